@@ -1,0 +1,28 @@
+// CPUID through the compiler's intrinsic.
+#include "platform/Cpu.h"
+
+#include <atomic>
+
+#include <cpuid.h>
+
+namespace platform {
+namespace {
+
+std::atomic<CpuidSource> g_source{nullptr};
+
+} // namespace
+
+CpuidResult cpuid(uint32_t leaf) {
+    if (CpuidSource source = g_source.load())
+        return source(leaf);
+    CpuidResult result;
+    const uint32_t highest = __get_cpuid_max(leaf & 0x80000000u, nullptr);
+    if (highest == 0 || leaf > highest)
+        return result;
+    __cpuid_count(leaf, 0, result.eax, result.ebx, result.ecx, result.edx);
+    return result;
+}
+
+void setCpuidSource(CpuidSource source) { g_source.store(source); }
+
+} // namespace platform

@@ -1,0 +1,88 @@
+// Debugger output and breaks. A debugger counts as attached when the host reports a tracer.
+#include "platform/Debug.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+
+namespace platform {
+namespace {
+
+std::mutex g_outputMutex;
+DebugOutputCapture* g_capture = nullptr;
+std::atomic<uint64_t> g_breaks{0};
+
+bool detectTracer() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("TracerPid:", 0) == 0)
+            return std::atoi(line.c_str() + std::strlen("TracerPid:")) != 0;
+    }
+    return false;
+}
+
+// NERITH_DEBUG_OUTPUT=off silences the channel when no capture is active.
+bool outputSilenced() {
+    static const bool silenced = [] {
+        const char* value = std::getenv("NERITH_DEBUG_OUTPUT");
+        return value != nullptr && std::strcmp(value, "off") == 0;
+    }();
+    return silenced;
+}
+
+} // namespace
+
+void OutputDebugStringA(const char* text) {
+    if (text == nullptr)
+        return;
+    std::lock_guard lock(g_outputMutex);
+    if (g_capture != nullptr) {
+        g_capture->m_text += text;
+        return;
+    }
+    if (!outputSilenced())
+        std::fputs(text, stderr);
+}
+
+bool IsDebuggerPresent() {
+    static const bool present = detectTracer();
+    return present;
+}
+
+void DebugBreak() {
+    if (IsDebuggerPresent()) {
+        std::raise(SIGTRAP);
+        return;
+    }
+    g_breaks.fetch_add(1);
+}
+
+uint64_t debugBreakCount() { return g_breaks.load(); }
+
+DebugOutputCapture::DebugOutputCapture() {
+    std::lock_guard lock(g_outputMutex);
+    m_previous = g_capture;
+    g_capture = this;
+}
+
+DebugOutputCapture::~DebugOutputCapture() {
+    std::lock_guard lock(g_outputMutex);
+    g_capture = m_previous;
+}
+
+std::string DebugOutputCapture::text() const {
+    std::lock_guard lock(g_outputMutex);
+    return m_text;
+}
+
+void DebugOutputCapture::clear() {
+    std::lock_guard lock(g_outputMutex);
+    m_text.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,312 @@
+// Threads, events and critical sections over POSIX threads.
+#include "platform/Threads.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <thread>
+
+#include <limits.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace platform {
+
+class KernelObject {
+public:
+    virtual ~KernelObject() = default;
+    // Blocks until the object is signalled (true) or the time runs out (false).
+    virtual bool wait(uint32_t milliseconds) = 0;
+    // Drops the handle's reference; the object may live on while a thread still runs.
+    virtual void close() { delete this; }
+};
+
+namespace {
+
+template <class Predicate>
+bool waitFor(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, uint32_t milliseconds,
+             Predicate ready) {
+    if (milliseconds == kInfinite) {
+        cv.wait(lock, ready);
+        return true;
+    }
+    return cv.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+}
+
+class EventObject final : public KernelObject {
+public:
+    EventObject(bool manualReset, bool signalled) : m_manualReset(manualReset), m_signalled(signalled) {}
+
+    bool wait(uint32_t milliseconds) override {
+        std::unique_lock lock(m_mutex);
+        if (!waitFor(m_changed, lock, milliseconds, [this] { return m_signalled; }))
+            return false;
+        if (!m_manualReset)
+            m_signalled = false;
+        return true;
+    }
+    void set() {
+        std::lock_guard lock(m_mutex);
+        m_signalled = true;
+        if (m_manualReset)
+            m_changed.notify_all();
+        else
+            m_changed.notify_one();
+    }
+    void reset() {
+        std::lock_guard lock(m_mutex);
+        m_signalled = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    const bool m_manualReset;
+    bool m_signalled;
+};
+
+// Full thread names by thread id; the host keeps only 15 bytes of a name.
+std::mutex g_namesMutex;
+std::map<uint32_t, std::string>& threadNames() {
+    static std::map<uint32_t, std::string> names;
+    return names;
+}
+
+class ThreadObject final : public KernelObject {
+public:
+    ThreadObject(ThreadEntry entry, void* argument, bool suspended)
+        : m_entry(entry), m_argument(argument), m_suspended(suspended) {}
+
+    bool wait(uint32_t milliseconds) override {
+        std::unique_lock lock(m_mutex);
+        return waitFor(m_changed, lock, milliseconds, [this] { return m_finished; });
+    }
+    void close() override { dropReference(); }
+
+    // Runs on the new thread: publish the id, wait for the resume gate, run, publish the result.
+    static void* trampoline(void* self) {
+        auto* thread = static_cast<ThreadObject*>(self);
+        const uint32_t id = GetCurrentThreadId();
+        {
+            std::unique_lock lock(thread->m_mutex);
+            thread->m_threadId = id;
+            thread->m_changed.notify_all();
+            thread->m_changed.wait(lock, [thread] { return !thread->m_suspended; });
+        }
+        const uint32_t exitCode = thread->m_entry(thread->m_argument);
+        {
+            std::lock_guard names(g_namesMutex);
+            threadNames().erase(id);
+        }
+        {
+            std::lock_guard lock(thread->m_mutex);
+            thread->m_exitCode = exitCode;
+            thread->m_finished = true;
+            thread->m_changed.notify_all();
+        }
+        thread->dropReference();
+        return nullptr;
+    }
+
+    bool start(uint32_t stackSize) {
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+        if (stackSize != 0)
+            pthread_attr_setstacksize(&attributes, hostStackSize(stackSize));
+        pthread_t handle;
+        const bool started = pthread_create(&handle, &attributes, &trampoline, this) == 0;
+        pthread_attr_destroy(&attributes);
+        if (!started)
+            return false;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_threadId != 0; });
+        return true;
+    }
+
+    uint32_t resume() {
+        std::lock_guard lock(m_mutex);
+        const uint32_t previous = m_suspended ? 1 : 0;
+        m_suspended = false;
+        m_changed.notify_all();
+        return previous;
+    }
+
+    uint32_t threadId() {
+        std::lock_guard lock(m_mutex);
+        return m_threadId;
+    }
+    uint32_t exitCode() {
+        std::lock_guard lock(m_mutex);
+        return m_exitCode;
+    }
+
+    std::atomic<int> m_priority{kThreadPriorityNormal};
+
+private:
+    // The running thread and the handle each hold a reference.
+    void dropReference() {
+        if (m_references.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
+    }
+
+    static size_t hostStackSize(uint32_t requested) {
+        size_t size = requested;
+#if defined(NERITH_SANITIZE)
+        // Instrumented code needs several times the stack the engine's sizes were chosen for.
+        size = std::max<size_t>(size * 4, 1 << 20);
+#endif
+        size = std::max<size_t>(size, PTHREAD_STACK_MIN);
+        const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+        return (size + page - 1) / page * page;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::atomic<int> m_references{2};
+    ThreadEntry m_entry;
+    void* m_argument;
+    bool m_suspended;
+    bool m_finished = false;
+    uint32_t m_threadId = 0;
+    uint32_t m_exitCode = kStillActive;
+};
+
+} // namespace
+
+Handle CreateEvent(bool manualReset, bool initiallySignalled) {
+    return new EventObject(manualReset, initiallySignalled);
+}
+
+bool SetEvent(Handle event) {
+    auto* object = dynamic_cast<EventObject*>(event);
+    if (object == nullptr)
+        return false;
+    object->set();
+    return true;
+}
+
+bool ResetEvent(Handle event) {
+    auto* object = dynamic_cast<EventObject*>(event);
+    if (object == nullptr)
+        return false;
+    object->reset();
+    return true;
+}
+
+uint32_t WaitForSingleObject(Handle object, uint32_t milliseconds) {
+    if (object == nullptr)
+        return kWaitFailed;
+    return object->wait(milliseconds) ? kWaitObject0 : kWaitTimeout;
+}
+
+bool CloseHandle(Handle object) {
+    if (object == nullptr)
+        return false;
+    object->close();
+    return true;
+}
+
+Handle BeginThreadEx(uint32_t stackSize, ThreadEntry entry, void* argument, bool suspended,
+                     uint32_t* threadId) {
+    if (entry == nullptr)
+        return nullptr;
+    auto* thread = new ThreadObject(entry, argument, suspended);
+    if (!thread->start(stackSize)) {
+        delete thread;
+        return nullptr;
+    }
+    if (threadId != nullptr)
+        *threadId = thread->threadId();
+    return thread;
+}
+
+uint32_t ResumeThread(Handle thread) {
+    auto* object = dynamic_cast<ThreadObject*>(thread);
+    return object != nullptr ? object->resume() : 0xFFFFFFFFu;
+}
+
+bool SetThreadPriority(Handle thread, int priority) {
+    auto* object = dynamic_cast<ThreadObject*>(thread);
+    if (object == nullptr)
+        return false;
+    object->m_priority.store(priority);
+    return true;
+}
+
+int GetThreadPriority(Handle thread) {
+    auto* object = dynamic_cast<ThreadObject*>(thread);
+    return object != nullptr ? object->m_priority.load() : kThreadPriorityNormal;
+}
+
+bool GetExitCodeThread(Handle thread, uint32_t* exitCode) {
+    auto* object = dynamic_cast<ThreadObject*>(thread);
+    if (object == nullptr || exitCode == nullptr)
+        return false;
+    *exitCode = object->exitCode();
+    return true;
+}
+
+uint32_t GetThreadId(Handle thread) {
+    auto* object = dynamic_cast<ThreadObject*>(thread);
+    return object != nullptr ? object->threadId() : 0;
+}
+
+uint32_t GetCurrentThreadId() {
+    thread_local const uint32_t id = static_cast<uint32_t>(syscall(SYS_gettid));
+    return id;
+}
+
+void SetThreadName(uint32_t threadId, const char* name) {
+    if (name == nullptr)
+        return;
+    const uint32_t self = GetCurrentThreadId();
+    if (threadId == 0xFFFFFFFFu)
+        threadId = self;
+    {
+        std::lock_guard lock(g_namesMutex);
+        threadNames()[threadId] = name;
+    }
+    if (threadId == self) {
+        char shortName[16] = {};
+        std::string(name).copy(shortName, sizeof shortName - 1);
+        pthread_setname_np(pthread_self(), shortName);
+    }
+}
+
+std::string GetThreadName(uint32_t threadId) {
+    std::lock_guard lock(g_namesMutex);
+    auto found = threadNames().find(threadId);
+    return found != threadNames().end() ? found->second : std::string();
+}
+
+void Sleep(uint32_t milliseconds) {
+    if (milliseconds == 0) {
+        sched_yield();
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+constexpr int kCriticalSectionSpinCount = 4000;
+
+void InitializeCriticalSection(CRITICAL_SECTION*) {}
+void DeleteCriticalSection(CRITICAL_SECTION*) {}
+void EnterCriticalSection(CRITICAL_SECTION* section) {
+    // Sections guard short work (heap calls, reference counts): spin briefly before sleeping in
+    // the kernel, which costs microseconds per hand-over.
+    for (int spin = 0; spin < kCriticalSectionSpinCount; ++spin) {
+        if (section->mutex.try_lock())
+            return;
+        __builtin_ia32_pause();
+    }
+    section->mutex.lock();
+}
+bool TryEnterCriticalSection(CRITICAL_SECTION* section) { return section->mutex.try_lock(); }
+void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+
+} // namespace platform

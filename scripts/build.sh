@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Configures and builds the tree into a build folder (reused between runs, compiled through
+# ccache when present). Usage: scripts/build.sh [target...]
+#   NERITH_SANITIZE=1  builds into build-asan with AddressSanitizer and UndefinedBehaviorSanitizer,
+#                    the framework heaps served by the system allocator so the tools see every block.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+build_dir="$root/build"
+options=()
+if [ "${NERITH_SANITIZE:-0}" = 1 ]; then
+  build_dir="$root/build-asan"
+  options+=(-DNERITH_SANITIZE=ON -DNERITH_SYSTEM_HEAPS=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+
+cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}" >&2
+cmake --build "$build_dir" -- "$@" >&2
+echo "$build_dir"

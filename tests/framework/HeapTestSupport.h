@@ -1,0 +1,53 @@
+// A small engine system and small framework heaps for tests.
+#pragma once
+
+#include <cstdlib>
+
+#include "ambrix/Heap.h"
+#include "ambrix/Memory.h"
+#include "vxgl/System.h"
+
+namespace testsupport {
+
+inline constexpr ambrix::FrameworkHeapSizes kSmallHeapSizes = {
+    1 << 20, // VXGL-System
+    1 << 20, // System
+    1 << 20, // User
+    1 << 19, // ScreenLayout
+    1 << 19, // Movie
+    1 << 19, // Sound
+};
+
+// Creates the engine system over a small engine block, the six heaps and their memory; undoes it
+// all on destruction. Operator new is not routed to the User heap (these programs keep the host's
+// allocator), so the default heap record is cleared again.
+class SmallFrameworkHeaps {
+public:
+    explicit SmallFrameworkHeaps(const ambrix::FrameworkHeapSizes& sizes = kSmallHeapSizes) {
+        m_engineBlock = std::malloc(kEngineBlockBytes);
+        m_system = vxgl::createSystem(m_engineBlock, kEngineBlockBytes, nullptr);
+        m_created = m_system != nullptr && ambrix::createFrameworkHeaps();
+        if (m_created)
+            ambrix::allocateHeapMemory(sizes);
+    }
+    ~SmallFrameworkHeaps() {
+        if (m_created) {
+            ambrix::freeHeapMemory();
+            setDefaultHeap(nullptr, nullptr, 0);
+            ambrix::destroyFrameworkHeaps();
+        }
+        if (m_system != nullptr)
+            m_system->release();
+        std::free(m_engineBlock);
+    }
+    bool ok() const { return m_created; }
+
+    static constexpr uint64_t kEngineBlockBytes = 4 << 20;
+
+private:
+    void* m_engineBlock = nullptr;
+    vxgl::CDX11System* m_system = nullptr;
+    bool m_created = false;
+};
+
+} // namespace testsupport

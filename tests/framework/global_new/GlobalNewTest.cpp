@@ -1,0 +1,96 @@
+// Tests of the replaced global operator new and delete. main() takes a block before the heaps
+// exist, then binds the heaps for the rest of the process and runs the tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ambrix/Heap.h"
+#include "ambrix/Memory.h"
+#include "vxgl/System.h"
+
+namespace {
+
+int* g_blockFromBeforeTheHeaps = nullptr;
+
+constexpr ambrix::FrameworkHeapSizes kHeapSizes = {1 << 20, 1 << 20, 16 << 20, 1 << 19, 1 << 19, 1 << 19};
+
+#if defined(NERITH_SYSTEM_HEAPS)
+#define SKIP_WITH_SYSTEM_HEAPS() GTEST_SKIP() << "operator new keeps the system allocator in these builds"
+#else
+#define SKIP_WITH_SYSTEM_HEAPS() (void)0
+#endif
+
+} // namespace
+
+TEST(GlobalNew, BeforeTheHeapsNewUsedTheSystemAllocatorAndDeleteStillFreesThere) {
+    ASSERT_NE(g_blockFromBeforeTheHeaps, nullptr);
+    EXPECT_FALSE(isInDefaultHeap(g_blockFromBeforeTheHeaps));
+    EXPECT_EQ(*g_blockFromBeforeTheHeaps, 17);
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    const int64_t blocks = user->getUsedBlockCount();
+    delete g_blockFromBeforeTheHeaps;
+    g_blockFromBeforeTheHeaps = nullptr;
+    EXPECT_EQ(user->getUsedBlockCount(), blocks) << "the old block did not go to the heap";
+}
+
+TEST(GlobalNew, AfterTheHeapsNewAllocatesFromTheUserHeapWithRawCategory) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    const int64_t blocks = user->getUsedBlockCount();
+
+    auto* value = new int(5);
+    EXPECT_TRUE(isInDefaultHeap(value));
+    EXPECT_EQ(user->getAllocTag(value)->category, vxgl::ALLOC_CATEGORY_RAW);
+    auto* array = new double[10];
+    EXPECT_TRUE(isInDefaultHeap(array));
+    EXPECT_EQ(user->getUsedBlockCount(), blocks + 2);
+    delete value;
+    delete[] array;
+    EXPECT_EQ(user->getUsedBlockCount(), blocks);
+
+    std::vector<std::string> strings(100, std::string(100, 'x'));
+    EXPECT_TRUE(isInDefaultHeap(strings.data()));
+}
+
+TEST(GlobalNew, OverAlignedNewHonoursTheAlignment) {
+    struct alignas(128) Wide {
+        char bytes[128];
+    };
+    auto wide = std::make_unique<Wide>();
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(wide.get()) % 128, 0u);
+}
+
+TEST(GlobalNew, UserHeapPlacementAllocatesFromHeapKindThree) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    auto* value = new (kUserHeap) int(9);
+    EXPECT_TRUE(isInDefaultHeap(value));
+    EXPECT_EQ(*value, 9);
+    delete value;
+}
+
+TEST(GlobalNew, NothrowNewAnswersNullWhenTheHeapIsExhausted) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    void* huge = ::operator new(size_t(1) << 30, std::nothrow);
+    EXPECT_EQ(huge, nullptr);
+}
+
+TEST(GlobalNewDeathTest, ThrowingNewEndsTheProcessWithAClearMessageInsteadOfAnsweringNull) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    EXPECT_DEATH({ [[maybe_unused]] void* p = ::operator new(size_t(1) << 30); }, "out of memory");
+}
+
+int main(int argc, char** argv) {
+    g_blockFromBeforeTheHeaps = new int(17);
+
+    static void* engineBlock = std::malloc(4 << 20);
+    if (vxgl::createSystem(engineBlock, 4 << 20, nullptr) == nullptr || !ambrix::createFrameworkHeaps())
+        return 1;
+    ambrix::allocateHeapMemory(kHeapSizes);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,81 @@
+#include "platform/Clock.h"
+#include "platform/Cpu.h"
+#include "platform/Crt.h"
+#include "platform/Debug.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Clock, RealCounterIsMonotonic) {
+    int64_t frequency = 0, first = 0, second = 0;
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_GT(frequency, 0);
+    ASSERT_TRUE(QueryPerformanceCounter(&first));
+    ASSERT_TRUE(QueryPerformanceCounter(&second));
+    EXPECT_LE(first, second);
+    EXPECT_GE(platform::clock(), 0);
+}
+
+TEST(Clock, ManualSourceDrivesTimeAndCanLackACounter) {
+    ManualClock manual;
+    manual.ticks = 1234;
+    manual.ticksPerSecond = 1000;
+    manual.processMilliseconds = 77;
+    setClockSource(&manual);
+    int64_t value = 0;
+    EXPECT_TRUE(QueryPerformanceCounter(&value));
+    EXPECT_EQ(value, 1234);
+    EXPECT_EQ(platform::clock(), 77);
+
+    manual.hasCounter = false;
+    EXPECT_FALSE(QueryPerformanceFrequency(&value));
+    EXPECT_FALSE(QueryPerformanceCounter(&value));
+    setClockSource(nullptr);
+    EXPECT_TRUE(QueryPerformanceCounter(&value));
+}
+
+TEST(DebugOutput, CapturesNestAndBreaksAreCounted) {
+    DebugOutputCapture outer;
+    OutputDebugStringA("one ");
+    {
+        DebugOutputCapture inner;
+        OutputDebugStringA("two");
+        EXPECT_EQ(inner.text(), "two");
+    }
+    OutputDebugStringA("three");
+    OutputDebugStringA(nullptr);
+    EXPECT_EQ(outer.text(), "one three");
+
+    if (!IsDebuggerPresent()) {
+        const uint64_t before = debugBreakCount();
+        DebugBreak();
+        EXPECT_EQ(debugBreakCount(), before + 1);
+    }
+}
+
+TEST(Cpu, IdentifiesTheProcessorAndCanBeReplaced) {
+    const CpuidResult leaf0 = cpuid(0);
+    EXPECT_GT(leaf0.eax, 0u) << "every x86-64 processor reports leaf 1 at least";
+    EXPECT_EQ(cpuid(0x7FFFFFFFu).eax, 0u) << "unsupported leaves answer zeros";
+
+    setCpuidSource([](uint32_t) { return CpuidResult{}; });
+    EXPECT_EQ(cpuid(0).eax, 0u);
+    setCpuidSource(nullptr);
+    EXPECT_EQ(cpuid(0).eax, leaf0.eax);
+}
+
+TEST(Crt, RandFollowsTheRuntimeLibrarySequence) {
+    // The first values of the runtime library's generator after seeding with 1.
+    platform::srand(1);
+    const int expected[] = {41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464};
+    for (int value : expected)
+        EXPECT_EQ(platform::rand(), value);
+
+    platform::srand(12345);
+    for (int i = 0; i < 10000; ++i) {
+        const int value = platform::rand();
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, kRandMax);
+    }
+}
