@@ -49,11 +49,13 @@ void* newOrDie(std::size_t size, std::size_t alignment, vxgl::IMemoryAllocator* 
 void deleteBlock(void* pointer) {
     if (pointer == nullptr)
         return;
-    vxgl::IMemoryAllocator* heap = getDefaultHeap();
-    if (heap != nullptr && isInDefaultHeap(pointer))
-        heap->free(pointer);
-    else
+    if (!isInDefaultHeap(pointer)) {
         std::free(pointer);
+        return;
+    }
+    // A block of the default heap; once the heap is retired its memory is gone with it.
+    if (vxgl::IMemoryAllocator* heap = getDefaultHeap())
+        heap->free(pointer);
 }
 
 } // namespace

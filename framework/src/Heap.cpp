@@ -164,6 +164,10 @@ void freeHeapMemory() {
 void destroyFrameworkHeaps() {
     vxgl::IMemoryAllocator* global = getHeapByKind(HEAP_KIND_VXGL_GLOBAL);
     for (int kind = HEAP_KIND_VXGL_SYSTEM; kind < HEAP_KIND_COUNT; ++kind) {
+        // Blocks operator new took from the User heap may still be deleted later (static objects
+        // at process exit): they must not reach a heap object that no longer exists.
+        if (g_heaps[kind] != nullptr && getDefaultHeap() == g_heaps[kind])
+            retireDefaultHeap();
         destroyObject(g_heaps[kind], global);
         g_heaps[kind] = nullptr;
     }

@@ -47,6 +47,8 @@ void setDefaultHeap(vxgl::IMemoryAllocator* heap, void* memory, uint64_t size) {
     g_defaultHeap.heap.store(heap);
 }
 
+void retireDefaultHeap() { g_defaultHeap.heap.store(nullptr); }
+
 vxgl::IMemoryAllocator* getDefaultHeap() { return g_defaultHeap.heap.load(std::memory_order_relaxed); }
 
 bool isInDefaultHeap(const void* pointer) {

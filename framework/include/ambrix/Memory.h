@@ -55,6 +55,9 @@ void destroyObject(T* object, vxgl::IMemoryAllocator* heap) {
 // Makes heap (with its memory range) the heap of operator new; null clears the record.
 void setDefaultHeap(vxgl::IMemoryAllocator* heap, void* memory, uint64_t size);
 vxgl::IMemoryAllocator* getDefaultHeap();
+// The default heap is being destroyed: operator new goes back to the system allocator, and a
+// delete of a block inside the old heap's range does nothing (the memory went with the heap).
+void retireDefaultHeap();
 // True when pointer lies inside the default heap's memory.
 bool isInDefaultHeap(const void* pointer);
 

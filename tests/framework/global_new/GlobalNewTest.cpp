@@ -83,6 +83,19 @@ TEST(GlobalNewDeathTest, ThrowingNewEndsTheProcessWithAClearMessageInsteadOfAnsw
     EXPECT_DEATH({ [[maybe_unused]] void* p = ::operator new(size_t(1) << 30); }, "out of memory");
 }
 
+// Must stay the last test: it retires the heap for the rest of the process.
+TEST(GlobalNewZ, AfterTheHeapIsRetiredNewUsesTheSystemAgainAndOldBlocksAreLeftAlone) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    auto* fromHeap = new int(3);
+    ASSERT_TRUE(isInDefaultHeap(fromHeap));
+    retireDefaultHeap();
+    EXPECT_EQ(getDefaultHeap(), nullptr);
+    auto* fromSystem = new int(4);
+    EXPECT_FALSE(isInDefaultHeap(fromSystem));
+    delete fromSystem;
+    delete fromHeap; // must neither reach a heap object nor the system allocator
+}
+
 int main(int argc, char** argv) {
     g_blockFromBeforeTheHeaps = new int(17);
 
