@@ -1,0 +1,69 @@
+// Reading encoded data files (name + ".e") into memory: the whole file is read through a
+// whole-file reader, then decoded in place inside the caller's ByteBuffer, whose capacity is fixed
+// before decoding (the header's decoded size when it is trusted, otherwise an estimate).
+//
+// The file layer is not part of this library: readEncodedDataFile, getDataFileSize and
+// readDataFile go through the installed IDataFileReader (none installed: every file is missing)
+// and the installed path localiser (none installed: names are used as given).
+#pragma once
+
+#include <cstdint>
+
+#include "save/ByteBuffer.h"
+
+// Every caller of readEncodedDataFile passes this extra capacity.
+inline constexpr uint32_t kDefaultExtraCapacity = 0x40000;
+// A header size below this is not trusted; the capacity is estimated instead.
+inline constexpr uint32_t kTrustedDecodedSizeMinimum = 1024;
+// Estimated capacity: extra capacity + this many times the encoded size.
+inline constexpr uint32_t kDecodedSizeEstimateFactor = 8;
+inline constexpr uint32_t kDecodeCapacityAlignment = 16;
+// No data table comes near this; larger capacities are refused before anything is allocated.
+inline constexpr uint64_t kMaxDecodeCapacity = 256ull << 20;
+inline constexpr const char* kEncodedFileSuffix = ".e";
+// Longest name (suffix included) the readers build.
+inline constexpr int kMaxDataPathLength = 255;
+
+// The whole-file reader the readers use: archives first, then the disk, with path aliases.
+class IDataFileReader {
+public:
+    virtual ~IDataFileReader() = default;
+    // Size in bytes of the named file; 0 when it does not exist or cannot be opened.
+    virtual uint32_t getFileSize(const char* name) = 0;
+    // Reads the named file whole (size bytes, as getFileSize answered) into destination. False
+    // when it cannot be opened or read.
+    virtual bool readFile(const char* name, uint8_t* destination, uint32_t size) = 0;
+};
+
+// Rewrites a data path for the current language (the "Saves/" folder to "Saves_EN/" and so on);
+// the answer must stay valid until the next call on the same thread.
+using DataPathLocalizer = const char* (*)(const char* path);
+
+// Installs the reader and the localiser (null uninstalls); they are shared by every thread.
+void setDataFileReader(IDataFileReader* reader);
+IDataFileReader* getDataFileReader();
+void setDataPathLocalizer(DataPathLocalizer localizer);
+
+// The capacity the decoder gets for an encoded file of encodedSize bytes (header included):
+// the header's decoded size when the version is 2 and the size at least 1,024, otherwise
+// extraCapacity + 8 x encodedSize; at least encodedSize; rounded up to 16. 0 when it would exceed
+// kMaxDecodeCapacity.
+uint32_t getEncodedDecodeCapacity(const uint8_t* encoded, uint32_t encodedSize, uint32_t extraCapacity);
+
+// Decodes the encodedSize bytes of an encoded file into buffer (its old contents discarded): the
+// buffer gets the capacity above, then holds the decoded bytes with size the decoded length.
+// False on failure, with the buffer empty (size 0).
+bool decodeEncodedDataBytes(const uint8_t* encoded, uint32_t encodedSize, ByteBuffer& buffer,
+                            uint32_t extraCapacity = kDefaultExtraCapacity);
+
+// Size of a data file after the language rewrite; 0 when absent or unreadable.
+uint32_t getDataFileSize(const char* path);
+
+// Reads a plain file whole into buffer (exactly its size, new bytes zero). path is used as given
+// for the read. False when it cannot be read; the buffer then has the file's size, zero-filled.
+bool readDataFile(const char* path, ByteBuffer& buffer);
+
+// Reads path + ".e" (after the language rewrite) and decodes it into buffer. A missing or
+// unreadable file answers false and leaves the buffer as it was; a decoding failure answers false
+// with the buffer empty.
+bool readEncodedDataFile(const char* path, ByteBuffer& buffer, uint32_t extraCapacity = kDefaultExtraCapacity);

@@ -1,0 +1,93 @@
+// The encoded-file reader over the installed whole-file reader and path localiser.
+#include "data/EncodedDataFile.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "data/DataFileCodec.h"
+
+namespace {
+
+std::atomic<IDataFileReader*> g_reader{nullptr};
+std::atomic<DataPathLocalizer> g_localizer{nullptr};
+
+const char* localize(const char* path) {
+    DataPathLocalizer localizer = g_localizer.load();
+    return localizer != nullptr ? localizer(path) : path;
+}
+
+uint32_t fileSize(const char* name) {
+    IDataFileReader* reader = g_reader.load();
+    return reader != nullptr && name != nullptr ? reader->getFileSize(name) : 0;
+}
+
+bool readWhole(const char* name, uint8_t* destination, uint32_t size) {
+    IDataFileReader* reader = g_reader.load();
+    return reader != nullptr && name != nullptr && reader->readFile(name, destination, size);
+}
+
+} // namespace
+
+void setDataFileReader(IDataFileReader* reader) { g_reader.store(reader); }
+IDataFileReader* getDataFileReader() { return g_reader.load(); }
+void setDataPathLocalizer(DataPathLocalizer localizer) { g_localizer.store(localizer); }
+
+uint32_t getEncodedDecodeCapacity(const uint8_t* encoded, uint32_t encodedSize, uint32_t extraCapacity) {
+    uint64_t hint = getEncodedDecodedSize(encoded, encodedSize);
+    if (hint < kTrustedDecodedSizeMinimum)
+        hint = uint64_t(extraCapacity) + uint64_t(kDecodedSizeEstimateFactor) * encodedSize;
+    hint = std::max<uint64_t>(hint, encodedSize);
+    const uint64_t capacity = (hint + kDecodeCapacityAlignment - 1) / kDecodeCapacityAlignment * kDecodeCapacityAlignment;
+    return capacity <= kMaxDecodeCapacity ? uint32_t(capacity) : 0;
+}
+
+bool decodeEncodedDataBytes(const uint8_t* encoded, uint32_t encodedSize, ByteBuffer& buffer,
+                            uint32_t extraCapacity) {
+    const uint32_t capacity = getEncodedDecodeCapacity(encoded, encodedSize, extraCapacity);
+    if (capacity == 0 || !buffer.reserve(capacity) || !buffer.resize(capacity, 0)) {
+        buffer.release();
+        return false;
+    }
+    std::memcpy(buffer.data(), encoded, encodedSize);
+    DataCodecContext context;
+    initDataCodec(context);
+    size_t decoded = 0;
+    if (!decodeDataFile(context, buffer.data(), encodedSize, capacity, decoded)) {
+        buffer.resize(0);
+        return false;
+    }
+    buffer.resize(uint32_t(decoded));
+    return true;
+}
+
+uint32_t getDataFileSize(const char* path) { return path != nullptr ? fileSize(localize(path)) : 0; }
+
+bool readDataFile(const char* path, ByteBuffer& buffer) {
+    const uint32_t size = getDataFileSize(path);
+    buffer.resize(0);
+    if (!buffer.resize(size, 0))
+        return false;
+    return readWhole(path, buffer.data(), size);
+}
+
+bool readEncodedDataFile(const char* path, ByteBuffer& buffer, uint32_t extraCapacity) {
+    if (path == nullptr)
+        return false;
+    const size_t pathLength = std::strlen(path);
+    const size_t suffixLength = std::strlen(kEncodedFileSuffix);
+    if (pathLength + suffixLength > size_t(kMaxDataPathLength))
+        return false;
+    char name[kMaxDataPathLength + 1];
+    std::memcpy(name, path, pathLength);
+    std::memcpy(name + pathLength, kEncodedFileSuffix, suffixLength + 1);
+    const char* localized = localize(name);
+
+    const uint32_t encodedSize = fileSize(localized);
+    if (encodedSize == 0)
+        return false;
+    ByteBuffer encoded;
+    if (!encoded.resize(encodedSize, 0) || !readWhole(localized, encoded.data(), encodedSize))
+        return false;
+    return decodeEncodedDataBytes(encoded.data(), encodedSize, buffer, extraCapacity);
+}

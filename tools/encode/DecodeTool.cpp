@@ -1,0 +1,37 @@
+// nerith-decode: decodes an encoded data file for inspection, exactly as the game's reader does.
+//   nerith-decode encoded-file [plain-file]
+// Prints the header version, sizes and the decoder's capacity; writes the decoded bytes to
+// plain-file when given, otherwise to standard output.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "ToolFiles.h"
+#include "data/DataFileCodec.h"
+#include "data/EncodedDataFile.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2 && argc != 3) {
+        std::cerr << "usage: nerith-decode encoded-file [plain-file]\n";
+        return 2;
+    }
+    ByteBuffer encoded;
+    if (!readWholeFile(argv[1], encoded))
+        return 1;
+    const int version = getEncodedHeaderVersion(encoded.data(), encoded.size());
+    std::cerr << argv[1] << ": " << encoded.size() << " bytes, header version " << version;
+    if (version == kEncodedVersionSized)
+        std::cerr << ", decoded size " << getEncodedDecodedSize(encoded.data(), encoded.size());
+    std::cerr << ", decode capacity " << getEncodedDecodeCapacity(encoded.data(), encoded.size(), kDefaultExtraCapacity)
+              << "\n";
+    ByteBuffer decoded;
+    if (!decodeEncodedDataBytes(encoded.data(), encoded.size(), decoded)) {
+        std::cerr << argv[1] << ": does not decode (damaged, not an encoded data file, or too large)\n";
+        return 1;
+    }
+    std::cerr << "decoded " << decoded.size() << " bytes\n";
+    if (argc == 3)
+        return writeWholeFile(argv[2], decoded.data(), decoded.size()) ? 0 : 1;
+    std::fwrite(decoded.data(), 1, decoded.size(), stdout);
+    return 0;
+}
