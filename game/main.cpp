@@ -1,98 +1,103 @@
-// The game executable. The application object and its frame loop are not built yet, so for now
-// the program brings up what the engine stands on and takes it down again in order: the engine
-// block and engine system, the seven framework heaps with operator new bound to the User heap,
-// a round of work on engine threads that allocate from every heap, and the diagnostics log.
+// The game executable. The application object is made before main runs; main reads the platform
+// layer's options from the environment (the game itself reads no command line), hands over to
+// WinMain and prints what ran.
+//
+//   NERITH_FRAMES       frames before the stand-in application quits (default 300; 0: until closed)
+//   NERITH_HEADLESS     1 (default): no window output; 0: window events are written to stderr
+//   NERITH_SCREEN       size of the screen the window is centred on, WIDTHxHEIGHT (default 1920x1080)
+//   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
+//   NERITH_LOAD_MS      length of the stand-in resource load in milliseconds (default 500)
+//   NERITH_FAIL_DEVICE  1: the graphics device refuses every level, so start-up fails (exit 1)
+// The platform layer also reads NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the
+// single-instance lock) and NERITH_STEAM (the store-client stand-in). SIGINT and SIGTERM close the
+// main window, so the run shuts down in order.
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
+#include <string>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/Log.h"
-#include "vxgl/System.h"
-#include "vxgl/ThreadUtil.h"
+#include "NerithApp.h"
+#include "ambrix/Subsystems.h"
+#include "ambrix/WinMain.h"
+#include "platform/Environment.h"
+#include "platform/Folders.h"
+#include "platform/Signals.h"
+#include "platform/Window.h"
 
 namespace {
 
-constexpr int kWorkerCount = 4;
-constexpr int kAllocationsPerWorker = 10000;
+constexpr long kDefaultFrames = 300;
+constexpr long kDefaultFramesPerSecond = 60;
+constexpr long kDefaultLoadMilliseconds = 500;
+constexpr long kMaxOptionValue = 1000000000;
 
-// Each worker allocates and frees tagged blocks of mixed sizes in every heap of kinds 1 to 6.
-uint32_t heapWorker(vxgl::CDX11SimpleThread*, void* argument) {
-    const int worker = int(reinterpret_cast<intptr_t>(argument));
-    const vxgl::S_ALLOC_TAG tag{vxgl::ALLOC_CATEGORY_OBJECT, int16_t(worker)};
-    uint32_t failures = 0;
-    std::vector<std::pair<vxgl::IMemoryAllocator*, void*>> live;
-    for (int i = 0; i < kAllocationsPerWorker; ++i) {
-        vxgl::IMemoryAllocator* heap = getHeapByKind(1 + (i + worker) % (ambrix::HEAP_KIND_COUNT - 1));
-        void* block = allocateMemory(16 + uint64_t((i * 131 + worker * 7) % 4080), heap, tag);
-        if (block == nullptr) {
-            ++failures;
-            continue;
-        }
-        live.emplace_back(heap, block);
-        if (live.size() > 64) {
-            freeMemory(live.front().second, live.front().first);
-            live.erase(live.begin());
-        }
+// The application object: constructed before main, destroyed after it returns.
+NerithApp g_app;
+
+// A whole number from the environment; the fallback when unset, malformed or out of range.
+long numberOption(const char* name, long fallback) {
+    const std::string text = platform::GetEnvironmentVariableA(name);
+    if (text.empty())
+        return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '\0' || value < 0 || value > kMaxOptionValue) {
+        std::fprintf(stderr, "nerith: ignoring %s=%s (expected a whole number)\n", name, text.c_str());
+        return fallback;
     }
-    for (auto [heap, block] : live)
-        freeMemory(block, heap);
-    return failures;
+    return value;
 }
 
-void reportHeaps(const char* when) {
-    debugPrintf("heaps %s:\n", when);
-    for (int kind = 0; kind < ambrix::HEAP_KIND_COUNT; ++kind) {
-        vxgl::IMemoryAllocator* heap = getHeapByKind(kind);
-        debugPrintf("  %d %-13s total %11llu  used %9llu  peak %9lld  blocks %lld\n", kind,
-                    ambrix::kHeapInfo[kind].shortName, (unsigned long long)heap->getTotalSize(),
-                    (unsigned long long)heap->getUsedSize(), (long long)heap->getPeakUsedSize(),
-                    (long long)heap->getUsedBlockCount());
-    }
+void applyScreenOption() {
+    const std::string text = platform::GetEnvironmentVariableA("NERITH_SCREEN");
+    if (text.empty())
+        return;
+    int width = 0;
+    int height = 0;
+    char extra = 0;
+    if (std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &extra) == 2 && width > 0 && height > 0)
+        platform::setScreenSize(width, height);
+    else
+        std::fprintf(stderr, "nerith: ignoring NERITH_SCREEN=%s (expected WIDTHxHEIGHT)\n", text.c_str());
 }
 
-// Runs the workers and checks that they left every heap as they found it. Everything it allocates
-// through operator new is gone before the heaps are taken down.
-bool runHeapWorkers() {
-    std::vector<void*> items;
-    for (intptr_t worker = 0; worker < kWorkerCount; ++worker)
-        items.push_back(reinterpret_cast<void*>(worker));
-    const int32_t notRun = runThreadsAndJoin(&heapWorker, items);
-    reportHeaps("after the workers");
-
-    int64_t blocksLeft = 0;
-    for (int kind = ambrix::HEAP_KIND_VXGL_SYSTEM; kind < ambrix::HEAP_KIND_COUNT; ++kind)
-        blocksLeft += kind == ambrix::HEAP_KIND_USER ? 0 : getHeapAllocationCount(kind);
-    const bool ok = notRun == 0 && blocksLeft == 0;
-    vxgl::logPrint(ok ? vxgl::kLogLevelError1F : vxgl::kLogLevelError2F, false, __FILE__, __LINE__, "Heap",
-                   "%d workers ran; %lld blocks left in the heaps: %s\n", kWorkerCount, (long long)blocksLeft,
-                   ok ? "ok" : "FAILED");
-    return ok;
+// The file system makes the save folder at start-up; until it exists, the executable makes the
+// settings file's folder so that the settings can be written back.
+void makeSettingsFolder(const char* settingsPath) {
+    std::string folder = platform::toHostPath(settingsPath);
+    const size_t slash = folder.find_last_of('/');
+    if (slash == std::string::npos)
+        return;
+    folder.resize(slash);
+    if (!folder.empty() && !platform::CreateDirectoryTree(folder))
+        std::fprintf(stderr, "nerith: the settings folder %s could not be made\n", folder.c_str());
 }
 
 } // namespace
 
 int main() {
-    vxgl::setLogFlags(vxgl::kLogFlagsStartup);
-    vxgl::setAllocatorFailureCallback(&MemoryAllocatorCallBack::instance(), false);
+    platform::setWindowTrace(numberOption("NERITH_HEADLESS", 1) == 0);
+    applyScreenOption();
+    ambrix::HeadlessDeviceConfig device;
+    const long framesPerSecond = numberOption("NERITH_FPS", kDefaultFramesPerSecond);
+    device.frameIntervalMicroseconds = framesPerSecond > 0 ? uint32_t(1000000 / framesPerSecond) : 0;
+    if (numberOption("NERITH_FAIL_DEVICE", 0) != 0)
+        device.refusedLevels = ambrix::AXHeadlessGraphicsDevice::kRefuseAllLevels;
+    ambrix::getSubsystems()->setHeadlessDeviceConfig(device);
+    g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
+    g_app.setLoadMilliseconds(uint32_t(numberOption("NERITH_LOAD_MS", kDefaultLoadMilliseconds)));
+    makeSettingsFolder(g_app.getProfile().path());
 
-    void* engineBlock = std::malloc(ambrix::kEngineBlockSize);
-    vxgl::CDX11System* system = engineBlock != nullptr
-                                    ? vxgl::createSystem(engineBlock, ambrix::kEngineBlockSize, nullptr)
-                                    : nullptr;
-    if (system == nullptr || !ambrix::createFrameworkHeaps()) {
-        std::fputs("nerith: the engine system or the framework heaps could not be created\n", stderr);
-        return 1;
-    }
-    ambrix::allocateHeapMemory();
-    setContainerHeap(getHeapByKind(ambrix::HEAP_KIND_SYSTEM));
+    platform::installCloseRequestHandlers();
+    const int result =
+        ambrix::WinMain(platform::GetModuleHandleA(nullptr), nullptr, "", platform::kSwShowNormal);
+    platform::removeCloseRequestHandlers();
 
-    const bool ok = runHeapWorkers();
-    ambrix::freeHeapMemory();
-    ambrix::destroyFrameworkHeaps();
-    system->release();
-    std::free(engineBlock);
-    std::printf("nerith: engine memory and threads %s\n", ok ? "came up and went down cleanly" : "FAILED");
-    return ok ? 0 : 1;
+    if (result != 0)
+        std::printf("nerith: start-up failed (no graphics device level could be created)\n");
+    else if (!g_app.summary().initialized)
+        std::printf("nerith: another instance is running\n");
+    else
+        g_app.printSummary(platform::toHostPath(g_app.getProfile().path()).c_str());
+    std::fflush(stdout);
+    return result;
 }

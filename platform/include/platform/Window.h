@@ -1,0 +1,247 @@
+// Windows, window classes and per-thread message queues, modelled on the operating-system calls
+// the framework was written against. There is no display: a window is a record with a class, a
+// procedure, a title, a style, an outer rectangle on a configurable screen, a system menu with a
+// Close item, user data and a device context. Messages are posted into the queue of the thread
+// that created the window, peeked with or without removal and dispatched to the procedure; sent
+// messages call the procedure at once on the calling thread.
+//
+// Windows, classes and queues live in fixed tables of static storage, so this layer never takes
+// memory from the framework heaps that the global operator new may be bound to.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+class WindowRecord;
+class MenuRecord;
+class DeviceContextRecord;
+class ModuleRecord;
+// Opaque values naming a window, its system menu, its device context and the executable.
+using WindowHandle = WindowRecord*;
+using MenuHandle = MenuRecord*;
+using DeviceContext = DeviceContextRecord*;
+using InstanceHandle = ModuleRecord*;
+
+using LResult = intptr_t;
+using WParam = uintptr_t;
+using LParam = intptr_t;
+using WindowProc = LResult (*)(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+
+// ---- messages ----
+constexpr uint32_t kWmNull = 0x0000;
+constexpr uint32_t kWmCreate = 0x0001;
+constexpr uint32_t kWmDestroy = 0x0002;
+constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmQuit = 0x0012;
+constexpr uint32_t kWmKeyDown = 0x0100;
+constexpr uint32_t kWmSysKeyDown = 0x0104;
+constexpr uint32_t kWmSysCommand = 0x0112;
+// First message number free for a program's own use.
+constexpr uint32_t kWmUser = 0x0400;
+
+// ---- virtual keys ----
+constexpr uint32_t kVkMenu = 0x12; // Alt
+constexpr uint32_t kVkF4 = 0x73;
+constexpr uint32_t kVkF10 = 0x79;
+constexpr uint32_t kVkLMenu = 0xA4;
+constexpr uint32_t kVkRMenu = 0xA5;
+
+// ---- system menu ----
+constexpr uint32_t kScClose = 0xF060;
+constexpr uint32_t kMfByCommand = 0x0000;
+constexpr uint32_t kMfEnabled = 0x0000;
+constexpr uint32_t kMfGrayed = 0x0001;
+constexpr uint32_t kMfDisabled = 0x0002;
+// EnableMenuItem and GetMenuState answer this for an item the menu does not have.
+constexpr uint32_t kMenuItemMissing = 0xFFFFFFFFu;
+
+// ---- styles ----
+constexpr uint32_t kWsPopup = 0x80000000u;
+constexpr uint32_t kWsChild = 0x40000000u;
+constexpr uint32_t kWsClipChildren = 0x02000000u;
+constexpr uint32_t kWsCaption = 0x00C00000u;
+constexpr uint32_t kWsBorder = 0x00800000u;
+constexpr uint32_t kWsSysMenu = 0x00080000u;
+constexpr uint32_t kWsThickFrame = 0x00040000u;
+constexpr uint32_t kWsMinimizeBox = 0x00020000u;
+constexpr uint32_t kWsMaximizeBox = 0x00010000u;
+constexpr uint32_t kWsExClientEdge = 0x00000200u;
+// Position or size value asking for the system's choice.
+constexpr int32_t kCwUseDefault = int32_t(0x80000000u);
+
+// Non-client metrics of a window without a display: the widths of the frame parts, in pixels.
+constexpr int32_t kFixedFrameSize = 3;
+constexpr int32_t kSizingFrameSize = 4;
+constexpr int32_t kBorderSize = 1;
+constexpr int32_t kCaptionHeight = 19;
+constexpr int32_t kClientEdgeSize = 2;
+
+// ---- peeking, showing, positioning ----
+constexpr uint32_t kPmNoRemove = 0x0000;
+constexpr uint32_t kPmRemove = 0x0001;
+constexpr int32_t kSwHide = 0;
+constexpr int32_t kSwShowNormal = 1;
+constexpr uint32_t kSwpNoSize = 0x0001;
+constexpr uint32_t kSwpNoMove = 0x0002;
+constexpr uint32_t kSwpNoZOrder = 0x0004;
+constexpr int32_t kSmCxScreen = 0;
+constexpr int32_t kSmCyScreen = 1;
+constexpr int32_t kGwlpUserData = -21;
+constexpr int32_t kGwlStyle = -16;
+constexpr int32_t kGwlExStyle = -20;
+
+// Limits of the fixed tables.
+constexpr int kMaxWindows = 32;
+constexpr int kMaxWindowClasses = 16;
+constexpr int kMaxMessageQueues = 64;
+// Posted messages a queue holds; a post to a full queue fails.
+constexpr int kMessageQueueCapacity = 512;
+constexpr int kMaxClassNameLength = 63;
+constexpr int kMaxWindowTitleLength = 127;
+
+// The screen windows are centred on when nothing else is configured.
+constexpr int32_t kDefaultScreenWidth = 1920;
+constexpr int32_t kDefaultScreenHeight = 1080;
+
+struct Rect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+};
+
+struct Msg {
+    WindowHandle window = nullptr;
+    uint32_t message = 0;
+    WParam wParam = 0;
+    LParam lParam = 0;
+};
+
+// What WM_CREATE's lParam points to.
+struct CreateStruct {
+    void* createParams = nullptr;
+    InstanceHandle instance = nullptr;
+    int32_t cy = 0;
+    int32_t cx = 0;
+    int32_t y = 0;
+    int32_t x = 0;
+    uint32_t style = 0;
+    const char* name = nullptr;
+    const char* className = nullptr;
+    uint32_t exStyle = 0;
+};
+
+// A window class. Icons, cursor and brush are kept as resource and stock numbers only.
+struct WindowClassEx {
+    uint32_t size = sizeof(WindowClassEx);
+    uint32_t style = 0;
+    WindowProc windowProc = nullptr;
+    InstanceHandle instance = nullptr;
+    int32_t iconId = 0;
+    int32_t cursorId = 0;
+    int32_t brushId = 0;
+    const char* className = nullptr;
+    int32_t smallIconId = 0;
+};
+// Stock numbers kept in a class record.
+constexpr int32_t kIdcArrow = 32512;
+constexpr int32_t kWhiteBrush = 0;
+
+// ---- the executable and the input method ----
+// The executable's instance handle; name null means the program itself (other names: null).
+InstanceHandle GetModuleHandleA(const char* name);
+// Switches the input method editor off for a thread (0: the calling thread). There is none to
+// switch here; the call is remembered so start-up can be checked.
+bool ImmDisableIME(uint32_t threadId);
+bool isImeDisabled(uint32_t threadId);
+
+// ---- the screen and the cursor ----
+// Sets the size of the screen windows are placed on (values below 1 are taken as 1).
+void setScreenSize(int32_t width, int32_t height);
+int32_t GetSystemMetrics(int32_t index);
+// Answers the new display count; the cursor shows while it is not negative.
+int32_t ShowCursor(bool show);
+int32_t getCursorDisplayCount();
+
+// ---- classes ----
+// Answers a non-zero class atom, 0 when the name is missing or taken or the table is full.
+uint16_t RegisterClassExA(const WindowClassEx* windowClass);
+// Fills `windowClass` (className keeps the caller's pointer) and answers true when the class exists.
+bool GetClassInfoExA(InstanceHandle instance, const char* className, WindowClassEx* windowClass);
+bool UnregisterClassA(const char* className, InstanceHandle instance);
+// How many times RegisterClassExA succeeded since the start.
+uint32_t getClassRegistrationCount();
+
+// ---- windows ----
+// Creates a window on the calling thread (whose queue is created with it) and sends WM_CREATE.
+// Null when the class is unknown, the table is full or the procedure answers -1 to WM_CREATE.
+WindowHandle CreateWindowExA(uint32_t exStyle, const char* className, const char* title, uint32_t style,
+                             int32_t x, int32_t y, int32_t width, int32_t height, WindowHandle parent,
+                             void* menu, InstanceHandle instance, void* createParams);
+// Sends WM_DESTROY, drops the window's waiting messages and frees its record; false for a window
+// that does not exist (or is already being destroyed).
+bool DestroyWindow(WindowHandle window);
+bool IsWindow(WindowHandle window);
+bool ShowWindow(WindowHandle window, int32_t command); // answers whether it was visible before
+bool IsWindowVisible(WindowHandle window);
+bool GetWindowRect(WindowHandle window, Rect* rect);
+bool GetClientRect(WindowHandle window, Rect* rect);
+bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width,
+                  int32_t height, uint32_t flags);
+// Grows a client rectangle into the outer rectangle of a window of that style.
+bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool hasMenu, uint32_t exStyle);
+// User data, style and extended style; SetWindowLongPtrA answers the previous value.
+intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value);
+intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index);
+// Copies the title (cut to the buffer); answers its length.
+int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size);
+uint32_t GetWindowThreadId(WindowHandle window);
+
+// ---- system menu ----
+// The window's system menu; null for a window without kWsSysMenu. `revert` is ignored.
+MenuHandle GetSystemMenu(WindowHandle window, bool revert);
+// Sets an item's state (kMfEnabled, kMfGrayed, kMfDisabled); answers its previous state.
+uint32_t EnableMenuItem(MenuHandle menu, uint32_t item, uint32_t flags);
+uint32_t GetMenuState(MenuHandle menu, uint32_t item, uint32_t flags);
+// How often the window's menu mode was entered (Alt or F10 reaching default processing).
+uint32_t getMenuActivationCount(WindowHandle window);
+
+// ---- device contexts ----
+// The window's device context; null for a window that does not exist.
+DeviceContext GetDC(WindowHandle window);
+// Answers 1 when the context was held and is now released, 0 otherwise.
+int32_t ReleaseDC(WindowHandle window, DeviceContext context);
+// Device contexts of the window not yet released.
+int32_t getHeldDcCount(WindowHandle window);
+
+// ---- messages ----
+// Default processing: WM_CLOSE destroys the window; WM_SYSKEYDOWN with Alt or F10 enters the
+// menu mode, with F4 sends WM_SYSCOMMAND kScClose; WM_SYSCOMMAND kScClose sends WM_CLOSE unless
+// the system menu's Close item is greyed or disabled. Everything else answers 0.
+LResult DefWindowProcA(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+// Calls the window's procedure on the calling thread; 0 for a window that does not exist.
+LResult SendMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+// Queues a message for the window's thread; window null queues it for the calling thread. False
+// when the window does not exist, its thread has no queue any more or the queue is full.
+bool PostMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
+bool PostThreadMessageA(uint32_t threadId, uint32_t message, WParam wParam, LParam lParam);
+// Queues WM_QUIT with the exit code for the calling thread.
+void PostQuitMessage(int32_t exitCode);
+// Looks at the calling thread's queue (creating it on first use): the oldest message for the
+// window (null: any) whose number lies in [first, last] (both 0: any), removed with kPmRemove.
+// A close request from a signal is turned into WM_CLOSE for each window of this thread first.
+bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last, uint32_t remove);
+// No character messages are made without a keyboard; answers false.
+bool TranslateMessage(const Msg* message);
+LResult DispatchMessageA(const Msg* message);
+// Messages waiting in the calling thread's queue.
+int32_t getQueuedMessageCount();
+
+// ---- tracing ----
+// While on, the window layer writes what happens to its windows (created, shown, moved, menu
+// state, destroyed) to standard error: what a person would have seen of a real window.
+void setWindowTrace(bool enabled);
+bool isWindowTraceEnabled();
+
+} // namespace platform

@@ -1,0 +1,235 @@
+// INI settings files: parsed into lines on every call, changed line by line, replaced whole.
+#include "platform/Profile.h"
+
+#include "platform/Folders.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kBlanks = " \t\v\f\r";
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+enum class LineKind { Other, Blank, Comment, Section, Key };
+
+struct Line {
+    std::string text;      // without its line end
+    std::string end;       // "\n", "\r\n" or "" for a last line without one
+    LineKind kind = LineKind::Other;
+    std::string name;      // section name, or key
+    std::string value;     // value of a key line
+};
+
+std::string_view trim(std::string_view text) {
+    const size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    const size_t last = text.find_last_not_of(kBlanks);
+    return text.substr(first, last - first + 1);
+}
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char>(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+void classify(Line& line, bool first) {
+    std::string_view text = line.text;
+    if (first && text.substr(0, kUtf8Bom.size()) == kUtf8Bom)
+        text.remove_prefix(kUtf8Bom.size());
+    text = trim(text);
+    if (text.empty()) {
+        line.kind = LineKind::Blank;
+    } else if (text.front() == ';') {
+        line.kind = LineKind::Comment;
+    } else if (text.front() == '[') {
+        const size_t close = text.find(']');
+        line.kind = LineKind::Section;
+        line.name = trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos
+                                                                         : close - 1));
+    } else if (const size_t equals = text.find('='); equals != std::string_view::npos) {
+        line.kind = LineKind::Key;
+        line.name = trim(text.substr(0, equals));
+        line.value = trim(text.substr(equals + 1));
+    } else {
+        line.kind = LineKind::Other;
+        line.name = text;
+    }
+}
+
+std::vector<Line> readLines(const std::string& path) {
+    std::vector<Line> lines;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return lines;
+    const std::string content((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    size_t position = 0;
+    while (position < content.size()) {
+        const size_t newline = content.find('\n', position);
+        Line line;
+        if (newline == std::string::npos) {
+            line.text = content.substr(position);
+            position = content.size();
+        } else {
+            line.text = content.substr(position, newline - position);
+            line.end = "\n";
+            if (!line.text.empty() && line.text.back() == '\r') {
+                line.text.pop_back();
+                line.end = "\r\n";
+            }
+            position = newline + 1;
+        }
+        classify(line, lines.empty());
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// A line made by a write: only its text is used afterwards.
+Line newLine(std::string text, const std::string& end) {
+    Line line;
+    line.text = std::move(text);
+    line.end = end;
+    return line;
+}
+
+// Index of the header of the first section of that name, or lines.size().
+size_t findSection(const std::vector<Line>& lines, std::string_view section) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].kind == LineKind::Section && equalsNoCase(lines[i].name, section))
+            return i;
+    return lines.size();
+}
+
+// Appends one zero-terminated entry when it fits together with the final terminator.
+bool appendEntry(char* buffer, uint32_t size, uint32_t& written, std::string_view entry) {
+    if (static_cast<uint64_t>(written) + entry.size() + 2 > size)
+        return false;
+    std::memcpy(buffer + written, entry.data(), entry.size());
+    written += static_cast<uint32_t>(entry.size());
+    buffer[written++] = '\0';
+    return true;
+}
+
+uint32_t finishList(char* buffer, uint32_t written) {
+    buffer[written] = '\0';
+    return written;
+}
+
+} // namespace
+
+uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char* fileName) {
+    if (!buffer || size < 2 || !fileName) {
+        if (buffer && size > 0)
+            buffer[0] = '\0';
+        return 0;
+    }
+    uint32_t written = 0;
+    for (const Line& line : readLines(toHostPath(fileName))) {
+        if (line.kind != LineKind::Section || line.name.empty())
+            continue;
+        if (!appendEntry(buffer, size, written, line.name))
+            break;
+    }
+    return finishList(buffer, written);
+}
+
+uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t size,
+                                   const char* fileName) {
+    if (!buffer || size < 2 || !section || !fileName) {
+        if (buffer && size > 0)
+            buffer[0] = '\0';
+        return 0;
+    }
+    const std::vector<Line> lines = readLines(toHostPath(fileName));
+    uint32_t written = 0;
+    for (size_t i = findSection(lines, section) + 1; i < lines.size(); ++i) {
+        const Line& line = lines[i];
+        if (line.kind == LineKind::Section)
+            break;
+        std::string entry;
+        if (line.kind == LineKind::Key)
+            entry = line.name + "=" + line.value;
+        else if (line.kind == LineKind::Other)
+            entry = line.name;
+        else
+            continue;
+        if (!appendEntry(buffer, size, written, entry))
+            break;
+    }
+    return finishList(buffer, written);
+}
+
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName) {
+    if (!section || !key || !value || !fileName)
+        return false;
+    const std::string_view sectionName = trim(section);
+    const std::string_view keyName = trim(key);
+    // Names that could not be read back as written are refused; a value ends at a line break.
+    if (sectionName.empty() || sectionName.find_first_of("]\r\n") != std::string_view::npos ||
+        keyName.empty() || keyName.find_first_of("=\r\n") != std::string_view::npos ||
+        keyName.front() == '[' || keyName.front() == ';')
+        return false;
+    std::string_view valueText = value;
+    valueText = trim(valueText.substr(0, valueText.find_first_of("\r\n")));
+
+    const std::string path = toHostPath(fileName);
+    std::vector<Line> lines = readLines(path);
+    const std::string newline = (!lines.empty() && lines.front().end == "\r\n") ? "\r\n" : "\n";
+
+    const size_t header = findSection(lines, sectionName);
+    if (header == lines.size()) {
+        if (!lines.empty() && lines.back().end.empty())
+            lines.back().end = newline;
+        lines.push_back(newLine("[" + std::string(sectionName) + "]", newline));
+        lines.push_back(newLine(std::string(keyName) + "=" + std::string(valueText), newline));
+    } else {
+        size_t lastContent = header;
+        size_t match = lines.size();
+        for (size_t i = header + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i) {
+            if (lines[i].kind != LineKind::Blank)
+                lastContent = i;
+            if (lines[i].kind == LineKind::Key && equalsNoCase(lines[i].name, keyName)) {
+                match = i;
+                break;
+            }
+        }
+        if (match != lines.size()) {
+            Line& line = lines[match];
+            const size_t indent = line.text.find_first_not_of(kBlanks);
+            line.text = line.text.substr(0, indent) + line.name + "=" + std::string(valueText);
+        } else {
+            if (lines[lastContent].end.empty())
+                lines[lastContent].end = newline;
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
+                         newLine(std::string(keyName) + "=" + std::string(valueText), newline));
+        }
+    }
+
+    std::string content;
+    for (const Line& line : lines)
+        content += line.text + line.end;
+    return ReplaceFileContents(path, content);
+}
+
+} // namespace platform

@@ -1,0 +1,699 @@
+// The display-less window layer: fixed tables of classes, windows and per-thread queues under one
+// lock. Window procedures are always called with the lock released, so they may create, destroy,
+// post and send freely.
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "platform/Signals.h"
+#include "platform/Threads.h"
+
+namespace platform {
+
+namespace {
+
+// Handle values: generation in the high bits, kind in bits 12..13, table index + 1 below.
+constexpr uintptr_t kKindWindow = 0;
+constexpr uintptr_t kKindMenu = 1;
+constexpr uintptr_t kKindContext = 2;
+constexpr uintptr_t kIndexMask = 0xFFF;
+constexpr uintptr_t kExecutableInstance = 0x400000;
+
+struct ClassSlot {
+    bool used = false;
+    WindowClassEx record;
+    char name[kMaxClassNameLength + 1] = {};
+};
+
+struct WindowSlot {
+    bool used = false;
+    bool destroying = false;
+    uint32_t generation = 0;
+    uint32_t threadId = 0;
+    WindowProc proc = nullptr;
+    uint32_t style = 0;
+    uint32_t exStyle = 0;
+    Rect rect;
+    bool visible = false;
+    intptr_t userData = 0;
+    uint32_t closeItemState = kMfEnabled;
+    uint32_t menuActivations = 0;
+    int32_t heldContexts = 0;
+    char title[kMaxWindowTitleLength + 1] = {};
+};
+
+struct QueueSlot {
+    bool used = false;
+    uint32_t threadId = 0;
+    int head = 0;
+    int count = 0;
+    Msg ring[kMessageQueueCapacity];
+};
+
+std::mutex g_lock;
+ClassSlot g_classes[kMaxWindowClasses];
+WindowSlot g_windows[kMaxWindows];
+QueueSlot g_queues[kMaxMessageQueues];
+uint32_t g_nextGeneration = 1;
+uint32_t g_classRegistrations = 0;
+int32_t g_screenWidth = kDefaultScreenWidth;
+int32_t g_screenHeight = kDefaultScreenHeight;
+int32_t g_cursorCount = 0;
+bool g_trace = false;
+uint32_t g_imeDisabledThread[kMaxMessageQueues] = {};
+
+template <class Handle>
+Handle makeHandle(int index, uintptr_t kind) {
+    const uintptr_t value = (uintptr_t(g_windows[index].generation) << 16) | (kind << 12) | uintptr_t(index + 1);
+    return reinterpret_cast<Handle>(value);
+}
+
+// The slot a handle names, or -1; caller holds the lock.
+int slotOf(const void* handle, uintptr_t kind) {
+    const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
+    const uintptr_t index = (value & kIndexMask) - 1;
+    if ((value & kIndexMask) == 0 || index >= uintptr_t(kMaxWindows) || ((value >> 12) & 3) != kind)
+        return -1;
+    const WindowSlot& slot = g_windows[index];
+    if (!slot.used || slot.generation != uint32_t(value >> 16))
+        return -1;
+    return int(index);
+}
+
+int windowSlot(WindowHandle window) { return slotOf(window, kKindWindow); }
+
+ClassSlot* findClass(const char* name) {
+    if (name == nullptr)
+        return nullptr;
+    for (ClassSlot& slot : g_classes)
+        if (slot.used && std::strcmp(slot.name, name) == 0)
+            return &slot;
+    return nullptr;
+}
+
+QueueSlot* findQueue(uint32_t threadId) {
+    for (QueueSlot& queue : g_queues)
+        if (queue.used && queue.threadId == threadId)
+            return &queue;
+    return nullptr;
+}
+
+// Gives the queue back when its thread ends, so a later thread with the same id starts empty.
+struct QueueOwner {
+    uint32_t threadId = 0;
+    ~QueueOwner() {
+        if (threadId == 0)
+            return;
+        std::lock_guard lock(g_lock);
+        if (QueueSlot* queue = findQueue(threadId))
+            queue->used = false;
+    }
+};
+thread_local QueueOwner t_queueOwner;
+
+// The calling thread's queue, created on first use; null when the table is full.
+QueueSlot* ownQueue() {
+    const uint32_t self = GetCurrentThreadId();
+    if (QueueSlot* queue = findQueue(self))
+        return queue;
+    for (QueueSlot& queue : g_queues) {
+        if (!queue.used) {
+            queue.used = true;
+            queue.threadId = self;
+            queue.head = 0;
+            queue.count = 0;
+            t_queueOwner.threadId = self;
+            return &queue;
+        }
+    }
+    return nullptr;
+}
+
+bool pushMessage(QueueSlot* queue, const Msg& message) {
+    if (queue == nullptr || queue->count == kMessageQueueCapacity)
+        return false;
+    queue->ring[(queue->head + queue->count) % kMessageQueueCapacity] = message;
+    ++queue->count;
+    return true;
+}
+
+void removeAt(QueueSlot* queue, int offset) {
+    for (int i = offset; i + 1 < queue->count; ++i)
+        queue->ring[(queue->head + i) % kMessageQueueCapacity] =
+            queue->ring[(queue->head + i + 1) % kMessageQueueCapacity];
+    --queue->count;
+}
+
+void dropMessagesOf(WindowHandle window, uint32_t threadId) {
+    QueueSlot* queue = findQueue(threadId);
+    if (queue == nullptr)
+        return;
+    for (int i = 0; i < queue->count;) {
+        if (queue->ring[(queue->head + i) % kMessageQueueCapacity].window == window)
+            removeAt(queue, i);
+        else
+            ++i;
+    }
+}
+
+void trace(const char* format, const char* title, long a = 0, long b = 0, long c = 0, long d = 0) {
+    if (!g_trace)
+        return;
+    std::fprintf(stderr, "[window \"%s\"] ", title);
+    std::fprintf(stderr, format, a, b, c, d);
+    std::fputc('\n', stderr);
+}
+
+bool hasCaption(uint32_t style) {
+    // Overlapped windows always get a caption; pop-ups and children only when asked.
+    return (style & (kWsPopup | kWsChild)) == 0 || (style & kWsCaption) == kWsCaption;
+}
+
+void growByFrame(Rect* rect, uint32_t style, uint32_t exStyle) {
+    int32_t edge = 0;
+    if (style & kWsThickFrame)
+        edge += kSizingFrameSize;
+    else if (hasCaption(style))
+        edge += kFixedFrameSize;
+    else if (style & kWsBorder)
+        edge += kBorderSize;
+    if (exStyle & kWsExClientEdge)
+        edge += kClientEdgeSize;
+    rect->left -= edge;
+    rect->right += edge;
+    rect->bottom += edge;
+    rect->top -= edge + (hasCaption(style) ? kCaptionHeight : 0);
+}
+
+// The frame around the client area of a window: outer minus client on each side.
+Rect frameOf(const WindowSlot& slot) {
+    Rect frame;
+    growByFrame(&frame, slot.style, slot.exStyle);
+    return frame;
+}
+
+LResult callProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    WindowProc proc = nullptr;
+    {
+        std::lock_guard lock(g_lock);
+        const int index = windowSlot(window);
+        if (index < 0)
+            return 0;
+        proc = g_windows[index].proc;
+    }
+    return proc != nullptr ? proc(window, message, wParam, lParam) : DefWindowProcA(window, message, wParam, lParam);
+}
+
+} // namespace
+
+// ---- the executable and the input method ----
+
+InstanceHandle GetModuleHandleA(const char* name) {
+    return name == nullptr ? reinterpret_cast<InstanceHandle>(kExecutableInstance) : nullptr;
+}
+
+bool ImmDisableIME(uint32_t threadId) {
+    const uint32_t id = threadId == 0 ? GetCurrentThreadId() : threadId;
+    std::lock_guard lock(g_lock);
+    for (uint32_t& slot : g_imeDisabledThread) {
+        if (slot == id)
+            return true;
+        if (slot == 0) {
+            slot = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isImeDisabled(uint32_t threadId) {
+    std::lock_guard lock(g_lock);
+    return std::find(std::begin(g_imeDisabledThread), std::end(g_imeDisabledThread), threadId) !=
+           std::end(g_imeDisabledThread);
+}
+
+// ---- the screen and the cursor ----
+
+void setScreenSize(int32_t width, int32_t height) {
+    std::lock_guard lock(g_lock);
+    g_screenWidth = std::max(width, 1);
+    g_screenHeight = std::max(height, 1);
+}
+
+int32_t GetSystemMetrics(int32_t index) {
+    std::lock_guard lock(g_lock);
+    switch (index) {
+    case kSmCxScreen:
+        return g_screenWidth;
+    case kSmCyScreen:
+        return g_screenHeight;
+    default:
+        return 0;
+    }
+}
+
+int32_t ShowCursor(bool show) {
+    std::lock_guard lock(g_lock);
+    g_cursorCount += show ? 1 : -1;
+    return g_cursorCount;
+}
+
+int32_t getCursorDisplayCount() {
+    std::lock_guard lock(g_lock);
+    return g_cursorCount;
+}
+
+// ---- classes ----
+
+uint16_t RegisterClassExA(const WindowClassEx* windowClass) {
+    if (windowClass == nullptr || windowClass->className == nullptr || windowClass->className[0] == '\0' ||
+        std::strlen(windowClass->className) > size_t(kMaxClassNameLength))
+        return 0;
+    std::lock_guard lock(g_lock);
+    if (findClass(windowClass->className) != nullptr)
+        return 0;
+    for (int i = 0; i < kMaxWindowClasses; ++i) {
+        ClassSlot& slot = g_classes[i];
+        if (slot.used)
+            continue;
+        slot.used = true;
+        slot.record = *windowClass;
+        std::strcpy(slot.name, windowClass->className);
+        slot.record.className = slot.name;
+        ++g_classRegistrations;
+        return uint16_t(0xC000 + i);
+    }
+    return 0;
+}
+
+bool GetClassInfoExA(InstanceHandle, const char* className, WindowClassEx* windowClass) {
+    std::lock_guard lock(g_lock);
+    const ClassSlot* slot = findClass(className);
+    if (slot == nullptr)
+        return false;
+    if (windowClass != nullptr) {
+        *windowClass = slot->record;
+        windowClass->className = className;
+    }
+    return true;
+}
+
+bool UnregisterClassA(const char* className, InstanceHandle) {
+    std::lock_guard lock(g_lock);
+    ClassSlot* slot = findClass(className);
+    if (slot == nullptr)
+        return false;
+    for (const WindowSlot& window : g_windows)
+        if (window.used && window.proc == slot->record.windowProc)
+            return false; // a window of the class still exists
+    *slot = ClassSlot{};
+    return true;
+}
+
+uint32_t getClassRegistrationCount() {
+    std::lock_guard lock(g_lock);
+    return g_classRegistrations;
+}
+
+// ---- windows ----
+
+WindowHandle CreateWindowExA(uint32_t exStyle, const char* className, const char* title, uint32_t style, int32_t x,
+                             int32_t y, int32_t width, int32_t height, WindowHandle, void*, InstanceHandle instance,
+                             void* createParams) {
+    WindowHandle window = nullptr;
+    CreateStruct create;
+    {
+        std::lock_guard lock(g_lock);
+        const ClassSlot* windowClass = findClass(className);
+        QueueSlot* queue = ownQueue();
+        if (windowClass == nullptr || queue == nullptr)
+            return nullptr;
+        int index = -1;
+        for (int i = 0; i < kMaxWindows && index < 0; ++i)
+            if (!g_windows[i].used)
+                index = i;
+        if (index < 0)
+            return nullptr;
+        WindowSlot& slot = g_windows[index];
+        const uint32_t generation = g_nextGeneration++ & 0xFFFFF;
+        slot = WindowSlot{};
+        slot.used = true;
+        slot.generation = generation != 0 ? generation : g_nextGeneration++;
+        slot.threadId = GetCurrentThreadId();
+        slot.proc = windowClass->record.windowProc;
+        slot.style = style;
+        slot.exStyle = exStyle;
+        if (title != nullptr)
+            std::snprintf(slot.title, sizeof slot.title, "%s", title);
+        // The system's choice: a quarter of the screen in from the top left, half its size.
+        const int32_t left = x == kCwUseDefault ? g_screenWidth / 8 : x;
+        const int32_t top = x == kCwUseDefault ? g_screenHeight / 8 : y;
+        const int32_t outerWidth = width == kCwUseDefault ? g_screenWidth / 2 : std::max(width, 0);
+        const int32_t outerHeight = width == kCwUseDefault ? g_screenHeight / 2 : std::max(height, 0);
+        slot.rect = Rect{left, top, left + outerWidth, top + outerHeight};
+        window = makeHandle<WindowHandle>(index, kKindWindow);
+        create = CreateStruct{createParams, instance, outerHeight, outerWidth, top, left, style, slot.title,
+                              windowClass->name, exStyle};
+        trace("created, outer %ldx%ld at (%ld, %ld)", slot.title, outerWidth, outerHeight, left, top);
+    }
+    if (callProc(window, kWmCreate, 0, reinterpret_cast<LParam>(&create)) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    return IsWindow(window) ? window : nullptr;
+}
+
+bool DestroyWindow(WindowHandle window) {
+    {
+        std::lock_guard lock(g_lock);
+        const int index = windowSlot(window);
+        if (index < 0 || g_windows[index].destroying)
+            return false;
+        g_windows[index].destroying = true;
+    }
+    callProc(window, kWmDestroy, 0, 0);
+    std::lock_guard lock(g_lock);
+    const int index = windowSlot(window);
+    if (index < 0)
+        return false;
+    trace("destroyed", g_windows[index].title);
+    dropMessagesOf(window, g_windows[index].threadId);
+    g_windows[index].used = false;
+    return true;
+}
+
+bool IsWindow(WindowHandle window) {
+    std::lock_guard lock(g_lock);
+    return windowSlot(window) >= 0;
+}
+
+bool ShowWindow(WindowHandle window, int32_t command) {
+    std::lock_guard lock(g_lock);
+    const int index = windowSlot(window);
+    if (index < 0)
+        return false;
+    const bool was = g_windows[index].visible;
+    g_windows[index].visible = command != kSwHide;
+    if (was != g_windows[index].visible)
+        trace(g_windows[index].visible ? "shown" : "hidden", g_windows[index].title);
+    return was;
+}
+
+bool IsWindowVisible(WindowHandle window) {
+    std::lock_guard lock(g_lock);
+    const int index = windowSlot(window);
+    return index >= 0 && g_windows[index].visible;
+}
+
+bool GetWindowRect(WindowHandle window, Rect* rect) {
+    std::lock_guard lock(g_lock);
+    const int index = windowSlot(window);
+    if (index < 0 || rect == nullptr)
+        return false;
+    *rect = g_windows[index].rect;
+    return true;
+}
+
+bool GetClientRect(WindowHandle window, Rect* rect) {
+    std::lock_guard lock(g_lock);
+    const int index = windowSlot(window);
+    if (index < 0 || rect == nullptr)
+        return false;
+    const WindowSlot& slot = g_windows[index];
+    const Rect frame = frameOf(slot);
+    const int32_t width = (slot.rect.right - slot.rect.left) - (frame.right - frame.left);
+    const int32_t height = (slot.rect.bottom - slot.rect.top) - (frame.bottom - frame.top);
+    *rect = Rect{0, 0, std::max(width, 0), std::max(height, 0)};
+    return true;
+}
+
+bool SetWindowPos(WindowHandle window, WindowHandle, int32_t x, int32_t y, int32_t width, int32_t height,
+                  uint32_t flags) {
+    std::lock_guard lock(g_lock);
+    const int index = windowSlot(window);
+    if (index < 0)
+        return false;
+    Rect& rect = g_windows[index].rect;
+    const int32_t oldWidth = rect.right - rect.left;
+    const int32_t oldHeight = rect.bottom - rect.top;
+    if (!(flags & kSwpNoMove)) {
+        rect.left = x;
+        rect.top = y;
+    }
+    const int32_t newWidth = (flags & kSwpNoSize) ? oldWidth : std::max(width, 0);
+    const int32_t newHeight = (flags & kSwpNoSize) ? oldHeight : std::max(height, 0);
+    rect.right = rect.left + newWidth;
+    rect.bottom = rect.top + newHeight;
+    trace("placed, outer %ldx%ld at (%ld, %ld)", g_windows[index].title, newWidth, newHeight, rect.left, rect.top);
+    return true;
+}
+
+bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool, uint32_t exStyle) {
+    if (rect == nullptr)
+        return false;
+    growByFrame(rect, style, exStyle);
+    return true;
+}
+
+intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    if (slot < 0)
+        return 0;
+    WindowSlot& record = g_windows[slot];
+    intptr_t previous = 0;
+    switch (index) {
+    case kGwlpUserData:
+        previous = record.userData;
+        record.userData = value;
+        break;
+    case kGwlStyle:
+        previous = intptr_t(record.style);
+        record.style = uint32_t(value);
+        break;
+    case kGwlExStyle:
+        previous = intptr_t(record.exStyle);
+        record.exStyle = uint32_t(value);
+        break;
+    default:
+        break;
+    }
+    return previous;
+}
+
+intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    if (slot < 0)
+        return 0;
+    switch (index) {
+    case kGwlpUserData:
+        return g_windows[slot].userData;
+    case kGwlStyle:
+        return intptr_t(g_windows[slot].style);
+    case kGwlExStyle:
+        return intptr_t(g_windows[slot].exStyle);
+    default:
+        return 0;
+    }
+}
+
+int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    if (slot < 0 || buffer == nullptr || size <= 0)
+        return 0;
+    std::snprintf(buffer, size_t(size), "%s", g_windows[slot].title);
+    return int32_t(std::strlen(buffer));
+}
+
+uint32_t GetWindowThreadId(WindowHandle window) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    return slot >= 0 ? g_windows[slot].threadId : 0;
+}
+
+// ---- system menu ----
+
+MenuHandle GetSystemMenu(WindowHandle window, bool) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    if (slot < 0 || !(g_windows[slot].style & kWsSysMenu))
+        return nullptr;
+    return makeHandle<MenuHandle>(slot, kKindMenu);
+}
+
+uint32_t EnableMenuItem(MenuHandle menu, uint32_t item, uint32_t flags) {
+    std::lock_guard lock(g_lock);
+    const int slot = slotOf(menu, kKindMenu);
+    if (slot < 0 || item != kScClose)
+        return kMenuItemMissing;
+    WindowSlot& window = g_windows[slot];
+    const uint32_t previous = window.closeItemState;
+    window.closeItemState = flags & (kMfGrayed | kMfDisabled);
+    if (previous != window.closeItemState)
+        trace(window.closeItemState == kMfEnabled ? "system menu: Close available" : "system menu: Close greyed",
+              window.title);
+    return previous;
+}
+
+uint32_t GetMenuState(MenuHandle menu, uint32_t item, uint32_t) {
+    std::lock_guard lock(g_lock);
+    const int slot = slotOf(menu, kKindMenu);
+    if (slot < 0 || item != kScClose)
+        return kMenuItemMissing;
+    return g_windows[slot].closeItemState;
+}
+
+uint32_t getMenuActivationCount(WindowHandle window) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    return slot >= 0 ? g_windows[slot].menuActivations : 0;
+}
+
+// ---- device contexts ----
+
+DeviceContext GetDC(WindowHandle window) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    if (slot < 0)
+        return nullptr;
+    ++g_windows[slot].heldContexts;
+    return makeHandle<DeviceContext>(slot, kKindContext);
+}
+
+int32_t ReleaseDC(WindowHandle window, DeviceContext context) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    if (slot < 0 || slotOf(context, kKindContext) != slot || g_windows[slot].heldContexts == 0)
+        return 0;
+    --g_windows[slot].heldContexts;
+    return 1;
+}
+
+int32_t getHeldDcCount(WindowHandle window) {
+    std::lock_guard lock(g_lock);
+    const int slot = windowSlot(window);
+    return slot >= 0 ? g_windows[slot].heldContexts : 0;
+}
+
+// ---- messages ----
+
+LResult DefWindowProcA(WindowHandle window, uint32_t message, WParam wParam, LParam) {
+    switch (message) {
+    case kWmClose:
+        DestroyWindow(window);
+        return 0;
+    case kWmSysKeyDown:
+        if (wParam == kVkMenu || wParam == kVkF10 || wParam == kVkLMenu || wParam == kVkRMenu) {
+            std::lock_guard lock(g_lock);
+            const int slot = windowSlot(window);
+            if (slot >= 0)
+                ++g_windows[slot].menuActivations;
+        } else if (wParam == kVkF4) {
+            SendMessageA(window, kWmSysCommand, kScClose, 0);
+        }
+        return 0;
+    case kWmSysCommand:
+        if ((wParam & 0xFFF0) == kScClose) {
+            bool closable = false;
+            {
+                std::lock_guard lock(g_lock);
+                const int slot = windowSlot(window);
+                closable = slot >= 0 && (g_windows[slot].style & kWsSysMenu) &&
+                           g_windows[slot].closeItemState == kMfEnabled;
+            }
+            if (closable)
+                SendMessageA(window, kWmClose, 0, 0);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+LResult SendMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    return callProc(window, message, wParam, lParam);
+}
+
+bool PostMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    std::lock_guard lock(g_lock);
+    if (window == nullptr)
+        return pushMessage(ownQueue(), Msg{nullptr, message, wParam, lParam});
+    const int slot = windowSlot(window);
+    if (slot < 0)
+        return false;
+    return pushMessage(findQueue(g_windows[slot].threadId), Msg{window, message, wParam, lParam});
+}
+
+bool PostThreadMessageA(uint32_t threadId, uint32_t message, WParam wParam, LParam lParam) {
+    std::lock_guard lock(g_lock);
+    return pushMessage(findQueue(threadId), Msg{nullptr, message, wParam, lParam});
+}
+
+void PostQuitMessage(int32_t exitCode) {
+    std::lock_guard lock(g_lock);
+    pushMessage(ownQueue(), Msg{nullptr, kWmQuit, WParam(intptr_t(exitCode)), 0});
+}
+
+bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last, uint32_t remove) {
+    std::lock_guard lock(g_lock);
+    QueueSlot* queue = ownQueue();
+    if (queue == nullptr)
+        return false;
+    const uint32_t self = queue->threadId;
+    // A pending close request goes to this thread's windows; it waits for a thread that has some.
+    bool ownsWindow = false;
+    for (const WindowSlot& slot : g_windows)
+        ownsWindow |= slot.used && !slot.destroying && slot.threadId == self;
+    if (ownsWindow && takeCloseRequests() > 0) {
+        for (int i = 0; i < kMaxWindows; ++i)
+            if (g_windows[i].used && !g_windows[i].destroying && g_windows[i].threadId == self)
+                pushMessage(queue, Msg{makeHandle<WindowHandle>(i, kKindWindow), kWmClose, 0, 0});
+    }
+    const bool anyNumber = first == 0 && last == 0;
+    for (int i = 0; i < queue->count; ++i) {
+        const Msg& candidate = queue->ring[(queue->head + i) % kMessageQueueCapacity];
+        if (window != nullptr && candidate.window != window)
+            continue;
+        if (!anyNumber && (candidate.message < first || candidate.message > last))
+            continue;
+        if (message != nullptr)
+            *message = candidate;
+        if (remove & kPmRemove)
+            removeAt(queue, i);
+        return true;
+    }
+    return false;
+}
+
+bool TranslateMessage(const Msg*) { return false; }
+
+LResult DispatchMessageA(const Msg* message) {
+    if (message == nullptr || message->window == nullptr)
+        return 0;
+    return callProc(message->window, message->message, message->wParam, message->lParam);
+}
+
+int32_t getQueuedMessageCount() {
+    std::lock_guard lock(g_lock);
+    const QueueSlot* queue = findQueue(GetCurrentThreadId());
+    return queue != nullptr ? queue->count : 0;
+}
+
+// ---- tracing ----
+
+void setWindowTrace(bool enabled) {
+    std::lock_guard lock(g_lock);
+    g_trace = enabled;
+}
+
+bool isWindowTraceEnabled() {
+    std::lock_guard lock(g_lock);
+    return g_trace;
+}
+
+} // namespace platform

@@ -1,0 +1,93 @@
+// User folders from the environment, and whole-file replacement.
+#include "platform/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/Environment.h"
+
+namespace {
+
+using nerith_test::TempFolder;
+
+// Sets variables for one test and puts the previous values back afterwards.
+class SavedVariables {
+public:
+    SavedVariables(std::initializer_list<const char*> names) {
+        for (const char* name : names)
+            m_saved.push_back({name, std::getenv(name) != nullptr,
+                               platform::GetEnvironmentVariableA(name)});
+    }
+    ~SavedVariables() {
+        for (const Saved& s : m_saved)
+            platform::SetEnvironmentVariableA(s.name, s.wasSet ? s.value.c_str() : nullptr);
+    }
+
+private:
+    struct Saved {
+        const char* name;
+        bool wasSet;
+        std::string value;
+    };
+    std::vector<Saved> m_saved;
+};
+
+TEST(FoldersTest, DocumentsFolderComesFromTheFirstVariableSet) {
+    SavedVariables saved{platform::kDocumentsVariable, "XDG_DOCUMENTS_DIR", "HOME"};
+    const struct {
+        const char* own;
+        const char* xdg;
+        const char* home;
+        const char* expected;
+    } cases[] = {
+        {"/data/Docs/", "/xdg/Docs", "/home/u", "/data/Docs"},
+        {"", "/xdg/D\xC3\xB6kumente", "/home/u", "/xdg/D\xC3\xB6kumente"},
+        {nullptr, nullptr, "/home/u/", "/home/u/Documents"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        platform::SetEnvironmentVariableA(platform::kDocumentsVariable, c.own);
+        platform::SetEnvironmentVariableA("XDG_DOCUMENTS_DIR", c.xdg);
+        platform::SetEnvironmentVariableA("HOME", c.home);
+        EXPECT_EQ(platform::GetDocumentsFolder(), c.expected);
+    }
+}
+
+TEST(FoldersTest, ExecutableFolderHoldsTheExecutable) {
+    const std::string path = platform::GetModuleFileName();
+    ASSERT_FALSE(path.empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(std::filesystem::path(path).parent_path().string(), platform::GetExecutableFolder());
+    EXPECT_EQ(platform::toHostPath("C:\\a\\b.ini"), "C:/a/b.ini");
+}
+
+TEST(FoldersTest, FilesAreReplacedWholeKeepingTheirPermissions) {
+    TempFolder folder;
+    const std::string nested = folder.file("a/b/c");
+    ASSERT_TRUE(platform::CreateDirectoryTree(nested));
+    EXPECT_TRUE(std::filesystem::is_directory(nested));
+    EXPECT_TRUE(platform::CreateDirectoryTree(nested));
+
+    const std::string file = nested + "/settings.ini";
+    ASSERT_TRUE(platform::ReplaceFileContents(file, "first\n"));
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    ASSERT_TRUE(platform::ReplaceFileContents(file, "second\n"));
+    EXPECT_EQ(nerith_test::readWholeFile(file), "second\n");
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                  std::filesystem::perms::group_read);
+    // No temporary files are left behind, and a missing folder is a failure.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(nested),
+                            std::filesystem::directory_iterator()),
+              1);
+    EXPECT_FALSE(platform::ReplaceFileContents(folder.file("missing/x"), "x"));
+}
+
+} // namespace
