@@ -5,6 +5,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 bash "$root/scripts/setup.sh"
 build_dir=$(bash "$root/scripts/build.sh" )
+# In CI every fuzz target also runs for a short, bounded time (scripts/fuzz.sh).
+if [ "${CI:-}" = true ] || [ "${NERITH_FUZZ_SMOKE:-0}" = 1 ]; then
+  bash "$root/scripts/fuzz.sh"
+fi
 cd "$build_dir"
 # Diagnostics of the code under test go to the test log only when a test fails.
 NERITH_DEBUG_OUTPUT=${NERITH_DEBUG_OUTPUT:-off} ctest --output-on-failure -j "$(nproc)" --timeout 300

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang into build-fuzz and runs each for a short, bounded time
+# (NERITH_FUZZ_SECONDS, default 10) from an empty corpus. Exits non-zero when a target finds a crash.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir="$root/build-fuzz"
+seconds=${NERITH_FUZZ_SECONDS:-10}
+
+CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DNERITH_FUZZ=ON \
+  -DNERITH_BUILD_TESTS=OFF -DNERITH_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+targets=()
+for source in "$root"/fuzz/*_fuzz.cpp; do
+  targets+=("$(basename "$source" .cpp)")
+done
+cmake --build "$build_dir" --target "${targets[@]}" >/dev/null
+
+for target in "${targets[@]}"; do
+  corpus=$(mktemp -d)
+  echo "fuzz: $target for ${seconds}s"
+  if ! (cd "$corpus" && "$build_dir/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -print_final_stats=0 "$corpus" >"$corpus/log" 2>&1); then
+    tail -n 40 "$corpus/log"
+    echo "fuzz: $target FAILED"
+    exit 1
+  fi
+  rm -rf "$corpus"
+done
