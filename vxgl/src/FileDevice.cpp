@@ -5,7 +5,9 @@
 #include "FileBlockCache.h"
 #include "FileDeviceRecords.h"
 #include "FileDiscCache.h"
+#include "vxgl/FileDeviceLog.h"
 #include "vxgl/FileDeviceText.h"
+#include "vxgl/Log.h"
 
 #include <atomic>
 #include <cwctype>
@@ -297,8 +299,15 @@ void CFileDevice::teardown() {
     CFileLockGuard guard(m_lock);
     for (int32_t i = 0; i < m_requestCount; ++i) {
         S_FILE_REQUEST* request = &m_requests[i];
-        if (request->handle != 0 || request->command != nullptr)
+        if (request->handle != 0 || request->command != nullptr) {
+            // Every file should be closed before the device goes; one left open is a leak in
+            // the caller worth reporting.
+            if (request->command != nullptr)
+                VXGL_FILE_LOG(kLogLevelWarn1F, u"request %u still open at teardown: %s%s\n", unsigned(request->index),
+                              request->mount != nullptr ? request->mount->name : u"",
+                              request->command->path);
             releaseRequest(request);
+        }
         platform::CloseHandle(request->doneEvent);
         platform::DeleteCriticalSection(&request->lock);
         request->~S_FILE_REQUEST();
@@ -725,7 +734,40 @@ void discPathOf(const S_FILE_MOUNT* mount, const WChar* relative, WChar* path) {
     filetext::copyWithSeparator(path + nameLength, kFilePathCapacity - nameLength, relative, u'/');
 }
 
+// Makes a directory that is missing; one that exists is fine, a file in its place is not.
+int32_t ensureDirectory(const WChar* native) {
+    const uint32_t attributes = platform::GetFileAttributesW(native);
+    if (attributes == platform::kInvalidFileAttributes) {
+        if (!platform::CreateDirectoryW(native))
+            return filetext::resultFromError(platform::GetLastError());
+        return kFileOk;
+    }
+    return (attributes & platform::kFileAttributeDirectory) != 0 ? kFileOk : kFileErrBadPath;
+}
+
 } // namespace
+
+int32_t CFileDevice::lockedNativePath(const char* path, WChar* native, WChar* key, WChar* devicePath) {
+    WChar relative[kFilePathCapacity];
+    CFileLockGuard guard(m_lock);
+    if (m_initialised == 0)
+        return kFileErrNoDevice;
+    S_FILE_MOUNT* mount = nullptr;
+    if (const int32_t result = nativePathOf(path, native, &mount, relative); result != kFileOk)
+        return result;
+    if (key != nullptr)
+        cacheKeyOf(mount, relative, key);
+    if (devicePath != nullptr)
+        discPathOf(mount, relative, devicePath);
+    return kFileOk;
+}
+
+void CFileDevice::dropFromCaches(const WChar* devicePath, const WChar* key) {
+    if (m_discCache != nullptr)
+        m_discCache->dropFile(devicePath);
+    if (m_blockCache != nullptr)
+        m_blockCache->dropFile(key);
+}
 
 int32_t CFileDevice::getStatus(const char* path, S_FILE_INFO* info) {
     WChar native[kFilePathCapacity];
@@ -765,33 +807,15 @@ int32_t CFileDevice::getStatus(const char* path, S_FILE_INFO* info) {
 
 int32_t CFileDevice::makeDirectory(const char* path) {
     WChar native[kFilePathCapacity];
-    WChar relative[kFilePathCapacity];
-    {
-        CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        if (const int32_t result = nativePathOf(path, native, nullptr, relative); result != kFileOk)
-            return result;
-    }
-    const uint32_t attributes = platform::GetFileAttributesW(native);
-    if (attributes == platform::kInvalidFileAttributes) {
-        if (!platform::CreateDirectoryW(native))
-            return filetext::resultFromError(platform::GetLastError());
-        return kFileOk;
-    }
-    return (attributes & platform::kFileAttributeDirectory) != 0 ? kFileOk : kFileErrBadPath;
+    if (const int32_t result = lockedNativePath(path, native, nullptr, nullptr); result != kFileOk)
+        return result;
+    return ensureDirectory(native);
 }
 
 int32_t CFileDevice::makeParentDirectories(const char* path) {
     WChar native[kFilePathCapacity];
-    WChar relative[kFilePathCapacity];
-    {
-        CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        if (const int32_t result = nativePathOf(path, native, nullptr, relative); result != kFileOk)
-            return result;
-    }
+    if (const int32_t result = lockedNativePath(path, native, nullptr, nullptr); result != kFileOk)
+        return result;
     const WChar* firstSeparator = native[0] != 0 ? filetext::findFirst(native + 1, u'\\') : nullptr;
     if (firstSeparator == nullptr)
         return kFileErrBadPath;
@@ -803,13 +827,8 @@ int32_t CFileDevice::makeParentDirectories(const char* path) {
             return kFileErrBadPath;
         WChar prefix[kFilePathCapacity];
         filetext::copyCount(prefix, native, i);
-        const uint32_t attributes = platform::GetFileAttributesW(prefix);
-        if (attributes == platform::kInvalidFileAttributes) {
-            if (!platform::CreateDirectoryW(prefix))
-                return filetext::resultFromError(platform::GetLastError());
-        } else if ((attributes & platform::kFileAttributeDirectory) == 0) {
-            return kFileErrBadPath;
-        }
+        if (const int32_t made = ensureDirectory(prefix); made != kFileOk)
+            return made;
         componentStart = i + 1;
     }
     return kFileOk;
@@ -817,14 +836,8 @@ int32_t CFileDevice::makeParentDirectories(const char* path) {
 
 int32_t CFileDevice::removeDirectory(const char* path) {
     WChar native[kFilePathCapacity];
-    WChar relative[kFilePathCapacity];
-    {
-        CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        if (const int32_t result = nativePathOf(path, native, nullptr, relative); result != kFileOk)
-            return result;
-    }
+    if (const int32_t result = lockedNativePath(path, native, nullptr, nullptr); result != kFileOk)
+        return result;
     if (!platform::RemoveDirectoryW(native))
         return filetext::resultFromError(platform::GetLastError());
     return kFileOk;
@@ -832,23 +845,11 @@ int32_t CFileDevice::removeDirectory(const char* path) {
 
 int32_t CFileDevice::deleteFile(const char* path) {
     WChar native[kFilePathCapacity];
-    WChar relative[kFilePathCapacity];
     WChar key[kFilePathCapacity];
     WChar devicePath[kFilePathCapacity];
-    {
-        CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        S_FILE_MOUNT* mount = nullptr;
-        if (const int32_t result = nativePathOf(path, native, &mount, relative); result != kFileOk)
-            return result;
-        cacheKeyOf(mount, relative, key);
-        discPathOf(mount, relative, devicePath);
-    }
-    if (m_discCache != nullptr)
-        m_discCache->dropFile(devicePath);
-    if (m_blockCache != nullptr)
-        m_blockCache->dropFile(key);
+    if (const int32_t result = lockedNativePath(path, native, key, devicePath); result != kFileOk)
+        return result;
+    dropFromCaches(devicePath, key);
     if (!platform::DeleteFileW(native))
         return filetext::resultFromError(platform::GetLastError());
     return kFileOk;
@@ -883,10 +884,7 @@ int32_t CFileDevice::renameFile(const char* path, const char* newName) {
         return kFileErrText;
     filetext::copyCount(target, native, directoryLength);
     filetext::append(target, kFileRenameCapacity, name);
-    if (m_discCache != nullptr)
-        m_discCache->dropFile(devicePath);
-    if (m_blockCache != nullptr)
-        m_blockCache->dropFile(key);
+    dropFromCaches(devicePath, key);
     if (!platform::MoveFileW(native, target))
         return filetext::resultFromError(platform::GetLastError());
     return kFileOk;
@@ -895,14 +893,8 @@ int32_t CFileDevice::renameFile(const char* path, const char* newName) {
 int32_t CFileDevice::setFileTimes(const char* path, const S_FILE_DATE_TIME* created, const S_FILE_DATE_TIME* written,
                                   const S_FILE_DATE_TIME* accessed) {
     WChar native[kFilePathCapacity];
-    WChar relative[kFilePathCapacity];
-    {
-        CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        if (const int32_t result = nativePathOf(path, native, nullptr, relative); result != kFileOk)
-            return result;
-    }
+    if (const int32_t result = lockedNativePath(path, native, nullptr, nullptr); result != kFileOk)
+        return result;
     platform::FILETIME times[3];
     const S_FILE_DATE_TIME* given[3] = {created, accessed, written};
     for (int i = 0; i < 3; ++i)

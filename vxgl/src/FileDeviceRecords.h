@@ -88,6 +88,11 @@ struct alignas(64) S_FILE_REQUEST {
     // Mirrors doneEvent so a waiter can poll it without a system call. On a line of its own so
     // polling it does not slow the worker's work on the record.
     alignas(64) std::atomic<bool> doneFlag{true};
+    // Waiters asleep on doneEvent. While there are none, signalling only sets doneFlag, so a
+    // caller that polls costs the worker no event call.
+    std::atomic<int32_t> doneSleepers{0};
+    // Whether doneEvent may be set; it starts signalled. Changed with the request's lock held.
+    bool doneEventSet = true;
     // For a finder over the mount list: the entry returned last and the name pattern.
     S_FILE_MOUNT* cursor = nullptr;
 };
@@ -96,7 +101,8 @@ struct alignas(64) S_FILE_DRIVE {
     CFileDevice* device = nullptr;
     uint32_t driveIndex = 0;
     S_FILE_MOUNT privateMount;
-    bool running = false;
+    // Read by callers and the worker without the drive's lock; written under it.
+    std::atomic<bool> running{false};
     bool hasWorker = false;
     uint64_t readFirst = 0;
     uint64_t readNext = 0;
@@ -114,6 +120,13 @@ struct alignas(64) S_FILE_DRIVE {
     // Set with wakeEvent so the worker can poll for work without a system call; on a line of
     // its own, away from the queues callers append to.
     alignas(64) std::atomic<bool> wakeFlag{false};
+    // The worker is asleep on wakeEvent (or about to be): only then does a wake need the event.
+    std::atomic<bool> workerSleeping{false};
+    // Requests in the queues, kept with them under the drive's lock, so the worker can see
+    // whether more work waits without taking the lock.
+    std::atomic<int32_t> queuedCount{0};
+    // A request's priority changed since the queues were last re-sorted.
+    std::atomic<bool> prioritiesChanged{false};
     alignas(64) S_FILE_REQUEST* queueHead[kDriveQueueCount] = {};
     S_FILE_REQUEST* queueTail[kDriveQueueCount] = {};
     platform::CRITICAL_SECTION lock;
@@ -133,7 +146,8 @@ private:
     platform::CRITICAL_SECTION& m_section;
 };
 
-// The done event of a request and its mirror flag (the request's lock held).
+// The done event of a request and its mirror flag (the request's lock held). The event is only
+// touched when a waiter sleeps on it.
 void signalDone(S_FILE_REQUEST* request);
 void resetDone(S_FILE_REQUEST* request);
 // Waits without a time limit until the request is done. A request handed to a worker usually

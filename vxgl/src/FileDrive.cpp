@@ -6,7 +6,9 @@
 #include "FileBlockCache.h"
 #include "FileDeviceRecords.h"
 #include "FileDiscCache.h"
+#include "vxgl/FileDeviceLog.h"
 #include "vxgl/FileDeviceText.h"
+#include "vxgl/Log.h"
 
 #include <algorithm>
 #include <climits>
@@ -153,14 +155,23 @@ bool cancelled(S_FILE_REQUEST* request) {
 
 } // namespace
 
+// The flag and sleeper counts pair up as in a two-sided handshake: each side publishes its own
+// word before reading the other's (sequentially consistent), so either the signaller sees the
+// sleeper and sets the event, or the sleeper sees the flag and never sleeps.
 void signalDone(S_FILE_REQUEST* request) {
-    request->doneFlag.store(true, std::memory_order_release);
-    platform::SetEvent(request->doneEvent);
+    request->doneFlag.store(true, std::memory_order_seq_cst);
+    if (request->doneSleepers.load(std::memory_order_seq_cst) > 0) {
+        request->doneEventSet = true;
+        platform::SetEvent(request->doneEvent);
+    }
 }
 
 void resetDone(S_FILE_REQUEST* request) {
-    request->doneFlag.store(false, std::memory_order_release);
-    platform::ResetEvent(request->doneEvent);
+    request->doneFlag.store(false, std::memory_order_seq_cst);
+    if (request->doneEventSet) {
+        request->doneEventSet = false;
+        platform::ResetEvent(request->doneEvent);
+    }
 }
 
 void waitForDone(S_FILE_REQUEST* request) {
@@ -169,12 +180,16 @@ void waitForDone(S_FILE_REQUEST* request) {
             return;
         pausePoll(poll);
     }
-    platform::WaitForSingleObject(request->doneEvent, platform::kInfinite);
+    request->doneSleepers.fetch_add(1, std::memory_order_seq_cst);
+    if (!request->doneFlag.load(std::memory_order_seq_cst))
+        platform::WaitForSingleObject(request->doneEvent, platform::kInfinite);
+    request->doneSleepers.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 void wakeDrive(S_FILE_DRIVE* drive) {
-    drive->wakeFlag.store(true, std::memory_order_release);
-    platform::SetEvent(drive->wakeEvent);
+    drive->wakeFlag.store(true, std::memory_order_seq_cst);
+    if (drive->workerSleeping.load(std::memory_order_seq_cst))
+        platform::SetEvent(drive->wakeEvent);
 }
 
 // ---- queues ----
@@ -189,6 +204,7 @@ void queueAppend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue) {
     drive->queueTail[queue] = request;
     request->queuedOn = drive;
     request->queueIndex = queue;
+    drive->queuedCount.fetch_add(1, std::memory_order_release);
 }
 
 void queueRemove(S_FILE_REQUEST* request) {
@@ -207,6 +223,7 @@ void queueRemove(S_FILE_REQUEST* request) {
     request->queuePrevious = request->queueNext = nullptr;
     request->queuedOn = nullptr;
     request->queueIndex = -1;
+    drive->queuedCount.fetch_sub(1, std::memory_order_release);
 }
 
 bool drivesQueuesEmpty(const S_FILE_DRIVE* drive) {
@@ -238,8 +255,10 @@ int32_t CFileDevice::startDrive(S_FILE_DRIVE* drive, int32_t index, bool startWo
     if (startWorker) {
         uint32_t threadId = 0;
         drive->thread = platform::BeginThreadEx(kWorkerStackBytes, &CFileDevice::workerMain, drive, true, &threadId);
-        if (drive->thread == nullptr)
+        if (drive->thread == nullptr) {
+            VXGL_FILE_LOG(kLogLevelError1F, u"drive %d: the worker thread cannot be created\n", int(index));
             return kFileErrNoThread;
+        }
         platform::SetThreadPriority(drive->thread, m_config.threadPriority);
         drive->hasWorker = true;
         drive->running = true;
@@ -265,37 +284,40 @@ int32_t CFileDevice::stopDrive(S_FILE_DRIVE* drive) {
     return kFileOk;
 }
 
+namespace {
+
+// Work usually follows work closely: the worker polls the wake flag a while before it sleeps.
+// A wake taken from the flag may leave the event set, which costs one empty step at most.
+void waitForWork(S_FILE_DRIVE* drive) {
+    for (int poll = 0; poll < kEventPolls; ++poll) {
+        // Read before writing, so the poll leaves the line shared until work arrives.
+        if (drive->wakeFlag.load(std::memory_order_acquire) &&
+            drive->wakeFlag.exchange(false, std::memory_order_acq_rel))
+            return;
+        pausePoll(poll);
+    }
+    drive->workerSleeping.store(true, std::memory_order_seq_cst);
+    if (!drive->wakeFlag.exchange(false, std::memory_order_seq_cst)) {
+        platform::WaitForSingleObject(drive->wakeEvent, platform::kInfinite);
+        drive->wakeFlag.store(false, std::memory_order_release);
+    }
+    drive->workerSleeping.store(false, std::memory_order_release);
+}
+
+} // namespace
+
 uint32_t CFileDevice::workerMain(void* argument) {
     auto* drive = static_cast<S_FILE_DRIVE*>(argument);
+    bool more = false;
     for (;;) {
-        // Work usually follows work closely; poll a while before sleeping. A wake taken from
-        // the flag may leave the event set, which costs one empty step at most.
-        bool woken = false;
-        for (int poll = 0; poll < kEventPolls && !woken; ++poll) {
-            // Read before writing, so the poll leaves the line shared until work arrives.
-            woken = drive->wakeFlag.load(std::memory_order_acquire) &&
-                    drive->wakeFlag.exchange(false, std::memory_order_acq_rel);
-            if (!woken)
-                pausePoll(poll);
-        }
-        if (!woken) {
-            platform::WaitForSingleObject(drive->wakeEvent, platform::kInfinite);
-            drive->wakeFlag.store(false, std::memory_order_release);
-        }
-        {
-            CFileLockGuard guard(drive->lock);
-            if (!drive->running)
-                return 0;
-        }
+        // With requests still queued the next step follows at once, without a wake.
+        if (!more)
+            waitForWork(drive);
+        if (!drive->running.load(std::memory_order_acquire))
+            return 0;
         drive->device->step(drive, nullptr);
         drive->device->afterStep(drive);
-        bool more = false;
-        {
-            CFileLockGuard guard(drive->lock);
-            more = !drivesQueuesEmpty(drive);
-        }
-        if (more)
-            wakeDrive(drive);
+        more = drive->queuedCount.load(std::memory_order_acquire) != 0;
     }
 }
 
@@ -322,8 +344,10 @@ bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report) {
     int32_t kind = 0;
     {
         CFileLockGuard guard(drive->lock);
-        // Requests whose priority changed move to the tail of their new queue.
-        for (int32_t queue = kDriveQueueCount - 1; queue >= 0; --queue) {
+        // Requests whose priority changed move to the tail of their new queue. Only a priority
+        // change moves a request off its queue's level, so without one there is nothing to do.
+        const bool resort = drive->prioritiesChanged.exchange(false, std::memory_order_acq_rel);
+        for (int32_t queue = kDriveQueueCount - 1; resort && queue >= 0; --queue) {
             for (S_FILE_REQUEST* r = drive->queueHead[queue]; r != nullptr;) {
                 S_FILE_REQUEST* next = r->queueNext;
                 int32_t priority = 0;

@@ -1,6 +1,7 @@
 // Directory listings over the engine file device reached through the engine system.
 #include "vxgl/FileFind.h"
 
+#include "FileDeviceAccess.h"
 #include "vxgl/FileDevice.h"
 #include "vxgl/FileDeviceText.h"
 #include "vxgl/System.h"
@@ -9,29 +10,13 @@
 
 namespace vxgl {
 
-namespace {
-
-CFileDevice* device() {
-    CDX11System* system = getSystem();
-    return system != nullptr ? system->getFileDevice() : nullptr;
-}
-
-} // namespace
-
-#define VXGL_FIND_GATE()                  \
-    CFileDevice* files = device();        \
-    if (files == nullptr)                 \
-        return kFileErrNoDevice;          \
-    if (m_handle == 0)                    \
-        return kFileErrNotOpen
-
 CFileFind::~CFileFind() {
     if (m_handle != 0)
         abort();
 }
 
 int32_t CFileFind::findFirst(const char* pattern, uint32_t flags, int32_t priority, bool noWait) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr)
         return kFileErrNoDevice;
     if (m_handle != 0)
@@ -45,12 +30,12 @@ int32_t CFileFind::findFirst(const char* pattern, uint32_t flags, int32_t priori
 }
 
 int32_t CFileFind::findNext(bool noWait) {
-    VXGL_FIND_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->findNext(m_handle, &m_entry, noWait);
 }
 
 int32_t CFileFind::close(bool noWait) {
-    VXGL_FIND_GATE();
+    VXGL_FILE_HANDLE_GATE();
     uint64_t handle = m_handle;
     const int32_t result = files->findClose(&handle, noWait);
     if (result == kFileOk && handle == 0)
@@ -59,7 +44,7 @@ int32_t CFileFind::close(bool noWait) {
 }
 
 int32_t CFileFind::abort() {
-    VXGL_FIND_GATE();
+    VXGL_FILE_HANDLE_GATE();
     const int32_t result = files->abortFind(m_handle);
     if (result == kFileOk || result == kFileErrBadHandle)
         m_handle = 0;
@@ -67,29 +52,29 @@ int32_t CFileFind::abort() {
 }
 
 int32_t CFileFind::cancel(bool noWait) {
-    VXGL_FIND_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->cancel(m_handle, noWait);
 }
 
 int32_t CFileFind::getState(int32_t* error) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr || m_handle == 0)
         return kRequestIdle;
     return files->getState(m_handle, error);
 }
 
 int32_t CFileFind::wait(int32_t* state) {
-    VXGL_FIND_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->wait(m_handle, state);
 }
 
 int32_t CFileFind::setPriority(int32_t priority) {
-    VXGL_FIND_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->setPriority(m_handle, priority);
 }
 
 int32_t CFileFind::getPriority() {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     return files != nullptr && m_handle != 0 ? files->getPriority(m_handle) : 2;
 }
 
@@ -100,7 +85,7 @@ const char* CFileFind::getPath() const {
 const char* CFileFind::getFileName() const {
     if (m_entry.kind == kFileKindNone)
         return nullptr;
-    const CFileDevice* files = device();
+    const CFileDevice* files = systemFileDevice();
     const uint32_t codePage = files != nullptr ? files->getCodePage() : platform::kCodePageAnsi;
     const char* name = nullptr;
     for (const char* c = m_entry.path; c != nullptr && *c != 0; c = filetext::nextChar(c, codePage))
@@ -113,7 +98,5 @@ bool CFileFind::isDotEntry() const {
     const char* name = getFileName();
     return name != nullptr && (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0);
 }
-
-#undef VXGL_FIND_GATE
 
 } // namespace vxgl

@@ -75,6 +75,18 @@ void detachFromMount(S_FILE_REQUEST* request) {
     request->mount = nullptr;
 }
 
+// Fills the fields every kind of command block shares for its first user (the command's lock
+// held).
+void bindCommand(S_FILE_COMMAND* command, int32_t kind, uint32_t flags, const WChar* path, S_FILE_MOUNT* mount,
+                 uint32_t media) {
+    command->kind = kind;
+    command->flags = flags;
+    filetext::copy(command->path, kFilePathCapacity, path);
+    command->mount = mount;
+    command->users = 1;
+    command->media = media;
+}
+
 uint64_t newHandle(const S_FILE_REQUEST* request) {
     const uint64_t sequence = g_handleSequence.fetch_add(1, std::memory_order_relaxed) & kHandleSequenceMask;
     return ((uint64_t(request->index) + kHandleIndexBias) << kHandleSequenceBits) | sequence;
@@ -166,6 +178,71 @@ int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle) {
     return kFileErrInternal;
 }
 
+int32_t CFileDevice::liveRequest(uint64_t handle, S_FILE_REQUEST** request) {
+    *request = nullptr;
+    if (m_initialised == 0)
+        return kFileErrNoDevice;
+    *request = requestOf(handle);
+    return *request == nullptr ? kFileErrBadHandle : kFileOk;
+}
+
+int32_t CFileDevice::resolveForOpen(const WChar* path, uint32_t flags, S_FILE_MOUNT** mount, WChar* relative,
+                                    int32_t* resolved) {
+    *mount = nullptr;
+    *resolved = kFileErrBadPath;
+    if ((flags & kOpenNativePath) != 0)
+        return kFileOk;
+    *resolved = resolve(path, mount, relative, u'/');
+    return *resolved != kFileOk && (flags & kOpenNoNativeFallback) != 0 ? *resolved : kFileOk;
+}
+
+int32_t CFileDevice::nativeMountOf(const WChar* path, WChar* relative, S_FILE_MOUNT** mount) {
+    if (platform::_wfullpath(relative, path, kFilePathCapacity) == nullptr)
+        return kFileErrBadPath;
+    const WChar root[4] = {relative[0], u':', u'\\', 0};
+    S_FILE_DRIVE* drive = driveForType(platform::GetDriveTypeW(root));
+    if (drive == nullptr)
+        return kFileErrBadPath;
+    filetext::replaceAll(relative, u'\\', u'/');
+    *mount = &drive->privateMount;
+    return kFileOk;
+}
+
+int32_t CFileDevice::submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive) {
+    int32_t result = kFileOk;
+    if ((flags & kOpenAccessMask) == 0)
+        result = kFileErrInvalid;
+    else if ((flags & kOpenWrite) != 0 && !canWrite(drive))
+        result = kFileErrNoWriteAccess;
+    else
+        result = submit(request, kRequestOpenPending, drive);
+    if (result != kFileOk)
+        releaseRequest(request);
+    return result;
+}
+
+int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle) {
+    const int32_t result = waitFor(request, issued);
+    if (result != kFileOk) {
+        CFileLockGuard guard(m_lock);
+        if (request->handle == issued)
+            releaseRequest(request);
+        return result;
+    }
+    *handle = issued;
+    return kFileOk;
+}
+
+int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle) {
+    waitForDone(request);
+    CFileLockGuard requestGuard(request->lock);
+    if (request->handle != issued) {
+        *handle = 0;
+        return kFileOk;
+    }
+    return request->state == kRequestError ? request->error : kFileErrInternal;
+}
+
 void CFileDevice::releaseRequest(S_FILE_REQUEST* request) {
     CFileLockGuard deviceGuard(m_lock);
     if (S_FILE_DRIVE* drive = request->queuedOn) {
@@ -220,28 +297,20 @@ int32_t CFileDevice::open(const char* path, uint32_t flags, int32_t priority, ui
             return kFileErrText;
         S_FILE_MOUNT* mount = nullptr;
         int32_t resolved = kFileErrBadPath;
-        if ((flags & kOpenNativePath) == 0) {
-            resolved = resolve(wide, &mount, relative, u'/');
-            if (resolved != kFileOk && (flags & kOpenNoNativeFallback) != 0)
-                return resolved;
-        }
+        if (const int32_t failed = resolveForOpen(wide, flags, &mount, relative, &resolved); failed != kFileOk)
+            return failed;
         if (mount == nullptr) {
             if ((flags & kOpenNativePath) == 0 && !m_nativeAllowed)
                 return kFileErrBadPath;
-            S_FILE_DRIVE* drive = nullptr;
             if (wide[0] == u'\\' && wide[1] == u'\\') {
-                drive = m_drives[kDriveNetwork];
-                filetext::copyWithSeparator(relative, kFilePathCapacity, wide, u'/');
-            } else {
-                if (platform::_wfullpath(relative, wide, kFilePathCapacity) == nullptr)
+                S_FILE_DRIVE* drive = m_drives[kDriveNetwork];
+                if (drive == nullptr)
                     return kFileErrBadPath;
-                const WChar root[4] = {relative[0], u':', u'\\', 0};
-                drive = driveForType(platform::GetDriveTypeW(root));
-                filetext::replaceAll(relative, u'\\', u'/');
+                filetext::copyWithSeparator(relative, kFilePathCapacity, wide, u'/');
+                mount = &drive->privateMount;
+            } else if (const int32_t native = nativeMountOf(wide, relative, &mount); native != kFileOk) {
+                return native;
             }
-            if (drive == nullptr)
-                return kFileErrBadPath;
-            mount = &drive->privateMount;
         }
         S_FILE_COMMAND* command = nullptr;
         if (const int32_t taken = takeSlots(&command, &request); taken != kFileOk)
@@ -249,41 +318,17 @@ int32_t CFileDevice::open(const char* path, uint32_t flags, int32_t priority, ui
         S_FILE_DRIVE* drive = mount->drive;
         {
             CFileLockGuard commandGuard(command->lock);
-            command->kind = kCommandNative;
-            command->flags = flags;
+            bindCommand(command, kCommandNative, flags, relative, mount, drive->media);
             command->nativeHandle = platform::kInvalidFileHandle;
-            filetext::copy(command->path, kFilePathCapacity, relative);
-            command->mount = mount;
-            command->users = 1;
-            command->media = drive->media;
         }
         prepareRequest(request, mount, command, flags, priority, kRequestKindFile, drive);
-        int32_t result = kFileOk;
-        if ((flags & kOpenAccessMask) == 0)
-            result = kFileErrInvalid;
-        else if ((flags & kOpenWrite) != 0 && !canWrite(drive))
-            result = kFileErrNoWriteAccess;
-        else
-            result = submit(request, kRequestOpenPending, drive);
-        if (result != kFileOk) {
-            releaseRequest(request);
+        if (const int32_t result = submitOpen(request, flags, drive); result != kFileOk)
             return result;
-        }
         issued = request->handle;
         if (noWait)
             *handle = issued;
     }
-    if (noWait)
-        return kFileOk;
-    const int32_t result = waitFor(request, issued);
-    if (result != kFileOk) {
-        CFileLockGuard guard(m_lock);
-        if (request->handle == issued)
-            releaseRequest(request);
-        return result;
-    }
-    *handle = issued;
-    return kFileOk;
+    return noWait ? kFileOk : awaitOpened(request, issued, handle);
 }
 
 int32_t CFileDevice::openWithCallbacks(const char* path, uint32_t flags, int32_t priority,
@@ -314,44 +359,20 @@ int32_t CFileDevice::openWithCallbacks(const char* path, uint32_t flags, int32_t
             return taken;
         {
             CFileLockGuard commandGuard(command->lock);
-            command->kind = kCommandCallback;
-            command->flags = flags;
-            filetext::copy(command->path, kFilePathCapacity, wide);
+            bindCommand(command, kCommandCallback, flags, wide, &drive->privateMount, drive->media);
             command->callbacks = *callbacks;
             command->callbackOpen = false;
             command->userData = userData;
             command->callbackPosition = 0;
-            command->mount = &drive->privateMount;
-            command->users = 1;
-            command->media = drive->media;
         }
         prepareRequest(request, &drive->privateMount, command, flags, priority, kRequestKindCallback, drive);
-        int32_t result = kFileOk;
-        if ((flags & kOpenAccessMask) == 0)
-            result = kFileErrInvalid;
-        else if ((flags & kOpenWrite) != 0 && !canWrite(drive))
-            result = kFileErrNoWriteAccess;
-        else
-            result = submit(request, kRequestOpenPending, drive);
-        if (result != kFileOk) {
-            releaseRequest(request);
+        if (const int32_t result = submitOpen(request, flags, drive); result != kFileOk)
             return result;
-        }
         issued = request->handle;
         if (noWait)
             *handle = issued;
     }
-    if (noWait)
-        return kFileOk;
-    const int32_t result = waitFor(request, issued);
-    if (result != kFileOk) {
-        CFileLockGuard guard(m_lock);
-        if (request->handle == issued)
-            releaseRequest(request);
-        return result;
-    }
-    *handle = issued;
-    return kFileOk;
+    return noWait ? kFileOk : awaitOpened(request, issued, handle);
 }
 
 int32_t CFileDevice::openSubRange(uint64_t source, uint64_t offset, uint64_t length, uint32_t flags, int32_t priority,
@@ -453,11 +474,8 @@ int32_t CFileDevice::findFirst(const char* pattern, uint32_t flags, int32_t prio
         filetext::copyCount(directory, wide, int32_t(name - wide));
         S_FILE_MOUNT* mount = nullptr;
         int32_t resolved = kFileErrBadPath;
-        if ((flags & kOpenNativePath) == 0) {
-            resolved = resolve(directory, &mount, relative, u'/');
-            if (resolved != kFileOk && (flags & kOpenNoNativeFallback) != 0)
-                return resolved;
-        }
+        if (const int32_t failed = resolveForOpen(directory, flags, &mount, relative, &resolved); failed != kFileOk)
+            return failed;
         const bool mountList = resolved == kFileOk && mount == nullptr;
         if (mount != nullptr) {
             const int32_t length = filetext::length(relative);
@@ -472,14 +490,8 @@ int32_t CFileDevice::findFirst(const char* pattern, uint32_t flags, int32_t prio
         } else {
             if ((flags & kOpenNativePath) == 0 && !m_nativeAllowed)
                 return kFileErrBadPath;
-            if (platform::_wfullpath(relative, wide, kFilePathCapacity) == nullptr)
-                return kFileErrBadPath;
-            const WChar root[4] = {relative[0], u':', u'\\', 0};
-            S_FILE_DRIVE* drive = driveForType(platform::GetDriveTypeW(root));
-            if (drive == nullptr)
-                return kFileErrBadPath;
-            filetext::replaceAll(relative, u'\\', u'/');
-            mount = &drive->privateMount;
+            if (const int32_t native = nativeMountOf(wide, relative, &mount); native != kFileOk)
+                return native;
         }
         S_FILE_COMMAND* command = nullptr;
         if (const int32_t taken = takeSlots(&command, &request); taken != kFileOk)
@@ -487,13 +499,8 @@ int32_t CFileDevice::findFirst(const char* pattern, uint32_t flags, int32_t prio
         S_FILE_DRIVE* drive = mount != nullptr ? mount->drive : nullptr;
         {
             CFileLockGuard commandGuard(command->lock);
-            command->kind = kCommandFinder;
-            command->flags = flags;
+            bindCommand(command, kCommandFinder, flags, relative, mount, drive != nullptr ? drive->media : 0);
             command->findHandle = platform::kInvalidFindHandle;
-            filetext::copy(command->path, kFilePathCapacity, relative);
-            command->mount = mount;
-            command->users = 1;
-            command->media = drive != nullptr ? drive->media : 0;
         }
         prepareRequest(request, mount, command, flags, priority, kRequestKindFinder, drive);
         if (mountList) {
@@ -517,28 +524,15 @@ int32_t CFileDevice::findFirst(const char* pattern, uint32_t flags, int32_t prio
         if (noWait)
             *handle = issued;
     }
-    if (noWait)
-        return kFileOk;
-    const int32_t result = waitFor(request, issued);
-    if (result != kFileOk) {
-        CFileLockGuard guard(m_lock);
-        if (request->handle == issued)
-            releaseRequest(request);
-        return result;
-    }
-    *handle = issued;
-    return kFileOk;
+    return noWait ? kFileOk : awaitOpened(request, issued, handle);
 }
 
 int32_t CFileDevice::findNext(uint64_t handle, S_FILE_INFO* info, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        request = requestOf(handle);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+            return live;
         S_FILE_DRIVE* drive = nullptr;
         {
             CFileLockGuard requestGuard(request->lock);
@@ -576,11 +570,8 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        request = requestOf(issued);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        if (const int32_t live = liveRequest(issued, &request); live != kFileOk)
+            return live;
         S_FILE_DRIVE* drive = nullptr;
         {
             CFileLockGuard requestGuard(request->lock);
@@ -602,15 +593,7 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
         if (const int32_t result = submit(request, kRequestClosePending, drive); result != kFileOk)
             return result;
     }
-    if (noWait)
-        return kFileOk;
-    waitForDone(request);
-    CFileLockGuard requestGuard(request->lock);
-    if (request->handle != issued) {
-        *handle = 0;
-        return kFileOk;
-    }
-    return request->state == kRequestError ? request->error : kFileErrInternal;
+    return noWait ? kFileOk : awaitClosed(request, issued, handle);
 }
 
 // ---- transfers ----
@@ -620,11 +603,8 @@ int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uin
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        request = requestOf(handle);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+            return live;
         S_FILE_DRIVE* drive = nullptr;
         {
             CFileLockGuard requestGuard(request->lock);
@@ -691,11 +671,9 @@ int32_t CFileDevice::writeAt(uint64_t handle, uint64_t offset, const void* buffe
 
 int32_t CFileDevice::seek(uint64_t handle, int64_t offset, int32_t origin, uint64_t* position, bool noClamp) {
     CFileLockGuard guard(m_lock);
-    if (m_initialised == 0)
-        return kFileErrNoDevice;
-    S_FILE_REQUEST* request = requestOf(handle);
-    if (request == nullptr)
-        return kFileErrBadHandle;
+    S_FILE_REQUEST* request = nullptr;
+    if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+        return live;
     CFileLockGuard requestGuard(request->lock);
     if (request->state == kRequestIdle)
         return kFileErrNotOpen;
@@ -728,11 +706,8 @@ int32_t CFileDevice::flush(uint64_t handle, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        request = requestOf(handle);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+            return live;
         S_FILE_DRIVE* drive = nullptr;
         {
             CFileLockGuard requestGuard(request->lock);
@@ -759,11 +734,8 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        request = requestOf(issued);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        if (const int32_t live = liveRequest(issued, &request); live != kFileOk)
+            return live;
         S_FILE_DRIVE* drive = nullptr;
         int32_t users = 0;
         {
@@ -788,26 +760,15 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
         if (const int32_t result = submit(request, kRequestClosePending, drive); result != kFileOk)
             return result;
     }
-    if (noWait)
-        return kFileOk;
-    waitForDone(request);
-    CFileLockGuard requestGuard(request->lock);
-    if (request->handle != issued) {
-        *handle = 0;
-        return kFileOk;
-    }
-    return request->state == kRequestError ? request->error : kFileErrInternal;
+    return noWait ? kFileOk : awaitClosed(request, issued, handle);
 }
 
 int32_t CFileDevice::cancel(uint64_t handle, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        request = requestOf(handle);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+            return live;
         CFileLockGuard requestGuard(request->lock);
         if (!isPending(request->state))
             return kFileErrNothingToCancel;
@@ -823,11 +784,8 @@ int32_t CFileDevice::abortRequest(uint64_t handle, bool finder) {
         S_FILE_REQUEST* request = nullptr;
         {
             CFileLockGuard guard(m_lock);
-            if (m_initialised == 0)
-                return kFileErrNoDevice;
-            request = requestOf(handle);
-            if (request == nullptr)
-                return kFileErrBadHandle;
+            if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+                return live;
         }
         if (cancel(handle, true) != kFileErrNothingToCancel)
             waitForDone(request);
@@ -856,11 +814,9 @@ int32_t CFileDevice::abortFind(uint64_t handle) {
 
 int32_t CFileDevice::clearError(uint64_t handle) {
     CFileLockGuard guard(m_lock);
-    if (m_initialised == 0)
-        return kFileErrNoDevice;
-    S_FILE_REQUEST* request = requestOf(handle);
-    if (request == nullptr)
-        return kFileErrBadHandle;
+    S_FILE_REQUEST* request = nullptr;
+    if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+        return live;
     CFileLockGuard requestGuard(request->lock);
     if (request->state == kRequestError) {
         request->state = kRequestDone;
@@ -873,11 +829,8 @@ int32_t CFileDevice::wait(uint64_t handle, int32_t* state) {
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        request = requestOf(handle);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+            return live;
     }
     waitForDone(request);
     CFileLockGuard requestGuard(request->lock);
@@ -934,11 +887,9 @@ int32_t CFileDevice::getPriority(uint64_t handle) {
 
 int32_t CFileDevice::setPriority(uint64_t handle, int32_t priority) {
     CFileLockGuard guard(m_lock);
-    if (m_initialised == 0)
-        return kFileErrNoDevice;
-    S_FILE_REQUEST* request = requestOf(handle);
-    if (request == nullptr)
-        return kFileErrBadHandle;
+    S_FILE_REQUEST* request = nullptr;
+    if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+        return live;
     // A priority outside the queues could never be served; it is refused here rather than
     // failing the next submission.
     if (priority < 0 || priority >= kDriveQueueCount)
@@ -947,6 +898,10 @@ int32_t CFileDevice::setPriority(uint64_t handle, int32_t priority) {
     if (request->state == kRequestIdle)
         return kFileErrNotOpen;
     request->priority = priority;
+    // The request may sit in a queue of any drive; each re-sorts its queues at its next step.
+    for (S_FILE_DRIVE* drive : m_drives)
+        if (drive != nullptr)
+            drive->prioritiesChanged.store(true, std::memory_order_release);
     return kFileOk;
 }
 
@@ -956,11 +911,9 @@ int32_t CFileDevice::getHandleInfo(uint64_t handle, S_FILE_INFO* info) {
     WChar path[kFilePathCapacity] = {};
     {
         CFileLockGuard guard(m_lock);
-        if (m_initialised == 0)
-            return kFileErrNoDevice;
-        S_FILE_REQUEST* request = requestOf(handle);
-        if (request == nullptr)
-            return kFileErrBadHandle;
+        S_FILE_REQUEST* request = nullptr;
+        if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
+            return live;
         CFileLockGuard requestGuard(request->lock);
         if (request->kind == kRequestKindFinder)
             return kFileErrWrongKind;

@@ -1,27 +1,11 @@
 // The file object over the engine file device reached through the engine system.
 #include "vxgl/NormalFile.h"
 
+#include "FileDeviceAccess.h"
 #include "vxgl/FileDevice.h"
 #include "vxgl/System.h"
 
 namespace vxgl {
-
-namespace {
-
-CFileDevice* device() {
-    CDX11System* system = getSystem();
-    return system != nullptr ? system->getFileDevice() : nullptr;
-}
-
-} // namespace
-
-// Answers from the enclosing operation when there is no device or no handle.
-#define VXGL_FILE_GATE()                  \
-    CFileDevice* files = device();        \
-    if (files == nullptr)                 \
-        return kFileErrNoDevice;          \
-    if (m_handle == 0)                    \
-        return kFileErrNotOpen
 
 CNormalFile::~CNormalFile() {
     if (m_handle != 0)
@@ -29,7 +13,7 @@ CNormalFile::~CNormalFile() {
 }
 
 int32_t CNormalFile::close(bool noWait) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     uint64_t handle = m_handle;
     const int32_t result = files->close(&handle, noWait);
     if (handle == 0 || result == kFileErrBadHandle)
@@ -38,7 +22,7 @@ int32_t CNormalFile::close(bool noWait) {
 }
 
 int32_t CNormalFile::abortAndClose() {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     const int32_t result = files->abortAndClose(m_handle);
     if (result == kFileOk || result == kFileErrBadHandle)
         m_handle = 0;
@@ -46,69 +30,69 @@ int32_t CNormalFile::abortAndClose() {
 }
 
 int32_t CNormalFile::read(void* buffer, uint64_t count, uint64_t* countRead, bool noWait) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->read(m_handle, buffer, count, countRead, noWait);
 }
 
 int32_t CNormalFile::write(const void* buffer, uint64_t count, uint64_t* countWritten, bool noWait) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->write(m_handle, buffer, count, countWritten, noWait);
 }
 
 int32_t CNormalFile::cancel(bool noWait) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->cancel(m_handle, noWait);
 }
 
 int32_t CNormalFile::clearError() {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->clearError(m_handle);
 }
 
 int32_t CNormalFile::getState(int32_t* error) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr || m_handle == 0)
         return kRequestIdle;
     return files->getState(m_handle, error);
 }
 
 int32_t CNormalFile::wait(int32_t* state) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->wait(m_handle, state);
 }
 
 int32_t CNormalFile::seek(int64_t offset, int32_t origin, uint64_t* position) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->seek(m_handle, offset, origin, position, false);
 }
 
 int32_t CNormalFile::setPriority(int32_t priority) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->setPriority(m_handle, priority);
 }
 
 uint64_t CNormalFile::getSize() {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     return files != nullptr && m_handle != 0 ? files->getSize(m_handle) : 0;
 }
 
 uint64_t CNormalFile::getPosition() {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     return files != nullptr && m_handle != 0 ? files->getPosition(m_handle) : 0;
 }
 
 int32_t CNormalFile::getPriority() {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     return files != nullptr && m_handle != 0 ? files->getPriority(m_handle) : 2;
 }
 
 bool CNormalFile::heldHandleBusy() {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     return m_handle != 0 && files != nullptr && files->getState(m_handle, nullptr) != kRequestIdle;
 }
 
 int32_t CNormalFile::open(const char* path, uint32_t flags, int32_t priority, uint32_t word, bool noWait) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr)
         return kFileErrNoDevice;
     if (heldHandleBusy())
@@ -122,7 +106,7 @@ int32_t CNormalFile::open(const char* path, uint32_t flags, int32_t priority, ui
 
 int32_t CNormalFile::openSubRange(CNormalFile& source, uint64_t offset, uint64_t length, uint32_t flags,
                                   int32_t priority) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr)
         return kFileErrNoDevice;
     if (heldHandleBusy())
@@ -135,22 +119,22 @@ int32_t CNormalFile::openSubRange(CNormalFile& source, uint64_t offset, uint64_t
 }
 
 int32_t CNormalFile::flush(bool noWait) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->flush(m_handle, noWait);
 }
 
 int32_t CNormalFile::getInfo(S_FILE_INFO* info) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->getHandleInfo(m_handle, info);
 }
 
 int32_t CNormalFile::getCachedLength(uint64_t* length, bool touch) {
-    VXGL_FILE_GATE();
+    VXGL_FILE_HANDLE_GATE();
     return files->getCachedLengthOfHandle(m_handle, length, touch);
 }
 
 int32_t CNormalFile::attachHandle(uint64_t handle) {
-    if (device() == nullptr)
+    if (systemFileDevice() == nullptr)
         return kFileErrNoDevice;
     if (heldHandleBusy())
         return kFileErrAlreadyOpen;
@@ -163,7 +147,5 @@ uint64_t CNormalFile::detachHandle() {
     m_handle = 0;
     return handle;
 }
-
-#undef VXGL_FILE_GATE
 
 } // namespace vxgl

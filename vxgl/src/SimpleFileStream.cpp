@@ -1,23 +1,15 @@
 // File streams over the engine file device reached through the engine system.
 #include "vxgl/SimpleFileStream.h"
 
+#include "FileDeviceAccess.h"
 #include "vxgl/FileDevice.h"
 #include "vxgl/System.h"
 
 namespace vxgl {
 
-namespace {
-
-CFileDevice* device() {
-    CDX11System* system = getSystem();
-    return system != nullptr ? system->getFileDevice() : nullptr;
-}
-
-} // namespace
-
 bool CSimpleFileInputStream::open(const char* path, uint32_t flags, int32_t priority, uint32_t word) {
     close();
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     uint64_t handle = 0;
     if (files == nullptr || files->open(path, flags | kOpenRead, priority, &handle, word, false) != kFileOk)
         return false;
@@ -28,7 +20,7 @@ bool CSimpleFileInputStream::open(const char* path, uint32_t flags, int32_t prio
 bool CSimpleFileInputStream::openSubRange(uint64_t source, uint64_t offset, uint64_t length, uint32_t flags,
                                           int32_t priority) {
     close();
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     uint64_t handle = 0;
     if (files == nullptr || files->openSubRange(source, offset, length, flags | kOpenRead, priority, &handle) != kFileOk)
         return false;
@@ -39,13 +31,13 @@ bool CSimpleFileInputStream::openSubRange(uint64_t source, uint64_t offset, uint
 void CSimpleFileInputStream::close() {
     if (m_handle == 0)
         return;
-    if (CFileDevice* files = device())
+    if (CFileDevice* files = systemFileDevice())
         files->close(&m_handle, false);
     m_handle = 0;
 }
 
 uint64_t CSimpleFileInputStream::skip(uint64_t count) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr || m_handle == 0)
         return 0;
     const uint64_t before = files->getPosition(m_handle);
@@ -62,7 +54,7 @@ int32_t CSimpleFileInputStream::readByte(uint8_t* byte) {
 }
 
 uint64_t CSimpleFileInputStream::read(void* buffer, uint64_t offset, uint64_t count) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr || m_handle == 0 || buffer == nullptr)
         return 0;
     uint64_t counted = 0;
@@ -72,17 +64,17 @@ uint64_t CSimpleFileInputStream::read(void* buffer, uint64_t offset, uint64_t co
 }
 
 uint64_t CSimpleFileInputStream::getPosition() {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     return files != nullptr ? files->getPosition(m_handle) : 0;
 }
 
 uint64_t CSimpleFileInputStream::getSize() {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     return files != nullptr ? files->getSize(m_handle) : 0;
 }
 
 uint64_t CSimpleFileInputStream::seekTo(uint64_t position) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr || m_handle == 0)
         return 0;
     const uint64_t before = files->getPosition(m_handle);
@@ -97,7 +89,7 @@ uint64_t CSimpleFileInputStream::seekTo(uint64_t position) {
 
 bool CSimpleFileOutputStream::open(const char* path, uint32_t flags, int32_t priority, uint32_t word) {
     close();
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     uint64_t handle = 0;
     if (files == nullptr ||
         files->open(path, flags | kOpenWrite | kOpenCreate, priority, &handle, word, false) != kFileOk)
@@ -109,7 +101,7 @@ bool CSimpleFileOutputStream::open(const char* path, uint32_t flags, int32_t pri
 void CSimpleFileOutputStream::close() {
     if (m_handle == 0)
         return;
-    if (CFileDevice* files = device())
+    if (CFileDevice* files = systemFileDevice())
         files->close(&m_handle, false);
     m_handle = 0;
 }
@@ -119,7 +111,7 @@ int32_t CSimpleFileOutputStream::writeByte(uint8_t byte) {
 }
 
 uint64_t CSimpleFileOutputStream::write(const void* buffer, uint64_t offset, uint64_t count) {
-    CFileDevice* files = device();
+    CFileDevice* files = systemFileDevice();
     if (files == nullptr || m_handle == 0 || buffer == nullptr)
         return 0;
     uint64_t counted = 0;

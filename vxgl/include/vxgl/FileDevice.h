@@ -152,6 +152,11 @@ private:
     S_FILE_MOUNT* findMount(const WChar* name);
     int32_t resolve(const WChar* path, S_FILE_MOUNT** mount, WChar* relative, WChar separator);
     int32_t nativePathOf(const char* path, WChar* native, S_FILE_MOUNT** mount, WChar* relative);
+    // The native path of a device path, built under the device lock and usable after it is
+    // released; key and devicePath, when given, receive the names the caches know the file by.
+    int32_t lockedNativePath(const char* path, WChar* native, WChar* key, WChar* devicePath);
+    // Forgets a file in both caches before it is deleted or renamed.
+    void dropFromCaches(const WChar* devicePath, const WChar* key);
     int32_t changeDirectoryW(const WChar* path);
     int32_t deviceText(const char* text, WChar* wide);
 
@@ -162,6 +167,24 @@ private:
                         int32_t priority, int32_t kind, S_FILE_DRIVE* drive);
     int32_t submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive);
     int32_t waitFor(S_FILE_REQUEST* request, uint64_t handle);
+    // The request of a live handle (device lock held): -12 without a device, -16 for a stale
+    // or unknown handle.
+    int32_t liveRequest(uint64_t handle, S_FILE_REQUEST** request);
+    // Resolves an open or find path unless the flags ask for a native path (device lock held);
+    // resolved receives the resolver's answer. Fails only when a failed resolution may not fall
+    // back to a native path.
+    int32_t resolveForOpen(const WChar* path, uint32_t flags, S_FILE_MOUNT** mount, WChar* relative,
+                           int32_t* resolved);
+    // The private mount of the drive that serves a native path; relative receives the full path
+    // with "/" separators.
+    int32_t nativeMountOf(const WChar* path, WChar* relative, S_FILE_MOUNT** mount);
+    // Checks the access an open asks for and queues it; a refused open gives its slots back.
+    int32_t submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive);
+    // Waits for a queued open or find-first (device lock released); a failed one gives its
+    // slots back, a successful one hands out its handle.
+    int32_t awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle);
+    // Waits for a queued close: success once the record was released.
+    int32_t awaitClosed(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle);
     int32_t readOrWrite(uint64_t handle, bool write, bool atOffset, uint64_t offset, void* buffer, uint64_t count,
                         uint64_t* counted, bool noClamp, bool noWait);
     int32_t listMounts(S_FILE_REQUEST* request, S_FILE_MOUNT* after, const WChar* pattern, S_FILE_INFO* info);
