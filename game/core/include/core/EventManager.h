@@ -1,0 +1,55 @@
+// The event list a game-mode manager owns: events queued by the story and scripts, the running
+// one at the front. The manager asks it whether events run, takes the running event's commands
+// from it, and is told when events start, end, are queued or removed. The event system grows the
+// events' own executors and command files on this base; here an event is a number and a list of
+// commands handed out in order, finished once all of them have been handed out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "core/EventCmdArgList.h"
+
+class GameModeManager;
+
+// Code of the command that makes the manager's event step hand the frame back to the modes.
+inline constexpr uint32_t kEventCmdYield = 0x7F000000;
+
+class EventManager {
+public:
+    explicit EventManager(GameModeManager* manager) : m_manager(manager) {}
+    virtual ~EventManager() = default;
+    EventManager(const EventManager&) = delete;
+    EventManager& operator=(const EventManager&) = delete;
+
+    virtual void initialize() {}
+    // Queues an event (-1: an unnumbered one) and tells the manager.
+    virtual void startEvent(int32_t number, std::vector<EventCmdArgList> commands);
+    virtual bool isEventRunning() const { return !m_events.empty(); }
+    virtual bool isNumberedEventRunning() const { return !m_events.empty() && m_events.front().number != -1; }
+    // 1 when no event runs. A finished running event is removed (the manager is told); the answer
+    // is 0 when another event has become the running one. Otherwise 0 when the running event's
+    // next command is the yield command, else 1.
+    virtual int32_t advance(float dt);
+    // The running event's next command; true when out holds one.
+    virtual bool nextCommand(EventCmdArgList& out);
+    // The running event's own executor; false when no event runs or it does not take the command.
+    virtual bool execCommand(float dt, const EventCmdArgList& cmd) { return false; }
+    virtual bool queryCommand(const EventCmdArgList& cmd, EventQueryResult& result) { return false; }
+    virtual void stepRunningEvent(float dt) {}
+
+    GameModeManager* getManager() const { return m_manager; }
+    size_t getEventCount() const { return m_events.size(); }
+
+private:
+    struct Event {
+        int32_t number = -1;
+        std::vector<EventCmdArgList> commands;
+        size_t position = 0;
+    };
+
+    GameModeManager* m_manager;
+    std::deque<Event> m_events;
+};

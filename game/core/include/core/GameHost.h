@@ -1,0 +1,35 @@
+// The services of the rest of the program that the game-mode spine calls: the framework's quit
+// flag, frame clock, loading indicator and input state, the event character lists and the
+// button-help bar. Each owning subsystem fills in its share by installing a host; until then the
+// default host reaches what the framework already offers and does nothing for the rest.
+#pragma once
+
+#include <cstdint>
+
+class IGameHost {
+public:
+    virtual ~IGameHost() = default;
+
+    // The framework's quit request.
+    virtual bool isQuitRequested();
+    // Makes the next frame's time step 0 (the time spent building a mode is not passed on).
+    virtual void resetFrameClock() {}
+    // Hides the loading indicator and shows it again if it was shown.
+    virtual void restartNowLoading();
+    // Re-reads keyboard and pad and clears the pressed and released edges.
+    virtual void flushInput() {}
+    // Destroys every event character of a character list and empties it.
+    virtual void clearCharaList(int32_t list) {}
+    // Makes a character list the active one.
+    virtual void setCharaListActive(int32_t list, bool flag, int32_t a, int32_t b) {}
+    // The button-help bar's per-frame update and draw.
+    virtual void updateButtonHelp(float dt) {}
+    virtual void drawButtonHelp() {}
+    // The framework's clear colour, passed to the post-effect manager when a scene begins.
+    virtual uint32_t getClearColor();
+};
+
+// The installed host; never null (the default host when none is installed).
+IGameHost& getGameHost();
+// Installs host (null puts the default back). The host is not owned.
+void setGameHost(IGameHost* host);

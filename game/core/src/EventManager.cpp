@@ -1,0 +1,47 @@
+// The manager's event list.
+#include "core/EventManager.h"
+
+#include <utility>
+
+#include "core/GameModeManager.h"
+
+void EventManager::startEvent(int32_t number, std::vector<EventCmdArgList> commands) {
+    bool wasEmpty = m_events.empty();
+    Event event;
+    event.number = number;
+    event.commands = std::move(commands);
+    m_events.push_back(std::move(event));
+    if (m_manager == nullptr)
+        return;
+    if (wasEmpty)
+        m_manager->notifyEventStart();
+    m_manager->notifyEventAdded(int32_t(m_events.size()));
+}
+
+bool EventManager::nextCommand(EventCmdArgList& out) {
+    if (m_events.empty())
+        return false;
+    Event& running = m_events.front();
+    if (running.position >= running.commands.size())
+        return false;
+    out = running.commands[running.position++];
+    return !out.empty();
+}
+
+int32_t EventManager::advance(float dt) {
+    if (m_events.empty())
+        return 1;
+    Event& running = m_events.front();
+    if (running.position >= running.commands.size()) {
+        m_events.pop_front();
+        if (m_manager != nullptr)
+            m_manager->notifyEventRemoved(int32_t(m_events.size()));
+        if (m_events.empty()) {
+            if (m_manager != nullptr)
+                m_manager->notifyEventEnd();
+            return 1;
+        }
+        return 0;
+    }
+    return running.commands[running.position].getCode() == kEventCmdYield ? 0 : 1;
+}

@@ -1,0 +1,32 @@
+// The default game host: the framework's quit flag, loading indicator and clear colour.
+#include "core/GameHost.h"
+
+#include "ambrix/Framework.h"
+#include "ambrix/NowLoading.h"
+
+namespace {
+
+IGameHost g_defaultHost;
+IGameHost* g_host = nullptr;
+
+} // namespace
+
+bool IGameHost::isQuitRequested() {
+    ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
+}
+
+void IGameHost::restartNowLoading() {
+    ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    if (framework != nullptr && framework->getNowLoading() != nullptr)
+        framework->getNowLoading()->restart();
+}
+
+uint32_t IGameHost::getClearColor() {
+    ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr ? framework->getClearColor() : ambrix::AXFramework::kDefaultClearColor;
+}
+
+IGameHost& getGameHost() { return g_host != nullptr ? *g_host : g_defaultHost; }
+
+void setGameHost(IGameHost* host) { g_host = host; }

@@ -1,0 +1,57 @@
+// Request operations and manager accessors of the game-mode base.
+#include "core/GameModeBase.h"
+
+#include "core/GameModeManager.h"
+#include "core/PostEffectManager.h"
+
+EventManager* GameModeBase::getEventManager() const {
+    return m_manager != nullptr ? m_manager->getEventManager() : nullptr;
+}
+
+PostEffectManager* GameModeBase::getPostEffectManager() const {
+    return m_manager != nullptr ? m_manager->getPostEffectManager() : nullptr;
+}
+
+TimeScaleController* GameModeBase::getTimeScaleController() const {
+    return m_manager != nullptr ? m_manager->getTimeScaleController() : nullptr;
+}
+
+void GameModeBase::pushMode(int32_t layer, const GAMEMODE_CREATE_DATA& data) {
+    if (m_manager != nullptr)
+        m_manager->requestPush(layer, data);
+}
+
+void GameModeBase::popMode(int32_t layer) {
+    if (m_manager != nullptr)
+        m_manager->requestPop(layer);
+}
+
+void GameModeBase::changeMode(int32_t layer, const GAMEMODE_CREATE_DATA& data) {
+    if (m_manager != nullptr)
+        m_manager->requestChange(layer, data);
+}
+
+void GameModeBase::clearLayer(int32_t layer) {
+    if (m_manager != nullptr)
+        m_manager->requestClear(layer);
+}
+
+void GameModeBase::addMode(int32_t layer, const GAMEMODE_CREATE_DATA& data) {
+    if (m_manager != nullptr)
+        m_manager->requestAdd(layer, data);
+}
+
+void GameModeBase::removeModeOfType(int32_t layer, const GAMEMODE_CREATE_DATA& data) {
+    if (m_manager != nullptr)
+        m_manager->requestRemoveType(layer, data);
+}
+
+void GameModeBase::flushRequests() {
+    if (m_manager != nullptr)
+        m_manager->processRequests();
+}
+
+void GameModeBase::resetPostEffects() {
+    if (PostEffectManager* postEffects = getPostEffectManager())
+        postEffects->restart(0);
+}

@@ -1,0 +1,42 @@
+// The creator table of the game-mode factory.
+#include "core/GameModeFactory.h"
+
+#include "core/GameModeType.h"
+
+namespace {
+
+// Fixed storage: nothing to give back before the heaps go.
+GameModeCreator g_creators[kGameModeTypeCount] = {};
+
+} // namespace
+
+bool isBuildableGameModeType(int32_t type) {
+    if (!isValidGameModeType(type))
+        return false;
+    switch (type) {
+    case GAME_MODE_TYPE_WORLDMAP:
+    case GAME_MODE_TYPE_CALENDAR_MENU:
+    case GAME_MODE_TYPE_DELIVERY:
+    case GAME_MODE_TYPE_QUEST:
+    case GAME_MODE_TYPE_ZOZ_IPU:
+        return false;
+    default:
+        return type < GAME_MODE_TYPE_EVENT_INFORMATION;
+    }
+}
+
+bool registerGameModeCreator(int32_t type, GameModeCreator creator) {
+    if (!isBuildableGameModeType(type))
+        return false;
+    g_creators[type] = creator;
+    return true;
+}
+
+GameModeCreator getGameModeCreator(int32_t type) {
+    return isBuildableGameModeType(type) ? g_creators[type] : nullptr;
+}
+
+IGameMode* createMode(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    GameModeCreator creator = getGameModeCreator(data.m_type);
+    return creator != nullptr ? creator(manager, data) : nullptr;
+}
