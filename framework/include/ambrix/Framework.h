@@ -85,6 +85,8 @@ public:
 
     float getFrameDelta() const { return m_frameDelta; }
     void setFrameDelta(float delta) { m_frameDelta = delta; }
+    // The next frame's delta time is 0 (its previous tick is taken afresh).
+    void setFirstFrame() { m_firstFrame = true; }
     float getRawFrameDelta() const { return m_rawFrameDelta; }
     float getMaxFrameDelta() const { return m_maxFrameDelta; }
     void setMaxFrameDelta() { m_maxFrameDelta = kMaxFrameDelta; }
