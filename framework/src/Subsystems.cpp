@@ -1,7 +1,11 @@
 // The default hook table: the services that exist so far, a headless graphics device for the rest.
 #include "ambrix/Subsystems.h"
 
+#include "ambrix/AXFileObject.h"
+#include "ambrix/AXTaskRunner.h"
 #include "ambrix/CpuInfo.h"
+#include "ambrix/Input.h"
+#include "ambrix/PathAlias.h"
 #include "ambrix/SteamServices.h"
 
 namespace ambrix {
@@ -19,6 +23,20 @@ void AXSubsystems::steamSetup() { ::steamSetup(); }
 void AXSubsystems::steamRunCallbacks() { ::steamRunCallbacks(); }
 void AXSubsystems::createCpuInfo() { ::createCpuInfo(); }
 void AXSubsystems::destroyCpuInfo() { ::destroyCpuInfo(); }
+void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) {
+    if (initFileSystem(heap))
+        registerPathAliases();
+}
+void AXSubsystems::stepFileObjects() { updateFileObjects(); }
+void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
+void AXSubsystems::startTaskLists() { initTaskLists(); }
+void AXSubsystems::stepTaskLists() { updateTaskLists(); }
+void AXSubsystems::endTaskLists() { shutdownTaskLists(); }
+void AXSubsystems::startInput() { initInput(); }
+void AXSubsystems::updateInput() { ::ambrix::updateInput(); }
+void AXSubsystems::updatePadVibration(float rawDelta) { ::ambrix::updatePadVibration(rawDelta); }
+void AXSubsystems::inputRenderHook() { renderInput(); }
+void AXSubsystems::endInput() { shutdownInput(); }
 
 AXGraphicsDevice* AXSubsystems::createGraphicsDevice(const AXDeviceParams&, vxgl::IMemoryAllocator* allocator) {
     return AXHeadlessGraphicsDevice::create(allocator, m_headlessConfig);

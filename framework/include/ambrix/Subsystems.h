@@ -34,12 +34,12 @@ public:
     virtual void releaseShaderGlobals() {}
 
     // ---- start-up, in call order (game thread) ----
-    virtual void startFileSystem(vxgl::IMemoryAllocator* heap) {}
+    virtual void startFileSystem(vxgl::IMemoryAllocator* heap);
     virtual void startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value) {}
-    virtual void startInput() {}
+    virtual void startInput();
     virtual void startSound(vxgl::IMemoryAllocator* heap) {}
     virtual void startShaderTables() {}
-    virtual void startTaskLists() {}
+    virtual void startTaskLists();
     virtual void startSceneRenderer() {}
     virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries) {}
     virtual void start2D() {}
@@ -50,20 +50,20 @@ public:
 
     // ---- one frame, in call order (game thread; the loading screen presents too) ----
     virtual void steamRunCallbacks();
-    virtual void stepFileObjects() {}
-    virtual void updateInput() {}
-    virtual void updatePadVibration(float rawDelta) {}
+    virtual void stepFileObjects();
+    virtual void updateInput();
+    virtual void updatePadVibration(float rawDelta);
     virtual void stepSound(float delta) {}
-    virtual void stepTaskLists() {}
+    virtual void stepTaskLists();
     // The input layer's hook inside a drawn frame.
-    virtual void inputRenderHook() {}
+    virtual void inputRenderHook();
     // The application's overlay, drawn under the loading screen's own picture.
     virtual void drawLoadingOverlay(AXGraphicsDevice* device) {}
     // Steps sound device 0 before a present, when it exists.
     virtual void stepSoundDevice() {}
 
     // ---- shut-down, in call order (main thread) ----
-    virtual void endTaskLists() {}
+    virtual void endTaskLists();
     virtual void endPostEffectRegistry() {}
     virtual void endEffectSystem() {}
     virtual void end2D() {}
@@ -71,10 +71,10 @@ public:
     virtual void endSceneRenderer() {}
     virtual void endShaderTables() {}
     virtual void endSound() {}
-    virtual void endInput() {}
+    virtual void endInput();
     virtual void endResourceLoader() {}
     virtual void releaseSpatialContext() {}
-    virtual void endFileSystem() {}
+    virtual void endFileSystem();
     virtual void destroyCpuInfo();
 
     // The headless device's settings (used while no real device exists).

@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "platform/ErrorCodes.h"
+
 namespace platform {
 
 using WCHAR = char16_t;
@@ -19,31 +21,7 @@ using WCHAR = char16_t;
 // Path buffers of the host's classic limit.
 constexpr int kMaxPath = 260;
 
-// ---- Windows error codes this layer reports ----
-constexpr uint32_t kErrorSuccess = 0;
-constexpr uint32_t kErrorFileNotFound = 2;
-constexpr uint32_t kErrorPathNotFound = 3;
-constexpr uint32_t kErrorTooManyOpenFiles = 4;
-constexpr uint32_t kErrorAccessDenied = 5;
-constexpr uint32_t kErrorInvalidHandle = 6;
-constexpr uint32_t kErrorNotEnoughMemory = 8;
-constexpr uint32_t kErrorWriteFault = 29;
-constexpr uint32_t kErrorReadFault = 30;
-constexpr uint32_t kErrorGenFailure = 31;
-constexpr uint32_t kErrorSharingViolation = 32;
-constexpr uint32_t kErrorHandleEof = 38;
-constexpr uint32_t kErrorBadNetPath = 53;
-constexpr uint32_t kErrorFileExists = 80;
-constexpr uint32_t kErrorInvalidParameter = 87;
-constexpr uint32_t kErrorDiskFull = 112;
-constexpr uint32_t kErrorInsufficientBuffer = 122;
-constexpr uint32_t kErrorInvalidName = 123;
-constexpr uint32_t kErrorDirNotEmpty = 145;
-constexpr uint32_t kErrorBadArguments = 160;
-constexpr uint32_t kErrorAlreadyExists = 183;
-constexpr uint32_t kErrorNoMoreFiles = 18;
-constexpr uint32_t kErrorFilenameTooLong = 206;
-constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
+// Windows error codes: platform/ErrorCodes.h.
 
 uint32_t GetLastError();
 void SetLastError(uint32_t error);

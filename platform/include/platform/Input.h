@@ -1,0 +1,284 @@
+// Keyboard and game pads, shaped after the two device interfaces the engine was written against:
+// a DirectInput-style interface that opens the keyboard (a 256-byte key state indexed by key code)
+// and game controllers (a 272-byte joystick state), and XInput-style pads read by user index.
+//
+// There are no physical devices here: every device is scripted. Tests drive the backend through
+// the calls at the end of this header; headless runs drive it from an input script file named by
+// the environment variable NERITH_INPUT_SCRIPT.
+//
+// Input script format (plain text, one step per line):
+//   # a comment runs to the end of the line; blank lines are ignored
+//   <frame> [control ...]
+// A step gives the complete set of controls held from <frame> on, until the next step; a step
+// with no controls lets everything go. Frames are decimal and strictly increasing. Frame n is the
+// n-th call of beginInputFrame, counting from 0 (the input layer calls it once per update, so the
+// first update is frame 0). Controls, separated by blanks:
+//   - a key name of the key-name table below (case-sensitive), e.g. ENTER, UP_ARROW, KEY_1;
+//   - PAD<n>: button n (0..127) of the scripted game controller;
+//   - <axis>=<value>: an axis of the scripted game controller, axis X, Y, Z, RX, RY or RZ,
+//     value -128..127 (unnamed axes rest at 0);
+//   - POV=<value>: its first hat in hundredths of a degree, 0..35999 (centred when not named).
+// A script that names any PAD, axis or POV control attaches one game controller at start.
+// A malformed script is rejected whole with a message naming the line; the run then has no
+// script. Example:
+//   60 ENTER
+//   62
+//   70 DOWN_ARROW PAD2 Y=-128
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Window.h"
+
+namespace platform {
+
+// ---- key codes ----
+
+constexpr size_t kKeyStateBytes = 256;
+// Bit 7 of a key-state byte marks the key as down.
+constexpr uint8_t kKeyDownBit = 0x80;
+
+struct KeyName {
+    const char* name;
+    uint8_t code; // index of the key in the 256-byte key state; never 0
+};
+
+// The one key-name table of the program: key bindings in the settings file and input scripts
+// name keys by these names. The order is fixed (bindings store the index).
+constexpr size_t kKeyNameCount = 106;
+extern const KeyName kKeyNames[kKeyNameCount];
+// Index of the entry whose name equals `name` exactly (case-sensitive); -1 when none or empty.
+int findKeyName(const char* name);
+
+// Codes the program names directly.
+constexpr uint8_t kKeyEscape = 0x01;
+constexpr uint8_t kKeyBackspace = 0x0E;
+constexpr uint8_t kKeyEnter = 0x1C;
+constexpr uint8_t kKeySpace = 0x39;
+constexpr uint8_t kKeyUpArrow = 0xC8;
+constexpr uint8_t kKeyLeftArrow = 0xCB;
+constexpr uint8_t kKeyRightArrow = 0xCD;
+constexpr uint8_t kKeyDownArrow = 0xD0;
+
+// ---- the DirectInput-style interface ----
+
+using DiResult = int32_t;
+constexpr DiResult kDiOk = 0;
+constexpr DiResult kDiNoEffect = 1;
+constexpr DiResult kDiErrGeneric = int32_t(0x80004005u);
+constexpr DiResult kDiErrInvalidParam = int32_t(0x80070057u);
+constexpr DiResult kDiErrNotAcquired = int32_t(0x8007000Cu);
+constexpr DiResult kDiErrInputLost = int32_t(0x8007001Eu);
+constexpr DiResult kDiErrDeviceNotReg = int32_t(0x80040154u);
+inline bool diSucceeded(DiResult result) { return result >= 0; }
+
+constexpr uint32_t kDirectInputVersion = 0x0800;
+constexpr uint32_t kDi8DevClassGameCtrl = 4;
+constexpr uint32_t kDiEdflAttachedOnly = 0x00000001;
+constexpr bool kDiEnumStop = false;
+constexpr bool kDiEnumContinue = true;
+constexpr uint32_t kDiSclExclusive = 0x01;
+constexpr uint32_t kDiSclNonExclusive = 0x02;
+constexpr uint32_t kDiSclForeground = 0x04;
+constexpr uint32_t kDiSclBackground = 0x08;
+constexpr uint32_t kDiSclNoWinKey = 0x10;
+constexpr uint32_t kDidftAxis = 0x00000003;
+constexpr uint32_t kDipropAxisModeAbsolute = 1;
+constexpr uint32_t kDiDevCapsBytes = 44;
+
+struct Guid {
+    uint32_t data1 = 0;
+    uint16_t data2 = 0;
+    uint16_t data3 = 0;
+    uint8_t data4[8] = {};
+    bool operator==(const Guid&) const = default;
+};
+// The system keyboard.
+extern const Guid GUID_SysKeyboard;
+
+struct DiDeviceInstance {
+    Guid guidInstance;
+    // For USB devices data1 holds the vendor id in its low 16 bits and the product id above.
+    Guid guidProduct;
+};
+
+struct DiDevCaps {
+    uint32_t dwSize = kDiDevCapsBytes;
+    uint32_t dwFlags = 0;
+    uint32_t dwDevType = 0;
+    uint32_t dwAxes = 0;
+    uint32_t dwButtons = 0;
+    uint32_t dwPOVs = 0;
+};
+
+struct DiDeviceObjectInstance {
+    uint32_t dwType = 0; // object id, used to address the object's properties
+};
+
+// The extended joystick state: six axes, two sliders, four hats (hundredths of a degree, low 16
+// bits 0xFFFF when centred), 128 button bytes, then velocity, acceleration and force fields.
+struct DiJoyState2 {
+    int32_t lX = 0, lY = 0, lZ = 0, lRx = 0, lRy = 0, lRz = 0;
+    int32_t rglSlider[2] = {};
+    uint32_t rgdwPOV[4] = {};
+    uint8_t rgbButtons[128] = {};
+    int32_t lVX = 0, lVY = 0, lVZ = 0, lVRx = 0, lVRy = 0, lVRz = 0;
+    int32_t rglVSlider[2] = {};
+    int32_t lAX = 0, lAY = 0, lAZ = 0, lARx = 0, lARy = 0, lARz = 0;
+    int32_t rglASlider[2] = {};
+    int32_t lFX = 0, lFY = 0, lFZ = 0, lFRx = 0, lFRy = 0, lFRz = 0;
+    int32_t rglFSlider[2] = {};
+};
+static_assert(sizeof(DiJoyState2) == 272);
+constexpr uint32_t kPovCentred = 0xFFFFFFFFu;
+
+// Which state a device delivers; the byte count GetDeviceState expects.
+struct DiDataFormat {
+    uint32_t dataSize;
+};
+extern const DiDataFormat c_dfDIKeyboard;
+extern const DiDataFormat c_dfDIJoystick2;
+
+using DiEnumDevicesCallback = bool (*)(const DiDeviceInstance* instance, void* context);
+using DiEnumObjectsCallback = bool (*)(const DiDeviceObjectInstance* object, void* context);
+
+class IDirectInputDevice8 {
+public:
+    // Answers the remaining count; the device is gone at 0.
+    virtual uint32_t Release() = 0;
+    // `caps->dwSize` must be kDiDevCapsBytes.
+    virtual DiResult GetCapabilities(DiDevCaps* caps) = 0;
+    virtual DiResult SetDataFormat(const DiDataFormat* format) = 0;
+    virtual DiResult SetCooperativeLevel(WindowHandle window, uint32_t flags) = 0;
+    // Calls back once per object of the kinds in `flags` (kDidftAxis: the axes).
+    virtual DiResult EnumObjects(DiEnumObjectsCallback callback, void* context, uint32_t flags) = 0;
+    // The range property of one object, addressed by its id.
+    virtual DiResult SetAxisRange(uint32_t objectType, int32_t minimum, int32_t maximum) = 0;
+    virtual DiResult SetAxisMode(uint32_t mode) = 0;
+    virtual DiResult Acquire() = 0;
+    virtual DiResult Unacquire() = 0;
+    // kDiOk or kDiNoEffect while the device answers.
+    virtual DiResult Poll() = 0;
+    // `size` must match the data format.
+    virtual DiResult GetDeviceState(uint32_t size, void* data) = 0;
+
+protected:
+    virtual ~IDirectInputDevice8() = default;
+};
+
+class IDirectInput8 {
+public:
+    virtual uint32_t Release() = 0;
+    virtual DiResult CreateDevice(const Guid& guid, IDirectInputDevice8** device) = 0;
+    virtual DiResult EnumDevices(uint32_t deviceClass, DiEnumDevicesCallback callback, void* context,
+                                 uint32_t flags) = 0;
+
+protected:
+    virtual ~IDirectInput8() = default;
+};
+
+// Null in `*directInput` and a failure when the interface is unavailable.
+DiResult DirectInput8Create(InstanceHandle instance, uint32_t version, IDirectInput8** directInput);
+
+// ---- the XInput-style interface ----
+
+constexpr uint32_t kXUserMaxCount = 4;
+// kErrorSuccess and kErrorBadArguments come from platform/ErrorCodes.h.
+constexpr uint32_t kErrorDeviceNotConnected = 1167;
+
+constexpr uint16_t kXInputGamepadDpadUp = 0x0001;
+constexpr uint16_t kXInputGamepadDpadDown = 0x0002;
+constexpr uint16_t kXInputGamepadDpadLeft = 0x0004;
+constexpr uint16_t kXInputGamepadDpadRight = 0x0008;
+constexpr uint16_t kXInputGamepadStart = 0x0010;
+constexpr uint16_t kXInputGamepadBack = 0x0020;
+constexpr uint16_t kXInputGamepadLeftThumb = 0x0040;
+constexpr uint16_t kXInputGamepadRightThumb = 0x0080;
+constexpr uint16_t kXInputGamepadLeftShoulder = 0x0100;
+constexpr uint16_t kXInputGamepadRightShoulder = 0x0200;
+constexpr uint16_t kXInputGamepadA = 0x1000;
+constexpr uint16_t kXInputGamepadB = 0x2000;
+constexpr uint16_t kXInputGamepadX = 0x4000;
+constexpr uint16_t kXInputGamepadY = 0x8000;
+
+struct XInputGamepad {
+    uint16_t wButtons = 0;
+    uint8_t bLeftTrigger = 0; // 0..255
+    uint8_t bRightTrigger = 0;
+    int16_t sThumbLX = 0, sThumbLY = 0, sThumbRX = 0, sThumbRY = 0; // up and right positive
+};
+struct XInputState {
+    uint32_t dwPacketNumber = 0;
+    XInputGamepad Gamepad;
+};
+struct XInputVibration {
+    uint16_t wLeftMotorSpeed = 0;
+    uint16_t wRightMotorSpeed = 0;
+};
+
+uint32_t XInputGetState(uint32_t userIndex, XInputState* state);
+uint32_t XInputSetState(uint32_t userIndex, XInputVibration* vibration);
+
+// ---- input script ----
+
+struct InputScriptStep {
+    int64_t frame = 0;
+    uint8_t keys[kKeyStateBytes] = {}; // kKeyDownBit for held keys
+    DiJoyState2 pad;                   // the scripted game controller
+};
+
+struct InputScript {
+    std::vector<InputScriptStep> steps;
+    bool usesPad = false;
+};
+
+// Parses a script (format at the top). On failure answers false, leaves `script` empty and puts
+// a message naming the line into `error`.
+bool parseInputScript(const std::string& text, InputScript* script, std::string* error);
+
+// ---- the scripted backend (tests and headless runs) ----
+
+// Makes the frame for this update current and applies the script step due at it.
+void beginInputFrame();
+// Frames begun since the start or the last reset, minus one (-1 before the first).
+int64_t currentInputFrame();
+
+// Back to the start: DirectInput available, keyboard present, every key up, no game controller,
+// no XInput pad, no script, frame -1. The environment's script is not read again.
+void resetScriptedInput();
+// Replaces the script (frame numbering restarts). An empty script removes it.
+void setInputScript(const InputScript& script);
+// Reads and installs a script file; false (with a message) when it cannot be read or parsed.
+bool loadInputScriptFile(const char* path, std::string* error);
+
+void setDirectInputAvailable(bool available);
+void setKeyboardAvailable(bool available);
+void setScriptedKey(uint8_t code, bool down);
+// Makes the keyboard's Acquire or state read fail (all keys then read as up).
+void setKeyboardReadFails(bool fails);
+
+constexpr int kMaxScriptedControllers = 8;
+struct ScriptedControllerFaults {
+    bool createFails = false;
+    bool capabilitiesFail = false;
+    bool readFails = false; // Poll fails until cleared
+};
+// Plugs in a game controller; answers its index, or -1 when the table is full.
+int attachScriptedController(const Guid& instance, const Guid& product);
+void detachScriptedController(int index);
+void setScriptedControllerState(int index, const DiJoyState2& state);
+void setScriptedControllerFaults(int index, const ScriptedControllerFaults& faults);
+// How many opened device objects of the controller are alive.
+int scriptedControllerOpenCount(int index);
+
+void setScriptedXInputPad(uint32_t userIndex, bool connected, const XInputGamepad& gamepad);
+// The speeds last sent to the pad, and how many times speeds were sent.
+XInputVibration scriptedXInputVibration(uint32_t userIndex);
+uint32_t scriptedXInputSetStateCount(uint32_t userIndex);
+uint32_t scriptedXInputGetStateCount(uint32_t userIndex);
+
+} // namespace platform

@@ -1,0 +1,181 @@
+#include "platform/Input.h"
+
+#include <gtest/gtest.h>
+
+
+#include "TempFolder.h"
+
+using namespace platform;
+
+namespace {
+
+class ScriptedInputTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetScriptedInput(); }
+    void TearDown() override { resetScriptedInput(); }
+};
+
+struct BadScript {
+    const char* text;
+    const char* message;
+};
+
+} // namespace
+
+TEST(KeyNameTable, NamesAreUniqueCodesNonZeroAndLookupIsExact) {
+    for (size_t i = 0; i < kKeyNameCount; ++i) {
+        EXPECT_NE(kKeyNames[i].code, 0) << kKeyNames[i].name;
+        EXPECT_EQ(findKeyName(kKeyNames[i].name), int(i)) << kKeyNames[i].name;
+    }
+    EXPECT_EQ(kKeyNames[findKeyName("ENTER")].code, kKeyEnter);
+    EXPECT_EQ(kKeyNames[findKeyName("ESC")].code, kKeyEscape);
+    EXPECT_EQ(findKeyName("enter"), -1);
+    EXPECT_EQ(findKeyName("ENTER "), -1);
+    EXPECT_EQ(findKeyName(""), -1);
+    EXPECT_EQ(findKeyName(nullptr), -1);
+    EXPECT_EQ(findKeyName("F1"), 0);
+    EXPECT_EQ(findKeyName("WINDOWS_R"), int(kKeyNameCount) - 1);
+}
+
+TEST(InputScriptParser, ReadsStepsKeysPadButtonsAxesAndHat) {
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(parseInputScript("# start\n\n  60 ENTER UP_ARROW   # hold two\n62\n70 PAD2 Y=-128 RZ=127 POV=9000\n",
+                                 &script, &error))
+        << error;
+    ASSERT_EQ(script.steps.size(), 3u);
+    EXPECT_TRUE(script.usesPad);
+    EXPECT_EQ(script.steps[0].frame, 60);
+    EXPECT_EQ(script.steps[0].keys[kKeyEnter], kKeyDownBit);
+    EXPECT_EQ(script.steps[0].keys[kKeyUpArrow], kKeyDownBit);
+    EXPECT_EQ(script.steps[0].keys[kKeyEscape], 0);
+    EXPECT_EQ(script.steps[0].pad.rgdwPOV[0], kPovCentred);
+    EXPECT_EQ(script.steps[1].frame, 62);
+    EXPECT_EQ(script.steps[1].keys[kKeyEnter], 0);
+    EXPECT_EQ(script.steps[2].pad.rgbButtons[2], kKeyDownBit);
+    EXPECT_EQ(script.steps[2].pad.lY, -128);
+    EXPECT_EQ(script.steps[2].pad.lRz, 127);
+    EXPECT_EQ(script.steps[2].pad.lX, 0);
+    EXPECT_EQ(script.steps[2].pad.rgdwPOV[0], 9000u);
+
+    ASSERT_TRUE(parseInputScript("5 ESC\n", &script, &error));
+    EXPECT_FALSE(script.usesPad);
+}
+
+TEST(InputScriptParser, RejectsMalformedLinesNamingTheLine) {
+    const BadScript cases[] = {
+        {"1 ENTER\nx ENTER\n", "line 2: 'x' is not a frame number"},
+        {"-3 ENTER\n", "line 1: '-3' is not a frame number"},
+        {"10\n10 ESC\n", "line 2: frame 10 is not after frame 10"},
+        {"10\n4\n", "line 2: frame 4 is not after frame 10"},
+        {"1 enter\n", "line 1: unknown control 'enter'"},
+        {"1 PAD128\n", "line 1: pad button 'PAD128' is not PAD0 to PAD127"},
+        {"1 PADX\n", "line 1: pad button 'PADX' is not PAD0 to PAD127"},
+        {"1 X=128\n", "line 1: axis value '128' of X is not -128 to 127"},
+        {"1 Y=\n", "line 1: axis value '' of Y is not -128 to 127"},
+        {"1 W=3\n", "line 1: unknown axis 'W'"},
+        {"1 POV=36000\n", "line 1: POV value '36000' is not 0 to 35999"},
+        {"99999999999999999999 ESC\n", "line 1: '99999999999999999999' is not a frame number"},
+    };
+    for (const BadScript& bad : cases) {
+        InputScript script;
+        script.steps.resize(1);
+        std::string error;
+        EXPECT_FALSE(parseInputScript(bad.text, &script, &error)) << bad.text;
+        EXPECT_EQ(error, bad.message) << bad.text;
+        EXPECT_TRUE(script.steps.empty()) << bad.text;
+    }
+}
+
+TEST_F(ScriptedInputTest, ScriptStepsTakeEffectAtTheirFramesThroughTheKeyboard) {
+    InputScript script;
+    ASSERT_TRUE(parseInputScript("1 ENTER\n3\n", &script, nullptr));
+    setInputScript(script);
+    IDirectInput8* input = nullptr;
+    ASSERT_EQ(DirectInput8Create(nullptr, kDirectInputVersion, &input), kDiOk);
+    IDirectInputDevice8* keyboard = nullptr;
+    ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &keyboard), kDiOk);
+    ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), kDiOk);
+    ASSERT_EQ(keyboard->Acquire(), kDiOk);
+    const bool expected[] = {false, true, true, false, false};
+    for (int frame = 0; frame < 5; ++frame) {
+        beginInputFrame();
+        EXPECT_EQ(currentInputFrame(), frame);
+        uint8_t keys[kKeyStateBytes] = {};
+        ASSERT_EQ(keyboard->GetDeviceState(kKeyStateBytes, keys), kDiOk);
+        EXPECT_EQ((keys[kKeyEnter] & kKeyDownBit) != 0, expected[frame]) << "frame " << frame;
+    }
+    // A state read of the wrong size is refused rather than overrunning.
+    uint8_t small[16];
+    EXPECT_EQ(keyboard->GetDeviceState(sizeof small, small), kDiErrInvalidParam);
+    setKeyboardReadFails(true);
+    uint8_t keys[kKeyStateBytes];
+    EXPECT_FALSE(diSucceeded(keyboard->GetDeviceState(kKeyStateBytes, keys)));
+    keyboard->Release();
+    input->Release();
+}
+
+TEST_F(ScriptedInputTest, ScriptFileWithPadControlsAttachesAController) {
+    nerith_test::TempFolder folder;
+    const std::string path = folder.file("input.txt");
+    nerith_test::writeWholeFile(path, "0 PAD5 X=-100\n");
+    std::string error;
+    ASSERT_TRUE(loadInputScriptFile(path.c_str(), &error)) << error;
+    IDirectInput8* input = nullptr;
+    ASSERT_EQ(DirectInput8Create(nullptr, kDirectInputVersion, &input), kDiOk);
+    DiDeviceInstance seen;
+    int count = 0;
+    struct Found {
+        DiDeviceInstance* seen;
+        int* count;
+    } found{&seen, &count};
+    input->EnumDevices(
+        kDi8DevClassGameCtrl,
+        [](const DiDeviceInstance* instance, void* context) {
+            auto* f = static_cast<Found*>(context);
+            *f->seen = *instance;
+            ++*f->count;
+            return kDiEnumContinue;
+        },
+        &found, kDiEdflAttachedOnly);
+    ASSERT_EQ(count, 1);
+    IDirectInputDevice8* pad = nullptr;
+    ASSERT_EQ(input->CreateDevice(seen.guidInstance, &pad), kDiOk);
+    ASSERT_EQ(pad->SetDataFormat(&c_dfDIJoystick2), kDiOk);
+    ASSERT_EQ(pad->Acquire(), kDiOk);
+    beginInputFrame();
+    ASSERT_TRUE(pad->Poll() == kDiOk || pad->Poll() == kDiNoEffect);
+    DiJoyState2 state;
+    ASSERT_EQ(pad->GetDeviceState(sizeof state, &state), kDiOk);
+    EXPECT_NE(state.rgbButtons[5], 0);
+    EXPECT_EQ(state.lX, -100);
+    pad->Release();
+    input->Release();
+
+    EXPECT_FALSE(loadInputScriptFile(folder.file("missing.txt").c_str(), &error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+TEST_F(ScriptedInputTest, XInputPadsAnswerByUserIndexAndKeepSentSpeeds) {
+    XInputState state;
+    EXPECT_EQ(XInputGetState(0, &state), kErrorDeviceNotConnected);
+    EXPECT_EQ(XInputGetState(kXUserMaxCount, &state), kErrorBadArguments);
+    XInputGamepad gamepad;
+    gamepad.wButtons = kXInputGamepadA;
+    gamepad.sThumbLX = 1000;
+    setScriptedXInputPad(1, true, gamepad);
+    ASSERT_EQ(XInputGetState(1, &state), kErrorSuccess);
+    EXPECT_EQ(state.Gamepad.wButtons, kXInputGamepadA);
+    EXPECT_EQ(state.Gamepad.sThumbLX, 1000);
+    XInputVibration vibration{100, 200};
+    EXPECT_EQ(XInputSetState(1, &vibration), kErrorSuccess);
+    EXPECT_EQ(scriptedXInputVibration(1).wRightMotorSpeed, 200);
+    EXPECT_EQ(scriptedXInputSetStateCount(1), 1u);
+}
+
+TEST_F(ScriptedInputTest, DirectInputCanBeMadeUnavailable) {
+    setDirectInputAvailable(false);
+    IDirectInput8* input = reinterpret_cast<IDirectInput8*>(1);
+    EXPECT_FALSE(diSucceeded(DirectInput8Create(nullptr, kDirectInputVersion, &input)));
+    EXPECT_EQ(input, nullptr);
+}
