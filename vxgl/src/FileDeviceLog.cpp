@@ -15,7 +15,7 @@ namespace vxgl {
 namespace {
 
 constexpr int32_t kNumberBufferSize = 512;
-// Longest printf specification we rebuild for a number: "%" flags width "." precision length
+// Longest printf conversion we rebuild for a number: "%" flags width "." precision length
 // conversion, with room to spare.
 constexpr int32_t kSpecBufferSize = 64;
 constexpr WChar kNullText[] = u"(null)";
@@ -82,7 +82,7 @@ int32_t readNumber(const WChar*& p) {
     return value;
 }
 
-// Writes text (count units) padded to the spec's width.
+// Writes text (count units) padded to the conversion's width.
 void putPadded(CWideSink& sink, const S_FORMAT_SPEC& spec, const WChar* text, int32_t count) {
     const int32_t padding = spec.width > count ? spec.width - count : 0;
     if (!spec.leftAlign)
@@ -121,7 +121,7 @@ void putNarrowText(CWideSink& sink, const S_FORMAT_SPEC& spec, const char* text)
     putWideText(sink, spec, wide);
 }
 
-// Rebuilds the narrow printf specification and formats one number argument with it.
+// Rebuilds the narrow printf conversion and formats one number argument with it.
 void putNumber(CWideSink& sink, const S_FORMAT_SPEC& spec, char conversion, va_list& arguments) {
     char format[kSpecBufferSize];
     int32_t n = 0;

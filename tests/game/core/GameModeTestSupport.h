@@ -163,7 +163,7 @@ protected:
         setGameHost(nullptr);
     }
 
-    // A request for a fake mode of a type; the spec must outlive the request's execution.
+    // A request for a fake mode of a type; the request record must outlive the request's execution.
     FakeSpec& spec(const std::string& label) {
         m_specs.push_back(std::make_unique<FakeSpec>());
         m_specs.back()->label = label;
