@@ -1,11 +1,14 @@
-// Reading and writing the curve-data element tree.
+// Reading and writing the curve-data element tree, and carrying it to and from XML files.
 #include "ambrix/CurveDataFile.h"
+
+#include "ambrix/AXXMLDocument.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -71,6 +74,37 @@ void readEntry(CurveDataEntry* entry, const CurveDataNode& linker) {
             key.liner = readIntAttribute(child, "liner");
         }
         ++position;
+    }
+}
+
+// The tree of a parsed document. Every node keeps its place, since the key walk counts non-element
+// nodes too; the parser's depth limit bounds the recursion.
+void copyFromXml(const tinyxml2::XMLNode& source, std::vector<CurveDataNode>* nodes) {
+    for (const tinyxml2::XMLNode* node = source.FirstChild(); node != nullptr; node = node->NextSibling()) {
+        const tinyxml2::XMLElement* element = node->ToElement();
+        if (element == nullptr) {
+            nodes->emplace_back().isElement = false;
+            continue;
+        }
+        CurveDataNode& copy = nodes->emplace_back();
+        copy.name = element->Name();
+        for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            copy.attributes.emplace_back(attribute->Name(), attribute->Value());
+        copyFromXml(*element, &copy.children);
+    }
+}
+
+// The elements of the tree into parent. Non-element nodes carry no content to write.
+void copyToXml(const std::vector<CurveDataNode>& nodes, tinyxml2::XMLDocument* document, tinyxml2::XMLNode* parent) {
+    for (const CurveDataNode& node : nodes) {
+        if (!node.isElement)
+            continue;
+        tinyxml2::XMLElement* element = document->NewElement(node.name.c_str());
+        for (const auto& [name, value] : node.attributes)
+            element->SetAttribute(name.c_str(), value.c_str());
+        parent->InsertEndChild(element);
+        copyToXml(node.children, document, element);
     }
 }
 
@@ -175,4 +209,32 @@ bool loadCurveDataFromDocument(const CurveDataDocument& document, int count) {
     if (!createCurveDataTable(count))
         return false;
     return readCurveData(document);
+}
+
+bool readCurveDataFile(const char* path) {
+    CurveDataDocument tree;
+    {
+        ambrix::AXXMLDocument document;
+        if (document.loadFile(path) != ambrix::AX_XML_SUCCESS)
+            return false;
+        copyFromXml(document, &tree.nodes);
+    }
+    return readCurveData(tree);
+}
+
+bool writeCurveDataFile(const char* path) {
+    CurveDataDocument tree;
+    if (!writeCurveData(&tree))
+        return false;
+    ambrix::AXXMLDocument document;
+    const std::string declaration = "xml version=\"" + tree.version + "\" encoding=\"" + tree.encoding + "\"";
+    document.InsertEndChild(document.NewDeclaration(declaration.c_str()));
+    copyToXml(tree.nodes, &document, &document);
+    return document.saveFile(path) == ambrix::AX_XML_SUCCESS;
+}
+
+bool loadCurveData(const char* path, int count) {
+    if (!createCurveDataTable(count))
+        return false;
+    return readCurveDataFile(path);
 }

@@ -1,6 +1,6 @@
-// The curve-data file in memory: the element tree of "Saves/curve/curve_data.xml" and the rules
-// that turn it into the curve-data table and back. The reader and writer here work on that tree;
-// turning a file into the tree and back belongs to the framework's XML document.
+// The curve-data file: the element tree of "Saves/curve/curve_data.xml", the rules that turn it
+// into the curve-data table and back, and the file calls, which carry the tree to and from disk
+// through the framework's XML document (names resolved below "ROOT:").
 //
 // File layout: a root element (any name; the writer calls it "root") holding one "CurveData"
 // element per entry with id "curve_obj_NNN"; inside it one "CURVE_ENVELOPE_LINKER_DATA" element
@@ -55,3 +55,16 @@ bool writeCurveData(CurveDataDocument* document);
 // createCurveDataTable(count), then readCurveData(document); answers false when either fails (the
 // new table stays published, empty, when only the reading failed).
 bool loadCurveDataFromDocument(const CurveDataDocument& document, int count);
+
+// The file calls take names below "ROOT:" (kCurveDataFilePath for the game's file).
+// Fills the published table from an XML file as readCurveData does. Answers false when the file
+// cannot be loaded or parsed, and as readCurveData does otherwise; the table is left as it was
+// when the file cannot be loaded.
+bool readCurveDataFile(const char* path);
+// Saves the published table as an XML file (the layout of writeCurveData). The save goes through
+// a temporary file, so a failure leaves any previous file whole. Answers false when there is no
+// table or the file cannot be written.
+bool writeCurveDataFile(const char* path);
+// createCurveDataTable(count), then readCurveDataFile(path); answers false when either fails (the
+// new table stays published, empty, when only the reading failed).
+bool loadCurveData(const char* path, int count);
