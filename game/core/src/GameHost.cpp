@@ -1,7 +1,9 @@
-// The default game host: the framework's quit flag, loading indicator and clear colour.
+// The default game host: the framework's quit flag, frame clock, loading indicator, input state
+// and clear colour.
 #include "core/GameHost.h"
 
 #include "ambrix/Framework.h"
+#include "ambrix/Input.h"
 #include "ambrix/NowLoading.h"
 
 namespace {
@@ -15,6 +17,14 @@ bool IGameHost::isQuitRequested() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     return framework != nullptr && framework->isQuitRequested();
 }
+
+void IGameHost::resetFrameClock() {
+    ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    if (framework != nullptr)
+        framework->setFirstFrame();
+}
+
+void IGameHost::flushInput() { ambrix::flushInput(); }
 
 void IGameHost::restartNowLoading() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();

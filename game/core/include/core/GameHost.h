@@ -13,11 +13,11 @@ public:
     // The framework's quit request.
     virtual bool isQuitRequested();
     // Makes the next frame's time step 0 (the time spent building a mode is not passed on).
-    virtual void resetFrameClock() {}
+    virtual void resetFrameClock();
     // Hides the loading indicator and shows it again if it was shown.
     virtual void restartNowLoading();
     // Re-reads keyboard and pad and clears the pressed and released edges.
-    virtual void flushInput() {}
+    virtual void flushInput();
     // Destroys every event character of a character list and empties it.
     virtual void clearCharaList(int32_t list) {}
     // Makes a character list the active one.

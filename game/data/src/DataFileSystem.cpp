@@ -1,0 +1,62 @@
+// The whole-file reader over the framework's file layer and the call that installs it.
+#include "data/DataFileSystem.h"
+
+#include <cstring>
+
+#include "ambrix/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/PackArchive.h"
+#include "ambrix/PathAlias.h"
+#include "data/LocalizedPath.h"
+#include "vxgl/SimpleFileStream.h"
+
+namespace {
+
+constexpr uint64_t kMaxReportableSize = UINT32_MAX;
+
+FileSystemDataFileReader g_fileSystemReader;
+
+} // namespace
+
+uint32_t FileSystemDataFileReader::getFileSize(const char* name) {
+    if (name == nullptr || name[0] == '\0')
+        return 0;
+    if (ambrix::isAnyArchiveMounted()) {
+        const uint32_t archived = ambrix::existsInArchives(name);
+        if (archived != 0)
+            return archived;
+    }
+    if (!ambrix::fileExists(name))
+        return 0;
+    vxgl::CSimpleFileInputStream file;
+    if (!file.open(name, ambrix::AXBufferedFileInputStreamMemory::kDefaultFlags,
+                   ambrix::AXBufferedFileInputStreamMemory::kDefaultPriority, 0))
+        return 0;
+    const uint64_t size = file.getSize();
+    file.close();
+    return size <= kMaxReportableSize ? uint32_t(size) : 0;
+}
+
+bool FileSystemDataFileReader::readFile(const char* name, uint8_t* destination, uint32_t size) {
+    if (name == nullptr || (destination == nullptr && size != 0))
+        return false;
+    ambrix::AXBufferedFileInputStreamMemory stream;
+    if (!stream.open(name))
+        return false;
+    // The size came from an earlier query; a file replaced in between is not copied half.
+    if (stream.getSize() != size)
+        return false;
+    std::memcpy(destination, stream.getData(), size);
+    stream.close();
+    return true;
+}
+
+void installDataFileSystemAccess(int32_t language) {
+    setDataLanguage(language);
+    setDataPathLocalizer(&localizePath);
+    setDataFileReader(&g_fileSystemReader);
+}
+
+void uninstallDataFileSystemAccess() {
+    setDataFileReader(nullptr);
+    setDataPathLocalizer(nullptr);
+}
