@@ -391,14 +391,7 @@ bool GameModeManager::animate(float dt) {
 }
 
 void GameModeManager::preUpdateModes(float dt) {
-    PassScope scope(*this);
-    std::vector<IGameMode*> modes;
-    for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {
-        snapshotTopGroup(layer, modes);
-        for (IGameMode* mode : modes)
-            if (!isRetired(mode))
-                mode->preUpdate(dt);
-    }
+    forEachTopMode([&](IGameMode* mode) { mode->preUpdate(dt); });
 }
 
 void GameModeManager::updateEvents(float dt) {
@@ -648,45 +641,17 @@ void GameModeManager::runCommandList(IEventCmdReader& reader, float dt, bool tim
 }
 
 void GameModeManager::notifyEventStart() {
-    PassScope scope(*this);
-    std::vector<IGameMode*> modes;
-    for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {
-        snapshotTopGroup(layer, modes);
-        for (IGameMode* mode : modes)
-            if (!isRetired(mode))
-                mode->onEventStart();
-    }
+    forEachTopMode([&](IGameMode* mode) { mode->onEventStart(); });
 }
 
 void GameModeManager::notifyEventEnd() {
-    PassScope scope(*this);
-    std::vector<IGameMode*> modes;
-    for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {
-        snapshotTopGroup(layer, modes);
-        for (IGameMode* mode : modes)
-            if (!isRetired(mode))
-                mode->onEventEnd();
-    }
+    forEachTopMode([&](IGameMode* mode) { mode->onEventEnd(); });
 }
 
 void GameModeManager::notifyEventAdded(int32_t count) {
-    PassScope scope(*this);
-    std::vector<IGameMode*> modes;
-    for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {
-        snapshotTopGroup(layer, modes);
-        for (IGameMode* mode : modes)
-            if (!isRetired(mode))
-                mode->onEventAdded(count);
-    }
+    forEachTopMode([&](IGameMode* mode) { mode->onEventAdded(count); });
 }
 
 void GameModeManager::notifyEventRemoved(int32_t count) {
-    PassScope scope(*this);
-    std::vector<IGameMode*> modes;
-    for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {
-        snapshotTopGroup(layer, modes);
-        for (IGameMode* mode : modes)
-            if (!isRetired(mode))
-                mode->onEventRemoved(count);
-    }
+    forEachTopMode([&](IGameMode* mode) { mode->onEventRemoved(count); });
 }

@@ -143,6 +143,19 @@ private:
     // The modes of a layer's top group, skipping modes removed since the copy was taken.
     void snapshotTopGroup(int32_t layer, std::vector<IGameMode*>& out) const;
     bool isRetired(const IGameMode* mode) const;
+    // Calls notify on every mode of every layer's top group, layer 0 first, inside one pass;
+    // modes removed meanwhile are skipped.
+    template <class Notify>
+    void forEachTopMode(Notify notify) {
+        PassScope scope(*this);
+        std::vector<IGameMode*> modes;
+        for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {
+            snapshotTopGroup(layer, modes);
+            for (IGameMode* mode : modes)
+                if (!isRetired(mode))
+                    notify(mode);
+        }
+    }
     void retireMode(IGameMode* mode);
     void retireGroup(ModeGroup* group);
     void leavePass();
