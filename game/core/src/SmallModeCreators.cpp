@@ -1,0 +1,29 @@
+// The creators of the small game modes: each builds its class in the User heap from the request.
+#include "core/SmallModeCreators.h"
+
+#include "core/GameModeFactory.h"
+#include "core/GameModeGameOver.h"
+#include "core/GameModeTitleCards.h"
+#include "core/GameObjectHeap.h"
+
+namespace {
+
+IGameMode* createGameOver(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<GameModeGameOver>(&manager);
+}
+
+IGameMode* createChapterTitle(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    return createGameObject<GameModeChapterTitle>(&manager, data.m_params[0], data.m_params[1]);
+}
+
+IGameMode* createTimeZoneTitle(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    return createGameObject<GameModeTimeZoneTitle>(&manager, data.m_params[0]);
+}
+
+} // namespace
+
+void registerSmallModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_GAMEOVER, &createGameOver);
+    registerGameModeCreator(GAME_MODE_TYPE_CHAPTER_TITLE, &createChapterTitle);
+    registerGameModeCreator(GAME_MODE_TYPE_TIMEZONE_TITLE, &createTimeZoneTitle);
+}
