@@ -1,6 +1,9 @@
 // The creators of the small game modes: each builds its class in the User heap from the request.
 #include "core/SmallModeCreators.h"
 
+#include <cstdint>
+
+#include "core/GameModeEventMessageLogViewer.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeGameOver.h"
 #include "core/GameModeTitleCards.h"
@@ -20,9 +23,16 @@ IGameMode* createTimeZoneTitle(GameModeManager& manager, const GAMEMODE_CREATE_D
     return createGameObject<GameModeTimeZoneTitle>(&manager, data.m_params[0]);
 }
 
+IGameMode* createMessageLogViewer(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    // The calling mode travels in the request's 64-bit value.
+    auto* caller = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_value64));
+    return createGameObject<GameModeEventMessageLogViewer>(&manager, caller);
+}
+
 } // namespace
 
 void registerSmallModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);
     registerGameModeCreator(GAME_MODE_TYPE_GAMEOVER, &createGameOver);
     registerGameModeCreator(GAME_MODE_TYPE_CHAPTER_TITLE, &createChapterTitle);
     registerGameModeCreator(GAME_MODE_TYPE_TIMEZONE_TITLE, &createTimeZoneTitle);

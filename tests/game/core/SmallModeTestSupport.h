@@ -8,6 +8,9 @@
 
 #include "GameModeTestSupport.h"
 #include "ambrix/AXLayoutSystem.h"
+#include "ambrix/AppProfile.h"
+#include "ambrix/Input.h"
+#include "platform/Input.h"
 #include "core/SmallModeCreators.h"
 #include "data/SoundUtil.h"
 
@@ -33,6 +36,11 @@ protected:
         SoundUtil::setRequestSink(&sound);
     }
     void TearDown() override {
+        if (m_inputStarted) {
+            ambrix::shutdownInput();
+            ambrix::setInputProfile(nullptr);
+            platform::resetScriptedInput();
+        }
         SoundUtil::setRequestSink(nullptr);
         GameModeTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
@@ -50,12 +58,31 @@ protected:
         definition.animationTags = tags;
         ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(name, definition);
     }
+    // Starts the input layer on scripted devices with the default key bindings.
+    void startInput() {
+        platform::resetScriptedInput();
+        ambrix::setInputProfile(&m_profile);
+        ambrix::initInput();
+        for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
+            ambrix::updateInput();
+        m_inputStarted = true;
+    }
+    // Holds exactly the named keys (none: all released) for the next input update.
+    void holdKeys(std::initializer_list<const char*> names) {
+        for (const platform::KeyName& key : platform::kKeyNames)
+            platform::setScriptedKey(key.code, false);
+        for (const char* name : names)
+            platform::setScriptedKey(platform::kKeyNames[platform::findKeyName(name)].code, true);
+        ambrix::updateInput();
+    }
     template <class T>
     T* top(int32_t layer) {
         return dynamic_cast<T*>(manager->getTopMode(layer));
     }
 
     RecordingSoundSink sound;
+    ambrix::AppProfile m_profile{nullptr};
+    bool m_inputStarted = false;
 };
 
 } // namespace modetest
