@@ -6,6 +6,8 @@
 #include "core/GameModeEventMessageLogViewer.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeGameOver.h"
+#include "core/GameModeReinforceFragment.h"
+#include "core/GameModeSupportEquip.h"
 #include "core/GameModeTitleCards.h"
 #include "core/GameObjectHeap.h"
 
@@ -29,9 +31,25 @@ IGameMode* createMessageLogViewer(GameModeManager& manager, const GAMEMODE_CREAT
     return createGameObject<GameModeEventMessageLogViewer>(&manager, caller);
 }
 
+IGameMode* createReinforceFragment(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    auto* mode = createGameObject<GameModeReinforceFragment>(&manager, data.m_callerArg);
+    // A part that could not be built leaves the manager no mode to attach.
+    if (mode != nullptr && !mode->isBuilt()) {
+        destroyGameObject(mode);
+        return nullptr;
+    }
+    return mode;
+}
+
+IGameMode* createSupportEquip(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<GameModeSupportEquip>(&manager);
+}
+
 } // namespace
 
 void registerSmallModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_REINFORCE_FRAGMENT, &createReinforceFragment);
+    registerGameModeCreator(GAME_MODE_TYPE_SUPPORT_EQUIP, &createSupportEquip);
     registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);
     registerGameModeCreator(GAME_MODE_TYPE_GAMEOVER, &createGameOver);
     registerGameModeCreator(GAME_MODE_TYPE_CHAPTER_TITLE, &createChapterTitle);
