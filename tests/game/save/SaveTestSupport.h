@@ -118,6 +118,7 @@ inline void fillProbeStates(int seed) {
             for (uint32_t b = 0; b < s.blobCount; ++b)
                 s.blob[b] = uint8_t(n + b);
             s.inner = -n;
+            s.reads = 0;
         }
     }
 }
