@@ -130,7 +130,7 @@ TEST_F(SaveDataManagerTest, HeaderStampsOutsideTheRangeRejectTheArchive) {
 TEST_F(SaveDataManagerTest, DamagedArchivesAreRejectedBeforeAnySectionChanges) {
     fillProbeStates(1);
     SaveDataManager saver;
-    ASSERT_EQ(saver.serializeGame(), kArchiveDone);
+    ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone); // padded as stored
     const Bytes good = bytesOf(saver.gameBuffer());
     const auto records = topLevelRecords(saver.gameBuffer());
     const uint32_t last = records.back().first;      // "Info"
@@ -163,7 +163,7 @@ TEST_F(SaveDataManagerTest, DamagedArchivesAreRejectedBeforeAnySectionChanges) {
              // Make the records run right up to the stray bytes.
              const uint32_t size = uint32_t(b.size());
              uint32_t at = kSaveArchiveHeaderBytes;
-             while (readRecordLength(&b[at]) != 0)
+             while (at + kRecordLengthBytes <= size && readRecordLength(&b[at]) != 0)
                  at += readRecordLength(&b[at]);
              writeRecordLength(&b[at], size - 2 - at);
              std::memcpy(&b[at + 4], "pad", 4);
