@@ -871,21 +871,6 @@ bool DeleteFileW(const WCHAR* path) {
     return ::unlink(host.c_str()) == 0 ? true : failErrno();
 }
 
-bool MoveFileW(const WCHAR* from, const WCHAR* to) {
-    std::string source;
-    std::string target;
-    if (!toHostPath(from, source) || !toHostPath(to, target))
-        return false;
-    if (!fixCase(source))
-        return fail(kErrorFileNotFound);
-    if (fixCase(target))
-        return fail(kErrorAlreadyExists);
-    // Refuses to replace a target made meanwhile.
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    return failErrno();
-}
-
 namespace {
 
 // Flushes the folder that holds hostPath, so a rename or creation in it is on the disk.
@@ -905,35 +890,38 @@ bool flushParentFolder(const std::string& hostPath) {
     return true;
 }
 
-} // namespace
-
-bool MoveFileExW(const WCHAR* from, const WCHAR* to, uint32_t flags) {
-    if ((flags & kMoveFileReplaceExisting) == 0) {
-        if (!MoveFileW(from, to))
-            return false;
-        std::string target;
-        return (flags & kMoveFileWriteThrough) == 0 || (toHostPath(to, target) && flushParentFolder(target));
-    }
+bool moveFile(const WCHAR* from, const WCHAR* to, uint32_t flags) {
+    const bool replace = (flags & kMoveFileReplaceExisting) != 0;
     std::string source;
     std::string target;
     if (!toHostPath(from, source) || !toHostPath(to, target))
         return false;
     if (!fixCase(source))
         return fail(kErrorFileNotFound);
-    fixCase(target); // an existing target of another case is the one replaced
+    // An existing target of another case is the one found (and, when allowed, replaced).
+    if (fixCase(target) && !replace)
+        return fail(kErrorAlreadyExists);
     struct stat info;
-    if (::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return fail(kErrorAccessDenied);
-    if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (replace && ((::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ||
+                    (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))))
         return fail(kErrorAccessDenied);
     if (IFileFaultHook* hook = g_faultHook.load(std::memory_order_acquire)) {
         if (const uint32_t error = hook->beforeOperation(FileOperation::Move, target.c_str()))
             return fail(error);
     }
-    if (::rename(source.c_str(), target.c_str()) != 0)
+    // Without replacing, a target made meanwhile is refused too.
+    const int moved = replace ? ::rename(source.c_str(), target.c_str())
+                              : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (moved != 0)
         return failErrno();
     return (flags & kMoveFileWriteThrough) == 0 || flushParentFolder(target);
 }
+
+} // namespace
+
+bool MoveFileW(const WCHAR* from, const WCHAR* to) { return moveFile(from, to, 0); }
+
+bool MoveFileExW(const WCHAR* from, const WCHAR* to, uint32_t flags) { return moveFile(from, to, flags); }
 
 uint32_t SHCreateDirectoryExW(const WCHAR* path) {
     std::string host;

@@ -4,6 +4,20 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+template <class Word, class Swap>
+void swapWords(uint8_t* block, size_t count, Swap swap) {
+    for (size_t e = 0; e < count; ++e) {
+        Word word;
+        std::memcpy(&word, block + e * sizeof(Word), sizeof(Word));
+        word = swap(word);
+        std::memcpy(block + e * sizeof(Word), &word, sizeof(Word));
+    }
+}
+
+} // namespace
+
 void swapElementBytes(uint8_t* block, size_t length, size_t elementSize) {
     if (length <= 1 || elementSize == 0)
         return;
@@ -12,24 +26,10 @@ void swapElementBytes(uint8_t* block, size_t length, size_t elementSize) {
     elementSize = std::min(elementSize, length);
     const size_t elements = length / elementSize;
     // The common element sizes swap whole words at once (save archives are mostly 4-byte values).
-    if (elementSize == 4) {
-        for (size_t e = 0; e < elements; ++e) {
-            uint32_t word;
-            std::memcpy(&word, block + e * 4, 4);
-            word = __builtin_bswap32(word);
-            std::memcpy(block + e * 4, &word, 4);
-        }
-        return;
-    }
-    if (elementSize == 2) {
-        for (size_t e = 0; e < elements; ++e) {
-            uint16_t half;
-            std::memcpy(&half, block + e * 2, 2);
-            half = __builtin_bswap16(half);
-            std::memcpy(block + e * 2, &half, 2);
-        }
-        return;
-    }
+    if (elementSize == 4)
+        return swapWords<uint32_t>(block, elements, [](uint32_t v) { return __builtin_bswap32(v); });
+    if (elementSize == 2)
+        return swapWords<uint16_t>(block, elements, [](uint16_t v) { return __builtin_bswap16(v); });
     for (size_t e = 0; e < elements; ++e)
         std::reverse(block + e * elementSize, block + (e + 1) * elementSize);
 }

@@ -34,7 +34,7 @@ size_t SaveDataManager::sectionCount(int list) const { return isList(list) ? m_l
 int SaveDataManager::serialize(int list) {
     if (!isList(list))
         return kArchiveOverflow;
-    ByteBuffer& buffer = list == kSaveListGame ? m_gameBuffer : m_systemBuffer;
+    ByteBuffer& buffer = bufferOf(list);
     const uint32_t fixedSize = archiveBytes(list);
     // Storage is reserved once at the fixed size and never grown while the sections fill it.
     if ((buffer.data() == nullptr || buffer.capacity() != fixedSize) && !buffer.reserve(fixedSize))
@@ -66,46 +66,44 @@ int SaveDataManager::serialize(int list) {
     return kArchiveDone;
 }
 
-int SaveDataManager::deserialize(int list) {
+int SaveDataManager::checkArchive(int list) {
     if (!isList(list))
         return kArchiveRejected;
-    ByteBuffer& buffer = list == kSaveListGame ? m_gameBuffer : m_systemBuffer;
+    const ByteBuffer& buffer = bufferOf(list);
     if (buffer.isEmpty())
         return kArchiveEmpty;
-    if (!isWellFormedArchive(buffer))
-        return kArchiveRejected;
-    for (const std::unique_ptr<UserDataBase>& section : m_lists[list]) {
-        section->resetCursor();
-        section->attach(&buffer, kSaveArchiveHeaderBytes);
-        if (!section->findRecord(section->getRecordName()))
-            continue; // a missing section keeps its data
-        section->read();
-        while (section->openRecordCount() != 0)
-            section->closeRecord();
-    }
+    return isWellFormedArchive(buffer) ? kArchiveDone : kArchiveRejected;
+}
+
+void SaveDataManager::readSection(UserDataBase& section, ByteBuffer& buffer) {
+    section.resetCursor();
+    section.attach(&buffer, kSaveArchiveHeaderBytes);
+    if (!section.findRecord(section.getRecordName()))
+        return; // a missing section keeps its data
+    section.read();
+    while (section.openRecordCount() != 0)
+        section.closeRecord();
+}
+
+int SaveDataManager::deserialize(int list) {
+    const int check = checkArchive(list);
+    if (check != kArchiveDone)
+        return check;
+    for (const std::unique_ptr<UserDataBase>& section : m_lists[list])
+        readSection(*section, bufferOf(list));
     return kArchiveDone;
 }
 
 int SaveDataManager::loadSection(int list, const char* recordName) {
-    if (!isList(list))
-        return kArchiveRejected;
-    ByteBuffer& buffer = list == kSaveListGame ? m_gameBuffer : m_systemBuffer;
-    if (buffer.isEmpty())
-        return kArchiveEmpty;
-    if (!isWellFormedArchive(buffer))
-        return kArchiveRejected;
+    const int check = checkArchive(list);
+    if (check != kArchiveDone || recordName == nullptr)
+        return check;
     for (const std::unique_ptr<UserDataBase>& section : m_lists[list]) {
         const char* name = section->getRecordName();
-        if (recordName == nullptr || name == nullptr || std::strcmp(name, recordName) != 0)
-            continue;
-        section->resetCursor();
-        section->attach(&buffer, kSaveArchiveHeaderBytes);
-        if (section->findRecord(name)) {
-            section->read();
-            while (section->openRecordCount() != 0)
-                section->closeRecord();
+        if (name != nullptr && std::strcmp(name, recordName) == 0) {
+            readSection(*section, bufferOf(list));
+            break;
         }
-        break;
     }
     return kArchiveDone;
 }

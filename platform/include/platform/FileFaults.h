@@ -23,8 +23,8 @@ public:
     // Called before a transfer of *count bytes at offset on the host file hostPath. May lower
     // *count (a short transfer) or answer a Windows error code to fail the call; 0 lets it run.
     virtual uint32_t beforeTransfer(bool write, const char* hostPath, uint64_t offset, uint32_t* count) = 0;
-    // Called before FlushFileBuffers on hostPath's file, or before MoveFileExW moves a file to
-    // hostPath. Answer a Windows error code to fail the call; 0 lets it run.
+    // Called before FlushFileBuffers on hostPath's file, or before MoveFileW or MoveFileExW moves
+    // a file to hostPath. Answer a Windows error code to fail the call; 0 lets it run.
     virtual uint32_t beforeOperation(FileOperation operation, const char* hostPath) { return 0; }
 };
 

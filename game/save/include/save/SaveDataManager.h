@@ -84,6 +84,12 @@ public:
     size_t sectionCount(int list) const;
 
 private:
+    ByteBuffer& bufferOf(int list) { return list == kSaveListGame ? m_gameBuffer : m_systemBuffer; }
+    // kArchiveDone when the list's buffer holds a sound archive, else kArchiveEmpty or
+    // kArchiveRejected.
+    int checkArchive(int list);
+    static void readSection(UserDataBase& section, ByteBuffer& buffer);
+
     GameModeManager* m_gameModeManager = nullptr;
     SaveFileObject m_files;
     ByteBuffer m_gameBuffer;
