@@ -57,8 +57,8 @@ int SaveDataManager::serialize(int list) {
         // A section that did not fit, or left a record of its own open, leaves no sound archive.
         if (section->writeFailed() || section->openRecordCount() != 0) {
             vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                           "section \"%s\" does not fit the %u-byte archive; nothing is saved\n",
-                           section->getRecordName(), fixedSize);
+                           "section \"%s\" is unnamed or does not fit the %u-byte archive; nothing is saved\n",
+                           section->getRecordName() != nullptr ? section->getRecordName() : "", fixedSize);
             buffer.clear();
             return kArchiveOverflow;
         }

@@ -49,6 +49,10 @@ uint32_t UserDataBase::writeBytes(const void* source, uint32_t length, uint32_t 
 
 uint32_t UserDataBase::beginRecord(const char* name) {
     m_recordStarts.push_back(m_position);
+    if (name == nullptr || name[0] == 0) {
+        m_writeFailed = true; // a record without a name could never be found again
+        return m_position;
+    }
     static constexpr uint8_t kZeroLength[kRecordLengthBytes] = {};
     writeBytes(kZeroLength, kRecordLengthBytes, 1);
     writeBytes(name, uint32_t(std::strlen(name)) + 1, 1);
@@ -99,6 +103,8 @@ uint32_t UserDataBase::readLimit() const {
 }
 
 bool UserDataBase::findRecord(const char* name) {
+    if (name == nullptr)
+        return false;
     const uint32_t limit = readLimit();
     uint32_t at = m_position;
     // A zero length ends the records (the archive's padding); a malformed record ends them too.

@@ -217,6 +217,14 @@ TEST_F(CursorTest, WritesPastTheReservedCapacityAreRefused) {
     EXPECT_LE(small.size(), 16u);
     EXPECT_EQ(small.capacity(), 16u); // never grown
     EXPECT_EQ(small.data()[0], 13);
+
+    // A record without a name could never be found again: refused too.
+    UserDataBase nameless;
+    nameless.attachAppend(&m_buffer);
+    nameless.beginRecord("");
+    nameless.endRecord();
+    EXPECT_TRUE(nameless.writeFailed());
+    EXPECT_FALSE(nameless.findRecord(nullptr));
 }
 
 } // namespace
