@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 const char* getXmlElementName(const tinyxml2::XMLNode* node) { return node != nullptr ? node->Value() : nullptr; }
 
@@ -21,7 +20,16 @@ const char* getAttribute(const tinyxml2::XMLElement* element, const char* name) 
     return element->Attribute(name);
 }
 
-bool parseBoolText(const char* text) { return strcasecmp(text, "false") != 0; }
+bool parseBoolText(const char* text) {
+    // Only the five letters of "false", in any case, make false.
+    static constexpr char kFalse[] = "false";
+    for (int i = 0; kFalse[i] != '\0'; ++i) {
+        const char c = text[i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != kFalse[i])
+            return true;
+    }
+    return text[sizeof kFalse - 1] != '\0';
+}
 
 int32_t parseIntText(const char* text) {
     const long value = std::strtol(text, nullptr, 10);
