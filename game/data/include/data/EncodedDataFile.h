@@ -43,6 +43,8 @@ using DataPathLocalizer = const char* (*)(const char* path);
 void setDataFileReader(IDataFileReader* reader);
 IDataFileReader* getDataFileReader();
 void setDataPathLocalizer(DataPathLocalizer localizer);
+// path through the installed localiser (as given when none is installed).
+const char* localizeDataPath(const char* path);
 
 // The capacity the decoder gets for an encoded file of encodedSize bytes (header included):
 // the header's decoded size when the version is 2 and the size at least 1,024, otherwise
