@@ -156,14 +156,13 @@ void readSystemFile(const SaveFileObject& files) {
         const std::u16string path = getSystemDataPath();
         if (!path.empty() && saveFileExists(path)) {
             std::memset(buffer.data(), 0, kSystemArchiveBytes);
-            if (readFileExactly(path, buffer.data(), kSystemArchiveBytes)) {
-                DataCodecContext context;
-                initDataCodec(context);
-                // A failed check clears the coded bytes, so the header check rejects the archive.
-                scrambleSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, kScrambleDirectionRestore);
-            } else {
+            DataCodecContext context;
+            initDataCodec(context);
+            // A file that cannot be read whole or fails the scrambler's check leaves zeros, which
+            // the header check rejects.
+            if (!readFileExactly(path, buffer.data(), kSystemArchiveBytes) ||
+                !scrambleSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, kScrambleDirectionRestore))
                 std::memset(buffer.data(), 0, kSystemArchiveBytes);
-            }
         }
     }
     saveRequestFlags().systemFileRead = 1;
