@@ -133,10 +133,11 @@ bool beginScriptClass(HSQUIRRELVM v, ScriptClassId id) {
         return false;
     sq_settypetag(v, -1, &g_typeTags[id]);
     addNativeSlot(v, "constructor", constructInstance);
+    // Static, so the (shared, empty) tables are not copied into every instance.
     for (const char* table : {kSetTable, kGetTable}) {
         sq_pushstring(v, table, -1);
         sq_newtable(v);
-        sq_newslot(v, -3, SQFalse);
+        sq_newslot(v, -3, SQTrue);
     }
     addNativeSlot(v, "_set", setMember);
     addNativeSlot(v, "_get", getMember);
