@@ -32,6 +32,8 @@ TEST_F(ScriptCoreTest, LoadsOnceRunsByNameAndReportsEachFailure) {
     EXPECT_EQ(m_core->loadScript("counter", true, false), kScriptOk);
     EXPECT_EQ(m_core->runScript("counter"), kScriptOk);
     EXPECT_EQ(eval("runs"), "3");
+    EXPECT_EQ(run("SQ.import(\"counter\"); SQ.import(\"counter\");"), kScriptOk);
+    EXPECT_EQ(eval("runs"), "5") << "import runs the script on every call, cached or not";
 
     EXPECT_EQ(m_core->runScript("never_loaded"), kScriptNotFound);
     writeScript("broken", "function (");
