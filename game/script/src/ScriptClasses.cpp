@@ -195,9 +195,4 @@ void discardScriptClassRegistrations(HSQUIRRELVM v) {
     registrations().erase(found);
 }
 
-void discardScriptClassRegistrations() {
-    while (!registrations().empty())
-        discardScriptClassRegistrations(registrations().begin()->first);
-}
-
 } // namespace nspSQ

@@ -153,7 +153,6 @@ void setProgramPosXYZ(int32_t index, float x, float y, float z) { setProgramPosi
 } // namespace
 
 void setScriptSaveQueries(const ScriptSaveQueries& queries) { g_saveQueries = queries; }
-const ScriptSaveQueries& getScriptSaveQueries() { return g_saveQueries; }
 
 float getDirY(const Vector3& from, const Vector3& to) {
     const float dx = to.getX() - from.getX();

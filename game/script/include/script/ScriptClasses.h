@@ -40,9 +40,7 @@ bool pushScriptInstance(HSQUIRRELVM v, ScriptClassId id, SQUserPointer pointer);
 void addNativeSlot(HSQUIRRELVM v, const char* name, SQFUNCTION function);
 // Game-heap block for a math class's object.
 void* allocateScriptObject(ScriptClassId id);
-// Drops every VM's registrations (the script core's close).
-void discardScriptClassRegistrations();
-// Drops the registrations of one VM.
+// Drops the registrations of one VM (the script core's close).
 void discardScriptClassRegistrations(HSQUIRRELVM v);
 
 } // namespace nspSQ

@@ -19,6 +19,5 @@ struct ScriptSaveQueries {
 };
 
 void setScriptSaveQueries(const ScriptSaveQueries& queries);
-const ScriptSaveQueries& getScriptSaveQueries();
 
 } // namespace nspSQ
