@@ -16,6 +16,7 @@
 #include "script/ScriptConstants.h"
 #include "script/ScriptEntry.h"
 #include "script/ScriptFieldChara.h"
+#include "script/ScriptFileGuard.h"
 #include "script/ScriptGlobalFunctions.h"
 #include "script/ScriptMathTypes.h"
 #include "script/ScriptProgramTables.h"
@@ -101,6 +102,7 @@ void ScriptCore::open() {
     m_vm = sq_open(kScriptStackSize);
     if (m_vm == nullptr)
         return;
+    installScriptFileGuard();
     sq_pushroottable(m_vm);
     sq_getstackobj(m_vm, -1, &m_rootTable);
     sq_addref(m_vm, &m_rootTable);
@@ -136,6 +138,7 @@ void ScriptCore::close() {
     sq_resetobject(m_vm, &m_rootTable);
     sq_close(m_vm);
     m_vm = nullptr;
+    removeScriptFileGuard();
 }
 
 std::string ScriptCore::makeScriptPath(const std::string& name) {

@@ -69,6 +69,30 @@ TEST_F(ScriptCoreTest, ScriptNamesMustBeRelativePathsInsideTheScriptFolder) {
     EXPECT_EQ(m_core->getCachedCount(), 2u);
 }
 
+TEST_F(ScriptCoreTest, NoScriptFileComesFromTheSaveFolder) {
+    const std::filesystem::path saves = m_root.parent_path() / (m_root.filename().string() + "_saves");
+    std::filesystem::create_directories(saves);
+    std::ofstream(saves / "evil.nut") << "leaked <- true;";
+    ambrix::registerPathAlias(scripttest::drivePath(saves).c_str(), ambrix::kAliasSaveData);
+    writeScript("fine", "fine <- true;");
+    const std::string folderName = saves.filename().string();
+    for (const std::string& path : {std::string("SAVEDATA:/evil.nut"), std::string("savedata:evil.nut"),
+                                    scripttest::drivePath(saves) + "\\evil.nut", "ROOT:/../" + folderName + "/evil.nut",
+                                    "ROOT:/Script/../../" + folderName + "/evil.nut"}) {
+        std::string literal; // the path as a script string literal
+        for (char c : path)
+            literal += c == '\\' ? std::string("\\\\") : std::string(1, c);
+        EXPECT_EQ(run("dofile(\"" + literal + "\");"), kScriptRunFailed) << path;
+        EXPECT_EQ(run("loadfile(\"" + literal + "\");"), kScriptRunFailed) << path;
+        EXPECT_EQ(run("file(\"" + literal + "\", \"rb\");"), kScriptRunFailed) << path;
+    }
+    EXPECT_EQ(eval("\"leaked\" in this"), "false");
+    EXPECT_EQ(run("dofile(\"ROOT:/Script/fine.nut\");"), kScriptOk) << "the install's files stay open to scripts";
+    EXPECT_EQ(eval("fine"), "true");
+    std::error_code ignored;
+    std::filesystem::remove_all(saves, ignored);
+}
+
 TEST_F(ScriptCoreTest, ReleaseRulesKeepWhatTheFirstLoadAskedFor) {
     writeScript("kept", "");
     writeScript("brain", "");
