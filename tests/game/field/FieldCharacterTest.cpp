@@ -40,6 +40,21 @@ TEST(FieldCharacterTest, QueuedMotionsBlockUnforcedChanges) {
     EXPECT_EQ(character.getOldMotionTag(), 6);
 }
 
+TEST(FieldCharacterTest, RandomMotionTimesStayInsideTheMotion) {
+    FMICharacter character(1, 10);
+    FMCharaModel model;
+    character.setModel(&model);
+    model.setMotionLength(2.0f);
+    for (int i = 0; i < 50; ++i) {
+        character.setRandomMotion();
+        EXPECT_GE(model.getMotionTime(), 0.0f);
+        EXPECT_LE(model.getMotionTime(), 2.0f);
+    }
+    model.setMotionLength(0.0f);
+    character.setRandomMotion();
+    EXPECT_EQ(model.getMotionTime(), 0.0f);
+}
+
 struct LineRecorder final : FMFieldCollision {
     bool hitsLine(const Vector3& from, const Vector3& to, uint32_t mask) const override {
         ++calls;

@@ -67,6 +67,8 @@ TEST_F(ScriptFieldCharaTest, TurningMovingAndLooks) {
     EXPECT_EQ(rotation.getX(), 0.25f);
     EXPECT_EQ(rotation.getZ(), -0.5f);
     EXPECT_EQ(eval("me.getPosition().getZ()"), "20");
+    ASSERT_EQ(run("me.getPosition().equal(SQ.getVector3(7, 7, 7));"), 0);
+    EXPECT_EQ(eval("me.getPosition().getZ()"), "20") << "a returned Vector3 is a copy";
     EXPECT_EQ(m_enemy->model.getAlpha(), 0.0f);
     ASSERT_EQ(run("me.setIsDisp(false); me.setColor(1, 0, 0, 1, 0, CURVE_LINEAR); me.setEmotionIcon(EMOTION_ICON_EXCLAMATION);"),
               0);
