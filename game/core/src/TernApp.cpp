@@ -280,9 +280,12 @@ void TernApp::startTitle() {
     // From here the boot sequence is gone; its last state stays published (13), so the loading
     // thread's wait for it is over.
     startNowLoading(new ambrix::AXNowLoading());
-    while (!isLoadingFinished()) {
+    // Quit first: a quit makes the loading thread finish too, and then no title may follow.
+    for (;;) {
         if (isQuitRequested())
             return;
+        if (isLoadingFinished())
+            break;
         platform::Sleep(kWaitMilliseconds);
     }
     m_pSequenceManager->push(new SequenceTitle());
