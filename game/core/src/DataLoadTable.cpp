@@ -10,7 +10,6 @@
 #include "platform/Threads.h"
 #include "save/ByteBuffer.h"
 #include "vxgl/Log.h"
-#include "vxgl/ShaderManager.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ const char* textAttribute(const tinyxml2::XMLElement* element, const char* name)
     return text != nullptr ? text : "";
 }
 
-// Reads the encoded parameter file: one record per child of the root, "Name" and "TexFile".
+// Reads the encoded parameter file.
 bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
     ByteBuffer buffer;
     if (!readEncodedDataFile(DataLoadTable::kShaderParamFile, buffer)) {
@@ -46,18 +45,7 @@ bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
         debugPrintf("data: %s.e is not a readable XML table\n", DataLoadTable::kShaderParamFile);
         return false;
     }
-    for (const tinyxml2::XMLElement* row = document.RootElement()->FirstChildElement(); row != nullptr;
-         row = row->NextSiblingElement())
-        records.push_back({textAttribute(row, "Name"), textAttribute(row, "TexFile")});
-    // Every record takes one of the 16 texture slots and the shared textures take the three after
-    // them; records beyond 13 would write past the table, so they are left out.
-    if (records.size() > size_t(DataLoadTable::kMaxShaderParamRecords)) {
-        debugPrintf("data: %s.e holds %zu shader parameter records; only the first %d fit the %d texture "
-                    "slots, the rest are ignored\n",
-                    DataLoadTable::kShaderParamFile, records.size(), DataLoadTable::kMaxShaderParamRecords,
-                    DataLoadTable::kShaderTextureSlots);
-        records.resize(size_t(DataLoadTable::kMaxShaderParamRecords));
-    }
+    DataLoadTable::readShaderParamRecords(document.RootElement(), records);
     return true;
 }
 
@@ -74,8 +62,27 @@ bool readShaderTable(std::vector<ShaderManager::TableRow>& rows) {
                     int(document.errorCode()));
         return false;
     }
+    return DataLoadTable::readShaderTableRows(document.RootElement(), rows);
+}
+
+} // namespace
+
+void DataLoadTable::readShaderParamRecords(const tinyxml2::XMLElement* root, std::vector<ShaderParamRecord>& records) {
+    for (const tinyxml2::XMLElement* row = root->FirstChildElement(); row != nullptr; row = row->NextSiblingElement())
+        records.push_back({textAttribute(row, "Name"), textAttribute(row, "TexFile")});
+    // Every record takes one of the 16 texture slots and the shared textures take the three after
+    // them; records beyond 13 would write past the table, so they are left out.
+    if (records.size() > size_t(kMaxShaderParamRecords)) {
+        debugPrintf("data: %s.e holds %zu shader parameter records; only the first %d fit the %d texture "
+                    "slots, the rest are ignored\n",
+                    kShaderParamFile, records.size(), kMaxShaderParamRecords, kShaderTextureSlots);
+        records.resize(size_t(kMaxShaderParamRecords));
+    }
+}
+
+bool DataLoadTable::readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows) {
     int32_t index = 0;
-    for (const tinyxml2::XMLElement* element = document.RootElement()->FirstChildElement(); element != nullptr;
+    for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element != nullptr;
          element = element->NextSiblingElement(), ++index) {
         for (const char* required : {"Type", "Id", "String", "OutlineFlg", "File"}) {
             if (element->Attribute(required) == nullptr) {
@@ -97,8 +104,6 @@ bool readShaderTable(std::vector<ShaderManager::TableRow>& rows) {
     }
     return true;
 }
-
-} // namespace
 
 void DataLoadTable::setEntry(int32_t index, Entry entry) {
     if (index > 0 && index < kEntryCount)

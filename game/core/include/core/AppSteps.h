@@ -2,6 +2,8 @@
 // styles, scripts, layouts, effects, events, save sections, sound. Each of those installs its part
 // here as a step function; the application runs the steps at their fixed places and records which
 // ran, and a step whose subsystem has not installed it is passed over (and recorded as such).
+// A subsystem's library offers one function that installs its steps; the executable calls those
+// before the framework starts.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "vxgl/ShaderManager.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
 class DataLoadTable {
 public:
     static constexpr int32_t kEntryCount = 42;
@@ -39,4 +45,10 @@ public:
     static const std::vector<ShaderParamRecord>& getShaderParams();
     // The texture file of each slot, in slot order (records first, then the shared textures).
     static const std::vector<std::string>& getShaderTextureSlots();
+
+    // The readers of entry 0's documents, from the document element: one record or row per child
+    // element. Parameter records beyond 13 are left out (and logged). A table row missing a
+    // required attribute fails the whole table.
+    static void readShaderParamRecords(const tinyxml2::XMLElement* root, std::vector<ShaderParamRecord>& records);
+    static bool readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows);
 };
