@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "DemoDataSet.h"
 #include "FrameworkTestSupport.h"
 #include "ambrix/AXPadController.h"
 #include "ambrix/AXSequenceManager.h"
@@ -17,6 +19,7 @@
 #include "core/SequenceGameMode.h"
 #include "core/TernApp.h"
 #include "core/Title.h"
+#include "vxgl/ShaderManager.h"
 
 namespace {
 
@@ -119,6 +122,34 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
     // The title runs on.
     runFrames([&] { return getTitle() != nullptr && getTitle()->getTime() >= 0.5f; });
     EXPECT_GE(getTitle()->getTime(), 0.5f);
+}
+
+TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTableLoads) {
+    // The set the run command plays on, as the game's current directory (ROOT:).
+    nerith_test::TempFolder root;
+    demodata::DemoDataSet set;
+    for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
+        entry.writer(set);
+    std::string error;
+    ASSERT_TRUE(set.write(root.path().string(), &error)) << error;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    // Chinese; the archive table itself is tested for every language elsewhere.
+    nerith_test::writeWholeFile(folder.file("NRsetting.ini"), "[Lang]\nLanguage=2\n");
+
+    start();
+    runFrames([&] { return app.getTitleFrame() >= 0; });
+    std::filesystem::current_path(previous);
+
+    EXPECT_GE(app.getTitleFrame(), 0);
+    EXPECT_EQ(app.getLanguage(), 2);
+    for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
+        ASSERT_NE(app.getMountedArchive(slot), nullptr) << slot;
+        EXPECT_STREQ(app.getMountedArchive(slot), getPackArchivePath(slot, 2));
+    }
+    // Loaded, not given up on: the boot waited for it.
+    EXPECT_TRUE(isShaderTableLoaded());
+    EXPECT_EQ(bootStates(), (std::vector<int32_t>{0, 2, 3, 7, 8, 9, 10, 11, 12, 13}));
 }
 
 TEST_F(TernAppRunTest, QuitWhileTheBootWaitsForTheDataEndsCleanly) {
