@@ -54,6 +54,17 @@ SystemDataReader currentReader() {
 
 void yieldThread() { platform::Sleep(kYieldMilliseconds); }
 
+// The loading screen shown while the title waits for the end of loading. The game thread draws
+// nothing meanwhile, so this thread serves the screen-capture list between its frames; the icon
+// itself is drawn by the menu library's loading icon once it exists.
+class TitleLoadingScreen final : public ambrix::AXNowLoading {
+public:
+    int render(ambrix::AXGraphicsDevice*) override {
+        ScreenCaptureList::blitAll();
+        return 0;
+    }
+};
+
 } // namespace
 
 const char* getPackArchivePath(int32_t slot, int32_t language) {
@@ -279,7 +290,7 @@ void TernApp::startTitle() {
     m_pSequenceManager->pop();
     // From here the boot sequence is gone; its last state stays published (13), so the loading
     // thread's wait for it is over.
-    startNowLoading(new ambrix::AXNowLoading());
+    startNowLoading(new TitleLoadingScreen());
     // Quit first: a quit makes the loading thread finish too, and then no title may follow.
     for (;;) {
         if (isQuitRequested())
