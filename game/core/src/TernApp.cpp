@@ -169,12 +169,13 @@ int TernApp::loadResources() {
     installDataFileSystemAccess(m_language.load());
     ambrix::setXmlPathLocalizer(&localizePath);
     mountArchives();
+    if (m_pInstallUtil != nullptr)
+        m_pInstallUtil->markArchivesMounted();
     step(APP_STEP_BIND_PLATFORM_ACHIEVEMENTS);
 
     if (quitCheck())
         return 0;
     if (m_pInstallUtil != nullptr) {
-        m_pInstallUtil->markArchivesMounted();
         while (m_pInstallUtil->isInstallRunning()) {
             if (quitCheck())
                 return 0;
