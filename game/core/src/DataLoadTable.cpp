@@ -8,7 +8,7 @@
 #include "core/GameHost.h"
 #include "data/EncodedDataFile.h"
 #include "platform/Threads.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 #include "vxgl/Log.h"
 
 namespace {
