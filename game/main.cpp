@@ -108,6 +108,12 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
     }
     std::printf(mounted == 0 ? " none\n" : "\n");
 
+    const int32_t systemData = app.getSystemDataStatus();
+    std::printf("nerith: system data (SYSTEM.DAT): %s\n",
+                systemData == kSavePollSystemApplied       ? "read and applied"
+                : systemData == kSavePollSystemNotRestored ? "no valid file, defaults kept"
+                : systemData == kSavePollLoadAbandoned     ? "read abandoned"
+                                                           : "not read");
     std::printf("nerith: boot states passed:");
     for (int32_t index = 0; index < app.getBootStatesPassedCount(); ++index)
         std::printf(" %d", app.getBootStatePassed(index));

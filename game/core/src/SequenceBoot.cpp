@@ -4,6 +4,7 @@
 #include "ambrix/Framework.h"
 #include "core/GameObjectHeap.h"
 #include "core/Ipu.h"
+#include "save/SaveDataManager.h"
 
 namespace {
 
@@ -77,7 +78,8 @@ bool SequenceBoot::animate(float dt) {
     case BOOT_STATE_READ_SYSTEM_DATA:
         if (m_isReadingSystemData) {
             const int32_t status = m_services.pollSystemDataRead();
-            if (status == kSystemDataApplied || status == kSystemDataAbandoned || status == kSystemDataNotRestored)
+            if (status == kSavePollSystemApplied || status == kSavePollLoadAbandoned ||
+                status == kSavePollSystemNotRestored)
                 setState(BOOT_STATE_WAIT_SHADERS, false);
         }
         break;

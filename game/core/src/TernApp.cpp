@@ -2,8 +2,6 @@
 // and shut-down.
 #include "core/TernApp.h"
 
-#include <mutex>
-
 #include "ambrix/AXPadController.h"
 #include "ambrix/AXSequenceManager.h"
 #include "ambrix/AXTaskRunner.h"
@@ -23,6 +21,7 @@
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
 #include "platform/Threads.h"
+#include "save/SaveDataManager.h"
 #include "vxgl/Log.h"
 #include "vxgl/ShaderManager.h"
 
@@ -43,14 +42,6 @@ const char* const kLanguageArchives3[3] = {"ROOT:/Data/PACK00_04_1.PAK", "ROOT:/
                                            "ROOT:/Data/PACK00_04_3.PAK"};
 const char* const kLanguageArchives5[3] = {"ROOT:/Data/PACK02_1.PAK", "ROOT:/Data/PACK02_2.PAK",
                                            "ROOT:/Data/PACK02_3.PAK"};
-
-std::mutex g_readerMutex;
-SystemDataReader g_systemDataReader;
-
-SystemDataReader currentReader() {
-    std::lock_guard lock(g_readerMutex);
-    return g_systemDataReader;
-}
 
 void yieldThread() { platform::Sleep(kYieldMilliseconds); }
 
@@ -77,11 +68,6 @@ const char* getPackArchivePath(int32_t slot, int32_t language) {
     if (slot == 5)
         return kLanguageArchives5[set];
     return kFixedArchives[slot];
-}
-
-void setSystemDataReader(const SystemDataReader* reader) {
-    std::lock_guard lock(g_readerMutex);
-    g_systemDataReader = reader != nullptr ? *reader : SystemDataReader{};
 }
 
 TernApp::TernApp() = default;
@@ -318,25 +304,24 @@ void TernApp::render() {
 bool TernApp::isDataReady() { return m_pInstallUtil != nullptr && m_pInstallUtil->isDataReady(); }
 
 bool TernApp::startSystemDataRead() {
-    const SystemDataReader reader = currentReader();
-    return reader.start == nullptr || reader.start();
+    if (m_pBootSaveManager == nullptr)
+        m_pBootSaveManager = createGameObject<SaveDataManager>(nullptr);
+    if (m_pBootSaveManager == nullptr)
+        return false;
+    m_pBootSaveManager->loadSystemData();
+    return true;
 }
 
 int32_t TernApp::pollSystemDataRead() {
-    const SystemDataReader reader = currentReader();
-    if (reader.poll != nullptr)
-        return reader.poll();
-    if (!m_reportedMissingSystemDataReader) {
-        m_reportedMissingSystemDataReader = true;
-        debugPrintf("boot: no system data reader is installed; going on without SYSTEM.DAT\n");
-    }
-    return kSystemDataNotRestored;
+    const int32_t status = m_pBootSaveManager != nullptr ? m_pBootSaveManager->poll() : kSavePollSystemNotRestored;
+    if (status != kSavePollPending)
+        m_systemDataStatus = status;
+    return status;
 }
 
 void TernApp::endSystemDataRead() {
-    const SystemDataReader reader = currentReader();
-    if (reader.end != nullptr)
-        reader.end();
+    destroyGameObject(m_pBootSaveManager);
+    m_pBootSaveManager = nullptr;
 }
 
 bool TernApp::isShaderTableReady() {

@@ -8,13 +8,14 @@
 #include "HeapTestSupport.h"
 #include "core/Ipu.h"
 #include "core/SequenceBoot.h"
+#include "save/SaveDataManager.h"
 
 namespace {
 
 struct FakeBootServices : IBootServices {
     bool dataReady = true;
     bool readerAvailable = true;
-    int32_t pollAnswer = kSystemDataNotRestored;
+    int32_t pollAnswer = kSavePollSystemNotRestored;
     bool shadersReady = true;
     bool decide = false;
     bool start = false;
@@ -128,8 +129,8 @@ TEST_F(SequenceBootTest, SystemDataOutcomesThatLetTheBootGoOn) {
         int32_t poll;
         bool goesOn;
     };
-    for (const Case& c : {Case{kSystemDataApplied, true}, Case{kSystemDataAbandoned, true},
-                          Case{kSystemDataNotRestored, true}, Case{kSystemDataPending, false}, Case{1, false}}) {
+    for (const Case& c : {Case{kSavePollSystemApplied, true}, Case{kSavePollLoadAbandoned, true},
+                          Case{kSavePollSystemNotRestored, true}, Case{kSavePollPending, false}, Case{1, false}}) {
         FakeBootServices fresh;
         fresh.pollAnswer = c.poll;
         SequenceBoot boot(fresh);
@@ -169,7 +170,7 @@ TEST_F(SequenceBootTest, WaitsHoldTheStateUntilTheirConditionHolds) {
 }
 
 TEST_F(SequenceBootTest, DestroyedWhileReadingEndsTheRead) {
-    services.pollAnswer = kSystemDataPending;
+    services.pollAnswer = kSavePollPending;
     {
         SequenceBoot boot(services);
         runUntil(boot, BOOT_STATE_READ_SYSTEM_DATA, 0.25f);

@@ -19,6 +19,7 @@
 #include "core/SequenceGameMode.h"
 #include "core/TernApp.h"
 #include "core/Title.h"
+#include "save/SaveDataManager.h"
 #include "vxgl/ShaderManager.h"
 
 namespace {
@@ -30,11 +31,21 @@ constexpr double kFrameSeconds = 0.05;
 constexpr int kFrameLimit = 5000;
 constexpr uint32_t kFramePauseMilliseconds = 1;
 
+// The application with one seam: the system data read can be held unfinished.
+class TestApp final : public TernApp {
+public:
+    std::atomic<bool> holdSystemData{false};
+    int32_t pollSystemDataRead() override {
+        return holdSystemData.load() ? kSavePollPending : TernApp::pollSystemDataRead();
+    }
+};
+
 class TernAppRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // No store client and the settings in the test's own folder.
+        // No store client; the settings and the save folder in the test's own folder.
         setenv("NERITH_STEAM", "off", 1);
+        setenv("NERITH_DOCUMENTS_DIR", folder.path().c_str(), 1);
         platform::setClockSource(&clock);
         ambrix::setSubsystems(nullptr);
         ambrix::initDeviceParamsDefaults();
@@ -47,12 +58,12 @@ protected:
             app.finalizeFramework();
         }
         clearAppSteps();
-        setSystemDataReader(nullptr);
         platform::setClockSource(nullptr);
         platform::Msg message;
         while (platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove)) {
         }
         unsetenv("NERITH_STEAM");
+        unsetenv("NERITH_DOCUMENTS_DIR");
     }
 
     void start() {
@@ -85,7 +96,7 @@ protected:
     static constexpr ambrix::FrameworkHeapSizes kHeapSizes = {4 << 20, 4 << 20, 8 << 20, 1 << 20, 1 << 19, 2 << 20};
     nerith_test::TempFolder folder;
     frameworktest::SharedClock clock;
-    TernApp app;
+    TestApp app;
     bool m_initialized = false;
 };
 
@@ -103,8 +114,10 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
                                       << app.isTitleReady() << ", loading finished " << app.isLoadingFinished()
                                       << ", frame " << app.getFrameCount();
 
-    // No data set here: the shader table fails to load, and the boot shows its logos anyway.
+    // No data set and no system file here: the shader table fails to load and the system data is
+    // not restored, and the boot shows its logos anyway.
     EXPECT_EQ(bootStates(), (std::vector<int32_t>{0, 2, 3, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(app.getSystemDataStatus(), kSavePollSystemNotRestored);
     EXPECT_TRUE(app.isTitleReady());
     EXPECT_TRUE(app.isDataTablesSettled());
     EXPECT_TRUE(app.isLoadingFinished());
@@ -169,9 +182,7 @@ TEST_F(TernAppRunTest, QuitWhileTheBootWaitsForTheDataEndsCleanly) {
 }
 
 TEST_F(TernAppRunTest, QuitWhileLoadingWaitsForTheSystemDataSkipsEveryLaterStep) {
-    SystemDataReader neverDone;
-    neverDone.poll = [] { return kSystemDataPending; };
-    setSystemDataReader(&neverDone);
+    app.holdSystemData.store(true);
     start();
     runFrames([&] { return app.isTitleReady() && app.getStepOutcome(APP_STEP_LOAD_BUTTON_HELP) != APP_STEP_NOT_REACHED; });
     runFrames([&] { return app.getFrameCount() >= 100; });

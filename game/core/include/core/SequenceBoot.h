@@ -28,20 +28,15 @@ enum BootState : int32_t {
     BOOT_STATE_DONE = 13,
 };
 
-// Poll answers of the system data read.
-inline constexpr int32_t kSystemDataApplied = 3;
-inline constexpr int32_t kSystemDataAbandoned = 4;
-inline constexpr int32_t kSystemDataNotRestored = -1;
-inline constexpr int32_t kSystemDataPending = 999;
-
 class IBootServices {
 public:
     virtual ~IBootServices() = default;
     // The install utility's data-ready flag (the pack archives are mounted).
     virtual bool isDataReady() = 0;
-    // Starts reading the system data file; false when the reader cannot be made this frame.
+    // Starts reading the system data file; false when the save-data manager cannot be made this
+    // frame.
     virtual bool startSystemDataRead() = 0;
-    // 3 applied, 4 abandoned, -1 no valid file, 999 still reading.
+    // The save-data manager's poll: 3 applied, 4 abandoned, -1 no valid file, 999 still reading.
     virtual int32_t pollSystemDataRead() = 0;
     virtual void endSystemDataRead() = 0;
     // True once the shader table has loaded, or once loading has given up on it.

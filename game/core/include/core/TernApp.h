@@ -17,6 +17,7 @@
 #include "ambrix/Framework.h"
 #include "core/AppSteps.h"
 #include "core/SequenceBoot.h"
+#include "save/SaveDataManager.h"
 
 namespace ambrix {
 class AXSequenceManager;
@@ -28,17 +29,6 @@ inline constexpr int32_t kPackArchiveSlots = 6;
 // The pack archive mounted into a slot for a language (1 English, 2 Chinese, anything else the
 // third set); null for a slot outside 0..5.
 const char* getPackArchivePath(int32_t slot, int32_t language);
-
-// The save data's reader of the system data file, which the boot sequence runs in its state 2.
-// Until the save data installs one, the boot goes on as if the file were missing.
-struct SystemDataReader {
-    bool (*start)() = nullptr;
-    // 3 applied, 4 abandoned, -1 no valid file, 999 still reading.
-    int32_t (*poll)() = nullptr;
-    void (*end)() = nullptr;
-};
-// Installs (null: removes) the reader; the object is copied.
-void setSystemDataReader(const SystemDataReader* reader);
 
 // The boot state before a boot sequence exists and after start-up failed to make one.
 inline constexpr int32_t kNoBootSequence = -1;
@@ -87,10 +77,13 @@ public:
     // The pack archive that mounted into a slot, or null; written by the loading thread.
     const char* getMountedArchive(int32_t slot) const;
     int32_t getLanguage() const { return m_language.load(); }
+    // The save-data manager's final answer to the boot's system data read (3 applied, 4 abandoned,
+    // -1 no valid file); pending while none has come.
+    int32_t getSystemDataStatus() const { return m_systemDataStatus; }
     // The frame on which the title mode was first up; -1 before.
     int32_t getTitleFrame() const { return m_titleFrame; }
 
-    // IBootServices, over the flags above, the installed system data reader and the input.
+    // IBootServices, over the flags above, a save-data manager of its own and the input.
     bool isDataReady() override;
     bool startSystemDataRead() override;
     int32_t pollSystemDataRead() override;
@@ -113,11 +106,13 @@ private:
     // False when the task runner took the sequence manager and deletes it at its own shut-down.
     bool m_ownsSequenceManager = true;
     InstallUtil* m_pInstallUtil = nullptr;
+    // Lives while the boot sequence reads the system data file.
+    SaveDataManager* m_pBootSaveManager = nullptr;
     GameSpeedControl* m_pSpeedControl = nullptr;
     bool m_hasStartedTitle = false;
     bool m_reportedShaderTableFailure = false;
-    bool m_reportedMissingSystemDataReader = false;
     int32_t m_titleFrame = -1;
+    int32_t m_systemDataStatus = kSavePollPending;
 
     std::atomic<int32_t> m_bootState{kNoBootSequence};
     std::atomic<bool> m_isTitleReady{false};
