@@ -6,9 +6,9 @@
 
 #include "ambrix/AXXMLDocument.h"
 #include "core/GameHost.h"
-#include "data/EncodedDataFile.h"
+#include "data/FileXmlLoader.h"
+#include "data/XmlRecordList.h"
 #include "platform/Threads.h"
-#include "data/ByteBuffer.h"
 #include "vxgl/Log.h"
 
 namespace {
@@ -32,20 +32,32 @@ const char* textAttribute(const tinyxml2::XMLElement* element, const char* name)
     return text != nullptr ? text : "";
 }
 
+void bindShaderParamFields(FileXmlLoader& loader) {
+    loader.addString(&DataLoadTable::ShaderParamRecord::name, "Name");
+    loader.addString(&DataLoadTable::ShaderParamRecord::texFile, "TexFile");
+}
+
+// Every record takes one of the 16 texture slots and the shared textures take the three after
+// them; records beyond 13 would write past the table, so they are left out.
+void capShaderParamRecords(std::vector<DataLoadTable::ShaderParamRecord>& records) {
+    if (records.size() <= size_t(DataLoadTable::kMaxShaderParamRecords))
+        return;
+    debugPrintf("data: %s holds %zu shader parameter records; only the first %d fit the %d texture slots, the "
+                "rest are ignored\n",
+                DataLoadTable::kShaderParamFile, records.size(), DataLoadTable::kMaxShaderParamRecords,
+                DataLoadTable::kShaderTextureSlots);
+    records.resize(size_t(DataLoadTable::kMaxShaderParamRecords));
+}
+
 // Reads the encoded parameter file.
 bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
-    ByteBuffer buffer;
-    if (!readEncodedDataFile(DataLoadTable::kShaderParamFile, buffer)) {
-        debugPrintf("data: %s.e could not be read\n", DataLoadTable::kShaderParamFile);
+    FileXmlLoader loader;
+    bindShaderParamFields(loader);
+    if (!loadXmlRecords(loader, DataLoadTable::kShaderParamFile, records)) {
+        debugPrintf("data: %s (encoded) could not be read as an XML table\n", DataLoadTable::kShaderParamFile);
         return false;
     }
-    ambrix::AXXMLDocument document;
-    if (document.parseMemory(buffer.data(), buffer.size()) != ambrix::AX_XML_SUCCESS ||
-        document.RootElement() == nullptr) {
-        debugPrintf("data: %s.e is not a readable XML table\n", DataLoadTable::kShaderParamFile);
-        return false;
-    }
-    DataLoadTable::readShaderParamRecords(document.RootElement(), records);
+    capShaderParamRecords(records);
     return true;
 }
 
@@ -67,17 +79,13 @@ bool readShaderTable(std::vector<ShaderManager::TableRow>& rows) {
 
 } // namespace
 
-void DataLoadTable::readShaderParamRecords(const tinyxml2::XMLElement* root, std::vector<ShaderParamRecord>& records) {
-    for (const tinyxml2::XMLElement* row = root->FirstChildElement(); row != nullptr; row = row->NextSiblingElement())
-        records.push_back({textAttribute(row, "Name"), textAttribute(row, "TexFile")});
-    // Every record takes one of the 16 texture slots and the shared textures take the three after
-    // them; records beyond 13 would write past the table, so they are left out.
-    if (records.size() > size_t(kMaxShaderParamRecords)) {
-        debugPrintf("data: %s.e holds %zu shader parameter records; only the first %d fit the %d texture "
-                    "slots, the rest are ignored\n",
-                    kShaderParamFile, records.size(), kMaxShaderParamRecords, kShaderTextureSlots);
-        records.resize(size_t(kMaxShaderParamRecords));
-    }
+bool DataLoadTable::parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records) {
+    FileXmlLoader loader;
+    bindShaderParamFields(loader);
+    if (!parseXmlRecords(loader, text, length, records))
+        return false;
+    capShaderParamRecords(records);
+    return true;
 }
 
 bool DataLoadTable::readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows) {

@@ -18,7 +18,7 @@ class XMLElement;
 class DataLoadTable {
 public:
     static constexpr int32_t kEntryCount = 42;
-    static constexpr const char* kShaderParamFile = "ROOT:Saves/shader/chara_shader_param.xml";
+    static constexpr const char* kShaderParamFile = "Saves/shader/chara_shader_param.xml";
     static constexpr const char* kShaderTableFile = "Saves/shader/shader.xml";
     // Entry 0 keeps its textures in 16 slots: one per parameter record, then the three shared
     // character textures, so at most 13 records fit.
@@ -46,9 +46,9 @@ public:
     // The texture file of each slot, in slot order (records first, then the shared textures).
     static const std::vector<std::string>& getShaderTextureSlots();
 
-    // The readers of entry 0's documents, from the document element: one record or row per child
-    // element. Parameter records beyond 13 are left out (and logged). A table row missing a
-    // required attribute fails the whole table.
-    static void readShaderParamRecords(const tinyxml2::XMLElement* root, std::vector<ShaderParamRecord>& records);
+    // The readers of entry 0's documents: one record or row per child element of the document
+    // element. Parameter records ("Name", "TexFile") beyond 13 are left out (and logged); false
+    // when the text does not parse. A table row missing a required attribute fails the table.
+    static bool parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records);
     static bool readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows);
 };
