@@ -242,6 +242,7 @@ int TernApp::loadResources() {
 // ---- the frame (game thread) ----
 
 int TernApp::beginFrame(float dt) {
+    ambrix::clearInputCaptions();
     if (m_pSpeedControl != nullptr)
         m_pSpeedControl->beginFrame();
     return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ambrix/Input.h"
 #include "core/GameSpeedControl.h"
 #include "core/ScreenCaptureList.h"
 #include "core/TernApp.h"
@@ -37,6 +38,18 @@ TEST(GameSpeedControl, LimitsThenScalesTheFrameStep) {
     dt = 0.2f;
     speed.adjustDelta(dt);
     EXPECT_FLOAT_EQ(dt, 0.2f);
+}
+
+TEST(TernAppFrame, EachFrameStartsWithoutTheLastFramesButtonCaptions) {
+    TernApp app;
+    ambrix::setButtonCaption(1, "decide");
+    float x = 0.0f;
+    float y = 0.0f;
+    ambrix::getLeftStick(&x, &y, "move", 0.2f);
+    ASSERT_STREQ(ambrix::getButtonCaption(1), "decide");
+    app.beginFrame(0.016f);
+    EXPECT_EQ(ambrix::getButtonCaption(1), nullptr);
+    EXPECT_EQ(ambrix::getStickCaption(0), nullptr);
 }
 
 TEST(PackArchives, EachLanguageMountsItsOwnArchivesInSlotsThreeAndFive) {
