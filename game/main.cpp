@@ -22,6 +22,7 @@
 #include "platform/Folders.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "script/ScriptAppSteps.h"
 
 namespace {
 
@@ -159,6 +160,8 @@ int main() {
         device.refusedLevels = ambrix::AXHeadlessGraphicsDevice::kRefuseAllLevels;
     ambrix::getSubsystems()->setHeadlessDeviceConfig(device);
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
+    // The subsystems that exist install their parts of the application's start-up and shut-down.
+    nspSQ::installScriptAppSteps();
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();

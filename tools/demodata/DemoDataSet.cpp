@@ -43,8 +43,7 @@ void DemoDataSet::addTable(const std::string& savesPath, TableForm form, const s
     if (form == TableForm::Encoded) {
         ByteBuffer encoded;
         if (!encodeDataFile(bytes.data(), bytes.size(), DataFileEncodeOptions{}, encoded)) {
-            m_encodeFailed = true;
-            m_encodeError = "the table " + savesPath + " could not be encoded";
+            fail("the table " + savesPath + " could not be encoded");
             return;
         }
         bytes.assign(encoded.data(), encoded.data() + encoded.size());
@@ -55,10 +54,17 @@ void DemoDataSet::addTable(const std::string& savesPath, TableForm form, const s
                 std::string(kSavesFolders[language]) + "/" + savesPath + suffix, bytes);
 }
 
+void DemoDataSet::fail(const std::string& reason) {
+    if (m_failed)
+        return;
+    m_failed = true;
+    m_error = reason;
+}
+
 bool DemoDataSet::write(const std::string& root, std::string* error) {
-    if (m_encodeFailed) {
+    if (m_failed) {
         if (error != nullptr)
-            *error = m_encodeError;
+            *error = m_error;
         return false;
     }
     const std::filesystem::path data = std::filesystem::path(root) / "Data";

@@ -32,6 +32,8 @@ public:
     // Writes Data/<archive> for every archive into root (made when missing). False with a reason
     // in *error when a table cannot be encoded or an archive cannot be written.
     bool write(const std::string& root, std::string* error);
+    // Marks the set as failed (the first reason is kept): write() then refuses to run.
+    void fail(const std::string& reason);
 
 private:
     struct Entry {
@@ -39,8 +41,8 @@ private:
         nerithpack::PackInput input;
     };
     std::vector<Entry> m_entries;
-    bool m_encodeFailed = false;
-    std::string m_encodeError;
+    bool m_failed = false;
+    std::string m_error;
 };
 
 // The table writers, run in order by the generator; each adds its files to the set.

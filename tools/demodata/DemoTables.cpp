@@ -6,6 +6,7 @@ namespace demodata {
 const std::vector<TableWriterEntry>& tableWriters() {
     static const std::vector<TableWriterEntry> writers = {
         {"shader tables", &writeShaderTables},
+        {"project scripts", &writeProjectScripts},
     };
     return writers;
 }

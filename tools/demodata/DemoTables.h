@@ -8,5 +8,6 @@
 namespace demodata {
 
 void writeShaderTables(DemoDataSet& set);
+void writeProjectScripts(DemoDataSet& set);
 
 } // namespace demodata
