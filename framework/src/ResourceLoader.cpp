@@ -116,7 +116,7 @@ S_IO_RSC_LOAD_REQUEST* popLoadRequest(S_IO_RSC_LOAD_CHANNEL& channel) {
 }
 
 void signalOpenFailure(const char* path) {
-    vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "could not open \"%s\"", path);
+    vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource", "could not open \"%s\"\n", path);
 }
 
 void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request) {
