@@ -241,7 +241,7 @@ vxgl::CBvhResource* buildBvhMesh(vxgl::IMemoryAllocator* allocator, const S_MESH
                                                   vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_SPATIAL});
     if (memory == nullptr)
         return nullptr;
-    vxgl::CBvhResource* resource = vxgl::CBvhResource::constructAt(memory, allocator);
+    vxgl::CBvhResource* resource = vxgl::CBvhResource::constructAt(memory, allocator, allocation);
     vxgl::S_BVH_HEADER& header = resource->header();
     header.magic = vxgl::S_BVH_HEADER::kMagic;
     header.version = vxgl::S_BVH_HEADER::kVersion;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "ResourceLoaderInternal.h"
 #include "ambrix/Framework.h"
@@ -38,9 +39,12 @@ struct S_IO_RSC_LOAD_CHANNEL {
     std::deque<S_IO_RSC_LOAD_REQUEST*> queue;
 };
 
+// Ordered by name; the transparent comparison finds a name without building a string.
+using EntryMap = std::map<std::string, AXResourceHandle, std::less<>>;
+
 struct LoaderState {
     vxgl::IMemoryAllocator* allocator = nullptr;
-    std::map<std::string, AXResourceHandle>* entries = nullptr;
+    EntryMap* entries = nullptr;
     vxgl::CDX11CriticalSection* lock = nullptr;
     S_IO_RSC_LOAD_CHANNEL channels[kLoadChannelCount];
     std::atomic<bool> shuttingDown{false};
@@ -259,6 +263,9 @@ void releaseLoadChannel(S_IO_RSC_LOAD_CHANNEL& channel) {
 
 class ResourceLoaderAccess {
 public:
+    // Adds a reference while the loader lock is already held.
+    static void addRefHeld(AXResourceHandle& entry) { ++entry.m_refCount; }
+
     static bool cancelLoadRequest(AXResourceHandle* entry) {
         S_IO_RSC_LOAD_CHANNEL& channel = g_loader.channels[entry->getChannel()];
         for (auto it = channel.queue.begin(); it != channel.queue.end(); ++it) {
@@ -294,7 +301,7 @@ bool initResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t topPriority, 
         return false;
     system->lock();
     g_loader.allocator = allocator != nullptr ? allocator : system->getAllocator();
-    g_loader.entries = new std::map<std::string, AXResourceHandle>();
+    g_loader.entries = new EntryMap();
     g_loader.lock = vxgl::createCriticalSection(system);
     g_loader.shuttingDown.store(false);
     g_loader.lastFailedPath[0] = '\0';
@@ -419,10 +426,10 @@ AXResourceHandle* findResource(const char* name) {
     LoaderLock lock;
     if (g_loader.entries == nullptr || g_loader.shuttingDown.load())
         return nullptr;
-    auto found = g_loader.entries->find(name);
+    auto found = g_loader.entries->find(std::string_view(name));
     if (found == g_loader.entries->end())
         return nullptr;
-    found->second.addRef();
+    ResourceLoaderAccess::addRefHeld(found->second);
     return &found->second;
 }
 

@@ -5,8 +5,8 @@
 
 namespace vxgl {
 
-CBvhResource* CBvhResource::constructAt(void* memory, IMemoryAllocator* allocator) {
-    auto* resource = new (memory) CBvhResource(allocator);
+CBvhResource* CBvhResource::constructAt(void* memory, IMemoryAllocator* allocator, uint64_t size) {
+    auto* resource = new (memory) CBvhResource(allocator, size);
     resource->addRef();
     return resource;
 }

@@ -26,6 +26,8 @@ public:
     const char* getHeader() const { return m_header; }
     const char* getVersion() const { return m_version; }
     uint32_t getDataStart() const { return m_dataStart; }
+    // Where the swing controller reads next (0 until it starts).
+    uint32_t getReadPosition() const { return m_position; }
 
 private:
     friend AXResourceSwg* createResourceSwg(vxgl::IInputStream* stream, uint64_t size,

@@ -51,9 +51,11 @@ public:
 
     // Constructs the object at the start of memory (from allocator, 16-byte aligned and large
     // enough for the object and its image).
-    static CBvhResource* constructAt(void* memory, IMemoryAllocator* allocator);
+    // size: the bytes of the whole allocation.
+    static CBvhResource* constructAt(void* memory, IMemoryAllocator* allocator, uint64_t size);
 
     void destroySelf() override;
+    uint64_t getAllocationSize() const { return m_allocationSize; }
 
     S_BVH_HEADER& header() { return m_header; }
     const S_BVH_HEADER& header() const { return m_header; }
@@ -65,11 +67,11 @@ public:
     const float* vertices() const { return reinterpret_cast<const float*>(image() + m_header.vertexOffset); }
 
 private:
-    explicit CBvhResource(IMemoryAllocator* allocator) : m_allocator(allocator) {}
+    CBvhResource(IMemoryAllocator* allocator, uint64_t size) : m_allocator(allocator), m_allocationSize(size) {}
     ~CBvhResource() override = default;
 
     IMemoryAllocator* m_allocator;
-    uint64_t m_reserved = 0;
+    uint64_t m_allocationSize;
     S_BVH_HEADER m_header{};
 };
 static_assert(sizeof(CBvhResource) == CBvhResource::kHeaderOffset + sizeof(S_BVH_HEADER));
