@@ -52,11 +52,9 @@ public:
         return nullptr;
     }
     // The terrain shader of a field scene: physically based for the newer layout (more than 12
-    // sections), the framework's blend-map terrain shader for the older one.
+    // sections), the framework's blend-map terrain shader for the older one (built here).
     virtual vxgl::CResource* readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
-                                               bool physicallyBased) {
-        return nullptr;
-    }
+                                               bool physicallyBased);
     virtual vxgl::CResource* readEffect(vxgl::IInputStream* stream, void* device, vxgl::IMemoryAllocator* allocator) {
         return nullptr;
     }
