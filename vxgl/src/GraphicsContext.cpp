@@ -37,4 +37,20 @@ void CDX11GraphicsContext::endEvent() {
 
 void CDX11GraphicsContext::setShaderProgram(const void*) { standInLog().add("context.setShaderProgram"); }
 
+void CDX11GraphicsContext::setPixelTexture(int32_t slot, const void* texture) {
+    if (slot == 0)
+        m_pixelTexture = texture;
+    standInLog().add("context.setPixelTexture(" + std::to_string(slot) + ")");
+}
+
+void CDX11GraphicsContext::fillRect(const float destination[4], const float source[4], uint32_t color, uint32_t) {
+    for (int i = 0; i < 4; ++i) {
+        m_lastRect.destination[i] = destination[i];
+        m_lastRect.source[i] = source[i];
+    }
+    m_lastRect.color = color;
+    m_lastRect.texture = m_pixelTexture;
+    standInLog().add("context.fillRect");
+}
+
 } // namespace vxgl

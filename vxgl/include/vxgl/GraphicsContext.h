@@ -17,6 +17,17 @@ public:
     void beginEvent(const char* name);
     void endEvent();
     void setShaderProgram(const void* program);
+    void setPixelTexture(int32_t slot, const void* texture);
+    // Destination and source rectangles (left, top, right, bottom), a 32-bit colour and flags.
+    void fillRect(const float destination[4], const float source[4], uint32_t color, uint32_t flags);
+
+    struct Rect {
+        float destination[4];
+        float source[4];
+        uint32_t color;
+        const void* texture;
+    };
+    const Rect& getLastRect() const { return m_lastRect; }
 
     int32_t getCullMode() const { return m_cullMode; }
     int32_t getDepthFunc() const { return m_depthFunc; }
@@ -28,6 +39,8 @@ private:
     int32_t m_depthFunc = 0;
     int32_t m_alphaTest = 0;
     int32_t m_openEvents = 0;
+    const void* m_pixelTexture = nullptr;
+    Rect m_lastRect{};
 };
 
 } // namespace vxgl
