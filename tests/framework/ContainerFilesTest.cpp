@@ -311,3 +311,20 @@ TEST_F(ContainerTest, UnpackingInMemoryChecksTheTableAgainstTheBytes) {
     longSection[28 + 4] = 0xFF; // first section larger than the data area
     EXPECT_FALSE(unpackContainer(longSection.data(), longSection.size(), false, out));
 }
+
+TEST_F(ContainerTest, GetTextureAnswersTheCachedEntryWithoutQueueing) {
+    writeResource("ui/icon.g1t", bytesOf("icon"));
+    uint8_t flag = 9;
+    AXResourceHandle* first = getTexture("ui/icon.g1t", &flag);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(first->getChannel(), kTextureLookupChannel);
+    first->waitUntilSettled();
+    EXPECT_EQ(restest::text(first->getResource()), "icon");
+    AXResourceHandle* second = getTexture("icon.g1t", nullptr);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->getRefCount(), 2);
+    EXPECT_EQ(readers.kinds(), std::vector<std::string>{"texture"}) << "read once";
+    second->release();
+    first->release();
+}
