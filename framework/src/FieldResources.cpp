@@ -1,8 +1,10 @@
 // Readers of the field scene's framework resource types.
 #include "ambrix/FieldResources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 #include "ambrix/AXCollisionScene.h"
 #include "ambrix/ResourceStreamReader.h"
@@ -35,30 +37,36 @@ bool readToken(ResourceStreamReader& reader, std::string& token, bool& end) {
     return reader.text(token, length);
 }
 
-bool readOplGroups(ResourceStreamReader& reader, std::vector<AXResourceOpl2::Group>& groups) {
-    uint32_t groupCount = 0;
-    if (!reader.u32(groupCount))
+// A 32-bit count, then that many records read by readOne. Records are added one by one, so a
+// count larger than the data ends at the data's end without having reserved room for it.
+template <class T, class ReadOne>
+bool readCounted(ResourceStreamReader& reader, std::vector<T>& out, ReadOne readOne) {
+    uint32_t count = 0;
+    if (!reader.u32(count))
         return false;
-    for (uint32_t g = 0; g < groupCount; ++g) {
-        AXResourceOpl2::Group group{};
-        uint32_t nameLength = 0;
-        uint32_t itemCount = 0;
-        if (!reader.u32(nameLength) || !reader.text(group.name, nameLength) || !reader.floats(group.values, 14) ||
-            !reader.bytes(group.bytes, sizeof group.bytes) || !reader.floats(&group.records[0][0], 8 * 6) ||
-            !reader.u32(itemCount))
+    for (uint32_t i = 0; i < count; ++i) {
+        T record{};
+        if (!readOne(record))
             return false;
-        for (uint32_t i = 0; i < itemCount; ++i) {
-            AXResourceOpl2::Item item{};
-            uint32_t itemNameLength = 0;
-            if (!reader.floats(item.vectors, 12) || !reader.u32(itemNameLength) ||
-                !reader.text(item.name, itemNameLength) || !reader.bytes(item.bytes16, sizeof item.bytes16) ||
-                !reader.u32(item.value0) || !reader.u32(item.value1) || !reader.bytes(item.bytes8, sizeof item.bytes8))
-                return false;
-            group.items.push_back(std::move(item));
-        }
-        groups.push_back(std::move(group));
+        out.push_back(std::move(record));
     }
     return true;
+}
+
+bool readOplItem(ResourceStreamReader& reader, AXResourceOpl2::Item& item) {
+    uint32_t nameLength = 0;
+    return reader.floats(item.vectors, 12) && reader.u32(nameLength) && reader.text(item.name, nameLength) &&
+           reader.bytes(item.bytes16, sizeof item.bytes16) && reader.u32(item.value0) && reader.u32(item.value1) &&
+           reader.bytes(item.bytes8, sizeof item.bytes8);
+}
+
+bool readOplGroups(ResourceStreamReader& reader, std::vector<AXResourceOpl2::Group>& groups) {
+    return readCounted(reader, groups, [&reader](AXResourceOpl2::Group& group) {
+        uint32_t nameLength = 0;
+        return reader.u32(nameLength) && reader.text(group.name, nameLength) && reader.floats(group.values, 14) &&
+               reader.bytes(group.bytes, sizeof group.bytes) && reader.floats(&group.records[0][0], 8 * 6) &&
+               readCounted(reader, group.items, [&reader](AXResourceOpl2::Item& item) { return readOplItem(reader, item); });
+    });
 }
 
 } // namespace
@@ -85,25 +93,15 @@ AXResourceColl* createResourceColl(vxgl::IInputStream* stream, vxgl::IMemoryAllo
     if (coll == nullptr)
         return nullptr;
     ResourceStreamReader reader(stream);
-    uint32_t boxCount = 0;
-    if (!reader.u32(boxCount))
-        return failed(coll);
-    for (uint32_t i = 0; i < boxCount; ++i) {
-        AXResourceColl::Box box{};
-        if (!reader.floats(box.position, 3) || !reader.floats(box.rotation, 3) || !reader.floats(box.size, 3))
-            return failed(coll);
-        coll->boxes.push_back(box);
-    }
-    uint32_t capsuleCount = 0;
-    if (!reader.u32(capsuleCount))
-        return failed(coll);
-    for (uint32_t i = 0; i < capsuleCount; ++i) {
-        AXResourceColl::Capsule capsule{};
-        if (!reader.floats(capsule.position, 3) || !reader.f32(capsule.halfHeight) || !reader.f32(capsule.radius))
-            return failed(coll);
-        coll->capsules.push_back(capsule);
-    }
-    return coll;
+    const bool read =
+        readCounted(reader, coll->boxes,
+                    [&reader](AXResourceColl::Box& box) {
+                        return reader.floats(box.position, 3) && reader.floats(box.rotation, 3) && reader.floats(box.size, 3);
+                    }) &&
+        readCounted(reader, coll->capsules, [&reader](AXResourceColl::Capsule& capsule) {
+            return reader.floats(capsule.position, 3) && reader.f32(capsule.halfHeight) && reader.f32(capsule.radius);
+        });
+    return read ? coll : failed(coll);
 }
 
 AXResourceOid* createResourceOid(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
@@ -185,20 +183,12 @@ AXResourceGrass* createResourceGrass(vxgl::IInputStream* stream, vxgl::IMemoryAl
     if (!reader.u32s(grass->header, 6))
         return failed(grass);
     auto readRecords = [&reader](auto& vector) {
-        uint32_t count = 0;
-        if (!reader.u32(count))
-            return false;
-        for (uint32_t i = 0; i < count; ++i) {
-            typename std::remove_reference_t<decltype(vector)>::value_type record{};
-            if constexpr (std::is_same_v<decltype(record), uint32_t>) {
-                if (!reader.u32(record))
-                    return false;
-            } else if (!reader.u32s(record.data(), record.size())) {
-                return false;
-            }
-            vector.push_back(record);
-        }
-        return true;
+        return readCounted(reader, vector, [&reader](auto& record) {
+            if constexpr (std::is_same_v<std::remove_reference_t<decltype(record)>, uint32_t>)
+                return reader.u32(record);
+            else
+                return reader.u32s(record.data(), record.size());
+        });
     };
     if (!readRecords(grass->first) || !readRecords(grass->second) || !readRecords(grass->third) ||
         !readRecords(grass->fourth))
@@ -211,26 +201,23 @@ AXResourceRiver* createResourceRiver(vxgl::IInputStream* stream, vxgl::IMemoryAl
     if (river == nullptr)
         return nullptr;
     ResourceStreamReader reader(stream);
-    uint32_t riverCount = 0;
-    if (!reader.u32(riverCount))
-        return failed(river);
-    for (uint32_t r = 0; r < riverCount; ++r) {
-        AXResourceRiver::River record{};
+    const bool read = readCounted(reader, river->rivers, [&reader](AXResourceRiver::River& record) {
         if (!reader.floats(&record.vectors[0][0], 12) || !reader.u32s(record.values, 26) ||
             !reader.floats(record.vectorA, 3) || !reader.floats(record.vectorB, 4) ||
             !reader.floats(record.vectorC, 3) || !reader.u32(record.value) || !reader.u32(record.filePointCount))
-            return failed(river);
+            return false;
+        // Points past the record's room are read past, so the next river starts where it should.
         for (uint32_t p = 0; p < record.filePointCount; ++p) {
             float point[4];
             if (!reader.floats(point, 4))
-                return failed(river);
+                return false;
             if (p < AXResourceRiver::kMaxPoints)
                 std::memcpy(record.points[p], point, sizeof point);
         }
         record.pointCount = std::min(record.filePointCount, AXResourceRiver::kMaxPoints);
-        river->rivers.push_back(record);
-    }
-    return river;
+        return true;
+    });
+    return read ? river : failed(river);
 }
 
 } // namespace ambrix
