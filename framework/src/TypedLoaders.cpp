@@ -103,6 +103,15 @@ S_DEVICE_PARAMS deviceParams(int32_t scope) {
     return p;
 }
 
+// Graphics device 0 and the VXGL-System heap.
+S_EFFECT_PARAMS effectParams(int32_t scope) {
+    S_EFFECT_PARAMS p;
+    p.device = mainDevice();
+    p.allocator = systemHeap();
+    p.scope = clampScope(scope);
+    return p;
+}
+
 S_ALLOCATOR_PARAMS allocatorParams(int32_t scope) { return {systemHeap(), clampScope(scope)}; }
 
 } // namespace
@@ -176,19 +185,11 @@ AXResourceHandle* loadMotionFile(const char* path, int32_t channel, int32_t scop
 }
 
 AXResourceHandle* loadEffect(const char* path, int32_t channel, int32_t scope) {
-    S_EFFECT_PARAMS p;
-    p.device = mainDevice();
-    p.allocator = systemHeap();
-    p.scope = clampScope(scope);
-    return request(path, channel, createEffect, p);
+    return request(path, channel, createEffect, effectParams(scope));
 }
 
 AXResourceHandle* loadEffectMesh(const char* path, int32_t channel, int32_t scope) {
-    S_EFFECT_MESH_PARAMS p;
-    p.device = mainDevice();
-    p.allocator = systemHeap();
-    p.scope = clampScope(scope);
-    return request(path, channel, createEffectMesh, p);
+    return request(path, channel, createEffectMesh, S_EFFECT_MESH_PARAMS{mainDevice(), systemHeap(), clampScope(scope)});
 }
 
 AXResourceHandle* loadTerrain(const char* path, int32_t channel, int32_t scope) {
@@ -212,11 +213,7 @@ AXResourceHandle* loadPostEffect(const char* path, int32_t channel, int32_t scop
 }
 
 AXResourceHandle* loadEffectSet(const char* path, int32_t channel, int32_t scope) {
-    S_EFFECT_PARAMS p;
-    p.device = mainDevice();
-    p.allocator = systemHeap();
-    p.scope = clampScope(scope);
-    return request(path, channel, createEffectSetContainer, p);
+    return request(path, channel, createEffectSetContainer, effectParams(scope));
 }
 
 AXResourceHandle* loadModelTexturePairs(const char* path, int32_t channel, int32_t scope) {
