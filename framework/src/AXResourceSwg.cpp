@@ -9,6 +9,33 @@
 
 namespace ambrix {
 
+namespace {
+SkinStringReset g_skinStringReset = nullptr;
+} // namespace
+
+void setSkinStringReset(SkinStringReset reset) { g_skinStringReset = reset; }
+
+vxgl::CSwingStd* AXResourceSwg::createController(void* modelObject) const {
+    if (g_skinStringReset != nullptr)
+        g_skinStringReset(modelObject);
+    if (!isLoaded())
+        return nullptr;
+    auto* controller = static_cast<vxgl::CSwingStd*>(allocateMemory(
+        sizeof(vxgl::CSwingStd), getHeapByKind(HEAP_KIND_USER), vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT}));
+    if (controller == nullptr)
+        return nullptr;
+    std::memset(controller, 0, sizeof *controller);
+    if (!vxgl::CSwingStd::init(controller, m_data, m_length, modelObject, getAllocator())) {
+        destroyController(controller);
+        return nullptr;
+    }
+    return controller;
+}
+
+void AXResourceSwg::destroyController(vxgl::CSwingStd* controller) {
+    freeMemory(controller, getHeapByKind(HEAP_KIND_USER));
+}
+
 AXResourceSwg::~AXResourceSwg() { freeMemory(m_data, m_bufferAllocator); }
 
 AXResourceSwg* createResourceSwg(vxgl::IInputStream* stream, uint64_t size, vxgl::IMemoryAllocator* allocator) {

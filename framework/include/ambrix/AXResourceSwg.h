@@ -6,8 +6,14 @@
 
 #include "ambrix/AXAllocatedResource.h"
 #include "vxgl/Stream.h"
+#include "vxgl/SwingStd.h"
 
 namespace ambrix {
+
+// Clears a model object's skin-string (hair and cloth chain) state; installed by the event
+// characters' code, which owns that state.
+using SkinStringReset = void (*)(void* modelObject);
+void setSkinStringReset(SkinStringReset reset);
 
 class AXResourceSwg final : public AXAllocatedResource {
 public:
@@ -28,6 +34,12 @@ public:
     uint32_t getDataStart() const { return m_dataStart; }
     // Where the swing controller reads next (0 until it starts).
     uint32_t getReadPosition() const { return m_position; }
+
+    // Resets the model object's skin strings, then builds a zeroed swing controller (User heap)
+    // from the data, the model object and this resource's allocator. Null when the data is not
+    // loaded or memory runs out. The caller frees it with destroyController.
+    vxgl::CSwingStd* createController(void* modelObject) const;
+    static void destroyController(vxgl::CSwingStd* controller);
 
 private:
     friend AXResourceSwg* createResourceSwg(vxgl::IInputStream* stream, uint64_t size,
