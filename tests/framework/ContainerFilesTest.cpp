@@ -5,6 +5,7 @@
 
 #include "ambrix/AXResourceData.h"
 #include "ambrix/AXResourceSwg.h"
+#include "ambrix/AXTerrainShader.h"
 #include "ambrix/ContainerFiles.h"
 #include "ambrix/FieldResources.h"
 #include "ambrix/TypedLoaders.h"
@@ -327,4 +328,52 @@ TEST_F(ContainerTest, GetTextureAnswersTheCachedEntryWithoutQueueing) {
     EXPECT_EQ(readers.kinds(), std::vector<std::string>{"texture"}) << "read once";
     second->release();
     first->release();
+}
+
+TEST_F(ContainerTest, EnvironmentMotionPostEffectAndPairLayouts) {
+    std::vector<Section> environment;
+    for (int i = 0; i < 26; ++i)
+        environment.push_back({"env" + std::to_string(i), bytesOf("e" + std::to_string(i))});
+    AXResourceHandle* env = load(loadFieldEnvironment, "f_Env.ambrix", container(environment));
+    EXPECT_EQ(env->children().size(), 24u) << "sections after 23 are not read";
+    EXPECT_EQ(readers.kinds().front(), "environment");
+    EXPECT_EQ(restest::text(env->getChildResource(23)), "e23");
+    env->release();
+
+    const std::vector<Section> two = {{"a", bytesOf("1")}, {"b", bytesOf("2")}};
+    for (auto loader : {loadMotion, loadPostEffectSet, loadModelTexturePairs}) {
+        const size_t before = readers.calls().size();
+        AXResourceHandle* set = load(loader, "set.ambrix", container(two));
+        EXPECT_EQ(set->children().size(), 2u);
+        const auto kinds = readers.kinds();
+        set->release();
+        ASSERT_EQ(kinds.size(), before + 2);
+        if (loader == loadMotion) {
+            EXPECT_EQ(kinds[before], "motion");
+        } else if (loader == loadPostEffectSet) {
+            EXPECT_EQ(kinds[before + 1], "postEffect");
+        } else {
+            EXPECT_EQ(kinds[before], "model");
+            EXPECT_EQ(kinds[before + 1], "texture");
+        }
+    }
+}
+
+namespace {
+vxgl::CShaderFile* readAnyShaderFile(vxgl::IInputStream*, vxgl::IMemoryAllocator*) {
+    auto* file = new vxgl::CShaderFile;
+    file->addRef();
+    return file;
+}
+} // namespace
+
+TEST_F(ContainerTest, DefaultReadersBuildTheFrameworkTerrainShaderForOlderFieldScenes) {
+    setResourceReaders(nullptr);
+    vxgl::setShaderFileReader(readAnyShaderFile);
+    AXResourceHandle* scene = load(loadFieldScene, "old.ambrix", container(fieldScene(12)));
+    EXPECT_NE(dynamic_cast<AXTerrainShader*>(scene->getChildResource(kFieldSceneTerrainShader)), nullptr);
+    EXPECT_EQ(scene->getChildResource(kFieldSceneTerrain), nullptr) << "no terrain reader exists yet";
+    EXPECT_NE(dynamic_cast<AXResourceOpl2*>(scene->getChildResource(kFieldScenePlacement)), nullptr);
+    scene->release();
+    vxgl::setShaderFileReader(nullptr);
 }
