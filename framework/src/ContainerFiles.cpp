@@ -21,6 +21,9 @@ namespace ambrix {
 
 namespace {
 
+// zlib never inflates to more than about 1032 times its input.
+constexpr uint64_t kZlibMaxExpansion = 1032;
+
 uint32_t wordAt(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
 }
@@ -170,7 +173,9 @@ bool openResourceFile(AXResourceInputStream& channelStream, const char* path, AX
     uint64_t position = 0;
     uint64_t end = 0;
     if (entry->isContainer()) {
-        const uint64_t available = entry->isCompressed() ? UINT64_MAX : fileStream.getSize();
+        // A compressed table can hold no more than zlib's largest expansion of the file allows.
+        const uint64_t available =
+            entry->isCompressed() ? fileStream.getSize() * kZlibMaxExpansion : fileStream.getSize();
         if (!readContainerTable(inner, available, entry->header(), entry->sections())) {
             entry->sections().clear();
             fileStream.close();
