@@ -15,6 +15,7 @@
 #include "ambrix/ResourceParams.h"
 #include "ambrix/ResourceStreamReader.h"
 #include "vxgl/ByteArrayInputStream.h"
+#include "vxgl/GraphicsDevice.h"
 #include "vxgl/Log.h"
 
 namespace ambrix {
@@ -327,7 +328,9 @@ vxgl::CResource* createEffectSetContainer(vxgl::IInputStream* stream, AXResource
                 });
             } else if (i + 2 == count) {
                 walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
-                    return readers().readTextureOnDevice(&v, p.device, p.zero, p.twelve);
+                    // Graphics device 0 when the block names none.
+                    void* device = p.device != nullptr ? p.device : vxgl::getGraphicsDevice();
+                    return readers().readTextureOnDevice(&v, device, p.zero, p.twelve);
                 });
             } else {
                 walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
