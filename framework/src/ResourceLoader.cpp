@@ -473,6 +473,10 @@ uint32_t getResourceEntryCount() {
     return g_loader.entries != nullptr ? uint32_t(g_loader.entries->size()) : 0;
 }
 
+vxgl::CDX11SimpleThread* getLoadChannelThread(int32_t channel) {
+    return validChannel(channel) ? g_loader.channels[channel].thread : nullptr;
+}
+
 void setResourceIdCounter(uint32_t value) {
     LoaderLock lock;
     g_loader.idCounter = value;

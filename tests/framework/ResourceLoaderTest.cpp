@@ -103,6 +103,29 @@ TEST_F(LoaderTest, LoadsAFileAndSharesTheEntryByBaseName) {
     EXPECT_EQ(getResourceEntryCount(), 0u);
 }
 
+namespace {
+std::string g_loadingThreadName;
+vxgl::CResource* createOnThread(vxgl::IInputStream*, AXResourceHandle*, uint32_t, const void*) {
+    g_loadingThreadName = platform::GetThreadName(platform::GetCurrentThreadId());
+    return nullptr;
+}
+} // namespace
+
+TEST_F(LoaderTest, ChannelThreadsAreNamedAndRunAtRisingPriorities) {
+    const int expected[kLoadChannelCount] = {platform::kThreadPriorityNormal, platform::kThreadPriorityAboveNormal,
+                                             platform::kThreadPriorityHighest};
+    for (int32_t channel = 0; channel < kLoadChannelCount; ++channel) {
+        vxgl::CDX11SimpleThread* thread = getLoadChannelThread(channel);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_STREQ(thread->getName(), kLoadChannelThreadName);
+        EXPECT_EQ(platform::GetThreadPriority(thread->getThreadHandle()), expected[channel]) << channel;
+    }
+    AXResourceHandle* handle = requestResource("any.bin", 2, createOnThread, nullptr, 0);
+    settle(handle);
+    EXPECT_EQ(g_loadingThreadName, kLoadChannelThreadName) << "creation functions run on the channel's thread";
+    handle->release();
+}
+
 TEST_F(LoaderTest, MissingFilesSettleWithoutAResource) {
     AXResourceHandle* plain = requestResource("missing.bin", 1, createBytes, nullptr, 0);
     ASSERT_NE(plain, nullptr);

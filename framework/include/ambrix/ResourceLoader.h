@@ -10,6 +10,7 @@
 #include "ambrix/AXResourceHandle.h"
 #include "vxgl/CriticalSection.h"
 #include "vxgl/MemoryAllocator.h"
+#include "vxgl/SimpleThread.h"
 
 namespace ambrix {
 
@@ -62,6 +63,8 @@ vxgl::CDX11CriticalSection* getResourceLock();
 const char* getLastFailedResourcePath();
 // Entries in the cache (diagnostics and tests).
 uint32_t getResourceEntryCount();
+// The thread of a channel (diagnostics and tests); null when not running.
+vxgl::CDX11SimpleThread* getLoadChannelThread(int32_t channel);
 // Sets the id counter (tests of the wrap-around).
 void setResourceIdCounter(uint32_t value);
 
