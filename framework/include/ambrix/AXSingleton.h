@@ -1,6 +1,6 @@
-// Base of the framework's and the game's singletons: the constructor publishes the object in a
-// static pointer of T and the destructor clears it, so T::getInstance answers the live object or
-// null. The owner creates and destroys the object; the base never creates one.
+// The base of the game's one-of-a-kind objects: the constructor publishes the object as the
+// instance of T, the destructor takes it back. Whoever creates the object owns it; getInstance only
+// finds it (null before it exists and after it is gone).
 #pragma once
 
 namespace ambrix {
@@ -12,7 +12,7 @@ public:
 
 protected:
     AXSingleton() { s_instance = static_cast<T*>(this); }
-    ~AXSingleton() {
+    virtual ~AXSingleton() {
         if (s_instance == static_cast<T*>(this))
             s_instance = nullptr;
     }
