@@ -6,59 +6,34 @@ namespace {
 // Every id of the picture table has a file except the capture (0) and the eraser (1).
 bool hasPicture(int32_t id) { return id == IPU_CAPTURE || (id > IPU_ERASE && id < kIpuPictureCount); }
 
+// The shader new pictures are drawn with.
+constexpr int32_t kPictureShader = 24;
+
 } // namespace
 
-void IpuManager::Picture::show(int32_t pictureId, bool force) {
-    if (pictureId == id && !force)
+void IpuManager::showOn(Ipu& picture, int32_t id, bool force) {
+    if (id == picture.getPictureId() && !force)
         return;
-    if (hasPicture(pictureId)) {
-        id = pictureId;
-        active = true;
-    } else {
-        id = -1;
-        active = false;
-    }
-    fading = false;
-    alpha = 1.0f;
-}
-
-void IpuManager::Picture::startFade(float start, float end, float seconds) {
-    from = start;
-    to = end;
-    elapsed = 0.0f;
-    duration = seconds;
-    fading = seconds > 0.0f;
-    alpha = fading ? start : end;
-}
-
-void IpuManager::Picture::step(float dt) {
-    if (!fading)
-        return;
-    elapsed += dt;
-    if (elapsed >= duration) {
-        alpha = to;
-        fading = false;
-    } else {
-        alpha = from + (to - from) * (elapsed / duration);
-    }
+    picture.show(hasPicture(id) ? id : -1, false);
+    picture.fadeIn(0.0f);
 }
 
 int32_t IpuManager::show(int32_t id, bool force) {
     if (m_pictures.empty())
-        m_pictures.emplace_back();
-    m_pictures.back().show(id, force);
-    if (m_pictures.back().id == -1) {
+        m_pictures.emplace_back(kPictureShader);
+    showOn(m_pictures.back(), id, force);
+    if (m_pictures.back().getPictureId() == -1) {
         m_pictures.pop_back();
         return -1;
     }
-    return m_pictures.back().id;
+    return m_pictures.back().getPictureId();
 }
 
 void IpuManager::crossFade(int32_t id, float seconds) {
     while (m_pictures.size() > 1)
         m_pictures.pop_front();
-    m_pictures.emplace_back();
-    m_pictures.back().show(id, false);
+    m_pictures.emplace_back(kPictureShader);
+    m_pictures.back().show(hasPicture(id) ? id : -1, false);
     fadeIn(seconds);
 }
 
@@ -66,8 +41,8 @@ void IpuManager::fadeIn(float seconds) {
     if (m_pictures.empty())
         return;
     if (m_pictures.size() > 1)
-        m_pictures.front().startFade(0.0f, 1.0f, 0.0f);
-    m_pictures.back().startFade(0.0f, 1.0f, seconds);
+        m_pictures.front().fadeIn(0.0f);
+    m_pictures.back().fadeIn(seconds);
 }
 
 void IpuManager::update(float dt) {
@@ -76,20 +51,19 @@ void IpuManager::update(float dt) {
         if (m_shakeSecondsLeft < 0.0f)
             m_shakeSecondsLeft = 0.0f;
     }
-    for (Picture& picture : m_pictures)
-        picture.step(dt);
+    for (Ipu& picture : m_pictures)
+        picture.update(dt);
+    // At most one picture retires per update.
     if (m_pictures.size() < 2) {
-        if (!m_pictures.empty() && m_pictures.front().id == -1)
+        if (!m_pictures.empty() && m_pictures.front().getPictureId() == -1)
             m_pictures.pop_front();
-    } else if (!m_pictures.back().fading) {
+    } else if (!m_pictures.back().isFading()) {
         m_pictures.pop_front();
     }
 }
 
 bool IpuManager::render() {
-    bool drew = false;
-    for (const Picture& picture : m_pictures)
-        drew = picture.active || drew;
+    const bool drew = isAnyActive();
     if (drew)
         ++m_renderCount;
     return drew;
@@ -98,21 +72,20 @@ bool IpuManager::render() {
 bool IpuManager::hideFront() {
     if (m_pictures.empty())
         return true;
-    m_pictures.front().active = false;
-    m_pictures.front().id = -1;
+    m_pictures.front().show(-1, false);
     return false;
 }
 
 bool IpuManager::isAnyActive() const {
-    for (const Picture& picture : m_pictures)
-        if (picture.active)
+    for (const Ipu& picture : m_pictures)
+        if (picture.getPictureId() != -1)
             return true;
     return false;
 }
 
 bool IpuManager::isAnyFading() const {
-    for (const Picture& picture : m_pictures)
-        if (picture.fading)
+    for (const Ipu& picture : m_pictures)
+        if (picture.isFading())
             return true;
     return false;
 }

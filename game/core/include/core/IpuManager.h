@@ -3,12 +3,14 @@
 // retired once the new one is opaque. Screens own one, update it every frame and render it last.
 //
 // The textures, the quad and the camera of each picture come with the graphics device; here a
-// picture is its id, its active state and its fade, and render reports which pictures would draw.
+// picture is its id and its fade, and render reports whether any picture would draw.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+
+#include "core/Ipu.h"
 
 enum IpuPictureId : int32_t {
     IPU_CAPTURE = 0,
@@ -48,27 +50,14 @@ public:
 
     size_t getPictureCount() const { return m_pictures.size(); }
     // The id of the newest picture, -1 with none.
-    int32_t getNewestId() const { return m_pictures.empty() ? -1 : m_pictures.back().id; }
+    int32_t getNewestId() const { return m_pictures.empty() ? -1 : m_pictures.back().getPictureId(); }
     uint32_t getRenderCount() const { return m_renderCount; }
 
 private:
-    struct Picture {
-        int32_t id = -1;
-        bool active = false;
-        // Fade from `from` to `to` over `duration`; done when elapsed reaches duration.
-        float alpha = 0.0f;
-        float from = 0.0f;
-        float to = 0.0f;
-        float duration = 0.0f;
-        float elapsed = 0.0f;
-        bool fading = false;
+    // Shows a picture on an entry: a picture id at full opacity, or none (-1).
+    static void showOn(Ipu& picture, int32_t id, bool force);
 
-        void show(int32_t pictureId, bool force);
-        void startFade(float start, float end, float seconds);
-        void step(float dt);
-    };
-
-    std::deque<Picture> m_pictures;
+    std::deque<Ipu> m_pictures;
     int32_t m_ownerValue = -1;
     float m_shakeAmplitude = 0.0f;
     float m_shakeSecondsLeft = 0.0f;
