@@ -7,6 +7,7 @@
 #include "core/GameModeFactory.h"
 #include "core/GameModeGameOver.h"
 #include "core/GameModeReinforceFragment.h"
+#include "core/GameModeSchoolMap.h"
 #include "core/GameModeSupportEquip.h"
 #include "core/GameModeTitleCards.h"
 #include "core/GameObjectHeap.h"
@@ -45,9 +46,14 @@ IGameMode* createSupportEquip(GameModeManager& manager, const GAMEMODE_CREATE_DA
     return createGameObject<GameModeSupportEquip>(&manager);
 }
 
+IGameMode* createSchoolMap(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<GameModeSchoolMap>(&manager);
+}
+
 } // namespace
 
 void registerSmallModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_SCHOOL_MAP, &createSchoolMap);
     registerGameModeCreator(GAME_MODE_TYPE_REINFORCE_FRAGMENT, &createReinforceFragment);
     registerGameModeCreator(GAME_MODE_TYPE_SUPPORT_EQUIP, &createSupportEquip);
     registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);
