@@ -7,7 +7,6 @@
 #include "core/IpuManager.h"
 #include "core/SaveLoadMenuParts.h"
 #include "core/SystemDataQueries.h"
-#include "data/TextDataXml.h"
 #include "ui/CommonDialogWindow.h"
 
 using namespace modetest;
@@ -102,7 +101,6 @@ protected:
             destroyGameObject(m_mode);
         setSaveLoadMenuFactory(SaveLoadMenuFactory());
         CommonDialogWindow::setSystemMessageLookup(nullptr);
-        TextDataXml::releaseInstance();
         SmallModeTest::TearDown();
         g_script = nullptr;
     }

@@ -13,6 +13,7 @@
 #include "platform/Input.h"
 #include "core/SmallModeCreators.h"
 #include "data/SoundUtil.h"
+#include "data/TextDataXml.h"
 
 namespace modetest {
 
@@ -42,6 +43,8 @@ protected:
             platform::resetScriptedInput();
         }
         SoundUtil::setRequestSink(nullptr);
+        // Captions by text id create the text table on first use, in the test heaps.
+        TextDataXml::releaseInstance();
         GameModeTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }

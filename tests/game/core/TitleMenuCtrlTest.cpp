@@ -7,7 +7,6 @@
 #include "core/SystemDataQueries.h"
 #include "core/TitleMenuCtrl.h"
 #include "core/TitleObserver.h"
-#include "data/TextDataXml.h"
 #include "event/Contrast.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
@@ -60,8 +59,6 @@ protected:
         addLayout(TitleMenuCtrl::kLayoutName, panes, tags);
     }
     void TearDown() override {
-        // The pad captions create the text table on first use, in the test heaps.
-        TextDataXml::releaseInstance();
         setSystemDataQueries(SystemDataQueries());
         SmallModeTest::TearDown();
     }
