@@ -92,55 +92,55 @@ const AXVoicePlayer::Channel* AXVoicePlayer::getChannel(int32_t channel) const {
     return channel >= 0 && channel < kChannelCount ? &m_channels[channel] : nullptr;
 }
 
-int32_t AXVoicePlayer::play2D(const VoicePlayRequest& request) {
-    for (int32_t i = 0; i < kChannelCount; ++i) {
-        if (m_channels[i].voice < 0) {
-            play2DOn(i, request);
+int32_t AXVoicePlayer::firstFreeChannel() const {
+    for (int32_t i = 0; i < kChannelCount; ++i)
+        if (m_channels[i].voice < 0)
             return i;
-        }
-    }
     return -1;
+}
+
+int32_t AXVoicePlayer::play2D(const VoicePlayRequest& request) {
+    const int32_t channel = firstFreeChannel();
+    if (channel >= 0)
+        play2DOn(channel, request);
+    return channel;
 }
 
 int32_t AXVoicePlayer::play3D(const VoicePlayRequest3D& request) {
-    for (int32_t i = 0; i < kChannelCount; ++i) {
-        if (m_channels[i].voice < 0) {
-            play3DOn(i, request);
-            return i;
-        }
-    }
-    return -1;
+    const int32_t channel = firstFreeChannel();
+    if (channel >= 0)
+        play3DOn(channel, request);
+    return channel;
+}
+
+AXVoicePlayer::Channel* AXVoicePlayer::begin(int32_t index, int32_t voice, float volume, float pitch, bool positional) {
+    Channel* channel = channelAt(index);
+    if (channel == nullptr || !canPrepare(voice))
+        return nullptr;
+    stop(index);
+    channel->voice = voice;
+    channel->playing = true;
+    channel->positional = positional;
+    channel->volume = volume;
+    channel->pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+    return channel;
 }
 
 void AXVoicePlayer::play2DOn(int32_t index, const VoicePlayRequest& request) {
-    Channel* channel = channelAt(index);
-    if (channel == nullptr || !canPrepare(request.voice))
-        return;
-    stop(index);
-    channel->voice = request.voice;
-    channel->playing = true;
-    channel->positional = false;
-    channel->volume = request.volume;
-    channel->pitch = std::clamp(request.pitch, kMinPitch, kMaxPitch);
-    channel->pan = request.pan;
-    channel->outputVolume = effectiveVolume(*channel);
+    if (Channel* channel = begin(index, request.voice, request.volume, request.pitch, false)) {
+        channel->pan = request.pan;
+        channel->outputVolume = effectiveVolume(*channel);
+    }
 }
 
 void AXVoicePlayer::play3DOn(int32_t index, const VoicePlayRequest3D& request) {
-    Channel* channel = channelAt(index);
-    if (channel == nullptr || !canPrepare(request.voice))
-        return;
-    stop(index);
-    channel->voice = request.voice;
-    channel->playing = true;
-    channel->positional = true;
-    channel->volume = request.volume;
-    channel->pitch = std::clamp(request.pitch, kMinPitch, kMaxPitch);
-    std::memcpy(channel->position, request.position, sizeof channel->position);
-    channel->position[3] = 1.0f;
-    channel->minDistance = request.minDistance;
-    channel->maxDistance = request.maxDistance;
-    channel->outputVolume = effectiveVolume(*channel);
+    if (Channel* channel = begin(index, request.voice, request.volume, request.pitch, true)) {
+        std::memcpy(channel->position, request.position, sizeof channel->position);
+        channel->position[3] = 1.0f;
+        channel->minDistance = request.minDistance;
+        channel->maxDistance = request.maxDistance;
+        channel->outputVolume = effectiveVolume(*channel);
+    }
 }
 
 void AXVoicePlayer::stop(int32_t index) {

@@ -102,6 +102,10 @@ private:
     // True when the voice's series lists it and it fits the channel buffer.
     bool canPrepare(int32_t voice) const;
     float effectiveVolume(const Channel& channel) const;
+    int32_t firstFreeChannel() const;
+    // Stops the channel and takes the voice's common fields; null when the channel is invalid or
+    // the voice cannot be prepared.
+    Channel* begin(int32_t index, int32_t voice, float volume, float pitch, bool positional);
     Channel* channelAt(int32_t channel);
 
     std::string m_seriesPaths[kSeriesCount];
