@@ -53,7 +53,7 @@ bool validListener(const S_LISTENER& l, uint32_t mask) {
     return true;
 }
 
-std::vector<double> listenerArgs(const S_LISTENER& l, uint32_t mask) {
+vxsl::SoundCallArgs listenerArgs(const S_LISTENER& l, uint32_t mask) {
     return {double(mask),         l.position[0],   l.position[1],   l.position[2], l.velocity[0],
             l.velocity[1],        l.velocity[2],   l.front[0],      l.front[1],    l.front[2],
             l.up[0],              l.up[1],         l.up[2],         l.distanceScale, l.rolloffFactor,
@@ -110,7 +110,7 @@ int32_t vxslDeviceCreate(CVxslDeviceCore** out, const S_DEVICE_CORE_DESC* desc, 
     *out = nullptr;
     if (desc == nullptr || memory == nullptr || memorySize < vxslDeviceGetMemorySize(desc))
         return logged("vxslDeviceCreate", nullptr, {}, VXSL_E_ARGUMENT);
-    const std::vector<double> args = {double(desc->flags), double(desc->deviceIndex), double(desc->channelCount),
+    const vxsl::SoundCallArgs args = {double(desc->flags), double(desc->deviceIndex), double(desc->channelCount),
                                       double(desc->busCount)};
     if ((desc->channelCount != 2 && desc->channelCount != 6 && desc->channelCount != 8) || desc->busCount > 4)
         return logged("vxslDeviceCreate", nullptr, args, VXSL_E_ARGUMENT);
@@ -169,7 +169,7 @@ int32_t vxslDeviceSetListener(CVxslDeviceCore* device, const S_LISTENER* listene
     if (device == nullptr || listener == nullptr)
         return logged("vxslDeviceSetListener", device, {double(mask)}, VXSL_E_ARGUMENT);
     std::lock_guard<std::recursive_mutex> guard(device->lock);
-    const std::vector<double> args = listenerArgs(*listener, mask);
+    const vxsl::SoundCallArgs args = listenerArgs(*listener, mask);
     if (!device->created)
         return logged("vxslDeviceSetListener", device, args, VXSL_E_NOT_READY);
     if (!validListener(*listener, mask))
@@ -216,7 +216,7 @@ int32_t vxslDeviceSetReverb(CVxslDeviceCore* device, const S_I3DL2_PARAMS* param
     if (device == nullptr || params == nullptr)
         return logged("vxslDeviceSetReverb", device, {level}, VXSL_E_ARGUMENT);
     std::lock_guard<std::recursive_mutex> guard(device->lock);
-    const std::vector<double> args = {params->room,        params->roomHF,   params->decayTime,
+    const vxsl::SoundCallArgs args = {params->room,        params->roomHF,   params->decayTime,
                                       params->decayHFRatio, params->reflections, params->reflectionsDelay,
                                       params->reverb,      params->reverbDelay, params->diffusion,
                                       params->density,     params->hfReference, level};
@@ -254,7 +254,7 @@ int32_t vxslDeviceSetLimiter(CVxslDeviceCore* device, const S_LIMITER_PARAMS* pa
     if (device == nullptr || params == nullptr)
         return logged("vxslDeviceSetLimiter", device, {}, VXSL_E_ARGUMENT);
     std::lock_guard<std::recursive_mutex> guard(device->lock);
-    const std::vector<double> args(params->values, params->values + 5);
+    const vxsl::SoundCallArgs args = {params->values[0], params->values[1], params->values[2], params->values[3], params->values[4]};
     if (!device->created)
         return logged("vxslDeviceSetLimiter", device, args, VXSL_E_NOT_READY);
     if (!device->hasLimiter())
@@ -284,9 +284,10 @@ int32_t vxslDeviceSetEqBands(CVxslDeviceCore* device, const S_FILTER_DESC* bands
     if (device == nullptr || bands == nullptr)
         return logged("vxslDeviceSetEqBands", device, {}, VXSL_E_ARGUMENT);
     std::lock_guard<std::recursive_mutex> guard(device->lock);
-    std::vector<double> args;
+    vxsl::SoundCallArgs args;
     for (int i = 0; i < 4; ++i)
-        args.insert(args.end(), {double(bands[i].type), bands[i].frequency, bands[i].q, bands[i].gain});
+        for (double value : {double(bands[i].type), double(bands[i].frequency), double(bands[i].q), double(bands[i].gain)})
+            args.push(value);
     if (!device->created)
         return logged("vxslDeviceSetEqBands", device, args, VXSL_E_NOT_READY);
     if (!device->hasEqualizer())

@@ -82,7 +82,7 @@ int32_t vxslStreamChannelPlaySimple(CVxslStreamChannel* channel, CVxslStrFile* f
     constexpr const char* kName = "vxslStreamChannelPlaySimple";
     if (channel == nullptr || file == nullptr || play == nullptr)
         return logged(kName, channel, {}, VXSL_E_ARGUMENT);
-    const std::vector<double> args = {double(offset),         double(play->playOptions), play->volumeB,
+    const vxsl::SoundCallArgs args = {double(offset),         double(play->playOptions), play->volumeB,
                                       play->pitch,            double(play->startValue),  double(play->loopCount),
                                       double(play->fadeInTime), double(play->fadeInCurve), double(play->outputBus)};
     if (((play->playOptions & VXSL_PLAY_VOLUME_B) && !inUnit(play->volumeB)) ||
@@ -106,7 +106,7 @@ int32_t vxslStreamChannelPlaySimple(CVxslStreamChannel* channel, CVxslStrFile* f
 int32_t vxslStreamChannelStop(CVxslStreamChannel* channel, const S_STREAM_STOP* stop) {
     if (channel == nullptr || stop == nullptr)
         return logged("vxslStreamChannelStop", channel, {}, VXSL_E_ARGUMENT);
-    const std::vector<double> args = {double(stop->mode), double(stop->fadeOutTime), double(stop->fadeOutCurve)};
+    const vxsl::SoundCallArgs args = {double(stop->mode), double(stop->fadeOutTime), double(stop->fadeOutCurve)};
     if (stop->fadeOutTime > kVxslMaxFadeMs)
         return logged("vxslStreamChannelStop", channel, args, VXSL_E_ARGUMENT);
     std::lock_guard<std::mutex> guard(channel->lock);

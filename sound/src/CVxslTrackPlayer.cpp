@@ -134,7 +134,7 @@ int32_t vxslTrackPlayerPlay(CVxslTrackPlayer* player, uint32_t mask, CVxslStrFil
     constexpr const char* kName = "vxslTrackPlayerPlay";
     if (player == nullptr || play == nullptr)
         return logged(kName, player, {double(mask)}, VXSL_E_ARGUMENT);
-    const std::vector<double> args = {double(mask), double(offset), play->volumeB, play->pitch,
+    const vxsl::SoundCallArgs args = {double(mask), double(offset), play->volumeB, play->pitch,
                                       play->sendLevel, double(play->cutoff), double(play->fadeInTime), play->pan};
     if (file == nullptr ||
         !validPlay(play->fadeInTime, play->volumeB, play->pitch, play->sendLevel, play->cutoff) ||
@@ -156,7 +156,7 @@ int32_t vxslTrackPlayerPlay3d(CVxslTrackPlayer* player, uint32_t mask, CVxslStrF
     constexpr const char* kName = "vxslTrackPlayerPlay3d";
     if (player == nullptr || play == nullptr)
         return logged(kName, player, {double(mask)}, VXSL_E_ARGUMENT);
-    const std::vector<double> args = {double(mask),    double(offset),   play->volumeB,    play->pitch,
+    const vxsl::SoundCallArgs args = {double(mask),    double(offset),   play->volumeB,    play->pitch,
                                       play->sendLevel, double(play->cutoff), double(play->fadeInTime),
                                       play->position[0], play->position[1], play->position[2],
                                       play->minDistance, play->maxDistance};
@@ -185,9 +185,10 @@ int32_t vxslTrackPlayerSet3d(CVxslTrackPlayer* player, uint32_t mask, const floa
     if (player == nullptr || ((which & VXSL_3D_POSITION) && (position == nullptr || !finite4(position))) ||
         ((which & VXSL_3D_VELOCITY) && (velocity == nullptr || !finite4(velocity))))
         return logged(kName, player, {double(mask), double(which)}, VXSL_E_ARGUMENT);
-    std::vector<double> args = {double(mask), double(which)};
+    vxsl::SoundCallArgs args = {double(mask), double(which)};
     if (which & VXSL_3D_POSITION)
-        args.insert(args.end(), {position[0], position[1], position[2]});
+        for (int i = 0; i < 3; ++i)
+            args.push(position[i]);
     const int32_t result = forEachPlaying(player, mask, [&](CVxslTrackPlayer::Track& track) {
         if (!track.positional)
             return;
@@ -212,7 +213,7 @@ int32_t vxslTrackPlayerSetPan(CVxslTrackPlayer* player, uint32_t mask, float pan
 }
 
 int32_t vxslTrackPlayerPause(CVxslTrackPlayer* player, uint32_t mask, int32_t pause, uint32_t fadeMs) {
-    const std::vector<double> args = {double(mask), double(pause), double(fadeMs)};
+    const vxsl::SoundCallArgs args = {double(mask), double(pause), double(fadeMs)};
     if (player == nullptr || fadeMs > kVxslMaxFadeMs)
         return logged("vxslTrackPlayerPause", player, args, VXSL_E_ARGUMENT);
     const int32_t result =
@@ -221,7 +222,7 @@ int32_t vxslTrackPlayerPause(CVxslTrackPlayer* player, uint32_t mask, int32_t pa
 }
 
 int32_t vxslTrackPlayerSetPitch(CVxslTrackPlayer* player, uint32_t mask, float octaves, uint32_t fadeMs) {
-    const std::vector<double> args = {double(mask), octaves, double(fadeMs)};
+    const vxsl::SoundCallArgs args = {double(mask), octaves, double(fadeMs)};
     if (player == nullptr || !isPitch(octaves) || fadeMs > kVxslMaxFadeMs)
         return logged("vxslTrackPlayerSetPitch", player, args, VXSL_E_ARGUMENT);
     const int32_t result =
@@ -230,7 +231,7 @@ int32_t vxslTrackPlayerSetPitch(CVxslTrackPlayer* player, uint32_t mask, float o
 }
 
 int32_t vxslTrackPlayerFadeVolume(CVxslTrackPlayer* player, uint32_t mask, float volume, uint32_t fadeMs) {
-    const std::vector<double> args = {double(mask), volume, double(fadeMs)};
+    const vxsl::SoundCallArgs args = {double(mask), volume, double(fadeMs)};
     if (player == nullptr || !inUnit(volume) || fadeMs > kVxslMaxFadeMs)
         return logged("vxslTrackPlayerFadeVolume", player, args, VXSL_E_ARGUMENT);
     const int32_t result =
@@ -239,7 +240,7 @@ int32_t vxslTrackPlayerFadeVolume(CVxslTrackPlayer* player, uint32_t mask, float
 }
 
 int32_t vxslTrackPlayerStop(CVxslTrackPlayer* player, uint32_t mask, uint32_t fadeMs, int32_t mode) {
-    const std::vector<double> args = {double(mask), double(fadeMs), double(mode)};
+    const vxsl::SoundCallArgs args = {double(mask), double(fadeMs), double(mode)};
     if (player == nullptr || fadeMs > kVxslMaxFadeMs)
         return logged("vxslTrackPlayerStop", player, args, VXSL_E_ARGUMENT);
     std::lock_guard<std::mutex> guard(player->lock);

@@ -13,6 +13,7 @@ constexpr size_t kCapacity = 8192;
 constexpr size_t kDropCount = 1024;
 
 std::mutex g_logLock;
+bool g_recording = false;
 std::vector<SoundCall> g_calls;
 
 bool matches(const SoundCall& call, const char* function, const void* object) {
@@ -21,11 +22,25 @@ bool matches(const SoundCall& call, const char* function, const void* object) {
 
 } // namespace
 
-void recordSoundCall(const char* function, const void* object, std::vector<double> args, int32_t result) {
+void setSoundCallRecording(bool on) {
     std::lock_guard<std::mutex> guard(g_logLock);
+    g_recording = on;
+    if (!on)
+        std::vector<SoundCall>().swap(g_calls);
+}
+
+bool isSoundCallRecording() {
+    std::lock_guard<std::mutex> guard(g_logLock);
+    return g_recording;
+}
+
+void recordSoundCall(const char* function, const void* object, const SoundCallArgs& args, int32_t result) {
+    std::lock_guard<std::mutex> guard(g_logLock);
+    if (!g_recording)
+        return;
     if (g_calls.size() >= kCapacity)
         g_calls.erase(g_calls.begin(), g_calls.begin() + kDropCount);
-    g_calls.push_back(SoundCall{function, object, std::move(args), result});
+    g_calls.push_back(SoundCall{function, object, std::vector<double>(args.values, args.values + args.count), result});
 }
 
 std::vector<SoundCall> getSoundCalls() {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
 #include "vxsl/SoundCallLog.h"
 #include "vxsl/SoundCalls.h"
@@ -13,8 +12,8 @@
 namespace vxsl {
 
 // Records the call and answers its result.
-inline int32_t logged(const char* function, const void* object, std::vector<double> args, int32_t result) {
-    recordSoundCall(function, object, std::move(args), result);
+inline int32_t logged(const char* function, const void* object, const SoundCallArgs& args, int32_t result) {
+    recordSoundCall(function, object, args, result);
     return result;
 }
 

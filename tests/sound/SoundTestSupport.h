@@ -82,9 +82,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_system.ok());
         platform::setAudioOutputFailure(false);
+        vxsl::setSoundCallRecording(true);
         vxsl::clearSoundCalls();
     }
-    void TearDown() override { platform::setAudioOutputFailure(false); }
+    void TearDown() override {
+        platform::setAudioOutputFailure(false);
+        vxsl::setSoundCallRecording(false);
+    }
 
     EngineSystemScope m_system;
     CountingHeap m_heap;

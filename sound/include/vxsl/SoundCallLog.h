@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,8 +20,29 @@ struct SoundCall {
     int32_t result = 0;
 };
 
-// Appends a call (thread-safe).
-void recordSoundCall(const char* function, const void* object, std::vector<double> args, int32_t result);
+// The numeric arguments of one call, held without allocating until they are recorded.
+struct SoundCallArgs {
+    static constexpr size_t kCapacity = 16;
+    SoundCallArgs() = default;
+    SoundCallArgs(std::initializer_list<double> list) {
+        for (double value : list)
+            push(value);
+    }
+    // Arguments beyond the capacity are not kept.
+    void push(double value) {
+        if (count < kCapacity)
+            values[count++] = value;
+    }
+    double values[kCapacity] = {};
+    size_t count = 0;
+};
+
+// Recording is off until switched on (tests and tools switch it on); the running game records
+// nothing and allocates nothing for the log. Switching it off drops what was recorded.
+void setSoundCallRecording(bool on);
+bool isSoundCallRecording();
+// Appends a call while recording (thread-safe).
+void recordSoundCall(const char* function, const void* object, const SoundCallArgs& args, int32_t result);
 // A copy of every call recorded since the last clear.
 std::vector<SoundCall> getSoundCalls();
 void clearSoundCalls();
