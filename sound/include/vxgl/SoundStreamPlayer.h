@@ -18,6 +18,7 @@ public:
     CSoundStreamPlayer(CSoundDevice* device, IMemoryAllocator* allocator, void* block)
         : m_device(device), m_allocator(allocator), m_block(block) {}
 
+    CSoundDevice* getDevice() const { return m_device; }
     CVxslStreamChannel* getChannel() const { return m_channel; }
     // Stops and destroys the channel, then frees the allocation.
     void destroySelf() override;
@@ -35,6 +36,7 @@ public:
     CSoundInMemoryStreamPlayer(CSoundDevice* device, IMemoryAllocator* allocator)
         : m_device(device), m_allocator(allocator) {}
 
+    CSoundDevice* getDevice() const { return m_device; }
     CVxslTrackPlayer* getPlayer() const { return m_player; }
     // Stops every track and destroys the player, then frees the allocation.
     void destroySelf() override;

@@ -34,6 +34,7 @@ public:
     CSoundStreamset(CSoundDevice* device, IMemoryAllocator* allocator, uint8_t* head)
         : m_device(device), m_head(head), m_allocator(allocator), m_file(this) {}
 
+    CSoundDevice* getDevice() const { return m_device; }
     uint32_t getStreamCount() const { return word(20); }
     // Byte offset of stream i from the start of the file; 0 outside the count.
     uint32_t getStreamOffset(uint32_t i) const { return i < getStreamCount() ? word(kHeadFixedSize + 4 * i) : 0; }
