@@ -86,7 +86,8 @@ void BgmStreamChannel::play(int32_t entry, const BgmPlayParams& params) {
     descriptor.fadeInCurve = 0;
     descriptor.outputBus = kPlayOutputBus;
     if (vxslStreamChannelPlaySimple(m_voice->getChannel(), m_streamList->getFile(),
-                                    m_streamList->getStreamOffset(static_cast<uint32_t>(entry)), &descriptor) == 0) {
+                                    m_streamList->getStreamOffset(static_cast<uint32_t>(entry)),
+                                    &descriptor) == 0) {
         m_paused = 0;
         m_currentIndex = entry;
     }
@@ -123,7 +124,8 @@ float BgmStreamChannel::getMixingVolume() const {
 void BgmStreamChannel::setFactor(int factor, float value, int32_t fadeMs) {
     m_volume[factor] = value;
     if (m_voice != nullptr)
-        vxslStreamChannelSetVolume(m_voice->getChannel(), getMixingVolume(), static_cast<uint32_t>(std::max(fadeMs, 0)));
+        vxslStreamChannelSetVolume(m_voice->getChannel(), getMixingVolume(),
+                                   static_cast<uint32_t>(std::max(fadeMs, 0)));
 }
 
 void BgmStreamChannel::setOptionVolume(float volume) {

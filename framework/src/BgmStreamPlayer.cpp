@@ -10,21 +10,29 @@ namespace ambrix {
 namespace {
 
 // Fade seconds to whole milliseconds (truncated); a negative fade counts as 0.
-int32_t toMilliseconds(float seconds) { return seconds > 0.0f ? static_cast<int32_t>(seconds * 1000.0f) : 0; }
+int32_t toMilliseconds(float seconds) {
+    return seconds > 0.0f ? static_cast<int32_t>(seconds * 1000.0f) : 0;
+}
 
 // Category of channels 0 to 6; channel 7 takes the category of whatever plays on it.
 constexpr int32_t kChannelCategories[BgmStreamPlayer::kChannelCount] = {1, 1, 2, 3, 1, 1, 1, 0};
 
 float categoryVolume(int32_t category) {
     switch (category) {
-    case 1: return BgmStreamPlayer::kCategory1Volume;
-    case 2: return BgmStreamPlayer::kCategory2Volume;
-    case 3: return BgmStreamPlayer::kCategory3Volume;
-    default: return 1.0f;
+    case 1:
+        return BgmStreamPlayer::kCategory1Volume;
+    case 2:
+        return BgmStreamPlayer::kCategory2Volume;
+    case 3:
+        return BgmStreamPlayer::kCategory3Volume;
+    default:
+        return 1.0f;
     }
 }
 
-bool isPhysical(int32_t index) { return index >= 0 && index < BgmStreamPlayer::kChannelCount; }
+bool isPhysical(int32_t index) {
+    return index >= 0 && index < BgmStreamPlayer::kChannelCount;
+}
 
 } // namespace
 
@@ -79,8 +87,7 @@ BgmStreamChannel* BgmStreamPlayer::getChannel(int32_t logical) {
     return isPhysical(physical) ? &m_channels[physical] : nullptr;
 }
 
-template <class Fn>
-void BgmStreamPlayer::withChannel(int32_t logical, Fn fn) {
+template <class Fn> void BgmStreamPlayer::withChannel(int32_t logical, Fn fn) {
     const int32_t physical = resolveChannel(logical);
     if (!isPhysical(physical))
         return;
@@ -105,8 +112,8 @@ int32_t BgmStreamPlayer::play(const BgmStreamRequest& request) {
         channel.unload();
     }
     char resolved[kResolvedPathCapacity];
-    const char* name = resolvePath(request.name.c_str(), resolved, kResolvedPathCapacity) ? resolved
-                                                                                        : request.name.c_str();
+    const char* name =
+        resolvePath(request.name.c_str(), resolved, kResolvedPathCapacity) ? resolved : request.name.c_str();
     channel.load(name);
     if (automatic) {
         channel.setFactor(BgmStreamChannel::kFactorCategory, categoryVolume(request.category), 0);
@@ -202,7 +209,9 @@ float BgmStreamPlayer::getMixingVolume(int32_t logical) {
     return value;
 }
 
-bool BgmStreamPlayer::isStarted(int32_t physical) const { return isPhysical(physical) && m_started[physical] != 0; }
+bool BgmStreamPlayer::isStarted(int32_t physical) const {
+    return isPhysical(physical) && m_started[physical] != 0;
+}
 
 void BgmStreamPlayer::update(float) {
     for (int i = 0; i < kChannelCount; ++i) {

@@ -97,7 +97,9 @@ void blendBoneTransforms(vxgl::S_POSE_BONE* pose, uint32_t boneCount, const std:
     }
 }
 
-MotionController::~MotionController() { releaseAll(); }
+MotionController::~MotionController() {
+    releaseAll();
+}
 
 void MotionController::resetStates() {
     m_current.reset();
@@ -168,9 +170,13 @@ vxgl::CMotionData* MotionController::findEntryData(int32_t id, int32_t sub) {
     return entry != nullptr ? entry->motionData : nullptr;
 }
 
-vxgl::CMotionData* MotionController::currentMotionData() { return findEntryData(m_current.id, m_current.sub); }
+vxgl::CMotionData* MotionController::currentMotionData() {
+    return findEntryData(m_current.id, m_current.sub);
+}
 
-vxgl::CMotionData* MotionController::previousMotionData() { return findEntryData(m_previous.id, m_previous.sub); }
+vxgl::CMotionData* MotionController::previousMotionData() {
+    return findEntryData(m_previous.id, m_previous.sub);
+}
 
 std::string MotionController::currentMotionName() {
     const MotionEntry* entry = currentEntry();
@@ -201,8 +207,9 @@ void MotionController::play(int32_t id, float blend, float start, float end, boo
     }
     if (blend > 0.0f) {
         // A fade that has barely begun keeps fading out its motion rather than the one it fades in.
-        const bool keepFading = m_blendDuration > 0.0f && m_blendElapsed / m_blendDuration < kKeepFadingBelow &&
-                                m_previous.sub == -1 && id != m_previous.id;
+        const bool keepFading = m_blendDuration > 0.0f &&
+                                m_blendElapsed / m_blendDuration < kKeepFadingBelow && m_previous.sub == -1 &&
+                                id != m_previous.id;
         if (!keepFading)
             m_previous = m_current;
         m_blendElapsed = 0.0f;
@@ -299,7 +306,8 @@ void MotionController::applyPose() {
     std::copy(m_model->getPose().begin(), m_model->getPose().end(), pose);
     current->sample(pose, boneCount, m_current.frame, 1.0f);
     if (const vxgl::CMotionData* previous = previousMotionData()) {
-        const float f = m_blendDuration > 0.0f ? std::clamp(m_blendElapsed / m_blendDuration, 0.0f, 1.0f) : 1.0f;
+        const float f =
+            m_blendDuration > 0.0f ? std::clamp(m_blendElapsed / m_blendDuration, 0.0f, 1.0f) : 1.0f;
         const float w = evaluateEasing(kCrossFadeEasing, f, 0.0f, 1.0f, 1.0f);
         previous->sample(pose, boneCount, m_previous.frame, 1.0f - w);
     }
@@ -373,7 +381,9 @@ int32_t MotionController::listTemporaryFlags(std::vector<bool>* flags) const {
     return static_cast<int32_t>(m_motions.size());
 }
 
-void MotionController::setFacePartCount(int32_t count) { m_facePartSlots.assign(std::max(count, 0), FacePartSlot{}); }
+void MotionController::setFacePartCount(int32_t count) {
+    m_facePartSlots.assign(std::max(count, 0), FacePartSlot{});
+}
 
 void MotionController::selectFacePart(const std::string& name) {
     const int32_t part = facePartIndex(name);

@@ -27,8 +27,9 @@ constexpr S_I3DL2_PARAMS kReverbPresets[kReverbPresetCount] = {
     {-10000.0f, 0.0f, 1.00f, 0.50f, -10000.0f, 0.020f, -10000.0f, 0.040f, 100.0f, 100.0f, 5000.0f}, // Default
     {-1000.0f, -100.0f, 1.49f, 0.83f, -2602.0f, 0.007f, 200.0f, 0.011f, 100.0f, 100.0f, 5000.0f},   // Generic
     {-1000.0f, -454.0f, 0.40f, 0.83f, -1646.0f, 0.002f, 53.0f, 0.003f, 100.0f, 100.0f, 5000.0f},    // Room
-    {-1000.0f, -1200.0f, 1.49f, 0.54f, -370.0f, 0.007f, 1030.0f, 0.011f, 100.0f, 60.0f, 5000.0f},   // Bathroom
-    {-1000.0f, -500.0f, 3.92f, 0.70f, -1230.0f, 0.020f, -2.0f, 0.029f, 100.0f, 100.0f, 5000.0f},    // Concert hall
+    {-1000.0f, -1200.0f, 1.49f, 0.54f, -370.0f, 0.007f, 1030.0f, 0.011f, 100.0f, 60.0f, 5000.0f}, // Bathroom
+    {-1000.0f, -500.0f, 3.92f, 0.70f, -1230.0f, 0.020f, -2.0f, 0.029f, 100.0f, 100.0f,
+     5000.0f}, // Concert hall
 };
 
 // Master effect: the five settable values, their ranges and the start-up values.
@@ -95,7 +96,8 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
     g_sound.listener = SoundListener{};
     applyListener(SOUND_LISTENER_ALL);
     float gain = 0.0f;
-    setMasterEffect(&gain, kMasterStart[0], kMasterStart[1], kMasterStart[2], kMasterStart[3], kMasterStart[4]);
+    setMasterEffect(&gain, kMasterStart[0], kMasterStart[1], kMasterStart[2], kMasterStart[3],
+                    kMasterStart[4]);
     return true;
 }
 
@@ -122,7 +124,8 @@ void setListener(const float position[4], const float velocity[4], const float f
     copy4(g_sound.listener.velocity, velocity);
     copy4(g_sound.listener.front, front);
     copy4(g_sound.listener.top, top);
-    applyListener(SOUND_LISTENER_POSITION | SOUND_LISTENER_VELOCITY | SOUND_LISTENER_FRONT | SOUND_LISTENER_TOP);
+    applyListener(SOUND_LISTENER_POSITION | SOUND_LISTENER_VELOCITY | SOUND_LISTENER_FRONT |
+                  SOUND_LISTENER_TOP);
 }
 
 void setDistanceFactor(float value) {
@@ -221,11 +224,23 @@ bool isInListenerRange(float x, float y, float z) {
     return !(local[2] >= kListenerRangeBehind);
 }
 
-vxgl::CSoundDevice* getSoundDevice() { return g_sound.device; }
-vxgl::IMemoryAllocator* getSoundHeap() { return g_sound.heap; }
-BgmStreamPlayer* getBgmStreamPlayer() { return &g_sound.bgmPlayer; }
-vxgl::CSoundInMemoryStreamPlayer* getInMemoryStreamPlayer() { return g_sound.inMemoryPlayer; }
-const SoundListener& getSoundListener() { return g_sound.listener; }
-int32_t getReverbPreset() { return g_sound.reverbPreset; }
+vxgl::CSoundDevice* getSoundDevice() {
+    return g_sound.device;
+}
+vxgl::IMemoryAllocator* getSoundHeap() {
+    return g_sound.heap;
+}
+BgmStreamPlayer* getBgmStreamPlayer() {
+    return &g_sound.bgmPlayer;
+}
+vxgl::CSoundInMemoryStreamPlayer* getInMemoryStreamPlayer() {
+    return g_sound.inMemoryPlayer;
+}
+const SoundListener& getSoundListener() {
+    return g_sound.listener;
+}
+int32_t getReverbPreset() {
+    return g_sound.reverbPreset;
+}
 
 } // namespace ambrix

@@ -13,11 +13,16 @@ CVxslTrackPlayer* trackPlayer(vxgl::CSoundInMemoryStreamPlayer* player) {
     return player != nullptr ? player->getPlayer() : nullptr;
 }
 
-bool cueOffset(const SoundSource& source, uint32_t slot, uint64_t* offset) {
-    if (source.bank == nullptr || source.cueOffsets == nullptr || slot >= source.cueCount)
+// Plays the cue of the slot through play(tracks, mask, bank, offset); false for a slot outside the
+// source's cues.
+template <class Play>
+bool startCue(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source,
+              uint32_t slot, Play play) {
+    CVxslTrackPlayer* tracks = trackPlayer(player);
+    if (tracks == nullptr || source.bank == nullptr || source.cueOffsets == nullptr ||
+        slot >= source.cueCount)
         return false;
-    *offset = source.cueOffsets[slot];
-    return true;
+    return play(tracks, mask & kVoiceMaskBits, source.bank, source.cueOffsets[slot]) == 0;
 }
 
 } // namespace
@@ -37,7 +42,9 @@ void resetChunkRequest(ChunkReadRequest* request) {
     request->pending = 0;
 }
 
-bool isChunkRequestPending(const ChunkReadRequest& request) { return request.pending != 0; }
+bool isChunkRequestPending(const ChunkReadRequest& request) {
+    return request.pending != 0;
+}
 
 bool getVoiceStatus(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t voice, S_STREAM_STATUS* status,
                     float* position) {
@@ -45,23 +52,24 @@ bool getVoiceStatus(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t voice, S_
     return tracks != nullptr && vxslTrackPlayerGetTrackStatusByIndex(tracks, voice, status, position) == 0;
 }
 
-bool startVoice(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source, uint32_t slot,
-                const S_TRACK_PLAY& params, uint32_t* voiceId) {
-    CVxslTrackPlayer* tracks = trackPlayer(player);
-    uint64_t offset = 0;
-    return tracks != nullptr && cueOffset(source, slot, &offset) &&
-           vxslTrackPlayerPlay(tracks, mask & kVoiceMaskBits, source.bank, offset, &params, voiceId) == 0;
+bool startVoice(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source,
+                uint32_t slot, const S_TRACK_PLAY& params, uint32_t* voiceId) {
+    return startCue(player, mask, source, slot,
+                    [&](CVxslTrackPlayer* tracks, uint32_t m, CVxslStrFile* bank, uint64_t at) {
+                        return vxslTrackPlayerPlay(tracks, m, bank, at, &params, voiceId);
+                    });
 }
 
-bool startVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source, uint32_t slot,
-                  const S_TRACK_PLAY_3D& params, uint32_t* voiceId) {
-    CVxslTrackPlayer* tracks = trackPlayer(player);
-    uint64_t offset = 0;
-    return tracks != nullptr && cueOffset(source, slot, &offset) &&
-           vxslTrackPlayerPlay3d(tracks, mask & kVoiceMaskBits, source.bank, offset, &params, voiceId) == 0;
+bool startVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source,
+                  uint32_t slot, const S_TRACK_PLAY_3D& params, uint32_t* voiceId) {
+    return startCue(player, mask, source, slot,
+                    [&](CVxslTrackPlayer* tracks, uint32_t m, CVxslStrFile* bank, uint64_t at) {
+                        return vxslTrackPlayerPlay3d(tracks, m, bank, at, &params, voiceId);
+                    });
 }
 
-bool setVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const float* position, uint32_t flags) {
+bool setVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const float* position,
+                uint32_t flags) {
     CVxslTrackPlayer* tracks = trackPlayer(player);
     // The record holds the position and then the velocity, four floats each.
     return tracks != nullptr && position != nullptr &&

@@ -30,12 +30,20 @@ bool openAudioOutput(uint32_t deviceIndex, AudioOutputDetails* details) {
     return true;
 }
 
-void closeAudioOutput() { g_open.store(false); }
+void closeAudioOutput() {
+    g_open.store(false);
+}
 
-bool isAudioOutputOpen() { return g_open.load(); }
+bool isAudioOutputOpen() {
+    return g_open.load();
+}
 
-uint64_t runAudioPass() { return g_open.load() ? g_passes.fetch_add(1) + 1 : 0; }
+uint64_t runAudioPass() {
+    return g_open.load() ? g_passes.fetch_add(1) + 1 : 0;
+}
 
-void setAudioOutputFailure(bool fail) { g_injectedFailure.store(fail); }
+void setAudioOutputFailure(bool fail) {
+    g_injectedFailure.store(fail);
+}
 
 } // namespace platform

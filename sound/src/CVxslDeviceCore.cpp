@@ -15,14 +15,16 @@ constexpr float kSmallestPanRadius = 1.17549e-37f;
 constexpr float kMaxFactor = 10.0f;
 
 // The room default of the library: reverb effectively off.
-constexpr S_I3DL2_PARAMS kDefaultReverb = {-10000.0f, 0.0f, 1.0f, 0.5f, -10000.0f, 0.02f,
+constexpr S_I3DL2_PARAMS kDefaultReverb = {-10000.0f, 0.0f,  1.0f,   0.5f,   -10000.0f, 0.02f,
                                            -10000.0f, 0.04f, 100.0f, 100.0f, 5000.0f};
 
 // Limiter parameter ranges.
 constexpr float kLimiterLow[5] = {0.0f, -100.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kLimiterHigh[5] = {1.0f, 0.0f, 1.0f, 10.0f, 2.0f};
 
-bool finite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
+bool finite3(const float* v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
 
 void copy4(float* to, const float* from) {
     for (int i = 0; i < 4; ++i)
@@ -54,10 +56,9 @@ bool validListener(const S_LISTENER& l, uint32_t mask) {
 }
 
 vxsl::SoundCallArgs listenerArgs(const S_LISTENER& l, uint32_t mask) {
-    return {double(mask),         l.position[0],   l.position[1],   l.position[2], l.velocity[0],
-            l.velocity[1],        l.velocity[2],   l.front[0],      l.front[1],    l.front[2],
-            l.up[0],              l.up[1],         l.up[2],         l.distanceScale, l.rolloffFactor,
-            l.dopplerFactor};
+    return {double(mask),  l.position[0],   l.position[1],   l.position[2],  l.velocity[0], l.velocity[1],
+            l.velocity[2], l.front[0],      l.front[1],      l.front[2],     l.up[0],       l.up[1],
+            l.up[2],       l.distanceScale, l.rolloffFactor, l.dopplerFactor};
 }
 
 } // namespace
@@ -102,16 +103,19 @@ void CVxslDeviceCore::unregisterTrackPlayer(CVxslTrackPlayer* player) {
         trackPlayer = nullptr;
 }
 
-size_t vxslDeviceGetMemorySize(const S_DEVICE_CORE_DESC*) { return sizeof(CVxslDeviceCore); }
+size_t vxslDeviceGetMemorySize(const S_DEVICE_CORE_DESC*) {
+    return sizeof(CVxslDeviceCore);
+}
 
-int32_t vxslDeviceCreate(CVxslDeviceCore** out, const S_DEVICE_CORE_DESC* desc, void* memory, size_t memorySize) {
+int32_t vxslDeviceCreate(CVxslDeviceCore** out, const S_DEVICE_CORE_DESC* desc, void* memory,
+                         size_t memorySize) {
     if (out == nullptr)
         return logged("vxslDeviceCreate", nullptr, {}, VXSL_E_ARGUMENT);
     *out = nullptr;
     if (desc == nullptr || memory == nullptr || memorySize < vxslDeviceGetMemorySize(desc))
         return logged("vxslDeviceCreate", nullptr, {}, VXSL_E_ARGUMENT);
-    const vxsl::SoundCallArgs args = {double(desc->flags), double(desc->deviceIndex), double(desc->channelCount),
-                                      double(desc->busCount)};
+    const vxsl::SoundCallArgs args = {double(desc->flags), double(desc->deviceIndex),
+                                      double(desc->channelCount), double(desc->busCount)};
     if ((desc->channelCount != 2 && desc->channelCount != 6 && desc->channelCount != 8) || desc->busCount > 4)
         return logged("vxslDeviceCreate", nullptr, args, VXSL_E_ARGUMENT);
     if (!platform::openAudioOutput(desc->deviceIndex, nullptr))
@@ -216,10 +220,10 @@ int32_t vxslDeviceSetReverb(CVxslDeviceCore* device, const S_I3DL2_PARAMS* param
     if (device == nullptr || params == nullptr)
         return logged("vxslDeviceSetReverb", device, {level}, VXSL_E_ARGUMENT);
     std::lock_guard<std::recursive_mutex> guard(device->lock);
-    const vxsl::SoundCallArgs args = {params->room,        params->roomHF,   params->decayTime,
+    const vxsl::SoundCallArgs args = {params->room,         params->roomHF,      params->decayTime,
                                       params->decayHFRatio, params->reflections, params->reflectionsDelay,
-                                      params->reverb,      params->reverbDelay, params->diffusion,
-                                      params->density,     params->hfReference, level};
+                                      params->reverb,       params->reverbDelay, params->diffusion,
+                                      params->density,      params->hfReference, level};
     if (!device->created)
         return logged("vxslDeviceSetReverb", device, args, VXSL_E_NOT_READY);
     if (!vxsl::inUnit(level))
@@ -254,7 +258,8 @@ int32_t vxslDeviceSetLimiter(CVxslDeviceCore* device, const S_LIMITER_PARAMS* pa
     if (device == nullptr || params == nullptr)
         return logged("vxslDeviceSetLimiter", device, {}, VXSL_E_ARGUMENT);
     std::lock_guard<std::recursive_mutex> guard(device->lock);
-    const vxsl::SoundCallArgs args = {params->values[0], params->values[1], params->values[2], params->values[3], params->values[4]};
+    const vxsl::SoundCallArgs args = {params->values[0], params->values[1], params->values[2],
+                                      params->values[3], params->values[4]};
     if (!device->created)
         return logged("vxslDeviceSetLimiter", device, args, VXSL_E_NOT_READY);
     if (!device->hasLimiter())
@@ -286,7 +291,8 @@ int32_t vxslDeviceSetEqBands(CVxslDeviceCore* device, const S_FILTER_DESC* bands
     std::lock_guard<std::recursive_mutex> guard(device->lock);
     vxsl::SoundCallArgs args;
     for (int i = 0; i < 4; ++i)
-        for (double value : {double(bands[i].type), double(bands[i].frequency), double(bands[i].q), double(bands[i].gain)})
+        for (double value :
+             {double(bands[i].type), double(bands[i].frequency), double(bands[i].q), double(bands[i].gain)})
             args.push(value);
     if (!device->created)
         return logged("vxslDeviceSetEqBands", device, args, VXSL_E_NOT_READY);

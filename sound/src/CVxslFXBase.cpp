@@ -26,8 +26,9 @@ constexpr VxslApoRegistrationProperties kLevelMeter = makeProperties(
     {0x508B6F88, 0x7BE4, 0x4BFF, {0xBC, 0xFD, 0xC0, 0xFF, 0x55, 0x7C, 0x6C, 0xD3}}, "VxslLevelMeterAPO");
 constexpr VxslApoRegistrationProperties kSimpleLimiter = makeProperties(
     {0x8983AFEF, 0x64D2, 0x412A, {0xA9, 0x8E, 0x95, 0x78, 0x69, 0x36, 0xD4, 0xEB}}, "VxslSimpleLimiterAPO");
-constexpr VxslApoRegistrationProperties kParamEQ = makeProperties(
-    {0xF4E674A3, 0xBFC3, 0x4A3E, {0x8C, 0x57, 0x29, 0x0E, 0xFD, 0xCE, 0xC6, 0xFE}}, "VxslParametricEqualizerAPO");
+constexpr VxslApoRegistrationProperties kParamEQ =
+    makeProperties({0xF4E674A3, 0xBFC3, 0x4A3E, {0x8C, 0x57, 0x29, 0x0E, 0xFD, 0xCE, 0xC6, 0xFE}},
+                   "VxslParametricEqualizerAPO");
 constexpr VxslApoRegistrationProperties kLevelDetector = makeProperties(
     {0x1ED5BEF8, 0xD7BA, 0x4934, {0x86, 0x98, 0x2E, 0x23, 0x1A, 0x8D, 0x98, 0x6A}}, "VxslLevelDetectorAPO");
 constexpr VxslApoRegistrationProperties kBiquadFilter = makeProperties(
@@ -36,12 +37,22 @@ constexpr VxslApoRegistrationProperties kBiquadFilter = makeProperties(
 } // namespace
 
 CVxslFXLevelMeter::CVxslFXLevelMeter() : CVxslFXBase(&kLevelMeter) {}
-const VxslApoRegistrationProperties& CVxslFXLevelMeter::registration() { return kLevelMeter; }
+const VxslApoRegistrationProperties& CVxslFXLevelMeter::registration() {
+    return kLevelMeter;
+}
 CVxslFXSimpleLimiter::CVxslFXSimpleLimiter() : CVxslFXBase(&kSimpleLimiter) {}
-const VxslApoRegistrationProperties& CVxslFXSimpleLimiter::registration() { return kSimpleLimiter; }
+const VxslApoRegistrationProperties& CVxslFXSimpleLimiter::registration() {
+    return kSimpleLimiter;
+}
 CVxslFXParamEQ::CVxslFXParamEQ() : CVxslFXBase(&kParamEQ) {}
-const VxslApoRegistrationProperties& CVxslFXParamEQ::registration() { return kParamEQ; }
+const VxslApoRegistrationProperties& CVxslFXParamEQ::registration() {
+    return kParamEQ;
+}
 CVxslFXLevelDetector::CVxslFXLevelDetector() : CVxslFXBase(&kLevelDetector) {}
-const VxslApoRegistrationProperties& CVxslFXLevelDetector::registration() { return kLevelDetector; }
+const VxslApoRegistrationProperties& CVxslFXLevelDetector::registration() {
+    return kLevelDetector;
+}
 CVxslFXBiquadFilter::CVxslFXBiquadFilter() : CVxslFXBase(&kBiquadFilter) {}
-const VxslApoRegistrationProperties& CVxslFXBiquadFilter::registration() { return kBiquadFilter; }
+const VxslApoRegistrationProperties& CVxslFXBiquadFilter::registration() {
+    return kBiquadFilter;
+}

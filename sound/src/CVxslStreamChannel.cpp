@@ -17,10 +17,12 @@ void CVxslStreamChannel::stopNow() {
     progress = 0.0f;
 }
 
-size_t vxslStreamChannelGetMemorySize(const S_STREAM_START*) { return sizeof(CVxslStreamChannel); }
+size_t vxslStreamChannelGetMemorySize(const S_STREAM_START*) {
+    return sizeof(CVxslStreamChannel);
+}
 
-int32_t vxslStreamChannelCreate(CVxslStreamChannel** out, CVxslDeviceCore* device, const S_STREAM_START* start,
-                                void* memory, size_t memorySize) {
+int32_t vxslStreamChannelCreate(CVxslStreamChannel** out, CVxslDeviceCore* device,
+                                const S_STREAM_START* start, void* memory, size_t memorySize) {
     if (out == nullptr)
         return logged("vxslStreamChannelCreate", device, {}, VXSL_E_ARGUMENT);
     *out = nullptr;
@@ -51,7 +53,9 @@ CVxslStreamChannel* vxslStreamChannelRelease(CVxslStreamChannel* channel) {
     return channel;
 }
 
-int32_t vxslStreamChannelGetSlot(CVxslStreamChannel* channel) { return channel != nullptr ? channel->slot : -1; }
+int32_t vxslStreamChannelGetSlot(CVxslStreamChannel* channel) {
+    return channel != nullptr ? channel->slot : -1;
+}
 
 int32_t vxslStreamChannelGetStatus(CVxslStreamChannel* channel, S_STREAM_STATUS* status) {
     if (channel == nullptr || status == nullptr)
@@ -82,9 +86,15 @@ int32_t vxslStreamChannelPlaySimple(CVxslStreamChannel* channel, CVxslStrFile* f
     constexpr const char* kName = "vxslStreamChannelPlaySimple";
     if (channel == nullptr || file == nullptr || play == nullptr)
         return logged(kName, channel, {}, VXSL_E_ARGUMENT);
-    const vxsl::SoundCallArgs args = {double(offset),         double(play->playOptions), play->volumeB,
-                                      play->pitch,            double(play->startValue),  double(play->loopCount),
-                                      double(play->fadeInTime), double(play->fadeInCurve), double(play->outputBus)};
+    const vxsl::SoundCallArgs args = {double(offset),
+                                      double(play->playOptions),
+                                      play->volumeB,
+                                      play->pitch,
+                                      double(play->startValue),
+                                      double(play->loopCount),
+                                      double(play->fadeInTime),
+                                      double(play->fadeInCurve),
+                                      double(play->outputBus)};
     if (((play->playOptions & VXSL_PLAY_VOLUME_B) && !inUnit(play->volumeB)) ||
         ((play->playOptions & VXSL_PLAY_PITCH) && !isPitch(play->pitch)) || play->fadeInTime > kVxslMaxFadeMs)
         return logged(kName, channel, args, VXSL_E_ARGUMENT);
@@ -106,7 +116,8 @@ int32_t vxslStreamChannelPlaySimple(CVxslStreamChannel* channel, CVxslStrFile* f
 int32_t vxslStreamChannelStop(CVxslStreamChannel* channel, const S_STREAM_STOP* stop) {
     if (channel == nullptr || stop == nullptr)
         return logged("vxslStreamChannelStop", channel, {}, VXSL_E_ARGUMENT);
-    const vxsl::SoundCallArgs args = {double(stop->mode), double(stop->fadeOutTime), double(stop->fadeOutCurve)};
+    const vxsl::SoundCallArgs args = {double(stop->mode), double(stop->fadeOutTime),
+                                      double(stop->fadeOutCurve)};
     if (stop->fadeOutTime > kVxslMaxFadeMs)
         return logged("vxslStreamChannelStop", channel, args, VXSL_E_ARGUMENT);
     std::lock_guard<std::mutex> guard(channel->lock);
@@ -121,7 +132,8 @@ int32_t setPaused(const char* name, CVxslStreamChannel* channel, uint32_t fadeMs
         return logged(name, channel, {double(fadeMs)}, VXSL_E_ARGUMENT);
     std::lock_guard<std::mutex> guard(channel->lock);
     if (channel->state & VXSL_STREAM_PLAYING)
-        channel->state = paused ? (channel->state | VXSL_STREAM_PAUSED) : (channel->state & ~VXSL_STREAM_PAUSED);
+        channel->state =
+            paused ? (channel->state | VXSL_STREAM_PAUSED) : (channel->state & ~VXSL_STREAM_PAUSED);
     return logged(name, channel, {double(fadeMs)}, VXSL_OK);
 }
 

@@ -19,17 +19,28 @@ bool finite4(const float* v) {
     return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
 }
 
-bool validDistance(float value) { return std::isfinite(value) && value >= kSmallestDistance; }
-
-// Checks shared by the 2D and 3D plays.
-bool validPlay(uint32_t fadeInTime, float volumeB, float pitch, float sendLevel, uint32_t cutoff) {
-    return inUnit(volumeB) && isPitch(pitch) && inUnit(sendLevel) && cutoff <= kVxslMaxCutoffHz &&
-           fadeInTime <= kVxslMaxFadeMs;
+bool validDistance(float value) {
+    return std::isfinite(value) && value >= kSmallestDistance;
 }
 
-// Picks a track, replaces what it played and starts the file on it; the id of the new sound.
-uint32_t startOnTrack(CVxslTrackPlayer* player, int32_t index, CVxslStrFile* file, uint64_t offset, float volume,
-                      float pitch, bool positional) {
+// Checks shared by the 2D and 3D plays.
+bool validPlay(const S_TRACK_PLAY_COMMON& play) {
+    return inUnit(play.volumeB) && isPitch(play.pitch) && inUnit(play.sendLevel) &&
+           play.cutoff <= kVxslMaxCutoffHz && play.fadeInTime <= kVxslMaxFadeMs;
+}
+
+// Checks a play, picks a track of the mask, replaces what it played and starts the file on it;
+// setup(track) then fills in what the 2D or 3D play adds. Records the call.
+template <class Setup>
+int32_t startPlay(const char* name, CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file,
+                  uint64_t offset, const S_TRACK_PLAY_COMMON& play, bool valid, bool positional,
+                  const vxsl::SoundCallArgs& args, uint32_t* id, Setup setup) {
+    if (player == nullptr || file == nullptr || !valid || !validPlay(play))
+        return logged(name, player, args, VXSL_E_ARGUMENT);
+    std::lock_guard<std::mutex> guard(player->lock);
+    const int32_t index = file->isOpen() && file->isMemory() ? player->chooseTrack(mask) : -1;
+    if (index < 0)
+        return logged(name, player, args, VXSL_E_ARGUMENT);
     CVxslTrackPlayer::Track& track = player->tracks[index];
     file->addRef();
     player->stopTrack(track);
@@ -38,20 +49,27 @@ uint32_t startOnTrack(CVxslTrackPlayer* player, int32_t index, CVxslStrFile* fil
     track.playing = true;
     track.paused = false;
     track.positional = positional;
-    track.volume = volume;
-    track.pitch = pitch;
+    track.volume = play.volumeB;
+    track.pitch = play.pitch;
     track.startOrder = ++player->startCounter;
     track.id = (player->nextSerial++ << kTrackIndexBits) | static_cast<uint32_t>(index);
-    return track.id;
+    setup(track);
+    if (id != nullptr)
+        *id = track.id;
+    return logged(name, player, args, VXSL_OK);
 }
 
+// Checks a per-track setting, applies it to every playing track of the mask and records the call.
 template <class Apply>
-int32_t forEachPlaying(CVxslTrackPlayer* player, uint32_t mask, Apply apply) {
+int32_t maskSetting(const char* name, CVxslTrackPlayer* player, uint32_t mask, bool valid,
+                    const vxsl::SoundCallArgs& args, Apply apply) {
+    if (player == nullptr || !valid)
+        return logged(name, player, args, VXSL_E_ARGUMENT);
     std::lock_guard<std::mutex> guard(player->lock);
     for (uint32_t i = 0; i < player->trackCount; ++i)
         if (player->selected(mask, i) && player->tracks[i].playing)
             apply(player->tracks[i]);
-    return VXSL_OK;
+    return logged(name, player, args, VXSL_OK);
 }
 
 } // namespace
@@ -75,14 +93,17 @@ void CVxslTrackPlayer::stopTrack(Track& track) {
     track.paused = false;
 }
 
-size_t vxslTrackPlayerGetMemorySize(const S_TRACK_PLAYER_DESC*) { return sizeof(CVxslTrackPlayer); }
+size_t vxslTrackPlayerGetMemorySize(const S_TRACK_PLAYER_DESC*) {
+    return sizeof(CVxslTrackPlayer);
+}
 
-int32_t vxslTrackPlayerCreate(CVxslTrackPlayer** out, CVxslDeviceCore* device, const S_TRACK_PLAYER_DESC* desc,
-                              void* memory, size_t memorySize) {
+int32_t vxslTrackPlayerCreate(CVxslTrackPlayer** out, CVxslDeviceCore* device,
+                              const S_TRACK_PLAYER_DESC* desc, void* memory, size_t memorySize) {
     if (out == nullptr)
         return logged("vxslTrackPlayerCreate", device, {}, VXSL_E_ARGUMENT);
     *out = nullptr;
-    if (device == nullptr || desc == nullptr || memory == nullptr || memorySize < vxslTrackPlayerGetMemorySize(desc))
+    if (device == nullptr || desc == nullptr || memory == nullptr ||
+        memorySize < vxslTrackPlayerGetMemorySize(desc))
         return logged("vxslTrackPlayerCreate", device, {}, VXSL_E_ARGUMENT);
     if (desc->trackCount < 1 || desc->trackCount > CVxslTrackPlayer::kMaxTracks)
         return logged("vxslTrackPlayerCreate", device, {double(desc->trackCount)}, VXSL_E_ARGUMENT);
@@ -112,8 +133,8 @@ CVxslTrackPlayer* vxslTrackPlayerRelease(CVxslTrackPlayer* player) {
     return player;
 }
 
-int32_t vxslTrackPlayerGetTrackStatusByIndex(CVxslTrackPlayer* player, uint32_t track, S_STREAM_STATUS* status,
-                                             float* level) {
+int32_t vxslTrackPlayerGetTrackStatusByIndex(CVxslTrackPlayer* player, uint32_t track,
+                                             S_STREAM_STATUS* status, float* level) {
     if (player == nullptr || status == nullptr)
         return VXSL_E_ARGUMENT;
     std::lock_guard<std::mutex> guard(player->lock);
@@ -131,112 +152,89 @@ int32_t vxslTrackPlayerGetTrackStatusByIndex(CVxslTrackPlayer* player, uint32_t 
 
 int32_t vxslTrackPlayerPlay(CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file, uint64_t offset,
                             const S_TRACK_PLAY* play, uint32_t* id) {
-    constexpr const char* kName = "vxslTrackPlayerPlay";
-    if (player == nullptr || play == nullptr)
-        return logged(kName, player, {double(mask)}, VXSL_E_ARGUMENT);
-    const vxsl::SoundCallArgs args = {double(mask), double(offset), play->volumeB, play->pitch,
-                                      play->sendLevel, double(play->cutoff), double(play->fadeInTime), play->pan};
-    if (file == nullptr ||
-        !validPlay(play->fadeInTime, play->volumeB, play->pitch, play->sendLevel, play->cutoff) ||
-        !(play->pan >= -1.0f && play->pan <= 1.0f))
-        return logged(kName, player, args, VXSL_E_ARGUMENT);
-    std::lock_guard<std::mutex> guard(player->lock);
-    const int32_t index = file->isOpen() && file->isMemory() ? player->chooseTrack(mask) : -1;
-    if (index < 0)
-        return logged(kName, player, args, VXSL_E_ARGUMENT);
-    const uint32_t newId = startOnTrack(player, index, file, offset, play->volumeB, play->pitch, false);
-    player->tracks[index].pan = play->pan;
-    if (id != nullptr)
-        *id = newId;
-    return logged(kName, player, args, VXSL_OK);
+    if (play == nullptr)
+        return logged("vxslTrackPlayerPlay", player, {double(mask)}, VXSL_E_ARGUMENT);
+    const vxsl::SoundCallArgs args = {
+        double(mask),         double(offset),           play->volumeB, play->pitch, play->sendLevel,
+        double(play->cutoff), double(play->fadeInTime), play->pan};
+    const bool valid = play->pan >= -1.0f && play->pan <= 1.0f;
+    return startPlay("vxslTrackPlayerPlay", player, mask, file, offset, *play, valid, false, args, id,
+                     [&](CVxslTrackPlayer::Track& track) { track.pan = play->pan; });
 }
 
 int32_t vxslTrackPlayerPlay3d(CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file, uint64_t offset,
                               const S_TRACK_PLAY_3D* play, uint32_t* id) {
-    constexpr const char* kName = "vxslTrackPlayerPlay3d";
-    if (player == nullptr || play == nullptr)
-        return logged(kName, player, {double(mask)}, VXSL_E_ARGUMENT);
-    const vxsl::SoundCallArgs args = {double(mask),    double(offset),   play->volumeB,    play->pitch,
-                                      play->sendLevel, double(play->cutoff), double(play->fadeInTime),
-                                      play->position[0], play->position[1], play->position[2],
-                                      play->minDistance, play->maxDistance};
-    if (file == nullptr ||
-        !validPlay(play->fadeInTime, play->volumeB, play->pitch, play->sendLevel, play->cutoff) ||
-        !finite4(play->position) || !finite4(play->velocity) || !validDistance(play->minDistance) ||
-        !validDistance(play->maxDistance) || play->maxDistance < play->minDistance)
-        return logged(kName, player, args, VXSL_E_ARGUMENT);
-    std::lock_guard<std::mutex> guard(player->lock);
-    const int32_t index = file->isOpen() && file->isMemory() ? player->chooseTrack(mask) : -1;
-    if (index < 0)
-        return logged(kName, player, args, VXSL_E_ARGUMENT);
-    const uint32_t newId = startOnTrack(player, index, file, offset, play->volumeB, play->pitch, true);
-    for (int i = 0; i < 4; ++i) {
-        player->tracks[index].position[i] = play->position[i];
-        player->tracks[index].velocity[i] = play->velocity[i];
-    }
-    if (id != nullptr)
-        *id = newId;
-    return logged(kName, player, args, VXSL_OK);
+    if (play == nullptr)
+        return logged("vxslTrackPlayerPlay3d", player, {double(mask)}, VXSL_E_ARGUMENT);
+    const vxsl::SoundCallArgs args = {double(mask),
+                                      double(offset),
+                                      play->volumeB,
+                                      play->pitch,
+                                      play->sendLevel,
+                                      double(play->cutoff),
+                                      double(play->fadeInTime),
+                                      play->position[0],
+                                      play->position[1],
+                                      play->position[2],
+                                      play->minDistance,
+                                      play->maxDistance};
+    const bool valid = finite4(play->position) && finite4(play->velocity) &&
+                       validDistance(play->minDistance) && validDistance(play->maxDistance) &&
+                       play->maxDistance >= play->minDistance;
+    return startPlay("vxslTrackPlayerPlay3d", player, mask, file, offset, *play, valid, true, args, id,
+                     [&](CVxslTrackPlayer::Track& track) {
+                         for (int i = 0; i < 4; ++i) {
+                             track.position[i] = play->position[i];
+                             track.velocity[i] = play->velocity[i];
+                         }
+                     });
 }
 
-int32_t vxslTrackPlayerSet3d(CVxslTrackPlayer* player, uint32_t mask, const float* position, const float* velocity,
-                             uint32_t which) {
-    constexpr const char* kName = "vxslTrackPlayerSet3d";
-    if (player == nullptr || ((which & VXSL_3D_POSITION) && (position == nullptr || !finite4(position))) ||
-        ((which & VXSL_3D_VELOCITY) && (velocity == nullptr || !finite4(velocity))))
-        return logged(kName, player, {double(mask), double(which)}, VXSL_E_ARGUMENT);
+int32_t vxslTrackPlayerSet3d(CVxslTrackPlayer* player, uint32_t mask, const float* position,
+                             const float* velocity, uint32_t which) {
+    const bool valid = (!(which & VXSL_3D_POSITION) || (position != nullptr && finite4(position))) &&
+                       (!(which & VXSL_3D_VELOCITY) || (velocity != nullptr && finite4(velocity)));
     vxsl::SoundCallArgs args = {double(mask), double(which)};
-    if (which & VXSL_3D_POSITION)
+    if (valid && (which & VXSL_3D_POSITION))
         for (int i = 0; i < 3; ++i)
             args.push(position[i]);
-    const int32_t result = forEachPlaying(player, mask, [&](CVxslTrackPlayer::Track& track) {
-        if (!track.positional)
-            return;
-        for (int i = 0; i < 4; ++i) {
-            if (which & VXSL_3D_POSITION)
-                track.position[i] = position[i];
-            if (which & VXSL_3D_VELOCITY)
-                track.velocity[i] = velocity[i];
-        }
-    });
-    return logged(kName, player, args, result);
+    return maskSetting("vxslTrackPlayerSet3d", player, mask, valid, args,
+                       [&](CVxslTrackPlayer::Track& track) {
+                           if (!track.positional)
+                               return;
+                           for (int i = 0; i < 4; ++i) {
+                               if (which & VXSL_3D_POSITION)
+                                   track.position[i] = position[i];
+                               if (which & VXSL_3D_VELOCITY)
+                                   track.velocity[i] = velocity[i];
+                           }
+                       });
 }
 
 int32_t vxslTrackPlayerSetPan(CVxslTrackPlayer* player, uint32_t mask, float pan) {
-    if (player == nullptr || !(pan >= -1.0f && pan <= 1.0f))
-        return logged("vxslTrackPlayerSetPan", player, {double(mask), pan}, VXSL_E_ARGUMENT);
-    const int32_t result = forEachPlaying(player, mask, [&](CVxslTrackPlayer::Track& track) {
-        if (!track.positional)
-            track.pan = pan;
-    });
-    return logged("vxslTrackPlayerSetPan", player, {double(mask), pan}, result);
+    return maskSetting("vxslTrackPlayerSetPan", player, mask, pan >= -1.0f && pan <= 1.0f,
+                       {double(mask), pan}, [&](CVxslTrackPlayer::Track& track) {
+                           if (!track.positional)
+                               track.pan = pan;
+                       });
 }
 
 int32_t vxslTrackPlayerPause(CVxslTrackPlayer* player, uint32_t mask, int32_t pause, uint32_t fadeMs) {
-    const vxsl::SoundCallArgs args = {double(mask), double(pause), double(fadeMs)};
-    if (player == nullptr || fadeMs > kVxslMaxFadeMs)
-        return logged("vxslTrackPlayerPause", player, args, VXSL_E_ARGUMENT);
-    const int32_t result =
-        forEachPlaying(player, mask, [&](CVxslTrackPlayer::Track& track) { track.paused = pause != 0; });
-    return logged("vxslTrackPlayerPause", player, args, result);
+    return maskSetting("vxslTrackPlayerPause", player, mask, fadeMs <= kVxslMaxFadeMs,
+                       {double(mask), double(pause), double(fadeMs)},
+                       [&](CVxslTrackPlayer::Track& track) { track.paused = pause != 0; });
 }
 
 int32_t vxslTrackPlayerSetPitch(CVxslTrackPlayer* player, uint32_t mask, float octaves, uint32_t fadeMs) {
-    const vxsl::SoundCallArgs args = {double(mask), octaves, double(fadeMs)};
-    if (player == nullptr || !isPitch(octaves) || fadeMs > kVxslMaxFadeMs)
-        return logged("vxslTrackPlayerSetPitch", player, args, VXSL_E_ARGUMENT);
-    const int32_t result =
-        forEachPlaying(player, mask, [&](CVxslTrackPlayer::Track& track) { track.pitch = octaves; });
-    return logged("vxslTrackPlayerSetPitch", player, args, result);
+    return maskSetting("vxslTrackPlayerSetPitch", player, mask, isPitch(octaves) && fadeMs <= kVxslMaxFadeMs,
+                       {double(mask), octaves, double(fadeMs)},
+                       [&](CVxslTrackPlayer::Track& track) { track.pitch = octaves; });
 }
 
 int32_t vxslTrackPlayerFadeVolume(CVxslTrackPlayer* player, uint32_t mask, float volume, uint32_t fadeMs) {
-    const vxsl::SoundCallArgs args = {double(mask), volume, double(fadeMs)};
-    if (player == nullptr || !inUnit(volume) || fadeMs > kVxslMaxFadeMs)
-        return logged("vxslTrackPlayerFadeVolume", player, args, VXSL_E_ARGUMENT);
-    const int32_t result =
-        forEachPlaying(player, mask, [&](CVxslTrackPlayer::Track& track) { track.volume = volume; });
-    return logged("vxslTrackPlayerFadeVolume", player, args, result);
+    return maskSetting("vxslTrackPlayerFadeVolume", player, mask, inUnit(volume) && fadeMs <= kVxslMaxFadeMs,
+                       {double(mask), volume, double(fadeMs)},
+                       [&](CVxslTrackPlayer::Track& track) { track.volume = volume; });
 }
 
 int32_t vxslTrackPlayerStop(CVxslTrackPlayer* player, uint32_t mask, uint32_t fadeMs, int32_t mode) {

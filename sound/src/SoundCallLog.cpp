@@ -40,7 +40,8 @@ void recordSoundCall(const char* function, const void* object, const SoundCallAr
         return;
     if (g_calls.size() >= kCapacity)
         g_calls.erase(g_calls.begin(), g_calls.begin() + kDropCount);
-    g_calls.push_back(SoundCall{function, object, std::vector<double>(args.values, args.values + args.count), result});
+    g_calls.push_back(
+        SoundCall{function, object, std::vector<double>(args.values, args.values + args.count), result});
 }
 
 std::vector<SoundCall> getSoundCalls() {

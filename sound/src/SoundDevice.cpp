@@ -20,24 +20,9 @@ constexpr S_ALLOC_TAG kSoundTag = {ALLOC_CATEGORY_SOUND_DEVICE, 0, nullptr};
 
 std::atomic<CSoundDevice*> g_devices[CSoundDevice::kSlotCount];
 
-constexpr size_t alignUp(size_t value) { return (value + kAlignment - 1) & ~(kAlignment - 1); }
-
-class SystemLockScope {
-public:
-    SystemLockScope() : m_system(getSystem()) {
-        if (m_system != nullptr)
-            m_system->lock();
-    }
-    ~SystemLockScope() {
-        if (m_system != nullptr)
-            m_system->unlock();
-    }
-    SystemLockScope(const SystemLockScope&) = delete;
-    SystemLockScope& operator=(const SystemLockScope&) = delete;
-
-private:
-    CDX11System* m_system;
-};
+constexpr size_t alignUp(size_t value) {
+    return (value + kAlignment - 1) & ~(kAlignment - 1);
+}
 
 uint32_t readWord(const uint8_t* bytes) {
     uint32_t value;
@@ -47,7 +32,8 @@ uint32_t readWord(const uint8_t* bytes) {
 
 } // namespace
 
-CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc, IMemoryAllocator* allocator) {
+CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc,
+                                IMemoryAllocator* allocator) {
     if (index >= CSoundDevice::kSlotCount)
         return nullptr;
     SystemLockScope scope;
@@ -77,7 +63,8 @@ CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc,
         return nullptr;
     CSoundDevice* device = new (block) CSoundDevice(static_cast<uint8_t>(index), allocator);
     if (desc.existingCore == nullptr) {
-        if (vxslDeviceCreate(&device->m_core, &coreDesc, static_cast<uint8_t*>(block) + objectSize, coreSize) != 0) {
+        if (vxslDeviceCreate(&device->m_core, &coreDesc, static_cast<uint8_t*>(block) + objectSize,
+                             coreSize) != 0) {
             device->~CSoundDevice();
             allocator->free(block);
             return nullptr;
@@ -106,7 +93,9 @@ void CSoundDevice::destroySelf() {
     allocator->free(this);
 }
 
-int32_t CSoundDevice::step() { return vxslDeviceUpdate(m_core, 0); }
+int32_t CSoundDevice::step() {
+    return vxslDeviceUpdate(m_core, 0);
+}
 
 CSoundStreamPlayer* CSoundDevice::createStreamPlayer(IMemoryAllocator* allocator) {
     if (allocator == nullptr)
@@ -117,8 +106,8 @@ CSoundStreamPlayer* CSoundDevice::createStreamPlayer(IMemoryAllocator* allocator
     const size_t workSize = alignUp(start.workSize);
     const size_t objectSize = alignUp(sizeof(CSoundStreamPlayer));
     const size_t channelSize = vxslStreamChannelGetMemorySize(&start);
-    uint8_t* block =
-        static_cast<uint8_t*>(allocator->allocateAligned(workSize + objectSize + channelSize, kAlignment, kSoundTag));
+    uint8_t* block = static_cast<uint8_t*>(
+        allocator->allocateAligned(workSize + objectSize + channelSize, kAlignment, kSoundTag));
     if (block == nullptr)
         return nullptr;
     start.workMemory = block;
@@ -155,7 +144,8 @@ CSoundInMemoryStreamPlayer* CSoundDevice::createInMemoryStreamPlayer(uint32_t tr
     desc.defaultBus = kDefaultOutputBus;
     const size_t objectSize = alignUp(sizeof(CSoundInMemoryStreamPlayer));
     const size_t playerSize = vxslTrackPlayerGetMemorySize(&desc);
-    uint8_t* block = static_cast<uint8_t*>(allocator->allocateAligned(objectSize + playerSize, kAlignment, kSoundTag));
+    uint8_t* block =
+        static_cast<uint8_t*>(allocator->allocateAligned(objectSize + playerSize, kAlignment, kSoundTag));
     if (block == nullptr)
         return nullptr;
     CSoundInMemoryStreamPlayer* player = new (block) CSoundInMemoryStreamPlayer(this, allocator);
@@ -178,8 +168,8 @@ void CSoundInMemoryStreamPlayer::destroySelf() {
     allocator->free(this);
 }
 
-CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const char* path, uint32_t sizeHint,
-                                                       IMemoryAllocator* allocator) {
+CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const char* path,
+                                                       uint32_t sizeHint, IMemoryAllocator* allocator) {
     if (head == nullptr || path == nullptr)
         return nullptr;
     if (allocator == nullptr)
@@ -198,7 +188,8 @@ CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const
     if (headSize < tableEnd || headSize > totalSize)
         return nullptr;
     const size_t objectSize = alignUp(sizeof(CSoundStreamset));
-    uint8_t* block = static_cast<uint8_t*>(allocator->allocateAligned(objectSize + headSize, kAlignment, kSoundTag));
+    uint8_t* block =
+        static_cast<uint8_t*>(allocator->allocateAligned(objectSize + headSize, kAlignment, kSoundTag));
     if (block == nullptr)
         return nullptr;
     uint8_t* copy = block + objectSize;
@@ -216,7 +207,9 @@ CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const
     return set;
 }
 
-uint32_t CSoundStreamset::word(uint32_t offset) const { return readWord(m_head + offset); }
+uint32_t CSoundStreamset::word(uint32_t offset) const {
+    return readWord(m_head + offset);
+}
 
 void CSoundStreamset::destroySelf() {
     m_file.close();

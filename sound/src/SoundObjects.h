@@ -17,8 +17,12 @@ inline int32_t logged(const char* function, const void* object, const SoundCallA
     return result;
 }
 
-inline bool inUnit(float value) { return value >= 0.0f && value <= 1.0f; }
-inline bool isPitch(float value) { return value >= kVxslMinPitch && value <= kVxslMaxPitch; }
+inline bool inUnit(float value) {
+    return value >= 0.0f && value <= 1.0f;
+}
+inline bool isPitch(float value) {
+    return value >= kVxslMinPitch && value <= kVxslMaxPitch;
+}
 
 } // namespace vxsl
 

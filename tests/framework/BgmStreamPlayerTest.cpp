@@ -17,9 +17,7 @@ class BgmStreamPlayerTest : public soundtest::SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        vxgl::S_SOUND_DEVICE_DESC desc;
-        desc.coreFlags = VXSL_DEVICE_EIGHT_STREAM_SLOTS;
-        m_device = vxgl::createSoundDevice(0, desc, &m_heap);
+        m_device = createDevice();
         ASSERT_NE(m_device, nullptr);
         m_player.initialize(m_device);
         vxsl::clearSoundCalls();
@@ -62,7 +60,8 @@ TEST_F(BgmStreamPlayerTest, InitialiseGivesEachChannelAVoiceItsCategoryAndCatego
         BgmStreamChannel& channel = physical(i);
         EXPECT_NE(channel.getVoice(), nullptr) << i;
         EXPECT_EQ(channel.getCategory(), categories[i]) << i;
-        EXPECT_FLOAT_EQ(channel.getFactor(BgmStreamChannel::kFactorCategory), categories[i] == 1 ? 0.4275f : 0.2925f);
+        EXPECT_FLOAT_EQ(channel.getFactor(BgmStreamChannel::kFactorCategory),
+                        categories[i] == 1 ? 0.4275f : 0.2925f);
         EXPECT_EQ(channel.getCurrentIndex(), -1);
     }
 }
@@ -120,7 +119,8 @@ TEST_F(BgmStreamPlayerTest, PlayHandsTheVoiceTheRequestsDescriptor) {
         float pitch;
         double flags, loopCount, pitchSent;
     };
-    const Case cases[] = {{0, 1, 0.5f, 0x8018, -1, 0.5}, {3, 0, -3.0f, 0x18, 0, -2.0}, {0, 1, 4.0f, 0x8018, -1, 1.0}};
+    const Case cases[] = {
+        {0, 1, 0.5f, 0x8018, -1, 0.5}, {3, 0, -3.0f, 0x18, 0, -2.0}, {0, 1, 4.0f, 0x8018, -1, 1.0}};
     for (const Case& c : cases) {
         BgmStreamRequest r = request(2);
         r.volume = 0.5f;

@@ -94,8 +94,8 @@ TEST_F(MotionControllerTest, RangesAreClampedToTheMotionsLength) {
     struct Case {
         float start, end, wantStart, wantEnd;
     };
-    const Case cases[] = {{-1, -1, 0, kLength}, {40, 10, kLength, kLength}, {5, 50, 5, kLength},
-                          {12, 8, 12, 12},      {3, 9, 3, 9}};
+    const Case cases[] = {
+        {-1, -1, 0, kLength}, {40, 10, kLength, kLength}, {5, 50, 5, kLength}, {12, 8, 12, 12}, {3, 9, 3, 9}};
     for (const Case& c : cases) {
         m_controller.playWithSub(kM1, -1, 0.0f, c.start, c.end, false, 1.0f);
         float start = 0, end = 0;
@@ -162,7 +162,8 @@ TEST(MotionStateTest, AdvanceWrapsLoopsAndHoldsTheEnd) {
         bool loop;
         float start, end, dt, frame;
     };
-    const Case cases[] = {{true, 0, 10, 12, 2}, {true, 5, 10, 27, 7}, {false, 0, 10, 12, 10}, {true, 4, 4, 1, 4}};
+    const Case cases[] = {
+        {true, 0, 10, 12, 2}, {true, 5, 10, 27, 7}, {false, 0, 10, 12, 10}, {true, 4, 4, 1, 4}};
     for (const Case& c : cases) {
         MotionState state;
         state.loop = c.loop;
@@ -197,7 +198,8 @@ TEST(MotionHelpersTest, FacePartIndexAndFaceParts) {
     EXPECT_TRUE(controller.facePartSlots()[2].enabled);
 
     EXPECT_EQ(controller.findModelResource("face"), -1); // no list set
-    controller.setModelResources({"body", "face_a", "face_b", "face_c"}, {{&brow, &eye, &other}, {&other, &eye}});
+    controller.setModelResources({"body", "face_a", "face_b", "face_c"},
+                                 {{&brow, &eye, &other}, {&other, &eye}});
     EXPECT_EQ(controller.findModelResource("face"), 1);
     EXPECT_EQ(controller.findModelResource(""), -1);
     controller.assignFacePartResource("face_c", true); // index 3: group 1, element 0

@@ -1,6 +1,6 @@
 // The framework's sound front end over sound device 0 of the stand-in library.
-#include "../sound/SoundTestSupport.h"
 #include "ambrix/SoundFrontEnd.h"
+#include "../sound/SoundTestSupport.h"
 #include "platform/Debug.h"
 #include "vxsl/SoundCalls.h"
 
@@ -110,8 +110,11 @@ TEST_F(SoundFrontEndTest, ListenerRangeEndsThreeHundredUnitsBehind) {
         float x, y, z;
         bool inRange;
     };
-    const Case cases[] = {{0, 0, -299, true}, {0, 0, -300, false}, {0, 0, -1000, false},
-                          {0, 0, 5000, true}, {250, 40, -299.5f, true}};
+    const Case cases[] = {{0, 0, -299, true},
+                          {0, 0, -300, false},
+                          {0, 0, -1000, false},
+                          {0, 0, 5000, true},
+                          {250, 40, -299.5f, true}};
     for (const Case& c : cases)
         EXPECT_EQ(ambrix::isInListenerRange(c.x, c.y, c.z), c.inRange) << c.z;
 }

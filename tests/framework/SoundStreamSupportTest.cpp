@@ -12,7 +12,7 @@ class SoundStreamSupportTest : public soundtest::SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        m_device = vxgl::createSoundDevice(0, vxgl::S_SOUND_DEVICE_DESC{}, &m_heap);
+        m_device = createDevice(0);
         ASSERT_NE(m_device, nullptr);
         m_player = m_device->createInMemoryStreamPlayer(4, nullptr);
         ASSERT_NE(m_player, nullptr);

@@ -19,14 +19,15 @@ using soundtest::SoundTest;
 
 vxgl::S_SOUND_DEVICE_DESC gameDesc() {
     vxgl::S_SOUND_DEVICE_DESC desc;
-    desc.coreFlags = VXSL_DEVICE_LIMITER | VXSL_DEVICE_EQUALIZER | VXSL_DEVICE_METERS | VXSL_DEVICE_EIGHT_STREAM_SLOTS;
+    desc.coreFlags =
+        VXSL_DEVICE_LIMITER | VXSL_DEVICE_EQUALIZER | VXSL_DEVICE_METERS | VXSL_DEVICE_EIGHT_STREAM_SLOTS;
     desc.channelCount = 8;
     return desc;
 }
 
 // A stream set head: magic, version, total size, head size, a word, count, offsets.
-std::vector<uint8_t> setHead(uint32_t totalSize, uint32_t headSize, uint32_t count, std::vector<uint32_t> offsets,
-                             const char* magic = "_L1G") {
+std::vector<uint8_t> setHead(uint32_t totalSize, uint32_t headSize, uint32_t count,
+                             std::vector<uint32_t> offsets, const char* magic = "_L1G") {
     std::vector<uint8_t> bytes(8);
     std::memcpy(bytes.data(), magic, 4);
     std::memcpy(bytes.data() + 4, "0000", 4);
@@ -106,7 +107,8 @@ TEST_F(SoundDeviceTest, ListenerTakesTheSelectedPartsOnlyWhenAllAreValid) {
          [](S_LISTENER& l) { l.position[1] = std::numeric_limits<float>::infinity(); }},
         {"distance scale 0", VXSL_LISTENER_DISTANCE_SCALE | VXSL_LISTENER_DOPPLER,
          [](S_LISTENER& l) { l.distanceScale = 0.0f; }},
-        {"roll-off above 10", VXSL_LISTENER_ROLLOFF | VXSL_LISTENER_DOPPLER, [](S_LISTENER& l) { l.rolloffFactor = 10.5f; }},
+        {"roll-off above 10", VXSL_LISTENER_ROLLOFF | VXSL_LISTENER_DOPPLER,
+         [](S_LISTENER& l) { l.rolloffFactor = 10.5f; }},
         {"negative Doppler", VXSL_LISTENER_DOPPLER, [](S_LISTENER& l) { l.dopplerFactor = -1.0f; }},
     };
     for (const Case& c : cases) {
@@ -130,7 +132,8 @@ TEST_F(SoundDeviceTest, ListenerTakesTheSelectedPartsOnlyWhenAllAreValid) {
 }
 
 TEST_F(SoundDeviceTest, OneInvalidEqualiserBandRefusesTheWholeSet) {
-    S_FILTER_DESC bands[4] = {{8, 100.0f, 1.0f, 2.0f}, {0, 0, 0, 0}, {1, 5000.0f, 0.7071f, 0.0f}, {0, 0, 0, 0}};
+    S_FILTER_DESC bands[4] = {
+        {8, 100.0f, 1.0f, 2.0f}, {0, 0, 0, 0}, {1, 5000.0f, 0.7071f, 0.0f}, {0, 0, 0, 0}};
     ASSERT_EQ(vxslDeviceSetEqBands(core(), bands), 0);
     S_FILTER_DESC invalid[4] = {{8, 800.0f, 1.0f, 2.0f}, {1, 10.0f, 1.0f, 1.0f}, {0, 0, 0, 0}, {0, 0, 0, 0}};
     EXPECT_EQ(vxslDeviceSetEqBands(core(), invalid), VXSL_E_ARGUMENT);
@@ -142,8 +145,8 @@ TEST_F(SoundDeviceTest, OneInvalidEqualiserBandRefusesTheWholeSet) {
 
 TEST(FilterDescTest, UsesOnlyTheFieldsOfItsType) {
     EXPECT_TRUE(isValidFilterDesc({0, -1.0f, -1.0f, -1.0f}));
-    EXPECT_TRUE(isValidFilterDesc({9, 20.0f, 0.0f, 0.0f}));   // frequency only
-    EXPECT_FALSE(isValidFilterDesc({1, 20.0f, 0.4f, 0.0f}));  // Q below 0.5
+    EXPECT_TRUE(isValidFilterDesc({9, 20.0f, 0.0f, 0.0f}));     // frequency only
+    EXPECT_FALSE(isValidFilterDesc({1, 20.0f, 0.4f, 0.0f}));    // Q below 0.5
     EXPECT_FALSE(isValidFilterDesc({6, 1000.0f, 1.0f, 11.0f})); // gain above 10
     EXPECT_FALSE(isValidFilterDesc({16, 1000.0f, 1.0f, 1.0f}));
 }

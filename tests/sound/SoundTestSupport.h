@@ -11,6 +11,7 @@
 
 #include "platform/Audio.h"
 #include "vxgl/MemoryAllocator.h"
+#include "vxgl/SoundDevice.h"
 #include "vxgl/System.h"
 #include "vxsl/SoundCallLog.h"
 
@@ -24,7 +25,9 @@ public:
             std::free(block);
     }
 
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+        return allocateAligned(size, 16, tag);
+    }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
         std::lock_guard<std::mutex> guard(m_mutex);
         m_lastCategory = tag.category;
@@ -88,6 +91,13 @@ protected:
     void TearDown() override {
         platform::setAudioOutputFailure(false);
         vxsl::setSoundCallRecording(false);
+    }
+
+    // Sound device 0 over the test's heap with the core flags given; eight stream slots by default.
+    vxgl::CSoundDevice* createDevice(uint32_t coreFlags = VXSL_DEVICE_EIGHT_STREAM_SLOTS) {
+        vxgl::S_SOUND_DEVICE_DESC desc;
+        desc.coreFlags = coreFlags;
+        return vxgl::createSoundDevice(0, desc, &m_heap);
     }
 
     EngineSystemScope m_system;

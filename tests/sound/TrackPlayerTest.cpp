@@ -14,9 +14,7 @@ class TrackPlayerTest : public soundtest::SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
-        vxgl::S_SOUND_DEVICE_DESC desc;
-        desc.coreFlags = VXSL_DEVICE_EIGHT_STREAM_SLOTS;
-        m_device = vxgl::createSoundDevice(0, desc, &m_heap);
+        m_device = createDevice();
         ASSERT_NE(m_device, nullptr);
         m_tracks = m_device->createInMemoryStreamPlayer(2, nullptr);
         ASSERT_NE(m_tracks, nullptr);
@@ -81,7 +79,8 @@ TEST_F(TrackPlayerTest, PlayRefusesDiskFilesAndValuesOutOfRange) {
     for (const Case& c : cases) {
         S_TRACK_PLAY spoiled;
         c.spoil(spoiled);
-        EXPECT_EQ(vxslTrackPlayerPlay(player(), 0, &m_memoryFile, 0, &spoiled, nullptr), VXSL_E_ARGUMENT) << c.what;
+        EXPECT_EQ(vxslTrackPlayerPlay(player(), 0, &m_memoryFile, 0, &spoiled, nullptr), VXSL_E_ARGUMENT)
+            << c.what;
     }
     EXPECT_FALSE(playing(0));
     S_TRACK_PLAY_3D far;

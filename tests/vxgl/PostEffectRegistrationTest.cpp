@@ -30,13 +30,18 @@ TEST(PostEffectTypeIdTest, FollowsTheNameRule) {
 }
 
 TEST(PostEffectCreatorTest, BuiltInCreatorsAreCompleteAndDistinct) {
-    const char* const names[vxgl::kBuiltInPostEffectCreatorCount] = {
-        "PostEffectFunctorDefault",       "PostEffectFunctorDOFMerge",
-        "PostEffectFunctorMGF",           "PostEffectFunctorOnce",
-        "PostEffectFunctorSwitchTex",     "PostEffectFunctorRenderStar",
-        "BrightnessAndContrast",          "ImabeBasedColorCorrect",
-        "PostEffectFunctorMRT",           "PostEffectFunctorRenderLensFlare",
-        "PostEffectFunctorRenderAnamorphicStar", "PostEffectFunctorRenderHexDOF"};
+    const char* const names[vxgl::kBuiltInPostEffectCreatorCount] = {"PostEffectFunctorDefault",
+                                                                     "PostEffectFunctorDOFMerge",
+                                                                     "PostEffectFunctorMGF",
+                                                                     "PostEffectFunctorOnce",
+                                                                     "PostEffectFunctorSwitchTex",
+                                                                     "PostEffectFunctorRenderStar",
+                                                                     "BrightnessAndContrast",
+                                                                     "ImabeBasedColorCorrect",
+                                                                     "PostEffectFunctorMRT",
+                                                                     "PostEffectFunctorRenderLensFlare",
+                                                                     "PostEffectFunctorRenderAnamorphicStar",
+                                                                     "PostEffectFunctorRenderHexDOF"};
     std::set<int32_t> ids;
     for (int i = 0; i < vxgl::kBuiltInPostEffectCreatorCount; ++i) {
         vxgl::IPostEffectFunctorCreator* creator = vxgl::getBuiltInPostEffectCreators()[i];

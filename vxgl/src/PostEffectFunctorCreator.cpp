@@ -21,12 +21,14 @@ CPostEffectFunctorCreator<CPostEffectFunctorRenderAnamorphicStarBase>
 CPostEffectFunctorCreator<CPostEffectFunctorRenderHexDOFBase> s_hexDof("PostEffectFunctorRenderHexDOF");
 
 IPostEffectFunctorCreator* const kBuiltInCreators[kBuiltInPostEffectCreatorCount] = {
-    &s_default,  &s_dofMerge, &s_mgf, &s_once,      &s_switchTex,      &s_renderStar,
+    &s_default,    &s_dofMerge,     &s_mgf, &s_once,      &s_switchTex,      &s_renderStar,
     &s_brightness, &s_colorCorrect, &s_mrt, &s_lensFlare, &s_anamorphicStar, &s_hexDof,
 };
 
 } // namespace
 
-IPostEffectFunctorCreator* const* getBuiltInPostEffectCreators() { return kBuiltInCreators; }
+IPostEffectFunctorCreator* const* getBuiltInPostEffectCreators() {
+    return kBuiltInCreators;
+}
 
 } // namespace vxgl

@@ -13,11 +13,11 @@
 namespace ambrix {
 
 struct BgmStreamRequest {
-    std::string name;       // stream file name; may start with a path alias
-    int32_t channel = -1;   // -1: choose automatically
+    std::string name;     // stream file name; may start with a path alias
+    int32_t channel = -1; // -1: choose automatically
     int32_t category = 1;
     float volume = 1.0f;
-    float pitch = 0.0f;     // clamped to -2 .. 1 when played
+    float pitch = 0.0f; // clamped to -2 .. 1 when played
     uint8_t loop = 1;
     int32_t fadeInMs = 0;
     uint32_t flagWord = 0;
@@ -73,8 +73,7 @@ public:
 
 private:
     // Runs fn(channel, physical) under the physical channel's lock when the channel exists.
-    template <class Fn>
-    void withChannel(int32_t logical, Fn fn);
+    template <class Fn> void withChannel(int32_t logical, Fn fn);
     bool groupPlays(int physical) const;
 
     vxgl::CSoundDevice* m_device = nullptr;
@@ -82,7 +81,8 @@ private:
     uint8_t m_swapA = 0;
     uint8_t m_swapB = 0;
     uint8_t m_started[kChannelCount] = {};
-    SpinLock m_locks[kChannelCount] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
+    SpinLock m_locks[kChannelCount] = {{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0},
+                                       {-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}};
 };
 
 } // namespace ambrix

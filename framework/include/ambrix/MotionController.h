@@ -106,7 +106,8 @@ public:
     void setFacePartCount(int32_t count);
     void selectFacePart(const std::string& name);
     // The model resources (by name) and their groups of face-part motions, set by the owner.
-    void setModelResources(std::vector<std::string> names, std::vector<std::vector<vxgl::CMotionData*>> groups);
+    void setModelResources(std::vector<std::string> names,
+                           std::vector<std::vector<vxgl::CMotionData*>> groups);
     int32_t findModelResource(const std::string& text) const;
     void assignFacePartResource(const std::string& name, bool reset);
     void setFaceLayerWeight(float weight) { m_faceLayerWeight = weight; }
@@ -154,6 +155,7 @@ int32_t facePartIndex(const std::string& name);
 void clampMotionRange(MotionState* state, float length);
 // Moves each listed bone towards its transform by x: scale (x, y, z) and translation linearly,
 // rotation by slerp and normalisation.
-void blendBoneTransforms(vxgl::S_POSE_BONE* pose, uint32_t boneCount, const std::vector<BoneTransform>& list, float x);
+void blendBoneTransforms(vxgl::S_POSE_BONE* pose, uint32_t boneCount, const std::vector<BoneTransform>& list,
+                         float x);
 
 } // namespace ambrix

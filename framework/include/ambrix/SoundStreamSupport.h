@@ -18,7 +18,7 @@ inline constexpr uint32_t kVoiceMaskBits = 0xF;
 
 struct StreamFileRecord {
     char name[kStreamFileNameSize];
-    uint64_t handle;    // 0 while not open; readFileRange opens the file on first use and keeps it
+    uint64_t handle; // 0 while not open; readFileRange opens the file on first use and keeps it
     uint64_t reserved;
 };
 
@@ -47,12 +47,13 @@ struct SoundSource {
 bool getVoiceStatus(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t voice, S_STREAM_STATUS* status,
                     float* position = nullptr);
 // False without forwarding when the slot lies outside the source's cues.
-bool startVoice(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source, uint32_t slot,
-                const S_TRACK_PLAY& params, uint32_t* voiceId = nullptr);
-bool startVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source, uint32_t slot,
-                  const S_TRACK_PLAY_3D& params, uint32_t* voiceId = nullptr);
+bool startVoice(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source,
+                uint32_t slot, const S_TRACK_PLAY& params, uint32_t* voiceId = nullptr);
+bool startVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const SoundSource& source,
+                  uint32_t slot, const S_TRACK_PLAY_3D& params, uint32_t* voiceId = nullptr);
 // position points at a 48-byte record: position, velocity and a further vector.
-bool setVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const float* position, uint32_t flags);
+bool setVoice3D(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, const float* position,
+                uint32_t flags);
 bool setVoicePan(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, float pan);
 bool pauseVoices(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, int32_t pause, uint32_t timeMs);
 bool setVoicePitch(vxgl::CSoundInMemoryStreamPlayer* player, uint32_t mask, float pitch, uint32_t timeMs);

@@ -11,8 +11,10 @@ constexpr BtlActionEffectRecord effect(int32_t kind, int32_t a, int32_t b, int32
     return BtlActionEffectRecord{kind, kNoKey, {a, b, c, d}, {}};
 }
 
-constexpr BtlBuiltInSkill row(int32_t index, int32_t flag, BtlActionEffectRecord first, BtlActionEffectRecord second) {
-    return BtlBuiltInSkill{kFirstSkillId + index, 0, 1, {flag, 0}, {first, second}, 0, kFirstNameTextId + index, "", -1};
+constexpr BtlBuiltInSkill row(int32_t index, int32_t flag, BtlActionEffectRecord first,
+                              BtlActionEffectRecord second) {
+    return BtlBuiltInSkill{kFirstSkillId + index,    0,  1, {flag, 0}, {first, second}, 0,
+                           kFirstNameTextId + index, "", -1};
 }
 
 // Row: index, first effect's flag, first and second effect (kind; four values).

@@ -19,5 +19,9 @@ const PostEffectPreset kColorPresets[kColorPresetCount] = {
 
 } // namespace
 
-const PostEffectPreset& getFadePreset(int index) { return kFadePresets[index]; }
-const PostEffectPreset& getColorPreset(int index) { return kColorPresets[index]; }
+const PostEffectPreset& getFadePreset(int index) {
+    return kFadePresets[index];
+}
+const PostEffectPreset& getColorPreset(int index) {
+    return kColorPresets[index];
+}

@@ -27,7 +27,7 @@ struct S_SOUND_DEVICE_DESC {
     uint32_t deviceIndex = 0;
     uint32_t channelCount = 8;
     uint32_t busCount = 0;
-    CSoundDevice* existingDevice = nullptr;  // registered in the slot instead of a new device
+    CSoundDevice* existingDevice = nullptr; // registered in the slot instead of a new device
 };
 
 class CSoundDevice final : public CSafeResource {

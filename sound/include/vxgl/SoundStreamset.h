@@ -37,7 +37,9 @@ public:
     CSoundDevice* getDevice() const { return m_device; }
     uint32_t getStreamCount() const { return word(20); }
     // Byte offset of stream i from the start of the file; 0 outside the count.
-    uint32_t getStreamOffset(uint32_t i) const { return i < getStreamCount() ? word(kHeadFixedSize + 4 * i) : 0; }
+    uint32_t getStreamOffset(uint32_t i) const {
+        return i < getStreamCount() ? word(kHeadFixedSize + 4 * i) : 0;
+    }
     CVxslStrFile* getFile() { return &m_file; }
     const uint8_t* getHead() const { return m_head; }
 

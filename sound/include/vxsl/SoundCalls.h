@@ -20,7 +20,8 @@ class CVxslTrackPlayer;
 
 // ---- device core ----
 size_t vxslDeviceGetMemorySize(const S_DEVICE_CORE_DESC* desc);
-int32_t vxslDeviceCreate(CVxslDeviceCore** out, const S_DEVICE_CORE_DESC* desc, void* memory, size_t memorySize);
+int32_t vxslDeviceCreate(CVxslDeviceCore** out, const S_DEVICE_CORE_DESC* desc, void* memory,
+                         size_t memorySize);
 CVxslDeviceCore* vxslDeviceRelease(CVxslDeviceCore* device);
 // One device step; a mask of 0 means every part.
 int32_t vxslDeviceUpdate(CVxslDeviceCore* device, uint32_t mask);
@@ -40,8 +41,8 @@ int32_t vxslDeviceSetEqBands(CVxslDeviceCore* device, const S_FILTER_DESC* bands
 
 // ---- stream channel ----
 size_t vxslStreamChannelGetMemorySize(const S_STREAM_START* start);
-int32_t vxslStreamChannelCreate(CVxslStreamChannel** out, CVxslDeviceCore* device, const S_STREAM_START* start,
-                                void* memory, size_t memorySize);
+int32_t vxslStreamChannelCreate(CVxslStreamChannel** out, CVxslDeviceCore* device,
+                                const S_STREAM_START* start, void* memory, size_t memorySize);
 CVxslStreamChannel* vxslStreamChannelRelease(CVxslStreamChannel* channel);
 int32_t vxslStreamChannelGetSlot(CVxslStreamChannel* channel);
 int32_t vxslStreamChannelGetStatus(CVxslStreamChannel* channel, S_STREAM_STATUS* status);
@@ -59,18 +60,18 @@ int32_t vxslStreamChannelSetLoopValue(CVxslStreamChannel* channel, int32_t value
 
 // ---- track player ----
 size_t vxslTrackPlayerGetMemorySize(const S_TRACK_PLAYER_DESC* desc);
-int32_t vxslTrackPlayerCreate(CVxslTrackPlayer** out, CVxslDeviceCore* device, const S_TRACK_PLAYER_DESC* desc,
-                              void* memory, size_t memorySize);
+int32_t vxslTrackPlayerCreate(CVxslTrackPlayer** out, CVxslDeviceCore* device,
+                              const S_TRACK_PLAYER_DESC* desc, void* memory, size_t memorySize);
 CVxslTrackPlayer* vxslTrackPlayerRelease(CVxslTrackPlayer* player);
-int32_t vxslTrackPlayerGetTrackStatusByIndex(CVxslTrackPlayer* player, uint32_t track, S_STREAM_STATUS* status,
-                                             float* level);
+int32_t vxslTrackPlayerGetTrackStatusByIndex(CVxslTrackPlayer* player, uint32_t track,
+                                             S_STREAM_STATUS* status, float* level);
 // Plays on the first idle track of the mask, else on the mask's track started longest ago.
 int32_t vxslTrackPlayerPlay(CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file, uint64_t offset,
                             const S_TRACK_PLAY* play, uint32_t* id);
 int32_t vxslTrackPlayerPlay3d(CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file, uint64_t offset,
                               const S_TRACK_PLAY_3D* play, uint32_t* id);
-int32_t vxslTrackPlayerSet3d(CVxslTrackPlayer* player, uint32_t mask, const float* position, const float* velocity,
-                             uint32_t which);
+int32_t vxslTrackPlayerSet3d(CVxslTrackPlayer* player, uint32_t mask, const float* position,
+                             const float* velocity, uint32_t which);
 int32_t vxslTrackPlayerSetPan(CVxslTrackPlayer* player, uint32_t mask, float pan);
 int32_t vxslTrackPlayerPause(CVxslTrackPlayer* player, uint32_t mask, int32_t pause, uint32_t fadeMs);
 int32_t vxslTrackPlayerSetPitch(CVxslTrackPlayer* player, uint32_t mask, float octaves, uint32_t fadeMs);

@@ -9,11 +9,11 @@
 // ---- status codes: 0 success, negative failure ----
 enum : int32_t {
     VXSL_OK = 0,
-    VXSL_E_NOT_READY = -1,   // device not created
-    VXSL_E_TAKEN = -2,       // already created, or a registration slot taken / none free
-    VXSL_E_MISSING = -3,     // effect, bus, voice or bank missing
-    VXSL_E_FAILED = -4,      // engine, worker or stream operation failed
-    VXSL_E_ARGUMENT = -5,    // null pointer, value out of range, invalid record
+    VXSL_E_NOT_READY = -1, // device not created
+    VXSL_E_TAKEN = -2,     // already created, or a registration slot taken / none free
+    VXSL_E_MISSING = -3,   // effect, bus, voice or bank missing
+    VXSL_E_FAILED = -4,    // engine, worker or stream operation failed
+    VXSL_E_ARGUMENT = -5,  // null pointer, value out of range, invalid record
 };
 
 // ---- ranges shared by every player ----
@@ -35,7 +35,7 @@ struct S_DEVICE_CORE_DESC {
     uint32_t deviceIndex = 0;
     uint32_t channelCount = 2; // speaker layout: 2, 6 or 8
     uint32_t reserved[3] = {};
-    uint8_t busCount = 0;      // 0 to 4
+    uint8_t busCount = 0; // 0 to 4
 };
 
 // Listener mask bits (vxslDeviceSetListener).
@@ -98,13 +98,13 @@ struct S_STREAM_INFO {
 };
 
 struct S_STREAM_STATUS {
-    uint32_t status = 0;       // player state bits (bit 0 playing)
+    uint32_t status = 0; // player state bits (bit 0 playing)
     float volumeA = 0.0f;
     float volumeB = 0.0f;
     float pitch = 0.0f;
     uint32_t loopCount = 0;
     uint32_t bufferFill = 0;
-    float progress = 0.0f;     // fraction of the stream played
+    float progress = 0.0f; // fraction of the stream played
     S_STREAM_INFO info;
     uint64_t samplesPlayed = 0;
     int32_t startFrame = -1;
@@ -154,13 +154,14 @@ struct S_STREAM_STOP {
 // ---- track player ----
 struct S_TRACK_PLAYER_DESC {
     uint32_t reserved = 0;
-    uint32_t trackCount = 0;  // 1 to 4
-    uint32_t bufferSize = 0;  // per track; 0 = 131,072
+    uint32_t trackCount = 0; // 1 to 4
+    uint32_t bufferSize = 0; // per track; 0 = 131,072
     uint32_t reserved2 = 0;
     uint8_t defaultBus = 1;
 };
 
-struct S_TRACK_PLAY {
+// The fields the 2D and 3D track plays share, in their order.
+struct S_TRACK_PLAY_COMMON {
     uint32_t playOptions = 0;
     uint8_t outputBus = 0;
     uint32_t startValue = 0;
@@ -170,19 +171,13 @@ struct S_TRACK_PLAY {
     float pitch = 0.0f;
     float sendLevel = 0.0f;
     uint32_t cutoff = 0;
+};
+
+struct S_TRACK_PLAY : S_TRACK_PLAY_COMMON {
     float pan = 0.0f;
 };
 
-struct S_TRACK_PLAY_3D {
-    uint32_t playOptions = 0;
-    uint8_t outputBus = 0;
-    uint32_t startValue = 0;
-    uint32_t fadeInTime = 0;
-    uint32_t fadeInCurve = 0;
-    float volumeB = 1.0f;
-    float pitch = 0.0f;
-    float sendLevel = 0.0f;
-    uint32_t cutoff = 0;
+struct S_TRACK_PLAY_3D : S_TRACK_PLAY_COMMON {
     alignas(16) float position[4] = {};
     float velocity[4] = {};
     float minDistance = 1.0f;

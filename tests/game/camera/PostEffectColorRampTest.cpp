@@ -17,8 +17,8 @@ TEST(PostEffectColorRampTest, PresetIndexesAreClampedIntoEachEffectsOwnTable) {
         int32_t index;
         const char* preset;
     };
-    const Case cases[] = {{true, 7, "BlackIn"}, {false, 5, "BlackOut"}, {true, -1, "WhiteOut"},
-                          {false, -3, "HalfTone"}, {true, 2, "BlackOut"}, {false, 1, "BlackIn"}};
+    const Case cases[] = {{true, 7, "BlackIn"},    {false, 5, "BlackOut"}, {true, -1, "WhiteOut"},
+                          {false, -3, "HalfTone"}, {true, 2, "BlackOut"},  {false, 1, "BlackIn"}};
     for (const Case& c : cases) {
         const int last = c.fade ? kFadePresetCount - 1 : kColorPresetCount - 1;
         const int index = c.index < 0 ? 0 : (c.index > last ? last : c.index);

@@ -12,7 +12,8 @@ namespace vxgl {
 
 class CModelObject {
 public:
-    explicit CModelObject(std::vector<S_POSE_BONE> bindPose) : m_bindPose(std::move(bindPose)), m_pose(m_bindPose) {}
+    explicit CModelObject(std::vector<S_POSE_BONE> bindPose)
+        : m_bindPose(std::move(bindPose)), m_pose(m_bindPose) {}
 
     uint32_t getBoneCount() const { return static_cast<uint32_t>(m_bindPose.size()); }
     // The current pose becomes the bind pose.
@@ -21,7 +22,9 @@ public:
     void applyPose(const S_POSE_BONE* pose) { m_pose.assign(pose, pose + m_bindPose.size()); }
     const std::vector<S_POSE_BONE>& getPose() const { return m_pose; }
     // The bind-pose height (translation y) of a bone; 0 outside the skeleton.
-    float getBoneHeight(uint32_t bone) const { return bone < m_bindPose.size() ? m_bindPose[bone].translation[1] : 0.0f; }
+    float getBoneHeight(uint32_t bone) const {
+        return bone < m_bindPose.size() ? m_bindPose[bone].translation[1] : 0.0f;
+    }
 
 private:
     std::vector<S_POSE_BONE> m_bindPose;

@@ -38,8 +38,7 @@ public:
     virtual int32_t getTypeId() const = 0;
 };
 
-template <class F>
-class CPostEffectFunctorCreator final : public IPostEffectFunctorCreator {
+template <class F> class CPostEffectFunctorCreator final : public IPostEffectFunctorCreator {
 public:
     explicit constexpr CPostEffectFunctorCreator(const char* name)
         : m_name(name), m_typeId(computePostEffectTypeId(name)) {}

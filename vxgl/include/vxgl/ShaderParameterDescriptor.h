@@ -24,7 +24,8 @@ struct ShaderParameterDescriptor {
 
 // A descriptor whose first index follows its parent's.
 constexpr ShaderParameterDescriptor makeShaderParameterDescriptor(const ShaderParameterDescriptor* parent,
-                                                                  int32_t count, const ShaderParameter* parameters) {
+                                                                  int32_t count,
+                                                                  const ShaderParameter* parameters) {
     return {parent, parent != nullptr ? parent->blockSize() : 0, count, parameters};
 }
 

@@ -10,8 +10,8 @@ struct PostEffectPreset {
     Vector4 end;
 };
 
-inline constexpr int kFadePresetCount = 4;   // WhiteOut, WhiteIn, BlackOut, BlackIn
-inline constexpr int kColorPresetCount = 3;  // HalfTone, BlackIn, BlackOut
+inline constexpr int kFadePresetCount = 4;  // WhiteOut, WhiteIn, BlackOut, BlackIn
+inline constexpr int kColorPresetCount = 3; // HalfTone, BlackIn, BlackOut
 
 const PostEffectPreset& getFadePreset(int index);  // index 0 .. kFadePresetCount - 1
 const PostEffectPreset& getColorPreset(int index); // index 0 .. kColorPresetCount - 1
