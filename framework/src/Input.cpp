@@ -103,6 +103,11 @@ struct InputState {
 
 InputState g_input;
 
+// What the button help shows for each logical button and stick: the caption of the last query
+// or the last caption set directly. Game thread only.
+const char* g_buttonCaptions[kQueryableButtonCount] = {};
+const char* g_stickCaptions[kStickCaptionCount] = {};
+
 vxgl::IMemoryAllocator* objectHeap() { return getHeapByKind(HEAP_KIND_USER); }
 
 IAppProfile* activeProfile() {
@@ -376,9 +381,11 @@ void renderInput() {}
 
 vxgl::CDX11StandardPad* getInputPad() { return g_input.pad; }
 
-bool isButtonInput(int button, int mode, const char*, int) {
+bool isButtonInput(int button, int mode, const char* tag, int) {
     if (button < 0 || button >= kQueryableButtonCount)
         return false;
+    if (tag != nullptr)
+        g_buttonCaptions[button] = tag;
     bool answer = false;
     if (mode == 0) {
         if (g_input.touch != nullptr && g_input.touch->isHeld(button))
@@ -451,8 +458,27 @@ void readStick(bool right, float* xOut, float* yOut, float deadZone) {
 
 } // namespace
 
-void getLeftStick(float* x, float* y, const char*, float deadZone) { readStick(false, x, y, deadZone); }
-void getRightStick(float* x, float* y, const char*, float deadZone) { readStick(true, x, y, deadZone); }
+void getLeftStick(float* x, float* y, const char* tag, float deadZone) {
+    if (tag != nullptr)
+        g_stickCaptions[0] = tag;
+    readStick(false, x, y, deadZone);
+}
+void getRightStick(float* x, float* y, const char* tag, float deadZone) {
+    if (tag != nullptr)
+        g_stickCaptions[1] = tag;
+    readStick(true, x, y, deadZone);
+}
+
+const char* getButtonCaption(int button) {
+    return button >= 0 && button < kQueryableButtonCount ? g_buttonCaptions[button] : nullptr;
+}
+void setButtonCaption(int button, const char* caption) {
+    if (button >= 0 && button < kQueryableButtonCount)
+        g_buttonCaptions[button] = caption;
+}
+const char* getStickCaption(int stick) {
+    return stick >= 0 && stick < kStickCaptionCount ? g_stickCaptions[stick] : nullptr;
+}
 
 bool isPadStickPosition(float deadZone) {
     float x = 0.0f, y = 0.0f;

@@ -99,7 +99,7 @@ int32_t getKeyBinding(int button);
 // Index in the key-name table, or -1 (empty or unknown, case-sensitive).
 int findKeyByName(const char* name);
 
-// ---- queries (tags are for diagnostics only; trailing flags are ignored) ----
+// ---- queries (tags become the button help's captions; trailing flags are ignored) ----
 // mode 0: held now; mode 1: newly pressed in this frame; other modes false. Buttons 0..15.
 bool isButtonInput(int button, int mode, const char* tag = "", int flag = 0);
 // 0 up, 1 down, 2 right, 3 left, 4 decide, 5 and 6 cancel.
@@ -109,6 +109,13 @@ bool noOtherButtonHeld(int button);
 void getLeftStick(float* x, float* y, const char* tag, float deadZone);
 void getRightStick(float* x, float* y, const char* tag, float deadZone);
 bool isPadStickPosition(float deadZone);
+
+// The button help's captions: per logical button 0..15 and per stick (0 left, 1 right), the
+// caption of the last query that gave one, or the last set directly; null until then.
+constexpr int kStickCaptionCount = 2;
+const char* getButtonCaption(int button);
+void setButtonCaption(int button, const char* caption);
+const char* getStickCaption(int stick);
 float getCameraInput(int axis);
 bool isRawKeyInput(int code, int mode);
 bool isRawButtonInput(int code, int mode);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ambrix/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/AXXMLDocument.h"
 #include "ambrix/PackArchive.h"
 #include "ambrix/PathAlias.h"
 #include "data/LocalizedPath.h"
@@ -53,10 +54,13 @@ bool FileSystemDataFileReader::readFile(const char* name, uint8_t* destination, 
 void installDataFileSystemAccess(int32_t language) {
     setDataLanguage(language);
     setDataPathLocalizer(&localizePath);
+    // Plain XML tables load through the document, which rewrites its names the same way.
+    ambrix::setXmlPathLocalizer(&localizePath);
     setDataFileReader(&g_fileSystemReader);
 }
 
 void uninstallDataFileSystemAccess() {
     setDataFileReader(nullptr);
     setDataPathLocalizer(nullptr);
+    ambrix::setXmlPathLocalizer(nullptr);
 }

@@ -32,6 +32,7 @@ bool readWhole(const char* name, uint8_t* destination, uint32_t size) {
 void setDataFileReader(IDataFileReader* reader) { g_reader.store(reader); }
 IDataFileReader* getDataFileReader() { return g_reader.load(); }
 void setDataPathLocalizer(DataPathLocalizer localizer) { g_localizer.store(localizer); }
+const char* localizeDataPath(const char* path) { return path != nullptr ? localize(path) : nullptr; }
 
 uint32_t getEncodedDecodeCapacity(const uint8_t* encoded, uint32_t encodedSize, uint32_t extraCapacity) {
     uint64_t hint = getEncodedDecodedSize(encoded, encodedSize);

@@ -17,7 +17,7 @@ public:
 };
 
 // Sets the language (normalised to 1..3) and installs the file-system reader and localizePath
-// for every data-file read. The reader is a process-wide object; nothing needs freeing later.
+// for every data-file read and every XML document name. The reader is a process-wide object; nothing needs freeing later.
 void installDataFileSystemAccess(int32_t language);
 // Takes both out again: every data file reads as missing, names are used as given.
 void uninstallDataFileSystemAccess();

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 // Every caller of readEncodedDataFile passes this extra capacity.
 inline constexpr uint32_t kDefaultExtraCapacity = 0x40000;
@@ -43,6 +43,8 @@ using DataPathLocalizer = const char* (*)(const char* path);
 void setDataFileReader(IDataFileReader* reader);
 IDataFileReader* getDataFileReader();
 void setDataPathLocalizer(DataPathLocalizer localizer);
+// path through the installed localiser (as given when none is installed).
+const char* localizeDataPath(const char* path);
 
 // The capacity the decoder gets for an encoded file of encodedSize bytes (header included):
 // the header's decoded size when the version is 2 and the size at least 1,024, otherwise

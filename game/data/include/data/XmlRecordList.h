@@ -1,0 +1,74 @@
+// The three record-list operations every table instantiates for its record type T: from a text
+// buffer, from an encoded data file and from a plain file. The root element's child elements
+// become records in document order (their tag names are not looked at): each starts as a
+// default-constructed T and gets the loader's bindings applied in the order they were added.
+// Records are appended to what the vector holds; nothing is appended when the document does not
+// parse.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ambrix/AXXMLDocument.h"
+#include "data/AXXmlLoader.h"
+#include "data/EncodedDataFile.h"
+#include "data/FileXmlLoader.h"
+#include "data/ByteBuffer.h"
+
+namespace xmlrecords {
+
+// The root element of a parsed document and the number of its child nodes of every kind (the
+// reservation the walk makes); null when the document holds no element.
+const tinyxml2::XMLElement* rootElement(const tinyxml2::XMLDocument& document, size_t* childCount);
+// Points every binding at record and applies it to element.
+void applyBindings(ambrix::AXXmlLoader& loader, void* record, const tinyxml2::XMLElement* element,
+                   const tinyxml2::XMLDocument& document);
+
+template <class T>
+void walk(ambrix::AXXmlLoader& loader, const tinyxml2::XMLDocument& document, std::vector<T>& records) {
+    size_t count = 0;
+    const tinyxml2::XMLElement* root = rootElement(document, &count);
+    if (root == nullptr)
+        return;
+    records.reserve(records.size() + count);
+    for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement()) {
+        T record{};
+        applyBindings(loader, &record, element, document);
+        records.push_back(record);
+    }
+}
+
+} // namespace xmlrecords
+
+// Parses length bytes of text (no terminator needed). False when the text does not parse.
+template <class T>
+bool parseXmlRecords(ambrix::AXXmlLoader& loader, const void* text, uint64_t length, std::vector<T>& records) {
+    ambrix::AXXMLDocument document;
+    if (document.parseMemory(text, length) != ambrix::AX_XML_SUCCESS)
+        return false;
+    xmlrecords::walk(loader, document, records);
+    return true;
+}
+
+// Reads "ROOT:" + path + ".e" (language rewrite applied) and parses it. A missing, unreadable or
+// undecodable file leaves nothing to parse and answers false.
+template <class T>
+bool loadXmlRecords(ambrix::AXXmlLoader& loader, const char* path, std::vector<T>& records,
+                    uint32_t extraCapacity = kDefaultExtraCapacity) {
+    ByteBuffer text;
+    if (!readEncodedDataFile(dataRootPath(path).c_str(), text, extraCapacity))
+        text.resize(0);
+    return parseXmlRecords(loader, text.data(), text.size(), records);
+}
+
+// Loads the plain file "ROOT:" + path (language rewrite applied by the document).
+template <class T>
+bool loadPlainXmlRecords(ambrix::AXXmlLoader& loader, const char* path, std::vector<T>& records) {
+    ambrix::AXXMLDocument document;
+    if (document.loadFile(path) != ambrix::AX_XML_SUCCESS)
+        return false;
+    xmlrecords::walk(loader, document, records);
+    return true;
+}

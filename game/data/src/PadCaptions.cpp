@@ -1,0 +1,96 @@
+// The free caption caches over the framework's input queries.
+#include "data/PadCaptions.h"
+
+#include "ambrix/Input.h"
+#include "data/TextTable.h"
+
+namespace {
+
+constexpr int kButtonCount = ambrix::kQueryableButtonCount;
+
+struct CaptionCache {
+    int32_t id = 0;  // 0: never set (no text has id 0)
+    const char* caption = nullptr;
+
+    // Takes textId and its text when the id changed; answers the caption.
+    const char* take(int32_t textId) {
+        if (textId != id) {
+            id = textId;
+            caption = TextTable::getText(textId);
+        }
+        return caption;
+    }
+};
+
+CaptionCache g_buttons[kButtonCount];
+CaptionCache g_sticks[ambrix::kStickCaptionCount];
+
+bool validButton(int32_t button) { return button >= 0 && button < kButtonCount; }
+
+} // namespace
+
+bool checkPadButton(int32_t button, int32_t mode, int32_t textId) {
+    if (!validButton(button))
+        return false;
+    return ambrix::isButtonInput(button, mode, g_buttons[button].take(textId));
+}
+
+bool checkPadDirection(int32_t direction, int32_t mode, int32_t textId) {
+    return ambrix::isDirectionInput(direction, mode, TextTable::getText(textId));
+}
+
+void readLeftStick(float& x, float& y, int32_t textId, float deadZone) {
+    ambrix::getLeftStick(&x, &y, g_sticks[0].take(textId), deadZone);
+}
+
+void readRightStick(float& x, float& y, int32_t textId, float deadZone) {
+    ambrix::getRightStick(&x, &y, g_sticks[1].take(textId), deadZone);
+}
+
+void setPadCaption(int32_t button, int32_t textId) {
+    if (!validButton(button))
+        return;
+    CaptionCache& cache = g_buttons[button];
+    if (textId == cache.id && cache.caption != nullptr)
+        return;
+    cache.id = textId;
+    cache.caption = TextTable::getText(textId);
+    ambrix::setButtonCaption(button, cache.caption);
+}
+
+namespace {
+
+template <size_t N>
+void refresh(CaptionCache (&caches)[N]) {
+    for (CaptionCache& cache : caches) {
+        if (cache.id == 0)
+            cache.id = -1;
+        cache.caption = TextTable::getText(cache.id);
+    }
+}
+
+template <size_t N>
+void forget(CaptionCache (&caches)[N]) {
+    for (CaptionCache& cache : caches) {
+        if (cache.caption != nullptr)
+            cache.caption = "";
+    }
+}
+
+} // namespace
+
+void refreshPadCaptions() {
+    refresh(g_buttons);
+    refresh(g_sticks);
+}
+
+void forgetPadCaptionTexts() {
+    forget(g_buttons);
+    forget(g_sticks);
+    for (int button = 0; button < kButtonCount; ++button) {
+        if (g_buttons[button].caption != nullptr)
+            ambrix::setButtonCaption(button, "");
+    }
+}
+
+int32_t getPadCaptionId(int32_t button) { return validButton(button) ? g_buttons[button].id : -1; }
