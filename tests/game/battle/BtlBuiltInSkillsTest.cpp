@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "battle/BtlConstants.h"
 #include "battle/BtlDamageMgr.h"
 
 namespace {
@@ -52,6 +53,11 @@ TEST(BtlBuiltInSkillsTest, HudShowsTheNameTextUnlessItIsEmpty) {
     EXPECT_FALSE(BtlHud::formatSkillName(4, lookup, out));
     EXPECT_STREQ(out, "");
     EXPECT_FALSE(BtlHud::formatSkillName(40, lookup, out));
+}
+
+TEST(BtlConstantsTest, BossThresholdPassesAtOneThousand) {
+    EXPECT_FALSE(btl::passesBossThreshold(999));
+    EXPECT_TRUE(btl::passesBossThreshold(1000));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// Fade and colour post effects: preset index rules and parameter lists.
+// Fade and colour post effects: preset index rules and parameter lists; the field-map camera steps.
 #include <gtest/gtest.h>
 
+#include "camera/CameraFieldMapConstants.h"
 #include "camera/PostEffectColorRamp.h"
 #include "camera/PostEffectPresets.h"
 
@@ -51,6 +52,14 @@ TEST(PostEffectColorRampTest, ParameterListGivesColoursIn128ths) {
     const PostEffectColor color(-2, &partial);
     expectColor(color.getStartColor(), Vector4(0, 0, 0.5f, 2.0f), "start");
     expectColor(color.getEndColor(), Vector4(1, 1, 1, 1), "missing values count as 128");
+}
+
+TEST(CameraFieldMapConstantsTest, StepsScaleWithTheFrameTime) {
+    EXPECT_FLOAT_EQ(camera_field_map::stepForFrame(camera_field_map::kSlowStep, 0.033333335f),
+                    camera_field_map::kSlowStep);
+    EXPECT_FLOAT_EQ(camera_field_map::stepForFrame(camera_field_map::kFastStep, 1.0f / 60.0f),
+                    camera_field_map::kFastStep * 0.5f);
+    EXPECT_NEAR(camera_field_map::kMaxPitch, 1.5533430f, 1e-6f);
 }
 
 } // namespace
