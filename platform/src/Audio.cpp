@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
 
 namespace {
 
-std::atomic<bool> g_open{false};
+std::mutex g_lock;
+int g_openCount = 0; // opens not yet matched by a close
 std::atomic<bool> g_injectedFailure{false};
 std::atomic<uint64_t> g_passes{0};
 
@@ -25,25 +27,25 @@ bool openAudioOutput(uint32_t deviceIndex, AudioOutputDetails* details) {
         return false;
     if (details != nullptr)
         *details = AudioOutputDetails{};
-    g_passes.store(0);
-    g_open.store(true);
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_openCount++ == 0)
+        g_passes.store(0);
     return true;
 }
 
 void closeAudioOutput() {
-    g_open.store(false);
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_openCount > 0)
+        --g_openCount;
 }
 
 bool isAudioOutputOpen() {
-    return g_open.load();
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_openCount > 0;
 }
 
-uint64_t runAudioPass() {
-    return g_open.load() ? g_passes.fetch_add(1) + 1 : 0;
-}
+uint64_t runAudioPass() { return isAudioOutputOpen() ? g_passes.fetch_add(1) + 1 : 0; }
 
-void setAudioOutputFailure(bool fail) {
-    g_injectedFailure.store(fail);
-}
+void setAudioOutputFailure(bool fail) { g_injectedFailure.store(fail); }
 
 } // namespace platform

@@ -15,7 +15,7 @@ struct AudioOutputDetails {
 };
 
 // Opens the output of the device index (0 the default device). False when no output can be
-// opened; the output stays open until closeAudioOutput.
+// opened; the output stays open until every open has been matched by closeAudioOutput.
 bool openAudioOutput(uint32_t deviceIndex, AudioOutputDetails* details);
 void closeAudioOutput();
 bool isAudioOutputOpen();
