@@ -1,10 +1,12 @@
-// Post-effect functor type ids and the post-effect system's creator chain.
+// Post-effect functor type ids, the post-effect system's creator chain, and the domain shader's
+// excluded constants: the start-up registrations of the graphics library.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 
 #include "vxgl/PostEffectSystem.h"
+#include "vxgl/ShaderConstantExclusions.h"
 
 namespace {
 
@@ -83,6 +85,13 @@ TEST(PostEffectSystemTest, LinksEachCreatorOnceAndFindsThemById) {
     EXPECT_EQ(system.getHead(), nullptr);
     for (int i = 0; i < vxgl::kBuiltInPostEffectCreatorCount; ++i)
         EXPECT_EQ(vxgl::getBuiltInPostEffectCreators()[i]->getNext(), nullptr);
+}
+
+TEST(ShaderConstantExclusionTest, OnlyTheClipPlaneIsExcluded) {
+    EXPECT_TRUE(vxgl::isExcludedDomainShaderConstant("vizClipPlane"));
+    EXPECT_FALSE(vxgl::isExcludedDomainShaderConstant("vizClipPlane2"));
+    EXPECT_FALSE(vxgl::isExcludedDomainShaderConstant("vizclipplane"));
+    EXPECT_FALSE(vxgl::isExcludedDomainShaderConstant(nullptr));
 }
 
 } // namespace
