@@ -4,6 +4,7 @@
 
 #include "../sound/SoundTestSupport.h"
 #include "ambrix/BgmStreamPlayer.h"
+#include "ambrix/Framework.h"
 #include "vxsl/SoundCalls.h"
 #include "vxsl/SoundStandIn.h"
 
@@ -190,6 +191,15 @@ TEST_F(BgmStreamPlayerTest, ProgressIsTheStreamLengthTimesTheFractionPlayed) {
     EXPECT_FLOAT_EQ(m_player.getVolume(1), 0.25f);
     m_player.setPitch(9.0f, 1);
     EXPECT_EQ(vxsl::lastSoundCall("vxslStreamChannelSetPitch", voiceOf(1))->args[0], 1.0);
+}
+
+TEST_F(BgmStreamPlayerTest, NothingLoadsOrPlaysWhileTheFrameworkQuits) {
+    ambrix::AXFramework framework;
+    framework.requestQuit();
+    EXPECT_FALSE(m_player.load("RES:a.ogg", 3));
+    EXPECT_EQ(m_player.play(request(2)), 2);
+    EXPECT_FALSE(physical(2).isLoaded());
+    EXPECT_EQ(vxsl::countSoundCalls("vxslStreamChannelPlaySimple"), 0u);
 }
 
 } // namespace
