@@ -14,8 +14,9 @@ int32_t toMilliseconds(float seconds) {
     return seconds > 0.0f ? static_cast<int32_t>(seconds * 1000.0f) : 0;
 }
 
-// Category of channels 0 to 6; channel 7 takes the category of whatever plays on it.
-constexpr int32_t kChannelCategories[BgmStreamPlayer::kChannelCount] = {1, 1, 2, 3, 1, 1, 1, 0};
+// Category of channels 0 to 6; channel 7 starts with 0 and takes the category of whatever is played
+// on it automatically.
+constexpr int32_t kChannelCategories[BgmStreamPlayer::kAutoChannel] = {1, 1, 2, 3, 1, 1, 1};
 
 float categoryVolume(int32_t category) {
     switch (category) {
@@ -42,8 +43,10 @@ void BgmStreamPlayer::initialize(vxgl::CSoundDevice* device) {
         SpinLockGuard guard(&m_locks[i]);
         BgmStreamChannel& channel = m_channels[i];
         channel.bind(device);
-        channel.setReserved(0);
-        channel.setCategory(kChannelCategories[i]);
+        if (i < kAutoChannel) {
+            channel.setReserved(0);
+            channel.setCategory(kChannelCategories[i]);
+        }
         channel.setFactor(BgmStreamChannel::kFactorCategory,
                           channel.getCategory() == 1 ? kCategory1Volume : kCategory2Volume, 0);
     }
