@@ -240,4 +240,23 @@ TEST(MotionLoadTest, PreloadEntriesWaitForTheirResources) {
     EXPECT_EQ(controller.findEntryData(4, -1), nullptr);
 }
 
+TEST(FaceStateTest, BlinksForAFifthOfASecondAfterPausesOfAboutThreeSeconds) {
+    ambrix::FaceState face;
+    face.update(0.1f);
+    EXPECT_EQ(face.blinkTimer, -1.0f); // disabled: both timers idle
+    face.enabled = 1;
+    face.update(0.1f);
+    EXPECT_GE(face.blinkTimer, 2.0f);
+    EXPECT_LE(face.blinkTimer, 4.0f);
+    face.update(face.blinkTimer); // the pause runs out: a blink starts
+    EXPECT_FLOAT_EQ(face.blinkDuration, 0.2f);
+    face.update(0.25f); // the blink runs out
+    face.update(0.0f);  // both have run out: the next pause
+    EXPECT_GE(face.blinkTimer, 2.0f);
+    face.enabled = 0;
+    face.update(0.1f);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    EXPECT_EQ(face.blinkDuration, -1.0f);
+}
+
 } // namespace
