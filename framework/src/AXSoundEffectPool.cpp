@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ambrix/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/SoundFrontEnd.h"
 
 namespace ambrix {
 
@@ -12,6 +13,7 @@ namespace {
 constexpr uint8_t kGroupNone = 255;
 constexpr float kMinPitch = -2.0f;
 constexpr float kMaxPitch = 1.0f;
+constexpr float kMillisecondsPerSecond = 1000.0f;
 
 // This frame's effects are told apart by bank and cue together.
 uint32_t effectKey(uint8_t bank, uint8_t cue) { return (uint32_t(bank) << 8) | cue; }
@@ -253,6 +255,48 @@ void AXSoundEffectPool::releaseBank(int32_t* slot) {
 
 bool AXSoundEffectPool::isBankLoaded(int32_t slot) const {
     return slot >= 0 && slot < kBankSlotCount && m_bankLoaded[slot];
+}
+
+void AXSoundEffectPool::playStream(const StreamSoundRecord& record, int32_t channel, int32_t kind) {
+    if (record.name.empty())
+        return;
+    BgmStreamRequest request;
+    request.name = record.name;
+    request.channel = channel;
+    request.category = kind;
+    request.volume = record.volume;
+    request.pitch = record.pitch;
+    request.fadeInMs =
+        record.fadeInSeconds > 0.0f ? static_cast<int32_t>(record.fadeInSeconds * kMillisecondsPerSecond) : 0;
+    // A non-zero flag word makes the start value a sample position; otherwise it is in seconds.
+    request.flagWord = record.startSample > 0 ? 1u : 0u;
+    request.startValue = record.startSample > 0 ? static_cast<float>(record.startSample) : record.startSeconds;
+    getBgmStreamPlayer()->play(request);
+}
+
+void AXSoundEffectPool::playEnvironmentSound(const StreamSoundRecord& record) {
+    playStream(record, kEnvironmentChannel, kEnvironmentKind);
+}
+
+void AXSoundEffectPool::stopEnvironmentSound() { getBgmStreamPlayer()->stop(kEnvironmentChannel, 0.0f); }
+
+void AXSoundEffectPool::fadeEnvironmentSoundVolume(float volume, float seconds) {
+    BgmStreamPlayer* player = getBgmStreamPlayer();
+    const BgmStreamChannel* channel = player->getChannel(kEnvironmentChannel);
+    const float option = channel != nullptr ? channel->getFactor(BgmStreamChannel::kFactorOption) : 1.0f;
+    player->setVolumeFaded(seconds, volume * option, kEnvironmentChannel);
+}
+
+void AXSoundEffectPool::playStreamSe(const StreamSoundRecord& record) {
+    playStream(record, kStreamSeChannel, kStreamSeKind);
+}
+
+void AXSoundEffectPool::stopStreamSe() { getBgmStreamPlayer()->stop(kStreamSeChannel, kStreamSeStopFadeSeconds); }
+
+void AXSoundEffectPool::setStreamPitch(float pitch) {
+    const float clamped = std::clamp(pitch, kMinPitch, kMaxPitch);
+    getBgmStreamPlayer()->setPitch(clamped, kEnvironmentChannel);
+    getBgmStreamPlayer()->setPitch(clamped, kStreamSeChannel);
 }
 
 } // namespace ambrix

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vxgl/SpinLock.h"
 
@@ -35,6 +36,17 @@ struct SoundRequest3D : SoundRequest {
     // Sent as the smaller (minimum) and the larger (maximum) distance.
     float distanceA = 1.0f;
     float distanceB = 0.0f;
+};
+
+// A streamed effect or environment loop, forwarded to the stream player.
+struct StreamSoundRecord {
+    std::string name; // an empty name plays nothing
+    float volume = 1.0f;
+    float pitch = 0.0f;
+    float fadeInSeconds = 0.0f;
+    // Start position: in samples when above 0, else in seconds.
+    int32_t startSample = 0;
+    float startSeconds = 0.0f;
 };
 
 class AXSoundBuffer {
@@ -138,7 +150,23 @@ public:
     void releaseBank(int32_t* slot);
     bool isBankLoaded(int32_t slot) const;
 
+    // Environment loops play on stream channel 2, streamed effects on stream channel 3.
+    static constexpr int32_t kEnvironmentChannel = 2;
+    static constexpr int32_t kStreamSeChannel = 3;
+    static constexpr int32_t kEnvironmentKind = 2;
+    static constexpr int32_t kStreamSeKind = 3;
+    static constexpr float kStreamSeStopFadeSeconds = 0.1f;
+    void playEnvironmentSound(const StreamSoundRecord& record);
+    void stopEnvironmentSound();
+    // Moves the environment channel's volume to volume times the channel's option volume.
+    void fadeEnvironmentSoundVolume(float volume, float seconds);
+    void playStreamSe(const StreamSoundRecord& record);
+    void stopStreamSe();
+    // Clamped to -2..1, applied to both channels.
+    void setStreamPitch(float pitch);
+
 private:
+    static void playStream(const StreamSoundRecord& record, int32_t channel, int32_t kind);
     bool startedThisFrame(uint32_t key) const;
     void remember(uint32_t key);
 

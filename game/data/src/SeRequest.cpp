@@ -34,9 +34,35 @@ bool fillBankFields(ambrix::SoundRequest& out, int32_t id, int32_t group, float 
     return true;
 }
 
+// Streamed effects stop the one before on channel 3, environment loops the one before on channel 2;
+// an empty slot only stops.
+void playStreamed(int32_t kind, int32_t local, const SeRequest& request) {
+    ambrix::StreamSoundRecord record;
+    record.volume = request.volume;
+    record.pitch = request.pitch;
+    record.fadeInSeconds = request.fadeInSeconds;
+    record.startSample = request.startSample;
+    record.startSeconds = request.startSeconds;
+    ambrix::AXSoundEffectPool& pool = *getSePlayer();
+    if (kind == kSeKindStream && local >= 0 && local < kStreamSeSlotCount) {
+        pool.stopStreamSe();
+        record.name = getStreamSePath(local);
+        pool.playStreamSe(record);
+    } else if (kind == kSeKindEnvironment && local >= 0 && local < kEnvSeSlotCount) {
+        pool.stopEnvironmentSound();
+        record.name = getEnvSePath(local);
+        pool.playEnvironmentSound(record);
+    }
+}
+
 } // namespace
 
 int32_t getSeBankSlot(int32_t kind) { return kind >= 0 && kind < kSeKindCount ? g_bankSlots[kind] : -1; }
+
+void setSeBankSlot(int32_t kind, int32_t slot) {
+    if (kind >= 0 && kind < kSeKindCount)
+        g_bankSlots[kind] = slot;
+}
 
 bool loadSeBanks() {
     if (isFrameworkQuitting())
@@ -89,8 +115,16 @@ void stopSe(int32_t id) {
     const int32_t kind = getSeKind(id);
     if (kind < 0)
         return;
-    if (!isBankKind(kind))
+    if (kind == kSeKindStream) {
+        getSePlayer()->stopStreamSe();
         return;
+    }
+    if (kind == kSeKindEnvironment) {
+        const int32_t local = getLocalIndex(id);
+        if (local >= 0 && local < kEnvSeSlotCount)
+            getSePlayer()->stopEnvironmentSound();
+        return;
+    }
     const int32_t slot = getSeBankSlot(kind);
     if (slot >= 0)
         getSePlayer()->stopSeByCue(getLocalIndex(id), slot);
@@ -113,6 +147,9 @@ void setSeVolume(int32_t id, float volume) {
         buffer->setVolume(volume);
 }
 
+void setStreamSePitch(float pitch) { getSePlayer()->setStreamPitch(pitch); }
+void setEnvSeVolume(float volume, float seconds) { getSePlayer()->fadeEnvironmentSoundVolume(volume, seconds); }
+
 int32_t countSeInUse() { return getSePlayer()->countPlayingSe(); }
 int32_t count3dSeInUse() { return getSePlayer()->countPlaying3DSe(); }
 
@@ -123,8 +160,10 @@ int32_t SeRequest::play() const {
     const int32_t kind = getSeKind(id);
     if (kind < 0)
         return id;
-    if (!isBankKind(kind))
+    if (!isBankKind(kind)) {
+        playStreamed(kind, getLocalIndex(id), *this);
         return id;
+    }
     ambrix::SoundRequest request;
     if (fillBankFields(request, id, group, volume, pitch, delay, allowRepeat)) {
         request.pan = panToUnit(pan);

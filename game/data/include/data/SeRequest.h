@@ -58,6 +58,9 @@ void releaseSound();
 bool loadSeBanks();
 // The player's bank slot of a kind, -1 while its bank is not loaded.
 int32_t getSeBankSlot(int32_t kind);
+// Records the slot of a kind whose bank was put into the player by other means than the start-up
+// (a tool, a test); -1 makes its effects silent again.
+void setSeBankSlot(int32_t kind, int32_t slot);
 
 int32_t playSe(int32_t id);
 // A default placed request; -1 for ids outside 0..840.
@@ -72,6 +75,10 @@ void stop3dSeById(int32_t id);
 // Sets the output volume of the first busy plain buffer playing the effect; the device refuses a
 // volume outside 0..1.
 void setSeVolume(int32_t id, float volume);
+// Pitch of the environment and streamed-effect channels (clamped to -2..1).
+void setStreamSePitch(float pitch);
+// Moves the environment channel's request volume to volume times its option volume over seconds.
+void setEnvSeVolume(float volume, float seconds);
 int32_t countSeInUse();
 int32_t count3dSeInUse();
 
