@@ -1,5 +1,6 @@
 // Sound-effect requests by id against the framework's effect pool, and the sound start-up.
 #include "SoundRequestTestSupport.h"
+#include "ambrix/Framework.h"
 
 using ambrix::AXSoundBuffer;
 
@@ -155,4 +156,17 @@ TEST_F(SeStartUpTest, AFailedBankLeavesItsEffectsSilentInsteadOfPlayingFromBankZ
     SoundUtil::playSe(261);
     ASSERT_EQ(SoundUtil::countSeInUse(), 1);
     EXPECT_EQ(pool().getBuffer(0)->getBank(), 1);
+}
+
+TEST_F(SeStartUpTest, TheStartUpGivesUpWhileTheFrameworkQuits) {
+    writeSeBanks();
+    writeVoiceLists(1);
+    ambrix::AXFramework framework;
+    framework.requestQuit();
+    EXPECT_FALSE(SoundUtil::loadSeBanks());
+    EXPECT_FALSE(SoundUtil::loadVoiceBanks());
+    EXPECT_FALSE(SoundUtil::initSound());
+    EXPECT_FALSE(SoundUtil::isSoundReady());
+    EXPECT_EQ(SoundUtil::getSeBankSlot(0), -1);
+    EXPECT_STREQ(voices().getSeriesPath(0), "");
 }
