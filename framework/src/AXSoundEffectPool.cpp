@@ -13,7 +13,6 @@ namespace {
 constexpr uint8_t kGroupNone = 255;
 constexpr float kMinPitch = -2.0f;
 constexpr float kMaxPitch = 1.0f;
-constexpr float kMillisecondsPerSecond = 1000.0f;
 
 // This frame's effects are told apart by bank and cue together.
 uint32_t effectKey(uint8_t bank, uint8_t cue) { return (uint32_t(bank) << 8) | cue; }
@@ -266,11 +265,7 @@ void AXSoundEffectPool::playStream(const StreamSoundRecord& record, int32_t chan
     request.category = kind;
     request.volume = record.volume;
     request.pitch = record.pitch;
-    request.fadeInMs =
-        record.fadeInSeconds > 0.0f ? static_cast<int32_t>(record.fadeInSeconds * kMillisecondsPerSecond) : 0;
-    // A non-zero flag word makes the start value a sample position; otherwise it is in seconds.
-    request.flagWord = record.startSample > 0 ? 1u : 0u;
-    request.startValue = record.startSample > 0 ? static_cast<float>(record.startSample) : record.startSeconds;
+    setFadeInAndStart(request, record.fadeInSeconds, record.startSample, record.startSeconds);
     getBgmStreamPlayer()->play(request);
 }
 

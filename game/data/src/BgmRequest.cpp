@@ -16,7 +16,6 @@ constexpr uint32_t kStatusPaused = VXSL_STREAM_PAUSED;
 // Loop values handed to a channel's voice.
 constexpr int32_t kLoopForever = -1;
 constexpr int32_t kLoopOnce = 0;
-constexpr float kMillisecondsPerSecond = 1000.0f;
 
 struct MusicState {
     int32_t current[kBgmChannelCount];
@@ -47,10 +46,6 @@ int32_t physicalOf(int32_t channel) {
 int32_t stateOf(const int32_t (&values)[kBgmChannelCount], int32_t channel) {
     const int32_t physical = physicalOf(channel);
     return physical >= 0 ? values[physical] : -1;
-}
-
-int32_t toMilliseconds(float seconds) {
-    return seconds > 0.0f ? static_cast<int32_t>(seconds * kMillisecondsPerSecond) : 0;
 }
 
 } // namespace
@@ -140,10 +135,7 @@ int32_t BgmRequest::play() const {
     request.volume = volume;
     request.pitch = pitch;
     request.loop = loop ? 1 : 0;
-    request.fadeInMs = toMilliseconds(fadeInSeconds);
-    // A non-zero flag word makes the start value a sample position; otherwise it is in seconds.
-    request.flagWord = startSample > 0 ? 1u : 0u;
-    request.startValue = startSample > 0 ? static_cast<float>(startSample) : startSeconds;
+    ambrix::setFadeInAndStart(request, fadeInSeconds, startSample, startSeconds);
     const int32_t answered = player().play(request);
     if (answered < 0)
         return id;
