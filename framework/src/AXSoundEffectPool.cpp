@@ -94,6 +94,12 @@ void AXSoundBuffer3D::queue3D(const SoundRequest3D& request) {
     queue(request);
 }
 
+void AXSoundBuffer3D::stop(float fadeSeconds) {
+    AXSoundBuffer::stop(fadeSeconds);
+    m_request3D = SoundRequest3D{};
+    m_request3D.position[3] = 0.0f;
+}
+
 void AXSoundBuffer3D::start() {
     AXSoundBuffer::start();
     m_outputVolume = m_request.volume * kOutputScale;

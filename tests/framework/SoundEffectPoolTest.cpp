@@ -98,6 +98,10 @@ TEST_F(SoundEffectPoolTest, OutputScalingGroupAndPitchClamp) {
     // A placed effect is tested against this frame's effects even when it waits.
     placed.delay = 1.0f;
     EXPECT_EQ(m_pool.play3DSe(placed), -1);
+    m_pool.stop3DSe(index);
+    EXPECT_EQ(buffer3D.getRequest3D().cue, 0);
+    EXPECT_FLOAT_EQ(buffer3D.getRequest3D().distanceA, 1.0f);
+    EXPECT_FLOAT_EQ(buffer3D.getRequest3D().position[3], 0.0f);
 }
 
 TEST_F(SoundEffectPoolTest, SetVolumeRefusesValuesOutsideTheUnitRange) {

@@ -51,6 +51,7 @@ struct StreamSoundRecord {
 
 class AXSoundBuffer {
 public:
+    virtual ~AXSoundBuffer() = default;
     enum State : int32_t { kIdle = 1, kWaiting = 2, kPlaying = 3 };
     static constexpr float kOutputScale = 0.1575f;
 
@@ -68,7 +69,7 @@ public:
 
     void play(const SoundRequest& request);
     void queue(const SoundRequest& request);
-    void stop(float fadeSeconds);
+    virtual void stop(float fadeSeconds);
     void update(float dt);
 
 protected:
@@ -91,6 +92,8 @@ public:
 
     void play3D(const SoundRequest3D& request);
     void queue3D(const SoundRequest3D& request);
+    // Also resets the positioned request (position and second point zero, distances 1 and 0).
+    void stop(float fadeSeconds) override;
 
 protected:
     void start() override;

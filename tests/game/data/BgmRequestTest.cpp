@@ -163,6 +163,11 @@ TEST_F(BgmRequestTest, ControlsReachTheChannel) {
     EXPECT_FALSE(SoundUtil::isBgmPaused(0));
     SoundUtil::fadeOutBgm(0.5f, 0);
     EXPECT_FALSE(SoundUtil::getBgmPlayer()->isStarted(0));
+    EXPECT_EQ(SoundUtil::getCurrentBgm(0), 45);
+    SoundUtil::getBgmPlayer()->update(0.0f); // retires the stopped stream
+    SoundUtil::loadBgmFile("DISC:Sound/BGM/sy_map01.vvs");
+    EXPECT_EQ(loaded(0), "DISC:Sound/BGM/sy_map01.vvs");
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(0));
 }
 
 TEST_F(BgmRequestTest, StreamedEffectsAndEnvironmentLoopsUseChannelsThreeAndTwo) {
