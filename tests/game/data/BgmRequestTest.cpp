@@ -93,6 +93,14 @@ TEST_F(BgmRequestTest, TheMusicThatPlaysIsLeftAloneUnlessForcedToRestart) {
     request.forceRestart = true;
     request.play();
     EXPECT_FLOAT_EQ(physical(0).getFactor(BgmStreamChannel::kFactorRequest), 0.3f);
+    // Paused, the same music starts afresh.
+    SoundUtil::pauseBgm(true, 0);
+    request.forceRestart = false;
+    request.volume = 0.6f;
+    request.play();
+    EXPECT_FLOAT_EQ(physical(0).getFactor(BgmStreamChannel::kFactorRequest), 0.6f);
+    EXPECT_FALSE(SoundUtil::isBgmPaused(0));
+    EXPECT_TRUE(SoundUtil::isBgmPlaying(0));
     // A stopped channel keeps its current BGM.
     SoundUtil::stopBgm(0);
     EXPECT_FALSE(SoundUtil::isBgmPlaying(0));
