@@ -75,15 +75,9 @@ ResidentEffectData* ResidentEffectData::getInstance() { return g_residentEffectD
 void ResidentEffectData::releaseInstance() { g_residentEffectData.release(); }
 
 bool ResidentEffectData::load() {
-    m_groups.clear();
-    ByteBuffer text;
-    if (!readTableText(kPath, text))
+    // A missing or malformed file leaves no groups; loading goes on.
+    if (!readHandParsedTable<WrenEffectXmlLoader>(kPath, m_groups))
         return true;
-    WrenEffectXmlLoader loader;
-    if (!loader.parseDocument(text.data(), text.size(), m_groups)) {
-        m_groups.clear();
-        return true;
-    }
     for (ResidentEffectGroup& group : m_groups) {
         group.key = findResidentTag(("RE_" + group.name).c_str());
         for (ResidentEffectEntry& entry : group.entries)

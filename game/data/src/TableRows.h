@@ -60,3 +60,19 @@ bool loadTableRows(const char* path, std::vector<Row>& rows) {
     loader.release();
     return parsed;
 }
+
+// Reads a table that its Loader parses by hand (parseDocument over the text) into list, emptied
+// first. False, with the list empty, when the file is missing, undecodable or not XML.
+template <class Loader, class List>
+bool readHandParsedTable(const char* path, List& list) {
+    list.clear();
+    ByteBuffer text;
+    if (!readTableText(path, text))
+        return false;
+    Loader loader;
+    if (!loader.parseDocument(text.data(), text.size(), list)) {
+        list.clear();
+        return false;
+    }
+    return true;
+}

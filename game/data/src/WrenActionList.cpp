@@ -128,15 +128,9 @@ WrenActionList* WrenActionList::getInstance() { return g_wrenActionList.get(); }
 void WrenActionList::releaseInstance() { g_wrenActionList.release(); }
 
 bool WrenActionList::load() {
-    m_list.clear();
-    ByteBuffer text;
-    if (!readTableText(kPath, text))
+    // A missing or malformed file leaves the list empty; loading goes on.
+    if (!readHandParsedTable<WrenActionXmlLoader>(kPath, m_list))
         return true;
-    WrenActionXmlLoader loader;
-    if (!loader.parseDocument(text.data(), text.size(), m_list)) {
-        m_list.clear();
-        return true;
-    }
     for (WrenActionChara& chara : m_list)
         chara.charaBaseId = findCharaBaseTag(("CHARA_BASE_" + upperCase(chara.CharaName)).c_str());
     return true;
