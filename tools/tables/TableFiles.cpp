@@ -25,11 +25,11 @@ bool writeBytes(const std::filesystem::path& file, const void* data, size_t size
 
 } // namespace
 
-bool writeTableFor(const std::filesystem::path& root, const char* languageFolder, const std::string& path,
+bool writeTableFor(const std::filesystem::path& root, const std::string& languageFolder, const std::string& path,
                    const std::string& text, bool encoded) {
     std::string localized = path;
     if (localized.rfind(kSavesFolder, 0) == 0)
-        localized = std::string(languageFolder) + "/" + localized.substr(std::char_traits<char>::length(kSavesFolder));
+        localized = languageFolder + "/" + localized.substr(std::char_traits<char>::length(kSavesFolder));
     if (!encoded)
         return writeBytes(root / localized, text.data(), text.size());
     ByteBuffer out;
@@ -40,16 +40,9 @@ bool writeTableFor(const std::filesystem::path& root, const char* languageFolder
     return writeBytes(root / (localized + ".e"), out.data(), out.size());
 }
 
-bool writeEncodedTable(const std::filesystem::path& root, const std::string& path, const std::string& text) {
-    for (const char* folder : kTableLanguageFolders)
-        if (!writeTableFor(root, folder, path, text, true))
-            return false;
-    return true;
-}
-
-bool writePlainTable(const std::filesystem::path& root, const std::string& path, const std::string& text) {
-    for (const char* folder : kTableLanguageFolders)
-        if (!writeTableFor(root, folder, path, text, false))
+bool FolderTableSink::addTable(const std::string& path, const std::string& text, bool encoded) {
+    for (const std::string& folder : m_languageFolders)
+        if (!writeTableFor(m_root, folder, path, text, encoded))
             return false;
     return true;
 }

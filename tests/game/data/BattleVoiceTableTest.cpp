@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 
 using namespace tabletest;
@@ -19,9 +19,9 @@ protected:
     void SetUp() override {
         TableFileTest::SetUp();
         // Party members are the demo characters 0, 1 and 2.
-        ASSERT_TRUE(writeDemoPartyTables(m_folder));
+        ASSERT_TRUE(writeDemoPartyTables(demoSink()));
         ASSERT_TRUE(PartyData::getInstance()->loadAll());
-        ASSERT_TRUE(writeDemoBattleVoiceTables(m_folder));
+        ASSERT_TRUE(writeDemoBattleVoiceTables(demoSink()));
     }
     static std::set<int32_t> drawnNumbers(const BattleVoiceTable& table, int32_t slot, int32_t entry) {
         std::set<int32_t> seen;

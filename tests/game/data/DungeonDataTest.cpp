@@ -1,7 +1,7 @@
 // The dungeon tables and the school map over written files.
 #include <gtest/gtest.h>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 
 using namespace tabletest;
@@ -73,7 +73,7 @@ TEST_F(DungeonDataTest, SetsFindTheirPatterns) {
 TEST_F(DungeonDataTest, DemoTablesAndMissingFiles) {
     DungeonData* dungeons = DungeonData::getInstance();
     EXPECT_FALSE(dungeons->loadAll());
-    ASSERT_TRUE(writeDemoDungeonTables(m_folder));
+    ASSERT_TRUE(writeDemoDungeonTables(demoSink()));
     ASSERT_TRUE(dungeons->loadAll());
     const JointPtnRecord* joint = dungeons->findJointPtn(0);
     ASSERT_NE(joint, nullptr);
@@ -118,7 +118,7 @@ TEST_F(SchoolMapDataTest, PlacesLoadOnceWithTheirClosedTimes) {
     writeTableText(SchoolMapData::kPath, "<root><row>");
     EXPECT_FALSE(map->loadAll());
     EXPECT_EQ(map->getEntries().size(), 2u);
-    ASSERT_TRUE(writeDemoSchoolMap(m_folder));
+    ASSERT_TRUE(writeDemoSchoolMap(demoSink()));
     ASSERT_TRUE(map->loadAll());
     EXPECT_EQ(map->getEntries().size(), size_t(kSchoolMapPlaceCount));
 }

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 #include "data/XmlLoaderParseArg.h"
 
@@ -41,7 +41,7 @@ protected:
 };
 
 TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
-    ASSERT_TRUE(writeDemoEnemyTables(m_folder));
+    ASSERT_TRUE(writeDemoEnemyTables(demoSink()));
     EnemyXml* enemies = EnemyXml::getInstance();
     EXPECT_EQ(enemies->getEnemy(0), nullptr);  // nothing before loading
     ASSERT_TRUE(enemies->loadAll());
@@ -86,7 +86,7 @@ TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
 }
 
 TEST_F(EnemyXmlTest, DeferredBuildOnAWorkerMatchesTheWholeLoad) {
-    ASSERT_TRUE(writeDemoEnemyTables(m_folder));
+    ASSERT_TRUE(writeDemoEnemyTables(demoSink()));
     ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
     std::vector<EnemyRecord> records;
     for (int m = 0; m < kEnemyMonsterCount; ++m)

@@ -2,7 +2,7 @@
 // counts the readers index.
 #include <gtest/gtest.h>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 
 using namespace tabletest;
@@ -17,7 +17,7 @@ constexpr const char* kFragmentFile = "Saves/Reinforcement/Fragment.xml";
 using FragmentDataTest = TableFileTest;
 
 TEST_F(FragmentDataTest, DemoTablesCoverEveryIndexTheGameReads) {
-    ASSERT_TRUE(writeDemoFragmentTables(m_folder));
+    ASSERT_TRUE(writeDemoFragmentTables(demoSink()));
     FragmentData* fragments = FragmentData::getInstance();
     ASSERT_TRUE(fragments->loadAll());
     ASSERT_NE(fragments->getFragment(kFragmentCount - 1), nullptr);
@@ -39,7 +39,7 @@ TEST_F(FragmentDataTest, DemoTablesCoverEveryIndexTheGameReads) {
 }
 
 TEST_F(FragmentDataTest, RowsResolveTheirTagsAndRanges) {
-    ASSERT_TRUE(writeDemoFragmentTables(m_folder));
+    ASSERT_TRUE(writeDemoFragmentTables(demoSink()));
     TableXml bases;
     bases.row().set("fragment_type_tag", tag(TagGroup::FragmentType, 2)).set("param0", tag(TagGroup::FragmentAct, 7));
     bases.row().set("param0", tag(TagGroup::FragmentAct, 1)).set("param1", "FRAGMENT_ACT_NOT_IN_THE_TABLE")
@@ -88,7 +88,7 @@ TEST_F(FragmentDataTest, RowsResolveTheirTagsAndRanges) {
 }
 
 TEST_F(FragmentDataTest, AMissingFileStopsTheLaterSteps) {
-    ASSERT_TRUE(writeDemoFragmentTables(m_folder));
+    ASSERT_TRUE(writeDemoFragmentTables(demoSink()));
     std::filesystem::remove(m_folder / "Saves_EN/Reinforcement/FragmentActLap.xml.e");
     FragmentData* fragments = FragmentData::getInstance();
     EXPECT_FALSE(fragments->loadAll());
@@ -101,7 +101,7 @@ TEST_F(FragmentDataTest, AMissingFileStopsTheLaterSteps) {
 }
 
 TEST_F(FragmentDataTest, FilesShorterThanTheReadersIndexAreReported) {
-    ASSERT_TRUE(writeDemoFragmentTables(m_folder));
+    ASSERT_TRUE(writeDemoFragmentTables(demoSink()));
     TableXml fragmentsXml;
     for (int f = 0; f < kFragmentCount - 1; ++f)
         fragmentsXml.row().set("base_tag", tag(TagGroup::FragmentBase, f));
@@ -112,7 +112,7 @@ TEST_F(FragmentDataTest, FilesShorterThanTheReadersIndexAreReported) {
     EXPECT_EQ(fragments->getFragment(kFragmentCount - 1), nullptr);
     FragmentData::releaseInstance();
 
-    ASSERT_TRUE(writeDemoFragmentTables(m_folder));
+    ASSERT_TRUE(writeDemoFragmentTables(demoSink()));
     TableXml materials;
     materials.row();
     writeTable(kMaterialFile, materials);

@@ -1,7 +1,7 @@
 // The layout file lists from plain files in the archives and on disk.
 #include <gtest/gtest.h>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 #include "ambrix/PackArchive.h"
 
@@ -19,7 +19,7 @@ std::string listFile(std::initializer_list<const char*> files) {
 }
 
 TEST_F(LayoutListTest, DiskListsAreFoundByNameInEitherCase) {
-    ASSERT_TRUE(writeDemoLayoutLists(m_folder));
+    ASSERT_TRUE(writeDemoLayoutLists(demoSink()));
     writePlain("Saves/Layout/Shop_Icons.xml", listFile({"tex_shop_00", "tex_shop_01"}));
     writePlain("Saves/Layout/twice.xml.xml", listFile({"tex_twice"}));
     writePlain("Saves/Layout/notes.txt", "not a list");

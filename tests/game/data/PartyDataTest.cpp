@@ -1,7 +1,7 @@
 // The party data and the support-member lookups over written party files.
 #include <gtest/gtest.h>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 #include "data/SupportMember.h"
 #include "save/UserDataEvent.h"
@@ -46,14 +46,14 @@ protected:
         writeTable(kPartyFile, party);
     }
     void writeAllBut(const char* missing) {
-        ASSERT_TRUE(writeDemoPartyTables(m_folder));
+        ASSERT_TRUE(writeDemoPartyTables(demoSink()));
         if (missing != nullptr)
             std::filesystem::remove(m_folder / (std::string("Saves_EN") + (missing + 5) + ".e"));
     }
 };
 
 TEST_F(PartyDataTest, DemoTablesLoadAndSupportLookupsAnswerThem) {
-    ASSERT_TRUE(writeDemoPartyTables(m_folder));
+    ASSERT_TRUE(writeDemoPartyTables(demoSink()));
     PartyData* party = PartyData::getInstance();
     ASSERT_TRUE(party->loadAll());
     EXPECT_EQ(party->getPartyCount(), 3);
@@ -168,7 +168,7 @@ TEST_F(PartyDataTest, RowCountsOutsideTheFixedTablesAreReported) {
     EXPECT_EQ(party->getPartyParam(0)->rows[kPartyParamRowCount - 1][0], 100 * kPartyParamRowCount);
     PartyData::releaseInstance();
 
-    ASSERT_TRUE(writeDemoPartyTables(m_folder));
+    ASSERT_TRUE(writeDemoPartyTables(demoSink()));
     writeTable(kSupportParamFile, memberRows("param%02d%02d", kSupportParamRowCount + 1, 2, 12));
     party = PartyData::getInstance();
     EXPECT_FALSE(party->loadAll());
@@ -178,7 +178,7 @@ TEST_F(PartyDataTest, RowCountsOutsideTheFixedTablesAreReported) {
 }
 
 TEST_F(PartyDataTest, LoadingTwiceKeepsOneCopy) {
-    ASSERT_TRUE(writeDemoPartyTables(m_folder));
+    ASSERT_TRUE(writeDemoPartyTables(demoSink()));
     PartyData* party = PartyData::getInstance();
     ASSERT_TRUE(party->loadAll());
     const size_t skills = party->getSkillList(0).size();

@@ -1,7 +1,7 @@
 // The resident effect groups and the action list, both read by hand from encoded files.
 #include <gtest/gtest.h>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 
 using namespace tabletest;
@@ -59,7 +59,7 @@ TEST_F(ResidentEffectDataTest, AMissingOrBrokenFileLeavesNoGroupsButLoadingGoesO
     ResidentEffectData* effects = ResidentEffectData::getInstance();
     EXPECT_TRUE(effects->loadAll());
     EXPECT_TRUE(effects->getGroups().empty());
-    ASSERT_TRUE(writeDemoResidentEffects(m_folder));
+    ASSERT_TRUE(writeDemoResidentEffects(demoSink()));
     ASSERT_TRUE(effects->loadAll());
     EXPECT_EQ(effects->getGroups().size(), 4u);
     EXPECT_NE(effects->findGroup(3), nullptr);
@@ -160,7 +160,7 @@ TEST_F(WrenActionListTest, ActionsAreFoundByCharacterAndNumber) {
 }
 
 TEST_F(WrenActionListTest, ABrokenFileLeavesTheListEmpty) {
-    ASSERT_TRUE(writeDemoActionList(m_folder));
+    ASSERT_TRUE(writeDemoActionList(demoSink()));
     WrenActionList* list = WrenActionList::getInstance();
     ASSERT_TRUE(list->loadAll());
     EXPECT_EQ(list->getList().size(), 3u);

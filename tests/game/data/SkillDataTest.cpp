@@ -1,7 +1,7 @@
 // The skill table over a written skill file: texts, macro lines, types and action parameters.
 #include <gtest/gtest.h>
 
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 #include "TableTestSupport.h"
 
 using namespace tabletest;
@@ -53,7 +53,7 @@ TEST_F(SkillDataTest, AMissingOrBrokenFileLeavesTheTableAsItWas) {
     EXPECT_FALSE(skills->loadAll());
     EXPECT_EQ(skills->getSkill(0), nullptr);
 
-    ASSERT_TRUE(writeDemoSkillTable(m_folder));
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
     ASSERT_TRUE(skills->loadAll());
     const int32_t count = skills->getCount();
     EXPECT_EQ(count, 64);
@@ -63,7 +63,7 @@ TEST_F(SkillDataTest, AMissingOrBrokenFileLeavesTheTableAsItWas) {
     EXPECT_FALSE(skills->loadAll());
     EXPECT_EQ(skills->getCount(), count);
     // A second good load rebuilds the table from scratch.
-    ASSERT_TRUE(writeDemoSkillTable(m_folder));
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
     ASSERT_TRUE(skills->loadAll());
     EXPECT_EQ(skills->getCount(), count);
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "DemoTableNames.h"
 #include "PackArchiveTestSupport.h"
@@ -50,6 +52,11 @@ protected:
         packtest::FileSystemTest::TearDown();
     }
 
+    // Writes the English copies into the ROOT: folder.
+    TableSink& demoSink() {
+        m_sink = std::make_unique<FolderTableSink>(m_folder, std::vector<std::string>{"Saves_EN"});
+        return *m_sink;
+    }
     // The English copy of an encoded table, path as the game names it ("Saves/...").
     void writeTable(const std::string& path, const TableXml& xml) { writeTableText(path, xml.text()); }
     void writeTableText(const std::string& path, const std::string& text) {
@@ -58,6 +65,8 @@ protected:
     void writePlain(const std::string& path, const std::string& text) {
         ASSERT_TRUE(writeTableFor(m_folder, "Saves_EN", path, text, false)) << path;
     }
+
+    std::unique_ptr<FolderTableSink> m_sink;
 };
 
 } // namespace tabletest

@@ -1,6 +1,6 @@
 // The demo data set's tables. The content is invented for this project: a handful of monsters,
 // skills and places, with every fixed-size table filled to the row count the game indexes.
-#include "DemoTables.h"
+#include "DemoDataTables.h"
 
 #include <string>
 
@@ -10,7 +10,10 @@
 
 namespace {
 
-using Root = std::filesystem::path;
+
+bool addEncoded(TableSink& sink, const std::string& path, const std::string& text) {
+    return sink.addTable(path, text, true);
+}
 
 std::string tag(TagGroup group, int32_t value) { return demoTagName(group, value); }
 
@@ -24,7 +27,7 @@ constexpr int kDemoMonsters = 6;
 constexpr int kDemoSizeRows = 5;
 constexpr int kTreasureRows = 92;
 
-bool writeEnemyData(const Root& root) {
+bool writeEnemyData(TableSink& sink) {
     TableXml xml;
     for (int m = 0; m < kDemoMonsters; ++m) {
         const int modes = m == kDemoMonsters - 1 ? 2 : 1;  // the last monster is a two-form boss
@@ -51,10 +54,10 @@ bool writeEnemyData(const Root& root) {
                 .set("lv_hp", 40).set("lv_atk", 2).set("lv_def", 2).set("lv_agi", 1).set("lv_luc", 1);
         }
     }
-    return writeEncodedTable(root, "Saves/enemy/enemy_data.xml", xml.text());
+    return addEncoded(sink, "Saves/enemy/enemy_data.xml", xml.text());
 }
 
-bool writeEnemyModes(const Root& root) {
+bool writeEnemyModes(TableSink& sink) {
     TableXml movement, skills, reactions;
     for (int m = 0; m < kDemoMonsters; ++m) {
         const int modes = m == kDemoMonsters - 1 ? 2 : 1;
@@ -73,12 +76,12 @@ bool writeEnemyModes(const Root& root) {
                 .set("cond_0", "50").set("cond_1", "").set("num", 1);
         }
     }
-    return writeEncodedTable(root, "Saves/enemy/movement_data.xml", movement.text()) &&
-           writeEncodedTable(root, "Saves/enemy/monster_skill.xml", skills.text()) &&
-           writeEncodedTable(root, "Saves/enemy/reaction_data.xml", reactions.text());
+    return addEncoded(sink, "Saves/enemy/movement_data.xml", movement.text()) &&
+           addEncoded(sink, "Saves/enemy/monster_skill.xml", skills.text()) &&
+           addEncoded(sink, "Saves/enemy/reaction_data.xml", reactions.text());
 }
 
-bool writeEnemyThink(const Root& root) {
+bool writeEnemyThink(TableSink& sink) {
     TableXml xml;
     for (int p = 0; p < 5; ++p)
         for (int k = 0; k < 2; ++k)
@@ -86,7 +89,7 @@ bool writeEnemyThink(const Root& root) {
                 .set("target", tag(TagGroup::SkillTarget, k)).set("target_cond", tag(TagGroup::TargetCondition, 0))
                 .set("cond_tag", tag(TagGroup::MovementCondition, 0)).set("cond_param", 0)
                 .set("rate", k == 0 ? 70 : 30).set("movement", tag(TagGroup::Movement, (p + k) % 11)).set("set", k);
-    return writeEncodedTable(root, "Saves/enemy/think_data.xml", xml.text());
+    return addEncoded(sink, "Saves/enemy/think_data.xml", xml.text());
 }
 
 void setItemValues(TableXml& xml, int i, int rate) {
@@ -95,7 +98,7 @@ void setItemValues(TableXml& xml, int i, int rate) {
         .set("potential_min_" + n, 0).set("potential_max_" + n, 2).set("num_" + n, 1);
 }
 
-bool writeEnemyRewards(const Root& root) {
+bool writeEnemyRewards(TableSink& sink) {
     TableXml drops, sizes, treasure;
     for (int m = 0; m < kDemoMonsters; ++m) {
         drops.row().set("monster_tag", tag(TagGroup::Monster, m));
@@ -114,12 +117,12 @@ bool writeEnemyRewards(const Root& root) {
             setItemValues(treasure, i, i < 2 ? 50 : 0);
         }
     }
-    return writeEncodedTable(root, "Saves/enemy/drop_data.xml", drops.text()) &&
-           writeEncodedTable(root, "Saves/enemy/size_data.xml", sizes.text()) &&
-           writeEncodedTable(root, "Saves/enemy/treasure_data.xml", treasure.text());
+    return addEncoded(sink, "Saves/enemy/drop_data.xml", drops.text()) &&
+           addEncoded(sink, "Saves/enemy/size_data.xml", sizes.text()) &&
+           addEncoded(sink, "Saves/enemy/treasure_data.xml", treasure.text());
 }
 
-bool writeEnemyParts(const Root& root) {
+bool writeEnemyParts(TableSink& sink) {
     TableXml xml;
     const int boss = kDemoMonsters - 1;
     xml.row().set("monster_tag", tag(TagGroup::Monster, boss)).set("main_pos", "0,0,0").set("damage_00", "0,120,0");
@@ -134,7 +137,7 @@ bool writeEnemyParts(const Root& root) {
             .set(std::string("emissive_") + n, tag(TagGroup::EmissiveGroup, k))
             .set(std::string("damage_") + n, std::to_string(k == 1 ? -150 : 150) + ",110,0");
     }
-    return writeEncodedTable(root, "Saves/enemy/enemy_parts.xml", xml.text());
+    return addEncoded(sink, "Saves/enemy/enemy_parts.xml", xml.text());
 }
 
 // ---- party ----
@@ -144,7 +147,7 @@ constexpr int kGrowthRows = 30;
 constexpr int kSupportMembers = 12;
 constexpr int kSupportParamRows = 100;
 
-bool writePartyParams(const Root& root) {
+bool writePartyParams(TableSink& sink) {
     TableXml params, growth, supportParams;
     for (int r = 0; r < kPartyParamRows; ++r) {
         params.row();
@@ -168,12 +171,12 @@ bool writePartyParams(const Root& root) {
                 supportParams.set(name, (j == 0 ? 20 : 5) + (r + 1) * (j == 0 ? 3 + i % 3 : 1));
             }
     }
-    return writeEncodedTable(root, "Saves/party/party_param.xml", params.text()) &&
-           writeEncodedTable(root, "Saves/party/growth_param.xml", growth.text()) &&
-           writeEncodedTable(root, "Saves/party/support_param.xml", supportParams.text());
+    return addEncoded(sink, "Saves/party/party_param.xml", params.text()) &&
+           addEncoded(sink, "Saves/party/growth_param.xml", growth.text()) &&
+           addEncoded(sink, "Saves/party/support_param.xml", supportParams.text());
 }
 
-bool writePartyMembers(const Root& root) {
+bool writePartyMembers(TableSink& sink) {
     TableXml party, skills, general, support;
     for (int member = 0; member < 3; ++member) {
         party.row().set("charaTag", tag(TagGroup::Chara, member)).set("genderTag", tag(TagGroup::Gender, member == 1 ? 1 : 0))
@@ -195,10 +198,10 @@ bool writePartyMembers(const Root& root) {
         support.row().set("charaTag", tag(TagGroup::Chara, 20 + s)).set("charaFullNameTag", "")
             .set("recoveryTurn", 3 + s % 3).set("chargeTime", 100 + 10 * s)
             .set("escapeMacro", tag(TagGroup::SkillCommon, 10 + s)).set("returnMacro", tag(TagGroup::SkillCommon, 30 + s));
-    return writeEncodedTable(root, "Saves/party/party_data.xml", party.text()) &&
-           writeEncodedTable(root, "Saves/party/party_skill.xml", skills.text()) &&
-           writeEncodedTable(root, "Saves/party/party_general_skill.xml", general.text()) &&
-           writeEncodedTable(root, "Saves/party/support_data.xml", support.text());
+    return addEncoded(sink, "Saves/party/party_data.xml", party.text()) &&
+           addEncoded(sink, "Saves/party/party_skill.xml", skills.text()) &&
+           addEncoded(sink, "Saves/party/party_general_skill.xml", general.text()) &&
+           addEncoded(sink, "Saves/party/support_data.xml", support.text());
 }
 
 // ---- fragments ----
@@ -207,7 +210,7 @@ constexpr int kFragments = 132;
 constexpr int kFragmentBases = 224;
 constexpr int kFragmentActLaps = 24;
 
-bool writeFragments(const Root& root) {
+bool writeFragments(TableSink& sink) {
     TableXml fragments, bases, laps, make, materials;
     for (int f = 0; f < kFragments; ++f) {
         fragments.row().set("name_str_id", "").set("support_tag", tag(TagGroup::Support, f % kSupportMembers))
@@ -229,16 +232,16 @@ bool writeFragments(const Root& root) {
     for (int a = 0; a < kFragmentActLaps; ++a)
         laps.row().set("act_tag", tag(TagGroup::Act, a)).set("att_tag", a % 4 == 0 ? tag(TagGroup::Att, a % 10) : "")
             .set("min1", 1 + a % 5).set("max1", 5 + a % 5).set("min2", 10 + a).set("max2", 20 + a);
-    return writeEncodedTable(root, "Saves/Reinforcement/Fragment.xml", fragments.text()) &&
-           writeEncodedTable(root, "Saves/Reinforcement/FragmentBase.xml", bases.text()) &&
-           writeEncodedTable(root, "Saves/Reinforcement/FragmentActLap.xml", laps.text()) &&
-           writeEncodedTable(root, "Saves/Reinforcement/MakeFragment.xml", make.text()) &&
-           writeEncodedTable(root, "Saves/Reinforcement/MakeFragmentMaterial.xml", materials.text());
+    return addEncoded(sink, "Saves/Reinforcement/Fragment.xml", fragments.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/FragmentBase.xml", bases.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/FragmentActLap.xml", laps.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/MakeFragment.xml", make.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/MakeFragmentMaterial.xml", materials.text());
 }
 
 // ---- battle voices ----
 
-bool writeBattleVoices(const Root& root) {
+bool writeBattleVoices(TableSink& sink) {
     TableXml partySkill, partySituation, monster, support;
     for (int member = 0; member < 3; ++member) {
         for (int k = 0; k < 3 * 4; ++k) {  // four skill entries of three variants
@@ -261,15 +264,15 @@ bool writeBattleVoices(const Root& root) {
                 .set("index", index).set("no", 5000 + 10 * m + index).set("frame", 0);
     for (int s = 0; s < kSupportMembers * 3; ++s)
         support.row().set("no", 7000 + s).set("frame", 0);
-    return writeEncodedTable(root, "Saves/BtlVoice/party_skill_voice.xml", partySkill.text()) &&
-           writeEncodedTable(root, "Saves/BtlVoice/party_systeml_voice.xml", partySituation.text()) &&
-           writeEncodedTable(root, "Saves/BtlVoice/monster_skill_voice.xml", monster.text()) &&
-           writeEncodedTable(root, "Saves/BtlVoice/support_skill_voice.xml", support.text());
+    return addEncoded(sink, "Saves/BtlVoice/party_skill_voice.xml", partySkill.text()) &&
+           addEncoded(sink, "Saves/BtlVoice/party_systeml_voice.xml", partySituation.text()) &&
+           addEncoded(sink, "Saves/BtlVoice/monster_skill_voice.xml", monster.text()) &&
+           addEncoded(sink, "Saves/BtlVoice/support_skill_voice.xml", support.text());
 }
 
 // ---- dungeons ----
 
-bool writeDungeons(const Root& root) {
+bool writeDungeons(TableSink& sink) {
     TableXml sets, joints, collects;
     for (int s = 0; s < 4; ++s)
         sets.row().set("dungeonSetTag", tag(TagGroup::DungeonSet, s)).set("jointPtnTag", tag(TagGroup::JointPattern, s % 2))
@@ -291,19 +294,19 @@ bool writeDungeons(const Root& root) {
     for (int c = 0; c < 4; ++c)
         collects.row().set("collectPtnTag", tag(TagGroup::CollectPattern, c % 2)).set("itemGroupTag", tag(TagGroup::CollectGroup, c))
             .set("chgLv", 5 * (c + 1)).set("chgMin", c).set("chgMax", c + 2);
-    return writeEncodedTable(root, "Saves/dungeon/dungeonSet.xml", sets.text()) &&
-           writeEncodedTable(root, "Saves/dungeon/jointPtn.xml", joints.text()) &&
-           writeEncodedTable(root, "Saves/dungeon/collectPtn.xml", collects.text());
+    return addEncoded(sink, "Saves/dungeon/dungeonSet.xml", sets.text()) &&
+           addEncoded(sink, "Saves/dungeon/jointPtn.xml", joints.text()) &&
+           addEncoded(sink, "Saves/dungeon/collectPtn.xml", collects.text());
 }
 
 } // namespace
 
-bool writeDemoEnemyTables(const Root& root) {
-    return writeEnemyData(root) && writeEnemyModes(root) && writeEnemyThink(root) && writeEnemyRewards(root) &&
-           writeEnemyParts(root);
+bool writeDemoEnemyTables(TableSink& sink) {
+    return writeEnemyData(sink) && writeEnemyModes(sink) && writeEnemyThink(sink) && writeEnemyRewards(sink) &&
+           writeEnemyParts(sink);
 }
 
-bool writeDemoSkillTable(const Root& root) {
+bool writeDemoSkillTable(TableSink& sink) {
     TableXml xml;
     static const char* const kTypes[] = {"TYPE_ATK", "TYPE_DEF", "TYPE_SPT", "TYPE_TEC"};
     for (int s = 0; s < 64; ++s) {
@@ -321,15 +324,15 @@ bool writeDemoSkillTable(const Root& root) {
             .set("comment", "").set("macro", "step " + std::to_string(s) + "\nfinish")
             .set("type", kTypes[s % 4]);
     }
-    return writeEncodedTable(root, "Saves/skill/skill_data.xml", xml.text());
+    return addEncoded(sink, "Saves/skill/skill_data.xml", xml.text());
 }
 
-bool writeDemoPartyTables(const Root& root) { return writePartyMembers(root) && writePartyParams(root); }
-bool writeDemoFragmentTables(const Root& root) { return writeFragments(root); }
-bool writeDemoBattleVoiceTables(const Root& root) { return writeBattleVoices(root); }
-bool writeDemoDungeonTables(const Root& root) { return writeDungeons(root); }
+bool writeDemoPartyTables(TableSink& sink) { return writePartyMembers(sink) && writePartyParams(sink); }
+bool writeDemoFragmentTables(TableSink& sink) { return writeFragments(sink); }
+bool writeDemoBattleVoiceTables(TableSink& sink) { return writeBattleVoices(sink); }
+bool writeDemoDungeonTables(TableSink& sink) { return writeDungeons(sink); }
 
-bool writeDemoLayoutLists(const Root& root) {
+bool writeDemoLayoutLists(TableSink& sink) {
     struct List {
         const char* name;
         const char* prefix;
@@ -347,13 +350,13 @@ bool writeDemoLayoutLists(const Root& root) {
             std::snprintf(file, sizeof file, "%s%02d", list.prefix, i);
             xml.row().set("filename", file);
         }
-        if (!writePlainTable(root, std::string("Saves/Layout/") + list.name + ".xml", xml.text()))
+        if (!sink.addTable(std::string("Saves/Layout/") + list.name + ".xml", xml.text(), false))
             return false;
     }
     return true;
 }
 
-bool writeDemoResidentEffects(const Root& root) {
+bool writeDemoResidentEffects(TableSink& sink) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResidentEffect>\n";
     for (int g = 0; g < 4; ++g) {
         const std::string name = tag(TagGroup::Resident, g).substr(3);  // after "RE_"
@@ -366,10 +369,10 @@ bool writeDemoResidentEffects(const Root& root) {
         xml += "  </Group>\n";
     }
     xml += "</ResidentEffect>\n";
-    return writeEncodedTable(root, "Saves/effect/resident_effect_combined_data.xml", xml);
+    return addEncoded(sink, "Saves/effect/resident_effect_combined_data.xml", xml);
 }
 
-bool writeDemoActionList(const Root& root) {
+bool writeDemoActionList(TableSink& sink) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ActionList>\n";
     for (int c = 0; c < 3; ++c) {
         const std::string name = tag(TagGroup::CharaBase, c).substr(11);  // after "CHARA_BASE_"
@@ -386,10 +389,10 @@ bool writeDemoActionList(const Root& root) {
         xml += "  </Chara>\n";
     }
     xml += "</ActionList>\n";
-    return writeEncodedTable(root, "Saves/wrenAction/action_dope_list.xml", xml);
+    return addEncoded(sink, "Saves/wrenAction/action_dope_list.xml", xml);
 }
 
-bool writeDemoSchoolMap(const Root& root) {
+bool writeDemoSchoolMap(TableSink& sink) {
     TableXml xml;
     for (int p = 0; p < 29; ++p) {
         xml.row().set("name_id", 0).set("comment_id", 0).set("parent", p < 4 ? "" : tag(TagGroup::SchoolMap, p % 4))
@@ -397,12 +400,12 @@ bool writeDemoSchoolMap(const Root& root) {
         for (int zone = 0; zone < 6; ++zone)
             xml.set("time_zone_" + std::to_string(zone), zone == 5 && p % 3 == 0 ? "true" : "false");
     }
-    return writeEncodedTable(root, "Saves/SchoolMap/SchoolMap.xml", xml.text());
+    return addEncoded(sink, "Saves/SchoolMap/SchoolMap.xml", xml.text());
 }
 
-bool writeDemoTables(const Root& root) {
-    return writeDemoEnemyTables(root) && writeDemoSkillTable(root) && writeDemoPartyTables(root) &&
-           writeDemoFragmentTables(root) && writeDemoLayoutLists(root) && writeDemoBattleVoiceTables(root) &&
-           writeDemoResidentEffects(root) && writeDemoActionList(root) && writeDemoDungeonTables(root) &&
-           writeDemoSchoolMap(root);
+bool writeDemoTables(TableSink& sink) {
+    return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
+           writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
+           writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
+           writeDemoSchoolMap(sink);
 }
