@@ -2,7 +2,7 @@
 #include "data/SupportMember.h"
 
 #include "TableTagLookups.h"
-#include "save/UserDataEvent.h"
+#include "data/EventExecutedQuery.h"
 
 namespace {
 
@@ -77,5 +77,5 @@ const char* SupportMember::getFullName(int32_t index) {
 int32_t SupportMember::getUnlockEvent(int32_t index) { return isValid(index) ? kSupportMembers[index].unlockEvent : -1; }
 
 bool SupportMember::isUnlocked(int32_t index) {
-    return isValid(index) && UserDataEvent::isExecuted(kSupportMembers[index].unlockEvent);
+    return isValid(index) && isEventExecuted(kSupportMembers[index].unlockEvent);
 }

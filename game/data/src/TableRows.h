@@ -13,7 +13,7 @@
 #include "data/FileXmlLoader.h"
 #include "data/XmlFieldBinding.h"
 #include "data/XmlRecordList.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 // Formats an attribute name with one or two numbers ("skill_tag_%d", "param%02d%02d").
 inline std::string attributeName(const char* format, int a, int b = 0) {

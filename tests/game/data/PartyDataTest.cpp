@@ -1,10 +1,12 @@
 // The party data and the support-member lookups over written party files.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
 #include "data/SupportMember.h"
-#include "save/UserDataEvent.h"
+#include "data/EventExecutedQuery.h"
 
 using namespace tabletest;
 
@@ -18,10 +20,15 @@ constexpr const char* kGeneralFile = "Saves/party/party_general_skill.xml";
 constexpr const char* kSupportFile = "Saves/party/support_data.xml";
 constexpr const char* kSupportParamFile = "Saves/party/support_param.xml";
 
+// The events that have run, as the save data would answer.
+std::set<int32_t> g_executedEvents;
+bool eventHasRun(int32_t eventId) { return g_executedEvents.count(eventId) != 0; }
+
 class PartyDataTest : public TableFileTest {
 protected:
     void TearDown() override {
-        UserDataEvent::clearAll();
+        setEventExecutedQuery(nullptr);
+        g_executedEvents.clear();
         TableFileTest::TearDown();
     }
     // Rows of a per-member value file: every value is 100 x (row + 1) + 10 x column + member.
@@ -89,7 +96,9 @@ TEST_F(PartyDataTest, DemoTablesLoadAndSupportLookupsAnswerThem) {
     // Members 4 and 5 unlock with the same event.
     EXPECT_EQ(SupportMember::getUnlockEvent(4), SupportMember::getUnlockEvent(5));
     EXPECT_FALSE(SupportMember::isUnlocked(4));
-    UserDataEvent::setExecuted(194, true);
+    g_executedEvents.insert(194);
+    EXPECT_FALSE(SupportMember::isUnlocked(4));  // no save data answers yet
+    setEventExecutedQuery(eventHasRun);
     EXPECT_TRUE(SupportMember::isUnlocked(4));
     EXPECT_TRUE(SupportMember::isUnlocked(5));
     EXPECT_FALSE(SupportMember::isUnlocked(0));

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 #include "vxgl/Vector.h"
 
 inline constexpr int32_t kEnemyMonsterCount = 146;   // MONSTER_ values
