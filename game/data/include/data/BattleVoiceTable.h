@@ -59,3 +59,6 @@ private:
     std::array<std::vector<MonsterVoice>, kBattleVoiceMonsterCount> m_monster;
     std::vector<BattleVoiceVariants> m_support;
 };
+
+// The battle's name for the table: BattleVoiceTable::getInstance.
+inline BattleVoiceTable* getBtlVoiceTable() { return BattleVoiceTable::getInstance(); }
