@@ -6,6 +6,8 @@
 #include "ambrix/CpuInfo.h"
 #include "ambrix/Input.h"
 #include "ambrix/PathAlias.h"
+#include "ambrix/ResourceLoader.h"
+#include "ambrix/SoundFrontEnd.h"
 #include "ambrix/SteamServices.h"
 
 namespace ambrix {
@@ -29,6 +31,10 @@ void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) {
 }
 void AXSubsystems::stepFileObjects() { updateFileObjects(); }
 void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
+void AXSubsystems::startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value) {
+    initResourceLoader(allocator, basePriority, uint32_t(value));
+}
+void AXSubsystems::endResourceLoader() { terminateResourceLoader(); }
 void AXSubsystems::startTaskLists() { initTaskLists(); }
 void AXSubsystems::stepTaskLists() { updateTaskLists(); }
 void AXSubsystems::endTaskLists() { shutdownTaskLists(); }
@@ -37,6 +43,13 @@ void AXSubsystems::updateInput() { ::ambrix::updateInput(); }
 void AXSubsystems::updatePadVibration(float rawDelta) { ::ambrix::updatePadVibration(rawDelta); }
 void AXSubsystems::inputRenderHook() { renderInput(); }
 void AXSubsystems::endInput() { shutdownInput(); }
+void AXSubsystems::startSound(vxgl::IMemoryAllocator* heap) { initSound(heap); }
+void AXSubsystems::stepSound(float delta) { updateSound(delta); }
+void AXSubsystems::stepSoundDevice() {
+    if (vxgl::CSoundDevice* device = vxgl::getSoundDevice(0))
+        device->step();
+}
+void AXSubsystems::endSound() { terminateSound(); }
 
 AXGraphicsDevice* AXSubsystems::createGraphicsDevice(const AXDeviceParams&, vxgl::IMemoryAllocator* allocator) {
     return AXHeadlessGraphicsDevice::create(allocator, m_headlessConfig);
