@@ -2,11 +2,13 @@
 #include "ambrix/Subsystems.h"
 
 #include "ambrix/AXFileObject.h"
+#include "ambrix/AXSoundEffectPool.h"
 #include "ambrix/AXTaskRunner.h"
 #include "ambrix/CpuInfo.h"
 #include "ambrix/Input.h"
 #include "ambrix/PathAlias.h"
 #include "ambrix/ResourceLoader.h"
+#include "ambrix/SoundFrontEnd.h"
 #include "ambrix/SteamServices.h"
 
 namespace ambrix {
@@ -42,6 +44,17 @@ void AXSubsystems::updateInput() { ::ambrix::updateInput(); }
 void AXSubsystems::updatePadVibration(float rawDelta) { ::ambrix::updatePadVibration(rawDelta); }
 void AXSubsystems::inputRenderHook() { renderInput(); }
 void AXSubsystems::endInput() { shutdownInput(); }
+void AXSubsystems::startSound(vxgl::IMemoryAllocator* heap) { initSound(heap); }
+void AXSubsystems::stepSound(float delta) {
+    updateSound(delta);
+    // Delayed effects start and this frame's effects are forgotten, with or without a device.
+    AXSoundEffectPool::getInstance().update(delta);
+}
+void AXSubsystems::stepSoundDevice() {
+    if (vxgl::CSoundDevice* device = vxgl::getSoundDevice(0))
+        device->step();
+}
+void AXSubsystems::endSound() { terminateSound(); }
 
 AXGraphicsDevice* AXSubsystems::createGraphicsDevice(const AXDeviceParams&, vxgl::IMemoryAllocator* allocator) {
     return AXHeadlessGraphicsDevice::create(allocator, m_headlessConfig);

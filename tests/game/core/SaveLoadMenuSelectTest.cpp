@@ -132,6 +132,7 @@ TEST_F(SaveLoadMenuSelectTest, TheListOffersSaveLoadAndTitle) {
 }
 
 TEST_F(SaveLoadMenuSelectTest, AnsweringTheSecondItemPutsTheListBackWithoutFadingTheMusic) {
+    sound.startMusic(0);
     open();
     script.listResult = 0;
     script.chosen = 2;
@@ -143,10 +144,11 @@ TEST_F(SaveLoadMenuSelectTest, AnsweringTheSecondItemPutsTheListBackWithoutFadin
     EXPECT_FALSE(m_mode->isTitleConfirm());
     EXPECT_EQ(m_mode->getAction(), -1);
     EXPECT_TRUE(script.listEnabled);
-    EXPECT_TRUE(sound.requests.empty());
+    EXPECT_TRUE(sound.stopFades(0).empty());
 }
 
 TEST_F(SaveLoadMenuSelectTest, TheConfirmedTitleWaitsForDoubleTimeAndThePicture) {
+    sound.startMusic(0);
     open();
     script.listResult = 0;
     script.chosen = 2;
@@ -155,7 +157,7 @@ TEST_F(SaveLoadMenuSelectTest, TheConfirmedTitleWaitsForDoubleTimeAndThePicture)
     step();
     step({"ENTER"});
     ASSERT_TRUE(m_mode->isBusy());
-    EXPECT_EQ(sound.requests, (std::vector<std::string>{"fadeOutBgm -1 100"}));
+    EXPECT_EQ(sound.stopFades(0), (std::vector<int32_t>{1000})) << "the music playing fades over 1 s";
     EXPECT_FALSE(m_mode->getDialog()->isOpen());
     // The black picture fades over 0.5 s (two frames). The timer gained 0.25 s on the confirming
     // frame and gains 0.5 s per 0.25 s frame after it: 0.75, 1.25, then 1.75 passes 1.5 s.

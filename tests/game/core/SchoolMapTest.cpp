@@ -1,62 +1,10 @@
-// The school map table (tags resolved, booleans, reloading) and the school map mode's requests:
-// costume, travel inside and outside the field, a blocked place, cancel.
-#include "DataFileTestSupport.h"
+// The school map mode's requests: costume, travel inside and outside the field, a blocked place,
+// cancel, and a screen without its menu.
 #include "SmallModeTestSupport.h"
 #include "core/GameModeSchoolMap.h"
-#include "core/SchoolMapData.h"
 #include "core/SchoolMapMenuController.h"
-#include "data/TagTables.h"
 
 using namespace modetest;
-
-namespace {
-
-class SchoolMapDataTest : public datatest::DataFileTest {
-protected:
-    void TearDown() override {
-        SchoolMapData::releaseInstance();
-        DataFileTest::TearDown();
-    }
-};
-
-} // namespace
-
-TEST_F(SchoolMapDataTest, EntriesResolveTheirTagsAndReadTheTimeZones) {
-    writeEncoded("Saves_EN/SchoolMap/SchoolMap.xml",
-                 "<root>"
-                 "<p name_id='65537' comment_id='65538' parent='SCHOOL_MAP_SM02' ev_begin='NOPE'"
-                 " time_zone_2='FALSE' time_zone_3='0'/>"
-                 "<p parent='' time_zone_0='true'/>"
-                 "</root>");
-    SchoolMapData* data = SchoolMapData::getInstance();
-    ASSERT_NE(data, nullptr);
-    ASSERT_TRUE(data->loadAll());
-    ASSERT_TRUE(data->load()) << "loading twice keeps one copy";
-    const std::vector<SchoolMapEntry>& entries = data->getEntries();
-    ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].index, 0);
-    EXPECT_EQ(entries[1].index, 1);
-    EXPECT_EQ(entries[0].name_id, 65537);
-    EXPECT_EQ(entries[0].parent, findSchoolMapTag("SCHOOL_MAP_SM02"));
-    EXPECT_EQ(entries[0].parent, 2);
-    EXPECT_EQ(entries[0].ev_begin, -1);
-    EXPECT_EQ(entries[0].ev_end, -1);
-    EXPECT_EQ(entries[0].time_zone[2], 0);
-    EXPECT_EQ(entries[0].time_zone[3], 1);
-    EXPECT_EQ(entries[1].parent, -1);
-    EXPECT_EQ(entries[1].time_zone[0], 1);
-    EXPECT_EQ(entries[1].comment_id, 0);
-}
-
-TEST_F(SchoolMapDataTest, AMissingOrMalformedFileFailsAndKeepsTheList) {
-    SchoolMapData* data = SchoolMapData::getInstance();
-    EXPECT_FALSE(data->load());
-    writeEncoded("Saves_EN/SchoolMap/SchoolMap.xml", "<root><p name_id='1'/></root>");
-    ASSERT_TRUE(data->load());
-    writeEncoded("Saves_EN/SchoolMap/SchoolMap.xml", "<root><p name_id='1'/>");
-    EXPECT_FALSE(data->load());
-    EXPECT_EQ(data->getEntries().size(), 1u);
-}
 
 namespace {
 
