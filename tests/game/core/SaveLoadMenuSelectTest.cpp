@@ -7,6 +7,7 @@
 #include "core/IpuManager.h"
 #include "core/SaveLoadMenuParts.h"
 #include "core/SystemDataQueries.h"
+#include "event/EventMessageLogManager.h"
 #include "ui/CommonDialogWindow.h"
 
 using namespace modetest;
@@ -269,4 +270,23 @@ TEST_F(SaveLoadMenuSelectTest, CancellingFinishesOnceTheWindowHasClosed) {
     destroyGameObject(m_mode);
     m_mode = nullptr;
     EXPECT_EQ(script.calls.back(), "music right");
+}
+
+TEST_F(SaveLoadMenuSelectTest, ASuccessfulLoadDropsTheHostedModeAndTheOldGamesTraces) {
+    auto* host = createGameObject<RecordingMode>(manager, GAME_MODE_TYPE_FIELDMAP, FakeSpec(), nullptr);
+    EventMessageLogManager::create();
+    EventMessageLogManager::getInstance()->addMessage(-1, 0, "old line", -1);
+    open(host);
+    script.listResult = 0;
+    script.chosen = 1;
+    for (int i = 0; i < 8; ++i)
+        step();
+    script.statuses = {1};
+    step();
+    EXPECT_EQ(m_mode->getHost(), nullptr);
+    EXPECT_EQ(m_mode->getAction(), -1);
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"load", "game flow reset"}));
+    EXPECT_TRUE(EventMessageLogManager::getInstance()->getEntries().empty());
+    EXPECT_EQ(m_mode->getPictures()->getPictureCount(), 0u) << "the cover picture is erased";
+    EventMessageLogManager::destroy();
 }
