@@ -28,4 +28,15 @@ void stopVoice(int32_t channel) {
         g_sink->stopVoice(channel);
 }
 
+void setEnvVolume(float fraction, float seconds) {
+    if (g_sink != nullptr)
+        g_sink->setEnvVolume(fraction, seconds);
+}
+
 } // namespace SoundUtil
+
+int32_t BgmRequest::play() const {
+    if (id >= 0 && id < kBgmIdCount && g_sink != nullptr)
+        g_sink->playBgm(*this);
+    return id;
+}
