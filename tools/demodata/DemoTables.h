@@ -9,5 +9,8 @@ namespace demodata {
 
 void writeShaderTables(DemoDataSet& set);
 void writeProjectScripts(DemoDataSet& set);
+// Monsters, skills, party, fragments, layout lists, battle voices, effects, actions, dungeons and
+// the school map (the table writers of tools/tables).
+void writeCoreTables(DemoDataSet& set);
 
 } // namespace demodata

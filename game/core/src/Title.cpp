@@ -83,7 +83,7 @@ void Title::start() {
     m_isStarted = true;
     if (isQuitting())
         return;
-    SoundUtil::setEnvVolume(0.0f, kEnvVolumeSeconds);
+    SoundUtil::setEnvSeVolume(0.0f, kEnvVolumeSeconds);
     if (getTitleServices().stopMusicList != nullptr)
         getTitleServices().stopMusicList(true);
     if (m_pModes != nullptr)
