@@ -150,6 +150,17 @@ void Title::destroySaveDataManager() {
     m_pSaveDataManager = nullptr;
 }
 
+void Title::pollSaveDataUntil(int first, int second) {
+    if (m_pSaveDataManager == nullptr)
+        return;
+    // Nothing finished (pending) counts as an end too: no request of the title is outstanding.
+    const int status = m_pSaveDataManager->poll();
+    if (status == first || status == second || status == kSavePollPending) {
+        destroySaveDataManager();
+        m_pModes->changeMode(MODE_IDLE);
+    }
+}
+
 // ---- 0: prepare ----
 void Title::enterPrepare() {
     // Events still queued from the screen before the title are ended. The loop stops when the
@@ -171,13 +182,7 @@ void Title::enterPrepare() {
 int32_t Title::updatePrepare(float) {
     if (isQuitting())
         return kModeMachineEnd;
-    if (m_pSaveDataManager == nullptr)
-        return 0;
-    const int status = m_pSaveDataManager->poll();
-    if (status == kSavePollSystemApplied || status == kSavePollLoadAbandoned || status == kSavePollPending) {
-        destroySaveDataManager();
-        m_pModes->changeMode(MODE_IDLE);
-    }
+    pollSaveDataUntil(kSavePollSystemApplied, kSavePollLoadAbandoned);
     return 0;
 }
 
@@ -190,13 +195,7 @@ void Title::enterSaveSystemData() {
 }
 
 int32_t Title::updateSaveSystemData(float) {
-    if (m_pSaveDataManager == nullptr)
-        return 0;
-    const int status = m_pSaveDataManager->poll();
-    if (status == kSavePollSaved || status == kSavePollSaveAbandoned || status == kSavePollPending) {
-        destroySaveDataManager();
-        m_pModes->changeMode(MODE_IDLE);
-    }
+    pollSaveDataUntil(kSavePollSaved, kSavePollSaveAbandoned);
     return 0;
 }
 

@@ -409,3 +409,14 @@ TEST_F(TitleModeTest, ATitleBuiltWhileQuittingIsEmptyAndEndsItsMachine) {
     EXPECT_EQ(saveRequestFlags().loadCancelled, 0) << "the prepare mode's enter stops before the flag";
     host.quit = false;
 }
+
+TEST_F(TitleModeTest, TheSaveSystemDataModeWritesTheSystemFileThenGoesIdle) {
+    Title* title = startTitle();
+    frame(kDt);
+    title->getModeMachine()->changeMode(Title::MODE_SAVE_SYSTEM_DATA);
+    title->update(kDt);
+    EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
+    EXPECT_EQ(title->getSaveDataManager(), nullptr);
+    std::error_code error;
+    EXPECT_EQ(fs::file_size(saveFolder() / "SYSTEM.DAT", error), 51200u);
+}

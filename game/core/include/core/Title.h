@@ -72,6 +72,8 @@ private:
     bool isQuitting() const;
     void playTitleMusic();
     void destroySaveDataManager();
+    // Polls the save-data manager; on either status (or nothing pending) drops it and goes idle.
+    void pollSaveDataUntil(int first, int second);
     // Modes 5 and 6: makes the loader after a short delay and runs it until it has finished.
     int32_t runLoader(float dt, bool silent);
 
