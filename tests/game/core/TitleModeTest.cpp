@@ -10,6 +10,7 @@
 #include "SmallModeTestSupport.h"
 #include "TitleTestSupport.h"
 #include "ambrix/PathAlias.h"
+#include "core/EventManager.h"
 #include "core/FieldTransition.h"
 #include "core/IpuManager.h"
 #include "core/SystemDataQueries.h"
@@ -419,4 +420,15 @@ TEST_F(TitleModeTest, TheSaveSystemDataModeWritesTheSystemFileThenGoesIdle) {
     EXPECT_EQ(title->getSaveDataManager(), nullptr);
     std::error_code error;
     EXPECT_EQ(fs::file_size(saveFolder() / "SYSTEM.DAT", error), 51200u);
+}
+
+TEST_F(TitleModeTest, EventsStillQueuedAreEndedWhenTheTitlePrepares) {
+    Title* title = startTitle();
+    EventManager& events = *manager->getEventManager();
+    events.startEvent(7, {EventCmdArgList({0x12345678u})});
+    events.startEvent(8, {EventCmdArgList({0x12345678u})});
+    ASSERT_EQ(events.getEventCount(), 2u);
+    title->update(kDt);
+    EXPECT_EQ(events.getEventCount(), 0u);
+    EXPECT_FALSE(events.finishFrontEvent());
 }
