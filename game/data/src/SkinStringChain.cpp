@@ -25,6 +25,14 @@ Vector3 transformPoint(const Matrix4& m, const Vector3& p) {
     return Vector3(out[0], out[1], out[2]);
 }
 
+// The shape's own rotation, then its offset in the bone's frame.
+Matrix4 shapeLocalMatrix(const SkinStringShape& shape) {
+    Matrix4 offset, turn;
+    Matrix4::makeTranslation(&offset, Vector3(shape.position[0], shape.position[1], shape.position[2]));
+    Matrix4::setEulerAngles(&turn, Vector3(shape.rotation[0], shape.rotation[1], shape.rotation[2]));
+    return product(turn, offset);
+}
+
 } // namespace
 
 SkinStringChain SkinStringChain::create(SkinStringController* owner, const SkinStringParam& param,
@@ -42,8 +50,10 @@ SkinStringChain SkinStringChain::create(SkinStringController* owner, const SkinS
         if (found == groups.end())
             continue;
         for (const SkinStringShape* shape : found->second) {
-            if (shape != nullptr && model->hasBone(shape->bone))
+            if (shape != nullptr && model->hasBone(shape->bone)) {
                 chain.m_shapes.push_back(shape);
+                chain.m_shapeLocals.push_back(shapeLocalMatrix(*shape));
+            }
         }
     }
     // Bone indices come from the data files: the whole run must lie inside the model.
@@ -112,8 +122,8 @@ void SkinStringChain::update(float dt) {
         const SkinStringJoint& child = m_joints[i + 1];
         const Vector3 f = force(wind);
         Vector3 candidate = child.position + (f * (0.5f * dt) + child.velocity * m_param.speedScale) * dt;
-        for (const SkinStringShape* shape : m_shapes)
-            candidate = collide(candidate, *shape, dt);
+        for (size_t s = 0; s < m_shapes.size(); ++s)
+            candidate = collideWith(candidate, *m_shapes[s], m_shapeLocals[s], dt);
 
         // The child's wanted and rest offsets in this joint's frame.
         Quaternion turn(0.0f, 0.0f, 0.0f, 1.0f);
@@ -163,13 +173,15 @@ void SkinStringChain::update(float dt) {
 }
 
 Vector3 SkinStringChain::collide(const Vector3& candidate, const SkinStringShape& shape, float dt) const {
+    return collideWith(candidate, shape, shapeLocalMatrix(shape), dt);
+}
+
+Vector3 SkinStringChain::collideWith(const Vector3& candidate, const SkinStringShape& shape, const Matrix4& shapeLocal,
+                                     float dt) const {
     vxgl::CModelObject* model = m_owner != nullptr ? m_owner->getModelObject() : nullptr;
     if (model == nullptr || !model->hasBone(shape.bone))
         return candidate;
-    Matrix4 offset, turn;
-    Matrix4::makeTranslation(&offset, Vector3(shape.position[0], shape.position[1], shape.position[2]));
-    Matrix4::setEulerAngles(&turn, Vector3(shape.rotation[0], shape.rotation[1], shape.rotation[2]));
-    const Matrix4 frame = product(product(turn, offset), model->getBoneMatrices()[shape.bone]);
+    const Matrix4 frame = product(shapeLocal, model->getBoneMatrices()[shape.bone]);
     if (shape.kind != SkinStringShape::kPlane)
         return collideEllipsoid(candidate, shape, frame);
 

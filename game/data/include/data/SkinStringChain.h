@@ -67,11 +67,16 @@ private:
     // The owner's model's bone matrices when every joint's bone exists; null otherwise.
     Matrix4* boneMatrices() const;
     Vector3 force(const Vector3& wind) const;
+    // collide with the shape's own rotation and offset (shapeLocal) already composed.
+    Vector3 collideWith(const Vector3& candidate, const SkinStringShape& shape, const Matrix4& shapeLocal,
+                        float dt) const;
     Vector3 collideEllipsoid(const Vector3& candidate, const SkinStringShape& shape, const Matrix4& frame) const;
 
     SkinStringController* m_owner = nullptr;
     std::vector<SkinStringJoint> m_joints;
     SkinStringParam m_param;
     std::vector<const SkinStringShape*> m_shapes;
+    // Each shape's rotation then offset, composed once: only the bone's matrix moves.
+    std::vector<Matrix4> m_shapeLocals;
     bool m_enabled = true;
 };
