@@ -1,37 +1,63 @@
 // The game executable. The application object is made before main runs; main reads the platform
 // layer's options from the environment (the game itself reads no command line), hands over to
-// WinMain and prints what ran.
+// WinMain and reports what the run went through.
 //
-//   NERITH_FRAMES       frames before the stand-in application quits (default 300; 0: until closed)
+//   NERITH_FRAMES       frames before the run asks to quit (default 600; 0: until closed)
 //   NERITH_HEADLESS     1 (default): no window output; 0: window events are written to stderr
 //   NERITH_SCREEN       size of the screen the window is centred on, WIDTHxHEIGHT (default 1920x1080)
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
-//   NERITH_LOAD_MS      length of the stand-in resource load in milliseconds (default 500)
 //   NERITH_FAIL_DEVICE  1: the graphics device refuses every level, so start-up fails (exit 1)
 // The platform layer also reads NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the
-// single-instance lock) and NERITH_STEAM (the store-client stand-in). SIGINT and SIGTERM close the
-// main window, so the run shuts down in order.
+// single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT
+// and SIGTERM close the main window, so the run shuts down in order. The game's files are read
+// from the current directory (ROOT:).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "NerithApp.h"
 #include "ambrix/Subsystems.h"
+#include "core/TernApp.h"
 #include "ambrix/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "script/ScriptAppSteps.h"
 
 namespace {
 
-constexpr long kDefaultFrames = 300;
+// Long enough at 60 frames a second for both logos (about 6.5 s) and a moment of the title.
+constexpr long kDefaultFrames = 600;
 constexpr long kDefaultFramesPerSecond = 60;
-constexpr long kDefaultLoadMilliseconds = 500;
 constexpr long kMaxOptionValue = 1000000000;
 
+// The game's application with the executable's frame limit on top.
+class LimitedRunApp final : public TernApp {
+public:
+    void setFrameLimit(int32_t frames) { m_frameLimit = frames; }
+    int32_t getAnimatedFrames() const { return m_frames; }
+    bool wasInitialized() const { return m_initialized; }
+
+    int initialize() override {
+        m_initialized = true;
+        return TernApp::initialize();
+    }
+    int animate(float dt) override {
+        const int result = TernApp::animate(dt);
+        ++m_frames;
+        if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
+            requestQuit();
+        return result;
+    }
+
+private:
+    int32_t m_frameLimit = 0;
+    int32_t m_frames = 0;
+    bool m_initialized = false;
+};
+
 // The application object: constructed before main, destroyed after it returns.
-NerithApp g_app;
+LimitedRunApp g_app;
 
 // A whole number from the environment; the fallback when unset, malformed or out of range.
 long numberOption(const char* name, long fallback) {
@@ -72,6 +98,56 @@ void makeSettingsFolder(const char* settingsPath) {
         std::fprintf(stderr, "nerith: the settings folder %s could not be made\n", folder.c_str());
 }
 
+void printRun(const LimitedRunApp& app, const char* settingsPath) {
+    std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
+    int mounted = 0;
+    for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
+        if (const char* archive = app.getMountedArchive(slot)) {
+            std::printf(" %s", archive);
+            ++mounted;
+        }
+    }
+    std::printf(mounted == 0 ? " none\n" : "\n");
+
+    const int32_t systemData = app.getSystemDataStatus();
+    std::printf("nerith: system data (SYSTEM.DAT): %s\n",
+                systemData == kSavePollSystemApplied       ? "read and applied"
+                : systemData == kSavePollSystemNotRestored ? "no valid file, defaults kept"
+                : systemData == kSavePollLoadAbandoned     ? "read abandoned"
+                                                           : "not read");
+    std::printf("nerith: boot states passed:");
+    for (int32_t index = 0; index < app.getBootStatesPassedCount(); ++index)
+        std::printf(" %d", app.getBootStatePassed(index));
+    std::printf("\n");
+
+    int done = 0;
+    int failed = 0;
+    int skipped = 0;
+    for (int32_t step = 0; step < APP_STEP_COUNT; ++step) {
+        switch (app.getStepOutcome(AppStep(step))) {
+        case APP_STEP_DONE:
+            ++done;
+            break;
+        case APP_STEP_FAILED:
+            ++failed;
+            break;
+        case APP_STEP_NOT_INSTALLED:
+            ++skipped;
+            break;
+        default:
+            break;
+        }
+    }
+    std::printf("nerith: application steps of other subsystems: %d done, %d failed, %d not built yet\n", done,
+                failed, skipped);
+    if (app.getTitleFrame() >= 0)
+        std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
+                    app.getTitleFrame());
+    else
+        std::printf("nerith: the title was not reached\n");
+    std::printf("nerith: %d frames; settings written to %s\n", app.getAnimatedFrames(), settingsPath);
+}
+
 } // namespace
 
 int main() {
@@ -84,7 +160,8 @@ int main() {
         device.refusedLevels = ambrix::AXHeadlessGraphicsDevice::kRefuseAllLevels;
     ambrix::getSubsystems()->setHeadlessDeviceConfig(device);
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
-    g_app.setLoadMilliseconds(uint32_t(numberOption("NERITH_LOAD_MS", kDefaultLoadMilliseconds)));
+    // The subsystems that exist install their parts of the application's start-up and shut-down.
+    nspSQ::installScriptAppSteps();
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();
@@ -94,10 +171,10 @@ int main() {
 
     if (result != 0)
         std::printf("nerith: start-up failed (no graphics device level could be created)\n");
-    else if (!g_app.summary().initialized)
+    else if (!g_app.wasInitialized())
         std::printf("nerith: another instance is running\n");
     else
-        g_app.printSummary(platform::toHostPath(g_app.getProfile().path()).c_str());
+        printRun(g_app, platform::toHostPath(g_app.getProfile().path()).c_str());
     std::fflush(stdout);
     return result;
 }

@@ -3,6 +3,7 @@
 # ccache when present). Usage: scripts/build.sh [target...]
 #   NERITH_SANITIZE=1  builds into build-asan with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                    the framework heaps served by the system allocator so the tools see every block.
+#   NERITH_TSAN=1      builds into build-tsan with ThreadSanitizer, the heaps served the same way.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -11,6 +12,9 @@ options=()
 if [ "${NERITH_SANITIZE:-0}" = 1 ]; then
   build_dir="$root/build-asan"
   options+=(-DNERITH_SANITIZE=ON -DNERITH_SYSTEM_HEAPS=ON -DCMAKE_BUILD_TYPE=Debug)
+elif [ "${NERITH_TSAN:-0}" = 1 ]; then
+  build_dir="$root/build-tsan"
+  options+=(-DNERITH_TSAN=ON -DNERITH_SYSTEM_HEAPS=ON -DCMAKE_BUILD_TYPE=Debug)
 fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}" >&2

@@ -2,6 +2,8 @@
 // scrolling, and the cursor sounds.
 #include "ambrix/AXPadController.h"
 
+#include <atomic>
+
 #include "ambrix/Input.h"
 #include "ambrix/SoundUtil.h"
 
@@ -493,6 +495,23 @@ int32_t AXPadController::update(float dt) {
         }
     }
     return kResultNone;
+}
+
+} // namespace ambrix
+
+namespace ambrix {
+
+namespace {
+std::atomic<int32_t> g_repeatParams[AXPadController::kRepeatParamCount];
+} // namespace
+
+int32_t AXPadController::getRepeatParam(int32_t index) {
+    return index >= 0 && index < kRepeatParamCount ? g_repeatParams[index].load() : 0;
+}
+
+void AXPadController::setRepeatParam(int32_t index, int32_t value) {
+    if (index >= 0 && index < kRepeatParamCount)
+        g_repeatParams[index].store(value);
 }
 
 } // namespace ambrix

@@ -2,7 +2,9 @@
 // the device poll, one-frame press edges, sticks, camera input and pad vibration.
 #include "ambrix/Input.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "ambrix/AXCurve.h"
@@ -478,6 +480,10 @@ void setButtonCaption(int button, const char* caption) {
 }
 const char* getStickCaption(int stick) {
     return stick >= 0 && stick < kStickCaptionCount ? g_stickCaptions[stick] : nullptr;
+}
+void clearInputCaptions() {
+    std::fill(std::begin(g_buttonCaptions), std::end(g_buttonCaptions), nullptr);
+    std::fill(std::begin(g_stickCaptions), std::end(g_stickCaptions), nullptr);
 }
 
 bool isPadStickPosition(float deadZone) {

@@ -818,6 +818,10 @@ bool SetFileTime(FileHandle file, const FILETIME* created, const FILETIME* acces
 bool FlushFileBuffers(FileHandle file) {
     if (file == nullptr || file == kInvalidFileHandle)
         return fail(kErrorInvalidHandle);
+    if (IFileFaultHook* hook = g_faultHook.load(std::memory_order_acquire)) {
+        if (const uint32_t error = hook->beforeOperation(FileOperation::Flush, file->hostPath.c_str()))
+            return fail(error);
+    }
     return ::fsync(file->fd) == 0 ? true : failErrno();
 }
 
@@ -867,19 +871,83 @@ bool DeleteFileW(const WCHAR* path) {
     return ::unlink(host.c_str()) == 0 ? true : failErrno();
 }
 
-bool MoveFileW(const WCHAR* from, const WCHAR* to) {
+namespace {
+
+// Flushes the folder that holds hostPath, so a rename or creation in it is on the disk.
+bool flushParentFolder(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : hostPath.substr(0, slash));
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return failErrno();
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL; // some file systems cannot flush folders
+    const int savedErrno = errno;
+    ::close(fd);
+    if (!ok) {
+        errno = savedErrno;
+        return failErrno();
+    }
+    return true;
+}
+
+bool moveFile(const WCHAR* from, const WCHAR* to, uint32_t flags) {
+    const bool replace = (flags & kMoveFileReplaceExisting) != 0;
     std::string source;
     std::string target;
     if (!toHostPath(from, source) || !toHostPath(to, target))
         return false;
     if (!fixCase(source))
         return fail(kErrorFileNotFound);
-    if (fixCase(target))
+    // An existing target of another case is the one found (and, when allowed, replaced).
+    if (fixCase(target) && !replace)
         return fail(kErrorAlreadyExists);
-    // Refuses to replace a target made meanwhile.
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    return failErrno();
+    struct stat info;
+    if (replace && ((::stat(source.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ||
+                    (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode))))
+        return fail(kErrorAccessDenied);
+    if (IFileFaultHook* hook = g_faultHook.load(std::memory_order_acquire)) {
+        if (const uint32_t error = hook->beforeOperation(FileOperation::Move, target.c_str()))
+            return fail(error);
+    }
+    // Without replacing, a target made meanwhile is refused too.
+    const int moved = replace ? ::rename(source.c_str(), target.c_str())
+                              : ::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (moved != 0)
+        return failErrno();
+    return (flags & kMoveFileWriteThrough) == 0 || flushParentFolder(target);
+}
+
+} // namespace
+
+bool MoveFileW(const WCHAR* from, const WCHAR* to) { return moveFile(from, to, 0); }
+
+bool MoveFileExW(const WCHAR* from, const WCHAR* to, uint32_t flags) { return moveFile(from, to, flags); }
+
+uint32_t SHCreateDirectoryExW(const WCHAR* path) {
+    std::string host;
+    if (!toHostPath(path, host))
+        return t_lastError;
+    while (host.size() > 1 && host.back() == '/')
+        host.pop_back();
+    struct stat info;
+    if (::stat(host.c_str(), &info) == 0 || (fixCase(host) && ::stat(host.c_str(), &info) == 0))
+        return S_ISDIR(info.st_mode) ? kErrorAlreadyExists : kErrorFileExists;
+    // Create each missing component in turn, reusing existing ones of another case.
+    size_t position = 0;
+    while (position != std::string::npos) {
+        position = host.find('/', position + 1);
+        std::string part = host.substr(0, position);
+        if (::stat(part.c_str(), &info) == 0 || (fixCase(part) && ::stat(part.c_str(), &info) == 0)) {
+            if (!S_ISDIR(info.st_mode))
+                return kErrorPathNotFound;
+            if (position != std::string::npos)
+                host.replace(0, position, part); // keep the case found on the disk
+            continue;
+        }
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return errorFromErrno(errno);
+    }
+    return kErrorSuccess;
 }
 
 // ---- directory enumeration ----
@@ -980,6 +1048,22 @@ void FileFaultInjector::failRead(int n, uint32_t error) {
     std::lock_guard lock(m_mutex);
     m_failRead = n;
     m_failReadError = error;
+}
+
+void FileFaultInjector::failOperationsFrom(FileOperation operation, int n, uint32_t error) {
+    std::lock_guard lock(m_mutex);
+    OperationRule& rule = m_operations[int(operation)];
+    rule.failFrom = n;
+    rule.error = error;
+}
+
+uint32_t FileFaultInjector::beforeOperation(FileOperation operation, const char* hostPath) {
+    std::lock_guard lock(m_mutex);
+    if (!m_filter.empty() && std::strstr(hostPath, m_filter.c_str()) == nullptr)
+        return 0;
+    OperationRule& rule = m_operations[int(operation)];
+    ++rule.seen;
+    return rule.failFrom > 0 && rule.seen >= rule.failFrom ? rule.error : 0;
 }
 
 void FileFaultInjector::holdRead(int n) {

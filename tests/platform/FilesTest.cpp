@@ -353,3 +353,45 @@ TEST_F(FilesTest, FaultInjectorShortensFailsAndHoldsTransfers) {
     CloseFileHandle(victim);
     CloseFileHandle(other);
 }
+
+TEST_F(FilesTest, ReplacingMoveAndFolderTreeCreation) {
+    put("r/old.bin", "old");
+    put("r/new.tmp", "new");
+    // A plain move refuses the existing target; the replacing move swaps it in.
+    EXPECT_FALSE(MoveFileExW(path("r/new.tmp").c_str(), path("r/old.bin").c_str(), 0));
+    EXPECT_EQ(GetLastError(), kErrorAlreadyExists);
+    ASSERT_TRUE(MoveFileExW(path("r/new.tmp").c_str(), path("r/OLD.BIN").c_str(),
+                            kMoveFileReplaceExisting | kMoveFileWriteThrough));
+    EXPECT_EQ(get("r/old.bin"), "new");
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "r/new.tmp"));
+    EXPECT_FALSE(MoveFileExW(path("r/none").c_str(), path("r/old.bin").c_str(), kMoveFileReplaceExisting));
+    EXPECT_EQ(GetLastError(), kErrorFileNotFound);
+    std::filesystem::create_directory(m_folder / "r/dir");
+    EXPECT_FALSE(MoveFileExW(path("r/old.bin").c_str(), path("r/dir").c_str(), kMoveFileReplaceExisting));
+    EXPECT_EQ(get("r/old.bin"), "new");
+
+    EXPECT_EQ(SHCreateDirectoryExW(path("R/a/b/c").c_str()), kErrorSuccess); // existing "r" reused
+    EXPECT_TRUE(std::filesystem::is_directory(m_folder / "r/a/b/c"));
+    EXPECT_EQ(SHCreateDirectoryExW(path("r/a/b/c").c_str()), kErrorAlreadyExists);
+    EXPECT_EQ(SHCreateDirectoryExW(path("r/old.bin/x").c_str()), kErrorPathNotFound);
+}
+
+TEST_F(FilesTest, FaultInjectorFailsFlushesAndMoves) {
+    put("f/a.bin", "a");
+    put("f/b.tmp", "b");
+    FileFaultInjector injector;
+    injector.setPathFilter("/f/");
+    injector.failOperationsFrom(FileOperation::Flush, 2, kErrorWriteFault);
+    injector.failOperationsFrom(FileOperation::Move, 1, kErrorDiskFull);
+    setFileFaultHook(&injector);
+    FileHandle file = CreateFileW(path("f/a.bin").c_str(), kGenericWrite, 0, kOpenExisting, kFileAttributeNormal);
+    ASSERT_NE(file, kInvalidFileHandle);
+    EXPECT_TRUE(FlushFileBuffers(file));
+    EXPECT_FALSE(FlushFileBuffers(file));
+    EXPECT_EQ(GetLastError(), kErrorWriteFault);
+    CloseFileHandle(file);
+    EXPECT_FALSE(MoveFileExW(path("f/b.tmp").c_str(), path("f/a.bin").c_str(), kMoveFileReplaceExisting));
+    EXPECT_EQ(GetLastError(), kErrorDiskFull);
+    EXPECT_EQ(get("f/a.bin"), "a");
+    EXPECT_EQ(get("f/b.tmp"), "b");
+}

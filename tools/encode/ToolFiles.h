@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 // Reads the whole file into buffer; false (with a message on stderr) when it cannot.
 bool readWholeFile(const std::string& path, ByteBuffer& buffer);

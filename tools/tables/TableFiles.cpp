@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "data/DataFileEncoder.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 namespace {
 

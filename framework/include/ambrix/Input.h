@@ -116,6 +116,9 @@ constexpr int kStickCaptionCount = 2;
 const char* getButtonCaption(int button);
 void setButtonCaption(int button, const char* caption);
 const char* getStickCaption(int stick);
+// Forgets every caption; the application does so at the start of each frame, so the button help
+// shows only what the frame's queries asked for.
+void clearInputCaptions();
 float getCameraInput(int axis);
 bool isRawKeyInput(int code, int mode);
 bool isRawButtonInput(int code, int mode);

@@ -18,6 +18,24 @@ void EventManager::startEvent(int32_t number, std::vector<EventCmdArgList> comma
     m_manager->notifyEventAdded(int32_t(m_events.size()));
 }
 
+void EventManager::startLoadedEvent(int32_t number, std::vector<EventCmdArgList> commands, int32_t queueMode) {
+    if (queueMode != EVENT_QUEUE_FRONT && queueMode != EVENT_QUEUE_BEHIND_RUNNING) {
+        startEvent(number, std::move(commands));
+        return;
+    }
+    bool wasEmpty = m_events.empty();
+    Event event;
+    event.number = number;
+    event.commands = std::move(commands);
+    auto where = queueMode == EVENT_QUEUE_FRONT || wasEmpty ? m_events.begin() : m_events.begin() + 1;
+    m_events.insert(where, std::move(event));
+    if (m_manager == nullptr)
+        return;
+    if (wasEmpty)
+        m_manager->notifyEventStart();
+    m_manager->notifyEventAdded(int32_t(m_events.size()));
+}
+
 bool EventManager::nextCommand(EventCmdArgList& out) {
     if (m_events.empty())
         return false;

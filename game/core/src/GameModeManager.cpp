@@ -545,7 +545,7 @@ bool GameModeManager::offerEventCommand(const EventCmdArgList& cmd) {
 bool GameModeManager::offerEventCommandTimed(float dt, const EventCmdArgList& cmd) {
     if (m_postEffectManager != nullptr && m_postEffectManager->acceptEventCommandTimed(dt, cmd))
         return true;
-    if (m_timeScaleController != nullptr && m_timeScaleController->acceptEventCommandTimed(dt, cmd))
+    if (m_timeScaleController != nullptr && m_timeScaleController->acceptEventCommand(dt, cmd))
         return true;
     bool result = false;
     PassScope scope(*this);
@@ -590,7 +590,7 @@ bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd) {
         return done;
     switch (cmd.getCode()) {
     case kEventCmdWaitTimeEffect:
-        return m_timeScaleController == nullptr || !m_timeScaleController->isChannelRunning(cmd.getInt(1));
+        return m_timeScaleController == nullptr || !m_timeScaleController->isActive(cmd.getInt(1));
     case kEventCmdWaitMovie:
         return findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers) == nullptr;
     case kEventCmdWaitBattle:

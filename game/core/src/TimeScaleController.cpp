@@ -46,9 +46,7 @@ float TimeScaleController::getScale(int32_t index) const {
     return effect != nullptr && effect->isActive() ? effect->getValue() : 1.0f;
 }
 
-bool TimeScaleController::isChannelRunning(int32_t index) const {
-    if (index < 0 || index >= kTimeScaleChannelCount)
-        return true;
+bool TimeScaleController::isActive(int32_t index) const {
     TimeEffect* effect = channel(index);
     return effect != nullptr && effect->isActive();
 }
@@ -64,7 +62,7 @@ void TimeScaleController::stop(int32_t index) {
         effect->stop();
 }
 
-bool TimeScaleController::acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) {
+bool TimeScaleController::acceptEventCommand(float dt, const EventCmdArgList& cmd) {
     switch (cmd.getCode()) {
     case kEventCmdSetTimeEffect: {
         PendingChange change;

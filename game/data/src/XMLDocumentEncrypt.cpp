@@ -3,7 +3,7 @@
 
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 int XMLDocumentEncrypt::loadFile(const char* path) {
     // Only the encoded file is looked for: it is the one that is read, and tables may ship

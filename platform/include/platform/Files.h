@@ -136,6 +136,15 @@ bool RemoveDirectoryW(const WCHAR* path);
 bool DeleteFileW(const WCHAR* path);
 // Fails with kErrorAlreadyExists when the target exists.
 bool MoveFileW(const WCHAR* from, const WCHAR* to);
+// MoveFileExW flags: replace an existing target (atomically: readers see the old or the new
+// file), and return only once the move is on the disk (the folder is flushed).
+constexpr uint32_t kMoveFileReplaceExisting = 0x1;
+constexpr uint32_t kMoveFileWriteThrough = 0x8;
+// Without kMoveFileReplaceExisting it behaves as MoveFileW. A folder cannot be moved over a file.
+bool MoveFileExW(const WCHAR* from, const WCHAR* to, uint32_t flags);
+// The shell's folder creation: makes the folder and its missing parents. Answers kErrorSuccess,
+// kErrorAlreadyExists when the folder was there already, or the error that stopped it.
+uint32_t SHCreateDirectoryExW(const WCHAR* path);
 
 // ---- directory enumeration ----
 struct WIN32_FIND_DATAW {

@@ -91,11 +91,13 @@ TEST(TimeScaleControllerTest, ChannelsDelaysAndCommands) {
     TimeScaleController controller;
     ASSERT_TRUE(controller.isValid());
     EXPECT_EQ(controller.getScale(0), 1.0f);
-    EXPECT_FALSE(controller.isChannelRunning(0));
-    EXPECT_TRUE(controller.isChannelRunning(3));
+    EXPECT_FALSE(controller.isActive(0));
+    // Channels without an effect answer inactive, so a wait on one ends at once.
+    for (int32_t channel : {-1, 3, 4, 99})
+        EXPECT_FALSE(controller.isActive(channel)) << channel;
     EXPECT_EQ(controller.getScale(4), 1.0f);
     // A curve from 0.2 to 0.5 over 2 s: rising, then 1.0 once it has ended.
-    EXPECT_TRUE(controller.acceptEventCommandTimed(0.0f, EventCmdArgList({kEventCmdSetTimeEffect, 1, 20, 50, 200, 0, 0})));
+    EXPECT_TRUE(controller.acceptEventCommand(0.0f, EventCmdArgList({kEventCmdSetTimeEffect, 1, 20, 50, 200, 0, 0})));
     EXPECT_NEAR(controller.getScale(1), 0.2f, 1e-6f);
     controller.update(1, 1.0f);
     EXPECT_NEAR(controller.getScale(1), 0.35f, 1e-6f);
@@ -103,16 +105,16 @@ TEST(TimeScaleControllerTest, ChannelsDelaysAndCommands) {
     controller.update(1, 1.0f);
     EXPECT_EQ(controller.getScale(1), 1.0f);
     // A delayed change waits for the delay, counted by every update call whatever the channel.
-    EXPECT_TRUE(controller.acceptEventCommandTimed(0.0f, EventCmdArgList({kEventCmdSetTimeEffectDelay, 100})));
-    controller.acceptEventCommandTimed(0.0f, EventCmdArgList({kEventCmdSetTimeEffect, 2, 30, 30, 100, 0, 1}));
-    EXPECT_FALSE(controller.isChannelRunning(2));
+    EXPECT_TRUE(controller.acceptEventCommand(0.0f, EventCmdArgList({kEventCmdSetTimeEffectDelay, 100})));
+    controller.acceptEventCommand(0.0f, EventCmdArgList({kEventCmdSetTimeEffect, 2, 30, 30, 100, 0, 1}));
+    EXPECT_FALSE(controller.isActive(2));
     controller.update(3, 0.5f);
     controller.update(4, 0.4f);
-    EXPECT_FALSE(controller.isChannelRunning(2));
+    EXPECT_FALSE(controller.isActive(2));
     controller.update(0, 0.1f);
-    EXPECT_TRUE(controller.isChannelRunning(2));
+    EXPECT_TRUE(controller.isActive(2));
     EXPECT_NEAR(controller.getScale(2), 0.3f, 1e-6f);
-    EXPECT_FALSE(controller.acceptEventCommandTimed(0.0f, EventCmdArgList({0x75000001u})));
+    EXPECT_FALSE(controller.acceptEventCommand(0.0f, EventCmdArgList({0x75000001u})));
 }
 
 } // namespace

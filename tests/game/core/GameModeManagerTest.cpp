@@ -343,6 +343,7 @@ TEST_F(ManagerTest, TimeScaleChannelZeroScalesTheModesStep) {
     EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdSetTimeEffect, 0, 50, 50, 100, 0, 1})));
     EXPECT_FALSE(manager->isEventCommandWaitDone(EventCmdArgList({kEventCmdWaitTimeEffect, 0})));
     EXPECT_TRUE(manager->isEventCommandWaitDone(EventCmdArgList({kEventCmdWaitTimeEffect, 1})));
+    EXPECT_TRUE(manager->isEventCommandWaitDone(EventCmdArgList({kEventCmdWaitTimeEffect, 3})));
     manager->update(0.04f);
     EXPECT_FLOAT_EQ(mode(0, 1, 0)->lastUpdateDt, 0.02f);
 }

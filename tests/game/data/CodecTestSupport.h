@@ -13,7 +13,7 @@
 #include "data/CodecStages.h"
 #include "data/DataFileCodec.h"
 #include "data/GammaCode.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 namespace codectest {
 

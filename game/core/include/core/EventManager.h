@@ -17,6 +17,13 @@ class GameModeManager;
 // Code of the command that makes the manager's event step hand the frame back to the modes.
 inline constexpr uint32_t kEventCmdYield = 0x7F000000;
 
+// Where startLoadedEvent puts an event.
+enum EventQueueMode : int32_t {
+    EVENT_QUEUE_BACK = 0,
+    EVENT_QUEUE_FRONT = 1,
+    EVENT_QUEUE_BEHIND_RUNNING = 2,
+};
+
 class EventManager {
 public:
     explicit EventManager(GameModeManager* manager) : m_manager(manager) {}
@@ -27,6 +34,9 @@ public:
     virtual void initialize() {}
     // Queues an event (-1: an unnumbered one) and tells the manager.
     virtual void startEvent(int32_t number, std::vector<EventCmdArgList> commands);
+    // Queues an event built in memory: EVENT_QUEUE_BACK as startEvent, EVENT_QUEUE_FRONT before
+    // the running event (it becomes the running one), EVENT_QUEUE_BEHIND_RUNNING right behind it.
+    virtual void startLoadedEvent(int32_t number, std::vector<EventCmdArgList> commands, int32_t queueMode);
     virtual bool isEventRunning() const { return !m_events.empty(); }
     virtual bool isNumberedEventRunning() const { return !m_events.empty() && m_events.front().number != -1; }
     // 1 when no event runs. A finished running event is removed (the manager is told); the answer

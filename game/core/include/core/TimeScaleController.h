@@ -31,12 +31,12 @@ public:
     void update(int32_t channel, float dt);
     // The channel's value while it runs, else 1.0 (also for channels that have no effect).
     float getScale(int32_t channel) const;
-    // The channel's active flag; true for a channel that has no effect.
-    bool isChannelRunning(int32_t channel) const;
+    // The channel's active flag; false for a channel that has no effect, so a wait on it ends.
+    bool isActive(int32_t channel) const;
     void setEffect(int32_t channel, float from, float to, float seconds, int32_t curveKind, bool hold);
     void stop(int32_t channel);
     // Takes the set-effect and set-delay commands.
-    bool acceptEventCommandTimed(float dt, const EventCmdArgList& cmd);
+    bool acceptEventCommand(float dt, const EventCmdArgList& cmd);
 
     float getDelay() const { return m_delay; }
 

@@ -7,7 +7,7 @@
 
 #include "data/DataFileCodec.h"
 #include "data/EncodedDataFile.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 inline constexpr uint32_t kDefaultEncoderKeyOffset = 0x6A3C5F10u;
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 // Every caller of readEncodedDataFile passes this extra capacity.
 inline constexpr uint32_t kDefaultExtraCapacity = 0x40000;

@@ -9,7 +9,7 @@
 
 #include "data/AXXmlLoader.h"
 #include "data/EncodedDataFile.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 class FileXmlLoader : public ambrix::AXXmlLoader {
 public:

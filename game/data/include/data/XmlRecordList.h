@@ -14,7 +14,7 @@
 #include "data/AXXmlLoader.h"
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 namespace xmlrecords {
 

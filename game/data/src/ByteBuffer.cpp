@@ -1,5 +1,5 @@
-// Storage of ByteBuffer: heap choice, growth and release.
-#include "save/ByteBuffer.h"
+// Storage of ByteBuffer: heap choice, growth, appending and release.
+#include "data/ByteBuffer.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +105,25 @@ bool ByteBuffer::resize(uint32_t size, uint8_t fill) {
     if (size > m_size)
         std::memset(m_data + m_size, fill, size - m_size);
     m_size = size;
+    return true;
+}
+
+bool ByteBuffer::append(const ByteBuffer& other) {
+    if (other.m_size == 0)
+        return true;
+    const uint32_t start = m_size;
+    if (uint64_t(start) + other.m_size > UINT32_MAX)
+        return false;
+    // Copy first when other is this buffer: growing would free the source.
+    if (&other == this) {
+        if (!resize(start * 2))
+            return false;
+        std::memcpy(m_data + start, m_data, start);
+        return true;
+    }
+    if (!resize(start + other.m_size))
+        return false;
+    std::memcpy(m_data + start, other.m_data, other.m_size);
     return true;
 }
 

@@ -31,9 +31,18 @@ public:
     // Frees the storage; size and capacity become 0.
     void release();
 
+    // Size becomes 0; the storage stays.
+    void clear() { m_size = 0; }
+    // Appends other's bytes, growing the storage (contents kept) when they do not fit. False when
+    // storage cannot be had; the buffer is then unchanged.
+    bool append(const ByteBuffer& other);
+
     uint8_t* data() { return m_data; }
     const uint8_t* data() const { return m_data; }
+    uint8_t& operator[](uint32_t index) { return m_data[index]; }
+    const uint8_t& operator[](uint32_t index) const { return m_data[index]; }
     uint32_t size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
     uint32_t capacity() const { return m_capacity; }
 
     // 0 "VXGL-System", 1 "System", 2 "User"; other values are clamped into that range.

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "../../framework/HeapTestSupport.h"
-#include "save/ByteBuffer.h"
+#include "data/ByteBuffer.h"
 
 namespace {
 
@@ -28,6 +28,28 @@ TEST(ByteBuffer, ResizeFillsAndGrowsKeepingContents) {
     buffer.release();
     EXPECT_EQ(buffer.data(), nullptr);
     EXPECT_EQ(buffer.capacity(), 0u);
+}
+
+TEST(ByteBuffer, ClearKeepsStorageAndAppendCopiesAfterTheSize) {
+    ByteBuffer buffer;
+    EXPECT_TRUE(buffer.isEmpty());
+    ASSERT_TRUE(buffer.resize(32, 0));
+    EXPECT_EQ(buffer[31], 0);
+    buffer[0] = 9;
+    buffer.clear();
+    EXPECT_TRUE(buffer.isEmpty());
+    EXPECT_EQ(buffer.capacity(), 32u);
+    ASSERT_TRUE(buffer.resize(4, 0)); // cleared bytes are filled again
+    EXPECT_EQ(buffer[0], 0);
+
+    ByteBuffer tail;
+    ASSERT_TRUE(tail.resize(3, 0x5A));
+    ASSERT_TRUE(buffer.append(tail));
+    EXPECT_EQ(buffer.size(), 7u);
+    EXPECT_EQ(std::memcmp(buffer.data(), "\0\0\0\0\x5A\x5A\x5A", 7), 0);
+    ASSERT_TRUE(buffer.append(buffer)); // a buffer may append itself
+    EXPECT_EQ(buffer.size(), 14u);
+    EXPECT_EQ(std::memcmp(buffer.data() + 7, "\0\0\0\0\x5A\x5A\x5A", 7), 0);
 }
 
 TEST(ByteBuffer, TakesTheFirstFrameworkHeapWithRoom) {

@@ -1,0 +1,54 @@
+// The fixed list of the game's data-table loads that the loading sequence runs once, in order, on
+// the loading thread. Entry 0 is the character shader parameters with the shader table; the other
+// 41 entries belong to their tables, which install their load functions here as they are built
+// (an entry without a function is passed over). The first entry that fails, or a quit request
+// between entries, ends the pass.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vxgl/ShaderManager.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+class DataLoadTable {
+public:
+    static constexpr int32_t kEntryCount = 42;
+    static constexpr const char* kShaderParamFile = "Saves/shader/chara_shader_param.xml";
+    static constexpr const char* kShaderTableFile = "Saves/shader/shader.xml";
+    // Entry 0 keeps its textures in 16 slots: one per parameter record, then the three shared
+    // character textures, so at most 13 records fit.
+    static constexpr int32_t kShaderTextureSlots = 16;
+    static constexpr int32_t kSharedCharaTextureCount = 3;
+    static constexpr int32_t kMaxShaderParamRecords = kShaderTextureSlots - kSharedCharaTextureCount;
+
+    using Entry = bool (*)();
+
+    // Installs (null: removes) the load function of entry 1..41.
+    static void setEntry(int32_t index, Entry entry);
+    // Runs the entries in order with a 1 ms pause before each; false at the first failure or quit.
+    static bool loadAll();
+    // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
+    // malformed row, or on a quit request.
+    static bool loadShaderParams();
+    // Forgets entry 0's records and lets it run again (shut-down and tests).
+    static void resetShaderParams();
+
+    struct ShaderParamRecord {
+        std::string name;
+        std::string texFile;
+    };
+    static const std::vector<ShaderParamRecord>& getShaderParams();
+    // The texture file of each slot, in slot order (records first, then the shared textures).
+    static const std::vector<std::string>& getShaderTextureSlots();
+
+    // The readers of entry 0's documents: one record or row per child element of the document
+    // element. Parameter records ("Name", "TexFile") beyond 13 are left out (and logged); false
+    // when the text does not parse. A table row missing a required attribute fails the table.
+    static bool parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records);
+    static bool readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows);
+};

@@ -1,0 +1,125 @@
+// The game's application object. The framework drives it: initialize (game thread, during
+// start-up) creates the long-lived managers and pushes the boot sequence; loadResources (loading
+// thread) mounts the pack archives for the chosen language and loads what the title and the game
+// need; every frame beginFrame, animate (which hands over from boot to title once) and
+// renderFrame; finalize releases everything in a fixed order, tolerating what was never made.
+//
+// The game and loading threads meet only through atomic flags this object owns or publishes: the
+// boot state (published by the boot sequence, read by the loading thread instead of the sequence
+// itself, which the game thread destroys), the install utility's data-ready flag, the title-ready
+// flag, the data-tables-settled flag and the framework's own quit and loading-finished flags.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "ambrix/AXSingleton.h"
+#include "ambrix/Framework.h"
+#include "core/AppSteps.h"
+#include "core/SequenceBoot.h"
+#include "save/SaveDataManager.h"
+
+namespace ambrix {
+class AXSequenceManager;
+}
+class GameSpeedControl;
+class InstallUtil;
+
+inline constexpr int32_t kPackArchiveSlots = 6;
+// The pack archive mounted into a slot for a language (1 English, 2 Chinese, anything else the
+// third set); null for a slot outside 0..5.
+const char* getPackArchivePath(int32_t slot, int32_t language);
+
+// The boot state before a boot sequence exists and after start-up failed to make one.
+inline constexpr int32_t kNoBootSequence = -1;
+
+class TernApp : public ambrix::AXFramework, public ambrix::AXSingleton<TernApp>, public IBootServices {
+public:
+    // Pad repeat table entries the game runs with.
+    static constexpr int32_t kPadRepeatParams[4] = {256, 257, 261, 258};
+
+    TernApp();
+    ~TernApp() override;
+
+    static TernApp* getInstance() { return ambrix::AXSingleton<TernApp>::getInstance(); }
+
+    int initialize() override;
+    int loadResources() override;
+    int finalize() override;
+    int beginFrame(float dt) override;
+    int animate(float dt) override;
+    int renderFrame(ambrix::AXGraphicsDevice* device) override;
+
+    // Replaces the boot sequence by the title sequence, once, when the boot has finished and the
+    // loading thread has loaded what the title needs; blocks until loading has ended.
+    void startTitle();
+    // The screen-capture entry: copies the screen for the capture list, then renders the sequences.
+    void render();
+
+    InstallUtil* getInstallUtil() const { return m_pInstallUtil; }
+    GameSpeedControl* getSpeedControl() const { return m_pSpeedControl; }
+    ambrix::AXSequenceManager* getSequenceManager() const { return m_pSequenceManager; }
+    float getLastFrameDelta() const { return m_lastFrameDelta; }
+
+    int32_t getBootState() const { return m_bootState.load(std::memory_order_acquire); }
+    bool isTitleReady() const { return m_isTitleReady.load(std::memory_order_acquire); }
+    bool isDataTablesSettled() const { return m_dataTablesSettled.load(std::memory_order_acquire); }
+    bool hasStartedTitle() const { return m_hasStartedTitle; }
+
+    // What the run went through, for the executable's report and the tests. Step outcomes are
+    // written by the thread that ran the step; read them once the loading thread has ended.
+    AppStepOutcome getStepOutcome(AppStep step) const;
+    // Boot states in the order the boot sequence entered them (game thread). Kept outside the
+    // game's heaps, so they can be read after shut-down.
+    static constexpr int32_t kBootStateRecordCapacity = 32;
+    int32_t getBootStatesPassedCount() const { return m_bootStatesPassedCount; }
+    int32_t getBootStatePassed(int32_t index) const;
+    // The pack archive that mounted into a slot, or null; written by the loading thread.
+    const char* getMountedArchive(int32_t slot) const;
+    int32_t getLanguage() const { return m_language.load(); }
+    // The save-data manager's final answer to the boot's system data read (3 applied, 4 abandoned,
+    // -1 no valid file); pending while none has come.
+    int32_t getSystemDataStatus() const { return m_systemDataStatus; }
+    // The frame on which the title mode was first up; -1 before.
+    int32_t getTitleFrame() const { return m_titleFrame; }
+
+    // IBootServices, over the flags above, a save-data manager of its own and the input.
+    bool isDataReady() override;
+    bool startSystemDataRead() override;
+    int32_t pollSystemDataRead() override;
+    void endSystemDataRead() override;
+    bool isShaderTableReady() override;
+    bool isDecidePressed() override;
+    bool isStartPressed() override;
+    void publishBootState(int32_t state) override;
+
+private:
+    // Runs an installed step and records its outcome.
+    AppStepOutcome step(AppStep which);
+    bool quitCheck() const { return isQuitRequested(); }
+    void mountArchives();
+    // Loading step 24: waits while the boot sequence is still before its logos. False on quit.
+    bool waitForBootPastSystemData();
+
+    float m_lastFrameDelta = 0.0f;
+    ambrix::AXSequenceManager* m_pSequenceManager = nullptr;
+    // False when the task runner took the sequence manager and deletes it at its own shut-down.
+    bool m_ownsSequenceManager = true;
+    InstallUtil* m_pInstallUtil = nullptr;
+    // Lives while the boot sequence reads the system data file.
+    SaveDataManager* m_pBootSaveManager = nullptr;
+    GameSpeedControl* m_pSpeedControl = nullptr;
+    bool m_hasStartedTitle = false;
+    bool m_reportedShaderTableFailure = false;
+    int32_t m_titleFrame = -1;
+    int32_t m_systemDataStatus = kSavePollPending;
+
+    std::atomic<int32_t> m_bootState{kNoBootSequence};
+    std::atomic<bool> m_isTitleReady{false};
+    std::atomic<bool> m_dataTablesSettled{false};
+    std::atomic<int32_t> m_language{0};
+    std::atomic<int32_t> m_stepOutcomes[APP_STEP_COUNT] = {};
+    int32_t m_bootStatesPassed[kBootStateRecordCapacity] = {};
+    int32_t m_bootStatesPassedCount = 0;
+    std::atomic<bool> m_archiveMounted[kPackArchiveSlots] = {};
+};

@@ -1,0 +1,169 @@
+// The data-load pass and entry 0: the character shader parameter records and the shader table.
+#include "core/DataLoadTable.h"
+
+#include <atomic>
+#include <cstdlib>
+
+#include "ambrix/AXXMLDocument.h"
+#include "core/GameHost.h"
+#include "data/FileXmlLoader.h"
+#include "data/XmlRecordList.h"
+#include "platform/Threads.h"
+#include "vxgl/Log.h"
+
+namespace {
+
+constexpr uint32_t kPauseBeforeEntryMilliseconds = 1;
+const char* const kSharedCharaTextures[DataLoadTable::kSharedCharaTextureCount] = {
+    "Shader/texture/School_Chara_outline.g1t",
+    "Shader/texture/School_Chara_rmp.g1t",
+    "Shader/texture/School_Chara_Highlight.g1t",
+};
+
+std::atomic<DataLoadTable::Entry> g_entries[DataLoadTable::kEntryCount];
+bool g_shaderParamsLoaded = false;
+std::vector<DataLoadTable::ShaderParamRecord> g_shaderParams;
+std::vector<std::string> g_textureSlots;
+
+bool quitRequested() { return getGameHost().isQuitRequested(); }
+
+const char* textAttribute(const tinyxml2::XMLElement* element, const char* name) {
+    const char* text = element->Attribute(name);
+    return text != nullptr ? text : "";
+}
+
+void bindShaderParamFields(FileXmlLoader& loader) {
+    loader.addString(&DataLoadTable::ShaderParamRecord::name, "Name");
+    loader.addString(&DataLoadTable::ShaderParamRecord::texFile, "TexFile");
+}
+
+// Every record takes one of the 16 texture slots and the shared textures take the three after
+// them; records beyond 13 would write past the table, so they are left out.
+void capShaderParamRecords(std::vector<DataLoadTable::ShaderParamRecord>& records) {
+    if (records.size() <= size_t(DataLoadTable::kMaxShaderParamRecords))
+        return;
+    debugPrintf("data: %s holds %zu shader parameter records; only the first %d fit the %d texture slots, the "
+                "rest are ignored\n",
+                DataLoadTable::kShaderParamFile, records.size(), DataLoadTable::kMaxShaderParamRecords,
+                DataLoadTable::kShaderTextureSlots);
+    records.resize(size_t(DataLoadTable::kMaxShaderParamRecords));
+}
+
+// Reads the encoded parameter file.
+bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
+    FileXmlLoader loader;
+    bindShaderParamFields(loader);
+    if (!loadXmlRecords(loader, DataLoadTable::kShaderParamFile, records)) {
+        debugPrintf("data: %s (encoded) could not be read as an XML table\n", DataLoadTable::kShaderParamFile);
+        return false;
+    }
+    capShaderParamRecords(records);
+    return true;
+}
+
+// Decimal text as the table writes it: leading blanks, an optional sign, digits; no digits read 0.
+int32_t intAttribute(const tinyxml2::XMLElement* row, const char* name) {
+    return int32_t(std::strtol(textAttribute(row, name), nullptr, 10));
+}
+
+bool readShaderTable(std::vector<ShaderManager::TableRow>& rows) {
+    ambrix::AXXMLDocument document;
+    if (document.loadFile(DataLoadTable::kShaderTableFile) != ambrix::AX_XML_SUCCESS ||
+        document.RootElement() == nullptr) {
+        debugPrintf("data: the shader table %s could not be read (error %d)\n", DataLoadTable::kShaderTableFile,
+                    int(document.errorCode()));
+        return false;
+    }
+    return DataLoadTable::readShaderTableRows(document.RootElement(), rows);
+}
+
+} // namespace
+
+bool DataLoadTable::parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records) {
+    FileXmlLoader loader;
+    bindShaderParamFields(loader);
+    if (!parseXmlRecords(loader, text, length, records))
+        return false;
+    capShaderParamRecords(records);
+    return true;
+}
+
+bool DataLoadTable::readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows) {
+    int32_t index = 0;
+    for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement(), ++index) {
+        for (const char* required : {"Type", "Id", "String", "OutlineFlg", "File"}) {
+            if (element->Attribute(required) == nullptr) {
+                debugPrintf("data: shader table row %d has no \"%s\"\n", index, required);
+                return false;
+            }
+        }
+        ShaderManager::TableRow row;
+        row.type = intAttribute(element, "Type");
+        row.id = intAttribute(element, "Id");
+        row.name = textAttribute(element, "String");
+        row.gbufferName = textAttribute(element, "GbString");
+        row.rsmName = textAttribute(element, "RsmString");
+        row.autoload = intAttribute(element, "Autoload");
+        row.outline = intAttribute(element, "OutlineFlg");
+        row.shadowExcluded = intAttribute(element, "Scm");
+        row.file = textAttribute(element, "File");
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+void DataLoadTable::setEntry(int32_t index, Entry entry) {
+    if (index > 0 && index < kEntryCount)
+        g_entries[index].store(entry);
+}
+
+bool DataLoadTable::loadAll() {
+    for (int32_t index = 0; index < kEntryCount; ++index) {
+        if (quitRequested())
+            return false;
+        platform::Sleep(kPauseBeforeEntryMilliseconds);
+        const Entry entry = index == 0 ? &DataLoadTable::loadShaderParams : g_entries[index].load();
+        if (entry != nullptr && !entry()) {
+            debugPrintf("data: data-load entry %d failed; the entries after it are not loaded\n", index);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DataLoadTable::loadShaderParams() {
+    if (g_shaderParamsLoaded)
+        return true;
+    ShaderManager* manager = ShaderManager::initialize();
+    std::vector<ShaderParamRecord> records;
+    if (!readShaderParams(records) || quitRequested())
+        return false;
+    std::vector<ShaderManager::TableRow> rows;
+    if (!readShaderTable(rows) || quitRequested())
+        return false;
+    manager->setTable(std::move(rows));
+
+    // The textures themselves are loaded and bound by the resource loader once it exists; the
+    // slots record which file each one holds.
+    std::vector<std::string> slots;
+    for (const ShaderParamRecord& record : records)
+        slots.push_back(record.texFile);
+    for (const char* shared : kSharedCharaTextures)
+        slots.emplace_back(shared);
+    g_shaderParams = std::move(records);
+    g_textureSlots = std::move(slots);
+    g_shaderParamsLoaded = true;
+    return true;
+}
+
+void DataLoadTable::resetShaderParams() {
+    g_shaderParamsLoaded = false;
+    // Give the storage back now: it came from the game's heaps, which shut down before exit.
+    std::vector<DataLoadTable::ShaderParamRecord>().swap(g_shaderParams);
+    std::vector<std::string>().swap(g_textureSlots);
+}
+
+const std::vector<DataLoadTable::ShaderParamRecord>& DataLoadTable::getShaderParams() { return g_shaderParams; }
+
+const std::vector<std::string>& DataLoadTable::getShaderTextureSlots() { return g_textureSlots; }

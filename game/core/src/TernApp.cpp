@@ -1,0 +1,394 @@
+// The application object: start-up, the loading sequence, the frame, the boot-to-title switch
+// and shut-down.
+#include "core/TernApp.h"
+
+#include "ambrix/AXPadController.h"
+#include "ambrix/AXSequenceManager.h"
+#include "ambrix/AXTaskRunner.h"
+#include "ambrix/AXXMLDocument.h"
+#include "ambrix/AppLockTable.h"
+#include "ambrix/Input.h"
+#include "ambrix/NowLoading.h"
+#include "ambrix/PackArchive.h"
+#include "ambrix/PathAlias.h"
+#include "core/DataLoadTable.h"
+#include "core/GameObjectHeap.h"
+#include "core/GameSpeedControl.h"
+#include "core/InstallUtil.h"
+#include "core/ScreenCaptureList.h"
+#include "core/SequenceGameMode.h"
+#include "core/Title.h"
+#include "data/DataFileSystem.h"
+#include "data/LocalizedPath.h"
+#include "platform/Threads.h"
+#include "save/SaveDataManager.h"
+#include "vxgl/Log.h"
+#include "vxgl/ShaderManager.h"
+
+namespace {
+
+constexpr uint32_t kWaitMilliseconds = 1;
+constexpr uint32_t kYieldMilliseconds = 0;
+// Logical buttons and directions the boot listens to.
+constexpr int kDirectionDecide = 4;
+constexpr int kButtonStart = 11;
+constexpr int kInputNewlyPressed = 1;
+
+const char* const kFixedArchives[kPackArchiveSlots] = {
+    "ROOT:/Data/PACK00_01.PAK", "ROOT:/Data/PACK00_02.PAK", "ROOT:/Data/PACK00_03.PAK", nullptr,
+    "ROOT:/Data/PACK01.PAK",    nullptr,
+};
+const char* const kLanguageArchives3[3] = {"ROOT:/Data/PACK00_04_1.PAK", "ROOT:/Data/PACK00_04_2.PAK",
+                                           "ROOT:/Data/PACK00_04_3.PAK"};
+const char* const kLanguageArchives5[3] = {"ROOT:/Data/PACK02_1.PAK", "ROOT:/Data/PACK02_2.PAK",
+                                           "ROOT:/Data/PACK02_3.PAK"};
+
+void yieldThread() { platform::Sleep(kYieldMilliseconds); }
+
+// The loading screen shown while the title waits for the end of loading. The game thread draws
+// nothing meanwhile, so this thread serves the screen-capture list between its frames; the icon
+// itself is drawn by the menu library's loading icon once it exists.
+class TitleLoadingScreen final : public ambrix::AXNowLoading {
+public:
+    int render(ambrix::AXGraphicsDevice*) override {
+        ScreenCaptureList::blitAll();
+        return 0;
+    }
+};
+
+} // namespace
+
+const char* getPackArchivePath(int32_t slot, int32_t language) {
+    if (slot < 0 || slot >= kPackArchiveSlots)
+        return nullptr;
+    // Languages 1 and 2 have their own archives; every other value takes the third set.
+    const int32_t set = language == 1 ? 0 : language == 2 ? 1 : 2;
+    if (slot == 3)
+        return kLanguageArchives3[set];
+    if (slot == 5)
+        return kLanguageArchives5[set];
+    return kFixedArchives[slot];
+}
+
+TernApp::TernApp() = default;
+TernApp::~TernApp() = default;
+
+AppStepOutcome TernApp::step(AppStep which) {
+    const AppStepOutcome outcome = runAppStep(which);
+    m_stepOutcomes[which].store(outcome);
+    if (outcome == APP_STEP_FAILED)
+        debugPrintf("app: step \"%s\" failed\n", getAppStepName(which));
+    return outcome;
+}
+
+AppStepOutcome TernApp::getStepOutcome(AppStep which) const {
+    return which >= 0 && which < APP_STEP_COUNT ? AppStepOutcome(m_stepOutcomes[which].load()) : APP_STEP_NOT_REACHED;
+}
+
+const char* TernApp::getMountedArchive(int32_t slot) const {
+    if (slot < 0 || slot >= kPackArchiveSlots || !m_archiveMounted[slot].load())
+        return nullptr;
+    return getPackArchivePath(slot, m_language.load());
+}
+
+int32_t TernApp::getBootStatePassed(int32_t index) const {
+    return index >= 0 && index < m_bootStatesPassedCount ? m_bootStatesPassed[index] : kNoBootSequence;
+}
+
+// ---- start-up (game thread) ----
+
+int TernApp::initialize() {
+    step(APP_STEP_RESET_FIELD_TRANSITION);
+    step(APP_STEP_CREATE_CHARA_LISTS);
+    step(APP_STEP_CREATE_FIELD_MAP_LISTS);
+    ambrix::initAppLockTable();
+    m_pInstallUtil = createGameObject<InstallUtil>();
+    step(APP_STEP_CREATE_FONT_MANAGER);
+    step(APP_STEP_CREATE_UI_STYLES);
+    step(APP_STEP_CREATE_UI_DATABASE);
+    step(APP_STEP_OPEN_SCRIPT_CORE);
+    step(APP_STEP_CREATE_BUTTON_HELP);
+    m_pSpeedControl = createGameObject<GameSpeedControl>();
+    ScreenCaptureList::create();
+    for (int32_t entry = 0; entry < ambrix::AXPadController::kRepeatParamCount; ++entry)
+        ambrix::AXPadController::setRepeatParam(entry, kPadRepeatParams[entry]);
+    registerCoreGameModes();
+
+    // A task: the runner, when there is one, keeps it and deletes it at its own shut-down.
+    m_ownsSequenceManager = ambrix::getTaskRunner() == nullptr;
+    m_pSequenceManager = new ambrix::AXSequenceManager();
+    m_pSequenceManager->push(new SequenceBoot(*this));
+    step(APP_STEP_CREATE_LAYOUT_SYSTEM);
+    return 0;
+}
+
+// ---- the loading sequence (loading thread) ----
+
+void TernApp::mountArchives() {
+    const int32_t language = m_language.load();
+    for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
+        const char* path = getPackArchivePath(slot, language);
+        if (ambrix::mountArchive(slot, path))
+            m_archiveMounted[slot].store(true);
+        else
+            debugPrintf("loading: pack archive %s could not be mounted into slot %d\n", path, slot);
+    }
+}
+
+bool TernApp::waitForBootPastSystemData() {
+    for (;;) {
+        const int32_t state = getBootState();
+        // No boot sequence (never made, or gone): nothing to wait for.
+        if (state == kNoBootSequence || state > BOOT_STATE_READ_SYSTEM_DATA)
+            return true;
+        if (quitCheck())
+            return false;
+        platform::Sleep(kWaitMilliseconds);
+    }
+}
+
+int TernApp::loadResources() {
+    debugPrintf("Loading Start\n");
+    ambrix::registerPathAliases();
+    m_language.store(readLanguageSetting(getProfile()));
+    // Data tables and XML documents read the current language's "Saves/" folder from here on.
+    installDataFileSystemAccess(m_language.load());
+    ambrix::setXmlPathLocalizer(&localizePath);
+    mountArchives();
+    if (m_pInstallUtil != nullptr)
+        m_pInstallUtil->markArchivesMounted();
+    step(APP_STEP_BIND_PLATFORM_ACHIEVEMENTS);
+
+    if (quitCheck())
+        return 0;
+    if (m_pInstallUtil != nullptr) {
+        while (m_pInstallUtil->isInstallRunning()) {
+            if (quitCheck())
+                return 0;
+            platform::Sleep(kWaitMilliseconds);
+        }
+        m_pInstallUtil->markDataReady();
+    }
+    if (quitCheck())
+        return 0;
+
+    step(APP_STEP_CREATE_UTILITY_SHADERS);
+    if (quitCheck())
+        return 0;
+    // A failed table ends the data-load pass but not this sequence.
+    if (!DataLoadTable::loadAll())
+        debugPrintf("loading: the data tables did not all load\n");
+    m_dataTablesSettled.store(true, std::memory_order_release);
+    if (quitCheck())
+        return 0;
+
+    for (AppStep yielding : {APP_STEP_INIT_LAYOUT_SYSTEM, APP_STEP_LOAD_EFFECT_PACK_LIST,
+                             APP_STEP_LOAD_POST_EFFECT_PACKAGE}) {
+        step(yielding);
+        if (quitCheck())
+            return 0;
+        yieldThread();
+    }
+    step(APP_STEP_FINISH_DATA_LOAD_QUEUE);
+    step(APP_STEP_RESET_GAME_SECTIONS);
+    for (AppStep checked : {APP_STEP_LOAD_FONTS, APP_STEP_LOAD_SOUND_TABLES}) {
+        step(checked);
+        if (quitCheck())
+            return 0;
+    }
+    step(APP_STEP_CREATE_SKIN_CLOTH);
+    step(APP_STEP_LOAD_UI_STYLES);
+    yieldThread();
+    step(APP_STEP_LOAD_SHARED_TEXTURES);
+    if (quitCheck())
+        return 0;
+    yieldThread();
+    if (quitCheck())
+        return 0;
+    m_isTitleReady.store(true, std::memory_order_release);
+
+    for (AppStep checked : {APP_STEP_RELOAD_POST_EFFECT_PACKAGE, APP_STEP_LOAD_BUTTON_ICONS,
+                            APP_STEP_LOAD_BUTTON_HELP}) {
+        step(checked);
+        if (quitCheck())
+            return 0;
+    }
+    // The shared models load only once the boot has read the system data file.
+    if (!waitForBootPastSystemData())
+        return 0;
+    step(APP_STEP_LOAD_SHARED_MODELS);
+    if (quitCheck())
+        return 0;
+    yieldThread();
+    step(APP_STEP_DEACTIVATE_EVENT_CHARA_LIST);
+    yieldThread();
+    for (AppStep checked : {APP_STEP_LOAD_CAMERA_QUAKE, APP_STEP_LOAD_BALLOON_SELECT, APP_STEP_LOAD_EVENT_DATA,
+                            APP_STEP_PRELOAD_SCRIPTS}) {
+        if (quitCheck())
+            return 0;
+        step(checked);
+    }
+    if (quitCheck())
+        return 0;
+    yieldThread();
+    step(APP_STEP_RESET_PARTY);
+    step(APP_STEP_CREATE_ACHIEVEMENT_MANAGER);
+    if (!quitCheck())
+        step(APP_STEP_CREATE_DLC_BGM);
+    debugPrintf("loading: done\n");
+    return 0;
+}
+
+// ---- the frame (game thread) ----
+
+int TernApp::beginFrame(float dt) {
+    ambrix::clearInputCaptions();
+    if (m_pSpeedControl != nullptr)
+        m_pSpeedControl->beginFrame();
+    return 0;
+}
+
+int TernApp::animate(float dt) {
+    if (m_pSpeedControl != nullptr)
+        m_pSpeedControl->adjustDelta(dt);
+    m_lastFrameDelta = dt;
+    startTitle();
+    if (isQuitRequested())
+        return 0;
+    // The task list's update pass applies the requests the sequences stored (a game-mode
+    // sequence asks to be popped that way); the frame loop itself runs no update pass.
+    ambrix::runTaskUpdate(dt);
+    ambrix::runTaskAnimate(dt);
+    if (m_titleFrame < 0) {
+        if (const Title* title = getTitle(); title != nullptr && title->isStarted()) {
+            m_titleFrame = getFrameCount();
+            debugPrintf("app: the title is up (frame %d)\n", m_titleFrame);
+        }
+    }
+    return 0;
+}
+
+void TernApp::startTitle() {
+    if (m_hasStartedTitle || m_pSequenceManager == nullptr)
+        return;
+    const auto* boot = dynamic_cast<const SequenceBoot*>(m_pSequenceManager->getCurrent());
+    if (boot == nullptr || boot->getState() != BOOT_STATE_DONE || !isTitleReady())
+        return;
+    m_hasStartedTitle = true;
+    m_pSequenceManager->pop();
+    // From here the boot sequence is gone; its last state stays published (13), so the loading
+    // thread's wait for it is over.
+    startNowLoading(new TitleLoadingScreen());
+    // Quit first: a quit makes the loading thread finish too, and then no title may follow.
+    for (;;) {
+        if (isQuitRequested())
+            return;
+        if (isLoadingFinished())
+            break;
+        platform::Sleep(kWaitMilliseconds);
+    }
+    m_pSequenceManager->push(new SequenceTitle());
+}
+
+int TernApp::renderFrame(ambrix::AXGraphicsDevice*) {
+    render();
+    return 0;
+}
+
+void TernApp::render() {
+    ScreenCaptureList::blitAll();
+    ambrix::runTaskRender();
+}
+
+// ---- the boot sequence's view of the application ----
+
+bool TernApp::isDataReady() { return m_pInstallUtil != nullptr && m_pInstallUtil->isDataReady(); }
+
+bool TernApp::startSystemDataRead() {
+    if (m_pBootSaveManager == nullptr)
+        m_pBootSaveManager = createGameObject<SaveDataManager>(nullptr);
+    if (m_pBootSaveManager == nullptr)
+        return false;
+    m_pBootSaveManager->loadSystemData();
+    return true;
+}
+
+int32_t TernApp::pollSystemDataRead() {
+    const int32_t status = m_pBootSaveManager != nullptr ? m_pBootSaveManager->poll() : kSavePollSystemNotRestored;
+    if (status != kSavePollPending)
+        m_systemDataStatus = status;
+    return status;
+}
+
+void TernApp::endSystemDataRead() {
+    destroyGameObject(m_pBootSaveManager);
+    m_pBootSaveManager = nullptr;
+}
+
+bool TernApp::isShaderTableReady() {
+    if (isShaderTableLoaded())
+        return true;
+    // The table is loaded by the data-load pass; once that pass is over (or loading has ended)
+    // without it, waiting longer would leave the screen black for good.
+    if (!isDataTablesSettled() && !isLoadingFinished())
+        return false;
+    if (!m_reportedShaderTableFailure) {
+        m_reportedShaderTableFailure = true;
+        debugPrintf("boot: error: the shader table (%s) did not load; the game goes on without it\n",
+                    DataLoadTable::kShaderTableFile);
+    }
+    return true;
+}
+
+bool TernApp::isDecidePressed() { return ambrix::isDirectionInput(kDirectionDecide, kInputNewlyPressed); }
+
+bool TernApp::isStartPressed() { return ambrix::isButtonInput(kButtonStart, kInputNewlyPressed); }
+
+void TernApp::publishBootState(int32_t state) {
+    m_bootState.store(state, std::memory_order_release);
+    if (m_bootStatesPassedCount < kBootStateRecordCapacity)
+        m_bootStatesPassed[m_bootStatesPassedCount++] = state;
+}
+
+// ---- shut-down (game thread) ----
+
+int TernApp::finalize() {
+    step(APP_STEP_RELEASE_MUSIC_LIST);
+    step(APP_STEP_RELEASE_UTILITY_SHADERS);
+    if (ambrix::AXNowLoading* nowLoading = getNowLoading())
+        nowLoading->setVisible(false, true);
+    step(APP_STEP_RELEASE_DLC_BGM);
+    step(APP_STEP_RELEASE_EVENT_DATA);
+    step(APP_STEP_RELEASE_CAMERA_QUAKE);
+    step(APP_STEP_RELEASE_BUTTON_HELP);
+    step(APP_STEP_RELEASE_BUTTON_ICONS);
+    step(APP_STEP_RELEASE_LAYOUT_SYSTEM);
+    destroyGameObject(m_pSpeedControl);
+    m_pSpeedControl = nullptr;
+    step(APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS);
+    step(APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT);
+    ScreenCaptureList::release();
+    step(APP_STEP_RELEASE_CAPTION);
+    step(APP_STEP_RELEASE_CHARA_LISTS);
+    step(APP_STEP_RELEASE_FIELD_TRANSITION);
+    step(APP_STEP_RELEASE_SCRIPT_CORE);
+    destroyGameObject(m_pInstallUtil);
+    m_pInstallUtil = nullptr;
+    step(APP_STEP_RELEASE_DATA_TABLES);
+    DataLoadTable::resetShaderParams();
+    step(APP_STEP_RELEASE_EFFECT_PACKAGES);
+    step(APP_STEP_RELEASE_UI_AND_FONTS);
+    step(APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS);
+    step(APP_STEP_RELEASE_SAVE_LISTS);
+    ambrix::releaseAppLockTable();
+    // The shader table lives as long as the shader manager, which goes with the graphics layer.
+    ShaderManager::destroy();
+
+    // The task runner deletes the sequence manager it holds at its own shut-down, which comes
+    // before this; one made without a runner, or one the runner still holds, is deleted here.
+    if (m_ownsSequenceManager || ambrix::getTaskRunner() != nullptr)
+        delete m_pSequenceManager;
+    m_pSequenceManager = nullptr;
+    m_bootState.store(kNoBootSequence, std::memory_order_release);
+    return 0;
+}

@@ -1,0 +1,100 @@
+// The thinking part of a field character: the values its steps and the character's scripts share
+// (state, timer, custom parameter, position and rotation, two range flags), the path target the
+// character walks to, the rotation and scale movers, and the virtual queries the enemy, NPC,
+// player and event brains answer from their own data. The base answers neutral values.
+#pragma once
+
+#include <cstdint>
+
+#include "ambrix/AXCurve.h"
+#include "vxgl/Vector.h"
+
+class FMICharacter;
+
+// Think states of the enemy brain.
+enum FMThinkState : int32_t {
+    THINK_STATE_NORMAL = 0,
+    THINK_STATE_JOIN = 1,
+    THINK_STATE_BREAK_AWAY = 2,
+};
+
+class FMBrainBase {
+public:
+    FMBrainBase();
+    virtual ~FMBrainBase() = default;
+    FMBrainBase(const FMBrainBase&) = delete;
+    FMBrainBase& operator=(const FMBrainBase&) = delete;
+
+    // Counts the timer down (never below 0) and steps the rotation and scale movers.
+    virtual void update(float dt);
+
+    // ---- values shared with scripts ----
+    int32_t getState() const { return m_state; }
+    void setState(int32_t state) { m_state = state; }
+    float getTimer() const { return m_timer; }
+    void setTimer(float seconds) { m_timer = seconds; }
+    int32_t getCustomParam() const { return m_customParam; }
+    void setCustomParam(int32_t value) { m_customParam = value; }
+    const Vector3& getCustomPos() const { return m_customPos; }
+    void setCustomPos(const Vector3& position) { m_customPos = position; }
+    const Vector3& getCustomRot() const { return m_customRot; }
+    void setCustomRot(const Vector3& rotation) { m_customRot = rotation; }
+    bool getIsRange() const { return m_isRange; }
+    void setIsRange(bool flag) { m_isRange = flag; }
+    bool getIsJudgeRange() const { return m_isJudgeRange; }
+    void setIsJudgeRange(bool flag) { m_isJudgeRange = flag; }
+
+    // ---- path target (the path tracker's destination) ----
+    void setPathTarget(const Vector3& target);
+    void clearPathTarget() { m_hasPathTarget = false; }
+    bool hasPathTarget() const { return m_hasPathTarget; }
+    const Vector3& getPathTarget() const { return m_pathTarget; }
+    // True while the path tracker has an active target.
+    bool isMovePosition() const { return m_hasPathTarget; }
+
+    // ---- movers ----
+    void startRotationMove(const Vector3& from, const Vector3& to, float seconds);
+    bool isMoveRotation() const { return m_rotationMover.isPlaying(); }
+    Vector3 getRotationMoverValue() const { return m_rotationMover.getValue(); }
+    void startScaleMove(const Vector3& from, const Vector3& to, float seconds);
+    bool isMoveScale() const { return m_scaleMover.isPlaying(); }
+    Vector3 getScaleMoverValue() const { return m_scaleMover.getValue(); }
+
+    // ---- queries the brain kinds answer ----
+    virtual void setThinkState(int32_t state) {}
+    virtual int32_t getThinkState() const { return -1; }
+    virtual Vector3 getPositionToPlayerLeave(float distance) const { return zero(); }
+    virtual Vector3 getRandomRangePosition() const { return zero(); }
+    virtual float getWaitTime() const { return 0.0f; }
+    virtual float getMoveSpeed() const { return 0.0f; }
+    virtual Vector3 getOriginPosition() const { return zero(); }
+    virtual Vector3 getOriginRotation() const { return zero(); }
+    virtual Vector3 getInPosition() const { return zero(); }
+    virtual Vector3 getInRotation() const { return zero(); }
+    virtual Vector3 getOutPosition() const { return zero(); }
+    virtual Vector3 getOutRotation() const { return zero(); }
+    virtual bool isRangeIn(const Vector3& position) const { return false; }
+    virtual bool isMaxRangeIn(const Vector3& position) const { return false; }
+    virtual Vector3 getPositionToPlayerBehind() const { return zero(); }
+    virtual Vector3 getPositionToPlayerEscape(float distance) const { return zero(); }
+    virtual void setIsNeedMove(bool flag) {}
+    virtual void setObjectivePointInPath(const Vector3& position) {}
+    virtual bool isArrivedDestination() const { return false; }
+    virtual bool isNeedMove() const { return false; }
+
+protected:
+    static Vector3 zero() { return Vector3(0.0f, 0.0f, 0.0f); }
+
+private:
+    int32_t m_state = 0;
+    float m_timer = 0.0f;
+    int32_t m_customParam = 0;
+    Vector3 m_customPos;
+    Vector3 m_customRot;
+    bool m_isRange = false;
+    bool m_isJudgeRange = false;
+    bool m_hasPathTarget = false;
+    Vector3 m_pathTarget;
+    ambrix::AXCurve<Vector3> m_rotationMover;
+    ambrix::AXCurve<Vector3> m_scaleMover;
+};

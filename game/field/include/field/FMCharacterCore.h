@@ -1,0 +1,32 @@
+// The field's character lists: the enemies and NPCs in the order the field placed them, and the
+// player. The field world owns the characters; the core only lists them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class FMICharacter;
+
+class FMCharacterCore {
+public:
+    void setPlayer(FMICharacter* player) { m_player = player; }
+    FMICharacter* getPlayer() const { return m_player; }
+    void addEnemy(FMICharacter* enemy) { m_enemies.push_back(enemy); }
+    void addNpc(FMICharacter* npc) { m_npcs.push_back(npc); }
+    // Takes a character out of every list (when the world destroys it).
+    void remove(FMICharacter* character);
+
+    // Null at or beyond the list's size.
+    FMICharacter* getEnemy(size_t index) const { return index < m_enemies.size() ? m_enemies[index] : nullptr; }
+    FMICharacter* getNpc(size_t index) const { return index < m_npcs.size() ? m_npcs[index] : nullptr; }
+    size_t getEnemyCount() const { return m_enemies.size(); }
+    size_t getNpcCount() const { return m_npcs.size(); }
+    // The player, then the enemies, then the NPCs; null when none has the id.
+    FMICharacter* findByCharaId(int32_t charaId) const;
+
+private:
+    FMICharacter* m_player = nullptr;
+    std::vector<FMICharacter*> m_enemies;
+    std::vector<FMICharacter*> m_npcs;
+};

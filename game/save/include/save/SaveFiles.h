@@ -1,0 +1,58 @@
+// The save files in the user's folder (the folder of the "SAVEDATA:" alias): up to 100 game save
+// files "GAMEDATA00.pcsave" to "GAMEDATA99.pcsave" below its "SAVEDATA" folder, each one
+// unencoded game archive of exactly 768,000 bytes, and "SYSTEM.DAT", the 51,200-byte system
+// archive passed through the system data scrambler. Reads require the exact size; a file that
+// cannot be read whole leaves a zero buffer, which the archive's header check rejects. Writes are
+// durable (SaveFileIo.h) and report failure through the save-cancelled flag, never as written.
+#pragma once
+
+#include <string>
+
+class ByteBuffer;
+
+// The buffers the file operations and the file screen work on (owned by a save-data manager).
+struct SaveFileObject {
+    ByteBuffer* game = nullptr;
+    ByteBuffer* system = nullptr;
+};
+
+inline constexpr int kSaveSlotCount = 100;
+// Path limits in characters, terminator included.
+inline constexpr size_t kSaveFolderPathCapacity = 512;
+inline constexpr size_t kSaveSlotPathCapacity = 2048;
+
+// The user folder, the save folder (user folder + "\SAVEDATA\") and the files in it, as drive
+// paths; empty when the "SAVEDATA:" alias is not registered, its folder is empty, or a path would
+// not fit its buffer. getGameDataPath is empty for a slot outside 0 to 99.
+std::u16string getUserDataFolder();
+std::u16string getSaveDataFolder();
+std::u16string getSystemDataPath();
+std::u16string getGameDataPath(int slot);
+
+// True when a game save file exists for any slot (tried from 0; the first found ends the test).
+bool hasAnySaveFile();
+// Records hasAnySaveFile for the title, removes temporary files left by interrupted saves and
+// raises the ready flag.
+void checkSaveFilesReady();
+// Removes "<save file>.tmp" siblings that an interrupted save left; answers how many.
+int removeStaleSaveTemporaries();
+
+// Sizes buffer to 768,000 bytes and reads the file at path into it. On any failure (missing,
+// another size, a short read) the buffer holds 768,000 zero bytes and the answer is false.
+bool readGameFile(const std::u16string& path, ByteBuffer& buffer);
+// Writes the 768,000-byte game buffer as the slot's file (creating the save folder first); false
+// for another buffer size, a bad slot or a failed write, with the old file left intact.
+bool writeGameFile(int slot, const ByteBuffer& buffer);
+
+// The file screen's completion of a request: writes (or reads) the slot through the file object's
+// game buffer and raises the matching flag. A failed write raises save cancelled; a failed read
+// still raises game file read, and the zero buffer then makes the load report a rejected archive.
+bool saveGameSlot(const SaveFileObject& files, int slot);
+bool loadGameSlot(const SaveFileObject& files, int slot);
+
+// Sizes the system buffer to 51,200 bytes; when SYSTEM.DAT exists, reads it whole and unscrambles
+// it in place (a damaged file leaves zeros). Raises the system-file-read and ready flags.
+void readSystemFile(const SaveFileObject& files);
+// Sizes the system buffer to 51,200 bytes, scrambles it in place (it stays scrambled) and writes
+// SYSTEM.DAT. Raises save written on success; on failure raises save cancelled and answers false.
+bool writeSystemFile(const SaveFileObject& files);

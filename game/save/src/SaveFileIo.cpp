@@ -1,0 +1,107 @@
+// Durable writes and exact reads of save files over the platform file calls.
+#include "save/SaveFileIo.h"
+
+#include "platform/Files.h"
+#include "vxgl/Log.h"
+
+namespace {
+
+constexpr const char* kLogTag = "save";
+
+std::string narrow(const std::u16string& text) {
+    std::string out(text.size() * 3 + 1, '\0');
+    const int n = platform::WideCharToMultiByte(platform::kCodePageUtf8, text.c_str(), -1, out.data(), int(out.size()));
+    out.resize(n > 0 ? size_t(n - 1) : 0);
+    return out;
+}
+
+void reportFailure(const char* what, const std::u16string& path) {
+    const uint32_t error = platform::GetLastError();
+    vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag, "%s failed for %s (error %u)\n", what,
+                   narrow(path).c_str(), error);
+}
+
+// Moves all size bytes; a transfer that moves nothing or fails stops it.
+template <class Transfer>
+bool transferAll(platform::FileHandle file, uint32_t size, Transfer transfer) {
+    platform::OVERLAPPED at;
+    while (at.offset < size) {
+        uint32_t moved = 0;
+        const uint32_t rest = size - uint32_t(at.offset);
+        if (!transfer(file, uint32_t(at.offset), rest, &moved, &at) || moved == 0 || moved > rest)
+            return false;
+        at.offset += moved;
+    }
+    return true;
+}
+
+} // namespace
+
+bool createSaveFolder(const std::u16string& folder) {
+    const uint32_t result = platform::SHCreateDirectoryExW(folder.c_str());
+    if (result == platform::kErrorSuccess || result == platform::kErrorAlreadyExists)
+        return true;
+    platform::SetLastError(result);
+    reportFailure("creating the save folder", folder);
+    return false;
+}
+
+bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t size) {
+    const std::u16string temporary = path + kSaveTemporarySuffix;
+    platform::DeleteFileW(temporary.c_str()); // a stale one from an interrupted save
+    platform::FileHandle file = platform::CreateFileW(temporary.c_str(), platform::kGenericWrite, 0,
+                                                      platform::kCreateAlways, platform::kFileAttributeNormal);
+    if (file == platform::kInvalidFileHandle) {
+        reportFailure("creating", temporary);
+        return false;
+    }
+    const bool written = transferAll(file, size, [data](platform::FileHandle handle, uint32_t offset, uint32_t count,
+                                                        uint32_t* moved, platform::OVERLAPPED* at) {
+        return platform::WriteFile(handle, data + offset, count, moved, at);
+    });
+    if (!written)
+        reportFailure("writing", temporary);
+    const bool flushed = written && platform::FlushFileBuffers(file);
+    if (written && !flushed)
+        reportFailure("flushing", temporary);
+    const bool closed = platform::CloseFileHandle(file);
+    bool moved = false;
+    if (flushed && closed) {
+        moved = platform::MoveFileExW(temporary.c_str(), path.c_str(),
+                                      platform::kMoveFileReplaceExisting | platform::kMoveFileWriteThrough);
+        if (!moved)
+            reportFailure("replacing", path);
+    }
+    if (!moved)
+        platform::DeleteFileW(temporary.c_str());
+    return moved;
+}
+
+bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size) {
+    platform::FileHandle file = platform::CreateFileW(path.c_str(), platform::kGenericRead, platform::kFileShareRead,
+                                                      platform::kOpenExisting, platform::kFileAttributeNormal);
+    if (file == platform::kInvalidFileHandle) {
+        reportFailure("opening", path);
+        return false;
+    }
+    int64_t fileSize = -1;
+    bool ok = platform::GetFileSizeEx(file, &fileSize) && fileSize == int64_t(size);
+    if (!ok) {
+        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+                       "%s holds %lld bytes, not %u: not read\n", narrow(path).c_str(), (long long)fileSize, size);
+    } else {
+        ok = transferAll(file, size, [dest](platform::FileHandle handle, uint32_t offset, uint32_t count,
+                                            uint32_t* moved, platform::OVERLAPPED* at) {
+            return platform::ReadFile(handle, dest + offset, count, moved, at);
+        });
+        if (!ok)
+            reportFailure("reading", path);
+    }
+    platform::CloseFileHandle(file);
+    return ok;
+}
+
+bool saveFileExists(const std::u16string& path) {
+    const uint32_t attributes = platform::GetFileAttributesW(path.c_str());
+    return attributes != platform::kInvalidFileAttributes && (attributes & platform::kFileAttributeDirectory) == 0;
+}

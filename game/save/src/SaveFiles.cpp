@@ -1,0 +1,188 @@
+// Paths of the save files, their reading and writing, and the system file's scrambling.
+#include "save/SaveFiles.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "ambrix/PathAlias.h"
+#include "data/ByteBuffer.h"
+#include "data/CodecRandom.h"
+#include "data/SystemDataScrambler.h"
+#include "platform/Files.h"
+#include "save/SaveArchive.h"
+#include "save/SaveFileIo.h"
+#include "save/SaveRequestFlags.h"
+#include "vxgl/Log.h"
+
+static_assert(kSystemDataBytes == kSystemArchiveBytes);
+
+namespace {
+
+constexpr const char16_t* kSaveSubfolder = u"\\SAVEDATA\\";
+constexpr const char16_t* kSystemFileName = u"SYSTEM.DAT";
+constexpr const char* kGameFileNamePattern = "GAMEDATA%02d.pcsave";
+constexpr const char* kLogTag = "save";
+
+std::u16string widen(const char* text) {
+    const int n = platform::MultiByteToWideChar(platform::kCodePageUtf8, text, -1, nullptr, 0);
+    if (n <= 0)
+        return {};
+    std::u16string out(size_t(n), u'\0');
+    platform::MultiByteToWideChar(platform::kCodePageUtf8, text, -1, out.data(), n);
+    out.resize(size_t(n - 1));
+    return out;
+}
+
+// folder + name when it fits capacity characters with its terminator; empty otherwise.
+std::u16string joinWithin(const std::u16string& folder, const std::u16string& name, size_t capacity) {
+    if (folder.empty() || folder.size() + name.size() >= capacity)
+        return {};
+    return folder + name;
+}
+
+// The file name of a slot; only the name is formatted, never the folder.
+std::u16string gameFileName(int slot) {
+    char name[32];
+    std::snprintf(name, sizeof name, kGameFileNamePattern, slot);
+    return widen(name);
+}
+
+bool isGameFileName(const std::u16string& name) {
+    for (int slot = 0; slot < kSaveSlotCount; ++slot)
+        if (name == gameFileName(slot))
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::u16string getUserDataFolder() { return widen(ambrix::expandPathAlias(ambrix::kAliasSaveData).c_str()); }
+
+std::u16string getSaveDataFolder() { return joinWithin(getUserDataFolder(), kSaveSubfolder, kSaveFolderPathCapacity); }
+
+std::u16string getSystemDataPath() {
+    return joinWithin(getUserDataFolder(), std::u16string(kSaveSubfolder) + kSystemFileName, kSaveFolderPathCapacity);
+}
+
+std::u16string getGameDataPath(int slot) {
+    if (slot < 0 || slot >= kSaveSlotCount)
+        return {};
+    return joinWithin(getSaveDataFolder(), gameFileName(slot), kSaveSlotPathCapacity);
+}
+
+bool hasAnySaveFile() {
+    for (int slot = 0; slot < kSaveSlotCount; ++slot) {
+        const std::u16string path = getGameDataPath(slot);
+        if (!path.empty() && saveFileExists(path))
+            return true;
+    }
+    return false;
+}
+
+int removeStaleSaveTemporaries() {
+    const std::u16string folder = getSaveDataFolder();
+    if (folder.empty())
+        return 0;
+    const std::u16string pattern = folder + u"*" + kSaveTemporarySuffix;
+    platform::WIN32_FIND_DATAW found;
+    platform::FindHandle find = platform::FindFirstFileW(pattern.c_str(), &found);
+    if (find == platform::kInvalidFindHandle)
+        return 0;
+    const size_t suffixLength = std::char_traits<char16_t>::length(kSaveTemporarySuffix);
+    int removed = 0;
+    do {
+        const std::u16string name = found.cFileName;
+        if (name.size() <= suffixLength || (found.dwFileAttributes & platform::kFileAttributeDirectory) != 0)
+            continue;
+        const std::u16string target = name.substr(0, name.size() - suffixLength);
+        if ((target == kSystemFileName || isGameFileName(target)) && platform::DeleteFileW((folder + name).c_str()))
+            ++removed;
+    } while (platform::FindNextFileW(find, &found));
+    platform::FindClose(find);
+    return removed;
+}
+
+void checkSaveFilesReady() {
+    removeStaleSaveTemporaries();
+    saveRequestFlags().anySaveFile = hasAnySaveFile() ? 1 : 0;
+    setSaveReady(true);
+}
+
+bool readGameFile(const std::u16string& path, ByteBuffer& buffer) {
+    if (buffer.capacity() < kGameArchiveBytes && !buffer.reserve(kGameArchiveBytes))
+        return false;
+    buffer.resize(kGameArchiveBytes);
+    std::memset(buffer.data(), 0, kGameArchiveBytes);
+    if (!path.empty() && readFileExactly(path, buffer.data(), kGameArchiveBytes))
+        return true;
+    // Nothing of a partial read may mix with the next load.
+    std::memset(buffer.data(), 0, kGameArchiveBytes);
+    return false;
+}
+
+bool writeGameFile(int slot, const ByteBuffer& buffer) {
+    const std::u16string path = getGameDataPath(slot);
+    if (path.empty() || buffer.data() == nullptr || buffer.size() != kGameArchiveBytes) {
+        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+                       "slot %d: no path or no whole game archive (%u bytes); not written\n", slot, buffer.size());
+        return false;
+    }
+    return createSaveFolder(getSaveDataFolder()) && writeFileDurably(path, buffer.data(), kGameArchiveBytes);
+}
+
+bool saveGameSlot(const SaveFileObject& files, int slot) {
+    SaveRequestFlags& flags = saveRequestFlags();
+    const bool written = files.game != nullptr && writeGameFile(slot, *files.game);
+    (written ? flags.saveWritten : flags.saveCancelled) = 1;
+    return written;
+}
+
+bool loadGameSlot(const SaveFileObject& files, int slot) {
+    if (files.game == nullptr)
+        return false;
+    const bool read = readGameFile(getGameDataPath(slot), *files.game);
+    // A zero archive is reported as rejected by the load; a buffer that could not even be sized
+    // would read as empty (a success), so that load is abandoned instead.
+    if (files.game->size() == kGameArchiveBytes)
+        saveRequestFlags().gameFileRead = 1;
+    else
+        saveRequestFlags().loadCancelled = 1;
+    return read;
+}
+
+void readSystemFile(const SaveFileObject& files) {
+    if (files.system != nullptr && files.system->resize(kSystemArchiveBytes)) {
+        ByteBuffer& buffer = *files.system;
+        const std::u16string path = getSystemDataPath();
+        if (!path.empty() && saveFileExists(path)) {
+            std::memset(buffer.data(), 0, kSystemArchiveBytes);
+            DataCodecContext context;
+            initDataCodec(context);
+            // A file that cannot be read whole or fails the scrambler's check leaves zeros, which
+            // the header check rejects.
+            if (!readFileExactly(path, buffer.data(), kSystemArchiveBytes) ||
+                !scrambleSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, kScrambleDirectionRestore))
+                std::memset(buffer.data(), 0, kSystemArchiveBytes);
+        }
+    }
+    saveRequestFlags().systemFileRead = 1;
+    setSaveReady(true);
+}
+
+bool writeSystemFile(const SaveFileObject& files) {
+    bool written = false;
+    if (files.system != nullptr && files.system->resize(kSystemArchiveBytes)) {
+        ByteBuffer& buffer = *files.system;
+        DataCodecContext context;
+        initDataCodec(context);
+        const std::u16string path = getSystemDataPath();
+        if (!scrambleSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, kScrambleDirectionScramble))
+            vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+                           "the system data does not fit its scrambled form; not written\n");
+        else
+            written = !path.empty() && createSaveFolder(getSaveDataFolder()) &&
+                      writeFileDurably(path, buffer.data(), kSystemArchiveBytes);
+    }
+    (written ? saveRequestFlags().saveWritten : saveRequestFlags().saveCancelled) = 1;
+    return written;
+}

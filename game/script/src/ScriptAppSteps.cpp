@@ -1,0 +1,47 @@
+#include "script/ScriptAppSteps.h"
+
+#include "ambrix/ScriptVmHooks.h"
+#include "core/AppSteps.h"
+#include "script/ScriptCore.h"
+
+namespace nspSQ {
+namespace {
+
+// The VM's file and allocation hooks must be in place before the first VM opens, and must stay
+// until the last one is closed.
+bool openScriptCore() {
+    if (ScriptCore::getInstance() != nullptr)
+        return ScriptCore::getInstance()->isOpen();
+    ambrix::installScriptVmHooks();
+    ScriptCore* core = new ScriptCore();
+    core->open();
+    return core->isOpen();
+}
+
+bool preloadScripts() {
+    ScriptCore* core = ScriptCore::getInstance();
+    if (core == nullptr || !core->isOpen())
+        return false;
+    core->preloadScripts();
+    return true;
+}
+
+bool releaseScriptCore() {
+    ScriptCore* core = ScriptCore::getInstance();
+    if (core == nullptr)
+        return true;
+    core->close();
+    delete core;
+    ambrix::removeScriptVmHooks();
+    return true;
+}
+
+} // namespace
+
+void installScriptAppSteps() {
+    setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
+    setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
+    setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);
+}
+
+} // namespace nspSQ

@@ -1,0 +1,123 @@
+// The application's small services: the game-speed control's frame step, the pack archive of each
+// slot and language, and the screen-capture list's blit pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ambrix/Input.h"
+#include "core/GameSpeedControl.h"
+#include "core/ScreenCaptureList.h"
+#include "core/TernApp.h"
+
+namespace {
+
+TEST(GameSpeedControl, LimitsThenScalesTheFrameStep) {
+    struct Case {
+        bool fastForward;
+        float dt;
+        float expected;
+    };
+    for (const Case& c : {Case{false, 0.2f, 0.066666f}, Case{true, 0.2f, 0.36f}, Case{false, 0.01f, 0.01f},
+                          Case{true, 0.01f, 0.018f}}) {
+        GameSpeedControl speed;
+        speed.setFastForward(c.fastForward);
+        speed.beginFrame();
+        float dt = c.dt;
+        EXPECT_TRUE(speed.adjustDelta(dt));
+        EXPECT_NEAR(dt, c.expected, 1e-6f) << c.fastForward << " " << c.dt;
+    }
+    // The flag takes effect at the next frame's start; a bypassed control leaves dt alone.
+    GameSpeedControl speed;
+    speed.setFastForward(true);
+    float dt = 0.2f;
+    speed.adjustDelta(dt);
+    EXPECT_NEAR(dt, 0.066666f, 1e-6f);
+    speed.setBypass(true);
+    speed.beginFrame();
+    dt = 0.2f;
+    speed.adjustDelta(dt);
+    EXPECT_FLOAT_EQ(dt, 0.2f);
+}
+
+TEST(TernAppFrame, EachFrameStartsWithoutTheLastFramesButtonCaptions) {
+    TernApp app;
+    ambrix::setButtonCaption(1, "decide");
+    float x = 0.0f;
+    float y = 0.0f;
+    ambrix::getLeftStick(&x, &y, "move", 0.2f);
+    ASSERT_STREQ(ambrix::getButtonCaption(1), "decide");
+    app.beginFrame(0.016f);
+    EXPECT_EQ(ambrix::getButtonCaption(1), nullptr);
+    EXPECT_EQ(ambrix::getStickCaption(0), nullptr);
+}
+
+TEST(PackArchives, EachLanguageMountsItsOwnArchivesInSlotsThreeAndFive) {
+    const std::vector<std::string> common = {"ROOT:/Data/PACK00_01.PAK", "ROOT:/Data/PACK00_02.PAK",
+                                             "ROOT:/Data/PACK00_03.PAK", "", "ROOT:/Data/PACK01.PAK", ""};
+    struct Case {
+        int32_t language;
+        const char* suffix;
+    };
+    for (const Case& c : {Case{1, "1"}, Case{2, "2"}, Case{3, "3"}, Case{0, "3"}, Case{4, "3"}, Case{-1, "3"}}) {
+        for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
+            std::string expected = common[size_t(slot)];
+            if (slot == 3)
+                expected = std::string("ROOT:/Data/PACK00_04_") + c.suffix + ".PAK";
+            if (slot == 5)
+                expected = std::string("ROOT:/Data/PACK02_") + c.suffix + ".PAK";
+            EXPECT_EQ(getPackArchivePath(slot, c.language), expected) << c.language << " slot " << slot;
+        }
+    }
+    EXPECT_EQ(getPackArchivePath(-1, 1), nullptr);
+    EXPECT_EQ(getPackArchivePath(6, 1), nullptr);
+}
+
+struct RecordingBlitter : IScreenCaptureBlitter {
+    bool canPush = true;
+    std::vector<std::string> calls;
+    bool pushTarget() override {
+        calls.push_back("push");
+        return canPush;
+    }
+    void blit(void* surface) override { calls.push_back("blit " + std::to_string(*static_cast<int*>(surface))); }
+    void popTarget() override { calls.push_back("pop"); }
+};
+
+TEST(ScreenCaptureList, BlitsEveryListedSurfaceOnceInOrderOnlyWhenTheTargetPushes) {
+    RecordingBlitter blitter;
+    ScreenCaptureList::setBlitter(&blitter);
+    int a = 1;
+    int b = 2;
+    int c = 3;
+    // Before the list exists nothing is kept.
+    ScreenCaptureList::add(&a);
+    ScreenCaptureList::create();
+    EXPECT_EQ(ScreenCaptureList::size(), 0u);
+
+    ScreenCaptureList::blitAll();
+    EXPECT_TRUE(blitter.calls.empty()); // an empty list pushes nothing
+
+    ScreenCaptureList::add(&a);
+    ScreenCaptureList::add(nullptr);
+    ScreenCaptureList::add(&b);
+    ScreenCaptureList::add(&c);
+    ScreenCaptureList::remove(&b);
+    blitter.canPush = false;
+    ScreenCaptureList::blitAll();
+    EXPECT_EQ(blitter.calls, (std::vector<std::string>{"push"}));
+    EXPECT_EQ(ScreenCaptureList::size(), 3u);
+
+    blitter.canPush = true;
+    blitter.calls.clear();
+    ScreenCaptureList::blitAll();
+    EXPECT_EQ(blitter.calls, (std::vector<std::string>{"push", "blit 1", "blit 3", "pop"}));
+    EXPECT_EQ(ScreenCaptureList::size(), 0u);
+
+    ScreenCaptureList::release();
+    ScreenCaptureList::add(&a);
+    EXPECT_FALSE(ScreenCaptureList::exists());
+    ScreenCaptureList::setBlitter(nullptr);
+}
+
+} // namespace

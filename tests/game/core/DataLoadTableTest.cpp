@@ -1,0 +1,147 @@
+// The data-load pass over real files: the demo data set's shader tables load through the mounted
+// language archive, more than 13 parameter records are capped to the texture table, malformed or
+// missing tables fail without raising the shader table's loaded flag, and quits end the pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+#include "GameModeTestSupport.h"
+#include "PackArchiveTestSupport.h"
+#include "ambrix/AXXMLDocument.h"
+#include "core/DataLoadTable.h"
+#include "data/DataFileEncoder.h"
+#include "data/DataFileSystem.h"
+#include "data/LocalizedPath.h"
+#include "vxgl/ShaderManager.h"
+
+namespace {
+
+class DataLoadTableTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        packtest::FileSystemTest::SetUp();
+        installDataFileSystemAccess(kLanguageEnglish);
+        ambrix::setXmlPathLocalizer(&localizePath);
+        setGameHost(&host);
+    }
+    void TearDown() override {
+        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+            DataLoadTable::setEntry(entry, nullptr);
+        DataLoadTable::resetShaderParams();
+        ShaderManager::destroy();
+        setGameHost(nullptr);
+        ambrix::setXmlPathLocalizer(nullptr);
+        uninstallDataFileSystemAccess();
+        packtest::FileSystemTest::TearDown();
+    }
+
+    void writeEncoded(const std::string& relative, const std::string& text) {
+        ByteBuffer encoded;
+        ASSERT_TRUE(encodeDataFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
+                                   DataFileEncodeOptions{}, encoded));
+        writeFile(relative, {encoded.data(), encoded.data() + encoded.size()});
+    }
+    void writeParams(int records) {
+        std::string text = "<CharaShaderParam>";
+        for (int i = 0; i < records; ++i)
+            text += "<P Name=\"p" + std::to_string(i) + "\" TexFile=\"t" + std::to_string(i) + ".g1t\"/>";
+        writeEncoded("Saves_EN/shader/chara_shader_param.xml.e", text + "</CharaShaderParam>");
+    }
+    void writeShaderTable(const std::string& rows) {
+        writeFile("Saves_EN/shader/shader.xml", packtest::bytesOf("<ShaderTable>" + rows + "</ShaderTable>"));
+    }
+
+    modetest::RecordingHost host;
+};
+
+TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchive) {
+    demodata::DemoDataSet set;
+    demodata::writeShaderTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+
+    EXPECT_FALSE(isShaderTableLoaded());
+    ASSERT_TRUE(DataLoadTable::loadAll());
+    EXPECT_TRUE(isShaderTableLoaded());
+    const ShaderManager* shaders = ShaderManager::getInstance();
+    ASSERT_EQ(shaders->getRows().size(), 3u);
+    ASSERT_NE(shaders->findRow("CharaToon"), nullptr);
+    EXPECT_EQ(shaders->findRow("CharaToon")->file, "demo_chara_toon.g1s");
+    EXPECT_EQ(shaders->findRow("None")->id, -1);
+    ASSERT_EQ(DataLoadTable::getShaderParams().size(), 2u);
+    EXPECT_EQ(DataLoadTable::getShaderParams()[1].name, "g_RimTex");
+    // The records' textures first, then the three shared character textures.
+    const std::vector<std::string>& slots = DataLoadTable::getShaderTextureSlots();
+    ASSERT_EQ(slots.size(), 5u);
+    EXPECT_EQ(slots[0], "Shader/texture/demo_toon_ramp.g1t");
+    EXPECT_EQ(slots[4], "Shader/texture/School_Chara_Highlight.g1t");
+}
+
+TEST_F(DataLoadTableTest, RecordsBeyondThirteenAreLeftOutSoTheTextureSlotsStayWithinSixteen) {
+    writeParams(15);
+    writeShaderTable("<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>");
+    ASSERT_TRUE(DataLoadTable::loadShaderParams());
+    EXPECT_EQ(DataLoadTable::getShaderParams().size(), size_t(DataLoadTable::kMaxShaderParamRecords));
+    EXPECT_EQ(DataLoadTable::getShaderParams().back().name, "p12");
+    EXPECT_EQ(DataLoadTable::getShaderTextureSlots().size(), size_t(DataLoadTable::kShaderTextureSlots));
+
+    // Exactly 13 records fill the table.
+    DataLoadTable::resetShaderParams();
+    writeParams(13);
+    ASSERT_TRUE(DataLoadTable::loadShaderParams());
+    EXPECT_EQ(DataLoadTable::getShaderTextureSlots().size(), 16u);
+}
+
+TEST_F(DataLoadTableTest, BrokenTablesFailTheEntryAndEndThePass) {
+    struct Case {
+        const char* label;
+        bool params;
+        std::string table; // empty: no table file
+    };
+    const Case cases[] = {
+        {"no parameter file", false, "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>"},
+        {"no shader table", true, ""},
+        {"row without File", true, "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\"/>"},
+        {"row without Type", true, "<S Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_folder / "Saves_EN");
+        if (c.params)
+            writeParams(2);
+        if (!c.table.empty())
+            writeShaderTable(c.table);
+        int laterEntries = 0;
+        static int* counter = nullptr;
+        counter = &laterEntries;
+        DataLoadTable::setEntry(1, [] { return ++*counter > 0; });
+        EXPECT_FALSE(DataLoadTable::loadAll()) << c.label;
+        EXPECT_FALSE(isShaderTableLoaded()) << c.label;
+        EXPECT_EQ(laterEntries, 0) << c.label;
+    }
+}
+
+TEST_F(DataLoadTableTest, EntriesRunInOrderUntilOneFailsOrAQuitArrives) {
+    writeParams(1);
+    writeShaderTable("<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>");
+    static std::vector<int> ran;
+    ran.clear();
+    DataLoadTable::setEntry(2, [] { return ran.push_back(2), true; });
+    DataLoadTable::setEntry(7, [] { return ran.push_back(7), false; });
+    DataLoadTable::setEntry(9, [] { return ran.push_back(9), true; });
+    EXPECT_FALSE(DataLoadTable::loadAll());
+    EXPECT_EQ(ran, (std::vector<int>{2, 7}));
+
+    // A quit ends the pass before the next entry (entry 0 has loaded and answers at once).
+    DataLoadTable::setEntry(7, nullptr);
+    ran.clear();
+    host.quitAfterChecks = 2; // before entries 0 and 1
+    host.quitChecks = 0;
+    EXPECT_FALSE(DataLoadTable::loadAll());
+    EXPECT_TRUE(ran.empty());
+}
+
+} // namespace

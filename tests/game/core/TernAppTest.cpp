@@ -1,0 +1,249 @@
+// The application on the real framework with real threads: the game thread (the test thread) runs
+// frames on a clock the test moves, the loading thread runs the loading sequence beside it. The
+// boot and loading hand-shake reaches the title; a quit at each wait ends cleanly; shut-down after
+// a partial start-up releases only what exists. Build with -DNERITH_TSAN=ON to run these under
+// ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "DemoDataSet.h"
+#include "FrameworkTestSupport.h"
+#include "ambrix/AXPadController.h"
+#include "ambrix/AXSequenceManager.h"
+#include "core/InstallUtil.h"
+#include "core/SequenceGameMode.h"
+#include "core/TernApp.h"
+#include "core/Title.h"
+#include "save/SaveDataManager.h"
+#include "vxgl/ShaderManager.h"
+
+namespace {
+
+// One frame of the game thread, in seconds of the test's clock.
+constexpr double kFrameSeconds = 0.05;
+// The game thread sleeps between frames so the loading thread's real time passes too; the limit
+// is far beyond what a run needs (about 150 frames to the title).
+constexpr int kFrameLimit = 5000;
+constexpr uint32_t kFramePauseMilliseconds = 1;
+
+// The application with one seam: the system data read can be held unfinished.
+class TestApp final : public TernApp {
+public:
+    std::atomic<bool> holdSystemData{false};
+    int32_t pollSystemDataRead() override {
+        return holdSystemData.load() ? kSavePollPending : TernApp::pollSystemDataRead();
+    }
+};
+
+class TernAppRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // No store client; the settings and the save folder in the test's own folder.
+        setenv("NERITH_STEAM", "off", 1);
+        setenv("NERITH_DOCUMENTS_DIR", folder.path().c_str(), 1);
+        platform::setClockSource(&clock);
+        ambrix::setSubsystems(nullptr);
+        ambrix::initDeviceParamsDefaults();
+        app.setMemorySizes(frameworktest::kTestEngineBlockBytes, kHeapSizes);
+        app.getProfile().setPath(folder.file("NRsetting.ini").c_str());
+    }
+    void TearDown() override {
+        if (m_initialized) {
+            app.requestQuit();
+            app.finalizeFramework();
+        }
+        clearAppSteps();
+        platform::setClockSource(nullptr);
+        platform::Msg message;
+        while (platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove)) {
+        }
+        unsetenv("NERITH_STEAM");
+        unsetenv("NERITH_DOCUMENTS_DIR");
+    }
+
+    void start() {
+        ASSERT_EQ(app.initializeFramework(), 0);
+        m_initialized = true;
+        ASSERT_EQ(app.startup(), 0);
+    }
+    // Runs frames until done answers true, the framework quits or the limit passes.
+    int runFrames(const std::function<bool()>& done) {
+        int frames = 0;
+        while (frames < kFrameLimit && !app.isQuitRequested() && !done()) {
+            clock.advanceSeconds(kFrameSeconds);
+            app.doFrame();
+            platform::Sleep(kFramePauseMilliseconds);
+            ++frames;
+        }
+        return frames;
+    }
+    std::vector<int32_t> bootStates() const {
+        std::vector<int32_t> states;
+        for (int32_t i = 0; i < app.getBootStatesPassedCount(); ++i)
+            states.push_back(app.getBootStatePassed(i));
+        return states;
+    }
+    static void waitForQuit() {
+        while (!TernApp::getInstance()->isQuitRequested())
+            platform::Sleep(1);
+    }
+
+    static constexpr ambrix::FrameworkHeapSizes kHeapSizes = {4 << 20, 4 << 20, 8 << 20, 1 << 20, 1 << 19, 2 << 20};
+    nerith_test::TempFolder folder;
+    frameworktest::SharedClock clock;
+    TestApp app;
+    bool m_initialized = false;
+};
+
+TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
+    static std::atomic<int> modelsLoadedAtBootState{-2};
+    // Runs on the loading thread after its wait for the boot.
+    setAppStep(APP_STEP_LOAD_SHARED_MODELS, [] {
+        modelsLoadedAtBootState.store(TernApp::getInstance()->getBootState());
+        return true;
+    });
+    start();
+    const int frames = runFrames([&] { return app.getTitleFrame() >= 0; });
+    ASSERT_GE(app.getTitleFrame(), 0) << "after " << frames << " frames, boot state " << app.getBootState()
+                                      << ", data ready " << app.isDataReady() << ", title ready "
+                                      << app.isTitleReady() << ", loading finished " << app.isLoadingFinished()
+                                      << ", frame " << app.getFrameCount();
+
+    // No data set and no system file here: the shader table fails to load and the system data is
+    // not restored, and the boot shows its logos anyway.
+    EXPECT_EQ(bootStates(), (std::vector<int32_t>{0, 2, 3, 7, 8, 9, 10, 11, 12, 13}));
+    EXPECT_EQ(app.getSystemDataStatus(), kSavePollSystemNotRestored);
+    EXPECT_TRUE(app.isTitleReady());
+    EXPECT_TRUE(app.isDataTablesSettled());
+    EXPECT_TRUE(app.isLoadingFinished());
+    EXPECT_GT(modelsLoadedAtBootState.load(), BOOT_STATE_READ_SYSTEM_DATA);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_SHARED_MODELS), APP_STEP_DONE);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_CREATE_DLC_BGM), APP_STEP_NOT_INSTALLED);
+    ASSERT_NE(app.getInstallUtil(), nullptr);
+    EXPECT_TRUE(app.getInstallUtil()->isArchivesMounted());
+    EXPECT_TRUE(app.getInstallUtil()->isDataReady());
+    ASSERT_NE(app.getSequenceManager(), nullptr);
+    EXPECT_EQ(app.getSequenceManager()->getDepth(), 1u);
+    EXPECT_NE(dynamic_cast<SequenceTitle*>(app.getSequenceManager()->getCurrent()), nullptr);
+    EXPECT_EQ(ambrix::AXPadController::getRepeatParam(2), 261);
+
+    // The title runs on.
+    runFrames([&] { return getTitle() != nullptr && getTitle()->getTime() >= 0.5f; });
+    EXPECT_GE(getTitle()->getTime(), 0.5f);
+}
+
+TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTableLoads) {
+    // The set the run command plays on, as the game's current directory (ROOT:).
+    nerith_test::TempFolder root;
+    demodata::DemoDataSet set;
+    for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
+        entry.writer(set);
+    std::string error;
+    ASSERT_TRUE(set.write(root.path().string(), &error)) << error;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(root.path());
+    // Chinese; the archive table itself is tested for every language elsewhere.
+    nerith_test::writeWholeFile(folder.file("NRsetting.ini"), "[Lang]\nLanguage=2\n");
+
+    start();
+    runFrames([&] { return app.getTitleFrame() >= 0; });
+    std::filesystem::current_path(previous);
+
+    EXPECT_GE(app.getTitleFrame(), 0);
+    EXPECT_EQ(app.getLanguage(), 2);
+    for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
+        ASSERT_NE(app.getMountedArchive(slot), nullptr) << slot;
+        EXPECT_STREQ(app.getMountedArchive(slot), getPackArchivePath(slot, 2));
+    }
+    // Loaded, not given up on: the boot waited for it.
+    EXPECT_TRUE(isShaderTableLoaded());
+    EXPECT_EQ(bootStates(), (std::vector<int32_t>{0, 2, 3, 7, 8, 9, 10, 11, 12, 13}));
+}
+
+TEST_F(TernAppRunTest, QuitWhileTheBootWaitsForTheDataEndsCleanly) {
+    setAppStep(APP_STEP_BIND_PLATFORM_ACHIEVEMENTS, [] { return waitForQuit(), true; });
+    start();
+    runFrames([&] { return app.getFrameCount() >= 20; });
+    app.requestQuit();
+    app.finalizeFramework();
+    m_initialized = false;
+
+    EXPECT_EQ(bootStates(), std::vector<int32_t>{0});
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_CREATE_UTILITY_SHADERS), APP_STEP_NOT_REACHED);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_CREATE_DLC_BGM), APP_STEP_NOT_REACHED);
+    EXPECT_FALSE(app.isDataTablesSettled());
+    EXPECT_FALSE(app.isTitleReady());
+    EXPECT_EQ(app.getSequenceManager(), nullptr);
+}
+
+TEST_F(TernAppRunTest, QuitWhileLoadingWaitsForTheSystemDataSkipsEveryLaterStep) {
+    app.holdSystemData.store(true);
+    start();
+    runFrames([&] { return app.isTitleReady() && app.getStepOutcome(APP_STEP_LOAD_BUTTON_HELP) != APP_STEP_NOT_REACHED; });
+    runFrames([&] { return app.getFrameCount() >= 100; });
+    EXPECT_EQ(app.getBootState(), BOOT_STATE_READ_SYSTEM_DATA);
+    app.requestQuit();
+    app.finalizeFramework();
+    m_initialized = false;
+
+    EXPECT_EQ(bootStates(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_BUTTON_HELP), APP_STEP_NOT_INSTALLED);
+    for (AppStep later : {APP_STEP_LOAD_SHARED_MODELS, APP_STEP_PRELOAD_SCRIPTS, APP_STEP_RESET_PARTY,
+                          APP_STEP_CREATE_DLC_BGM})
+        EXPECT_EQ(app.getStepOutcome(later), APP_STEP_NOT_REACHED) << getAppStepName(later);
+    EXPECT_EQ(app.getTitleFrame(), -1);
+}
+
+TEST_F(TernAppRunTest, QuitWhileTheTitleWaitsForLoadingLeavesNoSequence) {
+    // Loading is held after the boot has finished, so startTitle pops the boot and waits.
+    setAppStep(APP_STEP_LOAD_SHARED_MODELS, [] {
+        while (TernApp::getInstance()->getBootState() != BOOT_STATE_DONE)
+            platform::Sleep(1);
+        waitForQuit();
+        return true;
+    });
+    start();
+    std::thread quitter([&] {
+        // The game thread blocks inside startTitle once the boot is done; give it a moment there.
+        while (app.getBootState() != BOOT_STATE_DONE)
+            platform::Sleep(1);
+        platform::Sleep(100);
+        app.requestQuit();
+    });
+    runFrames([] { return false; });
+    quitter.join();
+
+    EXPECT_TRUE(app.hasStartedTitle());
+    EXPECT_EQ(app.getSequenceManager()->getDepth(), 0u);
+    EXPECT_EQ(getTitle(), nullptr);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_CAMERA_QUAKE), APP_STEP_NOT_REACHED);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_CREATE_DLC_BGM), APP_STEP_NOT_REACHED);
+}
+
+TEST_F(TernAppRunTest, ShutDownAfterAPartialStartUpReleasesOnlyWhatExists) {
+    // The framework comes up but start-up never runs: finalize finds nothing made.
+    ASSERT_EQ(app.initializeFramework(), 0);
+    app.finalizeFramework();
+    EXPECT_EQ(app.getInstallUtil(), nullptr);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_RELEASE_SAVE_LISTS), APP_STEP_NOT_INSTALLED);
+
+    // Initialised without a loading thread or task lists, then finalised.
+    ASSERT_EQ(app.initializeFramework(), 0);
+    ASSERT_EQ(app.initialize(), 0);
+    EXPECT_NE(app.getInstallUtil(), nullptr);
+    EXPECT_EQ(app.getBootState(), BOOT_STATE_WAIT_DATA);
+    EXPECT_EQ(app.finalize(), 0);
+    EXPECT_EQ(app.getInstallUtil(), nullptr);
+    EXPECT_EQ(app.getSpeedControl(), nullptr);
+    EXPECT_EQ(app.getSequenceManager(), nullptr);
+    EXPECT_EQ(InstallUtil::getInstance(), nullptr);
+    EXPECT_EQ(app.getBootState(), kNoBootSequence);
+    app.finalizeFramework();
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// Field characters: serial handles, the motion rules, the collision line, the character lists and
+// the field's state queue.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "field/FMBrainBase.h"
+#include "field/FMCharaModel.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMFieldCollision.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
+
+namespace {
+
+TEST(FieldCharacterTest, SerialsFindLiveCharactersOnlyAndAreNeverReused) {
+    auto first = std::make_unique<FMICharacter>(1, 10);
+    const uint32_t serial = first->getSerial();
+    EXPECT_EQ(FMICharacter::findBySerial(serial), first.get());
+    first.reset();
+    EXPECT_EQ(FMICharacter::findBySerial(serial), nullptr);
+    FMICharacter second(2, 20);
+    EXPECT_NE(second.getSerial(), serial);
+    EXPECT_EQ(FMICharacter::findBySerial(serial), nullptr);
+    EXPECT_EQ(FMICharacter::findBySerial(0), nullptr);
+}
+
+TEST(FieldCharacterTest, QueuedMotionsBlockUnforcedChanges) {
+    FMICharacter character(1, 10);
+    character.setMotion(5, 0, 0.1f, true, false);
+    character.queueMotion(9);
+    character.setMotion(6, 0, 0.1f, true, false);
+    EXPECT_EQ(character.getMotionTag(), 5) << "the queue is busy";
+    character.setMotion(6, 0, 0.1f, true, true);
+    EXPECT_EQ(character.getMotionTag(), 6);
+    EXPECT_FALSE(character.isMotionQueueBusy()) << "force drops the queue";
+    character.setMotion(6, 1, 0.1f, true, false);
+    EXPECT_EQ(character.getMotionVariation(), 1) << "another variation is another motion";
+    EXPECT_EQ(character.getOldMotionTag(), 6);
+}
+
+TEST(FieldCharacterTest, RandomMotionTimesStayInsideTheMotion) {
+    FMICharacter character(1, 10);
+    FMCharaModel model;
+    character.setModel(&model);
+    model.setMotionLength(2.0f);
+    for (int i = 0; i < 50; ++i) {
+        character.setRandomMotion();
+        EXPECT_GE(model.getMotionTime(), 0.0f);
+        EXPECT_LE(model.getMotionTime(), 2.0f);
+    }
+    model.setMotionLength(0.0f);
+    character.setRandomMotion();
+    EXPECT_EQ(model.getMotionTime(), 0.0f);
+}
+
+struct LineRecorder final : FMFieldCollision {
+    bool hitsLine(const Vector3& from, const Vector3& to, uint32_t mask) const override {
+        ++calls;
+        lastFromY = from.getY();
+        lastToY = to.getY();
+        lastMask = mask;
+        return true;
+    }
+    mutable int calls = 0;
+    mutable float lastFromY = 0.0f;
+    mutable float lastToY = 0.0f;
+    mutable uint32_t lastMask = 0;
+};
+
+TEST(FieldCharacterTest, TheCollisionLineRunsRaisedToThePathTarget) {
+    LineRecorder collision;
+    FMGlobal::setFieldCollision(&collision);
+    FMICharacter character(1, 10);
+    FMBrainBase brain;
+    EXPECT_FALSE(character.isHitCollision()) << "no brain";
+    character.setBrain(&brain);
+    EXPECT_FALSE(character.isHitCollision()) << "no target";
+    brain.setPathTarget(Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(character.isHitCollision()) << "the target is where the character stands";
+    EXPECT_EQ(collision.calls, 0);
+    brain.setPathTarget(Vector3(0.0f, 10.0f, 50.0f));
+    EXPECT_TRUE(character.isHitCollision());
+    EXPECT_EQ(collision.lastFromY, 60.0f);
+    EXPECT_EQ(collision.lastToY, 70.0f);
+    EXPECT_EQ(collision.lastMask, kFieldCollisionMask);
+    character.stopMovePosition();
+    EXPECT_FALSE(brain.isMovePosition());
+    EXPECT_EQ(character.getMotionTag(), 0);
+    FMGlobal::clear();
+}
+
+TEST(FieldCharacterTest, TheCoreListsAndFindsByCharaId) {
+    FMCharacterCore core;
+    FMICharacter player(1, 7), enemy(2, 8), npc(3, 8);
+    core.setPlayer(&player);
+    core.addEnemy(&enemy);
+    core.addNpc(&npc);
+    EXPECT_EQ(core.findByCharaId(7), &player);
+    EXPECT_EQ(core.findByCharaId(8), &enemy) << "enemies before NPCs";
+    EXPECT_EQ(core.findByCharaId(9), nullptr);
+    EXPECT_EQ(core.getEnemy(1), nullptr);
+    core.remove(&enemy);
+    EXPECT_EQ(core.findByCharaId(8), &npc);
+    EXPECT_EQ(core.getEnemyCount(), 0u);
+}
+
+TEST(FieldCharacterTest, TheStateQueueHandsOutForcedEncountersInOrder) {
+    EXPECT_EQ(FMStateCore::getInstance(), nullptr);
+    FMICharacter a(1, 1), b(2, 2);
+    {
+        FMStateCore states;
+        EXPECT_EQ(FMStateCore::getInstance(), &states);
+        states.requestGimmickForceEncount(-1, &a, 0);
+        states.requestGimmickForceEncount(-1, &b, 0);
+        FMStateCore::ForceEncountRequest request;
+        ASSERT_TRUE(states.popForceEncount(request));
+        EXPECT_EQ(request.characterSerial, a.getSerial());
+        ASSERT_TRUE(states.popForceEncount(request));
+        EXPECT_EQ(request.characterSerial, b.getSerial());
+        EXPECT_FALSE(states.popForceEncount(request));
+    }
+    EXPECT_EQ(FMStateCore::getInstance(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,315 @@
+// The save files: their names and folders, exact sizes, the scrambled system file, rejecting
+// short, long and unreadable files, reporting failed writes, and saves that survive a failure or a
+// crash between writing and renaming with the old file intact.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "SaveTestSupport.h"
+#include "TempFolder.h"
+#include "ambrix/PathAlias.h"
+#include "platform/FileFaults.h"
+#include "save/SaveDataManager.h"
+#include "save/SaveFileIo.h"
+
+using namespace savetest;
+using nerith_test::readWholeFile;
+using nerith_test::writeWholeFile;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text)
+        out.push_back(char(c)); // the test paths are ASCII
+    return out;
+}
+
+class SaveFilesTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ambrix::createPathAliasTable());
+        useUserFolder(m_temp.path() / "Documents" / "MarlQuint" / "NERITH");
+    }
+    void TearDown() override {
+        platform::setFileFaultHook(nullptr);
+        ambrix::destroyPathAliasTable();
+    }
+    void useUserFolder(const fs::path& folder) {
+        m_userFolder = folder;
+        std::string drive = "Z:" + folder.string();
+        for (char& c : drive)
+            if (c == '/')
+                c = '\\';
+        ambrix::reregisterPathAlias(drive.c_str(), ambrix::kAliasSaveData);
+    }
+    fs::path saveFolder() const { return m_userFolder / "SAVEDATA"; }
+    std::string slotFile(int slot) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "GAMEDATA%02d.pcsave", slot);
+        return (saveFolder() / name).string();
+    }
+    // A manager whose game buffer holds a prepared archive of the probes filled with seed.
+    void prepare(SaveDataManager& manager, int seed) {
+        fillProbeStates(seed);
+        ASSERT_EQ(manager.prepareGameSave(false), kArchiveDone);
+    }
+    void putSlot(int slot, const std::string& bytes) {
+        fs::create_directories(saveFolder());
+        writeWholeFile(slotFile(slot), bytes);
+    }
+
+    ProbeSections m_probes;
+    nerith_test::TempFolder m_temp;
+    fs::path m_userFolder;
+};
+
+TEST_F(SaveFilesTest, NamesAndFoldersFollowTheUserFolder) {
+    std::string user = "Z:" + m_userFolder.string();
+    for (char& c : user)
+        if (c == '/')
+            c = '\\';
+    EXPECT_EQ(narrow(getUserDataFolder()), user);
+    const std::string save = narrow(getSaveDataFolder());
+    EXPECT_EQ(save.substr(save.size() - 10), "\\SAVEDATA\\");
+    EXPECT_EQ(narrow(getGameDataPath(0)), save + "GAMEDATA00.pcsave");
+    EXPECT_EQ(narrow(getGameDataPath(99)), save + "GAMEDATA99.pcsave");
+    EXPECT_EQ(narrow(getSystemDataPath()), save + "SYSTEM.DAT");
+    EXPECT_TRUE(getGameDataPath(100).empty());
+    EXPECT_TRUE(getGameDataPath(-1).empty());
+
+    // Only the file name is formatted: a folder with format characters stays as it is.
+    useUserFolder(m_temp.path() / "100%d%s%n");
+    EXPECT_NE(narrow(getGameDataPath(7)).find("100%d%s%n\\SAVEDATA\\GAMEDATA07.pcsave"), std::string::npos);
+    // A folder too long for the path buffers gives no paths.
+    useUserFolder(m_temp.path() / std::string(600, 'a'));
+    EXPECT_TRUE(getSaveDataFolder().empty());
+    EXPECT_TRUE(getGameDataPath(0).empty());
+    SaveDataManager manager;
+    prepare(manager, 1);
+    EXPECT_FALSE(saveGameSlot(manager.fileObject(), 0));
+    EXPECT_EQ(manager.poll(), kSavePollSaveAbandoned);
+}
+
+TEST_F(SaveFilesTest, GameFilesRoundTripAtTheirExactSize) {
+    EXPECT_FALSE(hasAnySaveFile());
+    SaveDataManager saver;
+    prepare(saver, 1);
+    // No folder yet: the first save creates the whole tree.
+    ASSERT_TRUE(saveGameSlot(saver.fileObject(), 5));
+    EXPECT_EQ(saver.poll(), kSavePollSaved);
+    const std::string stored = readWholeFile(slotFile(5));
+    ASSERT_EQ(stored.size(), kGameArchiveBytes);
+    EXPECT_EQ(std::memcmp(stored.data(), saver.gameBuffer().data(), kGameArchiveBytes), 0);
+    EXPECT_FALSE(fs::exists(slotFile(5) + ".tmp"));
+    ASSERT_TRUE(saveGameSlot(saver.fileObject(), 7));
+    EXPECT_EQ(saver.poll(), kSavePollSaved);
+    EXPECT_TRUE(hasAnySaveFile());
+    checkSaveFilesReady();
+    EXPECT_TRUE(hasSaveFileRecorded());
+    EXPECT_TRUE(isSaveReady());
+
+    fillProbeStates(40);
+    SaveDataManager loader;
+    loader.loadGameSilent();
+    ASSERT_TRUE(loadGameSlot(loader.fileObject(), 5));
+    EXPECT_EQ(loader.poll(), kSavePollGameLoaded);
+    EXPECT_EQ(probeStates()["money"].value, 1000 * 4 + 7);
+}
+
+TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
+    SaveDataManager saver;
+    prepare(saver, 1);
+    const std::string good(reinterpret_cast<const char*>(saver.gameBuffer().data()), kGameArchiveBytes);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool failRead;
+    };
+    const Case cases[] = {
+        {"cut short", good.substr(0, kGameArchiveBytes - 1), false},
+        {"only its records", good.substr(0, 4000), false},
+        {"one byte too long", good + std::string(1, '\0'), false},
+        {"empty", std::string(), false},
+        {"a read that fails", good, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        putSlot(3, c.bytes);
+        platform::FileFaultInjector injector;
+        injector.setPathFilter("GAMEDATA03");
+        if (c.failRead)
+            injector.failRead(1, platform::kErrorReadFault);
+        platform::setFileFaultHook(&injector);
+        fillProbeStates(60);
+        SaveDataManager loader;
+        loader.loadGameSilent();
+        EXPECT_FALSE(loadGameSlot(loader.fileObject(), 3));
+        platform::setFileFaultHook(nullptr);
+        EXPECT_EQ(loader.gameBuffer().size(), kGameArchiveBytes);
+        EXPECT_EQ(loader.poll(), kSavePollGameRejected);
+        EXPECT_EQ(probeStates()["money"].reads, 0);
+        EXPECT_EQ(probeStates()["money"].value, 1000 * 63 + 7);
+    }
+    // A missing slot is rejected the same way.
+    SaveDataManager loader;
+    loader.loadGameSilent();
+    EXPECT_FALSE(loadGameSlot(loader.fileObject(), 42));
+    EXPECT_EQ(loader.poll(), kSavePollGameRejected);
+}
+
+TEST_F(SaveFilesTest, FailedWritesAreReportedAndKeepTheOldSave) {
+    SaveDataManager saver;
+    prepare(saver, 1);
+    ASSERT_TRUE(saveGameSlot(saver.fileObject(), 2));
+    EXPECT_EQ(saver.poll(), kSavePollSaved);
+    const std::string old = readWholeFile(slotFile(2));
+    prepare(saver, 9);
+
+    struct Case {
+        const char* what;
+        void (*arm)(platform::FileFaultInjector&);
+    };
+    const Case cases[] = {
+        {"the disk fills during the write",
+         [](platform::FileFaultInjector& f) { f.failWritesFrom(1, platform::kErrorDiskFull); }},
+        {"a short write then a failing one",
+         [](platform::FileFaultInjector& f) {
+             f.shortenWrite(1, 1000);
+             f.failWritesFrom(2, platform::kErrorWriteFault);
+         }},
+        {"the flush to the disk fails",
+         [](platform::FileFaultInjector& f) { f.failOperationsFrom(platform::FileOperation::Flush, 1, platform::kErrorWriteFault); }},
+        {"the rename fails",
+         [](platform::FileFaultInjector& f) { f.failOperationsFrom(platform::FileOperation::Move, 1, platform::kErrorAccessDenied); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::FileFaultInjector injector;
+        injector.setPathFilter("GAMEDATA02");
+        c.arm(injector);
+        platform::setFileFaultHook(&injector);
+        EXPECT_FALSE(saveGameSlot(saver.fileObject(), 2));
+        platform::setFileFaultHook(nullptr);
+        EXPECT_EQ(saver.poll(), kSavePollSaveAbandoned); // never reported as saved
+        EXPECT_EQ(saver.poll(), kSavePollPending);
+        EXPECT_EQ(readWholeFile(slotFile(2)), old);
+        EXPECT_FALSE(fs::exists(slotFile(2) + ".tmp"));
+    }
+    // A short write alone is completed, not mistaken for a failure.
+    platform::FileFaultInjector injector;
+    injector.setPathFilter("GAMEDATA02");
+    injector.shortenWrite(1, 1000);
+    platform::setFileFaultHook(&injector);
+    EXPECT_TRUE(saveGameSlot(saver.fileObject(), 2));
+    platform::setFileFaultHook(nullptr);
+    EXPECT_EQ(readWholeFile(slotFile(2)).size(), kGameArchiveBytes);
+    EXPECT_NE(readWholeFile(slotFile(2)), old);
+}
+
+// Ends the process the moment the written file is about to replace the old one: what a crash or
+// power cut between writing and renaming leaves behind.
+class CrashBeforeRename final : public platform::IFileFaultHook {
+public:
+    uint32_t beforeTransfer(bool, const char*, uint64_t, uint32_t*) override { return 0; }
+    uint32_t beforeOperation(platform::FileOperation operation, const char*) override {
+        if (operation == platform::FileOperation::Move)
+            std::_Exit(kExitCode);
+        return 0;
+    }
+    static constexpr int kExitCode = 71;
+};
+
+TEST_F(SaveFilesTest, CrashBetweenWritingAndRenamingLeavesTheOldSlotIntact) {
+    // The default death test style forks, so the child writes into this test's folder.
+    SaveDataManager saver;
+    prepare(saver, 1);
+    ASSERT_TRUE(saveGameSlot(saver.fileObject(), 4));
+    EXPECT_EQ(saver.poll(), kSavePollSaved);
+    const std::string old = readWholeFile(slotFile(4));
+    prepare(saver, 2);
+    EXPECT_EXIT(
+        {
+            CrashBeforeRename crash;
+            platform::setFileFaultHook(&crash);
+            saveGameSlot(saver.fileObject(), 4);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(CrashBeforeRename::kExitCode), "");
+    EXPECT_EQ(readWholeFile(slotFile(4)), old);
+    // The interrupted write left its temporary sibling; the title's check sweeps it away.
+    ASSERT_TRUE(fs::exists(slotFile(4) + ".tmp"));
+    writeWholeFile((saveFolder() / "notes.tmp").string(), "not ours");
+    checkSaveFilesReady();
+    EXPECT_FALSE(fs::exists(slotFile(4) + ".tmp"));
+    EXPECT_TRUE(fs::exists(saveFolder() / "notes.tmp"));
+
+    SaveDataManager loader;
+    loader.loadGameSilent();
+    fillProbeStates(30);
+    ASSERT_TRUE(loadGameSlot(loader.fileObject(), 4));
+    EXPECT_EQ(loader.poll(), kSavePollGameLoaded);
+    EXPECT_EQ(probeStates()["money"].value, 1000 * 4 + 7); // the first save's values
+}
+
+TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
+    // Without a system file the boot read reports the archive as not restored.
+    SaveDataManager boot;
+    boot.loadSystemData();
+    EXPECT_EQ(boot.poll(), kSavePollSystemNotRestored);
+    EXPECT_TRUE(isSaveReady());
+
+    fillProbeStates(1);
+    SaveDataManager saver;
+    saver.saveSystemData();
+    EXPECT_EQ(saver.poll(), kSavePollSaved);
+    const std::string path = (saveFolder() / "SYSTEM.DAT").string();
+    const std::string stored = readWholeFile(path);
+    ASSERT_EQ(stored.size(), kSystemArchiveBytes);
+    EXPECT_NE(stored.substr(0, 4), std::string("\x01\x33\x79\xC9", 4)); // scrambled
+    EXPECT_EQ(std::memcmp(stored.data(), saver.systemBuffer().data(), kSystemArchiveBytes), 0);
+
+    fillProbeStates(20);
+    SaveDataManager reader;
+    reader.loadSystemData();
+    EXPECT_EQ(reader.poll(), kSavePollSystemApplied);
+    EXPECT_EQ(probeStates()["option"].value, 1000 * (1 + kGameSectionCount + 1) + 7);
+
+    // Damaged, cut and grown files are not restored; the options keep their values.
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    std::string flipped = stored;
+    flipped[100] = char(flipped[100] ^ 0x40);
+    const Case cases[] = {
+        {"a flipped byte", flipped},
+        {"cut short", stored.substr(0, kSystemArchiveBytes - 16)},
+        {"grown", stored + std::string(16, '\0')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeWholeFile(path, c.bytes);
+        fillProbeStates(80);
+        SaveDataManager damaged;
+        damaged.loadSystemData();
+        EXPECT_EQ(damaged.poll(), kSavePollSystemNotRestored);
+        EXPECT_EQ(probeStates()["option"].reads, 0);
+    }
+
+    // A failed write keeps the old file and is reported.
+    writeWholeFile(path, stored);
+    platform::FileFaultInjector injector;
+    injector.setPathFilter("SYSTEM.DAT");
+    injector.failWritesFrom(1, platform::kErrorDiskFull);
+    platform::setFileFaultHook(&injector);
+    saver.saveSystemData();
+    platform::setFileFaultHook(nullptr);
+    EXPECT_EQ(saver.poll(), kSavePollSaveAbandoned);
+    EXPECT_EQ(readWholeFile(path), stored);
+}
+
+} // namespace

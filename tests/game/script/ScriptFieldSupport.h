@@ -1,0 +1,99 @@
+// A small field for the script tests: a character core with a player, enemies and NPCs, a brain
+// that answers from a few settings and remembers what it was told, and a model that records the
+// motions it is asked to play.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "field/FMBrainBase.h"
+#include "field/FMCharaModel.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMElementHelper.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+
+namespace scripttest {
+
+class RecordingModel final : public FMCharaModel {
+public:
+    void playMotion(int32_t motion, int32_t variation, float blend, bool loop) override {
+        played.push_back(std::to_string(motion) + (loop ? " loop" : " once"));
+        FMCharaModel::playMotion(motion, variation, blend, loop);
+    }
+    std::vector<std::string> played;
+};
+
+// An enemy brain in miniature: the player is in range within `range` of the character's origin,
+// and within `maxRange` in its largest range.
+class RecordingBrain final : public FMBrainBase {
+public:
+    void setThinkState(int32_t state) override { thinkState = state; }
+    int32_t getThinkState() const override { return thinkState; }
+    float getWaitTime() const override { return waitTime; }
+    float getMoveSpeed() const override { return moveSpeed; }
+    Vector3 getRandomRangePosition() const override { return strollTarget; }
+    Vector3 getOriginPosition() const override { return origin; }
+    bool isRangeIn(const Vector3& p) const override { return distance(p) <= range; }
+    bool isMaxRangeIn(const Vector3& p) const override { return distance(p) <= maxRange; }
+    void setObjectivePointInPath(const Vector3& p) override { setPathTarget(p); }
+
+    int32_t thinkState = THINK_STATE_NORMAL;
+    float waitTime = 1.0f;
+    float moveSpeed = 100.0f;
+    float range = 300.0f;
+    float maxRange = 600.0f;
+    Vector3 origin{0.0f, 0.0f, 0.0f};
+    Vector3 strollTarget{100.0f, 0.0f, 0.0f};
+
+private:
+    float distance(const Vector3& p) const {
+        const float dx = p.getX() - origin.getX(), dz = p.getZ() - origin.getZ();
+        return std::sqrt(dx * dx + dz * dz);
+    }
+};
+
+// One character with its model and brain.
+struct FieldActor {
+    FieldActor(int32_t tag, int32_t charaId, bool withBrain = true)
+        : character(std::make_unique<FMICharacter>(tag, charaId)) {
+        character->setModel(&model);
+        if (withBrain)
+            character->setBrain(&brain);
+    }
+    void update(float dt) { character->update(dt); }
+    RecordingModel model;
+    RecordingBrain brain;
+    std::unique_ptr<FMICharacter> character;
+};
+
+// Registers itself as the current field while it lives.
+class FieldScene {
+public:
+    FieldScene() : player(1, 0, false) {
+        core.setPlayer(player.character.get());
+        FMGlobal::setCharacterCore(&core);
+        FMGlobal::setElementHelper(&elements);
+    }
+    ~FieldScene() { FMGlobal::clear(); }
+    FieldActor& addEnemy(int32_t tag, int32_t charaId) {
+        enemies.push_back(std::make_unique<FieldActor>(tag, charaId));
+        core.addEnemy(enemies.back()->character.get());
+        return *enemies.back();
+    }
+    FieldActor& addNpc(int32_t tag, int32_t charaId) {
+        npcs.push_back(std::make_unique<FieldActor>(tag, charaId));
+        core.addNpc(npcs.back()->character.get());
+        return *npcs.back();
+    }
+
+    FMCharacterCore core;
+    FMElementHelper elements;
+    FieldActor player;
+    std::vector<std::unique_ptr<FieldActor>> enemies;
+    std::vector<std::unique_ptr<FieldActor>> npcs;
+};
+
+} // namespace scripttest

@@ -1,0 +1,56 @@
+// The demo data set: a game folder (the program's ROOT:) with the six pack archives of every
+// language and the data tables inside them, made entirely by our own writers. Table writers add
+// their files here; write() then builds the archives and puts them under Data/.
+//
+// Tables are stored once per language in that language's archive PACK02_<n>.PAK under its
+// "Saves_EN/", "Saves_CH/" or "Saves_JP/" folder, which is where the game's language rewrite of
+// "Saves/" looks; they can be stored plain or encoded (name + ".e").
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PackWriter.h"
+
+namespace demodata {
+
+inline constexpr int32_t kLanguageCount = 3;
+
+enum class TableForm { Plain, Encoded };
+
+class DemoDataSet {
+public:
+    // Archive file names below Data/, in mount-slot order for each language.
+    static const std::vector<std::string>& archiveNames();
+
+    // A table under "Saves/", such as "shader/shader.xml", the same text in every language.
+    void addTable(const std::string& savesPath, TableForm form, const std::string& text);
+    // A file for one archive (a name from archiveNames), stored under "\" + path in lower case.
+    void addFile(const std::string& archive, const std::string& path, const std::vector<uint8_t>& bytes);
+
+    // Writes Data/<archive> for every archive into root (made when missing). False with a reason
+    // in *error when a table cannot be encoded or an archive cannot be written.
+    bool write(const std::string& root, std::string* error);
+    // Marks the set as failed (the first reason is kept): write() then refuses to run.
+    void fail(const std::string& reason);
+
+private:
+    struct Entry {
+        std::string archive;
+        nerithpack::PackInput input;
+    };
+    std::vector<Entry> m_entries;
+    bool m_failed = false;
+    std::string m_error;
+};
+
+// The table writers, run in order by the generator; each adds its files to the set.
+using TableWriter = void (*)(DemoDataSet& set);
+struct TableWriterEntry {
+    const char* name;
+    TableWriter writer;
+};
+const std::vector<TableWriterEntry>& tableWriters();
+
+} // namespace demodata

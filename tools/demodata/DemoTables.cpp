@@ -1,0 +1,14 @@
+// The list of table writers the generator runs, in order.
+#include "DemoTables.h"
+
+namespace demodata {
+
+const std::vector<TableWriterEntry>& tableWriters() {
+    static const std::vector<TableWriterEntry> writers = {
+        {"shader tables", &writeShaderTables},
+        {"project scripts", &writeProjectScripts},
+    };
+    return writers;
+}
+
+} // namespace demodata

@@ -1,0 +1,13 @@
+// The table writers of the demo set, one function per family of tables. To add tables: write a
+// function that adds them to the set, declare it here and list it in tableWriters
+// (DemoTables.cpp).
+#pragma once
+
+#include "DemoDataSet.h"
+
+namespace demodata {
+
+void writeShaderTables(DemoDataSet& set);
+void writeProjectScripts(DemoDataSet& set);
+
+} // namespace demodata

@@ -1,0 +1,25 @@
+// The shader tables of the demo set: the character shader parameters (encoded) and the shader
+// table (plain), which the first entry of the data-load table reads. The boot sequence shows its
+// logos once the shader table has loaded.
+#include "DemoTables.h"
+
+namespace demodata {
+
+void writeShaderTables(DemoDataSet& set) {
+    set.addTable("shader/chara_shader_param.xml", TableForm::Encoded,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<CharaShaderParam>\n"
+                 "  <Param Name=\"g_ToonRampTex\" TexFile=\"Shader/texture/demo_toon_ramp.g1t\"/>\n"
+                 "  <Param Name=\"g_RimTex\" TexFile=\"Shader/texture/demo_rim.g1t\"/>\n"
+                 "</CharaShaderParam>\n");
+    set.addTable("shader/shader.xml", TableForm::Plain,
+                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                 "<ShaderTable>\n"
+                 "  <Shader Type=\"0\" Id=\"0\" String=\"CharaToon\" Autoload=\"1\" OutlineFlg=\"1\" "
+                 "File=\"demo_chara_toon.g1s\"/>\n"
+                 "  <Shader Type=\"26\" Id=\"1\" String=\"Layout\" OutlineFlg=\"0\" File=\"demo_layout.g1s\"/>\n"
+                 "  <Shader Type=\"30\" Id=\"-1\" String=\"None\" OutlineFlg=\"0\" File=\"none.g1s\"/>\n"
+                 "</ShaderTable>\n");
+}
+
+} // namespace demodata
