@@ -266,7 +266,14 @@ bool writeDemoFriends(TableSink& sink) {
     return writeFriendTables(sink, tables);
 }
 
-bool writeDemoSkin(TableSink& sink) {
+} // namespace
+
+bool writeDemoPeripheralTables(TableSink& sink) {
+    return writeDemoEventShadows(sink) && writeDemoDayEvents(sink) && writeDemoBonuses(sink) &&
+           writeDemoEffectPacks(sink) && writeDemoFriends(sink);
+}
+
+bool writeDemoSkinFolders(TableSink& sink) {
     // A ponytail of four bones (10 to 13) hanging behind the head bone 9, with the head as an
     // ellipsoid and the back as a plane.
     const std::string folder = tag(TagGroup::CharaBase, 2).substr(std::char_traits<char>::length("CHARA_BASE_"));
@@ -307,9 +314,3 @@ bool writeDemoSkin(TableSink& sink) {
     return writeSkinClothFolder(sink, folder, files, assign);
 }
 
-} // namespace
-
-bool writeDemoPeripheralTables(TableSink& sink) {
-    return writeDemoEventShadows(sink) && writeDemoDayEvents(sink) && writeDemoBonuses(sink) &&
-           writeDemoEffectPacks(sink) && writeDemoFriends(sink) && writeDemoSkin(sink);
-}

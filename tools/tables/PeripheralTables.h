@@ -67,5 +67,9 @@ struct SkinClothAssignRow {
 bool writeSkinClothFolder(TableSink& sink, const std::string& folder, const std::vector<SkinClothParamFile>& files,
                           const std::vector<SkinClothAssignRow>& assign);
 
-// The demo data set's content for every table above.
+// The demo data set's content for the event shadow, day-event, bonus, effect-pack and friend
+// tables.
 bool writeDemoPeripheralTables(TableSink& sink);
+// Demo skin-string and skin-cloth folders for one character base model. The game finds these
+// folders by listing the disk, so they belong in a game folder, not in an archive.
+bool writeDemoSkinFolders(TableSink& sink);

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "DemoDataSet.h"
+#include "DemoTables.h"
 #include "PeripheralTableTestSupport.h"
+#include "ambrix/PackArchive.h"
 #include "data/TagForwarders.h"
 
 namespace {
@@ -314,6 +317,34 @@ TEST_F(FriendTableTest, MessagesResolveAndFailedLoadsEmptyTheirTables) {
     EXPECT_FALSE(table->loadMessage());
     EXPECT_EQ(table->getPoint(33).defaultPoints, 0);         // emptied before reading
     EXPECT_EQ(table->getMessageRow(33).messages[10], 10);    // left as it was
+}
+
+// ---- the demo data set ----
+
+TEST_F(PeripheralTableTest, TheDemoSetsTablesLoadFromTheMountedLanguageArchive) {
+    demodata::DemoDataSet set;
+    demodata::writePeripheralTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+
+    ASSERT_TRUE(EventShadowParamTable::getInstance()->loadAll());
+    EXPECT_EQ(EventShadowParamTable::getInstance()->size(), 2u);
+    ASSERT_TRUE(DayEventData::getInstance()->loadAll());
+    EXPECT_EQ(DayEventData::getInstance()->getRecords().size(), 6u);
+    ASSERT_TRUE(BonusData::getInstance()->loadAll());
+    EXPECT_EQ(BonusData::getInstance()->getRecords().size(), size_t(kBonusTagCount));
+    ASSERT_TRUE(EffectPackData::getInstance()->loadAll());
+    EXPECT_EQ(EffectPackData::getInstance()->findEventPack(0), 3);
+    FriendData* friends = FriendData::getInstance();
+    ASSERT_TRUE(friends->load());
+    for (bool (FriendData::*load)() : {&FriendData::loadPoint, &FriendData::loadPresentBase,
+                                       &FriendData::loadSpecialPresents, &FriendData::loadReturn,
+                                       &FriendData::loadMessage})
+        EXPECT_TRUE((friends->*load)());
+    EXPECT_EQ(friends->findReactionLevel(90.0f), 0);
+    EXPECT_EQ(friends->findReactionLevel(-150.0f), 10);
+    EXPECT_EQ(friends->getReturnEntry(33, 4).friendPoints, 200);
 }
 
 } // namespace

@@ -172,7 +172,7 @@ TEST_F(PeripheralTableTest, ClothParameterFilesFillByClothAndCvAndRefuseHugeIndi
 }
 
 TEST_F(PeripheralTableTest, ClothFoldersAssignParameterSetsToMotions) {
-    ASSERT_TRUE(writeDemoPeripheralTables(sink()));  // "skirt" for WAIT, "skirt_run" for B_RUN
+    ASSERT_TRUE(writeDemoSkinFolders(sink()));  // "skirt" for WAIT, "skirt_run" for B_RUN
     const std::string folder = "Saves/chara/SkinClothExtension/" + baseFolder(kBase);
     TableXml stray;
     stray.row().set("cloth_obj_no", 0).set("reset_power", "3").set("cv_00", 0);
