@@ -1,0 +1,87 @@
+// The peripheral tables in the application's loading: the demo data set's tables load through the
+// data-load pass from the mounted language archive, the skin-cloth registry is created by its
+// step, and the data-table release step destroys them all.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+#include "GameModeTestSupport.h"
+#include "PackArchiveTestSupport.h"
+#include "ambrix/AXXMLDocument.h"
+#include "core/AppSteps.h"
+#include "core/DataLoadTable.h"
+#include "core/PeripheralTableEntries.h"
+#include "data/BonusData.h"
+#include "data/DataFileSystem.h"
+#include "data/DayEventData.h"
+#include "data/EventShadowParamTable.h"
+#include "data/FriendData.h"
+#include "data/LocalizedPath.h"
+#include "data/SkinClothExtensionCore.h"
+#include "data/TagTables.h"
+#include "vxgl/ShaderManager.h"
+
+namespace {
+
+class PeripheralTableEntriesTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        packtest::FileSystemTest::SetUp();
+        installDataFileSystemAccess(kLanguageEnglish);
+        ambrix::setXmlPathLocalizer(&localizePath);
+        setGameHost(&host);
+    }
+    void TearDown() override {
+        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+            DataLoadTable::setEntry(entry, nullptr);
+        clearAppSteps();
+        releasePeripheralTables();
+        DataLoadTable::resetShaderParams();
+        ShaderManager::destroy();
+        setGameHost(nullptr);
+        ambrix::setXmlPathLocalizer(nullptr);
+        uninstallDataFileSystemAccess();
+        packtest::FileSystemTest::TearDown();
+    }
+
+    modetest::RecordingHost host;
+};
+
+TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoadPass) {
+    demodata::DemoDataSet set;
+    demodata::writeShaderTables(set);
+    demodata::writePeripheralTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+
+    installPeripheralTableEntries();
+    ASSERT_TRUE(DataLoadTable::loadAll());
+    EXPECT_EQ(FriendData::getInstance()->findReactionLevel(90.0f), 0);
+    EXPECT_EQ(FriendData::getInstance()->getPoint(0).defaultPoints, 0);  // only the levels load
+    EXPECT_EQ(BonusData::getInstance()->getRecords().size(), size_t(kBonusTagCount));
+    EXPECT_EQ(DayEventData::getInstance()->getRecords().size(), 6u);
+    EXPECT_EQ(EventShadowParamTable::getInstance()->size(), 2u);
+
+    EXPECT_EQ(SkinClothExtensionCore::peekInstance(), nullptr);
+    EXPECT_EQ(runAppStep(APP_STEP_CREATE_SKIN_CLOTH), APP_STEP_DONE);
+    EXPECT_NE(SkinClothExtensionCore::peekInstance(), nullptr);
+    EXPECT_EQ(runAppStep(APP_STEP_RELEASE_DATA_TABLES), APP_STEP_DONE);
+    EXPECT_EQ(SkinClothExtensionCore::peekInstance(), nullptr);
+}
+
+TEST_F(PeripheralTableEntriesTest, AMissingBonusTableEndsThePass) {
+    demodata::DemoDataSet set;
+    demodata::writeShaderTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    installPeripheralTableEntries();
+    DataLoadTable::setEntry(kFriendDataLoadEntry, nullptr);  // no friend file either
+    EXPECT_FALSE(DataLoadTable::loadAll());
+    EXPECT_TRUE(BonusData::getInstance()->getRecords().empty());
+}
+
+} // namespace
