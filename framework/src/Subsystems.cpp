@@ -6,6 +6,7 @@
 #include "ambrix/CpuInfo.h"
 #include "ambrix/Input.h"
 #include "ambrix/PathAlias.h"
+#include "ambrix/ResourceLoader.h"
 #include "ambrix/SteamServices.h"
 
 namespace ambrix {
@@ -29,6 +30,10 @@ void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) {
 }
 void AXSubsystems::stepFileObjects() { updateFileObjects(); }
 void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
+void AXSubsystems::startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value) {
+    initResourceLoader(allocator, basePriority, uint32_t(value));
+}
+void AXSubsystems::endResourceLoader() { terminateResourceLoader(); }
 void AXSubsystems::startTaskLists() { initTaskLists(); }
 void AXSubsystems::stepTaskLists() { updateTaskLists(); }
 void AXSubsystems::endTaskLists() { shutdownTaskLists(); }

@@ -35,7 +35,7 @@ public:
 
     // ---- start-up, in call order (game thread) ----
     virtual void startFileSystem(vxgl::IMemoryAllocator* heap);
-    virtual void startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value) {}
+    virtual void startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value);
     virtual void startInput();
     virtual void startSound(vxgl::IMemoryAllocator* heap) {}
     virtual void startShaderTables() {}
@@ -72,7 +72,7 @@ public:
     virtual void endShaderTables() {}
     virtual void endSound() {}
     virtual void endInput();
-    virtual void endResourceLoader() {}
+    virtual void endResourceLoader();
     virtual void releaseSpatialContext() {}
     virtual void endFileSystem();
     virtual void destroyCpuInfo();

@@ -42,6 +42,24 @@ constexpr size_t modelTableHeaderSize(uint32_t groupCount, uint32_t recordCount)
            size_t(recordCount) * sizeof(S_MODEL_TABLE_RECORD);
 }
 
+// Told by the model reader as it builds model data. Slot 5 maps a name (up to count characters
+// or its first zero) to a 32-bit identifier, slot 6 compares two names; the other slots belong to
+// the model reader and grow with it.
+class ICreateModelDataCallBack {
+public:
+    virtual ~ICreateModelDataCallBack() = default;
+    virtual void slot1() {}
+    virtual void slot2() {}
+    virtual void slot3() {}
+    virtual void slot4() {}
+    // The engine's name hash: c0 + sum of ci x 31^(i+1) over the name's signed characters.
+    virtual uint32_t nameToId(const char* name, uint32_t count);
+    virtual int32_t compareNames(const char* a, const char* b);
+};
+
+// The name hash of nameToId.
+uint32_t hashModelName(const char* name, uint32_t count);
+
 class CModelData {
 public:
     ModelDataTable* getDataTable() const { return m_table; }
