@@ -131,11 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     {
         FuzzOwner owner;
-        SkinStringXml::getInstance()->addController(&owner);
+        SkinStringXml::createInstance()->addController(&owner);
         SkinStringXml::getInstance()->loadAll();
         owner.step();
         vxgl::CClothObject cloth(4);
-        SkinClothExtensionCore* core = SkinClothExtensionCore::getInstance();
+        SkinClothExtensionCore* core = SkinClothExtensionCore::createInstance();
         core->loadAll();
         core->registerCloth(&owner, 0, &cloth);
         core->findResetPowers(&cloth);

@@ -35,7 +35,7 @@ bool loadEventShadowParams() {
 }
 
 // Characters register their cloth objects from here on; the table's data is not read.
-bool createSkinClothExtension() { return SkinClothExtensionCore::getInstance() != nullptr; }
+bool createSkinClothExtension() { return SkinClothExtensionCore::createInstance() != nullptr; }
 
 bool releaseDataTables() {
     releasePeripheralTables();

@@ -119,8 +119,7 @@ const SkinClothParamSet* SkinClothCharaData::findParamSet(int32_t motion) const 
     return found != m_motions.end() ? found->second : nullptr;
 }
 
-SkinClothExtensionCore* SkinClothExtensionCore::getInstance() { return g_table.get(); }
-SkinClothExtensionCore* SkinClothExtensionCore::peekInstance() { return g_table.peek(); }
+SkinClothExtensionCore* SkinClothExtensionCore::createInstance() { return g_table.get(); }
 void SkinClothExtensionCore::releaseInstance() { g_table.release(); }
 
 void SkinClothExtensionCore::registerCloth(SkinClothCharacter* character, int32_t clothNumber,

@@ -4,11 +4,11 @@
 #include "data/SkinStringXml.h"
 
 SkinStringController::SkinStringController() {
-    if (SkinStringXml* table = SkinStringXml::peekInstance())
+    if (SkinStringXml* table = SkinStringXml::getInstance())
         table->addController(this);
 }
 
 SkinStringController::~SkinStringController() {
-    if (SkinStringXml* table = SkinStringXml::peekInstance())
+    if (SkinStringXml* table = SkinStringXml::getInstance())
         table->removeController(this);
 }

@@ -114,8 +114,7 @@ void SkinStringCharaData::load(const std::string& folder) {
     loader.release();
 }
 
-SkinStringXml* SkinStringXml::getInstance() { return g_table.get(); }
-SkinStringXml* SkinStringXml::peekInstance() { return g_table.peek(); }
+SkinStringXml* SkinStringXml::createInstance() { return g_table.get(); }
 void SkinStringXml::releaseInstance() { g_table.release(); }
 
 SkinStringXml::~SkinStringXml() { clear(); }

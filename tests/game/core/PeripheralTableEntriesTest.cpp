@@ -65,11 +65,11 @@ TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoa
     EXPECT_EQ(DayEventData::getInstance()->getRecords().size(), 6u);
     EXPECT_EQ(EventShadowParamTable::getInstance()->size(), 2u);
 
-    EXPECT_EQ(SkinClothExtensionCore::peekInstance(), nullptr);
+    EXPECT_EQ(SkinClothExtensionCore::getInstance(), nullptr);
     EXPECT_EQ(runAppStep(APP_STEP_CREATE_SKIN_CLOTH), APP_STEP_DONE);
-    EXPECT_NE(SkinClothExtensionCore::peekInstance(), nullptr);
+    EXPECT_NE(SkinClothExtensionCore::getInstance(), nullptr);
     EXPECT_EQ(runAppStep(APP_STEP_RELEASE_DATA_TABLES), APP_STEP_DONE);
-    EXPECT_EQ(SkinClothExtensionCore::peekInstance(), nullptr);
+    EXPECT_EQ(SkinClothExtensionCore::getInstance(), nullptr);
 }
 
 TEST_F(PeripheralTableEntriesTest, AMissingBonusTableEndsThePass) {

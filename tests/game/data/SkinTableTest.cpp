@@ -54,7 +54,7 @@ TEST_F(SkinStringTableTest, ShapesGroupInFileOrderAndChainsNameUpToFiveGroups) {
         .set("collision_group_id_03", 7);
     writeParams(baseFolder(kBase), params);
 
-    SkinStringXml* table = SkinStringXml::getInstance();
+    SkinStringXml* table = SkinStringXml::createInstance();
     table->loadAll();
     const SkinStringCharaData* data = table->findCharaData(kBase);
     ASSERT_NE(data, nullptr);
@@ -88,7 +88,7 @@ TEST_F(SkinStringTableTest, FoldersWithoutTagOrFilesAndReloads) {
     writeCollision(baseFolder(kBase), collision);  // shapes but no parameters
     writeParams(baseFolder(kBase + 1), params);    // parameters but no shapes
 
-    SkinStringXml* table = SkinStringXml::getInstance();
+    SkinStringXml* table = SkinStringXml::createInstance();
     table->loadAll();
     EXPECT_EQ(table->getCharaCount(), 3u);
     ASSERT_NE(table->findCharaData(-1), nullptr);
@@ -112,7 +112,7 @@ TEST_F(SkinStringTableTest, FoldersWithoutTagOrFilesAndReloads) {
 
 TEST_F(SkinStringTableTest, ControllersRegisterWhileTheTableLivesAndRebuildAfterLoading) {
     RebuildCounter early;  // made before the table: not registered
-    SkinStringXml* table = SkinStringXml::getInstance();
+    SkinStringXml* table = SkinStringXml::createInstance();
     RebuildCounter a, b;
     ASSERT_EQ(table->getControllers(), (std::vector<SkinStringController*>{&a, &b}));
     table->addController(&a);
@@ -183,7 +183,7 @@ TEST_F(PeripheralTableTest, ClothFoldersAssignParameterSetsToMotions) {
     assign.row().set("motion_tag", "DAMAGE").set("ref_param_set", "no_such_set");
     writeTable(folder + "/assign.xml", assign, false);
 
-    SkinClothExtensionCore* core = SkinClothExtensionCore::getInstance();
+    SkinClothExtensionCore* core = SkinClothExtensionCore::createInstance();
     core->loadAll();
     const SkinClothCharaData* data = core->findCharaData(kBase);
     ASSERT_NE(data, nullptr);

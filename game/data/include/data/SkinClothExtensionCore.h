@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "ambrix/AXSingleton.h"
+
 namespace vxgl {
 class CClothObject;
 }
@@ -80,7 +82,8 @@ private:
     std::vector<std::unique_ptr<SkinClothParamSet>> m_paramSets;
 };
 
-class SkinClothExtensionCore {
+// getInstance (from the singleton base) finds the table and never creates it.
+class SkinClothExtensionCore : public ambrix::AXSingleton<SkinClothExtensionCore> {
 public:
     static constexpr const char* kFolder = "Saves/chara/SkinClothExtension";
 
@@ -90,9 +93,11 @@ public:
         int32_t clothNumber = 0;
     };
 
-    static SkinClothExtensionCore* getInstance();
-    static SkinClothExtensionCore* peekInstance();
+    // The table, created empty when it does not exist yet; null only when no memory is left.
+    static SkinClothExtensionCore* createInstance();
     static void releaseInstance();
+
+    SkinClothExtensionCore() = default;
 
     // Removes every entry of the cloth object, then appends {cloth, character, number}.
     void registerCloth(SkinClothCharacter* character, int32_t clothNumber, vxgl::CClothObject* cloth);

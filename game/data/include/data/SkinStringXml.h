@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "ambrix/AXSingleton.h"
+
 class SkinStringController;
 
 // One collision shape in the frame of a model bone.
@@ -70,20 +72,17 @@ private:
     std::vector<SkinStringShape> m_shapes;
 };
 
-class SkinStringXml {
+// getInstance (from the singleton base) finds the table and never creates it.
+class SkinStringXml : public ambrix::AXSingleton<SkinStringXml> {
 public:
     static constexpr const char* kFolder = "Saves/chara/SkinString";
 
-    // The table, created empty on the first call; null only when no memory is left.
-    static SkinStringXml* getInstance();
-    // The table when it exists; never creates it.
-    static SkinStringXml* peekInstance();
+    // The table, created empty when it does not exist yet; null only when no memory is left.
+    static SkinStringXml* createInstance();
     static void releaseInstance();
 
     SkinStringXml() = default;
-    ~SkinStringXml();
-    SkinStringXml(const SkinStringXml&) = delete;
-    SkinStringXml& operator=(const SkinStringXml&) = delete;
+    ~SkinStringXml() override;
 
     // Reads every character folder, then has every registered controller rebuild its chains.
     // A folder whose name is no CHARA_BASE_ tag is kept under -1, which no character uses; two
