@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DataLoadTestSupport.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "GameModeTestSupport.h"
@@ -19,25 +20,8 @@
 
 namespace {
 
-class DataLoadTableTest : public packtest::FileSystemTest {
+class DataLoadTableTest : public dataloadtest::DataLoadFileTest {
 protected:
-    void SetUp() override {
-        packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
-        ambrix::setXmlPathLocalizer(&localizePath);
-        setGameHost(&host);
-    }
-    void TearDown() override {
-        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
-            DataLoadTable::setEntry(entry, nullptr);
-        DataLoadTable::resetShaderParams();
-        ShaderManager::destroy();
-        setGameHost(nullptr);
-        ambrix::setXmlPathLocalizer(nullptr);
-        uninstallDataFileSystemAccess();
-        packtest::FileSystemTest::TearDown();
-    }
-
     void writeEncoded(const std::string& relative, const std::string& text) {
         ByteBuffer encoded;
         ASSERT_TRUE(encodeDataFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
@@ -53,8 +37,6 @@ protected:
     void writeShaderTable(const std::string& rows) {
         writeFile("Saves_EN/shader/shader.xml", packtest::bytesOf("<ShaderTable>" + rows + "</ShaderTable>"));
     }
-
-    modetest::RecordingHost host;
 };
 
 TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchive) {

@@ -5,48 +5,27 @@
 
 #include <string>
 
+#include "DataLoadTestSupport.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
-#include "GameModeTestSupport.h"
-#include "PackArchiveTestSupport.h"
-#include "ambrix/AXXMLDocument.h"
 #include "core/AppSteps.h"
-#include "core/DataLoadTable.h"
 #include "core/PeripheralTableEntries.h"
 #include "data/BonusData.h"
-#include "data/DataFileSystem.h"
 #include "data/DayEventData.h"
 #include "data/EventShadowParamTable.h"
 #include "data/FriendData.h"
-#include "data/LocalizedPath.h"
 #include "data/SkinClothExtensionCore.h"
 #include "data/TagTables.h"
-#include "vxgl/ShaderManager.h"
 
 namespace {
 
-class PeripheralTableEntriesTest : public packtest::FileSystemTest {
+class PeripheralTableEntriesTest : public dataloadtest::DataLoadFileTest {
 protected:
-    void SetUp() override {
-        packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
-        ambrix::setXmlPathLocalizer(&localizePath);
-        setGameHost(&host);
-    }
     void TearDown() override {
-        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
-            DataLoadTable::setEntry(entry, nullptr);
         clearAppSteps();
         releasePeripheralTables();
-        DataLoadTable::resetShaderParams();
-        ShaderManager::destroy();
-        setGameHost(nullptr);
-        ambrix::setXmlPathLocalizer(nullptr);
-        uninstallDataFileSystemAccess();
-        packtest::FileSystemTest::TearDown();
+        dataloadtest::DataLoadFileTest::TearDown();
     }
-
-    modetest::RecordingHost host;
 };
 
 TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoadPass) {

@@ -1,0 +1,40 @@
+// The data-load tests' fixture: the framework's file system over a fresh ROOT: folder with the
+// English data access and XML path rewrite installed and a recording game host; every data-load
+// entry, the shader parameters and the shader table are taken back after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "GameModeTestSupport.h"
+#include "PackArchiveTestSupport.h"
+#include "ambrix/AXXMLDocument.h"
+#include "core/DataLoadTable.h"
+#include "data/DataFileSystem.h"
+#include "data/LocalizedPath.h"
+#include "vxgl/ShaderManager.h"
+
+namespace dataloadtest {
+
+class DataLoadFileTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        packtest::FileSystemTest::SetUp();
+        installDataFileSystemAccess(kLanguageEnglish);
+        ambrix::setXmlPathLocalizer(&localizePath);
+        setGameHost(&host);
+    }
+    void TearDown() override {
+        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+            DataLoadTable::setEntry(entry, nullptr);
+        DataLoadTable::resetShaderParams();
+        ShaderManager::destroy();
+        setGameHost(nullptr);
+        ambrix::setXmlPathLocalizer(nullptr);
+        uninstallDataFileSystemAccess();
+        packtest::FileSystemTest::TearDown();
+    }
+
+    modetest::RecordingHost host;
+};
+
+} // namespace dataloadtest
