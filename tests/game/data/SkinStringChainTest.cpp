@@ -109,6 +109,23 @@ TEST(SkinStringChain, GravityStepMatchesTheHandComputedSwing) {
     expectNear(Vector3(chain.getJoints()[0].current.at(0, 0), chain.getJoints()[0].current.at(0, 1), 0), x, y, 0);
 }
 
+TEST(SkinStringChain, StepsPushCandidatesOutOfTheChainsShapes) {
+    // The plane y = 10 through the root holds the child up: with dt = 0.1 the whole depth of the
+    // fallen candidate is taken back, so the child keeps its rest direction.
+    TestOwner owner(horizontalPair());
+    SkinStringShape plane;
+    plane.kind = SkinStringShape::kPlane;
+    plane.bone = 0;
+    SkinStringParam param = chainParam(0, 1);
+    param.weight = 1.0f;
+    param.collisionGroups[0] = 0;
+    SkinStringChain chain = owner.makeChain(param, {{0, {&plane}}});
+    ASSERT_EQ(chain.getShapes().size(), 1u);
+    chain.update(0.1f);
+    expectNear(owner.bone(1).translation(), 1, 10, 0);
+    expectNear(chain.getJoints()[1].velocity, 0, 0, 0);
+}
+
 TEST(SkinStringChain, BendAndSpeedLimits) {
     TestOwner owner(horizontalPair());
     SkinStringParam param = chainParam(0, 1);
