@@ -16,13 +16,19 @@ namespace {
 constexpr int kBones = 16;
 constexpr int kShapes = 4;
 
+// A hanging strand: the root at (0, 10, 0), every further bone a short step down and aside.
+std::vector<vxgl::S_POSE_BONE> strandBindPose() {
+    std::vector<vxgl::S_POSE_BONE> bones;
+    for (int i = 0; i < kBones; ++i)
+        bones.push_back({Vector4(1.0f), Quaternion(0, 0, 0, 1),
+                         i == 0 ? Vector4(0.0f, 10.0f, 0.0f, 0.0f) : Vector4(0.1f, -0.5f, 0.0f, 0.0f)});
+    return bones;
+}
+
 class BenchOwner final : public SkinStringController {
 public:
-    BenchOwner() {
-        for (int i = 0; i < kBones; ++i)
-            m_records[i] = vxgl::S_BONE_RECORD{{1, 1, 1}, i - 1, {0, 0, 0, 1}, {i == 0 ? 0.0f : 0.1f, i == 0 ? 10.0f : -0.5f, 0, 0}};
+    BenchOwner() : m_model(strandBindPose(), false) {
         m_model.setBoneMatrices(m_matrices);
-        m_model.setSkeleton(m_records, kBones, false);
         m_model.resetBindPose();
     }
     vxgl::CModelObject* getModelObject() override { return &m_model; }
@@ -33,7 +39,6 @@ public:
     }
 
 private:
-    vxgl::S_BONE_RECORD m_records[kBones];
     Matrix4 m_matrices[kBones];
     vxgl::CModelObject m_model;
 };

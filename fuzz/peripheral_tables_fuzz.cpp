@@ -63,12 +63,9 @@ struct FolderRemover {
 
 class FuzzOwner final : public SkinStringController, public SkinClothCharacter {
 public:
-    FuzzOwner() {
-        for (int i = 0; i < kModelBones; ++i) {
-            m_records[i] = vxgl::S_BONE_RECORD{{1, 1, 1}, i - 1, {0, 0, 0, 1}, {0.0f, -1.0f, 0.0f, 0.0f}};
-        }
+    FuzzOwner() : m_model(std::vector<vxgl::S_POSE_BONE>(kModelBones, {Vector4(1.0f), Quaternion(0, 0, 0, 1),
+                                                                          Vector4(0.0f, -1.0f, 0.0f, 0.0f)})) {
         m_model.setBoneMatrices(m_matrices);
-        m_model.setSkeleton(m_records, kModelBones, false);
     }
     vxgl::CModelObject* getModelObject() override { return &m_model; }
     void rebuildChains() override {
@@ -91,7 +88,6 @@ public:
     }
 
 private:
-    vxgl::S_BONE_RECORD m_records[kModelBones];
     Matrix4 m_matrices[kModelBones];
     vxgl::CModelObject m_model;
     std::vector<SkinStringChain> m_chains;

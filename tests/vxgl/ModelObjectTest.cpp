@@ -13,55 +13,45 @@
 
 namespace {
 
-vxgl::S_BONE_RECORD bone(int32_t parent, const float (&scale)[3], const float (&rotation)[4], const float (&t)[3]) {
-    vxgl::S_BONE_RECORD r{};
-    std::memcpy(r.scale, scale, sizeof scale);
-    r.parent = parent;
-    std::memcpy(r.rotation, rotation, sizeof rotation);
-    std::memcpy(r.translation, t, sizeof t);
-    return r;
+vxgl::S_POSE_BONE bone(const Vector4& scale, const Quaternion& rotation, const Vector4& translation) {
+    return {scale, rotation, translation};
 }
 
-TEST(ModelObject, BindPoseComposesEachRecordAndUsesScaleOnlyForScaledSkeletons) {
+TEST(ModelObject, BindPoseComposesEachBoneAndUsesScaleOnlyForScaledSkeletons) {
     const float s = std::sqrt(0.5f);
-    const vxgl::S_BONE_RECORD records[] = {
-        bone(-1, {2, 2, 2}, {0, 0, 0, 1}, {1, 2, 3}),
-        bone(0, {1, 3, 1}, {0, 0, s, s}, {0, 5, 0}),  // a quarter turn about Z
+    const std::vector<vxgl::S_POSE_BONE> bindPose = {
+        bone(Vector4(2, 2, 2, 0), Quaternion(0, 0, 0, 1), Vector4(1, 2, 3, 0)),
+        bone(Vector4(1, 3, 1, 0), Quaternion(0, 0, s, s), Vector4(0, 5, 0, 0)),  // a quarter turn about Z
     };
     Matrix4 matrices[2];
-    vxgl::CModelObject model;
-    model.setBoneMatrices(matrices);
-    model.setSkeleton(records, 2, false);
-    model.resetBindPose();
-    EXPECT_EQ(matrices[0].at(0, 0), 1.0f);  // scale words ignored
+    vxgl::CModelObject unscaled(bindPose, false);
+    unscaled.setBoneMatrices(matrices);
+    unscaled.resetBindPose();
+    EXPECT_EQ(matrices[0].at(0, 0), 1.0f);  // scales ignored
     EXPECT_EQ(matrices[0].translation()[2], 3.0f);
     // The quarter turn about Z takes +X to +Y for a row vector.
     EXPECT_NEAR(matrices[1].at(0, 1), 1.0f, 1e-6f);
     EXPECT_NEAR(matrices[1].at(1, 0), -1.0f, 1e-6f);
     EXPECT_EQ(matrices[1].translation()[1], 5.0f);
 
-    model.setSkeleton(records, 2, true);
-    model.resetBindPose();
+    vxgl::CModelObject scaled(bindPose);
+    scaled.setBoneMatrices(matrices);
+    scaled.resetBindPose();
     EXPECT_EQ(matrices[0].at(0, 0), 2.0f);
     EXPECT_NEAR(matrices[1].at(1, 0), -3.0f, 1e-6f);  // row 1 (the Y axis) scaled by 3
 }
 
-TEST(ModelObject, BonesExistOnlyWithSkeletonAndStorage) {
-    const vxgl::S_BONE_RECORD records[3] = {};
-    vxgl::CModelObject model;
-    model.setSkeleton(records, 3, false);
-    EXPECT_EQ(model.getBoneCount(), 0u);  // no matrix storage yet
-    EXPECT_FALSE(model.hasBone(0));
-    model.resetBindPose();  // harmless without storage
+TEST(ModelObject, BonesIndexTheMatricesOnlyWithStorage) {
+    vxgl::CModelObject model(std::vector<vxgl::S_POSE_BONE>(3, bone(Vector4(1.0f), Quaternion(0, 0, 0, 1), Vector4(0.0f))));
+    EXPECT_EQ(model.getBoneCount(), 3u);
+    EXPECT_FALSE(model.hasBone(0));  // no matrix storage yet
+    model.resetBindPose();           // harmless without storage
 
     Matrix4 matrices[3];
     model.setBoneMatrices(matrices);
-    EXPECT_EQ(model.getBoneCount(), 3u);
     EXPECT_TRUE(model.hasBone(2));
     EXPECT_FALSE(model.hasBone(3));
     EXPECT_FALSE(model.hasBone(-1));
-    EXPECT_EQ(model.getBoneRecord(3), nullptr);
-    EXPECT_EQ(model.getBoneRecord(1), &records[1]);
 }
 
 TEST(ShortIndexTable, EntriesAreSignedAndCountedByTheHeader) {

@@ -13,14 +13,27 @@
 
 namespace {
 
+struct TestBone {
+    int32_t parent;  // -1 for the root
+    vxgl::S_POSE_BONE bind;
+};
+
+std::vector<vxgl::S_POSE_BONE> bindPoseOf(const std::vector<TestBone>& bones) {
+    std::vector<vxgl::S_POSE_BONE> pose;
+    for (const TestBone& bone : bones)
+        pose.push_back(bone.bind);
+    return pose;
+}
+
 // A model of bones in a parent chain, with the hierarchy update the character does for the chains
 // (local x parent world, parents first).
 class TestOwner : public SkinStringController {
 public:
-    explicit TestOwner(std::vector<vxgl::S_BONE_RECORD> bones) : m_records(std::move(bones)) {
-        m_matrices.resize(m_records.size());
+    explicit TestOwner(const std::vector<TestBone>& bones) : m_model(bindPoseOf(bones), false) {
+        for (const TestBone& bone : bones)
+            m_parents.push_back(bone.parent);
+        m_matrices.resize(bones.size());
         m_model.setBoneMatrices(m_matrices.data());
-        m_model.setSkeleton(m_records.data(), uint32_t(m_records.size()), false);
     }
     vxgl::CModelObject* getModelObject() override { return &m_model; }
     void rebuildChains() override {}
@@ -34,35 +47,25 @@ public:
         return chain;
     }
     void updateWorld() {
-        for (size_t i = 0; i < m_records.size(); ++i) {
-            if (m_records[i].parent >= 0)
-                Matrix4::multiply(&m_matrices[i], m_matrices[i], m_matrices[size_t(m_records[i].parent)]);
+        for (size_t i = 0; i < m_parents.size(); ++i) {
+            if (m_parents[i] >= 0)
+                Matrix4::multiply(&m_matrices[i], m_matrices[i], m_matrices[size_t(m_parents[i])]);
         }
     }
     Matrix4& bone(int i) { return m_matrices[size_t(i)]; }
 
 private:
-    std::vector<vxgl::S_BONE_RECORD> m_records;
+    std::vector<int32_t> m_parents;
     std::vector<Matrix4> m_matrices;
     vxgl::CModelObject m_model;
 };
 
-vxgl::S_BONE_RECORD boneAt(int32_t parent, float x, float y, float z, const Quaternion& turn = {0, 0, 0, 1}) {
-    vxgl::S_BONE_RECORD bone{};
-    bone.scale[0] = bone.scale[1] = bone.scale[2] = 1.0f;
-    bone.parent = parent;
-    bone.rotation[0] = turn.x();
-    bone.rotation[1] = turn.y();
-    bone.rotation[2] = turn.z();
-    bone.rotation[3] = turn.w();
-    bone.translation[0] = x;
-    bone.translation[1] = y;
-    bone.translation[2] = z;
-    return bone;
+TestBone boneAt(int32_t parent, float x, float y, float z, const Quaternion& turn = {0, 0, 0, 1}) {
+    return {parent, {Vector4(1.0f), turn, Vector4(x, y, z, 0.0f)}};
 }
 
 // A root at (0, 10, 0) and a child one unit along +X.
-std::vector<vxgl::S_BONE_RECORD> horizontalPair() { return {boneAt(-1, 0, 10, 0), boneAt(0, 1, 0, 0)}; }
+std::vector<TestBone> horizontalPair() { return {boneAt(-1, 0, 10, 0), boneAt(0, 1, 0, 0)}; }
 
 SkinStringParam chainParam(int32_t head, int32_t tail) {
     SkinStringParam param;

@@ -1,54 +1,49 @@
-// One posed instance of a model: the bind transforms of its skeleton and the bone matrices the
-// animation, the hierarchy update and the bone chains read and write. For now it holds what the
-// skin-string chains need: the skeleton's bone records, the owner's matrix storage and the bind
-// pose; motion, hierarchy and palette work join it as the model code grows.
+// One posed instance of a model: its skeleton's bind pose, the pose last applied by the motion
+// code, and the bone matrices (storage supplied by the owner) that the bind-pose reset, the bone
+// chains and drawing read and write. The rest of the model object (model data, hierarchy,
+// palettes) belongs to the model library and joins it as that grows.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "vxgl/Matrix4.h"
+#include "vxgl/MotionData.h"
 
 namespace vxgl {
 
-// One bone of a skeleton as the model file stores it (48 bytes, local-index order).
-struct S_BONE_RECORD {
-    float scale[3];
-    // Local index of the parent bone; -1 for a root. With bit 31 set, the low 31 bits name a
-    // bone of the base object's skeleton.
-    int32_t parent;
-    float rotation[4];     // quaternion x, y, z, w
-    float translation[4];  // x, y, z and an unused fourth float
-};
-static_assert(sizeof(S_BONE_RECORD) == 48);
-
 class CModelObject {
 public:
-    CModelObject() = default;
-    virtual ~CModelObject() = default;
-    CModelObject(const CModelObject&) = delete;
-    CModelObject& operator=(const CModelObject&) = delete;
+    // scaledBindPose is the skeleton's record-layout flag: whether the bind pose's scales take
+    // part in the bind matrices.
+    explicit CModelObject(std::vector<S_POSE_BONE> bindPose, bool scaledBindPose = true)
+        : m_bindPose(std::move(bindPose)), m_pose(m_bindPose), m_scaledBindPose(scaledBindPose) {}
 
-    // The skeleton this object poses: boneCount records (the counted bone total), and whether
-    // the records' scale words take part in the bind transform. The records stay the caller's.
-    void setSkeleton(const S_BONE_RECORD* records, uint32_t boneCount, bool scaled);
-    // One matrix per bone, supplied and freed by the owner; at least getBoneCount() entries.
+    uint32_t getBoneCount() const { return static_cast<uint32_t>(m_bindPose.size()); }
+    // The current pose becomes the bind pose, and with matrix storage, bone matrix i becomes the
+    // bind transform of bone i (relative to its parent).
+    void resetBindPose();
+    // Takes one record per bone.
+    void applyPose(const S_POSE_BONE* pose) { m_pose.assign(pose, pose + m_bindPose.size()); }
+    const std::vector<S_POSE_BONE>& getPose() const { return m_pose; }
+    // The bind-pose height (translation y) of a bone; 0 outside the skeleton.
+    float getBoneHeight(uint32_t bone) const {
+        return bone < m_bindPose.size() ? m_bindPose[bone].translation[1] : 0.0f;
+    }
+
+    // One matrix per bone (getBoneCount entries at least), supplied and freed by the owner.
     void setBoneMatrices(Matrix4* matrices) { m_boneMatrices = matrices; }
-
-    uint32_t getBoneCount() const { return m_boneMatrices != nullptr ? m_boneCount : 0; }
     Matrix4* getBoneMatrices() { return m_boneMatrices; }
     const Matrix4* getBoneMatrices() const { return m_boneMatrices; }
-    // True when bone is an index of this object's matrix array.
-    bool hasBone(int32_t bone) const { return bone >= 0 && uint32_t(bone) < getBoneCount(); }
-    const S_BONE_RECORD* getBoneRecord(int32_t bone) const { return hasBone(bone) ? &m_records[bone] : nullptr; }
-
-    // Bone matrix i := the bind transform of record i (scale only when the skeleton is scaled),
-    // for every bone. Nothing happens without a skeleton or matrix storage.
-    void resetBindPose();
+    // True when bone indexes the matrix array: there is storage and the skeleton has the bone.
+    bool hasBone(int32_t bone) const {
+        return m_boneMatrices != nullptr && bone >= 0 && uint32_t(bone) < m_bindPose.size();
+    }
 
 private:
-    const S_BONE_RECORD* m_records = nullptr;
-    uint32_t m_boneCount = 0;
-    bool m_scaled = false;
+    std::vector<S_POSE_BONE> m_bindPose;
+    std::vector<S_POSE_BONE> m_pose;
+    bool m_scaledBindPose;
     Matrix4* m_boneMatrices = nullptr;
 };
 
