@@ -10,7 +10,6 @@
 namespace {
 
 constexpr int32_t kFindPriority = 2;
-constexpr const char* kAssignFile = "assign.xml";
 
 // Calls visit(name, isDirectory) for every entry of the folder but "." and "..".
 template <class Visit>
@@ -41,7 +40,7 @@ std::vector<std::string> listSubfolders(const std::string& folder) {
 std::vector<std::string> listXmlFiles(const std::string& folder) {
     std::vector<std::string> names;
     listFolder(folder, [&](const char* name, bool directory) {
-        if (!directory && std::strstr(name, ".xml") != nullptr && std::strcmp(name, kAssignFile) != 0)
+        if (!directory && std::strstr(name, ".xml") != nullptr)
             names.emplace_back(name);
     });
     return names;

@@ -88,6 +88,8 @@ void SkinClothCharaData::load(const std::string& folder) {
     m_paramSets.clear();
     m_motions.clear();
     for (const std::string& file : listXmlFiles(folder)) {
+        if (file == kAssignFile)  // exactly: "Assign.xml" is a parameter file
+            continue;
         auto set = std::make_unique<SkinClothParamSet>();
         set->load(folder, file);
         m_paramSets.push_back(std::move(set));

@@ -9,6 +9,5 @@
 
 // The sub-folders of "ROOT:" + folder, except "." and "..", in the finder's order.
 std::vector<std::string> listSubfolders(const std::string& folder);
-// The files of "ROOT:" + folder whose name contains ".xml" and is not exactly "assign.xml", in
-// the finder's order.
+// The files of "ROOT:" + folder whose name contains ".xml", in the finder's order.
 std::vector<std::string> listXmlFiles(const std::string& folder);
