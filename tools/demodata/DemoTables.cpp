@@ -7,7 +7,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
     static const std::vector<TableWriterEntry> writers = {
         {"shader tables", &writeShaderTables},
         {"project scripts", &writeProjectScripts},
-        {"peripheral tables", &writePeripheralTables},
+        {"core tables", &writeCoreTables},
     };
     return writers;
 }

@@ -1,4 +1,4 @@
-// The peripheral tables' data-load entries and their release.
+// The peripheral tables' places in the data-load table and the skin-cloth creation step.
 #include "core/PeripheralTableEntries.h"
 
 #include "core/AppSteps.h"
@@ -13,52 +13,52 @@
 
 namespace {
 
-// Each entry creates its table on first use; a table that cannot be created fails its entry.
-bool loadFriendData() {
-    FriendData* table = FriendData::getInstance();
-    return table != nullptr && table->load();
+// A table's entry: its singleton (null only without memory) loaded by its own load operation.
+template <class Table, bool (Table::*Load)()>
+bool loadTable() {
+    Table* table = Table::getInstance();
+    return table != nullptr && (table->*Load)();
 }
 
-bool loadBonusData() {
-    BonusData* table = BonusData::getInstance();
-    return table != nullptr && table->loadAll();
+// The tables without an entry of their own leave with the last entry's.
+void releaseEventShadowAndUnlistedTables() {
+    EventShadowParamTable::releaseInstance();
+    EffectPackData::releaseInstance();
+    SkinStringXml::releaseInstance();
+    SkinClothExtensionCore::releaseInstance();
 }
 
-bool loadDayEventData() {
-    DayEventData* table = DayEventData::getInstance();
-    return table != nullptr && table->loadAll();
-}
+struct PeripheralTableEntry {
+    int32_t index;
+    DataLoadTable::Entry load;
+    DataLoadTable::Release release;
+};
 
-bool loadEventShadowParams() {
-    EventShadowParamTable* table = EventShadowParamTable::getInstance();
-    return table != nullptr && table->loadAll();
-}
+constexpr PeripheralTableEntry kPeripheralTables[] = {
+    {kFriendDataLoadEntry, &loadTable<FriendData, &FriendData::load>, &FriendData::releaseInstance},
+    {kBonusDataLoadEntry, &loadTable<BonusData, &BonusData::loadAll>, &BonusData::releaseInstance},
+    {kDayEventDataLoadEntry, &loadTable<DayEventData, &DayEventData::loadAll>, &DayEventData::releaseInstance},
+    {kEventShadowDataLoadEntry, &loadTable<EventShadowParamTable, &EventShadowParamTable::loadAll>,
+     &releaseEventShadowAndUnlistedTables},
+};
 
 // Characters register their cloth objects from here on; the table's data is not read.
 bool createSkinClothExtension() { return SkinClothExtensionCore::createInstance() != nullptr; }
 
-bool releaseDataTables() {
-    releasePeripheralTables();
-    return true;
-}
-
 } // namespace
 
 void installPeripheralTableEntries() {
-    DataLoadTable::setEntry(kFriendDataLoadEntry, &loadFriendData);
-    DataLoadTable::setEntry(kBonusDataLoadEntry, &loadBonusData);
-    DataLoadTable::setEntry(kDayEventDataLoadEntry, &loadDayEventData);
-    DataLoadTable::setEntry(kEventShadowDataLoadEntry, &loadEventShadowParams);
+    for (const PeripheralTableEntry& entry : kPeripheralTables) {
+        DataLoadTable::setEntry(entry.index, entry.load);
+        DataLoadTable::setRelease(entry.index, entry.release);
+    }
     setAppStep(APP_STEP_CREATE_SKIN_CLOTH, &createSkinClothExtension);
-    setAppStep(APP_STEP_RELEASE_DATA_TABLES, &releaseDataTables);
 }
 
-void releasePeripheralTables() {
-    FriendData::releaseInstance();
-    EffectPackData::releaseInstance();
-    DayEventData::releaseInstance();
-    BonusData::releaseInstance();
-    EventShadowParamTable::releaseInstance();
-    SkinStringXml::releaseInstance();
-    SkinClothExtensionCore::releaseInstance();
+void removePeripheralTableEntries() {
+    for (const PeripheralTableEntry& entry : kPeripheralTables) {
+        DataLoadTable::setEntry(entry.index, nullptr);
+        DataLoadTable::setRelease(entry.index, nullptr);
+    }
+    setAppStep(APP_STEP_CREATE_SKIN_CLOTH, nullptr);
 }

@@ -1,6 +1,7 @@
 // The data-load tests' fixture: the framework's file system over a fresh ROOT: folder with the
-// English data access and XML path rewrite installed and a recording game host; every data-load
-// entry, the shader parameters and the shader table are taken back after each test.
+// English data access and XML path rewrite installed and a recording game host; the tables are
+// released and every data-load entry, the shader parameters and the shader table are taken back
+// after each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +25,11 @@ protected:
         setGameHost(&host);
     }
     void TearDown() override {
-        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+        DataLoadTable::releaseAll();
+        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry) {
             DataLoadTable::setEntry(entry, nullptr);
+            DataLoadTable::setRelease(entry, nullptr);
+        }
         DataLoadTable::resetShaderParams();
         ShaderManager::destroy();
         setGameHost(nullptr);

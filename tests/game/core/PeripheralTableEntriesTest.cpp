@@ -1,6 +1,6 @@
 // The peripheral tables in the application's loading: the demo data set's tables load through the
 // data-load pass from the mounted language archive, the skin-cloth registry is created by its
-// step, and the data-table release step destroys them all.
+// step, and the data-load table's release destroys them all.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,16 +22,15 @@ namespace {
 class PeripheralTableEntriesTest : public dataloadtest::DataLoadFileTest {
 protected:
     void TearDown() override {
-        clearAppSteps();
-        releasePeripheralTables();
         dataloadtest::DataLoadFileTest::TearDown();
+        removePeripheralTableEntries();
     }
 };
 
 TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoadPass) {
     demodata::DemoDataSet set;
     demodata::writeShaderTables(set);
-    demodata::writePeripheralTables(set);
+    demodata::writeCoreTables(set);
     std::string error;
     ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
     ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
@@ -47,7 +46,7 @@ TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoa
     EXPECT_EQ(SkinClothExtensionCore::getInstance(), nullptr);
     EXPECT_EQ(runAppStep(APP_STEP_CREATE_SKIN_CLOTH), APP_STEP_DONE);
     EXPECT_NE(SkinClothExtensionCore::getInstance(), nullptr);
-    EXPECT_EQ(runAppStep(APP_STEP_RELEASE_DATA_TABLES), APP_STEP_DONE);
+    DataLoadTable::releaseAll();
     EXPECT_EQ(SkinClothExtensionCore::getInstance(), nullptr);
 }
 

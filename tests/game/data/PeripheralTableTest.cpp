@@ -323,7 +323,7 @@ TEST_F(FriendTableTest, MessagesResolveAndFailedLoadsEmptyTheirTables) {
 
 TEST_F(PeripheralTableTest, TheDemoSetsTablesLoadFromTheMountedLanguageArchive) {
     demodata::DemoDataSet set;
-    demodata::writePeripheralTables(set);
+    demodata::writeCoreTables(set);
     std::string error;
     ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
     ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));

@@ -1,0 +1,9 @@
+// The game's sound utilities in one include: music by BGM id, sound effects by id, voices by voice
+// id, the sound start-up, the placement math, and the framework's effect player they play through.
+#pragma once
+
+#include "ambrix/SoundUtil.h"
+#include "data/BgmRequest.h"
+#include "data/SeRequest.h"
+#include "data/SoundPlacement.h"
+#include "data/VoiceRequest.h"
