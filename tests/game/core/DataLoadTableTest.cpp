@@ -44,11 +44,7 @@ protected:
 };
 
 TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchive) {
-    demodata::DemoDataSet set;
-    demodata::writeShaderTables(set);
-    std::string error;
-    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
-    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    mountDemoSet(false);
 
     EXPECT_FALSE(isShaderTableLoaded());
     ASSERT_TRUE(DataLoadTable::loadAll());
@@ -68,12 +64,7 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
 }
 
 TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShutDown) {
-    demodata::DemoDataSet set;
-    demodata::writeShaderTables(set);
-    demodata::writeCoreTables(set);
-    std::string error;
-    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
-    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    mountDemoSet(true);
 
     installCoreDataTables();
     ASSERT_TRUE(DataLoadTable::loadAll());

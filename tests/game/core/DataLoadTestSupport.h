@@ -6,9 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "DemoDataSet.h"
+#include "DemoTables.h"
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/AXXMLDocument.h"
+#include "ambrix/PackArchive.h"
 #include "core/DataLoadTable.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
@@ -36,6 +41,18 @@ protected:
         ambrix::setXmlPathLocalizer(nullptr);
         uninstallDataFileSystemAccess();
         packtest::FileSystemTest::TearDown();
+    }
+
+    // Writes the demo set's shader tables, and with allTables every table of the table writers,
+    // and mounts the English table archive.
+    void mountDemoSet(bool allTables) {
+        demodata::DemoDataSet set;
+        demodata::writeShaderTables(set);
+        if (allTables)
+            demodata::writeCoreTables(set);
+        std::string error;
+        ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+        ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
     }
 
     modetest::RecordingHost host;

@@ -6,8 +6,6 @@
 #include <string>
 
 #include "DataLoadTestSupport.h"
-#include "DemoDataSet.h"
-#include "DemoTables.h"
 #include "core/AppSteps.h"
 #include "core/PeripheralTableEntries.h"
 #include "data/BonusData.h"
@@ -28,12 +26,7 @@ protected:
 };
 
 TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoadPass) {
-    demodata::DemoDataSet set;
-    demodata::writeShaderTables(set);
-    demodata::writeCoreTables(set);
-    std::string error;
-    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
-    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    mountDemoSet(true);
 
     installPeripheralTableEntries();
     ASSERT_TRUE(DataLoadTable::loadAll());
@@ -51,11 +44,7 @@ TEST_F(PeripheralTableEntriesTest, TheDemoSetsPeripheralTablesLoadWithTheDataLoa
 }
 
 TEST_F(PeripheralTableEntriesTest, AMissingBonusTableEndsThePass) {
-    demodata::DemoDataSet set;
-    demodata::writeShaderTables(set);
-    std::string error;
-    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
-    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    mountDemoSet(false);
     installPeripheralTableEntries();
     DataLoadTable::setEntry(kFriendDataLoadEntry, nullptr);  // no friend file either
     EXPECT_FALSE(DataLoadTable::loadAll());
