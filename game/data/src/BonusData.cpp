@@ -1,13 +1,12 @@
 // Loading the bonus table; the bonus value slots.
 #include "data/BonusData.h"
 
-#include <cstdio>
 #include <string>
 
 #include "DataTableHolder.h"
-#include "data/FileXmlLoader.h"
+#include "TableIndex.h"
+#include "TableRows.h"
 #include "data/TagTables.h"
-#include "data/XmlRecordList.h"
 
 namespace {
 
@@ -23,15 +22,12 @@ struct BonusRow {
 
 void bindRow(FileXmlLoader& loader) {
     loader.reset();
-    char name[32];
     for (int n = 0; n < BonusRecord::kEntryCount; ++n) {
-        std::snprintf(name, sizeof name, "BonusEntry%d", n + 1);
-        loader.addField(XML_FIELD_STRING, xmlFieldOffset(&BonusRow::kind) + uint32_t(n * sizeof(std::string)), name);
+        bindElement(loader, XML_FIELD_STRING, &BonusRow::kind, size_t(n), attributeName("BonusEntry%d", n + 1));
         for (int m = 0; m < BonusEntry::kParamCount; ++m) {
-            std::snprintf(name, sizeof name, "Entry%dPrm%d", n + 1, m + 1);
             const uint32_t offset =
                 xmlFieldOffset(&BonusRow::param) + uint32_t((n * BonusEntry::kParamCount + m) * sizeof(std::string));
-            loader.addField(XML_FIELD_STRING, offset, name);
+            loader.addField(XML_FIELD_STRING, offset, attributeName("Entry%dPrm%d", n + 1, m + 1).c_str());
         }
     }
     loader.addInt(&BonusRow::nameStrId, "NameStrID");
@@ -71,9 +67,7 @@ bool BonusData::load() {
     return true;
 }
 
-const BonusRecord* BonusData::getRecord(int32_t bonus) const {
-    return bonus >= 0 && size_t(bonus) < m_records.size() ? &m_records[size_t(bonus)] : nullptr;
-}
+const BonusRecord* BonusData::getRecord(int32_t bonus) const { return tableRowAt(m_records, bonus); }
 
 int32_t getBonusValue(int index) { return index >= 0 && index < kBonusValueCount ? g_bonusValues[index] : 0; }
 

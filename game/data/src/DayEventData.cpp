@@ -4,9 +4,9 @@
 #include <string>
 
 #include "DataTableHolder.h"
-#include "data/FileXmlLoader.h"
+#include "TableIndex.h"
+#include "TableRows.h"
 #include "data/TagTables.h"
-#include "data/XmlRecordList.h"
 
 namespace {
 
@@ -19,6 +19,14 @@ struct DayEventRow {
     std::string end;
     std::string time;
     int32_t point = 0;
+
+    static void bind(FileXmlLoader& loader) {
+        loader.addString(&DayEventRow::event, "event");
+        loader.addString(&DayEventRow::start, "start");
+        loader.addString(&DayEventRow::end, "end");
+        loader.addString(&DayEventRow::time, "time");
+        loader.addInt(&DayEventRow::point, "point");
+    }
 };
 
 } // namespace
@@ -29,17 +37,8 @@ void DayEventData::releaseInstance() { g_table.release(); }
 bool DayEventData::loadAll() { return load(); }
 
 bool DayEventData::load() {
-    FileXmlLoader loader;
-    loader.reset();
-    loader.addString(&DayEventRow::event, "event");
-    loader.addString(&DayEventRow::start, "start");
-    loader.addString(&DayEventRow::end, "end");
-    loader.addString(&DayEventRow::time, "time");
-    loader.addInt(&DayEventRow::point, "point");
     std::vector<DayEventRow> rows;
-    const bool parsed = loadXmlRecords(loader, kFile, rows);
-    loader.release();
-    if (!parsed)
+    if (!loadTableRows(kFile, rows))
         return false;
     m_records.clear();
     m_records.reserve(rows.size());
@@ -55,6 +54,4 @@ bool DayEventData::load() {
     return true;
 }
 
-const DayEventRecord* DayEventData::getRecord(int32_t index) const {
-    return index >= 0 && size_t(index) < m_records.size() ? &m_records[size_t(index)] : nullptr;
-}
+const DayEventRecord* DayEventData::getRecord(int32_t index) const { return tableRowAt(m_records, index); }

@@ -5,9 +5,8 @@
 #include <vector>
 
 #include "DataTableHolder.h"
-#include "data/FileXmlLoader.h"
+#include "TableRows.h"
 #include "data/TagTables.h"
-#include "data/XmlRecordList.h"
 
 namespace {
 
@@ -17,6 +16,12 @@ struct EffectPackRow {
     int32_t pack = 0;
     int32_t tagType = 0;
     std::string tag;
+
+    static void bind(FileXmlLoader& loader) {
+        loader.addInt(&EffectPackRow::pack, "pack_no");
+        loader.addInt(&EffectPackRow::tagType, "tag_type");
+        loader.addString(&EffectPackRow::tag, "tag");
+    }
 };
 
 int32_t findIn(const std::map<int32_t, int32_t>& map, int32_t key) {
@@ -32,15 +37,8 @@ void EffectPackData::releaseInstance() { g_table.release(); }
 bool EffectPackData::loadAll() { return load(); }
 
 bool EffectPackData::load() {
-    FileXmlLoader loader;
-    loader.reset();
-    loader.addInt(&EffectPackRow::pack, "pack_no");
-    loader.addInt(&EffectPackRow::tagType, "tag_type");
-    loader.addString(&EffectPackRow::tag, "tag");
     std::vector<EffectPackRow> rows;
-    const bool parsed = loadXmlRecords(loader, kFile, rows);
-    loader.release();
-    if (!parsed)
+    if (!loadTableRows(kFile, rows))
         return false;
     m_charaPacks.clear();
     m_eventPacks.clear();

@@ -2,7 +2,7 @@
 #include "data/EventShadowParamTable.h"
 
 #include "DataTableHolder.h"
-#include "data/XmlRecordList.h"
+#include "TableRows.h"
 
 namespace {
 
@@ -38,9 +38,7 @@ bool EventShadowParamTable::loadAll() { return load(); }
 
 bool EventShadowParamTable::load() {
     m_loader.release();
-    for (int i = 0; i < kEventShadowValueCount; ++i)
-        m_loader.addField(XML_FIELD_FLOAT_UNSET, xmlFieldOffset(&EventShadowParam::values) + uint32_t(i * sizeof(float)),
-                          kAttributes[i]);
+    bindArray(m_loader, XML_FIELD_FLOAT_UNSET, &EventShadowParam::values, kAttributes);
     if (!m_loader.loadEncoded(kFile)) {
         m_loader.release();
         return true;

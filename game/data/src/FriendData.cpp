@@ -5,10 +5,9 @@
 
 #include "DataTableHolder.h"
 #include "TableFileReport.h"
-#include "data/FileXmlLoader.h"
+#include "TableRows.h"
 #include "data/TagForwarders.h"
 #include "data/TagTables.h"
-#include "data/XmlRecordList.h"
 
 namespace {
 
@@ -18,6 +17,12 @@ const std::vector<SpecialPresentEntry> kNoPresents;
 const FluctuationRow kNoLevel;
 const FriendMessageRow kNoMessages;
 
+constexpr const char* kPresentKindAttributes[kFriendPresentKindCount - 1] = {"material", "heal", "field", "accessory"};
+constexpr const char* kMessageAttributes[kFriendReactionLevelCount] = {
+    "mess_mostgood", "mess_verygood", "mess_good",    "mess_sogood", "mess_littlegood", "mess_normal",
+    "mess_littlebad", "mess_sobad",   "mess_bad",     "mess_verybad", "mess_mostbad"};
+
+// The rows of the six files as written.
 struct PointRow {
     std::string friendTag;
     std::string charaTag;
@@ -25,17 +30,37 @@ struct PointRow {
     int32_t limitDefault = 0;
     std::string passEvents[kFriendPassEventCount];
     int32_t limitPoints[kFriendPassEventCount] = {};
+
+    static void bind(FileXmlLoader& loader) {
+        loader.addString(&PointRow::friendTag, "friend_tag");
+        loader.addString(&PointRow::charaTag, "chara_tag");
+        loader.addInt(&PointRow::defaultPoints, "default_pts");
+        loader.addInt(&PointRow::limitDefault, "limit_default");
+        bindArray(loader, XML_FIELD_STRING, &PointRow::passEvents, "pass_ev%d", 1);
+        bindArray(loader, XML_FIELD_INT, &PointRow::limitPoints, "limit_pts%d", 1);
+    }
 };
 
 struct PresentBaseRow {
     std::string friendTag;
     float points[kFriendPresentKindCount - 1] = {};  // material, heal, field, accessory
+
+    static void bind(FileXmlLoader& loader) {
+        loader.addString(&PresentBaseRow::friendTag, "friend_tag");
+        bindArray(loader, XML_FIELD_FLOAT, &PresentBaseRow::points, kPresentKindAttributes);
+    }
 };
 
 struct SpecialPresentRow {
     std::string friendTag;
     std::string itemTag;
     float points = 0.0f;
+
+    static void bind(FileXmlLoader& loader) {
+        loader.addString(&SpecialPresentRow::friendTag, "friend_tag");
+        loader.addString(&SpecialPresentRow::itemTag, "item_tag");
+        loader.addFloat(&SpecialPresentRow::points, "pts");
+    }
 };
 
 struct ReturnRow {
@@ -43,38 +68,32 @@ struct ReturnRow {
     std::string collectTag;
     int32_t friendPoints = 0;
     int32_t percent = 0;
+
+    static void bind(FileXmlLoader& loader) {
+        loader.addString(&ReturnRow::friendTag, "friend_tag");
+        loader.addString(&ReturnRow::collectTag, "collect_tag");
+        loader.addInt(&ReturnRow::friendPoints, "friend_pts");
+        loader.addInt(&ReturnRow::percent, "percent");
+    }
+};
+
+struct FluctuationFileRow {
+    float lowerLimit = 0.0f;
+    float upperLimit = 0.0f;
+
+    static void bind(FileXmlLoader& loader) {
+        loader.addFloat(&FluctuationFileRow::lowerLimit, "lower_limit");
+        loader.addFloat(&FluctuationFileRow::upperLimit, "upper_limit");
+    }
 };
 
 struct MessageRow {
     std::string messages[kFriendReactionLevelCount];
+
+    static void bind(FileXmlLoader& loader) {
+        bindArray(loader, XML_FIELD_STRING, &MessageRow::messages, kMessageAttributes);
+    }
 };
-
-constexpr const char* kPassEventAttributes[kFriendPassEventCount] = {"pass_ev1", "pass_ev2", "pass_ev3", "pass_ev4",
-                                                                     "pass_ev5"};
-constexpr const char* kLimitAttributes[kFriendPassEventCount] = {"limit_pts1", "limit_pts2", "limit_pts3",
-                                                                 "limit_pts4", "limit_pts5"};
-constexpr const char* kPresentKindAttributes[kFriendPresentKindCount - 1] = {"material", "heal", "field", "accessory"};
-constexpr const char* kMessageAttributes[kFriendReactionLevelCount] = {
-    "mess_mostgood", "mess_verygood", "mess_good",    "mess_sogood", "mess_littlegood", "mess_normal",
-    "mess_littlebad", "mess_sobad",   "mess_bad",     "mess_verybad", "mess_mostbad"};
-
-// Binds element i of an array member to names[i].
-template <class T, class E, size_t N>
-void bindArray(FileXmlLoader& loader, int32_t kind, E (T::*member)[N], const char* const (&names)[N]) {
-    for (size_t i = 0; i < N; ++i)
-        loader.addField(kind, xmlFieldOffset(member) + uint32_t(i * sizeof(E)), names[i]);
-}
-
-// Reads one friend file with the rows' bindings; false when it cannot be read or parsed.
-template <class Row, class Bind>
-bool loadRows(const char* path, std::vector<Row>& rows, Bind bind) {
-    FileXmlLoader loader;
-    loader.reset();
-    bind(loader);
-    const bool parsed = loadXmlRecords(loader, path, rows);
-    loader.release();
-    return parsed;
-}
 
 bool isFriend(int32_t friendId) { return friendId >= 0 && friendId < kFriendCount; }
 
@@ -91,15 +110,7 @@ bool FriendData::load() { return loadFluctuation(); }
 bool FriendData::loadPoint() {
     m_tables->points.clear();
     std::vector<PointRow> rows;
-    const bool parsed = loadRows(kPointFile, rows, [](FileXmlLoader& loader) {
-        loader.addString(&PointRow::friendTag, "friend_tag");
-        loader.addString(&PointRow::charaTag, "chara_tag");
-        loader.addInt(&PointRow::defaultPoints, "default_pts");
-        loader.addInt(&PointRow::limitDefault, "limit_default");
-        bindArray(loader, XML_FIELD_STRING, &PointRow::passEvents, kPassEventAttributes);
-        bindArray(loader, XML_FIELD_INT, &PointRow::limitPoints, kLimitAttributes);
-    });
-    if (!parsed)
+    if (!loadTableRows(kPointFile, rows))
         return false;
     for (const PointRow& row : rows) {
         FriendPointRecord& record = m_tables->points[findFriendTag(row.friendTag.c_str())];
@@ -117,11 +128,7 @@ bool FriendData::loadPoint() {
 bool FriendData::loadPresentBase() {
     m_tables->presentBase.clear();
     std::vector<PresentBaseRow> rows;
-    const bool parsed = loadRows(kPresentBaseFile, rows, [](FileXmlLoader& loader) {
-        loader.addString(&PresentBaseRow::friendTag, "friend_tag");
-        bindArray(loader, XML_FIELD_FLOAT, &PresentBaseRow::points, kPresentKindAttributes);
-    });
-    if (!parsed)
+    if (!loadTableRows(kPresentBaseFile, rows))
         return false;
     for (const PresentBaseRow& row : rows) {
         PresentBaseRecord& record = m_tables->presentBase[findFriendTag(row.friendTag.c_str())];
@@ -135,12 +142,7 @@ bool FriendData::loadSpecialPresents() {
     for (std::vector<SpecialPresentEntry>& list : m_presents)
         list.clear();
     std::vector<SpecialPresentRow> rows;
-    const bool parsed = loadRows(kSpecialPresentFile, rows, [](FileXmlLoader& loader) {
-        loader.addString(&SpecialPresentRow::friendTag, "friend_tag");
-        loader.addString(&SpecialPresentRow::itemTag, "item_tag");
-        loader.addFloat(&SpecialPresentRow::points, "pts");
-    });
-    if (!parsed)
+    if (!loadTableRows(kSpecialPresentFile, rows))
         return false;
     size_t refused = 0;
     for (const SpecialPresentRow& row : rows) {
@@ -159,13 +161,7 @@ bool FriendData::loadSpecialPresents() {
 bool FriendData::loadReturn() {
     m_tables->returns.clear();
     std::vector<ReturnRow> rows;
-    const bool parsed = loadRows(kReturnFile, rows, [](FileXmlLoader& loader) {
-        loader.addString(&ReturnRow::friendTag, "friend_tag");
-        loader.addString(&ReturnRow::collectTag, "collect_tag");
-        loader.addInt(&ReturnRow::friendPoints, "friend_pts");
-        loader.addInt(&ReturnRow::percent, "percent");
-    });
-    if (!parsed)
+    if (!loadTableRows(kReturnFile, rows))
         return false;
     const size_t whole = rows.size() - rows.size() % kFriendReturnEntryCount;
     if (whole != rows.size())
@@ -182,26 +178,19 @@ bool FriendData::loadReturn() {
 }
 
 bool FriendData::loadFluctuation() {
-    std::vector<FluctuationRow> rows;
-    const bool parsed = loadRows(kFluctuationFile, rows, [](FileXmlLoader& loader) {
-        loader.addFloat(&FluctuationRow::lowerLimit, "lower_limit");
-        loader.addFloat(&FluctuationRow::upperLimit, "upper_limit");
-    });
-    if (!parsed)
+    std::vector<FluctuationFileRow> rows;
+    if (!loadTableRows(kFluctuationFile, rows))
         return false;
     if (rows.size() > size_t(kFriendReactionLevelCount))
         reportBadTableFile(kFluctuationFile, "more rows than reaction levels", rows.size(), kFriendReactionLevelCount);
     for (size_t i = 0; i < rows.size() && i < size_t(kFriendReactionLevelCount); ++i)
-        m_levels[i] = rows[i];
+        m_levels[i] = {rows[i].lowerLimit, rows[i].upperLimit};
     return true;
 }
 
 bool FriendData::loadMessage() {
     std::vector<MessageRow> rows;
-    const bool parsed = loadRows(kMessageFile, rows, [](FileXmlLoader& loader) {
-        bindArray(loader, XML_FIELD_STRING, &MessageRow::messages, kMessageAttributes);
-    });
-    if (!parsed)
+    if (!loadTableRows(kMessageFile, rows))
         return false;
     if (rows.size() > size_t(kFriendCount))
         reportBadTableFile(kMessageFile, "more rows than friends", rows.size(), kFriendCount);

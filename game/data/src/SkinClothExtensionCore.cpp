@@ -2,14 +2,12 @@
 #include "data/SkinClothExtensionCore.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "DataTableHolder.h"
+#include "TableRows.h"
 #include "TableFileReport.h"
 #include "data/DataFolderListing.h"
-#include "data/FileXmlLoader.h"
 #include "data/TagTables.h"
-#include "data/XmlRecordList.h"
 
 namespace {
 
@@ -37,11 +35,7 @@ void SkinClothParamSet::load(const std::string& folder, const std::string& file)
     loader.reset();
     loader.addId(&ClothParamRow::clothNumber, "cloth_obj_no");
     loader.addFloat(&ClothParamRow::resetPower, "reset_power");
-    for (int i = 0; i < kCvAttributeCount; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "cv_%02d", i);
-        loader.addField(XML_FIELD_ID, xmlFieldOffset(&ClothParamRow::cvs) + uint32_t(i * sizeof(int32_t)), name);
-    }
+    bindArray(loader, XML_FIELD_ID, &ClothParamRow::cvs, "cv_%02d");
     std::vector<ClothParamRow> rows;
     const std::string path = folder + "/" + file;
     const bool parsed = loadPlainXmlRecords(loader, path.c_str(), rows);

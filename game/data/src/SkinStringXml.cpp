@@ -2,14 +2,12 @@
 #include "data/SkinStringXml.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "DataTableHolder.h"
+#include "TableRows.h"
 #include "data/DataFolderListing.h"
-#include "data/FileXmlLoader.h"
 #include "data/SkinStringController.h"
 #include "data/TagTables.h"
-#include "data/XmlRecordList.h"
 #include "vxgl/ScalarMath.h"
 
 namespace {
@@ -28,20 +26,14 @@ struct SkinStringCollisionRecord {
     std::string type;
 };
 
-template <class T, class E, size_t N>
-void bindElements(FileXmlLoader& loader, int32_t kind, E (T::*member)[N], const char* const (&names)[N]) {
-    for (size_t i = 0; i < N; ++i)
-        loader.addField(kind, xmlFieldOffset(member) + uint32_t(i * sizeof(E)), names[i]);
-}
-
 void bindCollision(FileXmlLoader& loader) {
     using R = SkinStringCollisionRecord;
     loader.reset();
     loader.addInt(&R::group, "group_id");
     loader.addInt(&R::bone, "bone_id");
-    bindElements(loader, XML_FIELD_FLOAT, &R::position, {"pos_x", "pos_y", "pos_z"});
-    bindElements(loader, XML_FIELD_FLOAT, &R::radius, {"radius_x", "radius_y", "radius_z"});
-    bindElements(loader, XML_FIELD_FLOAT, &R::rotation, {"rotate_x", "rotate_y", "rotate_z"});
+    bindArray(loader, XML_FIELD_FLOAT, &R::position, {"pos_x", "pos_y", "pos_z"});
+    bindArray(loader, XML_FIELD_FLOAT, &R::radius, {"radius_x", "radius_y", "radius_z"});
+    bindArray(loader, XML_FIELD_FLOAT, &R::rotation, {"rotate_x", "rotate_y", "rotate_z"});
     loader.addString(&R::type, "type");
 }
 
@@ -57,11 +49,7 @@ void bindParam(FileXmlLoader& loader) {
     loader.addFloat(&P::speedScale, "speed_scale");
     loader.addFloat(&P::windScale, "wind_scale");
     loader.addFloat(&P::windNoisy, "wind_noisy");
-    for (int i = 0; i < P::kCollisionGroupCount; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "collision_group_id_%02d", i);
-        loader.addField(XML_FIELD_ID, xmlFieldOffset(&P::collisionGroups) + uint32_t(i * sizeof(int32_t)), name);
-    }
+    bindArray(loader, XML_FIELD_ID, &P::collisionGroups, "collision_group_id_%02d");
 }
 
 // "PLANE" in any letter case (ASCII) names a plane.
