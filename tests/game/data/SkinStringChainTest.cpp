@@ -112,6 +112,18 @@ TEST(SkinStringChain, GravityStepMatchesTheHandComputedSwing) {
     expectNear(Vector3(chain.getJoints()[0].current.at(0, 0), chain.getJoints()[0].current.at(0, 1), 0), x, y, 0);
 }
 
+TEST(SkinStringChain, SteadyWindSwingsTheChainDownwind) {
+    TestOwner owner(horizontalPair());
+    SkinStringParam param = chainParam(0, 1);
+    param.windScale = 2.0f;
+    owner.setWind(Vector3(0.0f, 0.0f, 2.5f));  // a force of (0, 0, 5) with no noise
+    SkinStringChain chain = owner.makeChain(param);
+    // Candidate (1, 10, 0) + 0.5 x (0, 0, 5) x 0.1^2 = (1, 10, 0.025).
+    chain.update(0.1f);
+    const float length = std::sqrt(1.0f + 0.025f * 0.025f);
+    expectNear(owner.bone(1).translation(), 1.0f / length, 10, 0.025f / length);
+}
+
 TEST(SkinStringChain, StepsPushCandidatesOutOfTheChainsShapes) {
     // The plane y = 10 through the root holds the child up: with dt = 0.1 the whole depth of the
     // fallen candidate is taken back, so the child keeps its rest direction.
