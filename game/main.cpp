@@ -22,6 +22,7 @@
 #include "platform/Folders.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "core/GameStateAppSteps.h"
 #include "script/ScriptAppSteps.h"
 
 namespace {
@@ -162,6 +163,7 @@ int main() {
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
+    installGameStateAppSteps();
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();

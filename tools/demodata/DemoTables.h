@@ -9,5 +9,7 @@ namespace demodata {
 
 void writeShaderTables(DemoDataSet& set);
 void writeProjectScripts(DemoDataSet& set);
+// The text table ("Text/strCombineAll.xml").
+void writeTextTables(DemoDataSet& set);
 
 } // namespace demodata

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ambrix/AXXMLDocument.h"
+#include "core/DataLoadQueue.h"
 #include "core/GameHost.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlRecordList.h"
@@ -119,6 +120,7 @@ void DataLoadTable::setEntry(int32_t index, Entry entry) {
 }
 
 bool DataLoadTable::loadAll() {
+    DataLoadQueue::start();
     for (int32_t index = 0; index < kEntryCount; ++index) {
         if (quitRequested())
             return false;

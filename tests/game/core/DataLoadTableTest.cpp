@@ -11,6 +11,7 @@
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/AXXMLDocument.h"
+#include "core/DataLoadQueue.h"
 #include "core/DataLoadTable.h"
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
@@ -28,6 +29,7 @@ protected:
         setGameHost(&host);
     }
     void TearDown() override {
+        DataLoadQueue::finish();
         for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
             DataLoadTable::setEntry(entry, nullptr);
         DataLoadTable::resetShaderParams();

@@ -30,7 +30,16 @@ public:
 
     // Installs (null: removes) the load function of entry 1..41.
     static void setEntry(int32_t index, Entry entry);
-    // Runs the entries in order with a 1 ms pause before each; false at the first failure or quit.
+    // Installs the entries of every table the game has.
+    static void installEntries();
+    // Destroys the tables in their fixed release order; each tolerates a table never created.
+    static void releaseAll();
+    // The release order, by table name (for the run record and tests).
+    static int32_t getReleaseCount();
+    static const char* getReleaseName(int32_t index);
+    // Starts the data-load queue, then runs the entries in order with a 1 ms pause before each;
+    // false at the first failure or quit (the queue keeps running until the loading sequence
+    // finishes it).
     static bool loadAll();
     // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
     // malformed row, or on a quit request.
