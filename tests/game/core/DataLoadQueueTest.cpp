@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "core/DataLoadQueue.h"
 #include "core/DataLoadTable.h"
@@ -59,14 +60,29 @@ TEST(DataLoadQueue, AnIdleQueueFinishesAtOnce) {
     DataLoadQueue::finish(); // a second finish does nothing
 }
 
-TEST(DataLoadTableRelease, KeepsTheFixedOrder) {
+TEST(DataLoadTableRelease, KeepsTheFixedOrderNotTheLoadOrder) {
     ASSERT_EQ(DataLoadTable::getReleaseCount(), 44);
     EXPECT_STREQ(DataLoadTable::getReleaseName(0), "character database");
     EXPECT_STREQ(DataLoadTable::getReleaseName(19), "text tables");
     EXPECT_STREQ(DataLoadTable::getReleaseName(43), "event shadow parameters");
     EXPECT_EQ(DataLoadTable::getReleaseName(44), nullptr);
-    DataLoadTable::releaseAll(); // tables never created are passed over
+    // Every entry 1 to 41 is released exactly once.
+    std::vector<int> seen(DataLoadTable::kEntryCount, 0);
+    for (int32_t place = 0; place < DataLoadTable::getReleaseCount(); ++place)
+        if (const int32_t entry = DataLoadTable::getReleaseEntry(place); entry > 0)
+            ++seen[size_t(entry)];
+    for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+        EXPECT_EQ(seen[size_t(entry)], 1) << entry;
+
+    static std::vector<int> released;
+    released.clear();
+    DataLoadTable::setRelease(5, [] { released.push_back(5); });
+    DataLoadTable::setRelease(12, [] { released.push_back(12); });
+    DataLoadTable::setRelease(36, [] { released.push_back(36); });
     DataLoadTable::releaseAll();
+    EXPECT_EQ(released, (std::vector<int>{12, 5, 36})); // map control, friend data, NPC parts
+    for (int32_t entry : {5, 12, 36})
+        DataLoadTable::setRelease(entry, nullptr);
 }
 
 } // namespace

@@ -20,6 +20,8 @@ public:
     static constexpr int32_t kGrowthLevels = 99;
 
     static bool isValidSlot(int32_t slot) { return slot >= 0 && slot < kSlotCount; }
+    // The slot's name in the PARTY_ tag group; "MissingNumber" outside 0 to 2.
+    static const char* getPartyTagName(int32_t slot);
     static int32_t getPartyCharaId(int32_t slot);        // -1 outside or without the table
     static int32_t getRecordCharaId(int32_t slot);       // 0 outside (the default record)
     static int32_t getStartGrowthPoints(int32_t slot);   // 0 outside
