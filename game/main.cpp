@@ -16,9 +16,11 @@
 #include <string>
 
 #include "ambrix/Subsystems.h"
+#include "core/AppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "core/TernApp.h"
+#include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
@@ -170,6 +172,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installGameStateAppSteps();
+    setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();

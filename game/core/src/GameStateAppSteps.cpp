@@ -6,6 +6,7 @@
 #include "core/DataLoadTable.h"
 #include "core/FieldTransition.h"
 #include "core/SystemDataQueries.h"
+#include "data/EventExecutedQuery.h"
 #include "save/GameSaveSections.h"
 #include "save/SystemData.h"
 #include "save/UserDataEvent.h"
@@ -61,6 +62,7 @@ void installGameStateAppSteps() {
     queries.setFlagRecord0 = [](uint8_t value) { SystemData::setFlagRecord0(value != 0); };
     queries.getEventFlagValue = &UserDataEvent::getFlagValue;
     setSystemDataQueries(queries);
+    setEventExecutedQuery(&UserDataEvent::isExecuted);
     DataLoadTable::installEntries();
     setAppStep(APP_STEP_RESET_FIELD_TRANSITION, &resetFieldTransition);
     setAppStep(APP_STEP_CREATE_FIELD_MAP_LISTS, &createFieldMapListsStep);
