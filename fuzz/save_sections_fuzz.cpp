@@ -1,11 +1,15 @@
-// libFuzzer target for the game's own save sections: the input becomes a game archive and a system
-// archive (split at the first byte's position, after valid headers) and every registered section
-// reads it. No read may leave the buffer, and what the sections hold afterwards must be a valid
+// libFuzzer target for the game's own save sections. An input whose first byte is odd patches a
+// whole, valid game archive (written by the sections themselves) at the offset its next three
+// bytes give, so the fuzzer reaches every section's fields at once; any other input becomes a game
+// archive and a system archive (split at the first byte's position, after valid headers). Every
+// registered section reads it. No read may leave the buffer, and what the sections hold afterwards must be a valid
 // game state: counts, zones, wallets, squads and list sizes inside their ranges, texts terminated.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "data/ByteOrder.h"
 #include "save/GameSaveSections.h"
@@ -41,14 +45,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)registered;
     if (size < 1 || size > kGameArchiveBytes)
         return 0;
-    const size_t split = std::min<size_t>(size - 1, size_t(data[0]) * 64);
-    ++data;
-    --size;
     SaveDataManager manager;
-    fill(manager.gameBuffer(), data, split);
-    fill(manager.systemBuffer(), data + split, size - split);
-    manager.deserializeGame();
-    manager.deserializeSystem();
+    if ((data[0] & 1) != 0 && size >= 4) {
+        static const std::vector<uint8_t> archive = [] {
+            SaveDataManager writer;
+            writer.serializeGame();
+            return std::vector<uint8_t>(writer.gameBuffer().data(), writer.gameBuffer().data() + writer.gameBuffer().size());
+        }();
+        const size_t offset = (size_t(data[1]) << 16 | size_t(data[2]) << 8 | data[3]) % archive.size();
+        std::vector<uint8_t> patched = archive;
+        const size_t length = std::min(size - 4, patched.size() - offset);
+        std::memcpy(patched.data() + offset, data + 4, length);
+        ByteBuffer& buffer = manager.gameBuffer();
+        if (!buffer.reserve(uint32_t(patched.size())) || !buffer.resize(uint32_t(patched.size()), 0))
+            return 0;
+        std::memcpy(buffer.data(), patched.data(), patched.size());
+        manager.deserializeGame();
+    } else {
+        const size_t split = std::min<size_t>(size - 1, size_t(data[0]) * 64);
+        ++data;
+        --size;
+        fill(manager.gameBuffer(), data, split);
+        fill(manager.systemBuffer(), data + split, size - split);
+        manager.deserializeGame();
+        manager.deserializeSystem();
+    }
 
     for (int32_t item = 0; item < UserDataItem::kItemCount; ++item)
         check(UserDataItem::getCount(item) <= UserDataItem::kMaxCount);
