@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <deque>
-#include <memory>
 
 #include "data/XmlLoaderParseArg.h"
 #include "platform/Threads.h"
@@ -20,7 +19,8 @@ struct Queue {
     platform::Handle thread = nullptr;
 };
 
-std::unique_ptr<Queue> g_queue;
+// Not destroyed at exit: a queue that was never finished still has its worker reading it.
+Queue* g_queue = nullptr;
 std::atomic<size_t> g_jobsRun{0};
 
 void runJob(XmlLoader::parseArg::base* job) {
@@ -59,10 +59,11 @@ void pushToQueue(XmlLoader::parseArg::base* job) { DataLoadQueue::push(job); }
 void DataLoadQueue::start() {
     if (g_queue)
         return;
-    g_queue = std::make_unique<Queue>();
-    g_queue->thread = platform::BeginThreadEx(kStackBytes, &worker, g_queue.get(), false, nullptr);
+    g_queue = new Queue();
+    g_queue->thread = platform::BeginThreadEx(kStackBytes, &worker, g_queue, false, nullptr);
     if (g_queue->thread == nullptr) {
-        g_queue.reset(); // without a worker, jobs run where they are handed over
+        delete g_queue; // without a worker, jobs run where they are handed over
+        g_queue = nullptr;
         return;
     }
     platform::SetThreadPriority(g_queue->thread, kPriorityIndex);
@@ -88,7 +89,8 @@ void DataLoadQueue::finish() {
     g_queue->finished.store(true, std::memory_order_release);
     platform::WaitForSingleObject(g_queue->thread, platform::kInfinite);
     platform::CloseHandle(g_queue->thread);
-    g_queue.reset();
+    delete g_queue;
+    g_queue = nullptr;
 }
 
 bool DataLoadQueue::isRunning() { return g_queue != nullptr; }
