@@ -382,3 +382,30 @@ TEST_F(SectionTest, CostumeResetMakesUnconditionedCostumesAvailable) {
     EXPECT_TRUE(UserDataCostume::isNew(5));
     EXPECT_EQ(UserDataCostume::getCurrentCostume(14), 14);
 }
+
+TEST_F(SectionTest, AnOlderFriendRecordWithoutCategoriesKeepsItsFriendship) {
+    ByteBuffer buffer;
+    buildSectionRecord(buffer, "friend", [](UserDataBase& out) {
+        float points[UserDataFriend::kFriendCount] = {};
+        points[6] = 42.0f;
+        out.writeArray("fFriendshipPoint", points, sizeof points, 4);
+    });
+    UserDataFriend section;
+    ASSERT_TRUE(readSection(section, buffer));
+    EXPECT_FLOAT_EQ(UserDataFriend::getCategoryPoints(6, 3), 42.0f);
+    EXPECT_FLOAT_EQ(UserDataFriend::getFriendship(6), 42.0f);
+}
+
+TEST_F(SectionTest, DownloadableMusicBackupRestoresWhatTheMenuChanged) {
+    UserDataDLCBgm::addEntry(1, 501, 1);
+    UserDataDLCBgm::makeBackup();
+    EXPECT_FALSE(UserDataDLCBgm::differsFromBackup());
+    UserDataDLCBgm::clearTrack(1);
+    UserDataDLCBgm::addEntry(2, 502, 1);
+    EXPECT_TRUE(UserDataDLCBgm::differsFromBackup());
+    UserDataDLCBgm::restoreBackup();
+    EXPECT_TRUE(UserDataDLCBgm::containsEntry(1, 501, 1));
+    EXPECT_FALSE(UserDataDLCBgm::trackHasEntry(2));
+    EXPECT_EQ(UserDataDLCBgm::countEntries(100), 0);
+    EXPECT_EQ(UserDataDLCBgm::getTrack(-1), nullptr);
+}
