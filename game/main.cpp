@@ -19,6 +19,7 @@
 #include "core/AppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
+#include "core/PeripheralTableEntries.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
@@ -171,6 +172,7 @@ int main() {
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
+    installPeripheralTableEntries();
     installGameStateAppSteps();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     makeSettingsFolder(g_app.getProfile().path());
