@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "data/FriendData.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataEvent.h"
 
@@ -28,10 +29,24 @@ FriendState g_state;
 
 bool isFriend(int32_t f) { return f >= 0 && f < kFriends; }
 
+// The friend's limits: from the installed service, else from the friend table's point record (a
+// zero record while the point table is not loaded, so no points can be added).
 FriendLimits limitsOf(int32_t f) {
     FriendLimits limits;
-    if (saveServices().friendLimits != nullptr)
+    if (saveServices().friendLimits != nullptr) {
         saveServices().friendLimits(f, limits);
+        return limits;
+    }
+    FriendData* data = FriendData::getInstance();
+    if (data == nullptr)
+        return limits;
+    const FriendPointRecord& record = data->getPoint(f);
+    limits.initialValue = float(record.defaultPoints);
+    limits.defaultMaximum = float(record.limitDefault);
+    for (int32_t k = 0; k < kFriendPassEventCount; ++k) {
+        limits.events[k] = record.passEvents[k];
+        limits.maxima[k] = float(record.limitPoints[k]);
+    }
     return limits;
 }
 

@@ -47,6 +47,7 @@ struct SaveSectionServices {
 
     // ---- fragments, friends, downloadable music ----
     int32_t (*fragmentEffectOf)(int32_t fragment) = nullptr; // 0 when absent
+    // Overrides the friend table's point records (null: the friend table answers).
     bool (*friendLimits)(int32_t friendId, FriendLimits& out) = nullptr;
     bool (*isDownloadableMusic)(int32_t musicId) = nullptr;
 
