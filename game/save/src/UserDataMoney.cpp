@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "save/AchievementUpdater.h"
-#include "save/SaveSectionServices.h"
+#include "data/SeRequest.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -30,8 +30,8 @@ void UserDataMoney::addMoney(int32_t delta, bool playSound) {
         w = kMaxMoney;
     else
         w += delta;
-    if (playSound && saveServices().playSe != nullptr)
-        saveServices().playSe(kMoneySound);
+    if (playSound)
+        SoundUtil::playSe(kMoneySound);
     wallet = clampMoney(w);
     if (delta != 0)
         AchievementUpdater::notifyMoneyChanged();

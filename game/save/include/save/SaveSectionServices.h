@@ -27,11 +27,10 @@ struct SaveSectionServices {
     int32_t (*recipeOfItem)(int32_t itemId) = nullptr;           // -1 none
     int32_t (*areaOfFieldMap)(int32_t map) = nullptr;            // -1 no area record
 
-    // ---- calendar and money ----
+    // ---- calendar ----
     // The field's sky manager switches to the preset of the current time category and weather;
     // null outside the field.
     void (*applyCurrentSky)() = nullptr;
-    void (*playSe)(int32_t soundId) = nullptr;
 
     // ---- field map ----
     // Copies at most max queued marquee messages {kind, value} in queue order; answers the count,
