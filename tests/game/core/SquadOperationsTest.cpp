@@ -9,6 +9,7 @@
 #include "core/PartySkillQueries.h"
 #include "core/SquadOperations.h"
 #include "data/DataFileSystem.h"
+#include "data/FriendData.h"
 #include "data/LocalizedPath.h"
 #include "data/PartyData.h"
 #include "save/GameSaveSections.h"
@@ -32,6 +33,7 @@ protected:
     }
     void TearDown() override {
         PartyData::releaseInstance();
+        FriendData::releaseInstance(); // the new-game reset asked it for the friends' limits
         uninstallDataFileSystemAccess();
         packtest::FileSystemTest::TearDown();
     }

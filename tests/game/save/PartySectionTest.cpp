@@ -11,6 +11,7 @@
 #include "TableFiles.h"
 #include "TableXml.h"
 #include "data/DataFileSystem.h"
+#include "data/FriendData.h"
 #include "data/LocalizedPath.h"
 #include "data/PartyData.h"
 #include "save/PartyDataManager.h"
@@ -41,6 +42,7 @@ protected:
     void TearDown() override {
         unregisterGameSaveSections();
         PartyData::releaseInstance();
+        FriendData::releaseInstance();
         uninstallDataFileSystemAccess();
         packtest::FileSystemTest::TearDown();
     }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/ByteBuffer.h"
+#include "data/FriendData.h"
 #include "save/AchievementUpdater.h"
 #include "save/GameSaveSections.h"
 #include "save/SaveArchive.h"
@@ -47,6 +48,7 @@ protected:
         AchievementUpdater::setSink(nullptr);
         unregisterGameSaveSections();
         saveServices() = SaveSectionServices{};
+        FriendData::releaseInstance(); // the new-game reset asked it for the friends' limits
     }
     RecordingSink sink;
 };
