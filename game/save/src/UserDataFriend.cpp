@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/FriendData.h"
+#include "save/GameSaveSections.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataEvent.h"
 
@@ -29,14 +30,17 @@ FriendState g_state;
 
 bool isFriend(int32_t f) { return f >= 0 && f < kFriends; }
 
-// The friend's limits: from the installed service, else from the friend table's point record (a
-// zero record while the point table is not loaded, so no points can be added).
+// The friend's limits: from the installed service, else, once the game's data tables are loaded,
+// from the friend table's point record (a zero record while its point table is not loaded, so no
+// points can be added). Before that the table is not asked, so it is never made here.
 FriendLimits limitsOf(int32_t f) {
     FriendLimits limits;
     if (saveServices().friendLimits != nullptr) {
         saveServices().friendLimits(f, limits);
         return limits;
     }
+    if (!isGameDataLoaded())
+        return limits;
     FriendData* data = FriendData::getInstance();
     if (data == nullptr)
         return limits;
