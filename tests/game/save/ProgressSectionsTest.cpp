@@ -14,6 +14,8 @@
 #include "save/UserDataTime.h"
 #include "vxgl/Random.h"
 
+#include "platform/Crt.h"
+
 using namespace savetest;
 
 TEST_F(SectionTest, EventExecutionCountsKeepsValuesAndNotifies) {
@@ -247,4 +249,44 @@ TEST_F(SectionTest, MissingMoneyRecordKeepsTheWallets) {
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_EQ(UserDataMoney::getWallet(0), 0);
     EXPECT_EQ(UserDataMoney::getWallet(1), 999999);
+}
+
+namespace {
+// Seeds the runtime generator so that the next weather draw gives the wanted weather.
+void seedForWeather(int32_t weather) {
+    for (unsigned seed = 1; seed < 100000; ++seed) {
+        platform::srand(seed);
+        const int32_t r = randRange(0, 100);
+        const int32_t drawn = r <= 5 ? 3 : r <= 15 ? 2 : r <= 34 ? 1 : 0;
+        if (drawn == weather) {
+            platform::srand(seed);
+            return;
+        }
+    }
+    FAIL() << "no seed draws weather " << weather;
+}
+} // namespace
+
+TEST_F(SectionTest, ForecastStepsFromTodayTowardsTheDrawnTarget) {
+    UserDataDate::setDay(0); // today clear, forecast empty
+    seedForWeather(3);
+    UserDataDate::advanceWeather();
+    EXPECT_EQ(UserDataDate::getWeather(), 1);
+    EXPECT_EQ(UserDataDate::getWeatherAt(1), 2);
+    EXPECT_EQ(UserDataDate::getWeatherAt(2), 3);
+    EXPECT_EQ(UserDataDate::getWeatherAt(3), -1);
+
+    // Today 2, target 0: forecast 1, 0; after the step today 1, forecast 0.
+    UserDataDate::setDay(0);
+    seedForWeather(2);
+    UserDataDate::advanceWeather(); // today 1, forecast 2
+    UserDataDate::advanceWeather(); // today 2, forecast empty
+    ASSERT_EQ(UserDataDate::getWeather(), 2);
+    for (int32_t d = 1; d <= 3; ++d)
+        ASSERT_EQ(UserDataDate::getWeatherAt(d), -1);
+    seedForWeather(0);
+    UserDataDate::advanceWeather();
+    EXPECT_EQ(UserDataDate::getWeather(), 1);
+    EXPECT_EQ(UserDataDate::getWeatherAt(1), 0);
+    EXPECT_EQ(UserDataDate::getWeatherAt(2), -1);
 }
