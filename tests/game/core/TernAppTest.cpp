@@ -100,6 +100,17 @@ protected:
             states.push_back(app.getBootStatePassed(i));
         return states;
     }
+    // Writes the demo data set into root and makes it the current directory (the game's ROOT:);
+    // previous receives the directory to return to.
+    static void enterDemoSet(const nerith_test::TempFolder& root, std::filesystem::path& previous) {
+        demodata::DemoDataSet set;
+        for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
+            entry.writer(set);
+        std::string error;
+        ASSERT_TRUE(set.write(root.path().string(), &error)) << error;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(root.path());
+    }
     static void waitForQuit() {
         while (!TernApp::getInstance()->isQuitRequested())
             platform::Sleep(1);
@@ -152,13 +163,8 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
 TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTableLoads) {
     // The set the run command plays on, as the game's current directory (ROOT:).
     nerith_test::TempFolder root;
-    demodata::DemoDataSet set;
-    for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
-        entry.writer(set);
-    std::string error;
-    ASSERT_TRUE(set.write(root.path().string(), &error)) << error;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(root.path());
+    std::filesystem::path previous;
+    ASSERT_NO_FATAL_FAILURE(enterDemoSet(root, previous));
     // Chinese; the archive table itself is tested for every language elsewhere.
     nerith_test::writeWholeFile(folder.file("NRsetting.ini"), "[Lang]\nLanguage=2\n");
 
@@ -260,13 +266,8 @@ TEST_F(TernAppRunTest, ShutDownAfterAPartialStartUpReleasesOnlyWhatExists) {
 
 TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndReleaseIt) {
     nerith_test::TempFolder root;
-    demodata::DemoDataSet set;
-    for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
-        entry.writer(set);
-    std::string error;
-    ASSERT_TRUE(set.write(root.path().string(), &error)) << error;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(root.path());
+    std::filesystem::path previous;
+    ASSERT_NO_FATAL_FAILURE(enterDemoSet(root, previous));
     installCoreDataTables();
     installPeripheralTableEntries();
     installGameStateAppSteps();
