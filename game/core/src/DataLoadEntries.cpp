@@ -94,6 +94,13 @@ void DataLoadTable::installEntries() {
     }
 }
 
+void DataLoadTable::removeEntries() {
+    for (const EntryInstall& install : kEntries) {
+        setEntry(install.index, nullptr);
+        setRelease(install.index, nullptr);
+    }
+}
+
 int32_t DataLoadTable::getReleaseCount() { return int32_t(std::size(kReleaseOrder)); }
 
 const char* DataLoadTable::getReleaseName(int32_t index) {

@@ -8,7 +8,7 @@
 namespace {
 
 struct TransitionState {
-    int32_t startKind = -1;
+    int32_t startKind = FIELD_START_NONE;
     int32_t change[3] = {-1, 0, 0};
     int32_t pendingAction = -1;
     uint8_t pendingFlag = 0;

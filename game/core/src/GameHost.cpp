@@ -1,10 +1,11 @@
 // The default game host: the framework's quit flag, frame clock, loading indicator, input state
-// and clear colour.
+// clear colour and the button-help bar.
 #include "core/GameHost.h"
 
 #include "ambrix/Framework.h"
 #include "ambrix/Input.h"
 #include "ambrix/NowLoading.h"
+#include "ui/ButtonHelp.h"
 
 namespace {
 
@@ -16,6 +17,11 @@ IGameHost* g_host = nullptr;
 bool IGameHost::isQuitRequested() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     return framework != nullptr && framework->isQuitRequested();
+}
+
+void IGameHost::requestQuit() {
+    if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
+        framework->requestQuit();
 }
 
 void IGameHost::resetFrameClock() {
@@ -32,9 +38,27 @@ void IGameHost::restartNowLoading() {
         framework->getNowLoading()->restart();
 }
 
+void IGameHost::showNowLoading() {
+    ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    if (framework != nullptr && framework->getNowLoading() != nullptr)
+        framework->getNowLoading()->setVisible(true, false);
+}
+
 uint32_t IGameHost::getClearColor() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     return framework != nullptr ? framework->getClearColor() : ambrix::AXFramework::kDefaultClearColor;
+}
+
+void IGameHost::updateButtonHelp(float dt) {
+    if (ButtonHelp* bar = ButtonHelp::getInstance()) {
+        bar->beginFrame();
+        bar->update(dt);
+    }
+}
+
+void IGameHost::drawButtonHelp() {
+    if (ButtonHelp* bar = ButtonHelp::getInstance())
+        bar->draw();
 }
 
 void IGameHost::setClearColor(uint32_t color) {

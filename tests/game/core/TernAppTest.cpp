@@ -21,10 +21,13 @@
 #include "core/FieldTransition.h"
 #include "core/GameStateAppSteps.h"
 #include "core/InstallUtil.h"
+#include "core/PartyParamsAccess.h"
+#include "core/TitleServices.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SequenceGameMode.h"
 #include "core/TernApp.h"
 #include "core/Title.h"
+#include "core/TitleMenuCtrl.h"
 #include "data/PartyData.h"
 #include "save/GameSaveSections.h"
 #include "save/SaveDataManager.h"
@@ -158,6 +161,13 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
     // The title runs on.
     runFrames([&] { return getTitle() != nullptr && getTitle()->getTime() >= 0.5f; });
     EXPECT_GE(getTitle()->getTime(), 0.5f);
+    // The run record: idle, its menu (without a layout file) at the prompt, no save file here.
+    const TernApp::TitleRecord& record = app.getTitleRecord();
+    EXPECT_EQ(record.mode, Title::MODE_IDLE);
+    EXPECT_EQ(record.menuStep, TitleMenuCtrl::STEP_PROMPT);
+    EXPECT_FALSE(record.continueOffered);
+    EXPECT_EQ(record.entryCount, 0);
+    EXPECT_EQ(record.decidedItem, -1);
 }
 
 TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTableLoads) {
@@ -287,6 +297,12 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndRel
     EXPECT_EQ(UserDataParty::getMember(1)->getCharaId(), PartyData::getInstance()->getPartyData(1)->charaId);
     EXPECT_NE(UserDataFMap::gimmickList(0), nullptr);
     EXPECT_NE(FieldTransition::getRecords(), nullptr);
+    // The title's new game reaches the sections, and the equipment screens the party records.
+    EXPECT_FALSE(getPartyParamsAccess().isInParty(0));
+    getTitleServices().startNewGame();
+    EXPECT_EQ(UserDataParty::getSquadCount(), 1);
+    EXPECT_TRUE(getPartyParamsAccess().isInParty(0));
+    EXPECT_EQ(getPartyParamsAccess().getParam(0, PartyParamsAccess::kParamHpMax), UserDataParty::getMember(0)->getParam(59));
 
     app.requestQuit();
     app.finalizeFramework();
@@ -298,7 +314,7 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndRel
     PartyData::releaseInstance();
     removeCoreDataTables();
     removePeripheralTableEntries();
-    unregisterGameSaveSections();
+    removeGameStateAppSteps();
 }
 
 } // namespace

@@ -35,6 +35,7 @@ public:
     static void setRelease(int32_t index, Release release);
     // Installs the entries of the tables that have no library of their own to do it.
     static void installEntries();
+    static void removeEntries();
     // Releases the tables in their fixed release order (which is not the load order); each
     // release tolerates a table never created. Safe to call when nothing was loaded and more than
     // once.

@@ -8,6 +8,15 @@
 #include <memory>
 #include <vector>
 
+// How the next field mode starts.
+enum FieldStartKind : int32_t {
+    FIELD_START_NONE = -1,
+    FIELD_START_LOADED = 0,
+    FIELD_START_NEW_GAME = 1,
+    FIELD_START_STARTED = 2,
+    FIELD_START_LOADED_CLEAR_DATA = 3,
+};
+
 class FieldTransition {
 public:
     static constexpr int32_t kMapNameBytes = 24;
@@ -34,6 +43,7 @@ public:
     static void reset();
     static void release();
 
+    // FIELD_START_NONE at program start; no reset touches it.
     static void setStartKind(int32_t kind);
     static int32_t getStartKind();
     static void setChangeRequest(int32_t kind, int32_t value, int32_t flag);

@@ -12,19 +12,23 @@ public:
 
     // The framework's quit request.
     virtual bool isQuitRequested();
+    // Asks the framework to quit.
+    virtual void requestQuit();
     // Makes the next frame's time step 0 (the time spent building a mode is not passed on).
     virtual void resetFrameClock();
     // Hides the loading indicator and shows it again if it was shown.
     virtual void restartNowLoading();
+    // Shows the loading indicator.
+    virtual void showNowLoading();
     // Re-reads keyboard and pad and clears the pressed and released edges.
     virtual void flushInput();
     // Destroys every event character of a character list and empties it.
     virtual void clearCharaList(int32_t list) {}
     // Makes a character list the active one.
     virtual void setCharaListActive(int32_t list, bool flag, int32_t a, int32_t b) {}
-    // The button-help bar's per-frame update and draw.
-    virtual void updateButtonHelp(float dt) {}
-    virtual void drawButtonHelp() {}
+    // The button-help bar's per-frame update (which opens its frame) and draw, when the bar exists.
+    virtual void updateButtonHelp(float dt);
+    virtual void drawButtonHelp();
     // The framework's clear colour, passed to the post-effect manager when a scene begins.
     virtual uint32_t getClearColor();
     virtual void setClearColor(uint32_t color);

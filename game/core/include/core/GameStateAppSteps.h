@@ -4,3 +4,5 @@
 #pragma once
 
 void installGameStateAppSteps();
+// Removes what installGameStateAppSteps installed (tests).
+void removeGameStateAppSteps();
