@@ -29,6 +29,7 @@
 #include "platform/Folders.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "core/GameStateAppSteps.h"
 #include "script/ScriptAppSteps.h"
 
 namespace {
@@ -203,6 +204,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    installGameStateAppSteps();
     installSmallModeAppSteps();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     makeSettingsFolder(g_app.getProfile().path());
