@@ -239,7 +239,9 @@ bool GameModeSaveLoadMenuSelect::update(float dt) {
         if (m_busy == 0) {
             if (m_pSave == nullptr) {
                 const int32_t result = m_pDialog != nullptr ? m_pDialog->getResult() : -1;
-                if (result == 0 && m_pDialog->getCursor() == 0) {
+                // Only a "yes" on a question that shows its choices leaves the game: when the
+                // texts are missing the dialog has no choices and its decide is not a yes.
+                if (result == 0 && m_pDialog->getEntryCount() != 0 && m_pDialog->getCursor() == 0) {
                     m_pDialog->setInputEnabled(false);
                     SoundUtil::fadeOutBgm(kMusicFadeSeconds, kAnyMusicChannel);
                     if (m_pIpuManager != nullptr)
