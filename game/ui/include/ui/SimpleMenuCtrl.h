@@ -58,6 +58,7 @@ public:
     int32_t getResult() const { return m_result; }
     int32_t getState() const { return m_state; }
     void setEnabled(bool on);
+    bool isEnabled() const { return m_inputEnabled; }
     void setActive(bool on) { m_active = on; }
     bool isActive() const { return m_active; }
     void setKeepSounds(bool on) { m_keepSounds = on; }
