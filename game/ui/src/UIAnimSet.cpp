@@ -4,9 +4,8 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "ambrix/AXXMLDocument.h"
+#include "ui/UIFile.h"
 
 namespace {
 
@@ -32,10 +31,8 @@ bool UIAnimSet::load(const char* path) {
     if (isLoaded(path))
         return true;
     ambrix::AXXMLDocument document;
-    if (document.loadFile(path) != 0)
-        return false;
-    const tinyxml2::XMLElement* root = document.RootElement();
-    if (root == nullptr || std::strcmp(root->Name(), "root") != 0)
+    const tinyxml2::XMLElement* root = openUiFile(document, path);
+    if (root == nullptr)
         return false;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("anim"); element != nullptr;
          element = element->NextSiblingElement("anim")) {

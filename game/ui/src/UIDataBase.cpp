@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "ambrix/AXXMLDocument.h"
 #include "ui/UIAnimCtrl.h"
+#include "ui/UIFile.h"
 #include "ui/UIMenu.h"
 #include "ui/UINode.h"
 #include "ui/UIText.h"
@@ -81,10 +81,8 @@ bool UIDataBase::loadInto(const char* path, UINode* node) {
 
 bool UIDataBase::readRootElement(const char* path, UINode* node, bool asScene) {
     ambrix::AXXMLDocument document;
-    if (path == nullptr || document.loadFile(path) != 0)
-        return false;
-    const tinyxml2::XMLElement* element = document.RootElement();
-    if (element == nullptr || std::strcmp(element->Name(), "root") != 0)
+    const tinyxml2::XMLElement* element = openUiFile(document, path);
+    if (element == nullptr)
         return false;
     if (asScene)
         m_root = node;

@@ -4,9 +4,8 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <cstring>
 
-#include "ambrix/AXXMLDocument.h"
+#include "ui/UIFile.h"
 
 bool UIStyleTable::load(const char* path) {
     if (path == nullptr)
@@ -14,10 +13,8 @@ bool UIStyleTable::load(const char* path) {
     if (std::find(m_loadedPaths.begin(), m_loadedPaths.end(), path) != m_loadedPaths.end())
         return true;
     ambrix::AXXMLDocument document;
-    if (document.loadFile(path) != 0)
-        return false;
-    const tinyxml2::XMLElement* root = document.RootElement();
-    if (root == nullptr || std::strcmp(root->Name(), "root") != 0)
+    const tinyxml2::XMLElement* root = openUiFile(document, path);
+    if (root == nullptr)
         return false;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement("menu"); element != nullptr;
          element = element->NextSiblingElement("menu")) {
