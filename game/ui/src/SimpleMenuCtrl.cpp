@@ -12,6 +12,7 @@
 namespace {
 
 SimpleMenuCtrl::TextMeasure g_measure = nullptr;
+SimpleMenuCtrl::InputPauseQuery g_inputPause = nullptr;
 
 constexpr float kBalloonX = 930.0f;
 constexpr float kBalloonBaseY = 410.0f;
@@ -21,6 +22,10 @@ constexpr float kEdgeInset = 40.0f;
 } // namespace
 
 void SimpleMenuCtrl::setTextMeasure(TextMeasure measure) { g_measure = measure; }
+
+void SimpleMenuCtrl::setInputPauseQuery(InputPauseQuery query) { g_inputPause = query; }
+
+bool SimpleMenuCtrl::isInputPaused() { return g_inputPause != nullptr && g_inputPause(); }
 
 SimpleMenuCtrl::SimpleMenuCtrl(int32_t placement) : m_placement(placement) {
     m_entries.reserve(32);
@@ -120,6 +125,8 @@ bool SimpleMenuCtrl::updateInput(float dt) {
         return true;
     if (PadConStrID* pad = getPadController())
         pad->setOption(ambrix::AXPadController::kOptionSounds, m_state == STATE_OPEN || m_keepSounds);
+    if (isInputPaused())
+        return true;
     m_menu->handleInputs(dt);
     if (UIMenu* menu = m_menu->getMenu())
         m_result = menu->getResult();

@@ -79,6 +79,7 @@ class SimpleMenuCtrlTest : public UiSceneTest {
 protected:
     void TearDown() override {
         SimpleMenuCtrl::setTextMeasure(nullptr);
+        SimpleMenuCtrl::setInputPauseQuery(nullptr);
         UiSceneTest::TearDown();
     }
     // One frame with the named keys held.
@@ -127,6 +128,25 @@ TEST_F(SimpleMenuCtrlTest, MovesDecidesAndWaitsToBeEnabledAgain) {
     step(ctrl, {"ESC"});
     EXPECT_EQ(ctrl.getResult(), 1);
     EXPECT_EQ(ctrl.getState(), SimpleMenuCtrl::STATE_FINISHED);
+}
+
+TEST_F(SimpleMenuCtrlTest, WhileInputIsPausedTheResultKeepsItsLastValue) {
+    static bool s_paused = false;
+    SimpleMenuCtrl::setInputPauseQuery([] { return s_paused; });
+    SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
+    ctrl.setItems(entries(3), "move", true);
+    step(ctrl);
+    step(ctrl, {"DOWN_ARROW"});
+    ASSERT_EQ(ctrl.getResult(), 2);
+    s_paused = true;
+    step(ctrl);
+    step(ctrl, {"ENTER"});
+    EXPECT_EQ(ctrl.getResult(), 2);
+    EXPECT_EQ(ctrl.getState(), SimpleMenuCtrl::STATE_OPEN);
+    s_paused = false;
+    step(ctrl);
+    step(ctrl, {"ENTER"});
+    EXPECT_EQ(ctrl.getResult(), 0);
 }
 
 TEST_F(SimpleMenuCtrlTest, ValuesDisabledInputAndInactiveControllers) {

@@ -35,6 +35,11 @@ public:
     using TextMeasure = float (*)(const char* text);
     // The width in layout units of an entry's text; without a measure entries count 0 wide.
     static void setTextMeasure(TextMeasure measure);
+    // True while a screen above the lists keeps the input (the message log open over the field);
+    // the field installs it while it lives.
+    using InputPauseQuery = bool (*)();
+    static void setInputPauseQuery(InputPauseQuery query);
+    static bool isInputPaused();
 
     explicit SimpleMenuCtrl(int32_t placement);
     ~SimpleMenuCtrl();
