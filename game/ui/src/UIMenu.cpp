@@ -103,7 +103,6 @@ void UIMenu::buildFromTemplate(UINode* templateNode, const char* templateFile) {
         rows.push_back(child);
     for (UINode* row : rows)
         row->attachTo(getParent(), true);
-    m_templateNode = templateNode;
     if (templateNode != nullptr) {
         scene->cloneChildren(templateNode, this);
         if (UINode* list = findNode(this, kItemListName)) {

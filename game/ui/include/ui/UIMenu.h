@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "data/PadConStrID.h"
@@ -108,7 +107,6 @@ private:
     PadConStrID m_pad;
     bool m_dirty = true;
     int32_t m_result = -1;
-    UINode* m_templateNode = nullptr;
     UINode* m_itemList = nullptr;
     UINode* m_cursor = nullptr;
     UINode* m_cursorActive = nullptr;
