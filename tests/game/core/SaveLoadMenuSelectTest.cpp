@@ -9,6 +9,7 @@
 #include "core/SystemDataQueries.h"
 #include "event/EventMessageLogManager.h"
 #include "ui/CommonDialogWindow.h"
+#include "ui/SimpleMenuCtrl.h"
 
 using namespace modetest;
 
@@ -248,10 +249,13 @@ TEST_F(SaveLoadMenuSelectTest, ALoadRejectedAsNewShowsItsMessageAndTheListWaitsF
     EXPECT_FALSE(script.listEnabled);
     step();
     EXPECT_FALSE(script.listEnabled);
+    ASSERT_NE(m_mode->getMenu1(), nullptr);
+    m_mode->getMenu1()->setEnabled(false);
     script.balloonState = SaveLoadMessage::kBalloonClosed;
     step();
     EXPECT_FALSE(m_mode->isMessageOpen());
     EXPECT_TRUE(script.listEnabled);
+    EXPECT_TRUE(m_mode->getMenu1()->isEnabled());
 }
 
 TEST_F(SaveLoadMenuSelectTest, BadFileStatusesPickTheirMessages) {
@@ -282,6 +286,8 @@ TEST_F(SaveLoadMenuSelectTest, HostedByTheMainMenuThereIsNoListAndNoAction) {
     open(mode(0, manager->getGroupCount(0) - 1, 0));
     EXPECT_TRUE(m_mode->isHostMenu());
     EXPECT_EQ(m_mode->getList(), nullptr);
+    EXPECT_EQ(m_mode->getMenu1(), nullptr);
+    EXPECT_NE(m_mode->getMenu2(), nullptr);
     for (int i = 0; i < 4; ++i)
         step();
     EXPECT_EQ(m_mode->getAction(), -1);
