@@ -5,6 +5,7 @@
 
 #include "core/SkillQueries.h"
 #include "data/RandomRange.h"
+#include "data/SkillData.h"
 #include "save/PartyMember.h"
 #include "save/UserDataBonus.h"
 #include "save/UserDataParty.h"
@@ -13,6 +14,11 @@ namespace {
 
 // The bonus value that lowers the lead's skill costs.
 constexpr int32_t kLeadCostBonus = 16;
+// The passive action that adds an attribute effect, and the target kind of a skill on its user.
+constexpr int32_t kAddAttributeAction = 191;
+constexpr int32_t kSelfTarget = 0;
+// Effect values 0 to 7 are single effects; larger ones name an effect group.
+constexpr int32_t kLastSmallEffect = 7;
 
 // Calls visit(skill id) for every usable skill that carries tag, by index.
 template <class Visit>
@@ -75,4 +81,18 @@ void PartySkillQueries::getSkillTargetInfo(const PartyMember&, int32_t skillId, 
 
 int32_t PartySkillQueries::appendSkillEffectRecords(const PartyMember&, int32_t skillId, std::vector<RandomRange>& list) {
     return ::appendSkillEffectRecords(skillId, list);
+}
+
+void PartySkillQueries::collectSkillEffectsSmall(const PartyMember& member, std::vector<int32_t>& list) {
+    for (int32_t i = 0; i < member.getSkillCount(); ++i) {
+        const SkillRecord* record = member.isSkillUsable(i) ? getSkillRecord(member.getSkillIdAt(i)) : nullptr;
+        if (record == nullptr || record->target != kSelfTarget)
+            continue;
+        for (const SkillActionEntry& entry : record->actions) {
+            const int32_t value = entry.paramMax0;
+            if (entry.act == kAddAttributeAction && value >= 0 && value <= kLastSmallEffect &&
+                std::find(list.begin(), list.end(), value) == list.end())
+                list.push_back(value);
+        }
+    }
 }

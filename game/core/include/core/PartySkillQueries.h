@@ -25,4 +25,8 @@ public:
     static void getSkillTargetInfo(const PartyMember& member, int32_t skillId, SkillTargetInfo& out);
     static int32_t appendSkillEffectRecords(const PartyMember& member, int32_t skillId, std::vector<RandomRange>& list);
     static bool hasSpecialSkill(const PartyMember& member, int32_t kind) { return hasUsableSkillOfKind(member, kind); }
+    // The small attribute effects (values 0 to 7) the member's usable self-targeted skills add:
+    // of each effect with the add-attribute action, the maximum of its first range, each value
+    // once, in the order found. Larger values name effect groups and are left out.
+    static void collectSkillEffectsSmall(const PartyMember& member, std::vector<int32_t>& list);
 };
