@@ -1,23 +1,30 @@
 // Squad operations by place over the demo party tables (members 0, 1 and 2 are characters 0, 1
-// and 2), and the party member's skill cost for the lead.
+// and 2; member 0's skill table holds skills 0 to 3, learnt at levels 1, 7, 13 and by events), the
+// party member's skill cost for the lead and the small attribute effects of its skills.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "DemoDataTables.h"
+#include "DemoTableNames.h"
 #include "PackArchiveTestSupport.h"
+#include "TableFiles.h"
+#include "TableXml.h"
 #include "core/PartySkillQueries.h"
 #include "core/SquadOperations.h"
 #include "data/DataFileSystem.h"
 #include "data/FriendData.h"
 #include "data/LocalizedPath.h"
 #include "data/PartyData.h"
+#include "data/SkillData.h"
 #include "save/GameSaveSections.h"
 #include "save/UserDataBonus.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
 
 namespace {
+
+constexpr int32_t kAddAttribute = 191;
 
 class SquadOperationsTest : public packtest::FileSystemTest {
 protected:
@@ -32,6 +39,7 @@ protected:
         UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, 0); // member 0 leads
     }
     void TearDown() override {
+        SkillData::releaseInstance();
         PartyData::releaseInstance();
         FriendData::releaseInstance(); // the new-game reset asked it for the friends' limits
         uninstallDataFileSystemAccess();
@@ -89,6 +97,42 @@ TEST_F(SquadOperationsTest, ReviveRaisesOnlySquadMembersAndAveragesLevels) {
     UserDataParty::leaveSquad(0);
     SquadOperations::restoreSquadHpMp();
     EXPECT_EQ(UserDataParty::getMember(0)->getParam(0), UserDataParty::getMember(0)->getParam(59));
+}
+
+TEST_F(SquadOperationsTest, UsableSelfSkillsAddEachSmallEffectOnce) {
+    // Skill: target kind, then the two effects' action and first-range maximum.
+    struct SkillRow {
+        int32_t target, act0, max0, act1, max1;
+    };
+    const SkillRow rows[] = {
+        {0, kAddAttribute, 5, kAddAttribute, 12}, // 12 names an effect group
+        {0, kAddAttribute, 3, kAddAttribute, 5},  // 5 again is not added twice
+        {1, kAddAttribute, 4, -1, 0},             // not on the user
+        {0, kAddAttribute, 6, -1, 0},             // learnt by events only
+    };
+    TableXml skills;
+    for (const SkillRow& row : rows) {
+        skills.row().set("target", demoTagName(TagGroup::SkillTarget, row.target));
+        const int32_t acts[2] = {row.act0, row.act1};
+        const int32_t maxima[2] = {row.max0, row.max1};
+        for (int e = 0; e < 2; ++e)
+            skills.set("act_tag_" + std::to_string(e), acts[e] >= 0 ? demoTagName(TagGroup::Act, acts[e]) : "")
+                .set("param_min_" + std::to_string(e) + "_0", "0")
+                .set("param_max_" + std::to_string(e) + "_0", std::to_string(maxima[e]));
+    }
+    FolderTableSink sink(m_folder, {"Saves_EN"});
+    ASSERT_TRUE(sink.addTable(SkillData::kPath, skills.text(), true));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    PartyMember& member = *UserDataParty::getMember(0);
+    ASSERT_EQ(member.getSkillIdAt(0), 0);
+    std::vector<int32_t> effects;
+    PartySkillQueries::collectSkillEffectsSmall(member, effects);
+    EXPECT_EQ(effects, (std::vector<int32_t>{5}));
+
+    member.setLevel(13); // skills 1 and 2 become usable; skill 2 acts on others
+    effects = {3};
+    PartySkillQueries::collectSkillEffectsSmall(member, effects);
+    EXPECT_EQ(effects, (std::vector<int32_t>{3, 5}));
 }
 
 } // namespace
