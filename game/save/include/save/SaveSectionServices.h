@@ -59,6 +59,8 @@ struct SaveSectionServices {
     void (*growthSkillsOf)(int32_t charaId, std::vector<int32_t>& skills) = nullptr;
     // Whether the growth data has unlocked the character's skill at list index i (i above 43).
     bool (*isGrowthSkillUnlocked)(int32_t charaId, int32_t index) = nullptr;
+    // Adds the attribute modifier ids the growth data grants the character to list.
+    void (*addGrowthEffects)(int32_t charaId, std::vector<int32_t>& list) = nullptr;
     // After a distribution reset: the growth data removes the member's skill choices that are no
     // longer usable.
     void (*dropUnusableSkillChoices)(PartyMember& member) = nullptr;
