@@ -2,6 +2,7 @@
 #include "ambrix/MotionController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "ambrix/Easing.h"
@@ -23,7 +24,8 @@ constexpr int32_t kBlinkMotion = 0;
 // The order in which the layers are added to a pose.
 constexpr int kLayerOrder[] = {kFadingLayerA, kBlinkLayer, kSwitchedLayer, kFadingLayerB, kWeightedLayer};
 
-bool g_layer4Enabled = false;
+// Written by the game thread's event code, read by pose evaluation on any thread.
+std::atomic<bool> g_layer4Enabled{false};
 
 // The pose buffer of the calling thread: made on first use, kMaxPoseBones records, never on the
 // thread's stack (game threads run on 64 KB and 128 KB stacks).
@@ -225,7 +227,7 @@ void MotionController::setExpressionEntry(const MotionEntry& entry) {
 }
 
 void MotionController::setLayer4Enabled(bool enabled) {
-    g_layer4Enabled = enabled;
+    g_layer4Enabled.store(enabled, std::memory_order_relaxed);
 }
 
 vxgl::CMotionData* MotionController::layerMotion(int layer, int32_t id) const {
@@ -294,7 +296,7 @@ void MotionController::applyFaceLayers(vxgl::S_POSE_BONE* pose, uint32_t boneCou
             }
             break;
         case kSwitchedLayer:
-            if (!g_layer4Enabled)
+            if (!g_layer4Enabled.load(std::memory_order_relaxed))
                 continue;
             break;
         case kFadingLayerB:
