@@ -111,6 +111,21 @@ void FaceState::update(float dt) {
     }
 }
 
+void FaceState::setStopped(bool stop) {
+    if (enabled != 0) {
+        if (stop) {
+            enabled = 0;
+            update(0.0f);
+        }
+        return;
+    }
+    update(0.0f);
+    if (!stop) {
+        enabled = 1;
+        update(0.0f);
+    }
+}
+
 float FaceState::blinkWeight() const {
     if (blinkDuration <= 0.0f)
         return 0.0f;
@@ -261,6 +276,31 @@ void MotionController::setLayerMotion(int layer, int32_t id, bool reset) {
     state.start = 0.0f;
     if (const vxgl::CMotionData* data = layerMotion(layer, id))
         state.end = data->getLength();
+}
+
+void MotionController::setLayerSpeed(int layer, float speed) {
+    if (layer >= 0 && layer < kLayerCount)
+        m_layerStates[layer].speed = speed;
+}
+
+void MotionController::setAllLayerSpeeds(float speed) {
+    for (MotionState& state : m_layerStates)
+        state.speed = speed;
+}
+
+void MotionController::setLayerLoop(int layer, bool loop) {
+    if (layer >= 0 && layer < kLayerCount)
+        m_layerStates[layer].loop = loop;
+}
+
+void MotionController::resetLayer(int layer) {
+    if (layer >= 0 && layer < kLayerCount)
+        m_layerStates[layer].reset();
+}
+
+void MotionController::resetAllLayers() {
+    for (MotionState& state : m_layerStates)
+        state.reset();
 }
 
 void MotionController::applyFaceLayers(vxgl::S_POSE_BONE* pose, uint32_t boneCount) const {

@@ -295,6 +295,23 @@ TEST(FaceStateTest, BlinksForAFifthOfASecondAfterPausesOfAboutThreeSeconds) {
     EXPECT_EQ(face.blinkDuration, -1.0f);
 }
 
+TEST(FaceStateTest, StoppingAndStartingTheBlink) {
+    ambrix::FaceState face;
+    face.setStopped(true); // off and stopped: stays off
+    EXPECT_EQ(face.enabled, 0);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    face.setStopped(false); // on, with the first blink scheduled
+    EXPECT_EQ(face.enabled, 1);
+    EXPECT_GE(face.blinkTimer, 1.9999f);
+    const float scheduled = face.blinkTimer;
+    face.setStopped(false); // already on: nothing changes
+    EXPECT_EQ(face.blinkTimer, scheduled);
+    face.setStopped(true);
+    EXPECT_EQ(face.enabled, 0);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    EXPECT_EQ(face.blinkDuration, -1.0f);
+}
+
 TEST(FaceStateTest, TheBlinkRampsUpAndDownOverItsFirstAndLastFifteenthOfASecond) {
     const struct {
         float left, weight;
@@ -412,6 +429,22 @@ TEST_F(FaceLayerTest, TheBlinkIsMotionZeroOfLayerOneWhileTheLayerPlaysNothing) {
     EXPECT_NEAR(boneOneX(), 20.0f, 1e-4f);
     m_controller.setLayerMotion(1, 3, true);
     EXPECT_NEAR(boneOneX(), 5.0f, 1e-4f);
+}
+
+TEST_F(FaceLayerTest, ASinglePlayStopsAtTheEndAndResetLayersStop) {
+    enableFaceLayers();
+    addLayerMotion(2, 5, 10.0f);
+    m_controller.setLayerMotion(2, 5, true);
+    m_controller.setLayerLoop(2, false);
+    m_controller.setAllLayerSpeeds(2.0f);
+    m_controller.update(kLength / 2.0f + 1.0f);
+    EXPECT_EQ(m_controller.layerState(2).frame, kLength);
+    EXPECT_TRUE(m_controller.layerState(2).ended);
+    m_controller.setLayerSpeed(-1, 5.0f); // no such layer: nothing changes
+    EXPECT_EQ(m_controller.layerState(2).speed, 2.0f);
+    m_controller.resetLayer(2);
+    EXPECT_EQ(m_controller.layerState(2).id, -1);
+    EXPECT_EQ(boneOneX(), 0.0f);
 }
 
 TEST_F(FaceLayerTest, LayerFourOnlyWhileItsSwitchIsOn) {

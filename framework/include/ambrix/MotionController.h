@@ -45,6 +45,9 @@ struct FaceState {
     float blinkDuration = -1.0f; // what is left of the running blink
 
     void update(float dt);
+    // Stopping turns blinking off and clears both timers; starting turns it on and schedules the
+    // first blink. Blinking that already runs goes on.
+    void setStopped(bool stop);
     // The running blink's weight in [0, 1]; 0 when no blink runs.
     float blinkWeight() const;
 };
@@ -86,6 +89,13 @@ public:
     // motion a layer already plays only stops its cross-fade. With reset the layer starts from its
     // reset state; a negative id then leaves it stopped, without reset playing on.
     void setLayerMotion(int layer, int32_t id, bool reset);
+    void setLayerSpeed(int layer, float speed);
+    void setAllLayerSpeeds(float speed);
+    void setLayerLoop(int layer, bool loop);
+    // The layer's state (0 to 4) takes its reset values.
+    void resetLayer(int layer);
+    void resetAllLayers();
+    void setBlinkStopped(bool stop) { m_faceState.setStopped(stop); }
     // Layer 4 is sampled only while this process-wide switch is on (off at start).
     static void setLayer4Enabled(bool enabled);
     void setExpressionEntry(const MotionEntry& entry);
