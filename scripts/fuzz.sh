@@ -13,7 +13,12 @@ targets=()
 for source in "$root"/fuzz/*_fuzz.cpp; do
   targets+=("$(basename "$source" .cpp)")
 done
-cmake --build "$build_dir" --target "${targets[@]}" >/dev/null
+build_log="$build_dir/fuzz-build.log"
+if ! cmake --build "$build_dir" --target "${targets[@]}" >"$build_log" 2>&1; then
+  grep -E -B2 -A6 'error|FAILED' "$build_log" | head -n 60
+  echo "fuzz: building the targets FAILED (whole log: $build_log)"
+  exit 1
+fi
 
 for target in "${targets[@]}"; do
   corpus=$(mktemp -d)

@@ -45,7 +45,8 @@ void loadWaiting(MotionEntry& entry) {
 // entry of the replacement holds too.
 template <class Table>
 void releaseDropped(Table& old, const Table& replacement) {
-    for (auto& [key, entry] : old) {
+    for (auto& item : old) {
+        auto& entry = item.second;
         if (entry.resource == nullptr)
             continue;
         const bool kept = std::any_of(replacement.begin(), replacement.end(),
