@@ -8,6 +8,7 @@
 #include "core/SaveLoadMessage.h"
 #include "core/SaveLoadServices.h"
 #include "core/SystemDataQueries.h"
+#include "core/TitleServices.h"
 #include "data/SoundUtil.h"
 #include "event/EventMessageLogManager.h"
 #include "event/SystemSaveQueue.h"
@@ -197,7 +198,8 @@ void GameModeSaveLoad::pollRequest() {
         if (saveRequestFlags().loadCancelled == 0) {
             // The loaded game replaces the layer, the field that opened the menu with it; from
             // here on the opener is neither updated nor drawn.
-            SaveLoadServices::startLoaded();
+            if (const auto start = getTitleServices().startLoadedGame)
+                start(*m_pSaveDataManager);
             m_pOpener = nullptr;
             SaveLoadServices::resetChangeRequest();
             if (EventMessageLogManager* log = EventMessageLogManager::getInstance())
@@ -231,7 +233,10 @@ void GameModeSaveLoad::pollRequest() {
         m_errorShown = true;
         finishRequest();
         m_restartAfterError = true;
-        SaveLoadServices::resetNewGame();
+        if (const auto reset = getTitleServices().resetGameSections)
+            reset(true);
+        if (const auto join = getTitleServices().joinSquad)
+            join(0);
         m_pMessage->showSystemMessage(kSystemMessageRejected);
         m_pMessage->balloon().setAdvanceMode(1);
         break;

@@ -1,4 +1,4 @@
-// Forwarders to the installed save and load services.
+// Forwarders to the installed save-point services.
 #include "core/SaveLoadServices.h"
 
 namespace {
@@ -14,22 +14,7 @@ void SaveLoadServices::mergeSystem() {
         g_services.mergeSystemFromGame();
 }
 
-void SaveLoadServices::resetNewGame() {
-    if (g_services.resetToNewGame != nullptr)
-        g_services.resetToNewGame();
-}
-
-void SaveLoadServices::startLoaded() {
-    if (g_services.startLoadedGame != nullptr)
-        g_services.startLoadedGame();
-}
-
 void SaveLoadServices::resetChangeRequest() {
     if (g_services.resetFieldChangeRequest != nullptr)
         g_services.resetFieldChangeRequest();
-}
-
-void SaveLoadServices::setStartKind(int32_t kind) {
-    if (g_services.setFieldStartKind != nullptr)
-        g_services.setFieldStartKind(kind);
 }

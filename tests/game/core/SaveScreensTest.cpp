@@ -17,6 +17,7 @@
 #include "core/StdSaveLoad.h"
 #include "core/SystemDataQueries.h"
 #include "core/SystemMessage.h"
+#include "core/TitleServices.h"
 #include "data/TextDataXml.h"
 #include "event/SystemSaveQueue.h"
 #include "platform/FileFaults.h"
@@ -58,10 +59,13 @@ protected:
         setSystemDataQueries(queries);
         SaveLoadServices services;
         services.mergeSystemFromGame = [] { g_services.push_back("merge"); };
-        services.resetToNewGame = [] { g_services.push_back("reset"); };
-        services.startLoadedGame = [] { g_services.push_back("start"); };
         services.resetFieldChangeRequest = [] { g_services.push_back("resetChange"); };
         setSaveLoadServices(services);
+        TitleServices title;
+        title.resetGameSections = [](bool playTime) { g_services.push_back(playTime ? "reset with play time" : "reset"); };
+        title.joinSquad = [](int32_t slot) { g_services.push_back("join " + std::to_string(slot)); };
+        title.startLoadedGame = [](SaveDataManager&) { g_services.push_back("start"); };
+        setTitleServices(title);
         // The probe "Info" section's value stands for the save time.
         SaveSlotInfoSource source;
         source.clear = [] { savetest::probeStates()["Info"].value = 0; };
@@ -73,6 +77,7 @@ protected:
         platform::setFileFaultHook(nullptr);
         setSaveSlotInfoSource({});
         setSaveLoadServices({});
+        setTitleServices({});
         setSystemDataQueries({});
         setSystemSaveQueued(false);
         destroyGameObject(manager);
@@ -261,7 +266,7 @@ TEST_F(SaveScreensTest, RejectedFileResetsTheGameAndReturnsToTheTitleAfterTheMes
     answerYes();
     run(0.1f);
     EXPECT_TRUE(menu->isErrorShown());
-    EXPECT_EQ(g_services, (std::vector<std::string>{"reset"}));
+    EXPECT_EQ(g_services, (std::vector<std::string>{"reset with play time", "join 0"}));
     press("ENTER");
     run(0.3f);
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_TITLE, 0), nullptr);
@@ -319,11 +324,12 @@ TEST_F(SaveScreensTest, ReturnToTitleAsksFirst) {
     frame(kDt);
     EXPECT_FALSE(menuOpen());
 
+    sound.startMusic(0);
     menu = openMenu();
     press("UP_ARROW");
     press("ENTER");
     answerYes();
-    EXPECT_EQ(sound.requests, (std::vector<std::string>{"fadeOutBgm -1 100"}));
+    EXPECT_EQ(sound.stopFades(0), (std::vector<int32_t>{1000}));
     EXPECT_EQ(menu->getPictures()->getNewestId(), IPU_BLACK_BG);
     run(2.0f);
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_TITLE, 0), nullptr);
