@@ -21,6 +21,7 @@
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "core/PeripheralTableEntries.h"
+#include "core/SystemMessage.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
@@ -202,6 +203,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    SystemMessage::installDataLoadEntry(true);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     makeSettingsFolder(g_app.getProfile().path());
 

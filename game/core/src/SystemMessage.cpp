@@ -1,7 +1,9 @@
 // The system message table and its conversion into balloon messages.
 #include "core/SystemMessage.h"
 
+#include "core/DataLoadTable.h"
 #include "core/GameObjectHeap.h"
+#include "data/SystemMessageXml.h"
 
 namespace {
 
@@ -18,6 +20,26 @@ SystemMessage* SystemMessage::getInstance() {
 void SystemMessage::releaseInstance() {
     destroyGameObject(g_instance);
     g_instance = nullptr;
+}
+
+bool SystemMessage::loadAll() {
+    std::vector<SystemMessageRow> rows;
+    if (!SystemMessageXml::loadSystemMessage(rows))
+        return false;
+    std::vector<Entry> entries;
+    entries.reserve(rows.size());
+    for (const SystemMessageRow& row : rows)
+        entries.push_back({row.character, row.speakerName, row.portraitTag, row.balloonMode, row.voiceNumber, row.textId});
+    setEntries(std::move(entries));
+    return true;
+}
+
+void SystemMessage::installDataLoadEntry(bool install) {
+    DataLoadTable::setEntry(kDataLoadEntry, install ? [] {
+        SystemMessage* table = getInstance();
+        return table != nullptr && table->loadAll();
+    } : DataLoadTable::Entry(nullptr));
+    DataLoadTable::setRelease(kDataLoadEntry, install ? &SystemMessage::releaseInstance : nullptr);
 }
 
 void SystemMessage::setEntries(std::vector<Entry> entries) {

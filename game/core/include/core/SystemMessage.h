@@ -19,9 +19,18 @@ public:
         int32_t textId = -1;      // "STRING_ID"; 0 and -1 both mean no text
     };
 
+    // The data-load table's entry for the table.
+    static constexpr int32_t kDataLoadEntry = 4;
+
     // Created on first use; released with the data tables.
     static SystemMessage* getInstance();
     static void releaseInstance();
+    // Installs the table's load and release in the data-load table (null: removes them).
+    static void installDataLoadEntry(bool install);
+
+    // Rebuilds the entries from the system message file; false (entries kept) when it cannot be
+    // read.
+    bool loadAll();
 
     void setEntries(std::vector<Entry> entries);
     // Null outside 0 .. count - 1.
