@@ -336,6 +336,22 @@ TEST_F(SaveScreensTest, ReturnToTitleAsksFirst) {
     EXPECT_EQ(manager->findModeAnyLayer(GAME_MODE_TYPE_FIELDMAP, 0), nullptr);
 }
 
+TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
+    // The clear-save path asks for the screen on the top layer.
+    SaveDataManager saver(manager);
+    saver.saveGame(true);
+    frame(kDt);
+    auto* files = top<StdSaveLoad>(2);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(top<StdSaveLoad>(0), nullptr);
+    press("ENTER");
+    answerYes();
+    frame(kDt);
+    EXPECT_EQ(top<StdSaveLoad>(2), nullptr);
+    EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_EQ(saver.poll(), kSavePollSaved);
+}
+
 TEST_F(SaveScreensTest, QueuedSystemSaveFollowsTheGameSaveBeforeClosing) {
     setSystemSaveQueued(true);
     g_saveFolder = m_user / "SAVEDATA";
