@@ -5,6 +5,7 @@
 
 #include "core/GameModeEventMessageLogViewer.h"
 #include "core/GameModeFactory.h"
+#include "core/GameModeManager.h"
 #include "core/GameModeGameOver.h"
 #include "core/GameModeReinforceFragment.h"
 #include "core/GameModeSaveLoad.h"
@@ -12,6 +13,7 @@
 #include "core/GameModeTitleCards.h"
 #include "core/GameObjectHeap.h"
 #include "core/StdSaveLoad.h"
+#include "ui/SimpleMenuCtrl.h"
 
 namespace {
 
@@ -53,9 +55,16 @@ IGameMode* createSupportEquip(GameModeManager& manager, const GAMEMODE_CREATE_DA
     return createGameObject<GameModeSupportEquip>(&manager);
 }
 
+// Menus take no input while the message-log viewer is open on the top layer.
+bool isMessageLogOpen() {
+    GameModeManager* manager = getGameModeManager();
+    return manager != nullptr && manager->findMode(GAME_MODE_TYPE_MESSAGE_LOG, 2) != nullptr;
+}
+
 } // namespace
 
 void registerSmallModeCreators() {
+    SimpleMenuCtrl::setInputBlockedQuery(&isMessageLogOpen);
     registerGameModeCreator(GAME_MODE_TYPE_REINFORCE_FRAGMENT, &createReinforceFragment);
     registerGameModeCreator(GAME_MODE_TYPE_SUPPORT_EQUIP, &createSupportEquip);
     registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);

@@ -16,6 +16,7 @@
 #include "save/SaveFiles.h"
 #include "save/SaveRequestFlags.h"
 #include "save/SaveScreenRequest.h"
+#include "ui/NowLoadingIcon.h"
 #include "ui/SimpleMenuCtrl.h"
 
 namespace {
@@ -68,6 +69,8 @@ bool StdSaveLoad::update(float dt) {
     m_machine->update(dt);
     if (m_machine->currentMode() == -1) {
         m_ended = true;
+        if (saveRequestFlags().gameFileRead != 0)
+            NowLoadingIcon::setMode(1);
         if (getLayer() == 2)
             removeModeOfType(2, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_STDSAVELOAD));
         else

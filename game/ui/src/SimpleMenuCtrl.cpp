@@ -9,10 +9,12 @@
 namespace {
 
 SimpleMenuCtrl::ChoiceGroupLookup g_choiceLookup = nullptr;
+SimpleMenuCtrl::InputBlockedQuery g_inputBlocked = nullptr;
 
 } // namespace
 
 void SimpleMenuCtrl::setChoiceGroupLookup(ChoiceGroupLookup lookup) { g_choiceLookup = lookup; }
+void SimpleMenuCtrl::setInputBlockedQuery(InputBlockedQuery query) { g_inputBlocked = query; }
 
 SimpleMenuCtrl::SimpleMenuCtrl(int32_t kind) : m_kind(kind), m_pad(std::make_unique<PadConStrID>()) { reset(); }
 
@@ -92,7 +94,7 @@ void SimpleMenuCtrl::setCursor(int32_t row) {
 int32_t SimpleMenuCtrl::getCursor() const { return m_pad->getRow(); }
 
 void SimpleMenuCtrl::updateInput(float dt) {
-    if (!m_enabled || m_rows.empty() || isHiding())
+    if (!m_enabled || m_rows.empty() || isHiding() || (g_inputBlocked != nullptr && g_inputBlocked()))
         return;
     const int32_t input = m_pad->update(dt);
     if (input != kResultNone)

@@ -152,4 +152,24 @@ TEST_F(InModeDialogsTest, SelectionReportsMovesAndDecisionsAndEndsOnlyWhenFinish
     EXPECT_EQ(stack.getStackSize(), 0u);
 }
 
+TEST_F(InModeDialogsTest, MenusTakeNoInputWhileBlocked) {
+    static bool blocked = true;
+    SimpleMenuCtrl::setInputBlockedQuery([] { return blocked; });
+    SimpleMenuCtrl menu(1);
+    const char* const texts[] = {"a", "b", nullptr};
+    menu.setItemsByString(texts, nullptr, true);
+    holdKeys({"DOWN_ARROW"});
+    menu.updateInput(kDt);
+    menu.update(kDt);
+    EXPECT_EQ(menu.getResult(), SimpleMenuCtrl::kResultNone);
+    blocked = false;
+    holdKeys({});
+    holdKeys({"DOWN_ARROW"});
+    menu.updateInput(kDt);
+    menu.update(kDt);
+    EXPECT_EQ(menu.getResult(), SimpleMenuCtrl::kResultMoved);
+    EXPECT_EQ(menu.getCursor(), 1);
+    SimpleMenuCtrl::setInputBlockedQuery(nullptr);
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
+#include "ui/NowLoadingIcon.h"
 #include "ui/SimpleMenuCtrl.h"
 
 using namespace modetest;
@@ -250,6 +251,8 @@ TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
     answerYes();
     run(0.2f);
     EXPECT_EQ(savetest::probeStates()["StagedInstall"].value, 75);
+    EXPECT_EQ(NowLoadingIcon::getMode(), 1) << "a finished load shows the loading icon's second mode";
+    NowLoadingIcon::setMode(0);
     EXPECT_EQ(g_services, (std::vector<std::string>{"start", "resetChange"}));
     EXPECT_EQ(menu->getOpener(), nullptr);
     EXPECT_EQ(menu->getPictures()->getNewestId(), -1) << "the black picture is removed at once";

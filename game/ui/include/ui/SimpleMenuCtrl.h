@@ -33,6 +33,10 @@ public:
     // which reads the choice-text file.
     using ChoiceGroupLookup = bool (*)(int32_t group, std::vector<std::string>& texts);
     static void setChoiceGroupLookup(ChoiceGroupLookup lookup);
+    // True while the menus take no input (the message-log viewer is open over them); installed by
+    // the game modes.
+    using InputBlockedQuery = bool (*)();
+    static void setInputBlockedQuery(InputBlockedQuery query);
 
     explicit SimpleMenuCtrl(int32_t kind);
     ~SimpleMenuCtrl();
@@ -53,7 +57,7 @@ public:
     void setCursor(int32_t row);
     int32_t getCursor() const;
 
-    // Reads the pad while enabled and filled.
+    // Reads the pad while enabled and filled, unless input is blocked.
     void updateInput(float dt);
     // Publishes the input read since the last update as the result; steps the closing animation.
     void update(float dt);
