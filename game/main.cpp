@@ -22,6 +22,7 @@
 #include "core/DataLoadTable.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SystemMessage.h"
+#include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
@@ -204,6 +205,7 @@ int main() {
     installCoreDataTables();
     installPeripheralTableEntries();
     SystemMessage::installDataLoadEntry(true);
+    installSmallModeAppSteps();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     makeSettingsFolder(g_app.getProfile().path());
 

@@ -5,7 +5,7 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"
-#include "core/SaveLoadMessage.h"
+#include "core/SaveMessageBalloon.h"
 #include "core/SaveLoadServices.h"
 #include "core/SystemDataQueries.h"
 #include "core/TitleServices.h"
@@ -61,7 +61,7 @@ void GameModeSaveLoad::start() {
     }
     m_pConfirm = std::make_unique<SimpleMenuCtrl>(2);
     m_pConfirm->setEnabled(false);
-    m_pMessage = std::make_unique<SaveLoadMessage>();
+    m_pMessage = std::make_unique<SaveMessageBalloon>();
     m_pPictures = std::make_unique<IpuManager>();
 }
 
@@ -328,11 +328,11 @@ bool GameModeSaveLoad::update(float dt) {
         pollRequest();
     if (m_toTitle || m_confirmOpen) {
         m_pConfirm->update(dt);
-        m_pMessage->update(dt);
+        m_pMessage->step(dt);
     }
     if (m_errorShown) {
         m_pMessage->checkAdvance();
-        m_pMessage->update(dt);
+        m_pMessage->step(dt);
         if (m_pMessage->balloon().getState() == Balloon::STATE_CLOSING) {
             m_errorShown = false;
             if (m_restartAfterError) {

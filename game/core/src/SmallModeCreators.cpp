@@ -9,6 +9,8 @@
 #include "core/GameModeGameOver.h"
 #include "core/GameModeReinforceFragment.h"
 #include "core/GameModeSaveLoad.h"
+#include "core/GameModeSaveLoadMenuSelect.h"
+#include "core/GameModeSchoolMap.h"
 #include "core/GameModeSupportEquip.h"
 #include "core/GameModeTitleCards.h"
 #include "core/GameObjectHeap.h"
@@ -55,6 +57,16 @@ IGameMode* createSupportEquip(GameModeManager& manager, const GAMEMODE_CREATE_DA
     return createGameObject<GameModeSupportEquip>(&manager);
 }
 
+IGameMode* createSchoolMap(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<GameModeSchoolMap>(&manager);
+}
+
+IGameMode* createSaveLoadMenuSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    // The hosted mode travels in the request's 64-bit value.
+    auto* host = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_value64));
+    return createGameObject<GameModeSaveLoadMenuSelect>(&manager, host);
+}
+
 // Menus take no input while the message-log viewer is open on the top layer.
 bool isMessageLogOpen() {
     GameModeManager* manager = getGameModeManager();
@@ -65,6 +77,8 @@ bool isMessageLogOpen() {
 
 void registerSmallModeCreators() {
     SimpleMenuCtrl::setInputBlockedQuery(&isMessageLogOpen);
+    registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD_MENU_SELECT, &createSaveLoadMenuSelect);
+    registerGameModeCreator(GAME_MODE_TYPE_SCHOOL_MAP, &createSchoolMap);
     registerGameModeCreator(GAME_MODE_TYPE_REINFORCE_FRAGMENT, &createReinforceFragment);
     registerGameModeCreator(GAME_MODE_TYPE_SUPPORT_EQUIP, &createSupportEquip);
     registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);

@@ -8,7 +8,7 @@
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
-#include "core/SaveLoadMessage.h"
+#include "core/SaveMessageBalloon.h"
 #include "data/ByteBuffer.h"
 #include "data/TextTable.h"
 #include "save/SaveArchive.h"
@@ -60,7 +60,7 @@ void StdSaveLoad::start() {
     m_machine->addMode(&StdSaveLoad::enterSave, &StdSaveLoad::updateSave, nullptr);
     m_machine->changeMode(m_load ? MODE_LOAD : MODE_SAVE);
     m_confirmMenu = std::make_unique<SimpleMenuCtrl>(2);
-    m_confirmMessage = std::make_unique<SaveLoadMessage>();
+    m_confirmMessage = std::make_unique<SaveMessageBalloon>();
 }
 
 bool StdSaveLoad::update(float dt) {
@@ -132,7 +132,7 @@ void StdSaveLoad::buildEntries(bool save) {
     m_list->setItemsByString(texts.data(), nullptr, true);
     m_list->setVisibleRows(kVisibleRows);
     m_list->setCursor(keepCursor);
-    m_detail = std::make_unique<SaveLoadMessage>();
+    m_detail = std::make_unique<SaveMessageBalloon>();
 }
 
 void StdSaveLoad::fillMessageRecord(BalloonMessageRecord& record, const std::string& text) {
@@ -149,12 +149,12 @@ void StdSaveLoad::stepDetail(float dt) {
     if (row != m_detailRow && row >= 0 && size_t(row) < m_details.size()) {
         BalloonMessageRecord record;
         fillMessageRecord(record, m_details[size_t(row)]);
-        m_detail->show(record);
+        m_detail->showRecord(record);
         m_detail->balloon().setAdvanceMode(0); // stays until the cursor moves on
         m_detail->setPlace(scaledX(kDetailX), scaledY(kDetailY));
         m_detailRow = row;
     }
-    m_detail->update(dt);
+    m_detail->step(dt);
 }
 
 void StdSaveLoad::openConfirm(int32_t kind) {
@@ -168,7 +168,7 @@ void StdSaveLoad::openConfirm(int32_t kind) {
     BalloonMessageRecord record;
     fillMessageRecord(record, kind == CONFIRM_SAVE_FAILED ? std::string(kSaveFailedText)
                                                           : std::string(TextTable::getText(kTextOfKind[kind])));
-    m_confirmMessage->show(record);
+    m_confirmMessage->showRecord(record);
     m_confirmMessage->setNoPortraitWait(true);
     m_confirmMessage->balloon().setAdvanceMode(withChoice ? 0 : 1);
     m_confirmMessage->setPlace(0.0f, scaledY(kConfirmY));
@@ -193,7 +193,7 @@ void StdSaveLoad::stepConfirm(float dt) {
         m_confirmMenu->update(dt);
     }
     m_confirmMessage->checkAdvance();
-    m_confirmMessage->update(dt);
+    m_confirmMessage->step(dt);
 }
 
 int32_t StdSaveLoad::updateList(float dt, bool save) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SmallModeTestSupport.h"
-#include "core/SaveLoadMessage.h"
+#include "core/SaveMessageBalloon.h"
 #include "core/SaveSlotEntry.h"
 #include "core/SystemMessage.h"
 #include "data/LocalizedPath.h"
@@ -76,36 +76,36 @@ TEST_F(SaveMessagesTest, TableLookupsOutsideTheTableChangeNothing) {
 TEST_F(SaveMessagesTest, MessageIsDoneThreeUpdatesAfterClosingUnlessItSkipsThePortrait) {
     for (bool noWait : {false, true}) {
         SCOPED_TRACE(noWait);
-        SaveLoadMessage message;
+        SaveMessageBalloon message;
         message.setNoPortraitWait(noWait);
         BalloonMessageRecord record;
         record.textId = BalloonMessageRecord::kInlineTextMark;
         record.text = "hello";
-        message.show(record);
+        message.showRecord(record);
         EXPECT_EQ(message.balloon().getVoiceBase(), 0);
         EXPECT_EQ(message.balloon().getShownText(), "hello");
-        EXPECT_FALSE(message.update(0.1f));
+        EXPECT_FALSE(message.step(0.1f));
         message.balloon().setState(Balloon::STATE_CLOSING);
         int updates = 1;
-        while (!message.update(0.01f) && updates < 10)
+        while (!message.step(0.01f) && updates < 10)
             ++updates;
         EXPECT_EQ(updates, noWait ? 1 : 4); // states 1, 2, 3, then done
-        EXPECT_TRUE(message.update(0.01f));
+        EXPECT_TRUE(message.step(0.01f));
     }
 }
 
 TEST_F(SaveMessagesTest, PortraitInMotionHoldsTheMessage) {
-    SaveLoadMessage message;
-    message.show(BalloonMessageRecord());
+    SaveMessageBalloon message;
+    message.showRecord(BalloonMessageRecord());
     Buc* portrait = message.portraits().getPortrait(0);
     portrait->setShown(true);
     portrait->startMove(0.25f);
     message.balloon().setState(Balloon::STATE_CLOSING);
-    message.update(0.01f); // -> 1
-    message.update(0.01f); // -> 2
+    message.step(0.01f); // -> 1
+    message.step(0.01f); // -> 2
     int waits = 0;
     while (message.getState() == 2 && waits < 100) {
-        message.update(0.05f);
+        message.step(0.05f);
         ++waits;
     }
     EXPECT_GE(waits, 4);

@@ -11,7 +11,7 @@
 #include "ambrix/PathAlias.h"
 #include "core/GameModeSaveLoad.h"
 #include "core/IpuManager.h"
-#include "core/SaveLoadMessage.h"
+#include "core/SaveMessageBalloon.h"
 #include "core/SaveLoadServices.h"
 #include "core/SaveSlotEntry.h"
 #include "core/StdSaveLoad.h"

@@ -17,7 +17,7 @@
 
 class IpuManager;
 class SaveDataManager;
-class SaveLoadMessage;
+class SaveMessageBalloon;
 class SimpleMenuCtrl;
 
 class GameModeSaveLoad : public GameModeBase {
@@ -63,7 +63,7 @@ public:
     const std::vector<int32_t>& getActions() const { return m_actions; }
     SimpleMenuCtrl* getMenu() const { return m_pMenu.get(); }
     SimpleMenuCtrl* getConfirm() const { return m_pConfirm.get(); }
-    SaveLoadMessage* getMessage() const { return m_pMessage.get(); }
+    SaveMessageBalloon* getMessage() const { return m_pMessage.get(); }
     IpuManager* getPictures() const { return m_pPictures.get(); }
     SaveDataManager* getSaveDataManager() const { return m_pSaveDataManager.get(); }
     IGameMode* getOpener() const { return m_pOpener; }
@@ -91,7 +91,7 @@ private:
     std::unique_ptr<SaveDataManager> m_pSaveDataManager;
     std::unique_ptr<SimpleMenuCtrl> m_pMenu;
     std::unique_ptr<SimpleMenuCtrl> m_pConfirm;
-    std::unique_ptr<SaveLoadMessage> m_pMessage;
+    std::unique_ptr<SaveMessageBalloon> m_pMessage;
     std::unique_ptr<IpuManager> m_pPictures;
     std::vector<int32_t> m_actions;
     float m_timer = 0.0f;

@@ -18,7 +18,7 @@
 
 class ByteBuffer;
 class GameModeManager;
-class SaveLoadMessage;
+class SaveMessageBalloon;
 class SimpleMenuCtrl;
 struct BalloonMessageRecord;
 
@@ -59,8 +59,8 @@ public:
     int32_t getConfirmKind() const { return m_confirmKind; }
     SimpleMenuCtrl* getList() const { return m_list.get(); }
     SimpleMenuCtrl* getConfirmMenu() const { return m_confirmMenu.get(); }
-    SaveLoadMessage* getConfirmMessage() const { return m_confirmMessage.get(); }
-    SaveLoadMessage* getDetailMessage() const { return m_detail.get(); }
+    SaveMessageBalloon* getConfirmMessage() const { return m_confirmMessage.get(); }
+    SaveMessageBalloon* getDetailMessage() const { return m_detail.get(); }
     int32_t getDetailRow() const { return m_detailRow; }
     bool isLoadMode() const { return m_load; }
 
@@ -89,10 +89,10 @@ private:
     std::unique_ptr<SimpleMenuCtrl> m_list;
     std::unique_ptr<UtilMode<StdSaveLoad>> m_machine;
     std::unique_ptr<SimpleMenuCtrl> m_confirmMenu;
-    std::unique_ptr<SaveLoadMessage> m_confirmMessage;
+    std::unique_ptr<SaveMessageBalloon> m_confirmMessage;
     bool m_confirmOpen = false;
     int32_t m_confirmKind = -1;
-    std::unique_ptr<SaveLoadMessage> m_detail;
+    std::unique_ptr<SaveMessageBalloon> m_detail;
     int32_t m_detailRow = -1;
     bool m_ended = false;
 };

@@ -1,5 +1,5 @@
 // The save menu's choice list: rows, cursor animations and the list's in and out animations.
-#include "core/SaveLoadSelectList.h"
+#include "core/SaveLoadSelectListLayout.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr const char* kAnimationNames[SaveLoadSelectList::kAnimationCount] = {
+constexpr const char* kAnimationNames[SaveLoadSelectListLayout::kAnimationCount] = {
     "Tag_saveload_SL_in", "Tag_saveload_SL_out", "Tag_cursor_in", "Tag_cursor_out", "Tag_cursor_loop"};
 
 } // namespace
 
-SaveLoadSelectList::SaveLoadSelectList() = default;
-SaveLoadSelectList::~SaveLoadSelectList() = default;
+SaveLoadSelectListLayout::SaveLoadSelectListLayout() = default;
+SaveLoadSelectListLayout::~SaveLoadSelectListLayout() = default;
 
-void SaveLoadSelectList::create() {
+void SaveLoadSelectListLayout::create() {
     m_frame = std::make_unique<ambrix::AXLayout>();
     m_frame->load(kFrameLayout);
     for (int32_t slot = 0; slot < kRowCount; ++slot) {
@@ -30,14 +30,14 @@ void SaveLoadSelectList::create() {
         for (int32_t animation = 0; animation < kAnimationCount; ++animation)
             m_animators[size_t(animation)][size_t(slot)] = m_rows[size_t(slot)]->createAnimator(kAnimationNames[animation]);
     }
-    m_machine = std::make_unique<UtilMode<SaveLoadSelectList>>(this);
-    m_machine->addMode(&SaveLoadSelectList::enterOpen, &SaveLoadSelectList::updateOpen, nullptr);
-    m_machine->addMode(nullptr, &SaveLoadSelectList::updateOpening, nullptr);
+    m_machine = std::make_unique<UtilMode<SaveLoadSelectListLayout>>(this);
+    m_machine->addMode(&SaveLoadSelectListLayout::enterOpen, &SaveLoadSelectListLayout::updateOpen, nullptr);
+    m_machine->addMode(nullptr, &SaveLoadSelectListLayout::updateOpening, nullptr);
     m_machine->addMode(nullptr, nullptr, nullptr);
-    m_machine->addMode(&SaveLoadSelectList::enterClose, &SaveLoadSelectList::updateCloseDecided, nullptr);
-    m_machine->addMode(nullptr, &SaveLoadSelectList::updateClosingDecided, nullptr);
-    m_machine->addMode(&SaveLoadSelectList::enterClose, &SaveLoadSelectList::updateCloseCancelled, nullptr);
-    m_machine->addMode(nullptr, &SaveLoadSelectList::updateClosingCancelled, nullptr);
+    m_machine->addMode(&SaveLoadSelectListLayout::enterClose, &SaveLoadSelectListLayout::updateCloseDecided, nullptr);
+    m_machine->addMode(nullptr, &SaveLoadSelectListLayout::updateClosingDecided, nullptr);
+    m_machine->addMode(&SaveLoadSelectListLayout::enterClose, &SaveLoadSelectListLayout::updateCloseCancelled, nullptr);
+    m_machine->addMode(nullptr, &SaveLoadSelectListLayout::updateClosingCancelled, nullptr);
     m_pad = std::make_unique<PadConStrID>();
     m_items.clear();
     refreshRows();
@@ -45,14 +45,14 @@ void SaveLoadSelectList::create() {
     m_machine->changeMode(MODE_OPEN);
 }
 
-void SaveLoadSelectList::setItems(const std::vector<int32_t>& textIds) {
+void SaveLoadSelectListLayout::setItems(const std::vector<int32_t>& textIds) {
     m_items = textIds;
     m_itemIndex = std::clamp(m_itemIndex, 0, std::max(0, int32_t(m_items.size()) - 1));
     refreshRows();
     refreshPad();
 }
 
-void SaveLoadSelectList::refreshRows() {
+void SaveLoadSelectListLayout::refreshRows() {
     for (int32_t slot = 0; slot < kRowCount; ++slot) {
         ambrix::AXLayout* row = m_rows[size_t(slot)].get();
         if (row == nullptr)
@@ -65,7 +65,7 @@ void SaveLoadSelectList::refreshRows() {
     }
 }
 
-void SaveLoadSelectList::refreshPad() {
+void SaveLoadSelectListLayout::refreshPad() {
     if (m_pad == nullptr)
         return;
     using ambrix::AXPadController;
@@ -76,19 +76,19 @@ void SaveLoadSelectList::refreshPad() {
     m_pad->setCursor(m_itemIndex);
 }
 
-bool SaveLoadSelectList::anyPlaying(int32_t animation) const {
+bool SaveLoadSelectListLayout::anyPlaying(int32_t animation) const {
     for (const vxgl::scl::CAnimatorBase* animator : m_animators[size_t(animation)])
         if (saveload::isPlaying(animator))
             return true;
     return false;
 }
 
-void SaveLoadSelectList::playAll(int32_t animation) {
+void SaveLoadSelectListLayout::playAll(int32_t animation) {
     for (vxgl::scl::CAnimatorBase* animator : m_animators[size_t(animation)])
         saveload::playOnce(animator);
 }
 
-void SaveLoadSelectList::enterOpen() {
+void SaveLoadSelectListLayout::enterOpen() {
     for (vxgl::scl::CAnimatorBase* animator : m_animators[ANIM_OUT])
         saveload::stopAtEnd(animator);
     playAll(ANIM_IN);
@@ -98,47 +98,47 @@ void SaveLoadSelectList::enterOpen() {
     m_closing = false;
 }
 
-int32_t SaveLoadSelectList::updateOpen(float) {
+int32_t SaveLoadSelectListLayout::updateOpen(float) {
     m_machine->changeMode(MODE_OPENING);
     return 0;
 }
 
-int32_t SaveLoadSelectList::updateOpening(float) {
+int32_t SaveLoadSelectListLayout::updateOpening(float) {
     if (!anyPlaying(ANIM_IN))
         m_machine->changeMode(MODE_IDLE);
     return 0;
 }
 
-void SaveLoadSelectList::enterClose() {
+void SaveLoadSelectListLayout::enterClose() {
     m_loopRunning = false;
     saveload::rewind(getAnimator(ANIM_CURSOR_LOOP, m_cursorRow));
     playAll(ANIM_OUT);
     saveload::playOnce(getAnimator(ANIM_CURSOR_OUT, m_cursorRow));
 }
 
-int32_t SaveLoadSelectList::updateCloseDecided(float) {
+int32_t SaveLoadSelectListLayout::updateCloseDecided(float) {
     m_machine->changeMode(MODE_CLOSING_DECIDED);
     return 0;
 }
 
-int32_t SaveLoadSelectList::updateClosingDecided(float) {
+int32_t SaveLoadSelectListLayout::updateClosingDecided(float) {
     if (!anyPlaying(ANIM_OUT))
         m_closed = true;
     return 0;
 }
 
-int32_t SaveLoadSelectList::updateCloseCancelled(float) {
+int32_t SaveLoadSelectListLayout::updateCloseCancelled(float) {
     m_machine->changeMode(MODE_CLOSING_CANCELLED);
     return 0;
 }
 
-int32_t SaveLoadSelectList::updateClosingCancelled(float) {
+int32_t SaveLoadSelectListLayout::updateClosingCancelled(float) {
     if (!anyPlaying(ANIM_OUT))
         m_closed = true;
     return 0;
 }
 
-void SaveLoadSelectList::moveCursor(int32_t from, int32_t to) {
+void SaveLoadSelectListLayout::moveCursor(int32_t from, int32_t to) {
     const bool longJump = std::abs(to - from) > kLongJump || to > kLongJump;
     vxgl::scl::CAnimatorBase* oldLoop = getAnimator(ANIM_CURSOR_LOOP, m_cursorRow);
     if (oldLoop != nullptr)
@@ -155,9 +155,11 @@ void SaveLoadSelectList::moveCursor(int32_t from, int32_t to) {
     saveload::playOnce(getAnimator(ANIM_CURSOR_IN, m_cursorRow));
 }
 
-int32_t SaveLoadSelectList::updateInput(float dt) {
-    if (m_closing || anyPlaying(ANIM_IN) || anyPlaying(ANIM_OUT) || m_pad == nullptr)
+int32_t SaveLoadSelectListLayout::updateInput(float dt) {
+    if (m_closing || anyPlaying(ANIM_IN) || anyPlaying(ANIM_OUT) || m_pad == nullptr || !m_inputEnabled) {
+        m_lastResult = -1;
         return -1;
+    }
     m_lastResult = m_pad->update(dt);
     if (m_lastResult == ambrix::AXPadController::kResultCancel) {
         m_closing = true;
@@ -173,7 +175,7 @@ int32_t SaveLoadSelectList::updateInput(float dt) {
     return m_lastResult;
 }
 
-void SaveLoadSelectList::update(float dt) {
+void SaveLoadSelectListLayout::update(float dt) {
     if (m_machine != nullptr)
         m_machine->update(dt);
     vxgl::scl::CAnimatorBase* cursorIn = getAnimator(ANIM_CURSOR_IN, m_cursorRow);
@@ -189,7 +191,7 @@ void SaveLoadSelectList::update(float dt) {
             row->update(dt);
 }
 
-void SaveLoadSelectList::draw() {
+void SaveLoadSelectListLayout::draw() {
     if (m_frame != nullptr)
         m_frame->draw();
     for (int32_t slot = 0; slot < kRowCount; ++slot)
@@ -197,22 +199,23 @@ void SaveLoadSelectList::draw() {
             m_rows[size_t(slot)]->draw();
 }
 
-int32_t SaveLoadSelectList::getSelectedId() const {
+int32_t SaveLoadSelectListLayout::getSelectedId() const {
     return m_itemIndex >= 0 && size_t(m_itemIndex) < m_items.size() ? m_items[size_t(m_itemIndex)] : -1;
 }
 
-void SaveLoadSelectList::setCursorEnabled(bool enabled) {
+void SaveLoadSelectListLayout::setCursorEnabled(bool enabled) {
+    m_inputEnabled = enabled;
     if (m_pad != nullptr)
         m_pad->setButtonText(ambrix::AXPadController::kOptionDecide, enabled, kTextDecide);
     if (!enabled)
         m_lastResult = -1;
 }
 
-ambrix::AXLayout* SaveLoadSelectList::getRowLayout(int32_t slot) const {
+ambrix::AXLayout* SaveLoadSelectListLayout::getRowLayout(int32_t slot) const {
     return slot >= 0 && slot < kRowCount ? m_rows[size_t(slot)].get() : nullptr;
 }
 
-vxgl::scl::CAnimatorBase* SaveLoadSelectList::getAnimator(int32_t animation, int32_t slot) const {
+vxgl::scl::CAnimatorBase* SaveLoadSelectListLayout::getAnimator(int32_t animation, int32_t slot) const {
     if (animation < 0 || animation >= kAnimationCount || slot < 0 || slot >= kRowCount)
         return nullptr;
     return m_animators[size_t(animation)][size_t(slot)];

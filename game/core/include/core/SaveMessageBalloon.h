@@ -1,6 +1,7 @@
 // A system message in a speech balloon with an optional bust-up portrait, run as a small state
 // machine: shown (0), balloon closed and the portrait asked to fade (1), waiting for the portrait
-// (2), done (3). The save screens, the save-point menu and the title's loader own one.
+// (2), done (3). The save screens and the save-point menu own one; it is also the save/load
+// select screen's message part (SaveLoadMenuParts.h).
 #pragma once
 
 #include <cstdint>
@@ -8,21 +9,32 @@
 
 #include "event/Balloon.h"
 #include "event/BucManager.h"
+#include "core/SaveLoadMenuParts.h"
 
-class SaveLoadMessage {
+class SaveMessageBalloon : public SaveLoadMessage {
 public:
     static constexpr float kPortraitFadeSeconds = 0.5f;
 
-    SaveLoadMessage();
-    ~SaveLoadMessage();
+    SaveMessageBalloon();
+    ~SaveMessageBalloon() override;
 
     // Shows system message n.
     void showSystemMessage(int32_t n);
-    void show(const BalloonMessageRecord& record);
+    void showRecord(const BalloonMessageRecord& record);
     // Steps the balloon and the portraits and the state machine; true once done.
-    bool update(float dt);
+    bool step(float dt);
     bool checkAdvance();
-    bool draw();
+
+    // ---- as the select screen's message part ----
+    void show(int32_t messageIndex) override { showSystemMessage(messageIndex); }
+    void update(float dt) override {
+        checkAdvance();
+        step(dt);
+    }
+    void draw() override;
+    // The message closes when the player decides.
+    void openBalloon() override { m_balloon->setAdvanceMode(1); }
+    int32_t getBalloonState() const override { return m_balloon->getState(); }
 
     void setNoPortraitWait(bool flag) { m_noPortraitWait = flag; }
     int32_t getState() const { return m_state; }

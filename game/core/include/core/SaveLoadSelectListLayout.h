@@ -2,7 +2,8 @@
 // ("25_saveload_VL") showing the items (text ids) behind them, a cursor moved with the pad whose
 // row plays its cursor-in, cursor-out and looping animations, and the list's in and out
 // animations on a mode machine: 0 open, 1 opening, 2 idle, 3 close after a decision, 4 closing,
-// 5 close after cancel, 6 closing.
+// 5 close after cancel, 6 closing. It is the save/load select screen's list part
+// (SaveLoadMenuParts.h).
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/SaveLoadMenuParts.h"
 #include "core/UtilMode.h"
 
 namespace ambrix {
@@ -20,7 +22,7 @@ class CAnimatorBase;
 }
 class PadConStrID;
 
-class SaveLoadSelectList {
+class SaveLoadSelectListLayout : public SaveLoadSelectList {
 public:
     static constexpr const char* kFrameLayout = "25_saveload_SL";
     static constexpr const char* kRowLayout = "25_saveload_VL";
@@ -42,21 +44,29 @@ public:
     };
     enum Animation : int32_t { ANIM_IN = 0, ANIM_OUT, ANIM_CURSOR_IN, ANIM_CURSOR_OUT, ANIM_CURSOR_LOOP, kAnimationCount };
 
-    SaveLoadSelectList();
-    ~SaveLoadSelectList();
+    SaveLoadSelectListLayout();
+    ~SaveLoadSelectListLayout() override;
 
     void create();
     void setItems(const std::vector<int32_t>& textIds);
     // -1 nothing, 0 decided, 1 cancelled, 2 moved.
     int32_t updateInput(float dt);
-    void update(float dt);
-    void draw();
+    void update(float dt) override;
+    void draw() override;
     // Plays the closing animations after a decision (a cancel closes by itself).
     void closeAfterDecision() { m_machine->changeMode(MODE_CLOSE_DECIDED); }
     // The text id under the cursor, -1 with no items.
     int32_t getSelectedId() const;
     int32_t getCursor() const { return m_itemIndex; }
     void setCursorEnabled(bool enabled);
+
+    // ---- as the select screen's list part ----
+    void start() override { create(); }
+    void setEntries(const std::vector<int32_t>& textIds) override { setItems(textIds); }
+    void animate(float dt) override { updateInput(dt); }
+    int32_t getResult() const override { return m_lastResult; }
+    int32_t getChosenIndex() const override { return m_itemIndex; }
+    void setEnabled(bool enabled) override { setCursorEnabled(enabled); }
 
     int32_t getMode() const { return m_machine != nullptr ? m_machine->currentMode() : -1; }
     bool isShown() const { return m_shown; }
@@ -92,7 +102,7 @@ private:
     std::array<bool, kRowCount> m_rowShown{};
     std::vector<int32_t> m_items;
     std::unique_ptr<PadConStrID> m_pad;
-    std::unique_ptr<UtilMode<SaveLoadSelectList>> m_machine;
+    std::unique_ptr<UtilMode<SaveLoadSelectListLayout>> m_machine;
     int32_t m_cursorRow = 0; // the row slot of the cursor
     int32_t m_itemIndex = 0;
     int32_t m_topIndex = 0;
@@ -101,4 +111,5 @@ private:
     bool m_closing = false;
     bool m_closed = false;
     int32_t m_lastResult = -1;
+    bool m_inputEnabled = true;
 };

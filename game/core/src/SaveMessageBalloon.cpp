@@ -1,19 +1,19 @@
 // The system message balloon of the save screens.
-#include "core/SaveLoadMessage.h"
+#include "core/SaveMessageBalloon.h"
 
 #include "core/SystemMessage.h"
 
-SaveLoadMessage::SaveLoadMessage() : m_balloon(std::make_unique<Balloon>()), m_portraits(std::make_unique<BucManager>()) {}
+SaveMessageBalloon::SaveMessageBalloon() : m_balloon(std::make_unique<Balloon>()), m_portraits(std::make_unique<BucManager>()) {}
 
-SaveLoadMessage::~SaveLoadMessage() = default;
+SaveMessageBalloon::~SaveMessageBalloon() = default;
 
-void SaveLoadMessage::showSystemMessage(int32_t n) {
+void SaveMessageBalloon::showSystemMessage(int32_t n) {
     BalloonMessageRecord record;
     SystemMessage::getInstance()->makeBalloonMessage(&record, n);
-    show(record);
+    showRecord(record);
 }
 
-void SaveLoadMessage::show(const BalloonMessageRecord& record) {
+void SaveMessageBalloon::showRecord(const BalloonMessageRecord& record) {
     m_balloon->setVoiceBase(0);
     m_balloon->addMessage(record, true);
     m_balloon->setMessageRange(0, 0);
@@ -21,7 +21,7 @@ void SaveLoadMessage::show(const BalloonMessageRecord& record) {
     m_state = 0;
 }
 
-bool SaveLoadMessage::update(float dt) {
+bool SaveMessageBalloon::step(float dt) {
     m_balloon->update(dt);
     m_portraits->processQueue(dt);
     m_portraits->update(dt);
@@ -46,12 +46,9 @@ bool SaveLoadMessage::update(float dt) {
     }
 }
 
-bool SaveLoadMessage::checkAdvance() {
+bool SaveMessageBalloon::checkAdvance() {
     m_balloon->checkAdvance();
     return true;
 }
 
-bool SaveLoadMessage::draw() {
-    m_balloon->draw();
-    return true;
-}
+void SaveMessageBalloon::draw() { m_balloon->draw(); }

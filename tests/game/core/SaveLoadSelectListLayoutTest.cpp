@@ -5,8 +5,10 @@
 
 #include "SmallModeTestSupport.h"
 #include "ambrix/AXLayout.h"
-#include "core/SaveLoadSelectList.h"
-#include "core/SaveLoadSelectWin.h"
+#include "core/SaveLoadSelectListLayout.h"
+#include "core/SaveLoadSelectWinLayout.h"
+#include "core/SaveMessageBalloon.h"
+#include "core/SaveScreenParts.h"
 #include "data/TextDataXml.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
@@ -23,60 +25,60 @@ protected:
     void SetUp() override {
         SmallModeTest::SetUp();
         startInput();
-        addLayout(SaveLoadSelectList::kFrameLayout, {"Root_saveload_SL"}, {});
-        addLayout(SaveLoadSelectList::kRowLayout, {SaveLoadSelectList::kRowTextPane},
+        addLayout(SaveLoadSelectListLayout::kFrameLayout, {"Root_saveload_SL"}, {});
+        addLayout(SaveLoadSelectListLayout::kRowLayout, {SaveLoadSelectListLayout::kRowTextPane},
                   {{"Tag_saveload_SL_in", 0, 6, {}},
                    {"Tag_saveload_SL_out", 0, 6, {}},
                    {"Tag_cursor_in", 0, 3, {}},
                    {"Tag_cursor_out", 0, 3, {}},
                    {"Tag_cursor_loop", 0, 10, {}}});
-        addLayout(SaveLoadSelectWin::kLayoutName, {"Root_saveload"},
+        addLayout(SaveLoadSelectWinLayout::kLayoutName, {"Root_saveload"},
                   {{"Tag_saveload_in", 0, 6, {}}, {"Tag_saveload_out", 0, 6, {}}});
     }
     void TearDown() override {
         TextDataXml::releaseInstance();
         SmallModeTest::TearDown();
     }
-    int32_t step(SaveLoadSelectList& list, std::initializer_list<const char*> keys = {}) {
+    int32_t step(SaveLoadSelectListLayout& list, std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
         const int32_t result = list.updateInput(kDt);
         list.update(kDt);
         return result;
     }
-    void runToIdle(SaveLoadSelectList& list) {
-        for (int i = 0; i < 60 && list.getMode() != SaveLoadSelectList::MODE_IDLE; ++i)
+    void runToIdle(SaveLoadSelectListLayout& list) {
+        for (int i = 0; i < 60 && list.getMode() != SaveLoadSelectListLayout::MODE_IDLE; ++i)
             step(list);
-        ASSERT_EQ(list.getMode(), SaveLoadSelectList::MODE_IDLE);
+        ASSERT_EQ(list.getMode(), SaveLoadSelectListLayout::MODE_IDLE);
     }
-    static bool playing(SaveLoadSelectList& list, int32_t animation, int32_t slot) {
+    static bool playing(SaveLoadSelectListLayout& list, int32_t animation, int32_t slot) {
         const CAnimatorBase* animator = list.getAnimator(animation, slot);
         return animator != nullptr && animator->isPlaying();
     }
 };
 
 TEST_F(SaveLoadSelectListTest, RowsShowOnlyTheirItemsAndInputWaitsForTheInAnimation) {
-    SaveLoadSelectList list;
+    SaveLoadSelectListLayout list;
     list.create();
     list.setItems({0x440005, 0x440006, 0x440010});
-    for (int32_t slot = 0; slot < SaveLoadSelectList::kRowCount; ++slot)
+    for (int32_t slot = 0; slot < SaveLoadSelectListLayout::kRowCount; ++slot)
         EXPECT_EQ(list.isRowShown(slot), slot < 3) << slot;
     EXPECT_EQ(list.getSelectedId(), 0x440005);
     list.update(kDt);
-    EXPECT_TRUE(playing(list, SaveLoadSelectList::ANIM_IN, 4));
-    EXPECT_TRUE(playing(list, SaveLoadSelectList::ANIM_CURSOR_IN, 0));
+    EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_IN, 4));
+    EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_CURSOR_IN, 0));
     EXPECT_EQ(step(list, {"DOWN_ARROW"}), -1) << "no input while the rows come in";
     step(list);
     runToIdle(list);
     for (int i = 0; i < 10; ++i)
         step(list);
-    EXPECT_TRUE(playing(list, SaveLoadSelectList::ANIM_CURSOR_LOOP, 0));
+    EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_CURSOR_LOOP, 0));
 
     EXPECT_EQ(step(list, {"DOWN_ARROW"}), 2);
     EXPECT_EQ(list.getCursor(), 1);
     EXPECT_EQ(list.getSelectedId(), 0x440006);
-    EXPECT_FALSE(playing(list, SaveLoadSelectList::ANIM_CURSOR_LOOP, 0));
-    EXPECT_TRUE(playing(list, SaveLoadSelectList::ANIM_CURSOR_OUT, 0));
-    EXPECT_TRUE(playing(list, SaveLoadSelectList::ANIM_CURSOR_IN, 1));
+    EXPECT_FALSE(playing(list, SaveLoadSelectListLayout::ANIM_CURSOR_LOOP, 0));
+    EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_CURSOR_OUT, 0));
+    EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_CURSOR_IN, 1));
     step(list);
     EXPECT_EQ(step(list, {"ENTER"}), 0);
     list.closeAfterDecision();
@@ -86,7 +88,7 @@ TEST_F(SaveLoadSelectListTest, RowsShowOnlyTheirItemsAndInputWaitsForTheInAnimat
 }
 
 TEST_F(SaveLoadSelectListTest, LongListsScrollAndCancelClosesTheList) {
-    SaveLoadSelectList list;
+    SaveLoadSelectListLayout list;
     list.create();
     list.setItems({1, 2, 3, 4, 5, 6, 7});
     runToIdle(list);
@@ -103,17 +105,17 @@ TEST_F(SaveLoadSelectListTest, LongListsScrollAndCancelClosesTheList) {
     for (int i = 0; i < 60 && !list.isClosed(); ++i)
         step(list);
     EXPECT_TRUE(list.isClosed());
-    EXPECT_EQ(list.getMode(), SaveLoadSelectList::MODE_CLOSING_CANCELLED);
+    EXPECT_EQ(list.getMode(), SaveLoadSelectListLayout::MODE_CLOSING_CANCELLED);
 }
 
 TEST_F(SaveLoadSelectListTest, WindowOpensAndCloses) {
-    SaveLoadSelectWin window;
+    SaveLoadSelectWinLayout window;
     window.create();
     window.update(kDt);
     EXPECT_TRUE(window.isOpen());
-    for (int i = 0; i < 30 && window.getMode() != SaveLoadSelectWin::MODE_IDLE; ++i)
+    for (int i = 0; i < 30 && window.getMode() != SaveLoadSelectWinLayout::MODE_IDLE; ++i)
         window.update(kDt);
-    EXPECT_EQ(window.getMode(), SaveLoadSelectWin::MODE_IDLE);
+    EXPECT_EQ(window.getMode(), SaveLoadSelectWinLayout::MODE_IDLE);
     window.close();
     window.update(kDt);
     EXPECT_FALSE(window.isClosed());
@@ -123,6 +125,33 @@ TEST_F(SaveLoadSelectListTest, WindowOpensAndCloses) {
     window.open();
     window.update(kDt);
     EXPECT_FALSE(window.isClosed());
+}
+
+TEST_F(SaveLoadSelectListTest, TheSelectScreenGetsTheseParts) {
+    installSaveScreenParts();
+    const SaveLoadMenuFactory& factory = getSaveLoadMenuFactory();
+    SaveLoadSelectWin* window = factory.createWindow();
+    SaveLoadSelectList* list = factory.createList();
+    SaveLoadMessage* message = factory.createMessage();
+    EXPECT_NE(dynamic_cast<SaveLoadSelectWinLayout*>(window), nullptr);
+    EXPECT_NE(dynamic_cast<SaveLoadSelectListLayout*>(list), nullptr);
+    EXPECT_NE(dynamic_cast<SaveMessageBalloon*>(message), nullptr);
+    // Driven through the parts' interface: the list reports a cancel once its rows are in.
+    list->start();
+    list->setEntries({0x440005, 0x440006});
+    for (int i = 0; i < 20; ++i) {
+        holdKeys({});
+        list->animate(kDt);
+        list->update(kDt);
+    }
+    holdKeys({"ESC"});
+    list->animate(kDt);
+    list->update(kDt);
+    EXPECT_EQ(list->getResult(), SaveLoadSelectList::kResultCancelled);
+    destroyGameObject(message);
+    destroyGameObject(list);
+    destroyGameObject(window);
+    setSaveLoadMenuFactory(SaveLoadMenuFactory());
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // The window of the save menu ("25_saveload"): it plays its in animation when opened and its out
 // animation when closed, on a small mode machine (0 open, 1 opening, 2 idle, 3 close, 4 closing).
+// It is the save/load select screen's window part (SaveLoadMenuParts.h).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "core/SaveLoadMenuParts.h"
 #include "core/UtilMode.h"
 
 namespace ambrix {
@@ -14,19 +16,21 @@ namespace vxgl::scl {
 class CAnimatorBase;
 }
 
-class SaveLoadSelectWin {
+class SaveLoadSelectWinLayout : public SaveLoadSelectWin {
 public:
     static constexpr const char* kLayoutName = "25_saveload";
     enum Mode : int32_t { MODE_OPEN = 0, MODE_OPENING = 1, MODE_IDLE = 2, MODE_CLOSE = 3, MODE_CLOSING = 4 };
 
-    SaveLoadSelectWin();
-    ~SaveLoadSelectWin();
+    SaveLoadSelectWinLayout();
+    ~SaveLoadSelectWinLayout() override;
 
     void create();
     void open() { m_machine->changeMode(MODE_OPEN); }
-    void close() { m_machine->changeMode(MODE_CLOSE); }
-    void update(float dt);
-    void draw();
+    void start() override { create(); }
+    void close() override { m_machine->changeMode(MODE_CLOSE); }
+    void update(float dt) override;
+    void draw() override;
+    bool isAnimating() const override;
 
     bool isOpen() const { return m_open; }
     bool isClosed() const { return m_closed; }
@@ -44,7 +48,7 @@ private:
     std::unique_ptr<ambrix::AXLayout> m_layout;
     vxgl::scl::CAnimatorBase* m_in = nullptr;
     vxgl::scl::CAnimatorBase* m_out = nullptr;
-    std::unique_ptr<UtilMode<SaveLoadSelectWin>> m_machine;
+    std::unique_ptr<UtilMode<SaveLoadSelectWinLayout>> m_machine;
     bool m_open = false;
     bool m_closed = false;
 };
