@@ -30,6 +30,7 @@
 #include "platform/Folders.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "core/GameStateAppSteps.h"
 #include "script/ScriptAppSteps.h"
 
 namespace {
@@ -205,6 +206,7 @@ int main() {
     installCoreDataTables();
     installPeripheralTableEntries();
     SystemMessage::installDataLoadEntry(true);
+    installGameStateAppSteps();
     installSmallModeAppSteps();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     makeSettingsFolder(g_app.getProfile().path());

@@ -13,5 +13,7 @@ void writeProjectScripts(DemoDataSet& set);
 // school map, event shadow sets, day events, bonuses, effect packs and friends (the table writers
 // of tools/tables).
 void writeCoreTables(DemoDataSet& set);
+// The text table ("Text/strCombineAll.xml").
+void writeTextTables(DemoDataSet& set);
 
 } // namespace demodata

@@ -6,7 +6,7 @@
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"
 #include "core/SaveMessageBalloon.h"
-#include "core/SaveLoadServices.h"
+#include "core/FieldTransition.h"
 #include "core/SystemDataQueries.h"
 #include "core/TitleServices.h"
 #include "data/SoundUtil.h"
@@ -14,6 +14,7 @@
 #include "event/SystemSaveQueue.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveRequestFlags.h"
+#include "save/SystemData.h"
 #include "ui/SimpleMenuCtrl.h"
 
 GameModeSaveLoad::GameModeSaveLoad(GameModeManager* manager, IGameMode* opener, int32_t modeValue)
@@ -117,7 +118,7 @@ bool GameModeSaveLoad::dispatch(int32_t action) {
         return true;
     case ACTION_SAVE_SYSTEM:
         beginRequest(false);
-        SaveLoadServices::mergeSystem();
+        SystemData::mergeFromGame();
         return true;
     case ACTION_CALENDAR: {
         GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_CALENDAR_MENU);
@@ -201,7 +202,7 @@ void GameModeSaveLoad::pollRequest() {
             if (const auto start = getTitleServices().startLoadedGame)
                 start(*m_pSaveDataManager);
             m_pOpener = nullptr;
-            SaveLoadServices::resetChangeRequest();
+            FieldTransition::resetChangeRequest();
             if (EventMessageLogManager* log = EventMessageLogManager::getInstance())
                 log->clear();
         }
@@ -215,7 +216,7 @@ void GameModeSaveLoad::pollRequest() {
             m_requestIssued = false;
             m_menuResult = 2;
             m_pSaveDataManager = std::make_unique<SaveDataManager>(getManager());
-            SaveLoadServices::mergeSystem();
+            SystemData::mergeFromGame();
             break;
         }
         removeSelf();

@@ -7,16 +7,13 @@
 #include "data/TextTable.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
+#include "save/UserDataInfo.h"
 
 namespace {
-
-SaveSlotInfoSource g_infoSource;
 
 std::string bounded(const char* text) { return std::string(text).substr(0, SaveSlotEntry::kFormattedBytes); }
 
 } // namespace
-
-void setSaveSlotInfoSource(const SaveSlotInfoSource& source) { g_infoSource = source; }
 
 std::string formatSlotCaption(int32_t slot, const SaveSlotInfo& info, int32_t language) {
     char date[128];
@@ -46,11 +43,20 @@ SaveSlotEntry readSlotInfo(const std::u16string& path, int32_t slot) {
     SaveSlotInfo info;
     {
         SaveDataManager manager(nullptr);
-        if (g_infoSource.clear != nullptr)
-            g_infoSource.clear();
+        UserDataInfo::clear();
         readGameFile(path, manager.gameBuffer());
-        if (manager.loadSection(kSaveListGame, "Info") == kArchiveDone && g_infoSource.read != nullptr)
-            g_infoSource.read(info);
+        manager.loadSection(kSaveListGame, "Info");
+        const SaveLocalTime time = UserDataInfo::getSaveTime();
+        info.year = time.year;
+        info.month = time.month;
+        info.day = time.day;
+        info.hour = time.hour;
+        info.minute = time.minute;
+        info.second = time.second;
+        info.chapterTextId = UserDataInfo::getChapterTextId();
+        info.clearData = UserDataInfo::isClearData();
+        info.playTimeText = UserDataInfo::getPlayTimeText();
+        info.saveTime = UserDataInfo::getSaveTime64();
     }
     SaveSlotEntry entry;
     entry.slot = slot;

@@ -12,17 +12,19 @@
 #include "core/GameModeSaveLoad.h"
 #include "core/IpuManager.h"
 #include "core/SaveMessageBalloon.h"
-#include "core/SaveLoadServices.h"
+#include "core/FieldTransition.h"
 #include "core/SaveSlotEntry.h"
 #include "core/StdSaveLoad.h"
 #include "core/SystemDataQueries.h"
 #include "core/SystemMessage.h"
 #include "core/TitleServices.h"
+#include "data/LocalizedPath.h"
 #include "data/TextDataXml.h"
 #include "event/SystemSaveQueue.h"
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
+#include "save/UserDataInfo.h"
 #include "ui/NowLoadingIcon.h"
 #include "ui/SimpleMenuCtrl.h"
 
@@ -36,7 +38,6 @@ constexpr float kDt = 1.0f / 60.0f;
 bool g_clearFlag = false;
 int32_t g_eventFlag1 = 0;
 std::vector<std::string> g_services;
-fs::path g_saveFolder;
 
 class SaveScreensTest : public SmallModeTest {
 protected:
@@ -58,26 +59,18 @@ protected:
         queries.setFlagRecord0 = [](uint8_t value) { g_clearFlag = value != 0; };
         queries.getEventFlagValue = [](int32_t index) { return index == 1 ? g_eventFlag1 : 0; };
         setSystemDataQueries(queries);
-        SaveLoadServices services;
-        services.mergeSystemFromGame = [] { g_services.push_back("merge"); };
-        services.resetFieldChangeRequest = [] { g_services.push_back("resetChange"); };
-        setSaveLoadServices(services);
         TitleServices title;
         title.resetGameSections = [](bool playTime) { g_services.push_back(playTime ? "reset with play time" : "reset"); };
         title.joinSquad = [](int32_t slot) { g_services.push_back("join " + std::to_string(slot)); };
         title.startLoadedGame = [](SaveDataManager&) { g_services.push_back("start"); };
         setTitleServices(title);
-        // The probe "Info" section's value stands for the save time.
-        SaveSlotInfoSource source;
-        source.clear = [] { savetest::probeStates()["Info"].value = 0; };
-        source.read = [](SaveSlotInfo& info) { info.saveTime = savetest::probeStates()["Info"].value; };
-        setSaveSlotInfoSource(source);
+        // The real "Info" section among the probes: the list reads its save time and texts.
+        registerSaveSection(kSaveListGame, "Info",
+                            [] { return std::unique_ptr<UserDataBase>(std::make_unique<UserDataInfo>()); });
         SystemMessage::getInstance()->setEntries(std::vector<SystemMessage::Entry>(10));
     }
     void TearDown() override {
         platform::setFileFaultHook(nullptr);
-        setSaveSlotInfoSource({});
-        setSaveLoadServices({});
         setTitleServices({});
         setSystemDataQueries({});
         setSystemSaveQueued(false);
@@ -96,9 +89,11 @@ protected:
         std::snprintf(name, sizeof name, "GAMEDATA%02d.pcsave", slot);
         return m_user / "SAVEDATA" / name;
     }
-    // Writes a game file whose "Info" save time is saveTime and whose first section holds mark.
+    // Writes a game file whose "Info" save time is saveTime (3 March 2016 at 14:07:09 local time)
+    // and whose first section holds mark.
     void putSave(int slot, int32_t saveTime, int32_t mark) {
-        savetest::probeStates()["Info"].value = saveTime;
+        UserDataInfo::clear();
+        UserDataInfo::stampSaveTime(SaveLocalTime{2016, 3, 4, 5, 14, 7, 9, 0}, saveTime);
         savetest::probeStates()["StagedInstall"].value = mark;
         SaveDataManager saver;
         ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
@@ -193,7 +188,14 @@ TEST_F(SaveScreensTest, SaveToTheFirstFreeSlotUnderTheBlackPicture) {
     // The new slot first, then the files newest first.
     EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{2, 1, 3, 0}));
     EXPECT_EQ(files->getCaptions()[0], "[NEW] GAMEDATA");
-    EXPECT_EQ(files->getCaptions()[1].substr(0, 5), "01 : ");
+    SaveSlotInfo shown;
+    shown.year = 2016;
+    shown.month = 3;
+    shown.day = 5;
+    shown.hour = 14;
+    shown.minute = 7;
+    shown.second = 9;
+    EXPECT_EQ(files->getCaptions()[1], formatSlotCaption(1, shown, getDataLanguage()));
     press("ENTER");
     ASSERT_TRUE(files->isConfirmOpen());
     EXPECT_EQ(files->getConfirmMenu()->getCursor(), 1) << "the second choice is preselected";
@@ -241,6 +243,7 @@ TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
     putSave(0, 100, 70);
     putSave(5, 900, 75);
     savetest::probeStates()["StagedInstall"].value = 0;
+    FieldTransition::setChangeRequest(2, 7, 1);
     GameModeSaveLoad* menu = openMenu();
     press("DOWN_ARROW");
     press("ENTER"); // load
@@ -253,7 +256,10 @@ TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
     EXPECT_EQ(savetest::probeStates()["StagedInstall"].value, 75);
     EXPECT_EQ(NowLoadingIcon::getMode(), 1) << "a finished load shows the loading icon's second mode";
     NowLoadingIcon::setMode(0);
-    EXPECT_EQ(g_services, (std::vector<std::string>{"start", "resetChange"}));
+    EXPECT_EQ(g_services, (std::vector<std::string>{"start"}));
+    int32_t kind = 0, value = 1, flag = 1;
+    FieldTransition::getChangeRequest(kind, value, flag);
+    EXPECT_EQ(std::vector<int32_t>({kind, value, flag}), std::vector<int32_t>({-1, 0, 0}));
     EXPECT_EQ(menu->getOpener(), nullptr);
     EXPECT_EQ(menu->getPictures()->getNewestId(), -1) << "the black picture is removed at once";
 }
@@ -307,7 +313,6 @@ TEST_F(SaveScreensTest, ClearDataSaveWritesTheSystemFileAndCloses) {
         } else {
             frame(kDt);
         }
-        EXPECT_EQ(g_services, (std::vector<std::string>{"merge"}));
         run(2.0f);
         EXPECT_TRUE(fs::exists(m_user / "SAVEDATA" / "SYSTEM.DAT"));
         EXPECT_FALSE(menuOpen());
@@ -357,14 +362,7 @@ TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
 
 TEST_F(SaveScreensTest, QueuedSystemSaveFollowsTheGameSaveBeforeClosing) {
     setSystemSaveQueued(true);
-    g_saveFolder = m_user / "SAVEDATA";
-    SaveLoadServices services;
-    // What the disk holds when the system data takes over the game's unlocks.
-    services.mergeSystemFromGame = [] {
-        g_services.push_back(std::string("merge game:") + (fs::exists(g_saveFolder / "GAMEDATA00.pcsave") ? "1" : "0") +
-                             " system:" + (fs::exists(g_saveFolder / "SYSTEM.DAT") ? "1" : "0"));
-    };
-    setSaveLoadServices(services);
+    const fs::path systemFile = m_user / "SAVEDATA" / "SYSTEM.DAT";
     openMenu(1); // an event's mode value 1 saves at once
     StdSaveLoad* files = waitForScreen();
     ASSERT_NE(files, nullptr);
@@ -374,12 +372,13 @@ TEST_F(SaveScreensTest, QueuedSystemSaveFollowsTheGameSaveBeforeClosing) {
     holdKeys({"ENTER"});
     frame(kDt);
     holdKeys({});
+    // The game file first, the system file after it, and only then the menu closes.
     EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_FALSE(fs::exists(systemFile));
     EXPECT_TRUE(menuOpen());
     run(0.1f);
     EXPECT_FALSE(isSystemSaveQueued());
-    EXPECT_EQ(g_services, (std::vector<std::string>{"merge game:1 system:0"}));
-    EXPECT_TRUE(fs::exists(g_saveFolder / "SYSTEM.DAT"));
+    EXPECT_TRUE(fs::exists(systemFile));
     EXPECT_FALSE(menuOpen());
 }
 

@@ -34,15 +34,7 @@ struct SaveSlotEntry {
 std::string formatSlotCaption(int32_t slot, const SaveSlotInfo& info, int32_t language);
 // The chapter (or the clear-save heading) over the play time.
 std::string formatSlotDetail(const SaveSlotInfo& info);
-// Reads the "Info" section of the file at path into an entry for slot; a file without the
-// section (or one that cannot be read) gives zero texts and save time 0.
+// Reads the "Info" section of the file at path into an entry for slot (through the section's
+// own values, cleared first); a file without the section (or one that cannot be read) gives zero
+// texts and save time 0.
 SaveSlotEntry readSlotInfo(const std::u16string& path, int32_t slot);
-
-// The "Info" section's values: clear zeroes them before a file's section is read, so a file
-// without the section gives empty texts; read copies them out. Installed by the code that owns
-// the section; without it every file lists with empty info.
-struct SaveSlotInfoSource {
-    void (*clear)() = nullptr;
-    void (*read)(SaveSlotInfo& info) = nullptr;
-};
-void setSaveSlotInfoSource(const SaveSlotInfoSource& source);
