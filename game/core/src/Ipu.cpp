@@ -7,17 +7,14 @@
 #include "core/IpuPictureTable.h"
 #include "core/ScreenCaptureList.h"
 #include "data/LocalizedPath.h"
+#include "save/UserDataSystem.h"
 
 namespace {
-
-IpuSeenRecorder g_seenRecorder = nullptr;
 
 // tan(pi / 8): the eye distance at which a rectangle of the screen's height fills the view.
 constexpr float kHalfViewTangent = 0.41421356f;
 
 } // namespace
-
-void setIpuSeenRecorder(IpuSeenRecorder recorder) { g_seenRecorder = recorder; }
 
 Ipu::Ipu(int32_t shader)
     : m_shader(shader), m_width(ambrix::getScreenWidth()), m_height(ambrix::getScreenHeight()) {
@@ -30,8 +27,8 @@ Ipu::~Ipu() {
 }
 
 void Ipu::show(int32_t id, bool force) {
-    if (id >= 0 && id < kIpuTableSize && g_seenRecorder != nullptr)
-        g_seenRecorder(id);
+    if (id >= 0 && id < kIpuTableSize)
+        UserDataSystem::ipu().set(id);
     if (id != m_pictureId || force) {
         const IpuPicture* picture = getIpuPicture(id);
         if (picture != nullptr && picture->folder != nullptr) {

@@ -10,6 +10,7 @@
 #include "core/IpuManager.h"
 #include "core/IpuPictureTable.h"
 #include "data/LocalizedPath.h"
+#include "save/UserDataSystem.h"
 
 namespace {
 
@@ -69,16 +70,14 @@ TEST(IpuPictureTable, FilesSizesAndReusedRows) {
 class PictureDisplayTest : public testing::Test {
 protected:
     void TearDown() override {
-        setIpuSeenRecorder(nullptr);
+        UserDataSystem::reset();
         ambrix::setGraphicsSettingsProfile(nullptr);
     }
     testsupport::SmallFrameworkHeaps m_heaps;
 };
 
 TEST_F(PictureDisplayTest, ShowingReloadsOnlyForAnotherIdOrForce) {
-    static std::vector<int32_t> seen;
-    seen.clear();
-    setIpuSeenRecorder([](int32_t id) { seen.push_back(id); });
+    UserDataSystem::reset();
     IpuManager pictures;
     EXPECT_EQ(pictures.show(3, false), 3);
     const Ipu* picture = pictures.getPicture(0);
@@ -103,7 +102,12 @@ TEST_F(PictureDisplayTest, ShowingReloadsOnlyForAnotherIdOrForce) {
         EXPECT_EQ(pictures.getPictureCount(), 0u);
     }
     EXPECT_FALSE(pictures.render());
-    EXPECT_EQ(seen, (std::vector<int32_t>{3, 3, 3, 2, 3, 1, 3, 3}));
+    // Every id of the table shown counts as seen; the others are not marked.
+    std::vector<int32_t> seen;
+    for (int32_t id = 0; id < kIpuTableSize; ++id)
+        if (UserDataSystem::ipu().test(id))
+            seen.push_back(id);
+    EXPECT_EQ(seen, (std::vector<int32_t>{1, 2, 3}));
     // The capture uses the screen copy.
     pictures.show(IPU_CAPTURE, false);
     EXPECT_EQ(pictures.getPicture(0)->isCapture(), 1);

@@ -23,10 +23,6 @@ inline constexpr int32_t kIpuTernLogo = 4;
 inline constexpr int32_t kIpuLogoShader = 24;
 inline constexpr int32_t kIpuRateShader = 25;
 
-// Records that a picture was shown (the system section's "ipu" marks); installed by the save data.
-using IpuSeenRecorder = void (*)(int32_t id);
-void setIpuSeenRecorder(IpuSeenRecorder recorder);
-
 class Ipu {
 public:
     enum Source : int32_t { SOURCE_NONE = 0, SOURCE_TEXTURE = 1, SOURCE_CAPTURE = 2 };
@@ -43,8 +39,9 @@ public:
     Ipu(Ipu&& other) noexcept = default;
     Ipu& operator=(Ipu&& other) noexcept = default;
 
-    // Chooses the picture (reloading only for another id or with force) at full opacity; an id
-    // without a file other than the capture makes the picture inactive with id -1.
+    // Marks the picture as seen in the game's system section, then chooses it (reloading only for
+    // another id or with force) at full opacity; an id without a file other than the capture makes
+    // the picture inactive with id -1.
     void show(int32_t id, bool force);
     void loadTexture(const std::string& path);
     void useCapture();
