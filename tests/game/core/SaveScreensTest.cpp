@@ -10,6 +10,10 @@
 #include "TempFolder.h"
 #include "ambrix/PathAlias.h"
 #include "core/GameModeSaveLoad.h"
+#include "core/GameModeSaveLoadMenuSelect.h"
+#include "core/SaveLoadSelectListLayout.h"
+#include "core/SaveLoadSelectWinLayout.h"
+#include "core/SaveScreenParts.h"
 #include "core/IpuManager.h"
 #include "core/SaveMessageBalloon.h"
 #include "core/FieldTransition.h"
@@ -358,6 +362,27 @@ TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
     EXPECT_EQ(top<StdSaveLoad>(2), nullptr);
     EXPECT_TRUE(fs::exists(slotFile(0)));
     EXPECT_EQ(saver.poll(), kSavePollSaved);
+}
+
+TEST_F(SaveScreensTest, SelectScreenSavesThroughTheseParts) {
+    // The save/load select screen with the list, window and message of the save screens.
+    addLayout(SaveLoadSelectListLayout::kFrameLayout, {}, {});
+    addLayout(SaveLoadSelectListLayout::kRowLayout, {SaveLoadSelectListLayout::kRowTextPane},
+              {{"Tag_saveload_SL_in", 0, 6, {}}, {"Tag_saveload_SL_out", 0, 6, {}}});
+    addLayout(SaveLoadSelectWinLayout::kLayoutName, {}, {{"Tag_saveload_in", 0, 6, {}}, {"Tag_saveload_out", 0, 6, {}}});
+    installSaveScreenParts();
+    manager->requestPush(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_SAVELOAD_MENU_SELECT));
+    run(0.3f);
+    ASSERT_NE(top<GameModeSaveLoadMenuSelect>(0), nullptr);
+    press("ENTER"); // the first entry: save
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("ENTER");
+    answerYes();
+    run(0.2f);
+    EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_EQ(screen(), nullptr);
+    setSaveLoadMenuFactory(SaveLoadMenuFactory());
 }
 
 TEST_F(SaveScreensTest, QueuedSystemSaveFollowsTheGameSaveBeforeClosing) {
