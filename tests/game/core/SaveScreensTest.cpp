@@ -211,6 +211,29 @@ TEST_F(SaveScreensTest, SaveToTheFirstFreeSlotUnderTheBlackPicture) {
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_FIELDMAP, 0), nullptr);
 }
 
+TEST_F(SaveScreensTest, CancelledConfirmationKeepsTheListAndItsCursor) {
+    putSave(0, 100, 1);
+    putSave(1, 200, 1);
+    openMenu();
+    press("DOWN_ARROW");
+    press("ENTER"); // load
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("DOWN_ARROW");
+    EXPECT_EQ(files->getDetailRow(), 1) << "the detail follows the cursor";
+    press("ENTER");
+    ASSERT_TRUE(files->isConfirmOpen());
+    press("ESC");
+    EXPECT_FALSE(files->isConfirmOpen());
+    EXPECT_EQ(files->getList()->getCursor(), 1);
+    press("UP_ARROW");
+    EXPECT_EQ(files->getList()->getCursor(), 0) << "the list takes input again";
+    press("ESC"); // backing out of the list abandons the load and closes the menu
+    run(0.1f);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_FALSE(menuOpen());
+}
+
 TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
     putSave(4, 500, 44);
     const std::string old = fileBytes(4);
