@@ -5,6 +5,7 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"
+#include "core/MenuChoices.h"
 #include "core/SaveMessageBalloon.h"
 #include "core/FieldTransition.h"
 #include "core/SystemDataQueries.h"
@@ -41,9 +42,9 @@ void GameModeSaveLoad::buildActions(bool withMenu) {
     if (!withMenu)
         return;
     m_pMenu = std::make_unique<SimpleMenuCtrl>(1);
-    m_pMenu->setItemsByTextId(rows.data(), -1, true);
-    m_pMenu->setVisibleRows(int32_t(rows.size()) - 1);
-    m_pMenu->setPosition(kMenuX, kMenuY, 0.0f);
+    m_pMenu->setItems(rows.data(), -1, true);
+    m_pMenu->setRows(int32_t(rows.size()) - 1);
+    m_pMenu->setPosition(Vector3(kMenuX, kMenuY, 0.0f));
 }
 
 void GameModeSaveLoad::start() {
@@ -96,7 +97,8 @@ void GameModeSaveLoad::beginRequest(bool pauseOpener) {
 
 void GameModeSaveLoad::openChoice(int32_t systemMessage, bool selectNo) {
     m_pConfirm->reset();
-    m_pConfirm->openChoice(0, -1, true);
+    setYesNoChoices(*m_pConfirm, -1);
+    m_pConfirm->setEnabled(true);
     if (selectNo)
         m_pConfirm->setCursor(1);
     m_pConfirm->update(kChoiceFirstStep);
@@ -248,7 +250,7 @@ void GameModeSaveLoad::pollRequest() {
 
 void GameModeSaveLoad::updateConfirmation() {
     const int32_t result = m_pConfirm->getResult();
-    if (result == SimpleMenuCtrl::kResultDecided && m_pConfirm->getCursor() == 0) {
+    if (result == kMenuDecided && m_pConfirm->getCursor() == 0) {
         m_pConfirm->setEnabled(false);
         if (m_toTitle) {
             SoundUtil::fadeOutBgm(kBgmFadeSeconds, -1);
@@ -259,7 +261,7 @@ void GameModeSaveLoad::updateConfirmation() {
             m_confirmOpen = false;
             beginRequest(false);
         }
-    } else if (result == SimpleMenuCtrl::kResultDecided || result == SimpleMenuCtrl::kResultCancelled) {
+    } else if (result == kMenuDecided || result == kMenuCancelled) {
         m_pConfirm->setEnabled(false);
         if (m_toTitle) {
             m_closeRequested = true;
@@ -287,11 +289,11 @@ bool GameModeSaveLoad::update(float dt) {
         m_pMenu->update(dt);
         m_menuResult = m_pMenu->getResult();
     }
-    if (m_menuResult == SimpleMenuCtrl::kResultCancelled) {
+    if (m_menuResult == kMenuCancelled) {
         removeSelf();
         return true;
     }
-    if (m_menuResult == SimpleMenuCtrl::kResultDecided) {
+    if (m_menuResult == kMenuDecided) {
         if (!m_openedFromMenu) {
             if (m_modeValue == 1)
                 m_menuRow = 1;
@@ -302,7 +304,7 @@ bool GameModeSaveLoad::update(float dt) {
         }
         if (m_pMenu != nullptr)
             m_pMenu->setEnabled(false);
-        m_menuResult = SimpleMenuCtrl::kResultNone; // a forced row is taken once
+        m_menuResult = kMenuNothing; // a forced row is taken once
         if (!dispatch(actionOfRow(m_menuRow)))
             return true;
     }

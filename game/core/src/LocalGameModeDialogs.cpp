@@ -1,6 +1,7 @@
 // The message, selection and yes/no dialogs.
 #include "core/LocalGameModeDialogs.h"
 
+#include "core/MenuChoices.h"
 #include "core/SystemMessage.h"
 
 // ---- message balloon ----
@@ -83,14 +84,14 @@ bool LocalGameModeCommonBalloonSelect::update(float dt) {
         return true;
     m_pMenu->update(dt);
     switch (m_pMenu->getResult()) {
-    case SimpleMenuCtrl::kResultDecided:
-        onDecide(m_pMenu->getSelectedValue());
+    case kMenuDecided:
+        onDecide(m_pMenu->getValue());
         break;
-    case SimpleMenuCtrl::kResultCancelled:
+    case kMenuCancelled:
         onCancel();
         break;
-    case SimpleMenuCtrl::kResultMoved:
-        onCursorMoved(m_pMenu->getSelectedValue());
+    case kMenuMoved:
+        onCursorMoved(m_pMenu->getValue());
         break;
     default:
         break;
@@ -106,12 +107,17 @@ bool LocalGameModeCommonBalloonSelect::draw() {
 
 void LocalGameModeCommonBalloonSelect::setItemsByTextId(const int32_t* ids, int32_t titleTextId) {
     if (m_pMenu != nullptr)
-        m_pMenu->setItemsByTextId(ids, titleTextId, true);
+        m_pMenu->setItems(ids, titleTextId, true);
 }
 
 void LocalGameModeCommonBalloonSelect::setItemsByString(const char* const* texts, const char* title) {
     if (m_pMenu != nullptr)
-        m_pMenu->setItemsByString(texts, title, true, {});
+    {
+        std::vector<std::string> rows;
+        for (; texts != nullptr && *texts != nullptr; ++texts)
+            rows.emplace_back(*texts);
+        m_pMenu->setItems(rows, title, true);
+    }
 }
 
 // ---- yes/no under a message ----
@@ -127,8 +133,8 @@ void LocalGameModeCommonYesNoSelectMessage::createChoiceMenu() {
     if (m_pBalloon != nullptr)
         m_pBalloon->setAdvanceMode(0);
     static constexpr int32_t kRows[] = {kTextFirstChoice, kTextSecondChoice, -1};
-    m_pMenu->setItemsByTextId(kRows, kTextHeading, true);
-    m_pMenu->setButtonCaption(true, kTextCancel);
+    m_pMenu->setItems(kRows, kTextHeading, true);
+    m_pMenu->setCancelEnabled(true, kTextCancel);
 }
 
 void LocalGameModeCommonYesNoSelectMessage::term() {
@@ -151,15 +157,15 @@ bool LocalGameModeCommonYesNoSelectMessage::update(float dt) {
         return true;
     m_pMenu->update(dt);
     const int32_t result = m_pMenu->getResult();
-    if (result == SimpleMenuCtrl::kResultDecided)
-        onDecide(m_pMenu->getSelectedValue());
-    else if (result == SimpleMenuCtrl::kResultCancelled)
+    if (result == kMenuDecided)
+        onDecide(m_pMenu->getValue());
+    else if (result == kMenuCancelled)
         onCancel();
     else
         return true;
     if (m_pBalloon != nullptr)
         m_pBalloon->setState(Balloon::STATE_IDLE);
-    m_pMenu->hide();
+    m_pMenu->fadeOut();
     return true;
 }
 

@@ -15,7 +15,6 @@
 #include "core/GameModeTitleCards.h"
 #include "core/GameObjectHeap.h"
 #include "core/StdSaveLoad.h"
-#include "ui/SimpleMenuCtrl.h"
 
 namespace {
 
@@ -67,16 +66,10 @@ IGameMode* createSaveLoadMenuSelect(GameModeManager& manager, const GAMEMODE_CRE
     return createGameObject<GameModeSaveLoadMenuSelect>(&manager, host);
 }
 
-// Menus take no input while the message-log viewer is open on the top layer.
-bool isMessageLogOpen() {
-    GameModeManager* manager = getGameModeManager();
-    return manager != nullptr && manager->findMode(GAME_MODE_TYPE_MESSAGE_LOG, 2) != nullptr;
-}
 
 } // namespace
 
 void registerSmallModeCreators() {
-    SimpleMenuCtrl::setInputBlockedQuery(&isMessageLogOpen);
     registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD_MENU_SELECT, &createSaveLoadMenuSelect);
     registerGameModeCreator(GAME_MODE_TYPE_SCHOOL_MAP, &createSchoolMap);
     registerGameModeCreator(GAME_MODE_TYPE_REINFORCE_FRAGMENT, &createReinforceFragment);

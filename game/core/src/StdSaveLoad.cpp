@@ -8,6 +8,7 @@
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
+#include "core/MenuChoices.h"
 #include "core/SaveMessageBalloon.h"
 #include "data/ByteBuffer.h"
 #include "data/TextTable.h"
@@ -125,12 +126,8 @@ void StdSaveLoad::buildEntries(bool save) {
     if (m_slots.empty())
         return;
     m_list = std::make_unique<SimpleMenuCtrl>(3);
-    std::vector<const char*> texts;
-    for (const std::string& caption : m_captions)
-        texts.push_back(caption.c_str());
-    texts.push_back(nullptr);
-    m_list->setItemsByString(texts.data(), nullptr, true);
-    m_list->setVisibleRows(kVisibleRows);
+    m_list->setItems(m_captions, nullptr, true);
+    m_list->setRows(kVisibleRows);
     m_list->setCursor(keepCursor);
     m_detail = std::make_unique<SaveMessageBalloon>();
 }
@@ -161,8 +158,9 @@ void StdSaveLoad::openConfirm(int32_t kind) {
     static constexpr int32_t kTextOfKind[] = {kTextConfirmLoad, kTextConfirmSave, kTextNoSaveData};
     const bool withChoice = kind == CONFIRM_LOAD || kind == CONFIRM_SAVE;
     m_confirmMenu->reset();
+    m_confirmMenu->setEnabled(true);
     if (withChoice) {
-        m_confirmMenu->openChoice(0, -1, true);
+        setYesNoChoices(*m_confirmMenu, -1);
         m_confirmMenu->setCursor(1);
     }
     BalloonMessageRecord record;
@@ -218,9 +216,9 @@ int32_t StdSaveLoad::updateList(float dt, bool save) {
         m_list->updateInput(dt);
         m_list->update(dt);
         const int32_t result = m_list->getResult();
-        if (result == SimpleMenuCtrl::kResultDecided) {
+        if (result == kMenuDecided) {
             openConfirm(save ? CONFIRM_SAVE : CONFIRM_LOAD);
-        } else if (result == SimpleMenuCtrl::kResultCancelled) {
+        } else if (result == kMenuCancelled) {
             if (save)
                 flags.saveCancelled = 1;
             else
@@ -235,9 +233,9 @@ int32_t StdSaveLoad::updateList(float dt, bool save) {
         return 0;
     }
     const int32_t answer = m_confirmMenu->getResult();
-    if (answer == SimpleMenuCtrl::kResultDecided && m_confirmMenu->getCursor() == 0)
+    if (answer == kMenuDecided && m_confirmMenu->getCursor() == 0)
         return save ? completeSave() : completeLoad();
-    if (answer == SimpleMenuCtrl::kResultDecided || answer == SimpleMenuCtrl::kResultCancelled)
+    if (answer == kMenuDecided || answer == kMenuCancelled)
         closeConfirm();
     return 0;
 }

@@ -3,6 +3,7 @@
 // selection list that reports to its owner.
 #include <gtest/gtest.h>
 
+#include "MenuFilesSupport.h"
 #include "SmallModeTestSupport.h"
 #include "core/LocalGameModeDialogs.h"
 #include "core/SystemMessage.h"
@@ -19,13 +20,17 @@ protected:
     void SetUp() override {
         SmallModeTest::SetUp();
         startInput();
+        ASSERT_TRUE(ambrix::createPathAliasTable());
+        m_menuFiles.install();
         SystemMessage::getInstance()->setEntries({{-1, -1, -1, 3, 0, 0x440042}});
     }
     void TearDown() override {
         SystemMessage::releaseInstance();
         TextDataXml::releaseInstance();
+        ambrix::destroyPathAliasTable();
         SmallModeTest::TearDown();
     }
+    MenuFiles m_menuFiles;
     // One frame of the stack with the keys held.
     bool step(LocalGameModeManager& stack, std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
@@ -114,14 +119,14 @@ TEST_F(InModeDialogsTest, YesNoEndsOneFrameAfterTheAnswer) {
         if (c.second)
             dialog->selectSecondChoice();
         ASSERT_NE(dialog->getMenu(), nullptr);
-        EXPECT_EQ(dialog->getMenu()->getRowCount(), 2u);
+        EXPECT_EQ(dialog->getMenu()->getEntryCount(), 2u);
         EXPECT_EQ(dialog->getBalloon()->getAdvanceMode(), 0) << "the choice, not the balloon, takes decide";
         stack.pushSubMode(dialog);
         step(stack);
         step(stack);
         EXPECT_TRUE(step(stack, {c.key})); // the answer is taken; the dialog stays this frame
         EXPECT_EQ(dialog->calls, std::vector<std::string>{c.call});
-        EXPECT_TRUE(dialog->getMenu()->isHiding());
+        EXPECT_FALSE(dialog->getMenu()->isShown()) << "the menu fades out";
         EXPECT_FALSE(step(stack));
     }
 }
@@ -150,26 +155,6 @@ TEST_F(InModeDialogsTest, SelectionReportsMovesAndDecisionsAndEndsOnlyWhenFinish
     step(stack, {"ENTER"});
     EXPECT_EQ(picker->calls, (std::vector<std::string>{"moved 1", "decide 1"}));
     EXPECT_EQ(stack.getStackSize(), 0u);
-}
-
-TEST_F(InModeDialogsTest, MenusTakeNoInputWhileBlocked) {
-    static bool blocked = true;
-    SimpleMenuCtrl::setInputBlockedQuery([] { return blocked; });
-    SimpleMenuCtrl menu(1);
-    const char* const texts[] = {"a", "b", nullptr};
-    menu.setItemsByString(texts, nullptr, true);
-    holdKeys({"DOWN_ARROW"});
-    menu.updateInput(kDt);
-    menu.update(kDt);
-    EXPECT_EQ(menu.getResult(), SimpleMenuCtrl::kResultNone);
-    blocked = false;
-    holdKeys({});
-    holdKeys({"DOWN_ARROW"});
-    menu.updateInput(kDt);
-    menu.update(kDt);
-    EXPECT_EQ(menu.getResult(), SimpleMenuCtrl::kResultMoved);
-    EXPECT_EQ(menu.getCursor(), 1);
-    SimpleMenuCtrl::setInputBlockedQuery(nullptr);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "MenuFilesSupport.h"
 #include "SaveTestSupport.h"
 #include "SmallModeTestSupport.h"
 #include "TempFolder.h"
@@ -55,6 +56,7 @@ protected:
             if (c == '/')
                 c = '\\';
         ambrix::reregisterPathAlias(drive.c_str(), ambrix::kAliasSaveData);
+        m_menuFiles.install();
         g_clearFlag = false;
         g_eventFlag1 = 0;
         g_services.clear();
@@ -143,6 +145,7 @@ protected:
     }
 
     nerith_test::TempFolder m_temp;
+    MenuFiles m_menuFiles;
     fs::path m_user;
     savetest::ProbeSections m_probes;
     IGameMode* m_field = nullptr;
@@ -163,7 +166,7 @@ TEST_F(SaveScreensTest, MenuHasOneRowPerActionWithReturnToTitleLast) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(menu->getActions(), c.actions);
         ASSERT_NE(menu->getMenu(), nullptr);
-        EXPECT_EQ(menu->getMenu()->getRowCount(), c.actions.size());
+        EXPECT_EQ(menu->getMenu()->getEntryCount(), c.actions.size());
         press("ESC"); // cancel closes the menu at once
         EXPECT_FALSE(menuOpen());
         manager->requestClear(0);

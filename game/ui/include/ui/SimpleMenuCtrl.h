@@ -1,10 +1,11 @@
-// The small selection menu of the save screens, the save-point menu and the dialogs: rows of
-// texts under an optional heading, a cursor moved with the pad, and a result the owner reads once
-// per frame (-1 nothing, 0 decided, 1 cancelled, 2 cursor moved). Kinds: 0 a balloon selection,
-// 1 a list, 2 the choice or confirmation, 3 the save slot list. The owner feeds the input in its
-// animate (updateInput) and publishes it in its update (update then getResult).
+// A small vertical selection list in the speech-balloon style (yes/no questions, choice lists,
+// slot lists, development menus). The owner fills it with entries, then each frame calls
+// updateInput, update and reads getResult: 0 decided (take getValue), 1 cancelled, 2 moved; draw
+// in the render pass. After a decision the list stays finished until setEnabled(true).
 //
-// The menu's scene arrives with the UI toolkit's menus; draw says whether it would draw.
+// The list is a SimpleMenu scene the controller owns and rebuilds whenever its entries change.
+// Entry widths are measured by the installed text measure (the rich-text layout's), which sizes
+// the list.
 #pragma once
 
 #include <cstdint>
@@ -12,95 +13,98 @@
 #include <string>
 #include <vector>
 
+#include "vxgl/Vector.h"
+
 class PadConStrID;
+class SimpleMenu;
 
 class SimpleMenuCtrl {
 public:
-    static constexpr int32_t kResultNone = -1;
-    static constexpr int32_t kResultDecided = 0;
-    static constexpr int32_t kResultCancelled = 1;
-    static constexpr int32_t kResultMoved = 2;
-    // The closing animation's length.
-    static constexpr float kHideSeconds = 0.2f;
-    // Captions of the pad buttons.
-    static constexpr int32_t kTextDecide = 0x40003F;
-    static constexpr int32_t kTextMove = 0x40003E;
-    // The yes and no rows of choice group 0 while no choice-text file supplies the group.
-    static constexpr int32_t kTextYes = 0x400047;
-    static constexpr int32_t kTextNo = 0x400048;
+    static constexpr const char* kStyleName = "common_menu_balloon_select";
+    static constexpr int32_t kDefaultRows = 5;
+    static constexpr const char* kCancelCaptionName = "STR_MENU_DEFINE_063";
+    // Layout screen and its title-safe area (95 % of each dimension).
+    static constexpr float kScreenHeight = 720.0f;
+    static constexpr float kSafeLeft = 32.0f, kSafeTop = 18.0f, kSafeRight = 1248.0f;
+    static constexpr float kMinimumWidth = 200.0f;
+    static constexpr float kWidthPadding = 64.0f + 100.0f;
 
-    // The texts of a choice group; false for an unknown group. Installed by the event system,
-    // which reads the choice-text file.
-    using ChoiceGroupLookup = bool (*)(int32_t group, std::vector<std::string>& texts);
-    static void setChoiceGroupLookup(ChoiceGroupLookup lookup);
-    // True while the menus take no input (the message-log viewer is open over them); installed by
-    // the game modes.
-    using InputBlockedQuery = bool (*)();
-    static void setInputBlockedQuery(InputBlockedQuery query);
+    enum State : int32_t { STATE_OPENING = 1, STATE_OPEN = 3, STATE_FINISHED = 5 };
+    enum Placement : int32_t { PLACE_EXPLICIT = -1, PLACE_LEFT = 0, PLACE_RIGHT = 1, PLACE_BALLOON = 2, PLACE_TOP_LEFT = 3 };
 
-    explicit SimpleMenuCtrl(int32_t kind);
+    using TextMeasure = float (*)(const char* text);
+    // The width in layout units of an entry's text; without a measure entries count 0 wide.
+    static void setTextMeasure(TextMeasure measure);
+    // True while a screen above the lists keeps the input (the message log open over the field);
+    // the field installs it while it lives.
+    using InputPauseQuery = bool (*)();
+    static void setInputPauseQuery(InputPauseQuery query);
+    static bool isInputPaused();
+
+    explicit SimpleMenuCtrl(int32_t placement);
     ~SimpleMenuCtrl();
     SimpleMenuCtrl(const SimpleMenuCtrl&) = delete;
     SimpleMenuCtrl& operator=(const SimpleMenuCtrl&) = delete;
 
-    // No rows, cursor 0, no result, input enabled.
     void reset();
-    // Rows from text ids ended by -1 (a null list gives none); heading -1 for none.
-    void setItemsByTextId(const int32_t* ids, int32_t headingTextId, bool clear);
-    // Rows from texts ended by null; values (may be shorter than the rows) give getSelectedValue.
-    void setItemsByString(const char* const* texts, const char* heading, bool clear,
-                          const std::vector<int32_t>& values = {});
-    // Rows from a choice group (group 0: yes, no).
-    void openChoice(int32_t group, int32_t headingTextId, bool clear);
-    void setVisibleRows(int32_t rows) { m_visibleRows = rows; }
-    void setPosition(float x, float y, float z);
-    void setCursor(int32_t row);
-    int32_t getCursor() const;
+    void clearItems() { m_entries.clear(); }
+    void addItem(const char* text) { m_entries.emplace_back(text != nullptr ? text : ""); }
+    // Entry setters: each rebuilds the list and reopens it. An array of ids ends at -1.
+    void setItems(const int32_t* textIds, int32_t captionTextId, bool clear);
+    void setItems(const std::vector<int32_t>& textIds, int32_t captionTextId, bool clear);
+    void setItems(const std::vector<std::string>& texts, int32_t captionTextId, bool clear);
+    void setItems(const std::vector<std::string>& texts, const char* caption, bool clear);
+    void setRows(int32_t rows);
 
-    // Reads the pad while enabled and filled, unless input is blocked.
-    void updateInput(float dt);
-    // Publishes the input read since the last update as the result; steps the closing animation.
-    void update(float dt);
-    int32_t getResult() const { return m_result; }
-    // The value list's entry of the cursor row, or the cursor row when the list is shorter.
-    int32_t getSelectedValue() const;
-    // Disabling clears the result and any unread input.
-    void setEnabled(bool enabled);
-    bool isEnabled() const { return m_enabled; }
-    // Pad button 2 (cancel) on or off, with its caption.
-    void setButtonCaption(bool enabled, int32_t textId);
-    bool isCancelEnabled() const { return m_cancelEnabled; }
-    // True when the menu draws (enabled and filled).
+    bool updateInput(float dt);
+    bool update(float dt);
     bool draw();
-    // Plays the closing animation.
-    void hide();
-    bool isHiding() const { return m_hideSeconds > 0.0f; }
-    // True once rows have been set (the menu object exists).
-    bool hasMenu() const { return m_hasMenu; }
 
-    int32_t getKind() const { return m_kind; }
-    size_t getRowCount() const { return m_rows.size(); }
-    const std::string& getRowText(size_t row) const { return m_rows[row]; }
-    const std::string& getHeading() const { return m_heading; }
-    int32_t getVisibleRows() const { return m_visibleRows; }
-    const float* getPosition() const { return m_position; }
-    uint32_t getDrawCount() const { return m_drawCount; }
+    int32_t getResult() const { return m_result; }
+    int32_t getState() const { return m_state; }
+    void setEnabled(bool on);
+    bool isEnabled() const { return m_inputEnabled; }
+    void setActive(bool on) { m_active = on; }
+    bool isActive() const { return m_active; }
+    void setKeepSounds(bool on) { m_keepSounds = on; }
+    void setCancelEnabled(bool enabled, int32_t cancelTextId);
+    void setValues(const std::vector<int32_t>& values) { m_values = values; }
+    // values[cursor] when there is one, else the cursor row.
+    int32_t getValue() const;
+    void setCursorByValue(int32_t value);
+    int32_t getCursor() const;
+    void setCursor(int32_t index);
+    void setPosition(const Vector3& position);
+    Vector3 getPosition() const;
+    void fadeIn();
+    void fadeOut();
+    bool isFading() const;
+    bool isShown() const { return m_shown; }
+    PadConStrID* getPadController() const;
+    SimpleMenu* getMenu() const { return m_menu.get(); }
+    int32_t getRows() const { return m_rows; }
+    size_t getEntryCount() const { return m_entries.size(); }
 
 private:
-    void rebuildPad();
+    struct Caption {
+        int32_t textId = -1;
+        std::string text;
+    };
+    void setEntries(std::vector<std::string> texts, const Caption& caption, bool clear);
+    void build(const Caption& caption);
 
-    int32_t m_kind;
-    std::vector<std::string> m_rows;
+    std::unique_ptr<SimpleMenu> m_menu;
+    int32_t m_maxRows = kDefaultRows;
+    int32_t m_rows = kDefaultRows;
+    std::vector<std::string> m_entries;
     std::vector<int32_t> m_values;
-    std::string m_heading;
-    std::unique_ptr<PadConStrID> m_pad;
-    int32_t m_visibleRows = 0;
-    float m_position[3] = {0.0f, 0.0f, 0.0f};
-    int32_t m_pendingInput = kResultNone;
-    int32_t m_result = kResultNone;
-    bool m_enabled = true;
+    int32_t m_state = STATE_OPENING;
+    int32_t m_result = -1;
+    bool m_inputEnabled = true;
+    bool m_active = true;
     bool m_cancelEnabled = true;
-    bool m_hasMenu = false;
-    float m_hideSeconds = 0.0f;
-    uint32_t m_drawCount = 0;
+    bool m_keepSounds = false;
+    int32_t m_placement;
+    bool m_shown = false;
+    Caption m_caption;
 };
