@@ -132,8 +132,7 @@ void LocalGameModeCommonYesNoSelectMessage::createChoiceMenu() {
     m_pMenu->reset();
     if (m_pBalloon != nullptr)
         m_pBalloon->setAdvanceMode(0);
-    static constexpr int32_t kRows[] = {kTextFirstChoice, kTextSecondChoice, -1};
-    m_pMenu->setItems(kRows, kTextHeading, true);
+    setYesNoChoices(*m_pMenu, kTextHeading);
     m_pMenu->setCancelEnabled(true, kTextCancel);
 }
 

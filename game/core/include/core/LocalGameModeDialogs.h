@@ -59,9 +59,7 @@ protected:
 
 class LocalGameModeCommonYesNoSelectMessage : public LocalGameModeCommonBalloon {
 public:
-    // The choice rows, their heading and the cancel button's caption.
-    static constexpr int32_t kTextFirstChoice = 0x400047;
-    static constexpr int32_t kTextSecondChoice = 0x400048;
+    // The heading over the yes/no rows and the cancel button's caption.
     static constexpr int32_t kTextHeading = 0x40003E;
     static constexpr int32_t kTextCancel = 0x400040;
 
