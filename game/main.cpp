@@ -17,10 +17,12 @@
 #include <string>
 
 #include "ambrix/Subsystems.h"
+#include "battle/SkillEffectKind.h"
 #include "core/AppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "core/PeripheralTableEntries.h"
+#include "core/SkillQueries.h"
 #include "core/SystemMessage.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
@@ -208,6 +210,7 @@ int main() {
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
+    setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     makeSettingsFolder(g_app.getProfile().path());
 
