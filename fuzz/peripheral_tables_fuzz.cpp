@@ -1,8 +1,8 @@
 // The peripheral data tables fed one fuzzed XML text as every one of their files, read through
 // the real file system from a temporary game folder: the friend, bonus, day-event, effect-pack
-// and shadow tables, the skin-string folders with chains built from them on a small model, and
-// the skin-cloth folders with a registered cloth object. Indices and counts from the text must
-// never reach past the model or force huge allocations.
+// and shadow tables, the system messages, the skin-string folders with chains built from them on
+// a small model, and the skin-cloth folders with a registered cloth object. Indices and counts
+// from the text must never reach past the model or force huge allocations.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -103,7 +103,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string skinCloth = std::string("Saves/chara/SkinClothExtension/") + kSkinFolder + "/";
     for (const char* path : {EventShadowParamTable::kFile, DayEventData::kFile, EffectPackData::kFile,
                              FriendData::kPointFile, FriendData::kPresentBaseFile, FriendData::kSpecialPresentFile,
-                             FriendData::kReturnFile, FriendData::kFluctuationFile, FriendData::kMessageFile})
+                             FriendData::kReturnFile, FriendData::kFluctuationFile, FriendData::kMessageFile,
+                             SystemMessageXml::kFile})
         sink.addTable(path, text, true);
     for (const std::string& path : {std::string(BonusData::kFile), skinString + "collision.xml", skinString + "param.xml",
                                     skinCloth + "cloth.xml", skinCloth + "assign.xml"})
@@ -112,6 +113,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     EventShadowParamTable::getInstance()->loadAll();
     EventShadowParamTable::getInstance()->apply(0, EventShadowValues{});
     DayEventData::getInstance()->loadAll();
+    {
+        std::vector<SystemMessageRow> rows;
+        SystemMessageXml::loadSystemMessage(rows);
+    }
     EffectPackData::getInstance()->loadAll();
     EffectPackData::getInstance()->findCharaPack(0);
     BonusData::getInstance()->loadAll();

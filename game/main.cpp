@@ -23,6 +23,7 @@
 #include "core/DataLoadTable.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
+#include "core/SystemMessage.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -206,6 +207,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);

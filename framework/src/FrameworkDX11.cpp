@@ -1,6 +1,8 @@
 // Display settings, the engine block and the main window.
 #include "ambrix/FrameworkDX11.h"
 
+#include "ambrix/GraphicsSettings.h"
+
 #include <atomic>
 #include <cstdlib>
 
@@ -62,6 +64,7 @@ int AXFrameworkDX11::initializeFramework() {
     int32_t width = kDefaultScreenWidth;
     int32_t height = kDefaultScreenHeight;
     int32_t fullScreen = kDefaultFullScreen;
+    setGraphicsSettingsProfile(m_displaySettings);
     if (IAppProfile* settings = m_displaySettings) {
         // Every key is read, so the settings file written at exit holds all five.
         width = settings->getInt("Graphics", "ScreenWidth", kDefaultScreenWidth);
@@ -93,6 +96,7 @@ int AXFrameworkDX11::initializeFramework() {
 }
 
 int AXFrameworkDX11::finalizeFramework() {
+    setGraphicsSettingsProfile(nullptr);
     std::free(m_engineBlock);
     m_engineBlock = nullptr;
     if (m_deviceContext != nullptr) {

@@ -23,9 +23,17 @@ inline constexpr ambrix::FrameworkHeapSizes kSmallHeapSizes = {
 // allocator), so the default heap record is cleared again.
 class SmallFrameworkHeaps {
 public:
-    explicit SmallFrameworkHeaps(const ambrix::FrameworkHeapSizes& sizes = kSmallHeapSizes) {
+    // With a file device configuration the engine system can read files (through "ROOT:" and
+    // the other aliases the test registers).
+    explicit SmallFrameworkHeaps(const ambrix::FrameworkHeapSizes& sizes = kSmallHeapSizes,
+                                 const vxgl::S_FILE_DEVICE_CONFIG* fileDevice = nullptr) {
         m_engineBlock = std::malloc(kEngineBlockBytes);
-        m_system = vxgl::createSystem(m_engineBlock, kEngineBlockBytes, nullptr);
+        if (fileDevice != nullptr) {
+            const vxgl::S_SYSTEM_DESC desc(*fileDevice, nullptr);
+            m_system = vxgl::createSystem(m_engineBlock, kEngineBlockBytes, &desc);
+        } else {
+            m_system = vxgl::createSystem(m_engineBlock, kEngineBlockBytes, nullptr);
+        }
         m_created = m_system != nullptr && ambrix::createFrameworkHeaps();
         if (m_created)
             ambrix::allocateHeapMemory(sizes);

@@ -56,6 +56,20 @@ bool writeDayEventTable(TableSink& sink, const std::vector<DayEventRecord>& reco
     return sink.addTable(DayEventData::kFile, xml.text(), true);
 }
 
+bool writeSystemMessageTable(TableSink& sink, const std::vector<SystemMessageRow>& rows) {
+    TableXml xml;
+    for (const SystemMessageRow& row : rows) {
+        xml.row()
+            .set("CharaTag", tag(TagGroup::Chara, row.character))
+            .set("NameTag", tag(TagGroup::Name, row.speakerName))
+            .set("BucTag", tag(TagGroup::Buc, row.portraitTag))
+            .set("BalloonMode", tag(TagGroup::BalloonMode, row.balloonMode))
+            .set("VoiceNo", row.voiceNumber)
+            .set("STRING_ID", row.textId);
+    }
+    return sink.addTable(SystemMessageXml::kFile, xml.text(), true);
+}
+
 bool writeBonusTable(TableSink& sink, const std::vector<BonusRecord>& records) {
     TableXml xml;
     for (const BonusRecord& record : records) {
@@ -266,11 +280,21 @@ bool writeDemoFriends(TableSink& sink) {
     return writeFriendTables(sink, tables);
 }
 
+// Ten narrator messages in the system balloon (the save screens use 5, 7, 8 and 9).
+bool writeDemoSystemMessages(TableSink& sink) {
+    constexpr int32_t kSystemBalloon = 3;
+    constexpr int32_t kFirstText = 0x440011;
+    std::vector<SystemMessageRow> rows;
+    for (int32_t i = 0; i < 10; ++i)
+        rows.push_back({-1, -1, -1, kSystemBalloon, -1, kFirstText + i});
+    return writeSystemMessageTable(sink, rows);
+}
+
 } // namespace
 
 bool writeDemoPeripheralTables(TableSink& sink) {
     return writeDemoEventShadows(sink) && writeDemoDayEvents(sink) && writeDemoBonuses(sink) &&
-           writeDemoEffectPacks(sink) && writeDemoFriends(sink);
+           writeDemoEffectPacks(sink) && writeDemoFriends(sink) && writeDemoSystemMessages(sink);
 }
 
 bool writeDemoSkinFolders(TableSink& sink) {

@@ -16,11 +16,14 @@
 #include "data/FriendData.h"
 #include "data/SkinClothExtensionCore.h"
 #include "data/SkinStringXml.h"
+#include "data/SystemMessageXml.h"
 
 // Values equal to kXmlFloatUnset are left out of their record.
 bool writeEventShadowParamTable(TableSink& sink, const std::vector<EventShadowParam>& sets);
 bool writeDayEventTable(TableSink& sink, const std::vector<DayEventRecord>& records);
 bool writeBonusTable(TableSink& sink, const std::vector<BonusRecord>& records);
+// The system message file; text ids are written as numbers.
+bool writeSystemMessageTable(TableSink& sink, const std::vector<SystemMessageRow>& rows);
 
 struct EffectPackRow {
     int32_t pack = 0;

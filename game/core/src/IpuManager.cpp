@@ -1,27 +1,29 @@
-// The picture queue: showing, cross-fading and retiring pictures.
+// The picture queue: showing, cross-fading, shaking and retiring pictures, and their commands.
 #include "core/IpuManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vxgl/Random.h"
 
 namespace {
 
-// Every id of the picture table has a file except the capture (0) and the eraser (1).
-bool hasPicture(int32_t id) { return id == IPU_CAPTURE || (id > IPU_ERASE && id < kIpuPictureCount); }
+IpuManager::FieldWorldQuery g_fieldWorldQuery = nullptr;
 
-// The shader new pictures are drawn with.
-constexpr int32_t kPictureShader = 24;
+// Arguments of the commands are hundredths.
+float argValue(const EventCmdArgList& cmd, size_t i) { return float(cmd.getInt(i)) / 100.0f; }
+Vector3 argVector(const EventCmdArgList& cmd, size_t first) {
+    return Vector3(argValue(cmd, first), argValue(cmd, first + 1), argValue(cmd, first + 2));
+}
 
 } // namespace
 
-void IpuManager::showOn(Ipu& picture, int32_t id, bool force) {
-    if (id == picture.getPictureId() && !force)
-        return;
-    picture.show(hasPicture(id) ? id : -1, false);
-    picture.fadeIn(0.0f);
-}
+void IpuManager::setFieldWorldQuery(FieldWorldQuery query) { g_fieldWorldQuery = query; }
 
 int32_t IpuManager::show(int32_t id, bool force) {
     if (m_pictures.empty())
-        m_pictures.emplace_back(kPictureShader);
-    showOn(m_pictures.back(), id, force);
+        m_pictures.emplace_back(m_shaderId);
+    m_pictures.back().show(id, force);
     if (m_pictures.back().getPictureId() == -1) {
         m_pictures.pop_back();
         return -1;
@@ -32,8 +34,8 @@ int32_t IpuManager::show(int32_t id, bool force) {
 void IpuManager::crossFade(int32_t id, float seconds) {
     while (m_pictures.size() > 1)
         m_pictures.pop_front();
-    m_pictures.emplace_back(kPictureShader);
-    m_pictures.back().show(hasPicture(id) ? id : -1, false);
+    m_pictures.emplace_back(m_shaderId);
+    m_pictures.back().show(id, false);
     fadeIn(seconds);
 }
 
@@ -45,25 +47,36 @@ void IpuManager::fadeIn(float seconds) {
     m_pictures.back().fadeIn(seconds);
 }
 
-void IpuManager::update(float dt) {
-    if (m_shakeSecondsLeft != 0.0f && m_shakeSecondsLeft > -1.0f) {
-        m_shakeSecondsLeft -= dt;
-        if (m_shakeSecondsLeft < 0.0f)
-            m_shakeSecondsLeft = 0.0f;
+void IpuManager::step(float dt, bool keepFadingSingle) {
+    if (m_shakeSecondsLeft != 0.0f && m_shakeSecondsLeft > -1.0f)
+        m_shakeSecondsLeft = std::max(0.0f, m_shakeSecondsLeft - dt);
+    float offset[2] = {0.0f, 0.0f};
+    if (m_shakeSecondsLeft != 0.0f) {
+        const int a = int(std::fabs(m_shakeAmplitude * 100.0f));
+        offset[0] = float(randRangeInt(-a, a)) / 100.0f;
+        offset[1] = float(randRangeInt(-a, a)) / 100.0f;
     }
-    for (Ipu& picture : m_pictures)
+    for (Ipu& picture : m_pictures) {
+        picture.setOffset(offset[0], offset[1]);
         picture.update(dt);
+    }
     // At most one picture retires per update.
     if (m_pictures.size() < 2) {
-        if (!m_pictures.empty() && m_pictures.front().getPictureId() == -1)
+        if (!m_pictures.empty() && m_pictures.front().getPictureId() == -1 &&
+            !(keepFadingSingle && m_pictures.front().isFading()))
             m_pictures.pop_front();
     } else if (!m_pictures.back().isFading()) {
         m_pictures.pop_front();
     }
 }
 
+void IpuManager::update(float dt) { step(dt, false); }
+void IpuManager::updateAfterFade(float dt) { step(dt, true); }
+
 bool IpuManager::render() {
-    const bool drew = isAnyActive();
+    bool drew = false;
+    for (Ipu& picture : m_pictures)
+        drew = picture.render() || drew;
     if (drew)
         ++m_renderCount;
     return drew;
@@ -72,13 +85,13 @@ bool IpuManager::render() {
 bool IpuManager::hideFront() {
     if (m_pictures.empty())
         return true;
-    m_pictures.front().show(-1, false);
+    m_pictures.front().hide();
     return false;
 }
 
 bool IpuManager::isAnyActive() const {
     for (const Ipu& picture : m_pictures)
-        if (picture.getPictureId() != -1)
+        if (picture.isActive())
             return true;
     return false;
 }
@@ -93,4 +106,48 @@ bool IpuManager::isAnyFading() const {
 void IpuManager::setShake(float amplitude, float seconds) {
     m_shakeAmplitude = amplitude;
     m_shakeSecondsLeft = seconds;
+}
+
+bool IpuManager::isMyCommand(const EventCmdArgList& cmd) const {
+    return cmd.getCode() >= kCmdShow && cmd.getCode() <= kCmdLogo;
+}
+
+bool IpuManager::execCommand(const EventCmdArgList& cmd) {
+    switch (cmd.getCode()) {
+    case kCmdShow:
+        show(cmd.getInt(1), false);
+        break;
+    case kCmdCrossFade:
+        crossFade(cmd.getInt(1), argValue(cmd, 2));
+        break;
+    case kCmdRateShader:
+        m_shaderId = cmd.getWord(1) != 0 ? kIpuRateShader : kIpuLogoShader;
+        break;
+    case kCmdShake:
+        setShake(argValue(cmd, 1), argValue(cmd, 2));
+        break;
+    case kCmdMove:
+        if (!m_pictures.empty())
+            m_pictures.back().moveTo(argVector(cmd, 1), argVector(cmd, 4), argValue(cmd, 7));
+        break;
+    case kCmdLogo:
+        show(g_fieldWorldQuery != nullptr && g_fieldWorldQuery() ? -1 : kIpuMarlLogo, false);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool IpuManager::updateCommand(float, const EventCmdArgList& cmd) {
+    switch (cmd.getCode()) {
+    case kCmdWaitFade:
+        return !isAnyFading();
+    case kCmdWaitShake:
+        return m_shakeSecondsLeft <= 0.0f; // also at once when endless (-1) or off
+    case kCmdWaitMove:
+        return m_pictures.empty() || !m_pictures.back().isMoving();
+    default:
+        return true;
+    }
 }

@@ -5,7 +5,7 @@
 
 LocalGameModeBase::~LocalGameModeBase() {
     if (m_parent != nullptr)
-        m_parent->onChildEnded();
+        m_parent->onResume();
     m_parent = nullptr;
     m_next = nullptr;
 }
@@ -32,7 +32,7 @@ bool LocalGameModeManager::animate(float dt) {
     return m_stack.back()->animate(dt);
 }
 
-void LocalGameModeManager::pushMode(LocalGameModeBase* localMode) {
+void LocalGameModeManager::pushSubMode(LocalGameModeBase* localMode) {
     if (localMode != nullptr)
         m_stack.push_back(localMode);
 }

@@ -5,13 +5,16 @@
 
 #include "core/GameModeEventMessageLogViewer.h"
 #include "core/GameModeFactory.h"
+#include "core/GameModeManager.h"
 #include "core/GameModeGameOver.h"
 #include "core/GameModeReinforceFragment.h"
+#include "core/GameModeSaveLoad.h"
 #include "core/GameModeSaveLoadMenuSelect.h"
 #include "core/GameModeSchoolMap.h"
 #include "core/GameModeSupportEquip.h"
 #include "core/GameModeTitleCards.h"
 #include "core/GameObjectHeap.h"
+#include "core/StdSaveLoad.h"
 
 namespace {
 
@@ -43,6 +46,12 @@ IGameMode* createReinforceFragment(GameModeManager& manager, const GAMEMODE_CREA
     return mode;
 }
 
+IGameMode* createSaveLoad(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    // The opening mode travels in the request's 64-bit value, the mode value in its first integer.
+    auto* opener = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_value64));
+    return createGameObject<GameModeSaveLoad>(&manager, opener, data.m_params[0]);
+}
+
 IGameMode* createSupportEquip(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
     return createGameObject<GameModeSupportEquip>(&manager);
 }
@@ -57,6 +66,7 @@ IGameMode* createSaveLoadMenuSelect(GameModeManager& manager, const GAMEMODE_CRE
     return createGameObject<GameModeSaveLoadMenuSelect>(&manager, host);
 }
 
+
 } // namespace
 
 void registerSmallModeCreators() {
@@ -66,6 +76,8 @@ void registerSmallModeCreators() {
     registerGameModeCreator(GAME_MODE_TYPE_SUPPORT_EQUIP, &createSupportEquip);
     registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);
     registerGameModeCreator(GAME_MODE_TYPE_GAMEOVER, &createGameOver);
+    registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD, &createSaveLoad);
+    StdSaveLoad::install();
     registerGameModeCreator(GAME_MODE_TYPE_CHAPTER_TITLE, &createChapterTitle);
     registerGameModeCreator(GAME_MODE_TYPE_TIMEZONE_TITLE, &createTimeZoneTitle);
 }

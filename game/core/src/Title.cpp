@@ -1,6 +1,9 @@
 // The title mode and the factory registration of the core library's modes.
 #include "core/Title.h"
 
+#include "core/SaveScreenParts.h"
+#include "core/SmallModeCreators.h"
+
 #include "core/EventManager.h"
 #include "core/FieldTransition.h"
 #include "core/GameHost.h"
@@ -350,4 +353,10 @@ int32_t Title::startFieldMap(float) {
 
 Title* getTitle() { return g_title; }
 
-void registerCoreGameModes() { registerGameModeCreator(GAME_MODE_TYPE_TITLE, createTitle); }
+void registerCoreGameModes() {
+    registerGameModeCreator(GAME_MODE_TYPE_TITLE, createTitle);
+    // The small modes, the save-point menu and the file screen (with the save data's requester),
+    // and the save screens' parts of the save/load select screen.
+    registerSmallModeCreators();
+    installSaveScreenParts();
+}

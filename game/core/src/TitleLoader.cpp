@@ -5,10 +5,10 @@
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"
 #include "core/SystemDataQueries.h"
+#include "core/SystemMessage.h"
 #include "core/TitleServices.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveRequestFlags.h"
-#include "vxgl/Log.h"
 
 namespace {
 // Event flag 1 is not 0 once the saved game had reached clear data.
@@ -20,6 +20,8 @@ TitleLoader::TitleLoader(GameModeManager* manager, bool silent) : m_pModeManager
     m_pPictures = createGameObject<IpuManager>();
     if (m_pPictures != nullptr)
         m_pPictures->show(IPU_BLACK_BG, false);
+    m_pBalloon = std::make_unique<Balloon>();
+    m_pBalloon->reset(false);
 }
 
 TitleLoader::~TitleLoader() {
@@ -72,25 +74,36 @@ bool TitleLoader::update(float dt) {
                 services.resetGameSections(true);
             if (services.joinSquad != nullptr)
                 services.joinSquad(0);
-            vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, "title",
-                           "the saved game was rejected (system message %d); a new game state is set\n",
-                           kRejectedMessage);
+            m_pBalloon->reset(false);
+            BalloonMessageRecord record;
+            SystemMessage::getInstance()->makeBalloonMessage(&record, kRejectedMessage);
+            m_pBalloon->addMessage(record, true);
+            m_pBalloon->setMessageRange(0, 0);
+            m_pBalloon->showMessage(0, true);
         }
         break;
     }
     case STATE_ERROR:
-        // Nothing to wait for while no balloon shows the message.
-        return finish();
+        m_pBalloon->checkAdvance();
+        if (m_pBalloon->getState() == Balloon::STATE_CLOSING) {
+            m_state = STATE_DONE;
+            if (m_pPictures != nullptr)
+                m_pPictures->show(IPU_ERASE, false);
+            return true;
+        }
+        break;
     default:
         return true;
     }
     if (m_pPictures != nullptr)
         m_pPictures->update(dt);
+    m_pBalloon->update(dt);
     return false;
 }
 
 bool TitleLoader::draw() {
     if (m_pPictures != nullptr)
         m_pPictures->render();
+    m_pBalloon->draw();
     return false;
 }

@@ -189,7 +189,9 @@ protected:
         return out;
     }
 
-    testsupport::SmallFrameworkHeaps m_heaps;
+    // The engine system reads files, so screens that load UI files find them under "ROOT:".
+    static inline const vxgl::S_FILE_DEVICE_CONFIG kFileDevice{0x20002, 12, 7, 1, 0, 0};
+    testsupport::SmallFrameworkHeaps m_heaps{testsupport::kSmallHeapSizes, &kFileDevice};
     int64_t m_baseline = 0;
     RecordingHost host;
     std::vector<std::string> log;

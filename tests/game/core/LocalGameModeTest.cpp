@@ -36,7 +36,7 @@ public:
         requested = nullptr;
         return out;
     }
-    void onChildEnded() override { m_log->push_back(m_name + " childEnded"); }
+    void onResume() override { m_log->push_back(m_name + " childEnded"); }
 
     bool finishOnUpdate = false;
     LocalGameModeBase* follower = nullptr;
@@ -50,7 +50,7 @@ private:
 class Owner final : public LocalGameModeManager {
 public:
     explicit Owner(Log* log) : LocalGameModeManager(nullptr), m_log(log) {}
-    void onChildEnded() override { m_log->push_back("owner childEnded"); }
+    void onResume() override { m_log->push_back("owner childEnded"); }
 
 private:
     Log* m_log;
@@ -90,8 +90,8 @@ TEST_F(LocalGameModeTest, EmptyManagerFinishesAndAnswersFalse) {
 TEST_F(LocalGameModeTest, FinishedTopUncoversTheOneBelowInTheSameCall) {
     Screen* below = screen("A", owner);
     Screen* top = screen("B", owner);
-    owner->pushMode(below);
-    owner->pushMode(top);
+    owner->pushSubMode(below);
+    owner->pushSubMode(top);
     top->finishOnUpdate = true;
     EXPECT_TRUE(owner->update(0.1f));
     EXPECT_EQ(take(), (Log{"B update", "B destroy", "owner childEnded", "A update"}));
@@ -103,7 +103,7 @@ TEST_F(LocalGameModeTest, FinishedTopUncoversTheOneBelowInTheSameCall) {
 
 TEST_F(LocalGameModeTest, RequestedModeRunsAboveTheRequester) {
     Screen* menu = screen("Menu", owner);
-    owner->pushMode(menu);
+    owner->pushSubMode(menu);
     menu->requested = screen("Dialog", menu);
     EXPECT_TRUE(owner->update(0.1f));
     EXPECT_EQ(take(), (Log{"Menu update", "Dialog update"}));
@@ -117,7 +117,7 @@ TEST_F(LocalGameModeTest, RequestedModeRunsAboveTheRequester) {
 
 TEST_F(LocalGameModeTest, NextModeReplacesWithoutTellingTheParent) {
     Screen* first = screen("First", owner);
-    owner->pushMode(first);
+    owner->pushSubMode(first);
     Screen* second = screen("Second", nullptr);
     first->follower = second;
     EXPECT_TRUE(owner->update(0.1f));
@@ -130,10 +130,10 @@ TEST_F(LocalGameModeTest, NextModeReplacesWithoutTellingTheParent) {
 TEST_F(LocalGameModeTest, NestedManagersAndTermDeleteTopFirst) {
     LocalGameModeManager* inner = createGameObject<LocalGameModeManager>(owner);
     ASSERT_NE(inner, nullptr);
-    inner->pushMode(screen("X", inner));
-    inner->pushMode(screen("Y", inner));
-    owner->pushMode(screen("Base", owner));
-    owner->pushMode(inner);
+    inner->pushSubMode(screen("X", inner));
+    inner->pushSubMode(screen("Y", inner));
+    owner->pushSubMode(screen("Base", owner));
+    owner->pushSubMode(inner);
     owner->update(0.1f);
     EXPECT_EQ(take(), (Log{"Y update"}));
     owner->term();

@@ -180,14 +180,15 @@ TEST_F(SequenceBootTest, DestroyedWhileReadingEndsTheRead) {
     EXPECT_EQ(services.ends, 1);
 }
 
-TEST(IpuFade, RunsFromItsCurrentOpacityAndJumpsForZeroSeconds) {
+TEST(IpuFade, FadesInFromClearAndOutFromOpaqueAndJumpsForZeroSeconds) {
     Ipu picture(kIpuLogoShader);
+    picture.show(kIpuTernLogo, false);
     picture.fadeIn(1.0f);
     picture.update(0.25f);
     EXPECT_FLOAT_EQ(picture.getAlpha(), 0.25f);
     picture.fadeOut(0.5f);
     picture.update(0.25f);
-    EXPECT_FLOAT_EQ(picture.getAlpha(), 0.125f);
+    EXPECT_FLOAT_EQ(picture.getAlpha(), 0.5f);
     picture.update(0.25f);
     EXPECT_FLOAT_EQ(picture.getAlpha(), 0.0f);
     EXPECT_FALSE(picture.isFading());

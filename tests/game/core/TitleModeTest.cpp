@@ -15,6 +15,7 @@
 #include "core/IpuManager.h"
 #include "core/SystemDataQueries.h"
 #include "core/Title.h"
+#include "core/SystemMessage.h"
 #include "core/TitleLoader.h"
 #include "core/TitleMenuCtrl.h"
 #include "core/TitleServices.h"
@@ -110,6 +111,7 @@ protected:
         // The title and anything it pushed go before the services they call.
         manager->requestClear(0);
         manager->processRequests();
+        SystemMessage::releaseInstance(); // the loader's message table
         ambrix::destroyPathAliasTable();
         setSaveScreenRequester(nullptr);
         setSystemDataQueries(SystemDataQueries());
@@ -358,6 +360,15 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
         bool done = false;
         for (int i = 0; i < 3 && !done; ++i)
             done = loader.update(kDt);
+        if (c.slot == 4) {
+            // The rejected save is reported in the balloon until the player closes it.
+            EXPECT_FALSE(done);
+            EXPECT_EQ(loader.getState(), TitleLoader::STATE_ERROR);
+            EXPECT_EQ(loader.getBalloon()->getState(), Balloon::STATE_WAITING);
+            loader.getBalloon()->setState(Balloon::STATE_CLOSING);
+            done = loader.update(kDt);
+            EXPECT_EQ(loader.getPictures()->getPictureCount(), 0u);
+        }
         EXPECT_TRUE(done);
         EXPECT_EQ(loader.getState(), TitleLoader::STATE_DONE);
         EXPECT_EQ(loader.getSaveDataManager(), nullptr);

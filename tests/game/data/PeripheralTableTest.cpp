@@ -106,6 +106,30 @@ TEST_F(PeripheralTableTest, DayEventsResolveTheirTagsAndLoadOnce) {
     EXPECT_EQ(table->getRecord(-1), nullptr);
 }
 
+TEST_F(PeripheralTableTest, SystemMessagesResolveTagsAndTexts) {
+    ASSERT_TRUE(writeSystemMessageTable(sink(), {{4, 2, 0, 8, 12, 0x440041}, {-1, -1, -1, 3, -1, 0}}));
+    std::vector<SystemMessageRow> rows;
+    ASSERT_TRUE(SystemMessageXml::loadSystemMessage(rows));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::vector<int32_t>({rows[0].character, rows[0].speakerName, rows[0].portraitTag, rows[0].balloonMode,
+                                    rows[0].voiceNumber, rows[0].textId}),
+              std::vector<int32_t>({4, 2, 0, 8, 12, 0x440041}));
+    EXPECT_EQ(rows[1].character, -1);
+    EXPECT_EQ(rows[1].textId, -1) << "text id 0 means no text";
+    // A name from the STR_ table and an unknown tag.
+    TableXml xml;
+    xml.row().set("CharaTag", "CHARA_NOT_A_TAG").set("STRING_ID", "STR_SAVELOAD_DEFINE_004");
+    writeTable(SystemMessageXml::kFile, xml, true);
+    ASSERT_TRUE(SystemMessageXml::loadSystemMessage(rows));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].character, -1);
+    EXPECT_EQ(rows[0].textId, 0x440005);
+    // A malformed file leaves the rows.
+    writeText(SystemMessageXml::kFile, "not xml <", true);
+    EXPECT_FALSE(SystemMessageXml::loadSystemMessage(rows));
+    EXPECT_EQ(rows.size(), 1u);
+}
+
 TEST_F(PeripheralTableTest, DayEventsKeepTheirListWhenTheFileFails) {
     ASSERT_TRUE(writeDayEventTable(sink(), {{1, 2, 30, 0, 4}}));
     DayEventData* table = DayEventData::getInstance();

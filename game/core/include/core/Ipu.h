@@ -1,46 +1,118 @@
-// One full-screen picture with its fades, as far as the start-up logos need it: which picture is
-// shown, and its opacity fading in and out over a time. Drawing the picture's texture belongs to
-// the picture display, which grows from this class; until the 2D drawing exists render draws
-// nothing and the opacity is all there is to see.
+// One full-screen picture ("IPU" picture): a texture from the picture table, or a capture of the
+// screen, drawn as one quad over the whole screen with its own fade, pan and shake offset. The
+// boot sequence drives single pictures for its logos; screens keep a queue of them
+// (IpuManager.h).
+//
+// The quad, the camera that frames it and the texture's path are computed here; the draw call
+// itself belongs to the graphics device, so render answers whether a picture would draw and
+// counts it.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "vxgl/Vector.h"
 
 // Picture ids of the start-up logos.
 inline constexpr int32_t kIpuWarningText = 9;
 inline constexpr int32_t kIpuMarlLogo = 5;
 inline constexpr int32_t kIpuTernLogo = 4;
-// The shader the logos are drawn with.
+// The shaders pictures are drawn with (the second with its rate parameters set).
 inline constexpr int32_t kIpuLogoShader = 24;
+inline constexpr int32_t kIpuRateShader = 25;
 
 class Ipu {
 public:
-    explicit Ipu(int32_t shader) : m_shader(shader) {}
+    enum Source : int32_t { SOURCE_NONE = 0, SOURCE_TEXTURE = 1, SOURCE_CAPTURE = 2 };
+    struct Vertex {
+        float x, y, z, w;
+        uint32_t color;
+        float u, v;
+    };
+    static constexpr float kFieldOfView = 0.7853982f; // pi / 4
+    static constexpr float kFarPlane = 10000.0f;
 
-    // Chooses the picture; it stays transparent until a fade brings it in.
-    void show(int32_t pictureId, bool keepAspect);
-    // Opacity from its current value to 1 (fadeIn) or 0 (fadeOut) over the seconds; 0 s or less
-    // jumps at once.
-    void fadeIn(float seconds) { startFade(1.0f, seconds); }
-    void fadeOut(float seconds) { startFade(0.0f, seconds); }
+    explicit Ipu(int32_t shader);
+    ~Ipu();
+    Ipu(Ipu&& other) noexcept = default;
+    Ipu& operator=(Ipu&& other) noexcept = default;
+
+    // Marks the picture as seen in the game's system section, then chooses it (reloading only for
+    // another id or with force) at full opacity; an id without a file other than the capture makes
+    // the picture inactive with id -1.
+    void show(int32_t id, bool force);
+    void loadTexture(const std::string& path);
+    void useCapture();
+    void buildQuad();
+    void hide();
+    // Opacity from 0 to 1 (fadeIn) or 1 to 0 (fadeOut) over the seconds; 0 s or less jumps.
+    void fadeIn(float seconds) { startFade(0.0f, 1.0f, seconds); }
+    void fadeOut(float seconds) { startFade(1.0f, 0.0f, seconds); }
     bool isFading() const { return m_isFading; }
-    void update(float dt);
-    void render() {}
+    // Steps the pan, places the camera and steps the fade; answers 0 moving, 1 arrived, 2 idle
+    // (0 while inactive).
+    int32_t update(float dt);
+    bool render();
+
+    void setOffset(float x, float y);
+    void moveTo(const Vector3& from, const Vector3& to, float seconds);
+    void moveFromCurrent(const Vector3& to, float seconds) { moveTo(getPosition(), to, seconds); }
+    void setPosition(const Vector3& to) { moveFromCurrent(to, 0.0f); }
+    bool isMoving() const { return m_moveSeconds > 0.0f && m_moveElapsed < m_moveSeconds; }
+    void setScale(float x, float y) {
+        m_scale[0] = x;
+        m_scale[1] = y;
+    }
+    void setId(int32_t id) { m_pictureId = id; }
 
     int32_t getPictureId() const { return m_pictureId; }
+    int32_t getId() const { return m_pictureId; }
+    bool isActive() const { return m_isActive; }
+    int32_t isCapture() const { return m_isCapture; }
+    int32_t getSource() const { return m_source; }
     int32_t getShader() const { return m_shader; }
     float getAlpha() const { return m_alpha; }
+    Vector3 getPosition() const;
+    const std::string& getTexturePath() const { return m_texturePath; }
+    const std::array<Vertex, 4>& getQuad() const { return m_quad; }
+    // The camera's eye as placed by the last update.
+    const float* getEye() const { return m_eye; }
+    float getAspect() const { return m_aspect; }
+    uint32_t getLoadCount() const { return m_loadCount; }
+    uint32_t getDrawCount() const { return m_drawCount; }
 
 private:
-    void startFade(float target, float seconds);
+    void startFade(float from, float to, float seconds);
+    void placeCamera(float width, float height, float x, float y);
 
     int32_t m_shader;
-    int32_t m_pictureId = -1;
-    bool m_keepAspect = false;
+    bool m_isActive = false;
     float m_alpha = 0.0f;
     float m_fadeFrom = 0.0f;
     float m_fadeTo = 0.0f;
     float m_fadeSeconds = 0.0f;
     float m_fadeElapsed = 0.0f;
     bool m_isFading = false;
+    bool m_fadeArrived = false;
+    int32_t m_isCapture = 0;
+    int32_t m_source = SOURCE_NONE;
+    int32_t m_pictureId = -1;
+    float m_offset[2] = {0.0f, 0.0f};
+    float m_scale[2] = {1.0f, 1.0f};
+    float m_moveFrom[2] = {0.0f, 0.0f};
+    float m_moveTo[2] = {0.0f, 0.0f};
+    float m_moveSeconds = 0.0f;
+    float m_moveElapsed = 0.0f;
+    int32_t m_width;
+    int32_t m_height;
+    std::string m_texturePath;
+    // The capture render target: one 32-bit pixel per screen pixel, listed for the frame copy.
+    std::unique_ptr<uint32_t[]> m_captureTarget;
+    std::array<Vertex, 4> m_quad{};
+    float m_eye[3] = {0.0f, 0.0f, 0.0f};
+    float m_aspect = 0.0f;
+    uint32_t m_loadCount = 0;
+    uint32_t m_drawCount = 0;
 };

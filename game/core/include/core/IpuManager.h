@@ -1,15 +1,14 @@
-// A short queue of full-screen pictures ("IPU" pictures: a black or white cover, the closing
-// wall, chapter cards, logos) so that a new picture can fade in over the previous one, which is
-// retired once the new one is opaque. Screens own one, update it every frame and render it last.
-//
-// The textures, the quad and the camera of each picture come with the graphics device; here a
-// picture is its id and its fade, and render reports whether any picture would draw.
+// A short queue of full-screen pictures (Ipu.h) so that a new picture can fade in over the
+// previous one, which is retired once the new one is opaque; a screen shake that offsets every
+// picture; and the picture commands of event scripts. Screens own one, update it every frame and
+// render it last.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
+#include "core/EventCmdArgList.h"
 #include "core/Ipu.h"
 
 enum IpuPictureId : int32_t {
@@ -24,6 +23,23 @@ inline constexpr int32_t kIpuPictureCount = 376;
 
 class IpuManager {
 public:
+    // Event commands.
+    static constexpr uint32_t kCmdShow = 0x75300001;
+    static constexpr uint32_t kCmdCrossFade = 0x75300002;
+    static constexpr uint32_t kCmdWaitFade = 0x75300003;
+    static constexpr uint32_t kCmdRateShader = 0x75300004;
+    static constexpr uint32_t kCmdShake = 0x75300005;
+    static constexpr uint32_t kCmdWaitShake = 0x75300006;
+    static constexpr uint32_t kCmdMove = 0x75300007;
+    static constexpr uint32_t kCmdWaitMove = 0x75300008;
+    static constexpr uint32_t kCmdLogo = 0x75300009;
+    static constexpr uint32_t kCmdWait = 0x75000017;
+
+    // Whether a field world exists (the logo command shows the maker's logo only without one);
+    // installed by the field.
+    using FieldWorldQuery = bool (*)();
+    static void setFieldWorldQuery(FieldWorldQuery query);
+
     IpuManager() = default;
 
     // The value given to the pictures this manager creates (the owning screen's type).
@@ -39,26 +55,39 @@ public:
     void fadeIn(float seconds);
 
     void update(float dt);
+    // As update, but a single picture stays while it still fades.
+    void updateAfterFade(float dt);
     // Draws every active picture, oldest first; true when any drew.
     bool render();
     // Hides the oldest picture; true when the queue is empty.
     bool hideFront();
     bool isAnyActive() const;
     bool isAnyFading() const;
+    // Seconds of -1 or less shake for ever.
     void setShake(float amplitude, float seconds);
     float getShakeSecondsLeft() const { return m_shakeSecondsLeft; }
+    void setShaderId(int32_t id) { m_shaderId = id; }
+    int32_t getShaderId() const { return m_shaderId; }
+
+    // ---- event commands ----
+    bool isMyCommand(const EventCmdArgList& cmd) const;
+    bool isMyWaitCommand(const EventCmdArgList& cmd) const { return cmd.getCode() == kCmdWait; }
+    bool execCommand(const EventCmdArgList& cmd);
+    // True once the command has finished.
+    bool updateCommand(float dt, const EventCmdArgList& cmd);
 
     size_t getPictureCount() const { return m_pictures.size(); }
     // The id of the newest picture, -1 with none.
     int32_t getNewestId() const { return m_pictures.empty() ? -1 : m_pictures.back().getPictureId(); }
+    const Ipu* getPicture(size_t index) const { return index < m_pictures.size() ? &m_pictures[index] : nullptr; }
     uint32_t getRenderCount() const { return m_renderCount; }
 
 private:
-    // Shows a picture on an entry: a picture id at full opacity, or none (-1).
-    static void showOn(Ipu& picture, int32_t id, bool force);
+    void step(float dt, bool keepFadingSingle);
 
     std::deque<Ipu> m_pictures;
     int32_t m_ownerValue = -1;
+    int32_t m_shaderId = kIpuLogoShader;
     float m_shakeAmplitude = 0.0f;
     float m_shakeSecondsLeft = 0.0f;
     uint32_t m_renderCount = 0;

@@ -24,7 +24,7 @@ public:
     virtual LocalGameModeBase* getRequestedMode() { return nullptr; }
     // The follower that replaces this local mode; null when none.
     virtual LocalGameModeBase* getNextMode() { return m_next; }
-    virtual void onChildEnded() {}
+    virtual void onResume() {}
     virtual bool isFinished() const { return m_finished; }
     virtual void finish() { m_finished = true; }
     // The follower gets this local mode's parent.
@@ -62,7 +62,7 @@ public:
     LocalGameModeBase* getRequestedMode() override { return nullptr; }
 
     // Appends a local mode (taken over) to the stack.
-    void pushMode(LocalGameModeBase* localMode);
+    void pushSubMode(LocalGameModeBase* localMode);
     size_t getStackSize() const { return m_stack.size(); }
     LocalGameModeBase* getTop() const { return m_stack.empty() ? nullptr : m_stack.back(); }
 

@@ -2,12 +2,14 @@
 // save-file screen lists the saves and reads the chosen one), shows the black background picture
 // meanwhile, and once the load has an outcome it starts the loaded game or hands the title back.
 //
-// The message balloon that reports a rejected save comes with the event system's balloon; until
-// then a rejected save resets the game state as for a new game, logs the message and ends the
-// step like an abandoned load.
+// A rejected save resets the game state as for a new game and is reported with system message 5
+// in a balloon; the step ends once the player has closed it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "event/Balloon.h"
 
 class GameModeManager;
 class IpuManager;
@@ -28,12 +30,14 @@ public:
 
     // True once the loader has finished and may be destroyed.
     bool update(float dt);
-    // Draws the background picture; answers false like every draw of this step.
+    // Draws the background picture and the message balloon; answers false like every draw of
+    // this step.
     bool draw();
 
     int32_t getState() const { return m_state; }
     SaveDataManager* getSaveDataManager() const { return m_pSaveData; }
     IpuManager* getPictures() const { return m_pPictures; }
+    Balloon* getBalloon() const { return m_pBalloon.get(); }
 
 private:
     bool finish();
@@ -41,6 +45,7 @@ private:
     GameModeManager* m_pModeManager;
     SaveDataManager* m_pSaveData = nullptr;
     IpuManager* m_pPictures = nullptr;
+    std::unique_ptr<Balloon> m_pBalloon;
     float m_timer = 0.0f;
     int32_t m_state = STATE_WAITING;
     bool m_isSilent;

@@ -1,0 +1,57 @@
+// A system message in a speech balloon with an optional bust-up portrait, run as a small state
+// machine: shown (0), balloon closed and the portrait asked to fade (1), waiting for the portrait
+// (2), done (3). The save screens and the save-point menu own one; it is also the save/load
+// select screen's message part (SaveLoadMenuParts.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "event/Balloon.h"
+#include "event/BucManager.h"
+#include "core/SaveLoadMenuParts.h"
+
+class SaveMessageBalloon : public SaveLoadMessage {
+public:
+    static constexpr float kPortraitFadeSeconds = 0.5f;
+
+    SaveMessageBalloon();
+    ~SaveMessageBalloon() override;
+
+    // Shows system message n.
+    void showSystemMessage(int32_t n);
+    void showRecord(const BalloonMessageRecord& record);
+    // Steps the balloon and the portraits and the state machine; true once done.
+    bool step(float dt);
+    bool checkAdvance();
+
+    // ---- as the select screen's message part ----
+    void show(int32_t messageIndex) override { showSystemMessage(messageIndex); }
+    void update(float dt) override {
+        checkAdvance();
+        step(dt);
+    }
+    void draw() override;
+    // The message closes when the player decides.
+    void openBalloon() override { m_balloon->setAdvanceMode(1); }
+    int32_t getBalloonState() const override { return m_balloon->getState(); }
+
+    void setNoPortraitWait(bool flag) { m_noPortraitWait = flag; }
+    int32_t getState() const { return m_state; }
+    Balloon& balloon() { return *m_balloon; }
+    BucManager& portraits() { return *m_portraits; }
+    // The balloon's place on the screen, in pixels.
+    void setPlace(float x, float y) {
+        m_place[0] = x;
+        m_place[1] = y;
+    }
+    const float* getPlace() const { return m_place; }
+
+private:
+    std::unique_ptr<Balloon> m_balloon;
+    std::unique_ptr<BucManager> m_portraits;
+    int32_t m_portraitIndex = 0;
+    bool m_noPortraitWait = false;
+    int32_t m_state = 0;
+    float m_place[2] = {0.0f, 0.0f};
+};

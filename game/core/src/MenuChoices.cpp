@@ -1,0 +1,9 @@
+// The yes/no rows of the confirmations.
+#include "core/MenuChoices.h"
+
+#include "ui/SimpleMenuCtrl.h"
+
+void setYesNoChoices(SimpleMenuCtrl& menu, int32_t headingTextId) {
+    static constexpr int32_t kRows[] = {kTextChoiceYes, kTextChoiceNo, -1};
+    menu.setItems(kRows, headingTextId, true);
+}

@@ -1,0 +1,54 @@
+// The system message balloon of the save screens.
+#include "core/SaveMessageBalloon.h"
+
+#include "core/SystemMessage.h"
+
+SaveMessageBalloon::SaveMessageBalloon() : m_balloon(std::make_unique<Balloon>()), m_portraits(std::make_unique<BucManager>()) {}
+
+SaveMessageBalloon::~SaveMessageBalloon() = default;
+
+void SaveMessageBalloon::showSystemMessage(int32_t n) {
+    BalloonMessageRecord record;
+    SystemMessage::getInstance()->makeBalloonMessage(&record, n);
+    showRecord(record);
+}
+
+void SaveMessageBalloon::showRecord(const BalloonMessageRecord& record) {
+    m_balloon->setVoiceBase(0);
+    m_balloon->addMessage(record, true);
+    m_balloon->setMessageRange(0, 0);
+    m_balloon->showMessage(0, true);
+    m_state = 0;
+}
+
+bool SaveMessageBalloon::step(float dt) {
+    m_balloon->update(dt);
+    m_portraits->processQueue(dt);
+    m_portraits->update(dt);
+    Buc* portrait = m_portraits->getPortrait(m_portraitIndex);
+    switch (m_state) {
+    case 0:
+        if (m_balloon->getState() != Balloon::STATE_CLOSING)
+            return false;
+        m_state = m_noPortraitWait ? 3 : 1;
+        return m_noPortraitWait;
+    case 1:
+        if (portrait != nullptr)
+            portrait->fadeTo(kPortraitFadeSeconds);
+        m_state = 2;
+        return false;
+    case 2:
+        if (portrait == nullptr || !portrait->isBusy())
+            m_state = 3;
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool SaveMessageBalloon::checkAdvance() {
+    m_balloon->checkAdvance();
+    return true;
+}
+
+void SaveMessageBalloon::draw() { m_balloon->draw(); }

@@ -1,0 +1,265 @@
+// The file screen: slot list, confirmation, and the file read or write.
+#include "core/StdSaveLoad.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ambrix/GraphicsSettings.h"
+#include "core/GameModeFactory.h"
+#include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
+#include "core/MenuChoices.h"
+#include "core/SaveMessageBalloon.h"
+#include "data/ByteBuffer.h"
+#include "data/TextTable.h"
+#include "save/SaveArchive.h"
+#include "save/SaveFileIo.h"
+#include "save/SaveFiles.h"
+#include "save/SaveRequestFlags.h"
+#include "save/SaveScreenRequest.h"
+#include "ui/NowLoadingIcon.h"
+#include "ui/SimpleMenuCtrl.h"
+
+namespace {
+
+IGameMode* createStdSaveLoad(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    auto* buffer = reinterpret_cast<ByteBuffer*>(static_cast<intptr_t>(data.m_stdSaveLoadArgs[0]));
+    return createGameObject<StdSaveLoad>(&manager, data.m_stdSaveLoadFlag, buffer);
+}
+
+// The save-data manager's request for the screen: pushed on the main layer, or added on the top
+// layer for the clear-save path.
+bool requestScreen(GameModeManager& manager, const SaveScreenRequest& request) {
+    GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_STDSAVELOAD);
+    data.m_stdSaveLoadFlag = !request.save;
+    data.m_stdSaveLoadArgs[0] = static_cast<int64_t>(reinterpret_cast<intptr_t>(request.gameBuffer));
+    if (request.topLayerWithLoadingIcon)
+        manager.requestAdd(2, data);
+    else
+        manager.requestPush(0, data);
+    return true;
+}
+
+float scaledX(float x) { return x * float(ambrix::getScreenWidth()) / StdSaveLoad::kLayoutWidth; }
+float scaledY(float y) { return y * float(ambrix::getScreenHeight()) / StdSaveLoad::kLayoutHeight; }
+
+} // namespace
+
+void StdSaveLoad::install() {
+    registerGameModeCreator(GAME_MODE_TYPE_STDSAVELOAD, &createStdSaveLoad);
+    setSaveScreenRequester(&requestScreen);
+}
+
+StdSaveLoad::StdSaveLoad(GameModeManager* manager, bool load, ByteBuffer* buffer)
+    : GameModeBase(manager, GAME_MODE_TYPE_STDSAVELOAD), m_load(load), m_buffer(buffer) {}
+
+StdSaveLoad::~StdSaveLoad() = default;
+
+void StdSaveLoad::start() {
+    m_machine = std::make_unique<UtilMode<StdSaveLoad>>(this);
+    m_machine->addMode(&StdSaveLoad::enterLoad, &StdSaveLoad::updateLoad, nullptr);
+    m_machine->addMode(&StdSaveLoad::enterSave, &StdSaveLoad::updateSave, nullptr);
+    m_machine->changeMode(m_load ? MODE_LOAD : MODE_SAVE);
+    m_confirmMenu = std::make_unique<SimpleMenuCtrl>(2);
+    m_confirmMessage = std::make_unique<SaveMessageBalloon>();
+}
+
+bool StdSaveLoad::update(float dt) {
+    if (m_ended)
+        return true;
+    m_machine->update(dt);
+    if (m_machine->currentMode() == -1) {
+        m_ended = true;
+        if (saveRequestFlags().gameFileRead != 0)
+            NowLoadingIcon::setMode(1);
+        if (getLayer() == 2)
+            removeModeOfType(2, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_STDSAVELOAD));
+        else
+            popMode(getLayer());
+    }
+    return true;
+}
+
+bool StdSaveLoad::render() {
+    if (m_list != nullptr)
+        m_list->draw();
+    if (m_detail != nullptr)
+        m_detail->draw();
+    if (m_confirmOpen) {
+        m_confirmMenu->draw();
+        m_confirmMessage->draw();
+    }
+    return true;
+}
+
+void StdSaveLoad::buildEntries(bool save) {
+    m_slots.clear();
+    m_captions.clear();
+    m_details.clear();
+    if (save) {
+        for (int32_t slot = 0; slot < kSaveSlotCount; ++slot) {
+            if (!saveFileExists(getGameDataPath(slot))) {
+                m_slots.push_back(slot);
+                m_captions.emplace_back(kNewEntryText);
+                m_details.emplace_back(kNewEntryText);
+                break;
+            }
+        }
+    }
+    std::vector<SaveSlotEntry> files;
+    for (int32_t slot = kSaveSlotCount - 1; slot >= 0; --slot) {
+        const std::u16string path = getGameDataPath(slot);
+        if (saveFileExists(path))
+            files.push_back(readSlotInfo(path, slot));
+    }
+    std::stable_sort(files.begin(), files.end(),
+                     [](const SaveSlotEntry& a, const SaveSlotEntry& b) { return a.saveTime > b.saveTime; });
+    for (const SaveSlotEntry& entry : files) {
+        m_slots.push_back(entry.slot);
+        m_captions.push_back(entry.caption);
+        m_details.push_back(entry.detail);
+    }
+    const int32_t keepCursor = m_list != nullptr ? m_list->getCursor() : 0;
+    m_list.reset();
+    m_detail.reset();
+    m_detailRow = -1;
+    if (m_slots.empty())
+        return;
+    m_list = std::make_unique<SimpleMenuCtrl>(3);
+    m_list->setItems(m_captions, nullptr, true);
+    m_list->setRows(kVisibleRows);
+    m_list->setCursor(keepCursor);
+    m_detail = std::make_unique<SaveMessageBalloon>();
+}
+
+void StdSaveLoad::fillMessageRecord(BalloonMessageRecord& record, const std::string& text) {
+    record = BalloonMessageRecord();
+    record.mode = 9;
+    record.textId = BalloonMessageRecord::kInlineTextMark;
+    record.text = text;
+}
+
+void StdSaveLoad::stepDetail(float dt) {
+    if (m_detail == nullptr || m_list == nullptr)
+        return;
+    const int32_t row = m_list->getCursor();
+    if (row != m_detailRow && row >= 0 && size_t(row) < m_details.size()) {
+        BalloonMessageRecord record;
+        fillMessageRecord(record, m_details[size_t(row)]);
+        m_detail->showRecord(record);
+        m_detail->balloon().setAdvanceMode(0); // stays until the cursor moves on
+        m_detail->setPlace(scaledX(kDetailX), scaledY(kDetailY));
+        m_detailRow = row;
+    }
+    m_detail->step(dt);
+}
+
+void StdSaveLoad::openConfirm(int32_t kind) {
+    static constexpr int32_t kTextOfKind[] = {kTextConfirmLoad, kTextConfirmSave, kTextNoSaveData};
+    const bool withChoice = kind == CONFIRM_LOAD || kind == CONFIRM_SAVE;
+    m_confirmMenu->reset();
+    m_confirmMenu->setEnabled(true);
+    if (withChoice) {
+        setYesNoChoices(*m_confirmMenu, -1);
+        m_confirmMenu->setCursor(1);
+    }
+    BalloonMessageRecord record;
+    fillMessageRecord(record, kind == CONFIRM_SAVE_FAILED ? std::string(kSaveFailedText)
+                                                          : std::string(TextTable::getText(kTextOfKind[kind])));
+    m_confirmMessage->showRecord(record);
+    m_confirmMessage->setNoPortraitWait(true);
+    m_confirmMessage->balloon().setAdvanceMode(withChoice ? 0 : 1);
+    m_confirmMessage->setPlace(0.0f, scaledY(kConfirmY));
+    m_confirmOpen = true;
+    m_confirmKind = kind;
+    if (m_list != nullptr)
+        m_list->setEnabled(false);
+}
+
+void StdSaveLoad::closeConfirm() {
+    m_confirmOpen = false;
+    m_confirmKind = -1;
+    m_confirmMenu->reset();
+    m_confirmMenu->setEnabled(false);
+    if (m_list != nullptr)
+        m_list->setEnabled(true);
+}
+
+void StdSaveLoad::stepConfirm(float dt) {
+    if (m_confirmKind == CONFIRM_LOAD || m_confirmKind == CONFIRM_SAVE) {
+        m_confirmMenu->updateInput(dt);
+        m_confirmMenu->update(dt);
+    }
+    m_confirmMessage->checkAdvance();
+    m_confirmMessage->step(dt);
+}
+
+int32_t StdSaveLoad::updateList(float dt, bool save) {
+    SaveRequestFlags& flags = saveRequestFlags();
+    if (m_slots.empty()) {
+        // Only a load finds nothing: say so, then end as cancelled.
+        if (!m_confirmOpen) {
+            openConfirm(CONFIRM_NO_DATA);
+            return 0;
+        }
+        stepConfirm(dt);
+        if (m_confirmMessage->getState() == 3) {
+            flags.loadCancelled = 1;
+            return 2;
+        }
+        return 0;
+    }
+    if (m_confirmOpen) {
+        stepConfirm(dt);
+    } else {
+        stepDetail(dt);
+        m_list->updateInput(dt);
+        m_list->update(dt);
+        const int32_t result = m_list->getResult();
+        if (result == kMenuDecided) {
+            openConfirm(save ? CONFIRM_SAVE : CONFIRM_LOAD);
+        } else if (result == kMenuCancelled) {
+            if (save)
+                flags.saveCancelled = 1;
+            else
+                flags.loadCancelled = 1;
+            return 2;
+        }
+        return 0;
+    }
+    if (m_confirmKind == CONFIRM_SAVE_FAILED) {
+        if (m_confirmMessage->getState() == 3)
+            closeConfirm();
+        return 0;
+    }
+    const int32_t answer = m_confirmMenu->getResult();
+    if (answer == kMenuDecided && m_confirmMenu->getCursor() == 0)
+        return save ? completeSave() : completeLoad();
+    if (answer == kMenuDecided || answer == kMenuCancelled)
+        closeConfirm();
+    return 0;
+}
+
+int32_t StdSaveLoad::completeLoad() {
+    const int32_t slot = m_slots[size_t(m_list->getCursor())];
+    if (m_buffer != nullptr) {
+        // A file that cannot be read whole leaves zeros, which the load rejects.
+        readGameFile(getGameDataPath(slot), *m_buffer);
+    }
+    saveRequestFlags().gameFileRead = 1;
+    return 1;
+}
+
+int32_t StdSaveLoad::completeSave() {
+    const int32_t slot = m_slots[size_t(m_list->getCursor())];
+    if (m_buffer != nullptr && writeGameFile(slot, *m_buffer)) {
+        saveRequestFlags().saveWritten = 1;
+        closeConfirm();
+        return 1;
+    }
+    // The old file (if any) is intact; list the files again and tell the player.
+    closeConfirm();
+    buildEntries(true);
+    openConfirm(CONFIRM_SAVE_FAILED);
+    return 0;
+}

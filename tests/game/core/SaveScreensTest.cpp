@@ -1,0 +1,436 @@
+// The save-point menu and the file screen, driven frame by frame with scripted keys against the
+// save-data manager over real files (with injected faults): saving a new slot, a save that fails
+// and keeps the old file, loading, a rejected file, no save data, the clear-data save, returning
+// to the title, and the system save queued by an event.
+#include <filesystem>
+#include <string>
+
+#include "MenuFilesSupport.h"
+#include "SaveTestSupport.h"
+#include "SmallModeTestSupport.h"
+#include "TempFolder.h"
+#include "ambrix/PathAlias.h"
+#include "core/GameModeSaveLoad.h"
+#include "core/GameModeSaveLoadMenuSelect.h"
+#include "core/SaveLoadSelectListLayout.h"
+#include "core/SaveLoadSelectWinLayout.h"
+#include "core/SaveScreenParts.h"
+#include "core/IpuManager.h"
+#include "core/SaveMessageBalloon.h"
+#include "core/FieldTransition.h"
+#include "core/SaveSlotEntry.h"
+#include "core/StdSaveLoad.h"
+#include "core/SystemDataQueries.h"
+#include "core/SystemMessage.h"
+#include "core/TitleServices.h"
+#include "data/LocalizedPath.h"
+#include "data/TextDataXml.h"
+#include "event/SystemSaveQueue.h"
+#include "platform/FileFaults.h"
+#include "save/SaveDataManager.h"
+#include "save/SaveFiles.h"
+#include "save/UserDataInfo.h"
+#include "ui/NowLoadingIcon.h"
+#include "ui/SimpleMenuCtrl.h"
+
+using namespace modetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+bool g_clearFlag = false;
+int32_t g_eventFlag1 = 0;
+std::vector<std::string> g_services;
+
+class SaveScreensTest : public SmallModeTest {
+protected:
+    void SetUp() override {
+        SmallModeTest::SetUp();
+        startInput();
+        ASSERT_TRUE(ambrix::createPathAliasTable());
+        m_user = m_temp.path() / "Documents" / "MarlQuint" / "NERITH";
+        std::string drive = "Z:" + m_user.string();
+        for (char& c : drive)
+            if (c == '/')
+                c = '\\';
+        ambrix::reregisterPathAlias(drive.c_str(), ambrix::kAliasSaveData);
+        m_menuFiles.install();
+        g_clearFlag = false;
+        g_eventFlag1 = 0;
+        g_services.clear();
+        SystemDataQueries queries;
+        queries.getFlagRecord0 = [] { return g_clearFlag; };
+        queries.setFlagRecord0 = [](uint8_t value) { g_clearFlag = value != 0; };
+        queries.getEventFlagValue = [](int32_t index) { return index == 1 ? g_eventFlag1 : 0; };
+        setSystemDataQueries(queries);
+        TitleServices title;
+        title.resetGameSections = [](bool playTime) { g_services.push_back(playTime ? "reset with play time" : "reset"); };
+        title.joinSquad = [](int32_t slot) { g_services.push_back("join " + std::to_string(slot)); };
+        title.startLoadedGame = [](SaveDataManager&) { g_services.push_back("start"); };
+        setTitleServices(title);
+        // The real "Info" section among the probes: the list reads its save time and texts.
+        registerSaveSection(kSaveListGame, "Info",
+                            [] { return std::unique_ptr<UserDataBase>(std::make_unique<UserDataInfo>()); });
+        SystemMessage::getInstance()->setEntries(std::vector<SystemMessage::Entry>(10));
+    }
+    void TearDown() override {
+        platform::setFileFaultHook(nullptr);
+        setTitleServices({});
+        setSystemDataQueries({});
+        setSystemSaveQueued(false);
+        destroyGameObject(manager);
+        manager = nullptr;
+        SystemMessage::releaseInstance();
+        TextDataXml::releaseInstance();
+        ambrix::destroyPathAliasTable();
+        manager = createGameObject<GameModeManager>(); // the fixture destroys one
+        SmallModeTest::TearDown();
+    }
+
+    // ---- files ----
+    fs::path slotFile(int slot) const {
+        char name[32];
+        std::snprintf(name, sizeof name, "GAMEDATA%02d.pcsave", slot);
+        return m_user / "SAVEDATA" / name;
+    }
+    // Writes a game file whose "Info" save time is saveTime (3 March 2016 at 14:07:09 local time)
+    // and whose first section holds mark.
+    void putSave(int slot, int32_t saveTime, int32_t mark) {
+        UserDataInfo::clear();
+        UserDataInfo::stampSaveTime(SaveLocalTime{2016, 3, 4, 5, 14, 7, 9, 0}, saveTime);
+        savetest::probeStates()["StagedInstall"].value = mark;
+        SaveDataManager saver;
+        ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
+        ASSERT_TRUE(writeGameFile(slot, saver.gameBuffer()));
+    }
+    std::string fileBytes(int slot) const { return nerith_test::readWholeFile(slotFile(slot).string()); }
+
+    // ---- frames ----
+    void run(float seconds) {
+        for (float t = 0.0f; t < seconds; t += kDt)
+            frame(kDt);
+    }
+    void press(const char* key) {
+        holdKeys({key});
+        frame(kDt);
+        holdKeys({});
+        frame(kDt);
+    }
+    // Opens the field and the save-point menu over it with a mode value.
+    GameModeSaveLoad* openMenu(int32_t modeValue = 0) {
+        manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, spec("field")));
+        frame(kDt);
+        m_field = manager->getTopMode(0);
+        GAMEMODE_CREATE_DATA request;
+        request.setSaveLoad(int64_t(reinterpret_cast<intptr_t>(m_field)));
+        request.m_params[0] = modeValue;
+        manager->requestPush(0, request);
+        frame(kDt);
+        return top<GameModeSaveLoad>(0);
+    }
+    StdSaveLoad* screen() { return top<StdSaveLoad>(0); }
+    // Waits (pressing nothing) until the file screen is up.
+    StdSaveLoad* waitForScreen() {
+        for (int i = 0; i < 200 && screen() == nullptr; ++i)
+            frame(kDt);
+        return screen();
+    }
+    bool menuOpen() { return manager->findModeAnyLayer(GAME_MODE_TYPE_SAVELOAD, 0) != nullptr; }
+    // Answers the open yes/no question: UP to the first row, then decide.
+    void answerYes() {
+        press("UP_ARROW");
+        press("ENTER");
+    }
+
+    nerith_test::TempFolder m_temp;
+    MenuFiles m_menuFiles;
+    fs::path m_user;
+    savetest::ProbeSections m_probes;
+    IGameMode* m_field = nullptr;
+};
+
+TEST_F(SaveScreensTest, MenuHasOneRowPerActionWithReturnToTitleLast) {
+    struct Case {
+        bool clear;
+        std::vector<int32_t> actions;
+    };
+    const Case cases[] = {
+        {false, {1, 2, 9}},
+        {true, {1, 2, 5, 9}},
+    };
+    for (const Case& c : cases) {
+        g_clearFlag = c.clear;
+        GameModeSaveLoad* menu = openMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->getActions(), c.actions);
+        ASSERT_NE(menu->getMenu(), nullptr);
+        EXPECT_EQ(menu->getMenu()->getEntryCount(), c.actions.size());
+        press("ESC"); // cancel closes the menu at once
+        EXPECT_FALSE(menuOpen());
+        manager->requestClear(0);
+        frame(kDt);
+    }
+    // A finished story sets the clear flag when the menu opens.
+    g_clearFlag = false;
+    g_eventFlag1 = 1;
+    EXPECT_EQ(openMenu()->getActions(), (std::vector<int32_t>{1, 2, 5, 9}));
+    EXPECT_TRUE(g_clearFlag);
+}
+
+TEST_F(SaveScreensTest, SaveToTheFirstFreeSlotUnderTheBlackPicture) {
+    putSave(0, 100, 1);
+    putSave(1, 300, 1);
+    putSave(3, 200, 1);
+    GameModeSaveLoad* menu = openMenu();
+    press("ENTER"); // row 0: save
+    EXPECT_TRUE(menu->isOpenerPaused());
+    EXPECT_EQ(menu->getPictures()->getNewestId(), IPU_BLACK_BG);
+    run(1.0f);
+    EXPECT_EQ(screen(), nullptr) << "the screen is requested only after 1.5 s";
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    EXPECT_FALSE(files->isLoadMode());
+    // The new slot first, then the files newest first.
+    EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{2, 1, 3, 0}));
+    EXPECT_EQ(files->getCaptions()[0], "[NEW] GAMEDATA");
+    SaveSlotInfo shown;
+    shown.year = 2016;
+    shown.month = 3;
+    shown.day = 5;
+    shown.hour = 14;
+    shown.minute = 7;
+    shown.second = 9;
+    EXPECT_EQ(files->getCaptions()[1], formatSlotCaption(1, shown, getDataLanguage()));
+    press("ENTER");
+    ASSERT_TRUE(files->isConfirmOpen());
+    EXPECT_EQ(files->getConfirmMenu()->getCursor(), 1) << "the second choice is preselected";
+    answerYes();
+    EXPECT_TRUE(fs::exists(slotFile(2)));
+    run(0.2f);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_FALSE(menuOpen()) << "a written save closes the menu";
+    EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_FIELDMAP, 0), nullptr);
+}
+
+TEST_F(SaveScreensTest, CancelledConfirmationKeepsTheListAndItsCursor) {
+    putSave(0, 100, 1);
+    putSave(1, 200, 1);
+    openMenu();
+    press("DOWN_ARROW");
+    press("ENTER"); // load
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("DOWN_ARROW");
+    EXPECT_EQ(files->getDetailRow(), 1) << "the detail follows the cursor";
+    press("ENTER");
+    ASSERT_TRUE(files->isConfirmOpen());
+    press("ESC");
+    EXPECT_FALSE(files->isConfirmOpen());
+    EXPECT_EQ(files->getList()->getCursor(), 1);
+    press("UP_ARROW");
+    EXPECT_EQ(files->getList()->getCursor(), 0) << "the list takes input again";
+    press("ESC"); // backing out of the list abandons the load and closes the menu
+    run(0.1f);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_FALSE(menuOpen());
+}
+
+TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
+    putSave(4, 500, 44);
+    const std::string old = fileBytes(4);
+    openMenu();
+    press("ENTER");
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("DOWN_ARROW"); // the existing file in slot 4
+    press("ENTER");
+    platform::FileFaultInjector injector;
+    injector.setPathFilter("GAMEDATA04");
+    injector.failWritesFrom(1, platform::kErrorDiskFull);
+    platform::setFileFaultHook(&injector);
+    answerYes();
+    platform::setFileFaultHook(nullptr);
+    // The screen stays, says so, and still lists slot 4 with its old contents on disk.
+    ASSERT_EQ(screen(), files);
+    EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE_FAILED);
+    EXPECT_EQ(files->getConfirmMessage()->balloon().getShownText(), StdSaveLoad::kSaveFailedText);
+    EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{0, 4}));
+    EXPECT_EQ(fileBytes(4), old);
+    EXPECT_TRUE(menuOpen());
+    press("ENTER"); // closes the message
+    run(0.3f);
+    EXPECT_FALSE(files->isConfirmOpen());
+    press("ESC"); // backs out of the list
+    run(0.2f);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_FALSE(menuOpen()) << "an abandoned save closes the menu";
+    EXPECT_EQ(fileBytes(4), old);
+}
+
+TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
+    putSave(0, 100, 70);
+    putSave(5, 900, 75);
+    savetest::probeStates()["StagedInstall"].value = 0;
+    FieldTransition::setChangeRequest(2, 7, 1);
+    GameModeSaveLoad* menu = openMenu();
+    press("DOWN_ARROW");
+    press("ENTER"); // load
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{5, 0}));
+    press("ENTER");
+    answerYes();
+    run(0.2f);
+    EXPECT_EQ(savetest::probeStates()["StagedInstall"].value, 75);
+    EXPECT_EQ(NowLoadingIcon::getMode(), 1) << "a finished load shows the loading icon's second mode";
+    NowLoadingIcon::setMode(0);
+    EXPECT_EQ(g_services, (std::vector<std::string>{"start"}));
+    int32_t kind = 0, value = 1, flag = 1;
+    FieldTransition::getChangeRequest(kind, value, flag);
+    EXPECT_EQ(std::vector<int32_t>({kind, value, flag}), std::vector<int32_t>({-1, 0, 0}));
+    EXPECT_EQ(menu->getOpener(), nullptr);
+    EXPECT_EQ(menu->getPictures()->getNewestId(), -1) << "the black picture is removed at once";
+}
+
+TEST_F(SaveScreensTest, RejectedFileResetsTheGameAndReturnsToTheTitleAfterTheMessage) {
+    fs::create_directories(m_user / "SAVEDATA");
+    nerith_test::writeWholeFile(slotFile(7).string(), std::string(kGameArchiveBytes, '\x5A'));
+    GameModeSaveLoad* menu = openMenu();
+    press("DOWN_ARROW");
+    press("ENTER");
+    ASSERT_NE(waitForScreen(), nullptr);
+    press("ENTER");
+    answerYes();
+    run(0.1f);
+    EXPECT_TRUE(menu->isErrorShown());
+    EXPECT_EQ(g_services, (std::vector<std::string>{"reset with play time", "join 0"}));
+    press("ENTER");
+    run(0.3f);
+    EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_TITLE, 0), nullptr);
+    EXPECT_FALSE(menuOpen());
+}
+
+TEST_F(SaveScreensTest, LoadWithoutSaveDataSaysSoAndClosesTheMenu) {
+    openMenu();
+    press("DOWN_ARROW");
+    press("ENTER");
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    run(0.1f);
+    EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_NO_DATA);
+    EXPECT_TRUE(menuOpen());
+    press("ENTER");
+    run(0.3f);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_FALSE(menuOpen());
+}
+
+TEST_F(SaveScreensTest, ClearDataSaveWritesTheSystemFileAndCloses) {
+    // From the menu's third row, and from an event's mode value 2.
+    for (int32_t modeValue : {0, 2}) {
+        SCOPED_TRACE(modeValue);
+        g_clearFlag = true;
+        g_services.clear();
+        fs::remove_all(m_user);
+        GameModeSaveLoad* menu = openMenu(modeValue);
+        ASSERT_NE(menu, nullptr);
+        if (modeValue == 0) {
+            press("DOWN_ARROW");
+            press("DOWN_ARROW");
+            press("ENTER");
+        } else {
+            frame(kDt);
+        }
+        run(2.0f);
+        EXPECT_TRUE(fs::exists(m_user / "SAVEDATA" / "SYSTEM.DAT"));
+        EXPECT_FALSE(menuOpen());
+        manager->requestClear(0);
+        frame(kDt);
+    }
+}
+
+TEST_F(SaveScreensTest, ReturnToTitleAsksFirst) {
+    // No closes the menu; yes fades the music and the screen out and pushes the title.
+    GameModeSaveLoad* menu = openMenu();
+    press("UP_ARROW"); // wraps to the last row
+    press("ENTER");
+    ASSERT_TRUE(menu->isToTitle());
+    EXPECT_EQ(menu->getConfirm()->getCursor(), 1);
+    press("ENTER");
+    frame(kDt);
+    EXPECT_FALSE(menuOpen());
+
+    sound.startMusic(0);
+    menu = openMenu();
+    press("UP_ARROW");
+    press("ENTER");
+    answerYes();
+    EXPECT_EQ(sound.stopFades(0), (std::vector<int32_t>{1000}));
+    EXPECT_EQ(menu->getPictures()->getNewestId(), IPU_BLACK_BG);
+    run(2.0f);
+    EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_TITLE, 0), nullptr);
+    EXPECT_EQ(manager->findModeAnyLayer(GAME_MODE_TYPE_FIELDMAP, 0), nullptr);
+}
+
+TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
+    // The clear-save path asks for the screen on the top layer.
+    SaveDataManager saver(manager);
+    saver.saveGame(true);
+    frame(kDt);
+    auto* files = top<StdSaveLoad>(2);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(top<StdSaveLoad>(0), nullptr);
+    press("ENTER");
+    answerYes();
+    frame(kDt);
+    EXPECT_EQ(top<StdSaveLoad>(2), nullptr);
+    EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_EQ(saver.poll(), kSavePollSaved);
+}
+
+TEST_F(SaveScreensTest, SelectScreenSavesThroughTheseParts) {
+    // The save/load select screen with the list, window and message of the save screens.
+    addLayout(SaveLoadSelectListLayout::kFrameLayout, {}, {});
+    addLayout(SaveLoadSelectListLayout::kRowLayout, {SaveLoadSelectListLayout::kRowTextPane},
+              {{"Tag_saveload_SL_in", 0, 6, {}}, {"Tag_saveload_SL_out", 0, 6, {}}});
+    addLayout(SaveLoadSelectWinLayout::kLayoutName, {}, {{"Tag_saveload_in", 0, 6, {}}, {"Tag_saveload_out", 0, 6, {}}});
+    installSaveScreenParts();
+    manager->requestPush(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_SAVELOAD_MENU_SELECT));
+    run(0.3f);
+    ASSERT_NE(top<GameModeSaveLoadMenuSelect>(0), nullptr);
+    press("ENTER"); // the first entry: save
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("ENTER");
+    answerYes();
+    run(0.2f);
+    EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_EQ(screen(), nullptr);
+    setSaveLoadMenuFactory(SaveLoadMenuFactory());
+}
+
+TEST_F(SaveScreensTest, QueuedSystemSaveFollowsTheGameSaveBeforeClosing) {
+    setSystemSaveQueued(true);
+    const fs::path systemFile = m_user / "SAVEDATA" / "SYSTEM.DAT";
+    openMenu(1); // an event's mode value 1 saves at once
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("ENTER");
+    holdKeys({"UP_ARROW"});
+    frame(kDt);
+    holdKeys({"ENTER"});
+    frame(kDt);
+    holdKeys({});
+    // The game file first, the system file after it, and only then the menu closes.
+    EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_FALSE(fs::exists(systemFile));
+    EXPECT_TRUE(menuOpen());
+    run(0.1f);
+    EXPECT_FALSE(isSystemSaveQueued());
+    EXPECT_TRUE(fs::exists(systemFile));
+    EXPECT_FALSE(menuOpen());
+}
+
+} // namespace
