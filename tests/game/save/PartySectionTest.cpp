@@ -216,6 +216,23 @@ TEST_F(PartySectionTest, SquadRulesKeepTheLeadAndPackTheSquad) {
     EXPECT_TRUE(UserDataParty::isMemberActive(0));
 }
 
+TEST_F(PartySectionTest, SquadWithEmptyPlacesReadsBackAsSaved) {
+    // Keeping only the lead leaves it at its place, with empty places before and after it.
+    ASSERT_TRUE(UserDataParty::joinSquad(1));
+    ASSERT_TRUE(UserDataParty::joinSquad(0));
+    UserDataParty::keepOnlyLead();
+    ASSERT_EQ(UserDataParty::squad()[0], -1);
+    ASSERT_EQ(UserDataParty::squad()[1], 0);
+    UserDataParty section;
+    ByteBuffer buffer;
+    writeSection(section, buffer);
+    UserDataParty::joinSquad(2);
+    ASSERT_TRUE(readSection(section, buffer));
+    EXPECT_EQ(UserDataParty::squad()[0], -1);
+    EXPECT_EQ(UserDataParty::squad()[1], 0);
+    EXPECT_EQ(UserDataParty::squad()[2], -1);
+}
+
 TEST_F(PartySectionTest, DamagedPartyRecordsLeaveAValidParty) {
     UserDataParty::joinSquad(0);
     UserDataParty::getMember(2)->setConditionValue(9);
