@@ -261,7 +261,8 @@ bool UserDataParty::read() {
         s.members[slot].init(slot);
 
     uint32_t bytes = 0;
-    if (readArray("m_squad", s.squad, sizeof s.squad, 4, &bytes)) {
+    // A blob cut short by its record still changed the places it reached: they are checked too.
+    if (readArray("m_squad", s.squad, sizeof s.squad, 4, &bytes) || bytes != 0) {
         for (uint32_t p = bytes / 4; p < uint32_t(kSlots); ++p)
             s.squad[p] = -1;
         // A place naming no slot, or a slot twice, is emptied and the squad packed. A sound squad

@@ -261,6 +261,18 @@ TEST_F(PartySectionTest, DamagedPartyRecordsLeaveAValidParty) {
     UserDataParty::getEquipedSupporters(2, ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{-1, -1, -1, -1}));
 
+    // A squad blob cut short by its record: the places it reached are checked all the same.
+    buildSectionRecord(buffer, "party", [](UserDataBase& out) {
+        const int32_t count = 0;
+        out.writeBytes(&count, 4, 4);
+        const int32_t squad[2] = {7, 2};
+        writeCutShortArray(out, "m_squad", squad, sizeof squad, 12, 4);
+    });
+    ASSERT_TRUE(readSection(section, buffer));
+    EXPECT_EQ(UserDataParty::squad()[0], 2);
+    EXPECT_EQ(UserDataParty::squad()[1], -1);
+    EXPECT_EQ(UserDataParty::squad()[2], -1);
+
     // A huge count reads the three stored members and ignores the rest; levels are brought into range.
     UserDataParty::getMember(1)->setLevel(30);
     writeSection(section, buffer);
