@@ -119,7 +119,9 @@ void UserDataDLCBgm::reset() {
 void UserDataDLCBgm::write() { writeArray("m_dlcbgm_data", g_tracks, sizeof g_tracks, 4); }
 
 bool UserDataDLCBgm::read() {
-    if (!readArray("m_dlcbgm_data", g_tracks, sizeof g_tracks, 4, nullptr))
+    // A blob cut short by its record still changed the places it reached: they are checked too.
+    uint32_t stored = 0;
+    if (!readArray("m_dlcbgm_data", g_tracks, sizeof g_tracks, 4, &stored) && stored == 0)
         return true;
     // Music that the downloadable-music list does not know is dropped (without the list, none is
     // known); the places are not packed.

@@ -36,10 +36,11 @@ void UserDataItem::reset() { std::memset(g_counts, 0, sizeof g_counts); }
 void UserDataItem::write() { writeArray("UserDataItem::m_item_num", g_counts, sizeof g_counts, 1); }
 
 bool UserDataItem::read() {
-    // readArray zeroes the counts the file does not hold; counts above 99 are brought back.
-    if (readArray("UserDataItem::m_item_num", g_counts, sizeof g_counts, 1, nullptr))
-        for (uint8_t& count : g_counts)
-            if (count > kMaxCount)
-                count = kMaxCount;
+    // readArray zeroes the counts the file does not hold; counts above 99 are brought back, also
+    // those a blob cut short by its record has reached.
+    readArray("UserDataItem::m_item_num", g_counts, sizeof g_counts, 1, nullptr);
+    for (uint8_t& count : g_counts)
+        if (count > kMaxCount)
+            count = kMaxCount;
     return true;
 }

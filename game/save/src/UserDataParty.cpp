@@ -261,16 +261,23 @@ bool UserDataParty::read() {
         s.members[slot].init(slot);
 
     uint32_t bytes = 0;
-    if (readArray("m_squad", s.squad, sizeof s.squad, 4, &bytes)) {
+    // A blob cut short by its record still changed the places it reached: they are checked too.
+    if (readArray("m_squad", s.squad, sizeof s.squad, 4, &bytes) || bytes != 0) {
         for (uint32_t p = bytes / 4; p < uint32_t(kSlots); ++p)
             s.squad[p] = -1;
-        // A place naming no slot, or a slot twice, is emptied and the squad packed.
+        // A place naming no slot, or a slot twice, is emptied and the squad packed. A sound squad
+        // is kept as stored, empty places included (keeping only the lead leaves them).
         int32_t packed[kSlots] = {-1, -1, -1};
         int32_t n = 0;
-        for (int32_t place : s.squad)
+        bool damaged = false;
+        for (int32_t place : s.squad) {
             if (isSlot(place) && std::find(packed, packed + n, place) == packed + n)
                 packed[n++] = place;
-        std::memcpy(s.squad, packed, sizeof packed);
+            else if (place != -1)
+                damaged = true;
+        }
+        if (damaged)
+            std::memcpy(s.squad, packed, sizeof packed);
     }
     bytes = 0;
     if (readArray("m_tempUpParam", s.tempUp, sizeof s.tempUp, 4, &bytes))

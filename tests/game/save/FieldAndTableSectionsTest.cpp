@@ -8,6 +8,7 @@
 #include "save/UserDataBonus.h"
 #include "save/UserDataCostume.h"
 #include "save/UserDataDLCBgm.h"
+#include "save/UserDataItem.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataFMap.h"
 #include "save/UserDataFMapEffect.h"
@@ -70,6 +71,15 @@ TEST_F(SectionTest, GimmickRecordsReadPerMapAndHugeCountsAreCapped) {
         const int32_t negative = -5;
         out.writeBytes(&negative, 4, 4);
         out.endRecord();
+        // More entries than the list limit: all are read.
+        out.beginRecord(getTagName(TagGroup::FieldMap, 5, ""));
+        const int32_t many = 300;
+        out.writeBytes(&many, 4, 4);
+        for (int32_t i = 0; i < many; ++i) {
+            const FMapGimmickEntry entry{i, 0, 0, 0, 0};
+            out.writeBlob(&entry, sizeof entry, 4);
+        }
+        out.endRecord();
         out.endRecord();
     });
     UserDataFMap section;
@@ -81,6 +91,8 @@ TEST_F(SectionTest, GimmickRecordsReadPerMapAndHugeCountsAreCapped) {
     ASSERT_EQ(UserDataFMap::gimmickList(3)->size(), 1u);
     EXPECT_EQ((*UserDataFMap::gimmickList(3))[0].gimmickId, 55);
     EXPECT_TRUE(UserDataFMap::gimmickList(4)->empty());
+    ASSERT_EQ(UserDataFMap::gimmickList(5)->size(), 300u);
+    EXPECT_EQ((*UserDataFMap::gimmickList(5))[299].gimmickId, 299);
 }
 
 TEST_F(SectionTest, VisibilityWordsAreStoredMostSignificantFirst) {
@@ -244,6 +256,31 @@ TEST_F(SectionTest, DownloadableMusicPlacesPackAndUnknownMusicIsDropped) {
     EXPECT_EQ(track[0].firstId, 501);
     EXPECT_TRUE(track[1].isEmpty());
     EXPECT_EQ(track[2].firstId, 503);
+}
+
+TEST_F(SectionTest, ArrayFieldsCutShortAreStillChecked) {
+    // Each blob claims its whole array but its record ends after the first values.
+    saveServices().isDownloadableMusic = [](int32_t id) { return id >= 500; };
+    UserDataItem item;
+    UserDataDLCBgm music;
+    ByteBuffer buffer;
+    buildSectionRecord(buffer, "item", [](UserDataBase& out) {
+        const uint8_t counts[2] = {200, 5};
+        writeCutShortArray(out, "UserDataItem::m_item_num", counts, sizeof counts, UserDataItem::kItemCount, 1);
+    });
+    ASSERT_TRUE(readSection(item, buffer));
+    EXPECT_EQ(UserDataItem::getCount(0), 99);
+    EXPECT_EQ(UserDataItem::getCount(1), 5);
+
+    buildSectionRecord(buffer, "dlcbgm", [](UserDataBase& out) {
+        const int32_t places[4] = {7, 1, 600, 2};
+        writeCutShortArray(out, "m_dlcbgm_data", places, sizeof places, 8000, 4);
+    });
+    ASSERT_TRUE(readSection(music, buffer));
+    const DlcBgmPlace* track = UserDataDLCBgm::getTrack(0);
+    EXPECT_TRUE(track[0].isEmpty()); // music the list does not know
+    EXPECT_EQ(track[1].firstId, 600);
+    EXPECT_EQ(track[1].secondId, 2);
 }
 
 TEST_F(SectionTest, StagedInstallIsAlwaysSavedAsZero) {

@@ -235,6 +235,69 @@ TEST_F(PartySectionTest, SquadRulesKeepTheLeadAndPackTheSquad) {
     EXPECT_TRUE(UserDataParty::isMemberActive(0));
 }
 
+TEST_F(PartySectionTest, MemberRecordIsStoredInItsFileOrder) {
+    ASSERT_TRUE(UserDataParty::joinSquad(0));
+    PartyMember& m = *UserDataParty::getMember(0);
+    m.setConditionValue(0x01020304);
+    m.setGrowthPoints(5);
+    m.setParam(75, 0x0A0B0C0D);
+    UserDataParty section;
+    ByteBuffer buffer;
+    writeSection(section, buffer);
+    // The member records follow the version field and the raw member count.
+    UserDataBase in;
+    in.attach(&buffer, kSaveArchiveHeaderBytes);
+    ASSERT_TRUE(in.findRecord("party"));
+    int16_t version = 0;
+    int32_t count = 0;
+    ASSERT_TRUE(in.readField("version", &version, 2, 2));
+    ASSERT_TRUE(in.readBytes(&count, 4, 4));
+    EXPECT_EQ(version, 2);
+    EXPECT_EQ(count, 3);
+    ASSERT_TRUE(in.findRecord("Party"));
+    ASSERT_EQ(in.getRecordLength(), kRecordLengthBytes + sizeof "Party" + 374u);
+    const std::vector<uint8_t> bytes(buffer.data() + in.position(), buffer.data() + in.position() + 374);
+    const auto word = [&](size_t at) {
+        return int32_t(uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
+                       bytes[at + 3]);
+    };
+    EXPECT_EQ(word(0), charaOf(0));
+    EXPECT_EQ(word(4), 1);                   // level
+    EXPECT_EQ(word(8), 304);                 // parameter blob count
+    EXPECT_EQ(word(12 + 75 * 4), 0x0A0B0C0D); // the last parameter
+    EXPECT_EQ(word(316), 5);                 // growth points
+    EXPECT_EQ(word(320), 16);                // distribution blob count
+    EXPECT_EQ(word(324), 1);
+    EXPECT_EQ(word(340), 16);                // reserved slots blob count
+    EXPECT_EQ(word(344), -1);
+    EXPECT_EQ(word(360), 0);                 // reserved A
+    EXPECT_EQ(word(364), 0);                 // reserved B
+    EXPECT_EQ(word(368), 0x01020304);        // condition value
+    EXPECT_EQ(bytes[372], 1);                // joined
+    EXPECT_EQ(bytes[373], 1);                // active
+    in.closeRecord();
+    uint8_t gainFlag = 0;
+    ASSERT_TRUE(in.readField("bGPGainFlg", &gainFlag, 1, 4));
+    EXPECT_EQ(gainFlag, 1);
+}
+
+TEST_F(PartySectionTest, SquadWithEmptyPlacesReadsBackAsSaved) {
+    // Keeping only the lead leaves it at its place, with empty places before and after it.
+    ASSERT_TRUE(UserDataParty::joinSquad(1));
+    ASSERT_TRUE(UserDataParty::joinSquad(0));
+    UserDataParty::keepOnlyLead();
+    ASSERT_EQ(UserDataParty::squad()[0], -1);
+    ASSERT_EQ(UserDataParty::squad()[1], 0);
+    UserDataParty section;
+    ByteBuffer buffer;
+    writeSection(section, buffer);
+    UserDataParty::joinSquad(2);
+    ASSERT_TRUE(readSection(section, buffer));
+    EXPECT_EQ(UserDataParty::squad()[0], -1);
+    EXPECT_EQ(UserDataParty::squad()[1], 0);
+    EXPECT_EQ(UserDataParty::squad()[2], -1);
+}
+
 TEST_F(PartySectionTest, DamagedPartyRecordsLeaveAValidParty) {
     UserDataParty::joinSquad(0);
     UserDataParty::getMember(2)->setConditionValue(9);
@@ -262,6 +325,18 @@ TEST_F(PartySectionTest, DamagedPartyRecordsLeaveAValidParty) {
     EXPECT_EQ(ids, (std::vector<int32_t>{1, 2, 3, 4}));
     UserDataParty::getEquipedSupporters(2, ids);
     EXPECT_EQ(ids, (std::vector<int32_t>{-1, -1, -1, -1}));
+
+    // A squad blob cut short by its record: the places it reached are checked all the same.
+    buildSectionRecord(buffer, "party", [](UserDataBase& out) {
+        const int32_t count = 0;
+        out.writeBytes(&count, 4, 4);
+        const int32_t squad[2] = {7, 2};
+        writeCutShortArray(out, "m_squad", squad, sizeof squad, 12, 4);
+    });
+    ASSERT_TRUE(readSection(section, buffer));
+    EXPECT_EQ(UserDataParty::squad()[0], 2);
+    EXPECT_EQ(UserDataParty::squad()[1], -1);
+    EXPECT_EQ(UserDataParty::squad()[2], -1);
 
     // A huge count reads the three stored members and ignores the rest; levels are brought into range.
     UserDataParty::getMember(1)->setLevel(30);

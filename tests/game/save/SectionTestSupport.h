@@ -85,6 +85,16 @@ inline void buildSectionRecord(ByteBuffer& buffer, const char* name, const std::
     });
 }
 
+// An array field whose blob claims more bytes than its record holds: the count says claimed, the
+// record holds the first held bytes of data.
+inline void writeCutShortArray(UserDataBase& out, const char* name, const void* data, uint32_t held, uint32_t claimed,
+                               uint32_t elementSize) {
+    out.beginRecord(name);
+    out.writeBytes(&claimed, sizeof claimed, sizeof claimed);
+    out.writeBytes(data, held, elementSize);
+    out.endRecord();
+}
+
 // Finds the section's record and reads it; false when the record is missing.
 inline bool readSection(UserDataBase& section, ByteBuffer& buffer, bool* answer = nullptr) {
     section.resetCursor();
