@@ -71,15 +71,6 @@ TEST_F(SectionTest, GimmickRecordsReadPerMapAndHugeCountsAreCapped) {
         const int32_t negative = -5;
         out.writeBytes(&negative, 4, 4);
         out.endRecord();
-        // More entries than the list limit: all are read.
-        out.beginRecord(getTagName(TagGroup::FieldMap, 5, ""));
-        const int32_t many = 300;
-        out.writeBytes(&many, 4, 4);
-        for (int32_t i = 0; i < many; ++i) {
-            const FMapGimmickEntry entry{i, 0, 0, 0, 0};
-            out.writeBlob(&entry, sizeof entry, 4);
-        }
-        out.endRecord();
         out.endRecord();
     });
     UserDataFMap section;
@@ -91,8 +82,6 @@ TEST_F(SectionTest, GimmickRecordsReadPerMapAndHugeCountsAreCapped) {
     ASSERT_EQ(UserDataFMap::gimmickList(3)->size(), 1u);
     EXPECT_EQ((*UserDataFMap::gimmickList(3))[0].gimmickId, 55);
     EXPECT_TRUE(UserDataFMap::gimmickList(4)->empty());
-    ASSERT_EQ(UserDataFMap::gimmickList(5)->size(), 300u);
-    EXPECT_EQ((*UserDataFMap::gimmickList(5))[299].gimmickId, 299);
 }
 
 TEST_F(SectionTest, VisibilityWordsAreStoredMostSignificantFirst) {

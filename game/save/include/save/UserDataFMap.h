@@ -1,7 +1,6 @@
 // The "fieldmap" save section: per field map the saved states of its gimmicks and NPCs, the count
 // of collected items, the restart point, the music-intro flags, the player's wetness and the
-// field marquee queue. Play adds no entry to a list of 256; a list read from a file keeps all its
-// entries.
+// field marquee queue. A map's lists hold at most 256 entries, in play and when read from a file.
 #pragma once
 
 #include <cstdint>
