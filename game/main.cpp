@@ -16,6 +16,7 @@
 #include <string>
 
 #include "ambrix/Subsystems.h"
+#include "core/AchievementAppSteps.h"
 #include "core/TernApp.h"
 #include "ambrix/WinMain.h"
 #include "platform/Environment.h"
@@ -162,6 +163,7 @@ int main() {
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
+    installAchievementAppSteps();
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();

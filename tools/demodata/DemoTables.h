@@ -9,5 +9,6 @@ namespace demodata {
 
 void writeShaderTables(DemoDataSet& set);
 void writeProjectScripts(DemoDataSet& set);
+void writeGoalTables(DemoDataSet& set);
 
 } // namespace demodata

@@ -1,0 +1,9 @@
+// The goals' and store achievements' parts of the application: the data-load entry that loads the
+// goal definitions, the binding of the store achievement bridge in the loading sequence, and their
+// release at shut-down.
+#pragma once
+
+// Data-load table entry of the goal definitions.
+inline constexpr int kGoalDefinitionsLoadEntry = 10;
+
+void installAchievementAppSteps();
