@@ -7,6 +7,7 @@
 #include "ambrix/Input.h"
 #include "ambrix/PathAlias.h"
 #include "ambrix/ResourceLoader.h"
+#include "ambrix/SoundFrontEnd.h"
 #include "ambrix/SteamServices.h"
 
 namespace ambrix {
@@ -42,6 +43,13 @@ void AXSubsystems::updateInput() { ::ambrix::updateInput(); }
 void AXSubsystems::updatePadVibration(float rawDelta) { ::ambrix::updatePadVibration(rawDelta); }
 void AXSubsystems::inputRenderHook() { renderInput(); }
 void AXSubsystems::endInput() { shutdownInput(); }
+void AXSubsystems::startSound(vxgl::IMemoryAllocator* heap) { initSound(heap); }
+void AXSubsystems::stepSound(float delta) { updateSound(delta); }
+void AXSubsystems::stepSoundDevice() {
+    if (vxgl::CSoundDevice* device = vxgl::getSoundDevice(0))
+        device->step();
+}
+void AXSubsystems::endSound() { terminateSound(); }
 
 AXGraphicsDevice* AXSubsystems::createGraphicsDevice(const AXDeviceParams&, vxgl::IMemoryAllocator* allocator) {
     return AXHeadlessGraphicsDevice::create(allocator, m_headlessConfig);

@@ -158,10 +158,16 @@ int WinMain(platform::InstanceHandle, platform::InstanceHandle, const char*, int
     platform::Msg message;
     platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmNoRemove);
     int result = framework->initializeFramework();
-    if (result == 0 && !startGameThread()) {
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
-                       "the game thread could not be started\n");
-        result = 1;
+    if (result == 0) {
+        // Closing is refused until the loading thread has finished (the pump enables it then). The
+        // item is greyed before the game thread starts, so no frame can see it available early.
+        platform::EnableMenuItem(platform::GetSystemMenu(AXFrameworkDX11::getMainWindow(), false),
+                                 platform::kScClose, platform::kMfByCommand | platform::kMfGrayed);
+        if (!startGameThread()) {
+            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
+                           "the game thread could not be started\n");
+            result = 1;
+        }
     }
     if (result != 0) {
         subsystems->steamShutdown();
@@ -172,9 +178,6 @@ int WinMain(platform::InstanceHandle, platform::InstanceHandle, const char*, int
         return 1;
     }
 
-    // Closing is refused until the loading thread has finished (the pump enables it then).
-    platform::EnableMenuItem(platform::GetSystemMenu(AXFrameworkDX11::getMainWindow(), false), platform::kScClose,
-                             platform::kMfByCommand | platform::kMfGrayed);
     pumpMessages(framework);
 
     waitGameThread();

@@ -16,28 +16,6 @@ uint32_t CResource::release() {
     return static_cast<uint32_t>(count);
 }
 
-namespace {
-
-// Holds the process-wide system lock, when there is a system, for one count change.
-class SystemLockScope {
-public:
-    SystemLockScope() : m_system(getSystem()) {
-        if (m_system != nullptr)
-            m_system->lock();
-    }
-    ~SystemLockScope() {
-        if (m_system != nullptr)
-            m_system->unlock();
-    }
-    SystemLockScope(const SystemLockScope&) = delete;
-    SystemLockScope& operator=(const SystemLockScope&) = delete;
-
-private:
-    CDX11System* m_system;
-};
-
-} // namespace
-
 uint32_t CSafeResource::addRef() {
     SystemLockScope scope;
     return static_cast<uint32_t>(m_refCount.fetch_add(1, std::memory_order_acq_rel) + 1);

@@ -37,7 +37,7 @@ public:
     virtual void startFileSystem(vxgl::IMemoryAllocator* heap);
     virtual void startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value);
     virtual void startInput();
-    virtual void startSound(vxgl::IMemoryAllocator* heap) {}
+    virtual void startSound(vxgl::IMemoryAllocator* heap);
     virtual void startShaderTables() {}
     virtual void startTaskLists();
     virtual void startSceneRenderer() {}
@@ -53,14 +53,14 @@ public:
     virtual void stepFileObjects();
     virtual void updateInput();
     virtual void updatePadVibration(float rawDelta);
-    virtual void stepSound(float delta) {}
+    virtual void stepSound(float delta);
     virtual void stepTaskLists();
     // The input layer's hook inside a drawn frame.
     virtual void inputRenderHook();
     // The application's overlay, drawn under the loading screen's own picture.
     virtual void drawLoadingOverlay(AXGraphicsDevice* device) {}
     // Steps sound device 0 before a present, when it exists.
-    virtual void stepSoundDevice() {}
+    virtual void stepSoundDevice();
 
     // ---- shut-down, in call order (main thread) ----
     virtual void endTaskLists();
@@ -70,7 +70,7 @@ public:
     // Shuts the scene rendering object down and releases it, when it exists.
     virtual void endSceneRenderer() {}
     virtual void endShaderTables() {}
-    virtual void endSound() {}
+    virtual void endSound();
     virtual void endInput();
     virtual void endResourceLoader();
     virtual void releaseSpatialContext() {}

@@ -37,6 +37,11 @@ uint32_t IGameHost::getClearColor() {
     return framework != nullptr ? framework->getClearColor() : ambrix::AXFramework::kDefaultClearColor;
 }
 
+void IGameHost::setClearColor(uint32_t color) {
+    if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
+        framework->setClearColor(color);
+}
+
 IGameHost& getGameHost() { return g_host != nullptr ? *g_host : g_defaultHost; }
 
 void setGameHost(IGameHost* host) { g_host = host; }

@@ -42,7 +42,9 @@ struct RecordingHost : IGameHost {
     void clearCharaList(int32_t list) override { clearedLists.push_back(list); }
     void setCharaListActive(int32_t list, bool, int32_t, int32_t) override { activatedLists.push_back(list); }
     void updateButtonHelp(float) override { ++buttonHelpUpdates; }
-    uint32_t getClearColor() override { return 0; }
+    uint32_t getClearColor() override { return clearColor; }
+    void setClearColor(uint32_t color) override { clearColor = color; }
+    uint32_t clearColor = 0xFFFFFFFFu;
 };
 
 class RecordingMode;

@@ -144,6 +144,24 @@ private:
 // The process-wide system, or null before creation and after the last release.
 CDX11System* getSystem();
 
+// Holds the process-wide system lock, when there is a system, for the scope's lifetime.
+class SystemLockScope {
+public:
+    SystemLockScope() : m_system(getSystem()) {
+        if (m_system != nullptr)
+            m_system->lock();
+    }
+    ~SystemLockScope() {
+        if (m_system != nullptr)
+            m_system->unlock();
+    }
+    SystemLockScope(const SystemLockScope&) = delete;
+    SystemLockScope& operator=(const SystemLockScope&) = delete;
+
+private:
+    CDX11System* m_system;
+};
+
 // Creates the system at the end of [memory, memory + size) with a heap over the rest of the block,
 // or adds a reference to the existing (or shared) system. desc null takes the default descriptor.
 // Answers null when the block is not larger than the system object or the file device fails.

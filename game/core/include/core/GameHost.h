@@ -27,6 +27,7 @@ public:
     virtual void drawButtonHelp() {}
     // The framework's clear colour, passed to the post-effect manager when a scene begins.
     virtual uint32_t getClearColor();
+    virtual void setClearColor(uint32_t color);
 };
 
 // The installed host; never null (the default host when none is installed).

@@ -1,0 +1,77 @@
+// The handle through which a game screen uses one screen layout: load it by name, look up panes,
+// create animators for animation tags and find them again by name, update it once per frame with
+// the frame time and ask for it to be drawn. The handle owns what it loaded and gives it back in
+// one step (release); screens own their handles.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vxgl::scl {
+class CAnimatorBase;
+class CLayout;
+class CPaneBase;
+} // namespace vxgl::scl
+
+namespace ambrix {
+
+class AXLayoutSystem;
+
+class AXLayout {
+public:
+    AXLayout();
+    ~AXLayout();
+    AXLayout(const AXLayout&) = delete;
+    AXLayout& operator=(const AXLayout&) = delete;
+
+    // A new handle in the User heap; null when the allocation fails.
+    static AXLayout* create();
+
+    // Loads by name; a failed load leaves the handle not ready. A loaded handle is released first.
+    void load(const char* name);
+    void load3D(const char* name);
+    void release();
+
+    bool isReady() const;
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setDrawList(int32_t list) { m_drawList = list; }
+    int32_t getDrawList() const { return m_drawList; }
+
+    // Advances the animators by dt seconds (nothing unless ready).
+    void update(float dt);
+    // Queues the handle on its draw list; false when not ready.
+    bool draw();
+    // Called by the layout system while it records a draw list.
+    bool render();
+
+    vxgl::scl::CLayout* getLayout() const { return m_pLayout; }
+    vxgl::scl::CPaneBase* findPane(const char* name) const;
+    vxgl::scl::CPaneBase* getPane(int32_t index) const;
+
+    // A new animator on the animation tag, recorded under the hash of its name; null (and nothing
+    // recorded) when the layout has no such tag.
+    vxgl::scl::CAnimatorBase* createAnimator(const char* name);
+    // The first recorded animator whose name hashes like this one; null when none.
+    vxgl::scl::CAnimatorBase* findAnimator(const char* name) const;
+    vxgl::scl::CAnimatorBase* getAnimator(const char* name) const { return findAnimator(name); }
+
+private:
+    struct AnimatorRecord {
+        vxgl::scl::CAnimatorBase* animator;
+        uint32_t nameHash;
+    };
+
+    vxgl::scl::CLayout* m_pLayout = nullptr;
+    std::vector<AnimatorRecord> m_animators;
+    bool m_enabled = true;
+    AXLayoutSystem* m_pLayoutSystem;
+    int32_t m_drawList = 0;
+};
+
+// Destroys a handle made by AXLayout::create and nulls the pointer; nothing for null.
+void deleteLayout(AXLayout*& layout);
+
+// The 32-bit FNV-1a hash of a name, its bytes sign-extended.
+uint32_t calcNameHash(const char* name);
+
+} // namespace ambrix

@@ -1,0 +1,19 @@
+// Battle constants read by the battle code: the boss threshold and the fallback positions of
+// characters without a model, the HUD and the battle field.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/Vector.h"
+
+namespace btl {
+
+// A boss total at or above this passes (`BtlBoss`).
+inline constexpr int32_t kBossThreshold = 1000;
+inline bool passesBossThreshold(int32_t total) { return total >= kBossThreshold; }
+
+// Position a character without a model answers (`BtlChara`), the HUD's fallback vector and the
+// battle field's two kept vectors start here.
+inline const Vector3 kOrigin(0.0f, 0.0f, 0.0f);
+
+} // namespace btl

@@ -1,0 +1,49 @@
+// The support equipment mode.
+#include "core/GameModeSupportEquip.h"
+
+#include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
+#include "core/SupportEquipMain.h"
+#include "ui/ButtonHelp.h"
+
+GameModeSupportEquip::GameModeSupportEquip(GameModeManager* manager)
+    : GameModeBase(manager, GAME_MODE_TYPE_SUPPORT_EQUIP), m_pManager(manager) {
+    m_pMain = SupportEquipMain::create();
+    if (m_pManager != nullptr)
+        m_pManager->setAnimateDuringEvent(true);
+    if (ButtonHelp* bar = ButtonHelp::getInstance(); bar != nullptr && bar->isEventStyle()) {
+        bar->setEventStyle(false);
+        m_changedStyle = true;
+    }
+}
+
+GameModeSupportEquip::~GameModeSupportEquip() {
+    if (m_pManager != nullptr)
+        m_pManager->setAnimateDuringEvent(false);
+    // Only a style this screen changed is put back: a bar that was in its normal style stays so.
+    if (ButtonHelp* bar = ButtonHelp::getInstance(); bar != nullptr && m_changedStyle && !bar->isEventStyle())
+        bar->setEventStyle(true);
+    destroyGameObject(m_pMain);
+}
+
+bool GameModeSupportEquip::animate(float dt) {
+    if (m_pMain != nullptr)
+        m_pMain->animate(dt);
+    return true;
+}
+
+bool GameModeSupportEquip::update(float dt) {
+    if (m_pMain == nullptr)
+        return true;
+    m_pMain->update(dt);
+    if (m_pMain->isFinished())
+        popMode(0);
+    return true;
+}
+
+bool GameModeSupportEquip::render() {
+    resetPostEffects();
+    if (m_pMain != nullptr)
+        m_pMain->render();
+    return true;
+}

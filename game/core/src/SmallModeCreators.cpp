@@ -1,0 +1,57 @@
+// The creators of the small game modes: each builds its class in the User heap from the request.
+#include "core/SmallModeCreators.h"
+
+#include <cstdint>
+
+#include "core/GameModeEventMessageLogViewer.h"
+#include "core/GameModeFactory.h"
+#include "core/GameModeGameOver.h"
+#include "core/GameModeReinforceFragment.h"
+#include "core/GameModeSupportEquip.h"
+#include "core/GameModeTitleCards.h"
+#include "core/GameObjectHeap.h"
+
+namespace {
+
+IGameMode* createGameOver(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<GameModeGameOver>(&manager);
+}
+
+IGameMode* createChapterTitle(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    return createGameObject<GameModeChapterTitle>(&manager, data.m_params[0], data.m_params[1]);
+}
+
+IGameMode* createTimeZoneTitle(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    return createGameObject<GameModeTimeZoneTitle>(&manager, data.m_params[0]);
+}
+
+IGameMode* createMessageLogViewer(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    // The calling mode travels in the request's 64-bit value.
+    auto* caller = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_value64));
+    return createGameObject<GameModeEventMessageLogViewer>(&manager, caller);
+}
+
+IGameMode* createReinforceFragment(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    auto* mode = createGameObject<GameModeReinforceFragment>(&manager, data.m_callerArg);
+    // A part that could not be built leaves the manager no mode to attach.
+    if (mode != nullptr && !mode->isBuilt()) {
+        destroyGameObject(mode);
+        return nullptr;
+    }
+    return mode;
+}
+
+IGameMode* createSupportEquip(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<GameModeSupportEquip>(&manager);
+}
+
+} // namespace
+
+void registerSmallModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_REINFORCE_FRAGMENT, &createReinforceFragment);
+    registerGameModeCreator(GAME_MODE_TYPE_SUPPORT_EQUIP, &createSupportEquip);
+    registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);
+    registerGameModeCreator(GAME_MODE_TYPE_GAMEOVER, &createGameOver);
+    registerGameModeCreator(GAME_MODE_TYPE_CHAPTER_TITLE, &createChapterTitle);
+    registerGameModeCreator(GAME_MODE_TYPE_TIMEZONE_TITLE, &createTimeZoneTitle);
+}

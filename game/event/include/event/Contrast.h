@@ -1,0 +1,64 @@
+// A full-screen colour overlay: fades to and from white or black, partial darkening, a red flash.
+// A mode names a start and an end colour; start runs a rate from 0 to 1 over a time and the
+// overlay goes linearly from one colour to the other. Game modes own one each and draw it last.
+// The overlay's event commands and its quad on the graphics device come with the event executors
+// and the device; here the overlay keeps its rate and colours and reports what it would draw.
+#pragma once
+
+#include <cstdint>
+
+enum ContrastMode : int32_t {
+    CONTRAST_MODE_WHITE_OUT = 0,
+    CONTRAST_MODE_WHITE_IN = 1,
+    CONTRAST_MODE_BLACK_OUT = 2,
+    CONTRAST_MODE_BLACK_IN = 3,
+    CONTRAST_MODE_GRAY_OUT = 4,
+    CONTRAST_MODE_GRAY_IN = 5,
+};
+
+inline constexpr int32_t kContrastModeCount = 21;
+
+struct ContrastColour {
+    float r, g, b, a;
+};
+
+class Contrast {
+public:
+    explicit Contrast(int32_t ownerType) : m_ownerType(ownerType) {}
+
+    // Starts mode 0..20 over seconds (0 or less reaches the end at once); other modes do nothing.
+    void start(int32_t mode, float seconds);
+    // Stops drawing and being busy; mode and colours stay.
+    void unset();
+    // True while the fade runs or the frame delay counts down; after the fade arrives it answers
+    // true once more per hold frame, counting them down.
+    bool isBusy();
+    void update(float dt);
+    // True when the overlay was drawn.
+    bool draw();
+
+    void setFrameDelay(int32_t frames) { m_frameDelay = frames; }
+    void setHoldFrames(int32_t frames) { m_holdFrames = frames; }
+    int32_t getMode() const { return m_mode; }
+    int32_t getOwnerType() const { return m_ownerType; }
+    float getRate() const { return m_rate; }
+    bool isActive() const { return m_active; }
+    // The colour the overlay shows now (transparent before any start).
+    ContrastColour getColour() const;
+    uint32_t getDrawCount() const { return m_drawCount; }
+
+private:
+    int32_t m_mode = -1;
+    int32_t m_ownerType;
+    int32_t m_frameDelay = 0;
+    int32_t m_holdFrames = 1;
+    bool m_active = false;
+    float m_duration = 0.0f;
+    float m_elapsed = 0.0f;
+    float m_rate = 1.0f;
+    uint32_t m_drawCount = 0;
+};
+
+// The start and end colours of a mode (0..20).
+const ContrastColour& getContrastStartColour(int32_t mode);
+const ContrastColour& getContrastEndColour(int32_t mode);

@@ -1,0 +1,75 @@
+// The engine's sound device: one device core of the sound library in an engine resource, kept in
+// a process-wide table of three slots, and the factory of the engine's other sound resources
+// (stream sets, stream players and in-memory stream players). Every resource is allocated from an
+// engine allocator with allocation tag category 15 and frees itself through it on its last
+// release.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/MemoryAllocator.h"
+#include "vxgl/Resource.h"
+#include "vxgl/Stream.h"
+#include "vxsl/VxslTypes.h"
+
+class CVxslDeviceCore;
+
+namespace vxgl {
+
+class CSoundDevice;
+class CSoundStreamset;
+class CSoundStreamPlayer;
+class CSoundInMemoryStreamPlayer;
+
+struct S_SOUND_DEVICE_DESC {
+    CVxslDeviceCore* existingCore = nullptr; // null: the device creates and owns a core
+    uint32_t coreFlags = 0;
+    uint32_t deviceIndex = 0;
+    uint32_t channelCount = 8;
+    uint32_t busCount = 0;
+    CSoundDevice* existingDevice = nullptr; // registered in the slot instead of a new device
+};
+
+class CSoundDevice final : public CSafeResource {
+public:
+    static constexpr uint32_t kSlotCount = 3;
+    // Stream player work memory (the reader's buffers) and the default output bus.
+    static constexpr uint32_t kStreamWorkSize = 0x80000;
+    static constexpr uint8_t kDefaultOutputBus = 1;
+
+    CVxslDeviceCore* getCore() const { return m_core; }
+    uint8_t getIndex() const { return m_index; }
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+
+    // One step of the device core with every part (the present step calls it once per frame).
+    int32_t step();
+
+    // A stream player over a new stream channel of the core (reference count 1), or null.
+    CSoundStreamPlayer* createStreamPlayer(IMemoryAllocator* allocator);
+    // A track player of trackCount tracks (reference count 1), or null.
+    CSoundInMemoryStreamPlayer* createInMemoryStreamPlayer(uint32_t trackCount, IMemoryAllocator* allocator);
+    // A stream set whose head is read from the stream and whose streams are read from the file at
+    // path (first reference taken), or null. A null allocator means the device's.
+    CSoundStreamset* createStreamSetFromPath(IInputStream* head, const char* path, uint32_t sizeHint,
+                                             IMemoryAllocator* allocator);
+
+    void destroySelf() override;
+
+private:
+    friend CSoundDevice* createSoundDevice(uint32_t, const S_SOUND_DEVICE_DESC&, IMemoryAllocator*);
+    CSoundDevice(uint8_t index, IMemoryAllocator* allocator) : m_index(index), m_allocator(allocator) {}
+
+    CVxslDeviceCore* m_core = nullptr;
+    uint8_t m_index;
+    bool m_ownsCore = false;
+    IMemoryAllocator* m_allocator;
+};
+
+// The device of slot index (0 to 2), created when the slot is empty; a reference is added for the
+// caller either way. Null when the index is out of range, the allocator (null: the engine
+// system's) is not thread-safe, or the device cannot be made.
+CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc, IMemoryAllocator* allocator);
+// The device of a slot without a reference; null when the slot is empty.
+CSoundDevice* getSoundDevice(uint32_t index);
+
+} // namespace vxgl

@@ -1,0 +1,262 @@
+// The character motion controller: play and its repeat test, the cross-fade keep rule, range
+// clamping, pose evaluation with the cross-fade weight, and the bounded pose buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ambrix/Easing.h"
+#include "ambrix/MotionController.h"
+
+namespace {
+
+using ambrix::MotionController;
+using ambrix::MotionEntry;
+using ambrix::MotionState;
+
+constexpr int32_t kM1 = 1, kM2 = 2, kM3 = 3;
+constexpr float kLength = 30.0f;
+
+vxgl::S_POSE_BONE restBone(float height = 0.0f) {
+    return {Vector4(1, 1, 1, 0), Quaternion(0, 0, 0, 1), Vector4(0, height, 0, 1)};
+}
+
+// A motion that holds bone 0 at translation x for its whole length.
+std::unique_ptr<vxgl::CMotionData> motionAt(float x, float length = kLength) {
+    vxgl::CMotionData::Key key{0.0f, Vector4(1, 1, 1, 0), Quaternion(0, 0, 0, 1), Vector4(x, 3.0f, 0, 1)};
+    std::vector<vxgl::CMotionData::Track> tracks = {{0, {key}}, {1, {key}}};
+    return std::make_unique<vxgl::CMotionData>(length, tracks);
+}
+
+class MotionControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int32_t id : {kM1, kM2, kM3}) {
+            m_data.push_back(motionAt(10.0f * id));
+            MotionEntry entry;
+            entry.id = id;
+            entry.motionData = m_data.back().get();
+            m_controller.addMotion(entry);
+        }
+        m_controller.setModel(&m_model);
+    }
+    void play(int32_t id, float blend) { m_controller.play(id, blend, 0.0f, -1.0f, true, 1.0f); }
+
+    std::vector<std::unique_ptr<vxgl::CMotionData>> m_data;
+    vxgl::CModelObject m_model{{restBone(), restBone(2.0f)}};
+    MotionController m_controller;
+};
+
+TEST_F(MotionControllerTest, PlayingTheMotionAlreadyPlayingChangesNothing) {
+    play(kM1, 0.0f);
+    play(kM2, 0.5f);
+    m_controller.update(0.1f);
+    const float frame = m_controller.current().frame;
+    play(kM2, 0.5f);
+    EXPECT_EQ(m_controller.previous().id, kM1);
+    EXPECT_FLOAT_EQ(m_controller.blendElapsed(), 0.1f);
+    EXPECT_EQ(m_controller.current().frame, frame);
+    // Another range of the same motion plays again; 20 percent into the fade, M1 keeps fading.
+    m_controller.play(kM2, 0.5f, 5.0f, -1.0f, true, 1.0f);
+    EXPECT_EQ(m_controller.current().start, 5.0f);
+    EXPECT_EQ(m_controller.previous().id, kM1);
+    EXPECT_EQ(m_controller.blendElapsed(), 0.0f);
+}
+
+TEST_F(MotionControllerTest, CrossFadeKeepsTheFadingMotionEarlyInAFade) {
+    struct Case {
+        float progress; // of the M1 -> M2 fade when the next play comes
+        int32_t next;
+        int32_t fading;
+    };
+    const Case cases[] = {{0.2f, kM3, kM1}, {0.4f, kM3, kM2}, {0.2f, kM1, kM2}, {0.32f, kM3, kM1}};
+    for (const Case& c : cases) {
+        MotionController controller;
+        for (const auto& data : m_data) {
+            MotionEntry entry;
+            entry.id = static_cast<int32_t>(&data - &m_data[0]) + 1;
+            entry.motionData = data.get();
+            controller.addMotion(entry);
+        }
+        controller.play(kM1, 0.0f, 0.0f, -1.0f, true, 1.0f);
+        controller.play(kM2, 1.0f, 0.0f, -1.0f, true, 1.0f);
+        controller.update(c.progress);
+        controller.play(c.next, 0.5f, 0.0f, -1.0f, true, 1.0f);
+        EXPECT_EQ(controller.previous().id, c.fading) << c.progress << " " << c.next;
+        EXPECT_EQ(controller.current().id, c.next);
+        EXPECT_EQ(controller.blendDuration(), 0.5f);
+        EXPECT_EQ(controller.blendElapsed(), 0.0f);
+    }
+}
+
+TEST_F(MotionControllerTest, RangesAreClampedToTheMotionsLength) {
+    struct Case {
+        float start, end, wantStart, wantEnd;
+    };
+    const Case cases[] = {
+        {-1, -1, 0, kLength}, {40, 10, kLength, kLength}, {5, 50, 5, kLength}, {12, 8, 12, 12}, {3, 9, 3, 9}};
+    for (const Case& c : cases) {
+        m_controller.playWithSub(kM1, -1, 0.0f, c.start, c.end, false, 1.0f);
+        float start = 0, end = 0;
+        m_controller.getCurrentRange(&start, &end);
+        EXPECT_EQ(start, c.wantStart) << c.start << " " << c.end;
+        EXPECT_EQ(end, c.wantEnd) << c.start << " " << c.end;
+        EXPECT_EQ(m_controller.current().frame, c.wantStart);
+    }
+    EXPECT_EQ(m_controller.getMotionLength(kM2), kLength);
+    EXPECT_EQ(m_controller.getMotionLength(99), 0.0f);
+}
+
+TEST_F(MotionControllerTest, PoseBlendsTheFadingMotionByTheEasedWeight) {
+    play(kM1, 0.0f);
+    play(kM2, 1.0f);
+    m_controller.update(0.25f);
+    m_controller.applyPose();
+    const float w = evaluateEasing(11, 0.25f, 0.0f, 1.0f, 1.0f);
+    EXPECT_NEAR(w, 8.0f * std::pow(0.25f, 4.0f), 1e-6f);
+    EXPECT_NEAR(m_model.getPose()[0].translation[0], w * 20.0f + (1.0f - w) * 10.0f, 1e-4f);
+
+    m_controller.update(0.75f); // the fade is over: only the current motion is sampled
+    EXPECT_EQ(m_controller.previous().id, -1);
+    m_controller.applyPose();
+    EXPECT_FLOAT_EQ(m_model.getPose()[0].translation[0], 20.0f);
+}
+
+TEST_F(MotionControllerTest, ReferenceHeightRescalesBoneOne) {
+    MotionEntry tall;
+    tall.id = 7;
+    tall.referenceHeight = 4.0f;
+    tall.motionData = m_data[0].get();
+    m_controller.addMotion(tall);
+    play(7, 0.0f);
+    m_controller.applyPose();
+    EXPECT_FLOAT_EQ(m_model.getPose()[1].translation[1], 3.0f * 2.0f / 4.0f);
+    EXPECT_FLOAT_EQ(m_model.getPose()[0].translation[1], 3.0f);
+}
+
+TEST_F(MotionControllerTest, AModelBeyondThePoseBufferKeepsItsBindPose) {
+    for (uint32_t bones : {MotionController::kMaxPoseBones, MotionController::kMaxPoseBones + 1}) {
+        vxgl::CModelObject big(std::vector<vxgl::S_POSE_BONE>(bones, restBone()));
+        m_controller.setModel(&big);
+        play(kM3, 0.0f);
+        m_controller.applyPose();
+        const float expected = bones <= MotionController::kMaxPoseBones ? 30.0f : 0.0f;
+        EXPECT_EQ(big.getPose()[0].translation[0], expected) << bones;
+        EXPECT_EQ(big.getPose().size(), bones);
+    }
+    m_controller.setModel(&m_model);
+}
+
+TEST_F(MotionControllerTest, WithoutMotionDataThePoseStaysTheBindPose) {
+    m_controller.play(42, 0.0f, 0.0f, -1.0f, true, 1.0f); // no entry: current is set anyway
+    EXPECT_EQ(m_controller.currentMotionId(), 42);
+    m_controller.applyPose();
+    EXPECT_EQ(m_model.getPose()[0].translation[0], 0.0f);
+    m_controller.start(-1, 0, 0, 0, false, 1.0f);
+    EXPECT_EQ(m_controller.current().id, -1);
+}
+
+TEST(MotionStateTest, AdvanceWrapsLoopsAndHoldsTheEnd) {
+    struct Case {
+        bool loop;
+        float start, end, dt, frame;
+    };
+    const Case cases[] = {
+        {true, 0, 10, 12, 2}, {true, 5, 10, 27, 7}, {false, 0, 10, 12, 10}, {true, 4, 4, 1, 4}};
+    for (const Case& c : cases) {
+        MotionState state;
+        state.loop = c.loop;
+        state.start = state.frame = c.start;
+        state.end = c.end;
+        state.advance(c.dt);
+        EXPECT_FLOAT_EQ(state.frame, c.frame) << c.start << ".." << c.end << " +" << c.dt;
+        EXPECT_TRUE(state.ended);
+    }
+}
+
+TEST(MotionHelpersTest, FacePartIndexAndFaceParts) {
+    EXPECT_EQ(ambrix::facePartIndex("chr_Brw_01"), 0);
+    EXPECT_EQ(ambrix::facePartIndex("chr_Eye_01"), 1);
+    EXPECT_EQ(ambrix::facePartIndex("chr_Mth_Eye_01"), 1);
+    EXPECT_EQ(ambrix::facePartIndex("chr_Nose_01"), -1);
+
+    vxgl::CMotionData brow(1.0f, {}), eye(1.0f, {}), other(1.0f, {});
+    MotionController controller;
+    MotionEntry entry;
+    entry.id = 0;
+    entry.sub = 0;
+    entry.motionData = &brow;
+    entry.faceParts = {&brow, &eye};
+    controller.addMotion(entry);
+    controller.setFacePartCount(3);
+    controller.playWithSub(0, 0, 0.0f, 0, -1, true, 1.0f);
+    controller.selectFacePart("a_Eye_b");
+    EXPECT_EQ(controller.facePartSlots()[1].motion, &eye);
+    controller.selectFacePart("a_Mth_b"); // the list has no mouth part
+    EXPECT_EQ(controller.facePartSlots()[2].motion, nullptr);
+    EXPECT_TRUE(controller.facePartSlots()[2].enabled);
+
+    EXPECT_EQ(controller.findModelResource("face"), -1); // no list set
+    controller.setModelResources({"body", "face_a", "face_b", "face_c"},
+                                 {{&brow, &eye, &other}, {&other, &eye}});
+    EXPECT_EQ(controller.findModelResource("face"), 1);
+    EXPECT_EQ(controller.findModelResource(""), -1);
+    controller.assignFacePartResource("face_c", true); // index 3: group 1, element 0
+    EXPECT_EQ(controller.facePartSlots()[0].motion, &other);
+    EXPECT_FALSE(controller.facePartSlots()[0].enabled);
+}
+
+// A resource that settles after a number of polls.
+class SlowResource final : public ambrix::MotionResource {
+public:
+    SlowResource(vxgl::CMotionData* data, int polls) : m_data(data), m_polls(polls) {}
+    bool isSettled() const override { return --m_polls <= 0; }
+    vxgl::CMotionData* getMotionData() override { return m_polls <= 0 ? m_data : nullptr; }
+    void release() override { ++released; }
+    int released = 0;
+
+private:
+    vxgl::CMotionData* m_data;
+    mutable int m_polls;
+};
+
+TEST(MotionLoadTest, PreloadEntriesWaitForTheirResources) {
+    vxgl::CMotionData data(5.0f, {});
+    SlowResource resource(&data, 3);
+    MotionController controller;
+    MotionEntry entry;
+    entry.id = 4;
+    entry.preload = true;
+    entry.resource = &resource;
+    controller.addMotion(entry); // a preload entry is waited for
+    EXPECT_EQ(controller.findEntryData(4, -1), &data);
+    EXPECT_TRUE(controller.areMotionsReady());
+    std::vector<bool> temporary;
+    EXPECT_EQ(controller.listTemporaryFlags(&temporary), 1);
+    EXPECT_FALSE(temporary[0]);
+    controller.releaseAll();
+    EXPECT_EQ(resource.released, 1);
+    EXPECT_EQ(controller.findEntryData(4, -1), nullptr);
+}
+
+TEST(FaceStateTest, BlinksForAFifthOfASecondAfterPausesOfAboutThreeSeconds) {
+    ambrix::FaceState face;
+    face.update(0.1f);
+    EXPECT_EQ(face.blinkTimer, -1.0f); // disabled: both timers idle
+    face.enabled = 1;
+    face.update(0.1f);
+    EXPECT_GE(face.blinkTimer, 2.0f);
+    EXPECT_LE(face.blinkTimer, 4.0f);
+    face.update(face.blinkTimer); // the pause runs out: a blink starts
+    EXPECT_FLOAT_EQ(face.blinkDuration, 0.2f);
+    face.update(0.25f); // the blink runs out
+    face.update(0.0f);  // both have run out: the next pause
+    EXPECT_GE(face.blinkTimer, 2.0f);
+    face.enabled = 0;
+    face.update(0.1f);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    EXPECT_EQ(face.blinkDuration, -1.0f);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The message-log viewer: the caller keeps updating and drawing under it but is not animated by
+// it; how it removes itself depends on the caller; the opening press is swallowed.
+#include "SmallModeTestSupport.h"
+#include "core/GameModeEventMessageLogViewer.h"
+#include "event/EventMessageLogManager.h"
+
+using namespace modetest;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class MessageLogViewerTest : public SmallModeTest {
+protected:
+    void SetUp() override {
+        SmallModeTest::SetUp();
+        startInput();
+        EventMessageLogManager::create();
+        EventMessageLogManager::getInstance()->addMessage(-1, 3, "hello", -1);
+    }
+    void TearDown() override {
+        EventMessageLogManager::destroy();
+        SmallModeTest::TearDown();
+    }
+    // A caller of a type on layer 0, and the viewer over it on layer 2 (viewer's own layer).
+    // The world map has no mode class of its own here: a fake reports its type.
+    RecordingMode* openOver(int32_t callerType) {
+        FakeSpec& caller = spec("caller");
+        caller.ownType = callerType;
+        manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, caller));
+        manager->processRequests();
+        RecordingMode* made = mode(0, manager->getGroupCount(0) - 1, 0);
+        GAMEMODE_CREATE_DATA viewer(GAME_MODE_TYPE_MESSAGE_LOG, int64_t(reinterpret_cast<intptr_t>(made)));
+        manager->requestPush(2, viewer);
+        manager->processRequests();
+        return made;
+    }
+    void closeWithStart() {
+        holdKeys({"F1"});
+        frame(kDt);
+        holdKeys({});
+        frame(kDt);
+    }
+};
+
+} // namespace
+
+TEST_F(MessageLogViewerTest, OpensOverTheCallerWhichKeepsUpdatingAndDrawing) {
+    RecordingMode* caller = openOver(GAME_MODE_TYPE_FIELDMAP);
+    auto* viewer = top<GameModeEventMessageLogViewer>(2);
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->getView().isOpen());
+    EXPECT_EQ(sound.requests, (std::vector<std::string>{"se 260"}));
+    take();
+    viewer->update(kDt);
+    viewer->render();
+    viewer->animate(kDt);
+    EXPECT_EQ(take(), (std::vector<std::string>{"caller update", "caller render"}));
+    EXPECT_EQ(caller->updates, 1);
+}
+
+TEST_F(MessageLogViewerTest, TheOpeningPressIsSwallowedUntilReleased) {
+    openOver(GAME_MODE_TYPE_FIELDMAP);
+    auto* viewer = top<GameModeEventMessageLogViewer>(2);
+    holdKeys({"F1"});
+    viewer->animate(kDt);
+    EXPECT_TRUE(viewer->getView().isOpen());
+    holdKeys({});
+    viewer->animate(kDt);
+    holdKeys({"F1"});
+    viewer->animate(kDt);
+    EXPECT_FALSE(viewer->getView().isOpen());
+}
+
+TEST_F(MessageLogViewerTest, OverAnyOtherModeOnlyTheViewerIsRemoved) {
+    openOver(GAME_MODE_TYPE_FIELDMAP);
+    frame(kDt);
+    holdKeys({});
+    frame(kDt);
+    closeWithStart();
+    frame(kDt);
+    EXPECT_EQ(manager->findModeAnyLayer(GAME_MODE_TYPE_MESSAGE_LOG, kGameModeAllLayers), nullptr);
+    EXPECT_NE(manager->getTopMode(0), nullptr);
+    EXPECT_EQ(sound.requests.back(), "se 257");
+}
+
+TEST_F(MessageLogViewerTest, OverTheWorldMapTheViewerPopsItsLayer) {
+    openOver(GAME_MODE_TYPE_WORLDMAP);
+    const int32_t groups = manager->getGroupCount(2);
+    frame(kDt);
+    holdKeys({});
+    frame(kDt);
+    closeWithStart();
+    frame(kDt);
+    EXPECT_EQ(manager->getGroupCount(2), groups - 1);
+}

@@ -1,0 +1,91 @@
+// Chapter and time-zone title cards: the animation chosen from the request, clamping, the
+// self-removal on the mode's own layer, no animation, and the time-zone card frozen under a menu.
+#include "SmallModeTestSupport.h"
+#include "ambrix/AXLayout.h"
+#include "core/GameModeTitleCards.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/Layout.h"
+
+using namespace modetest;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+
+class TitleCardTest : public SmallModeTest {
+protected:
+    void SetUp() override {
+        SmallModeTest::SetUp();
+        addLayout(GameModeChapterTitle::kLayoutName, {"Root_chapter", "Tex_ch01", "Tex_ch03", "Tex_other"},
+                  {{"chapter_title_01_start", 0, 3, {"Tex_ch01"}}, {"chapter_title_03_end", 0, 3, {"Tex_ch03"}}});
+        addLayout(GameModeTimeZoneTitle::kLayoutName, {"Root_tz", "Tex_tz"},
+                  {{"Tag_TimeZone_001", 0, 3, {"Tex_tz"}}, {"Tag_TimeZone_013", 0, 3, {"Tex_tz"}}});
+    }
+    GameModeLayoutTitle* request(int32_t type, int32_t layer, int32_t p0, int32_t p1 = 0) {
+        GAMEMODE_CREATE_DATA data(type);
+        data.m_params[0] = p0;
+        data.m_params[1] = p1;
+        manager->requestPush(layer, data);
+        manager->processRequests();
+        return top<GameModeLayoutTitle>(layer);
+    }
+    static bool visible(GameModeLayoutTitle* mode, const char* pane) {
+        return mode->getLayout()->findPane(pane)->isVisible();
+    }
+};
+
+} // namespace
+
+TEST_F(TitleCardTest, ChapterOutOfRangeShowsChapterOneAndTheEndFlagPicksTheEndCard) {
+    struct Case {
+        int32_t chapter;
+        int32_t endFlag;
+        const char* shown;
+    } cases[] = {{0, 0, "Tex_ch01"}, {18, 0, "Tex_ch01"}, {-1, 0, "Tex_ch01"}, {3, 3, "Tex_ch03"}};
+    for (const Case& c : cases) {
+        GameModeLayoutTitle* mode = request(GAME_MODE_TYPE_CHAPTER_TITLE, 0, c.chapter, c.endFlag);
+        ASSERT_NE(mode, nullptr);
+        ASSERT_NE(mode->getAnimator(), nullptr) << c.chapter;
+        EXPECT_TRUE(mode->getAnimator()->isPlaying());
+        EXPECT_TRUE(visible(mode, c.shown)) << c.chapter;
+        EXPECT_FALSE(visible(mode, "Tex_other"));
+        EXPECT_FALSE(visible(mode, "Root_chapter")) << "every pane is hidden first";
+        manager->requestPop(0);
+        manager->processRequests();
+    }
+}
+
+TEST_F(TitleCardTest, TheCardPopsItsOwnLayerWhenTheAnimationEnds) {
+    GameModeLayoutTitle* mode = request(GAME_MODE_TYPE_TIMEZONE_TITLE, 1, 14);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_TRUE(visible(mode, "Tex_tz")) << "time zone 14 shows time zone 1";
+    for (int i = 0; i < 10 && !manager->isLayerEmpty(1); ++i)
+        frame(kDt);
+    EXPECT_TRUE(manager->isLayerEmpty(1));
+}
+
+TEST_F(TitleCardTest, WithoutItsAnimationTheCardStays) {
+    GameModeLayoutTitle* mode = request(GAME_MODE_TYPE_CHAPTER_TITLE, 0, 5);
+    ASSERT_NE(mode, nullptr);
+    EXPECT_EQ(mode->getAnimator(), nullptr);
+    for (int i = 0; i < 100; ++i)
+        frame(kDt);
+    EXPECT_EQ(manager->getTopMode(0), mode);
+    EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+}
+
+TEST_F(TitleCardTest, TimeZoneCardIsFrozenAndHiddenWhileAMenuIsOpenOnLayerZero) {
+    FakeSpec& menu = spec("menu");
+    manager->requestPush(0, data(GAME_MODE_TYPE_MENU, menu));
+    manager->processRequests();
+    GameModeLayoutTitle* mode = request(GAME_MODE_TYPE_TIMEZONE_TITLE, 1, 13);
+    ASSERT_NE(mode, nullptr);
+    for (int i = 0; i < 10; ++i)
+        frame(kDt);
+    EXPECT_FLOAT_EQ(mode->getAnimator()->getCurrentFrame(), 0.0f);
+    EXPECT_EQ(mode->getLayout()->getLayout()->getDrawCount(), 0u);
+    manager->requestPop(0);
+    for (int i = 0; i < 10 && !manager->isLayerEmpty(1); ++i)
+        frame(kDt);
+    EXPECT_TRUE(manager->isLayerEmpty(1));
+}

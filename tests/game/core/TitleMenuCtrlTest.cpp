@@ -1,0 +1,226 @@
+// The title menu controller: the title animation chosen by the story marks, the prompt, the
+// entries offered by save data and the extras flag, cursor animations, the decision.
+#include <map>
+
+#include "SmallModeTestSupport.h"
+#include "ambrix/AXLayout.h"
+#include "core/SystemDataQueries.h"
+#include "core/TitleMenuCtrl.h"
+#include "core/TitleObserver.h"
+#include "data/TextDataXml.h"
+#include "event/Contrast.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/PaneBase.h"
+
+using namespace modetest;
+using vxgl::scl::CAnimatorBase;
+
+namespace {
+
+constexpr float kDt = 0.1f;
+
+std::map<int32_t, uint32_t> g_marks;
+bool g_extras = false;
+
+struct CountingObserver final : TitleObserver {
+    std::vector<int32_t> notes;
+    void notify(int32_t what) override { notes.push_back(what); }
+};
+
+const char* const kEntries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
+
+class TitleMenuCtrlTest : public SmallModeTest {
+protected:
+    void SetUp() override {
+        SmallModeTest::SetUp();
+        startInput();
+        g_marks.clear();
+        g_extras = false;
+        SystemDataQueries queries;
+        queries.getEventMark = [](int32_t id) -> uint32_t {
+            auto found = g_marks.find(id);
+            return found != g_marks.end() ? found->second : 0;
+        };
+        queries.getFlagRecord0 = [] { return g_extras; };
+        setSystemDataQueries(queries);
+
+        std::vector<std::string> panes = {"Root_title", "Txt_ver", "fnt_press_any_btn"};
+        std::vector<vxgl::scl::S_SCL_ANIMATION_TAG_DEFINITION> tags = {
+            {"Tag_title_in", 0, 30, {}},          {"Tag_title_in_00", 0, 30, {}},
+            {"Tag_title_in_03", 0, 30, {}},       {"Tag_title_out", 0, 2, {}},
+            {"Tag_press_any_btn_in", 0, 2, {}},   {"Tag_press_any_btn_loop", 0, 2, {}},
+            {"Tag_press_any_btn_enter", 0, 2, {}}, {"Tag_title_menu_in_loadgame_ghost", 0, 2, {}},
+            {"Tag_title_menu_in", 0, 2, {}}};
+        for (const char* entry : kEntries) {
+            for (int list = 0; list < 2; ++list)
+                panes.push_back(std::string("fnt_") + entry + std::to_string(list));
+            for (const char* state : {"on", "off", "enter"})
+                tags.push_back({std::string("Tag_menu_sel_") + entry + "_" + state, 0, 2, {}});
+        }
+        addLayout(TitleMenuCtrl::kLayoutName, panes, tags);
+    }
+    void TearDown() override {
+        // The pad captions create the text table on first use, in the test heaps.
+        TextDataXml::releaseInstance();
+        setSystemDataQueries(SystemDataQueries());
+        SmallModeTest::TearDown();
+    }
+    void step(TitleMenuCtrl& ctrl, std::initializer_list<const char*> keys = {}) {
+        holdKeys(keys);
+        ctrl.updateInput(kDt);
+        ctrl.update(kDt);
+    }
+    // Runs with nothing pressed until the controller reaches a step.
+    void runTo(TitleMenuCtrl& ctrl, int32_t target) {
+        for (int i = 0; i < 200 && ctrl.getStep() != target; ++i)
+            step(ctrl);
+        ASSERT_EQ(ctrl.getStep(), target);
+    }
+    // From load to the select step, passing the prompt with SQUARE.
+    void toSelect(TitleMenuCtrl& ctrl) {
+        runTo(ctrl, TitleMenuCtrl::STEP_PROMPT);
+        for (int i = 0; i < 5; ++i)
+            step(ctrl);
+        step(ctrl, {"SPACE"});
+        runTo(ctrl, TitleMenuCtrl::STEP_SELECT);
+        step(ctrl);
+    }
+    CAnimatorBase* animator(TitleMenuCtrl& ctrl, const std::string& name) {
+        return ctrl.getLayout()->findAnimator(name.c_str());
+    }
+    bool paneVisible(TitleMenuCtrl& ctrl, const std::string& name) {
+        return ctrl.getLayout()->findPane(name.c_str())->isVisible();
+    }
+
+    Contrast contrast{1};
+    CountingObserver observer;
+};
+
+} // namespace
+
+TEST_F(TitleMenuCtrlTest, TheLatestMarkedStoryPointChoosesTheTitleAnimation) {
+    struct Case {
+        std::map<int32_t, uint32_t> marks;
+        const char* name;
+    } cases[] = {{{}, "Tag_title_in_00"}, {{{21, 1}}, "Tag_title_in_03"}, {{{21, 1}, {105, 1}}, "Tag_title_in"},
+                 {{{7, 1}}, "Tag_title_in_02"}};
+    for (const Case& c : cases) {
+        g_marks = c.marks;
+        TitleMenuCtrl ctrl(&observer);
+        ctrl.load(&contrast);
+        EXPECT_STREQ(ctrl.getTitleInName(), c.name);
+        EXPECT_EQ(ctrl.getStep(), TitleMenuCtrl::STEP_TITLE_IN);
+    }
+}
+
+TEST_F(TitleMenuCtrlTest, CircleSkipsTheTitleAnimationOnceTheFadeIsDone) {
+    TitleMenuCtrl ctrl(&observer);
+    ctrl.load(&contrast);
+    step(ctrl, {"ESC"});
+    EXPECT_EQ(ctrl.getStep(), TitleMenuCtrl::STEP_TITLE_IN) << "ignored while the fader is busy";
+    for (int i = 0; i < 4; ++i)
+        step(ctrl);
+    EXPECT_EQ(ctrl.getStep(), TitleMenuCtrl::STEP_TITLE_IN);
+    step(ctrl, {"ESC"});
+    step(ctrl);
+    step(ctrl);
+    EXPECT_EQ(ctrl.getStep(), TitleMenuCtrl::STEP_PROMPT);
+}
+
+TEST_F(TitleMenuCtrlTest, ThePromptWaitsForAButtonNotADirection) {
+    TitleMenuCtrl ctrl(&observer);
+    ctrl.load(&contrast);
+    runTo(ctrl, TitleMenuCtrl::STEP_PROMPT);
+    EXPECT_FALSE(paneVisible(ctrl, "fnt_press_any_btn")) << "the step's enter runs with its first update";
+    step(ctrl);
+    EXPECT_TRUE(paneVisible(ctrl, "fnt_press_any_btn"));
+    for (int i = 0; i < 5; ++i)
+        step(ctrl);
+    EXPECT_TRUE(animator(ctrl, "Tag_press_any_btn_loop")->isPlaying());
+    step(ctrl, {"DOWN_ARROW"});
+    step(ctrl);
+    EXPECT_FALSE(animator(ctrl, "Tag_press_any_btn_enter")->isPlaying());
+    EXPECT_TRUE(sound.requests.empty());
+    step(ctrl, {"SPACE"});
+    EXPECT_TRUE(animator(ctrl, "Tag_press_any_btn_enter")->isPlaying());
+    EXPECT_FALSE(animator(ctrl, "Tag_press_any_btn_loop")->isPlaying());
+    EXPECT_EQ(sound.requests, (std::vector<std::string>{"se 268"}));
+    runTo(ctrl, TitleMenuCtrl::STEP_MENU_IN);
+}
+
+TEST_F(TitleMenuCtrlTest, EntriesFollowSaveDataAndTheExtrasFlag) {
+    struct Case {
+        bool save;
+        bool extras;
+        std::vector<int32_t> entries;
+        int32_t cursor;
+        const char* menuIn;
+    } cases[] = {
+        {false, true, {0, 2, 3, 4}, 0, "Tag_title_menu_in_loadgame_ghost"},
+        {false, false, {0, 2, 4}, 0, "Tag_title_menu_in_loadgame_ghost"},
+        {true, false, {0, 1, 2, 4}, 1, "Tag_title_menu_in"},
+    };
+    for (const Case& c : cases) {
+        g_extras = c.extras;
+        TitleMenuCtrl ctrl(&observer);
+        ctrl.load(&contrast);
+        ctrl.setHasSaveData(c.save);
+        runTo(ctrl, TitleMenuCtrl::STEP_PROMPT);
+        for (int i = 0; i < 5; ++i)
+            step(ctrl);
+        step(ctrl, {"SPACE"});
+        runTo(ctrl, TitleMenuCtrl::STEP_MENU_IN);
+        step(ctrl);
+        EXPECT_EQ(ctrl.getEntries(), c.entries);
+        EXPECT_EQ(ctrl.getCursor(), c.cursor);
+        EXPECT_TRUE(animator(ctrl, c.menuIn)->isPlaying() || animator(ctrl, c.menuIn)->isFinished()) << c.menuIn;
+        EXPECT_EQ(paneVisible(ctrl, "fnt_extrachannel0"), c.extras);
+        EXPECT_EQ(paneVisible(ctrl, "fnt_extrachannel1"), c.extras);
+        runTo(ctrl, TitleMenuCtrl::STEP_SELECT);
+        step(ctrl);
+        EXPECT_TRUE(ctrl.isInputActive());
+        EXPECT_TRUE(animator(ctrl, std::string("Tag_menu_sel_") + kEntries[c.cursor] + "_on")->isPlaying());
+    }
+}
+
+TEST_F(TitleMenuCtrlTest, MovingAndDecidingPlayTheEntryAnimationsAndNotifyOnce) {
+    g_extras = true;
+    TitleMenuCtrl ctrl(&observer);
+    ctrl.load(&contrast);
+    ctrl.setHasSaveData(true);
+    toSelect(ctrl);
+    ASSERT_EQ(ctrl.getCursor(), 1);
+    step(ctrl, {"DOWN_ARROW"});
+    EXPECT_EQ(ctrl.getCursor(), 2);
+    EXPECT_TRUE(animator(ctrl, "Tag_menu_sel_loadgame_off")->isPlaying());
+    EXPECT_TRUE(animator(ctrl, "Tag_menu_sel_config_on")->isPlaying());
+    step(ctrl);
+    step(ctrl, {"ENTER"});
+    EXPECT_EQ(ctrl.getStep(), TitleMenuCtrl::STEP_DECIDED);
+    EXPECT_FALSE(ctrl.isInputActive());
+    EXPECT_TRUE(animator(ctrl, "Tag_menu_sel_config_enter")->isPlaying());
+    EXPECT_TRUE(animator(ctrl, "Tag_title_out")->isPlaying());
+    EXPECT_TRUE(observer.notes.empty());
+    for (int i = 0; i < 10; ++i)
+        step(ctrl, {"ENTER"});
+    EXPECT_EQ(observer.notes, (std::vector<int32_t>{1}));
+    EXPECT_TRUE(ctrl.isDecided());
+    EXPECT_EQ(ctrl.getStep(), -1) << "the machine is left empty";
+    EXPECT_EQ(ctrl.getDecidedItem(), TitleMenuCtrl::ITEM_CONFIG);
+    EXPECT_EQ(host.clearColor, 0u);
+    EXPECT_EQ(contrast.getMode(), CONTRAST_MODE_BLACK_OUT);
+}
+
+TEST_F(TitleMenuCtrlTest, WithoutItsLayoutTheMenuStillReachesADecision) {
+    ambrix::AXLayoutSystem::getInstance()->removeLayoutDefinition(TitleMenuCtrl::kLayoutName);
+    TitleMenuCtrl ctrl(&observer);
+    ctrl.load(&contrast);
+    runTo(ctrl, TitleMenuCtrl::STEP_PROMPT);
+    step(ctrl, {"SPACE"});
+    runTo(ctrl, TitleMenuCtrl::STEP_SELECT);
+    step(ctrl);
+    step(ctrl, {"ENTER"});
+    step(ctrl);
+    EXPECT_TRUE(ctrl.isDecided());
+    EXPECT_EQ(ctrl.getDecidedItem(), TitleMenuCtrl::ITEM_NEW_GAME);
+}
