@@ -1,0 +1,26 @@
+// The creators of the overlay, movie and screen modes: each builds its class in the User heap
+// from the request.
+#include "core/PeripheralModeCreators.h"
+
+#include "core/GameModeFactory.h"
+#include "core/GameObjectHeap.h"
+#include "core/Movie.h"
+#include "core/SkipIconGpGameMode.h"
+
+namespace {
+
+IGameMode* createMovie(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    return createGameObject<Movie>(&manager, data.m_movieId, data.m_movieFlag, &data.m_movieLayout,
+                                   data.m_movieParams[0], data.m_movieParams[1], data.m_movieParams[2]);
+}
+
+IGameMode* createSkipIcon(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<SkipIconGpGameMode>(&manager);
+}
+
+} // namespace
+
+void registerPeripheralModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_MOVIE, &createMovie);
+    registerGameModeCreator(GAME_MODE_TYPE_SKIP_ICON, &createSkipIcon);
+}
