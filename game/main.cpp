@@ -16,8 +16,15 @@
 #include <string>
 
 #include "ambrix/Subsystems.h"
+<<<<<<< HEAD
 #include "core/AchievementAppSteps.h"
+=======
+#include "core/AppSteps.h"
+#include "core/CoreDataTables.h"
+#include "core/DataLoadTable.h"
+>>>>>>> main
 #include "core/TernApp.h"
+#include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
@@ -141,6 +148,9 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
     }
     std::printf("nerith: application steps of other subsystems: %d done, %d failed, %d not built yet\n", done,
                 failed, skipped);
+    std::printf("nerith: data-load table: %d of %d installed entries loaded, %d of %d not built yet\n",
+                DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(),
+                DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
     if (app.getTitleFrame() >= 0)
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());
@@ -163,7 +173,12 @@ int main() {
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
+<<<<<<< HEAD
     installAchievementAppSteps();
+=======
+    installCoreDataTables();
+    setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
+>>>>>>> main
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();

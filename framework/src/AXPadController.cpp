@@ -241,10 +241,10 @@ void AXPadController::playSound(int kind) const {
     if (kind < 0 || kind >= kSoundKindCount || !hasOption(kOptionSounds) || !hasOption(kOptionSoundDecide + kind))
         return;
     const int32_t id = getSoundId(kind);
-    SoundRequest request;
+    ambrix::SoundRequest request;
     request.cue = uint8_t(id & 0xFF);
     request.bank = uint8_t(id / kCuesPerBank);
-    playSoundRequest(SoundUtil::getSePlayer(), request);
+    SoundUtil::getSePlayer()->playSe(request);
 }
 
 bool AXPadController::repeatStepDue(float dt) {

@@ -37,6 +37,12 @@ bool isPhysical(int32_t index) {
 
 } // namespace
 
+void setFadeInAndStart(BgmStreamRequest& request, float fadeInSeconds, int32_t startSample, float startSeconds) {
+    request.fadeInMs = toMilliseconds(fadeInSeconds);
+    request.flagWord = startSample > 0 ? 1u : 0u;
+    request.startValue = startSample > 0 ? static_cast<float>(startSample) : startSeconds;
+}
+
 void BgmStreamPlayer::initialize(vxgl::CSoundDevice* device) {
     m_device = device;
     for (int i = 0; i < kChannelCount; ++i) {

@@ -1,20 +1,8 @@
-// The process-wide sound-effect player slot.
+// The process-wide sound-effect player.
 #include "ambrix/SoundUtil.h"
-
-namespace {
-
-SePlayer g_silentPlayer;
-SePlayer* g_player = &g_silentPlayer;
-
-} // namespace
 
 namespace SoundUtil {
 
-SePlayer* getSePlayer() { return g_player; }
-void setSePlayer(SePlayer* player) { g_player = player != nullptr ? player : &g_silentPlayer; }
+ambrix::AXSoundEffectPool* getSePlayer() { return &ambrix::AXSoundEffectPool::getInstance(); }
 
 } // namespace SoundUtil
-
-int32_t playSoundRequest(SePlayer* player, const SoundRequest& request) {
-    return player != nullptr ? player->play(request) : -1;
-}

@@ -2,6 +2,7 @@
 #include "ambrix/Subsystems.h"
 
 #include "ambrix/AXFileObject.h"
+#include "ambrix/AXSoundEffectPool.h"
 #include "ambrix/AXTaskRunner.h"
 #include "ambrix/CpuInfo.h"
 #include "ambrix/Input.h"
@@ -44,7 +45,11 @@ void AXSubsystems::updatePadVibration(float rawDelta) { ::ambrix::updatePadVibra
 void AXSubsystems::inputRenderHook() { renderInput(); }
 void AXSubsystems::endInput() { shutdownInput(); }
 void AXSubsystems::startSound(vxgl::IMemoryAllocator* heap) { initSound(heap); }
-void AXSubsystems::stepSound(float delta) { updateSound(delta); }
+void AXSubsystems::stepSound(float delta) {
+    updateSound(delta);
+    // Delayed effects start and this frame's effects are forgotten, with or without a device.
+    AXSoundEffectPool::getInstance().update(delta);
+}
 void AXSubsystems::stepSoundDevice() {
     if (vxgl::CSoundDevice* device = vxgl::getSoundDevice(0))
         device->step();

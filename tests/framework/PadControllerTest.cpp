@@ -10,13 +10,17 @@ using inputtest::InputLayerTest;
 
 namespace {
 
-class RecordingPlayer final : public SePlayer {
-public:
-    int32_t play(const SoundRequest& request) override {
-        requests.push_back(request);
-        return int32_t(requests.size());
+// The cursor's sounds as the process-wide effect player holds them: buffers stay busy until they
+// are stopped, so the busy buffers in index order are the sounds played so far.
+struct PlayedSounds {
+    ambrix::AXSoundEffectPool& pool = *SoundUtil::getSePlayer();
+    std::vector<ambrix::SoundRequest> requests() const {
+        std::vector<ambrix::SoundRequest> played;
+        for (int32_t i = 0; i < ambrix::AXSoundEffectPool::kBufferCount; ++i)
+            if (pool.getBuffer(i)->getState() != ambrix::AXSoundBuffer::kIdle)
+                played.push_back(pool.getBuffer(i)->getRequest());
+        return played;
     }
-    std::vector<SoundRequest> requests;
 };
 
 constexpr float kFrame = 0.02f;
@@ -25,7 +29,7 @@ class PadControllerTest : public InputLayerTest {
 protected:
     void SetUp() override {
         InputLayerTest::SetUp();
-        SoundUtil::setSePlayer(&m_player);
+        m_sounds.pool.reset();
         AXPadController::setPadControllerSound(0, 256);
         AXPadController::setPadControllerSound(1, 257);
         AXPadController::setPadControllerSound(2, 261);
@@ -33,7 +37,7 @@ protected:
         start();
     }
     void TearDown() override {
-        SoundUtil::setSePlayer(nullptr);
+        m_sounds.pool.reset();
         InputLayerTest::TearDown();
     }
     // One frame with `code` held (0: nothing held): input update, then the controller's.
@@ -42,10 +46,11 @@ protected:
                           platform::kKeyRightArrow, platform::kKeyEnter, platform::kKeyEscape})
             platform::setScriptedKey(k, k == held);
         updateInput();
+        m_sounds.pool.update(dt);
         return controller.update(dt);
     }
 
-    RecordingPlayer m_player;
+    PlayedSounds m_sounds;
 };
 
 } // namespace
@@ -63,9 +68,9 @@ TEST_F(PadControllerTest, HeldDownRepeatsAfterHalfASecondThenEveryTwelveHundredt
     frame(list, 0);
     EXPECT_EQ(frame(list, platform::kKeyDownArrow), AXPadController::kResultMoved); // fresh press wraps
     EXPECT_EQ(list.getRow(), 0);
-    ASSERT_FALSE(m_player.requests.empty());
-    EXPECT_EQ(m_player.requests.back().cue, 261 & 0xFF);
-    EXPECT_EQ(m_player.requests.back().bank, 261 / 128);
+    ASSERT_FALSE(m_sounds.requests().empty());
+    EXPECT_EQ(m_sounds.requests().back().cue, 261 & 0xFF);
+    EXPECT_EQ(m_sounds.requests().back().bank, 261 / 128);
 }
 
 TEST_F(PadControllerTest, RepeatTimingFollowsDtNotFrameCount) {
@@ -88,18 +93,18 @@ TEST_F(PadControllerTest, DecideCancelInactiveAndWaiting) {
     frame(list, 0);
     list.setCellUndecidable(0, 0);
     EXPECT_EQ(frame(list, platform::kKeyEnter), AXPadController::kResultNone);
-    EXPECT_TRUE(m_player.requests.empty());
+    EXPECT_TRUE(m_sounds.requests().empty());
     EXPECT_EQ(frame(list, platform::kKeyEscape), AXPadController::kResultCancel);
-    ASSERT_EQ(m_player.requests.size(), 1u);
-    EXPECT_EQ(m_player.requests[0].cue, 257 & 0xFF);
-    EXPECT_EQ(m_player.requests[0].bank, 2);
+    ASSERT_EQ(m_sounds.requests().size(), 1u);
+    EXPECT_EQ(m_sounds.requests()[0].cue, 257 & 0xFF);
+    EXPECT_EQ(m_sounds.requests()[0].bank, 2);
     list.setCellDecidable(0, 0);
     frame(list, 0);
     EXPECT_EQ(frame(list, platform::kKeyEnter), AXPadController::kResultDecide);
     list.setOption(21, false); // no cancel sound
     frame(list, 0);
     EXPECT_EQ(frame(list, platform::kKeyEscape), AXPadController::kResultCancel);
-    EXPECT_EQ(m_player.requests.size(), 2u);
+    EXPECT_EQ(m_sounds.requests().size(), 2u);
 
     list.setOption(AXPadController::kOptionWaiting, true);
     frame(list, 0);
@@ -126,7 +131,7 @@ TEST_F(PadControllerTest, InvertedVerticalAndHorizontalWrapInAGrid) {
     // The only other cell of the column is disabled: even a wrapping move comes back and stays.
     EXPECT_EQ(frame(grid, platform::kKeyDownArrow), AXPadController::kResultNone);
     EXPECT_EQ(grid.getRow(), 0);
-    EXPECT_TRUE(m_player.requests.size() == 2u);
+    EXPECT_TRUE(m_sounds.requests().size() == 2u);
 }
 
 TEST_F(PadControllerTest, ReadingOrderMovesAcrossRows) {

@@ -7,6 +7,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
     static const std::vector<TableWriterEntry> writers = {
         {"shader tables", &writeShaderTables},
         {"project scripts", &writeProjectScripts},
+        {"core tables", &writeCoreTables},
         {"goal definitions", &writeGoalTables},
     };
     return writers;

@@ -24,6 +24,10 @@ struct BgmStreamRequest {
     float startValue = 0.0f;
 };
 
+// Fills a request's fade-in (whole milliseconds; none for 0 or less) and start position: a sample
+// position when startSample is above 0 (a non-zero flag word), else startSeconds.
+void setFadeInAndStart(BgmStreamRequest& request, float fadeInSeconds, int32_t startSample, float startSeconds);
+
 class BgmStreamPlayer {
 public:
     static constexpr int kChannelCount = 8;

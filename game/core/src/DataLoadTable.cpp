@@ -21,6 +21,8 @@ const char* const kSharedCharaTextures[DataLoadTable::kSharedCharaTextureCount] 
 };
 
 std::atomic<DataLoadTable::Entry> g_entries[DataLoadTable::kEntryCount];
+std::atomic<DataLoadTable::Release> g_releases[DataLoadTable::kEntryCount];
+std::atomic<int32_t> g_loadedEntries{0};
 bool g_shaderParamsLoaded = false;
 std::vector<DataLoadTable::ShaderParamRecord> g_shaderParams;
 std::vector<std::string> g_textureSlots;
@@ -118,16 +120,40 @@ void DataLoadTable::setEntry(int32_t index, Entry entry) {
         g_entries[index].store(entry);
 }
 
+void DataLoadTable::setRelease(int32_t index, Release release) {
+    if (index > 0 && index < kEntryCount)
+        g_releases[index].store(release);
+}
+
+void DataLoadTable::releaseAll() {
+    for (int32_t index = kEntryCount - 1; index > 0; --index)
+        if (const Release release = g_releases[index].load())
+            release();
+}
+
+int32_t DataLoadTable::getLoadedEntryCount() { return g_loadedEntries.load(); }
+
+int32_t DataLoadTable::getInstalledEntryCount() {
+    int32_t installed = 1;  // entry 0 is always there
+    for (int32_t index = 1; index < kEntryCount; ++index)
+        installed += g_entries[index].load() != nullptr ? 1 : 0;
+    return installed;
+}
+
 bool DataLoadTable::loadAll() {
+    g_loadedEntries.store(0);
     for (int32_t index = 0; index < kEntryCount; ++index) {
         if (quitRequested())
             return false;
         platform::Sleep(kPauseBeforeEntryMilliseconds);
         const Entry entry = index == 0 ? &DataLoadTable::loadShaderParams : g_entries[index].load();
-        if (entry != nullptr && !entry()) {
+        if (entry == nullptr)
+            continue;
+        if (!entry()) {
             debugPrintf("data: data-load entry %d failed; the entries after it are not loaded\n", index);
             return false;
         }
+        g_loadedEntries.fetch_add(1);
     }
     return true;
 }

@@ -377,6 +377,7 @@ int TernApp::finalize() {
     destroyGameObject(m_pInstallUtil);
     m_pInstallUtil = nullptr;
     step(APP_STEP_RELEASE_DATA_TABLES);
+    DataLoadTable::releaseAll();
     DataLoadTable::resetShaderParams();
     step(APP_STEP_RELEASE_EFFECT_PACKAGES);
     step(APP_STEP_RELEASE_UI_AND_FONTS);

@@ -11,7 +11,11 @@
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/AXXMLDocument.h"
+#include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
+#include "data/EnemyXml.h"
+#include "data/LayoutList.h"
+#include "data/PartyData.h"
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
@@ -28,8 +32,11 @@ protected:
         setGameHost(&host);
     }
     void TearDown() override {
-        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry)
+        DataLoadTable::releaseAll();
+        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry) {
             DataLoadTable::setEntry(entry, nullptr);
+            DataLoadTable::setRelease(entry, nullptr);
+        }
         DataLoadTable::resetShaderParams();
         ShaderManager::destroy();
         setGameHost(nullptr);
@@ -79,6 +86,30 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_EQ(slots.size(), 5u);
     EXPECT_EQ(slots[0], "Shader/texture/demo_toon_ramp.g1t");
     EXPECT_EQ(slots[4], "Shader/texture/School_Chara_Highlight.g1t");
+}
+
+TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShutDown) {
+    demodata::DemoDataSet set;
+    demodata::writeShaderTables(set);
+    demodata::writeCoreTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+
+    installCoreDataTables();
+    ASSERT_TRUE(DataLoadTable::loadAll());
+    EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 11);
+    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 11);
+    EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 3);
+    ASSERT_NE(EnemyXml::getInstance()->getEnemy(5), nullptr);  // built by the queued job
+    EXPECT_EQ(EnemyXml::getInstance()->getEnemy(5)->modes.size(), 2u);
+    EXPECT_NE(LayoutList::getInstance()->findPath("frag_owner", 0), nullptr);
+
+    DataLoadTable::releaseAll();
+    EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 0);  // a fresh, empty table
+    PartyData::releaseInstance();
+    removeCoreDataTables();
+    EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 1);
 }
 
 TEST_F(DataLoadTableTest, RecordsBeyondThirteenAreLeftOutSoTheTextureSlotsStayWithinSixteen) {

@@ -32,7 +32,7 @@ int g_optionResets = 0;
 TEST_F(GameOverTest, StartsWhiteThenFadesInHoldsFadesOutAndPushesTitle) {
     GameModeGameOver* mode = open();
     ASSERT_NE(mode, nullptr);
-    EXPECT_EQ(sound.requests, (std::vector<std::string>{"fadeOutBgm 1 100"}));
+    EXPECT_EQ(sound.stopFades(1), (std::vector<int32_t>{1000}));
     EXPECT_EQ(mode->getFader()->getMode(), CONTRAST_MODE_WHITE_IN);
     // Frame by frame from the second: the fade-in ends at frame 4, its hold frame is 5.
     const std::vector<int32_t> phases = {0, 0, 0, 0, 1, 2, 2, 2, 2, 2, 2};
@@ -52,7 +52,7 @@ TEST_F(GameOverTest, StartsWhiteThenFadesInHoldsFadesOutAndPushesTitle) {
 }
 
 TEST_F(GameOverTest, MusicLongerThanTwentySecondsHoldsUntilTheTimerIsNegative) {
-    sound.musicPlaying = true;
+    sound.startMusic(0); // the mode fades channel 1 only
     GameModeGameOver* mode = open();
     for (int i = 0; i < 200 && mode->getPhase() != GameModeGameOver::PHASE_LEAVE; ++i)
         frame(kDt);
@@ -83,13 +83,14 @@ TEST_F(GameOverTest, CoveredModeRequestsNothingUntilTopAgainThenPopsItsGroup) {
 TEST_F(SmallModeTest, ClosingPictureHoldsTheWallUntilFiveSecondsAndTheMusicHaveEnded) {
     GameModeZozIpu::setOptionReset([] { ++g_optionResets; });
     g_optionResets = 0;
-    sound.musicPlaying = true;
+    sound.startMusic(SoundUtil::kMusicListChannel); // the mode fades channels 0 and 1 only
     auto* mode = createGameObject<GameModeZozIpu>(manager);
     ASSERT_NE(mode, nullptr);
     // The factory builds nothing for type 31: the mode is put in place by hand.
     mode->setLayer(0);
     mode->start();
-    EXPECT_EQ(sound.requests, (std::vector<std::string>{"fadeOutBgm 0 100", "fadeOutBgm 1 100"}));
+    EXPECT_EQ(sound.stopFades(0), (std::vector<int32_t>{1000}));
+    EXPECT_EQ(sound.stopFades(1), (std::vector<int32_t>{1000}));
     mode->update(kDt);
     EXPECT_EQ(mode->getPictures()->getNewestId(), IPU_BLACK_BG);
     EXPECT_EQ(mode->getPhase(), GameModeZozIpu::PHASE_WALL) << "black is shown at once";
@@ -98,7 +99,7 @@ TEST_F(SmallModeTest, ClosingPictureHoldsTheWallUntilFiveSecondsAndTheMusicHaveE
     EXPECT_EQ(mode->getPhase(), GameModeZozIpu::PHASE_WALL) << "music still plays";
     EXPECT_EQ(mode->getPictures()->getNewestId(), IPU_ZOZ_WALL);
     EXPECT_EQ(mode->getPictures()->getPictureCount(), 1u) << "the black cover went once the wall was opaque";
-    sound.musicPlaying = false;
+    SoundUtil::stopBgm(SoundUtil::kMusicListChannel);
     mode->update(kDt);
     EXPECT_EQ(mode->getPhase(), GameModeZozIpu::PHASE_BLACK_OUT);
     for (int i = 0; i < 4; ++i)

@@ -50,7 +50,7 @@ TEST_F(MessageLogViewerTest, OpensOverTheCallerWhichKeepsUpdatingAndDrawing) {
     auto* viewer = top<GameModeEventMessageLogViewer>(2);
     ASSERT_NE(viewer, nullptr);
     EXPECT_TRUE(viewer->getView().isOpen());
-    EXPECT_EQ(sound.requests, (std::vector<std::string>{"se 260"}));
+    EXPECT_EQ(sound.effects(), (std::vector<int32_t>{260}));
     take();
     viewer->update(kDt);
     viewer->render();
@@ -81,7 +81,8 @@ TEST_F(MessageLogViewerTest, OverAnyOtherModeOnlyTheViewerIsRemoved) {
     frame(kDt);
     EXPECT_EQ(manager->findModeAnyLayer(GAME_MODE_TYPE_MESSAGE_LOG, kGameModeAllLayers), nullptr);
     EXPECT_NE(manager->getTopMode(0), nullptr);
-    EXPECT_EQ(sound.requests.back(), "se 257");
+    ASSERT_FALSE(sound.effects().empty());
+    EXPECT_EQ(sound.effects().back(), 257);
 }
 
 TEST_F(MessageLogViewerTest, OverTheWorldMapTheViewerPopsItsLayer) {

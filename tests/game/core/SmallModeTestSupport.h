@@ -1,5 +1,5 @@
 // Shared set-up of the small-mode tests: the game-mode fixture with the real creators of the
-// small modes, a sound sink that records requests and says whether music plays, layout
+// small modes, the game's real sound players over the sound library's recording stand-in, layout
 // descriptions registered by name, and a frame step (animate, update, render).
 #pragma once
 
@@ -12,20 +12,64 @@
 #include "ambrix/Input.h"
 #include "platform/Input.h"
 #include "core/SmallModeCreators.h"
+#include "../../sound/SoundTestSupport.h"
+#include "ambrix/SoundFrontEnd.h"
 #include "data/SoundUtil.h"
+#include "vxsl/SoundCallLog.h"
 
 namespace modetest {
 
-struct RecordingSoundSink : SoundRequestSink {
-    std::vector<std::string> requests;
-    bool musicPlaying = false;
+// The stream player on sound device 0 of the stand-in, the effect pool with the three start-up
+// banks in slots 0 to 2, and what the modes asked of them.
+struct SoundPlayers {
+    soundtest::CountingHeap heap;
 
-    void playSe(int32_t id) override { requests.push_back("se " + std::to_string(id)); }
-    void fadeOutBgm(float seconds, int32_t channel) override {
-        requests.push_back("fadeOutBgm " + std::to_string(channel) + " " + std::to_string(int(seconds * 100)));
+    void start() {
+        vxsl::setSoundCallRecording(true);
+        vxsl::clearSoundCalls();
+        ASSERT_TRUE(ambrix::initSound(&heap));
+        SoundUtil::getSePlayer()->reset();
+        SoundUtil::computeSeRunTable();
+        for (int32_t kind = 0; kind < 3; ++kind)
+            SoundUtil::setSeBankSlot(kind, kind);
+        SoundUtil::resetBgmState();
     }
-    void stopVoice(int32_t channel) override { requests.push_back("stopVoice " + std::to_string(channel)); }
-    bool isBgmPlaying(int32_t) override { return musicPlaying; }
+    void stop() {
+        for (int32_t kind = 0; kind < 3; ++kind)
+            SoundUtil::setSeBankSlot(kind, -1);
+        SoundUtil::getSePlayer()->reset();
+        SoundUtil::resetBgmState();
+        ambrix::terminateSound();
+        vxsl::setSoundCallRecording(false);
+    }
+    // The effect ids playing, in buffer order.
+    std::vector<int32_t> effects() const {
+        std::vector<int32_t> ids;
+        ambrix::AXSoundEffectPool& pool = *SoundUtil::getSePlayer();
+        for (int32_t i = 0; i < ambrix::AXSoundEffectPool::kBufferCount; ++i) {
+            const ambrix::AXSoundBuffer& buffer = *pool.getBuffer(i);
+            if (buffer.getState() != ambrix::AXSoundBuffer::kIdle)
+                ids.push_back(SoundUtil::getSeRunStart(buffer.getBank()) + buffer.getCue());
+        }
+        return ids;
+    }
+    // The fade in milliseconds of every stop a stream channel was given.
+    std::vector<int32_t> stopFades(int32_t channel) const {
+        const void* voice = SoundUtil::getBgmPlayer()->getChannel(channel)->getVoice()->getChannel();
+        std::vector<int32_t> fades;
+        for (const vxsl::SoundCall& call : vxsl::getSoundCalls())
+            if (call.function == "vxslStreamChannelStop" && call.object == voice)
+                fades.push_back(int32_t(call.args[1]));
+        return fades;
+    }
+    // Music that plays until stopped: a field tune on a channel.
+    void startMusic(int32_t channel) {
+        BgmRequest request;
+        request.id = 45;
+        request.channel = channel;
+        request.play();
+        vxsl::clearSoundCalls();
+    }
 };
 
 class SmallModeTest : public GameModeTest {
@@ -33,7 +77,7 @@ protected:
     void SetUp() override {
         GameModeTest::SetUp();
         registerSmallModeCreators();
-        SoundUtil::setRequestSink(&sound);
+        sound.start();
     }
     void TearDown() override {
         if (m_inputStarted) {
@@ -41,11 +85,12 @@ protected:
             ambrix::setInputProfile(nullptr);
             platform::resetScriptedInput();
         }
-        SoundUtil::setRequestSink(nullptr);
+        sound.stop();
         GameModeTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }
     void frame(float dt) {
+        SoundUtil::getSePlayer()->update(dt);
         manager->animate(dt);
         manager->update(dt);
         manager->render();
@@ -80,7 +125,7 @@ protected:
         return dynamic_cast<T*>(manager->getTopMode(layer));
     }
 
-    RecordingSoundSink sound;
+    SoundPlayers sound;
     ambrix::AppProfile m_profile{nullptr};
     bool m_inputStarted = false;
 };

@@ -140,11 +140,11 @@ TEST_F(TitleMenuCtrlTest, ThePromptWaitsForAButtonNotADirection) {
     step(ctrl, {"DOWN_ARROW"});
     step(ctrl);
     EXPECT_FALSE(animator(ctrl, "Tag_press_any_btn_enter")->isPlaying());
-    EXPECT_TRUE(sound.requests.empty());
+    EXPECT_TRUE(sound.effects().empty());
     step(ctrl, {"SPACE"});
     EXPECT_TRUE(animator(ctrl, "Tag_press_any_btn_enter")->isPlaying());
     EXPECT_FALSE(animator(ctrl, "Tag_press_any_btn_loop")->isPlaying());
-    EXPECT_EQ(sound.requests, (std::vector<std::string>{"se 268"}));
+    EXPECT_EQ(sound.effects(), (std::vector<int32_t>{268}));
     runTo(ctrl, TitleMenuCtrl::STEP_MENU_IN);
 }
 

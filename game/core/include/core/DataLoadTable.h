@@ -27,11 +27,21 @@ public:
     static constexpr int32_t kMaxShaderParamRecords = kShaderTextureSlots - kSharedCharaTextureCount;
 
     using Entry = bool (*)();
+    using Release = void (*)();
 
     // Installs (null: removes) the load function of entry 1..41.
     static void setEntry(int32_t index, Entry entry);
+    // Installs (null: removes) what releases entry 1..41's table at shut-down.
+    static void setRelease(int32_t index, Release release);
+    // Releases every table whose entry installed a release, last entry first. Safe to call when
+    // nothing was loaded and more than once.
+    static void releaseAll();
     // Runs the entries in order with a 1 ms pause before each; false at the first failure or quit.
     static bool loadAll();
+    // Of the last loadAll: entries whose load answered true, and installed entries it did not
+    // reach or that failed.
+    static int32_t getLoadedEntryCount();
+    static int32_t getInstalledEntryCount();
     // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
     // malformed row, or on a quit request.
     static bool loadShaderParams();

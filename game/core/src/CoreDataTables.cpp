@@ -1,0 +1,60 @@
+// The core data tables' places in the data-load table. The monster data reads its files here and
+// hands its build to the data-load queue (run at once when no queue is installed).
+#include "core/CoreDataTables.h"
+
+#include "core/DataLoadTable.h"
+#include "data/BattleVoiceTable.h"
+#include "data/DungeonData.h"
+#include "data/EnemyXml.h"
+#include "data/FragmentData.h"
+#include "data/LayoutList.h"
+#include "data/PartyData.h"
+#include "data/ResidentEffectData.h"
+#include "data/SchoolMapData.h"
+#include "data/SkillData.h"
+#include "data/WrenActionList.h"
+
+namespace {
+
+// A table's entry: its singleton (null only without memory) loaded by its own load operation.
+template <class Table, bool (Table::*Load)()>
+bool loadTable() {
+    Table* table = Table::getInstance();
+    return table != nullptr && (table->*Load)();
+}
+
+struct CoreTableEntry {
+    int32_t index;
+    DataLoadTable::Entry load;
+    DataLoadTable::Release release;
+};
+
+constexpr CoreTableEntry kCoreTables[] = {
+    {19, &loadTable<PartyData, &PartyData::loadAll>, &PartyData::releaseInstance},
+    {20, &loadTable<EnemyXml, &EnemyXml::readAll>, &EnemyXml::releaseInstance},
+    {21, &loadTable<SkillData, &SkillData::loadAll>, &SkillData::releaseInstance},
+    {22, &loadTable<SchoolMapData, &SchoolMapData::loadAll>, &SchoolMapData::releaseInstance},
+    {23, &loadTable<FragmentData, &FragmentData::loadAll>, &FragmentData::releaseInstance},
+    {26, &loadTable<LayoutList, &LayoutList::loadAll>, &LayoutList::releaseInstance},
+    {29, &loadTable<WrenActionList, &WrenActionList::loadAll>, &WrenActionList::releaseInstance},
+    {30, &loadTable<ResidentEffectData, &ResidentEffectData::loadAll>, &ResidentEffectData::releaseInstance},
+    {31, &loadTable<DungeonData, &DungeonData::loadAll>, &DungeonData::releaseInstance},
+    // The battle voices sort party records by slot, so they come after the party data.
+    {40, &loadTable<BattleVoiceTable, &BattleVoiceTable::loadAll>, &BattleVoiceTable::releaseInstance},
+};
+
+} // namespace
+
+void installCoreDataTables() {
+    for (const CoreTableEntry& entry : kCoreTables) {
+        DataLoadTable::setEntry(entry.index, entry.load);
+        DataLoadTable::setRelease(entry.index, entry.release);
+    }
+}
+
+void removeCoreDataTables() {
+    for (const CoreTableEntry& entry : kCoreTables) {
+        DataLoadTable::setEntry(entry.index, nullptr);
+        DataLoadTable::setRelease(entry.index, nullptr);
+    }
+}

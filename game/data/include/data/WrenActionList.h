@@ -1,0 +1,91 @@
+// The action list: for every character model the actions it can play, each with the effects bound
+// to its motion frames, extra models and camera animations. Read by hand from
+// "Saves/wrenAction/action_dope_list.xml" (encoded) and found by character and action number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <tinyxml2.h>
+
+#include "data/FileXmlLoader.h"
+#include "data/ResidentEffectEntry.h"
+#include "vxgl/Vector.h"
+
+inline constexpr int32_t kCharaBaseCount = 737;  // CHARA_BASE_ values
+
+struct WrenActionKey {
+    int32_t first = -1;   // "AcF" of a model key, "LcF" of a camera key
+    int32_t second = -1;  // "HdF" of a model key, "FrF" of a camera key
+};
+
+struct WrenActionModel {
+    int32_t charaId = -1;  // CHARA_ value of "Name" as a whole tag
+    Vector3 translation{0.0f, 0.0f, 0.0f};
+    Vector4 quaternion{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector3 scale{0.0f, 0.0f, 0.0f};
+    std::string parentObjectName;
+    int32_t warmupFrameNum = 0;
+    std::vector<WrenActionKey> keys;
+};
+
+struct WrenActionCamera {
+    int32_t wrF = 0;
+    int32_t ofY = 0;
+    std::string animationData;
+    std::vector<WrenActionKey> keys;
+};
+
+struct WrenAction {
+    std::string Name;
+    int32_t ActNo = 0;
+    int32_t BMotNo = 0;
+    std::vector<ResidentEffectEntry> effects;
+    std::vector<WrenActionModel> models;
+    std::vector<WrenActionCamera> cameras;
+};
+
+struct WrenActionChara {
+    int32_t charaBaseId = -1;  // CHARA_BASE_ value of the upper-cased name
+    std::string CharaName;
+    std::vector<WrenAction> actions;
+};
+
+// The character database's answer the lookups need: whether the character has a record, and its
+// base-model value (a CHARA_BASE_ value; outside 0..736 means none). Installed by the character
+// database; with none installed no character has a record.
+using CharaBaseModelQuery = bool (*)(int32_t charaId, int32_t* baseModel);
+void setCharaBaseModelQuery(CharaBaseModelQuery query);
+
+class WrenActionXmlLoader : public FileXmlLoader {
+public:
+    ~WrenActionXmlLoader() override = default;
+    // False when the text does not parse (list then empty).
+    bool parseDocument(const void* text, uint64_t length, std::vector<WrenActionChara>& list);
+};
+
+class WrenActionList {
+public:
+    static inline constexpr const char* kPath = "Saves/wrenAction/action_dope_list.xml";
+
+    static WrenActionList* getInstance();
+    static void releaseInstance();
+
+    bool loadAll() { return load(); }
+    // Empties the list and reads it again; a missing or malformed file leaves it empty. Always true.
+    bool load();
+
+    // The actions of the first character entry whose base value is the character's key; null when
+    // the character has no database record or no entry matches.
+    const std::vector<WrenAction>* findActions(int32_t charaId) const;
+    // The first action with this number in any entry with the character's key.
+    const WrenAction* findAction(int32_t charaId, int32_t actNo) const;
+    const std::vector<WrenActionChara>& getList() const { return m_list; }
+
+private:
+    // The lookup key: the base model when the record gives one, else the id; -1 without record.
+    static bool lookupKey(int32_t charaId, int32_t* key);
+
+    std::vector<WrenActionChara> m_list;
+};

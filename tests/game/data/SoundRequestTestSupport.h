@@ -1,0 +1,59 @@
+// A ROOT: folder whose DISC: and RES: aliases hold the sound-effect banks and the voice series
+// lists, with the framework's effect pool and voice player reset around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PackArchiveTestSupport.h"
+#include "VoiceSeriesListSupport.h"
+#include "ambrix/AXVoicePlayer.h"
+#include "ambrix/PathAlias.h"
+#include "ambrix/SoundUtil.h"
+#include "data/SeRequest.h"
+#include "data/VoiceRequest.h"
+
+namespace soundtest {
+
+class SoundRequestTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        packtest::FileSystemTest::SetUp();
+        ambrix::registerPathAlias((packtest::drivePath(m_folder) + ambrix::kResourceSubfolder).c_str(),
+                                  ambrix::kAliasDisc);
+        pool().reset();
+        voices().reset();
+    }
+    void TearDown() override {
+        SoundUtil::releaseSound();
+        pool().reset();
+        voices().reset();
+        packtest::FileSystemTest::TearDown();
+    }
+
+    static ambrix::AXSoundEffectPool& pool() { return *SoundUtil::getSePlayer(); }
+    static ambrix::AXVoicePlayer& voices() { return ambrix::AXVoicePlayer::getInstance(); }
+
+    // Writes a resource file: "Sound/SE/bank_se.wh2" lands below the DISC: and RES: folder.
+    void writeResource(const std::string& relative, const std::vector<uint8_t>& bytes) {
+        writeFile("Data/x64/" + relative, bytes);
+    }
+    void writeSeBanks(bool withSecond = true) {
+        for (const char* name : {"bank_se", "bank_se02", "bank_se03"}) {
+            if (!withSecond && std::string(name) == "bank_se02")
+                continue;
+            writeResource(std::string("Sound/SE/") + name + ".wh2", {1});
+            writeResource(std::string("Sound/SE/") + name + ".wb2", {2});
+        }
+    }
+    // Every voice bank lists `count` small voices.
+    void writeVoiceLists(uint32_t count) {
+        std::vector<ambrix::VoiceListEntry> entries(count, ambrix::VoiceListEntry{16, 0});
+        for (int32_t k = 0; k < SoundUtil::kVoiceBankCount; ++k)
+            writeResource("Sound/Voice/Series" + std::string(k == 0 ? "0000" : std::to_string(k * 1000)) + ".fpl",
+                          voicetest::seriesList(entries, count));
+    }
+};
+
+} // namespace soundtest

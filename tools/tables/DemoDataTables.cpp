@@ -1,0 +1,411 @@
+// The demo data set's tables. The content is invented for this project: a handful of monsters,
+// skills and places, with every fixed-size table filled to the row count the game indexes.
+#include "DemoDataTables.h"
+
+#include <string>
+
+#include "DemoTableNames.h"
+#include "TableFiles.h"
+#include "TableXml.h"
+
+namespace {
+
+
+bool addEncoded(TableSink& sink, const std::string& path, const std::string& text) {
+    return sink.addTable(path, text, true);
+}
+
+std::string tag(TagGroup group, int32_t value) { return demoTagName(group, value); }
+
+// Items live in the item table, which is not part of these tables; the demo names the one item
+// every item table starts with.
+std::string itemTag() { return "ITEM_MAT_MAGIC_GRASS"; }
+
+// ---- enemies ----
+
+constexpr int kDemoMonsters = 6;
+constexpr int kDemoSizeRows = 5;
+constexpr int kTreasureRows = 92;
+
+bool writeEnemyData(TableSink& sink) {
+    TableXml xml;
+    for (int m = 0; m < kDemoMonsters; ++m) {
+        const int modes = m == kDemoMonsters - 1 ? 2 : 1;  // the last monster is a two-form boss
+        for (int mode = 0; mode < modes; ++mode) {
+            xml.row();
+            if (mode == 0) {
+                xml.set("monster_tag", tag(TagGroup::Monster, m))
+                    .set("name_id", "")
+                    .set("chara_tag", tag(TagGroup::Chara, 100 + m))
+                    .set("race_tag", tag(TagGroup::Race, m % 26))
+                    .set("icon", m)
+                    .set("division", tag(TagGroup::MonsterDivision, modes > 1 ? 1 : 0))
+                    .set("turn", 2 + m % 3)
+                    .set("exp", 12 + 9 * m)
+                    .set("money", 30 + 15 * m)
+                    .set("size", tag(TagGroup::Size, m % kDemoSizeRows))
+                    .set("common", "demo monster " + std::to_string(m));
+            }
+            const int lv = 3 + 4 * m + 5 * mode;
+            xml.set("lv", lv).set("hp", 60 * lv).set("atk", 8 + 3 * lv).set("def", 5 + 2 * lv)
+                .set("agi", 10 + lv).set("luc", 4 + lv / 2).set("stun", 100 + 10 * lv).set("stun_rec", 20)
+                .set("recover", 5).set("atk_num", 1 + mode).set("burst_up", 10).set("burst_max", 100)
+                .set("att0", tag(TagGroup::Att, m % 10)).set("att1", "")
+                .set("lv_hp", 40).set("lv_atk", 2).set("lv_def", 2).set("lv_agi", 1).set("lv_luc", 1);
+        }
+    }
+    return addEncoded(sink, "Saves/enemy/enemy_data.xml", xml.text());
+}
+
+bool writeEnemyModes(TableSink& sink) {
+    TableXml movement, skills, reactions;
+    for (int m = 0; m < kDemoMonsters; ++m) {
+        const int modes = m == kDemoMonsters - 1 ? 2 : 1;
+        for (int mode = 0; mode < modes; ++mode) {
+            movement.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", mode)
+                .set("pattern", tag(TagGroup::Pattern, (m + mode) % 5))
+                .set("pattern_adv", tag(TagGroup::Pattern, (m + mode + 1) % 5));
+            for (int i = 0; i < 9; ++i)
+                movement.set("movement_" + std::to_string(i), (m + i) % 4);
+            skills.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", mode);
+            for (int i = 0; i < 19; ++i)
+                skills.set("skill_tag_" + std::to_string(i), i < 3 ? tag(TagGroup::Skill, 40 + 3 * m + i) : "");
+            skills.set("difficulty_skill_0", tag(TagGroup::Skill, 60 + m));
+            reactions.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", mode)
+                .set("skill_index", 0).set("reaction_tag", tag(TagGroup::Reaction, m % 39))
+                .set("cond_0", "50").set("cond_1", "").set("num", 1);
+        }
+    }
+    return addEncoded(sink, "Saves/enemy/movement_data.xml", movement.text()) &&
+           addEncoded(sink, "Saves/enemy/monster_skill.xml", skills.text()) &&
+           addEncoded(sink, "Saves/enemy/reaction_data.xml", reactions.text());
+}
+
+bool writeEnemyThink(TableSink& sink) {
+    TableXml xml;
+    for (int p = 0; p < 5; ++p)
+        for (int k = 0; k < 2; ++k)
+            xml.row().set("pattern_tag", k == 0 ? tag(TagGroup::Pattern, p) : "")
+                .set("target", tag(TagGroup::SkillTarget, k)).set("target_cond", tag(TagGroup::TargetCondition, 0))
+                .set("cond_tag", tag(TagGroup::MovementCondition, 0)).set("cond_param", 0)
+                .set("rate", k == 0 ? 70 : 30).set("movement", tag(TagGroup::Movement, (p + k) % 11)).set("set", k);
+    return addEncoded(sink, "Saves/enemy/think_data.xml", xml.text());
+}
+
+void setItemValues(TableXml& xml, int i, int rate) {
+    const std::string n = std::to_string(i);
+    xml.set("rate_" + n, rate).set("quality_min_" + n, 10).set("quality_max_" + n, 40)
+        .set("potential_min_" + n, 0).set("potential_max_" + n, 2).set("num_" + n, 1);
+}
+
+bool writeEnemyRewards(TableSink& sink) {
+    TableXml drops, sizes, treasure;
+    for (int m = 0; m < kDemoMonsters; ++m) {
+        drops.row().set("monster_tag", tag(TagGroup::Monster, m));
+        for (int i = 0; i < 3; ++i) {
+            drops.set("item_tag_" + std::to_string(i), itemTag());
+            setItemValues(drops, i, 60 - 20 * i);
+        }
+    }
+    for (int s = 0; s < kDemoSizeRows; ++s)
+        sizes.row().set("vs", 50 + 25 * s).set("vb", 80 + 40 * s).set("hs", 40 + 20 * s).set("hb", 70 + 30 * s);
+    for (int t = 0; t < kTreasureRows; ++t) {
+        treasure.row().set("money_min", 20 + 5 * t).set("money_max", 40 + 8 * t).set("num_min", 1)
+            .set("num_max", 1 + t % 3);
+        for (int i = 0; i < 10; ++i) {
+            treasure.set("item_tag_" + std::to_string(i), i < 2 ? itemTag() : "");
+            setItemValues(treasure, i, i < 2 ? 50 : 0);
+        }
+    }
+    return addEncoded(sink, "Saves/enemy/drop_data.xml", drops.text()) &&
+           addEncoded(sink, "Saves/enemy/size_data.xml", sizes.text()) &&
+           addEncoded(sink, "Saves/enemy/treasure_data.xml", treasure.text());
+}
+
+bool writeEnemyParts(TableSink& sink) {
+    TableXml xml;
+    const int boss = kDemoMonsters - 1;
+    xml.row().set("monster_tag", tag(TagGroup::Monster, boss)).set("main_pos", "0,0,0").set("damage_00", "0,120,0");
+    for (int k = 1; k <= 2; ++k) {
+        char n[8];
+        std::snprintf(n, sizeof n, "%02d", k);
+        xml.set(std::string("parts_tag_") + n, tag(TagGroup::Monster, boss - k))
+            .set(std::string("parts_pos_") + n, std::to_string(k == 1 ? -150 : 150) + ",80,0")
+            .set(std::string("appear_") + n, 1)
+            .set(std::string("break_") + n, tag(TagGroup::SkillCommon, k))
+            .set(std::string("repair_") + n, tag(TagGroup::SkillCommon, 2 + k))
+            .set(std::string("emissive_") + n, tag(TagGroup::EmissiveGroup, k))
+            .set(std::string("damage_") + n, std::to_string(k == 1 ? -150 : 150) + ",110,0");
+    }
+    return addEncoded(sink, "Saves/enemy/enemy_parts.xml", xml.text());
+}
+
+// ---- party ----
+
+constexpr int kPartyParamRows = 99;
+constexpr int kGrowthRows = 30;
+constexpr int kSupportMembers = 12;
+constexpr int kSupportParamRows = 100;
+
+bool writePartyParams(TableSink& sink) {
+    TableXml params, growth, supportParams;
+    for (int r = 0; r < kPartyParamRows; ++r) {
+        params.row();
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 3; ++j)
+                params.set("param" + std::to_string(i) + std::to_string(j),
+                           (i < 2 ? 80 : 10) + (r + 1) * (i < 2 ? 12 + 2 * j : 2 + (i + j) % 3));
+    }
+    for (int r = 0; r < kGrowthRows; ++r) {
+        growth.row();
+        for (int i = 0; i < 6; ++i)
+            for (int j = 0; j < 3; ++j)
+                growth.set("growth" + std::to_string(i) + std::to_string(j), i < 2 ? 15 + j : 2 + (r + i + j) % 2);
+    }
+    for (int r = 0; r < kSupportParamRows; ++r) {
+        supportParams.row();
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < kSupportMembers; ++i) {
+                char name[16];
+                std::snprintf(name, sizeof name, "param%02d%02d", j, i);
+                supportParams.set(name, (j == 0 ? 20 : 5) + (r + 1) * (j == 0 ? 3 + i % 3 : 1));
+            }
+    }
+    return addEncoded(sink, "Saves/party/party_param.xml", params.text()) &&
+           addEncoded(sink, "Saves/party/growth_param.xml", growth.text()) &&
+           addEncoded(sink, "Saves/party/support_param.xml", supportParams.text());
+}
+
+bool writePartyMembers(TableSink& sink) {
+    TableXml party, skills, general, support;
+    for (int member = 0; member < 3; ++member) {
+        party.row().set("charaTag", tag(TagGroup::Chara, member)).set("genderTag", tag(TagGroup::Gender, member == 1 ? 1 : 0))
+            .set("growth_atk", 1 + member % 2).set("growth_def", 1).set("growth_sup", member == 2 ? 2 : 1)
+            .set("growth_tec", 1);
+        for (int k = 0; k < 4; ++k) {
+            skills.row();
+            if (k == 0)
+                skills.set("charaTag", tag(TagGroup::Chara, member));
+            skills.set("skillTag", tag(TagGroup::Skill, 8 * member + k)).set("fragmentSlot", 1 + k % 3)
+                .set("lv", k < 3 ? 1 + 6 * k : -1);
+            if (k == 3)
+                skills.set("startEv", tag(TagGroup::Event, 10 + member)).set("endEv", "");
+        }
+    }
+    for (int k = 0; k < 2; ++k)
+        general.row().set("skillTag", tag(TagGroup::Skill, 30 + k)).set("lv", 1 + 9 * k);
+    for (int s = 0; s < kSupportMembers; ++s)
+        support.row().set("charaTag", tag(TagGroup::Chara, 20 + s)).set("charaFullNameTag", "")
+            .set("recoveryTurn", 3 + s % 3).set("chargeTime", 100 + 10 * s)
+            .set("escapeMacro", tag(TagGroup::SkillCommon, 10 + s)).set("returnMacro", tag(TagGroup::SkillCommon, 30 + s));
+    return addEncoded(sink, "Saves/party/party_data.xml", party.text()) &&
+           addEncoded(sink, "Saves/party/party_skill.xml", skills.text()) &&
+           addEncoded(sink, "Saves/party/party_general_skill.xml", general.text()) &&
+           addEncoded(sink, "Saves/party/support_data.xml", support.text());
+}
+
+// ---- fragments ----
+
+constexpr int kFragments = 132;
+constexpr int kFragmentBases = 224;
+constexpr int kFragmentActLaps = 24;
+
+bool writeFragments(TableSink& sink) {
+    TableXml fragments, bases, laps, make, materials;
+    for (int f = 0; f < kFragments; ++f) {
+        fragments.row().set("name_str_id", "").set("support_tag", tag(TagGroup::Support, f % kSupportMembers))
+            .set("base_tag", tag(TagGroup::FragmentBase, f)).set("event_tag0", tag(TagGroup::Event, 100 + f))
+            .set("pattern_tag0", tag(TagGroup::FragmentPattern, f % 10));
+    }
+    for (int b = 0; b < kFragmentBases; ++b) {
+        const bool top = b % 4 == 3;  // every fourth base is the last of its chain
+        bases.row().set("name_str_id", "").set("note_str_id", "").set("fragment_type_tag", tag(TagGroup::FragmentType, b % 3))
+            .set("param0", tag(TagGroup::FragmentAct, b % kFragmentActLaps));
+        if (b % 2 == 0)
+            bases.set("param1", tag(TagGroup::FragmentAct, (b + 5) % kFragmentActLaps));
+        make.row().set("make_tag0", tag(TagGroup::FragmentBase, b)).set("make_tag1", top ? "" : tag(TagGroup::FragmentBase, b + 1));
+        materials.row();
+        if (!top)
+            materials.set("need_item0", itemTag()).set("need_num0", 1 + b % 3)
+                .set("need_item1", itemTag()).set("need_num1", 1);
+    }
+    for (int a = 0; a < kFragmentActLaps; ++a)
+        laps.row().set("act_tag", tag(TagGroup::Act, a)).set("att_tag", a % 4 == 0 ? tag(TagGroup::Att, a % 10) : "")
+            .set("min1", 1 + a % 5).set("max1", 5 + a % 5).set("min2", 10 + a).set("max2", 20 + a);
+    return addEncoded(sink, "Saves/Reinforcement/Fragment.xml", fragments.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/FragmentBase.xml", bases.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/FragmentActLap.xml", laps.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/MakeFragment.xml", make.text()) &&
+           addEncoded(sink, "Saves/Reinforcement/MakeFragmentMaterial.xml", materials.text());
+}
+
+// ---- battle voices ----
+
+bool writeBattleVoices(TableSink& sink) {
+    TableXml partySkill, partySituation, monster, support;
+    for (int member = 0; member < 3; ++member) {
+        for (int k = 0; k < 3 * 4; ++k) {  // four skill entries of three variants
+            partySkill.row();
+            if (k == 0)
+                partySkill.set("charaTag", tag(TagGroup::Chara, member));
+            partySkill.set("no", 1000 * (member + 1) + k).set("frame", k % 3 == 0 ? 0 : 6);
+        }
+        // Situations 0 to 20 three rows each, 21 and 22 five rows each.
+        for (int k = 0; k < 3 * 21 + 5 * 2; ++k) {
+            partySituation.row();
+            if (k == 0)
+                partySituation.set("charaTag", tag(TagGroup::Chara, member));
+            partySituation.set("no", 1000 * (member + 1) + 100 + k);
+        }
+    }
+    for (int m = 0; m < kDemoMonsters; ++m)
+        for (int index = 0; index < 2; ++index)
+            monster.row().set("monsterTag", index == 0 ? tag(TagGroup::Monster, m) : "").set("mode", 0)
+                .set("index", index).set("no", 5000 + 10 * m + index).set("frame", 0);
+    for (int s = 0; s < kSupportMembers * 3; ++s)
+        support.row().set("no", 7000 + s).set("frame", 0);
+    return addEncoded(sink, "Saves/BtlVoice/party_skill_voice.xml", partySkill.text()) &&
+           addEncoded(sink, "Saves/BtlVoice/party_systeml_voice.xml", partySituation.text()) &&
+           addEncoded(sink, "Saves/BtlVoice/monster_skill_voice.xml", monster.text()) &&
+           addEncoded(sink, "Saves/BtlVoice/support_skill_voice.xml", support.text());
+}
+
+// ---- dungeons ----
+
+bool writeDungeons(TableSink& sink) {
+    TableXml sets, joints, collects;
+    for (int s = 0; s < 4; ++s)
+        sets.row().set("dungeonSetTag", tag(TagGroup::DungeonSet, s)).set("jointPtnTag", tag(TagGroup::JointPattern, s % 2))
+            .set("mapMin", 6 + s).set("mapMax", 10 + s).set("collectPtnTag", tag(TagGroup::CollectPattern, s % 2));
+    for (int j = 0; j < 2; ++j) {
+        joints.row().set("jointPtnTag", tag(TagGroup::JointPattern, j));
+        // A 19 x 6 grid: a corridor along the middle rows, the start at its west end, one
+        // required room at its east end, nothing elsewhere.
+        for (int cell = 1; cell <= 114; ++cell) {
+            const int column = (cell - 1) % 19, gridRow = (cell - 1) / 19;
+            int value = -1;
+            if (gridRow == 2 + j % 2)
+                value = column == 0 ? 1 : column == 18 ? 2 : 0;
+            char name[8];
+            std::snprintf(name, sizeof name, "S%02d", cell);
+            joints.set(name, value);
+        }
+    }
+    for (int c = 0; c < 4; ++c)
+        collects.row().set("collectPtnTag", tag(TagGroup::CollectPattern, c % 2)).set("itemGroupTag", tag(TagGroup::CollectGroup, c))
+            .set("chgLv", 5 * (c + 1)).set("chgMin", c).set("chgMax", c + 2);
+    return addEncoded(sink, "Saves/dungeon/dungeonSet.xml", sets.text()) &&
+           addEncoded(sink, "Saves/dungeon/jointPtn.xml", joints.text()) &&
+           addEncoded(sink, "Saves/dungeon/collectPtn.xml", collects.text());
+}
+
+} // namespace
+
+bool writeDemoEnemyTables(TableSink& sink) {
+    return writeEnemyData(sink) && writeEnemyModes(sink) && writeEnemyThink(sink) && writeEnemyRewards(sink) &&
+           writeEnemyParts(sink);
+}
+
+bool writeDemoSkillTable(TableSink& sink) {
+    TableXml xml;
+    static const char* const kTypes[] = {"TYPE_ATK", "TYPE_DEF", "TYPE_SPT", "TYPE_TEC"};
+    for (int s = 0; s < 64; ++s) {
+        xml.row().set("name_id", "").set("debug_name", "demo skill " + std::to_string(s))
+            .set("target", tag(TagGroup::SkillTarget, s % 7)).set("wt", 20 + s % 30).set("cost", s % 5 * 10)
+            .set("category", tag(TagGroup::SkillCategory, s % 2)).set("range", tag(TagGroup::Range, s % 3))
+            .set("se", tag(TagGroup::Se, s)).set("hit_check", tag(TagGroup::ActHitCheck, s % 3))
+            .set("common_type", tag(TagGroup::CommonSkillType, s % 3)).set("icon", s % 12)
+            .set("rankup", s + 1 < 64 && s % 4 != 3 ? tag(TagGroup::Skill, s + 1) : "")
+            .set("act_tag_0", tag(TagGroup::Act, s % 20)).set("att_tag_0", tag(TagGroup::Att, s % 10))
+            .set("param_min_0_0", std::to_string(80 + s)).set("param_max_0_0", std::to_string(100 + s))
+            .set("param_min_0_1", "").set("param_max_0_1", "")
+            .set("lv_00", 1 + s / 4).set("hp_00", 0).set("mp_00", 0).set("atk_00", 2).set("def_00", 0)
+            .set("spd_00", 0).set("luc_00", 0)
+            .set("comment", "").set("macro", "step " + std::to_string(s) + "\nfinish")
+            .set("type", kTypes[s % 4]);
+    }
+    return addEncoded(sink, "Saves/skill/skill_data.xml", xml.text());
+}
+
+bool writeDemoPartyTables(TableSink& sink) { return writePartyMembers(sink) && writePartyParams(sink); }
+bool writeDemoFragmentTables(TableSink& sink) { return writeFragments(sink); }
+bool writeDemoBattleVoiceTables(TableSink& sink) { return writeBattleVoices(sink); }
+bool writeDemoDungeonTables(TableSink& sink) { return writeDungeons(sink); }
+
+bool writeDemoLayoutLists(TableSink& sink) {
+    struct List {
+        const char* name;
+        const char* prefix;
+        int count;
+    };
+    static constexpr List kLists[] = {
+        {"battle_live_icon", "tex_btl_live_icon_", 8},
+        {"frag_owner", "tex_frag_owner_", 12},
+        {"item_category_icon", "tex_item_category_", 6},
+    };
+    for (const List& list : kLists) {
+        TableXml xml;
+        for (int i = 0; i < list.count; ++i) {
+            char file[64];
+            std::snprintf(file, sizeof file, "%s%02d", list.prefix, i);
+            xml.row().set("filename", file);
+        }
+        if (!sink.addTable(std::string("Saves/Layout/") + list.name + ".xml", xml.text(), false))
+            return false;
+    }
+    return true;
+}
+
+bool writeDemoResidentEffects(TableSink& sink) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResidentEffect>\n";
+    for (int g = 0; g < 4; ++g) {
+        const std::string name = tag(TagGroup::Resident, g).substr(3);  // after "RE_"
+        xml += "  <Group Name=\"" + escapeXmlAttribute(name) + "\" LoopStartFrame=\"0\" LoopEndFrame=\"" +
+               std::to_string(60 + 30 * g) + "\">\n";
+        for (int e = 0; e < 2; ++e)
+            xml += "    <Effect EffectNo=\"" + std::to_string(10 * g + e) + "\" EffectHashID=\"" +
+                   std::to_string(0x1000 + 16 * g + e) + "\" StartFrame=\"0\" EndFrame=\"-1\" Translation=\"0," +
+                   std::to_string(50 * e) + ",0\" Scale=\"1,1,1\" ParentObjectName=\"head\" Activity=\"true\"/>\n";
+        xml += "  </Group>\n";
+    }
+    xml += "</ResidentEffect>\n";
+    return addEncoded(sink, "Saves/effect/resident_effect_combined_data.xml", xml);
+}
+
+bool writeDemoActionList(TableSink& sink) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ActionList>\n";
+    for (int c = 0; c < 3; ++c) {
+        const std::string name = tag(TagGroup::CharaBase, c).substr(11);  // after "CHARA_BASE_"
+        xml += "  <Chara CharaName=\"" + escapeXmlAttribute(name) + "\">\n";
+        for (int a = 0; a < 2; ++a) {
+            xml += "    <Action Name=\"demo_action_" + std::to_string(a) + "\" ActNo=\"" + std::to_string(a) +
+                   "\" BMotNo=\"" + std::to_string(10 + a) + "\">\n";
+            xml += "      <EfDp><Ef ef=\"" + std::to_string(20 + a) + "\" StF=\"5\" EdF=\"40\" Tr=\"0,100,0\" "
+                   "Sc=\"1,1,1\" PObj=\"hand_r\" Act=\"true\"/></EfDp>\n";
+            xml += "      <CmDp><Cm WrF=\"0\" OfY=\"20\" AnmDt=\"cam_demo_" + std::to_string(a) +
+                   "\"><Key LcF=\"0\" FrF=\"30\"/></Cm></CmDp>\n";
+            xml += "    </Action>\n";
+        }
+        xml += "  </Chara>\n";
+    }
+    xml += "</ActionList>\n";
+    return addEncoded(sink, "Saves/wrenAction/action_dope_list.xml", xml);
+}
+
+bool writeDemoSchoolMap(TableSink& sink) {
+    TableXml xml;
+    for (int p = 0; p < 29; ++p) {
+        xml.row().set("name_id", 0).set("comment_id", 0).set("parent", p < 4 ? "" : tag(TagGroup::SchoolMap, p % 4))
+            .set("ev_begin", "").set("ev_end", "").set("ev_ex", "");
+        for (int zone = 0; zone < 6; ++zone)
+            xml.set("time_zone_" + std::to_string(zone), zone == 5 && p % 3 == 0 ? "true" : "false");
+    }
+    return addEncoded(sink, "Saves/SchoolMap/SchoolMap.xml", xml.text());
+}
+
+bool writeDemoTables(TableSink& sink) {
+    return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
+           writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
+           writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
+           writeDemoSchoolMap(sink);
+}
