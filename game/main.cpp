@@ -16,13 +16,10 @@
 #include <string>
 
 #include "ambrix/Subsystems.h"
-<<<<<<< HEAD
 #include "core/AchievementAppSteps.h"
-=======
 #include "core/AppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
->>>>>>> main
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
@@ -173,12 +170,9 @@ int main() {
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
-<<<<<<< HEAD
-    installAchievementAppSteps();
-=======
     installCoreDataTables();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
->>>>>>> main
+    installAchievementAppSteps();
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();

@@ -18,11 +18,6 @@ bool bindPlatformAchievements() {
     return true;
 }
 
-bool releaseGoals() {
-    AchievementXml::release();
-    return true;
-}
-
 bool releasePlatformAchievements() {
     PlatformAchievement::finalize();
     return true;
@@ -32,7 +27,7 @@ bool releasePlatformAchievements() {
 
 void installAchievementAppSteps() {
     DataLoadTable::setEntry(kGoalDefinitionsLoadEntry, &loadGoalDefinitions);
+    DataLoadTable::setRelease(kGoalDefinitionsLoadEntry, &AchievementXml::release);
     setAppStep(APP_STEP_BIND_PLATFORM_ACHIEVEMENTS, &bindPlatformAchievements);
-    setAppStep(APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS, &releaseGoals);
     setAppStep(APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS, &releasePlatformAchievements);
 }

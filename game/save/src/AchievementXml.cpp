@@ -11,6 +11,7 @@
 #include "ambrix/Memory.h"
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"
+#include "data/LayoutList.h"
 #include "data/TagTables.h"
 #include "data/XmlRecordList.h"
 #include "vxgl/AllocCategory.h"
@@ -197,4 +198,15 @@ const char* getAchievementIconList(int32_t id) {
     if (kind == kItemEventKind || kind == kGatherEventKind)
         return "item_icon";
     return nullptr;
+}
+
+const char* getAchievementIconPath(int32_t id) {
+    const char* list = getAchievementIconList(id);
+    if (list == nullptr)
+        return nullptr;
+    const LayoutList* layouts = LayoutList::getInstance();
+    const AchievementXml* table = g_instance;
+    if (layouts == nullptr || table == nullptr)
+        return nullptr;
+    return layouts->findPath(list, table->getRecord(id).m_iconNo);
 }

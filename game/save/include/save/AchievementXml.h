@@ -66,3 +66,6 @@ int32_t getWorkCondEventKind(int32_t workCond);
 // The icon list of a goal's icon ("battle_target_icon" for monster kills, "item_icon" for item
 // and gathering goals), null for any other goal.
 const char* getAchievementIconList(int32_t id);
+// The icon file of a goal: its icon number's file in that list of the layout file lists; null when
+// the goal has no icon list or the list no such file.
+const char* getAchievementIconPath(int32_t id);
