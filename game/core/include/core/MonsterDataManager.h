@@ -1,0 +1,95 @@
+// Range-checked queries over the monster data (EnemyXml) for monster ids 0 to 145: battle set-up,
+// bosses, treasure, thinking, the library screens and the goal conditions read monster data only
+// through these. Every query checks its indices and answers a fixed value outside them; nothing is
+// stored here.
+//
+// The skill-tag and skill-parameter queries (which go through the skill data queries), the
+// knowledge-dependent queries and the field placement queries are added with the subsystems they
+// read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/EnemyXml.h"
+
+class MonsterDataManager {
+public:
+    static constexpr int32_t kMonsterCount = kEnemyMonsterCount;
+    static constexpr const char* kMissingName = "MissingNumber";
+    static constexpr int32_t kSizeClassCount = 5;
+
+    static bool isValidMonster(int32_t a) { return a >= 0 && a < kMonsterCount; }
+    static bool isValidDrop(int32_t d) { return d >= 0 && d < kEnemyDropCount; }
+    static bool isValidSkillSlot(int32_t i) { return i >= 0 && i < kEnemySkillsPerRow; }
+    static bool isValidMovement(int32_t i) { return i >= 0 && i < kEnemyMovementCount; }
+    static bool isValidMode(int32_t a, int32_t b) { return getMode(a, b) != nullptr; }
+
+    // ---- header ----
+    static const EnemyRecord* getMonster(int32_t a);
+    static int32_t getNameId(int32_t a);
+    static const char* getTagName(int32_t a);
+    static int32_t getCharaId(int32_t a);
+    static int32_t getRace(int32_t a);
+    static int32_t getIcon(int32_t a);
+    static int32_t getDivision(int32_t a);
+    static int32_t getTurn(int32_t a);
+    static int32_t getMoney(int32_t a);
+    static int32_t getExp(int32_t a);
+    static int32_t getSize(int32_t a);
+    static const char* getCommon(int32_t a);
+    // The size class record {vs, vb, hs, hb}; null outside 0..4 or the table's rows.
+    static const EnemySizeRecord* getSizeData(int32_t s);
+
+    // ---- drops ----
+    static const EnemyDropEntry* getDrop(int32_t a, int32_t d);
+    static int32_t getDropItem(int32_t a, int32_t d);
+    static int32_t getDropRate(int32_t a, int32_t d);
+    // Appends drop d unless it is missing or gives no item.
+    static bool appendDrop(int32_t a, int32_t d, std::vector<EnemyDropEntry>& list);
+
+    // ---- modes (stat queries answer 1 outside) ----
+    static const EnemyModeRecord* getMode(int32_t a, int32_t b);
+    static int32_t getLevel(int32_t a, int32_t b);
+    static int32_t getHp(int32_t a, int32_t b);
+    static int32_t getAtk(int32_t a, int32_t b);
+    static int32_t getDef(int32_t a, int32_t b);
+    static int32_t getAgi(int32_t a, int32_t b);
+    static int32_t getLuc(int32_t a, int32_t b);
+    static int32_t getStun(int32_t a, int32_t b);
+    static int32_t getStunRec(int32_t a, int32_t b);
+    static int32_t getRecover(int32_t a, int32_t b);
+    static int32_t getAtkNum(int32_t a, int32_t b);
+    static int32_t getBurstUp(int32_t a, int32_t b);
+    static int32_t getBurstMax(int32_t a, int32_t b);
+    static int32_t getLvHp(int32_t a, int32_t b);
+    static int32_t getLvAtk(int32_t a, int32_t b);
+    static int32_t getLvDef(int32_t a, int32_t b);
+    static int32_t getLvAgi(int32_t a, int32_t b);
+    static int32_t getLvLuc(int32_t a, int32_t b);
+    // Appends each attribute that is not -1, in order.
+    static void appendAttributes(int32_t a, int32_t b, std::vector<int32_t>& list);
+    static const std::vector<EnemyReactionEntry>* getReactions(int32_t a, int32_t b);
+    // The mode's "pattern" and "pattern_adv", in that order; null outside.
+    static const int32_t* getThinkPatterns(int32_t a, int32_t b);
+    static const int32_t* getMovements(int32_t a, int32_t b);
+    static int32_t getMovement(int32_t a, int32_t b, int32_t i);
+    // Entry i of the think pattern the mode's "pattern" names; null outside.
+    static const EnemyThinkEntry* getThinkEntry(int32_t a, int32_t b, int32_t i);
+    static int32_t getThinkTarget(int32_t a, int32_t b, int32_t i);
+    static int32_t getThinkCondTag(int32_t a, int32_t b, int32_t i);
+    static int32_t getThinkCondParam(int32_t a, int32_t b, int32_t i);
+    static int32_t getThinkRate(int32_t a, int32_t b, int32_t i);
+    static int32_t getThinkMovement(int32_t a, int32_t b, int32_t i);
+    static int32_t getThinkSet(int32_t a, int32_t b, int32_t i);
+
+    // ---- skills ----
+    static int32_t getSkill(int32_t a, int32_t b, int32_t i);
+    static const std::vector<int32_t>* getSkillList(int32_t a, int32_t b);
+    // Slots before the first empty one among the 19 (0..19); -1 outside.
+    static int32_t getSkillCount(int32_t a, int32_t b);
+    static int32_t findSkillSlot(int32_t a, int32_t b, int32_t skill);
+    // The first min(level - 1, 3) difficulty skills for game level 2 or more, none below.
+    static int32_t getActiveDifficultySkillCount(int32_t a, int32_t b, int32_t gameLevel);
+};
