@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "vxgl/Vector.h"
+
 class EventCmdArgList {
 public:
     EventCmdArgList() = default;
@@ -25,10 +27,12 @@ private:
     std::vector<uint32_t> m_words;
 };
 
-// The answer to a query command; answered is set by whoever filled value.
+// The answer to a query command; answered is set by whoever filled value. Position queries (a
+// character's place on screen, say) answer in position, with a non-zero value for success.
 struct EventQueryResult {
     int32_t value = 0;
     bool answered = false;
+    Vector3 position{0.0f, 0.0f, 0.0f};
 };
 
 // Hands out commands one at a time; the event system provides the readers over its command
