@@ -13,6 +13,7 @@
 // from the current directory (ROOT:).
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "ambrix/Subsystems.h"
@@ -20,6 +21,7 @@
 #include "core/AppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
+#include "core/PeripheralTableEntries.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
@@ -103,6 +105,34 @@ void makeSettingsFolder(const char* settingsPath) {
         std::fprintf(stderr, "nerith: the settings folder %s could not be made\n", folder.c_str());
 }
 
+const char* titleEntryName(int32_t item) {
+    static constexpr const char* kNames[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
+    return item >= 0 && item < int32_t(std::size(kNames)) ? kNames[item] : "none";
+}
+
+void printTitle(const TernApp::TitleRecord& record) {
+    static constexpr const char* kModes[] = {"prepare", "save system data", "pass", "idle", "wait", "continue",
+                                             "continue (silent)", "menu decided", "menu cancelled",
+                                             "back at the title", "fade to white", "new game"};
+    static constexpr const char* kSteps[] = {"title animation", "press-any-button prompt", "menu in", "menu select",
+                                             "entry decided"};
+    const bool knownMode = record.mode >= 0 && record.mode < int32_t(std::size(kModes));
+    const bool knownStep = record.menuStep >= 0 && record.menuStep < int32_t(std::size(kSteps));
+    std::printf("nerith: title mode %d (%s); menu at its %s; continue %s\n", record.mode,
+                knownMode ? kModes[record.mode] : "none", knownStep ? kSteps[record.menuStep] : "no step",
+                record.continueOffered ? "offered (a save file exists)" : "not offered (no save file)");
+    if (record.decidedItem >= 0)
+        std::printf("nerith: last entry decided: %s\n", titleEntryName(record.decidedItem));
+    if (record.entryCount == 0) {
+        std::printf("nerith: the menu entries were not shown yet (they follow a button press)\n");
+        return;
+    }
+    std::printf("nerith: menu entries:");
+    for (int32_t index = 0; index < record.entryCount; ++index)
+        std::printf(" %s", titleEntryName(record.entries[index]));
+    std::printf("; cursor on %s\n", titleEntryName(record.cursorItem));
+}
+
 void printRun(const LimitedRunApp& app, const char* settingsPath) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
@@ -148,10 +178,11 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
     std::printf("nerith: data-load table: %d of %d installed entries loaded, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(),
                 DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
-    if (app.getTitleFrame() >= 0)
+    if (app.getTitleFrame() >= 0) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());
-    else
+        printTitle(app.getTitleRecord());
+    } else
         std::printf("nerith: the title was not reached\n");
     std::printf("nerith: %d frames; settings written to %s\n", app.getAnimatedFrames(), settingsPath);
 }
@@ -171,6 +202,7 @@ int main() {
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
+    installPeripheralTableEntries();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
     makeSettingsFolder(g_app.getProfile().path());

@@ -9,8 +9,9 @@ namespace demodata {
 
 void writeShaderTables(DemoDataSet& set);
 void writeProjectScripts(DemoDataSet& set);
-// Monsters, skills, party, fragments, layout lists, battle voices, effects, actions, dungeons and
-// the school map (the table writers of tools/tables).
+// Monsters, skills, party, fragments, layout lists, battle voices, effects, actions, dungeons, the
+// school map, event shadow sets, day events, bonuses, effect packs and friends (the table writers
+// of tools/tables).
 void writeCoreTables(DemoDataSet& set);
 void writeGoalTables(DemoDataSet& set);
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "DemoTableNames.h"
+#include "PeripheralTables.h"
 #include "TableFiles.h"
 #include "TableXml.h"
 
@@ -407,5 +408,5 @@ bool writeDemoTables(TableSink& sink) {
     return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
            writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
            writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
-           writeDemoSchoolMap(sink);
+           writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
 }

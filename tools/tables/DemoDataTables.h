@@ -16,5 +16,5 @@ bool writeDemoActionList(TableSink& sink);
 bool writeDemoDungeonTables(TableSink& sink);
 bool writeDemoSchoolMap(TableSink& sink);
 
-// Every table above.
+// Every table above and the peripheral tables (PeripheralTables.h).
 bool writeDemoTables(TableSink& sink);

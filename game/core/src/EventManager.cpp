@@ -46,20 +46,25 @@ bool EventManager::nextCommand(EventCmdArgList& out) {
     return !out.empty();
 }
 
+bool EventManager::finishFrontEvent() {
+    if (m_events.empty())
+        return false;
+    m_events.pop_front();
+    if (m_manager != nullptr) {
+        m_manager->notifyEventRemoved(int32_t(m_events.size()));
+        if (m_events.empty())
+            m_manager->notifyEventEnd();
+    }
+    return true;
+}
+
 int32_t EventManager::advance(float dt) {
     if (m_events.empty())
         return 1;
     Event& running = m_events.front();
     if (running.position >= running.commands.size()) {
-        m_events.pop_front();
-        if (m_manager != nullptr)
-            m_manager->notifyEventRemoved(int32_t(m_events.size()));
-        if (m_events.empty()) {
-            if (m_manager != nullptr)
-                m_manager->notifyEventEnd();
-            return 1;
-        }
-        return 0;
+        finishFrontEvent();
+        return m_events.empty() ? 1 : 0;
     }
     return running.commands[running.position].getCode() == kEventCmdYield ? 0 : 1;
 }

@@ -18,6 +18,11 @@ bool IGameHost::isQuitRequested() {
     return framework != nullptr && framework->isQuitRequested();
 }
 
+void IGameHost::requestQuit() {
+    if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
+        framework->requestQuit();
+}
+
 void IGameHost::resetFrameClock() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     if (framework != nullptr)
@@ -30,6 +35,12 @@ void IGameHost::restartNowLoading() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     if (framework != nullptr && framework->getNowLoading() != nullptr)
         framework->getNowLoading()->restart();
+}
+
+void IGameHost::showNowLoading() {
+    ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    if (framework != nullptr && framework->getNowLoading() != nullptr)
+        framework->getNowLoading()->setVisible(true, false);
 }
 
 uint32_t IGameHost::getClearColor() {

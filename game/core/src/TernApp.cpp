@@ -19,6 +19,7 @@
 #include "core/ScreenCaptureList.h"
 #include "core/SequenceGameMode.h"
 #include "core/Title.h"
+#include "core/TitleMenuCtrl.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
 #include "platform/Threads.h"
@@ -261,13 +262,29 @@ int TernApp::animate(float dt) {
     // sequence asks to be popped that way); the frame loop itself runs no update pass.
     ambrix::runTaskUpdate(dt);
     ambrix::runTaskAnimate(dt);
-    if (m_titleFrame < 0) {
-        if (const Title* title = getTitle(); title != nullptr && title->isStarted()) {
+    if (const Title* title = getTitle(); title != nullptr && title->isStarted()) {
+        if (m_titleFrame < 0) {
             m_titleFrame = getFrameCount();
             debugPrintf("app: the title is up (frame %d)\n", m_titleFrame);
         }
+        recordTitle(*title);
     }
     return 0;
+}
+
+void TernApp::recordTitle(const Title& title) {
+    m_titleRecord.mode = title.getMode();
+    m_titleRecord.continueOffered = title.hasSaveFile();
+    m_titleRecord.decidedItem = title.getSelection();
+    if (const TitleMenuCtrl* menu = title.getMenu()) {
+        m_titleRecord.menuStep = menu->getStep();
+        const std::vector<int32_t>& entries = menu->getEntries();
+        m_titleRecord.entryCount = 0;
+        for (int32_t item : entries)
+            if (m_titleRecord.entryCount < TitleRecord::kMaxEntries)
+                m_titleRecord.entries[m_titleRecord.entryCount++] = item;
+        m_titleRecord.cursorItem = entries.empty() ? -1 : menu->getDecidedItem();
+    }
 }
 
 void TernApp::startTitle() {

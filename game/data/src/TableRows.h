@@ -33,6 +33,12 @@ void bindArray(FileXmlLoader& loader, int32_t kind, E (T::*member)[N], const cha
     for (size_t i = 0; i < N; ++i)
         bindElement(loader, kind, member, i, attributeName(format, int(i) + first));
 }
+// Binds element i of an array member to names[i].
+template <class T, class E, size_t N>
+void bindArray(FileXmlLoader& loader, int32_t kind, E (T::*member)[N], const char* const (&names)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        bindElement(loader, kind, member, i, names[i]);
+}
 
 // Reads "ROOT:" + path + ".e" (language rewrite applied) into text; false when the file is missing
 // or decodes to nothing.

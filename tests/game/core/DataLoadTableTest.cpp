@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DataLoadTestSupport.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "GameModeTestSupport.h"
@@ -23,28 +24,8 @@
 
 namespace {
 
-class DataLoadTableTest : public packtest::FileSystemTest {
+class DataLoadTableTest : public dataloadtest::DataLoadFileTest {
 protected:
-    void SetUp() override {
-        packtest::FileSystemTest::SetUp();
-        installDataFileSystemAccess(kLanguageEnglish);
-        ambrix::setXmlPathLocalizer(&localizePath);
-        setGameHost(&host);
-    }
-    void TearDown() override {
-        DataLoadTable::releaseAll();
-        for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry) {
-            DataLoadTable::setEntry(entry, nullptr);
-            DataLoadTable::setRelease(entry, nullptr);
-        }
-        DataLoadTable::resetShaderParams();
-        ShaderManager::destroy();
-        setGameHost(nullptr);
-        ambrix::setXmlPathLocalizer(nullptr);
-        uninstallDataFileSystemAccess();
-        packtest::FileSystemTest::TearDown();
-    }
-
     void writeEncoded(const std::string& relative, const std::string& text) {
         ByteBuffer encoded;
         ASSERT_TRUE(encodeDataFile(reinterpret_cast<const uint8_t*>(text.data()), text.size(),
@@ -60,16 +41,10 @@ protected:
     void writeShaderTable(const std::string& rows) {
         writeFile("Saves_EN/shader/shader.xml", packtest::bytesOf("<ShaderTable>" + rows + "</ShaderTable>"));
     }
-
-    modetest::RecordingHost host;
 };
 
 TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchive) {
-    demodata::DemoDataSet set;
-    demodata::writeShaderTables(set);
-    std::string error;
-    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
-    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    mountDemoSet(false);
 
     EXPECT_FALSE(isShaderTableLoaded());
     ASSERT_TRUE(DataLoadTable::loadAll());
@@ -89,12 +64,7 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
 }
 
 TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShutDown) {
-    demodata::DemoDataSet set;
-    demodata::writeShaderTables(set);
-    demodata::writeCoreTables(set);
-    std::string error;
-    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
-    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    mountDemoSet(true);
 
     installCoreDataTables();
     ASSERT_TRUE(DataLoadTable::loadAll());

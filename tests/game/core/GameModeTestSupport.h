@@ -24,6 +24,8 @@ struct RecordingHost : IGameHost {
     int flushes = 0;
     int clockResets = 0;
     int loadingRestarts = 0;
+    int loadingShows = 0;
+    int quitRequests = 0;
     int buttonHelpUpdates = 0;
     std::vector<int32_t> clearedLists;
     std::vector<int32_t> activatedLists;
@@ -36,6 +38,8 @@ struct RecordingHost : IGameHost {
         ++quitChecks;
         return quit || (quitAfterChecks >= 0 && quitChecks > quitAfterChecks);
     }
+    void requestQuit() override { ++quitRequests; }
+    void showNowLoading() override { ++loadingShows; }
     void resetFrameClock() override { ++clockResets; }
     void restartNowLoading() override { ++loadingRestarts; }
     void flushInput() override { ++flushes; }

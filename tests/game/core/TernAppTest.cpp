@@ -19,6 +19,7 @@
 #include "core/SequenceGameMode.h"
 #include "core/TernApp.h"
 #include "core/Title.h"
+#include "core/TitleMenuCtrl.h"
 #include "save/SaveDataManager.h"
 #include "vxgl/ShaderManager.h"
 
@@ -135,6 +136,13 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
     // The title runs on.
     runFrames([&] { return getTitle() != nullptr && getTitle()->getTime() >= 0.5f; });
     EXPECT_GE(getTitle()->getTime(), 0.5f);
+    // The run record: idle, its menu (without a layout file) at the prompt, no save file here.
+    const TernApp::TitleRecord& record = app.getTitleRecord();
+    EXPECT_EQ(record.mode, Title::MODE_IDLE);
+    EXPECT_EQ(record.menuStep, TitleMenuCtrl::STEP_PROMPT);
+    EXPECT_FALSE(record.continueOffered);
+    EXPECT_EQ(record.entryCount, 0);
+    EXPECT_EQ(record.decidedItem, -1);
 }
 
 TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTableLoads) {

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "SmallModeTestSupport.h"
+#include "TitleTestSupport.h"
 #include "ambrix/AXLayout.h"
 #include "core/SystemDataQueries.h"
 #include "core/TitleMenuCtrl.h"
@@ -27,7 +28,7 @@ struct CountingObserver final : TitleObserver {
     void notify(int32_t what) override { notes.push_back(what); }
 };
 
-const char* const kEntries[] = {"newgame", "loadgame", "config", "extrachannel", "endgame"};
+const char* const* const kEntries = kTitleEntryNames;
 
 class TitleMenuCtrlTest : public SmallModeTest {
 protected:
@@ -44,20 +45,7 @@ protected:
         queries.getFlagRecord0 = [] { return g_extras; };
         setSystemDataQueries(queries);
 
-        std::vector<std::string> panes = {"Root_title", "Txt_ver", "fnt_press_any_btn"};
-        std::vector<vxgl::scl::S_SCL_ANIMATION_TAG_DEFINITION> tags = {
-            {"Tag_title_in", 0, 30, {}},          {"Tag_title_in_00", 0, 30, {}},
-            {"Tag_title_in_03", 0, 30, {}},       {"Tag_title_out", 0, 2, {}},
-            {"Tag_press_any_btn_in", 0, 2, {}},   {"Tag_press_any_btn_loop", 0, 2, {}},
-            {"Tag_press_any_btn_enter", 0, 2, {}}, {"Tag_title_menu_in_loadgame_ghost", 0, 2, {}},
-            {"Tag_title_menu_in", 0, 2, {}}};
-        for (const char* entry : kEntries) {
-            for (int list = 0; list < 2; ++list)
-                panes.push_back(std::string("fnt_") + entry + std::to_string(list));
-            for (const char* state : {"on", "off", "enter"})
-                tags.push_back({std::string("Tag_menu_sel_") + entry + "_" + state, 0, 2, {}});
-        }
-        addLayout(TitleMenuCtrl::kLayoutName, panes, tags);
+        addLayout(TitleMenuCtrl::kLayoutName, titleLayoutPanes(), titleLayoutTags());
     }
     void TearDown() override {
         // The pad captions create the text table on first use, in the test heaps.

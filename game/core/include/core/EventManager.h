@@ -43,6 +43,9 @@ public:
     // is 0 when another event has become the running one. Otherwise 0 when the running event's
     // next command is the yield command, else 1.
     virtual int32_t advance(float dt);
+    // Ends and removes the running event (the manager is told, as when it finishes); false when
+    // no event runs.
+    virtual bool finishFrontEvent();
     // The running event's next command; true when out holds one.
     virtual bool nextCommand(EventCmdArgList& out);
     // The running event's own executor; false when no event runs or it does not take the command.

@@ -12,10 +12,14 @@ public:
 
     // The framework's quit request.
     virtual bool isQuitRequested();
+    // Asks the framework to quit.
+    virtual void requestQuit();
     // Makes the next frame's time step 0 (the time spent building a mode is not passed on).
     virtual void resetFrameClock();
     // Hides the loading indicator and shows it again if it was shown.
     virtual void restartNowLoading();
+    // Shows the loading indicator.
+    virtual void showNowLoading();
     // Re-reads keyboard and pad and clears the pressed and released edges.
     virtual void flushInput();
     // Destroys every event character of a character list and empties it.

@@ -19,6 +19,8 @@
 #include "core/SequenceBoot.h"
 #include "save/SaveDataManager.h"
 
+class Title;
+
 namespace ambrix {
 class AXSequenceManager;
 }
@@ -82,6 +84,19 @@ public:
     int32_t getSystemDataStatus() const { return m_systemDataStatus; }
     // The frame on which the title mode was first up; -1 before.
     int32_t getTitleFrame() const { return m_titleFrame; }
+    // What the title showed on the last frame it was up (kept after it is gone, so it holds no
+    // memory of the heaps, which are gone after the run).
+    struct TitleRecord {
+        static constexpr int32_t kMaxEntries = 5;
+        int32_t mode = -1;     // the title's mode (Title::Mode)
+        int32_t menuStep = -1; // the menu's step (TitleMenuCtrl::Step)
+        bool continueOffered = false;
+        int32_t entryCount = 0; // the menu's entries once built (TitleMenuCtrl::Item)
+        int32_t entries[kMaxEntries] = {};
+        int32_t cursorItem = -1; // the entry at the cursor once built
+        int32_t decidedItem = -1; // the last entry the player decided on, -1 before any
+    };
+    const TitleRecord& getTitleRecord() const { return m_titleRecord; }
 
     // IBootServices, over the flags above, a save-data manager of its own and the input.
     bool isDataReady() override;
@@ -98,6 +113,7 @@ private:
     AppStepOutcome step(AppStep which);
     bool quitCheck() const { return isQuitRequested(); }
     void mountArchives();
+    void recordTitle(const Title& title);
     // Loading step 24: waits while the boot sequence is still before its logos. False on quit.
     bool waitForBootPastSystemData();
 
@@ -112,6 +128,7 @@ private:
     bool m_hasStartedTitle = false;
     bool m_reportedShaderTableFailure = false;
     int32_t m_titleFrame = -1;
+    TitleRecord m_titleRecord;
     int32_t m_systemDataStatus = kSavePollPending;
 
     std::atomic<int32_t> m_bootState{kNoBootSequence};

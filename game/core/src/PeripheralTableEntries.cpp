@@ -1,0 +1,64 @@
+// The peripheral tables' places in the data-load table and the skin-cloth creation step.
+#include "core/PeripheralTableEntries.h"
+
+#include "core/AppSteps.h"
+#include "core/DataLoadTable.h"
+#include "data/BonusData.h"
+#include "data/DayEventData.h"
+#include "data/EffectPackData.h"
+#include "data/EventShadowParamTable.h"
+#include "data/FriendData.h"
+#include "data/SkinClothExtensionCore.h"
+#include "data/SkinStringXml.h"
+
+namespace {
+
+// A table's entry: its singleton (null only without memory) loaded by its own load operation.
+template <class Table, bool (Table::*Load)()>
+bool loadTable() {
+    Table* table = Table::getInstance();
+    return table != nullptr && (table->*Load)();
+}
+
+// The tables without an entry of their own leave with the last entry's.
+void releaseEventShadowAndUnlistedTables() {
+    EventShadowParamTable::releaseInstance();
+    EffectPackData::releaseInstance();
+    SkinStringXml::releaseInstance();
+    SkinClothExtensionCore::releaseInstance();
+}
+
+struct PeripheralTableEntry {
+    int32_t index;
+    DataLoadTable::Entry load;
+    DataLoadTable::Release release;
+};
+
+constexpr PeripheralTableEntry kPeripheralTables[] = {
+    {kFriendDataLoadEntry, &loadTable<FriendData, &FriendData::load>, &FriendData::releaseInstance},
+    {kBonusDataLoadEntry, &loadTable<BonusData, &BonusData::loadAll>, &BonusData::releaseInstance},
+    {kDayEventDataLoadEntry, &loadTable<DayEventData, &DayEventData::loadAll>, &DayEventData::releaseInstance},
+    {kEventShadowDataLoadEntry, &loadTable<EventShadowParamTable, &EventShadowParamTable::loadAll>,
+     &releaseEventShadowAndUnlistedTables},
+};
+
+// Characters register their cloth objects from here on; the table's data is not read.
+bool createSkinClothExtension() { return SkinClothExtensionCore::createInstance() != nullptr; }
+
+} // namespace
+
+void installPeripheralTableEntries() {
+    for (const PeripheralTableEntry& entry : kPeripheralTables) {
+        DataLoadTable::setEntry(entry.index, entry.load);
+        DataLoadTable::setRelease(entry.index, entry.release);
+    }
+    setAppStep(APP_STEP_CREATE_SKIN_CLOTH, &createSkinClothExtension);
+}
+
+void removePeripheralTableEntries() {
+    for (const PeripheralTableEntry& entry : kPeripheralTables) {
+        DataLoadTable::setEntry(entry.index, nullptr);
+        DataLoadTable::setRelease(entry.index, nullptr);
+    }
+    setAppStep(APP_STEP_CREATE_SKIN_CLOTH, nullptr);
+}

@@ -1,0 +1,434 @@
+// The title mode: its mode machine from start to idle, the continue offer and the cursor by the
+// save files in the user's folder, each decision's requests, the continue step's loader, and a
+// title built while the application quits.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../platform/TempFolder.h"
+#include "SmallModeTestSupport.h"
+#include "TitleTestSupport.h"
+#include "ambrix/PathAlias.h"
+#include "core/EventManager.h"
+#include "core/FieldTransition.h"
+#include "core/IpuManager.h"
+#include "core/SystemDataQueries.h"
+#include "core/Title.h"
+#include "core/TitleLoader.h"
+#include "core/TitleMenuCtrl.h"
+#include "core/TitleServices.h"
+#include "data/TextDataXml.h"
+#include "event/Contrast.h"
+#include "save/SaveDataManager.h"
+#include "save/SaveFiles.h"
+#include "save/SaveRequestFlags.h"
+#include "save/SaveScreenRequest.h"
+#include "vxgl/ShaderStateManager.h"
+
+using namespace modetest;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr float kDt = 0.1f;
+
+// What the title asked of the services it does not own, in order.
+std::vector<std::string> g_calls;
+bool g_extras = false;
+int32_t g_eventFlag1 = 0;
+// The slot the stand-in save-file screen reads when a load is requested; -1: it abandons the load.
+int g_loadSlot = -1;
+int g_screenRequests = 0;
+int g_optionPage = -99;
+
+void installServices() {
+    TitleServices services;
+    services.stopMusicList = [](bool fade) { g_calls.push_back(fade ? "stopMusicList fade" : "stopMusicList"); };
+    services.setMusicListMode = [](int32_t mode, bool reset) {
+        g_calls.push_back("setMusicListMode " + std::to_string(mode) + (reset ? " reset" : ""));
+    };
+    services.resetPlatformAchievements = [] { g_calls.push_back("resetPlatformAchievements"); };
+    services.resetGameSections = [](bool playTime) {
+        g_calls.push_back(playTime ? "resetGameSections playTime" : "resetGameSections");
+    };
+    services.startNewGame = [] { g_calls.push_back("startNewGame"); };
+    services.joinSquad = [](int32_t slot) { g_calls.push_back("joinSquad " + std::to_string(slot)); };
+    services.startLoadedGame = [](SaveDataManager&) { g_calls.push_back("startLoadedGame"); };
+    setTitleServices(services);
+}
+
+// The file screen as far as a load needs it: reads the chosen slot into the request's buffer.
+bool standInSaveScreen(GameModeManager&, const SaveScreenRequest& request) {
+    ++g_screenRequests;
+    if (g_loadSlot < 0) {
+        saveRequestFlags().loadCancelled = 1;
+        return true;
+    }
+    SaveFileObject files;
+    files.game = request.gameBuffer;
+    loadGameSlot(files, g_loadSlot);
+    return true;
+}
+
+IGameMode* createOptionProbe(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    g_optionPage = data.m_optionPage;
+    return createRecordingMode(manager, data);
+}
+
+class TitleModeTest : public SmallModeTest {
+protected:
+    void SetUp() override {
+        SmallModeTest::SetUp();
+        startInput();
+        registerCoreGameModes();
+        registerGameModeCreator(GAME_MODE_TYPE_OPTION, &createOptionProbe);
+        addLayout(TitleMenuCtrl::kLayoutName, titleLayoutPanes(), titleLayoutTags());
+        g_calls.clear();
+        g_extras = false;
+        g_eventFlag1 = 0;
+        g_loadSlot = -1;
+        g_screenRequests = 0;
+        g_optionPage = -99;
+        installServices();
+        SystemDataQueries queries;
+        queries.getFlagRecord0 = [] { return g_extras; };
+        queries.getEventFlagValue = [](int32_t index) { return index == 1 ? g_eventFlag1 : 0; };
+        setSystemDataQueries(queries);
+        setSaveScreenRequester(&standInSaveScreen);
+        saveRequestFlags() = SaveRequestFlags{};
+        FieldTransition::setStartKind(FIELD_START_NONE);
+
+        ASSERT_TRUE(ambrix::createPathAliasTable());
+        std::string drive = "Z:" + (m_temp.path() / "Documents" / "MarlQuint" / "NERITH").string();
+        for (char& c : drive)
+            if (c == '/')
+                c = '\\';
+        ambrix::reregisterPathAlias(drive.c_str(), ambrix::kAliasSaveData);
+    }
+    void TearDown() override {
+        // The title and anything it pushed go before the services they call.
+        manager->requestClear(0);
+        manager->processRequests();
+        ambrix::destroyPathAliasTable();
+        setSaveScreenRequester(nullptr);
+        setSystemDataQueries(SystemDataQueries());
+        setTitleServices(TitleServices());
+        saveRequestFlags() = SaveRequestFlags{};
+        TextDataXml::releaseInstance();
+        SmallModeTest::TearDown();
+    }
+
+    fs::path saveFolder() const { return m_temp.path() / "Documents" / "MarlQuint" / "NERITH" / "SAVEDATA"; }
+    // A slot file of the right size; its content only matters to a load.
+    void putSlot(int slot, const std::string& bytes = std::string(768000, '\0')) {
+        fs::create_directories(saveFolder());
+        char name[32];
+        std::snprintf(name, sizeof name, "GAMEDATA%02d.pcsave", slot);
+        std::FILE* file = std::fopen((saveFolder() / name).string().c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+    Title* startTitle() {
+        manager->requestClear(0);
+        manager->requestChange(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_TITLE));
+        manager->processRequests();
+        return dynamic_cast<Title*>(manager->getTopMode(0));
+    }
+    void step(std::initializer_list<const char*> keys = {}) {
+        holdKeys(keys);
+        frame(kDt);
+    }
+    // Runs with nothing pressed until the menu reaches a step.
+    void runMenuTo(Title& title, int32_t target) {
+        for (int i = 0; i < 200 && title.getMenu()->getStep() != target; ++i)
+            step();
+        ASSERT_EQ(title.getMenu()->getStep(), target);
+    }
+    // From the title's start to its menu's entry list, passing the prompt with SPACE.
+    void toEntries(Title& title) {
+        runMenuTo(title, TitleMenuCtrl::STEP_PROMPT);
+        for (int i = 0; i < 5; ++i)
+            step();
+        step({"SPACE"});
+        runMenuTo(title, TitleMenuCtrl::STEP_SELECT);
+        step();
+    }
+    // Moves the cursor onto item and decides it; frames run until the title leaves its idle mode.
+    void decide(Title& title, int32_t item) {
+        toEntries(title);
+        const std::vector<int32_t>& entries = title.getMenu()->getEntries();
+        int32_t row = 0;
+        while (row < int32_t(entries.size()) && entries[size_t(row)] != item)
+            ++row;
+        ASSERT_LT(row, int32_t(entries.size())) << "entry " << item << " is not offered";
+        for (int32_t cursor = title.getMenu()->getCursor(); cursor < row; ++cursor) {
+            step({"DOWN_ARROW"});
+            step();
+        }
+        for (int32_t cursor = title.getMenu()->getCursor(); cursor > row; --cursor) {
+            step({"UP_ARROW"});
+            step();
+        }
+        step({"ENTER"});
+        for (int i = 0; i < 40 && title.getMode() != Title::MODE_MENU_DECIDED; ++i)
+            step();
+        ASSERT_EQ(title.getMode(), Title::MODE_MENU_DECIDED);
+    }
+    // Runs frames while the decided mode waits for the menu's fade to black.
+    void leaveDecided(Title& title) {
+        for (int i = 0; i < 20 && title.getMode() == Title::MODE_MENU_DECIDED; ++i)
+            step();
+    }
+    bool titleMusicPlays() const { return SoundUtil::isBgmPlaying(0) && SoundUtil::getCurrentBgm(0) == Title::kTitleBgm; }
+
+    nerith_test::TempFolder m_temp;
+};
+
+} // namespace
+
+TEST_F(TitleModeTest, StartingDropsAWaitingArchiveAndReachesIdleWithTheTitleMusicInOneFrame) {
+    saveRequestFlags().gameFileRead = 1; // left by an earlier screen
+    const float clockBefore = getShaderStateManager(nullptr)->getTime();
+    Title* title = startTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(getTitle(), title);
+    EXPECT_EQ(host.clearColor, 0u);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"stopMusicList fade"}));
+    EXPECT_EQ(title->getMode(), Title::MODE_PREPARE);
+    EXPECT_NE(title->getSaveDataManager(), nullptr);
+
+    frame(kDt);
+    EXPECT_EQ(title->getMode(), Title::MODE_IDLE) << "every mode change asks for another pass";
+    // Two update passes ran (prepare, then idle), each advancing the shader clock by the step.
+    EXPECT_NEAR(getShaderStateManager(nullptr)->getTime() - clockBefore, 2 * kDt, 1e-5);
+    EXPECT_EQ(title->getSaveDataManager(), nullptr);
+    EXPECT_EQ(saveRequestFlags().gameFileRead, 0) << "the waiting archive was dropped";
+    EXPECT_EQ(saveRequestFlags().loadCancelled, 0);
+    EXPECT_TRUE(titleMusicPlays());
+    EXPECT_EQ(title->getMenu()->getStep(), TitleMenuCtrl::STEP_TITLE_IN);
+    EXPECT_EQ(title->getContrast()->getOwnerType(), Title::kContrastOwnerType);
+}
+
+TEST_F(TitleModeTest, TheCursorStartsOnContinueWhenASaveExistsAndOnNewGameOtherwise) {
+    struct Case {
+        std::vector<int> slots;
+        bool extras;
+        std::vector<int32_t> entries;
+        int32_t cursorItem;
+    } cases[] = {
+        {{}, false, {0, 2, 4}, TitleMenuCtrl::ITEM_NEW_GAME},
+        {{}, true, {0, 2, 3, 4}, TitleMenuCtrl::ITEM_NEW_GAME},
+        {{0}, false, {0, 1, 2, 4}, TitleMenuCtrl::ITEM_LOAD_GAME},
+        {{57}, true, {0, 1, 2, 3, 4}, TitleMenuCtrl::ITEM_LOAD_GAME},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(saveFolder());
+        for (int slot : c.slots)
+            putSlot(slot);
+        g_extras = c.extras;
+        Title* title = startTitle();
+        ASSERT_NE(title, nullptr);
+        toEntries(*title);
+        EXPECT_EQ(title->hasSaveFile(), !c.slots.empty());
+        EXPECT_EQ(title->getMenu()->getEntries(), c.entries);
+        EXPECT_EQ(title->getMenu()->getDecidedItem(), c.cursorItem) << "slots " << c.slots.size();
+        EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
+    }
+}
+
+TEST_F(TitleModeTest, NewGameResetsTheGameAndTheFieldMapReplacesTheTitle) {
+    Title* title = startTitle();
+    decide(*title, TitleMenuCtrl::ITEM_NEW_GAME);
+    EXPECT_EQ(sound.stopFades(0), std::vector<int32_t>{1000}) << "the title music fades out over 1 s";
+    for (int i = 0; i < 20 && manager->getTopMode(0) == title; ++i)
+        step();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"stopMusicList fade", "setMusicListMode 0 reset",
+                                                 "resetPlatformAchievements", "resetGameSections playTime",
+                                                 "startNewGame"}));
+    EXPECT_EQ(getTitle(), nullptr);
+    ASSERT_NE(manager->getTopMode(0), nullptr);
+    EXPECT_EQ(manager->getTopMode(0)->getType(), GAME_MODE_TYPE_FIELDMAP);
+    EXPECT_EQ(manager->getGroupCount(0), 1);
+    EXPECT_EQ(manager->getGroup(0, 0)->size(), 1u);
+    EXPECT_EQ(FieldTransition::getStartKind(), FIELD_START_NEW_GAME);
+    EXPECT_EQ(host.loadingShows, 1) << "the loading icon shows as the title goes";
+}
+
+TEST_F(TitleModeTest, OptionsAndExtrasArePushedAndTheMenuIsRebuiltBehindAFadeFromBlack) {
+    struct Case {
+        int32_t item;
+        int32_t pushedType;
+    } cases[] = {{TitleMenuCtrl::ITEM_CONFIG, GAME_MODE_TYPE_OPTION}, {TitleMenuCtrl::ITEM_EXTRA, GAME_MODE_TYPE_EXTRA}};
+    g_extras = true;
+    for (const Case& c : cases) {
+        Title* title = startTitle();
+        decide(*title, c.item);
+        leaveDecided(*title);
+        EXPECT_EQ(title->getMode(), Title::MODE_BACK_AT_TITLE);
+        ASSERT_NE(manager->getTopMode(0), nullptr);
+        EXPECT_EQ(manager->getTopMode(0)->getType(), c.pushedType);
+        EXPECT_EQ(manager->getGroupCount(0), 2) << "pushed as a new group over the title";
+        if (c.item == TitleMenuCtrl::ITEM_CONFIG) {
+            EXPECT_EQ(g_optionPage, Title::kOptionPage);
+        }
+        // The title is below the pushed mode; its updates run through its own calls here.
+        title->update(kDt);
+        EXPECT_FALSE(title->getMenu()->isDecided()) << "a new menu";
+        EXPECT_EQ(title->getMenu()->getStep(), TitleMenuCtrl::STEP_TITLE_IN);
+        EXPECT_EQ(title->getContrast()->getMode(), CONTRAST_MODE_BLACK_IN);
+        int updates = 1;
+        while (title->getMode() == Title::MODE_BACK_AT_TITLE && updates < 20) {
+            title->update(kDt);
+            ++updates;
+        }
+        EXPECT_EQ(title->getMode(), Title::MODE_WAIT);
+        EXPECT_GE(updates * kDt, Title::kFadeSeconds - 1e-4f) << "the fade takes its full 0.3 s";
+        EXPECT_LE(updates * kDt, Title::kFadeSeconds + 2 * kDt);
+    }
+}
+
+TEST_F(TitleModeTest, EndGameOnlyRequestsTheQuitAndTheTitleStaysDecided) {
+    Title* title = startTitle();
+    decide(*title, TitleMenuCtrl::ITEM_END);
+    for (int i = 0; i < 10; ++i)
+        step();
+    EXPECT_GE(host.quitRequests, 1);
+    EXPECT_EQ(title->getMode(), Title::MODE_MENU_DECIDED);
+    EXPECT_EQ(manager->getTopMode(0), title);
+}
+
+TEST_F(TitleModeTest, ContinueWithoutASaveScreenComesBackToTheTitle) {
+    putSlot(0);
+    Title* title = startTitle();
+    decide(*title, TitleMenuCtrl::ITEM_LOAD_GAME);
+    leaveDecided(*title);
+    EXPECT_EQ(title->getMode(), Title::MODE_CONTINUE);
+    int frames = 0;
+    while (title->getLoader() == nullptr && frames < 20) {
+        step();
+        ++frames;
+    }
+    ASSERT_NE(title->getLoader(), nullptr);
+    EXPECT_GE(frames * kDt, Title::kLoaderDelaySeconds - 1e-4f);
+    EXPECT_EQ(title->getLoader()->getPictures()->getNewestId(), IPU_BLACK_BG);
+    while (g_screenRequests == 0 && frames < 40) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(g_screenRequests, 1);
+    for (int i = 0; i < 10 && title->getMode() != Title::MODE_WAIT; ++i)
+        step();
+    EXPECT_EQ(title->getLoader(), nullptr);
+    EXPECT_EQ(title->getMode(), Title::MODE_WAIT);
+    EXPECT_EQ(g_screenRequests, 1) << "the load is requested once";
+    EXPECT_TRUE(title->getMenu()->getEntries().empty()) << "a new menu starts from its beginning";
+    EXPECT_EQ(manager->getTopMode(0), title);
+}
+
+TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave) {
+    {
+        SaveDataManager writer;
+        ASSERT_EQ(writer.prepareGameSave(false), kArchiveDone);
+        ASSERT_TRUE(writeGameFile(3, writer.gameBuffer()));
+    }
+    putSlot(4, std::string(768000, '\x5A'));
+    struct Case {
+        int slot;
+        int32_t eventFlag1;
+        std::vector<std::string> calls;
+        int32_t startKind;
+    } cases[] = {
+        {3, 0, {"startLoadedGame"}, FIELD_START_LOADED},
+        {3, 2, {"startLoadedGame"}, FIELD_START_LOADED_CLEAR_DATA},
+        {4, 0, {"resetGameSections playTime", "joinSquad 0"}, FIELD_START_NONE},
+    };
+    for (const Case& c : cases) {
+        g_calls.clear();
+        g_loadSlot = c.slot;
+        g_eventFlag1 = c.eventFlag1;
+        FieldTransition::setStartKind(FIELD_START_NONE);
+        TitleLoader loader(manager, false);
+        EXPECT_FALSE(loader.update(0.5f)) << "nothing is requested during the first 0.5 s";
+        EXPECT_EQ(g_screenRequests, 0);
+        EXPECT_FALSE(loader.update(0.01f));
+        EXPECT_EQ(g_screenRequests, 1);
+        bool done = false;
+        for (int i = 0; i < 3 && !done; ++i)
+            done = loader.update(kDt);
+        EXPECT_TRUE(done);
+        EXPECT_EQ(loader.getState(), TitleLoader::STATE_DONE);
+        EXPECT_EQ(loader.getSaveDataManager(), nullptr);
+        EXPECT_EQ(g_calls, c.calls) << "slot " << c.slot;
+        EXPECT_EQ(FieldTransition::getStartKind(), c.startKind);
+        g_screenRequests = 0;
+    }
+}
+
+TEST_F(TitleModeTest, IdleAfterTheWaitModeDoesNotRestartTheMusic) {
+    Title* title = startTitle();
+    frame(kDt);
+    ASSERT_TRUE(titleMusicPlays());
+    UtilMode<Title>& modes = *title->getModeMachine();
+    modes.changeMode(Title::MODE_WAIT);
+    title->update(kDt);
+    SoundUtil::stopBgm(0);
+    modes.changeMode(Title::MODE_IDLE);
+    title->update(kDt);
+    EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
+    EXPECT_FALSE(SoundUtil::isBgmPlaying(0));
+    modes.changeMode(Title::MODE_PASS); // passes on to idle after an update that was not the wait's
+    title->update(kDt);
+    title->update(kDt);
+    EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
+    EXPECT_TRUE(titleMusicPlays());
+}
+
+TEST_F(TitleModeTest, ATitleBuiltWhileQuittingIsEmptyAndEndsItsMachine) {
+    host.quit = true;
+    Title* title = startTitle();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getMenu(), nullptr);
+    EXPECT_EQ(title->getModeMachine(), nullptr);
+    EXPECT_EQ(title->getContrast(), nullptr);
+    EXPECT_EQ(title->getSaveDataManager(), nullptr);
+    EXPECT_EQ(getTitle(), nullptr);
+    EXPECT_TRUE(g_calls.empty());
+    title->animate(kDt);
+    EXPECT_TRUE(title->update(kDt));
+    EXPECT_TRUE(title->render());
+
+    // Quitting after construction: the prepare mode stops early and its update ends the machine.
+    host.quit = false;
+    Title* second = startTitle();
+    ASSERT_NE(second, nullptr);
+    host.quit = true;
+    second->update(kDt);
+    EXPECT_EQ(second->getMode(), -1);
+    EXPECT_EQ(saveRequestFlags().loadCancelled, 0) << "the prepare mode's enter stops before the flag";
+    host.quit = false;
+}
+
+TEST_F(TitleModeTest, TheSaveSystemDataModeWritesTheSystemFileThenGoesIdle) {
+    Title* title = startTitle();
+    frame(kDt);
+    title->getModeMachine()->changeMode(Title::MODE_SAVE_SYSTEM_DATA);
+    title->update(kDt);
+    EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
+    EXPECT_EQ(title->getSaveDataManager(), nullptr);
+    std::error_code error;
+    EXPECT_EQ(fs::file_size(saveFolder() / "SYSTEM.DAT", error), 51200u);
+}
+
+TEST_F(TitleModeTest, EventsStillQueuedAreEndedWhenTheTitlePrepares) {
+    Title* title = startTitle();
+    EventManager& events = *manager->getEventManager();
+    events.startEvent(7, {EventCmdArgList({0x12345678u})});
+    events.startEvent(8, {EventCmdArgList({0x12345678u})});
+    ASSERT_EQ(events.getEventCount(), 2u);
+    title->update(kDt);
+    EXPECT_EQ(events.getEventCount(), 0u);
+    EXPECT_FALSE(events.finishFrontEvent());
+}

@@ -1,0 +1,75 @@
+// Writers of the peripheral data tables: event shadow sets, friend data, bonuses, day events,
+// effect packs and the per-character skin-string and skin-cloth folders. Each takes the game's
+// own records (tag values are written as the tags' names) and hands the files to a sink by the
+// paths the game reads them under. False when the sink cannot store a file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "TableFiles.h"
+#include "data/BonusData.h"
+#include "data/DayEventData.h"
+#include "data/EffectPackData.h"
+#include "data/EventShadowParamTable.h"
+#include "data/FriendData.h"
+#include "data/SkinClothExtensionCore.h"
+#include "data/SkinStringXml.h"
+
+// Values equal to kXmlFloatUnset are left out of their record.
+bool writeEventShadowParamTable(TableSink& sink, const std::vector<EventShadowParam>& sets);
+bool writeDayEventTable(TableSink& sink, const std::vector<DayEventRecord>& records);
+bool writeBonusTable(TableSink& sink, const std::vector<BonusRecord>& records);
+
+struct EffectPackRow {
+    int32_t pack = 0;
+    int32_t tagType = 0;  // 0 a CHARA_ index, 1 an EVENT_ index
+    int32_t tag = -1;
+};
+bool writeEffectPackTable(TableSink& sink, const std::vector<EffectPackRow>& rows);
+
+// The friend files, each by friend (FRIEND_ index) or by row.
+struct FriendTables {
+    std::vector<std::pair<int32_t, FriendPointRecord>> points;
+    std::vector<std::pair<int32_t, PresentBaseRecord>> presentBase;
+    struct SpecialPresent {
+        int32_t friendId = -1;
+        std::string itemTag;  // items are named, not numbered, outside the item table
+        float points = 0.0f;
+    };
+    std::vector<SpecialPresent> specialPresents;
+    std::vector<std::pair<int32_t, std::vector<ReturnEntry>>> returns;  // five entries each
+    std::vector<FluctuationRow> levels;
+    std::vector<FriendMessageRow> messages;
+};
+bool writeFriendTables(TableSink& sink, const FriendTables& tables);
+
+// "Saves/chara/SkinString/" + folder: "collision.xml" (rotations given in radians, written in
+// degrees) and "param.xml".
+bool writeSkinStringFolder(TableSink& sink, const std::string& folder, const std::vector<SkinStringShape>& shapes,
+                           const std::vector<SkinStringParam>& params);
+
+struct SkinClothParamRow {
+    int32_t clothNumber = -1;
+    float resetPower = 0.0f;
+    std::vector<int32_t> cvs;  // at most ten
+};
+struct SkinClothParamFile {
+    std::string file;  // "skirt.xml"
+    std::vector<SkinClothParamRow> rows;
+};
+struct SkinClothAssignRow {
+    std::string motionTag;  // without "MOTION_"
+    std::string paramSet;
+};
+// "Saves/chara/SkinClothExtension/" + folder: the parameter files and "assign.xml".
+bool writeSkinClothFolder(TableSink& sink, const std::string& folder, const std::vector<SkinClothParamFile>& files,
+                          const std::vector<SkinClothAssignRow>& assign);
+
+// The demo data set's content for the event shadow, day-event, bonus, effect-pack and friend
+// tables.
+bool writeDemoPeripheralTables(TableSink& sink);
+// Demo skin-string and skin-cloth folders for one character base model. The game finds these
+// folders by listing the disk, so they belong in a game folder, not in an archive.
+bool writeDemoSkinFolders(TableSink& sink);
