@@ -3,6 +3,7 @@
 
 #include "core/AppSteps.h"
 #include "core/DataLoadTable.h"
+#include "core/TitleServices.h"
 #include "save/AchievementXml.h"
 #include "save/PlatformAchievement.h"
 
@@ -26,6 +27,9 @@ bool releasePlatformAchievements() {
 } // namespace
 
 void installAchievementAppSteps() {
+    TitleServices title = getTitleServices();
+    title.resetPlatformAchievements = &PlatformAchievement::reset;
+    setTitleServices(title);
     DataLoadTable::setEntry(kGoalDefinitionsLoadEntry, &loadGoalDefinitions);
     DataLoadTable::setRelease(kGoalDefinitionsLoadEntry, &AchievementXml::release);
     setAppStep(APP_STEP_BIND_PLATFORM_ACHIEVEMENTS, &bindPlatformAchievements);
