@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/UINode.h"
+
 namespace ambrix {
 class AXXMLDocument;
 }
@@ -32,10 +34,20 @@ public:
     virtual void handleInputs(float dt) {}
     virtual void render(int32_t a, int32_t b);
 
+    // The scene's root node (it exists also while nothing is loaded); its children are the
+    // elements of the scene file's document element.
+    UINode& getRoot() { return *m_root; }
+    const UINode& getRoot() const { return *m_root; }
+    // Nodes of the kind at a path below the root; null when there is none of that kind.
+    UIImage* findImage(const std::string& path);
+    UIText* findText(const std::string& path);
+
     uint32_t getUpdateCount() const { return m_updates; }
+    // Frames in which the scene was drawn: rendered while its root was visible.
     uint32_t getRenderCount() const { return m_renders; }
 
 private:
+    std::unique_ptr<UINode> m_root;
     std::unique_ptr<ambrix::AXXMLDocument> m_document;
     std::string m_path;
     uint32_t m_updates = 0;
