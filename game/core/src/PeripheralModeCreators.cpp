@@ -4,6 +4,7 @@
 
 #include "core/GameModeFactory.h"
 #include "core/GameObjectHeap.h"
+#include "core/MessageItemGpGameMode.h"
 #include "core/Movie.h"
 #include "core/SkipIconGpGameMode.h"
 
@@ -18,9 +19,14 @@ IGameMode* createSkipIcon(GameModeManager& manager, const GAMEMODE_CREATE_DATA&)
     return createGameObject<SkipIconGpGameMode>(&manager);
 }
 
+IGameMode* createMessageItem(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<MessageItemGpGameMode>(&manager);
+}
+
 } // namespace
 
 void registerPeripheralModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_ITEM_GP, &createMessageItem);
     registerGameModeCreator(GAME_MODE_TYPE_MOVIE, &createMovie);
     registerGameModeCreator(GAME_MODE_TYPE_SKIP_ICON, &createSkipIcon);
 }
