@@ -22,6 +22,7 @@
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "core/PeripheralTableEntries.h"
+#include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "ambrix/WinMain.h"
@@ -29,6 +30,7 @@
 #include "platform/Folders.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
+#include "core/GameStateAppSteps.h"
 #include "script/ScriptAppSteps.h"
 
 namespace {
@@ -203,6 +205,8 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    installGameStateAppSteps();
+    installSmallModeAppSteps();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
     makeSettingsFolder(g_app.getProfile().path());

@@ -59,7 +59,12 @@ void AXLayout::release() {
     m_animators.clear();
     if (m_pLayout == nullptr)
         return;
-    m_pLayoutSystem->unload(this, m_pLayout);
+    // A handle outliving the layout system (a screen destroyed after the system's shut-down)
+    // gives its layout back itself.
+    if (AXLayoutSystem* system = AXLayoutSystem::findInstance(); system == m_pLayoutSystem)
+        system->unload(this, m_pLayout);
+    else
+        delete m_pLayout;
     m_pLayout = nullptr;
 }
 

@@ -18,6 +18,8 @@ AXLayoutSystem* AXLayoutSystem::getInstance() {
     return g_instance;
 }
 
+AXLayoutSystem* AXLayoutSystem::findInstance() { return g_instance; }
+
 void AXLayoutSystem::destroyInstance() {
     delete g_instance;
     g_instance = nullptr;

@@ -123,6 +123,7 @@ void AXSoundEffectPool::reset() {
 }
 
 void AXSoundEffectPool::update(float dt) {
+    SpinLockGuard guard(&m_lock);
     for (AXSoundBuffer& buffer : m_buffers)
         buffer.update(dt);
     for (AXSoundBuffer3D& buffer : m_buffers3D)
@@ -143,15 +144,15 @@ void AXSoundEffectPool::remember(uint32_t key) {
 int32_t AXSoundEffectPool::playSe(const SoundRequest& request) {
     const bool delayed = request.delay != 0.0f;
     const uint32_t key = effectKey(request.bank, request.cue);
+    // The check, the choice of a free buffer and its claim are one step, so that two callers
+    // never take the same buffer.
+    SpinLockGuard guard(&m_lock);
     if (!request.allowRepeat && !delayed && startedThisFrame(key))
         return -1;
     int32_t index = -1;
-    {
-        SpinLockGuard guard(&m_lock);
-        for (int32_t i = 0; i < kBufferCount && index < 0; ++i)
-            if (m_buffers[i].getState() == AXSoundBuffer::kIdle)
-                index = i;
-    }
+    for (int32_t i = 0; i < kBufferCount && index < 0; ++i)
+        if (m_buffers[i].getState() == AXSoundBuffer::kIdle)
+            index = i;
     if (index < 0)
         return -1;
     const SoundRequest copy = prepared(request, m_masterVolume);
@@ -166,15 +167,13 @@ int32_t AXSoundEffectPool::playSe(const SoundRequest& request) {
 
 int32_t AXSoundEffectPool::play3DSe(const SoundRequest3D& request) {
     const uint32_t key = effectKey(request.bank, request.cue);
+    SpinLockGuard guard(&m_lock);
     if (!request.allowRepeat && startedThisFrame(key))
         return -1;
     int32_t index = -1;
-    {
-        SpinLockGuard guard(&m_lock);
-        for (int32_t i = 0; i < kBuffer3DCount && index < 0; ++i)
-            if (m_buffers3D[i].getState() == AXSoundBuffer::kIdle)
-                index = i;
-    }
+    for (int32_t i = 0; i < kBuffer3DCount && index < 0; ++i)
+        if (m_buffers3D[i].getState() == AXSoundBuffer::kIdle)
+            index = i;
     if (index < 0)
         return -1;
     const SoundRequest3D copy = prepared(request, m_masterVolume);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include "ResourceLoaderInternal.h"
 #include "ambrix/AXResourceData.h"
@@ -455,6 +456,8 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
     const uint64_t tableEnd = kContainerHeaderBytes + uint64_t(count) * kContainerRecordBytes;
     if (tableEnd > available)
         return false;
+    // Sections reach the caller's list only when the whole table fits the bytes.
+    std::vector<UnpackedSection> sections;
     uint64_t offset = tableEnd;
     for (uint32_t i = 0; i < count; ++i) {
         const uint8_t* record = data + kContainerHeaderBytes + uint64_t(i) * kContainerRecordBytes;
@@ -465,9 +468,11 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
             return false;
         char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
         std::memcpy(name, record + 8, S_CONTAINER_SECTION::kNameBytes);
-        out.push_back({prefix + name, std::vector<uint8_t>(data + offset, data + offset + size)});
+        sections.push_back({prefix + name, std::vector<uint8_t>(data + offset, data + offset + size)});
         offset += size;
     }
+    for (UnpackedSection& section : sections)
+        out.push_back(std::move(section));
     return true;
 }
 

@@ -32,6 +32,33 @@ void loadWaiting(MotionEntry& entry) {
     entry.finishLoad();
 }
 
+// Lets go of the resources of the entries a table drops when it is replaced, except those that an
+// entry of the replacement holds too.
+template <class Table>
+void releaseDropped(Table& old, const Table& replacement) {
+    for (auto& [key, entry] : old) {
+        if (entry.resource == nullptr)
+            continue;
+        const bool kept = std::any_of(replacement.begin(), replacement.end(),
+                                      [&](const auto& pair) { return pair.second.resource == entry.resource; });
+        if (!kept)
+            entry.releaseResource();
+    }
+}
+
+// Lets go of the resource of an entry that another takes the place of, unless both hold it.
+void releaseReplaced(MotionEntry* old, const MotionEntry& replacement) {
+    if (old != nullptr && old->resource != replacement.resource)
+        old->releaseResource();
+}
+
+// The expression entry's resource is released only once its load has settled.
+void releaseSettled(MotionEntry& entry) {
+    while (!entry.resource->isSettled())
+        platform::Sleep(kSettleSleepMs);
+    entry.releaseResource();
+}
+
 void advanceTimer(float* timer, float dt) {
     if (timer[0] < 0.0f)
         return;
@@ -113,6 +140,7 @@ void MotionController::loadTableEntries(MotionTable& table) {
 }
 
 void MotionController::setMotionTable(const MotionTable& table) {
+    releaseDropped(m_motions, table);
     m_motions = table;
     loadTableEntries(m_motions);
 }
@@ -121,6 +149,7 @@ void MotionController::addMotion(const MotionEntry& entry) {
     MotionEntry copy = entry;
     if (copy.preload)
         loadWaiting(copy);
+    releaseReplaced(findEntry(copy.id, copy.sub), copy);
     m_motions[motionKey(copy.id, copy.sub)] = copy;
 }
 
@@ -137,6 +166,7 @@ void MotionController::createFaceLayerStateIfReady() {
 void MotionController::setLayerTable(int layer, const std::map<int32_t, MotionEntry>& table) {
     if (layer < 0 || layer >= kLayerCount)
         return;
+    releaseDropped(m_layers[layer], table);
     m_layers[layer] = table;
     for (auto& [index, entry] : m_layers[layer])
         if (entry.preload)
@@ -150,12 +180,17 @@ void MotionController::addLayerMotion(int layer, const MotionEntry& entry) {
     MotionEntry copy = entry;
     if (copy.preload)
         loadWaiting(copy);
+    const auto replaced = m_layers[layer].find(copy.id);
+    if (replaced != m_layers[layer].end())
+        releaseReplaced(&replaced->second, copy);
     m_layers[layer][copy.id] = copy;
     if (copy.motionData != nullptr)
         createFaceLayerStateIfReady();
 }
 
 void MotionController::setExpressionEntry(const MotionEntry& entry) {
+    if (m_expression.resource != nullptr && m_expression.resource != entry.resource)
+        releaseSettled(m_expression);
     m_expression = entry;
     loadWaiting(m_expression);
 }
@@ -351,9 +386,7 @@ void MotionController::releaseAll() {
         for (auto& [index, entry] : layer)
             entry.releaseResource();
     if (m_expression.resource != nullptr) {
-        while (!m_expression.resource->isSettled())
-            platform::Sleep(kSettleSleepMs);
-        m_expression.releaseResource();
+        releaseSettled(m_expression);
         m_expression.preload = false;
         m_expression.inUse = false;
     }

@@ -27,6 +27,7 @@ void PhysicallyBasedShaderParameter::addColor(const char* name, const Vector4& c
 }
 
 bool RenderManager::renderSemiTransZSort(vxgl::CDX11GraphicsContext& context, int32_t passValue) {
+    // The draw record belongs to the manager's workers, not built yet: preparing it is only recorded.
     vxgl::standInLog().add("renderManager.prepareDrawRecord");
     context.resetRenderStates();
     context.setCullMode(kSemiTransCullMode);
@@ -37,10 +38,14 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11GraphicsContext& context, in
         context.setAlphaTestEnable(passValue);
         if (!drawLists[kSemiTransGroup].empty() && coordinators[kSemiTransGroup] != nullptr)
             coordinators[kSemiTransGroup]->draw(drawLists[kSemiTransGroup]);
+        // The pass's remaining objects come with the render passes' object lists, which do not
+        // exist yet: the step is only recorded, nothing is drawn.
         vxgl::standInLog().add("renderManager.drawRemainingObjects");
         scene->endScene();
     }
     context.endEvent();
+    // The manager's light set is not built yet: restoring it (and handing it a lighting block
+    // below) is only recorded.
     vxgl::standInLog().add("lightSet.restore");
     return scene != nullptr && scene->setCurrentShader(nullptr);
 }

@@ -311,6 +311,10 @@ TEST_F(ContainerTest, UnpackingInMemoryChecksTheTableAgainstTheBytes) {
     auto longSection = image;
     longSection[28 + 4] = 0xFF; // first section larger than the data area
     EXPECT_FALSE(unpackContainer(longSection.data(), longSection.size(), false, out));
+    auto longLast = image;
+    longLast[28 + 2 * 56 + 4] = 0xFF; // the last section runs past the data, the first fits
+    EXPECT_FALSE(unpackContainer(longLast.data(), longLast.size(), false, out));
+    EXPECT_TRUE(out.empty()) << "a container that fails hands out none of its sections";
 }
 
 TEST_F(ContainerTest, GetTextureAnswersTheCachedEntryWithoutQueueing) {

@@ -115,3 +115,13 @@ TEST(PaneText, SettersReachTheTextBox) {
     ambrix::setPaneNumber(nullptr, 7);
     EXPECT_EQ(ambrix::utf8ToUtf16("ab\xE3\x81\x82", nullptr), 3);
 }
+
+TEST_F(LayoutHandleTest, AHandleOutlivingTheLayoutSystemReleasesItsLayoutItself) {
+    AXLayout handle;
+    handle.load("00_handle_test");
+    ASSERT_TRUE(handle.isReady());
+    AXLayoutSystem::destroyInstance();
+    handle.release();
+    EXPECT_EQ(handle.getLayout(), nullptr);
+    EXPECT_EQ(AXLayoutSystem::findInstance(), nullptr) << "releasing does not bring the system back";
+}

@@ -240,6 +240,39 @@ TEST(MotionLoadTest, PreloadEntriesWaitForTheirResources) {
     EXPECT_EQ(controller.findEntryData(4, -1), nullptr);
 }
 
+TEST(MotionLoadTest, ReplacedEntriesLetGoOfTheirResources) {
+    vxgl::CMotionData data(5.0f, {});
+    SlowResource first(&data, 0), second(&data, 0), layerFirst(&data, 0), layerSecond(&data, 0);
+    SlowResource expressionFirst(&data, 0), expressionSecond(&data, 0);
+    auto entryWith = [](int32_t id, SlowResource* resource) {
+        MotionEntry entry;
+        entry.id = id;
+        entry.resource = resource;
+        return entry;
+    };
+    MotionController controller;
+    controller.addMotion(entryWith(4, &first));
+    controller.addMotion(*controller.findEntry(4, -1)); // the same resource again: kept
+    EXPECT_EQ(first.released, 0);
+    controller.addMotion(entryWith(4, &second));
+    EXPECT_EQ(first.released, 1);
+    controller.setMotionTable({});
+    EXPECT_EQ(second.released, 1);
+
+    controller.setLayerTable(0, {{0, entryWith(0, &layerFirst)}});
+    controller.addLayerMotion(0, entryWith(0, &layerSecond));
+    EXPECT_EQ(layerFirst.released, 1);
+    controller.setLayerTable(0, {});
+    EXPECT_EQ(layerSecond.released, 1);
+
+    controller.setExpressionEntry(entryWith(9, &expressionFirst));
+    controller.setExpressionEntry(entryWith(9, &expressionSecond));
+    EXPECT_EQ(expressionFirst.released, 1);
+    controller.releaseAll();
+    EXPECT_EQ(expressionSecond.released, 1);
+    EXPECT_EQ(first.released + second.released + layerFirst.released + layerSecond.released, 4);
+}
+
 TEST(FaceStateTest, BlinksForAFifthOfASecondAfterPausesOfAboutThreeSeconds) {
     ambrix::FaceState face;
     face.update(0.1f);

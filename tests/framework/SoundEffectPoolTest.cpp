@@ -2,6 +2,11 @@
 // scaling and the bank slots.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+#include <vector>
+
 #include "PackArchiveTestSupport.h"
 #include "ambrix/AXSoundEffectPool.h"
 #include "ambrix/PathAlias.h"
@@ -164,4 +169,29 @@ TEST_F(SoundBankTest, BanksTakeFreeSlotsAndMissingOrEmptyFilesAreRefused) {
     EXPECT_FALSE(m_pool.isBankLoaded(3));
     EXPECT_EQ(m_pool.loadBank("ROOT:/a.wh2", "ROOT:/a.wb2", &slot), AXSoundEffectPool::kLoadOk);
     EXPECT_EQ(slot, 3);
+}
+
+TEST_F(SoundEffectPoolTest, EffectsPlayedFromTwoThreadsNeverShareABuffer) {
+    for (int round = 0; round < 200; ++round) {
+        m_pool.reset();
+        std::vector<int32_t> taken[2];
+        std::atomic<int> ready{0};
+        auto play = [&](int side) {
+            ++ready;
+            while (ready.load() < 2) {
+            }
+            for (int i = 0; i < AXSoundEffectPool::kBufferCount / 2; ++i) {
+                SoundRequest request = effect(uint8_t(i), uint8_t(side));
+                request.allowRepeat = true;
+                taken[side].push_back(m_pool.playSe(request));
+            }
+        };
+        std::thread other(play, 1);
+        play(0);
+        other.join();
+        std::set<int32_t> buffers(taken[0].begin(), taken[0].end());
+        buffers.insert(taken[1].begin(), taken[1].end());
+        ASSERT_EQ(buffers.size(), size_t(AXSoundEffectPool::kBufferCount)) << "round " << round;
+        ASSERT_EQ(m_pool.countPlayingSe(), AXSoundEffectPool::kBufferCount) << "round " << round;
+    }
 }

@@ -8,6 +8,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"shader tables", &writeShaderTables},
         {"project scripts", &writeProjectScripts},
         {"core tables", &writeCoreTables},
+        {"text tables", &writeTextTables},
         {"goal definitions", &writeGoalTables},
     };
     return writers;

@@ -29,6 +29,8 @@ public:
 
     // The instance, created on first use; destroyInstance ends it.
     static AXLayoutSystem* getInstance();
+    // The instance when it exists, without creating one.
+    static AXLayoutSystem* findInstance();
     static void destroyInstance();
 
     AXLayoutSystem() = default;

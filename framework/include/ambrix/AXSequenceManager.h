@@ -25,6 +25,9 @@ public:
     void push(AXSequenceBase* sequence);
     // Deletes the top sequence; nothing on an empty stack.
     void pop();
+    // The same at once, for a sequence ending itself from its own update (it touches nothing of
+    // itself afterwards).
+    void popSequence() { pop(); }
     AXSequenceBase* getCurrent() const { return m_stack.empty() ? nullptr : m_stack.back(); }
     std::size_t getDepth() const { return m_stack.size(); }
 

@@ -8,19 +8,21 @@ namespace ambrix {
 template <class T>
 class AXSingleton {
 public:
-    static T* getInstance() { return s_instance; }
+    // The base is kept and cast when asked for: while the base is being built or torn down the
+    // object is not yet (or no longer) a T, and casting it then is undefined.
+    static T* getInstance() { return static_cast<T*>(s_instance); }
 
 protected:
-    AXSingleton() { s_instance = static_cast<T*>(this); }
+    AXSingleton() { s_instance = this; }
     virtual ~AXSingleton() {
-        if (s_instance == static_cast<T*>(this))
+        if (s_instance == this)
             s_instance = nullptr;
     }
     AXSingleton(const AXSingleton&) = delete;
     AXSingleton& operator=(const AXSingleton&) = delete;
 
 private:
-    static inline T* s_instance = nullptr;
+    static inline AXSingleton* s_instance = nullptr;
 };
 
 } // namespace ambrix

@@ -70,6 +70,8 @@ public:
 
     void setModel(vxgl::CModelObject* model) { m_model = model; }
     void resetStates();
+    // Setting a table or an entry releases the resources of the entries it replaces (those the new
+    // entries do not hold too).
     void setMotionTable(const MotionTable& table);
     void addMotion(const MotionEntry& entry);
     void setLayerTable(int layer, const std::map<int32_t, MotionEntry>& table);

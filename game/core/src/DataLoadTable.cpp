@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "ambrix/AXXMLDocument.h"
+#include "core/DataLoadQueue.h"
 #include "core/GameHost.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlRecordList.h"
@@ -126,9 +127,13 @@ void DataLoadTable::setRelease(int32_t index, Release release) {
 }
 
 void DataLoadTable::releaseAll() {
-    for (int32_t index = kEntryCount - 1; index > 0; --index)
+    for (int32_t place = 0; place < getReleaseCount(); ++place) {
+        const int32_t index = getReleaseEntry(place);
+        if (index <= 0 || index >= kEntryCount)
+            continue;
         if (const Release release = g_releases[index].load())
             release();
+    }
 }
 
 int32_t DataLoadTable::getLoadedEntryCount() { return g_loadedEntries.load(); }
@@ -141,6 +146,7 @@ int32_t DataLoadTable::getInstalledEntryCount() {
 }
 
 bool DataLoadTable::loadAll() {
+    DataLoadQueue::start();
     g_loadedEntries.store(0);
     for (int32_t index = 0; index < kEntryCount; ++index) {
         if (quitRequested())

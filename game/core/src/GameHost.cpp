@@ -1,10 +1,11 @@
 // The default game host: the framework's quit flag, frame clock, loading indicator, input state
-// and clear colour.
+// clear colour and the button-help bar.
 #include "core/GameHost.h"
 
 #include "ambrix/Framework.h"
 #include "ambrix/Input.h"
 #include "ambrix/NowLoading.h"
+#include "ui/ButtonHelp.h"
 
 namespace {
 
@@ -46,6 +47,18 @@ void IGameHost::showNowLoading() {
 uint32_t IGameHost::getClearColor() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     return framework != nullptr ? framework->getClearColor() : ambrix::AXFramework::kDefaultClearColor;
+}
+
+void IGameHost::updateButtonHelp(float dt) {
+    if (ButtonHelp* bar = ButtonHelp::getInstance()) {
+        bar->beginFrame();
+        bar->update(dt);
+    }
+}
+
+void IGameHost::drawButtonHelp() {
+    if (ButtonHelp* bar = ButtonHelp::getInstance())
+        bar->draw();
 }
 
 void IGameHost::setClearColor(uint32_t color) {

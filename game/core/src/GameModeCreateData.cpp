@@ -11,6 +11,13 @@ MapPositionLookup g_mapPositionLookup = nullptr;
 void setMapLinkLookup(MapLinkLookup lookup) { g_mapLinkLookup = lookup; }
 void setMapPositionLookup(MapPositionLookup lookup) { g_mapPositionLookup = lookup; }
 
+bool findLinkTableEntry(MapLinkEntry& out, const int32_t key[3], bool remember, bool* notFound) {
+    const bool found = g_mapLinkLookup != nullptr && g_mapLinkLookup(out, key, remember);
+    if (notFound != nullptr)
+        *notFound = !found;
+    return found;
+}
+
 GAMEMODE_CREATE_DATA::GAMEMODE_CREATE_DATA(int32_t a, int32_t b, int32_t c) {
     reset();
     const int32_t key[3] = {a, b, c};

@@ -36,8 +36,12 @@ bool GameModeSupportEquip::update(float dt) {
     if (m_pMain == nullptr)
         return true;
     m_pMain->update(dt);
-    if (m_pMain->isFinished())
+    // Asked once: on layer 0 the pop removes this mode in the same frame; on another layer a
+    // request repeated every update would keep the manager re-running its update rounds for ever.
+    if (m_pMain->isFinished() && !m_popRequested) {
         popMode(0);
+        m_popRequested = true;
+    }
     return true;
 }
 

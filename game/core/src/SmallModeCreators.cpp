@@ -7,6 +7,8 @@
 #include "core/GameModeFactory.h"
 #include "core/GameModeGameOver.h"
 #include "core/GameModeReinforceFragment.h"
+#include "core/GameModeSaveLoadMenuSelect.h"
+#include "core/GameModeSchoolMap.h"
 #include "core/GameModeSupportEquip.h"
 #include "core/GameModeTitleCards.h"
 #include "core/GameObjectHeap.h"
@@ -45,9 +47,21 @@ IGameMode* createSupportEquip(GameModeManager& manager, const GAMEMODE_CREATE_DA
     return createGameObject<GameModeSupportEquip>(&manager);
 }
 
+IGameMode* createSchoolMap(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<GameModeSchoolMap>(&manager);
+}
+
+IGameMode* createSaveLoadMenuSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    // The hosted mode travels in the request's 64-bit value.
+    auto* host = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_value64));
+    return createGameObject<GameModeSaveLoadMenuSelect>(&manager, host);
+}
+
 } // namespace
 
 void registerSmallModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD_MENU_SELECT, &createSaveLoadMenuSelect);
+    registerGameModeCreator(GAME_MODE_TYPE_SCHOOL_MAP, &createSchoolMap);
     registerGameModeCreator(GAME_MODE_TYPE_REINFORCE_FRAGMENT, &createReinforceFragment);
     registerGameModeCreator(GAME_MODE_TYPE_SUPPORT_EQUIP, &createSupportEquip);
     registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, &createMessageLogViewer);

@@ -18,7 +18,8 @@ bool queueDataLoadJob(XmlLoader::parseArg::base* job) {
         queue(job);
         return true;
     }
-    job->parse();
+    // Run here, the job's own answer is the load's answer: a build that fails is not success.
+    const bool parsed = job->parse();
     delete job;
-    return true;
+    return parsed;
 }

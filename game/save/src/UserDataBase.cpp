@@ -182,3 +182,43 @@ uint32_t UserDataBase::getRecordLength() const {
         return 0;
     return storedLength(m_recordStarts.back());
 }
+
+bool UserDataBase::readU8(uint8_t& value) {
+    value = 0;
+    return readBytes(&value, 1, 1);
+}
+
+uint32_t UserDataBase::writeBitSet(const uint8_t* bits, uint32_t bitCount) {
+    const uint32_t stored = (bitCount + 7) / 8;
+    std::vector<uint8_t> bytes(bits, bits + stored);
+    if (bitCount % 8 != 0)
+        bytes.back() &= uint8_t((1u << (bitCount % 8)) - 1); // flags at K and above are 0
+    return writeBlob(bytes.data(), stored, 1);
+}
+
+bool UserDataBase::readBitSet(uint8_t* bits, uint32_t bitCount, uint32_t storageBytes) {
+    const uint32_t stored = (bitCount + 7) / 8;
+    std::vector<uint8_t> bytes(stored, 0);
+    uint32_t count = 0;
+    if (!readBlob(bytes.data(), stored, 1, &count) && count == 0)
+        return false;
+    std::memset(bits, 0, storageBytes);
+    for (uint32_t i = 0; i < bitCount; ++i)
+        if ((bytes[i >> 3] >> (i & 7) & 1) != 0)
+            bits[i >> 3] = uint8_t(bits[i >> 3] | 1u << (i & 7));
+    return true;
+}
+
+uint32_t UserDataBase::writeBitSetField(const char* name, const uint8_t* bits, uint32_t bitCount) {
+    beginRecord(name);
+    writeBitSet(bits, bitCount);
+    return endRecord();
+}
+
+bool UserDataBase::readBitSetField(const char* name, uint8_t* bits, uint32_t bitCount, uint32_t storageBytes) {
+    if (!findRecord(name))
+        return false;
+    const bool read = readBitSet(bits, bitCount, storageBytes);
+    closeRecord();
+    return read;
+}

@@ -5,6 +5,8 @@
 
 #include "ambrix/AXLayout.h"
 #include "ambrix/AXPadController.h"
+#include "data/PadConStrID.h"
+#include "data/TextTable.h"
 #include "ambrix/PaneText.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
@@ -16,6 +18,8 @@ namespace {
 CommonDialogWindow::SystemMessageLookup g_systemMessageLookup = nullptr;
 
 constexpr int32_t kChoiceCounts[CommonDialogWindow::kFrameCount] = {0, 2, 3};
+// The input bit the dialog keeps disabled, with its caption.
+constexpr int32_t kButtonDisabledCaption = 13;
 
 using vxgl::scl::CAnimatorBase;
 
@@ -56,7 +60,7 @@ void deselectItem(CAnimatorBase* animator) {
 
 void CommonDialogWindow::setSystemMessageLookup(SystemMessageLookup lookup) { g_systemMessageLookup = lookup; }
 
-CommonDialogWindow::CommonDialogWindow() : m_pad(std::make_unique<ambrix::AXPadController>()) {
+CommonDialogWindow::CommonDialogWindow() : m_pad(std::make_unique<PadConStrID>()) {
     m_layout = ambrix::AXLayout::create();
     if (m_layout != nullptr)
         m_layout->load(kLayoutName);
@@ -148,13 +152,19 @@ void CommonDialogWindow::selectFrame() {
     m_current = m_entries.empty() ? 0 : (m_entries.size() == 2 ? 1 : 2);
     if (m_frames[m_current].root != nullptr)
         m_frames[m_current].root->setVisible(true);
-    // One column; the rows are the frame's choices (one for a message alone).
-    const int32_t rows = choiceCount() > 0 ? choiceCount() : 1;
-    m_pad->setSize(1, rows, nullptr);
-    m_pad->setOption(ambrix::AXPadController::kOptionDecide, true);
-    m_pad->setOption(ambrix::AXPadController::kOptionCancel, true);
+    resetCursorController();
+}
+
+void CommonDialogWindow::resetCursorController() {
+    m_pad->setButtonText(ambrix::AXPadController::kOptionDecide, true, TextTable::nameToId("STR_MENU_DEFINE_062"));
+    m_pad->setButtonText(ambrix::AXPadController::kOptionCancel, true, TextTable::nameToId("STR_MENU_DEFINE_063"));
+    m_pad->setButtonText(kButtonDisabledCaption, false, TextTable::nameToId("STR_MENU_DEFINE_064"));
     m_cursor = 0;
     m_pad->setCursor(0);
+    // One column; the rows are the frame's choices (one for a message alone), with the move
+    // caption when there is more than one.
+    const int32_t rows = choiceCount() > 0 ? choiceCount() : 1;
+    m_pad->setGrid(1, rows, TextTable::nameToId("STR_MENU_DEFINE_061"));
 }
 
 void CommonDialogWindow::open() {

@@ -12,6 +12,7 @@
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/AXXMLDocument.h"
+#include "core/DataLoadQueue.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "data/EnemyXml.h"
@@ -68,6 +69,7 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
 
     installCoreDataTables();
     ASSERT_TRUE(DataLoadTable::loadAll());
+    DataLoadQueue::finish(); // as the loading sequence does: every queued build has run
     EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 11);
     EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 11);
     EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 3);

@@ -14,6 +14,7 @@
 #include "PackArchiveTestSupport.h"
 #include "ambrix/AXXMLDocument.h"
 #include "ambrix/PackArchive.h"
+#include "core/DataLoadQueue.h"
 #include "core/DataLoadTable.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
@@ -30,6 +31,7 @@ protected:
         setGameHost(&host);
     }
     void TearDown() override {
+        DataLoadQueue::finish();
         DataLoadTable::releaseAll();
         for (int32_t entry = 1; entry < DataLoadTable::kEntryCount; ++entry) {
             DataLoadTable::setEntry(entry, nullptr);

@@ -182,5 +182,20 @@ TEST_F(SupportEquipTest, OnAnotherLayerTheFinishedScreenStillAsksForLayerZero) {
     mode->update(kDt);
     EXPECT_EQ(manager->getQueuedRequestCount(0), 1u);
     EXPECT_EQ(manager->getQueuedRequestCount(1), 0u);
+    mode->update(kDt);
+    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u) << "asked once, so the manager's rounds end";
     destroyGameObject(mode);
+}
+
+TEST_F(SupportEquipTest, OnLayerOneTheFinishedScreenPopsLayerZeroAndTheFrameEnds) {
+    manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, spec("field")));
+    manager->requestPush(1, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_SUPPORT_EQUIP));
+    manager->processRequests();
+    const int32_t groups0 = manager->getGroupCount(0);
+    frame(kDt);
+    frame(kDt);
+    EXPECT_EQ(manager->getGroupCount(0), groups0 - 1);
+    EXPECT_NE(top<GameModeSupportEquip>(1), nullptr);
+    manager->requestPop(1);
+    manager->processRequests();
 }

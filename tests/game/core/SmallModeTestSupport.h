@@ -15,6 +15,7 @@
 #include "../../sound/SoundTestSupport.h"
 #include "ambrix/SoundFrontEnd.h"
 #include "data/SoundUtil.h"
+#include "data/TextDataXml.h"
 #include "vxsl/SoundCallLog.h"
 
 namespace modetest {
@@ -86,6 +87,8 @@ protected:
             platform::resetScriptedInput();
         }
         sound.stop();
+        // Captions by text id create the text table on first use, in the test heaps.
+        TextDataXml::releaseInstance();
         GameModeTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }

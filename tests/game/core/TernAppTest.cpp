@@ -15,12 +15,26 @@
 #include "FrameworkTestSupport.h"
 #include "ambrix/AXPadController.h"
 #include "ambrix/AXSequenceManager.h"
+#include "core/CoreDataTables.h"
+#include "core/DataLoadQueue.h"
+#include "core/DataLoadTable.h"
+#include "core/FieldTransition.h"
+#include "core/GameStateAppSteps.h"
 #include "core/InstallUtil.h"
+#include "core/PartyParamsAccess.h"
+#include "core/TitleServices.h"
+#include "core/PeripheralTableEntries.h"
 #include "core/SequenceGameMode.h"
 #include "core/TernApp.h"
 #include "core/Title.h"
 #include "core/TitleMenuCtrl.h"
+#include "data/PartyData.h"
+#include "save/GameSaveSections.h"
 #include "save/SaveDataManager.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataFMap.h"
+#include "save/UserDataMoney.h"
+#include "save/UserDataParty.h"
 #include "vxgl/ShaderManager.h"
 
 namespace {
@@ -89,6 +103,17 @@ protected:
             states.push_back(app.getBootStatePassed(i));
         return states;
     }
+    // Writes the demo data set into root and makes it the current directory (the game's ROOT:);
+    // previous receives the directory to return to.
+    static void enterDemoSet(const nerith_test::TempFolder& root, std::filesystem::path& previous) {
+        demodata::DemoDataSet set;
+        for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
+            entry.writer(set);
+        std::string error;
+        ASSERT_TRUE(set.write(root.path().string(), &error)) << error;
+        previous = std::filesystem::current_path();
+        std::filesystem::current_path(root.path());
+    }
     static void waitForQuit() {
         while (!TernApp::getInstance()->isQuitRequested())
             platform::Sleep(1);
@@ -148,13 +173,8 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
 TEST_F(TernAppRunTest, OnTheDemoDataSetTheLanguagesArchivesMountAndTheShaderTableLoads) {
     // The set the run command plays on, as the game's current directory (ROOT:).
     nerith_test::TempFolder root;
-    demodata::DemoDataSet set;
-    for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
-        entry.writer(set);
-    std::string error;
-    ASSERT_TRUE(set.write(root.path().string(), &error)) << error;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(root.path());
+    std::filesystem::path previous;
+    ASSERT_NO_FATAL_FAILURE(enterDemoSet(root, previous));
     // Chinese; the archive table itself is tested for every language elsewhere.
     nerith_test::writeWholeFile(folder.file("NRsetting.ini"), "[Lang]\nLanguage=2\n");
 
@@ -252,6 +272,49 @@ TEST_F(TernAppRunTest, ShutDownAfterAPartialStartUpReleasesOnlyWhatExists) {
     EXPECT_EQ(InstallUtil::getInstance(), nullptr);
     EXPECT_EQ(app.getBootState(), kNoBootSequence);
     app.finalizeFramework();
+}
+
+TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndReleaseIt) {
+    nerith_test::TempFolder root;
+    std::filesystem::path previous;
+    ASSERT_NO_FATAL_FAILURE(enterDemoSet(root, previous));
+    installCoreDataTables();
+    installPeripheralTableEntries();
+    installGameStateAppSteps();
+
+    start();
+    runFrames([&] { return app.isLoadingFinished(); });
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(app.isLoadingFinished());
+    for (AppStep step : {APP_STEP_RESET_FIELD_TRANSITION, APP_STEP_CREATE_FIELD_MAP_LISTS,
+                         APP_STEP_FINISH_DATA_LOAD_QUEUE, APP_STEP_RESET_GAME_SECTIONS, APP_STEP_RESET_PARTY})
+        EXPECT_EQ(app.getStepOutcome(step), APP_STEP_DONE) << getAppStepName(step);
+    EXPECT_FALSE(DataLoadQueue::isRunning());
+    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount());
+    // A new game's state, with the party members of the party table.
+    EXPECT_EQ(UserDataMoney::getWallet(0), UserDataMoney::kStartMoney);
+    EXPECT_EQ(UserDataEvent::getFlagValue(6), 1);
+    EXPECT_EQ(UserDataParty::getMember(1)->getCharaId(), PartyData::getInstance()->getPartyData(1)->charaId);
+    EXPECT_NE(UserDataFMap::gimmickList(0), nullptr);
+    EXPECT_NE(FieldTransition::getRecords(), nullptr);
+    // The title's new game reaches the sections, and the equipment screens the party records.
+    EXPECT_FALSE(getPartyParamsAccess().isInParty(0));
+    getTitleServices().startNewGame();
+    EXPECT_EQ(UserDataParty::getSquadCount(), 1);
+    EXPECT_TRUE(getPartyParamsAccess().isInParty(0));
+    EXPECT_EQ(getPartyParamsAccess().getParam(0, PartyParamsAccess::kParamHpMax), UserDataParty::getMember(0)->getParam(59));
+
+    app.requestQuit();
+    app.finalizeFramework();
+    m_initialized = false;
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_RELEASE_SAVE_LISTS), APP_STEP_DONE);
+    EXPECT_EQ(FieldTransition::getRecords(), nullptr);
+    EXPECT_EQ(UserDataFMap::gimmickList(0), nullptr);
+    EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 0); // released: a fresh, empty table
+    PartyData::releaseInstance();
+    removeCoreDataTables();
+    removePeripheralTableEntries();
+    removeGameStateAppSteps();
 }
 
 } // namespace

@@ -8,7 +8,6 @@
 #include "core/SystemDataQueries.h"
 #include "core/TitleMenuCtrl.h"
 #include "core/TitleObserver.h"
-#include "data/TextDataXml.h"
 #include "event/Contrast.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
@@ -48,8 +47,6 @@ protected:
         addLayout(TitleMenuCtrl::kLayoutName, titleLayoutPanes(), titleLayoutTags());
     }
     void TearDown() override {
-        // The pad captions create the text table on first use, in the test heaps.
-        TextDataXml::releaseInstance();
         setSystemDataQueries(SystemDataQueries());
         SmallModeTest::TearDown();
     }

@@ -192,6 +192,8 @@ TEST_F(EnemyXmlTest, TreasureRowsPastTheTableAreReportedAndLeftOut) {
     ASSERT_NE(enemies->getTreasure(kEnemyTreasureCount - 1), nullptr);
     EXPECT_EQ(enemies->getTreasure(kEnemyTreasureCount - 1)->moneyMin, kEnemyTreasureCount - 1);
     EXPECT_EQ(enemies->getTreasure(kEnemyTreasureCount), nullptr);
+    // The same through the deferred build, run at once when no queue is running.
+    EXPECT_FALSE(enemies->readAll());
 
     // A file that is present but not XML gives no rows: the table is emptied and loading goes on.
     writeEmptyFiles();

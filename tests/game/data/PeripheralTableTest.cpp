@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "DemoDataSet.h"
+#include "DemoSetTableSink.h"
 #include "DemoTables.h"
 #include "PeripheralTableTestSupport.h"
 #include "ambrix/PackArchive.h"
@@ -345,6 +346,16 @@ TEST_F(PeripheralTableTest, TheDemoSetsTablesLoadFromTheMountedLanguageArchive) 
     EXPECT_EQ(friends->findReactionLevel(90.0f), 0);
     EXPECT_EQ(friends->findReactionLevel(-150.0f), 10);
     EXPECT_EQ(friends->getReturnEntry(33, 4).friendPoints, 200);
+}
+
+TEST_F(PeripheralTableTest, ADemoSetThatRefusedATableIsNotWrittenAsComplete) {
+    demodata::DemoDataSet set;
+    demodata::DemoSetTableSink sink(set);
+    EXPECT_TRUE(sink.addTable("Saves/bonus/Bonus.xml", "<root/>", false));
+    EXPECT_FALSE(sink.addTable("Data/bonus/Bonus.xml", "<root/>", false));
+    std::string error;
+    EXPECT_FALSE(set.write(m_folder.string(), &error));
+    EXPECT_NE(error.find("Data/bonus/Bonus.xml"), std::string::npos) << error;
 }
 
 } // namespace

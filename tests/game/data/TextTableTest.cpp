@@ -130,6 +130,9 @@ TEST_F(TextTableTest, MissingAndMalformedFilesFail) {
     EXPECT_FALSE(table->isLoaded());
     EXPECT_EQ(table->size(), 0u);
     EXPECT_EQ(text(65537), "");
+    // With no queue running the parse runs at once, and its failure is the answer.
+    EXPECT_FALSE(table->requestLoad());
+    EXPECT_FALSE(table->isLoaded());
 }
 
 TEST_F(TextTableTest, RequestLoadParsesOnTheDataLoadQueue) {

@@ -9,6 +9,7 @@
 #include "UiLayoutFixtures.h"
 #include "ambrix/AXLayout.h"
 #include "ambrix/PaneText.h"
+#include "data/TextDataXml.h"
 #include "screenlayout/Layout.h"
 #include "ui/ButtonHelp.h"
 #include "ui/CommonDialogWindow.h"
@@ -29,8 +30,10 @@ protected:
     }
     void TearDown() override {
         CommonDialogWindow::setSystemMessageLookup(nullptr);
-        // The bar's layouts live in the test heaps, which go with the base fixture.
+        // The bar's layouts and the text table the captions created live in the test heaps, which
+        // go with the base fixture.
         m_bar.reset();
+        TextDataXml::releaseInstance();
         InputLayerTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }

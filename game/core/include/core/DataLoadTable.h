@@ -33,10 +33,21 @@ public:
     static void setEntry(int32_t index, Entry entry);
     // Installs (null: removes) what releases entry 1..41's table at shut-down.
     static void setRelease(int32_t index, Release release);
-    // Releases every table whose entry installed a release, last entry first. Safe to call when
-    // nothing was loaded and more than once.
+    // Installs the entries of the tables that have no library of their own to do it.
+    static void installEntries();
+    static void removeEntries();
+    // Releases the tables in their fixed release order (which is not the load order); each
+    // release tolerates a table never created. Safe to call when nothing was loaded and more than
+    // once.
     static void releaseAll();
-    // Runs the entries in order with a 1 ms pause before each; false at the first failure or quit.
+    // The release order, by table name (for the run record and tests), and the entry whose
+    // release runs at each place (-1: a table without an entry).
+    static int32_t getReleaseCount();
+    static const char* getReleaseName(int32_t index);
+    static int32_t getReleaseEntry(int32_t index);
+    // Starts the data-load queue, then runs the entries in order with a 1 ms pause before each;
+    // false at the first failure or quit (the queue keeps running until the loading sequence
+    // finishes it).
     static bool loadAll();
     // Of the last loadAll: entries whose load answered true, and installed entries it did not
     // reach or that failed.

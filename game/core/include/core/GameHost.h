@@ -26,9 +26,9 @@ public:
     virtual void clearCharaList(int32_t list) {}
     // Makes a character list the active one.
     virtual void setCharaListActive(int32_t list, bool flag, int32_t a, int32_t b) {}
-    // The button-help bar's per-frame update and draw.
-    virtual void updateButtonHelp(float dt) {}
-    virtual void drawButtonHelp() {}
+    // The button-help bar's per-frame update (which opens its frame) and draw, when the bar exists.
+    virtual void updateButtonHelp(float dt);
+    virtual void drawButtonHelp();
     // The framework's clear colour, passed to the post-effect manager when a scene begins.
     virtual uint32_t getClearColor();
     virtual void setClearColor(uint32_t color);

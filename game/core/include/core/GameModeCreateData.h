@@ -39,6 +39,9 @@ struct MapLinkEntry {
 // With remember set, a matching key is kept as the last one used.
 using MapLinkLookup = bool (*)(MapLinkEntry& out, const int32_t key[3], bool remember);
 void setMapLinkLookup(MapLinkLookup lookup);
+// Looks a key up in the map link table; false, with notFound set when given, when nothing matches
+// or no table is installed.
+bool findLinkTableEntry(MapLinkEntry& out, const int32_t key[3], bool remember, bool* notFound);
 // The field-map information lookup (installed by the field data): the map's position; false for
 // an unknown map.
 using MapPositionLookup = bool (*)(int32_t mapNumber, float position[3]);

@@ -24,4 +24,5 @@ private:
     SupportEquipMain* m_pMain = nullptr;
     // The screen switched the bar out of its event style and switches it back when it closes.
     bool m_changedStyle = false;
+    bool m_popRequested = false;
 };

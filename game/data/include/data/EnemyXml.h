@@ -140,9 +140,9 @@ public:
     // Each file read and then built, in file order; false at the first file that cannot be read
     // (or whose rows do not fit its table), true when all nine ran.
     bool loadAll();
-    // The nine reads only; when all succeed the build is queued on the data-load worker (run at
-    // once when no queue is running) and true is answered. False at the first read that fails,
-    // with nothing queued.
+    // The nine reads only; when all succeed the build is queued on the data-load worker and true
+    // is answered (with no queue running the build runs at once and its result is answered).
+    // False at the first read that fails, with nothing queued.
     bool readAll();
     // The nine builds over what readAll read, in file order. False when a file's rows do not fit
     // its table (the rows that fit are kept).

@@ -31,7 +31,8 @@ public:
     // Reads and parses the text file now; false when it cannot be read or does not parse (the
     // table then stays empty and not loaded).
     bool loadAll();
-    // Reads the file and queues the parse on the data-load worker; false when it cannot be read.
+    // Reads the file and queues the parse on the data-load worker; false when it cannot be read
+    // (or, with no queue running, when the parse that then runs at once fails).
     bool requestLoad();
     // The queued half of requestLoad; false when the text does not parse.
     bool parseLoaded();

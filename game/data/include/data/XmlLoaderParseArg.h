@@ -29,5 +29,6 @@ private:
 // With no queue installed the job runs at once on the calling thread and is deleted.
 using DataLoadJobQueue = void (*)(XmlLoader::parseArg::base* job);
 void setDataLoadJobQueue(DataLoadJobQueue queue);
-// Hands job to the installed queue, or runs and deletes it. Answers false only for a null job.
+// Hands job to the installed queue (true), or runs and deletes it and answers what its parse
+// answered. False for a null job.
 bool queueDataLoadJob(XmlLoader::parseArg::base* job);

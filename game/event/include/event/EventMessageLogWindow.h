@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ambrix/AXPadController.h"
+#include "data/PadConStrID.h"
 #include "ui/UIDataBase.h"
 
 class EventMessageLogWindow {
@@ -16,6 +16,9 @@ public:
     static constexpr int32_t kPageRows = 4;
     static constexpr int32_t kSeOpen = 260;
     static constexpr int32_t kSeClose = 257;
+    static constexpr int32_t kTextDecide = 0x400057;
+    static constexpr int32_t kTextMove = 0x40003E;
+    static constexpr int32_t kTextToggle = 0x400040;
 
     EventMessageLogWindow();
 
@@ -30,6 +33,6 @@ public:
 private:
     bool m_open = false;
     bool m_justOpened = false;
-    ambrix::AXPadController m_controller;
+    PadConStrID m_controller;
     UIDataBase m_scene;
 };

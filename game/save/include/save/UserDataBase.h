@@ -72,6 +72,29 @@ public:
     // The stored length of the innermost open record; 0 when none is open.
     uint32_t getRecordLength() const;
 
+    // ---- small helpers the sections share ----
+    uint32_t writeU8(uint8_t value) { return writeBytes(&value, 1, 1); }
+    // A byte the record does not hold reads as 0.
+    bool readU8(uint8_t& value);
+    // A bit set of bitCount flags (bytes in SaveBitSet form) as a blob of ceil(bitCount / 8)
+    // bytes.
+    uint32_t writeBitSet(const uint8_t* bits, uint32_t bitCount);
+    // Reads the blob into a zeroed buffer of ceil(bitCount / 8) bytes, clears all storageBytes
+    // of bits and sets every stored flag below bitCount. False (bits unchanged) when no blob
+    // could be read.
+    bool readBitSet(uint8_t* bits, uint32_t bitCount, uint32_t storageBytes);
+    uint32_t writeBitSetField(const char* name, const uint8_t* bits, uint32_t bitCount);
+    // A missing field leaves the bits unchanged.
+    bool readBitSetField(const char* name, uint8_t* bits, uint32_t bitCount, uint32_t storageBytes);
+    template <class BitSet>
+    uint32_t writeBitSetField(const char* name, const BitSet& bits) {
+        return writeBitSetField(name, bits.bytes(), BitSet::kBits);
+    }
+    template <class BitSet>
+    bool readBitSetField(const char* name, BitSet& bits) {
+        return readBitSetField(name, bits.bytes(), BitSet::kBits, BitSet::kStorageBytes);
+    }
+
     uint32_t position() const { return m_position; }
     size_t openRecordCount() const { return m_recordStarts.size(); }
 

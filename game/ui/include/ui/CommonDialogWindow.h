@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
+class PadConStrID;
+
 namespace ambrix {
 class AXLayout;
-class AXPadController;
 } // namespace ambrix
 
 namespace vxgl::scl {
@@ -91,9 +92,10 @@ private:
     int32_t choiceCount() const;
     void moveHighlight();
     void restoreButtonHelp();
+    void resetCursorController();
 
     ambrix::AXLayout* m_layout = nullptr;
-    std::unique_ptr<ambrix::AXPadController> m_pad;
+    std::unique_ptr<PadConStrID> m_pad;
     Frame m_frames[kFrameCount];
     int32_t m_current = -1;
     bool m_open = false;

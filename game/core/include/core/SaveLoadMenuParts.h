@@ -1,0 +1,91 @@
+// The parts the save/load select screen drives, as it drives them: the selection window and its
+// three-entry list, the save message balloon, the save-data actions, and the save data's and
+// field's services around them. The save screens, the event balloons and the field derive the
+// real parts and install a factory; without one the screen runs these empty parts (a list that
+// never reports, a message that is closed, actions that never finish).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class GameModeManager;
+
+class SaveLoadSelectWin {
+public:
+    virtual ~SaveLoadSelectWin() = default;
+    virtual void start() {}
+    virtual void update(float dt) {}
+    virtual void draw() {}
+    virtual void close() {}
+    // True while its in or out animation plays.
+    virtual bool isAnimating() const { return false; }
+};
+
+class SaveLoadSelectList {
+public:
+    static constexpr int32_t kResultDecided = 0;
+    static constexpr int32_t kResultCancelled = 1;
+
+    virtual ~SaveLoadSelectList() = default;
+    virtual void start() {}
+    virtual void setEntries(const std::vector<int32_t>& textIds) {}
+    virtual void animate(float dt) {}
+    virtual void update(float dt) {}
+    virtual void draw() {}
+    // 0 decided, 1 cancelled, anything else nothing yet.
+    virtual int32_t getResult() const { return -1; }
+    virtual int32_t getChosenIndex() const { return 0; }
+    virtual void setEnabled(bool enabled) {}
+};
+
+class SaveLoadMessage {
+public:
+    static constexpr int32_t kBalloonClosed = 6;
+
+    virtual ~SaveLoadMessage() = default;
+    virtual void show(int32_t messageIndex) {}
+    virtual void update(float dt) {}
+    virtual void draw() {}
+    virtual void openBalloon() {}
+    virtual int32_t getBalloonState() const { return kBalloonClosed; }
+};
+
+// One save or load as the screen starts and polls it (the save-data manager underneath).
+class SaveLoadAction {
+public:
+    virtual ~SaveLoadAction() = default;
+    virtual void saveGame(bool withSystem) {}
+    virtual void loadGame() {}
+    virtual void saveSystemData() {}
+    // 0 working, 1 game data loaded, 2 game saved, 3 system data loaded, 4 file screen left,
+    // 5 other completion, 101/102 delete results, -2..-4 bad file, 999 busy.
+    virtual int32_t poll() { return 999; }
+    virtual GameModeManager* getModeManager() const { return nullptr; }
+};
+
+// What the screen asks of the save data, the event log and the field around an action.
+class SaveLoadMenuServices {
+public:
+    virtual ~SaveLoadMenuServices() = default;
+    virtual bool isSystemDataPending() { return false; }
+    virtual void clearSystemDataPending() {}
+    virtual bool isFileScreenBack() { return false; }
+    virtual void refreshSystemDataFromGame() {}
+    virtual void resetUserDataForNewGame() {}
+    virtual void setDefaultLeader() {}
+    // The application's three-value game-flow record back to (-1, 0, 0).
+    virtual void resetGameFlowRecord() {}
+    // On leaving: resume paused music, or restart the field's music when none plays (or at 0).
+    virtual void putMusicRight() {}
+};
+
+struct SaveLoadMenuFactory {
+    SaveLoadSelectWin* (*createWindow)() = nullptr;
+    SaveLoadSelectList* (*createList)() = nullptr;
+    SaveLoadMessage* (*createMessage)() = nullptr;
+    SaveLoadAction* (*createAction)(GameModeManager* manager) = nullptr;
+    SaveLoadMenuServices* services = nullptr;
+};
+// Installs the factory (null members: the empty parts).
+void setSaveLoadMenuFactory(const SaveLoadMenuFactory& factory);
+const SaveLoadMenuFactory& getSaveLoadMenuFactory();

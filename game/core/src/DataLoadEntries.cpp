@@ -1,0 +1,112 @@
+// The entries of the tables without a library of their own to install them, and the data-load
+// table's release order: in which order the tables are destroyed at shut-down, by the releases
+// their entries installed. A table that is not part of the game yet has installed nothing; its
+// place is kept so the order stays fixed.
+#include "core/DataLoadTable.h"
+
+#include <iterator>
+
+#include "data/TextDataXml.h"
+
+namespace {
+
+// Entry 11, the system data registry: both of its load steps succeed without reading a file.
+bool loadSystemDataRegistry() { return true; }
+
+// Entry 17: the text file is read here; its parse runs on the data-load worker.
+bool loadTextTable() {
+    TextDataXml* table = TextDataXml::getInstance();
+    return table != nullptr && table->requestLoad();
+}
+
+struct EntryInstall {
+    int32_t index;
+    DataLoadTable::Entry entry;
+    DataLoadTable::Release release;
+};
+
+const EntryInstall kEntries[] = {
+    {11, &loadSystemDataRegistry, nullptr},
+    {17, &loadTextTable, &TextDataXml::releaseInstance},
+};
+
+struct ReleasePlace {
+    const char* table;
+    // The data-load entry whose installed release runs here; -1 for a table that is released by
+    // its own subsystem's shut-down step.
+    int32_t entry;
+};
+
+// The destruction order of the tables (the shader data of entry 0 goes with the shader manager).
+const ReleasePlace kReleaseOrder[] = {
+    {"character database", 1},
+    {"curve data", 2},
+    {"item tables", 3},
+    {"system messages", 4},
+    {"map control", 12},
+    {"simple events", 13},
+    {"marquee", 14},
+    {"friend data", 5},
+    {"NPC parts configuration", 36},
+    {"field NPC data", 6},
+    {"mission manager", 7},
+    {"bonus table", 8},
+    {"goal definitions", 10},
+    {"field sound maps", 9},
+    {"system data registry", 11},
+    {"sky and weather", 15},
+    {"visual effects", 16},
+    {"event characters' shared table", -1},
+    {"skin string table", -1},
+    {"text tables", 17},
+    {"battle boss and field tables", 18},
+    {"party data", 19},
+    {"enemy data", 20},
+    {"skill data", 21},
+    {"school map", 22},
+    {"support-member fragment fields", 24},
+    {"fragment tables", 23},
+    {"battle live data", 25},
+    {"layout list", 26},
+    {"day events", 28},
+    {"craft recipes", 27},
+    {"action list", 29},
+    {"resident effects", 30},
+    {"dungeons", 31},
+    {"growth skills", 32},
+    {"library", 33},
+    {"story summary", 34},
+    {"main-menu release conditions", 35},
+    {"chat channel data", 37},
+    {"monster-raising data", 38},
+    {"talk topics", 39},
+    {"battle voices", 40},
+    {"jukebox data", -1},
+    {"event shadow parameters", 41},
+};
+
+} // namespace
+
+void DataLoadTable::installEntries() {
+    for (const EntryInstall& install : kEntries) {
+        setEntry(install.index, install.entry);
+        setRelease(install.index, install.release);
+    }
+}
+
+void DataLoadTable::removeEntries() {
+    for (const EntryInstall& install : kEntries) {
+        setEntry(install.index, nullptr);
+        setRelease(install.index, nullptr);
+    }
+}
+
+int32_t DataLoadTable::getReleaseCount() { return int32_t(std::size(kReleaseOrder)); }
+
+const char* DataLoadTable::getReleaseName(int32_t index) {
+    return index >= 0 && index < getReleaseCount() ? kReleaseOrder[index].table : nullptr;
+}
+
+int32_t DataLoadTable::getReleaseEntry(int32_t index) {
+    return index >= 0 && index < getReleaseCount() ? kReleaseOrder[index].entry : -1;
+}

@@ -1,0 +1,120 @@
+// Installs the game-state parts of the application's start-up, loading and shut-down.
+#include "core/GameStateAppSteps.h"
+
+#include "core/AppSteps.h"
+#include "core/DataLoadQueue.h"
+#include "core/DataLoadTable.h"
+#include "core/FieldTransition.h"
+#include "core/PartyParamsAccess.h"
+#include "core/SystemDataQueries.h"
+#include "core/TitleServices.h"
+#include "data/EventExecutedQuery.h"
+#include "save/GameSaveSections.h"
+#include "save/SystemData.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataFMap.h"
+#include "save/UserDataParty.h"
+
+namespace {
+
+bool resetFieldTransition() {
+    FieldTransition::reset();
+    return true;
+}
+bool createFieldMapListsStep() {
+    createFieldMapLists();
+    return true;
+}
+bool finishDataLoadQueue() {
+    DataLoadQueue::finish();
+    return true;
+}
+// Before the title: every section gets its new-game state (the party waits for its tables).
+bool resetSections() {
+    resetGameSections(true);
+    return true;
+}
+// The end of loading: the party tables are in, so the party gets its new-game state too.
+bool resetParty() {
+    setGameDataLoaded(true);
+    UserDataParty::reset();
+    return true;
+}
+bool releaseFieldTransition() {
+    FieldTransition::release();
+    return true;
+}
+bool releaseDataTables() {
+    DataLoadTable::releaseAll();
+    return true;
+}
+// The party member records as the equipment screens reach them.
+class PartyRecordsAccess final : public PartyParamsAccess {
+public:
+    bool isInParty(int32_t member) override { return UserDataParty::isMemberActive(member); }
+    void recalcParams(int32_t member) override {
+        if (PartyMember* record = UserDataParty::getMember(member))
+            record->recalcParams();
+    }
+    int32_t getParam(int32_t member, int32_t index) override {
+        const PartyMember* record = UserDataParty::getMember(member);
+        return record != nullptr ? record->getParam(index) : 0;
+    }
+    void setParam(int32_t member, int32_t index, int32_t value) override {
+        if (PartyMember* record = UserDataParty::getMember(member))
+            record->setParam(index, value);
+    }
+};
+
+PartyRecordsAccess g_partyAccess;
+
+bool releaseSaveLists() {
+    releaseGameSectionLists();
+    setGameDataLoaded(false);
+    return true;
+}
+
+} // namespace
+
+void installGameStateAppSteps() {
+    registerGameSaveSections();
+    SystemDataQueries queries;
+    queries.getEventMark = [](int32_t eventId) { return uint32_t(SystemData::getEventData(eventId)); };
+    queries.getFlagRecord0 = &SystemData::getFlagRecord0;
+    queries.setFlagRecord0 = [](uint8_t value) { SystemData::setFlagRecord0(value != 0); };
+    queries.getEventFlagValue = &UserDataEvent::getFlagValue;
+    setSystemDataQueries(queries);
+    setEventExecutedQuery(&UserDataEvent::isExecuted);
+    setPartyParamsAccess(&g_partyAccess);
+    TitleServices title = getTitleServices();
+    title.resetGameSections = &resetGameSections;
+    title.startNewGame = &startNewGame;
+    title.joinSquad = [](int32_t slot) { UserDataParty::joinSquad(slot); };
+    setTitleServices(title);
+    DataLoadTable::installEntries();
+    setAppStep(APP_STEP_RESET_FIELD_TRANSITION, &resetFieldTransition);
+    setAppStep(APP_STEP_CREATE_FIELD_MAP_LISTS, &createFieldMapListsStep);
+    setAppStep(APP_STEP_FINISH_DATA_LOAD_QUEUE, &finishDataLoadQueue);
+    setAppStep(APP_STEP_RESET_GAME_SECTIONS, &resetSections);
+    setAppStep(APP_STEP_RESET_PARTY, &resetParty);
+    setAppStep(APP_STEP_RELEASE_FIELD_TRANSITION, &releaseFieldTransition);
+    setAppStep(APP_STEP_RELEASE_DATA_TABLES, &releaseDataTables);
+    setAppStep(APP_STEP_RELEASE_SAVE_LISTS, &releaseSaveLists);
+}
+
+void removeGameStateAppSteps() {
+    unregisterGameSaveSections();
+    DataLoadTable::removeEntries();
+    setSystemDataQueries(SystemDataQueries{});
+    setEventExecutedQuery(nullptr);
+    setPartyParamsAccess(nullptr);
+    TitleServices title = getTitleServices();
+    title.resetGameSections = nullptr;
+    title.startNewGame = nullptr;
+    title.joinSquad = nullptr;
+    setTitleServices(title);
+    for (AppStep step : {APP_STEP_RESET_FIELD_TRANSITION, APP_STEP_CREATE_FIELD_MAP_LISTS,
+                         APP_STEP_FINISH_DATA_LOAD_QUEUE, APP_STEP_RESET_GAME_SECTIONS, APP_STEP_RESET_PARTY,
+                         APP_STEP_RELEASE_FIELD_TRANSITION, APP_STEP_RELEASE_DATA_TABLES, APP_STEP_RELEASE_SAVE_LISTS})
+        setAppStep(step, nullptr);
+}

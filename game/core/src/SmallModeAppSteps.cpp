@@ -1,0 +1,48 @@
+// Creating, loading and releasing the layout system and the button-help bar at the application's
+// fixed places; registering the small modes' creators.
+#include "core/SmallModeAppSteps.h"
+
+#include "ambrix/AXLayoutSystem.h"
+#include "core/AppSteps.h"
+#include "core/GameObjectHeap.h"
+#include "core/SmallModeCreators.h"
+#include "ui/ButtonHelp.h"
+
+namespace {
+
+bool createButtonHelp() {
+    if (ButtonHelp::getInstance() == nullptr)
+        createGameObject<ButtonHelp>();
+    return ButtonHelp::getInstance() != nullptr;
+}
+
+bool createLayoutSystem() { return ambrix::AXLayoutSystem::getInstance() != nullptr; }
+
+bool loadButtonHelp() {
+    ButtonHelp* bar = ButtonHelp::getInstance();
+    if (bar == nullptr)
+        return false;
+    bar->initialize();
+    return true;
+}
+
+bool releaseButtonHelp() {
+    destroyGameObject(ButtonHelp::getInstance());
+    return true;
+}
+
+bool releaseLayoutSystem() {
+    ambrix::AXLayoutSystem::destroyInstance();
+    return true;
+}
+
+} // namespace
+
+void installSmallModeAppSteps() {
+    registerSmallModeCreators();
+    setAppStep(APP_STEP_CREATE_BUTTON_HELP, &createButtonHelp);
+    setAppStep(APP_STEP_CREATE_LAYOUT_SYSTEM, &createLayoutSystem);
+    setAppStep(APP_STEP_LOAD_BUTTON_HELP, &loadButtonHelp);
+    setAppStep(APP_STEP_RELEASE_BUTTON_HELP, &releaseButtonHelp);
+    setAppStep(APP_STEP_RELEASE_LAYOUT_SYSTEM, &releaseLayoutSystem);
+}

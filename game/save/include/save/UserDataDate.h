@@ -1,0 +1,40 @@
+// The "date" save section: the calendar day, the part of the day (time zone 0 to 5) and the
+// weather of today and the next three days (-1 not decided yet). Days drive the weather steps,
+// the field's sky and the player's wetness.
+#pragma once
+
+#include <cstdint>
+
+#include "save/CalendarDate.h"
+#include "save/UserDataBase.h"
+
+class UserDataDate : public UserDataBase {
+public:
+    static constexpr int32_t kTimeZoneCount = 6;
+    static constexpr int32_t kForecastDays = 3;
+
+    const char* getRecordName() const override { return "date"; }
+    void write() override;
+    bool read() override;
+
+    static int32_t getDay();
+    static CalendarDate getDate();
+    static int32_t getTimeZone();
+    static int32_t getTimeCategory();
+    static int32_t getWeather();
+    // Today's weather (0) and the forecast (1 to 3); -1 outside.
+    static int32_t getWeatherAt(int32_t day);
+    static int32_t getUnsetValue() { return -1; }
+
+    // Zones outside 0 to 5 are clamped (callers are events and scripts).
+    static void setTimeZone(int32_t zone);
+    static void advanceTimeZone();
+    static bool advanceDays(int32_t count);
+    static void setDay(int32_t day);
+    static void resetToStartDate();
+    static void reset() { resetToStartDate(); }
+
+    // A weather value from the weather odds (seeding the generator first when today is unset).
+    static int32_t drawWeather();
+    static void advanceWeather();
+};

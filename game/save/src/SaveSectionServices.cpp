@@ -1,0 +1,7 @@
+// The process-wide service entries of the save sections.
+#include "save/SaveSectionServices.h"
+
+SaveSectionServices& saveServices() {
+    static SaveSectionServices services;
+    return services;
+}

@@ -1,0 +1,143 @@
+// The option block: layout, defaults and how volumes and vibration are applied.
+#include "save/SystemDataOption.h"
+
+#include <cstring>
+
+#include "save/SaveSectionServices.h"
+
+namespace {
+
+// Element indices; int32 settings name their first (low) element.
+enum Element : int32_t {
+    kBgm = 0,
+    kSe = 1,
+    kEnv = 2,
+    kVoice = 3,
+    kScreenX = 4,
+    kScreenY = 5,
+    kGameLevel = 6,
+    kMovie = 8,
+    kCameraSpeed = 9,
+    kVibration = 10,
+    kPadding = 11,
+    kInvertY = 12,
+    kInvertX = 14,
+    kEventSkip = 16,
+    kKeepAutoForward = 18,
+};
+
+constexpr int32_t kCameraSpeedUnit = 80;
+
+uint16_t g_block[SystemDataOption::kElementCount] = {};
+bool g_constructed = false;
+
+int32_t get16(int32_t e) { return int16_t(g_block[e]); }
+void set16(int32_t e, int32_t value) { g_block[e] = uint16_t(value); }
+int32_t get32(int32_t e) { return int32_t(uint32_t(g_block[e]) | uint32_t(g_block[e + 1]) << 16); }
+void set32(int32_t e, int32_t value) {
+    g_block[e] = uint16_t(uint32_t(value));
+    g_block[e + 1] = uint16_t(uint32_t(value) >> 16);
+}
+
+void applyVibrationSwitch() {
+    if (saveServices().setVibrationEnabled != nullptr)
+        saveServices().setVibrationEnabled(g_block[kVibration] != 0);
+}
+
+} // namespace
+
+SystemDataOption::SystemDataOption() {
+    if (g_constructed)
+        return;
+    g_constructed = true;
+    set16(kScreenX, 100);
+    set16(kScreenY, 100);
+    set16(kVibration, 1);
+    set16(kPadding, 0);
+    resetToDefaults();
+}
+
+void SystemDataOption::resetToDefaults() {
+    set16(kBgm, 60);
+    set16(kSe, 50);
+    set16(kEnv, 50);
+    set16(kVoice, 60);
+    set32(kGameLevel, 1);
+    set16(kMovie, 70);
+    set16(kCameraSpeed, kCameraSpeedUnit);
+    set16(kVibration, 1);
+    set32(kInvertY, 0);
+    set32(kInvertX, 1);
+    set32(kEventSkip, 1);
+    set32(kKeepAutoForward, 0);
+    applyVolumes();
+    setVibration(1);
+}
+
+void SystemDataOption::applyVolumes() {
+    if (saveServices().applyVolumes != nullptr)
+        saveServices().applyVolumes(float(get16(kBgm)) * 0.01f, float(get16(kSe)) * 0.01f,
+                                    float(get16(kEnv)) * 0.01f, float(get16(kVoice)) * 0.01f);
+}
+
+void SystemDataOption::setBgmVolume(int32_t value) {
+    set16(kBgm, value);
+    applyVolumes();
+}
+void SystemDataOption::setSeVolume(int32_t value) {
+    set16(kSe, value);
+    applyVolumes();
+}
+void SystemDataOption::setEnvVolume(int32_t value) {
+    set16(kEnv, value);
+    applyVolumes();
+}
+void SystemDataOption::setVoiceVolume(int32_t value) {
+    set16(kVoice, value);
+    applyVolumes();
+}
+void SystemDataOption::setVibration(int32_t value) {
+    set16(kVibration, value != 0 ? 1 : 0);
+    applyVibrationSwitch();
+}
+
+int32_t SystemDataOption::getBgmVolume() { return get16(kBgm); }
+int32_t SystemDataOption::getSeVolume() { return get16(kSe); }
+int32_t SystemDataOption::getEnvVolume() { return get16(kEnv); }
+int32_t SystemDataOption::getVoiceVolume() { return get16(kVoice); }
+int32_t SystemDataOption::getMovieVolume() { return get16(kMovie); }
+void SystemDataOption::setMovieVolume(int32_t value) { set16(kMovie, value); }
+float SystemDataOption::getCameraSpeed() { return float(get16(kCameraSpeed)); }
+void SystemDataOption::setCameraSpeed(int32_t value) { set16(kCameraSpeed, value); }
+bool SystemDataOption::isVibrationOn() { return g_block[kVibration] != 0; }
+int32_t SystemDataOption::getGameOptionLevel() { return get32(kGameLevel); }
+void SystemDataOption::setGameOptionLevel(int32_t value) { set32(kGameLevel, value); }
+int32_t SystemDataOption::getCameraInvertX() { return get32(kInvertX); }
+void SystemDataOption::setCameraInvertX(int32_t value) { set32(kInvertX, value); }
+int32_t SystemDataOption::getCameraInvertY() { return get32(kInvertY); }
+void SystemDataOption::setCameraInvertY(int32_t value) { set32(kInvertY, value); }
+int32_t SystemDataOption::getEventSkipMode() { return get32(kEventSkip); }
+void SystemDataOption::setEventSkipMode(int32_t value) { set32(kEventSkip, value); }
+int32_t SystemDataOption::getKeepAutoForward() { return get32(kKeepAutoForward); }
+void SystemDataOption::setKeepAutoForward(int32_t value) { set32(kKeepAutoForward, value); }
+int32_t SystemDataOption::getScreenAreaX() { return get16(kScreenX); }
+void SystemDataOption::setScreenAreaX(int32_t value) { set16(kScreenX, value); }
+int32_t SystemDataOption::getScreenAreaY() { return get16(kScreenY); }
+void SystemDataOption::setScreenAreaY(int32_t value) { set16(kScreenY, value); }
+const uint8_t* SystemDataOption::getOptionBlock() { return reinterpret_cast<const uint8_t*>(g_block); }
+void SystemDataOption::setOptionBlock(const uint8_t* source) {
+    if (source != nullptr)
+        std::memcpy(g_block, source, kBlockBytes);
+}
+
+void SystemDataOption::write() {
+    set16(kPadding, 0);
+    writeArray("saveData", g_block, kBlockBytes, 2);
+}
+
+bool SystemDataOption::read() {
+    readArray("saveData", g_block, kBlockBytes, 2, nullptr);
+    applyVolumes();
+    applyVibrationSwitch();
+    return true;
+}

@@ -1,0 +1,48 @@
+// Bonus values and bonus experience. The values are the bonus table's value slots, which granted
+// bonuses add into; this section saves and restores them.
+#include "save/UserDataBonus.h"
+
+#include "data/BonusData.h"
+
+static_assert(UserDataBonus::kValueCount == kBonusValueCount);
+
+namespace {
+
+struct BonusState {
+    int32_t battleExp = 0;
+    int32_t mixExp = 0;
+};
+
+BonusState g_state;
+
+int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+
+} // namespace
+
+int32_t UserDataBonus::getValue(int32_t index) { return getBonusValue(index); }
+void UserDataBonus::setValue(int32_t index, int32_t value) { setBonusValue(index, value); }
+void UserDataBonus::addBattleExp(int32_t n) { g_state.battleExp = wrapAdd(g_state.battleExp, n); }
+void UserDataBonus::setBattleExp(int32_t n) { g_state.battleExp = n; }
+int32_t UserDataBonus::getBattleExp() { return g_state.battleExp; }
+void UserDataBonus::addMixExp(int32_t n) { g_state.mixExp = wrapAdd(g_state.mixExp, n); }
+void UserDataBonus::setMixExp(int32_t n) { g_state.mixExp = n; }
+int32_t UserDataBonus::getMixExp() { return g_state.mixExp; }
+void UserDataBonus::reset() {
+    clearBonusValues();
+    g_state = BonusState();
+}
+
+void UserDataBonus::write() {
+    writeArray("value", getBonusValueSlots(), kValueCount * 4, 4);
+    writeArray("battleExp", &g_state.battleExp, 4, 4);
+    writeArray("mixExp", &g_state.mixExp, 4, 4);
+}
+
+bool UserDataBonus::read() {
+    readArray("value", getBonusValueSlots(), kValueCount * 4, 4, nullptr);
+    g_state.battleExp = 0;
+    g_state.mixExp = 0;
+    readArray("battleExp", &g_state.battleExp, 4, 4, nullptr);
+    readArray("mixExp", &g_state.mixExp, 4, 4, nullptr);
+    return true;
+}

@@ -1,0 +1,188 @@
+// Per-map gimmick and NPC states and the other field values, stored per map under its tag name.
+#include "save/UserDataFMap.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <memory>
+
+#include "data/TagTables.h"
+#include "save/SaveSectionServices.h"
+
+namespace {
+
+// The music ids whose intro is tracked: nine unused places and music 0.
+constexpr int32_t kBgmIntroKeyTable[UserDataFMap::kBgmIntroKeys] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0};
+constexpr int32_t kRestartMap = 86; // the gymnasium
+const int32_t kRestartStart[6] = {kRestartMap, 0, std::bit_cast<int32_t>(25.0f), 0, std::bit_cast<int32_t>(40.0f), 0};
+
+struct Lists {
+    std::vector<FMapGimmickEntry> gimmicks[UserDataFMap::kFieldMapCount];
+    std::vector<FMapNpcEntry> npcs[UserDataFMap::kFieldMapCount];
+};
+
+struct FMapState {
+    std::unique_ptr<Lists> lists;
+    uint32_t collectCount = 0;
+    int32_t restart[6] = {};
+    uint8_t bgmIntroPlayed[UserDataFMap::kBgmIntroKeys] = {};
+    uint8_t wetLevel = 0;
+    int32_t marquee[UserDataFMap::kMarqueePairs * 2] = {};
+};
+
+FMapState g_state;
+
+bool isMap(int32_t map) { return map >= 0 && map < UserDataFMap::kFieldMapCount; }
+
+template <class Entry>
+Entry* findIn(std::vector<Entry>* list, int32_t id) {
+    if (list == nullptr)
+        return nullptr;
+    for (Entry& entry : *list)
+        if (std::memcmp(&entry, &id, sizeof id) == 0)
+            return &entry;
+    return nullptr;
+}
+
+// Writes one outer record of per-map records named by the map's tag.
+template <class Entry>
+void writeLists(UserDataBase& out, const char* name, std::vector<Entry> (&lists)[UserDataFMap::kFieldMapCount]) {
+    out.beginRecord(name);
+    for (int32_t map = 0; map < UserDataFMap::kFieldMapCount; ++map) {
+        const char* tag = getTagName(TagGroup::FieldMap, map, nullptr);
+        if (tag == nullptr)
+            continue;
+        out.beginRecord(tag);
+        const int32_t count = int32_t(lists[map].size());
+        out.writeBytes(&count, 4, 4);
+        for (const Entry& entry : lists[map])
+            out.writeBlob(&entry, sizeof entry, 4);
+        out.endRecord();
+    }
+    out.endRecord();
+}
+
+// Reads the per-map records back. A stored count is taken only up to the list limit and as far as
+// the record holds whole entries, so a damaged count cannot make a list huge.
+template <class Entry>
+void readLists(UserDataBase& in, const char* name, std::vector<Entry> (&lists)[UserDataFMap::kFieldMapCount]) {
+    if (!in.findRecord(name))
+        return;
+    for (int32_t map = 0; map < UserDataFMap::kFieldMapCount; ++map) {
+        const char* tag = getTagName(TagGroup::FieldMap, map, nullptr);
+        if (tag == nullptr || !in.findRecord(tag))
+            continue;
+        int32_t count = 0;
+        in.readBytes(&count, 4, 4);
+        const size_t wanted = size_t(std::clamp<int64_t>(count, 0, UserDataFMap::kMaxListEntries));
+        std::vector<Entry>& list = lists[map];
+        list.assign(wanted, Entry());
+        size_t read = 0;
+        for (; read < wanted; ++read) {
+            uint32_t stored = 0;
+            Entry entry;
+            if (!in.readBlob(&entry, sizeof entry, 4, &stored) || stored == 0)
+                break;
+            list[read] = entry;
+        }
+        list.resize(read);
+        in.closeRecord();
+    }
+    in.closeRecord();
+}
+
+} // namespace
+
+void createFieldMapLists() {
+    if (!g_state.lists)
+        g_state.lists = std::make_unique<Lists>();
+}
+
+void releaseFieldMapLists() { g_state.lists.reset(); }
+
+std::vector<FMapGimmickEntry>* UserDataFMap::gimmickList(int32_t map) {
+    return isMap(map) && g_state.lists ? &g_state.lists->gimmicks[map] : nullptr;
+}
+std::vector<FMapNpcEntry>* UserDataFMap::npcList(int32_t map) {
+    return isMap(map) && g_state.lists ? &g_state.lists->npcs[map] : nullptr;
+}
+
+FMapGimmickEntry* UserDataFMap::findGimmick(int32_t map, int32_t gimmickId) {
+    return findIn(gimmickList(map), gimmickId);
+}
+
+FMapGimmickEntry* UserDataFMap::storeGimmick(int32_t map, int32_t gimmickId, int32_t firstFlag, int32_t secondFlag,
+                                             int32_t value, int32_t secondValue) {
+    if (FMapGimmickEntry* entry = findGimmick(map, gimmickId)) {
+        entry->firstFlag = firstFlag;
+        entry->value = value;
+        entry->secondFlag = secondFlag;
+        entry->secondValue = secondValue;
+        return entry;
+    }
+    std::vector<FMapGimmickEntry>* list = gimmickList(map);
+    if (list != nullptr && list->size() < kMaxListEntries)
+        list->push_back(FMapGimmickEntry{gimmickId, firstFlag, value, secondFlag, secondValue});
+    return nullptr;
+}
+
+FMapNpcEntry* UserDataFMap::findNpc(int32_t map, int32_t npcId) { return findIn(npcList(map), npcId); }
+
+void UserDataFMap::addCollectCount(uint32_t n) {
+    if (g_state.collectCount < kCollectLimit)
+        g_state.collectCount += n;
+}
+uint32_t UserDataFMap::getCollectCount() { return g_state.collectCount; }
+
+bool UserDataFMap::hasBgmIntroEntry(int32_t musicId) {
+    return musicId != -1 && std::find(std::begin(kBgmIntroKeyTable), std::end(kBgmIntroKeyTable), musicId) !=
+                                std::end(kBgmIntroKeyTable);
+}
+
+uint8_t UserDataFMap::getWetLevel() { return g_state.wetLevel; }
+void UserDataFMap::setWetLevel(uint8_t level) { g_state.wetLevel = level; }
+const int32_t* UserDataFMap::getMarqueeQueue() { return g_state.marquee; }
+const int32_t* UserDataFMap::getRestartPoint() { return g_state.restart; }
+
+void UserDataFMap::reset() {
+    g_state.collectCount = 0;
+    if (g_state.lists)
+        for (int32_t map = 0; map < kFieldMapCount; ++map) {
+            g_state.lists->gimmicks[map].clear();
+            g_state.lists->npcs[map].clear();
+        }
+    std::memcpy(g_state.restart, kRestartStart, sizeof g_state.restart);
+    std::memset(g_state.bgmIntroPlayed, 0, sizeof g_state.bgmIntroPlayed);
+    g_state.wetLevel = 0;
+    std::fill(std::begin(g_state.marquee), std::end(g_state.marquee), -1);
+}
+
+void UserDataFMap::write() {
+    createFieldMapLists();
+    writeLists(*this, "m_userDataFMGimmick", g_state.lists->gimmicks);
+    writeLists(*this, "m_userDataFMNpc", g_state.lists->npcs);
+    writeArray("m_userDataFMCollect", &g_state.collectCount, 4, 4);
+    writeArray("m_userDataFMJointOfRestart", g_state.restart, sizeof g_state.restart, 4);
+    writeArray("m_userDataFMBgmIntroPlayedFlag", g_state.bgmIntroPlayed, sizeof g_state.bgmIntroPlayed, 1);
+    writeArray("m_userDataPlayerWetLevel", &g_state.wetLevel, 1, 1);
+    // The marquee's current queue, when the marquee exists, replaces the stored pairs.
+    std::fill(std::begin(g_state.marquee), std::end(g_state.marquee), -1);
+    if (saveServices().copyMarqueeQueue != nullptr) {
+        const int32_t n = saveServices().copyMarqueeQueue(g_state.marquee, kMarqueePairs);
+        for (int32_t i = std::max(n, 0) * 2; i < kMarqueePairs * 2; ++i)
+            g_state.marquee[i] = -1;
+    }
+    writeArray("m_userDataMarquee", g_state.marquee, sizeof g_state.marquee, 4);
+}
+
+bool UserDataFMap::read() {
+    createFieldMapLists();
+    readLists(*this, "m_userDataFMGimmick", g_state.lists->gimmicks);
+    readLists(*this, "m_userDataFMNpc", g_state.lists->npcs);
+    readArray("m_userDataFMCollect", &g_state.collectCount, 4, 4, nullptr);
+    readArray("m_userDataFMJointOfRestart", g_state.restart, sizeof g_state.restart, 4, nullptr);
+    readArray("m_userDataFMBgmIntroPlayedFlag", g_state.bgmIntroPlayed, sizeof g_state.bgmIntroPlayed, 1, nullptr);
+    readArray("m_userDataPlayerWetLevel", &g_state.wetLevel, 1, 1, nullptr);
+    readArray("m_userDataMarquee", g_state.marquee, sizeof g_state.marquee, 4, nullptr);
+    return true;
+}

@@ -1,0 +1,61 @@
+// Fragment records and marks.
+#include "save/UserDataFragment.h"
+
+#include "save/SaveSectionServices.h"
+
+namespace {
+
+struct FragmentState {
+    int16_t records[UserDataFragment::kFragmentCount][4] = {};
+    UserDataFragment::Marks owned;
+    UserDataFragment::Marks newMarks;
+};
+
+FragmentState g_state;
+constexpr uint16_t kVersion = 1;
+
+bool isFragment(int32_t fragment) { return fragment >= 0 && fragment < UserDataFragment::kFragmentCount; }
+
+} // namespace
+
+void UserDataFragment::setEffect(int32_t fragment, int32_t value) {
+    if (isFragment(fragment))
+        g_state.records[fragment][0] = int16_t(value);
+}
+int32_t UserDataFragment::getEffect(int32_t fragment) { return isFragment(fragment) ? g_state.records[fragment][0] : -1; }
+void UserDataFragment::setPlacement(int32_t fragment, int32_t which, int32_t value) {
+    if (isFragment(fragment))
+        g_state.records[fragment][which] = int16_t(value);
+}
+int32_t UserDataFragment::getPlacement(int32_t fragment, int32_t which) {
+    return isFragment(fragment) ? g_state.records[fragment][which] : -1;
+}
+UserDataFragment::Marks& UserDataFragment::owned() { return g_state.owned; }
+UserDataFragment::Marks& UserDataFragment::newMarks() { return g_state.newMarks; }
+
+void UserDataFragment::reset() {
+    for (int32_t f = 0; f < kFragmentCount; ++f) {
+        g_state.records[f][0] =
+            int16_t(saveServices().fragmentEffectOf != nullptr ? saveServices().fragmentEffectOf(f) : 0);
+        for (int32_t i = 1; i < 4; ++i)
+            g_state.records[f][i] = -1;
+    }
+    g_state.owned.clear();
+    g_state.newMarks.clear();
+}
+
+void UserDataFragment::write() {
+    writeField("version", &kVersion, 2, 2);
+    writeArray("data", g_state.records, sizeof g_state.records, 2);
+    writeBitSetField("have", g_state.owned);
+    writeBitSetField("new", g_state.newMarks);
+}
+
+bool UserDataFragment::read() {
+    uint16_t version = 1;
+    readField("version", &version, 2, 2);
+    readArray("data", g_state.records, sizeof g_state.records, 2, nullptr);
+    readBitSetField("have", g_state.owned);
+    readBitSetField("new", g_state.newMarks);
+    return true;
+}

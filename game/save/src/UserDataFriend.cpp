@@ -1,0 +1,151 @@
+// Friendship points per category, presents and friend dates.
+#include "save/UserDataFriend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "data/FriendData.h"
+#include "save/GameSaveSections.h"
+#include "save/SaveSectionServices.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+constexpr int32_t kFriends = UserDataFriend::kFriendCount;
+constexpr float kCategoryCap[UserDataFriend::kCategoryCount] = {20.0f, 30.0f, 50.0f, 100.0f};
+
+struct FriendState {
+    float friendship[kFriends] = {};
+    UserDataFriend::PresentBits presents[kFriends];
+    CalendarDate dataDates[kFriends];
+    int32_t dataTimes[kFriends][2] = {};
+    CalendarDate oldestDates[kFriends];
+    uint8_t presented[kFriends] = {};
+    float points[kFriends][UserDataFriend::kCategoryCount] = {};
+    CalendarDate furtherDate;
+};
+
+FriendState g_state;
+
+bool isFriend(int32_t f) { return f >= 0 && f < kFriends; }
+
+// The friend's limits: from the installed service, else, once the game's data tables are loaded,
+// from the friend table's point record (a zero record while its point table is not loaded, so no
+// points can be added). Before that the table is not asked, so it is never made here.
+FriendLimits limitsOf(int32_t f) {
+    FriendLimits limits;
+    if (saveServices().friendLimits != nullptr) {
+        saveServices().friendLimits(f, limits);
+        return limits;
+    }
+    if (!isGameDataLoaded())
+        return limits;
+    FriendData* data = FriendData::getInstance();
+    if (data == nullptr)
+        return limits;
+    const FriendPointRecord& record = data->getPoint(f);
+    limits.initialValue = float(record.defaultPoints);
+    limits.defaultMaximum = float(record.limitDefault);
+    for (int32_t k = 0; k < kFriendPassEventCount; ++k) {
+        limits.events[k] = record.passEvents[k];
+        limits.maxima[k] = float(record.limitPoints[k]);
+    }
+    return limits;
+}
+
+// The dates are stored as their two 32-bit words; reading takes the day and recomputes the cycle.
+void readDates(UserDataBase& in, const char* name, CalendarDate (&dates)[kFriends]) {
+    int32_t words[kFriends * 2];
+    for (int32_t i = 0; i < kFriends; ++i) {
+        words[2 * i] = dates[i].getDay();
+        words[2 * i + 1] = dates[i].getDayCycle();
+    }
+    if (in.readArray(name, words, sizeof words, 4, nullptr))
+        for (int32_t i = 0; i < kFriends; ++i)
+            dates[i].set(std::max(words[2 * i], 0));
+}
+
+} // namespace
+
+float UserDataFriend::getFriendship(int32_t f) {
+    if (!isFriend(f))
+        return 0.0f;
+    float sum = 0.0f;
+    for (float p : g_state.points[f])
+        sum += p;
+    g_state.friendship[f] = sum;
+    return sum;
+}
+
+float UserDataFriend::getMaximum(int32_t f) {
+    const FriendLimits limits = limitsOf(f);
+    for (int32_t i = 4; i >= 0; --i)
+        if (limits.events[i] >= 0 && UserDataEvent::isExecuted(limits.events[i]))
+            return limits.maxima[i];
+    return limits.defaultMaximum;
+}
+
+void UserDataFriend::addPoints(int32_t f, float amount, int32_t category) {
+    if (!isFriend(f) || category < 0 || category >= kCategoryCount)
+        return;
+    const float room = getMaximum(f) - getFriendship(f);
+    if (room <= 0.0f)
+        return;
+    float value = g_state.points[f][category] + std::min(amount, room);
+    value = std::clamp(value, 0.0f, kCategoryCap[category]);
+    g_state.points[f][category] = value;
+}
+
+float UserDataFriend::getCategoryPoints(int32_t f, int32_t category) {
+    return isFriend(f) && category >= 0 && category < kCategoryCount ? g_state.points[f][category] : 0.0f;
+}
+CalendarDate UserDataFriend::getOldestDataDate(int32_t f) {
+    return isFriend(f) ? g_state.oldestDates[f] : CalendarDate();
+}
+bool UserDataFriend::isPresented(int32_t f) { return isFriend(f) && g_state.presented[f] != 0; }
+UserDataFriend::PresentBits* UserDataFriend::presents(int32_t f) {
+    return isFriend(f) ? &g_state.presents[f] : nullptr;
+}
+CalendarDate UserDataFriend::getFurtherDate() { return g_state.furtherDate; }
+
+void UserDataFriend::reset() {
+    g_state = FriendState();
+    for (int32_t f = 0; f < kFriends; ++f)
+        addPoints(f, limitsOf(f).initialValue, 3);
+}
+
+void UserDataFriend::write() {
+    writeArray("fFriendshipPoint", g_state.friendship, sizeof g_state.friendship, 4);
+    char name[32];
+    for (int32_t f = 0; f < kFriends; ++f) {
+        std::snprintf(name, sizeof name, "bitPresented%d", int(f));
+        writeBitSetField(name, g_state.presents[f]);
+    }
+    writeArray("stDataDate", g_state.dataDates, sizeof g_state.dataDates, 4);
+    writeArray("stDataTime", g_state.dataTimes, sizeof g_state.dataTimes, 4);
+    writeArray("stOldestDataDate", g_state.oldestDates, sizeof g_state.oldestDates, 4);
+    writeArray("isPresented", g_state.presented, sizeof g_state.presented, 1);
+    writeArray("stPointData", g_state.points, sizeof g_state.points, 4);
+}
+
+bool UserDataFriend::read() {
+    readArray("fFriendshipPoint", g_state.friendship, sizeof g_state.friendship, 4, nullptr);
+    char name[32];
+    for (int32_t f = 0; f < kFriends; ++f) {
+        std::snprintf(name, sizeof name, "bitPresented%d", int(f));
+        readBitSetField(name, g_state.presents[f]);
+    }
+    readDates(*this, "stDataDate", g_state.dataDates);
+    readArray("stDataTime", g_state.dataTimes, sizeof g_state.dataTimes, 4, nullptr);
+    readDates(*this, "stOldestDataDate", g_state.oldestDates);
+    readArray("isPresented", g_state.presented, sizeof g_state.presented, 1, nullptr);
+    if (!readArray("stPointData", g_state.points, sizeof g_state.points, 4, nullptr)) {
+        // An older save without categories: its friendship becomes category 3.
+        for (int32_t f = 0; f < kFriends; ++f) {
+            g_state.points[f][3] = g_state.friendship[f];
+            g_state.friendship[f] = 0.0f;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,93 @@
+// Slot description block of a save.
+#include "save/UserDataInfo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "save/SaveSectionServices.h"
+
+namespace {
+
+struct InfoBlock {
+    char title[UserDataInfo::kTextBytes];
+    char playTimeText[UserDataInfo::kTextBytes];
+    char dateText[UserDataInfo::kTextBytes];
+    SaveLocalTime saveTime;
+    int32_t chapterTextId;
+    int32_t isClearData;
+    int64_t saveTime64;
+};
+static_assert(sizeof(InfoBlock) == UserDataInfo::kBlockBytes);
+static_assert(sizeof(SaveLocalTime) == 16);
+
+InfoBlock g_block = {};
+constexpr int32_t kLanguageEnglish = 1;
+
+void copyText(char (&dest)[UserDataInfo::kTextBytes], const char* text) {
+    std::snprintf(dest, sizeof dest, "%s", text != nullptr ? text : "");
+}
+
+void terminateTexts() {
+    g_block.title[UserDataInfo::kTextBytes - 1] = 0;
+    g_block.playTimeText[UserDataInfo::kTextBytes - 1] = 0;
+    g_block.dateText[UserDataInfo::kTextBytes - 1] = 0;
+}
+
+void formatMonthFirst() {
+    const SaveLocalTime& t = g_block.saveTime;
+    std::snprintf(g_block.dateText, sizeof g_block.dateText, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year,
+                  t.hour, t.minute, t.second);
+}
+
+} // namespace
+
+void UserDataInfo::clear() { g_block = InfoBlock{}; }
+void UserDataInfo::setTitle(const char* text) { copyText(g_block.title, text); }
+const char* UserDataInfo::getTitle() { return g_block.title; }
+void UserDataInfo::setPlayTimeText(const char* text) { copyText(g_block.playTimeText, text); }
+const char* UserDataInfo::getPlayTimeText() { return g_block.playTimeText; }
+
+void UserDataInfo::setPlayTimeSeconds(int32_t seconds) {
+    seconds = seconds < 0 ? 0 : seconds;
+    std::snprintf(g_block.playTimeText, sizeof g_block.playTimeText, "%03d:%02d:%02d", int(seconds / 3600),
+                  int(seconds / 60 % 60), int(seconds % 60));
+}
+
+const char* UserDataInfo::getDateText() { return g_block.dateText; }
+void UserDataInfo::setChapterTextId(int32_t id) { g_block.chapterTextId = id; }
+int32_t UserDataInfo::getChapterTextId() { return g_block.chapterTextId; }
+void UserDataInfo::setClearData(bool clear) { g_block.isClearData = clear ? 1 : 0; }
+bool UserDataInfo::isClearData() { return g_block.isClearData != 0; }
+int64_t UserDataInfo::getSaveTime64() { return g_block.saveTime64; }
+SaveLocalTime UserDataInfo::getSaveTime() { return g_block.saveTime; }
+
+void UserDataInfo::stampSaveTime(const SaveLocalTime& localTime, int64_t epochSeconds) {
+    g_block.saveTime = localTime;
+    g_block.saveTime64 = epochSeconds;
+    formatMonthFirst();
+}
+
+void UserDataInfo::stampSaveTime(const SaveLocalTime& localTime) {
+    stampSaveTime(localTime, int64_t(std::time(nullptr)));
+}
+
+const char* UserDataInfo::formatDateText() {
+    const int32_t language = saveServices().language != nullptr ? saveServices().language() : kLanguageEnglish;
+    if (language == kLanguageEnglish) {
+        formatMonthFirst();
+    } else {
+        const SaveLocalTime& t = g_block.saveTime;
+        std::snprintf(g_block.dateText, sizeof g_block.dateText, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month,
+                      t.day, t.hour, t.minute, t.second);
+    }
+    return g_block.dateText;
+}
+
+void UserDataInfo::write() { writeBytes(&g_block, sizeof g_block, 4); }
+
+bool UserDataInfo::read() {
+    readBytes(&g_block, sizeof g_block, 4);
+    terminateTexts();
+    return true;
+}

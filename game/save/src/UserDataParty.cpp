@@ -1,0 +1,284 @@
+// The party section: member records, squad rules, boosts, supporters and their save record.
+#include "save/UserDataParty.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "save/PartyDataManager.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+constexpr int32_t kSlots = UserDataParty::kSlotCount;
+constexpr int32_t kStats = PartyMember::kStatCount;
+constexpr int32_t kSupporters = UserDataParty::kSupporterCount;
+
+struct PartyState {
+    PartyMember members[kSlots];
+    int32_t squad[kSlots] = {-1, -1, -1};
+    int32_t tempUp[kSlots][kStats] = {};
+    int32_t supporters[kSlots][kSupporters] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    uint8_t remembered[kSlots] = {};
+    void (*joinedHook)() = nullptr;
+};
+
+PartyState& state() {
+    static PartyState s;
+    return s;
+}
+
+bool isSlot(int32_t slot) { return slot >= 0 && slot < kSlots; }
+
+} // namespace
+
+void UserDataParty::writeMember(UserDataBase& out, PartyMember& m) {
+    out.beginRecord("Party");
+    out.writeBytes(&m.m_charaId, 4, 4);
+    out.writeBytes(&m.m_level, 4, 4);
+    out.writeBlob(m.m_params, sizeof m.m_params, 4);
+    out.writeBytes(&m.m_gp, 4, 4);
+    out.writeBlob(m.m_distribution, sizeof m.m_distribution, 4);
+    out.writeBlob(m.m_reservedSlots, sizeof m.m_reservedSlots, 4);
+    out.writeBytes(&m.m_reservedA, 4, 4);
+    out.writeBytes(&m.m_reservedB, 4, 4);
+    out.writeBytes(&m.m_conditionValue, 4, 4);
+    out.writeU8(m.m_joined);
+    out.writeU8(m.m_active);
+    out.endRecord();
+    out.writeField("bGPGainFlg", &m.m_gpGainFlag, 1, 4);
+}
+
+void UserDataParty::readMember(UserDataBase& in, PartyMember& m) {
+    in.readBytes(&m.m_charaId, 4, 4);
+    in.readBytes(&m.m_level, 4, 4);
+    in.readBlob(m.m_params, sizeof m.m_params, 4, nullptr);
+    in.readBytes(&m.m_gp, 4, 4);
+    in.readBlob(m.m_distribution, sizeof m.m_distribution, 4, nullptr);
+    in.readBlob(m.m_reservedSlots, sizeof m.m_reservedSlots, 4, nullptr);
+    in.readBytes(&m.m_reservedA, 4, 4);
+    in.readBytes(&m.m_reservedB, 4, 4);
+    in.readBytes(&m.m_conditionValue, 4, 4);
+    in.readU8(m.m_joined);
+    in.readU8(m.m_active);
+    in.closeRecord();
+    in.readField("bGPGainFlg", &m.m_gpGainFlag, 1, 4);
+    // A level outside 1 to 50 from the file is brought back into range.
+    m.m_level = std::clamp(m.m_level, 1, PartyMember::kMaxLevel);
+}
+
+PartyMember* UserDataParty::getMember(int32_t slot) { return isSlot(slot) ? &state().members[slot] : nullptr; }
+PartyMember* UserDataParty::getMemberByChara(int32_t characterId) { return getMember(findSlot(characterId)); }
+int32_t UserDataParty::findSlot(int32_t characterId) { return PartyDataManager::findPartySlot(characterId); }
+int32_t UserDataParty::getLeadSlot() { return findSlot(UserDataEvent::getFlagValue4()); }
+void UserDataParty::setSquadJoinedHook(void (*hook)()) { state().joinedHook = hook; }
+
+void UserDataParty::getSquadCharaIds(int32_t out[kSlotCount]) {
+    for (int32_t p = 0; p < kSlots; ++p) {
+        const PartyMember* member = getMember(state().squad[p]);
+        out[p] = member != nullptr ? member->getCharaId() : -1;
+    }
+}
+
+void UserDataParty::collectActiveMembers(std::vector<PartyMember*>& list) {
+    for (PartyMember& m : state().members)
+        if (m.isActive())
+            list.push_back(&m);
+}
+
+void UserDataParty::collectJoinedMembers(std::vector<PartyMember*>& list) {
+    for (PartyMember& m : state().members)
+        if (m.isJoined())
+            list.push_back(&m);
+}
+
+bool UserDataParty::isMemberActive(int32_t slot) { return isSlot(slot) && state().members[slot].isActive(); }
+
+void UserDataParty::setMemberActive(int32_t slot, bool active) {
+    if (!isSlot(slot) || (!active && slot == getLeadSlot()))
+        return;
+    state().members[slot].setActive(active);
+}
+
+void UserDataParty::restoreHpMpOfActive() {
+    if (PartyMember* lead = getMember(getLeadSlot()))
+        lead->restoreHpMp();
+    for (PartyMember& m : state().members)
+        if (m.isActive())
+            m.restoreHpMp();
+}
+
+void UserDataParty::rememberActiveMembers() {
+    for (int32_t s = 0; s < kSlots; ++s)
+        state().remembered[s] = state().members[s].isActive() ? 1 : 0;
+}
+
+void UserDataParty::restoreActiveMembers() {
+    leaveSquadExceptFirst();
+    for (int32_t s = 0; s < kSlots; ++s)
+        setMemberActive(s, state().remembered[s] != 0);
+}
+
+void UserDataParty::clearTempUpParams() {
+    std::memset(state().tempUp, 0, sizeof state().tempUp);
+    for (PartyMember& m : state().members)
+        m.recalcParams();
+}
+
+void UserDataParty::setTempUpParam(int32_t slot, int32_t index, int32_t value) {
+    if (isSlot(slot) && index >= 0 && index < kStats)
+        state().tempUp[slot][index] = value;
+}
+
+int32_t UserDataParty::getTempUpParam(int32_t slot, int32_t index) {
+    return isSlot(slot) && index >= 0 && index < kStats ? state().tempUp[slot][index] : 0;
+}
+
+void UserDataParty::setEquipedSupporters(int32_t slot, const std::vector<int32_t>& ids) {
+    if (!isSlot(slot))
+        return;
+    for (int32_t i = 0; i < kSupporters; ++i)
+        state().supporters[slot][i] = size_t(i) < ids.size() ? ids[size_t(i)] : -1;
+}
+
+void UserDataParty::getEquipedSupporters(int32_t slot, std::vector<int32_t>& ids) {
+    ids.clear();
+    if (isSlot(slot))
+        ids.assign(std::begin(state().supporters[slot]), std::end(state().supporters[slot]));
+}
+
+const int32_t* UserDataParty::squad() { return state().squad; }
+
+void UserDataParty::swapSquadPlacesRaw(int32_t a, int32_t b) {
+    if (isSlot(a) && isSlot(b))
+        std::swap(state().squad[a], state().squad[b]);
+}
+
+int32_t UserDataParty::getSquadIndex(int32_t slot) {
+    if (!isSlot(slot))
+        return -1;
+    for (int32_t p = 0; p < kSlots; ++p)
+        if (state().squad[p] == slot)
+            return p;
+    return -1;
+}
+
+bool UserDataParty::isInSquad(int32_t slot) { return getSquadIndex(slot) >= 0; }
+
+int32_t UserDataParty::getSquadCount() {
+    return int32_t(std::count_if(std::begin(state().squad), std::end(state().squad), [](int32_t s) { return s != -1; }));
+}
+
+bool UserDataParty::findInSquad(int32_t slot, int32_t& index) {
+    index = getSquadIndex(slot);
+    return index >= 0;
+}
+
+bool UserDataParty::findCharaInSquad(int32_t characterId, int32_t& index) {
+    return findInSquad(findSlot(characterId), index);
+}
+
+bool UserDataParty::joinSquad(int32_t slot) {
+    if (!isSlot(slot) || getSquadCount() >= kSlots || isInSquad(slot))
+        return false;
+    int32_t* place = std::find(std::begin(state().squad), std::end(state().squad), -1);
+    *place = slot;
+    setMemberActive(slot, true);
+    if (state().joinedHook != nullptr)
+        state().joinedHook();
+    return true;
+}
+
+bool UserDataParty::joinSquadByChara(int32_t characterId) { return joinSquad(findSlot(characterId)); }
+
+bool UserDataParty::leaveSquad(int32_t slot) {
+    const int32_t place = getSquadIndex(slot);
+    if (slot == -1 || slot == getLeadSlot() || place < 0)
+        return false;
+    int32_t* squad = state().squad;
+    squad[place] = -1;
+    setMemberActive(slot, false);
+    for (int32_t p = 0; p < kSlots - 1; ++p)
+        if (squad[p] == -1) {
+            squad[p] = squad[p + 1];
+            squad[p + 1] = -1;
+        }
+    return true;
+}
+
+bool UserDataParty::leaveSquadByChara(int32_t characterId) { return leaveSquad(findSlot(characterId)); }
+
+void UserDataParty::leaveSquadExceptFirst() {
+    leaveSquad(1);
+    leaveSquad(2);
+}
+
+void UserDataParty::keepOnlyLead() {
+    const int32_t lead = getLeadSlot();
+    for (int32_t& place : state().squad)
+        if (place != lead)
+            place = -1;
+}
+
+void UserDataParty::reset() {
+    for (int32_t s = 0; s < kSlots; ++s) {
+        state().members[s].createLists();
+        state().members[s].init(s);
+    }
+    std::fill(std::begin(state().squad), std::end(state().squad), -1);
+    std::memset(state().tempUp, 0, sizeof state().tempUp);
+    for (auto& ids : state().supporters)
+        std::fill(std::begin(ids), std::end(ids), -1);
+}
+
+void releasePartyLists() {
+    for (int32_t s = 0; s < kSlots; ++s)
+        UserDataParty::getMember(s)->releaseLists();
+}
+
+void UserDataParty::write() {
+    writeField("version", &kVersion, 2, 2);
+    const int32_t count = kSlots;
+    writeBytes(&count, 4, 4);
+    for (PartyMember& m : state().members)
+        writeMember(*this, m);
+    writeArray("m_squad", state().squad, sizeof state().squad, 4);
+    writeArray("m_tempUpParam", state().tempUp, sizeof state().tempUp, 4);
+    writeArray("m_m_equipedSupporter", state().supporters, sizeof state().supporters, 4);
+}
+
+bool UserDataParty::read() {
+    PartyState& s = state();
+    int16_t version = 1;
+    readField("version", &version, 2, 2);
+    int32_t stored = 0;
+    readBytes(&stored, 4, 4);
+    // The member count comes from the file: only 0 to 3 members are taken.
+    const int32_t count = std::clamp(stored, 0, kSlots);
+    for (int32_t slot = 0; slot < count; ++slot)
+        if (findRecord("Party"))
+            readMember(*this, s.members[slot]);
+    for (int32_t slot = count; slot < kSlots; ++slot)
+        s.members[slot].init(slot);
+
+    uint32_t bytes = 0;
+    if (readArray("m_squad", s.squad, sizeof s.squad, 4, &bytes)) {
+        for (uint32_t p = bytes / 4; p < uint32_t(kSlots); ++p)
+            s.squad[p] = -1;
+        // A place naming no slot, or a slot twice, is emptied and the squad packed.
+        int32_t packed[kSlots] = {-1, -1, -1};
+        int32_t n = 0;
+        for (int32_t place : s.squad)
+            if (isSlot(place) && std::find(packed, packed + n, place) == packed + n)
+                packed[n++] = place;
+        std::memcpy(s.squad, packed, sizeof packed);
+    }
+    bytes = 0;
+    if (readArray("m_tempUpParam", s.tempUp, sizeof s.tempUp, 4, &bytes))
+        for (uint32_t m = bytes / (kStats * 4); m < uint32_t(kSlots); ++m)
+            std::fill(std::begin(s.tempUp[m]), std::end(s.tempUp[m]), 0);
+    bytes = 0;
+    if (readArray("m_m_equipedSupporter", s.supporters, sizeof s.supporters, 4, &bytes))
+        for (uint32_t m = bytes / (kSupporters * 4); m < uint32_t(kSlots); ++m)
+            std::fill(std::begin(s.supporters[m]), std::end(s.supporters[m]), -1);
+    return true;
+}

@@ -1,0 +1,44 @@
+// Play time: whole seconds accumulated between marks.
+#include "save/UserDataTime.h"
+
+#include <cmath>
+
+#include "vxgl/System.h"
+
+namespace {
+
+double timerSeconds() { return double(vxgl::getTimerCount()) / double(vxgl::getTimerFrequency()); }
+
+double (*g_clock)() = timerSeconds;
+int32_t g_playSeconds = 0;
+double g_markTime = 0.0;
+
+} // namespace
+
+void UserDataTime::setClock(double (*clock)()) { g_clock = clock != nullptr ? clock : timerSeconds; }
+void UserDataTime::mark() { g_markTime = g_clock(); }
+
+void UserDataTime::accumulate() {
+    const double elapsed = g_clock() - g_markTime;
+    if (elapsed > 0.0)
+        g_playSeconds = int32_t(int64_t(g_playSeconds) + int64_t(std::floor(elapsed)));
+    mark();
+}
+
+int32_t UserDataTime::getPlaySeconds() { return g_playSeconds; }
+
+void UserDataTime::reset() {
+    g_playSeconds = 0;
+    mark();
+}
+
+void UserDataTime::write() {
+    accumulate();
+    writeBlob(&g_playSeconds, sizeof g_playSeconds, 4);
+}
+
+bool UserDataTime::read() {
+    readBlob(&g_playSeconds, sizeof g_playSeconds, 4, nullptr);
+    mark();
+    return true;
+}

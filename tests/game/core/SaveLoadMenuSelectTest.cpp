@@ -1,0 +1,292 @@
+// The save/load select screen: its list, the title confirmation in the shared dialog, the timer
+// edges, the save-data statuses, the hosted mode, and a screen without its list.
+#include <deque>
+
+#include "SmallModeTestSupport.h"
+#include "core/GameModeSaveLoadMenuSelect.h"
+#include "core/IpuManager.h"
+#include "core/SaveLoadMenuParts.h"
+#include "core/SystemDataQueries.h"
+#include "event/EventMessageLogManager.h"
+#include "ui/CommonDialogWindow.h"
+
+using namespace modetest;
+
+namespace {
+
+constexpr float kDt = 0.25f;
+
+struct Script {
+    int32_t listResult = -1;
+    int32_t chosen = 0;
+    bool listEnabled = true;
+    std::vector<int32_t> entries;
+    std::deque<int32_t> statuses;
+    std::vector<std::string> calls;
+    int32_t balloonState = SaveLoadMessage::kBalloonClosed;
+    int32_t shownMessage = -1;
+    bool windowAnimating = false;
+    bool systemPending = false;
+};
+Script* g_script = nullptr;
+
+struct ScriptedWin final : SaveLoadSelectWin {
+    void close() override { g_script->calls.push_back("window close"); }
+    bool isAnimating() const override { return g_script->windowAnimating; }
+};
+
+struct ScriptedList final : SaveLoadSelectList {
+    void setEntries(const std::vector<int32_t>& ids) override { g_script->entries = ids; }
+    // A decision or a cancel is reported for one update.
+    void update(float) override {
+        m_result = g_script->listResult;
+        g_script->listResult = -1;
+    }
+    int32_t getResult() const override { return m_result; }
+    int32_t getChosenIndex() const override { return g_script->chosen; }
+    void setEnabled(bool enabled) override { g_script->listEnabled = enabled; }
+    int32_t m_result = -1;
+};
+
+struct ScriptedMessage final : SaveLoadMessage {
+    void show(int32_t index) override { g_script->shownMessage = index; }
+    void openBalloon() override { g_script->balloonState = 1; }
+    int32_t getBalloonState() const override { return g_script->balloonState; }
+};
+
+struct ScriptedAction final : SaveLoadAction {
+    void saveGame(bool withSystem) override { g_script->calls.push_back(withSystem ? "save+system" : "save"); }
+    void loadGame() override { g_script->calls.push_back("load"); }
+    void saveSystemData() override { g_script->calls.push_back("save system"); }
+    int32_t poll() override {
+        if (g_script->statuses.empty())
+            return 0;
+        const int32_t status = g_script->statuses.front();
+        g_script->statuses.pop_front();
+        return status;
+    }
+};
+
+struct RecordingServices final : SaveLoadMenuServices {
+    bool isSystemDataPending() override { return g_script->systemPending; }
+    void clearSystemDataPending() override { g_script->systemPending = false; }
+    void refreshSystemDataFromGame() override { g_script->calls.push_back("refresh system"); }
+    void resetUserDataForNewGame() override { g_script->calls.push_back("new game data"); }
+    void setDefaultLeader() override { g_script->calls.push_back("default leader"); }
+    void resetGameFlowRecord() override { g_script->calls.push_back("game flow reset"); }
+    void putMusicRight() override { g_script->calls.push_back("music right"); }
+};
+
+class SaveLoadMenuSelectTest : public SmallModeTest {
+protected:
+    void SetUp() override {
+        SmallModeTest::SetUp();
+        startInput();
+        g_script = &script;
+        SaveLoadMenuFactory factory;
+        factory.createWindow = []() -> SaveLoadSelectWin* { return createGameObject<ScriptedWin>(); };
+        factory.createList = []() -> SaveLoadSelectList* { return createGameObject<ScriptedList>(); };
+        factory.createMessage = []() -> SaveLoadMessage* { return createGameObject<ScriptedMessage>(); };
+        factory.createAction = [](GameModeManager*) -> SaveLoadAction* { return createGameObject<ScriptedAction>(); };
+        factory.services = &services;
+        setSaveLoadMenuFactory(factory);
+        CommonDialogWindow::setSystemMessageLookup(
+            [](int32_t, int32_t, std::string& message, std::vector<std::string>& choices) {
+                message = "Return to the title?";
+                choices = {"Yes", "No"};
+                return true;
+            });
+    }
+    void TearDown() override {
+        if (m_mode != nullptr)
+            destroyGameObject(m_mode);
+        setSaveLoadMenuFactory(SaveLoadMenuFactory());
+        CommonDialogWindow::setSystemMessageLookup(nullptr);
+        SmallModeTest::TearDown();
+        g_script = nullptr;
+    }
+    GameModeSaveLoadMenuSelect* open(IGameMode* host = nullptr) {
+        m_mode = createGameObject<GameModeSaveLoadMenuSelect>(manager, host);
+        m_mode->setLayer(0);
+        m_mode->start();
+        return m_mode;
+    }
+    void step(std::initializer_list<const char*> keys = {}) {
+        holdKeys(keys);
+        m_mode->animate(kDt);
+        m_mode->update(kDt);
+    }
+
+    Script script;
+    RecordingServices services;
+    GameModeSaveLoadMenuSelect* m_mode = nullptr;
+};
+
+} // namespace
+
+TEST_F(SaveLoadMenuSelectTest, TheListOffersSaveLoadAndTitle) {
+    open();
+    EXPECT_EQ(script.entries, (std::vector<int32_t>{0x440005, 0x440006, 0x44000D}));
+    EXPECT_EQ(GameModeSaveLoadMenuSelect::actionCodeOf(3), GameModeSaveLoadMenuSelect::ACTION_TITLE);
+    EXPECT_EQ(GameModeSaveLoadMenuSelect::actionCodeOf(0), -1);
+    EXPECT_EQ(GameModeSaveLoadMenuSelect::actionCodeOf(4), -1);
+}
+
+TEST_F(SaveLoadMenuSelectTest, AnsweringTheSecondItemPutsTheListBackWithoutFadingTheMusic) {
+    sound.startMusic(0);
+    open();
+    script.listResult = 0;
+    script.chosen = 2;
+    step();
+    EXPECT_TRUE(m_mode->isTitleConfirm());
+    EXPECT_FALSE(script.listEnabled);
+    EXPECT_EQ(m_mode->getDialog()->getCursor(), 1) << "the dialog starts on its second item";
+    step({"ENTER"});
+    EXPECT_FALSE(m_mode->isTitleConfirm());
+    EXPECT_EQ(m_mode->getAction(), -1);
+    EXPECT_TRUE(script.listEnabled);
+    EXPECT_TRUE(sound.stopFades(0).empty());
+}
+
+TEST_F(SaveLoadMenuSelectTest, TheConfirmedTitleWaitsForDoubleTimeAndThePicture) {
+    sound.startMusic(0);
+    open();
+    script.listResult = 0;
+    script.chosen = 2;
+    step();
+    step({"UP_ARROW"});
+    step();
+    step({"ENTER"});
+    ASSERT_TRUE(m_mode->isBusy());
+    EXPECT_EQ(sound.stopFades(0), (std::vector<int32_t>{1000})) << "the music playing fades over 1 s";
+    EXPECT_FALSE(m_mode->getDialog()->isOpen());
+    // The black picture fades over 0.5 s (two frames). The timer gained 0.25 s on the confirming
+    // frame and gains 0.5 s per 0.25 s frame after it: 0.75, 1.25, then 1.75 passes 1.5 s.
+    for (int i = 0; i < 2; ++i) {
+        step();
+        EXPECT_EQ(manager->getQueuedRequestCount(0), 0u) << i;
+    }
+    step();
+    EXPECT_EQ(manager->getQueuedRequestCount(0), 2u) << "clear, then push TITLE";
+    EXPECT_TRUE(m_mode->isFinished());
+    EXPECT_FALSE(m_mode->isBusy());
+}
+
+TEST_F(SaveLoadMenuSelectTest, ASaveWithSystemDataPendingWritesItNextWithoutTheListInBetween) {
+    FakeSpec& hostSpec = spec("host");
+    manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, hostSpec));
+    manager->processRequests();
+    RecordingMode* host = mode(0, manager->getGroupCount(0) - 1, 0);
+    open(host);
+    script.listResult = 0;
+    script.chosen = 0;
+    step();
+    EXPECT_TRUE(m_mode->isFileOpen());
+    const int hostUpdates = host->updates;
+    for (int i = 0; i < 6; ++i)
+        step();
+    EXPECT_EQ(host->updates, hostUpdates) << "the hosted mode waits while the file screen is open";
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"save"}));
+    script.systemPending = true;
+    script.statuses = {2};
+    step();
+    EXPECT_EQ(m_mode->getAction(), GameModeSaveLoadMenuSelect::ACTION_SAVE_SYSTEM);
+    EXPECT_FALSE(script.listEnabled);
+    step();
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"save", "refresh system", "save system"}));
+    script.statuses = {999};
+    step();
+    EXPECT_EQ(m_mode->getAction(), -1);
+    EXPECT_TRUE(script.listEnabled);
+}
+
+TEST_F(SaveLoadMenuSelectTest, ALoadRejectedAsNewShowsItsMessageAndTheListWaitsForTheBalloon) {
+    open();
+    script.listResult = 0;
+    script.chosen = 1;
+    step();
+    for (int i = 0; i < 7; ++i)
+        step();
+    ASSERT_EQ(script.calls, (std::vector<std::string>{"load"}));
+    script.statuses = {-3};
+    step();
+    EXPECT_TRUE(m_mode->isMessageOpen());
+    EXPECT_TRUE(m_mode->isNewGame());
+    EXPECT_EQ(script.shownMessage, 5);
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"load", "new game data", "default leader"}));
+    EXPECT_FALSE(script.listEnabled);
+    step();
+    EXPECT_FALSE(script.listEnabled);
+    script.balloonState = SaveLoadMessage::kBalloonClosed;
+    step();
+    EXPECT_FALSE(m_mode->isMessageOpen());
+    EXPECT_TRUE(script.listEnabled);
+}
+
+TEST_F(SaveLoadMenuSelectTest, BadFileStatusesPickTheirMessages) {
+    struct Case {
+        int32_t status;
+        int32_t message;
+    } cases[] = {{-2, 4}, {-4, 6}};
+    for (const Case& c : cases) {
+        open();
+        script.listResult = 0;
+        script.chosen = 1;
+        for (int i = 0; i < 8; ++i)
+            step();
+        script.statuses = {c.status};
+        step();
+        EXPECT_EQ(script.shownMessage, c.message);
+        EXPECT_FALSE(m_mode->isNewGame());
+        destroyGameObject(m_mode);
+        m_mode = nullptr;
+        script = Script();
+    }
+}
+
+TEST_F(SaveLoadMenuSelectTest, HostedByTheMainMenuThereIsNoListAndNoAction) {
+    FakeSpec& menuSpec = spec("menu");
+    manager->requestPush(0, data(GAME_MODE_TYPE_MENU, menuSpec));
+    manager->processRequests();
+    open(mode(0, manager->getGroupCount(0) - 1, 0));
+    EXPECT_TRUE(m_mode->isHostMenu());
+    EXPECT_EQ(m_mode->getList(), nullptr);
+    for (int i = 0; i < 4; ++i)
+        step();
+    EXPECT_EQ(m_mode->getAction(), -1);
+    EXPECT_TRUE(m_mode->render());
+}
+
+TEST_F(SaveLoadMenuSelectTest, CancellingFinishesOnceTheWindowHasClosed) {
+    open();
+    script.listResult = 1;
+    script.windowAnimating = true;
+    step();
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"window close"}));
+    EXPECT_FALSE(m_mode->isFinished());
+    script.windowAnimating = false;
+    EXPECT_TRUE(m_mode->isFinished());
+    EXPECT_FALSE(m_mode->animate(kDt));
+    destroyGameObject(m_mode);
+    m_mode = nullptr;
+    EXPECT_EQ(script.calls.back(), "music right");
+}
+
+TEST_F(SaveLoadMenuSelectTest, ASuccessfulLoadDropsTheHostedModeAndTheOldGamesTraces) {
+    auto* host = createGameObject<RecordingMode>(manager, GAME_MODE_TYPE_FIELDMAP, FakeSpec(), nullptr);
+    EventMessageLogManager::create();
+    EventMessageLogManager::getInstance()->addMessage(-1, 0, "old line", -1);
+    open(host);
+    script.listResult = 0;
+    script.chosen = 1;
+    for (int i = 0; i < 8; ++i)
+        step();
+    script.statuses = {1};
+    step();
+    EXPECT_EQ(m_mode->getHost(), nullptr);
+    EXPECT_EQ(m_mode->getAction(), -1);
+    EXPECT_EQ(script.calls, (std::vector<std::string>{"load", "game flow reset"}));
+    EXPECT_TRUE(EventMessageLogManager::getInstance()->getEntries().empty());
+    EXPECT_EQ(m_mode->getPictures()->getPictureCount(), 0u) << "the cover picture is erased";
+    EventMessageLogManager::destroy();
+}
