@@ -6,13 +6,11 @@
 #include "core/MoviePlayback.h"
 #include "core/MovieTable.h"
 #include "data/LocalizedPath.h"
+#include "save/SystemDataOption.h"
 #include "ui/UIDataBase.h"
 
 namespace {
 
-// The movie volume option's default (percent); the options section of the system data supplies
-// the player's value once it exists.
-constexpr int32_t kDefaultMovieVolumeOption = 70;
 // isButtonInput's mode: newly pressed in this frame.
 constexpr int kNewlyPressed = 1;
 
@@ -31,7 +29,7 @@ void Movie::start() {
     if (m_display.flag)
         m_pPictures->show(IPU_CAPTURE, true);
     m_pPlayback = std::make_unique<MoviePlayback>();
-    m_pPlayback->open(m_movieId, getDataLanguage(), kDefaultMovieVolumeOption);
+    m_pPlayback->open(m_movieId, getDataLanguage(), SystemDataOption::getMovieVolume());
     // The table's no-skip flag overrides whatever the opener asked for.
     if (const MovieTableEntry* entry = findMovieEntry(m_movieId); entry != nullptr && entry->noSkip)
         m_canSkip = false;

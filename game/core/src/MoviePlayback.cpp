@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/MovieTable.h"
+#include "save/UserDataSystem.h"
 
 MoviePlayback::MoviePlayback() : m_pPlayer(std::make_unique<ambrix::AXMoviePlayer>()) {}
 
@@ -14,6 +15,7 @@ bool MoviePlayback::open(int32_t movieId, int32_t language, int32_t volumeOption
     if (entry == nullptr)
         return false;
     m_movieId = movieId;
+    UserDataSystem::movie().set(movieId);
     const std::string path = getMoviePath(movieId, language);
     const bool opened = m_pPlayer->open(path.c_str(), entry->hasSound);
     m_pPlayer->setVolume(getMovieVolume(movieId, volumeOption));

@@ -5,6 +5,8 @@
 #include "core/GameModeFactory.h"
 #include "core/GameObjectHeap.h"
 #include "core/MessageItemGpGameMode.h"
+#include "core/MoneyGpGameMode.h"
+#include "core/ScreenControl.h"
 #include "core/Movie.h"
 #include "core/SkipIconGpGameMode.h"
 
@@ -23,9 +25,19 @@ IGameMode* createMessageItem(GameModeManager& manager, const GAMEMODE_CREATE_DAT
     return createGameObject<MessageItemGpGameMode>(&manager);
 }
 
+IGameMode* createMoney(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<MoneyGpGameMode>(&manager);
+}
+
+IGameMode* createScreenControl(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    return createGameObject<ScreenControl>(&manager, data.m_screenControlFlag);
+}
+
 } // namespace
 
 void registerPeripheralModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_MONEY_GP, &createMoney);
+    registerGameModeCreator(GAME_MODE_TYPE_SCREEN_CONTROLLER, &createScreenControl);
     registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_ITEM_GP, &createMessageItem);
     registerGameModeCreator(GAME_MODE_TYPE_MOVIE, &createMovie);
     registerGameModeCreator(GAME_MODE_TYPE_SKIP_ICON, &createSkipIcon);

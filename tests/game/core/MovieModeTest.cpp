@@ -17,6 +17,8 @@
 #include "core/SkipIconGpGameMode.h"
 #include "data/LocalizedPath.h"
 #include "platform/Movie.h"
+#include "save/SystemDataOption.h"
+#include "save/UserDataSystem.h"
 #include "ui/UIDataBase.h"
 #include "vxgl/FileDevice.h"
 #include "vxgl/System.h"
@@ -105,6 +107,8 @@ protected:
         ASSERT_TRUE(m_registered);
         SmallModeTest::SetUp();
         registerPeripheralModeCreators();
+        SystemDataOption::resetToDefaults();
+        UserDataSystem::movie().clear();
         g_movies = &movies;
         platform::installMovieDecoder(&makeFakePlayback);
     }
@@ -166,6 +170,11 @@ TEST_F(MovieModeTest, VolumeIsTheBaseTimesTheOptionTimesTheMoviesOwnShare) {
     EXPECT_EQ(getMovieVolume(28, 70), 0.0f);
     openMovie(23, true);
     EXPECT_NEAR(movies.volume, 0.145152f, 1e-6f);
+    // The player's movie volume option, and the movie marked seen.
+    EXPECT_TRUE(UserDataSystem::movie().test(23));
+    SystemDataOption::setMovieVolume(50);
+    openMovie(5, true);
+    EXPECT_NEAR(movies.volume, 0.324f * 0.5f * 0.88f, 1e-6f);
 }
 
 TEST_F(MovieModeTest, TheModeEndsWithTheMovieAndAWaitForItLastsUntilThen) {
@@ -231,6 +240,7 @@ TEST_F(MovieModeTest, RefusedIdsAndMissingDecodingEndTheModeAtItsFirstUpdate) {
         EXPECT_EQ(framesUntilGone(10), 1) << id;
     }
     EXPECT_TRUE(movies.opened.empty());
+    EXPECT_EQ(UserDataSystem::movie().count(), 0u);
     platform::installMovieDecoder(nullptr);
     openMovie(0, true);
     EXPECT_EQ(framesUntilGone(10), 1);

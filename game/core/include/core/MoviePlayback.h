@@ -11,9 +11,10 @@ public:
     MoviePlayback();
     ~MoviePlayback();
 
-    // Opens movie id in the language's file (the plain name when the localised file is missing)
-    // and sets its volume from the movie volume option (percent). Ids outside 0..27 are refused:
-    // nothing is opened and false is answered.
+    // Marks the movie seen in the play-through's system section, opens it in the language's file
+    // (the plain name when the localised file is missing) and sets its volume from the movie
+    // volume option (percent). Ids outside 0..27 are refused: nothing is marked or opened and
+    // false is answered.
     bool open(int32_t movieId, int32_t language, int32_t volumeOption);
     void animate() { m_pPlayer->animate(); }
     bool isPlaying() const { return m_pPlayer->isPlaying(); }
