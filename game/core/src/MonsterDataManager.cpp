@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+
+#include "data/TextTable.h"
+#include "save/SystemDataOption.h"
+#include "save/UserDataKnowledge.h"
 #include <cstddef>
 
 
@@ -259,4 +263,33 @@ int32_t MonsterDataManager::getActiveDifficultySkillCount(int32_t a, int32_t b, 
         return 0;
     const int32_t wanted = std::min(gameLevel - 1, kEnemyDifficultySkillsPerRow);
     return std::min(wanted, static_cast<int32_t>(mode->difficultySkills.size()));
+}
+
+int32_t MonsterDataManager::getActiveDifficultySkillCount(int32_t a, int32_t b) {
+    return getActiveDifficultySkillCount(a, b, SystemDataOption::getGameOptionLevel());
+}
+
+void MonsterDataManager::collectMonstersDroppingItem(int32_t item, std::vector<int32_t>& list) {
+    if (item == -1)
+        return;
+    for (int32_t a = 0; a < kMonsterCount; ++a) {
+        if (UserDataKnowledge::getMonsterLevel(a) <= 0)
+            continue;
+        for (int32_t d = 0; d < kEnemyDropCount; ++d) {
+            if (getDropItem(a, d) == item) {
+                list.push_back(a);
+                break;
+            }
+        }
+    }
+}
+
+void MonsterDataManager::getDisplayName(std::string& out, int32_t a) {
+    out.clear();
+    if (!isValidMonster(a))
+        return;
+    if (UserDataKnowledge::getMonsterLevel(a) >= kNameKnowledgeLevel)
+        TextTable::copyText(getNameId(a), out);
+    else
+        out = kHiddenName;
 }

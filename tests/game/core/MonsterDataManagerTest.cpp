@@ -7,6 +7,8 @@
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
 #include "data/TagForwarders.h"
+#include "data/TextTable.h"
+#include "save/UserDataKnowledge.h"
 
 namespace {
 
@@ -132,6 +134,30 @@ TEST_F(MonsterDataManagerTest, SkillSlotsCountUpToTheFirstEmptyOne) {
     const int32_t have = static_cast<int32_t>(M::getMonster(1)->modes[0].difficultySkills.size());
     for (auto [level, wanted] : {std::pair{0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 3}})
         EXPECT_EQ(M::getActiveDifficultySkillCount(1, 0, level), std::min(wanted, have)) << level;
+}
+
+TEST_F(MonsterDataManagerTest, KnowledgeDecidesWhatThePlayerIsShown) {
+    UserDataKnowledge::reset();
+    std::vector<int32_t> dropping;
+    M::collectMonstersDroppingItem(7, dropping);
+    EXPECT_TRUE(dropping.empty()); // nobody known yet
+    UserDataKnowledge::setMonsterLevel(2, 1, true);
+    UserDataKnowledge::setMonsterLevel(4, 10, true);
+    M::collectMonstersDroppingItem(7, dropping);
+    // Every demo drop gives item 7, yet each monster is listed once.
+    EXPECT_EQ(dropping, (std::vector<int32_t>{2, 4}));
+    dropping.clear();
+    M::collectMonstersDroppingItem(-1, dropping);
+    EXPECT_TRUE(dropping.empty());
+
+    std::string name;
+    M::getDisplayName(name, 2);
+    EXPECT_EQ(name, "\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F"); // "？？？？" in UTF-8
+    M::getDisplayName(name, 4);
+    EXPECT_EQ(name, TextTable::getText(M::getNameId(4)));
+    M::getDisplayName(name, 146);
+    EXPECT_EQ(name, "");
+    UserDataKnowledge::reset();
 }
 
 } // namespace

@@ -3,9 +3,8 @@
 // through these. Every query checks its indices and answers a fixed value outside them; nothing is
 // stored here.
 //
-// The skill-tag and skill-parameter queries (which go through the skill data queries), the
-// knowledge-dependent queries and the field placement queries are added with the subsystems they
-// read.
+// The skill-tag and skill-parameter queries (which go through the skill data queries) and the
+// field placement queries are added with the subsystems they read.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +18,10 @@ public:
     static constexpr int32_t kMonsterCount = kEnemyMonsterCount;
     static constexpr const char* kMissingName = "MissingNumber";
     static constexpr int32_t kSizeClassCount = 5;
+    // Knowledge level from which a monster's name is shown.
+    static constexpr int32_t kNameKnowledgeLevel = 10;
+    // Four full-width question marks (U+FF1F), in UTF-8 like every other text.
+    static constexpr const char* kHiddenName = "\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F\xEF\xBC\x9F";
 
     static bool isValidMonster(int32_t a) { return a >= 0 && a < kMonsterCount; }
     static bool isValidDrop(int32_t d) { return d >= 0 && d < kEnemyDropCount; }
@@ -92,4 +95,14 @@ public:
     static int32_t findSkillSlot(int32_t a, int32_t b, int32_t skill);
     // The first min(level - 1, 3) difficulty skills for game level 2 or more, none below.
     static int32_t getActiveDifficultySkillCount(int32_t a, int32_t b, int32_t gameLevel);
+    // The same for the game level option of the options section.
+    static int32_t getActiveDifficultySkillCount(int32_t a, int32_t b);
+
+    // ---- knowledge ----
+    // Appends every monster 0..145 the player knows (knowledge level above 0) one of whose drops
+    // gives the item, each once, in id order; nothing for item -1.
+    static void collectMonstersDroppingItem(int32_t item, std::vector<int32_t>& list);
+    // The monster's name once the player knows it well (knowledge level above 9), else four
+    // full-width question marks; empty outside 0..145.
+    static void getDisplayName(std::string& out, int32_t a);
 };
