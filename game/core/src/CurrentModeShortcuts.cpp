@@ -56,7 +56,7 @@ EventCmdArgList makeCharaScreenPosQuery(int32_t chara, int32_t joint, const Vect
     if (offset != nullptr)
         for (float value : {offset->getX(), offset->getY(), offset->getZ()})
             words.push_back(static_cast<uint32_t>(static_cast<int32_t>(value * kHundredths)));
-    words.push_back(kEventCmdEnd);
+    words.push_back(kEventCmdEndWord);
     return EventCmdArgList(std::move(words));
 }
 

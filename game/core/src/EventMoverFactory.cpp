@@ -11,7 +11,6 @@ namespace {
 
 constexpr float kHundredths = 100.0f;
 constexpr float kRadiansToDegrees = 57.29578f;
-constexpr uint32_t kEndWord = 0x7F000000;
 
 std::atomic<MoveTargetResolver> g_resolver{nullptr};
 
@@ -22,7 +21,7 @@ public:
     ArgCursor(const EventCmdArgList& cmd, size_t& cursor) : m_cmd(cmd), m_cursor(cursor) {}
     bool word(uint32_t& out) {
         const size_t at = m_cursor++;
-        if (at >= m_cmd.size() || m_cmd.getWord(at) == kEndWord)
+        if (!m_cmd.hasArgument(at))
             return false;
         out = m_cmd.getWord(at);
         return true;
@@ -48,15 +47,12 @@ public:
     void vector(Vector3& out, bool raw) {
         const size_t start = m_cursor;
         m_cursor += 3;
-        if (start + 3 > m_cmd.size())
-            return;
-        float v[3];
-        for (size_t i = 0; i < 3; ++i) {
-            const uint32_t w = m_cmd.getWord(start + i);
-            if (w == kEndWord)
+        for (size_t i = 0; i < 3; ++i)
+            if (!m_cmd.hasArgument(start + i))
                 return;
-            v[i] = static_cast<float>(static_cast<int32_t>(w)) / kHundredths * (raw ? kHundredths : 1.0f);
-        }
+        float v[3];
+        for (size_t i = 0; i < 3; ++i)
+            v[i] = static_cast<float>(m_cmd.getInt(start + i)) / kHundredths * (raw ? kHundredths : 1.0f);
         out = Vector3(v[0], v[1], v[2]);
     }
 

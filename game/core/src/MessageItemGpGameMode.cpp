@@ -5,21 +5,13 @@
 
 namespace {
 
-constexpr uint32_t kEndWord = 0x7F000000;
 constexpr float kHundredths = 100.0f;
 
 std::atomic<ItemImageLookup> g_itemImages{nullptr};
 
-// Argument i of a command as an int; fallback when the command has no such word.
-int32_t argument(const EventCmdArgList& cmd, size_t i, int32_t fallback) {
-    if (i >= cmd.size() || cmd.getWord(i) == kEndWord)
-        return fallback;
-    return cmd.getInt(i);
-}
-
 bool hasArguments(const EventCmdArgList& cmd, size_t first, size_t count) {
     for (size_t i = first; i < first + count; ++i)
-        if (i >= cmd.size() || cmd.getWord(i) == kEndWord)
+        if (!cmd.hasArgument(i))
             return false;
     return true;
 }
@@ -33,7 +25,7 @@ MessageItemGp::MessageItemGp(int32_t index) : m_index(index) { m_scene.load(kSce
 bool MessageItemGp::isMyCommand(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     return code >= kEventCmdItemWindowPosition && code <= kEventCmdItemWindowVisible &&
-           argument(cmd, 1, -1) == m_index;
+           cmd.getIntOr(1, -1) == m_index;
 }
 
 bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
@@ -46,7 +38,7 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
         break;
     }
     case kEventCmdItemWindowItem: {
-        const int32_t item = argument(cmd, 3, 0) * kItemsPerCategory + argument(cmd, 2, -1);
+        const int32_t item = cmd.getIntOr(3, 0) * kItemsPerCategory + cmd.getIntOr(2, -1);
         const ItemImageLookup lookup = g_itemImages.load();
         const int32_t image = item >= 0 && item < kItemCount && lookup != nullptr ? lookup(item) : -1;
         if (UIImage* node = m_scene.findImage(kImageNode); node != nullptr && image >= 0)
@@ -54,7 +46,7 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
         break;
     }
     case kEventCmdItemWindowVisible:
-        m_isVisible = argument(cmd, 2, 0) != 0;
+        m_isVisible = cmd.getIntOr(2, 0) != 0;
         break;
     default:
         break;

@@ -5,12 +5,6 @@
 
 #include "save/UserDataMoney.h"
 
-namespace {
-
-constexpr uint32_t kEndWord = 0x7F000000;
-
-} // namespace
-
 MoneyWindow::MoneyWindow() : m_pScene(std::make_unique<UIDataBase>()) {
     m_pScene->load(kScenePath);
     m_pScene->getRoot().setVisible(false);
@@ -40,7 +34,6 @@ bool MoneyGpGameMode::render() {
 }
 
 bool MoneyGpGameMode::execCommand(const EventCmdArgList& cmd) {
-    const bool present = cmd.size() > 1 && cmd.getWord(1) != kEndWord;
-    m_pWindow->setVisible(present && cmd.getWord(1) != 0);
+    m_pWindow->setVisible(cmd.getIntOr(1, 0) != 0);
     return true;
 }

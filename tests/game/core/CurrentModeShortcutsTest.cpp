@@ -58,7 +58,7 @@ TEST_F(CurrentModeShortcutsTest, QueriesReachTheCurrentManagersModes) {
     const Vector3 at = queryCharaScreenPos(4, Vector3(0.25f, 0.0f, -1.5f), 7);
     EXPECT_EQ(field->lastQuery.size(), 7u);
     EXPECT_EQ(field->lastQuery.getInt(5), -150);
-    EXPECT_EQ(field->lastQuery.getWord(6), kEventCmdEnd);
+    EXPECT_EQ(field->lastQuery.getWord(6), kEventCmdEndWord);
     EXPECT_EQ(at.getX(), 425.0f);
     EXPECT_EQ(at.getY(), 7.0f);
     queryCharaScreenPosNoOffset(4, 2);

@@ -18,7 +18,6 @@ class IGameMode;
 // The query of a character's screen position: character number, joint, optionally an offset in
 // whole hundredths (x, y, z), then the end word.
 inline constexpr uint32_t kEventCmdQueryCharaScreenPos = 0x76000013;
-inline constexpr uint32_t kEventCmdEnd = 0x7F000000;
 
 // The mode of that type on any layer of the current manager; null without one.
 IGameMode* findCurrentMode(int32_t type);
