@@ -20,13 +20,15 @@ namespace {
 // 1,241 goals cycling through a spread of work conditions, each with gates and tag parameters.
 const std::string& goalText() {
     static const std::string text = [] {
-        const char* conds[] = {"BATTLE_MONSTER_KILL_COUNT", "BATTLE_WIN_COUNT",   "ITEM_GET_ITEM_COUNT",
-                               "FIELD_JUMP_COUNT",          "EVENT_EXEC_KIND",    "MONEY_PLUS",
-                               "ACHIEVEMENT_CLEAR",         "FIELD_GATHER_COUNT", "BATTLE_DAMAGE_TOTAL_COUNT"};
+        const char* conds[] = {
+            "BATTLE_MONSTER_KILL_COUNT", "BATTLE_WIN_COUNT",   "ITEM_GET_ITEM_COUNT",
+            "FIELD_JUMP_COUNT",          "EVENT_EXEC_KIND",    "MONEY_PLUS",
+            "ACHIEVEMENT_CLEAR",         "FIELD_GATHER_COUNT", "BATTLE_DAMAGE_TOTAL_COUNT"};
         std::string out = "<AchievementList>\n";
         for (int i = 0; i < kAchievementCount; ++i) {
-            out += "<Achievement NameStrID=\"" + std::to_string(1000 + i) + "\" IconNo=\"" + std::to_string(i % 40) +
-                   "\" StartEvent=\"" + getTagName(TagGroup::Event, i % 1758, "") + "\" EndAchievement=\"" +
+            out += "<Achievement NameStrID=\"" + std::to_string(1000 + i) + "\" IconNo=\"" +
+                   std::to_string(i % 40) + "\" StartEvent=\"" + getTagName(TagGroup::Event, i % 1758, "") +
+                   "\" EndAchievement=\"" +
                    getTagName(TagGroup::Achievement, (i + 1) % kAchievementCount, "") + "\" Bonus=\"" +
                    getTagName(TagGroup::Bonus, i % 244, "") + "\" WorkCond=\"ACHIEVEMENT_WORK_COND_" +
                    conds[i % 9] + "\" Prm0=\"" + getTagName(TagGroup::Monster, i % 146, "") +
@@ -51,9 +53,10 @@ BENCHMARK(BM_GoalDefinitionsLoad);
 
 void BM_GoalDefinitionsBareTinyxml2(benchmark::State& state) {
     const std::string& text = goalText();
-    const char* names[] = {"NameStrID", "IconNo", "StartEvent", "EndEvent", "StartAchievement", "EndAchievement",
-                           "Field",     "FieldArea", "Mission", "Bonus",    "WorkCond",         "Prm0",
-                           "Prm1",      "Prm2",   "Prm3",       "Prm4"};
+    const char* names[] = {
+        "NameStrID", "IconNo",    "StartEvent", "EndEvent", "StartAchievement", "EndAchievement",
+        "Field",     "FieldArea", "Mission",    "Bonus",    "WorkCond",         "Prm0",
+        "Prm1",      "Prm2",      "Prm3",       "Prm4"};
     for (auto _ : state) {
         tinyxml2::XMLDocument document;
         document.Parse(text.data(), text.size());

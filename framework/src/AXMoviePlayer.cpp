@@ -8,7 +8,9 @@ namespace ambrix {
 
 AXMoviePlayer::AXMoviePlayer() = default;
 
-AXMoviePlayer::~AXMoviePlayer() { stop(); }
+AXMoviePlayer::~AXMoviePlayer() {
+    stop();
+}
 
 bool AXMoviePlayer::open(const char* path, bool withSound) {
     stop();

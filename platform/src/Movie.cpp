@@ -11,7 +11,9 @@ std::atomic<MoviePlaybackFactory> g_factory{nullptr};
 
 } // namespace
 
-void installMovieDecoder(MoviePlaybackFactory factory) { g_factory.store(factory); }
+void installMovieDecoder(MoviePlaybackFactory factory) {
+    g_factory.store(factory);
+}
 
 std::unique_ptr<IMoviePlayback> createMoviePlayback() {
     MoviePlaybackFactory factory = g_factory.load();

@@ -31,7 +31,9 @@ CReverseOffsetAllocator::Block* CReverseOffsetAllocator::allocateBelow(uint32_t 
     return m_heap.allocateFromBottom(size, alignment, limit);
 }
 
-bool CReverseOffsetAllocator::free(Block* block) { return m_heap.free(block); }
+bool CReverseOffsetAllocator::free(Block* block) {
+    return m_heap.free(block);
+}
 
 int32_t CReverseOffsetAllocator::countUsedBlocks() const {
     if (!m_heap.isInitialised())

@@ -4,8 +4,8 @@
 
 #include "core/AppSteps.h"
 #include "core/DataLoadTable.h"
-#include "core/TitleServices.h"
 #include "core/MonsterDataManager.h"
+#include "core/TitleServices.h"
 #include "data/BonusData.h"
 #include "data/TagTables.h"
 #include "save/AchievementManager.h"

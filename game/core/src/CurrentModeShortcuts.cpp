@@ -72,7 +72,9 @@ Vector3 queryCharaScreenPosNoOffset(int32_t chara, int32_t joint) {
     return queryCharaScreenPos(chara, Vector3(0.0f, 0.0f, 0.0f), joint);
 }
 
-Vector3 queryCharaScreenPosNoOffset2(int32_t chara, int32_t joint) { return queryCharaScreenPosNoOffset(chara, joint); }
+Vector3 queryCharaScreenPosNoOffset2(int32_t chara, int32_t joint) {
+    return queryCharaScreenPosNoOffset(chara, joint);
+}
 
 Vector3 queryFirstCharaScreenPos(const std::vector<int32_t>& charas, const Vector3& offset, int32_t joint) {
     for (int32_t chara : charas) {
@@ -88,13 +90,14 @@ Vector3 queryFirstCharaScreenPos2(const std::vector<int32_t>& charas, const Vect
 }
 
 bool isPositionOnScreen(const Vector3& position, int32_t width, int32_t height) {
-    return !(position.getX() < 0.0f || position.getX() > static_cast<float>(width) || position.getY() < 0.0f ||
-             position.getY() > static_cast<float>(height));
+    return !(position.getX() < 0.0f || position.getX() > static_cast<float>(width) ||
+             position.getY() < 0.0f || position.getY() > static_cast<float>(height));
 }
 
 bool isCharaOnScreen(int32_t chara, int32_t joint) {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
-    const int32_t width = framework != nullptr ? framework->getScreenWidth() : ambrix::AXFrameworkDX11::kDefaultScreenWidth;
+    const int32_t width =
+        framework != nullptr ? framework->getScreenWidth() : ambrix::AXFrameworkDX11::kDefaultScreenWidth;
     const int32_t height =
         framework != nullptr ? framework->getScreenHeight() : ambrix::AXFrameworkDX11::kDefaultScreenHeight;
     return isPositionOnScreen(queryPosition(chara, joint, nullptr).position, width, height);

@@ -68,7 +68,9 @@ bool carriesFacing(uint32_t code) {
 
 } // namespace
 
-void setMoveTargetResolver(MoveTargetResolver resolver) { g_resolver.store(resolver); }
+void setMoveTargetResolver(MoveTargetResolver resolver) {
+    g_resolver.store(resolver);
+}
 
 void readTargetPosition(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle) {
     ArgCursor args(cmd, cursor);
@@ -118,7 +120,8 @@ bool createMoveData(const EventCmdArgList& cmd, size_t& cursor, const Vector3& o
         args.value(p6);
         args.value(p7);
         angles[1] += targetAngle * kRadiansToDegrees;
-        out = createCircleMover(target, angles, p1, p2, p3, static_cast<float>(p4), static_cast<float>(p5), p6, p7);
+        out = createCircleMover(target, angles, p1, p2, p3, static_cast<float>(p4), static_cast<float>(p5),
+                                p6, p7);
         break;
     }
     case MOVE_ACCEL: {
@@ -151,7 +154,8 @@ bool createMoveData(const EventCmdArgList& cmd, size_t& cursor, const Vector3& o
     return true;
 }
 
-bool setMoveDataFromCommand(MoveCtrl& controller, const EventCmdArgList& cmd, size_t& cursor, const Vector3& origin) {
+bool setMoveDataFromCommand(MoveCtrl& controller, const EventCmdArgList& cmd, size_t& cursor,
+                            const Vector3& origin) {
     MoveData* mover = nullptr;
     const bool answer = createMoveData(cmd, cursor, origin, mover);
     if (mover != nullptr)
@@ -163,12 +167,13 @@ MoveData* createNormalMover(const Vector3& origin, const Vector3& target, float 
     return new (std::nothrow) MdNormal(origin, target, time, vector);
 }
 
-MoveData* createCircleMover(const Vector3& target, const Vector3& angles, float p1, float p2, float p3, float p4,
-                            float p5, float p6, float p7) {
+MoveData* createCircleMover(const Vector3& target, const Vector3& angles, float p1, float p2, float p3,
+                            float p4, float p5, float p6, float p7) {
     return new (std::nothrow) MdCircle(target, angles, p1, p2, p3, p4, p5, p6, p7);
 }
 
-MoveData* createAccelMover(const Vector3& origin, const Vector3& target, float value1, float value2, int32_t flag) {
+MoveData* createAccelMover(const Vector3& origin, const Vector3& target, float value1, float value2,
+                           int32_t flag) {
     return new (std::nothrow) MdAccel(origin, target, value1, value2, flag);
 }
 

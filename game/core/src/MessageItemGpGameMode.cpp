@@ -18,9 +18,13 @@ bool hasArguments(const EventCmdArgList& cmd, size_t first, size_t count) {
 
 } // namespace
 
-void setItemImageLookup(ItemImageLookup lookup) { g_itemImages.store(lookup); }
+void setItemImageLookup(ItemImageLookup lookup) {
+    g_itemImages.store(lookup);
+}
 
-MessageItemGp::MessageItemGp(int32_t index) : m_index(index) { m_scene.load(kScenePath); }
+MessageItemGp::MessageItemGp(int32_t index) : m_index(index) {
+    m_scene.load(kScenePath);
+}
 
 bool MessageItemGp::isMyCommand(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
@@ -33,7 +37,8 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
     case kEventCmdItemWindowPosition: {
         Vector3 position(0.0f, 0.0f, 0.0f);
         if (hasArguments(cmd, 2, 3))
-            position = Vector3(cmd.getInt(2) / kHundredths, cmd.getInt(3) / kHundredths, cmd.getInt(4) / kHundredths);
+            position = Vector3(cmd.getInt(2) / kHundredths, cmd.getInt(3) / kHundredths,
+                               cmd.getInt(4) / kHundredths);
         m_scene.getRoot().setPosition(position);
         break;
     }

@@ -10,10 +10,11 @@
 #include "save/UserDataKnowledge.h"
 #include <cstddef>
 
-
 namespace {
 
-const EnemyXml* table() { return EnemyXml::getInstance(); }
+const EnemyXml* table() {
+    return EnemyXml::getInstance();
+}
 
 // The names that monster files (the battle skill timelines) are named by, by monster id. Where
 // they differ from the MONSTER_ tags of the data files (ids 60 to 67 and 100), the file names win.
@@ -44,8 +45,8 @@ std::array<std::string, MonsterDataManager::kMonsterCount> buildMonsterFileNames
     add("MOB14_PARTS_B");
     for (int i = 0; i < 12; ++i)
         add("BOSS_RESERVE_" + twoDigits(i));
-    for (const char* named : {"HOLLOW", "THORN", "AURORA", "BASALT", "YONDER", "ASHEN", "SWORDS", "COINS", "CUPS",
-                              "WANDS"})
+    for (const char* named :
+         {"HOLLOW", "THORN", "AURORA", "BASALT", "YONDER", "ASHEN", "SWORDS", "COINS", "CUPS", "WANDS"})
         for (int i = 0; i < 4; ++i)
             add(std::string(named) + "_" + twoDigits(i));
     add("THORN_10");
@@ -60,8 +61,7 @@ const std::array<std::string, MonsterDataManager::kMonsterCount>& monsterFileNam
 }
 
 // A mode field, or 1 outside.
-template <int32_t EnemyModeRecord::*Field>
-int32_t modeStat(int32_t a, int32_t b) {
+template <int32_t EnemyModeRecord::*Field> int32_t modeStat(int32_t a, int32_t b) {
     const EnemyModeRecord* mode = MonsterDataManager::getMode(a, b);
     return mode != nullptr ? mode->*Field : 1;
 }
@@ -74,8 +74,7 @@ int32_t thinkField(int32_t a, int32_t b, int32_t i, int32_t outside) {
 }
 
 // A header field, or the given value outside.
-template <int32_t EnemyRecord::*Field>
-int32_t headerField(int32_t a, int32_t outside) {
+template <int32_t EnemyRecord::*Field> int32_t headerField(int32_t a, int32_t outside) {
     const EnemyRecord* monster = MonsterDataManager::getMonster(a);
     return monster != nullptr ? monster->*Field : outside;
 }
@@ -88,20 +87,38 @@ const EnemyRecord* MonsterDataManager::getMonster(int32_t a) {
     return table()->getEnemy(a);
 }
 
-int32_t MonsterDataManager::getNameId(int32_t a) { return headerField<&EnemyRecord::nameId>(a, -1); }
+int32_t MonsterDataManager::getNameId(int32_t a) {
+    return headerField<&EnemyRecord::nameId>(a, -1);
+}
 
 const char* MonsterDataManager::getTagName(int32_t a) {
     return isValidMonster(a) ? monsterFileNames()[static_cast<size_t>(a)].c_str() : kMissingName;
 }
 
-int32_t MonsterDataManager::getCharaId(int32_t a) { return headerField<&EnemyRecord::chara>(a, -1); }
-int32_t MonsterDataManager::getRace(int32_t a) { return headerField<&EnemyRecord::race>(a, -1); }
-int32_t MonsterDataManager::getIcon(int32_t a) { return headerField<&EnemyRecord::icon>(a, -1); }
-int32_t MonsterDataManager::getDivision(int32_t a) { return headerField<&EnemyRecord::division>(a, -1); }
-int32_t MonsterDataManager::getTurn(int32_t a) { return headerField<&EnemyRecord::turn>(a, 0); }
-int32_t MonsterDataManager::getMoney(int32_t a) { return headerField<&EnemyRecord::money>(a, 0); }
-int32_t MonsterDataManager::getExp(int32_t a) { return headerField<&EnemyRecord::exp>(a, 0); }
-int32_t MonsterDataManager::getSize(int32_t a) { return headerField<&EnemyRecord::size>(a, -1); }
+int32_t MonsterDataManager::getCharaId(int32_t a) {
+    return headerField<&EnemyRecord::chara>(a, -1);
+}
+int32_t MonsterDataManager::getRace(int32_t a) {
+    return headerField<&EnemyRecord::race>(a, -1);
+}
+int32_t MonsterDataManager::getIcon(int32_t a) {
+    return headerField<&EnemyRecord::icon>(a, -1);
+}
+int32_t MonsterDataManager::getDivision(int32_t a) {
+    return headerField<&EnemyRecord::division>(a, -1);
+}
+int32_t MonsterDataManager::getTurn(int32_t a) {
+    return headerField<&EnemyRecord::turn>(a, 0);
+}
+int32_t MonsterDataManager::getMoney(int32_t a) {
+    return headerField<&EnemyRecord::money>(a, 0);
+}
+int32_t MonsterDataManager::getExp(int32_t a) {
+    return headerField<&EnemyRecord::exp>(a, 0);
+}
+int32_t MonsterDataManager::getSize(int32_t a) {
+    return headerField<&EnemyRecord::size>(a, -1);
+}
 
 const char* MonsterDataManager::getCommon(int32_t a) {
     const EnemyRecord* monster = getMonster(a);
@@ -146,23 +163,57 @@ const EnemyModeRecord* MonsterDataManager::getMode(int32_t a, int32_t b) {
     return &monster->modes[static_cast<size_t>(b)];
 }
 
-int32_t MonsterDataManager::getLevel(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::lv>(a, b); }
-int32_t MonsterDataManager::getHp(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::hp>(a, b); }
-int32_t MonsterDataManager::getAtk(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::atk>(a, b); }
-int32_t MonsterDataManager::getDef(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::def>(a, b); }
-int32_t MonsterDataManager::getAgi(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::agi>(a, b); }
-int32_t MonsterDataManager::getLuc(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::luc>(a, b); }
-int32_t MonsterDataManager::getStun(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::stun>(a, b); }
-int32_t MonsterDataManager::getStunRec(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::stunRec>(a, b); }
-int32_t MonsterDataManager::getRecover(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::recover>(a, b); }
-int32_t MonsterDataManager::getAtkNum(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::atkNum>(a, b); }
-int32_t MonsterDataManager::getBurstUp(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::burstUp>(a, b); }
-int32_t MonsterDataManager::getBurstMax(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::burstMax>(a, b); }
-int32_t MonsterDataManager::getLvHp(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::lvHp>(a, b); }
-int32_t MonsterDataManager::getLvAtk(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::lvAtk>(a, b); }
-int32_t MonsterDataManager::getLvDef(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::lvDef>(a, b); }
-int32_t MonsterDataManager::getLvAgi(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::lvAgi>(a, b); }
-int32_t MonsterDataManager::getLvLuc(int32_t a, int32_t b) { return modeStat<&EnemyModeRecord::lvLuc>(a, b); }
+int32_t MonsterDataManager::getLevel(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::lv>(a, b);
+}
+int32_t MonsterDataManager::getHp(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::hp>(a, b);
+}
+int32_t MonsterDataManager::getAtk(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::atk>(a, b);
+}
+int32_t MonsterDataManager::getDef(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::def>(a, b);
+}
+int32_t MonsterDataManager::getAgi(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::agi>(a, b);
+}
+int32_t MonsterDataManager::getLuc(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::luc>(a, b);
+}
+int32_t MonsterDataManager::getStun(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::stun>(a, b);
+}
+int32_t MonsterDataManager::getStunRec(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::stunRec>(a, b);
+}
+int32_t MonsterDataManager::getRecover(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::recover>(a, b);
+}
+int32_t MonsterDataManager::getAtkNum(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::atkNum>(a, b);
+}
+int32_t MonsterDataManager::getBurstUp(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::burstUp>(a, b);
+}
+int32_t MonsterDataManager::getBurstMax(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::burstMax>(a, b);
+}
+int32_t MonsterDataManager::getLvHp(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::lvHp>(a, b);
+}
+int32_t MonsterDataManager::getLvAtk(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::lvAtk>(a, b);
+}
+int32_t MonsterDataManager::getLvDef(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::lvDef>(a, b);
+}
+int32_t MonsterDataManager::getLvAgi(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::lvAgi>(a, b);
+}
+int32_t MonsterDataManager::getLvLuc(int32_t a, int32_t b) {
+    return modeStat<&EnemyModeRecord::lvLuc>(a, b);
+}
 
 void MonsterDataManager::appendAttributes(int32_t a, int32_t b, std::vector<int32_t>& list) {
     const EnemyModeRecord* mode = getMode(a, b);
@@ -180,7 +231,8 @@ const std::vector<EnemyReactionEntry>* MonsterDataManager::getReactions(int32_t 
 
 const int32_t* MonsterDataManager::getThinkPatterns(int32_t a, int32_t b) {
     // pattern and patternAdv are adjacent members of the record.
-    static_assert(offsetof(EnemyModeRecord, patternAdv) == offsetof(EnemyModeRecord, pattern) + sizeof(int32_t));
+    static_assert(offsetof(EnemyModeRecord, patternAdv) ==
+                  offsetof(EnemyModeRecord, pattern) + sizeof(int32_t));
     const EnemyModeRecord* mode = getMode(a, b);
     return mode != nullptr ? &mode->pattern : nullptr;
 }

@@ -19,7 +19,8 @@ constexpr int kNewlyPressed = 1;
 Movie::Movie(GameModeManager* manager, int32_t movieId, bool canSkip, const MovieLayout* display,
              int32_t overlayKind, int32_t value0, int32_t value1)
     : EventExecGameModeBase(manager, GAME_MODE_TYPE_MOVIE), m_movieId(movieId), m_canSkip(canSkip),
-      m_overlayKind(overlayKind), m_display(display != nullptr ? *display : MovieLayout{}), m_values{value0, value1},
+      m_overlayKind(overlayKind),
+      m_display(display != nullptr ? *display : MovieLayout{}), m_values{value0, value1},
       m_overlay(std::make_unique<UIDataBase>()) {}
 
 Movie::~Movie() = default;
@@ -76,4 +77,6 @@ bool Movie::execCommand(const EventCmdArgList& cmd) {
     return true;
 }
 
-bool Movie::updateCommand(float, const EventCmdArgList& cmd) { return cmd.getCode() != kEventCmdMovieHold; }
+bool Movie::updateCommand(float, const EventCmdArgList& cmd) {
+    return cmd.getCode() != kEventCmdMovieHold;
+}

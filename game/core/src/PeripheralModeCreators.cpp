@@ -6,8 +6,8 @@
 #include "core/GameObjectHeap.h"
 #include "core/MessageItemGpGameMode.h"
 #include "core/MoneyGpGameMode.h"
-#include "core/ScreenControl.h"
 #include "core/Movie.h"
+#include "core/ScreenControl.h"
 #include "core/SkipIconGpGameMode.h"
 
 namespace {

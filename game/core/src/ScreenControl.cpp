@@ -87,7 +87,8 @@ bool ScreenControl::animate(float dt) {
     }
     if (m_state > STATE_ADJUST)
         return true;
-    const int32_t result = m_pController != nullptr ? m_pController->update(dt) : ambrix::AXPadController::kResultNone;
+    const int32_t result =
+        m_pController != nullptr ? m_pController->update(dt) : ambrix::AXPadController::kResultNone;
     if (ambrix::isButtonInput(ambrix::INPUT_START, kNewlyPressed) ||
         ambrix::isButtonInput(ambrix::INPUT_CIRCLE, kNewlyPressed)) {
         SoundUtil::playSe(kConfirmSound);

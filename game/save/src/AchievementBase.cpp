@@ -13,13 +13,27 @@ constexpr int32_t kWordProgress = 3;
 
 } // namespace
 
-int32_t AchievementBase::getWork(int32_t i) const { return UserDataAchievement::getValue(m_id, i); }
-void AchievementBase::setWork(int32_t value, int32_t i) { UserDataAchievement::setValue(m_id, i, value); }
-void AchievementBase::addWork(int32_t value, int32_t i) { setWork(getWork(i) + value, i); }
-int32_t AchievementBase::getState() const { return UserDataAchievement::getValue(m_id, kWordState); }
-void AchievementBase::setState(int32_t state) { UserDataAchievement::setValue(m_id, kWordState, state); }
-int32_t AchievementBase::getProgress() const { return UserDataAchievement::getValue(m_id, kWordProgress); }
-void AchievementBase::setProgress(int32_t progress) { UserDataAchievement::setValue(m_id, kWordProgress, progress); }
+int32_t AchievementBase::getWork(int32_t i) const {
+    return UserDataAchievement::getValue(m_id, i);
+}
+void AchievementBase::setWork(int32_t value, int32_t i) {
+    UserDataAchievement::setValue(m_id, i, value);
+}
+void AchievementBase::addWork(int32_t value, int32_t i) {
+    setWork(getWork(i) + value, i);
+}
+int32_t AchievementBase::getState() const {
+    return UserDataAchievement::getValue(m_id, kWordState);
+}
+void AchievementBase::setState(int32_t state) {
+    UserDataAchievement::setValue(m_id, kWordState, state);
+}
+int32_t AchievementBase::getProgress() const {
+    return UserDataAchievement::getValue(m_id, kWordProgress);
+}
+void AchievementBase::setProgress(int32_t progress) {
+    UserDataAchievement::setValue(m_id, kWordProgress, progress);
+}
 
 const AchievementRecord& AchievementBase::getDefinition() const {
     const AchievementXml* table = AchievementXml::getInstance();
@@ -85,9 +99,11 @@ bool AchievementBase::isUnlocked() const {
         return false;
     if (d.m_endEvent != -1 && UserDataEvent::isExecuted(d.m_endEvent))
         return false;
-    if (d.m_startAchievement != -1 && UserDataAchievement::getValue2(d.m_startAchievement) != kAchievementStateAchieved)
+    if (d.m_startAchievement != -1 &&
+        UserDataAchievement::getValue2(d.m_startAchievement) != kAchievementStateAchieved)
         return false;
-    if (d.m_endAchievement != -1 && UserDataAchievement::getValue2(d.m_endAchievement) == kAchievementStateAchieved)
+    if (d.m_endAchievement != -1 &&
+        UserDataAchievement::getValue2(d.m_endAchievement) == kAchievementStateAchieved)
         return false;
     return true;
 }

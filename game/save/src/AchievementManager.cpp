@@ -50,7 +50,9 @@ void AchievementManager::notifyNpcTalk(int32_t talkerId, int32_t messageId) {
         UserDataAchievement::setMessageShown(messageId);
 }
 
-AchievementManagerImpl::AchievementManagerImpl() { reset(); }
+AchievementManagerImpl::AchievementManagerImpl() {
+    reset();
+}
 
 AchievementManagerImpl::~AchievementManagerImpl() {
     m_watchers.clear();
@@ -67,7 +69,8 @@ void AchievementManagerImpl::reset() {
 
 void AchievementManagerImpl::addCondition(int32_t id) {
     const AchievementXml* table = AchievementXml::getInstance();
-    const AchievementRecord& definition = table != nullptr ? table->getRecord(id) : getEmptyAchievementRecord();
+    const AchievementRecord& definition =
+        table != nullptr ? table->getRecord(id) : getEmptyAchievementRecord();
     AchievementBase* condition = createCondition(definition.m_workCond);
     const bool watches = condition != nullptr;
     if (condition == nullptr)

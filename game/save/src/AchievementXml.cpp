@@ -36,15 +36,14 @@ struct AchievementXmlRow {
 
 // The parameter texts in parameter order.
 constexpr std::string AchievementXmlRow::*kParamMembers[kAchievementParamCount] = {
-    &AchievementXmlRow::prm0, &AchievementXmlRow::prm1, &AchievementXmlRow::prm2, &AchievementXmlRow::prm3,
-    &AchievementXmlRow::prm4,
+    &AchievementXmlRow::prm0, &AchievementXmlRow::prm1, &AchievementXmlRow::prm2,
+    &AchievementXmlRow::prm3, &AchievementXmlRow::prm4,
 };
 
 // The watched event kind of each work condition, by value.
 constexpr std::array<int8_t, kAchievementWorkCondCount> kWorkCondEventKinds = {
-    0,  0,  1,  1,  1,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  3,  22,
-    22, 3,  3,  4,  5,  6,  7,  7,  7,  8,  8,  9,  9,  10, 10, 10, 11, 12, 11,
-    11, 11, 13, 14, 15, 16, 16, 17, 18, 19, 19, 19, 20, 20, 20, 20, 21,
+    0, 0, 1, 1, 1,  1,  1,  1,  1,  2,  2,  2,  2,  3,  3,  3,  3,  3,  22, 22, 3,  3,  4,  5,  6,  7,  7,  7,
+    8, 8, 9, 9, 10, 10, 10, 11, 12, 11, 11, 11, 13, 14, 15, 16, 16, 17, 18, 19, 19, 19, 20, 20, 20, 20, 21,
 };
 
 // Event kinds whose goals show an icon, and the icon list of each.
@@ -166,7 +165,8 @@ AchievementXml* AchievementXml::getInstance() {
     if (heap == nullptr)
         g_instance = new (std::nothrow) Impl();
     else
-        g_instance = createObject<Impl>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__});
+        g_instance =
+            createObject<Impl>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__});
     return g_instance;
 }
 
@@ -181,7 +181,9 @@ void AchievementXml::release() {
         destroyObject(static_cast<Impl*>(table), g_instanceHeap);
 }
 
-const AchievementRecord& getEmptyAchievementRecord() { return kEmptyRecord; }
+const AchievementRecord& getEmptyAchievementRecord() {
+    return kEmptyRecord;
+}
 
 int32_t getWorkCondEventKind(int32_t workCond) {
     if (workCond < 0 || workCond >= kAchievementWorkCondCount)

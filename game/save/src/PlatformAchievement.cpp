@@ -16,7 +16,9 @@ bool g_isSuppressed = false;
 bool g_isSynced = false;
 CSteamAchievements* g_service = nullptr;
 
-void onStatsReady() { sync(); }
+void onStatsReady() {
+    sync();
+}
 
 } // namespace
 
@@ -80,11 +82,19 @@ void sync() {
     }
 }
 
-void reset() { g_marks.fill(0); }
+void reset() {
+    g_marks.fill(0);
+}
 
-void setSuppressed(bool suppressed) { g_isSuppressed = suppressed; }
-bool isSuppressed() { return g_isSuppressed; }
-bool isSynced() { return g_isSynced; }
+void setSuppressed(bool suppressed) {
+    g_isSuppressed = suppressed;
+}
+bool isSuppressed() {
+    return g_isSuppressed;
+}
+bool isSynced() {
+    return g_isSynced;
+}
 
 void bindServiceForTest(CSteamAchievements* service) {
     g_marks.fill(0);

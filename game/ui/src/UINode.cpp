@@ -42,7 +42,8 @@ UINode* UINode::find(const std::string& path) {
     size_t start = 0;
     while (node != nullptr && start <= path.size()) {
         const size_t slash = path.find('/', start);
-        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         node = part.empty() ? nullptr : node->findDescendant(part);
         if (slash == std::string::npos)
             break;

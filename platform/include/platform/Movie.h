@@ -11,7 +11,7 @@ namespace platform {
 
 // Status of an opened movie.
 enum MovieStatus : int32_t {
-    kMovieStatusNone = 0,     // nothing loaded, or the movie has ended
+    kMovieStatusNone = 0, // nothing loaded, or the movie has ended
     kMovieStatusLoading = 1,
     kMovieStatusPlaying = 2,
     kMovieStatusStopped = 3,

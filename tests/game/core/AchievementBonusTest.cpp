@@ -24,8 +24,9 @@ protected:
         // Undo what installAchievementAppSteps put in place for the rest of this program's tests.
         DataLoadTable::setEntry(kGoalDefinitionsLoadEntry, nullptr);
         DataLoadTable::setRelease(kGoalDefinitionsLoadEntry, nullptr);
-        for (AppStep step : {APP_STEP_BIND_PLATFORM_ACHIEVEMENTS, APP_STEP_CREATE_ACHIEVEMENT_MANAGER,
-                             APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS, APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS})
+        for (AppStep step :
+             {APP_STEP_BIND_PLATFORM_ACHIEVEMENTS, APP_STEP_CREATE_ACHIEVEMENT_MANAGER,
+              APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS, APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS})
             setAppStep(step, nullptr);
         setTitleServices(TitleServices{});
         AchievementManager::release();
@@ -48,8 +49,9 @@ TEST_F(AchievementBonusTest, AnAchievedGoalsBonusUnlocksItsPositionAndResetsItsG
     ASSERT_TRUE(writeBonusTable(demoSink(), bonuses));
     ASSERT_TRUE(BonusData::getInstance()->loadAll());
 
-    const std::string goals = "<R><A WorkCond=\"ACHIEVEMENT_WORK_COND_FIELD_JUMP_COUNT\" Prm0=\"1\" Bonus=\"" +
-                              std::string(getTagName(TagGroup::Bonus, 1, "")) + "\"/></R>";
+    const std::string goals =
+        "<R><A WorkCond=\"ACHIEVEMENT_WORK_COND_FIELD_JUMP_COUNT\" Prm0=\"1\" Bonus=\"" +
+        std::string(getTagName(TagGroup::Bonus, 1, "")) + "\"/></R>";
     ASSERT_TRUE(AchievementXml::getInstance()->parse(goals.data(), goals.size()));
     installAchievementAppSteps();
     UserDataAchievement::reset();

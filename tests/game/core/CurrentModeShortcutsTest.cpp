@@ -47,9 +47,10 @@ TEST(CurrentModeShortcutsNoManagerTest, EveryShortcutAnswersItsNeutralValue) {
 class CurrentModeShortcutsTest : public modetest::GameModeTest {};
 
 TEST_F(CurrentModeShortcutsTest, QueriesReachTheCurrentManagersModes) {
-    registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, [](GameModeManager& m, const GAMEMODE_CREATE_DATA&) -> IGameMode* {
-        return createGameObject<PositionMode>(&m);
-    });
+    registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP,
+                            [](GameModeManager& m, const GAMEMODE_CREATE_DATA&) -> IGameMode* {
+                                return createGameObject<PositionMode>(&m);
+                            });
     manager->requestPush(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_FIELDMAP));
     manager->processRequests();
     auto* field = dynamic_cast<PositionMode*>(findCurrentMode(GAME_MODE_TYPE_FIELDMAP));
@@ -76,7 +77,8 @@ TEST(CurrentModeShortcutsScreenTest, TheScreenEdgesCountAsOnScreen) {
     const struct {
         float x, y;
         bool on;
-    } cases[] = {{0, 0, true}, {1280, 720, true}, {-0.5f, 10, false}, {1280.5f, 10, false}, {10, 720.5f, false}};
+    } cases[] = {
+        {0, 0, true}, {1280, 720, true}, {-0.5f, 10, false}, {1280.5f, 10, false}, {10, 720.5f, false}};
     for (const auto& c : cases)
         EXPECT_EQ(isPositionOnScreen(Vector3(c.x, c.y, 0.0f), 1280, 720), c.on) << c.x << "," << c.y;
 }
@@ -84,7 +86,8 @@ TEST(CurrentModeShortcutsScreenTest, TheScreenEdgesCountAsOnScreen) {
 TEST(RewardTableTest, KeysPickTheirOwnGivingRowOrNothing) {
     const struct {
         int32_t key, item, count;
-    } giving[] = {{0, 2, 1}, {5, 28, 1}, {11, 3, 1}, {188, 252, 2}, {194, 64, 10}, {198, 54, 10}, {207, 245, 1}};
+    } giving[] = {{0, 2, 1},     {5, 28, 1},    {11, 3, 1},   {188, 252, 2},
+                  {194, 64, 10}, {198, 54, 10}, {207, 245, 1}};
     for (const auto& g : giving) {
         EXPECT_EQ(pickRewardRow(g.key), g.key);
         std::vector<RewardEntry> list;
@@ -107,7 +110,7 @@ TEST(RewardTableTest, KeysPickTheirOwnGivingRowOrNothing) {
         EXPECT_TRUE(list.empty());
     }
     std::vector<RewardEntry> list;
-    EXPECT_TRUE(appendReward(6, list));  // a row that gives nothing still answers true
+    EXPECT_TRUE(appendReward(6, list)); // a row that gives nothing still answers true
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(appendReward(208, list));
 }

@@ -11,7 +11,9 @@ namespace {
 using modetest::SmallModeTest;
 
 // Item n's picture is n + 1000.
-int32_t pictureOf(int32_t item) { return item + 1000; }
+int32_t pictureOf(int32_t item) {
+    return item + 1000;
+}
 
 class ItemOverlayTest : public SmallModeTest {
 protected:

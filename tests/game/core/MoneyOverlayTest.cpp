@@ -21,8 +21,8 @@ protected:
         mode = top<MoneyGpGameMode>(0);
         ASSERT_NE(mode, nullptr);
         // The scene file is not part of this fixture; give the window its value text.
-        text = static_cast<UIText*>(
-            mode->getWindow().getScene().getRoot().addChild(std::make_unique<UIText>("PocketMoneyValueText")));
+        text = static_cast<UIText*>(mode->getWindow().getScene().getRoot().addChild(
+            std::make_unique<UIText>("PocketMoneyValueText")));
     }
     void TearDown() override {
         UserDataMoney::reset();
@@ -55,7 +55,8 @@ TEST_F(MoneyOverlayTest, ShownByItsCommandAndClampedAndRewrittenOnlyOnChange) {
     EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMoneyWindowVisible})));
     frame(1.0f / 60.0f);
     EXPECT_FALSE(mode->getWindow().isVisible());
-    EXPECT_FALSE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMoneyWindowVisible + 1, 1})));
+    EXPECT_FALSE(
+        manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMoneyWindowVisible + 1, 1})));
 }
 
 } // namespace

@@ -65,7 +65,9 @@ private:
     int m_left = 0;
 };
 
-std::unique_ptr<platform::IMoviePlayback> makeFakePlayback() { return std::make_unique<FakePlayback>(); }
+std::unique_ptr<platform::IMoviePlayback> makeFakePlayback() {
+    return std::make_unique<FakePlayback>();
+}
 
 // The engine system with a file device that has mount entries, made before the fixture's heaps
 // (which share whatever system exists), and DISC: on a fresh temporary folder.
@@ -84,7 +86,8 @@ protected:
         if (m_system != nullptr) {
             std::string disc = "Z:" + m_folder.string();
             std::replace(disc.begin(), disc.end(), '/', '\\');
-            m_registered = m_system->getFileDevice()->registerAlias(disc.c_str(), "DISC:", 0) == vxgl::kFileOk;
+            m_registered =
+                m_system->getFileDevice()->registerAlias(disc.c_str(), "DISC:", 0) == vxgl::kFileOk;
         }
     }
     ~DiscFolder() {

@@ -19,8 +19,12 @@
 
 namespace {
 
-std::string goalTag(int32_t id) { return getTagName(TagGroup::Achievement, id, ""); }
-std::string eventTag(int32_t id) { return getTagName(TagGroup::Event, id, ""); }
+std::string goalTag(int32_t id) {
+    return getTagName(TagGroup::Achievement, id, "");
+}
+std::string eventTag(int32_t id) {
+    return getTagName(TagGroup::Event, id, "");
+}
 
 // One goal definition element.
 struct Goal {
@@ -207,8 +211,8 @@ TEST_F(AchievementManagerTest, GoalsWithoutAConditionClassKeepTheirIdAndNeverPro
 }
 
 TEST_F(AchievementManagerTest, BitFieldsCountEachListedKeyOnce) {
-    AchievementManager& manager = start({{"BATTLE_MONSTER_KILL_KIND", {"3", "7"}, ""},
-                                         {"BATTLE_RACE_KILL_KIND", {"107"}, ""}});
+    AchievementManager& manager =
+        start({{"BATTLE_MONSTER_KILL_KIND", {"3", "7"}, ""}, {"BATTLE_RACE_KILL_KIND", {"107"}, ""}});
     manager.notifyMonsterKilled(7);
     EXPECT_EQ(progress(0), 5000);
     EXPECT_EQ(state(1), 1); // monster 7's race is 107
@@ -241,9 +245,8 @@ TEST_F(AchievementManagerTest, DamageGoalsCountTheirSideAndTheLargestHit) {
 
 TEST_F(AchievementManagerTest, MoneyGoalsCompareAndMeasureGrowthFromTheirBase) {
     UserDataMoney::setMoney(500);
-    AchievementManager& manager = start({{"MONEY_PLUS", {"1000"}, ""},
-                                         {"MONEY_LT_VALUE", {"100"}, ""},
-                                         {"MONEY_PLUS", {"1000"}, ""}});
+    AchievementManager& manager =
+        start({{"MONEY_PLUS", {"1000"}, ""}, {"MONEY_LT_VALUE", {"100"}, ""}, {"MONEY_PLUS", {"1000"}, ""}});
     manager.checkAll(); // the relative goals capture their base of 500
     UserDataMoney::setMoney(1200);
     EXPECT_EQ(progress(0), 7000);

@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string tag(TagGroup group, int32_t value) { return getTagName(group, value, ""); }
+std::string tag(TagGroup group, int32_t value) {
+    return getTagName(group, value, "");
+}
 
 class GoalFiles final : public IDataFileReader {
 public:
@@ -57,12 +59,13 @@ TEST_F(AchievementXmlTest, RecordsConvertTheirTagsAndDefaultToNone) {
         "<Root>"
         "<Achievement NameStrID=\"12\"/>"
         "<!-- a comment is not a goal -->"
-        "<X NameStrID=\"3\" IconNo=\"4\" StartEvent=\"" + tag(TagGroup::Event, 7) +
-        "\" EndEvent=\"EVENT_UNKNOWN\" StartAchievement=\"" + tag(TagGroup::Achievement, 0) +
-        "\" EndAchievement=\"" + tag(TagGroup::Achievement, 1240) + "\" Field=\"" + tag(TagGroup::FieldMap, 5) +
-        "\" FieldArea=\"" + tag(TagGroup::FieldArea, 2) + "\" Mission=\"" + tag(TagGroup::Mission, 9) +
-        "\" Bonus=\"" + tag(TagGroup::Bonus, 243) +
-        "\" WorkCond=\"ACHIEVEMENT_WORK_COND_FIELD_GATHER_LEVEL_COUNT\" Prm0=\"" + tag(TagGroup::Monster, 12) +
+        "<X NameStrID=\"3\" IconNo=\"4\" StartEvent=\"" +
+        tag(TagGroup::Event, 7) + "\" EndEvent=\"EVENT_UNKNOWN\" StartAchievement=\"" +
+        tag(TagGroup::Achievement, 0) + "\" EndAchievement=\"" + tag(TagGroup::Achievement, 1240) +
+        "\" Field=\"" + tag(TagGroup::FieldMap, 5) + "\" FieldArea=\"" + tag(TagGroup::FieldArea, 2) +
+        "\" Mission=\"" + tag(TagGroup::Mission, 9) + "\" Bonus=\"" + tag(TagGroup::Bonus, 243) +
+        "\" WorkCond=\"ACHIEVEMENT_WORK_COND_FIELD_GATHER_LEVEL_COUNT\" Prm0=\"" +
+        tag(TagGroup::Monster, 12) +
         "\" Prm1=\"-3\" Prm2=\"10\" Prm3=\"NO_SUCH_TAG_AT_ALL\" Prm4=\"\"/>"
         "text between is skipped"
         "<Achievement NameStrID=\"5\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_COUNT\" Prm0=\"2\"/>"
@@ -110,8 +113,8 @@ TEST_F(AchievementXmlTest, RecordsConvertTheirTagsAndDefaultToNone) {
 TEST_F(AchievementXmlTest, WorkConditionsWatchTheirEventKinds) {
     const struct {
         int32_t workCond, kind;
-    } cases[] = {{-1, -1}, {0, 0}, {2, 1}, {9, 2}, {18, 22}, {19, 22}, {20, 3}, {28, 8},
-                 {36, 12}, {45, 17}, {46, 18}, {53, 20}, {54, 21}, {55, -1}};
+    } cases[] = {{-1, -1}, {0, 0},   {2, 1},   {9, 2},   {18, 22}, {19, 22}, {20, 3},
+                 {28, 8},  {36, 12}, {45, 17}, {46, 18}, {53, 20}, {54, 21}, {55, -1}};
     for (const auto& c : cases)
         EXPECT_EQ(getWorkCondEventKind(c.workCond), c.kind) << c.workCond;
     // Every name of the work-condition tag table converts to its own value.

@@ -15,7 +15,9 @@
 namespace {
 
 // The store's API name of index i.
-std::string apiName(int i) { return "ACH_" + std::to_string(i); }
+std::string apiName(int i) {
+    return "ACH_" + std::to_string(i);
+}
 
 class PlatformAchievementTest : public ::testing::Test {
 protected:

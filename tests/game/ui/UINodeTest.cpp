@@ -12,9 +12,10 @@ namespace {
 
 TEST(UINodeTest, ElementsBecomeNodesFoundByPath) {
     tinyxml2::XMLDocument document;
-    ASSERT_EQ(document.Parse("<scene name=\"window\"><group name=\"frame\"><image name=\"item_image\"/>"
-                             "<text name=\"label\"/></group><text name=\"PocketMoneyValueText\"/><image/></scene>"),
-              tinyxml2::XML_SUCCESS);
+    ASSERT_EQ(
+        document.Parse("<scene name=\"window\"><group name=\"frame\"><image name=\"item_image\"/>"
+                       "<text name=\"label\"/></group><text name=\"PocketMoneyValueText\"/><image/></scene>"),
+        tinyxml2::XML_SUCCESS);
     std::unique_ptr<UINode> root = UINode::fromElement(*document.RootElement());
     EXPECT_EQ(root->getName(), "window");
     EXPECT_EQ(root->getChildCount(), 3u);

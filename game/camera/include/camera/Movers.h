@@ -36,9 +36,10 @@ private:
 class MdCircle final : public MoveData {
 public:
     // Angles and angular speeds in degrees.
-    MdCircle(const Vector3& centre, const Vector3& orientation, float startRadius, float endRadius, float height,
-             float startAngle, float endAngle, float startSpeed, float endSpeed)
-        : m_orientation(orientation), m_params{startRadius, endRadius, height, startAngle, endAngle, startSpeed, endSpeed} {
+    MdCircle(const Vector3& centre, const Vector3& orientation, float startRadius, float endRadius,
+             float height, float startAngle, float endAngle, float startSpeed, float endSpeed)
+        : m_orientation(orientation), m_params{startRadius, endRadius,  height,  startAngle,
+                                               endAngle,    startSpeed, endSpeed} {
         m_target = centre;
     }
     int32_t getKind() const override { return MOVE_CIRCLE; }

@@ -31,11 +31,13 @@ void readTargetPosition(Vector3& position, const EventCmdArgList& cmd, size_t& c
 // stays null for an unknown kind. Answers true.
 bool createMoveData(const EventCmdArgList& cmd, size_t& cursor, const Vector3& origin, MoveData*& out);
 // createMoveData, then hands a built mover to the controller (which destroys its previous one).
-bool setMoveDataFromCommand(MoveCtrl& controller, const EventCmdArgList& cmd, size_t& cursor, const Vector3& origin);
+bool setMoveDataFromCommand(MoveCtrl& controller, const EventCmdArgList& cmd, size_t& cursor,
+                            const Vector3& origin);
 
 MoveData* createNormalMover(const Vector3& origin, const Vector3& target, float time, const Vector3& vector);
-MoveData* createCircleMover(const Vector3& target, const Vector3& angles, float p1, float p2, float p3, float p4,
-                            float p5, float p6, float p7);
-MoveData* createAccelMover(const Vector3& origin, const Vector3& target, float value1, float value2, int32_t flag);
+MoveData* createCircleMover(const Vector3& target, const Vector3& angles, float p1, float p2, float p3,
+                            float p4, float p5, float p6, float p7);
+MoveData* createAccelMover(const Vector3& origin, const Vector3& target, float value1, float value2,
+                           int32_t flag);
 MoveData* createAbshMover(const Vector3& origin, const Vector3& target, float value1, float value2);
 MoveData* createFixAccelMover(const Vector3& origin, const Vector3& target, float value, int32_t integer);

@@ -46,7 +46,9 @@ public:
     bool render() override;
     int32_t getRenderPriority() const override { return kRenderPriority; }
 
-    bool isMyCommand(const EventCmdArgList& cmd) override { return cmd.getCode() == kEventCmdMoneyWindowVisible; }
+    bool isMyCommand(const EventCmdArgList& cmd) override {
+        return cmd.getCode() == kEventCmdMoneyWindowVisible;
+    }
     bool execCommand(const EventCmdArgList& cmd) override;
     bool updateCommand(float, const EventCmdArgList&) override { return true; }
 

@@ -30,8 +30,8 @@ public:
         "Saves/ui/scl_battle_movie_damage/uil_scl_battle_movie_damage.xml";
 
     // display: the request's display record (read once, in start); the two values are kept unused.
-    Movie(GameModeManager* manager, int32_t movieId, bool canSkip, const MovieLayout* display, int32_t overlayKind,
-          int32_t value0, int32_t value1);
+    Movie(GameModeManager* manager, int32_t movieId, bool canSkip, const MovieLayout* display,
+          int32_t overlayKind, int32_t value0, int32_t value1);
     ~Movie() override;
 
     void start() override;

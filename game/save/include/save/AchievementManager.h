@@ -73,7 +73,9 @@ public:
     void notifyBreak() { send(ACHIEVEMENT_EVENT_BREAK); }
     void notifyWeakHit() { send(ACHIEVEMENT_EVENT_WEAK_HIT); }
     // attackerSide: 0 party, 1 monster.
-    void notifyDamage(int32_t amount, int32_t attackerSide) { send(ACHIEVEMENT_EVENT_DAMAGE, amount, attackerSide); }
+    void notifyDamage(int32_t amount, int32_t attackerSide) {
+        send(ACHIEVEMENT_EVENT_DAMAGE, amount, attackerSide);
+    }
     void notifyFieldEntered() { send(ACHIEVEMENT_EVENT_FIELD_ENTERED); }
     void notifyGimmick(int32_t enumValue, int32_t type, int32_t effect) {
         send(ACHIEVEMENT_EVENT_GIMMICK, enumValue, type, effect);
@@ -88,7 +90,9 @@ public:
     void notifySkyChanged(int32_t skyId) { send(ACHIEVEMENT_EVENT_SKY_CHANGED, skyId); }
     void notifyEventExecuted(int32_t eventId) { send(ACHIEVEMENT_EVENT_EXECUTED, eventId); }
     void notifyEventFlagChanged(int32_t index) { send(ACHIEVEMENT_EVENT_FLAG_CHANGED, index); }
-    void notifyItemObtained(int32_t itemId, int32_t count) { send(ACHIEVEMENT_EVENT_ITEM_OBTAINED, itemId, count); }
+    void notifyItemObtained(int32_t itemId, int32_t count) {
+        send(ACHIEVEMENT_EVENT_ITEM_OBTAINED, itemId, count);
+    }
     void notifyMoneyChanged() { send(ACHIEVEMENT_EVENT_MONEY_CHANGED); }
     void notifyMissionCleared() { send(ACHIEVEMENT_EVENT_MISSION_CLEARED); }
     void notifyGrowth() { send(ACHIEVEMENT_EVENT_GROWTH); }
