@@ -10,6 +10,7 @@
 #include "data/SoundUtil.h"
 #include "event/EventMessageLogManager.h"
 #include "ui/CommonDialogWindow.h"
+#include "ui/SimpleMenuCtrl.h"
 
 namespace {
 
@@ -19,6 +20,9 @@ constexpr float kMusicFadeSeconds = 1.0f;
 constexpr int32_t kExtrasEventFlag = 1;
 constexpr int32_t kTitleChoiceGroup = 0;
 constexpr int32_t kStatusWorking = 0;
+// Placements of the two simple-menu controllers.
+constexpr int32_t kMenu1Placement = 1;
+constexpr int32_t kMenu2Placement = 2;
 
 // The save message of a bad-file status.
 int32_t badFileMessage(int32_t status) { return status == -2 ? 4 : (status == -4 ? 6 : 5); }
@@ -46,7 +50,9 @@ GameModeSaveLoadMenuSelect::GameModeSaveLoadMenuSelect(GameModeManager* manager,
 GameModeSaveLoadMenuSelect::~GameModeSaveLoadMenuSelect() {
     services().putMusicRight();
     destroyGameObject(m_pIpuManager);
+    destroyGameObject(m_pMenu2);
     destroyGameObject(m_pMessage);
+    destroyGameObject(m_pMenu1);
     destroyGameObject(m_pDialog);
     destroyGameObject(m_pWin);
     destroyGameObject(m_pList);
@@ -64,12 +70,14 @@ void GameModeSaveLoadMenuSelect::start() {
         m_listResult = SaveLoadSelectList::kResultDecided;
         m_hostIsMenu = 1;
     } else {
+        m_pMenu1 = createGameObject<SimpleMenuCtrl>(kMenu1Placement);
         m_pList = factory.createList();
         if (m_pList != nullptr) {
             m_pList->start();
             m_pList->setEntries({kEntryTextIds[0], kEntryTextIds[1], kEntryTextIds[2]});
         }
     }
+    m_pMenu2 = createGameObject<SimpleMenuCtrl>(kMenu2Placement);
     m_pDialog = createGameObject<CommonDialogWindow>();
     m_pMessage = factory.createMessage();
     m_pIpuManager = createGameObject<IpuManager>();
@@ -239,7 +247,9 @@ bool GameModeSaveLoadMenuSelect::update(float dt) {
         if (m_busy == 0) {
             if (m_pSave == nullptr) {
                 const int32_t result = m_pDialog != nullptr ? m_pDialog->getResult() : -1;
-                if (result == 0 && m_pDialog->getCursor() == 0) {
+                // Only a "yes" on a question that shows its choices leaves the game: when the
+                // texts are missing the dialog has no choices and its decide is not a yes.
+                if (result == 0 && m_pDialog->getEntryCount() != 0 && m_pDialog->getCursor() == 0) {
                     m_pDialog->setInputEnabled(false);
                     SoundUtil::fadeOutBgm(kMusicFadeSeconds, kAnyMusicChannel);
                     if (m_pIpuManager != nullptr)
@@ -293,6 +303,8 @@ bool GameModeSaveLoadMenuSelect::update(float dt) {
         if (m_pMessage->getBalloonState() == SaveLoadMessage::kBalloonClosed) {
             m_messageOpen = 0;
             m_newGame = 0;
+            if (m_pMenu1 != nullptr)
+                m_pMenu1->setEnabled(true);
             enableList(true);
         }
     }

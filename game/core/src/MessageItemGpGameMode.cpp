@@ -3,6 +3,8 @@
 
 #include <atomic>
 
+#include "ui/UIImage.h"
+
 namespace {
 
 constexpr float kHundredths = 100.0f;
@@ -39,14 +41,15 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
         if (hasArguments(cmd, 2, 3))
             position = Vector3(cmd.getInt(2) / kHundredths, cmd.getInt(3) / kHundredths,
                                cmd.getInt(4) / kHundredths);
-        m_scene.getRoot().setPosition(position);
+        if (UINode* root = m_scene.getRoot())
+            root->setPosition(position);
         break;
     }
     case kEventCmdItemWindowItem: {
         const int32_t item = cmd.getIntOr(3, 0) * kItemsPerCategory + cmd.getIntOr(2, -1);
         const ItemImageLookup lookup = g_itemImages.load();
         const int32_t image = item >= 0 && item < kItemCount && lookup != nullptr ? lookup(item) : -1;
-        if (UIImage* node = m_scene.findImage(kImageNode); node != nullptr && image >= 0)
+        if (UIImage* node = UIImage::find(m_scene.getRoot(), kImageNode); node != nullptr && image >= 0)
             node->setImageIndex(image, true);
         break;
     }

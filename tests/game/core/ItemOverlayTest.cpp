@@ -5,6 +5,7 @@
 
 #include "SmallModeTestSupport.h"
 #include "core/PeripheralModeCreators.h"
+#include "ui/UIImage.h"
 
 namespace {
 
@@ -25,10 +26,14 @@ protected:
         manager->processRequests();
         mode = top<MessageItemGpGameMode>(0);
         ASSERT_NE(mode, nullptr);
-        // The scene files are not part of this fixture; give each window its picture node.
-        for (int32_t i = 0; i < 2; ++i)
-            images[i] = static_cast<UIImage*>(
-                mode->getWindow(i).getScene().getRoot().addChild(std::make_unique<UIImage>("item_image")));
+        // The scene files are not part of this fixture; give each window a root and its picture.
+        for (int32_t i = 0; i < 2; ++i) {
+            UIDataBase& scene = mode->getWindow(i).getScene();
+            scene.reset(true);
+            images[i] = static_cast<UIImage*>(scene.createNodeOfKind(UI_NODE_KIND_IMAGE));
+            images[i]->setName("item_image");
+            images[i]->attachTo(scene.getRoot(), true);
+        }
     }
     void TearDown() override {
         setItemImageLookup(nullptr);
@@ -51,11 +56,11 @@ TEST_F(ItemOverlayTest, EachWindowTakesOnlyItsOwnCommands) {
     EXPECT_FALSE(mode->getWindow(0).isVisible());
     EXPECT_TRUE(mode->getWindow(1).isVisible());
     EXPECT_TRUE(run({kEventCmdItemWindowPosition, 1, 150, uint32_t(-250), 0}));
-    EXPECT_EQ(mode->getWindow(1).getScene().getRoot().getPosition().getX(), 1.5f);
-    EXPECT_EQ(mode->getWindow(1).getScene().getRoot().getPosition().getY(), -2.5f);
+    EXPECT_EQ(mode->getWindow(1).getScene().getRoot()->getPosition().getX(), 1.5f);
+    EXPECT_EQ(mode->getWindow(1).getScene().getRoot()->getPosition().getY(), -2.5f);
     // Positions need all three words; a missing flag hides.
     EXPECT_TRUE(run({kEventCmdItemWindowPosition, 1, 150}));
-    EXPECT_EQ(mode->getWindow(1).getScene().getRoot().getPosition().getX(), 0.0f);
+    EXPECT_EQ(mode->getWindow(1).getScene().getRoot()->getPosition().getX(), 0.0f);
     EXPECT_TRUE(run({kEventCmdItemWindowVisible, 0, 1}));
     EXPECT_TRUE(run({kEventCmdItemWindowVisible, 1}));
     EXPECT_FALSE(mode->getWindow(1).isVisible());

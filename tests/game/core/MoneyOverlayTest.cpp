@@ -5,6 +5,7 @@
 #include "SmallModeTestSupport.h"
 #include "core/PeripheralModeCreators.h"
 #include "save/UserDataMoney.h"
+#include "ui/UIText.h"
 
 namespace {
 
@@ -20,9 +21,14 @@ protected:
         manager->processRequests();
         mode = top<MoneyGpGameMode>(0);
         ASSERT_NE(mode, nullptr);
-        // The scene file is not part of this fixture; give the window its value text.
-        text = static_cast<UIText*>(mode->getWindow().getScene().getRoot().addChild(
-            std::make_unique<UIText>("PocketMoneyValueText")));
+        // The scene file is not part of this fixture: give the window a root with its value text,
+        // hidden as a loaded scene starts.
+        UIDataBase& scene = mode->getWindow().getScene();
+        scene.reset(true);
+        text = static_cast<UIText*>(scene.createNodeOfKind(UI_NODE_KIND_TEXT));
+        text->setName("PocketMoneyValueText");
+        text->attachTo(scene.getRoot(), true);
+        mode->getWindow().setVisible(false);
     }
     void TearDown() override {
         UserDataMoney::reset();
@@ -40,16 +46,16 @@ TEST_F(MoneyOverlayTest, ShownByItsCommandAndClampedAndRewrittenOnlyOnChange) {
     EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMoneyWindowVisible, 1})));
     frame(1.0f / 60.0f);
     EXPECT_TRUE(mode->getWindow().isVisible());
-    EXPECT_EQ(text->getText(), std::to_string(UserDataMoney::getMoney()));
+    EXPECT_EQ(text->getString(), std::to_string(UserDataMoney::getMoney()));
     EXPECT_EQ(mode->getWindow().getScene().getRenderCount(), 1u);
 
     UserDataMoney::setMoney(UserDataMoney::getMaxMoney());
     frame(1.0f / 60.0f);
-    EXPECT_EQ(text->getText(), "999999");
-    const uint32_t writes = text->getSetCount();
+    EXPECT_EQ(text->getString(), "999999");
+    const uint32_t writes = mode->getWindow().getTextWrites();
     frame(1.0f / 60.0f);
     frame(1.0f / 60.0f);
-    EXPECT_EQ(text->getSetCount(), writes);
+    EXPECT_EQ(mode->getWindow().getTextWrites(), writes);
 
     // A missing flag hides.
     EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({kEventCmdMoneyWindowVisible})));

@@ -9,6 +9,7 @@
 #include "core/SystemDataQueries.h"
 #include "event/EventMessageLogManager.h"
 #include "ui/CommonDialogWindow.h"
+#include "ui/SimpleMenuCtrl.h"
 
 using namespace modetest;
 
@@ -148,6 +149,37 @@ TEST_F(SaveLoadMenuSelectTest, AnsweringTheSecondItemPutsTheListBackWithoutFadin
     EXPECT_TRUE(sound.stopFades(0).empty());
 }
 
+TEST_F(SaveLoadMenuSelectTest, AConfirmationWithoutItsChoicesNeverReturnsToTheTitle) {
+    // Without the texts of the question (no lookup, or one that does not know the message) the
+    // dialog holds no choices; a decide there is no "yes", so the unsaved game must stay.
+    const CommonDialogWindow::SystemMessageLookup lookups[] = {
+        nullptr, [](int32_t, int32_t, std::string&, std::vector<std::string>&) { return false; }};
+    for (CommonDialogWindow::SystemMessageLookup lookup : lookups) {
+        SCOPED_TRACE(lookup == nullptr ? "no lookup" : "unknown message");
+        CommonDialogWindow::setSystemMessageLookup(lookup);
+        sound.startMusic(0);
+        open();
+        script.listResult = 0;
+        script.chosen = 2;
+        step();
+        ASSERT_TRUE(m_mode->isTitleConfirm());
+        EXPECT_EQ(m_mode->getDialog()->getEntryCount(), 0u);
+        step({"ENTER"});
+        EXPECT_FALSE(m_mode->isBusy());
+        EXPECT_FALSE(m_mode->isTitleConfirm());
+        EXPECT_EQ(m_mode->getAction(), -1);
+        EXPECT_TRUE(script.listEnabled);
+        EXPECT_TRUE(sound.stopFades(0).empty());
+        for (int i = 0; i < 8; ++i)
+            step();
+        EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
+        EXPECT_FALSE(m_mode->isFinished());
+        destroyGameObject(m_mode);
+        m_mode = nullptr;
+        script = Script();
+    }
+}
+
 TEST_F(SaveLoadMenuSelectTest, TheConfirmedTitleWaitsForDoubleTimeAndThePicture) {
     sound.startMusic(0);
     open();
@@ -217,10 +249,13 @@ TEST_F(SaveLoadMenuSelectTest, ALoadRejectedAsNewShowsItsMessageAndTheListWaitsF
     EXPECT_FALSE(script.listEnabled);
     step();
     EXPECT_FALSE(script.listEnabled);
+    ASSERT_NE(m_mode->getMenu1(), nullptr);
+    m_mode->getMenu1()->setEnabled(false);
     script.balloonState = SaveLoadMessage::kBalloonClosed;
     step();
     EXPECT_FALSE(m_mode->isMessageOpen());
     EXPECT_TRUE(script.listEnabled);
+    EXPECT_TRUE(m_mode->getMenu1()->isEnabled());
 }
 
 TEST_F(SaveLoadMenuSelectTest, BadFileStatusesPickTheirMessages) {
@@ -251,6 +286,8 @@ TEST_F(SaveLoadMenuSelectTest, HostedByTheMainMenuThereIsNoListAndNoAction) {
     open(mode(0, manager->getGroupCount(0) - 1, 0));
     EXPECT_TRUE(m_mode->isHostMenu());
     EXPECT_EQ(m_mode->getList(), nullptr);
+    EXPECT_EQ(m_mode->getMenu1(), nullptr);
+    EXPECT_NE(m_mode->getMenu2(), nullptr);
     for (int i = 0; i < 4; ++i)
         step();
     EXPECT_EQ(m_mode->getAction(), -1);

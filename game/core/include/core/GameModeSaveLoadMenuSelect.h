@@ -21,6 +21,7 @@ class SaveLoadAction;
 class SaveLoadMessage;
 class SaveLoadSelectList;
 class SaveLoadSelectWin;
+class SimpleMenuCtrl;
 
 class GameModeSaveLoadMenuSelect final : public GameModeBase {
 public:
@@ -55,6 +56,9 @@ public:
     bool isHostMenu() const { return m_hostIsMenu != 0; }
     IGameMode* getHost() const { return m_pHost; }
     SaveLoadSelectList* getList() const { return m_pList; }
+    // The two simple-menu controllers (the first absent when hosted by the main menu).
+    SimpleMenuCtrl* getMenu1() const { return m_pMenu1; }
+    SimpleMenuCtrl* getMenu2() const { return m_pMenu2; }
     CommonDialogWindow* getDialog() const { return m_pDialog; }
     IpuManager* getPictures() const { return m_pIpuManager; }
     SaveLoadAction* getSaveAction() const { return m_pSave; }
@@ -72,6 +76,8 @@ private:
     IGameMode* m_pHost;
     SaveLoadSelectWin* m_pWin = nullptr;
     SaveLoadSelectList* m_pList = nullptr;
+    SimpleMenuCtrl* m_pMenu1 = nullptr;
+    SimpleMenuCtrl* m_pMenu2 = nullptr;
     CommonDialogWindow* m_pDialog = nullptr;
     SaveLoadMessage* m_pMessage = nullptr;
     SaveLoadAction* m_pSave = nullptr;

@@ -19,19 +19,25 @@ public:
 
     // Loads the scene and hides it.
     MoneyWindow();
+    ~MoneyWindow();
 
     // Rewrites the value text when the money changed since it was last written, then steps the
     // scene.
     void update(float dt);
-    void render() { m_pScene->render(0, 0); }
-    void setVisible(bool visible) { m_pScene->getRoot().setVisible(visible); }
-    bool isVisible() const { return m_pScene->getRoot().isVisible(); }
+    // Draws the scene while its root is visible.
+    void render();
+    // The root node's visible bit (a scene without a root shows nothing).
+    void setVisible(bool visible);
+    bool isVisible() const;
     UIDataBase& getScene() { return *m_pScene; }
     int32_t getShownMoney() const { return m_shownMoney; }
+    // How many times the value text was written.
+    uint32_t getTextWrites() const { return m_textWrites; }
 
 private:
     std::unique_ptr<UIDataBase> m_pScene;
     int32_t m_shownMoney = -1;
+    uint32_t m_textWrites = 0;
 };
 
 class MoneyGpGameMode final : public EventExecGameModeBase {

@@ -68,13 +68,21 @@ public:
     int saveSystemData();
     // Serialises the game list and pads it to 768,000 bytes; with withSystem the system list too.
     // Answers 0, or kArchiveOverflow when an archive could not be built.
+    // Not done here yet: filling the "Info" section (chapter, play time, save time) before a
+    // second serialisation, and, with withSystem, merging the game's unlocks into the system data
+    // before the system list is serialised; until then a saved slot carries no fresh slot
+    // information and a clear save no unlocks.
     int prepareGameSave(bool withSystem);
 
     // One status per call; clears the flags it reports.
     int poll();
-    // Restores the system archive; kOptionsNotApplied when it was not restored.
+    // Restores the system archive; kOptionsNotApplied when it was not restored. Not done here
+    // yet: applying the restored voice, music, effect and ambience volumes to the sound players.
     int applyOptions();
-    // Restores the game archive; a negative answer of deserializeGame is passed on.
+    // Restores the game archive; a negative answer of deserializeGame is passed on. Not done here
+    // yet: the after-load refreshes (achievement marks, the main menu's remembered value, the
+    // event character lists, the music list's unlock table), and resuming the loaded game
+    // (startLoadedGame), which the title reaches through its services hook.
     int finishGameLoad();
 
     ByteBuffer& gameBuffer() { return m_gameBuffer; }

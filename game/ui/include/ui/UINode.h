@@ -1,15 +1,13 @@
-// The node tree of a UI scene: each element of the scene file is a node (named by its "name"
-// attribute, else by its element name) with a position and a visible bit; "image" elements are
-// image nodes with an image index, "text" elements text nodes with a text. Screens find nodes by
-// path ("window/item_image") and set what they show; drawing a node draws it and its children
-// while its visible bit is set. The widgets, styles and animations of the UI toolkit grow on this
-// tree.
+// A node of a UI scene (UIDataBase): a named element of a first-child / next-sibling tree with a
+// position and a flag word. Node kinds (text, menu, menu item, animation controller) derive from
+// it and override the per-frame steps; screens reach nodes by slash-separated paths.
+//
+// Rotation, scale, colours, masks and the world matrices of the drawing walk are left to the node
+// renderers; a node here carries what placing, finding, showing and cloning need.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "vxgl/Vector.h"
 
@@ -17,71 +15,113 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
+class UIDataBase;
+class UIText;
+class UIMenu;
+class UIMenuItem;
+class UIAnimCtrl;
+
+// Node kinds: the index of a kind in the element-name table of UI scene files.
+enum UINodeKind : int32_t {
+    UI_NODE_KIND_NODE = 0,
+    UI_NODE_KIND_TEXT = 1,
+    UI_NODE_KIND_IMAGE = 2,
+    UI_NODE_KIND_MENU = 3,
+    UI_NODE_KIND_MENU_ITEM = 4,
+    UI_NODE_KIND_ANIM_CTRL = 5,
+    UI_NODE_KIND_COUNT = 16,
+};
+
+// The kind of an element name (exact, case-sensitive); -1 for any other name.
+int32_t uiNodeKindFromName(const char* name);
+// 32-bit FNV-1a over the bytes taken as signed values.
+int32_t uiNameHash(const char* text);
+// A UI file's bool: "false" in any case is false, any other text true; absent: fallback.
+bool uiReadBool(const tinyxml2::XMLElement& element, const char* name, bool fallback);
+// "%f,%f,%f"; components that do not parse keep the fallback's.
+Vector3 uiReadVector(const tinyxml2::XMLElement& element, const char* name, const Vector3& fallback);
+
 class UINode {
 public:
-    enum Kind : int32_t { KIND_NODE = 0, KIND_IMAGE = 1, KIND_TEXT = 2 };
+    static constexpr uint32_t kFlagVisible = 0x1;
+    static constexpr uint32_t kFlagAnimate = 0x2;
+    static constexpr uint32_t kFlagInput = 0x4;
+    static constexpr uint32_t kFlagMarkedForDelete = 0x1000;
+    static constexpr uint32_t kFlagTemplateCopy = 0x4000;
+    static constexpr uint32_t kFlagCloneTreeRefused = 0x8000;
+    static constexpr uint32_t kFlagCloneChildrenRefused = 0x10000;
+    static constexpr uint32_t kFlagInsideWidgetTemplate = 0x20000;
 
-    explicit UINode(std::string name, Kind kind = KIND_NODE) : m_name(std::move(name)), m_kind(kind) {}
+    explicit UINode(UIDataBase* owner);
     virtual ~UINode() = default;
     UINode(const UINode&) = delete;
     UINode& operator=(const UINode&) = delete;
 
-    // Builds the node of an element and its children's nodes.
-    static std::unique_ptr<UINode> fromElement(const tinyxml2::XMLElement& element);
+    virtual void update(float dt) {}
+    virtual void handleInput(float dt) {}
+    virtual int32_t getKind() const { return UI_NODE_KIND_NODE; }
+    virtual UIText* asText() { return nullptr; }
+    virtual UIMenu* asMenu() { return nullptr; }
+    virtual UIMenuItem* asMenuItem() { return nullptr; }
+    virtual UIAnimCtrl* asAnimCtrl() { return nullptr; }
+    // The common parameters: placement, name, flags, user value. Kinds add their own.
+    virtual void copyFrom(const UINode& source);
+    // Called on the copy of source once its children are cloned below it.
+    virtual void cloneFrom(const UINode& source) { copyFrom(source); }
+    // Reads the common attributes and builds the child nodes of the element.
+    virtual void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element);
 
+    void setName(const std::string& name);
     const std::string& getName() const { return m_name; }
-    Kind getKind() const { return m_kind; }
-    void setPosition(const Vector3& position) { m_position = position; }
+    int32_t getNameHash() const { return m_nameHash; }
+
+    UINode* getParent() const { return m_parent; }
+    UINode* getFirstChild() const { return m_firstChild; }
+    UINode* getNextSibling() const { return m_nextSibling; }
+    UINode* getPrevSibling() const { return m_prevSibling; }
+    // The i-th child; i of 0 or less answers the first; null past the end.
+    UINode* getChild(int32_t i) const;
+    int32_t getChildCount() const;
+    UIDataBase* getScene() const { return m_owner; }
+    // Unlinks the node, then makes it the first or last child of parent (null: stays detached).
+    UINode* attachTo(UINode* parent, bool asLast);
+    // Unlinks the node from its parent and siblings; it keeps its children.
+    void detach();
+    // Moves the node right after sibling, which has the same parent.
+    void insertAfter(UINode* sibling);
+    bool hasAncestor(const UINode* node) const;
+
+    uint32_t setFlags(uint32_t bits, bool on);
+    bool testFlags(uint32_t bits) const { return (m_flags & bits) != 0; }
+    uint32_t getFlags() const { return m_flags; }
+    void setVisible(bool visible) { setFlags(kFlagVisible, visible); }
+    bool isVisible() const { return testFlags(kFlagVisible); }
+    bool isShown() const { return isVisible(); }
+    void setAnimateEnabled(bool on) { setFlags(kFlagAnimate, on); }
+    void setInputEnabled(bool on) { setFlags(kFlagInput, on); }
+    void setUserValue(int32_t value) { m_userValue = value; }
+    int32_t getUserValue() const { return m_userValue; }
+
     const Vector3& getPosition() const { return m_position; }
-    void setVisible(bool visible) { m_isVisible = visible; }
-    bool isVisible() const { return m_isVisible; }
+    void setPosition(const Vector3& position) { m_position = position; }
 
-    UINode* addChild(std::unique_ptr<UINode> child);
-    size_t getChildCount() const { return m_children.size(); }
-    // The node at a '/'-separated path below this one: each part names a descendant, the first
-    // in depth-first order; null when there is none.
-    UINode* find(const std::string& path);
+    // Path lookup from `from`: each "/"-separated component matches the node where its step
+    // starts or any node below it (pre-order); ".", "..", "ROOT" and "TOP_ROOT" are special at the
+    // start of a step; "*" matches any node. kind filters the last component (-1: any).
+    static UINode* findNode(UINode* from, const char* path, int32_t kind = -1);
+    UIText* findText(const char* path);
+    UIMenu* findMenu(const char* path);
+    UIAnimCtrl* findAnimCtrl(const char* path);
 
 private:
-    UINode* findDescendant(const std::string& name);
-
-    std::string m_name;
-    Kind m_kind;
+    UINode* m_parent = nullptr;
+    UINode* m_firstChild = nullptr;
+    UINode* m_prevSibling = nullptr;
+    UINode* m_nextSibling = nullptr;
+    UIDataBase* m_owner;
+    std::string m_name = "none";
+    int32_t m_nameHash = 0;
+    uint32_t m_flags = kFlagVisible | kFlagAnimate | kFlagInput;
+    int32_t m_userValue = 0;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
-    bool m_isVisible = true;
-    std::vector<std::unique_ptr<UINode>> m_children;
-};
-
-class UIImage final : public UINode {
-public:
-    explicit UIImage(std::string name) : UINode(std::move(name), KIND_IMAGE) {}
-    // The picture of the node's sprite sheet; keepSize keeps the node's size instead of the
-    // picture's own.
-    void setImageIndex(int32_t index, bool keepSize) {
-        m_imageIndex = index;
-        m_keepSize = keepSize;
-    }
-    int32_t getImageIndex() const { return m_imageIndex; }
-
-private:
-    int32_t m_imageIndex = -1;
-    bool m_keepSize = false;
-};
-
-class UIText final : public UINode {
-public:
-    explicit UIText(std::string name) : UINode(std::move(name), KIND_TEXT) {}
-    void setText(std::string text) {
-        m_text = std::move(text);
-        ++m_setCount;
-    }
-    // The value as "%d", or "%+d" when isSigned.
-    void setNumber(int32_t value, bool isSigned);
-    const std::string& getText() const { return m_text; }
-    // How many times the text was set (screens rewrite texts only when their value changes).
-    uint32_t getSetCount() const { return m_setCount; }
-
-private:
-    std::string m_text;
-    uint32_t m_setCount = 0;
 };

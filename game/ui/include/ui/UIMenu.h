@@ -1,0 +1,118 @@
+// The vertical list widget of a UI scene (element "menu") and its rows (element "menu_item").
+// The menu shows disp_lines rows of any number of items, moves a cursor over them with its own
+// pad controller, scrolls, and publishes the pad result of one input pass: screens run the
+// scene's input pass, then read getResult (0 decide, 1 cancel, 2 moved) and getCursor.
+//
+// The menu's inner parts come from a template node of the scene or from its style's template
+// file; they are found by reserved names ("__uimenu_item_list" holds the rows, "__uimenu_cursor"
+// is moved to the cursor row). Fonts of the row states, the window image and the scroll bar are
+// drawn by those widgets and are not kept here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/PadConStrID.h"
+#include "ui/UINode.h"
+
+struct UIStyleMenu;
+
+// The menu's parameter record.
+struct UI_MENU_CREATE_DATA {
+    int32_t disp_lines = 10;
+    float size_w = 0.0f;
+    bool disp_scroll_bar = true;
+    float item_height = 0.0f;
+    std::string template_node;
+    const UIStyleMenu* style = nullptr;
+
+    // Takes the style and its row pitch; the rows, width and scroll-bar switch stay.
+    void setFromStyle(const UIStyleMenu* menuStyle);
+};
+
+class UIMenuItem final : public UINode {
+public:
+    explicit UIMenuItem(UIDataBase* owner) : UINode(owner) {}
+    int32_t getKind() const override { return UI_NODE_KIND_MENU_ITEM; }
+    UIMenuItem* asMenuItem() override { return this; }
+};
+
+class UIMenu final : public UINode {
+public:
+    static constexpr const char* kDefaultStyle = "default_menu";
+    static constexpr const char* kItemListName = "__uimenu_item_list";
+    static constexpr const char* kCursorName = "__uimenu_cursor";
+    static constexpr const char* kCursorActiveName = "__uimenu_cursor_active";
+    static constexpr const char* kCursorInactiveName = "__uimenu_cursor_inactive";
+    // Controller buttons the menu configures.
+    static constexpr int kButtonInput = 0, kButtonDecide = 1, kButtonCancel = 2, kButtonPageStep = 13,
+                         kButtonPageScroll = 15, kButtonInputLock = 29;
+    // Captions of the menu's buttons (text ids).
+    static constexpr int32_t kMoveCaptionId = 0x40003E;
+    static constexpr int32_t kDecideCaptionId = 0x40003F;
+    static constexpr int32_t kCancelCaptionId = 0x400040;
+    static constexpr int32_t kPageCaptionId = 0x400041;
+
+    explicit UIMenu(UIDataBase* owner);
+
+    int32_t getKind() const override { return UI_NODE_KIND_MENU; }
+    UIMenu* asMenu() override { return this; }
+    void update(float dt) override;
+    void handleInput(float dt) override;
+    void copyFrom(const UINode& source) override;
+    void cloneFrom(const UINode& source) override;
+    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+
+    // Builds the inner parts from the template node's children, or without one from the file.
+    void buildFromTemplate(UINode* templateNode, const char* templateFile);
+    void initialize(const UI_MENU_CREATE_DATA& data);
+    void setCreateData(const UI_MENU_CREATE_DATA& data);
+    const UI_MENU_CREATE_DATA& getCreateData() const { return m_data; }
+
+    // A new item holding node (may be null): index 0 or less first, past the end last.
+    UIMenuItem* insertItem(int32_t index, UINode* node);
+    UIMenuItem* addItem(UINode* node) { return insertItem(0x7FFFFFFF, node); }
+    void removeItem(UINode* node);
+    void clearItems();
+    int32_t getItemCount() const;
+    UIMenuItem* getItem(int32_t index) const;
+    UINode* getItemNode(int32_t index) const;
+
+    int32_t getCursor() const { return m_pad.getRow(); }
+    void setCursor(int32_t index);
+    int32_t getScrollTop() const { return m_pad.getScrollTop(); }
+    void setScrollTop(int32_t row);
+    void setDecideEnabled(bool on);
+    bool isDecideEnabled() const { return m_pad.hasOption(kButtonInput); }
+    void setDisableOnResult(bool on) { m_disableOnResult = on; }
+    int32_t getResult() const { return m_result; }
+    void clearResult() { m_result = -1; }
+    PadConStrID* getPadController() { return &m_pad; }
+    // The caption of the vertical move (a text id, or words given as they are).
+    void setScrollCaptionById(int32_t textId);
+    void setScrollCaption(const char* text);
+    float getItemHeight() const { return m_data.item_height > 0.0f ? m_data.item_height : 0.0f; }
+    // The list's extent: the record's width by the shown rows at the row pitch.
+    float getWindowWidth() const { return m_data.size_w; }
+    float getWindowHeight() const { return float(m_data.disp_lines) * getItemHeight(); }
+
+private:
+    void findParts();
+    void refreshItems();
+    void updateCursor();
+    // Keeps the controller's rows equal to the item count.
+    void applyScrollCaption();
+
+    UI_MENU_CREATE_DATA m_data;
+    PadConStrID m_pad;
+    bool m_dirty = true;
+    int32_t m_result = -1;
+    UINode* m_itemList = nullptr;
+    UINode* m_cursor = nullptr;
+    UINode* m_cursorActive = nullptr;
+    UINode* m_cursorInactive = nullptr;
+    bool m_disableOnResult = true;
+    int32_t m_prevCursor = 0;
+    int32_t m_captionId = kMoveCaptionId;
+    std::string m_captionText;
+};

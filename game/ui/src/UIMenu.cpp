@@ -1,0 +1,341 @@
+// UI menus: building from a template, items, the row window, cursor and input.
+#include "ui/UIMenu.h"
+
+#include <tinyxml2.h>
+
+#include <vector>
+
+#include "ui/UIAnimCtrl.h"
+#include "ui/UIDataBase.h"
+#include "ui/UIStyleTable.h"
+
+namespace {
+
+template <class Visit>
+void visitSubtree(UINode* node, const Visit& visit) {
+    visit(node);
+    for (UINode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling())
+        visitSubtree(child, visit);
+}
+
+// The "on_active" controllers play and the "on_inactive" ones stop (or the reverse).
+void setItemActive(UINode* node, bool active) {
+    visitSubtree(node, [active](UINode* n) {
+        UIAnimCtrl* ctrl = n->asAnimCtrl();
+        if (ctrl == nullptr)
+            return;
+        const bool isActive = n->getName() == "on_active";
+        if (!isActive && n->getName() != "on_inactive")
+            return;
+        if (isActive == active)
+            ctrl->play();
+        else
+            ctrl->stop();
+    });
+}
+
+void playOnMove(UINode* node) {
+    visitSubtree(node, [](UINode* n) {
+        if (UIAnimCtrl* ctrl = n->asAnimCtrl(); ctrl != nullptr && n->getName() == "on_move")
+            ctrl->play();
+    });
+}
+
+// A row's embedded cursor marks: the active one shown with input on, the inactive one with it off.
+void showEmbeddedCursor(UINode* row, bool shown, bool inactive) {
+    visitSubtree(row, [shown, inactive](UINode* n) {
+        if (n->getName() == UIMenu::kCursorActiveName)
+            n->setVisible(shown && !inactive);
+        else if (n->getName() == UIMenu::kCursorInactiveName)
+            n->setVisible(shown && inactive);
+    });
+}
+
+} // namespace
+
+void UI_MENU_CREATE_DATA::setFromStyle(const UIStyleMenu* menuStyle) {
+    style = menuStyle;
+    if (menuStyle != nullptr)
+        item_height = menuStyle->itemHeight;
+}
+
+UIMenu::UIMenu(UIDataBase* owner) : UINode(owner) {}
+
+void UIMenu::copyFrom(const UINode& source) {
+    UINode::copyFrom(source);
+    if (const UIMenu* menu = const_cast<UINode&>(source).asMenu())
+        m_data = menu->m_data;
+}
+
+void UIMenu::cloneFrom(const UINode& source) {
+    copyFrom(source);
+    findParts();
+    initialize(m_data);
+}
+
+void UIMenu::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+    UINode::loadXml(scene, element);
+    const bool prefilled = testFlags(kFlagTemplateCopy);
+    const char* styleName = element.Attribute("style");
+    const UIStyleMenu* style = styleName != nullptr ? scene.findMenuStyle(styleName) : nullptr;
+    if (style == nullptr)
+        style = scene.findMenuStyle(kDefaultStyle);
+    UI_MENU_CREATE_DATA data = m_data;
+    data.style = style;
+    data.disp_scroll_bar = uiReadBool(element, "disp_scroll_bar", data.disp_scroll_bar);
+    const bool fromStyle = !prefilled && style != nullptr;
+    data.item_height = element.FloatAttribute("item_height", fromStyle ? style->itemHeight : data.item_height);
+    data.size_w = element.FloatAttribute("size_w", fromStyle ? style->sizeW : data.size_w);
+    data.disp_lines = element.IntAttribute("disp_lines", fromStyle ? style->dispLines : data.disp_lines);
+    if (const char* path = element.Attribute("template_node"))
+        data.template_node = path;
+    m_data = data;
+    UINode* templateNode = findNode(scene.getRoot(), m_data.template_node.c_str());
+    buildFromTemplate(templateNode, style != nullptr ? style->templateXml.c_str() : nullptr);
+    initialize(m_data);
+}
+
+void UIMenu::buildFromTemplate(UINode* templateNode, const char* templateFile) {
+    UIDataBase* scene = getScene();
+    // Rows written inside the menu element wait beside the menu while the parts are built.
+    std::vector<UINode*> rows;
+    for (UINode* child = getFirstChild(); child != nullptr; child = child->getNextSibling())
+        rows.push_back(child);
+    for (UINode* row : rows)
+        row->attachTo(getParent(), true);
+    if (templateNode != nullptr) {
+        scene->cloneChildren(templateNode, this);
+        if (UINode* list = findNode(this, kItemListName)) {
+            std::vector<UINode*> samples;
+            for (UINode* sample = list->getFirstChild(); sample != nullptr; sample = sample->getNextSibling())
+                samples.push_back(sample);
+            const int32_t n = int32_t(samples.size());
+            m_data.disp_lines = n;
+            if (n > 1)
+                m_data.item_height =
+                    (samples[n - 1]->getPosition().getY() - samples[0]->getPosition().getY()) / float(n - 1);
+            if (n > 0) {
+                Vector3 position = list->getPosition();
+                position += samples[0]->getPosition();
+                list->setPosition(position);
+            }
+            for (UINode* sample : samples)
+                scene->deleteNode(sample);
+        }
+    } else if (templateFile != nullptr) {
+        scene->loadInto(templateFile, this);
+    }
+    for (UINode* child = getFirstChild(); child != nullptr; child = child->getNextSibling())
+        visitSubtree(child, [](UINode* n) { n->setFlags(kFlagInsideWidgetTemplate, true); });
+    findParts();
+    for (UINode* row : rows)
+        addItem(row);
+}
+
+void UIMenu::findParts() {
+    m_itemList = findNode(this, kItemListName);
+    m_cursor = findNode(this, kCursorName);
+    m_cursorActive = m_cursor != nullptr ? findNode(m_cursor, kCursorActiveName) : nullptr;
+    m_cursorInactive = m_cursor != nullptr ? findNode(m_cursor, kCursorInactiveName) : nullptr;
+}
+
+void UIMenu::initialize(const UI_MENU_CREATE_DATA& data) {
+    m_pad.setButtonText(kButtonDecide, true, kDecideCaptionId);
+    m_pad.setButtonText(kButtonCancel, true, kCancelCaptionId);
+    m_pad.setOption(kButtonPageStep, false);
+    setCreateData(data);
+}
+
+void UIMenu::setCreateData(const UI_MENU_CREATE_DATA& data) {
+    m_data = data;
+    if (const UIStyleMenu* style = m_data.style) {
+        if (m_data.item_height == 0.0f)
+            m_data.item_height = style->itemHeight;
+        if (m_data.size_w <= 0.0f)
+            m_data.size_w = style->sizeW;
+        if (style->minSizeW > m_data.size_w)
+            m_data.size_w = style->minSizeW;
+    }
+    m_pad.setPageSize(m_data.disp_lines);
+    m_pad.updateScroll();
+    refreshItems();
+}
+
+UIMenuItem* UIMenu::insertItem(int32_t index, UINode* node) {
+    if (m_itemList == nullptr)
+        return nullptr;
+    auto* item = static_cast<UIMenuItem*>(getScene()->createNodeOfKind(UI_NODE_KIND_MENU_ITEM));
+    if (node != nullptr)
+        node->attachTo(item, true);
+    const int32_t count = getItemCount();
+    if (index <= 0 || count == 0) {
+        item->attachTo(m_itemList, false);
+    } else if (index >= count) {
+        item->attachTo(m_itemList, true);
+    } else {
+        // Right before the item that had the index.
+        item->attachTo(m_itemList, true);
+        item->insertAfter(m_itemList->getChild(index - 1));
+    }
+    m_dirty = true;
+    applyScrollCaption();
+    return item;
+}
+
+void UIMenu::removeItem(UINode* node) {
+    getScene()->deleteNode(node);
+    m_dirty = true;
+}
+
+void UIMenu::clearItems() {
+    if (m_itemList != nullptr)
+        while (UINode* child = m_itemList->getFirstChild())
+            getScene()->deleteNode(child);
+    m_pad.setCursor(0);
+    m_pad.setScrollTop(0);
+    m_pad.updateScroll();
+    m_dirty = true;
+}
+
+int32_t UIMenu::getItemCount() const { return m_itemList != nullptr ? m_itemList->getChildCount() : 0; }
+
+UINode* UIMenu::getItemNode(int32_t index) const {
+    if (m_itemList == nullptr || index < 0)
+        return nullptr;
+    return m_itemList->getChild(index);
+}
+
+UIMenuItem* UIMenu::getItem(int32_t index) const {
+    UINode* node = getItemNode(index);
+    return node != nullptr ? node->asMenuItem() : nullptr;
+}
+
+void UIMenu::setCursor(int32_t index) {
+    const int32_t before = m_pad.getRow();
+    m_pad.setCursor(index);
+    m_pad.clampCursor();
+    m_pad.updateScroll();
+    if (m_pad.getRow() != before)
+        m_dirty = true;
+}
+
+void UIMenu::setScrollTop(int32_t row) {
+    const int32_t before = m_pad.getScrollTop();
+    m_pad.setScrollTop(row);
+    m_pad.updateScroll();
+    if (m_pad.getScrollTop() != before)
+        m_dirty = true;
+}
+
+void UIMenu::setDecideEnabled(bool on) {
+    m_pad.setButtonText(kButtonInput, on, -1);
+    if (!on)
+        m_result = -1;
+    m_dirty = true;
+}
+
+void UIMenu::setScrollCaptionById(int32_t textId) {
+    m_captionId = textId;
+    m_captionText.clear();
+    applyScrollCaption();
+}
+
+void UIMenu::setScrollCaption(const char* text) {
+    m_captionId = -1;
+    m_captionText = text != nullptr ? text : "";
+    applyScrollCaption();
+}
+
+void UIMenu::applyScrollCaption() {
+    const int32_t count = getItemCount();
+    if (count == m_pad.getRows())
+        return;
+    if (m_captionId != -1)
+        m_pad.setRows(count, m_captionId);
+    else
+        m_pad.setRowsString(count, m_captionText.c_str());
+    m_pad.clampCursor();
+    m_pad.updateScroll();
+}
+
+void UIMenu::refreshItems() {
+    m_dirty = false;
+    if (m_itemList == nullptr)
+        return;
+    const int32_t top = m_pad.getScrollTop();
+    const int32_t cursor = m_pad.getRow();
+    const bool inputOn = isDecideEnabled();
+    const bool locked = m_pad.hasOption(kButtonInputLock);
+    const float pitch = getItemHeight();
+    int32_t i = 0;
+    for (UINode* row = m_itemList->getFirstChild(); row != nullptr; row = row->getNextSibling(), ++i) {
+        if (i < top || i >= top + m_data.disp_lines) {
+            if (i == m_prevCursor)
+                setItemActive(row, false);
+            row->setVisible(false);
+            continue;
+        }
+        row->setVisible(true);
+        Vector3 position = row->getPosition();
+        position.y() = pitch * float(i - top);
+        row->setPosition(position);
+        if (i == cursor && !locked) {
+            setItemActive(row, inputOn);
+            showEmbeddedCursor(row, true, !inputOn);
+        } else {
+            if (i == m_prevCursor)
+                setItemActive(row, false);
+            showEmbeddedCursor(row, false, false);
+        }
+    }
+    const bool paging = getItemCount() > m_data.disp_lines;
+    if (!paging)
+        m_pad.setButtonText(kButtonPageScroll, false, -1);
+    else if (m_captionId != -1)
+        m_pad.setButtonText(kButtonPageScroll, true, m_captionId);
+    else
+        m_pad.setButtonString(kButtonPageScroll, true, m_captionText.c_str());
+}
+
+void UIMenu::handleInput(float dt) {
+    applyScrollCaption();
+    m_prevCursor = m_pad.getRow();
+    const int32_t r = m_pad.update(dt);
+    m_result = r;
+    if (m_disableOnResult && (r == ambrix::AXPadController::kResultDecide || r == ambrix::AXPadController::kResultCancel)) {
+        m_pad.setButtonText(kButtonInput, false, -1);
+        m_dirty = true;
+    } else if (r == ambrix::AXPadController::kResultMoved) {
+        m_dirty = true;
+        playOnMove(this);
+    }
+}
+
+void UIMenu::update(float) {
+    if (m_dirty)
+        refreshItems();
+    applyScrollCaption();
+    updateCursor();
+}
+
+void UIMenu::updateCursor() {
+    if (m_cursor == nullptr)
+        return;
+    const float y = float(m_pad.getRow() - m_pad.getScrollTop()) * getItemHeight();
+    if (m_cursor->getPosition().getY() != y) {
+        Vector3 position = m_cursor->getPosition();
+        position.y() = y;
+        m_cursor->setPosition(position);
+    }
+    if (m_pad.hasOption(kButtonInputLock)) {
+        m_cursor->setVisible(false);
+        return;
+    }
+    m_cursor->setVisible(true);
+    const bool inputOn = isDecideEnabled();
+    if (m_cursorActive != nullptr)
+        m_cursorActive->setVisible(inputOn);
+    if (m_cursorInactive != nullptr)
+        m_cursorInactive->setVisible(!inputOn);
+    setItemActive(m_cursor, inputOn);
+}

@@ -1,0 +1,45 @@
+// UI style files: menu styles.
+#include "ui/UIStyleTable.h"
+
+#include <tinyxml2.h>
+
+#include <algorithm>
+
+#include "ui/UIFile.h"
+
+bool UIStyleTable::load(const char* path) {
+    if (path == nullptr)
+        return false;
+    if (std::find(m_loadedPaths.begin(), m_loadedPaths.end(), path) != m_loadedPaths.end())
+        return true;
+    ambrix::AXXMLDocument document;
+    const tinyxml2::XMLElement* root = openUiFile(document, path);
+    if (root == nullptr)
+        return false;
+    for (const tinyxml2::XMLElement* element = root->FirstChildElement("menu"); element != nullptr;
+         element = element->NextSiblingElement("menu")) {
+        UIStyleMenu style;
+        if (const char* name = element->Attribute("name"))
+            style.name = name;
+        if (const char* file = element->Attribute("template_xml"))
+            style.templateXml = file;
+        style.itemHeight = element->FloatAttribute("item_height", style.itemHeight);
+        style.sizeW = element->FloatAttribute("size_w", style.sizeW);
+        style.minSizeW = element->FloatAttribute("min_size_w", style.minSizeW);
+        style.templateDispLines = element->IntAttribute("template_disp_lines", style.templateDispLines);
+        style.dispLines = element->IntAttribute("disp_lines", style.templateDispLines);
+        m_menus.emplace(style.name, style);
+    }
+    m_loadedPaths.emplace_back(path);
+    return true;
+}
+
+const UIStyleMenu* UIStyleTable::findMenu(const std::string& name) const {
+    auto found = m_menus.find(name);
+    return found != m_menus.end() ? &found->second : nullptr;
+}
+
+void UIStyleTable::clear() {
+    m_menus.clear();
+    m_loadedPaths.clear();
+}
