@@ -1,6 +1,7 @@
 // Shortcuts over the current game-mode manager.
 #include "core/CurrentModeShortcuts.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ambrix/Framework.h"
@@ -10,6 +11,27 @@
 namespace {
 
 constexpr float kHundredths = 100.0f;
+
+// Hands out the commands of a word buffer, each up to and including its end word.
+class WordBufferReader final : public IEventCmdReader {
+public:
+    explicit WordBufferReader(const std::vector<uint32_t>& words) : m_words(words) {}
+    bool next(EventCmdArgList& out) override {
+        if (m_at >= m_words.size())
+            return false;
+        size_t end = m_at;
+        while (end < m_words.size() && m_words[end] != kEventCmdEndWord)
+            ++end;
+        const size_t count = std::min(end + 1, m_words.size()) - m_at;
+        out.assign(m_words.data() + m_at, count);
+        m_at += count;
+        return true;
+    }
+
+private:
+    const std::vector<uint32_t>& m_words;
+    size_t m_at = 0;
+};
 
 EventQueryResult queryPosition(int32_t chara, int32_t joint, const Vector3* offset) {
     return queryEventCommand(makeCharaScreenPosQuery(chara, joint, offset));
@@ -48,6 +70,11 @@ EventQueryResult queryEventCommand(const EventCmdArgList& cmd) {
 void runEventCommands(IEventCmdReader& reader, float dt, bool timed) {
     if (GameModeManager* manager = getGameModeManager())
         manager->runCommandList(reader, dt, timed);
+}
+
+void runEventNow(const std::vector<uint32_t>& words, float dt, bool timed) {
+    WordBufferReader reader(words);
+    runEventCommands(reader, dt, timed);
 }
 
 EventCmdArgList makeCharaScreenPosQuery(int32_t chara, int32_t joint, const Vector3* offset) {

@@ -73,6 +73,21 @@ TEST_F(CurrentModeShortcutsTest, QueriesReachTheCurrentManagersModes) {
     EXPECT_EQ(field->lastQuery.size(), 4u);
 }
 
+TEST_F(CurrentModeShortcutsTest, ABufferOfWordsRunsItsCommandsInOrder) {
+    auto& first = spec("first");
+    first.acceptCommands = true;
+    manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, first));
+    manager->processRequests();
+    take();
+    runEventNow({0x75000001, 5, kEventCmdEndWord, 0x75000002, kEventCmdEndWord, 0x75000003}, 0.5f, true);
+    std::vector<std::string> accepted;
+    for (const std::string& line : take())
+        if (line.find("acceptTimed") != std::string::npos)
+            accepted.push_back(line.substr(line.rfind(' ') + 1));
+    EXPECT_EQ(accepted, (std::vector<std::string>{std::to_string(0x75000001), std::to_string(0x75000002),
+                                                  std::to_string(0x75000003)}));
+}
+
 TEST(CurrentModeShortcutsScreenTest, TheScreenEdgesCountAsOnScreen) {
     const struct {
         float x, y;

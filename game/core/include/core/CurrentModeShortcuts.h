@@ -3,8 +3,8 @@
 // manager; with no manager they do nothing and answer a neutral value. On top of them sit the
 // queries of a character's position on screen through the event command 0x76000013.
 //
-// Starting events by number or name and running a command buffer as a temporary event belong to
-// the event system, which loads and builds events; they are added with it.
+// Starting events by number or name belongs to the event system, which loads and builds events;
+// those shortcuts are added with it.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,9 @@ uint8_t isEventCommandWaitDone(const EventCmdArgList& cmd);
 EventQueryResult queryEventCommand(const EventCmdArgList& cmd);
 // Hands every command of the reader to the modes, timed with dt when timed is set.
 void runEventCommands(IEventCmdReader& reader, float dt, bool timed);
+// Runs a buffer of command words at once, as a temporary event: each command (closed by the end
+// word; a last command without one runs as well) is offered to the modes in order.
+void runEventNow(const std::vector<uint32_t>& words, float dt, bool timed);
 
 // The command words of the screen-position query.
 EventCmdArgList makeCharaScreenPosQuery(int32_t chara, int32_t joint, const Vector3* offset);
