@@ -18,6 +18,30 @@ float yawOf(const Vector3& horizontal) {
 
 } // namespace
 
+void MoveData::update(float dt) {
+    if (m_remainingTime <= 0.0f) {
+        m_isMoving = false;
+        m_isNearEndPending = false;
+    }
+    if (!m_isMoving)
+        return;
+    m_remainingTime -= dt;
+    move(dt);
+    if (m_facingMode != 0) {
+        if (Vector3::dot(m_previousPosition, m_previousPosition) != 0.0f) {
+            Vector3 rotation = m_facing;
+            computeFacing(m_position - m_previousPosition, rotation);
+        }
+        m_previousPosition = m_position;
+    }
+    if (m_isNearEndPending && m_nearEndThreshold >= m_remainingTime)
+        m_isNearEndPending = false;
+    if (m_remainingTime <= 0.0f && landsOnTarget()) {
+        m_position = m_target;
+        m_remainingTime = 0.0f;
+    }
+}
+
 bool MoveData::getFacing(Vector3& rotation) const {
     rotation = m_facing;
     return m_isFacingValid;

@@ -1,11 +1,9 @@
 // The base of event movers: objects that carry a position from a start to a target over time, for
 // cameras, effects and characters. Here is the state every mover shares (current and target
-// position, remaining time, the near-end notice, the facing mode and the facing the movement
-// gives) and the small operations the event commands and the movers share: the facing computed
-// from a direction of movement, the speed towards the target and the angle wrap.
-//
-// The motion steps of the five kinds (MoveData subclasses, Movers.h) are the movers' own; until
-// they are built a mover keeps the values it was made with and does not move.
+// position, remaining time, the moving flag, the near-end notice, the facing mode and the facing
+// the movement gives), the frame step every kind shares, and the small operations the event
+// commands and the movers share: the facing computed from a direction of movement, the speed
+// towards the target and the angle wrap. The five kinds' own motion is in Movers.h.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +21,10 @@ public:
     MoveData(const MoveData&) = delete;
     MoveData& operator=(const MoveData&) = delete;
 
-    // Advances the mover by dt; the base moves nothing.
-    virtual void update(float dt) {}
+    // The frame step: while moving, the time runs down, the kind moves the position, the facing
+    // follows the movement (when a facing mode is set), the near-end notice clears once the
+    // remaining time is down to its threshold, and the mover lands on its target when time is up.
+    void update(float dt);
     // The mover's kind (MOVE_NORMAL 0 to MOVE_FIX_ACCEL 4).
     virtual int32_t getKind() const = 0;
 
@@ -50,16 +50,25 @@ public:
 
     const Vector3& getPosition() const { return m_position; }
     const Vector3& getTarget() const { return m_target; }
+    bool isMoving() const { return m_isMoving; }
 
 protected:
+    // The kind's motion for one step, with the remaining time already run down by dt.
+    virtual void move(float dt) {}
+    // Whether the step puts the mover on its target when its time is up (the circle ends on its
+    // end angle instead).
+    virtual bool landsOnTarget() const { return true; }
+
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_target{0.0f, 0.0f, 0.0f};
     float m_remainingTime = 0.0f;
+    bool m_isMoving = false;
     float m_nearEndThreshold = 0.0f;
     bool m_isNearEndPending = false;
     int32_t m_facingMode = 0;
     bool m_isFacingValid = false;
     Vector3 m_facing{0.0f, 0.0f, 0.0f};
+    Vector3 m_previousPosition{0.0f, 0.0f, 0.0f};
 };
 
 // Brings an angle into [-pi, pi] by whole turns.
