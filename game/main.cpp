@@ -17,11 +17,13 @@
 #include <string>
 
 #include "ambrix/Subsystems.h"
+#include "battle/SkillEffectKind.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "core/PeripheralTableEntries.h"
+#include "core/SkillQueries.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -207,6 +209,7 @@ int main() {
     installPeripheralTableEntries();
     installGameStateAppSteps();
     installSmallModeAppSteps();
+    setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
     makeSettingsFolder(g_app.getProfile().path());

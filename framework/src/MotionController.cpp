@@ -2,6 +2,7 @@
 #include "ambrix/MotionController.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "ambrix/Easing.h"
@@ -17,6 +18,14 @@ constexpr int32_t kFaceBrow = 0, kFaceEye = 1, kFaceMouth = 2;
 // The bone whose height the reference height rescales.
 constexpr uint32_t kHeightBone = 1;
 constexpr uint32_t kSettleSleepMs = 1;
+// Layers with their own cross-fade, and the layer whose motion 0 is the blink.
+constexpr int kFadingLayerA = 0, kBlinkLayer = 1, kWeightedLayer = 2, kFadingLayerB = 3, kSwitchedLayer = 4;
+constexpr int32_t kBlinkMotion = 0;
+// The order in which the layers are added to a pose.
+constexpr int kLayerOrder[] = {kFadingLayerA, kBlinkLayer, kSwitchedLayer, kFadingLayerB, kWeightedLayer};
+
+// Written by the game thread's event code, read by pose evaluation on any thread.
+std::atomic<bool> g_layer4Enabled{false};
 
 // The pose buffer of the calling thread: made on first use, kMaxPoseBones records, never on the
 // thread's stack (game threads run on 64 KB and 128 KB stacks).
@@ -69,6 +78,16 @@ void advanceTimer(float* timer, float dt) {
     }
 }
 
+void stopTimer(float* timer) {
+    timer[0] = -1.0f;
+    timer[1] = -1.0f;
+}
+
+// A running fade's progress in [0, 1].
+float fadeProgress(const float* timer) {
+    return timer[1] > 0.0f ? std::clamp(timer[0] / timer[1], 0.0f, 1.0f) : 1.0f;
+}
+
 } // namespace
 
 void FaceState::update(float dt) {
@@ -79,16 +98,43 @@ void FaceState::update(float dt) {
     }
     if (blinkTimer > 0.0f) {
         blinkTimer -= dt;
-        if (blinkTimer <= 0.0f)
+        if (blinkTimer < 0.0f) {
+            blinkTimer = -1.0f;
             blinkDuration = kBlinkSeconds;
-        return;
-    }
-    if (blinkDuration > 0.0f) {
+        }
+    } else if (blinkDuration > 0.0f) {
         blinkDuration -= dt;
+    }
+    if (blinkDuration <= 0.0f && blinkTimer <= 0.0f) {
+        blinkTimer = kPauseSeconds + randSymmetricFloat(kPauseJitterSeconds);
+        blinkDuration = -1.0f;
+    }
+}
+
+void FaceState::setStopped(bool stop) {
+    if (enabled != 0) {
+        if (stop) {
+            enabled = 0;
+            update(0.0f);
+        }
         return;
     }
-    blinkTimer = kPauseSeconds + randSymmetricFloat(kPauseJitterSeconds);
-    blinkDuration = -1.0f;
+    update(0.0f);
+    if (!stop) {
+        enabled = 1;
+        update(0.0f);
+    }
+}
+
+float FaceState::blinkWeight() const {
+    if (blinkDuration <= 0.0f)
+        return 0.0f;
+    float weight = 1.0f;
+    if (blinkDuration > kBlinkSeconds - kBlinkRampSeconds)
+        weight = (kBlinkSeconds - blinkDuration) / kBlinkRampSeconds;
+    else if (blinkDuration < kBlinkRampSeconds)
+        weight = blinkDuration / kBlinkRampSeconds;
+    return std::clamp(weight, 0.0f, 1.0f);
 }
 
 int32_t facePartIndex(const std::string& name) {
@@ -193,6 +239,116 @@ void MotionController::setExpressionEntry(const MotionEntry& entry) {
         releaseSettled(m_expression);
     m_expression = entry;
     loadWaiting(m_expression);
+}
+
+void MotionController::setLayer4Enabled(bool enabled) {
+    g_layer4Enabled.store(enabled, std::memory_order_relaxed);
+}
+
+vxgl::CMotionData* MotionController::layerMotion(int layer, int32_t id) const {
+    const auto found = m_layers[layer].find(id);
+    return found != m_layers[layer].end() ? found->second.motionData : nullptr;
+}
+
+void MotionController::setLayerMotion(int layer, int32_t id, bool reset) {
+    if (layer < 0 || layer >= kLayerCount)
+        return;
+    MotionState& state = m_layerStates[layer];
+    float* timer = layer == kFadingLayerA ? m_timerA : layer == kFadingLayerB ? m_timerB : nullptr;
+    if (state.id == id) {
+        if (timer != nullptr)
+            stopTimer(timer);
+        return;
+    }
+    if (timer != nullptr) {
+        (layer == kFadingLayerA ? m_fadeOutLayer0 : m_fadeOutLayer3) = state;
+        timer[0] = 0.0f;
+        timer[1] = kLayerFadeSeconds;
+    }
+    if (reset)
+        state.reset();
+    if (id < 0)
+        return;
+    state.id = id;
+    state.loop = true;
+    state.speed = 1.0f;
+    state.ended = false;
+    state.start = 0.0f;
+    if (const vxgl::CMotionData* data = layerMotion(layer, id))
+        state.end = data->getLength();
+}
+
+void MotionController::setLayerSpeed(int layer, float speed) {
+    if (layer >= 0 && layer < kLayerCount)
+        m_layerStates[layer].speed = speed;
+}
+
+void MotionController::setAllLayerSpeeds(float speed) {
+    for (MotionState& state : m_layerStates)
+        state.speed = speed;
+}
+
+void MotionController::setLayerLoop(int layer, bool loop) {
+    if (layer >= 0 && layer < kLayerCount)
+        m_layerStates[layer].loop = loop;
+}
+
+void MotionController::resetLayer(int layer) {
+    if (layer >= 0 && layer < kLayerCount)
+        m_layerStates[layer].reset();
+}
+
+void MotionController::resetAllLayers() {
+    for (MotionState& state : m_layerStates)
+        state.reset();
+}
+
+void MotionController::applyFaceLayers(vxgl::S_POSE_BONE* pose, uint32_t boneCount) const {
+    if (m_faceLayerState == nullptr)
+        return;
+    const vxgl::S_POSE_BONE* rest = m_model->getBindPose().data();
+    const auto add = [&](int layer, const MotionState& state, float frame, float weight) {
+        if (state.id < 0)
+            return;
+        if (const vxgl::CMotionData* data = layerMotion(layer, state.id))
+            data->addToPose(pose, rest, boneCount, frame, weight);
+    };
+    const bool fadingA = m_timerA[0] >= 0.0f, fadingB = m_timerB[0] >= 0.0f;
+    const float progressA = fadingA ? fadeProgress(m_timerA) : 1.0f;
+    const float progressB = fadingB ? fadeProgress(m_timerB) : 1.0f;
+    if (fadingA)
+        add(kFadingLayerA, m_fadeOutLayer0, m_fadeOutLayer0.frame, 1.0f - progressA);
+    if (fadingB)
+        add(kFadingLayerB, m_fadeOutLayer3, m_fadeOutLayer3.frame, 1.0f - progressB);
+    for (const int layer : kLayerOrder) {
+        const MotionState& state = m_layerStates[layer];
+        float weight = 1.0f;
+        switch (layer) {
+        case kFadingLayerA:
+            weight = progressA;
+            break;
+        case kBlinkLayer:
+            // The blink shows only while the layer plays nothing of its own.
+            if (state.id < 0 && m_faceState.blinkDuration > 0.0f) {
+                MotionState blink;
+                blink.id = kBlinkMotion;
+                add(kBlinkLayer, blink, 0.0f, m_faceState.blinkWeight());
+            }
+            break;
+        case kSwitchedLayer:
+            if (!g_layer4Enabled.load(std::memory_order_relaxed))
+                continue;
+            break;
+        case kFadingLayerB:
+            weight = std::max((1.0f - m_faceLayerWeight) * progressB, 0.0f);
+            break;
+        case kWeightedLayer:
+            if (m_layerStates[kFadingLayerB].id >= 0)
+                weight = m_faceLayerWeight;
+            break;
+        }
+        add(layer, state, state.frame, weight);
+    }
 }
 
 MotionEntry* MotionController::findEntry(int32_t id, int32_t sub) {
@@ -339,6 +495,7 @@ void MotionController::applyPose() {
     }
     vxgl::S_POSE_BONE* pose = poseScratch();
     std::copy(m_model->getPose().begin(), m_model->getPose().end(), pose);
+    applyFaceLayers(pose, boneCount);
     current->sample(pose, boneCount, m_current.frame, 1.0f);
     if (const vxgl::CMotionData* previous = previousMotionData()) {
         const float f =

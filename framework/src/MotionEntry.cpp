@@ -48,7 +48,7 @@ void MotionEntry::startLoad() {
         return;
     const std::string path = "RES:" + name;
     if (fileExists(path.c_str()))
-        resource = g_loader(path.c_str());
+        resource = g_loader(name.c_str());
 }
 
 void MotionEntry::finishLoad() {

@@ -6,6 +6,7 @@
 #include "ambrix/AXTaskRunner.h"
 #include "ambrix/CpuInfo.h"
 #include "ambrix/Input.h"
+#include "ambrix/MotionEntry.h"
 #include "ambrix/PathAlias.h"
 #include "ambrix/ResourceLoader.h"
 #include "ambrix/SoundFrontEnd.h"
@@ -33,9 +34,13 @@ void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) {
 void AXSubsystems::stepFileObjects() { updateFileObjects(); }
 void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
 void AXSubsystems::startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value) {
-    initResourceLoader(allocator, basePriority, uint32_t(value));
+    if (initResourceLoader(allocator, basePriority, uint32_t(value)))
+        setMotionLoader(loadMotionResource);
 }
-void AXSubsystems::endResourceLoader() { terminateResourceLoader(); }
+void AXSubsystems::endResourceLoader() {
+    setMotionLoader(nullptr);
+    terminateResourceLoader();
+}
 void AXSubsystems::startTaskLists() { initTaskLists(); }
 void AXSubsystems::stepTaskLists() { updateTaskLists(); }
 void AXSubsystems::endTaskLists() { shutdownTaskLists(); }

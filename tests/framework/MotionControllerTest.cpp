@@ -279,17 +279,202 @@ TEST(FaceStateTest, BlinksForAFifthOfASecondAfterPausesOfAboutThreeSeconds) {
     EXPECT_EQ(face.blinkTimer, -1.0f); // disabled: both timers idle
     face.enabled = 1;
     face.update(0.1f);
-    EXPECT_GE(face.blinkTimer, 2.0f);
+    EXPECT_GE(face.blinkTimer, 1.9999f);
     EXPECT_LE(face.blinkTimer, 4.0f);
-    face.update(face.blinkTimer); // the pause runs out: a blink starts
+    face.update(face.blinkTimer + 0.01f); // the pause runs out: a blink starts
     EXPECT_FLOAT_EQ(face.blinkDuration, 0.2f);
-    face.update(0.25f); // the blink runs out
-    face.update(0.0f);  // both have run out: the next pause
-    EXPECT_GE(face.blinkTimer, 2.0f);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    face.update(0.1f);
+    EXPECT_FLOAT_EQ(face.blinkDuration, 0.1f);
+    face.update(0.1f); // the blink runs out and the next pause starts in the same step
+    EXPECT_GE(face.blinkTimer, 1.9999f);
+    EXPECT_EQ(face.blinkDuration, -1.0f);
     face.enabled = 0;
     face.update(0.1f);
     EXPECT_EQ(face.blinkTimer, -1.0f);
     EXPECT_EQ(face.blinkDuration, -1.0f);
+}
+
+TEST(FaceStateTest, StoppingAndStartingTheBlink) {
+    ambrix::FaceState face;
+    face.setStopped(true); // off and stopped: stays off
+    EXPECT_EQ(face.enabled, 0);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    face.setStopped(false); // on, with the first blink scheduled
+    EXPECT_EQ(face.enabled, 1);
+    EXPECT_GE(face.blinkTimer, 1.9999f);
+    const float scheduled = face.blinkTimer;
+    face.setStopped(false); // already on: nothing changes
+    EXPECT_EQ(face.blinkTimer, scheduled);
+    face.setStopped(true);
+    EXPECT_EQ(face.enabled, 0);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    EXPECT_EQ(face.blinkDuration, -1.0f);
+}
+
+TEST(FaceStateTest, TheBlinkRampsUpAndDownOverItsFirstAndLastFifteenthOfASecond) {
+    const struct {
+        float left, weight;
+    } cases[] = {{0.2f, 0.0f}, {0.167f, 0.5f}, {0.134f, 1.0f}, {0.1f, 1.0f}, {0.066f, 1.0f}, {0.033f, 0.5f}, {-1.0f, 0.0f}};
+    for (const auto& c : cases) {
+        ambrix::FaceState face;
+        face.blinkDuration = c.left;
+        EXPECT_NEAR(face.blinkWeight(), c.weight, 1e-5f) << c.left;
+    }
+}
+
+// Face layers: a body motion on bone 0 and layer motions on bone 1 whose translation x carries a
+// value, so the pose's bone-1 x is the weighted sum of the layers added to it.
+class FaceLayerTest : public ::testing::Test {
+protected:
+    static constexpr int32_t kBody = 1;
+
+    void SetUp() override {
+        m_body = bodyMotion();
+        MotionEntry body;
+        body.id = kBody;
+        body.motionData = m_body.get();
+        m_controller.addMotion(body);
+        m_controller.setModel(&m_model);
+        m_controller.play(kBody, 0.0f, 0.0f, -1.0f, true, 1.0f);
+    }
+    void TearDown() override { MotionController::setLayer4Enabled(false); }
+
+    static std::unique_ptr<vxgl::CMotionData> bodyMotion() {
+        vxgl::CMotionData::Key key{0.0f, Vector4(1, 1, 1, 0), Quaternion(0, 0, 0, 1), Vector4(0, 0, 0, 1)};
+        return std::make_unique<vxgl::CMotionData>(kLength, std::vector<vxgl::CMotionData::Track>{{0, {key}}});
+    }
+    // Gives layer `layer` a motion `id` that moves bone 1 by x (and turns it by `rotation`).
+    vxgl::CMotionData* addLayerMotion(int layer, int32_t id, float x,
+                                      Quaternion rotation = Quaternion(0, 0, 0, 1)) {
+        vxgl::CMotionData::Key key{0.0f, Vector4(1, 1, 1, 0), rotation, Vector4(x, 2.0f, 0, 1)};
+        m_layerData.push_back(
+            std::make_unique<vxgl::CMotionData>(kLength, std::vector<vxgl::CMotionData::Track>{{1, {key}}}));
+        MotionEntry entry;
+        entry.id = id;
+        entry.motionData = m_layerData.back().get();
+        m_controller.addLayerMotion(layer, entry);
+        return entry.motionData;
+    }
+    // Layer 0's motion 0 makes the face-layer state, without which no layer is added.
+    void enableFaceLayers() { addLayerMotion(0, 0, 0.0f); }
+    float boneOneX() {
+        m_controller.applyPose();
+        return m_model.getPose()[1].translation[0];
+    }
+
+    std::unique_ptr<vxgl::CMotionData> m_body;
+    std::vector<std::unique_ptr<vxgl::CMotionData>> m_layerData;
+    vxgl::CModelObject m_model{{restBone(), restBone(2.0f)}};
+    MotionController m_controller;
+};
+
+TEST_F(FaceLayerTest, LayersAreAddedOnlyOnceTheFaceLayerStateExists) {
+    addLayerMotion(2, 5, 10.0f);
+    m_controller.setLayerMotion(2, 5, true);
+    EXPECT_FALSE(m_controller.hasFaceLayerState());
+    EXPECT_EQ(boneOneX(), 0.0f);
+    enableFaceLayers();
+    EXPECT_TRUE(m_controller.hasFaceLayerState());
+    EXPECT_FLOAT_EQ(boneOneX(), 10.0f);
+    EXPECT_EQ(m_controller.layerState(2).end, kLength);
+    EXPECT_TRUE(m_controller.layerState(2).loop);
+}
+
+TEST_F(FaceLayerTest, LayerTwoAndThreeShareTheFaceLayerWeight) {
+    enableFaceLayers();
+    addLayerMotion(2, 5, 10.0f);
+    addLayerMotion(3, 6, 100.0f);
+    m_controller.setLayerMotion(2, 5, true);
+    m_controller.setLayerMotion(3, 6, true);
+    m_controller.update(MotionController::kLayerFadeSeconds); // layer 3's fade-in is over
+    EXPECT_FLOAT_EQ(boneOneX(), 0.75f * 10.0f + 0.25f * 100.0f);
+    m_controller.setFaceLayerWeight(1.5f); // layer 3 never weighs below 0
+    EXPECT_FLOAT_EQ(boneOneX(), 1.5f * 10.0f);
+}
+
+TEST_F(FaceLayerTest, ChangingLayerThreeFadesTheOldMotionOut) {
+    enableFaceLayers();
+    addLayerMotion(3, 5, 40.0f);
+    addLayerMotion(3, 6, 80.0f);
+    m_controller.setLayerMotion(3, 5, true);
+    m_controller.update(1.0f);
+    m_controller.setLayerMotion(3, 6, true);
+    m_controller.update(MotionController::kLayerFadeSeconds / 2.0f);
+    // Motion 5 fades out by 1 - p; motion 6 comes in at layer 3's weight times p.
+    EXPECT_NEAR(boneOneX(), 0.5f * 40.0f + 0.25f * 0.5f * 80.0f, 1e-4f);
+    m_controller.update(MotionController::kLayerFadeSeconds);
+    EXPECT_NEAR(boneOneX(), 0.25f * 80.0f, 1e-4f);
+}
+
+TEST_F(FaceLayerTest, LayerZeroFadesInAndTheMotionItPlaysStopsTheFade) {
+    enableFaceLayers();
+    addLayerMotion(0, 7, 30.0f);
+    m_controller.setLayerMotion(0, 7, true); // nothing played before: the fading slot adds nothing
+    m_controller.update(MotionController::kLayerFadeSeconds / 3.0f);
+    EXPECT_NEAR(boneOneX(), 10.0f, 1e-4f);
+    m_controller.setLayerMotion(0, 7, true); // already playing: the fade stops, full weight
+    EXPECT_NEAR(boneOneX(), 30.0f, 1e-4f);
+    m_controller.setLayerMotion(0, -1, false); // without reset the layer plays on
+    EXPECT_EQ(m_controller.layerState(0).id, 7);
+}
+
+TEST_F(FaceLayerTest, TheBlinkIsMotionZeroOfLayerOneWhileTheLayerPlaysNothing) {
+    enableFaceLayers();
+    addLayerMotion(1, 0, 20.0f);
+    addLayerMotion(1, 3, 5.0f);
+    m_controller.update(0.0f); // the face state was enabled with the face-layer state
+    m_controller.update(m_controller.faceState().blinkTimer + 0.01f);
+    m_controller.update(0.1f); // 0.1 s into the blink: full weight
+    EXPECT_NEAR(boneOneX(), 20.0f, 1e-4f);
+    m_controller.setLayerMotion(1, 3, true);
+    EXPECT_NEAR(boneOneX(), 5.0f, 1e-4f);
+}
+
+TEST_F(FaceLayerTest, ASinglePlayStopsAtTheEndAndResetLayersStop) {
+    enableFaceLayers();
+    addLayerMotion(2, 5, 10.0f);
+    m_controller.setLayerMotion(2, 5, true);
+    m_controller.setLayerLoop(2, false);
+    m_controller.setAllLayerSpeeds(2.0f);
+    m_controller.update(kLength / 2.0f + 1.0f);
+    EXPECT_EQ(m_controller.layerState(2).frame, kLength);
+    EXPECT_TRUE(m_controller.layerState(2).ended);
+    m_controller.setLayerSpeed(-1, 5.0f); // no such layer: nothing changes
+    EXPECT_EQ(m_controller.layerState(2).speed, 2.0f);
+    m_controller.resetLayer(2);
+    EXPECT_EQ(m_controller.layerState(2).id, -1);
+    EXPECT_EQ(boneOneX(), 0.0f);
+}
+
+TEST_F(FaceLayerTest, LayerFourOnlyWhileItsSwitchIsOn) {
+    enableFaceLayers();
+    addLayerMotion(4, 2, 7.0f);
+    m_controller.setLayerMotion(4, 2, true);
+    EXPECT_EQ(boneOneX(), 0.0f);
+    MotionController::setLayer4Enabled(true);
+    EXPECT_FLOAT_EQ(boneOneX(), 7.0f);
+}
+
+TEST_F(FaceLayerTest, LayerRotationsTurnRelativeToTheRestPose) {
+    // Rest turned a quarter about z; the layer turns a half: half of the quarter difference is added.
+    const float r = std::sqrt(0.5f);
+    vxgl::CModelObject turned{{restBone(), {Vector4(1, 1, 1, 0), Quaternion(0, 0, r, r), Vector4(0, 2, 0, 1)}}};
+    m_controller.setModel(&turned);
+    enableFaceLayers();
+    addLayerMotion(2, 5, 0.0f, Quaternion(0, 0, 1, 0));
+    addLayerMotion(3, 6, 0.0f, Quaternion(0, 0, r, r));
+    m_controller.setLayerMotion(3, 6, true);
+    m_controller.setLayerMotion(2, 5, true);
+    m_controller.setFaceLayerWeight(0.5f);
+    m_controller.update(MotionController::kLayerFadeSeconds);
+    m_controller.applyPose();
+    const Quaternion& q = turned.getPose()[1].rotation;
+    // Layer 3 holds the rest rotation (no change); layer 2 adds a 45-degree turn: 135 degrees.
+    const float half = 135.0f * 3.14159265f / 360.0f;
+    EXPECT_NEAR(std::fabs(q.z()), std::sin(half), 1e-3f);
+    EXPECT_NEAR(std::fabs(q.w()), std::cos(half), 1e-3f);
+    m_controller.setModel(&m_model);
 }
 
 } // namespace

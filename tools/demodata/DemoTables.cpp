@@ -9,6 +9,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"project scripts", &writeProjectScripts},
         {"core tables", &writeCoreTables},
         {"text tables", &writeTextTables},
+        {"curve data", &writeCurveTables},
         {"goal definitions", &writeGoalTables},
     };
     return writers;

@@ -13,6 +13,8 @@ void writeProjectScripts(DemoDataSet& set);
 // school map, event shadow sets, day events, bonuses, effect packs and friends (the table writers
 // of tools/tables).
 void writeCoreTables(DemoDataSet& set);
+// The curve-data table ("curve/curve_data.xml").
+void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
 void writeGoalTables(DemoDataSet& set);

@@ -29,6 +29,10 @@ void sampleTrack(const CMotionData::Track& track, float frame, S_POSE_BONE* out)
     slerpQuaternion(&out->rotation, a.rotation, b.rotation, t);
 }
 
+bool drivesBone(const CMotionData::Track& track, uint32_t boneCount) {
+    return track.bone >= 0 && static_cast<uint32_t>(track.bone) < boneCount && !track.keys.empty();
+}
+
 } // namespace
 
 CMotionData::CMotionData(float length, std::vector<Track> tracks) : m_tracks(std::move(tracks)) {
@@ -44,7 +48,7 @@ float CMotionData::getLength() const {
 void CMotionData::sample(S_POSE_BONE* pose, uint32_t boneCount, float frame, float weight) const {
     frame = std::clamp(frame, 0.0f, getLength());
     for (const Track& track : m_tracks) {
-        if (track.bone < 0 || static_cast<uint32_t>(track.bone) >= boneCount || track.keys.empty())
+        if (!drivesBone(track, boneCount))
             continue;
         S_POSE_BONE sampled;
         sampleTrack(track, frame, &sampled);
@@ -56,6 +60,32 @@ void CMotionData::sample(S_POSE_BONE* pose, uint32_t boneCount, float frame, flo
         Quaternion blended;
         slerpQuaternion(&blended, bone.rotation, sampled.rotation, weight);
         Quaternion::normalize(&bone.rotation, blended);
+    }
+}
+
+void CMotionData::addToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float frame,
+                            float weight) const {
+    if (weight == 0.0f)
+        return;
+    frame = std::clamp(frame, 0.0f, getLength());
+    const Quaternion identity(0.0f, 0.0f, 0.0f, 1.0f);
+    for (const Track& track : m_tracks) {
+        if (!drivesBone(track, boneCount))
+            continue;
+        S_POSE_BONE sampled;
+        sampleTrack(track, frame, &sampled);
+        const S_POSE_BONE& base = rest[track.bone];
+        S_POSE_BONE& bone = pose[track.bone];
+        for (int i = 0; i < 3; ++i) {
+            bone.scale[i] += weight * (sampled.scale[i] - base.scale[i]);
+            bone.translation[i] += weight * (sampled.translation[i] - base.translation[i]);
+        }
+        const Quaternion& r0 = base.rotation;
+        Quaternion change, partial, turned;
+        Quaternion::multiply(&change, sampled.rotation, Quaternion(-r0.x(), -r0.y(), -r0.z(), r0.w()));
+        slerpQuaternion(&partial, identity, change, weight);
+        Quaternion::multiply(&turned, bone.rotation, partial);
+        Quaternion::normalize(&bone.rotation, turned);
     }
 }
 

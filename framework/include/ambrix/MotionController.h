@@ -32,17 +32,24 @@ struct FaceLayerState {
     int32_t last1 = -1;
 };
 
-// Blinking: pauses of about three seconds between blinks of 0.2 s while enabled.
+// Blinking: pauses of 2 to 4 seconds between blinks of 0.2 s while enabled.
 struct FaceState {
     static constexpr float kBlinkSeconds = 0.2f;
     static constexpr float kPauseSeconds = 3.0f;
     static constexpr float kPauseJitterSeconds = 1.0f;
+    // The blink's weight ramps up over its first and down over its last this many seconds.
+    static constexpr float kBlinkRampSeconds = 0.066f;
 
     int32_t enabled = 0;
-    float blinkTimer = -1.0f; // the pause before the next blink
-    float blinkDuration = -1.0f;
+    float blinkTimer = -1.0f;    // the pause before the next blink
+    float blinkDuration = -1.0f; // what is left of the running blink
 
     void update(float dt);
+    // Stopping turns blinking off and clears both timers; starting turns it on and schedules the
+    // first blink. Blinking that already runs goes on.
+    void setStopped(bool stop);
+    // The running blink's weight in [0, 1]; 0 when no blink runs.
+    float blinkWeight() const;
 };
 
 // A bone's target for blendBoneTransforms.
@@ -62,6 +69,7 @@ public:
     static constexpr int kCrossFadeEasing = 11;      // in-out quartic
     // Bones a pose buffer holds at most; a model with more keeps its bind pose.
     static constexpr uint32_t kMaxPoseBones = 1024;
+    static constexpr float kLayerFadeSeconds = 0.3f;
 
     MotionController() = default;
     ~MotionController();
@@ -76,6 +84,20 @@ public:
     void addMotion(const MotionEntry& entry);
     void setLayerTable(int layer, const std::map<int32_t, MotionEntry>& table);
     void addLayerMotion(int layer, const MotionEntry& entry);
+    // Plays motion id of the layer's table on the layer (looping, speed 1, over the motion's
+    // length). Layers 0 and 3 cross-fade from the motion they played over kLayerFadeSeconds; the
+    // motion a layer already plays only stops its cross-fade. With reset the layer starts from its
+    // reset state; a negative id then leaves it stopped, without reset playing on.
+    void setLayerMotion(int layer, int32_t id, bool reset);
+    void setLayerSpeed(int layer, float speed);
+    void setAllLayerSpeeds(float speed);
+    void setLayerLoop(int layer, bool loop);
+    // The layer's state (0 to 4) takes its reset values.
+    void resetLayer(int layer);
+    void resetAllLayers();
+    void setBlinkStopped(bool stop) { m_faceState.setStopped(stop); }
+    // Layer 4 is sampled only while this process-wide switch is on (off at start).
+    static void setLayer4Enabled(bool enabled);
     void setExpressionEntry(const MotionEntry& entry);
 
     MotionEntry* findEntry(int32_t id, int32_t sub);
@@ -128,6 +150,10 @@ public:
 
 private:
     void loadTableEntries(MotionTable& table);
+    vxgl::CMotionData* layerMotion(int layer, int32_t id) const;
+    // Adds the fading-out layers, the layers and the blink to a pose that starts at the rest
+    // pose; nothing before the face-layer state exists.
+    void applyFaceLayers(vxgl::S_POSE_BONE* pose, uint32_t boneCount) const;
     void createFaceLayerStateIfReady();
     MotionEntry* currentEntry() { return findEntry(m_current.id, m_current.sub); }
 
@@ -139,6 +165,9 @@ private:
     MotionTable m_motions;
     std::map<int32_t, MotionEntry> m_layers[kLayerCount];
     MotionState m_layerStates[kLayerCount];
+    // Frozen copies of layers 0 and 3 taken when they change motion, faded out by timers A and B.
+    MotionState m_fadeOutLayer0;
+    MotionState m_fadeOutLayer3;
     float m_timerA[2] = {-1.0f, -1.0f}; // elapsed, duration
     float m_timerB[2] = {-1.0f, -1.0f};
     FaceState m_faceState;

@@ -39,10 +39,15 @@ public:
     virtual void release() = 0;
 };
 
-// Queues a motion file (a "RES:" path) and answers its resource; null when it cannot be queued.
-using MotionLoadFunction = MotionResource* (*)(const char* path);
+// Queues a motion file by its name below "RES:" and answers its resource; null when it cannot be
+// queued.
+using MotionLoadFunction = MotionResource* (*)(const char* name);
 void setMotionLoader(MotionLoadFunction loader);
 MotionLoadFunction getMotionLoader();
+// The resource loader's motion loader: queues the name as a motion set and answers the loaded
+// motion (the set's resource when it is a motion, else its first section's); installed while the
+// resource loader runs.
+MotionResource* loadMotionResource(const char* name);
 
 struct MotionEntry {
     bool preload = false;
@@ -57,7 +62,7 @@ struct MotionEntry {
     // Face-part motions in the order brow, eye, mouth.
     std::vector<vxgl::CMotionData*> faceParts;
 
-    // Queues "RES:" + name when the entry has no resource yet and that file exists.
+    // Queues the name when the entry has no resource yet and "RES:" + name exists.
     void startLoad();
     // Waits for a queued load (not for an entry whose in-use flag is set; gives up when the
     // framework quits) and takes its motion data.

@@ -4,14 +4,8 @@
 #include <cstdio>
 
 void BtlDamageMgr::applyBuiltInSkill(int32_t row) {
-    const BtlBuiltInSkill* skill = getBuiltInSkill(row);
-    if (skill == nullptr)
-        return;
-    m_summary[0] = 2;
-    m_summary[1] = 2;
-    m_summary[2] = 0;
-    for (int i = 0; i < 2; ++i)
-        m_effects.push_back(BtlEffectEntry{skill->effectFlags[0], kBuiltInEffectValue, skill->effects[i]});
+    getFieldEffectCounts(row, m_summary);
+    appendFieldEffectRecords(row, m_effects);
 }
 
 bool BtlHud::formatSkillName(int32_t row, TextLookup lookup, char (&out)[kTextBufferSize]) {

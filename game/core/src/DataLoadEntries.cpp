@@ -6,9 +6,15 @@
 
 #include <iterator>
 
+#include "ambrix/CurveData.h"
+#include "ambrix/CurveDataFile.h"
 #include "data/TextDataXml.h"
 
 namespace {
+
+// Entry 2: the framework's curve-data table, which keyed curves take their shapes from.
+bool loadGameCurveData() { return loadCurveData(kCurveDataFilePath, kGameCurveDataCount); }
+void releaseGameCurveData() { unloadCurveData(); }
 
 // Entry 11, the system data registry: both of its load steps succeed without reading a file.
 bool loadSystemDataRegistry() { return true; }
@@ -26,6 +32,7 @@ struct EntryInstall {
 };
 
 const EntryInstall kEntries[] = {
+    {2, &loadGameCurveData, &releaseGameCurveData},
     {11, &loadSystemDataRegistry, nullptr},
     {17, &loadTextTable, &TextDataXml::releaseInstance},
 };

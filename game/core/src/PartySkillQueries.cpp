@@ -3,9 +3,13 @@
 
 #include <algorithm>
 
+#include "camera/AttrModifiers.h"
 #include "core/SkillQueries.h"
+#include "data/ResistanceSlotTable.h"
 #include "data/RandomRange.h"
+#include "data/SkillData.h"
 #include "save/PartyMember.h"
+#include "save/SaveSectionServices.h"
 #include "save/UserDataBonus.h"
 #include "save/UserDataParty.h"
 
@@ -13,6 +17,9 @@ namespace {
 
 // The bonus value that lowers the lead's skill costs.
 constexpr int32_t kLeadCostBonus = 16;
+// The passive action that adds an attribute effect, and the target kind of a skill on its user.
+constexpr int32_t kAddAttributeAction = 191;
+constexpr int32_t kSelfTarget = 0;
 
 // Calls visit(skill id) for every usable skill that carries tag, by index.
 template <class Visit>
@@ -21,6 +28,17 @@ void forUsableSkillsWith(const PartyMember& member, int32_t tag, Visit visit) {
         const int32_t skill = member.getSkillIdAt(i);
         if (member.isSkillUsable(i) && hasSkillActionTag(skill, tag))
             visit(skill);
+    }
+}
+
+// Calls visit(effect entry) for both effects of every usable skill that acts on the member itself.
+template <class Visit>
+void forUsableSelfEffects(const PartyMember& member, Visit visit) {
+    for (int32_t i = 0; i < member.getSkillCount(); ++i) {
+        const SkillRecord* record = member.isSkillUsable(i) ? getSkillRecord(member.getSkillIdAt(i)) : nullptr;
+        if (record != nullptr && record->target == kSelfTarget)
+            for (const SkillActionEntry& entry : record->actions)
+                visit(entry);
     }
 }
 
@@ -75,4 +93,40 @@ void PartySkillQueries::getSkillTargetInfo(const PartyMember&, int32_t skillId, 
 
 int32_t PartySkillQueries::appendSkillEffectRecords(const PartyMember&, int32_t skillId, std::vector<RandomRange>& list) {
     return ::appendSkillEffectRecords(skillId, list);
+}
+
+void PartySkillQueries::collectSkillEffects(const PartyMember& member, std::vector<int32_t>& list) {
+    forUsableSelfEffects(member, [&](const SkillActionEntry& entry) {
+        if (entry.act == kAddAttributeAction)
+            addAttrModifierId(entry.paramMax0, list);
+    });
+    if (saveServices().addGrowthEffects != nullptr)
+        saveServices().addGrowthEffects(member.getCharaId(), list);
+}
+
+void PartySkillQueries::collectSkillEffectsSmall(const PartyMember& member, std::vector<int32_t>& list) {
+    forUsableSelfEffects(member, [&](const SkillActionEntry& entry) {
+        if (entry.act == kAddAttributeAction)
+            addAttrKindId(entry.paramMax0, list);
+    });
+}
+
+void PartySkillQueries::splitSkillEffects(const PartyMember& member, std::vector<int32_t>& list,
+                                          std::vector<int32_t>& otherList) {
+    forUsableSelfEffects(member, [&](const SkillActionEntry& entry) {
+        if (entry.act == kAddAttributeAction)
+            addAttrModifierId(entry.paramMax0, list);
+        else
+            addAutoResistAct(entry.act, otherList);
+    });
+}
+
+void PartySkillQueries::collectEffectPackNumbers(const PartyMember& member, std::vector<int32_t>& list) {
+    std::vector<int32_t> modifiers;
+    collectSkillEffects(member, modifiers);
+    for (int32_t id : modifiers) {
+        const int32_t slot = getResistAttributeSlot(id);
+        if (slot != -1)
+            list.push_back(slot);
+    }
 }

@@ -1,6 +1,7 @@
 // Skill queries over the skill table, and the timed skill effects.
 #include "core/SkillQueries.h"
 
+#include <atomic>
 #include <iterator>
 
 #include "data/RandomRange.h"
@@ -19,6 +20,19 @@ RandomRange rangeOf(const SkillActionEntry& entry) {
     range.max2 = entry.paramMax1;
     range.reserved = {entry.lv, entry.hp, entry.mp, entry.atk, entry.def, entry.spd, entry.luc};
     return range;
+}
+
+std::atomic<EffectKindFlagQuery> g_effectKindFlag{nullptr};
+
+bool hasEffectKindFlag(int32_t id, int32_t flag) {
+    const SkillRecord* record = getSkillRecord(id);
+    const EffectKindFlagQuery query = g_effectKindFlag.load();
+    if (record == nullptr || query == nullptr)
+        return false;
+    for (const SkillActionEntry& entry : record->actions)
+        if (entry.act >= 0 && query(entry.act, flag) != 0)
+            return true;
+    return false;
 }
 
 template <class Field>
@@ -145,6 +159,10 @@ void accumulateSkillParams(std::map<int32_t, int32_t>& map, int32_t id, int32_t 
                 map[key] += range.roll(1);
             }
 }
+
+bool hasSkillFlag7(int32_t id) { return hasEffectKindFlag(id, 7); }
+bool hasSkillFlag1(int32_t id) { return hasEffectKindFlag(id, 1); }
+void setEffectKindFlagQuery(EffectKindFlagQuery query) { g_effectKindFlag.store(query); }
 
 const TimedSkillEffect* findTimedSkill(int32_t skillId) {
     for (int32_t i = 0; i <= kTimedSkillRecords; ++i)

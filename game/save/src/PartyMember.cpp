@@ -203,6 +203,8 @@ void PartyMember::resetDistribution() {
     for (int32_t b = 0; b < kBranchCount; ++b)
         m_distribution[b] = std::max(PartyDataManager::getStartDistributionValue(slot, b), 0);
     refresh();
+    if (saveServices().dropUnusableSkillChoices != nullptr)
+        saveServices().dropUnusableSkillChoices(*this);
 }
 
 void PartyMember::addGrowthPoints(int32_t n) {

@@ -12,6 +12,7 @@
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/AXXMLDocument.h"
+#include "ambrix/CurveData.h"
 #include "core/DataLoadQueue.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
@@ -82,6 +83,32 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     PartyData::releaseInstance();
     removeCoreDataTables();
     EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 1);
+}
+
+TEST_F(DataLoadTableTest, TheCurveDataLoadsThroughItsEntryAndGoesAtShutDown) {
+    demodata::DemoDataSet set;
+    demodata::writeShaderTables(set);
+    demodata::writeCurveTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+
+    DataLoadTable::installEntries();
+    DataLoadTable::setEntry(17, nullptr); // the demo set written here has no text table
+    ASSERT_TRUE(DataLoadTable::loadAll());
+    DataLoadQueue::finish();
+    ASSERT_NE(getCurveDataTable(), nullptr);
+    EXPECT_EQ(getCurveDataTable()->size(), kGameCurveDataCount);
+    const CurveDataEntry* pulse = getCurveDataTable()->entry(3);
+    ASSERT_NE(pulse, nullptr);
+    EXPECT_EQ(curveDataKeyCount(*pulse), 3);
+    EXPECT_EQ(pulse->bLoop, 1);
+    EXPECT_EQ(pulse->keys[1].frame, 30);
+    EXPECT_EQ(curveDataKeyCount(*getCurveDataTable()->entry(4)), 0); // not written: no keys
+
+    DataLoadTable::releaseAll();
+    EXPECT_EQ(getCurveDataTable(), nullptr);
+    DataLoadTable::removeEntries();
 }
 
 TEST_F(DataLoadTableTest, RecordsBeyondThirteenAreLeftOutSoTheTextureSlotsStayWithinSixteen) {

@@ -1,5 +1,6 @@
 // Skill queries over a small skill table: invalid ids answer their fixed none values, rolls stay in
-// their ranges and are taken per effect, and the timed skill effects table answers by skill id.
+// their ranges and are taken per effect, effect-kind flags come from the installed table, and the
+// timed skill effects table answers by skill id.
 // Also the squad operations by place and the party member's skill queries over the same tables.
 #include <gtest/gtest.h>
 
@@ -97,6 +98,26 @@ TEST_F(SkillQueriesTest, RollsSumTheEffectsWithTheAction) {
     const char* macro = getSkillRandomMacro(1);
     ASSERT_NE(macro, nullptr);
     EXPECT_TRUE(std::string(macro) == "A" || std::string(macro) == "B");
+}
+
+// Kind 7 is offensive; a lookup of a kind below 0 is recorded, as none should be made.
+int32_t g_negativeLookups = 0;
+int32_t fakeEffectKindFlag(int32_t kind, int32_t flag) {
+    g_negativeLookups += kind < 0 ? 1 : 0;
+    return kind == 7 && flag == 7 ? 1 : 0;
+}
+
+TEST_F(SkillQueriesTest, EffectKindFlagsComeFromTheInstalledTable) {
+    EXPECT_FALSE(hasSkillFlag7(1)); // no table installed: every flag reads 0
+    setEffectKindFlagQuery(&fakeEffectKindFlag);
+    g_negativeLookups = 0;
+    EXPECT_TRUE(hasSkillFlag7(1));
+    EXPECT_FALSE(hasSkillFlag1(1));
+    EXPECT_FALSE(hasSkillFlag7(0)); // no action tags
+    EXPECT_FALSE(hasSkillFlag7(-1));
+    EXPECT_FALSE(hasSkillFlag7(533));
+    EXPECT_EQ(g_negativeLookups, 0);
+    setEffectKindFlagQuery(nullptr);
 }
 
 TEST(TimedSkills, AnswerBySkillId) {

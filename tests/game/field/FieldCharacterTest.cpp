@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "field/FMConstants.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharaModel.h"
 #include "field/FMCharacterCore.h"
@@ -122,6 +123,17 @@ TEST(FieldCharacterTest, TheStateQueueHandsOutForcedEncountersInOrder) {
         EXPECT_FALSE(states.popForceEncount(request));
     }
     EXPECT_EQ(FMStateCore::getInstance(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FieldConstantsTest, DerivedValuesFollowTheirBases) {
+    EXPECT_FLOAT_EQ(fm_constants::kCharacterAcceleration.yConst(), 14.709975f);
+    EXPECT_FLOAT_EQ(fm_constants::kCharacterHalfAcceleration.yConst(), 7.3549875f);
+    EXPECT_EQ(fm_constants::kCharacterHalfAcceleration.xConst(), 0.0f);
+    EXPECT_FLOAT_EQ(fm_constants::kLoopHudFrameRate, 0.01f / 90.0f);
 }
 
 } // namespace

@@ -117,6 +117,25 @@ TEST_F(PartySectionTest, BranchPointsRaiseTheLevelAndTheirStats) {
     EXPECT_EQ(m.getParam(23), allRows);
 }
 
+PartyMember* g_droppedFor = nullptr;
+int32_t g_levelWhenDropped = 0;
+
+TEST_F(PartySectionTest, ResettingTheDistributionReturnsThePointsThenDropsSkillChoices) {
+    saveServices().dropUnusableSkillChoices = [](PartyMember& member) {
+        g_droppedFor = &member;
+        g_levelWhenDropped = member.getLevel();
+    };
+    PartyMember& m = *UserDataParty::getMember(1);
+    m.setDistribution(3, 2); // two ranks above the start raise the level to 3
+    ASSERT_EQ(m.getLevel(), 3);
+    m.setDistribution(4, -1);
+    m.resetDistribution();
+    EXPECT_EQ(m.getGrowthPoints(), 6);
+    EXPECT_EQ(m.getLevel(), 1);
+    EXPECT_EQ(g_droppedFor, &m);
+    EXPECT_EQ(g_levelWhenDropped, 1); // the choices are checked against the reset level
+}
+
 TEST_F(PartySectionTest, DerivedStatsAreBoostedThenLimited) {
     PartyMember& m = *UserDataParty::getMember(1);
     m.setParam(2 + 15, 301);

@@ -26,6 +26,8 @@ public:
     // Takes one record per bone.
     void applyPose(const S_POSE_BONE* pose) { m_pose.assign(pose, pose + m_bindPose.size()); }
     const std::vector<S_POSE_BONE>& getPose() const { return m_pose; }
+    // The skeleton's rest records, one per bone.
+    const std::vector<S_POSE_BONE>& getBindPose() const { return m_bindPose; }
     // The bind-pose height (translation y) of a bone; 0 outside the skeleton.
     float getBoneHeight(uint32_t bone) const {
         return bone < m_bindPose.size() ? m_bindPose[bone].translation[1] : 0.0f;

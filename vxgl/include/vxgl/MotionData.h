@@ -1,13 +1,15 @@
 // A motion: a header whose fifth word holds the motion's length (in frame units) as a float, and
 // per-bone tracks of keys that are sampled into a pose buffer. The pose buffer has one record per
 // bone of the model. This is the part of the model library the framework's motion controller
-// uses; reading motion files belongs to the model library's reader.
+// uses; reading motion files belongs to the model library's reader, which answers the motion as a
+// resource.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "vxgl/Quaternion.h"
+#include "vxgl/Resource.h"
 #include "vxgl/Vector.h"
 
 namespace vxgl {
@@ -20,7 +22,7 @@ struct S_POSE_BONE {
 };
 static_assert(sizeof(S_POSE_BONE) == 48);
 
-class CMotionData {
+class CMotionData : public CResource {
 public:
     static constexpr int kLengthWord = 4;
     static constexpr int kHeaderWords = 8;
@@ -45,6 +47,11 @@ public:
     // translation as w * sample + (1 - w) * current, rotation by slerp with weight w, normalised.
     // Tracks of bones at or beyond boneCount are skipped.
     void sample(S_POSE_BONE* pose, uint32_t boneCount, float frame, float weight) const;
+    // Adds the motion at frame (clamped as for sample) to the pose as a change from the rest pose
+    // (one rest record per bone), with weight w: scale and translation (x, y, z) gain
+    // w * (sample - rest); the rotation is multiplied by slerp(identity, sample * conj(rest), w)
+    // and normalised. Nothing happens for a weight of 0.
+    void addToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float frame, float weight) const;
 
 private:
     uint32_t m_header[kHeaderWords] = {};

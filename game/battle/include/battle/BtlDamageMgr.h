@@ -5,18 +5,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/BtlBuiltInSkills.h"
-
-struct BtlEffectEntry {
-    int32_t flag;
-    int32_t value;
-    BtlActionEffectRecord record;
-};
+#include "battle/BattleFieldEffects.h"
 
 class BtlDamageMgr {
 public:
     // Value every effect entry of a built-in skill carries.
-    static constexpr int32_t kBuiltInEffectValue = 50;
+    static constexpr int32_t kBuiltInEffectValue = kFieldEffectValue;
 
     // Sets the summary to 2, 2, 0 and appends one entry per effect record of the row (also for
     // kind -1). A row outside 0 .. 35 changes nothing.

@@ -25,4 +25,15 @@ public:
     static void getSkillTargetInfo(const PartyMember& member, int32_t skillId, SkillTargetInfo& out);
     static int32_t appendSkillEffectRecords(const PartyMember& member, int32_t skillId, std::vector<RandomRange>& list);
     static bool hasSpecialSkill(const PartyMember& member, int32_t kind) { return hasUsableSkillOfKind(member, kind); }
+    // The attribute effects of the member's usable self-targeted skills: of each effect with the
+    // add-attribute action, the maximum of its first range. Values above 7 are attribute modifier
+    // ids, gathered one per first kind, followed by the growth data's modifiers of the character;
+    // values 0 to 7 are attribute kinds, appended as found.
+    static void collectSkillEffects(const PartyMember& member, std::vector<int32_t>& list);
+    static void collectSkillEffectsSmall(const PartyMember& member, std::vector<int32_t>& list);
+    // The same walk: the modifier ids into list, and the automatic resistance actions of the other
+    // effects, each once, into otherList.
+    static void splitSkillEffects(const PartyMember& member, std::vector<int32_t>& list, std::vector<int32_t>& otherList);
+    // The resistance slots (0 to 5) of the modifier ids collectSkillEffects gathers.
+    static void collectEffectPackNumbers(const PartyMember& member, std::vector<int32_t>& list);
 };

@@ -46,6 +46,15 @@ bool hasSkillActionTag(int32_t id, int32_t tag);
 int32_t rollSkillParam(int32_t id, int32_t tag, int32_t kind);
 int32_t sumSkillParamFor(int32_t id, int32_t tag, int32_t value);
 void accumulateSkillParams(std::map<int32_t, int32_t>& map, int32_t id, int32_t tag);
+// Whether an effect of the skill has an action tag whose effect kind sets flag 7 (offensive) or
+// flag 1 (critical hits apply).
+bool hasSkillFlag7(int32_t id);
+bool hasSkillFlag1(int32_t id);
+// The effect-kind table belongs to the battle code, which sits above this library: the game
+// installs its flag lookup (flag byte of kind; 0 outside the table) at start-up. Without one every
+// flag reads 0. Null removes it.
+using EffectKindFlagQuery = int32_t (*)(int32_t kind, int32_t flag);
+void setEffectKindFlagQuery(EffectKindFlagQuery query);
 
 struct TimedSkillEffect {
     bool enabled = false;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ambrix/AXSingleton.h"
+#include "vxgl/Vector.h"
 
 namespace vxgl {
 class CClothObject;
@@ -86,6 +87,8 @@ private:
 class SkinClothExtensionCore : public ambrix::AXSingleton<SkinClothExtensionCore> {
 public:
     static constexpr const char* kFolder = "Saves/chara/SkinClothExtension";
+    // The origin of the extension parameters.
+    static inline const Vector3 kOrigin{0.0f, 0.0f, 0.0f};
 
     struct Registration {
         vxgl::CClothObject* cloth = nullptr;

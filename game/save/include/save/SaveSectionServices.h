@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+class PartyMember;
+
 struct FriendLimits {
     float initialValue = 0.0f;
     float defaultMaximum = 100.0f;
@@ -57,6 +59,11 @@ struct SaveSectionServices {
     void (*growthSkillsOf)(int32_t charaId, std::vector<int32_t>& skills) = nullptr;
     // Whether the growth data has unlocked the character's skill at list index i (i above 43).
     bool (*isGrowthSkillUnlocked)(int32_t charaId, int32_t index) = nullptr;
+    // Adds the attribute modifier ids the growth data grants the character to list.
+    void (*addGrowthEffects)(int32_t charaId, std::vector<int32_t>& list) = nullptr;
+    // After a distribution reset: the growth data removes the member's skill choices that are no
+    // longer usable.
+    void (*dropUnusableSkillChoices)(PartyMember& member) = nullptr;
 
     // ---- costumes ----
     int32_t (*costumeFirstConditionKind)(int32_t costume) = nullptr; // 0 when absent

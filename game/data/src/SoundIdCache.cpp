@@ -1,0 +1,8 @@
+// The sound tables' id cache in its state before start.
+#include "data/SoundIdCache.h"
+
+namespace {
+SoundIdCache g_cache;
+} // namespace
+
+SoundIdCache& soundIdCache() { return g_cache; }

@@ -1,0 +1,13 @@
+// The position-target resolver and its script wrappers keep three target vectors, at the origin
+// until a script sets them.
+#pragma once
+
+#include "vxgl/Vector.h"
+
+namespace position_targets {
+
+inline constexpr int kTargetCount = 3;
+inline const Vector3 kInitialTargets[kTargetCount] = {Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f),
+                                                      Vector3(0.0f, 0.0f, 0.0f)};
+
+} // namespace position_targets
