@@ -345,3 +345,65 @@ void MonsterDataManager::getDisplayName(std::string& out, int32_t a) {
     else
         out = kHiddenName;
 }
+
+namespace {
+
+// Calls visit with each skill of the slots below min(19, length), then each active difficulty
+// skill; nothing outside.
+template <class Visit> void forEachUsedSkill(int32_t a, int32_t b, Visit visit) {
+    const EnemyModeRecord* mode = MonsterDataManager::getMode(a, b);
+    if (mode == nullptr)
+        return;
+    const size_t slots = std::min(mode->skills.size(), static_cast<size_t>(kEnemySkillsPerRow));
+    for (size_t i = 0; i < slots; ++i)
+        visit(mode->skills[i]);
+    const int32_t active = MonsterDataManager::getActiveDifficultySkillCount(a, b);
+    for (int32_t i = 0; i < active; ++i)
+        visit(mode->difficultySkills[static_cast<size_t>(i)]);
+}
+
+} // namespace
+
+int32_t MonsterDataManager::findSkillWithTag(int32_t a, int32_t b, int32_t tag) {
+    const EnemyModeRecord* mode = getMode(a, b);
+    if (mode == nullptr)
+        return -1;
+    const size_t slots = std::min(mode->skills.size(), static_cast<size_t>(kEnemySkillsPerRow));
+    for (size_t i = 0; i < slots; ++i)
+        if (hasSkillActionTag(mode->skills[i], tag))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool MonsterDataManager::hasDifficultySkillWithTag(int32_t a, int32_t b, int32_t tag) {
+    const EnemyModeRecord* mode = getMode(a, b);
+    const int32_t active = getActiveDifficultySkillCount(a, b);
+    for (int32_t i = 0; i < active; ++i)
+        if (hasSkillActionTag(mode->difficultySkills[static_cast<size_t>(i)], tag))
+            return true;
+    return false;
+}
+
+bool MonsterDataManager::hasSkillWithTag(int32_t a, int32_t b, int32_t tag) {
+    return findSkillWithTag(a, b, tag) != -1 || hasDifficultySkillWithTag(a, b, tag);
+}
+
+int32_t MonsterDataManager::appendSkillEffects(int32_t a, int32_t b, int32_t i,
+                                               std::vector<RandomRange>& out) {
+    return appendSkillEffectRecords(getSkill(a, b, i), out);
+}
+
+const char* MonsterDataManager::getSkillRandomMacro(int32_t a, int32_t b, int32_t i) {
+    const int32_t skill = getSkill(a, b, i);
+    return skill != -1 ? ::getSkillRandomMacro(skill) : nullptr;
+}
+
+void MonsterDataManager::getSkillTargetInfo(int32_t a, int32_t b, int32_t i, SkillTargetInfo& out) {
+    ::getSkillTargetInfo(getSkill(a, b, i), out);
+}
+
+int32_t MonsterDataManager::sumSkillParam(int32_t a, int32_t tag, int32_t kind, int32_t b) {
+    int32_t sum = 0;
+    forEachUsedSkill(a, b, [&](int32_t skill) { sum += rollSkillParam(skill, tag, kind); });
+    return sum;
+}

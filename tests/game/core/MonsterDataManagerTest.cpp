@@ -8,6 +8,7 @@
 #include "TableTestSupport.h"
 #include "data/TagForwarders.h"
 #include "data/TextTable.h"
+#include "save/SystemDataOption.h"
 #include "save/UserDataKnowledge.h"
 
 namespace {
@@ -134,6 +135,31 @@ TEST_F(MonsterDataManagerTest, SkillSlotsCountUpToTheFirstEmptyOne) {
     const int32_t have = static_cast<int32_t>(M::getMonster(1)->modes[0].difficultySkills.size());
     for (auto [level, wanted] : {std::pair{0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 3}})
         EXPECT_EQ(M::getActiveDifficultySkillCount(1, 0, level), std::min(wanted, have)) << level;
+}
+
+TEST_F(MonsterDataManagerTest, SkillTagsAndParametersGoThroughTheSkillQueries) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    // Monster 1's slots hold demo skills 43 to 45 (action tags 3 to 5); its difficulty skill is
+    // skill 61 (action tag 1).
+    EXPECT_EQ(M::findSkillWithTag(1, 0, 4), 1);
+    EXPECT_EQ(M::findSkillWithTag(1, 0, 19), -1);
+    EXPECT_EQ(M::findSkillWithTag(146, 0, 4), -1);
+    SystemDataOption::setGameOptionLevel(1);
+    EXPECT_FALSE(M::hasDifficultySkillWithTag(1, 0, 1));
+    EXPECT_FALSE(M::hasSkillWithTag(1, 0, 1));
+    SystemDataOption::setGameOptionLevel(2);
+    EXPECT_TRUE(M::hasDifficultySkillWithTag(1, 0, 1));
+    EXPECT_TRUE(M::hasSkillWithTag(1, 0, 1));
+    EXPECT_TRUE(M::hasSkillWithTag(1, 0, 5));
+    // Skill 43's first range rolls 123 to 143.
+    const int32_t rolled = M::sumSkillParam(1, 3, 0, 0);
+    EXPECT_GE(rolled, 123);
+    EXPECT_LE(rolled, 143);
+    EXPECT_EQ(M::sumSkillParam(1, 3, 0, 5), 0);
+    EXPECT_NE(M::getSkillRandomMacro(1, 0, 0), nullptr);
+    EXPECT_EQ(M::getSkillRandomMacro(1, 0, 3), nullptr);
+    SystemDataOption::resetToDefaults();
 }
 
 TEST_F(MonsterDataManagerTest, KnowledgeDecidesWhatThePlayerIsShown) {

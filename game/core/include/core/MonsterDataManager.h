@@ -3,14 +3,14 @@
 // through these. Every query checks its indices and answers a fixed value outside them; nothing is
 // stored here.
 //
-// The skill-tag and skill-parameter queries (which go through the skill data queries) and the
-// field placement queries are added with the subsystems they read.
+// The field placement queries are added with the field data they read.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "core/SkillQueries.h"
 #include "data/EnemyXml.h"
 
 class MonsterDataManager {
@@ -97,6 +97,20 @@ public:
     static int32_t getActiveDifficultySkillCount(int32_t a, int32_t b, int32_t gameLevel);
     // The same for the game level option of the options section.
     static int32_t getActiveDifficultySkillCount(int32_t a, int32_t b);
+
+    // ---- skills through the skill data queries ----
+    // The first slot below min(19, length) whose skill has the action tag; -1 when none.
+    static int32_t findSkillWithTag(int32_t a, int32_t b, int32_t tag);
+    // Whether an active difficulty skill (by the game level option) has the action tag.
+    static bool hasDifficultySkillWithTag(int32_t a, int32_t b, int32_t tag);
+    static bool hasSkillWithTag(int32_t a, int32_t b, int32_t tag);
+    // The effect records of slot i's skill (of -1 outside); answers what the skill query answers.
+    static int32_t appendSkillEffects(int32_t a, int32_t b, int32_t i, std::vector<RandomRange>& out);
+    static const char* getSkillRandomMacro(int32_t a, int32_t b, int32_t i);
+    static void getSkillTargetInfo(int32_t a, int32_t b, int32_t i, SkillTargetInfo& out);
+    // The sum of the skills' rolls of kind for the action tag over the slots below min(19, length)
+    // and the active difficulty skills; 0 outside.
+    static int32_t sumSkillParam(int32_t a, int32_t tag, int32_t kind, int32_t b);
 
     // ---- knowledge ----
     // Appends every monster 0..145 the player knows (knowledge level above 0) one of whose drops
