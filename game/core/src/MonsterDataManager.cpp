@@ -407,3 +407,17 @@ int32_t MonsterDataManager::sumSkillParam(int32_t a, int32_t tag, int32_t kind, 
     forEachUsedSkill(a, b, [&](int32_t skill) { sum += rollSkillParam(skill, tag, kind); });
     return sum;
 }
+
+int32_t MonsterDataManager::accumulateSkillParams(int32_t a, std::map<int32_t, int32_t>& map, int32_t b,
+                                                  int32_t tag) {
+    const EnemyModeRecord* mode = getMode(a, b);
+    if (mode == nullptr)
+        return 0;
+    for (int32_t i = 0; i < kEnemySkillsPerRow; ++i)
+        ::accumulateSkillParams(map, getSkill(a, b, i), tag);
+    const int32_t active = getActiveDifficultySkillCount(a, b);
+    for (int32_t i = 0; i < active; ++i)
+        ::accumulateSkillParams(map, mode->difficultySkills[static_cast<size_t>(i)], tag);
+    const int32_t level = SystemDataOption::getGameOptionLevel();
+    return level >= 2 ? level - 1 : 0;
+}

@@ -157,6 +157,12 @@ TEST_F(MonsterDataManagerTest, SkillTagsAndParametersGoThroughTheSkillQueries) {
     EXPECT_GE(rolled, 123);
     EXPECT_LE(rolled, 143);
     EXPECT_EQ(M::sumSkillParam(1, 3, 0, 5), 0);
+    std::map<int32_t, int32_t> accumulated;
+    EXPECT_EQ(M::accumulateSkillParams(1, accumulated, 0, 3), 1);
+    EXPECT_EQ(accumulated.size(), 1u); // skill 43's roll, keyed by its first range's roll
+    SystemDataOption::setGameOptionLevel(5);
+    EXPECT_EQ(M::accumulateSkillParams(1, accumulated, 0, 3), 4);
+    EXPECT_EQ(M::accumulateSkillParams(146, accumulated, 0, 3), 0);
     EXPECT_NE(M::getSkillRandomMacro(1, 0, 0), nullptr);
     EXPECT_EQ(M::getSkillRandomMacro(1, 0, 3), nullptr);
     SystemDataOption::resetToDefaults();

@@ -111,6 +111,9 @@ public:
     // The sum of the skills' rolls of kind for the action tag over the slots below min(19, length)
     // and the active difficulty skills; 0 outside.
     static int32_t sumSkillParam(int32_t a, int32_t tag, int32_t kind, int32_t b);
+    // The skill query's accumulation for the action tag over all 19 slots, then the active
+    // difficulty skills; answers game level - 1 for a level of 2 or more, else 0 (0 outside).
+    static int32_t accumulateSkillParams(int32_t a, std::map<int32_t, int32_t>& map, int32_t b, int32_t tag);
 
     // ---- knowledge ----
     // Appends every monster 0..145 the player knows (knowledge level above 0) one of whose drops
