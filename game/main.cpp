@@ -18,6 +18,7 @@
 
 #include "ambrix/Subsystems.h"
 #include "battle/SkillEffectKind.h"
+#include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
@@ -212,6 +213,7 @@ int main() {
     installSmallModeAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
+    installAchievementAppSteps();
     makeSettingsFolder(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();

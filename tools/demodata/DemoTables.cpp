@@ -10,6 +10,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"core tables", &writeCoreTables},
         {"text tables", &writeTextTables},
         {"curve data", &writeCurveTables},
+        {"goal definitions", &writeGoalTables},
     };
     return writers;
 }

@@ -17,5 +17,6 @@ void writeCoreTables(DemoDataSet& set);
 void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
+void writeGoalTables(DemoDataSet& set);
 
 } // namespace demodata

@@ -49,6 +49,9 @@ public:
 
     platform::DeviceContext getDeviceContext() const { return m_deviceContext; }
     uint64_t getWindowState() const { return m_windowState; }
+    // The screen size of the [Graphics] settings, in pixels.
+    int32_t getScreenWidth() const { return m_screenWidth; }
+    int32_t getScreenHeight() const { return m_screenHeight; }
 
     // Sizes of the engine block and the heaps (tests use small ones).
     void setMemorySizes(uint64_t engineBlockBytes, const FrameworkHeapSizes& heapSizes) {

@@ -15,6 +15,7 @@
 #include "core/GameObjectHeap.h"
 #include "core/GameSpeedControl.h"
 #include "core/InstallUtil.h"
+#include "core/PeripheralModeCreators.h"
 #include "core/ScreenCaptureList.h"
 #include "core/SequenceGameMode.h"
 #include "core/Title.h"
@@ -114,6 +115,7 @@ int TernApp::initialize() {
     for (int32_t entry = 0; entry < ambrix::AXPadController::kRepeatParamCount; ++entry)
         ambrix::AXPadController::setRepeatParam(entry, kPadRepeatParams[entry]);
     registerCoreGameModes();
+    registerPeripheralModeCreators();
 
     // A task: the runner, when there is one, keeps it and deletes it at its own shut-down.
     m_ownsSequenceManager = ambrix::getTaskRunner() == nullptr;

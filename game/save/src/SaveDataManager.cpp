@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "save/PlatformAchievement.h"
 #include "save/SaveArchive.h"
 #include "save/SaveRequestFlags.h"
 #include "save/SaveScreenRequest.h"
@@ -206,5 +207,7 @@ int SaveDataManager::finishGameLoad() {
     const int result = deserializeGame();
     if (result < 0)
         return result;
+    // A loaded game may unlock every store achievement position once more.
+    PlatformAchievement::reset();
     return 0;
 }

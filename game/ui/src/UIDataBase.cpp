@@ -7,6 +7,7 @@
 
 #include "ui/UIAnimCtrl.h"
 #include "ui/UIFile.h"
+#include "ui/UIImage.h"
 #include "ui/UIMenu.h"
 #include "ui/UINode.h"
 #include "ui/UIText.h"
@@ -126,6 +127,8 @@ UINode* UIDataBase::createNodeOfKind(int32_t kind) {
     switch (kind) {
     case UI_NODE_KIND_TEXT:
         return newNode<UIText>();
+    case UI_NODE_KIND_IMAGE:
+        return newNode<UIImage>();
     case UI_NODE_KIND_MENU:
         return newNode<UIMenu>();
     case UI_NODE_KIND_MENU_ITEM:

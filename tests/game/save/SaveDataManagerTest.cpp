@@ -9,6 +9,7 @@
 #include "SaveTestSupport.h"
 #include "data/ByteOrder.h"
 #include "save/SaveDataManager.h"
+#include "save/PlatformAchievement.h"
 #include "save/SaveScreenRequest.h"
 
 using namespace savetest;
@@ -227,11 +228,18 @@ TEST_F(SaveDataManagerTest, PollAnswersOneStatusPerOutcome) {
     ASSERT_EQ(manager.serializeGame(), kArchiveDone);
     probeStates().clear();
     flags.gameFileRead = 1;
+    PlatformAchievement::bindServiceForTest(nullptr);
+    PlatformAchievement::unlock(30);
     EXPECT_EQ(manager.poll(), kSavePollGameLoaded);
     EXPECT_EQ(probeStates()["money"].value, 1000 * 4 + 7);
+    // The store achievement marks are cleared by a game load, not by a rejected one.
+    EXPECT_FALSE(PlatformAchievement::isMarked(30));
+    PlatformAchievement::unlock(30);
     std::memset(manager.gameBuffer().data(), 0, manager.gameBuffer().size());
     flags.gameFileRead = 1;
     EXPECT_EQ(manager.poll(), kSavePollGameRejected);
+    EXPECT_TRUE(PlatformAchievement::isMarked(30));
+    PlatformAchievement::reset();
     manager.gameBuffer().clear();
     flags.gameFileRead = 1;
     EXPECT_EQ(manager.poll(), kSavePollGameLoaded);

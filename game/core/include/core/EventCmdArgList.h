@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "vxgl/Vector.h"
+
+// The word that closes a command in an event's command stream.
+inline constexpr uint32_t kEventCmdEndWord = 0x7F000000;
+
 class EventCmdArgList {
 public:
     EventCmdArgList() = default;
@@ -15,6 +20,10 @@ public:
     // Word i; 0 past the end, so a short command reads as zero arguments.
     uint32_t getWord(size_t i) const { return i < m_words.size() ? m_words[i] : 0; }
     int32_t getInt(size_t i) const { return int32_t(getWord(i)); }
+    // Whether argument i is present: inside the command and not its end word.
+    bool hasArgument(size_t i) const { return i < m_words.size() && m_words[i] != kEventCmdEndWord; }
+    // Argument i as an int, or fallback when it is missing.
+    int32_t getIntOr(size_t i, int32_t fallback) const { return hasArgument(i) ? getInt(i) : fallback; }
     uint32_t getCode() const { return getWord(0); }
     size_t size() const { return m_words.size(); }
     bool empty() const { return m_words.empty(); }
@@ -25,10 +34,12 @@ private:
     std::vector<uint32_t> m_words;
 };
 
-// The answer to a query command; answered is set by whoever filled value.
+// The answer to a query command; answered is set by whoever filled value. Position queries (a
+// character's place on screen, say) answer in position, with a non-zero value for success.
 struct EventQueryResult {
     int32_t value = 0;
     bool answered = false;
+    Vector3 position{0.0f, 0.0f, 0.0f};
 };
 
 // Hands out commands one at a time; the event system provides the readers over its command

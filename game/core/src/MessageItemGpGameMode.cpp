@@ -1,0 +1,109 @@
+// The item window overlay and its two windows.
+#include "core/MessageItemGpGameMode.h"
+
+#include <atomic>
+
+#include "ui/UIImage.h"
+
+namespace {
+
+constexpr float kHundredths = 100.0f;
+
+std::atomic<ItemImageLookup> g_itemImages{nullptr};
+
+bool hasArguments(const EventCmdArgList& cmd, size_t first, size_t count) {
+    for (size_t i = first; i < first + count; ++i)
+        if (!cmd.hasArgument(i))
+            return false;
+    return true;
+}
+
+} // namespace
+
+void setItemImageLookup(ItemImageLookup lookup) {
+    g_itemImages.store(lookup);
+}
+
+MessageItemGp::MessageItemGp(int32_t index) : m_index(index) {
+    m_scene.load(kScenePath);
+}
+
+bool MessageItemGp::isMyCommand(const EventCmdArgList& cmd) {
+    const uint32_t code = cmd.getCode();
+    return code >= kEventCmdItemWindowPosition && code <= kEventCmdItemWindowVisible &&
+           cmd.getIntOr(1, -1) == m_index;
+}
+
+bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
+    switch (cmd.getCode()) {
+    case kEventCmdItemWindowPosition: {
+        Vector3 position(0.0f, 0.0f, 0.0f);
+        if (hasArguments(cmd, 2, 3))
+            position = Vector3(cmd.getInt(2) / kHundredths, cmd.getInt(3) / kHundredths,
+                               cmd.getInt(4) / kHundredths);
+        if (UINode* root = m_scene.getRoot())
+            root->setPosition(position);
+        break;
+    }
+    case kEventCmdItemWindowItem: {
+        const int32_t item = cmd.getIntOr(3, 0) * kItemsPerCategory + cmd.getIntOr(2, -1);
+        const ItemImageLookup lookup = g_itemImages.load();
+        const int32_t image = item >= 0 && item < kItemCount && lookup != nullptr ? lookup(item) : -1;
+        if (UIImage* node = UIImage::find(m_scene.getRoot(), kImageNode); node != nullptr && image >= 0)
+            node->setImageIndex(image, true);
+        break;
+    }
+    case kEventCmdItemWindowVisible:
+        m_isVisible = cmd.getIntOr(2, 0) != 0;
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+MessageItemGpGameMode::MessageItemGpGameMode(GameModeManager* manager)
+    : GameModeBase(manager, GAME_MODE_TYPE_MESSAGE_ITEM_GP), m_windows{MessageItemGp(0), MessageItemGp(1)} {
+    for (MessageItemGp& window : m_windows)
+        window.setVisible(false);
+}
+
+bool MessageItemGpGameMode::update(float dt) {
+    for (MessageItemGp& window : m_windows)
+        window.getScene().update(dt);
+    return true;
+}
+
+bool MessageItemGpGameMode::render() {
+    for (MessageItemGp& window : m_windows)
+        if (window.isVisible())
+            window.getScene().render(0, 0);
+    return true;
+}
+
+bool MessageItemGpGameMode::acceptEventCommand(const EventCmdArgList& cmd) {
+    return m_windows[0].acceptCommand(cmd) || m_windows[1].acceptCommand(cmd);
+}
+
+bool MessageItemGpGameMode::acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) {
+    return m_windows[0].pushCommand(dt, cmd) || m_windows[1].pushCommand(dt, cmd);
+}
+
+bool MessageItemGpGameMode::canAcceptEventCommand(const EventCmdArgList& cmd) {
+    return m_windows[0].canAccept(cmd) || m_windows[1].canAccept(cmd);
+}
+
+void MessageItemGpGameMode::updateEventCommands(float dt) {
+    for (MessageItemGp& window : m_windows)
+        window.processQueue(dt);
+}
+
+bool MessageItemGpGameMode::isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) {
+    for (MessageItemGp& window : m_windows)
+        window.checkWait(cmd, done);
+    return false;
+}
+
+bool MessageItemGpGameMode::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) {
+    return m_windows[0].queryCommand(cmd, result) || m_windows[1].queryCommand(cmd, result);
+}

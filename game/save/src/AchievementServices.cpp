@@ -1,0 +1,7 @@
+// The goal conditions' services of higher layers.
+#include "save/AchievementServices.h"
+
+AchievementServices& achievementServices() {
+    static AchievementServices services;
+    return services;
+}
