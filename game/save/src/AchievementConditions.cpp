@@ -1,4 +1,5 @@
 // The goal condition classes by work condition, and the manager's factory of them.
+#include <array>
 #include <vector>
 
 #include "save/AchievementFamilies.h"
@@ -22,13 +23,31 @@ constexpr int32_t kPercentTarget = 100;
 
 bool isAchieved(int32_t goal) { return UserDataAchievement::getValue2(goal) == kAchievementStateAchieved; }
 
-// current / target of another goal through its condition (0 / 0 when it has none).
+// Goals whose values are being read further up the current lookup. The goal ids in the
+// parameters come from the definition file; a goal that names itself, directly or through other
+// goals of goals, would otherwise recurse without end.
+std::array<bool, kAchievementCount> g_beingRead{};
+
+bool isGoalId(int32_t id) { return id >= 0 && id < kAchievementCount; }
+
+// current / target of another goal through its condition (0 / 0 when it has none, or when it is
+// the reading goal or a goal already being read further up this lookup).
 void goalValues(const AchievementBase& self, int32_t goal, int32_t& current, int32_t& target) {
     current = 0;
     target = 0;
     AchievementManager* manager = self.getManager();
-    if (AchievementBase* other = manager != nullptr ? manager->getCondition(goal) : nullptr)
-        other->getValues(current, target);
+    AchievementBase* other = manager != nullptr ? manager->getCondition(goal) : nullptr;
+    const int32_t selfId = self.getId();
+    if (other == nullptr || !isGoalId(goal) || goal == selfId || g_beingRead[static_cast<size_t>(goal)])
+        return;
+    const bool markSelf = isGoalId(selfId) && !g_beingRead[static_cast<size_t>(selfId)];
+    if (markSelf)
+        g_beingRead[static_cast<size_t>(selfId)] = true;
+    g_beingRead[static_cast<size_t>(goal)] = true;
+    other->getValues(current, target);
+    g_beingRead[static_cast<size_t>(goal)] = false;
+    if (markSelf)
+        g_beingRead[static_cast<size_t>(selfId)] = false;
 }
 
 // The level of the character the player leads (event flag 4); 0 when no party slot holds it.

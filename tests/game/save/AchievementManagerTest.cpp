@@ -292,4 +292,28 @@ TEST_F(AchievementManagerTest, GoalsOfGoalsReadTheOtherGoalsValues) {
     EXPECT_EQ(progress(3), 57500);
 }
 
+// Goals of goals name their goals in the definition file; one that names itself, or two that name
+// each other, are read once round the loop (the inner read answers 0 / 0) instead of recursing.
+TEST_F(AchievementManagerTest, GoalsOfGoalsNamingThemselvesDoNotRecurse) {
+    AchievementManager& manager = start({
+        {"ACHIEVEMENT_EQ_VALUE", {goalTag(0), "0"}, ""},
+        {"ACHIEVEMENT_CLEAR_OR2", {goalTag(2)}, ""},
+        {"ACHIEVEMENT_GE_PROGRESS", {goalTag(1), "0"}, ""},
+        {"ACHIEVEMENT_CLEAR_OR2", {goalTag(3), goalTag(4)}, ""},
+        {"BATTLE_COUNT", {"2"}, ""},
+    });
+    manager.notifyBattleEnd(kBattleResultWon, 0, 0);
+    manager.checkAll();
+    // Goal 0 reads itself as 0 / 0: 0 equals 0, achieved.
+    EXPECT_EQ(state(0), 1);
+    // Goals 1 and 2 name each other. Goal 1 sees goal 2 at 1 / 1 (goal 2 reading goal 1 as 0 / 0
+    // and 0 % >= 0); goal 2 sees goal 1 at 0 / 100 (goal 1 reading goal 2 as 0 / 0).
+    EXPECT_EQ(progress(1), 10000);
+    EXPECT_EQ(state(1), 1);
+    EXPECT_EQ(state(2), 1);
+    // Goal 3 counts itself as 0 and goal 4 at one battle of two.
+    EXPECT_EQ(progress(3), 5000);
+    EXPECT_EQ(state(3), 0);
+}
+
 } // namespace
