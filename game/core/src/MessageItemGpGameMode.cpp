@@ -46,9 +46,12 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
         break;
     }
     case kEventCmdItemWindowItem: {
-        const int32_t item = cmd.getIntOr(3, 0) * kItemsPerCategory + cmd.getIntOr(2, -1);
+        // In 64 bits: the category and number come from event data, and a product that passed the
+        // 32-bit range would wrap onto a real item.
+        const int64_t item = int64_t{cmd.getIntOr(3, 0)} * kItemsPerCategory + cmd.getIntOr(2, -1);
         const ItemImageLookup lookup = g_itemImages.load();
-        const int32_t image = item >= 0 && item < kItemCount && lookup != nullptr ? lookup(item) : -1;
+        const int32_t image =
+            item >= 0 && item < kItemCount && lookup != nullptr ? lookup(static_cast<int32_t>(item)) : -1;
         if (UIImage* node = UIImage::find(m_scene.getRoot(), kImageNode); node != nullptr && image >= 0)
             node->setImageIndex(image, true);
         break;

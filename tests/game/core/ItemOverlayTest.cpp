@@ -78,6 +78,9 @@ TEST_F(ItemOverlayTest, ItemPicturesForTheFirstCategoryOnly) {
     EXPECT_TRUE(run({kEventCmdItemWindowItem, 0, 12, 1}));
     EXPECT_TRUE(run({kEventCmdItemWindowItem, 0, 265}));
     EXPECT_TRUE(run({kEventCmdItemWindowItem, 0}));
+    // A category whose product with 384 passes the 32-bit range (11,184,811 x 384 = 2^32 + 128)
+    // names no item either, not item 128.
+    EXPECT_TRUE(run({kEventCmdItemWindowItem, 0, 0, 11184811}));
     EXPECT_EQ(images[0]->getImageIndex(), 1012);
     EXPECT_TRUE(run({kEventCmdItemWindowItem, 0, 264}));
     EXPECT_EQ(images[0]->getImageIndex(), 1264);
