@@ -278,7 +278,8 @@ int32_t MonsterDataManager::getThinkSet(int32_t a, int32_t b, int32_t i) {
 
 int32_t MonsterDataManager::getSkill(int32_t a, int32_t b, int32_t i) {
     const EnemyModeRecord* mode = getMode(a, b);
-    if (mode == nullptr || i < 0 || static_cast<size_t>(i) >= mode->skills.size())
+    // Two skill rows for one mode append to one list; the slots are still 0 to 18.
+    if (mode == nullptr || !isValidSkillSlot(i) || static_cast<size_t>(i) >= mode->skills.size())
         return -1;
     return mode->skills[static_cast<size_t>(i)];
 }

@@ -6,6 +6,7 @@
 
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
+#include "TableXml.h"
 #include "data/TagForwarders.h"
 #include "data/TextTable.h"
 #include "save/SystemDataOption.h"
@@ -135,6 +136,26 @@ TEST_F(MonsterDataManagerTest, SkillSlotsCountUpToTheFirstEmptyOne) {
     const int32_t have = static_cast<int32_t>(M::getMonster(1)->modes[0].difficultySkills.size());
     for (auto [level, wanted] : {std::pair{0, 0}, {1, 0}, {2, 1}, {3, 2}, {5, 3}})
         EXPECT_EQ(M::getActiveDifficultySkillCount(1, 0, level), std::min(wanted, have)) << level;
+}
+
+TEST_F(MonsterDataManagerTest, SkillSlotsEndAtNineteenWhenTwoRowsFillOneMode) {
+    // Two skill rows for monster 1's mode 0, every slot filled: the mode's list holds 38 entries,
+    // but the slots a query addresses are 0 to 18.
+    TableXml skills;
+    for (int row = 0; row < 2; ++row) {
+        skills.row().set("monster_tag", getTagName(TagGroup::Monster, 1, "")).set("mode", 0);
+        for (int i = 0; i < kEnemySkillsPerRow; ++i)
+            skills.set("skill_tag_" + std::to_string(i), getTagName(TagGroup::Skill, 40 + i % 3, ""));
+    }
+    writeTable("Saves/enemy/monster_skill.xml", skills);
+    EnemyXml::releaseInstance();
+    ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
+    ASSERT_NE(M::getSkillList(1, 0), nullptr);
+    ASSERT_EQ(M::getSkillList(1, 0)->size(), size_t(2 * kEnemySkillsPerRow));
+    EXPECT_EQ(M::getSkill(1, 0, 18), 40);
+    for (int32_t slot : {19, 20, 37, 38})
+        EXPECT_EQ(M::getSkill(1, 0, slot), -1) << slot;
+    EXPECT_EQ(M::getSkillCount(1, 0), kEnemySkillsPerRow);
 }
 
 TEST_F(MonsterDataManagerTest, SkillTagsAndParametersGoThroughTheSkillQueries) {
