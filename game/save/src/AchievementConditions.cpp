@@ -276,8 +276,9 @@ class ACFieldNpcTalkKindCountTotal final : public AchievementFlagCheck {
 class ACFieldSkyChange final : public AchievementNormalCount {
 public:
     ACFieldSkyChange() : AchievementNormalCount(1) {}
+    // A goal without a sky (-1) counts nothing, not even a change reported with sky id -1.
     bool onEvent(const AchievementEvent& event) override {
-        if (event.m_arg0 != getParams()[0])
+        if (getParams()[0] == -1 || event.m_arg0 != getParams()[0])
             return false;
         addWork(1, 0);
         return true;

@@ -316,4 +316,18 @@ TEST_F(AchievementManagerTest, GoalsOfGoalsNamingThemselvesDoNotRecurse) {
     EXPECT_EQ(state(3), 0);
 }
 
+// A sky goal counts the sky it names; one without a sky (P0 -1) never counts, not even a sky
+// change reported with id -1.
+TEST_F(AchievementManagerTest, SkyGoalsCountOnlyTheirNamedSky) {
+    AchievementManager& manager =
+        start({{"FIELD_SKY_COUNT", {"3", "2"}, ""}, {"FIELD_SKY_COUNT", {"-1", "1"}, ""}});
+    for (int32_t sky : {3, 4, -1})
+        manager.notifySkyChanged(sky);
+    EXPECT_EQ(work(0), 1);
+    EXPECT_EQ(work(1), 0);
+    EXPECT_EQ(state(1), 0);
+    manager.notifySkyChanged(3);
+    EXPECT_EQ(state(0), 1);
+}
+
 } // namespace
