@@ -64,9 +64,17 @@ TEST_F(AchievementBonusTest, AnAchievedGoalsBonusUnlocksItsPositionAndResetsItsG
     EXPECT_TRUE(PlatformAchievement::isMarked(12));
     EXPECT_EQ(UserDataAchievement::getValue(2, 0), 0);
     EXPECT_EQ(UserDataAchievement::getValue2(2), 0);
-    // A bonus outside the table applies nothing.
-    applyGoalBonusEntries(200);
-    applyGoalBonusEntries(-1);
+    // A bonus outside the table applies nothing: no position is sent and no goal is cleared.
+    PlatformAchievement::reset();
+    UserDataAchievement::setValue(2, 0, 9);
+    for (int32_t bonus : {200, -1, 2})
+        applyGoalBonusEntries(bonus);
+    EXPECT_FALSE(PlatformAchievement::isMarked(12));
+    EXPECT_EQ(UserDataAchievement::getValue(2, 0), 9);
+    // Bonus 1 again after the reset sends its position once more.
+    applyGoalBonusEntries(1);
+    EXPECT_TRUE(PlatformAchievement::isMarked(12));
+    EXPECT_EQ(UserDataAchievement::getValue(2, 0), 0);
 }
 
 } // namespace
