@@ -82,7 +82,19 @@ float MoveData::getSpeedTo(const Vector3& position, bool whole) const {
     return whole ? speed : speed / 2.0f;
 }
 
+// Beyond this many radians an angle is reduced by a remainder instead of whole-turn steps.
+constexpr float kLargeAngle = 64.0f * kTwoPi;
+
 void wrapAngle(float& angle) {
+    // An angle many turns away (event arguments and accumulated speeds are not bounded) is brought
+    // near the range in one step: whole-turn steps would take that many iterations, and past the
+    // float's precision a step no longer changes the angle and they would never end.
+    if (!std::isfinite(angle)) {
+        angle = 0.0f;
+        return;
+    }
+    if (std::fabs(angle) > kLargeAngle)
+        angle = std::remainder(angle, kTwoPi);
     while (angle < -kPi)
         angle += kTwoPi;
     while (angle > kPi)

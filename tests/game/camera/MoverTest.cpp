@@ -116,4 +116,24 @@ TEST(MoverTest, NearEndNoticeAndFacingFollowTheStep) {
     EXPECT_FALSE(lift.getFacing(facing));
 }
 
+TEST(MoverTest, WrapAngleBringsAnyAngleIntoOneTurn) {
+    struct Case {
+        float in;
+        float expected;
+    };
+    const float pi = 3.14159265f;
+    for (const Case& c : {Case{1.0f, 1.0f}, Case{7.0f, 7.0f - 2.0f * pi}, Case{-7.0f, -7.0f + 2.0f * pi},
+                          Case{INFINITY, 0.0f}, Case{-INFINITY, 0.0f}, Case{NAN, 0.0f}}) {
+        float angle = c.in;
+        wrapAngle(angle);
+        EXPECT_NEAR(angle, c.expected, 1e-5f) << c.in;
+    }
+    // Far beyond the float's precision for whole-turn steps: the call ends, inside one turn.
+    for (float huge : {1e9f, -1e9f, 3e38f}) {
+        float angle = huge;
+        wrapAngle(angle);
+        EXPECT_LE(std::fabs(angle), pi + 1e-5f) << huge;
+    }
+}
+
 } // namespace

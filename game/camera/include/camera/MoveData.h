@@ -71,7 +71,7 @@ protected:
     Vector3 m_previousPosition{0.0f, 0.0f, 0.0f};
 };
 
-// Brings an angle into [-pi, pi] by whole turns.
+// Brings an angle into [-pi, pi] by whole turns; a non-finite angle becomes 0.
 void wrapAngle(float& angle);
 
 // Owns at most one mover; a new mover replaces (and destroys) the previous one.
