@@ -29,6 +29,7 @@
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
+#include "save/SaveRequestFlags.h"
 #include "save/UserDataInfo.h"
 #include "ui/NowLoadingIcon.h"
 #include "ui/SimpleMenuCtrl.h"
@@ -292,6 +293,25 @@ TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
     EXPECT_EQ(std::vector<int32_t>({kind, value, flag}), std::vector<int32_t>({-1, 0, 0}));
     EXPECT_EQ(menu->getOpener(), nullptr);
     EXPECT_EQ(menu->getPictures()->getNewestId(), -1) << "the black picture is removed at once";
+}
+
+TEST_F(SaveScreensTest, LoadWithNoGameBufferIsAbandonedRatherThanReportedAsRead) {
+    // A screen requested without a game buffer has nothing to read the file into: the load must
+    // end as abandoned, never as a game file waiting to be restored.
+    putSave(2, 100, 1);
+    GAMEMODE_CREATE_DATA request(GAME_MODE_TYPE_STDSAVELOAD);
+    request.m_stdSaveLoadFlag = true;
+    manager->requestPush(0, request);
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->isLoadMode());
+    press("ENTER");
+    answerYes();
+    run(0.1f);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(saveRequestFlags().gameFileRead, 0);
+    SaveDataManager requester;
+    EXPECT_EQ(requester.poll(), kSavePollLoadAbandoned);
 }
 
 TEST_F(SaveScreensTest, RejectedFileResetsTheGameAndReturnsToTheTitleAfterTheMessage) {
