@@ -162,6 +162,9 @@ void StdSaveLoad::openConfirm(int32_t kind) {
     if (withChoice) {
         setYesNoChoices(*m_confirmMenu, -1);
         m_confirmMenu->setCursor(1);
+    } else {
+        // A message alone: the rows of an earlier question must not be drawn under it.
+        m_confirmMenu->clearItems();
     }
     BalloonMessageRecord record;
     fillMessageRecord(record, kind == CONFIRM_SAVE_FAILED ? std::string(kSaveFailedText)

@@ -257,6 +257,7 @@ TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
     ASSERT_EQ(screen(), files);
     EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE_FAILED);
     EXPECT_EQ(files->getConfirmMessage()->balloon().getShownText(), StdSaveLoad::kSaveFailedText);
+    EXPECT_EQ(files->getConfirmMenu()->getEntryCount(), 0u) << "the report asks nothing: no yes/no rows under it";
     EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{0, 4}));
     EXPECT_EQ(fileBytes(4), old);
     EXPECT_TRUE(menuOpen());
@@ -268,6 +269,36 @@ TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
     EXPECT_EQ(screen(), nullptr);
     EXPECT_FALSE(menuOpen()) << "an abandoned save closes the menu";
     EXPECT_EQ(fileBytes(4), old);
+}
+
+TEST_F(SaveScreensTest, AfterAFailedSaveAnotherSlotCanStillBeSaved) {
+    putSave(4, 500, 44);
+    openMenu();
+    press("ENTER");
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("DOWN_ARROW");
+    press("ENTER");
+    platform::FileFaultInjector injector;
+    injector.setPathFilter("GAMEDATA04");
+    injector.failWritesFrom(1, platform::kErrorDiskFull);
+    platform::setFileFaultHook(&injector);
+    answerYes();
+    platform::setFileFaultHook(nullptr);
+    ASSERT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE_FAILED);
+    press("ENTER");
+    run(0.3f);
+    ASSERT_FALSE(files->isConfirmOpen());
+    // The new slot above it takes the save, asked with the yes/no question again.
+    press("UP_ARROW");
+    press("ENTER");
+    ASSERT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE);
+    EXPECT_EQ(files->getConfirmMenu()->getEntryCount(), 2u);
+    answerYes();
+    run(0.2f);
+    EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_FALSE(menuOpen()) << "a written save closes the menu";
 }
 
 TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
