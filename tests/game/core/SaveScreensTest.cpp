@@ -348,6 +348,10 @@ TEST_F(SaveScreensTest, LoadWithNoGameBufferIsAbandonedRatherThanReportedAsRead)
 TEST_F(SaveScreensTest, RejectedFileResetsTheGameAndReturnsToTheTitleAfterTheMessage) {
     fs::create_directories(m_user / "SAVEDATA");
     nerith_test::writeWholeFile(slotFile(7).string(), std::string(kGameArchiveBytes, '\x5A'));
+    std::vector<SystemMessage::Entry> messages(10);
+    for (size_t i = 0; i < messages.size(); ++i)
+        messages[i].textId = 0x440100 + int32_t(i);
+    SystemMessage::getInstance()->setEntries(messages);
     GameModeSaveLoad* menu = openMenu();
     press("DOWN_ARROW");
     press("ENTER");
@@ -357,6 +361,8 @@ TEST_F(SaveScreensTest, RejectedFileResetsTheGameAndReturnsToTheTitleAfterTheMes
     run(0.1f);
     EXPECT_TRUE(menu->isErrorShown());
     EXPECT_EQ(g_services, (std::vector<std::string>{"reset with play time", "join 0"}));
+    ASSERT_EQ(menu->getMessage()->balloon().getMessages().size(), 1u);
+    EXPECT_EQ(menu->getMessage()->balloon().getMessages()[0].textId, 0x440105) << "system message 5";
     press("ENTER");
     run(0.3f);
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_TITLE, 0), nullptr);
