@@ -36,6 +36,11 @@ void IpuManager::crossFade(int32_t id, float seconds) {
         m_pictures.pop_front();
     m_pictures.emplace_back(m_shaderId);
     m_pictures.back().show(id, false);
+    // Nothing to fade in (the eraser, an id without a file): an inactive picture is never
+    // stepped, so its fade would never end and the old picture would never retire. Without a
+    // fade the old picture retires at the next update and the empty one after it.
+    if (m_pictures.back().getPictureId() == -1)
+        return;
     fadeIn(seconds);
 }
 

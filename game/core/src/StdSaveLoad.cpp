@@ -162,6 +162,9 @@ void StdSaveLoad::openConfirm(int32_t kind) {
     if (withChoice) {
         setYesNoChoices(*m_confirmMenu, -1);
         m_confirmMenu->setCursor(1);
+    } else {
+        // A message alone: the rows of an earlier question must not be drawn under it.
+        m_confirmMenu->clearItems();
     }
     BalloonMessageRecord record;
     fillMessageRecord(record, kind == CONFIRM_SAVE_FAILED ? std::string(kSaveFailedText)
@@ -242,11 +245,16 @@ int32_t StdSaveLoad::updateList(float dt, bool save) {
 
 int32_t StdSaveLoad::completeLoad() {
     const int32_t slot = m_slots[size_t(m_list->getCursor())];
-    if (m_buffer != nullptr) {
-        // A file that cannot be read whole leaves zeros, which the load rejects.
-        readGameFile(getGameDataPath(slot), *m_buffer);
+    if (m_buffer == nullptr) {
+        // Nothing to read into: the load is abandoned, never reported as a file read.
+        saveRequestFlags().loadCancelled = 1;
+        return 2;
     }
-    saveRequestFlags().gameFileRead = 1;
+    // A file that cannot be read whole leaves zeros, which the load rejects; a buffer that cannot
+    // be sized is abandoned (it would read as an empty archive, taken for a success).
+    SaveFileObject files;
+    files.game = m_buffer;
+    loadGameSlot(files, slot);
     return 1;
 }
 

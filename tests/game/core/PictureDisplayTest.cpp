@@ -131,6 +131,22 @@ TEST_F(PictureDisplayTest, CrossFadeRetiresTheOldPictureOnceTheNewOneIsOpaque) {
     EXPECT_FLOAT_EQ(pictures.getPicture(0)->getAlpha(), 1.0f);
 }
 
+TEST_F(PictureDisplayTest, CrossFadeToNoPictureEndsAndRemovesThePictures) {
+    // The eraser, or an id outside the table from an event: nothing fades in, so the fade wait
+    // must finish and the old picture must go rather than wait for ever.
+    for (int32_t id : {int32_t(IPU_ERASE), 400}) {
+        SCOPED_TRACE(id);
+        IpuManager pictures;
+        pictures.show(IPU_WHITE_BG, false);
+        pictures.execCommand(command({IpuManager::kCmdCrossFade, uint32_t(id), 50}));
+        for (int i = 0; i < 10; ++i)
+            pictures.update(0.1f);
+        EXPECT_FALSE(pictures.isAnyFading());
+        EXPECT_TRUE(pictures.updateCommand(0.1f, command({IpuManager::kCmdWaitFade})));
+        EXPECT_EQ(pictures.getPictureCount(), 0u);
+    }
+}
+
 TEST_F(PictureDisplayTest, CommandsAndTheirWaits) {
     IpuManager pictures;
     EXPECT_TRUE(pictures.isMyCommand(command({IpuManager::kCmdShow})));

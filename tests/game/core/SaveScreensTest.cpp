@@ -29,6 +29,7 @@
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
+#include "save/SaveRequestFlags.h"
 #include "save/UserDataInfo.h"
 #include "ui/NowLoadingIcon.h"
 #include "ui/SimpleMenuCtrl.h"
@@ -256,6 +257,7 @@ TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
     ASSERT_EQ(screen(), files);
     EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE_FAILED);
     EXPECT_EQ(files->getConfirmMessage()->balloon().getShownText(), StdSaveLoad::kSaveFailedText);
+    EXPECT_EQ(files->getConfirmMenu()->getEntryCount(), 0u) << "the report asks nothing: no yes/no rows under it";
     EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{0, 4}));
     EXPECT_EQ(fileBytes(4), old);
     EXPECT_TRUE(menuOpen());
@@ -267,6 +269,36 @@ TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
     EXPECT_EQ(screen(), nullptr);
     EXPECT_FALSE(menuOpen()) << "an abandoned save closes the menu";
     EXPECT_EQ(fileBytes(4), old);
+}
+
+TEST_F(SaveScreensTest, AfterAFailedSaveAnotherSlotCanStillBeSaved) {
+    putSave(4, 500, 44);
+    openMenu();
+    press("ENTER");
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    press("DOWN_ARROW");
+    press("ENTER");
+    platform::FileFaultInjector injector;
+    injector.setPathFilter("GAMEDATA04");
+    injector.failWritesFrom(1, platform::kErrorDiskFull);
+    platform::setFileFaultHook(&injector);
+    answerYes();
+    platform::setFileFaultHook(nullptr);
+    ASSERT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE_FAILED);
+    press("ENTER");
+    run(0.3f);
+    ASSERT_FALSE(files->isConfirmOpen());
+    // The new slot above it takes the save, asked with the yes/no question again.
+    press("UP_ARROW");
+    press("ENTER");
+    ASSERT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE);
+    EXPECT_EQ(files->getConfirmMenu()->getEntryCount(), 2u);
+    answerYes();
+    run(0.2f);
+    EXPECT_TRUE(fs::exists(slotFile(0)));
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_FALSE(menuOpen()) << "a written save closes the menu";
 }
 
 TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
@@ -294,9 +326,32 @@ TEST_F(SaveScreensTest, LoadRestoresTheChosenFileAndStartsTheGame) {
     EXPECT_EQ(menu->getPictures()->getNewestId(), -1) << "the black picture is removed at once";
 }
 
+TEST_F(SaveScreensTest, LoadWithNoGameBufferIsAbandonedRatherThanReportedAsRead) {
+    // A screen requested without a game buffer has nothing to read the file into: the load must
+    // end as abandoned, never as a game file waiting to be restored.
+    putSave(2, 100, 1);
+    GAMEMODE_CREATE_DATA request(GAME_MODE_TYPE_STDSAVELOAD);
+    request.m_stdSaveLoadFlag = true;
+    manager->requestPush(0, request);
+    StdSaveLoad* files = waitForScreen();
+    ASSERT_NE(files, nullptr);
+    ASSERT_TRUE(files->isLoadMode());
+    press("ENTER");
+    answerYes();
+    run(0.1f);
+    EXPECT_EQ(screen(), nullptr);
+    EXPECT_EQ(saveRequestFlags().gameFileRead, 0);
+    SaveDataManager requester;
+    EXPECT_EQ(requester.poll(), kSavePollLoadAbandoned);
+}
+
 TEST_F(SaveScreensTest, RejectedFileResetsTheGameAndReturnsToTheTitleAfterTheMessage) {
     fs::create_directories(m_user / "SAVEDATA");
     nerith_test::writeWholeFile(slotFile(7).string(), std::string(kGameArchiveBytes, '\x5A'));
+    std::vector<SystemMessage::Entry> messages(10);
+    for (size_t i = 0; i < messages.size(); ++i)
+        messages[i].textId = 0x440100 + int32_t(i);
+    SystemMessage::getInstance()->setEntries(messages);
     GameModeSaveLoad* menu = openMenu();
     press("DOWN_ARROW");
     press("ENTER");
@@ -306,6 +361,8 @@ TEST_F(SaveScreensTest, RejectedFileResetsTheGameAndReturnsToTheTitleAfterTheMes
     run(0.1f);
     EXPECT_TRUE(menu->isErrorShown());
     EXPECT_EQ(g_services, (std::vector<std::string>{"reset with play time", "join 0"}));
+    ASSERT_EQ(menu->getMessage()->balloon().getMessages().size(), 1u);
+    EXPECT_EQ(menu->getMessage()->balloon().getMessages()[0].textId, 0x440105) << "system message 5";
     press("ENTER");
     run(0.3f);
     EXPECT_NE(manager->findModeAnyLayer(GAME_MODE_TYPE_TITLE, 0), nullptr);

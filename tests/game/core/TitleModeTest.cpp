@@ -337,6 +337,11 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
         ASSERT_TRUE(writeGameFile(3, writer.gameBuffer()));
     }
     putSlot(4, std::string(768000, '\x5A'));
+    // System message 5 (the rejected save) is told apart from its neighbours by its text.
+    std::vector<SystemMessage::Entry> messages(7);
+    for (size_t i = 0; i < messages.size(); ++i)
+        messages[i].textId = 0x440100 + int32_t(i);
+    SystemMessage::getInstance()->setEntries(messages);
     struct Case {
         int slot;
         int32_t eventFlag1;
@@ -365,6 +370,8 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
             EXPECT_FALSE(done);
             EXPECT_EQ(loader.getState(), TitleLoader::STATE_ERROR);
             EXPECT_EQ(loader.getBalloon()->getState(), Balloon::STATE_WAITING);
+            ASSERT_EQ(loader.getBalloon()->getMessages().size(), 1u);
+            EXPECT_EQ(loader.getBalloon()->getMessages()[0].textId, 0x440105);
             loader.getBalloon()->setState(Balloon::STATE_CLOSING);
             done = loader.update(kDt);
             EXPECT_EQ(loader.getPictures()->getPictureCount(), 0u);

@@ -50,7 +50,8 @@ public:
     // IPU_ERASE or an id without picture removes it. Answers the newest picture's id, -1 when it
     // was removed.
     int32_t show(int32_t id, bool force);
-    // Keeps at most the newest picture, then fades a new one in over it.
+    // Keeps at most the newest picture, then fades a new one in over it; an id that shows nothing
+    // (the eraser, no file) fades nothing, and the pictures retire at the next updates.
     void crossFade(int32_t id, float seconds);
     void fadeIn(float seconds);
 
