@@ -51,6 +51,11 @@ int32_t AXResourceHandle::forceRelease(bool force) {
     return count;
 }
 
+int32_t AXResourceHandle::getRefCount() const {
+    ResourceLockGuard lock;
+    return m_refCount;
+}
+
 void AXResourceHandle::releaseChildren() {
     for (AXResourceHandle* child : m_children) {
         if (child == nullptr)

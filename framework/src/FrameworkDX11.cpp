@@ -166,7 +166,11 @@ platform::LResult AXFrameworkDX11::windowProc(platform::WindowHandle window, uin
 
     switch (message) {
     case platform::kWmCreate:
-        g_mainWindow = window;
+        // Only the framework's own window (created with the framework as its parameter) becomes the
+        // main window: another window of the class must not take its place, or finalizing would
+        // miss the framework's window and leave it pointing at a framework that is gone.
+        if (framework != nullptr)
+            g_mainWindow = window;
         platform::ShowWindow(window, platform::kSwShowNormal);
         break;
     case platform::kWmDestroy: {

@@ -153,6 +153,10 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
     }
     request->zlibStream.release();
     request->fileStream.close();
+    // The settled state and the drop of the request's reference happen under one hold of the
+    // resource lock, so a caller that sees the entry settled and then reads its count (under the
+    // lock) never finds the request's reference still there.
+    ResourceLockGuard lock;
     entry->setState(result);
     // This unloads the entry when its caller has already let it go.
     entry->release();

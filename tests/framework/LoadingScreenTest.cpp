@@ -109,9 +109,12 @@ TEST_F(LoadingScreenTest, NeverStartsWhileFramesComeAtLeastOnceASecond) {
 }
 
 TEST_F(LoadingScreenTest, ShowAndWaitReturnsOnceTheScreenDraws) {
+    const uint32_t passesBefore = screen->getDrawPasses();
     screen->showAndWait();
+    // It returns once a drawing pass has begun; the pass's update follows on the screen's thread.
+    EXPECT_GT(screen->getDrawPasses(), passesBefore);
     EXPECT_GE(screen->starts.load(), 1);
-    EXPECT_GE(screen->updates.load(), 1);
+    ASSERT_TRUE(waitUntil([&] { return screen->updates.load() >= 1; }));
     app.doFrame();
     ASSERT_TRUE(waitUntil([&] { return screen->stops.load() == 1; }));
 }

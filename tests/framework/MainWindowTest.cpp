@@ -153,6 +153,7 @@ TEST_F(MainWindowTest, StateMessageStoresItsWordAndTheClassIsRegisteredOnce) {
     ASSERT_EQ(layer.initializeFramework(), 0);
     EXPECT_EQ(platform::getClassRegistrationCount(), registrations); // found, not registered again
     EXPECT_EQ(layer.getWindowState(), 0u);
+    const platform::WindowHandle main = window();
 
     // A window of the class whose user data is not set ignores the state message.
     platform::WindowHandle bare =
@@ -161,7 +162,12 @@ TEST_F(MainWindowTest, StateMessageStoresItsWordAndTheClassIsRegisteredOnce) {
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(platform::SendMessageA(bare, ambrix::AXFrameworkDX11::kMessageSetWindowState, 7, 0), 0);
     EXPECT_EQ(layer.getWindowState(), 0u);
+    EXPECT_EQ(window(), main) << "another window of the class does not become the main window";
     platform::DestroyWindow(bare);
+    EXPECT_EQ(window(), main);
+    // Finalizing destroys the framework's own window: none is left pointing at the layer.
+    layer.finalizeFramework();
+    EXPECT_FALSE(platform::IsWindow(main));
 }
 
 } // namespace

@@ -70,7 +70,8 @@ public:
     int32_t forceRelease(bool force);
     // Drops the container's reference on every child (the caller holds the lock).
     void releaseChildren();
-    int32_t getRefCount() const { return m_refCount; }
+    // Read under the global resource lock, like every change of the count.
+    int32_t getRefCount() const;
 
     // ---- load state (atomic) ----
     uint32_t getState() const;

@@ -11,6 +11,9 @@ constexpr int kButtonCount = ambrix::kQueryableButtonCount;
 struct CaptionCache {
     int32_t id = 0;  // 0: never set (no text has id 0)
     const char* caption = nullptr;
+    // The framework's caption of the button was blanked when the texts went away; the next
+    // refresh shows the cached id's text there again.
+    bool blanked = false;
 
     // Takes textId and its text when the id changed; answers the caption.
     const char* take(int32_t textId) {
@@ -82,14 +85,22 @@ void forget(CaptionCache (&caches)[N]) {
 void refreshPadCaptions() {
     refresh(g_buttons);
     refresh(g_sticks);
+    for (int button = 0; button < kButtonCount; ++button) {
+        CaptionCache& cache = g_buttons[button];
+        if (cache.blanked)
+            ambrix::setButtonCaption(button, cache.caption);
+        cache.blanked = false;
+    }
 }
 
 void forgetPadCaptionTexts() {
     forget(g_buttons);
     forget(g_sticks);
     for (int button = 0; button < kButtonCount; ++button) {
-        if (g_buttons[button].caption != nullptr)
+        if (g_buttons[button].caption != nullptr) {
             ambrix::setButtonCaption(button, "");
+            g_buttons[button].blanked = true;
+        }
     }
 }
 

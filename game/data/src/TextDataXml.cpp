@@ -53,6 +53,10 @@ void TextDataXml::releaseInstance() {
 }
 
 bool TextDataXml::readFiles() {
+    // The cached captions point into the texts about to be dropped; the refresh after parsing
+    // points them at the new ones.
+    if (!m_texts.empty())
+        forgetPadCaptionTexts();
     m_texts.clear();
     m_loaded = false;
     for (int i = 0; i < kFileCount; ++i) {

@@ -124,4 +124,28 @@ TEST_F(PadCaptionTest, FreeCachesFollowTheTextTable) {
     EXPECT_EQ(caption(ambrix::getButtonCaption(15)), "");
 }
 
+TEST_F(PadCaptionTest, CaptionsFollowTheTextsAcrossReloadsAndReleases) {
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    setPadCaption(10, kDecideText);
+    EXPECT_FALSE(checkPadButton(11, 0, kBackText));
+    EXPECT_EQ(caption(ambrix::getButtonCaption(10)), "Decide");
+    EXPECT_EQ(caption(ambrix::getButtonCaption(11)), "Back");
+
+    // Loading again drops the old texts: the captions shown move to the new ones.
+    writePlain("Saves_EN/Text/strCombineAll.xml",
+               "<root><t String_No='65537' Text='Choose'/><t String_No='65538' Text='Return'/></root>");
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    EXPECT_EQ(caption(ambrix::getButtonCaption(10)), "Choose");
+    EXPECT_EQ(caption(ambrix::getButtonCaption(11)), "Return");
+
+    // Released and loaded again: the same ids show their texts without being set again, and
+    // setting the shown id again keeps it.
+    TextDataXml::releaseInstance();
+    EXPECT_EQ(caption(ambrix::getButtonCaption(10)), "");
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    EXPECT_EQ(caption(ambrix::getButtonCaption(10)), "Choose");
+    setPadCaption(10, kDecideText);
+    EXPECT_EQ(caption(ambrix::getButtonCaption(10)), "Choose");
+}
+
 } // namespace

@@ -16,9 +16,10 @@ void readRightStick(float& x, float& y, int32_t textId, float deadZone);
 // Sets the framework's caption of a button to the text of textId, unless that id is already shown.
 void setPadCaption(int32_t button, int32_t textId);
 // Fetches every cached text again: an id of 0 (never set) becomes -1, and -1 reads as the
-// empty text.
+// empty text. Buttons whose caption the last forget blanked show their id's text again.
 void refreshPadCaptions();
-// Points every cached caption at the empty text: the texts they pointed into are going away.
+// Points every cached caption, and the framework's caption of every cached button, at the empty
+// text: the texts they pointed into are going away.
 void forgetPadCaptionTexts();
 
 // The cached id of a button; for tests and diagnostics.
