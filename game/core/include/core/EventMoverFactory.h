@@ -14,7 +14,7 @@
 // Commands whose movers carry a facing mode.
 inline constexpr uint32_t kEventCmdMoveWithFacing[] = {0x73000012, 0x73000014, 0x73000029};
 
-// A target specification at the cursor: three integers (the kind of target and its references)
+// A target description at the cursor: three integers (the kind of target and its references)
 // and a position in hundredths. The event system installs the resolver that turns it into a world
 // position and an angle in radians; without one the position is taken as it stands, angle 0.
 struct MoveTargetSpec {
