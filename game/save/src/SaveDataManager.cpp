@@ -10,8 +10,10 @@
 #include "save/SaveArchive.h"
 #include "save/SaveRequestFlags.h"
 #include "save/SaveScreenRequest.h"
+#include "save/SaveSectionServices.h"
 #include "save/SaveSections.h"
 #include "save/SystemData.h"
+#include "save/SystemDataOption.h"
 #include "save/UserDataBase.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataInfo.h"
@@ -282,6 +284,8 @@ int SaveDataManager::poll() {
 int SaveDataManager::applyOptions() {
     if (deserializeSystem() < 0)
         return kOptionsNotApplied;
+    // Also when the archive was empty and the option section kept its values.
+    SystemDataOption::applyVolumes();
     return 0;
 }
 
@@ -291,5 +295,7 @@ int SaveDataManager::finishGameLoad() {
         return result;
     // A loaded game may unlock every store achievement position once more.
     PlatformAchievement::reset();
+    if (saveServices().onGameLoaded != nullptr)
+        saveServices().onGameLoaded();
     return 0;
 }

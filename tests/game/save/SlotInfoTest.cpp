@@ -1,7 +1,7 @@
 // The slot description a game save carries and what a save does beside it: the chapter found from
 // the story events, the "Info" block built from the running game even after the slot list read
-// another file's into the one in-memory copy, and the clear save's merge of unlocks into the
-// system archive.
+// another file's into the one in-memory copy, the clear save's merge of unlocks into the system
+// archive, the volumes applied after the system archive is read, and the after-load hook.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -227,6 +227,92 @@ TEST_F(SlotInfoTest, OnlyAClearSaveMergesTheUnlocksIntoTheSystemArchive) {
         savetest::copyInto(loader.systemBuffer(), systemFile);
         ASSERT_EQ(loader.deserializeSystem(), kArchiveDone);
         EXPECT_EQ(SystemData::getEventData(700), 1);
+    }
+}
+
+struct AppliedVolumes {
+    int calls = 0;
+    float bgm = 0, se = 0, env = 0, voice = 0;
+};
+AppliedVolumes g_applied;
+
+TEST_F(SlotInfoTest, RestoredOptionsReachTheSoundPlayersUnlessTheArchiveIsRejected) {
+    SystemDataOption::setBgmVolume(30);
+    SystemDataOption::setSeVolume(40);
+    SystemDataOption::setEnvVolume(20);
+    SystemDataOption::setVoiceVolume(90);
+    SaveDataManager saver;
+    ASSERT_EQ(saver.serializeSystem(), kArchiveDone);
+    const Bytes systemFile = savetest::bytesOf(saver.systemBuffer());
+    SystemDataOption::resetToDefaults();
+
+    saveServices().applyVolumes = [](float bgm, float se, float env, float voice) {
+        g_applied = AppliedVolumes{g_applied.calls + 1, bgm, se, env, voice};
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        int answer;
+        bool applied;
+        float bgm, se, env, voice;
+    };
+    Bytes damaged = systemFile;
+    damaged[0] ^= 0xFF; // header stamp out of range
+    const Case cases[] = {
+        {"a sound archive", systemFile, 0, true, 0.30f, 0.40f, 0.20f, 0.90f},
+        {"an empty archive keeps the options", {}, 0, true, 0.60f, 0.50f, 0.50f, 0.60f},
+        {"a rejected archive", damaged, kOptionsNotApplied, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            // Back to the defaults without the player hearing of it.
+            const auto install = saveServices().applyVolumes;
+            saveServices().applyVolumes = nullptr;
+            SystemDataOption::resetToDefaults();
+            saveServices().applyVolumes = install;
+        }
+        g_applied = AppliedVolumes{};
+        SaveDataManager loader;
+        if (!c.file.empty())
+            savetest::copyInto(loader.systemBuffer(), c.file);
+        EXPECT_EQ(loader.applyOptions(), c.answer);
+        EXPECT_EQ(g_applied.calls > 0, c.applied);
+        if (!c.applied)
+            continue;
+        EXPECT_FLOAT_EQ(g_applied.bgm, c.bgm);
+        EXPECT_FLOAT_EQ(g_applied.se, c.se);
+        EXPECT_FLOAT_EQ(g_applied.env, c.env);
+        EXPECT_FLOAT_EQ(g_applied.voice, c.voice);
+    }
+}
+
+int g_loadedHookCalls = 0;
+
+TEST_F(SlotInfoTest, TheAfterLoadHookRunsOnlyForARestoredGame) {
+    SaveDataManager saver;
+    ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
+    const Bytes gameFile = savetest::bytesOf(saver.gameBuffer());
+    Bytes damaged = gameFile;
+    damaged[0] ^= 0xFF;
+    saveServices().onGameLoaded = [] { ++g_loadedHookCalls; };
+    struct Case {
+        const char* name;
+        Bytes file;
+        int answer;
+        int hookCalls;
+    };
+    const Case cases[] = {
+        {"a sound archive", gameFile, 0, 1},
+        {"a rejected archive", damaged, kArchiveRejected, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_loadedHookCalls = 0;
+        SaveDataManager loader;
+        savetest::copyInto(loader.gameBuffer(), c.file);
+        EXPECT_EQ(loader.finishGameLoad(), c.answer);
+        EXPECT_EQ(g_loadedHookCalls, c.hookCalls);
     }
 }
 

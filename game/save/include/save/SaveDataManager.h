@@ -86,13 +86,17 @@ public:
 
     // One status per call; clears the flags it reports.
     int poll();
-    // Restores the system archive; kOptionsNotApplied when it was not restored. Not done here
-    // yet: applying the restored voice, music, effect and ambience volumes to the sound players.
+    // Restores the system archive; kOptionsNotApplied when it was not restored. Otherwise applies
+    // the option section's music, effect, ambience and voice volumes (SystemDataOption::
+    // applyVolumes, also after an empty archive), which reach the sound players through the
+    // applyVolumes service entry; nothing installs that entry yet, because the players lack the
+    // channel 2 and channel 3 volume calls it needs.
     int applyOptions();
-    // Restores the game archive; a negative answer of deserializeGame is passed on. Not done here
-    // yet: the after-load refreshes (achievement marks, the main menu's remembered value, the
-    // event character lists, the music list's unlock table), and resuming the loaded game
-    // (startLoadedGame), which the title reaches through its services hook.
+    // Restores the game archive; a negative answer of deserializeGame is passed on. Then the
+    // platform achievement marks are cleared and the onGameLoaded service entry runs: the hook
+    // for the refreshes whose owners do not exist yet (the main menu's remembered value, the event
+    // character lists, the music list's unlock table). Resuming the loaded game (startLoadedGame)
+    // is not done here; the title reaches it through its services hook.
     int finishGameLoad();
 
     ByteBuffer& gameBuffer() { return m_gameBuffer; }
