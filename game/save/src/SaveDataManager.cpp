@@ -1,14 +1,23 @@
 // Serialising and restoring the section lists, the requests and the poll.
 #include "save/SaveDataManager.h"
 
+#include <chrono>
 #include <cstring>
+#include <ctime>
 
+#include "data/TextTable.h"
 #include "save/PlatformAchievement.h"
 #include "save/SaveArchive.h"
 #include "save/SaveRequestFlags.h"
 #include "save/SaveScreenRequest.h"
+#include "save/SaveSectionServices.h"
 #include "save/SaveSections.h"
+#include "save/SystemData.h"
+#include "save/SystemDataOption.h"
 #include "save/UserDataBase.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataInfo.h"
+#include "save/UserDataTime.h"
 #include "vxgl/Log.h"
 
 static_assert(kSaveListGame == 0 && kSaveListSystem == 1);
@@ -20,6 +29,53 @@ constexpr const char* kLogTag = "save";
 bool isList(int list) { return list == kSaveListGame || list == kSaveListSystem; }
 
 uint32_t archiveBytes(int list) { return list == kSaveListGame ? kGameArchiveBytes : kSystemArchiveBytes; }
+
+// One story chapter: it holds while eventA has run and eventB has not.
+struct SaveChapterRow {
+    int32_t eventA;
+    int32_t eventB;
+    int32_t textId;
+};
+
+// The story chapters in order; the first row that holds names the chapter.
+const SaveChapterRow kChapterRows[] = {
+    {1, 7, 0x440012},      {1062, 21, 0x440014},  {21, 37, 0x440016},   {37, 155, 0x440017},
+    {155, 164, 0x440018},  {164, 40, 0x440019},   {40, 54, 0x44001A},   {54, 165, 0x44001B},
+    {165, 173, 0x44001C},  {173, 57, 0x44001D},   {57, 73, 0x44001E},   {73, 174, 0x44001F},
+    {174, 183, 0x440020},  {183, 184, 0x440021},  {184, 194, 0x440022}, {194, 74, 0x440023},
+    {74, 83, 0x440024},    {83, 86, 0x440025},    {86, 93, 0x440026},   {93, 195, 0x440027},
+    {195, 202, 0x440028},  {202, 95, 0x440029},   {95, 105, 0x44002A},  {105, 110, 0x44002B},
+    {110, 117, 0x44002C},  {117, 118, 0x44002D},  {118, 128, 0x44002E}, {128, 131, 0x44002F},
+    {131, 149, 0x440030},  {149, 150, 0x440031},  {150, 154, 0x440032},
+};
+
+const SaveChapterRow* currentChapterRow() {
+    for (const SaveChapterRow& row : kChapterRows)
+        if (UserDataEvent::isBetween(row.eventA, row.eventB, true))
+            return &row;
+    return nullptr;
+}
+
+// The local date and time of now, with the same instant in seconds since 1970.
+SaveLocalTime localTimeNow(int64_t& epochSeconds) {
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto millis =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm local = {};
+    localtime_r(&seconds, &local);
+    SaveLocalTime t;
+    t.year = uint16_t(local.tm_year + 1900);
+    t.month = uint16_t(local.tm_mon + 1);
+    t.dayOfWeek = uint16_t(local.tm_wday);
+    t.day = uint16_t(local.tm_mday);
+    t.hour = uint16_t(local.tm_hour);
+    t.minute = uint16_t(local.tm_min);
+    t.second = uint16_t(local.tm_sec);
+    t.millisecond = uint16_t(millis < 0 ? 0 : millis);
+    epochSeconds = int64_t(seconds);
+    return t;
+}
 
 } // namespace
 
@@ -109,11 +165,39 @@ int SaveDataManager::loadSection(int list, const char* recordName) {
     return kArchiveDone;
 }
 
+int32_t SaveDataManager::getChapterTextId() {
+    const SaveChapterRow* row = currentChapterRow();
+    return row != nullptr ? row->textId : kNoChapterTextId;
+}
+
+const char* SaveDataManager::getChapterText() {
+    const SaveChapterRow* row = currentChapterRow();
+    return row != nullptr ? TextTable::getText(row->textId) : "";
+}
+
+void SaveDataManager::buildSlotInfo(bool clearData) {
+    UserDataInfo::setTitle(getChapterText());
+    UserDataInfo::setPlayTimeSeconds(UserDataTime::getPlaySeconds());
+    UserDataInfo::setClearData(clearData);
+    UserDataInfo::setChapterTextId(getChapterTextId());
+    int64_t epochSeconds = 0;
+    const SaveLocalTime now = localTimeNow(epochSeconds);
+    UserDataInfo::stampSaveTime(now, epochSeconds);
+}
+
 int SaveDataManager::prepareGameSave(bool withSystem) {
+    // The first pass brings the play time up to date (the "time" section accounts it as it is
+    // written); the slot description is built from it and the running game, replacing whatever
+    // the slot list last read into the one "Info" block, and the second pass stores it.
+    if (serialize(kSaveListGame) != kArchiveDone)
+        return kArchiveOverflow;
+    buildSlotInfo(withSystem);
     if (serialize(kSaveListGame) != kArchiveDone)
         return kArchiveOverflow;
     m_gameBuffer.resize(kGameArchiveBytes, 0); // within the reserved size
     if (withSystem) {
+        // A clear save hands what this play-through unlocked to the installation.
+        SystemData::mergeFromGame();
         if (serialize(kSaveListSystem) != kArchiveDone)
             return kArchiveOverflow;
         m_systemBuffer.resize(kSystemArchiveBytes, 0);
@@ -200,6 +284,8 @@ int SaveDataManager::poll() {
 int SaveDataManager::applyOptions() {
     if (deserializeSystem() < 0)
         return kOptionsNotApplied;
+    // Also when the archive was empty and the option section kept its values.
+    SystemDataOption::applyVolumes();
     return 0;
 }
 
@@ -209,5 +295,7 @@ int SaveDataManager::finishGameLoad() {
         return result;
     // A loaded game may unlock every store achievement position once more.
     PlatformAchievement::reset();
+    if (saveServices().onGameLoaded != nullptr)
+        saveServices().onGameLoaded();
     return 0;
 }

@@ -102,8 +102,11 @@ protected:
         UserDataInfo::clear();
         UserDataInfo::stampSaveTime(SaveLocalTime{2016, 3, 4, 5, 14, 7, 9, 0}, saveTime);
         savetest::probeStates()["StagedInstall"].value = mark;
+        // Serialised directly: a prepared save would describe the running game instead of the
+        // stamp given here.
         SaveDataManager saver;
-        ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
+        ASSERT_EQ(saver.serializeGame(), kArchiveDone);
+        saver.gameBuffer().resize(kGameArchiveBytes, 0);
         ASSERT_TRUE(writeGameFile(slot, saver.gameBuffer()));
     }
     std::string fileBytes(int slot) const { return nerith_test::readWholeFile(slotFile(slot).string()); }

@@ -39,6 +39,8 @@ inline constexpr int kArchiveRejected = -3;
 inline constexpr int kArchiveOverflow = -4;
 // applyOptions when the system archive was not restored.
 inline constexpr int kOptionsNotApplied = -1024;
+// The chapter text id of a game in which no chapter holds.
+inline constexpr int32_t kNoChapterTextId = 0x440012;
 
 class SaveDataManager {
 public:
@@ -66,23 +68,35 @@ public:
     int loadGameSilent();
     int loadSystemData();
     int saveSystemData();
-    // Serialises the game list and pads it to 768,000 bytes; with withSystem the system list too.
-    // Answers 0, or kArchiveOverflow when an archive could not be built.
-    // Not done here yet: filling the "Info" section (chapter, play time, save time) before a
-    // second serialisation, and, with withSystem, merging the game's unlocks into the system data
-    // before the system list is serialised; until then a saved slot carries no fresh slot
-    // information and a clear save no unlocks.
+    // Serialises the game list (which brings the play time up to date), fills the "Info" section
+    // from the running game (buildSlotInfo, withSystem as its clear-data flag), serialises the
+    // game list again so the archive holds it, and pads it to 768,000 bytes. With withSystem the
+    // system data first take over what the game has unlocked (SystemData::mergeFromGame), then the
+    // system list is serialised. Answers 0, or kArchiveOverflow when an archive could not be built.
     int prepareGameSave(bool withSystem);
+
+    // ---- slot description ----
+    // The "Info" section from the running game: chapter text and id, play time text, the clear
+    // flag and the current local time.
+    static void buildSlotInfo(bool clearData);
+    // The text id of the first chapter row that holds, else kNoChapterTextId.
+    static int32_t getChapterTextId();
+    // The text of that id; an empty text when no row holds.
+    static const char* getChapterText();
 
     // One status per call; clears the flags it reports.
     int poll();
-    // Restores the system archive; kOptionsNotApplied when it was not restored. Not done here
-    // yet: applying the restored voice, music, effect and ambience volumes to the sound players.
+    // Restores the system archive; kOptionsNotApplied when it was not restored. Otherwise applies
+    // the option section's music, effect, ambience and voice volumes (SystemDataOption::
+    // applyVolumes, also after an empty archive), which reach the sound players through the
+    // applyVolumes service entry; nothing installs that entry yet, because the players lack the
+    // channel 2 and channel 3 volume calls it needs.
     int applyOptions();
-    // Restores the game archive; a negative answer of deserializeGame is passed on. Not done here
-    // yet: the after-load refreshes (achievement marks, the main menu's remembered value, the
-    // event character lists, the music list's unlock table), and resuming the loaded game
-    // (startLoadedGame), which the title reaches through its services hook.
+    // Restores the game archive; a negative answer of deserializeGame is passed on. Then the
+    // platform achievement marks are cleared and the onGameLoaded service entry runs: the hook
+    // for the refreshes whose owners do not exist yet (the main menu's remembered value, the event
+    // character lists, the music list's unlock table). Resuming the loaded game (startLoadedGame)
+    // is not done here; the title reaches it through its services hook.
     int finishGameLoad();
 
     ByteBuffer& gameBuffer() { return m_gameBuffer; }

@@ -79,6 +79,11 @@ struct SaveSectionServices {
     const int16_t* (*chatLineTags)(int32_t& count) = nullptr;     // 1,614 chat-line tags
     int32_t (*chatLineIndexOf)(int32_t lineId) = nullptr;         // -1 unknown
 
+    // ---- loading ----
+    // After a game archive was restored: the refreshes of the main menu's remembered value, the
+    // event character lists and the music list's unlock table.
+    void (*onGameLoaded)() = nullptr;
+
     // ---- options ----
     void (*applyVolumes)(float bgm, float se, float env, float voice) = nullptr;
     void (*setVibrationEnabled)(bool on) = nullptr;
