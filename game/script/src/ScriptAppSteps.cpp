@@ -2,7 +2,10 @@
 
 #include "ambrix/ScriptVmHooks.h"
 #include "core/AppSteps.h"
+#include "save/UserDataDate.h"
+#include "save/UserDataEvent.h"
 #include "script/ScriptCore.h"
+#include "script/ScriptSaveQueries.h"
 
 namespace nspSQ {
 namespace {
@@ -38,7 +41,16 @@ bool releaseScriptCore() {
 
 } // namespace
 
+void installScriptSaveQueries() {
+    ScriptSaveQueries queries;
+    queries.isEventExecuted = &UserDataEvent::isExecuted;
+    queries.getEventFlagValue = &UserDataEvent::getFlagValue;
+    queries.getTimeCategory = &UserDataDate::getTimeCategory;
+    setScriptSaveQueries(queries);
+}
+
 void installScriptAppSteps() {
+    installScriptSaveQueries();
     setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
     setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
     setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);

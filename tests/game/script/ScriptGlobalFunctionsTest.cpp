@@ -10,7 +10,10 @@
 #include "core/TimeScaleController.h"
 #include "field/FMCore.h"
 #include "script/ScriptProgramTables.h"
+#include "script/ScriptAppSteps.h"
 #include "script/ScriptSaveQueries.h"
+#include "save/UserDataDate.h"
+#include "save/UserDataEvent.h"
 
 using namespace scripttest;
 
@@ -98,6 +101,22 @@ TEST_F(ScriptGlobalsTest, SaveValuesAreRangeCheckedBeforeTheSaveDataIsAsked) {
     EXPECT_EQ(g_asked, 3) << "ids outside the tables never reach the save data";
     EXPECT_EQ(evaluate("SQ.getTimeZoneValue() == TIME_ZONE_EVENING"), "true");
     nspSQ::setScriptSaveQueries({});
+}
+
+TEST_F(ScriptGlobalsTest, TheGameInstallsTheSaveSectionsAsTheScriptsSaveValues) {
+    UserDataEvent::reset();
+    UserDataDate::reset();
+    nspSQ::installScriptSaveQueries();
+    UserDataEvent::setExecuted(5, true, 0);
+    UserDataEvent::setFlagValue(3, 42);
+    UserDataDate::setTimeZone(4);
+    EXPECT_EQ(evaluate("SQ.isEventExec(5)"), "true");
+    EXPECT_EQ(evaluate("SQ.isEventExec(6)"), "false");
+    EXPECT_EQ(evaluate("SQ.getEventFlagValue(3)"), "42");
+    EXPECT_EQ(evaluate("SQ.getTimeZoneValue() == TIME_ZONE_EVENING"), "true");
+    nspSQ::setScriptSaveQueries({});
+    UserDataEvent::reset();
+    UserDataDate::reset();
 }
 
 TEST_F(ScriptGlobalsTest, CharactersComeFromTheCurrentField) {

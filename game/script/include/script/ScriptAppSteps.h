@@ -6,7 +6,10 @@
 
 namespace nspSQ {
 
-// Installs the open, preload and release steps of the script core.
+// Installs the open, preload and release steps of the script core, and the save-data queries.
 void installScriptAppSteps();
+// Points the scripts' save-data queries (event executed, event flag, time category) at the save
+// sections that keep those values.
+void installScriptSaveQueries();
 
 } // namespace nspSQ
