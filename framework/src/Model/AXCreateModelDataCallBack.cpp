@@ -1,5 +1,5 @@
 // Name-to-identifier mapping of model data.
-#include "ambrix/AXCreateModelDataCallBack.h"
+#include "ambrix/Model/AXCreateModelDataCallBack.h"
 
 #include <cstdlib>
 

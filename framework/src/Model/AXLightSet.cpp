@@ -1,5 +1,5 @@
 // The light set's records, its counters and its nearest-point-light query.
-#include "ambrix/AXLightSet.h"
+#include "ambrix/Model/AXLightSet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Scene node links and transforms.
-#include "ambrix/AXNode.h"
+#include "ambrix/Model/AXNode.h"
 
 #include <new>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 

@@ -1,9 +1,9 @@
 // Consolidation of a model data table and its record data into one block.
-#include "ambrix/ModelTable.h"
+#include "ambrix/Model/ModelTable.h"
 
 #include <cstring>
 
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Memory.h"
 
 namespace {
 

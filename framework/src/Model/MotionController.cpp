@@ -1,14 +1,14 @@
 // The character motion controller.
-#include "ambrix/MotionController.h"
+#include "ambrix/Model/MotionController.h"
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
 
-#include "ambrix/Easing.h"
+#include "ambrix/curve/Easing.h"
 #include "platform/Threads.h"
-#include "vxgl/Log.h"
-#include "vxgl/Random.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/math/Random.h"
 
 namespace ambrix {
 

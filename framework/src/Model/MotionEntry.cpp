@@ -1,10 +1,10 @@
 // Motion states and the loading of motion entries.
-#include "ambrix/MotionEntry.h"
+#include "ambrix/Model/MotionEntry.h"
 
 #include <cmath>
 
-#include "ambrix/Framework.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/file/PathAlias.h"
 #include "platform/Threads.h"
 
 namespace ambrix {

@@ -1,8 +1,8 @@
 // Motion entries loaded through the resource loader: a motion set queued with loadMotion, seen
 // through the motion entry's resource interface.
-#include "ambrix/MotionEntry.h"
+#include "ambrix/Model/MotionEntry.h"
 
-#include "ambrix/TypedLoaders.h"
+#include "ambrix/resource/TypedLoaders.h"
 
 namespace ambrix {
 

@@ -1,5 +1,5 @@
 // Part visibility driven by animation.
-#include "ambrix/PartVisibilityBinding.h"
+#include "ambrix/Model/PartVisibilityBinding.h"
 
 namespace ambrix {
 

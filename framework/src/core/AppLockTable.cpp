@@ -1,9 +1,9 @@
 // The application's lock table.
-#include "ambrix/AppLockTable.h"
+#include "ambrix/core/AppLockTable.h"
 
 #include <cstring>
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

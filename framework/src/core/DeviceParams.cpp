@@ -1,5 +1,5 @@
 // The process's device parameters record, holding its defaults from before the program starts.
-#include "ambrix/DeviceParams.h"
+#include "ambrix/core/DeviceParams.h"
 
 namespace ambrix {
 

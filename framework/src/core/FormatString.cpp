@@ -1,5 +1,5 @@
 // Formatting through the fixed-size buffer.
-#include "ambrix/FormatString.h"
+#include "ambrix/core/FormatString.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The render lock and the GPU-wait lock, and waiting for the graphics device to go idle.
-#include "ambrix/FrameLocks.h"
+#include "ambrix/core/FrameLocks.h"
 
 #include <atomic>
 
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 #include "platform/Threads.h"
 
 namespace ambrix {

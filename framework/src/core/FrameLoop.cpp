@@ -1,10 +1,10 @@
 // One frame on the game thread: timing, the services' steps, the application's update, and the
 // locked draw and present that the loading screen must not overlap.
-#include "ambrix/FrameLocks.h"
-#include "ambrix/Framework.h"
-#include "ambrix/NowLoading.h"
-#include "ambrix/Subsystems.h"
-#include "vxgl/System.h"
+#include "ambrix/core/FrameLocks.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/NowLoading.h"
+#include "ambrix/core/Subsystems.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -1,15 +1,15 @@
 // The framework object's life: initialisation on the main thread, start-up on the game thread,
 // and shut-down in reverse order. Every shut-down step tolerates a step of the start that never
 // ran, so a failed initialisation can be finalised the same way as a full run.
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 
-#include "ambrix/FrameLocks.h"
-#include "ambrix/Memory.h"
-#include "ambrix/NowLoading.h"
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/FrameLocks.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/core/NowLoading.h"
+#include "ambrix/core/Subsystems.h"
 #include "platform/Threads.h"
-#include "vxgl/Log.h"
-#include "vxgl/RangeHeap.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/memory/RangeHeap.h"
 
 namespace ambrix {
 

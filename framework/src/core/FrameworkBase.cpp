@@ -1,5 +1,5 @@
 // The framework object's root layer.
-#include "ambrix/FrameworkBase.h"
+#include "ambrix/core/FrameworkBase.h"
 
 namespace ambrix {
 

@@ -1,13 +1,13 @@
 // Display settings, the engine block and the main window.
-#include "ambrix/FrameworkDX11.h"
+#include "ambrix/core/FrameworkDX11.h"
 
-#include "ambrix/GraphicsSettings.h"
+#include "ambrix/core/GraphicsSettings.h"
 
 #include <atomic>
 #include <cstdlib>
 
-#include "ambrix/Memory.h"
-#include "vxgl/Log.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/system/Log.h"
 
 namespace ambrix {
 

@@ -1,7 +1,7 @@
 // Screen size getters over the settings profile.
-#include "ambrix/GraphicsSettings.h"
+#include "ambrix/core/GraphicsSettings.h"
 
-#include "ambrix/IAppProfile.h"
+#include "ambrix/system/IAppProfile.h"
 
 namespace ambrix {
 

@@ -1,9 +1,9 @@
 // The display-less graphics device.
-#include "ambrix/HeadlessGraphicsDevice.h"
+#include "ambrix/core/HeadlessGraphicsDevice.h"
 
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/Threads.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -1,11 +1,11 @@
 // The loading screen's state hand-shake with the frame loop and its drawing thread's loop.
-#include "ambrix/NowLoading.h"
+#include "ambrix/core/NowLoading.h"
 
-#include "ambrix/FrameLocks.h"
-#include "ambrix/Framework.h"
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/FrameLocks.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/Subsystems.h"
 #include "platform/Threads.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -1,16 +1,16 @@
 // The default hook table: the services that exist so far, a headless graphics device for the rest.
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/Subsystems.h"
 
-#include "ambrix/AXFileObject.h"
-#include "ambrix/AXSoundEffectPool.h"
-#include "ambrix/AXTaskRunner.h"
-#include "ambrix/CpuInfo.h"
-#include "ambrix/Input.h"
-#include "ambrix/MotionEntry.h"
-#include "ambrix/PathAlias.h"
-#include "ambrix/ResourceLoader.h"
-#include "ambrix/SoundFrontEnd.h"
-#include "ambrix/SteamServices.h"
+#include "ambrix/file/AXFileObject.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
+#include "ambrix/task/AXTaskRunner.h"
+#include "ambrix/system/CpuInfo.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/Model/MotionEntry.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/sound/SoundFrontEnd.h"
+#include "ambrix/system/SteamServices.h"
 
 namespace ambrix {
 

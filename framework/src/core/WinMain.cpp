@@ -1,17 +1,17 @@
 // Process entry and exit, the message pump and the game thread.
-#include "ambrix/WinMain.h"
+#include "ambrix/core/WinMain.h"
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
-#include "ambrix/Framework.h"
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/Subsystems.h"
 #include "platform/Crt.h"
 #include "platform/Signals.h"
 #include "platform/Threads.h"
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 namespace ambrix {
 

@@ -1,5 +1,5 @@
 // The four curve instances the program uses, compiled once here.
-#include "ambrix/AXCurve.h"
+#include "ambrix/curve/AXCurve.h"
 
 namespace ambrix {
 

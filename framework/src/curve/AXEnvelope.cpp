@@ -1,11 +1,11 @@
 // Envelope keys, timing and interpolation.
-#include "ambrix/AXEnvelope.h"
+#include "ambrix/curve/AXEnvelope.h"
 
 #include <cmath>
 
-#include "ambrix/CurveSpline.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/curve/CurveSpline.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 namespace {

@@ -1,5 +1,5 @@
 // Per-bone offset curves of an event character.
-#include "ambrix/BoneCurveTable.h"
+#include "ambrix/curve/BoneCurveTable.h"
 
 namespace {
 

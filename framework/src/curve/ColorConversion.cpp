@@ -1,5 +1,5 @@
 // Hue-saturation-value to red-green-blue, one sixth of the hue circle at a time.
-#include "ambrix/ColorConversion.h"
+#include "ambrix/curve/ColorConversion.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,11 +1,11 @@
 // The curve-data table and its publication.
-#include "ambrix/CurveData.h"
+#include "ambrix/curve/CurveData.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/Threads.h"
 
 namespace {

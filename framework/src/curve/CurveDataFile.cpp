@@ -1,7 +1,7 @@
 // Reading and writing the curve-data element tree, and carrying it to and from XML files.
-#include "ambrix/CurveDataFile.h"
+#include "ambrix/curve/CurveDataFile.h"
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 
 #include <cerrno>
 #include <climits>

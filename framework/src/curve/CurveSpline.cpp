@@ -1,6 +1,6 @@
 // Natural cubic spline: a tridiagonal solve for the second derivatives, then the cubic of the
 // segment holding x.
-#include "ambrix/CurveSpline.h"
+#include "ambrix/curve/CurveSpline.h"
 
 namespace ambrix {
 

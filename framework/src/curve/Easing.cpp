@@ -1,10 +1,10 @@
 // The easing formulas. The shape constants are the classic ones in float; equality tests against
 // the ends are exact, as the formulas' special cases need.
-#include "ambrix/Easing.h"
+#include "ambrix/curve/Easing.h"
 
 #include <cmath>
 
-#include "vxgl/ScalarMath.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace {
 

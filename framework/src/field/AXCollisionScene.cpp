@@ -1,5 +1,5 @@
 // Shape lists of the collision scene.
-#include "ambrix/AXCollisionScene.h"
+#include "ambrix/field/AXCollisionScene.h"
 
 namespace ambrix {
 

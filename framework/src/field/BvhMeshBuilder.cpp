@@ -1,13 +1,13 @@
 // Bounding-volume hierarchy builder.
-#include "ambrix/BvhMeshBuilder.h"
+#include "ambrix/field/BvhMeshBuilder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "vxgl/AllocCategory.h"
-#include "vxgl/CollisionBox.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/spatial/CollisionBox.h"
 
 namespace ambrix {
 

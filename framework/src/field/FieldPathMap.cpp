@@ -1,13 +1,13 @@
 // The field's path map, its wall meshes and its ground mesh.
-#include "ambrix/FieldPathMap.h"
+#include "ambrix/field/FieldPathMap.h"
 
 #include <vector>
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/BvhMeshBuilder.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/Log.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/field/BvhMeshBuilder.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/system/Log.h"
 
 namespace ambrix {
 

@@ -1,13 +1,13 @@
 // Readers of the field scene's framework resource types.
-#include "ambrix/FieldResources.h"
+#include "ambrix/field/FieldResources.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
-#include "ambrix/AXCollisionScene.h"
-#include "ambrix/ResourceStreamReader.h"
+#include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/resource/ResourceStreamReader.h"
 
 namespace ambrix {
 

@@ -1,13 +1,13 @@
 // Whole-file reads into memory, archives first.
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
 
 namespace ambrix {
 

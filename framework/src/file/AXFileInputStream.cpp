@@ -1,8 +1,8 @@
 // The device-handle input stream.
-#include "ambrix/AXFileInputStream.h"
+#include "ambrix/file/AXFileInputStream.h"
 
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

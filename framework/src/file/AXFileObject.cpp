@@ -1,15 +1,15 @@
 // File objects, the open-files table and the file system start-up and shut-down.
-#include "ambrix/AXFileObject.h"
+#include "ambrix/file/AXFileObject.h"
 
 #include <cstring>
 #include <map>
 #include <new>
 
-#include "ambrix/FileWorker.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/FileWorker.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
 
 namespace ambrix {
 

@@ -1,17 +1,17 @@
 // Loading, saving and parsing XML documents through the framework's files, and the document-order
 // element walk.
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 
 #include <atomic>
 #include <cstring>
 #include <string>
 
 #include "FrameworkFileAccess.h"
-#include "ambrix/AXXMLFilePrinter.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "ambrix/file/AXXMLFilePrinter.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -1,5 +1,5 @@
 // Printing a tinyxml2 document into an output stream.
-#include "ambrix/AXXMLFilePrinter.h"
+#include "ambrix/file/AXXMLFilePrinter.h"
 
 #include <cstdarg>
 #include <cstdio>

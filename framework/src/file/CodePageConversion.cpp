@@ -1,5 +1,5 @@
 // Shift-JIS and UTF-8 conversions over the platform layer's converter.
-#include "ambrix/CodePageConversion.h"
+#include "ambrix/file/CodePageConversion.h"
 
 #include "platform/CodePage.h"
 

@@ -1,11 +1,11 @@
 // The file worker's queue: eight job slots under the queue lock, one job handed to the "mainNR"
 // thread at a time, and the ranged read the streaming sound runs through it.
-#include "ambrix/FileWorker.h"
+#include "ambrix/file/FileWorker.h"
 
-#include "ambrix/FileWorkerThread.h"
-#include "vxgl/CriticalSection.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "ambrix/file/FileWorkerThread.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 #include <atomic>
 #include <cstring>

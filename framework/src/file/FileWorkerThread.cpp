@@ -1,7 +1,7 @@
 // The file worker's thread: one callback run per wake, idle reported under the thread's own lock.
-#include "ambrix/FileWorkerThread.h"
+#include "ambrix/file/FileWorkerThread.h"
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -1,13 +1,13 @@
 // Writing and reading flat data files. Every read is checked against the data read, since the
 // files come from disk and may be damaged or stale.
-#include "ambrix/FlatDataFile.h"
+#include "ambrix/file/FlatDataFile.h"
 
 #include <cstring>
 
 #include "FrameworkFileAccess.h"
-#include "ambrix/CodePageConversion.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/file/CodePageConversion.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/Memory.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix::fileaccess {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Stream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix::fileaccess {
 

@@ -1,18 +1,18 @@
 // Reading pack archives: header and directory validation, the name table, on-demand entry loads,
 // listings, and the six archive slots.
-#include "ambrix/PackArchive.h"
+#include "ambrix/file/PackArchive.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PathAlias.h"
-#include "ambrix/PathStrings.h"
-#include "vxgl/FileDeviceTypes.h"
-#include "vxgl/Log.h"
-#include "vxgl/SimpleFileStream.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/file/PathStrings.h"
+#include "vxgl/file/FileDeviceTypes.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/file/SimpleFileStream.h"
 
 namespace ambrix {
 

@@ -1,20 +1,20 @@
 // The alias table, its registrations with the engine file device and the archive-first existence
 // test and listing.
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 
 #include <cstring>
 #include <map>
 #include <new>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
 #include "platform/Files.h"
 #include "platform/Folders.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/FileFind.h"
-#include "vxgl/Log.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/file/FileFind.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

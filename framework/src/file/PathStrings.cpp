@@ -1,11 +1,11 @@
 // Portable forms of the path string routines. The block-wise originals and these give the same
 // results; the byte loops below never read past a terminator.
-#include "ambrix/PathStrings.h"
+#include "ambrix/file/PathStrings.h"
 
 #include <cctype>
 #include <cstring>
 
-#include "ambrix/CpuInfo.h"
+#include "ambrix/system/CpuInfo.h"
 
 namespace ambrix {
 

@@ -1,11 +1,11 @@
 // File and memory back ends of the script VM over the framework's files and heaps.
-#include "ambrix/ScriptVmHooks.h"
+#include "ambrix/file/ScriptVmHooks.h"
 
 #include <cstring>
 
 #include "FrameworkFileAccess.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 

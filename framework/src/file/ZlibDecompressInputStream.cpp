@@ -1,9 +1,9 @@
 // The zlib block stream reader: work memory and workers, attach, the read-ahead ring of workers,
 // reading, skipping (whole blocks in the source) and the two ways of ending.
-#include "ambrix/ZlibDecompressInputStream.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
 
-#include "vxgl/AllocCategory.h"
-#include "vxgl/System.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/system/System.h"
 
 #include "platform/Threads.h"
 

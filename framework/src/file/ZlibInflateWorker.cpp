@@ -1,6 +1,6 @@
 // One block per request: inflate into the worker's output buffer with zlib's memory taken from an
 // arena on the worker's own stack.
-#include "ambrix/ZlibInflateWorker.h"
+#include "ambrix/file/ZlibInflateWorker.h"
 
 #include "platform/Threads.h"
 

@@ -1,11 +1,11 @@
 // The menu cursor controller: grid cells, cursor movement with key repeat and wrapping, paging and
 // scrolling, and the cursor sounds.
-#include "ambrix/AXPadController.h"
+#include "ambrix/input/AXPadController.h"
 
 #include <atomic>
 
-#include "ambrix/Input.h"
-#include "ambrix/SoundUtil.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/sound/SoundUtil.h"
 
 namespace ambrix {
 

@@ -1,5 +1,5 @@
 // The number picker's range, stepping and per-frame update.
-#include "ambrix/AXPadControllerNo.h"
+#include "ambrix/input/AXPadControllerNo.h"
 
 #include <cmath>
 

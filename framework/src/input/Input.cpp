@@ -1,20 +1,20 @@
 // The input layer over the keyboard device and one game pad: bindings from the settings profile,
 // the device poll, one-frame press edges, sticks, camera input and pad vibration.
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <utility>
 
-#include "ambrix/AXCurve.h"
-#include "ambrix/AXTouch.h"
-#include "ambrix/Framework.h"
-#include "ambrix/FrameworkDX11.h"
-#include "ambrix/IAppProfile.h"
-#include "ambrix/Memory.h"
+#include "ambrix/curve/AXCurve.h"
+#include "ambrix/input/AXTouch.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/FrameworkDX11.h"
+#include "ambrix/system/IAppProfile.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/Power.h"
-#include "vxgl/StandardPad.h"
+#include "vxgl/input/StandardPad.h"
 
 namespace ambrix {
 

@@ -1,11 +1,11 @@
 // The layout handle.
-#include "ambrix/AXLayout.h"
+#include "ambrix/layout/AXLayout.h"
 
-#include "ambrix/AXLayoutSystem.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "screenlayout/Layout.h"
-#include "vxgl/AllocCategory.h"
+#include "vxgl/memory/AllocCategory.h"
 
 namespace ambrix {
 

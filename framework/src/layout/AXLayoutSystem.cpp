@@ -1,9 +1,9 @@
 // The layout service: catalogue, loading, draw lists and their recording.
-#include "ambrix/AXLayoutSystem.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 
 #include <algorithm>
 
-#include "ambrix/AXLayout.h"
+#include "ambrix/layout/AXLayout.h"
 #include "screenlayout/Layout.h"
 
 namespace ambrix {

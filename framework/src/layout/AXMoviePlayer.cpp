@@ -1,8 +1,8 @@
 // The movie player over the platform's movie service.
-#include "ambrix/AXMoviePlayer.h"
+#include "ambrix/layout/AXMoviePlayer.h"
 
-#include "ambrix/PathAlias.h"
-#include "vxgl/Log.h"
+#include "ambrix/file/PathAlias.h"
+#include "vxgl/system/Log.h"
 
 namespace ambrix {
 

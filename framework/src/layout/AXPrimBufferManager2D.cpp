@@ -1,8 +1,8 @@
 // The process's 2D primitive buffer manager: the shared declaration and locked buffer creation.
-#include "ambrix/AXPrimBufferManager2D.h"
+#include "ambrix/layout/AXPrimBufferManager2D.h"
 
-#include "ambrix/Memory.h"
-#include "vxgl/GraphicsDevice.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 namespace ambrix {
 

@@ -1,11 +1,11 @@
 // Creation, release and upload of a 2D primitive's vertex buffer.
-#include "ambrix/AXPrimVertexBuffer2D.h"
+#include "ambrix/layout/AXPrimVertexBuffer2D.h"
 
 #include <cstring>
 
-#include "ambrix/Memory.h"
-#include "vxgl/GraphicsDevice.h"
-#include "vxgl/ThreadUtil.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/system/ThreadUtil.h"
 
 namespace ambrix {
 

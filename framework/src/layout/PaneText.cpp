@@ -1,5 +1,5 @@
 // Pane text setters and the inline-tag rewrite.
-#include "ambrix/PaneText.h"
+#include "ambrix/layout/PaneText.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,5 +1,5 @@
 // Pad-button icons of inline text.
-#include "ambrix/TextImage.h"
+#include "ambrix/layout/TextImage.h"
 
 namespace ambrix {
 

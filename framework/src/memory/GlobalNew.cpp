@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/Debug.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // AXHeap and the creation, memory and destruction of the six framework heaps.
-#include "ambrix/Heap.h"
+#include "ambrix/memory/Heap.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "ambrix/Memory.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -1,6 +1,6 @@
 // Allocation from the framework heaps, the default heap record of operator new, heap check
 // points and the framework's allocation-failure callback.
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Memory.h"
 
 #include <atomic>
 

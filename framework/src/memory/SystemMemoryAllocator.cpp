@@ -1,5 +1,5 @@
 // Heap bookkeeping over the system allocator; see the header for why it exists.
-#include "ambrix/SystemMemoryAllocator.h"
+#include "ambrix/memory/SystemMemoryAllocator.h"
 
 #include <algorithm>
 #include <cstdlib>

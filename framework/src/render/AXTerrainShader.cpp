@@ -1,11 +1,11 @@
 // Creation of the framework terrain shader.
-#include "ambrix/AXTerrainShader.h"
+#include "ambrix/render/AXTerrainShader.h"
 
 #include <cstring>
 #include <new>
 
-#include "vxgl/AllocCategory.h"
-#include "vxgl/System.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

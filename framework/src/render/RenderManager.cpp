@@ -1,9 +1,9 @@
 // The semi-transparent pass and the lighting blocks of the framework render manager.
-#include "ambrix/RenderManager.h"
+#include "ambrix/render/RenderManager.h"
 
 #include <cstdio>
 
-#include "vxgl/StandInLog.h"
+#include "vxgl/system/StandInLog.h"
 
 namespace ambrix {
 

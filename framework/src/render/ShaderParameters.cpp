@@ -1,6 +1,6 @@
 // Framework shader parameter descriptors over the graphics library's base shaders, whose own
 // parameters those shaders list.
-#include "ambrix/ShaderParameters.h"
+#include "ambrix/render/ShaderParameters.h"
 
 namespace ambrix {
 

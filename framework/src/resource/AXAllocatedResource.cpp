@@ -1,5 +1,5 @@
 // Last release of a framework resource: destructor, then the storage back to its allocator.
-#include "ambrix/AXAllocatedResource.h"
+#include "ambrix/resource/AXAllocatedResource.h"
 
 namespace ambrix {
 

@@ -1,10 +1,10 @@
 // Raw data resources.
-#include "ambrix/AXResourceData.h"
+#include "ambrix/resource/AXResourceData.h"
 
 #include <cstring>
 #include <vector>
 
-#include "ambrix/ResourceStreamReader.h"
+#include "ambrix/resource/ResourceStreamReader.h"
 
 namespace ambrix {
 

@@ -1,9 +1,9 @@
 // Reference counting, load-state polling and cancelling of resource cache entries, and the
 // five-handle set of the model objects.
-#include "ambrix/AXResourceHandle.h"
+#include "ambrix/resource/AXResourceHandle.h"
 
-#include "ambrix/Framework.h"
-#include "ambrix/ResourceLoader.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "platform/Threads.h"
 
 namespace ambrix {

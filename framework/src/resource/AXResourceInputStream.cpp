@@ -1,5 +1,5 @@
 // Bounded view over another input stream.
-#include "ambrix/AXResourceInputStream.h"
+#include "ambrix/resource/AXResourceInputStream.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // The default reader table: every graphics file kind reads as nothing until its subsystem exists.
-#include "ambrix/AXResourceReaders.h"
+#include "ambrix/resource/AXResourceReaders.h"
 
-#include "ambrix/AXTerrainShader.h"
-#include "vxgl/GraphicsDevice.h"
+#include "ambrix/render/AXTerrainShader.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 namespace ambrix {
 

@@ -1,11 +1,11 @@
 // Swing data resources.
-#include "ambrix/AXResourceSwg.h"
+#include "ambrix/resource/AXResourceSwg.h"
 
 #include <cstring>
 #include <vector>
 
-#include "ambrix/ResourceStreamReader.h"
-#include "vxgl/System.h"
+#include "ambrix/resource/ResourceStreamReader.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

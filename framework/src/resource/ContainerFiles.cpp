@@ -1,5 +1,5 @@
 // Opening requested files and building the children of framework containers.
-#include "ambrix/ContainerFiles.h"
+#include "ambrix/resource/ContainerFiles.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,17 +7,17 @@
 #include <utility>
 
 #include "ResourceLoaderInternal.h"
-#include "ambrix/AXResourceData.h"
-#include "ambrix/AXResourceReaders.h"
-#include "ambrix/AXResourceSwg.h"
-#include "ambrix/FieldResources.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/ResourceParams.h"
-#include "ambrix/ResourceStreamReader.h"
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/GraphicsDevice.h"
-#include "vxgl/Log.h"
+#include "ambrix/resource/AXResourceData.h"
+#include "ambrix/resource/AXResourceReaders.h"
+#include "ambrix/resource/AXResourceSwg.h"
+#include "ambrix/field/FieldResources.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/resource/ResourceParams.h"
+#include "ambrix/resource/ResourceStreamReader.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/system/Log.h"
 
 namespace ambrix {
 

@@ -1,10 +1,10 @@
 // Font-set resources of the framework layouts.
-#include "ambrix/FontSetResources.h"
+#include "ambrix/resource/FontSetResources.h"
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/GraphicsDevice.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 namespace ambrix {
 

@@ -1,5 +1,5 @@
 // The resource cache and its three loader channels.
-#include "ambrix/ResourceLoader.h"
+#include "ambrix/resource/ResourceLoader.h"
 
 #include <atomic>
 #include <cstring>
@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "ResourceLoaderInternal.h"
-#include "ambrix/Framework.h"
-#include "ambrix/Memory.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/Threads.h"
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/Log.h"
-#include "vxgl/System.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/AXResourceHandle.h"
-#include "ambrix/AXResourceInputStream.h"
-#include "ambrix/ResourceLoader.h"
-#include "ambrix/ZlibDecompressInputStream.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/AXResourceInputStream.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
 
 namespace ambrix {
 

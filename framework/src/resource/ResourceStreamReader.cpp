@@ -1,5 +1,5 @@
 // Sequential reading with one failure flag.
-#include "ambrix/ResourceStreamReader.h"
+#include "ambrix/resource/ResourceStreamReader.h"
 
 #include <algorithm>
 #include <cstring>

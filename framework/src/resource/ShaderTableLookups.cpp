@@ -1,5 +1,5 @@
 // Shader table lookups and the well-known shader slots.
-#include "ambrix/ShaderTableLookups.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // Inline text tag handling.
-#include "ambrix/TextTags.h"
+#include "ambrix/resource/TextTags.h"
 
 #include <cmath>
 #include <string>
 
-#include "ambrix/TextImage.h"
+#include "ambrix/layout/TextImage.h"
 
 namespace ambrix {
 

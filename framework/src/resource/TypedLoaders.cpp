@@ -1,14 +1,14 @@
 // Typed loaders and the creation functions of single-file resources.
-#include "ambrix/TypedLoaders.h"
+#include "ambrix/resource/TypedLoaders.h"
 
 #include <cstring>
 
-#include "ambrix/AXResourceReaders.h"
-#include "ambrix/ContainerFiles.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/ResourceLoader.h"
-#include "vxgl/GraphicsDevice.h"
+#include "ambrix/resource/AXResourceReaders.h"
+#include "ambrix/resource/ContainerFiles.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 namespace ambrix {
 

@@ -1,10 +1,10 @@
 // The effect buffers and their pool.
-#include "ambrix/AXSoundEffectPool.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
 
 #include <algorithm>
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/SoundFrontEnd.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 
 namespace ambrix {
 

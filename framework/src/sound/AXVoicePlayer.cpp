@@ -1,10 +1,10 @@
 // The voice channels, the series registry and the series list reader.
-#include "ambrix/AXVoicePlayer.h"
+#include "ambrix/sound/AXVoicePlayer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 
 namespace ambrix {
 

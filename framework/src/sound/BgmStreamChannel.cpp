@@ -1,11 +1,11 @@
 // A stream sound channel over one stream voice of the sound device.
-#include "ambrix/BgmStreamChannel.h"
+#include "ambrix/sound/BgmStreamChannel.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ambrix/Framework.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "ambrix/core/Framework.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxsl/SoundCalls.h"
 
 namespace ambrix {

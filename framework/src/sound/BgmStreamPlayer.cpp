@@ -1,9 +1,9 @@
 // The stream sound player: channel mapping, requests, volumes and the per-frame retirement.
-#include "ambrix/BgmStreamPlayer.h"
+#include "ambrix/sound/BgmStreamPlayer.h"
 
 #include <algorithm>
 
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 
 namespace ambrix {
 

@@ -1,11 +1,11 @@
 // The framework's sound front end over sound device 0.
-#include "ambrix/SoundFrontEnd.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 
 #include <cmath>
 
-#include "vxgl/Log.h"
-#include "vxgl/Matrix4.h"
-#include "vxgl/Vector.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Vector.h"
 #include "vxsl/SoundCalls.h"
 
 namespace ambrix {

@@ -1,5 +1,5 @@
 // Stream file and chunk request records, and the sound-player resource calls.
-#include "ambrix/SoundStreamSupport.h"
+#include "ambrix/sound/SoundStreamSupport.h"
 
 #include <cstring>
 

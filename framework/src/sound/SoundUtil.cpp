@@ -1,5 +1,5 @@
 // The process-wide sound-effect player.
-#include "ambrix/SoundUtil.h"
+#include "ambrix/sound/SoundUtil.h"
 
 namespace SoundUtil {
 

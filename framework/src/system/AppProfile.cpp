@@ -1,5 +1,5 @@
 // Settings profile: the file read whole into a list of sections and keys, written back key by key.
-#include "ambrix/AppProfile.h"
+#include "ambrix/system/AppProfile.h"
 
 #include <algorithm>
 #include <cstdio>

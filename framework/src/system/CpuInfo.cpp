@@ -1,5 +1,5 @@
 // Processor identification from the CPUID leaves.
-#include "ambrix/CpuInfo.h"
+#include "ambrix/system/CpuInfo.h"
 
 #include <cstring>
 #include <new>

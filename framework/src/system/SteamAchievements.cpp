@@ -1,5 +1,5 @@
 // Achievements bridge over the store client's user-statistics interface.
-#include "ambrix/SteamAchievements.h"
+#include "ambrix/system/SteamAchievements.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
 // The process's store-client services and its one achievements bridge.
-#include "ambrix/SteamServices.h"
+#include "ambrix/system/SteamServices.h"
 
 #include <atomic>
 #include <new>
 
-#include "ambrix/SteamAchievements.h"
+#include "ambrix/system/SteamAchievements.h"
 #include "platform/Steam.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The sequence stack and the one place its requests are applied.
-#include "ambrix/AXSequenceManager.h"
+#include "ambrix/task/AXSequenceManager.h"
 
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 
 namespace ambrix {
 

@@ -1,7 +1,7 @@
 // Task construction and kill requests: both are handed to the process's runner.
-#include "ambrix/AXTask.h"
+#include "ambrix/task/AXTask.h"
 
-#include "ambrix/AXTaskRunner.h"
+#include "ambrix/task/AXTaskRunner.h"
 
 namespace ambrix {
 

@@ -1,10 +1,10 @@
 // The task runner: the tree of live tasks, their start and removal, and the phase loops.
-#include "ambrix/AXTaskRunner.h"
+#include "ambrix/task/AXTaskRunner.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 

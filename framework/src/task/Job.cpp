@@ -1,11 +1,11 @@
 // Job construction, the process-wide job-id counter and the User-heap home of jobs.
-#include "ambrix/Job.h"
+#include "ambrix/task/Job.h"
 
 #include <utility>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/SpinLock.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace ambrix {
 

@@ -1,13 +1,13 @@
 // JobHelper: posts jobs into sections and remembers them per section, so that every job it
 // added can be taken out and deleted together.
-#include "ambrix/JobHelper.h"
+#include "ambrix/task/JobHelper.h"
 
 #include <map>
 #include <utility>
 #include <vector>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 

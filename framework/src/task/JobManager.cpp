@@ -1,16 +1,16 @@
 // The job manager: its worker threads, the ordered section list and the per-frame run that
 // hands each section to as many workers as it has jobs and collects them again.
-#include "ambrix/JobManager.h"
+#include "ambrix/task/JobManager.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/Threads.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

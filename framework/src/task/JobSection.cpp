@@ -1,12 +1,12 @@
 // Job sections: the registered jobs, the run snapshot the workers share through one cursor, and
 // the removal of finished and removed jobs between runs.
-#include "ambrix/JobSection.h"
+#include "ambrix/task/JobSection.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 

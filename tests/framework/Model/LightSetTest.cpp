@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "ambrix/AXLightSet.h"
-#include "ambrix/ColorConversion.h"
-#include "ambrix/ScatteringParam.h"
+#include "ambrix/Model/AXLightSet.h"
+#include "ambrix/curve/ColorConversion.h"
+#include "ambrix/render/ScatteringParam.h"
 
 using namespace ambrix;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "ambrix/ModelTable.h"
+#include "ambrix/Model/ModelTable.h"
 
 namespace {
 

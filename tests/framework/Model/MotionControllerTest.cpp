@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "ambrix/Easing.h"
-#include "ambrix/MotionController.h"
+#include "ambrix/curve/Easing.h"
+#include "ambrix/Model/MotionController.h"
 
 namespace {
 

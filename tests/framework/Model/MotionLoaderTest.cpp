@@ -3,8 +3,8 @@
 // reader made once the set has settled.
 #include "ResourceTestSupport.h"
 
-#include "ambrix/MotionController.h"
-#include "ambrix/Subsystems.h"
+#include "ambrix/Model/MotionController.h"
+#include "ambrix/core/Subsystems.h"
 
 using namespace ambrix;
 using nerithcontainer::Section;

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "FrameworkTestSupport.h"
-#include "ambrix/FrameLocks.h"
+#include "ambrix/core/FrameLocks.h"
 
 using namespace frameworktest;
 

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "FrameworkTestSupport.h"
-#include "ambrix/FrameLocks.h"
-#include "ambrix/WinMain.h"
+#include "ambrix/core/FrameLocks.h"
+#include "ambrix/core/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/InstanceLock.h"
 #include "platform/Signals.h"
-#include "vxgl/Log.h"
-#include "vxgl/System.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/system/System.h"
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "FrameworkTestSupport.h"
-#include "ambrix/FrameLocks.h"
+#include "ambrix/core/FrameLocks.h"
 
 using namespace frameworktest;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "../platform/TempFolder.h"
-#include "ambrix/AppProfile.h"
-#include "ambrix/FrameworkDX11.h"
+#include "ambrix/system/AppProfile.h"
+#include "ambrix/core/FrameworkDX11.h"
 #include "platform/Window.h"
 
 namespace {

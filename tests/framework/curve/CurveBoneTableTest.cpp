@@ -1,6 +1,6 @@
 // Tests of the bone curve table: values handed to the owner in bone order while curves play,
 // entries dropped once nothing plays, and stopping curves.
-#include "ambrix/BoneCurveTable.h"
+#include "ambrix/curve/BoneCurveTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Tests of the curve-data file calls over a temporary folder mounted as ROOT:: a save and load
 // round trip of the game's file, a hand-written file read through the XML document, and missing,
 // malformed and unwritable files.
-#include "ambrix/CurveData.h"
-#include "ambrix/CurveDataFile.h"
+#include "ambrix/curve/CurveData.h"
+#include "ambrix/curve/CurveDataFile.h"
 
 #include "MountedRootSupport.h"
 

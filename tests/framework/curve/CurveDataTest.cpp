@@ -1,7 +1,7 @@
 // Tests of the curve-data table and its element tree: which element fills which entry, the limits
 // on keys, the writer's layout, a write-read round trip, and look-ups without a table.
-#include "ambrix/CurveData.h"
-#include "ambrix/CurveDataFile.h"
+#include "ambrix/curve/CurveData.h"
+#include "ambrix/curve/CurveDataFile.h"
 
 #include "HeapTestSupport.h"
 

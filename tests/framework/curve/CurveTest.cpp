@@ -1,8 +1,8 @@
 // Tests of AXCurve<T>: curve ids (linear, keyed entries, easing kinds, invalid ids), the eased
 // timing of playing and stopping, keyed curves from the curve-data table, and the four value types.
-#include "ambrix/AXCurve.h"
-#include "ambrix/CurveData.h"
-#include "ambrix/CurveDataFile.h"
+#include "ambrix/curve/AXCurve.h"
+#include "ambrix/curve/CurveData.h"
+#include "ambrix/curve/CurveDataFile.h"
 
 #include "HeapTestSupport.h"
 

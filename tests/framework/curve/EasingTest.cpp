@@ -1,6 +1,6 @@
 // Tests of the easing kinds: both ends of every kind, midpoints against the formulas, overshoot
 // of the back and elastic kinds, and the kind table's order.
-#include "ambrix/Easing.h"
+#include "ambrix/curve/Easing.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the keyed envelope and the spline behind its smooth segments: timing of finishing and
 // stopping, looping, segment types, evaluation, clearing, copies, and the keys' heap blocks.
-#include "ambrix/AXEnvelope.h"
-#include "ambrix/CurveSpline.h"
+#include "ambrix/curve/AXEnvelope.h"
+#include "ambrix/curve/CurveSpline.h"
 
 #include "HeapTestSupport.h"
 

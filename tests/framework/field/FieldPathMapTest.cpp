@@ -4,8 +4,8 @@
 #include "HeapTestSupport.h"
 #include "PackArchiveTestSupport.h"
 
-#include "ambrix/BvhMeshBuilder.h"
-#include "ambrix/FieldPathMap.h"
+#include "ambrix/field/BvhMeshBuilder.h"
+#include "ambrix/field/FieldPathMap.h"
 
 #include <algorithm>
 #include <numeric>

@@ -4,11 +4,11 @@
 #include "ContainerWriter.h"
 #include "HeapTestSupport.h"
 
-#include "ambrix/AXCollisionScene.h"
-#include "ambrix/AXResourceData.h"
-#include "ambrix/AXResourceSwg.h"
-#include "ambrix/FieldResources.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/resource/AXResourceData.h"
+#include "ambrix/resource/AXResourceSwg.h"
+#include "ambrix/field/FieldResources.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 #include <gtest/gtest.h>
 

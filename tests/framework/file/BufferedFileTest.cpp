@@ -2,8 +2,8 @@
 // and the shared file objects of the open-files table.
 #include "PackArchiveTestSupport.h"
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/AXFileObject.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/file/AXFileObject.h"
 
 using namespace ambrix;
 using packtest::bytesOf;

@@ -1,6 +1,6 @@
 // The framework's Shift-JIS and UTF-8 conversions and the fixed-buffer string formatting.
-#include "ambrix/CodePageConversion.h"
-#include "ambrix/FormatString.h"
+#include "ambrix/file/CodePageConversion.h"
+#include "ambrix/core/FormatString.h"
 
 #include <gtest/gtest.h>
 

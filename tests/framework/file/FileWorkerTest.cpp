@@ -1,10 +1,10 @@
 // The file worker: jobs run on the "mainNR" thread one at a time in queue order, the slot
 // rebuild of the pump, duplicate and ninth jobs, cancelling, abandoning work, and ranged reads
 // whose failures reach the job's owner instead of leaving old bytes in the destination.
-#include "ambrix/FileWorker.h"
+#include "ambrix/file/FileWorker.h"
 
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 #include "platform/Threads.h"
 

@@ -1,6 +1,6 @@
 // Flat data files: the byte layout, buffered writing, read-back, the refusal of reads beyond the
 // data or of overlong texts, reported write failures, and Shift-JIS texts.
-#include "ambrix/FlatDataFile.h"
+#include "ambrix/file/FlatDataFile.h"
 
 #include "MountedRootSupport.h"
 #include "platform/FileFaults.h"

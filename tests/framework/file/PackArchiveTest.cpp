@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
 
 using namespace ambrix;
 using packtest::input;

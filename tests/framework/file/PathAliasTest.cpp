@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
-#include "ambrix/PathStrings.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/file/PathStrings.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
-#include "vxgl/FileDevice.h"
+#include "vxgl/file/FileDevice.h"
 
 using namespace ambrix;
 using packtest::input;

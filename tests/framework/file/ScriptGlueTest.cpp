@@ -1,11 +1,11 @@
 // The script VM's back ends: scripts and data files read through the framework's files with the
 // script library's seek origins mapped exactly, read-only access, and VM memory from the System
 // heap.
-#include "ambrix/ScriptVmHooks.h"
+#include "ambrix/file/ScriptVmHooks.h"
 
 #include "MountedRootSupport.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 
 #include <sqstdaux.h>
 #include <sqstdblob.h>

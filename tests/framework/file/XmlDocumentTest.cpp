@@ -1,6 +1,6 @@
 // The framework's XML document: loading and saving through the mounted ROOT: folder, error
 // numbers, safe saving, parsing from memory and the document-order element walk.
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 
 #include "MountedRootSupport.h"
 #include "PackArchiveTestSupport.h"

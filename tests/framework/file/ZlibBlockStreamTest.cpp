@@ -1,13 +1,13 @@
 // The zlib block stream reader over fixtures made by the block stream writer: whole reads, reads
 // across block boundaries, skips (whole blocks skipped in the source), damaged and cut streams,
 // lengths larger than the input buffer, attach and create failures, and closing of the source.
-#include "ambrix/ZlibDecompressInputStream.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
 
 #include "GzBlockWriter.h"
 
-#include "vxgl/AllocCategory.h"
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/System.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/System.h"
 
 #include <gtest/gtest.h>
 

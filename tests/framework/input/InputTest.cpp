@@ -1,6 +1,6 @@
 #include "InputTestSupport.h"
 #include "platform/Power.h"
-#include "vxgl/StandardPad.h"
+#include "vxgl/input/StandardPad.h"
 
 using namespace ambrix;
 using inputtest::InputLayerTest;

@@ -1,9 +1,9 @@
 #include <vector>
 
 #include "InputTestSupport.h"
-#include "ambrix/AXPadController.h"
-#include "ambrix/AXPadControllerNo.h"
-#include "ambrix/SoundUtil.h"
+#include "ambrix/input/AXPadController.h"
+#include "ambrix/input/AXPadControllerNo.h"
+#include "ambrix/sound/SoundUtil.h"
 
 using namespace ambrix;
 using inputtest::InputLayerTest;

@@ -2,9 +2,9 @@
 // release; and the pane text setters with their inline tags.
 #include <gtest/gtest.h>
 
-#include "ambrix/AXLayout.h"
-#include "ambrix/AXLayoutSystem.h"
-#include "ambrix/PaneText.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/layout/PaneText.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/TextBoxPane.h"
 

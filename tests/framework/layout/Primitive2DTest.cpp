@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "ambrix/AXPrimBufferManager2D.h"
-#include "vxgl/GraphicsDevice.h"
+#include "ambrix/layout/AXPrimBufferManager2D.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 using namespace ambrix;
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "platform/Debug.h"
 
 using namespace ambrix;

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "ambrix/ShaderParameters.h"
+#include "ambrix/render/ShaderParameters.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // order against the graphics library's recording stand-ins.
 #include "HeapTestSupport.h"
 
-#include "ambrix/AXTerrainShader.h"
-#include "ambrix/RenderManager.h"
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/StandInLog.h"
+#include "ambrix/render/AXTerrainShader.h"
+#include "ambrix/render/RenderManager.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/StandInLog.h"
 
 #include <gtest/gtest.h>
 

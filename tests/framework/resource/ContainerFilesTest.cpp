@@ -3,12 +3,12 @@
 // layouts, model sets, shared children and their unloading, and containers unpacked in memory.
 #include "ResourceTestSupport.h"
 
-#include "ambrix/AXResourceData.h"
-#include "ambrix/AXResourceSwg.h"
-#include "ambrix/AXTerrainShader.h"
-#include "ambrix/ContainerFiles.h"
-#include "ambrix/FieldResources.h"
-#include "ambrix/TypedLoaders.h"
+#include "ambrix/resource/AXResourceData.h"
+#include "ambrix/resource/AXResourceSwg.h"
+#include "ambrix/render/AXTerrainShader.h"
+#include "ambrix/resource/ContainerFiles.h"
+#include "ambrix/field/FieldResources.h"
+#include "ambrix/resource/TypedLoaders.h"
 
 using namespace ambrix;
 using nerithcontainer::Section;

@@ -3,8 +3,8 @@
 // paths and queue order.
 #include "ResourceTestSupport.h"
 
-#include "ambrix/AXResourceHandle.h"
-#include "ambrix/ResourceLoader.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "platform/Threads.h"
 
 #include <atomic>

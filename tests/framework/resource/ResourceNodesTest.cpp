@@ -3,13 +3,13 @@
 #include "HeapTestSupport.h"
 #include "PackArchiveTestSupport.h"
 
-#include "ambrix/AXCreateModelDataCallBack.h"
-#include "ambrix/AXNode.h"
-#include "ambrix/FontSetResources.h"
-#include "ambrix/PartVisibilityBinding.h"
-#include "ambrix/TextImage.h"
-#include "ambrix/TextTags.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "ambrix/Model/AXCreateModelDataCallBack.h"
+#include "ambrix/Model/AXNode.h"
+#include "ambrix/resource/FontSetResources.h"
+#include "ambrix/Model/PartVisibilityBinding.h"
+#include "ambrix/layout/TextImage.h"
+#include "ambrix/resource/TextTags.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Lookups over the shader table's entry list, the well-known shader slots and neo paths.
-#include "ambrix/ShaderTableLookups.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "../sound/SoundTestSupport.h"
-#include "ambrix/BgmStreamPlayer.h"
-#include "ambrix/Framework.h"
+#include "ambrix/sound/BgmStreamPlayer.h"
+#include "ambrix/core/Framework.h"
 #include "vxsl/SoundCalls.h"
 #include "vxsl/SoundStandIn.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "PackArchiveTestSupport.h"
-#include "ambrix/AXSoundEffectPool.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
+#include "ambrix/file/PathAlias.h"
 
 using ambrix::AXSoundBuffer;
 using ambrix::AXSoundEffectPool;

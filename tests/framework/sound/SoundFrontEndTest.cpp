@@ -1,5 +1,5 @@
 // The framework's sound front end over sound device 0 of the stand-in library.
-#include "ambrix/SoundFrontEnd.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 #include "../sound/SoundTestSupport.h"
 #include "platform/Debug.h"
 #include "vxsl/SoundCalls.h"

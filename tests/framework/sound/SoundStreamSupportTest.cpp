@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "../sound/SoundTestSupport.h"
-#include "ambrix/SoundStreamSupport.h"
+#include "ambrix/sound/SoundStreamSupport.h"
 #include "vxgl/SoundDevice.h"
 
 namespace {

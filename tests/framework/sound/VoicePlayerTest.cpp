@@ -5,7 +5,7 @@
 
 #include "PackArchiveTestSupport.h"
 #include "VoiceSeriesListSupport.h"
-#include "ambrix/AXVoicePlayer.h"
+#include "ambrix/sound/AXVoicePlayer.h"
 
 using ambrix::AXVoicePlayer;
 using ambrix::VoiceListEntry;

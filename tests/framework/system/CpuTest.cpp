@@ -1,5 +1,5 @@
 // CPU identification over an injected CPUID: vendor, brand, feature words and bounded leaf tables.
-#include "ambrix/CpuInfo.h"
+#include "ambrix/system/CpuInfo.h"
 
 #include <gtest/gtest.h>
 

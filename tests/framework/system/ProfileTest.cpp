@@ -1,6 +1,6 @@
 // Settings profile: defaults recorded on first read, the file's order kept on write-back, integer
 // parsing, over-long texts cut, and the path under the Documents folder.
-#include "ambrix/AppProfile.h"
+#include "ambrix/system/AppProfile.h"
 
 #include <gtest/gtest.h>
 

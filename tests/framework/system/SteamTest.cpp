@@ -1,7 +1,7 @@
 // Store-client services and the achievements bridge: the stats-ready countdown over frames, the
 // retry while no request succeeds, the null service, and the local store end to end.
-#include "ambrix/SteamAchievements.h"
-#include "ambrix/SteamServices.h"
+#include "ambrix/system/SteamAchievements.h"
+#include "ambrix/system/SteamServices.h"
 
 #include <gtest/gtest.h>
 

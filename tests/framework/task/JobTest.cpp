@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "ambrix/Job.h"
-#include "ambrix/JobHelper.h"
-#include "ambrix/JobManager.h"
-#include "ambrix/JobSection.h"
+#include "ambrix/task/Job.h"
+#include "ambrix/task/JobHelper.h"
+#include "ambrix/task/JobManager.h"
+#include "ambrix/task/JobSection.h"
 #include "platform/Threads.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 using namespace ambrix;
 

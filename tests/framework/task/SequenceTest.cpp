@@ -8,8 +8,8 @@
 
 #include "FrameworkTestSupport.h"
 #include "HeapTestSupport.h"
-#include "ambrix/AXSequenceManager.h"
-#include "ambrix/AXTaskRunner.h"
+#include "ambrix/task/AXSequenceManager.h"
+#include "ambrix/task/AXTaskRunner.h"
 
 using ambrix::AXSequenceBase;
 using ambrix::AXSequenceManager;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
-#include "ambrix/AXTaskRunner.h"
-#include "ambrix/Subsystems.h"
+#include "ambrix/task/AXTaskRunner.h"
+#include "ambrix/core/Subsystems.h"
 
 using ambrix::AXTask;
 

@@ -3,8 +3,8 @@
 // open.
 #include "FileDeviceTestSupport.h"
 
-#include "vxgl/FileDeviceLog.h"
-#include "vxgl/Log.h"
+#include "vxgl/file/FileDeviceLog.h"
+#include "vxgl/system/Log.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "FileDeviceTestSupport.h"
 #include "EngineSystemSupport.h"
 
-#include "vxgl/FileDeviceText.h"
+#include "vxgl/file/FileDeviceText.h"
 
 #include <cstring>
 

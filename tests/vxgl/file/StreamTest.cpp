@@ -3,11 +3,11 @@
 #include "FileDeviceTestSupport.h"
 #include "EngineSystemSupport.h"
 
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/FileFind.h"
-#include "vxgl/NormalFile.h"
-#include "vxgl/PadLog.h"
-#include "vxgl/SimpleFileStream.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/file/FileFind.h"
+#include "vxgl/file/NormalFile.h"
+#include "vxgl/input/PadLog.h"
+#include "vxgl/file/SimpleFileStream.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "vxgl/StandardPad.h"
+#include "vxgl/input/StandardPad.h"
 
 #include "EngineSystemSupport.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 #include <gtest/gtest.h>
 

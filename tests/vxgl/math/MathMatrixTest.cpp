@@ -1,7 +1,7 @@
 // Tests of Matrix4 and Quaternion: the row-vector and Euler conventions, the inverses and their
 // singular cases, quaternion/matrix agreement, shortest arcs, slerp, and the view and projection.
-#include "vxgl/Matrix4.h"
-#include "vxgl/Quaternion.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Quaternion.h"
 
 #include <gtest/gtest.h>
 

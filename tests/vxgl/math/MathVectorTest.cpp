@@ -1,7 +1,7 @@
 // Tests of the vector types and the scalar helpers: storage of the fourth float, exact-sign
 // results, range tests with NaN, and the fast sine and cosine including huge and infinite angles.
-#include "vxgl/ScalarMath.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/ScalarMath.h"
+#include "vxgl/math/Vector.h"
 
 #include <gtest/gtest.h>
 

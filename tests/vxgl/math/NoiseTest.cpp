@@ -1,6 +1,6 @@
 // Tests of the gradient noise: the permutation tables, zeros on the lattice, range, continuity,
 // determinism, octave sums and coordinates far from the origin.
-#include "vxgl/Noise.h"
+#include "vxgl/math/Noise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Tests of the gameplay random functions (ranges, mappings from the runtime generator, calls that
 // must not draw) and of the engine's linear congruential generator.
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 #include "platform/Crt.h"
 

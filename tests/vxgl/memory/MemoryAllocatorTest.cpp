@@ -1,6 +1,6 @@
 // Tests of the engine heap: block layout, splitting and merging, aligned allocation, statistics,
 // failure reporting, the consistency check, and a long random run against a simple model.
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Tests of the offset range heap, the range heap set and the allocation tracker that watches sets.
-#include "vxgl/RangeHeap.h"
+#include "vxgl/memory/RangeHeap.h"
 
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 #include <platform/Debug.h>
 

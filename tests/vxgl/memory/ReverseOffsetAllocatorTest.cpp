@@ -1,13 +1,13 @@
 // Reverse offset allocator: top-down and bottom-up placement, merging on free, the counts, and
 // the debugger break on a failed top-down allocation.
-#include "vxgl/ReverseOffsetAllocator.h"
+#include "vxgl/memory/ReverseOffsetAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "platform/Debug.h"
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The model object's bind pose and bone range, the 16-bit index tables of model data, and the
 // cloth object's particle and flag accessors.
-#include "vxgl/ClothObject.h"
-#include "vxgl/ModelObject.h"
-#include "vxgl/Quaternion.h"
-#include "vxgl/ShortIndexTable.h"
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/model/ModelObject.h"
+#include "vxgl/math/Quaternion.h"
+#include "vxgl/model/ShortIndexTable.h"
 
 #include <gtest/gtest.h>
 

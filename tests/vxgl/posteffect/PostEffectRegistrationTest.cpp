@@ -5,8 +5,8 @@
 #include <cstring>
 #include <set>
 
-#include "vxgl/PostEffectSystem.h"
-#include "vxgl/ShaderConstantExclusions.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
+#include "vxgl/shader/ShaderConstantExclusions.h"
 
 namespace {
 

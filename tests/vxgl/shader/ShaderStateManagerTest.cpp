@@ -1,7 +1,7 @@
 // The shader state manager's timer: it adds each step, wraps past its period and counts the wraps.
 #include <gtest/gtest.h>
 
-#include "vxgl/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 TEST(ShaderStateManagerTest, TheTimerWrapsPastItsPeriodAndCountsTheWraps) {
     vxgl::CShaderStateManager* manager = getShaderStateManager(nullptr);

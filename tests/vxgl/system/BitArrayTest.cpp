@@ -1,6 +1,6 @@
 // Tests of the bit array: attaching, ranges across word edges, counts and comparisons that ignore
 // the storage bits past the bit count.
-#include "vxgl/BitArray.h"
+#include "vxgl/system/BitArray.h"
 
 #include <gtest/gtest.h>
 

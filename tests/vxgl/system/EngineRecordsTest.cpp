@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "EngineSystemSupport.h"
-#include "vxgl/ClothSettings.h"
-#include "vxgl/EffectCollision.h"
-#include "vxgl/GBufferAccOptions.h"
-#include "vxgl/HeightFogRecords.h"
+#include "vxgl/cloth/ClothSettings.h"
+#include "vxgl/effect/EffectCollision.h"
+#include "vxgl/posteffect/GBufferAccOptions.h"
+#include "vxgl/posteffect/HeightFogRecords.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The log level filter, the line format of the standard writer, the lock hook, truncation and the
 // hex dump.
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 #include "platform/Debug.h"
 #include "platform/Threads.h"

@@ -1,9 +1,9 @@
 // SpinLock back-off and exclusion, the interlocked helpers, and Stopwatch on a hand-driven clock.
 #include "EngineSystemSupport.h"
 
-#include "vxgl/SpinLock.h"
-#include "vxgl/Stopwatch.h"
-#include "vxgl/ThreadUtil.h"
+#include "vxgl/system/SpinLock.h"
+#include "vxgl/system/Stopwatch.h"
+#include "vxgl/system/ThreadUtil.h"
 
 #include "platform/Clock.h"
 #include "platform/Threads.h"

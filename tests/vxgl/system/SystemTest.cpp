@@ -2,10 +2,10 @@
 // callbacks, and the locking heap wrappers.
 #include "EngineSystemSupport.h"
 
-#include "vxgl/FileDevice.h"
-#include "vxgl/Log.h"
-#include "vxgl/SafeMemoryAllocator.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/memory/SafeMemoryAllocator.h"
+#include "vxgl/system/System.h"
 
 #include "platform/Clock.h"
 #include "platform/Cpu.h"

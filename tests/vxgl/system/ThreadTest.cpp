@@ -2,8 +2,8 @@
 // release destroys a thread object.
 #include "EngineSystemSupport.h"
 
-#include "vxgl/System.h"
-#include "vxgl/ThreadUtil.h"
+#include "vxgl/system/System.h"
+#include "vxgl/system/ThreadUtil.h"
 
 #include "platform/Threads.h"
 

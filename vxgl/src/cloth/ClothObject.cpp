@@ -1,5 +1,5 @@
 // Particle placement and flag bits of a cloth object.
-#include "vxgl/ClothObject.h"
+#include "vxgl/cloth/ClothObject.h"
 
 namespace vxgl {
 

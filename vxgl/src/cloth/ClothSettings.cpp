@@ -1,5 +1,5 @@
 // The cloth objects' default limits.
-#include "vxgl/ClothSettings.h"
+#include "vxgl/cloth/ClothSettings.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // Process-wide records of the effect system, in their state before start.
-#include "vxgl/EffectCollision.h"
+#include "vxgl/effect/EffectCollision.h"
 
 namespace vxgl {
 

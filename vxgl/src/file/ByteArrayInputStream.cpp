@@ -1,5 +1,5 @@
 // The byte-array input stream; every move is bounded by the bytes left after the cursor.
-#include "vxgl/ByteArrayInputStream.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "FileBlockCache.h"
 
 #include "FileDeviceRecords.h"
-#include "vxgl/FileDeviceText.h"
+#include "vxgl/file/FileDeviceText.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 // native path ("/" separators after the mount root) and hold one contiguous range of one block.
 #pragma once
 
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 #include "platform/Threads.h"
 

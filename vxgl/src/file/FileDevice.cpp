@@ -1,13 +1,13 @@
 // The file device's creation inside its block, start and teardown, the mount table, path
 // resolution and the path operations that need no worker.
-#include "vxgl/FileDevice.h"
+#include "vxgl/file/FileDevice.h"
 
 #include "FileBlockCache.h"
 #include "FileDeviceRecords.h"
 #include "FileDiscCache.h"
-#include "vxgl/FileDeviceLog.h"
-#include "vxgl/FileDeviceText.h"
-#include "vxgl/Log.h"
+#include "vxgl/file/FileDeviceLog.h"
+#include "vxgl/file/FileDeviceText.h"
+#include "vxgl/system/Log.h"
 
 #include <atomic>
 #include <cwctype>

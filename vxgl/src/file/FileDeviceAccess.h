@@ -2,8 +2,8 @@
 // the device's own sources.
 #pragma once
 
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

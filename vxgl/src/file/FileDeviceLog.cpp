@@ -1,9 +1,9 @@
 // Wide-character diagnostics of the file layer: a printf-style formatter over UTF-16 text with
 // the host wide printf's conversions, and the log entry that converts the result to the ANSI
 // code page for the engine log.
-#include "vxgl/FileDeviceLog.h"
+#include "vxgl/file/FileDeviceLog.h"
 
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 #include "platform/Files.h"
 

@@ -3,8 +3,8 @@
 // own sources.
 #pragma once
 
-#include "vxgl/FileDevice.h"
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 #include "platform/Files.h"
 #include "platform/Threads.h"

@@ -1,5 +1,5 @@
 // The file device's text routines and date-time conversions.
-#include "vxgl/FileDeviceText.h"
+#include "vxgl/file/FileDeviceText.h"
 
 #include <cwctype>
 

@@ -4,8 +4,8 @@
 
 #include "FileBlockCache.h"
 #include "FileDeviceRecords.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/FileDeviceText.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/file/FileDeviceText.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 // the cache file is split into 32 KB units handed out as free regions.
 #pragma once
 
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -1,14 +1,14 @@
 // The file device's drives: the worker thread of each enabled drive kind, its priority queues,
 // and the step that opens, closes or flushes a file or moves one chunk of a transfer before
 // deciding which request goes next.
-#include "vxgl/FileDevice.h"
+#include "vxgl/file/FileDevice.h"
 
 #include "FileBlockCache.h"
 #include "FileDeviceRecords.h"
 #include "FileDiscCache.h"
-#include "vxgl/FileDeviceLog.h"
-#include "vxgl/FileDeviceText.h"
-#include "vxgl/Log.h"
+#include "vxgl/file/FileDeviceLog.h"
+#include "vxgl/file/FileDeviceText.h"
+#include "vxgl/system/Log.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,10 +1,10 @@
 // Directory listings over the engine file device reached through the engine system.
-#include "vxgl/FileFind.h"
+#include "vxgl/file/FileFind.h"
 
 #include "FileDeviceAccess.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/FileDeviceText.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/file/FileDeviceText.h"
+#include "vxgl/system/System.h"
 
 #include <cstring>
 

@@ -1,12 +1,12 @@
 // The file device's request operations: taking slots, preparing and queueing request records,
 // waiting for them, and the state rules of open, sub-range, find, read, write, seek, flush,
 // close, cancel and abort.
-#include "vxgl/FileDevice.h"
+#include "vxgl/file/FileDevice.h"
 
 #include "FileBlockCache.h"
 #include "FileDeviceRecords.h"
 #include "FileDiscCache.h"
-#include "vxgl/FileDeviceText.h"
+#include "vxgl/file/FileDeviceText.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 // The file object over the engine file device reached through the engine system.
-#include "vxgl/NormalFile.h"
+#include "vxgl/file/NormalFile.h"
 
 #include "FileDeviceAccess.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

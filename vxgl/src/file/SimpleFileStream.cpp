@@ -1,9 +1,9 @@
 // File streams over the engine file device reached through the engine system.
-#include "vxgl/SimpleFileStream.h"
+#include "vxgl/file/SimpleFileStream.h"
 
 #include "FileDeviceAccess.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

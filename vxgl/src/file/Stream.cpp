@@ -1,5 +1,5 @@
 // Byte-at-a-time defaults of the stream interfaces, for streams that only know single bytes.
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 namespace vxgl {
 

@@ -1,7 +1,7 @@
 // Recording context stand-in.
-#include "vxgl/GraphicsContext.h"
+#include "vxgl/graphics/GraphicsContext.h"
 
-#include "vxgl/StandInLog.h"
+#include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // Shared vertex declarations and in-memory vertex streams of the graphics device.
-#include "vxgl/GraphicsDevice.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Texture stand-in: sizes and sampler state words.
-#include "vxgl/Texture.h"
+#include "vxgl/graphics/Texture.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // In-memory vertex streams: in-place and staging locks, and refusals a test asks for.
-#include "vxgl/VertexStream.h"
+#include "vxgl/graphics/VertexStream.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 // The pad-log writer and reader, each guarding its stream with an engine critical section.
-#include "vxgl/PadLog.h"
+#include "vxgl/input/PadLog.h"
 
-#include "vxgl/CriticalSection.h"
-#include "vxgl/System.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

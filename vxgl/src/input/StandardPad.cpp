@@ -1,11 +1,11 @@
 // The game pad: device opening, the registry of live pads, the per-update read into the canonical
 // state, the default per-product mappings, dead zones and the pad-log record.
-#include "vxgl/StandardPad.h"
+#include "vxgl/input/StandardPad.h"
 
 #include <cstring>
 #include <new>
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

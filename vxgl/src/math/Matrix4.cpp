@@ -1,10 +1,10 @@
 // Matrix4 operations. Sines and cosines come from the fast sinCos so that every rotation of the
 // program agrees with the values the game's data was made with.
-#include "vxgl/Matrix4.h"
+#include "vxgl/math/Matrix4.h"
 
 #include <cmath>
 
-#include "vxgl/Quaternion.h"
+#include "vxgl/math/Quaternion.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Gradient noise and octave sums over a permutation table.
-#include "vxgl/Noise.h"
+#include "vxgl/math/Noise.h"
 
 #include <bit>
 #include <cmath>

@@ -1,9 +1,9 @@
 // Quaternion operations, spherical interpolation and vector rotation.
-#include "vxgl/Quaternion.h"
+#include "vxgl/math/Quaternion.h"
 
 #include <cmath>
 
-#include "vxgl/Matrix4.h"
+#include "vxgl/math/Matrix4.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The gameplay random functions over the runtime library's generator.
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The fast sine and cosine, angle wrapping and the library wrappers of ScalarMath.h.
-#include "vxgl/ScalarMath.h"
+#include "vxgl/math/ScalarMath.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The engine heap: a boundary-tag allocator over one caller-supplied block, with size-class free
 // lists, immediate merging on free and usage statistics; plus the interface's zero-filling
 // helpers and the process-wide allocation-failure callback.
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 #include <algorithm>
 #include <atomic>

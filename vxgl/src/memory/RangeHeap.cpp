@@ -1,7 +1,7 @@
 // Offset range heaps, range heap sets and the allocation tracker that watches the sets.
-#include "vxgl/RangeHeap.h"
+#include "vxgl/memory/RangeHeap.h"
 
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 #include <platform/Debug.h>
 

@@ -1,5 +1,5 @@
 // Reverse offset allocator over the range heap.
-#include "vxgl/ReverseOffsetAllocator.h"
+#include "vxgl/memory/ReverseOffsetAllocator.h"
 
 #include <platform/Debug.h>
 

@@ -1,7 +1,7 @@
 // Locking wrappers around the engine heap.
-#include "vxgl/SafeMemoryAllocator.h"
+#include "vxgl/memory/SafeMemoryAllocator.h"
 
-#include "vxgl/CriticalSection.h"
+#include "vxgl/system/CriticalSection.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // The model reader's callback defaults and the engine's name hash.
-#include "vxgl/ModelData.h"
+#include "vxgl/model/ModelData.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // Bind pose of a model object.
-#include "vxgl/ModelObject.h"
+#include "vxgl/model/ModelObject.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // Sampling of motion tracks into a pose.
-#include "vxgl/MotionData.h"
+#include "vxgl/model/MotionData.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Scene stand-in.
-#include "vxgl/Scene.h"
+#include "vxgl/model/Scene.h"
 
-#include "vxgl/StandInLog.h"
+#include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // Reading 16-bit index tables of model data; the table may lie at any byte address.
-#include "vxgl/ShortIndexTable.h"
+#include "vxgl/model/ShortIndexTable.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Swing controller stand-in.
-#include "vxgl/SwingStd.h"
+#include "vxgl/model/SwingStd.h"
 
-#include "vxgl/StandInLog.h"
+#include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
 

@@ -1,10 +1,10 @@
 // The G-buffer options table.
-#include "vxgl/GBufferAccOptions.h"
+#include "vxgl/posteffect/GBufferAccOptions.h"
 
 #include <cstring>
 
-#include "vxgl/AllocCategory.h"
-#include "vxgl/System.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // The height-fog accessory's records in their state before start.
-#include "vxgl/HeightFogRecords.h"
+#include "vxgl/posteffect/HeightFogRecords.h"
 
 namespace vxgl {
 

@@ -1,6 +1,6 @@
 // The built-in post-effect functor creators and their table. The names are the ids' source and
 // are spelled as the package files name the functors (index 7 is "Imabe", not "Image").
-#include "vxgl/PostEffectFunctorCreator.h"
+#include "vxgl/posteffect/PostEffectFunctorCreator.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // Creator chain of the post-effect system.
-#include "vxgl/PostEffectSystem.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 
 namespace vxgl {
 

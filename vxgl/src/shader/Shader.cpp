@@ -1,10 +1,10 @@
 // Shader system stand-ins.
-#include "vxgl/Shader.h"
+#include "vxgl/shader/Shader.h"
 
 #include <map>
 #include <mutex>
 
-#include "vxgl/StandInLog.h"
+#include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
 

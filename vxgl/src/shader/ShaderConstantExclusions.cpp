@@ -1,5 +1,5 @@
 // The domain shader's excluded constant names.
-#include "vxgl/ShaderConstantExclusions.h"
+#include "vxgl/shader/ShaderConstantExclusions.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The shader table's rows and its loaded flag.
-#include "vxgl/ShaderManager.h"
+#include "vxgl/shader/ShaderManager.h"
 
 #include <atomic>
 

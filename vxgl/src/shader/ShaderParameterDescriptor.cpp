@@ -1,6 +1,6 @@
 // Parameter descriptors of the blend-map terrain shadow-map shader and the physically based grass
 // shader. The grass shaders above them list their own parameters.
-#include "vxgl/ShaderParameterDescriptor.h"
+#include "vxgl/shader/ShaderParameterDescriptor.h"
 
 namespace vxgl {
 

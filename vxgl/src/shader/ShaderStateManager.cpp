@@ -1,5 +1,5 @@
 // The shader state manager's timer.
-#include "vxgl/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // Hierarchy image resources.
-#include "vxgl/BvhResource.h"
+#include "vxgl/spatial/BvhResource.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 // Box tests: the triangle is clipped against the six faces in turn (Sutherland-Hodgman); what is
 // left is the part inside.
-#include "vxgl/CollisionBox.h"
+#include "vxgl/spatial/CollisionBox.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Path-map creation through the installed factory.
-#include "vxgl/PathMap.h"
+#include "vxgl/spatial/PathMap.h"
 
 namespace vxgl {
 

@@ -1,5 +1,5 @@
 // Word-wise operations of the bit array.
-#include "vxgl/BitArray.h"
+#include "vxgl/system/BitArray.h"
 
 #include <bit>
 #include <cstring>

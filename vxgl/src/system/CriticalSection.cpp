@@ -1,7 +1,7 @@
 // A critical section goes back to its system's heap at its last release.
-#include "vxgl/CriticalSection.h"
+#include "vxgl/system/CriticalSection.h"
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

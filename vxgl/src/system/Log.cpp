@@ -1,5 +1,5 @@
 // Log flag word, level filter, the standard line writer, formatted debugger output and hex dumps.
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 #include "platform/Debug.h"
 #include "platform/Threads.h"

@@ -1,7 +1,7 @@
 // Reference counts of engine objects.
-#include "vxgl/Resource.h"
+#include "vxgl/system/Resource.h"
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

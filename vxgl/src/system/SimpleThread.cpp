@@ -1,7 +1,7 @@
 // The engine thread's wake gate, join and entry.
-#include "vxgl/SimpleThread.h"
+#include "vxgl/system/SimpleThread.h"
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 

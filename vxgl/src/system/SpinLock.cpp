@@ -1,7 +1,7 @@
 // Spin lock acquire with back-off through sleeping.
-#include "vxgl/SpinLock.h"
+#include "vxgl/system/SpinLock.h"
 
-#include "vxgl/ThreadUtil.h"
+#include "vxgl/system/ThreadUtil.h"
 
 namespace {
 std::atomic<SpinLockSleepObserver> g_sleepObserver{nullptr};

@@ -1,5 +1,5 @@
 // The stand-ins' shared call log.
-#include "vxgl/StandInLog.h"
+#include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
 

@@ -1,7 +1,7 @@
 // Stopwatch over the engine timer.
-#include "vxgl/Stopwatch.h"
+#include "vxgl/system/Stopwatch.h"
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace {
 constexpr uint64_t kMicrosecondsPerSecond = 1'000'000;

@@ -1,9 +1,9 @@
 // The process-wide engine system: creation over a memory block or a caller's allocator, the
 // timer set-up, teardown at the last release, and the factory of threads and critical sections.
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
-#include "vxgl/FileDevice.h"
-#include "vxgl/Log.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/Log.h"
 
 #include "platform/Clock.h"
 #include "platform/Cpu.h"

@@ -1,7 +1,7 @@
 // Interlocked helpers, sleeping and the run-one-thread-per-item helper.
-#include "vxgl/ThreadUtil.h"
+#include "vxgl/system/ThreadUtil.h"
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 #include "platform/Threads.h"
 

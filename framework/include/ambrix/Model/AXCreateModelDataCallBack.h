@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vxgl/ModelData.h"
+#include "vxgl/model/ModelData.h"
 
 namespace ambrix {
 

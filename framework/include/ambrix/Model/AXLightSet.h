@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 

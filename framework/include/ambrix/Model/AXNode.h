@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxgl/Matrix4.h"
+#include "vxgl/math/Matrix4.h"
 
 namespace ambrix {
 

@@ -2,7 +2,7 @@
 // kind 1, so a model's many small pieces become one allocation.
 #pragma once
 
-#include "vxgl/ModelData.h"
+#include "vxgl/model/ModelData.h"
 
 // Builds the block, points the model at the moved table and stores the block in *slot. Answers
 // false (and changes nothing) when the model has no table or heap kind 1 has no room.

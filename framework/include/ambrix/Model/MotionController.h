@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/MotionEntry.h"
-#include "vxgl/ModelObject.h"
+#include "ambrix/Model/MotionEntry.h"
+#include "vxgl/model/ModelObject.h"
 
 namespace ambrix {
 

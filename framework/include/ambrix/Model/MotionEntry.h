@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/MotionData.h"
+#include "vxgl/model/MotionData.h"
 
 namespace ambrix {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ambrix/AXModelBase.h"
+#include "ambrix/Model/AXModelBase.h"
 
 namespace ambrix {
 

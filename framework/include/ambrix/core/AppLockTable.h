@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vxgl/CriticalSection.h"
+#include "vxgl/system/CriticalSection.h"
 
 namespace ambrix {
 

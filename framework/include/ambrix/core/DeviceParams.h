@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/Window.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

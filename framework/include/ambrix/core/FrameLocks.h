@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vxgl/CriticalSection.h"
-#include "vxgl/System.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ambrix/AppProfile.h"
-#include "ambrix/FrameworkDX11.h"
-#include "ambrix/Heap.h"
-#include "vxgl/SimpleThread.h"
+#include "ambrix/system/AppProfile.h"
+#include "ambrix/core/FrameworkDX11.h"
+#include "ambrix/memory/Heap.h"
+#include "vxgl/system/SimpleThread.h"
 
 namespace ambrix {
 

@@ -5,11 +5,11 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ambrix/DeviceParams.h"
-#include "ambrix/GraphicsDevice.h"
-#include "ambrix/Heap.h"
-#include "vxgl/SpinLock.h"
-#include "vxgl/System.h"
+#include "ambrix/core/DeviceParams.h"
+#include "ambrix/core/GraphicsDevice.h"
+#include "ambrix/memory/Heap.h"
+#include "vxgl/system/SpinLock.h"
+#include "vxgl/system/System.h"
 
 namespace ambrix {
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ambrix/FrameworkBase.h"
-#include "ambrix/IAppProfile.h"
+#include "ambrix/core/FrameworkBase.h"
+#include "ambrix/system/IAppProfile.h"
 #include "platform/Window.h"
 
 namespace ambrix {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "ambrix/DeviceParams.h"
+#include "ambrix/core/DeviceParams.h"
 
 namespace ambrix {
 

@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ambrix/GraphicsDevice.h"
-#include "vxgl/MemoryAllocator.h"
+#include "ambrix/core/GraphicsDevice.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix {
 

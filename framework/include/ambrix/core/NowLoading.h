@@ -7,8 +7,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "vxgl/CriticalSection.h"
-#include "vxgl/SpinLock.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace ambrix {
 

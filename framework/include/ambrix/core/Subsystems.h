@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "ambrix/HeadlessGraphicsDevice.h"
-#include "vxgl/MemoryAllocator.h"
+#include "ambrix/core/HeadlessGraphicsDevice.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix {
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ambrix/AXEnvelope.h"
-#include "ambrix/CurveData.h"
-#include "ambrix/Easing.h"
-#include "vxgl/Vector.h"
+#include "ambrix/curve/AXEnvelope.h"
+#include "ambrix/curve/CurveData.h"
+#include "ambrix/curve/Easing.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 

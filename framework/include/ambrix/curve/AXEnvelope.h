@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "ambrix/CurveData.h"
+#include "ambrix/curve/CurveData.h"
 
 namespace ambrix {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <map>
 
-#include "ambrix/AXCurve.h"
-#include "vxgl/Vector.h"
+#include "ambrix/curve/AXCurve.h"
+#include "vxgl/math/Vector.h"
 
 class BoneCurveTable {
 public:

@@ -1,7 +1,7 @@
 // Colour conversion shared by the scene lighting and effect code.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "ambrix/CurveData.h"
+#include "ambrix/curve/CurveData.h"
 
 // One node of the tree. Nodes that are not elements (text, comments) keep their place among their
 // siblings but carry nothing the reader uses.

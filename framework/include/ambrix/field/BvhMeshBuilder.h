@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vxgl/BvhResource.h"
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/spatial/BvhResource.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix {
 

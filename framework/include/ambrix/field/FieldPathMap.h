@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "vxgl/BvhResource.h"
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/PathMap.h"
-#include "vxgl/Vector.h"
+#include "vxgl/spatial/BvhResource.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/spatial/PathMap.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 

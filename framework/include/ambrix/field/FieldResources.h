@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "ambrix/AXAllocatedResource.h"
-#include "vxgl/Stream.h"
+#include "ambrix/resource/AXAllocatedResource.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

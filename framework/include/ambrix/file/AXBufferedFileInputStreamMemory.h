@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "vxgl/SimpleFileStream.h"
-#include "vxgl/Stream.h"
+#include "vxgl/file/SimpleFileStream.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

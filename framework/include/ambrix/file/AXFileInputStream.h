@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ambrix/AXFileInputStream.h"
-#include "vxgl/MemoryAllocator.h"
+#include "ambrix/file/AXFileInputStream.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix {
 

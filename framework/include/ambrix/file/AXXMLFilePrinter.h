@@ -7,7 +7,7 @@
 
 #include <tinyxml2.h>
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

@@ -3,7 +3,7 @@
 // whole handshake between the game thread and the worker.
 #pragma once
 
-#include "vxgl/SimpleThread.h"
+#include "vxgl/system/SimpleThread.h"
 
 #include "platform/Threads.h"
 

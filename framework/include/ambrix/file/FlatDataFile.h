@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix {
 

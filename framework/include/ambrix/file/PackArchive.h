@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 namespace ambrix {
 

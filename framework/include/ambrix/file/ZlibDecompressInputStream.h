@@ -5,9 +5,9 @@
 // are skipped in the source without being inflated.
 #pragma once
 
-#include "ambrix/ZlibInflateWorker.h"
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Stream.h"
+#include "ambrix/file/ZlibInflateWorker.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/file/Stream.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 // fixed arena so that no heap is touched after the stream is created.
 #pragma once
 
-#include "vxgl/SimpleThread.h"
-#include "vxgl/Stream.h"
+#include "vxgl/system/SimpleThread.h"
+#include "vxgl/file/Stream.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // cursor as the two screen-area values).
 #pragma once
 
-#include "ambrix/AXPadController.h"
+#include "ambrix/input/AXPadController.h"
 
 namespace ambrix {
 

@@ -3,7 +3,7 @@
 // acceleration after a long hold.
 #pragma once
 
-#include "ambrix/AXPadController.h"
+#include "ambrix/input/AXPadController.h"
 
 namespace ambrix {
 

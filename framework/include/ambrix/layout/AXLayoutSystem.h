@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "screenlayout/LayoutDefinition.h"
-#include "vxgl/SpinLock.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace vxgl::scl {
 class CLayout;

@@ -2,7 +2,7 @@
 // (pixels) at which the primitive is drawn once beneath itself.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 

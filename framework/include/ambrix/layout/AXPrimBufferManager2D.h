@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "ambrix/AXPrimVertexBuffer2D.h"
-#include "vxgl/SpinLock.h"
-#include "vxgl/VertexDeclaration.h"
+#include "ambrix/layout/AXPrimVertexBuffer2D.h"
+#include "vxgl/system/SpinLock.h"
+#include "vxgl/graphics/VertexDeclaration.h"
 
 namespace ambrix {
 

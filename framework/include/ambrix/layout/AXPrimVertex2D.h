@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vxgl/VertexDeclaration.h"
+#include "vxgl/graphics/VertexDeclaration.h"
 
 namespace ambrix {
 

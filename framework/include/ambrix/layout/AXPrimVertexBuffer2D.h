@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "ambrix/AXPrimVertex2D.h"
-#include "vxgl/VertexStream.h"
+#include "ambrix/layout/AXPrimVertex2D.h"
+#include "vxgl/graphics/VertexStream.h"
 
 namespace ambrix {
 

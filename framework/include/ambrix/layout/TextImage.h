@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "vxgl/Texture.h"
+#include "vxgl/graphics/Texture.h"
 
 namespace ambrix {
 

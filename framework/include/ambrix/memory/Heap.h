@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "ambrix/SystemMemoryAllocator.h"
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/SpinLock.h"
+#include "ambrix/memory/SystemMemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace ambrix {
 

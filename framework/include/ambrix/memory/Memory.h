@@ -8,9 +8,9 @@
 #include <new>
 #include <utility>
 
-#include "ambrix/Heap.h"
-#include "vxgl/AllocCategory.h"
-#include "vxgl/MemoryAllocator.h"
+#include "ambrix/memory/Heap.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 // ---- heaps by kind ----
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Shader.h"
-#include "vxgl/Stream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

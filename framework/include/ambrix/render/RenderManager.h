@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/GraphicsContext.h"
-#include "vxgl/Scene.h"
-#include "vxgl/Vector.h"
+#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 

@@ -2,7 +2,7 @@
 // outline, effect and terrain shaders.
 #pragma once
 
-#include "vxgl/ShaderParameterDescriptor.h"
+#include "vxgl/shader/ShaderParameterDescriptor.h"
 
 namespace ambrix {
 

@@ -2,10 +2,10 @@
 // its own storage came from and gives the storage back there at its last release.
 #pragma once
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/AllocCategory.h"
-#include "vxgl/Resource.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/system/Resource.h"
 
 namespace ambrix {
 

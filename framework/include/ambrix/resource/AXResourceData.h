@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "ambrix/AXAllocatedResource.h"
-#include "vxgl/Stream.h"
+#include "ambrix/resource/AXAllocatedResource.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/Resource.h"
-#include "vxgl/Stream.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Resource.h"
-#include "vxgl/Stream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

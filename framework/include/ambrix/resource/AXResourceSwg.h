@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "ambrix/AXAllocatedResource.h"
-#include "vxgl/Stream.h"
-#include "vxgl/SwingStd.h"
+#include "ambrix/resource/AXAllocatedResource.h"
+#include "vxgl/file/Stream.h"
+#include "vxgl/model/SwingStd.h"
 
 namespace ambrix {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/AXResourceHandle.h"
-#include "vxgl/Stream.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "vxgl/file/Stream.h"
 
 namespace ambrix {
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "ambrix/AXResourceHandle.h"
-#include "vxgl/CriticalSection.h"
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/SimpleThread.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/SimpleThread.h"
 
 namespace ambrix {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/AXResourceHandle.h"
+#include "ambrix/resource/AXResourceHandle.h"
 
 namespace ambrix {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "screenlayout/TextFormatter.h"
-#include "vxgl/GraphicsContext.h"
-#include "vxgl/Texture.h"
+#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/Texture.h"
 
 namespace ambrix {
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "ambrix/AXResourceHandle.h"
-#include "ambrix/ResourceParams.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ResourceParams.h"
 
 namespace ambrix {
 

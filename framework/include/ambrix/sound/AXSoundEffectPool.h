@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxgl/SpinLock.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace ambrix {
 

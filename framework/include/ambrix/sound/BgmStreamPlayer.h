@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "ambrix/BgmStreamChannel.h"
-#include "vxgl/SpinLock.h"
+#include "ambrix/sound/BgmStreamChannel.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace ambrix {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "ambrix/BgmStreamPlayer.h"
-#include "vxgl/MemoryAllocator.h"
+#include "ambrix/sound/BgmStreamPlayer.h"
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/SoundDevice.h"
 
 namespace ambrix {

@@ -2,7 +2,7 @@
 // and the game's effect requests play through. The game adds the rest of SoundUtil above it.
 #pragma once
 
-#include "ambrix/AXSoundEffectPool.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
 
 namespace SoundUtil {
 // The process-wide sound-effect player; never null.

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ambrix/IAppProfile.h"
+#include "ambrix/system/IAppProfile.h"
 
 namespace ambrix {
 

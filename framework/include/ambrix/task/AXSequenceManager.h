@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "ambrix/AXSequenceBase.h"
-#include "ambrix/AXTask.h"
+#include "ambrix/task/AXSequenceBase.h"
+#include "ambrix/task/AXTask.h"
 
 namespace ambrix {
 

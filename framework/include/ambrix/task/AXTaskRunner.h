@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "ambrix/AXTask.h"
+#include "ambrix/task/AXTask.h"
 
 namespace ambrix {
 

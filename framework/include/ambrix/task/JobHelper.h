@@ -2,9 +2,9 @@
 // can take them all out again (at the latest when the object is destroyed).
 #pragma once
 
-#include "ambrix/Job.h"
-#include "ambrix/JobManager.h"
-#include "ambrix/JobSection.h"
+#include "ambrix/task/Job.h"
+#include "ambrix/task/JobManager.h"
+#include "ambrix/task/JobSection.h"
 
 namespace ambrix {
 

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/JobSection.h"
-#include "vxgl/CriticalSection.h"
-#include "vxgl/SimpleThread.h"
+#include "ambrix/task/JobSection.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/system/SimpleThread.h"
 
 namespace ambrix {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/Job.h"
-#include "vxgl/SpinLock.h"
+#include "ambrix/task/Job.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace ambrix {
 

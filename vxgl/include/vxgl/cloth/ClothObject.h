@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "vxgl/Resource.h"
-#include "vxgl/Vector.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/math/Vector.h"
 
 namespace vxgl {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxgl/LazyFunctionoid.h"
+#include "vxgl/system/LazyFunctionoid.h"
 
 namespace vxgl {
 

@@ -1,7 +1,7 @@
 // An input stream over bytes the caller owns.
 #pragma once
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 #include <cstdint>
 

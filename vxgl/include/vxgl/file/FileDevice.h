@@ -5,8 +5,8 @@
 // Every operation answers a signed result: 0 success, a negative code from FileDeviceTypes.h.
 #pragma once
 
-#include "vxgl/FileDeviceTypes.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDeviceTypes.h"
+#include "vxgl/system/System.h"
 
 #include "platform/Threads.h"
 

@@ -2,7 +2,7 @@
 // same level filter as every other log line.
 #pragma once
 
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 #include <cstdarg>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // narrow stepping in the device code page and date-time conversions.
 #pragma once
 
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 #include "platform/Files.h"
 

@@ -2,7 +2,7 @@
 // questions callers ask of it.
 #pragma once
 
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // without a device -12.
 #pragma once
 
-#include "vxgl/FileDeviceTypes.h"
+#include "vxgl/file/FileDeviceTypes.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // its request. Owners close them; the destructors do not.
 #pragma once
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 #include <cstdint>
 

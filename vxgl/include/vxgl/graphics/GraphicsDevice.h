@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "vxgl/VertexDeclaration.h"
-#include "vxgl/VertexStream.h"
+#include "vxgl/graphics/VertexDeclaration.h"
+#include "vxgl/graphics/VertexStream.h"
 
 namespace vxgl {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Resource.h"
+#include "vxgl/system/Resource.h"
 
 namespace vxgl {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "vxgl/Resource.h"
+#include "vxgl/system/Resource.h"
 
 namespace vxgl {
 

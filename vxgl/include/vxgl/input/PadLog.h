@@ -2,7 +2,7 @@
 // 12-byte pad state, written and read in sequence with no header.
 #pragma once
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 #include <cstdint>
 

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "platform/Input.h"
-#include "vxgl/PadLog.h"
-#include "vxgl/Resource.h"
+#include "vxgl/input/PadLog.h"
+#include "vxgl/system/Resource.h"
 
 namespace vxgl {
 

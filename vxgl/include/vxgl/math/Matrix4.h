@@ -5,7 +5,7 @@
 // Every operation reads all its inputs before it writes its output, so out may be an input.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class Quaternion;
 

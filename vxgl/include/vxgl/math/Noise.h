@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace vxgl {
 

@@ -2,7 +2,7 @@
 // rotates v as q v q*, and its matrix is laid out for row vectors: v x toMatrix(q) = q v q*.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class Matrix4;
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vxgl/ScalarMath.h"
+#include "vxgl/math/ScalarMath.h"
 
 class Vector4;
 

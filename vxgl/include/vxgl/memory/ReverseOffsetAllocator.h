@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "vxgl/RangeHeap.h"
+#include "vxgl/memory/RangeHeap.h"
 
 namespace vxgl {
 

@@ -4,7 +4,7 @@
 // engine heap's lock.
 #pragma once
 
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 #include "platform/Threads.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "vxgl/Matrix4.h"
-#include "vxgl/MotionData.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/model/MotionData.h"
 
 namespace vxgl {
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "vxgl/Quaternion.h"
-#include "vxgl/Resource.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Quaternion.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/math/Vector.h"
 
 namespace vxgl {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace vxgl {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <new>
 
-#include "vxgl/PostEffectFunctor.h"
+#include "vxgl/posteffect/PostEffectFunctor.h"
 
 namespace vxgl {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxgl/PostEffectFunctorCreator.h"
+#include "vxgl/posteffect/PostEffectFunctorCreator.h"
 
 namespace vxgl {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Stream.h"
+#include "vxgl/file/Stream.h"
 
 namespace vxgl {
 

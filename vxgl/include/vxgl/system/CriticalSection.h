@@ -2,7 +2,7 @@
 // heap at its last release.
 #pragma once
 
-#include "vxgl/Resource.h"
+#include "vxgl/system/Resource.h"
 
 #include "platform/Threads.h"
 

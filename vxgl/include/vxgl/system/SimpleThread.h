@@ -3,7 +3,7 @@
 // destroys it; a creator may therefore drop a thread it never joins.
 #pragma once
 
-#include "vxgl/Resource.h"
+#include "vxgl/system/Resource.h"
 
 #include "platform/Threads.h"
 

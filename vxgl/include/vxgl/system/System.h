@@ -3,11 +3,11 @@
 // sections, and the last engine object to go: it lives until its last reference is released.
 #pragma once
 
-#include "vxgl/CriticalSection.h"
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Resource.h"
-#include "vxgl/SafeMemoryAllocator.h"
-#include "vxgl/SimpleThread.h"
+#include "vxgl/system/CriticalSection.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/memory/SafeMemoryAllocator.h"
+#include "vxgl/system/SimpleThread.h"
 
 #include "platform/Threads.h"
 

@@ -2,7 +2,7 @@
 // function on one engine thread per item.
 #pragma once
 
-#include "vxgl/SimpleThread.h"
+#include "vxgl/system/SimpleThread.h"
 
 #include <atomic>
 #include <cstdint>
