@@ -97,8 +97,11 @@ void setTriangleRotation(S_COLL_TRIANGLE& t, const Quaternion& q) {
     Quaternion current;
     getTriangleRotation(t, current);
     const Quaternion conjugate(-current.x(), -current.y(), -current.z(), current.w());
+    // The turn that takes the current frame to q: the vertices turned by delta give the frame
+    // delta cur, which is q for delta = q cur*. (The product the other way round, cur* q, would give
+    // cur* q cur, a different frame unless the two rotations share an axis.)
     Quaternion delta;
-    Quaternion::multiply(&delta, conjugate, q);
+    Quaternion::multiply(&delta, q, conjugate);
     CollVector c;
     getTriangleCentroid(c, t);
     Matrix4 r;
