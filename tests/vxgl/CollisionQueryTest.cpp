@@ -238,6 +238,43 @@ TEST(CollisionSupport, Features) {
     expectNear(set.points[0], CollVector(0, 0, 2, 0));
 }
 
+bool hasNan(const CollVector& v) { return isNanVector4(v); }
+
+TEST(CollisionClosest, DegenerateInputsGiveNoNan) {
+    CollVector out;
+    perpendicular(out, CollVector(0, 0, 0, 0));
+    EXPECT_FALSE(hasNan(out));
+    getSegmentDirection(out, S_COLL_SEGMENT{{1, 1, 1, 0}, {1, 1, 1, 0}});
+    EXPECT_FALSE(hasNan(out));
+    closestPointOnSegment(S_COLL_SEGMENT{{1, 1, 1, 0}, {1, 1, 1, 0}}, out, CollVector(5, 0, 0, 1));
+    expectNear(out, CollVector(1, 1, 1, 0), 0.0f);
+    S_COLL_PLANE plane;
+    normalizePlane(plane, S_COLL_PLANE{0, 0, 0, 3});
+    EXPECT_FALSE(isNanVector4(plane.a, plane.b, plane.c, plane.d));
+    // Triangles with coinciding corners, a point beside each.
+    const CollVector corners[][3] = {
+        {{0, 0, 0, 0}, {2, 0, 0, 0}, {2, 0, 0, 0}},
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}},
+        {{2, 0, 0, 0}, {0, 0, 0, 0}, {2, 0, 0, 0}},
+        {{1, 1, 1, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}},
+    };
+    for (const auto& c : corners) {
+        S_COLL_TRIANGLE t;
+        initTriangle(t, c[0], c[1], c[2]);
+        for (const CollVector& p : {CollVector(1, 1, 0, 1), CollVector(-1, 0, 0, 1), CollVector(3, -1, 2, 1)}) {
+            closestPointOnTriangle(t, out, p);
+            EXPECT_FALSE(hasNan(out));
+            closestPointOnTriangleByEdges(out, t, p);
+            EXPECT_FALSE(hasNan(out));
+        }
+    }
+    S_COLL_CAPSULE flat{};
+    flat.radius = 1.0f;
+    closestPointOnCapsule(flat, out, CollVector(0, 0, 0, 0));
+    EXPECT_FALSE(hasNan(out));
+    EXPECT_FALSE(hasNan(uprightCylinder(0, 0).axis));
+}
+
 TEST(CollisionOps, ContactsBitsAndSmallRecords) {
     S_COLL_CONTACT contact{{1, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 5, 7};
     const S_COLL_CONTACT original = contact;

@@ -159,18 +159,19 @@ void closestPointOnTriangle(const S_COLL_TRIANGLE& t, CollVector& out, const Col
     const float va = d3 * d6 - d5 * d4;
     if (va <= 0.0f && d5 - d6 >= 0.0f && d4 - d3 >= 0.0f) {
         const float l = d5 - d6, f = d4 - d3;
-        out = add4(scale4(b, l / (l + f)), scale4(c, f / (l + f)));
+        // A zero denominator means b and c coincide (a degenerate triangle).
+        out = l + f != 0.0f ? add4(scale4(b, l / (l + f)), scale4(c, f / (l + f))) : b;
         return;
     }
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0.0f && d6 <= 0.0f && d2 >= 0.0f) {
         const float k = -d6;
-        out = add4(scale4(a, k / (k + d2)), scale4(c, d2 / (k + d2)));
+        out = k + d2 != 0.0f ? add4(scale4(a, k / (k + d2)), scale4(c, d2 / (k + d2))) : a;
         return;
     }
     const float vc = d1 * d4 - d3 * d2;
     if (vc <= 0.0f && d3 <= 0.0f && d1 >= 0.0f) {
-        out = add4(scale4(a, -d3 / (d1 - d3)), scale4(b, d1 / (d1 - d3)));
+        out = d1 - d3 != 0.0f ? add4(scale4(a, -d3 / (d1 - d3)), scale4(b, d1 / (d1 - d3))) : a;
         return;
     }
     projectOntoPlane(out, t.plane, p);

@@ -24,6 +24,11 @@ void perpendicular(CollVector& out, const CollVector& v) {
         r = CollVector(y, -x, 0.0f, 0.0f);
     }
     const float length = length3(r);
+    // The zero vector has no perpendicular; it gets the x axis rather than NaN.
+    if (!(length > 0.0f)) {
+        out = CollVector(1.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
     out = CollVector(r.x() / length, r.y() / length, r.z() / length, 0.0f);
 }
 
@@ -41,7 +46,13 @@ S_COLL_PLANE* planeFromPoints(S_COLL_PLANE& out, const CollVector& p0, const Col
 void computeTrianglePlane(S_COLL_TRIANGLE& t) { planeFromPoints(t.plane, t.vertex[0], t.vertex[1], t.vertex[2]); }
 
 void normalizePlane(S_COLL_PLANE& out, const S_COLL_PLANE& plane) {
-    const float s = 1.0f / std::sqrt(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
+    const float length = std::sqrt(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
+    // A plane without a normal stays as it is rather than turning into NaN.
+    if (!(length > 0.0f)) {
+        out = plane;
+        return;
+    }
+    const float s = 1.0f / length;
     out = S_COLL_PLANE{plane.a * s, plane.b * s, plane.c * s, plane.d * s};
 }
 

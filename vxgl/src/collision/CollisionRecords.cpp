@@ -134,14 +134,15 @@ void getTriangleEdgeNormals(CollVector out[3], const S_COLL_TRIANGLE& t) {
 void getSegmentMidpoint(CollVector& out, const S_COLL_SEGMENT& s) { out = scale4(add4(s.start, s.end), 0.5f); }
 
 void getSegmentDirection(CollVector& out, const S_COLL_SEGMENT& s) {
-    const CollVector d = sub3(s.end, s.start);
-    const float length = length3(d);
-    out = CollVector(d.x() / length, d.y() / length, d.z() / length, s.end.w() - s.start.w());
+    out = withW(normalize3(sub3(s.end, s.start)), s.end.w() - s.start.w());
 }
 
 float getSegmentParameter(const S_COLL_SEGMENT& s, const CollVector& p) {
     const CollVector d = sub3(s.end, s.start);
     const float length = length3(d);
+    // A segment of no length is its start point.
+    if (!(length > 0.0f))
+        return 0.0f;
     const CollVector unit = scale3(d, 1.0f / length);
     return dot3(unit, sub3(p, s.start)) / length;
 }

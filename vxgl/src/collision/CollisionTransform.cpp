@@ -117,6 +117,9 @@ void setTriangleRotation(S_COLL_TRIANGLE& t, const Quaternion& q) {
 
 Quaternion normalizedQuaternion(const Quaternion& q) {
     const float length = std::sqrt(Quaternion::dot(q, q));
+    // The zero quaternion is no rotation: it becomes the identity rather than NaN.
+    if (!(length > 0.0f))
+        return Quaternion(0.0f, 0.0f, 0.0f, 1.0f);
     return Quaternion(q.x() / length, q.y() / length, q.z() / length, q.w() / length);
 }
 

@@ -133,8 +133,8 @@ inline CollVector normalize3(const CollVector& v) {
     return CollVector(v.x() / length, v.y() / length, v.z() / length, 0.0f);
 }
 
-// A unit vector perpendicular to v (not zero): the smallest-magnitude component dropped and the
-// other two turned a quarter. w = 0.
+// A unit vector perpendicular to v: the smallest-magnitude component dropped and the other two
+// turned a quarter. w = 0. The zero vector gets (1, 0, 0).
 void perpendicular(CollVector& out, const CollVector& v);
 void perpendicular(const CollVector& v, CollVector& out);
 float segmentLength(const S_COLL_SEGMENT& s);
