@@ -44,13 +44,15 @@ AlignedHeap& heap() {
 // An octahedron with each face cut into n x n triangles, its points pushed onto the unit sphere.
 void geodesicSphere(int n, std::vector<nerithcollision::HullPoint>& points, std::vector<uint16_t>& faces) {
     const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const int octantFaces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    const int octantFaces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                                   {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     std::vector<std::vector<std::vector<uint16_t>>> grid;
     auto add = [&](float x, float y, float z) {
         const float l = std::sqrt(x * x + y * y + z * z);
         x /= l, y /= l, z /= l;
         for (size_t i = 0; i < points.size(); ++i)
-            if (std::fabs(points[i].x - x) < 1e-5f && std::fabs(points[i].y - y) < 1e-5f && std::fabs(points[i].z - z) < 1e-5f)
+            if (std::fabs(points[i].x - x) < 1e-5f && std::fabs(points[i].y - y) < 1e-5f &&
+                std::fabs(points[i].z - z) < 1e-5f)
                 return uint16_t(i);
         points.push_back({x, y, z});
         return uint16_t(points.size() - 1);
@@ -63,7 +65,8 @@ void geodesicSphere(int n, std::vector<nerithcollision::HullPoint>& points, std:
         for (int i = 0; i <= n; ++i)
             for (int j = 0; i + j <= n; ++j) {
                 const float u = float(i) / n, v = float(j) / n, w = 1 - u - v;
-                at[i][j] = add(a[0] * w + b[0] * u + c[0] * v, a[1] * w + b[1] * u + c[1] * v, a[2] * w + b[2] * u + c[2] * v);
+                at[i][j] = add(a[0] * w + b[0] * u + c[0] * v, a[1] * w + b[1] * u + c[1] * v,
+                               a[2] * w + b[2] * u + c[2] * v);
             }
         for (int i = 0; i < n; ++i)
             for (int j = 0; i + j < n; ++j) {
@@ -196,8 +199,9 @@ struct MeshFixture {
         for (const auto& p : hullPoints)
             vertices.push_back({p.x, p.y, p.z, 0.0f});
         const std::vector<uint32_t> indices(faces.begin(), faces.end());
-        vxgl::CBvhResource* built = ambrix::buildBvhMesh(&heap(), vertices.data(), uint32_t(vertices.size()), indices.data(),
-                                                         uint32_t(indices.size()), ambrix::kBvhMaxChildren, true);
+        vxgl::CBvhResource* built =
+            ambrix::buildBvhMesh(&heap(), vertices.data(), uint32_t(vertices.size()), indices.data(),
+                                 uint32_t(indices.size()), ambrix::kBvhMaxChildren, true);
         const std::vector<uint8_t> image = nerithcollision::bvhImageOf(*built);
         mesh = wrap(vxgl::createBvhResourceFromImage(image.data(), image.size(), &heap(), false));
         meshWithPlanes = wrap(vxgl::createBvhResourceFromImage(image.data(), image.size(), &heap(), true));

@@ -40,7 +40,8 @@ TEST(CollisionBoxSat, TouchingBoxesOverlapAndAGapSeparates) {
     const S_COLL_OBB a = box(CollVector(0, 0, 0, 0), none, CollVector(1, 1, 1, 0));
     EXPECT_TRUE(testObbOverlap(a, box(CollVector(2, 0, 0, 0), none, CollVector(1, 1, 1, 0))));
     EXPECT_FALSE(testObbOverlap(a, box(CollVector(2.001f, 0, 0, 0), none, CollVector(1, 1, 1, 0))));
-    EXPECT_FALSE(testObbOverlap(a, box(CollVector(0, -2.5f, 0, 0), about(1, 0, 0, 0.2f), CollVector(1, 1, 1, 0))));
+    EXPECT_FALSE(
+        testObbOverlap(a, box(CollVector(0, -2.5f, 0, 0), about(1, 0, 0, 0.2f), CollVector(1, 1, 1, 0))));
 }
 
 TEST(CollisionBoxSat, AnEdgeAxisSeparatesCrossedBoxes) {
@@ -57,7 +58,8 @@ TEST(CollisionBoxSat, AnEdgeAxisSeparatesCrossedBoxes) {
         EXPECT_LT(sat.sep[6 + 2], 0.0f) << d;
         EXPECT_FALSE(testObbOverlap(b, a)) << d;
     }
-    const S_COLL_OBB near = box(CollVector(1.4f, 1.4f, 1.4f, 0), about(1, 0, 0, pi / 4), CollVector(1, 1, 1, 0));
+    const S_COLL_OBB near =
+        box(CollVector(1.4f, 1.4f, 1.4f, 0), about(1, 0, 0, pi / 4), CollVector(1, 1, 1, 0));
     EXPECT_TRUE(testObbOverlap(a, near));
 }
 

@@ -1,8 +1,8 @@
 // Tests of the convex-hull shape over hull images from the tools' writer, with and without octant
 // lists: support points against a full vertex scan, containment on and just off a face, closest
 // points, face alignment with its tie band, scale and rotation, and damaged images refused.
-#include "vxgl/collision/ConvexHull.h"
 #include "vxgl/collision/CollisionTransform.h"
+#include "vxgl/collision/ConvexHull.h"
 
 #include "CollisionTestSupport.h"
 
@@ -21,12 +21,14 @@ using nerithcollision::HullPoint;
 // hull whose every face is a triangle of its own.
 void geodesicSphere(int n, std::vector<HullPoint>& points, std::vector<uint16_t>& faces) {
     const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const int octantFaces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
+    const int octantFaces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
+                                   {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
     auto pointIndex = [&](float x, float y, float z) {
         const float l = std::sqrt(x * x + y * y + z * z);
         x /= l, y /= l, z /= l;
         for (size_t i = 0; i < points.size(); ++i)
-            if (std::fabs(points[i].x - x) < 1e-5f && std::fabs(points[i].y - y) < 1e-5f && std::fabs(points[i].z - z) < 1e-5f)
+            if (std::fabs(points[i].x - x) < 1e-5f && std::fabs(points[i].y - y) < 1e-5f &&
+                std::fabs(points[i].z - z) < 1e-5f)
                 return uint16_t(i);
         points.push_back({x, y, z});
         return uint16_t(points.size() - 1);
@@ -37,7 +39,8 @@ void geodesicSphere(int n, std::vector<HullPoint>& points, std::vector<uint16_t>
         const float* c = corners[f[2]];
         auto at = [&](int i, int j) { // i steps towards b, j towards c
             const float u = float(i) / n, v = float(j) / n, w = 1 - u - v;
-            return pointIndex(a[0] * w + b[0] * u + c[0] * v, a[1] * w + b[1] * u + c[1] * v, a[2] * w + b[2] * u + c[2] * v);
+            return pointIndex(a[0] * w + b[0] * u + c[0] * v, a[1] * w + b[1] * u + c[1] * v,
+                              a[2] * w + b[2] * u + c[2] * v);
         };
         for (int i = 0; i < n; ++i)
             for (int j = 0; i + j < n; ++j) {
@@ -56,7 +59,8 @@ protected:
         EXPECT_EQ(m_heap.blocks, 0);
     }
 
-    S_COLL_CONVEX_HULL makeHull(const std::vector<HullPoint>& points, const std::vector<uint16_t>& faces, bool lists) {
+    S_COLL_CONVEX_HULL makeHull(const std::vector<HullPoint>& points, const std::vector<uint16_t>& faces,
+                                bool lists) {
         std::vector<uint8_t> image;
         EXPECT_TRUE(nerithcollision::buildHullImage(points, faces, lists, image));
         std::string error;
@@ -71,7 +75,9 @@ protected:
         return hull;
     }
 
-    S_COLL_CONVEX_HULL cube(bool lists) { return makeHull(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(), lists); }
+    S_COLL_CONVEX_HULL cube(bool lists) {
+        return makeHull(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(), lists);
+    }
 
     CountingHeap m_heap;
     std::vector<CPolytopeResource*> m_resources;
@@ -96,7 +102,8 @@ TEST_F(CollisionHull, SupportMatchesAFullScanWithAndWithoutOctantLists) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
     for (int i = 0; i < 500; ++i) {
-        const CollVector d = normalize3(CollVector(coordinate(random), coordinate(random), coordinate(random), 0));
+        const CollVector d =
+            normalize3(CollVector(coordinate(random), coordinate(random), coordinate(random), 0));
         const float expected = bruteForceSupport(*plain.data, d);
         for (const S_COLL_CONVEX_HULL* hull : {&plain, &listed}) {
             CollVector p;
@@ -242,7 +249,8 @@ struct ImageFixture {
 
 TEST_F(CollisionHull, DamagedImagesAreRefused) {
     ImageFixture good;
-    ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1), collisiontest::cubeFaces(), true, good.image));
+    ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1), collisiontest::cubeFaces(),
+                                                true, good.image));
     ASSERT_TRUE(checkPolytopeImage(good.image.data(), good.image.size()));
     const S_POLYTOPE_HEADER h0 = good.header();
     struct Case {
@@ -260,24 +268,72 @@ TEST_F(CollisionHull, DamagedImagesAreRefused) {
              f.setHeader(c);
          },
          "above 0xFFFF"},
-        {"magic", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.magic ^= 1; f.setHeader(c); }, "magic"},
-        {"version 50", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.version = 50; f.setHeader(c); }, "version"},
-        {"size past the data", [](ImageFixture& f, const S_POLYTOPE_HEADER&) { f.image.pop_back(); }, "larger than the data"},
-        {"no faces", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.faceCount = 0; f.setHeader(c); }, "no vertices"},
-        {"vertex table", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.vertexCount = 5000; f.setHeader(c); }, "vertex table"},
-        {"face table", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.faceOffset = c.imageSize - 4; f.setHeader(c); }, "face table"},
-        {"face index", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { f.putU16(h.faceOffset + 10, 8); }, "names a vertex"},
+        {"magic",
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.magic ^= 1;
+             f.setHeader(c);
+         },
+         "magic"},
+        {"version 50",
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.version = 50;
+             f.setHeader(c);
+         },
+         "version"},
+        {"size past the data", [](ImageFixture& f, const S_POLYTOPE_HEADER&) { f.image.pop_back(); },
+         "larger than the data"},
+        {"no faces",
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.faceCount = 0;
+             f.setHeader(c);
+         },
+         "no vertices"},
+        {"vertex table",
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.vertexCount = 5000;
+             f.setHeader(c);
+         },
+         "vertex table"},
+        {"face table",
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.faceOffset = c.imageSize - 4;
+             f.setHeader(c);
+         },
+         "face table"},
+        {"face index", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { f.putU16(h.faceOffset + 10, 8); },
+         "names a vertex"},
         {"empty octant vertex list",
-         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.octantVertexLists[5].count = 0; f.setHeader(c); },
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.octantVertexLists[5].count = 0;
+             f.setHeader(c);
+         },
          "vertex list is empty"},
-        {"octant vertex index", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { f.putU16(h.octantVertexLists[3].offset, 9); }, "beyond"},
+        {"octant vertex index",
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { f.putU16(h.octantVertexLists[3].offset, 9); },
+         "beyond"},
         {"octant vertex list outside",
-         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.octantVertexLists[2].offset = 0xFFF0; f.setHeader(c); },
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.octantVertexLists[2].offset = 0xFFF0;
+             f.setHeader(c);
+         },
          "runs past"},
         {"face table outside",
-         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { auto c = h; c.octantFaceOffset = uint16_t(c.imageSize - 8); f.setHeader(c); },
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
+             auto c = h;
+             c.octantFaceOffset = uint16_t(c.imageSize - 8);
+             f.setHeader(c);
+         },
          "octant face table"},
-        {"empty octant face list", [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { f.putU16(h.octantFaceOffset + 4 * 6 + 2, 0); }, "face list is empty"},
+        {"empty octant face list",
+         [](ImageFixture& f, S_POLYTOPE_HEADER const& h) { f.putU16(h.octantFaceOffset + 4 * 6 + 2, 0); },
+         "face list is empty"},
         {"octant face index",
          [](ImageFixture& f, S_POLYTOPE_HEADER const& h) {
              uint16_t offset;
@@ -290,7 +346,8 @@ TEST_F(CollisionHull, DamagedImagesAreRefused) {
         ImageFixture f = good;
         c.damage(f, h0);
         std::string error;
-        EXPECT_EQ(createPolytopeFromImage(f.image.data(), f.image.size(), &m_heap, &error), nullptr) << c.name;
+        EXPECT_EQ(createPolytopeFromImage(f.image.data(), f.image.size(), &m_heap, &error), nullptr)
+            << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
     }
     EXPECT_EQ(m_heap.blocks, 0);

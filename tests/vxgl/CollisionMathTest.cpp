@@ -1,9 +1,9 @@
 // Tests of the collision arithmetic: the tolerances by bit pattern, the tie-breaks of the scalar
 // selections, perpendicular vectors, range tests, planes and triangles, and the math additions the
 // layer stands on (quaternion of a matrix with its sign, rotation plus translation, NaN test).
+#include "vxgl/collision/CollisionMath.h"
 #include "vxgl/Matrix4.h"
 #include "vxgl/Quaternion.h"
-#include "vxgl/collision/CollisionMath.h"
 #include "vxgl/collision/CollisionRecords.h"
 
 #include "CollisionTestSupport.h"
@@ -33,9 +33,8 @@ TEST(CollisionMath, SelectionsKeepTheirTieBreaks) {
         int max2, min2, max3, min3;
     };
     const Case cases[] = {
-        {{1, 1, 1}, 0, 0, 2, 2},  {{2, 1, 0}, 0, 1, 0, 2}, {{0, 1, 2}, 1, 0, 2, 0},
-        {{3, 3, 1}, 0, 0, 0, 2},  {{1, 1, 3}, 0, 0, 2, 0}, {{1, 0, 0}, 0, 1, 0, 2},
-        {{-1, 5, 5}, 1, 0, 2, 0},
+        {{1, 1, 1}, 0, 0, 2, 2}, {{2, 1, 0}, 0, 1, 0, 2}, {{0, 1, 2}, 1, 0, 2, 0},  {{3, 3, 1}, 0, 0, 0, 2},
+        {{1, 1, 3}, 0, 0, 2, 0}, {{1, 0, 0}, 0, 1, 0, 2}, {{-1, 5, 5}, 1, 0, 2, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(maxIndex2(c.v), c.max2) << c.v[0] << "," << c.v[1] << "," << c.v[2];
@@ -57,9 +56,9 @@ TEST(CollisionMath, PerpendicularFollowsItsFourRules) {
         CollVector v, expected;
     };
     const Case cases[] = {
-        {{1, 1, 1, 7}, {s, -s, 0, 0}},    // rule 2: |x| >= |y| >= |z|
-        {{0, 0, 5, 0}, {-1, 0, 0, 0}},    // rule 3
-        {{0, 5, 0, 0}, {0, 0, -1, 0}},    // rule 4
+        {{1, 1, 1, 7}, {s, -s, 0, 0}},                                       // rule 2: |x| >= |y| >= |z|
+        {{0, 0, 5, 0}, {-1, 0, 0, 0}},                                       // rule 3
+        {{0, 5, 0, 0}, {0, 0, -1, 0}},                                       // rule 4
         {{1, 3, 2, 0}, {0, 2 / std::sqrt(13.0f), -3 / std::sqrt(13.0f), 0}}, // rule 4, |x| <= |z|
         {{2, 3, 1, 0}, {3 / std::sqrt(13.0f), -2 / std::sqrt(13.0f), 0, 0}}, // rule 5
     };
@@ -149,9 +148,9 @@ TEST(CollisionMath, ValidTriangles) {
     };
     const Case cases[] = {
         {{0, 0, 0, 0}, {0, 0, 1, 0}, {1, 0, 0, 0}, true},
-        {{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 2, 0}, false},       // collinear
-        {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, false},       // two points equal
-        {{0, 0, 0, 0}, {0, nan, 1, 0}, {1, 0, 0, 0}, false},     // NaN coordinate
+        {{0, 0, 0, 0}, {1, 1, 1, 0}, {2, 2, 2, 0}, false},        // collinear
+        {{0, 0, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 0}, false},        // two points equal
+        {{0, 0, 0, 0}, {0, nan, 1, 0}, {1, 0, 0, 0}, false},      // NaN coordinate
         {{0, 0, 0, 0}, {1e-4f, 0, 0, 0}, {0, 1e-4f, 0, 0}, true}, // tiny but not flat: unit normal
     };
     for (const Case& c : cases)
@@ -190,10 +189,10 @@ TEST(CollisionMath, QuaternionFromMatrixRoundTripsWithItsSign) {
     };
     const Case cases[] = {
         {{0, 0, 0, 1}, {0, 0, 0, 1}},
-        {{0, 0, 0, -1}, {0, 0, 0, 1}},     // -q is the same rotation; w comes out positive
-        {{0, s, 0, s}, {0, s, 0, s}},      // 90 degrees about y
+        {{0, 0, 0, -1}, {0, 0, 0, 1}}, // -q is the same rotation; w comes out positive
+        {{0, s, 0, s}, {0, s, 0, s}},  // 90 degrees about y
         {{0, -s, 0, -s}, {0, s, 0, s}},
-        {{-1, 0, 0, 0}, {1, 0, 0, 0}},     // half turns: the axis component positive
+        {{-1, 0, 0, 0}, {1, 0, 0, 0}}, // half turns: the axis component positive
         {{0, -1, 0, 0}, {0, 1, 0, 0}},
         {{0, 0, -1, 0}, {0, 0, 1, 0}},
         {{0.6f, 0, 0, -0.8f}, {-0.6f, 0, 0, 0.8f}},
@@ -211,7 +210,8 @@ TEST(CollisionMath, QuaternionFromMatrixRoundTripsWithItsSign) {
     EXPECT_NEAR(half.x(), s, 1e-6f);
     EXPECT_NEAR(half.y(), s, 1e-6f);
     // Arbitrary rotations come back as the same matrix.
-    for (const Vector3& angles : {Vector3(0.3f, -1.2f, 2.5f), Vector3(3.0f, 0.1f, -0.4f), Vector3(-2.9f, 1.5f, 3.1f)}) {
+    for (const Vector3& angles :
+         {Vector3(0.3f, -1.2f, 2.5f), Vector3(3.0f, 0.1f, -0.4f), Vector3(-2.9f, 1.5f, 3.1f)}) {
         Quaternion q;
         Quaternion::setEulerAngles(&q, angles);
         Quaternion::normalize(&q, q);

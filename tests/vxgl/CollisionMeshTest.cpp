@@ -1,8 +1,8 @@
 // Tests of the triangle-mesh shape over hierarchy images written node by node: point containment
 // with its box band and flip, plane tables, scale and rotation, the support walk and the triangle
 // it reports, and damaged hierarchy images refused.
-#include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionMesh.h"
+#include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/MeshSupport.h"
 
 #include "CollisionTestSupport.h"
@@ -30,7 +30,8 @@ protected:
                          const std::vector<HullPoint>& vertices, bool planes = false) {
         const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, triangles, vertices);
         std::string error;
-        CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, planes, &error);
+        CBvhResource* resource =
+            createBvhResourceFromImage(image.data(), image.size(), &m_heap, planes, &error);
         EXPECT_NE(resource, nullptr) << error;
         m_resources.push_back(resource);
         S_COLL_MESH mesh{};
@@ -49,7 +50,8 @@ TEST_F(CollisionMesh, RootLeafIsTestedWithoutABox) {
     // The root's box is far too small: a root leaf is tested by its planes only.
     const auto root = makeBvhNode({0.1f, 0.1f, 0.1f}, {-0.1f, -0.1f, -0.1f}, 0, 0, 12, 0);
     for (bool planes : {false, true}) {
-        const S_COLL_MESH mesh = makeMesh({root}, collisiontest::cubeFaces(), collisiontest::cubeCorners(1), planes);
+        const S_COLL_MESH mesh =
+            makeMesh({root}, collisiontest::cubeFaces(), collisiontest::cubeCorners(1), planes);
         EXPECT_EQ(mesh.data->planes() != nullptr, planes);
         EXPECT_TRUE(meshContainsPoint(mesh, CollVector(0.5f, 0.5f, -0.5f, 1))) << planes;
         EXPECT_TRUE(meshContainsPoint(mesh, CollVector(1, 0, 0, 1))) << planes; // on a plane: behind it
@@ -63,7 +65,7 @@ TEST_F(CollisionMesh, NodeBoxesBoundTheWalkWithTheirBand) {
     // node on, at the end of the array.
     const std::vector<S_BVH_NODE> nodes = {
         makeBvhNode({1, 1, 1}, {-1, -1, -1}, 2, 1, 0, 0),
-        makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 0, 0),  // an empty leaf
+        makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 0, 0), // an empty leaf
         makeBvhNode({3, 3, 3}, {-3, -3, -3}, 1, 1, 0, 0),
         makeBvhNode({3, 3, 3}, {-3, -3, -3}, 0, 0, 12, 0),
     };
@@ -147,7 +149,8 @@ TEST_F(CollisionMesh, SupportReportsTheTriangleOfTheWinningLeaf) {
     // Leaf A has the higher box key and holds the winner (cosine 1); leaf B's box key 1.5 keeps it
     // in the walk after A, and its own best (cosine 0.8) is recorded in its scan. The triangle
     // reported is A's, the one holding the point.
-    const std::vector<HullPoint> vertices = {{0, 2, 0}, {-1, 0, 0}, {1, 0, 1}, {0.9f, 1.2f, 0}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0}};
+    const std::vector<HullPoint> vertices = {{0, 2, 0},       {-1, 0, 0},      {1, 0, 1},
+                                             {0.9f, 1.2f, 0}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0}};
     const std::vector<S_BVH_NODE> nodes = {
         makeBvhNode({1, 2, 1}, {-1, 0, 0}, 2, 1, 0, 0),
         makeBvhNode({1, 1.5f, 1}, {-1, 0, 0}, 0, 0, 1, 1), // B
@@ -176,7 +179,8 @@ TEST_F(CollisionMesh, SupportCandidatesSortStablyAndCutOnlySmallerKeys) {
     EXPECT_EQ(c[3].point.x(), 2.0f);
     // Two children with equal box keys: the first in child order is scanned first and, the second
     // not being cut (equal keys), both are scanned; the first keeps the win on equal values.
-    const std::vector<HullPoint> vertices = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}};
+    const std::vector<HullPoint> vertices = {{0, 1, 0}, {-1, 0, 0}, {0, 0, 1},
+                                             {0, 1, 0}, {1, 0, 0},  {0, 0, -1}};
     const std::vector<S_BVH_NODE> nodes = {
         makeBvhNode({1, 1, 1}, {-1, 0, -1}, 2, 1, 0, 0),
         makeBvhNode({1, 1, 1}, {-1, 0, -1}, 0, 0, 1, 0),
@@ -198,7 +202,9 @@ struct DamagedBvh {
 
 TEST_F(CollisionMesh, DamagedHierarchyImagesAreRefused) {
     const std::vector<HullPoint> vertices = collisiontest::cubeCorners(1);
-    const auto leaf = [](uint32_t first, uint32_t count) { return makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, count, first); };
+    const auto leaf = [](uint32_t first, uint32_t count) {
+        return makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, count, first);
+    };
     const auto inner = [](uint32_t children, uint32_t distance) {
         return makeBvhNode({1, 1, 1}, {-1, -1, -1}, children, distance, 0, 0);
     };
@@ -211,7 +217,11 @@ TEST_F(CollisionMesh, DamagedHierarchyImagesAreRefused) {
         {"no nodes", {}, faces, "no root"},
         {"leaf past the triangles", {leaf(10, 3)}, faces, "run past"},
         {"vertex index", {leaf(0, 1)}, {0, 1, 8}, "names a vertex"},
-        {"nine children", {inner(9, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1)}, faces, "more than 8"},
+        {"nine children",
+         {inner(9, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1), leaf(0, 1),
+          leaf(0, 1), leaf(0, 1)},
+         faces,
+         "more than 8"},
         {"first child 0", {inner(1, 0), leaf(0, 1)}, faces, "outside the node table"},
         {"children past the table", {inner(2, 1), leaf(0, 1)}, faces, "outside the node table"},
         {"shared child", {inner(2, 1), inner(1, 1), leaf(0, 1)}, faces, "child of two"},
@@ -220,7 +230,8 @@ TEST_F(CollisionMesh, DamagedHierarchyImagesAreRefused) {
     for (const DamagedBvh& c : cases) {
         const std::vector<uint8_t> image = nerithcollision::buildBvhImage(c.nodes, c.triangles, vertices);
         std::string error;
-        EXPECT_EQ(createBvhResourceFromImage(image.data(), image.size(), &m_heap, false, &error), nullptr) << c.name;
+        EXPECT_EQ(createBvhResourceFromImage(image.data(), image.size(), &m_heap, false, &error), nullptr)
+            << c.name;
         EXPECT_NE(error.find(c.message), std::string::npos) << c.name << ": " << error;
     }
     // 128 levels are accepted.
@@ -251,7 +262,8 @@ TEST_F(CollisionMesh, DamagedHierarchyImagesAreRefused) {
     };
     for (const Patch& p : patches) {
         std::string error;
-        EXPECT_EQ(createBvhResourceFromImage(p.image.data(), p.image.size(), &m_heap, false, &error), nullptr) << p.name;
+        EXPECT_EQ(createBvhResourceFromImage(p.image.data(), p.image.size(), &m_heap, false, &error), nullptr)
+            << p.name;
         EXPECT_NE(error.find(p.message), std::string::npos) << p.name << ": " << error;
     }
     EXPECT_EQ(m_heap.blocks, 0);

@@ -50,7 +50,8 @@ TEST(CollisionBounds, ShapeBoxes) {
     getCapsuleBounds(S_COLL_CAPSULE{c}, b);
     expectNear(b.max, CollVector(2.5f, 0.5f, 0.5f, 0), 1e-6f, false);
     S_COLL_OBB o;
-    initObbFromQuaternion(o, CollVector(0, 0, 0, 0), Quaternion(0, std::sin(0.3926991f), 0, std::cos(0.3926991f)),
+    initObbFromQuaternion(o, CollVector(0, 0, 0, 0),
+                          Quaternion(0, std::sin(0.3926991f), 0, std::cos(0.3926991f)),
                           CollVector(1, 1, 1, 0));
     getObbBounds(o, b);
     EXPECT_NEAR(b.max.x(), std::sqrt(2.0f), 1e-5f); // 45 degrees about y
@@ -69,11 +70,10 @@ TEST(CollisionBounds, PointInsideTests) {
         bool inCylinder, inCapsule;
     };
     const Case cases[] = {
-        {{0, 1, 0, 1}, true, true},      // on a cap disc
-        {{1, 0.5f, 0, 1}, true, true},   // on the side
-        {{0, 2, 0, 1}, false, true},     // radius beyond the cap centre along the axis
-        {{0.9f, 1.5f, 0, 1}, false, false},
-        {{0, 1.0001f, 0, 1}, false, true},
+        {{0, 1, 0, 1}, true, true},    // on a cap disc
+        {{1, 0.5f, 0, 1}, true, true}, // on the side
+        {{0, 2, 0, 1}, false, true},   // radius beyond the cap centre along the axis
+        {{0.9f, 1.5f, 0, 1}, false, false}, {{0, 1.0001f, 0, 1}, false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isInsideCylinder(cylinder, c.p), c.inCylinder) << c.p.x() << "," << c.p.y();
@@ -90,8 +90,8 @@ TEST(CollisionBounds, PointInsideTests) {
 
     // A box flat on z accepts the asymmetric band (-2 eps, eps) along it.
     S_COLL_OBB flat;
-    initObb(flat, CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(0, 0, 1, 0),
-            CollVector(1, 1, 0, 0));
+    initObb(flat, CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0),
+            CollVector(0, 0, 1, 0), CollVector(1, 1, 0, 0));
     EXPECT_TRUE(isInsideObb(flat, CollVector(0, 0, -0.002f, 1)));
     EXPECT_FALSE(isInsideObb(flat, CollVector(0, 0, 0.002f, 1)));
     EXPECT_FALSE(isInsideObb(flat, CollVector(0, 0, -0.0025f, 1)));
@@ -138,12 +138,12 @@ TEST(CollisionClosest, TriangleRegions) {
         CollVector p, expected;
     };
     const Case cases[] = {
-        {{-1, -1, 1, 0}, {0, 0, 0, 0}},     // vertex a
-        {{3, -1, 0, 0}, {2, 0, 0, 0}},      // vertex b
-        {{-1, 3, 0, 0}, {0, 2, 0, 0}},      // vertex c
-        {{2, 2, 0, 0}, {1, 1, 0, 0}},       // edge bc
-        {{-1, 1, 0, 0}, {0, 1, 0, 0}},      // edge ca
-        {{1, -1, 0, 0}, {1, 0, 0, 0}},      // edge ab
+        {{-1, -1, 1, 0}, {0, 0, 0, 0}},           // vertex a
+        {{3, -1, 0, 0}, {2, 0, 0, 0}},            // vertex b
+        {{-1, 3, 0, 0}, {0, 2, 0, 0}},            // vertex c
+        {{2, 2, 0, 0}, {1, 1, 0, 0}},             // edge bc
+        {{-1, 1, 0, 0}, {0, 1, 0, 0}},            // edge ca
+        {{1, -1, 0, 0}, {1, 0, 0, 0}},            // edge ab
         {{0.5f, 0.5f, 3, 0}, {0.5f, 0.5f, 0, 0}}, // face
     };
     for (const Case& c : cases) {
@@ -238,7 +238,9 @@ TEST(CollisionSupport, Features) {
     expectNear(set.points[0], CollVector(0, 0, 2, 0));
 }
 
-bool hasNan(const CollVector& v) { return isNanVector4(v); }
+bool hasNan(const CollVector& v) {
+    return isNanVector4(v);
+}
 
 TEST(CollisionClosest, DegenerateInputsGiveNoNan) {
     CollVector out;
@@ -261,7 +263,8 @@ TEST(CollisionClosest, DegenerateInputsGiveNoNan) {
     for (const auto& c : corners) {
         S_COLL_TRIANGLE t;
         initTriangle(t, c[0], c[1], c[2]);
-        for (const CollVector& p : {CollVector(1, 1, 0, 1), CollVector(-1, 0, 0, 1), CollVector(3, -1, 2, 1)}) {
+        for (const CollVector& p :
+             {CollVector(1, 1, 0, 1), CollVector(-1, 0, 0, 1), CollVector(3, -1, 2, 1)}) {
             closestPointOnTriangle(t, out, p);
             EXPECT_FALSE(hasNan(out));
             closestPointOnTriangleByEdges(out, t, p);

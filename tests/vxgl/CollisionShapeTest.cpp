@@ -95,7 +95,8 @@ TEST(CollisionShape, MatrixTransformsUseTheFirstColumnAsScale) {
     expectNear(o.axisZ, CollVector(0, 0, 1, 0));
 
     Matrix4 r;
-    Matrix4::composeRotationTranslation(&r, Quaternion(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)), Vector3(0, 5, 0));
+    Matrix4::composeRotationTranslation(&r, Quaternion(0, std::sqrt(0.5f), 0, std::sqrt(0.5f)),
+                                        Vector3(0, 5, 0));
     S_COLL_SPHERE sphere{{1, 0, 0, 0}, 2.0f};
     transformSphere(sphere, r);
     EXPECT_NEAR(sphere.radius, 2.0f, 1e-6f);
@@ -148,7 +149,8 @@ TEST(CollisionShape, RotationsSetAndReadBack) {
     Quaternion now;
     getTriangleRotation(t, now);
     EXPECT_NEAR(std::fabs(Quaternion::dot(now, q)), 1.0f, 1e-5f);
-    EXPECT_NEAR(length3(sub3(t.vertex[0], t.vertex[1])), length3(sub3(before.vertex[0], before.vertex[1])), 1e-5f);
+    EXPECT_NEAR(length3(sub3(t.vertex[0], t.vertex[1])), length3(sub3(before.vertex[0], before.vertex[1])),
+                1e-5f);
 }
 
 TEST(CollisionShape, TriangleScaleAndOffset) {

@@ -15,7 +15,9 @@ constexpr float kSampleStep = 0.043633234f; // 2.5 degrees
 constexpr float kTwoPiF = 6.2831855f;
 constexpr float kCentreBand = 0.0011920929f;
 
-uint64_t align16(uint64_t v) { return (v + 15) & ~uint64_t(15); }
+uint64_t align16(uint64_t v) {
+    return (v + 15) & ~uint64_t(15);
+}
 
 void insertSorted(std::vector<uint16_t>& list, uint16_t value) {
     auto at = std::lower_bound(list.begin(), list.end(), value);
@@ -23,13 +25,16 @@ void insertSorted(std::vector<uint16_t>& list, uint16_t value) {
         list.insert(at, value);
 }
 
-float dot(const HullPoint& a, const float d[3]) { return a.x * d[0] + a.y * d[1] + a.z * d[2]; }
+float dot(const HullPoint& a, const float d[3]) {
+    return a.x * d[0] + a.y * d[1] + a.z * d[2];
+}
 
 // Whether the ray from the origin along d meets the triangle (both sides).
 bool rayHitsTriangle(const float d[3], const HullPoint& a, const HullPoint& b, const HullPoint& c) {
     const float e1[3] = {b.x - a.x, b.y - a.y, b.z - a.z};
     const float e2[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
-    const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2], d[0] * e2[1] - d[1] * e2[0]};
+    const float p[3] = {d[1] * e2[2] - d[2] * e2[1], d[2] * e2[0] - d[0] * e2[2],
+                        d[0] * e2[1] - d[1] * e2[0]};
     const float det = e1[0] * p[0] + e1[1] * p[1] + e1[2] * p[2];
     if (std::fabs(det) < 1e-12f)
         return false;
@@ -38,21 +43,26 @@ bool rayHitsTriangle(const float d[3], const HullPoint& a, const HullPoint& b, c
     const float u = (s[0] * p[0] + s[1] * p[1] + s[2] * p[2]) * inv;
     if (u < 0.0f || u > 1.0f)
         return false;
-    const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2], s[0] * e1[1] - s[1] * e1[0]};
+    const float q[3] = {s[1] * e1[2] - s[2] * e1[1], s[2] * e1[0] - s[0] * e1[2],
+                        s[0] * e1[1] - s[1] * e1[0]};
     const float v = (d[0] * q[0] + d[1] * q[1] + d[2] * q[2]) * inv;
     if (v < 0.0f || u + v > 1.0f)
         return false;
     return (e2[0] * q[0] + e2[1] * q[1] + e2[2] * q[2]) * inv >= 0.0f;
 }
 
-uint32_t octantOf(const float d[3]) { return (d[0] > 0 ? 1u : 0u) | (d[1] > 0 ? 2u : 0u) | (d[2] > 0 ? 4u : 0u); }
+uint32_t octantOf(const float d[3]) {
+    return (d[0] > 0 ? 1u : 0u) | (d[1] > 0 ? 2u : 0u) | (d[2] > 0 ? 4u : 0u);
+}
 
-void putU16(std::vector<uint8_t>& out, uint64_t at, uint16_t v) { std::memcpy(out.data() + at, &v, 2); }
+void putU16(std::vector<uint8_t>& out, uint64_t at, uint16_t v) {
+    std::memcpy(out.data() + at, &v, 2);
+}
 
 } // namespace
 
-bool buildHullImage(const std::vector<HullPoint>& input, const std::vector<uint16_t>& indices, bool withOctantLists,
-                    std::vector<uint8_t>& out) {
+bool buildHullImage(const std::vector<HullPoint>& input, const std::vector<uint16_t>& indices,
+                    bool withOctantLists, std::vector<uint8_t>& out) {
     if (input.empty() || input.size() > 65536 || indices.size() % 3 != 0)
         return false;
     for (uint16_t i : indices)
@@ -67,7 +77,8 @@ bool buildHullImage(const std::vector<HullPoint>& input, const std::vector<uint1
     }
     for (float& c : centre)
         c /= float(points.size());
-    if (std::fabs(centre[0]) >= kCentreBand || std::fabs(centre[1]) >= kCentreBand || std::fabs(centre[2]) >= kCentreBand)
+    if (std::fabs(centre[0]) >= kCentreBand || std::fabs(centre[1]) >= kCentreBand ||
+        std::fabs(centre[2]) >= kCentreBand)
         for (HullPoint& p : points) {
             p.x -= centre[0];
             p.y -= centre[1];
@@ -96,7 +107,8 @@ bool buildHullImage(const std::vector<HullPoint>& input, const std::vector<uint1
                     const HullPoint& p2 = points[indices[f * 3 + 2]];
                     const float u[3] = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z};
                     const float w[3] = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
-                    const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+                    const float n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                        u[0] * w[1] - u[1] * w[0]};
                     if (n[0] * d[0] + n[1] * d[1] + n[2] * d[2] >= 0.0f && rayHitsTriangle(d, p0, p1, p2))
                         insertSorted(faceLists[octant], uint16_t(f));
                 }
@@ -136,7 +148,8 @@ bool buildHullImage(const std::vector<HullPoint>& input, const std::vector<uint1
     h.vertexOffset = uint16_t(vertexOffset);
     h.octantFaceOffset = uint16_t(tableOffset);
     for (int o = 0; o < 8; ++o)
-        h.octantVertexLists[o] = {uint16_t(vertexLists[o].empty() ? 0 : listOffsets[o]), uint16_t(vertexLists[o].size())};
+        h.octantVertexLists[o] = {uint16_t(vertexLists[o].empty() ? 0 : listOffsets[o]),
+                                  uint16_t(vertexLists[o].size())};
     h.centre[0] = centre[0];
     h.centre[1] = centre[1];
     h.centre[2] = centre[2];
@@ -162,7 +175,8 @@ bool buildHullImage(const std::vector<HullPoint>& input, const std::vector<uint1
     return true;
 }
 
-std::vector<uint8_t> buildBvhImage(const std::vector<vxgl::S_BVH_NODE>& nodes, const std::vector<uint16_t>& triangles,
+std::vector<uint8_t> buildBvhImage(const std::vector<vxgl::S_BVH_NODE>& nodes,
+                                   const std::vector<uint16_t>& triangles,
                                    const std::vector<HullPoint>& vertices) {
     const uint64_t nodeOffset = sizeof(vxgl::S_BVH_HEADER);
     const uint64_t triangleOffset = nodeOffset + nodes.size() * sizeof(vxgl::S_BVH_NODE);

@@ -19,12 +19,13 @@ struct HullPoint {
 
 // False (out unchanged) when an index names no point, there are more than 65,536 points, the index
 // count is not a multiple of three, or the image would pass 0xFFFF bytes.
-bool buildHullImage(const std::vector<HullPoint>& points, const std::vector<uint16_t>& indices, bool withOctantLists,
-                    std::vector<uint8_t>& out);
+bool buildHullImage(const std::vector<HullPoint>& points, const std::vector<uint16_t>& indices,
+                    bool withOctantLists, std::vector<uint8_t>& out);
 
 // Nodes, triangles (three indices each) and vertices (x, y, z; the fourth float written 0) copied in
 // that order behind the 48-byte header; offsets as the hierarchy builder writes them.
-std::vector<uint8_t> buildBvhImage(const std::vector<vxgl::S_BVH_NODE>& nodes, const std::vector<uint16_t>& triangles,
+std::vector<uint8_t> buildBvhImage(const std::vector<vxgl::S_BVH_NODE>& nodes,
+                                   const std::vector<uint16_t>& triangles,
                                    const std::vector<HullPoint>& vertices);
 
 // The image of a resource (its header and tables, imageSize bytes).

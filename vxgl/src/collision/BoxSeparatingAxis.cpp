@@ -7,7 +7,9 @@ namespace vxgl {
 
 namespace {
 
-const CollVector& axisOf(const S_COLL_OBB& o, int i) { return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ; }
+const CollVector& axisOf(const S_COLL_OBB& o, int i) {
+    return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ;
+}
 
 } // namespace
 
@@ -23,16 +25,21 @@ bool testObbBoundsOverlap(const S_COLL_OBB& obb, const S_COLL_BOUNDS& bounds) {
     return runObbSeparatingAxes(sat, sub4(box.centre, obb.centre));
 }
 
-bool testObbBoundsOverlap(const S_COLL_BOUNDS& bounds, const S_COLL_OBB& obb) { return testObbBoundsOverlap(obb, bounds); }
+bool testObbBoundsOverlap(const S_COLL_BOUNDS& bounds, const S_COLL_OBB& obb) {
+    return testObbBoundsOverlap(obb, bounds);
+}
 
 bool testBoundsOverlap(const S_COLL_BOUNDS& a, const S_COLL_BOUNDS& b) {
     for (int axis = 0; axis < 3; ++axis)
-        if (getComponent(a.min, axis) > getComponent(b.max, axis) || getComponent(b.min, axis) > getComponent(a.max, axis))
+        if (getComponent(a.min, axis) > getComponent(b.max, axis) ||
+            getComponent(b.min, axis) > getComponent(a.max, axis))
             return false;
     return true;
 }
 
-bool testBoundsOverlap(const S_COLL_BOUNDS_PAIR& pair) { return testBoundsOverlap(*pair.a, *pair.b); }
+bool testBoundsOverlap(const S_COLL_BOUNDS_PAIR& pair) {
+    return testBoundsOverlap(*pair.a, *pair.b);
+}
 
 float obbSeparationOnB(const S_COLL_OBB_SAT& sat, const CollVector& t, int j) {
     const CollVector& ea = sat.a->halfExtents;
@@ -51,7 +58,8 @@ bool runObbSeparatingAxes(S_COLL_OBB_SAT& sat, const CollVector& t) {
             sat.absR[i][j] = std::fabs(sat.r[i][j]);
         }
         sat.t[i] = dot3(t, axisOf(a, i));
-        sat.sep[i] = ea[i] + eb[0] * sat.absR[i][0] + eb[1] * sat.absR[i][1] + eb[2] * sat.absR[i][2] - std::fabs(sat.t[i]);
+        sat.sep[i] = ea[i] + eb[0] * sat.absR[i][0] + eb[1] * sat.absR[i][1] + eb[2] * sat.absR[i][2] -
+                     std::fabs(sat.t[i]);
         if (sat.sep[i] < 0.0f)
             return false;
     }

@@ -103,7 +103,8 @@ CBvhResource* createBvhResourceFromImage(const void* image, uint64_t size, IMemo
     std::memcpy(&h, image, sizeof h);
     const uint64_t planeBytes = computePlanes ? uint64_t(h.triangleCount) * 16 : 0;
     const uint64_t allocation = CBvhResource::kHeaderOffset + uint64_t(h.totalSize) + planeBytes;
-    void* memory = allocator->allocateAligned(allocation, kResourceAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
+    void* memory =
+        allocator->allocateAligned(allocation, kResourceAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
     if (memory == nullptr) {
         fail(error, "out of memory");
         return nullptr;

@@ -7,7 +7,8 @@ namespace vxgl {
 
 namespace {
 
-template <class Shape, class Support> void boundsBySupport(const Shape& shape, S_COLL_BOUNDS& out, Support support) {
+template <class Shape, class Support>
+void boundsBySupport(const Shape& shape, S_COLL_BOUNDS& out, Support support) {
     for (int axis = 0; axis < 3; ++axis) {
         CollVector d(0.0f, 0.0f, 0.0f, 0.0f);
         CollVector p;
@@ -23,7 +24,8 @@ template <class Shape, class Support> void boundsBySupport(const Shape& shape, S
 } // namespace
 
 void getObbBounds(const S_COLL_OBB& o, S_COLL_BOUNDS& out) {
-    boundsBySupport(o, out, [](const S_COLL_OBB& s, CollVector& p, const CollVector& d) { getObbSupport(s, p, d); });
+    boundsBySupport(o, out,
+                    [](const S_COLL_OBB& s, CollVector& p, const CollVector& d) { getObbSupport(s, p, d); });
 }
 
 void getSphereBounds(const S_COLL_SPHERE& s, S_COLL_BOUNDS& out) {
@@ -34,8 +36,9 @@ void getSphereBounds(const S_COLL_SPHERE& s, S_COLL_BOUNDS& out) {
 }
 
 void getCylinderBounds(const S_COLL_CYLINDER& c, S_COLL_BOUNDS& out) {
-    boundsBySupport(c, out,
-                    [](const S_COLL_CYLINDER& s, CollVector& p, const CollVector& d) { getCylinderSupport(s, p, d); });
+    boundsBySupport(c, out, [](const S_COLL_CYLINDER& s, CollVector& p, const CollVector& d) {
+        getCylinderSupport(s, p, d);
+    });
 }
 
 void getCapsuleBounds(const S_COLL_CAPSULE& c, S_COLL_BOUNDS& out) {
@@ -105,7 +108,8 @@ bool isInsideCapsule(const S_COLL_CAPSULE& c, const CollVector& p) {
         return true;
     const float r2 = c.radius * c.radius;
     const CollVector offset = scale3(c.axis, c.halfHeight);
-    return lengthSquared3(sub3(p, sub3(c.centre, offset))) <= r2 || lengthSquared3(sub3(p, add3(c.centre, offset))) <= r2;
+    return lengthSquared3(sub3(p, sub3(c.centre, offset))) <= r2 ||
+           lengthSquared3(sub3(p, add3(c.centre, offset))) <= r2;
 }
 
 bool isInsideTriangleEdges(const S_COLL_TRIANGLE& t, const CollVector& p) {

@@ -14,7 +14,8 @@ bool isFineNearZero(const CollVector& d) {
 }
 
 bool isNearZero(const CollVector& d) {
-    return isWithinAbs(d.x(), COLL_EPSILON) && isWithinAbs(d.y(), COLL_EPSILON) && isWithinAbs(d.z(), COLL_EPSILON);
+    return isWithinAbs(d.x(), COLL_EPSILON) && isWithinAbs(d.y(), COLL_EPSILON) &&
+           isWithinAbs(d.z(), COLL_EPSILON);
 }
 
 S_COLL_BOUNDS halfExtentBounds(const S_COLL_OBB& o) {
@@ -205,7 +206,8 @@ bool getClosestPoints(CollVector& pointOnBounds, CollVector& pointOnSphere, cons
     return finishSphereClosest(pointOnBounds, pointOnSphere, closest, centre, s);
 }
 
-bool getClosestPoints(CollVector& pointOnObb, CollVector& pointOnSphere, const S_COLL_OBB& o, const S_COLL_SPHERE& s) {
+bool getClosestPoints(CollVector& pointOnObb, CollVector& pointOnSphere, const S_COLL_OBB& o,
+                      const S_COLL_SPHERE& s) {
     if (isInsideObb(o, s.centre))
         return false;
     CollVector closest;
@@ -236,7 +238,8 @@ bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnBounds, cons
     return getClosestPoints(pointOnBounds, pointOnSphere, b, s);
 }
 
-bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnObb, const S_COLL_SPHERE& s, const S_COLL_OBB& o) {
+bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnObb, const S_COLL_SPHERE& s,
+                      const S_COLL_OBB& o) {
     return getClosestPoints(pointOnObb, pointOnSphere, o, s);
 }
 

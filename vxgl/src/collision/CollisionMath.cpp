@@ -6,7 +6,8 @@
 namespace vxgl {
 
 bool isInsideBoundsAxis(const S_COLL_BOUNDS& bounds, float x, int axis) {
-    return getComponent(bounds.min, axis) - COLL_EPSILON < x && x < getComponent(bounds.max, axis) + COLL_EPSILON;
+    return getComponent(bounds.min, axis) - COLL_EPSILON < x &&
+           x < getComponent(bounds.max, axis) + COLL_EPSILON;
 }
 
 void perpendicular(CollVector& out, const CollVector& v) {
@@ -32,18 +33,25 @@ void perpendicular(CollVector& out, const CollVector& v) {
     out = CollVector(r.x() / length, r.y() / length, r.z() / length, 0.0f);
 }
 
-void perpendicular(const CollVector& v, CollVector& out) { perpendicular(out, v); }
+void perpendicular(const CollVector& v, CollVector& out) {
+    perpendicular(out, v);
+}
 
-float segmentLength(const S_COLL_SEGMENT& s) { return length3(sub3(s.end, s.start)); }
+float segmentLength(const S_COLL_SEGMENT& s) {
+    return length3(sub3(s.end, s.start));
+}
 
-S_COLL_PLANE* planeFromPoints(S_COLL_PLANE& out, const CollVector& p0, const CollVector& p1, const CollVector& p2) {
+S_COLL_PLANE* planeFromPoints(S_COLL_PLANE& out, const CollVector& p0, const CollVector& p1,
+                              const CollVector& p2) {
     float plane[4];
     vxgl::planeFromPoints(plane, p0, p1, p2);
     out = S_COLL_PLANE{plane[0], plane[1], plane[2], plane[3]};
     return &out;
 }
 
-void computeTrianglePlane(S_COLL_TRIANGLE& t) { planeFromPoints(t.plane, t.vertex[0], t.vertex[1], t.vertex[2]); }
+void computeTrianglePlane(S_COLL_TRIANGLE& t) {
+    planeFromPoints(t.plane, t.vertex[0], t.vertex[1], t.vertex[2]);
+}
 
 void normalizePlane(S_COLL_PLANE& out, const S_COLL_PLANE& plane) {
     const float length = std::sqrt(plane.a * plane.a + plane.b * plane.b + plane.c * plane.c);
@@ -70,7 +78,9 @@ void projectOntoTrianglePlane(const S_COLL_TRIANGLE_PAIR_HEAD& pair, CollVector&
     projectOntoPlane(out, pair.first->plane, p);
 }
 
-bool isAboveTrianglePlane(const S_COLL_TRIANGLE& t, const CollVector& p) { return planeDistance(t.plane, p) > 0.0f; }
+bool isAboveTrianglePlane(const S_COLL_TRIANGLE& t, const CollVector& p) {
+    return planeDistance(t.plane, p) > 0.0f;
+}
 
 bool isValidTriangle(const CollVector& p0, const CollVector& p1, const CollVector& p2) {
     S_COLL_PLANE plane;

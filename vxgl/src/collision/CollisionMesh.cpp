@@ -86,14 +86,16 @@ CollVector meshDirectionToLocal(const S_COLL_MESH& mesh, const CollVector& d) {
     return out;
 }
 
-bool isOutsideMeshLeaf(const CBvhResource& data, const CollVector& point, const S_BVH_NODE& leaf, uint8_t flip) {
+bool isOutsideMeshLeaf(const CBvhResource& data, const CollVector& point, const S_BVH_NODE& leaf,
+                       uint8_t flip) {
     const S_COLL_PLANE* planes = getMeshPlaneArray(data);
     const uint32_t end = leaf.firstTriangle + leaf.triangleCount;
     for (uint32_t i = leaf.firstTriangle; i < end; ++i) {
         S_COLL_PLANE plane;
         if (planes != nullptr) {
             const float sign = flip == 1 ? -1.0f : 1.0f;
-            plane = S_COLL_PLANE{planes[i].a * sign, planes[i].b * sign, planes[i].c * sign, planes[i].d * sign};
+            plane =
+                S_COLL_PLANE{planes[i].a * sign, planes[i].b * sign, planes[i].c * sign, planes[i].d * sign};
         } else {
             plane = buildMeshTriangle(data, i, flip).plane;
         }

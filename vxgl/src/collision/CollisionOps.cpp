@@ -5,7 +5,9 @@
 
 namespace vxgl {
 
-void getBoxHalfExtents(const S_COLL_BOUNDS& bounds, CollVector& out) { out = scale4(sub4(bounds.max, bounds.min), 0.5f); }
+void getBoxHalfExtents(const S_COLL_BOUNDS& bounds, CollVector& out) {
+    out = scale4(sub4(bounds.max, bounds.min), 0.5f);
+}
 
 void setBoundsHalfExtents(S_COLL_BOUNDS& bounds, const CollVector& halfExtents) {
     const CollVector c = scale4(add4(bounds.max, bounds.min), 0.5f);
@@ -25,7 +27,9 @@ Matrix4 invertShapeTransform(const Matrix4& transform) {
     return inverse;
 }
 
-void invertShapeTransform(const Matrix4& transform, Matrix4& out) { out = invertShapeTransform(transform); }
+void invertShapeTransform(const Matrix4& transform, Matrix4& out) {
+    out = invertShapeTransform(transform);
+}
 
 void pointToLocal(const Matrix4& transform, CollVector& out, const CollVector& point) {
     out = withW(transformPoint4(invertShapeTransform(transform), point), 0.0f);
@@ -54,13 +58,21 @@ void rotateDirection(const Matrix4& m, CollVector& out, const CollVector& direct
     out = withW(rotateVector(m, direction), direction.w());
 }
 
-float rayParameterOf(const S_COLL_RAY& ray, const CollVector& point) { return dot3(sub3(point, ray.origin), ray.direction); }
+float rayParameterOf(const S_COLL_RAY& ray, const CollVector& point) {
+    return dot3(sub3(point, ray.origin), ray.direction);
+}
 
-void makePoint(CollVector& out, const CollVector& v) { out = withW(v, 1.0f); }
+void makePoint(CollVector& out, const CollVector& v) {
+    out = withW(v, 1.0f);
+}
 
-void subtractVector4(CollVector& out, const CollVector& a, const CollVector& b) { out = sub4(a, b); }
+void subtractVector4(CollVector& out, const CollVector& a, const CollVector& b) {
+    out = sub4(a, b);
+}
 
-void clearHalfExtentsW(S_COLL_OBB& box) { box.halfExtents.w() = 0.0f; }
+void clearHalfExtentsW(S_COLL_OBB& box) {
+    box.halfExtents.w() = 0.0f;
+}
 
 void clearFourW(CollVector v[4]) {
     for (int i = 0; i < 4; ++i)
@@ -87,7 +99,8 @@ bool isValidContact(const S_COLL_CONTACT& contact) {
     if (!(1.0f - COLL_EPSILON < n2 && n2 < 1.0f + COLL_EPSILON))
         return false;
     const CollVector d = sub3(contact.pointA, contact.pointB);
-    if (isWithinAbs(d.x(), COLL_EPSILON) && isWithinAbs(d.y(), COLL_EPSILON) && isWithinAbs(d.z(), COLL_EPSILON))
+    if (isWithinAbs(d.x(), COLL_EPSILON) && isWithinAbs(d.y(), COLL_EPSILON) &&
+        isWithinAbs(d.z(), COLL_EPSILON))
         return true;
     return dot3(d, contact.normal) > 0.0f;
 }
@@ -104,7 +117,9 @@ uint64_t clearBit(uint64_t& word, uint32_t n) {
     return inverse;
 }
 
-uint64_t testBit(uint64_t word, uint32_t n) { return word & collBitMask(n); }
+uint64_t testBit(uint64_t word, uint32_t n) {
+    return word & collBitMask(n);
+}
 
 uint64_t setBit(uint64_t& word, uint32_t n) {
     const uint64_t mask = collBitMask(n);

@@ -20,7 +20,9 @@ void widenFlatBounds(S_COLL_BOUNDS& b) {
             getComponent(b.min, axis) -= COLL_EPSILON;
 }
 
-void getBoundsCentre(CollVector& out, const S_COLL_BOUNDS& b) { out = scale4(add4(b.max, b.min), 0.5f); }
+void getBoundsCentre(CollVector& out, const S_COLL_BOUNDS& b) {
+    out = scale4(add4(b.max, b.min), 0.5f);
+}
 
 void boundsToObb(const S_COLL_BOUNDS& b, S_COLL_OBB& out) {
     out.centre = scale3(add3(b.max, b.min), 0.5f);
@@ -39,13 +41,15 @@ void initObb(S_COLL_OBB& o, const CollVector& centre, const CollVector& axisX, c
     o.halfExtents = withW(halfExtents, 0.0f);
 }
 
-void initObbFromQuaternion(S_COLL_OBB& o, const CollVector& centre, const Quaternion& q, const CollVector& halfExtents) {
+void initObbFromQuaternion(S_COLL_OBB& o, const CollVector& centre, const Quaternion& q,
+                           const CollVector& halfExtents) {
     Matrix4 m;
     Quaternion::toMatrix(&m, q);
     initObb(o, centre, fromVector4(m.row(0)), fromVector4(m.row(1)), fromVector4(m.row(2)), halfExtents);
 }
 
-void initObbFromRows(S_COLL_OBB& o, const CollVector& centre, const CollVector rows[3], const CollVector& halfExtents) {
+void initObbFromRows(S_COLL_OBB& o, const CollVector& centre, const CollVector rows[3],
+                     const CollVector& halfExtents) {
     o.centre = withW(centre, 0.0f);
     o.axisX = rows[0];
     o.axisY = rows[1];
@@ -53,7 +57,8 @@ void initObbFromRows(S_COLL_OBB& o, const CollVector& centre, const CollVector r
     o.halfExtents = withW(halfExtents, 0.0f);
 }
 
-void initCylinder(S_COLL_CYLINDER& c, const CollVector& centre, const CollVector& axis, float h, float radius) {
+void initCylinder(S_COLL_CYLINDER& c, const CollVector& centre, const CollVector& axis, float h,
+                  float radius) {
     c.centre = withW(centre, 0.0f);
     c.axis = withW(axis, 0.0f);
     c.halfHeight = h;
@@ -102,8 +107,8 @@ void initTriangle(S_COLL_TRIANGLE& t, const CollVector& p0, const CollVector& p1
     computeTrianglePlane(t);
 }
 
-void initTriangleWithNormal(S_COLL_TRIANGLE& t, const CollVector& p0, const CollVector& p1, const CollVector& p2,
-                            const CollVector& n) {
+void initTriangleWithNormal(S_COLL_TRIANGLE& t, const CollVector& p0, const CollVector& p1,
+                            const CollVector& p2, const CollVector& n) {
     t.vertex[0] = withW(p0, 0.0f);
     t.vertex[1] = withW(p1, 0.0f);
     t.vertex[2] = withW(p2, 0.0f);
@@ -131,7 +136,9 @@ void getTriangleEdgeNormals(CollVector out[3], const S_COLL_TRIANGLE& t) {
         out[i] = cross(n, sub3(t.vertex[(i + 1) % 3], t.vertex[i]));
 }
 
-void getSegmentMidpoint(CollVector& out, const S_COLL_SEGMENT& s) { out = scale4(add4(s.start, s.end), 0.5f); }
+void getSegmentMidpoint(CollVector& out, const S_COLL_SEGMENT& s) {
+    out = scale4(add4(s.start, s.end), 0.5f);
+}
 
 void getSegmentDirection(CollVector& out, const S_COLL_SEGMENT& s) {
     out = withW(normalize3(sub3(s.end, s.start)), s.end.w() - s.start.w());
@@ -160,7 +167,9 @@ void lerpSegment(CollVector& out, const S_COLL_SEGMENT& s, float t) {
     out = add4(scale4(s.start, 1.0f - t), scale4(s.end, t));
 }
 
-void getRayPoint(CollVector& out, const S_COLL_RAY& r, float t) { out = addScaled4(r.origin, r.direction, t); }
+void getRayPoint(CollVector& out, const S_COLL_RAY& r, float t) {
+    out = addScaled4(r.origin, r.direction, t);
+}
 
 void getMatrixTranslation(CollVector& out, const Matrix4& m) {
     out = CollVector(m.at(3, 0), m.at(3, 1), m.at(3, 2), 0.0f);

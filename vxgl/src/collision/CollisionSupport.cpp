@@ -5,7 +5,9 @@ namespace vxgl {
 
 namespace {
 
-const CollVector& axisOf(const S_COLL_OBB& o, int i) { return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ; }
+const CollVector& axisOf(const S_COLL_OBB& o, int i) {
+    return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ;
+}
 
 // Largest |v_i| over the three axes; a later axis must be strictly larger to win.
 int largestAxis(const float v[3]) {
@@ -117,7 +119,8 @@ void getObbSupportFace(const S_COLL_OBB& o, S_COLL_POINT_SET& out, const CollVec
     buildObbFace(o, out, i, v[i] > 0.0f ? 1.0f : -1.0f);
 }
 
-bool getCylinderSideEdge(const S_COLL_CYLINDER& c, S_COLL_POINT_SET& out, const CollVector& d, float* axisDot) {
+bool getCylinderSideEdge(const S_COLL_CYLINDER& c, S_COLL_POINT_SET& out, const CollVector& d,
+                         float* axisDot) {
     const float g = dot3(c.axis, d);
     if (axisDot != nullptr)
         *axisDot = g;

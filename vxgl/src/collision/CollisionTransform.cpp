@@ -5,7 +5,9 @@ namespace vxgl {
 
 namespace {
 
-const CollVector& axisOf(const S_COLL_OBB& o, int i) { return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ; }
+const CollVector& axisOf(const S_COLL_OBB& o, int i) {
+    return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ;
+}
 
 Matrix4 rotationOf(const Quaternion& q) {
     Matrix4 m;
@@ -82,7 +84,9 @@ void setObbRotation(S_COLL_OBB& o, const Quaternion& q) {
     o.axisZ = withW(fromVector4(m.row(2)), 0.0f);
 }
 
-void setCylinderRotation(S_COLL_CYLINDER& c, const Quaternion& q) { getRotatedUpAxis(c.axis, q); }
+void setCylinderRotation(S_COLL_CYLINDER& c, const Quaternion& q) {
+    getRotatedUpAxis(c.axis, q);
+}
 
 void setSegmentRotation(S_COLL_SEGMENT& s, const Quaternion& q) {
     CollVector mid;
@@ -124,7 +128,8 @@ Quaternion normalizedQuaternion(const Quaternion& q) {
 }
 
 void getObbRotation(const S_COLL_OBB& o, Quaternion& out) {
-    const Matrix4 m(toVector4(o.axisX), toVector4(o.axisY), toVector4(o.axisZ), Vector4(0.0f, 0.0f, 0.0f, 1.0f));
+    const Matrix4 m(toVector4(o.axisX), toVector4(o.axisY), toVector4(o.axisZ),
+                    Vector4(0.0f, 0.0f, 0.0f, 1.0f));
     Quaternion q;
     Quaternion::fromRotationMatrix(&q, m);
     out = normalizedQuaternion(q);
@@ -136,9 +141,13 @@ void rotationFromUp(Quaternion& out, const CollVector& d) {
     out = normalizedQuaternion(q);
 }
 
-void getCylinderRotation(const S_COLL_CYLINDER& c, Quaternion& out) { rotationFromUp(out, c.axis); }
+void getCylinderRotation(const S_COLL_CYLINDER& c, Quaternion& out) {
+    rotationFromUp(out, c.axis);
+}
 
-void getSegmentRotation(const S_COLL_SEGMENT& s, Quaternion& out) { rotationFromUp(out, normalize3(sub3(s.end, s.start))); }
+void getSegmentRotation(const S_COLL_SEGMENT& s, Quaternion& out) {
+    rotationFromUp(out, normalize3(sub3(s.end, s.start)));
+}
 
 Matrix4 buildTriangleFrame(const S_COLL_TRIANGLE& t) {
     CollVector c;
@@ -155,7 +164,9 @@ void getTriangleRotation(const S_COLL_TRIANGLE& t, Quaternion& out) {
     out = normalizedQuaternion(q);
 }
 
-void getRotatedUpAxis(CollVector& out, const Quaternion& q) { out = withW(fromVector4(rotationOf(q).row(1)), 0.0f); }
+void getRotatedUpAxis(CollVector& out, const Quaternion& q) {
+    out = withW(fromVector4(rotationOf(q).row(1)), 0.0f);
+}
 
 void scaleTriangle(S_COLL_TRIANGLE& t, const CollVector& s) {
     CollVector c;
@@ -200,7 +211,8 @@ void getObbFacePlanes(const S_COLL_OBB& o, S_COLL_PLANE out[6]) {
 }
 
 bool isValidObb(const S_COLL_OBB& o) {
-    if (!isWithinAbs(dot3(o.axisX, o.axisY), COLL_EPSILON) || !isWithinAbs(dot3(o.axisZ, o.axisY), COLL_EPSILON) ||
+    if (!isWithinAbs(dot3(o.axisX, o.axisY), COLL_EPSILON) ||
+        !isWithinAbs(dot3(o.axisZ, o.axisY), COLL_EPSILON) ||
         !isWithinAbs(dot3(o.axisZ, o.axisX), COLL_EPSILON))
         return false;
     for (int k = 0; k < 3; ++k) {

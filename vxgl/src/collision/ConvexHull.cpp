@@ -50,7 +50,8 @@ CollVector S_COLL_CONVEX_HULL::pointToWorld(const CollVector& local) const {
     return withW(transformPoint4(transform, local), 0.0f);
 }
 
-void S_COLL_CONVEX_HULL::getLocalSupport(CollVector& out, const CollVector& direction, uint32_t* index) const {
+void S_COLL_CONVEX_HULL::getLocalSupport(CollVector& out, const CollVector& direction,
+                                         uint32_t* index) const {
     float best = -COLL_LARGEST_FLOAT;
     uint32_t bestIndex;
     if (data->hasOctantVertexLists()) {
@@ -101,7 +102,8 @@ bool S_COLL_CONVEX_HULL::containsPoint(const CollVector& point) const {
     return inside;
 }
 
-void S_COLL_CONVEX_HULL::getClosestPoint(CollVector& out, const CollVector& point, uint32_t* faceIndex) const {
+void S_COLL_CONVEX_HULL::getClosestPoint(CollVector& out, const CollVector& point,
+                                         uint32_t* faceIndex) const {
     S_COLL_HULL_CLOSEST_QUERY query;
     query.point = pointToLocal(point);
     query.bestPoint = data->vertex(0);
@@ -223,9 +225,13 @@ void computeHullVertexBounds(const CPolytopeResource& data, S_COLL_BOUNDS& out) 
     out.min = sub4(c, h);
 }
 
-S_COLL_PLANE getHullFacePlane(const CPolytopeResource& data, uint32_t face) { return hullFaceTriangle(data, face).plane; }
+S_COLL_PLANE getHullFacePlane(const CPolytopeResource& data, uint32_t face) {
+    return hullFaceTriangle(data, face).plane;
+}
 
-bool isBehindFacePlane(const S_COLL_PLANE& plane, const CollVector& point) { return !(planeDistance(plane, point) > 0.0f); }
+bool isBehindFacePlane(const S_COLL_PLANE& plane, const CollVector& point) {
+    return !(planeDistance(plane, point) > 0.0f);
+}
 
 void updateClosestFacePoint(S_COLL_HULL_CLOSEST_QUERY& query, const CPolytopeResource& data, uint32_t face) {
     const S_COLL_TRIANGLE t = hullFaceTriangle(data, face);

@@ -8,7 +8,9 @@ namespace vxgl {
 namespace {
 
 // x, y, z over their length, w kept.
-CollVector normalizeKeepW(const CollVector& v) { return withW(normalize3(v), v.w()); }
+CollVector normalizeKeepW(const CollVector& v) {
+    return withW(normalize3(v), v.w());
+}
 
 // The leaf scan's working values.
 struct LeafSupportScan {
@@ -53,15 +55,16 @@ CollVector supportToWorld(const S_COLL_MESH& mesh, const CollVector& p) {
     const Matrix4& m = mesh.transform;
     CollVector out;
     for (int c = 0; c < 3; ++c)
-        getComponent(out, c) = p.x() * m.at(0, c) + p.y() * m.at(1, c) + p.z() * m.at(2, c) + p.w() * m.at(3, c);
+        getComponent(out, c) =
+            p.x() * m.at(0, c) + p.y() * m.at(1, c) + p.z() * m.at(2, c) + p.w() * m.at(3, c);
     out.w() = 0.0f;
     return out;
 }
 
 } // namespace
 
-void scanMeshLeafSupport(const S_MESH_SUPPORT_QUERY& query, S_MESH_SUPPORT_CANDIDATE& slot, const S_COLL_MESH& mesh,
-                         const S_BVH_NODE& leaf) {
+void scanMeshLeafSupport(const S_MESH_SUPPORT_QUERY& query, S_MESH_SUPPORT_CANDIDATE& slot,
+                         const S_COLL_MESH& mesh, const S_BVH_NODE& leaf) {
     LeafSupportScan scan;
     scan.direction = normalizeKeepW(query.direction);
     visitMeshLeafTriangles(*mesh.data, leaf, mesh.flip,
@@ -83,15 +86,16 @@ void sortSupportCandidates(S_MESH_SUPPORT_CANDIDATE* candidates, uint32_t count)
     }
 }
 
-bool walkMeshSupport(const S_MESH_SUPPORT_CONTEXT& context, S_MESH_SUPPORT_CANDIDATE& result, const S_BVH_NODE& node,
-                     S_MESH_SUPPORT_QUERY& query) {
+bool walkMeshSupport(const S_MESH_SUPPORT_CONTEXT& context, S_MESH_SUPPORT_CANDIDATE& result,
+                     const S_BVH_NODE& node, S_MESH_SUPPORT_QUERY& query) {
     S_MESH_SUPPORT_CANDIDATE candidates[8];
     const uint32_t childCount = node.childCount < 8 ? node.childCount : 8;
     for (uint32_t i = 0; i < childCount; ++i) {
         S_MESH_SUPPORT_CANDIDATE& c = candidates[i];
         c.node = &getMeshChild(node, i);
         getBoundsSupport(getMeshNodeBounds(*c.node), c.point, query.direction);
-        c.key = c.point.x() * query.direction.x() + c.point.y() * query.direction.y() + c.point.z() * query.direction.z();
+        c.key = c.point.x() * query.direction.x() + c.point.y() * query.direction.y() +
+                c.point.z() * query.direction.z();
         c.triangle = S_COLL_TRIANGLE{};
     }
     uint32_t count = childCount;

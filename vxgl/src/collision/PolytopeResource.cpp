@@ -80,7 +80,8 @@ bool checkPolytopeImage(const void* data, uint64_t size, std::string* error) {
             // an empty one would leave it with no vertex at all.
             if (list.count == 0)
                 return fail(error, "an octant vertex list is empty");
-            if (!checkIndexList(image, imageSize, list.offset, list.count, h.vertexCount, "octant vertex", error))
+            if (!checkIndexList(image, imageSize, list.offset, list.count, h.vertexCount, "octant vertex",
+                                error))
                 return false;
         }
     }
@@ -95,7 +96,8 @@ bool checkPolytopeImage(const void* data, uint64_t size, std::string* error) {
             // of that octant count as inside.
             if (list.count == 0)
                 return fail(error, "an octant face list is empty");
-            if (!checkIndexList(image, imageSize, table + list.offset, list.count, h.faceCount, "octant face", error))
+            if (!checkIndexList(image, imageSize, table + list.offset, list.count, h.faceCount, "octant face",
+                                error))
                 return false;
         }
     }
@@ -113,7 +115,8 @@ CPolytopeResource* createPolytopeFromImage(const void* image, uint64_t size, IMe
     S_POLYTOPE_HEADER h;
     std::memcpy(&h, image, sizeof h);
     const uint64_t allocation = CPolytopeResource::kHeaderOffset + uint64_t(h.imageSize);
-    void* memory = allocator->allocateAligned(allocation, kResourceAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
+    void* memory =
+        allocator->allocateAligned(allocation, kResourceAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
     if (memory == nullptr) {
         fail(error, "out of memory");
         return nullptr;

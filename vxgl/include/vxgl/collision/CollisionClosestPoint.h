@@ -26,14 +26,16 @@ void closestPointOnTriangleByEdges(CollVector& out, const S_COLL_TRIANGLE& t, co
 // separated. The exchanged forms take and give the sphere first.
 bool getClosestPoints(CollVector& pointOnBounds, CollVector& pointOnSphere, const S_COLL_BOUNDS& b,
                       const S_COLL_SPHERE& s);
-bool getClosestPoints(CollVector& pointOnObb, CollVector& pointOnSphere, const S_COLL_OBB& o, const S_COLL_SPHERE& s);
+bool getClosestPoints(CollVector& pointOnObb, CollVector& pointOnSphere, const S_COLL_OBB& o,
+                      const S_COLL_SPHERE& s);
 bool getClosestPoints(CollVector& pointOnCapsule, CollVector& pointOnSphere, const S_COLL_CAPSULE& c,
                       const S_COLL_SPHERE& s);
 bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnSphere, const S_COLL_CYLINDER& c,
                       const S_COLL_SPHERE& s);
 bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnBounds, const S_COLL_SPHERE& s,
                       const S_COLL_BOUNDS& b);
-bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnObb, const S_COLL_SPHERE& s, const S_COLL_OBB& o);
+bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnObb, const S_COLL_SPHERE& s,
+                      const S_COLL_OBB& o);
 bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnCapsule, const S_COLL_SPHERE& s,
                       const S_COLL_CAPSULE& c);
 bool getClosestPoints(CollVector& pointOnSphere, CollVector& pointOnCylinder, const S_COLL_SPHERE& s,

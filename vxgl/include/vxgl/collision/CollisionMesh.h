@@ -10,10 +10,18 @@
 
 namespace vxgl {
 
-inline bool isMeshLeaf(const S_BVH_NODE& node) { return node.childCount == 0; }
-inline const S_BVH_NODE& getMeshRoot(const CBvhResource& data) { return data.nodes()[0]; }
-inline const S_BVH_NODE& getMeshChild(const S_BVH_NODE& node, uint32_t i) { return (&node)[node.childDistance + i]; }
-inline const S_BVH_NODE* getMeshNodeArray(const CBvhResource& data) { return data.nodes(); }
+inline bool isMeshLeaf(const S_BVH_NODE& node) {
+    return node.childCount == 0;
+}
+inline const S_BVH_NODE& getMeshRoot(const CBvhResource& data) {
+    return data.nodes()[0];
+}
+inline const S_BVH_NODE& getMeshChild(const S_BVH_NODE& node, uint32_t i) {
+    return (&node)[node.childDistance + i];
+}
+inline const S_BVH_NODE* getMeshNodeArray(const CBvhResource& data) {
+    return data.nodes();
+}
 // Null when the resource has no plane table.
 inline const S_COLL_PLANE* getMeshPlaneArray(const CBvhResource& data) {
     return reinterpret_cast<const S_COLL_PLANE*>(data.planes());
@@ -45,13 +53,15 @@ bool meshContainsPoint(const S_COLL_MESH& mesh, const CollVector& point);
 // x, y, z through the inverse's 3x3, w copied; not normalised.
 CollVector meshDirectionToLocal(const S_COLL_MESH& mesh, const CollVector& d);
 // True when the point is strictly in front of some triangle plane of the leaf.
-bool isOutsideMeshLeaf(const CBvhResource& data, const CollVector& point, const S_BVH_NODE& leaf, uint8_t flip);
+bool isOutsideMeshLeaf(const CBvhResource& data, const CollVector& point, const S_BVH_NODE& leaf,
+                       uint8_t flip);
 
 // Hands every triangle of a leaf, in index order, to visitor(const S_COLL_TRIANGLE&), which answers
 // true to stop; answers true when stopped. With a plane table the planes come from it (negated when
 // flip is 1); without, from buildMeshTriangle.
 template <class Visitor>
-bool visitMeshLeafTriangles(const CBvhResource& data, const S_BVH_NODE& leaf, uint8_t flip, Visitor&& visitor) {
+bool visitMeshLeafTriangles(const CBvhResource& data, const S_BVH_NODE& leaf, uint8_t flip,
+                            Visitor&& visitor) {
     const S_COLL_PLANE* planes = getMeshPlaneArray(data);
     const uint16_t* triangles = data.triangles();
     const float* vertices = data.vertices();
@@ -60,13 +70,15 @@ bool visitMeshLeafTriangles(const CBvhResource& data, const S_BVH_NODE& leaf, ui
         S_COLL_TRIANGLE t;
         if (planes != nullptr) {
             const uint16_t* index = triangles + uint64_t(i) * 3;
-            const uint16_t order[3] = {index[0], flip == 1 ? index[2] : index[1], flip == 1 ? index[1] : index[2]};
+            const uint16_t order[3] = {index[0], flip == 1 ? index[2] : index[1],
+                                       flip == 1 ? index[1] : index[2]};
             for (int k = 0; k < 3; ++k) {
                 const float* v = vertices + uint64_t(order[k]) * 4;
                 t.vertex[k] = CollVector(v[0], v[1], v[2], 0.0f);
             }
             const float sign = flip == 1 ? -1.0f : 1.0f;
-            t.plane = S_COLL_PLANE{planes[i].a * sign, planes[i].b * sign, planes[i].c * sign, planes[i].d * sign};
+            t.plane =
+                S_COLL_PLANE{planes[i].a * sign, planes[i].b * sign, planes[i].c * sign, planes[i].d * sign};
         } else {
             t = buildMeshTriangle(data, i, flip);
         }

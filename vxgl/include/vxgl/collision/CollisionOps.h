@@ -40,14 +40,18 @@ void makePoint(CollVector& out, const CollVector& v);
 void subtractVector4(CollVector& out, const CollVector& a, const CollVector& b);
 void clearHalfExtentsW(S_COLL_OBB& box);
 void clearFourW(CollVector v[4]);
-inline void clearW(CollVector& v) { v.w() = 0.0f; }
+inline void clearW(CollVector& v) {
+    v.w() = 0.0f;
+}
 
 // A distance with the point it belongs to.
 struct S_COLL_DISTANCE {
     float value;
     CollVector point;
 };
-inline void clearSecondW(S_COLL_DISTANCE& record) { record.point.w() = 0.0f; }
+inline void clearSecondW(S_COLL_DISTANCE& record) {
+    record.point.w() = 0.0f;
+}
 void initDistancePoint(S_COLL_DISTANCE& record, float value, const CollVector& v);
 void initDistance(S_COLL_DISTANCE& record, float value);
 
@@ -67,9 +71,15 @@ uint64_t setBit(uint64_t& word, uint32_t n);
 // --- Comparisons ---
 
 // not (a >= b) and not (b >= a): sort predicates that keep NaN out of the way.
-inline bool lessFloat(float a, float b) { return !(a >= b); }
-inline bool greaterFloat(float a, float b) { return !(b >= a); }
-inline int minIndex3Copy(const float* v) { return minIndex3(v); }
+inline bool lessFloat(float a, float b) {
+    return !(a >= b);
+}
+inline bool greaterFloat(float a, float b) {
+    return !(b >= a);
+}
+inline int minIndex3Copy(const float* v) {
+    return minIndex3(v);
+}
 // low when value is not at least low (NaN included), high when at least high.
 inline float clampFloat(float value, float low, float high) {
     if (!(value >= low))

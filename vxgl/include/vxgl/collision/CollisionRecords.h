@@ -170,13 +170,16 @@ void boundsToObb(const S_COLL_BOUNDS& b, S_COLL_OBB& out);
 
 void initObb(S_COLL_OBB& o, const CollVector& centre, const CollVector& axisX, const CollVector& axisY,
              const CollVector& axisZ, const CollVector& halfExtents);
-void initObbFromQuaternion(S_COLL_OBB& o, const CollVector& centre, const Quaternion& q, const CollVector& halfExtents);
+void initObbFromQuaternion(S_COLL_OBB& o, const CollVector& centre, const Quaternion& q,
+                           const CollVector& halfExtents);
 // The three axes are twelve floats copied whole.
-void initObbFromRows(S_COLL_OBB& o, const CollVector& centre, const CollVector rows[3], const CollVector& halfExtents);
+void initObbFromRows(S_COLL_OBB& o, const CollVector& centre, const CollVector rows[3],
+                     const CollVector& halfExtents);
 
 // --- Capsule and cylinder ---
 
-void initCylinder(S_COLL_CYLINDER& c, const CollVector& centre, const CollVector& axis, float h, float radius);
+void initCylinder(S_COLL_CYLINDER& c, const CollVector& centre, const CollVector& axis, float h,
+                  float radius);
 // The axis points from start to end; a zero-length segment gets the rest axis +Y.
 void initCylinderFromSegment(S_COLL_CYLINDER& c, const S_COLL_SEGMENT& segment, float radius);
 void getCoreSegment(const S_COLL_CYLINDER& c, S_COLL_SEGMENT& out);
@@ -190,8 +193,8 @@ void getCapDisc(const S_COLL_CYLINDER& c, S_COLL_SPHERE& out, bool positive);
 void initTriangleRecord(S_COLL_TRIANGLE& t);
 void initTriangle(S_COLL_TRIANGLE& t, const CollVector& p0, const CollVector& p1, const CollVector& p2);
 // n is not normalised.
-void initTriangleWithNormal(S_COLL_TRIANGLE& t, const CollVector& p0, const CollVector& p1, const CollVector& p2,
-                            const CollVector& n);
+void initTriangleWithNormal(S_COLL_TRIANGLE& t, const CollVector& p0, const CollVector& p1,
+                            const CollVector& p2, const CollVector& n);
 void copyTriangle(S_COLL_TRIANGLE& dst, const S_COLL_TRIANGLE& src);
 void getTriangleCentroid(CollVector& out, const S_COLL_TRIANGLE& t);
 // Edge i runs from vertex i to vertex (i + 1) mod 3.

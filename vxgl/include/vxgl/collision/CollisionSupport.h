@@ -35,6 +35,7 @@ void getSphereSupportFeature(const S_COLL_SPHERE& s, S_COLL_POINT_SET& out, cons
 // True (count 2, the side line) when d is close enough to perpendicular to the axis that the whole
 // side faces it. *axisDot receives axis . d in every case.
 bool getCapsuleSideEdge(const S_COLL_CAPSULE& c, S_COLL_POINT_SET& out, const CollVector& d, float* axisDot);
-bool getCylinderSideEdge(const S_COLL_CYLINDER& c, S_COLL_POINT_SET& out, const CollVector& d, float* axisDot);
+bool getCylinderSideEdge(const S_COLL_CYLINDER& c, S_COLL_POINT_SET& out, const CollVector& d,
+                         float* axisDot);
 
 } // namespace vxgl

@@ -36,12 +36,12 @@ void getMeshSupportTriangle(const S_COLL_MESH& mesh, const CollVector& direction
 
 // The walk below an inner node; the winning candidate is copied to result. Answers true when it
 // finished.
-bool walkMeshSupport(const S_MESH_SUPPORT_CONTEXT& context, S_MESH_SUPPORT_CANDIDATE& result, const S_BVH_NODE& node,
-                     S_MESH_SUPPORT_QUERY& query);
+bool walkMeshSupport(const S_MESH_SUPPORT_CONTEXT& context, S_MESH_SUPPORT_CANDIDATE& result,
+                     const S_BVH_NODE& node, S_MESH_SUPPORT_QUERY& query);
 // Scans a leaf: its best value goes to slot.key, its best point (w = 1) to slot.point, the triangle
 // holding it to slot.triangle. A leaf without triangles gives the key -FLT_MAX.
-void scanMeshLeafSupport(const S_MESH_SUPPORT_QUERY& query, S_MESH_SUPPORT_CANDIDATE& slot, const S_COLL_MESH& mesh,
-                         const S_BVH_NODE& leaf);
+void scanMeshLeafSupport(const S_MESH_SUPPORT_QUERY& query, S_MESH_SUPPORT_CANDIDATE& slot,
+                         const S_COLL_MESH& mesh, const S_BVH_NODE& leaf);
 // Insertion sort by key, descending; equal keys keep their order.
 void sortSupportCandidates(S_MESH_SUPPORT_CANDIDATE* candidates, uint32_t count);
 inline bool isSupportCandidateGreater(const S_MESH_SUPPORT_CANDIDATE& a, const S_MESH_SUPPORT_CANDIDATE& b) {

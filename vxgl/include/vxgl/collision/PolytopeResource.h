@@ -49,7 +49,9 @@ static_assert(sizeof(S_POLYTOPE_HEADER) == 80);
 inline uint32_t getOctantIndex(float x, float y, float z) {
     return (x > 0.0f ? 1u : 0u) | (y > 0.0f ? 2u : 0u) | (z > 0.0f ? 4u : 0u);
 }
-inline uint32_t getOctantIndex(const S_FLOAT_VECTOR4& v) { return getOctantIndex(v.x(), v.y(), v.z()); }
+inline uint32_t getOctantIndex(const S_FLOAT_VECTOR4& v) {
+    return getOctantIndex(v.x(), v.y(), v.z());
+}
 
 class CPolytopeResource final : public CResource {
 public:
@@ -87,18 +89,22 @@ public:
         return readU16(m_header.octantVertexLists[octant].offset + uint64_t(i) * 2);
     }
     uint32_t octantVertexCount(uint32_t octant) const { return m_header.octantVertexLists[octant].count; }
-    const uint8_t* octantVertexList(uint32_t octant) const { return image() + m_header.octantVertexLists[octant].offset; }
+    const uint8_t* octantVertexList(uint32_t octant) const {
+        return image() + m_header.octantVertexLists[octant].offset;
+    }
     // The face table, or null when the image has none.
     const uint8_t* octantFaceTable() const {
         return m_header.octantFaceOffset == 0 ? nullptr : image() + m_header.octantFaceOffset;
     }
     uint32_t octantFaceCount(uint32_t octant) const { return octantFaceEntry(octant).count; }
     uint16_t octantFace(uint32_t octant, uint32_t i) const {
-        return readU16(m_header.octantFaceOffset + uint64_t(octantFaceEntry(octant).offset) + uint64_t(i) * 2);
+        return readU16(m_header.octantFaceOffset + uint64_t(octantFaceEntry(octant).offset) +
+                       uint64_t(i) * 2);
     }
 
 private:
-    CPolytopeResource(IMemoryAllocator* allocator, uint64_t size) : m_allocator(allocator), m_allocationSize(size) {}
+    CPolytopeResource(IMemoryAllocator* allocator, uint64_t size)
+        : m_allocator(allocator), m_allocationSize(size) {}
     ~CPolytopeResource() override = default;
 
     uint16_t readU16(uint64_t offset) const {
