@@ -17,6 +17,7 @@ struct Exp {
     ExpKind k = EK_NONE;
     int reg = 0;  // value register or object register
     int key = 0;  // key register or literal index or outer index
+    bool freeVar = false;  // a free variable's register: readable, never assignable
 };
 
 struct LoopCtx {
@@ -44,6 +45,8 @@ struct FuncState {
     SQInteger lastLine = -1;
     std::vector<uint8_t> targets;  // pcs that some jump lands on
     int dirtyHigh = 0;  // temporaries at or above the locals that may hold references, up to here
+    int freeVarFirst = 0;  // registers of the free variables: [freeVarFirst, freeVarEnd)
+    int freeVarEnd = 0;
 };
 
 class Compiler {
@@ -434,6 +437,10 @@ private:
             error("can't assign expression");
             return e;
         }
+        if (e.freeVar) {
+            error("free variables cannot be modified");
+            return e;
+        }
         m_lex.next();
         if (tok == TK_NEWSLOT) {
             if (e.k != EK_FIELD && e.k != EK_FIELDK && e.k != EK_VAR) {
@@ -618,12 +625,13 @@ private:
                 toRegFresh(r, t);
                 patchHere(j);
                 e = regExp(t);
-            } else if (m_lex.token() == TK_IN) {
+            } else if (m_lex.token() == TK_IN || m_lex.token() == TK_INSTANCEOF) {
+                uint8_t op = m_lex.token() == TK_IN ? OP_IN : OP_INSTANCEOF;
                 m_lex.next();
                 discharge(e);
                 Exp r = bitOr();
                 discharge(r);
-                e = binaryResult(OP_IN, e, r);
+                e = binaryResult(op, e, r);
             } else {
                 return e;
             }
@@ -689,41 +697,30 @@ private:
     }
     Exp bitAnd()
     {
-        Exp e = equality();
+        Exp e = comparison();
         while (m_lex.token() == '&' && ok()) {
             m_lex.next();
             discharge(e);
-            Exp r = equality();
+            Exp r = comparison();
             discharge(r);
             e = binaryResult(OP_BAND, e, r);
         }
         return e;
     }
-    Exp equality()
-    {
-        Exp e = relational();
-        for (;;) {
-            int tok = m_lex.token();
-            if ((tok != TK_EQ && tok != TK_NE) || !ok()) return e;
-            m_lex.next();
-            discharge(e);
-            Exp r = relational();
-            discharge(r);
-            e = binaryResult(tok == TK_EQ ? OP_EQ : OP_NE, e, r);
-        }
-    }
-    Exp relational()
+    // Equality and ordering share one level and associate to the left: 1 == 2 < 3 is (1 == 2) < 3.
+    Exp comparison()
     {
         Exp e = shift();
         for (;;) {
             int tok = m_lex.token();
             uint8_t op;
             switch (tok) {
+            case TK_EQ: op = OP_EQ; break;
+            case TK_NE: op = OP_NE; break;
             case '<': op = OP_LT; break;
             case TK_LE: op = OP_LE; break;
             case '>': op = OP_GT; break;
             case TK_GE: op = OP_GE; break;
-            case TK_INSTANCEOF: op = OP_INSTANCEOF; break;
             default: return e;
             }
             if (!ok()) return e;
@@ -861,6 +858,13 @@ private:
     // ++x / x++ on any assignable expression; pre selects the value before or after.
     Exp increment(Exp& e, int delta, bool pre)
     {
+        if (e.freeVar) {
+            // the free variable keeps its value: the step applies to a copy
+            int t = pushTemp();
+            emit(OP_MOVE, t, e.reg, 0, 0);
+            if (pre) emit(OP_INC, t, t, 0, delta);
+            return regExp(t);
+        }
         if (e.k == EK_REG) {
             if (isTemp(e.reg)) {
                 error("can't '++' or '--' an expression");
@@ -995,6 +999,10 @@ private:
             nargs++;
             if (m_lex.token() == ',') {
                 m_lex.next();
+                if (m_lex.token() == ')') {
+                    error("expression expected, found ')'");
+                    break;
+                }
             } else if (m_lex.token() != ')') {
                 error("expected ')' or ','");
                 break;
@@ -1062,7 +1070,11 @@ private:
             SQObjectPtr name = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
             m_lex.next();
             int l = findLocal(name);
-            if (l >= 0) return regExp(l);
+            if (l >= 0) {
+                Exp e = regExp(l);
+                e.freeVar = l >= m_fs->freeVarFirst && l < m_fs->freeVarEnd;
+                return e;
+            }
             int o = findOuter(name);
             if (o >= 0) {
                 Exp e;
@@ -1151,10 +1163,10 @@ private:
         }
         case TK_DELEGATE: {
             m_lex.next();
-            Exp p = expression();
+            Exp p = commaExpr();
             discharge(p);
             expect(':');
-            Exp o = expression();
+            Exp o = commaExpr();
             discharge(o);
             freeExp(o);
             freeExp(p);
@@ -1278,6 +1290,10 @@ private:
         int nDefaults = 0;
         while (m_lex.token() != ')' && ok()) {
             if (m_lex.token() == TK_VARPARAMS) {
+                if (nDefaults > 0) {
+                    error("function with default parameters cannot have variable number of parameters");
+                    break;
+                }
                 varParams = true;
                 m_lex.next();
                 if (m_lex.token() != ')') error("expected ')'");
@@ -1335,7 +1351,9 @@ private:
         p->m_nParams = (uint32_t)params.size() + 1;
         // Free variables arrive as locals after the parameters: a fresh copy of the values captured at
         // creation on every call.
+        fs.freeVarFirst = nLocals();
         for (auto& on : outerNames) addLocal(on);
+        fs.freeVarEnd = nLocals();
         statement();
         if (ok()) emit(OP_RETURN, 0, 0, 0, 0);
         closeFunction();
@@ -1776,16 +1794,6 @@ private:
     void localStatement()
     {
         m_lex.next();
-        if (m_lex.token() == TK_FUNCTION) {
-            m_lex.next();
-            SQObjectPtr name = expectIdentifier();
-            if (!ok()) return;
-            Exp f = functionExpr(name);
-            toReg(f, nLocals());
-            setTop(nLocals());
-            addLocal(name);
-            return;
-        }
         for (;;) {
             SQObjectPtr name = expectIdentifier();
             if (!ok()) return;
@@ -1908,8 +1916,6 @@ private:
             }
             out = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
             break;
-        case TK_TRUE: out = SQObjectPtr::boolean(true); break;
-        case TK_FALSE: out = SQObjectPtr::boolean(false); break;
         default: error("scalar expected : integer, float or string"); return false;
         }
         m_lex.next();
@@ -1942,7 +1948,6 @@ private:
             if (m_lex.token() == '=') {
                 m_lex.next();
                 if (!constLiteral(val)) return;
-                if (sqType(val) == OT_INTEGER) next = sqInt(val) + 1;
             } else {
                 val = SQObjectPtr(next++);
             }

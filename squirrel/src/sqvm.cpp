@@ -209,7 +209,8 @@ bool SQVM::getDelegateMeta(const SQObject& self, SQMetaMethod mm, SQObjectPtr& o
     }
 }
 
-bool SQVM::callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out)
+bool SQVM::callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out,
+                    bool raiseError)
 {
     // copies first: the arguments may live in the stack, which can move when it grows
     if (nargs > 4) return raise("too many metamethod arguments");
@@ -221,7 +222,7 @@ bool SQVM::callMeta(const SQObject& closure, const SQObject& self, int nargs, co
     m_stack[m_top++] = fn;
     m_stack[m_top++] = selfCopy;
     for (int i = 0; i < nargs; i++) m_stack[m_top++] = argCopies[i];
-    bool ok = call(fn, top + 1, nargs + 1, out, true);
+    bool ok = call(fn, top + 1, nargs + 1, out, raiseError);
     while (m_top > top) m_stack[--m_top].setNull();
     return ok;
 }
@@ -290,12 +291,11 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         break;
     }
     case OT_CLASS: {
+        // only calls reach the class default delegate (see OP_PREPCALL), indexing does not
         if (self._unVal.pClass->getMember(key, out)) {
             out = derefWeak(SQObjectPtr(out));
             return true;
         }
-        if (raw) break;
-        if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         break;
     }
     case OT_USERDATA: {
@@ -363,6 +363,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         SQClass* c = self._unVal.pClass;
         int32_t idx = c->memberIndex(key);
         if (idx >= 0) {
+            if (c->m_locked) return raise("trying to modify a class that has already been instantiated");
             c->m_defs[idx].val = val;
             return true;
         }
@@ -404,12 +405,26 @@ bool SQVM::newSlot(const SQObject& self, const SQObject& key, const SQObject& va
             return raise("trying to modify a class that has already been instantiated");
         return true;
     }
+    case OT_INSTANCE: {
+        SQObjectPtr mm;
+        if (!raw && getDelegateMeta(self, MT_NEWSLOT, mm)) {
+            SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
+            SQObjectPtr ignored;
+            return callMeta(mm, self, 2, args, ignored);
+        }
+        return raise("class instances do not support the new slot operator");
+    }
     default: return raise("trying to create a slot in a '%s'", sqTypeName(self._type));
     }
 }
 
 bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool raw)
 {
+    if (self._type == OT_INSTANCE) {
+        SQObjectPtr mm;
+        if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
+        return raise("cannot delete a slot from %s", sqTypeName(self._type));
+    }
     if (self._type != OT_TABLE) return raise("cannot delete a slot from %s", sqTypeName(self._type));
     SQObjectPtr mm;
     if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
@@ -427,22 +442,41 @@ bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& ou
     return true;
 }
 
-// A name that is neither a local nor a free variable: a slot of 'this', else of the root table.
+// A name that is neither a local nor a free variable: whatever indexing 'this' finds (its slots and
+// delegates, an instance's members, its _get metamethod and its default delegate), else a slot of the
+// root table.
 bool SQVM::getVar(const SQObject& self, const SQObject& key, SQObjectPtr& out)
 {
+    SQObjectPtr mm;
     switch (self._type) {
-    case OT_TABLE:
+    case OT_TABLE: {
         for (SQTable* d = self._unVal.pTable; d; d = d->m_delegate)
             if (SQObjectPtr* n = d->find(key)) {
                 out = derefWeak((*n));
                 return true;
             }
+        if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
+        if (self._unVal.pTable->m_delegate && getDelegateMeta(self, MT_GET, mm)) {
+            SQObjectPtr savedError = m_lastError;
+            if (callMeta(mm, self, 1, &key, out, false)) return true;
+            m_lastError = savedError;  // a failing _get only means the name is not the object's
+        }
         break;
-    case OT_INSTANCE:
-    case OT_CLASS:
+    }
+    case OT_INSTANCE: {
         if (get(self, key, out, true, true)) return true;
+        if (getDelegateMeta(self, MT_GET, mm)) {
+            SQObjectPtr savedError = m_lastError;
+            if (callMeta(mm, self, 1, &key, out, false)) return true;
+            m_lastError = savedError;
+        }
+        if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         break;
-    default: break;
+    }
+    case OT_NULL: break;
+    default:
+        if (get(self, key, out, false, true)) return true;
+        break;
     }
     if (sqType(m_roottable) == OT_TABLE) {
         for (SQTable* d = sqTable(m_roottable); d; d = d->m_delegate)
@@ -587,7 +621,17 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
         res = x < y ? -1 : x > y ? 1 : 0;
         return true;
     }
+    // null orders before every other value, so arrays holding nulls sort
+    if (a._type == OT_NULL || b._type == OT_NULL) {
+        res = a._type == b._type ? 0 : a._type == OT_NULL ? -1 : 1;
+        return true;
+    }
     if (a._type == b._type) {
+        // an object is equal to itself without asking its _cmp
+        if ((a._type & SQOBJECT_REF_COUNTED) && a._unVal.pRefCounted == b._unVal.pRefCounted) {
+            res = 0;
+            return true;
+        }
         switch (a._type) {
         case OT_STRING: {
             int c = std::strcmp(a._unVal.pString->m_val, b._unVal.pString->m_val);
@@ -609,7 +653,6 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
             break;
         }
         case OT_BOOL:
-        case OT_NULL:
             res = a._unVal.nInteger < b._unVal.nInteger ? -1 : a._unVal.nInteger > b._unVal.nInteger ? 1 : 0;
             return true;
         default: break;
@@ -721,7 +764,7 @@ bool SQVM::clone(const SQObject& o, SQObjectPtr& out)
         out = n;
         return true;
     }
-    default: out = o; return true;
+    default: return raise("cloning a %s", sqTypeName(o._type));
     }
 }
 
@@ -752,9 +795,10 @@ bool SQVM::inOp(const SQObject& key, const SQObject& obj, bool& res)
 
 bool SQVM::instanceOf(const SQObject& inst, const SQObject& cls, bool& res)
 {
-    if (cls._type != OT_CLASS)
-        return raise("cannot apply instanceof between a %s and a %s", sqTypeName(inst._type), sqTypeName(cls._type));
-    res = inst._type == OT_INSTANCE && inst._unVal.pInstance->instanceOf(cls._unVal.pClass);
+    // the class is named first, as the right operand is checked first
+    if (cls._type != OT_CLASS || inst._type != OT_INSTANCE)
+        return raise("cannot apply instanceof between a %s and a %s", sqTypeName(cls._type), sqTypeName(inst._type));
+    res = inst._unVal.pInstance->instanceOf(cls._unVal.pClass);
     return true;
 }
 
@@ -845,6 +889,45 @@ bool typeMatches(uint32_t mask, const SQObject& o)
 {
     return (mask & (o._type & 0xFFFFFF)) != 0;
 }
+
+// Type names as the parameter checks report them: both kinds of function are 'function', user
+// pointers count as user data.
+const char* maskTypeName(uint32_t bit)
+{
+    switch (bit) {
+    case _RT_NULL: return "null";
+    case _RT_INTEGER: return "integer";
+    case _RT_FLOAT: return "float";
+    case _RT_BOOL: return "bool";
+    case _RT_STRING: return "string";
+    case _RT_TABLE: return "table";
+    case _RT_ARRAY: return "array";
+    case _RT_GENERATOR: return "generator";
+    case _RT_CLOSURE:
+    case _RT_NATIVECLOSURE:
+    case _RT_FUNCPROTO: return "function";
+    case _RT_USERDATA:
+    case _RT_USERPOINTER: return "userdata";
+    case _RT_THREAD: return "thread";
+    case _RT_CLASS: return "class";
+    case _RT_INSTANCE: return "instance";
+    case _RT_WEAKREF: return "weakref";
+    default: return "unknown";
+    }
+}
+
+// The types a mask accepts, as 'integer|float'.
+std::string maskTypeNames(uint32_t mask)
+{
+    std::string out;
+    for (int b = 0; b < 16; b++) {
+        uint32_t bit = 1u << b;
+        if (!(mask & bit)) continue;
+        if (!out.empty()) out += '|';
+        out += maskTypeName(bit);
+    }
+    return out;
+}
 }  // namespace
 
 bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQObjectPtr& result, bool& suspended)
@@ -859,7 +942,7 @@ bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQOb
         uint32_t mask = nc->m_typeCheck[i];
         if (mask != (uint32_t)-1 && !typeMatches(mask, m_stack[argsBase + (int32_t)i]))
             return raise("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
-                         sqTypeName(m_stack[argsBase + (int32_t)i]._type), "see the type mask");
+                         maskTypeName(m_stack[argsBase + (int32_t)i]._type & 0xFFFFFF), maskTypeNames(mask).c_str());
     }
     if (m_nativeDepth >= kMaxNativeDepth || m_frames.size() >= kMaxFrames) return raise("stack overflow");
     int32_t nouters = (int32_t)nc->m_outers.size();
@@ -958,11 +1041,8 @@ bool SQVM::call(const SQObject& funcIn, int32_t argsBase, int32_t nargs, SQObjec
             bool ok = call(ctor, argsBase, nargs, ignored, raiseError);
             m_stack[argsBase - 1] = callee;
             if (!ok) return false;
-        } else if (nargs != 1) {
-            bool ok = raise("wrong number of parameters");
-            if (raiseError && m_traps.empty()) callErrorHandler(m_lastError);
-            return ok;
         }
+        // without a constructor the arguments are ignored
         result = inst;
         return true;
     }
@@ -1287,12 +1367,21 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
         CASE(OP_SETOUTER) cl->m_outers[i.d] = R(i.a); NEXT();
         CASE(OP_GETPARENT) {
             const SQObject& o = R(i.b);
-            if (o._type == OT_TABLE && o._unVal.pTable->m_delegate)
-                R(i.a) = SQObjectPtr(o._unVal.pTable->m_delegate);
-            else if (o._type == OT_CLASS && o._unVal.pClass->m_base)
-                R(i.a) = SQObjectPtr(o._unVal.pClass->m_base);
-            else
-                R(i.a).setNull();
+            if (o._type == OT_TABLE) {
+                if (o._unVal.pTable->m_delegate)
+                    R(i.a) = SQObjectPtr(o._unVal.pTable->m_delegate);
+                else
+                    R(i.a).setNull();
+            } else if (o._type == OT_CLASS) {
+                if (o._unVal.pClass->m_base)
+                    R(i.a) = SQObjectPtr(o._unVal.pClass->m_base);
+                else
+                    R(i.a).setNull();
+            } else {
+                ci->ip = ip;
+                raise("the %s type doesn't have a parent slot", sqTypeName(o._type));
+                THROW();
+            }
             continue;
         }
         CASE(OP_ADD) {
@@ -1541,7 +1630,11 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             }
             if (!found) {
                 ci->ip = ip;
-                if (!get(obj, key, fn)) THROW();
+                if (!get(obj, key, fn)) {
+                    // calls reach the class default delegate, which indexing a class does not
+                    SQTable* dd = obj._type == OT_CLASS ? defaultDelegate(obj) : nullptr;
+                    if (!dd || !dd->get(key, fn)) THROW();
+                }
                 RESYNC();
             }
             R(i.a) = std::move(fn);

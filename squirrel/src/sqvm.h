@@ -107,7 +107,8 @@ struct SQVM : SQCollectable {
     bool clone(const SQObject& o, SQObjectPtr& out);
     bool concat(const SQObject& a, const SQObject& b, SQObjectPtr& out);
     bool getDelegateMeta(const SQObject& self, SQMetaMethod mm, SQObjectPtr& out);
-    bool callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out);
+    bool callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out,
+                  bool raiseError = true);
     SQTable* defaultDelegate(const SQObject& o);
     bool createClass(const SQObject& base, const SQObject& attrs, SQObjectPtr& out);
     bool classNewMember(SQClass* c, const SQObject& key, const SQObject& val, const SQObject& attrs, bool isStatic);
