@@ -1823,6 +1823,14 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 THROW();
             }
             SQTable* t = sqTable(obj);
+            // a table reachable from its own delegate would make every lookup loop for ever
+            bool cycle = false;
+            for (SQTable* d = parentObj._type == OT_TABLE ? sqTable(parentObj) : nullptr; d; d = d->m_delegate)
+                if (d == t) cycle = true;
+            if (cycle) {
+                raise("delegate cycle detected");
+                THROW();
+            }
             SQTable* old = t->m_delegate;
             t->m_delegate = parentObj._type == OT_TABLE ? sqTable(parentObj) : nullptr;
             if (t->m_delegate) t->m_delegate->m_refCount++;
