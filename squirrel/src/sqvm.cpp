@@ -39,6 +39,15 @@ inline void setBoolFast(SQObjectPtr& o, bool v)
     o._unVal.raw = v ? 1 : 0;
 }
 
+// Whether comparison kind (0 == .. 5 >=, as OP_EQ .. OP_GE) holds, given the three-way result:
+// bit rel + 1 of the kind's mask, so integer compare-and-branch needs no second jump.
+constexpr uint8_t kCmpHolds[8] = {2, 5, 1, 3, 4, 6, 0, 0};
+SQ_INLINE bool intCmpHolds(unsigned kind, SQInteger a, SQInteger b)
+{
+    int rel = (a > b) - (a < b);
+    return (kCmpHolds[kind & 7] >> (rel + 1)) & 1;
+}
+
 std::string keyText(const SQObject& k)
 {
     char buf[64];
@@ -61,7 +70,8 @@ void sqFormatNumber(const SQObject& o, char* buf, size_t size)
 
 SQVM::SQVM(SQSharedState* ss) : SQCollectable(ss), m_shared(ss)
 {
-    m_frames.reserve(64);
+    // calls take the fast path while the frame records fit; deeper recursion grows the array
+    m_frames.reserve(256);
 }
 
 SQVM::~SQVM() = default;
@@ -1177,114 +1187,114 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
     L_##op:
 #define NEXT()                                 \
     do {                                       \
-        i = *ip++;                             \
-        if (i.op >= OP_COUNT) goto bad_op;     \
-        goto *kDispatch[i.op];                 \
+        if (ip->op >= OP_COUNT) goto bad_op;   \
+        goto *kDispatch[(ip++)->op];           \
     } while (0)
 #else
 #define CASE(op) case op:
 #define NEXT() continue
 #endif
-    SQInstruction i;
+    // The running instruction is read in place, just behind ip (no copy to keep in a register).
+#define i (ip - 1)
     for (;;) {
-        i = *ip++;
-        switch (i.op) {
-        CASE(OP_LOADK) R(i.a) = K[i.d]; NEXT();
-        CASE(OP_LOADINT) setIntFast(R(i.a), i.d); NEXT();
+        ip++;
+        switch (i->op) {
+        CASE(OP_LOADK) R(i->a) = K[i->d]; NEXT();
+        CASE(OP_LOADINT) setIntFast(R(i->a), i->d); NEXT();
         CASE(OP_LOADFLOAT) {
             SQFloat f;
-            std::memcpy(&f, &i.d, 4);
-            R(i.a).setFloat(f);
+            std::memcpy(&f, &i->d, 4);
+            R(i->a).setFloat(f);
             NEXT();
         }
-        CASE(OP_LOADBOOL) R(i.a).setBool(i.b != 0); NEXT();
+        CASE(OP_LOADBOOL) R(i->a).setBool(i->b != 0); NEXT();
         CASE(OP_LOADNULL)
-            for (int n = 0; n < i.b; n++) R(i.a + n).setNull();
+            for (int n = 0; n < i->b; n++) R(i->a + n).setNull();
             NEXT();
-        CASE(OP_LOADROOT) R(i.a) = m_roottable; continue;
-        CASE(OP_MOVE) R(i.a) = R(i.b); NEXT();
+        CASE(OP_LOADROOT) R(i->a) = m_roottable; continue;
+        CASE(OP_MOVE) R(i->a) = R(i->b); NEXT();
         CASE(OP_GETVAR) {
             const SQObject& self = R(0);
             if (self._type == OT_TABLE) {
-                if (SQObjectPtr* n = self._unVal.pTable->find(K[i.d])) {
-                    R(i.a) = derefWeak((*n));
+                if (SQObjectPtr* n = self._unVal.pTable->find(K[i->d])) {
+                    R(i->a) = derefWeak((*n));
                     NEXT();
                 }
             } else if (self._type == OT_INSTANCE) {
                 SQInstance* in = self._unVal.pInstance;
                 SQClass* c = in->m_class;
-                int32_t idx = c->memberIndex(K[i.d]);
+                int32_t idx = c->memberIndex(K[i->d]);
                 if (idx >= 0) {
                     const SQClassMember& m = c->m_defs[idx];
-                    R(i.a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
+                    R(i->a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
                     NEXT();
                 }
             }
             SQObjectPtr tmp;
             ci->ip = ip;
-            if (!getVar(R(0), K[i.d], tmp)) THROW();
+            if (!getVar(R(0), K[i->d], tmp)) THROW();
             RESYNC();
-            R(i.a) = tmp;
+            R(i->a) = tmp;
             continue;
         }
         CASE(OP_SETVAR) {
             if (R(0)._type == OT_INSTANCE) {
                 SQInstance* in = R(0)._unVal.pInstance;
                 SQClass* c = in->m_class;
-                int32_t idx = c->memberIndex(K[i.d]);
+                int32_t idx = c->memberIndex(K[i->d]);
                 if (idx >= 0 && c->m_defs[idx].field) {
-                    in->m_values[c->m_fieldIndex[idx]] = R(i.a);
+                    in->m_values[c->m_fieldIndex[idx]] = R(i->a);
                     NEXT();
                 }
             } else if (R(0)._type == OT_TABLE) {
-                if (SQObjectPtr* n = R(0)._unVal.pTable->find(K[i.d])) {
-                    *n = R(i.a);
+                if (SQObjectPtr* n = R(0)._unVal.pTable->find(K[i->d])) {
+                    *n = R(i->a);
                     NEXT();
                 }
             }
             ci->ip = ip;
-            SQObjectPtr self = R(0), val = R(i.a);
-            if (!setVar(self, K[i.d], val)) THROW();
+            SQObjectPtr self = R(0), val = R(i->a);
+            if (!setVar(self, K[i->d], val)) THROW();
             RESYNC();
             continue;
         }
         CASE(OP_GETK) {
-            const SQObject& o = R(i.b);
+            const SQObject& o = R(i->b);
             if (o._type == OT_TABLE) {
-                if (SQObjectPtr* n = o._unVal.pTable->find(K[i.d])) {
-                    R(i.a) = derefWeak((*n));
+                if (SQObjectPtr* n = o._unVal.pTable->find(K[i->d])) {
+                    R(i->a) = derefWeak((*n));
                     NEXT();
                 }
             } else if (o._type == OT_INSTANCE) {
                 SQInstance* in = o._unVal.pInstance;
                 SQClass* c = in->m_class;
-                int32_t idx = c->memberIndex(K[i.d]);
+                int32_t idx = c->memberIndex(K[i->d]);
                 if (idx >= 0) {
                     const SQClassMember& m = c->m_defs[idx];
-                    R(i.a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
+                    R(i->a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
                     NEXT();
                 }
             }
             SQObjectPtr tmp, obj = o;
             ci->ip = ip;
-            if (!get(obj, K[i.d], tmp)) THROW();
+            if (!get(obj, K[i->d], tmp)) THROW();
             RESYNC();
-            R(i.a) = tmp;
+            R(i->a) = tmp;
             continue;
         }
         CASE(OP_GET) {
-            const SQObject& o = R(i.b);
-            const SQObject& k = R(i.c);
+            const SQObject& o = R(i->b);
+            const SQObject& k = R(i->c);
             if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                 auto& vals = o._unVal.pArray->m_values;
                 SQInteger idx = k._unVal.nInteger;
                 if (idx >= 0 && (size_t)idx < vals.size()) {
-                    R(i.a) = derefWeak(vals[idx]);
+                    R(i->a) = derefWeak(vals[idx]);
                     NEXT();
                 }
             } else if (o._type == OT_TABLE) {
                 if (SQObjectPtr* n = o._unVal.pTable->find(k)) {
-                    R(i.a) = derefWeak((*n));
+                    R(i->a) = derefWeak((*n));
                     NEXT();
                 }
             }
@@ -1292,47 +1302,47 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             ci->ip = ip;
             if (!get(obj, key, tmp)) THROW();
             RESYNC();
-            R(i.a) = tmp;
+            R(i->a) = tmp;
             continue;
         }
         CASE(OP_SETK) {
-            const SQObject& o = R(i.a);
+            const SQObject& o = R(i->a);
             if (o._type == OT_TABLE) {
-                if (SQObjectPtr* n = o._unVal.pTable->find(K[i.d])) {
-                    (*n) = R(i.b);
+                if (SQObjectPtr* n = o._unVal.pTable->find(K[i->d])) {
+                    (*n) = R(i->b);
                     NEXT();
                 }
             }
-            SQObjectPtr obj = o, val = R(i.b);
+            SQObjectPtr obj = o, val = R(i->b);
             ci->ip = ip;
-            if (!set(obj, K[i.d], val)) THROW();
+            if (!set(obj, K[i->d], val)) THROW();
             RESYNC();
             continue;
         }
         CASE(OP_SET) {
-            const SQObject& o = R(i.a);
-            const SQObject& k = R(i.b);
+            const SQObject& o = R(i->a);
+            const SQObject& k = R(i->b);
             if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                 auto& vals = o._unVal.pArray->m_values;
                 SQInteger idx = k._unVal.nInteger;
                 if (idx >= 0 && (size_t)idx < vals.size()) {
-                    vals[idx] = R(i.c);
+                    vals[idx] = R(i->c);
                     NEXT();
                 }
             } else if (o._type == OT_TABLE) {
                 if (SQObjectPtr* n = o._unVal.pTable->find(k)) {
-                    (*n) = R(i.c);
+                    (*n) = R(i->c);
                     NEXT();
                 }
             }
-            SQObjectPtr obj = o, key = k, val = R(i.c);
+            SQObjectPtr obj = o, key = k, val = R(i->c);
             ci->ip = ip;
             if (!set(obj, key, val)) THROW();
             RESYNC();
             continue;
         }
         CASE(OP_NEWSLOT) {
-            SQObjectPtr obj = R(i.a), key = R(i.b), val = R(i.c);
+            SQObjectPtr obj = R(i->a), key = R(i->b), val = R(i->c);
             if (obj._type == OT_TABLE && key._type != OT_NULL && !obj._unVal.pTable->m_delegate) {
                 obj._unVal.pTable->newSlot(key, val);
                 continue;
@@ -1343,40 +1353,40 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             continue;
         }
         CASE(OP_NEWSLOTA) {
-            SQObjectPtr obj = R(i.a), key = R(i.b), val = R(i.c);
+            SQObjectPtr obj = R(i->a), key = R(i->b), val = R(i->c);
             SQObjectPtr attrs;
-            if (i.d & 2) attrs = R(i.b - 1);
+            if (i->d & 2) attrs = R(i->b - 1);
             ci->ip = ip;
             if (obj._type == OT_CLASS) {
-                if (!classNewMember(sqClass(obj), key, val, attrs, (i.d & 1) != 0)) THROW();
-            } else if (!newSlot(obj, key, val, (i.d & 1) != 0)) {
+                if (!classNewMember(sqClass(obj), key, val, attrs, (i->d & 1) != 0)) THROW();
+            } else if (!newSlot(obj, key, val, (i->d & 1) != 0)) {
                 THROW();
             }
             RESYNC();
             continue;
         }
         CASE(OP_DELETE) {
-            SQObjectPtr obj = R(i.b), key = R(i.c), out;
+            SQObjectPtr obj = R(i->b), key = R(i->c), out;
             ci->ip = ip;
             if (!deleteSlot(obj, key, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
-        CASE(OP_GETOUTER) R(i.a) = cl->m_outers[i.d]; NEXT();
-        CASE(OP_SETOUTER) cl->m_outers[i.d] = R(i.a); NEXT();
+        CASE(OP_GETOUTER) R(i->a) = cl->m_outers[i->d]; NEXT();
+        CASE(OP_SETOUTER) cl->m_outers[i->d] = R(i->a); NEXT();
         CASE(OP_GETPARENT) {
-            const SQObject& o = R(i.b);
+            const SQObject& o = R(i->b);
             if (o._type == OT_TABLE) {
                 if (o._unVal.pTable->m_delegate)
-                    R(i.a) = SQObjectPtr(o._unVal.pTable->m_delegate);
+                    R(i->a) = SQObjectPtr(o._unVal.pTable->m_delegate);
                 else
-                    R(i.a).setNull();
+                    R(i->a).setNull();
             } else if (o._type == OT_CLASS) {
                 if (o._unVal.pClass->m_base)
-                    R(i.a) = SQObjectPtr(o._unVal.pClass->m_base);
+                    R(i->a) = SQObjectPtr(o._unVal.pClass->m_base);
                 else
-                    R(i.a).setNull();
+                    R(i->a).setNull();
             } else {
                 ci->ip = ip;
                 raise("the %s type doesn't have a parent slot", sqTypeName(o._type));
@@ -1385,233 +1395,209 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             continue;
         }
         CASE(OP_ADD) {
-            const SQObject& x = R(i.b);
-            const SQObject& y = R(i.c);
+            const SQObject& x = R(i->b);
+            const SQObject& y = R(i->c);
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)y._unVal.nInteger));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)y._unVal.nInteger));
                 NEXT();
             }
             if ((x._type & SQOBJECT_NUMERIC) && (y._type & SQOBJECT_NUMERIC)) {
-                R(i.a).setFloat(sqToFloat(x) + sqToFloat(y));
+                R(i->a).setFloat(sqToFloat(x) + sqToFloat(y));
                 NEXT();
             }
             goto arith_slow;
         }
         CASE(OP_SUB) {
-            const SQObject& x = R(i.b);
-            const SQObject& y = R(i.c);
+            const SQObject& x = R(i->b);
+            const SQObject& y = R(i->c);
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)y._unVal.nInteger));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)y._unVal.nInteger));
                 NEXT();
             }
             goto arith_slow;
         }
         CASE(OP_MUL) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             SQObject yimm;
             const SQObject* yp;
-            if (i.c == 255) {
+            if (i->c == 255) {
                 yimm._type = OT_INTEGER;
-                yimm._unVal.raw = (uint32_t)i.d;
+                yimm._unVal.raw = (uint32_t)i->d;
                 yp = &yimm;
             } else {
-                yp = &R(i.c);
+                yp = &R(i->c);
             }
             const SQObject& y = *yp;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger * (uint32_t)y._unVal.nInteger));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger * (uint32_t)y._unVal.nInteger));
                 NEXT();
             }
             goto arith_slow;
         }
-        CASE(OP_BAND)
-        CASE(OP_BOR)
-        CASE(OP_BXOR)
-        CASE(OP_SHL)
-        CASE(OP_SHR)
-        CASE(OP_USHR) {
-            const SQObject& x = R(i.b);
-            SQObject yimm;
-            const SQObject* yp;
-            if (i.c == 255) {
-                yimm._type = OT_INTEGER;
-                yimm._unVal.raw = (uint32_t)i.d;
-                yp = &yimm;
-            } else {
-                yp = &R(i.c);
-            }
-            const SQObject& y = *yp;
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                uint32_t a = (uint32_t)x._unVal.nInteger, b = (uint32_t)y._unVal.nInteger;
-                SQInteger r = 0;
-                switch (i.op) {
-                case OP_BAND: r = (SQInteger)(a & b); break;
-                case OP_BOR: r = (SQInteger)(a | b); break;
-                case OP_BXOR: r = (SQInteger)(a ^ b); break;
-                case OP_SHL: r = (SQInteger)(a << (b & 31)); break;
-                case OP_SHR: r = x._unVal.nInteger >> (b & 31); break;
-                default: r = (SQInteger)(a >> (b & 31)); break;
-                }
-                setIntFast(R(i.a), r);
-                NEXT();
-            }
-            goto arith_slow;
-        }
+#define BITWISE_OP(opcode, expr)                                                      \
+    CASE(opcode)                                                                      \
+    {                                                                                 \
+        const SQObject& x = R(i->b);                                                  \
+        if (x._type == OT_INTEGER) {                                                  \
+            uint32_t a = (uint32_t)x._unVal.nInteger, b;                              \
+            if (i->c == 255) {                                                        \
+                b = (uint32_t)i->d;                                                   \
+            } else {                                                                  \
+                const SQObject& y = R(i->c);                                          \
+                if (y._type != OT_INTEGER) goto arith_slow;                           \
+                b = (uint32_t)y._unVal.nInteger;                                      \
+            }                                                                         \
+            (void)a;                                                                  \
+            setIntFast(R(i->a), (SQInteger)(expr));                                   \
+            NEXT();                                                                   \
+        }                                                                             \
+        goto arith_slow;                                                              \
+    }
+        BITWISE_OP(OP_BAND, a & b)
+        BITWISE_OP(OP_BOR, a | b)
+        BITWISE_OP(OP_BXOR, a ^ b)
+        BITWISE_OP(OP_SHL, a << (b & 31))
+        BITWISE_OP(OP_SHR, (SQInteger)a >> (b & 31))
+        BITWISE_OP(OP_USHR, a >> (b & 31))
+#undef BITWISE_OP
         CASE(OP_DIV)
         CASE(OP_MOD)
         arith_slow: {
-            SQObjectPtr x = R(i.b), y, out;
-            if (i.c == 255)
-                y.setInteger(i.d);
+            SQObjectPtr x = R(i->b), y, out;
+            if (i->c == 255)
+                y.setInteger(i->d);
             else
-                y = R(i.c);
+                y = R(i->c);
             ci->ip = ip;
-            if (!arith((SQOpcode)i.op, x, y, out)) THROW();
+            if (!arith((SQOpcode)i->op, x, y, out)) THROW();
             RESYNC();
-            R(i.a) = std::move(out);
+            R(i->a) = std::move(out);
             continue;
         }
-        CASE(OP_EQ) R(i.a).setBool(isEqual(R(i.b), R(i.c))); NEXT();
-        CASE(OP_NE) R(i.a).setBool(!isEqual(R(i.b), R(i.c))); NEXT();
+        CASE(OP_EQ) R(i->a).setBool(isEqual(R(i->b), R(i->c))); NEXT();
+        CASE(OP_NE) R(i->a).setBool(!isEqual(R(i->b), R(i->c))); NEXT();
         CASE(OP_LT)
         CASE(OP_LE)
         CASE(OP_GT)
         CASE(OP_GE) {
-            const SQObject& x = R(i.b);
-            const SQObject& y = R(i.c);
+            const SQObject& x = R(i->b);
+            const SQObject& y = R(i->c);
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a = x._unVal.nInteger, b = y._unVal.nInteger;
-                res = i.op == OP_LT ? a < b : i.op == OP_LE ? a <= b : i.op == OP_GT ? a > b : a >= b;
+                res = intCmpHolds(i->op - OP_EQ, x._unVal.nInteger, y._unVal.nInteger);
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
-                if (!cmpOp(i.op - OP_EQ, xa, ya, res)) THROW();
+                if (!cmpOp(i->op - OP_EQ, xa, ya, res)) THROW();
                 RESYNC();
             }
-            setBoolFast(R(i.a), res);
+            setBoolFast(R(i->a), res);
             NEXT();
         }
         CASE(OP_JCMP) {
-            const SQObject& x = R(i.a);
-            const SQObject& y = R(i.b);
+            const SQObject& x = R(i->a);
+            const SQObject& y = R(i->b);
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a = x._unVal.nInteger, b = y._unVal.nInteger;
-                switch (i.c & 7) {
-                case 0: res = a == b; break;
-                case 1: res = a != b; break;
-                case 2: res = a < b; break;
-                case 3: res = a <= b; break;
-                case 4: res = a > b; break;
-                default: res = a >= b; break;
-                }
+                res = intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger);
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
-                if (!cmpOp(i.c & 7, xa, ya, res)) THROW();
+                if (!cmpOp(i->c & 7, xa, ya, res)) THROW();
                 RESYNC();
             }
-            if (res == ((i.c & 8) != 0)) ip += i.d;
+            if (res == ((i->c & 8) != 0)) ip += i->d;
             NEXT();
         }
         CASE(OP_JCMPK) {
-            const SQObject& x = R(i.a);
-            const SQObject& y = K[i.b];
+            const SQObject& x = R(i->a);
+            const SQObject& y = K[i->b];
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a = x._unVal.nInteger, b = y._unVal.nInteger;
-                switch (i.c & 7) {
-                case 0: res = a == b; break;
-                case 1: res = a != b; break;
-                case 2: res = a < b; break;
-                case 3: res = a <= b; break;
-                case 4: res = a > b; break;
-                default: res = a >= b; break;
-                }
+                res = intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger);
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
-                if (!cmpOp(i.c & 7, xa, ya, res)) THROW();
+                if (!cmpOp(i->c & 7, xa, ya, res)) THROW();
                 RESYNC();
             }
-            if (res == ((i.c & 8) != 0)) ip += i.d;
+            if (res == ((i->c & 8) != 0)) ip += i->d;
             NEXT();
         }
         CASE(OP_NEG) {
-            SQObjectPtr x = R(i.b), out;
+            SQObjectPtr x = R(i->b), out;
             ci->ip = ip;
             if (!unaryMinus(x, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
-        CASE(OP_NOT) R(i.a).setBool(sqIsFalse(R(i.b))); NEXT();
+        CASE(OP_NOT) R(i->a).setBool(sqIsFalse(R(i->b))); NEXT();
         CASE(OP_BNOT) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             if (x._type != OT_INTEGER) {
                 ci->ip = ip;
                 raise("attempt to perform a bitwise op on a %s", sqTypeName(x._type));
                 THROW();
             }
-            R(i.a).setInteger(~x._unVal.nInteger);
+            R(i->a).setInteger(~x._unVal.nInteger);
             continue;
         }
         CASE(OP_INC) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             if (x._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)i.d));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)i->d));
                 NEXT();
             }
             if (x._type == OT_FLOAT) {
-                R(i.a).setFloat(x._unVal.fFloat + (SQFloat)i.d);
+                R(i->a).setFloat(x._unVal.fFloat + (SQFloat)i->d);
                 NEXT();
             }
             SQObjectPtr xa = x, out;
-            SQObjectPtr delta((SQInteger)i.d);
+            SQObjectPtr delta((SQInteger)i->d);
             ci->ip = ip;
             if (!arith(OP_ADD, xa, delta, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_SUBI) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             if (x._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)i.d));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)i->d));
                 NEXT();
             }
             if (x._type == OT_FLOAT) {
-                R(i.a).setFloat(x._unVal.fFloat - (SQFloat)i.d);
+                R(i->a).setFloat(x._unVal.fFloat - (SQFloat)i->d);
                 NEXT();
             }
             {
                 SQObjectPtr xa = x, out;
-                SQObjectPtr k((SQInteger)i.d);
+                SQObjectPtr k((SQInteger)i->d);
                 ci->ip = ip;
                 if (!arith(OP_SUB, xa, k, out)) THROW();
                 RESYNC();
-                R(i.a) = out;
+                R(i->a) = out;
             }
             continue;
         }
-        CASE(OP_JMP) ip += i.d; NEXT();
+        CASE(OP_JMP) ip += i->d; NEXT();
         CASE(OP_JZ)
-            if (sqIsFalse(R(i.a))) ip += i.d;
+            if (sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_JNZ)
-            if (!sqIsFalse(R(i.a))) ip += i.d;
+            if (!sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_AND)
-            if (sqIsFalse(R(i.a))) ip += i.d;
+            if (sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_OR)
-            if (!sqIsFalse(R(i.a))) ip += i.d;
+            if (!sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_PREPCALL)
         CASE(OP_PREPCALLK) {
-            SQObjectPtr obj = R(i.b);
-            SQObjectPtr key = i.op == OP_PREPCALL ? SQObjectPtr(R(i.c)) : SQObjectPtr(K[i.d]);
+            SQObjectPtr obj = R(i->b);
+            SQObjectPtr key = i->op == OP_PREPCALL ? SQObjectPtr(R(i->c)) : SQObjectPtr(K[i->d]);
             SQObjectPtr fn;
             bool found = false;
             if (obj._type == OT_TABLE) {
@@ -1637,30 +1623,30 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 }
                 RESYNC();
             }
-            R(i.a) = std::move(fn);
+            R(i->a) = std::move(fn);
             // A method fetched from a class while 'this' is an instance of it runs on that instance
             // (this is how a derived class calls its base class's methods and constructor).
             if (obj._type == OT_CLASS && R(0)._type == OT_INSTANCE && sqInstance(R(0))->instanceOf(sqClass(obj)))
-                R(i.a + 1) = R(0);
+                R(i->a + 1) = R(0);
             else
-                R(i.a + 1) = std::move(obj);
+                R(i->a + 1) = std::move(obj);
             continue;
         }
         CASE(OP_CALL)
         CASE(OP_TAILCALL) {
-            const SQObject& f = R(i.b);
-            int32_t nargs = i.c;
+            const SQObject& f = R(i->b);
+            int32_t nargs = i->c;
             if (f._type == OT_CLOSURE && !f._unVal.pClosure->proto()->m_generator &&
                 f._unVal.pClosure->m_env._type == OT_NULL) {
                 SQClosure* c = f._unVal.pClosure;
                 ci->ip = ip;
-                if (i.op == OP_TAILCALL && !ci->root && !ci->generator && !ci->constructor &&
+                if (i->op == OP_TAILCALL && !ci->root && !ci->generator && !ci->constructor &&
                     m_traps.size() == ci->trapsBase) {
                     // reuse the current frame: move callee and arguments down
                     int32_t base = ci->base;
                     int32_t target = ci->target;
                     int32_t oldTop = base + (int32_t)cl->proto()->m_stackSize;
-                    for (int32_t n = -1; n < nargs; n++) m_stack[base + n] = std::move(m_stack[base + i.b + 1 + n]);
+                    for (int32_t n = -1; n < nargs; n++) m_stack[base + n] = std::move(m_stack[base + i->b + 1 + n]);
                     for (int32_t n = base + nargs; n < oldTop; n++) m_stack[n].setNull();
                     if (m_vargs.size() > ci->vargsBase) m_vargs.resize(ci->vargsBase);
                     m_frames.pop_back();
@@ -1672,7 +1658,36 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                         THROW();
                     }
                 } else {
-                    if (!startClosureFrame(c, ci->base + i.b + 1, nargs, ci->base + i.a, false)) THROW();
+                    int32_t argsBase = ci->base + i->b + 1;
+                    SQFunctionProto* p = c->proto();
+                    if ((int32_t)p->m_nParams == nargs && c->m_outers.empty() && m_frames.size() < m_frames.capacity() &&
+                        m_frames.size() < kMaxFrames && argsBase + (int32_t)p->m_stackSize < (int32_t)m_stack.size() &&
+                        sqType(m_shared->m_debugHook) == OT_NULL) {
+                        // the common call: exact arguments, no free variables, room for the frame and its
+                        // registers; everything startClosureFrame would check or fill in is already so
+                        int32_t target = ci->base + i->a;
+                        SQCallInfo& n = m_frames.push();
+                        n.ip = p->m_code.data();
+                        n.func._type = OT_CLOSURE;
+                        n.func._unVal.raw = 0;
+                        n.func._unVal.pClosure = c;
+                        n.base = argsBase;
+                        n.target = target;
+                        n.vargsBase = (uint32_t)m_vargs.size();
+                        n.vargsCount = 0;
+                        n.trapsBase = (uint32_t)m_traps.size();
+                        n.root = false;
+                        n.constructor = false;
+                        n.generator = nullptr;
+                        m_top = argsBase + (int32_t)p->m_stackSize;
+                        ci = &n;
+                        cl = c;
+                        stk = m_stack.data() + argsBase;
+                        K = p->m_literals.data();
+                        ip = ci->ip;
+                        NEXT();
+                    }
+                    if (!startClosureFrame(c, argsBase, nargs, ci->base + i->a, false)) THROW();
                 }
                 RELOAD();
                 ip = ci->ip;
@@ -1681,7 +1696,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             {
                 SQObjectPtr fn = f, res;
                 ci->ip = ip;
-                int32_t argsBase = ci->base + i.b + 1;
+                int32_t argsBase = ci->base + i->b + 1;
                 if (f._type == OT_NATIVECLOSURE && sqType(fn._unVal.pNativeClosure->m_env) == OT_NULL) {
                     bool suspended;
                     if (!callNative(fn._unVal.pNativeClosure, argsBase, nargs, res, suspended)) {
@@ -1691,7 +1706,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                     RELOAD();
                     if (suspended) {
                         m_suspendEntry = entryFrame;
-                        m_suspendTarget = ci->base + i.a;
+                        m_suspendTarget = ci->base + i->a;
                         m_state = SQ_VMSTATE_SUSPENDED;
                         result = res;
                         return true;
@@ -1704,7 +1719,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                     RELOAD();
                 }
                 m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
-                R(i.a) = std::move(res);
+                R(i->a) = std::move(res);
                 continue;
             }
         }
@@ -1715,13 +1730,15 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 RELOAD();
             }
             SQObjectPtr res;
-            if (i.b) res = R(i.a);
-            if (ci->constructor) res = R(0);
+            if (ci->constructor)
+                res = R(0);
+            else if (i->b)
+                res = std::move(R(i->a));  // the frame's registers are dropped anyway
             if (ci->generator) {
                 ci->generator->m_state = SQGenerator::Dead;
                 ci->generator->m_stack.clear();
             }
-            while (m_traps.size() > ci->trapsBase) m_traps.pop_back();
+            if (m_traps.size() > ci->trapsBase) m_traps.resize(ci->trapsBase);
             if (m_vargs.size() > ci->vargsBase) m_vargs.resize(ci->vargsBase);
             bool root = ci->root;
             int32_t target = ci->target;
@@ -1729,90 +1746,94 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             int32_t clearTo = base + (int32_t)cl->proto()->m_stackSize;
             if (clearTo < m_top) clearTo = m_top;
             m_frames.pop_back();
-            for (int32_t n = root ? base : base - 1; n < clearTo; n++) m_stack[n].setNull();
             if (root) {
+                for (int32_t n = base; n < clearTo; n++) m_stack[n].setNull();
                 m_top = base;
                 result = std::move(res);
                 if (m_frames.empty()) m_state = SQ_VMSTATE_IDLE;
                 return true;
             }
+            // Back into a script frame: drop the references the callee's registers (and its callee slot)
+            // hold. Plain values may stay: every register is written before it is read.
+            for (SQObjectPtr *r = m_stack.data() + base - 1, *e = m_stack.data() + clearTo; r < e; ++r)
+                if (r->_type & SQOBJECT_REF_COUNTED) r->setNull();
             RELOAD();
             ip = ci->ip;
             m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
             m_stack[target] = std::move(res);
             goto next_plain;
         }
-        CASE(OP_NEWTABLE) R(i.a) = SQObjectPtr(SQTable::create(m_shared, (uint32_t)(i.d > 0 ? i.d : 0))); continue;
+        CASE(OP_NEWTABLE) R(i->a) = SQObjectPtr(SQTable::create(m_shared, (uint32_t)(i->d > 0 ? i->d : 0))); continue;
         CASE(OP_NEWARRAY) {
             SQArray* a = SQArray::create(m_shared, 0);
-            if (i.d > 0) a->m_values.reserve((size_t)i.d);
-            R(i.a) = SQObjectPtr(a);
+            if (i->d > 0) a->m_values.reserve((size_t)i->d);
+            R(i->a) = SQObjectPtr(a);
             continue;
         }
         CASE(OP_APPEND)
-            if (R(i.a)._type != OT_ARRAY) {
+            if (R(i->a)._type != OT_ARRAY) {
                 ci->ip = ip;
-                raise("appending to a %s", sqTypeName(R(i.a)._type));
+                raise("appending to a %s", sqTypeName(R(i->a)._type));
                 THROW();
             }
-            sqArray(R(i.a))->m_values.push_back(R(i.b));
+            sqArray(R(i->a))->m_values.push_back(R(i->b));
             NEXT();
         CASE(OP_CLOSURE) {
-            SQFunctionProto* p = sqProto(cl->proto()->m_functions[i.d]);
+            SQFunctionProto* p = sqProto(cl->proto()->m_functions[i->d]);
             SQClosure* c = new SQClosure(m_shared, p);
             SQObjectPtr co(c);
-            int r = i.b;
+            int r = i->b;
             c->m_defaults.reserve(p->m_nDefaults);
             for (uint32_t n = 0; n < p->m_nDefaults; n++) c->m_defaults.push_back(R(r++));
             c->m_outers.reserve(p->m_outerNames.size());
             for (size_t n = 0; n < p->m_outerNames.size(); n++) c->m_outers.push_back(R(r++));
-            R(i.a) = std::move(co);
+            R(i->a) = std::move(co);
             continue;
         }
         CASE(OP_CLASS) {
             SQObjectPtr base, attrs, out;
-            if (i.b != 255) base = R(i.b);
-            if (i.c != 255) attrs = R(i.c);
+            if (i->b != 255) base = R(i->b);
+            if (i->c != 255) attrs = R(i->c);
             ci->ip = ip;
             if (!createClass(base, attrs, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_TYPEOF) {
-            SQObjectPtr x = R(i.b), out;
+            SQObjectPtr x = R(i->b), out;
             ci->ip = ip;
             if (!typeOf(x, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_INSTANCEOF) {
             bool res = false;
             ci->ip = ip;
-            if (!instanceOf(R(i.b), R(i.c), res)) THROW();
-            R(i.a).setBool(res);
+            if (!instanceOf(R(i->b), R(i->c), res)) THROW();
+            R(i->a).setBool(res);
             continue;
         }
         CASE(OP_IN) {
             bool res = false;
-            SQObjectPtr k = R(i.b), o = R(i.c);
+            SQObjectPtr k = R(i->b), o = R(i->c);
             ci->ip = ip;
             if (!inOp(k, o, res)) THROW();
             RESYNC();
-            R(i.a).setBool(res);
+            R(i->a).setBool(res);
             continue;
         }
         CASE(OP_CLONE) {
-            SQObjectPtr x = R(i.b), out;
+            SQObjectPtr x = R(i->b), out;
             ci->ip = ip;
             if (!clone(x, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_DELEGATE) {
-            SQObjectPtr parentObj = R(i.b), obj = R(i.c);
+            SQObjectPtr parentObj = R(i->b), obj = R(i->c);
             ci->ip = ip;
             if (obj._type != OT_TABLE) {
                 raise("delegating a '%s'", sqTypeName(obj._type));
@@ -1835,104 +1856,104 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             t->m_delegate = parentObj._type == OT_TABLE ? sqTable(parentObj) : nullptr;
             if (t->m_delegate) t->m_delegate->m_refCount++;
             if (old) sqReleaseRef(OT_TABLE, SQObjectValue{.pTable = old});
-            R(i.a) = obj;
+            R(i->a) = obj;
             continue;
         }
         CASE(OP_FOREACH) {
-            SQObjectPtr cont = R(i.b);
+            SQObjectPtr cont = R(i->b);
             switch (cont._type) {
             case OT_TABLE: {
                 SQTable* t = sqTable(cont);
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQInteger n = t->next(idx);
                 if (n < 0) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
                 {
                     SQObjectPtr k, val;
                     t->entry(n, k, val);
-                    R(i.a) = k;
-                    R(i.a + 1) = derefWeak(val);
+                    R(i->a) = k;
+                    R(i->a + 1) = derefWeak(val);
                 }
-                R(i.a + 2).setInteger(n + 1);
+                R(i->a + 2).setInteger(n + 1);
                 continue;
             }
             case OT_ARRAY: {
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 auto& vals = sqArray(cont)->m_values;
                 if (idx < 0 || (size_t)idx >= vals.size()) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                R(i.a).setInteger(idx);
-                R(i.a + 1) = derefWeak(vals[idx]);
-                R(i.a + 2).setInteger(idx + 1);
+                R(i->a).setInteger(idx);
+                R(i->a + 1) = derefWeak(vals[idx]);
+                R(i->a + 2).setInteger(idx + 1);
                 continue;
             }
             case OT_STRING: {
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQString* s = sqStr(cont);
                 if (idx < 0 || idx >= s->m_len) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                R(i.a).setInteger(idx);
-                R(i.a + 1).setInteger((SQInteger)s->m_val[idx]);
-                R(i.a + 2).setInteger(idx + 1);
+                R(i->a).setInteger(idx);
+                R(i->a + 1).setInteger((SQInteger)s->m_val[idx]);
+                R(i->a + 2).setInteger(idx + 1);
                 continue;
             }
             case OT_CLASS: {
                 SQClass* c = sqClass(cont);
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQInteger n = c->m_members->next(idx);
                 if (n < 0) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
                 {
                     SQObjectPtr k, mi;
                     c->m_members->entry(n, k, mi);
-                    R(i.a) = k;
-                    R(i.a + 1) = c->m_defs[sqInt(mi)].val;
+                    R(i->a) = k;
+                    R(i->a + 1) = c->m_defs[sqInt(mi)].val;
                 }
-                R(i.a + 2).setInteger(n + 1);
+                R(i->a + 2).setInteger(n + 1);
                 continue;
             }
             case OT_INSTANCE:
             case OT_USERDATA: {
                 SQObjectPtr mm;
                 if (getDelegateMeta(cont, MT_NEXTI, mm)) {
-                    SQObjectPtr prev = R(i.a + 2), nextKey, val;
+                    SQObjectPtr prev = R(i->a + 2), nextKey, val;
                     ci->ip = ip;
                     if (!callMeta(mm, cont, 1, &prev, nextKey)) THROW();
                     RESYNC();
                     if (nextKey._type == OT_NULL) {
-                        ip += i.d;
+                        ip += i->d;
                         continue;
                     }
                     if (!get(cont, nextKey, val)) THROW();
                     RESYNC();
-                    R(i.a) = nextKey;
-                    R(i.a + 1) = val;
-                    R(i.a + 2) = nextKey;
+                    R(i->a) = nextKey;
+                    R(i->a + 1) = val;
+                    R(i->a + 2) = nextKey;
                     continue;
                 }
                 if (cont._type == OT_INSTANCE) {
                     SQInstance* in = sqInstance(cont);
                     SQClass* c = in->m_class;
-                    SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                    SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                     SQInteger n = c->m_members->next(idx);
                     if (n < 0) {
-                        ip += i.d;
+                        ip += i->d;
                         continue;
                     }
                     SQObjectPtr mk, mv;
                     c->m_members->entry(n, mk, mv);
                     int32_t mi = sqInt(mv);
-                    R(i.a) = mk;
-                    R(i.a + 1) = c->m_defs[mi].field ? in->m_values[c->m_fieldIndex[mi]] : c->m_defs[mi].val;
-                    R(i.a + 2).setInteger(n + 1);
+                    R(i->a) = mk;
+                    R(i->a + 1) = c->m_defs[mi].field ? in->m_values[c->m_fieldIndex[mi]] : c->m_defs[mi].val;
+                    R(i->a + 2).setInteger(n + 1);
                     continue;
                 }
                 ci->ip = ip;
@@ -1942,10 +1963,10 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             case OT_GENERATOR: {
                 SQGenerator* g = sqGenerator(cont);
                 if (g->m_state == SQGenerator::Dead) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQObjectPtr val;
                 ci->ip = ip;
                 if (!resumeGenerator(g, val)) {
@@ -1954,12 +1975,12 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 }
                 RELOAD();
                 if (g->m_state == SQGenerator::Dead) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                R(i.a).setInteger(idx);
-                R(i.a + 1) = val;
-                R(i.a + 2).setInteger(idx + 1);
+                R(i->a).setInteger(idx);
+                R(i->a + 1) = val;
+                R(i->a + 2).setInteger(idx + 1);
                 continue;
             }
             default:
@@ -1970,18 +1991,18 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
         }
         CASE(OP_THROW)
             ci->ip = ip;
-            raiseValue(R(i.a));
+            raiseValue(R(i->a));
             THROW();
         CASE(OP_PUSHTRAP) {
             SQExceptionTrap t;
             t.frameIndex = (uint32_t)m_frames.size() - 1;
-            t.catchIp = (uint32_t)((ip + i.d) - cl->proto()->m_code.data());
-            t.exceptionReg = i.a;
+            t.catchIp = (uint32_t)((ip + i->d) - cl->proto()->m_code.data());
+            t.exceptionReg = i->a;
             m_traps.push_back(t);
             continue;
         }
         CASE(OP_POPTRAP)
-            for (int n = 0; n < i.b && m_traps.size() > ci->trapsBase; n++) m_traps.pop_back();
+            for (int n = 0; n < i->b && m_traps.size() > ci->trapsBase; n++) m_traps.pop_back();
             continue;
         CASE(OP_YIELD) {
             if (!ci->generator) {
@@ -1991,7 +2012,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             }
             SQGenerator* g = ci->generator;
             SQObjectPtr res;
-            if (i.b) res = R(i.a);
+            if (i->b) res = R(i->a);
             SQFunctionProto* p = cl->proto();
             g->m_stack.resize(p->m_stackSize);
             for (uint32_t n = 0; n < p->m_stackSize; n++) g->m_stack[n] = std::move(R(n));
@@ -2012,7 +2033,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             return true;
         }
         CASE(OP_RESUME) {
-            SQObjectPtr g = R(i.b), out;
+            SQObjectPtr g = R(i->b), out;
             ci->ip = ip;
             if (g._type != OT_GENERATOR) {
                 raise("trying to resume a '%s', only generators can be resumed", sqTypeName(g._type));
@@ -2023,19 +2044,19 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 THROW();
             }
             RELOAD();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_LINE)
             if (sqType(m_shared->m_debugHook) != OT_NULL && !m_inDebugHook) {
                 ci->ip = ip;
-                callDebugHook('l', i.d);
+                callDebugHook('l', i->d);
                 RELOAD();
             }
             continue;
-        CASE(OP_VARGC) R(i.a).setInteger((SQInteger)ci->vargsCount); NEXT();
+        CASE(OP_VARGC) R(i->a).setInteger((SQInteger)ci->vargsCount); NEXT();
         CASE(OP_GETVARGV) {
-            const SQObject& k = R(i.b);
+            const SQObject& k = R(i->b);
             if (!(k._type & SQOBJECT_NUMERIC)) {
                 ci->ip = ip;
                 raise("indexing 'vargv' with %s", sqTypeName(k._type));
@@ -2047,7 +2068,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 raise("vargv index out of range");
                 THROW();
             }
-            R(i.a) = m_vargs[ci->vargsBase + idx];
+            R(i->a) = m_vargs[ci->vargsBase + idx];
             NEXT();
         }
         default:
@@ -2114,6 +2135,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
     }
 #undef NEXT
 #undef CASE
+#undef i
 #undef R
 #undef RELOAD
 #undef RESYNC

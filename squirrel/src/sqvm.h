@@ -18,11 +18,44 @@ struct SQCallInfo {
     SQGenerator* generator = nullptr;
 };
 
+// The call frames of a VM: a growable array of plain records. A call takes the next record in place
+// (push()), with no zeroing or copying of a temporary.
+struct SQFrameStack {
+    SQCallInfo* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_cap = 0;
+    SQFrameStack() = default;
+    SQFrameStack(const SQFrameStack&) = delete;
+    SQFrameStack& operator=(const SQFrameStack&) = delete;
+    ~SQFrameStack() { sqFree(m_data, sizeof(SQCallInfo) * m_cap); }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_cap; }
+    bool empty() const { return m_size == 0; }
+    SQCallInfo& back() { return m_data[m_size - 1]; }
+    SQCallInfo& operator[](size_t n) { return m_data[n]; }
+    void reserve(size_t n)
+    {
+        if (n <= m_cap) return;
+        m_data = (SQCallInfo*)sqRealloc(m_data, sizeof(SQCallInfo) * m_cap, sizeof(SQCallInfo) * n);
+        m_cap = n;
+    }
+    // A new record at the top with unspecified contents; the caller fills every field.
+    SQ_INLINE SQCallInfo& push()
+    {
+        if (m_size == m_cap) reserve(m_cap ? m_cap * 2 : 64);
+        return m_data[m_size++];
+    }
+    void push_back(const SQCallInfo& ci) { push() = ci; }
+    void pop_back() { m_size--; }
+    void resize(size_t n) { m_size = n < m_size ? n : m_size; }  // only shrinks
+    void clear() { m_size = 0; }
+};
+
 struct SQVM : SQCollectable {
     std::vector<SQObjectPtr> m_stack;
     int32_t m_top = 0;  // first free slot
     int32_t m_stackBase = 0;  // base of the frame the API sees
-    std::vector<SQCallInfo> m_frames;
+    SQFrameStack m_frames;
     std::vector<SQObjectPtr> m_vargs;
     std::vector<SQExceptionTrap> m_traps;
     SQObjectPtr m_roottable;
