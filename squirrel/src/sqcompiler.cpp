@@ -1691,6 +1691,15 @@ private:
         beginLoop();
         statement();
         int contTarget = code();
+        // 'i++' (or 'i--') on a local with a comparison of it against a constant becomes one loop-step
+        // instruction that increments and jumps back; the pasted condition after it still serves the
+        // first test and the exit.
+        if (inc.size() == 1 && cond.size() == 1 && inc[0].op == OP_INC && inc[0].a == inc[0].b &&
+            (inc[0].d == 1 || inc[0].d == -1) && cond[0].op == OP_JCMPK && cond[0].a == inc[0].a) {
+            int step = emit(OP_FORINC, inc[0].a, cond[0].b, (cond[0].c & 7) | (inc[0].d < 0 ? 16 : 0), 0);
+            patchTo(step, bodyStart);
+            inc.clear();
+        }
         pasteBlock(inc);
         if (cond.empty()) {
             emitJumpBack(bodyStart);

@@ -879,6 +879,7 @@ bool SQVM::startClosureFrame(SQClosure* c, int32_t argsBase, int32_t nargs, int3
     for (size_t i = 0; i < c->m_outers.size(); i++) m_stack[argsBase + nParams + (int32_t)i] = c->m_outers[i];
     SQCallInfo ci;
     ci.ip = p->m_code.data();
+    ci.literals = p->m_literals.data();
     ci.func._type = OT_CLOSURE;
     ci.func._unVal.raw = 0;
     ci.func._unVal.pClosure = c;
@@ -1096,6 +1097,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, SQObjectPtr& result)
     SQCallInfo ci;
     ci.func = g->m_closure;
     ci.ip = p->m_code.data() + g->m_ip;
+    ci.literals = p->m_literals.data();
     ci.base = base;
     ci.vargsBase = (uint32_t)m_vargs.size();
     ci.vargsCount = (uint32_t)g->m_vargs.size();
@@ -1158,15 +1160,15 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
     SQCallInfo* ci;
     SQObjectPtr* stk;
     const SQInstruction* ip;
-    SQObjectPtr* K;
-    SQClosure* cl;
+    // The constants are read through the frame, which keeps a register free for ip.
+#define K (ci->literals)
+    // The running closure is read from the frame where needed rather than held in a register.
+#define cl (ci->func._unVal.pClosure)
 
 #define RELOAD()                                    \
     do {                                            \
         ci = &m_frames.back();                      \
-        cl = ci->func._unVal.pClosure;              \
         stk = m_stack.data() + ci->base;            \
-        K = cl->proto()->m_literals.data();         \
     } while (0)
 #define RESYNC() (stk = m_stack.data() + ci->base)
 #define R(x) stk[(x)]
@@ -1181,14 +1183,23 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
 
 #if defined(__GNUC__) && !defined(__clang__)
     // Threaded dispatch: each handler jumps straight to the next one (GCC's labels as values).
-    static void* const kDispatch[OP_COUNT] = {&&L_OP_LOADK, &&L_OP_LOADINT, &&L_OP_LOADFLOAT, &&L_OP_LOADBOOL, &&L_OP_LOADNULL, &&L_OP_LOADROOT, &&L_OP_MOVE, &&L_OP_GETVAR, &&L_OP_SETVAR, &&L_OP_GETK, &&L_OP_SETK, &&L_OP_GET, &&L_OP_SET, &&L_OP_NEWSLOT, &&L_OP_NEWSLOTA, &&L_OP_DELETE, &&L_OP_GETOUTER, &&L_OP_SETOUTER, &&L_OP_GETPARENT, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_MOD, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_BXOR, &&L_OP_SHL, &&L_OP_SHR, &&L_OP_USHR, &&L_OP_EQ, &&L_OP_NE, &&L_OP_LT, &&L_OP_LE, &&L_OP_GT, &&L_OP_GE, &&L_OP_JCMP, &&L_OP_NEG, &&L_OP_NOT, &&L_OP_BNOT, &&L_OP_INC, &&L_OP_JMP, &&L_OP_JZ, &&L_OP_JNZ, &&L_OP_AND, &&L_OP_OR, &&L_OP_PREPCALL, &&L_OP_PREPCALLK, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_NEWTABLE, &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_TYPEOF, &&L_OP_INSTANCEOF, &&L_OP_IN, &&L_OP_CLONE, &&L_OP_DELEGATE, &&L_OP_FOREACH, &&L_OP_THROW, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_YIELD, &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_GETVARGV, &&L_OP_LINE, &&L_OP_SUBI, &&L_OP_JCMPK};
+    static void* const kHandlers[OP_COUNT] = {&&L_OP_LOADK, &&L_OP_LOADINT, &&L_OP_LOADFLOAT, &&L_OP_LOADBOOL, &&L_OP_LOADNULL, &&L_OP_LOADROOT, &&L_OP_MOVE, &&L_OP_GETVAR, &&L_OP_SETVAR, &&L_OP_GETK, &&L_OP_SETK, &&L_OP_GET, &&L_OP_SET, &&L_OP_NEWSLOT, &&L_OP_NEWSLOTA, &&L_OP_DELETE, &&L_OP_GETOUTER, &&L_OP_SETOUTER, &&L_OP_GETPARENT, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_MOD, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_BXOR, &&L_OP_SHL, &&L_OP_SHR, &&L_OP_USHR, &&L_OP_EQ, &&L_OP_NE, &&L_OP_LT, &&L_OP_LE, &&L_OP_GT, &&L_OP_GE, &&L_OP_JCMP, &&L_OP_NEG, &&L_OP_NOT, &&L_OP_BNOT, &&L_OP_INC, &&L_OP_JMP, &&L_OP_JZ, &&L_OP_JNZ, &&L_OP_AND, &&L_OP_OR, &&L_OP_PREPCALL, &&L_OP_PREPCALLK, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_NEWTABLE, &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_TYPEOF, &&L_OP_INSTANCEOF, &&L_OP_IN, &&L_OP_CLONE, &&L_OP_DELEGATE, &&L_OP_FOREACH, &&L_OP_THROW, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_YIELD, &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_GETVARGV, &&L_OP_LINE, &&L_OP_SUBI, &&L_OP_JCMPK, &&L_OP_FORINC};
+    // Every byte value has an entry (the ones past the instruction set go to bad_op), so dispatch needs no
+    // range check.
+    struct DispatchTable {
+        void* t[256];
+        DispatchTable(void* const* handlers, void* bad)
+        {
+            for (int n = 0; n < 256; n++) t[n] = n < OP_COUNT ? handlers[n] : bad;
+        }
+    };
+    static const DispatchTable kDispatch(kHandlers, &&bad_op);
 #define CASE(op) \
     case op:     \
     L_##op:
 #define NEXT()                                 \
     do {                                       \
-        if (ip->op >= OP_COUNT) goto bad_op;   \
-        goto *kDispatch[(ip++)->op];           \
+        goto *kDispatch.t[(ip++)->op];         \
     } while (0)
 #else
 #define CASE(op) case op:
@@ -1499,7 +1510,8 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             const SQObject& y = R(i->b);
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                res = intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger);
+                if (intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger) == ((i->c & 8) != 0)) ip += i->d;
+                NEXT();
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
@@ -1514,7 +1526,8 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             const SQObject& y = K[i->b];
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                res = intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger);
+                if (intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger) == ((i->c & 8) != 0)) ip += i->d;
+                NEXT();
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
@@ -1522,6 +1535,31 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 RESYNC();
             }
             if (res == ((i->c & 8) != 0)) ip += i->d;
+            NEXT();
+        }
+        CASE(OP_FORINC) {
+            SQObjectPtr& x = R(i->a);
+            const SQObject& y = K[i->b];
+            int32_t step = (i->c & 16) ? -1 : 1;
+            bool res = false;
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
+                SQInteger v = (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)step);
+                x._unVal.nInteger = v;
+                if (intCmpHolds(i->c, v, y._unVal.nInteger)) ip += i->d;
+                NEXT();
+            }
+            {
+                // the step and the comparison as INC and JCMPK do them
+                SQObjectPtr xa = x, out, ya = y;
+                SQObjectPtr delta((SQInteger)step);
+                ci->ip = ip;
+                if (!arith(OP_ADD, xa, delta, out)) THROW();
+                RESYNC();
+                R(i->a) = out;
+                if (!cmpOp(i->c & 7, out, ya, res)) THROW();
+                RESYNC();
+            }
+            if (res) ip += i->d;
             NEXT();
         }
         CASE(OP_NEG) {
@@ -1668,6 +1706,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                         int32_t target = ci->base + i->a;
                         SQCallInfo& n = m_frames.push();
                         n.ip = p->m_code.data();
+                        n.literals = p->m_literals.data();
                         n.func._type = OT_CLOSURE;
                         n.func._unVal.raw = 0;
                         n.func._unVal.pClosure = c;
@@ -1681,9 +1720,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                         n.generator = nullptr;
                         m_top = argsBase + (int32_t)p->m_stackSize;
                         ci = &n;
-                        cl = c;
                         stk = m_stack.data() + argsBase;
-                        K = p->m_literals.data();
                         ip = ci->ip;
                         NEXT();
                     }
@@ -2136,6 +2173,8 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
 #undef NEXT
 #undef CASE
 #undef i
+#undef cl
+#undef K
 #undef R
 #undef RELOAD
 #undef RESYNC

@@ -8,6 +8,7 @@
 struct SQCallInfo {
     const SQInstruction* ip = nullptr;
     SQObject func;  // the running closure (held by the stack slot below base)
+    const SQObjectPtr* literals = nullptr;  // the closure's constants, read by the interpreter loop
     int32_t base = 0;
     int32_t target = -1;  // absolute stack index receiving the result, -1 to drop it
     uint32_t vargsBase = 0;
