@@ -152,12 +152,32 @@ private:
     void closeFunction()
     {
         FuncState& fs = *m_fs;
+        threadJumps();
         while (!fs.locals.empty()) popLocal();
         fs.proto->m_stackSize = (uint32_t)fs.maxTop + 1;
         m_fs = fs.parent;
     }
 
     int code() const { return (int)m_fs->proto->m_code.size(); }
+
+    // A jump to a return becomes that return (the branches of 'return c ? a : b' return directly); a jump
+    // to a jump goes straight to the final target.
+    void threadJumps()
+    {
+        auto& code = m_fs->proto->m_code;
+        int n = (int)code.size();
+        for (int pc = 0; pc < n; pc++) {
+            if (code[pc].op != OP_JMP) continue;
+            int target = pc + 1 + code[pc].d;
+            for (int hops = 0; hops < 8 && target >= 0 && target < n && code[target].op == OP_JMP && target != pc; hops++)
+                target = target + 1 + code[target].d;
+            if (target < 0 || target >= n) continue;
+            if (code[target].op == OP_RETURN)
+                code[pc] = code[target];
+            else
+                code[pc].d = target - (pc + 1);
+        }
+    }
 
     int emit(uint8_t op, int a, int b, int c, int32_t d)
     {

@@ -884,6 +884,7 @@ bool SQVM::startClosureFrame(SQClosure* c, int32_t argsBase, int32_t nargs, int3
     ci.func._unVal.raw = 0;
     ci.func._unVal.pClosure = c;
     ci.base = argsBase;
+    ci.top = argsBase + (int32_t)p->m_stackSize;
     ci.target = target;
     ci.vargsBase = vargsBase;
     ci.vargsCount = vargsCount;
@@ -1099,6 +1100,7 @@ bool SQVM::resumeGenerator(SQGenerator* g, SQObjectPtr& result)
     ci.ip = p->m_code.data() + g->m_ip;
     ci.literals = p->m_literals.data();
     ci.base = base;
+    ci.top = base + (int32_t)p->m_stackSize;
     ci.vargsBase = (uint32_t)m_vargs.size();
     ci.vargsCount = (uint32_t)g->m_vargs.size();
     for (auto& v : g->m_vargs) m_vargs.push_back(std::move(v));
@@ -1711,6 +1713,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                         n.func._unVal.raw = 0;
                         n.func._unVal.pClosure = c;
                         n.base = argsBase;
+                        n.top = argsBase + (int32_t)p->m_stackSize;
                         n.target = target;
                         n.vargsBase = (uint32_t)m_vargs.size();
                         n.vargsCount = 0;
@@ -1718,7 +1721,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                         n.root = false;
                         n.constructor = false;
                         n.generator = nullptr;
-                        m_top = argsBase + (int32_t)p->m_stackSize;
+                        m_top = n.top;
                         ci = &n;
                         stk = m_stack.data() + argsBase;
                         ip = ci->ip;
@@ -1755,7 +1758,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                     }
                     RELOAD();
                 }
-                m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
+                m_top = ci->top;
                 R(i->a) = std::move(res);
                 continue;
             }
@@ -1780,7 +1783,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             bool root = ci->root;
             int32_t target = ci->target;
             int32_t base = ci->base;
-            int32_t clearTo = base + (int32_t)cl->proto()->m_stackSize;
+            int32_t clearTo = ci->top;
             if (clearTo < m_top) clearTo = m_top;
             m_frames.pop_back();
             if (root) {
@@ -1796,7 +1799,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 if (r->_type & SQOBJECT_REF_COUNTED) r->setNull();
             RELOAD();
             ip = ci->ip;
-            m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
+            m_top = ci->top;
             m_stack[target] = std::move(res);
             goto next_plain;
         }

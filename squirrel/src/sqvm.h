@@ -10,6 +10,7 @@ struct SQCallInfo {
     SQObject func;  // the running closure (held by the stack slot below base)
     const SQObjectPtr* literals = nullptr;  // the closure's constants, read by the interpreter loop
     int32_t base = 0;
+    int32_t top = 0;  // a script frame's first slot above its registers (base + the function's stack size)
     int32_t target = -1;  // absolute stack index receiving the result, -1 to drop it
     uint32_t vargsBase = 0;
     uint32_t vargsCount = 0;
