@@ -1161,7 +1161,13 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
 {
     SQCallInfo* ci;
     SQObjectPtr* stk;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    // Left to itself GCC keeps ip in memory in this large function, which puts a store and a reload on
+    // the path of every dispatch; pinning it to a callee-saved register keeps it there across calls.
+    register const SQInstruction* ip asm("r12");
+#else
     const SQInstruction* ip;
+#endif
     // The constants are read through the frame, which keeps a register free for ip.
 #define K (ci->literals)
     // The running closure is read from the frame where needed rather than held in a register.
