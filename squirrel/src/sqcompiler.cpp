@@ -631,31 +631,35 @@ private:
         return e;
     }
 
+    // '&&', 'in' and 'instanceof' share a level; the right side of '&&' takes the 'in' and 'instanceof'
+    // that follow it: a && b in c is a && (b in c).
     Exp logicalAnd()
     {
-        Exp e = bitOr();
-        for (;;) {
-            if (!ok()) return e;
-            if (m_lex.token() == TK_AND) {
-                m_lex.next();
-                int t = toNextReg(e);
-                int j = emitJump(OP_AND, t);
-                popTemp();
-                Exp r = bitOr();
-                toRegFresh(r, t);
-                patchHere(j);
-                e = regExp(t);
-            } else if (m_lex.token() == TK_IN || m_lex.token() == TK_INSTANCEOF) {
-                uint8_t op = m_lex.token() == TK_IN ? OP_IN : OP_INSTANCEOF;
-                m_lex.next();
-                discharge(e);
-                Exp r = bitOr();
-                discharge(r);
-                e = binaryResult(op, e, r);
-            } else {
-                return e;
-            }
+        Exp e = membership();
+        while (m_lex.token() == TK_AND && ok()) {
+            m_lex.next();
+            int t = toNextReg(e);
+            int j = emitJump(OP_AND, t);
+            popTemp();
+            Exp r = membership();
+            toRegFresh(r, t);
+            patchHere(j);
+            e = regExp(t);
         }
+        return e;
+    }
+    Exp membership()
+    {
+        Exp e = bitOr();
+        while ((m_lex.token() == TK_IN || m_lex.token() == TK_INSTANCEOF) && ok()) {
+            uint8_t op = m_lex.token() == TK_IN ? OP_IN : OP_INSTANCEOF;
+            m_lex.next();
+            discharge(e);
+            Exp r = bitOr();
+            discharge(r);
+            e = binaryResult(op, e, r);
+        }
+        return e;
     }
 
     Exp binaryResult(uint8_t op, Exp& l, Exp& r)
