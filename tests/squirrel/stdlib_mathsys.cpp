@@ -142,6 +142,9 @@ TEST_F(StdlibSystemTest, HostFunctionsOnlyWhenTheEmbedderAllowsThem)
     EXPECT_FALSE(fs::exists(b));
     EXPECT_EQ(eval("remove(\"" + b + "\");"), "ERROR: remove() failed");
     EXPECT_EQ(eval("rename(\"" + b + "\", \"" + a + "\");"), "ERROR: rename() failed");
+    std::ofstream(a) << "x";
+    EXPECT_EQ(eval("remove(\"" + a + "\\x00.tmp\");"), "ERROR: invalid path") << "a zero byte cannot cut a path short";
+    EXPECT_TRUE(fs::exists(a));
     fs::remove_all(dir);
 }
 

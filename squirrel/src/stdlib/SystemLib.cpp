@@ -12,6 +12,7 @@
 #include <ctime>
 #include <limits>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -85,10 +86,21 @@ SQInteger systemDate(HSQUIRRELVM v)
     return 1;
 }
 
+// A script string with a zero byte inside would name a different variable or file than it shows.
+bool hasZeroByte(HSQUIRRELVM v, SQInteger idx)
+{
+    const SQChar* s = nullptr;
+    sq_getstring(v, idx, &s);
+    return std::char_traits<SQChar>::length(s) != static_cast<size_t>(sq_getsize(v, idx));
+}
+
 SQInteger systemGetenv(HSQUIRRELVM v)
 {
     const SQChar* name = nullptr;
     sq_getstring(v, 2, &name);
+    if (hasZeroByte(v, 2)) {
+        return sq_throwerror(v, _SC("invalid variable name"));
+    }
     const char* value = std::getenv(name);
     if (!value) {
         return 0;
@@ -101,6 +113,9 @@ SQInteger systemRemove(HSQUIRRELVM v)
 {
     const SQChar* path = nullptr;
     sq_getstring(v, 2, &path);
+    if (hasZeroByte(v, 2)) {
+        return sq_throwerror(v, _SC("invalid path"));
+    }
     if (std::remove(path) != 0) {
         return sq_throwerror(v, _SC("remove() failed"));
     }
@@ -113,6 +128,9 @@ SQInteger systemRename(HSQUIRRELVM v)
     const SQChar* to = nullptr;
     sq_getstring(v, 2, &from);
     sq_getstring(v, 3, &to);
+    if (hasZeroByte(v, 2) || hasZeroByte(v, 3)) {
+        return sq_throwerror(v, _SC("invalid path"));
+    }
     if (std::rename(from, to) != 0) {
         return sq_throwerror(v, _SC("rename() failed"));
     }
