@@ -70,8 +70,8 @@ void sqFormatNumber(const SQObject& o, char* buf, size_t size)
 
 SQVM::SQVM(SQSharedState* ss) : SQCollectable(ss), m_shared(ss)
 {
-    // calls take the fast path while the frame records fit; deeper recursion grows the array
-    m_frames.reserve(256);
+    // calls take the fast path while the frame records fit; a deeper call grows the array once
+    m_frames.reserve(64);
 }
 
 SQVM::~SQVM() = default;
