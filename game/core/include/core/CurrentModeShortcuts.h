@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 #include "vxgl/Vector.h"
 
 class IGameMode;

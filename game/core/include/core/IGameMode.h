@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 #include "core/GameModeType.h"
 #include "vxgl/Vector.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 #include "core/Ipu.h"
 
 enum IpuPictureId : int32_t {

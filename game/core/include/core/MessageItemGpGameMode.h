@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/EventExec.h"
+#include "event/EventExec.h"
 #include "core/GameModeBase.h"
 #include "ui/UIDataBase.h"
 

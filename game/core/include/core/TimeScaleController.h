@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 #include "core/TimeEffect.h"
 
 inline constexpr int32_t kTimeScaleChannelCount = 3;
