@@ -6,7 +6,6 @@
 
 #include "ambrix/Input.h"
 #include "core/EventManager.h"
-#include "core/GameModeCreateData.h"
 #include "core/GameModeManager.h"
 #include "data/TextTable.h"
 #include "event/EventProcessData.h"
@@ -101,6 +100,18 @@ int32_t argOr(const EventCmdArgList& cmd, size_t i, int32_t fallback) {
 }
 
 } // namespace
+
+GAMEMODE_CREATE_DATA makeClockCalendarRequest(int32_t hour, int32_t minute) {
+    if (minute < 0) {
+        minute += kMinutesPerHour;
+        --hour;
+    }
+    if (hour < 0)
+        hour += kHoursPerDay;
+    GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_CALENDAR_MENU);
+    data.setCalendarMenu(kCalendarMenuKind, hour == 0 && minute == 0 ? 1 : 0, hour, minute, false);
+    return data;
+}
 
 Event::Event(EventManager* manager) : Event(EventStartRecord{}, manager) {}
 
@@ -295,20 +306,9 @@ bool Event::execCommand(const EventCmdArgList& cmd) {
         request(0, GAME_MODE_REQUEST_PUSH, data);
         break;
     }
-    case 0x75000055: {
-        int32_t hour = a;
-        int32_t minute = argOr(cmd, 2, 0);
-        if (minute < 0) {
-            minute += kMinutesPerHour;
-            --hour;
-        }
-        if (hour < 0)
-            hour += kHoursPerDay;
-        GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_CALENDAR_MENU);
-        data.setCalendarMenu(kCalendarMenuKind, hour == 0 && minute == 0 ? 1 : 0, hour, minute, false);
-        request(0, GAME_MODE_REQUEST_PUSH, data);
+    case 0x75000055:
+        request(0, GAME_MODE_REQUEST_PUSH, makeClockCalendarRequest(a, argOr(cmd, 2, 0)));
         break;
-    }
     case 0x7500006a: {
         GAMEMODE_CREATE_DATA data(GAME_MODE_TYPE_TOWN_MAP);
         data.setTownMap(argOr(cmd, 1, -1));

@@ -9,11 +9,11 @@
 #include <span>
 #include <vector>
 
+#include "core/GameModeCreateData.h"
 #include "event/EventData.h"
 #include "event/EventExec.h"
 
 class EventManager;
-class GAMEMODE_CREATE_DATA;
 class GameModeManager;
 
 // How an event was asked for; the event check answers with it.
@@ -26,6 +26,11 @@ struct EventStartRecord {
     // The event check entry's priority; the runner does not use it.
     int32_t priority = 0;
 };
+
+// The calendar-menu request of command 0x75000055: the hour and minute are taken as an offset
+// from 0:00 (a negative minute borrows an hour, a negative hour adds a day); its first value is 1
+// when both are 0.
+GAMEMODE_CREATE_DATA makeClockCalendarRequest(int32_t hour, int32_t minute);
 
 class Event : public EventExec {
 public:
