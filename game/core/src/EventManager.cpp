@@ -21,7 +21,10 @@
 
 namespace {
 
-std::vector<EventManager*> g_managers;
+// Fixed storage, so nothing of the registry is left in the heaps when they go.
+constexpr int32_t kMaxManagers = 8;
+EventManager* g_managers[kMaxManagers] = {};
+int32_t g_managerCount = 0;
 EventManager::EventCheck g_eventCheck = nullptr;
 
 constexpr int32_t kLastEventModeType = 52;
@@ -32,7 +35,8 @@ constexpr uint32_t kCallSubPageIf = 0x77000004u;
 
 EventManager::EventManager(GameModeManager* modeManager)
     : m_modeManager(modeManager), m_indexTable(std::make_unique<VariableIndexTable>()) {
-    g_managers.push_back(this);
+    if (g_managerCount < kMaxManagers)
+        g_managers[g_managerCount++] = this;
     // The log belongs to whoever made it: a second manager uses the first one's log.
     if (EventMessageLogManager::getInstance() == nullptr) {
         EventMessageLogManager::create();
@@ -49,12 +53,15 @@ EventManager::~EventManager() {
     }
     m_analyzer.reset();
     m_indexTable.reset();
-    const auto self = std::find(g_managers.begin(), g_managers.end(), this);
-    if (self != g_managers.end())
-        g_managers.erase(self);
+    EventManager** end = g_managers + g_managerCount;
+    EventManager** self = std::find(g_managers, end, this);
+    if (self != end) {
+        std::copy(self + 1, end, self);
+        g_managers[--g_managerCount] = nullptr;
+    }
 }
 
-EventManager* EventManager::getFirst() { return g_managers.empty() ? nullptr : g_managers.front(); }
+EventManager* EventManager::getFirst() { return g_managerCount > 0 ? g_managers[0] : nullptr; }
 
 void EventManager::setEventCheck(EventCheck check) { g_eventCheck = check; }
 
