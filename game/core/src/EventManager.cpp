@@ -214,7 +214,9 @@ void EventManager::prepareEvent(Event& event) {
         afterSwitch = false;
         const std::vector<uint32_t>& current = page->getWords();
         const uint32_t following = i + 1 < current.size() ? current[i + 1] : 0;
-        if (following >= ECT_START)
+        // Cut where the event cuts its commands: a negative argument (0x80000000 and up) stays in
+        // its command.
+        if (isEventCommandCode(following))
             resolveList();
         if (following == kCallSubPage || following == kCallSubPageIf) {
             if (enterSubPage(i)) {

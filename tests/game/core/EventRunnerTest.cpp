@@ -117,6 +117,17 @@ TEST_F(RunnerTest, JumpsSubPagesAndTheEventsOwnCodes) {
     }
 }
 
+TEST_F(RunnerTest, APageThatCallsItselfStopsAtTheDepthLimit) {
+    Event* event = loaded({0x77000001u, 4, kB});
+    event->setPageSequence(4, Words{0x77000001u, 4, kA, ECT_END});
+    events->startLoadedEvent(event, EVENT_QUEUE_BACK);
+    frame();
+    // The calls rewind the one page 4 until the stack is full; then its command runs and every
+    // level of it ends (they share its cursor), and page 0 goes on.
+    EXPECT_EQ(offered(), (Log{exec(kA), exec(kB)}));
+    EXPECT_FALSE(events->isEventRunning());
+}
+
 TEST_F(RunnerTest, AQueryFillsTheEventVariableAndAWaitNobodyClaimsEnds) {
     ExecMode* answerer = addExecMode(1, GAME_MODE_TYPE_MENU);
     answerer->commands = {0x7500001au};
@@ -279,10 +290,11 @@ TEST_F(RunnerTest, PreparationFollowsEachCallOfPageZeroIntoTheNextSubPage) {
     event->setPageSequence(0, Words{kA, 0x77000001u, 9, kB, 0x77000004u, 9, kC, 0x77000001u, 5, ECT_END});
     event->setPageSequence(1, Words{0x75000101u, ECT_END});
     event->setPageSequence(2, Words{kD, 1, ECT_END});
-    event->setPageSequence(3, Words{0x75000103u, ECT_END});
+    event->setPageSequence(3, Words{0x75000103u, uint32_t(-325), 2, ECT_END});
     events->prepareEvent(*event);
     EXPECT_EQ(table->seen, (Words{kA, 0x75000101u, 0x77000001u, kB, kD, 0x77000004u, kC, 0x75000103u, 0x77000001u}));
     EXPECT_EQ(event->getData().findPage(2)->getWords(), (Words{kD, 77, ECT_END})) << "a changed command is written back";
+    EXPECT_EQ(table->seen.size(), 9u) << "a negative argument does not cut its command";
     EXPECT_FALSE(event->getData().hasPage());
     destroyGameObject(event);
 
