@@ -35,7 +35,8 @@ std::vector<uint32_t> eventWords() {
 
 class BenchMode final : public EventExecGameModeBase {
 public:
-    BenchMode(GameModeManager* manager, bool taker) : EventExecGameModeBase(manager, GAME_MODE_TYPE_MENU), m_taker(taker) {}
+    BenchMode(GameModeManager* manager, bool taker)
+        : EventExecGameModeBase(manager, GAME_MODE_TYPE_MENU), m_taker(taker) {}
     bool isMyCommand(const EventCmdArgList& cmd) override { return m_taker && cmd.getCode() == kTakenCode; }
     bool execCommand(const EventCmdArgList& cmd) override {
         m_sum += cmd.getWord(1);

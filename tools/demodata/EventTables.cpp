@@ -50,7 +50,8 @@ void writeEventTables(DemoDataSet& set) {
         {},
         {{kOpenEventModes, kConversationModes, kEnd}, {kEnd}},
     };
-    set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd", eventfiles::writeEventProcessData(process));
+    set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
+                eventfiles::writeEventProcessData(process));
 
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;

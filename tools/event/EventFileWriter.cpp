@@ -55,8 +55,8 @@ std::vector<uint8_t> writeEventMessages(const std::vector<EventMessage>& message
     Out out;
     out.count(messages.size());
     for (const EventMessage& message : messages) {
-        for (int32_t value : {message.kind, message.speakerId, message.word3, message.nameEntry, message.motion,
-                              message.expression, message.voiceIndex, message.frameStyle})
+        for (int32_t value : {message.kind, message.speakerId, message.word3, message.nameEntry,
+                              message.motion, message.expression, message.voiceIndex, message.frameStyle})
             out.word(uint32_t(value));
         out.text(message.text + std::string(1, '\0'));
     }

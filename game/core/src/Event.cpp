@@ -8,8 +8,8 @@
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "data/TextTable.h"
-#include "event/EventProcessData.h"
 #include "event/EventFiles.h"
+#include "event/EventProcessData.h"
 #include "event/EventTables.h"
 #include "save/UserDataEvent.h"
 #include "vxgl/Log.h"
@@ -17,24 +17,25 @@
 namespace {
 
 // Codes of the 0x750000xx range the event leaves to other executors.
-constexpr uint32_t kLeftToOthers[] = {
-    0x0b, 0x0d, 0x10, 0x19, 0x21, 0x25, 0x27, 0x28, 0x31, 0x32, 0x33, 0x34, 0x36, 0x37, 0x38, 0x39, 0x3a, 0x3b, 0x3c,
-    0x3d, 0x40, 0x43, 0x44, 0x46, 0x4b, 0x51, 0x5c, 0x5d, 0x61, 0x62, 0x63, 0x66, 0x67, 0x68, 0x6b, 0x6c, 0x6f, 0x71,
-    0x72, 0x7b, 0x7c, 0x7d, 0x7e, 0x7f, 0x80, 0x81, 0x83, 0x8b, 0x8c, 0x8d, 0x8e, 0x8f, 0x90, 0x96, 0x97};
+constexpr uint32_t kLeftToOthers[] = {0x0b, 0x0d, 0x10, 0x19, 0x21, 0x25, 0x27, 0x28, 0x31, 0x32, 0x33,
+                                      0x34, 0x36, 0x37, 0x38, 0x39, 0x3a, 0x3b, 0x3c, 0x3d, 0x40, 0x43,
+                                      0x44, 0x46, 0x4b, 0x51, 0x5c, 0x5d, 0x61, 0x62, 0x63, 0x66, 0x67,
+                                      0x68, 0x6b, 0x6c, 0x6f, 0x71, 0x72, 0x7b, 0x7c, 0x7d, 0x7e, 0x7f,
+                                      0x80, 0x81, 0x83, 0x8b, 0x8c, 0x8d, 0x8e, 0x8f, 0x90, 0x96, 0x97};
 static_assert(std::size(kLeftToOthers) == 55);
 
 // Waits on other executors: the event asks the modes every frame whether they are over.
-constexpr uint32_t kModeWaits[] = {
-    0x70000002, 0x70000003, 0x70000004, 0x70000005, 0x71000024, 0x7100003f, 0x7200000f, 0x72000013, 0x72000017,
-    0x7200001a, 0x72000027, 0x7500000c, 0x7500000e, 0x75000011, 0x75000013, 0x75000014, 0x75000015, 0x75000017,
-    0x75000018, 0x7500002a, 0x75000030, 0x75000035, 0x7500004f, 0x75000057, 0x7500006e, 0x75000070};
+constexpr uint32_t kModeWaits[] = {0x70000002, 0x70000003, 0x70000004, 0x70000005, 0x71000024, 0x7100003f,
+                                   0x7200000f, 0x72000013, 0x72000017, 0x7200001a, 0x72000027, 0x7500000c,
+                                   0x7500000e, 0x75000011, 0x75000013, 0x75000014, 0x75000015, 0x75000017,
+                                   0x75000018, 0x7500002a, 0x75000030, 0x75000035, 0x7500004f, 0x75000057,
+                                   0x7500006e, 0x75000070};
 
 // Commands the event passes on to the modes and then waits for.
 constexpr uint32_t kSentAndAwaited[] = {0x75000012, 0x75000095, 0x75000016, 0x75000079,
                                         0x7500007a, 0x75350004, 0x75350005};
 
-template <size_t N>
-bool contains(const uint32_t (&codes)[N], uint32_t code) {
+template <size_t N> bool contains(const uint32_t (&codes)[N], uint32_t code) {
     return std::find(std::begin(codes), std::end(codes), code) != std::end(codes);
 }
 
@@ -118,14 +119,19 @@ Event::Event(EventManager* manager) : Event(EventStartRecord{}, manager) {}
 Event::Event(const EventStartRecord& key, EventManager* manager)
     : m_key(key), m_manager(manager != nullptr ? manager : EventManager::getFirst()) {}
 
-GameModeManager* Event::modeManager() const { return m_manager != nullptr ? m_manager->getModeManager() : nullptr; }
+GameModeManager* Event::modeManager() const {
+    return m_manager != nullptr ? m_manager->getModeManager() : nullptr;
+}
 
-bool Event::load(const char* path) { return loadEventScript(path, m_data); }
+bool Event::load(const char* path) {
+    return loadEventScript(path, m_data);
+}
 
 bool Event::nextCommand(EventCmdArgList& out, bool advance) {
     const int32_t page = m_data.getCurrentPage();
     const bool found = m_data.nextCommand(out, advance);
-    if (found && advance && std::find(m_pagesEntered.begin(), m_pagesEntered.end(), page) == m_pagesEntered.end())
+    if (found && advance &&
+        std::find(m_pagesEntered.begin(), m_pagesEntered.end(), page) == m_pagesEntered.end())
         m_pagesEntered.push_back(page);
     return found;
 }
@@ -161,7 +167,8 @@ bool Event::waitOver(const EventCmdArgList& cmd) {
     if (over)
         return true;
     if (!claimed) {
-        debugPrintf("event %d: no executor claims the wait 0x%08x; it ends here\n", m_key.eventIndex, cmd.getCode());
+        debugPrintf("event %d: no executor claims the wait 0x%08x; it ends here\n", m_key.eventIndex,
+                    cmd.getCode());
         return true;
     }
     return false;
@@ -182,8 +189,8 @@ bool Event::modeOpen(int32_t type, int32_t layer) const {
 
 void Event::jump(int32_t label) {
     if (!m_data.jumpToLabel(label))
-        debugPrintf("event %d: page %d has no label %d; the script goes on after the jump\n", m_key.eventIndex,
-                    m_data.getCurrentPage(), label);
+        debugPrintf("event %d: page %d has no label %d; the script goes on after the jump\n",
+                    m_key.eventIndex, m_data.getCurrentPage(), label);
 }
 
 void Event::endPage() {
@@ -208,8 +215,8 @@ bool Event::execCommand(const EventCmdArgList& cmd) {
         break;
     case 0x77000001:
         if (m_data.getPageStack().size() >= kEventPageStackLimit) {
-            debugPrintf("event %d: sub-page %d called %zu pages deep; the call is refused\n", m_key.eventIndex, a,
-                        m_data.getPageStack().size());
+            debugPrintf("event %d: sub-page %d called %zu pages deep; the call is refused\n",
+                        m_key.eventIndex, a, m_data.getPageStack().size());
             break;
         }
         m_data.selectPage(a);
@@ -380,7 +387,8 @@ bool Event::isFinishedNow(float dt, const EventCmdArgList& cmd) {
     case 0x7500001e:
         return !modeOpen(argOr(cmd, 1, -1), 0) && !(modes != nullptr && modes->isDebugModeOpen(0));
     case 0x7500005a:
-        return !modeOpen(argOr(cmd, 1, -1), kGameModeAllLayers) && !(modes != nullptr && modes->isDebugModeOpen(0));
+        return !modeOpen(argOr(cmd, 1, -1), kGameModeAllLayers) &&
+               !(modes != nullptr && modes->isDebugModeOpen(0));
     case 0x7500002f:
         return !modeOpen(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers);
     case 0x75000056:

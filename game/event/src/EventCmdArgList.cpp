@@ -38,7 +38,8 @@ void EventCmdArgList::readVector3(int32_t& cursor, Vector3& out) const {
     if (!hasWordAt(cursor) || !hasWordAt(cursor + 2))
         return;
     const size_t at = size_t(cursor);
-    out = Vector3(float(int32_t(m_words[at])) / kEventCmdFixedScale, float(int32_t(m_words[at + 1])) / kEventCmdFixedScale,
+    out = Vector3(float(int32_t(m_words[at])) / kEventCmdFixedScale,
+                  float(int32_t(m_words[at + 1])) / kEventCmdFixedScale,
                   float(int32_t(m_words[at + 2])) / kEventCmdFixedScale);
     cursor += 3;
 }

@@ -53,7 +53,9 @@ void EventData::setPageWords(int32_t page, std::span<const uint32_t> words, int3
     ensurePage(page).appendWords(taken, false);
 }
 
-void EventData::setPageHeader(int32_t page, std::span<const uint32_t> words) { ensurePage(page).appendHeader(words, false); }
+void EventData::setPageHeader(int32_t page, std::span<const uint32_t> words) {
+    ensurePage(page).appendHeader(words, false);
+}
 
 void EventData::setPreProcessPage(std::span<const uint32_t> words) {
     if (EventSequenceData* existing = findPage(kEventPreProcessPage))
@@ -102,7 +104,9 @@ void EventData::setVariable(int32_t index, int32_t value) {
         m_variables[index] = value;
 }
 
-int32_t EventData::getVariable(int32_t index) const { return index >= 0 && index < kVariableCount ? m_variables[index] : 0; }
+int32_t EventData::getVariable(int32_t index) const {
+    return index >= 0 && index < kVariableCount ? m_variables[index] : 0;
+}
 
 std::string EventData::getPageName(int32_t page) const {
     const auto found = m_pageNames.find(page);

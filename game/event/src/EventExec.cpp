@@ -14,11 +14,17 @@ EventExec::QuitCheck g_quitCheck = &frameworkQuitting;
 
 } // namespace
 
-void EventExec::setQuitCheck(QuitCheck check) { g_quitCheck = check != nullptr ? check : &frameworkQuitting; }
+void EventExec::setQuitCheck(QuitCheck check) {
+    g_quitCheck = check != nullptr ? check : &frameworkQuitting;
+}
 
-bool EventExec::isQuitRequested() { return g_quitCheck(); }
+bool EventExec::isQuitRequested() {
+    return g_quitCheck();
+}
 
-EventCommandQueue* EventExec::getQueue() { return m_attached != nullptr ? m_attached->getQueue() : &m_queue; }
+EventCommandQueue* EventExec::getQueue() {
+    return m_attached != nullptr ? m_attached->getQueue() : &m_queue;
+}
 
 bool EventExec::acceptCommand(const EventCmdArgList& cmd) {
     const bool mine = isMyCommand(cmd);

@@ -51,8 +51,8 @@ private:
         if (m_reported)
             return;
         m_reported = true;
-        debugPrintf("event: %s: a count of %lld at byte %zu runs past the end of the file (%zu fit)\n", m_what,
-                    static_cast<long long>(asked), m_position, fits);
+        debugPrintf("event: %s: a count of %lld at byte %zu runs past the end of the file (%zu fit)\n",
+                    m_what, static_cast<long long>(asked), m_position, fits);
     }
 
     std::span<const uint8_t> m_bytes;

@@ -33,7 +33,9 @@ void EventProcessData::parse(std::span<const uint8_t> bytes) {
     }
 }
 
-void EventProcessData::load() { parse(readEventFile(kEventProcessDataPath)); }
+void EventProcessData::load() {
+    parse(readEventFile(kEventProcessDataPath));
+}
 
 bool EventProcessData::hasList(int32_t eventIndex, int32_t list) const {
     const auto event = m_events.find(eventIndex);
@@ -69,7 +71,9 @@ void destroyEventProcessData() {
     g_instance = nullptr;
 }
 
-EventProcessData* getEventProcessData() { return g_instance; }
+EventProcessData* getEventProcessData() {
+    return g_instance;
+}
 
 void loadEventProcessData() {
     if (g_instance != nullptr)

@@ -29,7 +29,7 @@ std::vector<Group> makeGroups() {
         int32_t groups;
         int32_t events;
     };
-    const Run runs[] = {{"FE", 14, 30}, {"FO", 14, 20}, {"TE", 5, 30},  {"XF", 12, 20}, {"XG", 12, 20},
+    const Run runs[] = {{"FE", 14, 30}, {"FO", 14, 20}, {"TE", 5, 30}, {"XF", 12, 20}, {"XG", 12, 20},
                         {"XH", 3, 20},  {"YY", 6, 20},  {"ZP", 1, 20}, {"ZZ", 1, 24}};
     for (const Run& run : runs)
         for (int32_t i = 0; i < run.groups; ++i)
@@ -77,8 +77,8 @@ const std::vector<int32_t>* listedNumbers(const std::string& code) {
 
 // The message bases the game's message data fixes for these rows; the other rows' values belong
 // to message data this project does not have.
-constexpr int32_t kMessageBases[][2] = {{1, 0},       {2, 9},        {3, 21},     {12, 162},  {21, 12000},
-                                        {23, 503},    {54, 12067},   {150, 3172}, {155, 4000}, {1054, 825}};
+constexpr int32_t kMessageBases[][2] = {{1, 0},    {2, 9},      {3, 21},     {12, 162},   {21, 12000},
+                                        {23, 503}, {54, 12067}, {150, 3172}, {155, 4000}, {1054, 825}};
 
 // Short names of the 14 bond characters as the flag names carry them.
 constexpr const char* kBondNames[14] = {"ALDA", "BREN", "CORI", "DAVO", "ELIN", "FENN", "GARA",
@@ -121,7 +121,8 @@ Tables buildTables() {
         tables.missionIds.push_back("MISSION_" + code);
         const std::vector<int32_t>* listed = listedNumbers(code);
         for (int32_t i = 0; i < group.count; ++i) {
-            const int32_t number = listed != nullptr && size_t(i) < listed->size() ? (*listed)[size_t(i)] : (i + 1) * 10;
+            const int32_t number =
+                listed != nullptr && size_t(i) < listed->size() ? (*listed)[size_t(i)] : (i + 1) * 10;
             char digits[8];
             std::snprintf(digits, sizeof(digits), "%03d", number);
             EventRow row;
@@ -136,13 +137,14 @@ Tables buildTables() {
     for (const auto& base : kMessageBases)
         tables.events[size_t(base[0])].messageBase = base[1];
     for (size_t mission = 0; mission < tables.missionIds.size(); ++mission)
-        tables.missionTitles.push_back(mission == 0 ? tables.events[0].title + " " : tables.missionIds[mission]);
+        tables.missionTitles.push_back(mission == 0 ? tables.events[0].title + " "
+                                                    : tables.missionIds[mission]);
 
-    const char* first[] = {"DUMMY_FLAG",        "CLEAR_FLAG",     "CLEAR_CHECK_A",      "CLEAR_CHECK_B",
-                           "CHARA_MASTER",      "GAME_OVER",      "STAGED_INSTALL_FLAG", "CHAPTER_FLAG",
-                           "TIME_FLAG",         "WEEK_FLAG",      "TIME_START",         "TIME_MORNING",
-                           "TIME_LUNCH",        "TIME_AFTERNOON", "TIME_AFTERSCHOOL",   "TIME_NIGHT",
-                           "TIME_WEEKEND",      "ENABLE_BACKPACK", "END_OF_DAY",        "EVENT_FO_CHECK"};
+    const char* first[] = {"DUMMY_FLAG",   "CLEAR_FLAG",      "CLEAR_CHECK_A",       "CLEAR_CHECK_B",
+                           "CHARA_MASTER", "GAME_OVER",       "STAGED_INSTALL_FLAG", "CHAPTER_FLAG",
+                           "TIME_FLAG",    "WEEK_FLAG",       "TIME_START",          "TIME_MORNING",
+                           "TIME_LUNCH",   "TIME_AFTERNOON",  "TIME_AFTERSCHOOL",    "TIME_NIGHT",
+                           "TIME_WEEKEND", "ENABLE_BACKPACK", "END_OF_DAY",          "EVENT_FO_CHECK"};
     for (const char* name : first)
         tables.flags.push_back(std::string("EVENT_FLAG_") + name);
     for (const char* kind : {"FRANK", "FPOINT"})
@@ -173,38 +175,67 @@ const EventRow* row(int32_t eventIndex) {
 }
 
 constexpr int32_t kModeLists[kEventModeListCount][kEventModeListSlots] = {
-    {2, 4, 5, 8, 9, 13, 10, -1}, {2, -1, -1, -1, -1, -1, -1, -1}, {2, 4, -1, -1, -1, -1, -1, -1},
-    {2, 5, -1, -1, -1, -1, -1, -1}, {2, 8, -1, -1, -1, -1, -1, -1}, {2, 9, -1, -1, -1, -1, -1, -1},
+    {2, 4, 5, 8, 9, 13, 10, -1},     {2, -1, -1, -1, -1, -1, -1, -1}, {2, 4, -1, -1, -1, -1, -1, -1},
+    {2, 5, -1, -1, -1, -1, -1, -1},  {2, 8, -1, -1, -1, -1, -1, -1},  {2, 9, -1, -1, -1, -1, -1, -1},
     {2, 13, -1, -1, -1, -1, -1, -1}, {2, 10, -1, -1, -1, -1, -1, -1}, {2, 22, -1, -1, -1, -1, -1, -1},
     {2, 11, -1, -1, -1, -1, -1, -1},
 };
 
 constexpr const char* kPartNames[kEventPartCount] = {
-    "BSP_TEST",           "BSP_TEST2",         "BSP_TURN_TGT_MONSTER",       "BSP_TURN_TGT_PARTY",
-    "BSP_TURN_DEF_MONSTER", "BSP_TURN_DEF_PARTY", "BSP_TURN_CHARA_TGT",      "BSP_POS_SHIFT_TEMP_MONSTER",
-    "BSP_POS_SHIFT_TEMP_PARTY", "BSP_EFF_C_TEMP_TGT_P", "BSP_EFF_C_TEMP_CURRENT_P", "BSP_TIME_EFF_TEMP_P",
-    "BSP_TIME_PLUS_1S",   "BSP_EV_ADDTYPE_BUC", "BSP_EV_BUCMODE_ON",         "BSP_EV_BUCMODE_OFF",
-    "BSP_EV_BUCMODE_KILL", "BSP_EV_BUCMODE_ON_2", "BSP_EV_BUCMODE_OFF_2",    "BSP_EV_SE_KNOCK01S",
-    "BSP_EV_SE_DOOROPEN01S", "BSP_EV_SE_DOORCLOSE01S", "BSP_EV_SE_SARU01S",  "BSP_EV_SE_SARU02S",
+    "BSP_TEST",
+    "BSP_TEST2",
+    "BSP_TURN_TGT_MONSTER",
+    "BSP_TURN_TGT_PARTY",
+    "BSP_TURN_DEF_MONSTER",
+    "BSP_TURN_DEF_PARTY",
+    "BSP_TURN_CHARA_TGT",
+    "BSP_POS_SHIFT_TEMP_MONSTER",
+    "BSP_POS_SHIFT_TEMP_PARTY",
+    "BSP_EFF_C_TEMP_TGT_P",
+    "BSP_EFF_C_TEMP_CURRENT_P",
+    "BSP_TIME_EFF_TEMP_P",
+    "BSP_TIME_PLUS_1S",
+    "BSP_EV_ADDTYPE_BUC",
+    "BSP_EV_BUCMODE_ON",
+    "BSP_EV_BUCMODE_OFF",
+    "BSP_EV_BUCMODE_KILL",
+    "BSP_EV_BUCMODE_ON_2",
+    "BSP_EV_BUCMODE_OFF_2",
+    "BSP_EV_SE_KNOCK01S",
+    "BSP_EV_SE_DOOROPEN01S",
+    "BSP_EV_SE_DOORCLOSE01S",
+    "BSP_EV_SE_SARU01S",
+    "BSP_EV_SE_SARU02S",
     "BSP_EV_FADE_FLASH",
 };
 
 } // namespace
 
-const char* getEventIdName(int32_t eventIndex) { return row(eventIndex) != nullptr ? row(eventIndex)->id.c_str() : nullptr; }
-const char* getEventTitle(int32_t eventIndex) { return row(eventIndex) != nullptr ? row(eventIndex)->title.c_str() : nullptr; }
-const char* getEventFilePath(int32_t eventIndex) { return row(eventIndex) != nullptr ? row(eventIndex)->file.c_str() : nullptr; }
+const char* getEventIdName(int32_t eventIndex) {
+    return row(eventIndex) != nullptr ? row(eventIndex)->id.c_str() : nullptr;
+}
+const char* getEventTitle(int32_t eventIndex) {
+    return row(eventIndex) != nullptr ? row(eventIndex)->title.c_str() : nullptr;
+}
+const char* getEventFilePath(int32_t eventIndex) {
+    return row(eventIndex) != nullptr ? row(eventIndex)->file.c_str() : nullptr;
+}
 const char* getEventMessagePath(int32_t eventIndex) {
     return row(eventIndex) != nullptr ? row(eventIndex)->message.c_str() : nullptr;
 }
-int32_t getEventMission(int32_t eventIndex) { return row(eventIndex) != nullptr ? row(eventIndex)->mission : -1; }
-int32_t getEventMessageBase(int32_t eventIndex) { return row(eventIndex) != nullptr ? row(eventIndex)->messageBase : -1; }
+int32_t getEventMission(int32_t eventIndex) {
+    return row(eventIndex) != nullptr ? row(eventIndex)->mission : -1;
+}
+int32_t getEventMessageBase(int32_t eventIndex) {
+    return row(eventIndex) != nullptr ? row(eventIndex)->messageBase : -1;
+}
 
 const char* getMissionIdName(int32_t mission) {
     return mission >= 0 && mission < kMissionCount ? tables().missionIds[size_t(mission)].c_str() : nullptr;
 }
 const char* getMissionTitle(int32_t mission) {
-    return mission >= 0 && mission < kMissionCount ? tables().missionTitles[size_t(mission)].c_str() : nullptr;
+    return mission >= 0 && mission < kMissionCount ? tables().missionTitles[size_t(mission)].c_str()
+                                                   : nullptr;
 }
 
 const char* getEventFlagName(int32_t flag) {
@@ -230,4 +261,6 @@ void getEventModeList(int32_t list, std::vector<int32_t>& out) {
             out.push_back(type);
 }
 
-const char* getEventPartName(int32_t part) { return part >= 0 && part < kEventPartCount ? kPartNames[part] : ""; }
+const char* getEventPartName(int32_t part) {
+    return part >= 0 && part < kEventPartCount ? kPartNames[part] : "";
+}

@@ -11,7 +11,8 @@ namespace {
 // Overrides only the claim and the start, like the money and skip-icon overlays.
 class TwoOperationMode final : public EventExecGameModeBase {
 public:
-    explicit TwoOperationMode(GameModeManager* manager) : EventExecGameModeBase(manager, GAME_MODE_TYPE_MONEY_GP) {}
+    explicit TwoOperationMode(GameModeManager* manager)
+        : EventExecGameModeBase(manager, GAME_MODE_TYPE_MONEY_GP) {}
     bool isMyCommand(const EventCmdArgList& cmd) override { return cmd.getCode() == 0x75000040u; }
     bool execCommand(const EventCmdArgList&) override {
         ++started;

@@ -92,9 +92,17 @@ TEST_F(RunnerTest, JumpsSubPagesAndTheEventsOwnCodes) {
         {"jump to a + b", {{0x75000006u, 3, 4, kA, label, 7, kB}}, 1, {exec(kB)}},
         {"conditionNo -1 does not jump", {{0x75000007u, 7, kA, label, 7, kB}}, -1, {exec(kA), exec(kB)}},
         {"conditionNo + a", {{0x75000007u, 5, kA, label, 7, kB}}, 2, {exec(kB)}},
-        {"a missing label goes on after the jump", {{0x75000005u, 9, kA, label, 7, kB}}, 1, {exec(kA), exec(kB)}},
-        {"below a variable", {{0x75000009u, 7, 0, 5, kA, label, 7, kB, label, 8, kC}}, 1, {exec(kB), exec(kC)}},
-        {"a sub-page call returns after the call", {{0x77000001u, 4, kA, ECT_END}, {kB, ECT_END}}, 1,
+        {"a missing label goes on after the jump",
+         {{0x75000005u, 9, kA, label, 7, kB}},
+         1,
+         {exec(kA), exec(kB)}},
+        {"below a variable",
+         {{0x75000009u, 7, 0, 5, kA, label, 7, kB, label, 8, kC}},
+         1,
+         {exec(kB), exec(kC)}},
+        {"a sub-page call returns after the call",
+         {{0x77000001u, 4, kA, ECT_END}, {kB, ECT_END}},
+         1,
          {exec(kB), exec(kA)}},
         {"0x77000004 does nothing", {{0x77000004u, 4, kA}}, 1, {exec(kA)}},
         {"0x75400009 is consumed by the event", {{0x75400009u, kA}}, 1, {exec(kA)}},
@@ -158,8 +166,9 @@ TEST_F(RunnerTest, AWaitOnAModeHoldsTheScriptUntilItsCommandsFinish) {
 }
 
 TEST_F(RunnerTest, ModeOpeningsBecomeRequestsRunAtOnce) {
-    events->startLoadedEvent(loaded({0x7500001bu, GAME_MODE_TYPE_TIMEZONE_TITLE, 0x7500001bu, 20, 0x7500001eu, 20, kA}),
-                             EVENT_QUEUE_BACK);
+    events->startLoadedEvent(
+        loaded({0x7500001bu, GAME_MODE_TYPE_TIMEZONE_TITLE, 0x7500001bu, 20, 0x7500001eu, 20, kA}),
+        EVENT_QUEUE_BACK);
     frame();
     EXPECT_NE(manager->findMode(GAME_MODE_TYPE_TIMEZONE_TITLE, 1), nullptr);
     EXPECT_NE(manager->findMode(20, 0), nullptr);
@@ -249,8 +258,8 @@ TEST_F(RunnerTest, QueueModesNotificationsAndFollowUps) {
     take();
     frame();
     EXPECT_EQ(s_asked, 1);
-    EXPECT_EQ(linesWith("W event"), (Log{"W eventRemoved 0", "W eventStart", "W eventAdded 1", "W eventRemoved 0",
-                                         "W eventEnd"}));
+    EXPECT_EQ(linesWith("W event"),
+              (Log{"W eventRemoved 0", "W eventStart", "W eventAdded 1", "W eventRemoved 0", "W eventEnd"}));
     EXPECT_EQ(EventRunLog::getCount(), 2);
 }
 
@@ -292,8 +301,10 @@ TEST_F(RunnerTest, PreparationFollowsEachCallOfPageZeroIntoTheNextSubPage) {
     event->setPageSequence(2, Words{kD, 1, ECT_END});
     event->setPageSequence(3, Words{0x75000103u, uint32_t(-325), 2, ECT_END});
     events->prepareEvent(*event);
-    EXPECT_EQ(table->seen, (Words{kA, 0x75000101u, 0x77000001u, kB, kD, 0x77000004u, kC, 0x75000103u, 0x77000001u}));
-    EXPECT_EQ(event->getData().findPage(2)->getWords(), (Words{kD, 77, ECT_END})) << "a changed command is written back";
+    EXPECT_EQ(table->seen,
+              (Words{kA, 0x75000101u, 0x77000001u, kB, kD, 0x77000004u, kC, 0x75000103u, 0x77000001u}));
+    EXPECT_EQ(event->getData().findPage(2)->getWords(), (Words{kD, 77, ECT_END}))
+        << "a changed command is written back";
     EXPECT_EQ(table->seen.size(), 9u) << "a negative argument does not cut its command";
     EXPECT_FALSE(event->getData().hasPage());
     destroyGameObject(event);
@@ -325,7 +336,8 @@ TEST_F(RunnerTest, TheMessageLogBelongsToTheManagerThatMadeIt) {
         GameModeManager second;
         EXPECT_EQ(EventMessageLogManager::getInstance(), messageLog);
     }
-    EXPECT_EQ(EventMessageLogManager::getInstance(), messageLog) << "a second manager leaves the first one's log";
+    EXPECT_EQ(EventMessageLogManager::getInstance(), messageLog)
+        << "a second manager leaves the first one's log";
 }
 
 } // namespace

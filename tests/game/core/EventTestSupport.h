@@ -30,7 +30,8 @@ inline int32_t g_frame = 0;
 // Claims the codes a test lists; a command takes `frames` updates (1: finishes where it starts).
 class ExecMode final : public EventExecGameModeBase {
 public:
-    ExecMode(GameModeManager* manager, int32_t type, Log* log) : EventExecGameModeBase(manager, type), m_log(log) {}
+    ExecMode(GameModeManager* manager, int32_t type, Log* log)
+        : EventExecGameModeBase(manager, type), m_log(log) {}
 
     bool isMyCommand(const EventCmdArgList& cmd) override { return commands.count(cmd.getCode()) != 0; }
     bool isMyWaitCommand(const EventCmdArgList& cmd) override { return waits.count(cmd.getCode()) != 0; }
@@ -107,8 +108,8 @@ protected:
         const auto file = m_root / path;
         std::filesystem::create_directories(file.parent_path());
         const std::vector<uint8_t> bytes = eventfiles::writeEventScript(script);
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void setProcessLists(const std::vector<std::vector<Words>>& lists) {
         getEventProcessData()->parse(eventfiles::writeEventProcessData(lists));

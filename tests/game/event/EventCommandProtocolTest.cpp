@@ -80,7 +80,8 @@ TEST(EventQueryResultTest, ANewRecordHoldsTheProtocolsDefaults) {
 
 TEST(EventCommandQueueTest, StateOwnerAndWaitTimer) {
     EventCommandQueue queue;
-    struct Plain : EventExec {} a, b;
+    struct Plain : EventExec {
+    } a, b;
     queue.setState(EventCommandQueue::kBusy, &a);
     queue.setState(EventCommandQueue::kIdle, &b);
     EXPECT_EQ(queue.getState(), EventCommandQueue::kBusy) << "only the owner clears the busy state";

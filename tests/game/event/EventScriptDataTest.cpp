@@ -86,7 +86,7 @@ TEST(EventDataTest, ANewEventHasOnlyTheEndCodeOnItsPostProcessPage) {
 TEST(EventScriptFileTest, PagesBlocksNamesAndStrings) {
     eventfiles::EventScript script;
     script.pages.push_back({{11, 12}, "main", "the opener", {0x75000001u, ECT_END, 0x75000002u}});
-    script.pages.push_back({{}, "", "", {}});       // neither header nor words: no page 1
+    script.pages.push_back({{}, "", "", {}});            // neither header nor words: no page 1
     script.pages.push_back({{}, "", "", {0x75000004u}}); // no ECT_END: every word
     script.blocks = {{0x75000006u, ECT_END}, {0x75000007u, ECT_END}};
     script.strings = {"zero", "", "two"};
@@ -99,7 +99,8 @@ TEST(EventScriptFileTest, PagesBlocksNamesAndStrings) {
     EXPECT_EQ(data.getPageComment(0), "the opener");
     EXPECT_EQ(data.findPage(1), nullptr);
     EXPECT_EQ(data.findPage(2)->getWords(), Words{0x75000004u});
-    EXPECT_EQ(data.findPage(kEventPostProcessPage)->getWords(), (Words{0x75000007u, ECT_END})) << "the last block";
+    EXPECT_EQ(data.findPage(kEventPostProcessPage)->getWords(), (Words{0x75000007u, ECT_END}))
+        << "the last block";
     EXPECT_EQ(data.getString(0), "zero");
     EXPECT_EQ(data.getString(2), "two");
 
@@ -136,7 +137,8 @@ TEST(EventScriptFileTest, DamagedImagesReadNoFurtherThanTheirBytes) {
     EventData cut;
     parseEventScript(std::span<const uint8_t>(bytes).first(bytes.size() - 10), cut);
     ASSERT_NE(cut.findPage(0), nullptr);
-    EXPECT_EQ(cut.findPage(0)->getWords(), (Words{0x75000001u, 5})) << "a truncated page keeps the words it has";
+    EXPECT_EQ(cut.findPage(0)->getWords(), (Words{0x75000001u, 5}))
+        << "a truncated page keeps the words it has";
     EventData empty;
     parseEventScript({}, empty);
     EXPECT_EQ(empty.getPages().size(), 1u) << "only the post-process page every event has";
@@ -151,8 +153,8 @@ TEST(EventMessageFileTest, RecordsCarryTheirTextAndNoPlacement) {
     parseEventMessages(bytes, list);
     ASSERT_EQ(list.size(), 2u);
     const BalloonMessageRecord& first = list[0];
-    EXPECT_EQ((std::vector<int32_t>{first.mode, first.character, first.secondWord, first.speakerName, first.fifthWord,
-                                    first.sixthWord, first.voiceNumber, first.frameKind}),
+    EXPECT_EQ((std::vector<int32_t>{first.mode, first.character, first.secondWord, first.speakerName,
+                                    first.fifthWord, first.sixthWord, first.voiceNumber, first.frameKind}),
               (std::vector<int32_t>{3, 120, 7, 45, 12, 4, 2, 1}));
     EXPECT_EQ(first.thirdWord, -1) << "positionNpcId: placed at the speaker";
     EXPECT_EQ(first.textId, 0x7fff0002);

@@ -19,12 +19,14 @@ TEST(EventTablesTest, RowsFollowTheGroupsInMissionOrder) {
         int32_t messageBase;
     };
     const Row rows[] = {
-        {0, "EVENT_AA01_010", 0, -1},    {1, "EVENT_CE01_010", 1, 0},       {3, "EVENT_CE01_025", 1, 21},
-        {12, "EVENT_CE02_010", 2, 162},  {21, "EVENT_CE02_090", 2, 12000},  {54, "EVENT_CE04_130", 4, 12067},
-        {155, "EVENT_EM01_010", 13, 4000}, {204, "EVENT_FE01_010", 18, -1}, {624, "EVENT_FO01_010", 32, -1},
-        {904, "EVENT_TE01_010", 46, -1}, {1054, "EVENT_XF01_010", 51, 825}, {1294, "EVENT_XG01_010", 63, -1},
-        {1534, "EVENT_XH01_010", 75, -1}, {1594, "EVENT_YY01_010", 78, -1}, {1714, "EVENT_ZP01_010", 84, -1},
-        {1757, "EVENT_ZZ01_240", 85, -1},
+        {0, "EVENT_AA01_010", 0, -1},      {1, "EVENT_CE01_010", 1, 0},
+        {3, "EVENT_CE01_025", 1, 21},      {12, "EVENT_CE02_010", 2, 162},
+        {21, "EVENT_CE02_090", 2, 12000},  {54, "EVENT_CE04_130", 4, 12067},
+        {155, "EVENT_EM01_010", 13, 4000}, {204, "EVENT_FE01_010", 18, -1},
+        {624, "EVENT_FO01_010", 32, -1},   {904, "EVENT_TE01_010", 46, -1},
+        {1054, "EVENT_XF01_010", 51, 825}, {1294, "EVENT_XG01_010", 63, -1},
+        {1534, "EVENT_XH01_010", 75, -1},  {1594, "EVENT_YY01_010", 78, -1},
+        {1714, "EVENT_ZP01_010", 84, -1},  {1757, "EVENT_ZZ01_240", 85, -1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.index);

@@ -17,7 +17,9 @@ public:
         bool isMyQueryCommand(const EventCmdArgList& cmd) override { return m_owner->isMyQueryCommand(cmd); }
         bool execImmediate(const EventCmdArgList& cmd) override { return m_owner->execImmediate(cmd); }
         bool execCommand(const EventCmdArgList& cmd) override { return m_owner->execCommand(cmd); }
-        bool updateCommand(float dt, const EventCmdArgList& cmd) override { return m_owner->updateCommand(dt, cmd); }
+        bool updateCommand(float dt, const EventCmdArgList& cmd) override {
+            return m_owner->updateCommand(dt, cmd);
+        }
         bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override {
             return m_owner->execQuery(cmd, result);
         }
@@ -33,10 +35,14 @@ public:
 
     bool acceptEventCommand(const EventCmdArgList& cmd) override { return m_exec.acceptCommand(cmd); }
     // The frame time is not used: the command is queued, not started.
-    bool acceptEventCommandTimed(float, const EventCmdArgList& cmd) override { return m_exec.acceptCommand(cmd); }
+    bool acceptEventCommandTimed(float, const EventCmdArgList& cmd) override {
+        return m_exec.acceptCommand(cmd);
+    }
     bool canAcceptEventCommand(const EventCmdArgList& cmd) override { return m_exec.canAccept(cmd); }
     void updateEventCommands(float dt) override { m_exec.processQueue(dt); }
-    bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) override { return m_exec.checkWait(cmd, done); }
+    bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) override {
+        return m_exec.checkWait(cmd, done);
+    }
     bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) override {
         return m_exec.queryCommand(cmd, result);
     }

@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "event/EventCmdArgList.h"
 #include "core/GameModeCreateData.h"
+#include "event/EventCmdArgList.h"
 
 class EventManager;
 class IGameMode;

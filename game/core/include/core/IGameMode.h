@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "event/EventCmdArgList.h"
 #include "core/GameModeType.h"
+#include "event/EventCmdArgList.h"
 #include "vxgl/Vector.h"
 
 class GameCamera;

@@ -21,7 +21,9 @@ inline constexpr uint32_t kEventCmdLastCode = 0x7F000001u;
 
 // A word in the code range starts a command; command streams are cut at such words, so no
 // argument may lie in the range.
-constexpr bool isEventCommandCode(uint32_t word) { return word >= kEventCmdFirstCode && word <= kEventCmdLastCode; }
+constexpr bool isEventCommandCode(uint32_t word) {
+    return word >= kEventCmdFirstCode && word <= kEventCmdLastCode;
+}
 
 // Hundredths in command words.
 inline constexpr float kEventCmdFixedScale = 100.0f;
