@@ -2,6 +2,7 @@
 #include "core/EventManager.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "ambrix/environment/EventDisplayFlags.h"

@@ -1,8 +1,6 @@
 // Reading event scripts and event messages.
 #include "event/EventFiles.h"
 
-#include <cstring>
-
 #include "EventFileBytes.h"
 #include "ambrix/AXBufferedFileInputStreamMemory.h"
 #include "data/LocalizedPath.h"
