@@ -7,14 +7,14 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "core/EventExecGameModeBase.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "event/EventData.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

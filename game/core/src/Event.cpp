@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "data/TextTable.h"
@@ -12,7 +12,7 @@
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
 #include "save/UserDataEvent.h"
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Loading and releasing the event process data.
 #include "core/EventAppSteps.h"
 
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 #include "core/AppSteps.h"
 #include "core/EventRunLog.h"
 #include "event/EventProcessData.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/environment/EventDisplayFlags.h"
+#include "ambrix/render/EventDisplayFlags.h"
 #include "core/EventRunLog.h"
 #include "core/GameHost.h"
 #include "core/GameModeFactory.h"
@@ -18,7 +18,7 @@
 #include "event/EventTables.h"
 #include "event/VariableIndexTable.h"
 #include "save/UserDataEvent.h"
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 

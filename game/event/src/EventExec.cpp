@@ -1,7 +1,7 @@
 // The queue rules of event-command executors.
 #include "event/EventExec.h"
 
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 class EventFileBytes {
 public:

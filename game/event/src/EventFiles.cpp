@@ -2,7 +2,7 @@
 #include "event/EventFiles.h"
 
 #include "EventFileBytes.h"
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "data/LocalizedPath.h"
 #include "event/EventTables.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "EventTestSupport.h"
-#include "ambrix/environment/EventDisplayFlags.h"
+#include "ambrix/render/EventDisplayFlags.h"
 #include "event/EventMessageLogManager.h"
 #include "event/VariableIndexTable.h"
 

@@ -12,7 +12,7 @@
 #include "EventFileWriter.h"
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 #include "core/EventExecGameModeBase.h"
 #include "core/EventManager.h"
 #include "core/EventRunLog.h"

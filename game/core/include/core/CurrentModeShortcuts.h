@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "event/EventCmdArgList.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class IGameMode;
 

@@ -6,7 +6,7 @@
 
 #include "core/GameModeType.h"
 #include "event/EventCmdArgList.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class GameCamera;
 

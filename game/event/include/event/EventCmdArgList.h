@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "event/EventQueryResult.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // The code that ends a page of commands and fixed word tables built in code.
 inline constexpr uint32_t ECT_END = 0x7F000000u;

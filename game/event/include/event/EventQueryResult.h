@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 struct EventQueryResult {
     // Set by the game-mode manager when one of the modes answered; the running event and the

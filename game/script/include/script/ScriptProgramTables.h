@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "event/EventCmdArgList.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace nspSQ {
 
