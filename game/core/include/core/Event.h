@@ -1,8 +1,9 @@
 // One story event while it runs: an executor that owns the event's script, knows which event it
 // is and which event manager runs it, hands its commands out one by one, and itself runs the
-// commands that concern the event as a whole: page control, labels and jumps, waits, opening game
-// modes, and (through the state commands) changes of saved game state. Every other command goes
-// on to the executors of the game modes.
+// commands that concern the event as a whole: page control, labels and jumps, waits and opening
+// game modes. It also claims the commands that change saved game state, sound, time and weather;
+// until those are built they finish at once without effect, so they reach no other executor.
+// Every other command goes on to the executors of the game modes.
 #pragma once
 
 #include <cstdint>
