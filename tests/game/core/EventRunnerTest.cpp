@@ -7,6 +7,7 @@
 
 #include "EventTestSupport.h"
 #include "ambrix/render/EventDisplayFlags.h"
+#include "event/EventAnalyzer.h"
 #include "event/EventMessageLogManager.h"
 #include "event/VariableIndexTable.h"
 
@@ -232,9 +233,19 @@ TEST_F(RunnerTest, QueueModesNotificationsAndFollowUps) {
         SCOPED_TRACE(c.what);
         for (const Queued& q : c.starts)
             events->startLoadedEvent(loaded({q.code}), q.mode);
-        take();
+        Log all = take();
         frame();
-        EXPECT_EQ(offered(), c.expected);
+        const Log ran = take();
+        all.insert(all.end(), ran.begin(), ran.end());
+        Log execs;
+        int32_t starts = 0;
+        for (const std::string& line : all) {
+            if (line.rfind("exec ", 0) == 0)
+                execs.push_back(line);
+            starts += line == "W eventStart" ? 1 : 0;
+        }
+        EXPECT_EQ(execs, c.expected);
+        EXPECT_EQ(starts, 1) << "an event put in front of a running one starts without a second start";
     }
 
     // Two events in a row: the second starts in the frame the first ends, without an end between.
@@ -275,6 +286,27 @@ TEST_F(RunnerTest, FollowUpChainsAreCappedPerFrame) {
     EventManager::setEventCheck(nullptr);
     frame();
     EXPECT_FALSE(events->isEventRunning());
+}
+
+// Notes the code of every command it is given.
+class RecordingAnalyzer final : public EventAnalyzer {
+public:
+    explicit RecordingAnalyzer(Words* seen) : m_seen(seen) {}
+    void analyzeCommand(const EventCmdArgList& cmd) override { m_seen->push_back(cmd.getCode()); }
+
+private:
+    Words* m_seen;
+};
+
+TEST_F(RunnerTest, TheAnalyserSeesEveryPageInPageOrderBeforeTheEventRuns) {
+    Words seen;
+    events->setAnalyzer(new RecordingAnalyzer(&seen));
+    writeScript(1, {{kB, 5, kC, ECT_END}, {}, {kD, ECT_END}});
+    setProcessLists({{}, {{kA, ECT_END}}});
+    events->startEventByIndex(1, EVENT_QUEUE_BACK);
+    EXPECT_EQ(seen, (Words{kB, kC, ECT_END, kD, ECT_END, ECT_END})) << "pages 0, 2 and 999, before 998 exists";
+    events->clearAnalyzer();
+    EXPECT_EQ(events->getAnalyzer(), nullptr);
 }
 
 // Records the commands the preparation hands to the index table, with the page they came from.
