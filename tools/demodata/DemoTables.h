@@ -18,5 +18,7 @@ void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
 void writeGoalTables(DemoDataSet& set);
+// The event process data and the opener event's script and messages in every language.
+void writeEventTables(DemoDataSet& set);
 
 } // namespace demodata
