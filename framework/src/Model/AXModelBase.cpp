@@ -253,14 +253,14 @@ void AXModelBase::allocateWork() {
             entry.object->setupSubWork(0, m_workArena);
 }
 
-void AXModelBase::load(vxgl::CScene* scene) {
+bool AXModelBase::load(vxgl::CScene* scene) {
     if (m_loaded) {
         bindToScene(scene);
-        return;
+        return true;
     }
     const bool built = m_request.container != nullptr ? loadFromContainer() : loadFromHandles();
     if (!built)
-        return;
+        return false;
     allocateWork();
     refresh();
     consolidateModelTables(this);
@@ -269,6 +269,7 @@ void AXModelBase::load(vxgl::CScene* scene) {
     m_loaded = true;
     m_changed = true;
     animateIfActive(kLoadAnimateSeconds);
+    return true;
 }
 
 void AXModelBase::bindToScene(vxgl::CScene* scene) {

@@ -29,6 +29,7 @@ namespace ambrix {
 
 class AXModelBase;
 class AXResourceHandle;
+struct FieldWindSource;
 class RenderManager;
 
 // The resource handles a model is built from; any may be null.
@@ -104,15 +105,17 @@ public:
     virtual bool isLoaded();
     // Builds the model objects from the request (waiting for its handles); a second call only
     // binds the materials to the scene. The framework's quit flag ends it with the model unloaded.
-    virtual void load(vxgl::CScene* scene);
+    // Answers whether the model is loaded afterwards.
+    virtual bool load(vxgl::CScene* scene);
     virtual void addToRenderer(RenderManager* renderManager);
     virtual void removeFromRenderer(RenderManager* renderManager);
     virtual void animateIfActive(float dt);
     virtual void animate(float dt);
     virtual void updateIfActive();
     virtual void update();
-    virtual void updateSwing(const void* wind) {}
-    virtual void updateCloth(const void* wind) {}
+    // The field's wind, or null where there is none.
+    virtual void updateSwing(const FieldWindSource* wind) {}
+    virtual void updateCloth(const FieldWindSource* wind) {}
     virtual vxgl::CResource* getExtraResource() { return nullptr; }
     virtual void setColor(const Vector4& color);
     virtual void refresh();
