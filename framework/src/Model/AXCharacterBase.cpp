@@ -1,6 +1,7 @@
 // The framework character: container extras, motion, swing and cloth.
 #include "ambrix/Model/AXCharacterBase.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "ambrix/Model/AXEffectPackageList.h"
@@ -224,7 +225,11 @@ void AXCharacterBase::preSimulateSwing(float duration, float step) {
     // A step of 0 would never reach the duration.
     if (m_swing == nullptr || duration < 0.0f || !(step > 0.0f))
         return;
-    for (float elapsed = 0.0f; elapsed < duration; elapsed += step)
+    // Steps while the accumulated time is below the duration, counted exactly: summing 0.01 in
+    // floats falls short of 0.5 after fifty steps and would add a fifty-first.
+    const double exact = double(duration) / double(step);
+    const auto steps = uint32_t(std::ceil(exact - 1e-6 * exact));
+    for (uint32_t i = 0; i < steps; ++i)
         m_swing->step(step, false);
 }
 
