@@ -63,16 +63,17 @@ bool isResidentEffectPackage(int32_t package) {
     return false;
 }
 
-bool loadEffectPackageList(const char* path) {
+namespace {
+
+bool createMaps() {
     if (g_packages == nullptr)
         g_packages = createObject<PackageMap>(userHeap(), kObjectTag);
     if (g_effects == nullptr)
         g_effects = createObject<EffectMap>(userHeap(), kObjectTag);
-    if (g_packages == nullptr || g_effects == nullptr)
-        return false;
-    AXXMLDocument document;
-    if (path == nullptr || document.loadFile(path) != AX_XML_SUCCESS)
-        return false;
+    return g_packages != nullptr && g_effects != nullptr;
+}
+
+void readList(const AXXMLDocument& document) {
     const tinyxml2::XMLElement* root = document.RootElement();
     for (const tinyxml2::XMLElement* element = root != nullptr ? root->FirstChildElement() : nullptr;
          element != nullptr; element = element->NextSiblingElement()) {
@@ -85,6 +86,27 @@ bool loadEffectPackageList(const char* path) {
              child = child->NextSiblingElement(), ++position)
             (*g_effects)[child->IntAttribute("number", 0)] = EffectSlot{number, position};
     }
+}
+
+} // namespace
+
+bool parseEffectPackageList(const void* data, uint64_t length) {
+    if (!createMaps())
+        return false;
+    AXXMLDocument document;
+    if (data == nullptr || document.parseMemory(data, length) != AX_XML_SUCCESS)
+        return false;
+    readList(document);
+    return true;
+}
+
+bool loadEffectPackageList(const char* path) {
+    if (!createMaps())
+        return false;
+    AXXMLDocument document;
+    if (path == nullptr || document.loadFile(path) != AX_XML_SUCCESS)
+        return false;
+    readList(document);
     for (const auto& [number, package] : *g_packages)
         if (isResidentEffectPackage(number))
             loadEffectPackage(number, false);

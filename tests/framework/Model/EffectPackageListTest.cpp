@@ -149,3 +149,13 @@ TEST_F(EffectPackageListTest, AMissingListLoadsNothing) {
     EXPECT_EQ(ambrix::getHighestEffectNumber(), -1);
     EXPECT_EQ(ambrix::createEngineEffect(10), nullptr);
 }
+
+TEST_F(EffectPackageListTest, AbsentAttributesReadAsZeroAndChildrenCountFromZero) {
+    const std::string list = "<L><P path=\"x.ambrix\"><E/><E number=\"9\"/></P><P no=\"abc\"/></L>";
+    ASSERT_TRUE(ambrix::parseEffectPackageList(list.data(), list.size()));
+    EXPECT_TRUE(ambrix::getEffectPackageInfo(0).listed);
+    EXPECT_FALSE(ambrix::getEffectPackageInfo(0).loaded) << "parsing loads nothing";
+    EXPECT_TRUE(ambrix::isEffectNumberListed(0));
+    EXPECT_EQ(ambrix::getHighestEffectNumber(), 9);
+    EXPECT_FALSE(ambrix::parseEffectPackageList("<unclosed", 9));
+}

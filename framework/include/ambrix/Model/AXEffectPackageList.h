@@ -30,6 +30,8 @@ bool isResidentEffectPackage(int32_t package);
 // Reads the list (under "ROOT:") and loads every resident package, waiting for each. False when the
 // file cannot be read (the maps then exist and are empty) or memory runs out.
 bool loadEffectPackageList(const char* path);
+// Reads a list held in memory into the maps without loading any package.
+bool parseEffectPackageList(const void* data, uint64_t length);
 void releaseEffectPackageList();
 // Takes a reference on the package, requesting its container on the first; waits for it unless
 // noWait. Answers the new count, or 0 for an unlisted package or a list that is not loaded.
