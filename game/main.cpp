@@ -25,6 +25,7 @@
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
 #include "core/SystemMessage.h"
+#include "core/EffectPackageAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -211,6 +212,7 @@ int main() {
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
+    installEffectPackageAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();

@@ -18,5 +18,7 @@ void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
 void writeGoalTables(DemoDataSet& set);
+// The effect package list and its resident packages ("effect/eff_pack_list.xml", RES:effect/).
+void writeEffectPackages(DemoDataSet& set);
 
 } // namespace demodata
