@@ -34,13 +34,19 @@ void writeValue(vxgl::S_MODEL_TABLE_RECORD& record, const void* value, uint32_t 
 } // namespace
 
 std::vector<vxgl::CModelObject*> AXModelBase::parameterObjects() const {
+    // Only objects whose table is their own copy: an object whose copy could not be made still
+    // reads the shared model data, which one model's changes must never reach.
+    auto ownsTable = [](const vxgl::CModelObject* object, const void* copy) {
+        return object != nullptr && object->getModelData() != nullptr && copy != nullptr &&
+               static_cast<const void*>(object->getModelData()->getDataTable()) == copy;
+    };
     std::vector<vxgl::CModelObject*> objects;
     for (const SubModelEntry& entry : m_subModels)
-        if (entry.object != nullptr && entry.object->getModelData() != nullptr)
+        if (ownsTable(entry.object, entry.materialCopy))
             objects.push_back(entry.object);
-    for (AXClothModelObject* object : m_modelObjects)
-        if (object != nullptr && object->getModelData() != nullptr)
-            objects.push_back(object);
+    for (int i = 0; i < kMainModels; ++i)
+        if (ownsTable(m_modelObjects[i], m_materialCopies[i]))
+            objects.push_back(m_modelObjects[i]);
     return objects;
 }
 

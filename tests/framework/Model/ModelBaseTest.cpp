@@ -8,6 +8,7 @@
 #include "FrameworkTestSupport.h"
 #include "ModelTestSupport.h"
 #include "ambrix/Model/AXModelBase.h"
+#include "ambrix/Model/ModelTable.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/system/StandInLog.h"
@@ -80,6 +81,9 @@ TEST_F(ModelBaseTest, ContainerEntriesChooseTheMainModelAndTheSubModels) {
         ASSERT_NE(model.getCurrentModelObject(), nullptr);
         for (const ambrix::SubModelEntry& sub : model.m_subModels)
             EXPECT_EQ(sub.object->followed, model.getCurrentModelObject()) << "sub-models follow the main skeleton";
+        // A texture entry becomes the texture of every model object.
+        const bool textured = c.entries[0] == "skin.g1t";
+        EXPECT_EQ(model.getCurrentModelObject()->getTexture() != nullptr, textured) << "set " << set;
         ++set;
     }
 }
@@ -132,6 +136,12 @@ TEST_F(ModelBaseTest, FramePlacesTheModelCarriesChildrenAndBuildsTheCullingBox) 
     EXPECT_NEAR(child.m_bounds.centre[0], 10.0f, 1e-5f);
     EXPECT_NEAR(child.m_bounds.centre[1], 1.0f, 1e-5f);
     EXPECT_NEAR(child.m_bounds.halfExtents[2], 4.0f, 1e-5f); // 3 plus the margin
+
+    // Its layer position is the last row of its attach matrix.
+    Vector4 position;
+    ambrix::getLayerWorldPosition(child.m_transforms, &position, &child, 0);
+    EXPECT_EQ(position[0], 10.0f);
+    EXPECT_EQ(position[1], 1.0f);
 
     // A linked model is not stepped by its own owner.
     child.m_updatePending = true;
@@ -342,6 +352,19 @@ TEST_F(ModelBaseTest, ParametersMatchByPrefixFirstInEachBlock) {
     EXPECT_EQ(modeltest::parameterValues(object, 1, 2), (std::vector<float>{4, 5, 6, 8}));
     model.setParameterFloat("nothing", 9.0f);
     model.setParameterInt(nullptr, 1);
+}
+
+TEST_F(ModelBaseTest, AModelWithoutItsOwnMaterialCopyNeverWritesTheSharedData) {
+    AXModelBase model;
+    vxgl::CModelData* shared = makeModel();
+    model.m_request.model[0] = cacheEntry("nocopy.g1m", shared);
+    ASSERT_TRUE(model.load(nullptr));
+    // As if the copy could not be made: the object reads the shared table again.
+    releaseConsolidatedTable(&model.m_materialCopies[0]);
+    model.getCurrentModelObject()->getModelData()->setDataTable(shared->getDataTable());
+    model.setColor(Vector4(0.0f, 0.0f, 0.0f, 0.0f));
+    const auto* value = reinterpret_cast<const float*>(shared->getDataTable()->groups[0]->records()[0].data);
+    EXPECT_EQ(value[3], 1.0f);
 }
 
 TEST_F(ModelBaseTest, ReferenceListsSkipModelObjectsWithoutData) {

@@ -209,7 +209,8 @@ public:
     SpinLock m_childrenLock{-1, 0};
 
 protected:
-    // The model objects in the parameter traversal order: sub-models, then main objects 0 to 2.
+    // The model objects in the parameter traversal order (sub-models, then main objects 0 to 2)
+    // that hold their own copy of the material table.
     std::vector<vxgl::CModelObject*> parameterObjects() const;
     // The local matrix: identity x layer 0 x layer 1 x layer 2.
     Matrix4 localMatrix() const;
