@@ -185,7 +185,7 @@ TEST_F(CharacterBaseTest, ATimedRequestWarmsTheSwingUpAndResetsSwingAndCloth) {
     character.updateCloth(nullptr);
     EXPECT_FALSE(character.m_resetPending);
     vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(0, 0);
-    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kFlagTimedReset2);
+    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kResetWithPreroll);
     EXPECT_EQ(cloth->getResetTime(), 0.75f);
 
     character.updateSwing(nullptr);
@@ -204,7 +204,7 @@ TEST_F(CharacterBaseTest, AFrameWithoutTimeStepsSwingAndClothByAThousandthWithAR
     character.updateCloth(nullptr);
     vxgl::CClothBaseObject* cloth = mainCloth(character)->getObject(4, 0);
     EXPECT_FLOAT_EQ(cloth->getLastStepTime(), 0.001f);
-    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kFlagReset);
+    EXPECT_EQ(cloth->getLastServedResets(), vxgl::CClothBaseObject::kResetPending);
 
     character.m_secondaryMotionOff = true;
     character.updateCloth(nullptr);
@@ -227,7 +227,7 @@ TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
         const vxgl::CClothBaseObject* object = set->getObject(4, 0);
         EXPECT_EQ(object->getPairA()[1], 3.0f);
         EXPECT_EQ(object->getPairB()[1], 9.0f) << "pair B is stored squared";
-        EXPECT_NE(object->getFlags() & vxgl::CClothBaseObject::kFlagA, 0u);
+        EXPECT_NE(object->getStateFlags() & vxgl::CClothBaseObject::kOwnTeleportLimits, 0u);
         EXPECT_EQ(object->getElementPair()[0], 0.0f);
     }
     character.setClothElementPair(0.4f, 0.008f);

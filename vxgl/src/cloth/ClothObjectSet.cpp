@@ -1,11 +1,14 @@
 // Cloth object sets and the frame step of their objects.
 #include "vxgl/cloth/ClothObjectSet.h"
 
+#include "vxgl/cloth/ClothObject.h"
+
 namespace vxgl {
 
 void CClothBaseObject::step(float dt) {
-    m_lastServedResets = m_flags & (kFlagReset | kFlagTimedReset0 | kFlagTimedReset2);
-    m_flags &= ~(kFlagReset | kFlagTimedReset0 | kFlagTimedReset2);
+    constexpr uint32_t kResets = kResetPending | kRebaseRoot | kResetWithPreroll;
+    m_lastServedResets = m_stateFlags & kResets;
+    m_stateFlags &= ~kResets;
     ++m_stepCount;
     m_lastStepTime = dt;
 }
@@ -43,16 +46,16 @@ void ClothObjectSet::requestReset() {
 }
 
 void ClothObjectSet::requestTimedReset(int kind, float time) {
-    const uint32_t bit = kind == 0 ? CClothBaseObject::kFlagTimedReset0 : CClothBaseObject::kFlagTimedReset2;
+    const uint32_t bit = kind == 0 ? CClothBaseObject::kRebaseRoot : CClothBaseObject::kResetWithPreroll;
     FOR_EACH_OBJECT(object) object->requestTimedReset(bit, time);
 }
 
 void ClothObjectSet::setFlagA(bool on) {
-    FOR_EACH_OBJECT(object) object->setFlags(CClothBaseObject::kFlagA, on);
+    FOR_EACH_OBJECT(object) object->setStateFlags(CClothBaseObject::kOwnTeleportLimits, on);
 }
 
 void ClothObjectSet::setFlagB(bool on) {
-    FOR_EACH_OBJECT(object) object->setFlags(CClothBaseObject::kFlagB, on);
+    FOR_EACH_OBJECT(object) object->setStateFlags(CClothBaseObject::kOwnInertiaLimits, on);
 }
 
 void ClothObjectSet::setPairA(float a, float b) {
@@ -88,7 +91,7 @@ ClothObjectSet* createClothObjectSet(const CModelData* model, const void* modelO
     auto* set = new ClothObjectSet();
     for (int kind = 0; kind < kClothKindCount; ++kind)
         for (uint32_t i = 0; i < model->getClothRecordCount(kind); ++i)
-            set->m_lists[kind].push_back(new CClothBaseObject());
+            set->m_lists[kind].push_back(kind == 0 ? new CClothObject(0) : new CClothBaseObject());
     set->m_boundTo = modelObject;
     return set;
 }

@@ -1,6 +1,6 @@
 // What every cloth and hair object of a cloth set shares, as far as the set's broadcasts reach it:
-// its request flags (reset, timed resets, the two switches), the time of a timed reset, the
-// external force, the two value pairs and the element value pair, and its frame step. The
+// its state flags (reset requests, root rebase, the object's own limits), the time of a timed
+// reset, the external force, the two value pairs and the element value pair, and its frame step. The
 // simulation of each object class (cloth, ponytail, Verlet, skinned, Cloth2) grows behind step
 // with the cloth library; until then a step counts and remembers its time so callers can see
 // what they drove.
@@ -15,21 +15,22 @@ namespace vxgl {
 
 class CClothBaseObject : public CResource {
 public:
-    static constexpr uint32_t kFlagReset = 1u << 0;
-    static constexpr uint32_t kFlagA = 1u << 2;
-    static constexpr uint32_t kFlagB = 1u << 3;
-    static constexpr uint32_t kFlagTimedReset0 = 1u << 6;
-    static constexpr uint32_t kFlagTimedReset2 = 1u << 9;
+    // State flags.
+    static constexpr uint32_t kResetPending = 0x001;
+    static constexpr uint32_t kOwnTeleportLimits = 0x004;
+    static constexpr uint32_t kOwnInertiaLimits = 0x008;
+    static constexpr uint32_t kRebaseRoot = 0x040;
+    static constexpr uint32_t kResetWithPreroll = 0x200;
 
     CClothBaseObject() { addRef(); }
     void destroySelf() override { delete this; }
 
-    uint32_t getFlags() const { return m_flags; }
-    void setFlags(uint32_t bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
+    uint32_t getStateFlags() const { return m_stateFlags; }
+    void setStateFlags(uint32_t bits, bool on) { m_stateFlags = on ? (m_stateFlags | bits) : (m_stateFlags & ~bits); }
     // A requested reset is consumed by the next step.
-    void requestReset() { m_flags |= kFlagReset; }
+    void requestReset() { m_stateFlags |= kResetPending; }
     void requestTimedReset(uint32_t bit, float time) {
-        m_flags |= bit;
+        m_stateFlags |= bit;
         m_resetTime = time;
     }
     float getResetTime() const { return m_resetTime; }
@@ -50,7 +51,7 @@ public:
     uint32_t getLastServedResets() const { return m_lastServedResets; }
 
 private:
-    uint32_t m_flags = 0;
+    uint32_t m_stateFlags = 0;
     float m_resetTime = 0.0f;
     Vector4 m_externalForce{0.0f, 0.0f, 0.0f, 0.0f};
     float m_pairA[2] = {};

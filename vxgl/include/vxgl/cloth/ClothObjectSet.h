@@ -27,10 +27,11 @@ public:
     void setExternalForce(const Vector4& force);
     // Steps every object in list order.
     void stepAll(float dt);
-    // Reset kind 1: bit 0 of every object.
+    // Reset kind 1: a pending reset on every object.
     void requestReset();
-    // Timed reset of kind 0 (bit 6) or kind 2 (bit 9) with its time.
+    // Timed reset of kind 0 (root rebase) or kind 2 (reset with pre-roll) with its time.
     void requestTimedReset(int kind, float time);
+    // Flag A: the objects' own teleport limits; flag B: their own inertia limits.
     void setFlagA(bool on);
     void setFlagB(bool on);
     // Pair A is stored as passed, pair B squared.
