@@ -65,7 +65,22 @@ DrawGroupFunction getDrawGroupFunction() { return &drawGroupFromBlendKind; }
 
 AXModelBase::AXModelBase() = default;
 
-AXModelBase::~AXModelBase() { AXModelBase::releaseResources(); }
+AXModelBase::~AXModelBase() {
+    AXModelBase::releaseResources();
+    // Neither the parent nor the children may keep a pointer to a model that is gone.
+    if (m_parent != nullptr)
+        m_parent->removeChild(this);
+    SpinLockGuard guard(&m_childrenLock);
+    for (const ChildLink& link : m_children) {
+        if (link.child->m_parent == this) {
+            // Its model object's attach matrix lies in this model's linked matrix.
+            if (AXClothModelObject* object = link.child->getCurrentModelObject())
+                object->detach();
+            link.child->m_parent = nullptr;
+            link.child->m_parentNode = -1;
+        }
+    }
+}
 
 bool AXModelBase::quitRequested() {
     const AXFramework* framework = AXFramework::getInstance();
@@ -135,7 +150,19 @@ void AXModelBase::setupModelObject(AXClothModelObject* object, vxgl::CResource* 
     instance->release();
 }
 
+void AXModelBase::dropSubModels() {
+    for (SubModelEntry& entry : m_subModels) {
+        if (entry.object != nullptr) {
+            entry.object->releaseModelData();
+            destroyModelObject(entry.object);
+        }
+    }
+    m_subModels.clear();
+}
+
 bool AXModelBase::loadFromContainer() {
+    // Sub-models of a load the quit flag ended are made again.
+    dropSubModels();
     AXResourceHandle* container = m_request.container;
     container->waitUntilSettled();
     if (quitRequested())
@@ -292,13 +319,7 @@ void AXModelBase::releaseResources() {
     for (AXClothModelObject* object : m_modelObjects)
         if (object != nullptr)
             object->releaseModelData();
-    for (SubModelEntry& entry : m_subModels) {
-        if (entry.object != nullptr) {
-            entry.object->releaseModelData();
-            destroyModelObject(entry.object);
-        }
-    }
-    m_subModels.clear();
+    dropSubModels();
     releaseResourceRequest();
     if (m_workArena.base != nullptr)
         freeMemory(m_workArena.base, systemHeap());

@@ -2,6 +2,7 @@
 // parameters and the render manager's lists.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,22 @@ TEST(ModelBaseLinks, ChildrenAreListedOnceAndRemovedEntirely) {
     // Without a current model object nothing links.
     child.linkTo(&parent, 0);
     EXPECT_EQ(child.getParent(), nullptr);
+}
+
+TEST_F(ModelBaseTest, ADestroyedModelLeavesNoLinkBehind) {
+    auto parent = std::make_unique<AXModelBase>();
+    auto child = std::make_unique<AXModelBase>();
+    AXModelBase grandchild;
+    loadSimple(*parent, "gone_parent.g1m");
+    loadSimple(*child, "gone_child.g1m");
+    loadSimple(grandchild, "gone_grandchild.g1m");
+    child->linkTo(parent.get(), 1);
+    grandchild.linkTo(child.get(), 0);
+    child.reset();
+    EXPECT_TRUE(parent->getChildren().empty());
+    EXPECT_EQ(grandchild.getParent(), nullptr);
+    EXPECT_EQ(grandchild.m_parentNode, -1);
+    EXPECT_EQ(grandchild.getCurrentModelObject()->attachMatrix, nullptr);
 }
 
 TEST(ModelBaseNames, MarkersBlendKindsAndDrawGroups) {

@@ -227,6 +227,7 @@ private:
     bool loadFromHandles();
     void setupModelObject(AXClothModelObject* object, vxgl::CResource* model, vxgl::CResource* texture);
     void allocateWork();
+    void dropSubModels();
 };
 
 } // namespace ambrix
