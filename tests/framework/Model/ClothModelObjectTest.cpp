@@ -47,7 +47,7 @@ TEST(ClothModelObject, WorkSizesFollowNodesPaletteRowsAndHistory) {
         AXClothModelObject object;
         ASSERT_TRUE(object.setup(nullptr, data, nullptr));
         data->release();
-        object.skinningMode = uint8_t(c.mode);
+        EXPECT_EQ(object.skinningMode, c.mode) << "set up from group 0's flags";
         object.secondSkinningFlag = c.second;
         object.paletteHistoryMode = c.history;
         EXPECT_EQ(object.getWorkSize(0), c.size) << c.nodes << " nodes, mode " << c.mode;
@@ -85,6 +85,21 @@ TEST(ClothModelObject, MainAndSubObjectsTakeTheirPartsOfOneArenaInOrder) {
     EXPECT_FALSE(third.setupWork(0, arena));
     EXPECT_EQ(third.getNodeMatrix(0), nullptr);
     EXPECT_FALSE(third.setupSubWork(0, arena));
+}
+
+TEST(ClothModelObject, AModelOfSixRowPalettesGetsTheWorkItsSizeAskedFor) {
+    vxgl::CModelData* data = modelWith(2, 3, 1);
+    AXClothModelObject object;
+    object.setup(nullptr, data, nullptr);
+    data->release();
+    object.secondSkinningFlag = 1;
+    const uint64_t size = object.getWorkSize(0);
+    EXPECT_EQ(size, 2 * 64 + 3 * 6 * 16);
+    std::vector<uint8_t> block(size);
+    WorkArena arena;
+    arena.reset(block.data(), size);
+    EXPECT_TRUE(object.setupWork(0, arena));
+    EXPECT_EQ(arena.used, size);
 }
 
 TEST(ClothModelObject, TooSmallOrMissingArenaAnswersFalse) {

@@ -60,6 +60,10 @@ bool CModelObject::setup(IMemoryAllocator*, CModelData* model, CResource* textur
     m_nodeCapacity = 0;
     palette = nullptr;
     paletteBytes = 0;
+    // The skinning mode of group 0 is known before any work data is sized, so the palette rows of
+    // the size and of the layout agree.
+    const S_MODEL_GROUP* group = model->getGroup(0);
+    skinningMode = uint8_t(group != nullptr ? group->skinningMode() : 0);
     return true;
 }
 
