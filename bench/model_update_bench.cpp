@@ -64,7 +64,8 @@ struct Scene {
         setDefaultHeap(nullptr, nullptr, 0);
         if (!ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64))
             std::abort();
-        ambrix::AXResourceHandle* handle = ambrix::registerResource("bench.g1m", vxgl::CModelData::create(modelDesc()), 0);
+        ambrix::AXResourceHandle* handle =
+            ambrix::registerResource("bench.g1m", vxgl::CModelData::create(modelDesc()), 0);
         auto load = [&](ambrix::AXModelBase& model) {
             handle->addRef();
             model.m_request.model[0] = handle;

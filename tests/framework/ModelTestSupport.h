@@ -52,7 +52,8 @@ inline ambrix::AXResourceHandle* cacheEntry(const std::string& name, vxgl::CReso
 }
 
 // A settled container entry whose children are the given entries (it takes their references).
-inline ambrix::AXResourceHandle* cacheContainer(const std::string& name, const std::vector<ambrix::AXResourceHandle*>& entries) {
+inline ambrix::AXResourceHandle* cacheContainer(const std::string& name,
+                                                const std::vector<ambrix::AXResourceHandle*>& entries) {
     ambrix::AXResourceHandle* handle = ambrix::registerResource(name.c_str(), nullptr, 0);
     handle->setContainer(true);
     handle->children() = entries;

@@ -27,7 +27,9 @@ constexpr DemoPackage kResidentPackages[] = {
 // Archive holding language-independent resources.
 constexpr const char* kResourceArchive = "PACK00_01.PAK";
 
-std::vector<uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
 
 std::string packagePath(int number) {
     char path[32];

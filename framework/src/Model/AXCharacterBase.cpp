@@ -21,11 +21,15 @@ constexpr const char* kBinaryText = ".bin";
 constexpr const char* kShapeText = ".g1h";
 constexpr const char* kSwingText = ".swg";
 
-bool contains(const std::string& name, const char* text) { return name.find(text) != std::string::npos; }
+bool contains(const std::string& name, const char* text) {
+    return name.find(text) != std::string::npos;
+}
 
 } // namespace
 
-AXCharacterBase::AXCharacterBase() { m_linkedWorld = Matrix4::identity(); }
+AXCharacterBase::AXCharacterBase() {
+    m_linkedWorld = Matrix4::identity();
+}
 
 AXCharacterBase::~AXCharacterBase() {
     AXCharacterBase::releaseResources();

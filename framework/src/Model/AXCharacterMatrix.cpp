@@ -85,7 +85,8 @@ void getLayerWorldPosition(const AXCharacterLayers& layers, Vector4* out, AXMode
         Matrix4 followedNode;
         if (attach == nullptr) {
             // The node matrix of the followed object: its attach point.
-            const Matrix4* node = const_cast<vxgl::CModelObject*>(object)->getNodeMatrix(int32_t(0x80000000u));
+            const Matrix4* node =
+                const_cast<vxgl::CModelObject*>(object)->getNodeMatrix(int32_t(0x80000000u));
             if (node == nullptr) {
                 *out = Vector4(t[0], t[1], t[2], 0.0f);
                 return;

@@ -37,11 +37,15 @@ using EffectMap = std::map<int32_t, EffectSlot>;
 PackageMap* g_packages = nullptr;
 EffectMap* g_effects = nullptr;
 
-vxgl::IMemoryAllocator* userHeap() { return getHeapByKind(HEAP_KIND_USER); }
+vxgl::IMemoryAllocator* userHeap() {
+    return getHeapByKind(HEAP_KIND_USER);
+}
 constexpr vxgl::S_ALLOC_TAG kObjectTag{vxgl::ALLOC_CATEGORY_OBJECT};
 
 // Entries of a settled container; 0 for none.
-size_t entryCount(const AXResourceHandle* handle) { return handle != nullptr ? handle->children().size() : 0; }
+size_t entryCount(const AXResourceHandle* handle) {
+    return handle != nullptr ? handle->children().size() : 0;
+}
 
 AXResourceHandle* entryAt(const AXResourceHandle* handle, size_t index) {
     return index < entryCount(handle) ? handle->children()[index] : nullptr;
@@ -268,7 +272,9 @@ int32_t getHighestEffectNumber() {
     return g_effects->rbegin()->first;
 }
 
-bool isEffectNumberListed(int32_t effect) { return g_effects != nullptr && g_effects->count(effect) != 0; }
+bool isEffectNumberListed(int32_t effect) {
+    return g_effects != nullptr && g_effects->count(effect) != 0;
+}
 
 const char* getEffectEntryName(int32_t effect) {
     if (g_effects == nullptr)

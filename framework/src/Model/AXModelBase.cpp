@@ -19,22 +19,28 @@ namespace ambrix {
 namespace {
 
 constexpr const char* kNameMarkers[kNameMarkerCount] = {
-    "xDS_",  "xNS_",  "xFR_",  "xEV_",   "xCT_",   "xCT2_",   "xCT3_",   "xFT_", "xFT2_", "xFT3_",
-    "xS1_",  "xS2_",  "xS3_",  "_xScAT", "_xScAB", "_xScAdd", "_xScSub", "xAM_", "xBK_",
+    "xDS_", "xNS_", "xFR_", "xEV_",   "xCT_",   "xCT2_",   "xCT3_",   "xFT_", "xFT2_", "xFT3_",
+    "xS1_", "xS2_", "xS3_", "_xScAT", "_xScAB", "_xScAdd", "_xScSub", "xAM_", "xBK_",
 };
 constexpr const char* kModelFileText = ".g1m";
 constexpr const char* kDefaultModelText = "_default.g1m";
 constexpr const char* kTextureFileText = ".g1t";
 constexpr const char* kColorParameter = "cvColor";
 
-bool contains(const char* name, const char* text) { return name != nullptr && std::strstr(name, text) != nullptr; }
+bool contains(const char* name, const char* text) {
+    return name != nullptr && std::strstr(name, text) != nullptr;
+}
 
 const char* handleName(const AXResourceHandle* handle) {
     return handle != nullptr ? handle->getName().c_str() : nullptr;
 }
 
-vxgl::IMemoryAllocator* userHeap() { return getHeapByKind(HEAP_KIND_USER); }
-vxgl::IMemoryAllocator* systemHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
+vxgl::IMemoryAllocator* userHeap() {
+    return getHeapByKind(HEAP_KIND_USER);
+}
+vxgl::IMemoryAllocator* systemHeap() {
+    return getHeapByKind(HEAP_KIND_VXGL_SYSTEM);
+}
 
 AXClothModelObject* createModelObject() {
     return createObject<AXClothModelObject>(userHeap(), vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT});
@@ -47,7 +53,9 @@ void destroyModelObject(AXClothModelObject*& object) {
 
 } // namespace
 
-void clearResourceRequest(ModelResourceRequest& request) { request = ModelResourceRequest{}; }
+void clearResourceRequest(ModelResourceRequest& request) {
+    request = ModelResourceRequest{};
+}
 
 int32_t blendKindFromFlags(int32_t flags, int32_t current) {
     if (current != -1)
@@ -59,9 +67,13 @@ int32_t blendKindFromFlags(int32_t flags, int32_t current) {
     return 0;
 }
 
-int32_t drawGroupFromBlendKind(int32_t kind) { return kind == 1 ? 4 : kind == 2 ? 5 : 3; }
+int32_t drawGroupFromBlendKind(int32_t kind) {
+    return kind == 1 ? 4 : kind == 2 ? 5 : 3;
+}
 
-DrawGroupFunction getDrawGroupFunction() { return &drawGroupFromBlendKind; }
+DrawGroupFunction getDrawGroupFunction() {
+    return &drawGroupFromBlendKind;
+}
 
 AXModelBase::AXModelBase() = default;
 
@@ -138,7 +150,8 @@ bool AXModelBase::isLoaded() {
 
 // ---- load ----
 
-void AXModelBase::setupModelObject(AXClothModelObject* object, vxgl::CResource* model, vxgl::CResource* texture) {
+void AXModelBase::setupModelObject(AXClothModelObject* object, vxgl::CResource* model,
+                                   vxgl::CResource* texture) {
     auto* data = dynamic_cast<vxgl::CModelData*>(model);
     if (object == nullptr || data == nullptr)
         return;
@@ -270,8 +283,9 @@ void AXModelBase::allocateWork() {
             total += entry.object->getSubWorkSize(0);
     void* block = nullptr;
     if (total > 0 && systemHeap() != nullptr)
-        block = allocateMemory(total, systemHeap(),
-                               vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_MODEL_BASE, kWorkBlockLine, kWorkBlockFile});
+        block = allocateMemory(
+            total, systemHeap(),
+            vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_MODEL_BASE, kWorkBlockLine, kWorkBlockFile});
     m_workArena.reset(block, total);
     // Without a block the objects get no work data; their answers are not needed here.
     current->setupWork(0, m_workArena);
@@ -389,7 +403,8 @@ void AXModelBase::update() {
     const Matrix4 local = localMatrix();
     if (m_parent != nullptr) {
         AXClothModelObject* parentObject = m_parent->getCurrentModelObject();
-        if (const Matrix4* node = parentObject != nullptr ? parentObject->getNodeMatrix(m_parentNode) : nullptr)
+        if (const Matrix4* node =
+                parentObject != nullptr ? parentObject->getNodeMatrix(m_parentNode) : nullptr)
             Matrix4::multiply(&m_linkedWorld, *node, local);
     }
     setLocalMatrix(&local);
@@ -510,7 +525,9 @@ void AXModelBase::assignDrawGroups() {
     m_drawGroupsAssigned = true;
 }
 
-const char* AXModelBase::getFirstModelName() const { return handleName(m_request.model[0]); }
+const char* AXModelBase::getFirstModelName() const {
+    return handleName(m_request.model[0]);
+}
 
 int32_t AXModelBase::classifyName(const char* name) {
     int32_t flags = 0;
@@ -543,7 +560,8 @@ void AXModelBase::computeBounds() {
     const Vector4 translation(m.at(3, 0), m.at(3, 1), m.at(3, 2), 0.0f);
 
     const vxgl::CModelData* source = object->getModelData();
-    if (!m_subModels.empty() && m_subModels[0].object != nullptr && m_subModels[0].object->getModelData() != nullptr)
+    if (!m_subModels.empty() && m_subModels[0].object != nullptr &&
+        m_subModels[0].object->getModelData() != nullptr)
         source = m_subModels[0].object->getModelData();
     const Vector4& min = source->getBoxMin();
     const Vector4& max = source->getBoxMax();

@@ -50,8 +50,7 @@ std::vector<vxgl::CModelObject*> AXModelBase::parameterObjects() const {
     return objects;
 }
 
-template <class Writer>
-void AXModelBase::writeParameterByName(const char* name, Writer write) {
+template <class Writer> void AXModelBase::writeParameterByName(const char* name, Writer write) {
     if (name == nullptr)
         return;
     const size_t length = std::strlen(name);
@@ -76,7 +75,8 @@ void AXModelBase::writeParameterByRefs(const std::vector<ParameterRef>& list, Wr
     size_t position = 0;
     for (vxgl::CModelObject* object : parameterObjects()) {
         vxgl::ModelDataTable* table = tableOf(object);
-        for (; position < list.size() && list[position].block >= 0 && list[position].parameter >= 0; ++position) {
+        for (; position < list.size() && list[position].block >= 0 && list[position].parameter >= 0;
+             ++position) {
             const ParameterRef& ref = list[position];
             if (table == nullptr || uint32_t(ref.block) >= table->groupCount)
                 continue;

@@ -7,7 +7,9 @@
 
 namespace {
 
-bool loadEffectPackList() { return ambrix::loadEffectPackageList(ambrix::kEffectPackageListPath); }
+bool loadEffectPackList() {
+    return ambrix::loadEffectPackageList(ambrix::kEffectPackageListPath);
+}
 
 bool releaseEffectPackages() {
     ambrix::releaseEffectPackageList();

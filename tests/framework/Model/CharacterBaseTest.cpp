@@ -68,8 +68,10 @@ class MotionTable {
 public:
     explicit MotionTable(ambrix::MotionController& controller) {
         for (int32_t id = 1; id <= 4; ++id) {
-            vxgl::CMotionData::Key key{0.0f, Vector4(1, 1, 1, 0), Quaternion(0, 0, 0, 1), Vector4(float(id), 0, 0, 1)};
-            m_data.push_back(std::make_unique<vxgl::CMotionData>(10.0f, std::vector<vxgl::CMotionData::Track>{{0, {key}}}));
+            vxgl::CMotionData::Key key{0.0f, Vector4(1, 1, 1, 0), Quaternion(0, 0, 0, 1),
+                                       Vector4(float(id), 0, 0, 1)};
+            m_data.push_back(std::make_unique<vxgl::CMotionData>(
+                10.0f, std::vector<vxgl::CMotionData::Track>{{0, {key}}}));
             ambrix::MotionEntry entry;
             entry.id = id;
             entry.motionData = m_data.back().get();
@@ -214,7 +216,8 @@ TEST_F(CharacterBaseTest, AFrameWithoutTimeStepsSwingAndClothByAThousandthWithAR
 TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
     AXCharacterBase character;
     loadCharacter(character, "g_", {});
-    std::vector<vxgl::ClothObjectSet*> sets = {mainCloth(character), subCloth(character, 0), subCloth(character, 1)};
+    std::vector<vxgl::ClothObjectSet*> sets = {mainCloth(character), subCloth(character, 0),
+                                               subCloth(character, 1)};
     for (vxgl::ClothObjectSet* set : sets)
         ASSERT_NE(set, nullptr);
 

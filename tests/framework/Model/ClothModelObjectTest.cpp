@@ -34,9 +34,9 @@ TEST(ClothModelObject, WorkSizesFollowNodesPaletteRowsAndHistory) {
         uint64_t size, subSize;
     } cases[] = {
         {4, 2, 0, 0, 0, 4 * 64 + 2 * 3 * 16, 4 * 64},
-        {4, 2, 0, 1, 0, 4 * 64 + 2 * 3 * 16, 4 * 64},  // the second flag counts only in mode 1
+        {4, 2, 0, 1, 0, 4 * 64 + 2 * 3 * 16, 4 * 64}, // the second flag counts only in mode 1
         {4, 2, 1, 0, 0, 4 * 64 + 2 * 3 * 16, 4 * 64},
-        {4, 2, 1, 1, 0, 4 * 64 + 2 * 6 * 16, 4 * 64},  // six rows with normals
+        {4, 2, 1, 1, 0, 4 * 64 + 2 * 6 * 16, 4 * 64}, // six rows with normals
         {4, 2, 1, 1, 1, 4 * 64 + 2 * 2 * 6 * 16, 4 * 64},
         {3, 5, 2, 0, 2, 3 * 64 + 2 * 5 * 3 * 16, 3 * 64},
         {1, 0, 0, 0, 0, 64, 64},

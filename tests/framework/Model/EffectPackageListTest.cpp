@@ -16,20 +16,21 @@ protected:
     void SetUp() override {
         restest::ResourceLoaderTest::SetUp();
         // Packages 0, 1, 100 and 200 are resident; 2 holds one effect and 7 two.
-        const std::string list = "<EffectPackList>\n"
-                                 "  <Pack no=\"0\" path=\"effect/p000.ambrix\"><Eff number=\"10\"/></Pack>\n"
-                                 "  <Pack no=\"1\" path=\"effect/p001.ambrix\"><Eff number=\"11\"/></Pack>\n"
-                                 "  <Pack no=\"100\" path=\"effect/p100.ambrix\"/>\n"
-                                 "  <Pack no=\"200\" path=\"effect/p200.ambrix\"/>\n"
-                                 "  <Pack no=\"2\" path=\"effect/p002.ambrix\"><Eff number=\"20\"/><Eff number=\"21\"/></Pack>\n"
-                                 "  <Pack no=\"7\" path=\"effect/p007.ambrix\"><Eff number=\"70\"/><Eff number=\"71\"/></Pack>\n"
-                                 "</EffectPackList>\n";
+        const std::string list =
+            "<EffectPackList>\n"
+            "  <Pack no=\"0\" path=\"effect/p000.ambrix\"><Eff number=\"10\"/></Pack>\n"
+            "  <Pack no=\"1\" path=\"effect/p001.ambrix\"><Eff number=\"11\"/></Pack>\n"
+            "  <Pack no=\"100\" path=\"effect/p100.ambrix\"/>\n"
+            "  <Pack no=\"200\" path=\"effect/p200.ambrix\"/>\n"
+            "  <Pack no=\"2\" path=\"effect/p002.ambrix\"><Eff number=\"20\"/><Eff number=\"21\"/></Pack>\n"
+            "  <Pack no=\"7\" path=\"effect/p007.ambrix\"><Eff number=\"70\"/><Eff number=\"71\"/></Pack>\n"
+            "</EffectPackList>\n";
         writeFile(ambrix::kEffectPackageListPath, restest::bytesOf(list));
         writePackage("p000", {"000_base"});
         writePackage("p001", {"001_base"});
         writePackage("p100", {"100_base"});
         writePackage("p200", {"200_base"});
-        writePackage("p002", {"020_spark"});          // three entries: effect, shared, mesh set
+        writePackage("p002", {"020_spark"}); // three entries: effect, shared, mesh set
         writePackage("p007", {"070_smoke", "071_fire"});
         vxgl::standInLog().clear();
     }
@@ -55,7 +56,8 @@ TEST(EffectPackageResidency, OnlyZeroOneHundredAndTwoHundredAreResident) {
     const struct {
         int32_t package;
         bool resident;
-    } cases[] = {{0, true}, {1, true}, {100, true}, {200, true}, {2, false}, {99, false}, {101, false}, {-1, false}};
+    } cases[] = {{0, true},  {1, true},   {100, true},  {200, true},
+                 {2, false}, {99, false}, {101, false}, {-1, false}};
     for (const auto& c : cases)
         EXPECT_EQ(ambrix::isResidentEffectPackage(c.package), c.resident) << c.package;
 }
@@ -82,7 +84,8 @@ TEST_F(EffectPackageListTest, ListLoadsTheResidentPackagesAndCountsTheOthers) {
         {"load again", [] { ambrix::loadEffectPackage(2, false); }, 2, true},
         {"unload", [] { ambrix::unloadEffectPackage(2, false); }, 1, true},
         {"unload again", [] { ambrix::unloadEffectPackage(2, false); }, 0, false},
-        {"load twice", [] { ambrix::loadEffectPackage(2, false), ambrix::loadEffectPackage(2, false); }, 2, true},
+        {"load twice", [] { ambrix::loadEffectPackage(2, false), ambrix::loadEffectPackage(2, false); }, 2,
+         true},
         {"force", [] { ambrix::unloadEffectPackage(2, true); }, 0, false},
         {"request", [] { ambrix::requestEffectPackage(2); }, 1, true},
         {"request while loaded", [] { ambrix::requestEffectPackage(2); }, 1, true},

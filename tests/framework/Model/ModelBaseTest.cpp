@@ -81,7 +81,8 @@ TEST_F(ModelBaseTest, ContainerEntriesChooseTheMainModelAndTheSubModels) {
         EXPECT_EQ(subModelNames(model), expected) << "set " << set;
         ASSERT_NE(model.getCurrentModelObject(), nullptr);
         for (const ambrix::SubModelEntry& sub : model.m_subModels)
-            EXPECT_EQ(sub.object->followed, model.getCurrentModelObject()) << "sub-models follow the main skeleton";
+            EXPECT_EQ(sub.object->followed, model.getCurrentModelObject())
+                << "sub-models follow the main skeleton";
         // A texture entry becomes the texture of every model object.
         const bool textured = c.entries[0] == "skin.g1t";
         EXPECT_EQ(model.getCurrentModelObject()->getTexture() != nullptr, textured) << "set " << set;
@@ -106,10 +107,13 @@ TEST_F(ModelBaseTest, OneWorkArenaAndPrivateMaterialCopiesPerModel) {
     ASSERT_NE(a.m_materialCopies[1], nullptr);
 
     a.setColor(Vector4(0.5f, 0.25f, 0.125f, 1.0f));
-    EXPECT_EQ(modeltest::parameterValues(a.m_modelObjects[0], 0, 0), (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
-    EXPECT_EQ(modeltest::parameterValues(a.m_modelObjects[1], 0, 0), (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
+    EXPECT_EQ(modeltest::parameterValues(a.m_modelObjects[0], 0, 0),
+              (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
+    EXPECT_EQ(modeltest::parameterValues(a.m_modelObjects[1], 0, 0),
+              (std::vector<float>{0.5f, 0.25f, 0.125f, 1.0f}));
     EXPECT_EQ(modeltest::parameterValues(b.m_modelObjects[0], 0, 0), (std::vector<float>{1, 1, 1, 1}));
-    const auto* sharedValue = reinterpret_cast<const float*>(shared->getDataTable()->groups[0]->records()[0].data);
+    const auto* sharedValue =
+        reinterpret_cast<const float*>(shared->getDataTable()->groups[0]->records()[0].data);
     EXPECT_EQ(sharedValue[0], 1.0f) << "the shared model data is never written";
 }
 
@@ -263,8 +267,12 @@ TEST(ModelDataChecks, DescriptionsWhoseIndicesExceedTheirDataAreRefused) {
         {"group beyond the skeleton", [](vxgl::S_MODEL_DATA_DESC& d) { d.groups[0].nodeCount = 3; }},
         {"palette node beyond the group", [](vxgl::S_MODEL_DATA_DESC& d) { d.paletteSets[0].push_back(2); }},
         {"negative palette node", [](vxgl::S_MODEL_DATA_DESC& d) { d.paletteSets[0][0] = -1; }},
-        {"bone set naming no palette set", [](vxgl::S_MODEL_DATA_DESC& d) { d.groups[0].meshes[0].boneSets = {1}; }},
-        {"two-float parameter", [](vxgl::S_MODEL_DATA_DESC& d) { d.parameterBlocks[0][0].values = {1, 2}; }},
+        {"bone set naming no palette set",
+         [](vxgl::S_MODEL_DATA_DESC& d) { d.groups[0].meshes[0].boneSets = {1}; }},
+        {"two-float parameter",
+         [](vxgl::S_MODEL_DATA_DESC& d) {
+             d.parameterBlocks[0][0].values = {1, 2};
+         }},
     };
     vxgl::CModelData* good = makeModel();
     ASSERT_NE(good, nullptr);
@@ -318,12 +326,11 @@ TEST(ModelBaseNames, MarkersBlendKindsAndDrawGroups) {
     EXPECT_EQ(AXModelBase::classifyName(nullptr), 0);
     const struct {
         int32_t flags, current, kind;
-    } kinds[] = {{1 << 15, -1, 1}, {1 << 16, -1, 2}, {(1 << 15) | (1 << 16), -1, 1}, {0, -1, 0}, {1 << 15, 0, 0}, {0, 7, 7}};
+    } kinds[] = {{1 << 15, -1, 1}, {1 << 16, -1, 2}, {(1 << 15) | (1 << 16), -1, 1},
+                 {0, -1, 0},       {1 << 15, 0, 0},  {0, 7, 7}};
     for (const auto& k : kinds)
         EXPECT_EQ(ambrix::blendKindFromFlags(k.flags, k.current), k.kind);
-    const struct {
-        int32_t kind, group;
-    } groups[] = {{1, 4}, {2, 5}, {0, 3}, {-1, 3}, {3, 3}};
+    const struct { int32_t kind, group; } groups[] = {{1, 4}, {2, 5}, {0, 3}, {-1, 3}, {3, 3}};
     for (const auto& g : groups)
         EXPECT_EQ(ambrix::getDrawGroupFunction()(g.kind), g.group);
 }
@@ -347,7 +354,8 @@ TEST_F(ModelBaseTest, ParametersMatchByPrefixFirstInEachBlock) {
     vxgl::CModelObject* object = model.getCurrentModelObject();
 
     model.setParameterFloat("HdrRange", 3.0f);
-    EXPECT_EQ(modeltest::parameterValues(object, 1, 0), std::vector<float>{3.0f}) << "HdrRangeInv comes first";
+    EXPECT_EQ(modeltest::parameterValues(object, 1, 0), std::vector<float>{3.0f})
+        << "HdrRangeInv comes first";
     EXPECT_EQ(modeltest::parameterValues(object, 1, 1), std::vector<float>{0.0f});
 
     model.setParameterVector3("g_lightPos0", Vector3(1.0f, 2.0f, 3.0f));
@@ -426,7 +434,7 @@ TEST_F(ModelBaseTest, RenderManagerListsModelsOnceAndItsVisibilityPassUpdatesThe
     view.eye = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     view.cullingEnabled = true;
     for (Vector4& plane : view.planes)
-        plane = Vector4(0.0f, 0.0f, 0.0f, 1.0f); // everything inside
+        plane = Vector4(0.0f, 0.0f, 0.0f, 1.0f);        // everything inside
     view.planes[0] = Vector4(0.0f, 0.0f, -1.0f, 20.0f); // z <= 20 only
     manager.cullObjects(view);
     EXPECT_FALSE(near.m_visibleThisFrame) << "its box lies beyond the plane";

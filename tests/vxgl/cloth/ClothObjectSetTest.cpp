@@ -30,7 +30,8 @@ TEST(ClothObjectSet, OneObjectPerRecordInListOrderAndNoneWithoutRecords) {
     EXPECT_EQ(set->getCount(0), 2u);
     EXPECT_EQ(set->getCount(4), 1u);
     EXPECT_EQ(set->getCount(1), 0u);
-    EXPECT_NE(dynamic_cast<vxgl::CClothObject*>(set->getObject(0, 1)), nullptr) << "the first list holds cloth objects";
+    EXPECT_NE(dynamic_cast<vxgl::CClothObject*>(set->getObject(0, 1)), nullptr)
+        << "the first list holds cloth objects";
     EXPECT_EQ(set->getObject(0, 2), nullptr);
     EXPECT_EQ(set->getObject(6, 0), nullptr);
     EXPECT_EQ(set->getBoundObject(), &owner);
@@ -40,7 +41,8 @@ TEST(ClothObjectSet, OneObjectPerRecordInListOrderAndNoneWithoutRecords) {
     set->requestReset();
     set->stepAll(0.02f);
     const vxgl::CClothBaseObject* object = set->getObject(4, 0);
-    EXPECT_EQ(object->getLastServedResets(), vxgl::CClothBaseObject::kResetPending | vxgl::CClothBaseObject::kRebaseRoot);
+    EXPECT_EQ(object->getLastServedResets(),
+              vxgl::CClothBaseObject::kResetPending | vxgl::CClothBaseObject::kRebaseRoot);
     EXPECT_EQ(object->getResetTime(), 0.5f);
     set->stepAll(0.02f);
     EXPECT_EQ(object->getLastServedResets(), 0u);

@@ -30,7 +30,7 @@ CClothBaseObject* ClothObjectSet::getObject(int list, uint32_t index) const {
 
 #define FOR_EACH_OBJECT(object)                                                                              \
     for (auto& list_ : m_lists)                                                                              \
-        for (CClothBaseObject* object : list_)                                                               \
+        for (CClothBaseObject * object : list_)                                                              \
             if (object != nullptr)
 
 void ClothObjectSet::setExternalForce(const Vector4& force) {
@@ -96,6 +96,8 @@ ClothObjectSet* createClothObjectSet(const CModelData* model, const void* modelO
     return set;
 }
 
-void destroyClothObjectSet(ClothObjectSet* set) { delete set; }
+void destroyClothObjectSet(ClothObjectSet* set) {
+    delete set;
+}
 
 } // namespace vxgl

@@ -33,9 +33,13 @@ void CEffectObject::destroySelf() {
     delete this;
 }
 
-void CEffectObject::stopEmitting(uint32_t emitter) { standInLog().add("effect.stopEmitting(" + std::to_string(emitter) + ")"); }
+void CEffectObject::stopEmitting(uint32_t emitter) {
+    standInLog().add("effect.stopEmitting(" + std::to_string(emitter) + ")");
+}
 
-void CEffectObject::detach(uint32_t emitter) { standInLog().add("effect.detach(" + std::to_string(emitter) + ")"); }
+void CEffectObject::detach(uint32_t emitter) {
+    standInLog().add("effect.detach(" + std::to_string(emitter) + ")");
+}
 
 void CEffectObject::attachMeshSet(CResource* meshSet) {
     standInLog().add("effect.attachMeshSet");

@@ -58,7 +58,8 @@ public:
     // ---- requests, motions, links ----
     // Copies the request and creates main model object 0 (draw group 0).
     void setModelRequest(const ModelResourceRequest& request);
-    void playMotion(int32_t motionNo, float blendTime, float startTime, float endTime, bool loop, float speed);
+    void playMotion(int32_t motionNo, float blendTime, float startTime, float endTime, bool loop,
+                    float speed);
     int32_t getMotionNo() const { return m_motion.currentMotionId(); }
     void linkToCharacter(AXCharacterBase* other, int32_t node);
     void unlinkCharacter();

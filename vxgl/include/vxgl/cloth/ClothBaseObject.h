@@ -26,7 +26,9 @@ public:
     void destroySelf() override { delete this; }
 
     uint32_t getStateFlags() const { return m_stateFlags; }
-    void setStateFlags(uint32_t bits, bool on) { m_stateFlags = on ? (m_stateFlags | bits) : (m_stateFlags & ~bits); }
+    void setStateFlags(uint32_t bits, bool on) {
+        m_stateFlags = on ? (m_stateFlags | bits) : (m_stateFlags & ~bits);
+    }
     // A requested reset is consumed by the next step.
     void requestReset() { m_stateFlags |= kResetPending; }
     void requestTimedReset(uint32_t bit, float time) {

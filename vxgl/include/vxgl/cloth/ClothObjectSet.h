@@ -20,7 +20,9 @@ public:
 
     ~ClothObjectSet();
 
-    uint32_t getCount(int list) const { return list >= 0 && list < kListCount ? uint32_t(m_lists[list].size()) : 0; }
+    uint32_t getCount(int list) const {
+        return list >= 0 && list < kListCount ? uint32_t(m_lists[list].size()) : 0;
+    }
     // Null outside the list.
     CClothBaseObject* getObject(int list, uint32_t index) const;
 

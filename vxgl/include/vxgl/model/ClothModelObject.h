@@ -9,8 +9,7 @@
 
 namespace vxgl {
 
-template <class Base>
-class CClothModelObjectTemplate : public Base {
+template <class Base> class CClothModelObjectTemplate : public Base {
 public:
     using Base::Base;
     ~CClothModelObjectTemplate() override { destroyClothSet(); }
