@@ -1,6 +1,7 @@
 // Work data of the framework's model objects: sizes, layout from one arena, palette history.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -100,6 +101,43 @@ TEST(ClothModelObject, AModelOfSixRowPalettesGetsTheWorkItsSizeAskedFor) {
     arena.reset(block.data(), size);
     EXPECT_TRUE(object.setupWork(0, arena));
     EXPECT_EQ(arena.used, size);
+}
+
+TEST(ClothModelObject, PerSetHistoryDuplicatesEachRunAndStaysInsideItsArea) {
+    // Sets of one, one and two entries for a group of three palette entries: the third run starts
+    // inside the two-palette area and its copy would end beyond it.
+    vxgl::S_MODEL_DATA_DESC desc;
+    desc.nodes.resize(2);
+    desc.nodes[1].parent = 0;
+    vxgl::S_MODEL_GROUP group;
+    group.nodeCount = 2;
+    group.paletteEntryCount = 3;
+    group.meshes = {{0, {0, 0}}, {vxgl::S_MODEL_MESH::kKindNoPalette, {2}}, {0, {1, 2}}};
+    desc.groups = {group};
+    desc.paletteSets = {{0}, {1}, {0, 1}};
+    vxgl::CModelData* data = vxgl::CModelData::create(desc);
+    ASSERT_NE(data, nullptr);
+    AXClothModelObject object;
+    object.setup(nullptr, data, nullptr);
+    data->release();
+    std::vector<uint8_t> previous(3 * 3 * 16, 0);
+    object.palette = previous.data();
+    object.paletteBytes = uint32_t(previous.size());
+    object.paletteHistoryMode = 2;
+    const uint64_t size = object.getWorkSize(0);
+    ASSERT_EQ(size, 2 * 64 + 2 * 144);
+    // A guard after the block shows any write past it.
+    std::vector<uint8_t> block(size + 128, 0xEE);
+    for (uint64_t i = 0; i < size; ++i)
+        block.at(i) = uint8_t(0x10 + i % 64);
+    WorkArena arena;
+    arena.reset(block.data(), size);
+    ASSERT_TRUE(object.setupWork(0, arena));
+    // Set 0's block is repeated right after itself, then set 1's after that.
+    EXPECT_EQ(std::memcmp(object.palette + 48, object.palette, 48), 0);
+    EXPECT_EQ(std::memcmp(object.palette + 144, object.palette + 96, 48), 0);
+    for (size_t i = size; i < block.size(); ++i)
+        ASSERT_EQ(block[i], 0xEE) << "written past the work block at " << i;
 }
 
 TEST(ClothModelObject, TooSmallOrMissingArenaAnswersFalse) {
