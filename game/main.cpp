@@ -27,6 +27,7 @@
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
 #include "core/SystemMessage.h"
+#include "core/EffectPackageAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -216,6 +217,7 @@ int main() {
     installGameStateAppSteps();
     installSmallModeAppSteps();
     installEventAppSteps();
+    installEffectPackageAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();

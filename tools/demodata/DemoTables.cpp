@@ -12,6 +12,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"curve data", &writeCurveTables},
         {"goal definitions", &writeGoalTables},
         {"events", &writeEventTables},
+        {"effect packages", &writeEffectPackages},
     };
     return writers;
 }
