@@ -14,12 +14,15 @@
 #   --expect TEXT     standard output must contain TEXT (a fixed string; repeatable)
 #   --exit N          the exit status the run must end with (default 0)
 #   --timeout S       the run is killed and fails after S seconds (default 60)
+#   --system-heaps    in builds that serve the framework heaps from the system allocator
+#                     (sanitizer builds), keeps them so (every block visible to the sanitizers);
+#                     without it such builds run over the real heaps (NERITH_REAL_HEAPS=1), as
+#                     every other build does
 #
 # The run fails on another exit status, on an end by a signal, on a missing summary line (the
 # last one, "nerith: <n> frames; settings written to ...", after a status of 0), on a missing
 # --expect text, and when shut-down reports blocks still in a framework heap. Both outputs are
-# printed when it fails. In builds that serve the framework heaps from the system allocator
-# (sanitizer builds), NERITH_REAL_HEAPS=1 lets the real heaps stand for the run.
+# printed when it fails.
 set -uo pipefail
 
 game=""
@@ -32,22 +35,31 @@ term_delay=0
 expects=()
 expected_exit=0
 timeout=60
+real_heaps=1
 
 while [ $# -gt 0 ]; do
-  case "$1" in
-    --game) game=$2 ;;
-    --data) data=$2 ;;
-    --frames) frames=$2 ;;
-    --input) input=$2 ;;
-    --save-slot) save_slot=$2 ;;
-    --term-on) term_on=$2 ;;
-    --term-delay) term_delay=$2 ;;
-    --expect) expects+=("$2") ;;
-    --exit) expected_exit=$2 ;;
-    --timeout) timeout=$2 ;;
-    *) echo "run-game: unknown option $1" >&2; exit 2 ;;
+  option=$1
+  if [ "$option" = --system-heaps ]; then
+    real_heaps=0
+    shift
+    continue
+  fi
+  [ $# -ge 2 ] || { echo "run-game: $option needs a value" >&2; exit 2; }
+  value=$2
+  shift 2
+  case "$option" in
+    --game) game=$value ;;
+    --data) data=$value ;;
+    --frames) frames=$value ;;
+    --input) input=$value ;;
+    --save-slot) save_slot=$value ;;
+    --term-on) term_on=$value ;;
+    --term-delay) term_delay=$value ;;
+    --expect) expects+=("$value") ;;
+    --exit) expected_exit=$value ;;
+    --timeout) timeout=$value ;;
+    *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
-  shift 2 || { echo "run-game: $1 needs a value" >&2; exit 2; }
 done
 if [ ! -x "$game" ] || [ ! -d "$data" ]; then
   echo "run-game: --game must name the executable and --data the demo data folder" >&2
@@ -66,7 +78,7 @@ out="$temp/stdout"
 err="$temp/stderr"
 
 env_vars=(NERITH_DOCUMENTS_DIR="$temp/documents" NERITH_LOCK_DIR="$temp/lock" NERITH_FRAMES="$frames"
-          NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=1)
+          NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=$real_heaps)
 [ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$(cd "$(dirname "$input")" && pwd)/$(basename "$input")")
 
 (cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" &
