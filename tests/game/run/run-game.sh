@@ -65,6 +65,9 @@ if [ ! -x "$game" ] || [ ! -d "$data" ]; then
   echo "run-game: --game must name the executable and --data the demo data folder" >&2
   exit 2
 fi
+# The run's current directory is the data folder: paths given relative to here are made absolute.
+game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+[ -n "$input" ] && input=$(cd "$(dirname "$input")" && pwd)/$(basename "$input")
 
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
@@ -76,10 +79,12 @@ if [ -n "$save_slot" ]; then
 fi
 out="$temp/stdout"
 err="$temp/stderr"
+: > "$out"
+: > "$err"
 
 env_vars=(NERITH_DOCUMENTS_DIR="$temp/documents" NERITH_LOCK_DIR="$temp/lock" NERITH_FRAMES="$frames"
           NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=$real_heaps)
-[ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$(cd "$(dirname "$input")" && pwd)/$(basename "$input")")
+[ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$input")
 
 (cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" &
 pid=$!
