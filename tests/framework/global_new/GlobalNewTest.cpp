@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "ambrix/Heap.h"
-#include "ambrix/AXResourceHandle.h"
-#include "ambrix/Memory.h"
-#include "ambrix/ResourceLoader.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/System.h"
 
 namespace {
 
