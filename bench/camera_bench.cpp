@@ -77,8 +77,9 @@ void BM_GlmProject(benchmark::State& state) {
     const float width = 1280.0f;
     const float height = 720.0f;
     const float d = height * 0.5f / std::tan(degToRad(22.5f));
-    const glm::mat4 view = glm::lookAtRH(glm::vec3(width * 0.5f, height * 0.5f, -d),
-                                         glm::vec3(width * 0.5f, height * 0.5f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    const glm::mat4 view =
+        glm::lookAtRH(glm::vec3(width * 0.5f, height * 0.5f, -d),
+                      glm::vec3(width * 0.5f, height * 0.5f, 0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
     const glm::mat4 projection = glm::perspectiveRH_ZO(degToRad(45.0f), width / height, 10.0f, 100000.0f);
     const glm::vec4 viewport(0.0f, 0.0f, width, height);
     std::vector<glm::vec3> input;

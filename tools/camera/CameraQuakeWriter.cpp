@@ -16,9 +16,10 @@ std::string formatFloat(float value) {
 std::string channelText(const QuakeChannel& channel) {
     if (!channel.element.empty())
         return "          <" + channel.element + "/>\n";
-    std::string text = "          <CQ_ENVELOPE_LINKER_DATA initData=\"" + formatFloat(channel.initData) + "\" num=\"" +
-                       std::to_string(channel.num.value_or(int(channel.keys.size()))) + "\" bLoop=\"" +
-                       std::to_string(channel.bLoop) + "\" offset=\"" + std::to_string(channel.offset) + "\">\n";
+    std::string text = "          <CQ_ENVELOPE_LINKER_DATA initData=\"" + formatFloat(channel.initData) +
+                       "\" num=\"" + std::to_string(channel.num.value_or(int(channel.keys.size()))) +
+                       "\" bLoop=\"" + std::to_string(channel.bLoop) + "\" offset=\"" +
+                       std::to_string(channel.offset) + "\">\n";
     for (const QuakeKey& key : channel.keys)
         text += "            <CQ_ENVELOPE_DATA point=\"" + formatFloat(key.point) + "\" frame=\"" +
                 std::to_string(key.frame) + "\" liner=\"" + std::to_string(key.liner) + "\"/>\n";

@@ -42,8 +42,8 @@ void writeCameraQuakeTables(DemoDataSet& set) {
         channel.bLoop = 1;
     }
     const std::string text = nerithquake::writeCameraQuakeXml(
-        kPatternCount, {pattern(0, 0.0f, 0.05f, 0.0f), pattern(1, 0.05f, 0.0f, 0.0f), pattern(2, 0.1f, 0.1f, 0.0f),
-                        pattern(3, 0.2f, 0.2f, 0.2f), ground});
+        kPatternCount, {pattern(0, 0.0f, 0.05f, 0.0f), pattern(1, 0.05f, 0.0f, 0.0f),
+                        pattern(2, 0.1f, 0.1f, 0.0f), pattern(3, 0.2f, 0.2f, 0.2f), ground});
     set.addTable("cameraQuake/camera_quake_data.xml", TableForm::Plain, text);
 }
 

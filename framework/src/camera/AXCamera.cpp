@@ -14,12 +14,16 @@ void AXCamera::setView(const Vector3& eye, const Vector3& target, const Vector3&
     m_camera.setAspect(aspect);
 }
 
-void AXCamera::setEye(const Vector3& eye) { m_camera.setEye(Vector4::fromPoint(eye)); }
+void AXCamera::setEye(const Vector3& eye) {
+    m_camera.setEye(Vector4::fromPoint(eye));
+}
 
-void AXCamera::setTarget(const Vector3& target) { m_camera.setTarget(target); }
+void AXCamera::setTarget(const Vector3& target) {
+    m_camera.setTarget(target);
+}
 
-void setCameraView(vxgl::CCamera& camera, const Vector3& eye, const Vector3& target, const Vector3& up, float roll,
-                   float fov, float nearPlane, float farPlane, float aspect, float last) {
+void setCameraView(vxgl::CCamera& camera, const Vector3& eye, const Vector3& target, const Vector3& up,
+                   float roll, float fov, float nearPlane, float farPlane, float aspect, float last) {
     camera.setLookAt(Vector4::fromPoint(eye), target, up, roll, fov, nearPlane, farPlane, aspect, last);
 }
 

@@ -29,7 +29,9 @@ struct ScreenSize {
     float height;
 };
 
-ScreenSize screenSize() { return {float(ambrix::getScreenWidth()), float(ambrix::getScreenHeight())}; }
+ScreenSize screenSize() {
+    return {float(ambrix::getScreenWidth()), float(ambrix::getScreenHeight())};
+}
 
 } // namespace
 
@@ -68,7 +70,9 @@ void Camera::setControllerType(int32_t id) {
     m_controller->setFov(fov);
 }
 
-bool Camera::animateController(float dt) { return m_controller != nullptr && m_controller->animate(dt, this); }
+bool Camera::animateController(float dt) {
+    return m_controller != nullptr && m_controller->animate(dt, this);
+}
 
 bool Camera::updateController(float dt) {
     if (m_controller == nullptr)
@@ -89,7 +93,9 @@ bool Camera::updateController(float dt) {
     return result;
 }
 
-bool Camera::postUpdateController() { return m_controller != nullptr && m_controller->postUpdate(); }
+bool Camera::postUpdateController() {
+    return m_controller != nullptr && m_controller->postUpdate();
+}
 
 void Camera::setLookAt(const Vector3& eye, const Vector3& target, const Vector3& up) {
     getCamera().setEye(Vector4::fromPoint(eye));
@@ -101,25 +107,25 @@ void Camera::setScreenView() {
     const ScreenSize screen = screenSize();
     const float d = screen.height * 0.5f / std::tan(degToRad(kPresetHalfFovDegrees));
     ambrix::setCameraView(getCamera(), Vector3(screen.width * 0.5f, screen.height * 0.5f, -d),
-                          Vector3(screen.width * 0.5f, screen.height * 0.5f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
-                          degToRad(kScreenFovDegrees), kScreenNear, kScreenFar, screen.width / screen.height,
-                          kPresetLastValue);
+                          Vector3(screen.width * 0.5f, screen.height * 0.5f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
+                          0.0f, degToRad(kScreenFovDegrees), kScreenNear, kScreenFar,
+                          screen.width / screen.height, kPresetLastValue);
 }
 
 void Camera::setBattleScreenView() {
     const ScreenSize screen = screenSize();
     const float d = screen.height * 0.5f / std::tan(degToRad(kPresetHalfFovDegrees));
     ambrix::setCameraView(getCamera(), Vector3(screen.width * 0.5f, screen.height * 0.5f, -d),
-                          Vector3(screen.width * 0.5f, screen.height * 0.5f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
-                          degToRad(kScreenFovDegrees), kBattleScreenNear, kBattleScreenFar,
+                          Vector3(screen.width * 0.5f, screen.height * 0.5f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
+                          0.0f, degToRad(kScreenFovDegrees), kBattleScreenNear, kBattleScreenFar,
                           screen.width / screen.height, kPresetLastValue);
 }
 
 void Camera::setFieldView() {
     const ScreenSize screen = screenSize();
-    ambrix::setCameraView(getCamera(), Vector3(1.0f, 1.0f, 1.0f), Vector3(1.0f, 1.0f, 1.0f), Vector3(0.0f, 1.0f, 0.0f),
-                          0.0f, degToRad(kFieldFovDegrees), kFieldNear, kFieldFar, screen.width / screen.height,
-                          kPresetLastValue);
+    ambrix::setCameraView(getCamera(), Vector3(1.0f, 1.0f, 1.0f), Vector3(1.0f, 1.0f, 1.0f),
+                          Vector3(0.0f, 1.0f, 0.0f), 0.0f, degToRad(kFieldFovDegrees), kFieldNear, kFieldFar,
+                          screen.width / screen.height, kPresetLastValue);
 }
 
 void Camera::startFovMove(float radians, float seconds, int32_t curveId) {
@@ -132,20 +138,26 @@ void Camera::stopFovMove() {
         m_effects->fov.clear();
 }
 
-CameraFov* Camera::getFovCurve() { return m_effects != nullptr ? &m_effects->fov : nullptr; }
+CameraFov* Camera::getFovCurve() {
+    return m_effects != nullptr ? &m_effects->fov : nullptr;
+}
 
 void Camera::startQuakePattern(int32_t patternId, float duration) {
     if (m_effects != nullptr)
         m_effects->quake.startPattern(patternId, duration);
 }
 
-CameraQuakeBase* Camera::getQuake() { return m_effects != nullptr ? m_effects->quake.getCurrent() : nullptr; }
+CameraQuakeBase* Camera::getQuake() {
+    return m_effects != nullptr ? m_effects->quake.getCurrent() : nullptr;
+}
 
 CameraQuakePattern* Camera::getQuakePattern() {
     return m_effects != nullptr ? m_effects->quake.getPattern() : nullptr;
 }
 
-CameraQuakeParam* Camera::getQuakeParam() { return m_effects != nullptr ? m_effects->quake.getParam() : nullptr; }
+CameraQuakeParam* Camera::getQuakeParam() {
+    return m_effects != nullptr ? m_effects->quake.getParam() : nullptr;
+}
 
 void Camera::zoom(float a, float b) {
     if (m_controller != nullptr)
@@ -191,8 +203,8 @@ Vector3 Camera::unprojectFromScreen(const Vector3& screenPoint) {
         return Vector3(0.0f, 0.0f, 0.0f);
     // The configured screen, as projectToScreen uses, so the two calls are each other's inverse.
     const ScreenSize screen = screenSize();
-    const Vector4 clip(screenPoint[0] / (screen.width * 0.5f) - 1.0f, -screenPoint[1] / (screen.height * 0.5f) + 1.0f,
-                       screenPoint[2], 1.0f);
+    const Vector4 clip(screenPoint[0] / (screen.width * 0.5f) - 1.0f,
+                       -screenPoint[1] / (screen.height * 0.5f) + 1.0f, screenPoint[2], 1.0f);
     Vector4 v;
     Matrix4::transformVector4(&v, inverse, clip);
     return Vector3(v[0] / v[3], v[1] / v[3], v[2] / v[3]);

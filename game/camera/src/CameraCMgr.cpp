@@ -30,7 +30,9 @@ CameraC* CameraCMgr::createController(int32_t id) {
     return g_creators[id]();
 }
 
-void CameraCMgr::destroyController(CameraC* controller) { destroyCameraObject(controller); }
+void CameraCMgr::destroyController(CameraC* controller) {
+    destroyCameraObject(controller);
+}
 
 CameraCMgr::Creator CameraCMgr::setCreator(int32_t id, Creator creator) {
     if (id < 0 || id >= kControllerIdCount || id == CAMERA_C_BATTLE_BOSS)

@@ -10,8 +10,7 @@
 #include "vxgl/memory/AllocCategory.h"
 
 // Null when the heap does not exist or has no room (the framework's failure callback has run).
-template <class T, class... Args>
-T* createCameraObject(Args&&... args) {
+template <class T, class... Args> T* createCameraObject(Args&&... args) {
     vxgl::IMemoryAllocator* heap = getHeapByKind(ambrix::HEAP_KIND_USER);
     if (heap == nullptr)
         return nullptr;
@@ -22,8 +21,7 @@ T* createCameraObject(Args&&... args) {
 
 // Destroys through any base with a virtual destructor; the block is found from the most derived
 // object.
-template <class T>
-void destroyCameraObject(T* object) {
+template <class T> void destroyCameraObject(T* object) {
     if (object == nullptr)
         return;
     void* block = object;

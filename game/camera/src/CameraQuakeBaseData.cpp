@@ -42,7 +42,9 @@ void CameraQuakeBaseData::setWidth(float width, float time, int32_t curveId) {
     m_widthMove.startCurve(m_width, width, curveId, time);
 }
 
-void CameraQuakeBaseData::setInterval(float interval, float time) { m_intervalMove.start(m_interval, interval, time); }
+void CameraQuakeBaseData::setInterval(float interval, float time) {
+    m_intervalMove.start(m_interval, interval, time);
+}
 
 void CameraQuakeBaseData::stepMovers(float dt) {
     m_elapsed += dt;
@@ -57,8 +59,8 @@ void CameraQuakeBaseData::holdMovers() {
     m_widthMove.setValue(m_width);
 }
 
-void CameraQuakeBaseData::setTarget(int32_t kind, int32_t id, int32_t point, const Vector3& rotation, float radius,
-                                    int32_t curveId) {
+void CameraQuakeBaseData::setTarget(int32_t kind, int32_t id, int32_t point, const Vector3& rotation,
+                                    float radius, int32_t curveId) {
     m_targetKind = kind;
     m_targetId = id;
     m_targetPoint = point;

@@ -4,8 +4,8 @@
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 
-void CameraQuakeCircularData::setCircular(int32_t type, float width, float jitter, float duration, float interval,
-                                          float phase, bool randomPhase) {
+void CameraQuakeCircularData::setCircular(int32_t type, float width, float jitter, float duration,
+                                          float interval, float phase, bool randomPhase) {
     setParam(type, width, duration, interval, phase, randomPhase);
     m_jitterAmplitude = jitter;
     m_phase += randSymmetricFloat(kPi);

@@ -62,8 +62,8 @@ void readChannel(CurveDataEntry& channel, const tinyxml2::XMLElement& linker) {
     channel.bLoop = readInt(linker, "bLoop");
     channel.offset = readInt(linker, "offset");
     int position = 0;
-    for (const tinyxml2::XMLNode* child = linker.FirstChild(); child != nullptr && position < kCurveDataKeySlots;
-         child = child->NextSibling(), ++position) {
+    for (const tinyxml2::XMLNode* child = linker.FirstChild();
+         child != nullptr && position < kCurveDataKeySlots; child = child->NextSibling(), ++position) {
         if (!isNamed(child, "CQ_ENVELOPE_DATA"))
             continue;
         const tinyxml2::XMLElement& keyElement = *child->ToElement();
@@ -76,8 +76,8 @@ void readChannel(CurveDataEntry& channel, const tinyxml2::XMLElement& linker) {
 
 void readPattern(CameraQuakeEntry& entry, const tinyxml2::XMLElement& pattern) {
     int position = 0;
-    for (const tinyxml2::XMLNode* child = pattern.FirstChild(); child != nullptr && position < kCameraQuakeChannels;
-         child = child->NextSibling(), ++position) {
+    for (const tinyxml2::XMLNode* child = pattern.FirstChild();
+         child != nullptr && position < kCameraQuakeChannels; child = child->NextSibling(), ++position) {
         if (isNamed(child, "CQ_ENVELOPE_LINKER_DATA"))
             readChannel(entry.channels[position], *child->ToElement());
     }
@@ -93,13 +93,14 @@ bool readDocument(const tinyxml2::XMLDocument& document) {
     }
     const int typeCount = readInt(*typeInfo, "typeCount");
     if (typeCount < 0 || typeCount > kMaxCameraQuakePatterns) {
-        debugPrintf("camera quake data: pattern count %d outside 0..%d\n", typeCount, kMaxCameraQuakePatterns);
+        debugPrintf("camera quake data: pattern count %d outside 0..%d\n", typeCount,
+                    kMaxCameraQuakePatterns);
         return false;
     }
     std::vector<CameraQuakeEntry> table(size_t(typeCount), makeDefaultCameraQuakeEntry());
     const tinyxml2::XMLElement* library = database->FirstChildElement("LIBRARY");
-    for (const tinyxml2::XMLElement* pattern = library != nullptr ? library->FirstChildElement("CameraQuakeData")
-                                                                    : nullptr;
+    for (const tinyxml2::XMLElement* pattern =
+             library != nullptr ? library->FirstChildElement("CameraQuakeData") : nullptr;
          pattern != nullptr; pattern = pattern->NextSiblingElement("CameraQuakeData")) {
         const long long id = patternIdOf(pattern->Attribute("id"));
         if (id < 0 || id >= typeCount) {
@@ -163,4 +164,6 @@ const CameraQuakeEntry* getCameraQuakeData(int32_t patternId) {
     return &g_table[size_t(patternId)];
 }
 
-int getCameraQuakeDataCount() { return int(g_table.size()); }
+int getCameraQuakeDataCount() {
+    return int(g_table.size());
+}

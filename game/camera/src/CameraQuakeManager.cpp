@@ -5,9 +5,13 @@
 #include "camera/CameraQuakeParam.h"
 #include "camera/CameraQuakePattern.h"
 
-CameraQuakeManager::CameraQuakeManager() { m_current = createCameraObject<CameraQuakePattern>(); }
+CameraQuakeManager::CameraQuakeManager() {
+    m_current = createCameraObject<CameraQuakePattern>();
+}
 
-CameraQuakeManager::~CameraQuakeManager() { destroyCameraObject(m_current); }
+CameraQuakeManager::~CameraQuakeManager() {
+    destroyCameraObject(m_current);
+}
 
 void CameraQuakeManager::replaceCurrent(CameraQuakeBase* shake) {
     destroyCameraObject(m_current);

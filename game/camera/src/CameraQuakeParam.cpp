@@ -10,7 +10,9 @@
 #include "camera/CameraQuakeRandomData.h"
 #include "vxgl/math/ScalarMath.h"
 
-CameraQuakeParam::CameraQuakeParam() : CameraQuakeBase(CAMERA_QUAKE_KIND_PARAM) { m_channels.reserve(kMaxChannels); }
+CameraQuakeParam::CameraQuakeParam() : CameraQuakeBase(CAMERA_QUAKE_KIND_PARAM) {
+    m_channels.reserve(kMaxChannels);
+}
 
 CameraQuakeParam::~CameraQuakeParam() {
     for (CameraQuakeBaseData* channel : m_channels)
@@ -48,7 +50,8 @@ void CameraQuakeParam::setParam(int32_t id, int32_t type, float width, float dur
     auto* channel = createCameraObject<CameraQuakeParamData>(id);
     if (channel == nullptr)
         return;
-    channel->setParam(type, toAxisUnits(type, width), duration, interval, degToRad(phaseDegrees), randomPhase);
+    channel->setParam(type, toAxisUnits(type, width), duration, interval, degToRad(phaseDegrees),
+                      randomPhase);
     addChannel(channel);
 }
 

@@ -24,7 +24,8 @@ int32_t saturatingTruncate(float x) {
 } // namespace
 
 float randomSignedBetween(float lower, float upper) {
-    int64_t c = randRangeInt(saturatingTruncate(lower * kThousandths), saturatingTruncate(upper * kThousandths));
+    int64_t c =
+        randRangeInt(saturatingTruncate(lower * kThousandths), saturatingTruncate(upper * kThousandths));
     if (c % 2 != 0)
         c = -c;
     return float(c) / kThousandths;

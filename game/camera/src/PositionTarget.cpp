@@ -7,7 +7,9 @@ TargetPositionResolver g_resolver = nullptr;
 
 } // namespace
 
-void setTargetPositionResolver(TargetPositionResolver resolver) { g_resolver = resolver; }
+void setTargetPositionResolver(TargetPositionResolver resolver) {
+    g_resolver = resolver;
+}
 
 Vector3 resolveTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector3* rotationOut) {
     Vector3 position(0.0f, 0.0f, 0.0f);

@@ -10,8 +10,8 @@ TEST(AXCameraTest, SetViewStoresAndMarksDirtyWithoutRebuilding) {
     ambrix::AXCamera camera;
     camera.updateMatrices(false, false);
     const Matrix4 before = camera.getCamera().getViewProjection();
-    camera.setView(Vector3(0.0f, 0.0f, 5.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, 2.0f,
-                   200.0f, 2.0f);
+    camera.setView(Vector3(0.0f, 0.0f, 5.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                   1.0f, 2.0f, 200.0f, 2.0f);
     EXPECT_EQ(camera.getCamera().getEye()[3], 1.0f);
     EXPECT_EQ(camera.getEyePosition()[2], 5.0f);
     EXPECT_EQ(camera.getFov(), 1.0f);

@@ -102,8 +102,8 @@ TEST_F(CameraQuakeParamTest, AxisTypesChooseWhatMoves) {
         float target[3];
         float roll;
     } cases[] = {
-        {0, {1, 0, 0}, {1, 0, 0}, 0}, {2, {0, 0, 1}, {0, 0, 1}, 0}, {3, {1, 0, 0}, {0, 0, 0}, 0},
-        {5, {0, 0, 1}, {0, 0, 0}, 0}, {7, {0, 0, 0}, {0, 1, 0}, 0}, {9, {0, 0, 0}, {0, 0, 0}, 1},
+        {0, {1, 0, 0}, {1, 0, 0}, 0},  {2, {0, 0, 1}, {0, 0, 1}, 0},  {3, {1, 0, 0}, {0, 0, 0}, 0},
+        {5, {0, 0, 1}, {0, 0, 0}, 0},  {7, {0, 0, 0}, {0, 1, 0}, 0},  {9, {0, 0, 0}, {0, 0, 0}, 1},
         {10, {0, 0, 0}, {0, 0, 0}, 0}, {-1, {0, 0, 0}, {0, 0, 0}, 0},
     };
     for (const auto& c : cases) {
@@ -214,8 +214,10 @@ TEST_F(CameraQuakeParamTest, CircularSwayMovesXAndYOfTheEyeOrTargetOnly) {
         const CameraShakeBlock block = frame(shake, 0.1f);
         // Without a jitter amplitude the jitter stays within the draw's slack of 0.0001.
         EXPECT_NEAR(channel->getJitterX(), 0.0f, 1e-4f);
-        EXPECT_FLOAT_EQ(block.eyeOffset[0], 2.0f * (1.0f + channel->getJitterX()) * fastCos(channel->getPhase()));
-        EXPECT_FLOAT_EQ(block.eyeOffset[1], 2.0f * (1.0f + channel->getJitterY()) * fastSin(channel->getPhase()));
+        EXPECT_FLOAT_EQ(block.eyeOffset[0],
+                        2.0f * (1.0f + channel->getJitterX()) * fastCos(channel->getPhase()));
+        EXPECT_FLOAT_EQ(block.eyeOffset[1],
+                        2.0f * (1.0f + channel->getJitterY()) * fastSin(channel->getPhase()));
         EXPECT_EQ(block.eyeOffset[2], 0.0f);
         EXPECT_EQ(block.targetOffset[0], 0.0f);
     }
@@ -232,8 +234,8 @@ TEST_F(CameraQuakeParamTest, FallOffFollowsTheCurveInsideTheRadiusAndStopsAtTheT
         float threshold;
         float factor;
     } cases[] = {
-        {0.0f, 1e30f, 1.0f}, {300.0f, 1e30f, 0.4f}, {500.0f, 1e30f, 0.0f}, {600.0f, 1e30f, 0.0f},
-        {300.0f, 2.0f, 0.0f},
+        {0.0f, 1e30f, 1.0f},   {300.0f, 1e30f, 0.4f}, {500.0f, 1e30f, 0.0f},
+        {600.0f, 1e30f, 0.0f}, {300.0f, 2.0f, 0.0f},
     };
     for (const auto& c : cases) {
         g_targetPosition = Vector3(c.distance, 0.0f, 0.0f);

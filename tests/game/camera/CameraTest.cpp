@@ -22,8 +22,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 // Records what the camera hands it; keeps an eye and a target and writes them in its update.
-template <int32_t Id>
-class RecordingController : public CameraC {
+template <int32_t Id> class RecordingController : public CameraC {
 public:
     int32_t getType() override { return Id; }
     Vector3 getPoint(Vector3& out, int32_t kind) override {
@@ -72,7 +71,9 @@ public:
         const std::string name = key;
         return name == "ScreenWidth" ? m_width : name == "ScreenHeight" ? m_height : defaultValue;
     }
-    const char* getString(const char*, const char*, const char* defaultValue) override { return defaultValue; }
+    const char* getString(const char*, const char*, const char* defaultValue) override {
+        return defaultValue;
+    }
     void setInt(const char*, const char*, int32_t) override {}
     void setString(const char*, const char*, const char*) override {}
 

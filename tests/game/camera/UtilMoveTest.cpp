@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kHalfEntry = 7;   // 0 -> 1 over frames 0..30, linear
-constexpr int kWholeEntry = 8;  // 0 -> 1 over frames 0..60, linear
-constexpr int kEmptyEntry = 9;  // no keys
+constexpr int kHalfEntry = 7;  // 0 -> 1 over frames 0..30, linear
+constexpr int kWholeEntry = 8; // 0 -> 1 over frames 0..60, linear
+constexpr int kEmptyEntry = 9; // no keys
 
 class UtilMoveTest : public ::testing::Test {
 protected:
@@ -42,7 +42,10 @@ TEST_F(UtilMoveTest, LinearMoveAnswersRunningThenArrivedOnceThenIdle) {
     const struct {
         int32_t answer;
         float value;
-    } steps[] = {{kMoveRunning, 2.5f}, {kMoveRunning, 5.0f}, {kMoveRunning, 7.5f}, {kMoveArrived, 10.0f},
+    } steps[] = {{kMoveRunning, 2.5f},
+                 {kMoveRunning, 5.0f},
+                 {kMoveRunning, 7.5f},
+                 {kMoveArrived, 10.0f},
                  {kMoveIdle, 10.0f}};
     for (const auto& step : steps) {
         EXPECT_EQ(mover.update(0.25f), step.answer);
@@ -100,13 +103,13 @@ TEST_F(UtilMoveTest, CurveIdsChooseTheShape) {
         float value;
     } cases[] = {
         {0, linear},
-        {kGameCurveDataCount, firstShape},      // 72: built-in shape 0
-        {kGameCurveDataCount + 30, linear},     // 102: built-in shape 30
-        {kGameCurveDataCount + 31, 0.0f},       // 103: never plays
+        {kGameCurveDataCount, firstShape},  // 72: built-in shape 0
+        {kGameCurveDataCount + 30, linear}, // 102: built-in shape 30
+        {kGameCurveDataCount + 31, 0.0f},   // 103: never plays
         {-1, 0.0f},
-        {kEmptyEntry, 0.0f},                    // an entry without keys changes nothing
-        {kWholeEntry, 0.5f},                    // frames 0..60 span the whole second
-        {kHalfEntry, 1.0f},                     // frames 0..30 span half of it
+        {kEmptyEntry, 0.0f}, // an entry without keys changes nothing
+        {kWholeEntry, 0.5f}, // frames 0..60 span the whole second
+        {kHalfEntry, 1.0f},  // frames 0..30 span half of it
     };
     for (const auto& c : cases) {
         UtilMove<float> mover;

@@ -17,8 +17,8 @@ Vector4 project(const vxgl::CCamera& camera, const Vector3& p) {
 }
 
 void lookDownZ(vxgl::CCamera& camera, float roll) {
-    camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), roll,
-                     degToRad(90.0f), 1.0f, 100.0f, 1.0f, 3.0f);
+    camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
+                     roll, degToRad(90.0f), 1.0f, 100.0f, 1.0f, 3.0f);
 }
 
 TEST(CCameraTest, SetLookAtLeavesCurrentMatricesAndSettersWaitForTheUpdate) {

@@ -20,8 +20,8 @@ public:
 
     // Eye (stored with fourth component 1), target, up and the projection values; view and
     // projection are marked dirty, nothing is rebuilt.
-    void setView(const Vector3& eye, const Vector3& target, const Vector3& up, float roll, float fov, float nearPlane,
-                 float farPlane, float aspect);
+    void setView(const Vector3& eye, const Vector3& target, const Vector3& up, float roll, float fov,
+                 float nearPlane, float farPlane, float aspect);
     // Eye with fourth component 1; the view is marked dirty.
     void setEye(const Vector3& eye);
     void setTarget(const Vector3& target);
@@ -33,7 +33,9 @@ public:
     float getNear() const { return m_camera.getNear(); }
     Vector3 getEyePosition() const { return Vector3::fromVector4(m_camera.getEye()); }
     const Vector3& getTarget() const { return m_camera.getTarget(); }
-    void updateMatrices(bool forceView, bool forceProjection) { m_camera.updateMatrices(forceView, forceProjection); }
+    void updateMatrices(bool forceView, bool forceProjection) {
+        m_camera.updateMatrices(forceView, forceProjection);
+    }
 
 private:
     vxgl::CCamera m_camera;
@@ -41,7 +43,7 @@ private:
 
 // The engine camera's setLookAt with the eye's fourth component forced to 1; the matrices are
 // rebuilt at once.
-void setCameraView(vxgl::CCamera& camera, const Vector3& eye, const Vector3& target, const Vector3& up, float roll,
-                   float fov, float nearPlane, float farPlane, float aspect, float last);
+void setCameraView(vxgl::CCamera& camera, const Vector3& eye, const Vector3& target, const Vector3& up,
+                   float roll, float fov, float nearPlane, float farPlane, float aspect, float last);
 
 } // namespace ambrix

@@ -5,8 +5,7 @@
 #include "vxgl/math/Vector.h"
 
 // T is float or Vector3.
-template <class T>
-class AccelData {
+template <class T> class AccelData {
 public:
     AccelData() = default;
     virtual ~AccelData() = default;

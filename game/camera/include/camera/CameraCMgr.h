@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "camera/CameraC.h"
 
@@ -24,8 +25,7 @@ public:
     static constexpr int32_t kControllerIdCount = 9;
 
     // Makes a T in the User heap; the form a creator takes.
-    template <class T>
-    static CameraC* create() {
+    template <class T> static CameraC* create() {
         return allocate(sizeof(T), [](void* memory) -> CameraC* { return new (memory) T(); });
     }
 

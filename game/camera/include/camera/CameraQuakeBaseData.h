@@ -48,7 +48,8 @@ public:
     // evaluated at 1 at the target falling to 0 at the radius.
     float attenuation();
     // Fall-off from the target reference: radius in field units / 100, the shape a key-frame curve id.
-    void setTarget(int32_t kind, int32_t id, int32_t point, const Vector3& rotation, float radius, int32_t curveId);
+    void setTarget(int32_t kind, int32_t id, int32_t point, const Vector3& rotation, float radius,
+                   int32_t curveId);
     void setThreshold(float distance) { m_threshold = distance; }
     void setDuration(float seconds) { m_duration = seconds; }
     void setTargetRotation(const Vector3& rotation) { m_targetRotation = rotation; }

@@ -13,8 +13,8 @@ public:
     void update(float dt) override;
     void apply(CameraShakeBlock& block) override;
     // The sine set-up, then a random turn is added to the phase (with or without randomPhase).
-    virtual void setCircular(int32_t type, float width, float jitter, float duration, float interval, float phase,
-                             bool randomPhase);
+    virtual void setCircular(int32_t type, float width, float jitter, float duration, float interval,
+                             float phase, bool randomPhase);
 
     float getJitterX() const { return m_jitterX; }
     float getJitterY() const { return m_jitterY; }

@@ -37,8 +37,8 @@ public:
     void setInterval(int32_t id, float interval, float time);
     // Stores the angle, in radians, in every component of the channel's target rotation.
     void setOffset(int32_t id, float angleDegrees);
-    void setTarget(int32_t id, int32_t targetKind, int32_t targetId, int32_t targetPoint, const Vector3& vector,
-                   float radius, int32_t curveId);
+    void setTarget(int32_t id, int32_t targetKind, int32_t targetId, int32_t targetPoint,
+                   const Vector3& vector, float radius, int32_t curveId);
     void setTargetThreshold(int32_t id, float distance);
     void stopChannel(int32_t id);
     void setDuration(int32_t id, float seconds);

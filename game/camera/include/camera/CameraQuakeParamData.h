@@ -11,7 +11,8 @@ public:
     void update(float dt) override;
     void apply(CameraShakeBlock& block) override;
     // Phase in radians; with randomPhase a random phase in about [-pi, pi] is drawn instead.
-    virtual void setParam(int32_t type, float width, float duration, float interval, float phase, bool randomPhase);
+    virtual void setParam(int32_t type, float width, float duration, float interval, float phase,
+                          bool randomPhase);
 
     float getPhase() const { return m_phase; }
     float getValue() const { return m_value; }

@@ -6,5 +6,9 @@
 
 #include "vxgl/math/Vector.h"
 
-inline float interpolatorLength(float v) { return std::fabs(v); }
-inline float interpolatorLength(const Vector3& v) { return v.length(); }
+inline float interpolatorLength(float v) {
+    return std::fabs(v);
+}
+inline float interpolatorLength(const Vector3& v) {
+    return v.length();
+}

@@ -6,8 +6,7 @@
 #include "vxgl/math/Vector.h"
 
 // T is float or Vector3.
-template <class T>
-class LinerInc {
+template <class T> class LinerInc {
 public:
     LinerInc() = default;
     virtual ~LinerInc() = default;

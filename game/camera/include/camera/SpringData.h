@@ -9,8 +9,7 @@
 #include "vxgl/math/Vector.h"
 
 // T is float (a value holder only) or Vector3.
-template <class T>
-class SpringData {
+template <class T> class SpringData {
 public:
     SpringData() = default;
     virtual ~SpringData() = default;
@@ -21,14 +20,8 @@ public:
         target = v;
         current = v;
     }
-    void setTarget(const T& v)
-        requires std::same_as<T, Vector3>
-    {
-        target = v;
-    }
-    void update(float dt)
-        requires std::same_as<T, Vector3>
-    {
+    void setTarget(const T& v) requires std::same_as<T, Vector3> { target = v; }
+    void update(float dt) requires std::same_as<T, Vector3> {
         const T diff = target - current;
         const float d = interpolatorLength(diff);
         if (d == 0.0f)

@@ -19,8 +19,7 @@ inline constexpr int32_t kMoveArrived = 1;
 inline constexpr int32_t kMoveIdle = 2;
 
 // T is float or Vector3.
-template <class T>
-class UtilMove {
+template <class T> class UtilMove {
 public:
     UtilMove() = default;
     virtual ~UtilMove() = default;
@@ -93,11 +92,9 @@ extern template class UtilMove<Vector3>;
 
 // A float moved with constant acceleration, chosen so that the value reaches the target exactly
 // when the duration is up while starting with the velocity the previous move left.
-template <class T>
-class UtilMoveAccel;
+template <class T> class UtilMoveAccel;
 
-template <>
-class UtilMoveAccel<float> {
+template <> class UtilMoveAccel<float> {
 public:
     UtilMoveAccel() = default;
     virtual ~UtilMoveAccel() = default;

@@ -20,8 +20,8 @@ public:
     virtual ~CCamera() = default;
 
     // Stores every value (zoom becomes 1), marks both dirty and rebuilds the matrices at once.
-    void setLookAt(const Vector4& eye, const Vector3& target, const Vector3& up, float roll, float fov, float nearPlane,
-                   float farPlane, float aspect, float userValue);
+    void setLookAt(const Vector4& eye, const Vector3& target, const Vector3& up, float roll, float fov,
+                   float nearPlane, float farPlane, float aspect, float userValue);
     void setEye(const Vector4& eye);
     void setTarget(const Vector3& target);
     void setUp(const Vector3& up);
