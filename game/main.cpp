@@ -20,6 +20,7 @@
 #include "battle/SkillEffectKind.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
+#include "core/CameraAppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
@@ -218,6 +219,7 @@ int main() {
     installSmallModeAppSteps();
     installEventAppSteps();
     installEffectPackageAppSteps();
+    installCameraAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
