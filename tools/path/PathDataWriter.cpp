@@ -257,8 +257,10 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
                     clearance = std::min(clearance, cells[size_t(c + step)].clearance);
                 }
                 length += dist(current, b.point);
+                // One entry per pair: the shorter crossing, the wider one on a tie.
                 auto found = distances[size_t(li)].find(lj);
-                if (found == distances[size_t(li)].end() || found->second.second > length)
+                if (found == distances[size_t(li)].end() || found->second.second > length ||
+                    (found->second.second == length && found->second.first < clearance))
                     distances[size_t(li)][lj] = {clearance, length};
             }
         }
@@ -304,10 +306,10 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
                 hy = std::max(hy, vertices[size_t(v)][1]);
             }
             for (int32_t c = 0; c < columns; ++c)
-                if (lx <= float(c + 1) * size && hx >= float(c) * size)
+                if (lx < float(c + 1) * size && hx >= float(c) * size)
                     columnSets[size_t(c * w + b / 32)] |= 1u << (b % 32);
             for (int32_t r = 0; r < rows; ++r)
-                if (ly <= float(r + 1) * size && hy >= float(r) * size)
+                if (ly < float(r + 1) * size && hy >= float(r) * size)
                     rowSets[size_t(r * w + b / 32)] |= 1u << (b % 32);
         }
         std::vector<uint32_t>& block = grids[size_t(f)];

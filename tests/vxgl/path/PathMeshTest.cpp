@@ -185,8 +185,9 @@ TEST_F(PathMeshTest, CandidateSetsOfShapes) {
     const CPathMesh& mesh = handle->engine()->mesh();
     CLocalBitSet set(&heap, 8);
     EXPECT_TRUE(mesh.circleCandidates(set, {300.0f, 50.0f}, 40.0f, 0));
-    EXPECT_TRUE(set.test(2) && set.test(3));
-    EXPECT_FALSE(set.test(1) || set.test(4));
+    // Strips are half-open: cell 1 (x up to 200) touches column 2, cell 4 (from 400) not column 3.
+    EXPECT_TRUE(set.test(1) && set.test(2) && set.test(3));
+    EXPECT_FALSE(set.test(0) || set.test(4));
     // A box reaching below 0 by less than one strip still counts as column 0; one reaching
     // further, or past the last row, selects nothing.
     EXPECT_TRUE(mesh.circleCandidates(set, {30.0f, 50.0f}, 45.0f, 0));
