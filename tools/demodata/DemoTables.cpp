@@ -11,6 +11,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"text tables", &writeTextTables},
         {"curve data", &writeCurveTables},
         {"goal definitions", &writeGoalTables},
+        {"field path data", &writeFieldPathData},
     };
     return writers;
 }

@@ -18,5 +18,7 @@ void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
 void writeGoalTables(DemoDataSet& set);
+// The path data of the demo field maps, as loose files under Data/x64/Field/.
+void writeFieldPathData(DemoDataSet& set);
 
 } // namespace demodata

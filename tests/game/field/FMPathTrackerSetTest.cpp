@@ -11,6 +11,8 @@
 #include "platform/Clock.h"
 #include "vxgl/path/PathEngineHandle.h"
 
+#include "DemoDataSet.h"
+#include "DemoTables.h"
 #include "PathDataWriter.h"
 
 #include <cmath>
@@ -149,4 +151,21 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     // Without a character there is nothing to walk.
     TrackingNormal lonely(&map, nullptr, false);
     EXPECT_FALSE(lonely.update(0.1f, position, ended));
+}
+
+TEST_F(FMPathTrackerSetTest, TheDemoMapsBindWithWalls) {
+    demodata::DemoDataSet demo;
+    demodata::writeFieldPathData(demo);
+    std::string error;
+    ASSERT_TRUE(demo.write(m_folder.string(), &error)) << error;
+    for (const char* folder : {"S01_M_CENTER", "S02_L_HAP_MAIN"}) {
+        ambrix::FieldPathMap demoMap;
+        const std::string name = std::string("RES:Field/") + folder + "/" + folder + ".g1pf";
+        ASSERT_TRUE(demoMap.load(name.c_str(), noGround));
+        ASSERT_NE(demoMap.getPathEngine(), nullptr) << folder;
+        EXPECT_NE(demoMap.getWallMesh(0), nullptr);
+        ambrix::AXPathTracker walker(&demoMap);
+        EXPECT_TRUE(walker.findPath(Vector3(100, 0, 100), 0, Vector3(1500, 0, 1100), 0, true));
+        demoMap.release();
+    }
 }
