@@ -167,7 +167,9 @@ void BM_HeapAStarPeer(benchmark::State& state) {
         using Entry = std::pair<float, int32_t>;
         std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
         auto point = [&](int32_t node) {
-            return node == startNode ? kStart : node == goalNode ? kGoal : vxgl::S_POINT2{mesh.link(node).x, mesh.link(node).y};
+            return node == startNode  ? kStart
+                   : node == goalNode ? kGoal
+                                      : vxgl::S_POINT2{mesh.link(node).x, mesh.link(node).y};
         };
         auto push = [&](int32_t node, float c) {
             if (c < cost[size_t(node)]) {
@@ -184,12 +186,14 @@ void BM_HeapAStarPeer(benchmark::State& state) {
             done[size_t(a)] = 1;
             if (a == goalNode)
                 break;
-            const int32_t entryCell = a == startNode ? startCell : (side[size_t(a)] == 0 ? mesh.link(a).cell1 : mesh.link(a).cell0);
+            const int32_t entryCell =
+                a == startNode ? startCell : (side[size_t(a)] == 0 ? mesh.link(a).cell1 : mesh.link(a).cell0);
             const int32_t corridor = mesh.cellCorridor(entryCell);
             if (corridor < 0)
                 continue;
             if (corridor == mesh.cellCorridor(goalCell))
-                push(goalNode, cost[size_t(a)] + engine->corridorCost(corridor, point(a), kGoal, entryCell, goalCell, 0.0f, false));
+                push(goalNode, cost[size_t(a)] + engine->corridorCost(corridor, point(a), kGoal, entryCell,
+                                                                      goalCell, 0.0f, false));
             const vxgl::S_PATH_CORRIDOR& co = mesh.corridor(corridor);
             for (int32_t r = 0; r < co.linkRefCount; ++r) {
                 const vxgl::S_PATH_LINK_REF& ref = mesh.linkRef(co.firstLinkRef + r);
@@ -199,10 +203,12 @@ void BM_HeapAStarPeer(benchmark::State& state) {
                 float d = FLT_MAX;
                 if (a == startNode) {
                     d = engine->corridorCost(corridor, kStart, point(c), startCell,
-                                             (ref.side & 1) == 0 ? mesh.link(c).cell0 : mesh.link(c).cell1, 0.0f, true);
+                                             (ref.side & 1) == 0 ? mesh.link(c).cell0 : mesh.link(c).cell1,
+                                             0.0f, true);
                 } else {
                     const int32_t i = std::min(a, c), j = std::max(a, c);
-                    const int32_t end = i + 1 < links ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
+                    const int32_t end =
+                        i + 1 < links ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
                     for (int32_t e = mesh.link(i).firstDistance; e < end; ++e)
                         if (mesh.linkDistance(e).other == j)
                             d = mesh.linkDistance(e).distance;
@@ -241,7 +247,8 @@ void BM_DetourPeer(benchmark::State& state) {
         w.query->findNearestPoly(goal, extents, &filter, &goalRef, goalPoint);
         int count = 0;
         w.query->findPath(startRef, goalRef, startPoint, goalPoint, &filter, polys, &count, 512);
-        w.query->findStraightPath(startPoint, goalPoint, polys, count, straight, nullptr, nullptr, &straightCount, 512);
+        w.query->findStraightPath(startPoint, goalPoint, polys, count, straight, nullptr, nullptr,
+                                  &straightCount, 512);
         benchmark::DoNotOptimize(straightCount);
     }
     state.counters["nodes"] = float(straightCount);

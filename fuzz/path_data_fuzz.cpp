@@ -70,7 +70,8 @@ void exercise(vxgl::CPathEngineHandle* handle) {
     using vxgl::S_POINT2;
     const float ex = handle->getExtentX();
     const float ey = handle->getExtentY();
-    const S_POINT2 points[] = {{ex * 0.1f, ey * 0.1f}, {ex * 0.9f, ey * 0.8f}, {ex * 0.5f, ey * 0.5f}, {-5.0f, ey * 0.5f}};
+    const S_POINT2 points[] = {
+        {ex * 0.1f, ey * 0.1f}, {ex * 0.9f, ey * 0.8f}, {ex * 0.5f, ey * 0.5f}, {-5.0f, ey * 0.5f}};
     handle->setCostCallback(costCallback);
     for (int32_t floor = -1; floor <= handle->getFloorCount(); ++floor) {
         for (const S_POINT2& p : points) {

@@ -42,10 +42,11 @@ struct Link {
     float warpCost = 0.0f;
 };
 
-float dist(Point a, Point b) { return std::hypot(a[0] - b[0], a[1] - b[1]); }
+float dist(Point a, Point b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1]);
+}
 
-template <typename T>
-void put(std::vector<uint8_t>& out, const T& value) {
+template <typename T> void put(std::vector<uint8_t>& out, const T& value) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(&value);
     out.insert(out.end(), bytes, bytes + sizeof(T));
 }
@@ -104,11 +105,13 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
     for (int32_t c = 0; c < cellCount; ++c) {
         const auto& k = cells[size_t(c)].corners;
         for (size_t i = 0; i < k.size(); ++i)
-            edges[{std::min(k[i], k[(i + 1) % k.size()]), std::max(k[i], k[(i + 1) % k.size()])}].push_back(c);
+            edges[{std::min(k[i], k[(i + 1) % k.size()]), std::max(k[i], k[(i + 1) % k.size()])}].push_back(
+                c);
     }
     auto across = [&](int32_t c, size_t i) {
         const auto& k = cells[size_t(c)].corners;
-        const auto& owners = edges[{std::min(k[i], k[(i + 1) % k.size()]), std::max(k[i], k[(i + 1) % k.size()])}];
+        const auto& owners =
+            edges[{std::min(k[i], k[(i + 1) % k.size()]), std::max(k[i], k[(i + 1) % k.size()])}];
         for (int32_t o : owners)
             if (o != c)
                 return o;
@@ -136,9 +139,11 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
     // Planes: the normal of the first three corners in (x, height, y), pointing up.
     for (Cell& cell : cells) {
         const int32_t a = cell.corners[0], b = cell.corners[1], c = cell.corners[2];
-        const float ux = vertices[size_t(b)][0] - vertices[size_t(a)][0], uy = heights[size_t(b)] - heights[size_t(a)],
+        const float ux = vertices[size_t(b)][0] - vertices[size_t(a)][0],
+                    uy = heights[size_t(b)] - heights[size_t(a)],
                     uz = vertices[size_t(b)][1] - vertices[size_t(a)][1];
-        const float vx = vertices[size_t(c)][0] - vertices[size_t(a)][0], vy = heights[size_t(c)] - heights[size_t(a)],
+        const float vx = vertices[size_t(c)][0] - vertices[size_t(a)][0],
+                    vy = heights[size_t(c)] - heights[size_t(a)],
                     vz = vertices[size_t(c)][1] - vertices[size_t(a)][1];
         float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
         if (ny < 0) {
@@ -164,7 +169,8 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
             const Cell& previous = cells[size_t(c - 1)];
             int32_t v0 = 0, v1 = 0;
             extend = previous.corridor == int32_t(corridors.size()) - 1 && previous.floor == cell.floor &&
-                     previous.attribute == cell.attribute && last.cellCount < 127 && sharedEdge(c - 1, c, v0, v1);
+                     previous.attribute == cell.attribute && last.cellCount < 127 &&
+                     sharedEdge(c - 1, c, v0, v1);
         }
         if (extend) {
             int32_t v0 = 0, v1 = 0;
@@ -201,10 +207,20 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
         if (w.cellA < 0 || w.cellA >= cellCount || w.cellB < 0 || w.cellB >= cellCount)
             return {};
         const int32_t a = int32_t(links.size());
-        links.push_back({w.cellA, -1, a + 1, cells[size_t(w.cellA)].corners[0], cells[size_t(w.cellA)].corners[1],
-                         {w.ax, w.ay}, w.cost});
-        links.push_back({w.cellB, -1, a, cells[size_t(w.cellB)].corners[0], cells[size_t(w.cellB)].corners[1],
-                         {w.bx, w.by}, w.cost});
+        links.push_back({w.cellA,
+                         -1,
+                         a + 1,
+                         cells[size_t(w.cellA)].corners[0],
+                         cells[size_t(w.cellA)].corners[1],
+                         {w.ax, w.ay},
+                         w.cost});
+        links.push_back({w.cellB,
+                         -1,
+                         a,
+                         cells[size_t(w.cellB)].corners[0],
+                         cells[size_t(w.cellB)].corners[1],
+                         {w.bx, w.by},
+                         w.cost});
     }
     // Links are stored floor after floor.
     std::vector<int32_t> order(links.size());
@@ -235,7 +251,8 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
     }
 
     // Distances between the links of each corridor, walked along its portal points.
-    std::vector<std::map<int32_t, std::pair<float, float>>> distances{size_t(linkCount)}; // other -> (clearance, distance)
+    std::vector<std::map<int32_t, std::pair<float, float>>> distances{
+        size_t(linkCount)}; // other -> (clearance, distance)
     for (size_t k = 0; k < corridors.size(); ++k) {
         const Corridor& co = corridors[k];
         for (const auto& [li, si] : co.refs) {
@@ -251,7 +268,8 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
                 float clearance = cells[size_t(ca)].clearance;
                 const int32_t step = ca < cb ? 1 : -1;
                 for (int32_t c = ca; c != cb; c += step) {
-                    const Point portal = portals[size_t(co.firstPortal + (step > 0 ? c : c - 1) - co.firstCell)];
+                    const Point portal =
+                        portals[size_t(co.firstPortal + (step > 0 ? c : c - 1) - co.firstCell)];
                     length += dist(current, portal);
                     current = portal;
                     clearance = std::min(clearance, cells[size_t(c + step)].clearance);
@@ -295,7 +313,8 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
     for (int32_t f = 0; f < floorCount; ++f) {
         const int32_t n = floorCells[size_t(f)];
         const int32_t w = (n + 31) / 32;
-        std::vector<uint32_t> columnSets(static_cast<size_t>(columns * w)), rowSets(static_cast<size_t>(rows * w));
+        std::vector<uint32_t> columnSets(static_cast<size_t>(columns * w)),
+            rowSets(static_cast<size_t>(rows * w));
         for (int32_t b = 0; b < n; ++b) {
             const Cell& cell = cells[size_t(firstCell + b)];
             float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
@@ -364,7 +383,8 @@ std::vector<uint8_t> buildPathData(const PathDataInput& input) {
         input.attributeRecordSize > 0 ? int32_t(input.attributeWords.size()) / input.attributeRecordSize : 0;
     put(out, header);
     for (int32_t f = 0; f < floorCount; ++f) {
-        const int32_t nextStart = f + 1 < floorCount ? floorVertexStart[size_t(f + 1)] : int32_t(vertices.size());
+        const int32_t nextStart =
+            f + 1 < floorCount ? floorVertexStart[size_t(f + 1)] : int32_t(vertices.size());
         vxgl::S_PATH_FLOOR record{};
         record.vertices = nextStart - floorVertexStart[size_t(f)];
         record.vertexIndices = floorIndices[size_t(f)];

@@ -11,7 +11,9 @@ namespace {
 
 const vxgl::S_ALLOC_TAG kTrackerTag{vxgl::ALLOC_CATEGORY_OBJECT, 0, nullptr};
 
-vxgl::S_POINT2 planar(const Vector3& v) { return {v.xConst(), v.zConst()}; }
+vxgl::S_POINT2 planar(const Vector3& v) {
+    return {v.xConst(), v.zConst()};
+}
 
 } // namespace
 
@@ -37,7 +39,9 @@ void AXPathTracker::setRadius(float radius) {
         m_tracker->setRadius(radius);
 }
 
-float AXPathTracker::getRadius() const { return m_tracker != nullptr ? m_tracker->getRadius() : 0.0f; }
+float AXPathTracker::getRadius() const {
+    return m_tracker != nullptr ? m_tracker->getRadius() : 0.0f;
+}
 
 void AXPathTracker::setSmoothing(int32_t passes) {
     m_smoothingPasses = passes;
@@ -89,9 +93,13 @@ bool AXPathTracker::requestPathByPosition(const Vector3& from, const Vector3& to
     return requestPath(from, fromFloor, to, toFloor, priority);
 }
 
-bool AXPathTracker::isFinished() const { return m_tracker == nullptr || m_tracker->isReady(); }
+bool AXPathTracker::isFinished() const {
+    return m_tracker == nullptr || m_tracker->isReady();
+}
 
-bool AXPathTracker::hasPath() const { return m_tracker != nullptr && m_tracker->hasPath(); }
+bool AXPathTracker::hasPath() const {
+    return m_tracker != nullptr && m_tracker->hasPath();
+}
 
 bool AXPathTracker::isOnMesh(const Vector3& position, int32_t floor) const {
     return m_tracker != nullptr && m_map != nullptr && m_map->polygonAt(position, floor) >= 0;
@@ -130,7 +138,8 @@ int32_t AXPathTracker::step(Vector3& position, float distance) {
     position.z() = p.y;
     if (m_followHeight) {
         float height = 0.0f;
-        if (vxgl::CPathEngineHandle* engine = getPathEngine(); engine != nullptr && !engine->heightAt(p, m_floor, &height))
+        if (vxgl::CPathEngineHandle* engine = getPathEngine();
+            engine != nullptr && !engine->heightAt(p, m_floor, &height))
             height = 0.0f;
         position.y() = height;
     }

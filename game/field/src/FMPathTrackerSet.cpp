@@ -11,7 +11,9 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 const vxgl::S_ALLOC_TAG kTrackerTag{vxgl::ALLOC_CATEGORY_OBJECT, 0, nullptr};
 
-vxgl::IMemoryAllocator* userHeap() { return getHeapByKind(ambrix::HEAP_KIND_USER); }
+vxgl::IMemoryAllocator* userHeap() {
+    return getHeapByKind(ambrix::HEAP_KIND_USER);
+}
 
 } // namespace
 
@@ -67,7 +69,8 @@ TrackingBase* FMPathTrackerSet::add(int32_t kind, FMICharacter* character, bool 
     for (int32_t i = 0; i < kSlotCount; ++i) {
         if (m_slots[size_t(i)] != nullptr)
             continue;
-        TrackingNormal* tracker = createObject<TrackingNormal>(userHeap(), kTrackerTag, m_map, character, obstacleAware);
+        TrackingNormal* tracker =
+            createObject<TrackingNormal>(userHeap(), kTrackerTag, m_map, character, obstacleAware);
         if (tracker == nullptr)
             return nullptr;
         tracker->getPathTracker().setSlotIndex(i);

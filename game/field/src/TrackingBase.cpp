@@ -24,9 +24,13 @@ float yawToward(const Vector3& from, const Vector3& to) {
 TrackingBase::TrackingBase(ambrix::FieldPathMap* map, FMICharacter* character, bool obstacleAware)
     : m_pathTracker(map), m_character(character), m_obstacleAware(obstacleAware) {}
 
-bool TrackingBase::update(float, Vector3&, bool&) { return false; }
+bool TrackingBase::update(float, Vector3&, bool&) {
+    return false;
+}
 
-bool TrackingBase::start() { return m_pathTracker.start(m_obstacleAware, false); }
+bool TrackingBase::start() {
+    return m_pathTracker.start(m_obstacleAware, false);
+}
 
 bool TrackingBase::goTo(const Vector3& target) {
     const Vector3 from = m_character != nullptr ? m_character->getPosition() : Vector3();
@@ -35,7 +39,9 @@ bool TrackingBase::goTo(const Vector3& target) {
     return accepted && m_pathTracker.start(m_obstacleAware, false);
 }
 
-bool TrackingBase::isReady() const { return m_pathTracker.hasPath() && m_pathTracker.isFinished(); }
+bool TrackingBase::isReady() const {
+    return m_pathTracker.hasPath() && m_pathTracker.isFinished();
+}
 
 bool TrackingNormal::update(float dt, Vector3& position, bool& outFlag) {
     if (m_character == nullptr)
@@ -58,6 +64,7 @@ bool TrackingNormal::update(float dt, Vector3& position, bool& outFlag) {
     }
     // No started path: straight ahead along the character's facing.
     const float yaw = m_character->getRotation().getY();
-    position = Vector3(here.getX() + std::sin(yaw) * distance, here.getY(), here.getZ() + std::cos(yaw) * distance);
+    position =
+        Vector3(here.getX() + std::sin(yaw) * distance, here.getY(), here.getZ() + std::cos(yaw) * distance);
     return false;
 }

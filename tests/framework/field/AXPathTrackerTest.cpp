@@ -14,7 +14,9 @@ using namespace ambrix;
 
 namespace {
 
-bool noGround(float, float, int32_t, float*) { return false; }
+bool noGround(float, float, int32_t, float*) {
+    return false;
+}
 
 // Two rows of 6 cells of 100 (x 0..600, z 0..200); the ground rises 1 for every 10 in x.
 std::vector<uint8_t> rampRooms() {
@@ -114,7 +116,8 @@ TEST_F(AXPathTrackerTest, QueuedRequestsAndSmoothing) {
     EXPECT_EQ(tracker.getTracker()->getPath()->first->next->y, smoothedY);
     ASSERT_TRUE(tracker.findPathByPosition(Vector3(50, 10, 50), Vector3(550, 100, 150)));
     EXPECT_FALSE(tracker.isSmoothed()) << "a new request clears it";
-    EXPECT_FALSE(tracker.findPathByPosition(Vector3(50, -10, 50), Vector3(550, 100, 150))) << "below every floor";
+    EXPECT_FALSE(tracker.findPathByPosition(Vector3(50, -10, 50), Vector3(550, 100, 150)))
+        << "below every floor";
 
     AXPathTracker plain(&map);
     ASSERT_TRUE(plain.findPath(Vector3(50, 0, 50), 0, Vector3(550, 0, 150), 0, true));

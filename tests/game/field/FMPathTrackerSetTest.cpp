@@ -19,7 +19,9 @@
 
 namespace {
 
-bool noGround(float, float, int32_t, float*) { return false; }
+bool noGround(float, float, int32_t, float*) {
+    return false;
+}
 
 class WalkingBrain final : public FMBrainBase {
 public:

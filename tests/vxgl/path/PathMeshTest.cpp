@@ -64,8 +64,12 @@ TEST_F(PathMeshTest, DamagedImagesAreRefused) {
     const size_t corridorsAt = cellsAt + sizeof(S_PATH_CELL) * size_t(header.cells);
     const size_t portalsAt = corridorsAt + sizeof(S_PATH_CORRIDOR) * size_t(header.corridors);
     const size_t linksAt = portalsAt + 8 * size_t(header.portalPoints);
-    auto word = [](std::vector<uint8_t>& image, size_t at, int32_t value) { std::memcpy(&image[at], &value, 4); };
-    auto half = [](std::vector<uint8_t>& image, size_t at, int16_t value) { std::memcpy(&image[at], &value, 2); };
+    auto word = [](std::vector<uint8_t>& image, size_t at, int32_t value) {
+        std::memcpy(&image[at], &value, 4);
+    };
+    auto half = [](std::vector<uint8_t>& image, size_t at, int16_t value) {
+        std::memcpy(&image[at], &value, 2);
+    };
     struct Case {
         const char* what;
         std::function<void(std::vector<uint8_t>&)> damage;
@@ -78,15 +82,19 @@ TEST_F(PathMeshTest, DamagedImagesAreRefused) {
         {"floor counts disagree", [&](auto& im) { word(im, floorsAt + 12, header.cells - 1); }},
         {"vertex index out of range", [&](auto& im) { word(im, indicesAt + 4, header.vertices); }},
         {"neighbour out of range", [&](auto& im) { half(im, neighboursAt, int16_t(header.cells)); }},
-        {"cell runs past the indices", [&](auto& im) { word(im, cellsAt + 11 * 36, header.vertexIndices - 1); }},
+        {"cell runs past the indices",
+         [&](auto& im) { word(im, cellsAt + 11 * 36, header.vertexIndices - 1); }},
         {"cell corridor out of range", [&](auto& im) { half(im, cellsAt + 12, int16_t(header.corridors)); }},
         {"vertical cell plane", [&](auto& im) { word(im, cellsAt + 24, 0); }},
         {"corridor past the cells", [&](auto& im) { im[corridorsAt + 28 + 4] = 7; }},
         {"link cell out of range", [&](auto& im) { half(im, linksAt, int16_t(header.cells)); }},
         {"warp link without partner", [&](auto& im) { half(im, linksAt + 4, -1); }},
-        {"link distances out of order", [&](auto& im) { word(im, linksAt + 32 + 12, header.linkDistances + 1); }},
-        {"zero grid columns", [&](auto& im) {
-             word(im, im.size() - 4 * size_t(reinterpret_cast<const S_PATH_FLOOR*>(&im[floorsAt])->gridWords), 0);
+        {"link distances out of order",
+         [&](auto& im) { word(im, linksAt + 32 + 12, header.linkDistances + 1); }},
+        {"zero grid columns",
+         [&](auto& im) {
+             word(im, im.size() - 4 * size_t(reinterpret_cast<const S_PATH_FLOOR*>(&im[floorsAt])->gridWords),
+                  0);
          }},
     };
     for (const Case& c : cases) {

@@ -98,13 +98,13 @@ TEST(PathGeometryTest, SegmentClassification) {
         int expected;
     };
     const Case cases[] = {
-        {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, 1},    // proper crossing
-        {{{0, 0}, {1, 0}}, {{1, 0}, {2, 1}}, 0},    // shared end, not collinear
-        {{{0, 0}, {2, 0}}, {{1, 0}, {1, 1}}, 0},    // T
-        {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, -1},   // apart, parallel
-        {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, -1},   // collinear, apart
-        {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, 0},    // collinear, overlapping
-        {{{0, 0}, {1, 1}}, {{3, 0}, {2, 1}}, -1},   // apart
+        {{{0, 0}, {2, 2}}, {{0, 2}, {2, 0}}, 1},  // proper crossing
+        {{{0, 0}, {1, 0}}, {{1, 0}, {2, 1}}, 0},  // shared end, not collinear
+        {{{0, 0}, {2, 0}}, {{1, 0}, {1, 1}}, 0},  // T
+        {{{0, 0}, {1, 0}}, {{0, 1}, {1, 1}}, -1}, // apart, parallel
+        {{{0, 0}, {1, 0}}, {{2, 0}, {3, 0}}, -1}, // collinear, apart
+        {{{0, 0}, {2, 0}}, {{1, 0}, {3, 0}}, 0},  // collinear, overlapping
+        {{{0, 0}, {1, 1}}, {{3, 0}, {2, 1}}, -1}, // apart
     };
     for (const Case& c : cases)
         EXPECT_EQ(classifySegments(c.p, c.q), c.expected) << c.p.a.x << "," << c.q.a.x;

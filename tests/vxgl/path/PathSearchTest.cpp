@@ -177,7 +177,9 @@ TEST_F(PathSearchTest, RestrictionCircle) {
     EXPECT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {650.0f, 50.0f}, 0));
 }
 
-float veryNegative(const S_PATH_COST_INFO*, void*) { return -1.0e9f; }
+float veryNegative(const S_PATH_COST_INFO*, void*) {
+    return -1.0e9f;
+}
 
 struct Seen {
     std::vector<const void*> order;

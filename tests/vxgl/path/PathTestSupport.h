@@ -115,7 +115,8 @@ protected:
         platform::setClockSource(nullptr);
     }
 
-    vxgl::CPathEngineHandle* create(const std::vector<uint8_t>& image, vxgl::S_PATH_ENGINE_PARAM param = {1, 8, -1}) {
+    vxgl::CPathEngineHandle* create(const std::vector<uint8_t>& image,
+                                    vxgl::S_PATH_ENGINE_PARAM param = {1, 8, -1}) {
         ByteStream stream(image);
         vxgl::CPathEngineHandle* handle = vxgl::CPathEngineHandle::create(&stream, &param, &heap, nullptr);
         if (handle != nullptr)

@@ -65,8 +65,8 @@ TEST_F(PathTrackerTest, ObstacleShapesAndRegistration) {
     EXPECT_EQ(handle->getObstacleShape(box, &radius, &corners, nullptr), OBSTACLE_POLYGON);
     EXPECT_EQ(corners, 4);
     int32_t edges = 0;
-    handle->forEachObstacleEdge(circle, [](S_POINT2, S_POINT2, void* user) { ++*static_cast<int32_t*>(user); },
-                                &edges);
+    handle->forEachObstacleEdge(
+        circle, [](S_POINT2, S_POINT2, void* user) { ++*static_cast<int32_t*>(user); }, &edges);
     EXPECT_EQ(edges, 8);
 
     // A box reaching past the grid registers nowhere.

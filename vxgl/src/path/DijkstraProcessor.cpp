@@ -24,8 +24,8 @@ int32_t CDijkstraProcessor::linkCell(int32_t link, int32_t side) const {
     return side == 0 ? mesh.link(link).cell0 : mesh.link(link).cell1;
 }
 
-bool CDijkstraProcessor::prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S_POINT2 start, int32_t startFloor,
-                                 S_POINT2 goal, int32_t goalFloor) const {
+bool CDijkstraProcessor::prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S_POINT2 start,
+                                 int32_t startFloor, S_POINT2 goal, int32_t goalFloor) const {
     const CPathMesh& mesh = m_engine->mesh();
     task.holder = holder;
     task.startX = start.x;
@@ -58,7 +58,8 @@ void CDijkstraProcessor::step() {
     if (m_task->state == PATH_TASK_SEARCHING) {
         for (int32_t i = 0; i < kExpansionsPerStep; ++i) {
             if (expand()) {
-                m_task->state = m_nodes[m_task->goalNode].done != 0 ? PATH_TASK_GOAL_REACHED : PATH_TASK_FINISHED;
+                m_task->state =
+                    m_nodes[m_task->goalNode].done != 0 ? PATH_TASK_GOAL_REACHED : PATH_TASK_FINISHED;
                 break;
             }
         }
@@ -142,13 +143,15 @@ void CDijkstraProcessor::relax(int32_t corridor, int32_t from, int32_t to, uint8
     const float radius = m_task->holder->getRadius();
     float d = FLT_MAX;
     if (from == m_task->startNode) {
-        d = m_engine->corridorCost(corridor, {m_task->startX, m_task->startY}, {mesh.link(to).x, mesh.link(to).y},
-                                   m_task->startCell, linkCell(to, side), radius, true);
+        d = m_engine->corridorCost(corridor, {m_task->startX, m_task->startY},
+                                   {mesh.link(to).x, mesh.link(to).y}, m_task->startCell, linkCell(to, side),
+                                   radius, true);
     } else {
         const int32_t i = from < to ? from : to;
         const int32_t j = from < to ? to : from;
         const int32_t begin = mesh.link(i).firstDistance;
-        const int32_t end = i + 1 < mesh.linkCount() ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
+        const int32_t end =
+            i + 1 < mesh.linkCount() ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
         for (int32_t e = begin; e < end; ++e) {
             const S_PATH_LINK_DISTANCE& entry = mesh.linkDistance(e);
             if (entry.other != j)

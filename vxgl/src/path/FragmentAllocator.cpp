@@ -12,7 +12,9 @@ namespace {
 // Structures inside the range hold pointers: keep the chunk area on 8-byte boundaries.
 constexpr uint64_t kAlign = 8;
 
-uint64_t alignUp(uint64_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
+uint64_t alignUp(uint64_t n) {
+    return (n + kAlign - 1) & ~(kAlign - 1);
+}
 
 void makeBitmap(S_FRAGMENT_BITMAP* bitmap, uint64_t slotSize, int32_t capacity) {
     bitmap->next = nullptr;
@@ -153,7 +155,9 @@ uint64_t CFragmentAllocator::bytesInUse() const {
     return bytes;
 }
 
-int32_t CFragmentAllocator::chunksInUse() const { return m_bitmap != nullptr ? m_bitmap->used : 0; }
+int32_t CFragmentAllocator::chunksInUse() const {
+    return m_bitmap != nullptr ? m_bitmap->used : 0;
+}
 
 int64_t CFragmentAllocator::chunksFor(int64_t n, int64_t size, int64_t payload, int64_t most) {
     if (size <= 0 || size > payload || n <= 0)

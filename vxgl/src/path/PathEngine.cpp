@@ -22,7 +22,9 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 
 constexpr S_ALLOC_TAG kPathTag{CPathEngine::kAllocCategory, 0, nullptr};
 
-uint64_t alignUp8(uint64_t n) { return (n + 7) & ~uint64_t(7); }
+uint64_t alignUp8(uint64_t n) {
+    return (n + 7) & ~uint64_t(7);
+}
 
 uint64_t fixedBytes(int32_t cells, int32_t links) {
     return 16 * uint64_t(cells) + 4 * uint64_t(links) + 2 * 12 * (uint64_t(links) + 2);
@@ -48,7 +50,9 @@ static_assert(sizeof(CPathEngine) + sizeof(CPathEngineHandle) <= CPathEngine::kH
 // ---------------------------------------------------------------------------------------------
 // Request queue
 
-void CPathTaskQueue::clear() { *this = CPathTaskQueue(); }
+void CPathTaskQueue::clear() {
+    *this = CPathTaskQueue();
+}
 
 void CPathTaskQueue::enqueue(S_PATH_FIND_TASK* task, uint8_t priority) {
     priority = std::min<uint8_t>(priority, 3);
@@ -133,7 +137,8 @@ CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE
         return nullptr;
     std::memcpy(data, &header, sizeof header);
     CPathMesh mesh;
-    if (!readExactly(stream, data + sizeof header, total - sizeof header) || !mesh.bind(data, total, allocator)) {
+    if (!readExactly(stream, data + sizeof header, total - sizeof header) ||
+        !mesh.bind(data, total, allocator)) {
         allocator->free(data);
         return nullptr;
     }
@@ -152,7 +157,8 @@ CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE
         }
         work = grant - total - fixed - kHeaderBytes;
     } else {
-        work = defaultWorkBytes(std::max(p.maxPaths, 0), std::max(p.maxObstacles, 0), cells, header.corridors);
+        work =
+            defaultWorkBytes(std::max(p.maxPaths, 0), std::max(p.maxObstacles, 0), cells, header.corridors);
     }
     const uint64_t blockSize = kHeaderBytes + fixed + work;
     uint8_t* block = nullptr;
@@ -195,7 +201,8 @@ bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize, void*, uint64_t
     auto* states = carve(4 * uint64_t(links));
     auto* syncNodes = carve(12 * (uint64_t(links) + 2));
     auto* asyncNodes = carve(12 * (uint64_t(links) + 2));
-    if (obstacles == nullptr || states == nullptr || syncNodes == nullptr || asyncNodes == nullptr || at >= blockSize)
+    if (obstacles == nullptr || states == nullptr || syncNodes == nullptr || asyncNodes == nullptr ||
+        at >= blockSize)
         return false;
     m_cellObstacles = reinterpret_cast<S_CELL_OBSTACLES*>(obstacles);
     std::memset(m_cellObstacles, 0, sizeof(S_CELL_OBSTACLES) * size_t(cells));
@@ -369,7 +376,8 @@ bool CPathEngine::requestPath(CPathTracker* holder, S_POINT2 start, int32_t star
         m_fragments.free(task);
         return false;
     }
-    if (!appendNode(path, start, startFloor, task->startCell, -1) || !appendNode(path, goal, goalFloor, -1, -1)) {
+    if (!appendNode(path, start, startFloor, task->startCell, -1) ||
+        !appendNode(path, goal, goalFloor, -1, -1)) {
         releasePath(path);
         holder->clearPath();
         m_fragments.free(task);
@@ -439,7 +447,8 @@ bool CPathEngine::retargetPath(CPathTracker* holder, S_POINT2 goal, int32_t floo
         return false;
     S_PATH* path = holder->m_path;
     S_PATH_NODE* found = nullptr;
-    for (S_PATH_NODE* n = holder->m_current != nullptr ? holder->m_current : path->first; n != nullptr; n = n->next)
+    for (S_PATH_NODE* n = holder->m_current != nullptr ? holder->m_current : path->first; n != nullptr;
+         n = n->next)
         if (n->cell == goalCell) {
             found = n;
             break;
@@ -500,7 +509,8 @@ bool CPathEngine::retargetPath(CPathTracker* holder, S_POINT2 goal, int32_t floo
     removeNode(last);
     S_PATH_NODE* first = newFirst->next;
     removeNode(newFirst);
-    while (oldLast != nullptr && first != nullptr && oldLast->previous != nullptr && oldLast->previous->cell == first->cell) {
+    while (oldLast != nullptr && first != nullptr && oldLast->previous != nullptr &&
+           oldLast->previous->cell == first->cell) {
         S_PATH_NODE* before = oldLast->previous;
         S_PATH_NODE* after = first->next;
         removeNode(oldLast);
@@ -543,7 +553,9 @@ S_CELL_OBSTACLES* CPathEngine::cellObstacles(int32_t cell) const {
     return m_mesh.isCell(cell) ? &m_cellObstacles[cell] : nullptr;
 }
 
-bool CPathEngine::isLinkOpen(int32_t link) const { return !m_mesh.isLink(link) || m_linkStates[link].closed == 0; }
+bool CPathEngine::isLinkOpen(int32_t link) const {
+    return !m_mesh.isLink(link) || m_linkStates[link].closed == 0;
+}
 
 bool CPathEngine::setLinkOpen(int32_t link, bool open) {
     Guard guard(const_cast<std::recursive_mutex&>(m_lock));

@@ -54,8 +54,8 @@ bool CPathEngineHandle::walkSegment(S_POINT2 p, S_POINT2 q, int32_t floor, float
     return m_engine->mesh().walkSegment(p, q, floor, radius, nullptr);
 }
 
-bool CPathEngineHandle::walkSegmentCached(S_POINT2 p, S_POINT2 q, int32_t floor, float radius, int32_t* startCell,
-                                          int32_t* endCell) {
+bool CPathEngineHandle::walkSegmentCached(S_POINT2 p, S_POINT2 q, int32_t floor, float radius,
+                                          int32_t* startCell, int32_t* endCell) {
     Guard guard(m_engine->lock());
     return m_engine->mesh().walkSegmentCached(p, q, floor, radius, startCell, endCell, nullptr);
 }
@@ -70,7 +70,9 @@ bool CPathEngineHandle::ringSearch(S_POINT2& out, S_POINT2 centre, int32_t floor
     return m_engine->mesh().ringSearch(out, centre, floor, angle, true) != -1;
 }
 
-int32_t CPathEngineHandle::findMeshCell(S_POINT2 p, int32_t floor) { return m_engine->mesh().findCell(p, floor); }
+int32_t CPathEngineHandle::findMeshCell(S_POINT2 p, int32_t floor) {
+    return m_engine->mesh().findCell(p, floor);
+}
 
 int32_t CPathEngineHandle::findMeshCellToward(S_POINT2 p, S_POINT2 q, int32_t floor) {
     return m_engine->mesh().findCellToward(p, q, floor);
@@ -80,7 +82,9 @@ bool CPathEngineHandle::heightAt(S_POINT2 p, int32_t floor, float* height) {
     return height != nullptr && m_engine->mesh().heightAt(p, floor, height) >= 0;
 }
 
-int32_t CPathEngineHandle::attributeAt(S_POINT2 p, int32_t floor) { return m_engine->mesh().attributeAt(p, floor); }
+int32_t CPathEngineHandle::attributeAt(S_POINT2 p, int32_t floor) {
+    return m_engine->mesh().attributeAt(p, floor);
+}
 
 S_BASE_OBSTACLE* CPathEngineHandle::createPolygonObstacle(const S_POINT2* corners, int32_t count) {
     if (corners == nullptr || count <= 0)
@@ -101,7 +105,8 @@ bool CPathEngineHandle::visitCellAt(S_POINT2 p, int32_t floor, PathCellCornersCa
     return true;
 }
 
-bool CPathEngineHandle::visitCellIndicesAt(S_POINT2 p, int32_t floor, PathCellIndicesCallback callback, void* user) {
+bool CPathEngineHandle::visitCellIndicesAt(S_POINT2 p, int32_t floor, PathCellIndicesCallback callback,
+                                           void* user) {
     const int32_t cell = m_engine->mesh().findCell(p, floor);
     if (cell < 0)
         return false;
@@ -168,7 +173,9 @@ bool CPathEngineHandle::getCellEdge(int32_t cell, int32_t edge, S_PATH_VERTEX* a
     return true;
 }
 
-int32_t CPathEngineHandle::getCellAttribute(int32_t cell) const { return m_engine->mesh().cellAttribute(cell); }
+int32_t CPathEngineHandle::getCellAttribute(int32_t cell) const {
+    return m_engine->mesh().cellAttribute(cell);
+}
 
 bool CPathEngineHandle::getLinkVertices(int32_t link, S_PATH_VERTEX* a, S_PATH_VERTEX* b) const {
     const CPathMesh& mesh = m_engine->mesh();
@@ -241,7 +248,8 @@ uint8_t CPathEngineHandle::findFloorBelow(S_POINT2 p, float height) {
     return best;
 }
 
-bool CPathEngineHandle::findCellHinted(S_POINT2 p, int32_t floor, int32_t hint, int32_t* cell, float* height) {
+bool CPathEngineHandle::findCellHinted(S_POINT2 p, int32_t floor, int32_t hint, int32_t* cell,
+                                       float* height) {
     const CPathMesh& mesh = m_engine->mesh();
     int32_t found = -1;
     if (hint != -1 && mesh.isCell(hint) && mesh.isInsideCell(hint, p)) {

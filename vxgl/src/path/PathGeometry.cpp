@@ -21,8 +21,10 @@ int orientation(S_POINT2 u, S_POINT2 v, S_POINT2 w) {
 namespace {
 
 bool boxesOverlap(const S_SEGMENT2& p, const S_SEGMENT2& q) {
-    return std::max(p.a.x, p.b.x) >= std::min(q.a.x, q.b.x) && std::max(q.a.x, q.b.x) >= std::min(p.a.x, p.b.x) &&
-           std::max(p.a.y, p.b.y) >= std::min(q.a.y, q.b.y) && std::max(q.a.y, q.b.y) >= std::min(p.a.y, p.b.y);
+    return std::max(p.a.x, p.b.x) >= std::min(q.a.x, q.b.x) &&
+           std::max(q.a.x, q.b.x) >= std::min(p.a.x, p.b.x) &&
+           std::max(p.a.y, p.b.y) >= std::min(q.a.y, q.b.y) &&
+           std::max(q.a.y, q.b.y) >= std::min(p.a.y, p.b.y);
 }
 
 } // namespace
@@ -139,9 +141,13 @@ bool moveToward(S_POINT2& p, S_POINT2 target, float d) {
     return true;
 }
 
-float length(S_POINT2 a) { return std::sqrt(dot(a, a)); }
+float length(S_POINT2 a) {
+    return std::sqrt(dot(a, a));
+}
 
-float distance(S_POINT2 a, S_POINT2 b) { return length(sub(a, b)); }
+float distance(S_POINT2 a, S_POINT2 b) {
+    return length(sub(a, b));
+}
 
 S_POINT2 transform(const S_TRANSFORM2& t, S_POINT2 local) {
     return {local.x * t.cosine + local.y * t.sine + t.x, -local.x * t.sine + local.y * t.cosine + t.y};

@@ -20,9 +20,13 @@ constexpr int32_t kMaxCells = 0x7FFF;
 // Node indices of a search are int16 and hold links + 2.
 constexpr int32_t kMaxLinks = 0x7FFF - 2;
 
-S_POINT2 toPoint(const S_PATH_VERTEX& v) { return {v.x, v.y}; }
+S_POINT2 toPoint(const S_PATH_VERTEX& v) {
+    return {v.x, v.y};
+}
 
-bool finite(float v) { return std::isfinite(v); }
+bool finite(float v) {
+    return std::isfinite(v);
+}
 
 // Truncation toward zero of v / size, or a value outside [0, limit) when it does not fit.
 int32_t stripOf(float v, float size, int32_t limit) {
@@ -46,7 +50,8 @@ CLocalBitSet::CLocalBitSet(IMemoryAllocator* allocator, int32_t bits) : m_alloca
     if (m_wordCount <= kInlineWords) {
         m_words = m_inline;
     } else if (allocator != nullptr) {
-        m_words = static_cast<uint32_t*>(allocator->allocate(uint64_t(m_wordCount) * 4, {kPathAllocCategory, 0, nullptr}));
+        m_words = static_cast<uint32_t*>(
+            allocator->allocate(uint64_t(m_wordCount) * 4, {kPathAllocCategory, 0, nullptr}));
     }
     if (m_words != nullptr)
         clearAll();
@@ -64,7 +69,9 @@ void CLocalBitSet::clearAll() {
         std::memset(m_words, 0, size_t(m_wordCount) * 4);
 }
 
-void CLocalBitSet::copyFrom(const uint32_t* words) { std::memcpy(m_words, words, size_t(m_wordCount) * 4); }
+void CLocalBitSet::copyFrom(const uint32_t* words) {
+    std::memcpy(m_words, words, size_t(m_wordCount) * 4);
+}
 
 void CLocalBitSet::andWith(const uint32_t* words) {
     for (int32_t i = 0; i < m_wordCount; ++i)
@@ -144,9 +151,9 @@ bool CPathMesh::validate(const uint8_t* data, uint64_t size) const {
             return false;
         S_PATH_GRID_BLOCK block;
         std::memcpy(&block, data + gridOffset, sizeof block);
-        if (block.columns < 1 || block.rows < 1 || block.columns > kMaxGridStrips || block.rows > kMaxGridStrips ||
-            !(block.columnWidth > 0.0f) || !(block.rowHeight > 0.0f) || !finite(block.columnWidth) ||
-            !finite(block.rowHeight))
+        if (block.columns < 1 || block.rows < 1 || block.columns > kMaxGridStrips ||
+            block.rows > kMaxGridStrips || !(block.columnWidth > 0.0f) || !(block.rowHeight > 0.0f) ||
+            !finite(block.columnWidth) || !finite(block.rowHeight))
             return false;
         const uint64_t w = (uint64_t(fl.cells) + 31) / 32;
         const uint64_t n = uint64_t(block.columns) + uint64_t(block.rows);
@@ -161,7 +168,8 @@ bool CPathMesh::validate(const uint8_t* data, uint64_t size) const {
         return false;
     if (h.attributeRecordSize != 0 && h.attributeRecords > 0) {
         const uint64_t at = gridAt + uint64_t(h.attributeOffset) * 4;
-        if (at < gridOffset || at + uint64_t(h.attributeRecordSize) * uint64_t(h.attributeRecords) * 4 > total)
+        if (at < gridOffset ||
+            at + uint64_t(h.attributeRecordSize) * uint64_t(h.attributeRecords) * 4 > total)
             return false;
     }
 
@@ -181,10 +189,11 @@ bool CPathMesh::validate(const uint8_t* data, uint64_t size) const {
     const auto* cells = reinterpret_cast<const S_PATH_CELL*>(data + cellsAt);
     for (int32_t c = 0; c < h.cells; ++c) {
         const S_PATH_CELL& cell = cells[c];
-        if (cell.corners < 3 || cell.firstIndex < 0 || int64_t(cell.firstIndex) + cell.corners > h.vertexIndices ||
-            cell.firstNeighbour < 0 || int64_t(cell.firstNeighbour) + cell.corners > h.neighbours ||
-            cell.corridor < -1 || cell.corridor >= h.corridors || !finite(cell.clearance) || !finite(cell.nx) ||
-            !finite(cell.nz) || !finite(cell.h0) || !finite(cell.ny) || cell.ny == 0.0f)
+        if (cell.corners < 3 || cell.firstIndex < 0 ||
+            int64_t(cell.firstIndex) + cell.corners > h.vertexIndices || cell.firstNeighbour < 0 ||
+            int64_t(cell.firstNeighbour) + cell.corners > h.neighbours || cell.corridor < -1 ||
+            cell.corridor >= h.corridors || !finite(cell.clearance) || !finite(cell.nx) || !finite(cell.nz) ||
+            !finite(cell.h0) || !finite(cell.ny) || cell.ny == 0.0f)
             return false;
     }
     auto floorOf = [&](int32_t index, int which) {
@@ -201,8 +210,9 @@ bool CPathMesh::validate(const uint8_t* data, uint64_t size) const {
         const S_PATH_CORRIDOR& co = corridors[k];
         if (co.firstCell < 0 || co.cellCount < 1 || int32_t(co.firstCell) + co.cellCount > h.cells ||
             co.firstPortal < 0 || int64_t(co.firstPortal) + co.cellCount - 1 > h.portalPoints ||
-            co.firstLinkRef < 0 || co.linkRefCount < 0 || int32_t(co.firstLinkRef) + co.linkRefCount > h.linkRefs ||
-            co.attribute < -1 || floorOf(co.firstCell, 0) != floorOf(co.firstCell + co.cellCount - 1, 0))
+            co.firstLinkRef < 0 || co.linkRefCount < 0 ||
+            int32_t(co.firstLinkRef) + co.linkRefCount > h.linkRefs || co.attribute < -1 ||
+            floorOf(co.firstCell, 0) != floorOf(co.firstCell + co.cellCount - 1, 0))
             return false;
     }
     const auto* links = reinterpret_cast<const S_PATH_LINK*>(data + linksAt);
@@ -242,16 +252,20 @@ bool CPathMesh::bind(const void* data, uint64_t size, IMemoryAllocator* allocato
     m_floors = reinterpret_cast<const S_PATH_FLOOR*>(next(uint64_t(h.floors), sizeof(S_PATH_FLOOR)));
     m_vertices = reinterpret_cast<const S_PATH_VERTEX*>(next(uint64_t(h.vertices), sizeof(S_PATH_VERTEX)));
     m_indices = reinterpret_cast<const int32_t*>(next(uint64_t(h.vertexIndices), 4));
-    m_neighbours = reinterpret_cast<const S_PATH_NEIGHBOUR*>(next(uint64_t(h.neighbours), sizeof(S_PATH_NEIGHBOUR)));
+    m_neighbours =
+        reinterpret_cast<const S_PATH_NEIGHBOUR*>(next(uint64_t(h.neighbours), sizeof(S_PATH_NEIGHBOUR)));
     m_cells = reinterpret_cast<const S_PATH_CELL*>(next(uint64_t(h.cells), sizeof(S_PATH_CELL)));
-    m_corridors = reinterpret_cast<const S_PATH_CORRIDOR*>(next(uint64_t(h.corridors), sizeof(S_PATH_CORRIDOR)));
+    m_corridors =
+        reinterpret_cast<const S_PATH_CORRIDOR*>(next(uint64_t(h.corridors), sizeof(S_PATH_CORRIDOR)));
     m_portals = reinterpret_cast<const S_PATH_VERTEX*>(next(uint64_t(h.portalPoints), sizeof(S_PATH_VERTEX)));
     m_links = reinterpret_cast<const S_PATH_LINK*>(next(uint64_t(h.links), sizeof(S_PATH_LINK)));
-    m_linkRefs = reinterpret_cast<const S_PATH_LINK_REF*>(next(uint64_t(h.linkRefs), sizeof(S_PATH_LINK_REF)));
-    m_linkDistances =
-        reinterpret_cast<const S_PATH_LINK_DISTANCE*>(next(uint64_t(h.linkDistances), sizeof(S_PATH_LINK_DISTANCE)));
+    m_linkRefs =
+        reinterpret_cast<const S_PATH_LINK_REF*>(next(uint64_t(h.linkRefs), sizeof(S_PATH_LINK_REF)));
+    m_linkDistances = reinterpret_cast<const S_PATH_LINK_DISTANCE*>(
+        next(uint64_t(h.linkDistances), sizeof(S_PATH_LINK_DISTANCE)));
     m_gridArea = reinterpret_cast<const uint32_t*>(p);
-    m_attributes = h.attributeRecordSize != 0 && h.attributeRecords > 0 ? m_gridArea + h.attributeOffset : nullptr;
+    m_attributes =
+        h.attributeRecordSize != 0 && h.attributeRecords > 0 ? m_gridArea + h.attributeOffset : nullptr;
     m_allocator = allocator;
     if (!buildGrids()) {
         unbind();
@@ -267,8 +281,9 @@ bool CPathMesh::buildGrids() {
     if (m_grids == nullptr)
         return false;
     const uint32_t* block = m_gridArea;
-    const uint32_t wordsOffset = m_header->version == kPathDataRelocatableGrids ? kPathGridWordsOffsetRelocatable
-                                                                                : kPathGridWordsOffsetPlain;
+    const uint32_t wordsOffset = m_header->version == kPathDataRelocatableGrids
+                                     ? kPathGridWordsOffsetRelocatable
+                                     : kPathGridWordsOffsetPlain;
     int32_t firstCell = 0, firstVertex = 0, firstCorridor = 0, firstLink = 0;
     for (int32_t f = 0; f < floors; ++f) {
         const S_PATH_FLOOR& fl = m_floors[f];
@@ -312,7 +327,9 @@ S_POINT2 CPathMesh::portalPoint(int32_t k, int32_t index) const {
     return toPoint(m_portals[m_corridors[k].firstPortal + index]);
 }
 
-S_POINT2 CPathMesh::corner(int32_t c, int32_t i) const { return toPoint(m_vertices[m_indices[m_cells[c].firstIndex + i]]); }
+S_POINT2 CPathMesh::corner(int32_t c, int32_t i) const {
+    return toPoint(m_vertices[m_indices[m_cells[c].firstIndex + i]]);
+}
 
 int32_t CPathMesh::corridorAttribute(int32_t k) const {
     return k >= 0 && k < m_header->corridors ? m_corridors[k].attribute : -1;
@@ -657,7 +674,8 @@ bool CPathMesh::isSegmentConnected(S_POINT2 p, S_POINT2 q, int32_t floor) const 
     int32_t previous = -1;
     for (int32_t moves = 0; current != e; ++moves) {
         int32_t next = -1;
-        if (moves > kMaxWalkSteps - 1 || !nextCellAlong(previous >= 0 ? &previous : nullptr, p, q, current, next))
+        if (moves > kMaxWalkSteps - 1 ||
+            !nextCellAlong(previous >= 0 ? &previous : nullptr, p, q, current, next))
             return false;
         previous = current;
         current = next;
@@ -668,7 +686,8 @@ bool CPathMesh::isSegmentConnected(S_POINT2 p, S_POINT2 q, int32_t floor) const 
 // ---------------------------------------------------------------------------------------------
 // Nearest points and candidates
 
-int32_t CPathMesh::nearestReachablePoint(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor, bool snap) const {
+int32_t CPathMesh::nearestReachablePoint(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor,
+                                         bool snap) const {
     if (!isFloor(floor)) {
         out = p;
         return -1;
@@ -788,11 +807,12 @@ bool CPathMesh::boxCandidates(CLocalBitSet& set, S_POINT2 low, S_POINT2 high, in
 }
 
 bool CPathMesh::circleCandidates(CLocalBitSet& set, S_POINT2 centre, float radius, int32_t floor) const {
-    return boxCandidates(set, {centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius}, floor);
+    return boxCandidates(set, {centre.x - radius, centre.y - radius}, {centre.x + radius, centre.y + radius},
+                         floor);
 }
 
-bool CPathMesh::polygonCandidates(CLocalBitSet& set, const S_POINT2* corners, int32_t count, const S_TRANSFORM2& t,
-                                  int32_t floor) const {
+bool CPathMesh::polygonCandidates(CLocalBitSet& set, const S_POINT2* corners, int32_t count,
+                                  const S_TRANSFORM2& t, int32_t floor) const {
     if (count <= 0) {
         set.clearAll();
         return false;
@@ -807,7 +827,9 @@ bool CPathMesh::polygonCandidates(CLocalBitSet& set, const S_POINT2* corners, in
     return boxCandidates(set, low, high, floor);
 }
 
-int32_t CPathMesh::attributeAt(S_POINT2 p, int32_t floor) const { return cellAttribute(findCell(p, floor)); }
+int32_t CPathMesh::attributeAt(S_POINT2 p, int32_t floor) const {
+    return cellAttribute(findCell(p, floor));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Visitors and exports
@@ -899,7 +921,8 @@ void CPathMesh::visitCorridorOutline(int32_t k, PathEdgeCallback callback, void*
         int32_t edge = 0;
         if (isCell(inside) && portalEdge(inside, outside, edge)) {
             const int32_t n = m_cells[inside].corners;
-            callback(&m_vertices[cellIndices(inside)[edge]], &m_vertices[cellIndices(inside)[(edge + 1) % n]], user);
+            callback(&m_vertices[cellIndices(inside)[edge]], &m_vertices[cellIndices(inside)[(edge + 1) % n]],
+                     user);
         }
     }
 }

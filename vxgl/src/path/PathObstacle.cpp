@@ -424,7 +424,8 @@ bool CPathEngine::isPointBlocked(S_POINT2 p, int32_t floor, float r, const S_BAS
     return false;
 }
 
-bool CPathEngine::isSegmentBlocked(S_POINT2 p, S_POINT2 q, int32_t floor, float r, const S_BASE_OBSTACLE* obstacle) {
+bool CPathEngine::isSegmentBlocked(S_POINT2 p, S_POINT2 q, int32_t floor, float r,
+                                   const S_BASE_OBSTACLE* obstacle) {
     Guard guard(m_lock);
     if (obstacle != nullptr)
         return obstacle->floor == floor && obstacle->enabled != 0 && obstacle->hitsSegment({p, q}, r);
@@ -434,9 +435,11 @@ bool CPathEngine::isSegmentBlocked(S_POINT2 p, S_POINT2 q, int32_t floor, float 
     return false;
 }
 
-int32_t CPathEngine::obstaclesAtPoint(S_POINT2 p, float r, const S_CELL_OBSTACLES* list, S_BASE_OBSTACLE** out) const {
+int32_t CPathEngine::obstaclesAtPoint(S_POINT2 p, float r, const S_CELL_OBSTACLES* list,
+                                      S_BASE_OBSTACLE** out) const {
     int32_t count = 0;
-    for (const S_OBSTACLE_CELL_ENTRY* e = list != nullptr ? list->first : nullptr; e != nullptr; e = e->next) {
+    for (const S_OBSTACLE_CELL_ENTRY* e = list != nullptr ? list->first : nullptr; e != nullptr;
+         e = e->next) {
         if (e->obstacle->containsPoint(p, r)) {
             if (out != nullptr)
                 out[count] = e->obstacle;
@@ -449,7 +452,8 @@ int32_t CPathEngine::obstaclesAtPoint(S_POINT2 p, float r, const S_CELL_OBSTACLE
 int32_t CPathEngine::obstaclesOnSegment(const S_SEGMENT2& s, float r, const S_CELL_OBSTACLES* list,
                                         S_BASE_OBSTACLE** out) const {
     int32_t count = 0;
-    for (const S_OBSTACLE_CELL_ENTRY* e = list != nullptr ? list->first : nullptr; e != nullptr; e = e->next) {
+    for (const S_OBSTACLE_CELL_ENTRY* e = list != nullptr ? list->first : nullptr; e != nullptr;
+         e = e->next) {
         if (e->obstacle->hitsSegment(s, r)) {
             if (out != nullptr)
                 out[count] = e->obstacle;
@@ -459,8 +463,8 @@ int32_t CPathEngine::obstaclesOnSegment(const S_SEGMENT2& s, float r, const S_CE
     return count;
 }
 
-void CPathEngine::forEachObstacleEdge(const S_BASE_OBSTACLE* obstacle, void (*callback)(S_POINT2, S_POINT2, void*),
-                                      void* user) const {
+void CPathEngine::forEachObstacleEdge(const S_BASE_OBSTACLE* obstacle,
+                                      void (*callback)(S_POINT2, S_POINT2, void*), void* user) const {
     if (obstacle == nullptr || callback == nullptr)
         return;
     S_POINT2 world[kObstacleMaxCorners];

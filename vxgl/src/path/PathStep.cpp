@@ -42,7 +42,9 @@ S_BASE_OBSTACLE* firstHitting(const S_CELL_OBSTACLES* list, const S_SEGMENT2& s,
     return nullptr;
 }
 
-int32_t listCount(const S_CELL_OBSTACLES* list) { return list != nullptr ? list->count : 0; }
+int32_t listCount(const S_CELL_OBSTACLES* list) {
+    return list != nullptr ? list->count : 0;
+}
 
 } // namespace
 
@@ -212,11 +214,11 @@ void CPathEngine::stepAvoidingLocked(S_PATH_STEP& step) {
             d = sub(pos, centre);
         const float dl = length(d);
         S_POINT2 exit = moved;
-        const bool exited = dl > 0.0f &&
-                            obstacle->exitPoint(exit, centre,
-                                                add(centre, scale(d, (m_mesh.header().extentX +
-                                                                      m_mesh.header().extentY) / dl)),
-                                                r, 0.0f);
+        const bool exited =
+            dl > 0.0f &&
+            obstacle->exitPoint(
+                exit, centre, add(centre, scale(d, (m_mesh.header().extentX + m_mesh.header().extentY) / dl)),
+                r, 0.0f);
         S_POINT2 direction = sub(exit, pos);
         if (!exited || length(direction) <= kEpsilon) {
             const S_POINT2 move = sub(moved, pos);

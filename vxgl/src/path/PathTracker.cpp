@@ -19,7 +19,9 @@ using Guard = std::unique_lock<std::recursive_mutex>;
 constexpr float kLookAhead = 0.1f;
 constexpr float kMinCornerDistance = 1.0f;
 
-S_POINT2 pointOf(const S_PATH_NODE* n) { return {n->x, n->y}; }
+S_POINT2 pointOf(const S_PATH_NODE* n) {
+    return {n->x, n->y};
+}
 
 } // namespace
 
@@ -30,7 +32,9 @@ CPathTracker::~CPathTracker() {
     clearPath();
 }
 
-CPathEngine* CPathTracker::engine() const { return m_path != nullptr ? m_path->engine : nullptr; }
+CPathEngine* CPathTracker::engine() const {
+    return m_path != nullptr ? m_path->engine : nullptr;
+}
 
 bool CPathTracker::initialize(float radius, bool smoothing, void* user) {
     clearPath();
@@ -49,12 +53,15 @@ void CPathTracker::clearPath() {
         path->engine->releasePath(path);
 }
 
-void CPathTracker::restart() { m_current = m_path != nullptr ? m_path->first : nullptr; }
+void CPathTracker::restart() {
+    m_current = m_path != nullptr ? m_path->first : nullptr;
+}
 
 int32_t CPathTracker::enterSuccessor(S_PATH_NODE* reached, S_POINT2& position, int32_t& floor, S_POINT2 at) {
     const CPathEngine* eng = engine();
     // Warp links can be neither closed nor one-way; their entry node has no cell to test.
-    if (reached->link >= 0 && eng->mesh().isLink(reached->link) && eng->mesh().link(reached->link).partner == -1 &&
+    if (reached->link >= 0 && eng->mesh().isLink(reached->link) &&
+        eng->mesh().link(reached->link).partner == -1 &&
         !eng->isLinkPassableFromCell(reached->link, reached->cell))
         return PATH_STEP_BLOCKED_LINK;
     m_current = reached;
@@ -285,7 +292,8 @@ bool CPathTracker::nodeAt(int32_t index, S_POINT2& point, int32_t& floor) const 
     return true;
 }
 
-int32_t CPathTracker::nodesFrom(int32_t index, int32_t n, S_POINT2* points, int32_t* floors, int32_t* cells) const {
+int32_t CPathTracker::nodesFrom(int32_t index, int32_t n, S_POINT2* points, int32_t* floors,
+                                int32_t* cells) const {
     if (m_path == nullptr || index < 0)
         return 0;
     const S_PATH_NODE* node = m_path->first;

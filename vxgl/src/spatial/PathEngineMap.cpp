@@ -26,7 +26,8 @@ public:
             return -1;
         if (height != nullptr) {
             float ground = 0.0f;
-            *height = m_heightCallback != nullptr && m_heightCallback(x, z, layer, &ground) ? ground : meshHeight;
+            *height =
+                m_heightCallback != nullptr && m_heightCallback(x, z, layer, &ground) ? ground : meshHeight;
         }
         return local(cell, layer);
     }
@@ -67,7 +68,8 @@ public:
         return m_handle->walkSegment({x0, z0}, {x1, z1}, layer, m_radius) ? 1 : 0;
     }
     // record: two int32 cells (start, end) kept between calls to speed up the lookups.
-    int32_t segmentQueryWithRecord(float x0, float z0, float x1, float z1, int32_t layer, void* record) override {
+    int32_t segmentQueryWithRecord(float x0, float z0, float x1, float z1, int32_t layer,
+                                   void* record) override {
         auto* cells = static_cast<int32_t*>(record);
         int32_t none[2] = {-1, -1};
         if (cells == nullptr)

@@ -36,7 +36,8 @@ public:
     // otherwise a request of priority 1 (answered at once when both points share a cell).
     bool findPath(const Vector3& from, int32_t fromFloor, const Vector3& to, int32_t toFloor, bool immediate);
     bool findPathByPosition(const Vector3& from, const Vector3& to);
-    bool requestPath(const Vector3& from, int32_t fromFloor, const Vector3& to, int32_t toFloor, int32_t priority);
+    bool requestPath(const Vector3& from, int32_t fromFloor, const Vector3& to, int32_t toFloor,
+                     int32_t priority);
     bool requestPathByPosition(const Vector3& from, const Vector3& to, int32_t priority);
 
     // No tracker, or no request of it pending.

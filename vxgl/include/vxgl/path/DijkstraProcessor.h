@@ -10,8 +10,7 @@
 
 namespace vxgl {
 
-template <typename Task>
-class CTaskProcessor {
+template <typename Task> class CTaskProcessor {
 public:
     virtual ~CTaskProcessor() = default;
     virtual void begin(Task*) {}
@@ -27,8 +26,8 @@ public:
     void reset() { m_task = nullptr; }
 
     // Fills the request; false when the start or the goal lies in no cell of its floor.
-    bool prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal,
-                 int32_t goalFloor) const;
+    bool prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S_POINT2 start, int32_t startFloor,
+                 S_POINT2 goal, int32_t goalFloor) const;
     void begin(S_PATH_FIND_TASK* task) override;
     void step() override;
     // Steps until the request is finished; true when the goal was reached.

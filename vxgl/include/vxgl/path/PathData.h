@@ -28,7 +28,7 @@ struct S_PATH_DATA_HEADER {
     int32_t links;
     int32_t linkRefs;
     int32_t linkDistances;
-    uint32_t attributeOffset; // 32-bit words from the start of the grid area
+    uint32_t attributeOffset;    // 32-bit words from the start of the grid area
     int32_t attributeRecordSize; // in 32-bit words
     int32_t attributeRecords;
 };

@@ -100,8 +100,8 @@ public:
     int32_t findCell(S_POINT2 p, int32_t floor, float* height);
 
     // ---- requests and paths ----
-    bool requestPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal, int32_t goalFloor,
-                     int32_t priority);
+    bool requestPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal,
+                     int32_t goalFloor, int32_t priority);
     bool findPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal, int32_t goalFloor);
     bool makeStraightPath(CPathTracker* holder, S_POINT2 start, S_POINT2 goal, int32_t floor);
     bool retargetPath(CPathTracker* holder, S_POINT2 goal, int32_t floor);
@@ -150,8 +150,10 @@ public:
     void destroyObstacle(S_BASE_OBSTACLE* obstacle);
     void detachAllObstacles();
     void moveObstacle(S_BASE_OBSTACLE* obstacle, S_POINT2 position, int32_t floor, float angle);
-    void moveObstacleByDirection(S_BASE_OBSTACLE* obstacle, S_POINT2 position, int32_t floor, S_POINT2 direction);
-    int32_t getObstacleShape(const S_BASE_OBSTACLE* obstacle, float* radius, int32_t* count, S_POINT2* corners) const;
+    void moveObstacleByDirection(S_BASE_OBSTACLE* obstacle, S_POINT2 position, int32_t floor,
+                                 S_POINT2 direction);
+    int32_t getObstacleShape(const S_BASE_OBSTACLE* obstacle, float* radius, int32_t* count,
+                             S_POINT2* corners) const;
     bool getObstacleTransform(const S_BASE_OBSTACLE* obstacle, S_POINT2* position, int32_t* floor,
                               S_POINT2* rotation) const;
     bool isPointBlocked(S_POINT2 p, int32_t floor, float r, const S_BASE_OBSTACLE* obstacle);

@@ -29,11 +29,12 @@ public:
 
     // ---- forwards ----
     float update(float budgetSeconds) { return m_engine->update(budgetSeconds); }
-    bool requestPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal, int32_t goalFloor,
-                     int32_t priority) {
+    bool requestPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal,
+                     int32_t goalFloor, int32_t priority) {
         return m_engine->requestPath(holder, start, startFloor, goal, goalFloor, priority);
     }
-    bool findPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal, int32_t goalFloor) {
+    bool findPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal,
+                  int32_t goalFloor) {
         return m_engine->findPath(holder, start, startFloor, goal, goalFloor);
     }
     bool makeStraightPath(CPathTracker* holder, S_POINT2 start, S_POINT2 goal, int32_t floor) {
@@ -42,9 +43,12 @@ public:
     bool retargetPath(CPathTracker* holder, S_POINT2 goal, int32_t floor) {
         return m_engine->retargetPath(holder, goal, floor);
     }
-    bool findCell(S_POINT2 p, int32_t floor, float* height) { return m_engine->findCell(p, floor, height) >= 0; }
+    bool findCell(S_POINT2 p, int32_t floor, float* height) {
+        return m_engine->findCell(p, floor, height) >= 0;
+    }
     bool walkSegment(S_POINT2 p, S_POINT2 q, int32_t floor, float radius);
-    bool walkSegmentCached(S_POINT2 p, S_POINT2 q, int32_t floor, float radius, int32_t* startCell, int32_t* endCell);
+    bool walkSegmentCached(S_POINT2 p, S_POINT2 q, int32_t floor, float radius, int32_t* startCell,
+                           int32_t* endCell);
     bool clipSegment(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor, float radius) {
         return m_engine->clipSegment(out, p, q, floor, radius);
     }
@@ -54,7 +58,9 @@ public:
     int32_t findMeshCellToward(S_POINT2 p, S_POINT2 q, int32_t floor);
     bool heightAt(S_POINT2 p, int32_t floor, float* height);
     int32_t attributeAt(S_POINT2 p, int32_t floor);
-    bool setLinkOneWay(int32_t link, bool oneWay, uint8_t side) { return m_engine->setLinkOneWay(link, oneWay, side); }
+    bool setLinkOneWay(int32_t link, bool oneWay, uint8_t side) {
+        return m_engine->setLinkOneWay(link, oneWay, side);
+    }
     S_BASE_OBSTACLE* createCircleObstacle(float radius) { return m_engine->createCircleObstacle(radius); }
     S_BASE_OBSTACLE* createPolygonObstacle(const S_POINT2* corners, int32_t count);
     void destroyObstacle(S_BASE_OBSTACLE* obstacle);
@@ -77,7 +83,8 @@ public:
     bool isSegmentBlocked(S_POINT2 p, S_POINT2 q, int32_t floor, float r, const S_BASE_OBSTACLE* o) {
         return m_engine->isSegmentBlocked(p, q, floor, r, o);
     }
-    void forEachObstacleEdge(const S_BASE_OBSTACLE* o, void (*callback)(S_POINT2, S_POINT2, void*), void* user) {
+    void forEachObstacleEdge(const S_BASE_OBSTACLE* o, void (*callback)(S_POINT2, S_POINT2, void*),
+                             void* user) {
         m_engine->forEachObstacleEdge(o, callback, user);
     }
     int32_t exportVertices(int32_t floor, S_POINT4* out, int32_t capacity) const {
@@ -107,7 +114,9 @@ public:
     bool getLinkOneWay(int32_t link, uint8_t* side) const;
 
     // ---- settings ----
-    bool setRestrictionCircle(S_POINT2 centre, float radius) { return m_engine->setRestrictionCircle(centre, radius); }
+    bool setRestrictionCircle(S_POINT2 centre, float radius) {
+        return m_engine->setRestrictionCircle(centre, radius);
+    }
     void clearRestrictionCircle() { m_engine->clearRestrictionCircle(); }
     bool hasRestrictionCircle() const { return m_engine->hasRestrictionCircle(); }
     const float* getRestrictionCentre() const { return m_engine->restrictionCentre(); }
@@ -128,7 +137,9 @@ public:
     int32_t getLinkCount() const { return m_engine->mesh().linkCount(); }
     int32_t getAttributeRecordCount() const { return m_engine->mesh().header().attributeRecords; }
     int32_t getAttributeRecordSize() const { return m_engine->mesh().header().attributeRecordSize; }
-    const uint32_t* getAttributeRecord(int32_t attribute) const { return m_engine->mesh().attributeRecord(attribute); }
+    const uint32_t* getAttributeRecord(int32_t attribute) const {
+        return m_engine->mesh().attributeRecord(attribute);
+    }
     const uint32_t* getAttributeRecordAt(S_POINT2 p, int32_t floor);
     int32_t getFloorCellCount(int32_t floor) const;
     int32_t getFloorFirstCell(int32_t floor) const;

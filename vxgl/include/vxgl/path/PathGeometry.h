@@ -56,11 +56,21 @@ float segmentDistance(const S_SEGMENT2& s, const S_SEGMENT2& t);
 // Moves p by d toward target; when target is within d, p lands on it and the answer is true.
 bool moveToward(S_POINT2& p, S_POINT2 target, float d);
 
-inline S_POINT2 add(S_POINT2 a, S_POINT2 b) { return {a.x + b.x, a.y + b.y}; }
-inline S_POINT2 sub(S_POINT2 a, S_POINT2 b) { return {a.x - b.x, a.y - b.y}; }
-inline S_POINT2 scale(S_POINT2 a, float s) { return {a.x * s, a.y * s}; }
-inline float cross(S_POINT2 a, S_POINT2 b) { return a.x * b.y - a.y * b.x; }
-inline float dot(S_POINT2 a, S_POINT2 b) { return a.x * b.x + a.y * b.y; }
+inline S_POINT2 add(S_POINT2 a, S_POINT2 b) {
+    return {a.x + b.x, a.y + b.y};
+}
+inline S_POINT2 sub(S_POINT2 a, S_POINT2 b) {
+    return {a.x - b.x, a.y - b.y};
+}
+inline S_POINT2 scale(S_POINT2 a, float s) {
+    return {a.x * s, a.y * s};
+}
+inline float cross(S_POINT2 a, S_POINT2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+inline float dot(S_POINT2 a, S_POINT2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 float length(S_POINT2 a);
 float distance(S_POINT2 a, S_POINT2 b);
 inline float squaredDistance(S_POINT2 a, S_POINT2 b) {

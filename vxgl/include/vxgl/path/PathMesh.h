@@ -68,7 +68,8 @@ struct S_POINT4 {
 
 using PathCellCornersCallback = void (*)(int32_t corners, const S_PATH_VERTEX* const* vertices, void* user);
 using PathCellIndicesCallback = void (*)(int32_t corners, const int32_t* indices, void* user);
-using PathEdgeFlagCallback = void (*)(const S_PATH_VERTEX* a, const S_PATH_VERTEX* b, int32_t portal, void* user);
+using PathEdgeFlagCallback = void (*)(const S_PATH_VERTEX* a, const S_PATH_VERTEX* b, int32_t portal,
+                                      void* user);
 using PathEdgeCallback = void (*)(const S_PATH_VERTEX* a, const S_PATH_VERTEX* b, void* user);
 using PathVertexCallback = void (*)(const S_PATH_VERTEX* v, void* user);
 
@@ -104,7 +105,9 @@ public:
     const S_PATH_VERTEX& vertex(int32_t v) const { return m_vertices[v]; }
     const int32_t* cellIndices(int32_t c) const { return m_indices + m_cells[c].firstIndex; }
     S_POINT2 corner(int32_t c, int32_t i) const;
-    int32_t neighbour(int32_t c, int32_t edge) const { return m_neighbours[m_cells[c].firstNeighbour + edge].cell; }
+    int32_t neighbour(int32_t c, int32_t edge) const {
+        return m_neighbours[m_cells[c].firstNeighbour + edge].cell;
+    }
     int32_t cellCorridor(int32_t c) const { return isCell(c) ? m_cells[c].corridor : -1; }
     float clearance(int32_t c) const { return m_cells[c].clearance; }
     // The corridor's attribute, -1 for none (also for corridor -1).
@@ -120,7 +123,9 @@ public:
 
     // ---- queries ----
     bool isInsideCell(int32_t c, S_POINT2 p) const;
-    bool isInsideCell(int32_t c, S_POINT2 p, S_POINT2 q) const { return isInsideCell(c, p) && isInsideCell(c, q); }
+    bool isInsideCell(int32_t c, S_POINT2 p, S_POINT2 q) const {
+        return isInsideCell(c, p) && isInsideCell(c, q);
+    }
     int32_t findCell(S_POINT2 p, int32_t floor) const;
     int32_t heightAt(S_POINT2 p, int32_t floor, float* height) const;
     // FLT_MAX for cell -1.
