@@ -144,6 +144,16 @@ TEST_F(PathMeshTest, HeightsFollowTheCellPlanes) {
     ASSERT_EQ(handle->exportVertices(0, vertices.data(), int32_t(vertices.size())), 10);
     EXPECT_NEAR(vertices[3].y, 300.0f, 1e-3f);
     EXPECT_EQ(handle->getTriangleIndexCount(0), 4 * 6);
+
+    // A vertex no cell uses gets height 0 rather than a division by zero.
+    nerithpath::PathDataInput spare = input;
+    spare.floors[0].vertices.push_back({900.0f, 900.0f, 5.0f});
+    CPathEngineHandle* withSpare = create(spare);
+    ASSERT_NE(withSpare, nullptr);
+    std::vector<S_POINT4> all(11);
+    ASSERT_EQ(withSpare->exportVertices(-1, all.data(), 11), 11);
+    EXPECT_EQ(all[10].y, 0.0f);
+    EXPECT_EQ(all[10].x, 900.0f);
     EXPECT_EQ(handle->findFloorNearest({150.0f, 50.0f}, 0.0f), 0);
     EXPECT_EQ(handle->findFloorBelow({150.0f, 50.0f}, 149.0f), CPathEngineHandle::kNoFloor);
     EXPECT_EQ(handle->findFloorBelow({150.0f, 50.0f}, 150.0f), 0); // distance 0 counts
