@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 
 #include "data/DataFileEncoder.h"
 
@@ -36,10 +35,6 @@ const std::vector<std::string>& DemoDataSet::archiveNames() {
 void DemoDataSet::addFile(const std::string& archive, const std::string& path, const std::vector<uint8_t>& bytes) {
     const std::string name = storedName(path);
     m_entries.push_back({archive, {name, bytes, nerithpack::makeEntryKey(name, kKeySeed)}});
-}
-
-void DemoDataSet::addLooseFile(const std::string& relativePath, const std::vector<uint8_t>& bytes) {
-    m_looseFiles.emplace_back(relativePath, bytes);
 }
 
 void DemoDataSet::addTable(const std::string& savesPath, TableForm form, const std::string& text) {
@@ -91,17 +86,6 @@ bool DemoDataSet::write(const std::string& root, std::string* error) {
         inputs.push_back({storedName(marker), {text.begin(), text.end()}, nerithpack::makeEntryKey(marker, kKeySeed)});
         if (!nerithpack::writePackArchive((data / archive).string(), inputs, true, error))
             return false;
-    }
-    for (const auto& [relative, bytes] : m_looseFiles) {
-        const std::filesystem::path path = std::filesystem::path(root) / relative;
-        std::filesystem::create_directories(path.parent_path(), failure);
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (failure || !out) {
-            if (error != nullptr)
-                *error = "cannot write " + path.string();
-            return false;
-        }
     }
     return true;
 }

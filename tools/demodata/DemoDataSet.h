@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "PackWriter.h"
@@ -30,11 +29,7 @@ public:
     // A file for one archive (a name from archiveNames), stored under "\" + path in lower case.
     void addFile(const std::string& archive, const std::string& path, const std::vector<uint8_t>& bytes);
 
-    // A file outside the archives at root/relativePath, such as a field's path data under
-    // "Data/x64/" (the RES: folder).
-    void addLooseFile(const std::string& relativePath, const std::vector<uint8_t>& bytes);
-
-    // Writes Data/<archive> for every archive, and the loose files, into root (made when missing). False with a reason
+    // Writes Data/<archive> for every archive into root (made when missing). False with a reason
     // in *error when a table cannot be encoded or an archive cannot be written.
     bool write(const std::string& root, std::string* error);
     // Marks the set as failed (the first reason is kept): write() then refuses to run.
@@ -46,7 +41,6 @@ private:
         nerithpack::PackInput input;
     };
     std::vector<Entry> m_entries;
-    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_looseFiles;
     bool m_failed = false;
     std::string m_error;
 };

@@ -18,7 +18,11 @@ void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
 void writeGoalTables(DemoDataSet& set);
-// The path data of the demo field maps, as loose files under Data/x64/Field/.
+// The event process data and the opener event's script and messages in every language.
+void writeEventTables(DemoDataSet& set);
+// The effect package list and its resident packages ("effect/eff_pack_list.xml", RES:effect/).
+void writeEffectPackages(DemoDataSet& set);
+// The path data of the demo field maps (RES:Field/<folder>/<folder>.g1pf).
 void writeFieldPathData(DemoDataSet& set);
 
 } // namespace demodata

@@ -3,6 +3,7 @@
 #include "PackArchiveTestSupport.h"
 
 #include "ambrix/field/FieldPathMap.h"
+#include "ambrix/file/PackArchive.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharaModel.h"
 #include "field/FMICharacter.h"
@@ -160,6 +161,7 @@ TEST_F(FMPathTrackerSetTest, TheDemoMapsBindWithWalls) {
     demodata::writeFieldPathData(demo);
     std::string error;
     ASSERT_TRUE(demo.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK00_01.PAK"));
     for (const char* folder : {"S01_M_CENTER", "S02_L_HAP_MAIN"}) {
         ambrix::FieldPathMap demoMap;
         const std::string name = std::string("RES:Field/") + folder + "/" + folder + ".g1pf";
