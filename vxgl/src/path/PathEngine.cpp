@@ -174,7 +174,7 @@ CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE
     engine->m_allocator = allocator;
     engine->m_mesh = mesh;
     engine->m_data = data;
-    if (!engine->initialise(block, blockSize, data, total)) {
+    if (!engine->initialise(block, blockSize)) {
         engine->~CPathEngine(); // frees the mesh's descriptors and the data
         allocator->free(block);
         return nullptr;
@@ -185,7 +185,7 @@ CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE
     return handle;
 }
 
-bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize, void*, uint64_t) {
+bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize) {
     m_wideClearance = 0;
     const int32_t cells = m_mesh.cellCount();
     const int32_t links = m_mesh.linkCount();
@@ -558,7 +558,7 @@ bool CPathEngine::isLinkOpen(int32_t link) const {
 }
 
 bool CPathEngine::setLinkOpen(int32_t link, bool open) {
-    Guard guard(const_cast<std::recursive_mutex&>(m_lock));
+    Guard guard(m_lock);
     if (!m_mesh.isLink(link) || m_mesh.link(link).partner != -1)
         return false;
     m_linkStates[link].closed = open ? 0 : 1;

@@ -175,7 +175,7 @@ public:
 private:
     CPathEngine() = default;
     ~CPathEngine() override;
-    bool initialise(uint8_t* block, uint64_t blockSize, void* data, uint64_t dataSize);
+    bool initialise(uint8_t* block, uint64_t blockSize);
     void registerObstacle(S_BASE_OBSTACLE* obstacle);
     void unregisterObstacle(S_BASE_OBSTACLE* obstacle);
     void stepAvoidingLocked(S_PATH_STEP& step);
