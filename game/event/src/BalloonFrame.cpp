@@ -369,8 +369,6 @@ void BalloonFrame::resize(const Vector3& textExtent, const std::string& text) {
 }
 
 void BalloonFrame::update(float dt) {
-    if (m_fadeSeconds > 0.0f)
-        m_fadeSeconds = std::max(0.0f, m_fadeSeconds - dt);
     if (!isWindowFrame()) {
         m_scene.update(dt);
         return;
@@ -391,14 +389,12 @@ void BalloonFrame::render() {
         m_window->draw();
 }
 
-void BalloonFrame::open(float seconds) {
+void BalloonFrame::open(float) {
     if (!isWindowFrame()) {
         UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr;
         if (enter != nullptr) {
             enter->rewind();
             enter->play();
-        } else {
-            m_fadeSeconds = seconds;
         }
         m_entered = true;
         return;
@@ -409,20 +405,16 @@ void BalloonFrame::open(float seconds) {
                 anim->stop();
         if (m_openAnim != nullptr)
             m_openAnim->play(0, true);
-        else
-            m_fadeSeconds = seconds;
     }
     m_entered = true;
 }
 
-void BalloonFrame::close(float seconds) {
+void BalloonFrame::close(float) {
     if (!isWindowFrame()) {
         UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr;
         if (enter != nullptr) {
             enter->rewind();
             enter->play();
-        } else {
-            m_fadeSeconds = seconds;
         }
         m_entered = false;
         return;
@@ -440,14 +432,11 @@ void BalloonFrame::close(float seconds) {
         }
         if (m_closeAnim != nullptr)
             m_closeAnim->play(0, true);
-        else
-            m_fadeSeconds = seconds;
     }
     m_entered = false;
 }
 
 void BalloonFrame::showOpened() {
-    m_fadeSeconds = 0.0f;
     if (!isWindowFrame()) {
         if (UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr)
             enter->stop();
@@ -462,8 +451,6 @@ void BalloonFrame::showOpened() {
 }
 
 bool BalloonFrame::isAnimating() const {
-    if (m_fadeSeconds > 0.0f)
-        return true;
     if (!isWindowFrame()) {
         const UIAnimCtrl* enter = m_scene.getRoot() != nullptr ? m_scene.findAnimCtrl("anim_enter") : nullptr;
         return enter != nullptr && enter->isPlaying();

@@ -83,7 +83,8 @@ TEST_F(InModeDialogsTest, BalloonPagesThroughItsMessagesThenTellsItsParent) {
     }
     dialog->setMessages(list);
     stack.pushSubMode(dialog);
-    step(stack);
+    for (int frame = 0; frame < 3; ++frame)
+        step(stack); // the first line opens, is shown, settles and then waits for decide
     std::vector<std::string> shown;
     for (int press = 0; press < 3; ++press) {
         shown.push_back(dialog->getBalloon()->getShownText());

@@ -130,20 +130,16 @@ TEST(BalloonFrameTest, ConversationFramesKeepTheirMinimumSizeAndCallOutsDoNot) {
     EXPECT_EQ(system.getWindowName(), BalloonFrame::kFieldWindow);
 }
 
-TEST(BalloonFrameTest, OpeningWithoutAnAnimationOfItsOwnTakesTheGivenTime) {
+TEST(BalloonFrameTest, AFrameWithoutAnAnimationOfItsOwnOpensAndClosesAtOnce) {
     BalloonFrameSetup setup;
     setup.frameType = 0;
     BalloonFrame frame(nullptr);
     frame.setMessage(setup, Vector3(0, 0, 0), Vector3(0, 0, 0), "Hi", false, false);
     frame.open(0.25f);
-    EXPECT_TRUE(frame.isAnimating());
-    frame.update(0.2f);
-    EXPECT_TRUE(frame.isAnimating());
-    frame.update(0.1f);
+    EXPECT_TRUE(frame.isEntered());
     EXPECT_FALSE(frame.isAnimating());
     frame.close(0.25f);
-    EXPECT_TRUE(frame.isAnimating());
-    frame.showOpened();
+    EXPECT_FALSE(frame.isEntered());
     EXPECT_FALSE(frame.isAnimating());
 }
 

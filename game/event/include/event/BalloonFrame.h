@@ -79,7 +79,8 @@ public:
     void resize(const Vector3& textExtent, const std::string& text);
     void update(float dt);
     void render();
-    // Plays the opening over seconds where the frame has no animation of its own.
+    // The balloon passes its fade time; the frame's own animation sets the pace (a frame without
+    // one opens and closes at once).
     void open(float seconds = 0.25f);
     void close(float seconds = 0.25f);
     void showOpened();
@@ -163,6 +164,4 @@ private:
     bool m_centred = false;
     bool m_nameShown = false;
     std::string m_name;
-    // Fades of a frame that has no animation of its own (scene without "anim_enter").
-    float m_fadeSeconds = 0.0f;
 };
