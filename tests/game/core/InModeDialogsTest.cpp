@@ -92,7 +92,7 @@ TEST_F(InModeDialogsTest, BalloonPagesThroughItsMessagesThenTellsItsParent) {
         step(stack);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"page 0", "page 1", "page 2"}));
-    EXPECT_EQ(dialog->getBalloon()->getState(), Balloon::STATE_CLOSING);
+    EXPECT_TRUE(dialog->getBalloon()->isClosed());
     EXPECT_GT(runOut(stack), 0);
     EXPECT_EQ(owner.resumed, 1);
 }
