@@ -1,6 +1,8 @@
 // The contrast overlay's mode table and timing.
 #include "event/Contrast.h"
 
+#include "ui/NowLoadingIcon.h"
+
 namespace {
 
 struct ModeColours {
@@ -83,5 +85,62 @@ bool Contrast::draw() {
     if (m_rate >= 1.0f && kModes[m_mode].end.a <= 0.0f)
         return false;
     ++m_drawCount;
+    return true;
+}
+
+// ---- executor ----
+
+namespace {
+bool isOwnedBy(const EventCmdArgList& cmd, int32_t ownerType) { return cmd.getIntOr(1, -1) == ownerType; }
+float hundredths(const EventCmdArgList& cmd, size_t i) { return float(cmd.getIntOr(i, 0)) / kEventCmdFixedScale; }
+} // namespace
+
+bool Contrast::isMyCommand(const EventCmdArgList& cmd) {
+    const uint32_t code = cmd.getCode();
+    const bool ours = code == ECT_EVENT_CONTRAST_SET_MIX || (code >= ECT_CONTRAST_SET && code <= ECT_CONTRAST_SET_MIX);
+    return ours && isOwnedBy(cmd, m_ownerType);
+}
+
+bool Contrast::isMyWaitCommand(const EventCmdArgList& cmd) {
+    const uint32_t code = cmd.getCode();
+    return (code == ECT_EVENT_CONTRAST_WAIT || code == ECT_EVENT_CONTRAST_SET_MIX) && isOwnedBy(cmd, m_ownerType);
+}
+
+bool Contrast::isMyQueryCommand(const EventCmdArgList& cmd) {
+    return cmd.getCode() == kContrastQuery && isOwnedBy(cmd, m_ownerType);
+}
+
+bool Contrast::execCommand(const EventCmdArgList& cmd) {
+    switch (cmd.getCode()) {
+    case ECT_CONTRAST_SET:
+    case ECT_CONTRAST_SET_MIX:
+    case ECT_EVENT_CONTRAST_SET_MIX:
+        start(cmd.getIntOr(2, -1), hundredths(cmd, 3));
+        break;
+    case ECT_CONTRAST_UNSET:
+        unset();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Contrast::updateCommand(float, const EventCmdArgList& cmd) {
+    const uint32_t code = cmd.getCode();
+    if (code != ECT_CONTRAST_WAIT && code != ECT_CONTRAST_SET_MIX && code != ECT_EVENT_CONTRAST_SET_MIX)
+        return true;
+    if (isBusy())
+        return false;
+    // A script that waited for a black-out is about to load: the loading icon takes its quiet form.
+    if (m_mode == CONTRAST_MODE_BLACK_OUT)
+        NowLoadingIcon::setMode(1);
+    return true;
+}
+
+bool Contrast::execQuery(const EventCmdArgList& cmd, EventQueryResult& result) {
+    if (cmd.getCode() != kContrastQuery)
+        return false;
+    result.answered = isOwnedBy(cmd, m_ownerType);
     return true;
 }
