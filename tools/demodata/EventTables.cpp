@@ -28,8 +28,8 @@ constexpr uint32_t kContrastBlackOut = 2;
 constexpr uint32_t kHalfSecond = 50;
 // The event variable that receives the choice.
 constexpr uint32_t kChoiceVariable = 0;
-// The conversation modes' list (the balloon mode).
-constexpr uint32_t kConversationModes = 1;
+// The event mode list of the balloon mode and the choice mode.
+constexpr uint32_t kConversationModes = 2;
 constexpr uint32_t kOneSecond = 100;
 
 const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};

@@ -95,6 +95,9 @@ void BalloonSpeakerMotion::apply(int32_t character, int32_t motionSet, int32_t f
         addMotionSetCommands(words, character, motionSet, talking);
     if (facial >= 0 && facial < kFacialCount && !m_facialLock)
         addFacialCommands(words, character, facial, talking);
+    // Nothing to play (no speaker, or parts out of range): no event at all.
+    if (words.empty())
+        return;
     words.push_back(ECT_END);
     runSmallEvent(m_eventManager, std::move(words));
 }
@@ -103,8 +106,9 @@ void BalloonSpeakerMotion::applyFacial(int32_t character, int32_t facial, bool t
     if (m_eventManager == nullptr || m_facialLock)
         return;
     std::vector<uint32_t> words;
-    if (facial >= 0 && facial < kFacialCount)
-        addFacialCommands(words, character, facial, talking);
+    if (facial < 0 || facial >= kFacialCount)
+        return;
+    addFacialCommands(words, character, facial, talking);
     words.push_back(ECT_END);
     runSmallEvent(m_eventManager, std::move(words));
 }

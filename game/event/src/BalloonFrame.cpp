@@ -249,9 +249,10 @@ void BalloonFrame::selectLayout(const Vector3& point, bool frameOption) {
 }
 
 void BalloonFrame::releaseWindow() {
-    if (!m_borrowed)
+    if (m_ownsWindow)
         ambrix::deleteLayout(m_window);
     m_window = nullptr;
+    m_ownsWindow = false;
 }
 
 void BalloonFrame::createWindowLayout() {
@@ -264,6 +265,7 @@ void BalloonFrame::createWindowLayout() {
         return;
     }
     m_window = ambrix::AXLayout::create();
+    m_ownsWindow = m_window != nullptr;
     if (m_window != nullptr)
         m_window->load(m_windowName.c_str());
 }

@@ -146,6 +146,8 @@ private:
     ambrix::AXLayout* m_window = nullptr;
     std::string m_windowName;
     bool m_borrowed = false;
+    // The window was made by this frame (a borrowed one belongs to the portrait frame).
+    bool m_ownsWindow = false;
     bool m_entered = false;
     bool m_arrowLooping = false;
     vxgl::scl::CAnimatorBase* m_openAnim = nullptr;
