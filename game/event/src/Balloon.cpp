@@ -420,7 +420,10 @@ void Balloon::applyMessageText(const BalloonMessageRecord& message) {
     }
     EventMessageLogManager* log = EventMessageLogManager::getInstance();
     if (log != nullptr && log->isRecording()) {
-        const int32_t voice = m_messageBase == -1 || message.voiceNumber == -1 ? -1 : m_messageBase + message.voiceNumber;
+        int32_t voice = m_messageBase == -1 || message.voiceNumber == -1 ? -1 : m_messageBase + message.voiceNumber;
+        // Logged as it is played, so the log viewer's replay plays the same voice.
+        if (voice >= kVoiceFoldFrom)
+            voice -= kVoiceFold;
         log->addMessage(message.speakerName, message.character, message.text.c_str(), voice);
     }
 }

@@ -159,14 +159,15 @@ TEST_F(BalloonTest, FastForwardAdvancesEverySixthFrameAndStartsNoVoice) {
     EXPECT_FALSE(balloon.isFastForward());
 }
 
-TEST_F(BalloonTest, VoicesFromTwentyThousandPlayTenThousandLowerWhileTheLogKeepsTheSum) {
+TEST_F(BalloonTest, VoicesFromTwentyThousandPlayAndAreLoggedTenThousandLower) {
     Balloon balloon;
     balloon.setMessages({line("a", BALLOON_MODE_CHARA, 5, 5), line("b", BALLOON_MODE_CHARA, 5, -1)});
     balloon.setMessageBase(20000);
     balloon.showRange(0, 1, true);
     ASSERT_GT(untilWaiting(balloon), 0);
     EXPECT_EQ(balloon.getVoiceId(), 10005);
-    EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].voiceId, 20005);
+    EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].voiceId, 10005)
+        << "the log keeps the voice that plays, so its replay plays it";
     frame(balloon, {"ENTER"});
     EXPECT_EQ(balloon.getVoiceId(), -1) << "a press stops the voice";
     EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[1].voiceId, -1);
