@@ -4,6 +4,9 @@
 
 #include "event/Contrast.h"
 #include "ui/NowLoadingIcon.h"
+#include "vxgl/graphics/GraphicsDevice.h"
+
+#include <cstring>
 
 TEST(Contrast, AZeroTimeStartArrivesAtOnceAndStaysBusyForOneHoldFrame) {
     Contrast overlay(-1);
@@ -86,8 +89,9 @@ TEST(Contrast, AWaitedBlackOutKeepsDrawingAndSwitchesTheLoadingIcon) {
             overlay.update(0.1f);
             ++calls;
         }
-        if (c.waited)
+        if (c.waited) {
             EXPECT_EQ(calls, 6) << "five tenths of fade and the hold frame";
+        }
         EXPECT_EQ(NowLoadingIcon::getMode(), c.waited ? 1 : 0) << std::hex << c.startCode;
         for (int frame = 0; frame < 3; ++frame)
             overlay.update(0.1f);
@@ -98,4 +102,36 @@ TEST(Contrast, AWaitedBlackOutKeepsDrawingAndSwitchesTheLoadingIcon) {
         }
     }
     NowLoadingIcon::setMode(0);
+}
+
+TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
+    vxgl::CDX11GraphicsDevice device;
+    vxgl::setGraphicsDevice(&device);
+    {
+        Contrast overlay(CONTRAST_TYPE_FIELDMAP);
+        ASSERT_NE(overlay.getVertexStream(), nullptr);
+        const std::vector<uint8_t>& bytes = overlay.getVertexStream()->getBytes();
+        ASSERT_EQ(bytes.size(), Contrast::kVertexBytes);
+        const float expected[4][4] = {{-1, -1, 0, 1}, {-1, 1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}};
+        for (int v = 0; v < 4; ++v) {
+            float vertex[4];
+            std::memcpy(vertex, bytes.data() + v * Contrast::kVertexStride, sizeof(vertex));
+            for (int k = 0; k < 4; ++k)
+                EXPECT_FLOAT_EQ(vertex[k], expected[v][k]) << "vertex " << v;
+        }
+        EXPECT_FALSE(overlay.draw());
+        EXPECT_EQ(device.getContext().getDrawCount(), 0);
+        overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
+        EXPECT_TRUE(overlay.draw());
+        const vxgl::CDX11GraphicsContext& context = device.getContext();
+        EXPECT_EQ(context.getDrawCount(), 1);
+        EXPECT_EQ(context.getBlendMode(), 0x554400u);
+        EXPECT_TRUE(context.getBlendEnable());
+        EXPECT_FALSE(context.getDepthTest());
+        EXPECT_EQ(context.getCullMode(), 1);
+        EXPECT_EQ(context.getStreamStride(), 20u);
+        EXPECT_EQ(context.getStream(), overlay.getVertexStream());
+    }
+    EXPECT_EQ(device.getDeclarationCount(), 0u) << "the declaration went with the overlay";
+    vxgl::setGraphicsDevice(nullptr);
 }

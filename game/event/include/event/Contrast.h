@@ -40,9 +40,26 @@ struct ContrastColour {
     float r, g, b, a;
 };
 
+namespace vxgl {
+class CDX11VertexDeclaration;
+class CDX11VertexStream;
+} // namespace vxgl
+
 class Contrast : public EventExec {
 public:
-    explicit Contrast(int32_t ownerType) : m_ownerType(ownerType) {}
+    // The quad: four vertices of four floats (x, y, z, w) in 20-byte strides, a strip over the
+    // whole clip space; the blend word is source alpha over inverse source alpha, added.
+    static constexpr uint32_t kVertexStride = 20;
+    static constexpr uint32_t kVertexBytes = 80;
+    static constexpr uint32_t kBlendWord = 0x554400;
+    static constexpr int32_t kCullNone = 1;
+    static constexpr int32_t kTriangleStrip = 4;
+
+    // Takes its vertex declaration and stream from the graphics device when there is one.
+    explicit Contrast(int32_t ownerType);
+    ~Contrast() override;
+    Contrast(const Contrast&) = delete;
+    Contrast& operator=(const Contrast&) = delete;
 
     bool isMyCommand(const EventCmdArgList& cmd) override;
     bool isMyWaitCommand(const EventCmdArgList& cmd) override;
@@ -59,8 +76,9 @@ public:
     // true once more per hold frame, counting them down.
     bool isBusy();
     void update(float dt);
-    // True when the overlay was drawn.
+    // Records the quad on the graphics device's context; true when the overlay was drawn.
     bool draw();
+    const vxgl::CDX11VertexStream* getVertexStream() const { return m_stream; }
 
     void setFrameDelay(int32_t frames) { m_frameDelay = frames; }
     void setHoldFrames(int32_t frames) { m_holdFrames = frames; }
@@ -78,6 +96,8 @@ private:
     int32_t m_frameDelay = 0;
     int32_t m_holdFrames = 1;
     bool m_active = false;
+    vxgl::CDX11VertexDeclaration* m_declaration = nullptr;
+    vxgl::CDX11VertexStream* m_stream = nullptr;
     float m_duration = 0.0f;
     float m_elapsed = 0.0f;
     float m_rate = 1.0f;
