@@ -5,6 +5,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/BalloonSelectMode.h"
 #include "core/EventManager.h"
+#include "core/EventRunLog.h"
 #include "core/GameModeManager.h"
 #include "core/GameModeType.h"
 #include "data/PadCaptions.h"
@@ -73,6 +74,17 @@ void BalloonBucMode::updateSkipAllowed() {
 }
 
 void BalloonBucMode::onEventStart() { updateSkipAllowed(); }
+
+void BalloonBucMode::onEventEnd() {
+    GameModeManager* manager = getManager();
+    const auto* select = manager != nullptr ? dynamic_cast<const BalloonSelectMode*>(
+                                                  manager->findMode(GAME_MODE_TYPE_BALLOON_SELECT, kLayerEvent))
+                                            : nullptr;
+    const EventMessageLogManager* log = EventMessageLogManager::getInstance();
+    EventRunLog::noteConversation(int32_t(getBalloon().getHistory().size()),
+                                  select != nullptr ? select->getLastAnswer() : -1,
+                                  log != nullptr ? int32_t(log->getEntries().size()) : 0);
+}
 
 bool BalloonBucMode::animate(float) {
     GameModeManager* manager = getManager();

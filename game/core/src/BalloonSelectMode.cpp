@@ -107,6 +107,7 @@ bool BalloonSelectMode::updateCommand(float, const EventCmdArgList& cmd) {
         return false;
     m_dialog->close();
     m_dialog->setVisible(false);
+    m_lastAnswer = answer();
     EventMessageLogManager* log = EventMessageLogManager::getInstance();
     if (log != nullptr && log->isRecording()) {
         const BalloonSelectData::Group& texts = BalloonSelectData::getChoiceGroup(m_group);
@@ -121,13 +122,16 @@ bool BalloonSelectMode::updateCommand(float, const EventCmdArgList& cmd) {
     return true;
 }
 
+int32_t BalloonSelectMode::answer() const {
+    if (m_dialog->isCancelled())
+        return m_cancelAnswer;
+    const int32_t row = m_dialog->getCursor();
+    return row >= 0 && size_t(row) < m_choiceNumbers.size() ? m_choiceNumbers[size_t(row)] : row;
+}
+
 bool BalloonSelectMode::execQuery(const EventCmdArgList& cmd, EventQueryResult& result) {
     if (cmd.getCode() != kAnswerQuery)
         return false;
-    const int32_t row = m_dialog->getCursor();
-    if (m_dialog->isCancelled())
-        result.value = m_cancelAnswer;
-    else
-        result.value = row >= 0 && size_t(row) < m_choiceNumbers.size() ? m_choiceNumbers[size_t(row)] : row;
+    result.value = answer();
     return true;
 }

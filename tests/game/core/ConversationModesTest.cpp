@@ -128,6 +128,9 @@ TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log.back().choices, (std::vector<std::string>{"Stay", "Go", "Wait"}));
     EXPECT_EQ(log.back().chosen, 1);
+    ASSERT_EQ(EventRunLog::getCount(), 1);
+    EXPECT_EQ(EventRunLog::describeConversation(*EventRunLog::get(0)),
+              "event EVENT_CE01_010: 3 lines shown, choice 1 taken; message log 3 lines");
 }
 
 TEST_F(ConversationModesTest, SkippingIsOfferedOnlyForSeenEventsWithTheSkipOptionAtZero) {

@@ -34,6 +34,8 @@ public:
     bool render() override;
     int32_t getRenderPriority() const override { return kRenderPriority; }
     void onEventStart() override;
+    // Notes the ended event's conversation in the run record.
+    void onEventEnd() override;
 
     bool isMyCommand(const EventCmdArgList& cmd) override;
     bool isMyWaitCommand(const EventCmdArgList& cmd) override;

@@ -42,9 +42,12 @@ public:
     const std::vector<int32_t>& getChoiceNumbers() const { return m_choiceNumbers; }
     const std::vector<std::string>& getShownChoices() const { return m_shownChoices; }
     const std::string& getQuestion() const { return m_question; }
+    // The answer of the last choice taken; -1 before any.
+    int32_t getLastAnswer() const { return m_lastAnswer; }
 
 private:
     void open(int32_t group, const std::string& question);
+    int32_t answer() const;
 
     std::unique_ptr<CommonDialogWindow> m_dialog;
     int32_t m_group = -1;
@@ -52,4 +55,5 @@ private:
     std::vector<int32_t> m_choiceNumbers;
     std::vector<std::string> m_shownChoices;
     std::string m_question;
+    int32_t m_lastAnswer = -1;
 };
