@@ -193,8 +193,12 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
         printTitle(app.getTitleRecord());
     } else
         std::printf("nerith: the title was not reached\n");
-    for (int32_t index = 0; index < EventRunLog::getCount(); ++index)
-        std::printf("nerith: %s\n", EventRunLog::describe(*EventRunLog::get(index)).c_str());
+    for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
+        const EventRunRecord& record = *EventRunLog::get(index);
+        std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
+        if (record.linesShown >= 0)
+            std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
+    }
     std::printf("nerith: %d frames; settings written to %s\n", app.getAnimatedFrames(), settingsPath);
 }
 
