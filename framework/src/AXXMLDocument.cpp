@@ -98,7 +98,43 @@ void setXmlPathLocalizer(XmlPathLocalizer localizer) { g_localizer.store(localiz
 
 AXXMLDocument::AXXMLDocument() : tinyxml2::XMLDocument(true) {}
 
-AXXMLError AXXMLDocument::loadFile(const char* name) { return loadPath(rootPath(name).c_str()); }
+namespace {
+thread_local std::string t_firstLoadFailure;
+} // namespace
+
+std::string AXXMLDocument::takeFirstLoadFailure() {
+    std::string failure;
+    failure.swap(t_firstLoadFailure);
+    return failure;
+}
+
+std::string AXXMLDocument::describeError() const {
+    switch (m_error) {
+    case AX_XML_SUCCESS:
+        return "no error";
+    case AX_XML_ERROR_FILE_NOT_FOUND:
+        return "the file is missing or cannot be read";
+    case AX_XML_ERROR_EMPTY_DOCUMENT:
+        return "the document is empty";
+    default:
+        break;
+    }
+    std::string text = "XML error";
+    if (ErrorLineNum() > 0)
+        text += " at line " + std::to_string(ErrorLineNum());
+    const char* detail = ErrorStr();
+    if (detail != nullptr && *detail != 0)
+        text += std::string(": ") + detail;
+    return text;
+}
+
+AXXMLError AXXMLDocument::loadFile(const char* name) {
+    const std::string path = rootPath(name);
+    const AXXMLError result = loadPath(path.c_str());
+    if (result != AX_XML_SUCCESS && t_firstLoadFailure.empty())
+        t_firstLoadFailure = path + ": " + describeError();
+    return result;
+}
 
 AXXMLError AXXMLDocument::saveFile(const char* name) { return savePath(rootPath(name).c_str()); }
 

@@ -1,4 +1,4 @@
-// Settings profile: the file read whole into a list of sections and keys, written back key by key.
+// Settings profile: the file read whole into a list of sections and keys, written back whole.
 #include "ambrix/AppProfile.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -170,11 +171,18 @@ int AppProfile::load() {
 }
 
 void AppProfile::save() {
-    if (m_path[0] == '\0')
+    m_saved = false;
+    m_saveProblem.clear();
+    if (m_path[0] == '\0') {
+        m_saveProblem = "the settings file has no path (no Documents folder)";
         return;
+    }
+    // Every key in one replacement of the file: a stop half-way leaves the old file or the new.
+    std::vector<platform::ProfileKeyValue> entries;
     for (ProfileSection* section = m_sections; section; section = section->next)
         for (ProfileKey* key = section->keys; key; key = key->next)
-            platform::WritePrivateProfileStringA(section->name, key->key, key->value, m_path);
+            entries.push_back({section->name, key->key, key->value});
+    m_saved = platform::WritePrivateProfileKeys(entries.data(), entries.size(), m_path, &m_saveProblem);
 }
 
 void AppProfile::clear() {

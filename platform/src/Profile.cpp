@@ -1,11 +1,10 @@
-// INI settings files: parsed into lines on every call, changed line by line, replaced whole.
+// INI settings files: parsed into lines on every call, changed line by line, replaced whole. Files
+// over the size cap and anything that is not a regular file are not read.
 #include "platform/Profile.h"
 
 #include "platform/Folders.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,13 +74,7 @@ void classify(Line& line, bool first) {
     }
 }
 
-std::vector<Line> readLines(const std::string& path) {
-    std::vector<Line> lines;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return lines;
-    const std::string content((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
+void splitLines(const std::string& content, std::vector<Line>& lines) {
     size_t position = 0;
     while (position < content.size()) {
         const size_t newline = content.find('\n', position);
@@ -101,6 +94,22 @@ std::vector<Line> readLines(const std::string& path) {
         classify(line, lines.empty());
         lines.push_back(std::move(line));
     }
+}
+
+// The file's lines; false with a problem text when the file exists but is not read (a folder,
+// over the size cap, unreadable). A missing file is an empty one.
+bool readLines(const std::string& path, std::vector<Line>& lines, std::string* problem) {
+    lines.clear();
+    std::string content;
+    if (readWholeFile(path, kMaxProfileFileBytes, content, problem) == WholeFileRead::Refused)
+        return false;
+    splitLines(content, lines);
+    return true;
+}
+
+std::vector<Line> readLines(const std::string& path) {
+    std::vector<Line> lines;
+    readLines(path, lines, nullptr);
     return lines;
 }
 
@@ -136,6 +145,11 @@ uint32_t finishList(char* buffer, uint32_t written) {
 }
 
 } // namespace
+
+bool checkProfileFile(const char* fileName, std::string* problem) {
+    std::vector<Line> lines;
+    return fileName != nullptr && readLines(toHostPath(fileName), lines, problem);
+}
 
 uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char* fileName) {
     if (!buffer || size < 2 || !fileName) {
@@ -179,57 +193,98 @@ uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t s
     return finishList(buffer, written);
 }
 
-bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName) {
-    if (!section || !key || !value || !fileName)
-        return false;
-    const std::string_view sectionName = trim(section);
-    const std::string_view keyName = trim(key);
-    // Names that could not be read back as written are refused; a value ends at a line break.
-    if (sectionName.empty() || sectionName.find_first_of("]\r\n") != std::string_view::npos ||
-        keyName.empty() || keyName.find_first_of("=\r\n") != std::string_view::npos ||
-        keyName.front() == '[' || keyName.front() == ';')
-        return false;
+namespace {
+
+// Names that could not be read back as written are refused; a value ends at a line break.
+bool validNames(std::string_view sectionName, std::string_view keyName) {
+    return !sectionName.empty() && sectionName.find_first_of("]\r\n") == std::string_view::npos &&
+           !keyName.empty() && keyName.find_first_of("=\r\n") == std::string_view::npos &&
+           keyName.front() != '[' && keyName.front() != ';';
+}
+
+std::string_view valueLine(const char* value) {
     std::string_view valueText = value;
-    valueText = trim(valueText.substr(0, valueText.find_first_of("\r\n")));
+    return trim(valueText.substr(0, valueText.find_first_of("\r\n")));
+}
 
-    const std::string path = toHostPath(fileName);
-    std::vector<Line> lines = readLines(path);
+// Sets one key in the lines: an existing line in place, a new key after its section's last
+// non-blank line, a new section at the end.
+void applyKey(std::vector<Line>& lines, std::string_view sectionName, std::string_view keyName,
+              std::string_view valueText) {
     const std::string newline = (!lines.empty() && lines.front().end == "\r\n") ? "\r\n" : "\n";
-
     const size_t header = findSection(lines, sectionName);
     if (header == lines.size()) {
         if (!lines.empty() && lines.back().end.empty())
             lines.back().end = newline;
-        lines.push_back(newLine("[" + std::string(sectionName) + "]", newline));
-        lines.push_back(newLine(std::string(keyName) + "=" + std::string(valueText), newline));
-    } else {
-        size_t lastContent = header;
-        size_t match = lines.size();
-        for (size_t i = header + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i) {
-            if (lines[i].kind != LineKind::Blank)
-                lastContent = i;
-            if (lines[i].kind == LineKind::Key && equalsNoCase(lines[i].name, keyName)) {
-                match = i;
-                break;
-            }
-        }
-        if (match != lines.size()) {
-            Line& line = lines[match];
-            const size_t indent = line.text.find_first_not_of(kBlanks);
-            line.text = line.text.substr(0, indent) + line.name + "=" + std::string(valueText);
-        } else {
-            if (lines[lastContent].end.empty())
-                lines[lastContent].end = newline;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
-                         newLine(std::string(keyName) + "=" + std::string(valueText), newline));
+        Line section = newLine("[" + std::string(sectionName) + "]", newline);
+        section.kind = LineKind::Section;
+        section.name = sectionName;
+        lines.push_back(std::move(section));
+        Line key = newLine(std::string(keyName) + "=" + std::string(valueText), newline);
+        key.kind = LineKind::Key;
+        key.name = keyName;
+        lines.push_back(std::move(key));
+        return;
+    }
+    size_t lastContent = header;
+    size_t match = lines.size();
+    for (size_t i = header + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i) {
+        if (lines[i].kind != LineKind::Blank)
+            lastContent = i;
+        if (lines[i].kind == LineKind::Key && equalsNoCase(lines[i].name, keyName)) {
+            match = i;
+            break;
         }
     }
+    if (match != lines.size()) {
+        Line& line = lines[match];
+        const size_t indent = line.text.find_first_not_of(kBlanks);
+        line.text = line.text.substr(0, indent) + line.name + "=" + std::string(valueText);
+        return;
+    }
+    if (lines[lastContent].end.empty())
+        lines[lastContent].end = newline;
+    Line key = newLine(std::string(keyName) + "=" + std::string(valueText), newline);
+    key.kind = LineKind::Key;
+    key.name = keyName;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), std::move(key));
+}
 
+std::string joinLines(const std::vector<Line>& lines) {
     std::string content;
     for (const Line& line : lines)
         content += line.text + line.end;
-    return ReplaceFileContents(path, content);
+    return content;
+}
+
+} // namespace
+
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName) {
+    if (!section || !key || !value || !fileName || !validNames(trim(section), trim(key)))
+        return false;
+    const ProfileKeyValue entry{section, key, value};
+    return WritePrivateProfileKeys(&entry, 1, fileName, nullptr);
+}
+
+bool WritePrivateProfileKeys(const ProfileKeyValue* entries, size_t count, const char* fileName,
+                             std::string* problem) {
+    if (!fileName || (count != 0 && !entries)) {
+        if (problem)
+            *problem = "no file or no keys were given";
+        return false;
+    }
+    const std::string path = toHostPath(fileName);
+    std::vector<Line> lines;
+    // A file that cannot be read is not replaced: its lines would be lost.
+    if (!readLines(path, lines, problem))
+        return false;
+    for (size_t i = 0; i < count; ++i) {
+        const ProfileKeyValue& entry = entries[i];
+        if (entry.section && entry.key && entry.value && validNames(trim(entry.section), trim(entry.key)))
+            applyKey(lines, trim(entry.section), trim(entry.key), valueLine(entry.value));
+    }
+    return ReplaceFileContents(path, joinLines(lines), problem);
 }
 
 } // namespace platform

@@ -1,10 +1,11 @@
 // The user's settings file held as a tree of sections and keys: read whole at start-up, served
-// from memory while the program runs, written back key by key at exit. Reading a missing key
+// from memory while the program runs, written back at exit in one replacement of the file. Reading a missing key
 // records its default, so the written file lists every setting the program asked for.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "ambrix/IAppProfile.h"
 
@@ -55,6 +56,10 @@ public:
     // Points the profile at another file (tests, tools). A path that does not fit leaves it empty.
     void setPath(const char* path);
     const ProfileSection* sections() const { return m_sections; }
+    // Whether the last save wrote the file; when not, why (text for the user). A failed save
+    // leaves the old file as it was.
+    bool lastSaveSucceeded() const { return m_saved; }
+    const std::string& lastSaveProblem() const { return m_saveProblem; }
 
 private:
     ProfileSection* findSection(const char* name) const;
@@ -62,6 +67,8 @@ private:
 
     ProfileSection* m_sections = nullptr;
     char m_path[kPathSize] = {};
+    bool m_saved = false;
+    std::string m_saveProblem;
 };
 
 // Parses a setting as a decimal integer: leading blanks and one sign, then digits up to the first
