@@ -122,9 +122,13 @@ std::string AXXMLDocument::describeError() const {
     std::string text = "XML error";
     if (ErrorLineNum() > 0)
         text += " at line " + std::to_string(ErrorLineNum());
-    const char* detail = ErrorStr();
-    if (detail != nullptr && *detail != 0)
-        text += std::string(": ") + detail;
+    text += std::string(": ") + ErrorName();
+    // The parser's own text repeats the name and line before its detail (such as the element).
+    const std::string detail = ErrorStr() != nullptr ? ErrorStr() : "";
+    const size_t lineField = detail.find("Line number=");
+    const size_t colon = lineField == std::string::npos ? std::string::npos : detail.find(": ", lineField);
+    if (colon != std::string::npos && colon + 2 < detail.size())
+        text += " (" + detail.substr(colon + 2) + ")";
     return text;
 }
 

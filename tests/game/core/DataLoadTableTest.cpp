@@ -139,7 +139,7 @@ TEST_F(DataLoadTableTest, BrokenTablesFailTheEntryAndEndThePass) {
         {"no parameter file", 0, goodRow, "chara_shader_param.xml.e: missing or empty"},
         {"parameter file not encoded", 2, goodRow, "chara_shader_param.xml.e: does not decode"},
         {"no shader table", 1, "", "shader.xml: the file is missing or cannot be read"},
-        {"XML error", 1, goodRow + "\n<S Type=\"1\">\n", "shader.xml: XML error at line 3"},
+        {"XML error", 1, goodRow + "\n<S Type=\"1\">\n", "shader.xml: XML error at line 2: XML_ERROR_MISMATCHED_ELEMENT (XMLElement name=S)"},
         {"row without File", 1, "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\"/>",
          "shader.xml: row 0 (line 1) has no \"File\""},
         {"row without Type", 1, goodRow + "<S Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>",
