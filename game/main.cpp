@@ -175,7 +175,9 @@ void printRun(const LimitedRunApp& app) {
             ++mounted;
         }
     }
-    std::printf(mounted == 0 ? " none\n" : "\n");
+    std::printf(mounted == 0 ? " none (no archive under Data/ in the current folder: start the game in its data "
+                               "folder, as scripts/run.sh does)\n"
+                             : "\n");
 
     const int32_t systemData = app.getSystemDataStatus();
     std::printf("nerith: system data (SYSTEM.DAT): %s\n",

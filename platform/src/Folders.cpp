@@ -168,7 +168,8 @@ WholeFileRead readWholeFile(const std::string& path, uint64_t maxBytes, std::str
     content.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        if (errno == ENOENT)
+        // Nothing at that path: no such name, or a part of the path that is a file.
+        if (errno == ENOENT || errno == ENOTDIR)
             return WholeFileRead::Missing;
         setProblem(problem, hostErrorText(errno));
         return WholeFileRead::Refused;

@@ -1,10 +1,15 @@
-// INI settings files: parsed into lines on every call, changed line by line, replaced whole. Files
+// INI settings files: parsed into lines (kept while the file is unchanged), changed line by line,
+// replaced whole. Files
 // over the size cap and anything that is not a regular file are not read.
 #include "platform/Profile.h"
 
 #include "platform/Folders.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,19 +103,83 @@ void splitLines(const std::string& content, std::vector<Line>& lines) {
 
 // The file's lines; false with a problem text when the file exists but is not read (a folder,
 // over the size cap, unreadable). A missing file is an empty one.
-bool readLines(const std::string& path, std::vector<Line>& lines, std::string* problem) {
-    lines.clear();
-    std::string content;
-    if (readWholeFile(path, kMaxProfileFileBytes, content, problem) == WholeFileRead::Refused)
+// The last file read, parsed: loading a profile asks for every section in turn, and parsing the
+// whole file each time made a large file slow to start with. A file whose identity, size or times
+// changed is read again.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+struct ParsedFileCache {
+    std::mutex mutex;
+    std::string path;
+    FileStamp stamp;
+    std::shared_ptr<const std::vector<Line>> lines;
+};
+
+ParsedFileCache& parsedFileCache() {
+    static ParsedFileCache cache;
+    return cache;
+}
+
+bool stampOf(const std::string& path, FileStamp& stamp) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
-    splitLines(content, lines);
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
     return true;
 }
 
-std::vector<Line> readLines(const std::string& path) {
-    std::vector<Line> lines;
-    readLines(path, lines, nullptr);
+// The file's lines, shared with the cache; null with a problem text when the file exists but is
+// not read (a folder, over the size cap, unreadable). A missing file has no lines.
+std::shared_ptr<const std::vector<Line>> sharedLines(const std::string& path, std::string* problem) {
+    ParsedFileCache& cache = parsedFileCache();
+    FileStamp stamp;
+    const bool stamped = stampOf(path, stamp);
+    {
+        std::lock_guard lock(cache.mutex);
+        if (stamped && cache.lines && cache.path == path && cache.stamp == stamp)
+            return cache.lines;
+    }
+    std::string content;
+    if (readWholeFile(path, kMaxProfileFileBytes, content, problem) == WholeFileRead::Refused)
+        return nullptr;
+    auto lines = std::make_shared<std::vector<Line>>();
+    splitLines(content, *lines);
+    std::lock_guard lock(cache.mutex);
+    cache.path = stamped ? path : std::string();
+    cache.stamp = stamp;
+    cache.lines = lines;
     return lines;
+}
+
+bool readLines(const std::string& path, std::vector<Line>& lines, std::string* problem) {
+    const std::shared_ptr<const std::vector<Line>> shared = sharedLines(path, problem);
+    if (!shared) {
+        lines.clear();
+        return false;
+    }
+    lines = *shared;
+    return true;
+}
+
+const std::vector<Line>& noLines() {
+    static const std::vector<Line> empty;
+    return empty;
 }
 
 // A line made by a write: only its text is used afterwards.
@@ -147,8 +216,7 @@ uint32_t finishList(char* buffer, uint32_t written) {
 } // namespace
 
 bool checkProfileFile(const char* fileName, std::string* problem) {
-    std::vector<Line> lines;
-    return fileName != nullptr && readLines(toHostPath(fileName), lines, problem);
+    return fileName != nullptr && sharedLines(toHostPath(fileName), problem) != nullptr;
 }
 
 uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char* fileName) {
@@ -158,7 +226,8 @@ uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char*
         return 0;
     }
     uint32_t written = 0;
-    for (const Line& line : readLines(toHostPath(fileName))) {
+    const auto shared = sharedLines(toHostPath(fileName), nullptr);
+    for (const Line& line : shared ? *shared : noLines()) {
         if (line.kind != LineKind::Section || line.name.empty())
             continue;
         if (!appendEntry(buffer, size, written, line.name))
@@ -174,7 +243,8 @@ uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t s
             buffer[0] = '\0';
         return 0;
     }
-    const std::vector<Line> lines = readLines(toHostPath(fileName));
+    const auto shared = sharedLines(toHostPath(fileName), nullptr);
+    const std::vector<Line>& lines = shared ? *shared : noLines();
     uint32_t written = 0;
     for (size_t i = findSection(lines, section) + 1; i < lines.size(); ++i) {
         const Line& line = lines[i];
@@ -284,7 +354,15 @@ bool WritePrivateProfileKeys(const ProfileKeyValue* entries, size_t count, const
         if (entry.section && entry.key && entry.value && validNames(trim(entry.section), trim(entry.key)))
             applyKey(lines, trim(entry.section), trim(entry.key), valueLine(entry.value));
     }
-    return ReplaceFileContents(path, joinLines(lines), problem);
+    // A file the next start would refuse to read is not written either.
+    const std::string content = joinLines(lines);
+    if (content.size() > kMaxProfileFileBytes) {
+        if (problem)
+            *problem = "the file would hold " + std::to_string(content.size()) + " bytes, more than the " +
+                       std::to_string(kMaxProfileFileBytes) + " allowed";
+        return false;
+    }
+    return ReplaceFileContents(path, content, problem);
 }
 
 } // namespace platform

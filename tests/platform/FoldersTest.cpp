@@ -109,7 +109,7 @@ TEST(FoldersTest, WholeFileReadsServeSmallFilesAndRefuseTheRest) {
          "it holds 11 bytes, more than the 10 allowed"},
         {"folder", dir, "", platform::WholeFileRead::Refused, "it is a folder, not a file"},
         {"device", "/dev/zero", "", platform::WholeFileRead::Refused, "it is not a regular file"},
-        {"inside a file", file + "/x", "", platform::WholeFileRead::Refused, "Not a directory"},
+        {"below a file", file + "/x", "", platform::WholeFileRead::Missing, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

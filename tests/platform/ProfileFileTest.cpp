@@ -166,9 +166,15 @@ TEST_F(ProfileFileTest, FilesThatAreNotSmallRegularFilesAreRefusedAndKept) {
         EXPECT_EQ(platform::GetPrivateProfileSectionNamesA(buffer, sizeof buffer, m_file.c_str()) != 0,
                   c.served && hasSection);
 
-        const platform::ProfileKeyValue keys[] = {{"A", "k", "2"}};
+        // At the cap, the value growing by one byte is refused too.
+        const platform::ProfileKeyValue keys[] = {{"A", "k", "22"}};
+        const bool fullFile = c.kind == 1 && c.content.size() == platform::kMaxProfileFileBytes;
         std::string writeProblem;
-        EXPECT_EQ(platform::WritePrivateProfileKeys(keys, 1, m_file.c_str(), &writeProblem), c.served);
+        EXPECT_EQ(platform::WritePrivateProfileKeys(keys, 1, m_file.c_str(), &writeProblem), c.served && !fullFile);
+        if (c.served && c.kind == 1 && c.content.size() == platform::kMaxProfileFileBytes) {
+            EXPECT_EQ(writeProblem, "the file would hold 65537 bytes, more than the 65536 allowed");
+            EXPECT_EQ(readWholeFile(m_file), c.content) << "a file the next start would refuse is not written";
+        }
         if (!c.served) {
             EXPECT_EQ(writeProblem, problem);
             if (c.kind == 1)
