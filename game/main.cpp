@@ -133,9 +133,9 @@ void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& 
         std::printf("nerith: settings written to %s\n", path.c_str());
         return;
     }
-    const std::string& why = folderProblem.empty() ? profile.lastSaveProblem() : folderProblem;
+    const char* why = folderProblem.empty() ? profile.lastSaveProblem() : folderProblem.c_str();
     std::fprintf(stderr, "nerith: warning: the settings were not written to %s: %s\n",
-                 path.empty() ? "(no settings path)" : path.c_str(), why.c_str());
+                 path.empty() ? "(no settings path)" : path.c_str(), why);
 }
 
 const char* titleEntryName(int32_t item) {
@@ -260,7 +260,7 @@ int main() {
         printRun(g_app);
     // Shut-down saves the settings whenever start-up began (not when another instance runs).
     const ambrix::AppProfile& profile = g_app.getProfile();
-    if (profile.lastSaveSucceeded() || !profile.lastSaveProblem().empty())
+    if (profile.lastSaveSucceeded() || profile.lastSaveProblem()[0] != '\0')
         printSettingsOutcome(profile, folderProblem);
     std::fflush(stdout);
     return result;

@@ -172,9 +172,9 @@ int AppProfile::load() {
 
 void AppProfile::save() {
     m_saved = false;
-    m_saveProblem.clear();
+    m_saveProblem[0] = '\0';
     if (m_path[0] == '\0') {
-        m_saveProblem = "the settings file has no path (no Documents folder)";
+        copyCut(m_saveProblem, sizeof m_saveProblem, "the settings file has no path (no Documents folder)");
         return;
     }
     // Every key in one replacement of the file: a stop half-way leaves the old file or the new.
@@ -182,7 +182,10 @@ void AppProfile::save() {
     for (ProfileSection* section = m_sections; section; section = section->next)
         for (ProfileKey* key = section->keys; key; key = key->next)
             entries.push_back({section->name, key->key, key->value});
-    m_saved = platform::WritePrivateProfileKeys(entries.data(), entries.size(), m_path, &m_saveProblem);
+    std::string problem;
+    m_saved = platform::WritePrivateProfileKeys(entries.data(), entries.size(), m_path, &problem);
+    if (!m_saved)
+        copyCut(m_saveProblem, sizeof m_saveProblem, problem.empty() ? "the file could not be written" : problem.c_str());
 }
 
 void AppProfile::clear() {

@@ -167,14 +167,13 @@ std::shared_ptr<const std::vector<Line>> sharedLines(const std::string& path, st
     return lines;
 }
 
-bool readLines(const std::string& path, std::vector<Line>& lines, std::string* problem) {
-    const std::shared_ptr<const std::vector<Line>> shared = sharedLines(path, problem);
-    if (!shared) {
-        lines.clear();
-        return false;
-    }
-    lines = *shared;
-    return true;
+void dropParsedFile() {
+    ParsedFileCache& cache = parsedFileCache();
+    std::shared_ptr<const std::vector<Line>> dropped;
+    std::lock_guard lock(cache.mutex);
+    dropped.swap(cache.lines);
+    cache.path.clear();
+    cache.path.shrink_to_fit();
 }
 
 const std::vector<Line>& noLines() {
@@ -345,17 +344,21 @@ bool WritePrivateProfileKeys(const ProfileKeyValue* entries, size_t count, const
         return false;
     }
     const std::string path = toHostPath(fileName);
+    // Read afresh, and the kept parse dropped: nothing this call allocates stays behind (the
+    // settings are written at shut-down, by memory that is gone soon after).
+    dropParsedFile();
+    std::string content;
+    if (readWholeFile(path, kMaxProfileFileBytes, content, problem) == WholeFileRead::Refused)
+        return false; // a file that cannot be read is not replaced: its lines would be lost
     std::vector<Line> lines;
-    // A file that cannot be read is not replaced: its lines would be lost.
-    if (!readLines(path, lines, problem))
-        return false;
+    splitLines(content, lines);
     for (size_t i = 0; i < count; ++i) {
         const ProfileKeyValue& entry = entries[i];
         if (entry.section && entry.key && entry.value && validNames(trim(entry.section), trim(entry.key)))
             applyKey(lines, trim(entry.section), trim(entry.key), valueLine(entry.value));
     }
     // A file the next start would refuse to read is not written either.
-    const std::string content = joinLines(lines);
+    content = joinLines(lines);
     if (content.size() > kMaxProfileFileBytes) {
         if (problem)
             *problem = "the file would hold " + std::to_string(content.size()) + " bytes, more than the " +

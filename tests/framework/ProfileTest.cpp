@@ -183,7 +183,7 @@ TEST_F(ProfileTest, PathLiesUnderTheDocumentsFolder) {
     EXPECT_EQ(tooLong.load(), 0);
     tooLong.save();
     EXPECT_FALSE(tooLong.lastSaveSucceeded());
-    EXPECT_NE(tooLong.lastSaveProblem(), "");
+    EXPECT_STRNE(tooLong.lastSaveProblem(), "");
 
     AppProfile unnamed;
     const std::string own = unnamed.path();
@@ -199,7 +199,7 @@ TEST_F(ProfileTest, SaveReportsWhetherTheFileWasWritten) {
     m_profile.getInt("Lang", "Language", 1);
     m_profile.save();
     EXPECT_TRUE(m_profile.lastSaveSucceeded());
-    EXPECT_EQ(m_profile.lastSaveProblem(), "");
+    EXPECT_STREQ(m_profile.lastSaveProblem(), "");
     EXPECT_EQ(readWholeFile(m_file), "[Window]\nFullScreen=0\n[Lang]\nLanguage=1\n");
 
     struct Case {
@@ -220,7 +220,7 @@ TEST_F(ProfileTest, SaveReportsWhetherTheFileWasWritten) {
         m_profile.setPath(c.path.c_str());
         m_profile.save();
         EXPECT_FALSE(m_profile.lastSaveSucceeded());
-        EXPECT_EQ(m_profile.lastSaveProblem(), c.problem);
+        EXPECT_STREQ(m_profile.lastSaveProblem(), c.problem);
     }
     EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
 }

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include "ambrix/IAppProfile.h"
 
@@ -34,6 +33,7 @@ public:
     static constexpr uint32_t kSectionNamesBufferSize = 2048;
     static constexpr uint32_t kSectionBufferSize = 4096;
     static constexpr size_t kNumberBufferSize = 32;
+    static constexpr size_t kSaveProblemSize = 256;
 
     // With a name: <Documents>\MarlQuint\NERITH\<name>.ini. Without one: the executable's path
     // with its extension replaced by .ini. The path stays empty when it cannot be had or does not
@@ -56,10 +56,11 @@ public:
     // Points the profile at another file (tests, tools). A path that does not fit leaves it empty.
     void setPath(const char* path);
     const ProfileSection* sections() const { return m_sections; }
-    // Whether the last save wrote the file; when not, why (text for the user). A failed save
-    // leaves the old file as it was.
+    // Whether the last save wrote the file; when not, why (text for the user, empty before a
+    // save). A failed save leaves the old file as it was. The text is kept in the profile itself:
+    // it is read after the framework's heaps are gone.
     bool lastSaveSucceeded() const { return m_saved; }
-    const std::string& lastSaveProblem() const { return m_saveProblem; }
+    const char* lastSaveProblem() const { return m_saveProblem; }
 
 private:
     ProfileSection* findSection(const char* name) const;
@@ -68,7 +69,7 @@ private:
     ProfileSection* m_sections = nullptr;
     char m_path[kPathSize] = {};
     bool m_saved = false;
-    std::string m_saveProblem;
+    char m_saveProblem[kSaveProblemSize] = {};
 };
 
 // Parses a setting as a decimal integer: leading blanks and one sign, then digits up to the first
