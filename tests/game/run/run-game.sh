@@ -12,12 +12,20 @@
 #   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
 #   --term-delay S    waits S seconds between seeing TEXT and sending SIGTERM (default 0)
 #   --expect TEXT     standard output must contain TEXT (a fixed string; repeatable)
+#   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
+#                     one, standard error must hold nothing that looks like an error or warning
+#   --settings-folder puts a folder where the settings file NRsetting.ini belongs
+#   --documents-file  makes the Documents folder a plain file, so nothing can be written below it
+#   --settings-unwritten  the run must warn that the settings were not written (and must not say
+#                     they were)
 #   --exit N          the exit status the run must end with (default 0)
 #   --timeout S       the run is killed and fails after S seconds (default 60)
 #
-# The run fails on another exit status, on an end by a signal, on a missing summary line (the
-# last one, "nerith: <n> frames; settings written to ...", after a status of 0), on a missing
-# --expect text, and when shut-down reports blocks still in a framework heap. Both outputs are
+# The run fails on another exit status, on an end by a signal, on a missing summary line (after a
+# status of 0: "nerith: <n> frames", then "nerith: settings written to ..." or, with
+# --settings-unwritten, the warning that they were not), on a missing --expect or --expect-error
+# text, on error-looking lines on standard error when none is expected, and when shut-down
+# reports blocks still in a framework heap. Both outputs are
 # printed when it fails. In builds that serve the framework heaps from the system allocator
 # (sanitizer builds), NERITH_REAL_HEAPS=1 lets the real heaps stand for the run.
 set -uo pipefail
@@ -30,6 +38,10 @@ save_slot=""
 term_on=""
 term_delay=0
 expects=()
+expect_errors=()
+settings_folder=0
+documents_file=0
+settings_unwritten=0
 expected_exit=0
 timeout=60
 
@@ -43,6 +55,10 @@ while [ $# -gt 0 ]; do
     --term-on) term_on=$2 ;;
     --term-delay) term_delay=$2 ;;
     --expect) expects+=("$2") ;;
+    --expect-error) expect_errors+=("$2") ;;
+    --settings-folder) settings_folder=1; shift; continue ;;
+    --documents-file) documents_file=1; shift; continue ;;
+    --settings-unwritten) settings_unwritten=1; shift; continue ;;
     --exit) expected_exit=$2 ;;
     --timeout) timeout=$2 ;;
     *) echo "run-game: unknown option $1" >&2; exit 2 ;;
@@ -57,6 +73,13 @@ fi
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
 mkdir -p "$temp/documents" "$temp/lock"
+if [ $settings_folder = 1 ]; then
+  mkdir -p "$temp/documents/MarlQuint/NERITH/NRsetting.ini"
+fi
+if [ $documents_file = 1 ]; then
+  rm -rf "$temp/documents"
+  : > "$temp/documents"
+fi
 if [ -n "$save_slot" ]; then
   saves="$temp/documents/MarlQuint/NERITH/SAVEDATA"
   mkdir -p "$saves"
@@ -105,12 +128,27 @@ if [ $status -gt 128 ] && [ $status != "$expected_exit" ]; then
   fail "ended by signal $((status - 128)) (SIG$(kill -l $((status - 128)) 2>/dev/null))"
 fi
 [ $status = "$expected_exit" ] || fail "exit status $status, expected $expected_exit"
-if [ $status = 0 ] && ! grep -qE '^nerith: [0-9]+ frames; settings written to ' "$out"; then
-  fail "the summary's last line is missing"
+if [ $status = 0 ]; then
+  grep -qE '^nerith: [0-9]+ frames$' "$out" || fail "the summary's frame count is missing"
+  if [ $settings_unwritten = 1 ]; then
+    grep -q '^nerith: settings written to ' "$out" && fail "the settings are said to be written"
+    grep -q '^nerith: warning: the settings were not written to ' "$err" ||
+      fail "the warning that the settings were not written is missing"
+  else
+    grep -q '^nerith: settings written to ' "$out" || fail "the summary's settings line is missing"
+  fi
 fi
 for text in "${expects[@]}"; do
   grep -qF -- "$text" "$out" || fail "standard output lacks \"$text\""
 done
+for text in "${expect_errors[@]}"; do
+  grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
+done
+# A normal run says nothing on standard error that looks like a problem.
+if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
+   grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing' "$err"; then
+  fail "standard error holds lines that look like errors"
+fi
 if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then
   fail "shut-down reports blocks left in a framework heap"
 fi
