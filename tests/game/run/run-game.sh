@@ -11,6 +11,7 @@
 #                     SAVEDATA folder, so the title offers to continue
 #   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
 #   --term-delay S    waits S seconds between seeing TEXT and sending SIGTERM (default 0)
+#   --signal NAME     the signal --term-on sends instead of TERM (such as HUP)
 #   --expect TEXT     standard output must contain TEXT (a fixed string; repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
@@ -37,6 +38,7 @@ input=""
 save_slot=""
 term_on=""
 term_delay=0
+signal=TERM
 expects=()
 expect_errors=()
 settings_folder=0
@@ -54,6 +56,7 @@ while [ $# -gt 0 ]; do
     --save-slot) save_slot=$2 ;;
     --term-on) term_on=$2 ;;
     --term-delay) term_delay=$2 ;;
+    --signal) signal=$2 ;;
     --expect) expects+=("$2") ;;
     --expect-error) expect_errors+=("$2") ;;
     --settings-folder) settings_folder=1; shift; continue ;;
@@ -108,7 +111,7 @@ termed=0
 while kill -0 "$pid" 2>/dev/null; do
   if [ -n "$term_on" ] && [ $termed = 0 ] && grep -qF -- "$term_on" "$err"; then
     sleep "$term_delay"
-    kill -TERM "$pid" 2>/dev/null
+    kill -"$signal" "$pid" 2>/dev/null
     termed=1
   fi
   if [ $SECONDS -ge $deadline ]; then
