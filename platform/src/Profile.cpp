@@ -1,6 +1,5 @@
 // INI settings files: parsed into lines (kept while the file is unchanged), changed line by line,
-// replaced whole. Files
-// over the size cap and anything that is not a regular file are not read.
+// replaced whole. Files over the size cap and anything that is not a regular file are not read.
 #include "platform/Profile.h"
 
 #include "platform/Folders.h"
@@ -101,8 +100,6 @@ void splitLines(const std::string& content, std::vector<Line>& lines) {
     }
 }
 
-// The file's lines; false with a problem text when the file exists but is not read (a folder,
-// over the size cap, unreadable). A missing file is an empty one.
 // The last file read, parsed: loading a profile asks for every section in turn, and parsing the
 // whole file each time made a large file slow to start with. A file whose identity, size or times
 // changed is read again.
@@ -167,6 +164,7 @@ std::shared_ptr<const std::vector<Line>> sharedLines(const std::string& path, st
     return lines;
 }
 
+// Forgets the kept parse (its memory is given back now).
 void dropParsedFile() {
     ParsedFileCache& cache = parsedFileCache();
     std::shared_ptr<const std::vector<Line>> dropped;
