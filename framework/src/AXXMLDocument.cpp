@@ -3,6 +3,7 @@
 #include "ambrix/AXXMLDocument.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -99,12 +100,13 @@ void setXmlPathLocalizer(XmlPathLocalizer localizer) { g_localizer.store(localiz
 AXXMLDocument::AXXMLDocument() : tinyxml2::XMLDocument(true) {}
 
 namespace {
-thread_local std::string t_firstLoadFailure;
+// A fixed buffer, not a string: a thread's record may outlive the heaps its strings come from.
+thread_local char t_firstLoadFailure[kLoadFailureCapacity];
 } // namespace
 
 std::string AXXMLDocument::takeFirstLoadFailure() {
-    std::string failure;
-    failure.swap(t_firstLoadFailure);
+    std::string failure = t_firstLoadFailure;
+    t_firstLoadFailure[0] = '\0';
     return failure;
 }
 
@@ -135,8 +137,8 @@ std::string AXXMLDocument::describeError() const {
 AXXMLError AXXMLDocument::loadFile(const char* name) {
     const std::string path = rootPath(name);
     const AXXMLError result = loadPath(path.c_str());
-    if (result != AX_XML_SUCCESS && t_firstLoadFailure.empty())
-        t_firstLoadFailure = path + ": " + describeError();
+    if (result != AX_XML_SUCCESS && t_firstLoadFailure[0] == '\0')
+        std::snprintf(t_firstLoadFailure, sizeof t_firstLoadFailure, "%s: %s", path.c_str(), describeError().c_str());
     return result;
 }
 

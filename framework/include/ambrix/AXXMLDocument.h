@@ -80,6 +80,8 @@ public:
     // The first file load that failed on this thread since the last take ("path: reason"), or
     // empty; forgets it. Reports of failed data loads name the file with it.
     static std::string takeFirstLoadFailure();
+    // Longest failure text kept, terminator included (longer ones are cut).
+    static constexpr size_t kLoadFailureCapacity = 512;
 
 private:
     AXXMLError parseBytes(const char* data, uint64_t length);
