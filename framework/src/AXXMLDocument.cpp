@@ -101,7 +101,7 @@ AXXMLDocument::AXXMLDocument() : tinyxml2::XMLDocument(true) {}
 
 namespace {
 // A fixed buffer, not a string: a thread's record may outlive the heaps its strings come from.
-thread_local char t_firstLoadFailure[kLoadFailureCapacity];
+thread_local char t_firstLoadFailure[AXXMLDocument::kLoadFailureCapacity];
 } // namespace
 
 std::string AXXMLDocument::takeFirstLoadFailure() {
