@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "ambrix/AppProfile.h"
+#include "ambrix/system/AppProfile.h"
 #include "platform/Profile.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <system_error>
 
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/Subsystems.h"
 #include "battle/SkillEffectKind.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
@@ -30,7 +30,7 @@
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
-#include "ambrix/WinMain.h"
+#include "ambrix/core/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"

@@ -5,10 +5,10 @@
 // blocks of up to 32,768).
 #include "GzBlockWriter.h"
 
-#include "ambrix/ZlibDecompressInputStream.h"
-#include "ambrix/ZlibInflateWorker.h"
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/System.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
+#include "ambrix/file/ZlibInflateWorker.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/System.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,12 +1,12 @@
 // The language rewrite of data paths and the language setting it follows.
 #include "data/LocalizedPath.h"
 
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 #include <atomic>
 #include <cstring>
 
-#include "ambrix/IAppProfile.h"
+#include "ambrix/system/IAppProfile.h"
 
 namespace {
 

@@ -21,14 +21,16 @@
 #                     they were)
 #   --exit N          the exit status the run must end with (default 0)
 #   --timeout S       the run is killed and fails after S seconds (default 60)
+#   --system-heaps    in builds that serve the framework heaps from the system allocator
+#                     (sanitizer builds), keeps them so (every block visible to the sanitizers);
+#                     without it such builds run over the real heaps (NERITH_REAL_HEAPS=1), as
+#                     every other build does
 #
 # The run fails on another exit status, on an end by a signal, on a missing summary line (after a
 # status of 0: "nerith: <n> frames", then "nerith: settings written to ..." or, with
 # --settings-unwritten, the warning that they were not), on a missing --expect or --expect-error
 # text, on error-looking lines on standard error when none is expected, and when shut-down
-# reports blocks still in a framework heap. Both outputs are
-# printed when it fails. In builds that serve the framework heaps from the system allocator
-# (sanitizer builds), NERITH_REAL_HEAPS=1 lets the real heaps stand for the run.
+# reports blocks still in a framework heap. Both outputs are printed when it fails.
 set -uo pipefail
 
 game=""
@@ -46,32 +48,42 @@ documents_file=0
 settings_unwritten=0
 expected_exit=0
 timeout=60
+real_heaps=1
 
 while [ $# -gt 0 ]; do
-  case "$1" in
-    --game) game=$2 ;;
-    --data) data=$2 ;;
-    --frames) frames=$2 ;;
-    --input) input=$2 ;;
-    --save-slot) save_slot=$2 ;;
-    --term-on) term_on=$2 ;;
-    --term-delay) term_delay=$2 ;;
-    --signal) signal=$2 ;;
-    --expect) expects+=("$2") ;;
-    --expect-error) expect_errors+=("$2") ;;
+  option=$1
+  case "$option" in
+    --system-heaps) real_heaps=0; shift; continue ;;
     --settings-folder) settings_folder=1; shift; continue ;;
     --documents-file) documents_file=1; shift; continue ;;
     --settings-unwritten) settings_unwritten=1; shift; continue ;;
-    --exit) expected_exit=$2 ;;
-    --timeout) timeout=$2 ;;
-    *) echo "run-game: unknown option $1" >&2; exit 2 ;;
   esac
-  shift 2 || { echo "run-game: $1 needs a value" >&2; exit 2; }
+  [ $# -ge 2 ] || { echo "run-game: $option needs a value" >&2; exit 2; }
+  value=$2
+  shift 2
+  case "$option" in
+    --game) game=$value ;;
+    --data) data=$value ;;
+    --frames) frames=$value ;;
+    --input) input=$value ;;
+    --save-slot) save_slot=$value ;;
+    --term-on) term_on=$value ;;
+    --term-delay) term_delay=$value ;;
+    --signal) signal=$value ;;
+    --expect) expects+=("$value") ;;
+    --expect-error) expect_errors+=("$value") ;;
+    --exit) expected_exit=$value ;;
+    --timeout) timeout=$value ;;
+    *) echo "run-game: unknown option $option" >&2; exit 2 ;;
+  esac
 done
 if [ ! -x "$game" ] || [ ! -d "$data" ]; then
   echo "run-game: --game must name the executable and --data the demo data folder" >&2
   exit 2
 fi
+# The run's current directory is the data folder: paths given relative to here are made absolute.
+game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+[ -n "$input" ] && input=$(cd "$(dirname "$input")" && pwd)/$(basename "$input")
 
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
@@ -90,10 +102,12 @@ if [ -n "$save_slot" ]; then
 fi
 out="$temp/stdout"
 err="$temp/stderr"
+: > "$out"
+: > "$err"
 
 env_vars=(NERITH_DOCUMENTS_DIR="$temp/documents" NERITH_LOCK_DIR="$temp/lock" NERITH_FRAMES="$frames"
-          NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=1)
-[ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$(cd "$(dirname "$input")" && pwd)/$(basename "$input")")
+          NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=$real_heaps)
+[ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$input")
 
 (cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" &
 pid=$!
