@@ -176,9 +176,11 @@ bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize)
                 refusal = "has a name without an end";
             else if (entry.offset > dataSize || entry.size > dataSize - entry.offset)
                 refusal = "lies outside the data area";
+            // The field's last byte is always a terminator: bytes after a name's end are not kept
+            // as if they could be read.
+            entry.name[kPackNameSize - 1] = 0;
             if (refusal != nullptr) {
                 // The name may be any bytes: only printable ones go into the log.
-                entry.name[kPackNameSize - 1] = 0;
                 for (char* c = entry.name; *c != 0; ++c)
                     if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7F)
                         *c = '?';
