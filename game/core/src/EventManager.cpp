@@ -5,6 +5,27 @@
 
 #include "core/GameModeManager.h"
 
+namespace {
+
+EventFileReader g_eventFileReader = nullptr;
+
+} // namespace
+
+void EventManager::setEventFileReader(EventFileReader reader) { g_eventFileReader = reader; }
+
+bool EventManager::startEventFile(int32_t number, const char* path, int32_t queueMode) {
+    if (g_eventFileReader == nullptr || path == nullptr)
+        return false;
+    std::vector<EventCmdArgList> commands;
+    if (!g_eventFileReader(path, commands))
+        return false;
+    if (m_analyzer != nullptr)
+        for (const EventCmdArgList& cmd : commands)
+            m_analyzer->analyzeCommand(cmd);
+    startLoadedEvent(number, std::move(commands), queueMode);
+    return true;
+}
+
 void EventManager::startEvent(int32_t number, std::vector<EventCmdArgList> commands) {
     bool wasEmpty = m_events.empty();
     Event event;

@@ -8,11 +8,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <vector>
 
 #include "core/EventCmdArgList.h"
 
 class GameModeManager;
+
+// The slot through which the battle notes what an event file's commands name while the file is
+// read (hits to count). The manager owns the attached analyser; the base notes nothing.
+class EventAnalyzer {
+public:
+    virtual ~EventAnalyzer() = default;
+    virtual void analyzeCommand(const EventCmdArgList&) {}
+};
+
+// Reads the event script at a path under "ROOT:Event/" into its commands; false when it cannot.
+using EventFileReader = bool (*)(const char* path, std::vector<EventCmdArgList>& commands);
 
 // Code of the command that makes the manager's event step hand the frame back to the modes.
 inline constexpr uint32_t kEventCmdYield = 0x7F000000;
@@ -37,6 +49,17 @@ public:
     // Queues an event built in memory: EVENT_QUEUE_BACK as startEvent, EVENT_QUEUE_FRONT before
     // the running event (it becomes the running one), EVENT_QUEUE_BEHIND_RUNNING right behind it.
     virtual void startLoadedEvent(int32_t number, std::vector<EventCmdArgList> commands, int32_t queueMode);
+    // Loads the event script "ROOT:Event/" + path through the installed reader, shows each command
+    // to the attached analyser and queues the event as startLoadedEvent does; false (nothing
+    // queued) when no reader is installed or the file cannot be read.
+    bool startEventFile(int32_t number, const char* path, int32_t queueMode);
+    static void setEventFileReader(EventFileReader reader);
+    // Takes the analyser over (deleting the one attached before); null detaches and deletes.
+    void setAnalyzer(EventAnalyzer* analyzer) { m_analyzer.reset(analyzer); }
+    void clearAnalyzer() { m_analyzer.reset(); }
+    EventAnalyzer* getAnalyzer() const { return m_analyzer.get(); }
+    // The events queued, the running one included (what the battle's event wait compares).
+    int32_t getRunningCount() const { return int32_t(m_events.size()); }
     virtual bool isEventRunning() const { return !m_events.empty(); }
     virtual bool isNumberedEventRunning() const { return !m_events.empty() && m_events.front().number != -1; }
     // 1 when no event runs. A finished running event is removed (the manager is told); the answer
@@ -65,4 +88,5 @@ private:
 
     GameModeManager* m_manager;
     std::deque<Event> m_events;
+    std::unique_ptr<EventAnalyzer> m_analyzer;
 };
