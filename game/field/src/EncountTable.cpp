@@ -2,6 +2,7 @@
 // an empty encounter (no enemies, kind -1) with its own id.
 #include "field/EncountTable.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "vxgl/math/Random.h"
