@@ -1,6 +1,7 @@
 // The battle state stack.
 #include "battle/state/BtlStateMgr.h"
 
+#include "battle/state/BtlStateEnter.h"
 #include "vxgl/system/Log.h"
 
 namespace {
@@ -10,6 +11,16 @@ BtlStateMgr::StateCreator g_creators[BtlStateMgr::kStateIdCount] = {};
 // Ids with no state class at all.
 bool isStatelessId(int32_t id) { return id == 3 || id == 4 || id == 21; }
 
+// The state classes built so far; the other ids get the base state.
+BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
+    switch (id) {
+    case 0:
+        return new BtlStateEnter(battle);
+    default:
+        return new BtlState(battle);
+    }
+}
+
 } // namespace
 
 void BtlStateMgr::registerStateCreator(int32_t id, StateCreator creator) {
@@ -17,13 +28,11 @@ void BtlStateMgr::registerStateCreator(int32_t id, StateCreator creator) {
         g_creators[id] = creator;
 }
 
-bool BtlStateMgr::hasStateClass(int32_t id) { return id >= 0 && id < kStateIdCount && g_creators[id] != nullptr; }
-
 BtlStateMgr::BtlStateMgr(GameModeBattle* battle) : m_battle(battle) {
     for (int32_t id = 0; id < kStateIdCount; ++id) {
         if (isStatelessId(id))
             continue;
-        m_states[id].reset(g_creators[id] != nullptr ? g_creators[id](battle) : new BtlState(battle));
+        m_states[id].reset(g_creators[id] != nullptr ? g_creators[id](battle) : createBuiltInState(id, battle));
     }
 }
 

@@ -16,11 +16,10 @@ public:
     // is entered once; a longer one means two states request each other without end).
     static constexpr int32_t kMaxTransitionsPerPass = 256;
 
-    // Builds the state of an id. Each state class registers its creator; ids without one get a
-    // state that requests nothing and answers true, until their class exists.
+    // Builds the state of an id in place of its built-in class (null goes back to it). Ids whose
+    // class is not built yet get a state that requests nothing and answers true.
     using StateCreator = BtlState* (*)(GameModeBattle* battle);
     static void registerStateCreator(int32_t id, StateCreator creator);
-    static bool hasStateClass(int32_t id);
 
     explicit BtlStateMgr(GameModeBattle* battle);
     virtual ~BtlStateMgr();
