@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "ambrix/core/Framework.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
@@ -157,6 +158,25 @@ TEST_F(GameModeBattleTest, AnEncounterBattleSetsUpRunsAndPopsItselfRestoringTheF
     EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
     EXPECT_EQ(getCurrentBattle(), nullptr);
     EXPECT_EQ(returnRecord.getResult(), 0);
+}
+
+TEST_F(GameModeBattleTest, TheEntryStateSetsTheBattleUpAndTheTeardownResetsTheFrameCeiling) {
+    ambrix::AXFramework framework;
+    BtlStateMgr::registerStateCreator(0, nullptr);
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), GameModeBattle::kFrameDeltaCeiling);
+    // Set up once everything was ready, then on to the start wait within the same frame.
+    EXPECT_EQ(b->getSetupData(), nullptr);
+    EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(1));
+    EXPECT_EQ(b->getStateMgr()->getDepth(), 1u);
+    std::vector<int32_t> order;
+    b->getTimeline()->getTurnOrder(order);
+    EXPECT_EQ(order.size(), 4u);
+    manager->requestPop(0);
+    manager->update(kFrame);
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
+    EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), ambrix::AXFramework::kMaxFrameDelta);
 }
 
 TEST_F(GameModeBattleTest, ReleasingTheBattleAgainFindsNothingLeft) {
