@@ -13,12 +13,26 @@ EventFileReader g_eventFileReader = nullptr;
 
 void EventManager::setEventFileReader(EventFileReader reader) { g_eventFileReader = reader; }
 
+std::vector<EventCmdArgList> splitCommandWords(const uint32_t* words, size_t count) {
+    std::vector<EventCmdArgList> commands;
+    size_t start = 0;
+    for (size_t i = 0; i <= count; ++i) {
+        if (i < count && words[i] != kEventCmdEndWord)
+            continue;
+        if (i > start)
+            commands.emplace_back(std::vector<uint32_t>(words + start, words + i));
+        start = i + 1;
+    }
+    return commands;
+}
+
 bool EventManager::startEventFile(int32_t number, const char* path, int32_t queueMode) {
     if (g_eventFileReader == nullptr || path == nullptr)
         return false;
-    std::vector<EventCmdArgList> commands;
-    if (!g_eventFileReader(path, commands))
+    std::vector<uint32_t> words;
+    if (!g_eventFileReader(path, words))
         return false;
+    std::vector<EventCmdArgList> commands = splitCommandWords(words.data(), words.size());
     if (m_analyzer != nullptr)
         for (const EventCmdArgList& cmd : commands)
             m_analyzer->analyzeCommand(cmd);

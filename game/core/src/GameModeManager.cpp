@@ -640,6 +640,17 @@ void GameModeManager::runCommandList(IEventCmdReader& reader, float dt, bool tim
     }
 }
 
+void GameModeManager::dispatchCommandList(const uint32_t* words, size_t count, float dt, bool timed) {
+    if (words == nullptr)
+        return;
+    for (const EventCmdArgList& cmd : splitCommandWords(words, count)) {
+        if (timed)
+            offerEventCommandTimed(dt, cmd);
+        else
+            offerEventCommand(cmd);
+    }
+}
+
 void GameModeManager::notifyEventStart() {
     forEachTopMode([&](IGameMode* mode) { mode->onEventStart(); });
 }

@@ -71,16 +71,16 @@ private:
 inline ambrix::IJobManager* createSyncJobManager() { return new SyncJobManager(7); }
 inline void destroySyncJobManager(ambrix::IJobManager* manager) { delete manager; }
 
-// Effect files by path, as command lists.
-inline std::map<std::string, std::vector<EventCmdArgList>>& eventFiles() {
-    static std::map<std::string, std::vector<EventCmdArgList>> files;
+// Effect files by path, as their command words.
+inline std::map<std::string, std::vector<uint32_t>>& eventFiles() {
+    static std::map<std::string, std::vector<uint32_t>> files;
     return files;
 }
-inline bool readEventFile(const char* path, std::vector<EventCmdArgList>& commands) {
+inline bool readEventFile(const char* path, std::vector<uint32_t>& words) {
     auto it = eventFiles().find(path);
     if (it == eventFiles().end())
         return false;
-    commands = it->second;
+    words = it->second;
     return true;
 }
 

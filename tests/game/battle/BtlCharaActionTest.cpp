@@ -147,7 +147,7 @@ TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     battle->getTimeline()->build(&charas(), nullptr);
     ASSERT_TRUE(battle->getTimeline()->advance(1.0f));
     ASSERT_EQ(charas().getTurnChara(), p);
-    btltest::eventFiles()["skill/demo.ebd"] = {EventCmdArgList({0x73000001u, 1u}), EventCmdArgList({0x73000002u})};
+    btltest::eventFiles()["skill/demo.ebd"] = {0x73000001u, 1u, kEventCmdEndWord, 0x73000002u, kEventCmdEndWord};
     BtlCharaAction* action = p->pushAction(BTL_ACTION_SKILL, 0, 0, "skill/demo.ebd", 0);
     action->setTargetId(m->getBattleId());
     p->publishActionVariables();

@@ -348,6 +348,53 @@ TEST_F(ManagerTest, TimeScaleChannelZeroScalesTheModesStep) {
     EXPECT_FLOAT_EQ(mode(0, 1, 0)->lastUpdateDt, 0.02f);
 }
 
+TEST_F(ManagerTest, ACommandListOfWordsIsCutAtItsEndWordsAndOfferedInOrder) {
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    take();
+    const uint32_t words[] = {11u, 1u, 2u, kEventCmdEndWord, 12u, kEventCmdEndWord, kEventCmdEndWord, 13u};
+    manager->dispatchCommandList(words, std::size(words), 0.5f, true);
+    EXPECT_EQ(take(), (Log{"A acceptTimed 11", "A acceptTimed 12", "A acceptTimed 13"}));
+    manager->dispatchCommandList(words, 4, 0.0f, false);
+    EXPECT_EQ(take(), (Log{"A accept 11"}));
+    manager->dispatchCommandList(nullptr, 3, 0.0f, false);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(manager->getEventManager()->getRunningCount(), 0);
+}
+
+namespace {
+
+bool readTwoCommandFile(const char* path, std::vector<uint32_t>& words) {
+    if (std::string(path) != "skill/two.ebd")
+        return false;
+    words = {21u, 5u, kEventCmdEndWord, 22u, kEventCmdEndWord};
+    return true;
+}
+
+struct CountingAnalyzer final : EventAnalyzer {
+    explicit CountingAnalyzer(std::vector<uint32_t>* seen) : seen(seen) {}
+    void analyzeCommand(const EventCmdArgList& cmd) override { seen->push_back(cmd.getCode()); }
+    std::vector<uint32_t>* seen;
+};
+
+} // namespace
+
+TEST_F(ManagerTest, EventFilesAreReadShownToTheAnalyserAndQueued) {
+    EventManager* events = manager->getEventManager();
+    EXPECT_FALSE(events->startEventFile(-1, "skill/two.ebd", EVENT_QUEUE_BACK));
+    EventManager::setEventFileReader(&readTwoCommandFile);
+    std::vector<uint32_t> seen;
+    events->setAnalyzer(new CountingAnalyzer(&seen));
+    EXPECT_FALSE(events->startEventFile(-1, "skill/missing.ebd", EVENT_QUEUE_BACK));
+    EXPECT_EQ(events->getRunningCount(), 0);
+    EXPECT_TRUE(events->startEventFile(-1, "skill/two.ebd", EVENT_QUEUE_BACK));
+    EXPECT_EQ(seen, (std::vector<uint32_t>{21u, 22u}));
+    EXPECT_EQ(events->getRunningCount(), 1);
+    events->clearAnalyzer();
+    EXPECT_EQ(events->getAnalyzer(), nullptr);
+    EventManager::setEventFileReader(nullptr);
+}
+
 TEST_F(ManagerTest, EventCommandsReachTheModes) {
     FakeSpec& a = spec("A");
     FakeSpec& b = spec("B");

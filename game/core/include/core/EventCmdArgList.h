@@ -42,6 +42,10 @@ struct EventQueryResult {
     Vector3 position{0.0f, 0.0f, 0.0f};
 };
 
+// Cuts a word list into its commands: each command runs up to the end word that closes it (the
+// end word is not kept); words after the last end word make one more command.
+std::vector<EventCmdArgList> splitCommandWords(const uint32_t* words, size_t count);
+
 // Hands out commands one at a time; the event system provides the readers over its command
 // blocks.
 class IEventCmdReader {

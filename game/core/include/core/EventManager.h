@@ -23,8 +23,8 @@ public:
     virtual void analyzeCommand(const EventCmdArgList&) {}
 };
 
-// Reads the event script at a path under "ROOT:Event/" into its commands; false when it cannot.
-using EventFileReader = bool (*)(const char* path, std::vector<EventCmdArgList>& commands);
+// Reads the event script at a path under "ROOT:Event/" as its command words; false when it cannot.
+using EventFileReader = bool (*)(const char* path, std::vector<uint32_t>& words);
 
 // Code of the command that makes the manager's event step hand the frame back to the modes.
 inline constexpr uint32_t kEventCmdYield = 0x7F000000;

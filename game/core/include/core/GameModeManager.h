@@ -113,6 +113,9 @@ public:
     bool isEventCommandWaitDone(const EventCmdArgList& cmd);
     bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result);
     void runCommandList(IEventCmdReader& reader, float dt, bool timed);
+    // Cuts a word list into its commands (splitCommandWords) and offers each to the modes, timed
+    // with dt or untimed; nothing is queued.
+    void dispatchCommandList(const uint32_t* words, size_t count, float dt, bool timed);
     void notifyEventStart();
     void notifyEventEnd();
     void notifyEventAdded(int32_t count);
