@@ -50,12 +50,3 @@ private:
     int32_t m_summary[3] = {};
     std::vector<BtlEffectEntry> m_effects;
 };
-
-// The HUD's line for a built-in skill: the text of its name text id printed with "%s" into a
-// 256-byte buffer. False (nothing shown) for a row outside the table or an empty text.
-class BtlHud {
-public:
-    static constexpr int kTextBufferSize = 256;
-    using TextLookup = const char* (*)(int32_t textId);
-    static bool formatSkillName(int32_t row, TextLookup lookup, char (&out)[kTextBufferSize]);
-};
