@@ -124,6 +124,47 @@ TEST_F(BtlCharaMgrTest, SpecialIdsResolveOnlyToCharactersStillPresent) {
     EXPECT_EQ(charas().resolveSpecialId(BTL_ID_ACTOR), nullptr);
 }
 
+TEST_F(BtlCharaMgrTest, ChildrenFollowTheirCreatorAndLeaveWithIt) {
+    BtlChara* actor = addParty(0, 0, 10);
+    actor->setModelPosition(Vector3(5.0f, 0.0f, 7.0f));
+    charas().setActor(actor);
+    BtlChara* child = actor->createChild(600, false, 4);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->getCreator(), actor);
+    EXPECT_FLOAT_EQ(child->getModelPosition().getZ(), 7.0f);
+    EXPECT_EQ(charas().resolveSpecialId(BTL_ID_ACTOR_CHILD), child);
+    EXPECT_EQ(charas().resolveSpecialId(BTL_ID_EVENT_FIRST + 4), child);
+    BtlChara* kept = actor->createChild(601, true, -1);
+    kept->setFlag(BTL_FLAG_KEEP_ON_CREATOR_EXIT, true);
+    // Removing the creator hands its children to the manager, which removes them at the next
+    // update; a child flagged to stay stays.
+    actor->removeFromBattle();
+    charas().update(0.0f);
+    EXPECT_FALSE(charas().contains(actor));
+    EXPECT_FALSE(charas().contains(child));
+    EXPECT_TRUE(charas().contains(kept));
+    EXPECT_EQ(kept->getCreator(), nullptr);
+    EXPECT_EQ(charas().getEventChara(4), nullptr);
+}
+
+TEST_F(BtlCharaMgrTest, GroupColourFadesSkipNothingButSupportsAndSettleAtOnceWhenStill) {
+    BtlChara* p = addParty(0, 0, 10);
+    BtlChara* m = addMonster(10);
+    m->setFlag(BTL_FLAG_ANIMATES, false);
+    const Vector4 dark(0.5f, 0.5f, 0.5f, 1.0f);
+    charas().fadeGroupColour(dark, 1.0f, 0, BtlCharaMgr::kSelectEveryone);
+    EXPECT_TRUE(charas().isGroupFading(BtlCharaMgr::kSelectParty));
+    EXPECT_FALSE(charas().isGroupFading(BtlCharaMgr::kSelectMonsters));
+    EXPECT_FLOAT_EQ(m->getModel()->getColor().getX(), 0.5f);
+    charas().update(1.0f);
+    EXPECT_FALSE(charas().isGroupFading(BtlCharaMgr::kSelectEveryone));
+    EXPECT_FLOAT_EQ(p->getModel()->getColor().getX(), 0.5f);
+    p->setModelHomePosition(Vector3(1.0f, 0.0f, 2.0f));
+    p->setModelPosition(Vector3(9.0f, 0.0f, 9.0f));
+    charas().resetGroupPositions(BtlCharaMgr::kSelectParty);
+    EXPECT_FLOAT_EQ(p->getModelPosition().getX(), 1.0f);
+}
+
 TEST_F(BtlCharaMgrTest, QueuedRemovalsHappenOnceAtTheNextUpdate) {
     BtlChara* a = charas().findByBattleId(addEffect());
     charas().queueRemoval(a);

@@ -195,6 +195,23 @@ bool BtlChara::isAnyAlive() const {
     return false;
 }
 
+BtlChara* BtlChara::createChild(int32_t charaNo, bool keepRotation, int32_t slot) {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    if (mgr == nullptr)
+        return nullptr;
+    BtlChara* child = mgr->findByBattleId(mgr->createEffectChara(charaNo, Vector3(0.0f, 0.0f, 0.0f)));
+    if (child == nullptr)
+        return nullptr;
+    if (!keepRotation && m_model != nullptr)
+        child->setModelRotation(m_model->getRotation());
+    child->setModelPosition(getModelPosition());
+    addChild(child);
+    child->setCreator(this);
+    if (slot >= 0)
+        mgr->registerEventChara(child, slot);
+    return child;
+}
+
 void BtlChara::removeChild(BtlChara* chara) {
     auto it = std::find(m_children.begin(), m_children.end(), chara);
     if (it != m_children.end())

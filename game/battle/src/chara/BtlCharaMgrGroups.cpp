@@ -5,6 +5,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "event/Chara.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -123,6 +124,35 @@ void BtlCharaMgr::setGroupFlag(int32_t flagIndex, bool value, int32_t selection)
     collectCharas(group, selection, 0);
     for (BtlChara* chara : group)
         chara->setFlag(flagIndex, value);
+}
+
+void BtlCharaMgr::fadeGroupColour(const Vector4& colour, float seconds, int32_t curve, int32_t selection) {
+    std::vector<BtlChara*> group;
+    collectCharas(group, selection, 0);
+    for (BtlChara* chara : group) {
+        if (chara->getSide() == BTL_SIDE_SUPPORT)
+            continue;
+        if (chara->getFlag(BTL_FLAG_ANIMATES))
+            chara->fadeModelColor(colour, seconds, curve);
+        else
+            chara->setModelColor(colour);
+    }
+}
+
+bool BtlCharaMgr::isGroupFading(int32_t selection) const {
+    std::vector<BtlChara*> group;
+    collectCharas(group, selection, 0);
+    for (const BtlChara* chara : group)
+        if (chara->getModel() != nullptr && chara->getModel()->isColorFading())
+            return true;
+    return false;
+}
+
+void BtlCharaMgr::resetGroupPositions(int32_t selection) {
+    std::vector<BtlChara*> group;
+    collectCharas(group, selection, 0);
+    for (BtlChara* chara : group)
+        chara->setModelPosition(chara->getModelHomePosition());
 }
 
 void BtlCharaMgr::playGroupIdle(int32_t selection) {

@@ -160,6 +160,10 @@ public:
     bool isAnyAlive() const;
 
     // ---- created characters ----
+    // An effect character of the character number at this character's model position (and
+    // rotation unless keepRotation), created by this one and put in event slot `slot` when
+    // slot >= 0; null when the manager refuses it.
+    BtlChara* createChild(int32_t charaNo, bool keepRotation, int32_t slot);
     void setCreator(BtlChara* creator) { m_creator = creator; }
     BtlChara* getCreator() const { return m_creator; }
     void addChild(BtlChara* chara) { m_children.push_back(chara); }

@@ -127,6 +127,10 @@ public:
     void hideBystanders() { setGroupVisible(false, 3); }
     void showAll() { setGroupVisible(true, kSelectEveryone); }
     void setGroupFlag(int32_t flagIndex, bool value, int32_t selection);
+    // Support members keep their colour; a character that does not animate takes it at once.
+    void fadeGroupColour(const Vector4& colour, float seconds, int32_t curve, int32_t selection);
+    bool isGroupFading(int32_t selection) const;
+    void resetGroupPositions(int32_t selection);
     void playGroupIdle(int32_t selection);
     void defeatGroup(int32_t selection);
     void countAlive(int32_t& outParty, int32_t& outMonsters) const;
