@@ -290,7 +290,7 @@ bool GameModeBattle::queryEventCommand(const EventCmdArgList& cmd, EventQueryRes
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
     if (BtlField::isValidStage(stageId))
-        m_field = createGameObject<BtlField>(this, stageId, m_stageVariant, loadNow && m_stageFlag, loadNow);
+        m_field = createGameObject<BtlField>(this, stageId, m_stageVariant, m_stageFlag, loadNow);
 }
 
 void GameModeBattle::setupStage() {
@@ -415,6 +415,28 @@ void GameModeBattle::releaseBattle() {
         m_hudMgr->releaseParts();
     if (hadCharas || hadParts)
         ++m_releaseCount;
+}
+
+void GameModeBattle::restartBattle() {
+    resetBattleVars();
+    if (m_effectManager != nullptr)
+        m_effectManager->killAllEffects();
+    if (m_effectManager2 != nullptr)
+        m_effectManager2->killAllEffects();
+    resetCameraFov();
+    if (m_etherMgr != nullptr)
+        m_etherMgr->setChainFlag(false);
+    if (m_partyList != nullptr)
+        m_partyList->reset();
+    if (m_timeline != nullptr)
+        m_timeline->resetForRestart();
+}
+
+void GameModeBattle::changeStage(int32_t stageId) {
+    const bool stageFlag = m_stageFlag;
+    m_stageFlag = false;
+    createField(stageId, false);
+    m_stageFlag = stageFlag;
 }
 
 int32_t GameModeBattle::advanceChain() {

@@ -68,6 +68,20 @@ TEST_F(BtlCharaActionTest, TheFactoryBuildsKnownKindsAndRefusesTheRest) {
     EXPECT_EQ(chara->getActionQueue().size(), 1u);
 }
 
+TEST_F(BtlCharaActionTest, AQueuedActionIsRunByItsIdOnTheFirstCharacterHoldingIt) {
+    BtlChara* m = addMonster(10);
+    chara->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 4);
+    m->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 5);
+    m->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 5);
+    EXPECT_FALSE(charas().runQueuedAction(9));
+    EXPECT_TRUE(charas().runQueuedAction(5));
+    EXPECT_EQ(m->getActionQueue().size(), 1u);
+    EXPECT_EQ(chara->getActionQueue().size(), 1u);
+    // The guard ran on its owner, who became the actor.
+    EXPECT_TRUE(m->getFlag(BTL_FLAG_GUARDING));
+    EXPECT_EQ(charas().getActor(), m);
+}
+
 TEST_F(BtlCharaActionTest, SkillWaitsStayWithinFiveHundredAndEightThousand) {
     struct Case {
         int32_t wait;

@@ -11,6 +11,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
+#include "core/EffectManager.h"
 #include "core/GameModeFactory.h"
 #include "core/RunningBattles.h"
 #include "field/BattleSetupFactory.h"
@@ -216,6 +217,32 @@ TEST_F(GameModeBattleTest, SlowMotionHalvesTheFrameTimeOfEverything) {
     ASSERT_GT(charas().getCount(), 0);
     for (BtlChara* chara : charas().getCharas())
         EXPECT_FLOAT_EQ(chara->getModel()->getAnimatedTime(), 0.25f);
+}
+
+TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
+    makeBattle(createBattleSetup(39));
+    battle->start();
+    battle->setupStage();
+    battle->setupBattle();
+    const int32_t count = charas().getCount();
+    battle->setBattleVar(22, 1);
+    battle->playEffect(5);
+    battle->getTimeline()->getEntries()[0]->setWait(6000.0f);
+    battle->restartBattle();
+    EXPECT_EQ(battle->getBattleVar(22), 0);
+    EXPECT_TRUE(battle->getEffectManager()->isIdle());
+    EXPECT_EQ(charas().getCount(), count);
+    float wait = 1000.0f;
+    for (const BtlTimelineEntry* entry : battle->getTimeline()->getEntries()) {
+        if (!entry->isInUse())
+            continue;
+        EXPECT_FLOAT_EQ(entry->wait, wait);
+        wait += 1000.0f;
+    }
+    battle->changeStage(5);
+    EXPECT_EQ(battle->getField()->getStageId(), 5);
+    battle->changeStage(32);
+    EXPECT_EQ(battle->getField(), nullptr);
 }
 
 TEST_F(GameModeBattleTest, EmptyAndUnknownRowsGiveThePartyOnly) {

@@ -100,6 +100,11 @@ public:
     // Idempotent: a second call finds nothing left to release.
     void releaseBattle();
     int32_t advanceChain();
+    // A boss battle's next phase in place: variables, effects, the camera, the ether chain flag,
+    // the turn plan and the timeline start afresh; the characters stay.
+    void restartBattle();
+    // Replaces the stage by the stage of the id (none outside 0 .. 31), read at once.
+    void changeStage(int32_t stageId);
     void dimScene();
     void undimScene();
     int32_t playEffect(int32_t id);

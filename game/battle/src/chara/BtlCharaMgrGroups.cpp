@@ -172,6 +172,15 @@ void BtlCharaMgr::defeatGroup(int32_t selection) {
     }
 }
 
+bool BtlCharaMgr::runQueuedAction(int32_t actionId) {
+    // A walk over a copy: an action may create or queue characters.
+    const std::vector<BtlChara*> charas = m_charas;
+    for (BtlChara* chara : charas)
+        if (contains(chara) && chara->getActionQueue().runById(actionId))
+            return true;
+    return false;
+}
+
 void BtlCharaMgr::countAlive(int32_t& outParty, int32_t& outMonsters) const {
     outParty = 0;
     outMonsters = 0;

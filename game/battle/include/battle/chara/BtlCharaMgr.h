@@ -133,6 +133,9 @@ public:
     void resetGroupPositions(int32_t selection);
     void playGroupIdle(int32_t selection);
     void defeatGroup(int32_t selection);
+    // Runs and removes the first queued action with that id, asking the characters in order;
+    // true at the first that had one.
+    bool runQueuedAction(int32_t actionId);
     void countAlive(int32_t& outParty, int32_t& outMonsters) const;
     bool isCharaIdAlive(int32_t charaId) const;
     int32_t countKind(int32_t kind) const;
