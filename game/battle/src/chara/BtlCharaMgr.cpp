@@ -86,12 +86,15 @@ void BtlCharaMgr::destroyChara(BtlChara* chara) {
 }
 
 void BtlCharaMgr::clearAll() {
-    // Parts first, so that no part outlives the body whose model it shares.
+    // Links first: no part keeps the model of a body deleted before it, and no creator hands a
+    // child deleted before it to the removal queue.
     std::vector<BtlChara*> charas;
     charas.swap(m_charas);
-    for (BtlChara* chara : charas)
+    for (BtlChara* chara : charas) {
         if (chara->getBody() != nullptr)
             chara->linkTo(nullptr);
+        chara->detachFromCreator();
+    }
     for (BtlChara* chara : charas)
         destroyChara(chara);
     m_pendingRemovals.clear();
