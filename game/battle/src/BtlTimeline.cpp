@@ -70,20 +70,21 @@ int32_t BtlTimeline::sideOf(const BtlTimelineEntry* entry) const {
 bool BtlTimeline::isEligible(const BtlTimelineEntry* entry) const {
     if (!entry->isInUse())
         return false;
-    if (entry->isAction)
+    // A field action fires also when the character it was aimed at is gone.
+    if (entry->isFieldAction)
         return true;
     const BtlChara* chara = charaOf(entry);
     // An entry whose character left the battle takes no turn (its id may belong to another by
     // now); removal frees such entries, so this only guards stale ones.
     if (chara == nullptr)
         return false;
-    return chara->isInState(BTL_STATE_CAN_ACT) || chara->getFlag(BTL_FLAG_AUTO_REVIVE);
+    return entry->isAction || chara->isInState(BTL_STATE_CAN_ACT) || chara->getFlag(BTL_FLAG_AUTO_REVIVE);
 }
 
 bool BtlTimeline::timeRuns(const BtlTimelineEntry* entry) const {
     const BtlChara* chara = charaOf(entry);
     if (chara == nullptr)
-        return false;
+        return entry->isFieldAction && entry->isInUse();
     return entry->isAction || chara->isInState(BTL_STATE_CAN_ACT) || chara->getFlag(BTL_FLAG_AUTO_REVIVE);
 }
 
@@ -225,6 +226,10 @@ void BtlTimeline::tick(float dt) {
         BtlChara* chara = charaOf(entry);
         float speed = 1.0f;
         float scale = 1.0f;
+        if (chara == nullptr) {
+            entry->wait = std::max(0.0f, entry->wait - kUnitsPerSecond * dt);
+            continue;
+        }
         if (!entry->isAction) {
             if (const BtlStatusEntry* slow = chara->findStatus(26))
                 speed = float(100 - slow->value) / 100.0f;
@@ -267,18 +272,19 @@ bool BtlTimeline::advance(float dt) {
     }
     makeTurnCurrent(p);
     BtlChara* chara = charaOf(p);
-    if (chara == nullptr)
-        return false;
     if (p->isFieldAction) {
-        chara->exhaustActions();
+        if (chara != nullptr)
+            chara->exhaustActions();
         if (m_battle != nullptr && m_battle->getFieldActMgr() != nullptr)
             m_battle->getFieldActMgr()->run(p->actionId);
         p->clearEntry();
         return false;
     }
-    if (p->record != nullptr) {
+    if (chara == nullptr)
+        return false;
+    if (p->isAction) {
         chara->leaveOneAction();
-        if (p->record->kind == 3)
+        if (p->record == nullptr || p->record->kind == 3)
             chara->startTurn();
     } else {
         if (chara->getCharaId() == UserDataEvent::getFlagValue4() && m_battle != nullptr)

@@ -178,6 +178,20 @@ TEST_F(BtlTimelineTest, FieldActionsAreScheduledFromTheSetUpRecord) {
     EXPECT_FALSE(entries[0]->isInUse());
 }
 
+TEST_F(BtlTimelineTest, AFieldActionWithoutATargetStillFiresAndFreesItsEntry) {
+    addParty(0, 0, 200);
+    timeline->build(&charas(), nullptr);
+    timeline->scheduleFieldAction(5);
+    std::vector<BtlTimelineEntry*> entries;
+    timeline->collectEntriesOfAction(entries, 5);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]->charaId, -1);
+    EXPECT_FALSE(timeline->advance(0.1f));
+    EXPECT_EQ(battle->getFieldActMgr()->getLastRun(), 5);
+    EXPECT_FALSE(entries[0]->isInUse());
+    EXPECT_FLOAT_EQ(runToTurn(0.25f), 1.0f);
+}
+
 TEST_F(BtlTimelineTest, FallenMonstersFreeTheirEntriesAndFallenPartyMembersKeepThem) {
     BtlChara* p = addParty(0, 0, 200);
     BtlChara* m = addMonsterDirect(100);

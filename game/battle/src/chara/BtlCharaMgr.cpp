@@ -139,7 +139,6 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
         destroyGameObject(chara);
         return -1;
     }
-    chara->setModelNo(chara->getCharaId());
     // Formation points come from the stage; a battle without one keeps its models at the origin.
     const Vector3 point(0.0f, 0.0f, 0.0f);
     chara->setModelPosition(point);
