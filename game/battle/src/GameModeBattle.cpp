@@ -103,11 +103,9 @@ void GameModeBattle::term() {
         for (BtlChara* chara : party)
             chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     }
-    if (m_ipu != nullptr)
-        m_ipu->show(1, false);
     if (m_stateMgr != nullptr)
         m_stateMgr->popAll();
-    if (m_hudMgr != nullptr)
+    if (m_hudMgr != nullptr && m_hudMgr->arePartsSetUp())
         m_hudMgr->releaseParts();
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setMaxFrameDelta();
