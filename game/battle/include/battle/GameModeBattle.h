@@ -157,7 +157,7 @@ public:
     void setUpdateSuspended(bool flag) { m_updateSuspended = flag; }
     int32_t getReleaseCount() const { return m_releaseCount; }
 
-    // Called by the factory's creator for type BATTLE; installs it.
+    // Installs the battle's creator in the game-mode factory (type BATTLE).
     static void registerCreator();
 
 private:
