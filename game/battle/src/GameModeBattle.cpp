@@ -509,6 +509,12 @@ void GameModeBattle::resetCameraFov() {
         m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
 }
 
+void GameModeBattle::playMovie(int32_t movieId) {
+    GAMEMODE_CREATE_DATA data;
+    data.setMovie(movieId, false, 0, 0, 0);
+    pushMode(0, data);
+}
+
 bool GameModeBattle::isMoviePlaying() const {
     const GameModeManager* manager = getManager();
     return manager != nullptr && manager->findMode(GAME_MODE_TYPE_MOVIE, 0) != nullptr;

@@ -180,6 +180,30 @@ TEST_F(GameModeBattleTest, TheEntryStateSetsTheBattleUpAndTheTeardownResetsTheFr
     EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), ambrix::AXFramework::kMaxFrameDelta);
 }
 
+class StillMovie final : public GameModeBase {
+public:
+    explicit StillMovie(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_MOVIE) {}
+    bool update(float) override { return true; }
+};
+
+IGameMode* createStillMovie(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<StillMovie>(&manager);
+}
+
+TEST_F(GameModeBattleTest, WhileAMoviePlaysTheBattleStandsStill) {
+    registerGameModeCreator(GAME_MODE_TYPE_MOVIE, &createStillMovie);
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    const int32_t hudUpdates = b->getHudMgr()->getUpdateCount();
+    b->playMovie(3);
+    manager->update(kFrame);
+    ASSERT_TRUE(b->isMoviePlaying());
+    EXPECT_FALSE(b->update(kFrame));
+    EXPECT_EQ(b->getHudMgr()->getUpdateCount(), hudUpdates);
+    EXPECT_EQ(SetUpAndEndState::updates, 1);
+    registerGameModeCreator(GAME_MODE_TYPE_MOVIE, nullptr);
+}
+
 TEST_F(GameModeBattleTest, ReleasingTheBattleAgainFindsNothingLeft) {
     BtlSetupData* setup = createBattleSetup(0);
     makeBattle(setup);

@@ -115,6 +115,8 @@ public:
     void stopPartyEffects(int32_t row);
     int32_t getPartyEffectHandle(int32_t row, int32_t column) const;
     void resetCameraFov();
+    // Pushes a MOVIE mode on layer 0; the battle stands still while it plays.
+    void playMovie(int32_t movieId);
     bool isMoviePlaying() const;
     bool isEventDone104() const;
     const SpecialSkillEntry& getSpecialSkillTableEntry(int32_t i) const { return m_specialSkills[i & 1]; }
