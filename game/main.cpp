@@ -33,9 +33,12 @@
 #include "core/GameModeManager.h"
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
+#include "core/EventAppSteps.h"
+#include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
 #include "core/SystemMessage.h"
+#include "core/EffectPackageAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -266,6 +269,8 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
         printTitle(app.getTitleRecord());
     } else
         std::printf("nerith: the title was not reached\n");
+    for (int32_t index = 0; index < EventRunLog::getCount(); ++index)
+        std::printf("nerith: %s\n", EventRunLog::describe(*EventRunLog::get(index)).c_str());
     if (app.getBattleRow() >= 0) {
         const BattleRecord& battle = app.getBattleRecord();
         if (battle.frame < 0) {
@@ -304,6 +309,8 @@ int main() {
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
+    installEventAppSteps();
+    installEffectPackageAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();

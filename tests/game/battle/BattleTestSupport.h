@@ -1,18 +1,20 @@
 // The battle tests' harness, shared by the battle test programs: a synchronous job manager the
-// character manager animates on, an event-file stand-in that serves effect files as command words,
-// a model factory that records the models it makes, a seeded generator, the demo enemy tables and
-// a party of three, and a game-mode manager on which a battle can be pushed and run pass by pass.
+// character manager animates on, a model factory that records the models it makes, effect files
+// written as event scripts, a seeded generator, the demo enemy tables and a party of three, and a
+// game-mode manager on which a battle can be pushed and run pass by pass.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DemoDataTables.h"
+#include "EventFileWriter.h"
 #include "TableTestSupport.h"
 #include "ambrix/task/JobManager.h"
 #include "battle/GameModeBattle.h"
@@ -71,18 +73,6 @@ private:
 inline ambrix::IJobManager* createSyncJobManager() { return new SyncJobManager(7); }
 inline void destroySyncJobManager(ambrix::IJobManager* manager) { delete manager; }
 
-// Effect files by path, as their command words.
-inline std::map<std::string, std::vector<uint32_t>>& eventFiles() {
-    static std::map<std::string, std::vector<uint32_t>> files;
-    return files;
-}
-inline bool readEventFile(const char* path, std::vector<uint32_t>& words) {
-    auto it = eventFiles().find(path);
-    if (it == eventFiles().end())
-        return false;
-    words = it->second;
-    return true;
-}
 
 // Every model made through createChara while the harness runs.
 inline std::vector<Chara*>& createdModels() {
@@ -114,10 +104,8 @@ protected:
         ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
         platform::srand(kSeed);
         BtlCharaMgr::setJobManagerFactory(&createSyncJobManager, &destroySyncJobManager);
-        EventManager::setEventFileReader(&readEventFile);
         setCharaFactory(&recordChara);
         createdModels().clear();
-        eventFiles().clear();
         UserDataParty::reset();
         for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
             PartyMember* member = UserDataParty::getMember(slot);
@@ -137,10 +125,20 @@ protected:
         for (int32_t id = 0; id < BtlStateMgr::kStateIdCount; ++id)
             BtlStateMgr::registerStateCreator(id, nullptr);
         setCharaFactory(nullptr);
-        EventManager::setEventFileReader(nullptr);
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
         UserDataParty::reset();
         TableFileTest::TearDown();
+    }
+
+    // An effect file under "ROOT:Event/" of one page of command words (ending with ECT_END).
+    void writeEventFile(const std::string& path, const std::vector<uint32_t>& words) {
+        eventfiles::EventScript script;
+        script.pages.push_back({{}, "", "", words});
+        const std::filesystem::path file = m_folder / "Event" / path;
+        std::filesystem::create_directories(file.parent_path());
+        const std::vector<uint8_t> bytes = eventfiles::writeEventScript(script);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
 
     // A battle built directly (not through the manager's queue), not yet started.

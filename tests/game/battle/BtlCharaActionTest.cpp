@@ -161,7 +161,9 @@ TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     battle->getTimeline()->build(&charas(), nullptr);
     ASSERT_TRUE(battle->getTimeline()->advance(1.0f));
     ASSERT_EQ(charas().getTurnChara(), p);
-    btltest::eventFiles()["skill/demo.ebd"] = {0x73000001u, 1u, kEventCmdEndWord, 0x73000002u, kEventCmdEndWord};
+    // Markers of kinds 0, 1 and 4: the first and the last deal hits.
+    writeEventFile("skill/demo.ebd", {0x73000001u, 10000u, 0u, 0x73000001u, 10000u, 1u, 0x73000001u, 10001u, 4u,
+                                      0x73000002u, ECT_END});
     BtlCharaAction* action = p->pushAction(BTL_ACTION_SKILL, 0, 0, "skill/demo.ebd", 0);
     action->setTargetId(m->getBattleId());
     p->publishActionVariables();

@@ -284,7 +284,7 @@ TEST_F(ManagerTest, AnimateDuringEventsFollowsLayerAndMovieRules) {
         EventManager* owned = manager->getEventManager();
         ASSERT_NE(owned, nullptr);
         if (c.event != -2)
-            owned->startEvent(c.event, {});
+            owned->startLoadedEvent(makeEvent(owned, c.event, {}), EVENT_QUEUE_BACK);
         manager->setAnimateDuringEvent(c.duringEvents);
         take();
         manager->animate(0.03f);
@@ -293,8 +293,12 @@ TEST_F(ManagerTest, AnimateDuringEventsFollowsLayerAndMovieRules) {
             if (line.find("animate") != std::string::npos)
                 got.push_back(line);
         EXPECT_EQ(got, c.expected);
-        // The running event has no commands left: one advance finishes it.
-        owned->advance(0.0f);
+        // Ending the last event closes the modes of layer 2: the top mode comes back for the next case.
+        owned->endEvent();
+        if (manager->isLayerEmpty(2)) {
+            manager->requestPush(2, data(7, spec("Top")));
+            manager->processRequests();
+        }
         take();
     }
 }
@@ -348,51 +352,17 @@ TEST_F(ManagerTest, TimeScaleChannelZeroScalesTheModesStep) {
     EXPECT_FLOAT_EQ(mode(0, 1, 0)->lastUpdateDt, 0.02f);
 }
 
-TEST_F(ManagerTest, ACommandListOfWordsIsCutAtItsEndWordsAndOfferedInOrder) {
+TEST_F(ManagerTest, ACommandListOfWordsIsOfferedCommandByCommandUpToItsEnd) {
     manager->requestPush(0, data(5, spec("A")));
     manager->processRequests();
     take();
-    const uint32_t words[] = {11u, 1u, 2u, kEventCmdEndWord, 12u, kEventCmdEndWord, kEventCmdEndWord, 13u};
-    manager->dispatchCommandList(words, std::size(words), 0.5f, true);
-    EXPECT_EQ(take(), (Log{"A acceptTimed 11", "A acceptTimed 12", "A acceptTimed 13"}));
-    manager->dispatchCommandList(words, 4, 0.0f, false);
-    EXPECT_EQ(take(), (Log{"A accept 11"}));
-    manager->dispatchCommandList(nullptr, 3, 0.0f, false);
-    EXPECT_TRUE(take().empty());
+    const uint32_t words[] = {0x73000011u, 1u, 2u, 0x73000012u, ECT_END, 0x73000013u};
+    manager->dispatchCommandList(words, 0.5f, true);
+    EXPECT_EQ(take(), (Log{"A acceptTimed " + std::to_string(0x73000011u),
+                           "A acceptTimed " + std::to_string(0x73000012u)}));
+    manager->dispatchCommandList(std::span<const uint32_t>(words, 3), 0.0f, false);
+    EXPECT_EQ(take(), (Log{"A accept " + std::to_string(0x73000011u)}));
     EXPECT_EQ(manager->getEventManager()->getRunningCount(), 0);
-}
-
-namespace {
-
-bool readTwoCommandFile(const char* path, std::vector<uint32_t>& words) {
-    if (std::string(path) != "skill/two.ebd")
-        return false;
-    words = {21u, 5u, kEventCmdEndWord, 22u, kEventCmdEndWord};
-    return true;
-}
-
-struct CountingAnalyzer final : EventAnalyzer {
-    explicit CountingAnalyzer(std::vector<uint32_t>* seen) : seen(seen) {}
-    void analyzeCommand(const EventCmdArgList& cmd) override { seen->push_back(cmd.getCode()); }
-    std::vector<uint32_t>* seen;
-};
-
-} // namespace
-
-TEST_F(ManagerTest, EventFilesAreReadShownToTheAnalyserAndQueued) {
-    EventManager* events = manager->getEventManager();
-    EXPECT_FALSE(events->startEventFile(-1, "skill/two.ebd", EVENT_QUEUE_BACK));
-    EventManager::setEventFileReader(&readTwoCommandFile);
-    std::vector<uint32_t> seen;
-    events->setAnalyzer(new CountingAnalyzer(&seen));
-    EXPECT_FALSE(events->startEventFile(-1, "skill/missing.ebd", EVENT_QUEUE_BACK));
-    EXPECT_EQ(events->getRunningCount(), 0);
-    EXPECT_TRUE(events->startEventFile(-1, "skill/two.ebd", EVENT_QUEUE_BACK));
-    EXPECT_EQ(seen, (std::vector<uint32_t>{21u, 22u}));
-    EXPECT_EQ(events->getRunningCount(), 1);
-    events->clearAnalyzer();
-    EXPECT_EQ(events->getAnalyzer(), nullptr);
-    EventManager::setEventFileReader(nullptr);
 }
 
 TEST_F(ManagerTest, EventCommandsReachTheModes) {
@@ -413,14 +383,13 @@ TEST_F(ManagerTest, EventCommandsReachTheModes) {
     EXPECT_EQ(take(), (Log{"A accept 42", "B accept 42", "C accept 42"}));
     EXPECT_EQ(manager->findEventCommandTarget(EventCmdArgList({42u})), mode(1, 1, 0));
     // The running event's commands go to the modes during the update pass.
-    manager->getEventManager()->startEvent(3, {EventCmdArgList({7u}), EventCmdArgList({kEventCmdYield})});
+    manager->getEventManager()->startLoadedEvent(makeEvent(manager->getEventManager(), -1, {7u}), EVENT_QUEUE_BACK);
     EXPECT_EQ(take(), (Log{"A eventStart", "B eventStart", "AfterB eventStart", "C eventStart", "A eventAdded 1",
                            "B eventAdded 1", "AfterB eventAdded 1", "C eventAdded 1"}));
     manager->update(0.01f);
     Log got = take();
     Log expectedHead{"A preUpdate", "B preUpdate", "AfterB preUpdate", "C preUpdate", "A acceptTimed 7",
-                     "B acceptTimed 7", "C acceptTimed 7", "A acceptTimed 2130706432", "B acceptTimed 2130706432",
-                     "C acceptTimed 2130706432", "A eventRemoved 0", "B eventRemoved 0", "AfterB eventRemoved 0",
+                     "B acceptTimed 7", "C acceptTimed 7", "A eventRemoved 0", "B eventRemoved 0", "AfterB eventRemoved 0",
                      "C eventRemoved 0", "A eventEnd", "B eventEnd", "AfterB eventEnd", "C eventEnd"};
     ASSERT_GE(got.size(), expectedHead.size());
     EXPECT_EQ(Log(got.begin(), got.begin() + expectedHead.size()), expectedHead);

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
+#include "event/EventQueryResult.h"
 
 class GameModeBattle;
 

@@ -9,6 +9,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "core/EventManager.h"
+#include "event/EventAnalyzer.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/SkillQueries.h"
@@ -26,11 +27,17 @@ constexpr int32_t kEffectWaitRate = 385;
 constexpr int32_t kEffectWaitAdd = 386;
 constexpr int32_t kEffectActionDone = 374;
 
-// Counts the commands of the effect file read while a skill starts; each one counts as a hit of
-// the skill until the hit sequence tells its commands apart.
+// Counts the hits in the effect file read while a skill starts: the character marker commands of
+// the two hit-dealing marker kinds.
 class SkillHitCounter final : public EventAnalyzer {
 public:
-    void analyzeCommand(const EventCmdArgList&) override { ++m_count; }
+    static constexpr uint32_t kSetMarker = 0x73000001u;
+
+    void analyzeCommand(const EventCmdArgList& cmd) override {
+        const int32_t kind = cmd.getIntOr(2, -1);
+        if (cmd.getCode() == kSetMarker && (kind == 0 || kind == 4))
+            ++m_count;
+    }
     int32_t getCount() const { return m_count; }
 
 private:
