@@ -29,6 +29,7 @@
 #include "battle/data/BtlReturn.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
+#include "core/CameraAppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/GameModeManager.h"
 #include "core/RunningBattles.h"
@@ -311,6 +312,7 @@ int main() {
     installSmallModeAppSteps();
     installEventAppSteps();
     installEffectPackageAppSteps();
+    installCameraAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();

@@ -13,6 +13,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"goal definitions", &writeGoalTables},
         {"events", &writeEventTables},
         {"effect packages", &writeEffectPackages},
+        {"camera shake patterns", &writeCameraQuakeTables},
     };
     return writers;
 }

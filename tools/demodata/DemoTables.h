@@ -22,5 +22,7 @@ void writeGoalTables(DemoDataSet& set);
 void writeEventTables(DemoDataSet& set);
 // The effect package list and its resident packages ("effect/eff_pack_list.xml", RES:effect/).
 void writeEffectPackages(DemoDataSet& set);
+// The camera-shake patterns ("cameraQuake/camera_quake_data.xml").
+void writeCameraQuakeTables(DemoDataSet& set);
 
 } // namespace demodata

@@ -13,6 +13,8 @@
 
 #include "DemoDataSet.h"
 #include "ambrix/Model/AXEffectPackageList.h"
+#include "camera/CameraQuakeData.h"
+#include "core/CameraAppSteps.h"
 #include "core/EffectPackageAppSteps.h"
 #include "FrameworkTestSupport.h"
 #include "ambrix/input/AXPadController.h"
@@ -344,6 +346,31 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheResidentEffectPackagesLoadAndAreReleas
     EXPECT_FALSE(ambrix::isEffectNumberListed(100));
     setAppStep(APP_STEP_LOAD_EFFECT_PACK_LIST, nullptr);
     setAppStep(APP_STEP_RELEASE_EFFECT_PACKAGES, nullptr);
+}
+
+TEST_F(TernAppRunTest, OnTheDemoDataSetTheCameraShakePatternsLoadAndAreReleasedAtShutDown) {
+    nerith_test::TempFolder root;
+    std::filesystem::path previous;
+    ASSERT_NO_FATAL_FAILURE(enterDemoSet(root, previous));
+    installCameraAppSteps();
+
+    start();
+    runFrames([&] { return app.isLoadingFinished(); });
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(app.isLoadingFinished());
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_CAMERA_QUAKE), APP_STEP_DONE);
+    EXPECT_EQ(getCameraQuakeDataCount(), 36);
+    ASSERT_NE(getCameraQuakeData(3), nullptr);
+    EXPECT_LT(getCameraQuakeData(3)->channels[0].keys[0].point, 0.0f);
+    EXPECT_EQ(getCameraQuakeData(20)->channels[1].keys[0].point, 0.0f); // not written: silent
+
+    app.requestQuit();
+    app.finalizeFramework();
+    m_initialized = false;
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_RELEASE_CAMERA_QUAKE), APP_STEP_DONE);
+    EXPECT_EQ(getCameraQuakeDataCount(), 0);
+    setAppStep(APP_STEP_LOAD_CAMERA_QUAKE, nullptr);
+    setAppStep(APP_STEP_RELEASE_CAMERA_QUAKE, nullptr);
 }
 
 } // namespace
