@@ -7,6 +7,9 @@
 //   NERITH_SCREEN       size of the screen the window is centred on, WIDTHxHEIGHT (default 1920x1080)
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
 //   NERITH_FAIL_DEVICE  1: the graphics device refuses every level, so start-up fails (exit 1)
+//   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
+//                       battle of that row replaces the title on layer 0
+//   NERITH_SEED         seeds the random generator and makes every frame last 1/60 s
 // The platform layer also reads NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the
 // single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT,
 // SIGTERM and SIGHUP close the main window, so the run shuts down in order. The game's files are read
@@ -17,13 +20,21 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ambrix/core/Subsystems.h"
+#include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
+#include "battle/BtlTimeline.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/data/BtlReturn.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CameraAppSteps.h"
 #include "core/CoreDataTables.h"
+#include "core/GameModeManager.h"
+#include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
 #include "core/EventRunLog.h"
@@ -34,6 +45,9 @@
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
+#include "field/BattleSetupFactory.h"
+#include "platform/Crt.h"
+#include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
@@ -50,29 +64,92 @@ constexpr long kDefaultFrames = 600;
 constexpr long kDefaultFramesPerSecond = 60;
 constexpr long kMaxOptionValue = 1000000000;
 
-// The game's application with the executable's frame limit on top.
+// What the run saw of the battle it started. Plain storage: the heaps behind operator new are
+// gone by the time the run is printed.
+struct BattleRecord {
+    int32_t frame = -1;
+    int32_t party = 0;
+    int32_t monsters = 0;
+    int32_t orderCount = 0;
+    int32_t order[BtlTimeline::kEntryCount] = {};
+};
+
+// The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
     void setFrameLimit(int32_t frames) { m_frameLimit = frames; }
+    void setSeed(long seed) { m_seed = seed; }
+    void setBattleRow(int32_t row) { m_battleRow = row; }
+    int32_t getBattleRow() const { return m_battleRow; }
+    bool wasBattleRequested() const { return m_battleRequested; }
+    const BattleRecord& getBattleRecord() const { return m_battle; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
 
     int initialize() override {
         m_initialized = true;
+        // After the start-up hooks seeded the generator from the clock.
+        if (m_seed >= 0) {
+            platform::srand(uint32_t(m_seed));
+            setFixedFrameDelta(1.0f / 60.0f);
+        }
         return TernApp::initialize();
     }
     int animate(float dt) override {
         const int result = TernApp::animate(dt);
         ++m_frames;
+        if (m_battleRow >= 0)
+            stepBattleStart();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
     }
 
 private:
+    void stepBattleStart() {
+        if (!m_battleRequested) {
+            GameModeManager* manager = getGameModeManager();
+            if (getTitleFrame() < 0 || manager == nullptr)
+                return;
+            resetGameSections(true);
+            startNewGame();
+            // Seeded again here: how many numbers the title drew depends on when loading ended.
+            if (m_seed >= 0)
+                platform::srand(uint32_t(m_seed));
+            GAMEMODE_CREATE_DATA data;
+            data.setBattle(createBattleSetup(m_battleRow), &m_return, true, true, true);
+            manager->requestChange(0, data);
+            m_battleRequested = true;
+            return;
+        }
+        if (m_battle.frame >= 0)
+            return;
+        auto* battle = static_cast<GameModeBattle*>(getCurrentBattle());
+        if (battle == nullptr || battle->getSetupData() != nullptr || battle->getTimeline() == nullptr ||
+            battle->getTimeline()->getEntries().empty())
+            return;
+        m_battle.frame = getFrameCount();
+        std::vector<BtlChara*> group;
+        battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectParty, 0);
+        m_battle.party = int32_t(group.size());
+        group.clear();
+        battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectMonsters, 0);
+        m_battle.monsters = int32_t(group.size());
+        std::vector<int32_t> order;
+        battle->getTimeline()->getTurnOrder(order);
+        for (int32_t id : order)
+            if (m_battle.orderCount < BtlTimeline::kEntryCount)
+                m_battle.order[m_battle.orderCount++] = id;
+    }
+
     int32_t m_frameLimit = 0;
     int32_t m_frames = 0;
     bool m_initialized = false;
+    long m_seed = -1;
+    int32_t m_battleRow = -1;
+    bool m_battleRequested = false;
+    BtlReturn m_return;
+    BattleRecord m_battle;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -229,6 +306,19 @@ void printRun(const LimitedRunApp& app) {
         if (record.linesShown >= 0)
             std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
     }
+    if (app.getBattleRow() >= 0) {
+        const BattleRecord& battle = app.getBattleRecord();
+        if (battle.frame < 0) {
+            std::printf("nerith: battle (encounter %d) %s\n", app.getBattleRow(),
+                        app.wasBattleRequested() ? "requested but not set up" : "not requested (no title)");
+        } else {
+            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters; timeline order:",
+                        app.getBattleRow(), battle.frame, battle.party, battle.monsters);
+            for (int32_t i = 0; i < battle.orderCount; ++i)
+                std::printf(" %d", battle.order[i]);
+            std::printf("\n");
+        }
+    }
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
 }
 
@@ -244,6 +334,9 @@ int main() {
         device.refusedLevels = ambrix::AXHeadlessGraphicsDevice::kRefuseAllLevels;
     ambrix::getSubsystems()->setHeadlessDeviceConfig(device);
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
+    g_app.setSeed(numberOption("NERITH_SEED", -1));
+    g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
+    GameModeBattle::registerCreator();
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
