@@ -29,9 +29,14 @@ bool isOutside(const S_COLL_BOUNDS& box, const CollVector& p) {
     return false;
 }
 
-// True when the surface lies at or above the point (grid coordinates; frame heights are grid y).
+// True when the surface lies at or above the point (grid coordinates). Compared in world heights,
+// and through the patch, which evaluates a point on the grid's far edge with that edge's heights: a
+// ray entering through a far face must not be judged against the heights one row or column back.
 bool surfaceAbove(const CHeightField& grid, const CollVector& p) {
-    return getHeightFieldHeight(grid, p.x() - grid.getOffsetX(), p.z() - grid.getOffsetZ()) >= p.y();
+    S_HEIGHT_FIELD_PATCH patch;
+    patch.init(&grid);
+    patch.locate(p.x() - grid.getOffsetX(), p.z() - grid.getOffsetZ());
+    return patch.getHeight() >= p.y() - grid.getOffsetY();
 }
 
 void orderedCells(const CHeightField& grid, const CollVector& a, const CollVector& b, uint32_t& c0, uint32_t& c1,
