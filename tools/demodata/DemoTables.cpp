@@ -11,6 +11,8 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"text tables", &writeTextTables},
         {"curve data", &writeCurveTables},
         {"goal definitions", &writeGoalTables},
+        {"events", &writeEventTables},
+        {"effect packages", &writeEffectPackages},
     };
     return writers;
 }
