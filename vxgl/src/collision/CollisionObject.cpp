@@ -51,14 +51,16 @@ float radialFactor(const CollVector& v) {
 
 // --- Row 0: position ---
 
+// Kinds 0 to 3 keep their centre first, so one function serves them all.
 void positionCentre(CollVector& out, const void* shape) {
-    out = as<S_COLL_OBB>(shape).centre; // the centre is the first field of kinds 0 to 3
+    out = as<CollVector>(shape);
 }
 void positionTriangle(CollVector& out, const void* shape) {
     getTriangleCentroid(out, as<S_COLL_TRIANGLE>(shape));
 }
+// Hulls and meshes keep their matrix first.
 void positionTransform(CollVector& out, const void* shape) {
-    getMatrixTranslation(out, as<S_COLL_CONVEX_HULL>(shape).transform); // the matrix leads hulls and meshes
+    getMatrixTranslation(out, as<Matrix4>(shape));
 }
 void positionHeightField(CollVector& out, const void* shape) {
     getHeightFieldCentre(out, as<S_COLL_HEIGHT_FIELD>(shape));
@@ -67,7 +69,7 @@ void positionHeightField(CollVector& out, const void* shape) {
 // --- Row 1: set position ---
 
 void setCentre(void* shape, const CollVector& p) {
-    as<S_COLL_OBB>(shape).centre = withW(p, 0.0f);
+    as<CollVector>(shape) = withW(p, 0.0f);
 }
 void setTrianglePosition(void* shape, const CollVector& p) {
     S_COLL_TRIANGLE& t = as<S_COLL_TRIANGLE>(shape);
@@ -79,7 +81,7 @@ void setTrianglePosition(void* shape, const CollVector& p) {
     computeTrianglePlane(t);
 }
 void setTransformPosition(void* shape, const CollVector& p) {
-    as<S_COLL_CONVEX_HULL>(shape).transform.row(3) = Vector4(p.x(), p.y(), p.z(), 1.0f);
+    as<Matrix4>(shape).row(3) = Vector4(p.x(), p.y(), p.z(), 1.0f);
 }
 void setHeightFieldPositionRow(void* shape, const CollVector& p) {
     setHeightFieldPosition(as<S_COLL_HEIGHT_FIELD>(shape), p);
