@@ -86,7 +86,9 @@ public:
     uint64_t getGroupBits() const { return m_groupBits.load(std::memory_order_relaxed); }
     uint64_t getMaskBits() const { return m_maskBits.load(std::memory_order_relaxed); }
 
-    // Told true while not pending and in a broad phase, the broad phase is told of a move.
+    // Setting the flag on an object that is not pending tells its broad phase of a move first.
+    // Taken under the object's lock, so that a broad phase clearing the flag and a mover sending its
+    // notice never cross: every move after the clearing is noticed again.
     void setUpdatePending(bool flag);
     bool isUpdatePending() const { return m_updatePending.load(std::memory_order_acquire) != 0; }
     CCollisionBroadPhase* getBroadPhase() const { return m_broadPhase; }
