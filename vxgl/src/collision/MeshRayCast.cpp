@@ -1,0 +1,158 @@
+// Ray casts against triangle meshes and convex hulls.
+#include "vxgl/collision/MeshRayCast.h"
+
+#include "vxgl/collision/CollisionOps.h"
+#include "vxgl/collision/CollisionTransform.h"
+#include "vxgl/collision/RayRoutines.h"
+
+namespace vxgl {
+
+namespace {
+
+constexpr float kNoHitDistanceSq = 3.4028235e38f;
+
+// Adapts a query's node test to the hierarchy walk.
+template <bool kAny> struct MeshRayWalker {
+    S_COLL_MESH_RAY_QUERY& query;
+    const S_COLL_MESH& mesh;
+    bool stop = false;
+
+    int testChild(const S_BVH_NODE& node) {
+        return kAny ? query.visitAny(mesh, node) : query.visitNearest(mesh, node);
+    }
+};
+
+template <bool kAny> void walkMesh(S_COLL_MESH_RAY_QUERY& query, const S_COLL_MESH& mesh) {
+    const S_BVH_NODE& root = getMeshRoot(*mesh.data);
+    const int answer = kAny ? query.visitAny(mesh, root) : query.visitNearest(mesh, root);
+    if (answer != MESH_WALK_DESCEND)
+        return;
+    MeshRayWalker<kAny> walker{query, mesh};
+    walkMeshNodes(walker, root);
+}
+
+int visitMeshNode(S_COLL_MESH_RAY_QUERY& query, const S_COLL_MESH& mesh, const S_BVH_NODE& node, bool any) {
+    S_COLL_SLAB_HIT slab;
+    if (!hitBoundsSlabs(slab, getMeshNodeBounds(node), *query.ray))
+        return MESH_WALK_SKIP;
+    if (!isMeshLeaf(node))
+        return MESH_WALK_DESCEND;
+    const bool stopped = visitMeshLeafTriangles(*mesh.data, node, mesh.flip, [&](const S_COLL_TRIANGLE& t) {
+        if (query.cullBackFaces != 0 && dot3(planeNormal(t.plane), query.ray->direction) > 0.0f)
+            return false;
+        CollVector p;
+        if (!hitTriangle(p, t, *query.ray))
+            return false;
+        if (any) {
+            query.hit = 1;
+            return true;
+        }
+        const float d = lengthSquared3(sub3(p, query.ray->origin));
+        if (d < query.bestDistanceSq) {
+            query.hitPoint = withW(p, 1.0f);
+            query.hitNormal = planeNormal(t.plane);
+            query.bestDistanceSq = d;
+            query.hit = 1;
+        }
+        return false;
+    });
+    return stopped ? MESH_WALK_STOP : MESH_WALK_SKIP;
+}
+
+void toWorld(const Matrix4& transform, CollVector& point, CollVector& normal) {
+    point = transformPoint4(transform, point);
+    normal = normalize3(rotateVector(transform, normal));
+}
+
+} // namespace
+
+void S_COLL_MESH_RAY_QUERY::init(const S_COLL_RAY* localRay, uint8_t cull) {
+    ray = localRay;
+    hit = 0;
+    bestDistanceSq = kNoHitDistanceSq;
+    cullBackFaces = cull;
+}
+
+int S_COLL_MESH_RAY_QUERY::visitNearest(const S_COLL_MESH& mesh, const S_BVH_NODE& node) {
+    return visitMeshNode(*this, mesh, node, false);
+}
+
+int S_COLL_MESH_RAY_QUERY::visitAny(const S_COLL_MESH& mesh, const S_BVH_NODE& node) {
+    return visitMeshNode(*this, mesh, node, true);
+}
+
+bool rayCastMesh(CollVector& point, CollVector& normal, const S_COLL_MESH& mesh, const S_COLL_RAY& ray,
+                 const uint8_t* cullBackFaces) {
+    S_COLL_RAY local;
+    rayToLocal(mesh.transform, local, ray);
+    S_COLL_MESH_RAY_QUERY query;
+    query.init(&local, cullBackFaces != nullptr ? *cullBackFaces : 0);
+    walkMesh<false>(query, mesh);
+    if (query.hit == 0)
+        return false;
+    point = query.hitPoint;
+    normal = query.hitNormal;
+    toWorld(mesh.transform, point, normal);
+    point.w() = 1.0f;
+    return true;
+}
+
+bool rayTestMesh(const S_COLL_MESH& mesh, const S_COLL_RAY& ray, const uint8_t* cullBackFaces) {
+    S_COLL_RAY local;
+    rayToLocal(mesh.transform, local, ray);
+    S_COLL_MESH_RAY_QUERY query;
+    query.init(&local, cullBackFaces != nullptr ? *cullBackFaces : 0);
+    walkMesh<true>(query, mesh);
+    return query.hit != 0;
+}
+
+void S_COLL_HULL_RAY_QUERY::init(const S_COLL_CONVEX_HULL* shape, const S_COLL_RAY& worldRay) {
+    hull = shape;
+    startsInside = shape->containsPoint(worldRay.origin) ? 1 : 0;
+    rayToLocal(shape->transform, ray, worldRay);
+}
+
+bool S_COLL_HULL_RAY_QUERY::findHit() {
+    const CPolytopeResource& data = *hull->data;
+    for (uint32_t f = 0; f < data.faceCount(); ++f) {
+        uint16_t index[3];
+        data.face(f, index);
+        S_COLL_TRIANGLE t;
+        for (int k = 0; k < 3; ++k)
+            t.vertex[k] = withW(data.vertex(index[k]), 0.0f);
+        computeTrianglePlane(t);
+        if ((dot3(planeNormal(t.plane), ray.direction) > 0.0f) != (startsInside != 0))
+            continue;
+        CollVector p;
+        if (!hitTriangle(p, t, ray))
+            continue;
+        hitPoint = withW(p, 1.0f);
+        hitNormal = planeNormal(t.plane);
+        return true;
+    }
+    return false;
+}
+
+bool S_COLL_HULL_RAY_QUERY::touches() {
+    return startsInside != 0 || findHit();
+}
+
+bool rayCastHull(CollVector& point, CollVector& normal, const S_COLL_CONVEX_HULL& hull, const S_COLL_RAY& ray) {
+    S_COLL_HULL_RAY_QUERY query;
+    query.init(&hull, ray);
+    if (!query.findHit())
+        return false;
+    point = query.hitPoint;
+    normal = query.hitNormal;
+    toWorld(hull.transform, point, normal);
+    point.w() = 1.0f;
+    return true;
+}
+
+bool rayTestHull(const S_COLL_CONVEX_HULL& hull, const S_COLL_RAY& ray) {
+    S_COLL_HULL_RAY_QUERY query;
+    query.init(&hull, ray);
+    return query.touches();
+}
+
+} // namespace vxgl
