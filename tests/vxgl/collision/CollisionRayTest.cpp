@@ -296,8 +296,9 @@ TEST_F(CollisionRayMesh, NearestHitMatchesEveryTriangleTested) {
                     EXPECT_LT(length3(sub3(point, expected.point)), 1e-3f) << i;
                     expectNear(normal, expected.normal, 1e-3f);
                     EXPECT_EQ(point.w(), 1.0f);
-                    if (cull != 0)
+                    if (cull != 0) {
                         EXPECT_LE(dot3(normal, ray.direction), 0.0f);
+                    }
                 }
             }
             EXPECT_GT(hits, 100);

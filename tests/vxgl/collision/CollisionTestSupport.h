@@ -20,8 +20,9 @@ inline void expectNear(const CollVector& a, const CollVector& b, float tolerance
     EXPECT_NEAR(a.x(), b.x(), tolerance);
     EXPECT_NEAR(a.y(), b.y(), tolerance);
     EXPECT_NEAR(a.z(), b.z(), tolerance);
-    if (withW)
+    if (withW) {
         EXPECT_NEAR(a.w(), b.w(), tolerance);
+    }
 }
 
 class CountingHeap final : public vxgl::IMemoryAllocator {
