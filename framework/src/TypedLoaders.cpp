@@ -34,51 +34,51 @@ AXResourceHandle* request(const char* path, int32_t channel, ResourceCreateFunc 
     return requestResource(path, channel, create, &params, sizeof params);
 }
 
-AXResourceReaders& readers() { return *getResourceReaders(); }
+AXResourceReaders& readerTable() { return *getResourceReaders(); }
 
 vxgl::CResource* createTexture(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_TEXTURE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readTexture(s, p.deviceIndex, p.argumentA, p.argumentB) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readTexture(s, p.deviceIndex, p.argumentA, p.argumentB) : nullptr;
 }
 vxgl::CResource* createModel(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readModel(s, p.deviceIndex, p.allocator, false) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readModel(s, p.deviceIndex, p.allocator, false) : nullptr;
 }
 vxgl::CResource* createMotionFile(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_ALLOCATOR_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readMotion(s, p.allocator) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readMotion(s, p.allocator) : nullptr;
 }
 vxgl::CResource* createEffect(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_EFFECT_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readEffect(s, p.device, p.allocator) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readEffect(s, p.device, p.allocator) : nullptr;
 }
 vxgl::CResource* createEffectMesh(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_EFFECT_MESH_PARAMS p;
     if (!takeParams(p, s, length, params))
         return nullptr;
-    return readers().readEffectMesh(s, p.device != nullptr ? p.device : mainDevice(), p.allocator);
+    return readerTable().readEffectMesh(s, p.device != nullptr ? p.device : mainDevice(), p.allocator);
 }
 vxgl::CResource* createTerrain(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainBlendMap)
+    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainBlendMap)
                                             : nullptr;
 }
 vxgl::CResource* createCoverTerrain(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainCover)
+    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainCover)
                                             : nullptr;
 }
 vxgl::CResource* createCollision(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_COLLISION_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readCollisionData(s, p.collisionWorld) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readCollisionData(s, p.collisionWorld) : nullptr;
 }
 vxgl::CResource* createBvh(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_COLLISION_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readBvh(s, p.collisionWorld) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readBvh(s, p.collisionWorld) : nullptr;
 }
 vxgl::CResource* createPostEffect(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_POST_EFFECT_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readPostEffect(s, p.postEffectSystem) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readPostEffect(s, p.postEffectSystem) : nullptr;
 }
 
 S_TEXTURE_PARAMS textureParams(uint8_t argumentA, int32_t scope) {
