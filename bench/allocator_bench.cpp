@@ -1,7 +1,7 @@
 // Throughput of the engine heap (vxgl::CMemoryAllocator) against the host's malloc/free and the
 // standard library's pool resources, all replaying one fixed, seeded allocate/free pattern of
 // mixed sizes (16 to 4,096 bytes) over a bounded set of live blocks.
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 #include <benchmark/benchmark.h>
 

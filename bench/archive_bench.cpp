@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ambrix/PackArchive.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "ambrix/file/PackArchive.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 namespace {
 

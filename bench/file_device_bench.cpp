@@ -4,7 +4,7 @@
 // and removed at the end.
 #include <benchmark/benchmark.h>
 
-#include "vxgl/FileDevice.h"
+#include "vxgl/file/FileDevice.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <mutex>
 
-#include "ambrix/Framework.h"
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/Subsystems.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "ambrix/Heap.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Heap.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ambrix/Heap.h"
-#include "ambrix/JobManager.h"
-#include "ambrix/JobSection.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/task/JobManager.h"
+#include "ambrix/task/JobSection.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // gradient noise against glm::perlin. Each benchmark runs over the same 1024 inputs.
 #include <benchmark/benchmark.h>
 
-#include "vxgl/Matrix4.h"
-#include "vxgl/Noise.h"
-#include "vxgl/Quaternion.h"
-#include "vxgl/ScalarMath.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Noise.h"
+#include "vxgl/math/Quaternion.h"
+#include "vxgl/math/ScalarMath.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/noise.hpp>

@@ -18,15 +18,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/BvhMeshBuilder.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
-#include "ambrix/ResourceLoader.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/field/BvhMeshBuilder.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "platform/Threads.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

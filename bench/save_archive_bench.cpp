@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 #include "save/SaveArchive.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"

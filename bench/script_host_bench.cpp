@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
-#include "ambrix/ScriptVmHooks.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/file/ScriptVmHooks.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharaModel.h"
 #include "field/FMCharacterCore.h"
@@ -22,7 +22,7 @@
 #include "field/FMICharacter.h"
 #include "script/ScriptCore.h"
 #include "script/ScriptGlobalFunctions.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

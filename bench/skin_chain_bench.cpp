@@ -8,8 +8,8 @@
 
 #include "data/SkinStringChain.h"
 #include "data/SkinStringController.h"
-#include "vxgl/ModelObject.h"
-#include "vxgl/Quaternion.h"
+#include "vxgl/model/ModelObject.h"
+#include "vxgl/math/Quaternion.h"
 
 namespace {
 

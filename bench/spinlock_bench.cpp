@@ -2,7 +2,7 @@
 // std::mutex, each guarding a tiny critical section under 2 and 8 contending threads.
 #include <benchmark/benchmark.h>
 
-#include "vxgl/SpinLock.h"
+#include "vxgl/system/SpinLock.h"
 
 #include <cstdint>
 #include <mutex>

@@ -1,11 +1,11 @@
 // The zlib block stream reader (one worker, and two to four read-ahead workers) against plain
 // single-threaded zlib inflate of the same blocks into the same kind of buffer.
-#include "ambrix/ZlibDecompressInputStream.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
 
 #include "GzBlockWriter.h"
 
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/System.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/System.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/ResourceLoader.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/System.h"
 
 namespace fuzzsupport {
 

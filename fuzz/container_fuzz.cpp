@@ -4,10 +4,10 @@
 // picks the kind; the rest is the container image.
 #include "FuzzFrameworkSupport.h"
 
-#include "ambrix/AXResourceHandle.h"
-#include "ambrix/ContainerFiles.h"
-#include "ambrix/ResourceParams.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ContainerFiles.h"
+#include "ambrix/resource/ResourceParams.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 #include <cstddef>
 #include <cstdint>

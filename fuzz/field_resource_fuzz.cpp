@@ -3,10 +3,10 @@
 // file. Counts and lengths from the data must never size an allocation beyond what is there.
 #include "FuzzFrameworkSupport.h"
 
-#include "ambrix/AXResourceData.h"
-#include "ambrix/AXResourceSwg.h"
-#include "ambrix/FieldResources.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "ambrix/resource/AXResourceData.h"
+#include "ambrix/resource/AXResourceSwg.h"
+#include "ambrix/field/FieldResources.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 #include <cstddef>
 #include <cstdint>

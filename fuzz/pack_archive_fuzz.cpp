@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ambrix/PackArchive.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "ambrix/file/PackArchive.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxgl::CByteArrayInputStream stream;

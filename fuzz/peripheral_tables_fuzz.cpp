@@ -11,18 +11,18 @@
 #include <vector>
 
 #include "PeripheralTables.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
 #include "data/SkinStringChain.h"
 #include "data/SkinStringController.h"
 #include "data/TagTables.h"
-#include "vxgl/ClothObject.h"
-#include "vxgl/ModelObject.h"
-#include "vxgl/System.h"
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/model/ModelObject.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

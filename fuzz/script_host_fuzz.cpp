@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharaModel.h"
 #include "field/FMCharacterCore.h"
@@ -19,7 +19,7 @@
 #include "field/FMICharacter.h"
 #include "script/ScriptCore.h"
 #include "script/ScriptProgramTables.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

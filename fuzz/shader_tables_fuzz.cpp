@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 #include "core/DataLoadTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

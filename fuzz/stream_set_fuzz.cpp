@@ -1,10 +1,10 @@
 // Fuzzes the stream set head reader of the sound device: the input is the head (magic, version,
 // sizes, stream count, offset table). Counts and sizes that disagree with the data must be refused
 // before the offset table is read, and every accepted head must answer its offsets in bounds.
-#include "vxgl/ByteArrayInputStream.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/SoundDevice.h"
 #include "vxgl/SoundStreamset.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/AXVoicePlayer.h"
+#include "ambrix/sound/AXVoicePlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ambrix::VoiceListEntry> entries;

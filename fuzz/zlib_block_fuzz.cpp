@@ -1,10 +1,10 @@
 // Fuzzes the zlib block stream reader: the first byte picks the worker count, the second the block
 // size and how the stream is consumed; the rest is the block stream. Lengths, damaged blocks and
 // cut sources must never make the reader touch memory outside its buffers.
-#include "ambrix/ZlibDecompressInputStream.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
 
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/System.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/System.h"
 
 #include <cstddef>
 #include <cstdint>

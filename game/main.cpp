@@ -16,7 +16,7 @@
 #include <iterator>
 #include <string>
 
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/Subsystems.h"
 #include "battle/SkillEffectKind.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
@@ -28,7 +28,7 @@
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
-#include "ambrix/WinMain.h"
+#include "ambrix/core/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/Signals.h"

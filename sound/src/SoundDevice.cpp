@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "vxgl/AllocCategory.h"
+#include "vxgl/memory/AllocCategory.h"
 #include "vxgl/SoundStreamPlayer.h"
 #include "vxgl/SoundStreamset.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 #include "vxsl/SoundCalls.h"
 
 namespace vxgl {

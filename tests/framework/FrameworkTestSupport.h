@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "../platform/TempFolder.h"
-#include "ambrix/Framework.h"
-#include "ambrix/GraphicsDevice.h"
-#include "ambrix/Memory.h"
-#include "ambrix/NowLoading.h"
-#include "ambrix/Subsystems.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/GraphicsDevice.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/core/NowLoading.h"
+#include "ambrix/core/Subsystems.h"
 #include "platform/Clock.h"
 #include "platform/Threads.h"
 #include "platform/Window.h"

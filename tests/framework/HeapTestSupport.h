@@ -3,9 +3,9 @@
 
 #include <cstdlib>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/system/System.h"
 
 namespace testsupport {
 

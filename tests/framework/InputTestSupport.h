@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "HeapTestSupport.h"
-#include "ambrix/AppProfile.h"
-#include "ambrix/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "ambrix/input/Input.h"
 #include "platform/Input.h"
 
 namespace inputtest {

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "HeapTestSupport.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace testsupport {
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "PackWriter.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
+#include "vxgl/system/System.h"
 
 namespace packtest {
 

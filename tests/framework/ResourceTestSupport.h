@@ -12,9 +12,9 @@
 #include "ContainerWriter.h"
 #include "GzBlockWriter.h"
 #include "PackArchiveTestSupport.h"
-#include "ambrix/AXResourceReaders.h"
-#include "ambrix/ResourceLoader.h"
-#include "vxgl/System.h"
+#include "ambrix/resource/AXResourceReaders.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/system/System.h"
 
 namespace restest {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/AXVoicePlayer.h"
+#include "ambrix/sound/AXVoicePlayer.h"
 
 namespace voicetest {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "SoundTestSupport.h"
-#include "vxgl/AllocCategory.h"
-#include "vxgl/ByteArrayInputStream.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/SoundDevice.h"
 #include "vxgl/SoundStreamPlayer.h"
 #include "vxgl/SoundStreamset.h"

@@ -10,9 +10,9 @@
 #include <set>
 
 #include "platform/Audio.h"
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/SoundDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 #include "vxsl/SoundCallLog.h"
 
 namespace soundtest {

@@ -2,9 +2,9 @@
 // calls and can be told to fail, and a fixture that leaves no system or test hook behind.
 #pragma once
 
-#include "vxgl/Log.h"
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/System.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/System.h"
 
 #include "platform/Clock.h"
 #include "platform/Cpu.h"

@@ -2,8 +2,8 @@
 // drive-letter form for mount roots, file helpers, and a device in its own block.
 #pragma once
 
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 #include "platform/FileFaults.h"
 #include "platform/Files.h"

@@ -2,9 +2,9 @@
 // own reader (a check that a written stream reads back).
 #include "GzBlockWriter.h"
 
-#include "ambrix/ZlibDecompressInputStream.h"
-#include "vxgl/ByteArrayInputStream.h"
-#include "vxgl/System.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/System.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Compressing blocks with zlib and framing them the way the block stream reader expects.
 #include "GzBlockWriter.h"
 
-#include "ambrix/ZlibDecompressInputStream.h"
+#include "ambrix/file/ZlibDecompressInputStream.h"
 
 #include <zlib.h>
 

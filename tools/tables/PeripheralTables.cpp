@@ -7,7 +7,7 @@
 #include "DemoTableNames.h"
 #include "TableXml.h"
 #include "data/TagTables.h"
-#include "vxgl/ScalarMath.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace {
 

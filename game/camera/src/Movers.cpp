@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "vxgl/ScalarMath.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 

@@ -6,8 +6,8 @@
 
 #include <iterator>
 
-#include "ambrix/CurveData.h"
-#include "ambrix/CurveDataFile.h"
+#include "ambrix/curve/CurveData.h"
+#include "ambrix/curve/CurveDataFile.h"
 #include "data/TextDataXml.h"
 
 namespace {

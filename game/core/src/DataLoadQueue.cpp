@@ -6,7 +6,7 @@
 
 #include "data/XmlLoaderParseArg.h"
 #include "platform/Threads.h"
-#include "vxgl/SpinLock.h"
+#include "vxgl/system/SpinLock.h"
 
 namespace {
 

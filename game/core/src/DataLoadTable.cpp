@@ -4,13 +4,13 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 #include "core/DataLoadQueue.h"
 #include "core/GameHost.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlRecordList.h"
 #include "platform/Threads.h"
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 

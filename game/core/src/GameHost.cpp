@@ -2,9 +2,9 @@
 // clear colour and the button-help bar.
 #include "core/GameHost.h"
 
-#include "ambrix/Framework.h"
-#include "ambrix/Input.h"
-#include "ambrix/NowLoading.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/core/NowLoading.h"
 #include "ui/ButtonHelp.h"
 
 namespace {

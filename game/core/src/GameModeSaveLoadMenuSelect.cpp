@@ -1,7 +1,7 @@
 // The save/load select screen.
 #include "core/GameModeSaveLoadMenuSelect.h"
 
-#include "ambrix/AXLayoutSystem.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"

@@ -1,7 +1,7 @@
 // The school map mode.
 #include "core/GameModeSchoolMap.h"
 
-#include "ambrix/AXLayoutSystem.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"

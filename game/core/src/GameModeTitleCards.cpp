@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "ambrix/AXLayout.h"
-#include "ambrix/AXLayoutSystem.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "screenlayout/AnimatorBase.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "ambrix/GraphicsSettings.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "core/IpuPictureTable.h"
 #include "core/ScreenCaptureList.h"
 #include "data/LocalizedPath.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 

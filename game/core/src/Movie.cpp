@@ -1,7 +1,7 @@
 // The movie mode.
 #include "core/Movie.h"
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "core/IpuManager.h"
 #include "core/MoviePlayback.h"
 #include "core/MovieTable.h"

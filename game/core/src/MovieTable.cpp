@@ -1,7 +1,7 @@
 // The movie table and the movie file paths.
 #include "core/MovieTable.h"
 
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The pad log: opening, binding and closing the log file around the pad's hooks.
 #include "core/PadLog.h"
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "core/GameObjectHeap.h"
-#include "vxgl/PadLog.h"
-#include "vxgl/SimpleFileStream.h"
-#include "vxgl/StandardPad.h"
+#include "vxgl/input/PadLog.h"
+#include "vxgl/file/SimpleFileStream.h"
+#include "vxgl/input/StandardPad.h"
 
 namespace {
 

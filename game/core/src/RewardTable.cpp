@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 

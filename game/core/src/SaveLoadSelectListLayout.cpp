@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "SaveLoadAnimators.h"
-#include "ambrix/AXLayout.h"
-#include "ambrix/PaneText.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/PaneText.h"
 #include "data/PadConStrID.h"
 #include "data/TextTable.h"
 #include "screenlayout/PaneBase.h"

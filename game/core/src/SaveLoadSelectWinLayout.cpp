@@ -1,7 +1,7 @@
 // The save menu's window and its in and out animations.
 #include "core/SaveLoadSelectWinLayout.h"
 
-#include "ambrix/AXLayout.h"
+#include "ambrix/layout/AXLayout.h"
 #include "SaveLoadAnimators.h"
 
 SaveLoadSelectWinLayout::SaveLoadSelectWinLayout() = default;

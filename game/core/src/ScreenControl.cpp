@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "ambrix/AXPadConSystem.h"
-#include "ambrix/Input.h"
+#include "ambrix/input/AXPadConSystem.h"
+#include "ambrix/input/Input.h"
 #include "core/Ipu.h"
 #include "data/SoundUtil.h"
 #include "save/SaveDataManager.h"

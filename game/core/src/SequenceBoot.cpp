@@ -1,7 +1,7 @@
 // The boot state machine.
 #include "core/SequenceBoot.h"
 
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 #include "core/GameObjectHeap.h"
 #include "core/Ipu.h"
 #include "save/SaveDataManager.h"

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "ambrix/AXSequenceManager.h"
-#include "ambrix/AXPadController.h"
-#include "ambrix/Input.h"
+#include "ambrix/task/AXSequenceManager.h"
+#include "ambrix/input/AXPadController.h"
+#include "ambrix/input/Input.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The simple-menu development sequence.
 #include "core/SequenceMenuTest.h"
 
-#include "ambrix/AXSequenceManager.h"
-#include "ambrix/Input.h"
+#include "ambrix/task/AXSequenceManager.h"
+#include "ambrix/input/Input.h"
 #include "core/GameHost.h"
 #include "ui/UIText.h"
 

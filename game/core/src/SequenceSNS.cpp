@@ -1,8 +1,8 @@
 // The channel-screen development sequence.
 #include "core/SequenceSNS.h"
 
-#include "ambrix/AXSequenceManager.h"
-#include "ambrix/Input.h"
+#include "ambrix/task/AXSequenceManager.h"
+#include "ambrix/input/Input.h"
 #include "core/GameHost.h"
 #include "ui/UIMenu.h"
 #include "ui/UIText.h"

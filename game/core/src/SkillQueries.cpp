@@ -6,7 +6,7 @@
 
 #include "data/RandomRange.h"
 #include "data/SkillData.h"
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // fixed places; registering the small modes' creators.
 #include "core/SmallModeAppSteps.h"
 
-#include "ambrix/AXLayoutSystem.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "core/AppSteps.h"
 #include "core/GameObjectHeap.h"
 #include "core/SmallModeCreators.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ambrix/GraphicsSettings.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"

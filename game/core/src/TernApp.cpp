@@ -2,15 +2,15 @@
 // and shut-down.
 #include "core/TernApp.h"
 
-#include "ambrix/AXPadController.h"
-#include "ambrix/AXSequenceManager.h"
-#include "ambrix/AXTaskRunner.h"
-#include "ambrix/AXXMLDocument.h"
-#include "ambrix/AppLockTable.h"
-#include "ambrix/Input.h"
-#include "ambrix/NowLoading.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/input/AXPadController.h"
+#include "ambrix/task/AXSequenceManager.h"
+#include "ambrix/task/AXTaskRunner.h"
+#include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/core/AppLockTable.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/core/NowLoading.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
 #include "core/DataLoadTable.h"
 #include "core/GameObjectHeap.h"
 #include "core/GameSpeedControl.h"
@@ -24,8 +24,8 @@
 #include "data/LocalizedPath.h"
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
-#include "vxgl/Log.h"
-#include "vxgl/ShaderManager.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/shader/ShaderManager.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The manager's time-scale channels.
 #include "core/TimeScaleController.h"
 
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Memory.h"
 #include "core/GameObjectHeap.h"
 
 TimeScaleController::TimeScaleController() {

@@ -18,7 +18,7 @@
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
 #include "save/SaveRequestFlags.h"
-#include "vxgl/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace {
 

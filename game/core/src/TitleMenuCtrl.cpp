@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
-#include "ambrix/AXLayout.h"
-#include "ambrix/AXLayoutSystem.h"
-#include "ambrix/Input.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/input/Input.h"
 #include "core/GameHost.h"
 #include "core/GameObjectHeap.h"
 #include "core/SystemDataQueries.h"

@@ -8,7 +8,7 @@
 #include "TableRows.h"
 #include "TableTagLookups.h"
 #include "data/PartyData.h"
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 

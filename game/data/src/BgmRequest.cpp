@@ -1,7 +1,7 @@
 // Music requests, the cross-fade and the music queries over the framework's stream player.
 #include "data/BgmRequest.h"
 
-#include "ambrix/SoundFrontEnd.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 #include "vxsl/VxslTypes.h"
 
 namespace SoundUtil {

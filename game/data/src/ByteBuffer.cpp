@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/AllocCategory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/memory/AllocCategory.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "ambrix/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/AXXMLDocument.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
 #include "data/LocalizedPath.h"
-#include "vxgl/SimpleFileStream.h"
+#include "vxgl/file/SimpleFileStream.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "data/LocalizedPath.h"
-#include "vxgl/FileDeviceTypes.h"
-#include "vxgl/FileFind.h"
+#include "vxgl/file/FileDeviceTypes.h"
+#include "vxgl/file/FileFind.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <new>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/AllocCategory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/memory/AllocCategory.h"
 
 template <class T>
 class DataTableHolder {

@@ -1,7 +1,7 @@
 // Reading a table's text into the loader's buffer.
 #include "data/FileXmlLoader.h"
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 
 namespace {
 

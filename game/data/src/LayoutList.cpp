@@ -6,9 +6,9 @@
 
 #include "DataTableHolder.h"
 #include "TableRows.h"
-#include "ambrix/PackArchive.h"
+#include "ambrix/file/PackArchive.h"
 #include "data/LocalizedPath.h"
-#include "vxgl/FileFind.h"
+#include "vxgl/file/FileFind.h"
 
 namespace {
 

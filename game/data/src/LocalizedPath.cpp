@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "ambrix/IAppProfile.h"
+#include "ambrix/system/IAppProfile.h"
 
 namespace {
 

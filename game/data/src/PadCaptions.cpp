@@ -1,7 +1,7 @@
 // The free caption caches over the framework's input queries.
 #include "data/PadCaptions.h"
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "data/TextTable.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "data/RandomRange.h"
 
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 int32_t RandomRange::roll(int32_t kind) const {
     if (act == -1)

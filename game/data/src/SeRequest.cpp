@@ -1,7 +1,7 @@
 // Sound-effect requests by id and the sound start-up.
 #include "data/SeRequest.h"
 
-#include "ambrix/SoundUtil.h"
+#include "ambrix/sound/SoundUtil.h"
 #include "data/SoundPlacement.h"
 #include "data/VoiceRequest.h"
 #include "FrameworkQuit.h"

@@ -5,10 +5,10 @@
 #include <cmath>
 
 #include "data/SkinStringController.h"
-#include "vxgl/ModelObject.h"
-#include "vxgl/Quaternion.h"
-#include "vxgl/Random.h"
-#include "vxgl/ScalarMath.h"
+#include "vxgl/model/ModelObject.h"
+#include "vxgl/math/Quaternion.h"
+#include "vxgl/math/Random.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "data/DataFolderListing.h"
 #include "data/SkinStringController.h"
 #include "data/TagTables.h"
-#include "vxgl/ScalarMath.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstdio>
 
-#include "ambrix/AXLayout.h"
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
-#include "vxgl/AllocCategory.h"
+#include "vxgl/memory/AllocCategory.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "TableFileReport.h"
 
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 void reportBadTableFile(const char* path, const char* problem, size_t found, size_t expected) {
     vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "data",

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Memory.h"
 #include "data/PadCaptions.h"
 #include "data/XmlLoaderParseArg.h"
 #include "data/XmlRecordList.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "ambrix/AXVoicePlayer.h"
+#include "ambrix/sound/AXVoicePlayer.h"
 #include "data/SoundPlacement.h"
 #include "FrameworkQuit.h"
 

@@ -8,7 +8,7 @@
 #include "DataTableHolder.h"
 #include "TableRows.h"
 #include "TableTagLookups.h"
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 #include "data/XmlElementUtil.h"
 
 using namespace XmlElementUtil;

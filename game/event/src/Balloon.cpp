@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "data/TextTable.h"
 
 void Balloon::reset(bool locked) {

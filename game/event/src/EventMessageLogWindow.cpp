@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "data/PadCaptions.h"
 #include "data/SoundUtil.h"
 #include "event/EventMessageLogManager.h"

@@ -8,7 +8,7 @@
 #include "field/FMCharaModel.h"
 #include "field/FMFieldCollision.h"
 #include "field/FMGlobal.h"
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 

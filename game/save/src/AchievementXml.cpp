@@ -7,14 +7,14 @@
 #include <new>
 #include <string>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"
 #include "data/LayoutList.h"
 #include "data/TagTables.h"
 #include "data/XmlRecordList.h"
-#include "vxgl/AllocCategory.h"
+#include "vxgl/memory/AllocCategory.h"
 
 namespace {
 

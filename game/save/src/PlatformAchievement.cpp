@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "ambrix/Framework.h"
-#include "ambrix/SteamAchievements.h"
-#include "ambrix/SteamServices.h"
+#include "ambrix/core/Framework.h"
+#include "ambrix/system/SteamAchievements.h"
+#include "ambrix/system/SteamServices.h"
 
 namespace PlatformAchievement {
 

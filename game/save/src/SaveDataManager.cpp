@@ -18,7 +18,7 @@
 #include "save/UserDataEvent.h"
 #include "save/UserDataInfo.h"
 #include "save/UserDataTime.h"
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 static_assert(kSaveListGame == 0 && kSaveListSystem == 1);
 

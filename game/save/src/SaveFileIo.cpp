@@ -2,7 +2,7 @@
 #include "save/SaveFileIo.h"
 
 #include "platform/Files.h"
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 #include "data/ByteBuffer.h"
 #include "data/CodecRandom.h"
 #include "data/SystemDataScrambler.h"
@@ -12,7 +12,7 @@
 #include "save/SaveArchive.h"
 #include "save/SaveFileIo.h"
 #include "save/SaveRequestFlags.h"
-#include "vxgl/Log.h"
+#include "vxgl/system/Log.h"
 
 static_assert(kSystemDataBytes == kSystemArchiveBytes);
 

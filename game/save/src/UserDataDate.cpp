@@ -5,7 +5,7 @@
 
 #include "save/SaveSectionServices.h"
 #include "save/UserDataFMap.h"
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

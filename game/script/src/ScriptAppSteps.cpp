@@ -1,6 +1,6 @@
 #include "script/ScriptAppSteps.h"
 
-#include "ambrix/ScriptVmHooks.h"
+#include "ambrix/file/ScriptVmHooks.h"
 #include "core/AppSteps.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"

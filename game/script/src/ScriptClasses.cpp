@@ -6,8 +6,8 @@
 #include <map>
 
 #include "core/GameObjectHeap.h"
-#include "vxgl/Matrix4.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Vector.h"
 
 namespace nspSQ {
 

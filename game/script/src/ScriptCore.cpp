@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 #include "core/GameObjectHeap.h"
 #include "script/ScriptClasses.h"
 #include "script/ScriptConstants.h"
@@ -20,8 +20,8 @@
 #include "script/ScriptGlobalFunctions.h"
 #include "script/ScriptMathTypes.h"
 #include "script/ScriptProgramTables.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace nspSQ {
 

@@ -5,7 +5,7 @@
 
 #include <cctype>
 
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 
 namespace nspSQ {
 

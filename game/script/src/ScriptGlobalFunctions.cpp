@@ -19,7 +19,7 @@
 #include "script/ScriptCore.h"
 #include "script/ScriptProgramTables.h"
 #include "script/ScriptSaveQueries.h"
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 namespace nspSQ {
 

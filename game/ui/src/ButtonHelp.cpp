@@ -1,9 +1,9 @@
 // The button-help bar.
 #include "ui/ButtonHelp.h"
 
-#include "ambrix/AXLayout.h"
-#include "ambrix/AXLayoutSystem.h"
-#include "ambrix/PaneText.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/layout/PaneText.h"
 #include "screenlayout/PaneBase.h"
 
 ButtonHelp::ButtonHelp() = default;

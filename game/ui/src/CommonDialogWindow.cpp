@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "ambrix/AXLayout.h"
-#include "ambrix/AXPadController.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/input/AXPadController.h"
 #include "data/PadConStrID.h"
 #include "data/TextTable.h"
-#include "ambrix/PaneText.h"
+#include "ambrix/layout/PaneText.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 #include "ui/ButtonHelp.h"

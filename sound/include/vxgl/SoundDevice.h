@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Resource.h"
-#include "vxgl/Stream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/file/Stream.h"
 #include "vxsl/VxslTypes.h"
 
 class CVxslDeviceCore;

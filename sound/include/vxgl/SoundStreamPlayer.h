@@ -3,8 +3,8 @@
 // player (short in-memory streams on up to four tracks). Both are made by a CSoundDevice.
 #pragma once
 
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Resource.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
 
 class CVxslStreamChannel;
 class CVxslTrackPlayer;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Resource.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
 #include "vxsl/CVxslStrFile.h"
 
 namespace vxgl {

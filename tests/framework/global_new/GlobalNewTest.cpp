@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/System.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

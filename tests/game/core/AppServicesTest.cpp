@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "core/GameSpeedControl.h"
 #include "core/ScreenCaptureList.h"
 #include "core/TernApp.h"

@@ -11,8 +11,8 @@
 #include "DemoTables.h"
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
-#include "ambrix/AXXMLDocument.h"
-#include "ambrix/CurveData.h"
+#include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/curve/CurveData.h"
 #include "core/DataLoadQueue.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
@@ -22,7 +22,7 @@
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
-#include "vxgl/ShaderManager.h"
+#include "vxgl/shader/ShaderManager.h"
 
 namespace {
 

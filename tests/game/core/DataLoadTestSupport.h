@@ -12,13 +12,13 @@
 #include "DemoTables.h"
 #include "GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
-#include "ambrix/AXXMLDocument.h"
-#include "ambrix/PackArchive.h"
+#include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/file/PackArchive.h"
 #include "core/DataLoadQueue.h"
 #include "core/DataLoadTable.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
-#include "vxgl/ShaderManager.h"
+#include "vxgl/shader/ShaderManager.h"
 
 namespace dataloadtest {
 

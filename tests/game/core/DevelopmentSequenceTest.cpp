@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../ui/UiSceneFixtures.h"
-#include "ambrix/AXSequenceManager.h"
+#include "ambrix/task/AXSequenceManager.h"
 #include "core/GameHost.h"
 #include "core/SequenceHeapTest.h"
 #include "core/SequenceMenuTest.h"

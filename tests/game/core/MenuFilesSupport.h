@@ -8,7 +8,7 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 
 namespace modetest {
 

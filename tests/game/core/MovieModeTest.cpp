@@ -20,8 +20,8 @@
 #include "save/SystemDataOption.h"
 #include "save/UserDataSystem.h"
 #include "ui/UIDataBase.h"
-#include "vxgl/FileDevice.h"
-#include "vxgl/System.h"
+#include "vxgl/file/FileDevice.h"
+#include "vxgl/system/System.h"
 
 namespace {
 

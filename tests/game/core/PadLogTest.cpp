@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "MountedRootSupport.h"
-#include "ambrix/AppProfile.h"
-#include "ambrix/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "ambrix/input/Input.h"
 #include "core/PadLog.h"
 #include "platform/Input.h"
-#include "vxgl/StandardPad.h"
+#include "vxgl/input/StandardPad.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "HeapTestSupport.h"
-#include "ambrix/AppProfile.h"
-#include "ambrix/GraphicsSettings.h"
+#include "ambrix/system/AppProfile.h"
+#include "ambrix/core/GraphicsSettings.h"
 #include "core/IpuManager.h"
 #include "core/IpuPictureTable.h"
 #include "data/LocalizedPath.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "SmallModeTestSupport.h"
-#include "ambrix/AXLayout.h"
+#include "ambrix/layout/AXLayout.h"
 #include "core/SaveLoadSelectListLayout.h"
 #include "core/SaveLoadSelectWinLayout.h"
 #include "core/SaveMessageBalloon.h"

@@ -9,7 +9,7 @@
 #include "SaveTestSupport.h"
 #include "SmallModeTestSupport.h"
 #include "TempFolder.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 #include "core/GameModeSaveLoad.h"
 #include "core/GameModeSaveLoadMenuSelect.h"
 #include "core/SaveLoadSelectListLayout.h"

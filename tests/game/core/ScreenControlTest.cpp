@@ -4,7 +4,7 @@
 #include "core/ScreenControl.h"
 
 #include "SmallModeTestSupport.h"
-#include "ambrix/AXPadConSystem.h"
+#include "ambrix/input/AXPadConSystem.h"
 #include "core/Ipu.h"
 #include "core/PeripheralModeCreators.h"
 #include "save/SaveRequestFlags.h"

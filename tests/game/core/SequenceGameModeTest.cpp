@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameModeTestSupport.h"
-#include "ambrix/AXSequenceManager.h"
+#include "ambrix/task/AXSequenceManager.h"
 #include "core/SequenceGameMode.h"
 #include "core/Title.h"
 

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "GameModeTestSupport.h"
-#include "ambrix/AXLayoutSystem.h"
-#include "ambrix/AppProfile.h"
-#include "ambrix/Input.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/system/AppProfile.h"
+#include "ambrix/input/Input.h"
 #include "platform/Input.h"
 #include "core/SmallModeCreators.h"
 #include "../../sound/SoundTestSupport.h"
-#include "ambrix/SoundFrontEnd.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 #include "data/SoundUtil.h"
 #include "data/TextDataXml.h"
 #include "vxsl/SoundCallLog.h"

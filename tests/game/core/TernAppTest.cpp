@@ -13,8 +13,8 @@
 
 #include "DemoDataSet.h"
 #include "FrameworkTestSupport.h"
-#include "ambrix/AXPadController.h"
-#include "ambrix/AXSequenceManager.h"
+#include "ambrix/input/AXPadController.h"
+#include "ambrix/task/AXSequenceManager.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadQueue.h"
 #include "core/DataLoadTable.h"
@@ -35,7 +35,7 @@
 #include "save/UserDataFMap.h"
 #include "save/UserDataMoney.h"
 #include "save/UserDataParty.h"
-#include "vxgl/ShaderManager.h"
+#include "vxgl/shader/ShaderManager.h"
 
 namespace {
 

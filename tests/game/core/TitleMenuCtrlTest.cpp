@@ -4,7 +4,7 @@
 
 #include "SmallModeTestSupport.h"
 #include "TitleTestSupport.h"
-#include "ambrix/AXLayout.h"
+#include "ambrix/layout/AXLayout.h"
 #include "core/SystemDataQueries.h"
 #include "core/TitleMenuCtrl.h"
 #include "core/TitleObserver.h"

@@ -9,7 +9,7 @@
 #include "../../platform/TempFolder.h"
 #include "SmallModeTestSupport.h"
 #include "TitleTestSupport.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 #include "core/EventManager.h"
 #include "core/FieldTransition.h"
 #include "core/IpuManager.h"
@@ -25,7 +25,7 @@
 #include "save/SaveFiles.h"
 #include "save/SaveRequestFlags.h"
 #include "save/SaveScreenRequest.h"
-#include "vxgl/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 using namespace modetest;
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "../../sound/SoundTestSupport.h"
-#include "ambrix/SoundFrontEnd.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 #include "data/BgmRequest.h"
 #include "data/SeRequest.h"
 #include "vxsl/SoundCallLog.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "PackArchiveTestSupport.h"
-#include "ambrix/AppProfile.h"
+#include "ambrix/system/AppProfile.h"
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
 #include "data/EncodedDataFile.h"

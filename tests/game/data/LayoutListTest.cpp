@@ -3,7 +3,7 @@
 
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
-#include "ambrix/PackArchive.h"
+#include "ambrix/file/PackArchive.h"
 
 using namespace tabletest;
 

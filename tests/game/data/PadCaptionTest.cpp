@@ -4,7 +4,7 @@
 #include <string>
 
 #include "DataFileTestSupport.h"
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "data/PadCaptions.h"
 #include "data/PadConStrID.h"
 #include "data/TextDataXml.h"

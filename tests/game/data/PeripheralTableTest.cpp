@@ -8,7 +8,7 @@
 #include "DemoSetTableSink.h"
 #include "DemoTables.h"
 #include "PeripheralTableTestSupport.h"
-#include "ambrix/PackArchive.h"
+#include "ambrix/file/PackArchive.h"
 #include "data/TagForwarders.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Sound-effect requests by id against the framework's effect pool, and the sound start-up.
 #include "SoundRequestTestSupport.h"
-#include "ambrix/Framework.h"
+#include "ambrix/core/Framework.h"
 
 using ambrix::AXSoundBuffer;
 

@@ -6,8 +6,8 @@
 
 #include "PeripheralTableTestSupport.h"
 #include "data/SkinStringController.h"
-#include "vxgl/ClothObject.h"
-#include "vxgl/ScalarMath.h"
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/math/ScalarMath.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "PackArchiveTestSupport.h"
 #include "VoiceSeriesListSupport.h"
-#include "ambrix/AXVoicePlayer.h"
-#include "ambrix/PathAlias.h"
-#include "ambrix/SoundUtil.h"
+#include "ambrix/sound/AXVoicePlayer.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/sound/SoundUtil.h"
 #include "data/SeRequest.h"
 #include "data/VoiceRequest.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "HeapTestSupport.h"
-#include "ambrix/AXLayout.h"
-#include "ambrix/AXLayoutSystem.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "data/StatusPanelPanes.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 #include "data/XmlElementUtil.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "TempFolder.h"
-#include "ambrix/SteamAchievements.h"
-#include "ambrix/SteamServices.h"
+#include "ambrix/system/SteamAchievements.h"
+#include "ambrix/system/SteamServices.h"
 #include "platform/Steam.h"
 
 namespace {

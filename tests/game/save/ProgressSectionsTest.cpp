@@ -12,7 +12,7 @@
 #include "save/UserDataLibrary.h"
 #include "save/UserDataMoney.h"
 #include "save/UserDataTime.h"
-#include "vxgl/Random.h"
+#include "vxgl/math/Random.h"
 
 #include "platform/Crt.h"
 

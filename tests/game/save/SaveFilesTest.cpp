@@ -9,7 +9,7 @@
 
 #include "SaveTestSupport.h"
 #include "TempFolder.h"
-#include "ambrix/PathAlias.h"
+#include "ambrix/file/PathAlias.h"
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFileIo.h"

@@ -15,13 +15,13 @@
 #include <random>
 #include <string>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "ambrix/PackArchive.h"
-#include "ambrix/PathAlias.h"
-#include "ambrix/ScriptVmHooks.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/file/ScriptVmHooks.h"
 #include "script/ScriptCore.h"
-#include "vxgl/System.h"
+#include "vxgl/system/System.h"
 
 namespace scripttest {
 

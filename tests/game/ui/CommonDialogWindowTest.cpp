@@ -7,8 +7,8 @@
 
 #include "InputTestSupport.h"
 #include "UiLayoutFixtures.h"
-#include "ambrix/AXLayout.h"
-#include "ambrix/PaneText.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/PaneText.h"
 #include "data/TextDataXml.h"
 #include "screenlayout/Layout.h"
 #include "ui/ButtonHelp.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ambrix/AXLayoutSystem.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 
 namespace uitest {
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "PackArchiveTestSupport.h"
-#include "ambrix/AppProfile.h"
-#include "ambrix/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "ambrix/input/Input.h"
 #include "data/TextDataXml.h"
 #include "platform/Input.h"
 

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "vxgl/MemoryAllocator.h"
-#include "vxgl/Resource.h"
-#include "vxgl/Stream.h"
-#include "vxgl/Texture.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/file/Stream.h"
+#include "vxgl/graphics/Texture.h"
 
 namespace vxgl {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace btl {
 

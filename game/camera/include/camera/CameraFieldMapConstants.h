@@ -2,8 +2,8 @@
 // and its unit vectors. The camera scales each step by the frame time over a 30 Hz frame.
 #pragma once
 
-#include "vxgl/ScalarMath.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/ScalarMath.h"
+#include "vxgl/math/Vector.h"
 
 namespace camera_field_map {
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // Facing modes: turn to the horizontal direction of movement, or to the full direction.
 inline constexpr int32_t kMoveFacingYaw = 1;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // Integers handed to a post effect by its caller, read in order.
 class PostEffectParameterList {

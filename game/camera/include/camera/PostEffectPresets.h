@@ -2,7 +2,7 @@
 // (r, g, b, a) each effect ramps between. Each effect reads only its own table.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 struct PostEffectPreset {
     const char* name;

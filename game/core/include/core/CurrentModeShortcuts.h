@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/EventCmdArgList.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class IGameMode;
 

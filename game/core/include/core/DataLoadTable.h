@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/ShaderManager.h"
+#include "vxgl/shader/ShaderManager.h"
 
 namespace tinyxml2 {
 class XMLElement;

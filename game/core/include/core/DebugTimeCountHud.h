@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/AXSingleton.h"
+#include "ambrix/core/AXSingleton.h"
 
 class DebugTimeCountHud : public ambrix::AXSingleton<DebugTimeCountHud> {
 public:

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // The word that closes a command in an event's command stream.
 inline constexpr uint32_t kEventCmdEndWord = 0x7F000000;

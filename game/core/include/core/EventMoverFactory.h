@@ -9,7 +9,7 @@
 
 #include "camera/MoveData.h"
 #include "core/EventCmdArgList.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // Commands whose movers carry a facing mode.
 inline constexpr uint32_t kEventCmdMoveWithFacing[] = {0x73000012, 0x73000014, 0x73000029};

@@ -5,9 +5,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "ambrix/Heap.h"
-#include "ambrix/Memory.h"
-#include "vxgl/AllocCategory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/memory/AllocCategory.h"
 
 inline vxgl::IMemoryAllocator* getGameObjectHeap() { return getHeapByKind(ambrix::HEAP_KIND_USER); }
 

@@ -6,7 +6,7 @@
 
 #include "core/EventCmdArgList.h"
 #include "core/GameModeType.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class GameCamera;
 

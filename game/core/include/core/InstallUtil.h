@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ambrix/AXSingleton.h"
+#include "ambrix/core/AXSingleton.h"
 
 class InstallUtil : public ambrix::AXSingleton<InstallUtil> {
 public:

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // Picture ids of the start-up logos.
 inline constexpr int32_t kIpuWarningText = 9;

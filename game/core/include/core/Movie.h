@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ambrix/Input.h"
+#include "ambrix/input/Input.h"
 #include "core/EventExecGameModeBase.h"
 #include "core/GameModeCreateData.h"
 #include "core/GameModeManager.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ambrix/AXMoviePlayer.h"
+#include "ambrix/layout/AXMoviePlayer.h"
 
 class MoviePlayback {
 public:

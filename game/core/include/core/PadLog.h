@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "ambrix/AXSingleton.h"
+#include "ambrix/core/AXSingleton.h"
 
 namespace vxgl {
 class CDX11StandardPad;

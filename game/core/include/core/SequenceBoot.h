@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "ambrix/AXSequenceBase.h"
+#include "ambrix/task/AXSequenceBase.h"
 
 class Ipu;
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "ambrix/AXSequenceBase.h"
+#include "ambrix/task/AXSequenceBase.h"
 #include "core/GameModeCreateData.h"
 
 class EventManager;

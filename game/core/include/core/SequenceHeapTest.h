@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/AXSequenceBase.h"
+#include "ambrix/task/AXSequenceBase.h"
 #include "ui/SimpleMenuCtrl.h"
 
 namespace ambrix {

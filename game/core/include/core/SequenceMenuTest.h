@@ -2,7 +2,7 @@
 // showing a count, run until R3 is pressed. No part of the game creates it.
 #pragma once
 
-#include "ambrix/AXSequenceBase.h"
+#include "ambrix/task/AXSequenceBase.h"
 #include "ui/SimpleMenu.h"
 
 namespace ambrix {

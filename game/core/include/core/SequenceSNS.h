@@ -3,7 +3,7 @@
 // manager.
 #pragma once
 
-#include "ambrix/AXSequenceBase.h"
+#include "ambrix/task/AXSequenceBase.h"
 #include "ui/UIDataBase.h"
 
 namespace ambrix {

@@ -13,8 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "ambrix/AXSingleton.h"
-#include "ambrix/Framework.h"
+#include "ambrix/core/AXSingleton.h"
+#include "ambrix/core/Framework.h"
 #include "core/AppSteps.h"
 #include "core/SequenceBoot.h"
 #include "save/SaveDataManager.h"

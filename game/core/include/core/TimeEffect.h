@@ -2,7 +2,7 @@
 // holds a fixed value, and reports whether it is active.
 #pragma once
 
-#include "ambrix/AXCurve.h"
+#include "ambrix/curve/AXCurve.h"
 
 class TimeEffect : public ambrix::AXCurve<float> {
 public:

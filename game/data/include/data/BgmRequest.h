@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "ambrix/BgmStreamPlayer.h"
+#include "ambrix/sound/BgmStreamPlayer.h"
 #include "data/BgmTable.h"
 
 struct BgmRequest {

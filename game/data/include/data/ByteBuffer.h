@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxgl/MemoryAllocator.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 class ByteBuffer {
 public:

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "data/ByteBuffer.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 inline constexpr int32_t kEnemyMonsterCount = 146;   // MONSTER_ values
 inline constexpr int32_t kEnemyPatternCount = 25;    // PATTERN_ values

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "ambrix/AXPadController.h"
-#include "ambrix/AXPadControllerNo.h"
+#include "ambrix/input/AXPadController.h"
+#include "ambrix/input/AXPadControllerNo.h"
 #include "data/TextTable.h"
 
 // The id bookkeeping shared by both controllers; Base is the framework controller.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 struct ResidentEffectEntry {
     int32_t effectNo = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "data/SeTable.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 struct SeRequest {
     int32_t id = -1;

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/AXSingleton.h"
-#include "vxgl/Vector.h"
+#include "ambrix/core/AXSingleton.h"
+#include "vxgl/math/Vector.h"
 
 namespace vxgl {
 class CClothObject;

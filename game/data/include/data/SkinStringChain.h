@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/SkinStringXml.h"
-#include "vxgl/Matrix4.h"
+#include "vxgl/math/Matrix4.h"
 
 class SkinStringController;
 

@@ -4,7 +4,7 @@
 // while it lives, so that reloading the table rebuilds its chains.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace vxgl {
 class CModelObject;

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/AXSingleton.h"
+#include "ambrix/core/AXSingleton.h"
 
 class SkinStringController;
 

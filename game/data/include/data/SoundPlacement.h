@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace SoundUtil {
 

@@ -2,7 +2,7 @@
 // id, the sound start-up, the placement math, and the framework's effect player they play through.
 #pragma once
 
-#include "ambrix/SoundUtil.h"
+#include "ambrix/sound/SoundUtil.h"
 #include "data/BgmRequest.h"
 #include "data/SeRequest.h"
 #include "data/SoundPlacement.h"

@@ -11,7 +11,7 @@
 
 #include "data/FileXmlLoader.h"
 #include "data/ResidentEffectEntry.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 inline constexpr int32_t kCharaBaseCount = 737;  // CHARA_BASE_ values
 

@@ -1,7 +1,7 @@
 // An XML document whose text comes from an encoded data file (name + ".e"), decoded in memory.
 #pragma once
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 
 class XMLDocumentEncrypt : public ambrix::AXXMLDocument {
 public:

@@ -7,7 +7,7 @@
 
 #include <tinyxml2.h>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // The node's value text: for an element, its tag name. Null for a null node.
 const char* getXmlElementName(const tinyxml2::XMLNode* node);

@@ -8,7 +8,7 @@
 
 #include <tinyxml2.h>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // The field's type must match its kind; any other kind value writes nothing.
 enum XmlFieldKind : int32_t {

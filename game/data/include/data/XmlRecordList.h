@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 #include "data/AXXmlLoader.h"
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"

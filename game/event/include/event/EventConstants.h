@@ -2,7 +2,7 @@
 // screen positions of the bust-up portraits beside the balloons.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace event_constants {
 

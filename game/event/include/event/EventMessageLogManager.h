@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ambrix/AXSingleton.h"
+#include "ambrix/core/AXSingleton.h"
 
 struct EventMessageLogEntry {
     static constexpr size_t kTextBytes = 349;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "ambrix/AXCurve.h"
-#include "vxgl/Vector.h"
+#include "ambrix/curve/AXCurve.h"
+#include "vxgl/math/Vector.h"
 
 class FMCharaModel {
 public:

@@ -2,8 +2,8 @@
 // states. Derived values are computed from the constant defined just before them.
 #pragma once
 
-#include "vxgl/ScalarMath.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/ScalarMath.h"
+#include "vxgl/math/Vector.h"
 
 namespace fm_constants {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 // Mask of the field's static collision.
 inline constexpr uint32_t kFieldCollisionMask = 2;

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/AXCurve.h"
-#include "vxgl/Vector.h"
+#include "ambrix/curve/AXCurve.h"
+#include "vxgl/math/Vector.h"
 
 class FMBrainBase;
 class FMCharaModel;

@@ -3,8 +3,8 @@
 // from the constant defined just before them.
 #pragma once
 
-#include "vxgl/ScalarMath.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/ScalarMath.h"
+#include "vxgl/math/Vector.h"
 
 namespace menu_constants {
 

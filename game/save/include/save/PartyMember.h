@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "vxgl/SpinLock.h"
+#include "vxgl/system/SpinLock.h"
 
 class PartyMember {
 public:

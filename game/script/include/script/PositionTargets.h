@@ -2,7 +2,7 @@
 // until a script sets them.
 #pragma once
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace position_targets {
 

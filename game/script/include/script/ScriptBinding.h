@@ -19,8 +19,8 @@
 #include <utility>
 
 #include "script/ScriptClasses.h"
-#include "vxgl/Matrix4.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Vector.h"
 
 class FMBrainBase;
 class FMICharacter;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/EventCmdArgList.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace nspSQ {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "ambrix/AXSingleton.h"
+#include "ambrix/core/AXSingleton.h"
 
 namespace ambrix {
 class AXLayout;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ui/UIDataBase.h"
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class PadConStrID;
 class UIMenu;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 class PadConStrID;
 class SimpleMenu;

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "ambrix/AXXMLDocument.h"
+#include "ambrix/file/AXXMLDocument.h"
 
 // The "root" element of the file read into document; null when the file cannot be read, is not
 // well-formed or its document element has another name.

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxgl/Vector.h"
+#include "vxgl/math/Vector.h"
 
 namespace tinyxml2 {
 class XMLElement;

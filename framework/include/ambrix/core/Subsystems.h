@@ -1,0 +1,93 @@
+// The services the framework starts, steps every frame and ends, as one table of hooks called in
+// the framework's fixed order. Each service's own library replaces its hooks' bodies here as it
+// comes into being; until then a hook does nothing, the store-client and processor hooks call the
+// services that exist, and the graphics device is a headless one. Tests install a table of their
+// own that records the calls.
+#pragma once
+
+#include <cstdint>
+
+#include "ambrix/core/HeadlessGraphicsDevice.h"
+#include "vxgl/memory/MemoryAllocator.h"
+
+namespace ambrix {
+
+class AXSubsystems {
+public:
+    // Arguments the start-up passes to its services.
+    static constexpr int32_t kResourceLoaderBasePriority = 5;
+    static constexpr int32_t kResourceLoaderValue = 64;
+    static constexpr uint32_t kSpatialContextEntries = 0x8000;
+
+    virtual ~AXSubsystems() = default;
+
+    // ---- process entry (main thread) ----
+    virtual bool steamInit();
+    virtual void steamShutdown();
+
+    // ---- framework initialisation and finalisation (main thread) ----
+    // The graphics device object, made with the engine allocator; null when it cannot be made.
+    virtual AXGraphicsDevice* createGraphicsDevice(const AXDeviceParams& params, vxgl::IMemoryAllocator* allocator);
+    virtual void initShaderGlobals() {}
+    // Drops the global light-map and shader parameter set resources.
+    virtual void clearGlobalShaderResources() {}
+    virtual void releaseShaderGlobals() {}
+
+    // ---- start-up, in call order (game thread) ----
+    virtual void startFileSystem(vxgl::IMemoryAllocator* heap);
+    virtual void startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value);
+    virtual void startInput();
+    virtual void startSound(vxgl::IMemoryAllocator* heap);
+    virtual void startShaderTables() {}
+    virtual void startTaskLists();
+    virtual void startSceneRenderer() {}
+    virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries) {}
+    virtual void start2D() {}
+    virtual void startPostEffectRegistry() {}
+    virtual void startEffectSystem() {}
+    virtual void steamSetup();
+    virtual void createCpuInfo();
+
+    // ---- one frame, in call order (game thread; the loading screen presents too) ----
+    virtual void steamRunCallbacks();
+    virtual void stepFileObjects();
+    virtual void updateInput();
+    virtual void updatePadVibration(float rawDelta);
+    virtual void stepSound(float delta);
+    virtual void stepTaskLists();
+    // The input layer's hook inside a drawn frame.
+    virtual void inputRenderHook();
+    // The application's overlay, drawn under the loading screen's own picture.
+    virtual void drawLoadingOverlay(AXGraphicsDevice* device) {}
+    // Steps sound device 0 before a present, when it exists.
+    virtual void stepSoundDevice();
+
+    // ---- shut-down, in call order (main thread) ----
+    virtual void endTaskLists();
+    virtual void endPostEffectRegistry() {}
+    virtual void endEffectSystem() {}
+    virtual void end2D() {}
+    // Shuts the scene rendering object down and releases it, when it exists.
+    virtual void endSceneRenderer() {}
+    virtual void endShaderTables() {}
+    virtual void endSound();
+    virtual void endInput();
+    virtual void endResourceLoader();
+    virtual void releaseSpatialContext() {}
+    virtual void endFileSystem();
+    virtual void destroyCpuInfo();
+
+    // The headless device's settings (used while no real device exists).
+    void setHeadlessDeviceConfig(const HeadlessDeviceConfig& config) { m_headlessConfig = config; }
+    const HeadlessDeviceConfig& getHeadlessDeviceConfig() const { return m_headlessConfig; }
+
+private:
+    HeadlessDeviceConfig m_headlessConfig;
+};
+
+// The table the framework calls; never null (a default table serves until one is set).
+AXSubsystems* getSubsystems();
+// Installs a table (the caller keeps it alive while the framework runs); null restores the default.
+void setSubsystems(AXSubsystems* subsystems);
+
+} // namespace ambrix

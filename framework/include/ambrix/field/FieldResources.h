@@ -1,0 +1,137 @@
+// The framework resource types of a field scene container: collision shapes, the object-id table,
+// object placement groups, decals, grass and rivers. Each create function reads its format from a
+// stream, strictly in order with one 4-byte read per 32-bit field, and answers the resource with
+// one reference, or null when the data ends before the format does (counts and lengths from the
+// file are never trusted further than the data really goes). What the values mean belongs to the
+// field's terrain code, which takes these resources out of the container.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ambrix/resource/AXAllocatedResource.h"
+#include "vxgl/file/Stream.h"
+
+namespace ambrix {
+
+class AXCollisionScene;
+
+// The mask the field gives its collision shapes.
+inline constexpr uint32_t kFieldCollisionMask = 4;
+
+class AXResourceColl final : public AXAllocatedResource {
+public:
+    struct Box {
+        float position[3];
+        float rotation[3];
+        float size[3];
+    };
+    struct Capsule {
+        float position[3];
+        float halfHeight;
+        float radius;
+    };
+
+    // Every box, then every capsule (height 2 x half height, no rotation), with mask 4.
+    void addToScene(AXCollisionScene& scene) const;
+
+    std::vector<Box> boxes;
+    std::vector<Capsule> capsules;
+};
+
+class AXResourceOid final : public AXAllocatedResource {
+public:
+    static constexpr const char* kHeaderToken = "HeaderCharaOid";
+    static constexpr int32_t kFormat = 1;
+    static constexpr uint8_t kEndToken = 255;
+
+    // Appends (name, id) for every name containing pattern, in name order.
+    void collectMatching(std::vector<std::pair<std::string, int32_t>>& out, const char* pattern) const;
+
+    std::map<std::string, int32_t> ids;
+};
+
+class AXResourceOpl2 final : public AXAllocatedResource {
+public:
+    struct Item {
+        float vectors[12];
+        std::string name;
+        uint8_t bytes16[16];
+        uint32_t value0;
+        uint32_t value1;
+        uint8_t bytes8[8];
+    };
+    struct Group {
+        std::string name;
+        float values[14];
+        uint8_t bytes[3];
+        float records[8][6];
+        std::vector<Item> items;
+    };
+
+    std::vector<Group> primary;
+    std::vector<Group> secondary;
+};
+
+class AXResourceDecal final : public AXAllocatedResource {
+public:
+    static constexpr uint32_t kHeaderBytes = 16;
+    static constexpr uint32_t kCountOffset = 10;
+    static constexpr uint32_t kRecordBytes = 96;
+
+    ~AXResourceDecal() override;
+
+    uint32_t getCount() const { return m_count; }
+    // The decal records, 96 bytes each, as read (User heap).
+    const uint8_t* getRecords() const { return m_records; }
+
+private:
+    friend AXResourceDecal* createResourceDecal(vxgl::IInputStream*, vxgl::IMemoryAllocator*);
+    uint32_t m_count = 0;
+    uint8_t* m_records = nullptr;
+};
+
+class AXResourceGrass final : public AXAllocatedResource {
+public:
+    uint32_t header[6] = {};
+    std::vector<std::array<uint32_t, 5>> first;
+    std::vector<std::array<uint32_t, 3>> second;
+    std::vector<std::array<uint32_t, 3>> third;
+    std::vector<uint32_t> fourth;
+};
+
+class AXResourceRiver final : public AXAllocatedResource {
+public:
+    // Points a river record holds; further points in the file are read past and dropped.
+    static constexpr uint32_t kMaxPoints = 128;
+
+    struct River {
+        float vectors[4][3];
+        uint32_t values[26];
+        float vectorA[3];
+        float vectorB[4];
+        float vectorC[3];
+        uint32_t value;
+        // Points kept (at most 128) and the count the file gave.
+        uint32_t pointCount;
+        uint32_t filePointCount;
+        float points[kMaxPoints][4];
+    };
+
+    std::vector<River> rivers;
+};
+
+AXResourceColl* createResourceColl(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
+// Reading stops at the 255 end token or at the end of the data, whichever comes first.
+AXResourceOid* createResourceOid(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
+// olderLayout: a second group list follows the first (containers of 12 sections or fewer).
+AXResourceOpl2* createResourceOpl2(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator, bool olderLayout);
+AXResourceDecal* createResourceDecal(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
+AXResourceGrass* createResourceGrass(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
+AXResourceRiver* createResourceRiver(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator);
+
+} // namespace ambrix

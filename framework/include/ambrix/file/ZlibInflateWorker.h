@@ -1,0 +1,59 @@
+// The inflate workers of the zlib block stream: one record per worker (its two buffers inside the
+// stream's work memory, its thread and its hand-off state), the thread body that inflates one
+// block per request, and the block inflater itself, which serves zlib's allocations from a small
+// fixed arena so that no heap is touched after the stream is created.
+#pragma once
+
+#include "vxgl/system/SimpleThread.h"
+#include "vxgl/file/Stream.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace vxgl {
+
+// Hand-off states. The consumer writes idle, inflate and quit; the worker writes inflated and
+// exited.
+inline constexpr int32_t kZlibWorkerIdle = 0;
+inline constexpr int32_t kZlibWorkerInflate = 10;
+inline constexpr int32_t kZlibWorkerInflated = 20;
+inline constexpr int32_t kZlibWorkerQuit = 30;
+inline constexpr int32_t kZlibWorkerExited = 40;
+
+// zlib's own memory for one block: its inflate state fits; its window is never needed, because a
+// block is inflated in one call into a buffer that holds all of it.
+inline constexpr uint32_t kZlibArenaBytes = 10240;
+
+struct S_ZLIB_INFLATE_WORKER {
+    uint8_t* output = nullptr;
+    uint8_t* input = nullptr;   // directly after the output buffer
+    CDX11SimpleThread* thread = nullptr;
+    IInputStream* source = nullptr;
+    uint64_t cursor = 0;        // output bytes already consumed
+    uint64_t end = 0;           // output bytes inflated
+    int32_t inputCapacity = 0;
+    uint32_t compressedLength = 0;
+    uint32_t outputCapacity = 0;
+    std::atomic<int32_t> state{kZlibWorkerIdle};
+
+    bool usedUp() const { return cursor >= end; }
+};
+
+// Inflates the single zlib stream of length bytes at input into output, which must take all of it.
+// zlib allocates only from [scratch, scratch + scratchBytes). Answers the bytes inflated, or -1 when
+// the data is not one complete zlib stream, does not fit capacity, or needs more scratch memory.
+int64_t inflateZlibBlock(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t capacity, void* scratch,
+                         uint32_t scratchBytes);
+
+// Thread body of one worker; argument is its record. Inflates the record's input whenever woken in
+// the inflate state, and ends when woken in the quit state.
+uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument);
+
+// True when the worker's output may be used now (an inflated result is taken: its state goes back
+// to idle); false while it inflates or is being asked to quit.
+bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
+// Waits until pollZlibWorker holds, waking the thread and yielding meanwhile: a wake can reach a
+// thread before it first waits, so it is repeated until the worker answers.
+void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
+
+} // namespace vxgl

@@ -1,0 +1,126 @@
+// The allocation calls every other part of the program uses: allocate from a named framework
+// heap with a tag, create and destroy objects in a heap, heap check points, the default heap of
+// the global operator new, and the framework's allocation-failure callback.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <utility>
+
+#include "ambrix/memory/Heap.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/memory/MemoryAllocator.h"
+
+// ---- heaps by kind ----
+
+// The heap of a kind 0 to 6 (kind 0: the engine system's allocator); null for other kinds or
+// before the heaps exist.
+vxgl::IMemoryAllocator* getHeapByKind(int kind);
+// Blocks in use in the heap of a kind; -1 when there is no such heap.
+int64_t getHeapAllocationCount(int kind);
+
+void* allocateMemory(uint64_t size, vxgl::IMemoryAllocator* heap, const vxgl::S_ALLOC_TAG& tag);
+void* allocateMemoryAligned(uint64_t size, uint64_t alignment, vxgl::IMemoryAllocator* heap,
+                            const vxgl::S_ALLOC_TAG& tag);
+void freeMemory(void* pointer, vxgl::IMemoryAllocator* heap);
+
+// Allocates from heap and constructs a T there; null when the heap has no room (nothing is
+// constructed then). If construction throws, the block is freed and null answered.
+template <class T, class... Args>
+T* createObject(vxgl::IMemoryAllocator* heap, const vxgl::S_ALLOC_TAG& tag, Args&&... args) {
+    void* memory = sizeof(T) > 0 && alignof(T) > 16 ? allocateMemoryAligned(sizeof(T), alignof(T), heap, tag)
+                                                    : allocateMemory(sizeof(T), heap, tag);
+    if (memory == nullptr)
+        return nullptr;
+    try {
+        return new (memory) T(std::forward<Args>(args)...);
+    } catch (...) {
+        freeMemory(memory, heap);
+        return nullptr;
+    }
+}
+
+// Runs the destructor and frees into the heap the object came from.
+template <class T>
+void destroyObject(T* object, vxgl::IMemoryAllocator* heap) {
+    if (object == nullptr)
+        return;
+    object->~T();
+    freeMemory(object, heap);
+}
+
+// ---- the default heap of the global operator new ----
+
+// Makes heap (with its memory range) the heap of operator new; null clears the record.
+void setDefaultHeap(vxgl::IMemoryAllocator* heap, void* memory, uint64_t size);
+vxgl::IMemoryAllocator* getDefaultHeap();
+// The default heap is being destroyed: operator new goes back to the system allocator, and a
+// delete of a block inside the old heap's range does nothing (the memory went with the heap).
+void retireDefaultHeap();
+// True when pointer lies inside the default heap's memory.
+bool isInDefaultHeap(const void* pointer);
+
+// The heap container storage allocates from.
+void setContainerHeap(vxgl::IMemoryAllocator* heap);
+vxgl::IMemoryAllocator* getContainerHeap();
+
+// Tag given to the two-argument operator new below: always heap kind 3, category 46. Only for
+// use while the heaps exist.
+struct UserHeapPlacement {};
+inline constexpr UserHeapPlacement kUserHeap{};
+
+// ---- heap check points ----
+
+inline constexpr int kHeapCheckPointDepth = 8;
+// Remembers the bytes in use of a heap kind. Answers false (and records nothing) when eight
+// check points are already open or the kind names no heap.
+bool pushHeapCheckPoint(int kind);
+// Closes the newest check point: the heap's bytes in use now minus those at the push (0 when
+// none is open).
+int32_t popHeapCheckPoint();
+
+// ---- allocation failures ----
+
+// Stores (a << 2) | (b << 1) | c unless query is true; answers the stored word.
+uint32_t setMemoryDiagnosticsFlags(bool a, bool b, bool c, bool query);
+
+// The framework's failure callback: records the last failure. Failures of screen-layout readers
+// (category 40) and failures while recording is switched off are ignored; failures of aligned
+// allocations also break into the debugger.
+class MemoryAllocatorCallBack final : public vxgl::ICMemoryAllocatorCallBack {
+public:
+    struct Failure {
+        uint64_t size = 0;
+        uint64_t alignment = 0;
+        vxgl::S_ALLOC_TAG tag;
+        void* pointer = nullptr;
+    };
+
+    void onAllocateFailed(uint64_t size, const vxgl::S_ALLOC_TAG& tag, vxgl::IMemoryAllocator* allocator) override;
+    void onAllocateAlignedFailed(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override;
+    void onReallocateFailed(void* pointer, uint64_t size, const vxgl::S_ALLOC_TAG& tag) override;
+    void onReallocateAlignedFailed(void* pointer, uint64_t size, uint64_t alignment,
+                                   const vxgl::S_ALLOC_TAG& tag) override;
+
+    const Failure& lastFailure() const { return m_last; }
+    // The game switches recording off while it probes how much memory is left.
+    static void setRecording(bool enabled);
+    static bool isRecording();
+
+    static MemoryAllocatorCallBack& instance();
+
+private:
+    bool accepts(const vxgl::S_ALLOC_TAG& tag) const;
+    Failure m_last;
+};
+
+// No effect: they mark the start and end of a group of allocations (a model load).
+inline int beginAllocationScope(int scope) { return scope; }
+inline void endAllocationScope() {}
+
+// Allocates from heap kind 3 with category 46. Defined with the replacement of the global
+// operator new (which frees such blocks back into their heap), so only programs that link the
+// replacement can use it.
+void* operator new(std::size_t size, UserHeapPlacement);
+void operator delete(void* pointer, UserHeapPlacement) noexcept;

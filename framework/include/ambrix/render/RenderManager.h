@@ -1,0 +1,74 @@
+// The framework render manager as far as its semi-transparent pass and its lighting blocks go:
+// the depth-sorted semi-transparent pass and the two routines that push an environment lighting
+// block into the physically based shader parameters. The rest of the manager (its workers and the
+// forward and deferred sequences) grows here with the render passes; what these steps use of it
+// (the draw record, the draw lists, the coordinators, the light set) is kept to what they call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/math/Vector.h"
+
+namespace ambrix {
+
+// The environment's lighting blocks: eleven 32-bit values each.
+struct EnvironmentParamBlock {
+    static constexpr int kLightingValues = 11;
+    float lightingA[kLightingValues] = {};
+    float lightingB[kLightingValues] = {};
+};
+
+// The field's physically based shader parameters with their six setters, in the order the
+// lighting routines call them.
+class PhysicallyBasedShaderParameter {
+public:
+    void setValue0(float value) { add("value0", value); }
+    void setColor0(const Vector4& color) { addColor("color0", color); }
+    void setValue1(float value) { add("value1", value); }
+    void setColor1(const Vector4& color) { addColor("color1", color); }
+    void setValue2(float value) { add("value2", value); }
+    void setValue3(float value) { add("value3", value); }
+
+    // What was set, in order ("value0=1", "color0=2,3,4,1", ...).
+    const std::vector<std::string>& calls() const { return m_calls; }
+
+private:
+    void add(const char* name, float value);
+    void addColor(const char* name, const Vector4& color);
+    std::vector<std::string> m_calls;
+};
+
+class RenderManager {
+public:
+    static constexpr int kDrawGroups = 8;
+    static constexpr int kSemiTransGroup = 6;
+    static constexpr int32_t kSemiTransCullMode = 2;
+    static constexpr int32_t kSemiTransDepthFunc = 3;
+    static constexpr const char* kSemiTransEventName = "renderSemiTransZSort";
+
+    // Records and draws the semi-transparent objects depth-sorted; answers the result of ending
+    // the scene's current shader.
+    bool renderSemiTransZSort(vxgl::CDX11GraphicsContext& context, int32_t passValue);
+    void applyLightingBlockA();
+    void applyLightingBlockB();
+
+    // ---- what the pass uses ----
+    vxgl::CScene* scene = nullptr;
+    vxgl::CSceneCoordinator* semiTransCoordinator = nullptr;
+    vxgl::CSceneCoordinator* coordinators[kDrawGroups] = {};
+    std::vector<const void*> drawLists[kDrawGroups];
+    const void* cameraBlock = nullptr;
+    EnvironmentParamBlock* environment = nullptr;
+    PhysicallyBasedShaderParameter* physicallyBasedParameters = nullptr;
+    // The value 10 of the last lighting block, set on the active render resource.
+    float activeResourceValue = 0.0f;
+
+private:
+    void applyLightingBlock(const float (&block)[EnvironmentParamBlock::kLightingValues], bool second);
+};
+
+} // namespace ambrix

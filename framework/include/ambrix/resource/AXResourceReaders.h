@@ -1,0 +1,85 @@
+// The readers of the graphics library's file kinds that the container and typed loaders call:
+// textures, models, shapes, motions, terrain, terrain shaders, effects, effect meshes, post-effect
+// packages, collision data, bounding-volume hierarchies, lights and environment data. Each reader
+// belongs to its own graphics subsystem and replaces its hook's body here as that subsystem comes
+// into being; until then a hook reads nothing and answers null, which the loaders treat as a
+// section whose reader failed. Tests install a table that records what it is given.
+#pragma once
+
+#include <cstdint>
+
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/file/Stream.h"
+
+namespace ambrix {
+
+class AXResourceReaders {
+public:
+    // Terrain file kinds for readTerrain.
+    enum TerrainKind : int32_t {
+        kTerrainByMagic = 0,
+        kTerrainBlendMap = 1,
+        kTerrainCover = 2,
+    };
+
+    virtual ~AXResourceReaders() = default;
+
+    // One texture file on graphics device deviceIndex; a and b go to the upload unchanged.
+    virtual vxgl::CResource* readTexture(vxgl::IInputStream* stream, uint8_t deviceIndex, uint8_t a, uint8_t b) {
+        return nullptr;
+    }
+    // Sampler states of every texture of a field scene's section 2 (2 in the three 2-bit fields at
+    // bits 10-15 of the first state word, 2 in bits 0-2 of the second).
+    virtual void setFieldTextureStates(vxgl::CResource* texture) {}
+    // The float sampler value -2.0 on every texture of a model set's ".g1t" section.
+    virtual void setModelSetTextureStates(vxgl::CResource* texture) {}
+    // One model file; withCallback selects the framework's model-data callback.
+    virtual vxgl::CResource* readModel(vxgl::IInputStream* stream, uint8_t deviceIndex,
+                                       vxgl::IMemoryAllocator* allocator, bool withCallback) {
+        return nullptr;
+    }
+    // Sets bit 0 of the first word of every entry in row 0 of a model-set model's part table.
+    virtual void markModelSetParts(vxgl::CResource* model) {}
+    virtual vxgl::CResource* readShape(vxgl::IInputStream* stream, vxgl::CResource* model, uint8_t deviceIndex,
+                                       vxgl::IMemoryAllocator* allocator) {
+        return nullptr;
+    }
+    virtual vxgl::CResource* readMotion(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+        return nullptr;
+    }
+    virtual vxgl::CResource* readTerrain(vxgl::IInputStream* stream, uint8_t deviceIndex, int32_t kind) {
+        return nullptr;
+    }
+    // The terrain shader of a field scene: physically based for the newer layout (more than 12
+    // sections), the framework's blend-map terrain shader for the older one (built here).
+    virtual vxgl::CResource* readTerrainShader(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
+                                               bool physicallyBased);
+    virtual vxgl::CResource* readEffect(vxgl::IInputStream* stream, void* device, vxgl::IMemoryAllocator* allocator) {
+        return nullptr;
+    }
+    virtual vxgl::CResource* readEffectMesh(vxgl::IInputStream* stream, void* device,
+                                            vxgl::IMemoryAllocator* allocator) {
+        return nullptr;
+    }
+    // A texture created on the graphics device given by pointer (an effect set's texture).
+    virtual vxgl::CResource* readTextureOnDevice(vxgl::IInputStream* stream, void* device, uint8_t a, uint8_t b) {
+        return nullptr;
+    }
+    virtual vxgl::CResource* readPostEffect(vxgl::IInputStream* stream, void* postEffectSystem) { return nullptr; }
+    virtual vxgl::CResource* readCollisionData(vxgl::IInputStream* stream, void* collisionWorld) { return nullptr; }
+    virtual vxgl::CResource* readBvh(vxgl::IInputStream* stream, void* collisionWorld) { return nullptr; }
+    virtual vxgl::CResource* readLight(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+        return nullptr;
+    }
+    virtual vxgl::CResource* readEnvironment(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
+        return nullptr;
+    }
+};
+
+// The table the loaders call; never null (a table of empty hooks serves until one is set).
+AXResourceReaders* getResourceReaders();
+// Installs a table (kept alive by the caller); null restores the default.
+void setResourceReaders(AXResourceReaders* readers);
+
+} // namespace ambrix

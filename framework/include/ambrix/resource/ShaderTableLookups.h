@@ -1,0 +1,57 @@
+// Lookups over the shader table's entry list (one entry per table row: its resource handle, kind
+// number and name), the ten well-known shader slots other code draws with, and the path of a
+// file's "neo" variant. The shader table loader fills the list and the slots.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ambrix/resource/AXResourceHandle.h"
+
+namespace ambrix {
+
+struct ShaderTableEntry {
+    AXResourceHandle* handle = nullptr;
+    int32_t kind = 0;
+    std::string name;
+};
+
+// Kinds collectTypedResources gathers.
+inline constexpr int32_t kShaderKindCollectedA = 8;
+inline constexpr int32_t kShaderKindCollectedB = 14;
+
+// The process's entry list.
+std::vector<ShaderTableEntry>& shaderTableEntries();
+
+// The engine resource of entry i (the caller keeps i below the list size).
+vxgl::CResource* getResourceByIndex(size_t index);
+// The engine resource of the first entry named exactly name, else null.
+vxgl::CResource* findResourceByName(const char* name);
+// Appends the resource of every entry of kind 8 or 14, in list order (null where not loaded).
+void collectTypedResources(std::vector<vxgl::CResource*>& out);
+
+enum WellKnownShader : int32_t {
+    kShaderVertexColorModTex2D,
+    kShaderVertexColorOnly2D,
+    kShaderVertexColorModTexHdrOff2D,
+    kShaderDsCll,
+    kShaderDsCharaCll,
+    kShaderDsCharaS4Cll,
+    kShaderDsCllRr,
+    kShaderRlr,
+    kShaderMrlr,
+    kShaderWid,
+    kWellKnownShaderCount,
+};
+// The table names of the slots, in slot order.
+extern const char* const kWellKnownShaderNames[kWellKnownShaderCount];
+void setWellKnownShader(WellKnownShader slot, vxgl::CResource* shader);
+vxgl::CResource* getWellKnownShader(WellKnownShader slot);
+// Fills every slot from the entry list (the entry of that name, or null).
+void fillWellKnownShaders();
+
+// "<directory>neo/neo_<base name><extension>".
+std::string makeNeoPath(const char* path);
+
+} // namespace ambrix

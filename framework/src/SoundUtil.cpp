@@ -1,8 +1,0 @@
-// The process-wide sound-effect player.
-#include "ambrix/SoundUtil.h"
-
-namespace SoundUtil {
-
-ambrix::AXSoundEffectPool* getSePlayer() { return &ambrix::AXSoundEffectPool::getInstance(); }
-
-} // namespace SoundUtil

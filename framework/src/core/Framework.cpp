@@ -1,0 +1,245 @@
+// The framework object's life: initialisation on the main thread, start-up on the game thread,
+// and shut-down in reverse order. Every shut-down step tolerates a step of the start that never
+// ran, so a failed initialisation can be finalised the same way as a full run.
+#include "ambrix/core/Framework.h"
+
+#include "ambrix/core/FrameLocks.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/core/NowLoading.h"
+#include "ambrix/core/Subsystems.h"
+#include "platform/Threads.h"
+#include "vxgl/system/Log.h"
+#include "vxgl/memory/RangeHeap.h"
+
+namespace ambrix {
+
+namespace {
+
+std::atomic<AXFramework*> g_framework{nullptr};
+
+} // namespace
+
+AXFramework::AXFramework() {
+    m_displaySettings = &m_profile;
+    g_framework.store(this, std::memory_order_release);
+}
+
+AXFramework::~AXFramework() {
+    AXFramework* self = this;
+    g_framework.compare_exchange_strong(self, nullptr);
+}
+
+AXFramework* AXFramework::getInstance() { return g_framework.load(std::memory_order_acquire); }
+
+AXHeap* AXFramework::getHeap(int kind) const {
+    if (kind <= HEAP_KIND_VXGL_GLOBAL || kind >= HEAP_KIND_COUNT)
+        return nullptr;
+    return static_cast<AXHeap*>(getHeapByKind(kind));
+}
+
+int AXFramework::initializeFramework() {
+    m_mainThreadId = platform::GetCurrentThreadId();
+    setMemoryDiagnosticsFlags(false, false, false, false);
+    vxgl::setAllocatorFailureCallback(&MemoryAllocatorCallBack::instance(), false);
+    vxgl::setLogFlags(vxgl::kLogFlagsStartup);
+    m_profile.load();
+    // Made now, while operator new still uses the system allocator, so that the tracker (which
+    // is never destroyed) does not live in a heap that shut-down takes away.
+    vxgl::CRangeAllocationTracker::instance();
+
+    if (const int result = AXFrameworkDX11::initializeFramework(); result != 0)
+        return result;
+    prepareSystem();
+
+    m_system = vxgl::createSystem(getEngineMemory(), m_engineBlockSize, &m_deviceParams->systemDesc);
+    if (m_system == nullptr)
+        return kInitSystemFailed;
+    if (!createFrameworkHeaps())
+        return kInitHeapsFailed;
+    m_deviceParams->deviceSettings.extraOption1 = 1;
+    m_deviceParams->deviceSettings.extraOption2 = 1;
+
+    AXSubsystems* subsystems = getSubsystems();
+    m_graphicsDevice = subsystems->createGraphicsDevice(*m_deviceParams, m_system->getAllocator());
+    allocateHeapMemory();
+    setContainerHeap(getHeapByKind(HEAP_KIND_SYSTEM));
+
+    if (!createDevice()) {
+        if (m_graphicsDevice != nullptr)
+            m_graphicsDevice->release();
+        m_graphicsDevice = nullptr;
+        return kInitDeviceFailed;
+    }
+    vxgl::CRangeAllocationTracker::instance().startup();
+    createFrameLocks(m_system);
+    vxgl::postInitialize();
+    subsystems->initShaderGlobals();
+    return 0;
+}
+
+bool AXFramework::createDevice() {
+    if (m_graphicsDevice == nullptr)
+        return false;
+    for (const int32_t level : kDeviceLevels) {
+        m_deviceParams->displayMode.deviceLevel = level;
+        if (m_graphicsDevice->createDevice(*m_deviceParams)) {
+            m_graphicsDevice->resetRenderStates();
+            return true;
+        }
+    }
+    return false;
+}
+
+int AXFramework::startup() {
+    AXSubsystems* subsystems = getSubsystems();
+    vxgl::IMemoryAllocator* engineAllocator = m_system != nullptr ? m_system->getAllocator() : nullptr;
+    subsystems->startFileSystem(getHeap1());
+    subsystems->startResourceLoader(engineAllocator, AXSubsystems::kResourceLoaderBasePriority,
+                                    AXSubsystems::kResourceLoaderValue);
+    subsystems->startInput();
+    subsystems->startSound(getHeap6());
+    subsystems->startShaderTables();
+    subsystems->startTaskLists();
+    subsystems->startSceneRenderer();
+    subsystems->createSpatialContext(getHeap1(), AXSubsystems::kSpatialContextEntries);
+    subsystems->start2D();
+    subsystems->startPostEffectRegistry();
+    subsystems->startEffectSystem();
+    subsystems->steamSetup();
+    subsystems->createCpuInfo();
+    initialize();
+
+    m_loadingThread = m_system != nullptr
+                          ? m_system->createThread(&AXFramework::loadingThreadMain, this, kLoadingThreadStackSize,
+                                                   kLoadingThreadPriority, kLoadingThreadName)
+                          : nullptr;
+    m_loadingThreadStarted = true;
+    if (m_loadingThread != nullptr) {
+        m_loadingThread->wake();
+    } else {
+        // Without a thread the resources are loaded here, so that nothing waits for a finished
+        // flag that no thread would set.
+        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
+                       "the loading thread could not be started; loading on the game thread\n");
+        loadingThreadMain(nullptr, this);
+    }
+    return 0;
+}
+
+uint32_t AXFramework::loadingThreadMain(vxgl::CDX11SimpleThread*, void* framework) {
+    auto* self = static_cast<AXFramework*>(framework);
+    self->loadResources();
+    self->m_loadingFinished.store(true, std::memory_order_release);
+    return 0;
+}
+
+void AXFramework::joinLoadingThread() {
+    if (m_loadingThread == nullptr)
+        return;
+    m_loadingThread->join();
+    m_loadingThread->release();
+    m_loadingThread = nullptr;
+}
+
+void AXFramework::requestQuit() {
+    {
+        SpinLockGuard guard(&m_nowLoadingLock);
+        if (m_nowLoading != nullptr)
+            m_nowLoading->requestStop();
+    }
+    m_quitRequested.store(true, std::memory_order_release);
+}
+
+void AXFramework::startNowLoading(AXNowLoading* nowLoading) {
+    stopNowLoading();
+    {
+        SpinLockGuard guard(&m_nowLoadingLock);
+        m_nowLoading = nowLoading;
+    }
+    if (nowLoading == nullptr || m_system == nullptr)
+        return;
+    m_system->lock();
+    m_nowLoadingThread = m_system->createThread(&AXFramework::nowLoadingThreadMain, nowLoading,
+                                                kNowLoadingThreadStackSize, kNowLoadingThreadPriority,
+                                                kNowLoadingThreadName);
+    if (m_nowLoadingThread != nullptr)
+        m_nowLoadingThread->wake();
+    nowLoading->setVisible(true, true);
+    m_system->unlock();
+}
+
+uint32_t AXFramework::nowLoadingThreadMain(vxgl::CDX11SimpleThread*, void* nowLoading) {
+    static_cast<AXNowLoading*>(nowLoading)->run();
+    return 0;
+}
+
+void AXFramework::stopNowLoading() {
+    AXNowLoading* old = nullptr;
+    {
+        SpinLockGuard guard(&m_nowLoadingLock);
+        old = m_nowLoading;
+        m_nowLoading = nullptr;
+    }
+    if (old == nullptr)
+        return;
+    old->setVisible(false, true);
+    old->requestStop();
+    if (m_nowLoadingThread != nullptr) {
+        m_nowLoadingThread->join();
+        m_nowLoadingThread->release();
+        m_nowLoadingThread = nullptr;
+    }
+    delete old;
+}
+
+void AXFramework::terminateSubsystems() {
+    AXSubsystems* subsystems = getSubsystems();
+    subsystems->endTaskLists();
+    stopNowLoading();
+    finalize();
+    subsystems->endPostEffectRegistry();
+    subsystems->endEffectSystem();
+    subsystems->end2D();
+    subsystems->endSceneRenderer();
+    subsystems->endShaderTables();
+    subsystems->endSound();
+    subsystems->endInput();
+    subsystems->endResourceLoader();
+    subsystems->releaseSpatialContext();
+    subsystems->endFileSystem();
+    // Its tables came from the User heap, which goes away next.
+    subsystems->destroyCpuInfo();
+}
+
+int AXFramework::finalizeFramework() {
+    if (m_loadingThreadStarted) {
+        while (!isLoadingFinished())
+            platform::Sleep(1);
+        joinLoadingThread();
+    }
+    platform::Sleep(kShutdownSettleMilliseconds);
+    AXSubsystems* subsystems = getSubsystems();
+    subsystems->clearGlobalShaderResources();
+    m_profile.save();
+    m_profile.clear();
+    terminateSubsystems();
+    subsystems->releaseShaderGlobals();
+    renderLockIdleHook();
+    platform::Sleep(kShutdownSettleMilliseconds);
+
+    releaseFrameLocks();
+    if (m_graphicsDevice != nullptr)
+        m_graphicsDevice->release();
+    m_graphicsDevice = nullptr;
+    vxgl::CRangeAllocationTracker::instance().shutdown();
+    freeHeapMemory();
+    if (m_system != nullptr) {
+        destroyFrameworkHeaps();
+        m_system->release();
+        m_system = nullptr;
+    }
+    m_loadingThreadStarted = false;
+    return AXFrameworkDX11::finalizeFramework();
+}
+
+} // namespace ambrix

@@ -1,0 +1,72 @@
+// The default hook table: the services that exist so far, a headless graphics device for the rest.
+#include "ambrix/core/Subsystems.h"
+
+#include "ambrix/file/AXFileObject.h"
+#include "ambrix/sound/AXSoundEffectPool.h"
+#include "ambrix/task/AXTaskRunner.h"
+#include "ambrix/system/CpuInfo.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/Model/MotionEntry.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/resource/ResourceLoader.h"
+#include "ambrix/sound/SoundFrontEnd.h"
+#include "ambrix/system/SteamServices.h"
+
+namespace ambrix {
+
+namespace {
+
+AXSubsystems g_defaultSubsystems;
+AXSubsystems* g_subsystems = &g_defaultSubsystems;
+
+} // namespace
+
+bool AXSubsystems::steamInit() { return ::steamInit(); }
+void AXSubsystems::steamShutdown() { ::steamShutdown(); }
+void AXSubsystems::steamSetup() { ::steamSetup(); }
+void AXSubsystems::steamRunCallbacks() { ::steamRunCallbacks(); }
+void AXSubsystems::createCpuInfo() { ::createCpuInfo(); }
+void AXSubsystems::destroyCpuInfo() { ::destroyCpuInfo(); }
+void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) {
+    if (initFileSystem(heap))
+        registerPathAliases();
+}
+void AXSubsystems::stepFileObjects() { updateFileObjects(); }
+void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
+void AXSubsystems::startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value) {
+    if (initResourceLoader(allocator, basePriority, uint32_t(value)))
+        setMotionLoader(loadMotionResource);
+}
+void AXSubsystems::endResourceLoader() {
+    setMotionLoader(nullptr);
+    terminateResourceLoader();
+}
+void AXSubsystems::startTaskLists() { initTaskLists(); }
+void AXSubsystems::stepTaskLists() { updateTaskLists(); }
+void AXSubsystems::endTaskLists() { shutdownTaskLists(); }
+void AXSubsystems::startInput() { initInput(); }
+void AXSubsystems::updateInput() { ::ambrix::updateInput(); }
+void AXSubsystems::updatePadVibration(float rawDelta) { ::ambrix::updatePadVibration(rawDelta); }
+void AXSubsystems::inputRenderHook() { renderInput(); }
+void AXSubsystems::endInput() { shutdownInput(); }
+void AXSubsystems::startSound(vxgl::IMemoryAllocator* heap) { initSound(heap); }
+void AXSubsystems::stepSound(float delta) {
+    updateSound(delta);
+    // Delayed effects start and this frame's effects are forgotten, with or without a device.
+    AXSoundEffectPool::getInstance().update(delta);
+}
+void AXSubsystems::stepSoundDevice() {
+    if (vxgl::CSoundDevice* device = vxgl::getSoundDevice(0))
+        device->step();
+}
+void AXSubsystems::endSound() { terminateSound(); }
+
+AXGraphicsDevice* AXSubsystems::createGraphicsDevice(const AXDeviceParams&, vxgl::IMemoryAllocator* allocator) {
+    return AXHeadlessGraphicsDevice::create(allocator, m_headlessConfig);
+}
+
+AXSubsystems* getSubsystems() { return g_subsystems; }
+
+void setSubsystems(AXSubsystems* subsystems) { g_subsystems = subsystems != nullptr ? subsystems : &g_defaultSubsystems; }
+
+} // namespace ambrix

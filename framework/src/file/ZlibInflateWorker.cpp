@@ -1,0 +1,101 @@
+// One block per request: inflate into the worker's output buffer with zlib's memory taken from an
+// arena on the worker's own stack.
+#include "ambrix/file/ZlibInflateWorker.h"
+
+#include "platform/Threads.h"
+
+#include <zlib.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace vxgl {
+
+namespace {
+
+// Alignment of every arena piece: enough for any of zlib's structures.
+constexpr size_t kArenaAlignment = 16;
+
+// Hands out zeroed pieces in order; freeing does nothing. A request that does not fit gets null,
+// which zlib reports as a memory error for the block.
+struct ZlibArena {
+    uint8_t* base;
+    size_t size;
+    size_t used;
+};
+
+voidpf arenaAllocate(voidpf opaque, uInt items, uInt size) {
+    auto* arena = static_cast<ZlibArena*>(opaque);
+    const uint64_t bytes = uint64_t(items) * uint64_t(size);
+    const size_t start = (arena->used + kArenaAlignment - 1) & ~(kArenaAlignment - 1);
+    if (start > arena->size || bytes > arena->size - start)
+        return Z_NULL;
+    arena->used = start + size_t(bytes);
+    std::memset(arena->base + start, 0, size_t(bytes));
+    return arena->base + start;
+}
+
+void arenaFree(voidpf, voidpf) {}
+
+} // namespace
+
+int64_t inflateZlibBlock(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t capacity, void* scratch,
+                         uint32_t scratchBytes) {
+    if (input == nullptr || output == nullptr || scratch == nullptr || length == 0)
+        return -1;
+    ZlibArena arena{static_cast<uint8_t*>(scratch), scratchBytes, 0};
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    stream.next_in = const_cast<Bytef*>(input);
+    stream.avail_in = length;
+    stream.next_out = output;
+    stream.avail_out = capacity;
+    stream.zalloc = &arenaAllocate;
+    stream.zfree = &arenaFree;
+    stream.opaque = &arena;
+    if (inflateInit(&stream) != Z_OK)
+        return -1;
+    const int result = inflate(&stream, Z_FINISH);
+    const int64_t inflated = result == Z_STREAM_END ? int64_t(stream.total_out) : -1;
+    inflateEnd(&stream);
+    return inflated;
+}
+
+uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
+    auto* worker = static_cast<S_ZLIB_INFLATE_WORKER*>(argument);
+    alignas(kArenaAlignment) uint8_t arena[kZlibArenaBytes];
+    for (;;) {
+        thread->waitHandle();
+        const int32_t state = worker->state.load(std::memory_order_acquire);
+        if (state == kZlibWorkerQuit) {
+            // The record may be freed as soon as the consumer sees this.
+            worker->state.exchange(kZlibWorkerExited, std::memory_order_acq_rel);
+            return 0;
+        }
+        if (state != kZlibWorkerInflate)
+            continue;
+        const int64_t inflated = inflateZlibBlock(worker->input, worker->compressedLength, worker->output,
+                                                  worker->outputCapacity, arena, kZlibArenaBytes);
+        worker->end = inflated > 0 ? uint64_t(inflated) : 0;
+        worker->state.exchange(kZlibWorkerInflated, std::memory_order_acq_rel);
+    }
+}
+
+bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
+    int32_t state = worker.state.load(std::memory_order_acquire);
+    if (state == kZlibWorkerInflate || state == kZlibWorkerQuit)
+        return false;
+    if (state == kZlibWorkerInflated)
+        worker.state.compare_exchange_strong(state, kZlibWorkerIdle, std::memory_order_acq_rel);
+    return true;
+}
+
+void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
+    // Without a thread nothing would ever change the state.
+    while (!pollZlibWorker(worker) && worker.thread != nullptr) {
+        worker.thread->wake();
+        platform::Sleep(0);
+    }
+}
+
+} // namespace vxgl

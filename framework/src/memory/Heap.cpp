@@ -1,0 +1,184 @@
+// AXHeap and the creation, memory and destruction of the six framework heaps.
+#include "ambrix/memory/Heap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "ambrix/memory/Memory.h"
+#include "vxgl/system/System.h"
+
+namespace ambrix {
+
+const HeapInfo kHeapInfo[HEAP_KIND_COUNT] = {
+    {"VXGL-Global", "VXGL-GlobalMemory", 16}, {"VXGL-System", "VXGL-SystemMemory", 16},
+    {"System", "SystemMemory", 1},           {"User", "UserMemory", 16},
+    {"ScreenLayout", "ScreenLayoutMemory", 16}, {"Movie", "MovieMemory", 16},
+    {"Sound", "SoundMemory", 16},
+};
+
+namespace {
+
+constexpr int kHeapAlignmentExponent = 4;   // 16-byte alignment
+constexpr int kHeapGranularityExponent = 4; // 16-byte size classes
+
+} // namespace
+
+// Heap objects of kinds 1 to 6 (index 0 unused: kind 0 is the engine system's allocator).
+static AXHeap* g_heaps[HEAP_KIND_COUNT] = {};
+
+static AXHeap* heap(int kind) { return g_heaps[kind]; }
+
+AXHeap::~AXHeap() = default;
+
+void AXHeap::setMemory(void* memory, uint64_t size, int classCount) {
+    SpinLockGuard guard(&m_lock);
+#if defined(NERITH_SYSTEM_HEAPS)
+    // The system-served heap uses the size as its budget; there is no block.
+    m_allocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
+#else
+    // Without a block the heap stays uninitialised and every allocation from it fails.
+    if (memory != nullptr)
+        m_allocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
+#endif
+    m_memorySize = uint32_t(size);
+    m_memory = memory;
+}
+
+void AXHeap::reset() {
+    SpinLockGuard guard(&m_lock);
+    m_allocator.makeUninitialised();
+    m_memorySize = 0;
+    m_memory = nullptr;
+}
+
+void AXHeap::freeAll() {
+    SpinLockGuard guard(&m_lock);
+    m_allocator.freeAll();
+}
+
+uint32_t AXHeap::getMemorySize() { return m_memorySize; }
+void* AXHeap::getMemory() { return m_memory; }
+
+#define AXHEAP_LOCKED(call)                                                                                  \
+    SpinLockGuard guard(&m_lock);                                                                            \
+    return m_allocator.call
+
+uint64_t AXHeap::getLargestFreeSize() { AXHEAP_LOCKED(getLargestFreeSize()); }
+uint64_t AXHeap::getUsedSizeOfCategory(int16_t category) { AXHEAP_LOCKED(getUsedSizeOfCategory(category)); }
+uint64_t AXHeap::getUsedSize() { AXHEAP_LOCKED(getUsedSize()); }
+uint64_t AXHeap::getTotalSize() { AXHEAP_LOCKED(getTotalSize()); }
+void* AXHeap::allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) { AXHEAP_LOCKED(allocate(size, tag)); }
+void* AXHeap::allocateZero(uint64_t size, const vxgl::S_ALLOC_TAG& tag) { AXHEAP_LOCKED(allocateZero(size, tag)); }
+void* AXHeap::allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) {
+    AXHEAP_LOCKED(allocateAligned(size, alignment, tag));
+}
+void* AXHeap::allocateAlignedZero(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) {
+    AXHEAP_LOCKED(allocateAlignedZero(size, alignment, tag));
+}
+void* AXHeap::reallocate(void* pointer, uint64_t size, const vxgl::S_ALLOC_TAG& tag) {
+    AXHEAP_LOCKED(reallocate(pointer, size, tag));
+}
+void* AXHeap::reallocateAligned(void* pointer, uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) {
+    AXHEAP_LOCKED(reallocateAligned(pointer, size, alignment, tag));
+}
+void AXHeap::free(void* pointer) { AXHEAP_LOCKED(free(pointer)); }
+int64_t AXHeap::getUsedBlockCount() { AXHEAP_LOCKED(getUsedBlockCount()); }
+int64_t AXHeap::getPeakUsedSize() { AXHEAP_LOCKED(getPeakUsedSize()); }
+int64_t AXHeap::resetPeakUsedSize() { AXHEAP_LOCKED(resetPeakUsedSize()); }
+uint64_t AXHeap::getBlockSize(const void* pointer) { AXHEAP_LOCKED(getBlockSize(pointer)); }
+const vxgl::S_ALLOC_TAG* AXHeap::getAllocTag(const void* pointer) { AXHEAP_LOCKED(getAllocTag(pointer)); }
+
+#undef AXHEAP_LOCKED
+
+vxgl::IMemoryAllocator* AXHeap::getBaseAllocator() { return &m_allocator; }
+
+bool createFrameworkHeaps() {
+    vxgl::IMemoryAllocator* global = getHeapByKind(HEAP_KIND_VXGL_GLOBAL);
+    if (global == nullptr)
+        return false;
+    const vxgl::S_ALLOC_TAG tag{vxgl::ALLOC_CATEGORY_HEAP};
+    for (int kind = HEAP_KIND_VXGL_SYSTEM; kind < HEAP_KIND_COUNT; ++kind) {
+        g_heaps[kind] = createObject<AXHeap>(global, tag);
+        if (g_heaps[kind] == nullptr) {
+            destroyFrameworkHeaps();
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// In the builds that serve heaps from the system allocator, the large blocks are not taken: the
+// heaps only need their sizes as budgets.
+#if defined(NERITH_SYSTEM_HEAPS)
+void* takeBlock(uint64_t) { return nullptr; }
+void giveBlock(void*) {}
+#else
+void* takeBlock(uint64_t size) { return std::malloc(size); }
+void giveBlock(void* block) { std::free(block); }
+#endif
+
+} // namespace
+
+void allocateHeapMemory(const FrameworkHeapSizes& sizes) {
+    heap(HEAP_KIND_VXGL_SYSTEM)->setMemory(takeBlock(sizes.vxglSystem), sizes.vxglSystem,
+                                           kHeapInfo[HEAP_KIND_VXGL_SYSTEM].sizeClasses);
+
+    // User and System share one block, User first.
+    auto* shared = static_cast<uint8_t*>(takeBlock(sizes.user + sizes.system));
+    heap(HEAP_KIND_USER)->setMemory(shared, sizes.user, kHeapInfo[HEAP_KIND_USER].sizeClasses);
+#if !defined(NERITH_SYSTEM_HEAPS)
+    // With system-served heaps, operator new keeps using the system allocator directly.
+    setDefaultHeap(heap(HEAP_KIND_USER), shared, shared != nullptr ? sizes.user : 0);
+#endif
+    heap(HEAP_KIND_SYSTEM)->setMemory(shared != nullptr ? shared + sizes.user : nullptr, sizes.system,
+                                      kHeapInfo[HEAP_KIND_SYSTEM].sizeClasses);
+
+    heap(HEAP_KIND_SCREEN_LAYOUT)->setMemory(takeBlock(sizes.screenLayout), sizes.screenLayout,
+                                             kHeapInfo[HEAP_KIND_SCREEN_LAYOUT].sizeClasses);
+    heap(HEAP_KIND_MOVIE)->setMemory(takeBlock(sizes.movie), sizes.movie, kHeapInfo[HEAP_KIND_MOVIE].sizeClasses);
+    heap(HEAP_KIND_SOUND)->setMemory(takeBlock(sizes.sound), sizes.sound, kHeapInfo[HEAP_KIND_SOUND].sizeClasses);
+}
+
+void freeHeapMemory() {
+    auto release = [](int kind) {
+        if (AXHeap* h = heap(kind)) {
+            void* block = h->getMemory();
+            h->reset();
+            giveBlock(block);
+        }
+    };
+    release(HEAP_KIND_SOUND);
+    release(HEAP_KIND_SCREEN_LAYOUT);
+    release(HEAP_KIND_MOVIE);
+    if (heap(HEAP_KIND_USER) != nullptr && heap(HEAP_KIND_SYSTEM) != nullptr) {
+        void* shared = heap(HEAP_KIND_USER)->getMemory();
+        heap(HEAP_KIND_USER)->reset();
+        heap(HEAP_KIND_SYSTEM)->reset();
+        giveBlock(shared);
+    }
+    release(HEAP_KIND_VXGL_SYSTEM);
+}
+
+void destroyFrameworkHeaps() {
+    vxgl::IMemoryAllocator* global = getHeapByKind(HEAP_KIND_VXGL_GLOBAL);
+    for (int kind = HEAP_KIND_VXGL_SYSTEM; kind < HEAP_KIND_COUNT; ++kind) {
+        // Blocks operator new took from the User heap may still be deleted later (static objects
+        // at process exit): they must not reach a heap object that no longer exists.
+        if (g_heaps[kind] != nullptr && getDefaultHeap() == g_heaps[kind])
+            retireDefaultHeap();
+        destroyObject(g_heaps[kind], global);
+        g_heaps[kind] = nullptr;
+    }
+}
+
+} // namespace ambrix
+
+vxgl::IMemoryAllocator* getHeapByKind(int kind) {
+    if (kind == ambrix::HEAP_KIND_VXGL_GLOBAL) {
+        vxgl::CDX11System* system = vxgl::getSystem();
+        return system != nullptr ? system->getAllocator() : nullptr;
+    }
+    return kind > ambrix::HEAP_KIND_VXGL_GLOBAL && kind < ambrix::HEAP_KIND_COUNT ? ambrix::g_heaps[kind] : nullptr;
+}

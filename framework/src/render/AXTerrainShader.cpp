@@ -1,0 +1,113 @@
+// Creation of the framework terrain shader.
+#include "ambrix/render/AXTerrainShader.h"
+
+#include <cstring>
+#include <new>
+
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/system/System.h"
+
+namespace ambrix {
+
+namespace {
+
+const vxgl::S_SHADER_PARAM_DECL kFirst[] = {
+    {"scale", 0x401},     {"gMrpRng", 0x401},    {"texsize0", 0x40B}, {"texsize1", 0x20B},
+    {"bmsize", 0x40B},    {"clipToRTT", 0x401},  {"spec0", 0x403},    {"spec1", 0x403},
+    {"texsizeFar", 0x40B}, {"mNormalL2V", 0x30403}, {"heightmapScale", 0x40E},
+};
+const vxgl::S_SHADER_PARAM_DECL2 kSecond[] = {
+    {"fBeginFadeShadow", 2, 1},
+    {"fEndFadeShadow", 2, 1},
+    {"cvColor", 2, 4},
+};
+
+uint64_t roundUp16(uint64_t value) { return (value + 15) & ~uint64_t(15); }
+
+using DecoratedTerrainShader = vxgl::CShaderDecorator<AXTerrainShader>;
+
+} // namespace
+
+const vxgl::S_SHADER_EXTRA_DECL kTerrainShaderExtraParameters = {kFirst, 11, 3, kSecond};
+
+vxgl::CResource* createTerrainShaderFromFile(void* device, vxgl::CShaderFile* file, const uint32_t* values,
+                                             uint32_t valueCount, vxgl::IMemoryAllocator* allocator, bool flag,
+                                             void* accessoryContext) {
+    if (file == nullptr)
+        return nullptr;
+    uint64_t accessoryStorage = 0;
+    uint32_t parameterCount = 0;
+    if (allocator == nullptr || !vxgl::measureShaderResources(*file, &accessoryStorage, &parameterCount)) {
+        file->release();
+        return nullptr;
+    }
+    parameterCount += kTerrainShaderExtraParameterCount;
+    const bool decorated = accessoryStorage != 0;
+    const uint64_t objectBytes = roundUp16(decorated ? sizeof(DecoratedTerrainShader) : sizeof(AXTerrainShader));
+    const uint64_t parameterBytes = roundUp16(vxgl::shaderParameterStorageSize(parameterCount));
+    const uint64_t tableBytes = roundUp16(vxgl::CShader::kTableCount * sizeof(void*));
+    const uint64_t shortTableBytes = roundUp16(uint64_t(file->tableEntries) * sizeof(uint16_t));
+    const uint64_t total = objectBytes + parameterBytes + tableBytes + shortTableBytes + accessoryStorage;
+    auto* block = static_cast<uint8_t*>(
+        allocator->allocateAlignedZero(total, 16, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_SHADER}));
+    if (block == nullptr) {
+        file->release();
+        return nullptr;
+    }
+    uint8_t* parameters = block + objectBytes;
+    auto* tables = reinterpret_cast<void**>(parameters + parameterBytes);
+
+    AXTerrainShader* shader = nullptr;
+    uint32_t allValues[kTerrainShaderMaxValues] = {};
+    uint32_t allCount = 0;
+    if (decorated) {
+        auto* decoratedShader = new (block) DecoratedTerrainShader();
+        shader = decoratedShader;
+        decoratedShader->accessories().readFromFile(*file);
+        const uint32_t accessoryValues = decoratedShader->accessories().extraValueCount();
+        if (uint64_t(accessoryValues) + valueCount > kTerrainShaderMaxValues) {
+            shader->setBlockAllocator(allocator);
+            shader->addRef();
+            shader->release();
+            file->release();
+            return nullptr;
+        }
+        decoratedShader->accessories().extraValues(allValues);
+        allCount = accessoryValues;
+    } else {
+        shader = new (block) AXTerrainShader();
+        if (valueCount > kTerrainShaderMaxValues)
+            valueCount = kTerrainShaderMaxValues;
+    }
+    for (uint32_t i = 0; i < valueCount; ++i)
+        allValues[allCount++] = values[i];
+    shader->setBlockAllocator(allocator);
+    shader->addRef();
+    if (!shader->setup(device, allocator, file, parameters, &kTerrainShaderExtraParameters, allCount, allValues, tables,
+                       accessoryContext)) {
+        shader->release();
+        file->release();
+        return nullptr;
+    }
+    if (flag)
+        shader->createResources();
+    file->release();
+    return shader;
+}
+
+vxgl::CResource* createTerrainShader(void* device, vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
+                                     bool flag, void* accessoryContext, vxgl::IMemoryAllocator* secondAllocator) {
+    if (allocator == nullptr && vxgl::getSystem() != nullptr)
+        allocator = vxgl::getSystem()->getAllocator();
+    vxgl::CShaderFile* file =
+        vxgl::CShaderFile::load(stream, allocator, secondAllocator != nullptr && flag ? secondAllocator : nullptr);
+    if (file == nullptr)
+        return nullptr;
+    if (!file->isSuitable()) {
+        file->release();
+        return nullptr;
+    }
+    return createTerrainShaderFromFile(device, file, nullptr, 0, allocator, flag, accessoryContext);
+}
+
+} // namespace ambrix

@@ -1,0 +1,491 @@
+// Opening requested files and building the children of framework containers.
+#include "ambrix/resource/ContainerFiles.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <utility>
+
+#include "ResourceLoaderInternal.h"
+#include "ambrix/resource/AXResourceData.h"
+#include "ambrix/resource/AXResourceReaders.h"
+#include "ambrix/resource/AXResourceSwg.h"
+#include "ambrix/field/FieldResources.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "ambrix/resource/ResourceParams.h"
+#include "ambrix/resource/ResourceStreamReader.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/system/Log.h"
+
+namespace ambrix {
+
+namespace {
+
+// zlib never inflates to more than about 1032 times its input.
+constexpr uint64_t kZlibMaxExpansion = 1032;
+
+uint32_t wordAt(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+bool endsWith(const char* text, const char* suffix) {
+    const size_t length = std::strlen(text);
+    const size_t suffixLength = std::strlen(suffix);
+    return length >= suffixLength && std::memcmp(text + length - suffixLength, suffix, suffixLength) == 0;
+}
+
+// Builds a section's resource from a view of exactly its bytes.
+using SectionBuilder = std::function<vxgl::CResource*(vxgl::IInputStream& view, const S_CONTAINER_SECTION& section)>;
+
+// Walks a container's sections in table order over one stream.
+class SectionWalker {
+public:
+    SectionWalker(vxgl::IInputStream* stream, AXResourceHandle* container)
+        : m_stream(stream), m_container(container) {}
+
+    uint32_t count() const { return uint32_t(m_container->sections().size()); }
+    const S_CONTAINER_SECTION& section(uint32_t index) const { return m_container->sections()[index]; }
+
+    // Reads section index with build; the stream then stands at the section's end. Null for an
+    // absent section (or one beyond the count).
+    vxgl::CResource* build(uint32_t index, const SectionBuilder& builder) {
+        if (index >= count() || section(index).size == 0)
+            return nullptr;
+        AXResourceInputStream view;
+        view.setView(m_stream, 0, section(index).size);
+        vxgl::CResource* resource = builder(view, section(index));
+        while (view.remaining() != 0 && view.skip(view.remaining()) != 0) {
+        }
+        return resource;
+    }
+
+    // Enters resource under section index's name and appends the child.
+    AXResourceHandle* enter(uint32_t index, vxgl::CResource* resource) {
+        char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
+        std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
+        AXResourceHandle* child = registerResource(name, resource, m_container->getChannel());
+        if (child == nullptr && resource != nullptr)
+            resource->release();
+        m_container->children().push_back(child);
+        return child;
+    }
+
+    // Builds and enters section index; an absent section appends a null child.
+    AXResourceHandle* add(uint32_t index, const SectionBuilder& builder) {
+        if (index >= count() || section(index).size == 0) {
+            m_container->children().push_back(nullptr);
+            return nullptr;
+        }
+        return enter(index, build(index, builder));
+    }
+
+private:
+    vxgl::IInputStream* m_stream;
+    AXResourceHandle* m_container;
+};
+
+template <class Params>
+bool takeParams(Params& out, uint32_t length, const void* params) {
+    if (params == nullptr || length < sizeof(Params))
+        return false;
+    std::memcpy(&out, params, sizeof(Params));
+    return true;
+}
+
+// The common frame of every container kind: checks, parameter copy, the kind's layout.
+template <class Params, class Layout>
+vxgl::CResource* buildContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                const void* params, Layout layout) {
+    Params block;
+    if (stream == nullptr || entry == nullptr || !entry->hasContainerTable() || !takeParams(block, length, params))
+        return nullptr;
+    SectionWalker walker(stream, entry);
+    entry->children().reserve(walker.count());
+    layout(walker, block);
+    return nullptr;
+}
+
+AXResourceReaders& readers() { return *getResourceReaders(); }
+
+SectionBuilder textureBuilder(uint8_t device, uint8_t a, uint8_t b) {
+    return [=](vxgl::IInputStream& view, const S_CONTAINER_SECTION&) { return readers().readTexture(&view, device, a, b); };
+}
+
+SectionBuilder dataBuilder(vxgl::IMemoryAllocator* allocator) {
+    return [=](vxgl::IInputStream& view, const S_CONTAINER_SECTION& section) -> vxgl::CResource* {
+        return readResourceData(&view, section.size, allocator);
+    };
+}
+
+} // namespace
+
+// ---- opening ----
+
+bool readContainerTable(vxgl::IInputStream* stream, uint64_t available, S_CONTAINER_HEADER& header,
+                        std::vector<S_CONTAINER_SECTION>& sections) {
+    ResourceStreamReader reader(stream);
+    uint8_t bytes[kContainerHeaderBytes];
+    if (available < kContainerHeaderBytes || !reader.bytes(bytes, sizeof bytes))
+        return false;
+    uint32_t words[7];
+    for (uint32_t i = 0; i < 7; ++i)
+        words[i] = wordAt(bytes + 4 * i);
+    std::memcpy(&header, words, sizeof header);
+    const uint32_t recordBytes = containerRecordBytes(header.version);
+    // The table must fit the bytes known to be there; a cut table ends reading too.
+    if (uint64_t(header.sectionCount) * recordBytes > available - kContainerHeaderBytes)
+        return false;
+    sections.clear();
+    for (uint32_t i = 0; i < header.sectionCount; ++i) {
+        S_CONTAINER_SECTION record{};
+        uint8_t raw[kContainerRecordBytes] = {};
+        if (!reader.bytes(raw, recordBytes))
+            return false;
+        record.word0 = wordAt(raw);
+        record.size = wordAt(raw + 4);
+        std::memcpy(record.name, raw + 8, recordBytes - 8);
+        sections.push_back(record);
+    }
+    return true;
+}
+
+bool openResourceFile(AXResourceInputStream& channelStream, const char* path, AXResourceHandle* entry,
+                      AXBufferedFileInputStreamMemory& fileStream, vxgl::CZlibDecompressInputStream& zlibStream,
+                      vxgl::IMemoryAllocator* allocator) {
+    // A missing file reads as an empty one; only a compressed one fails below.
+    fileStream.open(path, 1, 2);
+    if (entry->isContainer()) {
+        uint8_t head[8];
+        if (fileStream.read(head, 0, sizeof head) == sizeof head && wordAt(head) == kContainerMagic &&
+            wordAt(head + 4) <= 1)
+            entry->setCompressed(false); // a raw container may carry ".gz" in its name
+        fileStream.setPosition(0);
+    }
+    vxgl::IInputStream* inner = &fileStream;
+    if (entry->isCompressed()) {
+        if (!zlibStream.create(kRequestZlibMaxBlockSize, kRequestZlibWorkers, allocator) ||
+            !zlibStream.attach(&fileStream, kRequestZlibBlockSize)) {
+            fileStream.close();
+            return false;
+        }
+        inner = &zlibStream;
+    }
+    uint64_t position = 0;
+    uint64_t end = 0;
+    if (entry->isContainer()) {
+        // A compressed table can hold no more than zlib's largest expansion of the file allows.
+        const uint64_t available =
+            entry->isCompressed() ? fileStream.getSize() * kZlibMaxExpansion : fileStream.getSize();
+        if (!readContainerTable(inner, available, entry->header(), entry->sections())) {
+            entry->sections().clear();
+            fileStream.close();
+            return false;
+        }
+        entry->setContainerTableRead(true);
+        position = uint64_t(entry->header().dataOffsetA) + entry->header().dataOffsetB;
+        end = position + entry->header().dataLength;
+    }
+    channelStream.setView(inner, position, end);
+    return true;
+}
+
+// ---- container kinds ----
+
+vxgl::CResource* createTextureSetContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                           const void* params) {
+    return buildContainer<S_TEXTURE_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_TEXTURE_PARAMS& p) {
+        for (uint32_t i = 0; i < walker.count(); ++i)
+            walker.add(i, textureBuilder(p.deviceIndex, p.argumentA, p.argumentB));
+    });
+}
+
+vxgl::CResource* createMotionSetContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                          const void* params) {
+    return buildContainer<S_ALLOCATOR_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_ALLOCATOR_PARAMS& p) {
+        for (uint32_t i = 0; i < walker.count(); ++i)
+            walker.add(i, [&](vxgl::IInputStream& view, const S_CONTAINER_SECTION&) { return readers().readMotion(&view, p.allocator); });
+    });
+}
+
+vxgl::CResource* createFieldSceneContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                           const void* params) {
+    return buildContainer<S_CONTAINER_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_CONTAINER_PARAMS& p) {
+        const uint32_t count = walker.count();
+        const bool olderLayout = count <= kFieldSceneOlderLayoutSections;
+        const uint32_t last = std::max<uint32_t>(kFieldSceneFixedSections, std::min<uint32_t>(count, kFieldSceneSectionCount));
+        for (uint32_t i = 0; i < last; ++i) {
+            SectionBuilder builder;
+            switch (i) {
+            case kFieldSceneTerrain:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readTerrain(&v, p.deviceIndex, AXResourceReaders::kTerrainByMagic);
+                };
+                break;
+            case kFieldSceneTerrainShader:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readTerrainShader(&v, p.allocator, !olderLayout);
+                };
+                break;
+            case kFieldSceneTexture:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    vxgl::CResource* texture = readers().readTexture(&v, p.deviceIndex, p.argumentA, p.argumentB);
+                    if (texture != nullptr)
+                        readers().setFieldTextureStates(texture);
+                    return texture;
+                };
+                break;
+            case kFieldScenePlacement:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) -> vxgl::CResource* {
+                    return createResourceOpl2(&v, p.allocator, olderLayout);
+                };
+                break;
+            case kFieldSceneCollisionData:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readCollisionData(&v, p.collisionWorld);
+                };
+                break;
+            case kFieldSceneData:
+            case kFieldSceneData2:
+                builder = dataBuilder(p.allocator);
+                break;
+            case kFieldSceneLight:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) { return readers().readLight(&v, p.allocator); };
+                break;
+            case kFieldSceneCollision:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) -> vxgl::CResource* {
+                    return createResourceColl(&v, p.allocator);
+                };
+                break;
+            case kFieldSceneDecal:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) -> vxgl::CResource* {
+                    return createResourceDecal(&v, p.allocator);
+                };
+                break;
+            case kFieldSceneGrass:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) -> vxgl::CResource* {
+                    return createResourceGrass(&v, p.allocator);
+                };
+                break;
+            case kFieldSceneRiver:
+                builder = [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) -> vxgl::CResource* {
+                    return createResourceRiver(&v, p.allocator);
+                };
+                break;
+            default: // 6, 11, 13: textures
+                builder = textureBuilder(p.deviceIndex, p.argumentA, p.argumentB);
+                break;
+            }
+            walker.add(i, builder);
+        }
+    });
+}
+
+vxgl::CResource* createFieldEnvironmentContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                                 const void* params) {
+    return buildContainer<S_CONTAINER_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_CONTAINER_PARAMS& p) {
+        const uint32_t last = std::min(walker.count(), kFieldEnvironmentLastSection + 1);
+        for (uint32_t i = 0; i < last; ++i) {
+            if (i == 0) {
+                walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readEnvironment(&v, p.allocator);
+                });
+            } else {
+                walker.add(i, textureBuilder(p.deviceIndex, p.argumentA, p.argumentB));
+            }
+        }
+    });
+}
+
+vxgl::CResource* createFieldObjectsContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                             const void* params) {
+    return buildContainer<S_CONTAINER_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_CONTAINER_PARAMS& p) {
+        for (uint32_t i = 0; i < walker.count(); ++i) {
+            const uint32_t slot = i % kFieldObjectGroupSections;
+            if (slot < 3) {
+                walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readModel(&v, p.deviceIndex, p.allocator, false);
+                });
+            } else if (slot < 11) {
+                walker.add(i, dataBuilder(p.allocator));
+            } else if (slot == 11) {
+                walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) { return readers().readMotion(&v, p.allocator); });
+            } else {
+                walker.add(i, textureBuilder(p.deviceIndex, p.argumentA, p.argumentB));
+            }
+        }
+    });
+}
+
+vxgl::CResource* createEffectSetContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                          const void* params) {
+    return buildContainer<S_EFFECT_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_EFFECT_PARAMS& p) {
+        const uint32_t count = walker.count();
+        for (uint32_t i = 0; i < count; ++i) {
+            if (i + 1 == count) {
+                walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readEffectMesh(&v, p.device, p.allocator);
+                });
+            } else if (i + 2 == count) {
+                walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    // Graphics device 0 when the block names none.
+                    void* device = p.device != nullptr ? p.device : vxgl::getGraphicsDevice();
+                    return readers().readTextureOnDevice(&v, device, p.zero, p.twelve);
+                });
+            } else {
+                walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readEffect(&v, p.device, p.allocator);
+                });
+            }
+        }
+    });
+}
+
+vxgl::CResource* createModelSetContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                         const void* params) {
+    return buildContainer<S_MODEL_SET_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_MODEL_SET_PARAMS& p) {
+        vxgl::CResource* defaultModel = nullptr;
+        for (uint32_t i = 0; i < walker.count(); ++i) {
+            const S_CONTAINER_SECTION& section = walker.section(i);
+            if (section.size == 0)
+                continue;
+            char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
+            std::memcpy(name, section.name, S_CONTAINER_SECTION::kNameBytes);
+            if (endsWith(name, ".g1m")) {
+                // A model whose reader fails is still entered, with no resource.
+                vxgl::CResource* model = walker.build(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readModel(&v, p.deviceIndex, p.allocator, true);
+                });
+                if (model != nullptr)
+                    readers().markModelSetParts(model);
+                AXResourceHandle* child = walker.enter(i, model);
+                if (std::strcmp(name, "default.g1m") == 0 && child != nullptr)
+                    defaultModel = child->getResource();
+                continue;
+            }
+            vxgl::CResource* resource = nullptr;
+            if (endsWith(name, ".g1t")) {
+                resource = walker.build(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readTexture(&v, p.deviceIndex, p.argumentA, p.argumentB);
+                });
+                if (resource != nullptr)
+                    readers().setModelSetTextureStates(resource);
+            } else if (endsWith(name, ".g1h")) {
+                if (defaultModel != nullptr) {
+                    resource = walker.build(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                        return readers().readShape(&v, defaultModel, p.deviceIndex, p.allocator);
+                    });
+                } else {
+                    walker.build(i, [](vxgl::IInputStream&, const S_CONTAINER_SECTION&) { return nullptr; });
+                }
+            } else if (endsWith(name, ".bin")) {
+                resource = walker.build(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) -> vxgl::CResource* {
+                    return createResourceOid(&v, p.allocator);
+                });
+            } else if (endsWith(name, ".swg")) {
+                resource = walker.build(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION& s) -> vxgl::CResource* {
+                    return createResourceSwg(&v, s.size, p.allocator);
+                });
+            } else {
+                walker.build(i, [](vxgl::IInputStream&, const S_CONTAINER_SECTION&) { return nullptr; });
+            }
+            if (resource != nullptr)
+                walker.enter(i, resource);
+        }
+    });
+}
+
+vxgl::CResource* createModelTexturePairsContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                                  const void* params) {
+    return buildContainer<S_CONTAINER_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_CONTAINER_PARAMS& p) {
+        for (uint32_t i = 0; i < walker.count(); ++i) {
+            if (i % 2 == 0) {
+                walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                    return readers().readModel(&v, p.deviceIndex, p.allocator, false);
+                });
+            } else {
+                walker.add(i, textureBuilder(p.deviceIndex, p.argumentA, p.argumentB));
+            }
+        }
+    });
+}
+
+vxgl::CResource* createPostEffectSetContainer(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length,
+                                              const void* params) {
+    return buildContainer<S_POST_EFFECT_PARAMS>(stream, entry, length, params, [](SectionWalker& walker, const S_POST_EFFECT_PARAMS& p) {
+        for (uint32_t i = 0; i < walker.count(); ++i) {
+            walker.add(i, [&](vxgl::IInputStream& v, const S_CONTAINER_SECTION&) {
+                return readers().readPostEffect(&v, p.postEffectSystem);
+            });
+        }
+    });
+}
+
+// ---- containers in memory ----
+
+bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std::vector<UnpackedSection>& out,
+                     const std::string& prefix) {
+    if (bytes == nullptr)
+        return false;
+    std::vector<uint8_t> inflated;
+    const uint8_t* data = bytes;
+    uint64_t available = length;
+    if (compressed) {
+        inflated.resize(length * kUnpackExpansion);
+        vxgl::CByteArrayInputStream source;
+        source.setBuffer(bytes, 0, length);
+        vxgl::CZlibDecompressInputStream zlib;
+        static constexpr uint32_t kMaxBlock = 20480;
+        static constexpr uint32_t kBlock = 0x4000;
+        if (!zlib.create(kMaxBlock, 1, getHeapByKind(HEAP_KIND_USER)) || !zlib.attach(&source, kBlock))
+            return false;
+        available = 0;
+        while (available < inflated.size()) {
+            const uint64_t got = zlib.read(inflated.data(), available, inflated.size() - available);
+            if (got == 0)
+                break;
+            available += got;
+        }
+        zlib.release();
+        data = inflated.data();
+    }
+    if (available < kContainerHeaderBytes)
+        return false;
+    const uint32_t count = wordAt(data + 20);
+    const uint64_t tableEnd = kContainerHeaderBytes + uint64_t(count) * kContainerRecordBytes;
+    if (tableEnd > available)
+        return false;
+    // Sections reach the caller's list only when the whole table fits the bytes.
+    std::vector<UnpackedSection> sections;
+    uint64_t offset = tableEnd;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint8_t* record = data + kContainerHeaderBytes + uint64_t(i) * kContainerRecordBytes;
+        const uint32_t size = wordAt(record + 4);
+        if (size == 0)
+            continue;
+        if (size > available - offset)
+            return false;
+        char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
+        std::memcpy(name, record + 8, S_CONTAINER_SECTION::kNameBytes);
+        sections.push_back({prefix + name, std::vector<uint8_t>(data + offset, data + offset + size)});
+        offset += size;
+    }
+    for (UnpackedSection& section : sections)
+        out.push_back(std::move(section));
+    return true;
+}
+
+bool loadContainerFile(const char* path, std::vector<UnpackedSection>& out) {
+    AXBufferedFileInputStreamMemory file;
+    if (path == nullptr || !file.open(path, 1, 2)) {
+        debugPrintf("\nCould not open the file.[%s]\n", path != nullptr ? path : "");
+        return false;
+    }
+    debugPrintf("Open reading the file [%s].\n", path);
+    std::vector<uint8_t> bytes(file.getData(), file.getData() + file.getSize());
+    file.close();
+    return unpackContainer(bytes.data(), bytes.size(), std::strstr(path, ".gz") != nullptr, out);
+}
+
+} // namespace ambrix

@@ -1,0 +1,79 @@
+// Font-set resources of the framework layouts.
+#include "ambrix/resource/FontSetResources.h"
+
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "vxgl/graphics/GraphicsDevice.h"
+
+namespace ambrix {
+
+namespace {
+
+template <class T>
+void drop(T*& resource) {
+    if (resource != nullptr)
+        resource->release();
+    resource = nullptr;
+}
+
+} // namespace
+
+LayoutRendererFonts& layoutRendererFonts() {
+    static LayoutRendererFonts fonts;
+    return fonts;
+}
+
+FontSetResources::~FontSetResources() { release(); }
+
+bool FontSetResources::create(const char* path) {
+    release();
+    void* device = vxgl::getGraphicsDevice();
+    for (auto& page : m_large) {
+        page = vxgl::createTexture(device, kLargePageSize, kLargePageSize, 1, 1, 1);
+        vxgl::packStateBits(page, 1, 1, 2);
+    }
+    for (auto& page : m_small) {
+        page = vxgl::createTexture(device, kSmallPageSize, kSmallPageSize, 1, 1, 1);
+        vxgl::packStateBits(page, 1, 1, 2);
+    }
+    vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_SCREEN_LAYOUT);
+    AXBufferedFileInputStreamMemory stream;
+    stream.open(path);
+    m_fontset = vxgl::CFontset::load(&stream, heap);
+    stream.close();
+    if (m_fontset == nullptr) {
+        release();
+        return false;
+    }
+    for (auto& mapper : m_mappers)
+        mapper = vxgl::CFontsetCacheMapper::create(m_fontset, kCacheCells, heap, 1);
+    m_mappers[0]->setPageTextures(m_large);
+    m_mappers[1]->setPageTextures(m_large + vxgl::CFontsetCacheMapper::kPageCount);
+    m_mappers[2]->setPageTextures(m_small);
+    m_writer = vxgl::CFontsetWriter::create(kWriterEntries, heap);
+    return true;
+}
+
+void FontSetResources::registerWithRenderer() const {
+    LayoutRendererFonts& fonts = layoutRendererFonts();
+    fonts.fontset = m_fontset;
+    fonts.mapper = m_mappers[0];
+    fonts.writer = m_writer;
+}
+
+void FontSetResources::release() {
+    LayoutRendererFonts& fonts = layoutRendererFonts();
+    if (fonts.fontset == m_fontset && m_fontset != nullptr)
+        fonts = {};
+    drop(m_writer);
+    for (auto& mapper : m_mappers)
+        drop(mapper);
+    drop(m_fontset);
+    for (auto& page : m_large)
+        drop(page);
+    for (auto& page : m_small)
+        drop(page);
+}
+
+} // namespace ambrix

@@ -1,0 +1,148 @@
+// Whole-file reads: the buffered memory stream (archives first, then the disk, bounded cursors)
+// and the shared file objects of the open-files table.
+#include "PackArchiveTestSupport.h"
+
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/file/AXFileObject.h"
+
+using namespace ambrix;
+using packtest::input;
+
+namespace {
+
+class BufferedFileTest : public packtest::FileSystemTest {};
+
+class FileObjectTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        packtest::FileSystemTest::SetUp();
+        ASSERT_TRUE(initFileSystem(getHeapByKind(HEAP_KIND_VXGL_SYSTEM)));
+    }
+    void TearDown() override {
+        shutdownFileSystem();
+        packtest::FileSystemTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(BufferedFileTest, TenByteFileKeepsEveryCursorInBounds) {
+    writeFile("ten.bin", packtest::bytesOf("0123456789"));
+    AXBufferedFileInputStreamMemory stream;
+    ASSERT_TRUE(stream.open("ROOT:/ten.bin"));
+    EXPECT_TRUE(stream.isOpened());
+    ASSERT_EQ(stream.getSize(), 10u);
+
+    char out[11] = {};
+    stream.setPosition(8);
+    EXPECT_EQ(stream.read(out, 0, 4), 0u) << "no partial reads";
+    EXPECT_EQ(stream.getPosition(), 8u);
+    EXPECT_EQ(stream.read(out, 1, 2), 2u);
+    EXPECT_EQ(std::string(out + 1, 2), "89");
+    stream.seek(0, 2);
+    EXPECT_EQ(stream.getPosition(), 9u) << "origin 2 is the last byte";
+    stream.seek(5, 0);
+    EXPECT_EQ(stream.getPosition(), 0u) << "origin 0 ignores the offset";
+    stream.seek(3, 1);
+    EXPECT_EQ(stream.getPosition(), 3u);
+    stream.seek(-5, 1);
+    EXPECT_EQ(stream.getPosition(), 0u) << "held at the start";
+    stream.seek(50, 1);
+    EXPECT_EQ(stream.getPosition(), 10u) << "held at the end";
+    EXPECT_EQ(stream.setPosition(400), 10u);
+    stream.setPosition(7);
+    EXPECT_EQ(stream.skip(100), 3u) << "skip answers the distance really moved";
+    uint8_t byte = 0;
+    EXPECT_EQ(stream.readByte(&byte), 0);
+    stream.setPosition(0);
+    EXPECT_EQ(stream.read(out, 0, 10), 10u);
+    EXPECT_STREQ(out, "0123456789");
+
+    const int64_t blocks = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
+    stream.close();
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), blocks - 1) << "close frees the data";
+    EXPECT_EQ(stream.getSize(), 0u);
+    EXPECT_EQ(stream.read(out, 0, 1), 0u);
+}
+
+TEST_F(BufferedFileTest, EmptyAndMissingFiles) {
+    writeFile("empty.bin", {});
+    AXBufferedFileInputStreamMemory stream;
+    EXPECT_FALSE(stream.open("ROOT:/empty.bin"));
+    EXPECT_TRUE(stream.isOpened()) << "found, but there is nothing to hold";
+    stream.seek(0, 2);
+    EXPECT_EQ(stream.getPosition(), 0u) << "the end of an empty file is 0";
+    uint8_t byte = 0;
+    EXPECT_EQ(stream.readByte(&byte), 0);
+
+    const int64_t blocks = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
+    EXPECT_FALSE(stream.open("ROOT:/missing.bin"));
+    EXPECT_FALSE(stream.isOpened());
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), blocks);
+}
+
+TEST_F(BufferedFileTest, ArchiveCopyWinsOverTheDisk) {
+    writeFile("data/shared.txt", packtest::bytesOf("disk copy"));
+    const std::string path = writeArchive("p.pak", {input("\\data\\shared.txt", "archive copy")}, true);
+    ASSERT_TRUE(mountArchive(0, path.c_str()));
+    AXBufferedFileInputStreamMemory::resetOpenCount();
+    AXBufferedFileInputStreamMemory stream;
+    ASSERT_TRUE(stream.open("ROOT:/Data/Shared.txt"));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(stream.getData()), stream.getSize()), "archive copy");
+    EXPECT_EQ(stream.getArchiveMode(), AXPackArchive::kModeOnDemand);
+    EXPECT_EQ(AXBufferedFileInputStreamMemory::getOpenCount(), 1u);
+    // Opening again replaces the data without leaking the first buffer.
+    const int64_t blocks = getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM);
+    ASSERT_TRUE(stream.open("ROOT:/data/shared.txt"));
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), blocks);
+}
+
+TEST_F(FileObjectTest, SameBaseNameSharesOneObject) {
+    writeFile("a/voice.idx", packtest::bytesOf("voice index"));
+    writeFile("b/voice.idx", packtest::bytesOf("other"));
+    AXFileObject* first = openFileObject("a/voice.idx");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->getId(), 1u) << "ids start at 1";
+    EXPECT_EQ(first->getName(), "ROOT:a/voice.idx") << "a name without a prefix goes below ROOT:";
+    EXPECT_EQ(first->getState(), AXFileObject::kStateReady);
+    ASSERT_EQ(first->getFilled(), 11u) << "read whole on open";
+    AXFileObject* second = openFileObject("ROOT:/b/voice.idx");
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(first->getReferences(), 2);
+    EXPECT_EQ(first->getSize(), 11u) << "the second path is never read";
+    EXPECT_EQ(first->release(), 1);
+    EXPECT_EQ(getFileObjectCount(), 1u);
+    EXPECT_EQ(first->release(), 0);
+    EXPECT_EQ(getFileObjectCount(), 0u);
+}
+
+TEST_F(FileObjectTest, IdsWrapTo10001AndMissingFilesAreEmptyObjects) {
+    setFileObjectIdCounter(0xFFFFFFFEu);
+    AXFileObject* missing = openFileObject("ROOT:/none.bin");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->getId(), 10001u);
+    EXPECT_EQ(missing->getSize(), 0u);
+    EXPECT_EQ(missing->getState(), AXFileObject::kStateReady);
+    uint8_t byte = 0;
+    EXPECT_EQ(missing->read(&byte, 1), 0u) << "nothing to read past";
+    updateFileObjects();
+    EXPECT_EQ(missing->release(), 0);
+    EXPECT_EQ(getFileObjectCount(), 0u);
+}
+
+TEST_F(FileObjectTest, CursorReadsStayInsideTheFile) {
+    writeFile("text.bin", packtest::bytesOf("hello world"));
+    AXFileObject* file = openFileObject("ROOT:/text.bin");
+    ASSERT_NE(file, nullptr);
+    std::string text;
+    EXPECT_EQ(file->readString(text, 5), 5u);
+    EXPECT_EQ(text, "hello");
+    EXPECT_EQ(file->advance(1), 6u);
+    char rest[32] = {};
+    EXPECT_EQ(file->read(rest, 30), 5u) << "cut at the end of the file";
+    EXPECT_STREQ(rest, "world");
+    EXPECT_EQ(file->advance(100), 11u);
+    EXPECT_EQ(file->readString(text, 4), 11u);
+    EXPECT_EQ(text, "");
+    file->release();
+}

@@ -1,0 +1,442 @@
+// The zlib block stream reader over fixtures made by the block stream writer: whole reads, reads
+// across block boundaries, skips (whole blocks skipped in the source), damaged and cut streams,
+// lengths larger than the input buffer, attach and create failures, and closing of the source.
+#include "ambrix/file/ZlibDecompressInputStream.h"
+
+#include "GzBlockWriter.h"
+
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/System.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <list>
+#include <vector>
+
+using vxgl::CZlibDecompressInputStream;
+
+namespace {
+
+constexpr uint32_t kBlock = 20480;
+
+std::vector<uint8_t> payload(size_t size, uint32_t seed = 7) {
+    // Compressible but not trivial: short runs of a pseudo-random byte.
+    std::vector<uint8_t> bytes(size);
+    uint32_t x = seed;
+    for (size_t i = 0; i < size; ++i) {
+        if (i % 5 == 0)
+            x = x * 1103515245u + 12345u;
+        bytes[i] = uint8_t(x >> 16);
+    }
+    return bytes;
+}
+
+std::vector<uint8_t> blockStream(const std::vector<uint8_t>& data, uint32_t blockSize = kBlock) {
+    std::vector<uint8_t> out;
+    EXPECT_TRUE(gzblock::writeBlockStream(out, data.data(), data.size(), blockSize));
+    return out;
+}
+
+// A byte-array source that remembers how it was used.
+class RecordingSource : public vxgl::IInputStream {
+public:
+    explicit RecordingSource(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {
+        m_stream.setBuffer(m_bytes.data(), 0, m_bytes.size());
+    }
+    void close() override { ++closes; }
+    uint64_t skip(uint64_t count) override {
+        skips.push_back(count);
+        return m_stream.skip(count);
+    }
+    int32_t readByte(uint8_t* byte) override { return m_stream.readByte(byte); }
+    uint64_t read(void* buffer, uint64_t offset, uint64_t count) override {
+        const uint64_t got = m_stream.read(buffer, offset, count);
+        bytesRead += got;
+        return got;
+    }
+    uint64_t position() const { return m_stream.getPosition(); }
+
+    int closes = 0;
+    uint64_t bytesRead = 0;
+    std::vector<uint64_t> skips;
+
+private:
+    std::vector<uint8_t> m_bytes;
+    vxgl::CByteArrayInputStream m_stream;
+};
+
+// Reads until a read comes back short.
+std::vector<uint8_t> readAll(CZlibDecompressInputStream& stream, size_t chunk) {
+    std::vector<uint8_t> out;
+    std::vector<uint8_t> buffer(chunk);
+    for (;;) {
+        const uint64_t got = stream.read(buffer.data(), 0, chunk);
+        out.insert(out.end(), buffer.begin(), buffer.begin() + ptrdiff_t(got));
+        if (got < chunk)
+            return out;
+    }
+}
+
+// The engine system gives the workers their threads and the default allocator.
+class ZlibBlockTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_block = std::malloc(kEngineBytes);
+        m_system = vxgl::createSystem(m_block, kEngineBytes, &kDesc);
+        ASSERT_NE(m_system, nullptr);
+    }
+    void TearDown() override {
+        if (m_system != nullptr)
+            m_system->release();
+        std::free(m_block);
+    }
+
+    // Sources live as long as the test, so a reader still attached at the end can close its own.
+    RecordingSource& makeSource(const std::vector<uint8_t>& bytes) { return m_sources.emplace_back(bytes); }
+
+    static constexpr uint64_t kEngineBytes = 4u << 20;
+    static constexpr vxgl::S_SYSTEM_DESC kDesc{vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr};
+    void* m_block = nullptr;
+    vxgl::CDX11System* m_system = nullptr;
+    std::list<RecordingSource> m_sources;
+};
+
+class ZlibBlockWorkersTest : public ZlibBlockTest, public ::testing::WithParamInterface<uint32_t> {};
+
+} // namespace
+
+TEST_P(ZlibBlockWorkersTest, ReadsThreeBlocksWholeAndAcrossBoundaries) {
+    const auto data = payload(50000); // blocks of 20480, 20480 and 9040 bytes
+    const auto stream = blockStream(data);
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(kBlock, GetParam()));
+
+    RecordingSource& whole = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&whole, kBlock));
+    std::vector<uint8_t> out(60000, 0xEE);
+    EXPECT_EQ(reader.read(out.data(), 5, 50000), 50000u);
+    EXPECT_EQ(std::memcmp(out.data() + 5, data.data(), data.size()), 0);
+    EXPECT_EQ(out[4], 0xEE);
+    EXPECT_EQ(reader.read(out.data(), 0, 100), 0u);
+    EXPECT_EQ(whole.position(), stream.size()) << "the whole source, terminator included, was read";
+
+    // Odd read sizes cross every boundary without a gap; readByte finishes a block.
+    for (size_t chunk : {100u, 777u, 20480u, 20481u}) {
+        RecordingSource& source = makeSource(stream);
+        ASSERT_TRUE(reader.attach(&source, kBlock));
+        EXPECT_EQ(whole.closes, 1) << "attaching again closed the earlier source";
+        EXPECT_EQ(readAll(reader, chunk), data) << "chunk " << chunk;
+    }
+    RecordingSource& bytes = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&bytes, kBlock));
+    std::vector<uint8_t> head(kBlock - 1);
+    ASSERT_EQ(reader.read(head.data(), 0, head.size()), head.size());
+    uint8_t byte = 0;
+    ASSERT_EQ(reader.readByte(&byte), 1);
+    EXPECT_EQ(byte, data[kBlock - 1]);
+    ASSERT_EQ(reader.readByte(&byte), 1);
+    EXPECT_EQ(byte, data[kBlock]);
+}
+
+TEST_P(ZlibBlockWorkersTest, SkipLeavesTheStreamThatManyBytesFurther) {
+    const auto data = payload(5 * kBlock + 3000);
+    const auto stream = blockStream(data);
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(kBlock, GetParam()));
+    struct Case {
+        uint64_t first;   // skipped right after attach
+        uint64_t read;    // then read
+        uint64_t second;  // then skipped
+    };
+    const Case cases[] = {
+        {0, 0, 10},
+        {10, 0, 0},
+        {kBlock, 5, 0},
+        {2 * kBlock + 10, 0, 0},
+        {3 * kBlock, 100, 2 * kBlock - 50},
+        {100, kBlock, 4 * kBlock},
+        {5 * kBlock + 2999, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RecordingSource& source = makeSource(stream);
+        ASSERT_TRUE(reader.attach(&source, kBlock));
+        EXPECT_EQ(reader.skip(c.first), c.first);
+        std::vector<uint8_t> middle(c.read);
+        EXPECT_EQ(reader.read(middle.data(), 0, c.read), c.read);
+        EXPECT_TRUE(std::equal(middle.begin(), middle.end(), data.begin() + ptrdiff_t(c.first)));
+        EXPECT_EQ(reader.skip(c.second), c.second);
+        const uint64_t at = c.first + c.read + c.second;
+        EXPECT_EQ(readAll(reader, 4096), std::vector<uint8_t>(data.begin() + ptrdiff_t(at), data.end()))
+            << "skip " << c.first << ", read " << c.read << ", skip " << c.second;
+    }
+
+    // A skip past the end stops at the end: its count is at least the bytes that were left and at
+    // most the count asked for (whole blocks skipped in the source count as full blocks).
+    RecordingSource& source = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&source, kBlock));
+    const uint64_t skipped = reader.skip(10 * kBlock);
+    EXPECT_GE(skipped, data.size());
+    EXPECT_LE(skipped, 10ull * kBlock);
+    uint8_t byte = 0;
+    EXPECT_EQ(reader.readByte(&byte), 0);
+}
+
+TEST_P(ZlibBlockWorkersTest, DamagedBlockGivesAShortReadAndTheNextReadGoesOn) {
+    const auto data = payload(4 * kBlock);
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(gzblock::appendBlock(stream, data.data(), kBlock, kBlock));
+    std::vector<uint8_t> damaged;
+    ASSERT_TRUE(gzblock::appendBlock(damaged, data.data() + kBlock, kBlock, kBlock));
+    damaged[4 + 40] ^= 0x55; // inside the deflate data: the checksum no longer matches
+    stream.insert(stream.end(), damaged.begin(), damaged.end());
+    // A block that inflates to more than the block size yields nothing either.
+    ASSERT_TRUE(gzblock::appendBlock(stream, data.data(), 2 * kBlock, 2 * kBlock));
+    ASSERT_TRUE(gzblock::appendBlock(stream, data.data() + 3 * kBlock, kBlock, kBlock));
+    gzblock::appendTerminator(stream);
+
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(2 * kBlock, GetParam()));
+    RecordingSource& source = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&source, kBlock));
+    std::vector<uint8_t> out(4 * kBlock);
+    EXPECT_EQ(reader.read(out.data(), 0, out.size()), kBlock) << "short at the damaged block";
+    EXPECT_EQ(std::memcmp(out.data(), data.data(), kBlock), 0);
+    EXPECT_EQ(reader.read(out.data(), 0, out.size()), 0u) << "the oversized block meets this read first";
+    EXPECT_EQ(reader.read(out.data(), 0, out.size()), kBlock);
+    EXPECT_EQ(std::memcmp(out.data(), data.data() + 3 * kBlock, kBlock), 0);
+    EXPECT_EQ(reader.read(out.data(), 0, out.size()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Workers, ZlibBlockWorkersTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+TEST_F(ZlibBlockTest, EmptyStreamsAndCutLengths) {
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(kBlock, 2));
+    uint8_t byte = 0;
+
+    RecordingSource& terminatorOnly = makeSource(blockStream({}));
+    ASSERT_TRUE(reader.attach(&terminatorOnly, kBlock));
+    EXPECT_EQ(reader.readByte(&byte), 0);
+    EXPECT_EQ(reader.skip(10), 0u);
+
+    // The first length cut short: nothing is attached.
+    for (size_t size : {0u, 3u}) {
+        RecordingSource& cut = makeSource(std::vector<uint8_t>(size, 0));
+        EXPECT_FALSE(reader.attach(&cut, kBlock));
+        EXPECT_FALSE(reader.isAttached());
+        EXPECT_EQ(reader.read(&byte, 0, 1), 0u);
+    }
+
+    // Three blocks, the stream cut inside the length word after the second: that block cannot be
+    // loaded with the length behind it, so the stream ends after the first.
+    const auto data = payload(3 * kBlock);
+    auto stream = blockStream(data);
+    std::vector<uint8_t> twoBlocks;
+    ASSERT_TRUE(gzblock::appendBlock(twoBlocks, data.data(), kBlock, kBlock));
+    ASSERT_TRUE(gzblock::appendBlock(twoBlocks, data.data() + kBlock, kBlock, kBlock));
+    twoBlocks.push_back(stream[twoBlocks.size()]);
+    twoBlocks.push_back(stream[twoBlocks.size()]);
+    RecordingSource& cutLength = makeSource(twoBlocks);
+    ASSERT_TRUE(reader.attach(&cutLength, kBlock));
+    EXPECT_EQ(readAll(reader, 3000), std::vector<uint8_t>(data.begin(), data.begin() + kBlock));
+
+    // Cut inside the second block's data: the same.
+    stream.resize(twoBlocks.size() - 100);
+    RecordingSource& cutData = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&cutData, kBlock));
+    EXPECT_EQ(readAll(reader, 3000), std::vector<uint8_t>(data.begin(), data.begin() + kBlock));
+}
+
+TEST_F(ZlibBlockTest, LengthBeyondTheInputBufferEndsTheStreamWithoutReadingIt) {
+    const auto data = payload(2 * kBlock);
+    const uint32_t capacity = CZlibDecompressInputStream::inputBufferBytes(kBlock);
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(kBlock, 1));
+    // Lengths of which length + 4 passes the input buffer, the largest one wrapping 32 bits.
+    for (uint32_t length : {capacity - 3, 0xFFFFFFFDu, 0xFFFFFFFFu}) {
+        std::vector<uint8_t> stream;
+        ASSERT_TRUE(gzblock::appendBlock(stream, data.data(), kBlock, kBlock));
+        gzblock::appendLength(stream, length);
+        stream.resize(stream.size() + capacity + 16, 0x77);
+        RecordingSource& source = makeSource(stream);
+        ASSERT_TRUE(reader.attach(&source, kBlock));
+        const uint64_t readBefore = source.bytesRead;
+        EXPECT_EQ(readAll(reader, 5000), std::vector<uint8_t>(data.begin(), data.begin() + kBlock)) << length;
+        EXPECT_EQ(source.bytesRead, readBefore) << "the oversized block was not read";
+
+        // The same as the very first block: attach succeeds, reading gives nothing.
+        std::vector<uint8_t> first;
+        gzblock::appendLength(first, length);
+        first.resize(first.size() + capacity + 16, 0x77);
+        RecordingSource& firstSource = makeSource(first);
+        ASSERT_TRUE(reader.attach(&firstSource, kBlock));
+        EXPECT_EQ(reader.read(stream.data(), 0, 10), 0u);
+    }
+    // The largest length that fits is read and, not being zlib data, inflates to nothing.
+    std::vector<uint8_t> stream;
+    gzblock::appendRawBlock(stream, std::vector<uint8_t>(capacity - 4, 0x78).data(), capacity - 4);
+    gzblock::appendTerminator(stream);
+    RecordingSource& source = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&source, kBlock));
+    uint8_t byte = 0;
+    EXPECT_EQ(reader.readByte(&byte), 0);
+    EXPECT_EQ(source.position(), stream.size());
+}
+
+TEST_F(ZlibBlockTest, OneWorkerSkipsAWholeBlockInTheSourceWithoutInflatingIt) {
+    const auto data = payload(3 * kBlock);
+    std::vector<uint8_t> stream;
+    ASSERT_TRUE(gzblock::appendBlock(stream, data.data(), kBlock, kBlock));
+    // Block 1 is not zlib data: inflating it would end the skip short.
+    const std::vector<uint8_t> garbage(500, 0x42);
+    gzblock::appendRawBlock(stream, garbage.data(), garbage.size());
+    ASSERT_TRUE(gzblock::appendBlock(stream, data.data() + 2 * kBlock, kBlock, kBlock));
+    gzblock::appendTerminator(stream);
+
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(kBlock, 1));
+    RecordingSource& source = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&source, kBlock));
+    EXPECT_EQ(reader.skip(2 * kBlock + 10), 2 * kBlock + 10);
+    EXPECT_EQ(source.skips, std::vector<uint64_t>{garbage.size()});
+    std::vector<uint8_t> out(kBlock);
+    EXPECT_EQ(reader.read(out.data(), 0, out.size()), kBlock - 10);
+    EXPECT_EQ(std::memcmp(out.data(), data.data() + 2 * kBlock + 10, kBlock - 10), 0);
+}
+
+TEST_F(ZlibBlockTest, SkipPastTheEndOfTheSourceClosesTheStream) {
+    const auto data = payload(3 * kBlock);
+    auto stream = blockStream(data);
+    stream.resize(stream.size() - 40); // inside the last block
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(kBlock, 1));
+    RecordingSource& source = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&source, kBlock));
+    EXPECT_EQ(reader.skip(3 * kBlock), 2 * kBlock) << "block 2 is cut short: it cannot be skipped in the source";
+    EXPECT_FALSE(reader.isAttached());
+    EXPECT_EQ(source.closes, 1);
+}
+
+TEST_F(ZlibBlockTest, AttachAndCreateFailures) {
+    const auto stream = blockStream(payload(100));
+    RecordingSource& source = makeSource(stream);
+    CZlibDecompressInputStream reader;
+    EXPECT_FALSE(reader.attach(&source, kBlock)) << "not created";
+    EXPECT_FALSE(reader.create(0, 1));
+    EXPECT_FALSE(reader.create(kBlock, 0));
+    EXPECT_FALSE(reader.create(CZlibDecompressInputStream::kMaxBlockSizeLimit + 1, 1));
+    EXPECT_FALSE(reader.create(kBlock, CZlibDecompressInputStream::kMaxWorkerCount + 1));
+    EXPECT_FALSE(reader.isCreated());
+
+    ASSERT_TRUE(reader.create(16384, 1));
+    EXPECT_FALSE(reader.attach(&source, 16385));
+    EXPECT_FALSE(reader.attach(&source, 0));
+    EXPECT_FALSE(reader.isAttached());
+    EXPECT_EQ(source.bytesRead, 0u);
+
+    // An allocator that has no memory: create fails and holds nothing.
+    vxgl::IMemoryAllocator empty;
+    EXPECT_FALSE(reader.create(kBlock, 2, &empty));
+    EXPECT_FALSE(reader.isCreated());
+    EXPECT_EQ(reader.getWorkerCount(), 0u);
+}
+
+TEST_F(ZlibBlockTest, WorkMemoryComesFromTheAllocatorInOneTaggedBlock) {
+    // Forwards to the engine system's heap and remembers the aligned request.
+    class Recording : public vxgl::IMemoryAllocator {
+    public:
+        explicit Recording(vxgl::IMemoryAllocator* base) : m_base(base) {}
+        void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
+            ++calls;
+            lastSize = size;
+            category = tag.category;
+            return m_base->allocateAligned(size, alignment, tag);
+        }
+        void free(void* pointer) override {
+            ++frees;
+            m_base->free(pointer);
+        }
+        int calls = 0, frees = 0;
+        uint64_t lastSize = 0;
+        int16_t category = 0;
+
+    private:
+        vxgl::IMemoryAllocator* m_base;
+    } heap(m_system->getAllocator());
+
+    EXPECT_EQ(CZlibDecompressInputStream::outputBufferBytes(20000), 20000u);
+    EXPECT_EQ(CZlibDecompressInputStream::inputBufferBytes(20000), 24000u);
+    EXPECT_EQ(CZlibDecompressInputStream::outputBufferBytes(100), 112u);
+    EXPECT_EQ(CZlibDecompressInputStream::inputBufferBytes(100), 144u);
+    EXPECT_EQ(CZlibDecompressInputStream::compressedBound(1000), 11440u);
+    {
+        CZlibDecompressInputStream reader;
+        ASSERT_TRUE(reader.create(32768, 3, &heap));
+        EXPECT_EQ(heap.calls, 1);
+        EXPECT_EQ(heap.category, vxgl::ALLOC_CATEGORY_WORK);
+        EXPECT_EQ(heap.lastSize, CZlibDecompressInputStream::workMemorySize(32768, 3));
+        EXPECT_EQ(heap.lastSize, 3u * (32768 + 39328) + 3 * sizeof(vxgl::S_ZLIB_INFLATE_WORKER) + 128);
+        const auto stream = blockStream(payload(70000));
+        RecordingSource& source = makeSource(stream);
+        ASSERT_TRUE(reader.attach(&source, kBlock));
+        EXPECT_EQ(readAll(reader, 9999), payload(70000));
+        EXPECT_EQ(heap.calls, 1) << "nothing allocated after create";
+    }
+    EXPECT_EQ(heap.frees, 1);
+}
+
+TEST_F(ZlibBlockTest, DestroyingAndReleasingCloseTheSource) {
+    const auto stream = blockStream(payload(30000));
+    RecordingSource& first = makeSource(stream);
+    {
+        CZlibDecompressInputStream reader;
+        ASSERT_TRUE(reader.create(kBlock, 2));
+        ASSERT_TRUE(reader.attach(&first, kBlock));
+        uint8_t byte = 0;
+        EXPECT_EQ(reader.readByte(&byte), 1);
+    }
+    EXPECT_EQ(first.closes, 1);
+
+    RecordingSource& second = makeSource(stream);
+    CZlibDecompressInputStream reader;
+    ASSERT_TRUE(reader.create(kBlock, 2));
+    ASSERT_TRUE(reader.attach(&second, kBlock));
+    reader.release();
+    EXPECT_EQ(second.closes, 1);
+    EXPECT_FALSE(reader.isAttached());
+    uint8_t byte = 0;
+    EXPECT_EQ(reader.read(&byte, 0, 1), 0u);
+    // A released stream can be created again.
+    ASSERT_TRUE(reader.create(kBlock, 1));
+    RecordingSource& third = makeSource(stream);
+    ASSERT_TRUE(reader.attach(&third, kBlock));
+    EXPECT_EQ(readAll(reader, 30000), payload(30000));
+}
+
+TEST_F(ZlibBlockTest, BlockHelpersSkipAndInflateSingleBlocks) {
+    const auto data = payload(3 * kBlock - 7);
+    const auto stream = blockStream(data);
+    {
+        RecordingSource& source = makeSource(stream);
+        EXPECT_EQ(CZlibDecompressInputStream::skipBlocks(&source, 2), 2);
+        std::vector<uint8_t> output(kBlock), input(CZlibDecompressInputStream::inputBufferBytes(kBlock));
+        std::vector<uint8_t> scratch(vxgl::kZlibArenaBytes);
+        EXPECT_EQ(CZlibDecompressInputStream::inflateBlock(&source, output.data(), kBlock, input.data(),
+                                                           uint32_t(input.size()), scratch.data(),
+                                                           uint32_t(scratch.size())),
+                  kBlock - 7);
+        EXPECT_EQ(std::memcmp(output.data(), data.data() + 2 * kBlock, kBlock - 7), 0);
+        EXPECT_EQ(CZlibDecompressInputStream::inflateBlock(&source, output.data(), kBlock, input.data(),
+                                                           uint32_t(input.size()), scratch.data(),
+                                                           uint32_t(scratch.size())),
+                  0)
+            << "the terminator";
+    }
+    RecordingSource& source = makeSource(stream);
+    EXPECT_EQ(CZlibDecompressInputStream::skipBlocks(&source, 4), -4) << "block 3 does not exist";
+    RecordingSource& cut = makeSource(std::vector<uint8_t>(stream.begin(), stream.begin() + 10));
+    EXPECT_EQ(CZlibDecompressInputStream::skipBlocks(&cut, 1), -1);
+}

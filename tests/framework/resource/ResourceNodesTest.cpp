@@ -1,0 +1,196 @@
+// Model-data name identifiers, scene nodes, part visibility bindings, inline text tags with their
+// icon drawer, and the font-set resources of the layouts.
+#include "HeapTestSupport.h"
+#include "PackArchiveTestSupport.h"
+
+#include "ambrix/Model/AXCreateModelDataCallBack.h"
+#include "ambrix/Model/AXNode.h"
+#include "ambrix/resource/FontSetResources.h"
+#include "ambrix/Model/PartVisibilityBinding.h"
+#include "ambrix/layout/TextImage.h"
+#include "ambrix/resource/TextTags.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+
+#include <gtest/gtest.h>
+
+using namespace ambrix;
+
+TEST(ModelDataCallBackTest, NamesMapToIdentifiers) {
+    AXCreateModelDataCallBack callback;
+    struct Case {
+        const char* name;
+        uint32_t count;
+        uint32_t id;
+    };
+    const Case cases[] = {
+        {"@1A2b", 5, 0x1A2Bu},
+        {"@ffffffff", 9, 0xFFFFFFFFu},
+        {"A", 0, 'A'},                              // count 0: the first character's value
+        {"AB", 2, 'A' + 'A' * 31u + 'B' * 961u},    // c0 + c0*31 + c1*31^2
+        {"AB", 1, 'A' + 'A' * 31u},                 // only count characters
+        {"A\0B", 3, 'A' + 'A' * 31u},               // ends at the first zero
+        {"\xff", 1, uint32_t(-1) + uint32_t(-31)},  // signed characters
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(callback.nameToId(c.name, c.count), c.id) << c.name;
+}
+
+TEST(NodeTest, ChildListsAndWorldMatrices) {
+    AXNode root;
+    AXNode a;
+    AXNode b;
+    AXNode c;
+    EXPECT_EQ(root.addChild(&a), 0);
+    EXPECT_EQ(root.addChild(&c), 0);
+    EXPECT_EQ(root.insertAfter(&a, &b), 0);
+    EXPECT_EQ(root.getFirstChild(), &a);
+    EXPECT_EQ(a.getNextSibling(), &b);
+    EXPECT_EQ(b.getNextSibling(), &c);
+    EXPECT_EQ(root.lastChild(), &c);
+
+    AXNode other;
+    AXNode stranger;
+    other.addChild(&stranger);
+    EXPECT_EQ(root.insertAfter(&stranger, &c), AXNode::kNotAChild) << "the sibling belongs to another parent";
+    EXPECT_EQ(c.getParent(), &root) << "and c stays where it was";
+    EXPECT_EQ(root.lastChild(), &c);
+
+    EXPECT_EQ(root.addChildFront(&c), 0);
+    EXPECT_EQ(root.getFirstChild(), &c);
+    EXPECT_EQ(b.getNextSibling(), nullptr);
+    b.detach();
+    EXPECT_EQ(b.getParent(), nullptr);
+    EXPECT_EQ(a.getNextSibling(), nullptr);
+    EXPECT_FALSE(root.removeChild(&b));
+
+    Matrix4::makeTranslation(&root.localMatrix(), Vector3(1, 2, 3));
+    Matrix4::makeTranslation(&a.localMatrix(), Vector3(10, 0, 0));
+    a.updateWorldMatrix();
+    EXPECT_EQ(a.worldMatrix().translation()[0], 11.0f);
+    EXPECT_EQ(root.worldMatrix().translation()[1], 2.0f);
+    other.removeChild(&stranger);
+}
+
+namespace {
+
+class FakeModel : public AXModelBase {
+public:
+    int32_t findPart(const char* name) override { return std::string(name) == "hat" ? 4 : -1; }
+    void setPartVisible(bool visible, int32_t part) override { shown.push_back({part, visible}); }
+    float animatedValue(int32_t index) override { return index == 2 ? value : 0.0f; }
+
+    float value = 0.0f;
+    std::vector<std::pair<int32_t, bool>> shown;
+};
+
+} // namespace
+
+TEST(PartVisibilityTest, AnimatedValueSwitchesThePart) {
+    FakeModel model;
+    PartVisibilityBinding hat;
+    hat.bind(&model, "hat");
+    EXPECT_EQ(hat.partIndex, 4);
+    EXPECT_TRUE(hat.update()) << "no track: visibility unchanged";
+    hat.trackIndex = 2;
+    model.value = 0.49f;
+    EXPECT_FALSE(hat.update());
+    hat.apply();
+    model.value = 0.5f;
+    EXPECT_TRUE(hat.update());
+    model.value = 0.0f;
+    hat.forced = true;
+    EXPECT_TRUE(hat.update());
+    hat.apply();
+    EXPECT_EQ(model.shown, (std::vector<std::pair<int32_t, bool>>{{4, false}, {4, true}}));
+
+    PartVisibilityBinding missing;
+    missing.bind(&model, "scarf");
+    EXPECT_EQ(missing.partIndex, -1);
+    missing.apply();
+    EXPECT_EQ(model.shown.size(), 2u) << "no part, nothing applied";
+}
+
+TEST(TextTagTest, ColourNamesPassThroughTextAndIcons) {
+    vxgl::TextFormatter formatter;
+    formatTextTag(formatter, kTextTagColor, u"BL", 2);
+    formatTextTag(formatter, kTextTagColor, u"BR", 2);
+    formatTextTag(formatter, kTextTagColor, u"XX", 2);
+    formatTextTag(formatter, kTextTagColor, u"BLU", 3);
+    formatTextTag(formatter, kTextTagColorEnd, nullptr, 0);
+    formatTextTag(formatter, kTextTagText, u"abc", 3);
+    EXPECT_EQ(formatter.colours, (std::vector<uint32_t>{0xFFF05050u, 0xFFCBF4F7u})) << "unknown names change nothing";
+    EXPECT_EQ(formatter.commands, (std::vector<std::string>{"colour", "colour", "colourEnd", "kind2"}));
+    EXPECT_EQ(formatter.texts[0], u"abc");
+
+    vxgl::CDX11Texture* icon = vxgl::createTexture(nullptr, 64, 32, 1, 1, 1);
+    TextImage::get().setIconTexture(3, icon);
+    formatter.scaleX = 0.5f;
+    formatter.scaleY = 2.0f;
+    formatTextTag(formatter, kTextTagIcon, u"3", 1);
+    formatTextTag(formatter, kTextTagIcon, u"4", 1);
+    EXPECT_EQ(formatter.advances, std::vector<int32_t>{57}) << "57 x 0.5 x 64 / 32; no icon 4";
+    ASSERT_EQ(formatter.lastDrawer, &drawInlineIcon);
+
+    vxgl::CDX11GraphicsContext context;
+    formatter.lastDrawer(&context, formatter.lastInline, 100.0f, 10.0f, 0.5f);
+    const auto& rect = context.getLastRect();
+    EXPECT_EQ(rect.texture, icon);
+    EXPECT_EQ(rect.destination[0], 100.0f);
+    EXPECT_EQ(rect.destination[1], 16.0f);
+    EXPECT_EQ(rect.destination[2], 157.0f);
+    EXPECT_EQ(rect.destination[3], 130.0f);
+    EXPECT_EQ(rect.source[2], 1.0f);
+    EXPECT_EQ(rect.color, 0x80FFFFFFu);
+    TextImage::get().clear();
+    icon->release();
+}
+
+namespace {
+class FontSetTest : public packtest::FileSystemTest {};
+} // namespace
+
+TEST_F(FontSetTest, PagesMappersAndWriter) {
+    writeFile("Data/x64/font/main.fnt", packtest::bytesOf("font-bytes"));
+    FontSetResources fonts;
+    EXPECT_FALSE(fonts.create("RES:font/missing.fnt"));
+    EXPECT_EQ(fonts.getLargePage(0), nullptr) << "released again";
+    ASSERT_TRUE(fonts.create("RES:font/main.fnt"));
+    EXPECT_EQ(fonts.getFontset()->getFileSize(), 10u);
+    EXPECT_EQ(fonts.getLargePage(11)->getWidth(), 1024);
+    EXPECT_EQ(fonts.getSmallPage(5)->getHeight(), 512);
+    EXPECT_EQ(fonts.getLargePage(0)->getStateWord(0), (1u << 10) | (1u << 12) | (2u << 14));
+    EXPECT_EQ(fonts.getMapper(0)->getPage(5), fonts.getLargePage(5));
+    EXPECT_EQ(fonts.getMapper(1)->getPage(0), fonts.getLargePage(6));
+    EXPECT_EQ(fonts.getMapper(2)->getPage(3), fonts.getSmallPage(3));
+    EXPECT_EQ(fonts.getWriter()->getEntryCount(), 1024u);
+    fonts.registerWithRenderer();
+    EXPECT_EQ(layoutRendererFonts().mapper, fonts.getMapper(0));
+    vxgl::CDX11Texture* page = fonts.getLargePage(0);
+    page->addRef();
+    fonts.release();
+    EXPECT_EQ(layoutRendererFonts().fontset, nullptr);
+    EXPECT_EQ(page->getRefCount(), 1) << "the resources and the mapper let go of the page";
+    page->release();
+}
+
+TEST(FontSetMapperTest, LaterPagesOnlyWhileAllEarlierOnesArePresent) {
+    const uint8_t bytes[1] = {1};
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes, 0, 1);
+    vxgl::CFontset* fontset = vxgl::CFontset::load(&stream, nullptr);
+    ASSERT_NE(fontset, nullptr);
+    vxgl::CDX11Texture* pages[6] = {};
+    for (int i : {0, 2, 3, 4})
+        pages[i] = vxgl::createTexture(nullptr, 8, 8, 1, 1, 1);
+    vxgl::CFontsetCacheMapper* mapper = vxgl::CFontsetCacheMapper::create(fontset, 1024, nullptr, 1);
+    mapper->setPageTextures(pages);
+    EXPECT_EQ(mapper->getPage(0), pages[0]);
+    EXPECT_EQ(mapper->getPage(2), pages[2]) << "the first three are always taken";
+    EXPECT_EQ(mapper->getPage(3), nullptr) << "page 1 is missing, so no further page";
+    mapper->release();
+    fontset->release();
+    for (auto* page : pages) {
+        if (page != nullptr)
+            page->release();
+    }
+}

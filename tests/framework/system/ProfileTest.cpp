@@ -1,0 +1,200 @@
+// Settings profile: defaults recorded on first read, the file's order kept on write-back, integer
+// parsing, over-long texts cut, and the path under the Documents folder.
+#include "ambrix/system/AppProfile.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../platform/TempFolder.h"
+#include "platform/Environment.h"
+#include "platform/Folders.h"
+
+namespace {
+
+using ambrix::AppProfile;
+using nerith_test::readWholeFile;
+using nerith_test::TempFolder;
+using nerith_test::writeWholeFile;
+
+const char* const kButtons[] = {
+    "SQUARE", "CIRCLE", "CROSS", "TRIANGLE", "L1", "L2", "L3", "R1",
+    "R2", "R3", "SELECT", "START", "LEFT", "RIGHT", "UP", "DOWN",
+    "MOVE_UP", "MOVE_DOWN", "MOVE_LEFT", "MOVE_RIGHT", "CAMERA_UP", "CAMERA_DOWN", "CAMERA_LEFT",
+    "CAMERA_RIGHT"};
+
+class ProfileTest : public ::testing::Test {
+protected:
+    // A profile over the test's file, loaded.
+    void loadFrom(const std::string& content) {
+        writeWholeFile(m_file, content);
+        m_profile.setPath(m_file.c_str());
+        m_profile.load();
+    }
+    std::vector<std::string> sectionNames() const {
+        std::vector<std::string> names;
+        for (const ambrix::ProfileSection* s = m_profile.sections(); s; s = s->next)
+            names.emplace_back(s->name);
+        return names;
+    }
+
+    TempFolder m_folder;
+    std::string m_file = m_folder.file("NRsetting.ini");
+    AppProfile m_profile{nullptr};
+};
+
+TEST_F(ProfileTest, FirstRunWritesEveryKeyReadWithItsDefault) {
+    m_profile.setPath(m_file.c_str());
+    EXPECT_EQ(m_profile.load(), 0);
+    EXPECT_EQ(m_profile.getInt("Graphics", "ScreenWidth", 1280), 1280);
+    EXPECT_EQ(m_profile.getInt("Graphics", "ScreenHeight", 720), 720);
+    EXPECT_EQ(m_profile.getInt("Graphics", "AntiQuality", 0), 0);
+    EXPECT_EQ(m_profile.getInt("Graphics", "DepthOfField", 1), 1);
+    EXPECT_EQ(m_profile.getInt("Window", "FullScreen", 0), 0);
+    EXPECT_EQ(m_profile.getInt("Lang", "Language", 1), 1);
+    for (int i = 0; i < 24; ++i)
+        EXPECT_EQ(m_profile.getInt("GamePad", kButtons[i], i), i);
+    for (const char* button : kButtons)
+        EXPECT_STREQ(m_profile.getString("Input", button, ""), "");
+    // The second read answers the stored text.
+    const char* stored = m_profile.getString("Graphics", "ScreenWidth", "0");
+    EXPECT_STREQ(stored, "1280");
+    m_profile.save();
+
+    std::string expected = "[Graphics]\nScreenWidth=1280\nScreenHeight=720\nAntiQuality=0\n"
+                           "DepthOfField=1\n[Window]\nFullScreen=0\n[Lang]\nLanguage=1\n[GamePad]\n";
+    for (int i = 0; i < 24; ++i)
+        expected += std::string(kButtons[i]) + "=" + std::to_string(i) + "\n";
+    expected += "[Input]\n";
+    for (const char* button : kButtons)
+        expected += std::string(button) + "=\n";
+    EXPECT_EQ(readWholeFile(m_file), expected);
+
+    // Read back, the same tree.
+    AppProfile again;
+    again.setPath(m_file.c_str());
+    EXPECT_NE(again.load(), 0);
+    EXPECT_EQ(again.getInt("GamePad", "CAMERA_RIGHT", -1), 23);
+    EXPECT_EQ(again.getInt("Graphics", "ScreenHeight", -1), 720);
+}
+
+TEST_F(ProfileTest, WriteBackKeepsTheFileOrderAndAppendsNewKeys) {
+    loadFrom("; settings\n[Window]\nZed=1\nFullScreen=1\nnoequals\n\n[Graphics]\nScreenWidth=1920\n"
+             "[Extra]\nKept=yes\n");
+    EXPECT_EQ(sectionNames(), (std::vector<std::string>{"Window", "Graphics", "Extra"}));
+    EXPECT_EQ(m_profile.getInt("Window", "FullScreen", 0), 1);
+    EXPECT_EQ(m_profile.getInt("Graphics", "ScreenHeight", 720), 720);
+    EXPECT_EQ(m_profile.getInt("Window", "Added", 5), 5);
+    EXPECT_EQ(m_profile.getInt("Lang", "Language", 1), 1);
+    m_profile.setInt("Graphics", "ScreenWidth", -3);
+    m_profile.save();
+    EXPECT_EQ(readWholeFile(m_file),
+              "; settings\n[Window]\nZed=1\nFullScreen=1\nnoequals\nAdded=5\n\n[Graphics]\n"
+              "ScreenWidth=-3\nScreenHeight=720\n[Extra]\nKept=yes\n[Lang]\nLanguage=1\n");
+}
+
+TEST_F(ProfileTest, SectionsMatchExactlyInMemoryAndWithoutCaseInTheFile) {
+    loadFrom("[graphics]\nScreenWidth=1920\n");
+    EXPECT_EQ(m_profile.getInt("Graphics", "ScreenWidth", 1280), 1280);
+    EXPECT_EQ(sectionNames(), (std::vector<std::string>{"graphics", "Graphics"}));
+    m_profile.save();
+    EXPECT_EQ(readWholeFile(m_file), "[graphics]\nScreenWidth=1280\n");
+}
+
+TEST_F(ProfileTest, KeysBelongToTheirOwnSection) {
+    loadFrom("[Lang]\nLanguage=\n[Window]\nLanguage=3\nFullScreen=1\n[Lang2]\n");
+    EXPECT_STREQ(m_profile.getString("Lang", "Language", "1"), "");
+    EXPECT_EQ(m_profile.getInt("Lang", "Language", 1), 0);
+    EXPECT_EQ(m_profile.getInt("Window", "Language", 1), 3);
+    const char* fallback = "fallback";
+    EXPECT_EQ(m_profile.getString("Lang", "FullScreen", fallback), fallback);
+    EXPECT_EQ(m_profile.getString("Lang2", "FullScreen", fallback), fallback);
+    // Null names do nothing and answer the default.
+    m_profile.setString(nullptr, "k", "v");
+    m_profile.setString("Lang", nullptr, "v");
+    m_profile.setString("Lang", "k", nullptr);
+    EXPECT_EQ(m_profile.getString(nullptr, "k", fallback), fallback);
+    EXPECT_EQ(sectionNames(), (std::vector<std::string>{"Lang", "Window", "Lang2"}));
+}
+
+TEST(ProfileIntTest, ParsesLeadingDecimalDigits) {
+    const struct {
+        const char* text;
+        int32_t value;
+    } cases[] = {
+        {"1920", 1920},        {"1920x", 1920},      {"abc", 0},          {"", 0},
+        {"  -42", -42},        {"\t+7", 7},          {"- 5", 0},          {"--5", 0},
+        {"0x10", 0},           {"2147483647", INT_MAX}, {"2147483648", INT_MAX},
+        {"-2147483648", INT_MIN}, {"-99999999999999999999", INT_MIN},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ambrix::parseProfileInt(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST_F(ProfileTest, OverLongTextsAreCutToTheirFields) {
+    const std::string longSection(40, 'S'), longKey(40, 'K'), longValue(400, 'v');
+    loadFrom("[" + longSection + "]\n" + longKey + "=" + longValue + "\n");
+    ASSERT_NE(m_profile.sections(), nullptr);
+    EXPECT_EQ(std::strlen(m_profile.sections()->name), ambrix::ProfileSection::kMaxLoadedNameLength);
+    const ambrix::ProfileKey* key = m_profile.sections()->keys;
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(std::string(key->key), longKey.substr(0, 31));
+    EXPECT_EQ(std::string(key->value), longValue.substr(0, 255));
+
+    // Inserted names keep 31 characters; reading the same over-long name again finds the key.
+    m_profile.setString(longSection.c_str(), longKey.c_str(), longValue.c_str());
+    EXPECT_EQ(std::string(m_profile.getString(longSection.c_str(), longKey.c_str(), "x")),
+              longValue.substr(0, 255));
+    EXPECT_EQ(sectionNames().size(), 2u);
+    EXPECT_EQ(sectionNames()[1], longSection.substr(0, 31));
+    EXPECT_EQ(m_profile.sections()->next->keys->next, nullptr);
+
+    // A cut never splits a UTF-8 sequence.
+    const std::string accented = std::string(254, 'a') + "\xC3\xA9";
+    m_profile.setString("Text", "Name", accented.c_str());
+    EXPECT_EQ(std::string(m_profile.getString("Text", "Name", "")), std::string(254, 'a'));
+}
+
+TEST_F(ProfileTest, PathLiesUnderTheDocumentsFolder) {
+    const std::string saved = platform::GetEnvironmentVariableA(platform::kDocumentsVariable);
+    const std::string documents = m_folder.file("Dokumente \xC3\xBC");
+    platform::SetEnvironmentVariableA(platform::kDocumentsVariable, documents.c_str());
+    AppProfile named("NRsetting");
+    const std::string longFolder = documents + "/" + std::string(250, 'x');
+    platform::SetEnvironmentVariableA(platform::kDocumentsVariable, longFolder.c_str());
+    AppProfile tooLong("NRsetting");
+    platform::SetEnvironmentVariableA(platform::kDocumentsVariable,
+                                      saved.empty() ? nullptr : saved.c_str());
+
+    EXPECT_EQ(std::string(named.path()), documents + "\\MarlQuint\\NERITH\\NRsetting.ini");
+    ASSERT_TRUE(platform::CreateDirectoryTree(documents + "/MarlQuint/NERITH"));
+    named.load();
+    named.setInt("Window", "FullScreen", 1);
+    named.save();
+    EXPECT_EQ(readWholeFile(documents + "/MarlQuint/NERITH/NRsetting.ini"),
+              "[Window]\nFullScreen=1\n");
+
+    // A path that does not fit is not cut into another file's name: the profile has no file.
+    EXPECT_STREQ(tooLong.path(), "");
+    EXPECT_EQ(tooLong.load(), 0);
+    tooLong.save();
+
+    AppProfile unnamed;
+    const std::string own = unnamed.path();
+    ASSERT_GE(own.size(), 4u);
+    EXPECT_EQ(own.substr(own.size() - 4), ".ini");
+    EXPECT_EQ(own.substr(0, own.size() - 4), platform::GetModuleFileName());
+}
+
+TEST(ProfileFactoryTest, CreatesAProfileWithThePath) {
+    AppProfile* profile = ambrix::createAppProfile(nullptr);
+    ASSERT_NE(profile, nullptr);
+    EXPECT_NE(profile->path()[0], '\0');
+    delete profile;
+}
+
+} // namespace

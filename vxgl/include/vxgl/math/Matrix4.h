@@ -1,0 +1,96 @@
+// The 4x4 float matrix every transform of the program travels in. Row-major (element (r, c) is
+// float 4r + c) with row vectors: p' = p x M, rows 0 to 2 are the images of the axes and row 3 the
+// translation; A x B applies A first. Euler angles are applied X, then Y, then Z.
+//
+// Every operation reads all its inputs before it writes its output, so out may be an input.
+#pragma once
+
+#include "vxgl/math/Vector.h"
+
+class Quaternion;
+
+class Matrix4 {
+public:
+    // Leaves the floats uninitialised.
+    Matrix4() = default;
+    Matrix4(const Vector4& r0, const Vector4& r1, const Vector4& r2, const Vector4& r3) : m_rows{r0, r1, r2, r3} {}
+
+    static const Matrix4& identity();
+
+    float* raw() { return m_rows[0].raw(); }
+    const float* raw() const { return m_rows[0].raw(); }
+    float& at(int r, int c) { return m_rows[r][c]; }
+    float at(int r, int c) const { return m_rows[r][c]; }
+    Vector4& row(int r) { return m_rows[r]; }
+    const Vector4& row(int r) const { return m_rows[r]; }
+    // Row 3 as x, y, z. Read-only: writing a Vector3 over the row would also write its fourth float
+    // (0) into M33; setTranslation keeps M33.
+    Vector3 translation() const { return Vector3(m_rows[3][0], m_rows[3][1], m_rows[3][2]); }
+    void setTranslation(const Vector3& t) {
+        m_rows[3][0] = t[0];
+        m_rows[3][1] = t[1];
+        m_rows[3][2] = t[2];
+    }
+
+    // Identity with row 3 = (t, 1).
+    static void makeTranslation(Matrix4* out, const Vector3& t);
+    // This matrix becomes the rotation about Y (+Z turns towards +X for a positive angle).
+    void setRotationY(float angle);
+    static Matrix4 makeRotationY(float angle);
+    // out = Rx x Ry x Rz of the angles, no translation.
+    static void setEulerAngles(Matrix4* out, const Vector3& angles);
+    // Columns 0 to 2 of out = M x R(angles); column 3 copied from M.
+    static void rotateEuler(Matrix4* out, const Matrix4& m, const Vector3& angles);
+    // out = M x diag(s, 1).
+    static void scale(Matrix4* out, const Matrix4& m, const Vector3& s);
+    // out = M x T(t).
+    static void translate(Matrix4* out, const Matrix4& m, const Vector3& t);
+    // out = v x M over all sixteen elements.
+    static void transformVector4(Vector4* out, const Matrix4& m, const Vector4& v);
+    // Direction transform: (v.x, v.y, v.z) x the upper 3x3 (no translation); the fourth float of
+    // the result is v's.
+    static Vector3 transform(const Matrix4& m, const Vector3& v);
+    static void transformInto(Vector3* out, const Matrix4& m, const Vector3& v);
+    static void transpose(Matrix4* out, const Matrix4& m);
+    // out = a x b (a applied first).
+    static void multiply(Matrix4* out, const Matrix4& a, const Matrix4& b);
+
+    // General inverse by cofactors. A singular matrix (determinant exactly 0, or a determinant
+    // that is not finite) answers false and leaves out untouched.
+    static bool inverse(Matrix4* out, const Matrix4& m);
+    // Inverse of the upper 3x3; out's translation becomes 0 and column 3 (0, 0, 0, 1). A
+    // determinant of exactly 0 leaves out untouched.
+    static void inverse3x3(Matrix4* out, const Matrix4& m);
+    // Inverse of an affine matrix (column 3 of m ignored). A determinant of exactly 0 leaves out
+    // untouched.
+    static void invertAffine(Matrix4* out, const Matrix4& m);
+    // Inverse of a rotation plus translation: transposed 3x3 and the translation taken back.
+    static void invertOrthonormal(Matrix4* out, const Matrix4& m);
+    // Upper 3x3 of out = 3x3 of b times 3x3 of a (b applied first); translation 0.
+    static void multiply3x3(Matrix4* out, const Matrix4& a, const Matrix4& b);
+
+    // out = S x toMatrix(q) with row 3 = (t, 1); q is used as it is, not normalised.
+    static void composeScaleRotationTranslation(Matrix4* out, const Vector3& s, const Quaternion& q, const Vector3& t);
+    // Orthonormal frame: row 2 along forward, row 0 along up x forward, row 1 completing it, row 3
+    // the position. No test for a zero forward or an up hint parallel to it.
+    static void fromAxes(Matrix4* out, const Vector3& forward, const Vector3& up, const Vector3& position);
+    void orthonormalize();
+    static void orthonormalize(Matrix4* out, const Matrix4& m);
+    // The Euler angles of a rotation matrix, so that setEulerAngles gives the matrix back.
+    static void toEulerAngles(Vector3* out, const Matrix4& m);
+
+    // Right-handed view matrix: the camera looks down its -Z. Answers false and leaves out
+    // untouched when eye equals at or up is parallel to the view direction.
+    static bool lookAtRH(Matrix4* out, const Vector3& eye, const Vector3& at, const Vector3& up);
+    // Right-handed projection with depth 0 at zNear and 1 at zFar (clip z over w). Answers false
+    // and leaves out untouched unless 0 < fovY < pi, aspect > 0 and zNear, zFar are positive and
+    // different.
+    static bool perspectiveFovRH(Matrix4* out, float fovY, float aspect, float zNear, float zFar);
+
+    // All sixteen floats compared exactly.
+    static bool isEqual(const Matrix4& a, const Matrix4& b);
+
+private:
+    Vector4 m_rows[4];
+};
+static_assert(sizeof(Matrix4) == 64);

@@ -1,0 +1,844 @@
+// The file device's drives: the worker thread of each enabled drive kind, its priority queues,
+// and the step that opens, closes or flushes a file or moves one chunk of a transfer before
+// deciding which request goes next.
+#include "vxgl/file/FileDevice.h"
+
+#include "FileBlockCache.h"
+#include "FileDeviceRecords.h"
+#include "FileDiscCache.h"
+#include "vxgl/file/FileDeviceLog.h"
+#include "vxgl/file/FileDeviceText.h"
+#include "vxgl/system/Log.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace vxgl {
+
+namespace {
+
+constexpr uint32_t kWorkerStackBytes = 128 * 1024;
+// Polls of a flag before a wait sleeps: about a hundred microseconds, less than a sleep and
+// wake-up of a thread costs here.
+constexpr int kEventPolls = 3000;
+// After this many plain polls, every kPollsPerYield-th poll gives up the time slice, so that
+// on a busy machine the thread waited for can run on the same processor.
+constexpr int kPlainPolls = 1000;
+constexpr int kPollsPerYield = 16;
+
+void pausePoll(int poll) {
+    if (poll >= kPlainPolls && poll % kPollsPerYield == kPollsPerYield - 1)
+        platform::Sleep(0);
+    else
+        __builtin_ia32_pause();
+}
+
+struct S_DRIVE_TRAITS {
+    uint64_t readFirst;
+    uint64_t readNext;
+    int32_t readSlices;
+    uint64_t writeFirst;
+    uint64_t writeNext;
+    int32_t writeSlices;
+    uint32_t media;
+};
+
+// Chunk sizes and slices per drive kind: a streaming read keeps the drive for up to its slice
+// count of chunks before a waiting request of the same priority gets a turn.
+constexpr S_DRIVE_TRAITS kDriveTraits[kDriveKindCount] = {
+    {0x20000, 0x40000, 30, 0, 0, 0, kMediaCdrom},
+    {0x80000, 0x80000, 10, 0x80000, 0x80000, 10, kMediaFixedDisk},
+    {0x80000, 0x80000, 10, 0x80000, 0x80000, 10, kMediaNetwork},
+};
+
+int32_t positiveRemaining(uint64_t remaining) {
+    return int32_t(std::min<uint64_t>(remaining, INT32_MAX));
+}
+
+// The native path of a command: the mount root followed by its path with "\" separators.
+int32_t nativePathOfCommand(const S_FILE_COMMAND* command, WChar* native) {
+    const WChar* root = command->mount != nullptr ? command->mount->nativeRoot : u"";
+    if (filetext::copy(native, kFilePathCapacity, root) < 0)
+        return kFileErrText;
+    const int32_t rootLength = filetext::length(native);
+    if (filetext::copyWithSeparator(native + rootLength, kFilePathCapacity - rootLength, command->path, u'\\') < 0)
+        return kFileErrText;
+    return kFileOk;
+}
+
+// The block cache's key of a command: the mount root followed by its path with "/".
+void cacheKeyOfCommand(const S_FILE_COMMAND* command, WChar* key) {
+    filetext::copy(key, kFilePathCapacity, command->mount != nullptr ? command->mount->nativeRoot : u"");
+    filetext::append(key, kFilePathCapacity, command->path);
+}
+
+void closeNative(S_FILE_COMMAND* command) {
+    CFileLockGuard guard(command->lock);
+    if (command->nativeHandle != platform::kInvalidFileHandle) {
+        platform::CloseFileHandle(command->nativeHandle);
+        command->nativeHandle = platform::kInvalidFileHandle;
+    }
+}
+
+void closeCallback(S_FILE_COMMAND* command) {
+    CFileLockGuard guard(command->lock);
+    if (command->callbackOpen) {
+        command->callbacks.close(command->callbackHandle, command->userData);
+        command->callbackOpen = false;
+    }
+}
+
+int32_t fillFound(S_FILE_REQUEST* request, const S_FILE_COMMAND* command, const platform::WIN32_FIND_DATAW& data) {
+    auto* info = static_cast<S_FILE_INFO*>(request->buffer);
+    if (info == nullptr)
+        return kFileOk;
+    WChar path[kFilePathCapacity];
+    filetext::copy(path, kFilePathCapacity, command->mount != nullptr ? command->mount->name : u"");
+    if (filetext::append(path, kFilePathCapacity, command->path) < 0)
+        return kFileErrText;
+    const WChar* last = filetext::findLast(path, u'/');
+    const int32_t keep = last != nullptr ? int32_t(last - path) + 1 : 0;
+    path[keep] = 0;
+    if (filetext::append(path, kFilePathCapacity, data.cFileName) < 0)
+        return kFileErrText;
+    info->kind = (data.dwFileAttributes & platform::kFileAttributeDirectory) != 0 ? kFileKindDirectory : kFileKindFile;
+    info->media = command->media;
+    info->size = data.fileSize;
+    info->created = toDateTime(data.ftCreationTime);
+    info->written = toDateTime(data.ftLastWriteTime);
+    info->accessed = toDateTime(data.ftLastAccessTime);
+    return toDeviceText(path, info->path, kFilePathCapacity) < 0 ? kFileErrText : kFileOk;
+}
+
+void finish(S_FILE_REQUEST* request, int32_t result) {
+    CFileLockGuard guard(request->lock);
+    if (result == kFileOk) {
+        request->state = kRequestDone;
+        request->error = 0;
+    } else {
+        request->state = kRequestError;
+        request->error = result;
+    }
+    signalDone(request);
+}
+
+// A read served from the disc cache with bytes left goes back to its own drive's queue without
+// being signalled; true when it moved.
+bool returnToOwnDrive(S_FILE_REQUEST* request, S_FILE_DRIVE* cacheDrive) {
+    S_FILE_DRIVE* own = nullptr;
+    int32_t priority = 0;
+    {
+        CFileLockGuard guard(request->lock);
+        if (request->remaining == 0)
+            return false;
+        request->fromDiscCache = false;
+        own = request->drive;
+        priority = request->priority;
+    }
+    {
+        CFileLockGuard guard(cacheDrive->lock);
+        queueRemove(request);
+    }
+    {
+        CFileLockGuard guard(own->lock);
+        queueAppend(own, request, priority);
+    }
+    if (own->hasWorker)
+        wakeDrive(own);
+    return true;
+}
+
+bool cancelled(S_FILE_REQUEST* request) {
+    CFileLockGuard guard(request->lock);
+    return request->state == kRequestCancelRequested;
+}
+
+} // namespace
+
+// The flag and sleeper counts pair up as in a two-sided handshake: each side publishes its own
+// word before reading the other's (sequentially consistent), so either the signaller sees the
+// sleeper and sets the event, or the sleeper sees the flag and never sleeps.
+void signalDone(S_FILE_REQUEST* request) {
+    request->doneFlag.store(true, std::memory_order_seq_cst);
+    if (request->doneSleepers.load(std::memory_order_seq_cst) > 0) {
+        request->doneEventSet = true;
+        platform::SetEvent(request->doneEvent);
+    }
+}
+
+void resetDone(S_FILE_REQUEST* request) {
+    request->doneFlag.store(false, std::memory_order_seq_cst);
+    if (request->doneEventSet) {
+        request->doneEventSet = false;
+        platform::ResetEvent(request->doneEvent);
+    }
+}
+
+void waitForDone(S_FILE_REQUEST* request) {
+    for (int poll = 0; poll < kEventPolls; ++poll) {
+        if (request->doneFlag.load(std::memory_order_acquire))
+            return;
+        pausePoll(poll);
+    }
+    request->doneSleepers.fetch_add(1, std::memory_order_seq_cst);
+    if (!request->doneFlag.load(std::memory_order_seq_cst))
+        platform::WaitForSingleObject(request->doneEvent, platform::kInfinite);
+    request->doneSleepers.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void wakeDrive(S_FILE_DRIVE* drive) {
+    drive->wakeFlag.store(true, std::memory_order_seq_cst);
+    if (drive->workerSleeping.load(std::memory_order_seq_cst))
+        platform::SetEvent(drive->wakeEvent);
+}
+
+// ---- queues ----
+
+void queueAppend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue) {
+    request->queuePrevious = drive->queueTail[queue];
+    request->queueNext = nullptr;
+    if (drive->queueTail[queue] != nullptr)
+        drive->queueTail[queue]->queueNext = request;
+    else
+        drive->queueHead[queue] = request;
+    drive->queueTail[queue] = request;
+    request->queuedOn = drive;
+    request->queueIndex = queue;
+    drive->queuedCount.fetch_add(1, std::memory_order_release);
+}
+
+void queueRemove(S_FILE_REQUEST* request) {
+    S_FILE_DRIVE* drive = request->queuedOn;
+    if (drive == nullptr)
+        return;
+    const int32_t queue = request->queueIndex;
+    if (request->queuePrevious != nullptr)
+        request->queuePrevious->queueNext = request->queueNext;
+    else
+        drive->queueHead[queue] = request->queueNext;
+    if (request->queueNext != nullptr)
+        request->queueNext->queuePrevious = request->queuePrevious;
+    else
+        drive->queueTail[queue] = request->queuePrevious;
+    request->queuePrevious = request->queueNext = nullptr;
+    request->queuedOn = nullptr;
+    request->queueIndex = -1;
+    drive->queuedCount.fetch_sub(1, std::memory_order_release);
+}
+
+bool drivesQueuesEmpty(const S_FILE_DRIVE* drive) {
+    for (const S_FILE_REQUEST* head : drive->queueHead)
+        if (head != nullptr)
+            return false;
+    return true;
+}
+
+// ---- start and stop ----
+
+int32_t CFileDevice::startDrive(S_FILE_DRIVE* drive, int32_t index, bool startWorker) {
+    if (drive->running)
+        return kFileErrAlreadyStarted;
+    drive->device = this;
+    drive->driveIndex = uint32_t(index);
+    drive->privateMount.drive = drive;
+    const S_DRIVE_TRAITS& traits = kDriveTraits[index];
+    drive->readFirst = traits.readFirst;
+    drive->readNext = traits.readNext;
+    drive->readSlices = traits.readSlices;
+    drive->writeFirst = traits.writeFirst;
+    drive->writeNext = traits.writeNext;
+    drive->writeSlices = traits.writeSlices;
+    drive->media = traits.media;
+    drive->lastHandle = 0;
+    drive->streak = 0;
+    drive->hasLastPosition = false;
+    if (startWorker) {
+        uint32_t threadId = 0;
+        drive->thread = platform::BeginThreadEx(kWorkerStackBytes, &CFileDevice::workerMain, drive, true, &threadId);
+        if (drive->thread == nullptr) {
+            VXGL_FILE_LOG(kLogLevelError1F, u"drive %d: the worker thread cannot be created\n", int(index));
+            return kFileErrNoThread;
+        }
+        platform::SetThreadPriority(drive->thread, m_config.threadPriority);
+        drive->hasWorker = true;
+        drive->running = true;
+        platform::ResumeThread(drive->thread);
+    } else {
+        drive->running = true;
+    }
+    return kFileOk;
+}
+
+int32_t CFileDevice::stopDrive(S_FILE_DRIVE* drive) {
+    {
+        CFileLockGuard guard(drive->lock);
+        drive->running = false;
+    }
+    if (drive->hasWorker) {
+        wakeDrive(drive);
+        platform::WaitForSingleObject(drive->thread, platform::kInfinite);
+        platform::CloseHandle(drive->thread);
+        drive->thread = nullptr;
+        drive->hasWorker = false;
+    }
+    return kFileOk;
+}
+
+namespace {
+
+// Work usually follows work closely: the worker polls the wake flag a while before it sleeps.
+// A wake taken from the flag may leave the event set, which costs one empty step at most.
+void waitForWork(S_FILE_DRIVE* drive) {
+    for (int poll = 0; poll < kEventPolls; ++poll) {
+        // Read before writing, so the poll leaves the line shared until work arrives.
+        if (drive->wakeFlag.load(std::memory_order_acquire) &&
+            drive->wakeFlag.exchange(false, std::memory_order_acq_rel))
+            return;
+        pausePoll(poll);
+    }
+    drive->workerSleeping.store(true, std::memory_order_seq_cst);
+    if (!drive->wakeFlag.exchange(false, std::memory_order_seq_cst)) {
+        platform::WaitForSingleObject(drive->wakeEvent, platform::kInfinite);
+        drive->wakeFlag.store(false, std::memory_order_release);
+    }
+    drive->workerSleeping.store(false, std::memory_order_release);
+}
+
+} // namespace
+
+uint32_t CFileDevice::workerMain(void* argument) {
+    auto* drive = static_cast<S_FILE_DRIVE*>(argument);
+    bool more = false;
+    for (;;) {
+        // With requests still queued the next step follows at once, without a wake.
+        if (!more)
+            waitForWork(drive);
+        if (!drive->running.load(std::memory_order_acquire))
+            return 0;
+        drive->device->step(drive, nullptr);
+        drive->device->afterStep(drive);
+        more = drive->queuedCount.load(std::memory_order_acquire) != 0;
+    }
+}
+
+bool CFileDevice::hasDrive(int32_t driveIndex) {
+    return driveIndex >= 0 && driveIndex < kDriveKindCount && m_drives[driveIndex] != nullptr;
+}
+
+bool CFileDevice::stepDrive(int32_t driveIndex, S_FILE_DRIVE_STEP* stepReport) {
+    if (!hasDrive(driveIndex))
+        return false;
+    const bool stepped = step(m_drives[driveIndex], stepReport);
+    afterStep(m_drives[driveIndex]);
+    return stepped;
+}
+
+// ---- one step ----
+
+bool CFileDevice::step(S_FILE_DRIVE* drive, S_FILE_DRIVE_STEP* report) {
+    S_FILE_REQUEST* request = nullptr;
+    int32_t state = 0;
+    uint64_t handle = 0;
+    uint64_t chunk = 0;
+    int32_t slices = 0;
+    int32_t kind = 0;
+    {
+        CFileLockGuard guard(drive->lock);
+        // Requests whose priority changed move to the tail of their new queue. Only a priority
+        // change moves a request off its queue's level, so without one there is nothing to do.
+        const bool resort = drive->prioritiesChanged.exchange(false, std::memory_order_acq_rel);
+        for (int32_t queue = kDriveQueueCount - 1; resort && queue >= 0; --queue) {
+            for (S_FILE_REQUEST* r = drive->queueHead[queue]; r != nullptr;) {
+                S_FILE_REQUEST* next = r->queueNext;
+                int32_t priority = 0;
+                {
+                    CFileLockGuard requestGuard(r->lock);
+                    priority = r->priority;
+                }
+                if (priority != queue && priority >= 0 && priority < kDriveQueueCount) {
+                    queueRemove(r);
+                    queueAppend(drive, r, priority);
+                }
+                r = next;
+            }
+        }
+        for (int32_t queue = kDriveQueueCount - 1; queue >= 0 && request == nullptr; --queue)
+            request = drive->queueHead[queue];
+        if (request == nullptr)
+            return false;
+        {
+            CFileLockGuard requestGuard(request->lock);
+            state = request->state;
+            handle = request->handle;
+            kind = request->kind;
+            if ((state == kRequestReadPending || state == kRequestWritePending) && kind != kRequestKindFinder) {
+                const bool write = state == kRequestWritePending;
+                uint64_t first = write ? drive->writeFirst : drive->readFirst;
+                uint64_t next = write ? drive->writeNext : drive->readNext;
+                slices = write ? drive->writeSlices : drive->readSlices;
+                if (kind == kRequestKindCallback) {
+                    const S_FILE_CALLBACKS& callbacks = request->command->callbacks;
+                    const uint64_t givenFirst = write ? callbacks.writeFirst : callbacks.readFirst;
+                    const uint64_t givenNext = write ? callbacks.writeNext : callbacks.readNext;
+                    const int32_t givenSlices = write ? callbacks.writeSlices : callbacks.readSlices;
+                    first = givenFirst != 0 ? givenFirst : first;
+                    next = givenNext != 0 ? givenNext : next;
+                    slices = givenSlices >= 1 ? givenSlices : slices;
+                }
+                if (handle == drive->lastHandle && drive->hasLastPosition && request->position == drive->lastPosition) {
+                    chunk = next;
+                    ++drive->streak;
+                } else {
+                    chunk = first;
+                    drive->streak = 1;
+                    drive->lastHandle = handle;
+                }
+            }
+        }
+    }
+    if (report != nullptr) {
+        report->handle = handle;
+        report->state = state;
+        report->chunk = chunk;
+    }
+    int32_t result = kFileOk;
+    switch (state) {
+    case kRequestOpenPending: {
+        result = openOnWorker(request);
+        {
+            CFileLockGuard guard(drive->lock);
+            drive->lastHandle = handle;
+            drive->streak = 0;
+            drive->hasLastPosition = false;
+            queueRemove(request);
+        }
+        finish(request, result);
+        break;
+    }
+    case kRequestClosePending: {
+        S_FILE_COMMAND* command = request->command;
+        {
+            CFileLockGuard commandGuard(command->lock);
+            if (command->users <= 1)
+                result = closeFileOf(command);
+        }
+        {
+            CFileLockGuard requestGuard(request->lock);
+            request->base = request->size = request->position = 0;
+        }
+        {
+            CFileLockGuard guard(drive->lock);
+            drive->lastHandle = 0;
+            drive->streak = 0;
+            drive->hasLastPosition = false;
+            queueRemove(request);
+        }
+        if (result == kFileOk)
+            releaseRequest(request);
+        else
+            finish(request, result);
+        break;
+    }
+    case kRequestReadPending:
+    case kRequestWritePending: {
+        if (kind == kRequestKindFinder) {
+            result = state == kRequestReadPending ? findNextOnWorker(request) : kFileErrWrongKind;
+            {
+                CFileLockGuard guard(drive->lock);
+                queueRemove(request);
+            }
+            finish(request, result);
+            break;
+        }
+        bool fromDiscCache = false;
+        uint32_t flags = 0;
+        {
+            CFileLockGuard requestGuard(request->lock);
+            fromDiscCache = request->fromDiscCache;
+            flags = request->openFlags;
+        }
+        result = fromDiscCache ? serveFromDiscCache(request, chunk)
+                               : moveChunk(request, chunk, state == kRequestWritePending);
+        if (fromDiscCache && result >= 0 && returnToOwnDrive(request, drive))
+            break;
+        {
+            CFileLockGuard guard(drive->lock);
+            if (result > 0) {
+                {
+                    CFileLockGuard requestGuard(request->lock);
+                    drive->lastPosition = request->position;
+                }
+                drive->hasLastPosition = true;
+                if (drive->streak < slices) {
+                    // keeps the head of its queue
+                } else if (request->queueNext != nullptr) {
+                    const int32_t queue = request->queueIndex;
+                    queueRemove(request);
+                    queueAppend(drive, request, queue);
+                } else {
+                    drive->streak = 0;
+                }
+            } else {
+                queueRemove(request);
+            }
+        }
+        if (result <= 0) {
+            // The caller's buffer must outlive the copies the disc cache makes of it.
+            if ((flags & kOpenDiscCache) != 0 && m_discCache != nullptr)
+                m_discCache->waitForCopy(handle);
+            finish(request, result);
+        }
+        break;
+    }
+    case kRequestFlushPending: {
+        S_FILE_COMMAND* command = request->command;
+        if (command->kind == kCommandNative) {
+            platform::FileHandle file = platform::kInvalidFileHandle;
+            {
+                CFileLockGuard commandGuard(command->lock);
+                file = command->nativeHandle;
+            }
+            if (file == platform::kInvalidFileHandle)
+                result = kFileErrSystem;
+            else if (!platform::FlushFileBuffers(file))
+                result = filetext::resultFromError(platform::GetLastError());
+        } else if (command->kind == kCommandCallback) {
+            if (command->callbacks.flush != nullptr)
+                result = command->callbacks.flush(command->callbackHandle, command->userData);
+        } else {
+            result = kFileErrSystem;
+        }
+        {
+            CFileLockGuard guard(drive->lock);
+            drive->lastHandle = 0;
+            queueRemove(request);
+        }
+        finish(request, result);
+        break;
+    }
+    case kRequestCancelRequested:
+        result = kFileErrCancelled;
+        {
+            CFileLockGuard guard(drive->lock);
+            queueRemove(request);
+        }
+        finish(request, result);
+        break;
+    default:
+        result = kFileErrInternal;
+        {
+            CFileLockGuard guard(drive->lock);
+            queueRemove(request);
+        }
+        finish(request, result);
+        break;
+    }
+    if (report != nullptr)
+        report->result = result;
+    return true;
+}
+
+// ---- work on the worker ----
+
+int32_t CFileDevice::closeFileOf(S_FILE_COMMAND* command) {
+    CFileLockGuard guard(command->lock);
+    int32_t result = kFileOk;
+    if (command->nativeHandle != platform::kInvalidFileHandle) {
+        if (!platform::CloseFileHandle(command->nativeHandle))
+            result = filetext::resultFromError(platform::GetLastError());
+        command->nativeHandle = platform::kInvalidFileHandle;
+    }
+    if (command->findHandle != platform::kInvalidFindHandle) {
+        if (!platform::FindClose(command->findHandle))
+            result = filetext::resultFromError(platform::GetLastError());
+        command->findHandle = platform::kInvalidFindHandle;
+    }
+    if (command->kind == kCommandCallback && command->callbackOpen) {
+        result = command->callbacks.close(command->callbackHandle, command->userData);
+        command->callbackOpen = false;
+    }
+    return result;
+}
+
+int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
+    S_FILE_COMMAND* command = request->command;
+    WChar native[kFilePathCapacity];
+    if (command->kind == kCommandNative) {
+        if (const int32_t result = nativePathOfCommand(command, native); result != kFileOk)
+            return result;
+        const uint32_t flags = command->flags;
+        uint32_t access = 0;
+        uint32_t share = 0;
+        switch (flags & kOpenAccessMask) {
+        case kOpenRead:
+            access = platform::kGenericRead;
+            share = platform::kFileShareRead;
+            break;
+        case kOpenWrite:
+            access = platform::kGenericWrite;
+            break;
+        case kOpenRead | kOpenWrite:
+            access = platform::kGenericRead | platform::kGenericWrite;
+            break;
+        default:
+            return kFileErrInvalid;
+        }
+        const bool write = (flags & kOpenWrite) != 0;
+        const bool create = write && (flags & kOpenCreate) != 0;
+        const uint32_t creation =
+            create ? ((flags & kOpenKeep) != 0 ? platform::kOpenAlways : platform::kCreateAlways) : platform::kOpenExisting;
+        platform::FileHandle file = platform::CreateFileW(native, access, share, creation, platform::kFileAttributeNormal);
+        if (file == platform::kInvalidFileHandle)
+            return filetext::resultFromError(platform::GetLastError());
+        int64_t size = 0;
+        platform::FILETIME created;
+        platform::FILETIME accessed;
+        platform::FILETIME written;
+        const bool createdEmpty = create && (flags & kOpenKeep) == 0;
+        if ((!createdEmpty && !platform::GetFileSizeEx(file, &size)) ||
+            !platform::GetFileTime(file, &created, &accessed, &written)) {
+            const uint32_t error = platform::GetLastError();
+            platform::CloseFileHandle(file);
+            return filetext::resultFromError(error);
+        }
+        if (cancelled(request)) {
+            platform::CloseFileHandle(file);
+            return kFileErrCancelled;
+        }
+        {
+            CFileLockGuard guard(command->lock);
+            command->nativeHandle = file;
+            command->created = toDateTime(created);
+            command->accessed = toDateTime(accessed);
+            command->written = toDateTime(written);
+            command->fileSize = uint64_t(size);
+        }
+        CFileLockGuard guard(request->lock);
+        request->size = uint64_t(size);
+        request->position = 0;
+        return kFileOk;
+    }
+    if (command->kind == kCommandFinder) {
+        if (const int32_t result = nativePathOfCommand(command, native); result != kFileOk)
+            return result;
+        platform::WIN32_FIND_DATAW data;
+        platform::FindHandle find = platform::FindFirstFileW(native, &data);
+        if (find == platform::kInvalidFindHandle)
+            return filetext::resultFromError(platform::GetLastError());
+        if (const int32_t result = fillFound(request, command, data); result != kFileOk) {
+            platform::FindClose(find);
+            return result;
+        }
+        if (cancelled(request)) {
+            platform::FindClose(find);
+            return kFileErrCancelled;
+        }
+        CFileLockGuard guard(command->lock);
+        command->findHandle = find;
+        return kFileOk;
+    }
+    if (command->kind == kCommandCallback) {
+        char path[kFilePathCapacity];
+        if (toDeviceText(command->path, path, kFilePathCapacity) < 0)
+            return kFileErrText;
+        const S_FILE_CALLBACKS& callbacks = command->callbacks;
+        uint64_t file = 0;
+        if (const int32_t result = callbacks.open(path, command->flags, &file, command->userData); result != kFileOk)
+            return result;
+        uint64_t size = 0;
+        S_FILE_DATE_TIME times[3];
+        int32_t result = callbacks.getSize != nullptr ? callbacks.getSize(file, &size, command->userData) : kFileOk;
+        if (result == kFileOk && callbacks.getTimes != nullptr)
+            result = callbacks.getTimes(file, &times[0], &times[1], &times[2], command->userData);
+        if (result == kFileOk && cancelled(request))
+            result = kFileErrCancelled;
+        if (result != kFileOk) {
+            callbacks.close(file, command->userData);
+            return result;
+        }
+        {
+            CFileLockGuard guard(command->lock);
+            command->callbackHandle = file;
+            command->callbackOpen = true;
+            command->callbackPosition = 0;
+            command->fileSize = size;
+            command->created = times[0];
+            command->written = times[1];
+            command->accessed = times[2];
+        }
+        CFileLockGuard guard(request->lock);
+        request->size = size;
+        request->position = 0;
+        return kFileOk;
+    }
+    return kFileErrWrongKind;
+}
+
+int32_t CFileDevice::moveChunk(S_FILE_REQUEST* request, uint64_t chunk, bool write) {
+    S_FILE_COMMAND* command = nullptr;
+    uint8_t* buffer = nullptr;
+    uint64_t offset = 0;
+    uint64_t count = 0;
+    uint64_t remaining = 0;
+    uint64_t relative = 0;
+    uint64_t handle = 0;
+    uint32_t flags = 0;
+    S_FILE_DISC_KEY key;
+    {
+        CFileLockGuard guard(request->lock);
+        if (request->state == kRequestCancelRequested)
+            return kFileErrCancelled;
+        command = request->command;
+        buffer = static_cast<uint8_t*>(request->buffer);
+        offset = request->base + request->transferOffset;
+        relative = request->transferOffset;
+        remaining = request->remaining;
+        count = std::min(chunk, remaining);
+        flags = request->openFlags;
+        handle = request->handle;
+        if ((flags & kOpenDiscCache) != 0 && m_discCache != nullptr)
+            discKeyOf(request, &key);
+    }
+    if (command->kind == kCommandNative) {
+        platform::FileHandle file = platform::kInvalidFileHandle;
+        {
+            CFileLockGuard guard(command->lock);
+            file = command->nativeHandle;
+        }
+        if (file == platform::kInvalidFileHandle)
+            return kFileErrSystem;
+        const bool useBlockCache = (flags & kOpenBlockCache) != 0 && m_blockCache != nullptr && m_blockCache->isSetUp();
+        WChar blockKey[kFilePathCapacity];
+        if (useBlockCache)
+            cacheKeyOfCommand(command, blockKey);
+        platform::OVERLAPPED place;
+        place.offset = offset;
+        uint32_t moved = 0;
+        if (!write) {
+            if (useBlockCache && remaining > 0 && m_blockCache->lookup(blockKey, offset, buffer, remaining) == remaining) {
+                count = remaining;
+            } else {
+                if (!platform::ReadFile(file, buffer, uint32_t(count), &moved, &place)) {
+                    const uint32_t error = platform::GetLastError();
+                    closeNative(command);
+                    return filetext::resultFromError(error);
+                }
+                if (moved < count) {
+                    closeNative(command);
+                    return kFileErrShort;
+                }
+                if (useBlockCache)
+                    m_blockCache->store(blockKey, offset, buffer, count, false);
+            }
+        } else {
+            if (!platform::WriteFile(file, buffer, uint32_t(count), &moved, &place)) {
+                const uint32_t error = platform::GetLastError();
+                closeNative(command);
+                return filetext::resultFromError(error);
+            }
+            {
+                CFileLockGuard guard(command->lock);
+                command->fileSize = std::max(command->fileSize, offset + moved);
+            }
+            if (useBlockCache)
+                m_blockCache->store(blockKey, offset, buffer, moved, true);
+            if (moved < count)
+                return kFileErrShort;
+        }
+        if ((flags & kOpenDiscCache) != 0 && m_discCache != nullptr) {
+            if (S_FILE_DRIVE* cacheDrive =
+                    m_discCache->tee(key, request->drive, handle, relative, buffer, count, write);
+                cacheDrive != nullptr && cacheDrive->hasWorker)
+                wakeDrive(cacheDrive);
+        }
+    } else if (command->kind == kCommandCallback) {
+        const S_FILE_CALLBACKS& callbacks = command->callbacks;
+        uint64_t handle = 0;
+        {
+            CFileLockGuard guard(command->lock);
+            if (!command->callbackOpen)
+                return kFileErrSystem;
+            handle = command->callbackHandle;
+        }
+        if (command->callbackPosition != offset) {
+            uint64_t landed = 0;
+            int32_t result = callbacks.seek != nullptr ? callbacks.seek(handle, offset, kSeekStart, &landed, command->userData)
+                                                       : kFileErrSystem;
+            // A seek that lands elsewhere cannot continue the transfer.
+            if (result == kFileOk && landed != offset)
+                result = kFileErrSystem;
+            if (result != kFileOk) {
+                closeCallback(command);
+                return result;
+            }
+            command->callbackPosition = landed;
+        }
+        uint64_t moved = 0;
+        int32_t result = kFileOk;
+        if (!write)
+            result = callbacks.read != nullptr ? callbacks.read(handle, buffer, count, &moved, command->userData)
+                                               : kFileErrSystem;
+        else
+            result = callbacks.write != nullptr ? callbacks.write(handle, buffer, count, &moved, command->userData)
+                                                : kFileErrSystem;
+        if (result != kFileOk) {
+            closeCallback(command);
+            return result;
+        }
+        if (moved < count) {
+            closeCallback(command);
+            return kFileErrShort;
+        }
+        command->callbackPosition += moved;
+        if (write) {
+            CFileLockGuard guard(command->lock);
+            command->fileSize = std::max(command->fileSize, offset + moved);
+        }
+        if (callbacks.getTimes != nullptr) {
+            S_FILE_DATE_TIME written;
+            S_FILE_DATE_TIME accessed;
+            if (callbacks.getTimes(handle, nullptr, write ? &written : nullptr, &accessed, command->userData) == kFileOk) {
+                CFileLockGuard guard(command->lock);
+                command->accessed = accessed;
+                if (write)
+                    command->written = written;
+            }
+        }
+    } else {
+        return kFileErrWrongKind;
+    }
+    CFileLockGuard guard(request->lock);
+    request->position += count;
+    request->transferOffset += count;
+    request->buffer = buffer + count;
+    request->remaining -= count;
+    if (write)
+        request->size = std::max(request->size, request->position);
+    if (request->remaining == 0)
+        return kFileOk;
+    if (request->state == kRequestCancelRequested)
+        return kFileErrCancelled;
+    return positiveRemaining(request->remaining);
+}
+
+int32_t CFileDevice::findNextOnWorker(S_FILE_REQUEST* request) {
+    S_FILE_COMMAND* command = request->command;
+    platform::FindHandle find = platform::kInvalidFindHandle;
+    {
+        CFileLockGuard guard(command->lock);
+        find = command->findHandle;
+    }
+    if (find == platform::kInvalidFindHandle)
+        return kFileErrSystem;
+    platform::WIN32_FIND_DATAW data;
+    if (!platform::FindNextFileW(find, &data)) {
+        const uint32_t error = platform::GetLastError();
+        CFileLockGuard guard(command->lock);
+        platform::FindClose(command->findHandle);
+        command->findHandle = platform::kInvalidFindHandle;
+        return filetext::resultFromError(error);
+    }
+    return fillFound(request, command, data);
+}
+
+} // namespace vxgl

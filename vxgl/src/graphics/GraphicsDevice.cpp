@@ -1,0 +1,92 @@
+// Shared vertex declarations and in-memory vertex streams of the graphics device.
+#include "vxgl/graphics/GraphicsDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vxgl {
+
+namespace {
+
+std::atomic<CDX11GraphicsDevice*> g_graphicsDevice{nullptr};
+
+constexpr uint32_t kHashBasis = 2166136261u;
+constexpr uint32_t kHashPrime = 16777619u;
+
+uint32_t hashElements(const S_VERTEX_ELEMENT* elements, uint32_t count) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(elements);
+    uint32_t hash = kHashBasis;
+    for (size_t i = 0; i < size_t(count) * sizeof(S_VERTEX_ELEMENT); ++i)
+        hash = (hash ^ bytes[i]) * kHashPrime;
+    return hash;
+}
+
+} // namespace
+
+void CDX11VertexDeclaration::destroySelf() {
+    if (m_device != nullptr)
+        m_device->forgetDeclaration(this);
+    delete this;
+}
+
+CDX11GraphicsDevice::~CDX11GraphicsDevice() {
+    std::lock_guard guard(m_lock);
+    for (CDX11VertexDeclaration* declaration : m_declarations)
+        declaration->detachDevice();
+    m_declarations.clear();
+}
+
+CDX11VertexDeclaration* CDX11GraphicsDevice::getVertexDeclaration(const S_VERTEX_ELEMENT* elements,
+                                                                  uint32_t count) {
+    if (elements == nullptr || count == 0 || count > kMaxVertexElements)
+        return nullptr;
+    const uint32_t hash = hashElements(elements, count);
+    std::lock_guard guard(m_lock);
+    for (CDX11VertexDeclaration* declaration : m_declarations) {
+        const std::vector<S_VERTEX_ELEMENT>& held = declaration->getElements();
+        if (declaration->getHash() == hash && held.size() == count &&
+            std::memcmp(held.data(), elements, count * sizeof(S_VERTEX_ELEMENT)) == 0) {
+            declaration->addRef();
+            return declaration;
+        }
+    }
+    auto* declaration = new CDX11VertexDeclaration(this, elements, count, hash);
+    declaration->addRef();
+    m_declarations.push_back(declaration);
+    return declaration;
+}
+
+void CDX11GraphicsDevice::forgetDeclaration(CDX11VertexDeclaration* declaration) {
+    std::lock_guard guard(m_lock);
+    m_declarations.erase(std::remove(m_declarations.begin(), m_declarations.end(), declaration),
+                         m_declarations.end());
+}
+
+uint32_t CDX11GraphicsDevice::getDeclarationCount() {
+    std::lock_guard guard(m_lock);
+    return uint32_t(m_declarations.size());
+}
+
+CDX11VertexStream* CDX11GraphicsDevice::createVertexStream(const void* initialData, uint32_t length,
+                                                           int32_t usage) {
+    if (length == 0)
+        return nullptr;
+    int32_t refused = m_refusedStreams.load();
+    while (refused > 0 && !m_refusedStreams.compare_exchange_weak(refused, refused - 1)) {
+    }
+    if (refused > 0)
+        return nullptr;
+    auto* stream = new CDX11VertexStream(initialData, length, usage);
+    stream->addRef();
+    return stream;
+}
+
+CDX11GraphicsDevice* getGraphicsDevice() {
+    return g_graphicsDevice.load();
+}
+
+void setGraphicsDevice(CDX11GraphicsDevice* device) {
+    g_graphicsDevice.store(device);
+}
+
+} // namespace vxgl
