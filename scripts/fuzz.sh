@@ -8,8 +8,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="$root/build-fuzz"
 seconds=${NERITH_FUZZ_SECONDS:-10}
 
+# Line tables only: a crash report still names files and lines, for less compile time than full
+# debug information.
+flags="-O2 -gline-tables-only -DNDEBUG"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build_dir" -G Ninja -DNERITH_FUZZ=ON \
-  -DNERITH_BUILD_TESTS=OFF -DNERITH_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  -DNERITH_BUILD_TESTS=OFF -DNERITH_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$flags" >/dev/null
 
 targets=()
 for source in "$root"/fuzz/*_fuzz.cpp; do
