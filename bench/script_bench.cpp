@@ -1,6 +1,7 @@
 // Script VM benchmark against Lua 5.4 as the named peer: the same work written in each language
-// (recursive fib(27), 10 million integer additions, insert and lookup of 1 million table keys,
-// string building, method calls on class instances), compiled once and run per iteration.
+// (recursive fib(27), 10 million integer additions, insert and lookup of 1 million table keys, a table
+// of 1 million string and 1 million integer keys, string building, method calls on class instances,
+// sorting with the built-in order and with a script comparator), compiled once and run per iteration.
 #include "squirrel.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +37,28 @@ const Workload kWorkloads[] = {
      "function bench() local t = {} for i = 0, 999999 do t[i * 31] = i end\n"
      "  local s = 0 for i = 0, 999999 do s = s + (t[i * 31] & 1) end return s end",
      500000},
+    {"table_2M_string_int_keys",
+     "function bench() { local t = {}; for (local i = 0; i < 1000000; i++) { t[\"k\" + i] <- i; t[i * 31] <- i; }\n"
+     "  local s = 0; for (local i = 0; i < 1000000; i++) s += (t[\"k\" + i] & 1) + (t[i * 31] & 1); return s; }",
+     "function bench() local t = {} for i = 0, 999999 do t[\"k\" .. i] = i t[i * 31] = i end\n"
+     "  local s = 0 for i = 0, 999999 do s = s + (t[\"k\" .. i] & 1) + (t[i * 31] & 1) end return s end",
+     1000000},
+    {"sort_300k",
+     "function bench() { local a = array(300000); local x = 1;\n"
+     "  for (local i = 0; i < 300000; i++) { x = (x * 75 + 74) % 65537; a[i] = x; }\n"
+     "  a.sort(); return a[0] + a[150000] + a[299999]; }",
+     "function bench() local a = {} local x = 1\n"
+     "  for i = 1, 300000 do x = (x * 75 + 74) % 65537 a[i] = x end\n"
+     "  table.sort(a) return a[1] + a[150001] + a[300000] end",
+     98307},
+    {"sort_script_compare_100k",
+     "function bench() { local a = array(100000); local x = 1;\n"
+     "  for (local i = 0; i < 100000; i++) { x = (x * 75 + 74) % 65537; a[i] = x; }\n"
+     "  a.sort(function(p, q) { return q - p; }); return a[0] + a[50000] * 2 + a[99999] * 3; }",
+     "function bench() local a = {} local x = 1\n"
+     "  for i = 1, 100000 do x = (x * 75 + 74) % 65537 a[i] = x end\n"
+     "  table.sort(a, function(p, q) return p > q end) return a[1] + a[50001] * 2 + a[100000] * 3 end",
+     131083},
     {"string_build",
      "function bench() { local s = \"\"; for (local i = 0; i < 20000; i++) s += \"ab\" + (i % 10); return s.len(); }",
      "function bench() local s = \"\" for i = 0, 19999 do s = s .. \"ab\" .. (i % 10) end return #s end",

@@ -131,7 +131,8 @@ SQInteger base_getstackinfos(HSQUIRRELVM v)
 {
     SQInteger level = sqToInt(arg(v, 2));
     SQStackInfos si;
-    if (level < 0 || SQ_FAILED(sq_stackinfos(v, level + 1, &si))) {
+    // level 0 is getstackinfos itself, 1 the function that called it
+    if (level < 0 || SQ_FAILED(sq_stackinfos(v, level, &si))) {
         v->pushNull();
         return 1;
     }
@@ -144,7 +145,7 @@ SQInteger base_getstackinfos(HSQUIRRELVM v)
     SQTable* locals = SQTable::create(ss);
     SQObjectPtr lo(locals);
     for (SQUnsignedInteger i = 0;; i++) {
-        const SQChar* name = sq_getlocal(v, (SQUnsignedInteger)level + 1, i);
+        const SQChar* name = sq_getlocal(v, (SQUnsignedInteger)level, i);
         if (!name) break;
         locals->newSlot(sqMakeString(ss, name), v->top());
         v->pop();
@@ -539,10 +540,48 @@ SQInteger fn_bindenv(HSQUIRRELVM v)
     return 1;
 }
 
+// Describes a function: for a script function its name, source, parameters ('this' first, "..." for
+// variable arguments) and whether it takes variable arguments; for a native one its name, parameter
+// count check and type masks.
+SQInteger fn_getinfos(HSQUIRRELVM v)
+{
+    SQSharedState* ss = v->m_shared;
+    const SQObjectPtr& o = arg(v, 1);
+    SQTable* t = SQTable::create(ss);
+    SQObjectPtr to(t);
+    auto slot = [&](const char* name, const SQObject& val) { t->newSlot(sqMakeString(ss, name), val); };
+    if (sqType(o) == OT_CLOSURE) {
+        SQFunctionProto* p = sqClosure(o)->proto();
+        SQArray* params = SQArray::create(ss, 0);
+        SQObjectPtr po(params);
+        for (const SQObjectPtr& n : p->m_paramNames) params->m_values.push_back(n);
+        if (p->m_varParams) params->m_values.push_back(sqMakeString(ss, "..."));
+        slot("native", SQObjectPtr::boolean(false));
+        slot("name", p->m_name);
+        slot("src", p->m_sourceName);
+        slot("parameters", po);
+        slot("varargs", SQObjectPtr::boolean(p->m_varParams));
+    } else {
+        SQNativeClosure* nc = sqNative(o);
+        slot("native", SQObjectPtr::boolean(true));
+        slot("name", nc->m_name);
+        slot("paramscheck", SQObjectPtr(nc->m_nParamsCheck));
+        SQObjectPtr typecheck;
+        if (!nc->m_typeCheck.empty()) {
+            SQArray* masks = SQArray::create(ss, 0);
+            typecheck = SQObjectPtr(masks);
+            for (uint32_t m : nc->m_typeCheck) masks->m_values.push_back(SQObjectPtr((SQInteger)m));
+        }
+        slot("typecheck", typecheck);
+    }
+    v->push(to);
+    return 1;
+}
+
 const RegFn kClosureDelegate[] = {
     {"call", fn_call, -2, "c"},         {"pcall", fn_pcall, -2, "c"},         {"acall", fn_acall, 2, "ca"},
     {"pacall", fn_pacall, 2, "ca"},     {"weakref", obj_weakref, 1, nullptr}, {"tostring", obj_tostring, 1, nullptr},
-    {"bindenv", fn_bindenv, 2, "c x|y|t"}, {nullptr, nullptr, 0, nullptr},
+    {"bindenv", fn_bindenv, 2, "c x|y|t"}, {"getinfos", fn_getinfos, 1, "c"}, {nullptr, nullptr, 0, nullptr},
 };
 
 // ------------------------------------------------------------ classes and instances

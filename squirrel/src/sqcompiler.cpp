@@ -17,6 +17,7 @@ struct Exp {
     ExpKind k = EK_NONE;
     int reg = 0;  // value register or object register
     int key = 0;  // key register or literal index or outer index
+    bool freeVar = false;  // a free variable's register: readable, never assignable
 };
 
 struct LoopCtx {
@@ -44,6 +45,8 @@ struct FuncState {
     SQInteger lastLine = -1;
     std::vector<uint8_t> targets;  // pcs that some jump lands on
     int dirtyHigh = 0;  // temporaries at or above the locals that may hold references, up to here
+    int freeVarFirst = 0;  // registers of the free variables: [freeVarFirst, freeVarEnd)
+    int freeVarEnd = 0;
 };
 
 class Compiler {
@@ -149,12 +152,32 @@ private:
     void closeFunction()
     {
         FuncState& fs = *m_fs;
+        threadJumps();
         while (!fs.locals.empty()) popLocal();
         fs.proto->m_stackSize = (uint32_t)fs.maxTop + 1;
         m_fs = fs.parent;
     }
 
     int code() const { return (int)m_fs->proto->m_code.size(); }
+
+    // A jump to a return becomes that return (the branches of 'return c ? a : b' return directly); a jump
+    // to a jump goes straight to the final target.
+    void threadJumps()
+    {
+        auto& code = m_fs->proto->m_code;
+        int n = (int)code.size();
+        for (int pc = 0; pc < n; pc++) {
+            if (code[pc].op != OP_JMP) continue;
+            int target = pc + 1 + code[pc].d;
+            for (int hops = 0; hops < 8 && target >= 0 && target < n && code[target].op == OP_JMP && target != pc; hops++)
+                target = target + 1 + code[target].d;
+            if (target < 0 || target >= n) continue;
+            if (code[target].op == OP_RETURN)
+                code[pc] = code[target];
+            else
+                code[pc].d = target - (pc + 1);
+        }
+    }
 
     int emit(uint8_t op, int a, int b, int c, int32_t d)
     {
@@ -434,6 +457,10 @@ private:
             error("can't assign expression");
             return e;
         }
+        if (e.freeVar) {
+            error("free variables cannot be modified");
+            return e;
+        }
         m_lex.next();
         if (tok == TK_NEWSLOT) {
             if (e.k != EK_FIELD && e.k != EK_FIELDK && e.k != EK_VAR) {
@@ -604,30 +631,35 @@ private:
         return e;
     }
 
+    // '&&', 'in' and 'instanceof' share a level; the right side of '&&' takes the 'in' and 'instanceof'
+    // that follow it: a && b in c is a && (b in c).
     Exp logicalAnd()
     {
-        Exp e = bitOr();
-        for (;;) {
-            if (!ok()) return e;
-            if (m_lex.token() == TK_AND) {
-                m_lex.next();
-                int t = toNextReg(e);
-                int j = emitJump(OP_AND, t);
-                popTemp();
-                Exp r = bitOr();
-                toRegFresh(r, t);
-                patchHere(j);
-                e = regExp(t);
-            } else if (m_lex.token() == TK_IN) {
-                m_lex.next();
-                discharge(e);
-                Exp r = bitOr();
-                discharge(r);
-                e = binaryResult(OP_IN, e, r);
-            } else {
-                return e;
-            }
+        Exp e = membership();
+        while (m_lex.token() == TK_AND && ok()) {
+            m_lex.next();
+            int t = toNextReg(e);
+            int j = emitJump(OP_AND, t);
+            popTemp();
+            Exp r = membership();
+            toRegFresh(r, t);
+            patchHere(j);
+            e = regExp(t);
         }
+        return e;
+    }
+    Exp membership()
+    {
+        Exp e = bitOr();
+        while ((m_lex.token() == TK_IN || m_lex.token() == TK_INSTANCEOF) && ok()) {
+            uint8_t op = m_lex.token() == TK_IN ? OP_IN : OP_INSTANCEOF;
+            m_lex.next();
+            discharge(e);
+            Exp r = bitOr();
+            discharge(r);
+            e = binaryResult(op, e, r);
+        }
+        return e;
     }
 
     Exp binaryResult(uint8_t op, Exp& l, Exp& r)
@@ -689,41 +721,30 @@ private:
     }
     Exp bitAnd()
     {
-        Exp e = equality();
+        Exp e = comparison();
         while (m_lex.token() == '&' && ok()) {
             m_lex.next();
             discharge(e);
-            Exp r = equality();
+            Exp r = comparison();
             discharge(r);
             e = binaryResult(OP_BAND, e, r);
         }
         return e;
     }
-    Exp equality()
-    {
-        Exp e = relational();
-        for (;;) {
-            int tok = m_lex.token();
-            if ((tok != TK_EQ && tok != TK_NE) || !ok()) return e;
-            m_lex.next();
-            discharge(e);
-            Exp r = relational();
-            discharge(r);
-            e = binaryResult(tok == TK_EQ ? OP_EQ : OP_NE, e, r);
-        }
-    }
-    Exp relational()
+    // Equality and ordering share one level and associate to the left: 1 == 2 < 3 is (1 == 2) < 3.
+    Exp comparison()
     {
         Exp e = shift();
         for (;;) {
             int tok = m_lex.token();
             uint8_t op;
             switch (tok) {
+            case TK_EQ: op = OP_EQ; break;
+            case TK_NE: op = OP_NE; break;
             case '<': op = OP_LT; break;
             case TK_LE: op = OP_LE; break;
             case '>': op = OP_GT; break;
             case TK_GE: op = OP_GE; break;
-            case TK_INSTANCEOF: op = OP_INSTANCEOF; break;
             default: return e;
             }
             if (!ok()) return e;
@@ -861,6 +882,13 @@ private:
     // ++x / x++ on any assignable expression; pre selects the value before or after.
     Exp increment(Exp& e, int delta, bool pre)
     {
+        if (e.freeVar) {
+            // the free variable keeps its value: the step applies to a copy
+            int t = pushTemp();
+            emit(OP_MOVE, t, e.reg, 0, 0);
+            if (pre) emit(OP_INC, t, t, 0, delta);
+            return regExp(t);
+        }
         if (e.k == EK_REG) {
             if (isTemp(e.reg)) {
                 error("can't '++' or '--' an expression");
@@ -995,6 +1023,10 @@ private:
             nargs++;
             if (m_lex.token() == ',') {
                 m_lex.next();
+                if (m_lex.token() == ')') {
+                    error("expression expected, found ')'");
+                    break;
+                }
             } else if (m_lex.token() != ')') {
                 error("expected ')' or ','");
                 break;
@@ -1062,7 +1094,11 @@ private:
             SQObjectPtr name = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
             m_lex.next();
             int l = findLocal(name);
-            if (l >= 0) return regExp(l);
+            if (l >= 0) {
+                Exp e = regExp(l);
+                e.freeVar = l >= m_fs->freeVarFirst && l < m_fs->freeVarEnd;
+                return e;
+            }
             int o = findOuter(name);
             if (o >= 0) {
                 Exp e;
@@ -1151,10 +1187,10 @@ private:
         }
         case TK_DELEGATE: {
             m_lex.next();
-            Exp p = expression();
+            Exp p = commaExpr();
             discharge(p);
             expect(':');
-            Exp o = expression();
+            Exp o = commaExpr();
             discharge(o);
             freeExp(o);
             freeExp(p);
@@ -1278,6 +1314,10 @@ private:
         int nDefaults = 0;
         while (m_lex.token() != ')' && ok()) {
             if (m_lex.token() == TK_VARPARAMS) {
+                if (nDefaults > 0) {
+                    error("function with default parameters cannot have variable number of parameters");
+                    break;
+                }
                 varParams = true;
                 m_lex.next();
                 if (m_lex.token() != ')') error("expected ')'");
@@ -1335,7 +1375,9 @@ private:
         p->m_nParams = (uint32_t)params.size() + 1;
         // Free variables arrive as locals after the parameters: a fresh copy of the values captured at
         // creation on every call.
+        fs.freeVarFirst = nLocals();
         for (auto& on : outerNames) addLocal(on);
+        fs.freeVarEnd = nLocals();
         statement();
         if (ok()) emit(OP_RETURN, 0, 0, 0, 0);
         closeFunction();
@@ -1673,6 +1715,15 @@ private:
         beginLoop();
         statement();
         int contTarget = code();
+        // 'i++' (or 'i--') on a local with a comparison of it against a constant becomes one loop-step
+        // instruction that increments and jumps back; the pasted condition after it still serves the
+        // first test and the exit.
+        if (inc.size() == 1 && cond.size() == 1 && inc[0].op == OP_INC && inc[0].a == inc[0].b &&
+            (inc[0].d == 1 || inc[0].d == -1) && cond[0].op == OP_JCMPK && cond[0].a == inc[0].a) {
+            int step = emit(OP_FORINC, inc[0].a, cond[0].b, (cond[0].c & 7) | (inc[0].d < 0 ? 16 : 0), 0);
+            patchTo(step, bodyStart);
+            inc.clear();
+        }
         pasteBlock(inc);
         if (cond.empty()) {
             emitJumpBack(bodyStart);
@@ -1776,16 +1827,6 @@ private:
     void localStatement()
     {
         m_lex.next();
-        if (m_lex.token() == TK_FUNCTION) {
-            m_lex.next();
-            SQObjectPtr name = expectIdentifier();
-            if (!ok()) return;
-            Exp f = functionExpr(name);
-            toReg(f, nLocals());
-            setTop(nLocals());
-            addLocal(name);
-            return;
-        }
         for (;;) {
             SQObjectPtr name = expectIdentifier();
             if (!ok()) return;
@@ -1908,8 +1949,6 @@ private:
             }
             out = sqMakeString(m_ss, m_lex.text().c_str(), (SQInteger)m_lex.text().size());
             break;
-        case TK_TRUE: out = SQObjectPtr::boolean(true); break;
-        case TK_FALSE: out = SQObjectPtr::boolean(false); break;
         default: error("scalar expected : integer, float or string"); return false;
         }
         m_lex.next();
@@ -1942,7 +1981,6 @@ private:
             if (m_lex.token() == '=') {
                 m_lex.next();
                 if (!constLiteral(val)) return;
-                if (sqType(val) == OT_INTEGER) next = sqInt(val) + 1;
             } else {
                 val = SQObjectPtr(next++);
             }

@@ -312,21 +312,28 @@ int SQLexer::lexNumber()
                 setError("expected hexadecimal number", m_tokenLine, m_tokenColumn);
                 return TK_EOF;
             }
+            int digits = 0;
             while (isHex(m_ch)) {
                 value = value * 16 + (uint32_t)hexVal(m_ch);
+                digits++;
                 advance();
+            }
+            if (digits > (int)(sizeof(SQInteger) * 2)) {
+                setError("too many digits for an Hex number", m_tokenLine, m_tokenColumn);
+                return TK_EOF;
             }
             m_int = (SQInteger)value;
             return TK_INTEGER;
         }
-        if (isDigit(m_ch)) {
-            while (isDigit(m_ch)) {
-                if (m_ch > '7') {
-                    setError("invalid octal number", m_tokenLine, m_tokenColumn);
-                    return TK_EOF;
-                }
+        // 0 followed by octal digits is octal; 08 and 09 are plain decimal numbers
+        if (m_ch >= '0' && m_ch <= '7') {
+            while (m_ch >= '0' && m_ch <= '7') {
                 value = value * 8 + (uint32_t)(m_ch - '0');
                 advance();
+            }
+            if (isDigit(m_ch)) {
+                setError("invalid octal number", m_tokenLine, m_tokenColumn);
+                return TK_EOF;
             }
             m_int = (SQInteger)value;
             return TK_INTEGER;
@@ -348,7 +355,11 @@ int SQLexer::lexNumber()
         }
     }
     if (m_ch == 'e' || m_ch == 'E') {
-        isFloat = true;
+        // an exponent belongs to a number with a decimal point: 1e5 is refused, 1.e5 is not
+        if (!isFloat) {
+            setError("invalid numeric format", m_tokenLine, m_tokenColumn);
+            return TK_EOF;
+        }
         m_text.push_back('e');
         advance();
         if (m_ch == '+' || m_ch == '-') {

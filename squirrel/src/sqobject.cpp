@@ -308,11 +308,15 @@ void SQTable::hashInsert(const SQObject& key, const SQObject& val)
 
 void SQTable::newSlot(const SQObject& key, const SQObject& val)
 {
-    if (SQObjectPtr* p = find(key)) {
-        *p = val;
+    if (key._type == OT_INTEGER && (uint32_t)key._unVal.nInteger < m_arrSize) {
+        m_arr[key._unVal.nInteger] = val;
         return;
     }
     if (key._type == OT_INTEGER && (uint32_t)key._unVal.nInteger == m_arrSize && m_arrSize < 0x7FFFFFFF) {
+        if (Node* n = m_count ? findNode(key) : nullptr) {
+            n->val = val;
+            return;
+        }
         arrayPush(val);
         // keys that now continue the run move over from the hash part
         for (;;) {
@@ -327,6 +331,35 @@ void SQTable::newSlot(const SQObject& key, const SQObject& val)
             arrayPush(v);
         }
         return;
+    }
+    // One probe finds the key or the place for it (the first tombstone on the way, else the empty slot
+    // that ends the chain); only a growing table probes again after its rehash.
+    if (m_cap) {
+        uint32_t mask = m_cap - 1;
+        uint32_t i = hashKey(key) & mask;
+        Node* place = nullptr;
+        for (;;) {
+            Node& n = m_nodes[i];
+            if (n.key._type == OT_NULL) {
+                if (!n.isTomb()) {
+                    if (!place) place = &n;
+                    break;
+                }
+                if (!place) place = &n;
+            } else if (keyEq(n.key, key)) {
+                n.val = val;
+                return;
+            }
+            i = (i + 1) & mask;
+        }
+        bool reusesTomb = place->isTomb();
+        if (reusesTomb || (m_used + 1) * 4 <= m_cap * 3) {
+            if (!reusesTomb) m_used++;
+            place->key = key;
+            place->val = val;
+            m_count++;
+            return;
+        }
     }
     hashInsert(key, val);
 }

@@ -30,7 +30,7 @@ const SQOpInfo g_sqOpInfo[OP_COUNT] = {
     {"DELEGATE", R, R, R, N},   {"FOREACH", R, R, N, J},    {"THROW", R, N, N, N},     {"PUSHTRAP", R, N, N, J},
     {"POPTRAP", N, I, N, N},    {"YIELD", R, I, N, N},      {"RESUME", R, R, N, N},    {"VARGC", R, N, N, N},
     {"GETVARGV", R, R, N, N},   {"LINE", N, N, N, I},
-    {"SUBI", R, R, N, I},       {"JCMPK", R, I, I, J},
+    {"SUBI", R, R, N, I},       {"JCMPK", R, I, I, J},      {"FORINC", R, I, I, J},
 };
 
 // The operand-kind shorthands end with the table.

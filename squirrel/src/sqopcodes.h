@@ -78,6 +78,7 @@ enum SQOpcode : uint8_t {
     OP_LINE,        // a new source line d starts (only compiled with debug information on)
     OP_SUBI,        // R[a] = R[b] - (signed) d
     OP_JCMPK,       // if !(R[a] cmp K[b]) jump d; c selects the comparison as for JCMP
+    OP_FORINC,      // loop step: R[a] += (c bit 4 ? -1 : 1), then jump d when R[a] cmp K[b] (c as for JCMPK)
     OP_COUNT
 };
 

@@ -328,6 +328,10 @@ private:
                 if ((i.c & 7) > 5 || (i.c & ~15)) return fail("invalid comparison");
                 if (i.b >= p->m_literals.size()) return fail("literal index out of range");
                 break;
+            case OP_FORINC:
+                if ((i.c & 7) > 5 || (i.c & ~31)) return fail("invalid comparison");
+                if (i.b >= p->m_literals.size()) return fail("literal index out of range");
+                break;
             case OP_CLOSURE: {
                 const SQFunctionProto* f = sqProto(p->m_functions[i.d]);
                 if ((uint64_t)i.b + f->m_nDefaults + f->m_outerNames.size() > ss) return fail("closure operands out of range");

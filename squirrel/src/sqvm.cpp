@@ -39,6 +39,15 @@ inline void setBoolFast(SQObjectPtr& o, bool v)
     o._unVal.raw = v ? 1 : 0;
 }
 
+// Whether comparison kind (0 == .. 5 >=, as OP_EQ .. OP_GE) holds, given the three-way result:
+// bit rel + 1 of the kind's mask, so integer compare-and-branch needs no second jump.
+constexpr uint8_t kCmpHolds[8] = {2, 5, 1, 3, 4, 6, 0, 0};
+SQ_INLINE bool intCmpHolds(unsigned kind, SQInteger a, SQInteger b)
+{
+    int rel = (a > b) - (a < b);
+    return (kCmpHolds[kind & 7] >> (rel + 1)) & 1;
+}
+
 std::string keyText(const SQObject& k)
 {
     char buf[64];
@@ -61,6 +70,7 @@ void sqFormatNumber(const SQObject& o, char* buf, size_t size)
 
 SQVM::SQVM(SQSharedState* ss) : SQCollectable(ss), m_shared(ss)
 {
+    // calls take the fast path while the frame records fit; a deeper call grows the array once
     m_frames.reserve(64);
 }
 
@@ -209,7 +219,8 @@ bool SQVM::getDelegateMeta(const SQObject& self, SQMetaMethod mm, SQObjectPtr& o
     }
 }
 
-bool SQVM::callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out)
+bool SQVM::callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out,
+                    bool raiseError)
 {
     // copies first: the arguments may live in the stack, which can move when it grows
     if (nargs > 4) return raise("too many metamethod arguments");
@@ -221,7 +232,7 @@ bool SQVM::callMeta(const SQObject& closure, const SQObject& self, int nargs, co
     m_stack[m_top++] = fn;
     m_stack[m_top++] = selfCopy;
     for (int i = 0; i < nargs; i++) m_stack[m_top++] = argCopies[i];
-    bool ok = call(fn, top + 1, nargs + 1, out, true);
+    bool ok = call(fn, top + 1, nargs + 1, out, raiseError);
     while (m_top > top) m_stack[--m_top].setNull();
     return ok;
 }
@@ -290,12 +301,11 @@ bool SQVM::get(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool
         break;
     }
     case OT_CLASS: {
+        // only calls reach the class default delegate (see OP_PREPCALL), indexing does not
         if (self._unVal.pClass->getMember(key, out)) {
             out = derefWeak(SQObjectPtr(out));
             return true;
         }
-        if (raw) break;
-        if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         break;
     }
     case OT_USERDATA: {
@@ -363,6 +373,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         SQClass* c = self._unVal.pClass;
         int32_t idx = c->memberIndex(key);
         if (idx >= 0) {
+            if (c->m_locked) return raise("trying to modify a class that has already been instantiated");
             c->m_defs[idx].val = val;
             return true;
         }
@@ -404,12 +415,26 @@ bool SQVM::newSlot(const SQObject& self, const SQObject& key, const SQObject& va
             return raise("trying to modify a class that has already been instantiated");
         return true;
     }
+    case OT_INSTANCE: {
+        SQObjectPtr mm;
+        if (!raw && getDelegateMeta(self, MT_NEWSLOT, mm)) {
+            SQObjectPtr args[2] = {SQObjectPtr(key), SQObjectPtr(val)};
+            SQObjectPtr ignored;
+            return callMeta(mm, self, 2, args, ignored);
+        }
+        return raise("class instances do not support the new slot operator");
+    }
     default: return raise("trying to create a slot in a '%s'", sqTypeName(self._type));
     }
 }
 
 bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& out, bool raw)
 {
+    if (self._type == OT_INSTANCE) {
+        SQObjectPtr mm;
+        if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
+        return raise("cannot delete a slot from %s", sqTypeName(self._type));
+    }
     if (self._type != OT_TABLE) return raise("cannot delete a slot from %s", sqTypeName(self._type));
     SQObjectPtr mm;
     if (!raw && getDelegateMeta(self, MT_DELSLOT, mm)) return callMeta(mm, self, 1, &key, out);
@@ -427,22 +452,41 @@ bool SQVM::deleteSlot(const SQObject& self, const SQObject& key, SQObjectPtr& ou
     return true;
 }
 
-// A name that is neither a local nor a free variable: a slot of 'this', else of the root table.
+// A name that is neither a local nor a free variable: whatever indexing 'this' finds (its slots and
+// delegates, an instance's members, its _get metamethod and its default delegate), else a slot of the
+// root table.
 bool SQVM::getVar(const SQObject& self, const SQObject& key, SQObjectPtr& out)
 {
+    SQObjectPtr mm;
     switch (self._type) {
-    case OT_TABLE:
+    case OT_TABLE: {
         for (SQTable* d = self._unVal.pTable; d; d = d->m_delegate)
             if (SQObjectPtr* n = d->find(key)) {
                 out = derefWeak((*n));
                 return true;
             }
+        if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
+        if (self._unVal.pTable->m_delegate && getDelegateMeta(self, MT_GET, mm)) {
+            SQObjectPtr savedError = m_lastError;
+            if (callMeta(mm, self, 1, &key, out, false)) return true;
+            m_lastError = savedError;  // a failing _get only means the name is not the object's
+        }
         break;
-    case OT_INSTANCE:
-    case OT_CLASS:
+    }
+    case OT_INSTANCE: {
         if (get(self, key, out, true, true)) return true;
+        if (getDelegateMeta(self, MT_GET, mm)) {
+            SQObjectPtr savedError = m_lastError;
+            if (callMeta(mm, self, 1, &key, out, false)) return true;
+            m_lastError = savedError;
+        }
+        if (SQTable* dd = defaultDelegate(self); dd && dd->get(key, out)) return true;
         break;
-    default: break;
+    }
+    case OT_NULL: break;
+    default:
+        if (get(self, key, out, false, true)) return true;
+        break;
     }
     if (sqType(m_roottable) == OT_TABLE) {
         for (SQTable* d = sqTable(m_roottable); d; d = d->m_delegate)
@@ -587,7 +631,17 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
         res = x < y ? -1 : x > y ? 1 : 0;
         return true;
     }
+    // null orders before every other value, so arrays holding nulls sort
+    if (a._type == OT_NULL || b._type == OT_NULL) {
+        res = a._type == b._type ? 0 : a._type == OT_NULL ? -1 : 1;
+        return true;
+    }
     if (a._type == b._type) {
+        // an object is equal to itself without asking its _cmp
+        if ((a._type & SQOBJECT_REF_COUNTED) && a._unVal.pRefCounted == b._unVal.pRefCounted) {
+            res = 0;
+            return true;
+        }
         switch (a._type) {
         case OT_STRING: {
             int c = std::strcmp(a._unVal.pString->m_val, b._unVal.pString->m_val);
@@ -609,7 +663,6 @@ bool SQVM::compare(const SQObject& a, const SQObject& b, SQInteger& res)
             break;
         }
         case OT_BOOL:
-        case OT_NULL:
             res = a._unVal.nInteger < b._unVal.nInteger ? -1 : a._unVal.nInteger > b._unVal.nInteger ? 1 : 0;
             return true;
         default: break;
@@ -721,7 +774,7 @@ bool SQVM::clone(const SQObject& o, SQObjectPtr& out)
         out = n;
         return true;
     }
-    default: out = o; return true;
+    default: return raise("cloning a %s", sqTypeName(o._type));
     }
 }
 
@@ -752,9 +805,10 @@ bool SQVM::inOp(const SQObject& key, const SQObject& obj, bool& res)
 
 bool SQVM::instanceOf(const SQObject& inst, const SQObject& cls, bool& res)
 {
-    if (cls._type != OT_CLASS)
-        return raise("cannot apply instanceof between a %s and a %s", sqTypeName(inst._type), sqTypeName(cls._type));
-    res = inst._type == OT_INSTANCE && inst._unVal.pInstance->instanceOf(cls._unVal.pClass);
+    // the class is named first, as the right operand is checked first
+    if (cls._type != OT_CLASS || inst._type != OT_INSTANCE)
+        return raise("cannot apply instanceof between a %s and a %s", sqTypeName(cls._type), sqTypeName(inst._type));
+    res = inst._unVal.pInstance->instanceOf(cls._unVal.pClass);
     return true;
 }
 
@@ -825,10 +879,12 @@ bool SQVM::startClosureFrame(SQClosure* c, int32_t argsBase, int32_t nargs, int3
     for (size_t i = 0; i < c->m_outers.size(); i++) m_stack[argsBase + nParams + (int32_t)i] = c->m_outers[i];
     SQCallInfo ci;
     ci.ip = p->m_code.data();
+    ci.literals = p->m_literals.data();
     ci.func._type = OT_CLOSURE;
     ci.func._unVal.raw = 0;
     ci.func._unVal.pClosure = c;
     ci.base = argsBase;
+    ci.top = argsBase + (int32_t)p->m_stackSize;
     ci.target = target;
     ci.vargsBase = vargsBase;
     ci.vargsCount = vargsCount;
@@ -845,6 +901,45 @@ bool typeMatches(uint32_t mask, const SQObject& o)
 {
     return (mask & (o._type & 0xFFFFFF)) != 0;
 }
+
+// Type names as the parameter checks report them: both kinds of function are 'function', user
+// pointers count as user data.
+const char* maskTypeName(uint32_t bit)
+{
+    switch (bit) {
+    case _RT_NULL: return "null";
+    case _RT_INTEGER: return "integer";
+    case _RT_FLOAT: return "float";
+    case _RT_BOOL: return "bool";
+    case _RT_STRING: return "string";
+    case _RT_TABLE: return "table";
+    case _RT_ARRAY: return "array";
+    case _RT_GENERATOR: return "generator";
+    case _RT_CLOSURE:
+    case _RT_NATIVECLOSURE:
+    case _RT_FUNCPROTO: return "function";
+    case _RT_USERDATA:
+    case _RT_USERPOINTER: return "userdata";
+    case _RT_THREAD: return "thread";
+    case _RT_CLASS: return "class";
+    case _RT_INSTANCE: return "instance";
+    case _RT_WEAKREF: return "weakref";
+    default: return "unknown";
+    }
+}
+
+// The types a mask accepts, as 'integer|float'.
+std::string maskTypeNames(uint32_t mask)
+{
+    std::string out;
+    for (int b = 0; b < 16; b++) {
+        uint32_t bit = 1u << b;
+        if (!(mask & bit)) continue;
+        if (!out.empty()) out += '|';
+        out += maskTypeName(bit);
+    }
+    return out;
+}
 }  // namespace
 
 bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQObjectPtr& result, bool& suspended)
@@ -859,7 +954,7 @@ bool SQVM::callNative(SQNativeClosure* nc, int32_t argsBase, int32_t nargs, SQOb
         uint32_t mask = nc->m_typeCheck[i];
         if (mask != (uint32_t)-1 && !typeMatches(mask, m_stack[argsBase + (int32_t)i]))
             return raise("parameter %d has an invalid type '%s' ; expected: '%s'", (int)i,
-                         sqTypeName(m_stack[argsBase + (int32_t)i]._type), "see the type mask");
+                         maskTypeName(m_stack[argsBase + (int32_t)i]._type & 0xFFFFFF), maskTypeNames(mask).c_str());
     }
     if (m_nativeDepth >= kMaxNativeDepth || m_frames.size() >= kMaxFrames) return raise("stack overflow");
     int32_t nouters = (int32_t)nc->m_outers.size();
@@ -958,11 +1053,8 @@ bool SQVM::call(const SQObject& funcIn, int32_t argsBase, int32_t nargs, SQObjec
             bool ok = call(ctor, argsBase, nargs, ignored, raiseError);
             m_stack[argsBase - 1] = callee;
             if (!ok) return false;
-        } else if (nargs != 1) {
-            bool ok = raise("wrong number of parameters");
-            if (raiseError && m_traps.empty()) callErrorHandler(m_lastError);
-            return ok;
         }
+        // without a constructor the arguments are ignored
         result = inst;
         return true;
     }
@@ -1006,7 +1098,9 @@ bool SQVM::resumeGenerator(SQGenerator* g, SQObjectPtr& result)
     SQCallInfo ci;
     ci.func = g->m_closure;
     ci.ip = p->m_code.data() + g->m_ip;
+    ci.literals = p->m_literals.data();
     ci.base = base;
+    ci.top = base + (int32_t)p->m_stackSize;
     ci.vargsBase = (uint32_t)m_vargs.size();
     ci.vargsCount = (uint32_t)g->m_vargs.size();
     for (auto& v : g->m_vargs) m_vargs.push_back(std::move(v));
@@ -1067,16 +1161,22 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
 {
     SQCallInfo* ci;
     SQObjectPtr* stk;
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+    // Left to itself GCC keeps ip in memory in this large function, which puts a store and a reload on
+    // the path of every dispatch; pinning it to a callee-saved register keeps it there across calls.
+    register const SQInstruction* ip asm("r12");
+#else
     const SQInstruction* ip;
-    SQObjectPtr* K;
-    SQClosure* cl;
+#endif
+    // The constants are read through the frame, which keeps a register free for ip.
+#define K (ci->literals)
+    // The running closure is read from the frame where needed rather than held in a register.
+#define cl (ci->func._unVal.pClosure)
 
 #define RELOAD()                                    \
     do {                                            \
         ci = &m_frames.back();                      \
-        cl = ci->func._unVal.pClosure;              \
         stk = m_stack.data() + ci->base;            \
-        K = cl->proto()->m_literals.data();         \
     } while (0)
 #define RESYNC() (stk = m_stack.data() + ci->base)
 #define R(x) stk[(x)]
@@ -1091,120 +1191,129 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
 
 #if defined(__GNUC__) && !defined(__clang__)
     // Threaded dispatch: each handler jumps straight to the next one (GCC's labels as values).
-    static void* const kDispatch[OP_COUNT] = {&&L_OP_LOADK, &&L_OP_LOADINT, &&L_OP_LOADFLOAT, &&L_OP_LOADBOOL, &&L_OP_LOADNULL, &&L_OP_LOADROOT, &&L_OP_MOVE, &&L_OP_GETVAR, &&L_OP_SETVAR, &&L_OP_GETK, &&L_OP_SETK, &&L_OP_GET, &&L_OP_SET, &&L_OP_NEWSLOT, &&L_OP_NEWSLOTA, &&L_OP_DELETE, &&L_OP_GETOUTER, &&L_OP_SETOUTER, &&L_OP_GETPARENT, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_MOD, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_BXOR, &&L_OP_SHL, &&L_OP_SHR, &&L_OP_USHR, &&L_OP_EQ, &&L_OP_NE, &&L_OP_LT, &&L_OP_LE, &&L_OP_GT, &&L_OP_GE, &&L_OP_JCMP, &&L_OP_NEG, &&L_OP_NOT, &&L_OP_BNOT, &&L_OP_INC, &&L_OP_JMP, &&L_OP_JZ, &&L_OP_JNZ, &&L_OP_AND, &&L_OP_OR, &&L_OP_PREPCALL, &&L_OP_PREPCALLK, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_NEWTABLE, &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_TYPEOF, &&L_OP_INSTANCEOF, &&L_OP_IN, &&L_OP_CLONE, &&L_OP_DELEGATE, &&L_OP_FOREACH, &&L_OP_THROW, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_YIELD, &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_GETVARGV, &&L_OP_LINE, &&L_OP_SUBI, &&L_OP_JCMPK};
+    static void* const kHandlers[OP_COUNT] = {&&L_OP_LOADK, &&L_OP_LOADINT, &&L_OP_LOADFLOAT, &&L_OP_LOADBOOL, &&L_OP_LOADNULL, &&L_OP_LOADROOT, &&L_OP_MOVE, &&L_OP_GETVAR, &&L_OP_SETVAR, &&L_OP_GETK, &&L_OP_SETK, &&L_OP_GET, &&L_OP_SET, &&L_OP_NEWSLOT, &&L_OP_NEWSLOTA, &&L_OP_DELETE, &&L_OP_GETOUTER, &&L_OP_SETOUTER, &&L_OP_GETPARENT, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, &&L_OP_DIV, &&L_OP_MOD, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_BXOR, &&L_OP_SHL, &&L_OP_SHR, &&L_OP_USHR, &&L_OP_EQ, &&L_OP_NE, &&L_OP_LT, &&L_OP_LE, &&L_OP_GT, &&L_OP_GE, &&L_OP_JCMP, &&L_OP_NEG, &&L_OP_NOT, &&L_OP_BNOT, &&L_OP_INC, &&L_OP_JMP, &&L_OP_JZ, &&L_OP_JNZ, &&L_OP_AND, &&L_OP_OR, &&L_OP_PREPCALL, &&L_OP_PREPCALLK, &&L_OP_CALL, &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_NEWTABLE, &&L_OP_NEWARRAY, &&L_OP_APPEND, &&L_OP_CLOSURE, &&L_OP_CLASS, &&L_OP_TYPEOF, &&L_OP_INSTANCEOF, &&L_OP_IN, &&L_OP_CLONE, &&L_OP_DELEGATE, &&L_OP_FOREACH, &&L_OP_THROW, &&L_OP_PUSHTRAP, &&L_OP_POPTRAP, &&L_OP_YIELD, &&L_OP_RESUME, &&L_OP_VARGC, &&L_OP_GETVARGV, &&L_OP_LINE, &&L_OP_SUBI, &&L_OP_JCMPK, &&L_OP_FORINC};
+    // Every byte value has an entry (the ones past the instruction set go to bad_op), so dispatch needs no
+    // range check.
+    struct DispatchTable {
+        void* t[256];
+        DispatchTable(void* const* handlers, void* bad)
+        {
+            for (int n = 0; n < 256; n++) t[n] = n < OP_COUNT ? handlers[n] : bad;
+        }
+    };
+    static const DispatchTable kDispatch(kHandlers, &&bad_op);
 #define CASE(op) \
     case op:     \
     L_##op:
 #define NEXT()                                 \
     do {                                       \
-        i = *ip++;                             \
-        if (i.op >= OP_COUNT) goto bad_op;     \
-        goto *kDispatch[i.op];                 \
+        goto *kDispatch.t[(ip++)->op];         \
     } while (0)
 #else
 #define CASE(op) case op:
 #define NEXT() continue
 #endif
-    SQInstruction i;
+    // The running instruction is read in place, just behind ip (no copy to keep in a register).
+#define i (ip - 1)
     for (;;) {
-        i = *ip++;
-        switch (i.op) {
-        CASE(OP_LOADK) R(i.a) = K[i.d]; NEXT();
-        CASE(OP_LOADINT) setIntFast(R(i.a), i.d); NEXT();
+        ip++;
+        switch (i->op) {
+        CASE(OP_LOADK) R(i->a) = K[i->d]; NEXT();
+        CASE(OP_LOADINT) setIntFast(R(i->a), i->d); NEXT();
         CASE(OP_LOADFLOAT) {
             SQFloat f;
-            std::memcpy(&f, &i.d, 4);
-            R(i.a).setFloat(f);
+            std::memcpy(&f, &i->d, 4);
+            R(i->a).setFloat(f);
             NEXT();
         }
-        CASE(OP_LOADBOOL) R(i.a).setBool(i.b != 0); NEXT();
+        CASE(OP_LOADBOOL) R(i->a).setBool(i->b != 0); NEXT();
         CASE(OP_LOADNULL)
-            for (int n = 0; n < i.b; n++) R(i.a + n).setNull();
+            for (int n = 0; n < i->b; n++) R(i->a + n).setNull();
             NEXT();
-        CASE(OP_LOADROOT) R(i.a) = m_roottable; continue;
-        CASE(OP_MOVE) R(i.a) = R(i.b); NEXT();
+        CASE(OP_LOADROOT) R(i->a) = m_roottable; continue;
+        CASE(OP_MOVE) R(i->a) = R(i->b); NEXT();
         CASE(OP_GETVAR) {
             const SQObject& self = R(0);
             if (self._type == OT_TABLE) {
-                if (SQObjectPtr* n = self._unVal.pTable->find(K[i.d])) {
-                    R(i.a) = derefWeak((*n));
+                if (SQObjectPtr* n = self._unVal.pTable->find(K[i->d])) {
+                    R(i->a) = derefWeak((*n));
                     NEXT();
                 }
             } else if (self._type == OT_INSTANCE) {
                 SQInstance* in = self._unVal.pInstance;
                 SQClass* c = in->m_class;
-                int32_t idx = c->memberIndex(K[i.d]);
+                int32_t idx = c->memberIndex(K[i->d]);
                 if (idx >= 0) {
                     const SQClassMember& m = c->m_defs[idx];
-                    R(i.a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
+                    R(i->a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
                     NEXT();
                 }
             }
             SQObjectPtr tmp;
             ci->ip = ip;
-            if (!getVar(R(0), K[i.d], tmp)) THROW();
+            if (!getVar(R(0), K[i->d], tmp)) THROW();
             RESYNC();
-            R(i.a) = tmp;
+            R(i->a) = tmp;
             continue;
         }
         CASE(OP_SETVAR) {
             if (R(0)._type == OT_INSTANCE) {
                 SQInstance* in = R(0)._unVal.pInstance;
                 SQClass* c = in->m_class;
-                int32_t idx = c->memberIndex(K[i.d]);
+                int32_t idx = c->memberIndex(K[i->d]);
                 if (idx >= 0 && c->m_defs[idx].field) {
-                    in->m_values[c->m_fieldIndex[idx]] = R(i.a);
+                    in->m_values[c->m_fieldIndex[idx]] = R(i->a);
                     NEXT();
                 }
             } else if (R(0)._type == OT_TABLE) {
-                if (SQObjectPtr* n = R(0)._unVal.pTable->find(K[i.d])) {
-                    *n = R(i.a);
+                if (SQObjectPtr* n = R(0)._unVal.pTable->find(K[i->d])) {
+                    *n = R(i->a);
                     NEXT();
                 }
             }
             ci->ip = ip;
-            SQObjectPtr self = R(0), val = R(i.a);
-            if (!setVar(self, K[i.d], val)) THROW();
+            SQObjectPtr self = R(0), val = R(i->a);
+            if (!setVar(self, K[i->d], val)) THROW();
             RESYNC();
             continue;
         }
         CASE(OP_GETK) {
-            const SQObject& o = R(i.b);
+            const SQObject& o = R(i->b);
             if (o._type == OT_TABLE) {
-                if (SQObjectPtr* n = o._unVal.pTable->find(K[i.d])) {
-                    R(i.a) = derefWeak((*n));
+                if (SQObjectPtr* n = o._unVal.pTable->find(K[i->d])) {
+                    R(i->a) = derefWeak((*n));
                     NEXT();
                 }
             } else if (o._type == OT_INSTANCE) {
                 SQInstance* in = o._unVal.pInstance;
                 SQClass* c = in->m_class;
-                int32_t idx = c->memberIndex(K[i.d]);
+                int32_t idx = c->memberIndex(K[i->d]);
                 if (idx >= 0) {
                     const SQClassMember& m = c->m_defs[idx];
-                    R(i.a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
+                    R(i->a) = derefWeak(m.field ? in->m_values[c->m_fieldIndex[idx]] : m.val);
                     NEXT();
                 }
             }
             SQObjectPtr tmp, obj = o;
             ci->ip = ip;
-            if (!get(obj, K[i.d], tmp)) THROW();
+            if (!get(obj, K[i->d], tmp)) THROW();
             RESYNC();
-            R(i.a) = tmp;
+            R(i->a) = tmp;
             continue;
         }
         CASE(OP_GET) {
-            const SQObject& o = R(i.b);
-            const SQObject& k = R(i.c);
+            const SQObject& o = R(i->b);
+            const SQObject& k = R(i->c);
             if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                 auto& vals = o._unVal.pArray->m_values;
                 SQInteger idx = k._unVal.nInteger;
                 if (idx >= 0 && (size_t)idx < vals.size()) {
-                    R(i.a) = derefWeak(vals[idx]);
+                    R(i->a) = derefWeak(vals[idx]);
                     NEXT();
                 }
             } else if (o._type == OT_TABLE) {
                 if (SQObjectPtr* n = o._unVal.pTable->find(k)) {
-                    R(i.a) = derefWeak((*n));
+                    R(i->a) = derefWeak((*n));
                     NEXT();
                 }
             }
@@ -1212,47 +1321,47 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             ci->ip = ip;
             if (!get(obj, key, tmp)) THROW();
             RESYNC();
-            R(i.a) = tmp;
+            R(i->a) = tmp;
             continue;
         }
         CASE(OP_SETK) {
-            const SQObject& o = R(i.a);
+            const SQObject& o = R(i->a);
             if (o._type == OT_TABLE) {
-                if (SQObjectPtr* n = o._unVal.pTable->find(K[i.d])) {
-                    (*n) = R(i.b);
+                if (SQObjectPtr* n = o._unVal.pTable->find(K[i->d])) {
+                    (*n) = R(i->b);
                     NEXT();
                 }
             }
-            SQObjectPtr obj = o, val = R(i.b);
+            SQObjectPtr obj = o, val = R(i->b);
             ci->ip = ip;
-            if (!set(obj, K[i.d], val)) THROW();
+            if (!set(obj, K[i->d], val)) THROW();
             RESYNC();
             continue;
         }
         CASE(OP_SET) {
-            const SQObject& o = R(i.a);
-            const SQObject& k = R(i.b);
+            const SQObject& o = R(i->a);
+            const SQObject& k = R(i->b);
             if (o._type == OT_ARRAY && k._type == OT_INTEGER) {
                 auto& vals = o._unVal.pArray->m_values;
                 SQInteger idx = k._unVal.nInteger;
                 if (idx >= 0 && (size_t)idx < vals.size()) {
-                    vals[idx] = R(i.c);
+                    vals[idx] = R(i->c);
                     NEXT();
                 }
             } else if (o._type == OT_TABLE) {
                 if (SQObjectPtr* n = o._unVal.pTable->find(k)) {
-                    (*n) = R(i.c);
+                    (*n) = R(i->c);
                     NEXT();
                 }
             }
-            SQObjectPtr obj = o, key = k, val = R(i.c);
+            SQObjectPtr obj = o, key = k, val = R(i->c);
             ci->ip = ip;
             if (!set(obj, key, val)) THROW();
             RESYNC();
             continue;
         }
         CASE(OP_NEWSLOT) {
-            SQObjectPtr obj = R(i.a), key = R(i.b), val = R(i.c);
+            SQObjectPtr obj = R(i->a), key = R(i->b), val = R(i->c);
             if (obj._type == OT_TABLE && key._type != OT_NULL && !obj._unVal.pTable->m_delegate) {
                 obj._unVal.pTable->newSlot(key, val);
                 continue;
@@ -1263,266 +1372,278 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             continue;
         }
         CASE(OP_NEWSLOTA) {
-            SQObjectPtr obj = R(i.a), key = R(i.b), val = R(i.c);
+            SQObjectPtr obj = R(i->a), key = R(i->b), val = R(i->c);
             SQObjectPtr attrs;
-            if (i.d & 2) attrs = R(i.b - 1);
+            if (i->d & 2) attrs = R(i->b - 1);
             ci->ip = ip;
             if (obj._type == OT_CLASS) {
-                if (!classNewMember(sqClass(obj), key, val, attrs, (i.d & 1) != 0)) THROW();
-            } else if (!newSlot(obj, key, val, (i.d & 1) != 0)) {
+                if (!classNewMember(sqClass(obj), key, val, attrs, (i->d & 1) != 0)) THROW();
+            } else if (!newSlot(obj, key, val, (i->d & 1) != 0)) {
                 THROW();
             }
             RESYNC();
             continue;
         }
         CASE(OP_DELETE) {
-            SQObjectPtr obj = R(i.b), key = R(i.c), out;
+            SQObjectPtr obj = R(i->b), key = R(i->c), out;
             ci->ip = ip;
             if (!deleteSlot(obj, key, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
-        CASE(OP_GETOUTER) R(i.a) = cl->m_outers[i.d]; NEXT();
-        CASE(OP_SETOUTER) cl->m_outers[i.d] = R(i.a); NEXT();
+        CASE(OP_GETOUTER) R(i->a) = cl->m_outers[i->d]; NEXT();
+        CASE(OP_SETOUTER) cl->m_outers[i->d] = R(i->a); NEXT();
         CASE(OP_GETPARENT) {
-            const SQObject& o = R(i.b);
-            if (o._type == OT_TABLE && o._unVal.pTable->m_delegate)
-                R(i.a) = SQObjectPtr(o._unVal.pTable->m_delegate);
-            else if (o._type == OT_CLASS && o._unVal.pClass->m_base)
-                R(i.a) = SQObjectPtr(o._unVal.pClass->m_base);
-            else
-                R(i.a).setNull();
+            const SQObject& o = R(i->b);
+            if (o._type == OT_TABLE) {
+                if (o._unVal.pTable->m_delegate)
+                    R(i->a) = SQObjectPtr(o._unVal.pTable->m_delegate);
+                else
+                    R(i->a).setNull();
+            } else if (o._type == OT_CLASS) {
+                if (o._unVal.pClass->m_base)
+                    R(i->a) = SQObjectPtr(o._unVal.pClass->m_base);
+                else
+                    R(i->a).setNull();
+            } else {
+                ci->ip = ip;
+                raise("the %s type doesn't have a parent slot", sqTypeName(o._type));
+                THROW();
+            }
             continue;
         }
         CASE(OP_ADD) {
-            const SQObject& x = R(i.b);
-            const SQObject& y = R(i.c);
+            const SQObject& x = R(i->b);
+            const SQObject& y = R(i->c);
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)y._unVal.nInteger));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)y._unVal.nInteger));
                 NEXT();
             }
             if ((x._type & SQOBJECT_NUMERIC) && (y._type & SQOBJECT_NUMERIC)) {
-                R(i.a).setFloat(sqToFloat(x) + sqToFloat(y));
+                R(i->a).setFloat(sqToFloat(x) + sqToFloat(y));
                 NEXT();
             }
             goto arith_slow;
         }
         CASE(OP_SUB) {
-            const SQObject& x = R(i.b);
-            const SQObject& y = R(i.c);
+            const SQObject& x = R(i->b);
+            const SQObject& y = R(i->c);
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)y._unVal.nInteger));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)y._unVal.nInteger));
                 NEXT();
             }
             goto arith_slow;
         }
         CASE(OP_MUL) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             SQObject yimm;
             const SQObject* yp;
-            if (i.c == 255) {
+            if (i->c == 255) {
                 yimm._type = OT_INTEGER;
-                yimm._unVal.raw = (uint32_t)i.d;
+                yimm._unVal.raw = (uint32_t)i->d;
                 yp = &yimm;
             } else {
-                yp = &R(i.c);
+                yp = &R(i->c);
             }
             const SQObject& y = *yp;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger * (uint32_t)y._unVal.nInteger));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger * (uint32_t)y._unVal.nInteger));
                 NEXT();
             }
             goto arith_slow;
         }
-        CASE(OP_BAND)
-        CASE(OP_BOR)
-        CASE(OP_BXOR)
-        CASE(OP_SHL)
-        CASE(OP_SHR)
-        CASE(OP_USHR) {
-            const SQObject& x = R(i.b);
-            SQObject yimm;
-            const SQObject* yp;
-            if (i.c == 255) {
-                yimm._type = OT_INTEGER;
-                yimm._unVal.raw = (uint32_t)i.d;
-                yp = &yimm;
-            } else {
-                yp = &R(i.c);
-            }
-            const SQObject& y = *yp;
-            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                uint32_t a = (uint32_t)x._unVal.nInteger, b = (uint32_t)y._unVal.nInteger;
-                SQInteger r = 0;
-                switch (i.op) {
-                case OP_BAND: r = (SQInteger)(a & b); break;
-                case OP_BOR: r = (SQInteger)(a | b); break;
-                case OP_BXOR: r = (SQInteger)(a ^ b); break;
-                case OP_SHL: r = (SQInteger)(a << (b & 31)); break;
-                case OP_SHR: r = x._unVal.nInteger >> (b & 31); break;
-                default: r = (SQInteger)(a >> (b & 31)); break;
-                }
-                setIntFast(R(i.a), r);
-                NEXT();
-            }
-            goto arith_slow;
-        }
+#define BITWISE_OP(opcode, expr)                                                      \
+    CASE(opcode)                                                                      \
+    {                                                                                 \
+        const SQObject& x = R(i->b);                                                  \
+        if (x._type == OT_INTEGER) {                                                  \
+            uint32_t a = (uint32_t)x._unVal.nInteger, b;                              \
+            if (i->c == 255) {                                                        \
+                b = (uint32_t)i->d;                                                   \
+            } else {                                                                  \
+                const SQObject& y = R(i->c);                                          \
+                if (y._type != OT_INTEGER) goto arith_slow;                           \
+                b = (uint32_t)y._unVal.nInteger;                                      \
+            }                                                                         \
+            (void)a;                                                                  \
+            setIntFast(R(i->a), (SQInteger)(expr));                                   \
+            NEXT();                                                                   \
+        }                                                                             \
+        goto arith_slow;                                                              \
+    }
+        BITWISE_OP(OP_BAND, a & b)
+        BITWISE_OP(OP_BOR, a | b)
+        BITWISE_OP(OP_BXOR, a ^ b)
+        BITWISE_OP(OP_SHL, a << (b & 31))
+        BITWISE_OP(OP_SHR, (SQInteger)a >> (b & 31))
+        BITWISE_OP(OP_USHR, a >> (b & 31))
+#undef BITWISE_OP
         CASE(OP_DIV)
         CASE(OP_MOD)
         arith_slow: {
-            SQObjectPtr x = R(i.b), y, out;
-            if (i.c == 255)
-                y.setInteger(i.d);
+            SQObjectPtr x = R(i->b), y, out;
+            if (i->c == 255)
+                y.setInteger(i->d);
             else
-                y = R(i.c);
+                y = R(i->c);
             ci->ip = ip;
-            if (!arith((SQOpcode)i.op, x, y, out)) THROW();
+            if (!arith((SQOpcode)i->op, x, y, out)) THROW();
             RESYNC();
-            R(i.a) = std::move(out);
+            R(i->a) = std::move(out);
             continue;
         }
-        CASE(OP_EQ) R(i.a).setBool(isEqual(R(i.b), R(i.c))); NEXT();
-        CASE(OP_NE) R(i.a).setBool(!isEqual(R(i.b), R(i.c))); NEXT();
+        CASE(OP_EQ) R(i->a).setBool(isEqual(R(i->b), R(i->c))); NEXT();
+        CASE(OP_NE) R(i->a).setBool(!isEqual(R(i->b), R(i->c))); NEXT();
         CASE(OP_LT)
         CASE(OP_LE)
         CASE(OP_GT)
         CASE(OP_GE) {
-            const SQObject& x = R(i.b);
-            const SQObject& y = R(i.c);
+            const SQObject& x = R(i->b);
+            const SQObject& y = R(i->c);
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a = x._unVal.nInteger, b = y._unVal.nInteger;
-                res = i.op == OP_LT ? a < b : i.op == OP_LE ? a <= b : i.op == OP_GT ? a > b : a >= b;
+                res = intCmpHolds(i->op - OP_EQ, x._unVal.nInteger, y._unVal.nInteger);
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
-                if (!cmpOp(i.op - OP_EQ, xa, ya, res)) THROW();
+                if (!cmpOp(i->op - OP_EQ, xa, ya, res)) THROW();
                 RESYNC();
             }
-            setBoolFast(R(i.a), res);
+            setBoolFast(R(i->a), res);
             NEXT();
         }
         CASE(OP_JCMP) {
-            const SQObject& x = R(i.a);
-            const SQObject& y = R(i.b);
+            const SQObject& x = R(i->a);
+            const SQObject& y = R(i->b);
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a = x._unVal.nInteger, b = y._unVal.nInteger;
-                switch (i.c & 7) {
-                case 0: res = a == b; break;
-                case 1: res = a != b; break;
-                case 2: res = a < b; break;
-                case 3: res = a <= b; break;
-                case 4: res = a > b; break;
-                default: res = a >= b; break;
-                }
+                if (intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger) == ((i->c & 8) != 0)) ip += i->d;
+                NEXT();
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
-                if (!cmpOp(i.c & 7, xa, ya, res)) THROW();
+                if (!cmpOp(i->c & 7, xa, ya, res)) THROW();
                 RESYNC();
             }
-            if (res == ((i.c & 8) != 0)) ip += i.d;
+            if (res == ((i->c & 8) != 0)) ip += i->d;
             NEXT();
         }
         CASE(OP_JCMPK) {
-            const SQObject& x = R(i.a);
-            const SQObject& y = K[i.b];
+            const SQObject& x = R(i->a);
+            const SQObject& y = K[i->b];
             bool res = false;
             if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
-                SQInteger a = x._unVal.nInteger, b = y._unVal.nInteger;
-                switch (i.c & 7) {
-                case 0: res = a == b; break;
-                case 1: res = a != b; break;
-                case 2: res = a < b; break;
-                case 3: res = a <= b; break;
-                case 4: res = a > b; break;
-                default: res = a >= b; break;
-                }
+                if (intCmpHolds(i->c, x._unVal.nInteger, y._unVal.nInteger) == ((i->c & 8) != 0)) ip += i->d;
+                NEXT();
             } else {
                 SQObjectPtr xa = x, ya = y;
                 ci->ip = ip;
-                if (!cmpOp(i.c & 7, xa, ya, res)) THROW();
+                if (!cmpOp(i->c & 7, xa, ya, res)) THROW();
                 RESYNC();
             }
-            if (res == ((i.c & 8) != 0)) ip += i.d;
+            if (res == ((i->c & 8) != 0)) ip += i->d;
+            NEXT();
+        }
+        CASE(OP_FORINC) {
+            SQObjectPtr& x = R(i->a);
+            const SQObject& y = K[i->b];
+            int32_t step = (i->c & 16) ? -1 : 1;
+            bool res = false;
+            if (x._type == OT_INTEGER && y._type == OT_INTEGER) {
+                SQInteger v = (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)step);
+                x._unVal.nInteger = v;
+                if (intCmpHolds(i->c, v, y._unVal.nInteger)) ip += i->d;
+                NEXT();
+            }
+            {
+                // the step and the comparison as INC and JCMPK do them
+                SQObjectPtr xa = x, out, ya = y;
+                SQObjectPtr delta((SQInteger)step);
+                ci->ip = ip;
+                if (!arith(OP_ADD, xa, delta, out)) THROW();
+                RESYNC();
+                R(i->a) = out;
+                if (!cmpOp(i->c & 7, out, ya, res)) THROW();
+                RESYNC();
+            }
+            if (res) ip += i->d;
             NEXT();
         }
         CASE(OP_NEG) {
-            SQObjectPtr x = R(i.b), out;
+            SQObjectPtr x = R(i->b), out;
             ci->ip = ip;
             if (!unaryMinus(x, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
-        CASE(OP_NOT) R(i.a).setBool(sqIsFalse(R(i.b))); NEXT();
+        CASE(OP_NOT) R(i->a).setBool(sqIsFalse(R(i->b))); NEXT();
         CASE(OP_BNOT) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             if (x._type != OT_INTEGER) {
                 ci->ip = ip;
                 raise("attempt to perform a bitwise op on a %s", sqTypeName(x._type));
                 THROW();
             }
-            R(i.a).setInteger(~x._unVal.nInteger);
+            R(i->a).setInteger(~x._unVal.nInteger);
             continue;
         }
         CASE(OP_INC) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             if (x._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)i.d));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger + (uint32_t)i->d));
                 NEXT();
             }
             if (x._type == OT_FLOAT) {
-                R(i.a).setFloat(x._unVal.fFloat + (SQFloat)i.d);
+                R(i->a).setFloat(x._unVal.fFloat + (SQFloat)i->d);
                 NEXT();
             }
             SQObjectPtr xa = x, out;
-            SQObjectPtr delta((SQInteger)i.d);
+            SQObjectPtr delta((SQInteger)i->d);
             ci->ip = ip;
             if (!arith(OP_ADD, xa, delta, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_SUBI) {
-            const SQObject& x = R(i.b);
+            const SQObject& x = R(i->b);
             if (x._type == OT_INTEGER) {
-                setIntFast(R(i.a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)i.d));
+                setIntFast(R(i->a), (SQInteger)((uint32_t)x._unVal.nInteger - (uint32_t)i->d));
                 NEXT();
             }
             if (x._type == OT_FLOAT) {
-                R(i.a).setFloat(x._unVal.fFloat - (SQFloat)i.d);
+                R(i->a).setFloat(x._unVal.fFloat - (SQFloat)i->d);
                 NEXT();
             }
             {
                 SQObjectPtr xa = x, out;
-                SQObjectPtr k((SQInteger)i.d);
+                SQObjectPtr k((SQInteger)i->d);
                 ci->ip = ip;
                 if (!arith(OP_SUB, xa, k, out)) THROW();
                 RESYNC();
-                R(i.a) = out;
+                R(i->a) = out;
             }
             continue;
         }
-        CASE(OP_JMP) ip += i.d; NEXT();
+        CASE(OP_JMP) ip += i->d; NEXT();
         CASE(OP_JZ)
-            if (sqIsFalse(R(i.a))) ip += i.d;
+            if (sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_JNZ)
-            if (!sqIsFalse(R(i.a))) ip += i.d;
+            if (!sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_AND)
-            if (sqIsFalse(R(i.a))) ip += i.d;
+            if (sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_OR)
-            if (!sqIsFalse(R(i.a))) ip += i.d;
+            if (!sqIsFalse(R(i->a))) ip += i->d;
             NEXT();
         CASE(OP_PREPCALL)
         CASE(OP_PREPCALLK) {
-            SQObjectPtr obj = R(i.b);
-            SQObjectPtr key = i.op == OP_PREPCALL ? SQObjectPtr(R(i.c)) : SQObjectPtr(K[i.d]);
+            SQObjectPtr obj = R(i->b);
+            SQObjectPtr key = i->op == OP_PREPCALL ? SQObjectPtr(R(i->c)) : SQObjectPtr(K[i->d]);
             SQObjectPtr fn;
             bool found = false;
             if (obj._type == OT_TABLE) {
@@ -1541,33 +1662,37 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             }
             if (!found) {
                 ci->ip = ip;
-                if (!get(obj, key, fn)) THROW();
+                if (!get(obj, key, fn)) {
+                    // calls reach the class default delegate, which indexing a class does not
+                    SQTable* dd = obj._type == OT_CLASS ? defaultDelegate(obj) : nullptr;
+                    if (!dd || !dd->get(key, fn)) THROW();
+                }
                 RESYNC();
             }
-            R(i.a) = std::move(fn);
+            R(i->a) = std::move(fn);
             // A method fetched from a class while 'this' is an instance of it runs on that instance
             // (this is how a derived class calls its base class's methods and constructor).
             if (obj._type == OT_CLASS && R(0)._type == OT_INSTANCE && sqInstance(R(0))->instanceOf(sqClass(obj)))
-                R(i.a + 1) = R(0);
+                R(i->a + 1) = R(0);
             else
-                R(i.a + 1) = std::move(obj);
+                R(i->a + 1) = std::move(obj);
             continue;
         }
         CASE(OP_CALL)
         CASE(OP_TAILCALL) {
-            const SQObject& f = R(i.b);
-            int32_t nargs = i.c;
+            const SQObject& f = R(i->b);
+            int32_t nargs = i->c;
             if (f._type == OT_CLOSURE && !f._unVal.pClosure->proto()->m_generator &&
                 f._unVal.pClosure->m_env._type == OT_NULL) {
                 SQClosure* c = f._unVal.pClosure;
                 ci->ip = ip;
-                if (i.op == OP_TAILCALL && !ci->root && !ci->generator && !ci->constructor &&
+                if (i->op == OP_TAILCALL && !ci->root && !ci->generator && !ci->constructor &&
                     m_traps.size() == ci->trapsBase) {
                     // reuse the current frame: move callee and arguments down
                     int32_t base = ci->base;
                     int32_t target = ci->target;
                     int32_t oldTop = base + (int32_t)cl->proto()->m_stackSize;
-                    for (int32_t n = -1; n < nargs; n++) m_stack[base + n] = std::move(m_stack[base + i.b + 1 + n]);
+                    for (int32_t n = -1; n < nargs; n++) m_stack[base + n] = std::move(m_stack[base + i->b + 1 + n]);
                     for (int32_t n = base + nargs; n < oldTop; n++) m_stack[n].setNull();
                     if (m_vargs.size() > ci->vargsBase) m_vargs.resize(ci->vargsBase);
                     m_frames.pop_back();
@@ -1579,7 +1704,36 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                         THROW();
                     }
                 } else {
-                    if (!startClosureFrame(c, ci->base + i.b + 1, nargs, ci->base + i.a, false)) THROW();
+                    int32_t argsBase = ci->base + i->b + 1;
+                    SQFunctionProto* p = c->proto();
+                    if ((int32_t)p->m_nParams == nargs && c->m_outers.empty() && m_frames.size() < m_frames.capacity() &&
+                        m_frames.size() < kMaxFrames && argsBase + (int32_t)p->m_stackSize < (int32_t)m_stack.size() &&
+                        sqType(m_shared->m_debugHook) == OT_NULL) {
+                        // the common call: exact arguments, no free variables, room for the frame and its
+                        // registers; everything startClosureFrame would check or fill in is already so
+                        int32_t target = ci->base + i->a;
+                        SQCallInfo& n = m_frames.push();
+                        n.ip = p->m_code.data();
+                        n.literals = p->m_literals.data();
+                        n.func._type = OT_CLOSURE;
+                        n.func._unVal.raw = 0;
+                        n.func._unVal.pClosure = c;
+                        n.base = argsBase;
+                        n.top = argsBase + (int32_t)p->m_stackSize;
+                        n.target = target;
+                        n.vargsBase = (uint32_t)m_vargs.size();
+                        n.vargsCount = 0;
+                        n.trapsBase = (uint32_t)m_traps.size();
+                        n.root = false;
+                        n.constructor = false;
+                        n.generator = nullptr;
+                        m_top = n.top;
+                        ci = &n;
+                        stk = m_stack.data() + argsBase;
+                        ip = ci->ip;
+                        NEXT();
+                    }
+                    if (!startClosureFrame(c, argsBase, nargs, ci->base + i->a, false)) THROW();
                 }
                 RELOAD();
                 ip = ci->ip;
@@ -1588,7 +1742,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             {
                 SQObjectPtr fn = f, res;
                 ci->ip = ip;
-                int32_t argsBase = ci->base + i.b + 1;
+                int32_t argsBase = ci->base + i->b + 1;
                 if (f._type == OT_NATIVECLOSURE && sqType(fn._unVal.pNativeClosure->m_env) == OT_NULL) {
                     bool suspended;
                     if (!callNative(fn._unVal.pNativeClosure, argsBase, nargs, res, suspended)) {
@@ -1598,7 +1752,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                     RELOAD();
                     if (suspended) {
                         m_suspendEntry = entryFrame;
-                        m_suspendTarget = ci->base + i.a;
+                        m_suspendTarget = ci->base + i->a;
                         m_state = SQ_VMSTATE_SUSPENDED;
                         result = res;
                         return true;
@@ -1610,8 +1764,8 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                     }
                     RELOAD();
                 }
-                m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
-                R(i.a) = std::move(res);
+                m_top = ci->top;
+                R(i->a) = std::move(res);
                 continue;
             }
         }
@@ -1622,104 +1776,110 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 RELOAD();
             }
             SQObjectPtr res;
-            if (i.b) res = R(i.a);
-            if (ci->constructor) res = R(0);
+            if (ci->constructor)
+                res = R(0);
+            else if (i->b)
+                res = std::move(R(i->a));  // the frame's registers are dropped anyway
             if (ci->generator) {
                 ci->generator->m_state = SQGenerator::Dead;
                 ci->generator->m_stack.clear();
             }
-            while (m_traps.size() > ci->trapsBase) m_traps.pop_back();
+            if (m_traps.size() > ci->trapsBase) m_traps.resize(ci->trapsBase);
             if (m_vargs.size() > ci->vargsBase) m_vargs.resize(ci->vargsBase);
             bool root = ci->root;
             int32_t target = ci->target;
             int32_t base = ci->base;
-            int32_t clearTo = base + (int32_t)cl->proto()->m_stackSize;
+            int32_t clearTo = ci->top;
             if (clearTo < m_top) clearTo = m_top;
             m_frames.pop_back();
-            for (int32_t n = root ? base : base - 1; n < clearTo; n++) m_stack[n].setNull();
             if (root) {
+                for (int32_t n = base; n < clearTo; n++) m_stack[n].setNull();
                 m_top = base;
                 result = std::move(res);
                 if (m_frames.empty()) m_state = SQ_VMSTATE_IDLE;
                 return true;
             }
+            // Back into a script frame: drop the references the callee's registers (and its callee slot)
+            // hold. Plain values may stay: every register is written before it is read.
+            for (SQObjectPtr *r = m_stack.data() + base - 1, *e = m_stack.data() + clearTo; r < e; ++r)
+                if (r->_type & SQOBJECT_REF_COUNTED) r->setNull();
             RELOAD();
             ip = ci->ip;
-            m_top = ci->base + (int32_t)cl->proto()->m_stackSize;
+            m_top = ci->top;
             m_stack[target] = std::move(res);
             goto next_plain;
         }
-        CASE(OP_NEWTABLE) R(i.a) = SQObjectPtr(SQTable::create(m_shared, (uint32_t)(i.d > 0 ? i.d : 0))); continue;
+        CASE(OP_NEWTABLE) R(i->a) = SQObjectPtr(SQTable::create(m_shared, (uint32_t)(i->d > 0 ? i->d : 0))); continue;
         CASE(OP_NEWARRAY) {
             SQArray* a = SQArray::create(m_shared, 0);
-            if (i.d > 0) a->m_values.reserve((size_t)i.d);
-            R(i.a) = SQObjectPtr(a);
+            if (i->d > 0) a->m_values.reserve((size_t)i->d);
+            R(i->a) = SQObjectPtr(a);
             continue;
         }
         CASE(OP_APPEND)
-            if (R(i.a)._type != OT_ARRAY) {
+            if (R(i->a)._type != OT_ARRAY) {
                 ci->ip = ip;
-                raise("appending to a %s", sqTypeName(R(i.a)._type));
+                raise("appending to a %s", sqTypeName(R(i->a)._type));
                 THROW();
             }
-            sqArray(R(i.a))->m_values.push_back(R(i.b));
+            sqArray(R(i->a))->m_values.push_back(R(i->b));
             NEXT();
         CASE(OP_CLOSURE) {
-            SQFunctionProto* p = sqProto(cl->proto()->m_functions[i.d]);
+            SQFunctionProto* p = sqProto(cl->proto()->m_functions[i->d]);
             SQClosure* c = new SQClosure(m_shared, p);
             SQObjectPtr co(c);
-            int r = i.b;
+            int r = i->b;
             c->m_defaults.reserve(p->m_nDefaults);
             for (uint32_t n = 0; n < p->m_nDefaults; n++) c->m_defaults.push_back(R(r++));
             c->m_outers.reserve(p->m_outerNames.size());
             for (size_t n = 0; n < p->m_outerNames.size(); n++) c->m_outers.push_back(R(r++));
-            R(i.a) = std::move(co);
+            R(i->a) = std::move(co);
             continue;
         }
         CASE(OP_CLASS) {
             SQObjectPtr base, attrs, out;
-            if (i.b != 255) base = R(i.b);
-            if (i.c != 255) attrs = R(i.c);
+            if (i->b != 255) base = R(i->b);
+            if (i->c != 255) attrs = R(i->c);
             ci->ip = ip;
             if (!createClass(base, attrs, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_TYPEOF) {
-            SQObjectPtr x = R(i.b), out;
+            SQObjectPtr x = R(i->b), out;
             ci->ip = ip;
             if (!typeOf(x, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_INSTANCEOF) {
             bool res = false;
             ci->ip = ip;
-            if (!instanceOf(R(i.b), R(i.c), res)) THROW();
-            R(i.a).setBool(res);
+            if (!instanceOf(R(i->b), R(i->c), res)) THROW();
+            R(i->a).setBool(res);
             continue;
         }
         CASE(OP_IN) {
             bool res = false;
-            SQObjectPtr k = R(i.b), o = R(i.c);
+            SQObjectPtr k = R(i->b), o = R(i->c);
             ci->ip = ip;
             if (!inOp(k, o, res)) THROW();
             RESYNC();
-            R(i.a).setBool(res);
+            R(i->a).setBool(res);
             continue;
         }
         CASE(OP_CLONE) {
-            SQObjectPtr x = R(i.b), out;
+            SQObjectPtr x = R(i->b), out;
             ci->ip = ip;
             if (!clone(x, out)) THROW();
             RESYNC();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_DELEGATE) {
-            SQObjectPtr parentObj = R(i.b), obj = R(i.c);
+            SQObjectPtr parentObj = R(i->b), obj = R(i->c);
             ci->ip = ip;
             if (obj._type != OT_TABLE) {
                 raise("delegating a '%s'", sqTypeName(obj._type));
@@ -1730,108 +1890,116 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 THROW();
             }
             SQTable* t = sqTable(obj);
+            // a table reachable from its own delegate would make every lookup loop for ever
+            bool cycle = false;
+            for (SQTable* d = parentObj._type == OT_TABLE ? sqTable(parentObj) : nullptr; d; d = d->m_delegate)
+                if (d == t) cycle = true;
+            if (cycle) {
+                raise("delegate cycle detected");
+                THROW();
+            }
             SQTable* old = t->m_delegate;
             t->m_delegate = parentObj._type == OT_TABLE ? sqTable(parentObj) : nullptr;
             if (t->m_delegate) t->m_delegate->m_refCount++;
             if (old) sqReleaseRef(OT_TABLE, SQObjectValue{.pTable = old});
-            R(i.a) = obj;
+            R(i->a) = obj;
             continue;
         }
         CASE(OP_FOREACH) {
-            SQObjectPtr cont = R(i.b);
+            SQObjectPtr cont = R(i->b);
             switch (cont._type) {
             case OT_TABLE: {
                 SQTable* t = sqTable(cont);
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQInteger n = t->next(idx);
                 if (n < 0) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
                 {
                     SQObjectPtr k, val;
                     t->entry(n, k, val);
-                    R(i.a) = k;
-                    R(i.a + 1) = derefWeak(val);
+                    R(i->a) = k;
+                    R(i->a + 1) = derefWeak(val);
                 }
-                R(i.a + 2).setInteger(n + 1);
+                R(i->a + 2).setInteger(n + 1);
                 continue;
             }
             case OT_ARRAY: {
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 auto& vals = sqArray(cont)->m_values;
                 if (idx < 0 || (size_t)idx >= vals.size()) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                R(i.a).setInteger(idx);
-                R(i.a + 1) = derefWeak(vals[idx]);
-                R(i.a + 2).setInteger(idx + 1);
+                R(i->a).setInteger(idx);
+                R(i->a + 1) = derefWeak(vals[idx]);
+                R(i->a + 2).setInteger(idx + 1);
                 continue;
             }
             case OT_STRING: {
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQString* s = sqStr(cont);
                 if (idx < 0 || idx >= s->m_len) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                R(i.a).setInteger(idx);
-                R(i.a + 1).setInteger((SQInteger)s->m_val[idx]);
-                R(i.a + 2).setInteger(idx + 1);
+                R(i->a).setInteger(idx);
+                R(i->a + 1).setInteger((SQInteger)s->m_val[idx]);
+                R(i->a + 2).setInteger(idx + 1);
                 continue;
             }
             case OT_CLASS: {
                 SQClass* c = sqClass(cont);
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQInteger n = c->m_members->next(idx);
                 if (n < 0) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
                 {
                     SQObjectPtr k, mi;
                     c->m_members->entry(n, k, mi);
-                    R(i.a) = k;
-                    R(i.a + 1) = c->m_defs[sqInt(mi)].val;
+                    R(i->a) = k;
+                    R(i->a + 1) = c->m_defs[sqInt(mi)].val;
                 }
-                R(i.a + 2).setInteger(n + 1);
+                R(i->a + 2).setInteger(n + 1);
                 continue;
             }
             case OT_INSTANCE:
             case OT_USERDATA: {
                 SQObjectPtr mm;
                 if (getDelegateMeta(cont, MT_NEXTI, mm)) {
-                    SQObjectPtr prev = R(i.a + 2), nextKey, val;
+                    SQObjectPtr prev = R(i->a + 2), nextKey, val;
                     ci->ip = ip;
                     if (!callMeta(mm, cont, 1, &prev, nextKey)) THROW();
                     RESYNC();
                     if (nextKey._type == OT_NULL) {
-                        ip += i.d;
+                        ip += i->d;
                         continue;
                     }
                     if (!get(cont, nextKey, val)) THROW();
                     RESYNC();
-                    R(i.a) = nextKey;
-                    R(i.a + 1) = val;
-                    R(i.a + 2) = nextKey;
+                    R(i->a) = nextKey;
+                    R(i->a + 1) = val;
+                    R(i->a + 2) = nextKey;
                     continue;
                 }
                 if (cont._type == OT_INSTANCE) {
                     SQInstance* in = sqInstance(cont);
                     SQClass* c = in->m_class;
-                    SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                    SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                     SQInteger n = c->m_members->next(idx);
                     if (n < 0) {
-                        ip += i.d;
+                        ip += i->d;
                         continue;
                     }
                     SQObjectPtr mk, mv;
                     c->m_members->entry(n, mk, mv);
                     int32_t mi = sqInt(mv);
-                    R(i.a) = mk;
-                    R(i.a + 1) = c->m_defs[mi].field ? in->m_values[c->m_fieldIndex[mi]] : c->m_defs[mi].val;
-                    R(i.a + 2).setInteger(n + 1);
+                    R(i->a) = mk;
+                    R(i->a + 1) = c->m_defs[mi].field ? in->m_values[c->m_fieldIndex[mi]] : c->m_defs[mi].val;
+                    R(i->a + 2).setInteger(n + 1);
                     continue;
                 }
                 ci->ip = ip;
@@ -1841,10 +2009,10 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             case OT_GENERATOR: {
                 SQGenerator* g = sqGenerator(cont);
                 if (g->m_state == SQGenerator::Dead) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                SQInteger idx = R(i.a + 2)._type == OT_INTEGER ? sqInt(R(i.a + 2)) : 0;
+                SQInteger idx = R(i->a + 2)._type == OT_INTEGER ? sqInt(R(i->a + 2)) : 0;
                 SQObjectPtr val;
                 ci->ip = ip;
                 if (!resumeGenerator(g, val)) {
@@ -1853,12 +2021,12 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 }
                 RELOAD();
                 if (g->m_state == SQGenerator::Dead) {
-                    ip += i.d;
+                    ip += i->d;
                     continue;
                 }
-                R(i.a).setInteger(idx);
-                R(i.a + 1) = val;
-                R(i.a + 2).setInteger(idx + 1);
+                R(i->a).setInteger(idx);
+                R(i->a + 1) = val;
+                R(i->a + 2).setInteger(idx + 1);
                 continue;
             }
             default:
@@ -1869,18 +2037,18 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
         }
         CASE(OP_THROW)
             ci->ip = ip;
-            raiseValue(R(i.a));
+            raiseValue(R(i->a));
             THROW();
         CASE(OP_PUSHTRAP) {
             SQExceptionTrap t;
             t.frameIndex = (uint32_t)m_frames.size() - 1;
-            t.catchIp = (uint32_t)((ip + i.d) - cl->proto()->m_code.data());
-            t.exceptionReg = i.a;
+            t.catchIp = (uint32_t)((ip + i->d) - cl->proto()->m_code.data());
+            t.exceptionReg = i->a;
             m_traps.push_back(t);
             continue;
         }
         CASE(OP_POPTRAP)
-            for (int n = 0; n < i.b && m_traps.size() > ci->trapsBase; n++) m_traps.pop_back();
+            for (int n = 0; n < i->b && m_traps.size() > ci->trapsBase; n++) m_traps.pop_back();
             continue;
         CASE(OP_YIELD) {
             if (!ci->generator) {
@@ -1890,7 +2058,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             }
             SQGenerator* g = ci->generator;
             SQObjectPtr res;
-            if (i.b) res = R(i.a);
+            if (i->b) res = R(i->a);
             SQFunctionProto* p = cl->proto();
             g->m_stack.resize(p->m_stackSize);
             for (uint32_t n = 0; n < p->m_stackSize; n++) g->m_stack[n] = std::move(R(n));
@@ -1911,7 +2079,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
             return true;
         }
         CASE(OP_RESUME) {
-            SQObjectPtr g = R(i.b), out;
+            SQObjectPtr g = R(i->b), out;
             ci->ip = ip;
             if (g._type != OT_GENERATOR) {
                 raise("trying to resume a '%s', only generators can be resumed", sqTypeName(g._type));
@@ -1922,19 +2090,19 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 THROW();
             }
             RELOAD();
-            R(i.a) = out;
+            R(i->a) = out;
             continue;
         }
         CASE(OP_LINE)
             if (sqType(m_shared->m_debugHook) != OT_NULL && !m_inDebugHook) {
                 ci->ip = ip;
-                callDebugHook('l', i.d);
+                callDebugHook('l', i->d);
                 RELOAD();
             }
             continue;
-        CASE(OP_VARGC) R(i.a).setInteger((SQInteger)ci->vargsCount); NEXT();
+        CASE(OP_VARGC) R(i->a).setInteger((SQInteger)ci->vargsCount); NEXT();
         CASE(OP_GETVARGV) {
-            const SQObject& k = R(i.b);
+            const SQObject& k = R(i->b);
             if (!(k._type & SQOBJECT_NUMERIC)) {
                 ci->ip = ip;
                 raise("indexing 'vargv' with %s", sqTypeName(k._type));
@@ -1946,7 +2114,7 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
                 raise("vargv index out of range");
                 THROW();
             }
-            R(i.a) = m_vargs[ci->vargsBase + idx];
+            R(i->a) = m_vargs[ci->vargsBase + idx];
             NEXT();
         }
         default:
@@ -2013,6 +2181,9 @@ bool SQVM::executeLoop(SQObjectPtr& result, bool raiseError, uint32_t entryFrame
     }
 #undef NEXT
 #undef CASE
+#undef i
+#undef cl
+#undef K
 #undef R
 #undef RELOAD
 #undef RESYNC

@@ -8,7 +8,9 @@
 struct SQCallInfo {
     const SQInstruction* ip = nullptr;
     SQObject func;  // the running closure (held by the stack slot below base)
+    const SQObjectPtr* literals = nullptr;  // the closure's constants, read by the interpreter loop
     int32_t base = 0;
+    int32_t top = 0;  // a script frame's first slot above its registers (base + the function's stack size)
     int32_t target = -1;  // absolute stack index receiving the result, -1 to drop it
     uint32_t vargsBase = 0;
     uint32_t vargsCount = 0;
@@ -18,11 +20,44 @@ struct SQCallInfo {
     SQGenerator* generator = nullptr;
 };
 
+// The call frames of a VM: a growable array of plain records. A call takes the next record in place
+// (push()), with no zeroing or copying of a temporary.
+struct SQFrameStack {
+    SQCallInfo* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_cap = 0;
+    SQFrameStack() = default;
+    SQFrameStack(const SQFrameStack&) = delete;
+    SQFrameStack& operator=(const SQFrameStack&) = delete;
+    ~SQFrameStack() { sqFree(m_data, sizeof(SQCallInfo) * m_cap); }
+    size_t size() const { return m_size; }
+    size_t capacity() const { return m_cap; }
+    bool empty() const { return m_size == 0; }
+    SQCallInfo& back() { return m_data[m_size - 1]; }
+    SQCallInfo& operator[](size_t n) { return m_data[n]; }
+    void reserve(size_t n)
+    {
+        if (n <= m_cap) return;
+        m_data = (SQCallInfo*)sqRealloc(m_data, sizeof(SQCallInfo) * m_cap, sizeof(SQCallInfo) * n);
+        m_cap = n;
+    }
+    // A new record at the top with unspecified contents; the caller fills every field.
+    SQ_INLINE SQCallInfo& push()
+    {
+        if (m_size == m_cap) reserve(m_cap ? m_cap * 2 : 64);
+        return m_data[m_size++];
+    }
+    void push_back(const SQCallInfo& ci) { push() = ci; }
+    void pop_back() { m_size--; }
+    void resize(size_t n) { m_size = n < m_size ? n : m_size; }  // only shrinks
+    void clear() { m_size = 0; }
+};
+
 struct SQVM : SQCollectable {
     std::vector<SQObjectPtr> m_stack;
     int32_t m_top = 0;  // first free slot
     int32_t m_stackBase = 0;  // base of the frame the API sees
-    std::vector<SQCallInfo> m_frames;
+    SQFrameStack m_frames;
     std::vector<SQObjectPtr> m_vargs;
     std::vector<SQExceptionTrap> m_traps;
     SQObjectPtr m_roottable;
@@ -107,7 +142,8 @@ struct SQVM : SQCollectable {
     bool clone(const SQObject& o, SQObjectPtr& out);
     bool concat(const SQObject& a, const SQObject& b, SQObjectPtr& out);
     bool getDelegateMeta(const SQObject& self, SQMetaMethod mm, SQObjectPtr& out);
-    bool callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out);
+    bool callMeta(const SQObject& closure, const SQObject& self, int nargs, const SQObject* args, SQObjectPtr& out,
+                  bool raiseError = true);
     SQTable* defaultDelegate(const SQObject& o);
     bool createClass(const SQObject& base, const SQObject& attrs, SQObjectPtr& out);
     bool classNewMember(SQClass* c, const SQObject& key, const SQObject& val, const SQObject& attrs, bool isStatic);

@@ -37,8 +37,9 @@ TEST_F(StdlibBlobTest, WritingPastTheEndGrowsAndSeekIsBounded)
         b.resize(5); print(" " + b[4]);
     )"),
               "6 00 4,1 5 2 2 2 0");
-    EXPECT_EQ(eval("blob(4).seek(5);"), "ERROR: seek failed");
-    EXPECT_EQ(eval("blob(4).seek(-1);"), "ERROR: seek failed");
+    // seek answers 0 when it moved, -1 (and stays) when the target is outside the blob
+    EXPECT_EQ(eval("local b = blob(4); b.seek(1); print(b.seek(4) + \" \" + b.seek(5) + \" \" + b.seek(-1) + \" \" + b.tell());"),
+              "0 -1 -1 4");
     EXPECT_EQ(eval("blob(4).seek(0, 'x');"), "ERROR: invalid origin");
     EXPECT_EQ(eval("blob(-1);"), "ERROR: cannot create blob with negative size");
     EXPECT_EQ(eval("local b = blob(2); b.seek(1); b.readn('w');"), "ERROR: io error");

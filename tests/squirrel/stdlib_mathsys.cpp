@@ -2,6 +2,10 @@
 // the constants, date decomposition, and the functions deliberately left out of the system library.
 #include "stdlib_fixture.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -110,6 +114,38 @@ TEST_F(StdlibSystemTest, EnvironmentCommandsAndFileRemovalAreNotOffered)
         print(("getenv" in root) + " " + ("system" in root) + " " + ("remove" in root) + " " + ("rename" in root));
     )"),
               "false false false false");
+}
+
+// An embedder that allows the host functions gets getenv, remove and rename in the libraries it
+// registers from then on; system stays out.
+TEST_F(StdlibSystemTest, HostFunctionsOnlyWhenTheEmbedderAllowsThem)
+{
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("sq_system_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                                "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    fs::create_directories(dir);
+    std::ofstream(dir / "a.txt") << "x";
+    sqstd_setsystemaccess(SQTrue);
+    sq_pushroottable(m_vm);
+    ASSERT_TRUE(SQ_SUCCEEDED(sqstd_register_systemlib(m_vm)));
+    sq_poptop(m_vm);
+    sqstd_setsystemaccess(SQFalse);
+    std::string a = (dir / "a.txt").string(), b = (dir / "b.txt").string();
+    const char* path = std::getenv("PATH");
+    EXPECT_EQ(eval("print((getenv(\"PATH\") == " + std::string(path ? "\"" + std::string(path) + "\"" : "null") +
+                   ") + \" \" + getenv(\"SQ_SURELY_UNSET_VARIABLE\") + \" \" + (\"system\" in getroottable()));"),
+              "true null false");
+    EXPECT_EQ(eval("rename(\"" + a + "\", \"" + b + "\"); print(\"renamed\");"), "renamed");
+    EXPECT_FALSE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(b));
+    EXPECT_EQ(eval("remove(\"" + b + "\"); print(\"removed\");"), "removed");
+    EXPECT_FALSE(fs::exists(b));
+    EXPECT_EQ(eval("remove(\"" + b + "\");"), "ERROR: remove() failed");
+    EXPECT_EQ(eval("rename(\"" + b + "\", \"" + a + "\");"), "ERROR: rename() failed");
+    std::ofstream(a) << "x";
+    EXPECT_EQ(eval("remove(\"" + a + "\\x00.tmp\");"), "ERROR: invalid path") << "a zero byte cannot cut a path short";
+    EXPECT_TRUE(fs::exists(a));
+    fs::remove_all(dir);
 }
 
 using StdlibAuxTest = StdlibTest;

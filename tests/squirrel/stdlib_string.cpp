@@ -63,9 +63,10 @@ TEST_F(StdlibStringTest, StripVariants)
 TEST_F(StdlibStringTest, SplitAtEverySeparator)
 {
     EXPECT_EQ(eval(R"(foreach (s in split("1.2-3;4/5", ".-/;")) print(s + ","); )"), "1,2,3,4,5,");
-    EXPECT_EQ(eval(R"(foreach (s in split("a,,b,", ",")) print("<" + s + ">"); )"), "<a><><b><>");
-    EXPECT_EQ(eval(R"(local r = split("abc", ""); print(r.len() + r[0]); )"), "1abc");
-    EXPECT_EQ(eval(R"(print(split("", ",").len()); )"), "1");
+    // empty fields are dropped, as strtok drops them
+    EXPECT_EQ(eval(R"(foreach (s in split(",a,,b,", ",")) print("<" + s + ">"); )"), "<a><b>");
+    EXPECT_EQ(eval(R"(local r = split("abc", ""); print(r.len() + r[0]); )"), "ERROR: empty separators string");
+    EXPECT_EQ(eval(R"(print(split("", ",").len() + " " + split(",,", ",").len()); )"), "0 0");
 }
 
 TEST_F(StdlibStringTest, CFormatWritesToTheScratchBuffer)

@@ -1,6 +1,7 @@
 // sqrun: command-line runner for script files. Runs a source or compiled script with every standard
 // library registered, reports compile and runtime errors (with the call stack) on stderr and exits
-// non-zero on error; with -c it compiles a source file to a compiled file instead of running it.
+// non-zero on error; with -c it compiles a source file to a compiled file instead of running it. With -s
+// the script also gets the system library's host functions (getenv, remove, rename).
 #include "squirrel.h"
 #include "sqstdaux.h"
 #include "sqstdblob.h"
@@ -55,8 +56,9 @@ void compileErrorToStderr(HSQUIRRELVM v, const SQChar* desc, const SQChar* sourc
 void printUsage()
 {
     std::fprintf(stderr,
-                 "usage: sqrun script.nut [arguments...]   run a source or compiled script\n"
-                 "       sqrun -c output.cnut script.nut     compile a source script to a file\n");
+                 "usage: sqrun [-s] script.nut [arguments...]   run a source or compiled script\n"
+                 "       sqrun -c output.cnut script.nut          compile a source script to a file\n"
+                 "  -s  give the script getenv, remove and rename (the host's environment and files)\n");
 }
 
 // The error the VM holds, as text (for failures the handlers do not report, such as a missing file).
@@ -133,6 +135,15 @@ int main(int argc, char** argv)
     if (compile && argc != 4) {
         printUsage();
         return kExitUsage;
+    }
+    if (std::strcmp(argv[1], "-s") == 0) {
+        if (argc < 3) {
+            printUsage();
+            return kExitUsage;
+        }
+        sqstd_setsystemaccess(SQTrue);
+        --argc;
+        ++argv;
     }
     HSQUIRRELVM v = sq_open(kInitialStackSize);
     if (!v) {

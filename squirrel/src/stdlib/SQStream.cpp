@@ -209,10 +209,9 @@ SQInteger streamSeek(HSQUIRRELVM v)
         default: return sq_throwerror(v, _SC("invalid origin"));
         }
     }
-    if (s->seek(offset, origin) != 0) {
-        return sq_throwerror(v, _SC("seek failed"));
-    }
-    return 0;
+    // Answers 0 when the position moved, -1 when the target lies outside the stream.
+    sq_pushinteger(v, s->seek(offset, origin) == 0 ? 0 : -1);
+    return 1;
 }
 
 SQInteger streamTell(HSQUIRRELVM v)

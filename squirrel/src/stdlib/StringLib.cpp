@@ -203,6 +203,8 @@ SQInteger stringStrip(HSQUIRRELVM v) { return stripImpl(v, true, true); }
 SQInteger stringLstrip(HSQUIRRELVM v) { return stripImpl(v, true, false); }
 SQInteger stringRstrip(HSQUIRRELVM v) { return stripImpl(v, false, true); }
 
+// Splits at every separator character; runs of separators and separators at the ends make no empty
+// fields (the fields are the tokens strtok would return).
 SQInteger stringSplit(HSQUIRRELVM v)
 {
     const SQChar* s = nullptr;
@@ -211,13 +213,18 @@ SQInteger stringSplit(HSQUIRRELVM v)
     sq_getstring(v, 3, &separators);
     SQInteger len = sq_getsize(v, 2);
     SQInteger sepLen = sq_getsize(v, 3);
+    if (sepLen == 0) {
+        return sq_throwerror(v, _SC("empty separators string"));
+    }
     sq_newarray(v, 0);
     SQInteger start = 0;
     for (SQInteger i = 0; i <= len; ++i) {
         bool atSeparator = i < len && std::memchr(separators, s[i], static_cast<size_t>(sepLen)) != nullptr;
         if (i == len || atSeparator) {
-            sq_pushstring(v, s + start, i - start);
-            sq_arrayappend(v, -2);
+            if (i > start) {
+                sq_pushstring(v, s + start, i - start);
+                sq_arrayappend(v, -2);
+            }
             start = i + 1;
         }
     }
@@ -347,6 +354,13 @@ SQInteger rexCapture(HSQUIRRELVM v)
     return 1;
 }
 
+SQInteger rexSubExpCount(HSQUIRRELVM v)
+{
+    SQSTD_GET_REX(v, rex);
+    sq_pushinteger(v, sqstd_rex_getsubexpcount(rex));
+    return 1;
+}
+
 SQInteger rexTypeOf(HSQUIRRELVM v)
 {
     sq_pushstring(v, _SC("regexp"), -1);
@@ -358,6 +372,7 @@ const SQRegFunction kRexMethods[] = {
     {_SC("search"), rexSearch, -2, _SC("xsn")},
     {_SC("match"), rexMatch, 2, _SC("xs")},
     {_SC("capture"), rexCapture, -2, _SC("xsn")},
+    {_SC("subexpcount"), rexSubExpCount, 1, _SC("x")},
     {_SC("_typeof"), rexTypeOf, 1, _SC("x")},
     {nullptr, nullptr, 0, nullptr},
 };

@@ -1,15 +1,22 @@
-// System library: clock, time and date. getenv, system, remove and rename are left out on purpose:
-// scripts must not read the environment, run commands or delete and rename files.
+// System library: clock, time and date; getenv, remove and rename only when the embedder allows them
+// (they read the host's environment and delete or rename its files). system is never offered: scripts
+// do not run commands.
 #include "sqstdsystem.h"
 
 #include "SQStream.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <mutex>
+#include <string>
 
 namespace {
+
+std::atomic<bool> g_systemAccess{false};
 
 // Taken when the program starts, so clock() counts from the start of the process.
 const std::chrono::steady_clock::time_point g_processStart = std::chrono::steady_clock::now();
@@ -79,6 +86,64 @@ SQInteger systemDate(HSQUIRRELVM v)
     return 1;
 }
 
+// A script string with a zero byte inside would name a different variable or file than it shows.
+bool hasZeroByte(HSQUIRRELVM v, SQInteger idx)
+{
+    const SQChar* s = nullptr;
+    sq_getstring(v, idx, &s);
+    return std::char_traits<SQChar>::length(s) != static_cast<size_t>(sq_getsize(v, idx));
+}
+
+SQInteger systemGetenv(HSQUIRRELVM v)
+{
+    const SQChar* name = nullptr;
+    sq_getstring(v, 2, &name);
+    if (hasZeroByte(v, 2)) {
+        return sq_throwerror(v, _SC("invalid variable name"));
+    }
+    const char* value = std::getenv(name);
+    if (!value) {
+        return 0;
+    }
+    sq_pushstring(v, value, -1);
+    return 1;
+}
+
+SQInteger systemRemove(HSQUIRRELVM v)
+{
+    const SQChar* path = nullptr;
+    sq_getstring(v, 2, &path);
+    if (hasZeroByte(v, 2)) {
+        return sq_throwerror(v, _SC("invalid path"));
+    }
+    if (std::remove(path) != 0) {
+        return sq_throwerror(v, _SC("remove() failed"));
+    }
+    return 0;
+}
+
+SQInteger systemRename(HSQUIRRELVM v)
+{
+    const SQChar* from = nullptr;
+    const SQChar* to = nullptr;
+    sq_getstring(v, 2, &from);
+    sq_getstring(v, 3, &to);
+    if (hasZeroByte(v, 2) || hasZeroByte(v, 3)) {
+        return sq_throwerror(v, _SC("invalid path"));
+    }
+    if (std::rename(from, to) != 0) {
+        return sq_throwerror(v, _SC("rename() failed"));
+    }
+    return 0;
+}
+
+const SQRegFunction kHostFunctions[] = {
+    {_SC("getenv"), systemGetenv, 2, _SC(".s")},
+    {_SC("remove"), systemRemove, 2, _SC(".s")},
+    {_SC("rename"), systemRename, 3, _SC(".ss")},
+    {nullptr, nullptr, 0, nullptr},
+};
+
 const SQRegFunction kSystemFunctions[] = {
     {_SC("clock"), systemClock, 1, nullptr},
     {_SC("time"), systemTime, 1, nullptr},
@@ -88,6 +153,10 @@ const SQRegFunction kSystemFunctions[] = {
 
 } // namespace
 
+void sqstd_setsystemaccess(SQBool allow) { g_systemAccess = allow != SQFalse; }
+
+SQBool sqstd_getsystemaccess(void) { return g_systemAccess ? SQTrue : SQFalse; }
+
 SQRESULT sqstd_register_systemlib(HSQUIRRELVM v)
 {
     SQInteger top = sq_gettop(v);
@@ -96,6 +165,11 @@ SQRESULT sqstd_register_systemlib(HSQUIRRELVM v)
     }
     for (const SQRegFunction* fn = kSystemFunctions; fn->name; ++fn) {
         sqstd::registerFunction(v, top, *fn);
+    }
+    if (g_systemAccess) {
+        for (const SQRegFunction* fn = kHostFunctions; fn->name; ++fn) {
+            sqstd::registerFunction(v, top, *fn);
+        }
     }
     return SQ_OK;
 }

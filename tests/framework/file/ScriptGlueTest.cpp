@@ -106,8 +106,9 @@ TEST_F(ScriptGlueTest, FileObjectsSeekAndMeasureLikeTheCLibrary) {
     EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); f.seek(4); f.seek(2, 'c'); print(f.tell());"), "6");
     EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); f.seek(8); print(f.readblob(5).len());"), "2")
         << "a read past the end gives what is left";
-    EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); f.seek(11);"), "ERROR");
-    EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); f.seek(-1);"), "ERROR");
+    // seek answers 0 when it moved and -1 when the position lies outside the file
+    EXPECT_EQ(run("local f = file(\"ROOT:data.bin\", \"rb\"); print(f.seek(10) + \" \" + f.seek(11) + \" \" + f.seek(-1));"),
+              "0 -1 -1");
 }
 
 TEST_F(ScriptGlueTest, HooksReadSeekAndRefuseWriting) {

@@ -54,7 +54,7 @@ TEST_F(ScriptBindingTest, IntAndFloatParametersConvertNumbers) {
         EXPECT_EQ(g_int, c.asInt) << c.argument;
         EXPECT_FLOAT_EQ(g_float, c.asFloat) << c.argument;
     }
-    EXPECT_EQ(eval("T.takeInt(3e10)"), "ERROR: wrong argument type") << "a float beyond the 32-bit range";
+    EXPECT_EQ(eval("T.takeInt(3.0e10)"), "ERROR: wrong argument type") << "a float beyond the 32-bit range";
     EXPECT_EQ(eval("T.takeInt(\"3\")"), "ERROR: wrong argument type");
     EXPECT_EQ(eval("T.takeFloat(null)"), "ERROR: wrong argument type");
 }

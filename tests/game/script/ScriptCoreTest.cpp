@@ -186,7 +186,8 @@ TEST_F(ScriptCoreTest, OpenBindsTheLibrariesTheTableSqAndTheConstants) {
               "classclassclassclass");
     EXPECT_EQ(eval("typeof blob + typeof sqrt + typeof clock + typeof format + typeof file"),
               "classfunctionfunctionfunctionclass");
-    EXPECT_EQ(eval("\"getenv\" in this || \"system\" in this"), "false");
+    EXPECT_EQ(eval("\"getenv\" in this || \"system\" in this || \"remove\" in this || \"rename\" in this"), "false")
+        << "the game never gives scripts the host functions of the system library";
     EXPECT_EQ(eval("ECT_END"), "2130706432");
     EXPECT_EQ(m_core->collectGarbage(), 0);
     m_core->close();

@@ -249,6 +249,11 @@ void Matrix4::composeScaleRotationTranslation(Matrix4* out, const Vector3& s, co
     *out = affineFrom3x3(r, t);
 }
 
+void Matrix4::composeRotationTranslation(Matrix4* out, const Quaternion& q, const Vector3& t) {
+    Quaternion::toMatrix(out, q);
+    out->setTranslation(t);
+}
+
 void Matrix4::fromAxes(Matrix4* out, const Vector3& forward, const Vector3& up, const Vector3& position) {
     Vector3 z = forward * (1.0f / forward.length());
     Vector3 x = Vector3::cross(up, forward);

@@ -34,6 +34,35 @@ void Quaternion::toMatrix(Matrix4* out, const Quaternion& q) {
                    Vector4(0.0f, 0.0f, 0.0f, 1.0f));
 }
 
+void Quaternion::fromRotationMatrix(Quaternion* out, const Matrix4& m) {
+    const float m00 = m.at(0, 0), m11 = m.at(1, 1), m22 = m.at(2, 2);
+    const float trace = m00 + m11 + m22 + 1.0f;
+    if (trace > 1.0f) {
+        const float s = 2.0f * std::sqrt(trace);
+        *out = Quaternion((m.at(1, 2) - m.at(2, 1)) / s, (m.at(2, 0) - m.at(0, 2)) / s, (m.at(0, 1) - m.at(1, 0)) / s,
+                          0.25f * s);
+        return;
+    }
+    int largest = 0;
+    if (m11 > m00)
+        largest = 1;
+    if (m22 > m.at(largest, largest))
+        largest = 2;
+    if (largest == 0) {
+        const float s = 2.0f * std::sqrt(1.0f + m00 - m11 - m22);
+        *out = Quaternion(0.25f * s, (m.at(0, 1) + m.at(1, 0)) / s, (m.at(0, 2) + m.at(2, 0)) / s,
+                          (m.at(1, 2) - m.at(2, 1)) / s);
+    } else if (largest == 1) {
+        const float s = 2.0f * std::sqrt(1.0f + m11 - m00 - m22);
+        *out = Quaternion((m.at(0, 1) + m.at(1, 0)) / s, 0.25f * s, (m.at(1, 2) + m.at(2, 1)) / s,
+                          (m.at(2, 0) - m.at(0, 2)) / s);
+    } else {
+        const float s = 2.0f * std::sqrt(1.0f + m22 - m00 - m11);
+        *out = Quaternion((m.at(0, 2) + m.at(2, 0)) / s, (m.at(1, 2) + m.at(2, 1)) / s, 0.25f * s,
+                          (m.at(0, 1) - m.at(1, 0)) / s);
+    }
+}
+
 void Quaternion::fromArc(Quaternion* out, const Vector3& a, const Vector3& b) {
     Vector3 c = Vector3::cross(a, b);
     float d = Vector3::dot(a, b);

@@ -13,7 +13,7 @@ print(typeof g.tostring() + " " + typeof print.tostring() + " " + typeof [].tost
 print(type(1) + " " + type({}) + " " + type(print) + "\n");
 local info = getstackinfos(0);
 print(info.func + " " + info.line + " " + ("locals" in info) + "\n");
-function where() { local mine = 5; local i = ::getstackinfos(0); return i.func + ":" + i.locals.mine; }
+function where() { local mine = 5; local i = ::getstackinfos(1); return i.func + ":" + i.locals.mine; }
 print(where() + "\n");
 print(getroottable().rawin("print") + " " + (getconsttable() != null) + "\n");
 print(collectgarbage() >= 0);

@@ -25,7 +25,7 @@ local f = Foo();
 print(f.stuff + " " + f.DoSomething(1, 2) + " " + f.testy + "\n");
 local noctor = Foo();
 print(noctor.testy + "\n");
-try { Foo(1); } catch (e) { print("no ctor args: " + e + "\n"); }
+print("no ctor args: " + typeof Foo(1, 2) + "\n");  // without a constructor the arguments are ignored
 local inst = Foo.instance();
 print(typeof inst + " " + inst.testy + "\n");
 local cl = clone rc;

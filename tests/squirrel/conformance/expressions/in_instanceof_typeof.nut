@@ -7,7 +7,8 @@ print(("inherited" in c) + " " + c.rawin("inherited") + "\n");
 class A {}
 class B extends A {}
 local b = B();
-print((b instanceof B) + " " + (b instanceof A) + " " + (A() instanceof B) + " " + (1 instanceof A) + "\n");
+print((b instanceof B) + " " + (b instanceof A) + " " + (A() instanceof B) + "\n");
+try { print(1 instanceof A); } catch (e) { print("instanceof: " + e + "\n"); }
 try { print(b instanceof 1); } catch (e) { print("instanceof: " + e + "\n"); }
 print(typeof b + " " + typeof B + " " + typeof typeof 1 + "\n");
 print((1 in [5, 6]) + " " + (2 in [5, 6]) + "\n");

@@ -10,7 +10,7 @@ x = 1000;
 print(foo(1, 2) + "\n");
 function makeCounter(start) {
     local n = start;
-    return function() : (n) { n++; return n; };
+    return function() : (n) { n++; return n; };  // n++ steps a copy: the free variable keeps its value
 }
 local c1 = makeCounter(0), c2 = makeCounter(100);
 print(c1() + " " + c1() + " " + c2() + " " + c1() + "\n");

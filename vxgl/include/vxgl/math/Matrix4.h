@@ -71,6 +71,8 @@ public:
 
     // out = S x toMatrix(q) with row 3 = (t, 1); q is used as it is, not normalised.
     static void composeScaleRotationTranslation(Matrix4* out, const Vector3& s, const Quaternion& q, const Vector3& t);
+    // out = toMatrix(q) with row 3 = (t, 1); column 3 of rows 0 to 2 is 0. q is used as it is.
+    static void composeRotationTranslation(Matrix4* out, const Quaternion& q, const Vector3& t);
     // Orthonormal frame: row 2 along forward, row 0 along up x forward, row 1 completing it, row 3
     // the position. No test for a zero forward or an up hint parallel to it.
     static void fromAxes(Matrix4* out, const Vector3& forward, const Vector3& up, const Vector3& position);

@@ -24,6 +24,10 @@ public:
     static void setEulerAngles(Quaternion* out, const Vector3& angles);
     // Rotation matrix, translation 0, M33 = 1.
     static void toMatrix(Matrix4* out, const Quaternion& q);
+    // The rotation of the upper 3x3 of a rotation matrix (row-vector layout, as toMatrix writes it).
+    // The sign is fixed: w > 0 when m00 + m11 + m22 > 0; otherwise the component of the largest
+    // diagonal element (the first of equal ones) is positive. Stored rotations rely on this sign.
+    static void fromRotationMatrix(Quaternion* out, const Matrix4& m);
     // Shortest rotation turning unit vector a onto unit vector b; opposite vectors give a half
     // turn about an axis perpendicular to a.
     static void fromArc(Quaternion* out, const Vector3& a, const Vector3& b);

@@ -277,4 +277,37 @@ private:
 };
 static_assert(sizeof(S_FLOAT_VECTOR4) == 16 && alignof(S_FLOAT_VECTOR4) == 16);
 
+// True when any of the four floats is a NaN: its bit pattern without the sign is above 0x7F800000.
+inline bool isNanVector4(float x, float y, float z, float w) {
+    const float values[4] = {x, y, z, w};
+    for (float f : values) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        if ((bits & 0x7FFFFFFFu) > 0x7F800000u)
+            return true;
+    }
+    return false;
+}
+inline bool isNanVector4(const S_FLOAT_VECTOR4& v) { return isNanVector4(v.x(), v.y(), v.z(), v.w()); }
+
+// The plane (a, b, c, d) through three points: (a, b, c) is the unit normal of (p1 - p0) x (p2 - p0)
+// and d = -(normal . p0). Collinear points give a zero cross product, which stays zero (normal 0,
+// d = 0) rather than turning into NaN; callers tell such planes apart by their zero normal.
+inline void planeFromPoints(float out[4], const S_FLOAT_VECTOR4& p0, const S_FLOAT_VECTOR4& p1,
+                            const S_FLOAT_VECTOR4& p2) {
+    const float ux = p1.x() - p0.x(), uy = p1.y() - p0.y(), uz = p1.z() - p0.z();
+    const float vx = p2.x() - p0.x(), vy = p2.y() - p0.y(), vz = p2.z() - p0.z();
+    float nx = uy * vz - uz * vy, ny = uz * vx - ux * vz, nz = ux * vy - uy * vx;
+    const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
+    if (length > 0.0f) {
+        nx /= length;
+        ny /= length;
+        nz /= length;
+    }
+    out[0] = nx;
+    out[1] = ny;
+    out[2] = nz;
+    out[3] = -(nx * p0.x() + ny * p0.y() + nz * p0.z());
+}
+
 } // namespace vxgl

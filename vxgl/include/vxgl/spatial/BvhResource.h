@@ -25,7 +25,8 @@ struct S_BVH_HEADER {
     uint32_t triangleOffset;
     uint32_t vertexCount;
     uint32_t vertexOffset;
-    uint32_t zero1;
+    // Offset of one plane (a, b, c, d) per triangle, 0 when the resource has none; never stored.
+    uint32_t planeOffset;
     uint32_t unused;
 };
 static_assert(sizeof(S_BVH_HEADER) == 48);
@@ -65,6 +66,10 @@ public:
     const S_BVH_NODE* nodes() const { return reinterpret_cast<const S_BVH_NODE*>(image() + m_header.nodeOffset); }
     const uint16_t* triangles() const { return reinterpret_cast<const uint16_t*>(image() + m_header.triangleOffset); }
     const float* vertices() const { return reinterpret_cast<const float*>(image() + m_header.vertexOffset); }
+    // Null when the resource has no plane table.
+    const float* planes() const {
+        return m_header.planeOffset == 0 ? nullptr : reinterpret_cast<const float*>(image() + m_header.planeOffset);
+    }
 
 private:
     CBvhResource(IMemoryAllocator* allocator, uint64_t size) : m_allocator(allocator), m_allocationSize(size) {}

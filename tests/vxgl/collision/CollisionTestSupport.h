@@ -1,0 +1,70 @@
+// Shared helpers of the collision tests: vector comparisons, a heap over aligned_alloc that counts
+// its blocks, and small fixture builders (a cube hull, a closed box mesh).
+#pragma once
+
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/collision/CollisionRecords.h"
+
+#include "CollisionImageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace collisiontest {
+
+using vxgl::CollVector;
+
+inline void expectNear(const CollVector& a, const CollVector& b, float tolerance = 1e-5f, bool withW = true) {
+    EXPECT_NEAR(a.x(), b.x(), tolerance);
+    EXPECT_NEAR(a.y(), b.y(), tolerance);
+    EXPECT_NEAR(a.z(), b.z(), tolerance);
+    if (withW)
+        EXPECT_NEAR(a.w(), b.w(), tolerance);
+}
+
+class CountingHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
+        lastCategory = tag.category;
+        if (refuse)
+            return nullptr;
+        ++blocks;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void free(void* pointer) override {
+        if (pointer == nullptr)
+            return;
+        --blocks;
+        std::free(pointer);
+    }
+    int64_t getUsedBlockCount() override { return blocks; }
+
+    int64_t blocks = 0;
+    int16_t lastCategory = 0;
+    bool refuse = false;
+};
+
+// The corners of a cube of half size h about the origin, bit 0 = +x, bit 1 = +y, bit 2 = +z.
+inline std::vector<nerithcollision::HullPoint> cubeCorners(float h) {
+    std::vector<nerithcollision::HullPoint> points;
+    for (int i = 0; i < 8; ++i)
+        points.push_back({(i & 1) ? h : -h, (i & 2) ? h : -h, (i & 4) ? h : -h});
+    return points;
+}
+
+// Twelve outward triangles of the cube of cubeCorners (counter-clockwise seen from outside, so
+// (p1 - p0) x (p2 - p0) points out).
+inline std::vector<uint16_t> cubeFaces() {
+    return {
+        1, 3, 7, 1, 7, 5, // +x
+        0, 4, 6, 0, 6, 2, // -x
+        2, 6, 7, 2, 7, 3, // +y
+        0, 1, 5, 0, 5, 4, // -y
+        4, 5, 7, 4, 7, 6, // +z
+        0, 2, 3, 0, 3, 1, // -z
+    };
+}
+
+} // namespace collisiontest

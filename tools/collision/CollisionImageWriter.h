@@ -1,0 +1,38 @@
+// Writers of collision data images. A hull image ("HLP_", version 51): the 80-byte header, the faces
+// (three u16 vertex indices each), the vertices moved so that their mean is the origin, and with
+// octant lists the eight per-octant lists of vertices that can be extreme and faces that can face a
+// direction, found by sampling directions every 2.5 degrees. A hierarchy image ("HVB_", version 50)
+// from nodes, triangles and vertices given as they are, so fixtures can hold any tree shape.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "vxgl/spatial/BvhResource.h"
+
+namespace nerithcollision {
+
+struct HullPoint {
+    float x, y, z;
+};
+
+// False (out unchanged) when an index names no point, there are more than 65,536 points, the index
+// count is not a multiple of three, or the image would pass 0xFFFF bytes.
+bool buildHullImage(const std::vector<HullPoint>& points, const std::vector<uint16_t>& indices,
+                    bool withOctantLists, std::vector<uint8_t>& out);
+
+// Nodes, triangles (three indices each) and vertices (x, y, z; the fourth float written 0) copied in
+// that order behind the 48-byte header; offsets as the hierarchy builder writes them.
+std::vector<uint8_t> buildBvhImage(const std::vector<vxgl::S_BVH_NODE>& nodes,
+                                   const std::vector<uint16_t>& triangles,
+                                   const std::vector<HullPoint>& vertices);
+
+// The image of a resource (its header and tables, imageSize bytes).
+std::vector<uint8_t> bvhImageOf(const vxgl::CBvhResource& resource);
+
+// A node with its box; a leaf when childCount is 0.
+vxgl::S_BVH_NODE makeBvhNode(std::array<float, 3> max, std::array<float, 3> min, uint32_t childCount,
+                             uint32_t childDistance, uint32_t triangleCount, uint32_t firstTriangle);
+
+} // namespace nerithcollision
