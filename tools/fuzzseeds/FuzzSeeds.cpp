@@ -1,8 +1,9 @@
 // nerith-fuzzseeds: writes a seed corpus for the libFuzzer targets in fuzz/, one folder per target
 // named after it, every seed a valid input made by the project's own writers: the demo data set's
 // tables (plain and encoded), pack archives, zlib block streams, containers, save archives written
-// by the save sections, and the project's scripts as source and compiled. Each seed carries the
-// leading bytes its target reads to pick an entry point. Usage: nerith-fuzzseeds <folder>
+// by the save sections, collision images, and the project's scripts as source and compiled. Each
+// seed carries the leading bytes its target reads to pick an entry point.
+// Usage: nerith-fuzzseeds <folder>
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
@@ -305,6 +307,38 @@ bool addSaveArchives(Corpus& corpus) {
     return true;
 }
 
+// Hull images of a cube and a pyramid, with and without octant lists (first byte odd: the hull
+// loader), and a two-level hierarchy over the cube's triangles (even: the hierarchy loader, 4 with
+// the flag it passes).
+bool addCollisionImages(Corpus& corpus) {
+    using nerithcollision::HullPoint;
+    std::vector<HullPoint> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back({(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f});
+    const std::vector<uint16_t> cubeFaces = {1, 3, 7, 1, 7, 5, 0, 4, 6, 0, 6, 2, 2, 6, 7, 2, 7, 3,
+                                             0, 1, 5, 0, 5, 4, 4, 5, 7, 4, 7, 6, 0, 2, 3, 0, 3, 1};
+    const std::vector<HullPoint> pyramid = {{0, 2, 0}, {-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    const std::vector<uint16_t> pyramidFaces = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4, 1, 2, 3, 1, 3, 4};
+    for (const bool withOctantLists : {true, false}) {
+        Bytes image;
+        if (!nerithcollision::buildHullImage(cube, cubeFaces, withOctantLists, image))
+            return false;
+        corpus.add("collision_image_fuzz", prefixed(1, image));
+        image.clear();
+        if (!nerithcollision::buildHullImage(pyramid, pyramidFaces, withOctantLists, image))
+            return false;
+        corpus.add("collision_image_fuzz", prefixed(1, image));
+    }
+    using nerithcollision::makeBvhNode;
+    const Bytes mesh = nerithcollision::buildBvhImage({makeBvhNode({1, 1, 1}, {-1, -1, -1}, 2, 1, 0, 0),
+                                                       makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 6, 0),
+                                                       makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 6, 6)},
+                                                      cubeFaces, cube);
+    corpus.add("collision_image_fuzz", prefixed(0, mesh));
+    corpus.add("collision_image_fuzz", prefixed(4, mesh));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -316,7 +350,8 @@ int main(int argc, char** argv) {
     std::vector<Bytes> texts;
     if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addDemoSetFiles(corpus, texts) ||
         texts.empty() || !addCodecSeeds(corpus, texts) || !addPackArchives(corpus, texts) ||
-        !addBlockStreams(corpus, texts.front()) || !addContainers(corpus) || !addSaveArchives(corpus)) {
+        !addBlockStreams(corpus, texts.front()) || !addContainers(corpus) || !addSaveArchives(corpus) ||
+        !addCollisionImages(corpus)) {
         std::fprintf(stderr, "nerith-fuzzseeds: a writer failed\n");
         return 1;
     }
