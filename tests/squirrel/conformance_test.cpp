@@ -72,7 +72,7 @@ std::string runCase(const std::string& source)
 {
     g_output.clear();
     HSQUIRRELVM v = sq_open(1024);
-    sq_setprintfunc(v, capturePrint);
+    sq_setprintfunc(v, captureConformancePrint);
     sq_pushroottable(v);
     sqstd_register_iolib(v);
     sqstd_register_bloblib(v);
