@@ -20,11 +20,15 @@
 #include "battle/SkillEffectKind.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
+#include "core/CameraAppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
+#include "core/EventAppSteps.h"
+#include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
 #include "core/SystemMessage.h"
+#include "core/EffectPackageAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -189,6 +193,8 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
         printTitle(app.getTitleRecord());
     } else
         std::printf("nerith: the title was not reached\n");
+    for (int32_t index = 0; index < EventRunLog::getCount(); ++index)
+        std::printf("nerith: %s\n", EventRunLog::describe(*EventRunLog::get(index)).c_str());
     std::printf("nerith: %d frames; settings written to %s\n", app.getAnimatedFrames(), settingsPath);
 }
 
@@ -211,6 +217,9 @@ int main() {
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
+    installEventAppSteps();
+    installEffectPackageAppSteps();
+    installCameraAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();

@@ -11,6 +11,9 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"text tables", &writeTextTables},
         {"curve data", &writeCurveTables},
         {"goal definitions", &writeGoalTables},
+        {"events", &writeEventTables},
+        {"effect packages", &writeEffectPackages},
+        {"camera shake patterns", &writeCameraQuakeTables},
     };
     return writers;
 }

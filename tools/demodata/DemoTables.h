@@ -18,5 +18,11 @@ void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
 void writeGoalTables(DemoDataSet& set);
+// The event process data and the opener event's script and messages in every language.
+void writeEventTables(DemoDataSet& set);
+// The effect package list and its resident packages ("effect/eff_pack_list.xml", RES:effect/).
+void writeEffectPackages(DemoDataSet& set);
+// The camera-shake patterns ("cameraQuake/camera_quake_data.xml").
+void writeCameraQuakeTables(DemoDataSet& set);
 
 } // namespace demodata

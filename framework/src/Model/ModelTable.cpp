@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "ambrix/Model/AXModelBase.h"
 #include "ambrix/memory/Memory.h"
 
 namespace {
@@ -85,4 +86,26 @@ void releaseConsolidatedTable(void** slot) {
         return;
     freeMemory(*slot, getHeapByKind(ambrix::HEAP_KIND_VXGL_SYSTEM));
     *slot = nullptr;
+}
+
+void consolidateModelTables(ambrix::AXModelBase* model) {
+    if (model == nullptr)
+        return;
+    for (int i = 0; i < ambrix::AXModelBase::kMainModels; ++i) {
+        ambrix::AXClothModelObject* object = model->m_modelObjects[i];
+        if (object != nullptr && model->m_materialCopies[i] == nullptr)
+            consolidateModelTable(object->getModelData(), &model->m_materialCopies[i]);
+    }
+    for (ambrix::SubModelEntry& entry : model->m_subModels)
+        if (entry.object != nullptr && entry.materialCopy == nullptr)
+            consolidateModelTable(entry.object->getModelData(), &entry.materialCopy);
+}
+
+void releaseConsolidatedTables(ambrix::AXModelBase* model) {
+    if (model == nullptr)
+        return;
+    for (ambrix::SubModelEntry& entry : model->m_subModels)
+        releaseConsolidatedTable(&entry.materialCopy);
+    for (void*& copy : model->m_materialCopies)
+        releaseConsolidatedTable(&copy);
 }

@@ -6,13 +6,14 @@ namespace ambrix {
 void PartVisibilityBinding::bind(AXModelBase* boundModel, const std::string& partName) {
     model = boundModel;
     name = partName;
-    partIndex = model != nullptr ? model->findPart(name.c_str()) : -1;
+    partIndex = model != nullptr ? model->findSubModel(name.c_str()) : -1;
 }
 
 bool PartVisibilityBinding::update() {
     if (trackIndex <= 0 || model == nullptr)
         return visible;
-    const float value = model->animatedValue(trackIndex);
+    const vxgl::CModelObject* object = model->getCurrentModelObject();
+    const float value = object != nullptr ? object->getAnimatedValue(trackIndex) : 0.0f;
     if (forced) {
         visible = true;
         return true;
@@ -24,7 +25,7 @@ bool PartVisibilityBinding::update() {
 void PartVisibilityBinding::apply() {
     if (partIndex < 0 || model == nullptr)
         return;
-    model->setPartVisible(visible || forced, partIndex);
+    model->setSubModelVisible(visible || forced, partIndex);
 }
 
 } // namespace ambrix

@@ -47,13 +47,17 @@ void AXFrameworkDX11::allocateHeapMemory() {
 void AXFrameworkDX11::freeHeapMemory() {
     if (!m_heapMemoryBound)
         return;
-    // operator new falls back to the system allocator from here on; nothing may still live in
-    // the User heap. Blocks that do are named here: whoever frees them later faults.
-    const int64_t userBlocks = getHeapByKind(HEAP_KIND_USER) == getDefaultHeap() ? getHeapAllocationCount(HEAP_KIND_USER) : 0;
-    if (userBlocks > 0)
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
-                       "%lld blocks of operator new are still in the User heap as it is taken down\n",
-                       (long long)userBlocks);
+    // operator new falls back to the system allocator from here on, and the heaps' memory goes:
+    // nothing may still live in a heap. Blocks that do are named here: whoever frees them later
+    // faults (for the User heap, typically an object with static storage at process exit).
+    for (int kind = HEAP_KIND_VXGL_SYSTEM; kind < HEAP_KIND_COUNT; ++kind) {
+        const int64_t blocks = getHeapAllocationCount(kind);
+        if (blocks > 0)
+            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
+                           "%lld blocks are still in the %s heap as it is taken down%s\n", (long long)blocks,
+                           kHeapInfo[kind].shortName,
+                           getHeapByKind(kind) == getDefaultHeap() ? " (blocks of operator new)" : "");
+    }
     setDefaultHeap(nullptr, nullptr, 0);
     setContainerHeap(nullptr);
     ambrix::freeHeapMemory();

@@ -80,13 +80,11 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
 }
 
 void* operator new(std::size_t size, UserHeapPlacement) {
-#if defined(NERITH_SYSTEM_HEAPS)
-    // The User heap is not operator new's default heap in these builds, so plain delete would
-    // not find the block in it: take it from the system allocator like every other new.
-    return newOrDie(size, 0, nullptr);
-#else
+    // With system-served heaps the User heap is not operator new's default heap, so plain delete
+    // would not find the block in it: take it from the system allocator like every other new.
+    if (ambrix::usesSystemHeaps())
+        return newOrDie(size, 0, nullptr);
     return newOrDie(size, 0, getHeapByKind(ambrix::HEAP_KIND_USER));
-#endif
 }
 
 void operator delete(void* pointer) noexcept { deleteBlock(pointer); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ambrix/memory/Memory.h"
+#include "platform/Environment.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -28,24 +29,44 @@ static AXHeap* g_heaps[HEAP_KIND_COUNT] = {};
 
 static AXHeap* heap(int kind) { return g_heaps[kind]; }
 
+bool usesSystemHeaps() {
+#if defined(NERITH_SYSTEM_HEAPS)
+    static const bool system = platform::GetEnvironmentVariableA("NERITH_REAL_HEAPS") != "1";
+    return system;
+#else
+    return false;
+#endif
+}
+
 AXHeap::~AXHeap() = default;
+
+vxgl::IMemoryAllocator& AXHeap::allocator() {
+#if defined(NERITH_SYSTEM_HEAPS)
+    if (usesSystemHeaps())
+        return m_systemAllocator;
+#endif
+    return m_allocator;
+}
 
 void AXHeap::setMemory(void* memory, uint64_t size, int classCount) {
     SpinLockGuard guard(&m_lock);
 #if defined(NERITH_SYSTEM_HEAPS)
     // The system-served heap uses the size as its budget; there is no block.
-    m_allocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
-#else
-    // Without a block the heap stays uninitialised and every allocation from it fails.
-    if (memory != nullptr)
-        m_allocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
+    if (usesSystemHeaps())
+        m_systemAllocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
 #endif
+    // Without a block the heap stays uninitialised and every allocation from it fails.
+    if (!usesSystemHeaps() && memory != nullptr)
+        m_allocator.init(memory, size, kHeapAlignmentExponent, kHeapGranularityExponent, classCount);
     m_memorySize = uint32_t(size);
     m_memory = memory;
 }
 
 void AXHeap::reset() {
     SpinLockGuard guard(&m_lock);
+#if defined(NERITH_SYSTEM_HEAPS)
+    m_systemAllocator.makeUninitialised();
+#endif
     m_allocator.makeUninitialised();
     m_memorySize = 0;
     m_memory = nullptr;
@@ -53,6 +74,12 @@ void AXHeap::reset() {
 
 void AXHeap::freeAll() {
     SpinLockGuard guard(&m_lock);
+#if defined(NERITH_SYSTEM_HEAPS)
+    if (usesSystemHeaps()) {
+        m_systemAllocator.freeAll();
+        return;
+    }
+#endif
     m_allocator.freeAll();
 }
 
@@ -61,7 +88,7 @@ void* AXHeap::getMemory() { return m_memory; }
 
 #define AXHEAP_LOCKED(call)                                                                                  \
     SpinLockGuard guard(&m_lock);                                                                            \
-    return m_allocator.call
+    return allocator().call
 
 uint64_t AXHeap::getLargestFreeSize() { AXHEAP_LOCKED(getLargestFreeSize()); }
 uint64_t AXHeap::getUsedSizeOfCategory(int16_t category) { AXHEAP_LOCKED(getUsedSizeOfCategory(category)); }
@@ -90,7 +117,7 @@ const vxgl::S_ALLOC_TAG* AXHeap::getAllocTag(const void* pointer) { AXHEAP_LOCKE
 
 #undef AXHEAP_LOCKED
 
-vxgl::IMemoryAllocator* AXHeap::getBaseAllocator() { return &m_allocator; }
+vxgl::IMemoryAllocator* AXHeap::getBaseAllocator() { return &allocator(); }
 
 bool createFrameworkHeaps() {
     vxgl::IMemoryAllocator* global = getHeapByKind(HEAP_KIND_VXGL_GLOBAL);
@@ -109,15 +136,10 @@ bool createFrameworkHeaps() {
 
 namespace {
 
-// In the builds that serve heaps from the system allocator, the large blocks are not taken: the
-// heaps only need their sizes as budgets.
-#if defined(NERITH_SYSTEM_HEAPS)
-void* takeBlock(uint64_t) { return nullptr; }
-void giveBlock(void*) {}
-#else
-void* takeBlock(uint64_t size) { return std::malloc(size); }
+// When the heaps are served from the system allocator, the large blocks are not taken: the heaps
+// only need their sizes as budgets.
+void* takeBlock(uint64_t size) { return usesSystemHeaps() ? nullptr : std::malloc(size); }
 void giveBlock(void* block) { std::free(block); }
-#endif
 
 } // namespace
 
@@ -128,10 +150,9 @@ void allocateHeapMemory(const FrameworkHeapSizes& sizes) {
     // User and System share one block, User first.
     auto* shared = static_cast<uint8_t*>(takeBlock(sizes.user + sizes.system));
     heap(HEAP_KIND_USER)->setMemory(shared, sizes.user, kHeapInfo[HEAP_KIND_USER].sizeClasses);
-#if !defined(NERITH_SYSTEM_HEAPS)
     // With system-served heaps, operator new keeps using the system allocator directly.
-    setDefaultHeap(heap(HEAP_KIND_USER), shared, shared != nullptr ? sizes.user : 0);
-#endif
+    if (!usesSystemHeaps())
+        setDefaultHeap(heap(HEAP_KIND_USER), shared, shared != nullptr ? sizes.user : 0);
     heap(HEAP_KIND_SYSTEM)->setMemory(shared != nullptr ? shared + sizes.user : nullptr, sizes.system,
                                       kHeapInfo[HEAP_KIND_SYSTEM].sizeClasses);
 

@@ -1,7 +1,12 @@
-// The semi-transparent pass and the lighting blocks of the framework render manager.
+// The object lists, the visibility pass, the semi-transparent pass and the lighting blocks of the
+// framework render manager.
 #include "ambrix/render/RenderManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+
+#include "ambrix/Model/AXModelBase.h"
 
 #include "vxgl/system/StandInLog.h"
 
@@ -72,6 +77,78 @@ void RenderManager::applyLightingBlock(const float (&block)[EnvironmentParamBloc
     }
     activeResourceValue = block[10];
     vxgl::standInLog().add(second ? "lightSet.applyBlockB(second list)" : "lightSet.applyBlockA");
+}
+
+void RenderManager::addObject(AXModelBase* model, int32_t list) {
+    if (model == nullptr || list < 0 || list >= kObjectLists)
+        return;
+    model->m_renderList = list;
+    SpinLockGuard guard(&m_objectLock);
+    std::vector<AXModelBase*>& objects = m_objectLists[list];
+    if (std::find(objects.begin(), objects.end(), model) == objects.end())
+        objects.push_back(model);
+}
+
+void RenderManager::removeObject(AXModelBase* model) {
+    if (model == nullptr)
+        return;
+    SpinLockGuard guard(&m_objectLock);
+    for (std::vector<AXModelBase*>& objects : m_objectLists)
+        std::erase(objects, model);
+}
+
+std::vector<AXModelBase*> RenderManager::getObjects(int32_t list) {
+    if (list < 0 || list >= kObjectLists)
+        return {};
+    SpinLockGuard guard(&m_objectLock);
+    return m_objectLists[list];
+}
+
+namespace {
+
+// The box reaches the inner side of the plane.
+bool boxInsidePlane(const OrientedBox& box, const Vector4& plane) {
+    float distance = plane[3];
+    float reach = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        distance += plane[i] * box.centre[i];
+        const float along = plane[0] * box.axes[i][0] + plane[1] * box.axes[i][1] + plane[2] * box.axes[i][2];
+        reach += std::fabs(along) * box.halfExtents[i];
+    }
+    return distance >= -reach;
+}
+
+} // namespace
+
+void RenderManager::cullObjects(const VisibilityView& view) {
+    for (AXModelBase* model : getObjects(0)) {
+        if (model == nullptr)
+            continue;
+        const bool neverTested = (model->m_cullFlags & 2) != 0 || (model->m_cullFlags & 1) == 0;
+        bool visible = true;
+        if (view.cullingEnabled && !neverTested && model->getParent() == nullptr && !model->hasAttachedEffects()) {
+            for (const int plane : kPlaneOrder) {
+                if (!boxInsidePlane(model->m_bounds, view.planes[plane])) {
+                    visible = false;
+                    break;
+                }
+            }
+        }
+        if (model->m_viewExcluded)
+            visible = false;
+        model->m_visibleThisFrame = visible;
+        model->m_shadowVisibleThisFrame = model->m_castsShadow && visible;
+        model->updateIfActive();
+        float distance = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            const float d = model->m_bounds.centre[i] - view.eye[i];
+            distance += d * d;
+        }
+        distance = std::sqrt(distance);
+        if (view.maxDistance > 0.0f && distance > view.maxDistance)
+            distance = view.maxDistance;
+        model->setCameraDistance(distance);
+    }
 }
 
 } // namespace ambrix

@@ -3,7 +3,7 @@
 
 #include <atomic>
 #include <cstring>
-#include <deque>
+#include <list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,7 +36,10 @@ struct S_IO_RSC_LOAD_CHANNEL {
     uint32_t queueLimit = 0;
     std::atomic<uint32_t> threadState{kThreadNotStarted};
     std::atomic<uint32_t> pending{0};
-    std::deque<S_IO_RSC_LOAD_REQUEST*> queue;
+    // A list, not a deque: an empty list holds no memory. The channels live in a process-wide
+    // record destroyed at exit, after the heaps; a deque would keep one of its blocks, taken from
+    // the User heap once requests had passed through it.
+    std::list<S_IO_RSC_LOAD_REQUEST*> queue;
 };
 
 // Ordered by name; the transparent comparison finds a name without building a string.

@@ -28,12 +28,18 @@ AXVoicePlayer& AXVoicePlayer::getInstance() {
 
 void AXVoicePlayer::reset() {
     for (int32_t i = 0; i < kSeriesCount; ++i) {
-        m_seriesPaths[i].clear();
+        m_seriesPaths[i][0] = '\0';
         m_seriesLists[i].clear();
     }
     for (Channel& channel : m_channels)
         channel = Channel{};
     m_masterVolume = 1.0f;
+}
+
+void AXVoicePlayer::release() {
+    reset();
+    for (std::vector<VoiceListEntry>& list : m_seriesLists)
+        std::vector<VoiceListEntry>().swap(list);
 }
 
 bool AXVoicePlayer::parseSeriesList(const uint8_t* data, uint64_t size, std::vector<VoiceListEntry>& out) {
@@ -55,7 +61,9 @@ void AXVoicePlayer::registerSeries(int32_t slot, const char* seriesPath, const c
     if (slot < 0 || slot >= kSeriesCount)
         return;
     const char* path = seriesPath != nullptr ? seriesPath : "";
-    m_seriesPaths[slot].assign(path, strnlen(path, kSeriesPathCapacity - 1));
+    const size_t length = strnlen(path, kSeriesPathCapacity - 1);
+    std::memcpy(m_seriesPaths[slot], path, length);
+    m_seriesPaths[slot][length] = '\0';
     m_seriesLists[slot].clear();
     AXBufferedFileInputStreamMemory list;
     if (listPath != nullptr && list.open(listPath) && !parseSeriesList(list.getData(), list.getSize(), m_seriesLists[slot]))
@@ -63,7 +71,7 @@ void AXVoicePlayer::registerSeries(int32_t slot, const char* seriesPath, const c
 }
 
 const char* AXVoicePlayer::getSeriesPath(int32_t slot) const {
-    return slot >= 0 && slot < kSeriesCount ? m_seriesPaths[slot].c_str() : "";
+    return slot >= 0 && slot < kSeriesCount ? m_seriesPaths[slot] : "";
 }
 
 const std::vector<VoiceListEntry>* AXVoicePlayer::getSeriesList(int32_t slot) const {
@@ -75,7 +83,7 @@ bool AXVoicePlayer::canPrepare(int32_t voice) const {
         return false;
     const int32_t series = voice / kVoicesPerSeries;
     const size_t index = size_t(voice - series * kVoicesPerSeries);
-    if (series >= kSeriesCount || m_seriesPaths[series].empty() || index >= m_seriesLists[series].size())
+    if (series >= kSeriesCount || m_seriesPaths[series][0] == '\0' || index >= m_seriesLists[series].size())
         return false;
     return m_seriesLists[series][index].size < kChannelBufferBytes;
 }

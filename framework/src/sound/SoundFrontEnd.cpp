@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "ambrix/sound/AXVoicePlayer.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
@@ -102,6 +103,7 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
 }
 
 void terminateSound() {
+    AXVoicePlayer::getInstance().release();
     g_sound.bgmPlayer.release();
     if (g_sound.inMemoryPlayer != nullptr)
         g_sound.inMemoryPlayer->release();

@@ -20,7 +20,7 @@ public:
         if (m_at >= m_words.size())
             return false;
         size_t end = m_at;
-        while (end < m_words.size() && m_words[end] != kEventCmdEndWord)
+        while (end < m_words.size() && m_words[end] != ECT_END)
             ++end;
         const size_t count = std::min(end + 1, m_words.size()) - m_at;
         out.assign(m_words.data() + m_at, count);
@@ -83,7 +83,7 @@ EventCmdArgList makeCharaScreenPosQuery(int32_t chara, int32_t joint, const Vect
     if (offset != nullptr)
         for (float value : {offset->getX(), offset->getY(), offset->getZ()})
             words.push_back(static_cast<uint32_t>(static_cast<int32_t>(value * kHundredths)));
-    words.push_back(kEventCmdEndWord);
+    words.push_back(ECT_END);
     return EventCmdArgList(std::move(words));
 }
 
@@ -106,7 +106,7 @@ Vector3 queryCharaScreenPosNoOffset2(int32_t chara, int32_t joint) {
 Vector3 queryFirstCharaScreenPos(const std::vector<int32_t>& charas, const Vector3& offset, int32_t joint) {
     for (int32_t chara : charas) {
         const EventQueryResult result = queryPosition(chara, joint, &offset);
-        if (result.value != 0)
+        if (result.answered && result.value != 0)
             return result.position;
     }
     return Vector3(0.0f, 0.0f, 0.0f);

@@ -19,7 +19,8 @@ struct Queue {
     platform::Handle thread = nullptr;
 };
 
-// Not destroyed at exit: a queue that was never finished still has its worker reading it.
+// From the User heap while it runs: finish (the loading sequence's step, or the data-load
+// table's release at shut-down) ends the worker and frees it before the heaps go.
 Queue* g_queue = nullptr;
 std::atomic<size_t> g_jobsRun{0};
 

@@ -127,6 +127,7 @@ void DataLoadTable::setRelease(int32_t index, Release release) {
 }
 
 void DataLoadTable::releaseAll() {
+    DataLoadQueue::finish();
     for (int32_t place = 0; place < getReleaseCount(); ++place) {
         const int32_t index = getReleaseEntry(place);
         if (index <= 0 || index >= kEntryCount)

@@ -47,8 +47,6 @@ GameModeManager* getGameModeManager() { return g_managerCount > 0 ? g_managers[g
 
 GameModeManager::GameModeManager() {
     m_eventManager = createGameObject<EventManager>(this);
-    if (m_eventManager != nullptr)
-        m_eventManager->initialize();
     m_postEffectManager = createGameObject<PostEffectManager>();
     if (m_postEffectManager != nullptr)
         m_postEffectManager->initialize();
@@ -399,10 +397,11 @@ void GameModeManager::updateEvents(float dt) {
         runEventCommands(dt);
         return;
     }
+    m_eventManager->beginFrame();
     do {
         runEventCommands(dt);
-        m_eventManager->stepRunningEvent(dt);
-    } while (m_eventManager->advance(dt) == 0);
+        m_eventManager->processRunningQueue(dt);
+    } while (!m_eventManager->update(dt));
 }
 
 bool GameModeManager::update(float dt) {
@@ -515,8 +514,8 @@ void GameModeManager::runEventCommands(float dt) {
     if (m_eventManager == nullptr)
         return;
     EventCmdArgList cmd;
-    while (m_eventManager->nextCommand(cmd))
-        if (!m_eventManager->execCommand(dt, cmd))
+    while (m_eventManager->fetchCommand(cmd))
+        if (!m_eventManager->pushToRunning(dt, cmd))
             offerEventCommandTimed(dt, cmd);
 }
 
@@ -584,16 +583,24 @@ IGameMode* GameModeManager::findEventCommandTarget(const EventCmdArgList& cmd) {
     return target;
 }
 
-bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd) {
+bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd, bool* claimed) {
+    bool claimedHere = false;
+    bool& anyClaim = claimed != nullptr ? *claimed : claimedHere;
+    anyClaim = false;
     bool done = false;
-    if (m_postEffectManager != nullptr && m_postEffectManager->isEventCommandWaitDone(cmd, done))
+    if (m_postEffectManager != nullptr && m_postEffectManager->isEventCommandWaitDone(cmd, done)) {
+        anyClaim = true;
         return done;
+    }
     switch (cmd.getCode()) {
     case kEventCmdWaitTimeEffect:
+        anyClaim = true;
         return m_timeScaleController == nullptr || !m_timeScaleController->isActive(cmd.getInt(1));
     case kEventCmdWaitMovie:
+        anyClaim = true;
         return findMode(GAME_MODE_TYPE_MOVIE, kGameModeAllLayers) == nullptr;
     case kEventCmdWaitBattle:
+        anyClaim = true;
         return findMode(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers) == nullptr;
     default:
         break;
@@ -603,19 +610,20 @@ bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd) {
     std::vector<IGameMode*> modes;
     for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {
         snapshotTopGroup(layer, modes);
-        for (IGameMode* mode : modes)
-            if (!isRetired(mode) && mode->isEventCommandWaitDone(cmd, done))
+        for (IGameMode* mode : modes) {
+            if (!isRetired(mode) && mode->isEventCommandWaitDone(cmd, done)) {
+                anyClaim = true;
                 break;
+            }
+        }
     }
     return done;
 }
 
 bool GameModeManager::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) {
-    if ((m_eventManager != nullptr && m_eventManager->queryCommand(cmd, result)) ||
-        (m_postEffectManager != nullptr && m_postEffectManager->queryEventCommand(cmd, result))) {
-        result.answered = true;
+    if ((m_eventManager != nullptr && m_eventManager->queryRunning(cmd, result)) ||
+        (m_postEffectManager != nullptr && m_postEffectManager->queryEventCommand(cmd, result)))
         return true;
-    }
     PassScope scope(*this);
     std::vector<IGameMode*> modes;
     for (int32_t layer = 0; layer < kGameModeLayerCount; ++layer) {

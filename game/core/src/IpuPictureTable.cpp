@@ -19,23 +19,23 @@ struct Group {
     std::initializer_list<int32_t> reused; // name numbers (1-based) that reuse it
 };
 
-std::string formatted(const char* pattern, int32_t number) {
-    char name[64];
-    std::snprintf(name, sizeof name, pattern, number);
-    return name;
-}
-
 std::array<IpuPicture, kIpuTableSize> buildTable() {
     std::array<IpuPicture, kIpuTableSize> table{};
-    auto set = [&](int32_t id, std::string file) {
-        table[size_t(id)].folder = kFolder;
-        table[size_t(id)].file = std::move(file);
+    auto setName = [&](int32_t id, const char* name) {
+        IpuPicture& picture = table[size_t(id)];
+        picture.folder = kFolder;
+        std::snprintf(picture.file, sizeof picture.file, "%s", name);
+    };
+    auto setNumbered = [&](int32_t id, const char* pattern, int32_t number) {
+        IpuPicture& picture = table[size_t(id)];
+        picture.folder = kFolder;
+        std::snprintf(picture.file, sizeof picture.file, pattern, number);
     };
     const char* const fixed[] = {"bg_black.g1t", "bg_white.g1t",   "logo_tern.g1t", "logo_vx.g1t",
                                  "logo_physics.g1t", "logo_audio.g1t", "set_frame.g1t", "headsup.g1t",
                                  "zoz_wall.g1t"};
     for (int32_t i = 0; i < 9; ++i)
-        set(2 + i, fixed[i]);
+        setName(2 + i, fixed[i]);
     const Group groups[] = {
         {11, 10, "tu_mission_%02d.g1t", 1, 1, {8, 9, 10}},
         {21, 30, "tu_battle_%02d.g1t", 1, 1, {19, 25, 26, 27, 28, 29, 30}},
@@ -61,14 +61,14 @@ std::array<IpuPicture, kIpuTableSize> buildTable() {
             for (int32_t reused : group.reused)
                 if (reused == n + 1)
                     number = group.reusedNumber;
-            set(group.firstId + n, formatted(group.pattern, number));
+            setNumbered(group.firstId + n, group.pattern, number);
         }
     }
     // Placeholders: the stills and the last database words.
     for (int32_t id = 148; id <= 153; ++id)
-        set(id, "logo_tern.g1t");
+        setName(id, "logo_tern.g1t");
     for (int32_t id = 277; id <= 285; ++id)
-        set(id, "logo_tern.g1t");
+        setName(id, "logo_tern.g1t");
     table[2].width = table[2].height = 256;
     table[2].scaleX = 5.0f;
     table[2].scaleY = 3.0f;

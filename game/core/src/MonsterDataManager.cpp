@@ -16,12 +16,21 @@ const EnemyXml* table() {
     return EnemyXml::getInstance();
 }
 
+// The longest name, "MONSTER_BOSS_RESERVE_11", takes 23 bytes and its terminator.
+constexpr size_t kFileNameCapacity = 32;
+// Fixed buffers: the names are built on first use, while the framework heaps exist, and kept
+// until the process ends, after the heaps are gone.
+using FileName = std::array<char, kFileNameCapacity>;
+
 // The names that monster files (the battle skill timelines) are named by, by monster id. Where
 // they differ from the MONSTER_ tags of the data files (ids 60 to 67 and 100), the file names win.
-std::array<std::string, MonsterDataManager::kMonsterCount> buildMonsterFileNames() {
-    std::array<std::string, MonsterDataManager::kMonsterCount> names;
+std::array<FileName, MonsterDataManager::kMonsterCount> buildMonsterFileNames() {
+    std::array<FileName, MonsterDataManager::kMonsterCount> names{};
     size_t next = 0;
-    auto add = [&](const std::string& name) { names[next++] = "MONSTER_" + name; };
+    auto add = [&](const std::string& name) {
+        std::snprintf(names[next].data(), names[next].size(), "MONSTER_%s", name.c_str());
+        ++next;
+    };
     auto twoDigits = [](int value) {
         char text[16];
         std::snprintf(text, sizeof(text), "%02d", value);
@@ -55,7 +64,7 @@ std::array<std::string, MonsterDataManager::kMonsterCount> buildMonsterFileNames
     return names;
 }
 
-const std::array<std::string, MonsterDataManager::kMonsterCount>& monsterFileNames() {
+const std::array<FileName, MonsterDataManager::kMonsterCount>& monsterFileNames() {
     static const auto names = buildMonsterFileNames();
     return names;
 }
@@ -92,7 +101,7 @@ int32_t MonsterDataManager::getNameId(int32_t a) {
 }
 
 const char* MonsterDataManager::getTagName(int32_t a) {
-    return isValidMonster(a) ? monsterFileNames()[static_cast<size_t>(a)].c_str() : kMissingName;
+    return isValidMonster(a) ? monsterFileNames()[static_cast<size_t>(a)].data() : kMissingName;
 }
 
 int32_t MonsterDataManager::getCharaId(int32_t a) {

@@ -171,8 +171,8 @@ void Title::enterPrepare() {
     GameModeManager* current = getGameModeManager();
     EventManager* own = getEventManager();
     while (current != nullptr && current->getEventManager() != nullptr &&
-           current->getEventManager()->isEventRunning() && own != nullptr && own->finishFrontEvent()) {
-    }
+           current->getEventManager()->isEventRunning() && own != nullptr && own->isEventRunning())
+        own->endEvent();
     if (isQuitting())
         return;
     // A game or system archive still waiting from an earlier screen is dropped by the next poll.

@@ -8,9 +8,15 @@
 
 namespace {
 
-constexpr const char* kPlainSavesFolder = "Saves/";
-// Indexed by language - 1.
-constexpr const char* kLocalizedSavesFolders[] = {"Saves_EN/", "Saves_CH/", "Saves_JP/"};
+// The language folders: each plain component and its variants, indexed by language - 1.
+struct LanguageFolder {
+    const char* plain;
+    const char* localized[3];
+};
+constexpr LanguageFolder kLanguageFolders[] = {
+    {"Saves/", {"Saves_EN/", "Saves_CH/", "Saves_JP/"}},
+    {"event/", {"event_EN/", "event_CH/", "event_JP/"}},
+};
 
 std::atomic<int32_t> g_language{kLanguageEnglish};
 
@@ -24,6 +30,14 @@ size_t componentLength(const char* text) {
             break;
     }
     return length;
+}
+
+// The language folder a component names exactly; null for any other component.
+const LanguageFolder* languageFolder(const char* component, size_t length) {
+    for (const LanguageFolder& folder : kLanguageFolders)
+        if (length == std::strlen(folder.plain) && std::memcmp(component, folder.plain, length) == 0)
+            return &folder;
+    return nullptr;
 }
 
 } // namespace
@@ -42,14 +56,10 @@ int32_t getDataLanguage() { return g_language.load(); }
 const char* localizePath(const char* path) {
     if (path == nullptr)
         return nullptr;
-    const size_t plainLength = std::strlen(kPlainSavesFolder);
     bool found = false;
-    for (const char* p = path; *p != '\0';) {
+    for (const char* p = path; *p != '\0' && !found;) {
         const size_t length = componentLength(p);
-        if (length == plainLength && std::memcmp(p, kPlainSavesFolder, plainLength) == 0) {
-            found = true;
-            break;
-        }
+        found = languageFolder(p, length) != nullptr;
         p += length;
     }
     if (!found)
@@ -60,14 +70,13 @@ const char* localizePath(const char* path) {
     char* out = buffers[next];
     next = (next + 1) % kLocalizedPathBufferCount;
 
-    const char* folder = kLocalizedSavesFolders[getDataLanguage() - 1];
-    const size_t folderLength = std::strlen(folder);
+    const int32_t language = getDataLanguage();
     size_t used = 0;
     for (const char* p = path; *p != '\0';) {
         const size_t length = componentLength(p);
-        const bool replace = length == plainLength && std::memcmp(p, kPlainSavesFolder, plainLength) == 0;
-        const char* piece = replace ? folder : p;
-        const size_t pieceLength = replace ? folderLength : length;
+        const LanguageFolder* folder = languageFolder(p, length);
+        const char* piece = folder != nullptr ? folder->localized[language - 1] : p;
+        const size_t pieceLength = folder != nullptr ? std::strlen(piece) : length;
         if (used + pieceLength >= kLocalizedPathBufferSize) {
             out[0] = '\0';
             return out;

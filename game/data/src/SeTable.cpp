@@ -3,6 +3,7 @@
 #include "data/SeTable.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace SoundUtil {
@@ -92,15 +93,19 @@ constexpr const char* kEnvNames[kEnvSeSlotCount] = {
     kDummyEnv, kDummyEnv, kDummyEnv, kDummyEnv, kDummyEnv, kDummyEnv,
 };
 
+// Fixed buffers: the paths are built on first use, while the framework heaps exist, and kept
+// until the process ends, after the heaps are gone.
+constexpr size_t kSePathCapacity = 64;
 template <size_t N> struct PathSet {
-    std::array<std::string, N> paths;
+    char paths[N][kSePathCapacity] = {};
 };
 
 const PathSet<kStreamSeSlotCount>& streamPaths() {
     static const PathSet<kStreamSeSlotCount> set = [] {
         PathSet<kStreamSeSlotCount> s;
         for (const NamedSlot& named : kStreamNames)
-            s.paths[static_cast<size_t>(named.slot)] = std::string("RES:Sound/SE/stream/") + named.name + ".vvs";
+            std::snprintf(s.paths[static_cast<size_t>(named.slot)], kSePathCapacity, "RES:Sound/SE/stream/%s.vvs",
+                          named.name);
         return s;
     }();
     return set;
@@ -110,7 +115,7 @@ const PathSet<kEnvSeSlotCount>& envPaths() {
     static const PathSet<kEnvSeSlotCount> set = [] {
         PathSet<kEnvSeSlotCount> s;
         for (size_t i = 0; i < kEnvSeSlotCount; ++i)
-            s.paths[i] = std::string("RES:Sound/SE/env/") + kEnvNames[i] + ".vvs";
+            std::snprintf(s.paths[i], kSePathCapacity, "RES:Sound/SE/env/%s.vvs", kEnvNames[i]);
         return s;
     }();
     return set;
@@ -127,11 +132,11 @@ const SeSource& getSeSource(int32_t kind) {
 }
 
 const char* getStreamSePath(int32_t slot) {
-    return slot >= 0 && slot < kStreamSeSlotCount ? streamPaths().paths[static_cast<size_t>(slot)].c_str() : "";
+    return slot >= 0 && slot < kStreamSeSlotCount ? streamPaths().paths[static_cast<size_t>(slot)] : "";
 }
 
 const char* getEnvSePath(int32_t slot) {
-    return slot >= 0 && slot < kEnvSeSlotCount ? envPaths().paths[static_cast<size_t>(slot)].c_str() : "";
+    return slot >= 0 && slot < kEnvSeSlotCount ? envPaths().paths[static_cast<size_t>(slot)] : "";
 }
 
 void computeSeRunTable() {

@@ -9,6 +9,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMElementHelper.h"
@@ -65,10 +66,21 @@ void runMacroNow() {
 
 // Starts the buffer's commands as an unnumbered event, then clears the buffer.
 void startMacroEvent(int32_t queueMode) {
-    std::vector<EventCmdArgList> commands = collectProgramMacroCommands();
+    const std::vector<EventCmdArgList> commands = collectProgramMacroCommands();
     GameModeManager* manager = getMacroGameModeManager();
-    if (manager != nullptr && manager->getEventManager() != nullptr)
-        manager->getEventManager()->startLoadedEvent(-1, std::move(commands), queueMode);
+    EventManager* events = manager != nullptr ? manager->getEventManager() : nullptr;
+    if (events != nullptr) {
+        std::vector<uint32_t> words;
+        for (const EventCmdArgList& cmd : commands)
+            words.insert(words.end(), cmd.words().begin(), cmd.words().end());
+        words.push_back(ECT_END);
+        if (Event* event = createGameObject<Event>(EventStartRecord{}, events)) {
+            event->onCreated();
+            event->setPageSequence(kEventMainPage, words);
+            event->selectPage(kEventMainPage);
+            events->startLoadedEvent(event, queueMode);
+        }
+    }
     clearProgramMacroBuffer();
 }
 

@@ -10,11 +10,6 @@ namespace {
 int32_t g_macro[kProgramMacroWordCount];
 Vector3 g_positions[kProgramPositionCount] = {Vector3(0.0f), Vector3(0.0f), Vector3(0.0f)};
 
-// Words in this range start a command.
-constexpr uint32_t kFirstCommandCode = 0x70000001u;
-constexpr uint32_t kLastCommandCode = 0x7F000001u;
-
-bool isEventCommandCode(uint32_t word) { return word >= kFirstCommandCode && word <= kLastCommandCode; }
 bool isMacroIndex(int32_t index) { return index >= 0 && index < kProgramMacroWordCount; }
 bool isPositionIndex(int32_t index) { return index >= 0 && index < kProgramPositionCount; }
 
@@ -34,11 +29,11 @@ std::vector<EventCmdArgList> collectProgramMacroCommands() {
     std::vector<uint32_t> words;
     for (int32_t i = 0; i < kProgramMacroWordCount; ++i) {
         const uint32_t word = uint32_t(g_macro[i]);
-        if (word == kEventCmdEnd || isEventCommandCode(word)) {
+        if (word == ECT_END || isEventCommandCode(word)) {
             if (!words.empty())
                 commands.emplace_back(std::move(words));
             words.clear();
-            if (word == kEventCmdEnd)
+            if (word == ECT_END)
                 return commands;
             words.push_back(word);
         } else if (!words.empty()) {

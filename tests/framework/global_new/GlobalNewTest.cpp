@@ -2,14 +2,18 @@
 // exist, then binds the heaps for the rest of the process and runs the tests.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/system/System.h"
 
 namespace {
@@ -94,6 +98,32 @@ TEST(GlobalNewZ, AfterTheHeapIsRetiredNewUsesTheSystemAgainAndOldBlocksAreLeftAl
     EXPECT_FALSE(isInDefaultHeap(fromSystem));
     delete fromSystem;
     delete fromHeap; // must neither reach a heap object nor the system allocator
+}
+
+// A process-wide record that keeps a container must not be left holding a block of the User heap
+// after its owner's shut-down: the heap's memory is gone by the time the record is destroyed at
+// exit. The resource loader's request queues see every request of the run pass through them.
+TEST(GlobalNew, TheResourceLoaderGivesBackItsQueuesAtShutDown) {
+    SKIP_WITH_SYSTEM_HEAPS();
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    const int64_t blocks = user->getUsedBlockCount();
+    ASSERT_TRUE(ambrix::initResourceLoader(nullptr, 5, 64));
+    auto create = [](vxgl::IInputStream*, ambrix::AXResourceHandle*, uint32_t, const void*) -> vxgl::CResource* {
+        return nullptr;
+    };
+    // More requests than one block of a queue holds, one at a time (none of the files exists).
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "missing" + std::to_string(i) + ".bin";
+        ambrix::AXResourceHandle* entry = ambrix::requestResource(name.c_str(), 0, create, nullptr, 0);
+        ASSERT_NE(entry, nullptr) << i;
+        ambrix::waitLoadChannel(0);
+        entry->release();
+    }
+    ambrix::terminateResourceLoader();
+    // A joined thread lets go of its own record just after it is seen to end.
+    for (int i = 0; i < 100 && user->getUsedBlockCount() != blocks; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(user->getUsedBlockCount(), blocks);
 }
 
 int main(int argc, char** argv) {

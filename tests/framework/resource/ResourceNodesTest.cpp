@@ -73,13 +73,15 @@ TEST(NodeTest, ChildListsAndWorldMatrices) {
 
 namespace {
 
+// A model whose sub-model "hat" has index 4; the current model object carries the animated values.
 class FakeModel : public AXModelBase {
 public:
-    int32_t findPart(const char* name) override { return std::string(name) == "hat" ? 4 : -1; }
-    void setPartVisible(bool visible, int32_t part) override { shown.push_back({part, visible}); }
-    float animatedValue(int32_t index) override { return index == 2 ? value : 0.0f; }
+    FakeModel() { m_modelObjects[0] = &object; }
+    ~FakeModel() override { m_modelObjects[0] = nullptr; }
+    int32_t findSubModel(const char* name) override { return std::string(name) == "hat" ? 4 : -1; }
+    void setSubModelVisible(bool visible, int32_t part) override { shown.push_back({part, visible}); }
 
-    float value = 0.0f;
+    AXClothModelObject object;
     std::vector<std::pair<int32_t, bool>> shown;
 };
 
@@ -92,12 +94,12 @@ TEST(PartVisibilityTest, AnimatedValueSwitchesThePart) {
     EXPECT_EQ(hat.partIndex, 4);
     EXPECT_TRUE(hat.update()) << "no track: visibility unchanged";
     hat.trackIndex = 2;
-    model.value = 0.49f;
+    model.object.setAnimatedValue(2, 0.49f);
     EXPECT_FALSE(hat.update());
     hat.apply();
-    model.value = 0.5f;
+    model.object.setAnimatedValue(2, 0.5f);
     EXPECT_TRUE(hat.update());
-    model.value = 0.0f;
+    model.object.setAnimatedValue(2, 0.0f);
     hat.forced = true;
     EXPECT_TRUE(hat.update());
     hat.apply();

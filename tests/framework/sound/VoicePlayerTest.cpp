@@ -1,11 +1,13 @@
 // The voice player: series lists, which voices can be prepared, channel choice, volumes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "PackArchiveTestSupport.h"
 #include "VoiceSeriesListSupport.h"
 #include "ambrix/sound/AXVoicePlayer.h"
+#include "ambrix/sound/SoundFrontEnd.h"
 
 using ambrix::AXVoicePlayer;
 using ambrix::VoiceListEntry;
@@ -98,4 +100,26 @@ TEST_F(VoicePlayerTest, VolumesPitchAndMasterVolume) {
     m_player.setMasterVolume(0.6f);
     EXPECT_FLOAT_EQ(c0.outputVolume, 0.5f * 0.6f * 0.495f);
     EXPECT_FLOAT_EQ(c1.outputVolume, 1.0f); // a placed voice keeps its level
+}
+
+// The one player outlives the framework heaps its lists come from, so the sound front end's
+// shut-down must hand their storage back, with or without a sound device.
+TEST_F(VoicePlayerTest, TheSoundShutDownReleasesTheProcessPlayersSeries) {
+    AXVoicePlayer& player = AXVoicePlayer::getInstance();
+    player.registerSeries(1, "ROOT:/s1.fp", "ROOT:/s1.fpl");
+    player.play2DOn(0, voice(1000));
+    ASSERT_EQ(player.getSeriesList(1)->size(), 3u);
+
+    ambrix::terminateSound();
+    EXPECT_EQ(player.getSeriesList(1)->capacity(), 0u);
+    EXPECT_STREQ(player.getSeriesPath(1), "");
+    EXPECT_EQ(player.getVoice(0), -1);
+    player.play2DOn(0, voice(1000)); // nothing is registered any more
+    EXPECT_FALSE(player.isPlaying(0));
+
+    // A path longer than the slot keeps its first 127 bytes.
+    const std::string longPath(200, 'p');
+    player.registerSeries(2, longPath.c_str(), nullptr);
+    EXPECT_EQ(std::string(player.getSeriesPath(2)), longPath.substr(0, 127));
+    player.release();
 }

@@ -38,7 +38,8 @@ TEST(CurrentModeShortcutsNoManagerTest, EveryShortcutAnswersItsNeutralValue) {
     EXPECT_FALSE(acceptEventCommand(cmd));
     EXPECT_EQ(isEventCommandWaitDone(cmd), 0);
     const EventQueryResult result = queryEventCommand(cmd);
-    EXPECT_EQ(result.value, 0);
+    EXPECT_FALSE(result.answered);
+    EXPECT_EQ(result.value, -1);
     EXPECT_EQ(result.position.getX(), 0.0f);
     EXPECT_EQ(queryCharaScreenPosNoOffset(3, 1).getX(), 0.0f);
     EXPECT_EQ(getGameModeManager(), nullptr);
@@ -59,7 +60,7 @@ TEST_F(CurrentModeShortcutsTest, QueriesReachTheCurrentManagersModes) {
     const Vector3 at = queryCharaScreenPos(4, Vector3(0.25f, 0.0f, -1.5f), 7);
     EXPECT_EQ(field->lastQuery.size(), 7u);
     EXPECT_EQ(field->lastQuery.getInt(5), -150);
-    EXPECT_EQ(field->lastQuery.getWord(6), kEventCmdEndWord);
+    EXPECT_EQ(field->lastQuery.getWord(6), ECT_END);
     EXPECT_EQ(at.getX(), 425.0f);
     EXPECT_EQ(at.getY(), 7.0f);
     queryCharaScreenPosNoOffset(4, 2);
@@ -79,7 +80,7 @@ TEST_F(CurrentModeShortcutsTest, ABufferOfWordsRunsItsCommandsInOrder) {
     manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, first));
     manager->processRequests();
     take();
-    runEventNow({0x75000001, 5, kEventCmdEndWord, 0x75000002, kEventCmdEndWord, 0x75000003}, 0.5f, true);
+    runEventNow({0x75000001, 5, ECT_END, 0x75000002, ECT_END, 0x75000003}, 0.5f, true);
     std::vector<std::string> accepted;
     for (const std::string& line : take())
         if (line.find("acceptTimed") != std::string::npos)

@@ -1,6 +1,6 @@
 // The background data-load queue: jobs handed over by tables run on the "parse" worker while the
 // caller goes on, all of them have run when finish returns, and an idle queue finishes at once.
-// Also the data-load table's fixed release order.
+// Also the data-load table's fixed release order, which finishes a queue left running first.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,6 +58,18 @@ TEST(DataLoadQueue, AnIdleQueueFinishesAtOnce) {
     DataLoadQueue::finish();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
     DataLoadQueue::finish(); // a second finish does nothing
+}
+
+// A quit during loading skips the loading sequence's finish step: the data-load table's release at
+// shut-down ends the worker (after the jobs it holds) before the tables and the heaps go.
+TEST(DataLoadQueue, TheTablesReleaseFinishesAQueueLeftRunning) {
+    g_parsed = 0;
+    DataLoadQueue::start();
+    for (int i = 0; i < 10; ++i)
+        DataLoadQueue::push(new CountingJob(0));
+    DataLoadTable::releaseAll();
+    EXPECT_FALSE(DataLoadQueue::isRunning());
+    EXPECT_EQ(g_parsed.load(), 10);
 }
 
 TEST(DataLoadTableRelease, KeepsTheFixedOrderNotTheLoadOrder) {

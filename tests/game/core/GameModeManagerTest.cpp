@@ -284,7 +284,7 @@ TEST_F(ManagerTest, AnimateDuringEventsFollowsLayerAndMovieRules) {
         EventManager* owned = manager->getEventManager();
         ASSERT_NE(owned, nullptr);
         if (c.event != -2)
-            owned->startEvent(c.event, {});
+            owned->startLoadedEvent(makeEvent(owned, c.event, {}), EVENT_QUEUE_BACK);
         manager->setAnimateDuringEvent(c.duringEvents);
         take();
         manager->animate(0.03f);
@@ -293,8 +293,12 @@ TEST_F(ManagerTest, AnimateDuringEventsFollowsLayerAndMovieRules) {
             if (line.find("animate") != std::string::npos)
                 got.push_back(line);
         EXPECT_EQ(got, c.expected);
-        // The running event has no commands left: one advance finishes it.
-        owned->advance(0.0f);
+        // Ending the last event closes the modes of layer 2: the top mode comes back for the next case.
+        owned->endEvent();
+        if (manager->isLayerEmpty(2)) {
+            manager->requestPush(2, data(7, spec("Top")));
+            manager->processRequests();
+        }
         take();
     }
 }
@@ -366,14 +370,13 @@ TEST_F(ManagerTest, EventCommandsReachTheModes) {
     EXPECT_EQ(take(), (Log{"A accept 42", "B accept 42", "C accept 42"}));
     EXPECT_EQ(manager->findEventCommandTarget(EventCmdArgList({42u})), mode(1, 1, 0));
     // The running event's commands go to the modes during the update pass.
-    manager->getEventManager()->startEvent(3, {EventCmdArgList({7u}), EventCmdArgList({kEventCmdYield})});
+    manager->getEventManager()->startLoadedEvent(makeEvent(manager->getEventManager(), -1, {7u}), EVENT_QUEUE_BACK);
     EXPECT_EQ(take(), (Log{"A eventStart", "B eventStart", "AfterB eventStart", "C eventStart", "A eventAdded 1",
                            "B eventAdded 1", "AfterB eventAdded 1", "C eventAdded 1"}));
     manager->update(0.01f);
     Log got = take();
     Log expectedHead{"A preUpdate", "B preUpdate", "AfterB preUpdate", "C preUpdate", "A acceptTimed 7",
-                     "B acceptTimed 7", "C acceptTimed 7", "A acceptTimed 2130706432", "B acceptTimed 2130706432",
-                     "C acceptTimed 2130706432", "A eventRemoved 0", "B eventRemoved 0", "AfterB eventRemoved 0",
+                     "B acceptTimed 7", "C acceptTimed 7", "A eventRemoved 0", "B eventRemoved 0", "AfterB eventRemoved 0",
                      "C eventRemoved 0", "A eventEnd", "B eventEnd", "AfterB eventEnd", "C eventEnd"};
     ASSERT_GE(got.size(), expectedHead.size());
     EXPECT_EQ(Log(got.begin(), got.begin() + expectedHead.size()), expectedHead);

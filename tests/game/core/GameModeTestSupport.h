@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
+#include "core/EventManager.h"
 #include "core/GameHost.h"
 #include "core/GameModeBase.h"
 #include "core/GameModeFactory.h"
@@ -139,6 +140,15 @@ private:
 };
 
 inline std::vector<std::string>* g_log = nullptr;
+
+// An event of an index (-1: unnumbered) whose page 0 holds the words and ECT_END, page 0 selected.
+inline Event* makeEvent(EventManager* events, int32_t index, std::vector<uint32_t> words) {
+    Event* event = createGameObject<Event>(EventStartRecord{index, 1, 1, 0}, events);
+    words.push_back(ECT_END);
+    event->setPageSequence(kEventMainPage, words);
+    event->selectPage(kEventMainPage);
+    return event;
+}
 
 inline IGameMode* createRecordingMode(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     const FakeSpec* spec = reinterpret_cast<const FakeSpec*>(data.m_value64);

@@ -52,7 +52,7 @@ TEST(IpuPictureTable, FilesSizesAndReusedRows) {
         SCOPED_TRACE(c.id);
         const IpuPicture* picture = getIpuPicture(c.id);
         ASSERT_NE(picture, nullptr);
-        EXPECT_EQ(picture->file, c.file);
+        EXPECT_STREQ(picture->file, c.file);
         EXPECT_EQ(picture->folder != nullptr, *c.file != '\0');
     }
     EXPECT_EQ(getIpuPicture(-1), nullptr);

@@ -12,6 +12,10 @@
 #include <vector>
 
 #include "DemoDataSet.h"
+#include "ambrix/Model/AXEffectPackageList.h"
+#include "camera/CameraQuakeData.h"
+#include "core/CameraAppSteps.h"
+#include "core/EffectPackageAppSteps.h"
 #include "FrameworkTestSupport.h"
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/task/AXSequenceManager.h"
@@ -315,6 +319,58 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndRel
     removeCoreDataTables();
     removePeripheralTableEntries();
     removeGameStateAppSteps();
+}
+
+TEST_F(TernAppRunTest, OnTheDemoDataSetTheResidentEffectPackagesLoadAndAreReleasedAtShutDown) {
+    nerith_test::TempFolder root;
+    std::filesystem::path previous;
+    ASSERT_NO_FATAL_FAILURE(enterDemoSet(root, previous));
+    installEffectPackageAppSteps();
+
+    start();
+    runFrames([&] { return app.isLoadingFinished(); });
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(app.isLoadingFinished());
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_EFFECT_PACK_LIST), APP_STEP_DONE);
+    for (int32_t package : {0, 1, 100, 200}) {
+        EXPECT_TRUE(ambrix::isEffectPackageLoaded(package)) << package;
+        EXPECT_EQ(ambrix::getEffectPackageInfo(package).refCount, 1) << package;
+    }
+    EXPECT_TRUE(ambrix::isEffectNumberListed(100));
+
+    app.requestQuit();
+    app.finalizeFramework();
+    m_initialized = false;
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_RELEASE_EFFECT_PACKAGES), APP_STEP_DONE);
+    EXPECT_FALSE(ambrix::isEffectPackageLoaded(0));
+    EXPECT_FALSE(ambrix::isEffectNumberListed(100));
+    setAppStep(APP_STEP_LOAD_EFFECT_PACK_LIST, nullptr);
+    setAppStep(APP_STEP_RELEASE_EFFECT_PACKAGES, nullptr);
+}
+
+TEST_F(TernAppRunTest, OnTheDemoDataSetTheCameraShakePatternsLoadAndAreReleasedAtShutDown) {
+    nerith_test::TempFolder root;
+    std::filesystem::path previous;
+    ASSERT_NO_FATAL_FAILURE(enterDemoSet(root, previous));
+    installCameraAppSteps();
+
+    start();
+    runFrames([&] { return app.isLoadingFinished(); });
+    std::filesystem::current_path(previous);
+    ASSERT_TRUE(app.isLoadingFinished());
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_CAMERA_QUAKE), APP_STEP_DONE);
+    EXPECT_EQ(getCameraQuakeDataCount(), 36);
+    ASSERT_NE(getCameraQuakeData(3), nullptr);
+    EXPECT_LT(getCameraQuakeData(3)->channels[0].keys[0].point, 0.0f);
+    EXPECT_EQ(getCameraQuakeData(20)->channels[1].keys[0].point, 0.0f); // not written: silent
+
+    app.requestQuit();
+    app.finalizeFramework();
+    m_initialized = false;
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_RELEASE_CAMERA_QUAKE), APP_STEP_DONE);
+    EXPECT_EQ(getCameraQuakeDataCount(), 0);
+    setAppStep(APP_STEP_LOAD_CAMERA_QUAKE, nullptr);
+    setAppStep(APP_STEP_RELEASE_CAMERA_QUAKE, nullptr);
 }
 
 } // namespace

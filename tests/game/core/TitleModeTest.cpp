@@ -443,10 +443,10 @@ TEST_F(TitleModeTest, TheSaveSystemDataModeWritesTheSystemFileThenGoesIdle) {
 TEST_F(TitleModeTest, EventsStillQueuedAreEndedWhenTheTitlePrepares) {
     Title* title = startTitle();
     EventManager& events = *manager->getEventManager();
-    events.startEvent(7, {EventCmdArgList({0x12345678u})});
-    events.startEvent(8, {EventCmdArgList({0x12345678u})});
-    ASSERT_EQ(events.getEventCount(), 2u);
+    events.startLoadedEvent(modetest::makeEvent(&events, 7, {0x12345678u}), EVENT_QUEUE_BACK);
+    events.startLoadedEvent(modetest::makeEvent(&events, 8, {0x12345678u}), EVENT_QUEUE_BACK);
+    ASSERT_EQ(events.getEventCount(), 2);
     title->update(kTitleModeDt);
-    EXPECT_EQ(events.getEventCount(), 0u);
-    EXPECT_FALSE(events.finishFrontEvent());
+    EXPECT_EQ(events.getEventCount(), 0);
+    EXPECT_FALSE(events.isEventRunning());
 }

@@ -20,7 +20,7 @@ struct LocalizeCase {
     const char* expected;
 };
 
-TEST(LocalizePath, RewritesOnlyWholeSavesComponents) {
+TEST(LocalizePath, RewritesOnlyWholeSavesAndEventComponents) {
     const LocalizeCase cases[] = {
         {1, "ROOT:Saves/enemy/enemy.xml.e", "ROOT:Saves_EN/enemy/enemy.xml.e"},
         {2, "ROOT:Saves/enemy/enemy.xml.e", "ROOT:Saves_CH/enemy/enemy.xml.e"},
@@ -36,6 +36,11 @@ TEST(LocalizePath, RewritesOnlyWholeSavesComponents) {
         {1, "ROOT:Saves", "ROOT:Saves"},
         {1, "ROOT:Saves_EN/a.xml", "ROOT:Saves_EN/a.xml"},
         {1, "", ""},
+        {1, "ROOT:Event/event/CE01/EVENT_CE01_010.ebd", "ROOT:Event/event_EN/CE01/EVENT_CE01_010.ebd"},
+        {3, "ROOT:Event/event/CE01/x.ebm", "ROOT:Event/event_JP/CE01/x.ebm"},
+        {2, "event/Saves/a", "event_CH/Saves_CH/a"},
+        {1, "ROOT:Event/eventprocess/EventProcessDataAll.epd", "ROOT:Event/eventprocess/EventProcessDataAll.epd"},
+        {1, "ROOT:Event/Event/a.ebd", "ROOT:Event/Event/a.ebd"},
     };
     for (const LocalizeCase& c : cases) {
         setDataLanguage(c.language);

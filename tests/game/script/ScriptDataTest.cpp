@@ -94,16 +94,16 @@ TEST_F(ScriptDataTest, MacroScriptsStartTheirEvents) {
     GameModeManager manager;
     nspSQ::clearProgramMacroBuffer();
     EXPECT_EQ(m_core->callFunction("macroEncountNotice", 5), nspSQ::kScriptOk);
-    ASSERT_EQ(manager.getEventManager()->getEventCount(), 1u);
+    ASSERT_EQ(manager.getEventManager()->getEventCount(), 1);
     std::vector<uint32_t> codes;
     EventCmdArgList cmd;
-    while (manager.getEventManager()->nextCommand(cmd))
+    while (manager.getEventManager()->fetchCommand(cmd) && cmd.getCode() != ECT_END)
         codes.push_back(cmd.getCode());
     EXPECT_EQ(codes, (std::vector<uint32_t>{0x75100001u, 0x73000002u, 0x70000001u}));
 
     m_field->player.character->setPosition(Vector3(4.0f, 5.0f, 6.0f));
     EXPECT_EQ(m_core->callFunction("useFlameBomb", 0, 5), nspSQ::kScriptOk);
-    EXPECT_EQ(manager.getEventManager()->getEventCount(), 2u);
+    EXPECT_EQ(manager.getEventManager()->getEventCount(), 2);
     EXPECT_EQ(nspSQ::getProgramPosition(0).getY(), 5.0f);
     EXPECT_EQ(nspSQ::getProgramMacroWord(0), 0) << "the buffer is clear after every macro";
 }

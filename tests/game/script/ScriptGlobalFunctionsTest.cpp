@@ -7,6 +7,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
 #include "core/TimeScaleController.h"
 #include "field/FMCore.h"
 #include "script/ScriptProgramTables.h"
@@ -164,7 +165,7 @@ protected:
     std::vector<std::vector<uint32_t>> runningCommands() {
         std::vector<std::vector<uint32_t>> commands;
         EventCmdArgList cmd;
-        while (m_manager->getEventManager()->nextCommand(cmd)) {
+        while (m_manager->getEventManager()->fetchCommand(cmd) && cmd.getCode() != ECT_END) {
             std::vector<uint32_t> words;
             for (size_t i = 0; i < cmd.size(); ++i)
                 words.push_back(cmd.getWord(i));
@@ -189,23 +190,27 @@ TEST_F(ScriptMacroTest, AFastMacroReachesTheModesAtOnceAndClearsTheBuffer) {
     EXPECT_FLOAT_EQ(m_manager->getTimeScaleController()->getScale(0), 0.5f);
     EXPECT_EQ(m_manager->getTimeScaleController()->getScale(1), 1.0f) << "words after ECT_END are not run";
     EXPECT_TRUE(bufferIsZero());
-    EXPECT_EQ(m_manager->getEventManager()->getEventCount(), 0u);
+    EXPECT_EQ(m_manager->getEventManager()->getEventCount(), 0);
 }
 
 TEST_F(ScriptMacroTest, AMacroEventGoesToTheFrontOrWhereTheScriptAsks) {
-    m_manager->getEventManager()->startEvent(5, {EventCmdArgList({0x73000003u, 1})});
+    EventManager* events = m_manager->getEventManager();
+    Event* queued = createGameObject<Event>(EventStartRecord{5, 1, 1, 0}, events);
+    queued->setPageSequence(kEventMainPage, std::vector<uint32_t>{0x73000003u, 1, ECT_END});
+    queued->selectPage(kEventMainPage);
+    events->startLoadedEvent(queued, EVENT_QUEUE_BACK);
     ASSERT_EQ(run("SQ.copyProgramMacro(ECT_CHARA_TIME_WAIT, 0); SQ.copyProgramMacro(100, 1);"
                   "SQ.copyProgramMacro(ECT_SOUND_SE_PLAY, 2); SQ.copyProgramMacro(SE_JUMP01, 3);"
                   "SQ.copyProgramMacro(ECT_END, 4); SQ.execProgramMacro(\"x\");"),
               0);
     EXPECT_TRUE(bufferIsZero());
-    ASSERT_EQ(m_manager->getEventManager()->getEventCount(), 2u);
+    ASSERT_EQ(m_manager->getEventManager()->getEventCount(), 2);
     EXPECT_EQ(runningCommands(), (std::vector<std::vector<uint32_t>>{{0x73000003u, 100}, {0x75100001u, 306}}))
         << "the macro event runs first";
 
     // With nothing new in the buffer the next macro is an event without commands, put at the back.
     ASSERT_EQ(run("SQ.execProgramMacroAddMode(\"x\", 0);"), 0);
-    EXPECT_EQ(m_manager->getEventManager()->getEventCount(), 3u);
+    EXPECT_EQ(m_manager->getEventManager()->getEventCount(), 3);
 }
 
 TEST_F(ScriptMacroTest, MacroWritesOutsideTheBufferAreIgnoredAndAFullBufferStopsAtItsEnd) {
@@ -226,8 +231,8 @@ TEST_F(ScriptMacroTest, TheFieldModesManagerTakesTheMacroAndTheReplaceTagIsSet) 
     ASSERT_EQ(run("SQ.copyProgramMacro(ECT_CHARA_TIME_WAIT, 0); SQ.copyProgramMacro(ECT_END, 1);"
                   "SQ.execProgramMacroReplaceTag(\"x\");"),
               0);
-    EXPECT_EQ(m_manager->getEventManager()->getEventCount(), 1u);
-    EXPECT_EQ(other.getEventManager()->getEventCount(), 0u);
+    EXPECT_EQ(m_manager->getEventManager()->getEventCount(), 1);
+    EXPECT_EQ(other.getEventManager()->getEventCount(), 0);
     EXPECT_EQ(field.elements.getReplaceTag(), 1);
 }
 

@@ -14,6 +14,11 @@ bool CScene::beginScene(CSceneCoordinator* coordinator, const void*) {
     return m_beginResult;
 }
 
+bool CScene::bindMaterials(CModelObject*, bool perInstance) {
+    standInLog().add(perInstance ? "scene.bindMaterials(instance)" : "scene.bindMaterials");
+    return true;
+}
+
 void CScene::endScene() { standInLog().add("scene.endScene"); }
 
 bool CScene::setCurrentShader(const void* shader) {

@@ -1,5 +1,5 @@
-// Shows and hides one named part of a model as an animated value of the model crosses one half,
-// or keeps it shown when forced.
+// Shows and hides one named part of a model (a sub-model) as an animated value of the model's
+// current model object crosses one half, or keeps it shown when forced.
 #pragma once
 
 #include <cstdint>

@@ -91,18 +91,25 @@ public:
     vxgl::IMemoryAllocator* getBaseAllocator() override;
 
 private:
+    // The allocator this heap runs on: the engine allocator over its block, or in builds with
+    // system-served heaps (unless the run asks for the real ones) the system allocator.
+    vxgl::IMemoryAllocator& allocator();
+
+    SpinLock m_lock{1000, 0};
+    vxgl::CMemoryAllocator m_allocator;
 #if defined(NERITH_SYSTEM_HEAPS)
     // Sanitizer and valgrind builds: every block is its own system allocation.
-    using Allocator = SystemMemoryAllocator;
-#else
-    using Allocator = vxgl::CMemoryAllocator;
+    SystemMemoryAllocator m_systemAllocator;
 #endif
-    SpinLock m_lock{1000, 0};
-    Allocator m_allocator;
     uint32_t m_memorySize = 0;
     void* m_memory = nullptr;
     uint8_t m_flag = 1;
 };
+
+// True when the heaps serve every block from the system allocator: in builds made with
+// NERITH_SYSTEM_HEAPS, unless the environment variable NERITH_REAL_HEAPS is 1 (read once), which
+// lets sanitizer builds run the program over the real heaps. False in every other build.
+bool usesSystemHeaps();
 
 // Creates the six AXHeap objects in heap kind 0 (the engine system must exist); they have no
 // memory yet. Answers false when heap kind 0 cannot hold them.

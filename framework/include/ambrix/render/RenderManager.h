@@ -1,6 +1,8 @@
-// The framework render manager as far as its semi-transparent pass and its lighting blocks go:
-// the depth-sorted semi-transparent pass and the two routines that push an environment lighting
-// block into the physically based shader parameters. The rest of the manager (its workers and the
+// The framework render manager as far as its object lists, its visibility pass, its
+// semi-transparent pass and its lighting blocks go: models join and leave the draw lists, the
+// visibility pass updates them and decides what the frame sees, the depth-sorted semi-transparent
+// pass draws, and two routines push an environment lighting block into the physically based
+// shader parameters. The rest of the manager (its workers and the
 // forward and deferred sequences) grows here with the render passes; what these steps use of it
 // (the draw record, the draw lists, the coordinators, the light set) is kept to what they call.
 #pragma once
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/system/SpinLock.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/math/Vector.h"
 
@@ -42,8 +45,39 @@ private:
     std::vector<std::string> m_calls;
 };
 
+class AXModelBase;
+
+// What the visibility pass tests against: the eye, the view frustum's six planes (n, d), inside
+// where n . p + d >= 0) when culling is on, and the distance beyond which distances are clamped
+// (0: none).
+struct VisibilityView {
+    Vector4 eye{0.0f, 0.0f, 0.0f, 0.0f};
+    bool cullingEnabled = false;
+    Vector4 planes[6];
+    float maxDistance = 0.0f;
+};
+
 class RenderManager {
 public:
+    static constexpr int kObjectLists = 2;
+    // Frustum planes in the order the visibility test tries them.
+    static constexpr int kPlaneOrder[6] = {0, 1, 4, 2, 3, 5};
+
+    RenderManager() = default;
+    RenderManager(const RenderManager&) = delete;
+    RenderManager& operator=(const RenderManager&) = delete;
+
+    // Stores list in the model's render-list field and appends the model to that list unless it
+    // is already there. Lists outside 0 .. kObjectLists - 1 are refused.
+    void addObject(AXModelBase* model, int32_t list);
+    // Takes the model out of every list; nothing for null.
+    void removeObject(AXModelBase* model);
+    // A copy of a list (empty outside the lists).
+    std::vector<AXModelBase*> getObjects(int32_t list);
+    // The visibility pass over list 0: each model is updated (updateIfActive), its visibility in
+    // the view and as a shadow caster written, and its camera distance set (with its children's).
+    void cullObjects(const VisibilityView& view);
+
     static constexpr int kDrawGroups = 8;
     static constexpr int kSemiTransGroup = 6;
     static constexpr int32_t kSemiTransCullMode = 2;
@@ -68,6 +102,9 @@ public:
     float activeResourceValue = 0.0f;
 
 private:
+    SpinLock m_objectLock{1000, 0};
+    std::vector<AXModelBase*> m_objectLists[kObjectLists];
+
     void applyLightingBlock(const float (&block)[EnvironmentParamBlock::kLightingValues], bool second);
 };
 

@@ -10,7 +10,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace ambrix {
@@ -66,6 +65,9 @@ public:
 
     // Stops every channel, forgets every series and sets the master volume back to 1.
     void reset();
+    // The sound front end's shut-down: reset, with the voice lists' storage given back. The one
+    // player outlives the heaps that storage comes from.
+    void release();
 
     // Slot 0..39: stores the series path (cut to 127 bytes) and, when the list file exists and is
     // well formed, its entries; a missing or malformed list leaves the slot without entries.
@@ -108,7 +110,8 @@ private:
     Channel* begin(int32_t index, int32_t voice, float volume, float pitch, bool positional);
     Channel* channelAt(int32_t channel);
 
-    std::string m_seriesPaths[kSeriesCount];
+    // Fixed buffers: a path never allocates, so nothing of it is left to free at exit.
+    char m_seriesPaths[kSeriesCount][kSeriesPathCapacity] = {};
     std::vector<VoiceListEntry> m_seriesLists[kSeriesCount];
     Channel m_channels[kChannelCount];
     float m_masterVolume = 1.0f;

@@ -41,6 +41,8 @@ inline constexpr float kListenerRangeBehind = 300.0f;
 
 // Creates the device and the players; true when the device exists.
 bool initSound(vxgl::IMemoryAllocator* heap);
+// Releases the voice player's series, then the stream player, the in-memory player and the
+// device; runs with or without a device.
 void terminateSound();
 void updateSound(float dt);
 

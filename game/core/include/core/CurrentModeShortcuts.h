@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 #include "vxgl/math/Vector.h"
 
 class IGameMode;

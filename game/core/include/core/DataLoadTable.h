@@ -36,7 +36,9 @@ public:
     // Installs the entries of the tables that have no library of their own to do it.
     static void installEntries();
     static void removeEntries();
-    // Releases the tables in their fixed release order (which is not the load order); each
+    // Finishes the data-load queue when it still runs (a quit during loading skips the loading
+    // sequence's finish step), so its worker has ended before the tables it fills go, then
+    // releases the tables in their fixed release order (which is not the load order); each
     // release tolerates a table never created. Safe to call when nothing was loaded and more than
     // once.
     static void releaseAll();

@@ -1,24 +1,55 @@
-// A game mode that is at the same time an event-command executor: the manager's event-command
-// entries of the mode go to the executor's queue, waits and queries.
+// An event-driven game mode: it runs event commands the way an executor does, through an executor
+// embedded in it. The six event operations of the mode go to the executor's queue, waits and
+// queries; the executor's decisions come back to the mode's seven operations. The mode holds no
+// queue logic of its own: commands are queued when offered (never started at once) and run in
+// the mode's updateEventCommands, one after the other in the order taken.
 #pragma once
 
-#include "core/EventExec.h"
-#include "core/GameModeBase.h"
+#include "core/GameModeBaseWrapper.h"
+#include "event/EventExec.h"
 
-class EventExecGameModeBase : public GameModeBase, public EventExec {
+class EventExecGameModeBase : public GameModeBaseWrapper {
 public:
-    EventExecGameModeBase(GameModeManager* manager, int32_t type) : GameModeBase(manager, type) {}
+    class EventExecWrapper final : public EventExec {
+    public:
+        bool isMyCommand(const EventCmdArgList& cmd) override { return m_owner->isMyCommand(cmd); }
+        bool isMyWaitCommand(const EventCmdArgList& cmd) override { return m_owner->isMyWaitCommand(cmd); }
+        bool isMyQueryCommand(const EventCmdArgList& cmd) override { return m_owner->isMyQueryCommand(cmd); }
+        bool execImmediate(const EventCmdArgList& cmd) override { return m_owner->execImmediate(cmd); }
+        bool execCommand(const EventCmdArgList& cmd) override { return m_owner->execCommand(cmd); }
+        bool updateCommand(float dt, const EventCmdArgList& cmd) override {
+            return m_owner->updateCommand(dt, cmd);
+        }
+        bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override {
+            return m_owner->execQuery(cmd, result);
+        }
+        void setOwner(EventExecGameModeBase* owner) { m_owner = owner; }
 
-    bool acceptEventCommand(const EventCmdArgList& cmd) override { return acceptCommand(cmd); }
-    bool acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) override {
-        return pushCommand(dt, cmd);
+    private:
+        EventExecGameModeBase* m_owner = nullptr;
+    };
+
+    EventExecGameModeBase(GameModeManager* manager, int32_t type) : GameModeBaseWrapper(manager, type) {
+        m_exec.setOwner(this);
     }
-    bool canAcceptEventCommand(const EventCmdArgList& cmd) override { return canAccept(cmd); }
-    void updateEventCommands(float dt) override { processQueue(dt); }
+
+    bool acceptEventCommand(const EventCmdArgList& cmd) override { return m_exec.acceptCommand(cmd); }
+    // The frame time is not used: the command is queued, not started.
+    bool acceptEventCommandTimed(float, const EventCmdArgList& cmd) override {
+        return m_exec.acceptCommand(cmd);
+    }
+    bool canAcceptEventCommand(const EventCmdArgList& cmd) override { return m_exec.canAccept(cmd); }
+    void updateEventCommands(float dt) override { m_exec.processQueue(dt); }
     bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) override {
-        return checkWait(cmd, done);
+        return m_exec.checkWait(cmd, done);
     }
     bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) override {
-        return queryCommand(cmd, result);
+        return m_exec.queryCommand(cmd, result);
     }
+
+    EventExecWrapper& getExecutor() { return m_exec; }
+    size_t getQueuedCount() { return m_exec.getQueue()->size(); }
+
+private:
+    EventExecWrapper m_exec;
 };

@@ -1,68 +1,121 @@
-// The event list a game-mode manager owns: events queued by the story and scripts, the running
-// one at the front. The manager asks it whether events run, takes the running event's commands
-// from it, and is told when events start, end, are queued or removed. The event system grows the
-// events' own executors and command files on this base; here an event is a number and a list of
-// commands handed out in order, finished once all of them have been handed out.
+// The event queue a game-mode manager owns: the front event is the running one. It starts events
+// by event index, by file path or from an event built in code, prepares each new event's
+// commands, drives the running event every frame together with the game-mode manager, opens and
+// closes the event game modes of layer 2, ends events and starts the event that follows one, and
+// tells the game modes when events start and end. It owns the variable character index table and,
+// while a battle runs, the battle's event analyser.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <vector>
+#include <list>
+#include <memory>
 
-#include "core/EventCmdArgList.h"
+#include "core/Event.h"
 
+class EventAnalyzer;
 class GameModeManager;
+class VariableIndexTable;
 
-// Code of the command that makes the manager's event step hand the frame back to the modes.
-inline constexpr uint32_t kEventCmdYield = 0x7F000000;
-
-// Where startLoadedEvent puts an event.
+// Where a new event goes in the queue.
 enum EventQueueMode : int32_t {
     EVENT_QUEUE_BACK = 0,
+    // In front of the running event: it becomes the running one.
     EVENT_QUEUE_FRONT = 1,
-    EVENT_QUEUE_BEHIND_RUNNING = 2,
+    // Before the last queued event (at the back when none is queued).
+    EVENT_QUEUE_BEFORE_LAST = 2,
 };
+
+// The trigger kind the end of an event asks the event check with.
+inline constexpr int32_t kEventTriggerFollowUp = 11;
+// Follow-up events that may start within one frame; a longer chain goes on in the next frame.
+inline constexpr int32_t kEventFollowUpsPerFrame = 8;
+// Sub-page calls nested deeper than this are refused (a page calling itself would grow the
+// page stack without end).
+inline constexpr size_t kEventPageStackLimit = 64;
 
 class EventManager {
 public:
-    explicit EventManager(GameModeManager* manager) : m_manager(manager) {}
-    virtual ~EventManager() = default;
+    // The event check as the manager asks it: true, with the event's record, when an event of the
+    // trigger kind starts for the operand.
+    using EventCheck = bool (*)(int32_t triggerKind, int32_t operand, EventStartRecord& out);
+
+    explicit EventManager(GameModeManager* modeManager);
+    virtual ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
 
-    virtual void initialize() {}
-    // Queues an event (-1: an unnumbered one) and tells the manager.
-    virtual void startEvent(int32_t number, std::vector<EventCmdArgList> commands);
-    // Queues an event built in memory: EVENT_QUEUE_BACK as startEvent, EVENT_QUEUE_FRONT before
-    // the running event (it becomes the running one), EVENT_QUEUE_BEHIND_RUNNING right behind it.
-    virtual void startLoadedEvent(int32_t number, std::vector<EventCmdArgList> commands, int32_t queueMode);
-    virtual bool isEventRunning() const { return !m_events.empty(); }
-    virtual bool isNumberedEventRunning() const { return !m_events.empty() && m_events.front().number != -1; }
-    // 1 when no event runs. A finished running event is removed (the manager is told); the answer
-    // is 0 when another event has become the running one. Otherwise 0 when the running event's
-    // next command is the yield command, else 1.
-    virtual int32_t advance(float dt);
-    // Ends and removes the running event (the manager is told, as when it finishes); false when
-    // no event runs.
-    virtual bool finishFrontEvent();
-    // The running event's next command; true when out holds one.
-    virtual bool nextCommand(EventCmdArgList& out);
-    // The running event's own executor; false when no event runs or it does not take the command.
-    virtual bool execCommand(float dt, const EventCmdArgList& cmd) { return false; }
-    virtual bool queryCommand(const EventCmdArgList& cmd, EventQueryResult& result) { return false; }
-    virtual void stepRunningEvent(float dt) {}
+    // The first manager registered in the program; null when none exists.
+    static EventManager* getFirst();
+    // Installed by the event check (none: no event follows another).
+    static void setEventCheck(EventCheck check);
 
-    GameModeManager* getManager() const { return m_manager; }
-    size_t getEventCount() const { return m_events.size(); }
+    // Starting events (mode: EventQueueMode). By index the pre-process list (998) runs first.
+    bool startEventByIndex(const EventStartRecord& record, int32_t mode);
+    bool startEventByIndex(int32_t eventIndex, int32_t mode) {
+        return startEventByIndex(EventStartRecord{eventIndex, 0, 1, 0}, mode);
+    }
+    bool startEventByIndex(int32_t eventIndex, int32_t conditionNo, int32_t mode) {
+        return startEventByIndex(EventStartRecord{eventIndex, conditionNo, 1, 0}, mode);
+    }
+    // The script at "ROOT:Event/" + path, page 0 only.
+    bool startEventFile(int32_t eventIndex, const char* path, int32_t mode);
+    // Takes an event built and given its pages by the caller (null: false).
+    bool startLoadedEvent(Event* event, int32_t mode);
+    // The named event part "parts/<name>.ebd", in front of the running event.
+    bool startEventByNumber(int32_t part);
+    void enqueueEvent(Event* event, int32_t mode);
+
+    Event* getRunningEvent() const { return m_events.empty() ? nullptr : m_events.front(); }
+    bool isEventRunning() const { return !m_events.empty(); }
+    bool isNumberedEventRunning() const { return getRunningEventIndex() != -1; }
+    int32_t getRunningEventIndex() const;
+    int32_t getEventCount() const { return int32_t(m_events.size()); }
+    GameModeManager* getModeManager() const { return m_modeManager; }
+
+    // Per frame, driven by the game-mode manager.
+    bool fetchCommand(EventCmdArgList& out);
+    bool pushToRunning(float dt, const EventCmdArgList& cmd);
+    void processRunningQueue(float dt);
+    bool queryRunning(const EventCmdArgList& cmd, EventQueryResult& result);
+    // True when the frame's event work is done: no event queued, or the running one waits. False
+    // when another event took over or a page end is next, so the loop goes on in this frame.
+    bool update(float dt);
+    // The game-mode manager calls this before the frame's event loop.
+    void beginFrame() { m_followUpsThisFrame = 0; }
+    // Removes and destroys the running event; when the queue is then empty, starts the follow-up
+    // event or tells the modes that events have ended.
+    void endEvent();
+
+    // Finds or builds a mode of the type on layer 2 at once.
+    void openEventGameMode(int32_t type);
+    // Destroys every mode of layer 2 (types 0 to 52).
+    void closeEventGameModes();
+
+    void setAnalyzer(EventAnalyzer* analyzer);
+    void clearAnalyzer() { setAnalyzer(nullptr); }
+    EventAnalyzer* getAnalyzer() const { return m_analyzer.get(); }
+    VariableIndexTable* getIndexTable() const { return m_indexTable.get(); }
+    // Replaces the index table (taken over; null keeps the current one).
+    void setIndexTable(VariableIndexTable* table);
+
+    // Resolves the variable character ids of the script before it runs: page 0 in order, each
+    // sub-page call of page 0 followed once into pages 1, 2, 3 ... in the order of the calls.
+    void prepareEvent(Event& event);
+
+    int32_t getSkipAllowed() const { return m_skipAllowed; }
+    void setSkipAllowed(int32_t value) { m_skipAllowed = value; }
+    bool isSkipping() const { return m_skipping; }
+    void setSkipping(bool flag) { m_skipping = flag; }
 
 private:
-    struct Event {
-        int32_t number = -1;
-        std::vector<EventCmdArgList> commands;
-        size_t position = 0;
-    };
+    void prepareAndAnalyze(Event& event);
 
-    GameModeManager* m_manager;
-    std::deque<Event> m_events;
+    GameModeManager* m_modeManager;
+    std::list<Event*> m_events;
+    std::unique_ptr<EventAnalyzer> m_analyzer;
+    std::unique_ptr<VariableIndexTable> m_indexTable;
+    int32_t m_skipAllowed = 1;
+    bool m_skipping = false;
+    bool m_ownsMessageLog = false;
+    int32_t m_followUpsThisFrame = 0;
 };

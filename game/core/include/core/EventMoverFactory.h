@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "camera/MoveData.h"
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 #include "vxgl/math/Vector.h"
 
 // Commands whose movers carry a facing mode.

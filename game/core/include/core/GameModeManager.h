@@ -13,8 +13,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/EventCmdArgList.h"
 #include "core/GameModeCreateData.h"
+#include "event/EventCmdArgList.h"
 
 class EventManager;
 class IGameMode;
@@ -110,13 +110,22 @@ public:
     bool offerEventCommand(const EventCmdArgList& cmd);
     bool offerEventCommandTimed(float dt, const EventCmdArgList& cmd);
     IGameMode* findEventCommandTarget(const EventCmdArgList& cmd);
-    bool isEventCommandWaitDone(const EventCmdArgList& cmd);
+    // claimed, when given, tells whether anyone claimed the wait: a wait nobody claims is never
+    // reported over.
+    bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool* claimed = nullptr);
+    // The running event and the post-effect manager are asked first, then the modes; answered is
+    // set only when a mode answered.
     bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result);
     void runCommandList(IEventCmdReader& reader, float dt, bool timed);
     void notifyEventStart();
     void notifyEventEnd();
     void notifyEventAdded(int32_t count);
     void notifyEventRemoved(int32_t count);
+
+    // Attaches a mode made by the factory to a layer at once and starts it (null: nothing).
+    void attachMode(int32_t layer, IGameMode* mode);
+    // Removes and destroys one mode of a layer's top group.
+    void destroyMode(int32_t layer, IGameMode* mode);
 
     // ---- registry of live managers ----
     static void registerManager(GameModeManager* manager);
@@ -163,10 +172,8 @@ private:
     void executeRequest(int32_t layer, const GameModeRequest& request);
     IGameMode* createModeFor(const GAMEMODE_CREATE_DATA& data);
     void attachModeNotify(int32_t layer, IGameMode* mode);
-    void attachMode(int32_t layer, IGameMode* mode);
     void attachSteps(int32_t layer, IGameMode* mode);
     void popMode(int32_t layer);
-    void destroyMode(int32_t layer, IGameMode* mode);
     void preUpdateModes(float dt);
     void updateEvents(float dt);
     bool quitRequested() const;

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/EventCmdArgList.h"
 #include "core/GameModeType.h"
+#include "event/EventCmdArgList.h"
 #include "vxgl/math/Vector.h"
 
 class GameCamera;

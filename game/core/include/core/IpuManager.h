@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/EventCmdArgList.h"
 #include "core/Ipu.h"
+#include "event/EventCmdArgList.h"
 
 enum IpuPictureId : int32_t {
     IPU_CAPTURE = 0,

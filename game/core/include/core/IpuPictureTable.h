@@ -3,8 +3,12 @@
 // eraser) have no file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+// The longest file name, "design_image_2dback_26.g1t", takes 26 bytes and its terminator.
+inline constexpr size_t kIpuFileNameCapacity = 32;
 
 struct IpuPicture {
     int32_t width = 1280;
@@ -12,7 +16,9 @@ struct IpuPicture {
     float scaleX = 1.0f;
     float scaleY = 1.0f;
     const char* folder = nullptr; // null with no file
-    std::string file;
+    // A fixed buffer: the table is built on first use, while the framework heaps exist, and lives
+    // until the process ends, after they are gone.
+    char file[kIpuFileNameCapacity] = {};
 };
 
 inline constexpr int32_t kIpuTableSize = 376;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "core/EventExec.h"
 #include "core/GameModeBase.h"
+#include "event/EventExec.h"
 #include "ui/UIDataBase.h"
 
 inline constexpr uint32_t kEventCmdItemWindowPosition = 0x75400001;

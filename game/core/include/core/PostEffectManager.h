@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 
 class PostEffectManager {
 public:

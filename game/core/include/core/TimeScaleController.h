@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core/EventCmdArgList.h"
 #include "core/TimeEffect.h"
+#include "event/EventCmdArgList.h"
 
 inline constexpr int32_t kTimeScaleChannelCount = 3;
 // Channel numbers the manager steps; 3 (effects) and 4 (post effects) name no timed channel.

@@ -1,5 +1,6 @@
 // The language rewrite of data paths: the game ships one "Saves/" folder per language
-// ("Saves_EN/", "Saves_CH/", "Saves_JP/") and every data path names the plain folder.
+// ("Saves_EN/", "Saves_CH/", "Saves_JP/") and one "event/" folder of event scripts and messages
+// ("event_EN/", "event_CH/", "event_JP/"); every data path names the plain folder.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +31,7 @@ void setDataLanguage(int32_t language);
 int32_t getDataLanguage();
 
 // Splits path after every '/', '\\' or ':' and replaces each component that is exactly "Saves/"
-// by the current language's folder. A path without such a component is answered as given; a
-// rewritten path lives in a per-thread rotating buffer. A rewrite that would not fit the buffer
-// answers the empty path, so nothing is read rather than the wrong language's file.
+// or "event/" by the current language's folder. A path without such a component is answered as
+// given; a rewritten path lives in a per-thread rotating buffer. A rewrite that would not fit the
+// buffer answers the empty path, so nothing is read rather than the wrong language's file.
 const char* localizePath(const char* path);

@@ -28,6 +28,9 @@ struct BalloonMessageRecord {
     int32_t frameKind = kResetFrameKind;
     int32_t textId = -1;
     std::string text;
+    // The message's place in the shown-message history; written only when shown messages are
+    // copied out of a balloon.
+    int32_t historyIndex = -1;
 
     void reset() { *this = BalloonMessageRecord(); }
 };

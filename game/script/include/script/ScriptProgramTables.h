@@ -7,15 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/EventCmdArgList.h"
+#include "event/EventCmdArgList.h"
 #include "vxgl/math/Vector.h"
 
 namespace nspSQ {
 
 inline constexpr int32_t kProgramMacroWordCount = 4096;
 inline constexpr int32_t kProgramPositionCount = 3;
-// The word that ends a page of event commands.
-inline constexpr uint32_t kEventCmdEnd = 0x7F000000u;
 
 // Word index := value; an index outside the buffer is ignored.
 void setProgramMacroWord(int32_t index, int32_t value);

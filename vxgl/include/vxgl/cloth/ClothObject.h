@@ -1,17 +1,18 @@
-// One simulated cloth sheet of a model: its particle positions and its state flags. For now it
-// holds what the skin-cloth table's helpers touch (placing a particle, switching flag bits); the
-// simulation step, springs and colliders join it as the cloth code grows.
+// One simulated cloth sheet of a model, the first kind of its cloth set: the shared cloth object
+// base plus its particle positions and its own flag word. For now it holds what the skin-cloth
+// table's helpers touch (placing a particle, switching flag bits); the simulation step, springs
+// and colliders join it as the cloth code grows.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "vxgl/system/Resource.h"
+#include "vxgl/cloth/ClothBaseObject.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
 
-class CClothObject : public CResource {
+class CClothObject : public CClothBaseObject {
 public:
     // A set flag bit 0 switches the object off: it is not simulated.
     static constexpr uint32_t kFlagSwitchedOff = 0;

@@ -1,10 +1,25 @@
-// Model data as far as the framework's memory code needs it: the data table that lists the
-// model's data records by group. The model reader fills it; the framework may move the table and
-// the record data into one block and hand the model the moved table.
+// Model data as far as the framework's model objects use it: the skeleton (nodes with parents,
+// identifiers and bind pose), the mesh groups with their node and palette counts and skinning
+// flags, the palette sets, the model-space box, the counts of cloth records per cloth kind, and
+// the material parameter table. The table lists the parameters by block (a block per material
+// parameter set): each record names its parameter (inner, a NUL-terminated name inside the table)
+// and points at its value (data, dataSize bytes). The framework may copy the table and the values
+// into one block and hand the model the copy, so per-instance parameter changes never touch the
+// shared data.
+//
+// The model file reader fills this from ".g1m" files and grows here with the model library;
+// until then models are described in memory (S_MODEL_DATA_DESC), and create checks every index
+// and count of the description against the data it describes.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vxgl/model/MotionData.h"
+#include "vxgl/system/Resource.h"
 
 namespace vxgl {
 
@@ -60,14 +75,117 @@ public:
 // The name hash of nameToId.
 uint32_t hashModelName(const char* name, uint32_t count);
 
-class CModelData {
+// One node of the skeleton. Parents come before their children (parent < own index, -1 root).
+struct S_MODEL_NODE {
+    int32_t parent = -1;
+    uint32_t id = 0;
+    S_POSE_BONE bind{Vector4(1.0f, 1.0f, 1.0f, 0.0f), Quaternion(0.0f, 0.0f, 0.0f, 1.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f)};
+};
+
+// A mesh of a group: its kind (kind 3 meshes have no palette of their own) and, per bone-set
+// entry, the palette set it draws with.
+struct S_MODEL_MESH {
+    static constexpr int32_t kKindNoPalette = 3;
+    int32_t kind = 0;
+    std::vector<int32_t> boneSets;
+};
+
+// A mesh group: node count (the nodes 0 .. count-1 of the skeleton), palette entry count and the
+// flags word (low 4 bits: skinning mode).
+struct S_MODEL_GROUP {
+    uint32_t nodeCount = 0;
+    uint32_t paletteEntryCount = 0;
+    uint32_t flags = 0;
+    std::vector<S_MODEL_MESH> meshes;
+    uint32_t skinningMode() const { return flags & 0xFu; }
+};
+
+// One parameter of the material table as a description gives it.
+struct S_MODEL_PARAMETER_DESC {
+    std::string name;
+    int32_t kind = 0;
+    std::vector<float> values; // 1 (int or float), 3 or 4 floats
+};
+
+// Cloth record kinds, in the cloth set's list order.
+inline constexpr int kClothKindCount = 6;
+
+struct S_MODEL_DATA_DESC {
+    std::vector<S_MODEL_NODE> nodes;
+    std::vector<S_MODEL_GROUP> groups;
+    // Each palette set lists the node index of every entry.
+    std::vector<std::vector<int32_t>> paletteSets;
+    Vector4 boxMin{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 boxMax{0.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t clothRecords[kClothKindCount] = {};
+    std::vector<std::vector<S_MODEL_PARAMETER_DESC>> parameterBlocks;
+};
+
+class CShapeTable;
+
+class CModelData : public CResource {
 public:
+    CModelData() = default;
+    ~CModelData() override;
+
+    // Builds model data from a description. Null when an index or count does not fit the data:
+    // a parent at or after its node, a group with more nodes than the skeleton, a palette set
+    // entry beyond its group's nodes, a bone-set entry naming no palette set, a parameter whose
+    // value is not 1, 3 or 4 floats. The answer holds one reference.
+    static CModelData* create(const S_MODEL_DATA_DESC& desc);
+    // A per-instance copy for one model object: shares the skeleton, groups and parameter table
+    // of this data (holding a reference on it) until the owner hands it a table of its own. Null
+    // for a null source.
+    static CModelData* createInstance(CModelData* source);
+
+    void destroySelf() override { delete this; }
+
     ModelDataTable* getDataTable() const { return m_table; }
     // Replaces the table; the caller owns both the old and the new one.
     void setDataTable(ModelDataTable* table) { m_table = table; }
 
+    uint32_t getNodeCount() const { return m_shared ? uint32_t(m_shared->nodes.size()) : 0; }
+    const S_MODEL_NODE* getNodes() const { return m_shared ? m_shared->nodes.data() : nullptr; }
+    uint32_t getGroupCount() const { return m_shared ? uint32_t(m_shared->groups.size()) : 0; }
+    // Null outside 0 .. group count - 1.
+    const S_MODEL_GROUP* getGroup(int32_t index) const;
+    uint32_t getPaletteSetCount() const { return m_shared ? uint32_t(m_shared->paletteSets.size()) : 0; }
+    // Null outside the sets.
+    const std::vector<int32_t>* getPaletteSet(int32_t index) const;
+    // Node index of a node identifier, -1 when the skeleton has none.
+    int32_t findNodeIndex(uint32_t id) const;
+    const Vector4& getBoxMin() const { return m_shared->boxMin; }
+    const Vector4& getBoxMax() const { return m_shared->boxMax; }
+    uint32_t getClothRecordCount(int kind) const {
+        return m_shared && kind >= 0 && kind < kClothKindCount ? m_shared->clothRecords[kind] : 0;
+    }
+    bool isInstance() const { return m_source != nullptr; }
+    CModelData* getSource() const { return m_source; }
+
+    // Takes a merged shape table (one reference held; a previous one is released).
+    void setShapeTable(CShapeTable* table);
+    CShapeTable* getShapeTable() const { return m_shapeTable; }
+
 private:
+    struct Shared {
+        std::vector<S_MODEL_NODE> nodes;
+        std::vector<S_MODEL_GROUP> groups;
+        std::vector<std::vector<int32_t>> paletteSets;
+        Vector4 boxMin, boxMax;
+        uint32_t clothRecords[kClothKindCount] = {};
+        std::vector<uint8_t> tableStorage;
+    };
+
     ModelDataTable* m_table = nullptr;
+    std::shared_ptr<Shared> m_shared;
+    CModelData* m_source = nullptr;
+    CShapeTable* m_shapeTable = nullptr;
 };
+
+// Builds a parameter table for the blocks into storage (which then owns it): per parameter one
+// record of the given kind whose inner points at its name inside the table and whose data points
+// at its value, also inside the table. Answers the table.
+ModelDataTable* buildParameterTable(const std::vector<std::vector<S_MODEL_PARAMETER_DESC>>& blocks,
+                                    std::vector<uint8_t>& storage);
 
 } // namespace vxgl

@@ -21,8 +21,14 @@ private:
     std::string m_name;
 };
 
+class CModelObject;
+
 class CScene {
 public:
+    // Binds each mesh of the object to its shader in the scene (asking the scene's shader-request
+    // callback once for a missing one); with perInstance, the object's per-instance parameter
+    // blocks are registered with those shaders too. False when a shader stays missing.
+    bool bindMaterials(CModelObject* object, bool perInstance);
     // False when the scene cannot begin (answer set by tests through setBeginResult).
     bool beginScene(CSceneCoordinator* coordinator, const void* cameraBlock);
     void endScene();

@@ -1,11 +1,14 @@
-// The swing controller as far as the framework attaches it: a block of 600 slot records that the
-// engine initialises from swing data ("SWGQ" data after its 18-byte head), a model object and an
-// allocator. Building the swing-bone chains belongs to the model library and grows here with it;
-// until then initialisation records what it was given.
+// The swing controller (swing set) as far as the framework attaches and drives it: a block of 600
+// slot records that the engine initialises from swing data ("SWGQ" data after its 18-byte head),
+// a model object and an allocator; its frame step, the re-initialisation of every chain, the
+// per-chain switch and the wind record (one sample per 1/60 s into a 600-entry ring). Building and
+// solving the swing-bone chains belong to the model library and grow here with it; until then
+// the operations record what they were given.
 #pragma once
 
 #include <cstdint>
 
+#include "vxgl/math/Vector.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
 namespace vxgl {
@@ -25,11 +28,36 @@ struct CSwingStd {
     static bool init(CSwingStd* controller, const uint8_t* data, uint32_t length, void* modelObject,
                      IMemoryAllocator* allocator);
 
+    static constexpr uint32_t kWindSamples = 600;
+    static constexpr float kWindSampleSeconds = 1.0f / 60.0f;
+
+    // Steps every chain by dt; with reset the chains restart from their nodes first.
+    void step(float dt, bool reset);
+    // Every chain re-initialised from its node's current matrix.
+    void resetNow();
+    // Every chain marked for re-initialisation, its motion cleared.
+    void markForReset();
+    // Sets or clears the per-chain switch.
+    void setChainsEnabled(bool enabled);
+    // Records the wind for dt seconds of play: one sample per whole 1/60 s.
+    void recordWind(const Vector4& wind, float dt, bool flag);
+
     const uint8_t* data;
     uint32_t length;
     void* modelObject;
     IMemoryAllocator* allocator;
     S_SWING_SLOT slots[kSlotCount];
+    // What the frame operations did (the chains' solver replaces these).
+    uint32_t stepCount;
+    float lastStepTime;
+    uint32_t lastStepReset;
+    uint32_t resetNowCount;
+    uint32_t markCount;
+    uint32_t chainsDisabled;
+    float windTime;
+    uint32_t windHead;
+    uint32_t windCount;
+    float wind[kWindSamples][4];
 };
 
 } // namespace vxgl

@@ -1,0 +1,36 @@
+// What numbered events did in a run: the frame an event handed out its first command, the frame
+// it ended and the pages it ran, for the run summary the executable prints. Kept in a fixed table,
+// not the heaps, so it outlives them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Event;
+
+struct EventRunRecord {
+    static constexpr int32_t kMaxPages = 8;
+
+    int32_t eventIndex = -1;
+    int32_t startFrame = -1;
+    int32_t endFrame = -1;
+    int32_t pages[kMaxPages] = {};
+    int32_t pageCount = 0;
+};
+
+class EventRunLog {
+public:
+    static constexpr int32_t kMaxRecords = 16;
+    using FrameSource = int32_t (*)();
+
+    // The application's frame counter (none: every frame reads -1).
+    static void setFrameSource(FrameSource source);
+    static int32_t currentFrame();
+    // Notes an ending numbered event; events past the table's size are not kept.
+    static void recordEnd(const Event& event);
+    static int32_t getCount();
+    static const EventRunRecord* get(int32_t index);
+    static void clear();
+    // "event EVENT_CE01_010: started at frame 3, ended at frame 95 (pages 998 0 999)"
+    static std::string describe(const EventRunRecord& record);
+};

@@ -1,0 +1,58 @@
+// The run's record of numbered events.
+#include "core/EventRunLog.h"
+
+#include <algorithm>
+
+#include "core/Event.h"
+#include "event/EventTables.h"
+
+namespace {
+
+EventRunLog::FrameSource g_frameSource = nullptr;
+EventRunRecord g_records[EventRunLog::kMaxRecords];
+int32_t g_count = 0;
+
+} // namespace
+
+void EventRunLog::setFrameSource(FrameSource source) {
+    g_frameSource = source;
+}
+
+int32_t EventRunLog::currentFrame() {
+    return g_frameSource != nullptr ? g_frameSource() : -1;
+}
+
+void EventRunLog::recordEnd(const Event& event) {
+    if (event.getEventIndex() < 0 || g_count >= kMaxRecords)
+        return;
+    EventRunRecord& record = g_records[g_count++];
+    record = EventRunRecord();
+    record.eventIndex = event.getEventIndex();
+    record.startFrame = event.getStartFrame();
+    record.endFrame = currentFrame();
+    const std::vector<int32_t>& pages = event.getPagesEntered();
+    record.pageCount = int32_t(std::min(pages.size(), size_t(EventRunRecord::kMaxPages)));
+    std::copy_n(pages.begin(), record.pageCount, record.pages);
+}
+
+int32_t EventRunLog::getCount() {
+    return g_count;
+}
+
+const EventRunRecord* EventRunLog::get(int32_t index) {
+    return index >= 0 && index < g_count ? &g_records[index] : nullptr;
+}
+
+void EventRunLog::clear() {
+    g_count = 0;
+}
+
+std::string EventRunLog::describe(const EventRunRecord& record) {
+    const char* name = getEventIdName(record.eventIndex);
+    std::string text = std::string("event ") + (name != nullptr ? name : "?") + ": started at frame " +
+                       std::to_string(record.startFrame) + ", ended at frame " +
+                       std::to_string(record.endFrame) + " (pages";
+    for (int32_t i = 0; i < record.pageCount; ++i)
+        text += " " + std::to_string(record.pages[i]);
+    return text + ")";
+}

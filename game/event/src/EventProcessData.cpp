@@ -1,0 +1,89 @@
+// Reading and handing out the event process lists.
+#include "event/EventProcessData.h"
+
+#include "EventFileBytes.h"
+#include "event/EventCmdArgList.h"
+#include "event/EventExec.h"
+#include "event/EventFiles.h"
+
+namespace {
+
+EventProcessData* g_instance = nullptr;
+
+} // namespace
+
+void EventProcessData::parse(std::span<const uint8_t> bytes) {
+    m_events.clear();
+    EventFileBytes in(bytes, "event process data");
+    // An entry is at least its list count, a list at least its word count.
+    const int32_t eventCount = in.readCount(4);
+    for (int32_t event = 0; event < eventCount; ++event) {
+        const int32_t listCount = in.readCount(4);
+        for (int32_t list = 0; list < listCount; ++list) {
+            const int32_t wordCount = in.readCount(4);
+            if (wordCount <= 0)
+                continue;
+            std::vector<uint32_t>& words = m_events[event][list];
+            words.reserve(size_t(wordCount));
+            for (int32_t i = 0; i < wordCount; ++i)
+                words.push_back(uint32_t(in.readInt()));
+        }
+        if (EventExec::isQuitRequested())
+            return;
+    }
+}
+
+void EventProcessData::load() {
+    parse(readEventFile(kEventProcessDataPath));
+}
+
+bool EventProcessData::hasList(int32_t eventIndex, int32_t list) const {
+    const auto event = m_events.find(eventIndex);
+    return event != m_events.end() && event->second.count(list) != 0;
+}
+
+int32_t EventProcessData::getWords(int32_t eventIndex, int32_t list, std::span<uint32_t> out) const {
+    const std::vector<uint32_t>* words = nullptr;
+    if (const auto event = m_events.find(eventIndex); event != m_events.end())
+        if (const auto found = event->second.find(list); found != event->second.end())
+            words = &found->second;
+    if (words != nullptr && words->size() <= out.size()) {
+        std::copy(words->begin(), words->end(), out.begin());
+        return int32_t(words->size());
+    }
+    if (words != nullptr)
+        debugPrintf("event: process list %d of event %d has %zu words, more than the %zu the caller holds; "
+                    "it is not run\n",
+                    list, eventIndex, words->size(), out.size());
+    if (!out.empty())
+        out[0] = ECT_END;
+    return 0;
+}
+
+EventProcessData* createEventProcessData() {
+    if (g_instance == nullptr)
+        g_instance = new EventProcessData();
+    return g_instance;
+}
+
+void destroyEventProcessData() {
+    delete g_instance;
+    g_instance = nullptr;
+}
+
+EventProcessData* getEventProcessData() {
+    return g_instance;
+}
+
+void loadEventProcessData() {
+    if (g_instance != nullptr)
+        g_instance->load();
+}
+
+int32_t getEventProcessWords(int32_t eventIndex, int32_t list, std::span<uint32_t> out) {
+    if (g_instance != nullptr)
+        return g_instance->getWords(eventIndex, list, out);
+    if (!out.empty())
+        out[0] = ECT_END;
+    return 0;
+}

@@ -1,0 +1,92 @@
+// Event files found where the game looks: "ROOT:Event/" with the language's event folder, on disk
+// and in the demo set's pack archives.
+#include <gtest/gtest.h>
+
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+#include "EventFileWriter.h"
+#include "PackArchiveTestSupport.h"
+#include "data/LocalizedPath.h"
+#include "event/EventFiles.h"
+#include "event/EventProcessData.h"
+#include "event/EventTables.h"
+
+namespace {
+
+using Words = std::vector<uint32_t>;
+
+class EventFilesTest : public packtest::FileSystemTest {
+protected:
+    void TearDown() override {
+        setDataLanguage(kLanguageEnglish);
+        packtest::FileSystemTest::TearDown();
+    }
+    static std::vector<uint8_t> script(uint32_t marker) {
+        eventfiles::EventScript image;
+        image.pages.push_back({{}, "", "", {0x75000001u, marker, ECT_END}});
+        return eventfiles::writeEventScript(image);
+    }
+    static Words mainPage(const EventData& data) {
+        const auto found = const_cast<EventData&>(data).findPage(0);
+        return found != nullptr ? found->getWords() : Words{};
+    }
+};
+
+TEST_F(EventFilesTest, ScriptsAndMessagesComeFromTheLanguagesEventFolder) {
+    writeFile("Event/event_EN/CE01/EVENT_CE01_010.ebd", script(1));
+    writeFile("Event/event_JP/CE01/EVENT_CE01_010.ebd", script(3));
+    std::vector<eventfiles::EventMessage> messages(1);
+    messages[0].text = "line";
+    writeFile("Event/event_EN/CE01/EVENT_MESSAGE_CE01_010.ebm", eventfiles::writeEventMessages(messages));
+
+    EventData english;
+    EXPECT_TRUE(loadEventScript(getEventFilePath(1), english));
+    EXPECT_EQ(mainPage(english), (Words{0x75000001u, 1, ECT_END}));
+    setDataLanguage(kLanguageJapanese);
+    EventData japanese;
+    loadEventScript(getEventFilePath(1), japanese);
+    EXPECT_EQ(mainPage(japanese), (Words{0x75000001u, 3, ECT_END}));
+    EventData chinese;
+    setDataLanguage(kLanguageChinese);
+    EXPECT_TRUE(loadEventScript(getEventFilePath(1), chinese)) << "a missing file is an event without pages";
+    EXPECT_EQ(chinese.findPage(0), nullptr);
+
+    setDataLanguage(kLanguageEnglish);
+    std::vector<BalloonMessageRecord> list;
+    EXPECT_TRUE(loadEventMessagesOf(1, list));
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].text, "line");
+    EXPECT_TRUE(loadEventMessagesOf(2, list));
+    EXPECT_TRUE(list.empty());
+    loadEventMessagesOf(1758, list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives) {
+    demodata::DemoDataSet set;
+    demodata::writeEventTables(set);
+    std::string error;
+    ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK01.PAK"));
+    ASSERT_TRUE(ambrix::mountArchive(1, "ROOT:/Data/PACK02_1.PAK"));
+
+    ASSERT_NE(createEventProcessData(), nullptr);
+    loadEventProcessData();
+    Words buffer(kEventProcessWordCapacity, 0);
+    EXPECT_EQ(getEventProcessWords(1, 0, buffer), 3) << "the opener's pre-process list";
+    EXPECT_EQ(buffer[0], 0x75000002u);
+    destroyEventProcessData();
+    EXPECT_EQ(getEventProcessWords(1, 0, buffer), 0);
+
+    EventData opener;
+    loadEventScript(getEventFilePath(1), opener);
+    const Words words = mainPage(opener);
+    ASSERT_FALSE(words.empty());
+    EXPECT_EQ(words.front(), 0x71000002u) << "the opener changes to field map 0 first";
+    EXPECT_EQ(words.back(), ECT_END);
+    std::vector<BalloonMessageRecord> lines;
+    loadEventMessagesOf(1, lines);
+    EXPECT_EQ(lines.size(), 3u);
+}
+
+} // namespace

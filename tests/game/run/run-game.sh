@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Runs the game executable the way a player does (the README's run: the demo data set as the
+# current directory, real heaps, real frame pacing) and checks how the process ended. The run gets
+# a Documents folder and a lock folder of its own in a temporary folder, removed afterwards, so it
+# never touches the user's settings, saves or lock, and runs beside other tests.
+#
+# Usage: run-game.sh --game <nerith> --data <demo data folder> [option...]
+#   --frames N        NERITH_FRAMES (default 0: the run ends only when closed)
+#   --input FILE      NERITH_INPUT_SCRIPT (format at the top of platform/include/platform/Input.h)
+#   --save-slot N     puts an empty game save file (768,000 zero bytes) into slot N of the
+#                     SAVEDATA folder, so the title offers to continue
+#   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
+#   --term-delay S    waits S seconds between seeing TEXT and sending SIGTERM (default 0)
+#   --expect TEXT     standard output must contain TEXT (a fixed string; repeatable)
+#   --exit N          the exit status the run must end with (default 0)
+#   --timeout S       the run is killed and fails after S seconds (default 60)
+#   --system-heaps    in builds that serve the framework heaps from the system allocator
+#                     (sanitizer builds), keeps them so (every block visible to the sanitizers);
+#                     without it such builds run over the real heaps (NERITH_REAL_HEAPS=1), as
+#                     every other build does
+#
+# The run fails on another exit status, on an end by a signal, on a missing summary line (the
+# last one, "nerith: <n> frames; settings written to ...", after a status of 0), on a missing
+# --expect text, and when shut-down reports blocks still in a framework heap. Both outputs are
+# printed when it fails.
+set -uo pipefail
+
+game=""
+data=""
+frames=0
+input=""
+save_slot=""
+term_on=""
+term_delay=0
+expects=()
+expected_exit=0
+timeout=60
+real_heaps=1
+
+while [ $# -gt 0 ]; do
+  option=$1
+  if [ "$option" = --system-heaps ]; then
+    real_heaps=0
+    shift
+    continue
+  fi
+  [ $# -ge 2 ] || { echo "run-game: $option needs a value" >&2; exit 2; }
+  value=$2
+  shift 2
+  case "$option" in
+    --game) game=$value ;;
+    --data) data=$value ;;
+    --frames) frames=$value ;;
+    --input) input=$value ;;
+    --save-slot) save_slot=$value ;;
+    --term-on) term_on=$value ;;
+    --term-delay) term_delay=$value ;;
+    --expect) expects+=("$value") ;;
+    --exit) expected_exit=$value ;;
+    --timeout) timeout=$value ;;
+    *) echo "run-game: unknown option $option" >&2; exit 2 ;;
+  esac
+done
+if [ ! -x "$game" ] || [ ! -d "$data" ]; then
+  echo "run-game: --game must name the executable and --data the demo data folder" >&2
+  exit 2
+fi
+# The run's current directory is the data folder: paths given relative to here are made absolute.
+game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
+[ -n "$input" ] && input=$(cd "$(dirname "$input")" && pwd)/$(basename "$input")
+
+temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
+trap 'rm -rf "$temp"' EXIT
+mkdir -p "$temp/documents" "$temp/lock"
+if [ -n "$save_slot" ]; then
+  saves="$temp/documents/MarlQuint/NERITH/SAVEDATA"
+  mkdir -p "$saves"
+  head -c 768000 /dev/zero > "$saves/$(printf 'GAMEDATA%02d.pcsave' "$save_slot")"
+fi
+out="$temp/stdout"
+err="$temp/stderr"
+: > "$out"
+: > "$err"
+
+env_vars=(NERITH_DOCUMENTS_DIR="$temp/documents" NERITH_LOCK_DIR="$temp/lock" NERITH_FRAMES="$frames"
+          NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=$real_heaps)
+[ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$input")
+
+(cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" &
+pid=$!
+
+fail() {
+  echo "run-game: $*"
+  echo "---- standard output"; cat "$out"
+  echo "---- standard error (last 60 lines)"; tail -n 60 "$err"
+  exit 1
+}
+
+# Polls every 20 ms: sends SIGTERM once the awaited text shows, kills the run at the time-out.
+deadline=$((SECONDS + timeout))
+termed=0
+while kill -0 "$pid" 2>/dev/null; do
+  if [ -n "$term_on" ] && [ $termed = 0 ] && grep -qF -- "$term_on" "$err"; then
+    sleep "$term_delay"
+    kill -TERM "$pid" 2>/dev/null
+    termed=1
+  fi
+  if [ $SECONDS -ge $deadline ]; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "no end after ${timeout} s; killed"
+  fi
+  sleep 0.02
+done
+wait "$pid"
+status=$?
+
+if [ -n "$term_on" ] && [ $termed = 0 ]; then
+  fail "the run ended (status $status) before its diagnostics showed \"$term_on\""
+fi
+if [ $status -gt 128 ] && [ $status != "$expected_exit" ]; then
+  fail "ended by signal $((status - 128)) (SIG$(kill -l $((status - 128)) 2>/dev/null))"
+fi
+[ $status = "$expected_exit" ] || fail "exit status $status, expected $expected_exit"
+if [ $status = 0 ] && ! grep -qE '^nerith: [0-9]+ frames; settings written to ' "$out"; then
+  fail "the summary's last line is missing"
+fi
+for text in "${expects[@]}"; do
+  grep -qF -- "$text" "$out" || fail "standard output lacks \"$text\""
+done
+if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then
+  fail "shut-down reports blocks left in a framework heap"
+fi
+echo "run-game: exit status $status; $(grep -E '^nerith: [0-9]+ frames' "$out" || true)"

@@ -1,0 +1,83 @@
+// The engine camera: matrices rebuilt lazily through the dirty flags, roll about the viewing axis,
+// and the perspective and orthographic projections.
+#include "vxgl/camera/Camera.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "vxgl/math/ScalarMath.h"
+
+namespace {
+
+Vector4 project(const vxgl::CCamera& camera, const Vector3& p) {
+    Vector4 v;
+    Matrix4::transformVector4(&v, camera.getViewProjection(), Vector4::fromPoint(p));
+    return Vector4(v[0] / v[3], v[1] / v[3], v[2] / v[3], 1.0f);
+}
+
+void lookDownZ(vxgl::CCamera& camera, float roll) {
+    camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f),
+                     roll, degToRad(90.0f), 1.0f, 100.0f, 1.0f, 3.0f);
+}
+
+TEST(CCameraTest, SetLookAtLeavesCurrentMatricesAndSettersWaitForTheUpdate) {
+    vxgl::CCamera camera;
+    lookDownZ(camera, 0.0f);
+    EXPECT_FALSE(camera.isViewDirty());
+    EXPECT_FALSE(camera.isProjectionDirty());
+    EXPECT_EQ(camera.getZoom(), 1.0f);
+    EXPECT_EQ(camera.getUserValue(), 3.0f);
+    EXPECT_TRUE(Matrix4::isEqual(camera.getView(), camera.getBaseView()));
+    // Depth 0 at the near plane and 1 at the far one.
+    EXPECT_NEAR(project(camera, Vector3(0.0f, 0.0f, 9.0f))[2], 0.0f, 1e-6f);
+    EXPECT_NEAR(project(camera, Vector3(0.0f, 0.0f, -90.0f))[2], 1.0f, 1e-5f);
+    EXPECT_NEAR(project(camera, Vector3(5.0f, 0.0f, 5.0f))[0], 1.0f, 1e-6f); // 90 degrees: edge at x = z
+
+    const Matrix4 before = camera.getViewProjection();
+    camera.setEye(Vector4(0.0f, 0.0f, 20.0f, 1.0f));
+    camera.setFov(degToRad(60.0f));
+    EXPECT_TRUE(camera.isViewDirty());
+    EXPECT_TRUE(camera.isProjectionDirty());
+    EXPECT_TRUE(Matrix4::isEqual(camera.getViewProjection(), before));
+    camera.updateMatrices(false, false);
+    EXPECT_FALSE(Matrix4::isEqual(camera.getViewProjection(), before));
+    EXPECT_FALSE(camera.isViewDirty());
+}
+
+TEST(CCameraTest, RollTurnsTheImageAboutTheViewingAxis) {
+    vxgl::CCamera camera;
+    lookDownZ(camera, kHalfPi);
+    const Vector4 up = project(camera, Vector3(0.0f, 5.0f, 5.0f));
+    // The view rolled a quarter turn: what was straight up is now on the horizontal axis.
+    EXPECT_NEAR(std::fabs(up[0]), 1.0f, 1e-5f);
+    EXPECT_NEAR(up[1], 0.0f, 1e-5f);
+}
+
+TEST(CCameraTest, OrthographicMatchesTheFrustumAtTheTargetAndZoomScales) {
+    vxgl::CCamera camera;
+    lookDownZ(camera, 0.0f);
+    camera.setProjectionMode(true);
+    EXPECT_TRUE(camera.isOrthographic());
+    camera.updateMatrices(false, false);
+    // Distance 10 and 90 degrees: the volume is 20 units tall at any depth.
+    EXPECT_NEAR(project(camera, Vector3(0.0f, 10.0f, 0.0f))[1], 1.0f, 1e-6f);
+    EXPECT_NEAR(project(camera, Vector3(0.0f, 10.0f, -50.0f))[1], 1.0f, 1e-6f);
+    camera.setZoom(2.0f);
+    camera.updateMatrices(false, false);
+    EXPECT_EQ(camera.getProjection().at(3, 3), 0.5f);
+    EXPECT_NEAR(project(camera, Vector3(0.0f, 10.0f, 0.0f))[1], 2.0f, 1e-6f);
+}
+
+TEST(CCameraTest, AViewWithoutDirectionKeepsItsPreviousMatrix) {
+    vxgl::CCamera camera;
+    lookDownZ(camera, 0.0f);
+    const Matrix4 view = camera.getView();
+    camera.setTarget(Vector3(0.0f, 0.0f, 10.0f)); // the eye's own position
+    camera.updateMatrices(false, false);
+    EXPECT_TRUE(Matrix4::isEqual(camera.getView(), view));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_TRUE(std::isfinite(camera.getViewProjection().raw()[i]));
+}
+
+} // namespace

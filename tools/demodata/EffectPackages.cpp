@@ -1,0 +1,66 @@
+// The effect package list of the demo set and its four resident packages: each package a framework
+// container of one effect file, the package's shared entry and its mesh set, under RES:effect/.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ContainerWriter.h"
+#include "DemoTables.h"
+
+namespace demodata {
+
+namespace {
+
+// The packages the game keeps loaded, each with the effect number of its one effect.
+struct DemoPackage {
+    int number;
+    int effect;
+    const char* effectName;
+};
+constexpr DemoPackage kResidentPackages[] = {
+    {0, 1, "001_demo_hit"},
+    {1, 2, "002_demo_step"},
+    {100, 100, "100_demo_field"},
+    {200, 200, "200_demo_battle"},
+};
+
+// Archive holding language-independent resources.
+constexpr const char* kResourceArchive = "PACK00_01.PAK";
+
+std::vector<uint8_t> bytesOf(const std::string& text) {
+    return {text.begin(), text.end()};
+}
+
+std::string packagePath(int number) {
+    char path[32];
+    std::snprintf(path, sizeof path, "effect/eff_pack%03d.ambrix", number);
+    return path;
+}
+
+} // namespace
+
+void writeEffectPackages(DemoDataSet& set) {
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<EffectPackList>\n";
+    for (const DemoPackage& package : kResidentPackages) {
+        const std::string path = packagePath(package.number);
+        list += "  <Pack no=\"" + std::to_string(package.number) + "\" path=\"" + path + "\">\n";
+        list += "    <Effect number=\"" + std::to_string(package.effect) + "\"/>\n  </Pack>\n";
+
+        const std::string stem = "pack" + std::to_string(package.number);
+        const std::vector<nerithcontainer::Section> sections = {
+            {package.effectName, bytesOf(std::string("effect ") + package.effectName)},
+            {stem + "_shared.g1t", bytesOf("shared " + stem)},
+            {stem + "_mesh.bin", bytesOf("mesh " + stem)},
+        };
+        std::vector<uint8_t> image;
+        std::string error;
+        if (!nerithcontainer::buildContainer(sections, 1, image, &error)) {
+            set.fail("effect package " + stem + ": " + error);
+            return;
+        }
+        set.addFile(kResourceArchive, "Data/x64/" + path, image);
+    }
+    set.addTable("effect/eff_pack_list.xml", TableForm::Plain, list + "</EffectPackList>\n");
+}
+
+} // namespace demodata

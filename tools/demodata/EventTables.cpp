@@ -1,0 +1,71 @@
+// The demo set's events: the event process data (in PACK01.PAK under "event/eventprocess/") and,
+// per language (in that language's PACK02 under "event/event_XX/"), the script and messages of
+// event 1, EVENT_CE01_010, a new game's opener. Its pre-process list opens the conversation
+// modes; page 0 changes to field map 0, waits a second, shows a range of three messages and ends;
+// its post-process list is empty.
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "EventFileWriter.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr uint32_t kEnd = 0x7F000000u;
+constexpr uint32_t kOpenEventModes = 0x75000002u;
+constexpr uint32_t kFieldMapChange = 0x71000002u;
+constexpr uint32_t kTimeWait = 0x70000001u;
+constexpr uint32_t kMessageRangeWait = 0x75000012u;
+// The conversation modes' list (the balloon mode).
+constexpr uint32_t kConversationModes = 1;
+constexpr uint32_t kOneSecond = 100;
+
+const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};
+
+std::vector<eventfiles::EventMessage> openerMessages(int32_t language) {
+    static const char* const kLines[kLanguageCount][3] = {
+        {"A new term begins.", "The gate stands open.", "Go on in."},
+        {"新学期开始了。", "校门开着。", "进去吧。"},
+        {"新しい学期が始まる。", "校門は開いている。", "中へ進もう。"},
+    };
+    std::vector<eventfiles::EventMessage> messages;
+    for (int32_t i = 0; i < 3; ++i) {
+        eventfiles::EventMessage message;
+        message.kind = 3; // a system line: no speaker's balloon
+        message.speakerId = -1;
+        message.voiceIndex = -1;
+        message.text = kLines[language][i];
+        messages.push_back(message);
+    }
+    return messages;
+}
+
+} // namespace
+
+void writeEventTables(DemoDataSet& set) {
+    // Entry 0 (the blank event) has no lists; entry 1 has its pre- and post-process lists.
+    const std::vector<std::vector<std::vector<uint32_t>>> process = {
+        {},
+        {{kOpenEventModes, kConversationModes, kEnd}, {kEnd}},
+    };
+    set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
+                eventfiles::writeEventProcessData(process));
+
+    eventfiles::EventScript opener;
+    eventfiles::ScriptPage main;
+    main.name = "main";
+    main.words = {kFieldMapChange, 0, kTimeWait, kOneSecond, kMessageRangeWait, 0, 2, kEnd};
+    opener.pages.push_back(main);
+    const std::vector<uint8_t> script = eventfiles::writeEventScript(opener);
+    for (int32_t language = 0; language < kLanguageCount; ++language) {
+        const std::string archive = "PACK02_" + std::to_string(language + 1) + ".PAK";
+        const std::string folder = std::string("event/") + kLanguageFolders[language] + "/CE01/";
+        set.addFile(archive, folder + "EVENT_CE01_010.ebd", script);
+        set.addFile(archive, folder + "EVENT_MESSAGE_CE01_010.ebm",
+                    eventfiles::writeEventMessages(openerMessages(language)));
+    }
+}
+
+} // namespace demodata
