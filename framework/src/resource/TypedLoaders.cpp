@@ -18,7 +18,7 @@ uint8_t g_modelTextureSetting = 0;
 void* g_collisionWorld = nullptr;
 void* g_postEffectSystem = nullptr;
 
-vxgl::IMemoryAllocator* systemHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
+vxgl::IMemoryAllocator* loaderSystemHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
 void* mainDevice() { return vxgl::getGraphicsDevice(); }
 
 template <class Params>
@@ -90,7 +90,7 @@ S_TEXTURE_PARAMS textureParams(uint8_t argumentA, int32_t scope) {
 
 S_CONTAINER_PARAMS containerParams(int32_t scope, void* world) {
     S_CONTAINER_PARAMS p;
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.collisionWorld = world;
     p.scope = clampScope(scope);
     return p;
@@ -98,7 +98,7 @@ S_CONTAINER_PARAMS containerParams(int32_t scope, void* world) {
 
 S_DEVICE_PARAMS deviceParams(int32_t scope) {
     S_DEVICE_PARAMS p;
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.scope = clampScope(scope);
     return p;
 }
@@ -107,12 +107,12 @@ S_DEVICE_PARAMS deviceParams(int32_t scope) {
 S_EFFECT_PARAMS effectParams(int32_t scope) {
     S_EFFECT_PARAMS p;
     p.device = mainDevice();
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.scope = clampScope(scope);
     return p;
 }
 
-S_ALLOCATOR_PARAMS allocatorParams(int32_t scope) { return {systemHeap(), clampScope(scope)}; }
+S_ALLOCATOR_PARAMS allocatorParams(int32_t scope) { return {loaderSystemHeap(), clampScope(scope)}; }
 
 } // namespace
 
@@ -171,7 +171,7 @@ AXResourceHandle* loadModelSet(const char* path, int32_t channel, const S_MODEL_
 
 AXResourceHandle* loadModelSetDefault(const char* path, int32_t channel) {
     S_MODEL_SET_PARAMS p;
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.argumentA = g_modelTextureSetting;
     return loadModelSet(path, channel, p);
 }
@@ -189,7 +189,7 @@ AXResourceHandle* loadEffect(const char* path, int32_t channel, int32_t scope) {
 }
 
 AXResourceHandle* loadEffectMesh(const char* path, int32_t channel, int32_t scope) {
-    return request(path, channel, createEffectMesh, S_EFFECT_MESH_PARAMS{mainDevice(), systemHeap(), clampScope(scope)});
+    return request(path, channel, createEffectMesh, S_EFFECT_MESH_PARAMS{mainDevice(), loaderSystemHeap(), clampScope(scope)});
 }
 
 AXResourceHandle* loadTerrain(const char* path, int32_t channel, int32_t scope) {
