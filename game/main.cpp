@@ -7,21 +7,34 @@
 //   NERITH_SCREEN       size of the screen the window is centred on, WIDTHxHEIGHT (default 1920x1080)
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
 //   NERITH_FAIL_DEVICE  1: the graphics device refuses every level, so start-up fails (exit 1)
+//   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
+//                       battle of that row replaces the title on layer 0
+//   NERITH_SEED         seeds the random generator and makes every frame last 1/60 s
 // The platform layer also reads NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the
-// single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT
-// and SIGTERM close the main window, so the run shuts down in order. The game's files are read
+// single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT,
+// SIGTERM and SIGHUP close the main window, so the run shuts down in order. The game's files are read
 // from the current directory (ROOT:).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "ambrix/core/Subsystems.h"
+#include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
+#include "battle/BtlTimeline.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/data/BtlReturn.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CameraAppSteps.h"
 #include "core/CoreDataTables.h"
+#include "core/GameModeManager.h"
+#include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
 #include "core/EventRunLog.h"
@@ -32,9 +45,13 @@
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
+#include "field/BattleSetupFactory.h"
+#include "platform/Crt.h"
+#include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
+#include "platform/Profile.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "core/GameStateAppSteps.h"
@@ -47,29 +64,92 @@ constexpr long kDefaultFrames = 600;
 constexpr long kDefaultFramesPerSecond = 60;
 constexpr long kMaxOptionValue = 1000000000;
 
-// The game's application with the executable's frame limit on top.
+// What the run saw of the battle it started. Plain storage: the heaps behind operator new are
+// gone by the time the run is printed.
+struct BattleRecord {
+    int32_t frame = -1;
+    int32_t party = 0;
+    int32_t monsters = 0;
+    int32_t orderCount = 0;
+    int32_t order[BtlTimeline::kEntryCount] = {};
+};
+
+// The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
     void setFrameLimit(int32_t frames) { m_frameLimit = frames; }
+    void setSeed(long seed) { m_seed = seed; }
+    void setBattleRow(int32_t row) { m_battleRow = row; }
+    int32_t getBattleRow() const { return m_battleRow; }
+    bool wasBattleRequested() const { return m_battleRequested; }
+    const BattleRecord& getBattleRecord() const { return m_battle; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
 
     int initialize() override {
         m_initialized = true;
+        // After the start-up hooks seeded the generator from the clock.
+        if (m_seed >= 0) {
+            platform::srand(uint32_t(m_seed));
+            setFixedFrameDelta(1.0f / 60.0f);
+        }
         return TernApp::initialize();
     }
     int animate(float dt) override {
         const int result = TernApp::animate(dt);
         ++m_frames;
+        if (m_battleRow >= 0)
+            stepBattleStart();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
     }
 
 private:
+    void stepBattleStart() {
+        if (!m_battleRequested) {
+            GameModeManager* manager = getGameModeManager();
+            if (getTitleFrame() < 0 || manager == nullptr)
+                return;
+            resetGameSections(true);
+            startNewGame();
+            // Seeded again here: how many numbers the title drew depends on when loading ended.
+            if (m_seed >= 0)
+                platform::srand(uint32_t(m_seed));
+            GAMEMODE_CREATE_DATA data;
+            data.setBattle(createBattleSetup(m_battleRow), &m_return, true, true, true);
+            manager->requestChange(0, data);
+            m_battleRequested = true;
+            return;
+        }
+        if (m_battle.frame >= 0)
+            return;
+        auto* battle = static_cast<GameModeBattle*>(getCurrentBattle());
+        if (battle == nullptr || battle->getSetupData() != nullptr || battle->getTimeline() == nullptr ||
+            battle->getTimeline()->getEntries().empty())
+            return;
+        m_battle.frame = getFrameCount();
+        std::vector<BtlChara*> group;
+        battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectParty, 0);
+        m_battle.party = int32_t(group.size());
+        group.clear();
+        battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectMonsters, 0);
+        m_battle.monsters = int32_t(group.size());
+        std::vector<int32_t> order;
+        battle->getTimeline()->getTurnOrder(order);
+        for (int32_t id : order)
+            if (m_battle.orderCount < BtlTimeline::kEntryCount)
+                m_battle.order[m_battle.orderCount++] = id;
+    }
+
     int32_t m_frameLimit = 0;
     int32_t m_frames = 0;
     bool m_initialized = false;
+    long m_seed = -1;
+    int32_t m_battleRow = -1;
+    bool m_battleRequested = false;
+    BtlReturn m_return;
+    BattleRecord m_battle;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -103,15 +183,40 @@ void applyScreenOption() {
 }
 
 // The file system makes the save folder at start-up; until it exists, the executable makes the
-// settings file's folder so that the settings can be written back.
-void makeSettingsFolder(const char* settingsPath) {
+// settings file's folder so that the settings can be written back. Answers why it could not be
+// made (empty when it exists); the settings warning at the end carries it.
+std::string makeSettingsFolder(const char* settingsPath) {
     std::string folder = platform::toHostPath(settingsPath);
     const size_t slash = folder.find_last_of('/');
     if (slash == std::string::npos)
-        return;
+        return {};
     folder.resize(slash);
-    if (!folder.empty() && !platform::CreateDirectoryTree(folder))
-        std::fprintf(stderr, "nerith: the settings folder %s could not be made\n", folder.c_str());
+    if (folder.empty() || platform::CreateDirectoryTree(folder))
+        return {};
+    const int error = errno;
+    return "the folder " + folder + " could not be made (" + std::generic_category().message(error) + ")";
+}
+
+// A settings file that is there but cannot be read (a folder, too large) is said once at the
+// start; the run uses the default settings.
+void checkSettingsFile(const char* settingsPath) {
+    std::string problem;
+    if (settingsPath[0] != '\0' && !platform::checkProfileFile(settingsPath, &problem))
+        std::fprintf(stderr, "nerith: warning: the settings file %s is not read (%s); the default settings are used\n",
+                     platform::toHostPath(settingsPath).c_str(), problem.c_str());
+}
+
+// "settings written" only when the file was written; otherwise one warning. The run itself went
+// through, so the exit status stays 0.
+void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& folderProblem) {
+    const std::string path = platform::toHostPath(profile.path());
+    if (profile.lastSaveSucceeded()) {
+        std::printf("nerith: settings written to %s\n", path.c_str());
+        return;
+    }
+    const char* why = folderProblem.empty() ? profile.lastSaveProblem() : folderProblem.c_str();
+    std::fprintf(stderr, "nerith: warning: the settings were not written to %s: %s\n",
+                 path.empty() ? "(no settings path)" : path.c_str(), why);
 }
 
 const char* titleEntryName(int32_t item) {
@@ -142,7 +247,7 @@ void printTitle(const TernApp::TitleRecord& record) {
     std::printf("; cursor on %s\n", titleEntryName(record.cursorItem));
 }
 
-void printRun(const LimitedRunApp& app, const char* settingsPath) {
+void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
     for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
@@ -151,7 +256,9 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
             ++mounted;
         }
     }
-    std::printf(mounted == 0 ? " none\n" : "\n");
+    std::printf(mounted == 0 ? " none (no archive under Data/ in the current folder: start the game in its data "
+                               "folder, as scripts/run.sh does)\n"
+                             : "\n");
 
     const int32_t systemData = app.getSystemDataStatus();
     std::printf("nerith: system data (SYSTEM.DAT): %s\n",
@@ -193,9 +300,26 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
         printTitle(app.getTitleRecord());
     } else
         std::printf("nerith: the title was not reached\n");
-    for (int32_t index = 0; index < EventRunLog::getCount(); ++index)
-        std::printf("nerith: %s\n", EventRunLog::describe(*EventRunLog::get(index)).c_str());
-    std::printf("nerith: %d frames; settings written to %s\n", app.getAnimatedFrames(), settingsPath);
+    for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
+        const EventRunRecord& record = *EventRunLog::get(index);
+        std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
+        if (record.linesShown >= 0)
+            std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
+    }
+    if (app.getBattleRow() >= 0) {
+        const BattleRecord& battle = app.getBattleRecord();
+        if (battle.frame < 0) {
+            std::printf("nerith: battle (encounter %d) %s\n", app.getBattleRow(),
+                        app.wasBattleRequested() ? "requested but not set up" : "not requested (no title)");
+        } else {
+            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters; timeline order:",
+                        app.getBattleRow(), battle.frame, battle.party, battle.monsters);
+            for (int32_t i = 0; i < battle.orderCount; ++i)
+                std::printf(" %d", battle.order[i]);
+            std::printf("\n");
+        }
+    }
+    std::printf("nerith: %d frames\n", app.getAnimatedFrames());
 }
 
 } // namespace
@@ -210,6 +334,9 @@ int main() {
         device.refusedLevels = ambrix::AXHeadlessGraphicsDevice::kRefuseAllLevels;
     ambrix::getSubsystems()->setHeadlessDeviceConfig(device);
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
+    g_app.setSeed(numberOption("NERITH_SEED", -1));
+    g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
+    GameModeBattle::registerCreator();
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
@@ -223,7 +350,8 @@ int main() {
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
-    makeSettingsFolder(g_app.getProfile().path());
+    const std::string folderProblem = makeSettingsFolder(g_app.getProfile().path());
+    checkSettingsFile(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();
     const int result =
@@ -235,7 +363,11 @@ int main() {
     else if (!g_app.wasInitialized())
         std::printf("nerith: another instance is running\n");
     else
-        printRun(g_app, platform::toHostPath(g_app.getProfile().path()).c_str());
+        printRun(g_app);
+    // Shut-down saves the settings whenever start-up began (not when another instance runs).
+    const ambrix::AppProfile& profile = g_app.getProfile();
+    if (profile.lastSaveSucceeded() || profile.lastSaveProblem()[0] != '\0')
+        printSettingsOutcome(profile, folderProblem);
     std::fflush(stdout);
     return result;
 }

@@ -25,6 +25,8 @@ std::string itemTag() { return "ITEM_MAT_MAGIC_GRASS"; }
 // ---- enemies ----
 
 constexpr int kDemoMonsters = 6;
+// Monsters of the encounter rows the demo battles start (rows 29 and 0 name monsters 60 and 64).
+constexpr int kDemoEncounterMonsters[] = {60, 64};
 constexpr int kDemoSizeRows = 5;
 constexpr int kTreasureRows = 92;
 
@@ -54,6 +56,18 @@ bool writeEnemyData(TableSink& sink) {
                 .set("att0", tag(TagGroup::Att, m % 10)).set("att1", "")
                 .set("lv_hp", 40).set("lv_atk", 2).set("lv_def", 2).set("lv_agi", 1).set("lv_luc", 1);
         }
+    }
+    for (int m : kDemoEncounterMonsters) {
+        const int lv = 2 + m % 5;
+        xml.row().set("monster_tag", tag(TagGroup::Monster, m)).set("name_id", "")
+            .set("chara_tag", tag(TagGroup::Chara, 100 + m)).set("race_tag", tag(TagGroup::Race, m % 26))
+            .set("icon", m % 12).set("division", tag(TagGroup::MonsterDivision, 0)).set("turn", 2)
+            .set("exp", 10 + m).set("money", 20 + m).set("size", tag(TagGroup::Size, m % kDemoSizeRows))
+            .set("common", "demo monster " + std::to_string(m))
+            .set("lv", lv).set("hp", 50 * lv).set("atk", 6 + 3 * lv).set("def", 4 + 2 * lv).set("agi", 8 + m % 7)
+            .set("luc", 3 + lv / 2).set("stun", 100).set("stun_rec", 20).set("recover", 5).set("atk_num", 1)
+            .set("burst_up", 10).set("burst_max", 100).set("att0", tag(TagGroup::Att, m % 10)).set("att1", "")
+            .set("lv_hp", 30).set("lv_atk", 2).set("lv_def", 2).set("lv_agi", 1).set("lv_luc", 1);
     }
     return addEncoded(sink, "Saves/enemy/enemy_data.xml", xml.text());
 }

@@ -36,8 +36,8 @@ int AXFramework::doFrame() {
     const double delta =
         frequency > 0 && now > m_previousTick ? double(uint64_t(now) - uint64_t(m_previousTick)) / double(frequency)
                                               : 0.0;
-    m_frameDelta = float(delta);
-    m_rawFrameDelta = float(delta);
+    m_frameDelta = m_fixedFrameDelta > 0.0f ? m_fixedFrameDelta : float(delta);
+    m_rawFrameDelta = m_frameDelta;
     if (m_frameDelta > m_maxFrameDelta)
         m_frameDelta = m_maxFrameDelta;
     m_previousTick = now;

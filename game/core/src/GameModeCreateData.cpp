@@ -67,10 +67,10 @@ void GAMEMODE_CREATE_DATA::setWorldMap(const FieldMapDestination& bytes24) {
     m_fieldMap = bytes24;
 }
 
-void GAMEMODE_CREATE_DATA::setBattle(void* encount, void* fieldObject, bool f0, bool f1, bool f2) {
+void GAMEMODE_CREATE_DATA::setBattle(BtlSetupData* setup, BtlReturn* returnRecord, bool f0, bool f1, bool f2) {
     m_type = GAME_MODE_TYPE_BATTLE;
-    m_battleEncount = encount;
-    m_battleFieldObject = fieldObject;
+    m_battleSetup = setup;
+    m_battleReturn = returnRecord;
     m_battleFlags[0] = f0;
     m_battleFlags[1] = f1;
     m_battleFlags[2] = f2;

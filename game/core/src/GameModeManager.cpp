@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/GameHost.h"
 #include "core/GameModeFactory.h"
@@ -641,6 +642,20 @@ bool GameModeManager::queryEventCommand(const EventCmdArgList& cmd, EventQueryRe
 void GameModeManager::runCommandList(IEventCmdReader& reader, float dt, bool timed) {
     EventCmdArgList cmd;
     while (reader.next(cmd)) {
+        if (timed)
+            offerEventCommandTimed(dt, cmd);
+        else
+            offerEventCommand(cmd);
+    }
+}
+
+void GameModeManager::dispatchCommandList(std::span<const uint32_t> words, float dt, bool timed) {
+    Event event(m_eventManager);
+    event.setPageSequence(kEventMainPage, words);
+    event.selectPage(kEventMainPage);
+    EventCmdArgList cmd;
+    // The page answers ECT_END from its end on; that ends the list.
+    while (event.nextCommand(cmd, true) && cmd.getCode() != ECT_END) {
         if (timed)
             offerEventCommandTimed(dt, cmd);
         else

@@ -105,6 +105,33 @@ TEST_F(FrameTest, FirstDeltaIsZeroAndLongStallsAreClampedWithTheRawDeltaKept) {
     }
 }
 
+TEST_F(FrameTest, ARaisedCeilingPassesLongerFramesAndAFixedDeltaIgnoresTheClock) {
+    app.doFrame();
+    app.setFrameDeltaCeiling(1.0f);
+    clock.advanceSeconds(0.8);
+    app.doFrame();
+    EXPECT_FLOAT_EQ(app.getFrameDelta(), 0.8f);
+    clock.advanceSeconds(3.0);
+    app.doFrame();
+    EXPECT_FLOAT_EQ(app.getFrameDelta(), 1.0f);
+    app.setMaxFrameDelta();
+    clock.advanceSeconds(0.8);
+    app.doFrame();
+    EXPECT_FLOAT_EQ(app.getFrameDelta(), ambrix::AXFramework::kMaxFrameDelta);
+
+    app.setFixedFrameDelta(1.0f / 60.0f);
+    for (double seconds : {0.0, 0.5, 0.001}) {
+        clock.advanceSeconds(seconds);
+        app.doFrame();
+        EXPECT_FLOAT_EQ(app.getFrameDelta(), 1.0f / 60.0f) << seconds;
+        EXPECT_FLOAT_EQ(subsystems.lastDelta.load(), 1.0f / 60.0f);
+    }
+    app.setFixedFrameDelta(0.0f);
+    clock.advanceSeconds(0.02);
+    app.doFrame();
+    EXPECT_FLOAT_EQ(app.getFrameDelta(), 0.02f);
+}
+
 TEST_F(FrameTest, StartupRunsTheServicesInOrderAndTheNextFrameAfterLoadingJoinsTheLoader) {
     app.loadGate = &loadGate;
     app.startup();

@@ -5,6 +5,7 @@
 
 #include "battle/BtlConstants.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlHud.h"
 
 namespace {
 

@@ -352,6 +352,19 @@ TEST_F(ManagerTest, TimeScaleChannelZeroScalesTheModesStep) {
     EXPECT_FLOAT_EQ(mode(0, 1, 0)->lastUpdateDt, 0.02f);
 }
 
+TEST_F(ManagerTest, ACommandListOfWordsIsOfferedCommandByCommandUpToItsEnd) {
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    take();
+    const uint32_t words[] = {0x73000011u, 1u, 2u, 0x73000012u, ECT_END, 0x73000013u};
+    manager->dispatchCommandList(words, 0.5f, true);
+    EXPECT_EQ(take(), (Log{"A acceptTimed " + std::to_string(0x73000011u),
+                           "A acceptTimed " + std::to_string(0x73000012u)}));
+    manager->dispatchCommandList(std::span<const uint32_t>(words, 3), 0.0f, false);
+    EXPECT_EQ(take(), (Log{"A accept " + std::to_string(0x73000011u)}));
+    EXPECT_EQ(manager->getEventManager()->getRunningCount(), 0);
+}
+
 TEST_F(ManagerTest, EventCommandsReachTheModes) {
     FakeSpec& a = spec("A");
     FakeSpec& b = spec("B");

@@ -195,3 +195,25 @@ TEST(ScalarMathTest, NormalizeAngleWrapsIntoHalfOpenRange) {
 }
 
 } // namespace
+
+TEST(ScalarMathTest, FloatTruncationSaturatesAndTakesNaNAsZero) {
+    struct Case {
+        float value;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0},
+        {1.9f, 1},
+        {-1.9f, -1},
+        {2147483520.0f, 2147483520},
+        {2147483648.0f, INT32_MAX},
+        {1e20f, INT32_MAX},
+        {-2147483648.0f, INT32_MIN},
+        {-1e20f, INT32_MIN},
+        {std::numeric_limits<float>::infinity(), INT32_MAX},
+        {-std::numeric_limits<float>::infinity(), INT32_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(truncToInt32(c.value), c.expected) << c.value;
+}

@@ -89,7 +89,14 @@ public:
     void setFirstFrame() { m_firstFrame = true; }
     float getRawFrameDelta() const { return m_rawFrameDelta; }
     float getMaxFrameDelta() const { return m_maxFrameDelta; }
+    // Puts the ceiling back to kMaxFrameDelta.
     void setMaxFrameDelta() { m_maxFrameDelta = kMaxFrameDelta; }
+    // The largest frame time the loop passes on (a battle raises it to 1 s while it runs).
+    void setFrameDeltaCeiling(float seconds) { m_maxFrameDelta = seconds; }
+    // When above 0, every frame lasts this long whatever the clock says (reproducible runs);
+    // 0 goes back to the clock.
+    void setFixedFrameDelta(float seconds) { m_fixedFrameDelta = seconds; }
+    float getFixedFrameDelta() const { return m_fixedFrameDelta; }
     uint32_t getClearColor() const { return m_clearColor; }
     void setClearColor(uint32_t color) { m_clearColor = color; }
     bool isLoadingFinished() const { return m_loadingFinished.load(std::memory_order_acquire); }
@@ -113,6 +120,7 @@ private:
     float m_frameDelta = 0.0f;
     float m_rawFrameDelta = 0.0f;
     float m_maxFrameDelta = kMaxFrameDelta;
+    float m_fixedFrameDelta = 0.0f;
     int64_t m_previousTick = 0;
     uint32_t m_clearColor = kDefaultClearColor;
     AXNowLoading* m_nowLoading = nullptr;

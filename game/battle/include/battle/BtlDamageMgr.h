@@ -1,5 +1,6 @@
-// The battle damage manager as far as actions of the built-in kind go: the action summary values
-// and the effect entries a built-in skill row adds to the action.
+// The battle damage manager as far as actions go: the hits the skill actions register (recorded
+// in order), the action summary values and the effect entries a built-in skill row adds to an
+// action. Dealing the damage grows on it.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,32 @@
 
 #include "battle/BattleFieldEffects.h"
 
+class GameModeBattle;
+
+// One registered hit: who uses which skill on whom, and how many hits its effect file deals.
+struct BtlHitRecord {
+    int32_t userId = -1;
+    int32_t targetId = -1;
+    int32_t skillIndex = -1;
+    int32_t skillId = -1;
+    int32_t requestedKind = 0;
+    int32_t partnerIndex = -1;
+    int32_t hitCount = 0;
+};
+
 class BtlDamageMgr {
 public:
+    explicit BtlDamageMgr(GameModeBattle* battle = nullptr) : m_battle(battle) {}
+
+    void registerHit(const BtlHitRecord& record) { m_hits.push_back(record); }
+    const std::vector<BtlHitRecord>& getHits() const { return m_hits; }
+    // The hit count of the last registered hit (its effect file was read meanwhile).
+    void setLastHitCount(int32_t count) {
+        if (!m_hits.empty())
+            m_hits.back().hitCount = count;
+    }
+    GameModeBattle* getBattle() const { return m_battle; }
+
     // Value every effect entry of a built-in skill carries.
     static constexpr int32_t kBuiltInEffectValue = kFieldEffectValue;
 
@@ -20,15 +45,8 @@ public:
     const std::vector<BtlEffectEntry>& getEffectEntries() const { return m_effects; }
 
 private:
+    GameModeBattle* m_battle;
+    std::vector<BtlHitRecord> m_hits;
     int32_t m_summary[3] = {};
     std::vector<BtlEffectEntry> m_effects;
-};
-
-// The HUD's line for a built-in skill: the text of its name text id printed with "%s" into a
-// 256-byte buffer. False (nothing shown) for a row outside the table or an empty text.
-class BtlHud {
-public:
-    static constexpr int kTextBufferSize = 256;
-    using TextLookup = const char* (*)(int32_t textId);
-    static bool formatSkillName(int32_t row, TextLookup lookup, char (&out)[kTextBufferSize]);
 };

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 
+#include "vxgl/math/Vector.h"
+
 class EffectManager {
 public:
     static constexpr int32_t kResidentGroupCount = 4;
+    // Effects alive at once; handles are their slots 0 .. 255, -1 none.
+    static constexpr int32_t kEffectCount = 256;
 
     EffectManager() = default;
     virtual ~EffectManager() = default;
@@ -16,7 +20,37 @@ public:
     // Releases its groups, then takes the global groups 0 to 3 and records them.
     virtual void acquireResidentGroups() { m_residentGroups = kResidentGroupCount; }
     int32_t getResidentGroupCount() const { return m_residentGroups; }
+    // Takes one free group for effects of its own.
+    virtual void acquireFreeGroup() { m_freeGroups = 1; }
+    int32_t getFreeGroupCount() const { return m_freeGroups; }
+
+    // A new effect of a resource id in the lowest free slot; -1 when all 256 are in use.
+    int32_t createEffect(int32_t effectId);
+    // Ends the effect of a handle; -1 and handles of no live effect are ignored.
+    void killEffect(int32_t handle);
+    void killAllEffects();
+    // True for the handle of a live effect.
+    bool isAlive(int32_t handle) const { return isHandle(handle) && m_slots[handle].alive; }
+    int32_t getEffectId(int32_t handle) const { return isAlive(handle) ? m_slots[handle].effectId : -1; }
+    void setEffectPosition(int32_t handle, const Vector4& position);
+    void setEffectRotation(int32_t handle, const Vector4& rotation);
+    void setEffectScale(int32_t handle, const Vector4& scale);
+    bool getEffectPosition(int32_t handle, Vector4& out) const;
+    int32_t getLiveCount() const;
+    // Nothing to draw.
+    bool isIdle() const { return getLiveCount() == 0; }
 
 private:
+    struct Slot {
+        bool alive = false;
+        int32_t effectId = -1;
+        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+        Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
+        Vector4 scale{1.0f, 1.0f, 1.0f, 1.0f};
+    };
+    static bool isHandle(int32_t handle) { return handle >= 0 && handle < kEffectCount; }
+
     int32_t m_residentGroups = 0;
+    int32_t m_freeGroups = 0;
+    Slot m_slots[kEffectCount];
 };

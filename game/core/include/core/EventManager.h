@@ -70,6 +70,8 @@ public:
     bool isNumberedEventRunning() const { return getRunningEventIndex() != -1; }
     int32_t getRunningEventIndex() const;
     int32_t getEventCount() const { return int32_t(m_events.size()); }
+    // The events queued, the running one included: what the battle's event wait compares.
+    int32_t getRunningCount() const { return getEventCount(); }
     GameModeManager* getModeManager() const { return m_modeManager; }
 
     // Per frame, driven by the game-mode manager.

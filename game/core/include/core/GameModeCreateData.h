@@ -7,6 +7,9 @@
 
 #include "core/GameModeType.h"
 
+class BtlReturn;
+class BtlSetupData;
+
 // Where a field-map mode starts: map number (-1: where the saved game stands), a value from the
 // map link table, a position in metres and a second link-table value.
 struct FieldMapDestination {
@@ -65,7 +68,9 @@ public:
     void setFieldMapDestination(const FieldMapDestination& destination, bool start);
     void setFieldMap(int32_t number);
     void setWorldMap(const FieldMapDestination& bytes24);
-    void setBattle(void* encount, void* fieldObject, bool f0, bool f1, bool f2);
+    // A battle for the set-up record (handed over: the battle deletes it) that writes its outcome
+    // into the return record (kept by the caller; may be null); flags: stage, music, intro.
+    void setBattle(BtlSetupData* setup, BtlReturn* returnRecord, bool f0, bool f1, bool f2);
     void setMovie(int32_t id, bool flag, int32_t p0, int32_t p1, int32_t p2);
     void setBalloonMessages(const std::vector<BalloonMessage>& list, int32_t base);
     void setOption(int32_t page);
@@ -81,8 +86,8 @@ public:
     FieldMapDestination m_fieldMap;
     int64_t m_value64 = 0;
     bool m_battleFlags[3] = {false, false, false};
-    void* m_battleEncount = nullptr;
-    void* m_battleFieldObject = nullptr;
+    BtlSetupData* m_battleSetup = nullptr;
+    BtlReturn* m_battleReturn = nullptr;
     std::vector<BalloonMessage> m_balloonMessages;
     int32_t m_balloonMessageBase = -1;
     int32_t m_movieId = -1;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "core/GameModeCreateData.h"
@@ -117,6 +118,9 @@ public:
     // set only when a mode answered.
     bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result);
     void runCommandList(IEventCmdReader& reader, float dt, bool timed);
+    // Wraps a word list (commands up to its ECT_END) in a temporary one-page event and offers its
+    // commands one by one to the modes, timed with dt or untimed; nothing is queued.
+    void dispatchCommandList(std::span<const uint32_t> words, float dt, bool timed);
     void notifyEventStart();
     void notifyEventEnd();
     void notifyEventAdded(int32_t count);

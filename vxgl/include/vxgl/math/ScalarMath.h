@@ -26,6 +26,18 @@ inline bool isOutOfRangeF(float a, float lo, float hi) { return a < lo || a > hi
 // A NaN is not out of range, so it counts as in range.
 inline bool isInRangeF(float a, float lo, float hi) { return !isOutOfRangeF(a, lo, hi); }
 
+// Float to int32 truncated toward zero, saturating: values beyond the int32 range give its
+// limits and NaN gives 0, where a plain conversion would be undefined.
+inline int32_t truncToInt32(float x) {
+    if (!(x == x))
+        return 0;
+    if (x >= 2147483648.0f)
+        return INT32_MAX;
+    if (x <= -2147483648.0f)
+        return INT32_MIN;
+    return int32_t(x);
+}
+
 inline float degToRad(float degrees) { return degrees * kDegToRad; }
 inline float degToRadInt(int degrees) { return float(degrees) * kDegToRad; }
 inline float radToDeg(float radians) { return radians * kRadToDeg; }

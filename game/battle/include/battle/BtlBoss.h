@@ -1,0 +1,28 @@
+// The boss of a battle as the mode, the characters and the timeline ask it: whether the battle is
+// a boss battle, whether it accepts a fallen character for revival, its phase music and stage.
+#pragma once
+
+#include <cstdint>
+
+class GameModeBattle;
+
+class BtlBoss {
+public:
+    explicit BtlBoss(GameModeBattle* battle) : m_battle(battle) {}
+    virtual ~BtlBoss() = default;
+    BtlBoss(const BtlBoss&) = delete;
+    BtlBoss& operator=(const BtlBoss&) = delete;
+
+    virtual void update(float) {}
+    virtual void setBossByMonster(int32_t) {}
+    virtual bool isBossBattle() const { return false; }
+    virtual bool acceptsRevival(const class BtlChara*) const { return false; }
+    // True when the boss starts music of its own for the phase.
+    virtual bool playPhaseMusic() { return false; }
+    virtual void onHide() {}
+    virtual void onShow() {}
+    GameModeBattle* getBattle() const { return m_battle; }
+
+private:
+    GameModeBattle* m_battle;
+};

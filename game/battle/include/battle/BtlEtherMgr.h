@@ -1,0 +1,33 @@
+// The ether gauge of the battle as the timeline and the mode read it: the slow-motion flag that
+// halves the battle's frame time and the wait scale of each side (1 while no ether effect runs).
+#pragma once
+
+#include <cstdint>
+
+class GameModeBattle;
+
+class BtlEtherMgr {
+public:
+    explicit BtlEtherMgr(GameModeBattle* battle) : m_battle(battle) {}
+    virtual ~BtlEtherMgr() = default;
+    BtlEtherMgr(const BtlEtherMgr&) = delete;
+    BtlEtherMgr& operator=(const BtlEtherMgr&) = delete;
+
+    virtual void init() {}
+    bool isSlowMotion() const { return m_slowMotion; }
+    void setSlowMotion(bool flag) { m_slowMotion = flag; }
+    // The wait scale of the party (true) or the monster side.
+    virtual float getTimeScale(bool partySide) const { return partySide ? m_partyScale : m_monsterScale; }
+    void setTimeScale(bool partySide, float scale) { (partySide ? m_partyScale : m_monsterScale) = scale; }
+    virtual void onWaitTick(class BtlChara*, float) {}
+    bool getChainFlag() const { return m_chain; }
+    void setChainFlag(bool flag) { m_chain = flag; }
+    GameModeBattle* getBattle() const { return m_battle; }
+
+private:
+    GameModeBattle* m_battle;
+    bool m_slowMotion = false;
+    bool m_chain = false;
+    float m_partyScale = 1.0f;
+    float m_monsterScale = 1.0f;
+};

@@ -1,0 +1,23 @@
+// The field actions carried into a battle: whether their phase runs and running one by id.
+#pragma once
+
+#include <cstdint>
+
+class BtlDamageMgr;
+
+class BtlFieldActMgr {
+public:
+    explicit BtlFieldActMgr(BtlDamageMgr* damageMgr) : m_damageMgr(damageMgr) {}
+    virtual ~BtlFieldActMgr() = default;
+    BtlFieldActMgr(const BtlFieldActMgr&) = delete;
+    BtlFieldActMgr& operator=(const BtlFieldActMgr&) = delete;
+
+    virtual bool isRunning() const { return false; }
+    virtual void run(int32_t id) { m_lastRun = id; }
+    int32_t getLastRun() const { return m_lastRun; }
+    BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
+
+private:
+    BtlDamageMgr* m_damageMgr;
+    int32_t m_lastRun = -1;
+};

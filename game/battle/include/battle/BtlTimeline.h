@@ -1,0 +1,153 @@
+// The turn timeline: 24 entries whose waits run down in battle time, scaled by each character's
+// speed effects and its side's ether scale; the entry that reaches 0 first gives its character the
+// turn, and an action's cost becomes the character's next wait. Besides turn entries it carries
+// timed follow-up skills and field actions. The turn-order icons of the entries grow on it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class BtlChara;
+class BtlCharaMgr;
+class BtlSetupData;
+class GameModeBattle;
+struct TimedSkillRecord;
+
+class BtlTimelineEntry {
+public:
+    explicit BtlTimelineEntry(uint32_t entryNo) : entryNo(entryNo) {}
+
+    // Fills the fields; the wait is 8000, 4000 when in use (callers then set the real wait).
+    void reset(bool action, int32_t icon, int32_t chara, const TimedSkillRecord* timedRecord, int32_t uses,
+               int32_t action_, int32_t target);
+    void setWait(float w) {
+        wait = w;
+        costRecord = w;
+    }
+    void clearEntry();
+    // Counts one use off; true when none is left.
+    bool consumeRepeat();
+    bool isInUse() const { return iconId >= 0; }
+    bool isTimedSkill() const { return record != nullptr; }
+
+    uint32_t entryNo;
+    bool partySide = false;
+    bool isAction = false;
+    bool isFieldAction = false;
+    bool followWait = false;
+    int32_t iconId = -1;
+    float wait = 8000.0f;
+    int32_t orderNo = 0;
+    bool doneMark = false;
+    bool downMark = false;
+    float costRecord = 0.0f;
+    std::vector<float> pendingCosts;
+    int32_t charaId = -1;
+    const TimedSkillRecord* record = nullptr;
+    int32_t actionId = -1;
+    int32_t repeats = 0;
+    int32_t targetId = -1;
+};
+
+// A skill that fires again by itself later (the timed-skill table).
+struct TimedSkillRecord {
+    bool flag = false;
+    int32_t skillId = -1;
+    const char* effectFiles[2] = {nullptr, nullptr};
+    int32_t startWait = 0;
+    int32_t interval = 0;
+    // 3: the character gets a normal turn instead of the skill firing by itself.
+    int32_t kind = 0;
+    int32_t repeats = 0;
+    int32_t entryCount = 0;
+    int32_t icon = -1;
+};
+
+class BtlTimeline {
+public:
+    static constexpr int32_t kEntryCount = 24;
+    static constexpr float kFullWait = 8000.0f;
+    static constexpr float kUnitsPerSecond = 1000.0f;
+    // Key bonus of a character with the advantage.
+    static constexpr int32_t kAdvantageKey = 999;
+    static constexpr int32_t kPartyActionLimit = 5;
+    static constexpr int32_t kActionLimit = 8;
+
+    explicit BtlTimeline(GameModeBattle* battle) : m_battle(battle) {}
+    ~BtlTimeline() { clear(); }
+    BtlTimeline(const BtlTimeline&) = delete;
+    BtlTimeline& operator=(const BtlTimeline&) = delete;
+
+    void clear();
+    // The 24 entries from the characters present (speed order with the party interleaved into
+    // monster runs), then the set-up record's field actions.
+    void build(BtlCharaMgr* charaMgr, const BtlSetupData* setup);
+    void resetForRestart();
+    bool update(float dt);
+    // Runs time until an entry is due; true when a character's turn begins.
+    bool advance(float dt);
+    void tick(float dt);
+    BtlTimelineEntry* findNextEntry() const;
+    BtlTimelineEntry* findReadyEntry() const;
+    BtlChara* selectNextActor();
+    int32_t predictNextPartyActor() const;
+    bool isCurrentActionEntry() const { return m_current != nullptr && m_current->isAction; }
+    bool isAutomaticTurn();
+
+    void finishAction(BtlChara* chara, float cost);
+    void settlePendingCosts();
+    void pushPendingCost(const BtlChara* chara, float cost);
+    void popPendingCost(const BtlChara* chara);
+    void clearPendingCosts(const BtlChara* chara);
+    float getEntryWait(const BtlChara* chara, bool actionEntries) const;
+
+    void delayChara(const BtlChara* chara, float amount);
+    void hastenChara(const BtlChara* chara, float amount);
+    void hastenCharaOrReset(const BtlChara* chara, float amount, float resetWait);
+
+    void addChara(BtlChara* chara, float wait);
+    void onCharaDown(BtlChara* chara, bool keepEntries);
+    void onCharaRevived(const BtlChara* chara);
+    // A character left the battle: every entry of its battle id becomes free (its id may be given
+    // to another character).
+    void onCharaRemoved(const BtlChara* chara);
+
+    BtlTimelineEntry* queueTimedSkill(BtlChara* chara, const TimedSkillRecord* record, int32_t skillIndex,
+                                      int32_t targetId, int32_t extraRepeats, int32_t extraEntries);
+    bool isSideFull(int32_t side) const;
+    bool removeLastActionEntry(int32_t side);
+    int32_t countActionEntries(int32_t side) const;
+    void removeActionEntries(int32_t side);
+    void addActionRepeats(int32_t amount, int32_t side);
+    int32_t getCurrentRepeats() const { return m_current != nullptr ? m_current->repeats : 0; }
+    void scheduleFieldAction(int32_t fieldActionId);
+
+    void noteActionCost(BtlChara* chara);
+    void clearActionCost(BtlChara* chara);
+
+    BtlTimelineEntry* findEntry(const BtlChara* chara, bool actionEntries, bool flag) const;
+    void collectEntries(std::vector<BtlTimelineEntry*>& out, const BtlChara* chara, bool actionEntries,
+                        bool flag) const;
+    BtlTimelineEntry* findFreeEntry(float wait) const;
+    void collectEntriesOfAction(std::vector<BtlTimelineEntry*>& out, int32_t actionId) const;
+
+    const std::vector<BtlTimelineEntry*>& getEntries() const { return m_entries; }
+    BtlTimelineEntry* getCurrent() const { return m_current; }
+    // The battle ids of the in-use turn entries in order of their waits (ties: entry order).
+    void getTurnOrder(std::vector<int32_t>& out) const;
+
+private:
+    BtlCharaMgr* charaMgr() const;
+    BtlChara* charaOf(const BtlTimelineEntry* entry) const;
+    bool isEligible(const BtlTimelineEntry* entry) const;
+    bool timeRuns(const BtlTimelineEntry* entry) const;
+    int32_t sideOf(const BtlTimelineEntry* entry) const;
+    bool matchesClass(const BtlTimelineEntry* entry, bool actionEntries, bool flag) const;
+    void makeTurnCurrent(BtlTimelineEntry* entry);
+    void sortByWait();
+
+    GameModeBattle* m_battle;
+    std::vector<BtlTimelineEntry*> m_entries;
+    BtlTimelineEntry* m_current = nullptr;
+    std::vector<BtlChara*> m_costMembers;
+};

@@ -1,0 +1,209 @@
+// The game mode of one battle (type BATTLE), from the field's hand-over until it pops itself. It
+// owns every battle sub-manager, keeps the 45 battle variables, runs the state stack once per
+// update pass, steps the sub-managers in a fixed order and ends the battle when the top state's
+// update answers false. Everything runs on the game thread inside the game-mode manager's passes.
+#pragma once
+
+#include <cstdint>
+
+#include "core/GameModeBase.h"
+
+namespace ambrix {
+class RenderManager;
+}
+
+class BtlBoss;
+class BtlCamera;
+class BtlCameraMgr;
+class BtlCharaMgr;
+class BtlCmdSelect;
+class BtlDamageMgr;
+class BtlEtherMgr;
+class BtlEventCmd;
+class BtlField;
+class BtlFieldActMgr;
+class BtlHelpMgr;
+class BtlHudMgr;
+class BtlLiveMgr;
+class BtlPartyList;
+class BtlReturn;
+class BtlSetupData;
+class BtlStateMgr;
+class BtlTimeline;
+class BtlTreasure;
+class Contrast;
+class EffectManager;
+class Ipu;
+
+class GameModeBattle : public GameModeBase {
+public:
+    static constexpr int32_t kBattleVarCount = 45;
+    // Frame-time ceiling while a battle runs.
+    static constexpr float kFrameDeltaCeiling = 1.0f;
+    static constexpr int32_t kPartyEffectRows = 10;
+    static constexpr int32_t kPartyEffectColumns = 13;
+    static constexpr float kDefaultFovDegrees = 45.0f;
+    // Picture layer of the battle's picture display and overlay kind of its contrast.
+    static constexpr int32_t kIpuLayer = 25;
+    static constexpr int32_t kContrastKind = 2;
+    // Battle music choices.
+    static constexpr int32_t kBgmNormal = 1;
+    static constexpr int32_t kBgmNormalLate = 2;
+    static constexpr int32_t kBgmBoss = 3;
+    static constexpr int32_t kBgmExtra = 4;
+    static constexpr int32_t kBattleBgmSlot = 4;
+
+    struct SpecialSkillEntry {
+        int32_t skillEventId = -1;
+        int32_t battleEventId = -1;
+        bool started = false;
+    };
+
+    // Takes the set-up record over; the return record stays the caller's (may be null).
+    GameModeBattle(GameModeManager* manager, BtlSetupData* setup, BtlReturn* returnRecord);
+    ~GameModeBattle() override;
+
+    // ---- IGameMode ----
+    bool animate(float dt) override;
+    bool update(float dt) override;
+    bool render() override;
+    void start() override;
+    bool acceptEventCommand(const EventCmdArgList& cmd) override;
+    bool acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) override;
+    void updateEventCommands(float dt) override;
+    bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) override;
+    bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) override;
+
+    // The create-data flags: stage, music, intro.
+    void setCreateFlags(bool stage, bool bgm, bool intro) {
+        m_stageFlag = stage;
+        m_bgmEnabled = bgm;
+        m_introTransition = intro;
+    }
+
+    // ---- battle variables (indices outside 0 .. 44 are ignored; reads answer 0) ----
+    int32_t getBattleVar(int32_t index) const;
+    void setBattleVar(int32_t index, int32_t value);
+    void resetBattleVars();
+    static int32_t getBattleVarDefault(int32_t index);
+
+    // ---- operations of the states, actions and event commands ----
+    void setupStage();
+    bool isReady();
+    void setupBattle();
+    // The battle music id chosen at start (-1 when the music playing goes on); played in slot 4.
+    int32_t selectBattleBgm();
+    // 0 victory, 2 defeat, 3 ended by battle variable 22, -1 the battle goes on.
+    int32_t checkResult() const;
+    void finish();
+    void restoreParty();
+    // Idempotent: a second call finds nothing left to release.
+    void releaseBattle();
+    int32_t advanceChain();
+    // A boss battle's next phase in place: variables, effects, the camera, the ether chain flag,
+    // the turn plan and the timeline start afresh; the characters stay.
+    void restartBattle();
+    // Replaces the stage by the stage of the id (none outside 0 .. 31), read at once.
+    void changeStage(int32_t stageId);
+    void dimScene();
+    void undimScene();
+    int32_t playEffect(int32_t id);
+    int32_t playEffect2(int32_t id);
+    void stopEffect(int32_t handle);
+    // Row 0 .. 9; other rows are ignored.
+    void playPartyEffects(int32_t row, int32_t id);
+    void stopPartyEffects(int32_t row);
+    int32_t getPartyEffectHandle(int32_t row, int32_t column) const;
+    void resetCameraFov();
+    // Pushes a MOVIE mode on layer 0; the battle stands still while it plays.
+    void playMovie(int32_t movieId);
+    bool isMoviePlaying() const;
+    bool isEventDone104() const;
+    const SpecialSkillEntry& getSpecialSkillTableEntry(int32_t i) const { return m_specialSkills[i & 1]; }
+
+    // ---- accessors ----
+    BtlStateMgr* getStateMgr() const { return m_stateMgr; }
+    BtlHudMgr* getHudMgr() const { return m_hudMgr; }
+    BtlCharaMgr* getCharaMgr() const { return m_charaMgr; }
+    BtlTimeline* getTimeline() const { return m_timeline; }
+    BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
+    BtlCmdSelect* getCmdSelect() const { return m_cmdSelect; }
+    BtlHelpMgr* getHelpMgr() const { return m_helpMgr; }
+    BtlEtherMgr* getEtherMgr() const { return m_etherMgr; }
+    BtlFieldActMgr* getFieldActMgr() const { return m_fieldActMgr; }
+    EffectManager* getEffectManager() const { return m_effectManager; }
+    EffectManager* getEffectManager2() const { return m_effectManager2; }
+    BtlTreasure* getTreasure() const { return m_treasure; }
+    BtlBoss* getBoss() const { return m_boss; }
+    BtlField* getField() const { return m_field; }
+    BtlCamera* getCamera() const { return m_camera; }
+    BtlCameraMgr* getCameraMgr() const { return m_cameraMgr; }
+    BtlEventCmd* getEventCmd() const { return m_eventCmd; }
+    BtlPartyList* getPartyList() const { return m_partyList; }
+    BtlLiveMgr* getLiveMgr() const { return m_liveMgr; }
+    Contrast* getContrast() const { return m_contrast; }
+    Ipu* getIpu() const { return m_ipu; }
+    ambrix::RenderManager* getRenderManager() const { return m_renderManager; }
+    BtlSetupData* getSetupData() const { return m_setup; }
+    BtlReturn* getReturnRecord() const { return m_return; }
+    int32_t getChainCount() const { return m_chainCount; }
+    int32_t getStageVariant() const { return m_stageVariant; }
+    int32_t getSavedBgm() const { return m_savedBgm; }
+    bool isIntroTransition() const { return m_introTransition; }
+    bool isStageFlag() const { return m_stageFlag; }
+    bool isBgmEnabled() const { return m_bgmEnabled; }
+    bool isEnded() const { return m_ended; }
+    bool isDrawEnabled() const { return m_drawEnabled; }
+    void setDrawEnabled(bool flag) { m_drawEnabled = flag; }
+    bool isUpdateSuspended() const { return m_updateSuspended; }
+    void setUpdateSuspended(bool flag) { m_updateSuspended = flag; }
+    int32_t getReleaseCount() const { return m_releaseCount; }
+
+    // Installs the battle's creator in the game-mode factory (type BATTLE).
+    static void registerCreator();
+
+private:
+    void init();
+    void term();
+    void deleteSubManagers();
+    void createField(int32_t stageId, bool loadNow);
+
+    BtlStateMgr* m_stateMgr = nullptr;
+    BtlHudMgr* m_hudMgr = nullptr;
+    BtlCharaMgr* m_charaMgr = nullptr;
+    BtlTimeline* m_timeline = nullptr;
+    BtlDamageMgr* m_damageMgr = nullptr;
+    BtlCmdSelect* m_cmdSelect = nullptr;
+    BtlHelpMgr* m_helpMgr = nullptr;
+    BtlEtherMgr* m_etherMgr = nullptr;
+    BtlFieldActMgr* m_fieldActMgr = nullptr;
+    EffectManager* m_effectManager = nullptr;
+    EffectManager* m_effectManager2 = nullptr;
+    BtlTreasure* m_treasure = nullptr;
+    BtlBoss* m_boss = nullptr;
+    BtlField* m_field = nullptr;
+    BtlCamera* m_camera = nullptr;
+    BtlCameraMgr* m_cameraMgr = nullptr;
+    BtlSetupData* m_setup = nullptr;
+    BtlReturn* m_return = nullptr;
+    BtlEventCmd* m_eventCmd = nullptr;
+    BtlPartyList* m_partyList = nullptr;
+    BtlLiveMgr* m_liveMgr = nullptr;
+    Contrast* m_contrast = nullptr;
+    Ipu* m_ipu = nullptr;
+    bool m_stageFlag = true;
+    bool m_bgmEnabled = true;
+    bool m_drawEnabled = true;
+    bool m_introTransition = true;
+    int32_t m_savedBgm = -1;
+    bool m_ended = false;
+    bool m_updateSuspended = false;
+    SpecialSkillEntry m_specialSkills[2];
+    ambrix::RenderManager* m_renderManager = nullptr;
+    int32_t m_chainCount = 0;
+    int32_t m_stageVariant = -1;
+    bool m_specialSkillPending = false;
+    int32_t m_partyEffects[kPartyEffectRows][kPartyEffectColumns];
+    int32_t m_battleVars[kBattleVarCount] = {};
+    int32_t m_releaseCount = 0;
+};

@@ -1,0 +1,267 @@
+// A participant of a battle: party members, monsters, support members, effect characters and
+// remote weapons derive from it. It holds its model, parameters, status effects, action queue,
+// 26 state flags and 41 character variables, and links to the characters it created or is part
+// of. The character manager creates, owns and deletes characters.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "battle/BtlStatusList.h"
+#include "battle/chara/BtlCharaAction.h"
+#include "vxgl/math/Vector.h"
+
+class Chara;
+class GameModeBattle;
+
+// Character kinds as getSide answers them.
+enum BtlCharaSide : int32_t {
+    BTL_SIDE_PARTY = 0,
+    BTL_SIDE_MONSTER = 1,
+    BTL_SIDE_EFFECT = 2,
+    BTL_SIDE_REMOTE_WEAPON = 3,
+    BTL_SIDE_SUPPORT = 4,
+};
+
+// State flags by the role they play.
+enum BtlCharaFlag : int32_t {
+    BTL_FLAG_HIT0 = 0,
+    BTL_FLAG_ESCAPED = 1,
+    BTL_FLAG_ALIVE = 2,
+    BTL_FLAG_GUARDING = 3,
+    BTL_FLAG_PINCH = 4,
+    BTL_FLAG_BOSS_CORE = 5,
+    BTL_FLAG_LAST_HIT = 6,
+    BTL_FLAG_ADVANTAGE = 8,
+    BTL_FLAG_STATUS_INFLICTED = 9,
+    BTL_FLAG_COMBATANT = 10,
+    BTL_FLAG_ENDURED = 12,
+    BTL_FLAG_SKIP_UPKEEP = 14,
+    BTL_FLAG_AUTO_REVIVE = 15,
+    BTL_FLAG_REVIVED = 16,
+    BTL_FLAG_ACTION_DONE = 17,
+    BTL_FLAG_ANIMATES = 21,
+    BTL_FLAG_KEEP_ON_CREATOR_EXIT = 22,
+};
+
+// isInState mask bits.
+enum BtlCharaStateBit : int32_t {
+    BTL_STATE_ALIVE = 1,
+    BTL_STATE_FALLEN = 2,
+    BTL_STATE_ESCAPED = 4,
+    BTL_STATE_NOT_ESCAPED = 8,
+    BTL_STATE_BOSS_CORE = 16,
+    BTL_STATE_NOT_BOSS_CORE = 32,
+    BTL_STATE_STATUS16 = 64,
+    BTL_STATE_NO_STATUS16 = 128,
+    BTL_STATE_STATUS25 = 256,
+    BTL_STATE_NO_STATUS25 = 512,
+    BTL_STATE_COMBATANT = 1024,
+    BTL_STATE_NOT_COMBATANT = 2048,
+    // Alive, not escaped, without statuses 16 and 25: the character can act.
+    BTL_STATE_CAN_ACT = 649,
+};
+
+class BtlChara {
+public:
+    static constexpr int32_t kParamCount = 20;
+    static constexpr int32_t kFlagCount = 26;
+    static constexpr int32_t kVarCount = 41;
+
+    explicit BtlChara(GameModeBattle* battle);
+    virtual ~BtlChara();
+    BtlChara(const BtlChara&) = delete;
+    BtlChara& operator=(const BtlChara&) = delete;
+
+    // ---- virtual operations with the base behaviour ----
+    // Animates the model by dt while it is placed and the character animates; runs on the
+    // character manager's workers, touching only this character and its model.
+    virtual bool updateModel(float dt);
+    // Runs the status effects by a number of wait units.
+    virtual bool advanceTime(float units);
+    virtual int32_t getSide() const { return BTL_SIDE_PARTY; }
+    virtual void createEventExec() {}
+    virtual int32_t getIndex() const { return m_index; }
+    virtual void initParams() {}
+    virtual void publishActionVariables();
+    virtual void beginAction();
+    virtual void decideAction() {}
+    virtual bool canUseSkill(int32_t index, int32_t category);
+    virtual bool isBoss() const { return false; }
+    virtual bool hasSkillEffect(int32_t) const { return false; }
+    virtual int32_t getSkillEffectTotal(int32_t, int32_t) const { return 0; }
+    virtual int32_t getSkillEffectTotalAll(int32_t, int32_t) const { return 0; }
+    // Effect entries of a skill: (effect id, column 0, column 1, column 2, column 3).
+    struct SkillEffect {
+        int32_t effectId = -1;
+        int32_t values[4] = {0, 0, 0, 0};
+    };
+    virtual void getSkillEffects(int32_t, std::vector<SkillEffect>&) const {}
+    virtual int32_t getSkillId(int32_t) const { return 0; }
+    virtual int32_t getSkillCategory(int32_t) const { return -1; }
+    virtual int32_t getSkillHitCheck(int32_t) const { return 0; }
+    virtual int32_t getSkillCount() const { return 0; }
+    virtual int32_t getSkillTag(int32_t) const { return -1; }
+    virtual bool isSkillAvailable(int32_t) const { return true; }
+    virtual int32_t getSkillCost(int32_t) const { return 0; }
+    virtual int32_t getSkillWait(int32_t) const { return 0; }
+    virtual bool isSkillTargetless(int32_t) const { return false; }
+    virtual int32_t countUsableSkills(int32_t) const { return 0; }
+    virtual void collectAttackAttributes(std::vector<int32_t>&) const {}
+    virtual int32_t findSkillIndex(int32_t) const { return -1; }
+    virtual bool skillHasEffect(int32_t, int32_t) const { return false; }
+    virtual int32_t sumSkillEffectValue(int32_t, int32_t) const { return 0; }
+    virtual int32_t getSkillEffectValue(int32_t, int32_t, int32_t) const { return 0; }
+    virtual int32_t getRace() const { return -1; }
+    virtual void onDefeated(bool instant);
+    virtual void onRevived();
+    virtual void changeForm(int32_t) {}
+    virtual void chargeGauge() {}
+    virtual bool isGaugeFull() const { return false; }
+    virtual int32_t getHitBonus(bool, int32_t) const { return 0; }
+    virtual bool rollDrop(int32_t, std::vector<int32_t>&) { return false; }
+    virtual void giveDrop(int32_t) {}
+    virtual bool tryEndure() { return false; }
+    // Writes the parameters back where the character came from (party members: their record).
+    virtual void storeParams() {}
+    virtual void payCost(int32_t) {}
+    virtual void refundCost(int32_t) {}
+    virtual int32_t getForm() const { return -1; }
+    // Places the model in the scene once it has loaded; true when the character is ready.
+    virtual bool setupModel();
+    virtual bool isAtHpFloor() const { return false; }
+
+    // ---- identity and links ----
+    GameModeBattle* getBattle() const { return m_battle; }
+    int32_t getBattleId() const { return m_battleId; }
+    void setBattleId(int32_t id) { m_battleId = id; }
+    int32_t getCharaId() const { return m_charaId; }
+    void setCharaId(int32_t id) { m_charaId = id; }
+    int32_t getConstructionIndex() const { return m_index; }
+    int32_t getPlacementNo() const { return m_placementNo; }
+    void setPlacementNo(int32_t n) { m_placementNo = n; }
+    int32_t getPartyPosition() const { return m_partyPosition; }
+    void setPartyPosition(int32_t position) { m_partyPosition = position; }
+    int32_t getModelNo() const { return m_modelNo; }
+    void setModelNo(int32_t n) { m_modelNo = n; }
+    Chara* getModel() const { return m_model; }
+    // Creates the model of the character id (hidden when asked); the character is placed in the
+    // scene by setupModel.
+    void createModel(int32_t charaId, bool hidden);
+    float getRadius() const { return m_radius; }
+
+    void linkTo(BtlChara* body);
+    void attachPart(BtlChara* part);
+    // Takes a part out of the parts list and unlinks it.
+    void detachPart(BtlChara* part);
+    BtlChara* getBody() const { return m_body; }
+    const std::vector<BtlChara*>& getParts() const { return m_parts; }
+    bool isPartAlive() const;
+    bool isAnyAlive() const;
+
+    // ---- created characters ----
+    // An effect character of the character number at this character's model position (and
+    // rotation unless keepRotation), created by this one and put in event slot `slot` when
+    // slot >= 0; null when the manager refuses it.
+    BtlChara* createChild(int32_t charaNo, bool keepRotation, int32_t slot);
+    void setCreator(BtlChara* creator) { m_creator = creator; }
+    BtlChara* getCreator() const { return m_creator; }
+    void addChild(BtlChara* chara) { m_children.push_back(chara); }
+    void removeChild(BtlChara* chara);
+    BtlChara* getChild(int32_t i) const;
+    int32_t indexOfChild(const BtlChara* chara) const;
+    int32_t getChildCount() const { return int32_t(m_children.size()); }
+    void detachFromCreator();
+    void releaseChildren();
+    void removeFromBattle();
+
+    // ---- flags, variables, parameters (indices outside the tables are ignored) ----
+    bool getFlag(int32_t index) const;
+    void setFlag(int32_t index, bool value);
+    void resetFlags();
+    int32_t getVar(int32_t index) const;
+    void setVar(int32_t index, int32_t value);
+    int32_t addVar(int32_t index, int32_t delta);
+    void resetVars();
+    int32_t getParam(int32_t index) const;
+    void setParam(int32_t index, int32_t value);
+    void setBaseParam(int32_t index, int32_t value);
+    void recalcParams();
+    bool isInState(int32_t mask) const;
+    bool isAlive() const { return m_flags[BTL_FLAG_ALIVE]; }
+
+    BtlStatusList& getStatusList() { return m_statusList; }
+    BtlStatusList& getFieldActStatusList() { return m_fieldActStatusList; }
+    // Looks in both status lists.
+    const BtlStatusEntry* findStatus(int32_t kind) const;
+    bool hasStatus(int32_t kind) const { return findStatus(kind) != nullptr; }
+
+    // ---- actions ----
+    BtlCharaActionList& getActionQueue() { return m_actionQueue; }
+    BtlCharaAction* pushAction(int32_t kind, int32_t parameter, int32_t variant, const char* effectFile,
+                               int32_t actionId);
+    BtlCharaAction* appendAction(int32_t kind, int32_t parameter, int32_t variant, const char* effectFile,
+                                 int32_t actionId);
+    void popAction() { m_actionQueue.popFront(); }
+    void popLastAction() { m_actionQueue.popBack(); }
+    BtlCharaAction* getCurrentAction() const { return m_actionQueue.front(); }
+    BtlCharaAction* getLastAction() const { return m_actionQueue.back(); }
+    void retargetCurrentAction(int32_t battleId);
+    int32_t getCurrentActionKind() const;
+    int32_t getCurrentActionSkillIndex() const;
+    float getCurrentActionWait() const;
+    bool hasQueuedSkillIndex(int32_t index) const;
+
+    // ---- actions per turn ----
+    int32_t getActionsPerTurn() const { return m_actionsPerTurn; }
+    void setActionsPerTurn(int32_t n) { m_actionsPerTurn = n; }
+    int32_t getActionsTaken() const { return m_actionsTaken; }
+    void setActionsTaken(int32_t n) { m_actionsTaken = n; }
+    bool hasActionsLeft() const;
+    void exhaustActions() { m_actionsTaken = m_actionsPerTurn; }
+    void leaveOneAction() { m_actionsTaken = m_actionsPerTurn - 1; }
+    // The character's turn begins: the per-turn flags and counters are reset.
+    void startTurn();
+    // The HP or MP loss of a wait cost (clamped at 0).
+    void loseHp(int32_t amount);
+    void loseMp(int32_t amount);
+
+    // ---- model ----
+    void setModelPosition(const Vector3& position);
+    Vector3 getModelPosition() const;
+    void setModelHomePosition(const Vector3& position);
+    Vector3 getModelHomePosition() const;
+    void setModelRotation(const Vector3& rotation);
+    void setModelVisible(bool visible);
+    void setModelColor(const Vector4& color);
+    void fadeModelColor(const Vector4& color, float seconds, int32_t curve);
+    void changeModelMotion(int32_t motion, float blend);
+    bool isModelReady() const { return m_modelReady; }
+
+protected:
+    int32_t m_index = 0;
+    int32_t m_actionsPerTurn = 1;
+    float m_radius = 0.5f;
+
+private:
+    GameModeBattle* m_battle;
+    Chara* m_model = nullptr;
+    std::vector<BtlChara*> m_children;
+    BtlChara* m_creator = nullptr;
+    int32_t m_modelNo = -1;
+    int32_t m_placementNo = -1;
+    int32_t m_battleId = -1;
+    int32_t m_partyPosition = -1;
+    int32_t m_charaId = -1;
+    int32_t m_actionsTaken = 0;
+    int32_t m_params[kParamCount] = {};
+    int32_t m_baseParams[kParamCount] = {};
+    BtlStatusList m_statusList;
+    BtlStatusList m_fieldActStatusList;
+    BtlCharaActionList m_actionQueue;
+    bool m_flags[kFlagCount] = {};
+    int32_t m_vars[kVarCount] = {};
+    bool m_modelReady = true;
+    BtlChara* m_body = nullptr;
+    std::vector<BtlChara*> m_parts;
+};

@@ -1,0 +1,172 @@
+// Owns every character of one battle: creates and deletes them, hands out the battle ids by which
+// the rest of the battle names them, keeps the role slots of the running action (actor, target,
+// link partners) and the 60 event-character slots, answers group selections, and animates all
+// character models each frame on a pool of worker threads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "ambrix/task/Job.h"
+#include "ambrix/task/JobHelper.h"
+#include "vxgl/math/Vector.h"
+
+namespace ambrix {
+class IJobManager;
+class IJobSection;
+} // namespace ambrix
+
+class BtlChara;
+class BtlCharaMonster;
+class GameModeBattle;
+
+// Special ids that name characters by their role.
+enum BtlSpecialId : int32_t {
+    BTL_ID_ACTOR = 10000,
+    BTL_ID_TARGET = 10001,
+    BTL_ID_PARTNER1 = 10002,
+    BTL_ID_PARTNER2 = 10003,
+    BTL_ID_ACTOR_CHILD = 10004,
+    BTL_ID_EVENT_FIRST = 10005,
+    BTL_ID_EVENT_LAST = 10064,
+};
+
+class BtlCharaMgr : public ambrix::JobHelper {
+public:
+    // Battle ids and placement numbers are 0 .. 90.
+    static constexpr int32_t kMaxCharas = 91;
+    static constexpr int32_t kEventSlotCount = 60;
+    static constexpr uint32_t kWorkerStackSize = 128 * 1024;
+    static constexpr const char* kWorkerPrefix = "BtlCharaMgr_";
+    static constexpr const char* kAnimateSection = "Animate";
+    static constexpr const char* kAnimateJob = "animate";
+    // Selection codes (see collectCharas).
+    static constexpr int32_t kSelectParty = 6;
+    static constexpr int32_t kSelectMonsters = 7;
+    static constexpr int32_t kSelectEveryone = 8;
+
+    // Makes the job manager the character manager animates on; the default makes the
+    // framework's manager of 7 workers. The destroy function ends one made by it.
+    using JobManagerFactory = ambrix::IJobManager* (*)();
+    using JobManagerDestroyer = void (*)(ambrix::IJobManager*);
+    static void setJobManagerFactory(JobManagerFactory create, JobManagerDestroyer destroy);
+
+    explicit BtlCharaMgr(GameModeBattle* battle);
+    ~BtlCharaMgr() override;
+    BtlCharaMgr(const BtlCharaMgr&) = delete;
+    BtlCharaMgr& operator=(const BtlCharaMgr&) = delete;
+
+    // ---- frame ----
+    // Removes the queued characters, then animates every model on the workers; true.
+    bool update(float dt);
+    void release() { clearAll(); }
+    void clearAll();
+    // Calls setupModel on every character; true when all answered true.
+    bool allReady();
+    ambrix::IJobManager* getJobManager() const { return m_jobManager; }
+
+    // ---- creation (refusals answer -1 or null) ----
+    int32_t createPartyChara(int32_t partyIndex, int32_t position);
+    BtlChara* createMonster(int32_t enemyIndex);
+    int32_t createEffectChara(int32_t charaId, const Vector3& position);
+    // Adds a character built elsewhere (refused, and not deleted, when full).
+    bool addChara(BtlChara* chara);
+    bool addCharaToScene(BtlChara* chara);
+    bool isFull() const { return m_charas.size() > size_t(kMaxCharas - 1); }
+
+    // ---- removal ----
+    void removeChara(BtlChara* chara);
+    bool removeById(int32_t id);
+    void queueRemoval(BtlChara* chara);
+    bool isQueuedForRemoval(const BtlChara* chara) const;
+    void flushRemovals();
+    void removeAllMonsters();
+    void removeAllEffectCharas();
+
+    // ---- lookup and ids ----
+    BtlChara* findByBattleId(int32_t battleId) const;
+    BtlChara* findByCharaId(int32_t charaId) const;
+    BtlChara* findPartyByPosition(int32_t position) const;
+    bool contains(const BtlChara* chara) const;
+    BtlChara* resolveSpecialId(int32_t id) const;
+    int32_t getSpecialId(const BtlChara* chara) const;
+    int32_t toBattleId(int32_t id) const;
+    int32_t toCharaId(int32_t id) const;
+    int32_t allocateBattleId() const;
+    int32_t allocatePlacementNo() const;
+    const std::vector<BtlChara*>& getCharas() const { return m_charas; }
+    int32_t getCount() const { return int32_t(m_charas.size()); }
+
+    // ---- role slots ----
+    BtlChara* getActor() const { return m_actor; }
+    void setActor(BtlChara* chara) { m_actor = chara; }
+    BtlChara* getTarget() const { return m_target; }
+    void setTarget(BtlChara* chara) { m_target = chara; }
+    BtlChara* getPartner1() const { return m_partner1; }
+    void setPartner1(BtlChara* chara) { m_partner1 = chara; }
+    BtlChara* getPartner2() const { return m_partner2; }
+    void setPartner2(BtlChara* chara) { m_partner2 = chara; }
+    BtlChara* getTurnChara() const { return m_turnChara; }
+    void setTurnChara(BtlChara* chara) { m_turnChara = chara; }
+    BtlChara* getLastPartyTurnChara() const { return m_lastPartyTurnChara; }
+    void setLastPartyTurnChara(BtlChara* chara) { m_lastPartyTurnChara = chara; }
+    BtlChara* getChosenTarget() const { return m_chosenTarget; }
+    void setChosenTarget(BtlChara* chara) { m_chosenTarget = chara; }
+    BtlChara* getSupportChara() const { return m_supportChara; }
+    // Slot 0 .. 59; other slots are ignored.
+    void registerEventChara(BtlChara* chara, int32_t slot);
+    BtlChara* getEventChara(int32_t slot) const;
+
+    // ---- group selection ----
+    // Appends the characters of a selection code (0 .. 23; other codes select nobody) that pass
+    // isInState(stateMask).
+    void collectCharas(std::vector<BtlChara*>& out, int32_t selection, int32_t stateMask) const;
+    BtlChara* pickRandomChara(int32_t selection, int32_t stateMask) const;
+    void setGroupVisible(bool visible, int32_t selection);
+    void hideBystanders() { setGroupVisible(false, 3); }
+    void showAll() { setGroupVisible(true, kSelectEveryone); }
+    void setGroupFlag(int32_t flagIndex, bool value, int32_t selection);
+    // Support members keep their colour; a character that does not animate takes it at once.
+    void fadeGroupColour(const Vector4& colour, float seconds, int32_t curve, int32_t selection);
+    bool isGroupFading(int32_t selection) const;
+    void resetGroupPositions(int32_t selection);
+    void playGroupIdle(int32_t selection);
+    void defeatGroup(int32_t selection);
+    // Runs and removes the first queued action with that id, asking the characters in order;
+    // true at the first that had one.
+    bool runQueuedAction(int32_t actionId);
+    void countAlive(int32_t& outParty, int32_t& outMonsters) const;
+    bool isCharaIdAlive(int32_t charaId) const;
+    int32_t countKind(int32_t kind) const;
+    int32_t maxParam(int32_t kind, int32_t param) const;
+    int32_t sumParam(int32_t kind, int32_t param) const;
+    int32_t averageParam(int32_t kind, int32_t param) const;
+    void publishPartyMaxima();
+    // Battle start: the party maxima, then every model registered for drawing and shown.
+    void setupBattleStart();
+    // Battle end: every model shown and every character's parameters written back.
+    void showAllForResult();
+
+private:
+    bool animateJob(const ambrix::Job::Arg& arg);
+    void clearRoleSlot(int32_t specialId);
+    void clearPointersTo(const BtlChara* chara);
+    void destroyChara(BtlChara* chara);
+
+    GameModeBattle* m_battle;
+    std::vector<BtlChara*> m_charas;
+    std::vector<BtlChara*> m_pendingRemovals;
+    BtlChara* m_actor = nullptr;
+    BtlChara* m_target = nullptr;
+    BtlChara* m_partner1 = nullptr;
+    BtlChara* m_partner2 = nullptr;
+    BtlChara* m_turnChara = nullptr;
+    BtlChara* m_lastPartyTurnChara = nullptr;
+    BtlChara* m_chosenTarget = nullptr;
+    BtlChara* m_supportChara = nullptr;
+    ambrix::IJobManager* m_jobManager = nullptr;
+    ambrix::IJobSection* m_animateSection = nullptr;
+    std::atomic<int32_t> m_animateCursor{0};
+    BtlChara* m_eventCharas[kEventSlotCount] = {};
+};

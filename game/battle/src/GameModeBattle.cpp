@@ -1,0 +1,523 @@
+// The battle game mode.
+#include "battle/GameModeBattle.h"
+
+#include "ambrix/core/Framework.h"
+#include "ambrix/render/RenderManager.h"
+#include "battle/BtlBoss.h"
+#include "battle/BtlCamera.h"
+#include "battle/BtlCameraMgr.h"
+#include "battle/BtlCmdSelect.h"
+#include "battle/BtlDamageMgr.h"
+#include "battle/BtlEtherMgr.h"
+#include "battle/BtlEventCmd.h"
+#include "battle/BtlField.h"
+#include "battle/BtlFieldActMgr.h"
+#include "battle/BtlHelpMgr.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlLiveMgr.h"
+#include "battle/BtlPartyList.h"
+#include "battle/BtlTimeline.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/data/BtlReturn.h"
+#include "battle/data/BtlSetupData.h"
+#include "battle/data/BtlTreasure.h"
+#include "battle/state/BtlStateMgr.h"
+#include "core/EffectManager.h"
+#include "core/GameModeFactory.h"
+#include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
+#include "core/Ipu.h"
+#include "core/RunningBattles.h"
+#include "core/TimeScaleController.h"
+#include "data/BgmRequest.h"
+#include "event/Contrast.h"
+#include "save/PartyMember.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataParty.h"
+#include "vxgl/math/ScalarMath.h"
+
+namespace {
+
+template <class T>
+void deleteMember(T*& member) {
+    destroyGameObject(member);
+    member = nullptr;
+}
+
+IGameMode* createBattle(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    GameModeBattle* battle = createGameObject<GameModeBattle>(&manager, data.m_battleSetup, data.m_battleReturn);
+    if (battle != nullptr)
+        battle->setCreateFlags(data.m_battleFlags[0], data.m_battleFlags[1], data.m_battleFlags[2]);
+    return battle;
+}
+
+} // namespace
+
+void GameModeBattle::registerCreator() { registerGameModeCreator(GAME_MODE_TYPE_BATTLE, &createBattle); }
+
+GameModeBattle::GameModeBattle(GameModeManager* manager, BtlSetupData* setup, BtlReturn* returnRecord)
+    : GameModeBase(manager, GAME_MODE_TYPE_BATTLE), m_setup(setup), m_return(returnRecord) {
+    for (auto& row : m_partyEffects)
+        for (int32_t& handle : row)
+            handle = -1;
+    resetBattleVars();
+    addRunningBattle(this);
+    init();
+}
+
+GameModeBattle::~GameModeBattle() {
+    term();
+    deleteSubManagers();
+    removeRunningBattle(this);
+}
+
+void GameModeBattle::init() {
+    m_hudMgr = createGameObject<BtlHudMgr>(this);
+    m_stateMgr = createGameObject<BtlStateMgr>(this);
+    m_charaMgr = createGameObject<BtlCharaMgr>(this);
+    m_timeline = createGameObject<BtlTimeline>(this);
+    m_damageMgr = createGameObject<BtlDamageMgr>(this);
+    m_cmdSelect = createGameObject<BtlCmdSelect>(this);
+    m_helpMgr = createGameObject<BtlHelpMgr>(this);
+    m_etherMgr = createGameObject<BtlEtherMgr>(this);
+    m_fieldActMgr = createGameObject<BtlFieldActMgr>(m_damageMgr);
+    m_boss = createGameObject<BtlBoss>(this);
+    m_effectManager = createGameObject<EffectManager>();
+    m_effectManager2 = createGameObject<EffectManager>();
+    m_contrast = createGameObject<Contrast>(kContrastKind);
+    m_ipu = createGameObject<Ipu>(kIpuLayer);
+    m_camera = createGameObject<BtlCamera>(m_charaMgr);
+    m_cameraMgr = createGameObject<BtlCameraMgr>(this);
+    m_eventCmd = createGameObject<BtlEventCmd>(this);
+    m_partyList = createGameObject<BtlPartyList>(this);
+    m_liveMgr = createGameObject<BtlLiveMgr>(this);
+    m_treasure = createGameObject<BtlTreasure>();
+    m_renderManager = createGameObject<ambrix::RenderManager>();
+}
+
+void GameModeBattle::term() {
+    if (m_charaMgr != nullptr) {
+        std::vector<BtlChara*> party;
+        m_charaMgr->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+        for (BtlChara* chara : party)
+            chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    }
+    if (m_stateMgr != nullptr)
+        m_stateMgr->popAll();
+    if (m_hudMgr != nullptr && m_hudMgr->arePartsSetUp())
+        m_hudMgr->releaseParts();
+    if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
+        framework->setMaxFrameDelta();
+    releaseBattle();
+}
+
+void GameModeBattle::deleteSubManagers() {
+    deleteMember(m_renderManager);
+    deleteMember(m_treasure);
+    deleteMember(m_liveMgr);
+    deleteMember(m_partyList);
+    deleteMember(m_eventCmd);
+    deleteMember(m_cameraMgr);
+    deleteMember(m_camera);
+    deleteMember(m_ipu);
+    deleteMember(m_contrast);
+    deleteMember(m_effectManager2);
+    deleteMember(m_effectManager);
+    deleteMember(m_field);
+    deleteMember(m_boss);
+    deleteMember(m_fieldActMgr);
+    deleteMember(m_helpMgr);
+    deleteMember(m_etherMgr);
+    deleteMember(m_cmdSelect);
+    deleteMember(m_damageMgr);
+    deleteMember(m_timeline);
+    deleteMember(m_charaMgr);
+    deleteMember(m_stateMgr);
+    deleteMember(m_hudMgr);
+    deleteMember(m_setup);
+}
+
+int32_t GameModeBattle::getBattleVarDefault(int32_t index) {
+    switch (index) {
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 13:
+    case 14:
+    case 15:
+    case 21:
+    case 23:
+    case 24:
+    case 44:
+        return -1;
+    case 26:
+        return 100;
+    default:
+        return 0;
+    }
+}
+
+int32_t GameModeBattle::getBattleVar(int32_t index) const {
+    return index >= 0 && index < kBattleVarCount ? m_battleVars[index] : 0;
+}
+
+void GameModeBattle::setBattleVar(int32_t index, int32_t value) {
+    if (index >= 0 && index < kBattleVarCount)
+        m_battleVars[index] = value;
+}
+
+void GameModeBattle::resetBattleVars() {
+    for (int32_t i = 0; i < kBattleVarCount; ++i)
+        m_battleVars[i] = getBattleVarDefault(i);
+}
+
+void GameModeBattle::start() {
+    resetBattleVars();
+    setBattleVar(29, 0);
+    if (m_setup != nullptr) {
+        setBattleVar(38, m_setup->getEncounterKey());
+        setBattleVar(6, m_setup->getValue6());
+        setBattleVar(5, m_setup->getEncounterKind());
+        setBattleVar(19, m_setup->getAdvantageSide());
+        m_chainCount = m_setup->getChainCount();
+        m_stageVariant = m_setup->getStageVariant();
+    }
+    if (m_return != nullptr)
+        m_return->reset();
+    if (m_effectManager != nullptr)
+        m_effectManager->acquireResidentGroups();
+    if (m_effectManager2 != nullptr)
+        m_effectManager2->acquireFreeGroup();
+    if (m_camera != nullptr) {
+        m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
+        m_camera->setControllerType(4);
+    }
+    m_savedBgm = SoundUtil::getCurrentBgm(SoundUtil::kActiveBgmChannel);
+    m_specialSkills[0] = SpecialSkillEntry{151, 236, false};
+    m_specialSkills[1] = SpecialSkillEntry{152, 237, false};
+    if (m_stateMgr != nullptr)
+        m_stateMgr->push(0);
+}
+
+bool GameModeBattle::animate(float dt) {
+    if (m_camera != nullptr)
+        m_camera->resetController();
+    if (m_stateMgr != nullptr)
+        m_stateMgr->animate(dt);
+    return true;
+}
+
+bool GameModeBattle::update(float dt) {
+    if (m_etherMgr != nullptr && m_etherMgr->isSlowMotion())
+        dt *= 0.5f;
+    if (isMoviePlaying())
+        return false;
+    if (m_stateMgr != nullptr)
+        m_stateMgr->processTransitions();
+    TimeScaleController* scales = getTimeScaleController();
+    if (!m_updateSuspended) {
+        if (!m_ended) {
+            if (m_field != nullptr)
+                m_field->update(dt);
+            if (m_charaMgr != nullptr)
+                m_charaMgr->update(dt * (scales != nullptr ? scales->getScale(1) : 1.0f));
+            if (m_helpMgr != nullptr)
+                m_helpMgr->update(dt);
+            if (m_timeline != nullptr)
+                m_timeline->update(dt);
+            if (m_boss != nullptr)
+                m_boss->update(dt);
+            if (m_camera != nullptr)
+                m_camera->updateController(dt * (scales != nullptr ? scales->getScale(2) : 1.0f));
+            if (m_cameraMgr != nullptr)
+                m_cameraMgr->update(dt);
+        }
+        if (m_hudMgr != nullptr)
+            m_hudMgr->update(dt);
+    }
+    const bool alive = m_stateMgr == nullptr || m_stateMgr->update(dt);
+    if (m_contrast != nullptr)
+        m_contrast->update(dt);
+    if (m_ipu != nullptr)
+        m_ipu->update(dt);
+    if (!alive) {
+        restoreParty();
+        if (GameModeManager* manager = getManager())
+            manager->setAnimateDuringEvent(false);
+        releaseBattle();
+        popMode(0);
+    }
+    return true;
+}
+
+bool GameModeBattle::render() {
+    if (m_drawEnabled) {
+        if (!m_updateSuspended && m_hudMgr != nullptr)
+            m_hudMgr->draw();
+        if (m_stateMgr != nullptr)
+            m_stateMgr->render();
+    }
+    if (m_contrast != nullptr)
+        m_contrast->draw();
+    return true;
+}
+
+bool GameModeBattle::acceptEventCommand(const EventCmdArgList& cmd) {
+    return m_eventCmd != nullptr && m_eventCmd->dispatch(cmd);
+}
+
+bool GameModeBattle::acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) {
+    return m_eventCmd != nullptr && m_eventCmd->dispatchTimed(dt, cmd);
+}
+
+void GameModeBattle::updateEventCommands(float dt) {
+    if (m_eventCmd != nullptr)
+        m_eventCmd->update(dt);
+}
+
+bool GameModeBattle::isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) {
+    return m_eventCmd != nullptr && m_eventCmd->checkWait(cmd, done);
+}
+
+bool GameModeBattle::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) {
+    return m_eventCmd != nullptr && m_eventCmd->query(cmd, result);
+}
+
+void GameModeBattle::createField(int32_t stageId, bool loadNow) {
+    deleteMember(m_field);
+    if (BtlField::isValidStage(stageId))
+        m_field = createGameObject<BtlField>(this, stageId, m_stageVariant, m_stageFlag, loadNow);
+}
+
+void GameModeBattle::setupStage() {
+    if (m_setup == nullptr)
+        return;
+    if (m_boss != nullptr)
+        for (const BtlSetupData::MonsterEntry& entry : m_setup->getMonsters())
+            m_boss->setBossByMonster(entry.enemyIndex);
+    if (m_field == nullptr)
+        createField(m_setup->getStageId(), true);
+    setBattleVar(39, m_setup->getValue39());
+    if (m_charaMgr != nullptr) {
+        m_setup->createCharacters(*m_charaMgr);
+        const int32_t side = getBattleVar(19);
+        if (side == 1)
+            m_charaMgr->setGroupFlag(BTL_FLAG_ADVANTAGE, true, BtlCharaMgr::kSelectParty);
+        else if (side == 2)
+            m_charaMgr->setGroupFlag(BTL_FLAG_ADVANTAGE, true, BtlCharaMgr::kSelectMonsters);
+    }
+    resetCameraFov();
+}
+
+bool GameModeBattle::isReady() {
+    const bool stageLoaded = m_field == nullptr || m_field->isLoaded();
+    return stageLoaded && (m_charaMgr == nullptr || m_charaMgr->allReady()) &&
+           (m_hudMgr == nullptr || m_hudMgr->isReady());
+}
+
+void GameModeBattle::setupBattle() {
+    if (m_hudMgr != nullptr)
+        m_hudMgr->setupParts();
+    if (m_partyList != nullptr)
+        m_partyList->setup();
+    if (m_liveMgr != nullptr)
+        m_liveMgr->setupForBattle();
+    if (m_etherMgr != nullptr)
+        m_etherMgr->init();
+    if (m_timeline != nullptr)
+        m_timeline->build(m_charaMgr, m_setup);
+    if (m_charaMgr != nullptr)
+        m_charaMgr->setupBattleStart();
+    if (m_treasure != nullptr && m_setup != nullptr)
+        m_treasure->addBonusItem(m_setup->getTreasureValueA(), m_setup->getTreasureValueB());
+    deleteMember(m_setup);
+}
+
+int32_t GameModeBattle::selectBattleBgm() {
+    if (!m_bgmEnabled || getBattleVar(7) != 0 || m_chainCount > 0)
+        return -1;
+    if (m_boss != nullptr && m_boss->playPhaseMusic()) {
+        SoundUtil::pauseBgm(true, SoundUtil::kFieldBgmChannel);
+        return -1;
+    }
+    int32_t id = kBgmNormal;
+    if (getBattleVar(38) == 0)
+        id = kBgmExtra;
+    else if (getBattleVar(5) == 3)
+        id = kBgmBoss;
+    else if (UserDataEvent::isExecuted(104))
+        id = kBgmNormalLate;
+    float start = 0.0f;
+    if (SoundUtil::isBgmPlaying(SoundUtil::kFieldBgmChannel) &&
+        SoundUtil::getCurrentBgm(SoundUtil::kFieldBgmChannel) == id)
+        start = SoundUtil::getBgmPosition(SoundUtil::kFieldBgmChannel);
+    SoundUtil::pauseBgm(true, SoundUtil::kActiveBgmChannel);
+    BgmRequest request;
+    request.id = id;
+    request.channel = kBattleBgmSlot;
+    request.startSeconds = start;
+    request.play();
+    return id;
+}
+
+int32_t GameModeBattle::checkResult() const {
+    if (getBattleVar(22) != 0)
+        return 3;
+    int32_t party = 0;
+    int32_t monsters = 0;
+    if (m_charaMgr != nullptr)
+        m_charaMgr->countAlive(party, monsters);
+    if (party == 0)
+        return 2;
+    if (monsters == 0)
+        return 0;
+    return -1;
+}
+
+void GameModeBattle::finish() {
+    m_ended = true;
+    restoreParty();
+    releaseBattle();
+}
+
+void GameModeBattle::restoreParty() {
+    if (m_charaMgr != nullptr)
+        m_charaMgr->showAllForResult();
+    const int32_t* squad = UserDataParty::squad();
+    for (int32_t place = 0; squad != nullptr && place < UserDataParty::kSlotCount; ++place) {
+        if (squad[place] < 0)
+            continue;
+        PartyMember* member = UserDataParty::getMember(squad[place]);
+        if (member != nullptr && member->getParam(0) <= 0)
+            member->setHp(1);
+    }
+}
+
+void GameModeBattle::releaseBattle() {
+    const bool hadCharas = m_charaMgr != nullptr && m_charaMgr->getCount() > 0;
+    const bool hadParts = m_hudMgr != nullptr && m_hudMgr->arePartsSetUp();
+    if (m_charaMgr != nullptr) {
+        m_charaMgr->playGroupIdle(BtlCharaMgr::kSelectEveryone);
+        m_charaMgr->release();
+    }
+    if (m_cmdSelect != nullptr)
+        m_cmdSelect->clear();
+    if (m_effectManager != nullptr)
+        m_effectManager->killAllEffects();
+    if (m_effectManager2 != nullptr)
+        m_effectManager2->killAllEffects();
+    // The parts are released once; later calls find nothing left.
+    if (hadParts)
+        m_hudMgr->releaseParts();
+    if (hadCharas || hadParts)
+        ++m_releaseCount;
+}
+
+void GameModeBattle::restartBattle() {
+    resetBattleVars();
+    if (m_effectManager != nullptr)
+        m_effectManager->killAllEffects();
+    if (m_effectManager2 != nullptr)
+        m_effectManager2->killAllEffects();
+    resetCameraFov();
+    if (m_etherMgr != nullptr)
+        m_etherMgr->setChainFlag(false);
+    if (m_partyList != nullptr)
+        m_partyList->reset();
+    if (m_timeline != nullptr)
+        m_timeline->resetForRestart();
+}
+
+void GameModeBattle::changeStage(int32_t stageId) {
+    const bool stageFlag = m_stageFlag;
+    m_stageFlag = false;
+    createField(stageId, false);
+    m_stageFlag = stageFlag;
+}
+
+int32_t GameModeBattle::advanceChain() {
+    if (m_boss == nullptr || !m_boss->isBossBattle())
+        return 0;
+    if (m_etherMgr != nullptr)
+        m_etherMgr->setChainFlag(true);
+    return ++m_chainCount;
+}
+
+void GameModeBattle::dimScene() {
+    if (m_charaMgr != nullptr)
+        m_charaMgr->hideBystanders();
+    if (m_field != nullptr)
+        m_field->dim();
+    if (m_boss != nullptr)
+        m_boss->onHide();
+}
+
+void GameModeBattle::undimScene() {
+    if (m_charaMgr != nullptr)
+        m_charaMgr->showAll();
+    if (m_field != nullptr)
+        m_field->undim();
+    if (m_boss != nullptr)
+        m_boss->onShow();
+}
+
+int32_t GameModeBattle::playEffect(int32_t id) { return m_effectManager != nullptr ? m_effectManager->createEffect(id) : -1; }
+
+int32_t GameModeBattle::playEffect2(int32_t id) {
+    return m_effectManager2 != nullptr ? m_effectManager2->createEffect(id) : -1;
+}
+
+void GameModeBattle::stopEffect(int32_t handle) {
+    if (m_effectManager != nullptr)
+        m_effectManager->killEffect(handle);
+}
+
+void GameModeBattle::playPartyEffects(int32_t row, int32_t id) {
+    if (row < 0 || row >= kPartyEffectRows || m_cmdSelect == nullptr)
+        return;
+    std::vector<BtlChara*> targets;
+    m_cmdSelect->copyTargets(targets);
+    for (size_t i = 0; i < targets.size() && i < size_t(kPartyEffectColumns); ++i) {
+        const int32_t handle = playEffect(id);
+        if (m_effectManager != nullptr) {
+            const Vector3 p = targets[i]->getModelPosition();
+            m_effectManager->setEffectPosition(handle, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f));
+        }
+        m_partyEffects[row][i] = handle;
+    }
+}
+
+void GameModeBattle::stopPartyEffects(int32_t row) {
+    if (row < 0 || row >= kPartyEffectRows)
+        return;
+    for (int32_t& handle : m_partyEffects[row]) {
+        stopEffect(handle);
+        handle = -1;
+    }
+}
+
+int32_t GameModeBattle::getPartyEffectHandle(int32_t row, int32_t column) const {
+    if (row < 0 || row >= kPartyEffectRows || column < 0 || column >= kPartyEffectColumns)
+        return -1;
+    return m_partyEffects[row][column];
+}
+
+void GameModeBattle::resetCameraFov() {
+    if (m_camera != nullptr)
+        m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
+}
+
+void GameModeBattle::playMovie(int32_t movieId) {
+    GAMEMODE_CREATE_DATA data;
+    data.setMovie(movieId, false, 0, 0, 0);
+    pushMode(0, data);
+}
+
+bool GameModeBattle::isMoviePlaying() const {
+    const GameModeManager* manager = getManager();
+    return manager != nullptr && manager->findMode(GAME_MODE_TYPE_MOVIE, 0) != nullptr;
+}
+
+bool GameModeBattle::isEventDone104() const { return UserDataEvent::isExecuted(104); }

@@ -1,0 +1,445 @@
+// The battle character base.
+#include "battle/chara/BtlChara.h"
+
+#include <algorithm>
+
+#include "battle/BtlCmdSelect.h"
+#include "battle/BtlTimeline.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/BtlBoss.h"
+#include "event/Chara.h"
+
+namespace {
+
+// Flags that start true; resetFlags puts every flag but 5 and 21 back to this.
+bool initialFlag(int32_t index) {
+    return index == 2 || index == 20 || index == 21 || index == 23 || index == 24 || index == 25;
+}
+
+int32_t initialVar(int32_t index) {
+    return index == 13 || index == 14 || index == 15 || index == 30 || index == 31 ? -1 : 0;
+}
+
+} // namespace
+
+BtlChara::BtlChara(GameModeBattle* battle) : m_battle(battle) {
+    for (int32_t i = 0; i < kFlagCount; ++i)
+        m_flags[i] = initialFlag(i);
+    resetVars();
+    m_actionQueue.init(battle);
+    m_actionQueue.setOwner(this);
+    createEventExec();
+}
+
+BtlChara::~BtlChara() {
+    for (BtlChara* part : m_parts)
+        if (part != nullptr)
+            part->linkTo(nullptr);
+    m_parts.clear();
+    releaseChildren();
+    if (m_body == nullptr && m_model != nullptr)
+        destroyChara(m_model);
+    m_actionQueue.clear();
+}
+
+bool BtlChara::updateModel(float dt) {
+    if (m_modelReady && m_flags[BTL_FLAG_ANIMATES] && m_model != nullptr)
+        m_model->update(dt);
+    return true;
+}
+
+bool BtlChara::advanceTime(float units) {
+    m_statusList.advance(units);
+    return true;
+}
+
+void BtlChara::publishActionVariables() {
+    const int32_t kind = getCurrentActionKind();
+    const int32_t skillIndex = getCurrentActionSkillIndex();
+    setVar(13, kind);
+    setVar(14, skillIndex);
+    if (m_battle != nullptr)
+        m_battle->setBattleVar(40, getSkillId(skillIndex));
+}
+
+void BtlChara::beginAction() {
+    BtlCharaAction* action = getCurrentAction();
+    if (action == nullptr || m_battle == nullptr)
+        return;
+    BtlCharaMgr* mgr = m_battle->getCharaMgr();
+    BtlChara* target = mgr != nullptr ? mgr->findByBattleId(action->getTargetId()) : nullptr;
+    if (mgr != nullptr) {
+        mgr->setActor(this);
+        mgr->setTarget(target);
+        // A target forced by the battle's variables replaces the chosen one.
+        const int32_t forced = m_battle->getBattleVar(13);
+        if (forced >= 0) {
+            BtlChara* forcedTarget = mgr->findByBattleId(forced);
+            if (forcedTarget != nullptr) {
+                mgr->setTarget(forcedTarget);
+                action->setTargetId(forced);
+            }
+        }
+    }
+    int32_t group = 0;
+    int32_t filter = 0;
+    action->getTargetType(group, filter);
+    if (BtlCmdSelect* select = m_battle->getCmdSelect())
+        select->build(group, filter);
+    action->execute();
+    if (BtlTimeline* timeline = m_battle->getTimeline())
+        timeline->finishAction(this, float(action->getWait()));
+    std::vector<int32_t> tags;
+    action->getAttackTags(tags);
+    if (!tags.empty())
+        setVar(17, tags[0]);
+    if (tags.size() > 1)
+        setVar(18, tags[1]);
+    popAction();
+}
+
+bool BtlChara::canUseSkill(int32_t index, int32_t) {
+    if (getSkillId(index) == -1 || isSkillTargetless(index) || !isSkillAvailable(index))
+        return false;
+    const int32_t forced = m_battle != nullptr ? m_battle->getBattleVar(1) : -1;
+    return forced < 0 || index == forced;
+}
+
+void BtlChara::onDefeated(bool instant) {
+    m_statusList.keepOnly(1);
+    m_actionQueue.clear();
+    m_flags[BTL_FLAG_GUARDING] = false;
+    m_flags[BTL_FLAG_ACTION_DONE] = false;
+    bool revivable = false;
+    if (m_battle != nullptr && m_battle->getBoss() != nullptr)
+        revivable = m_battle->getBoss()->isBossBattle() && m_battle->getBoss()->acceptsRevival(this);
+    if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
+        m_battle->getTimeline()->onCharaDown(this, revivable);
+    m_flags[BTL_FLAG_AUTO_REVIVE] = revivable;
+    m_flags[BTL_FLAG_REVIVED] = false;
+    if (m_flags[BTL_FLAG_ESCAPED]) {
+        if (getSide() != BTL_SIDE_PARTY)
+            setModelVisible(false);
+        return;
+    }
+    if (instant) {
+        setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+        setModelVisible(false);
+    }
+}
+
+void BtlChara::onRevived() {
+    if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
+        m_battle->getTimeline()->onCharaRevived(this);
+}
+
+bool BtlChara::setupModel() {
+    if (m_model == nullptr)
+        return true;
+    if (!m_model->isLoaded())
+        return false;
+    m_modelReady = true;
+    return true;
+}
+
+void BtlChara::createModel(int32_t charaId, bool hidden) {
+    if (m_model != nullptr && m_body == nullptr)
+        destroyChara(m_model);
+    m_model = createChara(charaId);
+    if (m_model != nullptr && hidden) {
+        m_model->setVisible(false);
+        m_modelReady = false;
+    }
+}
+
+void BtlChara::linkTo(BtlChara* body) {
+    m_body = body;
+    m_model = body != nullptr ? body->m_model : nullptr;
+    if (body != nullptr)
+        m_charaId = body->m_charaId;
+}
+
+void BtlChara::attachPart(BtlChara* part) {
+    if (part == nullptr)
+        return;
+    part->setFlag(BTL_FLAG_ANIMATES, false);
+    part->linkTo(this);
+    part->setPlacementNo(m_placementNo);
+    m_parts.push_back(part);
+}
+
+void BtlChara::detachPart(BtlChara* part) {
+    auto it = std::find(m_parts.begin(), m_parts.end(), part);
+    if (it == m_parts.end())
+        return;
+    m_parts.erase(it);
+    part->linkTo(nullptr);
+}
+
+bool BtlChara::isPartAlive() const {
+    for (const BtlChara* part : m_parts)
+        if (part->isAlive())
+            return true;
+    return false;
+}
+
+bool BtlChara::isAnyAlive() const {
+    if (isAlive())
+        return true;
+    if (m_body != nullptr && (m_body->isAlive() || m_body->isPartAlive()))
+        return true;
+    for (const BtlChara* part : m_parts)
+        if (part->isAlive() || part->isPartAlive())
+            return true;
+    return false;
+}
+
+BtlChara* BtlChara::createChild(int32_t charaNo, bool keepRotation, int32_t slot) {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    if (mgr == nullptr)
+        return nullptr;
+    BtlChara* child = mgr->findByBattleId(mgr->createEffectChara(charaNo, Vector3(0.0f, 0.0f, 0.0f)));
+    if (child == nullptr)
+        return nullptr;
+    if (!keepRotation && m_model != nullptr)
+        child->setModelRotation(m_model->getRotation());
+    child->setModelPosition(getModelPosition());
+    addChild(child);
+    child->setCreator(this);
+    if (slot >= 0)
+        mgr->registerEventChara(child, slot);
+    return child;
+}
+
+void BtlChara::removeChild(BtlChara* chara) {
+    auto it = std::find(m_children.begin(), m_children.end(), chara);
+    if (it != m_children.end())
+        m_children.erase(it);
+}
+
+BtlChara* BtlChara::getChild(int32_t i) const {
+    return i >= 0 && i < int32_t(m_children.size()) ? m_children[size_t(i)] : nullptr;
+}
+
+int32_t BtlChara::indexOfChild(const BtlChara* chara) const {
+    auto it = std::find(m_children.begin(), m_children.end(), chara);
+    return it == m_children.end() ? -1 : int32_t(it - m_children.begin());
+}
+
+void BtlChara::detachFromCreator() {
+    if (m_creator == nullptr)
+        return;
+    m_creator->removeChild(this);
+    m_creator = nullptr;
+}
+
+void BtlChara::releaseChildren() {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    for (BtlChara* child : m_children) {
+        child->m_creator = nullptr;
+        if (mgr != nullptr && !child->getFlag(BTL_FLAG_KEEP_ON_CREATOR_EXIT))
+            mgr->queueRemoval(child);
+    }
+    m_children.clear();
+}
+
+void BtlChara::removeFromBattle() {
+    if (m_battle != nullptr && m_battle->getCharaMgr() != nullptr)
+        m_battle->getCharaMgr()->queueRemoval(this);
+    releaseChildren();
+}
+
+bool BtlChara::getFlag(int32_t index) const {
+    if (index == BTL_FLAG_PINCH) {
+        const int32_t maxHp = m_params[3];
+        return maxHp > 0 && int64_t(m_params[1]) * 100 / maxHp <= 25;
+    }
+    return index >= 0 && index < kFlagCount && m_flags[index];
+}
+
+void BtlChara::setFlag(int32_t index, bool value) {
+    if (index >= 0 && index < kFlagCount)
+        m_flags[index] = value;
+}
+
+void BtlChara::resetFlags() {
+    for (int32_t i = 0; i < kFlagCount; ++i)
+        if (i != BTL_FLAG_BOSS_CORE && i != BTL_FLAG_ANIMATES)
+            m_flags[i] = initialFlag(i);
+}
+
+int32_t BtlChara::getVar(int32_t index) const { return index >= 0 && index < kVarCount ? m_vars[index] : 0; }
+
+void BtlChara::setVar(int32_t index, int32_t value) {
+    if (index >= 0 && index < kVarCount)
+        m_vars[index] = value;
+}
+
+int32_t BtlChara::addVar(int32_t index, int32_t delta) {
+    if (index < 0 || index >= kVarCount)
+        return 0;
+    m_vars[index] += delta;
+    return m_vars[index];
+}
+
+void BtlChara::resetVars() {
+    for (int32_t i = 0; i < kVarCount; ++i)
+        m_vars[i] = initialVar(i);
+}
+
+int32_t BtlChara::getParam(int32_t index) const { return index >= 0 && index < kParamCount ? m_params[index] : 0; }
+
+void BtlChara::setParam(int32_t index, int32_t value) {
+    if (index >= 0 && index < kParamCount)
+        m_params[index] = value;
+}
+
+void BtlChara::setBaseParam(int32_t index, int32_t value) {
+    if (index >= 0 && index < kParamCount)
+        m_baseParams[index] = value;
+}
+
+void BtlChara::recalcParams() {
+    for (int32_t i = 0; i < kParamCount; ++i)
+        m_params[i] = m_baseParams[i];
+}
+
+bool BtlChara::isInState(int32_t mask) const {
+    const bool alive = m_flags[BTL_FLAG_ALIVE];
+    const bool escaped = m_flags[BTL_FLAG_ESCAPED];
+    const bool core = m_flags[BTL_FLAG_BOSS_CORE];
+    const bool combatant = m_flags[BTL_FLAG_COMBATANT];
+    if ((mask & BTL_STATE_ALIVE) && !alive)
+        return false;
+    if ((mask & BTL_STATE_FALLEN) && alive)
+        return false;
+    if ((mask & BTL_STATE_ESCAPED) && !escaped)
+        return false;
+    if ((mask & BTL_STATE_NOT_ESCAPED) && escaped)
+        return false;
+    if ((mask & BTL_STATE_BOSS_CORE) && !core)
+        return false;
+    if ((mask & BTL_STATE_NOT_BOSS_CORE) && core)
+        return false;
+    if ((mask & BTL_STATE_STATUS16) && !hasStatus(16))
+        return false;
+    if ((mask & BTL_STATE_NO_STATUS16) && hasStatus(16))
+        return false;
+    if ((mask & BTL_STATE_STATUS25) && !hasStatus(25))
+        return false;
+    if ((mask & BTL_STATE_NO_STATUS25) && hasStatus(25))
+        return false;
+    if ((mask & BTL_STATE_COMBATANT) && (!combatant || (getSide() != BTL_SIDE_PARTY && !alive)))
+        return false;
+    if ((mask & BTL_STATE_NOT_COMBATANT) && combatant)
+        return false;
+    return true;
+}
+
+const BtlStatusEntry* BtlChara::findStatus(int32_t kind) const {
+    const BtlStatusEntry* entry = m_statusList.find(kind);
+    return entry != nullptr ? entry : m_fieldActStatusList.find(kind);
+}
+
+BtlCharaAction* BtlChara::pushAction(int32_t kind, int32_t parameter, int32_t variant, const char* effectFile,
+                                     int32_t actionId) {
+    return m_actionQueue.pushFront(kind, parameter, variant, effectFile, actionId);
+}
+
+BtlCharaAction* BtlChara::appendAction(int32_t kind, int32_t parameter, int32_t variant, const char* effectFile,
+                                       int32_t actionId) {
+    return m_actionQueue.pushBack(kind, parameter, variant, effectFile, actionId);
+}
+
+void BtlChara::retargetCurrentAction(int32_t battleId) {
+    if (BtlCharaAction* action = getCurrentAction())
+        action->setTargetId(battleId);
+}
+
+int32_t BtlChara::getCurrentActionKind() const {
+    const BtlCharaAction* action = getCurrentAction();
+    return action != nullptr ? action->getKind() : -1;
+}
+
+int32_t BtlChara::getCurrentActionSkillIndex() const {
+    const BtlCharaAction* action = getCurrentAction();
+    return action != nullptr ? action->getSkillIndex() : 0;
+}
+
+float BtlChara::getCurrentActionWait() const {
+    const BtlCharaAction* action = getCurrentAction();
+    return action != nullptr ? float(action->getWait()) : 0.0f;
+}
+
+bool BtlChara::hasQueuedSkillIndex(int32_t index) const {
+    for (size_t i = 0; i < m_actionQueue.size(); ++i)
+        if (m_actionQueue.at(i)->getSkillIndex() == index)
+            return true;
+    return false;
+}
+
+bool BtlChara::hasActionsLeft() const {
+    return m_actionsTaken >= 1 && m_flags[BTL_FLAG_ALIVE] && m_actionsTaken < m_actionsPerTurn;
+}
+
+void BtlChara::startTurn() {
+    m_actionsTaken = 0;
+    m_flags[BTL_FLAG_GUARDING] = false;
+    m_flags[BTL_FLAG_LAST_HIT] = false;
+    m_flags[BTL_FLAG_REVIVED] = false;
+    m_flags[BTL_FLAG_ACTION_DONE] = false;
+    m_vars[33] = 0;
+    m_vars[34] = 0;
+    m_vars[36] = 1;
+    m_vars[39] = 1;
+    if (m_flags[BTL_FLAG_SKIP_UPKEEP])
+        m_flags[BTL_FLAG_SKIP_UPKEEP] = false;
+}
+
+void BtlChara::loseHp(int32_t amount) { m_params[1] = std::max(0, m_params[1] - amount); }
+
+void BtlChara::loseMp(int32_t amount) { m_params[2] = std::max(0, m_params[2] - amount); }
+
+void BtlChara::setModelPosition(const Vector3& position) {
+    if (m_model != nullptr)
+        m_model->setPosition(position);
+}
+
+Vector3 BtlChara::getModelPosition() const {
+    return m_model != nullptr ? m_model->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void BtlChara::setModelHomePosition(const Vector3& position) {
+    if (m_model != nullptr)
+        m_model->setHomePosition(position);
+}
+
+Vector3 BtlChara::getModelHomePosition() const {
+    return m_model != nullptr ? m_model->getHomePosition() : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void BtlChara::setModelRotation(const Vector3& rotation) {
+    if (m_model != nullptr)
+        m_model->setRotation(rotation);
+}
+
+void BtlChara::setModelVisible(bool visible) {
+    if (m_model != nullptr)
+        m_model->setVisible(visible);
+}
+
+void BtlChara::setModelColor(const Vector4& color) {
+    if (m_model != nullptr)
+        m_model->setColor(color);
+}
+
+void BtlChara::fadeModelColor(const Vector4& color, float seconds, int32_t curve) {
+    if (m_model != nullptr)
+        m_model->fadeColor(color, seconds, curve);
+}
+
+void BtlChara::changeModelMotion(int32_t motion, float blend) {
+    if (m_model != nullptr)
+        m_model->changeMotion(motion, blend);
+}

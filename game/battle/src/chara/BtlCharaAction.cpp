@@ -1,0 +1,373 @@
+// The character actions and the action queue.
+#include "battle/chara/BtlCharaAction.h"
+
+#include <algorithm>
+
+#include "battle/BtlCmdSelect.h"
+#include "battle/BtlDamageMgr.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "core/EventManager.h"
+#include "event/EventAnalyzer.h"
+#include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
+#include "core/SkillQueries.h"
+#include "vxgl/math/Random.h"
+#include "vxgl/math/ScalarMath.h"
+
+namespace {
+
+// Effects a skill action reads.
+constexpr int32_t kEffectReachesFallen1 = 131;
+constexpr int32_t kEffectReachesFallen2 = 270;
+constexpr int32_t kEffectEscapeBonus = 204;
+constexpr int32_t kEffectWaitCut = 255;
+constexpr int32_t kEffectWaitRate = 385;
+constexpr int32_t kEffectWaitAdd = 386;
+constexpr int32_t kEffectActionDone = 374;
+
+// Counts the hits in the effect file read while a skill starts: the character marker commands of
+// the two hit-dealing marker kinds.
+class SkillHitCounter final : public EventAnalyzer {
+public:
+    static constexpr uint32_t kSetMarker = 0x73000001u;
+
+    void analyzeCommand(const EventCmdArgList& cmd) override {
+        const int32_t kind = cmd.getIntOr(2, -1);
+        if (cmd.getCode() == kSetMarker && (kind == 0 || kind == 4))
+            ++m_count;
+    }
+    int32_t getCount() const { return m_count; }
+
+private:
+    int32_t m_count = 0;
+};
+
+EventManager* currentEventManager(GameModeBattle* battle) {
+    GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
+    return manager != nullptr ? manager->getEventManager() : nullptr;
+}
+
+} // namespace
+
+BtlCharaAction::BtlCharaAction(BtlChara* owner, GameModeBattle* battle, const char* effectFile, int32_t actionId)
+    : m_owner(owner), m_battle(battle), m_effectFile(effectFile), m_actionId(actionId) {}
+
+// ---- skill ----
+
+BtlCharaActionSkill::BtlCharaActionSkill(BtlChara* owner, GameModeBattle* battle, int32_t skillIndex,
+                                         const char* effectFile, int32_t actionId)
+    : BtlCharaAction(owner, battle, effectFile, actionId), m_givenIndex(skillIndex), m_effectiveIndex(skillIndex) {
+    m_chosenSkillId = owner->getSkillId(skillIndex);
+    owner->setVar(30, -1);
+    std::vector<BtlChara::SkillEffect> effects;
+    owner->getSkillEffects(skillIndex, effects);
+    for (const BtlChara::SkillEffect& effect : effects) {
+        if (effect.effectId != kReplaceEffect)
+            continue;
+        m_effectiveSkillId = effect.values[0];
+        m_effectiveIndex = owner->findSkillIndex(m_effectiveSkillId);
+        owner->setVar(30, m_effectiveSkillId);
+        m_effectFile = getSkillRandomMacro(m_effectiveSkillId);
+        break;
+    }
+    if (m_effectiveSkillId == -1)
+        m_effectiveSkillId = m_chosenSkillId;
+}
+
+void BtlCharaActionSkill::getTargetType(int32_t& group, int32_t& filter) const {
+    static constexpr int32_t kGroupOfTarget[] = {2, 1, 0, 2, 4, 3, 5};
+    const int32_t target = getSkillTarget(m_effectiveSkillId);
+    if (target >= 0 && target < int32_t(std::size(kGroupOfTarget)))
+        group = kGroupOfTarget[target];
+    std::vector<BtlChara::SkillEffect> effects;
+    m_owner->getSkillEffects(m_effectiveIndex, effects);
+    filter = 0;
+    for (const BtlChara::SkillEffect& effect : effects)
+        if (effect.effectId == kEffectReachesFallen1 || effect.effectId == kEffectReachesFallen2)
+            filter = 2;
+}
+
+int32_t BtlCharaActionSkill::getRange() const {
+    if (m_owner->hasStatus(31))
+        return 0;
+    int32_t range = getSkillRange(m_effectiveSkillId);
+    if (const BtlStatusEntry* wide = m_owner->findStatus(112)) {
+        range += wide->value;
+        if (range > 1)
+            range = 2;
+        else if (range <= 0)
+            range = 0;
+    }
+    return range;
+}
+
+void BtlCharaActionSkill::getAttackTags(std::vector<int32_t>& tags) const {
+    if (m_effectiveIndex == 0) {
+        const size_t before = tags.size();
+        m_owner->collectAttackAttributes(tags);
+        if (tags.size() != before)
+            return;
+    }
+    appendSkillAttributeTags(m_owner->getSkillId(m_effectiveIndex), tags);
+}
+
+int32_t BtlCharaActionSkill::getWait() const {
+    const int32_t speed = m_owner->getParam(7);
+    int32_t w = m_owner->getSkillWait(m_effectiveIndex);
+    const float speedRate = (100.0f + float((120 - 100) * speed) / 999.0f) / 100.0f;
+    w = truncToInt32(float(w) / speedRate);
+    if (const BtlStatusEntry* slow = m_owner->findStatus(18))
+        w = w * (slow->value + 100) / 100;
+    if (const BtlStatusEntry* quick = m_owner->findStatus(6))
+        w = w * (100 - std::min(quick->value, 50)) / 100;
+    if (m_battle != nullptr && m_battle->getBattleVar(27) >= 0) {
+        // A one-shot bonus: the first wait computed after it was set takes it.
+        w += m_battle->getBattleVar(27);
+        m_battle->setBattleVar(27, 0);
+    }
+    if (m_owner->hasSkillEffect(kEffectWaitCut))
+        w = w * (100 - std::min(m_owner->getSkillEffectTotal(kEffectWaitCut, 0), 50)) / 100;
+    w = std::max(w, 0);
+    float f = float(w);
+    f = f * float(100 - std::min(m_owner->getParam(13), 50)) / 100.0f;
+    f = f * float(m_owner->getSkillEffectValue(m_effectiveIndex, kEffectWaitRate, 0) + 100) / 100.0f;
+    f += float(m_owner->getSkillEffectValue(m_effectiveIndex, kEffectWaitAdd, 0));
+    f = std::clamp(f, 500.0f, 8000.0f);
+    return truncToInt32(f);
+}
+
+void BtlCharaActionSkill::execute() {
+    GameModeBattle* battle = m_battle;
+    if (battle == nullptr)
+        return;
+    if (m_owner->getSide() == BTL_SIDE_PARTY)
+        battle->setBattleVar(24, m_owner->getCharaId());
+    if (m_owner->skillHasEffect(m_effectiveIndex, kEffectActionDone))
+        m_owner->setFlag(BTL_FLAG_ACTION_DONE, true);
+    int32_t stageEffect = -1;
+    switch (m_effectiveSkillId) {
+    case 331:
+    case 350:
+    case 369:
+        stageEffect = 3143;
+        break;
+    case 388:
+    case 407:
+        stageEffect = 3144;
+        break;
+    case 426:
+    case 448:
+        stageEffect = 3145;
+        break;
+    case 512:
+        stageEffect = 3147;
+        break;
+    default:
+        break;
+    }
+    battle->setBattleVar(44, stageEffect);
+
+    std::vector<BtlChara*> targets;
+    if (BtlCmdSelect* select = battle->getCmdSelect()) {
+        BtlChara* main = select->resolveTargets(m_targetId, getRange());
+        select->copyTargets(targets);
+        if (main != nullptr) {
+            m_targetId = main->getBattleId();
+            if (battle->getCharaMgr() != nullptr)
+                battle->getCharaMgr()->setTarget(main);
+        }
+    }
+    battle->dimScene();
+
+    EventManager* events = currentEventManager(battle);
+    SkillHitCounter* counter = nullptr;
+    if (events != nullptr) {
+        // Global new serves the User heap; the event manager's slot deletes it.
+        counter = new SkillHitCounter();
+        events->setAnalyzer(counter);
+    }
+    BtlHitRecord record;
+    record.userId = m_owner->getBattleId();
+    record.targetId = m_targetId;
+    record.skillIndex = m_effectiveIndex;
+    record.skillId = m_effectiveSkillId;
+    record.requestedKind = m_requestedKind;
+    record.partnerIndex = m_partnerIndex;
+    if (BtlDamageMgr* damage = battle->getDamageMgr())
+        damage->registerHit(record);
+    if (m_variant < 1)
+        m_owner->payCost(m_effectiveIndex);
+    if (events != nullptr && m_effectFile != nullptr)
+        events->startEventFile(-1, m_effectFile, EVENT_QUEUE_BACK);
+    if (counter != nullptr && battle->getDamageMgr() != nullptr)
+        battle->getDamageMgr()->setLastHitCount(counter->getCount());
+    if (events != nullptr)
+        events->clearAnalyzer();
+}
+
+// ---- wait ----
+
+BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, GameModeBattle* battle, bool guard, const char* effectFile,
+                                       int32_t actionId)
+    : BtlCharaAction(owner, battle, effectFile, actionId), m_guard(guard) {
+    if (guard) {
+        static constexpr int32_t kGuardWaits[] = {2000, 5000, 3000};
+        const int32_t position = owner->getPartyPosition();
+        m_wait = position >= 0 && position < 3 ? kGuardWaits[position] : 0;
+    }
+    if (battle != nullptr && battle->getCmdSelect() != nullptr)
+        battle->getCmdSelect()->resolveTargets(owner->getBattleId(), 0);
+}
+
+void BtlCharaActionWait::execute() {
+    if (!m_guard)
+        return;
+    m_owner->setFlag(BTL_FLAG_GUARDING, true);
+    m_owner->setFlag(BTL_FLAG_ACTION_DONE, true);
+}
+
+// ---- change ----
+
+void BtlCharaActionChange::getTargetType(int32_t& group, int32_t& filter) const {
+    group = 1;
+    int32_t standing = 0;
+    if (m_battle != nullptr && m_battle->getCharaMgr() != nullptr)
+        for (const BtlChara* chara : m_battle->getCharaMgr()->getCharas())
+            if (chara->getSide() == BTL_SIDE_PARTY && chara->isAlive())
+                ++standing;
+    filter = standing == 1 && m_owner->isAlive() ? 4 : 5;
+}
+
+void BtlCharaActionChange::execute() {
+    if (m_battle == nullptr)
+        return;
+    m_battle->dimScene();
+    if (BtlCharaMgr* mgr = m_battle->getCharaMgr())
+        if (BtlChara* target = mgr->findByBattleId(m_targetId))
+            target->setFlag(BTL_FLAG_SKIP_UPKEEP, true);
+}
+
+// ---- escape ----
+
+int32_t BtlCharaActionEscape::computeChance(int32_t attempts) const {
+    const float difference = std::clamp(float(m_owner->getParam(7) - m_opponentSpeed), -30.0f, 30.0f);
+    int32_t chance = truncToInt32(80.0f + difference);
+    if (m_owner->hasSkillEffect(kEffectEscapeBonus))
+        chance += m_owner->getSkillEffectTotal(kEffectEscapeBonus, 0);
+    if (attempts > 3)
+        chance += (attempts - 3) * 30;
+    return chance;
+}
+
+void BtlCharaActionEscape::execute() {
+    if (m_battle == nullptr)
+        return;
+    const int32_t attempts = m_battle->getBattleVar(3);
+    if (randPercent(computeChance(attempts))) {
+        m_battle->dimScene();
+        m_battle->setBattleVar(22, 1);
+    } else {
+        m_owner->setVar(25, 1);
+    }
+    m_battle->setBattleVar(3, attempts + 1);
+}
+
+// ---- the queue ----
+
+void BtlCharaActionList::clear() {
+    for (BtlCharaAction* action : m_actions)
+        destroyGameObject(action);
+    m_actions.clear();
+}
+
+BtlCharaAction* BtlCharaActionList::create(int32_t kind, int32_t parameter, const char* effectFile,
+                                           int32_t actionId) {
+    if (m_owner == nullptr)
+        return nullptr;
+    switch (kind) {
+    case BTL_ACTION_SKILL0:
+    case BTL_ACTION_SKILL:
+    case BTL_ACTION_ASSIST:
+    case BTL_ACTION_LINK:
+        return createGameObject<BtlCharaActionSkill>(m_owner, m_battle, parameter, effectFile, actionId);
+    case BTL_ACTION_GUARD:
+    case BTL_ACTION_WAIT:
+        return createGameObject<BtlCharaActionWait>(m_owner, m_battle, parameter != 0, effectFile, actionId);
+    case BTL_ACTION_CHANGE:
+        return createGameObject<BtlCharaActionChange>(m_owner, m_battle, effectFile, actionId);
+    case BTL_ACTION_ESCAPE:
+        return createGameObject<BtlCharaActionEscape>(m_owner, m_battle, parameter, effectFile, actionId);
+    default:
+        return nullptr;
+    }
+}
+
+BtlCharaAction* BtlCharaActionList::pushFront(int32_t kind, int32_t parameter, int32_t variant,
+                                              const char* effectFile, int32_t actionId) {
+    BtlCharaAction* action = create(kind, parameter, effectFile, actionId);
+    if (action == nullptr)
+        return nullptr;
+    action->setVariant(variant);
+    action->setRequestedKind(kind);
+    m_actions.insert(m_actions.begin(), action);
+    return action;
+}
+
+BtlCharaAction* BtlCharaActionList::pushBack(int32_t kind, int32_t parameter, int32_t variant,
+                                             const char* effectFile, int32_t actionId) {
+    BtlCharaAction* action = create(kind, parameter, effectFile, actionId);
+    if (action == nullptr)
+        return nullptr;
+    action->setVariant(variant);
+    action->setRequestedKind(kind);
+    m_actions.push_back(action);
+    return action;
+}
+
+void BtlCharaActionList::popFront() {
+    if (m_actions.empty())
+        return;
+    BtlCharaAction* action = m_actions.front();
+    m_actions.erase(m_actions.begin());
+    destroyGameObject(action);
+}
+
+void BtlCharaActionList::popBack() {
+    if (m_actions.empty())
+        return;
+    BtlCharaAction* action = m_actions.back();
+    m_actions.pop_back();
+    destroyGameObject(action);
+}
+
+bool BtlCharaActionList::runById(int32_t actionId) {
+    auto it = std::find_if(m_actions.begin(), m_actions.end(),
+                           [actionId](const BtlCharaAction* a) { return a->getActionId() == actionId; });
+    if (it == m_actions.end())
+        return false;
+    BtlCharaAction* action = *it;
+    m_actions.erase(it);
+    run(action);
+    destroyGameObject(action);
+    return true;
+}
+
+void BtlCharaActionList::run(BtlCharaAction* action) {
+    if (action == nullptr || m_battle == nullptr)
+        return;
+    m_battle->undimScene();
+    if (BtlCharaMgr* mgr = m_battle->getCharaMgr()) {
+        mgr->setActor(m_owner);
+        mgr->setTarget(mgr->findByBattleId(action->getTargetId()));
+    }
+    int32_t group = 2;
+    int32_t filter = 0;
+    action->getTargetType(group, filter);
+    if (BtlCmdSelect* select = m_battle->getCmdSelect())
+        select->build(group, filter);
+    m_owner->setVar(13, action->getKind());
+    m_owner->setVar(14, action->getSkillIndex());
+    action->execute();
+}

@@ -1,0 +1,128 @@
+// The battle state stack.
+#include "battle/state/BtlStateMgr.h"
+
+#include "battle/state/BtlStateEnter.h"
+#include "vxgl/system/Log.h"
+
+namespace {
+
+BtlStateMgr::StateCreator g_creators[BtlStateMgr::kStateIdCount] = {};
+
+// Ids with no state class at all.
+bool isStatelessId(int32_t id) { return id == 3 || id == 4 || id == 21; }
+
+// The state classes built so far; the other ids get the base state.
+BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
+    switch (id) {
+    case 0:
+        return new BtlStateEnter(battle);
+    default:
+        return new BtlState(battle);
+    }
+}
+
+} // namespace
+
+void BtlStateMgr::registerStateCreator(int32_t id, StateCreator creator) {
+    if (id >= 0 && id < kStateIdCount && !isStatelessId(id))
+        g_creators[id] = creator;
+}
+
+BtlStateMgr::BtlStateMgr(GameModeBattle* battle) : m_battle(battle) {
+    for (int32_t id = 0; id < kStateIdCount; ++id) {
+        if (isStatelessId(id))
+            continue;
+        m_states[id].reset(g_creators[id] != nullptr ? g_creators[id](battle) : createBuiltInState(id, battle));
+    }
+}
+
+BtlStateMgr::~BtlStateMgr() {
+    popAll();
+    for (int32_t id = kStateIdCount - 1; id >= 0; --id)
+        m_states[id].reset();
+}
+
+BtlState* BtlStateMgr::getState(int32_t id) const {
+    return id >= 0 && id < kStateIdCount ? m_states[id].get() : nullptr;
+}
+
+bool BtlStateMgr::push(int32_t id) {
+    BtlState* state = getState(id);
+    if (state == nullptr)
+        return true;
+    state->enter();
+    m_stack.push_back(state);
+    return state->hasTransition();
+}
+
+void BtlStateMgr::pop() {
+    if (m_stack.empty())
+        return;
+    BtlState* top = m_stack.back();
+    top->exit();
+    m_stack.pop_back();
+    if (!m_stack.empty())
+        m_stack.back()->resume();
+}
+
+bool BtlStateMgr::resetAndPush(int32_t id) {
+    popAll();
+    return push(id);
+}
+
+void BtlStateMgr::popAll() {
+    while (!m_stack.empty()) {
+        BtlState* top = m_stack.back();
+        top->exit();
+        m_stack.pop_back();
+    }
+}
+
+void BtlStateMgr::processTransitions() {
+    if (m_stack.empty())
+        return;
+    bool more = true;
+    for (int32_t applied = 0;; ++applied) {
+        BtlState* state = m_stack.back();
+        m_lastStateId = state->getStateId();
+        int32_t action = BTL_TRANSITION_NONE;
+        int32_t id = -1;
+        state->getTransition(action, id);
+        if (action == BTL_TRANSITION_NONE)
+            return;
+        if (applied >= kMaxTransitionsPerPass) {
+            // The request stays pending and is applied in the next pass.
+            vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "BtlStateMgr",
+                           "transition chain cut after %d requests (next: action %d, state %d)", applied, action,
+                           id);
+            return;
+        }
+        state->setTransition(BTL_TRANSITION_NONE, -1);
+        switch (action) {
+        case BTL_TRANSITION_PUSH:
+            more = push(id);
+            break;
+        case BTL_TRANSITION_POP:
+            pop();
+            break;
+        case BTL_TRANSITION_RESET:
+            more = resetAndPush(id);
+            break;
+        default:
+            break;
+        }
+        if (!more || m_stack.empty())
+            return;
+    }
+}
+
+bool BtlStateMgr::animate(float dt) { return m_stack.empty() ? true : m_stack.back()->animate(dt); }
+
+bool BtlStateMgr::update(float dt) { return m_stack.empty() ? true : m_stack.back()->update(dt); }
+
+bool BtlStateMgr::render() { return m_stack.empty() ? true : m_stack.back()->render(); }
+
+void BtlStateMgr::clearWaiting() {
+    if (!m_stack.empty())
+        m_stack.back()->setWaitingEvent(false);
+}

@@ -1,0 +1,53 @@
+// The effect table of the game's effect manager.
+#include "core/EffectManager.h"
+
+int32_t EffectManager::createEffect(int32_t effectId) {
+    for (int32_t i = 0; i < kEffectCount; ++i) {
+        if (m_slots[i].alive)
+            continue;
+        m_slots[i] = Slot{};
+        m_slots[i].alive = true;
+        m_slots[i].effectId = effectId;
+        return i;
+    }
+    return -1;
+}
+
+void EffectManager::killEffect(int32_t handle) {
+    if (isHandle(handle))
+        m_slots[handle].alive = false;
+}
+
+void EffectManager::killAllEffects() {
+    for (Slot& slot : m_slots)
+        slot.alive = false;
+}
+
+void EffectManager::setEffectPosition(int32_t handle, const Vector4& position) {
+    if (isAlive(handle))
+        m_slots[handle].position = position;
+}
+
+void EffectManager::setEffectRotation(int32_t handle, const Vector4& rotation) {
+    if (isAlive(handle))
+        m_slots[handle].rotation = rotation;
+}
+
+void EffectManager::setEffectScale(int32_t handle, const Vector4& scale) {
+    if (isAlive(handle))
+        m_slots[handle].scale = scale;
+}
+
+bool EffectManager::getEffectPosition(int32_t handle, Vector4& out) const {
+    if (!isAlive(handle))
+        return false;
+    out = m_slots[handle].position;
+    return true;
+}
+
+int32_t EffectManager::getLiveCount() const {
+    int32_t count = 0;
+    for (const Slot& slot : m_slots)
+        count += slot.alive ? 1 : 0;
+    return count;
+}

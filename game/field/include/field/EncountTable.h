@@ -1,0 +1,17 @@
+// The encounter table: one constant row per encounter (443 rows of 19 values: id, 1, encounter
+// kind with -1 for an empty row, minimum and maximum enemy counts, three enemy groups of an enemy
+// id and a most-count, three field-action ids, a linked encounter and four values handed to the
+// battle). Field enemies and gimmicks name a row by its id.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int32_t kEncountRowCount = 443;
+inline constexpr int32_t kEncountRowColumns = 19;
+
+using EncountRecord = int32_t[kEncountRowColumns];
+
+// The row, or null outside 0 .. 442.
+const EncountRecord* getEncountRecord(int32_t index);
+// A row whose id equals key, chosen at random among those that do; -1 when none does.
+int32_t pickEncountRecord(int32_t key);

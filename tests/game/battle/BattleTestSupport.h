@@ -1,0 +1,171 @@
+// The battle tests' harness, shared by the battle test programs: a synchronous job manager the
+// character manager animates on, a model factory that records the models it makes, effect files
+// written as event scripts, a seeded generator, the demo enemy tables and a party of three, and a
+// game-mode manager on which a battle can be pushed and run pass by pass.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "DemoDataTables.h"
+#include "EventFileWriter.h"
+#include "TableTestSupport.h"
+#include "ambrix/task/JobManager.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/data/BtlReturn.h"
+#include "battle/data/BtlSetupData.h"
+#include "battle/state/BtlStateMgr.h"
+#include "core/EventManager.h"
+#include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
+#include "event/Chara.h"
+#include "platform/Crt.h"
+#include "save/PartyMember.h"
+#include "save/UserDataParty.h"
+
+namespace btltest {
+
+// Runs every section on the calling thread: each worker index in turn, so the jobs spread over
+// the workers as they would, one after another.
+class SyncJobManager final : public ambrix::IJobManager {
+public:
+    explicit SyncJobManager(int32_t workers) : m_workers(workers) {}
+    ambrix::IJobSection* findSection(const char* name) override {
+        for (ambrix::IJobSection* section : m_sections)
+            if (name != nullptr && std::string(section->getName()) == name)
+                return section;
+        return nullptr;
+    }
+    void addSection(ambrix::IJobSection* section) override { m_sections.push_back(section); }
+    ambrix::IJobSection* removeSection(const char* name) override {
+        ambrix::IJobSection* section = findSection(name);
+        if (section != nullptr)
+            m_sections.erase(std::find(m_sections.begin(), m_sections.end(), section));
+        return section;
+    }
+    void execute(float dt) override {
+        ++executes;
+        for (ambrix::IJobSection* section : m_sections) {
+            section->begin(false);
+            for (int32_t w = 0; w < m_workers; ++w)
+                section->run(w, dt);
+            section->cleanup();
+        }
+    }
+    void requestTrace() override {}
+    int32_t getWorkerCount() override { return m_workers; }
+
+    int32_t executes = 0;
+
+private:
+    int32_t m_workers;
+    std::vector<ambrix::IJobSection*> m_sections;
+};
+
+inline ambrix::IJobManager* createSyncJobManager() { return new SyncJobManager(7); }
+inline void destroySyncJobManager(ambrix::IJobManager* manager) { delete manager; }
+
+
+// Every model made through createChara while the harness runs.
+inline std::vector<Chara*>& createdModels() {
+    static std::vector<Chara*> models;
+    return models;
+}
+inline Chara* recordChara(int32_t charaId) {
+    Chara* model = new Chara(charaId);
+    createdModels().push_back(model);
+    return model;
+}
+
+// The state of an id that ends the battle once its update has run a given number of times.
+class EndingState final : public BtlState {
+public:
+    explicit EndingState(GameModeBattle* battle) : BtlState(battle) {}
+    bool update(float) override { return ++updates < updatesBeforeEnd; }
+    static inline int32_t updatesBeforeEnd = 1;
+    int32_t updates = 0;
+};
+
+class BattleTest : public tabletest::TableFileTest {
+protected:
+    static constexpr uint32_t kSeed = 1234;
+
+    void SetUp() override {
+        TableFileTest::SetUp();
+        ASSERT_TRUE(writeDemoEnemyTables(demoSink()));
+        ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
+        platform::srand(kSeed);
+        BtlCharaMgr::setJobManagerFactory(&createSyncJobManager, &destroySyncJobManager);
+        setCharaFactory(&recordChara);
+        createdModels().clear();
+        UserDataParty::reset();
+        for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
+            PartyMember* member = UserDataParty::getMember(slot);
+            member->setParam(PartyMember::kDerivedOffset, 100);
+            member->setParam(PartyMember::kDerivedOffset + 1, 30);
+            member->setParam(0, 100);
+            member->setParam(1, 30);
+            UserDataParty::joinSquad(slot);
+        }
+        manager = createGameObject<GameModeManager>();
+        ASSERT_NE(manager, nullptr);
+    }
+    void TearDown() override {
+        destroyGameObject(battle);
+        battle = nullptr;
+        destroyGameObject(manager);
+        for (int32_t id = 0; id < BtlStateMgr::kStateIdCount; ++id)
+            BtlStateMgr::registerStateCreator(id, nullptr);
+        setCharaFactory(nullptr);
+        BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
+        UserDataParty::reset();
+        TableFileTest::TearDown();
+    }
+
+    // An effect file under "ROOT:Event/" of one page of command words (ending with ECT_END).
+    void writeEventFile(const std::string& path, const std::vector<uint32_t>& words) {
+        eventfiles::EventScript script;
+        script.pages.push_back({{}, "", "", words});
+        const std::filesystem::path file = m_folder / "Event" / path;
+        std::filesystem::create_directories(file.parent_path());
+        const std::vector<uint8_t> bytes = eventfiles::writeEventScript(script);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+
+    // A battle built directly (not through the manager's queue), not yet started.
+    GameModeBattle* makeBattle(BtlSetupData* setup = nullptr) {
+        battle = createGameObject<GameModeBattle>(manager, setup, &returnRecord);
+        return battle;
+    }
+    BtlCharaMgr& charas() { return *battle->getCharaMgr(); }
+    // A monster of demo enemy 0 with its speed set.
+    BtlChara* addMonster(int32_t speed) {
+        BtlChara* monster = charas().createMonster(0);
+        if (monster != nullptr) {
+            monster->setParam(7, speed);
+            monster->setParam(1, 10);
+        }
+        return monster;
+    }
+    BtlChara* addParty(int32_t memberNo, int32_t position, int32_t speed) {
+        BtlChara* chara = charas().findByBattleId(charas().createPartyChara(memberNo, position));
+        if (chara != nullptr)
+            chara->setParam(7, speed);
+        return chara;
+    }
+
+    GameModeManager* manager = nullptr;
+    GameModeBattle* battle = nullptr;
+    BtlReturn returnRecord;
+};
+
+} // namespace btltest

@@ -1,0 +1,186 @@
+// Character actions: the factory's kinds, the skill wait formula and its bounds, guard waits, the
+// escape chances, and an action begun by its character feeding the timeline.
+#include "battle/chara/BtlCharaAction.h"
+
+#include <gtest/gtest.h>
+
+#include "BattleTestSupport.h"
+#include "battle/BtlDamageMgr.h"
+#include "battle/BtlTimeline.h"
+
+namespace {
+
+// A character whose skill wait and passive totals the test sets.
+class WaitChara final : public BtlChara {
+public:
+    explicit WaitChara(GameModeBattle* battle) : BtlChara(battle) {}
+    int32_t getSkillWait(int32_t) const override { return skillWait; }
+    bool hasSkillEffect(int32_t id) const override { return id == effectId; }
+    int32_t getSkillEffectTotal(int32_t id, int32_t) const override { return id == effectId ? effectTotal : 0; }
+    int32_t skillWait = 0;
+    int32_t effectId = -1;
+    int32_t effectTotal = 0;
+};
+
+class BtlCharaActionTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        chara = createGameObject<WaitChara>(battle);
+        ASSERT_TRUE(charas().addChara(chara));
+    }
+    int32_t skillWait() {
+        BtlCharaAction* action = chara->pushAction(BTL_ACTION_SKILL, 0, 0, nullptr, 0);
+        const int32_t wait = action->getWait();
+        chara->popAction();
+        return wait;
+    }
+    WaitChara* chara = nullptr;
+};
+
+TEST_F(BtlCharaActionTest, TheFactoryBuildsKnownKindsAndRefusesTheRest) {
+    struct Case {
+        int32_t kind;
+        int32_t builtKind; // -1: refused
+    };
+    const Case cases[] = {{0, 2}, {1, -1}, {2, 2}, {3, 2}, {4, 2}, {5, 8}, {6, 6}, {7, 7}, {8, 8}, {9, -1}, {-1, -1}};
+    for (const Case& c : cases) {
+        BtlCharaAction* action = chara->pushAction(c.kind, 0, 0, nullptr, 0);
+        if (c.builtKind < 0) {
+            EXPECT_EQ(action, nullptr) << c.kind;
+            EXPECT_TRUE(chara->getActionQueue().isEmpty()) << c.kind;
+            continue;
+        }
+        ASSERT_NE(action, nullptr) << c.kind;
+        EXPECT_EQ(action->getKind(), c.builtKind) << c.kind;
+        EXPECT_EQ(action->getRequestedKind(), c.kind) << c.kind;
+        EXPECT_EQ(chara->getCurrentAction(), action);
+        chara->popAction();
+    }
+    // Front and back insertion.
+    chara->appendAction(BTL_ACTION_WAIT, 0, 0, nullptr, 1);
+    chara->pushAction(BTL_ACTION_ESCAPE, 0, 0, nullptr, 2);
+    EXPECT_EQ(chara->getCurrentAction()->getActionId(), 2);
+    EXPECT_EQ(chara->getLastAction()->getActionId(), 1);
+    EXPECT_FALSE(chara->getActionQueue().runById(9));
+    EXPECT_TRUE(chara->getActionQueue().runById(1));
+    EXPECT_EQ(chara->getActionQueue().size(), 1u);
+}
+
+TEST_F(BtlCharaActionTest, AQueuedActionIsRunByItsIdOnTheFirstCharacterHoldingIt) {
+    BtlChara* m = addMonster(10);
+    chara->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 4);
+    m->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 5);
+    m->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 5);
+    EXPECT_FALSE(charas().runQueuedAction(9));
+    EXPECT_TRUE(charas().runQueuedAction(5));
+    EXPECT_EQ(m->getActionQueue().size(), 1u);
+    EXPECT_EQ(chara->getActionQueue().size(), 1u);
+    // The guard ran on its owner, who became the actor.
+    EXPECT_TRUE(m->getFlag(BTL_FLAG_GUARDING));
+    EXPECT_EQ(charas().getActor(), m);
+}
+
+TEST_F(BtlCharaActionTest, SkillWaitsStayWithinFiveHundredAndEightThousand) {
+    struct Case {
+        int32_t wait;
+        int32_t speed;
+        int32_t slowStatus; // status 18 value, 0 none
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 500},         // raised to the floor
+        {3000, 0, 0, 3000},     // no speed: unchanged
+        {3000, 999, 0, 2500},   // full speed divides by 1.2
+        {6000, 0, 100, 8000},   // doubled by status 18, then capped
+        {100000, 0, 0, 8000},
+    };
+    for (const Case& c : cases) {
+        chara->skillWait = c.wait;
+        chara->setParam(7, c.speed);
+        chara->getStatusList().clear();
+        if (c.slowStatus != 0)
+            chara->getStatusList().add(18, c.slowStatus);
+        EXPECT_EQ(skillWait(), c.expected) << c.wait << " " << c.speed;
+    }
+}
+
+TEST_F(BtlCharaActionTest, BattleVariableTwentySevenIsTakenByTheFirstWaitAfterIt) {
+    chara->skillWait = 2000;
+    battle->setBattleVar(27, 700);
+    EXPECT_EQ(skillWait(), 2700);
+    EXPECT_EQ(battle->getBattleVar(27), 0);
+    EXPECT_EQ(skillWait(), 2000);
+}
+
+TEST_F(BtlCharaActionTest, GuardWaitsFollowTheFormationPosition) {
+    const int32_t expected[] = {2000, 5000, 3000, 0};
+    for (int32_t position = 0; position < 4; ++position) {
+        chara->setPartyPosition(position);
+        BtlCharaAction* guard = chara->pushAction(BTL_ACTION_GUARD, 1, 0, nullptr, 0);
+        EXPECT_EQ(guard->getWait(), expected[position]) << position;
+        chara->popAction();
+    }
+    EXPECT_EQ(chara->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0)->getWait(), 8000);
+}
+
+TEST_F(BtlCharaActionTest, EscapeChancesGrowAfterTheFourthTry) {
+    struct Case {
+        int32_t difference;
+        int32_t bonus;
+        int32_t attempts;
+        int32_t chance;
+    };
+    const Case cases[] = {
+        {-50, 0, 0, 50}, {-50, 0, 3, 50}, {-50, 0, 4, 80}, {-50, 0, 5, 110}, {50, 0, 0, 110},
+        {10, 0, 0, 90},  {-50, 15, 0, 65},
+    };
+    for (const Case& c : cases) {
+        chara->setParam(7, 100 + c.difference);
+        chara->effectId = c.bonus != 0 ? 204 : -1;
+        chara->effectTotal = c.bonus;
+        auto* escape = static_cast<BtlCharaActionEscape*>(chara->pushAction(BTL_ACTION_ESCAPE, 100, 0, nullptr, 0));
+        EXPECT_EQ(escape->computeChance(c.attempts), c.chance) << c.difference << " " << c.attempts;
+        chara->popAction();
+    }
+}
+
+TEST_F(BtlCharaActionTest, ASureEscapeEndsTheBattleAndCountsTheAttempt) {
+    chara->setParam(7, 200);
+    chara->pushAction(BTL_ACTION_ESCAPE, 100, 0, nullptr, 0);
+    chara->getActionQueue().run(chara->getCurrentAction());
+    EXPECT_EQ(battle->getBattleVar(22), 1);
+    EXPECT_EQ(battle->getBattleVar(3), 1);
+    EXPECT_EQ(battle->checkResult(), 3);
+}
+
+TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
+    BtlChara* p = addParty(0, 0, 500);
+    BtlChara* m = addMonster(0);
+    battle->getTimeline()->build(&charas(), nullptr);
+    ASSERT_TRUE(battle->getTimeline()->advance(1.0f));
+    ASSERT_EQ(charas().getTurnChara(), p);
+    // Markers of kinds 0, 1 and 4: the first and the last deal hits.
+    writeEventFile("skill/demo.ebd", {0x73000001u, 10000u, 0u, 0x73000001u, 10000u, 1u, 0x73000001u, 10001u, 4u,
+                                      0x73000002u, ECT_END});
+    BtlCharaAction* action = p->pushAction(BTL_ACTION_SKILL, 0, 0, "skill/demo.ebd", 0);
+    action->setTargetId(m->getBattleId());
+    p->publishActionVariables();
+    EXPECT_EQ(p->getVar(13), BTL_ACTION_SKILL);
+    p->beginAction();
+    EXPECT_TRUE(p->getActionQueue().isEmpty());
+    ASSERT_EQ(battle->getDamageMgr()->getHits().size(), 1u);
+    const BtlHitRecord& hit = battle->getDamageMgr()->getHits()[0];
+    EXPECT_EQ(hit.userId, p->getBattleId());
+    EXPECT_EQ(hit.targetId, m->getBattleId());
+    EXPECT_EQ(hit.hitCount, 2);
+    EXPECT_EQ(manager->getEventManager()->getRunningCount(), 1);
+    EXPECT_EQ(manager->getEventManager()->getAnalyzer(), nullptr);
+    // The skill's wait (the floor of 500 here) became the turn's pending cost.
+    EXPECT_EQ(p->getVar(16), 500);
+    battle->getTimeline()->settlePendingCosts();
+    EXPECT_FLOAT_EQ(battle->getTimeline()->getEntryWait(p, false), 500.0f);
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+// The battle game mode: its variables, the result check, the music choice, a battle pushed on a
+// game-mode manager from an encounter row and run until its top state ends it, and its release.
+#include "battle/GameModeBattle.h"
+
+#include <gtest/gtest.h>
+
+#include "BattleTestSupport.h"
+#include "ambrix/core/Framework.h"
+#include "battle/BtlEtherMgr.h"
+#include "battle/BtlField.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlTimeline.h"
+#include "battle/chara/BtlCharaMonster.h"
+#include "core/EffectManager.h"
+#include "core/GameModeFactory.h"
+#include "core/RunningBattles.h"
+#include "field/BattleSetupFactory.h"
+
+namespace {
+
+// State 0 of the test battles: sets the battle up in its enter and ends it after some updates.
+class SetUpAndEndState final : public BtlState {
+public:
+    explicit SetUpAndEndState(GameModeBattle* battle) : BtlState(battle) {}
+    void enter() override {
+        getBattle()->setupStage();
+        ready = getBattle()->isReady();
+        getBattle()->setupBattle();
+    }
+    bool update(float) override {
+        ++updates;
+        if (onUpdate)
+            onUpdate(*getBattle());
+        return updates < updatesBeforeEnd;
+    }
+    static inline int32_t updatesBeforeEnd = 3;
+    static inline int32_t updates = 0;
+    static inline bool ready = false;
+    static inline void (*onUpdate)(GameModeBattle&) = nullptr;
+};
+
+BtlState* createSetUpAndEnd(GameModeBattle* battle) { return new SetUpAndEndState(battle); }
+
+class GameModeBattleTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        GameModeBattle::registerCreator();
+        BtlStateMgr::registerStateCreator(0, &createSetUpAndEnd);
+        SetUpAndEndState::updates = 0;
+        SetUpAndEndState::updatesBeforeEnd = 3;
+        SetUpAndEndState::onUpdate = nullptr;
+    }
+    void TearDown() override {
+        registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+        BattleTest::TearDown();
+    }
+    GameModeBattle* pushBattle(int32_t row) {
+        GAMEMODE_CREATE_DATA data;
+        data.setBattle(createBattleSetup(row), &returnRecord, true, true, true);
+        manager->requestPush(0, data);
+        manager->update(kFrame);
+        return static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+    }
+    static constexpr float kFrame = 1.0f / 60.0f;
+};
+
+TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideTheTable) {
+    makeBattle();
+    for (int32_t i = 0; i < GameModeBattle::kBattleVarCount; ++i) {
+        const bool minusOne = i == 0 || i == 1 || i == 2 || i == 4 || i == 13 || i == 14 || i == 15 || i == 21 ||
+                              i == 23 || i == 24 || i == 44;
+        EXPECT_EQ(battle->getBattleVar(i), minusOne ? -1 : i == 26 ? 100 : 0) << i;
+    }
+    for (int32_t index : {-1, 45, 1000}) {
+        battle->setBattleVar(index, 7);
+        EXPECT_EQ(battle->getBattleVar(index), 0);
+    }
+    EXPECT_EQ(battle->getPartyEffectHandle(10, 0), -1);
+    battle->playPartyEffects(-1, 3);
+    battle->stopPartyEffects(99);
+}
+
+TEST_F(GameModeBattleTest, TheResultFollowsTheLivingSidesAndVariableTwentyTwo) {
+    makeBattle();
+    struct Case {
+        int32_t party;
+        int32_t monsters;
+        int32_t var22;
+        int32_t result;
+    };
+    const Case cases[] = {{0, 0, 0, 2}, {1, 0, 0, 0}, {0, 1, 0, 2}, {1, 1, 0, -1}, {1, 1, 1, 3}, {0, 0, 5, 3}};
+    for (const Case& c : cases) {
+        charas().clearAll();
+        for (int32_t i = 0; i < c.party; ++i)
+            addParty(i, i, 10);
+        for (int32_t i = 0; i < c.monsters; ++i)
+            addMonster(10);
+        battle->setBattleVar(22, c.var22);
+        EXPECT_EQ(battle->checkResult(), c.result) << c.party << " " << c.monsters << " " << c.var22;
+    }
+}
+
+TEST_F(GameModeBattleTest, TheMusicChoiceFollowsTheEncounter) {
+    makeBattle();
+    struct Case {
+        int32_t var38;
+        int32_t var5;
+        int32_t var7;
+        int32_t bgm;
+    };
+    const Case cases[] = {{0, 3, 0, GameModeBattle::kBgmExtra}, {5, 3, 0, GameModeBattle::kBgmBoss},
+                          {5, 0, 0, GameModeBattle::kBgmNormal}, {5, 3, 1, -1}};
+    for (const Case& c : cases) {
+        battle->setBattleVar(38, c.var38);
+        battle->setBattleVar(5, c.var5);
+        battle->setBattleVar(7, c.var7);
+        EXPECT_EQ(battle->selectBattleBgm(), c.bgm) << c.var38 << " " << c.var5 << " " << c.var7;
+    }
+    battle->setBattleVar(7, 0);
+    battle->setCreateFlags(true, false, true);
+    EXPECT_EQ(battle->selectBattleBgm(), -1);
+}
+
+TEST_F(GameModeBattleTest, AnEncounterBattleSetsUpRunsAndPopsItselfRestoringTheFallen) {
+    SetUpAndEndState::onUpdate = [](GameModeBattle& b) {
+        // The first party member falls in the battle.
+        BtlChara* first = b.getCharaMgr()->findPartyByPosition(0);
+        first->setParam(1, 0);
+        first->setFlag(BTL_FLAG_ALIVE, false);
+    };
+    GameModeBattle* b = pushBattle(29);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(getCurrentBattle(), b);
+    EXPECT_TRUE(SetUpAndEndState::ready);
+    EXPECT_EQ(b->getSetupData(), nullptr);
+    EXPECT_EQ(b->getBattleVar(38), 29);
+    EXPECT_EQ(b->getField()->getStageId(), 1);
+    std::vector<BtlChara*> party;
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    EXPECT_EQ(party.size(), 3u);
+    ASSERT_GE(monsters.size(), 1u);
+    ASSERT_LE(monsters.size(), 2u);
+    EXPECT_EQ(static_cast<BtlCharaMonster*>(monsters[0])->getEnemyIndex(), 60);
+    EXPECT_EQ(b->getTimeline()->getEntries().size(), size_t(BtlTimeline::kEntryCount));
+    EXPECT_EQ(SetUpAndEndState::updates, 1);
+    EXPECT_EQ(b->getHudMgr()->getUpdateCount(), 1);
+
+    manager->update(kFrame);
+    EXPECT_EQ(SetUpAndEndState::updates, 2);
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), b);
+    // The ending pass restores the fallen member and pops the battle; the manager applies the
+    // pop within the same frame.
+    manager->update(kFrame);
+    EXPECT_EQ(SetUpAndEndState::updates, 3);
+    EXPECT_EQ(UserDataParty::getMember(0)->getParam(0), 1);
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
+    EXPECT_EQ(getCurrentBattle(), nullptr);
+    EXPECT_EQ(returnRecord.getResult(), 0);
+}
+
+TEST_F(GameModeBattleTest, TheEntryStateSetsTheBattleUpAndTheTeardownResetsTheFrameCeiling) {
+    ambrix::AXFramework framework;
+    BtlStateMgr::registerStateCreator(0, nullptr);
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), GameModeBattle::kFrameDeltaCeiling);
+    // Set up once everything was ready, then on to the start wait within the same frame.
+    EXPECT_EQ(b->getSetupData(), nullptr);
+    EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(1));
+    EXPECT_EQ(b->getStateMgr()->getDepth(), 1u);
+    std::vector<int32_t> order;
+    b->getTimeline()->getTurnOrder(order);
+    EXPECT_EQ(order.size(), 4u);
+    manager->requestPop(0);
+    manager->update(kFrame);
+    EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
+    EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), ambrix::AXFramework::kMaxFrameDelta);
+}
+
+class StillMovie final : public GameModeBase {
+public:
+    explicit StillMovie(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_MOVIE) {}
+    bool update(float) override { return true; }
+};
+
+IGameMode* createStillMovie(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<StillMovie>(&manager);
+}
+
+TEST_F(GameModeBattleTest, WhileAMoviePlaysTheBattleStandsStill) {
+    registerGameModeCreator(GAME_MODE_TYPE_MOVIE, &createStillMovie);
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    const int32_t hudUpdates = b->getHudMgr()->getUpdateCount();
+    b->playMovie(3);
+    manager->update(kFrame);
+    ASSERT_TRUE(b->isMoviePlaying());
+    EXPECT_FALSE(b->update(kFrame));
+    EXPECT_EQ(b->getHudMgr()->getUpdateCount(), hudUpdates);
+    EXPECT_EQ(SetUpAndEndState::updates, 1);
+    registerGameModeCreator(GAME_MODE_TYPE_MOVIE, nullptr);
+}
+
+TEST_F(GameModeBattleTest, ReleasingTheBattleAgainFindsNothingLeft) {
+    BtlSetupData* setup = createBattleSetup(0);
+    makeBattle(setup);
+    battle->start();
+    battle->setupStage();
+    battle->setupBattle();
+    ASSERT_EQ(charas().getCount(), 4);
+    battle->finish();
+    battle->releaseBattle();
+    battle->releaseBattle();
+    EXPECT_EQ(charas().getCount(), 0);
+    EXPECT_EQ(battle->getReleaseCount(), 1);
+    EXPECT_EQ(battle->getHudMgr()->getReleaseCount(), 1);
+    EXPECT_TRUE(battle->isEnded());
+}
+
+TEST_F(GameModeBattleTest, ABattleWithoutAStageRunsWithoutIt) {
+    BtlSetupData* setup = createBattleSetup(0);
+    setup->setStageId(40);
+    makeBattle(setup);
+    battle->start();
+    battle->setupStage();
+    EXPECT_EQ(battle->getField(), nullptr);
+    EXPECT_TRUE(battle->isReady());
+    battle->setupBattle();
+    EXPECT_TRUE(battle->update(kFrame));
+    EXPECT_EQ(charas().findPartyByPosition(0)->getModelPosition().getX(), 0.0f);
+}
+
+TEST_F(GameModeBattleTest, SlowMotionHalvesTheFrameTimeOfEverything) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    battle->getEtherMgr()->setSlowMotion(true);
+    battle->update(0.5f);
+    ASSERT_GT(charas().getCount(), 0);
+    for (BtlChara* chara : charas().getCharas())
+        EXPECT_FLOAT_EQ(chara->getModel()->getAnimatedTime(), 0.25f);
+}
+
+TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
+    makeBattle(createBattleSetup(39));
+    battle->start();
+    battle->setupStage();
+    battle->setupBattle();
+    const int32_t count = charas().getCount();
+    battle->setBattleVar(22, 1);
+    battle->playEffect(5);
+    battle->getTimeline()->getEntries()[0]->setWait(6000.0f);
+    battle->restartBattle();
+    EXPECT_EQ(battle->getBattleVar(22), 0);
+    EXPECT_TRUE(battle->getEffectManager()->isIdle());
+    EXPECT_EQ(charas().getCount(), count);
+    float wait = 1000.0f;
+    for (const BtlTimelineEntry* entry : battle->getTimeline()->getEntries()) {
+        if (!entry->isInUse())
+            continue;
+        EXPECT_FLOAT_EQ(entry->wait, wait);
+        wait += 1000.0f;
+    }
+    battle->changeStage(5);
+    EXPECT_EQ(battle->getField()->getStageId(), 5);
+    battle->changeStage(32);
+    EXPECT_EQ(battle->getField(), nullptr);
+}
+
+TEST_F(GameModeBattleTest, EmptyAndUnknownRowsGiveThePartyOnly) {
+    for (int32_t row : {24, -1, 443}) {
+        BtlSetupData* setup = createBattleSetup(row);
+        ASSERT_NE(setup, nullptr);
+        EXPECT_EQ(setup->getParty().size(), 3u) << row;
+        EXPECT_TRUE(setup->getMonsters().empty()) << row;
+        destroyGameObject(setup);
+    }
+}
+
+} // namespace
