@@ -4,6 +4,8 @@
 #   NERITH_SANITIZE=1  builds into build-asan with AddressSanitizer and UndefinedBehaviorSanitizer,
 #                    the framework heaps served by the system allocator so the tools see every block.
 #   NERITH_TSAN=1      builds into build-tsan with ThreadSanitizer, the heaps served the same way.
+#   CI=true            leaves out debug information, which nothing in CI reads and which slows the
+#                    compiles and links of a cold build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -15,6 +17,9 @@ if [ "${NERITH_SANITIZE:-0}" = 1 ]; then
 elif [ "${NERITH_TSAN:-0}" = 1 ]; then
   build_dir="$root/build-tsan"
   options+=(-DNERITH_TSAN=ON -DNERITH_SYSTEM_HEAPS=ON -DCMAKE_BUILD_TYPE=Debug)
+fi
+if [ "${CI:-}" = true ]; then
+  options+=(-DNERITH_DEBUG_INFO=OFF)
 fi
 
 cmake -S "$root" -B "$build_dir" -G Ninja "${options[@]}" >&2

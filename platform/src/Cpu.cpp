@@ -8,12 +8,12 @@
 namespace platform {
 namespace {
 
-std::atomic<CpuidSource> g_source{nullptr};
+std::atomic<CpuidSource> g_cpuidSource{nullptr};
 
 } // namespace
 
 CpuidResult cpuid(uint32_t leaf) {
-    if (CpuidSource source = g_source.load())
+    if (CpuidSource source = g_cpuidSource.load())
         return source(leaf);
     CpuidResult result;
     const uint32_t highest = __get_cpuid_max(leaf & 0x80000000u, nullptr);
@@ -23,6 +23,6 @@ CpuidResult cpuid(uint32_t leaf) {
     return result;
 }
 
-void setCpuidSource(CpuidSource source) { g_source.store(source); }
+void setCpuidSource(CpuidSource source) { g_cpuidSource.store(source); }
 
 } // namespace platform

@@ -30,7 +30,7 @@ private:
 
 namespace {
 
-const char* nonEmptyEnv(const char* name) {
+const char* nonEmptyLockEnv(const char* name) {
     const char* value = std::getenv(name);
     return (value && *value) ? value : nullptr;
 }
@@ -60,9 +60,9 @@ std::string sanitisedName(const char* name) {
 } // namespace
 
 std::string instanceLockDirectory() {
-    if (const char* dir = nonEmptyEnv(kLockDirectoryVariable))
+    if (const char* dir = nonEmptyLockEnv(kLockDirectoryVariable))
         return dir;
-    if (const char* dir = nonEmptyEnv("XDG_RUNTIME_DIR"))
+    if (const char* dir = nonEmptyLockEnv("XDG_RUNTIME_DIR"))
         return dir;
     const std::string dir = "/tmp/nerith-" + std::to_string(getuid());
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)

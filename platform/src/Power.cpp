@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-std::atomic<uint32_t> g_state{kEsContinuous};
+std::atomic<uint32_t> g_executionState{kEsContinuous};
 std::atomic<uint64_t> g_activity{0};
 
 } // namespace
@@ -19,8 +19,8 @@ uint32_t SetThreadExecutionState(uint32_t flags) {
         g_activity.fetch_add(1);
     // A continuous call replaces the lasting state; a one-off call only resets the idle timers.
     if (flags & kEsContinuous)
-        return g_state.exchange(flags);
-    return g_state.load();
+        return g_executionState.exchange(flags);
+    return g_executionState.load();
 }
 
 uint64_t userActivityCount() { return g_activity.load(); }

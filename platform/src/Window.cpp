@@ -53,7 +53,7 @@ struct QueueSlot {
     Msg ring[kMessageQueueCapacity];
 };
 
-std::mutex g_lock;
+std::mutex g_windowLock;
 ClassSlot g_classes[kMaxWindowClasses];
 WindowSlot g_windows[kMaxWindows];
 QueueSlot g_queues[kMaxMessageQueues];
@@ -107,7 +107,7 @@ struct QueueOwner {
     ~QueueOwner() {
         if (threadId == 0)
             return;
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_windowLock);
         if (QueueSlot* queue = findQueue(threadId))
             queue->used = false;
     }
@@ -198,7 +198,7 @@ Rect frameOf(const WindowSlot& slot) {
 LResult callProc(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
     WindowProc proc = nullptr;
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_windowLock);
         const int index = windowSlot(window);
         if (index < 0)
             return 0;
@@ -217,7 +217,7 @@ InstanceHandle GetModuleHandleA(const char* name) {
 
 bool ImmDisableIME(uint32_t threadId) {
     const uint32_t id = threadId == 0 ? GetCurrentThreadId() : threadId;
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     for (uint32_t& slot : g_imeDisabledThread) {
         if (slot == id)
             return true;
@@ -230,7 +230,7 @@ bool ImmDisableIME(uint32_t threadId) {
 }
 
 bool isImeDisabled(uint32_t threadId) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     return std::find(std::begin(g_imeDisabledThread), std::end(g_imeDisabledThread), threadId) !=
            std::end(g_imeDisabledThread);
 }
@@ -238,13 +238,13 @@ bool isImeDisabled(uint32_t threadId) {
 // ---- the screen and the cursor ----
 
 void setScreenSize(int32_t width, int32_t height) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     g_screenWidth = std::max(width, 1);
     g_screenHeight = std::max(height, 1);
 }
 
 int32_t GetSystemMetrics(int32_t index) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     switch (index) {
     case kSmCxScreen:
         return g_screenWidth;
@@ -256,13 +256,13 @@ int32_t GetSystemMetrics(int32_t index) {
 }
 
 int32_t ShowCursor(bool show) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     g_cursorCount += show ? 1 : -1;
     return g_cursorCount;
 }
 
 int32_t getCursorDisplayCount() {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     return g_cursorCount;
 }
 
@@ -272,7 +272,7 @@ uint16_t RegisterClassExA(const WindowClassEx* windowClass) {
     if (windowClass == nullptr || windowClass->className == nullptr || windowClass->className[0] == '\0' ||
         std::strlen(windowClass->className) > size_t(kMaxClassNameLength))
         return 0;
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     if (findClass(windowClass->className) != nullptr)
         return 0;
     for (int i = 0; i < kMaxWindowClasses; ++i) {
@@ -290,7 +290,7 @@ uint16_t RegisterClassExA(const WindowClassEx* windowClass) {
 }
 
 bool GetClassInfoExA(InstanceHandle, const char* className, WindowClassEx* windowClass) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const ClassSlot* slot = findClass(className);
     if (slot == nullptr)
         return false;
@@ -302,7 +302,7 @@ bool GetClassInfoExA(InstanceHandle, const char* className, WindowClassEx* windo
 }
 
 bool UnregisterClassA(const char* className, InstanceHandle) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     ClassSlot* slot = findClass(className);
     if (slot == nullptr)
         return false;
@@ -314,7 +314,7 @@ bool UnregisterClassA(const char* className, InstanceHandle) {
 }
 
 uint32_t getClassRegistrationCount() {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     return g_classRegistrations;
 }
 
@@ -326,7 +326,7 @@ WindowHandle CreateWindowExA(uint32_t exStyle, const char* className, const char
     WindowHandle window = nullptr;
     CreateStruct create;
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_windowLock);
         const ClassSlot* windowClass = findClass(className);
         QueueSlot* queue = ownQueue();
         if (windowClass == nullptr || queue == nullptr)
@@ -368,14 +368,14 @@ WindowHandle CreateWindowExA(uint32_t exStyle, const char* className, const char
 
 bool DestroyWindow(WindowHandle window) {
     {
-        std::lock_guard lock(g_lock);
+        std::lock_guard lock(g_windowLock);
         const int index = windowSlot(window);
         if (index < 0 || g_windows[index].destroying)
             return false;
         g_windows[index].destroying = true;
     }
     callProc(window, kWmDestroy, 0, 0);
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int index = windowSlot(window);
     if (index < 0)
         return false;
@@ -386,12 +386,12 @@ bool DestroyWindow(WindowHandle window) {
 }
 
 bool IsWindow(WindowHandle window) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     return windowSlot(window) >= 0;
 }
 
 bool ShowWindow(WindowHandle window, int32_t command) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int index = windowSlot(window);
     if (index < 0)
         return false;
@@ -403,13 +403,13 @@ bool ShowWindow(WindowHandle window, int32_t command) {
 }
 
 bool IsWindowVisible(WindowHandle window) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int index = windowSlot(window);
     return index >= 0 && g_windows[index].visible;
 }
 
 bool GetWindowRect(WindowHandle window, Rect* rect) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int index = windowSlot(window);
     if (index < 0 || rect == nullptr)
         return false;
@@ -418,7 +418,7 @@ bool GetWindowRect(WindowHandle window, Rect* rect) {
 }
 
 bool GetClientRect(WindowHandle window, Rect* rect) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int index = windowSlot(window);
     if (index < 0 || rect == nullptr)
         return false;
@@ -432,7 +432,7 @@ bool GetClientRect(WindowHandle window, Rect* rect) {
 
 bool SetWindowPos(WindowHandle window, WindowHandle, int32_t x, int32_t y, int32_t width, int32_t height,
                   uint32_t flags) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int index = windowSlot(window);
     if (index < 0)
         return false;
@@ -459,7 +459,7 @@ bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool, uint32_t exStyle) {
 }
 
 intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     if (slot < 0)
         return 0;
@@ -485,7 +485,7 @@ intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value) {
 }
 
 intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     if (slot < 0)
         return 0;
@@ -502,7 +502,7 @@ intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index) {
 }
 
 int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     if (slot < 0 || buffer == nullptr || size <= 0)
         return 0;
@@ -511,7 +511,7 @@ int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size) {
 }
 
 uint32_t GetWindowThreadId(WindowHandle window) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     return slot >= 0 ? g_windows[slot].threadId : 0;
 }
@@ -519,7 +519,7 @@ uint32_t GetWindowThreadId(WindowHandle window) {
 // ---- system menu ----
 
 MenuHandle GetSystemMenu(WindowHandle window, bool) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     if (slot < 0 || !(g_windows[slot].style & kWsSysMenu))
         return nullptr;
@@ -527,7 +527,7 @@ MenuHandle GetSystemMenu(WindowHandle window, bool) {
 }
 
 uint32_t EnableMenuItem(MenuHandle menu, uint32_t item, uint32_t flags) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = slotOf(menu, kKindMenu);
     if (slot < 0 || item != kScClose)
         return kMenuItemMissing;
@@ -541,7 +541,7 @@ uint32_t EnableMenuItem(MenuHandle menu, uint32_t item, uint32_t flags) {
 }
 
 uint32_t GetMenuState(MenuHandle menu, uint32_t item, uint32_t) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = slotOf(menu, kKindMenu);
     if (slot < 0 || item != kScClose)
         return kMenuItemMissing;
@@ -549,7 +549,7 @@ uint32_t GetMenuState(MenuHandle menu, uint32_t item, uint32_t) {
 }
 
 uint32_t getMenuActivationCount(WindowHandle window) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     return slot >= 0 ? g_windows[slot].menuActivations : 0;
 }
@@ -557,7 +557,7 @@ uint32_t getMenuActivationCount(WindowHandle window) {
 // ---- device contexts ----
 
 DeviceContext GetDC(WindowHandle window) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     if (slot < 0)
         return nullptr;
@@ -566,7 +566,7 @@ DeviceContext GetDC(WindowHandle window) {
 }
 
 int32_t ReleaseDC(WindowHandle window, DeviceContext context) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     if (slot < 0 || slotOf(context, kKindContext) != slot || g_windows[slot].heldContexts == 0)
         return 0;
@@ -575,7 +575,7 @@ int32_t ReleaseDC(WindowHandle window, DeviceContext context) {
 }
 
 int32_t getHeldDcCount(WindowHandle window) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const int slot = windowSlot(window);
     return slot >= 0 ? g_windows[slot].heldContexts : 0;
 }
@@ -589,7 +589,7 @@ LResult DefWindowProcA(WindowHandle window, uint32_t message, WParam wParam, LPa
         return 0;
     case kWmSysKeyDown:
         if (wParam == kVkMenu || wParam == kVkF10 || wParam == kVkLMenu || wParam == kVkRMenu) {
-            std::lock_guard lock(g_lock);
+            std::lock_guard lock(g_windowLock);
             const int slot = windowSlot(window);
             if (slot >= 0)
                 ++g_windows[slot].menuActivations;
@@ -601,7 +601,7 @@ LResult DefWindowProcA(WindowHandle window, uint32_t message, WParam wParam, LPa
         if ((wParam & 0xFFF0) == kScClose) {
             bool closable = false;
             {
-                std::lock_guard lock(g_lock);
+                std::lock_guard lock(g_windowLock);
                 const int slot = windowSlot(window);
                 closable = slot >= 0 && (g_windows[slot].style & kWsSysMenu) &&
                            g_windows[slot].closeItemState == kMfEnabled;
@@ -620,7 +620,7 @@ LResult SendMessageA(WindowHandle window, uint32_t message, WParam wParam, LPara
 }
 
 bool PostMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     if (window == nullptr)
         return pushMessage(ownQueue(), Msg{nullptr, message, wParam, lParam});
     const int slot = windowSlot(window);
@@ -630,17 +630,17 @@ bool PostMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam l
 }
 
 bool PostThreadMessageA(uint32_t threadId, uint32_t message, WParam wParam, LParam lParam) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     return pushMessage(findQueue(threadId), Msg{nullptr, message, wParam, lParam});
 }
 
 void PostQuitMessage(int32_t exitCode) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     pushMessage(ownQueue(), Msg{nullptr, kWmQuit, WParam(intptr_t(exitCode)), 0});
 }
 
 bool PeekMessageA(Msg* message, WindowHandle window, uint32_t first, uint32_t last, uint32_t remove) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     QueueSlot* queue = ownQueue();
     if (queue == nullptr)
         return false;
@@ -679,7 +679,7 @@ LResult DispatchMessageA(const Msg* message) {
 }
 
 int32_t getQueuedMessageCount() {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     const QueueSlot* queue = findQueue(GetCurrentThreadId());
     return queue != nullptr ? queue->count : 0;
 }
@@ -687,12 +687,12 @@ int32_t getQueuedMessageCount() {
 // ---- tracing ----
 
 void setWindowTrace(bool enabled) {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     g_trace = enabled;
 }
 
 bool isWindowTraceEnabled() {
-    std::lock_guard lock(g_lock);
+    std::lock_guard lock(g_windowLock);
     return g_trace;
 }
 

@@ -32,3 +32,14 @@ const SQOpInfo g_sqOpInfo[OP_COUNT] = {
     {"GETVARGV", R, R, N, N},   {"LINE", N, N, N, I},
     {"SUBI", R, R, N, I},       {"JCMPK", R, I, I, J},      {"FORINC", R, I, I, J},
 };
+
+// The operand-kind shorthands end with the table.
+#undef R
+#undef RO
+#undef N
+#undef L
+#undef J
+#undef F
+#undef O
+#undef I
+#undef CB

@@ -24,7 +24,7 @@ namespace {
 
 std::string g_output;
 
-void capturePrint(HSQUIRRELVM, const SQChar* fmt, ...)
+void captureConformancePrint(HSQUIRRELVM, const SQChar* fmt, ...)
 {
     char buf[8192];
     va_list ap;
@@ -47,7 +47,7 @@ std::string runScript(const std::string& source, const std::string& name)
 {
     g_output.clear();
     HSQUIRRELVM v = sq_open(1024);
-    sq_setprintfunc(v, capturePrint);
+    sq_setprintfunc(v, captureConformancePrint);
     sq_pushroottable(v);
     sqstd_register_iolib(v);
     sqstd_register_bloblib(v);
@@ -72,7 +72,7 @@ std::string runCase(const std::string& source)
 {
     g_output.clear();
     HSQUIRRELVM v = sq_open(1024);
-    sq_setprintfunc(v, capturePrint);
+    sq_setprintfunc(v, captureConformancePrint);
     sq_pushroottable(v);
     sqstd_register_iolib(v);
     sqstd_register_bloblib(v);

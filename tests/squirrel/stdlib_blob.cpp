@@ -126,33 +126,33 @@ TEST_F(StdlibBlobTest, CInterfaceCreatesAndReadsBlobs)
 }
 
 SQUnsignedInteger g_largestAllocation = 0;
-int64_t g_liveBytes = 0;
+int64_t g_blobLiveBytes = 0;
 
-void* countingAlloc(SQUnsignedInteger size)
+void* blobCountingAlloc(SQUnsignedInteger size)
 {
     g_largestAllocation = size > g_largestAllocation ? size : g_largestAllocation;
-    g_liveBytes += size;
+    g_blobLiveBytes += size;
     return std::malloc(size);
 }
 
-void* countingRealloc(void* p, SQUnsignedInteger oldsize, SQUnsignedInteger newsize)
+void* blobCountingRealloc(void* p, SQUnsignedInteger oldsize, SQUnsignedInteger newsize)
 {
     g_largestAllocation = newsize > g_largestAllocation ? newsize : g_largestAllocation;
-    g_liveBytes += int64_t(newsize) - int64_t(oldsize);
+    g_blobLiveBytes += int64_t(newsize) - int64_t(oldsize);
     return std::realloc(p, newsize);
 }
 
-void countingFree(void* p, SQUnsignedInteger size)
+void blobCountingFree(void* p, SQUnsignedInteger size)
 {
-    g_liveBytes -= size;
+    g_blobLiveBytes -= size;
     std::free(p);
 }
 
 TEST(StdlibBlobMemory, BlobBuffersComeFromTheVmAllocator)
 {
     g_largestAllocation = 0;
-    g_liveBytes = 0;
-    sq_setallocator(countingAlloc, countingRealloc, countingFree);
+    g_blobLiveBytes = 0;
+    sq_setallocator(blobCountingAlloc, blobCountingRealloc, blobCountingFree);
     HSQUIRRELVM v = sq_open(1024);
     ASSERT_NE(v, nullptr);
     sq_pushroottable(v);
@@ -163,7 +163,7 @@ TEST(StdlibBlobMemory, BlobBuffersComeFromTheVmAllocator)
     sq_pop(v, 2);
     sq_close(v);
     sq_setallocator(nullptr, nullptr, nullptr);
-    EXPECT_EQ(g_liveBytes, 0) << "every byte handed out was given back with its size";
+    EXPECT_EQ(g_blobLiveBytes, 0) << "every byte handed out was given back with its size";
 }
 
 } // namespace

@@ -35,11 +35,15 @@ public:
     // Marks the set as failed (the first reason is kept): write() then refuses to run.
     void fail(const std::string& reason);
 
-private:
+    // One file as it goes into its archive (an encoded table encoded).
     struct Entry {
         std::string archive;
         nerithpack::PackInput input;
     };
+    // The files added so far, in the order added; the fuzz seed writer draws valid inputs from them.
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+private:
     std::vector<Entry> m_entries;
     bool m_failed = false;
     std::string m_error;

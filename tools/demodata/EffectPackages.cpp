@@ -25,7 +25,7 @@ constexpr DemoPackage kResidentPackages[] = {
 };
 
 // Archive holding language-independent resources.
-constexpr const char* kResourceArchive = "PACK00_01.PAK";
+constexpr const char* kEffectResourceArchive = "PACK00_01.PAK";
 
 std::vector<uint8_t> bytesOf(const std::string& text) {
     return {text.begin(), text.end()};
@@ -58,7 +58,7 @@ void writeEffectPackages(DemoDataSet& set) {
             set.fail("effect package " + stem + ": " + error);
             return;
         }
-        set.addFile(kResourceArchive, "Data/x64/" + path, image);
+        set.addFile(kEffectResourceArchive, "Data/x64/" + path, image);
     }
     set.addTable("effect/eff_pack_list.xml", TableForm::Plain, list + "</EffectPackList>\n");
 }

@@ -12,7 +12,7 @@ namespace {
 // The folder names of field maps 0 and 1.
 constexpr const char* kDemoMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN"};
 // The archive that serves RES: files.
-constexpr const char* kResourceArchive = "PACK00_01.PAK";
+constexpr const char* kPathResourceArchive = "PACK00_01.PAK";
 
 constexpr int32_t kColumns = 8;
 constexpr int32_t kRows = 6;
@@ -43,7 +43,7 @@ void writeFieldPathData(DemoDataSet& set) {
         return;
     }
     for (const char* folder : kDemoMapFolders)
-        set.addFile(kResourceArchive, std::string("Data/x64/Field/") + folder + "/" + folder + ".g1pf", image);
+        set.addFile(kPathResourceArchive, std::string("Data/x64/Field/") + folder + "/" + folder + ".g1pf", image);
 }
 
 } // namespace demodata

@@ -27,7 +27,7 @@ std::string indexed(const char* format, int i) {
     return text;
 }
 
-std::string tag(TagGroup group, int32_t value) { return demoTagName(group, value); }
+std::string peripheralTag(TagGroup group, int32_t value) { return demoTagName(group, value); }
 
 } // namespace
 
@@ -47,10 +47,10 @@ bool writeDayEventTable(TableSink& sink, const std::vector<DayEventRecord>& reco
     TableXml xml;
     for (const DayEventRecord& record : records) {
         xml.row()
-            .set("event", tag(TagGroup::Event, record.eventId))
-            .set("start", tag(TagGroup::Event, record.startEventId))
-            .set("end", tag(TagGroup::Event, record.endEventId))
-            .set("time", tag(TagGroup::TimePart, record.timePart))
+            .set("event", peripheralTag(TagGroup::Event, record.eventId))
+            .set("start", peripheralTag(TagGroup::Event, record.startEventId))
+            .set("end", peripheralTag(TagGroup::Event, record.endEventId))
+            .set("time", peripheralTag(TagGroup::TimePart, record.timePart))
             .set("point", record.point);
     }
     return sink.addTable(DayEventData::kFile, xml.text(), true);
@@ -60,10 +60,10 @@ bool writeSystemMessageTable(TableSink& sink, const std::vector<SystemMessageRow
     TableXml xml;
     for (const SystemMessageRow& row : rows) {
         xml.row()
-            .set("CharaTag", tag(TagGroup::Chara, row.character))
-            .set("NameTag", tag(TagGroup::Name, row.speakerName))
-            .set("BucTag", tag(TagGroup::Buc, row.portraitTag))
-            .set("BalloonMode", tag(TagGroup::BalloonMode, row.balloonMode))
+            .set("CharaTag", peripheralTag(TagGroup::Chara, row.character))
+            .set("NameTag", peripheralTag(TagGroup::Name, row.speakerName))
+            .set("BucTag", peripheralTag(TagGroup::Buc, row.portraitTag))
+            .set("BalloonMode", peripheralTag(TagGroup::BalloonMode, row.balloonMode))
             .set("VoiceNo", row.voiceNumber)
             .set("STRING_ID", row.textId);
     }
@@ -76,7 +76,7 @@ bool writeBonusTable(TableSink& sink, const std::vector<BonusRecord>& records) {
         xml.row();
         for (int n = 0; n < BonusRecord::kEntryCount; ++n) {
             const BonusEntry& entry = record.entries[n];
-            xml.set(indexed("BonusEntry%d", n + 1), tag(TagGroup::BonusEntry, entry.kind));
+            xml.set(indexed("BonusEntry%d", n + 1), peripheralTag(TagGroup::BonusEntry, entry.kind));
             for (int m = 0; m < BonusEntry::kParamCount; ++m) {
                 char name[24];
                 std::snprintf(name, sizeof name, "Entry%dPrm%d", n + 1, m + 1);
@@ -92,7 +92,7 @@ bool writeEffectPackTable(TableSink& sink, const std::vector<EffectPackRow>& row
     TableXml xml;
     for (const EffectPackRow& row : rows) {
         const TagGroup group = row.tagType == EffectPackData::kTagTypeEvent ? TagGroup::Event : TagGroup::Chara;
-        xml.row().set("pack_no", row.pack).set("tag_type", row.tagType).set("tag", tag(group, row.tag));
+        xml.row().set("pack_no", row.pack).set("tag_type", row.tagType).set("tag", peripheralTag(group, row.tag));
     }
     return sink.addTable(EffectPackData::kFile, xml.text(), true);
 }
@@ -101,18 +101,18 @@ bool writeFriendTables(TableSink& sink, const FriendTables& tables) {
     TableXml points, base, specials, returns, levels, messages;
     for (const auto& [friendId, record] : tables.points) {
         points.row()
-            .set("friend_tag", tag(TagGroup::Friend, friendId))
-            .set("chara_tag", tag(TagGroup::Chara, record.charaId))
+            .set("friend_tag", peripheralTag(TagGroup::Friend, friendId))
+            .set("chara_tag", peripheralTag(TagGroup::Chara, record.charaId))
             .set("default_pts", record.defaultPoints)
             .set("limit_default", record.limitDefault);
         for (int k = 0; k < kFriendPassEventCount; ++k) {
-            points.set(indexed("pass_ev%d", k + 1), tag(TagGroup::Event, record.passEvents[k]))
+            points.set(indexed("pass_ev%d", k + 1), peripheralTag(TagGroup::Event, record.passEvents[k]))
                 .set(indexed("limit_pts%d", k + 1), record.limitPoints[k]);
         }
     }
     for (const auto& [friendId, record] : tables.presentBase) {
         base.row()
-            .set("friend_tag", tag(TagGroup::Friend, friendId))
+            .set("friend_tag", peripheralTag(TagGroup::Friend, friendId))
             .set("material", number(record.points[0]))
             .set("heal", number(record.points[1]))
             .set("field", number(record.points[2]))
@@ -120,15 +120,15 @@ bool writeFriendTables(TableSink& sink, const FriendTables& tables) {
     }
     for (const FriendTables::SpecialPresent& present : tables.specialPresents) {
         specials.row()
-            .set("friend_tag", tag(TagGroup::Friend, present.friendId))
+            .set("friend_tag", peripheralTag(TagGroup::Friend, present.friendId))
             .set("item_tag", present.itemTag)
             .set("pts", number(present.points));
     }
     for (const auto& [friendId, entries] : tables.returns) {
         for (const ReturnEntry& entry : entries) {
             returns.row()
-                .set("friend_tag", tag(TagGroup::Friend, friendId))
-                .set("collect_tag", tag(TagGroup::CollectGroup, entry.collectGroup))
+                .set("friend_tag", peripheralTag(TagGroup::Friend, friendId))
+                .set("collect_tag", peripheralTag(TagGroup::CollectGroup, entry.collectGroup))
                 .set("friend_pts", entry.friendPoints)
                 .set("percent", entry.percent);
         }
@@ -141,7 +141,7 @@ bool writeFriendTables(TableSink& sink, const FriendTables& tables) {
     for (const FriendMessageRow& row : tables.messages) {
         messages.row();
         for (int level = 0; level < kFriendReactionLevelCount; ++level)
-            messages.set(kMessageAttributes[level], tag(TagGroup::SystemMessage, row.messages[level]));
+            messages.set(kMessageAttributes[level], peripheralTag(TagGroup::SystemMessage, row.messages[level]));
     }
     return sink.addTable(FriendData::kPointFile, points.text(), true) &&
            sink.addTable(FriendData::kPresentBaseFile, base.text(), true) &&
@@ -300,7 +300,7 @@ bool writeDemoPeripheralTables(TableSink& sink) {
 bool writeDemoSkinFolders(TableSink& sink) {
     // A ponytail of four bones (10 to 13) hanging behind the head bone 9, with the head as an
     // ellipsoid and the back as a plane.
-    const std::string folder = tag(TagGroup::CharaBase, 2).substr(std::char_traits<char>::length("CHARA_BASE_"));
+    const std::string folder = peripheralTag(TagGroup::CharaBase, 2).substr(std::char_traits<char>::length("CHARA_BASE_"));
     SkinStringShape head;
     head.group = 0;
     head.bone = 9;

@@ -35,7 +35,7 @@ const char* handleName(const AXResourceHandle* handle) {
     return handle != nullptr ? handle->getName().c_str() : nullptr;
 }
 
-vxgl::IMemoryAllocator* userHeap() {
+vxgl::IMemoryAllocator* modelUserHeap() {
     return getHeapByKind(HEAP_KIND_USER);
 }
 vxgl::IMemoryAllocator* systemHeap() {
@@ -43,11 +43,11 @@ vxgl::IMemoryAllocator* systemHeap() {
 }
 
 AXClothModelObject* createModelObject() {
-    return createObject<AXClothModelObject>(userHeap(), vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT});
+    return createObject<AXClothModelObject>(modelUserHeap(), vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT});
 }
 
 void destroyModelObject(AXClothModelObject*& object) {
-    destroyObject(object, userHeap());
+    destroyObject(object, modelUserHeap());
     object = nullptr;
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 MotionLoadFunction g_loader = nullptr;
 
-constexpr uint32_t kSettleSleepMs = 1;
+constexpr uint32_t kMotionSettleSleepMs = 1;
 
 bool quitting() {
     const AXFramework* framework = AXFramework::getInstance();
@@ -57,7 +57,7 @@ void MotionEntry::finishLoad() {
     while (!resource->isSettled()) {
         if (quitting())
             return;
-        platform::Sleep(kSettleSleepMs);
+        platform::Sleep(kMotionSettleSleepMs);
     }
     motionData = resource->getMotionData();
 }

@@ -17,9 +17,9 @@ namespace {
 
 using OpenFiles = std::map<uint32_t, AXFileObject>;
 
-// After the counter reaches this, ids continue from kIdRestart + 1.
+// After the counter reaches this, ids continue from kFileIdRestart + 1.
 constexpr uint32_t kIdWrapLimit = 0xFFFFFFFEu;
-constexpr uint32_t kIdRestart = 10000;
+constexpr uint32_t kFileIdRestart = 10000;
 constexpr size_t kBaseNameReserve = 48;
 constexpr size_t kNameReserve = 128;
 constexpr const char* kDefaultPrefix = "ROOT:";
@@ -163,7 +163,7 @@ AXFileObject* openFileObject(const char* name, int32_t userValue, int32_t priori
         }
     }
     if (g_files.idCounter >= kIdWrapLimit)
-        g_files.idCounter = kIdRestart;
+        g_files.idCounter = kFileIdRestart;
     const uint32_t id = ++g_files.idCounter;
     const std::string qualified = std::strchr(name, ':') != nullptr ? std::string(name) : kDefaultPrefix + std::string(name);
     g_files.prototype->setup(qualified.c_str(), id, userValue, priority, deviceUser, baseName.c_str());

@@ -57,7 +57,7 @@ const char* fileNamePart(const std::string& path) {
     return path.c_str() + (cut == std::string::npos ? 0 : cut + 1);
 }
 
-vxgl::CFileDevice* fileDevice() {
+vxgl::CFileDevice* xmlFileDevice() {
     vxgl::CDX11System* system = vxgl::getSystem();
     return system != nullptr ? system->getFileDevice() : nullptr;
 }
@@ -174,7 +174,7 @@ AXXMLError AXXMLDocument::parseBytes(const char* data, uint64_t length) {
 }
 
 AXXMLError AXXMLDocument::savePath(const char* path) {
-    vxgl::CFileDevice* device = fileDevice();
+    vxgl::CFileDevice* device = xmlFileDevice();
     if (path == nullptr || device == nullptr)
         return m_error = AX_XML_ERROR_FILE_COULD_NOT_BE_OPENED;
     const std::string target = path;

@@ -25,10 +25,10 @@ constexpr int32_t kArchivePriority = 2;
 // cache lines.
 constexpr size_t kScrambleRun = 320;
 
-uint32_t readU32(const uint8_t* p) {
+uint32_t readArchiveU32(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
-uint64_t readU64(const uint8_t* p) { return uint64_t(readU32(p)) | uint64_t(readU32(p + 4)) << 32; }
+uint64_t readU64(const uint8_t* p) { return uint64_t(readArchiveU32(p)) | uint64_t(readArchiveU32(p + 4)) << 32; }
 
 // Reads exactly count bytes; false on a short read.
 bool readExact(vxgl::IInputStream& stream, void* buffer, uint64_t count) {
@@ -68,7 +68,7 @@ SplitPath splitPath(const char* path) {
     return parts;
 }
 
-vxgl::IMemoryAllocator* dataHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
+vxgl::IMemoryAllocator* archiveDataHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
 
 AXPackArchive* g_slots[kArchiveSlotCount] = {};
 bool g_slotsCreated = false;
@@ -144,8 +144,8 @@ bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize)
                            "pack archive header is short (%llu bytes)\n", (unsigned long long)fileSize);
             return false;
         }
-        const uint64_t count = readU32(header + kPackHeaderCountOffset);
-        flags = readU32(header + kPackHeaderFlagsOffset);
+        const uint64_t count = readArchiveU32(header + kPackHeaderCountOffset);
+        flags = readArchiveU32(header + kPackHeaderFlagsOffset);
         const uint64_t dataStart = kPackHeaderSize + count * kPackEntrySize;
         if (dataStart > fileSize) {
             vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
@@ -163,10 +163,10 @@ bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize)
                 return false;
             }
             PackEntry& entry = entries[i];
-            entry.size = readU32(raw + kPackEntrySizeOffset);
+            entry.size = readArchiveU32(raw + kPackEntrySizeOffset);
             std::memcpy(entry.key, raw + kPackEntryKeyOffset, kPackKeySize);
             entry.offset = readU64(raw + kPackEntryDataOffset);
-            entry.flags = readU32(raw + kPackEntryFlagsOffset);
+            entry.flags = readArchiveU32(raw + kPackEntryFlagsOffset);
             std::memcpy(entry.name, raw, kPackNameSize);
             descramblePackBytes(reinterpret_cast<uint8_t*>(entry.name), kPackNameSize, entry.key);
             // A bad entry is refused alone: it keeps its place in the directory (the data area
@@ -262,7 +262,7 @@ uint8_t* AXPackArchive::loadFile(const char* name, uint64_t* size) const {
     const PackEntry* entry = findEntry(key);
     if (entry == nullptr || entry->size == 0)
         return nullptr;
-    vxgl::IMemoryAllocator* heap = dataHeap();
+    vxgl::IMemoryAllocator* heap = archiveDataHeap();
     if (heap == nullptr)
         return nullptr;
     auto* buffer = static_cast<uint8_t*>(allocateMemory(entry->size, heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW}));

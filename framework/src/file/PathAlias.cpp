@@ -22,14 +22,14 @@ namespace {
 
 using AliasTable = std::map<std::string, std::string>;
 
-AliasTable* g_table = nullptr;
+AliasTable* g_aliasTable = nullptr;
 // The heap the table came from; null when it was made with the host allocator.
 vxgl::IMemoryAllocator* g_tableHeap = nullptr;
 
 constexpr int32_t kFindPriority = 2;
-constexpr const char* kLogTag = "path";
+constexpr const char* kPathAliasLogTag = "path";
 
-vxgl::CFileDevice* fileDevice() {
+vxgl::CFileDevice* aliasFileDevice() {
     vxgl::CDX11System* system = vxgl::getSystem();
     return system != nullptr ? system->getFileDevice() : nullptr;
 }
@@ -66,32 +66,32 @@ std::string saveDataDirectory() {
 } // namespace
 
 bool createPathAliasTable() {
-    if (g_table != nullptr)
+    if (g_aliasTable != nullptr)
         return true;
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_USER);
     if (heap != nullptr) {
-        g_table = createObject<AliasTable>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT});
-        g_tableHeap = g_table != nullptr ? heap : nullptr;
+        g_aliasTable = createObject<AliasTable>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT});
+        g_tableHeap = g_aliasTable != nullptr ? heap : nullptr;
     } else {
-        g_table = new (std::nothrow) AliasTable();
+        g_aliasTable = new (std::nothrow) AliasTable();
     }
-    return g_table != nullptr;
+    return g_aliasTable != nullptr;
 }
 
 void destroyPathAliasTable() {
-    if (g_table == nullptr)
+    if (g_aliasTable == nullptr)
         return;
     if (g_tableHeap != nullptr)
-        destroyObject(g_table, g_tableHeap);
+        destroyObject(g_aliasTable, g_tableHeap);
     else
-        delete g_table;
-    g_table = nullptr;
+        delete g_aliasTable;
+    g_aliasTable = nullptr;
     g_tableHeap = nullptr;
 }
 
-bool hasPathAliasTable() { return g_table != nullptr; }
+bool hasPathAliasTable() { return g_aliasTable != nullptr; }
 
-size_t getPathAliasCount() { return g_table != nullptr ? g_table->size() : 0; }
+size_t getPathAliasCount() { return g_aliasTable != nullptr ? g_aliasTable->size() : 0; }
 
 void normalisePathCase(const char* source, char* destination, size_t capacity) {
     if (capacity == 0)
@@ -111,25 +111,25 @@ void normalisePathCase(const char* source, char* destination, size_t capacity) {
 void registerPathAlias(const char* directory, const char* prefix) {
     char normalised[kAliasDirectoryCapacity];
     normalisePathCase(directory, normalised, sizeof normalised);
-    if (vxgl::CFileDevice* device = fileDevice())
+    if (vxgl::CFileDevice* device = aliasFileDevice())
         device->registerAlias(normalised, prefix, 0);
-    if (g_table != nullptr)
-        (*g_table)[prefix] = normalised;
+    if (g_aliasTable != nullptr)
+        (*g_aliasTable)[prefix] = normalised;
 }
 
 void reregisterPathAlias(const char* directory, const char* prefix) {
-    if (vxgl::CFileDevice* device = fileDevice()) {
+    if (vxgl::CFileDevice* device = aliasFileDevice()) {
         device->unregisterAlias(prefix);
         device->registerAlias(directory, prefix, 0);
     }
-    if (g_table != nullptr)
-        (*g_table)[prefix] = directory;
+    if (g_aliasTable != nullptr)
+        (*g_aliasTable)[prefix] = directory;
 }
 
 void registerPathAliases() {
     const std::string root = currentDirectory();
     if (root.empty())
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
+        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kPathAliasLogTag,
                        "the current directory cannot be read; ROOT: is empty\n");
     const std::string resources = root + kResourceSubfolder;
     registerPathAlias(root.c_str(), kAliasRoot);
@@ -140,22 +140,22 @@ void registerPathAliases() {
     registerPathAlias(resources.c_str(), kAliasResDlc);
     const std::string saveData = saveDataDirectory();
     if (saveData.empty())
-        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
+        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kPathAliasLogTag,
                        "no Documents folder; SAVEDATA: is empty\n");
     registerPathAlias(saveData.c_str(), kAliasSaveData);
 }
 
 std::string expandPathAlias(const char* prefix) {
-    if (g_table == nullptr || prefix == nullptr)
+    if (g_aliasTable == nullptr || prefix == nullptr)
         return {};
-    const auto found = g_table->find(prefix);
-    return found != g_table->end() ? found->second : std::string();
+    const auto found = g_aliasTable->find(prefix);
+    return found != g_aliasTable->end() ? found->second : std::string();
 }
 
 std::string findPathAliasByDirectory(const char* directory) {
-    if (g_table == nullptr || directory == nullptr)
+    if (g_aliasTable == nullptr || directory == nullptr)
         return {};
-    for (const auto& [prefix, stored] : *g_table) {
+    for (const auto& [prefix, stored] : *g_aliasTable) {
         if (stored == directory)
             return prefix;
     }
@@ -163,7 +163,7 @@ std::string findPathAliasByDirectory(const char* directory) {
 }
 
 bool resolvePath(const char* path, char* out, int32_t capacity) {
-    vxgl::CFileDevice* device = fileDevice();
+    vxgl::CFileDevice* device = aliasFileDevice();
     if (device == nullptr || path == nullptr || out == nullptr || capacity <= 0)
         return false;
     return device->getNativePath(path, out, capacity) == vxgl::kFileOk;
@@ -174,7 +174,7 @@ bool fileExists(const char* name, vxgl::S_FILE_INFO* status) {
         return false;
     if (existsInArchives(name) != 0)
         return true;
-    vxgl::CFileDevice* device = fileDevice();
+    vxgl::CFileDevice* device = aliasFileDevice();
     if (device == nullptr)
         return false;
     vxgl::S_FILE_INFO scratch;
@@ -186,7 +186,7 @@ namespace {
 // Walks the disk listing of a pattern; visit answers false to stop early.
 template <class Visit>
 void scanDisk(const char* pattern, Visit visit) {
-    if (fileDevice() == nullptr)
+    if (aliasFileDevice() == nullptr)
         return;
     vxgl::CFileFind find;
     if (find.findFirst(pattern, 0, kFindPriority, false) != vxgl::kFileOk)

@@ -112,7 +112,7 @@ InputState g_input;
 const char* g_buttonCaptions[kQueryableButtonCount] = {};
 const char* g_stickCaptions[kStickCaptionCount] = {};
 
-vxgl::IMemoryAllocator* objectHeap() { return getHeapByKind(HEAP_KIND_USER); }
+vxgl::IMemoryAllocator* inputObjectHeap() { return getHeapByKind(HEAP_KIND_USER); }
 
 IAppProfile* activeProfile() {
     if (g_input.profile != nullptr)
@@ -151,14 +151,14 @@ void deleteKeyboard() {
     if (g_input.keyboard == nullptr)
         return;
     g_input.keyboard->releaseDevice();
-    destroyObject(g_input.keyboard, objectHeap());
+    destroyObject(g_input.keyboard, inputObjectHeap());
     g_input.keyboard = nullptr;
 }
 
 void openKeyboard() {
     if (g_input.directInput == nullptr)
         return;
-    g_input.keyboard = createObject<KeyboardDevice>(objectHeap(), kInputTag);
+    g_input.keyboard = createObject<KeyboardDevice>(inputObjectHeap(), kInputTag);
     if (g_input.keyboard == nullptr)
         return;
     platform::IDirectInputDevice8* device = nullptr;
@@ -343,8 +343,8 @@ void initInput() {
                                                             platform::kDirectInputVersion, &g_input.directInput)))
         g_input.directInput = nullptr;
     if (g_input.vibration == nullptr)
-        g_input.vibration = createObject<AXCurve<float>>(objectHeap(), kInputTag);
-    g_input.touch = createObject<AXTouchDummy>(objectHeap(), kInputTag);
+        g_input.vibration = createObject<AXCurve<float>>(inputObjectHeap(), kInputTag);
+    g_input.touch = createObject<AXTouchDummy>(inputObjectHeap(), kInputTag);
     if (g_input.touch != nullptr)
         g_input.touch->initialize();
 }
@@ -352,10 +352,10 @@ void initInput() {
 void shutdownInput() {
     if (g_input.touch != nullptr) {
         g_input.touch->terminate();
-        destroyObject(g_input.touch, objectHeap());
+        destroyObject(g_input.touch, inputObjectHeap());
         g_input.touch = nullptr;
     }
-    destroyObject(g_input.vibration, objectHeap());
+    destroyObject(g_input.vibration, inputObjectHeap());
     g_input.vibration = nullptr;
     if (g_input.pad != nullptr)
         g_input.pad->setMappingCallback(nullptr);

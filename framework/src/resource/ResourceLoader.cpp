@@ -55,26 +55,26 @@ struct LoaderState {
     char lastFailedPath[kRequestPathCapacity] = {};
 };
 
-LoaderState g_loader;
+LoaderState g_loaderState;
 
-bool quitRequested() {
+bool loaderQuitRequested() {
     const AXFramework* framework = AXFramework::getInstance();
     return framework != nullptr && framework->isQuitRequested();
 }
 
 uint32_t nextId() {
-    if (g_loader.idCounter >= kIdLimit)
-        g_loader.idCounter = kIdRestart;
-    return ++g_loader.idCounter;
+    if (g_loaderState.idCounter >= kIdLimit)
+        g_loaderState.idCounter = kIdRestart;
+    return ++g_loaderState.idCounter;
 }
 
 void lockLoader() {
-    if (g_loader.lock != nullptr)
-        g_loader.lock->enter();
+    if (g_loaderState.lock != nullptr)
+        g_loaderState.lock->enter();
 }
 void unlockLoader() {
-    if (g_loader.lock != nullptr)
-        g_loader.lock->leave();
+    if (g_loaderState.lock != nullptr)
+        g_loaderState.lock->leave();
 }
 
 class LoaderLock {
@@ -99,8 +99,8 @@ const char* baseName(const char* path) {
 
 void destroyRequest(S_IO_RSC_LOAD_REQUEST* request) {
     if (request->params != nullptr)
-        freeMemory(request->params, g_loader.allocator);
-    destroyObject(request, g_loader.allocator);
+        freeMemory(request->params, g_loaderState.allocator);
+    destroyObject(request, g_loaderState.allocator);
 }
 
 bool pushLoadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request) {
@@ -130,7 +130,7 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
     AXResourceHandle* entry = request->entry;
     uint32_t result = AXResourceHandle::kStateOpenFailed;
     if (openResourceFile(channel.stream, request->path, entry, request->fileStream, request->zlibStream,
-                         g_loader.allocator)) {
+                         g_loaderState.allocator)) {
         vxgl::CResource* resource =
             request->createFunc(channel.stream.getInner(), entry, request->paramsLength, request->params);
         if (resource != nullptr) {
@@ -139,13 +139,13 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
         }
         result = entry->isContainerDamaged() ? AXResourceHandle::kStateOpenFailed : AXResourceHandle::kStateDone;
         if (entry->isContainerDamaged()) {
-            std::memcpy(g_loader.lastFailedPath, request->path, kRequestPathCapacity);
+            std::memcpy(g_loaderState.lastFailedPath, request->path, kRequestPathCapacity);
             vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
                            "\"%s\" is cut short and was refused\n", request->path);
         }
         channel.stream.close();
     } else {
-        std::memcpy(g_loader.lastFailedPath, request->path, kRequestPathCapacity);
+        std::memcpy(g_loaderState.lastFailedPath, request->path, kRequestPathCapacity);
         signalOpenFailure(request->path);
         // The creation function still runs once on an empty stream. It gets the entry itself (not
         // a null one): container kinds see that no table was read and answer null.
@@ -174,7 +174,7 @@ uint32_t resourceLoaderThreadMain(vxgl::CDX11SimpleThread* thread, void* argumen
     auto& channel = *static_cast<S_IO_RSC_LOAD_CHANNEL*>(argument);
     channel.threadState.store(kThreadStarted);
     for (;;) {
-        if (quitRequested()) {
+        if (loaderQuitRequested()) {
             channel.pending.store(0);
             break;
         }
@@ -186,7 +186,7 @@ uint32_t resourceLoaderThreadMain(vxgl::CDX11SimpleThread* thread, void* argumen
                 end = true;
                 break;
             }
-            if (quitRequested()) {
+            if (loaderQuitRequested()) {
                 channel.pending.store(0);
                 end = true;
                 break;
@@ -231,7 +231,7 @@ bool startLoadChannel(vxgl::CDX11System* system, S_IO_RSC_LOAD_CHANNEL& channel,
         system->unlock();
         platform::Sleep(1);
         system->lock();
-        if (quitRequested())
+        if (loaderQuitRequested())
             return false;
     }
     return true;
@@ -279,7 +279,7 @@ public:
     static void addRefHeld(AXResourceHandle& entry) { ++entry.m_refCount; }
 
     static bool cancelLoadRequest(AXResourceHandle* entry) {
-        S_IO_RSC_LOAD_CHANNEL& channel = g_loader.channels[entry->getChannel()];
+        S_IO_RSC_LOAD_CHANNEL& channel = g_loaderState.channels[entry->getChannel()];
         for (auto it = channel.queue.begin(); it != channel.queue.end(); ++it) {
             S_IO_RSC_LOAD_REQUEST* request = *it;
             if (request->entry != entry)
@@ -298,7 +298,7 @@ public:
 
 bool resourceLoaderCancel(AXResourceHandle* entry) {
     LoaderLock lock;
-    if (g_loader.shuttingDown.load() || g_loader.entries == nullptr || !validChannel(entry->getChannel()))
+    if (g_loaderState.shuttingDown.load() || g_loaderState.entries == nullptr || !validChannel(entry->getChannel()))
         return false;
     if (entry->getState() != AXResourceHandle::kStateQueued)
         return false;
@@ -309,17 +309,17 @@ bool resourceLoaderCancel(AXResourceHandle* entry) {
 
 bool initResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t topPriority, uint32_t queueLimit) {
     vxgl::CDX11System* system = vxgl::getSystem();
-    if (system == nullptr || g_loader.entries != nullptr)
+    if (system == nullptr || g_loaderState.entries != nullptr)
         return false;
     system->lock();
-    g_loader.allocator = allocator != nullptr ? allocator : system->getAllocator();
-    g_loader.entries = new EntryMap();
-    g_loader.lock = vxgl::createCriticalSection(system);
-    g_loader.shuttingDown.store(false);
-    g_loader.lastFailedPath[0] = '\0';
+    g_loaderState.allocator = allocator != nullptr ? allocator : system->getAllocator();
+    g_loaderState.entries = new EntryMap();
+    g_loaderState.lock = vxgl::createCriticalSection(system);
+    g_loaderState.shuttingDown.store(false);
+    g_loaderState.lastFailedPath[0] = '\0';
     bool started = true;
     for (int32_t i = 0; i < kLoadChannelCount && started; ++i)
-        started = startLoadChannel(system, g_loader.channels[i], queueLimit, topPriority - 2 + i);
+        started = startLoadChannel(system, g_loaderState.channels[i], queueLimit, topPriority - 2 + i);
     system->unlock();
     if (!started)
         terminateResourceLoader();
@@ -327,44 +327,44 @@ bool initResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t topPriority, 
 }
 
 void terminateResourceLoader() {
-    if (g_loader.entries == nullptr)
+    if (g_loaderState.entries == nullptr)
         return;
     {
         LoaderLock lock;
-        g_loader.shuttingDown.store(true);
+        g_loaderState.shuttingDown.store(true);
     }
-    for (auto& channel : g_loader.channels)
+    for (auto& channel : g_loaderState.channels)
         stopLoadChannel(channel);
     vxgl::CDX11System* system = vxgl::getSystem();
     if (system != nullptr)
         system->lock();
-    for (auto& channel : g_loader.channels)
+    for (auto& channel : g_loaderState.channels)
         releaseLoadChannel(channel);
-    for (auto& [name, entry] : *g_loader.entries)
+    for (auto& [name, entry] : *g_loaderState.entries)
         entry.forceRelease(true);
-    g_loader.entries->clear();
-    delete g_loader.entries;
-    g_loader.entries = nullptr;
-    if (g_loader.lock != nullptr)
-        g_loader.lock->release();
-    g_loader.lock = nullptr;
-    g_loader.allocator = nullptr;
+    g_loaderState.entries->clear();
+    delete g_loaderState.entries;
+    g_loaderState.entries = nullptr;
+    if (g_loaderState.lock != nullptr)
+        g_loaderState.lock->release();
+    g_loaderState.lock = nullptr;
+    g_loaderState.allocator = nullptr;
     if (system != nullptr)
         system->unlock();
 }
 
-bool isResourceLoaderRunning() { return g_loader.entries != nullptr && !g_loader.shuttingDown.load(); }
+bool isResourceLoaderRunning() { return g_loaderState.entries != nullptr && !g_loaderState.shuttingDown.load(); }
 
 AXResourceHandle* requestResource(const char* path, int32_t channel, ResourceCreateFunc createFunc,
                                   const void* params, uint32_t paramsLength) {
     if (path == nullptr || createFunc == nullptr || !validChannel(channel))
         return nullptr;
     LoaderLock lock;
-    if (g_loader.entries == nullptr || g_loader.shuttingDown.load())
+    if (g_loaderState.entries == nullptr || g_loaderState.shuttingDown.load())
         return nullptr;
     const std::string key = baseName(path);
-    auto found = g_loader.entries->find(key);
-    if (found != g_loader.entries->end()) {
+    auto found = g_loaderState.entries->find(key);
+    if (found != g_loaderState.entries->end()) {
         found->second.addRef();
         return &found->second;
     }
@@ -374,12 +374,12 @@ AXResourceHandle* requestResource(const char* path, int32_t channel, ResourceCre
     if (prefixLength + pathLength + 1 > kRequestPathCapacity)
         return nullptr;
 
-    auto* request = createObject<S_IO_RSC_LOAD_REQUEST>(g_loader.allocator,
+    auto* request = createObject<S_IO_RSC_LOAD_REQUEST>(g_loaderState.allocator,
                                                         vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_LOAD_REQUEST});
     if (request == nullptr)
         return nullptr;
     if (paramsLength != 0) {
-        request->params = allocateMemory(paramsLength, g_loader.allocator, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_WORK});
+        request->params = allocateMemory(paramsLength, g_loaderState.allocator, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_WORK});
         if (request->params == nullptr || params == nullptr) {
             destroyRequest(request);
             return nullptr;
@@ -391,7 +391,7 @@ AXResourceHandle* requestResource(const char* path, int32_t channel, ResourceCre
     std::memcpy(request->path + prefixLength, path, pathLength + 1);
     request->createFunc = createFunc;
 
-    auto [it, inserted] = g_loader.entries->try_emplace(key, channel, nextId());
+    auto [it, inserted] = g_loaderState.entries->try_emplace(key, channel, nextId());
     AXResourceHandle& entry = it->second;
     entry.setState(AXResourceHandle::kStateQueued);
     entry.setContainer(key.find(".ambrix") != std::string::npos);
@@ -399,9 +399,9 @@ AXResourceHandle* requestResource(const char* path, int32_t channel, ResourceCre
     entry.setName(key);
     request->entry = &entry;
 
-    if (!pushLoadRequest(g_loader.channels[channel], request)) {
+    if (!pushLoadRequest(g_loaderState.channels[channel], request)) {
         destroyRequest(request);
-        g_loader.entries->erase(it);
+        g_loaderState.entries->erase(it);
         return nullptr;
     }
     // The caller's reference and the request's.
@@ -414,16 +414,16 @@ AXResourceHandle* registerResource(const char* name, vxgl::CResource* resource, 
     if (name != nullptr)
         std::strncpy(key, name, kRegisteredNameLength);
     LoaderLock lock;
-    if (g_loader.entries == nullptr || g_loader.shuttingDown.load())
+    if (g_loaderState.entries == nullptr || g_loaderState.shuttingDown.load())
         return nullptr;
-    auto found = g_loader.entries->find(key);
-    if (found != g_loader.entries->end()) {
+    auto found = g_loaderState.entries->find(key);
+    if (found != g_loaderState.entries->end()) {
         if (resource != nullptr)
             resource->release();
         found->second.addRef();
         return &found->second;
     }
-    auto [it, inserted] = g_loader.entries->try_emplace(key, channel, nextId());
+    auto [it, inserted] = g_loaderState.entries->try_emplace(key, channel, nextId());
     AXResourceHandle& entry = it->second;
     entry.setCompressed(std::strstr(key, ".gz") != nullptr);
     entry.setResource(resource);
@@ -436,10 +436,10 @@ AXResourceHandle* findResource(const char* name) {
     if (name == nullptr)
         return nullptr;
     LoaderLock lock;
-    if (g_loader.entries == nullptr || g_loader.shuttingDown.load())
+    if (g_loaderState.entries == nullptr || g_loaderState.shuttingDown.load())
         return nullptr;
-    auto found = g_loader.entries->find(std::string_view(name));
-    if (found == g_loader.entries->end())
+    auto found = g_loaderState.entries->find(std::string_view(name));
+    if (found == g_loaderState.entries->end())
         return nullptr;
     ResourceLoaderAccess::addRefHeld(found->second);
     return &found->second;
@@ -449,7 +449,7 @@ uint32_t getLoadChannelPending(int32_t channel) {
     if (!validChannel(channel))
         return 0;
     LoaderLock lock;
-    S_IO_RSC_LOAD_CHANNEL& ch = g_loader.channels[channel];
+    S_IO_RSC_LOAD_CHANNEL& ch = g_loaderState.channels[channel];
     const uint32_t pending = ch.pending.load();
     if (pending != 0 && ch.thread != nullptr)
         ch.thread->wake();
@@ -467,47 +467,47 @@ bool kickLoadChannels() {
 }
 
 void waitLoadChannel(int32_t channel) {
-    while (!g_loader.shuttingDown.load() && !isLoadChannelIdle(channel))
+    while (!g_loaderState.shuttingDown.load() && !isLoadChannelIdle(channel))
         platform::Sleep(1);
 }
 
 void waitAllLoadChannels() {
-    while (!g_loader.shuttingDown.load() && !kickLoadChannels())
+    while (!g_loaderState.shuttingDown.load() && !kickLoadChannels())
         platform::Sleep(1);
 }
 
-vxgl::CDX11CriticalSection* getResourceLock() { return g_loader.lock; }
+vxgl::CDX11CriticalSection* getResourceLock() { return g_loaderState.lock; }
 
-const char* getLastFailedResourcePath() { return g_loader.lastFailedPath; }
+const char* getLastFailedResourcePath() { return g_loaderState.lastFailedPath; }
 
 uint32_t getResourceEntryCount() {
     LoaderLock lock;
-    return g_loader.entries != nullptr ? uint32_t(g_loader.entries->size()) : 0;
+    return g_loaderState.entries != nullptr ? uint32_t(g_loaderState.entries->size()) : 0;
 }
 
 vxgl::CDX11SimpleThread* getLoadChannelThread(int32_t channel) {
-    return validChannel(channel) ? g_loader.channels[channel].thread : nullptr;
+    return validChannel(channel) ? g_loaderState.channels[channel].thread : nullptr;
 }
 
 void setResourceIdCounter(uint32_t value) {
     LoaderLock lock;
-    g_loader.idCounter = value;
+    g_loaderState.idCounter = value;
 }
 
 void eraseResourceEntry(AXResourceHandle* entry) {
     LoaderLock lock;
-    if (g_loader.entries == nullptr)
+    if (g_loaderState.entries == nullptr)
         return;
     const uint32_t id = entry->getId();
-    for (auto it = g_loader.entries->begin(); it != g_loader.entries->end(); ++it) {
+    for (auto it = g_loaderState.entries->begin(); it != g_loaderState.entries->end(); ++it) {
         if (it->second.getId() == id) {
-            g_loader.entries->erase(it);
+            g_loaderState.entries->erase(it);
             return;
         }
     }
 }
 
-ResourceLockGuard::ResourceLockGuard() : m_lock(g_loader.lock) {
+ResourceLockGuard::ResourceLockGuard() : m_lock(g_loaderState.lock) {
     if (m_lock != nullptr)
         m_lock->enter();
 }

@@ -18,7 +18,7 @@ uint8_t g_modelTextureSetting = 0;
 void* g_collisionWorld = nullptr;
 void* g_postEffectSystem = nullptr;
 
-vxgl::IMemoryAllocator* systemHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
+vxgl::IMemoryAllocator* loaderSystemHeap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
 void* mainDevice() { return vxgl::getGraphicsDevice(); }
 
 template <class Params>
@@ -34,51 +34,51 @@ AXResourceHandle* request(const char* path, int32_t channel, ResourceCreateFunc 
     return requestResource(path, channel, create, &params, sizeof params);
 }
 
-AXResourceReaders& readers() { return *getResourceReaders(); }
+AXResourceReaders& readerTable() { return *getResourceReaders(); }
 
 vxgl::CResource* createTexture(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_TEXTURE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readTexture(s, p.deviceIndex, p.argumentA, p.argumentB) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readTexture(s, p.deviceIndex, p.argumentA, p.argumentB) : nullptr;
 }
 vxgl::CResource* createModel(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readModel(s, p.deviceIndex, p.allocator, false) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readModel(s, p.deviceIndex, p.allocator, false) : nullptr;
 }
 vxgl::CResource* createMotionFile(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_ALLOCATOR_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readMotion(s, p.allocator) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readMotion(s, p.allocator) : nullptr;
 }
 vxgl::CResource* createEffect(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_EFFECT_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readEffect(s, p.device, p.allocator) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readEffect(s, p.device, p.allocator) : nullptr;
 }
 vxgl::CResource* createEffectMesh(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_EFFECT_MESH_PARAMS p;
     if (!takeParams(p, s, length, params))
         return nullptr;
-    return readers().readEffectMesh(s, p.device != nullptr ? p.device : mainDevice(), p.allocator);
+    return readerTable().readEffectMesh(s, p.device != nullptr ? p.device : mainDevice(), p.allocator);
 }
 vxgl::CResource* createTerrain(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainBlendMap)
+    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainBlendMap)
                                             : nullptr;
 }
 vxgl::CResource* createCoverTerrain(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_DEVICE_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainCover)
+    return takeParams(p, s, length, params) ? readerTable().readTerrain(s, p.deviceIndex, AXResourceReaders::kTerrainCover)
                                             : nullptr;
 }
 vxgl::CResource* createCollision(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_COLLISION_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readCollisionData(s, p.collisionWorld) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readCollisionData(s, p.collisionWorld) : nullptr;
 }
 vxgl::CResource* createBvh(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_COLLISION_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readBvh(s, p.collisionWorld) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readBvh(s, p.collisionWorld) : nullptr;
 }
 vxgl::CResource* createPostEffect(vxgl::IInputStream* s, AXResourceHandle*, uint32_t length, const void* params) {
     S_POST_EFFECT_PARAMS p;
-    return takeParams(p, s, length, params) ? readers().readPostEffect(s, p.postEffectSystem) : nullptr;
+    return takeParams(p, s, length, params) ? readerTable().readPostEffect(s, p.postEffectSystem) : nullptr;
 }
 
 S_TEXTURE_PARAMS textureParams(uint8_t argumentA, int32_t scope) {
@@ -90,7 +90,7 @@ S_TEXTURE_PARAMS textureParams(uint8_t argumentA, int32_t scope) {
 
 S_CONTAINER_PARAMS containerParams(int32_t scope, void* world) {
     S_CONTAINER_PARAMS p;
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.collisionWorld = world;
     p.scope = clampScope(scope);
     return p;
@@ -98,7 +98,7 @@ S_CONTAINER_PARAMS containerParams(int32_t scope, void* world) {
 
 S_DEVICE_PARAMS deviceParams(int32_t scope) {
     S_DEVICE_PARAMS p;
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.scope = clampScope(scope);
     return p;
 }
@@ -107,12 +107,12 @@ S_DEVICE_PARAMS deviceParams(int32_t scope) {
 S_EFFECT_PARAMS effectParams(int32_t scope) {
     S_EFFECT_PARAMS p;
     p.device = mainDevice();
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.scope = clampScope(scope);
     return p;
 }
 
-S_ALLOCATOR_PARAMS allocatorParams(int32_t scope) { return {systemHeap(), clampScope(scope)}; }
+S_ALLOCATOR_PARAMS allocatorParams(int32_t scope) { return {loaderSystemHeap(), clampScope(scope)}; }
 
 } // namespace
 
@@ -171,7 +171,7 @@ AXResourceHandle* loadModelSet(const char* path, int32_t channel, const S_MODEL_
 
 AXResourceHandle* loadModelSetDefault(const char* path, int32_t channel) {
     S_MODEL_SET_PARAMS p;
-    p.allocator = systemHeap();
+    p.allocator = loaderSystemHeap();
     p.argumentA = g_modelTextureSetting;
     return loadModelSet(path, channel, p);
 }
@@ -189,7 +189,7 @@ AXResourceHandle* loadEffect(const char* path, int32_t channel, int32_t scope) {
 }
 
 AXResourceHandle* loadEffectMesh(const char* path, int32_t channel, int32_t scope) {
-    return request(path, channel, createEffectMesh, S_EFFECT_MESH_PARAMS{mainDevice(), systemHeap(), clampScope(scope)});
+    return request(path, channel, createEffectMesh, S_EFFECT_MESH_PARAMS{mainDevice(), loaderSystemHeap(), clampScope(scope)});
 }
 
 AXResourceHandle* loadTerrain(const char* path, int32_t channel, int32_t scope) {

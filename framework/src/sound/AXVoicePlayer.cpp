@@ -10,8 +10,8 @@ namespace ambrix {
 
 namespace {
 
-constexpr float kMinPitch = -2.0f;
-constexpr float kMaxPitch = 1.0f;
+constexpr float kMinVoicePitch = -2.0f;
+constexpr float kMaxVoicePitch = 1.0f;
 constexpr uint64_t kListHeaderBytes = 4;
 constexpr uint64_t kListEntryBytes = 8;
 
@@ -130,7 +130,7 @@ AXVoicePlayer::Channel* AXVoicePlayer::begin(int32_t index, int32_t voice, float
     channel->playing = true;
     channel->positional = positional;
     channel->volume = volume;
-    channel->pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+    channel->pitch = std::clamp(pitch, kMinVoicePitch, kMaxVoicePitch);
     return channel;
 }
 
@@ -176,7 +176,7 @@ void AXVoicePlayer::setVolume(int32_t index, float volume) {
 
 void AXVoicePlayer::setPitch(int32_t index, float pitch) {
     if (Channel* channel = channelAt(index))
-        channel->pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+        channel->pitch = std::clamp(pitch, kMinVoicePitch, kMaxVoicePitch);
 }
 
 void AXVoicePlayer::setPan(int32_t index, float pan) {

@@ -16,7 +16,7 @@ namespace ambrix {
 
 namespace {
 
-const vxgl::S_ALLOC_TAG kManagerTag{vxgl::ALLOC_CATEGORY_OBJECT};
+const vxgl::S_ALLOC_TAG kJobManagerTag{vxgl::ALLOC_CATEGORY_OBJECT};
 
 // Sweeps over the worker states before the collecting thread starts giving up its time slice
 // between sweeps. Workers normally start within this many sweeps; yielding afterwards keeps an
@@ -167,7 +167,7 @@ uint32_t JobManager::workerMain(vxgl::CDX11SimpleThread* thread, void* argument)
 JobManager* createJobManager(int32_t unused, int32_t workerCount, uint32_t stackSize, const char* namePrefix) {
     (void)unused;
     JobManager* manager =
-        createObject<JobManager>(getHeapByKind(HEAP_KIND_USER), kManagerTag, workerCount, stackSize, namePrefix);
+        createObject<JobManager>(getHeapByKind(HEAP_KIND_USER), kJobManagerTag, workerCount, stackSize, namePrefix);
     if (manager != nullptr && !manager->isValid()) {
         destroyJobManager(manager);
         return nullptr;

@@ -21,7 +21,7 @@ constexpr int32_t kCaptionFastForwardOff = 0x400020;
 constexpr int32_t kCaptionFastForwardOn = 0x400021;
 constexpr int32_t kCaptionAutoOff = 0x450029;
 constexpr int32_t kCaptionAutoOn = 0x45002a;
-constexpr int32_t kLayerEvent = 2;
+constexpr int32_t kBalloonBucLayerEvent = 2;
 constexpr int32_t kLayerMain = 0;
 
 bool buttonHelpVisible() {
@@ -78,7 +78,7 @@ void BalloonBucMode::onEventStart() { updateSkipAllowed(); }
 void BalloonBucMode::onEventEnd() {
     GameModeManager* manager = getManager();
     const auto* select = manager != nullptr ? dynamic_cast<const BalloonSelectMode*>(
-                                                  manager->findMode(GAME_MODE_TYPE_BALLOON_SELECT, kLayerEvent))
+                                                  manager->findMode(GAME_MODE_TYPE_BALLOON_SELECT, kBalloonBucLayerEvent))
                                             : nullptr;
     const EventMessageLogManager* log = EventMessageLogManager::getInstance();
     EventRunLog::noteConversation(int32_t(getBalloon().getHistory().size()),
@@ -88,17 +88,17 @@ void BalloonBucMode::onEventEnd() {
 
 bool BalloonBucMode::animate(float) {
     GameModeManager* manager = getManager();
-    const bool logOpen = manager != nullptr && manager->findMode(GAME_MODE_TYPE_MESSAGE_LOG, kLayerEvent) != nullptr;
+    const bool logOpen = manager != nullptr && manager->findMode(GAME_MODE_TYPE_MESSAGE_LOG, kBalloonBucLayerEvent) != nullptr;
     const bool movie = manager != nullptr && manager->findMode(GAME_MODE_TYPE_MOVIE, kLayerMain) != nullptr;
     const auto* select = manager != nullptr ? dynamic_cast<const BalloonSelectMode*>(
-                                                  manager->findMode(GAME_MODE_TYPE_BALLOON_SELECT, kLayerEvent))
+                                                  manager->findMode(GAME_MODE_TYPE_BALLOON_SELECT, kBalloonBucLayerEvent))
                                             : nullptr;
     const bool selecting = select != nullptr && select->isSelecting();
     const int32_t state = getBalloon().getState();
     const bool showing = state >= Balloon::STATE_OPENING && state <= Balloon::STATE_WAITING_CLOSE;
     if (m_skipAllowed && !logOpen) {
         const bool itemSelectOpen =
-            manager != nullptr && manager->findMode(GAME_MODE_TYPE_EVENT_ITEM_SELECT, kLayerEvent) != nullptr;
+            manager != nullptr && manager->findMode(GAME_MODE_TYPE_EVENT_ITEM_SELECT, kBalloonBucLayerEvent) != nullptr;
         const bool menu = manager != nullptr && manager->findMode(GAME_MODE_TYPE_MENU, kLayerMain) != nullptr;
         if (selecting || menu)
             UIDataBase::setUnclampedFrameTime(false);

@@ -15,7 +15,7 @@ constexpr int32_t kCaptionChoices = 0x40003e;
 constexpr int32_t kDecided = 0;
 constexpr int32_t kCancelled = 1;
 constexpr int32_t kLastEventIndex = 1757;
-constexpr int32_t kLayerEvent = 2;
+constexpr int32_t kBalloonSelectLayerEvent = 2;
 } // namespace
 
 BalloonSelectMode::BalloonSelectMode(GameModeManager* manager)
@@ -75,7 +75,7 @@ bool BalloonSelectMode::execCommand(const EventCmdArgList& cmd) {
         std::string question;
         GameModeManager* manager = getManager();
         if (auto* balloons = manager != nullptr ? dynamic_cast<BalloonBucMode*>(manager->findModeAnyLayer(
-                                                       GAME_MODE_TYPE_BALLOON_BUC, kLayerEvent))
+                                                       GAME_MODE_TYPE_BALLOON_BUC, kBalloonSelectLayerEvent))
                                                 : nullptr) {
             BalloonMessageRecord message;
             balloons->getBalloon().copyMessage(messageIndex, message);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kLayerEvent = 2;
+constexpr int32_t kEventModeLayerEvent = 2;
 
 IGameMode* createBalloonBuc(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
     return createGameObject<BalloonBucMode>(&manager);
@@ -25,7 +25,7 @@ IGameMode* createBalloonSelect(GameModeManager& manager, const GAMEMODE_CREATE_D
 BalloonBucMode* findConversation() {
     EventManager* events = EventManager::getFirst();
     GameModeManager* modes = events != nullptr ? events->getModeManager() : nullptr;
-    return modes != nullptr ? dynamic_cast<BalloonBucMode*>(modes->findMode(GAME_MODE_TYPE_BALLOON_BUC, kLayerEvent))
+    return modes != nullptr ? dynamic_cast<BalloonBucMode*>(modes->findMode(GAME_MODE_TYPE_BALLOON_BUC, kEventModeLayerEvent))
                             : nullptr;
 }
 

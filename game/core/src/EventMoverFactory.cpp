@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kHundredths = 100.0f;
+constexpr float kMoverHundredths = 100.0f;
 constexpr float kRadiansToDegrees = 57.29578f;
 
 std::atomic<MoveTargetResolver> g_resolver{nullptr};
@@ -35,13 +35,13 @@ public:
     void value(float& out) {
         uint32_t w = 0;
         if (word(w))
-            out = static_cast<float>(static_cast<int32_t>(w)) / kHundredths;
+            out = static_cast<float>(static_cast<int32_t>(w)) / kMoverHundredths;
     }
     // A value handed on as the argument word itself; the default is given in hundredths.
     void raw(float& out) {
-        float v = out / kHundredths;
+        float v = out / kMoverHundredths;
         value(v);
-        out = v * kHundredths;
+        out = v * kMoverHundredths;
     }
     // Three words in hundredths; all three must be present.
     void vector(Vector3& out, bool raw) {
@@ -52,7 +52,7 @@ public:
                 return;
         float v[3];
         for (size_t i = 0; i < 3; ++i)
-            v[i] = static_cast<float>(m_cmd.getInt(start + i)) / kHundredths * (raw ? kHundredths : 1.0f);
+            v[i] = static_cast<float>(m_cmd.getInt(start + i)) / kMoverHundredths * (raw ? kMoverHundredths : 1.0f);
         out = Vector3(v[0], v[1], v[2]);
     }
 

@@ -16,8 +16,8 @@ namespace {
 
 // Fixed storage, so the registry holds nothing when the heaps are taken down.
 constexpr int32_t kMaxLiveManagers = 16;
-GameModeManager* g_managers[kMaxLiveManagers] = {};
-int32_t g_managerCount = 0;
+GameModeManager* g_modeManagers[kMaxLiveManagers] = {};
+int32_t g_modeManagerCount = 0;
 
 // The types isDebugModeOpen looks for, in order (51 is not among them).
 constexpr int32_t kDebugModeTypes[] = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52};
@@ -27,22 +27,22 @@ constexpr int32_t kDebugModeTypes[] = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 4
 // ---- registry ----
 
 void GameModeManager::registerManager(GameModeManager* manager) {
-    if (manager != nullptr && g_managerCount < kMaxLiveManagers)
-        g_managers[g_managerCount++] = manager;
+    if (manager != nullptr && g_modeManagerCount < kMaxLiveManagers)
+        g_modeManagers[g_modeManagerCount++] = manager;
 }
 
 void GameModeManager::unregisterManager(GameModeManager* manager) {
-    for (int32_t i = 0; i < g_managerCount; ++i) {
-        if (g_managers[i] != manager)
+    for (int32_t i = 0; i < g_modeManagerCount; ++i) {
+        if (g_modeManagers[i] != manager)
             continue;
-        for (int32_t j = i + 1; j < g_managerCount; ++j)
-            g_managers[j - 1] = g_managers[j];
-        g_managers[--g_managerCount] = nullptr;
+        for (int32_t j = i + 1; j < g_modeManagerCount; ++j)
+            g_modeManagers[j - 1] = g_modeManagers[j];
+        g_modeManagers[--g_modeManagerCount] = nullptr;
         return;
     }
 }
 
-GameModeManager* getGameModeManager() { return g_managerCount > 0 ? g_managers[g_managerCount - 1] : nullptr; }
+GameModeManager* getGameModeManager() { return g_modeManagerCount > 0 ? g_modeManagers[g_modeManagerCount - 1] : nullptr; }
 
 // ---- construction ----
 

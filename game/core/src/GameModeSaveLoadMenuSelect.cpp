@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int32_t kAnyMusicChannel = -1;
+constexpr int32_t kSaveLoadAnyMusicChannel = -1;
 constexpr float kMusicFadeSeconds = 1.0f;
 // Event flag whose setting opens the extras on the title.
 constexpr int32_t kExtrasEventFlag = 1;
@@ -251,7 +251,7 @@ bool GameModeSaveLoadMenuSelect::update(float dt) {
                 // texts are missing the dialog has no choices and its decide is not a yes.
                 if (result == 0 && m_pDialog->getEntryCount() != 0 && m_pDialog->getCursor() == 0) {
                     m_pDialog->setInputEnabled(false);
-                    SoundUtil::fadeOutBgm(kMusicFadeSeconds, kAnyMusicChannel);
+                    SoundUtil::fadeOutBgm(kMusicFadeSeconds, kSaveLoadAnyMusicChannel);
                     if (m_pIpuManager != nullptr)
                         m_pIpuManager->crossFade(IPU_BLACK_BG, kPictureFadeSeconds);
                     m_busy = 1;

@@ -6,7 +6,7 @@
 #include "data/SoundUtil.h"
 
 namespace {
-constexpr int32_t kAnyMusicChannel = -1;
+constexpr int32_t kZozIpuAnyMusicChannel = -1;
 GameModeZozIpu::OptionReset g_optionReset = nullptr;
 } // namespace
 
@@ -67,7 +67,7 @@ void GameModeZozIpu::enterWall() {
 
 int32_t GameModeZozIpu::updateWall(float dt) {
     // Both must hold: the wall has stood its time and the music has stopped.
-    if (m_holdTimer < 0.0f && !SoundUtil::isBgmPlaying(kAnyMusicChannel))
+    if (m_holdTimer < 0.0f && !SoundUtil::isBgmPlaying(kZozIpuAnyMusicChannel))
         m_modeMachine->changeMode(PHASE_BLACK_OUT);
     m_holdTimer -= dt;
     return 0;

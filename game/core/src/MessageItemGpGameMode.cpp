@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr float kHundredths = 100.0f;
+constexpr float kMessageHundredths = 100.0f;
 
 std::atomic<ItemImageLookup> g_itemImages{nullptr};
 
@@ -39,8 +39,8 @@ bool MessageItemGp::execCommand(const EventCmdArgList& cmd) {
     case kEventCmdItemWindowPosition: {
         Vector3 position(0.0f, 0.0f, 0.0f);
         if (hasArguments(cmd, 2, 3))
-            position = Vector3(cmd.getInt(2) / kHundredths, cmd.getInt(3) / kHundredths,
-                               cmd.getInt(4) / kHundredths);
+            position = Vector3(cmd.getInt(2) / kMessageHundredths, cmd.getInt(3) / kMessageHundredths,
+                               cmd.getInt(4) / kMessageHundredths);
         if (UINode* root = m_scene.getRoot())
             root->setPosition(position);
         break;

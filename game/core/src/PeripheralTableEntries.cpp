@@ -15,7 +15,7 @@ namespace {
 
 // A table's entry: its singleton (null only without memory) loaded by its own load operation.
 template <class Table, bool (Table::*Load)()>
-bool loadTable() {
+bool loadPeripheralTable() {
     Table* table = Table::getInstance();
     return table != nullptr && (table->*Load)();
 }
@@ -35,10 +35,10 @@ struct PeripheralTableEntry {
 };
 
 constexpr PeripheralTableEntry kPeripheralTables[] = {
-    {kFriendDataLoadEntry, &loadTable<FriendData, &FriendData::load>, &FriendData::releaseInstance},
-    {kBonusDataLoadEntry, &loadTable<BonusData, &BonusData::loadAll>, &BonusData::releaseInstance},
-    {kDayEventDataLoadEntry, &loadTable<DayEventData, &DayEventData::loadAll>, &DayEventData::releaseInstance},
-    {kEventShadowDataLoadEntry, &loadTable<EventShadowParamTable, &EventShadowParamTable::loadAll>,
+    {kFriendDataLoadEntry, &loadPeripheralTable<FriendData, &FriendData::load>, &FriendData::releaseInstance},
+    {kBonusDataLoadEntry, &loadPeripheralTable<BonusData, &BonusData::loadAll>, &BonusData::releaseInstance},
+    {kDayEventDataLoadEntry, &loadPeripheralTable<DayEventData, &DayEventData::loadAll>, &DayEventData::releaseInstance},
+    {kEventShadowDataLoadEntry, &loadPeripheralTable<EventShadowParamTable, &EventShadowParamTable::loadAll>,
      &releaseEventShadowAndUnlistedTables},
 };
 

@@ -29,26 +29,26 @@ SaveLoadAction* createDefaultAction(GameModeManager* manager) {
     return createGameObject<SaveDataManagerAction>(manager);
 }
 
-SaveLoadMenuFactory g_factory;
+SaveLoadMenuFactory g_saveLoadMenuFactory;
 
 } // namespace
 
 void setSaveLoadMenuFactory(const SaveLoadMenuFactory& factory) {
-    g_factory = factory;
-    if (g_factory.createWindow == nullptr)
-        g_factory.createWindow = &createDefaultWindow;
-    if (g_factory.createList == nullptr)
-        g_factory.createList = &createDefaultList;
-    if (g_factory.createMessage == nullptr)
-        g_factory.createMessage = &createDefaultMessage;
-    if (g_factory.createAction == nullptr)
-        g_factory.createAction = &createDefaultAction;
-    if (g_factory.services == nullptr)
-        g_factory.services = &g_noServices;
+    g_saveLoadMenuFactory = factory;
+    if (g_saveLoadMenuFactory.createWindow == nullptr)
+        g_saveLoadMenuFactory.createWindow = &createDefaultWindow;
+    if (g_saveLoadMenuFactory.createList == nullptr)
+        g_saveLoadMenuFactory.createList = &createDefaultList;
+    if (g_saveLoadMenuFactory.createMessage == nullptr)
+        g_saveLoadMenuFactory.createMessage = &createDefaultMessage;
+    if (g_saveLoadMenuFactory.createAction == nullptr)
+        g_saveLoadMenuFactory.createAction = &createDefaultAction;
+    if (g_saveLoadMenuFactory.services == nullptr)
+        g_saveLoadMenuFactory.services = &g_noServices;
 }
 
 const SaveLoadMenuFactory& getSaveLoadMenuFactory() {
-    if (g_factory.createWindow == nullptr)
+    if (g_saveLoadMenuFactory.createWindow == nullptr)
         setSaveLoadMenuFactory(SaveLoadMenuFactory());
-    return g_factory;
+    return g_saveLoadMenuFactory;
 }

@@ -3,11 +3,11 @@
 #include "core/GameObjectHeap.h"
 
 namespace {
-SchoolMapMenuController::Factory g_factory = nullptr;
+SchoolMapMenuController::Factory g_schoolMapMenuFactory = nullptr;
 }
 
-void SchoolMapMenuController::setFactory(Factory factory) { g_factory = factory; }
+void SchoolMapMenuController::setFactory(Factory factory) { g_schoolMapMenuFactory = factory; }
 
 SchoolMapMenuController* SchoolMapMenuController::create() {
-    return g_factory != nullptr ? g_factory() : createGameObject<SchoolMapMenuController>();
+    return g_schoolMapMenuFactory != nullptr ? g_schoolMapMenuFactory() : createGameObject<SchoolMapMenuController>();
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kNewlyPressed = 1;
+constexpr int kScreenNewlyPressed = 1;
 
 } // namespace
 
@@ -89,8 +89,8 @@ bool ScreenControl::animate(float dt) {
         return true;
     const int32_t result =
         m_pController != nullptr ? m_pController->update(dt) : ambrix::AXPadController::kResultNone;
-    if (ambrix::isButtonInput(ambrix::INPUT_START, kNewlyPressed) ||
-        ambrix::isButtonInput(ambrix::INPUT_CIRCLE, kNewlyPressed)) {
+    if (ambrix::isButtonInput(ambrix::INPUT_START, kScreenNewlyPressed) ||
+        ambrix::isButtonInput(ambrix::INPUT_CIRCLE, kScreenNewlyPressed)) {
         SoundUtil::playSe(kConfirmSound);
         m_pPicture->fadeOut(kFadeSeconds);
         m_state = STATE_CONFIRMED;

@@ -12,7 +12,7 @@ namespace {
 // The framework heaps items 7 to 9 dump.
 constexpr int32_t kVxglSystemHeap = 1;
 constexpr int32_t kSystemHeap = 2;
-constexpr int32_t kUserHeap = 3;
+constexpr int32_t kUserHeapIndex = 3;
 
 } // namespace
 
@@ -87,7 +87,7 @@ void SequenceHeapTest::runItem(int32_t item) {
         m_services.dumpHeap(kSystemHeap);
         break;
     case ITEM_DUMP_USER_HEAP:
-        m_services.dumpHeap(kUserHeap);
+        m_services.dumpHeap(kUserHeapIndex);
         break;
     case ITEM_DUMP_RESMGR:
         m_services.dumpResourceManager();

@@ -3,11 +3,11 @@
 #include "core/GameObjectHeap.h"
 
 namespace {
-SupportEquipMain::Factory g_factory = nullptr;
+SupportEquipMain::Factory g_supportEquipFactory = nullptr;
 }
 
-void SupportEquipMain::setFactory(Factory factory) { g_factory = factory; }
+void SupportEquipMain::setFactory(Factory factory) { g_supportEquipFactory = factory; }
 
 SupportEquipMain* SupportEquipMain::create() {
-    return g_factory != nullptr ? g_factory() : createGameObject<SupportEquipMain>();
+    return g_supportEquipFactory != nullptr ? g_supportEquipFactory() : createGameObject<SupportEquipMain>();
 }

@@ -25,8 +25,8 @@ namespace {
 Title* g_title = nullptr;
 
 // What the menu reports through notify.
-constexpr int32_t kMenuDecided = 1;
-constexpr int32_t kMenuCancelled = 2;
+constexpr int32_t kTitleMenuDecided = 1;
+constexpr int32_t kTitleMenuCancelled = 2;
 // The mode machine ends when an update answers this.
 constexpr int32_t kModeMachineEnd = 2;
 
@@ -126,9 +126,9 @@ bool Title::render() {
 void Title::notify(int32_t what) {
     if (m_pModes == nullptr)
         return;
-    if (what == kMenuDecided)
+    if (what == kTitleMenuDecided)
         m_pModes->changeMode(MODE_MENU_DECIDED);
-    else if (what == kMenuCancelled)
+    else if (what == kTitleMenuCancelled)
         m_pModes->changeMode(MODE_MENU_CANCELLED);
 }
 

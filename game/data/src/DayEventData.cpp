@@ -10,7 +10,7 @@
 
 namespace {
 
-DataTableHolder<DayEventData> g_table;
+DataTableHolder<DayEventData> g_dayEventTable;
 
 // One element of the file as written.
 struct DayEventRow {
@@ -31,8 +31,8 @@ struct DayEventRow {
 
 } // namespace
 
-DayEventData* DayEventData::getInstance() { return g_table.get(); }
-void DayEventData::releaseInstance() { g_table.release(); }
+DayEventData* DayEventData::getInstance() { return g_dayEventTable.get(); }
+void DayEventData::releaseInstance() { g_dayEventTable.release(); }
 
 bool DayEventData::loadAll() { return load(); }
 

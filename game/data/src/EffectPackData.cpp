@@ -10,7 +10,7 @@
 
 namespace {
 
-DataTableHolder<EffectPackData> g_table;
+DataTableHolder<EffectPackData> g_effectPackTable;
 
 struct EffectPackRow {
     int32_t pack = 0;
@@ -31,8 +31,8 @@ int32_t findIn(const std::map<int32_t, int32_t>& map, int32_t key) {
 
 } // namespace
 
-EffectPackData* EffectPackData::getInstance() { return g_table.get(); }
-void EffectPackData::releaseInstance() { g_table.release(); }
+EffectPackData* EffectPackData::getInstance() { return g_effectPackTable.get(); }
+void EffectPackData::releaseInstance() { g_effectPackTable.release(); }
 
 bool EffectPackData::loadAll() { return load(); }
 

@@ -6,7 +6,7 @@
 
 namespace {
 
-DataTableHolder<EventShadowParamTable> g_table;
+DataTableHolder<EventShadowParamTable> g_shadowParamTable;
 
 } // namespace
 
@@ -31,8 +31,8 @@ const char* const EventShadowParamTable::kAttributes[kEventShadowValueCount] = {
     "BiasForShadowCascade3BiasAccessory",
 };
 
-EventShadowParamTable* EventShadowParamTable::getInstance() { return g_table.get(); }
-void EventShadowParamTable::releaseInstance() { g_table.release(); }
+EventShadowParamTable* EventShadowParamTable::getInstance() { return g_shadowParamTable.get(); }
+void EventShadowParamTable::releaseInstance() { g_shadowParamTable.release(); }
 
 bool EventShadowParamTable::loadAll() { return load(); }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-DataTableHolder<FriendData> g_table;
+DataTableHolder<FriendData> g_friendTable;
 
 const std::vector<SpecialPresentEntry> kNoPresents;
 const FluctuationRow kNoLevel;
@@ -99,8 +99,8 @@ bool isFriend(int32_t friendId) { return friendId >= 0 && friendId < kFriendCoun
 
 } // namespace
 
-FriendData* FriendData::getInstance() { return g_table.get(); }
-void FriendData::releaseInstance() { g_table.release(); }
+FriendData* FriendData::getInstance() { return g_friendTable.get(); }
+void FriendData::releaseInstance() { g_friendTable.release(); }
 
 FriendData::FriendData() : m_tables(std::make_unique<KeyedTables>()) {}
 FriendData::~FriendData() = default;

@@ -16,7 +16,7 @@ DataTableHolder<PartyData> g_partyData;
 constexpr const char* kPartyDataPath = "Saves/party/party_data.xml";
 constexpr const char* kPartyParamPath = "Saves/party/party_param.xml";
 constexpr const char* kGrowthParamPath = "Saves/party/growth_param.xml";
-constexpr const char* kPartySkillPath = "Saves/party/party_skill.xml";
+constexpr const char* kPartySkillFilePath = "Saves/party/party_skill.xml";
 constexpr const char* kGeneralSkillPath = "Saves/party/party_general_skill.xml";
 constexpr const char* kSupportDataPath = "Saves/party/support_data.xml";
 constexpr const char* kSupportParamPath = "Saves/party/support_param.xml";
@@ -181,7 +181,7 @@ bool PartyData::loadGrowthParam() {
 
 bool PartyData::loadPartySkill() {
     std::vector<PartySkillRow> rows;
-    if (!loadTableRows(kPartySkillPath, rows))
+    if (!loadTableRows(kPartySkillFilePath, rows))
         return false;
     // The general skills follow each member's own skills; both are read again from here.
     for (std::vector<PartySkillRecord>& list : m_skills)

@@ -11,7 +11,7 @@
 
 namespace {
 
-DataTableHolder<SkinClothExtensionCore> g_table;
+DataTableHolder<SkinClothExtensionCore> g_skinClothTable;
 
 struct ClothParamRow {
     int32_t clothNumber = -1;
@@ -115,8 +115,8 @@ const SkinClothParamSet* SkinClothCharaData::findParamSet(int32_t motion) const 
     return found != m_motions.end() ? found->second : nullptr;
 }
 
-SkinClothExtensionCore* SkinClothExtensionCore::createInstance() { return g_table.get(); }
-void SkinClothExtensionCore::releaseInstance() { g_table.release(); }
+SkinClothExtensionCore* SkinClothExtensionCore::createInstance() { return g_skinClothTable.get(); }
+void SkinClothExtensionCore::releaseInstance() { g_skinClothTable.release(); }
 
 void SkinClothExtensionCore::registerCloth(SkinClothCharacter* character, int32_t clothNumber,
                                            vxgl::CClothObject* cloth) {

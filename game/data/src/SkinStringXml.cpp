@@ -12,7 +12,7 @@
 
 namespace {
 
-DataTableHolder<SkinStringXml> g_table;
+DataTableHolder<SkinStringXml> g_skinStringTable;
 
 constexpr const char* kPlaneType = "PLANE";
 
@@ -102,8 +102,8 @@ void SkinStringCharaData::load(const std::string& folder) {
     loader.release();
 }
 
-SkinStringXml* SkinStringXml::createInstance() { return g_table.get(); }
-void SkinStringXml::releaseInstance() { g_table.release(); }
+SkinStringXml* SkinStringXml::createInstance() { return g_skinStringTable.get(); }
+void SkinStringXml::releaseInstance() { g_skinStringTable.release(); }
 
 SkinStringXml::~SkinStringXml() { clear(); }
 

@@ -19,7 +19,7 @@ constexpr uint8_t kTerminator = 0xFF;
 constexpr size_t kAlphabetMaxOverhead = 1 + 256 + kAlphabetCountBytes;
 // Worst-case gamma growth: 15 bits per byte, plus the count word and padding.
 size_t gammaWorstCase(size_t count) { return kGammaCountBytes + (count * 15 + 7) / 8; }
-size_t roundUp16(size_t value) { return (value + 15) / 16 * 16; }
+size_t roundUpTo16(size_t value) { return (value + 15) / 16 * 16; }
 
 uint32_t tickKey() {
     int64_t ticks = 0;
@@ -50,7 +50,7 @@ bool scramble(DataCodecContext& context, uint8_t* buffer, size_t length, size_t*
         context.multiplier = kCodecBaseMultiplier;
         return false;
     }
-    const size_t n = roundUp16(gammaLength);
+    const size_t n = roundUpTo16(gammaLength);
     const size_t total = n + kSystemDataTrailerBytes;
     if (total > length) {
         context.multiplier = kCodecBaseMultiplier;
@@ -79,7 +79,7 @@ bool scramble(DataCodecContext& context, uint8_t* buffer, size_t length, size_t*
 }
 
 bool restore(DataCodecContext& context, uint8_t* buffer, size_t length, size_t* lengthOut) {
-    const size_t total = roundUp16(trimmedLength(buffer, length));
+    const size_t total = roundUpTo16(trimmedLength(buffer, length));
     context.multiplier = kCodecBaseMultiplier;
     auto fail = [&](size_t zeroed) {
         std::memset(buffer, 0, std::min(zeroed, length));

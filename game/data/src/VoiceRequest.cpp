@@ -34,12 +34,12 @@ int16_t g_voiceVolumeSetting = kDefaultVoiceVolumeSetting;
 
 bool isVoiceId(int32_t id) { return id >= 0 && id <= kMaxVoiceId; }
 
-ambrix::AXVoicePlayer& player() { return ambrix::AXVoicePlayer::getInstance(); }
+ambrix::AXVoicePlayer& voicePlayer() { return ambrix::AXVoicePlayer::getInstance(); }
 
 // The first channel, from 0 upward, that holds the id; -1 when none does.
 int32_t firstChannelHolding(int32_t id) {
     for (int32_t c = 0; c < kVoiceChannelCount; ++c)
-        if (player().getVoice(c) == id)
+        if (voicePlayer().getVoice(c) == id)
             return c;
     return -1;
 }
@@ -58,7 +58,7 @@ bool loadVoiceBanks() {
     for (int32_t k = 0; k < kVoiceBankCount; ++k) {
         if (isFrameworkQuitting())
             return false;
-        player().registerSeries(k, getVoiceBankPath(k), getVoiceListPath(k));
+        voicePlayer().registerSeries(k, getVoiceBankPath(k), getVoiceListPath(k));
     }
     return true;
 }
@@ -71,39 +71,39 @@ int32_t playVoice(int32_t id, int32_t channel) {
 
 int32_t playVoiceAuto(int32_t id) { return playVoice(id, -1); }
 
-void stopVoice(int32_t channel) { player().stop(channel); }
+void stopVoice(int32_t channel) { voicePlayer().stop(channel); }
 
 void stopVoiceById(int32_t id) {
     const int32_t channel = firstChannelHolding(id);
     if (channel >= 0)
-        player().stop(channel);
+        voicePlayer().stop(channel);
 }
 
 bool isVoiceHeld(int32_t id) { return firstChannelHolding(id) >= 0; }
 
 bool isVoicePlaying(int32_t id) {
     const int32_t channel = firstChannelHolding(id);
-    return channel >= 0 && player().isPlaying(channel);
+    return channel >= 0 && voicePlayer().isPlaying(channel);
 }
 
-bool isVoiceChannelPlaying(int32_t channel) { return player().isPlaying(channel); }
+bool isVoiceChannelPlaying(int32_t channel) { return voicePlayer().isPlaying(channel); }
 
 int32_t findVoiceChannel(int32_t id) {
     const int32_t channel = firstChannelHolding(id);
-    return channel >= 0 && player().isPlaying(channel) ? channel : -1;
+    return channel >= 0 && voicePlayer().isPlaying(channel) ? channel : -1;
 }
 
-int32_t getVoiceOnChannel(int32_t channel) { return player().getVoice(channel); }
+int32_t getVoiceOnChannel(int32_t channel) { return voicePlayer().getVoice(channel); }
 
-void setVoiceVolume(float volume, int32_t channel) { player().setVolume(channel, volume); }
-void setVoicePitch(float pitch, int32_t channel) { player().setPitch(channel, pitch); }
-void setVoicePan(float pan, int32_t channel) { player().setPan(channel, panToUnit(pan)); }
+void setVoiceVolume(float volume, int32_t channel) { voicePlayer().setVolume(channel, volume); }
+void setVoicePitch(float pitch, int32_t channel) { voicePlayer().setPitch(channel, pitch); }
+void setVoicePan(float pan, int32_t channel) { voicePlayer().setPan(channel, panToUnit(pan)); }
 
 int16_t getVoiceVolumeSetting() { return g_voiceVolumeSetting; }
 
 void setVoiceVolumeSetting(int16_t hundredths) {
     g_voiceVolumeSetting = hundredths;
-    player().setMasterVolume(getVoiceVolume());
+    voicePlayer().setMasterVolume(getVoiceVolume());
 }
 
 float getVoiceVolume() { return static_cast<float>(g_voiceVolumeSetting) * kHundredths; }
@@ -119,9 +119,9 @@ int32_t VoiceRequest::play(int32_t channel) const {
     request.pitch = pitch;
     request.pan = SoundUtil::panToUnit(pan);
     if (channel < 0)
-        SoundUtil::player().play2D(request);
+        SoundUtil::voicePlayer().play2D(request);
     else
-        SoundUtil::player().play2DOn(channel, request);
+        SoundUtil::voicePlayer().play2DOn(channel, request);
     return id;
 }
 
@@ -137,8 +137,8 @@ int32_t Voice3dRequest::play(int32_t channel) const {
     request.maxDistance = maxDistance;
     request.minDistance = minDistance;
     if (channel < 0)
-        SoundUtil::player().play3D(request);
+        SoundUtil::voicePlayer().play3D(request);
     else
-        SoundUtil::player().play3DOn(channel, request);
+        SoundUtil::voicePlayer().play3DOn(channel, request);
     return id;
 }

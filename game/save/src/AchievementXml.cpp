@@ -152,27 +152,27 @@ private:
 
 namespace {
 
-AchievementXml* g_instance = nullptr;
+AchievementXml* g_achievementXml = nullptr;
 vxgl::IMemoryAllocator* g_instanceHeap = nullptr;
 
 } // namespace
 
 AchievementXml* AchievementXml::getInstance() {
-    if (g_instance != nullptr)
-        return g_instance;
+    if (g_achievementXml != nullptr)
+        return g_achievementXml;
     vxgl::IMemoryAllocator* heap = getHeapByKind(ambrix::HEAP_KIND_USER);
     g_instanceHeap = heap;
     if (heap == nullptr)
-        g_instance = new (std::nothrow) Impl();
+        g_achievementXml = new (std::nothrow) Impl();
     else
-        g_instance =
+        g_achievementXml =
             createObject<Impl>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__});
-    return g_instance;
+    return g_achievementXml;
 }
 
 void AchievementXml::release() {
-    AchievementXml* table = g_instance;
-    g_instance = nullptr;
+    AchievementXml* table = g_achievementXml;
+    g_achievementXml = nullptr;
     if (table == nullptr)
         return;
     if (g_instanceHeap == nullptr)
@@ -192,7 +192,7 @@ int32_t getWorkCondEventKind(int32_t workCond) {
 }
 
 const char* getAchievementIconList(int32_t id) {
-    const AchievementXml* table = g_instance;
+    const AchievementXml* table = g_achievementXml;
     const AchievementRecord& record = table != nullptr ? table->getRecord(id) : kEmptyRecord;
     const int32_t kind = getWorkCondEventKind(record.m_workCond);
     if (kind == kMonsterKillEventKind)
@@ -207,7 +207,7 @@ const char* getAchievementIconPath(int32_t id) {
     if (list == nullptr)
         return nullptr;
     const LayoutList* layouts = LayoutList::getInstance();
-    const AchievementXml* table = g_instance;
+    const AchievementXml* table = g_achievementXml;
     if (layouts == nullptr || table == nullptr)
         return nullptr;
     return layouts->findPath(list, table->getRecord(id).m_iconNo);

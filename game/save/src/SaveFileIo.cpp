@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr const char* kLogTag = "save";
+constexpr const char* kSaveFileIoLogTag = "save";
 
 std::string narrow(const std::u16string& text) {
     std::string out(text.size() * 3 + 1, '\0');
@@ -17,7 +17,7 @@ std::string narrow(const std::u16string& text) {
 
 void reportFailure(const char* what, const std::u16string& path) {
     const uint32_t error = platform::GetLastError();
-    vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag, "%s failed for %s: %s\n", what,
+    vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag, "%s failed for %s: %s\n", what,
                    narrow(path).c_str(), platform::describeError(error).c_str());
 }
 
@@ -87,12 +87,12 @@ bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size) {
     int64_t fileSize = -1;
     bool ok = platform::GetFileSizeEx(file, &fileSize) && fileSize >= int64_t(size);
     if (!ok) {
-        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag,
                        "%s holds %lld bytes, fewer than %u: not read\n", narrow(path).c_str(), (long long)fileSize,
                        size);
     } else {
         if (fileSize > int64_t(size))
-            vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+            vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFileIoLogTag,
                            "%s holds %lld bytes; its first %u are read, the rest is ignored\n", narrow(path).c_str(),
                            (long long)fileSize, size);
         ok = transferAll(file, size, [dest](platform::FileHandle handle, uint32_t offset, uint32_t count,

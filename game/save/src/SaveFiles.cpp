@@ -21,7 +21,7 @@ namespace {
 constexpr const char16_t* kSaveSubfolder = u"\\SAVEDATA\\";
 constexpr const char16_t* kSystemFileName = u"SYSTEM.DAT";
 constexpr const char* kGameFileNamePattern = "GAMEDATA%02d.pcsave";
-constexpr const char* kLogTag = "save";
+constexpr const char* kSaveFilesLogTag = "save";
 
 std::u16string widen(const char* text) {
     const int n = platform::MultiByteToWideChar(platform::kCodePageUtf8, text, -1, nullptr, 0);
@@ -123,7 +123,7 @@ bool readGameFile(const std::u16string& path, ByteBuffer& buffer) {
 bool writeGameFile(int slot, const ByteBuffer& buffer) {
     const std::u16string path = getGameDataPath(slot);
     if (path.empty() || buffer.data() == nullptr || buffer.size() != kGameArchiveBytes) {
-        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+        vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFilesLogTag,
                        "slot %d: no path or no whole game archive (%u bytes); not written\n", slot, buffer.size());
         return false;
     }
@@ -177,7 +177,7 @@ bool writeSystemFile(const SaveFileObject& files) {
         initDataCodec(context);
         const std::u16string path = getSystemDataPath();
         if (!scrambleSystemData(context, buffer.data(), kSystemArchiveBytes, nullptr, kScrambleDirectionScramble))
-            vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+            vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kSaveFilesLogTag,
                            "the system data does not fit its scrambled form; not written\n");
         else
             written = !path.empty() && createSaveFolder(getSaveDataFolder()) &&

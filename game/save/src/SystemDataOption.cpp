@@ -29,7 +29,7 @@ enum Element : int32_t {
 constexpr int32_t kCameraSpeedUnit = 80;
 
 uint16_t g_block[SystemDataOption::kElementCount] = {};
-bool g_constructed = false;
+bool g_optionConstructed = false;
 
 int32_t get16(int32_t e) { return int16_t(g_block[e]); }
 void set16(int32_t e, int32_t value) { g_block[e] = uint16_t(value); }
@@ -47,9 +47,9 @@ void applyVibrationSwitch() {
 } // namespace
 
 SystemDataOption::SystemDataOption() {
-    if (g_constructed)
+    if (g_optionConstructed)
         return;
-    g_constructed = true;
+    g_optionConstructed = true;
     set16(kScreenX, 100);
     set16(kScreenY, 100);
     set16(kVibration, 1);

@@ -13,7 +13,7 @@ struct BonusState {
     int32_t mixExp = 0;
 };
 
-BonusState g_state;
+BonusState g_bonusState;
 
 int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
@@ -21,28 +21,28 @@ int32_t wrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)
 
 int32_t UserDataBonus::getValue(int32_t index) { return getBonusValue(index); }
 void UserDataBonus::setValue(int32_t index, int32_t value) { setBonusValue(index, value); }
-void UserDataBonus::addBattleExp(int32_t n) { g_state.battleExp = wrapAdd(g_state.battleExp, n); }
-void UserDataBonus::setBattleExp(int32_t n) { g_state.battleExp = n; }
-int32_t UserDataBonus::getBattleExp() { return g_state.battleExp; }
-void UserDataBonus::addMixExp(int32_t n) { g_state.mixExp = wrapAdd(g_state.mixExp, n); }
-void UserDataBonus::setMixExp(int32_t n) { g_state.mixExp = n; }
-int32_t UserDataBonus::getMixExp() { return g_state.mixExp; }
+void UserDataBonus::addBattleExp(int32_t n) { g_bonusState.battleExp = wrapAdd(g_bonusState.battleExp, n); }
+void UserDataBonus::setBattleExp(int32_t n) { g_bonusState.battleExp = n; }
+int32_t UserDataBonus::getBattleExp() { return g_bonusState.battleExp; }
+void UserDataBonus::addMixExp(int32_t n) { g_bonusState.mixExp = wrapAdd(g_bonusState.mixExp, n); }
+void UserDataBonus::setMixExp(int32_t n) { g_bonusState.mixExp = n; }
+int32_t UserDataBonus::getMixExp() { return g_bonusState.mixExp; }
 void UserDataBonus::reset() {
     clearBonusValues();
-    g_state = BonusState();
+    g_bonusState = BonusState();
 }
 
 void UserDataBonus::write() {
     writeArray("value", getBonusValueSlots(), kValueCount * 4, 4);
-    writeArray("battleExp", &g_state.battleExp, 4, 4);
-    writeArray("mixExp", &g_state.mixExp, 4, 4);
+    writeArray("battleExp", &g_bonusState.battleExp, 4, 4);
+    writeArray("mixExp", &g_bonusState.mixExp, 4, 4);
 }
 
 bool UserDataBonus::read() {
     readArray("value", getBonusValueSlots(), kValueCount * 4, 4, nullptr);
-    g_state.battleExp = 0;
-    g_state.mixExp = 0;
-    readArray("battleExp", &g_state.battleExp, 4, 4, nullptr);
-    readArray("mixExp", &g_state.mixExp, 4, 4, nullptr);
+    g_bonusState.battleExp = 0;
+    g_bonusState.mixExp = 0;
+    readArray("battleExp", &g_bonusState.battleExp, 4, 4, nullptr);
+    readArray("mixExp", &g_bonusState.mixExp, 4, 4, nullptr);
     return true;
 }

@@ -26,7 +26,7 @@ struct EventState {
     uint8_t autoForward = 0;
 };
 
-EventState& state() {
+EventState& eventState() {
     static EventState s;
     return s;
 }
@@ -46,29 +46,29 @@ void notifyFlag(int32_t index) {
 
 } // namespace
 
-bool UserDataEvent::isExecuted(int32_t eventId) { return isValidEvent(eventId) && state().executed[eventId] != 0; }
+bool UserDataEvent::isExecuted(int32_t eventId) { return isValidEvent(eventId) && eventState().executed[eventId] != 0; }
 int32_t UserDataEvent::getExecCount(int32_t eventId) {
-    return isValidEvent(eventId) ? state().records[eventId][kWordCount] : 0;
+    return isValidEvent(eventId) ? eventState().records[eventId][kWordCount] : 0;
 }
 int32_t UserDataEvent::getExecBattleCount(int32_t eventId) {
-    return isValidEvent(eventId) ? state().records[eventId][kWordBattle] : 0;
+    return isValidEvent(eventId) ? eventState().records[eventId][kWordBattle] : 0;
 }
 int32_t UserDataEvent::getExecValue(int32_t eventId) {
-    return isValidEvent(eventId) ? int16_t(state().records[eventId][kWordValue]) : 0;
+    return isValidEvent(eventId) ? int16_t(eventState().records[eventId][kWordValue]) : 0;
 }
 CalendarDate UserDataEvent::getExecDate(int32_t eventId) {
-    return isValidEvent(eventId) ? state().dates[eventId] : CalendarDate();
+    return isValidEvent(eventId) ? eventState().dates[eventId] : CalendarDate();
 }
-int32_t UserDataEvent::getFlagValue(int32_t index) { return isFlag(index) ? state().flags[index] : 0; }
+int32_t UserDataEvent::getFlagValue(int32_t index) { return isFlag(index) ? eventState().flags[index] : 0; }
 
 bool UserDataEvent::isBetween(int32_t eventA, int32_t eventB, bool strict) {
     const bool aHolds = isExecuted(eventA) || (eventA == -1 && !strict);
     return aHolds && !isExecuted(eventB);
 }
 
-bool UserDataEvent::isAutoForward() { return state().autoForward != 0; }
-void UserDataEvent::setAutoForward(bool on) { state().autoForward = on ? 1 : 0; }
-bool UserDataEvent::isDoneToday() { return state().doneToday != 0; }
+bool UserDataEvent::isAutoForward() { return eventState().autoForward != 0; }
+void UserDataEvent::setAutoForward(bool on) { eventState().autoForward = on ? 1 : 0; }
+bool UserDataEvent::isDoneToday() { return eventState().doneToday != 0; }
 
 bool UserDataEvent::setExecuted(int32_t eventId, bool executed, int32_t value) {
     return setExecutedAt(eventId, executed, UserDataDate::getDate(), UserDataGlobal::getBattleCount(), value);
@@ -78,7 +78,7 @@ bool UserDataEvent::setExecutedAt(int32_t eventId, bool executed, const Calendar
                                   int32_t value) {
     if (!isValidEvent(eventId))
         return false;
-    EventState& s = state();
+    EventState& s = eventState();
     uint16_t* record = s.records[eventId];
     if (executed) {
         if (record[kWordCount] != kCountLimit)
@@ -101,19 +101,19 @@ bool UserDataEvent::setExecutedAt(int32_t eventId, bool executed, const Calendar
 void UserDataEvent::setFlagValue(int32_t index, int32_t value) {
     if (!isFlag(index))
         return;
-    state().flags[index] = value;
+    eventState().flags[index] = value;
     notifyFlag(index);
 }
 
 void UserDataEvent::addFlagValue(int32_t index, int32_t delta) {
     if (!isFlag(index))
         return;
-    state().flags[index] = int32_t(uint32_t(state().flags[index]) + uint32_t(delta)); // wraps, no clamp
+    eventState().flags[index] = int32_t(uint32_t(eventState().flags[index]) + uint32_t(delta)); // wraps, no clamp
     notifyFlag(index);
 }
 
 void UserDataEvent::reset() {
-    EventState& s = state();
+    EventState& s = eventState();
     std::memset(s.records, 0, sizeof s.records);
     std::memset(s.flags, 0, sizeof s.flags);
     std::memset(s.executed, 0, sizeof s.executed);
@@ -124,7 +124,7 @@ void UserDataEvent::reset() {
 }
 
 void UserDataEvent::write() {
-    EventState& s = state();
+    EventState& s = eventState();
     writeArray("short", s.records, sizeof s.records, 2);
     writeArray("execFlag", s.executed, sizeof s.executed, 1);
     writeArray("date", s.dates, sizeof s.dates, 4);
@@ -134,7 +134,7 @@ void UserDataEvent::write() {
 }
 
 bool UserDataEvent::read() {
-    EventState& s = state();
+    EventState& s = eventState();
     uint32_t stored = 0;
     readArray("short", s.records, sizeof s.records, 2, nullptr);
     if (readArray("execFlag", s.executed, sizeof s.executed, 1, &stored) && stored < uint32_t(kEvents))

@@ -30,7 +30,7 @@ struct FMapState {
     int32_t marquee[UserDataFMap::kMarqueePairs * 2] = {};
 };
 
-FMapState g_state;
+FMapState g_fmapState;
 
 bool isMap(int32_t map) { return map >= 0 && map < UserDataFMap::kFieldMapCount; }
 
@@ -94,17 +94,17 @@ void readLists(UserDataBase& in, const char* name, std::vector<Entry> (&lists)[U
 } // namespace
 
 void createFieldMapLists() {
-    if (!g_state.lists)
-        g_state.lists = std::make_unique<Lists>();
+    if (!g_fmapState.lists)
+        g_fmapState.lists = std::make_unique<Lists>();
 }
 
-void releaseFieldMapLists() { g_state.lists.reset(); }
+void releaseFieldMapLists() { g_fmapState.lists.reset(); }
 
 std::vector<FMapGimmickEntry>* UserDataFMap::gimmickList(int32_t map) {
-    return isMap(map) && g_state.lists ? &g_state.lists->gimmicks[map] : nullptr;
+    return isMap(map) && g_fmapState.lists ? &g_fmapState.lists->gimmicks[map] : nullptr;
 }
 std::vector<FMapNpcEntry>* UserDataFMap::npcList(int32_t map) {
-    return isMap(map) && g_state.lists ? &g_state.lists->npcs[map] : nullptr;
+    return isMap(map) && g_fmapState.lists ? &g_fmapState.lists->npcs[map] : nullptr;
 }
 
 FMapGimmickEntry* UserDataFMap::findGimmick(int32_t map, int32_t gimmickId) {
@@ -129,60 +129,60 @@ FMapGimmickEntry* UserDataFMap::storeGimmick(int32_t map, int32_t gimmickId, int
 FMapNpcEntry* UserDataFMap::findNpc(int32_t map, int32_t npcId) { return findIn(npcList(map), npcId); }
 
 void UserDataFMap::addCollectCount(uint32_t n) {
-    if (g_state.collectCount < kCollectLimit)
-        g_state.collectCount += n;
+    if (g_fmapState.collectCount < kCollectLimit)
+        g_fmapState.collectCount += n;
 }
-uint32_t UserDataFMap::getCollectCount() { return g_state.collectCount; }
+uint32_t UserDataFMap::getCollectCount() { return g_fmapState.collectCount; }
 
 bool UserDataFMap::hasBgmIntroEntry(int32_t musicId) {
     return musicId != -1 && std::find(std::begin(kBgmIntroKeyTable), std::end(kBgmIntroKeyTable), musicId) !=
                                 std::end(kBgmIntroKeyTable);
 }
 
-uint8_t UserDataFMap::getWetLevel() { return g_state.wetLevel; }
-void UserDataFMap::setWetLevel(uint8_t level) { g_state.wetLevel = level; }
-const int32_t* UserDataFMap::getMarqueeQueue() { return g_state.marquee; }
-const int32_t* UserDataFMap::getRestartPoint() { return g_state.restart; }
+uint8_t UserDataFMap::getWetLevel() { return g_fmapState.wetLevel; }
+void UserDataFMap::setWetLevel(uint8_t level) { g_fmapState.wetLevel = level; }
+const int32_t* UserDataFMap::getMarqueeQueue() { return g_fmapState.marquee; }
+const int32_t* UserDataFMap::getRestartPoint() { return g_fmapState.restart; }
 
 void UserDataFMap::reset() {
-    g_state.collectCount = 0;
-    if (g_state.lists)
+    g_fmapState.collectCount = 0;
+    if (g_fmapState.lists)
         for (int32_t map = 0; map < kFieldMapCount; ++map) {
-            g_state.lists->gimmicks[map].clear();
-            g_state.lists->npcs[map].clear();
+            g_fmapState.lists->gimmicks[map].clear();
+            g_fmapState.lists->npcs[map].clear();
         }
-    std::memcpy(g_state.restart, kRestartStart, sizeof g_state.restart);
-    std::memset(g_state.bgmIntroPlayed, 0, sizeof g_state.bgmIntroPlayed);
-    g_state.wetLevel = 0;
-    std::fill(std::begin(g_state.marquee), std::end(g_state.marquee), -1);
+    std::memcpy(g_fmapState.restart, kRestartStart, sizeof g_fmapState.restart);
+    std::memset(g_fmapState.bgmIntroPlayed, 0, sizeof g_fmapState.bgmIntroPlayed);
+    g_fmapState.wetLevel = 0;
+    std::fill(std::begin(g_fmapState.marquee), std::end(g_fmapState.marquee), -1);
 }
 
 void UserDataFMap::write() {
     createFieldMapLists();
-    writeLists(*this, "m_userDataFMGimmick", g_state.lists->gimmicks);
-    writeLists(*this, "m_userDataFMNpc", g_state.lists->npcs);
-    writeArray("m_userDataFMCollect", &g_state.collectCount, 4, 4);
-    writeArray("m_userDataFMJointOfRestart", g_state.restart, sizeof g_state.restart, 4);
-    writeArray("m_userDataFMBgmIntroPlayedFlag", g_state.bgmIntroPlayed, sizeof g_state.bgmIntroPlayed, 1);
-    writeArray("m_userDataPlayerWetLevel", &g_state.wetLevel, 1, 1);
+    writeLists(*this, "m_userDataFMGimmick", g_fmapState.lists->gimmicks);
+    writeLists(*this, "m_userDataFMNpc", g_fmapState.lists->npcs);
+    writeArray("m_userDataFMCollect", &g_fmapState.collectCount, 4, 4);
+    writeArray("m_userDataFMJointOfRestart", g_fmapState.restart, sizeof g_fmapState.restart, 4);
+    writeArray("m_userDataFMBgmIntroPlayedFlag", g_fmapState.bgmIntroPlayed, sizeof g_fmapState.bgmIntroPlayed, 1);
+    writeArray("m_userDataPlayerWetLevel", &g_fmapState.wetLevel, 1, 1);
     // The marquee's current queue, when the marquee exists, replaces the stored pairs.
-    std::fill(std::begin(g_state.marquee), std::end(g_state.marquee), -1);
+    std::fill(std::begin(g_fmapState.marquee), std::end(g_fmapState.marquee), -1);
     if (saveServices().copyMarqueeQueue != nullptr) {
-        const int32_t n = saveServices().copyMarqueeQueue(g_state.marquee, kMarqueePairs);
+        const int32_t n = saveServices().copyMarqueeQueue(g_fmapState.marquee, kMarqueePairs);
         for (int32_t i = std::max(n, 0) * 2; i < kMarqueePairs * 2; ++i)
-            g_state.marquee[i] = -1;
+            g_fmapState.marquee[i] = -1;
     }
-    writeArray("m_userDataMarquee", g_state.marquee, sizeof g_state.marquee, 4);
+    writeArray("m_userDataMarquee", g_fmapState.marquee, sizeof g_fmapState.marquee, 4);
 }
 
 bool UserDataFMap::read() {
     createFieldMapLists();
-    readLists(*this, "m_userDataFMGimmick", g_state.lists->gimmicks);
-    readLists(*this, "m_userDataFMNpc", g_state.lists->npcs);
-    readArray("m_userDataFMCollect", &g_state.collectCount, 4, 4, nullptr);
-    readArray("m_userDataFMJointOfRestart", g_state.restart, sizeof g_state.restart, 4, nullptr);
-    readArray("m_userDataFMBgmIntroPlayedFlag", g_state.bgmIntroPlayed, sizeof g_state.bgmIntroPlayed, 1, nullptr);
-    readArray("m_userDataPlayerWetLevel", &g_state.wetLevel, 1, 1, nullptr);
-    readArray("m_userDataMarquee", g_state.marquee, sizeof g_state.marquee, 4, nullptr);
+    readLists(*this, "m_userDataFMGimmick", g_fmapState.lists->gimmicks);
+    readLists(*this, "m_userDataFMNpc", g_fmapState.lists->npcs);
+    readArray("m_userDataFMCollect", &g_fmapState.collectCount, 4, 4, nullptr);
+    readArray("m_userDataFMJointOfRestart", g_fmapState.restart, sizeof g_fmapState.restart, 4, nullptr);
+    readArray("m_userDataFMBgmIntroPlayedFlag", g_fmapState.bgmIntroPlayed, sizeof g_fmapState.bgmIntroPlayed, 1, nullptr);
+    readArray("m_userDataPlayerWetLevel", &g_fmapState.wetLevel, 1, 1, nullptr);
+    readArray("m_userDataMarquee", g_fmapState.marquee, sizeof g_fmapState.marquee, 4, nullptr);
     return true;
 }

@@ -11,7 +11,7 @@ struct FragmentState {
     UserDataFragment::Marks newMarks;
 };
 
-FragmentState g_state;
+FragmentState g_fragmentState;
 constexpr uint16_t kVersion = 1;
 
 bool isFragment(int32_t fragment) { return fragment >= 0 && fragment < UserDataFragment::kFragmentCount; }
@@ -20,42 +20,42 @@ bool isFragment(int32_t fragment) { return fragment >= 0 && fragment < UserDataF
 
 void UserDataFragment::setEffect(int32_t fragment, int32_t value) {
     if (isFragment(fragment))
-        g_state.records[fragment][0] = int16_t(value);
+        g_fragmentState.records[fragment][0] = int16_t(value);
 }
-int32_t UserDataFragment::getEffect(int32_t fragment) { return isFragment(fragment) ? g_state.records[fragment][0] : -1; }
+int32_t UserDataFragment::getEffect(int32_t fragment) { return isFragment(fragment) ? g_fragmentState.records[fragment][0] : -1; }
 void UserDataFragment::setPlacement(int32_t fragment, int32_t which, int32_t value) {
     if (isFragment(fragment))
-        g_state.records[fragment][which] = int16_t(value);
+        g_fragmentState.records[fragment][which] = int16_t(value);
 }
 int32_t UserDataFragment::getPlacement(int32_t fragment, int32_t which) {
-    return isFragment(fragment) ? g_state.records[fragment][which] : -1;
+    return isFragment(fragment) ? g_fragmentState.records[fragment][which] : -1;
 }
-UserDataFragment::Marks& UserDataFragment::owned() { return g_state.owned; }
-UserDataFragment::Marks& UserDataFragment::newMarks() { return g_state.newMarks; }
+UserDataFragment::Marks& UserDataFragment::owned() { return g_fragmentState.owned; }
+UserDataFragment::Marks& UserDataFragment::newMarks() { return g_fragmentState.newMarks; }
 
 void UserDataFragment::reset() {
     for (int32_t f = 0; f < kFragmentCount; ++f) {
-        g_state.records[f][0] =
+        g_fragmentState.records[f][0] =
             int16_t(saveServices().fragmentEffectOf != nullptr ? saveServices().fragmentEffectOf(f) : 0);
         for (int32_t i = 1; i < 4; ++i)
-            g_state.records[f][i] = -1;
+            g_fragmentState.records[f][i] = -1;
     }
-    g_state.owned.clear();
-    g_state.newMarks.clear();
+    g_fragmentState.owned.clear();
+    g_fragmentState.newMarks.clear();
 }
 
 void UserDataFragment::write() {
     writeField("version", &kVersion, 2, 2);
-    writeArray("data", g_state.records, sizeof g_state.records, 2);
-    writeBitSetField("have", g_state.owned);
-    writeBitSetField("new", g_state.newMarks);
+    writeArray("data", g_fragmentState.records, sizeof g_fragmentState.records, 2);
+    writeBitSetField("have", g_fragmentState.owned);
+    writeBitSetField("new", g_fragmentState.newMarks);
 }
 
 bool UserDataFragment::read() {
     uint16_t version = 1;
     readField("version", &version, 2, 2);
-    readArray("data", g_state.records, sizeof g_state.records, 2, nullptr);
-    readBitSetField("have", g_state.owned);
-    readBitSetField("new", g_state.newMarks);
+    readArray("data", g_fragmentState.records, sizeof g_fragmentState.records, 2, nullptr);
+    readBitSetField("have", g_fragmentState.owned);
+    readBitSetField("new", g_fragmentState.newMarks);
     return true;
 }

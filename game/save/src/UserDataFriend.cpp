@@ -26,7 +26,7 @@ struct FriendState {
     CalendarDate furtherDate;
 };
 
-FriendState g_state;
+FriendState g_friendState;
 
 bool isFriend(int32_t f) { return f >= 0 && f < kFriends; }
 
@@ -72,9 +72,9 @@ float UserDataFriend::getFriendship(int32_t f) {
     if (!isFriend(f))
         return 0.0f;
     float sum = 0.0f;
-    for (float p : g_state.points[f])
+    for (float p : g_friendState.points[f])
         sum += p;
-    g_state.friendship[f] = sum;
+    g_friendState.friendship[f] = sum;
     return sum;
 }
 
@@ -92,59 +92,59 @@ void UserDataFriend::addPoints(int32_t f, float amount, int32_t category) {
     const float room = getMaximum(f) - getFriendship(f);
     if (room <= 0.0f)
         return;
-    float value = g_state.points[f][category] + std::min(amount, room);
+    float value = g_friendState.points[f][category] + std::min(amount, room);
     value = std::clamp(value, 0.0f, kCategoryCap[category]);
-    g_state.points[f][category] = value;
+    g_friendState.points[f][category] = value;
 }
 
 float UserDataFriend::getCategoryPoints(int32_t f, int32_t category) {
-    return isFriend(f) && category >= 0 && category < kCategoryCount ? g_state.points[f][category] : 0.0f;
+    return isFriend(f) && category >= 0 && category < kCategoryCount ? g_friendState.points[f][category] : 0.0f;
 }
 CalendarDate UserDataFriend::getOldestDataDate(int32_t f) {
-    return isFriend(f) ? g_state.oldestDates[f] : CalendarDate();
+    return isFriend(f) ? g_friendState.oldestDates[f] : CalendarDate();
 }
-bool UserDataFriend::isPresented(int32_t f) { return isFriend(f) && g_state.presented[f] != 0; }
+bool UserDataFriend::isPresented(int32_t f) { return isFriend(f) && g_friendState.presented[f] != 0; }
 UserDataFriend::PresentBits* UserDataFriend::presents(int32_t f) {
-    return isFriend(f) ? &g_state.presents[f] : nullptr;
+    return isFriend(f) ? &g_friendState.presents[f] : nullptr;
 }
-CalendarDate UserDataFriend::getFurtherDate() { return g_state.furtherDate; }
+CalendarDate UserDataFriend::getFurtherDate() { return g_friendState.furtherDate; }
 
 void UserDataFriend::reset() {
-    g_state = FriendState();
+    g_friendState = FriendState();
     for (int32_t f = 0; f < kFriends; ++f)
         addPoints(f, limitsOf(f).initialValue, 3);
 }
 
 void UserDataFriend::write() {
-    writeArray("fFriendshipPoint", g_state.friendship, sizeof g_state.friendship, 4);
+    writeArray("fFriendshipPoint", g_friendState.friendship, sizeof g_friendState.friendship, 4);
     char name[32];
     for (int32_t f = 0; f < kFriends; ++f) {
         std::snprintf(name, sizeof name, "bitPresented%d", int(f));
-        writeBitSetField(name, g_state.presents[f]);
+        writeBitSetField(name, g_friendState.presents[f]);
     }
-    writeArray("stDataDate", g_state.dataDates, sizeof g_state.dataDates, 4);
-    writeArray("stDataTime", g_state.dataTimes, sizeof g_state.dataTimes, 4);
-    writeArray("stOldestDataDate", g_state.oldestDates, sizeof g_state.oldestDates, 4);
-    writeArray("isPresented", g_state.presented, sizeof g_state.presented, 1);
-    writeArray("stPointData", g_state.points, sizeof g_state.points, 4);
+    writeArray("stDataDate", g_friendState.dataDates, sizeof g_friendState.dataDates, 4);
+    writeArray("stDataTime", g_friendState.dataTimes, sizeof g_friendState.dataTimes, 4);
+    writeArray("stOldestDataDate", g_friendState.oldestDates, sizeof g_friendState.oldestDates, 4);
+    writeArray("isPresented", g_friendState.presented, sizeof g_friendState.presented, 1);
+    writeArray("stPointData", g_friendState.points, sizeof g_friendState.points, 4);
 }
 
 bool UserDataFriend::read() {
-    readArray("fFriendshipPoint", g_state.friendship, sizeof g_state.friendship, 4, nullptr);
+    readArray("fFriendshipPoint", g_friendState.friendship, sizeof g_friendState.friendship, 4, nullptr);
     char name[32];
     for (int32_t f = 0; f < kFriends; ++f) {
         std::snprintf(name, sizeof name, "bitPresented%d", int(f));
-        readBitSetField(name, g_state.presents[f]);
+        readBitSetField(name, g_friendState.presents[f]);
     }
-    readDates(*this, "stDataDate", g_state.dataDates);
-    readArray("stDataTime", g_state.dataTimes, sizeof g_state.dataTimes, 4, nullptr);
-    readDates(*this, "stOldestDataDate", g_state.oldestDates);
-    readArray("isPresented", g_state.presented, sizeof g_state.presented, 1, nullptr);
-    if (!readArray("stPointData", g_state.points, sizeof g_state.points, 4, nullptr)) {
+    readDates(*this, "stDataDate", g_friendState.dataDates);
+    readArray("stDataTime", g_friendState.dataTimes, sizeof g_friendState.dataTimes, 4, nullptr);
+    readDates(*this, "stOldestDataDate", g_friendState.oldestDates);
+    readArray("isPresented", g_friendState.presented, sizeof g_friendState.presented, 1, nullptr);
+    if (!readArray("stPointData", g_friendState.points, sizeof g_friendState.points, 4, nullptr)) {
         // An older save without categories: its friendship becomes category 3.
         for (int32_t f = 0; f < kFriends; ++f) {
-            g_state.points[f][3] = g_state.friendship[f];
-            g_state.friendship[f] = 0.0f;
+            g_friendState.points[f][3] = g_friendState.friendship[f];
+            g_friendState.friendship[f] = 0.0f;
         }
     }
     return true;

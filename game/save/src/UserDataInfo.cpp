@@ -21,7 +21,7 @@ struct InfoBlock {
 static_assert(sizeof(InfoBlock) == UserDataInfo::kBlockBytes);
 static_assert(sizeof(SaveLocalTime) == 16);
 
-InfoBlock g_block = {};
+InfoBlock g_infoBlock = {};
 constexpr int32_t kLanguageEnglish = 1;
 
 void copyText(char (&dest)[UserDataInfo::kTextBytes], const char* text) {
@@ -29,42 +29,42 @@ void copyText(char (&dest)[UserDataInfo::kTextBytes], const char* text) {
 }
 
 void terminateTexts() {
-    g_block.title[UserDataInfo::kTextBytes - 1] = 0;
-    g_block.playTimeText[UserDataInfo::kTextBytes - 1] = 0;
-    g_block.dateText[UserDataInfo::kTextBytes - 1] = 0;
+    g_infoBlock.title[UserDataInfo::kTextBytes - 1] = 0;
+    g_infoBlock.playTimeText[UserDataInfo::kTextBytes - 1] = 0;
+    g_infoBlock.dateText[UserDataInfo::kTextBytes - 1] = 0;
 }
 
 void formatMonthFirst() {
-    const SaveLocalTime& t = g_block.saveTime;
-    std::snprintf(g_block.dateText, sizeof g_block.dateText, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year,
+    const SaveLocalTime& t = g_infoBlock.saveTime;
+    std::snprintf(g_infoBlock.dateText, sizeof g_infoBlock.dateText, "%02d/%02d/%04d %02d:%02d:%02d", t.month, t.day, t.year,
                   t.hour, t.minute, t.second);
 }
 
 } // namespace
 
-void UserDataInfo::clear() { g_block = InfoBlock{}; }
-void UserDataInfo::setTitle(const char* text) { copyText(g_block.title, text); }
-const char* UserDataInfo::getTitle() { return g_block.title; }
-void UserDataInfo::setPlayTimeText(const char* text) { copyText(g_block.playTimeText, text); }
-const char* UserDataInfo::getPlayTimeText() { return g_block.playTimeText; }
+void UserDataInfo::clear() { g_infoBlock = InfoBlock{}; }
+void UserDataInfo::setTitle(const char* text) { copyText(g_infoBlock.title, text); }
+const char* UserDataInfo::getTitle() { return g_infoBlock.title; }
+void UserDataInfo::setPlayTimeText(const char* text) { copyText(g_infoBlock.playTimeText, text); }
+const char* UserDataInfo::getPlayTimeText() { return g_infoBlock.playTimeText; }
 
 void UserDataInfo::setPlayTimeSeconds(int32_t seconds) {
     seconds = seconds < 0 ? 0 : seconds;
-    std::snprintf(g_block.playTimeText, sizeof g_block.playTimeText, "%03d:%02d:%02d", int(seconds / 3600),
+    std::snprintf(g_infoBlock.playTimeText, sizeof g_infoBlock.playTimeText, "%03d:%02d:%02d", int(seconds / 3600),
                   int(seconds / 60 % 60), int(seconds % 60));
 }
 
-const char* UserDataInfo::getDateText() { return g_block.dateText; }
-void UserDataInfo::setChapterTextId(int32_t id) { g_block.chapterTextId = id; }
-int32_t UserDataInfo::getChapterTextId() { return g_block.chapterTextId; }
-void UserDataInfo::setClearData(bool clear) { g_block.isClearData = clear ? 1 : 0; }
-bool UserDataInfo::isClearData() { return g_block.isClearData != 0; }
-int64_t UserDataInfo::getSaveTime64() { return g_block.saveTime64; }
-SaveLocalTime UserDataInfo::getSaveTime() { return g_block.saveTime; }
+const char* UserDataInfo::getDateText() { return g_infoBlock.dateText; }
+void UserDataInfo::setChapterTextId(int32_t id) { g_infoBlock.chapterTextId = id; }
+int32_t UserDataInfo::getChapterTextId() { return g_infoBlock.chapterTextId; }
+void UserDataInfo::setClearData(bool clear) { g_infoBlock.isClearData = clear ? 1 : 0; }
+bool UserDataInfo::isClearData() { return g_infoBlock.isClearData != 0; }
+int64_t UserDataInfo::getSaveTime64() { return g_infoBlock.saveTime64; }
+SaveLocalTime UserDataInfo::getSaveTime() { return g_infoBlock.saveTime; }
 
 void UserDataInfo::stampSaveTime(const SaveLocalTime& localTime, int64_t epochSeconds) {
-    g_block.saveTime = localTime;
-    g_block.saveTime64 = epochSeconds;
+    g_infoBlock.saveTime = localTime;
+    g_infoBlock.saveTime64 = epochSeconds;
     formatMonthFirst();
 }
 
@@ -77,17 +77,17 @@ const char* UserDataInfo::formatDateText() {
     if (language == kLanguageEnglish) {
         formatMonthFirst();
     } else {
-        const SaveLocalTime& t = g_block.saveTime;
-        std::snprintf(g_block.dateText, sizeof g_block.dateText, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month,
+        const SaveLocalTime& t = g_infoBlock.saveTime;
+        std::snprintf(g_infoBlock.dateText, sizeof g_infoBlock.dateText, "%04d/%02d/%02d %02d:%02d:%02d", t.year, t.month,
                       t.day, t.hour, t.minute, t.second);
     }
-    return g_block.dateText;
+    return g_infoBlock.dateText;
 }
 
-void UserDataInfo::write() { writeBytes(&g_block, sizeof g_block, 4); }
+void UserDataInfo::write() { writeBytes(&g_infoBlock, sizeof g_infoBlock, 4); }
 
 bool UserDataInfo::read() {
-    readBytes(&g_block, sizeof g_block, 4);
+    readBytes(&g_infoBlock, sizeof g_infoBlock, 4);
     terminateTexts();
     return true;
 }

@@ -18,7 +18,7 @@ struct KnowledgeState {
     int32_t eff[UserDataKnowledge::kEffCount] = {};
 };
 
-KnowledgeState g_state;
+KnowledgeState g_knowledgeState;
 
 template <size_t N>
 bool setLevel(int32_t (&levels)[N], int32_t index, int32_t level, bool force) {
@@ -42,18 +42,18 @@ int32_t recipeOf(int32_t itemId) {
 } // namespace
 
 bool UserDataKnowledge::setItemLevel(int32_t itemId, int32_t level, bool force) {
-    if (!setLevel(g_state.item, itemId, level, force))
+    if (!setLevel(g_knowledgeState.item, itemId, level, force))
         return false;
     if (level == kLibraryLevel && saveServices().libraryItemEntry != nullptr)
         UserDataLibrary::itemNew().set(saveServices().libraryItemEntry(itemId));
     return true;
 }
-int32_t UserDataKnowledge::getItemLevel(int32_t itemId) { return getLevel(g_state.item, itemId); }
+int32_t UserDataKnowledge::getItemLevel(int32_t itemId) { return getLevel(g_knowledgeState.item, itemId); }
 
 bool UserDataKnowledge::setRecipeLevel(int32_t recipe, int32_t level, bool force) {
-    return setLevel(g_state.recipe, recipe, level, force);
+    return setLevel(g_knowledgeState.recipe, recipe, level, force);
 }
-int32_t UserDataKnowledge::getRecipeLevel(int32_t recipe) { return getLevel(g_state.recipe, recipe); }
+int32_t UserDataKnowledge::getRecipeLevel(int32_t recipe) { return getLevel(g_knowledgeState.recipe, recipe); }
 
 bool UserDataKnowledge::setRecipeLevelOfItem(int32_t itemId, int32_t level, bool force) {
     const int32_t recipe = recipeOf(itemId);
@@ -66,9 +66,9 @@ int32_t UserDataKnowledge::getRecipeLevelOfItem(int32_t itemId) {
 }
 
 bool UserDataKnowledge::setFieldMapLevel(int32_t map, int32_t level, bool force) {
-    return setLevel(g_state.fieldMap, map, level, force);
+    return setLevel(g_knowledgeState.fieldMap, map, level, force);
 }
-int32_t UserDataKnowledge::getFieldMapLevel(int32_t map) { return getLevel(g_state.fieldMap, map); }
+int32_t UserDataKnowledge::getFieldMapLevel(int32_t map) { return getLevel(g_knowledgeState.fieldMap, map); }
 
 int32_t UserDataKnowledge::getAreaLevel(int32_t area) {
     if (area < 0 || area >= kAreaCount || saveServices().areaOfFieldMap == nullptr)
@@ -76,45 +76,45 @@ int32_t UserDataKnowledge::getAreaLevel(int32_t area) {
     int32_t best = 0;
     for (int32_t map = 0; map < kFieldMapCount; ++map)
         if (saveServices().areaOfFieldMap(map) == area)
-            best = std::max(best, g_state.fieldMap[map]);
+            best = std::max(best, g_knowledgeState.fieldMap[map]);
     return best;
 }
 
 bool UserDataKnowledge::setMonsterLevel(int32_t monsterId, int32_t level, bool force) {
-    if (!setLevel(g_state.monster, monsterId, level, force))
+    if (!setLevel(g_knowledgeState.monster, monsterId, level, force))
         return false;
     if (level == kLibraryLevel && saveServices().libraryMonsterEntry != nullptr)
         UserDataLibrary::monsterNew().set(saveServices().libraryMonsterEntry(monsterId));
     return true;
 }
-int32_t UserDataKnowledge::getMonsterLevel(int32_t monsterId) { return getLevel(g_state.monster, monsterId); }
+int32_t UserDataKnowledge::getMonsterLevel(int32_t monsterId) { return getLevel(g_knowledgeState.monster, monsterId); }
 
 bool UserDataKnowledge::setPotentialLevel(int32_t index, int32_t level, bool force) {
-    return setLevel(g_state.potential, index, level, force);
+    return setLevel(g_knowledgeState.potential, index, level, force);
 }
-int32_t UserDataKnowledge::getPotentialLevel(int32_t index) { return getLevel(g_state.potential, index); }
+int32_t UserDataKnowledge::getPotentialLevel(int32_t index) { return getLevel(g_knowledgeState.potential, index); }
 bool UserDataKnowledge::setEffLevel(int32_t index, int32_t level, bool force) {
-    return setLevel(g_state.eff, index, level, force);
+    return setLevel(g_knowledgeState.eff, index, level, force);
 }
-int32_t UserDataKnowledge::getEffLevel(int32_t index) { return getLevel(g_state.eff, index); }
+int32_t UserDataKnowledge::getEffLevel(int32_t index) { return getLevel(g_knowledgeState.eff, index); }
 
-void UserDataKnowledge::reset() { g_state = KnowledgeState(); }
+void UserDataKnowledge::reset() { g_knowledgeState = KnowledgeState(); }
 
 void UserDataKnowledge::write() {
-    writeArray("item", g_state.item, sizeof g_state.item, 4);
-    writeArray("recipe", g_state.recipe, sizeof g_state.recipe, 4);
-    writeArray("fieldMap", g_state.fieldMap, sizeof g_state.fieldMap, 4);
-    writeArray("monster", g_state.monster, sizeof g_state.monster, 4);
-    writeArray("potential", g_state.potential, sizeof g_state.potential, 4);
-    writeArray("eff", g_state.eff, sizeof g_state.eff, 4);
+    writeArray("item", g_knowledgeState.item, sizeof g_knowledgeState.item, 4);
+    writeArray("recipe", g_knowledgeState.recipe, sizeof g_knowledgeState.recipe, 4);
+    writeArray("fieldMap", g_knowledgeState.fieldMap, sizeof g_knowledgeState.fieldMap, 4);
+    writeArray("monster", g_knowledgeState.monster, sizeof g_knowledgeState.monster, 4);
+    writeArray("potential", g_knowledgeState.potential, sizeof g_knowledgeState.potential, 4);
+    writeArray("eff", g_knowledgeState.eff, sizeof g_knowledgeState.eff, 4);
 }
 
 bool UserDataKnowledge::read() {
-    readArray("item", g_state.item, sizeof g_state.item, 4, nullptr);
-    readArray("recipe", g_state.recipe, sizeof g_state.recipe, 4, nullptr);
-    readArray("fieldMap", g_state.fieldMap, sizeof g_state.fieldMap, 4, nullptr);
-    readArray("monster", g_state.monster, sizeof g_state.monster, 4, nullptr);
-    readArray("potential", g_state.potential, sizeof g_state.potential, 4, nullptr);
-    readArray("eff", g_state.eff, sizeof g_state.eff, 4, nullptr);
+    readArray("item", g_knowledgeState.item, sizeof g_knowledgeState.item, 4, nullptr);
+    readArray("recipe", g_knowledgeState.recipe, sizeof g_knowledgeState.recipe, 4, nullptr);
+    readArray("fieldMap", g_knowledgeState.fieldMap, sizeof g_knowledgeState.fieldMap, 4, nullptr);
+    readArray("monster", g_knowledgeState.monster, sizeof g_knowledgeState.monster, 4, nullptr);
+    readArray("potential", g_knowledgeState.potential, sizeof g_knowledgeState.potential, 4, nullptr);
+    readArray("eff", g_knowledgeState.eff, sizeof g_knowledgeState.eff, 4, nullptr);
     return true;
 }

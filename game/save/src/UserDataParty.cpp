@@ -22,12 +22,12 @@ struct PartyState {
     void (*joinedHook)() = nullptr;
 };
 
-PartyState& state() {
+PartyState& partyState() {
     static PartyState s;
     return s;
 }
 
-bool isSlot(int32_t slot) { return slot >= 0 && slot < kSlots; }
+bool isPartySlot(int32_t slot) { return slot >= 0 && slot < kSlots; }
 
 } // namespace
 
@@ -66,98 +66,98 @@ void UserDataParty::readMember(UserDataBase& in, PartyMember& m) {
     m.m_level = std::clamp(m.m_level, 1, PartyMember::kMaxLevel);
 }
 
-PartyMember* UserDataParty::getMember(int32_t slot) { return isSlot(slot) ? &state().members[slot] : nullptr; }
+PartyMember* UserDataParty::getMember(int32_t slot) { return isPartySlot(slot) ? &partyState().members[slot] : nullptr; }
 PartyMember* UserDataParty::getMemberByChara(int32_t characterId) { return getMember(findSlot(characterId)); }
 int32_t UserDataParty::findSlot(int32_t characterId) { return PartyDataManager::findPartySlot(characterId); }
 int32_t UserDataParty::getLeadSlot() { return findSlot(UserDataEvent::getFlagValue4()); }
-void UserDataParty::setSquadJoinedHook(void (*hook)()) { state().joinedHook = hook; }
+void UserDataParty::setSquadJoinedHook(void (*hook)()) { partyState().joinedHook = hook; }
 
 void UserDataParty::getSquadCharaIds(int32_t out[kSlotCount]) {
     for (int32_t p = 0; p < kSlots; ++p) {
-        const PartyMember* member = getMember(state().squad[p]);
+        const PartyMember* member = getMember(partyState().squad[p]);
         out[p] = member != nullptr ? member->getCharaId() : -1;
     }
 }
 
 void UserDataParty::collectActiveMembers(std::vector<PartyMember*>& list) {
-    for (PartyMember& m : state().members)
+    for (PartyMember& m : partyState().members)
         if (m.isActive())
             list.push_back(&m);
 }
 
 void UserDataParty::collectJoinedMembers(std::vector<PartyMember*>& list) {
-    for (PartyMember& m : state().members)
+    for (PartyMember& m : partyState().members)
         if (m.isJoined())
             list.push_back(&m);
 }
 
-bool UserDataParty::isMemberActive(int32_t slot) { return isSlot(slot) && state().members[slot].isActive(); }
+bool UserDataParty::isMemberActive(int32_t slot) { return isPartySlot(slot) && partyState().members[slot].isActive(); }
 
 void UserDataParty::setMemberActive(int32_t slot, bool active) {
-    if (!isSlot(slot) || (!active && slot == getLeadSlot()))
+    if (!isPartySlot(slot) || (!active && slot == getLeadSlot()))
         return;
-    state().members[slot].setActive(active);
+    partyState().members[slot].setActive(active);
 }
 
 void UserDataParty::restoreHpMpOfActive() {
     if (PartyMember* lead = getMember(getLeadSlot()))
         lead->restoreHpMp();
-    for (PartyMember& m : state().members)
+    for (PartyMember& m : partyState().members)
         if (m.isActive())
             m.restoreHpMp();
 }
 
 void UserDataParty::rememberActiveMembers() {
     for (int32_t s = 0; s < kSlots; ++s)
-        state().remembered[s] = state().members[s].isActive() ? 1 : 0;
+        partyState().remembered[s] = partyState().members[s].isActive() ? 1 : 0;
 }
 
 void UserDataParty::restoreActiveMembers() {
     leaveSquadExceptFirst();
     for (int32_t s = 0; s < kSlots; ++s)
-        setMemberActive(s, state().remembered[s] != 0);
+        setMemberActive(s, partyState().remembered[s] != 0);
 }
 
 void UserDataParty::clearTempUpParams() {
-    std::memset(state().tempUp, 0, sizeof state().tempUp);
-    for (PartyMember& m : state().members)
+    std::memset(partyState().tempUp, 0, sizeof partyState().tempUp);
+    for (PartyMember& m : partyState().members)
         m.recalcParams();
 }
 
 void UserDataParty::setTempUpParam(int32_t slot, int32_t index, int32_t value) {
-    if (isSlot(slot) && index >= 0 && index < kStats)
-        state().tempUp[slot][index] = value;
+    if (isPartySlot(slot) && index >= 0 && index < kStats)
+        partyState().tempUp[slot][index] = value;
 }
 
 int32_t UserDataParty::getTempUpParam(int32_t slot, int32_t index) {
-    return isSlot(slot) && index >= 0 && index < kStats ? state().tempUp[slot][index] : 0;
+    return isPartySlot(slot) && index >= 0 && index < kStats ? partyState().tempUp[slot][index] : 0;
 }
 
 void UserDataParty::setEquipedSupporters(int32_t slot, const std::vector<int32_t>& ids) {
-    if (!isSlot(slot))
+    if (!isPartySlot(slot))
         return;
     for (int32_t i = 0; i < kSupporters; ++i)
-        state().supporters[slot][i] = size_t(i) < ids.size() ? ids[size_t(i)] : -1;
+        partyState().supporters[slot][i] = size_t(i) < ids.size() ? ids[size_t(i)] : -1;
 }
 
 void UserDataParty::getEquipedSupporters(int32_t slot, std::vector<int32_t>& ids) {
     ids.clear();
-    if (isSlot(slot))
-        ids.assign(std::begin(state().supporters[slot]), std::end(state().supporters[slot]));
+    if (isPartySlot(slot))
+        ids.assign(std::begin(partyState().supporters[slot]), std::end(partyState().supporters[slot]));
 }
 
-const int32_t* UserDataParty::squad() { return state().squad; }
+const int32_t* UserDataParty::squad() { return partyState().squad; }
 
 void UserDataParty::swapSquadPlacesRaw(int32_t a, int32_t b) {
-    if (isSlot(a) && isSlot(b))
-        std::swap(state().squad[a], state().squad[b]);
+    if (isPartySlot(a) && isPartySlot(b))
+        std::swap(partyState().squad[a], partyState().squad[b]);
 }
 
 int32_t UserDataParty::getSquadIndex(int32_t slot) {
-    if (!isSlot(slot))
+    if (!isPartySlot(slot))
         return -1;
     for (int32_t p = 0; p < kSlots; ++p)
-        if (state().squad[p] == slot)
+        if (partyState().squad[p] == slot)
             return p;
     return -1;
 }
@@ -165,7 +165,7 @@ int32_t UserDataParty::getSquadIndex(int32_t slot) {
 bool UserDataParty::isInSquad(int32_t slot) { return getSquadIndex(slot) >= 0; }
 
 int32_t UserDataParty::getSquadCount() {
-    return int32_t(std::count_if(std::begin(state().squad), std::end(state().squad), [](int32_t s) { return s != -1; }));
+    return int32_t(std::count_if(std::begin(partyState().squad), std::end(partyState().squad), [](int32_t s) { return s != -1; }));
 }
 
 bool UserDataParty::findInSquad(int32_t slot, int32_t& index) {
@@ -178,13 +178,13 @@ bool UserDataParty::findCharaInSquad(int32_t characterId, int32_t& index) {
 }
 
 bool UserDataParty::joinSquad(int32_t slot) {
-    if (!isSlot(slot) || getSquadCount() >= kSlots || isInSquad(slot))
+    if (!isPartySlot(slot) || getSquadCount() >= kSlots || isInSquad(slot))
         return false;
-    int32_t* place = std::find(std::begin(state().squad), std::end(state().squad), -1);
+    int32_t* place = std::find(std::begin(partyState().squad), std::end(partyState().squad), -1);
     *place = slot;
     setMemberActive(slot, true);
-    if (state().joinedHook != nullptr)
-        state().joinedHook();
+    if (partyState().joinedHook != nullptr)
+        partyState().joinedHook();
     return true;
 }
 
@@ -194,7 +194,7 @@ bool UserDataParty::leaveSquad(int32_t slot) {
     const int32_t place = getSquadIndex(slot);
     if (slot == -1 || slot == getLeadSlot() || place < 0)
         return false;
-    int32_t* squad = state().squad;
+    int32_t* squad = partyState().squad;
     squad[place] = -1;
     setMemberActive(slot, false);
     for (int32_t p = 0; p < kSlots - 1; ++p)
@@ -214,19 +214,19 @@ void UserDataParty::leaveSquadExceptFirst() {
 
 void UserDataParty::keepOnlyLead() {
     const int32_t lead = getLeadSlot();
-    for (int32_t& place : state().squad)
+    for (int32_t& place : partyState().squad)
         if (place != lead)
             place = -1;
 }
 
 void UserDataParty::reset() {
     for (int32_t s = 0; s < kSlots; ++s) {
-        state().members[s].createLists();
-        state().members[s].init(s);
+        partyState().members[s].createLists();
+        partyState().members[s].init(s);
     }
-    std::fill(std::begin(state().squad), std::end(state().squad), -1);
-    std::memset(state().tempUp, 0, sizeof state().tempUp);
-    for (auto& ids : state().supporters)
+    std::fill(std::begin(partyState().squad), std::end(partyState().squad), -1);
+    std::memset(partyState().tempUp, 0, sizeof partyState().tempUp);
+    for (auto& ids : partyState().supporters)
         std::fill(std::begin(ids), std::end(ids), -1);
 }
 
@@ -239,15 +239,15 @@ void UserDataParty::write() {
     writeField("version", &kVersion, 2, 2);
     const int32_t count = kSlots;
     writeBytes(&count, 4, 4);
-    for (PartyMember& m : state().members)
+    for (PartyMember& m : partyState().members)
         writeMember(*this, m);
-    writeArray("m_squad", state().squad, sizeof state().squad, 4);
-    writeArray("m_tempUpParam", state().tempUp, sizeof state().tempUp, 4);
-    writeArray("m_m_equipedSupporter", state().supporters, sizeof state().supporters, 4);
+    writeArray("m_squad", partyState().squad, sizeof partyState().squad, 4);
+    writeArray("m_tempUpParam", partyState().tempUp, sizeof partyState().tempUp, 4);
+    writeArray("m_m_equipedSupporter", partyState().supporters, sizeof partyState().supporters, 4);
 }
 
 bool UserDataParty::read() {
-    PartyState& s = state();
+    PartyState& s = partyState();
     int16_t version = 1;
     readField("version", &version, 2, 2);
     int32_t stored = 0;
@@ -271,7 +271,7 @@ bool UserDataParty::read() {
         int32_t n = 0;
         bool damaged = false;
         for (int32_t place : s.squad) {
-            if (isSlot(place) && std::find(packed, packed + n, place) == packed + n)
+            if (isPartySlot(place) && std::find(packed, packed + n, place) == packed + n)
                 packed[n++] = place;
             else if (place != -1)
                 damaged = true;

@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kMapChangeEventA = 36;
 constexpr int32_t kMapChangeEventB = 1098;
 constexpr uint8_t kNoMonster = 255;
-constexpr uint16_t kVersion = 1;
+constexpr uint16_t kSnsVersion = 1;
 
 struct SnsState {
     int32_t talkMatter[UserDataSNS::kTalkMatterCount] = {};
@@ -29,7 +29,7 @@ struct SnsState {
     ChatLineEntry lines[UserDataSNS::kChatLineCount];
 };
 
-SnsState g_state;
+SnsState g_snsState;
 
 struct Master {
     const int16_t* tags = nullptr;
@@ -67,7 +67,7 @@ bool isWaitLine(int32_t lineId) {
 void resetTableChat() {
     const Master groups = masterGroups();
     for (int32_t g = 0; g < UserDataSNS::kGroupCount; ++g) {
-        TableChatGroup& group = g_state.groups[g];
+        TableChatGroup& group = g_snsState.groups[g];
         group.m_lines.clear();
         group.m_waitLine = -1;
         group.m_waitTime = 255;
@@ -75,7 +75,7 @@ void resetTableChat() {
     }
     const Master lines = masterLines();
     for (int32_t j = 0; j < UserDataSNS::kChatLineCount; ++j)
-        g_state.lines[j] = ChatLineEntry{j < lines.count ? lines.tags[j] : int16_t(0), false};
+        g_snsState.lines[j] = ChatLineEntry{j < lines.count ? lines.tags[j] : int16_t(0), false};
 }
 
 void writeU16Field(UserDataBase& out, const char* name, int32_t value) {
@@ -117,13 +117,13 @@ void readTableChat(UserDataBase& in) {
         in.closeRecord();
     }
     for (int32_t k = 0; k < UserDataSNS::kGroupCount; ++k) {
-        TableChatGroup& group = g_state.groups[k];
+        TableChatGroup& group = g_snsState.groups[k];
         if (size_t(k) < kept.size()) {
             group = std::move(kept[size_t(k)]);
             continue;
         }
         for (int32_t m = 0; m < groups.count; ++m) {
-            const bool taken = std::any_of(g_state.groups, g_state.groups + k,
+            const bool taken = std::any_of(g_snsState.groups, g_snsState.groups + k,
                                            [&](const TableChatGroup& g) { return g.m_groupTag == groups.tags[m]; });
             if (!taken) {
                 group.m_groupTag = groups.tags[m];
@@ -152,14 +152,14 @@ void readChatLines(UserDataBase& in) {
     }
     for (int32_t l = 0; l < UserDataSNS::kChatLineCount; ++l) {
         if (size_t(l) < kept.size()) {
-            g_state.lines[l] = kept[size_t(l)];
+            g_snsState.lines[l] = kept[size_t(l)];
             continue;
         }
         for (int32_t m = 0; m < lines.count; ++m) {
-            const bool taken = std::any_of(g_state.lines, g_state.lines + l,
+            const bool taken = std::any_of(g_snsState.lines, g_snsState.lines + l,
                                            [&](const ChatLineEntry& e) { return e.tag == lines.tags[m]; });
             if (!taken) {
-                g_state.lines[l] = ChatLineEntry{lines.tags[m], false};
+                g_snsState.lines[l] = ChatLineEntry{lines.tags[m], false};
                 break;
             }
         }
@@ -171,90 +171,90 @@ void readChatLines(UserDataBase& in) {
 
 void UserDataSNS::reset() {
     resetTableChat();
-    g_state.monsterTag = kNoMonster;
-    std::memset(g_state.monsterParam, 0, sizeof g_state.monsterParam);
-    std::memset(g_state.monsterParamSum, 0, sizeof g_state.monsterParamSum);
-    g_state.gameState = 0;
-    g_state.mapChangeCount = 0;
+    g_snsState.monsterTag = kNoMonster;
+    std::memset(g_snsState.monsterParam, 0, sizeof g_snsState.monsterParam);
+    std::memset(g_snsState.monsterParamSum, 0, sizeof g_snsState.monsterParamSum);
+    g_snsState.gameState = 0;
+    g_snsState.mapChangeCount = 0;
 }
 
 void UserDataSNS::releaseLists() {
-    for (TableChatGroup& group : g_state.groups)
+    for (TableChatGroup& group : g_snsState.groups)
         std::vector<int16_t>().swap(group.m_lines);
 }
 
 int32_t UserDataSNS::getTalkMatterStatus(int32_t i) {
-    return i >= 0 && i < kTalkMatterCount ? g_state.talkMatter[i] : -1;
+    return i >= 0 && i < kTalkMatterCount ? g_snsState.talkMatter[i] : -1;
 }
 void UserDataSNS::setTalkMatterStatus(int32_t i, int32_t value) {
     if (i >= 0 && i < kTalkMatterCount)
-        g_state.talkMatter[i] = value;
+        g_snsState.talkMatter[i] = value;
 }
-uint8_t* UserDataSNS::journal() { return g_state.journal; }
-uint8_t* UserDataSNS::stuffed() { return g_state.stuffed; }
+uint8_t* UserDataSNS::journal() { return g_snsState.journal; }
+uint8_t* UserDataSNS::stuffed() { return g_snsState.stuffed; }
 
 void UserDataSNS::setMonsterState(uint8_t tag, const int32_t values[kMonsterValues], const int32_t sums[kMonsterValues],
                                   uint8_t gameState) {
-    g_state.monsterTag = tag;
-    std::memcpy(g_state.monsterParam, values, sizeof g_state.monsterParam);
-    std::memcpy(g_state.monsterParamSum, sums, sizeof g_state.monsterParamSum);
-    g_state.gameState = gameState;
+    g_snsState.monsterTag = tag;
+    std::memcpy(g_snsState.monsterParam, values, sizeof g_snsState.monsterParam);
+    std::memcpy(g_snsState.monsterParamSum, sums, sizeof g_snsState.monsterParamSum);
+    g_snsState.gameState = gameState;
 }
-uint8_t UserDataSNS::getMonsterTag() { return g_state.monsterTag; }
+uint8_t UserDataSNS::getMonsterTag() { return g_snsState.monsterTag; }
 void UserDataSNS::getMonsterParams(std::vector<int32_t>& list) {
-    list.assign(std::begin(g_state.monsterParam), std::end(g_state.monsterParam));
+    list.assign(std::begin(g_snsState.monsterParam), std::end(g_snsState.monsterParam));
 }
 void UserDataSNS::getMonsterParamSums(std::vector<int32_t>& list) {
-    list.assign(std::begin(g_state.monsterParamSum), std::end(g_state.monsterParamSum));
+    list.assign(std::begin(g_snsState.monsterParamSum), std::end(g_snsState.monsterParamSum));
 }
-uint8_t UserDataSNS::getGameState() { return g_state.gameState; }
+uint8_t UserDataSNS::getGameState() { return g_snsState.gameState; }
 
 bool UserDataSNS::countMapChange() {
     if (UserDataEvent::isExecuted(kMapChangeEventA) && UserDataEvent::isExecuted(kMapChangeEventB) &&
-        g_state.gameState != 0 && g_state.gameState != 3 && g_state.mapChangeCount != kMapChangeFull) {
-        ++g_state.mapChangeCount;
+        g_snsState.gameState != 0 && g_snsState.gameState != 3 && g_snsState.mapChangeCount != kMapChangeFull) {
+        ++g_snsState.mapChangeCount;
         return true;
     }
     return false;
 }
-void UserDataSNS::setMapChangeCountFull() { g_state.mapChangeCount = kMapChangeFull; }
-void UserDataSNS::clearMapChangeCount() { g_state.mapChangeCount = 0; }
-bool UserDataSNS::isMapChangeCountFull() { return g_state.mapChangeCount == kMapChangeFull; }
-uint8_t UserDataSNS::getMapChangeCount() { return g_state.mapChangeCount; }
+void UserDataSNS::setMapChangeCountFull() { g_snsState.mapChangeCount = kMapChangeFull; }
+void UserDataSNS::clearMapChangeCount() { g_snsState.mapChangeCount = 0; }
+bool UserDataSNS::isMapChangeCountFull() { return g_snsState.mapChangeCount == kMapChangeFull; }
+uint8_t UserDataSNS::getMapChangeCount() { return g_snsState.mapChangeCount; }
 
 void UserDataSNS::setJukeBoxState(int32_t entry, int32_t state) {
     if (entry >= 0 && entry < kJukeBoxCount && state >= 0 && state <= 3)
-        g_state.jukeBox[entry] = state;
+        g_snsState.jukeBox[entry] = state;
 }
 int32_t UserDataSNS::getJukeBoxState(int32_t entry) {
-    return entry >= 0 && entry < kJukeBoxCount ? g_state.jukeBox[entry] : 0;
+    return entry >= 0 && entry < kJukeBoxCount ? g_snsState.jukeBox[entry] : 0;
 }
 void UserDataSNS::setSkin(int32_t skin) {
     if (skin >= 0 && skin < kSkinCount)
-        g_state.skin = skin;
+        g_snsState.skin = skin;
 }
-int32_t UserDataSNS::getSkin() { return g_state.skin; }
+int32_t UserDataSNS::getSkin() { return g_snsState.skin; }
 
 int32_t UserDataSNS::findGroupIndex(int32_t groupTag) {
     for (int32_t g = 0; g < kGroupCount; ++g)
-        if (g_state.groups[g].m_groupTag == groupTag)
+        if (g_snsState.groups[g].m_groupTag == groupTag)
             return g;
     return -1;
 }
 TableChatGroup* UserDataSNS::getGroup(int32_t groupTag) { return getGroupAt(findGroupIndex(groupTag)); }
 TableChatGroup* UserDataSNS::getGroupAt(int32_t index) {
-    return index >= 0 && index < kGroupCount ? &g_state.groups[index] : nullptr;
+    return index >= 0 && index < kGroupCount ? &g_snsState.groups[index] : nullptr;
 }
 
 int32_t UserDataSNS::findChatIndex(int32_t chatTag) {
     for (int32_t l = 0; l < kChatLineCount; ++l)
-        if (g_state.lines[l].tag == int16_t(chatTag))
+        if (g_snsState.lines[l].tag == int16_t(chatTag))
             return l;
     return -1;
 }
 ChatLineEntry* UserDataSNS::getChatEntry(int32_t chatTag) { return getChatAt(findChatIndex(chatTag)); }
 ChatLineEntry* UserDataSNS::getChatAt(int32_t index) {
-    return index >= 0 && index < kChatLineCount ? &g_state.lines[index] : nullptr;
+    return index >= 0 && index < kChatLineCount ? &g_snsState.lines[index] : nullptr;
 }
 
 void UserDataSNS::setWaitingLine(int32_t groupTag, int32_t lineId) {
@@ -271,7 +271,7 @@ void UserDataSNS::setWaitingLine(int32_t groupTag, int32_t lineId) {
 }
 
 void UserDataSNS::advanceWaitTimes(int32_t n) {
-    for (TableChatGroup& group : g_state.groups)
+    for (TableChatGroup& group : g_snsState.groups)
         if (group.m_waitLine >= 0)
             group.m_waitTime = uint8_t(group.m_waitTime + n);
 }
@@ -287,21 +287,21 @@ void UserDataSNS::takeWaitingLine(int32_t groupTag) {
 }
 
 void UserDataSNS::write() {
-    writeField("version", &kVersion, 2, 2);
-    writeField("journal", g_state.journal, kJournalBytes, 1);
-    writeField("stuffed", g_state.stuffed, kStuffedBytes, 1);
-    writeField("talkMatterStatus", g_state.talkMatter, sizeof g_state.talkMatter, 4);
-    writeField("m_monsterTag", &g_state.monsterTag, 1, 1);
-    writeField("m_monsterParam", g_state.monsterParam, sizeof g_state.monsterParam, 4);
-    writeField("m_monsterParamSum", g_state.monsterParamSum, sizeof g_state.monsterParamSum, 4);
-    writeField("m_gameState", &g_state.gameState, 1, 1);
-    writeField("m_mapChangeCount", &g_state.mapChangeCount, 1, 1);
-    writeField("m_eJukeBoxData", g_state.jukeBox, sizeof g_state.jukeBox, 4);
-    writeField("m_eSkin", &g_state.skin, 4, 4);
+    writeField("version", &kSnsVersion, 2, 2);
+    writeField("journal", g_snsState.journal, kJournalBytes, 1);
+    writeField("stuffed", g_snsState.stuffed, kStuffedBytes, 1);
+    writeField("talkMatterStatus", g_snsState.talkMatter, sizeof g_snsState.talkMatter, 4);
+    writeField("m_monsterTag", &g_snsState.monsterTag, 1, 1);
+    writeField("m_monsterParam", g_snsState.monsterParam, sizeof g_snsState.monsterParam, 4);
+    writeField("m_monsterParamSum", g_snsState.monsterParamSum, sizeof g_snsState.monsterParamSum, 4);
+    writeField("m_gameState", &g_snsState.gameState, 1, 1);
+    writeField("m_mapChangeCount", &g_snsState.mapChangeCount, 1, 1);
+    writeField("m_eJukeBoxData", g_snsState.jukeBox, sizeof g_snsState.jukeBox, 4);
+    writeField("m_eSkin", &g_snsState.skin, 4, 4);
 
     beginRecord("TCtableData");
     writeU16Field(*this, "tdNum", kGroupCount);
-    for (const TableChatGroup& group : g_state.groups) {
+    for (const TableChatGroup& group : g_snsState.groups) {
         beginRecord("tdOneData");
         writeU16Field(*this, "tblTag", group.m_groupTag);
         writeU16Field(*this, "clNum", int32_t(group.m_lines.size()));
@@ -315,7 +315,7 @@ void UserDataSNS::write() {
 
     beginRecord("TCChatData");
     writeU16Field(*this, "chatNum", kChatLineCount);
-    for (const ChatLineEntry& line : g_state.lines) {
+    for (const ChatLineEntry& line : g_snsState.lines) {
         const int32_t tag = line.tag;
         const int32_t readMark = line.read ? -1 : 0;
         writeField("chatTag", &tag, 4, 4);
@@ -327,26 +327,26 @@ void UserDataSNS::write() {
 bool UserDataSNS::read() {
     uint16_t version = 1;
     readField("version", &version, 2, 2);
-    std::memset(g_state.journal, 0, sizeof g_state.journal);
-    readField("journal", g_state.journal, kJournalBytes, 1);
-    std::memset(g_state.stuffed, 0, sizeof g_state.stuffed);
-    readField("stuffed", g_state.stuffed, kStuffedBytes, 1);
-    std::memset(g_state.talkMatter, 0, sizeof g_state.talkMatter);
-    readField("talkMatterStatus", g_state.talkMatter, sizeof g_state.talkMatter, 4);
-    g_state.monsterTag = kNoMonster;
-    std::memset(g_state.monsterParam, 0, sizeof g_state.monsterParam);
-    std::memset(g_state.monsterParamSum, 0, sizeof g_state.monsterParamSum);
-    g_state.gameState = 0;
-    readField("m_monsterTag", &g_state.monsterTag, 1, 1);
-    readField("m_monsterParam", g_state.monsterParam, sizeof g_state.monsterParam, 4);
-    readField("m_monsterParamSum", g_state.monsterParamSum, sizeof g_state.monsterParamSum, 4);
-    readField("m_gameState", &g_state.gameState, 1, 1);
-    readField("m_mapChangeCount", &g_state.mapChangeCount, 1, 1);
-    std::memset(g_state.jukeBox, 0, sizeof g_state.jukeBox);
-    readField("m_eJukeBoxData", g_state.jukeBox, sizeof g_state.jukeBox, 4);
-    readField("m_eSkin", &g_state.skin, 4, 4);
-    if (g_state.skin < 0 || g_state.skin >= kSkinCount)
-        g_state.skin = 0; // the wallpaper indexes a table of nine
+    std::memset(g_snsState.journal, 0, sizeof g_snsState.journal);
+    readField("journal", g_snsState.journal, kJournalBytes, 1);
+    std::memset(g_snsState.stuffed, 0, sizeof g_snsState.stuffed);
+    readField("stuffed", g_snsState.stuffed, kStuffedBytes, 1);
+    std::memset(g_snsState.talkMatter, 0, sizeof g_snsState.talkMatter);
+    readField("talkMatterStatus", g_snsState.talkMatter, sizeof g_snsState.talkMatter, 4);
+    g_snsState.monsterTag = kNoMonster;
+    std::memset(g_snsState.monsterParam, 0, sizeof g_snsState.monsterParam);
+    std::memset(g_snsState.monsterParamSum, 0, sizeof g_snsState.monsterParamSum);
+    g_snsState.gameState = 0;
+    readField("m_monsterTag", &g_snsState.monsterTag, 1, 1);
+    readField("m_monsterParam", g_snsState.monsterParam, sizeof g_snsState.monsterParam, 4);
+    readField("m_monsterParamSum", g_snsState.monsterParamSum, sizeof g_snsState.monsterParamSum, 4);
+    readField("m_gameState", &g_snsState.gameState, 1, 1);
+    readField("m_mapChangeCount", &g_snsState.mapChangeCount, 1, 1);
+    std::memset(g_snsState.jukeBox, 0, sizeof g_snsState.jukeBox);
+    readField("m_eJukeBoxData", g_snsState.jukeBox, sizeof g_snsState.jukeBox, 4);
+    readField("m_eSkin", &g_snsState.skin, 4, 4);
+    if (g_snsState.skin < 0 || g_snsState.skin >= kSkinCount)
+        g_snsState.skin = 0; // the wallpaper indexes a table of nine
     readTableChat(*this);
     readChatLines(*this);
     return true;

@@ -10,21 +10,21 @@ struct SystemState {
     UserDataSystem::BucBits buc;
 };
 
-SystemState g_state;
+SystemState g_systemState;
 
 } // namespace
 
-UserDataSystem::IpuBits& UserDataSystem::ipu() { return g_state.ipu; }
-UserDataSystem::BgmBits& UserDataSystem::bgm() { return g_state.bgm; }
-UserDataSystem::MovieBits& UserDataSystem::movie() { return g_state.movie; }
-UserDataSystem::BucBits& UserDataSystem::buc() { return g_state.buc; }
-void UserDataSystem::reset() { g_state = SystemState(); }
+UserDataSystem::IpuBits& UserDataSystem::ipu() { return g_systemState.ipu; }
+UserDataSystem::BgmBits& UserDataSystem::bgm() { return g_systemState.bgm; }
+UserDataSystem::MovieBits& UserDataSystem::movie() { return g_systemState.movie; }
+UserDataSystem::BucBits& UserDataSystem::buc() { return g_systemState.buc; }
+void UserDataSystem::reset() { g_systemState = SystemState(); }
 
 void UserDataSystem::write() {
-    writeArray("ipu", g_state.ipu.bytes(), IpuBits::kStorageBytes, 1);
-    writeArray("bgm", g_state.bgm.bytes(), BgmBits::kStorageBytes, 1);
-    writeArray("movie", g_state.movie.bytes(), MovieBits::kStorageBytes, 1);
-    writeArray("buc", g_state.buc.bytes(), BucBits::kStorageBytes, 1);
+    writeArray("ipu", g_systemState.ipu.bytes(), IpuBits::kStorageBytes, 1);
+    writeArray("bgm", g_systemState.bgm.bytes(), BgmBits::kStorageBytes, 1);
+    writeArray("movie", g_systemState.movie.bytes(), MovieBits::kStorageBytes, 1);
+    writeArray("buc", g_systemState.buc.bytes(), BucBits::kStorageBytes, 1);
 }
 
 // Bits beyond each set's size that a file holds are cleared, so the sets keep their form.
@@ -39,9 +39,9 @@ static void readBits(UserDataBase& in, const char* name, Bits& bits) {
 }
 
 bool UserDataSystem::read() {
-    readBits(*this, "ipu", g_state.ipu);
-    readBits(*this, "bgm", g_state.bgm);
-    readBits(*this, "movie", g_state.movie);
-    readBits(*this, "buc", g_state.buc);
+    readBits(*this, "ipu", g_systemState.ipu);
+    readBits(*this, "bgm", g_systemState.bgm);
+    readBits(*this, "movie", g_systemState.movie);
+    readBits(*this, "buc", g_systemState.buc);
     return true;
 }

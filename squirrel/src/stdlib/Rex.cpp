@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kMaxRepeat = 1000;
 constexpr size_t kMaxProgram = 20000;
-constexpr size_t kMaxNesting = 200;
+constexpr size_t kMaxRexNesting = 200;
 constexpr uint64_t kMaxMemoBits = uint64_t(1) << 28;
 constexpr uint64_t kMaxStepsWithoutMemo = uint64_t(1) << 26;
 
@@ -117,7 +117,7 @@ private:
 
     int parseAlt()
     {
-        if (++m_depth > kMaxNesting) {
+        if (++m_depth > kMaxRexNesting) {
             return fail("pattern nested too deeply");
         }
         Node alt(NodeType::Alt);
@@ -386,9 +386,9 @@ struct SQRex {
 
 namespace {
 
-class Compiler {
+class RexCompiler {
 public:
-    Compiler(const std::vector<Node>& nodes, SQRex& rex) : m_nodes(nodes), m_rex(rex) {}
+    RexCompiler(const std::vector<Node>& nodes, SQRex& rex) : m_nodes(nodes), m_rex(rex) {}
 
     bool compile(int root)
     {
@@ -740,7 +740,7 @@ SQRex* sqstd_rex_compile(const SQChar* pattern, const SQChar** error)
         return nullptr;
     }
     rex->groups = parser.groupCount() + 1;
-    Compiler compiler(nodes, *rex);
+    RexCompiler compiler(nodes, *rex);
     if (!compiler.compile(root)) {
         if (error) {
             *error = _SC("pattern too large");

@@ -6,7 +6,6 @@
 #include "ambrix/file/AXFileObject.h"
 
 using namespace ambrix;
-using packtest::bytesOf;
 using packtest::input;
 
 namespace {
@@ -28,7 +27,7 @@ protected:
 } // namespace
 
 TEST_F(BufferedFileTest, TenByteFileKeepsEveryCursorInBounds) {
-    writeFile("ten.bin", bytesOf("0123456789"));
+    writeFile("ten.bin", packtest::bytesOf("0123456789"));
     AXBufferedFileInputStreamMemory stream;
     ASSERT_TRUE(stream.open("ROOT:/ten.bin"));
     EXPECT_TRUE(stream.isOpened());
@@ -83,7 +82,7 @@ TEST_F(BufferedFileTest, EmptyAndMissingFiles) {
 }
 
 TEST_F(BufferedFileTest, ArchiveCopyWinsOverTheDisk) {
-    writeFile("data/shared.txt", bytesOf("disk copy"));
+    writeFile("data/shared.txt", packtest::bytesOf("disk copy"));
     const std::string path = writeArchive("p.pak", {input("\\data\\shared.txt", "archive copy")}, true);
     ASSERT_TRUE(mountArchive(0, path.c_str()));
     AXBufferedFileInputStreamMemory::resetOpenCount();
@@ -99,8 +98,8 @@ TEST_F(BufferedFileTest, ArchiveCopyWinsOverTheDisk) {
 }
 
 TEST_F(FileObjectTest, SameBaseNameSharesOneObject) {
-    writeFile("a/voice.idx", bytesOf("voice index"));
-    writeFile("b/voice.idx", bytesOf("other"));
+    writeFile("a/voice.idx", packtest::bytesOf("voice index"));
+    writeFile("b/voice.idx", packtest::bytesOf("other"));
     AXFileObject* first = openFileObject("a/voice.idx");
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getId(), 1u) << "ids start at 1";
@@ -132,7 +131,7 @@ TEST_F(FileObjectTest, IdsWrapTo10001AndMissingFilesAreEmptyObjects) {
 }
 
 TEST_F(FileObjectTest, CursorReadsStayInsideTheFile) {
-    writeFile("text.bin", bytesOf("hello world"));
+    writeFile("text.bin", packtest::bytesOf("hello world"));
     AXFileObject* file = openFileObject("ROOT:/text.bin");
     ASSERT_NE(file, nullptr);
     std::string text;

@@ -23,14 +23,14 @@ struct CreateLog {
     std::atomic<bool> gateOpen{true};
     std::atomic<int> waiting{0};
 };
-CreateLog* g_log = nullptr;
+CreateLog* g_createLog = nullptr;
 
 // Reads the whole stream into a resource; records the entry's name (or that it had none).
 vxgl::CResource* createBytes(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length, const void* params) {
-    if (g_log != nullptr) {
-        std::lock_guard<std::mutex> lock(g_log->mutex);
-        g_log->names.push_back(entry != nullptr ? entry->getName() : "");
-        g_log->nullEntries.push_back(entry == nullptr);
+    if (g_createLog != nullptr) {
+        std::lock_guard<std::mutex> lock(g_createLog->mutex);
+        g_createLog->names.push_back(entry != nullptr ? entry->getName() : "");
+        g_createLog->nullEntries.push_back(entry == nullptr);
     }
     const auto bytes = restest::readAll(stream);
     if (bytes.empty())
@@ -41,10 +41,10 @@ vxgl::CResource* createBytes(vxgl::IInputStream* stream, AXResourceHandle* entry
 
 // Holds its channel until the gate opens.
 vxgl::CResource* createGated(vxgl::IInputStream* stream, AXResourceHandle* entry, uint32_t length, const void* params) {
-    ++g_log->waiting;
-    while (!g_log->gateOpen.load())
+    ++g_createLog->waiting;
+    while (!g_createLog->gateOpen.load())
         platform::Sleep(1);
-    --g_log->waiting;
+    --g_createLog->waiting;
     return createBytes(stream, entry, length, params);
 }
 
@@ -56,13 +56,13 @@ class LoaderTest : public restest::ResourceLoaderTest {
 protected:
     void SetUp() override {
         restest::ResourceLoaderTest::SetUp();
-        g_log = &m_log;
+        g_createLog = &m_log;
     }
     void TearDown() override {
         m_log.gateOpen = true;
         waitAllLoadChannels();
         restest::ResourceLoaderTest::TearDown();
-        g_log = nullptr;
+        g_createLog = nullptr;
     }
     // Blocks channel on a gated load of "gate.bin"; answers its handle once the load has begun.
     AXResourceHandle* blockChannel(int32_t channel) {

@@ -13,7 +13,7 @@ using namespace modetest;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kDialogDt = 1.0f / 60.0f;
 
 class InModeDialogsTest : public SmallModeTest {
 protected:
@@ -34,8 +34,8 @@ protected:
     // One frame of the stack with the keys held.
     bool step(LocalGameModeManager& stack, std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
-        stack.animate(kDt);
-        const bool running = stack.update(kDt);
+        stack.animate(kDialogDt);
+        const bool running = stack.update(kDialogDt);
         stack.draw();
         return running;
     }
@@ -60,15 +60,15 @@ TEST_F(InModeDialogsTest, BalloonWithoutMessagesEndsAtOnce) {
     dialog->init();
     stack.pushSubMode(dialog);
     // Finished at the first question for a successor, removed at the next update.
-    EXPECT_TRUE(stack.update(kDt));
+    EXPECT_TRUE(stack.update(kDialogDt));
     EXPECT_TRUE(dialog->isFinished());
-    EXPECT_FALSE(stack.update(kDt));
+    EXPECT_FALSE(stack.update(kDialogDt));
     // A system message outside the table leaves the balloon empty too.
     auto* unknown = createGameObject<LocalGameModeCommonBalloon>(nullptr);
     unknown->showSystemMessage(5);
     stack.pushSubMode(unknown);
-    stack.update(kDt);
-    EXPECT_FALSE(stack.update(kDt));
+    stack.update(kDialogDt);
+    EXPECT_FALSE(stack.update(kDialogDt));
 }
 
 TEST_F(InModeDialogsTest, BalloonPagesThroughItsMessagesThenTellsItsParent) {

@@ -47,9 +47,9 @@ private:
     Log* m_log;
 };
 
-class Owner final : public LocalGameModeManager {
+class LocalModeOwner final : public LocalGameModeManager {
 public:
-    explicit Owner(Log* log) : LocalGameModeManager(nullptr), m_log(log) {}
+    explicit LocalModeOwner(Log* log) : LocalGameModeManager(nullptr), m_log(log) {}
     void onResume() override { m_log->push_back("owner childEnded"); }
 
 private:
@@ -61,7 +61,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_heaps.ok());
         m_baseline = getHeapAllocationCount(ambrix::HEAP_KIND_USER);
-        owner = createGameObject<Owner>(&log);
+        owner = createGameObject<LocalModeOwner>(&log);
         ASSERT_NE(owner, nullptr);
     }
     void TearDown() override {
@@ -78,7 +78,7 @@ protected:
     testsupport::SmallFrameworkHeaps m_heaps;
     int64_t m_baseline = 0;
     Log log;
-    Owner* owner = nullptr;
+    LocalModeOwner* owner = nullptr;
 };
 
 TEST_F(LocalGameModeTest, EmptyManagerFinishesAndAnswersFalse) {

@@ -8,7 +8,7 @@ using namespace modetest;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kLogViewerDt = 1.0f / 60.0f;
 
 class MessageLogViewerTest : public SmallModeTest {
 protected:
@@ -37,9 +37,9 @@ protected:
     }
     void closeWithStart() {
         holdKeys({"F1"});
-        frame(kDt);
+        frame(kLogViewerDt);
         holdKeys({});
-        frame(kDt);
+        frame(kLogViewerDt);
     }
 };
 
@@ -52,9 +52,9 @@ TEST_F(MessageLogViewerTest, OpensOverTheCallerWhichKeepsUpdatingAndDrawing) {
     EXPECT_TRUE(viewer->getView().isOpen());
     EXPECT_EQ(sound.effects(), (std::vector<int32_t>{260}));
     take();
-    viewer->update(kDt);
+    viewer->update(kLogViewerDt);
     viewer->render();
-    viewer->animate(kDt);
+    viewer->animate(kLogViewerDt);
     EXPECT_EQ(take(), (std::vector<std::string>{"caller update", "caller render"}));
     EXPECT_EQ(caller->updates, 1);
 }
@@ -63,22 +63,22 @@ TEST_F(MessageLogViewerTest, TheOpeningPressIsSwallowedUntilReleased) {
     openOver(GAME_MODE_TYPE_FIELDMAP);
     auto* viewer = top<GameModeEventMessageLogViewer>(2);
     holdKeys({"F1"});
-    viewer->animate(kDt);
+    viewer->animate(kLogViewerDt);
     EXPECT_TRUE(viewer->getView().isOpen());
     holdKeys({});
-    viewer->animate(kDt);
+    viewer->animate(kLogViewerDt);
     holdKeys({"F1"});
-    viewer->animate(kDt);
+    viewer->animate(kLogViewerDt);
     EXPECT_FALSE(viewer->getView().isOpen());
 }
 
 TEST_F(MessageLogViewerTest, OverAnyOtherModeOnlyTheViewerIsRemoved) {
     openOver(GAME_MODE_TYPE_FIELDMAP);
-    frame(kDt);
+    frame(kLogViewerDt);
     holdKeys({});
-    frame(kDt);
+    frame(kLogViewerDt);
     closeWithStart();
-    frame(kDt);
+    frame(kLogViewerDt);
     EXPECT_EQ(manager->findModeAnyLayer(GAME_MODE_TYPE_MESSAGE_LOG, kGameModeAllLayers), nullptr);
     EXPECT_NE(manager->getTopMode(0), nullptr);
     ASSERT_FALSE(sound.effects().empty());
@@ -88,10 +88,10 @@ TEST_F(MessageLogViewerTest, OverAnyOtherModeOnlyTheViewerIsRemoved) {
 TEST_F(MessageLogViewerTest, OverTheWorldMapTheViewerPopsItsLayer) {
     openOver(GAME_MODE_TYPE_WORLDMAP);
     const int32_t groups = manager->getGroupCount(2);
-    frame(kDt);
+    frame(kLogViewerDt);
     holdKeys({});
-    frame(kDt);
+    frame(kLogViewerDt);
     closeWithStart();
-    frame(kDt);
+    frame(kLogViewerDt);
     EXPECT_EQ(manager->getGroupCount(2), groups - 1);
 }

@@ -15,7 +15,7 @@ using namespace modetest;
 
 namespace {
 
-constexpr float kDt = 0.25f;
+constexpr float kSelectDt = 0.25f;
 
 struct Script {
     int32_t listResult = -1;
@@ -68,7 +68,7 @@ struct ScriptedAction final : SaveLoadAction {
     }
 };
 
-struct RecordingServices final : SaveLoadMenuServices {
+struct RecordingSaveLoadServices final : SaveLoadMenuServices {
     bool isSystemDataPending() override { return g_script->systemPending; }
     void clearSystemDataPending() override { g_script->systemPending = false; }
     void refreshSystemDataFromGame() override { g_script->calls.push_back("refresh system"); }
@@ -114,12 +114,12 @@ protected:
     }
     void step(std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
-        m_mode->animate(kDt);
-        m_mode->update(kDt);
+        m_mode->animate(kSelectDt);
+        m_mode->update(kSelectDt);
     }
 
     Script script;
-    RecordingServices services;
+    RecordingSaveLoadServices services;
     GameModeSaveLoadMenuSelect* m_mode = nullptr;
 };
 
@@ -303,7 +303,7 @@ TEST_F(SaveLoadMenuSelectTest, CancellingFinishesOnceTheWindowHasClosed) {
     EXPECT_FALSE(m_mode->isFinished());
     script.windowAnimating = false;
     EXPECT_TRUE(m_mode->isFinished());
-    EXPECT_FALSE(m_mode->animate(kDt));
+    EXPECT_FALSE(m_mode->animate(kSelectDt));
     destroyGameObject(m_mode);
     m_mode = nullptr;
     EXPECT_EQ(script.calls.back(), "music right");

@@ -18,7 +18,7 @@ using vxgl::scl::CAnimatorBase;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kListLayoutDt = 1.0f / 60.0f;
 
 class SaveLoadSelectListTest : public SmallModeTest {
 protected:
@@ -41,8 +41,8 @@ protected:
     }
     int32_t step(SaveLoadSelectListLayout& list, std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
-        const int32_t result = list.updateInput(kDt);
-        list.update(kDt);
+        const int32_t result = list.updateInput(kListLayoutDt);
+        list.update(kListLayoutDt);
         return result;
     }
     void runToIdle(SaveLoadSelectListLayout& list) {
@@ -63,7 +63,7 @@ TEST_F(SaveLoadSelectListTest, RowsShowOnlyTheirItemsAndInputWaitsForTheInAnimat
     for (int32_t slot = 0; slot < SaveLoadSelectListLayout::kRowCount; ++slot)
         EXPECT_EQ(list.isRowShown(slot), slot < 3) << slot;
     EXPECT_EQ(list.getSelectedId(), 0x440005);
-    list.update(kDt);
+    list.update(kListLayoutDt);
     EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_IN, 4));
     EXPECT_TRUE(playing(list, SaveLoadSelectListLayout::ANIM_CURSOR_IN, 0));
     EXPECT_EQ(step(list, {"DOWN_ARROW"}), -1) << "no input while the rows come in";
@@ -111,19 +111,19 @@ TEST_F(SaveLoadSelectListTest, LongListsScrollAndCancelClosesTheList) {
 TEST_F(SaveLoadSelectListTest, WindowOpensAndCloses) {
     SaveLoadSelectWinLayout window;
     window.create();
-    window.update(kDt);
+    window.update(kListLayoutDt);
     EXPECT_TRUE(window.isOpen());
     for (int i = 0; i < 30 && window.getMode() != SaveLoadSelectWinLayout::MODE_IDLE; ++i)
-        window.update(kDt);
+        window.update(kListLayoutDt);
     EXPECT_EQ(window.getMode(), SaveLoadSelectWinLayout::MODE_IDLE);
     window.close();
-    window.update(kDt);
+    window.update(kListLayoutDt);
     EXPECT_FALSE(window.isClosed());
     for (int i = 0; i < 30 && !window.isClosed(); ++i)
-        window.update(kDt);
+        window.update(kListLayoutDt);
     EXPECT_TRUE(window.isClosed());
     window.open();
-    window.update(kDt);
+    window.update(kListLayoutDt);
     EXPECT_FALSE(window.isClosed());
 }
 
@@ -141,12 +141,12 @@ TEST_F(SaveLoadSelectListTest, TheSelectScreenGetsTheseParts) {
     list->setEntries({0x440005, 0x440006});
     for (int i = 0; i < 20; ++i) {
         holdKeys({});
-        list->animate(kDt);
-        list->update(kDt);
+        list->animate(kListLayoutDt);
+        list->update(kListLayoutDt);
     }
     holdKeys({"ESC"});
-    list->animate(kDt);
-    list->update(kDt);
+    list->animate(kListLayoutDt);
+    list->update(kListLayoutDt);
     EXPECT_EQ(list->getResult(), SaveLoadSelectList::kResultCancelled);
     destroyGameObject(message);
     destroyGameObject(list);

@@ -39,7 +39,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kSaveScreenDt = 1.0f / 60.0f;
 
 bool g_clearFlag = false;
 int32_t g_eventFlag1 = 0;
@@ -113,32 +113,32 @@ protected:
 
     // ---- frames ----
     void run(float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt)
-            frame(kDt);
+        for (float t = 0.0f; t < seconds; t += kSaveScreenDt)
+            frame(kSaveScreenDt);
     }
     void press(const char* key) {
         holdKeys({key});
-        frame(kDt);
+        frame(kSaveScreenDt);
         holdKeys({});
-        frame(kDt);
+        frame(kSaveScreenDt);
     }
     // Opens the field and the save-point menu over it with a mode value.
     GameModeSaveLoad* openMenu(int32_t modeValue = 0) {
         manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, spec("field")));
-        frame(kDt);
+        frame(kSaveScreenDt);
         m_field = manager->getTopMode(0);
         GAMEMODE_CREATE_DATA request;
         request.setSaveLoad(int64_t(reinterpret_cast<intptr_t>(m_field)));
         request.m_params[0] = modeValue;
         manager->requestPush(0, request);
-        frame(kDt);
+        frame(kSaveScreenDt);
         return top<GameModeSaveLoad>(0);
     }
     StdSaveLoad* screen() { return top<StdSaveLoad>(0); }
     // Waits (pressing nothing) until the file screen is up.
     StdSaveLoad* waitForScreen() {
         for (int i = 0; i < 200 && screen() == nullptr; ++i)
-            frame(kDt);
+            frame(kSaveScreenDt);
         return screen();
     }
     bool menuOpen() { return manager->findModeAnyLayer(GAME_MODE_TYPE_SAVELOAD, 0) != nullptr; }
@@ -174,7 +174,7 @@ TEST_F(SaveScreensTest, MenuHasOneRowPerActionWithReturnToTitleLast) {
         press("ESC"); // cancel closes the menu at once
         EXPECT_FALSE(menuOpen());
         manager->requestClear(0);
-        frame(kDt);
+        frame(kSaveScreenDt);
     }
     // A finished story sets the clear flag when the menu opens.
     g_clearFlag = false;
@@ -403,13 +403,13 @@ TEST_F(SaveScreensTest, ClearDataSaveWritesTheSystemFileAndCloses) {
             press("DOWN_ARROW");
             press("ENTER");
         } else {
-            frame(kDt);
+            frame(kSaveScreenDt);
         }
         run(2.0f);
         EXPECT_TRUE(fs::exists(m_user / "SAVEDATA" / "SYSTEM.DAT"));
         EXPECT_FALSE(menuOpen());
         manager->requestClear(0);
-        frame(kDt);
+        frame(kSaveScreenDt);
     }
 }
 
@@ -421,7 +421,7 @@ TEST_F(SaveScreensTest, ReturnToTitleAsksFirst) {
     ASSERT_TRUE(menu->isToTitle());
     EXPECT_EQ(menu->getConfirm()->getCursor(), 1);
     press("ENTER");
-    frame(kDt);
+    frame(kSaveScreenDt);
     EXPECT_FALSE(menuOpen());
 
     sound.startMusic(0);
@@ -440,13 +440,13 @@ TEST_F(SaveScreensTest, ScreenOnTheTopLayerRemovesItselfFromThere) {
     // The clear-save path asks for the screen on the top layer.
     SaveDataManager saver(manager);
     saver.saveGame(true);
-    frame(kDt);
+    frame(kSaveScreenDt);
     auto* files = top<StdSaveLoad>(2);
     ASSERT_NE(files, nullptr);
     EXPECT_EQ(top<StdSaveLoad>(0), nullptr);
     press("ENTER");
     answerYes();
-    frame(kDt);
+    frame(kSaveScreenDt);
     EXPECT_EQ(top<StdSaveLoad>(2), nullptr);
     EXPECT_TRUE(fs::exists(slotFile(0)));
     EXPECT_EQ(saver.poll(), kSavePollSaved);
@@ -481,9 +481,9 @@ TEST_F(SaveScreensTest, QueuedSystemSaveFollowsTheGameSaveBeforeClosing) {
     ASSERT_NE(files, nullptr);
     press("ENTER");
     holdKeys({"UP_ARROW"});
-    frame(kDt);
+    frame(kSaveScreenDt);
     holdKeys({"ENTER"});
-    frame(kDt);
+    frame(kSaveScreenDt);
     holdKeys({});
     // The game file first, the system file after it, and only then the menu closes.
     EXPECT_TRUE(fs::exists(slotFile(0)));

@@ -10,7 +10,7 @@ using namespace modetest;
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kTitleCardDt = 1.0f / 60.0f;
 
 class TitleCardTest : public SmallModeTest {
 protected:
@@ -60,7 +60,7 @@ TEST_F(TitleCardTest, TheCardPopsItsOwnLayerWhenTheAnimationEnds) {
     ASSERT_NE(mode, nullptr);
     EXPECT_TRUE(visible(mode, "Tex_tz")) << "time zone 14 shows time zone 1";
     for (int i = 0; i < 10 && !manager->isLayerEmpty(1); ++i)
-        frame(kDt);
+        frame(kTitleCardDt);
     EXPECT_TRUE(manager->isLayerEmpty(1));
 }
 
@@ -69,7 +69,7 @@ TEST_F(TitleCardTest, WithoutItsAnimationTheCardStays) {
     ASSERT_NE(mode, nullptr);
     EXPECT_EQ(mode->getAnimator(), nullptr);
     for (int i = 0; i < 100; ++i)
-        frame(kDt);
+        frame(kTitleCardDt);
     EXPECT_EQ(manager->getTopMode(0), mode);
     EXPECT_EQ(manager->getQueuedRequestCount(0), 0u);
 }
@@ -81,11 +81,11 @@ TEST_F(TitleCardTest, TimeZoneCardIsFrozenAndHiddenWhileAMenuIsOpenOnLayerZero) 
     GameModeLayoutTitle* mode = request(GAME_MODE_TYPE_TIMEZONE_TITLE, 1, 13);
     ASSERT_NE(mode, nullptr);
     for (int i = 0; i < 10; ++i)
-        frame(kDt);
+        frame(kTitleCardDt);
     EXPECT_FLOAT_EQ(mode->getAnimator()->getCurrentFrame(), 0.0f);
     EXPECT_EQ(mode->getLayout()->getLayout()->getDrawCount(), 0u);
     manager->requestPop(0);
     for (int i = 0; i < 10 && !manager->isLayerEmpty(1); ++i)
-        frame(kDt);
+        frame(kTitleCardDt);
     EXPECT_TRUE(manager->isLayerEmpty(1));
 }

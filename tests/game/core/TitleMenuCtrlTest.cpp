@@ -17,7 +17,7 @@ using vxgl::scl::CAnimatorBase;
 
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kTitleMenuDt = 0.1f;
 
 std::map<int32_t, uint32_t> g_marks;
 bool g_extras = false;
@@ -52,8 +52,8 @@ protected:
     }
     void step(TitleMenuCtrl& ctrl, std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
-        ctrl.updateInput(kDt);
-        ctrl.update(kDt);
+        ctrl.updateInput(kTitleMenuDt);
+        ctrl.update(kTitleMenuDt);
     }
     // Runs with nothing pressed until the controller reaches a step.
     void runTo(TitleMenuCtrl& ctrl, int32_t target) {

@@ -32,12 +32,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kTitleModeDt = 0.1f;
 
 // What the title asked of the services it does not own, in order.
 std::vector<std::string> g_calls;
-bool g_extras = false;
-int32_t g_eventFlag1 = 0;
+bool g_titleExtras = false;
+int32_t g_titleEventFlag1 = 0;
 // The slot the stand-in save-file screen reads when a load is requested; -1: it abandons the load.
 int g_loadSlot = -1;
 int g_screenRequests = 0;
@@ -86,15 +86,15 @@ protected:
         registerGameModeCreator(GAME_MODE_TYPE_OPTION, &createOptionProbe);
         addLayout(TitleMenuCtrl::kLayoutName, titleLayoutPanes(), titleLayoutTags());
         g_calls.clear();
-        g_extras = false;
-        g_eventFlag1 = 0;
+        g_titleExtras = false;
+        g_titleEventFlag1 = 0;
         g_loadSlot = -1;
         g_screenRequests = 0;
         g_optionPage = -99;
         installServices();
         SystemDataQueries queries;
-        queries.getFlagRecord0 = [] { return g_extras; };
-        queries.getEventFlagValue = [](int32_t index) { return index == 1 ? g_eventFlag1 : 0; };
+        queries.getFlagRecord0 = [] { return g_titleExtras; };
+        queries.getEventFlagValue = [](int32_t index) { return index == 1 ? g_titleEventFlag1 : 0; };
         setSystemDataQueries(queries);
         setSaveScreenRequester(&standInSaveScreen);
         saveRequestFlags() = SaveRequestFlags{};
@@ -141,7 +141,7 @@ protected:
     }
     void step(std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
-        frame(kDt);
+        frame(kTitleModeDt);
     }
     // Runs with nothing pressed until the menu reaches a step.
     void runMenuTo(Title& title, int32_t target) {
@@ -202,10 +202,10 @@ TEST_F(TitleModeTest, StartingDropsAWaitingArchiveAndReachesIdleWithTheTitleMusi
     EXPECT_EQ(title->getMode(), Title::MODE_PREPARE);
     EXPECT_NE(title->getSaveDataManager(), nullptr);
 
-    frame(kDt);
+    frame(kTitleModeDt);
     EXPECT_EQ(title->getMode(), Title::MODE_IDLE) << "every mode change asks for another pass";
     // Two update passes ran (prepare, then idle), each advancing the shader clock by the step.
-    EXPECT_NEAR(getShaderStateManager(nullptr)->getTime() - clockBefore, 2 * kDt, 1e-5);
+    EXPECT_NEAR(getShaderStateManager(nullptr)->getTime() - clockBefore, 2 * kTitleModeDt, 1e-5);
     EXPECT_EQ(title->getSaveDataManager(), nullptr);
     EXPECT_EQ(saveRequestFlags().gameFileRead, 0) << "the waiting archive was dropped";
     EXPECT_EQ(saveRequestFlags().loadCancelled, 0);
@@ -230,7 +230,7 @@ TEST_F(TitleModeTest, TheCursorStartsOnContinueWhenASaveExistsAndOnNewGameOtherw
         fs::remove_all(saveFolder());
         for (int slot : c.slots)
             putSlot(slot);
-        g_extras = c.extras;
+        g_titleExtras = c.extras;
         Title* title = startTitle();
         ASSERT_NE(title, nullptr);
         toEntries(*title);
@@ -264,7 +264,7 @@ TEST_F(TitleModeTest, OptionsAndExtrasArePushedAndTheMenuIsRebuiltBehindAFadeFro
         int32_t item;
         int32_t pushedType;
     } cases[] = {{TitleMenuCtrl::ITEM_CONFIG, GAME_MODE_TYPE_OPTION}, {TitleMenuCtrl::ITEM_EXTRA, GAME_MODE_TYPE_EXTRA}};
-    g_extras = true;
+    g_titleExtras = true;
     for (const Case& c : cases) {
         Title* title = startTitle();
         decide(*title, c.item);
@@ -277,18 +277,18 @@ TEST_F(TitleModeTest, OptionsAndExtrasArePushedAndTheMenuIsRebuiltBehindAFadeFro
             EXPECT_EQ(g_optionPage, Title::kOptionPage);
         }
         // The title is below the pushed mode; its updates run through its own calls here.
-        title->update(kDt);
+        title->update(kTitleModeDt);
         EXPECT_FALSE(title->getMenu()->isDecided()) << "a new menu";
         EXPECT_EQ(title->getMenu()->getStep(), TitleMenuCtrl::STEP_TITLE_IN);
         EXPECT_EQ(title->getContrast()->getMode(), CONTRAST_MODE_BLACK_IN);
         int updates = 1;
         while (title->getMode() == Title::MODE_BACK_AT_TITLE && updates < 20) {
-            title->update(kDt);
+            title->update(kTitleModeDt);
             ++updates;
         }
         EXPECT_EQ(title->getMode(), Title::MODE_WAIT);
-        EXPECT_GE(updates * kDt, Title::kFadeSeconds - 1e-4f) << "the fade takes its full 0.3 s";
-        EXPECT_LE(updates * kDt, Title::kFadeSeconds + 2 * kDt);
+        EXPECT_GE(updates * kTitleModeDt, Title::kFadeSeconds - 1e-4f) << "the fade takes its full 0.3 s";
+        EXPECT_LE(updates * kTitleModeDt, Title::kFadeSeconds + 2 * kTitleModeDt);
     }
 }
 
@@ -314,7 +314,7 @@ TEST_F(TitleModeTest, ContinueWithoutASaveScreenComesBackToTheTitle) {
         ++frames;
     }
     ASSERT_NE(title->getLoader(), nullptr);
-    EXPECT_GE(frames * kDt, Title::kLoaderDelaySeconds - 1e-4f);
+    EXPECT_GE(frames * kTitleModeDt, Title::kLoaderDelaySeconds - 1e-4f);
     EXPECT_EQ(title->getLoader()->getPictures()->getNewestId(), IPU_BLACK_BG);
     while (g_screenRequests == 0 && frames < 40) {
         step();
@@ -355,7 +355,7 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
     for (const Case& c : cases) {
         g_calls.clear();
         g_loadSlot = c.slot;
-        g_eventFlag1 = c.eventFlag1;
+        g_titleEventFlag1 = c.eventFlag1;
         FieldTransition::setStartKind(FIELD_START_NONE);
         TitleLoader loader(manager, false);
         EXPECT_FALSE(loader.update(0.5f)) << "nothing is requested during the first 0.5 s";
@@ -364,7 +364,7 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
         EXPECT_EQ(g_screenRequests, 1);
         bool done = false;
         for (int i = 0; i < 3 && !done; ++i)
-            done = loader.update(kDt);
+            done = loader.update(kTitleModeDt);
         if (c.slot == 4) {
             // The rejected save is reported in the balloon until the player closes it.
             EXPECT_FALSE(done);
@@ -375,7 +375,7 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
             ASSERT_EQ(loader.getBalloon()->getMessages().size(), 1u);
             EXPECT_EQ(loader.getBalloon()->getMessages()[0].textId, 0x440105);
             loader.getBalloon()->setState(Balloon::STATE_CLOSING);
-            done = loader.update(kDt);
+            done = loader.update(kTitleModeDt);
             EXPECT_EQ(loader.getPictures()->getPictureCount(), 0u);
         }
         EXPECT_TRUE(done);
@@ -389,19 +389,19 @@ TEST_F(TitleModeTest, TheLoaderStartsALoadedGameOrResetsTheGameForARejectedSave)
 
 TEST_F(TitleModeTest, IdleAfterTheWaitModeDoesNotRestartTheMusic) {
     Title* title = startTitle();
-    frame(kDt);
+    frame(kTitleModeDt);
     ASSERT_TRUE(titleMusicPlays());
     UtilMode<Title>& modes = *title->getModeMachine();
     modes.changeMode(Title::MODE_WAIT);
-    title->update(kDt);
+    title->update(kTitleModeDt);
     SoundUtil::stopBgm(0);
     modes.changeMode(Title::MODE_IDLE);
-    title->update(kDt);
+    title->update(kTitleModeDt);
     EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
     EXPECT_FALSE(SoundUtil::isBgmPlaying(0));
     modes.changeMode(Title::MODE_PASS); // passes on to idle after an update that was not the wait's
-    title->update(kDt);
-    title->update(kDt);
+    title->update(kTitleModeDt);
+    title->update(kTitleModeDt);
     EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
     EXPECT_TRUE(titleMusicPlays());
 }
@@ -416,8 +416,8 @@ TEST_F(TitleModeTest, ATitleBuiltWhileQuittingIsEmptyAndEndsItsMachine) {
     EXPECT_EQ(title->getSaveDataManager(), nullptr);
     EXPECT_EQ(getTitle(), nullptr);
     EXPECT_TRUE(g_calls.empty());
-    title->animate(kDt);
-    EXPECT_TRUE(title->update(kDt));
+    title->animate(kTitleModeDt);
+    EXPECT_TRUE(title->update(kTitleModeDt));
     EXPECT_TRUE(title->render());
 
     // Quitting after construction: the prepare mode stops early and its update ends the machine.
@@ -425,7 +425,7 @@ TEST_F(TitleModeTest, ATitleBuiltWhileQuittingIsEmptyAndEndsItsMachine) {
     Title* second = startTitle();
     ASSERT_NE(second, nullptr);
     host.quit = true;
-    second->update(kDt);
+    second->update(kTitleModeDt);
     EXPECT_EQ(second->getMode(), -1);
     EXPECT_EQ(saveRequestFlags().loadCancelled, 0) << "the prepare mode's enter stops before the flag";
     host.quit = false;
@@ -433,9 +433,9 @@ TEST_F(TitleModeTest, ATitleBuiltWhileQuittingIsEmptyAndEndsItsMachine) {
 
 TEST_F(TitleModeTest, TheSaveSystemDataModeWritesTheSystemFileThenGoesIdle) {
     Title* title = startTitle();
-    frame(kDt);
+    frame(kTitleModeDt);
     title->getModeMachine()->changeMode(Title::MODE_SAVE_SYSTEM_DATA);
-    title->update(kDt);
+    title->update(kTitleModeDt);
     EXPECT_EQ(title->getMode(), Title::MODE_IDLE);
     EXPECT_EQ(title->getSaveDataManager(), nullptr);
     std::error_code error;
@@ -448,7 +448,7 @@ TEST_F(TitleModeTest, EventsStillQueuedAreEndedWhenTheTitlePrepares) {
     events.startLoadedEvent(modetest::makeEvent(&events, 7, {0x12345678u}), EVENT_QUEUE_BACK);
     events.startLoadedEvent(modetest::makeEvent(&events, 8, {0x12345678u}), EVENT_QUEUE_BACK);
     ASSERT_EQ(events.getEventCount(), 2);
-    title->update(kDt);
+    title->update(kTitleModeDt);
     EXPECT_EQ(events.getEventCount(), 0);
     EXPECT_FALSE(events.isEventRunning());
 }

@@ -12,11 +12,11 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-struct Owner {
+struct UtilModeOwner {
     Log log;
     int32_t results[4] = {0, 0, 0, 0};
     std::function<void()> onUpdate[4];
-    UtilMode<Owner>* machine = nullptr;
+    UtilMode<UtilModeOwner>* machine = nullptr;
 
     template <int N>
     void enter() { log.push_back("e" + std::to_string(N)); }
@@ -40,15 +40,15 @@ struct Owner {
 // An owner with modes 0 and 1 (enter, update, exit) and 2 (no enter), and the three-hook form
 // with onEmpty and onModeChange.
 struct Rig {
-    Owner owner;
-    UtilMode<Owner> machine{&owner};
+    UtilModeOwner owner;
+    UtilMode<UtilModeOwner> machine{&owner};
 
     Rig() {
-        machine.addMode(&Owner::enter<0>, &Owner::update<0>, &Owner::exit<0>);
-        machine.addMode(&Owner::enter<1>, &Owner::update<1>, &Owner::exit<1>);
-        machine.addMode(nullptr, &Owner::update<2>, &Owner::exit<2>);
+        machine.addMode(&UtilModeOwner::enter<0>, &UtilModeOwner::update<0>, &UtilModeOwner::exit<0>);
+        machine.addMode(&UtilModeOwner::enter<1>, &UtilModeOwner::update<1>, &UtilModeOwner::exit<1>);
+        machine.addMode(nullptr, &UtilModeOwner::update<2>, &UtilModeOwner::exit<2>);
         owner.machine = &machine;
-        machine.setHooks(nullptr, &Owner::empty, &Owner::change);
+        machine.setHooks(nullptr, &UtilModeOwner::empty, &UtilModeOwner::change);
     }
     Log take() {
         Log out;
@@ -65,12 +65,12 @@ public:
 
     modetest::RecordingHost host;
     Rig rig;
-    Owner& owner = rig.owner;
-    UtilMode<Owner>& machine = rig.machine;
+    UtilModeOwner& owner = rig.owner;
+    UtilMode<UtilModeOwner>& machine = rig.machine;
 };
 
 TEST_F(UtilModeTest, IdleMachineRunsOnlyThePreUpdateHook) {
-    machine.setHooks(nullptr, &Owner::empty, &Owner::pre, nullptr);
+    machine.setHooks(nullptr, &UtilModeOwner::empty, &UtilModeOwner::pre, nullptr);
     machine.update(0.1f);
     EXPECT_EQ(take(), (Log{"pre"}));
     EXPECT_EQ(machine.currentMode(), -1);
@@ -192,10 +192,10 @@ TEST_F(UtilModeTest, ChangesEntriesAndEndingsFlushInput) {
 }
 
 TEST_F(UtilModeTest, HookFormsKeepAndClearTheRightHooks) {
-    machine.setHooks(&Owner::setup, &Owner::empty, &Owner::animateHook, &Owner::pre, &Owner::drawHook, &Owner::change);
+    machine.setHooks(&UtilModeOwner::setup, &UtilModeOwner::empty, &UtilModeOwner::animateHook, &UtilModeOwner::pre, &UtilModeOwner::drawHook, &UtilModeOwner::change);
     machine.animate(0.1f);
     machine.draw();
-    machine.setHooks(nullptr, nullptr, nullptr, &Owner::drawHook);
+    machine.setHooks(nullptr, nullptr, nullptr, &UtilModeOwner::drawHook);
     machine.animate(0.1f); // cleared by the four-hook form
     machine.changeMode(0); // onModeChange kept
     machine.draw();
@@ -203,8 +203,8 @@ TEST_F(UtilModeTest, HookFormsKeepAndClearTheRightHooks) {
 }
 
 TEST_F(UtilModeTest, DeletingRunsNoExitFunctions) {
-    auto* own = new UtilMode<Owner>(&owner);
-    own->addMode(&Owner::enter<0>, &Owner::update<0>, &Owner::exit<0>);
+    auto* own = new UtilMode<UtilModeOwner>(&owner);
+    own->addMode(&UtilModeOwner::enter<0>, &UtilModeOwner::update<0>, &UtilModeOwner::exit<0>);
     own->changeMode(0);
     own->pushMode(0);
     delete own;
@@ -212,8 +212,8 @@ TEST_F(UtilModeTest, DeletingRunsNoExitFunctions) {
 }
 
 TEST_F(UtilModeTest, NullOwnerSkipsEverythingUntilSet) {
-    UtilMode<Owner> later(nullptr);
-    later.addMode(&Owner::enter<0>, &Owner::update<0>, &Owner::exit<0>);
+    UtilMode<UtilModeOwner> later(nullptr);
+    later.addMode(&UtilModeOwner::enter<0>, &UtilModeOwner::update<0>, &UtilModeOwner::exit<0>);
     later.changeMode(0);
     later.update(0.1f);
     EXPECT_TRUE(take().empty());

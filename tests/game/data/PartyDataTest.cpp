@@ -17,7 +17,7 @@ constexpr const char* kParamFile = "Saves/party/party_param.xml";
 constexpr const char* kGrowthFile = "Saves/party/growth_param.xml";
 constexpr const char* kSkillFile = "Saves/party/party_skill.xml";
 constexpr const char* kGeneralFile = "Saves/party/party_general_skill.xml";
-constexpr const char* kSupportFile = "Saves/party/support_data.xml";
+constexpr const char* kPartySupportFile = "Saves/party/support_data.xml";
 constexpr const char* kSupportParamFile = "Saves/party/support_param.xml";
 
 // The events that have run, as the save data would answer.

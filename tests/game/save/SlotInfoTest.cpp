@@ -28,7 +28,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-double g_now = 0.0;
+double g_slotInfoNow = 0.0;
 
 // The text every chapter id is given in the test's text table.
 std::string chapterTextOf(int32_t id) {
@@ -50,8 +50,8 @@ protected:
         saveServices() = SaveSectionServices{};
         registerGameSaveSections();
         setGameDataLoaded(true);
-        g_now = 0.0;
-        UserDataTime::setClock([] { return g_now; });
+        g_slotInfoNow = 0.0;
+        UserDataTime::setClock([] { return g_slotInfoNow; });
         resetGameSections(true);
         SystemData::clearAll();
         UserDataInfo::clear();
@@ -142,7 +142,7 @@ TEST_F(SlotInfoTest, ASavedSlotDescribesTheRunningGameAfterTheListReadAnotherFil
     // The running game: second chapter, 1 h 2 min 5 s played. Save slot A.
     for (int32_t event : {1, 7, 1062})
         UserDataEvent::setExecuted(event, true, 0);
-    g_now = 3725.5;
+    g_slotInfoNow = 3725.5;
     SaveDataManager saver;
     const int64_t beforeA = int64_t(std::time(nullptr));
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
@@ -155,7 +155,7 @@ TEST_F(SlotInfoTest, ASavedSlotDescribesTheRunningGameAfterTheListReadAnotherFil
 
     // The game goes on into the third chapter, then slot B is saved.
     UserDataEvent::setExecuted(21, true, 0);
-    g_now = 7322.5;
+    g_slotInfoNow = 7322.5;
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
     const int64_t afterB = int64_t(std::time(nullptr));
     const Bytes fileB = savetest::bytesOf(saver.gameBuffer());

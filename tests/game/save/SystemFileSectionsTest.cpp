@@ -17,17 +17,17 @@ struct AppliedOptions {
     float volumes[4] = {-1, -1, -1, -1};
     int vibration = -1;
 };
-AppliedOptions g_applied;
+AppliedOptions g_appliedOptions;
 
 class SystemFileTest : public SectionTest {
 protected:
     void SetUp() override {
         SectionTest::SetUp();
-        g_applied = AppliedOptions{};
+        g_appliedOptions = AppliedOptions{};
         saveServices().applyVolumes = [](float bgm, float se, float env, float voice) {
-            g_applied = AppliedOptions{{bgm, se, env, voice}, g_applied.vibration};
+            g_appliedOptions = AppliedOptions{{bgm, se, env, voice}, g_appliedOptions.vibration};
         };
-        saveServices().setVibrationEnabled = [](bool on) { g_applied.vibration = on ? 1 : 0; };
+        saveServices().setVibrationEnabled = [](bool on) { g_appliedOptions.vibration = on ? 1 : 0; };
         SystemData constructed;
         SystemDataOption option;
         SystemData::clearAll();
@@ -130,11 +130,11 @@ TEST_F(SystemFileTest, ClearFlagRuleMergesOnceEventFlagOneIsSet) {
 
 TEST_F(SystemFileTest, OptionBlockLayoutAndDefaults) {
     SystemDataOption::resetToDefaults();
-    EXPECT_FLOAT_EQ(g_applied.volumes[0], 0.60f);
-    EXPECT_FLOAT_EQ(g_applied.volumes[1], 0.50f);
-    EXPECT_FLOAT_EQ(g_applied.volumes[2], 0.50f);
-    EXPECT_FLOAT_EQ(g_applied.volumes[3], 0.60f);
-    EXPECT_EQ(g_applied.vibration, 1);
+    EXPECT_FLOAT_EQ(g_appliedOptions.volumes[0], 0.60f);
+    EXPECT_FLOAT_EQ(g_appliedOptions.volumes[1], 0.50f);
+    EXPECT_FLOAT_EQ(g_appliedOptions.volumes[2], 0.50f);
+    EXPECT_FLOAT_EQ(g_appliedOptions.volumes[3], 0.60f);
+    EXPECT_EQ(g_appliedOptions.vibration, 1);
 
     SystemDataOption::setGameOptionLevel(2);
     SystemDataOption section;
@@ -167,8 +167,8 @@ TEST_F(SystemFileTest, ShortOptionBlobZeroesTheRestAndAppliesTheVolumes) {
     EXPECT_EQ(SystemDataOption::getGameOptionLevel(), 0);
     EXPECT_FLOAT_EQ(SystemDataOption::getCameraSpeed(), 0.0f);
     EXPECT_FALSE(SystemDataOption::isVibrationOn());
-    EXPECT_EQ(g_applied.vibration, 0);
-    EXPECT_FLOAT_EQ(g_applied.volumes[0], 0.10f);
-    EXPECT_FLOAT_EQ(g_applied.volumes[3], 0.40f);
+    EXPECT_EQ(g_appliedOptions.vibration, 0);
+    EXPECT_FLOAT_EQ(g_appliedOptions.volumes[0], 0.10f);
+    EXPECT_FLOAT_EQ(g_appliedOptions.volumes[3], 0.40f);
     EXPECT_EQ(SystemDataOption::getScreenAreaY(), 95);
 }

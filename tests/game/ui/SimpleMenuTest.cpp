@@ -10,7 +10,7 @@ namespace {
 
 using uitest::UiSceneTest;
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kMenuFrame = 1.0f / 60.0f;
 
 TEST(SimpleMenuLineFormat, FollowsTheMenuTemplateName) {
     EXPECT_EQ(SimpleMenu::lineFormatOf("Saves/ui/_menu_templates/uil_mt_balloon_select.xml"), "lf_balloon_select");
@@ -41,7 +41,7 @@ TEST_F(UiSceneTest, SetupTakesTheStyleTemplateAndRowsFromTheLineFormat) {
     menu.fadeIn();
     EXPECT_TRUE(menu.isFading());
     for (int i = 0; i < 40; ++i)
-        menu.update(kFrame);
+        menu.update(kMenuFrame);
     EXPECT_FALSE(menu.isFading()) << "the fade lasts the common animation's 0.5 s";
 
     SimpleMenu plain;
@@ -56,10 +56,10 @@ TEST_F(UiSceneTest, TheRowWindowFollowsTheCursor) {
     UIMenu* menu = scene.getMenu();
     for (int i = 0; i < 25; ++i)
         scene.addItemString("row");
-    scene.update(kFrame);
+    scene.update(kMenuFrame);
     menu->setCursor(12);
     menu->setScrollTop(3);
-    scene.update(kFrame);
+    scene.update(kMenuFrame);
     EXPECT_EQ(menu->getScrollTop(), 3);
     for (int i = 0; i < 25; ++i) {
         const bool shown = i >= 3 && i <= 12;
@@ -85,8 +85,8 @@ protected:
     // One frame with the named keys held.
     void step(SimpleMenuCtrl& ctrl, std::initializer_list<const char*> keys = {}) {
         holdKeys(keys);
-        ctrl.updateInput(kFrame);
-        ctrl.update(kFrame);
+        ctrl.updateInput(kMenuFrame);
+        ctrl.update(kMenuFrame);
     }
     static std::vector<std::string> entries(int n) {
         std::vector<std::string> texts;

@@ -30,9 +30,9 @@ private:
     int m_left;
 };
 
-class ByteSink final : public IOutputStream {
+class StreamByteSink final : public IOutputStream {
 public:
-    explicit ByteSink(int room) : m_room(room) {}
+    explicit StreamByteSink(int room) : m_room(room) {}
     int32_t writeByte(uint8_t byte) override {
         if (m_room == 0)
             return 0;
@@ -107,7 +107,7 @@ TEST(StreamDefaults, SkipAndTransfersStopAtTheFirstMissingByte) {
     EXPECT_EQ(out[1], 5);
     EXPECT_EQ(out[3], 3);
     EXPECT_EQ(longer.read(out, 0, 8), 2u);
-    ByteSink sink(3);
+    StreamByteSink sink(3);
     const uint8_t bytes[5] = {1, 2, 3, 4, 5};
     EXPECT_EQ(sink.write(bytes, 1, 4), 3u);
     EXPECT_EQ(sink.bytes, (std::vector<uint8_t>{2, 3, 4}));

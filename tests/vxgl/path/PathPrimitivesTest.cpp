@@ -10,14 +10,14 @@ using namespace vxgl;
 
 namespace {
 
-struct Range {
-    explicit Range(size_t bytes) : memory(bytes / 8 + 1) {}
+struct PathRange {
+    explicit PathRange(size_t bytes) : memory(bytes / 8 + 1) {}
     void* data() { return memory.data(); }
     std::vector<uint64_t> memory;
 };
 
 TEST(FragmentAllocatorTest, FragmentsFillChunksOfOneSize) {
-    Range range(4096);
+    PathRange range(4096);
     CFragmentAllocator fragments;
     ASSERT_TRUE(fragments.initialize(range.data(), 4096, 256, 32));
     std::vector<void*> taken;
@@ -41,7 +41,7 @@ TEST(FragmentAllocatorTest, FragmentsFillChunksOfOneSize) {
 }
 
 TEST(FragmentAllocatorTest, SizeLimitsAndBadInput) {
-    Range range(4096);
+    PathRange range(4096);
     CFragmentAllocator fragments;
     ASSERT_TRUE(fragments.initialize(range.data(), 4096, 256, 32));
     EXPECT_EQ(fragments.allocate(257), nullptr);

@@ -252,9 +252,9 @@ TEST(FileDevice, CreateChecksBlockAndConfiguration) {
     EXPECT_EQ(device->destroy(), memory);
 }
 
-class RecordingCallback : public CSystemCallBack {
+class RecordingSystemCallback : public CSystemCallBack {
 public:
-    RecordingCallback(int id, std::vector<int>* order) : m_id(id), m_order(order) {}
+    RecordingSystemCallback(int id, std::vector<int>* order) : m_id(id), m_order(order) {}
     void onSystemDestroy() override {
         m_order->push_back(m_id);
         m_sawSystem = getSystem() != nullptr;
@@ -270,7 +270,7 @@ TEST_F(SystemTest, CallbacksRunNewestFirstWhenTheSystemGoes) {
     CDX11System* system = createOverBlock();
     ASSERT_NE(system, nullptr);
     std::vector<int> order;
-    RecordingCallback first(1, &order), second(2, &order), third(3, &order);
+    RecordingSystemCallback first(1, &order), second(2, &order), third(3, &order);
     EXPECT_EQ(system->addCallback(&first), nullptr);
     EXPECT_EQ(system->addCallback(&second), &first);
     EXPECT_EQ(system->addCallback(&third), &second);

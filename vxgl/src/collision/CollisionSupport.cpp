@@ -5,7 +5,7 @@ namespace vxgl {
 
 namespace {
 
-const CollVector& axisOf(const S_COLL_OBB& o, int i) {
+const CollVector& supportAxisOf(const S_COLL_OBB& o, int i) {
     return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ;
 }
 
@@ -29,7 +29,7 @@ void getBoundsSupport(const S_COLL_BOUNDS& b, CollVector& out, const CollVector&
 void getObbSupport(const S_COLL_OBB& o, CollVector& out, const CollVector& d) {
     CollVector p = o.centre;
     for (int i = 0; i < 3; ++i) {
-        const CollVector& axis = axisOf(o, i);
+        const CollVector& axis = supportAxisOf(o, i);
         const float s = dot3(axis, d) > 0.0f ? 1.0f : -1.0f;
         p = addScaled4(p, axis, s * getComponent(o.halfExtents, i));
     }
@@ -103,9 +103,9 @@ void getBoundsSupportFace(const S_COLL_BOUNDS& b, S_COLL_POINT_SET& out, const C
 
 void buildObbFace(const S_COLL_OBB& o, S_COLL_POINT_SET& out, int i, float s) {
     const int j = (i + 1) % 3, k = (j + 1) % 3;
-    const CollVector f = addScaled4(o.centre, axisOf(o, i), s * getComponent(o.halfExtents, i));
-    const CollVector n = scale4(axisOf(o, j), getComponent(o.halfExtents, j));
-    const CollVector m = scale4(axisOf(o, k), getComponent(o.halfExtents, k));
+    const CollVector f = addScaled4(o.centre, supportAxisOf(o, i), s * getComponent(o.halfExtents, i));
+    const CollVector n = scale4(supportAxisOf(o, j), getComponent(o.halfExtents, j));
+    const CollVector m = scale4(supportAxisOf(o, k), getComponent(o.halfExtents, k));
     out.points[0] = add4(add4(f, n), m);
     out.points[1] = sub4(add4(f, n), m);
     out.points[2] = sub4(sub4(f, n), m);

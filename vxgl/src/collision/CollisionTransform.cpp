@@ -5,7 +5,7 @@ namespace vxgl {
 
 namespace {
 
-const CollVector& axisOf(const S_COLL_OBB& o, int i) {
+const CollVector& transformAxisOf(const S_COLL_OBB& o, int i) {
     return i == 0 ? o.axisX : i == 1 ? o.axisY : o.axisZ;
 }
 
@@ -204,7 +204,7 @@ void getObbFacePlanes(const S_COLL_OBB& o, S_COLL_PLANE out[6]) {
     const CollVector a = add3(o.centre, sum);
     const CollVector b = sub3(o.centre, sum);
     for (int k = 0; k < 3; ++k) {
-        const CollVector& axis = axisOf(o, k);
+        const CollVector& axis = transformAxisOf(o, k);
         out[2 * k] = S_COLL_PLANE{axis.x(), axis.y(), axis.z(), -dot3(axis, a)};
         out[2 * k + 1] = S_COLL_PLANE{-axis.x(), -axis.y(), -axis.z(), dot3(axis, b)};
     }
@@ -216,7 +216,7 @@ bool isValidObb(const S_COLL_OBB& o) {
         !isWithinAbs(dot3(o.axisZ, o.axisX), COLL_EPSILON))
         return false;
     for (int k = 0; k < 3; ++k) {
-        const float length = length3(axisOf(o, k));
+        const float length = length3(transformAxisOf(o, k));
         if (!(COLL_UNIT_LOW <= length && length <= COLL_UNIT_HIGH))
             return false;
     }

@@ -11,7 +11,7 @@ namespace vxgl {
 
 namespace {
 
-constexpr float kNoHitDistanceSq = 3.4028235e38f;
+constexpr float kHeightFieldNoHitDistanceSq = 3.4028235e38f;
 
 S_COLL_BOUNDS gridBox(const CHeightField& grid) {
     S_COLL_BOUNDS box;
@@ -127,7 +127,7 @@ bool S_COLL_HF_RAY_QUERY::marchAndCast(const CollVector& entry, const CollVector
         return false;
     uint32_t c0, c1, r0, r1;
     orderedCells(*grid, previous, current, c0, c1, r0, r1);
-    float best = kNoHitDistanceSq;
+    float best = kHeightFieldNoHitDistanceSq;
     for (uint32_t r = r0; r <= r1; ++r)
         for (uint32_t c = c0; c <= c1; ++c) {
             S_COLL_TRIANGLE triangles[2];

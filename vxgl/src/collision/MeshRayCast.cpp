@@ -9,7 +9,7 @@ namespace vxgl {
 
 namespace {
 
-constexpr float kNoHitDistanceSq = 3.4028235e38f;
+constexpr float kMeshNoHitDistanceSq = 3.4028235e38f;
 
 // Adapts a query's node test to the hierarchy walk.
 template <bool kAny> struct MeshRayWalker {
@@ -69,7 +69,7 @@ void toWorld(const Matrix4& transform, CollVector& point, CollVector& normal) {
 void S_COLL_MESH_RAY_QUERY::init(const S_COLL_RAY* localRay, uint8_t cull) {
     ray = localRay;
     hit = 0;
-    bestDistanceSq = kNoHitDistanceSq;
+    bestDistanceSq = kMeshNoHitDistanceSq;
     cullBackFaces = cull;
 }
 

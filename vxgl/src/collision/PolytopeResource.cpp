@@ -9,9 +9,9 @@ namespace vxgl {
 
 namespace {
 
-constexpr uint64_t kResourceAlignment = 16;
+constexpr uint64_t kPolytopeAlignment = 16;
 
-bool fail(std::string* error, const std::string& message) {
+bool polytopeFail(std::string* error, const std::string& message) {
     if (error != nullptr)
         *error = "hull image: " + message;
     return false;
@@ -27,10 +27,10 @@ uint16_t readU16(const uint8_t* image, uint64_t offset) {
 bool checkIndexList(const uint8_t* image, uint64_t size, uint64_t offset, uint64_t count, uint64_t limit,
                     const char* what, std::string* error) {
     if (offset + count * 2 > size)
-        return fail(error, std::string(what) + " list runs past the image");
+        return polytopeFail(error, std::string(what) + " list runs past the image");
     for (uint64_t i = 0; i < count; ++i)
         if (readU16(image, offset + i * 2) >= limit)
-            return fail(error, std::string(what) + " list names an index beyond its table");
+            return polytopeFail(error, std::string(what) + " list names an index beyond its table");
     return true;
 }
 
@@ -52,34 +52,34 @@ void CPolytopeResource::destroySelf() {
 bool checkPolytopeImage(const void* data, uint64_t size, std::string* error) {
     const auto* image = static_cast<const uint8_t*>(data);
     if (image == nullptr || size < sizeof(S_POLYTOPE_HEADER))
-        return fail(error, "shorter than its 80-byte header");
+        return polytopeFail(error, "shorter than its 80-byte header");
     S_POLYTOPE_HEADER h;
     std::memcpy(&h, image, sizeof h);
     // The size limit is tested before the magic, as the loaders of stored files do.
     if (h.imageSize > S_POLYTOPE_HEADER::kMaxImageSize)
-        return fail(error, "size above 0xFFFF");
+        return polytopeFail(error, "size above 0xFFFF");
     if (h.magic != S_POLYTOPE_HEADER::kMagic)
-        return fail(error, "wrong magic");
+        return polytopeFail(error, "wrong magic");
     if (h.version < S_POLYTOPE_HEADER::kVersion)
-        return fail(error, "version below 51");
+        return polytopeFail(error, "version below 51");
     if (h.imageSize < sizeof(S_POLYTOPE_HEADER) || h.imageSize > size)
-        return fail(error, "size smaller than the header or larger than the data");
+        return polytopeFail(error, "size smaller than the header or larger than the data");
     const uint64_t imageSize = h.imageSize;
     if (h.vertexCount == 0 || h.faceCount == 0)
-        return fail(error, "no vertices or no faces");
+        return polytopeFail(error, "no vertices or no faces");
     if (uint64_t(h.vertexOffset) + uint64_t(h.vertexCount) * 16 > imageSize || h.vertexOffset < sizeof h)
-        return fail(error, "vertex table outside the image");
+        return polytopeFail(error, "vertex table outside the image");
     if (uint64_t(h.faceOffset) + uint64_t(h.faceCount) * 6 > imageSize || h.faceOffset < sizeof h)
-        return fail(error, "face table outside the image");
+        return polytopeFail(error, "face table outside the image");
     for (uint64_t i = 0; i < uint64_t(h.faceCount) * 3; ++i)
         if (readU16(image, h.faceOffset + i * 2) >= h.vertexCount)
-            return fail(error, "a face names a vertex beyond the vertex table");
+            return polytopeFail(error, "a face names a vertex beyond the vertex table");
     if (h.octantVertexLists[0].count != 0) {
         for (const S_POLYTOPE_OCTANT_LIST& list : h.octantVertexLists) {
             // With lists present, the support scan reads only the list of the direction's octant:
             // an empty one would leave it with no vertex at all.
             if (list.count == 0)
-                return fail(error, "an octant vertex list is empty");
+                return polytopeFail(error, "an octant vertex list is empty");
             if (!checkIndexList(image, imageSize, list.offset, list.count, h.vertexCount, "octant vertex",
                                 error))
                 return false;
@@ -88,14 +88,14 @@ bool checkPolytopeImage(const void* data, uint64_t size, std::string* error) {
     if (h.octantFaceOffset != 0) {
         const uint64_t table = h.octantFaceOffset;
         if (table < sizeof h || table + 8 * sizeof(S_POLYTOPE_OCTANT_LIST) > imageSize)
-            return fail(error, "octant face table outside the image");
+            return polytopeFail(error, "octant face table outside the image");
         for (uint32_t octant = 0; octant < 8; ++octant) {
             S_POLYTOPE_OCTANT_LIST list;
             std::memcpy(&list, image + table + octant * sizeof list, sizeof list);
             // Every direction meets some face of a closed hull: an empty list would let every point
             // of that octant count as inside.
             if (list.count == 0)
-                return fail(error, "an octant face list is empty");
+                return polytopeFail(error, "an octant face list is empty");
             if (!checkIndexList(image, imageSize, table + list.offset, list.count, h.faceCount, "octant face",
                                 error))
                 return false;
@@ -109,16 +109,16 @@ CPolytopeResource* createPolytopeFromImage(const void* image, uint64_t size, IMe
     if (!checkPolytopeImage(image, size, error))
         return nullptr;
     if (allocator == nullptr) {
-        fail(error, "no allocator");
+        polytopeFail(error, "no allocator");
         return nullptr;
     }
     S_POLYTOPE_HEADER h;
     std::memcpy(&h, image, sizeof h);
     const uint64_t allocation = CPolytopeResource::kHeaderOffset + uint64_t(h.imageSize);
     void* memory =
-        allocator->allocateAligned(allocation, kResourceAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
+        allocator->allocateAligned(allocation, kPolytopeAlignment, S_ALLOC_TAG{ALLOC_CATEGORY_SPATIAL});
     if (memory == nullptr) {
-        fail(error, "out of memory");
+        polytopeFail(error, "out of memory");
         return nullptr;
     }
     CPolytopeResource* resource = CPolytopeResource::constructAt(memory, allocator, allocation);

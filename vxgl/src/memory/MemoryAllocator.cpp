@@ -21,7 +21,7 @@ constexpr int kMaxGranularityExponent = 30;
 // Bytes of the four header words every block carries, whatever the alignment.
 constexpr uint64_t kHeaderWordBytes = 32;
 
-uint64_t alignUp(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+uint64_t alignAllocation(uint64_t value, uint64_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 // Bytes from address to the next multiple of alignment (a power of two); never overflows.
 uint64_t gapToAlignment(uint64_t address, uint64_t alignment) {
@@ -99,7 +99,7 @@ void CMemoryAllocator::init(void* memory, uint64_t size, int alignmentExponent, 
     if (headsBytes > size) {
         return;
     }
-    const uint64_t firstOffset = alignUp(base + headsBytes, alignment) - base;
+    const uint64_t firstOffset = alignAllocation(base + headsBytes, alignment) - base;
     if (firstOffset > size) {
         return;
     }
@@ -232,7 +232,7 @@ int64_t CMemoryAllocator::roundedSize(uint64_t size) const {
     if (size > m_managedSize) {
         return -1;
     }
-    return static_cast<int64_t>(size == 0 ? m_alignment : alignUp(size, m_alignment));
+    return static_cast<int64_t>(size == 0 ? m_alignment : alignAllocation(size, m_alignment));
 }
 
 void* CMemoryAllocator::allocate(uint64_t size, const S_ALLOC_TAG& tag) {

@@ -29,7 +29,7 @@ uint32_t alignDown(uint32_t value, uint32_t alignment) {
     return value & ~(alignment - 1);
 }
 
-uint64_t alignUp(uint64_t value, uint32_t alignment) {
+uint64_t alignRangeUp(uint64_t value, uint32_t alignment) {
     return (value + alignment - 1) & ~(static_cast<uint64_t>(alignment) - 1);
 }
 
@@ -160,7 +160,7 @@ S_RANGE_NODE* CRangeHeap::allocateFromBottom(uint32_t size, uint32_t alignment, 
         if (highestStart < range->offset || range->size < size) {
             continue;
         }
-        alignedStart = alignUp(range->offset, alignment);
+        alignedStart = alignRangeUp(range->offset, alignment);
         if (range->size >= (alignedStart - range->offset) + size) {
             break;
         }

@@ -1,0 +1,362 @@
+// nerith-fuzzseeds: writes a seed corpus for the libFuzzer targets in fuzz/, one folder per target
+// named after it, every seed a valid input made by the project's own writers: the demo data set's
+// tables (plain and encoded), pack archives, zlib block streams, containers, save archives written
+// by the save sections, collision images, and the project's scripts as source and compiled. Each
+// seed carries the leading bytes its target reads to pick an entry point.
+// Usage: nerith-fuzzseeds <folder>
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CollisionImageWriter.h"
+#include "ContainerWriter.h"
+#include "DemoDataSet.h"
+#include "DemoDataTables.h"
+#include "GzBlockWriter.h"
+#include "PackWriter.h"
+#include "PeripheralTables.h"
+#include "TableFiles.h"
+#include "data/ByteBuffer.h"
+#include "data/DataFileCodec.h"
+#include "data/EncodedDataFile.h"
+#include "data/SystemDataScrambler.h"
+#include "data/TokenCompression.h"
+#include "save/GameSaveSections.h"
+#include "save/SaveArchive.h"
+#include "save/SaveDataManager.h"
+#include "squirrel.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes bytesOf(const std::string& text) {
+    return Bytes(text.begin(), text.end());
+}
+
+Bytes prefixed(uint8_t first, const Bytes& rest) {
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+// The seeds of every target, written out at the end.
+class Corpus {
+public:
+    void add(const std::string& target, Bytes seed) { m_seeds[target].push_back(std::move(seed)); }
+
+    bool write(const std::filesystem::path& root) const {
+        for (const auto& [target, seeds] : m_seeds) {
+            const std::filesystem::path folder = root / target;
+            std::error_code failure;
+            std::filesystem::create_directories(folder, failure);
+            if (failure) {
+                std::fprintf(stderr, "nerith-fuzzseeds: cannot make %s: %s\n", folder.c_str(),
+                             failure.message().c_str());
+                return false;
+            }
+            for (size_t i = 0; i < seeds.size(); ++i) {
+                const std::filesystem::path path = folder / ("seed" + std::to_string(i));
+                std::ofstream file(path, std::ios::binary | std::ios::trunc);
+                file.write(reinterpret_cast<const char*>(seeds[i].data()), std::streamsize(seeds[i].size()));
+                if (!file) {
+                    std::fprintf(stderr, "nerith-fuzzseeds: cannot write %s\n", path.c_str());
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    size_t count() const {
+        size_t total = 0;
+        for (const auto& entry : m_seeds)
+            total += entry.second.size();
+        return total;
+    }
+
+private:
+    std::map<std::string, std::vector<Bytes>> m_seeds;
+};
+
+// Keeps the table texts a writer hands over.
+class CapturingSink final : public TableSink {
+public:
+    std::vector<std::string> texts;
+    bool addTable(const std::string&, const std::string& text, bool) override {
+        texts.push_back(text);
+        return true;
+    }
+};
+
+bool endsWith(const std::string& text, const std::string& suffix) {
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The game's data tables, each text read by the data tables target as every table file.
+bool addCoreTables(Corpus& corpus) {
+    CapturingSink sink;
+    const bool written =
+        writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
+        writeDemoFragmentTables(sink) && writeDemoBattleVoiceTables(sink) && writeDemoResidentEffects(sink) &&
+        writeDemoActionList(sink) && writeDemoDungeonTables(sink) && writeDemoSchoolMap(sink);
+    for (const std::string& text : sink.texts) {
+        corpus.add("data_tables_fuzz", bytesOf(text));
+        corpus.add("xml_records_fuzz", bytesOf(text));
+    }
+    return written;
+}
+
+bool addPeripheralTables(Corpus& corpus) {
+    CapturingSink sink;
+    const bool written = writeDemoPeripheralTables(sink) && writeDemoSkinFolders(sink);
+    for (const std::string& text : sink.texts)
+        corpus.add("peripheral_tables_fuzz", bytesOf(text));
+    return written;
+}
+
+// The demo set's own files: encoded tables for the decoder, the shader and goal tables, the text
+// and curve tables as record text, the scripts as source and compiled.
+std::vector<std::pair<std::string, Bytes>> demoSetFiles() {
+    demodata::DemoDataSet set;
+    for (const demodata::TableWriterEntry& entry : demodata::tableWriters())
+        entry.writer(set);
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries())
+        // Each table is stored once per language: the first language's copy is enough.
+        if (entry.archive != "PACK02_2.PAK" && entry.archive != "PACK02_3.PAK")
+            files.emplace_back(entry.input.name, entry.input.data);
+    return files;
+}
+
+// A compiled form of a script source, as the script VM writes it; empty when it does not compile.
+Bytes compileScript(const Bytes& source, const std::string& name) {
+    Bytes compiled;
+    HSQUIRRELVM vm = sq_open(1024);
+    if (vm == nullptr)
+        return compiled;
+    if (SQ_SUCCEEDED(sq_compilebuffer(vm, reinterpret_cast<const SQChar*>(source.data()),
+                                      SQInteger(source.size()), name.c_str(), SQFalse))) {
+        auto write = [](SQUserPointer sink, SQUserPointer data, SQInteger size) -> SQInteger {
+            auto* bytes = static_cast<Bytes*>(sink);
+            const auto* from = static_cast<const uint8_t*>(data);
+            bytes->insert(bytes->end(), from, from + size);
+            return size;
+        };
+        if (!SQ_SUCCEEDED(sq_writeclosure(vm, write, &compiled)))
+            compiled.clear();
+    }
+    sq_close(vm);
+    return compiled;
+}
+
+bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
+    const auto files = demoSetFiles();
+    for (const auto& [name, bytes] : files) {
+        Bytes text = bytes;
+        if (endsWith(name, ".e")) {
+            corpus.add("decoder_fuzz", prefixed(0, bytes));
+            ByteBuffer decoded;
+            if (!decodeEncodedDataBytes(bytes.data(), uint32_t(bytes.size()), decoded)) {
+                std::fprintf(stderr, "nerith-fuzzseeds: the demo set's %s does not decode\n", name.c_str());
+                return false;
+            }
+            text.assign(decoded.data(), decoded.data() + decoded.size());
+        }
+        if (contains(name, "\\script\\")) {
+            corpus.add("script_compile_fuzz", text);
+            const Bytes compiled = compileScript(text, name);
+            if (compiled.empty()) {
+                std::fprintf(stderr, "nerith-fuzzseeds: the project's script %s does not compile\n",
+                             name.c_str());
+                return false;
+            }
+            corpus.add("closure_read_fuzz", compiled);
+            continue;
+        }
+        if (!contains(name, ".xml"))
+            continue;
+        if (contains(name, "\\shader\\"))
+            corpus.add("shader_tables_fuzz", text);
+        else if (contains(name, "\\achievement\\"))
+            corpus.add("achievement_xml_fuzz", text);
+        else
+            corpus.add("xml_records_fuzz", text);
+        plainTexts.push_back(text);
+    }
+    return true;
+}
+
+// Compressed streams of the decoder's token coder and one scrambled system data buffer.
+bool addCodecSeeds(Corpus& corpus, const std::vector<Bytes>& texts) {
+    for (size_t i = 0; i < texts.size() && i < 4; ++i) {
+        Bytes compressed(compressedBound(texts[i].size()));
+        size_t length = 0;
+        if (!compressData(texts[i].data(), texts[i].size(), compressed.data(), compressed.size(), length))
+            return false;
+        compressed.resize(length);
+        corpus.add("decoder_fuzz", prefixed(1, compressed));
+    }
+    Bytes system(kSystemDataBytes, 0);
+    for (size_t i = 0; i < texts.front().size() && i < system.size(); ++i)
+        system[i] = texts.front()[i];
+    DataCodecContext context;
+    initDataCodec(context);
+    size_t scrambled = 0;
+    if (!scrambleSystemData(context, system.data(), system.size(), &scrambled, kScrambleDirectionScramble))
+        return false;
+    system.resize(std::min(scrambled, system.size()));
+    corpus.add("decoder_fuzz", prefixed(2, system));
+    return true;
+}
+
+// Small archives of a few table texts, with the data area scrambled and plain.
+bool addPackArchives(Corpus& corpus, const std::vector<Bytes>& texts) {
+    std::vector<nerithpack::PackInput> inputs;
+    for (size_t i = 0; i < texts.size() && i < 3; ++i) {
+        const std::string name = "\\saves_en\\seed\\table" + std::to_string(i) + ".xml";
+        inputs.push_back({name, texts[i], nerithpack::makeEntryKey(name, uint32_t(i))});
+    }
+    for (const bool scrambleData : {true, false}) {
+        std::string error;
+        Bytes archive = nerithpack::buildPackArchive(inputs, scrambleData, &error);
+        if (archive.empty()) {
+            std::fprintf(stderr, "nerith-fuzzseeds: pack archive: %s\n", error.c_str());
+            return false;
+        }
+        corpus.add("pack_archive_fuzz", std::move(archive));
+    }
+    return true;
+}
+
+// Block streams cut at several of the reader's block sizes; the first byte picks the worker count,
+// the second the block size (16 << n) and the way the stream is read.
+bool addBlockStreams(Corpus& corpus, const Bytes& text) {
+    const struct {
+        uint8_t workers;
+        uint8_t sizeStep;
+        uint8_t mode;
+    } shapes[] = {{0, 4, 0}, {1, 6, 1}, {3, 8, 2}, {2, 2, 5}};
+    for (const auto& shape : shapes) {
+        Bytes stream;
+        if (!gzblock::writeBlockStream(stream, text.data(), text.size(), 16u << shape.sizeStep))
+            return false;
+        Bytes seed{shape.workers, uint8_t(shape.sizeStep + 9 * shape.mode)};
+        seed.insert(seed.end(), stream.begin(), stream.end());
+        corpus.add("zlib_block_fuzz", std::move(seed));
+    }
+    return true;
+}
+
+// A field scene, a model set and a texture set container (the first byte picks the kind), in both
+// record versions.
+bool addContainers(Corpus& corpus) {
+    using nerithcontainer::Section;
+    Bytes swing;
+    nerithcontainer::appendU32(swing, 0);
+    const std::vector<Section> kinds[3] = {
+        {{"s0", bytesOf("scene0")}, {"s1", bytesOf("scene1")}, {"s2", {}}},
+        {{"default.g1m", bytesOf("model")},
+         {"skin.g1t", bytesOf("tex")},
+         {"default.g1h", bytesOf("shape")},
+         {"hair.swg", swing},
+         {"absent.g1t", {}}},
+        {{"a.g1t", bytesOf("AAAA")}, {"b.g1t", {}}, {"c.g1t", bytesOf("CC")}},
+    };
+    for (uint8_t kind = 0; kind < 3; ++kind)
+        for (const uint32_t version : {0u, 1u}) {
+            Bytes image;
+            if (!nerithcontainer::buildContainer(kinds[kind], version, image))
+                return false;
+            corpus.add("container_fuzz", prefixed(kind, image));
+        }
+    return true;
+}
+
+// A game archive as the save sections write it: whole behind a valid header for the archive
+// reader, and for the sections target patched with its own bytes at a few offsets (so unchanged).
+bool addSaveArchives(Corpus& corpus) {
+    registerGameSaveSections();
+    setGameDataLoaded(true);
+    resetGameSections(true);
+    SaveDataManager writer;
+    if (writer.serializeGame() < 0 || writer.gameBuffer().size() <= kSaveArchiveHeaderBytes)
+        return false;
+    const Bytes archive(writer.gameBuffer().data(), writer.gameBuffer().data() + writer.gameBuffer().size());
+    corpus.add("save_archive_fuzz",
+               prefixed(1, Bytes(archive.begin() + kSaveArchiveHeaderBytes, archive.end())));
+    constexpr size_t kPatchBytes = 256;
+    for (size_t offset = 0; offset < archive.size(); offset += archive.size() / 4 + 1) {
+        Bytes seed{1, uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset)};
+        const size_t length = std::min(kPatchBytes, archive.size() - offset);
+        seed.insert(seed.end(), archive.begin() + long(offset), archive.begin() + long(offset + length));
+        corpus.add("save_sections_fuzz", std::move(seed));
+    }
+    unregisterGameSaveSections();
+    return true;
+}
+
+// Hull images of a cube and a pyramid, with and without octant lists (first byte odd: the hull
+// loader), and a two-level hierarchy over the cube's triangles (even: the hierarchy loader, 4 with
+// the flag it passes).
+bool addCollisionImages(Corpus& corpus) {
+    using nerithcollision::HullPoint;
+    std::vector<HullPoint> cube;
+    for (int i = 0; i < 8; ++i)
+        cube.push_back({(i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f});
+    const std::vector<uint16_t> cubeFaces = {1, 3, 7, 1, 7, 5, 0, 4, 6, 0, 6, 2, 2, 6, 7, 2, 7, 3,
+                                             0, 1, 5, 0, 5, 4, 4, 5, 7, 4, 7, 6, 0, 2, 3, 0, 3, 1};
+    const std::vector<HullPoint> pyramid = {{0, 2, 0}, {-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+    const std::vector<uint16_t> pyramidFaces = {0, 2, 1, 0, 3, 2, 0, 4, 3, 0, 1, 4, 1, 2, 3, 1, 3, 4};
+    for (const bool withOctantLists : {true, false}) {
+        Bytes image;
+        if (!nerithcollision::buildHullImage(cube, cubeFaces, withOctantLists, image))
+            return false;
+        corpus.add("collision_image_fuzz", prefixed(1, image));
+        image.clear();
+        if (!nerithcollision::buildHullImage(pyramid, pyramidFaces, withOctantLists, image))
+            return false;
+        corpus.add("collision_image_fuzz", prefixed(1, image));
+    }
+    using nerithcollision::makeBvhNode;
+    const Bytes mesh = nerithcollision::buildBvhImage({makeBvhNode({1, 1, 1}, {-1, -1, -1}, 2, 1, 0, 0),
+                                                       makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 6, 0),
+                                                       makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 6, 6)},
+                                                      cubeFaces, cube);
+    corpus.add("collision_image_fuzz", prefixed(0, mesh));
+    corpus.add("collision_image_fuzz", prefixed(4, mesh));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: nerith-fuzzseeds <folder>\n");
+        return 2;
+    }
+    Corpus corpus;
+    std::vector<Bytes> texts;
+    if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addDemoSetFiles(corpus, texts) ||
+        texts.empty() || !addCodecSeeds(corpus, texts) || !addPackArchives(corpus, texts) ||
+        !addBlockStreams(corpus, texts.front()) || !addContainers(corpus) || !addSaveArchives(corpus) ||
+        !addCollisionImages(corpus)) {
+        std::fprintf(stderr, "nerith-fuzzseeds: a writer failed\n");
+        return 1;
+    }
+    if (!corpus.write(argv[1]))
+        return 1;
+    std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);
+    return 0;
+}
