@@ -14,6 +14,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"events", &writeEventTables},
         {"effect packages", &writeEffectPackages},
         {"camera shake patterns", &writeCameraQuakeTables},
+        {"character database", &writeCharaTables},
     };
     return writers;
 }

@@ -24,5 +24,7 @@ void writeEventTables(DemoDataSet& set);
 void writeEffectPackages(DemoDataSet& set);
 // The camera-shake patterns ("cameraQuake/camera_quake_data.xml").
 void writeCameraQuakeTables(DemoDataSet& set);
+// The fifteen character tables ("chara/...").
+void writeCharaTables(DemoDataSet& set);
 
 } // namespace demodata
