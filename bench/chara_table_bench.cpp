@@ -26,19 +26,29 @@ constexpr ambrix::FrameworkHeapSizes kHeapSizes = {4 << 20, 1 << 20, 32 << 20, 1
 std::string baseTag(int id) {
     return std::string(getTagName(TagGroup::CharaBase, id, "")).substr(std::string("CHARA_BASE_").size());
 }
-std::string charaName(int id) { return getTagName(TagGroup::Chara, id, ""); }
+std::string charaName(int id) {
+    return getTagName(TagGroup::Chara, id, "");
+}
 
 charatables::CharaTableSet fullTables() {
     using namespace charatables;
     CharaTableSet set;
     for (int id = 0; id < kCharaIdCount; ++id)
         set.chara("STR_UI_0005", baseTag(id % kCharaBaseIdCount))
-            .set("Size", vectorText(1, 1, 1)).set("Color", vectorText(1, 1, 1)).set("bbScale", "1")
-            .set("Height", "1.6").set("Radius", "0.3").set("CamH", "1.2").set("isHideShadow", "false");
+            .set("Size", vectorText(1, 1, 1))
+            .set("Color", vectorText(1, 1, 1))
+            .set("bbScale", "1")
+            .set("Height", "1.6")
+            .set("Radius", "0.3")
+            .set("CamH", "1.2")
+            .set("isHideShadow", "false");
     for (int id = 0; id < kCharaBaseIdCount; ++id) {
-        set.base("Dir" + std::to_string(id), "head", "model").set("FMrad", "0.3").set("FMhig", "1.6")
+        set.base("Dir" + std::to_string(id), "head", "model")
+            .set("FMrad", "0.3")
+            .set("FMhig", "1.6")
             .set("motset0", getTagName(TagGroup::CharaMotionSet, id % kCharaMotionSetCount, ""))
-            .set("Motion1", "m1").set("Facial", "face");
+            .set("Motion1", "m1")
+            .set("Facial", "face");
         for (int action = 0; action < 4; ++action) {
             set.division(baseTag(id), action, 0, 30, 1);
             for (int d = 1; d < kCharaDivisionCount; ++d)
@@ -46,18 +56,31 @@ charatables::CharaTableSet fullTables() {
         }
         set[CHARA_PARTS_CHANGE].row().set("BaseTag", baseTag(id)).set("GroupNo", 1).set("Node1", "a");
         set[CHARA_WEAPON].row().set("BaseTag", baseTag(id)).set("WeaponNo", 0).set("Node1", "hand");
-        set[CHARA_SOUND_EFFECT].row().set("baseTag", "CHARA_BASE_" + baseTag(id)).set("motionTag", "MOTION_WAIT")
-            .set("seTag", "SE_AURA01").set("frame", "10");
+        set[CHARA_SOUND_EFFECT]
+            .row()
+            .set("baseTag", "CHARA_BASE_" + baseTag(id))
+            .set("motionTag", "MOTION_WAIT")
+            .set("seTag", "SE_AURA01")
+            .set("frame", "10");
     }
     for (int id = 0; id < kCharaIdCount; ++id)
-        set[CHARA_EFFECT].row().set("CharaTag", charaName(id)).set("Node", "n").set("Pos", vectorText(0, 1, 0))
-            .set("Scale", vectorText(100, 100, 100)).set("Color", "1,1,1,1");
+        set[CHARA_EFFECT]
+            .row()
+            .set("CharaTag", charaName(id))
+            .set("Node", "n")
+            .set("Pos", vectorText(0, 1, 0))
+            .set("Scale", vectorText(100, 100, 100))
+            .set("Color", "1,1,1,1");
     for (int m = 0; m < kCharaMotionSetCount; ++m)
         set.motionSet("M" + std::to_string(m), "m", 1.0f, 1.0f);
     for (int m = 0; m < 146; ++m)
         set[BASE_MOTION].row().set("motionNo", m);
     for (int i = 0; i < 200; ++i)
-        set[WEAPON].row().set("equipChara", charaName(i)).set("weaponChara", charaName(600 + i % 50)).set("attach", "r");
+        set[WEAPON]
+            .row()
+            .set("equipChara", charaName(i))
+            .set("weaponChara", charaName(600 + i % 50))
+            .set("attach", "r");
     return set;
 }
 

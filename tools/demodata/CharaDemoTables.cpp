@@ -13,7 +13,7 @@ namespace demodata {
 
 namespace {
 
-constexpr int kCharaRows = 248;  // up to the last school NPC
+constexpr int kCharaRows = 248; // up to the last school NPC
 constexpr int kMotionSets = 43;
 constexpr const char* kBasePrefix = "CHARA_BASE_";
 

@@ -8,14 +8,11 @@ namespace charatables {
 namespace {
 
 const char* const kPaths[CHARA_TABLE_FILE_COUNT] = {
-    "Saves/chara/Chara.xml",           "Saves/chara/CharaBase.xml",
-    "Saves/chara/CharaDiv.xml",        "Saves/chara/SubCharaDiv.xml",
-    "Saves/chara/CharaEffect.xml",     "Saves/chara/CharaPartsChange.xml",
-    "Saves/chara/CharaPakaPaka.xml",   "Saves/chara/CharaWeapon.xml",
-    "Saves/chara/CharaSoundEffect.xml", "Saves/chara/BaseMotion.xml",
-    "Saves/chara/CharaMotionset.xml",  "Saves/chara/Weapon.xml",
-    "Saves/chara/CharaPartsModel.xml", "Saves/chara/EmissiveGroup.xml",
-    "Saves/chara/ResidentEffect.xml",
+    "Saves/chara/Chara.xml",           "Saves/chara/CharaBase.xml",      "Saves/chara/CharaDiv.xml",
+    "Saves/chara/SubCharaDiv.xml",     "Saves/chara/CharaEffect.xml",    "Saves/chara/CharaPartsChange.xml",
+    "Saves/chara/CharaPakaPaka.xml",   "Saves/chara/CharaWeapon.xml",    "Saves/chara/CharaSoundEffect.xml",
+    "Saves/chara/BaseMotion.xml",      "Saves/chara/CharaMotionset.xml", "Saves/chara/Weapon.xml",
+    "Saves/chara/CharaPartsModel.xml", "Saves/chara/EmissiveGroup.xml",  "Saves/chara/ResidentEffect.xml",
 };
 
 std::string floatText(float value) {
@@ -38,7 +35,8 @@ TableXml& CharaTableSet::chara(const std::string& stringId, const std::string& b
     return tables[CHARA].row().set("STRING_ID", stringId).set("BaseTag", baseTag);
 }
 
-TableXml& CharaTableSet::base(const std::string& directory, const std::string& fileHead, const std::string& model) {
+TableXml& CharaTableSet::base(const std::string& directory, const std::string& fileHead,
+                              const std::string& model) {
     return tables[CHARA_BASE].row().set("Directory", directory).set("FileHead", fileHead).set("Model", model);
 }
 
@@ -51,8 +49,8 @@ TableXml& CharaTableSet::division(const std::string& baseTag, int actionNo, int 
         .set("Div0", vectorText(float(startFrame), float(endFrame), float(flag)));
 }
 
-TableXml& CharaTableSet::motionSet(const std::string& directory, const std::string& baseName, float skeletonBase,
-                                   float motionSpeed) {
+TableXml& CharaTableSet::motionSet(const std::string& directory, const std::string& baseName,
+                                   float skeletonBase, float motionSpeed) {
     return tables[CHARA_MOTIONSET]
         .row()
         .set("Directory", directory)

@@ -32,7 +32,8 @@ void put32(std::vector<uint8_t>& image, size_t at, int32_t value) {
 
 // A skeleton image: the node table at 0 (bones, node-to-bone entries), bone records at 64 with
 // the given parent fields.
-std::vector<uint8_t> skeletonImage(const std::vector<int16_t>& nodeBones, const std::vector<int32_t>& parents) {
+std::vector<uint8_t> skeletonImage(const std::vector<int16_t>& nodeBones,
+                                   const std::vector<int32_t>& parents) {
     std::vector<uint8_t> image(64 + parents.size() * 48, 0);
     put16(image, 4, int16_t(parents.size()));
     put16(image, 6, int16_t(nodeBones.size()));
@@ -108,7 +109,8 @@ TEST(ModelSkeleton, MotionTrackListsAreReadWithinTheImage) {
     EXPECT_EQ(binding.getTrackData(1), image.data() + 64 + 32);
     EXPECT_EQ(binding.getTrackData(-1), nullptr);
 
-    EXPECT_EQ(vxgl::getMotionTrackList(image.data(), image.size(), 100000, nullptr), nullptr) << "entry past the image";
+    EXPECT_EQ(vxgl::getMotionTrackList(image.data(), image.size(), 100000, nullptr), nullptr)
+        << "entry past the image";
     EXPECT_EQ(vxgl::getMotionTrackList(image.data(), image.size(), -1, nullptr), nullptr);
 
     // A count field of 0x8000 is 32768 tracks: read unsigned, and far more than the image holds.
@@ -164,7 +166,7 @@ TEST(ModelSkeleton, ParentMatrixPrefersTheExplicitMatrixThenTheAttachment) {
     child.parent = &parent;
     child.parentNodeId = 0;
     EXPECT_EQ(child.getParentMatrix(), &bones[2]);
-    child.parentNodeId = -1;  // bone 0's external parent: node 2, bone 1
+    child.parentNodeId = -1; // bone 0's external parent: node 2, bone 1
     EXPECT_EQ(child.getParentMatrix(), &bones[1]);
     child.parentNodeId = 9;
     EXPECT_EQ(child.getParentMatrix(), nullptr) << "a node without a bone";

@@ -23,11 +23,14 @@ int32_t readInt32(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
 }
 
-bool fits(size_t offset, size_t bytes, size_t size) { return offset <= size && bytes <= size - offset; }
+bool fits(size_t offset, size_t bytes, size_t size) {
+    return offset <= size && bytes <= size - offset;
+}
 
 } // namespace
 
-bool S_MODEL_SKELETON::bind(const uint8_t* image, size_t imageSize, size_t nodeTableOffset, size_t boneRecordOffset) {
+bool S_MODEL_SKELETON::bind(const uint8_t* image, size_t imageSize, size_t nodeTableOffset,
+                            size_t boneRecordOffset) {
     nodeTable = nullptr;
     boneRecords = nullptr;
     if (image == nullptr || !fits(nodeTableOffset, kNodeTableHeader, imageSize))
@@ -49,13 +52,17 @@ bool S_MODEL_SKELETON::bind(const uint8_t* image, size_t imageSize, size_t nodeT
     return true;
 }
 
-int32_t S_MODEL_SKELETON::getBoneCount() const { return nodeTable != nullptr ? readInt16(nodeTable + 4) : 0; }
+int32_t S_MODEL_SKELETON::getBoneCount() const {
+    return nodeTable != nullptr ? readInt16(nodeTable + 4) : 0;
+}
 
 int32_t S_MODEL_SKELETON::getNodeIdCount() const {
     return nodeTable != nullptr ? readInt16(nodeTable + ShortIndexTable::kCountOffset) : 0;
 }
 
-int32_t S_MODEL_SKELETON::getNodeBone(int32_t nodeId) const { return ShortIndexTable::get(nodeTable, nodeId); }
+int32_t S_MODEL_SKELETON::getNodeBone(int32_t nodeId) const {
+    return ShortIndexTable::get(nodeTable, nodeId);
+}
 
 int32_t S_MODEL_SKELETON::getParentBone(int32_t bone, const S_MODEL_SKELETON* parentSkeleton) const {
     if (boneRecords == nullptr || bone < 0 || bone >= getBoneCount())

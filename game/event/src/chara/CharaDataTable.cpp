@@ -31,7 +31,7 @@ constexpr float kMetresToWorld = 100.0f;
 constexpr float kPercent = 0.01f;
 constexpr size_t kModelFileReserve = 512;
 constexpr const char* kModelFileSuffix = "_MODEL.ambrix.gz";
-constexpr size_t kResAliasLength = 5;  // "RES:" and the separator after it
+constexpr size_t kResAliasLength = 5; // "RES:" and the separator after it
 
 bool quitting() {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
@@ -43,12 +43,15 @@ bool eventPlayed(int32_t eventId) {
     return query != nullptr && query(eventId);
 }
 
-int32_t baseIdOf(const std::string& tag) { return findCharaBaseTag((kBasePrefix + tag).c_str()); }
+int32_t baseIdOf(const std::string& tag) {
+    return findCharaBaseTag((kBasePrefix + tag).c_str());
+}
 
-std::string path(const char* file) { return std::string("Saves/chara/") + file; }
+std::string path(const char* file) {
+    return std::string("Saves/chara/") + file;
+}
 
-template <class T>
-bool readTable(FileXmlLoader& loader, const char* file, std::vector<T>& records) {
+template <class T> bool readTable(FileXmlLoader& loader, const char* file, std::vector<T>& records) {
     return loadPlainXmlRecords(loader, path(file).c_str(), records);
 }
 
@@ -62,7 +65,8 @@ void bindAt(FileXmlLoader& loader, int32_t kind, M T::*member, size_t extra, con
 struct CharaRecord {
     std::string STRING_ID, BaseTag, LoadTexture;
     Vector3 Size{0.0f, 0.0f, 0.0f}, Color{0.0f, 0.0f, 0.0f}, Extra{0.0f, 0.0f, 0.0f};
-    float bbScale = 0.0f, EncHeight = 0.0f, High = 0.0f, Height = 0.0f, Radius = 0.0f, CamH = 0.0f, CamR = 0.0f;
+    float bbScale = 0.0f, EncHeight = 0.0f, High = 0.0f, Height = 0.0f, Radius = 0.0f, CamH = 0.0f,
+          CamR = 0.0f;
     float Foot = 0.0f, Body = 0.0f, Face = 0.0f, Head = 0.0f;
     bool isHideShadow = false;
 };
@@ -134,13 +138,13 @@ struct ResidentRecord {
     std::string tag, charaTag;
 };
 
-const char* const kMoods[16] = {"smile", "anger",       "sadness", "surprise", "blue",  "nmm",
-                                "annoyed", "embarrassed", "shock", "dubious", "really", "cry",
-                                "joy",   "trouble",     "noway",   "shouting"};
-const char* const kEyeFiles[10] = {"CloseEye_down.ambrix.gz", "CloseEye_UP.ambrix.gz",   "Eye_UP.ambrix.gz",
-                                   "Eye_down.ambrix.gz",      "Eye_left.ambrix.gz",      "Eye_right.ambrix.gz",
-                                   "Eye_left_UP.ambrix.gz",   "Eye_left_down.ambrix.gz", "Eye_right_UP.ambrix.gz",
-                                   "Eye_right_down.ambrix.gz"};
+const char* const kMoods[16] = {"smile",   "anger",       "sadness", "surprise", "blue",   "nmm",
+                                "annoyed", "embarrassed", "shock",   "dubious",  "really", "cry",
+                                "joy",     "trouble",     "noway",   "shouting"};
+const char* const kEyeFiles[10] = {
+    "CloseEye_down.ambrix.gz", "CloseEye_UP.ambrix.gz",   "Eye_UP.ambrix.gz",      "Eye_down.ambrix.gz",
+    "Eye_left.ambrix.gz",      "Eye_right.ambrix.gz",     "Eye_left_UP.ambrix.gz", "Eye_left_down.ambrix.gz",
+    "Eye_right_UP.ambrix.gz",  "Eye_right_down.ambrix.gz"};
 
 } // namespace
 
@@ -174,16 +178,26 @@ void CharaDataTable::destroy() {
     g_instance = nullptr;
 }
 
-void CharaDataTable::setEventPlayedQuery(EventPlayedQuery query) { g_eventPlayed.store(query); }
+void CharaDataTable::setEventPlayedQuery(EventPlayedQuery query) {
+    g_eventPlayed.store(query);
+}
 
 bool CharaDataTable::loadAll() {
     bool (CharaDataTable::*const steps[])() = {
-        &CharaDataTable::loadCharaRows,     nullptr, &CharaDataTable::loadBaseRows,
-        &CharaDataTable::loadDivisions,     &CharaDataTable::loadEffects,
-        &CharaDataTable::loadPartsChanges,  nullptr, &CharaDataTable::loadWeaponSets,
-        &CharaDataTable::loadSoundEffects,  &CharaDataTable::loadBaseMotions,
-        &CharaDataTable::loadMotionSets,    &CharaDataTable::loadWeaponEquips,
-        &CharaDataTable::loadPartsModels,   &CharaDataTable::loadEmissiveGroups,
+        &CharaDataTable::loadCharaRows,
+        nullptr,
+        &CharaDataTable::loadBaseRows,
+        &CharaDataTable::loadDivisions,
+        &CharaDataTable::loadEffects,
+        &CharaDataTable::loadPartsChanges,
+        nullptr,
+        &CharaDataTable::loadWeaponSets,
+        &CharaDataTable::loadSoundEffects,
+        &CharaDataTable::loadBaseMotions,
+        &CharaDataTable::loadMotionSets,
+        &CharaDataTable::loadWeaponEquips,
+        &CharaDataTable::loadPartsModels,
+        &CharaDataTable::loadEmissiveGroups,
         &CharaDataTable::loadResidentEffects,
     };
     for (auto step : steps) {
@@ -377,7 +391,8 @@ bool CharaDataTable::loadEffects() {
         effect.position = Vector3(record.Pos.getX() * kMetresToWorld, record.Pos.getY() * kMetresToWorld,
                                   record.Pos.getZ() * kMetresToWorld);
         effect.rotation = record.Rot;
-        effect.scale = Vector3(record.Scale.getX() * kPercent, record.Scale.getY() * kPercent, record.Scale.getZ() * kPercent);
+        effect.scale = Vector3(record.Scale.getX() * kPercent, record.Scale.getY() * kPercent,
+                               record.Scale.getZ() * kPercent);
         effect.colour = record.Color;
         m_effects.push_back(std::move(effect));
     }
@@ -575,7 +590,8 @@ bool CharaDataTable::loadResidentEffects() {
         return false;
     m_residentEffects.clear();
     for (const ResidentRecord& record : records)
-        m_residentEffects.push_back({findResidentTag(record.tag.c_str()), findCharaTag(record.charaTag.c_str())});
+        m_residentEffects.push_back(
+            {findResidentTag(record.tag.c_str()), findCharaTag(record.charaTag.c_str())});
     return true;
 }
 
@@ -609,7 +625,8 @@ const CharaWeaponSets* CharaDataTable::findWeaponSets(int32_t baseId) const {
     return found != m_weaponSets.end() ? &found->second : nullptr;
 }
 
-void CharaDataTable::collectEquippedWeapons(int32_t charaId, std::vector<const WeaponEquipRecord*>& out) const {
+void CharaDataTable::collectEquippedWeapons(int32_t charaId,
+                                            std::vector<const WeaponEquipRecord*>& out) const {
     out.clear();
     std::vector<int32_t> taken;
     const auto isTaken = [&taken](int32_t chara) {
@@ -811,6 +828,12 @@ const char* CharaDataTable::getMotionName(int32_t motion) {
     return getTagName(TagGroup::CharaMotion, motion, nullptr);
 }
 
-int32_t CharaDataTable::findCharaIdByName(const char* name) { return findCharaTag(name); }
-int32_t CharaDataTable::findCharaBaseByName(const char* name) { return findCharaBaseTag(name); }
-int32_t CharaDataTable::findMotionByName(const char* name) { return findCharaMotionTag(name); }
+int32_t CharaDataTable::findCharaIdByName(const char* name) {
+    return findCharaTag(name);
+}
+int32_t CharaDataTable::findCharaBaseByName(const char* name) {
+    return findCharaBaseTag(name);
+}
+int32_t CharaDataTable::findMotionByName(const char* name) {
+    return findCharaMotionTag(name);
+}

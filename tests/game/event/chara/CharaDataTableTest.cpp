@@ -47,7 +47,7 @@ TEST_F(CharaDataTableTest, CharacterRowsReadKindsTagsAndTexts) {
         .set("Height", "1.5")
         .set("LoadTexture", "tex_a");
     set.chara("STR_INVALID_ID", "NO_SUCH_BASE").set("isHideShadow", "FaLsE");
-    set[CHARA].row();  // no attributes at all
+    set[CHARA].row(); // no attributes at all
     write(set);
     ASSERT_TRUE(table().load());
 
@@ -123,7 +123,7 @@ TEST_F(CharaDataTableTest, DivisionsJoinBothFilesAndDropNegativeActions) {
     set.division(baseTag(2), -1, 0, 30, 1);
     set.division(baseTag(2), 8, 0, 15, 0).set("Div24", vectorText(3.0f, 6.0f, 2.0f));
     set[SUB_CHARA_DIV].row().set("BaseTag", baseTag(4)).set("actionNo", 1);
-    set[SUB_CHARA_DIV].row().set("BaseTag", baseTag(4));  // no actionNo: -1, dropped
+    set[SUB_CHARA_DIV].row().set("BaseTag", baseTag(4)); // no actionNo: -1, dropped
     write(set);
     ASSERT_TRUE(table().load());
 
@@ -156,10 +156,18 @@ TEST_F(CharaDataTableTest, DivisionsJoinBothFilesAndDropNegativeActions) {
 TEST_F(CharaDataTableTest, EffectsAreReadOnceAndPartsChangesAppend) {
     CharaTableSet set;
     const std::string who = charaName(10);
-    set[CHARA_EFFECT].row().set("CharaTag", who).set("Node", "n_a").set("FollowAlpha", 2).set("Pos",
-                                                                                              vectorText(0.5f, 1.0f, 0.0f));
-    set[CHARA_EFFECT].row().set("CharaTag", charaName(11)).set("Node", "n_b").set("Scale", vectorText(50.0f, 100.0f, 200.0f));
-    set[CHARA_EFFECT].row().set("CharaTag", who);  // empty node: the usable part ends here
+    set[CHARA_EFFECT]
+        .row()
+        .set("CharaTag", who)
+        .set("Node", "n_a")
+        .set("FollowAlpha", 2)
+        .set("Pos", vectorText(0.5f, 1.0f, 0.0f));
+    set[CHARA_EFFECT]
+        .row()
+        .set("CharaTag", charaName(11))
+        .set("Node", "n_b")
+        .set("Scale", vectorText(50.0f, 100.0f, 200.0f));
+    set[CHARA_EFFECT].row().set("CharaTag", who); // empty node: the usable part ends here
     set[CHARA_EFFECT].row().set("CharaTag", who).set("Node", "n_c");
     set[CHARA_PARTS_CHANGE].row().set("BaseTag", baseTag(6)).set("GroupNo", 3).set("Node2", "arm");
     set[CHARA_PAKAPAKA].row().set("BaseTag", baseTag(6)).set("GroupNo", 1);
@@ -193,10 +201,27 @@ TEST_F(CharaDataTableTest, WeaponsSoundsAndLists) {
     CharaTableSet set;
     set[CHARA_WEAPON].row().set("BaseTag", baseTag(1)).set("WeaponNo", 2).set("Node8", "hand");
     set[WEAPON].row().set("equipChara", charaName(0)).set("weaponChara", charaName(50)).set("attach", "r");
-    set[WEAPON].row().set("equipChara", charaName(0)).set("weaponChara", charaName(50)).set("attach", "second");
-    set[WEAPON].row().set("equipChara", charaName(0)).set("weaponChara", charaName(51)).set("sameData", charaName(50));
-    set[WEAPON].row().set("equipChara", charaName(1)).set("weaponChara", charaName(52)).set("stEv", "EVENT_CE01_010");
-    set[CHARA_SOUND_EFFECT].row().set("baseTag", CharaDataTable::getCharaBaseName(1)).set("motionTag", "MOTION_WAIT").set("seTag", "SE_AURA01").set("frame", "30");
+    set[WEAPON]
+        .row()
+        .set("equipChara", charaName(0))
+        .set("weaponChara", charaName(50))
+        .set("attach", "second");
+    set[WEAPON]
+        .row()
+        .set("equipChara", charaName(0))
+        .set("weaponChara", charaName(51))
+        .set("sameData", charaName(50));
+    set[WEAPON]
+        .row()
+        .set("equipChara", charaName(1))
+        .set("weaponChara", charaName(52))
+        .set("stEv", "EVENT_CE01_010");
+    set[CHARA_SOUND_EFFECT]
+        .row()
+        .set("baseTag", CharaDataTable::getCharaBaseName(1))
+        .set("motionTag", "MOTION_WAIT")
+        .set("seTag", "SE_AURA01")
+        .set("frame", "30");
     set[CHARA_SOUND_EFFECT].row().set("charaTag", charaName(0)).set("motionTag", "MOTION_WAIT");
     set[CHARA_SOUND_EFFECT].row().set("charaTag", charaName(0)).set("motionTag", "MOTION_PINCH");
     set[BASE_MOTION].row().set("motionNo", 101);
@@ -275,8 +300,9 @@ TEST_F(CharaDataTableTest, ModelFilesAndExpressionsAreFoundOnDisk) {
     ASSERT_EQ(m_system->getFileDevice()->registerAlias(res.c_str(), "RES:", 0), vxgl::kFileOk);
     for (const char* file : {"pc00_0101.ambrix.gz", "pc00_0205.ambrix.gz", "pc00_MODEL.ambrix.gz"})
         writeHostFile(std::string("Character/Pc00/") + file, "x");
-    for (const char* file : {"pc00_Face_Expression_default_Eye.ambrix.gz", "pc00_Face_Expression_smile_Mouth.ambrix.gz",
-                             "pc00_Face_Eye_left.ambrix.gz", "pc00_Face_Rig.ambrix.gz"})
+    for (const char* file :
+         {"pc00_Face_Expression_default_Eye.ambrix.gz", "pc00_Face_Expression_smile_Mouth.ambrix.gz",
+          "pc00_Face_Eye_left.ambrix.gz", "pc00_Face_Rig.ambrix.gz"})
         writeHostFile(std::string("Character/Pc00/face/") + file, "x");
     ASSERT_TRUE(table().load());
 

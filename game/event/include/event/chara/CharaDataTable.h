@@ -12,7 +12,7 @@
 
 #include "vxgl/math/Vector.h"
 
-inline constexpr int32_t kCharaIdCount = 655;        // 655 and -1 name no character
+inline constexpr int32_t kCharaIdCount = 655; // 655 and -1 name no character
 inline constexpr int32_t kCharaBaseIdCount = 737;
 inline constexpr int32_t kCharaMotionSetCount = 43;
 inline constexpr int32_t kCharaDivisionCount = 25;
@@ -33,7 +33,7 @@ struct CharaDataRow {
 };
 
 struct CharaDivision {
-    float start = 0.0f;  // seconds
+    float start = 0.0f; // seconds
     float end = 0.0f;
     bool flag = false;
 };
@@ -50,7 +50,7 @@ struct CharaBaseDivision {
 
 struct CharaBaseRow {
     std::string Directory, FileHead, Model, defaultTexture, Motion1, Motion2, Motion3, Facial, Neck;
-    float FMrad = 0.0f, FMhig = 0.0f, FMdepth = 0.0f;  // world centimetres
+    float FMrad = 0.0f, FMhig = 0.0f, FMdepth = 0.0f; // world centimetres
     float FMslp = 0.0f;
     int32_t stageLight = 0;
     std::vector<CharaBaseDivision> divisions;
@@ -59,8 +59,8 @@ struct CharaBaseRow {
 };
 
 struct CharaMotionSetRow {
-    std::string modelPathPrefix;  // "Character/<Directory>/<BaseName>_"
-    std::string facePathPrefix;   // "Character/<Directory>/face/<BaseName>_Face_"
+    std::string modelPathPrefix; // "Character/<Directory>/<BaseName>_"
+    std::string facePathPrefix;  // "Character/<Directory>/face/<BaseName>_Face_"
     float skeletonBase = 0.0f;
     float motionSpeed = 0.0f;
 };
