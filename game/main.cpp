@@ -8,13 +8,15 @@
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
 //   NERITH_FAIL_DEVICE  1: the graphics device refuses every level, so start-up fails (exit 1)
 // The platform layer also reads NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the
-// single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT
-// and SIGTERM close the main window, so the run shuts down in order. The game's files are read
+// single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT,
+// SIGTERM and SIGHUP close the main window, so the run shuts down in order. The game's files are read
 // from the current directory (ROOT:).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <system_error>
 
 #include "ambrix/core/Subsystems.h"
 #include "battle/SkillEffectKind.h"
@@ -35,6 +37,7 @@
 #include "ambrix/core/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
+#include "platform/Profile.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
 #include "core/GameStateAppSteps.h"
@@ -103,15 +106,40 @@ void applyScreenOption() {
 }
 
 // The file system makes the save folder at start-up; until it exists, the executable makes the
-// settings file's folder so that the settings can be written back.
-void makeSettingsFolder(const char* settingsPath) {
+// settings file's folder so that the settings can be written back. Answers why it could not be
+// made (empty when it exists); the settings warning at the end carries it.
+std::string makeSettingsFolder(const char* settingsPath) {
     std::string folder = platform::toHostPath(settingsPath);
     const size_t slash = folder.find_last_of('/');
     if (slash == std::string::npos)
-        return;
+        return {};
     folder.resize(slash);
-    if (!folder.empty() && !platform::CreateDirectoryTree(folder))
-        std::fprintf(stderr, "nerith: the settings folder %s could not be made\n", folder.c_str());
+    if (folder.empty() || platform::CreateDirectoryTree(folder))
+        return {};
+    const int error = errno;
+    return "the folder " + folder + " could not be made (" + std::generic_category().message(error) + ")";
+}
+
+// A settings file that is there but cannot be read (a folder, too large) is said once at the
+// start; the run uses the default settings.
+void checkSettingsFile(const char* settingsPath) {
+    std::string problem;
+    if (settingsPath[0] != '\0' && !platform::checkProfileFile(settingsPath, &problem))
+        std::fprintf(stderr, "nerith: warning: the settings file %s is not read (%s); the default settings are used\n",
+                     platform::toHostPath(settingsPath).c_str(), problem.c_str());
+}
+
+// "settings written" only when the file was written; otherwise one warning. The run itself went
+// through, so the exit status stays 0.
+void printSettingsOutcome(const ambrix::AppProfile& profile, const std::string& folderProblem) {
+    const std::string path = platform::toHostPath(profile.path());
+    if (profile.lastSaveSucceeded()) {
+        std::printf("nerith: settings written to %s\n", path.c_str());
+        return;
+    }
+    const char* why = folderProblem.empty() ? profile.lastSaveProblem() : folderProblem.c_str();
+    std::fprintf(stderr, "nerith: warning: the settings were not written to %s: %s\n",
+                 path.empty() ? "(no settings path)" : path.c_str(), why);
 }
 
 const char* titleEntryName(int32_t item) {
@@ -142,7 +170,7 @@ void printTitle(const TernApp::TitleRecord& record) {
     std::printf("; cursor on %s\n", titleEntryName(record.cursorItem));
 }
 
-void printRun(const LimitedRunApp& app, const char* settingsPath) {
+void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
     for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
@@ -151,7 +179,9 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
             ++mounted;
         }
     }
-    std::printf(mounted == 0 ? " none\n" : "\n");
+    std::printf(mounted == 0 ? " none (no archive under Data/ in the current folder: start the game in its data "
+                               "folder, as scripts/run.sh does)\n"
+                             : "\n");
 
     const int32_t systemData = app.getSystemDataStatus();
     std::printf("nerith: system data (SYSTEM.DAT): %s\n",
@@ -193,9 +223,13 @@ void printRun(const LimitedRunApp& app, const char* settingsPath) {
         printTitle(app.getTitleRecord());
     } else
         std::printf("nerith: the title was not reached\n");
-    for (int32_t index = 0; index < EventRunLog::getCount(); ++index)
-        std::printf("nerith: %s\n", EventRunLog::describe(*EventRunLog::get(index)).c_str());
-    std::printf("nerith: %d frames; settings written to %s\n", app.getAnimatedFrames(), settingsPath);
+    for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
+        const EventRunRecord& record = *EventRunLog::get(index);
+        std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
+        if (record.linesShown >= 0)
+            std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
+    }
+    std::printf("nerith: %d frames\n", app.getAnimatedFrames());
 }
 
 } // namespace
@@ -223,7 +257,8 @@ int main() {
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
-    makeSettingsFolder(g_app.getProfile().path());
+    const std::string folderProblem = makeSettingsFolder(g_app.getProfile().path());
+    checkSettingsFile(g_app.getProfile().path());
 
     platform::installCloseRequestHandlers();
     const int result =
@@ -235,7 +270,11 @@ int main() {
     else if (!g_app.wasInitialized())
         std::printf("nerith: another instance is running\n");
     else
-        printRun(g_app, platform::toHostPath(g_app.getProfile().path()).c_str());
+        printRun(g_app);
+    // Shut-down saves the settings whenever start-up began (not when another instance runs).
+    const ambrix::AppProfile& profile = g_app.getProfile();
+    if (profile.lastSaveSucceeded() || profile.lastSaveProblem()[0] != '\0')
+        printSettingsOutcome(profile, folderProblem);
     std::fflush(stdout);
     return result;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 
 #include <fcntl.h>
 #include <limits.h>
@@ -85,34 +86,129 @@ bool CreateDirectoryTree(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool ReplaceFileContents(const std::string& requested, const std::string& content) {
+namespace {
+
+void setProblem(std::string* problem, std::string text) {
+    if (problem)
+        *problem = std::move(text);
+}
+
+std::string hostErrorText(int error) { return std::generic_category().message(error); }
+
+// Flushes the folder holding path so a rename in it survives a crash. Some file systems cannot
+// flush folders (EINVAL); that is not a failure.
+bool flushFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool ReplaceFileContents(const std::string& requested, const std::string& content,
+                         std::string* problem) {
     // Replace the file a link points to, not the link.
     std::string path = requested;
     char resolved[PATH_MAX];
     if (realpath(requested.c_str(), resolved))
         path = resolved;
+    struct stat info;
+    const bool exists = stat(path.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+        setProblem(problem, S_ISDIR(info.st_mode) ? "a folder of that name is in the way"
+                                                  : "something other than a file is in the way");
+        return false;
+    }
     std::string temporary = path + ".XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        setProblem(problem, hostErrorText(errno));
         return false;
-    struct stat info;
-    if (stat(path.c_str(), &info) == 0)
+    }
+    if (exists)
         fchmod(fd, info.st_mode & 07777);
     size_t done = 0;
-    bool ok = true;
+    int error = 0;
     while (done < content.size()) {
         const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
         if (n <= 0) {
-            ok = false;
+            error = n < 0 ? errno : ENOSPC;
             break;
         }
         done += static_cast<size_t>(n);
     }
-    ok = (close(fd) == 0) && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
+    if (error == 0 && fsync(fd) != 0)
+        error = errno;
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        setProblem(problem, hostErrorText(error));
+        return false;
+    }
+    if (!flushFolderOf(path)) {
+        setProblem(problem, "the folder could not be flushed to the disk: " + hostErrorText(errno));
+        return false;
+    }
+    return true;
+}
+
+WholeFileRead readWholeFile(const std::string& path, uint64_t maxBytes, std::string& content,
+                            std::string* problem) {
+    content.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        // Nothing at that path: no such name, or a part of the path that is a file.
+        if (errno == ENOENT || errno == ENOTDIR)
+            return WholeFileRead::Missing;
+        setProblem(problem, hostErrorText(errno));
+        return WholeFileRead::Refused;
+    }
+    auto refuse = [&](std::string text) {
+        close(fd);
+        content.clear();
+        setProblem(problem, std::move(text));
+        return WholeFileRead::Refused;
+    };
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        return refuse(hostErrorText(errno));
+    if (S_ISDIR(info.st_mode))
+        return refuse("it is a folder, not a file");
+    if (!S_ISREG(info.st_mode))
+        return refuse("it is not a regular file");
+    if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        return refuse("it holds " + std::to_string(info.st_size) + " bytes, more than the " +
+                      std::to_string(maxBytes) + " allowed");
+    content.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = read(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return refuse(hostErrorText(errno));
+        if (n == 0)
+            break; // shrank meanwhile
+        done += static_cast<size_t>(n);
+    }
+    content.resize(done);
+    // One byte more means it grew past what was measured; re-check the cap.
+    char extra;
+    if (content.size() == maxBytes && read(fd, &extra, 1) == 1)
+        return refuse("it holds more than the " + std::to_string(maxBytes) + " bytes allowed");
+    close(fd);
+    return WholeFileRead::Read;
 }
 
 } // namespace platform

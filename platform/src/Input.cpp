@@ -3,14 +3,15 @@
 // memory, so nothing here holds blocks of the framework heaps that operator new may be bound to.
 #include "platform/Input.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <sstream>
 
 #include "platform/Debug.h"
 #include "platform/Environment.h"
+#include "platform/Folders.h"
 
 namespace platform {
 
@@ -128,9 +129,11 @@ void ensureEnvironment() {
     const std::string path = GetEnvironmentVariableA(kScriptVariable);
     if (path.empty())
         return;
+    // The user asked for this script: a refusal is said on stderr even when debug output is off.
     std::string error;
     if (!loadInputScriptFile(path.c_str(), &error))
-        OutputDebugStringA(("input script: " + error + "\n").c_str());
+        std::fprintf(stderr, "nerith: input script not used (%s=%s): %s\n", kScriptVariable, path.c_str(),
+                     error.c_str());
 }
 
 class ScriptedKeyboard final : public IDirectInputDevice8 {
@@ -423,6 +426,8 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
             pov = kPovCentred;
         if (!parseNumber(token, false, 0, kMaxScriptFrame, &step.frame))
             return fail("'" + token + "' is not a frame number");
+        if (parsed.steps.size() >= kMaxInputScriptSteps)
+            return fail("more than " + std::to_string(kMaxInputScriptSteps) + " steps");
         if (!parsed.steps.empty() && step.frame <= parsed.steps.back().frame)
             return fail("frame " + std::to_string(step.frame) + " is not after frame " +
                         std::to_string(parsed.steps.back().frame));
@@ -437,19 +442,20 @@ bool parseInputScript(const std::string& text, InputScript* script, std::string*
 }
 
 bool loadInputScriptFile(const char* path, std::string* error) {
-    std::ifstream file(path != nullptr ? path : "", std::ios::binary);
-    if (!file) {
+    const std::string name = path != nullptr ? path : "";
+    std::string contents;
+    std::string problem;
+    const WholeFileRead read = readWholeFile(name, kMaxInputScriptBytes, contents, &problem);
+    if (read != WholeFileRead::Read) {
         if (error != nullptr)
-            *error = std::string("cannot read '") + (path != nullptr ? path : "") + "'";
+            *error = "cannot read '" + name + "': " + (read == WholeFileRead::Missing ? "the file does not exist" : problem);
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
     InputScript script;
     std::string message;
-    if (!parseInputScript(contents.str(), &script, &message)) {
+    if (!parseInputScript(contents, &script, &message)) {
         if (error != nullptr)
-            *error = std::string(path) + ": " + message;
+            *error = name + ": " + message;
         return false;
     }
     installScript(script);

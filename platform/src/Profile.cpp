@@ -1,11 +1,14 @@
-// INI settings files: parsed into lines on every call, changed line by line, replaced whole.
+// INI settings files: parsed into lines (kept while the file is unchanged), changed line by line,
+// replaced whole. Files over the size cap and anything that is not a regular file are not read.
 #include "platform/Profile.h"
 
 #include "platform/Folders.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,13 +78,7 @@ void classify(Line& line, bool first) {
     }
 }
 
-std::vector<Line> readLines(const std::string& path) {
-    std::vector<Line> lines;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return lines;
-    const std::string content((std::istreambuf_iterator<char>(file)),
-                              std::istreambuf_iterator<char>());
+void splitLines(const std::string& content, std::vector<Line>& lines) {
     size_t position = 0;
     while (position < content.size()) {
         const size_t newline = content.find('\n', position);
@@ -101,7 +98,85 @@ std::vector<Line> readLines(const std::string& path) {
         classify(line, lines.empty());
         lines.push_back(std::move(line));
     }
+}
+
+// The last file read, parsed: loading a profile asks for every section in turn, and parsing the
+// whole file each time made a large file slow to start with. A file whose identity, size or times
+// changed is read again.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+struct ParsedFileCache {
+    std::mutex mutex;
+    std::string path;
+    FileStamp stamp;
+    std::shared_ptr<const std::vector<Line>> lines;
+};
+
+ParsedFileCache& parsedFileCache() {
+    static ParsedFileCache cache;
+    return cache;
+}
+
+bool stampOf(const std::string& path, FileStamp& stamp) {
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return true;
+}
+
+// The file's lines, shared with the cache; null with a problem text when the file exists but is
+// not read (a folder, over the size cap, unreadable). A missing file has no lines.
+std::shared_ptr<const std::vector<Line>> sharedLines(const std::string& path, std::string* problem) {
+    ParsedFileCache& cache = parsedFileCache();
+    FileStamp stamp;
+    const bool stamped = stampOf(path, stamp);
+    {
+        std::lock_guard lock(cache.mutex);
+        if (stamped && cache.lines && cache.path == path && cache.stamp == stamp)
+            return cache.lines;
+    }
+    std::string content;
+    if (readWholeFile(path, kMaxProfileFileBytes, content, problem) == WholeFileRead::Refused)
+        return nullptr;
+    auto lines = std::make_shared<std::vector<Line>>();
+    splitLines(content, *lines);
+    std::lock_guard lock(cache.mutex);
+    cache.path = stamped ? path : std::string();
+    cache.stamp = stamp;
+    cache.lines = lines;
     return lines;
+}
+
+// Forgets the kept parse (its memory is given back now).
+void dropParsedFile() {
+    ParsedFileCache& cache = parsedFileCache();
+    std::shared_ptr<const std::vector<Line>> dropped;
+    std::lock_guard lock(cache.mutex);
+    dropped.swap(cache.lines);
+    cache.path.clear();
+    cache.path.shrink_to_fit();
+}
+
+const std::vector<Line>& noLines() {
+    static const std::vector<Line> empty;
+    return empty;
 }
 
 // A line made by a write: only its text is used afterwards.
@@ -137,6 +212,10 @@ uint32_t finishList(char* buffer, uint32_t written) {
 
 } // namespace
 
+bool checkProfileFile(const char* fileName, std::string* problem) {
+    return fileName != nullptr && sharedLines(toHostPath(fileName), problem) != nullptr;
+}
+
 uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char* fileName) {
     if (!buffer || size < 2 || !fileName) {
         if (buffer && size > 0)
@@ -144,7 +223,8 @@ uint32_t GetPrivateProfileSectionNamesA(char* buffer, uint32_t size, const char*
         return 0;
     }
     uint32_t written = 0;
-    for (const Line& line : readLines(toHostPath(fileName))) {
+    const auto shared = sharedLines(toHostPath(fileName), nullptr);
+    for (const Line& line : shared ? *shared : noLines()) {
         if (line.kind != LineKind::Section || line.name.empty())
             continue;
         if (!appendEntry(buffer, size, written, line.name))
@@ -160,7 +240,8 @@ uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t s
             buffer[0] = '\0';
         return 0;
     }
-    const std::vector<Line> lines = readLines(toHostPath(fileName));
+    const auto shared = sharedLines(toHostPath(fileName), nullptr);
+    const std::vector<Line>& lines = shared ? *shared : noLines();
     uint32_t written = 0;
     for (size_t i = findSection(lines, section) + 1; i < lines.size(); ++i) {
         const Line& line = lines[i];
@@ -179,57 +260,110 @@ uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t s
     return finishList(buffer, written);
 }
 
-bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
-                                const char* fileName) {
-    if (!section || !key || !value || !fileName)
-        return false;
-    const std::string_view sectionName = trim(section);
-    const std::string_view keyName = trim(key);
-    // Names that could not be read back as written are refused; a value ends at a line break.
-    if (sectionName.empty() || sectionName.find_first_of("]\r\n") != std::string_view::npos ||
-        keyName.empty() || keyName.find_first_of("=\r\n") != std::string_view::npos ||
-        keyName.front() == '[' || keyName.front() == ';')
-        return false;
+namespace {
+
+// Names that could not be read back as written are refused; a value ends at a line break.
+bool validNames(std::string_view sectionName, std::string_view keyName) {
+    return !sectionName.empty() && sectionName.find_first_of("]\r\n") == std::string_view::npos &&
+           !keyName.empty() && keyName.find_first_of("=\r\n") == std::string_view::npos &&
+           keyName.front() != '[' && keyName.front() != ';';
+}
+
+std::string_view valueLine(const char* value) {
     std::string_view valueText = value;
-    valueText = trim(valueText.substr(0, valueText.find_first_of("\r\n")));
+    return trim(valueText.substr(0, valueText.find_first_of("\r\n")));
+}
 
-    const std::string path = toHostPath(fileName);
-    std::vector<Line> lines = readLines(path);
+// Sets one key in the lines: an existing line in place, a new key after its section's last
+// non-blank line, a new section at the end.
+void applyKey(std::vector<Line>& lines, std::string_view sectionName, std::string_view keyName,
+              std::string_view valueText) {
     const std::string newline = (!lines.empty() && lines.front().end == "\r\n") ? "\r\n" : "\n";
-
     const size_t header = findSection(lines, sectionName);
     if (header == lines.size()) {
         if (!lines.empty() && lines.back().end.empty())
             lines.back().end = newline;
-        lines.push_back(newLine("[" + std::string(sectionName) + "]", newline));
-        lines.push_back(newLine(std::string(keyName) + "=" + std::string(valueText), newline));
-    } else {
-        size_t lastContent = header;
-        size_t match = lines.size();
-        for (size_t i = header + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i) {
-            if (lines[i].kind != LineKind::Blank)
-                lastContent = i;
-            if (lines[i].kind == LineKind::Key && equalsNoCase(lines[i].name, keyName)) {
-                match = i;
-                break;
-            }
-        }
-        if (match != lines.size()) {
-            Line& line = lines[match];
-            const size_t indent = line.text.find_first_not_of(kBlanks);
-            line.text = line.text.substr(0, indent) + line.name + "=" + std::string(valueText);
-        } else {
-            if (lines[lastContent].end.empty())
-                lines[lastContent].end = newline;
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1),
-                         newLine(std::string(keyName) + "=" + std::string(valueText), newline));
+        Line section = newLine("[" + std::string(sectionName) + "]", newline);
+        section.kind = LineKind::Section;
+        section.name = sectionName;
+        lines.push_back(std::move(section));
+        Line key = newLine(std::string(keyName) + "=" + std::string(valueText), newline);
+        key.kind = LineKind::Key;
+        key.name = keyName;
+        lines.push_back(std::move(key));
+        return;
+    }
+    size_t lastContent = header;
+    size_t match = lines.size();
+    for (size_t i = header + 1; i < lines.size() && lines[i].kind != LineKind::Section; ++i) {
+        if (lines[i].kind != LineKind::Blank)
+            lastContent = i;
+        if (lines[i].kind == LineKind::Key && equalsNoCase(lines[i].name, keyName)) {
+            match = i;
+            break;
         }
     }
+    if (match != lines.size()) {
+        Line& line = lines[match];
+        const size_t indent = line.text.find_first_not_of(kBlanks);
+        line.text = line.text.substr(0, indent) + line.name + "=" + std::string(valueText);
+        return;
+    }
+    if (lines[lastContent].end.empty())
+        lines[lastContent].end = newline;
+    Line key = newLine(std::string(keyName) + "=" + std::string(valueText), newline);
+    key.kind = LineKind::Key;
+    key.name = keyName;
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(lastContent + 1), std::move(key));
+}
 
+std::string joinLines(const std::vector<Line>& lines) {
     std::string content;
     for (const Line& line : lines)
         content += line.text + line.end;
-    return ReplaceFileContents(path, content);
+    return content;
+}
+
+} // namespace
+
+bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
+                                const char* fileName) {
+    if (!section || !key || !value || !fileName || !validNames(trim(section), trim(key)))
+        return false;
+    const ProfileKeyValue entry{section, key, value};
+    return WritePrivateProfileKeys(&entry, 1, fileName, nullptr);
+}
+
+bool WritePrivateProfileKeys(const ProfileKeyValue* entries, size_t count, const char* fileName,
+                             std::string* problem) {
+    if (!fileName || (count != 0 && !entries)) {
+        if (problem)
+            *problem = "no file or no keys were given";
+        return false;
+    }
+    const std::string path = toHostPath(fileName);
+    // Read afresh, and the kept parse dropped: nothing this call allocates stays behind (the
+    // settings are written at shut-down, by memory that is gone soon after).
+    dropParsedFile();
+    std::string content;
+    if (readWholeFile(path, kMaxProfileFileBytes, content, problem) == WholeFileRead::Refused)
+        return false; // a file that cannot be read is not replaced: its lines would be lost
+    std::vector<Line> lines;
+    splitLines(content, lines);
+    for (size_t i = 0; i < count; ++i) {
+        const ProfileKeyValue& entry = entries[i];
+        if (entry.section && entry.key && entry.value && validNames(trim(entry.section), trim(entry.key)))
+            applyKey(lines, trim(entry.section), trim(entry.key), valueLine(entry.value));
+    }
+    // A file the next start would refuse to read is not written either.
+    content = joinLines(lines);
+    if (content.size() > kMaxProfileFileBytes) {
+        if (problem)
+            *problem = "the file would hold " + std::to_string(content.size()) + " bytes, more than the " +
+                       std::to_string(kMaxProfileFileBytes) + " allowed";
+        return false;
+    }
+    return ReplaceFileContents(path, content, problem);
 }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM as close requests. The handler only bumps lock-free counters; the window
+// SIGINT, SIGTERM and SIGHUP as close requests. The handler only bumps lock-free counters; the window
 // layer turns the pending count into WM_CLOSE on the thread that pumps messages.
 #include "platform/Signals.h"
 
@@ -15,8 +15,11 @@ std::atomic<uint32_t> g_pending{0};
 std::atomic<uint32_t> g_total{0};
 static_assert(std::atomic<uint32_t>::is_always_lock_free, "the signal handler needs a lock-free counter");
 
-constexpr int kCaughtSignals[] = {SIGINT, SIGTERM};
-struct sigaction g_previous[2];
+// A hang-up (the terminal closed, a session ended) asks to stop like SIGTERM: the settings of
+// the run are still written.
+constexpr int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCaughtSignalCount = int(sizeof kCaughtSignals / sizeof kCaughtSignals[0]);
+struct sigaction g_previous[kCaughtSignalCount];
 bool g_installed = false;
 
 void onSignal(int) { postCloseRequest(); }
@@ -30,7 +33,7 @@ bool installCloseRequestHandlers() {
     action.sa_handler = &onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < kCaughtSignalCount; ++i) {
         if (sigaction(kCaughtSignals[i], &action, &g_previous[i]) != 0) {
             for (int j = 0; j < i; ++j)
                 sigaction(kCaughtSignals[j], &g_previous[j], nullptr);
@@ -44,7 +47,7 @@ bool installCloseRequestHandlers() {
 void removeCloseRequestHandlers() {
     if (!g_installed)
         return;
-    for (int i = 0; i < 2; ++i)
+    for (int i = 0; i < kCaughtSignalCount; ++i)
         sigaction(kCaughtSignals[i], &g_previous[i], nullptr);
     g_installed = false;
 }

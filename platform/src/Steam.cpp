@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <string_view>
 
@@ -220,14 +220,12 @@ LocalAchievementStore::Entry* LocalAchievementStore::find(const char* name) {
 
 bool LocalAchievementStore::RequestCurrentStats() {
     if (!m_loaded) {
-        std::ifstream file(m_path, std::ios::binary);
-        if (!file) {
-            // A missing file is an empty store; one that exists but cannot be read is not, or
-            // the next store would overwrite it.
-            struct stat info;
-            if (stat(m_path.c_str(), &info) == 0 || errno != ENOENT)
-                return false;
-        }
+        // A missing file is an empty store; one that exists but cannot be read (or is larger
+        // than any store this program writes) is not, or the next store would overwrite it.
+        std::string contents;
+        if (readWholeFile(m_path, kMaxAchievementStoreBytes, contents) == WholeFileRead::Refused)
+            return false;
+        std::istringstream file(contents);
         std::string line;
         while (file && std::getline(file, line) && m_entries.size() < kMaxAchievements) {
             if (!line.empty() && line.back() == '\r')

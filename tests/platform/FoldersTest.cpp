@@ -90,4 +90,54 @@ TEST(FoldersTest, FilesAreReplacedWholeKeepingTheirPermissions) {
     EXPECT_FALSE(platform::ReplaceFileContents(folder.file("missing/x"), "x"));
 }
 
+TEST(FoldersTest, WholeFileReadsServeSmallFilesAndRefuseTheRest) {
+    TempFolder folder;
+    const std::string file = folder.file("f");
+    const std::string dir = folder.file("d");
+    std::filesystem::create_directory(dir);
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string content; // written to path when not empty
+        platform::WholeFileRead result;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"missing", folder.file("missing"), "", platform::WholeFileRead::Missing, ""},
+        {"within the cap", file, "0123456789", platform::WholeFileRead::Read, ""},
+        {"over the cap", file, "0123456789A", platform::WholeFileRead::Refused,
+         "it holds 11 bytes, more than the 10 allowed"},
+        {"folder", dir, "", platform::WholeFileRead::Refused, "it is a folder, not a file"},
+        {"device", "/dev/zero", "", platform::WholeFileRead::Refused, "it is not a regular file"},
+        {"below a file", file + "/x", "", platform::WholeFileRead::Missing, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.content.empty())
+            nerith_test::writeWholeFile(c.path, c.content);
+        std::string content = "stale";
+        std::string problem;
+        EXPECT_EQ(platform::readWholeFile(c.path, 10, content, &problem), c.result);
+        EXPECT_EQ(content, c.result == platform::WholeFileRead::Read ? c.content : "");
+        EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(FoldersTest, ReplacingRefusesWhatIsNotAFileAndSaysWhy) {
+    TempFolder folder;
+    const std::string dir = folder.file("settings.ini");
+    std::filesystem::create_directory(dir);
+    std::string problem;
+    EXPECT_FALSE(platform::ReplaceFileContents(dir, "x", &problem));
+    EXPECT_EQ(problem, "a folder of that name is in the way");
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+    // A folder that is a file: nothing can be made in it.
+    const std::string notFolder = folder.file("Documents");
+    nerith_test::writeWholeFile(notFolder, "");
+    EXPECT_FALSE(platform::ReplaceFileContents(notFolder + "/settings.ini", "x", &problem));
+    EXPECT_EQ(problem, "Not a directory");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+              2);
+}
+
 } // namespace

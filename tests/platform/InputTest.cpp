@@ -152,8 +152,39 @@ TEST_F(ScriptedInputTest, ScriptFileWithPadControlsAttachesAController) {
     pad->Release();
     input->Release();
 
-    EXPECT_FALSE(loadInputScriptFile(folder.file("missing.txt").c_str(), &error));
-    EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// Script files the backend refuses, each with a message that says why; none of them is installed.
+TEST_F(ScriptedInputTest, ScriptFilesThatCannotBeReadAreRefusedWithAReason) {
+    nerith_test::TempFolder folder;
+    const std::string large = folder.file("large.txt");
+    std::string text;
+    while (text.size() <= kMaxInputScriptBytes)
+        text += "# padding padding padding padding padding padding padding\n";
+    nerith_test::writeWholeFile(large, text);
+    std::string manySteps;
+    for (size_t frame = 1; frame <= kMaxInputScriptSteps + 1; ++frame)
+        manySteps += std::to_string(frame) + "\n";
+    const std::string many = folder.file("many.txt");
+    nerith_test::writeWholeFile(many, manySteps);
+    struct Case {
+        std::string path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {folder.file("missing.txt"), "the file does not exist"},
+        {folder.path().string(), "it is a folder, not a file"},
+        {"/dev/zero", "it is not a regular file"},
+        {large, "more than the 1048576 allowed"},
+        {many, "line 100001: more than 100000 steps"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        EXPECT_FALSE(loadInputScriptFile(c.path.c_str(), &error));
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find(c.path), std::string::npos) << error;
+    }
 }
 
 TEST_F(ScriptedInputTest, XInputPadsAnswerByUserIndexAndKeepSentSpeeds) {

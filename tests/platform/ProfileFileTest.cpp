@@ -131,4 +131,78 @@ TEST_F(ProfileFileTest, WritesThatCannotBeReadBackAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(m_folder.path() / "missing"));
 }
 
+// What the profile calls refuse to read (and so to replace) and what they serve: a refused file
+// answers no sections and is left exactly as it was.
+TEST_F(ProfileFileTest, FilesThatAreNotSmallRegularFilesAreRefusedAndKept) {
+    const std::string atCap =
+        "[A]\nk=1\n;" + std::string(platform::kMaxProfileFileBytes - 10, 'x') + "\n";
+    ASSERT_EQ(atCap.size(), platform::kMaxProfileFileBytes);
+    struct Case {
+        const char* name;
+        int kind; // 0 no file, 1 a file with the content, 2 a folder
+        std::string content;
+        bool served;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"missing file", 0, "", true, ""},
+        {"small file", 1, "[A]\nk=1\n", true, ""},
+        {"file of exactly the cap", 1, atCap, true, ""},
+        {"file one byte over the cap", 1, atCap + "x", false, "more than the 65536 allowed"},
+        {"folder in place of the file", 2, "", false, "it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_file);
+        if (c.kind == 1)
+            writeWholeFile(m_file, c.content);
+        else if (c.kind == 2)
+            std::filesystem::create_directory(m_file);
+        std::string problem;
+        EXPECT_EQ(platform::checkProfileFile(m_file.c_str(), &problem), c.served);
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        char buffer[64];
+        const bool hasSection = c.kind == 1;
+        EXPECT_EQ(platform::GetPrivateProfileSectionNamesA(buffer, sizeof buffer, m_file.c_str()) != 0,
+                  c.served && hasSection);
+
+        // At the cap, the value growing by one byte is refused too.
+        const platform::ProfileKeyValue keys[] = {{"A", "k", "22"}};
+        const bool fullFile = c.kind == 1 && c.content.size() == platform::kMaxProfileFileBytes;
+        std::string writeProblem;
+        EXPECT_EQ(platform::WritePrivateProfileKeys(keys, 1, m_file.c_str(), &writeProblem), c.served && !fullFile);
+        if (c.served && c.kind == 1 && c.content.size() == platform::kMaxProfileFileBytes) {
+            EXPECT_EQ(writeProblem, "the file would hold 65537 bytes, more than the 65536 allowed");
+            EXPECT_EQ(readWholeFile(m_file), c.content) << "a file the next start would refuse is not written";
+        }
+        if (!c.served) {
+            EXPECT_EQ(writeProblem, problem);
+            if (c.kind == 1)
+                EXPECT_EQ(readWholeFile(m_file), c.content) << "a refused file is not replaced";
+            else
+                EXPECT_TRUE(std::filesystem::is_directory(m_file));
+        }
+    }
+    // A device is not a regular file; reading it never blocks or runs out of memory.
+    std::string problem;
+    EXPECT_FALSE(platform::checkProfileFile("/dev/zero", &problem));
+    EXPECT_EQ(problem, "it is not a regular file");
+}
+
+TEST_F(ProfileFileTest, ManyKeysAreWrittenInOneReplacementByTheSameRules) {
+    writeWholeFile(m_file, "; mine\n[graphics]\nScreenWidth=800\n[Other]\nkeep=1\n");
+    const platform::ProfileKeyValue keys[] = {
+        {"Graphics", "ScreenWidth", "1280"}, {"Graphics", "AntiQuality", "0"}, {"Lang", "Language", "1"},
+        {"Lang", "bad=key", "skipped"},      {"Lang", "Second", "2"},
+    };
+    std::string problem;
+    ASSERT_TRUE(platform::WritePrivateProfileKeys(keys, std::size(keys), m_file.c_str(), &problem)) << problem;
+    EXPECT_EQ(readWholeFile(m_file), "; mine\n[graphics]\nScreenWidth=1280\nAntiQuality=0\n[Other]\nkeep=1\n"
+                                     "[Lang]\nLanguage=1\nSecond=2\n");
+    // A file in a folder that does not exist cannot be written, and says why.
+    EXPECT_FALSE(platform::WritePrivateProfileKeys(keys, std::size(keys), m_folder.file("no/such.ini").c_str(),
+                                                   &problem));
+    EXPECT_EQ(problem, "No such file or directory");
+}
+
 } // namespace

@@ -120,6 +120,26 @@ TEST_F(SteamStoreTest, StoreFileTextsAreReadAndCut) {
     EXPECT_FALSE(store.SetAchievement(std::string(200, 'x').c_str()));
 }
 
+// A store file the backend will not read (a folder, larger than any store it writes) is refused
+// and left alone: a later store would otherwise overwrite it.
+TEST_F(SteamStoreTest, StoreFilesThatCannotBeReadAreRefusedAndKept) {
+    std::filesystem::create_directories(m_folder.path() / "saves");
+    const std::string oversized(platform::LocalAchievementStore::kMaxAchievementStoreBytes + 1, 'x');
+    for (int kind = 0; kind < 2; ++kind) {
+        SCOPED_TRACE(kind == 0 ? "folder" : "oversized file");
+        std::filesystem::remove_all(m_file);
+        if (kind == 0)
+            std::filesystem::create_directory(m_file);
+        else
+            writeWholeFile(m_file, oversized);
+        platform::LocalAchievementStore store(m_file);
+        EXPECT_FALSE(store.RequestCurrentStats());
+        EXPECT_FALSE(store.StoreStats());
+        if (kind == 1)
+            EXPECT_EQ(std::filesystem::file_size(m_file), oversized.size());
+    }
+}
+
 TEST_F(SteamStoreTest, NullServiceOffersNothing) {
     EXPECT_FALSE(platform::SteamAPI_InitService(platform::SteamServiceKind::Null));
     EXPECT_EQ(platform::SteamUser(), nullptr);

@@ -249,6 +249,11 @@ TEST_F(WindowTest, ASignalBecomesWmCloseForTheWindowsOfThePumpingThread) {
     EXPECT_EQ(message.message, platform::kWmClose);
     // Two signals, one close: nothing more is waiting.
     EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+
+    // A hang-up asks to close like SIGTERM instead of ending the process.
+    std::raise(SIGHUP);
+    ASSERT_TRUE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+    EXPECT_EQ(message.message, platform::kWmClose);
     platform::removeCloseRequestHandlers();
 }
 

@@ -14,6 +14,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"events", &writeEventTables},
         {"effect packages", &writeEffectPackages},
         {"camera shake patterns", &writeCameraQuakeTables},
+        {"field path data", &writeFieldPathData},
         {"character database", &writeCharaTables},
     };
     return writers;

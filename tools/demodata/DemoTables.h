@@ -24,6 +24,8 @@ void writeEventTables(DemoDataSet& set);
 void writeEffectPackages(DemoDataSet& set);
 // The camera-shake patterns ("cameraQuake/camera_quake_data.xml").
 void writeCameraQuakeTables(DemoDataSet& set);
+// The path data of the demo field maps (RES:Field/<folder>/<folder>.g1pf).
+void writeFieldPathData(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
 

@@ -1,8 +1,10 @@
 // The demo set's events: the event process data (in PACK01.PAK under "event/eventprocess/") and,
 // per language (in that language's PACK02 under "event/event_XX/"), the script and messages of
-// event 1, EVENT_CE01_010, a new game's opener. Its pre-process list opens the conversation
-// modes; page 0 changes to field map 0, waits a second, shows a range of three messages and ends;
-// its post-process list is empty.
+// event 1, EVENT_CE01_010, a new game's opener, and the choice texts of each language (in PACK01
+// under "event/balloonsel/"). The opener's pre-process list opens the conversation modes; page 0
+// changes to field map 0, waits a second, shows a range of three messages, asks choice group 0
+// with the last message as its question, fades the conversation to black and ends; its
+// post-process list is empty.
 #include <string>
 #include <vector>
 
@@ -18,8 +20,16 @@ constexpr uint32_t kOpenEventModes = 0x75000002u;
 constexpr uint32_t kFieldMapChange = 0x71000002u;
 constexpr uint32_t kTimeWait = 0x70000001u;
 constexpr uint32_t kMessageRangeWait = 0x75000012u;
-// The conversation modes' list (the balloon mode).
-constexpr uint32_t kConversationModes = 1;
+constexpr uint32_t kChoice = 0x7500001au;
+constexpr uint32_t kEventContrastSetMix = 0x75000016u;
+// The conversation's own overlay (the balloon mode's), fading to black.
+constexpr uint32_t kContrastOwnerBalloon = 1;
+constexpr uint32_t kContrastBlackOut = 2;
+constexpr uint32_t kHalfSecond = 50;
+// The event variable that receives the choice.
+constexpr uint32_t kChoiceVariable = 0;
+// The event mode list of the balloon mode and the choice mode.
+constexpr uint32_t kConversationModes = 2;
 constexpr uint32_t kOneSecond = 100;
 
 const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};
@@ -42,6 +52,15 @@ std::vector<eventfiles::EventMessage> openerMessages(int32_t language) {
     return messages;
 }
 
+std::vector<std::vector<std::string>> choiceGroups(int32_t language) {
+    static const char* const kChoices[kLanguageCount][2] = {
+        {"Head to class.", "Look around first."},
+        {"去教室。", "先四处看看。"},
+        {"教室へ向かう。", "まず見て回る。"},
+    };
+    return {{kChoices[language][0], kChoices[language][1]}};
+}
+
 } // namespace
 
 void writeEventTables(DemoDataSet& set) {
@@ -56,7 +75,9 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
-    main.words = {kFieldMapChange, 0, kTimeWait, kOneSecond, kMessageRangeWait, 0, 2, kEnd};
+    main.words = {kFieldMapChange, 0, kTimeWait, kOneSecond, kMessageRangeWait, 0, 2,
+                  kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
+                  kContrastBlackOut, kHalfSecond, kEnd};
     opener.pages.push_back(main);
     const std::vector<uint8_t> script = eventfiles::writeEventScript(opener);
     for (int32_t language = 0; language < kLanguageCount; ++language) {
@@ -65,6 +86,9 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_CE01_010.ebd", script);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_010.ebm",
                     eventfiles::writeEventMessages(openerMessages(language)));
+        static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};
+        set.addFile("PACK01.PAK", std::string("event/balloonsel/balloonseldata") + kSuffixes[language] + ".bsb",
+                    eventfiles::writeBalloonSelectData(choiceGroups(language)));
     }
 }
 

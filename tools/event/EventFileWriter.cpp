@@ -74,4 +74,15 @@ std::vector<uint8_t> writeEventProcessData(const std::vector<std::vector<std::ve
     return out.take();
 }
 
+std::vector<uint8_t> writeBalloonSelectData(const std::vector<std::vector<std::string>>& groups) {
+    Out out;
+    out.count(groups.size());
+    for (const std::vector<std::string>& group : groups) {
+        out.count(group.size());
+        for (const std::string& choice : group)
+            out.text(std::string(choice.c_str(), choice.size() + 1));
+    }
+    return out.take();
+}
+
 } // namespace eventfiles

@@ -1,5 +1,5 @@
-// Writers of the flat little-endian event files: event scripts (".ebd"), event messages (".ebm")
-// and the event process data (".epd"). Each answers the file's bytes.
+// Writers of the flat little-endian event files: event scripts (".ebd"), event messages (".ebm"),
+// the event process data (".epd") and the choice texts (".bsb"). Each answers the file's bytes.
 #pragma once
 
 #include <cstdint>
@@ -42,5 +42,9 @@ std::vector<uint8_t> writeEventScript(const EventScript& script);
 std::vector<uint8_t> writeEventMessages(const std::vector<EventMessage>& messages);
 // Entry i is event index i; list j of an entry is list number j.
 std::vector<uint8_t> writeEventProcessData(const std::vector<std::vector<std::vector<uint32_t>>>& events);
+
+// Group i of the file is choice group i; each text is written with its terminating zero byte
+// inside its length, an empty text as a single zero byte.
+std::vector<uint8_t> writeBalloonSelectData(const std::vector<std::vector<std::string>>& groups);
 
 } // namespace eventfiles

@@ -1,9 +1,13 @@
 // nerith-save: looks into the game's save files and writes the system file's scrambled form.
 //   dump <file>                 the header stamp and the records of a game save file or a system
 //                               file (restored first when it is scrambled): each section with its
-//                               field records, their offsets and lengths
+//                               field records, their offsets and lengths; files are taken by the
+//                               game's size rule (shorter than the fixed size: rejected; longer:
+//                               read as the first 768,000 or 51,200 bytes); non-zero when the game
+//                               would not read the file
 //   scramble <plain> <out>      a plain 51,200-byte system archive to the form stored as SYSTEM.DAT
 //   unscramble <file> <out>     the reverse
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -78,11 +82,34 @@ bool listRecords(const Bytes& bytes, uint32_t at, uint32_t limit, int depth) {
     return true;
 }
 
+bool namedSystemFile(const char* path) {
+    std::string name = path;
+    const size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return name == "SYSTEM.DAT";
+}
+
 int dump(const char* path) {
     Bytes bytes;
     if (!readFile(path, bytes)) {
         std::fprintf(stderr, "nerith-save: cannot read %s\n", path);
         return 1;
+    }
+    // The game's size rule: shorter than the fixed size is refused, longer is read as its first
+    // fixed-size bytes. A file named SYSTEM.DAT (or exactly the system size) is a system file.
+    const bool system = namedSystemFile(path) || bytes.size() == kSystemArchiveBytes;
+    const uint32_t fixedSize = system ? kSystemArchiveBytes : kGameArchiveBytes;
+    if (bytes.size() < fixedSize) {
+        std::printf("%zu bytes, fewer than the %u of a %s: rejected (the game does not read it)\n", bytes.size(),
+                    fixedSize, system ? "system file" : "game save file");
+        return 1;
+    }
+    if (bytes.size() > fixedSize) {
+        std::printf("%zu bytes: read as its first %u, the rest ignored, as the game does\n", bytes.size(), fixedSize);
+        bytes.resize(fixedSize);
     }
     ByteBuffer buffer;
     auto load = [&buffer](const Bytes& from) {
@@ -92,19 +119,17 @@ int dump(const char* path) {
             std::memcpy(buffer.data(), from.data(), from.size());
     };
     load(bytes);
-    if (bytes.size() == kSystemArchiveBytes && !isAcceptedArchiveVersion(readArchiveVersion(buffer))) {
+    if (system && !isAcceptedArchiveVersion(readArchiveVersion(buffer))) {
         std::printf("scrambled system file\n");
         if (!scramble(bytes, kScrambleDirectionRestore))
             return 1;
         load(bytes);
     }
     const uint32_t version = readArchiveVersion(buffer);
-    std::printf("%zu bytes, version stamp %u (%s)\n", bytes.size(), version,
-                isAcceptedArchiveVersion(version) ? "accepted" : "rejected");
-    if (bytes.size() < kSaveArchiveHeaderBytes)
-        return 1;
+    const bool accepted = isAcceptedArchiveVersion(version);
+    std::printf("%zu bytes, version stamp %u (%s)\n", bytes.size(), version, accepted ? "accepted" : "rejected");
     const bool listed = listRecords(bytes, kSaveArchiveHeaderBytes, uint32_t(bytes.size()), 0);
-    return listed && isWellFormedArchive(buffer) ? 0 : 1;
+    return accepted && listed && isWellFormedArchive(buffer) ? 0 : 1;
 }
 
 } // namespace

@@ -20,11 +20,14 @@ std::atomic<platform::WindowHandle> g_mainWindow{nullptr};
 // Configured sizes beyond these are taken as a mistake in the settings file.
 constexpr int32_t kMaxScreenDimension = 16384;
 
-int32_t checkedDimension(int32_t value, int32_t fallback, const char* key) {
+// A size outside 1..16384 is named with the text the user wrote ("ScreenWidth=abc", not 0).
+int32_t checkedDimension(IAppProfile* settings, int32_t value, int32_t fallback, const char* key) {
     if (value >= 1 && value <= kMaxScreenDimension)
         return value;
-    vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
-                   "[Graphics] %s=%d is out of range; using %d\n", key, value, fallback);
+    const char* text = settings != nullptr ? settings->getString("Graphics", key, "") : "";
+    vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
+                   "[Graphics] %s=%s is not a size from 1 to %d; %d is used\n", key, text, kMaxScreenDimension,
+                   fallback);
     return fallback;
 }
 
@@ -77,8 +80,8 @@ int AXFrameworkDX11::initializeFramework() {
         settings->getInt("Graphics", "AntiQuality", kDefaultAntiQuality);
         settings->getInt("Graphics", "DepthOfField", kDefaultDepthOfField);
     }
-    m_screenWidth = checkedDimension(width, kDefaultScreenWidth, "ScreenWidth");
-    m_screenHeight = checkedDimension(height, kDefaultScreenHeight, "ScreenHeight");
+    m_screenWidth = checkedDimension(m_displaySettings, width, kDefaultScreenWidth, "ScreenWidth");
+    m_screenHeight = checkedDimension(m_displaySettings, height, kDefaultScreenHeight, "ScreenHeight");
 
     m_engineBlockSize = m_engineBlockBytes;
     m_engineBlock = std::malloc(m_engineBlockSize);

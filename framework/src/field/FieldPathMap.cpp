@@ -7,6 +7,7 @@
 #include "ambrix/field/BvhMeshBuilder.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
+#include "vxgl/path/PathEngineHandle.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {
@@ -118,7 +119,8 @@ vxgl::CBvhResource* buildGroundMesh(vxgl::PathMap& map, vxgl::IMemoryAllocator* 
 
 FieldPathMap::~FieldPathMap() { release(); }
 
-bool FieldPathMap::load(const char* name, vxgl::PathHeightCallback heightCallback) {
+bool FieldPathMap::load(const char* name, vxgl::PathHeightCallback heightCallback,
+                        vxgl::PathCostCallback linkCostCallback) {
     release();
     AXBufferedFileInputStreamMemory stream;
     stream.open(name, 0, AXBufferedFileInputStreamMemory::kDefaultPriority);
@@ -129,6 +131,7 @@ bool FieldPathMap::load(const char* name, vxgl::PathHeightCallback heightCallbac
     stream.close();
     if (m_map != nullptr) {
         m_map->setHeightCallback(heightCallback);
+        m_map->setLinkCostCallback(linkCostCallback);
         buildWallMeshes(m_walls, *m_map);
     }
     return true;
@@ -142,6 +145,11 @@ void FieldPathMap::release() {
             wall->release();
         wall = nullptr;
     }
+}
+
+float FieldPathMap::update(float budgetSeconds) {
+    vxgl::CPathEngineHandle* engine = getPathEngine();
+    return engine != nullptr ? engine->update(budgetSeconds) : 0.0f;
 }
 
 vxgl::CResource* FieldPathMap::getWallMesh(int32_t category) const {

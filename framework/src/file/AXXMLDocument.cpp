@@ -3,6 +3,7 @@
 #include "ambrix/file/AXXMLDocument.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -98,7 +99,48 @@ void setXmlPathLocalizer(XmlPathLocalizer localizer) { g_localizer.store(localiz
 
 AXXMLDocument::AXXMLDocument() : tinyxml2::XMLDocument(true) {}
 
-AXXMLError AXXMLDocument::loadFile(const char* name) { return loadPath(rootPath(name).c_str()); }
+namespace {
+// A fixed buffer, not a string: a thread's record may outlive the heaps its strings come from.
+thread_local char t_firstLoadFailure[AXXMLDocument::kLoadFailureCapacity];
+} // namespace
+
+std::string AXXMLDocument::takeFirstLoadFailure() {
+    std::string failure = t_firstLoadFailure;
+    t_firstLoadFailure[0] = '\0';
+    return failure;
+}
+
+std::string AXXMLDocument::describeError() const {
+    switch (m_error) {
+    case AX_XML_SUCCESS:
+        return "no error";
+    case AX_XML_ERROR_FILE_NOT_FOUND:
+        return "the file is missing or cannot be read";
+    case AX_XML_ERROR_EMPTY_DOCUMENT:
+        return "the document is empty";
+    default:
+        break;
+    }
+    std::string text = "XML error";
+    if (ErrorLineNum() > 0)
+        text += " at line " + std::to_string(ErrorLineNum());
+    text += std::string(": ") + ErrorName();
+    // The parser's own text repeats the name and line before its detail (such as the element).
+    const std::string detail = ErrorStr() != nullptr ? ErrorStr() : "";
+    const size_t lineField = detail.find("Line number=");
+    const size_t colon = lineField == std::string::npos ? std::string::npos : detail.find(": ", lineField);
+    if (colon != std::string::npos && colon + 2 < detail.size())
+        text += " (" + detail.substr(colon + 2) + ")";
+    return text;
+}
+
+AXXMLError AXXMLDocument::loadFile(const char* name) {
+    const std::string path = rootPath(name);
+    const AXXMLError result = loadPath(path.c_str());
+    if (result != AX_XML_SUCCESS && t_firstLoadFailure[0] == '\0')
+        std::snprintf(t_firstLoadFailure, sizeof t_firstLoadFailure, "%s: %s", path.c_str(), describeError().c_str());
+    return result;
+}
 
 AXXMLError AXXMLDocument::saveFile(const char* name) { return savePath(rootPath(name).c_str()); }
 

@@ -107,8 +107,10 @@ bool AXPackArchive::mount(int32_t mode, const char* path) {
     vxgl::CSimpleFileInputStream stream;
     if (path == nullptr || !stream.open(path, kArchiveOpenFlags, kArchivePriority, 0)) {
         m_mode = mode;
+        m_lastMountResult = MountResult::Missing;
         return false;
     }
+    m_lastMountResult = MountResult::Damaged;
     const uint64_t fileSize = stream.getSize();
     if (mode == kModeWholeImage && fileSize == 0) {
         stream.close();
@@ -126,11 +128,13 @@ bool AXPackArchive::mount(int32_t mode, const char* path) {
     std::snprintf(m_path, sizeof m_path, "%s", path);
     // The whole-image mode is never entered from a file: such requests are served on demand.
     m_mode = kModeOnDemand;
+    m_lastMountResult = MountResult::Mounted;
     return true;
 }
 
 bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize) {
     uint32_t flags = 0;
+    uint64_t refused = 0;
     std::vector<PackEntry> entries;
     // An empty file is an archive without entries.
     if (fileSize != 0) {
@@ -163,18 +167,33 @@ bool AXPackArchive::readDirectory(vxgl::IInputStream& stream, uint64_t fileSize)
             std::memcpy(entry.key, raw + kPackEntryKeyOffset, kPackKeySize);
             entry.offset = readU64(raw + kPackEntryDataOffset);
             entry.flags = readU32(raw + kPackEntryFlagsOffset);
-            if (entry.offset > dataSize || entry.size > dataSize - entry.offset) {
-                vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
-                               "pack archive entry %llu lies outside the data area\n", (unsigned long long)i);
-                return false;
-            }
             std::memcpy(entry.name, raw, kPackNameSize);
             descramblePackBytes(reinterpret_cast<uint8_t*>(entry.name), kPackNameSize, entry.key);
-            // A name that fills its field is cut rather than read past.
+            // A bad entry is refused alone: it keeps its place in the directory (the data area
+            // starts after all of them) but no name, so nothing finds it; the others still serve.
+            const char* refusal = nullptr;
+            if (std::memchr(entry.name, 0, kPackNameSize) == nullptr)
+                refusal = "has a name without an end";
+            else if (entry.offset > dataSize || entry.size > dataSize - entry.offset)
+                refusal = "lies outside the data area";
+            // The field's last byte is always a terminator: bytes after a name's end are not kept
+            // as if they could be read.
             entry.name[kPackNameSize - 1] = 0;
+            if (refusal != nullptr) {
+                // The name may be any bytes: only printable ones go into the log.
+                for (char* c = entry.name; *c != 0; ++c)
+                    if (static_cast<unsigned char>(*c) < 0x20 || static_cast<unsigned char>(*c) >= 0x7F)
+                        *c = '?';
+                vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, kLogTag,
+                               "pack archive entry %llu (%s) %s and is left out\n", (unsigned long long)i,
+                               entry.name, refusal);
+                entry = PackEntry{};
+                ++refused;
+            }
         }
     }
     m_entries = std::move(entries);
+    m_refusedEntries = refused;
     m_flags = flags;
     buildNameTable();
     m_mounted = true;

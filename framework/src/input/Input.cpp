@@ -2,6 +2,8 @@
 // the device poll, one-frame press edges, sticks, camera input and pad vibration.
 #include "ambrix/input/Input.h"
 
+#include "vxgl/system/Log.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
@@ -291,13 +293,22 @@ void loadKeyBindings(IAppProfile& profile) {
     for (int i = 0; i < kLogicalButtonCount; ++i) {
         int32_t code = profile.getInt(kGamePadSection, kLogicalButtonNames[i], i);
         // The file is user input: a low byte past the 128 device buttons names nothing.
-        if (code >= 0 && (code & kLowMask) >= kPadButtonBytes)
+        if (code >= 0 && (code & kLowMask) >= kPadButtonBytes) {
+            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
+                           "[%s] %s=%s names no pad button; the button is left unbound\n", kGamePadSection,
+                           kLogicalButtonNames[i], profile.getString(kGamePadSection, kLogicalButtonNames[i], ""));
             code = -1;
+        }
         g_input.padBindings[i] = code;
     }
-    for (int i = 0; i < kLogicalButtonCount; ++i)
-        g_input.keyBindings[i] =
-            findKeyByName(profile.getString(kInputSection, kLogicalButtonNames[i], kDefaultKeyBindings[i]));
+    for (int i = 0; i < kLogicalButtonCount; ++i) {
+        const char* name = profile.getString(kInputSection, kLogicalButtonNames[i], kDefaultKeyBindings[i]);
+        g_input.keyBindings[i] = findKeyByName(name);
+        if (g_input.keyBindings[i] < 0 && name != nullptr && *name != 0)
+            vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
+                           "[%s] %s=%s is not a key name; the button is left without a key\n", kInputSection,
+                           kLogicalButtonNames[i], name);
+    }
     removeDuplicates(g_input.padBindings);
     removeDuplicates(g_input.keyBindings);
 }

@@ -2,6 +2,7 @@
 #include "ambrix/layout/PaneText.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "screenlayout/PaneBase.h"
@@ -41,6 +42,27 @@ void convertTextTags(const char* text, std::string& out) {
         std::snprintf(code, sizeof(code), "^B1~%02d~", icon);
         out.replace(at, 6, code);
     }
+}
+
+int32_t countTagCharacters(const char* text) {
+    if (text == nullptr)
+        return 0;
+    const std::string_view all(text);
+    int32_t hidden = 0;
+    for (size_t at = all.find('<'); at != std::string_view::npos; at = all.find('<', at + 1)) {
+        const size_t close = all.find('>', at + 1);
+        if (close == std::string_view::npos)
+            break;
+        const std::string_view tag = all.substr(at + 1, close - at - 1);
+        const bool known = tag == "CR" || tag == "RG" || tag == "CLNR" ||
+                           (tag.size() == 4 && (tag.starts_with("CL") || tag.starts_with("IM")));
+        if (!known)
+            continue;
+        const int32_t length = int32_t(tag.size()) + 2;
+        hidden += tag == "RG" || tag.starts_with("IM") ? length - 1 : length;
+        at = close;
+    }
+    return hidden;
 }
 
 int32_t utf8ToUtf16(const char* utf8, char16_t* out) {

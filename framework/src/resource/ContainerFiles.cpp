@@ -49,20 +49,41 @@ public:
     const S_CONTAINER_SECTION& section(uint32_t index) const { return m_container->sections()[index]; }
 
     // Reads section index with build; the stream then stands at the section's end. Null for an
-    // absent section (or one beyond the count).
+    // absent section (or one beyond the count). A section the data ends inside is damaged: what
+    // was built from its part is dropped, and the container is marked damaged, so the loader
+    // refuses it like any other damaged file; later sections are not read.
     vxgl::CResource* build(uint32_t index, const SectionBuilder& builder) {
-        if (index >= count() || section(index).size == 0)
+        if (index >= count() || section(index).size == 0 || m_container->isContainerDamaged())
             return nullptr;
         AXResourceInputStream view;
         view.setView(m_stream, 0, section(index).size);
         vxgl::CResource* resource = builder(view, section(index));
         while (view.remaining() != 0 && view.skip(view.remaining()) != 0) {
         }
+        if (view.remaining() != 0) {
+            char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
+            std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
+            vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
+                           "container \"%s\": section %u \"%s\" ends after %llu of its %u bytes\n",
+                           m_container->getName().c_str(), index, name,
+                           (unsigned long long)(section(index).size - view.remaining()), section(index).size);
+            m_container->setContainerDamaged(true);
+            if (resource != nullptr)
+                resource->release();
+            return nullptr;
+        }
         return resource;
     }
 
     // Enters resource under section index's name and appends the child.
     AXResourceHandle* enter(uint32_t index, vxgl::CResource* resource) {
+        // Nothing of a damaged container is entered: it is refused as a whole.
+        if (m_container->isContainerDamaged()) {
+            if (resource != nullptr)
+                resource->release();
+            m_container->children().push_back(nullptr);
+            return nullptr;
+        }
         char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
         std::memcpy(name, section(index).name, S_CONTAINER_SECTION::kNameBytes);
         AXResourceHandle* child = registerResource(name, resource, m_container->getChannel());

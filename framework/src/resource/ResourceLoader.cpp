@@ -137,7 +137,12 @@ void loadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* request)
             entry->setCreateFunc(request->createFunc);
             entry->setResource(resource);
         }
-        result = AXResourceHandle::kStateDone;
+        result = entry->isContainerDamaged() ? AXResourceHandle::kStateOpenFailed : AXResourceHandle::kStateDone;
+        if (entry->isContainerDamaged()) {
+            std::memcpy(g_loader.lastFailedPath, request->path, kRequestPathCapacity);
+            vxgl::logPrint(vxgl::kLogLevelWarn1R, false, __FILE__, __LINE__, "resource",
+                           "\"%s\" is cut short and was refused\n", request->path);
+        }
         channel.stream.close();
     } else {
         std::memcpy(g_loader.lastFailedPath, request->path, kRequestPathCapacity);

@@ -1,4 +1,4 @@
-// Settings profile: the file read whole into a list of sections and keys, written back key by key.
+// Settings profile: the file read whole into a list of sections and keys, written back whole.
 #include "ambrix/system/AppProfile.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -170,11 +171,21 @@ int AppProfile::load() {
 }
 
 void AppProfile::save() {
-    if (m_path[0] == '\0')
+    m_saved = false;
+    m_saveProblem[0] = '\0';
+    if (m_path[0] == '\0') {
+        copyCut(m_saveProblem, sizeof m_saveProblem, "the settings file has no path (no Documents folder)");
         return;
+    }
+    // Every key in one replacement of the file: a stop half-way leaves the old file or the new.
+    std::vector<platform::ProfileKeyValue> entries;
     for (ProfileSection* section = m_sections; section; section = section->next)
         for (ProfileKey* key = section->keys; key; key = key->next)
-            platform::WritePrivateProfileStringA(section->name, key->key, key->value, m_path);
+            entries.push_back({section->name, key->key, key->value});
+    std::string problem;
+    m_saved = platform::WritePrivateProfileKeys(entries.data(), entries.size(), m_path, &problem);
+    if (!m_saved)
+        copyCut(m_saveProblem, sizeof m_saveProblem, problem.empty() ? "the file could not be written" : problem.c_str());
 }
 
 void AppProfile::clear() {

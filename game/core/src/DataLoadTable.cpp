@@ -7,6 +7,7 @@
 #include "ambrix/file/AXXMLDocument.h"
 #include "core/DataLoadQueue.h"
 #include "core/GameHost.h"
+#include "data/DataFileProblem.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlRecordList.h"
 #include "platform/Threads.h"
@@ -56,10 +57,8 @@ void capShaderParamRecords(std::vector<DataLoadTable::ShaderParamRecord>& record
 bool readShaderParams(std::vector<DataLoadTable::ShaderParamRecord>& records) {
     FileXmlLoader loader;
     bindShaderParamFields(loader);
-    if (!loadXmlRecords(loader, DataLoadTable::kShaderParamFile, records)) {
-        debugPrintf("data: %s (encoded) could not be read as an XML table\n", DataLoadTable::kShaderParamFile);
+    if (!loadXmlRecords(loader, DataLoadTable::kShaderParamFile, records))
         return false;
-    }
     capShaderParamRecords(records);
     return true;
 }
@@ -73,8 +72,7 @@ bool readShaderTable(std::vector<ShaderManager::TableRow>& rows) {
     ambrix::AXXMLDocument document;
     if (document.loadFile(DataLoadTable::kShaderTableFile) != ambrix::AX_XML_SUCCESS ||
         document.RootElement() == nullptr) {
-        debugPrintf("data: the shader table %s could not be read (error %d)\n", DataLoadTable::kShaderTableFile,
-                    int(document.errorCode()));
+        noteDataFileProblem(DataLoadTable::kShaderTableFile, document.describeError());
         return false;
     }
     return DataLoadTable::readShaderTableRows(document.RootElement(), rows);
@@ -97,7 +95,9 @@ bool DataLoadTable::readShaderTableRows(const tinyxml2::XMLElement* root, std::v
          element = element->NextSiblingElement(), ++index) {
         for (const char* required : {"Type", "Id", "String", "OutlineFlg", "File"}) {
             if (element->Attribute(required) == nullptr) {
-                debugPrintf("data: shader table row %d has no \"%s\"\n", index, required);
+                noteDataFileProblem(DataLoadTable::kShaderTableFile, "row " + std::to_string(index) + " (line " +
+                                                                         std::to_string(element->GetLineNum()) +
+                                                                         ") has no \"" + required + "\"");
                 return false;
             }
         }
@@ -146,6 +146,36 @@ int32_t DataLoadTable::getInstalledEntryCount() {
     return installed;
 }
 
+std::string DataLoadTable::getEntryName(int32_t index) {
+    if (index == 0)
+        return "shader parameters and shader table";
+    for (int32_t place = 0; place < getReleaseCount(); ++place)
+        if (getReleaseEntry(place) == index)
+            return getReleaseName(place);
+    return "entry " + std::to_string(index);
+}
+
+void DataLoadTable::reportFailedEntry(int32_t index) {
+    std::string problem = takeDataFileProblem();
+    if (problem.empty())
+        problem = ambrix::AXXMLDocument::takeFirstLoadFailure();
+    if (problem.empty())
+        problem = "its loader gave no file problem (a bad record or a quit request)";
+    std::string skipped;
+    for (int32_t later = index + 1; later < kEntryCount; ++later) {
+        if (g_entries[later].load() == nullptr)
+            continue;
+        skipped += skipped.empty() ? "" : ", ";
+        skipped += getEntryName(later);
+    }
+    // One line each, so the buffer of a debug line never cuts the list.
+    debugPrintf("data: data-load entry %d (%s) failed: %s\n", index, getEntryName(index).c_str(), problem.c_str());
+    if (skipped.empty())
+        debugPrintf("data: no later table was waiting to load\n");
+    else
+        debugPrintf("data: the later tables were skipped: %.900s\n", skipped.c_str());
+}
+
 bool DataLoadTable::loadAll() {
     DataLoadQueue::start();
     g_loadedEntries.store(0);
@@ -156,8 +186,10 @@ bool DataLoadTable::loadAll() {
         const Entry entry = index == 0 ? &DataLoadTable::loadShaderParams : g_entries[index].load();
         if (entry == nullptr)
             continue;
+        takeDataFileProblem();
+        ambrix::AXXMLDocument::takeFirstLoadFailure();
         if (!entry()) {
-            debugPrintf("data: data-load entry %d failed; the entries after it are not loaded\n", index);
+            reportFailedEntry(index);
             return false;
         }
         g_loadedEntries.fetch_add(1);

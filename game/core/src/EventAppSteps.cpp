@@ -1,9 +1,11 @@
-// Loading and releasing the event process data.
+// Loading and releasing the event process data and the choice texts; the conversation modes.
 #include "core/EventAppSteps.h"
 
 #include "ambrix/core/Framework.h"
 #include "core/AppSteps.h"
+#include "core/EventModeCreators.h"
 #include "core/EventRunLog.h"
+#include "event/BalloonSelectData.h"
 #include "event/EventProcessData.h"
 
 namespace {
@@ -17,6 +19,7 @@ bool loadEventData() {
 
 bool releaseEventData() {
     destroyEventProcessData();
+    releaseBalloonSelectData();
     return true;
 }
 
@@ -30,5 +33,7 @@ int32_t frameworkFrame() {
 void installEventAppSteps() {
     setAppStep(APP_STEP_LOAD_EVENT_DATA, &loadEventData);
     setAppStep(APP_STEP_RELEASE_EVENT_DATA, &releaseEventData);
+    setAppStep(APP_STEP_LOAD_BALLOON_SELECT, &loadBalloonSelectData);
+    registerEventModeCreators();
     EventRunLog::setFrameSource(&frameworkFrame);
 }

@@ -13,6 +13,7 @@
 #include "core/GameObjectHeap.h"
 #include "core/IGameMode.h"
 #include "event/EventAnalyzer.h"
+#include "core/BalloonBucMode.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
@@ -314,9 +315,19 @@ void EventManager::endEvent() {
 // ---- event game modes ----
 
 void EventManager::openEventGameMode(int32_t type) {
-    if (m_modeManager == nullptr || m_modeManager->findMode(type, 2) != nullptr)
+    if (m_modeManager == nullptr)
         return;
-    m_modeManager->attachMode(2, createMode(*m_modeManager, GAMEMODE_CREATE_DATA(type)));
+    IGameMode* mode = m_modeManager->findMode(type, 2);
+    if (mode == nullptr) {
+        mode = createMode(*m_modeManager, GAMEMODE_CREATE_DATA(type));
+        m_modeManager->attachMode(2, mode);
+    }
+    // A conversation starts over on the running event's messages.
+    if (auto* conversation = dynamic_cast<BalloonBucMode*>(mode)) {
+        conversation->getBalloon().reset(false);
+        if (const Event* running = getRunningEvent())
+            conversation->getBalloon().loadEventMessages(running->getEventIndex());
+    }
 }
 
 void EventManager::closeEventGameModes() {

@@ -56,3 +56,20 @@ std::string EventRunLog::describe(const EventRunRecord& record) {
         text += " " + std::to_string(record.pages[i]);
     return text + ")";
 }
+
+void EventRunLog::noteConversation(int32_t linesShown, int32_t choice, int32_t logLines) {
+    if (g_count == 0)
+        return;
+    EventRunRecord& record = g_records[g_count - 1];
+    record.linesShown = linesShown;
+    record.choice = choice;
+    record.logLines = logLines;
+}
+
+std::string EventRunLog::describeConversation(const EventRunRecord& record) {
+    const char* name = getEventIdName(record.eventIndex);
+    std::string text = std::string("event ") + (name != nullptr ? name : "?") + ": " +
+                       std::to_string(record.linesShown) + " lines shown, ";
+    text += record.choice >= 0 ? "choice " + std::to_string(record.choice) + " taken" : std::string("no choice");
+    return text + "; message log " + std::to_string(record.logLines) + " lines";
+}

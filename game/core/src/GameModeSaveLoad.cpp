@@ -336,7 +336,7 @@ bool GameModeSaveLoad::update(float dt) {
     if (m_errorShown) {
         m_pMessage->checkAdvance();
         m_pMessage->step(dt);
-        if (m_pMessage->balloon().getState() == Balloon::STATE_CLOSING) {
+        if (m_pMessage->balloon().isClosed()) {
             m_errorShown = false;
             if (m_restartAfterError) {
                 m_restartAfterError = false;

@@ -28,7 +28,7 @@ bool SaveMessageBalloon::step(float dt) {
     Buc* portrait = m_portraits->getPortrait(m_portraitIndex);
     switch (m_state) {
     case 0:
-        if (m_balloon->getState() != Balloon::STATE_CLOSING)
+        if (!m_balloon->isClosed())
             return false;
         m_state = m_noPortraitWait ? 3 : 1;
         return m_noPortraitWait;

@@ -2,6 +2,8 @@
 // and shut-down.
 #include "core/TernApp.h"
 
+#include <string>
+
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/task/AXSequenceManager.h"
 #include "ambrix/task/AXTaskRunner.h"
@@ -129,13 +131,27 @@ int TernApp::initialize() {
 
 void TernApp::mountArchives() {
     const int32_t language = m_language.load();
+    int32_t missing = 0;
+    std::string problems;
     for (int32_t slot = 0; slot < kPackArchiveSlots; ++slot) {
         const char* path = getPackArchivePath(slot, language);
-        if (ambrix::mountArchive(slot, path))
+        if (ambrix::mountArchive(slot, path)) {
             m_archiveMounted[slot].store(true);
-        else
-            debugPrintf("loading: pack archive %s could not be mounted into slot %d\n", path, slot);
+            continue;
+        }
+        const ambrix::AXPackArchive* archive = ambrix::getArchiveSlot(slot);
+        const bool absent = archive != nullptr &&
+                            archive->getLastMountResult() == ambrix::AXPackArchive::MountResult::Missing;
+        missing += absent ? 1 : 0;
+        problems += std::string("loading: pack archive ") + path +
+                    (absent ? " is missing\n" : " is damaged and was not mounted into slot " + std::to_string(slot) + "\n");
     }
+    // Started outside the data folder, every archive is missing: one line says so instead of six.
+    if (missing == kPackArchiveSlots)
+        debugPrintf("loading: no pack archive was found under Data/ in the current folder; start the game in its "
+                    "data folder (scripts/run.sh does it)\n");
+    else if (!problems.empty())
+        debugPrintf("%s", problems.c_str());
 }
 
 bool TernApp::waitForBootPastSystemData() {

@@ -85,7 +85,7 @@ bool TitleLoader::update(float dt) {
     }
     case STATE_ERROR:
         m_pBalloon->checkAdvance();
-        if (m_pBalloon->getState() == Balloon::STATE_CLOSING) {
+        if (m_pBalloon->isClosed()) {
             m_state = STATE_DONE;
             if (m_pPictures != nullptr)
                 m_pPictures->show(IPU_ERASE, false);

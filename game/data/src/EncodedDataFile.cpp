@@ -1,6 +1,8 @@
 // The encoded-file reader over the installed whole-file reader and path localiser.
 #include "data/EncodedDataFile.h"
 
+#include "data/DataFileProblem.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -77,18 +79,28 @@ bool readEncodedDataFile(const char* path, ByteBuffer& buffer, uint32_t extraCap
         return false;
     const size_t pathLength = std::strlen(path);
     const size_t suffixLength = std::strlen(kEncodedFileSuffix);
-    if (pathLength + suffixLength > size_t(kMaxDataPathLength))
+    if (pathLength + suffixLength > size_t(kMaxDataPathLength)) {
+        noteDataFileProblem(path, "the name is too long");
         return false;
+    }
     char name[kMaxDataPathLength + 1];
     std::memcpy(name, path, pathLength);
     std::memcpy(name + pathLength, kEncodedFileSuffix, suffixLength + 1);
     const char* localized = localize(name);
 
     const uint32_t encodedSize = fileSize(localized);
-    if (encodedSize == 0)
+    if (encodedSize == 0) {
+        noteDataFileProblem(localized, "missing or empty");
         return false;
+    }
     ByteBuffer encoded;
-    if (!encoded.resize(encodedSize, 0) || !readWhole(localized, encoded.data(), encodedSize))
+    if (!encoded.resize(encodedSize, 0) || !readWhole(localized, encoded.data(), encodedSize)) {
+        noteDataFileProblem(localized, "could not be read");
         return false;
-    return decodeEncodedDataBytes(encoded.data(), encodedSize, buffer, extraCapacity);
+    }
+    if (!decodeEncodedDataBytes(encoded.data(), encodedSize, buffer, extraCapacity)) {
+        noteDataFileProblem(localized, "does not decode (not an encoded data file, or damaged)");
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,8 @@
 // The language rewrite of data paths and the language setting it follows.
 #include "data/LocalizedPath.h"
 
+#include "vxgl/system/Log.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -47,7 +49,12 @@ int32_t normaliseLanguage(int32_t language) {
 }
 
 int32_t readLanguageSetting(ambrix::IAppProfile& profile) {
-    return normaliseLanguage(profile.getInt(kLanguageSection, kLanguageKey, kLanguageEnglish));
+    const int32_t language = profile.getInt(kLanguageSection, kLanguageKey, kLanguageEnglish);
+    if (normaliseLanguage(language) != language)
+        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "settings",
+                       "[%s] %s=%s is not 1 (English), 2 (Chinese) or 3 (Japanese); English is used\n",
+                       kLanguageSection, kLanguageKey, profile.getString(kLanguageSection, kLanguageKey, ""));
+    return normaliseLanguage(language);
 }
 
 void setDataLanguage(int32_t language) { g_language.store(normaliseLanguage(language)); }

@@ -1,6 +1,11 @@
 // The contrast overlay's mode table and timing.
 #include "event/Contrast.h"
 
+#include <cstring>
+
+#include "ui/NowLoadingIcon.h"
+#include "vxgl/graphics/GraphicsDevice.h"
+
 namespace {
 
 struct ModeColours {
@@ -23,6 +28,39 @@ constexpr ContrastColour kClear = {0, 0, 0, 0};
 bool isMode(int32_t mode) { return mode >= 0 && mode < kContrastModeCount; }
 
 } // namespace
+
+Contrast::Contrast(int32_t ownerType) : m_ownerType(ownerType) {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device == nullptr)
+        return;
+    static const vxgl::S_VERTEX_ELEMENT kPosition = {0, 0, vxgl::VERTEX_TYPE_FLOAT4, 0, vxgl::VERTEX_USAGE_POSITION, 0};
+    m_declaration = device->getVertexDeclaration(&kPosition, 1);
+    m_stream = device->createVertexStream(nullptr, kVertexBytes, vxgl::CDX11VertexStream::USAGE_DYNAMIC);
+    if (m_stream == nullptr)
+        return;
+    static constexpr float kCorners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+    void* memory = nullptr;
+    m_stream->lock(&memory, vxgl::CDX11VertexStream::LOCK_IN_PLACE);
+    // A refused lock leaves the stream unfilled.
+    if (memory == nullptr)
+        return;
+    auto* bytes = static_cast<uint8_t*>(memory);
+    for (int i = 0; i < 4; ++i) {
+        const float vertex[4] = {kCorners[i][0], kCorners[i][1], 0.0f, 1.0f};
+        std::memcpy(bytes + i * kVertexStride, vertex, sizeof(vertex));
+    }
+    m_stream->unlock();
+}
+
+Contrast::~Contrast() {
+    if (m_stream != nullptr) {
+        if (m_stream->isLocked())
+            m_stream->unlock();
+        m_stream->release();
+    }
+    if (m_declaration != nullptr)
+        m_declaration->release();
+}
 
 const ContrastColour& getContrastStartColour(int32_t mode) { return isMode(mode) ? kModes[mode].start : kClear; }
 const ContrastColour& getContrastEndColour(int32_t mode) { return isMode(mode) ? kModes[mode].end : kClear; }
@@ -83,5 +121,73 @@ bool Contrast::draw() {
     if (m_rate >= 1.0f && kModes[m_mode].end.a <= 0.0f)
         return false;
     ++m_drawCount;
+    // The colour itself is mixed by the overlay shader from rate and the mode's two colours.
+    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice(); device != nullptr && m_stream != nullptr) {
+        vxgl::CDX11GraphicsContext& context = device->getContext();
+        context.setCullMode(kCullNone);
+        context.setDepthTestEnable(false);
+        context.setBlendEnable(0, true);
+        context.setBlendMode(kBlendWord);
+        context.setVertexDeclaration(m_declaration);
+        context.setVertexStream(0, m_stream, kVertexStride, 0);
+        context.drawPrimitive(kTriangleStrip, 0, 4);
+    }
+    return true;
+}
+
+// ---- executor ----
+
+namespace {
+bool isOwnedBy(const EventCmdArgList& cmd, int32_t ownerType) { return cmd.getIntOr(1, -1) == ownerType; }
+float hundredths(const EventCmdArgList& cmd, size_t i) { return float(cmd.getIntOr(i, 0)) / kEventCmdFixedScale; }
+} // namespace
+
+bool Contrast::isMyCommand(const EventCmdArgList& cmd) {
+    const uint32_t code = cmd.getCode();
+    const bool ours = code == ECT_EVENT_CONTRAST_SET_MIX || (code >= ECT_CONTRAST_SET && code <= ECT_CONTRAST_SET_MIX);
+    return ours && isOwnedBy(cmd, m_ownerType);
+}
+
+bool Contrast::isMyWaitCommand(const EventCmdArgList& cmd) {
+    const uint32_t code = cmd.getCode();
+    return (code == ECT_EVENT_CONTRAST_WAIT || code == ECT_EVENT_CONTRAST_SET_MIX) && isOwnedBy(cmd, m_ownerType);
+}
+
+bool Contrast::isMyQueryCommand(const EventCmdArgList& cmd) {
+    return cmd.getCode() == kContrastQuery && isOwnedBy(cmd, m_ownerType);
+}
+
+bool Contrast::execCommand(const EventCmdArgList& cmd) {
+    switch (cmd.getCode()) {
+    case ECT_CONTRAST_SET:
+    case ECT_CONTRAST_SET_MIX:
+    case ECT_EVENT_CONTRAST_SET_MIX:
+        start(cmd.getIntOr(2, -1), hundredths(cmd, 3));
+        break;
+    case ECT_CONTRAST_UNSET:
+        unset();
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool Contrast::updateCommand(float, const EventCmdArgList& cmd) {
+    const uint32_t code = cmd.getCode();
+    if (code != ECT_CONTRAST_WAIT && code != ECT_CONTRAST_SET_MIX && code != ECT_EVENT_CONTRAST_SET_MIX)
+        return true;
+    if (isBusy())
+        return false;
+    // A script that waited for a black-out is about to load: the loading icon takes its quiet form.
+    if (m_mode == CONTRAST_MODE_BLACK_OUT)
+        NowLoadingIcon::setMode(1);
+    return true;
+}
+
+bool Contrast::execQuery(const EventCmdArgList& cmd, EventQueryResult& result) {
+    if (cmd.getCode() != kContrastQuery)
+        return false;
+    result.answered = isOwnedBy(cmd, m_ownerType);
     return true;
 }

@@ -24,8 +24,13 @@ bool EventMessageLogManager::addMessage(int32_t nameEntry, int32_t speakerId, co
     entry.speakerId = speakerId;
     entry.voiceId = voiceId;
     entry.text = text != nullptr ? text : "";
-    if (entry.text.size() >= EventMessageLogEntry::kTextBytes)
-        entry.text.resize(EventMessageLogEntry::kTextBytes - 1);
+    if (entry.text.size() >= EventMessageLogEntry::kTextBytes) {
+        // Cut on a character boundary: never leave half of a UTF-8 sequence at the end.
+        size_t cut = EventMessageLogEntry::kTextBytes - 1;
+        while (cut > 0 && (static_cast<unsigned char>(entry.text[cut]) & 0xC0) == 0x80)
+            --cut;
+        entry.text.resize(cut);
+    }
     m_entries.push_back(std::move(entry));
     return true;
 }

@@ -203,6 +203,8 @@ void FMICharacter::setThinkState(int32_t state) {
 
 int32_t FMICharacter::getThinkState() const { return m_brain != nullptr ? m_brain->getThinkState() : -1; }
 
+float FMICharacter::getRadius() const { return m_model != nullptr ? m_model->getSize().length() * 0.5f : 0.0f; }
+
 float FMICharacter::getMoveSpeed() const { return m_brain != nullptr ? m_brain->getMoveSpeed() : 0.0f; }
 
 bool FMICharacter::isNeedMove() const { return m_brain != nullptr && m_brain->isNeedMove(); }

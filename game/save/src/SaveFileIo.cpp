@@ -17,8 +17,8 @@ std::string narrow(const std::u16string& text) {
 
 void reportFailure(const char* what, const std::u16string& path) {
     const uint32_t error = platform::GetLastError();
-    vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag, "%s failed for %s (error %u)\n", what,
-                   narrow(path).c_str(), error);
+    vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag, "%s failed for %s: %s\n", what,
+                   narrow(path).c_str(), platform::describeError(error).c_str());
 }
 
 // Moves all size bytes; a transfer that moves nothing or fails stops it.
@@ -85,11 +85,16 @@ bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size) {
         return false;
     }
     int64_t fileSize = -1;
-    bool ok = platform::GetFileSizeEx(file, &fileSize) && fileSize == int64_t(size);
+    bool ok = platform::GetFileSizeEx(file, &fileSize) && fileSize >= int64_t(size);
     if (!ok) {
         vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
-                       "%s holds %lld bytes, not %u: not read\n", narrow(path).c_str(), (long long)fileSize, size);
+                       "%s holds %lld bytes, fewer than %u: not read\n", narrow(path).c_str(), (long long)fileSize,
+                       size);
     } else {
+        if (fileSize > int64_t(size))
+            vxgl::logPrint(vxgl::kLogLevelWarn1F, false, __FILE__, __LINE__, kLogTag,
+                           "%s holds %lld bytes; its first %u are read, the rest is ignored\n", narrow(path).c_str(),
+                           (long long)fileSize, size);
         ok = transferAll(file, size, [dest](platform::FileHandle handle, uint32_t offset, uint32_t count,
                                             uint32_t* moved, platform::OVERLAPPED* at) {
             return platform::ReadFile(handle, dest + offset, count, moved, at);

@@ -21,6 +21,7 @@
 #include "script/ScriptMathTypes.h"
 #include "script/ScriptProgramTables.h"
 #include "vxgl/file/FileDevice.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/system/System.h"
 
 namespace nspSQ {
@@ -44,6 +45,15 @@ constexpr const char* kStandingScripts[] = {"ai_wait",     "ai_party",     "ai_m
                                             "npc/WALKING_STUDENT_01"};
 
 void discardPrint(HSQUIRRELVM, const SQChar*, ...) {}
+
+// A script that does not compile is said with its file, line and column; the print channel is
+// discarded, so without this nothing would tell why a script is missing.
+void reportCompileError(HSQUIRRELVM, const SQChar* description, const SQChar* source, SQInteger line,
+                        SQInteger column) {
+    debugPrintf("script: %s:%lld:%lld: %s (the script was not loaded)\n",
+                source != nullptr && *source != 0 ? source : "(source text)", static_cast<long long>(line),
+                static_cast<long long>(column), description != nullptr ? description : "compile error");
+}
 
 bool isNameCharacter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
@@ -113,6 +123,7 @@ void ScriptCore::open() {
     sqstd_register_systemlib(m_vm);
     sqstd_register_stringlib(m_vm);
     sqstd_seterrorhandlers(m_vm);
+    sq_setcompilererrorhandler(m_vm, reportCompileError);
     sq_poptop(m_vm);
     registerBindings();
 }

@@ -44,7 +44,7 @@ bool ButtonHelp::update(float dt) {
 }
 
 void ButtonHelp::draw() {
-    if (m_drawnThisFrame)
+    if (m_drawnThisFrame || !m_visible)
         return;
     m_drawnThisFrame = true;
     if (m_normalLayout != nullptr)

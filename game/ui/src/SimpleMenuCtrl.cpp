@@ -212,3 +212,20 @@ bool SimpleMenuCtrl::isFading() const { return m_menu != nullptr && m_menu->isFa
 PadConStrID* SimpleMenuCtrl::getPadController() const {
     return m_menu != nullptr ? m_menu->getPadController() : nullptr;
 }
+
+void SimpleMenuCtrl::setItemsFromChoices(const char* const* texts, int32_t count, int32_t captionTextId, bool clear) {
+    std::vector<std::string> choices;
+    for (int32_t i = 0; texts != nullptr && i < count && texts[i] != nullptr; ++i)
+        choices.emplace_back(texts[i]);
+    setItems(choices, captionTextId, clear);
+}
+
+void SimpleMenuCtrl::enableItem(int32_t row) {
+    if (PadConStrID* pad = getPadController())
+        pad->enableCell(0, row);
+}
+
+void SimpleMenuCtrl::disableItem(int32_t row) {
+    if (PadConStrID* pad = getPadController())
+        pad->disableCell(0, row);
+}

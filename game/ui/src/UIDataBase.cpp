@@ -203,7 +203,7 @@ UIAnimCtrl* UIDataBase::findAnimCtrl(const char* path) const {
 
 void UIDataBase::update(float dt) {
     ++m_updates;
-    if (dt > kLongestFrameSeconds)
+    if (dt > kLongestFrameSeconds && !s_unclampedFrameTime)
         dt = kDefaultFrameSeconds;
     if (m_root != nullptr)
         walkShown(m_root, UINode::kFlagAnimate, [dt](UINode* node) { node->update(dt); });

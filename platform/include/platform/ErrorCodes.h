@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -29,5 +30,9 @@ constexpr uint32_t kErrorAlreadyExists = 183;
 constexpr uint32_t kErrorNoMoreFiles = 18;
 constexpr uint32_t kErrorFilenameTooLong = 206;
 constexpr uint32_t kErrorNoUnicodeTranslation = 1113;
+
+// A short English text for an error code, for messages a user reads ("the disk is full"); codes
+// without one read "error <code>".
+std::string describeError(uint32_t error);
 
 } // namespace platform

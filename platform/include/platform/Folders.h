@@ -1,6 +1,7 @@
 // Where the user's files and the program itself lie, as UTF-8 paths without a trailing separator.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace platform {
@@ -25,9 +26,21 @@ std::string toHostPath(const char* path);
 // Creates a folder and its missing parents (mode 0700 for new ones). True when it exists after.
 bool CreateDirectoryTree(const std::string& path);
 
-// Replaces a file's contents through a temporary file in the same folder and a rename, so readers
-// see the old or the new contents and a failure leaves the old file. A link is followed; an
-// existing file's permissions are kept, a new file gets 0600. True on success.
-bool ReplaceFileContents(const std::string& path, const std::string& content);
+// Replaces a file's contents durably: the contents go to a temporary file in the same folder, are
+// flushed to the disk, renamed over the old file, and the folder is flushed, so after a crash or
+// power loss the file holds the old or the new contents, and a failure leaves the old file. A link
+// is followed; an existing file's permissions are kept, a new file gets 0600. Something other
+// than a regular file in its place is not replaced. True on success; otherwise problem (when
+// given) says why, as text for the user.
+bool ReplaceFileContents(const std::string& path, const std::string& content,
+                         std::string* problem = nullptr);
+
+enum class WholeFileRead { Read, Missing, Refused };
+// Reads a whole regular file of at most maxBytes into content (files the platform reads whole
+// are capped, so a huge or endless file cannot exhaust memory). Missing: nothing at that path
+// (content empty). Refused: a folder or other non-file, a file over maxBytes, or one that cannot
+// be read; content is empty and problem (when given) says which, as text for the user.
+WholeFileRead readWholeFile(const std::string& path, uint64_t maxBytes, std::string& content,
+                            std::string* problem = nullptr);
 
 } // namespace platform

@@ -236,6 +236,11 @@ struct InputScript {
     bool usesPad = false;
 };
 
+// Limits of a script: a larger file is not read, a longer one not parsed (each step keeps a whole
+// keyboard and pad state).
+constexpr uint64_t kMaxInputScriptBytes = 1u << 20;
+constexpr size_t kMaxInputScriptSteps = 100000;
+
 // Parses a script (format at the top). On failure answers false, leaves `script` empty and puts
 // a message naming the line into `error`.
 bool parseInputScript(const std::string& text, InputScript* script, std::string* error);

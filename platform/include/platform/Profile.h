@@ -4,9 +4,20 @@
 // use '\' as separator; it is taken as '/'. Texts are 8-bit, passed through unconverted.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
+
+// A settings file larger than this is not read (nor replaced): every setting the game knows fits
+// in about 2 KB, and each call parses the whole file again.
+constexpr uint64_t kMaxProfileFileBytes = 64 * 1024;
+
+// True when the calls below can read the file: it is missing (read as empty) or a regular file of
+// at most kMaxProfileFileBytes. Otherwise false, and problem says why (a folder, too large,
+// unreadable); the read calls then answer 0 and the writes refuse to replace it.
+bool checkProfileFile(const char* fileName, std::string* problem);
 
 // Copies the names of the file's sections, in file order, into `buffer` as zero-terminated texts
 // one after the other, ended by an empty text. Only whole names are copied. Answers the number of
@@ -29,5 +40,19 @@ uint32_t GetPrivateProfileSectionA(const char* section, char* buffer, uint32_t s
 // break, on a key holding '=' or a line break, or when the file cannot be written.
 bool WritePrivateProfileStringA(const char* section, const char* key, const char* value,
                                 const char* fileName);
+
+struct ProfileKeyValue {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+// Sets every key, in order, by the rules of WritePrivateProfileStringA, and replaces the file
+// once, durably (ReplaceFileContents): a crash leaves the old or the new file, never a mix. An
+// entry with a null text or a name WritePrivateProfileStringA refuses is skipped. Nothing is
+// written when the existing file cannot be read (checkProfileFile). False with problem (when
+// given) saying why.
+bool WritePrivateProfileKeys(const ProfileKeyValue* entries, size_t count, const char* fileName,
+                             std::string* problem);
 
 } // namespace platform

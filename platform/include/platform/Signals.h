@@ -1,4 +1,4 @@
-// Termination requests from outside the program (Ctrl-C, a service manager's stop). They reach
+// Termination requests from outside the program (Ctrl-C, a service manager's stop, a hang-up). They reach
 // the program the way a user closing the main window does: the next PeekMessageA on a thread that
 // owns windows turns a pending request into WM_CLOSE for each of them, so shut-down runs in order.
 #pragma once
@@ -7,7 +7,7 @@
 
 namespace platform {
 
-// Catches SIGINT and SIGTERM. Answers false when a handler could not be installed.
+// Catches SIGINT, SIGTERM and SIGHUP. Answers false when a handler could not be installed.
 bool installCloseRequestHandlers();
 // Puts the previous handlers back.
 void removeCloseRequestHandlers();

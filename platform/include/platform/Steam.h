@@ -153,6 +153,8 @@ public:
     static constexpr size_t kMaxNameLength = 127;
     static constexpr size_t kMaxTextLength = 511;
     static constexpr size_t kMaxAchievements = 1024;
+    // Larger than any store of kMaxAchievements entries: a larger file is not read.
+    static constexpr uint64_t kMaxAchievementStoreBytes = 2u << 20;
 
     explicit LocalAchievementStore(std::string path, uint64_t gameId = kLocalAppId);
 

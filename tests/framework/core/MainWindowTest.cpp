@@ -8,6 +8,7 @@
 #include "../platform/TempFolder.h"
 #include "ambrix/system/AppProfile.h"
 #include "ambrix/core/FrameworkDX11.h"
+#include "platform/Debug.h"
 #include "platform/Window.h"
 
 namespace {
@@ -43,6 +44,7 @@ struct SizeCase {
     int32_t clientWidth;
     int32_t clientHeight;
     bool windowed;
+    const char* said = ""; // a setting named in the log, with the text the user wrote
 };
 
 TEST_F(MainWindowTest, ClientAreaHasTheConfiguredSizeCentredOnTheScreen) {
@@ -53,8 +55,10 @@ TEST_F(MainWindowTest, ClientAreaHasTheConfiguredSizeCentredOnTheScreen) {
         // Larger than the screen: kept, and centred off the edges.
         {"[Graphics]\nScreenWidth=2560\nScreenHeight=1440\n", 1920, 1080, 2560, 1440, true},
         // Sizes no screen has fall back to the defaults.
-        {"[Graphics]\nScreenWidth=0\nScreenHeight=-720\n", 1920, 1080, 1280, 720, true},
-        {"[Graphics]\nScreenWidth=99999\nScreenHeight=abc\n", 1920, 1080, 1280, 720, true},
+        {"[Graphics]\nScreenWidth=0\nScreenHeight=-720\n", 1920, 1080, 1280, 720, true,
+         "[Graphics] ScreenHeight=-720 is not a size from 1 to 16384; 720 is used"},
+        {"[Graphics]\nScreenWidth=99999\nScreenHeight=abc\n", 1920, 1080, 1280, 720, true,
+         "[Graphics] ScreenHeight=abc is not a size from 1 to 16384; 720 is used"},
     };
     int index = 0;
     for (const SizeCase& c : cases) {
@@ -66,7 +70,9 @@ TEST_F(MainWindowTest, ClientAreaHasTheConfiguredSizeCentredOnTheScreen) {
         platform::setScreenSize(c.screenWidth, c.screenHeight);
         const int32_t cursorBefore = platform::getCursorDisplayCount();
 
+        platform::DebugOutputCapture log;
         ASSERT_EQ(layer.initializeFramework(), 0);
+        EXPECT_NE(log.text().find(c.said), std::string::npos) << log.text();
         ASSERT_NE(window(), nullptr);
         platform::Rect client;
         platform::Rect outer;

@@ -1,11 +1,15 @@
 // The hierarchy builder (leaves, adaptive splits, flat boxes, the image layout, refused input), the
-// wall meshes along a walkable area's border, and the field path map's loading and queries over a
-// grid map standing in for the path engine.
+// wall meshes along a walkable area's border, and the field path map's loading and queries over
+// path data files from the path data writer.
 #include "HeapTestSupport.h"
 #include "PackArchiveTestSupport.h"
 
 #include "ambrix/field/BvhMeshBuilder.h"
 #include "ambrix/field/FieldPathMap.h"
+
+#include "PathDataWriter.h"
+
+#include <cstring>
 
 #include <algorithm>
 #include <numeric>
@@ -291,63 +295,86 @@ TEST_F(BvhTest, GroundMeshFansEveryPolygonFromItsCentre) {
 
 namespace {
 
-GridPathMap* g_madeMap = nullptr;
-vxgl::S_PATH_MAP_CREATE g_create{};
-
-vxgl::PathMap* makeGrid(vxgl::IInputStream*, const vxgl::S_PATH_MAP_CREATE& create) {
-    g_create = create;
-    g_madeMap = new GridPathMap(2, 1, {{0, 1, 0.0f}}, {0, 0});
-    g_madeMap->layerHeight = {0.0f, 10.0f, 10.0f};
-    return g_madeMap;
-}
-
 bool groundCallback(float, float, int32_t, float*) { return false; }
 
-class FieldPathMapTest : public packtest::FileSystemTest {
-protected:
-    void SetUp() override {
-        packtest::FileSystemTest::SetUp();
-        vxgl::setPathMapFactory(makeGrid);
+bool terrainCallback(float, float, int32_t, float* height) {
+    *height = 77.0f;
+    return true;
+}
+
+// Three floors of two unit squares (x 0..2, z 0..1); the ground at x + 0, x + 10 and x + 10; one
+// area {category 0, walkable, wall height 0}; every cell's clearance 1.
+std::vector<uint8_t> threeFloors() {
+    nerithpath::PathDataInput input;
+    input.gridSize = 1.0f;
+    for (float base : {0.0f, 10.0f, 10.0f}) {
+        nerithpath::PathFloorInput floor = nerithpath::gridFloor(2, 1, 1.0f, 1.0f);
+        for (auto& v : floor.vertices)
+            v[2] = base + v[0];
+        for (auto& cell : floor.cells)
+            cell.attribute = 0;
+        input.floors.push_back(floor);
     }
-    void TearDown() override {
-        vxgl::setPathMapFactory(nullptr);
-        packtest::FileSystemTest::TearDown();
-    }
-};
+    const float wallHeight = 0.0f;
+    uint32_t wallWord = 0;
+    std::memcpy(&wallWord, &wallHeight, 4);
+    input.attributeRecordSize = 3;
+    input.attributeWords = {0, 1, wallWord};
+    return nerithpath::buildPathData(input);
+}
+
+class FieldPathMapTest : public packtest::FileSystemTest {};
 
 } // namespace
 
 TEST_F(FieldPathMapTest, LoadsTheMapAndBuildsItsWalls) {
-    writeFile("Data/x64/Field/f01/f01.g1pf", std::vector<uint8_t>(100, 7));
+    writeFile("Data/x64/Field/f01/f01.g1pf", threeFloors());
     FieldPathMap paths;
     ASSERT_TRUE(paths.load("RES:Field/f01/f01.g1pf", groundCallback));
     ASSERT_TRUE(paths.hasMap());
-    EXPECT_EQ(g_create.word0, 1u);
-    EXPECT_EQ(g_create.word1, 0u);
-    EXPECT_EQ(g_create.memoryBudget, 100u + kPathMapMemorySlack);
-    EXPECT_EQ(g_madeMap->callback, &groundCallback);
+    ASSERT_NE(paths.getPathEngine(), nullptr);
     EXPECT_NE(paths.getWallMesh(0), nullptr);
 
     const Vector3 inside(0.5f, 30.0f, 0.5f);
-    EXPECT_FLOAT_EQ(paths.heightAt(inside, 1), 10.5f);
+    EXPECT_NEAR(paths.heightAt(inside, 1), 10.5f, 1e-4f);
     EXPECT_EQ(paths.layerAt(inside), 2) << "the later of two layers at the same height";
     EXPECT_EQ(paths.layerAt(Vector3(0.5f, 5.0f, 0.5f)), 0);
     EXPECT_EQ(paths.layerAt(Vector3(0.5f, -5.0f, 0.5f)), -1);
     EXPECT_TRUE(paths.isOnMap(inside, 0));
     EXPECT_FALSE(paths.isOnMap(Vector3(9.0f, 0.0f, 0.0f), 0));
     EXPECT_EQ(paths.polygonAt(Vector3(1.5f, 0.0f, 0.5f), 0), 1);
+    EXPECT_EQ(paths.polygonAt(Vector3(1.5f, 0.0f, 0.5f), 2), 1) << "polygons are numbered per layer";
     EXPECT_NE(paths.areaRecord(0), nullptr);
+    EXPECT_EQ(paths.areaRecord(0)->walkable, 1);
     EXPECT_EQ(paths.areaRecord(1), nullptr);
     Vector3 moved(0.0f, 7.0f, 0.0f);
-    EXPECT_TRUE(paths.segmentResult(moved, inside, Vector3(4.0f, 0.0f, 2.0f)));
-    EXPECT_FLOAT_EQ(moved.x(), 2.0f);
+    EXPECT_TRUE(paths.segmentResult(moved, inside, Vector3(1.5f, 0.0f, 0.5f)));
+    EXPECT_FLOAT_EQ(moved.x(), 1.5f);
     EXPECT_FLOAT_EQ(moved.y(), 7.0f);
+    EXPECT_FALSE(paths.segmentResult(moved, Vector3(5.0f, 0.0f, 5.0f), inside)) << "a start off the map";
     EXPECT_FALSE(paths.segmentQuery(Vector3(5.0f, 0.0f, 0.0f), inside, 0));
+    EXPECT_TRUE(paths.segmentQuery(Vector3(1.5f, 0.0f, 0.5f), inside, 0));
+    // The parameter is the walker radius: wider than the cells' clearance blocks the crossing.
     paths.setMapParameter(2.5f);
-    EXPECT_EQ(g_madeMap->parameter, 2.5f);
+    EXPECT_FALSE(paths.segmentQuery(Vector3(1.5f, 0.0f, 0.5f), inside, 0));
+    EXPECT_EQ(FieldPathMap().update(0.01f), 0.0f) << "no engine, no work";
     paths.release();
     EXPECT_EQ(paths.getWallMesh(0), nullptr);
+    EXPECT_EQ(paths.getPathEngine(), nullptr);
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "wall meshes released";
+}
+
+TEST_F(FieldPathMapTest, HeightCallbackAndBadFiles) {
+    writeFile("Data/x64/Field/f02/f02.g1pf", threeFloors());
+    FieldPathMap paths;
+    ASSERT_TRUE(paths.load("RES:Field/f02/f02.g1pf", terrainCallback));
+    EXPECT_FLOAT_EQ(paths.heightAt(Vector3(0.5f, 0.0f, 0.5f), 0), 77.0f) << "the ground callback answers first";
+    EXPECT_EQ(paths.heightAt(Vector3(5.0f, 0.0f, 0.5f), 0), -1.0f);
+
+    // A file that is no path data opens but makes no map.
+    writeFile("Data/x64/Field/f03/f03.g1pf", std::vector<uint8_t>(100, 7));
+    EXPECT_TRUE(paths.load("RES:Field/f03/f03.g1pf", groundCallback));
+    EXPECT_FALSE(paths.hasMap());
 }
 
 TEST_F(FieldPathMapTest, AMissingFileLeavesTheNoMapAnswers) {

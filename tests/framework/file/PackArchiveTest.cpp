@@ -6,6 +6,7 @@
 
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
+#include "platform/Debug.h"
 
 using namespace ambrix;
 using packtest::input;
@@ -86,16 +87,36 @@ void putU32(std::vector<uint8_t>& image, size_t at, uint32_t value) {
         image[at + i] = uint8_t(value >> (8 * i));
 }
 
+// Damage to the archive as a whole: nothing in it can be trusted.
 const Damage kDamages[] = {
     {"header cut short", [](std::vector<uint8_t>& image) { image.resize(10); }},
     {"count passes the end", [](std::vector<uint8_t>& image) { putU32(image, 4, 1000); }},
     {"count overflows 32 bits of bytes", [](std::vector<uint8_t>& image) { putU32(image, 4, 0xFFFFFFFFu); }},
     {"directory cut inside an entry", [](std::vector<uint8_t>& image) { image.resize(16 + 168 + 50); }},
-    {"entry size past the data", [](std::vector<uint8_t>& image) { putU32(image, 16 + 128, 1000); }},
-    {"entry offset past the data", [](std::vector<uint8_t>& image) { putU32(image, 16 + 168 + 152, 999); }},
-    {"offset + size wraps", [](std::vector<uint8_t>& image) {
+};
+
+// Damage to one directory entry: that entry is left out, the other one still serves.
+struct EntryDamage {
+    const char* what;
+    int damagedEntry;
+    void (*apply)(std::vector<uint8_t>& image, const std::vector<nerithpack::PackInput>& inputs);
+};
+
+const EntryDamage kEntryDamages[] = {
+    {"entry size past the data", 0,
+     [](std::vector<uint8_t>& image, const std::vector<nerithpack::PackInput>&) { putU32(image, 16 + 128, 1000); }},
+    {"entry offset past the data", 1,
+     [](std::vector<uint8_t>& image, const std::vector<nerithpack::PackInput>&) { putU32(image, 16 + 168 + 152, 999); }},
+    {"offset + size wraps", 0,
+     [](std::vector<uint8_t>& image, const std::vector<nerithpack::PackInput>&) {
          for (int i = 0; i < 8; ++i)
              image[16 + 152 + i] = 0xFF;
+     }},
+    {"128-byte name without its end", 1,
+     [](std::vector<uint8_t>& image, const std::vector<nerithpack::PackInput>& inputs) {
+         // Every byte of the name field descrambles to 'n': no terminator anywhere.
+         for (size_t i = 0; i < 128; ++i)
+             image[16 + 168 + i] = uint8_t('n' ^ inputs[1].key[i % 20]);
      }},
 };
 
@@ -121,23 +142,34 @@ TEST_F(PackArchiveTest, DamagedArchiveIsRefusedAndTheDiskStillServes) {
     EXPECT_EQ(loadFromArchives("ROOT:/b.txt"), "archive b");
 }
 
-TEST_F(PackArchiveTest, DataShortenedAfterMountIsNotServed) {
-    const std::vector<nerithpack::PackInput> inputs = {input("\\a.txt", "0123456789")};
-    const std::string path = writeArchive("cut.pak", inputs, false);
-    ASSERT_TRUE(mountArchive(0, path.c_str()));
-    std::vector<uint8_t> image = nerithpack::buildPackArchive(inputs, false);
-    image.resize(image.size() - 3);
-    writeFile("cut.pak", image);
-    EXPECT_EQ(findInArchives("ROOT:/a.txt", nullptr, nullptr), nullptr) << "a short read is detected";
+TEST_F(PackArchiveTest, DamagedEntryIsLeftOutAndTheOthersServe) {
+    const std::vector<nerithpack::PackInput> inputs = {input("\\a.txt", "archive a"), input("\\b.txt", "archive b")};
+    const char* const names[] = {"ROOT:/a.txt", "ROOT:/b.txt"};
+    const char* const contents[] = {"archive a", "archive b"};
+    writeFile("b.txt", packtest::bytesOf("disk b"));
+    for (const EntryDamage& damage : kEntryDamages) {
+        SCOPED_TRACE(damage.what);
+        std::vector<uint8_t> image = nerithpack::buildPackArchive(inputs, true);
+        damage.apply(image, inputs);
+        writeFile("bad.pak", image);
+        platform::DebugOutputCapture log;
+        ASSERT_TRUE(mountArchive(2, "ROOT:/bad.pak"));
+        EXPECT_EQ(getArchiveSlot(2)->getRefusedEntryCount(), 1u);
+        EXPECT_NE(log.text().find("is left out"), std::string::npos) << log.text();
+        const int good = 1 - damage.damagedEntry;
+        EXPECT_EQ(loadFromArchives(names[good]), contents[good]);
+        EXPECT_EQ(existsInArchives(names[damage.damagedEntry]), 0u);
+        EXPECT_EQ(loadFromArchives(names[damage.damagedEntry]), "");
+        std::vector<std::string> listed;
+        listInArchives("ROOT:/*.txt", listed);
+        EXPECT_EQ(listed.size(), 1u);
+    }
 }
 
-TEST_F(PackArchiveTest, NameFillingItsFieldIsCutAtTheLastByte) {
+TEST_F(PackArchiveTest, NameFillingItsFieldUpToTheLastByteIsServed) {
+    // 127 name bytes and the terminator fill the field exactly.
     const std::string longName = "\\" + std::string(126, 'n');
-    nerithpack::PackInput entry = input(longName, "long");
-    std::vector<uint8_t> image = nerithpack::buildPackArchive({entry}, false);
-    // Byte 127 of the name field descrambles to 'z' instead of the terminator.
-    image[16 + 127] = uint8_t('z' ^ entry.key[127 % 20]);
-    writeFile("long.pak", image);
+    writeArchive("long.pak", {input(longName, "long")}, false);
     ASSERT_TRUE(mountArchive(0, "ROOT:/long.pak"));
     EXPECT_EQ(std::strlen(getArchiveSlot(0)->getEntry(0).name), 127u);
     EXPECT_NE(getArchiveSlot(0)->findEntry(longName.c_str()), nullptr);

@@ -2,6 +2,7 @@
 #include <iterator>
 
 #include "InputTestSupport.h"
+#include "platform/Debug.h"
 
 using namespace ambrix;
 using inputtest::InputLayerTest;
@@ -48,6 +49,7 @@ TEST_F(KeyBindingTest, KeyNamesAreExactAndEarlierButtonsKeepSharedKeys) {
     };
     for (const KeyCase& c : cases)
         bindKey(c.button, c.value);
+    platform::DebugOutputCapture log;
     loadKeyBindings(m_profile);
     for (const KeyCase& c : cases) {
         int button = 0;
@@ -55,6 +57,12 @@ TEST_F(KeyBindingTest, KeyNamesAreExactAndEarlierButtonsKeepSharedKeys) {
             ++button;
         EXPECT_EQ(getKeyBinding(button), c.expected) << c.button;
     }
+    // Names that are no key are said with the text written; empty ones and shared keys are not.
+    const std::string text = log.text();
+    EXPECT_NE(text.find("[Input] SQUARE=enter is not a key name"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Input] TRIANGLE=NOPE is not a key name"), std::string::npos) << text;
+    EXPECT_EQ(text.find("L1="), std::string::npos) << text;
+    EXPECT_EQ(text.find("R1="), std::string::npos) << text;
 }
 
 TEST_F(KeyBindingTest, PadCodesWithOutOfRangeButtonIndexReadAsUnbound) {
@@ -67,7 +75,10 @@ TEST_F(KeyBindingTest, PadCodesWithOutOfRangeButtonIndexReadAsUnbound) {
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         m_profile.setInt(kGamePadSection, kLogicalButtonNames[i], cases[i].code);
+    platform::DebugOutputCapture log;
     loadKeyBindings(m_profile);
+    EXPECT_NE(log.text().find("[GamePad] CIRCLE=128 names no pad button"), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("[GamePad] CROSS=255 names no pad button"), std::string::npos) << log.text();
     for (size_t i = 0; i < std::size(cases); ++i) {
         if (cases[i].expected < 0)
             EXPECT_LT(getPadBinding(int(i)), 0) << cases[i].code;

@@ -9,6 +9,7 @@
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/resource/TypedLoaders.h"
+#include "platform/Debug.h"
 
 using namespace ambrix;
 using nerithcontainer::Section;
@@ -173,6 +174,34 @@ TEST_F(ContainerTest, DamagedTablesFailCleanly) {
         handle->release();
     }
     EXPECT_TRUE(readers.calls().empty());
+}
+
+TEST_F(ContainerTest, ASectionCutShortByTheEndOfTheFileRefusesTheContainer) {
+    const auto whole = container({{"first", bytesOf("FIRST")}, {"second", std::vector<uint8_t>(1300, 'x')},
+                                  {"third", bytesOf("THIRD")}});
+    // The file ends 300 bytes into the second section.
+    auto cut = whole;
+    cut.resize(whole.size() - 5 - 1000);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    for (const Case& c : {Case{"cut.ambrix", cut}, Case{"cut.ambrix.gz", compressed(cut)}}) {
+        SCOPED_TRACE(c.name);
+        platform::DebugOutputCapture log;
+        AXResourceHandle* handle = load(loadTextureSet, c.name, c.bytes);
+        EXPECT_EQ(handle->getState(), AXResourceHandle::kStateOpenFailed);
+        EXPECT_EQ(childNames(handle), (std::vector<std::string>{"first", "-", "-"})) << "nothing from the cut part";
+        EXPECT_NE(log.text().find("section 1 \"second\" ends after 300 of its 1300 bytes"), std::string::npos)
+            << log.text();
+        handle->release();
+    }
+    // The whole file still loads.
+    AXResourceHandle* handle = load(loadTextureSet, "whole.ambrix", whole);
+    EXPECT_EQ(handle->getState(), AXResourceHandle::kStateDone);
+    EXPECT_EQ(childNames(handle), (std::vector<std::string>{"first", "second", "third"}));
+    handle->release();
+    EXPECT_EQ(getResourceEntryCount(), 0u);
 }
 
 TEST_F(ContainerTest, FieldSceneOlderLayoutOfTwelveSections) {

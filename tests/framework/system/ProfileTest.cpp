@@ -182,12 +182,47 @@ TEST_F(ProfileTest, PathLiesUnderTheDocumentsFolder) {
     EXPECT_STREQ(tooLong.path(), "");
     EXPECT_EQ(tooLong.load(), 0);
     tooLong.save();
+    EXPECT_FALSE(tooLong.lastSaveSucceeded());
+    EXPECT_STRNE(tooLong.lastSaveProblem(), "");
 
     AppProfile unnamed;
     const std::string own = unnamed.path();
     ASSERT_GE(own.size(), 4u);
     EXPECT_EQ(own.substr(own.size() - 4), ".ini");
     EXPECT_EQ(own.substr(0, own.size() - 4), platform::GetModuleFileName());
+}
+
+// A save says whether it wrote the file and, when not, why; a failed save leaves the file as it was.
+TEST_F(ProfileTest, SaveReportsWhetherTheFileWasWritten) {
+    loadFrom("[Window]\nFullScreen=1\n");
+    m_profile.setInt("Window", "FullScreen", 0);
+    m_profile.getInt("Lang", "Language", 1);
+    m_profile.save();
+    EXPECT_TRUE(m_profile.lastSaveSucceeded());
+    EXPECT_STREQ(m_profile.lastSaveProblem(), "");
+    EXPECT_EQ(readWholeFile(m_file), "[Window]\nFullScreen=0\n[Lang]\nLanguage=1\n");
+
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* problem;
+    };
+    const std::string folderInTheWay = m_folder.file("folder.ini");
+    std::filesystem::create_directory(folderInTheWay);
+    writeWholeFile(m_folder.file("Documents"), "");
+    const Case cases[] = {
+        {"a folder in place of the file", folderInTheWay, "it is a folder, not a file"},
+        {"a Documents folder that is a file", m_folder.file("Documents") + "/NRsetting.ini", "Not a directory"},
+        {"a missing folder", m_folder.file("missing") + "/NRsetting.ini", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_profile.setPath(c.path.c_str());
+        m_profile.save();
+        EXPECT_FALSE(m_profile.lastSaveSucceeded());
+        EXPECT_STREQ(m_profile.lastSaveProblem(), c.problem);
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folderInTheWay));
 }
 
 TEST(ProfileFactoryTest, CreatesAProfileWithThePath) {

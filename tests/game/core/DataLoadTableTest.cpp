@@ -23,6 +23,7 @@
 #include "data/DataFileEncoder.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
+#include "platform/Debug.h"
 #include "vxgl/shader/ShaderManager.h"
 
 namespace {
@@ -131,31 +132,50 @@ TEST_F(DataLoadTableTest, RecordsBeyondThirteenAreLeftOutSoTheTextureSlotsStayWi
 }
 
 TEST_F(DataLoadTableTest, BrokenTablesFailTheEntryAndEndThePass) {
+    const std::string goodRow = "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>";
     struct Case {
         const char* label;
-        bool params;
+        int params; // 0: no file, 1: two records, 2: bytes that are not an encoded file
         std::string table; // empty: no table file
+        const char* reason;
     };
     const Case cases[] = {
-        {"no parameter file", false, "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>"},
-        {"no shader table", true, ""},
-        {"row without File", true, "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\"/>"},
-        {"row without Type", true, "<S Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>"},
+        {"no parameter file", 0, goodRow, "chara_shader_param.xml.e: missing or empty"},
+        {"parameter file not encoded", 2, goodRow, "chara_shader_param.xml.e: does not decode"},
+        {"no shader table", 1, "", "shader.xml: the file is missing or cannot be read"},
+        {"XML error", 1, goodRow + "\n<S Type=\"1\">\n", "shader.xml: XML error at line 2: XML_ERROR_MISMATCHED_ELEMENT (XMLElement name=S)"},
+        {"row without File", 1, "<S Type=\"7\" Id=\"3\" String=\"a\" OutlineFlg=\"0\"/>",
+         "shader.xml: row 0 (line 1) has no \"File\""},
+        {"row without Type", 1, goodRow + "<S Id=\"3\" String=\"a\" OutlineFlg=\"0\" File=\"a.g1s\"/>",
+         "shader.xml: row 1 (line 1) has no \"Type\""},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         std::filesystem::remove_all(m_folder / "Saves_EN");
-        if (c.params)
+        if (c.params == 1)
             writeParams(2);
+        else if (c.params == 2)
+            writeFile("Saves_EN/shader/chara_shader_param.xml.e", packtest::bytesOf("<plain text, not encoded>"));
         if (!c.table.empty())
             writeShaderTable(c.table);
         int laterEntries = 0;
         static int* counter = nullptr;
         counter = &laterEntries;
         DataLoadTable::setEntry(1, [] { return ++*counter > 0; });
-        EXPECT_FALSE(DataLoadTable::loadAll()) << c.label;
-        EXPECT_FALSE(isShaderTableLoaded()) << c.label;
-        EXPECT_EQ(laterEntries, 0) << c.label;
+        DataLoadTable::setEntry(20, [] { return ++*counter > 0; });
+        platform::DebugOutputCapture log;
+        EXPECT_FALSE(DataLoadTable::loadAll());
+        EXPECT_FALSE(isShaderTableLoaded());
+        EXPECT_EQ(laterEntries, 0);
+        // The report names the entry, the file and the reason, and the tables skipped after it.
+        const std::string text = log.text();
+        EXPECT_NE(text.find("data-load entry 0 (shader parameters and shader table) failed: "), std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+        EXPECT_NE(text.find("the later tables were skipped: character database, enemy data"), std::string::npos)
+            << text;
     }
+    DataLoadTable::setEntry(20, nullptr);
 }
 
 TEST_F(DataLoadTableTest, EntriesRunInOrderUntilOneFailsOrAQuitArrives) {

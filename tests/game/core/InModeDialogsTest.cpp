@@ -83,7 +83,8 @@ TEST_F(InModeDialogsTest, BalloonPagesThroughItsMessagesThenTellsItsParent) {
     }
     dialog->setMessages(list);
     stack.pushSubMode(dialog);
-    step(stack);
+    for (int frame = 0; frame < 3; ++frame)
+        step(stack); // the first line opens, is shown, settles and then waits for decide
     std::vector<std::string> shown;
     for (int press = 0; press < 3; ++press) {
         shown.push_back(dialog->getBalloon()->getShownText());
@@ -91,7 +92,7 @@ TEST_F(InModeDialogsTest, BalloonPagesThroughItsMessagesThenTellsItsParent) {
         step(stack);
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"page 0", "page 1", "page 2"}));
-    EXPECT_EQ(dialog->getBalloon()->getState(), Balloon::STATE_CLOSING);
+    EXPECT_TRUE(dialog->getBalloon()->isClosed());
     EXPECT_GT(runOut(stack), 0);
     EXPECT_EQ(owner.resumed, 1);
 }

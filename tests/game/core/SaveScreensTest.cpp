@@ -264,6 +264,7 @@ TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
     EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{0, 4}));
     EXPECT_EQ(fileBytes(4), old);
     EXPECT_TRUE(menuOpen());
+    run(0.1f);      // the report settles: a press counts once the line waits for it
     press("ENTER"); // closes the message
     run(0.3f);
     EXPECT_FALSE(files->isConfirmOpen());
@@ -289,6 +290,7 @@ TEST_F(SaveScreensTest, AfterAFailedSaveAnotherSlotCanStillBeSaved) {
     answerYes();
     platform::setFileFaultHook(nullptr);
     ASSERT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE_FAILED);
+    run(0.1f);
     press("ENTER");
     run(0.3f);
     ASSERT_FALSE(files->isConfirmOpen());

@@ -11,6 +11,7 @@
 #include "data/DataFileSystem.h"
 #include "data/EncodedDataFile.h"
 #include "data/LocalizedPath.h"
+#include "platform/Debug.h"
 
 namespace {
 
@@ -77,6 +78,17 @@ TEST(LocalizePath, LanguageSettingComesFromTheProfile) {
         profile.setInt(kLanguageSection, kLanguageKey, stored);
         EXPECT_EQ(readLanguageSetting(profile), expected) << stored;
     }
+    // A value the game cannot use is named as the user wrote it.
+    profile.setString(kLanguageSection, kLanguageKey, "French");
+    platform::DebugOutputCapture log;
+    EXPECT_EQ(readLanguageSetting(profile), kLanguageEnglish);
+    EXPECT_NE(log.text().find("[Lang] Language=French is not 1 (English), 2 (Chinese) or 3 (Japanese)"),
+              std::string::npos)
+        << log.text();
+    log.clear();
+    profile.setInt(kLanguageSection, kLanguageKey, 3);
+    readLanguageSetting(profile);
+    EXPECT_EQ(log.text(), "") << "a usable value says nothing";
 }
 
 class EncodedDataFileSystemTest : public packtest::FileSystemTest {

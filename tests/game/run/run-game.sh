@@ -11,7 +11,14 @@
 #                     SAVEDATA folder, so the title offers to continue
 #   --term-on TEXT    sends SIGTERM once the game's diagnostics (standard error) show TEXT
 #   --term-delay S    waits S seconds between seeing TEXT and sending SIGTERM (default 0)
+#   --signal NAME     the signal --term-on sends instead of TERM (such as HUP)
 #   --expect TEXT     standard output must contain TEXT (a fixed string; repeatable)
+#   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
+#                     one, standard error must hold nothing that looks like an error or warning
+#   --settings-folder puts a folder where the settings file NRsetting.ini belongs
+#   --documents-file  makes the Documents folder a plain file, so nothing can be written below it
+#   --settings-unwritten  the run must warn that the settings were not written (and must not say
+#                     they were)
 #   --exit N          the exit status the run must end with (default 0)
 #   --timeout S       the run is killed and fails after S seconds (default 60)
 #   --system-heaps    in builds that serve the framework heaps from the system allocator
@@ -19,10 +26,11 @@
 #                     without it such builds run over the real heaps (NERITH_REAL_HEAPS=1), as
 #                     every other build does
 #
-# The run fails on another exit status, on an end by a signal, on a missing summary line (the
-# last one, "nerith: <n> frames; settings written to ...", after a status of 0), on a missing
-# --expect text, and when shut-down reports blocks still in a framework heap. Both outputs are
-# printed when it fails.
+# The run fails on another exit status, on an end by a signal, on a missing summary line (after a
+# status of 0: "nerith: <n> frames", then "nerith: settings written to ..." or, with
+# --settings-unwritten, the warning that they were not), on a missing --expect or --expect-error
+# text, on error-looking lines on standard error when none is expected, and when shut-down
+# reports blocks still in a framework heap. Both outputs are printed when it fails.
 set -uo pipefail
 
 game=""
@@ -32,18 +40,24 @@ input=""
 save_slot=""
 term_on=""
 term_delay=0
+signal=TERM
 expects=()
+expect_errors=()
+settings_folder=0
+documents_file=0
+settings_unwritten=0
 expected_exit=0
 timeout=60
 real_heaps=1
 
 while [ $# -gt 0 ]; do
   option=$1
-  if [ "$option" = --system-heaps ]; then
-    real_heaps=0
-    shift
-    continue
-  fi
+  case "$option" in
+    --system-heaps) real_heaps=0; shift; continue ;;
+    --settings-folder) settings_folder=1; shift; continue ;;
+    --documents-file) documents_file=1; shift; continue ;;
+    --settings-unwritten) settings_unwritten=1; shift; continue ;;
+  esac
   [ $# -ge 2 ] || { echo "run-game: $option needs a value" >&2; exit 2; }
   value=$2
   shift 2
@@ -55,7 +69,9 @@ while [ $# -gt 0 ]; do
     --save-slot) save_slot=$value ;;
     --term-on) term_on=$value ;;
     --term-delay) term_delay=$value ;;
+    --signal) signal=$value ;;
     --expect) expects+=("$value") ;;
+    --expect-error) expect_errors+=("$value") ;;
     --exit) expected_exit=$value ;;
     --timeout) timeout=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
@@ -72,6 +88,13 @@ game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
 mkdir -p "$temp/documents" "$temp/lock"
+if [ $settings_folder = 1 ]; then
+  mkdir -p "$temp/documents/MarlQuint/NERITH/NRsetting.ini"
+fi
+if [ $documents_file = 1 ]; then
+  rm -rf "$temp/documents"
+  : > "$temp/documents"
+fi
 if [ -n "$save_slot" ]; then
   saves="$temp/documents/MarlQuint/NERITH/SAVEDATA"
   mkdir -p "$saves"
@@ -102,7 +125,7 @@ termed=0
 while kill -0 "$pid" 2>/dev/null; do
   if [ -n "$term_on" ] && [ $termed = 0 ] && grep -qF -- "$term_on" "$err"; then
     sleep "$term_delay"
-    kill -TERM "$pid" 2>/dev/null
+    kill -"$signal" "$pid" 2>/dev/null
     termed=1
   fi
   if [ $SECONDS -ge $deadline ]; then
@@ -122,12 +145,27 @@ if [ $status -gt 128 ] && [ $status != "$expected_exit" ]; then
   fail "ended by signal $((status - 128)) (SIG$(kill -l $((status - 128)) 2>/dev/null))"
 fi
 [ $status = "$expected_exit" ] || fail "exit status $status, expected $expected_exit"
-if [ $status = 0 ] && ! grep -qE '^nerith: [0-9]+ frames; settings written to ' "$out"; then
-  fail "the summary's last line is missing"
+if [ $status = 0 ]; then
+  grep -qE '^nerith: [0-9]+ frames$' "$out" || fail "the summary's frame count is missing"
+  if [ $settings_unwritten = 1 ]; then
+    grep -q '^nerith: settings written to ' "$out" && fail "the settings are said to be written"
+    grep -q '^nerith: warning: the settings were not written to ' "$err" ||
+      fail "the warning that the settings were not written is missing"
+  else
+    grep -q '^nerith: settings written to ' "$out" || fail "the summary's settings line is missing"
+  fi
 fi
 for text in "${expects[@]}"; do
   grep -qF -- "$text" "$out" || fail "standard output lacks \"$text\""
 done
+for text in "${expect_errors[@]}"; do
+  grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""
+done
+# A normal run says nothing on standard error that looks like a problem.
+if [ ${#expect_errors[@]} = 0 ] && [ $settings_unwritten = 0 ] &&
+   grep -qiE 'err[12]_|war[123]_|error|warning|fail|could not|cannot|not found|missing' "$err"; then
+  fail "standard error holds lines that look like errors"
+fi
 if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then
   fail "shut-down reports blocks left in a framework heap"
 fi

@@ -1,5 +1,5 @@
 // The save files: their names and folders, exact sizes, the scrambled system file, rejecting
-// short, long and unreadable files, reporting failed writes, and saves that survive a failure or a
+// short and unreadable files, reading longer ones up to their fixed size, reporting failed writes, and saves that survive a failure or a
 // crash between writing and renaming with the old file intact.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "SaveTestSupport.h"
 #include "TempFolder.h"
 #include "ambrix/file/PathAlias.h"
+#include "platform/Debug.h"
 #include "platform/FileFaults.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFileIo.h"
@@ -132,7 +133,6 @@ TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
     const Case cases[] = {
         {"cut short", good.substr(0, kGameArchiveBytes - 1), false},
         {"only its records", good.substr(0, 4000), false},
-        {"one byte too long", good + std::string(1, '\0'), false},
         {"empty", std::string(), false},
         {"a read that fails", good, true},
     };
@@ -159,6 +159,48 @@ TEST_F(SaveFilesTest, FilesThatCannotBeReadWholeAreRejectedAndChangeNothing) {
     loader.loadGameSilent();
     EXPECT_FALSE(loadGameSlot(loader.fileObject(), 42));
     EXPECT_EQ(loader.poll(), kSavePollGameRejected);
+}
+
+// Trailing bytes after the fixed size (a later version, a copy tool) are ignored with one log line;
+// the archive itself is read and applied.
+TEST_F(SaveFilesTest, LongerFilesAreReadAsTheirFirstFixedBytes) {
+    SaveDataManager saver;
+    prepare(saver, 1);
+    const std::string game(reinterpret_cast<const char*>(saver.gameBuffer().data()), kGameArchiveBytes);
+    fillProbeStates(1);
+    saver.saveSystemData();
+    ASSERT_EQ(saver.poll(), kSavePollSaved);
+    const std::string systemPath = (saveFolder() / "SYSTEM.DAT").string();
+    const std::string system = readWholeFile(systemPath);
+    ASSERT_EQ(system.size(), kSystemArchiveBytes);
+
+    for (const std::string& tail : {std::string(1, '\0'), std::string(4096, '\xAB')}) {
+        SCOPED_TRACE(tail.size());
+        putSlot(3, game + tail);
+        writeWholeFile(systemPath, system + tail);
+
+        fillProbeStates(60);
+        platform::DebugOutputCapture log;
+        SaveDataManager loader;
+        loader.loadGameSilent();
+        EXPECT_TRUE(loadGameSlot(loader.fileObject(), 3));
+        EXPECT_EQ(loader.poll(), kSavePollGameLoaded);
+        EXPECT_EQ(probeStates()["money"].value, 1000 * 4 + 7);
+
+        SaveDataManager reader;
+        reader.loadSystemData();
+        EXPECT_EQ(reader.poll(), kSavePollSystemApplied);
+
+        const std::string text = log.text();
+        EXPECT_NE(text.find("GAMEDATA03.pcsave holds " + std::to_string(kGameArchiveBytes + tail.size()) +
+                            " bytes; its first 768000 are read"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("SYSTEM.DAT holds " + std::to_string(kSystemArchiveBytes + tail.size()) +
+                            " bytes; its first 51200 are read"),
+                  std::string::npos)
+            << text;
+    }
 }
 
 TEST_F(SaveFilesTest, FailedWritesAreReportedAndKeepTheOldSave) {
@@ -278,7 +320,7 @@ TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
     EXPECT_EQ(reader.poll(), kSavePollSystemApplied);
     EXPECT_EQ(probeStates()["option"].value, 1000 * (1 + kGameSectionCount + 1) + 7);
 
-    // Damaged, cut and grown files are not restored; the options keep their values.
+    // Damaged and cut files are not restored; the options keep their values.
     struct Case {
         const char* what;
         std::string bytes;
@@ -288,7 +330,7 @@ TEST_F(SaveFilesTest, SystemFileIsScrambledAndRestored) {
     const Case cases[] = {
         {"a flipped byte", flipped},
         {"cut short", stored.substr(0, kSystemArchiveBytes - 16)},
-        {"grown", stored + std::string(16, '\0')},
+        {"one byte short", stored.substr(0, kSystemArchiveBytes - 1)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include "ScriptTestSupport.h"
 
 #include "PackWriter.h"
+#include "platform/Debug.h"
 #include "script/ScriptCore.h"
 
 using nspSQ::kScriptLoadFailed;
@@ -36,9 +37,15 @@ TEST_F(ScriptCoreTest, LoadsOnceRunsByNameAndReportsEachFailure) {
     EXPECT_EQ(eval("runs"), "5") << "import runs the script on every call, cached or not";
 
     EXPECT_EQ(m_core->runScript("never_loaded"), kScriptNotFound);
-    writeScript("broken", "function (");
+    // A script that does not compile is said with its file, line and message.
+    writeScript("broken", "a <- 1;\nfunction (");
+    platform::DebugOutputCapture log;
     EXPECT_EQ(m_core->loadScript("broken", false, true), kScriptLoadFailed);
     EXPECT_FALSE(m_core->isCached("broken"));
+    const std::string text = log.text();
+    EXPECT_NE(text.find("script: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Script/broken.nut:2:"), std::string::npos) << text;
+    EXPECT_NE(text.find("(the script was not loaded)"), std::string::npos) << text;
 }
 
 TEST_F(ScriptCoreTest, ARuntimeErrorFailsTheRunButKeepsTheEntryAndEarlierChanges) {

@@ -212,3 +212,19 @@ TEST_F(SimpleMenuCtrlTest, WidthAndBalloonPlacement) {
 }
 
 } // namespace
+
+TEST_F(SimpleMenuCtrlTest, ChoiceGroupsFillUpToTheirFirstEmptyEntryAndDisabledRowsAreSteppedOver) {
+    SimpleMenuCtrl ctrl(SimpleMenuCtrl::PLACE_LEFT);
+    ctrl.reset();
+    const char* const group[12] = {"stay", "go", "wait", nullptr, "unseen"};
+    ctrl.setItemsFromChoices(group, 12, -1, true);
+    EXPECT_EQ(ctrl.getEntryCount(), 3u);
+    step(ctrl);
+    ctrl.disableItem(1);
+    step(ctrl, {"DOWN_ARROW"});
+    EXPECT_EQ(ctrl.getCursor(), 2) << "the disabled row is stepped over";
+    ctrl.enableItem(1);
+    step(ctrl);
+    step(ctrl, {"UP_ARROW"});
+    EXPECT_EQ(ctrl.getCursor(), 1);
+}

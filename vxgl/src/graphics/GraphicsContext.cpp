@@ -15,6 +15,39 @@ void CDX11GraphicsContext::setCullMode(int32_t mode) {
     standInLog().add("context.setCullMode(" + std::to_string(mode) + ")");
 }
 
+void CDX11GraphicsContext::setDepthTestEnable(bool on) {
+    m_depthTest = on;
+    standInLog().add(std::string("context.setDepthTestEnable(") + (on ? "1" : "0") + ")");
+}
+
+void CDX11GraphicsContext::setBlendEnable(int32_t target, bool on) {
+    if (target == 0)
+        m_blend0 = on;
+    standInLog().add("context.setBlendEnable(" + std::to_string(target) + "," + (on ? "1" : "0") + ")");
+}
+
+void CDX11GraphicsContext::setBlendMode(uint32_t packed) {
+    m_blendMode = packed;
+    standInLog().add("context.setBlendMode(" + std::to_string(packed) + ")");
+}
+
+void CDX11GraphicsContext::setVertexDeclaration(const void* declaration) { m_declaration = declaration; }
+
+void CDX11GraphicsContext::setVertexStream(int32_t slot, const void* stream, uint32_t stride, uint32_t offset) {
+    if (slot == 0) {
+        m_stream = stream;
+        m_stride = stride;
+    }
+    standInLog().add("context.setVertexStream(" + std::to_string(slot) + "," + std::to_string(stride) + "," +
+                     std::to_string(offset) + ")");
+}
+
+void CDX11GraphicsContext::drawPrimitive(int32_t type, uint32_t first, uint32_t count) {
+    ++m_draws;
+    standInLog().add("context.drawPrimitive(" + std::to_string(type) + "," + std::to_string(first) + "," +
+                     std::to_string(count) + ")");
+}
+
 void CDX11GraphicsContext::setDepthFunc(int32_t function) {
     m_depthFunc = function;
     standInLog().add("context.setDepthFunc(" + std::to_string(function) + ")");

@@ -1,4 +1,4 @@
-// Path-map creation through the installed factory.
+// Path-map creation through the installed factory, the path engine by default.
 #include "vxgl/spatial/PathMap.h"
 
 namespace vxgl {
@@ -8,7 +8,9 @@ PathMapFactory g_factory = nullptr;
 } // namespace
 
 PathMap* createPathMap(IInputStream* stream, const S_PATH_MAP_CREATE& create) {
-    return g_factory != nullptr && stream != nullptr ? g_factory(stream, create) : nullptr;
+    if (stream == nullptr)
+        return nullptr;
+    return g_factory != nullptr ? g_factory(stream, create) : createEnginePathMap(stream, create);
 }
 
 void destroyPathMap(PathMap* map) { delete map; }

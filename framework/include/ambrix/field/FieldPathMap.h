@@ -52,13 +52,20 @@ public:
     FieldPathMap(const FieldPathMap&) = delete;
     FieldPathMap& operator=(const FieldPathMap&) = delete;
 
-    // Opens the file whole, creates the map from it and builds the wall meshes. True when the
-    // file opened (the map may still fail to be created).
-    bool load(const char* name, vxgl::PathHeightCallback heightCallback);
+    // Opens the file whole, creates the map from it, installs the callbacks and builds the wall
+    // meshes. True when the file opened (the map may still fail to be created). The link-cost
+    // callback prices the moves of path searches (null: plain lengths).
+    bool load(const char* name, vxgl::PathHeightCallback heightCallback,
+              vxgl::PathCostCallback linkCostCallback = nullptr);
     // Destroys the map and releases the wall meshes.
     void release();
     bool hasMap() const { return m_map != nullptr; }
     vxgl::PathMap* getMap() const { return m_map; }
+    // The path engine behind the map, or null.
+    vxgl::CPathEngineHandle* getPathEngine() const { return m_map != nullptr ? m_map->pathEngine() : nullptr; }
+    // Advances queued path requests for up to budgetSeconds; answers the seconds spent (0 without
+    // an engine).
+    float update(float budgetSeconds);
     vxgl::CResource* getWallMesh(int32_t category) const;
 
     void setMapParameter(float value);

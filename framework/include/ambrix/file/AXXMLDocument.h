@@ -3,6 +3,8 @@
 // element walk the data readers use.
 #pragma once
 
+#include <string>
+
 #include <cstdint>
 
 #include <tinyxml2.h>
@@ -72,6 +74,14 @@ public:
     // The result of the last load, save or parse in framework numbers. The base's ErrorID keeps
     // tinyxml2's own numbers and knows nothing of failures to open or write files.
     AXXMLError errorCode() const { return m_error; }
+    // The last error as text for a user: the file missing, the document empty, or the XML error
+    // with its line ("XML error at line 3: ...").
+    std::string describeError() const;
+    // The first file load that failed on this thread since the last take ("path: reason"), or
+    // empty; forgets it. Reports of failed data loads name the file with it.
+    static std::string takeFirstLoadFailure();
+    // Longest failure text kept, terminator included (longer ones are cut).
+    static constexpr size_t kLoadFailureCapacity = 512;
 
 private:
     AXXMLError parseBytes(const char* data, uint64_t length);

@@ -45,6 +45,9 @@ struct PackEntry {
 
 class AXPackArchive {
 public:
+    // What the last mount found: the archive mounted, no file at the path, or a damaged file.
+    enum class MountResult { None, Mounted, Missing, Damaged };
+
     // 0: whole image in memory (not entered by mount, see mount); 1: header and directory in
     // memory, entry data read from the file on demand.
     static constexpr int32_t kModeWholeImage = 0;
@@ -57,8 +60,10 @@ public:
 
     // Opens the archive file and reads its header and directory. A missing file records the mode
     // and answers false. A non-empty file asked for in whole-image mode is mounted on demand; an
-    // empty one then fails. A damaged archive (directory past the end, short reads, entry data
-    // outside the data area) is refused with a log line, leaving the slot as it was.
+    // empty one then fails. A damaged archive (header or directory past the end, short reads) is
+    // refused with a log line, leaving the slot as it was. A damaged entry (data outside the data
+    // area, an offset and size that wrap, a 128-byte name without its end) is left out alone,
+    // with one log line; the other entries are served.
     bool mount(int32_t mode, const char* path);
     // Reads header and directory from a stream of fileSize bytes; the file-independent part of
     // mount, also used to check archive images held elsewhere. False (slot unchanged) when the
@@ -86,10 +91,13 @@ public:
     static int bucketOf(const char* key, size_t length);
 
     bool isMounted() const { return m_mounted; }
+    MountResult getLastMountResult() const { return m_lastMountResult; }
     int32_t getMode() const { return m_mode; }
     const char* getPath() const { return m_path; }
     uint32_t getFlags() const { return m_flags; }
     size_t getEntryCount() const { return m_entries.size(); }
+    // Directory entries left out as damaged at the last mount.
+    uint64_t getRefusedEntryCount() const { return m_refusedEntries; }
     const PackEntry& getEntry(size_t index) const { return m_entries[index]; }
     // Byte offset of the data area in the file.
     uint64_t getDataStart() const { return kPackHeaderSize + m_entries.size() * kPackEntrySize; }
@@ -108,9 +116,11 @@ private:
     std::vector<NameNode> m_nodes;
     int32_t m_buckets[kPackNameBuckets] = {};
     bool m_mounted = false;
+    uint64_t m_refusedEntries = 0;
     uint32_t m_flags = 0;
     char m_path[kPackPathCapacity] = {};
     int32_t m_mode = kModeOnDemand;
+    MountResult m_lastMountResult = MountResult::None;
 };
 
 // ---- the six slots ----

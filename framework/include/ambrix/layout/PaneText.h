@@ -18,6 +18,9 @@ void convertTextTags(const char* text, std::string& out);
 // Decodes UTF-8 into 16-bit units (no terminator); answers the number of units. With a null output
 // it only counts.
 int32_t utf8ToUtf16(const char* utf8, char16_t* out);
+// The characters of a text that its inline tags take and that do not show: a colour tag or line
+// break is not shown at all, "<RG>" and an icon tag each show as one character.
+int32_t countTagCharacters(const char* text);
 
 void setPaneText(vxgl::scl::CPaneBase* pane, const char* utf8, bool applyFormat = true);
 void setPaneNumber(vxgl::scl::CPaneBase* pane, int32_t value, bool showSign = false, bool leftAlign = false);

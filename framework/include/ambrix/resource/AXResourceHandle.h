@@ -106,6 +106,10 @@ public:
     // True once a container header and its whole section table were read.
     bool hasContainerTable() const { return m_tableRead; }
     void setContainerTableRead(bool read) { m_tableRead = read; }
+    // Set when a section's data ends before its size (the file is cut short); the loader then
+    // settles the container as an open failure.
+    bool isContainerDamaged() const { return m_damaged; }
+    void setContainerDamaged(bool damaged) { m_damaged = damaged; }
     std::vector<S_CONTAINER_SECTION>& sections() { return m_sections; }
     const std::vector<S_CONTAINER_SECTION>& sections() const { return m_sections; }
     // One entry per section handled, null for an absent one.
@@ -127,6 +131,7 @@ private:
     uint8_t m_compressed = 0;
     uint8_t m_container = 0;
     bool m_tableRead = false;
+    bool m_damaged = false;
     S_CONTAINER_HEADER m_header{};
     std::vector<S_CONTAINER_SECTION> m_sections;
     std::vector<AXResourceHandle*> m_children;

@@ -1,5 +1,5 @@
 // The user's settings file held as a tree of sections and keys: read whole at start-up, served
-// from memory while the program runs, written back key by key at exit. Reading a missing key
+// from memory while the program runs, written back at exit in one replacement of the file. Reading a missing key
 // records its default, so the written file lists every setting the program asked for.
 #pragma once
 
@@ -33,6 +33,7 @@ public:
     static constexpr uint32_t kSectionNamesBufferSize = 2048;
     static constexpr uint32_t kSectionBufferSize = 4096;
     static constexpr size_t kNumberBufferSize = 32;
+    static constexpr size_t kSaveProblemSize = 256;
 
     // With a name: <Documents>\MarlQuint\NERITH\<name>.ini. Without one: the executable's path
     // with its extension replaced by .ini. The path stays empty when it cannot be had or does not
@@ -55,6 +56,11 @@ public:
     // Points the profile at another file (tests, tools). A path that does not fit leaves it empty.
     void setPath(const char* path);
     const ProfileSection* sections() const { return m_sections; }
+    // Whether the last save wrote the file; when not, why (text for the user, empty before a
+    // save). A failed save leaves the old file as it was. The text is kept in the profile itself:
+    // it is read after the framework's heaps are gone.
+    bool lastSaveSucceeded() const { return m_saved; }
+    const char* lastSaveProblem() const { return m_saveProblem; }
 
 private:
     ProfileSection* findSection(const char* name) const;
@@ -62,6 +68,8 @@ private:
 
     ProfileSection* m_sections = nullptr;
     char m_path[kPathSize] = {};
+    bool m_saved = false;
+    char m_saveProblem[kSaveProblemSize] = {};
 };
 
 // Parses a setting as a decimal integer: leading blanks and one sign, then digits up to the first

@@ -47,9 +47,12 @@ public:
     static int32_t getReleaseCount();
     static const char* getReleaseName(int32_t index);
     static int32_t getReleaseEntry(int32_t index);
+    // The name of entry 0..41's table, as in the release order ("entry N" for one without).
+    static std::string getEntryName(int32_t index);
     // Starts the data-load queue, then runs the entries in order with a 1 ms pause before each;
     // false at the first failure or quit (the queue keeps running until the loading sequence
-    // finishes it).
+    // finishes it). A failure is reported with the entry's table, the file and the reason its
+    // readers noted (DataFileProblem.h), and the installed tables after it that were skipped.
     static bool loadAll();
     // Of the last loadAll: entries whose load answered true, and installed entries it did not
     // reach or that failed.
@@ -74,4 +77,7 @@ public:
     // when the text does not parse. A table row missing a required attribute fails the table.
     static bool parseShaderParamRecords(const void* text, uint64_t length, std::vector<ShaderParamRecord>& records);
     static bool readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows);
+
+private:
+    static void reportFailedEntry(int32_t index);
 };

@@ -16,6 +16,11 @@ struct EventRunRecord {
     int32_t endFrame = -1;
     int32_t pages[kMaxPages] = {};
     int32_t pageCount = 0;
+    // The conversation of the event: lines shown, the choice taken (-1 none) and the message
+    // log's size when it ended; linesShown -1 when the event had no conversation.
+    int32_t linesShown = -1;
+    int32_t choice = -1;
+    int32_t logLines = 0;
 };
 
 class EventRunLog {
@@ -33,4 +38,8 @@ public:
     static void clear();
     // "event EVENT_CE01_010: started at frame 3, ended at frame 95 (pages 998 0 999)"
     static std::string describe(const EventRunRecord& record);
+    // Adds the conversation to the newest record.
+    static void noteConversation(int32_t linesShown, int32_t choice, int32_t logLines);
+    // "event EVENT_CE01_010: 3 lines shown, choice 0 taken; message log 3 lines"
+    static std::string describeConversation(const EventRunRecord& record);
 };

@@ -15,6 +15,7 @@
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"
 #include "data/ByteBuffer.h"
+#include "data/DataFileProblem.h"
 
 namespace xmlrecords {
 
@@ -44,10 +45,13 @@ void walk(ambrix::AXXmlLoader& loader, const tinyxml2::XMLDocument& document, st
 
 // Parses length bytes of text (no terminator needed). False when the text does not parse.
 template <class T>
-bool parseXmlRecords(ambrix::AXXmlLoader& loader, const void* text, uint64_t length, std::vector<T>& records) {
+bool parseXmlRecords(ambrix::AXXmlLoader& loader, const void* text, uint64_t length, std::vector<T>& records,
+                     const char* name = "(text)") {
     ambrix::AXXMLDocument document;
-    if (document.parseMemory(text, length) != ambrix::AX_XML_SUCCESS)
+    if (document.parseMemory(text, length) != ambrix::AX_XML_SUCCESS) {
+        noteDataFileProblem(name, document.describeError());
         return false;
+    }
     xmlrecords::walk(loader, document, records);
     return true;
 }
@@ -58,17 +62,20 @@ template <class T>
 bool loadXmlRecords(ambrix::AXXmlLoader& loader, const char* path, std::vector<T>& records,
                     uint32_t extraCapacity = kDefaultExtraCapacity) {
     ByteBuffer text;
-    if (!readEncodedDataFile(dataRootPath(path).c_str(), text, extraCapacity))
+    const std::string file = dataRootPath(path);
+    if (!readEncodedDataFile(file.c_str(), text, extraCapacity))
         text.resize(0);
-    return parseXmlRecords(loader, text.data(), text.size(), records);
+    return parseXmlRecords(loader, text.data(), text.size(), records, file.c_str());
 }
 
 // Loads the plain file "ROOT:" + path (language rewrite applied by the document).
 template <class T>
 bool loadPlainXmlRecords(ambrix::AXXmlLoader& loader, const char* path, std::vector<T>& records) {
     ambrix::AXXMLDocument document;
-    if (document.loadFile(path) != ambrix::AX_XML_SUCCESS)
+    if (document.loadFile(path) != ambrix::AX_XML_SUCCESS) {
+        noteDataFileProblem(path, document.describeError());
         return false;
+    }
     xmlrecords::walk(loader, document, records);
     return true;
 }

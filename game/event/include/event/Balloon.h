@@ -1,29 +1,47 @@
-// The event speech balloon as the save screens, the save-point menu and the in-mode dialogs use
-// it: a list of message records, a range of them to page through, and the state word the callers
-// watch (0 idle or closed, 1 typing, 2 waiting for the player, 6 closing). Decide pages to the
-// next message of the range and closes after the last one; a balloon in advance mode 0 leaves
-// paging to its owner (a choice under the message). The frame, the typing and the voices arrive
-// with the event system's drawing; draw counts the frames it would draw so tests can see it.
+// The speech balloon: it holds a list of message records, shows a range of them one line at a
+// time in a balloon frame near the speaker, plays each line's voice, waits for the player (or the
+// voice, the auto-forward time or a fast-forward pulse) and closes the frame after the last line.
+// It is an event-command executor: scripts show message ranges, change kinds and positions and
+// lock the player's input through commands, and a show command keeps running until its range is
+// done, which is how a script waits for the player to read. Save screens, the title loader and
+// the in-mode dialogs own plain balloons and drive them through the same operations.
+//
+// States: 0 idle, 1 opening (new frame fading in), 2 shown (voice not started yet), 3 settling
+// (one frame), 4 waiting for the next line, 5 waiting to close (last line), 6 closing.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-// One balloon message (fields in record order). Text ids of 0x7FFF0000 and above are not looked
-// up: the record carries its own text.
+#include "event/BalloonFrame.h"
+#include "event/EventExec.h"
+#include "ui/UIDataBase.h"
+#include "vxgl/math/Vector.h"
+
+// One line of event text (fields in record order). Text ids of 0x7FFF0000 and above are not
+// looked up: the record carries its own text.
 struct BalloonMessageRecord {
     static constexpr int32_t kInlineTextMark = 0x7FFF0000;
     static constexpr int32_t kResetMode = -1;
     static constexpr int32_t kResetFrameKind = -1;
 
+    // The BALLOON_MODE_ kind.
     int32_t mode = kResetMode;
+    // The speaking character.
     int32_t character = -1;
+    // Carried, not read.
     int32_t secondWord = -1;
+    // The field character (an NPC) the balloon points at instead of the speaker; -1 none.
     int32_t thirdWord = -1;
+    // The speaker name entry of the name plate and the log.
     int32_t speakerName = -1;
+    // Body motion set 0..85 and facial expression 0..31 of the speaker.
     int32_t fifthWord = -1;
     int32_t sixthWord = -1;
+    // Relative to the event's message base; -1 no voice.
     int32_t voiceNumber = -1;
     int32_t frameKind = kResetFrameKind;
     int32_t textId = -1;
@@ -35,56 +53,192 @@ struct BalloonMessageRecord {
     void reset() { *this = BalloonMessageRecord(); }
 };
 
-class Balloon {
+enum BalloonMode : int32_t {
+    BALLOON_MODE_CHARA = 0,
+    BALLOON_MODE_CHARA_COMPELLATION = 1,
+    BALLOON_MODE_BUC = 2,
+    BALLOON_MODE_SYSTEM = 3,
+    BALLOON_MODE_CHASYS = 4,
+    BALLOON_MODE_BUCSYS = 5,
+    BALLOON_MODE_FUC = 6,
+    BALLOON_MODE_MOTION_ONLY = 7,
+    BALLOON_MODE_SBUC = 8,
+    BALLOON_MODE_CENTER = 9,
+};
+
+// What the balloon asks of the layers above it (the field, the event manager, the conversation
+// mode); each left null answers as nobody would.
+struct BalloonServices {
+    // Screen pixels of a field character's joint plus an offset; (0, 0, 0) when none.
+    Vector3 (*fieldCharaScreenPosition)(int32_t npc, int32_t joint, const Vector3& offset) = nullptr;
+    // Screen pixels of an event character's joint (query 0x76000013); (0, 0, 0) when nobody answers.
+    Vector3 (*eventCharaScreenPosition)(int32_t chara, int32_t joint, const Vector3& offset) = nullptr;
+    // The condition number the running conversation event was started under (0 when none).
+    int32_t (*runningConditionNo)() = nullptr;
+    // The field's conversation camera exists and frames no shot (frames are then centred).
+    bool (*noConversationShot)() = nullptr;
+    // The player's position when the field holds a player character.
+    bool (*playerPosition)(Vector3& out) = nullptr;
+    // The co-speakers of the conversation mode; null without one.
+    std::vector<int32_t>* (*coSpeakers)() = nullptr;
+};
+
+class Balloon : public EventExec {
 public:
-    enum State : int32_t { STATE_IDLE = 0, STATE_TYPING = 1, STATE_WAITING = 2, STATE_CLOSING = 6 };
-    // How long the closing state lasts before the balloon is idle again.
-    static constexpr float kCloseSeconds = 0.2f;
+    enum State : int32_t {
+        STATE_IDLE = 0,
+        STATE_OPENING = 1,
+        STATE_SHOWN = 2,
+        STATE_SETTLING = 3,
+        STATE_WAITING_NEXT = 4,
+        STATE_WAITING_CLOSE = 5,
+        STATE_CLOSING = 6,
+    };
+    static constexpr float kFadeSeconds = 0.25f;
+    // Auto-forward time per byte of a line without voice.
+    static constexpr float kAutoSecondsPerByte = 0.1f;
+    static constexpr int32_t kFastForwardFrames = 5;
+    static constexpr int32_t kSeMessage = 259;
+    static constexpr int32_t kVoiceFoldFrom = 20000;
+    static constexpr int32_t kVoiceFold = 10000;
 
-    Balloon() { reset(false); }
+    static void setServices(const BalloonServices& services);
+    static const BalloonServices& getServices();
 
-    // Index -1, state 0, no messages, advance mode 1.
-    void reset(bool locked);
-    void addMessage(const BalloonMessageRecord& record, bool clear);
-    void setMessages(const std::vector<BalloonMessageRecord>& list);
-    // Clamped to the list; an empty list sets all three to -1.
-    void setMessageRange(int32_t first, int32_t last);
-    // Shows the message at index (clamped to the range) and starts typing it.
-    void showMessage(int32_t index, bool flag);
-    void setMessageBase(int32_t base) { m_messageBase = base; }
-    void setVoiceBase(int32_t base) { m_voiceBase = base; }
-    void setAdvanceMode(int32_t mode) { m_advanceMode = mode; }
+    Balloon();
+    ~Balloon() override;
 
-    // Reads decide: pages on or starts closing (advance mode 1 only). Answers whether it acted.
+    // ---- executor ----
+    bool isMyCommand(const EventCmdArgList& cmd) override;
+    bool isMyWaitCommand(const EventCmdArgList& cmd) override;
+    bool execImmediate(const EventCmdArgList& cmd) override;
+    bool execCommand(const EventCmdArgList& cmd) override;
+    bool updateCommand(float dt, const EventCmdArgList& cmd) override;
+
+    virtual void nextMessage();
+    virtual void onMessageShown(int32_t index);
+    virtual void onVoiceStopped() {}
+    virtual void onVoiceEnded() {}
+    virtual bool startVoiceOrTimer();
+    virtual bool stopVoice();
+    virtual bool checkVoiceEnd();
+    virtual bool isMyExtraCommand(const EventCmdArgList&) { return false; }
+    virtual bool execExtraCommand(const EventCmdArgList&) { return false; }
+
+    // ---- per frame ----
     bool checkAdvance();
-    void update(float dt);
-    // True when a frame would be drawn (not locked, not idle).
+    bool update(float dt);
+    bool render();
+    // render, answering whether a frame was drawn.
     bool draw();
 
+    // ---- messages ----
+    void reset(bool keepFrame);
+    void addMessage(const BalloonMessageRecord& record, bool clearFirst);
+    void setMessages(const std::vector<BalloonMessageRecord>& list);
+    void setMessageAt(int32_t index, const BalloonMessageRecord& record);
+    void copyMessage(int32_t index, BalloonMessageRecord& out) const;
+    void copyShownMessages(std::vector<BalloonMessageRecord>& out) const;
+    void setMessageKinds(int32_t from, int32_t to, int32_t kind);
+    bool setMessagePosition(int32_t index, const Vector3& position);
+    void setMessageRange(int32_t first, int32_t last);
+    void showMessage(int32_t index, bool newFrame);
+    void showRange(int32_t first, int32_t last, bool rangeStarted);
+    bool takeRangeStarted();
+    bool isRangeDone() const;
+    // Closing or closed again after a line was shown: what the screens that own a balloon watch.
+    bool isClosed() const { return m_state == STATE_CLOSING || m_state == STATE_IDLE; }
+    bool isWaitingForInput() const { return m_state == STATE_WAITING_NEXT || m_state == STATE_WAITING_CLOSE; }
+    void startClose();
+    void loadEventMessages(int32_t eventIndex);
+    void loadEventMessagesIfNeeded(int32_t eventIndex);
+
+    // ---- settings ----
+    void setAdvanceMode(bool enabled) { m_advanceEnabled = enabled; }
+    int32_t getAdvanceMode() const { return m_advanceEnabled ? 1 : 0; }
+    bool isAdvanceRequested() const { return m_advanceRequested; }
+    void setInputLock(bool on) { m_inputLock = on; }
+    bool isInputLocked() const { return m_inputLock; }
+    void setSkipAllowed(bool on);
+    bool isSkipAllowed() const { return m_skipAllowed; }
+    void setFastForward(bool on);
+    bool isFastForward() const { return m_fastForward; }
+    void setAutoForward(bool on);
+    bool isAutoForward() const { return m_autoForward; }
+    void setNextMarkerEnabled(bool on) { m_nextMarker = on; }
+    void setFrameOption(bool on) { m_frameOption = on; }
+    bool getFrameOption() const { return m_frameOption; }
+    void setHidden(bool on) { m_hidden = on; }
+    bool isHidden() const { return m_hidden; }
+    void setMessageBase(int32_t id) { m_messageBase = id; }
+    int32_t getMessageBase() const { return m_messageBase; }
+    // The older name of the message base.
+    void setVoiceBase(int32_t id) { m_messageBase = id; }
+    int32_t getVoiceBase() const { return m_messageBase; }
+    void setVoiceIndicator(bool on);
+    bool isVoiceIndicatorOn() const { return m_voiceIndicator; }
+    bool isFrameAnimating() const { return m_frame != nullptr && m_frame->isAnimating(); }
+
     int32_t getState() const { return m_state; }
-    void setState(int32_t state);
-    int32_t getAdvanceMode() const { return m_advanceMode; }
+    void setState(int32_t state) { m_state = state; }
     int32_t getCurrentIndex() const { return m_current; }
+    int32_t getFirstIndex() const { return m_first; }
+    int32_t getLastIndex() const { return m_last; }
     int32_t getFirst() const { return m_first; }
     int32_t getLast() const { return m_last; }
-    int32_t getVoiceBase() const { return m_voiceBase; }
+    int32_t getVoiceId() const { return m_voiceId; }
+    void setVoiceId(int32_t id) { m_voiceId = id; }
+    float getAutoTime() const { return m_autoTime; }
+    int32_t getMessageCount() const { return int32_t(m_messages.size()); }
     const std::vector<BalloonMessageRecord>& getMessages() const { return m_messages; }
+    const BalloonMessageRecord* getMessage(int32_t i) const;
+    const BalloonMessageRecord* getCurrentMessage() const { return getMessage(m_current); }
+    const BalloonMessageRecord* getNextMessage() const { return getMessage(m_current + 1); }
+    const std::vector<int32_t>& getHistory() const { return m_history; }
     // The text of the message shown, "" when none.
     const std::string& getShownText() const;
+    BalloonFrame* getFrame() const { return m_frame.get(); }
     uint32_t getDrawCount() const { return m_drawCount; }
+
+    // The frame set-up of a message.
+    static BalloonFrameSetup buildFrameSetup(const BalloonMessageRecord& message);
+
+protected:
+    std::vector<BalloonMessageRecord> m_messages;
+    int32_t m_current = -1;
+    int32_t m_first = -1;
+    int32_t m_last = -1;
+    int32_t m_voiceId = -1;
+    int32_t m_messageBase = -1;
 
 private:
     static void resolveText(BalloonMessageRecord& record);
+    void prepareFrame(int32_t previous, int32_t current, bool newFrame);
+    void applyMessageText(const BalloonMessageRecord& message);
+    Vector3 speakerPosition(const BalloonMessageRecord& message) const;
+    void followSpeaker(const BalloonMessageRecord& message);
 
-    std::vector<BalloonMessageRecord> m_messages;
-    int32_t m_first = -1;
-    int32_t m_last = -1;
-    int32_t m_current = -1;
+    UIDataBase m_scene;
+    UINode* m_frameNode = nullptr;
+    std::unique_ptr<BalloonFrame> m_frame;
+    std::map<int32_t, Vector3> m_positions;
+    std::vector<int32_t> m_history;
     int32_t m_state = STATE_IDLE;
-    int32_t m_advanceMode = 1;
-    int32_t m_messageBase = 0;
-    int32_t m_voiceBase = -1;
-    bool m_locked = false;
-    float m_closeTimer = 0.0f;
+    int32_t m_voiceChannel = 0;
+    int32_t m_fastForwardCountdown = 0;
+    bool m_advanceEnabled = true;
+    bool m_advanceRequested = false;
+    bool m_rangeStarted = false;
+    bool m_inputLock = false;
+    bool m_skipAllowed = false;
+    bool m_nextMarker = true;
+    bool m_keepFrame = false;
+    bool m_fastForward = false;
+    bool m_frameOption = false;
+    bool m_autoForward = false;
+    bool m_hidden = false;
+    bool m_voiceIndicator = false;
+    int32_t m_lastLoadedEvent = -1;
+    float m_autoTime = 0.0f;
     uint32_t m_drawCount = 0;
 };

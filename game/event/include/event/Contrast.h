@@ -1,11 +1,14 @@
 // A full-screen colour overlay: fades to and from white or black, partial darkening, a red flash.
 // A mode names a start and an end colour; start runs a rate from 0 to 1 over a time and the
 // overlay goes linearly from one colour to the other. Game modes own one each and draw it last.
-// The overlay's event commands and its quad on the graphics device come with the event executors
-// and the device; here the overlay keeps its rate and colours and reports what it would draw.
+// It is also an event-command executor: a contrast command names an owner type in its first
+// argument, so a script addresses the overlay of one mode (0 field, 1 conversation, 2 battle,
+// 3 world map; -1 takes no command).
 #pragma once
 
 #include <cstdint>
+
+#include "event/EventExec.h"
 
 enum ContrastMode : int32_t {
     CONTRAST_MODE_WHITE_OUT = 0,
@@ -18,13 +21,52 @@ enum ContrastMode : int32_t {
 
 inline constexpr int32_t kContrastModeCount = 21;
 
+enum ContrastType : int32_t {
+    CONTRAST_TYPE_FIELDMAP = 0,
+    CONTRAST_TYPE_BALLOON_BUC = 1,
+    CONTRAST_TYPE_BATTLE = 2,
+    CONTRAST_TYPE_WORLDMAP = 3,
+};
+
+inline constexpr uint32_t ECT_CONTRAST_SET = 0x75200001;
+inline constexpr uint32_t ECT_CONTRAST_UNSET = 0x75200002;
+inline constexpr uint32_t ECT_CONTRAST_WAIT = 0x75200003;
+inline constexpr uint32_t ECT_CONTRAST_SET_MIX = 0x75200004;
+inline constexpr uint32_t ECT_EVENT_CONTRAST_SET_MIX = 0x75000016;
+inline constexpr uint32_t ECT_EVENT_CONTRAST_WAIT = 0x75000015;
+inline constexpr uint32_t kContrastQuery = 0x76000018;
+
 struct ContrastColour {
     float r, g, b, a;
 };
 
-class Contrast {
+namespace vxgl {
+class CDX11VertexDeclaration;
+class CDX11VertexStream;
+} // namespace vxgl
+
+class Contrast : public EventExec {
 public:
-    explicit Contrast(int32_t ownerType) : m_ownerType(ownerType) {}
+    // The quad: four vertices of four floats (x, y, z, w) in 20-byte strides, a strip over the
+    // whole clip space; the blend word is source alpha over inverse source alpha, added.
+    static constexpr uint32_t kVertexStride = 20;
+    static constexpr uint32_t kVertexBytes = 80;
+    static constexpr uint32_t kBlendWord = 0x554400;
+    static constexpr int32_t kCullNone = 1;
+    static constexpr int32_t kTriangleStrip = 4;
+
+    // Takes its vertex declaration and stream from the graphics device when there is one.
+    explicit Contrast(int32_t ownerType);
+    ~Contrast() override;
+    Contrast(const Contrast&) = delete;
+    Contrast& operator=(const Contrast&) = delete;
+
+    bool isMyCommand(const EventCmdArgList& cmd) override;
+    bool isMyWaitCommand(const EventCmdArgList& cmd) override;
+    bool isMyQueryCommand(const EventCmdArgList& cmd) override;
+    bool execCommand(const EventCmdArgList& cmd) override;
+    bool updateCommand(float dt, const EventCmdArgList& cmd) override;
+    bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override;
 
     // Starts mode 0..20 over seconds (0 or less reaches the end at once); other modes do nothing.
     void start(int32_t mode, float seconds);
@@ -34,8 +76,9 @@ public:
     // true once more per hold frame, counting them down.
     bool isBusy();
     void update(float dt);
-    // True when the overlay was drawn.
+    // Records the quad on the graphics device's context; true when the overlay was drawn.
     bool draw();
+    const vxgl::CDX11VertexStream* getVertexStream() const { return m_stream; }
 
     void setFrameDelay(int32_t frames) { m_frameDelay = frames; }
     void setHoldFrames(int32_t frames) { m_holdFrames = frames; }
@@ -53,6 +96,8 @@ private:
     int32_t m_frameDelay = 0;
     int32_t m_holdFrames = 1;
     bool m_active = false;
+    vxgl::CDX11VertexDeclaration* m_declaration = nullptr;
+    vxgl::CDX11VertexStream* m_stream = nullptr;
     float m_duration = 0.0f;
     float m_elapsed = 0.0f;
     float m_rate = 1.0f;

@@ -1,8 +1,9 @@
 // The scrolling window of the message-log viewer: opened over the calling screen, it lists the
 // logged lines (newest at the bottom) and closes on START or CROSS, or on cancel. The press that
-// opened it is swallowed until released. Its scene is "Saves/ui/message_log/uil_message_log.xml";
-// the rows, portraits and scroll bar are the scene's nodes, filled as the UI toolkit's node tree
-// grows; here the window keeps its open state, its cursor over the lines and its sounds.
+// opened it is swallowed until released. Its scene is "Saves/ui/message_log/uil_message_log.xml":
+// four rows ("clone_message" and its next three siblings) show a page of lines with the speaker's
+// name plate and a sound icon where the line has a voice, which decide replays; a scroll bar shows
+// where the page lies in the log.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +29,37 @@ public:
     void handleInput(float dt);
     void update(float dt);
     void render();
+    // Fills the rows for the cursor; the number of rows shown.
+    int32_t refresh();
     int32_t getCursor() const { return m_controller.getRow(); }
+    int32_t getHighlight() const { return m_highlight; }
+    // The scroll bar's height and top while shown (more than four lines), in the track's units.
+    float getBarHeight() const { return m_barHeight; }
+    float getBarY() const { return m_barY; }
+    bool isScrollBarShown() const { return m_barShown; }
+    // The log entry shown on a row 0..3, -1 for a hidden row.
+    int32_t getRowEntry(int32_t row) const { return row >= 0 && row < kPageRows ? m_rowEntries[row] : -1; }
+
+    // The portrait image of a speaker name entry (every entry 0 to 283 uses image 0).
+    static int32_t getPortraitImage(int32_t nameEntry);
+    // Name entry 125 is the player's own name as typed: no portrait.
+    static constexpr int32_t kNamedPlayerEntry = 125;
 
 private:
+    void fillRow(int32_t row, int32_t entry);
+
     bool m_open = false;
+    UINode* m_background = nullptr;
+    UINode* m_rows[kPageRows] = {};
+    UINode* m_scrollBar = nullptr;
+    int32_t m_rowEntries[kPageRows] = {-1, -1, -1, -1};
+    int32_t m_highlight = kPageRows - 1;
+    int32_t m_lastCursor = 0;
+    float m_trackTop = 0.0f;
+    float m_trackLength = 100.0f;
+    float m_barHeight = 0.0f;
+    float m_barY = 0.0f;
+    bool m_barShown = false;
     bool m_justOpened = false;
     PadConStrID m_controller;
     UIDataBase m_scene;

@@ -38,11 +38,15 @@ public:
     float getMotionLength() const { return m_motionLength; }
     void setMotionTime(float seconds) { m_motionTime = seconds; }
     float getMotionTime() const { return m_motionTime; }
+    // The model's extent on each axis; half its length is the radius a walker keeps from obstacles.
+    void setSize(const Vector3& size) { m_size = size; }
+    const Vector3& getSize() const { return m_size; }
     // True once a motion that does not loop has played to its end.
     bool isMotionEnded() const { return !m_motionLoop && m_motionTime >= m_motionLength; }
 
 private:
     Vector3 m_position;
+    Vector3 m_size;
     bool m_visible = true;
     Vector4 m_color;
     ambrix::AXCurve<Vector4> m_colorFade;

@@ -73,6 +73,8 @@ public:
     Vector3 getPosition() const;
     const Vector3& getStoredPosition() const { return m_position; }
     const Vector3& getRotation() const { return m_rotation; }
+    // Half the length of the model's size; 0 without a model.
+    float getRadius() const;
     void setRotation(const Vector3& rotation) { m_rotation = rotation; }
     const Vector3& getScale() const { return m_scale; }
     void setScale(const Vector3& scale) { m_scale = scale; }

@@ -2,7 +2,7 @@
 // the bytes go to a temporary sibling (the name + ".tmp"), every count is checked, the file is
 // flushed to the disk and only then renamed over the old file, and the rename is flushed with its
 // folder; on any failure the old file stays as it was and the temporary file is removed. Reading
-// asks for the exact size and a full read.
+// asks for at least the fixed size and reads exactly that many bytes (SaveFiles.h has the rule).
 #pragma once
 
 #include <cstdint>
@@ -16,8 +16,9 @@ bool createSaveFolder(const std::u16string& folder);
 // Writes size bytes as the whole file at path, durably; false (and the old file untouched) on
 // any failure.
 bool writeFileDurably(const std::u16string& path, const uint8_t* data, uint32_t size);
-// Reads the file at path into dest when it is exactly size bytes long and all of them can be
-// read; false otherwise (dest may then hold part of the file).
+// Reads the first size bytes of the file at path into dest. A file shorter than size is refused;
+// a longer one is read up to size, with one log line. False when refused or not all size bytes
+// can be read (dest may then hold part of the file).
 bool readFileExactly(const std::u16string& path, uint8_t* dest, uint32_t size);
 // True when path names an existing file (not a folder).
 bool saveFileExists(const std::u16string& path);

@@ -1,9 +1,15 @@
 // The save files in the user's folder (the folder of the "SAVEDATA:" alias): up to 100 game save
 // files "GAMEDATA00.pcsave" to "GAMEDATA99.pcsave" below its "SAVEDATA" folder, each one
 // unencoded game archive of exactly 768,000 bytes, and "SYSTEM.DAT", the 51,200-byte system
-// archive passed through the system data scrambler. Reads require the exact size; a file that
-// cannot be read whole leaves a zero buffer, which the archive's header check rejects. Writes are
-// durable (SaveFileIo.h) and report failure through the save-cancelled flag, never as written.
+// archive passed through the system data scrambler. Writes are durable (SaveFileIo.h) and report
+// failure through the save-cancelled flag, never as written.
+//
+// The size rule of reads, on purpose: a file shorter than its fixed size (768,000 bytes, 51,200
+// for SYSTEM.DAT) is refused, because its zero-padded remainder would be applied as if the archive
+// were whole; a longer file is read as its first 768,000 (51,200) bytes, with one log line, since
+// a later version of the game or a copy tool may leave trailing bytes and the archive ends at its
+// fixed size. A refused or unreadable file leaves a zero buffer, which the archive's header check
+// rejects.
 #pragma once
 
 #include <string>
@@ -37,8 +43,9 @@ void checkSaveFilesReady();
 // Removes "<save file>.tmp" siblings that an interrupted save left; answers how many.
 int removeStaleSaveTemporaries();
 
-// Sizes buffer to 768,000 bytes and reads the file at path into it. On any failure (missing,
-// another size, a short read) the buffer holds 768,000 zero bytes and the answer is false.
+// Sizes buffer to 768,000 bytes and reads the file at path into it (its first 768,000 bytes when
+// longer). On any failure (missing, shorter, a short read) the buffer holds 768,000 zero bytes
+// and the answer is false.
 bool readGameFile(const std::u16string& path, ByteBuffer& buffer);
 // Writes the 768,000-byte game buffer as the slot's file (creating the save folder first); false
 // for another buffer size, a bad slot or a failed write, with the old file left intact.

@@ -43,8 +43,12 @@ public:
     // On: the event layout's text pane shows and the normal one is hidden; off: the reverse.
     void setEventStyle(bool on);
     bool isEventStyle() const { return m_eventStyle; }
+    // A hidden bar draws nothing (conversations force it visible while their commands run).
+    void setVisible(bool visible) { m_visible = visible; }
+    bool isVisible() const { return m_visible; }
 
 private:
+    bool m_visible = true;
     ambrix::AXLayoutSystem* m_layoutSystem = nullptr;
     ambrix::AXLayout* m_normalLayout = nullptr;
     ambrix::AXLayout* m_eventLayout = nullptr;

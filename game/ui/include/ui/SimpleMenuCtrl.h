@@ -54,7 +54,12 @@ public:
     void setItems(const std::vector<int32_t>& textIds, int32_t captionTextId, bool clear);
     void setItems(const std::vector<std::string>& texts, int32_t captionTextId, bool clear);
     void setItems(const std::vector<std::string>& texts, const char* caption, bool clear);
+    // The texts of a choice group (entries up to the first null, at most count).
+    void setItemsFromChoices(const char* const* texts, int32_t count, int32_t captionTextId, bool clear);
     void setRows(int32_t rows);
+    // Enables or disables row's cell of the cursor controller (a disabled row is stepped over).
+    void enableItem(int32_t row);
+    void disableItem(int32_t row);
 
     bool updateInput(float dt);
     bool update(float dt);

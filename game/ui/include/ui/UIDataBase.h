@@ -51,6 +51,10 @@ public:
 
     // The steps the owner calls each frame; without a root they do nothing.
     virtual void update(float dt);
+    // While set, scenes take long frame times as they are (a fast-forwarded conversation runs
+    // several frames' worth per frame) instead of replacing them by the default frame time.
+    static void setUnclampedFrameTime(bool on) { s_unclampedFrameTime = on; }
+    static bool isUnclampedFrameTime() { return s_unclampedFrameTime; }
     virtual void handleInputs(float dt);
     virtual void render(int32_t depth, int32_t writeAlpha);
 
@@ -77,6 +81,8 @@ public:
     size_t getNodeCount() const { return m_nodes.size(); }
 
 private:
+    static inline bool s_unclampedFrameTime = false;
+
     template <class T>
     T* newNode();
     bool readRootElement(const char* path, UINode* node, bool asScene);

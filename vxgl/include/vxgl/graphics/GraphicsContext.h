@@ -20,6 +20,21 @@ public:
     void setPixelTexture(int32_t slot, const void* texture);
     // Destination and source rectangles (left, top, right, bottom), a 32-bit colour and flags.
     void fillRect(const float destination[4], const float source[4], uint32_t color, uint32_t flags);
+    void setDepthTestEnable(bool on);
+    void setBlendEnable(int32_t target, bool on);
+    // The packed blend word for all eight targets (operations and factors, four bits each).
+    void setBlendMode(uint32_t packed);
+    void setVertexDeclaration(const void* declaration);
+    void setVertexStream(int32_t slot, const void* stream, uint32_t stride, uint32_t offset);
+    // Primitive type 4 is a triangle strip.
+    void drawPrimitive(int32_t type, uint32_t first, uint32_t count);
+    bool getDepthTest() const { return m_depthTest; }
+    bool getBlendEnable() const { return m_blend0; }
+    uint32_t getBlendMode() const { return m_blendMode; }
+    uint32_t getStreamStride() const { return m_stride; }
+    const void* getStream() const { return m_stream; }
+    const void* getDeclaration() const { return m_declaration; }
+    int32_t getDrawCount() const { return m_draws; }
 
     struct Rect {
         float destination[4];
@@ -39,6 +54,13 @@ private:
     int32_t m_depthFunc = 0;
     int32_t m_alphaTest = 0;
     int32_t m_openEvents = 0;
+    bool m_depthTest = true;
+    bool m_blend0 = false;
+    uint32_t m_blendMode = 0;
+    uint32_t m_stride = 0;
+    const void* m_stream = nullptr;
+    const void* m_declaration = nullptr;
+    int32_t m_draws = 0;
     const void* m_pixelTexture = nullptr;
     Rect m_lastRect{};
 };

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <vector>
 
+#include "vxgl/graphics/GraphicsContext.h"
 #include "vxgl/graphics/VertexDeclaration.h"
 #include "vxgl/graphics/VertexStream.h"
 
@@ -30,6 +31,8 @@ public:
     CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
 
     uint32_t getDeclarationCount();
+    // The recording context the device's owners draw through.
+    CDX11GraphicsContext& getContext() { return m_context; }
     // The next `count` stream creations fail.
     void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
 
@@ -37,6 +40,7 @@ public:
     void forgetDeclaration(CDX11VertexDeclaration* declaration);
 
 private:
+    CDX11GraphicsContext m_context;
     std::mutex m_lock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
     std::atomic<int32_t> m_refusedStreams{0};

@@ -1,14 +1,17 @@
 // A field's navigation map as the framework's path-map wrapper uses it: layers of convex polygons
 // with their neighbours across each edge and their area records, ground heights, point lookups and
-// segment queries. The path engine implements it; until that exists, creating a map goes through
-// a factory that answers null, and tests install a factory of their own.
+// segment queries. By default a map is the path engine over the ".g1pf" data (layer = floor,
+// polygon = the floor's cell, area = attribute record); tests may install a factory of their own.
 #pragma once
 
 #include <cstdint>
 
 #include "vxgl/file/Stream.h"
+#include "vxgl/path/PathTypes.h"
 
 namespace vxgl {
+
+class CPathEngineHandle;
 
 // What a polygon's area says: its category (0 to 13), whether it can be walked on, the height of
 // the walls along its border.
@@ -63,14 +66,21 @@ public:
     virtual int32_t segmentResult(float x0, float z0, float x1, float z1, float* outX, float* outZ) = 0;
     virtual int32_t segmentResultInLayer(float x0, float z0, float x1, float z1, int32_t layer, float* outX,
                                          float* outZ) = 0;
+    // The extra cost of a move between links, handed the requesting tracker's user value.
+    virtual void setLinkCostCallback(PathCostCallback) {}
+    // The path engine behind the map, or null.
+    virtual CPathEngineHandle* pathEngine() { return nullptr; }
 };
 
 using PathMapFactory = PathMap* (*)(IInputStream* stream, const S_PATH_MAP_CREATE& create);
 
-// A path map from a ".g1pf" stream, or null.
+// A path map from a ".g1pf" stream, or null (bad data, or no memory for the engine).
 PathMap* createPathMap(IInputStream* stream, const S_PATH_MAP_CREATE& create);
 void destroyPathMap(PathMap* map);
-// Null restores the default (which creates nothing).
+// Null restores the default: the path engine.
 void setPathMapFactory(PathMapFactory factory);
+// The default factory: the path engine with the record's words as its creation parameters (most
+// paths, most obstacles, memory grant); the engine system's allocator serves it.
+PathMap* createEnginePathMap(IInputStream* stream, const S_PATH_MAP_CREATE& create);
 
 } // namespace vxgl

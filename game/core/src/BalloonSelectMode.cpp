@@ -1,0 +1,137 @@
+// The choice mode.
+#include "core/BalloonSelectMode.h"
+
+#include "core/BalloonBucMode.h"
+#include "core/GameModeManager.h"
+#include "core/GameModeType.h"
+#include "event/BalloonSelectData.h"
+#include "event/EventMessageLogManager.h"
+#include "event/EventTables.h"
+#include "save/UserDataEvent.h"
+#include "ui/CommonDialogWindow.h"
+
+namespace {
+constexpr int32_t kCaptionChoices = 0x40003e;
+constexpr int32_t kDecided = 0;
+constexpr int32_t kCancelled = 1;
+constexpr int32_t kLastEventIndex = 1757;
+constexpr int32_t kLayerEvent = 2;
+} // namespace
+
+BalloonSelectMode::BalloonSelectMode(GameModeManager* manager)
+    : EventExecGameModeBase(manager, GAME_MODE_TYPE_BALLOON_SELECT),
+      m_dialog(std::make_unique<CommonDialogWindow>()) {
+    m_dialog->setVisible(false);
+}
+
+BalloonSelectMode::~BalloonSelectMode() = default;
+
+bool BalloonSelectMode::animate(float dt) {
+    m_dialog->updateInput(dt);
+    return true;
+}
+
+bool BalloonSelectMode::update(float dt) {
+    m_dialog->animate(dt);
+    return true;
+}
+
+bool BalloonSelectMode::render() {
+    m_dialog->draw();
+    return true;
+}
+
+bool BalloonSelectMode::isSelecting() const { return m_dialog->isVisible(); }
+
+bool BalloonSelectMode::isMyCommand(const EventCmdArgList& cmd) {
+    return cmd.getCode() == kChoose || cmd.getCode() == kChooseByEvents;
+}
+bool BalloonSelectMode::isMyWaitCommand(const EventCmdArgList& cmd) { return isMyCommand(cmd); }
+bool BalloonSelectMode::isMyQueryCommand(const EventCmdArgList& cmd) { return cmd.getCode() == kAnswerQuery; }
+
+void BalloonSelectMode::open(int32_t group, const std::string& question) {
+    m_group = group;
+    m_question = question;
+    m_dialog->setContent(question, m_shownChoices, kCaptionChoices, true);
+    m_dialog->setCursor(0);
+    m_dialog->clearResult();
+    m_dialog->setVisible(true);
+    m_dialog->open();
+}
+
+bool BalloonSelectMode::execCommand(const EventCmdArgList& cmd) {
+    const int32_t group = cmd.getIntOr(2, -1);
+    const BalloonSelectData::Group& texts = BalloonSelectData::getChoiceGroup(group);
+    m_choiceNumbers.clear();
+    m_shownChoices.clear();
+    if (cmd.getCode() == kChoose) {
+        m_cancelAnswer = cmd.getIntOr(3, 0);
+        const int32_t messageIndex = cmd.getIntOr(4, 0);
+        const int32_t count = BalloonSelectData::countChoices(texts, kMaxShownChoices);
+        for (int32_t i = 0; i < count; ++i) {
+            m_choiceNumbers.push_back(i);
+            m_shownChoices.emplace_back(texts[size_t(i)]);
+        }
+        std::string question;
+        GameModeManager* manager = getManager();
+        if (auto* balloons = manager != nullptr ? dynamic_cast<BalloonBucMode*>(manager->findModeAnyLayer(
+                                                       GAME_MODE_TYPE_BALLOON_BUC, kLayerEvent))
+                                                : nullptr) {
+            BalloonMessageRecord message;
+            balloons->getBalloon().copyMessage(messageIndex, message);
+            question = message.text;
+        }
+        open(group, question);
+    } else if (cmd.getCode() == kChooseByEvents) {
+        m_cancelAnswer = 0;
+        for (int32_t choice = 0; choice < kMaxShownChoices; ++choice) {
+            const int32_t event = cmd.getIntOr(3 + size_t(choice), -1);
+            const bool executed = event >= 0 && event <= kLastEventIndex && UserDataEvent::isExecuted(event);
+            if (executed && texts[size_t(choice)] != nullptr) {
+                m_choiceNumbers.push_back(choice);
+                m_shownChoices.emplace_back(texts[size_t(choice)]);
+            }
+        }
+        open(group, "test");
+    }
+    return true;
+}
+
+bool BalloonSelectMode::updateCommand(float, const EventCmdArgList& cmd) {
+    if (!isMyCommand(cmd))
+        return true;
+    const int32_t result = m_dialog->getResult();
+    // A cancel ends the choice too (its answer is the cancel answer), or the command would wait
+    // for a decide the player has already refused.
+    if (result != kDecided && result != kCancelled && m_dialog->isVisible())
+        return false;
+    m_dialog->close();
+    m_dialog->setVisible(false);
+    m_lastAnswer = answer();
+    EventMessageLogManager* log = EventMessageLogManager::getInstance();
+    if (log != nullptr && log->isRecording()) {
+        const BalloonSelectData::Group& texts = BalloonSelectData::getChoiceGroup(m_group);
+        std::vector<std::string> choices;
+        for (int32_t i = 0; i < BalloonSelectData::countChoices(texts); ++i)
+            choices.emplace_back(texts[size_t(i)]);
+        // The log marks the choice taken within the whole group, not the row it was shown on.
+        const int32_t row = m_dialog->getCursor();
+        const int32_t chosen = row >= 0 && size_t(row) < m_choiceNumbers.size() ? m_choiceNumbers[size_t(row)] : row;
+        log->addChoices(choices, chosen);
+    }
+    return true;
+}
+
+int32_t BalloonSelectMode::answer() const {
+    if (m_dialog->isCancelled())
+        return m_cancelAnswer;
+    const int32_t row = m_dialog->getCursor();
+    return row >= 0 && size_t(row) < m_choiceNumbers.size() ? m_choiceNumbers[size_t(row)] : row;
+}
+
+bool BalloonSelectMode::execQuery(const EventCmdArgList& cmd, EventQueryResult& result) {
+    if (cmd.getCode() != kAnswerQuery)
+        return false;
+    result.value = answer();
+    return true;
+}

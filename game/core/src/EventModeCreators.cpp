@@ -1,0 +1,59 @@
+// The conversation modes' creators and the balloon services.
+#include "core/EventModeCreators.h"
+
+#include "core/BalloonBucMode.h"
+#include "core/BalloonSelectMode.h"
+#include "core/EventManager.h"
+#include "core/GameModeFactory.h"
+#include "core/GameModeManager.h"
+#include "core/GameModeType.h"
+#include "core/GameObjectHeap.h"
+#include "event/BalloonFrame.h"
+
+namespace {
+
+constexpr int32_t kLayerEvent = 2;
+
+IGameMode* createBalloonBuc(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<BalloonBucMode>(&manager);
+}
+
+IGameMode* createBalloonSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<BalloonSelectMode>(&manager);
+}
+
+BalloonBucMode* findConversation() {
+    EventManager* events = EventManager::getFirst();
+    GameModeManager* modes = events != nullptr ? events->getModeManager() : nullptr;
+    return modes != nullptr ? dynamic_cast<BalloonBucMode*>(modes->findMode(GAME_MODE_TYPE_BALLOON_BUC, kLayerEvent))
+                            : nullptr;
+}
+
+int32_t runningConditionNo() {
+    BalloonBucMode* conversation = findConversation();
+    EventManager* events = conversation != nullptr ? conversation->getEventManager() : nullptr;
+    const Event* running = events != nullptr ? events->getRunningEvent() : nullptr;
+    return running != nullptr ? running->getConditionNo() : 0;
+}
+
+std::vector<int32_t>* coSpeakers() {
+    BalloonBucMode* conversation = findConversation();
+    return conversation != nullptr ? &conversation->getCoSpeakers() : nullptr;
+}
+
+bool eventRunning() {
+    EventManager* events = EventManager::getFirst();
+    return events != nullptr && events->isEventRunning();
+}
+
+} // namespace
+
+void registerEventModeCreators() {
+    registerGameModeCreator(GAME_MODE_TYPE_BALLOON_BUC, &createBalloonBuc);
+    registerGameModeCreator(GAME_MODE_TYPE_BALLOON_SELECT, &createBalloonSelect);
+    BalloonServices services = Balloon::getServices();
+    services.runningConditionNo = &runningConditionNo;
+    services.coSpeakers = &coSpeakers;
+    Balloon::setServices(services);
+    BalloonFrame::setEventRunningQuery(&eventRunning);
+}

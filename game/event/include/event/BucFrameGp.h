@@ -1,0 +1,64 @@
+// The bust-up portrait frame of conversations as the speech balloons see it: an event-command
+// executor with its own window layout "99_cmn_dialog_c" (name and message panes, text-in and
+// text-out animations), shown or hidden through its root pane, and the speaker table whose rows
+// name the speakers of the event lines. The portraits themselves and their commands come with the
+// event characters; until then the frame claims no command and the speaker table is empty unless
+// filled through setSpeakerTable.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "event/EventExec.h"
+
+namespace ambrix {
+class AXLayout;
+}
+namespace vxgl::scl {
+class CPaneBase;
+class CAnimatorBase;
+} // namespace vxgl::scl
+
+class BucFrameGp : public EventExec {
+public:
+    static constexpr const char* kLayoutName = "99_cmn_dialog_c";
+
+    BucFrameGp();
+    ~BucFrameGp() override;
+
+    // The frame of the running conversation; null when none exists.
+    static BucFrameGp* getInstance();
+    static const char* getLayoutName() { return kLayoutName; }
+
+    // Advances its layout and finishes a pending close.
+    void update(float dt);
+    void render();
+    void setRootVisible(bool visible);
+    // Plays the closing animation over seconds, or hides at once for 0.01 s or less.
+    void close(float seconds);
+    bool isShown() const { return m_shown; }
+
+    ambrix::AXLayout* getLayout() const { return m_layout; }
+    vxgl::scl::CPaneBase* getMessagePane() const;
+    vxgl::scl::CPaneBase* getNamePane() const;
+    vxgl::scl::CAnimatorBase* getTextInAnimator() const;
+    vxgl::scl::CAnimatorBase* getTextOutAnimator() const;
+
+private:
+    ambrix::AXLayout* m_layout = nullptr;
+    bool m_shown = false;
+    float m_closeSeconds = 0.0f;
+};
+
+// One row of the speaker table (name entries 0..481): the text id of the speaker's name first.
+struct SpeakerEntry {
+    int32_t nameTextId = -1;
+    int32_t values[6] = {-1, -1, -1, -1, -1, -1};
+};
+
+inline constexpr int32_t kSpeakerEntryCount = 482;
+
+// The row of a name entry; null outside 0..481 or past the table.
+const SpeakerEntry* getSpeakerEntry(int32_t nameEntry);
+// Replaces the speaker table (rows beyond 482 are ignored).
+void setSpeakerTable(std::vector<SpeakerEntry> rows);

@@ -1,0 +1,65 @@
+// The speaker motions as command words: a talking motion set's loop commands, motion 0 from an
+// entry of exactly 10000, empty idle variants, the facial words and the talking-set bookkeeping;
+// and the conversation balloon manager showing the next line one frame after a press.
+#include <gtest/gtest.h>
+
+#include "core/B3BalloonManager.h"
+#include "core/BalloonSpeakerMotion.h"
+
+namespace {
+
+using Words = std::vector<uint32_t>;
+
+TEST(BalloonSpeakerMotionTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendNothing) {
+    BalloonSpeakerMotion motion(nullptr);
+    Words words;
+    motion.addMotionSetCommands(words, 7, 3, true); // set 3: motions 3002 and 0
+    EXPECT_EQ(words, (Words{ECT_CHARA_MULTI_MOTION_LOOP_CLEAR, 7, ECT_CHARA_MULTI_MOTION_LOOP_CHANGE_TYPE, 7, 1,
+                            ECT_CHARA_MULTI_MOTION_LOOP_ADD, 7, 3002, 0, 30, ECT_CHARA_MULTI_MOTION_LOOP_ADD, 7, 0, 0,
+                            30}));
+    words.clear();
+    motion.addMotionSetCommands(words, 7, 0, true);
+    EXPECT_EQ(words, (Words{ECT_CHARA_MULTI_MOTION_LOOP_CLEAR, 7, ECT_CHARA_MULTI_MOTION_LOOP_CHANGE_TYPE, 7, 1}))
+        << "a set without motions still clears and sets the loop type";
+    words.clear();
+    motion.addMotionSetCommands(words, 7, 3, false);
+    EXPECT_TRUE(words.empty()) << "idle variants are empty";
+    motion.addMotionSetCommands(words, 7, 86, true);
+    motion.addMotionSetCommands(words, 655, 3, true);
+    EXPECT_TRUE(words.empty()) << "a set outside 0..85 or a character without a record";
+    EXPECT_EQ(motion.getTalkingSets(), (std::vector<std::pair<int32_t, int32_t>>{{7, 0}}))
+        << "one entry per character: the last talking set";
+
+    words.clear();
+    BalloonSpeakerMotion::addFacialCommands(words, 7, 12, true);
+    BalloonSpeakerMotion::addFacialCommands(words, 7, 12, false);
+    const uint32_t none = uint32_t(-1);
+    EXPECT_EQ(words, (Words{ECT_CHARA_FACIAL_MOTION_SET_EXP, 7, 13, none, 1, 0, 1,
+                            ECT_CHARA_FACIAL_MOTION_SET_MOUTH_BLEND_RATIO, 7, 100, ECT_CHARA_FACIAL_MOTION_SET_EXP, 7,
+                            13, none, 1, none, 1, ECT_CHARA_FACIAL_MOTION_SET_MOUTH_BLEND_RATIO, 7, 100}));
+}
+
+TEST(B3BalloonManagerTest, TheMachineRunsOnlyWithACurrentMessageAndRestartsOnANewRange) {
+    B3BalloonManager manager(nullptr);
+    manager.update(1.0f / 60.0f);
+    EXPECT_EQ(manager.getMode(), B3BalloonManager::MODE_SHOW) << "no messages: the machine does not run";
+
+    BalloonMessageRecord line;
+    line.mode = BALLOON_MODE_SYSTEM;
+    line.frameKind = 3;
+    line.textId = BalloonMessageRecord::kInlineTextMark;
+    line.text = "a";
+    manager.getBalloon().setMessages({line, line});
+    const EventCmdArgList show({0x75000010u, 0, 1});
+    ASSERT_TRUE(manager.isMyCommand(show));
+    manager.execCommand(show);
+    manager.update(1.0f / 60.0f);
+    EXPECT_EQ(manager.getMode(), B3BalloonManager::MODE_WAIT);
+    manager.update(1.0f / 60.0f);
+    EXPECT_EQ(manager.getMode(), B3BalloonManager::MODE_SHOW) << "the new range sends the machine back once";
+    manager.update(1.0f / 60.0f);
+    EXPECT_EQ(manager.getMode(), B3BalloonManager::MODE_WAIT);
+    EXPECT_FALSE(manager.updateCommand(1.0f / 60.0f, show));
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+// The conversation modes run by an event: the balloon mode shows the event's lines and pages on
+// decide, the choice mode asks a choice group and answers the event's query, the contrast fades,
+// the message log records lines and the choice; and the skip rule of the balloon mode.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EventTestSupport.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "core/BalloonBucMode.h"
+#include "core/BalloonSelectMode.h"
+#include "core/EventModeCreators.h"
+#include "core/GameModeType.h"
+#include "data/TextDataXml.h"
+#include "event/BalloonSelectData.h"
+#include "event/EventMessageLogManager.h"
+#include "platform/Input.h"
+#include "save/SystemDataOption.h"
+#include "ui/CommonDialogWindow.h"
+
+using namespace eventtest;
+
+namespace {
+
+constexpr uint32_t kOpenModes = 0x75000002u;
+constexpr uint32_t kShowWait = 0x75000012u;
+constexpr uint32_t kChoose = 0x7500001au;
+
+class ConversationModesTest : public EventTest {
+protected:
+    void SetUp() override {
+        EventTest::SetUp();
+        registerEventModeCreators();
+        platform::resetScriptedInput();
+        ambrix::setInputProfile(&m_profile);
+        ambrix::initInput();
+        for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
+            ambrix::updateInput();
+        BalloonSelectData::parse(eventfiles::writeBalloonSelectData({{"Stay", "Go", "Wait"}}));
+    }
+    void TearDown() override {
+        BalloonSelectData::release();
+        ambrix::shutdownInput();
+        ambrix::setInputProfile(nullptr);
+        platform::resetScriptedInput();
+        // The dialog's captions create the text table on first use, in the test heaps.
+        TextDataXml::releaseInstance();
+        EventTest::TearDown();
+    }
+    void writeMessages(int32_t eventIndex, const std::vector<std::string>& lines) {
+        std::vector<eventfiles::EventMessage> messages;
+        for (const std::string& text : lines) {
+            eventfiles::EventMessage message;
+            message.kind = 3;
+            message.text = text;
+            messages.push_back(message);
+        }
+        std::string path = std::string("Event/") + getEventMessagePath(eventIndex);
+        path.replace(path.find("/event/"), 7, "/event_EN/");
+        const auto file = m_root / path;
+        std::filesystem::create_directories(file.parent_path());
+        const std::vector<uint8_t> bytes = eventfiles::writeEventMessages(messages);
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void holdKeys(std::initializer_list<const char*> names) {
+        for (const platform::KeyName& key : platform::kKeyNames)
+            platform::setScriptedKey(key.code, false);
+        for (const char* name : names)
+            platform::setScriptedKey(platform::kKeyNames[platform::findKeyName(name)].code, true);
+        ambrix::updateInput();
+    }
+    void step(std::initializer_list<const char*> keys = {}) {
+        holdKeys(keys);
+        manager->animate(kDt);
+        frame(kDt);
+    }
+    BalloonBucMode* conversation() {
+        return dynamic_cast<BalloonBucMode*>(manager->findMode(GAME_MODE_TYPE_BALLOON_BUC, 2));
+    }
+    BalloonSelectMode* choice() {
+        return dynamic_cast<BalloonSelectMode*>(manager->findMode(GAME_MODE_TYPE_BALLOON_SELECT, 2));
+    }
+
+    static constexpr float kDt = 1.0f / 60.0f;
+    ambrix::AppProfile m_profile{nullptr};
+};
+
+TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
+    EventMessageLogManager::getInstance()->clear();
+    setProcessLists({{}, {{kOpenModes, 2, ECT_END}, {ECT_END}}});
+    writeMessages(1, {"One.", "Two.", "Which way?"});
+    writeScript(1, {{kShowWait, 0, 2, kChoose, 0, 0, 0, 2, ECT_EVENT_CONTRAST_SET_MIX, 1, CONTRAST_MODE_BLACK_OUT, 10,
+                     ECT_END}});
+    ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+    step();
+    ASSERT_NE(conversation(), nullptr);
+    ASSERT_NE(choice(), nullptr);
+    EXPECT_EQ(conversation()->getBalloon().getMessageCount(), 3) << "the running event's messages";
+    EXPECT_TRUE(EventMessageLogManager::getInstance()->isRecording());
+
+    // Decide on every line once it waits, until the choice opens.
+    std::vector<std::string> seen;
+    for (int frame = 0; frame < 300 && !choice()->isSelecting(); ++frame) {
+        Balloon& balloon = conversation()->getBalloon();
+        if (seen.empty() || seen.back() != balloon.getShownText())
+            if (!balloon.getShownText().empty())
+                seen.push_back(balloon.getShownText());
+        step(balloon.isWaitingForInput() ? std::initializer_list<const char*>{"ENTER"}
+                                         : std::initializer_list<const char*>{});
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"One.", "Two.", "Which way?"}));
+    ASSERT_TRUE(choice()->isSelecting());
+    EXPECT_EQ(choice()->getShownChoices(), (std::vector<std::string>{"Stay", "Go", "Wait"}));
+    EXPECT_EQ(choice()->getQuestion(), "Which way?");
+
+    // Move to the second choice and decide.
+    for (int frame = 0; frame < 30 && choice()->getDialog().isAnimating(); ++frame)
+        step();
+    step({"DOWN_ARROW"});
+    step();
+    step({"ENTER"});
+    for (int frame = 0; frame < 120 && events->isEventRunning(); ++frame)
+        step();
+    EXPECT_FALSE(events->isEventRunning());
+    const auto& log = EventMessageLogManager::getInstance()->getEntries();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.back().choices, (std::vector<std::string>{"Stay", "Go", "Wait"}));
+    EXPECT_EQ(log.back().chosen, 1);
+    ASSERT_EQ(EventRunLog::getCount(), 1);
+    EXPECT_EQ(EventRunLog::describeConversation(*EventRunLog::get(0)),
+              "event EVENT_CE01_010: 3 lines shown, choice 1 taken; message log 3 lines");
+}
+
+TEST_F(ConversationModesTest, SkippingIsOfferedOnlyForSeenEventsWithTheSkipOptionAtZero) {
+    struct Case {
+        int32_t skipMode;
+        int32_t event;
+        int32_t runsBefore;
+        bool skippable;
+    };
+    const Case cases[] = {
+        {1, 5, 2, false},   // the default skip option offers nothing
+        {0, 5, 0, false},   // not seen yet
+        {0, 5, 1, true},    // run once before: its second run may be skipped
+        {0, 683, 3, false}, // a date invitation never
+        {0, 703, 3, false},
+    };
+    for (const Case& c : cases) {
+        UserDataEvent::reset();
+        SystemDataOption::setEventSkipMode(c.skipMode);
+        for (int32_t run = 0; run <= c.runsBefore; ++run)
+            UserDataEvent::setExecuted(c.event, true, 0);
+        EXPECT_EQ(BalloonBucMode::isSkippableEvent(c.event), c.skippable) << c.event << "/" << c.skipMode;
+    }
+    SystemDataOption::setEventSkipMode(1);
+}
+
+} // namespace

@@ -1,0 +1,146 @@
+// The balloon frame's geometry: line measuring and counting, the window fitted to a text, the
+// anchor grid, the safe-area clamp and the placements; and a scene frame's minimum size.
+#include <gtest/gtest.h>
+
+#include "event/BalloonFrame.h"
+
+namespace {
+
+TEST(BalloonFrameGeometryTest, LinesAreSplitMeasuredAndCounted) {
+    struct Case {
+        const char* text;
+        int32_t width;  // measureLineWidth (text, 0, 100)
+        int32_t lines;  // countLines (text, 0, 100, 20)
+    };
+    const Case cases[] = {
+        {"", 0, 1},
+        {"abc<CR>abcdef", 6, 2},
+        {"ab\ncd<CR>efgh", 6, 2},                       // "\n" wins over "<CR>"
+        {"ab\ncd^00efghij", 6, 2},                       // "^00" wins over "\n"
+        {"<CL01>red<CLNR> and <IM03>", 9, 1},            // colour tags hidden, an icon is one character
+        {"あいう", 3, 1},                                // UTF-8 characters, not bytes
+        {"aaaaaaaaaaaaaaaaaaaaa", 21, 2},                // 21 wide at wrap 20: one more line
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 40, 2}, // exactly twice the wrap: one more
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", 41, 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BalloonFrame::measureLineWidth(c.text, 0, 100), c.width) << c.text;
+        EXPECT_EQ(BalloonFrame::countLines(c.text, 0, 100, 20), c.lines) << c.text;
+    }
+    EXPECT_EQ(BalloonFrame::measureLineWidth("ab", 10, 20), 10);
+    EXPECT_EQ(BalloonFrame::countLines("a<CR>b<CR>c<CR>d", 1, 3, 20), 3);
+}
+
+TEST(BalloonFrameGeometryTest, WindowsGrowWithTheirTextUpToTheirCaps) {
+    const std::string longLine(60, 'x');
+    const std::string sixLines = "a<CR>b<CR>c<CR>d<CR>e<CR>f<CR>g";
+    struct Case {
+        std::string text;
+        int32_t type, columns, rows;
+    };
+    const Case cases[] = {
+        {"short", 2, 11, 1},    // at least 10 columns (+1)
+        {longLine, 2, 21, 3},   // 20 columns and 3 rows at most for types 2 to 4
+        {longLine, 4, 21, 3},
+        {longLine, 5, 27, 2},   // 26 columns and 6 rows at most for type 5; 60 wraps once at 30
+        {sixLines, 5, 11, 6},
+    };
+    for (const Case& c : cases) {
+        const BalloonWindowFit fit = BalloonFrame::fitWindowToText(c.text, c.type, 24, 4, 2);
+        EXPECT_EQ(fit.columns, c.columns) << c.text;
+        EXPECT_EQ(fit.rows, c.rows) << c.text;
+    }
+    // 11 columns, 1 row, font 24, line spacing 4, character spacing 2, scale 0.5.
+    const BalloonWindowFit fit = BalloonFrame::fitWindowToText("short", 2, 24, 4, 2);
+    EXPECT_EQ(fit.textWidth, 11 * 24 + 10 * 2 + 9);
+    EXPECT_EQ(fit.textHeight, 24 + 2 * 4 + 17);
+    EXPECT_EQ(fit.windowWidth, 11 * 24 + 10 * 2 + 124);
+    EXPECT_EQ(fit.windowHeight, 24 + 2 * 4 + 77);
+}
+
+TEST(BalloonFrameGeometryTest, AnchorGridSplitsTheScreenAt144And256FromEachEdge) {
+    struct Case {
+        float x, y;
+        int32_t window, scene;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 5},       {640, 0, 6, 6},     {1024, 0, 7, 7},   {255, 143, 5, 5}, {256, 144, 10, 2},
+        {0, 360, 4, 4},     {640, 360, 10, 2},  {1024, 360, 8, 8}, {1023, 575, 10, 2},
+        {0, 576, 3, 3},     {640, 576, 2, 2},   {1024, 576, 9, 9},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BalloonFrame::computeAnchorCode(Vector3(c.x, c.y, 0), 1280, 720, true), c.window) << c.x << "," << c.y;
+        EXPECT_EQ(BalloonFrame::computeAnchorCode(Vector3(c.x, c.y, 0), 1280, 720, false), c.scene) << c.x << "," << c.y;
+    }
+}
+
+TEST(BalloonFrameGeometryTest, PlacementsShiftByTheAnchorAndStayInTheSafeArea) {
+    const BalloonSafeArea canvas = BalloonFrame::kCanvasSafeArea;
+    const Vector3 size(200, 100, 0);
+    struct Case {
+        int32_t placement, anchor;
+        float x, y, expectX, expectY;
+    };
+    const Case cases[] = {
+        {-1, 0, -50, 900, -50, 900},  // the point unchanged, even off screen
+        {0, 0, 0, 0, 32, 18},         // clamped to the top left
+        {0, 0, 1200, 700, 1048, 602}, // clamped so the frame ends at the right and bottom edges
+        {1, 2, 640, 400, 540, 300},   // centred above the point
+        {1, 8, 900, 400, 700, 350},   // left of the point, vertically centred
+        {1, 5, 100, 100, 100, 100},   // below right of the point: no shift
+        {2, 0, 0, 0, 540, 602},       // bottom centre
+        {3, 0, 0, 0, 540, 310},       // screen centre
+    };
+    for (const Case& c : cases) {
+        const Vector3 at = BalloonFrame::computePosition(c.placement, c.anchor, Vector3(c.x, c.y, 0), size, canvas);
+        EXPECT_FLOAT_EQ(at.getX(), c.expectX) << c.placement << "/" << c.anchor;
+        EXPECT_FLOAT_EQ(at.getY(), c.expectY) << c.placement << "/" << c.anchor;
+    }
+    const BalloonSafeArea screen = BalloonFrame::screenSafeArea(1920, 1080);
+    EXPECT_FLOAT_EQ(screen.left, 48);
+    EXPECT_FLOAT_EQ(screen.right, 1872);
+    const Vector3 right = BalloonFrame::computePosition(0, 0, Vector3(1900, 500, 0), size, screen);
+    EXPECT_FLOAT_EQ(right.getX(), 1872 - 200) << "a point near the right edge is pulled left";
+}
+
+TEST(BalloonFrameTest, ConversationFramesKeepTheirMinimumSizeAndCallOutsDoNot) {
+    BalloonFrameSetup setup;
+    setup.frameType = 0;
+    setup.option2 = 1;
+    BalloonFrame talk(nullptr);
+    talk.setMessage(setup, Vector3(640, 360, 0), Vector3(100, 20, 0), "Hi", false, false);
+    EXPECT_FLOAT_EQ(talk.getSize().getX(), 350);
+    EXPECT_FLOAT_EQ(talk.getSize().getY(), 85);
+    EXPECT_EQ(talk.getSceneFile(), BalloonFrame::kSceneNpcTalk);
+    EXPECT_EQ(talk.getSetup().option1, 2) << "anchored by the point's cell";
+    EXPECT_FLOAT_EQ(talk.getPosition().getX(), 640 - 175);
+    EXPECT_FLOAT_EQ(talk.getPosition().getY(), 360 - 85);
+
+    setup.frameType = 1;
+    BalloonFrame callOut(nullptr);
+    callOut.setMessage(setup, Vector3(640, 360, 0), Vector3(100, 20, 0), "Hey", false, false);
+    EXPECT_FLOAT_EQ(callOut.getSize().getX(), 125);
+    EXPECT_FLOAT_EQ(callOut.getSize().getY(), 20);
+    EXPECT_FALSE(callOut.isWindowFrame());
+
+    setup.frameType = 3;
+    BalloonFrame system(nullptr);
+    system.setMessage(setup, Vector3(325, 370, 0), Vector3(0, 0, 0), "A line.", false, false);
+    EXPECT_TRUE(system.isWindowFrame());
+    EXPECT_EQ(system.getWindowName(), BalloonFrame::kFieldWindow);
+}
+
+TEST(BalloonFrameTest, AFrameWithoutAnAnimationOfItsOwnOpensAndClosesAtOnce) {
+    BalloonFrameSetup setup;
+    setup.frameType = 0;
+    BalloonFrame frame(nullptr);
+    frame.setMessage(setup, Vector3(0, 0, 0), Vector3(0, 0, 0), "Hi", false, false);
+    frame.open(0.25f);
+    EXPECT_TRUE(frame.isEntered());
+    EXPECT_FALSE(frame.isAnimating());
+    frame.close(0.25f);
+    EXPECT_FALSE(frame.isEntered());
+    EXPECT_FALSE(frame.isAnimating());
+}
+
+} // namespace

@@ -1,0 +1,243 @@
+// The speech balloon driven as an event drives it: show commands, frame times and scripted decide
+// presses through a short conversation; auto-forward and fast-forward; voices and their log ids;
+// input lock, motion-only lines, kept frames and the reset question.
+#include <gtest/gtest.h>
+
+#include "../ui/UiSceneFixtures.h"
+#include "event/Balloon.h"
+#include "event/EventMessageLogManager.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr uint32_t kShowRange = 0x75000010;
+
+EventCmdArgList command(std::vector<uint32_t> words) { return EventCmdArgList(std::move(words)); }
+
+BalloonMessageRecord line(const std::string& text, int32_t kind = BALLOON_MODE_CHARA, int32_t speaker = 5,
+                          int32_t voice = -1) {
+    BalloonMessageRecord m;
+    m.mode = kind;
+    m.character = speaker;
+    m.frameKind = kind == BALLOON_MODE_CHARA ? 0 : 3;
+    m.voiceNumber = voice;
+    m.speakerName = 7;
+    m.textId = BalloonMessageRecord::kInlineTextMark;
+    m.text = text;
+    return m;
+}
+
+class BalloonTest : public uitest::UiSceneTest {
+protected:
+    void SetUp() override {
+        uitest::UiSceneTest::SetUp();
+        // A talk frame whose opening animation lasts 0.25 s.
+        writeText("Saves/ui/q27_balloon_frame/uia_balloon_frame.xml",
+                  "<root><anim name='enter'><curve attr='color'><key time='0.25' value='255,255,255,255'/>"
+                  "</curve></anim></root>");
+        writeText("Saves/ui/q27_balloon_frame/uil_q27_balloon_frame_npc_talk.xml",
+                  "<root><command load_anim='Saves/ui/q27_balloon_frame/uia_balloon_frame.xml'/>"
+                  "<image name='panel'/><node name='name_base'/><text name='name_text'/>"
+                  "<node name='skip_icon'/><text name='msg_text'/>"
+                  "<anim_ctrl name='anim_enter'><bind_node node='panel' anim='enter'/></anim_ctrl></root>");
+        EventMessageLogManager::create();
+        EventMessageLogManager::getInstance()->setRecording(1);
+    }
+    void TearDown() override {
+        EventMessageLogManager::destroy();
+        uitest::UiSceneTest::TearDown();
+    }
+    // One frame as the balloon mode runs it: input, then the update.
+    void frame(Balloon& balloon, std::initializer_list<const char*> keys = {}, float dt = kDt) {
+        holdKeys(keys);
+        balloon.checkAdvance();
+        balloon.update(dt);
+    }
+    // Frames until the balloon waits for a press (at most limit); the frames taken.
+    int untilWaiting(Balloon& balloon, int limit = 120) {
+        for (int i = 1; i <= limit; ++i) {
+            frame(balloon);
+            if (balloon.isWaitingForInput())
+                return i;
+        }
+        return -1;
+    }
+    static size_t logged() { return EventMessageLogManager::getInstance()->getEntries().size(); }
+};
+
+TEST_F(BalloonTest, AConversationFadesInPagesOnDecideAndClosesAfterItsLastLine) {
+    Balloon balloon;
+    balloon.setMessages({line("Hello."), line("How are you?"), line("Bye.", BALLOON_MODE_SYSTEM)});
+    const EventCmdArgList show = command({kShowRange, 0, 2});
+    ASSERT_TRUE(balloon.isMyCommand(show));
+    balloon.execCommand(show);
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_OPENING);
+    EXPECT_TRUE(balloon.takeRangeStarted());
+    EXPECT_FALSE(balloon.updateCommand(kDt, show));
+
+    // The first line fades in for 0.25 s, then settles one frame and waits.
+    for (int i = 0; i < 12; ++i)
+        frame(balloon);
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_OPENING) << "still fading after 0.2 s";
+    const int more = untilWaiting(balloon);
+    EXPECT_GT(more, 0);
+    EXPECT_LE(12 + more, 20);
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_WAITING_NEXT);
+    EXPECT_EQ(balloon.getShownText(), "Hello.");
+
+    // A press requests the next line; the following update shows it in the same frame (same kind
+    // and speaker: the frame is reused, no fade).
+    const BalloonFrame* first = balloon.getFrame();
+    frame(balloon, {"ENTER"});
+    EXPECT_EQ(balloon.getShownText(), "How are you?");
+    EXPECT_EQ(balloon.getFrame(), first);
+    frame(balloon);
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_WAITING_NEXT);
+
+    // A change of kind rebuilds the frame without a fade.
+    frame(balloon, {"ENTER"});
+    EXPECT_EQ(balloon.getShownText(), "Bye.");
+    EXPECT_NE(balloon.getFrame(), first);
+    EXPECT_EQ(untilWaiting(balloon), 2) << "a new frame opens, then the line settles";
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_WAITING_CLOSE);
+    EXPECT_FALSE(balloon.updateCommand(kDt, show));
+
+    frame(balloon, {"ENTER"});
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_CLOSING);
+    for (int i = 0; i < 30 && balloon.getState() != Balloon::STATE_IDLE; ++i)
+        frame(balloon);
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_IDLE);
+    EXPECT_TRUE(balloon.updateCommand(kDt, show));
+    EXPECT_EQ(balloon.getHistory(), (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_EQ(logged(), 3u);
+    EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].nameEntry, 7);
+}
+
+TEST_F(BalloonTest, AutoForwardWaitsATenthOfASecondPerByteOfALineWithoutVoice) {
+    Balloon balloon;
+    balloon.setMessages({line(std::string(30, 'a')), line("next")});
+    balloon.setAutoForward(true);
+    balloon.showRange(0, 1, true);
+    ASSERT_GT(untilWaiting(balloon), 0);
+    EXPECT_NEAR(balloon.getAutoTime(), 3.0f, 0.05f);
+    int frames = 0;
+    while (balloon.getShownText() != "next" && frames < 400) {
+        frame(balloon);
+        ++frames;
+    }
+    EXPECT_NEAR(frames * kDt, 3.0f, 0.1f);
+}
+
+TEST_F(BalloonTest, FastForwardAdvancesEverySixthFrameAndStartsNoVoice) {
+    Balloon balloon;
+    std::vector<BalloonMessageRecord> lines;
+    for (int i = 0; i < 6; ++i)
+        lines.push_back(line("line " + std::to_string(i), BALLOON_MODE_CHARA, 5, i));
+    balloon.setMessages(lines);
+    balloon.setMessageBase(100);
+    balloon.showRange(0, 5, true);
+    balloon.setFastForward(true);
+    EXPECT_TRUE(UIDataBase::isUnclampedFrameTime());
+    std::vector<int> advancedAt;
+    int32_t shown = balloon.getCurrentIndex();
+    for (int f = 1; f <= 40; ++f) {
+        frame(balloon);
+        EXPECT_EQ(balloon.getVoiceId(), -1) << "frame " << f;
+        if (balloon.getCurrentIndex() != shown) {
+            shown = balloon.getCurrentIndex();
+            advancedAt.push_back(f);
+        }
+    }
+    ASSERT_GE(advancedAt.size(), 3u);
+    EXPECT_EQ(advancedAt[1] - advancedAt[0], 6);
+    EXPECT_EQ(advancedAt[2] - advancedAt[1], 6);
+
+    // The input lock keeps fast-forward from being switched.
+    balloon.setFastForward(false);
+    balloon.setInputLock(true);
+    balloon.setFastForward(true);
+    EXPECT_FALSE(balloon.isFastForward());
+}
+
+TEST_F(BalloonTest, VoicesFromTwentyThousandPlayAndAreLoggedTenThousandLower) {
+    Balloon balloon;
+    balloon.setMessages({line("a", BALLOON_MODE_CHARA, 5, 5), line("b", BALLOON_MODE_CHARA, 5, -1)});
+    balloon.setMessageBase(20000);
+    balloon.showRange(0, 1, true);
+    ASSERT_GT(untilWaiting(balloon), 0);
+    EXPECT_EQ(balloon.getVoiceId(), 10005);
+    EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].voiceId, 10005)
+        << "the log keeps the voice that plays, so its replay plays it";
+    frame(balloon, {"ENTER"});
+    EXPECT_EQ(balloon.getVoiceId(), -1) << "a press stops the voice";
+    EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[1].voiceId, -1);
+}
+
+TEST_F(BalloonTest, TheInputLockFinishesTheShowCommandOnTheLastLineWhichStaysUp) {
+    Balloon balloon;
+    balloon.setMessages({line("locked")});
+    const EventCmdArgList show = command({kShowRange, 0, 0});
+    balloon.execCommand(command({0x75000043, 1}));
+    EXPECT_TRUE(balloon.isInputLocked());
+    balloon.execCommand(show);
+    ASSERT_GT(untilWaiting(balloon), 0);
+    frame(balloon, {"ENTER"});
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_WAITING_CLOSE) << "presses do nothing";
+    EXPECT_TRUE(balloon.updateCommand(kDt, show));
+    EXPECT_TRUE(balloon.draw()) << "the line stays on screen";
+}
+
+TEST_F(BalloonTest, MotionOnlyLinesAreNeverWaitedOn) {
+    Balloon balloon;
+    balloon.setMessages({line("", BALLOON_MODE_MOTION_ONLY), line("spoken"), line("", BALLOON_MODE_MOTION_ONLY)});
+    balloon.showRange(0, 1, true);
+    frame(balloon);
+    EXPECT_EQ(balloon.getShownText(), "spoken");
+    balloon.showRange(2, 2, true);
+    frame(balloon);
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_CLOSING) << "a motion-only last line closes the balloon";
+}
+
+TEST_F(BalloonTest, RangesAreClampedAndCommandsCheckTheirIndices) {
+    Balloon balloon;
+    balloon.execCommand(command({kShowRange, 0, 3}));
+    EXPECT_EQ(balloon.getCurrentIndex(), -1) << "an empty list shows nothing";
+    EXPECT_TRUE(balloon.updateCommand(kDt, command({kShowRange, 0, 3})));
+
+    balloon.setMessages({line("0"), line("1"), line("2")});
+    balloon.showRange(1, 9, true);
+    EXPECT_EQ(balloon.getLastIndex(), 2);
+    balloon.showMessage(7, false);
+    EXPECT_EQ(balloon.getCurrentIndex(), 2);
+    balloon.showMessage(-4, false);
+    EXPECT_EQ(balloon.getCurrentIndex(), 1);
+    EXPECT_FALSE(balloon.setMessagePosition(3, Vector3(1, 2, 3)));
+    balloon.execCommand(command({0x75000027, 1}));
+
+    balloon.execCommand(command({0x75000019, 0, 9, BALLOON_MODE_SBUC}));
+    EXPECT_EQ(balloon.getMessage(2)->mode, BALLOON_MODE_SBUC);
+    EXPECT_EQ(balloon.getMessage(2)->frameKind, 4);
+
+    EXPECT_FALSE(balloon.isMyWaitCommand(command({0x75f00006})));
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_IDLE) << "asking the reset question resets the balloon";
+    EXPECT_EQ(balloon.getCurrentIndex(), -1);
+}
+
+TEST_F(BalloonTest, AKeptFrameStaysDrawnAfterTheLastLine) {
+    Balloon balloon;
+    balloon.setMessages({line("kept")});
+    const EventCmdArgList show = command({kShowRange, 0, 0});
+    balloon.execCommand(show);
+    ASSERT_GT(untilWaiting(balloon), 0);
+    frame(balloon, {"ENTER"});
+    balloon.reset(true);
+    balloon.setState(Balloon::STATE_CLOSING);
+    balloon.showMessage(0, false);
+    balloon.setState(Balloon::STATE_CLOSING);
+    for (int i = 0; i < 30; ++i)
+        frame(balloon);
+    EXPECT_EQ(balloon.getState(), Balloon::STATE_CLOSING);
+    EXPECT_TRUE(balloon.draw());
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// nerith-gzblock -d and nerith-save dump, run as programs: each accepts what the game reads and
+// refuses, with a message and a non-zero status, what the game refuses.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "GzBlockWriter.h"
+#include "TempFolder.h"
+#include "save/SaveArchive.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct ToolRun {
+    int status = -1;
+    std::string output; // standard output and standard error together
+};
+
+ToolRun runTool(const std::string& command) {
+    ToolRun run;
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return run;
+    std::array<char, 4096> chunk;
+    size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        run.output.append(chunk.data(), got);
+    const int raw = pclose(pipe);
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return run;
+}
+
+void writeBytes(const std::string& path, const Bytes& bytes) {
+    nerith_test::writeWholeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+Bytes pattern(size_t size) {
+    Bytes data(size);
+    uint32_t x = 12345;
+    for (uint8_t& byte : data) {
+        x = x * 1103515245u + 12345u;
+        byte = uint8_t((x >> 16) % 7); // compressible, not trivially
+    }
+    return data;
+}
+
+// One zlib stream of data whose compressed form is padded out to at least `padTo` bytes by a
+// flush after each of its first bytes: valid, and larger than the data itself.
+Bytes paddedZlibStream(const Bytes& data, size_t padTo) {
+    z_stream stream{};
+    deflateInit(&stream, 1);
+    Bytes out(padTo + 2 * data.size() + 1024);
+    stream.next_out = out.data();
+    stream.avail_out = uInt(out.size());
+    stream.next_in = const_cast<uint8_t*>(data.data());
+    size_t fed = 0;
+    while (stream.total_out < padTo && fed < data.size()) {
+        stream.avail_in = 1;
+        ++fed;
+        deflate(&stream, Z_FULL_FLUSH);
+    }
+    stream.avail_in = uInt(data.size() - fed);
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+TEST(GzBlockToolTest, InflatesWhatTheGameReadsAndFailsOnWhatItDoesNot) {
+    nerith_test::TempFolder folder;
+    const Bytes data = pattern(50000);
+    Bytes good;
+    ASSERT_TRUE(gzblock::writeBlockStream(good, data.data(), data.size(), gzblock::kDefaultBlockSize));
+
+    // One 20,480-byte block whose zlib stream is about 32 KB: the game's reader (made for blocks of
+    // up to 32,768 bytes) takes it, a reader made for 20,480-byte blocks would not.
+    const Bytes blockData = pattern(gzblock::kDefaultBlockSize);
+    const Bytes padded = paddedZlibStream(blockData, 32000);
+    Bytes large;
+    gzblock::appendRawBlock(large, padded.data(), padded.size());
+    gzblock::appendTerminator(large);
+    ASSERT_GT(large.size(), 30000u);
+
+    Bytes noTerminator(good.begin(), good.end() - 4);
+    Bytes badBlock = good;
+    badBlock[4 + 10] ^= 0xFF;
+    Bytes cutBlock(good.begin(), good.begin() + 100);
+    Bytes hugeLength = {0x00, 0x00, 0x10, 0x00, 1, 2, 3};
+
+    struct Case {
+        const char* name;
+        const Bytes* input;
+        const Bytes* expected; // null: must fail
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a whole stream", &good, &data, ""},
+        {"a block of about 32 KB", &large, &blockData, ""},
+        {"no terminator", &noTerminator, nullptr, "without its terminator"},
+        {"a block that does not inflate", &badBlock, nullptr, "block 0 at byte 0 does not inflate"},
+        {"a block cut short", &cutBlock, nullptr, "block 0 is cut short"},
+        {"a length past the reader's buffer", &hugeLength, nullptr, "more than a reader for blocks of 32768 takes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string in = folder.file("in.gz");
+        const std::string out = folder.file("out.bin");
+        std::remove(out.c_str());
+        writeBytes(in, *c.input);
+        const ToolRun run = runTool(std::string(NERITH_GZBLOCK_TOOL) + " -d " + in + " " + out);
+        if (c.expected != nullptr) {
+            EXPECT_EQ(run.status, 0) << run.output;
+            EXPECT_EQ(nerith_test::readWholeFile(out), std::string(c.expected->begin(), c.expected->end()));
+        } else {
+            EXPECT_EQ(run.status, 1) << run.output;
+            EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+            EXPECT_FALSE(std::filesystem::exists(out)) << "no partial output is written";
+        }
+    }
+}
+
+Bytes gameArchive(size_t size) {
+    Bytes bytes(size, 0);
+    const uint32_t stamp = kSaveArchiveVersion;
+    for (int i = 0; i < 4; ++i)
+        bytes[size_t(i)] = uint8_t(stamp >> (24 - 8 * i));
+    return bytes;
+}
+
+TEST(SaveToolTest, DumpTakesFilesByTheGamesSizeRule) {
+    nerith_test::TempFolder folder;
+    struct Case {
+        const char* name;
+        size_t size;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"exactly the fixed size", kGameArchiveBytes, 0, "version stamp 20150729 (accepted)"},
+        {"longer", kGameArchiveBytes + 100, 0, "768100 bytes: read as its first 768000"},
+        {"one byte short", kGameArchiveBytes - 1, 1, "fewer than the 768000 of a game save file: rejected"},
+        {"only a header", kSaveArchiveHeaderBytes, 1, "rejected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("GAMEDATA00.pcsave");
+        writeBytes(path, gameArchive(c.size));
+        const ToolRun run = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + path);
+        EXPECT_EQ(run.status, c.status) << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("(accepted)") != std::string::npos, c.status == 0) << run.output;
+    }
+    // A system file is named by its name; a short one is refused by the system size.
+    const std::string system = folder.file("SYSTEM.DAT");
+    writeBytes(system, gameArchive(kSystemArchiveBytes - 1));
+    const ToolRun run = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + system);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find("fewer than the 51200 of a system file"), std::string::npos) << run.output;
+}
+
+} // namespace

@@ -1,0 +1,338 @@
+// The path engine's creation, request queue and budgeted update, and the link-graph search:
+// portal points, warps, closed and one-way links, clearance, the restriction circle and the cost
+// callback, over small meshes whose routes are checked by hand.
+#include "PathTestSupport.h"
+
+#include <cmath>
+
+using namespace vxgl;
+using namespace pathtest;
+
+namespace {
+
+constexpr float kDiagonal = 70.710678f; // from a cell centre to the middle of a side of 100
+
+class PathSearchTest : public PathTest {};
+
+TEST_F(PathSearchTest, RouteThroughLinksAndPortals) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    ASSERT_EQ(handle->getLinkCount(), 6);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    // Links 1 to 4 give equal costs (541.42); the lowest settles first and keeps the goal.
+    const std::vector<NodeRow> nodes = nodesOf(tracker);
+    ASSERT_EQ(nodes.size(), 8u);
+    EXPECT_EQ(nodes[0].cell, 0);
+    EXPECT_FLOAT_EQ(nodes[1].x, 100.0f);
+    EXPECT_FLOAT_EQ(nodes[1].y, 50.0f);
+    EXPECT_EQ(nodes[1].cell, 1);
+    EXPECT_EQ(nodes[2].link, 1);
+    EXPECT_EQ(nodes[2].cell, 7);
+    EXPECT_FLOAT_EQ(nodes[2].x, 150.0f);
+    EXPECT_FLOAT_EQ(nodes[2].y, 100.0f);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(nodes[size_t(3 + i)].x, 200.0f + 100.0f * float(i));
+        EXPECT_FLOAT_EQ(nodes[size_t(3 + i)].y, 150.0f);
+        EXPECT_EQ(nodes[size_t(3 + i)].cell, 8 + i);
+    }
+    EXPECT_EQ(nodes[7].cell, -1);
+    EXPECT_NEAR(tracker.pathLength(), 400.0f + 2 * kDiagonal, 1e-3f);
+    EXPECT_NEAR(tracker.pathCost(), tracker.pathLength(), 1e-3f);
+    EXPECT_EQ(tracker.getPath()->graph, 1);
+
+    // The reverse route passes the same portals in reverse order.
+    CPathTracker back;
+    ASSERT_TRUE(handle->findPath(&back, {550.0f, 150.0f}, 0, {50.0f, 50.0f}, 0));
+    const std::vector<NodeRow> reverse = nodesOf(back);
+    ASSERT_GE(reverse.size(), 3u);
+    for (size_t i = 1; i + 1 < reverse.size(); ++i)
+        EXPECT_LE(reverse[i].x, reverse[i - 1].x);
+}
+
+TEST_F(PathSearchTest, SameCorridorAndSameCell) {
+    CPathEngineHandle* handle = create(stripInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 50.0f}, 0));
+    const std::vector<NodeRow> nodes = nodesOf(tracker);
+    ASSERT_EQ(nodes.size(), 7u); // start, 5 portal points, goal
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FLOAT_EQ(nodes[size_t(1 + i)].x, 100.0f * float(i + 1));
+
+    // Same cell: answered inside the request, two nodes, cost 0, the tracker stays ready.
+    ASSERT_TRUE(handle->requestPath(&tracker, {10.0f, 10.0f}, 0, {60.0f, 90.0f}, 0, 1));
+    EXPECT_TRUE(tracker.isReady());
+    EXPECT_EQ(tracker.nodeCount(), 2);
+    EXPECT_EQ(tracker.pathCost(), 0.0f);
+    EXPECT_EQ(tracker.getPath()->graph, 0);
+    // Outside the mesh or on a missing floor: refused.
+    EXPECT_FALSE(handle->requestPath(&tracker, {-10.0f, 10.0f}, 0, {60.0f, 90.0f}, 0, 1));
+    EXPECT_FALSE(handle->requestPath(&tracker, {10.0f, 10.0f}, 3, {60.0f, 90.0f}, 0, 1));
+}
+
+TEST_F(PathSearchTest, WarpLinksJoinFloors) {
+    CPathEngineHandle* handle = create(warpInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {250.0f, 50.0f}, 1));
+    const std::vector<NodeRow> nodes = nodesOf(tracker);
+    ASSERT_EQ(nodes.size(), 8u);
+    EXPECT_EQ(nodes[3].cell, -1); // the warp entry
+    EXPECT_FLOAT_EQ(nodes[3].x, 250.0f);
+    EXPECT_EQ(nodes[4].cell, 3);
+    EXPECT_FLOAT_EQ(nodes[4].x, 50.0f);
+    EXPECT_EQ(tracker.getPath()->first->next->next->next->next->floor, 1);
+    EXPECT_FALSE(handle->setLinkOpen(nodes[3].link, false)); // warp links cannot be closed
+
+    // Stepping: portal, portal, link, then the warp jump.
+    tracker.restart();
+    S_POINT2 position{50.0f, 50.0f};
+    int32_t floor = 0;
+    int32_t result = 0;
+    for (int i = 0; i < 3; ++i)
+        result = tracker.step(position, floor, 1000.0f);
+    EXPECT_EQ(result, PATH_STEP_MOVING);
+    EXPECT_EQ(tracker.step(position, floor, 1000.0f), PATH_STEP_WARPED);
+    EXPECT_EQ(floor, 1);
+    EXPECT_FLOAT_EQ(position.x, 50.0f);
+}
+
+TEST_F(PathSearchTest, ClosedAndOneWayLinks) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->setLinkOpen(1, false));
+    EXPECT_FALSE(handle->isLinkOpen(1));
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    EXPECT_EQ(nodesOf(tracker)[3].link, 2); // start, two portals, link 2
+    ASSERT_TRUE(handle->setLinkOpen(1, true));
+
+    // One-way needs different attributes on the two sides.
+    EXPECT_FALSE(handle->setLinkOneWay(2, true, 1));
+    nerithpath::PathDataInput input = roomsInput();
+    for (int c = 6; c < 12; ++c)
+        input.floors[0].cells[size_t(c)].attribute = 1;
+    CPathEngineHandle* split = create(input);
+    ASSERT_NE(split, nullptr);
+    for (int32_t link = 0; link < 6; ++link)
+        ASSERT_TRUE(split->setLinkOneWay(link, true, 1)); // only from side 1 (row 1)
+    uint8_t side = 0;
+    EXPECT_TRUE(split->getLinkOneWay(3, &side));
+    EXPECT_EQ(side, 1);
+    CPathTracker up;
+    EXPECT_FALSE(split->findPath(&up, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    EXPECT_FALSE(up.hasPath());
+    EXPECT_TRUE(split->findPath(&up, {550.0f, 150.0f}, 0, {50.0f, 50.0f}, 0));
+
+    // A link closed after the search stops the walker on it until it opens again.
+    CPathTracker walker;
+    ASSERT_TRUE(handle->findPath(&walker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    ASSERT_TRUE(handle->setLinkOpen(1, false));
+    S_POINT2 position{50.0f, 50.0f};
+    int32_t floor = 0;
+    EXPECT_EQ(walker.step(position, floor, 1000.0f), PATH_STEP_MOVING); // the portal before the link
+    EXPECT_EQ(walker.step(position, floor, 1000.0f), PATH_STEP_BLOCKED_LINK);
+    EXPECT_FLOAT_EQ(position.y, 50.0f);
+    ASSERT_TRUE(handle->setLinkOpen(1, true));
+    EXPECT_EQ(walker.step(position, floor, 1000.0f), PATH_STEP_MOVING);
+    EXPECT_FLOAT_EQ(position.y, 100.0f);
+}
+
+TEST_F(PathSearchTest, ClearanceRules) {
+    nerithpath::PathDataInput input = roomsInput();
+    input.floors[0].cells[1].clearance = 20.0f;
+    CPathEngineHandle* handle = create(input);
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    tracker.setRadius(20.0f); // equal to the clearance: passes
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {250.0f, 50.0f}, 0));
+    tracker.setRadius(21.0f);
+    EXPECT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {250.0f, 50.0f}, 0)); // around through row 1
+    bool throughRow1 = false;
+    for (const NodeRow& n : nodesOf(tracker))
+        throughRow1 = throughRow1 || n.y > 100.0f;
+    EXPECT_TRUE(throughRow1);
+
+    // Wide clearance: portals must be 2 r long; a link entry whose clearance equals r blocks.
+    handle->setWideClearance(true);
+    tracker.setRadius(50.0f); // portals of exactly 100 pass
+    EXPECT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 50.0f}, 0));
+    tracker.setRadius(50.5f);
+    EXPECT_FALSE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 50.0f}, 0));
+}
+
+TEST_F(PathSearchTest, RestrictionCircle) {
+    CPathEngineHandle* handle = create(stripInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->setRestrictionCircle({300.0f, 50.0f}, 300.0f));
+    EXPECT_FALSE(handle->setRestrictionCircle({0.0f, 0.0f}, 10.0f)); // one at a time
+    EXPECT_EQ(handle->getRestrictionRadius(), 300.0f);
+    EXPECT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 50.0f}, 0));
+    // The portal at x = 600 lies exactly on the circle: blocked.
+    EXPECT_FALSE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {650.0f, 50.0f}, 0));
+    handle->clearRestrictionCircle();
+    EXPECT_FALSE(handle->hasRestrictionCircle());
+    EXPECT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {650.0f, 50.0f}, 0));
+}
+
+float veryNegative(const S_PATH_COST_INFO*, void*) {
+    return -1.0e9f;
+}
+
+struct Seen {
+    std::vector<const void*> order;
+};
+Seen* g_seen = nullptr;
+
+float recordUser(const S_PATH_COST_INFO*, void* user) {
+    if (g_seen != nullptr && (g_seen->order.empty() || g_seen->order.back() != user))
+        g_seen->order.push_back(user);
+    return 0.0f;
+}
+
+TEST_F(PathSearchTest, CostCallbackNeverMakesAMoveNegative) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    handle->setCostCallback(veryNegative);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    // Every link now costs 0 from the start; the goal is offered for its walked length only, so
+    // the link nearest the goal wins.
+    EXPECT_FLOAT_EQ(tracker.pathCost(), 50.0f);
+    bool viaLast = false;
+    for (const NodeRow& n : nodesOf(tracker))
+        viaLast = viaLast || n.link == 5;
+    EXPECT_TRUE(viaLast);
+}
+
+TEST_F(PathSearchTest, QueueOrderBudgetAndReadiness) {
+    platform::ManualClock clock; // frozen: one update runs the whole queue
+    platform::setClockSource(&clock);
+    CPathEngineHandle* handle = create(roomsInput(), {4, 0, -1});
+    ASSERT_NE(handle, nullptr);
+    Seen seen;
+    g_seen = &seen;
+    handle->setCostCallback(recordUser);
+    CPathTracker a, b, c;
+    int tagA = 0, tagB = 0, tagC = 0;
+    a.setUserData(&tagA);
+    b.setUserData(&tagB);
+    c.setUserData(&tagC);
+    const S_POINT2 from{50.0f, 50.0f};
+    const S_POINT2 to{550.0f, 150.0f};
+    ASSERT_TRUE(handle->requestPath(&a, from, 0, to, 0, 0));
+    ASSERT_TRUE(handle->requestPath(&b, from, 0, to, 0, 3));
+    ASSERT_TRUE(handle->requestPath(&c, from, 0, to, 0, 3));
+    EXPECT_FALSE(handle->requestPath(&a, from, 0, to, 0, 2)); // already waiting
+    EXPECT_EQ(handle->engine()->queuedCount(), 3);
+    EXPECT_FALSE(a.isReady());
+
+    EXPECT_EQ(handle->update(0.0f), 0.0f); // no budget: nothing happens
+    EXPECT_EQ(handle->engine()->queuedCount(), 3);
+    EXPECT_TRUE(seen.order.empty());
+
+    handle->update(0.01f);
+    EXPECT_EQ(handle->engine()->queuedCount(), 0);
+    ASSERT_EQ(seen.order.size(), 3u);
+    EXPECT_EQ(seen.order[0], &tagC);
+    EXPECT_EQ(seen.order[1], &tagB);
+    EXPECT_EQ(seen.order[2], &tagA);
+    for (CPathTracker* t : {&a, &b, &c}) {
+        EXPECT_TRUE(t->isReady());
+        EXPECT_EQ(t->nodeCount(), 8);
+    }
+    g_seen = nullptr;
+}
+
+TEST_F(PathSearchTest, UpdatesSpreadASearchOverSteps) {
+    SteppingClock clock; // one tick per reading: a budget of 2 ticks runs exactly one step
+    platform::setClockSource(&clock);
+    nerithpath::PathDataInput input;
+    input.floors.push_back(nerithpath::gridFloor(2, 14, 100.0f)); // 26 links between 14 rows
+    CPathEngineHandle* handle = create(input);
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->requestPath(&tracker, {50.0f, 50.0f}, 0, {150.0f, 1350.0f}, 0, 1));
+    const float twoTicks = 2.0f / 10'000'000.0f;
+    int updates = 0;
+    while (!tracker.isReady() && updates < 100) {
+        handle->update(twoTicks);
+        ++updates;
+    }
+    ASSERT_TRUE(tracker.isReady());
+    // 28 nodes settle at most 10 to a step, and building the path takes one more step.
+    EXPECT_GE(updates, 3);
+    EXPECT_TRUE(tracker.hasPath());
+}
+
+TEST_F(PathSearchTest, CancelledRequestsAreNeverWrittenBack) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    {
+        CPathTracker doomed;
+        ASSERT_TRUE(handle->requestPath(&doomed, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0, 1));
+        EXPECT_EQ(handle->engine()->queuedCount(), 1);
+    } // destroyed while queued: its request goes with it
+    EXPECT_EQ(handle->engine()->queuedCount(), 0);
+    handle->update(0.01f);
+    EXPECT_EQ(handle->getBytesInUse(), 0u);
+}
+
+TEST_F(PathSearchTest, StraightPathsAndRetargeting) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->makeStraightPath(&tracker, {50.0f, 50.0f}, {550.0f, 50.0f}, 0));
+    // One node per cell entered, then the goal.
+    EXPECT_EQ(tracker.nodeCount(), 7);
+    EXPECT_EQ(tracker.getPath()->graph, 0);
+
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    // A goal in a cell on the path shortens it without a search.
+    ASSERT_TRUE(handle->retargetPath(&tracker, {350.0f, 160.0f}, 0));
+    std::vector<NodeRow> nodes = nodesOf(tracker);
+    EXPECT_FLOAT_EQ(nodes.back().x, 350.0f);
+    EXPECT_FLOAT_EQ(nodes.back().y, 160.0f);
+    EXPECT_EQ(tracker.nodeCount(), int32_t(nodes.size()));
+    // A goal elsewhere extends it with a search from its end.
+    ASSERT_TRUE(handle->retargetPath(&tracker, {550.0f, 50.0f}, 0));
+    nodes = nodesOf(tracker);
+    EXPECT_FLOAT_EQ(nodes.back().x, 550.0f);
+    EXPECT_FLOAT_EQ(nodes.back().y, 50.0f);
+    EXPECT_EQ(tracker.nodeCount(), int32_t(nodes.size()));
+    EXPECT_FALSE(handle->retargetPath(&tracker, {950.0f, 50.0f}, 0));
+}
+
+TEST_F(PathSearchTest, WorkAreaGrantAndLifetime) {
+    const std::vector<uint8_t> image = nerithpath::buildPathData(roomsInput());
+    const auto* header = reinterpret_cast<const S_PATH_DATA_HEADER*>(image.data());
+    const int32_t fixed = 16 * header->cells + 4 * header->links + 24 * (header->links + 2);
+    const int32_t exact = int32_t(header->totalSize) + fixed + 2000;
+    EXPECT_EQ(create(image, {1, 0, exact}), nullptr);
+    EXPECT_EQ(create(image, {1, 0, exact + 1}), nullptr); // a work area of 1 byte holds nothing
+    EXPECT_EQ(vxgl::getSystem(), nullptr);
+    heap.largest = 1000;
+    EXPECT_EQ(create(image), nullptr); // larger than the largest free block
+    heap.largest = uint64_t(1) << 30;
+    EXPECT_EQ(heap.blocks, 0);
+
+    CPathEngineHandle* handle = create(image, {1, 0, exact + 8192});
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(handle->getWorkSize(), 8192u);
+    ASSERT_NE(vxgl::getSystem(), nullptr);
+    auto tracker = std::make_unique<CPathTracker>();
+    ASSERT_TRUE(handle->findPath(tracker.get(), {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    // The path keeps the engine after its handle is gone; the engine system goes with the handle.
+    releaseEarly(handle);
+    EXPECT_EQ(vxgl::getSystem(), nullptr);
+    EXPECT_GT(heap.blocks, 0);
+    S_POINT2 position{50.0f, 50.0f};
+    int32_t floor = 0;
+    EXPECT_EQ(tracker->step(position, floor, 10.0f), PATH_STEP_MOVING);
+    tracker.reset();
+    EXPECT_EQ(heap.blocks, 0);
+}
+
+} // namespace

@@ -1,0 +1,188 @@
+// Obstacles (shapes, registration, queries), the obstacle-aware step and the tracker's steps,
+// smoothing and result codes.
+#include "PathTestSupport.h"
+
+#include <cfloat>
+#include <cmath>
+
+using namespace vxgl;
+using namespace pathtest;
+
+namespace {
+
+// 8 x 3 cells of 100: rows are corridors; a walker uses the middle row (y 100..200).
+nerithpath::PathDataInput fieldInput() {
+    nerithpath::PathDataInput input;
+    input.floors.push_back(nerithpath::gridFloor(8, 3, 100.0f));
+    return input;
+}
+
+class PathTrackerTest : public PathTest {};
+
+TEST_F(PathTrackerTest, ObstacleShapesAndRegistration) {
+    CPathEngineHandle* handle = create(fieldInput());
+    ASSERT_NE(handle, nullptr);
+    CPathEngine* engine = handle->engine();
+    S_BASE_OBSTACLE* circle = handle->createCircleObstacle(30.0f);
+    ASSERT_NE(circle, nullptr);
+    // Made on no floor: blocks nothing and is listed nowhere.
+    EXPECT_FALSE(handle->isPointBlocked({0.0f, 0.0f}, 0, 0.0f, nullptr));
+    EXPECT_EQ(circle->floor, kObstacleNoFloor);
+    handle->moveObstacle(circle, {350.0f, 150.0f}, 0, 0.0f);
+    EXPECT_EQ(engine->cellObstacles(11)->count, 1);
+    EXPECT_EQ(engine->cellObstacles(12)->count, 0);
+    // On the grown circle counts as inside; a segment exactly at the grown radius does not hit.
+    EXPECT_TRUE(circle->containsPoint({390.0f, 150.0f}, 10.0f));
+    EXPECT_FALSE(circle->containsPoint({390.5f, 150.0f}, 10.0f));
+    EXPECT_FALSE(circle->hitsSegment({{300.0f, 190.0f}, {400.0f, 190.0f}}, 10.0f));
+    EXPECT_TRUE(circle->hitsSegment({{300.0f, 189.0f}, {400.0f, 189.0f}}, 10.0f));
+    S_POINT2 out{};
+    EXPECT_TRUE(circle->exitPoint(out, {350.0f, 150.0f}, {450.0f, 150.0f}, 0.0f, 0.0f));
+    EXPECT_NEAR(out.x, 380.0f, 1e-3f);
+    EXPECT_FALSE(circle->exitPoint(out, {350.0f, 150.0f}, {370.0f, 150.0f}, 0.0f, 0.0f)); // beyond the target
+    circle->enabled = 0;
+    EXPECT_FALSE(handle->isPointBlocked({350.0f, 150.0f}, 0, 0.0f, nullptr));
+    circle->enabled = 1;
+    EXPECT_TRUE(handle->isPointBlocked({350.0f, 150.0f}, 0, 0.0f, nullptr));
+
+    // A square, clockwise (its outside on the left), turned a quarter: the same cells.
+    const S_POINT2 square[4] = {{-20, -20}, {-20, 20}, {20, 20}, {20, -20}};
+    S_BASE_OBSTACLE* box = handle->createPolygonObstacle(square, 4);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(handle->createPolygonObstacle(square, 0), nullptr);
+    handle->moveObstacle(box, {590.0f, 150.0f}, 0, 0.0f);
+    const int32_t cells5 = engine->cellObstacles(13)->count, cells6 = engine->cellObstacles(14)->count;
+    handle->moveObstacle(box, {590.0f, 150.0f}, 0, 1.5707964f);
+    EXPECT_EQ(engine->cellObstacles(13)->count, cells5);
+    EXPECT_EQ(engine->cellObstacles(14)->count, cells6);
+    EXPECT_EQ(cells6, 1);
+    // Strictly inside only: the grown edge itself is outside.
+    EXPECT_TRUE(box->containsPoint({590.0f, 150.0f}, 0.0f));
+    EXPECT_FALSE(box->containsPoint({610.0f, 150.0f}, 0.0f));
+    EXPECT_TRUE(box->containsPoint({610.0f, 150.0f}, 1.0f));
+    float radius = 0.0f;
+    int32_t corners = 0;
+    EXPECT_EQ(handle->getObstacleShape(box, &radius, &corners, nullptr), OBSTACLE_POLYGON);
+    EXPECT_EQ(corners, 4);
+    int32_t edges = 0;
+    handle->forEachObstacleEdge(
+        circle, [](S_POINT2, S_POINT2, void* user) { ++*static_cast<int32_t*>(user); }, &edges);
+    EXPECT_EQ(edges, 8);
+
+    // A box reaching past the grid registers nowhere.
+    handle->moveObstacle(circle, {350.0f, 290.0f}, 0, 0.0f);
+    EXPECT_EQ(engine->cellObstacles(19)->count, 0);
+    handle->destroyObstacle(circle);
+    handle->destroyObstacle(box);
+    handle->destroyObstacle(nullptr);
+    EXPECT_EQ(handle->getBytesInUse(), 0u);
+}
+
+TEST_F(PathTrackerTest, StepEndingInTwoObstaclesIsBlocked) {
+    CPathEngineHandle* handle = create(fieldInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->makeStraightPath(&tracker, {50.0f, 150.0f}, {750.0f, 150.0f}, 0));
+    // The first obstacle covers the whole portal, so the aim cannot be shifted; the slide off it
+    // ends in the second.
+    handle->moveObstacle(handle->createCircleObstacle(80.0f), {100.0f, 150.0f}, 0, 0.0f);
+    handle->moveObstacle(handle->createCircleObstacle(10.0f), {150.0f, 150.0f}, 0, 0.0f);
+    S_POINT2 position{50.0f, 150.0f};
+    int32_t floor = 0;
+    const S_PATH_NODE* before = tracker.getCurrentNode();
+    EXPECT_EQ(tracker.stepAvoiding(position, floor, 100.0f, false), PATH_STEP_BLOCKED_OBSTACLE);
+    EXPECT_FLOAT_EQ(position.x, 50.0f);
+    EXPECT_EQ(tracker.getCurrentNode(), before);
+    // Distance 0: no step.
+    EXPECT_EQ(tracker.stepAvoiding(position, floor, 0.0f, true), PATH_STEP_MOVING);
+    EXPECT_FLOAT_EQ(position.x, 50.0f);
+}
+
+TEST_F(PathTrackerTest, DetourWalksAroundAnObstacle) {
+    CPathEngineHandle* handle = create(fieldInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 150.0f}, 0, {750.0f, 150.0f}, 0));
+    handle->moveObstacle(handle->createCircleObstacle(30.0f), {400.0f, 150.0f}, 0, 0.0f);
+    S_POINT2 position{50.0f, 150.0f};
+    int32_t floor = 0;
+    int32_t result = PATH_STEP_MOVING;
+    float nearest = 1e9f;
+    for (int i = 0; i < 200 && result == PATH_STEP_MOVING; ++i) {
+        result = tracker.stepAvoiding(position, floor, 20.0f, true);
+        nearest = std::min(nearest, std::hypot(position.x - 400.0f, position.y - 150.0f));
+    }
+    EXPECT_EQ(result, PATH_STEP_ARRIVED);
+    EXPECT_FLOAT_EQ(position.x, 750.0f);
+    EXPECT_GE(nearest, 29.9f);
+
+    // Without obstacles a step moves straight at the next node.
+    CPathTracker plain;
+    ASSERT_TRUE(handle->findPath(&plain, {50.0f, 50.0f}, 0, {750.0f, 50.0f}, 0));
+    position = {50.0f, 50.0f};
+    EXPECT_EQ(plain.stepAvoiding(position, floor, 20.0f, true), PATH_STEP_MOVING);
+    EXPECT_FLOAT_EQ(position.x, 70.0f);
+    EXPECT_FLOAT_EQ(position.y, 50.0f);
+}
+
+TEST_F(PathTrackerTest, StepResultsAndQueries) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    S_POINT2 position{50.0f, 50.0f};
+    int32_t floor = 0;
+    EXPECT_EQ(tracker.step(position, floor, 10.0f), PATH_STEP_INVALID); // no path
+    EXPECT_EQ(tracker.remainingLength(position, 0), FLT_MAX);
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    int32_t wrongFloor = 1;
+    EXPECT_EQ(tracker.step(position, wrongFloor, 10.0f), PATH_STEP_INVALID);
+    S_POINT2 peek{};
+    int32_t peekFloor = 0;
+    EXPECT_EQ(tracker.peekNode(peek, peekFloor, -1), -1);
+    EXPECT_EQ(tracker.peekNode(peek, peekFloor, 0), 1);
+    EXPECT_NEAR(tracker.remainingLength(position, 0), tracker.pathLength(), 1e-3f);
+    // A step longer than the segment stops on the node.
+    EXPECT_EQ(tracker.step(position, floor, 500.0f), PATH_STEP_MOVING);
+    EXPECT_FLOAT_EQ(position.x, 100.0f);
+    EXPECT_FLOAT_EQ(position.y, 50.0f);
+    int32_t result = PATH_STEP_MOVING;
+    for (int i = 0; i < 20 && result == PATH_STEP_MOVING; ++i)
+        result = tracker.step(position, floor, 500.0f);
+    EXPECT_EQ(result, PATH_STEP_ARRIVED);
+    EXPECT_EQ(tracker.step(position, floor, 500.0f), PATH_STEP_ARRIVED);
+    EXPECT_EQ(tracker.remainingLength(position, 0), 0.0f);
+    EXPECT_EQ(tracker.peekNode(peek, peekFloor, 0), 2);
+
+    // Listing the route node by node.
+    tracker.restart();
+    position = {50.0f, 50.0f};
+    int32_t steps = 0;
+    int32_t cell = 0;
+    while (tracker.advanceNode(position, floor, &cell) == PATH_STEP_MOVING)
+        ++steps;
+    EXPECT_EQ(steps, tracker.nodeCount() - 2);
+    std::vector<S_POINT4> points(size_t(tracker.nodeCount()));
+    EXPECT_EQ(tracker.nodesAsPoints(points.data(), nullptr, int32_t(points.size())), tracker.nodeCount());
+    EXPECT_EQ(points[0].w, 1.0f);
+
+    // Re-anchoring a walker knocked off its path.
+    tracker.restart();
+    S_POINT2 lost{300.0f, 20.0f};
+    EXPECT_TRUE(tracker.reanchor(lost, 0));
+}
+
+TEST_F(PathTrackerTest, SmoothingPullsCornersToTheLine) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    tracker.smoothPath(1);
+    // The portal between cells 0 and 1 moves to where the line from the start (looked at 0.1
+    // ahead) to the link leaves cell 0.
+    const std::vector<NodeRow> nodes = nodesOf(tracker);
+    EXPECT_FLOAT_EQ(nodes[1].x, 100.0f);
+    EXPECT_NEAR(nodes[1].y, 75.0f, 0.1f);
+    EXPECT_EQ(tracker.getCurrentNode(), tracker.getPath()->first);
+}
+
+} // namespace

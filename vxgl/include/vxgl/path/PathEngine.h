@@ -1,0 +1,206 @@
+// The path engine: finds walking routes over a navigation mesh read from a path data file. It owns
+// everything inside one memory block: the mesh views, the per-cell obstacle lists, the per-link
+// states, two search processors (synchronous and queued), a request queue and a fragment allocator
+// for paths, requests and obstacles. Callers hold it through a CPathEngineHandle; path trackers
+// are the holders of requests and paths.
+//
+// Calls into one engine are serialised by the engine's own lock, so field jobs on several workers
+// may request, step and update without a lock of their own.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+
+#include "vxgl/file/Stream.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/path/DijkstraProcessor.h"
+#include "vxgl/path/FragmentAllocator.h"
+#include "vxgl/path/PathMesh.h"
+#include "vxgl/path/PathObstacle.h"
+#include "vxgl/path/PathTypes.h"
+#include "vxgl/system/Resource.h"
+
+namespace vxgl {
+
+class CPathEngineHandle;
+
+struct S_PATH_ENGINE_PARAM {
+    int32_t maxPaths = 1;
+    int32_t maxObstacles = 0;
+    // Below 1: the default work-area rule.
+    int32_t memorySize = -1;
+};
+
+// Four lists, one per priority; list 3 runs newest first, the others oldest first.
+class CPathTaskQueue {
+public:
+    void clear();
+    void enqueue(S_PATH_FIND_TASK* task, uint8_t priority);
+    S_PATH_FIND_TASK* nextTask() const;
+    void setPriority(S_PATH_FIND_TASK* task, uint8_t priority);
+    void remove(S_PATH_FIND_TASK* task);
+    S_PATH_FIND_TASK* findByHolder(const CPathTracker* holder) const;
+    int32_t count() const { return m_count; }
+    S_PATH_FIND_TASK*& current() { return m_current; }
+
+private:
+    S_PATH_FIND_TASK* m_heads[4] = {};
+    S_PATH_FIND_TASK* m_tails[4] = {};
+    int32_t m_count = 0;
+    S_PATH_FIND_TASK* m_current = nullptr;
+};
+
+struct S_LINK_STATE {
+    uint8_t closed;
+    uint8_t oneWay;
+    uint8_t allowedSide;
+    uint8_t unused;
+};
+
+// One obstacle-aware step. Results: 1 no step, 2 at the end, 3 warp, 4 free move, 5 move with
+// obstacles, -2 blocked.
+struct S_PATH_STEP {
+    int32_t result;
+    S_POINT2 out;
+    S_PATH_NODE* outNode;
+    const S_POINT2* position;
+    S_PATH_NODE* node;
+    float distance;
+    float radius;
+    uint8_t detour;
+    uint8_t graph;
+};
+
+struct S_DETOUR_POINT {
+    int32_t previous;
+    int32_t next;
+    float x;
+    float y;
+};
+
+class CPathEngine final : public CResource {
+public:
+    static constexpr uint64_t kHeaderBytes = 2000;
+    static constexpr int16_t kAllocCategory = 23;
+    static constexpr int32_t kDetourPoints = 32;
+
+    // The handle, or null: short read, bad data, a failed allocation, a grant too small or a block
+    // larger than the allocator's largest free block. A null allocator takes the engine system's.
+    static CPathEngineHandle* create(IInputStream* stream, const S_PATH_ENGINE_PARAM* param,
+                                     IMemoryAllocator* allocator);
+    void destroySelf() override;
+
+    std::recursive_mutex& lock() { return m_lock; }
+    const CPathMesh& mesh() const { return m_mesh; }
+    CFragmentAllocator& fragments() { return m_fragments; }
+    uint32_t workSize() const { return m_workSize; }
+
+    // Advances queued searches for up to budgetSeconds; answers the seconds spent.
+    float update(float budgetSeconds);
+    int32_t findCell(S_POINT2 p, int32_t floor, float* height);
+
+    // ---- requests and paths ----
+    bool requestPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal,
+                     int32_t goalFloor, int32_t priority);
+    bool findPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal, int32_t goalFloor);
+    bool makeStraightPath(CPathTracker* holder, S_POINT2 start, S_POINT2 goal, int32_t floor);
+    bool retargetPath(CPathTracker* holder, S_POINT2 goal, int32_t floor);
+    // Drops a queued request of the holder without completing it (the holder becomes ready).
+    void cancelRequests(CPathTracker* holder);
+    int32_t queuedCount() const { return m_queue.count(); }
+    S_PATH* createPath();
+    void releasePath(S_PATH* path);
+    bool prependNode(S_PATH* path, S_POINT2 p, int32_t floor, int32_t cell, int32_t link);
+    bool appendNode(S_PATH* path, S_POINT2 p, int32_t floor, int32_t cell, int32_t link);
+    // Gives the holder a new path, releasing its old one.
+    void attachPath(CPathTracker* holder, S_PATH* path);
+
+    // ---- link states ----
+    bool isLinkOpen(int32_t link) const;
+    bool setLinkOpen(int32_t link, bool open);
+    uint8_t getLinkOneWay(int32_t link, uint8_t* side) const;
+    bool setLinkOneWay(int32_t link, bool oneWay, uint8_t side);
+    bool isLinkPassable(int32_t link, int32_t side) const;
+    bool isLinkPassableFromCell(int32_t link, int32_t cell) const;
+    S_LINK_STATE* linkState(int32_t link) const;
+    S_CELL_OBSTACLES* cellObstacles(int32_t cell) const;
+
+    // ---- settings ----
+    bool setRestrictionCircle(S_POINT2 centre, float radius);
+    void clearRestrictionCircle();
+    bool hasRestrictionCircle() const { return m_restrictionRadius > 0.0f; }
+    const float* restrictionCentre() const { return m_restrictionCentre; }
+    float restrictionRadius() const { return m_restrictionRadius; }
+    void setCostCallback(PathCostCallback callback) { m_costCallback = callback; }
+    PathCostCallback costCallback() const { return m_costCallback; }
+    void setCostOnWarps(bool flag) { m_costOnWarps = flag ? 1 : 0; }
+    bool costOnWarps() const { return m_costOnWarps != 0; }
+    void setWideClearance(bool flag) { m_wideClearance = flag ? 1 : 0; }
+    bool wideClearance() const { return m_wideClearance != 0; }
+
+    // ---- mesh forwards ----
+    bool clipSegment(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor, float radius);
+    // Length of the corridor crossing from entry to exit, or FLT_MAX when blocked.
+    float corridorCost(int32_t corridor, S_POINT2 entry, S_POINT2 exit, int32_t entryCell, int32_t exitCell,
+                       float radius, bool finalPortal) const;
+
+    // ---- obstacles ----
+    S_BASE_OBSTACLE* createCircleObstacle(float radius);
+    S_BASE_OBSTACLE* createPolygonObstacle(const S_POINT2* corners, int32_t count);
+    void destroyObstacle(S_BASE_OBSTACLE* obstacle);
+    void detachAllObstacles();
+    void moveObstacle(S_BASE_OBSTACLE* obstacle, S_POINT2 position, int32_t floor, float angle);
+    void moveObstacleByDirection(S_BASE_OBSTACLE* obstacle, S_POINT2 position, int32_t floor,
+                                 S_POINT2 direction);
+    int32_t getObstacleShape(const S_BASE_OBSTACLE* obstacle, float* radius, int32_t* count,
+                             S_POINT2* corners) const;
+    bool getObstacleTransform(const S_BASE_OBSTACLE* obstacle, S_POINT2* position, int32_t* floor,
+                              S_POINT2* rotation) const;
+    bool isPointBlocked(S_POINT2 p, int32_t floor, float r, const S_BASE_OBSTACLE* obstacle);
+    bool isSegmentBlocked(S_POINT2 p, S_POINT2 q, int32_t floor, float r, const S_BASE_OBSTACLE* obstacle);
+    int32_t obstaclesAtPoint(S_POINT2 p, float r, const S_CELL_OBSTACLES* list, S_BASE_OBSTACLE** out) const;
+    int32_t obstaclesOnSegment(const S_SEGMENT2& s, float r, const S_CELL_OBSTACLES* list,
+                               S_BASE_OBSTACLE** out) const;
+    void forEachObstacleEdge(const S_BASE_OBSTACLE* obstacle, void (*callback)(S_POINT2, S_POINT2, void*),
+                             void* user) const;
+    S_BASE_OBSTACLE* firstObstacle() const { return m_obstacles; }
+
+    // ---- obstacle-aware step ----
+    static void stepAvoiding(CPathEngine* engine, S_PATH_STEP& step);
+    bool pushOutOfObstacles(S_POINT2& point, S_POINT2 direction, int32_t floor, float r,
+                            const S_CELL_OBSTACLES* list, S_BASE_OBSTACLE** scratch) const;
+
+    IMemoryAllocator* allocator() const { return m_allocator; }
+
+private:
+    CPathEngine() = default;
+    ~CPathEngine() override;
+    bool initialise(uint8_t* block, uint64_t blockSize);
+    void registerObstacle(S_BASE_OBSTACLE* obstacle);
+    void unregisterObstacle(S_BASE_OBSTACLE* obstacle);
+    void stepAvoidingLocked(S_PATH_STEP& step);
+    bool buildDetour(int32_t side, S_PATH_STEP& step, S_POINT2 target, const S_CELL_OBSTACLES* list,
+                     S_BASE_OBSTACLE** scratch, float& lineLength);
+
+    std::recursive_mutex m_lock;
+    IMemoryAllocator* m_allocator = nullptr;
+    void* m_data = nullptr;
+    CPathMesh m_mesh;
+    CPathTaskQueue m_queue;
+    CFragmentAllocator m_fragments;
+    CDijkstraProcessor m_syncProcessor;
+    CDijkstraProcessor m_asyncProcessor;
+    S_DETOUR_POINT m_detour[2][kDetourPoints] = {};
+    int32_t m_detourCount[2] = {};
+    S_BASE_OBSTACLE* m_obstacles = nullptr;
+    S_CELL_OBSTACLES* m_cellObstacles = nullptr;
+    S_LINK_STATE* m_linkStates = nullptr;
+    float m_restrictionCentre[2] = {};
+    float m_restrictionRadius = 0.0f;
+    PathCostCallback m_costCallback = nullptr;
+    uint8_t m_costOnWarps = 0;
+    uint32_t m_workSize = 0;
+    uint32_t m_wideClearance = 0;
+};
+
+} // namespace vxgl

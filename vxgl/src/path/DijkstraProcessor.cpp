@@ -1,0 +1,273 @@
+// The link-graph search and the turning of its node chain into a path.
+#include "vxgl/path/DijkstraProcessor.h"
+
+#include <cfloat>
+
+#include "vxgl/path/PathEngine.h"
+#include "vxgl/path/PathTracker.h"
+
+namespace vxgl {
+
+using namespace pathgeom;
+
+void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount) {
+    m_engine = engine;
+    m_nodes = nodes;
+    m_nodeCount = nodeCount;
+    m_task = nullptr;
+}
+
+int32_t CDijkstraProcessor::linkCell(int32_t link, int32_t side) const {
+    const CPathMesh& mesh = m_engine->mesh();
+    if (!mesh.isLink(link) || side < 0 || side > 1)
+        return -1;
+    return side == 0 ? mesh.link(link).cell0 : mesh.link(link).cell1;
+}
+
+bool CDijkstraProcessor::prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S_POINT2 start,
+                                 int32_t startFloor, S_POINT2 goal, int32_t goalFloor) const {
+    const CPathMesh& mesh = m_engine->mesh();
+    task.holder = holder;
+    task.startX = start.x;
+    task.startY = start.y;
+    task.goalX = goal.x;
+    task.goalY = goal.y;
+    task.startFloor = uint8_t(startFloor);
+    task.goalFloor = uint8_t(goalFloor);
+    task.startNode = int16_t(m_nodeCount - 2);
+    task.goalNode = int16_t(m_nodeCount - 1);
+    task.startCell = int16_t(mesh.isFloor(startFloor) ? mesh.findCell(start, startFloor) : -1);
+    task.goalCell = int16_t(mesh.isFloor(goalFloor) ? mesh.findCell(goal, goalFloor) : -1);
+    if (task.startCell < 0 || task.goalCell < 0)
+        return false;
+    task.state = PATH_TASK_SEARCHING;
+    return true;
+}
+
+void CDijkstraProcessor::begin(S_PATH_FIND_TASK* task) {
+    m_task = task;
+    for (int32_t i = 0; i < m_nodeCount; ++i)
+        m_nodes[i] = {0.0f, FLT_MAX, -1, kNoSide, 0};
+    if (task != nullptr)
+        m_nodes[task->startNode].cost = 0.0f;
+}
+
+void CDijkstraProcessor::step() {
+    if (m_task == nullptr)
+        return;
+    if (m_task->state == PATH_TASK_SEARCHING) {
+        for (int32_t i = 0; i < kExpansionsPerStep; ++i) {
+            if (expand()) {
+                m_task->state =
+                    m_nodes[m_task->goalNode].done != 0 ? PATH_TASK_GOAL_REACHED : PATH_TASK_FINISHED;
+                break;
+            }
+        }
+    } else if (m_task->state == PATH_TASK_GOAL_REACHED) {
+        buildPath();
+        m_task->state = PATH_TASK_FINISHED;
+    }
+}
+
+bool CDijkstraProcessor::runToEnd() {
+    if (m_task == nullptr || m_task->state == PATH_TASK_FINISHED)
+        return false;
+    bool reached = false;
+    while (m_task->state != PATH_TASK_FINISHED) {
+        if (m_task->state == PATH_TASK_GOAL_REACHED)
+            reached = true;
+        step();
+    }
+    return reached;
+}
+
+bool CDijkstraProcessor::expand() {
+    const CPathMesh& mesh = m_engine->mesh();
+    const int32_t startNode = m_task->startNode;
+    const int32_t goalNode = m_task->goalNode;
+    // 1. The open node of least cost; strictly smaller replaces, so the lowest index wins ties.
+    int32_t a = -1;
+    float least = FLT_MAX;
+    for (int32_t i = 0; i < m_nodeCount; ++i) {
+        if (m_nodes[i].done == 0 && m_nodes[i].cost < least) {
+            least = m_nodes[i].cost;
+            a = i;
+        }
+    }
+    if (a < 0)
+        return true;
+    m_nodes[a].done = 1;
+    if (a == goalNode)
+        return true;
+    // 3. The corridor to cross.
+    int32_t entryCell = -1;
+    S_POINT2 entry{};
+    if (a == startNode) {
+        entryCell = m_task->startCell;
+        entry = {m_task->startX, m_task->startY};
+    } else {
+        entryCell = linkCell(a, 1 - m_nodes[a].side);
+        entry = {mesh.link(a).x, mesh.link(a).y};
+    }
+    const int32_t corridor = mesh.cellCorridor(entryCell);
+    if (corridor < 0) {
+        const int32_t partner = mesh.link(a).partner;
+        if (a != startNode && mesh.isLink(partner))
+            relax(-1, a, partner, 1);
+        return false;
+    }
+    // 4. The goal, when it lies in this corridor.
+    if (corridor == mesh.cellCorridor(m_task->goalCell)) {
+        const float base = m_engine->corridorCost(corridor, entry, {m_task->goalX, m_task->goalY}, entryCell,
+                                                  m_task->goalCell, m_task->holder->getRadius(), false);
+        if (base != FLT_MAX && m_nodes[a].cost + base < m_nodes[goalNode].cost) {
+            m_nodes[goalNode].cost = m_nodes[a].cost + base;
+            m_nodes[goalNode].previous = int16_t(a);
+            m_nodes[goalNode].side = kNoSide;
+            m_nodes[goalNode].distance = m_nodes[a].distance + base;
+        }
+    }
+    // 5. Every other passable link of the corridor.
+    const S_PATH_CORRIDOR& co = mesh.corridor(corridor);
+    for (int32_t r = 0; r < co.linkRefCount; ++r) {
+        const S_PATH_LINK_REF& ref = mesh.linkRef(co.firstLinkRef + r);
+        const uint8_t side = ref.side & 1;
+        if (ref.link != a && m_engine->isLinkOpen(ref.link) && m_engine->isLinkPassable(ref.link, side))
+            relax(corridor, a, ref.link, side);
+    }
+    return false;
+}
+
+void CDijkstraProcessor::relax(int32_t corridor, int32_t from, int32_t to, uint8_t side) {
+    const CPathMesh& mesh = m_engine->mesh();
+    const float radius = m_task->holder->getRadius();
+    float d = FLT_MAX;
+    if (from == m_task->startNode) {
+        d = m_engine->corridorCost(corridor, {m_task->startX, m_task->startY},
+                                   {mesh.link(to).x, mesh.link(to).y}, m_task->startCell, linkCell(to, side),
+                                   radius, true);
+    } else {
+        const int32_t i = from < to ? from : to;
+        const int32_t j = from < to ? to : from;
+        const int32_t begin = mesh.link(i).firstDistance;
+        const int32_t end =
+            i + 1 < mesh.linkCount() ? mesh.link(i + 1).firstDistance : mesh.header().linkDistances;
+        for (int32_t e = begin; e < end; ++e) {
+            const S_PATH_LINK_DISTANCE& entry = mesh.linkDistance(e);
+            if (entry.other != j)
+                continue;
+            if (m_engine->wideClearance())
+                d = entry.clearance - radius > 0.0f ? entry.distance : FLT_MAX;
+            else
+                d = radius <= entry.clearance ? entry.distance : FLT_MAX;
+            break;
+        }
+    }
+    if (d == FLT_MAX)
+        return;
+    float extra = 0.0f;
+    if (corridor != -1 || m_engine->costOnWarps())
+        extra = callbackCost(from, to, side, d);
+    const float total = m_nodes[from].cost + d + extra;
+    if (total < m_nodes[to].cost) {
+        m_nodes[to].cost = total;
+        m_nodes[to].previous = int16_t(from);
+        m_nodes[to].side = side;
+        m_nodes[to].distance = m_nodes[from].distance + d;
+    }
+}
+
+float CDijkstraProcessor::callbackCost(int32_t from, int32_t to, uint8_t toSide, float base) const {
+    const PathCostCallback callback = m_engine->costCallback();
+    if (callback == nullptr)
+        return 0.0f;
+    const CPathMesh& mesh = m_engine->mesh();
+    S_PATH_COST_INFO info{};
+    if (from == m_task->startNode) {
+        info.fromX = m_task->startX;
+        info.fromY = m_task->startY;
+        info.fromFloor = m_task->startFloor;
+        info.fromAttribute = -1;
+    } else {
+        info.fromX = mesh.link(from).x;
+        info.fromY = mesh.link(from).y;
+        info.fromFloor = mesh.floorOfLink(from);
+        info.fromAttribute = mesh.cellAttribute(linkCell(from, m_nodes[from].side));
+    }
+    info.toX = mesh.link(to).x;
+    info.toY = mesh.link(to).y;
+    info.toAttribute = mesh.cellAttribute(linkCell(to, toSide));
+    info.toFarAttribute = mesh.cellAttribute(linkCell(to, 1 - toSide));
+    info.fromRecord = mesh.attributeRecord(info.fromAttribute);
+    info.toRecord = mesh.attributeRecord(info.toAttribute);
+    info.toFarRecord = mesh.attributeRecord(info.toFarAttribute);
+    info.baseCost = base;
+    info.costSoFar = m_nodes[from].cost;
+    info.distanceSoFar = m_nodes[from].distance;
+    const float r = callback(&info, m_task->holder->getUserData());
+    return r <= -base ? -base : r;
+}
+
+bool CDijkstraProcessor::addCorridorPoints(S_PATH* path, int32_t corridor, int32_t c, int32_t f) {
+    const CPathMesh& mesh = m_engine->mesh();
+    const int32_t floor = mesh.floorOfCorridor(corridor);
+    const int32_t first = mesh.corridor(corridor).firstCell;
+    if (c < f) {
+        for (int32_t i = c; i < f; ++i)
+            if (!m_engine->prependNode(path, mesh.portalPoint(corridor, int8_t(i - first)), floor, i, -1))
+                return false;
+    } else if (c > f) {
+        for (int32_t i = c; i > f; --i)
+            if (!m_engine->prependNode(path, mesh.portalPoint(corridor, int8_t(i - first - 1)), floor, i, -1))
+                return false;
+    }
+    return true;
+}
+
+void CDijkstraProcessor::buildPath() {
+    const CPathMesh& mesh = m_engine->mesh();
+    CPathTracker* holder = m_task->holder;
+    S_PATH* path = m_engine->createPath();
+    if (path == nullptr)
+        return;
+    const S_POINT2 goal{m_task->goalX, m_task->goalY};
+    bool ok = m_engine->prependNode(path, goal, m_task->goalFloor, -1, -1);
+    int32_t x = m_task->goalNode;
+    while (ok && m_nodes[x].previous != -1) {
+        const int32_t y = m_nodes[x].previous;
+        const int32_t c = x == m_task->goalNode ? m_task->goalCell : linkCell(x, m_nodes[x].side);
+        const int32_t k = mesh.cellCorridor(c);
+        S_POINT2 point{};
+        int32_t floor = 0;
+        int32_t f = -1;
+        int32_t link = -1;
+        if (y == m_task->startNode) {
+            point = {m_task->startX, m_task->startY};
+            floor = m_task->startFloor;
+            f = m_task->startCell;
+        } else {
+            point = {mesh.link(y).x, mesh.link(y).y};
+            floor = mesh.floorOfLink(y);
+            if (floor < 0)
+                floor = 255;
+            f = linkCell(y, 1 - m_nodes[y].side);
+            link = y;
+        }
+        if (k != -1 && mesh.isCell(f))
+            ok = addCorridorPoints(path, k, c, f);
+        ok = ok && m_engine->prependNode(path, point, floor, f, link);
+        x = y;
+    }
+    if (!ok || x != m_task->startNode) {
+        m_engine->releasePath(path);
+        if (!ok)
+            holder->clearPath();
+        return;
+    }
+    path->length = m_nodes[m_task->goalNode].distance;
+    path->cost = m_nodes[m_task->goalNode].cost;
+    path->graph = 1;
+    m_engine->attachPath(holder, path);
+}
+
+} // namespace vxgl

@@ -1,0 +1,702 @@
+// The path engine: creation in one block, the request queue, the time-budgeted update, link
+// states, the restriction circle, corridor costs and segment clipping.
+#include "vxgl/path/PathEngine.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "vxgl/path/PathEngineHandle.h"
+#include "vxgl/path/PathTracker.h"
+#include "vxgl/system/System.h"
+
+namespace vxgl {
+
+using namespace pathgeom;
+
+namespace {
+
+using Guard = std::lock_guard<std::recursive_mutex>;
+
+constexpr S_ALLOC_TAG kPathTag{CPathEngine::kAllocCategory, 0, nullptr};
+
+uint64_t alignUp8(uint64_t n) {
+    return (n + 7) & ~uint64_t(7);
+}
+
+uint64_t fixedBytes(int32_t cells, int32_t links) {
+    return 16 * uint64_t(cells) + 4 * uint64_t(links) + 2 * 12 * (uint64_t(links) + 2);
+}
+
+// Paths, their nodes (one per corridor and per cell), obstacles and two list entries per
+// obstacle and cell.
+uint64_t defaultWorkBytes(int64_t paths, int64_t obstacles, int64_t cells, int64_t corridors) {
+    using F = CFragmentAllocator;
+    const int64_t n = F::chunksFor(paths + 1, 32) + F::chunksFor((paths + 1) * (corridors + cells), 32) +
+                      F::chunksFor(obstacles, 128) + 2 * F::chunksFor(cells * obstacles, 16);
+    return 256 * uint64_t(n) + uint64_t((n + 31) / 32 - 1) * 4 + 32;
+}
+
+bool readExactly(IInputStream* stream, void* buffer, uint64_t count) {
+    return stream->read(buffer, 0, count) == count;
+}
+
+} // namespace
+
+static_assert(sizeof(CPathEngine) + sizeof(CPathEngineHandle) <= CPathEngine::kHeaderBytes);
+
+// ---------------------------------------------------------------------------------------------
+// Request queue
+
+void CPathTaskQueue::clear() {
+    *this = CPathTaskQueue();
+}
+
+void CPathTaskQueue::enqueue(S_PATH_FIND_TASK* task, uint8_t priority) {
+    priority = std::min<uint8_t>(priority, 3);
+    task->priority = priority;
+    task->previous = task->next = nullptr;
+    if (priority == 3) {
+        task->next = m_heads[3];
+        if (m_heads[3] != nullptr)
+            m_heads[3]->previous = task;
+        else
+            m_tails[3] = task;
+        m_heads[3] = task;
+    } else {
+        task->previous = m_tails[priority];
+        if (m_tails[priority] != nullptr)
+            m_tails[priority]->next = task;
+        else
+            m_heads[priority] = task;
+        m_tails[priority] = task;
+    }
+    ++m_count;
+}
+
+S_PATH_FIND_TASK* CPathTaskQueue::nextTask() const {
+    for (int32_t p = 3; p >= 0; --p)
+        if (m_heads[p] != nullptr)
+            return m_heads[p];
+    return nullptr;
+}
+
+void CPathTaskQueue::setPriority(S_PATH_FIND_TASK* task, uint8_t priority) {
+    if (task->priority == priority)
+        return;
+    remove(task);
+    enqueue(task, priority);
+}
+
+S_PATH_FIND_TASK* CPathTaskQueue::findByHolder(const CPathTracker* holder) const {
+    for (S_PATH_FIND_TASK* head : m_heads)
+        for (S_PATH_FIND_TASK* task = head; task != nullptr; task = task->next)
+            if (task->holder == holder)
+                return task;
+    return nullptr;
+}
+
+void CPathTaskQueue::remove(S_PATH_FIND_TASK* task) {
+    const uint8_t p = task->priority;
+    if (task->previous != nullptr)
+        task->previous->next = task->next;
+    else
+        m_heads[p] = task->next;
+    if (task->next != nullptr)
+        task->next->previous = task->previous;
+    else
+        m_tails[p] = task->previous;
+    task->previous = task->next = nullptr;
+    if (m_current == task)
+        m_current = nullptr;
+    --m_count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation and destruction
+
+CPathEngineHandle* CPathEngine::create(IInputStream* stream, const S_PATH_ENGINE_PARAM* param,
+                                       IMemoryAllocator* allocator) {
+    if (allocator == nullptr) {
+        CDX11System* system = getSystem();
+        allocator = system != nullptr ? system->getAllocator() : nullptr;
+    }
+    if (stream == nullptr || allocator == nullptr)
+        return nullptr;
+    const S_PATH_ENGINE_PARAM p = param != nullptr ? *param : S_PATH_ENGINE_PARAM{};
+
+    // 1. The path data, read whole into its own block.
+    S_PATH_DATA_HEADER header;
+    if (!readExactly(stream, &header, sizeof header) || header.totalSize < sizeof header)
+        return nullptr;
+    const uint64_t total = header.totalSize;
+    auto* data = static_cast<uint8_t*>(allocator->allocate(total, kPathTag));
+    if (data == nullptr)
+        return nullptr;
+    std::memcpy(data, &header, sizeof header);
+    CPathMesh mesh;
+    if (!readExactly(stream, data + sizeof header, total - sizeof header) ||
+        !mesh.bind(data, total, allocator)) {
+        allocator->free(data);
+        return nullptr;
+    }
+
+    // 2. The work area and the block.
+    const int32_t cells = header.cells;
+    const int32_t links = header.links;
+    const uint64_t fixed = fixedBytes(cells, links);
+    uint64_t work = 0;
+    if (p.memorySize >= 1) {
+        const uint64_t grant = uint64_t(p.memorySize);
+        if (grant <= total + fixed + kHeaderBytes) {
+            mesh.unbind();
+            allocator->free(data);
+            return nullptr;
+        }
+        work = grant - total - fixed - kHeaderBytes;
+    } else {
+        work =
+            defaultWorkBytes(std::max(p.maxPaths, 0), std::max(p.maxObstacles, 0), cells, header.corridors);
+    }
+    const uint64_t blockSize = kHeaderBytes + fixed + work;
+    uint8_t* block = nullptr;
+    if (blockSize < allocator->getLargestFreeSize())
+        block = static_cast<uint8_t*>(allocator->allocate(blockSize, kPathTag));
+    if (block == nullptr) {
+        mesh.unbind();
+        allocator->free(data);
+        return nullptr;
+    }
+    auto* engine = new (block) CPathEngine();
+    auto* handle = new (block + alignUp8(sizeof(CPathEngine))) CPathEngineHandle();
+    engine->m_allocator = allocator;
+    engine->m_mesh = mesh;
+    engine->m_data = data;
+    if (!engine->initialise(block, blockSize)) {
+        engine->~CPathEngine(); // frees the mesh's descriptors and the data
+        allocator->free(block);
+        return nullptr;
+    }
+    engine->m_workSize = uint32_t(std::min<uint64_t>(work, UINT32_MAX));
+    handle->m_engine = engine;
+    engine->addRef();
+    return handle;
+}
+
+bool CPathEngine::initialise(uint8_t* block, uint64_t blockSize) {
+    m_wideClearance = 0;
+    const int32_t cells = m_mesh.cellCount();
+    const int32_t links = m_mesh.linkCount();
+    uint64_t at = kHeaderBytes;
+    auto carve = [&](uint64_t bytes) -> uint8_t* {
+        if (bytes >= blockSize - at)
+            return nullptr;
+        uint8_t* piece = block + at;
+        at = alignUp8(at + bytes);
+        return piece;
+    };
+    auto* obstacles = carve(16 * uint64_t(cells));
+    auto* states = carve(4 * uint64_t(links));
+    auto* syncNodes = carve(12 * (uint64_t(links) + 2));
+    auto* asyncNodes = carve(12 * (uint64_t(links) + 2));
+    if (obstacles == nullptr || states == nullptr || syncNodes == nullptr || asyncNodes == nullptr ||
+        at >= blockSize)
+        return false;
+    m_cellObstacles = reinterpret_cast<S_CELL_OBSTACLES*>(obstacles);
+    std::memset(m_cellObstacles, 0, sizeof(S_CELL_OBSTACLES) * size_t(cells));
+    m_linkStates = reinterpret_cast<S_LINK_STATE*>(states);
+    std::memset(m_linkStates, 0, sizeof(S_LINK_STATE) * size_t(links));
+    m_syncProcessor.attach(this, reinterpret_cast<S_PATH_SEARCH_NODE*>(syncNodes), links + 2);
+    m_asyncProcessor.attach(this, reinterpret_cast<S_PATH_SEARCH_NODE*>(asyncNodes), links + 2);
+    if (!m_fragments.initialize(block + at, blockSize - at, CFragmentAllocator::kEnginePayload,
+                                CFragmentAllocator::kEngineMostPerChunk))
+        return false;
+    m_queue.clear();
+    return true;
+}
+
+CPathEngine::~CPathEngine() {
+    // Queued requests are dropped without completing; their holders stay not ready but no longer
+    // point at this engine.
+    for (S_PATH_FIND_TASK* task = m_queue.nextTask(); task != nullptr; task = m_queue.nextTask()) {
+        if (task->holder != nullptr)
+            task->holder->m_requestEngine = nullptr;
+        m_queue.remove(task);
+    }
+    m_fragments.releaseAll();
+    m_syncProcessor.reset();
+    m_asyncProcessor.reset();
+    IMemoryAllocator* allocator = m_allocator;
+    m_mesh.unbind();
+    if (m_data != nullptr && allocator != nullptr)
+        allocator->free(m_data);
+    m_data = nullptr;
+}
+
+void CPathEngine::destroySelf() {
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CPathEngine();
+    allocator->free(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update
+
+float CPathEngine::update(float budgetSeconds) {
+    Guard guard(m_lock);
+    const int64_t frequency = std::max<int64_t>(getTimerFrequency(), 1);
+    const float ticks = budgetSeconds * float(frequency);
+    const uint64_t budget = ticks > 0.0f && std::isfinite(ticks) ? uint64_t(ticks) : 0;
+    const int64_t start = getTimerCount();
+    auto elapsed = [&] { return uint64_t(std::max<int64_t>(getTimerCount() - start, 0)); };
+    if (elapsed() < budget) {
+        do {
+            S_PATH_FIND_TASK* task = m_queue.current();
+            m_queue.current() = nullptr;
+            if (task == nullptr) {
+                task = m_queue.nextTask();
+                if (task == nullptr)
+                    break;
+                if (task->kind == kPathTaskSearch)
+                    m_asyncProcessor.begin(task);
+            }
+            m_asyncProcessor.step();
+            if (task->state != PATH_TASK_FINISHED) {
+                m_queue.current() = task;
+            } else {
+                m_queue.remove(task);
+                if (task->holder != nullptr) {
+                    task->holder->m_ready = 1;
+                    task->holder->m_requestEngine = nullptr;
+                }
+                m_asyncProcessor.reset();
+                m_fragments.free(task);
+            }
+        } while (elapsed() < budget);
+    }
+    return float(double(elapsed()) / double(frequency));
+}
+
+int32_t CPathEngine::findCell(S_POINT2 p, int32_t floor, float* height) {
+    return height != nullptr ? m_mesh.heightAt(p, floor, height) : m_mesh.findCell(p, floor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests and paths
+
+S_PATH* CPathEngine::createPath() {
+    Guard guard(m_lock);
+    auto* path = static_cast<S_PATH*>(m_fragments.allocate(32));
+    if (path == nullptr)
+        return nullptr;
+    std::memset(path, 0, sizeof(S_PATH));
+    path->engine = this;
+    addRef();
+    return path;
+}
+
+void CPathEngine::releasePath(S_PATH* path) {
+    if (path == nullptr)
+        return;
+    {
+        Guard guard(m_lock);
+        for (S_PATH_NODE* node = path->first; node != nullptr;) {
+            S_PATH_NODE* next = node->next;
+            m_fragments.free(node);
+            node = next;
+        }
+        m_fragments.free(path);
+    }
+    release(); // may destroy the engine: the lock is left first
+}
+
+bool CPathEngine::prependNode(S_PATH* path, S_POINT2 p, int32_t floor, int32_t cell, int32_t link) {
+    auto* node = static_cast<S_PATH_NODE*>(m_fragments.allocate(32));
+    if (node == nullptr)
+        return false;
+    *node = {nullptr, path->first, p.x, p.y, uint8_t(floor), int16_t(cell), int16_t(link)};
+    if (path->first != nullptr)
+        path->first->previous = node;
+    path->first = node;
+    ++path->nodeCount;
+    return true;
+}
+
+bool CPathEngine::appendNode(S_PATH* path, S_POINT2 p, int32_t floor, int32_t cell, int32_t link) {
+    auto* node = static_cast<S_PATH_NODE*>(m_fragments.allocate(32));
+    if (node == nullptr)
+        return false;
+    S_PATH_NODE* last = path->first;
+    while (last != nullptr && last->next != nullptr)
+        last = last->next;
+    *node = {last, nullptr, p.x, p.y, uint8_t(floor), int16_t(cell), int16_t(link)};
+    if (last != nullptr)
+        last->next = node;
+    else
+        path->first = node;
+    ++path->nodeCount;
+    return true;
+}
+
+void CPathEngine::attachPath(CPathTracker* holder, S_PATH* path) {
+    S_PATH* old = holder->m_path;
+    holder->m_path = path;
+    holder->m_current = path != nullptr ? path->first : nullptr;
+    if (old != nullptr)
+        old->engine->releasePath(old);
+}
+
+bool CPathEngine::requestPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal,
+                              int32_t goalFloor, int32_t priority) {
+    Guard guard(m_lock);
+    if (holder == nullptr || holder->m_ready == 0)
+        return false;
+    auto* task = static_cast<S_PATH_FIND_TASK*>(m_fragments.allocate(64));
+    if (task == nullptr)
+        return false;
+    std::memset(task, 0, sizeof(S_PATH_FIND_TASK));
+    task->kind = kPathTaskSearch;
+    task->priority = 1;
+    task->startCell = task->goalCell = -1;
+    if (!m_asyncProcessor.prepare(*task, holder, start, startFloor, goal, goalFloor)) {
+        m_fragments.free(task);
+        return false;
+    }
+    if (task->startCell != task->goalCell) {
+        m_queue.enqueue(task, uint8_t(std::clamp(priority, 0, 3)));
+        holder->m_ready = 0;
+        holder->m_requestEngine = this;
+        return true;
+    }
+    // Start and goal share a cell: the straight line is the path.
+    S_PATH* path = createPath();
+    if (path == nullptr) {
+        m_fragments.free(task);
+        return false;
+    }
+    if (!appendNode(path, start, startFloor, task->startCell, -1) ||
+        !appendNode(path, goal, goalFloor, -1, -1)) {
+        releasePath(path);
+        holder->clearPath();
+        m_fragments.free(task);
+        return false;
+    }
+    path->length = distance(start, goal);
+    attachPath(holder, path);
+    m_fragments.free(task);
+    return true;
+}
+
+bool CPathEngine::findPath(CPathTracker* holder, S_POINT2 start, int32_t startFloor, S_POINT2 goal,
+                           int32_t goalFloor) {
+    Guard guard(m_lock);
+    if (holder == nullptr)
+        return false;
+    S_PATH_FIND_TASK task{};
+    task.kind = kPathTaskSearch;
+    task.priority = 1;
+    task.startCell = task.goalCell = -1;
+    if (!m_syncProcessor.prepare(task, holder, start, startFloor, goal, goalFloor))
+        return false;
+    m_syncProcessor.begin(&task);
+    const bool reached = m_syncProcessor.runToEnd();
+    m_syncProcessor.reset();
+    return reached;
+}
+
+bool CPathEngine::makeStraightPath(CPathTracker* holder, S_POINT2 start, S_POINT2 goal, int32_t floor) {
+    Guard guard(m_lock);
+    if (holder == nullptr)
+        return false;
+    holder->clearPath();
+    S_PATH* path = createPath();
+    if (path == nullptr)
+        return false;
+    path->length = distance(start, goal);
+    const int32_t floorCells = m_mesh.isFloor(floor) ? m_mesh.grid(floor).cellCount : 0;
+    const int32_t samples = floorCells < 50 ? 100 : 2 * floorCells;
+    int32_t lastCell = m_mesh.findCell(start, floor);
+    bool ok = appendNode(path, start, floor, lastCell, -1);
+    for (int32_t i = 1; ok && i < samples; ++i) {
+        const S_POINT2 sample{start.x + (goal.x - start.x) / float(samples) * float(i),
+                              start.y + (goal.y - start.y) / float(samples) * float(i)};
+        const int32_t cell = m_mesh.findCell(sample, floor);
+        if (cell != lastCell) {
+            ok = appendNode(path, sample, floor, cell, -1);
+            lastCell = cell;
+        }
+    }
+    ok = ok && appendNode(path, goal, floor, -1, -1);
+    if (!ok) {
+        releasePath(path);
+        return false;
+    }
+    attachPath(holder, path);
+    return true;
+}
+
+bool CPathEngine::retargetPath(CPathTracker* holder, S_POINT2 goal, int32_t floor) {
+    Guard guard(m_lock);
+    if (holder == nullptr || holder->m_path == nullptr || holder->m_path->engine != this ||
+        holder->m_path->first == nullptr)
+        return false;
+    const int32_t goalCell = m_mesh.findCell(goal, floor);
+    if (goalCell < 0)
+        return false;
+    S_PATH* path = holder->m_path;
+    S_PATH_NODE* found = nullptr;
+    for (S_PATH_NODE* n = holder->m_current != nullptr ? holder->m_current : path->first; n != nullptr;
+         n = n->next)
+        if (n->cell == goalCell) {
+            found = n;
+            break;
+        }
+    auto recount = [&] {
+        int16_t count = 0;
+        for (S_PATH_NODE* n = path->first; n != nullptr; n = n->next)
+            ++count;
+        path->nodeCount = count;
+    };
+    auto isOnPath = [&](const S_PATH_NODE* node) {
+        for (S_PATH_NODE* n = path->first; n != nullptr; n = n->next)
+            if (n == node)
+                return true;
+        return false;
+    };
+    if (found != nullptr) {
+        if (found->next != nullptr) {
+            S_PATH_NODE* end = found->next;
+            for (S_PATH_NODE* n = end->next; n != nullptr;) {
+                S_PATH_NODE* next = n->next;
+                if (holder->m_current == n)
+                    holder->m_current = nullptr;
+                m_fragments.free(n);
+                n = next;
+            }
+            *end = {found, nullptr, goal.x, goal.y, uint8_t(floor), -1, -1};
+            recount();
+            if (holder->m_current == nullptr)
+                holder->m_current = end;
+        } else if (!appendNode(path, goal, floor, -1, -1)) {
+            return false;
+        }
+        return true;
+    }
+    // Extend by a search from the last node into a temporary holder.
+    S_PATH_NODE* last = path->first;
+    while (last->next != nullptr)
+        last = last->next;
+    CPathTracker temporary;
+    temporary.m_radius = 0.0f;
+    temporary.m_user = holder->m_user;
+    if (!findPath(&temporary, {last->x, last->y}, last->floor, goal, floor) || temporary.m_path == nullptr)
+        return false;
+    S_PATH* extension = temporary.m_path;
+    S_PATH_NODE* newFirst = extension->first;
+    extension->first = nullptr;
+    temporary.m_path = nullptr;
+    temporary.m_current = nullptr;
+    releasePath(extension); // the object only: its nodes were taken
+    auto removeNode = [&](S_PATH_NODE* node) {
+        if (holder->m_current == node)
+            holder->m_current = nullptr;
+        m_fragments.free(node);
+    };
+    // Drop the old last node and the new first node (the same point), then any back-and-forth.
+    S_PATH_NODE* oldLast = last->previous;
+    removeNode(last);
+    S_PATH_NODE* first = newFirst->next;
+    removeNode(newFirst);
+    while (oldLast != nullptr && first != nullptr && oldLast->previous != nullptr &&
+           oldLast->previous->cell == first->cell) {
+        S_PATH_NODE* before = oldLast->previous;
+        S_PATH_NODE* after = first->next;
+        removeNode(oldLast);
+        removeNode(first);
+        oldLast = before;
+        first = after;
+    }
+    if (oldLast != nullptr)
+        oldLast->next = first;
+    else
+        path->first = first;
+    if (first != nullptr)
+        first->previous = oldLast;
+    recount();
+    if (holder->m_current == nullptr || !isOnPath(holder->m_current))
+        holder->m_current = first != nullptr ? first : path->first;
+    return true;
+}
+
+void CPathEngine::cancelRequests(CPathTracker* holder) {
+    Guard guard(m_lock);
+    while (S_PATH_FIND_TASK* task = m_queue.findByHolder(holder)) {
+        if (m_asyncProcessor.task() == task)
+            m_asyncProcessor.reset();
+        m_queue.remove(task);
+        m_fragments.free(task);
+    }
+    holder->m_ready = 1;
+    holder->m_requestEngine = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Link states
+
+S_LINK_STATE* CPathEngine::linkState(int32_t link) const {
+    return m_mesh.isLink(link) ? &m_linkStates[link] : nullptr;
+}
+
+S_CELL_OBSTACLES* CPathEngine::cellObstacles(int32_t cell) const {
+    return m_mesh.isCell(cell) ? &m_cellObstacles[cell] : nullptr;
+}
+
+bool CPathEngine::isLinkOpen(int32_t link) const {
+    return !m_mesh.isLink(link) || m_linkStates[link].closed == 0;
+}
+
+bool CPathEngine::setLinkOpen(int32_t link, bool open) {
+    Guard guard(m_lock);
+    if (!m_mesh.isLink(link) || m_mesh.link(link).partner != -1)
+        return false;
+    m_linkStates[link].closed = open ? 0 : 1;
+    return true;
+}
+
+uint8_t CPathEngine::getLinkOneWay(int32_t link, uint8_t* side) const {
+    if (!m_mesh.isLink(link))
+        return 0;
+    if (side != nullptr)
+        *side = m_linkStates[link].allowedSide;
+    return m_linkStates[link].oneWay;
+}
+
+bool CPathEngine::setLinkOneWay(int32_t link, bool oneWay, uint8_t side) {
+    Guard guard(m_lock);
+    if (!m_mesh.isLink(link) || m_mesh.link(link).partner != -1)
+        return false;
+    const S_PATH_LINK& l = m_mesh.link(link);
+    if (m_mesh.cellAttribute(l.cell0) == m_mesh.cellAttribute(l.cell1))
+        return false;
+    m_linkStates[link].oneWay = oneWay ? 1 : 0;
+    m_linkStates[link].allowedSide = side & 1;
+    return true;
+}
+
+bool CPathEngine::isLinkPassable(int32_t link, int32_t side) const {
+    if (!m_mesh.isLink(link) || m_linkStates[link].closed != 0)
+        return false;
+    return m_linkStates[link].oneWay == 0 || int32_t(m_linkStates[link].allowedSide) == side;
+}
+
+bool CPathEngine::isLinkPassableFromCell(int32_t link, int32_t cell) const {
+    if (!m_mesh.isLink(link))
+        return false;
+    const S_PATH_LINK& l = m_mesh.link(link);
+    if (cell == l.cell1)
+        return isLinkPassable(link, 0);
+    if (cell == l.cell0)
+        return isLinkPassable(link, 1);
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings, corridors and clipping
+
+bool CPathEngine::setRestrictionCircle(S_POINT2 centre, float radius) {
+    Guard guard(m_lock);
+    if (hasRestrictionCircle())
+        return false;
+    m_restrictionCentre[0] = centre.x;
+    m_restrictionCentre[1] = centre.y;
+    m_restrictionRadius = radius;
+    return true;
+}
+
+void CPathEngine::clearRestrictionCircle() {
+    Guard guard(m_lock);
+    m_restrictionCentre[0] = m_restrictionCentre[1] = 0.0f;
+    m_restrictionRadius = 0.0f;
+}
+
+float CPathEngine::corridorCost(int32_t k, S_POINT2 entry, S_POINT2 exit, int32_t a, int32_t b, float r,
+                                bool finalPortal) const {
+    if (k < 0 || k >= m_mesh.corridorCount() || !m_mesh.isCell(a) || !m_mesh.isCell(b))
+        return FLT_MAX;
+    const S_PATH_CORRIDOR& co = m_mesh.corridor(k);
+    const int32_t first = co.firstCell;
+    const bool circle = hasRestrictionCircle();
+    const S_POINT2 centre{m_restrictionCentre[0], m_restrictionCentre[1]};
+    const float r2 = m_restrictionRadius * m_restrictionRadius;
+    auto outside = [&](S_POINT2 p) { return circle && !(squaredDistance(p, centre) < r2); };
+    auto cellBlocks = [&](int32_t c) { return r > m_mesh.clearance(c); };
+    auto crossingBlocks = [&](int32_t c, int32_t next) {
+        if (!m_wideClearance)
+            return cellBlocks(c);
+        int32_t edge = 0;
+        if (!m_mesh.portalEdge(c, next, edge))
+            return cellBlocks(c);
+        const int32_t n = m_mesh.cell(c).corners;
+        return distance(m_mesh.corner(c, edge), m_mesh.corner(c, (edge + 1) % n)) < 2.0f * r;
+    };
+    if (outside(entry) || outside(exit))
+        return FLT_MAX;
+    S_POINT2 current = entry;
+    float length = 0.0f;
+    if (a < b) {
+        for (int32_t c = a; c < b; ++c) {
+            const S_POINT2 portal = m_mesh.portalPoint(k, c - first);
+            if (crossingBlocks(c, c + 1) || outside(portal))
+                return FLT_MAX;
+            length += distance(current, portal);
+            current = portal;
+        }
+    } else if (a > b) {
+        for (int32_t c = a; c > b; --c) {
+            const S_POINT2 portal = m_mesh.portalPoint(k, c - first - 1);
+            if (crossingBlocks(c, c - 1) || outside(portal))
+                return FLT_MAX;
+            length += distance(current, portal);
+            current = portal;
+        }
+    }
+    if (!m_wideClearance) {
+        if (cellBlocks(b))
+            return FLT_MAX;
+    } else if (finalPortal) {
+        int32_t edge = 0;
+        if (m_mesh.nearestEdge(b, exit, false, edge)) {
+            const int32_t n = m_mesh.cell(b).corners;
+            if (distance(m_mesh.corner(b, edge), m_mesh.corner(b, (edge + 1) % n)) < 2.0f * r)
+                return FLT_MAX;
+        } else if (cellBlocks(b)) {
+            return FLT_MAX;
+        }
+    }
+    return length + distance(current, exit);
+}
+
+bool CPathEngine::clipSegment(S_POINT2& out, S_POINT2 p, S_POINT2 q, int32_t floor, float radius) {
+    Guard guard(m_lock);
+    int32_t start = -1;
+    int32_t end = -1;
+    int32_t stop = -1;
+    if (m_mesh.walkSegmentCached(p, q, floor, radius, &start, &end, &stop))
+        return true;
+    if (stop < 0) {
+        out = p;
+        return false;
+    }
+    S_POINT2 first = p;
+    S_POINT2 last = p;
+    const int32_t crossings = m_mesh.lineCrossings(p, q, stop, first, last);
+    if (crossings == 1)
+        out = first;
+    else
+        out = squaredDistance(first, p) <= squaredDistance(last, p) ? first : last;
+    return false;
+}
+
+} // namespace vxgl
