@@ -15,6 +15,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"effect packages", &writeEffectPackages},
         {"camera shake patterns", &writeCameraQuakeTables},
         {"field path data", &writeFieldPathData},
+        {"character database", &writeCharaTables},
     };
     return writers;
 }

@@ -26,5 +26,7 @@ void writeEffectPackages(DemoDataSet& set);
 void writeCameraQuakeTables(DemoDataSet& set);
 // The path data of the demo field maps (RES:Field/<folder>/<folder>.g1pf).
 void writeFieldPathData(DemoDataSet& set);
+// The fifteen character tables ("chara/...").
+void writeCharaTables(DemoDataSet& set);
 
 } // namespace demodata

@@ -13,6 +13,7 @@
 #include "data/SchoolMapData.h"
 #include "data/SkillData.h"
 #include "data/WrenActionList.h"
+#include "event/chara/CharaDataTable.h"
 
 namespace {
 
@@ -23,6 +24,31 @@ bool loadTable() {
     return table != nullptr && (table->*Load)();
 }
 
+// The action list asks the character database whether a character has a row and its base model.
+bool charaBaseModel(int32_t charaId, int32_t* baseModel) {
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(charaId) : nullptr;
+    if (row == nullptr)
+        return false;
+    if (baseModel != nullptr)
+        *baseModel = row->baseId;
+    return true;
+}
+
+// Entry 1: the character database.
+bool loadCharaDatabase() {
+    CharaDataTable* table = CharaDataTable::getInstance();
+    if (table == nullptr || !table->loadAll())
+        return false;
+    setCharaBaseModelQuery(&charaBaseModel);
+    return true;
+}
+
+void releaseCharaDatabase() {
+    setCharaBaseModelQuery(nullptr);
+    CharaDataTable::destroy();
+}
+
 struct CoreTableEntry {
     int32_t index;
     DataLoadTable::Entry load;
@@ -30,6 +56,7 @@ struct CoreTableEntry {
 };
 
 constexpr CoreTableEntry kCoreTables[] = {
+    {1, &loadCharaDatabase, &releaseCharaDatabase},
     {19, &loadTable<PartyData, &PartyData::loadAll>, &PartyData::releaseInstance},
     {20, &loadTable<EnemyXml, &EnemyXml::readAll>, &EnemyXml::releaseInstance},
     {21, &loadTable<SkillData, &SkillData::loadAll>, &SkillData::releaseInstance},

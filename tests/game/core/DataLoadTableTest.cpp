@@ -17,6 +17,7 @@
 #include "core/CoreDataTables.h"
 #include "core/DataLoadTable.h"
 #include "data/EnemyXml.h"
+#include "event/chara/CharaDataTable.h"
 #include "data/LayoutList.h"
 #include "data/PartyData.h"
 #include "data/DataFileEncoder.h"
@@ -72,8 +73,11 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     installCoreDataTables();
     ASSERT_TRUE(DataLoadTable::loadAll());
     DataLoadQueue::finish(); // as the loading sequence does: every queued build has run
-    EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 11);
-    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 11);
+    EXPECT_EQ(DataLoadTable::getInstalledEntryCount(), 12);
+    EXPECT_EQ(DataLoadTable::getLoadedEntryCount(), 12);
+    // The character database of entry 1: the school NPCs have rows and bases.
+    EXPECT_EQ(CharaDataTable::getInstance()->getCharaRows()[247].baseId, 247);
+    EXPECT_EQ(CharaDataTable::getInstance()->getBaseRows()[247].Directory, "Chara247");
     EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 3);
     ASSERT_NE(EnemyXml::getInstance()->getEnemy(5), nullptr);  // built by the queued job
     EXPECT_EQ(EnemyXml::getInstance()->getEnemy(5)->modes.size(), 2u);

@@ -50,8 +50,10 @@ protected:
     void mountDemoSet(bool allTables) {
         demodata::DemoDataSet set;
         demodata::writeShaderTables(set);
-        if (allTables)
+        if (allTables) {
             demodata::writeCoreTables(set);
+            demodata::writeCharaTables(set);
+        }
         std::string error;
         ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
         ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));

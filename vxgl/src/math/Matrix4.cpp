@@ -92,6 +92,16 @@ void Matrix4::setEulerAngles(Matrix4* out, const Vector3& angles) {
     *out = affineFrom3x3(r, Vector3(0.0f));
 }
 
+void Matrix4::setEulerAnglesTranslation(Matrix4* out, const Vector4& angles, const Vector4& translation) {
+    float r[3][3];
+    eulerRotation(r, Vector3(angles[0], angles[1], angles[2]));
+    *out = affineFrom3x3(r, Vector3(translation[0], translation[1], translation[2]));
+}
+
+void Matrix4::setEulerXYZTranslation(Matrix4* out, float x, float y, float z, const Vector4& translation) {
+    setEulerAnglesTranslation(out, Vector4(x, y, z, 0.0f), translation);
+}
+
 void Matrix4::rotateEuler(Matrix4* out, const Matrix4& m, const Vector3& angles) {
     float r[3][3];
     eulerRotation(r, angles);

@@ -168,4 +168,12 @@ void CModelData::setShapeTable(CShapeTable* table) {
     m_shapeTable = table;
 }
 
+const S_MODEL_SKELETON* CModelData::getSkeletonAt(int32_t row, uint32_t index) const {
+    if (m_skeletonRows.empty() && m_source != nullptr)
+        return m_source->getSkeletonAt(row, index);
+    if (row < 0 || size_t(row) >= m_skeletonRows.size() || index >= m_skeletonRows[size_t(row)].size())
+        return nullptr;
+    return m_skeletonRows[size_t(row)][index];
+}
+
 } // namespace vxgl

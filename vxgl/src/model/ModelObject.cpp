@@ -187,4 +187,24 @@ void CModelObject::setAnimatedValue(int32_t index, float value) {
     m_animatedValues[size_t(index)] = value;
 }
 
+const Matrix4* CModelObject::getParentMatrix() const {
+    if (explicitParentMatrix != nullptr)
+        return explicitParentMatrix;
+    if (parent == nullptr || parent->m_modelData == nullptr)
+        return nullptr;
+    const S_MODEL_SKELETON* parentSkeleton = parent->m_modelData->getSkeleton(int32_t(parent->skeletonIndex));
+    if (parentSkeleton == nullptr)
+        return nullptr;
+    int32_t bone = -1;
+    if (parentNodeId >= 0) {
+        bone = parentSkeleton->getNodeBone(parentNodeId);
+    } else if (m_modelData != nullptr) {
+        const S_MODEL_SKELETON* own = m_modelData->getSkeleton(int32_t(skeletonIndex));
+        bone = own != nullptr ? own->getParentBone(0, parentSkeleton) : -1;
+    }
+    if (bone < 0 || parent->m_boneMatrices == nullptr || bone >= parentSkeleton->getBoneCount())
+        return nullptr;
+    return &parent->m_boneMatrices[bone];
+}
+
 } // namespace vxgl

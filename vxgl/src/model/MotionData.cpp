@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vxgl/model/ModelData.h"
+#include "vxgl/model/ModelSkeleton.h"
+
 namespace vxgl {
 
 namespace {
@@ -87,6 +90,13 @@ void CMotionData::addToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t
         Quaternion::multiply(&turned, bone.rotation, partial);
         Quaternion::normalize(&bone.rotation, turned);
     }
+}
+
+S_MOTION_BINDING& CMotionData::bindSkeleton(S_MOTION_BINDING& out, const CModelData& modelData, int32_t skeletonIndex,
+                                             int32_t motion) const {
+    out.trackList = getMotionTrackList(m_image, m_imageSize, motion, &out.trackListBytes);
+    out.skeleton = modelData.getSkeleton(skeletonIndex);
+    return out;
 }
 
 } // namespace vxgl

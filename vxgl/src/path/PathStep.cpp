@@ -13,7 +13,7 @@ using namespace pathgeom;
 
 namespace {
 
-using Guard = std::lock_guard<std::recursive_mutex>;
+using StepGuard = std::lock_guard<std::recursive_mutex>;
 
 constexpr float kPushScale = 0.1f;
 constexpr float kMinDetourSpacing = 1.0f;
@@ -66,7 +66,7 @@ bool CPathEngine::pushOutOfObstacles(S_POINT2& point, S_POINT2 direction, int32_
 }
 
 void CPathEngine::stepAvoiding(CPathEngine* engine, S_PATH_STEP& step) {
-    Guard guard(engine->m_lock);
+    StepGuard guard(engine->m_lock);
     engine->stepAvoidingLocked(step);
 }
 

@@ -14,7 +14,7 @@ using namespace pathgeom;
 
 namespace {
 
-using Guard = std::unique_lock<std::recursive_mutex>;
+using TrackerGuard = std::unique_lock<std::recursive_mutex>;
 
 constexpr float kLookAhead = 0.1f;
 constexpr float kMinCornerDistance = 1.0f;
@@ -74,7 +74,7 @@ int32_t CPathTracker::step(S_POINT2& position, int32_t& floor, float distanceToC
     CPathEngine* eng = engine();
     if (m_path == nullptr || m_current == nullptr || eng == nullptr || floor != m_current->floor)
         return PATH_STEP_INVALID;
-    Guard guard(eng->lock());
+    TrackerGuard guard(eng->lock());
     S_PATH_NODE* next = m_current->next;
     if (next == nullptr)
         return PATH_STEP_ARRIVED;
@@ -97,7 +97,7 @@ int32_t CPathTracker::stepAvoiding(S_POINT2& position, int32_t& floor, float dis
     CPathEngine* eng = engine();
     if (m_path == nullptr || m_current == nullptr || eng == nullptr || floor != m_current->floor)
         return PATH_STEP_INVALID;
-    Guard guard(eng->lock());
+    TrackerGuard guard(eng->lock());
     S_PATH_NODE* next = m_current->next;
     if (next == nullptr)
         return PATH_STEP_ARRIVED;
@@ -130,7 +130,7 @@ int32_t CPathTracker::advanceNode(S_POINT2& position, int32_t& floor, int32_t* c
     CPathEngine* eng = engine();
     if (m_path == nullptr || m_current == nullptr || eng == nullptr)
         return PATH_STEP_INVALID;
-    Guard guard(eng->lock());
+    TrackerGuard guard(eng->lock());
     S_PATH_NODE* next = m_current->next;
     if (next == nullptr)
         return PATH_STEP_ARRIVED;
@@ -176,7 +176,7 @@ void CPathTracker::smoothPath(int32_t passes) {
     CPathEngine* eng = engine();
     if (eng == nullptr)
         return;
-    Guard guard(eng->lock());
+    TrackerGuard guard(eng->lock());
     S_PATH_NODE* saved = m_current;
     for (int32_t pass = 0; pass < passes; ++pass) {
         for (S_PATH_NODE* c = saved; c != nullptr && c->next != nullptr; c = c->next) {
@@ -246,7 +246,7 @@ bool CPathTracker::reanchor(S_POINT2& position, int32_t floor) {
     CPathEngine* eng = engine();
     if (eng == nullptr || m_current == nullptr)
         return false;
-    Guard guard(eng->lock());
+    TrackerGuard guard(eng->lock());
     auto tryNode = [&](S_PATH_NODE* node) {
         S_POINT2 out;
         if (eng->mesh().nearestReachablePoint(out, position, pointOf(node), floor, false) < 0)

@@ -39,6 +39,10 @@ public:
     static Matrix4 makeRotationY(float angle);
     // out = Rx x Ry x Rz of the angles, no translation.
     static void setEulerAngles(Matrix4* out, const Vector3& angles);
+    // The rotation of setEulerAngles with the translation in the last row; the w of both inputs
+    // is not read.
+    static void setEulerAnglesTranslation(Matrix4* out, const Vector4& angles, const Vector4& translation);
+    static void setEulerXYZTranslation(Matrix4* out, float x, float y, float z, const Vector4& translation);
     // Columns 0 to 2 of out = M x R(angles); column 3 copied from M.
     static void rotateEuler(Matrix4* out, const Matrix4& m, const Vector3& angles);
     // out = M x diag(s, 1).

@@ -209,6 +209,13 @@ public:
         sinCos(angle, &s, &c);
         return Vector4(c * v.m_f[0] + s * v.m_f[2], v.m_f[1], c * v.m_f[2] - s * v.m_f[0], v.m_f[3]);
     }
+    // Turns about the Z axis (+X towards +Y for a positive angle); z and w kept. out may be v.
+    static void rotateZ(Vector4* out, const Vector4& v, float angle) {
+        float s, c;
+        sinCos(angle, &s, &c);
+        const Vector4 in = v;
+        *out = Vector4(c * in.m_f[0] - s * in.m_f[1], s * in.m_f[0] + c * in.m_f[1], in.m_f[2], in.m_f[3]);
+    }
     static void copy(Vector4* dst, const Vector4& src) { *dst = src; }
 
     // Exact per component; a NaN component is never equal.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "vxgl/model/ModelSkeleton.h"
 #include "vxgl/model/MotionData.h"
 #include "vxgl/system/Resource.h"
 
@@ -162,6 +163,15 @@ public:
     bool isInstance() const { return m_source != nullptr; }
     CModelData* getSource() const { return m_source; }
 
+    // The skeleton directory: row 0 holds one skeleton per skeleton index of the model objects
+    // built on this data. The skeletons point into the model file image, which the caller keeps.
+    void setSkeletonRows(std::vector<std::vector<const S_MODEL_SKELETON*>> rows) { m_skeletonRows = std::move(rows); }
+    // Null outside the directory. An instance answers its source's skeletons.
+    const S_MODEL_SKELETON* getSkeletonAt(int32_t row, uint32_t index) const;
+    const S_MODEL_SKELETON* getSkeleton(int32_t index) const {
+        return index < 0 ? nullptr : getSkeletonAt(0, uint32_t(index));
+    }
+
     // Takes a merged shape table (one reference held; a previous one is released).
     void setShapeTable(CShapeTable* table);
     CShapeTable* getShapeTable() const { return m_shapeTable; }
@@ -180,6 +190,7 @@ private:
     std::shared_ptr<Shared> m_shared;
     CModelData* m_source = nullptr;
     CShapeTable* m_shapeTable = nullptr;
+    std::vector<std::vector<const S_MODEL_SKELETON*>> m_skeletonRows;
 };
 
 // Builds a parameter table for the blocks into storage (which then owns it): per parameter one

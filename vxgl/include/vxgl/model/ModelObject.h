@@ -66,6 +66,20 @@ public:
     void setShapeData(CShapeData* shape);
     CShapeData* getShapeData() const { return m_shape; }
 
+    // ---- parent ----
+    // The index of this object's skeleton in row 0 of its model data's directory.
+    uint32_t skeletonIndex = 0;
+    // The object this one hangs under (null when not attached), the node of the parent it hangs
+    // from (negative: the external parent that bone 0 of its own skeleton names) and a matrix that
+    // replaces the parent's bone when set.
+    CModelObject* parent = nullptr;
+    int32_t parentNodeId = -1;
+    const Matrix4* explicitParentMatrix = nullptr;
+    // The matrix this object hangs from: the explicit matrix when set, else the parent's bone
+    // matrix of the attachment; null without a parent, or when the bone cannot be found or lies
+    // outside the parent's bone matrices.
+    const Matrix4* getParentMatrix() const;
+
     // ---- skeleton and pose ----
     uint32_t getBoneCount() const { return static_cast<uint32_t>(m_bindPose.size()); }
     // The current pose becomes the bind pose, and with matrix storage, bone matrix i becomes the

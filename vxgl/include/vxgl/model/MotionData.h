@@ -5,6 +5,7 @@
 // resource.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct S_POSE_BONE {
     Vector4 translation;
 };
 static_assert(sizeof(S_POSE_BONE) == 48);
+
+class CModelData;
+struct S_MOTION_BINDING;
 
 class CMotionData : public CResource {
 public:
@@ -53,7 +57,19 @@ public:
     // and normalised. Nothing happens for a weight of 0.
     void addToPose(S_POSE_BONE* pose, const S_POSE_BONE* rest, uint32_t boneCount, float frame, float weight) const;
 
+    // The motion file image this motion was read from (kept by the caller); empty until set.
+    void setFileImage(const uint8_t* image, size_t size) {
+        m_image = image;
+        m_imageSize = size;
+    }
+    // Binds out to the track list of motion in the file image and to skeleton skeletonIndex of the
+    // model data; nothing else of out changes. Either part is null when it is not found.
+    S_MOTION_BINDING& bindSkeleton(S_MOTION_BINDING& out, const CModelData& modelData, int32_t skeletonIndex,
+                                   int32_t motion) const;
+
 private:
+    const uint8_t* m_image = nullptr;
+    size_t m_imageSize = 0;
     uint32_t m_header[kHeaderWords] = {};
     std::vector<Track> m_tracks;
 };

@@ -1,0 +1,60 @@
+// The character database of the demo set: rows for the player, the party, the classmates and the
+// school NPCs (character ids 0 to 247), one base model and motion set each, the base motions and
+// a few emissive groups. No model files exist yet, so the other tables are empty.
+#include <cstdio>
+#include <string>
+
+#include "CharaTables.h"
+#include "DemoSetTableSink.h"
+#include "DemoTables.h"
+#include "data/TagTables.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr int kCharaRows = 248; // up to the last school NPC
+constexpr int kMotionSets = 43;
+constexpr const char* kBasePrefix = "CHARA_BASE_";
+
+std::string baseTagOf(int baseId) {
+    const char* name = getTagName(TagGroup::CharaBase, baseId, "");
+    const std::string full = name;
+    return full.rfind(kBasePrefix, 0) == 0 ? full.substr(std::char_traits<char>::length(kBasePrefix)) : full;
+}
+
+std::string numbered(const char* format, int value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+} // namespace
+
+void writeCharaTables(DemoDataSet& set) {
+    charatables::CharaTableSet tables;
+    for (int id = 0; id < kCharaRows; ++id) {
+        tables.chara("", baseTagOf(id))
+            .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
+            .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
+            .set("bbScale", "1")
+            .set("Height", "1.6")
+            .set("Radius", "0.3");
+        const std::string directory = numbered("Chara%03d", id);
+        tables.base(directory, numbered("chara%03d", id), numbered("chara%03d", id))
+            .set("FMrad", "0.3")
+            .set("FMhig", "1.6")
+            .set("motset0", getTagName(TagGroup::CharaMotionSet, id % kMotionSets, ""));
+    }
+    for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
+        tables.motionSet(numbered("Motion%02d", motionSet), numbered("motion%02d", motionSet), 1.0f, 1.0f);
+    for (int motion : {1, 2, 3, 101})
+        tables[charatables::BASE_MOTION].row().set("motionNo", motion);
+    for (int group : {0, 1})
+        tables[charatables::EMISSIVE_GROUP].row().set("material_group_id", group);
+    DemoSetTableSink sink(set);
+    if (!tables.writeTo(sink))
+        set.fail("the character tables could not all be stored");
+}
+
+} // namespace demodata
