@@ -1,5 +1,6 @@
 // Fuzzes the voice series list reader: any bytes either parse into exactly the entries the count
 // promises, all read from inside the data, or are refused with nothing kept.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
