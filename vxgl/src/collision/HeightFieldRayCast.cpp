@@ -106,7 +106,11 @@ bool S_COLL_HF_RAY_QUERY::march(const CollVector& entry, const CollVector& exit,
     // steep ray through a tall box would otherwise take any number of steps inside one cell).
     const double steps = std::floor(length / s) + 2.0;
     const double crossed = std::ceil(std::fabs(span.x()) / s) + std::ceil(std::fabs(span.z()) / s) + 2.0;
-    const uint64_t n = uint64_t(steps < crossed ? steps : crossed);
+    // Nor more than the grid has cells along both axes: the march runs inside the clipped grid
+    // box, so a span measured against a cell size the placement scales cannot ask for more.
+    const double cells = double(grid->getCellsX()) + double(grid->getCellsZ()) + 2.0;
+    const double bound = crossed < cells ? crossed : cells;
+    const uint64_t n = uint64_t(steps < bound ? steps : bound);
     const bool side = surfaceAbove(*grid, entry);
     current = entry;
     previous = entry;
