@@ -10,6 +10,8 @@
 #include "vxgl/collision/PortalPairQueries.h"
 #include "vxgl/collision/SegmentBoxQueries.h"
 #include "vxgl/collision/SpherePairQueries.h"
+#include "vxgl/collision/TriangleBoxQueries.h"
+#include "vxgl/collision/TrianglePairQueries.h"
 
 #include "CollisionTestSupport.h"
 #include "PairQueryTestSupport.h"
@@ -40,6 +42,9 @@ enum OracleFlags : unsigned {
     // cases; more rounds converge), and the contact points may stand off their
     // shapes by a fraction of the depth.
     kOracleApproximate = 4,
+    // Closest points after a single projection round (two triangles): only checked never to come
+    // out closer than the shapes are.
+    kOracleCoarse = 16,
     // A thin shape (segment, triangle) overlaps rarely: three times the cases.
     kOracleThin = 8,
 };
@@ -82,10 +87,9 @@ void checkPairCase(const A& a, const B& b, const Oracle& o, unsigned flags, Orac
         EXPECT_EQ(separated, apart);
         if (separated) {
             const float d = length3(sub3(pa, pb));
-            if (flags & kOracleApproximate)
-                EXPECT_LE(d, o.distance * 2.5f + 0.05f);
-            else
-                EXPECT_LE(d, o.distance * 1.1f + 0.03f);
+            const bool approximate = (flags & kOracleApproximate) != 0;
+            if ((flags & kOracleCoarse) == 0)
+                EXPECT_LE(d, approximate ? o.distance * 2.5f + 0.05f : o.distance * 1.1f + 0.03f);
             EXPECT_GE(d, o.distance - 0.08f);
             EXPECT_LT(distanceTo(a, pa), 0.01f) << "first point not on the first shape";
             EXPECT_LT(distanceTo(b, pb), 0.01f) << "second point not on the second shape";
@@ -223,6 +227,14 @@ TEST_F(CollisionPairOracle, HullPairs) {
     run<S_COLL_SEGMENT, S_COLL_CONVEX_HULL>("segment-hull", kOracleApproximate | kOracleThin);
     run<S_COLL_TRIANGLE, S_COLL_CONVEX_HULL>("triangle-hull", kOracleApproximate | kOracleThin);
     run<S_COLL_CONVEX_HULL, S_COLL_CONVEX_HULL>("hull-hull", kOracleSameKind | kOracleApproximate);
+}
+
+// Triangles have no inside, so two of them never count as clearly overlapping here: only their
+// answers for pairs apart are compared.
+TEST_F(CollisionPairOracle, TrianglePairs) {
+    run<S_COLL_BOUNDS, S_COLL_TRIANGLE>("bounds-triangle", kOracleThin);
+    run<S_COLL_OBB, S_COLL_TRIANGLE>("obb-triangle", kOracleThin);
+    run<S_COLL_TRIANGLE, S_COLL_TRIANGLE>("triangle-triangle", kOracleSameKind | kOracleApproximate | kOracleCoarse, false);
 }
 
 } // namespace
