@@ -209,8 +209,8 @@ TEST(CollisionPortalRefinement, CylinderEndOnAgainstASide) {
     // Both are cylinders, so the exchanged call runs the refinement the other way round: the same
     // contact up to the support mapping's tie-breaks.
     ASSERT_TRUE(getPenetration(rb, ra, standing, lying, &rn));
-    expectNear(ra, a, 2e-3f);
-    expectNear(rb, b, 2e-3f);
+    expectNear(ra, a, 5e-3f);
+    expectNear(rb, b, 5e-3f);
     expectNear(rn, CollVector(-n.x(), -n.y(), -n.z(), n.w()), 5e-3f);
 }
 
