@@ -77,8 +77,9 @@ void checkPairCase(const A& a, const B& b, const Oracle& o, unsigned flags, Orac
     // Box pairs have their overlap tests among the separating-axis tests, under their own names.
     if constexpr (requires { testOverlap(a, b); }) {
         EXPECT_EQ(testOverlap(a, b), overlapping);
-        if (reversed)
+        if (reversed) {
             EXPECT_EQ(testOverlap(b, a), overlapping);
+        }
     }
 
     if constexpr (requires(CollVector p) { getClosestPoints(p, p, a, b); }) {
@@ -88,8 +89,9 @@ void checkPairCase(const A& a, const B& b, const Oracle& o, unsigned flags, Orac
         if (separated) {
             const float d = length3(sub3(pa, pb));
             const bool approximate = (flags & kOracleApproximate) != 0;
-            if ((flags & kOracleCoarse) == 0)
+            if ((flags & kOracleCoarse) == 0) {
                 EXPECT_LE(d, approximate ? o.distance * 2.5f + 0.05f : o.distance * 1.1f + 0.03f);
+            }
             EXPECT_GE(d, o.distance - 0.08f);
             EXPECT_LT(distanceTo(a, pa), 0.01f) << "first point not on the first shape";
             EXPECT_LT(distanceTo(b, pb), 0.01f) << "second point not on the second shape";
@@ -101,8 +103,9 @@ void checkPairCase(const A& a, const B& b, const Oracle& o, unsigned flags, Orac
         if (reversed) {
             CollVector qa = sentinel, qb = sentinel;
             EXPECT_EQ(getClosestPoints(qb, qa, b, a), separated);
-            if (separated)
+            if (separated) {
                 EXPECT_TRUE(sameBits(qa, pa) && sameBits(qb, pb)) << "reversed closest points differ";
+            }
         }
     }
 
@@ -172,8 +175,9 @@ protected:
             checkPairCase(a, b, o, flags, tally, std::string(name) + " case " + std::to_string(i));
         }
         EXPECT_GE(tally.apart, 5) << name;
-        if (needOverlap)
+        if (needOverlap) {
             EXPECT_GE(tally.overlapping, 5) << name;
+        }
     }
 
     collisiontest::CountingHeap m_heap;

@@ -189,26 +189,21 @@ void S_COLL_MPR_STATE::computeContact(CollVector* normalOut) {
 }
 
 bool mprIntersect(S_COLL_MPR_STATE& state) {
-    for (int pass = 0; pass < kMprStepLimit; ++pass) {
-        state.resetHit();
-        if (!state.findPortal())
-            return false;
+    // The overlap test never moves p0, so a pass cut short by a degenerate portal would be repeated
+    // exactly by every further pass: one pass gives the answer all of them would leave.
+    state.resetHit();
+    if (!state.findPortal())
+        return false;
+    if (state.hit)
+        return true;
+    for (int step = 0; step < kMprStepLimit; ++step) {
+        if (!state.computePortalNormal())
+            break;
         if (state.hit)
             return true;
-        bool degenerate = false;
-        for (int step = 0; step < kMprStepLimit; ++step) {
-            if (!state.computePortalNormal()) {
-                degenerate = true;
-                break;
-            }
-            if (state.hit)
-                return true;
-            if (state.refinePortal())
-                return false;
-            state.expandPortal();
-        }
-        if (!degenerate)
-            return state.hit;
+        if (state.refinePortal())
+            return false;
+        state.expandPortal();
     }
     return state.hit;
 }
@@ -234,8 +229,12 @@ bool mprPenetration(S_COLL_MPR_STATE& state, CollVector* normalOut) {
         bool restart = false;
         for (int step = 0; step < kMprStepLimit && !restart; ++step) {
             if (!state.computePortalNormal()) {
-                restart = true;
-                break;
+                // Nothing the next pass starts from has changed (only a portal that misses the
+                // origin moves p0), so every remaining pass would repeat this one exactly: go
+                // straight to the answer the last pass leaves.
+                state.normal = normalize3(state.normal);
+                state.computeContact(normalOut);
+                return state.hit;
             }
             if (state.refinePortal()) {
                 if (!state.hit)
