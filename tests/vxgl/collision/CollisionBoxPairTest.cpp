@@ -5,6 +5,7 @@
 #include "vxgl/collision/BoxPairQueries.h"
 #include "vxgl/collision/CylinderBoxQueries.h"
 #include "vxgl/collision/SegmentBoxQueries.h"
+#include "vxgl/collision/ShapePair.h"
 
 #include "CollisionTestSupport.h"
 
@@ -115,6 +116,12 @@ TEST(CollisionCylinderBox, StandingOnABoxTop) {
     expectNear(n, CollVector(0, 1, 0, 0));
     EXPECT_NEAR(onBox.y() - onCylinder.y(), 0.1f, 1e-5f);
     EXPECT_NEAR(onBox.x(), onCylinder.x(), 1e-5f);
+    // Through the pair record.
+    const S_COLL_SHAPE_PAIR<S_COLL_OBB, S_COLL_CYLINDER> pair(box, c);
+    CollVector pb, pc, pn;
+    EXPECT_FALSE(pair.getBoxCylinderClosestPoints(pb, pc, &pn));
+    EXPECT_TRUE(equals(pb, onBox) && equals(pc, onCylinder) && equals(pn, n));
+    EXPECT_TRUE(pair.testOverlap());
     // The same box as a bounds record.
     const S_COLL_BOUNDS bounds{CollVector(2, 1, 2, 0), CollVector(-2, -1, -2, 0)};
     CollVector a, b, m;
