@@ -151,6 +151,20 @@ TEST(CollisionPortalRefinement, DamagedInputEndsWithoutAnAnswer) {
     EXPECT_EQ(getPenetrationBySupport(p, q, c1, c2, &normal), overlap);
 }
 
+TEST(CollisionPortalRefinement, AFalseAnswerAfterTheLastPortalLeavesTheNormalAlone) {
+    // A segment and a triangle sharing one end point: the refinement ends on a portal without the
+    // origin, and the contact it computes there must not reach the caller's normal.
+    const S_COLL_SEGMENT segment{CollVector(-0.5f, -1, 0, 0), CollVector(0, 1, 0.5f, 0)};
+    S_COLL_TRIANGLE triangle;
+    initTriangle(triangle, CollVector(0, 0.5f, 0, 0), CollVector(-0.5f, -1, 0, 0), CollVector(0.5f, 1, -1, 0));
+    const CCollisionSupportSegment a(segment);
+    const CCollisionSupportTriangle b(triangle);
+    S_COLL_MPR_STATE state(a, b);
+    CollVector normal(5, 5, 5, 5);
+    EXPECT_FALSE(mprPenetration(state, &normal));
+    EXPECT_TRUE(equals(normal, CollVector(5, 5, 5, 5)));
+}
+
 TEST(CollisionPortalRefinement, CallbackAnswers) {
     const S_COLL_SPHERE s{CollVector(1, 2, 3, 0.5f), 2.0f};
     const CCollisionSupportSphere sphere(s);

@@ -19,6 +19,13 @@ float mprTriple(const CollVector& a, const CollVector& b, const CollVector& c) {
     return dot3(cross(a, b), c);
 }
 
+// The contact of the portal the refinement stopped at, answered by the hit flag. The caller's normal
+// is written only with a true answer: a false one leaves every output alone.
+bool finishPortalContact(S_COLL_MPR_STATE& state, CollVector* normalOut) {
+    state.computeContact(state.hit ? normalOut : nullptr);
+    return state.hit;
+}
+
 } // namespace
 
 S_COLL_MPR_STATE::S_COLL_MPR_STATE(const CCollisionSupport& a, const CCollisionSupport& b) {
@@ -233,8 +240,7 @@ bool mprPenetration(S_COLL_MPR_STATE& state, CollVector* normalOut) {
                 // origin moves p0), so every remaining pass would repeat this one exactly: go
                 // straight to the answer the last pass leaves.
                 state.normal = normalize3(state.normal);
-                state.computeContact(normalOut);
-                return state.hit;
+                return finishPortalContact(state, normalOut);
             }
             if (state.refinePortal()) {
                 if (!state.hit)
@@ -248,14 +254,11 @@ bool mprPenetration(S_COLL_MPR_STATE& state, CollVector* normalOut) {
             }
             state.expandPortal();
         }
-        if (!restart) {
-            state.computeContact(normalOut);
-            return state.hit;
-        }
+        if (!restart)
+            return finishPortalContact(state, normalOut);
     }
     state.normal = normalize3(state.normal);
-    state.computeContact(normalOut);
-    return state.hit;
+    return finishPortalContact(state, normalOut);
 }
 
 bool mprClosestPoints(S_COLL_MPR_STATE& state) {
