@@ -6,6 +6,8 @@
 #include "CollisionTestSupport.h"
 #include "HeightFieldImageWriter.h"
 
+#include <limits>
+
 namespace {
 
 using namespace vxgl;
@@ -75,6 +77,12 @@ TEST_F(CollisionHeightFieldSweep, FlatGround) {
 
     // No motion: nothing to meet, and no division by the zero length.
     EXPECT_FALSE(sweepCapsuleHeightField(*flat, t, n, standing(4.3f, 0.0f, 4.6f), CollVector(0, 0, 0, 0)));
+    EXPECT_EQ(t, 1.0f);
+
+    // Damaged input meets nothing either.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_FALSE(sweepCapsuleHeightField(*flat, t, n, standing(nan, 0.0f, 4.6f), CollVector(0, -1, 0, 0)));
+    EXPECT_FALSE(sweepCapsuleHeightField(*flat, t, n, standing(4.3f, 0.0f, 4.6f), CollVector(0, nan, 0, 0)));
     EXPECT_EQ(t, 1.0f);
 }
 
