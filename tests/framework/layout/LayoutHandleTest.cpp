@@ -5,6 +5,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
+#include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/TextBoxPane.h"
 
@@ -16,7 +17,7 @@ namespace {
 class LayoutHandleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vxgl::scl::S_SCL_LAYOUT_DEFINITION definition;
+        ambrix::AXLayoutDescription definition;
         definition.panes = {{"Root_t", 0, false}, {"Txt_t", 2, false}};
         definition.animationTags = {{"Tag_t_in", 0, 3, {"Txt_t"}}, {"Tag_t_out", 0, 3, {}}};
         AXLayoutSystem::getInstance()->addLayoutDefinition("00_handle_test", definition);
@@ -78,10 +79,10 @@ TEST_F(LayoutHandleTest, DrawListsAreRenderedOnceAndReleaseLeavesThem) {
     EXPECT_EQ(system->getDrawListSize(2), 0u);
     EXPECT_EQ(system->getPendingReleaseCount(), 1u);
     system->render(0);
-    EXPECT_EQ(shown.getLayout()->getDrawCount(), 1u);
+    EXPECT_EQ(shown.getDrawCount(), 1u);
     EXPECT_EQ(system->getDrawListSize(0), 0u);
     system->render(0);
-    EXPECT_EQ(shown.getLayout()->getDrawCount(), 1u);
+    EXPECT_EQ(shown.getDrawCount(), 1u);
     system->update(0.0f);
     EXPECT_EQ(system->getPendingReleaseCount(), 0u);
     EXPECT_EQ(dropped.getLayout(), nullptr);
@@ -106,12 +107,15 @@ TEST(PaneText, TagsAreRewrittenInOrder) {
     }
 }
 
-TEST(PaneText, SettersReachTheTextBox) {
-    vxgl::scl::CTextBoxPane pane("Txt_v");
-    ambrix::setPaneText(&pane, "\xE3\x81\x82<CR>b");
-    EXPECT_EQ(std::u16string(pane.getText()), u"\u3042\nb");
-    ambrix::setPaneNumber(&pane, 7, true);
-    EXPECT_EQ(std::u16string(pane.getText()), u"+7");
+TEST_F(LayoutHandleTest, PaneTextSettersReachTheTextBox) {
+    AXLayout handle;
+    handle.load("00_handle_test");
+    vxgl::scl::CPaneBase* pane = handle.findPane("Txt_t");
+    ASSERT_NE(vxgl::scl::asTextBoxPane(pane), nullptr);
+    ambrix::setPaneText(pane, "\xE3\x81\x82<CR>b");
+    EXPECT_EQ(std::u16string(pane->getText()), u"\u3042\nb");
+    ambrix::setPaneNumber(pane, 7, true);
+    EXPECT_EQ(std::u16string(pane->getText()), u"+7");
     ambrix::setPaneNumber(nullptr, 7);
     EXPECT_EQ(ambrix::utf8ToUtf16("ab\xE3\x81\x82", nullptr), 3);
 }
