@@ -154,9 +154,12 @@ TEST_F(LayoutObjectFixture, DepthSortIsDescendingAndStable) {
     layout->release();
 }
 
-TEST_F(LayoutObjectFixture, AHeldPaneKeepsItsLayoutAliveUntilItIsReleased) {
-    const int64_t before = heap.usedBlocks();
-    CLayout* layout = scltest::makeTestLayout(heap.get(), false, 4, 1, 1);
+TEST(LayoutObjectLifetime, AHeldPaneKeepsItsLayoutAliveUntilItIsReleased) {
+    // Every block comes from the system allocator, so a sanitizer build sees any late access.
+    scltest::SystemTestAllocator system;
+    scltest::ScopedLayoutResources scope(&system);
+    const int64_t before = system.usedBlocks();
+    CLayout* layout = scltest::makeTestLayout(&system, false, 4, 1, 1, 4, 4096);
     CPaneBase* root = layout->createPane("Root_l", CPaneBase::KIND_NULL, 0, 0, 2);
     CPaneBase* child = layout->createPane("Txt_l", CPaneBase::KIND_TEXT_BOX, 0, 0, 0);
     CPaneBase::attachTo(root, child, false);
@@ -169,7 +172,7 @@ TEST_F(LayoutObjectFixture, AHeldPaneKeepsItsLayoutAliveUntilItIsReleased) {
     EXPECT_EQ(child->getLayout(), layout);
     EXPECT_FALSE(child->hasLiveLayout());
     EXPECT_EQ(std::u16string(child->getText()), u"kept");
-    EXPECT_GT(heap.usedBlocks(), before);
+    EXPECT_GT(system.usedBlocks(), before);
     child->release();
-    EXPECT_EQ(heap.usedBlocks(), before) << "the last pane took the layout and its block with it";
+    EXPECT_EQ(system.usedBlocks(), before) << "the last pane took the layout and its block with it";
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "screenlayout/Layout.h"
@@ -23,6 +25,51 @@ public:
 private:
     std::unique_ptr<uint64_t[]> m_memory;
     vxgl::CMemoryAllocator m_heap;
+};
+
+// Serves every block from the system allocator, so AddressSanitizer sees each one, and counts
+// the blocks alive. Alignments up to 16 bytes.
+class SystemTestAllocator final : public vxgl::IMemoryAllocator {
+public:
+    static constexpr uint64_t kHeader = 16;
+
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG&) override {
+        auto* block = static_cast<uint8_t*>(std::malloc(size + kHeader));
+        if (block == nullptr)
+            return nullptr;
+        std::memcpy(block, &size, sizeof(size));
+        ++m_blocks;
+        return block + kHeader;
+    }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG& tag) override {
+        return alignment <= kHeader ? allocate(size, tag) : nullptr;
+    }
+    void* reallocate(void* pointer, uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+        if (pointer != nullptr && getBlockSize(pointer) >= size)
+            return pointer;
+        void* grown = allocate(size, tag);
+        if (grown != nullptr && pointer != nullptr) {
+            std::memcpy(grown, pointer, getBlockSize(pointer));
+            free(pointer);
+        }
+        return grown;
+    }
+    void free(void* pointer) override {
+        if (pointer == nullptr)
+            return;
+        --m_blocks;
+        std::free(static_cast<uint8_t*>(pointer) - kHeader);
+    }
+    uint64_t getBlockSize(const void* pointer) override {
+        uint64_t size = 0;
+        std::memcpy(&size, static_cast<const uint8_t*>(pointer) - kHeader, sizeof(size));
+        return size;
+    }
+    uint64_t getLargestFreeSize() override { return uint64_t(1) << 40; }
+    int64_t usedBlocks() const { return m_blocks; }
+
+private:
+    int64_t m_blocks = 0;
 };
 
 // Installs a resource over heap as the global and shared layout resources (null removes them)
