@@ -176,3 +176,23 @@ TEST(LayoutObjectLifetime, AHeldPaneKeepsItsLayoutAliveUntilItIsReleased) {
     child->release();
     EXPECT_EQ(system.usedBlocks(), before) << "the last pane took the layout and its block with it";
 }
+
+TEST_F(LayoutObjectFixture, ClonedPanesFollowTheirSourceInTheListWithItsPlacement) {
+    CLayout* layout = scltest::makeTestLayout(heap.get(), false, 3, 1, 1);
+    CPaneBase* first = layout->createPane("Txt_src", CPaneBase::KIND_TEXT_BOX, 40, 20, 0, 2);
+    CPaneBase* last = layout->createPane("Null_last", CPaneBase::KIND_NULL, 0, 0, 0);
+    first->setPosition(depthVector(4.0f));
+    first->setVisible(false);
+    first->setText(u"copy me", 7);
+    CPaneBase* clone = layout->clonePane("Txt_copy", first);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(layout->getPane(1), clone);
+    EXPECT_EQ(layout->getPane(2), last);
+    EXPECT_STREQ(clone->getName(), "Txt_copy");
+    EXPECT_EQ(clone->getSize()[0], 40);
+    EXPECT_FLOAT_EQ(clone->getPosition().z, 4.0f);
+    EXPECT_FALSE(clone->isVisible());
+    EXPECT_EQ(std::u16string(clone->getText()), u"copy me");
+    EXPECT_EQ(layout->clonePane("Txt_more", first), nullptr) << "the pane list is full";
+    layout->release();
+}

@@ -24,6 +24,33 @@ S_FLOAT_VECTOR4 paneVector(float x, float y, float z = 0.0f) {
     return v;
 }
 
+// A pane with one texture stage whose four corners keep their coordinates.
+class OneStagePane final : public CPaneBase {
+public:
+    explicit OneStagePane(const char* name)
+        : CPaneBase(vxgl::scl::prvt::S_OBJECT_MEMORY_OWNER{}, name, KIND_PICTURE, &m_world, &m_local, true, 1,
+                    nullptr) {}
+    uint32_t getTextureStageCount(uint32_t part) const override { return part == 0 ? 1 : 0; }
+    bool getTexCoord(uint32_t stage, uint32_t corner, uint32_t, float* u, float* v) const override {
+        if (stage != 0 || corner > 3)
+            return false;
+        *u = m_uv[corner][0];
+        *v = m_uv[corner][1];
+        return true;
+    }
+    void setTexCoord(uint32_t stage, uint32_t corner, float u, float v, uint32_t) override {
+        if (stage == 0 && corner < 4) {
+            m_uv[corner][0] = u;
+            m_uv[corner][1] = v;
+        }
+    }
+    float m_uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+
+private:
+    Matrix4 m_world;
+    Matrix4 m_local;
+};
+
 struct PaneFixture : ::testing::Test {
     void SetUp() override {
         layout = scltest::makeTestLayout(heap.get(), false, 16);
@@ -206,4 +233,45 @@ TEST_F(PaneFixture, AttachToKeepingPlacementUndoesTheNewParentsScale) {
     const S_FLOAT_VECTOR4 world = loose->getWorldPosition();
     EXPECT_NEAR(world.x, 30.0f, 1e-4f);
     EXPECT_NEAR(world.y, 8.0f, 1e-4f);
+}
+
+TEST_F(PaneFixture, TextureIdEventsRemapCornersIntoAndOutOfSubTextures) {
+    OneStagePane pane("Pic_stage");
+    pane.setLayout(layout);
+    auto* sheet = new vxgl::scl::CTextureObject(nullptr);
+    auto* sub = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, false, sheet);
+    sub->addRef();
+    ASSERT_NE(layout->registerSubTexture("sub", sub, false), nullptr);
+    const int32_t none = -1, subId = 0, pastEnd = 5;
+    pane.onTextureStageChanged("TextureHandleByID", 0, 0, &none, &pastEnd);
+    EXPECT_FLOAT_EQ(pane.m_uv[3][0], 1.0f) << "ids past the texture count are ignored";
+    pane.onTextureStageChanged("TextureHandleByID", 1, 0, &none, &subId);
+    EXPECT_FLOAT_EQ(pane.m_uv[3][0], 1.0f) << "a stage the pane does not have";
+    pane.onTextureStageChanged("TextureHandleByID", 0, 0, &none, &subId);
+    EXPECT_FLOAT_EQ(pane.m_uv[0][0], 0.5f);
+    EXPECT_FLOAT_EQ(pane.m_uv[0][1], 0.25f);
+    EXPECT_FLOAT_EQ(pane.m_uv[3][0], 1.0f);
+    EXPECT_FLOAT_EQ(pane.m_uv[3][1], 0.75f);
+    pane.onTextureStageChanged("TextureHandleByID", 0, 0, &subId, &none);
+    EXPECT_FLOAT_EQ(pane.m_uv[0][0], 0.0f) << "-1 resolves to no handle and still maps back";
+    EXPECT_FLOAT_EQ(pane.m_uv[3][1], 1.0f);
+    pane.setFlag(CPaneBase::kFlagTextureEvents, false);
+    pane.onTextureStageChanged("TextureHandleByID", 0, 0, &none, &subId);
+    EXPECT_FLOAT_EQ(pane.m_uv[3][1], 1.0f) << "events are off";
+    sub->release();
+}
+
+TEST_F(PaneFixture, OnlyFactoryMadePanesReleaseTheirContents) {
+    const int32_t childRefs = grandchild->getRefCount();
+    child->setFlag(CPaneBase::kFlagFactoryMade, false);
+    child->releaseResources();
+    EXPECT_EQ(grandchild->getRefCount(), childRefs) << "children are kept";
+    EXPECT_EQ(child->getKind(), CPaneBase::KIND_RESET) << "the pane is still reset";
+    EXPECT_EQ(child->getParent(), nullptr);
+    EXPECT_EQ(child->getLayout(), nullptr);
+    // Factory-made again, its release gives the child back.
+    child->setFlag(CPaneBase::kFlagFactoryMade, true);
+    child->releaseResources();
+    EXPECT_EQ(grandchild->getRefCount(), childRefs - 1);
+    EXPECT_EQ(child->getChildCount(), 0u);
 }

@@ -85,6 +85,9 @@ public:
     bool insertPaneNextTo(CPaneBase* pane, CPaneBase* neighbour, bool after);
     CPaneBase* createPane(const char* name, uint8_t kind, int16_t width, int16_t height, uint32_t childCapacity,
                           uint32_t bindingCapacity = 0);
+    // A copy of source (kind, size, placement, visibility, flags and shared curve bindings) under a
+    // new name, directly after source in the pane list; null when the list is full.
+    CPaneBase* clonePane(const char* name, CPaneBase* source);
     void updatePanes(const Vector3* eye);
     void applyAnimationsAt(double time);
     void setPaneBit9Clear(uint32_t value);

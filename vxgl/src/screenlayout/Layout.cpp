@@ -267,6 +267,48 @@ CPaneBase* CLayout::createPane(const char* name, uint8_t kind, int16_t width, in
     return pane;
 }
 
+CPaneBase* CLayout::clonePane(const char* name, CPaneBase* source) {
+    if (name == nullptr || source == nullptr || source->getLayout() != this || paneListFull())
+        return nullptr;
+    S_PANE_CREATION_CONTEXT context;
+    context.objectMemory = &m_objectMemory;
+    context.layoutMode = m_layoutMode;
+    CPaneBase* pane = vxgl::scl::createPane(context, source->getKind(), name, source->getSize()[0],
+                                            source->getSize()[1], (m_flags & kFlagGrowableContainers) != 0);
+    if (pane == nullptr)
+        return nullptr;
+    if (!pane->prepareContainers(m_allocatorRes, source->getChildCount(), source->getBindingCount())) {
+        pane->release();
+        return nullptr;
+    }
+    // Texture events stay off while the copy is made.
+    pane->setFlag(CPaneBase::kFlagTextureEvents, false);
+    pane->setPosition(source->getPosition());
+    pane->setRotation(source->getRotation());
+    pane->setScale(source->getScale()[0], source->getScale()[1]);
+    pane->setOrigin(source->getOrigin());
+    pane->setAnchor(source->getAnchor());
+    for (int32_t bit : {CPaneBase::kFlagAlphaToChildren, CPaneBase::kFlagBlendOff, CPaneBase::kFlagHidden,
+                        CPaneBase::kFlagLayoutMode, CPaneBase::kFlagFullRebuild})
+        pane->setFlag(bit, source->testFlag(bit));
+    for (uint32_t part = 0; part < pane->getPartCount(); ++part) {
+        if (S_BLEND_INFO* blend = pane->getBlendInfo(part))
+            if (S_BLEND_INFO* sourceBlend = source->getBlendInfo(part))
+                *blend = *sourceBlend;
+        pane->copyBindings(source, true, true, int32_t(part));
+    }
+    if (pane->getText() != nullptr && source->getText() != nullptr)
+        pane->setText(source->getText(), 0xFFFFFFFFu);
+    pane->setFlag(CPaneBase::kFlagWorldValid, false);
+    pane->setFlag(CPaneBase::kFlagTextureEvents, true);
+    if (!insertPaneNextTo(pane, source, true)) {
+        pane->release();
+        return nullptr;
+    }
+    pane->release();
+    return pane;
+}
+
 void CLayout::updatePanes(const Vector3* eye) {
     for (auto* node = m_panes.firstNode(); node != m_panes.tailNode(); node = node->next) {
         CPaneBase* pane = node->value;
