@@ -7,6 +7,8 @@
 #include "ambrix/layout/PaneText.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/PaneBase.h"
+#include "screenlayout/PaneGroup.h"
 #include "screenlayout/TextBoxPane.h"
 
 using ambrix::AXLayout;
@@ -52,6 +54,32 @@ TEST_F(LayoutHandleTest, AnimatorsAreFoundOnlyOnceCreated) {
     for (int i = 0; i < 4; ++i)
         handle.update(1.0f / 60.0f);
     EXPECT_TRUE(in->isFinished());
+}
+
+TEST_F(LayoutHandleTest, DescriptionsBuildPaneTreesGroupsAndSections) {
+    AXLayout handle;
+    handle.load("00_handle_test");
+    vxgl::scl::CLayout* layout = handle.getLayout();
+    ASSERT_NE(layout, nullptr);
+    vxgl::scl::CPaneBase* root = handle.getPane(0);
+    vxgl::scl::CPaneBase* text = handle.findPane("Txt_t");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getParent(), root);
+    EXPECT_EQ(text->getLayout(), layout);
+    EXPECT_EQ(layout->getAnimationSectionCount(), 2u);
+    vxgl::scl::CPaneGroup* group = layout->findPaneGroup("Tag_t_in");
+    ASSERT_NE(group, nullptr) << "an animation that names panes drives them through a group";
+    EXPECT_EQ(group->findPane("Txt_t"), text);
+    EXPECT_EQ(layout->findPaneGroup("Tag_t_out"), nullptr);
+    text->setVisible(false);
+    vxgl::scl::showAnimatorPanes(handle.createAnimator("Tag_t_in"));
+    EXPECT_TRUE(text->isVisible());
+    // The handle's update places the panes: a moved pane's world position follows.
+    vxgl::scl::S_FLOAT_VECTOR4 moved;
+    moved.x = 12.0f;
+    text->setPosition(moved);
+    handle.update(0.0f);
+    EXPECT_FLOAT_EQ(text->getWorldMatrix()->at(3, 0), 12.0f);
 }
 
 TEST_F(LayoutHandleTest, DisabledHandleNeitherUpdatesNorDraws) {

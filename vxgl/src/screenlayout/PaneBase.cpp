@@ -370,7 +370,10 @@ CPaneBase* CPaneBase::attachTo(CPaneBase* parent, CPaneBase* child, bool keepPla
             child->setScale(scale[0], scale[1]);
         }
     }
+    const uint32_t before = parent->m_children.getCount();
     parent->m_children.add(child);
+    if (parent->m_children.getCount() == before)
+        return nullptr;
     child->addRef();
     child->m_parent = parent;
     return child;
