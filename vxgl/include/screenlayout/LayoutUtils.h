@@ -12,6 +12,7 @@
 
 #include "screenlayout/ArrayEx.h"
 #include "vxgl/math/Matrix4.h"
+#include "vxgl/math/Quaternion.h"
 
 namespace vxgl::scl {
 
@@ -76,6 +77,8 @@ bool clipQuadToRect(S_INT_POINT quad[4], S_UV uvs[4], const S_INT_RECT& rect);
 void scaleRectAboutAlignment(S_INT_RECT* out, const S_INT_RECT& rect, uint8_t alignment, float sx, float sy);
 void getMatrixScaleXY(float out[2], const Matrix4& matrix);
 void getMatrixScaleXYZ(float out[4], const Matrix4& matrix);
+// The rotation of Euler angles in degrees (x, then y, then z) as a quaternion.
+void eulerDegreesToQuaternion(Quaternion* out, const float degrees[3]);
 
 // resA when its allocator's largest free block exceeds size, else resB likewise, else null.
 prvt::CMemoryAllocatorRes* pickAllocatorResForSize(prvt::CMemoryAllocatorRes* resA, prvt::CMemoryAllocatorRes* resB,

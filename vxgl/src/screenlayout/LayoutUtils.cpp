@@ -392,6 +392,15 @@ void getMatrixScaleXYZ(float out[4], const Matrix4& matrix) {
     out[3] = 1.0f;
 }
 
+void eulerDegreesToQuaternion(Quaternion* out, const float degrees[3]) {
+    constexpr float kDegreesToRadians = 0.017453292f;
+    Matrix4 rotation;
+    Matrix4::rotateEuler(&rotation, Matrix4::identity(),
+                         Vector3(degrees[0] * kDegreesToRadians, degrees[1] * kDegreesToRadians,
+                                 degrees[2] * kDegreesToRadians));
+    Quaternion::fromRotationMatrix(out, rotation);
+}
+
 prvt::CMemoryAllocatorRes* pickAllocatorResForSize(prvt::CMemoryAllocatorRes* resA, prvt::CMemoryAllocatorRes* resB,
                                                    uint64_t size) {
     if (resA != nullptr && resA->getAllocator() != nullptr && resA->getAllocator()->getLargestFreeSize() > size)

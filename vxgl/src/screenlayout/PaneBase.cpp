@@ -13,7 +13,6 @@ namespace vxgl::scl {
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr double kVisibilityBias = 0.000011920928955078125;
 
@@ -38,14 +37,6 @@ uint8_t colourByte(double value) {
     if (scaled >= 255.0)
         return 255;
     return uint8_t(scaled);
-}
-
-void eulerDegreesToQuaternionLocal(Quaternion* out, const float degrees[3]) {
-    Matrix4 rotation;
-    Matrix4::rotateEuler(&rotation, Matrix4::identity(),
-                         Vector3(degrees[0] * kDegreesToRadians, degrees[1] * kDegreesToRadians,
-                                 degrees[2] * kDegreesToRadians));
-    Quaternion::fromRotationMatrix(out, rotation);
 }
 
 } // namespace
@@ -216,7 +207,7 @@ void CPaneBase::rebuildLocalMatrix() {
     if (testFlag(kFlagLocalValid) || m_local == nullptr)
         return;
     Quaternion rotation;
-    eulerDegreesToQuaternionLocal(&rotation, m_rotation);
+    eulerDegreesToQuaternion(&rotation, m_rotation);
     const Vector3 translation = m_local->translation();
     Matrix4::composeScaleRotationTranslation(m_local, Vector3(m_scale[0], m_scale[1], 1.0f), rotation, translation);
     setFlag(kFlagLocalValid, true);
