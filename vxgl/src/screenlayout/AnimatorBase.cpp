@@ -14,7 +14,7 @@ namespace vxgl::scl {
 namespace {
 
 // The enable bits (5 to 16) an animation record asks for.
-uint32_t enableBitsOfRecord(const S_ANIMATION_RECORD& record) {
+uint32_t animatorEnableBitsOfRecord(const S_ANIMATION_RECORD& record) {
     const uint32_t g = record.groupWord;
     const uint32_t s = record.stageWord;
     uint32_t bits = 0;
@@ -35,7 +35,7 @@ uint32_t enableBitsOfRecord(const S_ANIMATION_RECORD& record) {
 }
 
 template <typename A, typename... Args>
-A* buildAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+A* buildLayoutAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
                  const S_ANIMATION_RECORD& record, Args... args) {
     if (memory == nullptr)
         return nullptr;
@@ -57,7 +57,7 @@ CAnimatorBase::CAnimatorBase(const prvt::S_OBJECT_MEMORY_OWNER& owner, prvt::CMe
       m_endFrame(float(record.endFrame)) {
     if (m_resource != nullptr)
         m_resource->addRef();
-    m_flags = enableBitsOfRecord(record);
+    m_flags = animatorEnableBitsOfRecord(record);
 }
 
 CAnimatorBase::~CAnimatorBase() { CAnimatorBase::releaseTargets(); }
@@ -272,7 +272,7 @@ void CPaneGroupArrayAnimator::showTargets() {
 
 CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
                                   const S_ANIMATION_RECORD& record, CPaneBase* pane) {
-    CPaneAnimator* animator = buildAnimator<CPaneAnimator>(memory, resource, record, pane);
+    CPaneAnimator* animator = buildLayoutAnimator<CPaneAnimator>(memory, resource, record, pane);
     if (animator != nullptr)
         animator->addRef();
     return animator;
@@ -280,7 +280,7 @@ CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CM
 
 CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
                                             const S_ANIMATION_RECORD& record, CPaneGroup* group) {
-    CPaneGroupAnimator* animator = buildAnimator<CPaneGroupAnimator>(memory, resource, record, group);
+    CPaneGroupAnimator* animator = buildLayoutAnimator<CPaneGroupAnimator>(memory, resource, record, group);
     if (animator != nullptr)
         animator->addRef();
     return animator;
@@ -289,7 +289,7 @@ CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory
 CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
                                                       prvt::CMemoryAllocatorRes* resource,
                                                       const S_ANIMATION_RECORD& record) {
-    CPaneGroupArrayAnimator* animator = buildAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
+    CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
     if (animator == nullptr)
         return nullptr;
     animator->addRef();
@@ -309,7 +309,7 @@ CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_LAYOUT_OBJE
     for (uint32_t i = 0; i < count; ++i)
         if (record.layout->findPaneGroup(names[i]) == nullptr)
             return nullptr;
-    CPaneGroupArrayAnimator* animator = buildAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
+    CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
     if (animator == nullptr)
         return nullptr;
     animator->addRef();

@@ -16,12 +16,12 @@ namespace vxgl::scl {
 
 namespace {
 
-constexpr uint64_t kLayoutObjectAlignment = 16;
+constexpr uint64_t kLayoutBlockAlignment = 16;
 
-bool sameName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
+bool sameLayoutName(const char* a, const char* b) { return a != nullptr && b != nullptr && std::strcmp(a, b) == 0; }
 
 // Depth order for the pane sort: 0 equal (within the tolerance), 1 a deeper, 2 a nearer.
-int comparePaneDepth(CPaneBase* const& a, CPaneBase* const& b) {
+int compareLayoutPaneDepth(CPaneBase* const& a, CPaneBase* const& b) {
     const float da = a->getDepthKey();
     const float db = b->getDepthKey();
     if (std::fabs(da - db) <= kLayoutTolerance)
@@ -29,7 +29,7 @@ int comparePaneDepth(CPaneBase* const& a, CPaneBase* const& b) {
     return da > db ? 1 : 2;
 }
 
-void fillElement(prvt::S_LAYOUT_TEXELEM* element, const prvt::S_TEXTURE_SOURCE& source, CLayout* owner) {
+void fillLayoutElement(prvt::S_LAYOUT_TEXELEM* element, const prvt::S_TEXTURE_SOURCE& source, CLayout* owner) {
     const int16_t index = element->index;
     element->kind = source.kind();
     element->source = source.resource;
@@ -40,7 +40,7 @@ void fillElement(prvt::S_LAYOUT_TEXELEM* element, const prvt::S_TEXTURE_SOURCE& 
 }
 
 // The raw handle an element stands for, for matching elements of other layouts.
-const S_TEXTURE_HANDLE* elementHandle(const prvt::S_LAYOUT_TEXELEM* element) {
+const S_TEXTURE_HANDLE* layoutElementHandle(const prvt::S_LAYOUT_TEXELEM* element) {
     if (element->kind == prvt::kTexElemHandle)
         return static_cast<const S_TEXTURE_HANDLE*>(element->source);
     if (element->kind == prvt::kTexElemObject)
@@ -48,13 +48,13 @@ const S_TEXTURE_HANDLE* elementHandle(const prvt::S_LAYOUT_TEXELEM* element) {
     return nullptr;
 }
 
-bool sameTexture(const prvt::S_LAYOUT_TEXELEM* a, const prvt::S_LAYOUT_TEXELEM* b) {
+bool sameLayoutTexture(const prvt::S_LAYOUT_TEXELEM* a, const prvt::S_LAYOUT_TEXELEM* b) {
     if (a->kind == prvt::kTexElemNone || b->kind == prvt::kTexElemNone)
         return false;
     if (a->kind == b->kind)
         return a->source == b->source;
-    const S_TEXTURE_HANDLE* ha = elementHandle(a);
-    return ha != nullptr && ha == elementHandle(b);
+    const S_TEXTURE_HANDLE* ha = layoutElementHandle(a);
+    return ha != nullptr && ha == layoutElementHandle(b);
 }
 
 } // namespace
@@ -65,10 +65,10 @@ CLayout* CLayout::create(IMemoryAllocator* allocator, int32_t layoutMode, uint64
     if (allocator == nullptr || extraBytes > UINT64_MAX - getObjectSize())
         return nullptr;
     prvt::CSharedMemory* block =
-        prvt::createSharedMemory(allocator, getObjectSize() + extraBytes, kLayoutObjectAlignment);
+        prvt::createSharedMemory(allocator, getObjectSize() + extraBytes, kLayoutBlockAlignment);
     if (block == nullptr)
         return nullptr;
-    void* memory = block->carve(getObjectSize(), kLayoutObjectAlignment);
+    void* memory = block->carve(getObjectSize(), kLayoutBlockAlignment);
     auto* layout = new (memory) CLayout(block, allocator, layoutMode, growable);
     // The layout holds its own reference on the block.
     block->release();
@@ -212,7 +212,7 @@ CPaneBase* CLayout::findPane(const char* name) const {
     if (name == nullptr)
         return nullptr;
     for (auto* node = m_panes.firstNode(); node != m_panes.tailNode(); node = node->next)
-        if (node->value != nullptr && sameName(node->value->getName(), name))
+        if (node->value != nullptr && sameLayoutName(node->value->getName(), name))
             return node->value;
     return nullptr;
 }
@@ -318,7 +318,7 @@ void CLayout::updatePanes(const Vector3* eye) {
         pane->updateDrawStateTree(eye);
     }
     if ((m_flags & kFlagSortPanesByDepth) != 0)
-        m_panes.sortList(comparePaneDepth, true);
+        m_panes.sortList(compareLayoutPaneDepth, true);
 }
 
 void CLayout::applyAnimationsAt(double time) {
@@ -338,7 +338,7 @@ void CLayout::setPaneBit9Clear(uint32_t value) {
 
 namespace {
 
-void addPaneCounts(const CPaneBase* pane, bool withCopies, CLayout::S_RESOURCE_COUNTS* out) {
+void addLayoutPaneCounts(const CPaneBase* pane, bool withCopies, CLayout::S_RESOURCE_COUNTS* out) {
     out->vertexBytes += pane->getVertexBytes();
     out->indexBytes += pane->getIndexBytes();
     out->drawParts += pane->getDrawPartCount();
@@ -347,7 +347,7 @@ void addPaneCounts(const CPaneBase* pane, bool withCopies, CLayout::S_RESOURCE_C
     if (pane->getKind() == CPaneBase::KIND_TEXT_BOX)
         out->textures += 3;
     for (uint32_t i = 0; i < pane->getChildCount(); ++i)
-        addPaneCounts(pane->getChild(i), withCopies, out);
+        addLayoutPaneCounts(pane->getChild(i), withCopies, out);
 }
 
 } // namespace
@@ -355,7 +355,7 @@ void addPaneCounts(const CPaneBase* pane, bool withCopies, CLayout::S_RESOURCE_C
 void CLayout::getResourceCounts(S_RESOURCE_COUNTS* out) const {
     *out = S_RESOURCE_COUNTS{};
     if (const CPaneBase* root = getPane(0))
-        addPaneCounts(root, m_layoutMode == 1, out);
+        addLayoutPaneCounts(root, m_layoutMode == 1, out);
     out->textures += m_resolvedTextureCount;
 }
 
@@ -379,7 +379,7 @@ CPaneGroup* CLayout::createPaneGroup(const char* name, uint32_t paneCapacity) {
 
 CPaneGroup* CLayout::findPaneGroup(const char* name) const {
     for (uint32_t i = 0; i < m_groups.getCount(); ++i)
-        if (m_groups[i] != nullptr && sameName(m_groups[i]->getName(), name))
+        if (m_groups[i] != nullptr && sameLayoutName(m_groups[i]->getName(), name))
             return m_groups[i];
     return nullptr;
 }
@@ -417,7 +417,7 @@ CAnimationSectionInfo* CLayout::addAnimationSection(const char* name, uint32_t g
 
 CAnimationSectionInfo* CLayout::findAnimationSection(const char* name) const {
     for (uint32_t i = 0; i < m_sections.getCount(); ++i)
-        if (m_sections[i] != nullptr && sameName(m_sections[i]->getName(), name))
+        if (m_sections[i] != nullptr && sameLayoutName(m_sections[i]->getName(), name))
             return m_sections[i];
     return nullptr;
 }
@@ -447,7 +447,7 @@ void CLayout::addAnimator(CAnimatorBase* animator) {
 namespace {
 
 // Registers a fresh animator with the layout and gives up the creation reference.
-CAnimatorBase* keepAnimator(CLayout* layout, CAnimatorBase* animator) {
+CAnimatorBase* keepLayoutAnimator(CLayout* layout, CAnimatorBase* animator) {
     if (animator == nullptr)
         return nullptr;
     const uint32_t before = layout->getAnimatorCount();
@@ -463,7 +463,7 @@ CAnimatorBase* CLayout::createAnimator(const char* sectionName) {
     CAnimationSectionInfo* section = findAnimationSection(sectionName);
     if (section == nullptr)
         return nullptr;
-    return keepAnimator(this, createPaneGroupArrayAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord()));
+    return keepLayoutAnimator(this, createPaneGroupArrayAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord()));
 }
 
 CAnimatorBase* CLayout::createAnimatorForPane(const char* sectionName, const char* paneName) {
@@ -471,7 +471,7 @@ CAnimatorBase* CLayout::createAnimatorForPane(const char* sectionName, const cha
     CPaneBase* pane = findPane(paneName);
     if (section == nullptr || pane == nullptr)
         return nullptr;
-    return keepAnimator(this, createPaneAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord(), pane));
+    return keepLayoutAnimator(this, createPaneAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord(), pane));
 }
 
 CAnimatorBase* CLayout::createAnimatorForGroup(const char* sectionName, const char* groupName) {
@@ -479,7 +479,7 @@ CAnimatorBase* CLayout::createAnimatorForGroup(const char* sectionName, const ch
     CPaneGroup* group = findPaneGroup(groupName);
     if (section == nullptr || group == nullptr)
         return nullptr;
-    return keepAnimator(this,
+    return keepLayoutAnimator(this,
                         createPaneGroupAnimator(&m_objectMemory, m_allocatorRes, section->makeRecord(), group));
 }
 
@@ -488,7 +488,7 @@ CAnimatorBase* CLayout::createAnimatorForGroups(const char* sectionName, const c
     CAnimationSectionInfo* section = findAnimationSection(sectionName);
     if (section == nullptr)
         return nullptr;
-    return keepAnimator(this, createPaneGroupArrayAnimatorByNames(&m_objectMemory, m_allocatorRes,
+    return keepLayoutAnimator(this, createPaneGroupArrayAnimatorByNames(&m_objectMemory, m_allocatorRes,
                                                                   section->makeRecord(), groupNames, count));
 }
 
@@ -517,7 +517,7 @@ prvt::S_LAYOUT_TEXELEM* CLayout::registerTexture(const char* name, const prvt::S
         return nullptr;
     for (uint32_t i = 0; i < m_textures.getCount(); ++i) {
         S_TEXTURE_REGISTER_INFO& info = m_textures[i];
-        if (!sameName(info.name, name))
+        if (!sameLayoutName(info.name, name))
             continue;
         prvt::S_LAYOUT_TEXELEM* element = info.element;
         if (source.isEmpty())
@@ -528,12 +528,12 @@ prvt::S_LAYOUT_TEXELEM* CLayout::registerTexture(const char* name, const prvt::S
             const int16_t index = element->index;
             element->release();
             element->index = index;
-            fillElement(element, source, this);
+            fillLayoutElement(element, source, this);
             if (parameters != nullptr)
                 std::memcpy(info.parameters, parameters, sizeof(info.parameters));
             return element;
         }
-        fillElement(element, source, this);
+        fillLayoutElement(element, source, this);
         if (parameters != nullptr)
             std::memcpy(info.parameters, parameters, sizeof(info.parameters));
         ++m_resolvedTextureCount;
@@ -565,7 +565,7 @@ prvt::S_LAYOUT_TEXELEM* CLayout::registerTexture(const char* name, const prvt::S
         element->owner = this;
         ++m_pendingTextureCount;
     } else {
-        fillElement(element, source, this);
+        fillLayoutElement(element, source, this);
         ++m_resolvedTextureCount;
     }
     return element;
@@ -595,7 +595,7 @@ prvt::S_LAYOUT_TEXELEM* CLayout::registerSubTexture(const char* name, CSpriteShe
 
 prvt::S_LAYOUT_TEXELEM* CLayout::findTexture(const char* name) const {
     for (uint32_t i = 0; i < m_textures.getCount(); ++i)
-        if (sameName(m_textures[i].name, name))
+        if (sameLayoutName(m_textures[i].name, name))
             return m_textures[i].element;
     return nullptr;
 }
@@ -608,7 +608,7 @@ const prvt::S_LAYOUT_TEXELEM* CLayout::findTextureBySource(const prvt::S_LAYOUT_
         return element;
     for (uint32_t i = 0; i < m_textures.getCount(); ++i) {
         const S_TEXTURE_REGISTER_INFO& info = m_textures[i];
-        if (sameTexture(info.element, element) && (name == nullptr || sameName(info.name, name)))
+        if (sameLayoutTexture(info.element, element) && (name == nullptr || sameLayoutName(info.name, name)))
             return info.element;
     }
     return nullptr;

@@ -10,7 +10,7 @@ namespace vxgl::scl::prvt {
 
 namespace {
 
-constexpr uint64_t roundUpTo(uint64_t value, uint64_t alignment) {
+constexpr uint64_t roundUpObjectBytes(uint64_t value, uint64_t alignment) {
     return alignment <= 1 ? value : (value + alignment - 1) / alignment * alignment;
 }
 
@@ -24,7 +24,7 @@ void CSharedMemory::destroySelf() {
 }
 
 void* CSharedMemory::carve(uint64_t size, uint64_t alignment) {
-    const uint64_t start = roundUpTo(m_used, alignment);
+    const uint64_t start = roundUpObjectBytes(m_used, alignment);
     if (start > m_capacity || size > m_capacity - start)
         return nullptr;
     m_used = start + size;
@@ -36,7 +36,7 @@ CSharedMemory* createSharedMemory(IMemoryAllocator* allocator, uint64_t bytes, u
         return nullptr;
     if (alignment < 16)
         alignment = 16;
-    const uint64_t header = roundUpTo(sizeof(CSharedMemory), alignment);
+    const uint64_t header = roundUpObjectBytes(sizeof(CSharedMemory), alignment);
     if (bytes > UINT64_MAX - header)
         return nullptr;
     auto* block = static_cast<uint8_t*>(allocator->allocateAlignedZero(header + bytes, alignment, layoutAllocTag()));

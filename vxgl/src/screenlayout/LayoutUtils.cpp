@@ -8,34 +8,34 @@ namespace vxgl::scl {
 
 namespace {
 
-constexpr char16_t kLineFeed = 10;
-constexpr char16_t kCarriageReturn = 13;
-constexpr char16_t kTagStart = u'^';
-constexpr char16_t kTagBlock = u'~';
-constexpr char16_t kReferenceGlyph = 0x3042;
-constexpr uint64_t kFontHeaderBytes = 32;
-constexpr uint64_t kFontCountOffset = 28;
-constexpr uint64_t kGlyphIndexBytes = 65536u * 2u;
-constexpr uint64_t kGlyphRecordBytes = 12;
+constexpr char16_t kLayoutLineFeed = 10;
+constexpr char16_t kLayoutCarriageReturn = 13;
+constexpr char16_t kLayoutTagStart = u'^';
+constexpr char16_t kLayoutTagBlock = u'~';
+constexpr char16_t kLayoutReferenceGlyph = 0x3042;
+constexpr uint64_t kFontsetHeaderBytes = 32;
+constexpr uint64_t kFontsetCountOffset = 28;
+constexpr uint64_t kFontsetGlyphIndexBytes = 65536u * 2u;
+constexpr uint64_t kFontsetGlyphRecordBytes = 12;
 
-bool isBreak(char16_t unit) { return unit == kLineFeed || unit == kCarriageReturn; }
+bool isLayoutBreak(char16_t unit) { return unit == kLayoutLineFeed || unit == kLayoutCarriageReturn; }
 
 // Moves past a line break at cursor; a CR also takes the unit after it unless that ends the text.
-void skipBreak(const char16_t** cursor) {
+void skipLayoutBreak(const char16_t** cursor) {
     const char16_t unit = **cursor;
     ++*cursor;
-    if (unit == kCarriageReturn && **cursor != 0)
+    if (unit == kLayoutCarriageReturn && **cursor != 0)
         ++*cursor;
 }
 
 // Units of one line from cursor up to the next break or the end; tags left out unless kept. A
 // tag cut short by the end of the text ends the count.
-int32_t countLineUnits(const char16_t* cursor, bool keepTags, bool stopAtBreak) {
+int32_t countLayoutLineUnits(const char16_t* cursor, bool keepTags, bool stopAtBreak) {
     int32_t count = 0;
     while (*cursor != 0) {
-        if (stopAtBreak && isBreak(*cursor))
+        if (stopAtBreak && isLayoutBreak(*cursor))
             break;
-        if (!keepTags && *cursor == kTagStart) {
+        if (!keepTags && *cursor == kLayoutTagStart) {
             if (cursor[1] == 0 || cursor[2] == 0)
                 break;
             skipTextTag(&cursor);
@@ -48,25 +48,25 @@ int32_t countLineUnits(const char16_t* cursor, bool keepTags, bool stopAtBreak) 
 }
 
 // The start of line `line`, or null when the text has fewer breaks.
-const char16_t* findLineStart(const char16_t* text, int32_t line) {
+const char16_t* findLayoutLineStart(const char16_t* text, int32_t line) {
     const char16_t* cursor = text;
     for (int32_t skipped = 0; skipped < line; ++skipped) {
-        while (*cursor != 0 && !isBreak(*cursor))
+        while (*cursor != 0 && !isLayoutBreak(*cursor))
             ++cursor;
         if (*cursor == 0)
             return nullptr;
-        skipBreak(&cursor);
+        skipLayoutBreak(&cursor);
     }
     return cursor;
 }
 
-uint32_t readU32(const uint8_t* bytes) {
+uint32_t readFontsetU32(const uint8_t* bytes) {
     uint32_t value;
     std::memcpy(&value, bytes, sizeof(value));
     return value;
 }
 
-uint64_t textLength(const char16_t* text) {
+uint64_t layoutTextLength(const char16_t* text) {
     uint64_t length = 0;
     while (text[length] != 0)
         ++length;
@@ -85,9 +85,9 @@ int32_t countTextLines(const char16_t* text) {
     int32_t lines = 1;
     const char16_t* cursor = text;
     while (*cursor != 0) {
-        if (isBreak(*cursor)) {
+        if (isLayoutBreak(*cursor)) {
             ++lines;
-            skipBreak(&cursor);
+            skipLayoutBreak(&cursor);
         } else {
             ++cursor;
         }
@@ -99,23 +99,23 @@ int32_t countTextUnits(const char16_t* text, int32_t line, bool keepTags) {
     if (text == nullptr)
         return 0;
     if (line < 0)
-        return countLineUnits(text, keepTags, false);
-    const char16_t* start = findLineStart(text, line);
-    return start != nullptr ? countLineUnits(start, keepTags, true) : 0;
+        return countLayoutLineUnits(text, keepTags, false);
+    const char16_t* start = findLayoutLineStart(text, line);
+    return start != nullptr ? countLayoutLineUnits(start, keepTags, true) : 0;
 }
 
 bool skipTextTag(const char16_t** cursor) {
     const char16_t* at = *cursor;
-    if (*at != kTagStart)
+    if (*at != kLayoutTagStart)
         return false;
     ++at;
     for (int i = 0; i < 2 && *at != 0; ++i)
         ++at;
-    if (*at == kTagBlock) {
+    if (*at == kLayoutTagBlock) {
         ++at;
-        while (*at != 0 && *at != kTagBlock)
+        while (*at != 0 && *at != kLayoutTagBlock)
             ++at;
-        if (*at == kTagBlock)
+        if (*at == kLayoutTagBlock)
             ++at;
     }
     *cursor = at;
@@ -125,12 +125,12 @@ bool skipTextTag(const char16_t** cursor) {
 bool copyTextWithoutBreaks(char16_t* dst, const char16_t* src, uint64_t dstBytes) {
     if (src == nullptr)
         return true;
-    if (dst == nullptr || dstBytes / 2 < textLength(src) + 1)
+    if (dst == nullptr || dstBytes / 2 < layoutTextLength(src) + 1)
         return false;
     const char16_t* cursor = src;
     while (*cursor != 0) {
-        if (isBreak(*cursor)) {
-            skipBreak(&cursor);
+        if (isLayoutBreak(*cursor)) {
+            skipLayoutBreak(&cursor);
             continue;
         }
         *dst++ = *cursor++;
@@ -142,7 +142,7 @@ bool copyTextWithoutBreaks(char16_t* dst, const char16_t* src, uint64_t dstBytes
 bool copyTextWithoutTags(char16_t* dst, const char16_t* src, uint64_t dstBytes) {
     if (src == nullptr)
         return true;
-    if (dst == nullptr || dstBytes / 2 < textLength(src) + 1)
+    if (dst == nullptr || dstBytes / 2 < layoutTextLength(src) + 1)
         return false;
     const char16_t* cursor = src;
     while (*cursor != 0) {
@@ -156,7 +156,7 @@ bool copyTextWithoutTags(char16_t* dst, const char16_t* src, uint64_t dstBytes) 
 
 void assignUnitString(prvt::S_SCL_ARRAY_EX<uint16_t>* array, const char16_t* text, uint32_t count) {
     array->release();
-    const uint64_t n = count > 0 ? count : (text != nullptr ? textLength(text) : 0);
+    const uint64_t n = count > 0 ? count : (text != nullptr ? layoutTextLength(text) : 0);
     array->reserve(n + 1);
     for (uint64_t i = 0; i < n; ++i)
         array->add(uint16_t(text[i]));
@@ -180,18 +180,18 @@ void assignCharString(prvt::S_SCL_ARRAY_EX<char>* array, const char* str, uint32
 }
 
 const uint8_t* findGlyphRecord(const S_FONTSET_HOLDER& holder, uint32_t fontIndex, char16_t unit) {
-    if (holder.fontset == nullptr || holder.size < kFontHeaderBytes)
+    if (holder.fontset == nullptr || holder.size < kFontsetHeaderBytes)
         return nullptr;
-    const uint32_t fontCount = readU32(holder.fontset + kFontCountOffset);
-    if (fontIndex >= fontCount || kFontHeaderBytes + uint64_t(fontIndex + 1) * 4 > holder.size)
+    const uint32_t fontCount = readFontsetU32(holder.fontset + kFontsetCountOffset);
+    if (fontIndex >= fontCount || kFontsetHeaderBytes + uint64_t(fontIndex + 1) * 4 > holder.size)
         return nullptr;
-    const uint64_t font = readU32(holder.fontset + kFontHeaderBytes + uint64_t(fontIndex) * 4);
-    if (font > holder.size || holder.size - font < kGlyphIndexBytes)
+    const uint64_t font = readFontsetU32(holder.fontset + kFontsetHeaderBytes + uint64_t(fontIndex) * 4);
+    if (font > holder.size || holder.size - font < kFontsetGlyphIndexBytes)
         return nullptr;
     uint16_t glyph;
     std::memcpy(&glyph, holder.fontset + font + uint64_t(unit) * 2, sizeof(glyph));
-    const uint64_t record = font + kGlyphIndexBytes + uint64_t(glyph) * kGlyphRecordBytes;
-    if (record > holder.size || holder.size - record < kGlyphRecordBytes)
+    const uint64_t record = font + kFontsetGlyphIndexBytes + uint64_t(glyph) * kFontsetGlyphRecordBytes;
+    if (record > holder.size || holder.size - record < kFontsetGlyphRecordBytes)
         return nullptr;
     return holder.fontset + record;
 }
@@ -205,13 +205,13 @@ int32_t getGlyphDrawHeight(const S_FONTSET_HOLDER& holder, uint32_t fontIndex, c
 }
 
 int32_t getLineHeight(const S_FONTSET_HOLDER& holder, uint32_t fontIndex, float scale, float add) {
-    const uint8_t* glyph = findGlyphRecord(holder, fontIndex, kReferenceGlyph);
+    const uint8_t* glyph = findGlyphRecord(holder, fontIndex, kLayoutReferenceGlyph);
     return glyph != nullptr ? int32_t(float(glyph[1]) * scale + add) : 0;
 }
 
 void getReferenceGlyphSize(const S_FONTSET_HOLDER& holder, uint32_t fontIndex, float scaleX, float scaleY, float* outW,
                            float* outH) {
-    const uint8_t* glyph = findGlyphRecord(holder, fontIndex, kReferenceGlyph);
+    const uint8_t* glyph = findGlyphRecord(holder, fontIndex, kLayoutReferenceGlyph);
     *outW = glyph != nullptr ? float(glyph[0]) * scaleX : 0.0f;
     *outH = glyph != nullptr ? float(glyph[1]) * scaleY : 0.0f;
 }
@@ -231,10 +231,10 @@ int32_t measureLineWidth(const char16_t* text, const S_FONTSET_HOLDER& holder, u
                          int32_t spacing, int32_t line) {
     if (text == nullptr)
         return 0;
-    const char16_t* start = line >= 0 ? findLineStart(text, line) : text;
+    const char16_t* start = line >= 0 ? findLayoutLineStart(text, line) : text;
     if (start == nullptr)
         return 0;
-    const int32_t n = line >= 0 ? countLineUnits(start, true, true) : countLineUnits(start, true, false);
+    const int32_t n = line >= 0 ? countLayoutLineUnits(start, true, true) : countLayoutLineUnits(start, true, false);
     if (n <= 0)
         return 0;
     return spacing * (n - 1) + sumGlyphAdvances(holder, fontIndex, scale, start, n);
@@ -242,9 +242,9 @@ int32_t measureLineWidth(const char16_t* text, const S_FONTSET_HOLDER& holder, u
 
 int32_t measureMixedFontWidth(const char16_t* text, const int32_t* fontIndexes, const S_FONTSET_HOLDER& holder,
                               float scale, int32_t spacing) {
-    if (text == nullptr || holder.fontset == nullptr || holder.size < kFontHeaderBytes)
+    if (text == nullptr || holder.fontset == nullptr || holder.size < kFontsetHeaderBytes)
         return 0;
-    const uint32_t fontCount = readU32(holder.fontset + kFontCountOffset);
+    const uint32_t fontCount = readFontsetU32(holder.fontset + kFontsetCountOffset);
     int32_t sum = 0;
     int32_t n = 0;
     for (; text[n] != 0; ++n) {
@@ -279,18 +279,18 @@ uint32_t gammaCorrectColor(uint32_t rgba) {
 }
 
 namespace {
-constexpr uint8_t kPositionAlignments[9] = {0x11, 0x01, 0x21, 0x10, 0x12, 0x00, 0x02, 0x20, 0x22};
+constexpr uint8_t kLayoutPositionAlignments[9] = {0x11, 0x01, 0x21, 0x10, 0x12, 0x00, 0x02, 0x20, 0x22};
 }
 
 int32_t alignmentToPositionIndex(uint8_t alignment) {
     for (int32_t i = 0; i < 9; ++i)
-        if (kPositionAlignments[i] == alignment)
+        if (kLayoutPositionAlignments[i] == alignment)
             return i;
     return 0;
 }
 
 uint8_t positionIndexToAlignment(int32_t index) {
-    return index >= 0 && index < 9 ? kPositionAlignments[index] : 0x11;
+    return index >= 0 && index < 9 ? kLayoutPositionAlignments[index] : 0x11;
 }
 
 void setDefaultCornerUVs(S_UV* uv0, S_UV* uv1, S_UV* uv2, S_UV* uv3) {

@@ -12,9 +12,9 @@ namespace {
 CMemoryAllocatorRes* g_globalAllocatorRes = nullptr;
 CMemoryAllocatorRes* g_sharedLayoutAllocatorRes = nullptr;
 
-constexpr uint64_t roundUp16(uint64_t value) { return (value + 15u) & ~uint64_t(15); }
+constexpr uint64_t roundUpHeapBytes(uint64_t value) { return (value + 15u) & ~uint64_t(15); }
 
-void replaceCountedRes(CMemoryAllocatorRes*& slot, CMemoryAllocatorRes* resource) {
+void replaceCountedAllocatorRes(CMemoryAllocatorRes*& slot, CMemoryAllocatorRes* resource) {
     if (resource != nullptr)
         resource->addRef();
     CMemoryAllocatorRes* old = slot;
@@ -23,7 +23,7 @@ void replaceCountedRes(CMemoryAllocatorRes*& slot, CMemoryAllocatorRes* resource
 }
 
 // Copies at most size bytes of a block whose usable size the source allocator reports.
-void copyOldContents(void* to, const void* from, IMemoryAllocator* fromAllocator, uint64_t size) {
+void copyFallbackContents(void* to, const void* from, IMemoryAllocator* fromAllocator, uint64_t size) {
     const uint64_t bytes = std::min(fromAllocator->getBlockSize(from), size);
     if (bytes != 0)
         std::memcpy(to, from, bytes);
@@ -52,9 +52,9 @@ CMemoryAllocatorRes* sclCreateAllocatorRes(IMemoryAllocator* owner, IMemoryAlloc
 CMemoryAllocatorRes* sclCreateHeapAllocatorRes(IMemoryAllocator* owner, uint32_t heapSize) {
     if (owner == nullptr)
         return nullptr;
-    const uint64_t resourceBytes = roundUp16(sizeof(CMemoryAllocatorRes));
-    const uint64_t heapObjectBytes = roundUp16(sizeof(CMemoryAllocator));
-    const uint64_t heapBytes = roundUp16(heapSize);
+    const uint64_t resourceBytes = roundUpHeapBytes(sizeof(CMemoryAllocatorRes));
+    const uint64_t heapObjectBytes = roundUpHeapBytes(sizeof(CMemoryAllocator));
+    const uint64_t heapBytes = roundUpHeapBytes(heapSize);
     auto* block = static_cast<uint8_t*>(
         owner->allocateAlignedZero(resourceBytes + heapObjectBytes + heapBytes, 16, layoutAllocTag()));
     if (block == nullptr)
@@ -96,16 +96,16 @@ void sclReleaseAllocatorRef(S_SCL_ALLOCATOR_REF* ref) {
 }
 
 void sclSetAllocatorRef(S_SCL_ALLOCATOR_REF* ref, CMemoryAllocatorRes* resource) {
-    replaceCountedRes(ref->preferred, resource);
+    replaceCountedAllocatorRes(ref->preferred, resource);
     ref->current = resource;
 }
 
-void sclSetGlobalAllocatorRes(CMemoryAllocatorRes* resource) { replaceCountedRes(g_globalAllocatorRes, resource); }
+void sclSetGlobalAllocatorRes(CMemoryAllocatorRes* resource) { replaceCountedAllocatorRes(g_globalAllocatorRes, resource); }
 
 CMemoryAllocatorRes* sclGetGlobalAllocatorRes() { return g_globalAllocatorRes; }
 
 void sclSetSharedLayoutAllocatorRes(CMemoryAllocatorRes* resource) {
-    replaceCountedRes(g_sharedLayoutAllocatorRes, resource);
+    replaceCountedAllocatorRes(g_sharedLayoutAllocatorRes, resource);
 }
 
 CMemoryAllocatorRes* sclGetSharedLayoutAllocatorRes() { return g_sharedLayoutAllocatorRes; }
@@ -132,7 +132,7 @@ void* sclReallocate(S_SCL_ALLOCATOR_REF* ref, void* old, uint64_t size) {
             if (block == nullptr)
                 return nullptr;
             if (old != nullptr) {
-                copyOldContents(block, old, preferred, size);
+                copyFallbackContents(block, old, preferred, size);
                 preferred->free(old);
             }
             ref->current = global;
@@ -142,7 +142,7 @@ void* sclReallocate(S_SCL_ALLOCATOR_REF* ref, void* old, uint64_t size) {
         block = preferred->allocate(size, tag);
         if (block != nullptr) {
             if (old != nullptr) {
-                copyOldContents(block, old, holder, size);
+                copyFallbackContents(block, old, holder, size);
                 holder->free(old);
             }
             ref->current = ref->preferred;

@@ -13,11 +13,11 @@ namespace vxgl::scl {
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.29578f;
-constexpr double kVisibilityBias = 0.000011920928955078125;
+constexpr float kPaneRadiansToDegrees = 57.29578f;
+constexpr double kPaneVisibilityBias = 0.000011920928955078125;
 
 // Groups of the 57 animation kinds, by kind number.
-constexpr int8_t kKindGroups[kAnimationKindCount] = {
+constexpr int8_t kPaneKindGroups[kAnimationKindCount] = {
     0, 0, 0, 0, 0, 0, 0, 0,                          // translation, rotation, scale
     1, 1,                                            // size
     2, 2, 2, 2, 2, 2, 2, 2, 2, 2,                    // alpha, alpha-test reference, interpolation colours
@@ -28,9 +28,9 @@ constexpr int8_t kKindGroups[kAnimationKindCount] = {
     4, 4,                                            // indirect texture scale
 };
 
-bool differs(float a, float b) { return std::fabs(a - b) > kLayoutTolerance; }
+bool paneValueDiffers(float a, float b) { return std::fabs(a - b) > kLayoutTolerance; }
 
-uint8_t colourByte(double value) {
+uint8_t paneColourByte(double value) {
     const double scaled = value * 255.0;
     if (scaled <= 0.0)
         return 0;
@@ -42,7 +42,7 @@ uint8_t colourByte(double value) {
 } // namespace
 
 int32_t animationGroupOfKind(int32_t kind) {
-    return kind >= 0 && kind < kAnimationKindCount ? kKindGroups[kind] : -1;
+    return kind >= 0 && kind < kAnimationKindCount ? kPaneKindGroups[kind] : -1;
 }
 
 CPaneBase::CPaneBase(const prvt::S_OBJECT_MEMORY_OWNER& owner, const char* name, uint8_t kind, Matrix4* world,
@@ -161,23 +161,23 @@ S_FLOAT_VECTOR4 CPaneBase::getPosition() const {
 void CPaneBase::setPosition(const S_FLOAT_VECTOR4& position) {
     if (m_local == nullptr)
         return;
-    if (!differs(position.x, m_local->at(3, 0)) && !differs(position.y, m_local->at(3, 1)) &&
-        !differs(position.z, m_local->at(3, 2)))
+    if (!paneValueDiffers(position.x, m_local->at(3, 0)) && !paneValueDiffers(position.y, m_local->at(3, 1)) &&
+        !paneValueDiffers(position.z, m_local->at(3, 2)))
         return;
     m_local->setTranslation(Vector3(position.x, position.y, position.z));
     setFlag(kFlagTranslationChanged, true);
 }
 
 void CPaneBase::setRotation(const float rotation[4]) {
-    if (!differs(rotation[0], m_rotation[0]) && !differs(rotation[1], m_rotation[1]) &&
-        !differs(rotation[2], m_rotation[2]))
+    if (!paneValueDiffers(rotation[0], m_rotation[0]) && !paneValueDiffers(rotation[1], m_rotation[1]) &&
+        !paneValueDiffers(rotation[2], m_rotation[2]))
         return;
     std::memcpy(m_rotation, rotation, sizeof(m_rotation));
     setFlag(kFlagLocalValid, false);
 }
 
 void CPaneBase::setScale(float x, float y) {
-    if (!differs(x, m_scale[0]) && !differs(y, m_scale[1]))
+    if (!paneValueDiffers(x, m_scale[0]) && !paneValueDiffers(y, m_scale[1]))
         return;
     m_scale[0] = x;
     m_scale[1] = y;
@@ -350,8 +350,8 @@ CPaneBase* CPaneBase::attachTo(CPaneBase* parent, CPaneBase* child, bool keepPla
             }
             Vector3 angles;
             Matrix4::toEulerAngles(&angles, l);
-            const float degrees[4] = {angles[0] * kRadiansToDegrees, angles[1] * kRadiansToDegrees,
-                                      angles[2] * kRadiansToDegrees, 0.0f};
+            const float degrees[4] = {angles[0] * kPaneRadiansToDegrees, angles[1] * kPaneRadiansToDegrees,
+                                      angles[2] * kPaneRadiansToDegrees, 0.0f};
             S_FLOAT_VECTOR4 position;
             position.x = translation[0];
             position.y = translation[1];
@@ -447,16 +447,16 @@ void CPaneBase::applyAnimationValue(int32_t part, int32_t group, int32_t kind, d
     switch (group) {
     case 0:
         if (kind <= 2) {
-            if (m_local != nullptr && differs(f, m_local->at(3, kind))) {
+            if (m_local != nullptr && paneValueDiffers(f, m_local->at(3, kind))) {
                 m_local->at(3, kind) = f;
                 setFlag(kFlagTranslationChanged, true);
             }
         } else if (kind <= 5) {
-            if (differs(f, m_rotation[kind - 3])) {
+            if (paneValueDiffers(f, m_rotation[kind - 3])) {
                 m_rotation[kind - 3] = f;
                 setFlag(kFlagLocalValid, false);
             }
-        } else if (differs(f, m_scale[kind - 6])) {
+        } else if (paneValueDiffers(f, m_scale[kind - 6])) {
             m_scale[kind - 6] = f;
             setFlag(kFlagLocalValid, false);
         }
@@ -468,19 +468,19 @@ void CPaneBase::applyAnimationValue(int32_t part, int32_t group, int32_t kind, d
         if (kind <= 11) {
             if (S_BLEND_INFO* blend = getBlendInfo(uint32_t(part))) {
                 if (kind == 10)
-                    blend->alpha = colourByte(value);
+                    blend->alpha = paneColourByte(value);
                 else
-                    blend->alphaTestReference = colourByte(value);
+                    blend->alphaTestReference = paneColourByte(value);
             }
         } else if (uint32_t* colours = getInterpolationColours(uint32_t(part))) {
             const int32_t index = (kind - 12) / 4;
-            setColorChannel(&colours[index], uint32_t((kind - 12) % 4), colourByte(value));
+            setColorChannel(&colours[index], uint32_t((kind - 12) % 4), paneColourByte(value));
         }
         break;
     case 3: {
         const uint32_t corner = uint32_t(kind - 20) / 4;
         uint32_t colour = getVertexColour(corner);
-        setColorChannel(&colour, uint32_t(kind - 20) % 4, colourByte(value));
+        setColorChannel(&colour, uint32_t(kind - 20) % 4, paneColourByte(value));
         setVertexColour(corner, colour);
         break;
     }
@@ -495,7 +495,7 @@ void CPaneBase::applyAnimationValue(int32_t part, int32_t group, int32_t kind, d
         // Texture patterns select among a stage's textures; panes without stages ignore them.
         break;
     case 6:
-        setVisible(uint8_t(int32_t(value + kVisibilityBias)) != 0);
+        setVisible(uint8_t(int32_t(value + kPaneVisibilityBias)) != 0);
         break;
     default:
         break;

@@ -11,12 +11,12 @@ namespace vxgl::scl {
 
 namespace {
 
-constexpr uint64_t roundUpPaneBytes(uint64_t value) { return (value + 15u) & ~uint64_t(15); }
+constexpr uint64_t roundUpPaneBlockBytes(uint64_t value) { return (value + 15u) & ~uint64_t(15); }
 
 template <typename P>
-CPaneBase* buildPane(const S_PANE_CREATION_CONTEXT& context, const char* name, bool growable) {
+CPaneBase* buildLayoutPane(const S_PANE_CREATION_CONTEXT& context, const char* name, bool growable) {
     const uint64_t nameBytes = std::strlen(name) + 1;
-    const uint64_t objectBytes = roundUpPaneBytes(sizeof(P));
+    const uint64_t objectBytes = roundUpPaneBlockBytes(sizeof(P));
     const uint64_t matrixBytes = sizeof(Matrix4);
     prvt::S_OBJECT_MEMORY_OWNER owner;
     auto* block = static_cast<uint8_t*>(
@@ -39,16 +39,16 @@ CPaneBase* createPane(const S_PANE_CREATION_CONTEXT& context, uint8_t kind, cons
     CPaneBase* pane = nullptr;
     switch (kind) {
     case CPaneBase::KIND_NULL:
-        pane = buildPane<CNullPane>(context, name, growable);
+        pane = buildLayoutPane<CNullPane>(context, name, growable);
         break;
     case CPaneBase::KIND_PICTURE:
-        pane = buildPane<CPicturePane>(context, name, growable);
+        pane = buildLayoutPane<CPicturePane>(context, name, growable);
         break;
     case CPaneBase::KIND_TEXT_BOX:
-        pane = buildPane<CTextBoxPane>(context, name, growable);
+        pane = buildLayoutPane<CTextBoxPane>(context, name, growable);
         break;
     case CPaneBase::KIND_WINDOW:
-        pane = buildPane<CWindowPane>(context, name, growable);
+        pane = buildLayoutPane<CWindowPane>(context, name, growable);
         break;
     default:
         return nullptr;

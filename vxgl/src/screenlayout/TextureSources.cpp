@@ -31,12 +31,12 @@ namespace prvt {
 
 namespace {
 
-void addSourceRef(int32_t kind, void* source) {
+void addTextureSourceRef(int32_t kind, void* source) {
     if (source != nullptr && (kind == kTexElemObject || kind == kTexElemSubTexture))
         static_cast<CResource*>(source)->addRef();
 }
 
-void dropSourceRef(int32_t kind, void* source) {
+void dropTextureSourceRef(int32_t kind, void* source) {
     if (source != nullptr && (kind == kTexElemObject || kind == kTexElemSubTexture))
         static_cast<CResource*>(source)->release();
 }
@@ -44,7 +44,7 @@ void dropSourceRef(int32_t kind, void* source) {
 } // namespace
 
 void S_LAYOUT_TEXELEM::release() {
-    dropSourceRef(kind, source);
+    dropTextureSourceRef(kind, source);
     *this = S_LAYOUT_TEXELEM{};
 }
 
@@ -72,7 +72,7 @@ S_TEXTURE_SOURCE S_TEXTURE_SOURCE::fromObject(CTextureObject* texture) {
     S_TEXTURE_SOURCE source;
     source.resource = texture;
     source.isTexture = texture != nullptr ? 1 : 0;
-    addSourceRef(kTexElemObject, texture);
+    addTextureSourceRef(kTexElemObject, texture);
     return source;
 }
 
@@ -80,7 +80,7 @@ S_TEXTURE_SOURCE S_TEXTURE_SOURCE::fromSubTexture(CSpriteSheetSubTexture* subTex
     S_TEXTURE_SOURCE source;
     source.resource = subTexture;
     source.isSubTexture = subTexture != nullptr ? 1 : 0;
-    addSourceRef(kTexElemSubTexture, subTexture);
+    addTextureSourceRef(kTexElemSubTexture, subTexture);
     return source;
 }
 
@@ -110,7 +110,7 @@ int32_t S_TEXTURE_SOURCE::kind() const {
 }
 
 void S_TEXTURE_SOURCE::clear() {
-    dropSourceRef(kind(), resource);
+    dropTextureSourceRef(kind(), resource);
     *this = S_TEXTURE_SOURCE{};
 }
 
