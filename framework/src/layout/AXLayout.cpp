@@ -47,6 +47,7 @@ void deleteLayout(AXLayout*& layout) {
 
 void AXLayout::load(const char* name) {
     release();
+    m_drawCount = 0;
     m_pLayout = m_pLayoutSystem->load(this, name);
 }
 

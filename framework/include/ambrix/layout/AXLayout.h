@@ -43,7 +43,8 @@ public:
     bool draw();
     // Called by the layout system while it records a draw list.
     bool render();
-    // Recordings of the layout into a draw list, so a headless run can tell what was on screen.
+    // Recordings of the loaded layout into a draw list, so a headless run can tell what was on
+    // screen; a load starts again at 0.
     uint32_t getDrawCount() const { return m_drawCount; }
 
     vxgl::scl::CLayout* getLayout() const { return m_pLayout; }
