@@ -16,6 +16,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"camera shake patterns", &writeCameraQuakeTables},
         {"field path data", &writeFieldPathData},
         {"character database", &writeCharaTables},
+        {"field sound maps", &writeFieldSoundMaps},
     };
     return writers;
 }

@@ -28,5 +28,7 @@ void writeCameraQuakeTables(DemoDataSet& set);
 void writeFieldPathData(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
+// The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
+void writeFieldSoundMaps(DemoDataSet& set);
 
 } // namespace demodata
