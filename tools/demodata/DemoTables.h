@@ -30,5 +30,7 @@ void writeFieldPathData(DemoDataSet& set);
 void writeCharaTables(DemoDataSet& set);
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
+// Voice series 0 and 1 with their lists (RES:Sound/Voice/).
+void writeVoiceSeries(DemoDataSet& set);
 
 } // namespace demodata
