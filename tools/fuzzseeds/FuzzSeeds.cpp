@@ -185,10 +185,16 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("closure_read_fuzz", compiled);
             continue;
         }
+        if (endsWith(name, ".fpl")) {
+            corpus.add("voice_series_list_fuzz", text);
+            continue;
+        }
         if (!contains(name, ".xml"))
             continue;
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
+        else if (contains(name, "\\semap\\"))
+            corpus.add("field_sound_maps_fuzz", text);
         else if (contains(name, "\\achievement\\"))
             corpus.add("achievement_xml_fuzz", text);
         else
