@@ -75,8 +75,6 @@ AXVoicePlayer& AXVoicePlayer::getInstance() {
     return player;
 }
 
-AXVoicePlayer::~AXVoicePlayer() { release(); }
-
 void AXVoicePlayer::initialize(vxgl::CSoundDevice* device, vxgl::CSoundInMemoryStreamPlayer* player,
                                vxgl::IMemoryAllocator* heap) {
     release();

@@ -100,8 +100,10 @@ public:
 
     static AXVoicePlayer& getInstance();
 
+    // Whoever initialises a player releases it while the device and the heap still exist: the
+    // destructor gives nothing back (the process's player outlives both).
     AXVoicePlayer() = default;
-    ~AXVoicePlayer();
+    ~AXVoicePlayer() = default;
     AXVoicePlayer(const AXVoicePlayer&) = delete;
     AXVoicePlayer& operator=(const AXVoicePlayer&) = delete;
 
