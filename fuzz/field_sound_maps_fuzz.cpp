@@ -3,60 +3,22 @@
 // number from the text may reach outside the 368 line maps or the four time slots.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FuzzGameFolder.h"
 #include "TableFiles.h"
-#include "ambrix/file/PackArchive.h"
-#include "ambrix/file/PathAlias.h"
-#include "ambrix/memory/Heap.h"
-#include "ambrix/memory/Memory.h"
-#include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
 #include "field/FMSoundMapData.h"
-#include "vxgl/system/System.h"
 
 namespace {
 
-constexpr uint64_t kSoundMapEngineBytes = 4 << 20;
 constexpr ambrix::FrameworkHeapSizes kSoundMapHeapSizes = {4 << 20, 1 << 20, 8 << 20, 1 << 19, 1 << 19, 1 << 19};
-
-// A game folder with the file device, the heaps and the English data access, made once.
-std::filesystem::path makeSoundMapFolder() {
-    const vxgl::S_FILE_DEVICE_CONFIG device(0x20002, 12, 7, 1, 0, 0);
-    const vxgl::S_SYSTEM_DESC desc(device, nullptr);
-    vxgl::createSystem(std::malloc(kSoundMapEngineBytes), kSoundMapEngineBytes, &desc);
-    ambrix::createFrameworkHeaps();
-    ambrix::allocateHeapMemory(kSoundMapHeapSizes);
-    setDefaultHeap(nullptr, nullptr, 0);
-    ambrix::createPathAliasTable();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("sound_map_fuzz_" + std::to_string(std::rand()));
-    std::filesystem::create_directories(folder);
-    std::string drive = "Z:" + folder.string();
-    for (char& c : drive)
-        c = c == '/' ? '\\' : c;
-    ambrix::registerPathAlias(drive.c_str(), ambrix::kAliasRoot);
-    ambrix::setupArchiveSlots();
-    installDataFileSystemAccess(kLanguageEnglish);
-    return folder;
-}
-
-struct SoundMapFolderRemover {
-    std::filesystem::path folder;
-    ~SoundMapFolderRemover() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const SoundMapFolderRemover game{makeSoundMapFolder()};
-    static FolderTableSink sink(game.folder, {"Saves_EN"});
+    static const fuzzsupport::TempGameFolder game("sound_map_fuzz_", kSoundMapHeapSizes, false);
+    static FolderTableSink sink(game.folder(), {"Saves_EN"});
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (const char* path : {FMSoundMapData::kPointFile, FMSoundMapData::kLineFile, FMSoundMapData::kTimeFile})
         sink.addTable(path, text, false);
