@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr ambrix::FrameworkHeapSizes kSoundMapHeapSizes = {4 << 20, 1 << 20, 8 << 20, 1 << 19, 1 << 19, 1 << 19};
+constexpr ambrix::FrameworkHeapSizes kSoundMapHeapSizes = {4 << 20, 1 << 20, 8 << 20,
+                                                           1 << 19, 1 << 19, 1 << 19};
 
 } // namespace
 
@@ -20,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const fuzzsupport::TempGameFolder game("sound_map_fuzz_", kSoundMapHeapSizes, false);
     static FolderTableSink sink(game.folder(), {"Saves_EN"});
     const std::string text(reinterpret_cast<const char*>(data), size);
-    for (const char* path : {FMSoundMapData::kPointFile, FMSoundMapData::kLineFile, FMSoundMapData::kTimeFile})
+    for (const char* path :
+         {FMSoundMapData::kPointFile, FMSoundMapData::kLineFile, FMSoundMapData::kTimeFile})
         sink.addTable(path, text, false);
 
     FMSoundMapData* maps = FMSoundMapData::getInstance();
@@ -36,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t slot = -1; slot <= FMSoundTimeEntry::kSlotCount; ++slot) {
             FMTimeSound sound;
             maps->getTimeSound(map, slot, sound);
-            if ((slot < 0 || slot >= FMSoundTimeEntry::kSlotCount || map < 0 || map >= FMSoundMapData::kMapCount) &&
+            if ((slot < 0 || slot >= FMSoundTimeEntry::kSlotCount || map < 0 ||
+                 map >= FMSoundMapData::kMapCount) &&
                 sound.seNumber != -1)
                 __builtin_trap();
         }

@@ -23,7 +23,9 @@ std::string soundVector(const std::array<float, 3>& v) {
 
 // The attributes both emitter kinds share after their own.
 void setEmitterRange(TableXml& xml, const std::string& seTag, float maxDistance, float minDistance) {
-    xml.set("seTag", seTag).set("maxDistance", soundNumber(maxDistance)).set("minDistance", soundNumber(minDistance));
+    xml.set("seTag", seTag)
+        .set("maxDistance", soundNumber(maxDistance))
+        .set("minDistance", soundNumber(minDistance));
 }
 
 } // namespace
@@ -72,23 +74,47 @@ bool writeSoundTimeTable(TableSink& sink, const std::vector<SoundTimeRowInput>& 
 
 bool writeDemoFieldSoundTables(TableSink& sink) {
     const std::vector<SoundPointRowInput> points = {
-        {"FIELDMAP_S01_M_CENTER", "obj_fountain", std::array<float, 3>{0.0f, 50.0f, 0.0f}, "SE_WAVE01", 1500.0f,
-         300.0f, 0.8f},
+        {"FIELDMAP_S01_M_CENTER", "obj_fountain", std::array<float, 3>{0.0f, 50.0f, 0.0f}, "SE_WAVE01",
+         1500.0f, 300.0f, 0.8f},
         {"FIELDMAP_S01_M_CENTER", "obj_tree_01", std::nullopt, "SE_WIND01", 1200.0f, 200.0f, 0.5f},
-        {"FIELDMAP_S02_L_HAP_MAIN", "obj_gate", std::array<float, 3>{0.0f, 0.0f, 100.0f}, "SE_WIND02", 2000.0f,
-         400.0f, 0.6f},
+        {"FIELDMAP_S02_L_HAP_MAIN", "obj_gate", std::array<float, 3>{0.0f, 0.0f, 100.0f}, "SE_WIND02",
+         2000.0f, 400.0f, 0.6f},
     };
     const std::vector<SoundLineRowInput> lines = {
-        {"FIELDMAP_S02_L_HAP_MAIN", "line_river_a", {0.0f, 0.0f, 0.0f}, {800.0f, 0.0f, 0.0f}, 0, "SE_WAVE02", 1000.0f,
-         200.0f, 0.7f},
-        {"FIELDMAP_S02_L_HAP_MAIN", "line_river_b", {800.0f, 0.0f, 0.0f}, {800.0f, 0.0f, 600.0f}, 0, "SE_WAVE02",
-         1000.0f, 200.0f, 0.7f},
-        {"FIELDMAP_S02_L_HAP_MAIN", "line_brook", {0.0f, 0.0f, 1000.0f}, {400.0f, 0.0f, 1000.0f}, 1, "SE_WAVE02",
-         600.0f, 100.0f, 0.4f},
+        {"FIELDMAP_S02_L_HAP_MAIN",
+         "line_river_a",
+         {0.0f, 0.0f, 0.0f},
+         {800.0f, 0.0f, 0.0f},
+         0,
+         "SE_WAVE02",
+         1000.0f,
+         200.0f,
+         0.7f},
+        {"FIELDMAP_S02_L_HAP_MAIN",
+         "line_river_b",
+         {800.0f, 0.0f, 0.0f},
+         {800.0f, 0.0f, 600.0f},
+         0,
+         "SE_WAVE02",
+         1000.0f,
+         200.0f,
+         0.7f},
+        {"FIELDMAP_S02_L_HAP_MAIN",
+         "line_brook",
+         {0.0f, 0.0f, 1000.0f},
+         {400.0f, 0.0f, 1000.0f},
+         1,
+         "SE_WAVE02",
+         600.0f,
+         100.0f,
+         0.4f},
     };
     const std::vector<SoundTimeRowInput> times = {
-        {"FIELDMAP_S01_M_CENTER", {"SE_WIND03", "SE_WIND04", "SE_WIND05", "SE_WIND06"}, {0.6f, 0.5f, 0.4f, 0.3f}},
+        {"FIELDMAP_S01_M_CENTER",
+         {"SE_WIND03", "SE_WIND04", "SE_WIND05", "SE_WIND06"},
+         {0.6f, 0.5f, 0.4f, 0.3f}},
         {"FIELDMAP_S02_L_HAP_MAIN", {"SE_WIND07", "", "SE_WIND08", ""}, {0.5f, 0.0f, 0.5f, 0.0f}},
     };
-    return writeSoundPointTable(sink, points) && writeSoundLineTable(sink, lines) && writeSoundTimeTable(sink, times);
+    return writeSoundPointTable(sink, points) && writeSoundLineTable(sink, lines) &&
+           writeSoundTimeTable(sink, times);
 }

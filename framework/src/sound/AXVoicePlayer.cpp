@@ -57,7 +57,9 @@ void fillStreamHead(uint8_t* head) {
     putHeadWord(head, 24, 0);
 }
 
-uint32_t channelMask(int32_t channel) { return 1u << channel; }
+uint32_t channelMask(int32_t channel) {
+    return 1u << channel;
+}
 
 vxgl::CFileDevice* voiceFileDevice() {
     return vxgl::getSystem() != nullptr ? vxgl::getSystem()->getFileDevice() : nullptr;
@@ -85,9 +87,10 @@ void AXVoicePlayer::initialize(vxgl::CSoundDevice* device, vxgl::CSoundInMemoryS
     m_player->addRef();
     m_heap = heap;
     for (Channel& channel : m_channels) {
-        uint8_t* head = static_cast<uint8_t*>(heap->allocateAligned(kStreamHeadBytes, kVoiceMemoryAlignment, kVoiceMemoryTag));
-        uint8_t* buffer =
-            static_cast<uint8_t*>(heap->allocateAligned(kChannelBufferBytes, kVoiceMemoryAlignment, kVoiceMemoryTag));
+        uint8_t* head = static_cast<uint8_t*>(
+            heap->allocateAligned(kStreamHeadBytes, kVoiceMemoryAlignment, kVoiceMemoryTag));
+        uint8_t* buffer = static_cast<uint8_t*>(
+            heap->allocateAligned(kChannelBufferBytes, kVoiceMemoryAlignment, kVoiceMemoryTag));
         vxgl::CSoundStreamset* stream = nullptr;
         if (head != nullptr && buffer != nullptr) {
             fillStreamHead(head);
@@ -167,7 +170,8 @@ void AXVoicePlayer::registerSeries(int32_t slot, const char* seriesPath, const c
     m_seriesPaths[slot][length] = '\0';
     m_seriesLists[slot].clear();
     AXBufferedFileInputStreamMemory list;
-    if (listPath != nullptr && list.open(listPath) && !parseSeriesList(list.getData(), list.getSize(), m_seriesLists[slot]))
+    if (listPath != nullptr && list.open(listPath) &&
+        !parseSeriesList(list.getData(), list.getSize(), m_seriesLists[slot]))
         m_seriesLists[slot].clear();
 }
 
@@ -199,7 +203,8 @@ bool AXVoicePlayer::readSeries(OpenSeries& series, uint32_t offset, uint32_t siz
         if (isAnyArchiveMounted())
             series.archiveData = findInArchives(series.path, &series.archiveSize, nullptr);
         if (series.archiveData == nullptr && device != nullptr &&
-            device->open(series.path, vxgl::kOpenRead, kSeriesOpenPriority, &series.handle, 0, false) != vxgl::kFileOk)
+            device->open(series.path, vxgl::kOpenRead, kSeriesOpenPriority, &series.handle, 0, false) !=
+                vxgl::kFileOk)
             series.handle = 0;
         series.opened = series.archiveData != nullptr || series.handle != 0;
         if (!series.opened)
@@ -251,7 +256,8 @@ bool AXVoicePlayer::load(int32_t index, int32_t voice) {
         stop(index, 0);
     const int32_t series = voice < kVoicesPerSeries ? 0 : voice / kVoicesPerSeries;
     const size_t entryIndex = size_t(voice - series * kVoicesPerSeries);
-    if (series >= kSeriesCount || m_seriesPaths[series][0] == '\0' || entryIndex >= m_seriesLists[series].size())
+    if (series >= kSeriesCount || m_seriesPaths[series][0] == '\0' ||
+        entryIndex >= m_seriesLists[series].size())
         return false;
     const VoiceListEntry entry = m_seriesLists[series][entryIndex];
     if (entry.size >= kChannelBufferBytes)
@@ -297,7 +303,8 @@ void AXVoicePlayer::play2DOn(int32_t index, const VoicePlayRequest& request) {
     channel.volume = request.volume;
     channel.pitch = std::clamp(request.pitch, kMinVoicePitch, kMaxVoicePitch);
     channel.pan = request.pan;
-    channel.state &= uint8_t(~(kStatePositional | kStatePaused | kStatePauseRequested | kStateResumeRequested));
+    channel.state &=
+        uint8_t(~(kStatePositional | kStatePaused | kStatePauseRequested | kStateResumeRequested));
 }
 
 void AXVoicePlayer::play3DOn(int32_t index, const VoicePlayRequest3D& request) {
@@ -434,7 +441,8 @@ void AXVoicePlayer::setVolume(int32_t index, float volume) {
     if (channel == nullptr)
         return;
     channel->volume = volume;
-    setVoiceVolume(m_player, channelMask(index), std::clamp(getEffectiveVolume(index, volume), 0.0f, 1.0f), 0);
+    setVoiceVolume(m_player, channelMask(index), std::clamp(getEffectiveVolume(index, volume), 0.0f, 1.0f),
+                   0);
 }
 
 void AXVoicePlayer::setPitch(int32_t index, float pitch) {

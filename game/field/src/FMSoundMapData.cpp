@@ -49,8 +49,7 @@ struct SoundTimeRow {
     float volumes[FMSoundTimeEntry::kSlotCount] = {};
 };
 
-template <class Row, class Bind>
-bool readSoundRows(const char* file, std::vector<Row>& rows, Bind bind) {
+template <class Row, class Bind> bool readSoundRows(const char* file, std::vector<Row>& rows, Bind bind) {
     FileXmlLoader loader;
     bind(loader);
     const bool loaded = loadPlainXmlRecords(loader, file, rows);
@@ -58,7 +57,9 @@ bool readSoundRows(const char* file, std::vector<Row>& rows, Bind bind) {
     return loaded;
 }
 
-bool isMapNumber(int32_t map) { return map >= 0 && map < FMSoundMapData::kMapCount; }
+bool isMapNumber(int32_t map) {
+    return map >= 0 && map < FMSoundMapData::kMapCount;
+}
 
 } // namespace
 
@@ -66,14 +67,17 @@ FMSoundMapData* FMSoundMapData::getInstance() {
     if (g_soundMaps == nullptr) {
         g_soundMapHeap = getHeapByKind(ambrix::HEAP_KIND_USER);
         if (g_soundMapHeap != nullptr)
-            g_soundMaps = createObject<FMSoundMapData>(g_soundMapHeap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT});
+            g_soundMaps =
+                createObject<FMSoundMapData>(g_soundMapHeap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT});
         else
             g_soundMaps = new (std::nothrow) FMSoundMapData();
     }
     return g_soundMaps;
 }
 
-FMSoundMapData* FMSoundMapData::peekInstance() { return g_soundMaps; }
+FMSoundMapData* FMSoundMapData::peekInstance() {
+    return g_soundMaps;
+}
 
 void FMSoundMapData::releaseInstance() {
     if (g_soundMaps == nullptr)
@@ -86,7 +90,9 @@ void FMSoundMapData::releaseInstance() {
     g_soundMapHeap = nullptr;
 }
 
-bool FMSoundMapData::loadAll() { return loadPoints() && loadLines() && loadTimes(); }
+bool FMSoundMapData::loadAll() {
+    return loadPoints() && loadLines() && loadTimes();
+}
 
 bool FMSoundMapData::loadPoints() {
     m_pointEmitters.clear();
@@ -163,7 +169,8 @@ bool FMSoundMapData::loadTimes() {
             loader.addField(XML_FIELD_STRING,
                             xmlFieldOffset(&SoundTimeRow::seTags) + uint32_t(slot * sizeof(std::string)),
                             ("SeTag" + number).c_str());
-            loader.addField(XML_FIELD_FLOAT, xmlFieldOffset(&SoundTimeRow::volumes) + uint32_t(slot * sizeof(float)),
+            loader.addField(XML_FIELD_FLOAT,
+                            xmlFieldOffset(&SoundTimeRow::volumes) + uint32_t(slot * sizeof(float)),
                             ("Vol" + number).c_str());
         }
     });

@@ -70,7 +70,8 @@ protected:
         const std::string name = "n" + std::to_string(series);
         writeFile(name + ".fpl", seriesList(entries, 1000));
         writeFile(name + ".fp", bytes);
-        m_player.registerSeries(series, ("ROOT:/" + name + ".fp").c_str(), ("ROOT:/" + name + ".fpl").c_str());
+        m_player.registerSeries(series, ("ROOT:/" + name + ".fp").c_str(),
+                                ("ROOT:/" + name + ".fpl").c_str());
     }
     uint32_t bufferWord(int32_t channel) const {
         uint32_t word = 0;
@@ -297,7 +298,9 @@ TEST_F(VoicePlayerTest, PauseAndResumeAreAppliedByTheUpdate) {
     m_player.update(0.0f);
     EXPECT_EQ(lastArgs("vxslTrackPlayerPause"), (std::vector<double>{1.0, 0.0, 0.0}));
     EXPECT_FALSE(m_player.isFlag3Set(0));
-    EXPECT_EQ(m_player.getChannel(0)->state & (AXVoicePlayer::kStatePaused | AXVoicePlayer::kStateResumeRequested), 0);
+    EXPECT_EQ(m_player.getChannel(0)->state &
+                  (AXVoicePlayer::kStatePaused | AXVoicePlayer::kStateResumeRequested),
+              0);
 }
 
 TEST_F(VoicePlayerTest, VolumesPitchPanAndPositionAsTheTracksReceiveThem) {

@@ -38,13 +38,13 @@ constexpr const char* kCenter = "FIELDMAP_S01_M_CENTER";
 constexpr const char* kMain = "FIELDMAP_S02_L_HAP_MAIN";
 
 TEST_F(FMSoundMapDataTest, PointEmittersAreFiledByMapWithTagsAsNumbersAndDefaults) {
-    ASSERT_TRUE(writeSoundPointTable(sink(), {
-                                                 {kCenter, "obj_a", std::array<float, 3>{1.0f, 2.0f, 3.0f}, "SE_WIND01",
-                                                  900.0f, 100.0f, 0.5f},
-                                                 {kCenter, "obj_b", std::nullopt, "SE_NO_SUCH", 10.0f, 1.0f,
-                                                  std::nullopt},
-                                                 {"FIELDMAP_NO_SUCH", "obj_c", std::nullopt, "SE_WIND02", 0, 0, 1.0f},
-                                             }));
+    ASSERT_TRUE(writeSoundPointTable(
+        sink(),
+        {
+            {kCenter, "obj_a", std::array<float, 3>{1.0f, 2.0f, 3.0f}, "SE_WIND01", 900.0f, 100.0f, 0.5f},
+            {kCenter, "obj_b", std::nullopt, "SE_NO_SUCH", 10.0f, 1.0f, std::nullopt},
+            {"FIELDMAP_NO_SUCH", "obj_c", std::nullopt, "SE_WIND02", 0, 0, 1.0f},
+        }));
     ASSERT_TRUE(table().loadPoints());
     const std::vector<FMSoundPoint>* points = table().findPoints(map(kCenter));
     ASSERT_NE(points, nullptr);
@@ -75,13 +75,14 @@ TEST_F(FMSoundMapDataTest, PointEmittersAreFiledByMapWithTagsAsNumbersAndDefault
 }
 
 TEST_F(FMSoundMapDataTest, LineEmittersComeBackPerSoundAndGroup) {
-    ASSERT_TRUE(writeSoundLineTable(sink(), {
-                                                {kMain, "a", {0, 0, 0}, {1, 0, 0}, 0, "SE_WAVE02", 10, 1, 0.5f},
-                                                {kMain, "b", {1, 0, 0}, {2, 0, 0}, 1, "SE_WAVE02", 10, 1, 0.5f},
-                                                {kMain, "c", {2, 0, 0}, {3, 5, 7}, 0, "SE_WAVE02", 10, 1, 0.5f},
-                                                {kMain, "d", {0, 0, 0}, {1, 0, 0}, 0, "SE_WIND01", 10, 1, 0.5f},
-                                                {"FIELDMAP_NO_SUCH", "e", {0, 0, 0}, {1, 0, 0}, 0, "SE_WAVE02", 1, 1, 1},
-                                            }));
+    ASSERT_TRUE(writeSoundLineTable(
+        sink(), {
+                    {kMain, "a", {0, 0, 0}, {1, 0, 0}, 0, "SE_WAVE02", 10, 1, 0.5f},
+                    {kMain, "b", {1, 0, 0}, {2, 0, 0}, 1, "SE_WAVE02", 10, 1, 0.5f},
+                    {kMain, "c", {2, 0, 0}, {3, 5, 7}, 0, "SE_WAVE02", 10, 1, 0.5f},
+                    {kMain, "d", {0, 0, 0}, {1, 0, 0}, 0, "SE_WIND01", 10, 1, 0.5f},
+                    {"FIELDMAP_NO_SUCH", "e", {0, 0, 0}, {1, 0, 0}, 0, "SE_WAVE02", 1, 1, 1},
+                }));
     ASSERT_TRUE(table().loadLines());
     const int32_t wave = se("SE_WAVE02");
     ASSERT_NE(table().findLines(map(kMain), wave), nullptr);
@@ -112,10 +113,11 @@ TEST_F(FMSoundMapDataTest, LineEmittersComeBackPerSoundAndGroup) {
 }
 
 TEST_F(FMSoundMapDataTest, TimeSoundsTakeTheFirstEntryOfAMapAndAnswerNoneOutsideTheirRanges) {
-    ASSERT_TRUE(writeSoundTimeTable(sink(), {
-                                                {kCenter, {"SE_WIND03", "", "SE_WIND05", "SE_WIND06"}, {0.6f, 0, 0.4f, 0.3f}},
-                                                {kCenter, {"SE_WIND07", "SE_WIND07", "SE_WIND07", "SE_WIND07"}, {1, 1, 1, 1}},
-                                            }));
+    ASSERT_TRUE(writeSoundTimeTable(
+        sink(), {
+                    {kCenter, {"SE_WIND03", "", "SE_WIND05", "SE_WIND06"}, {0.6f, 0, 0.4f, 0.3f}},
+                    {kCenter, {"SE_WIND07", "SE_WIND07", "SE_WIND07", "SE_WIND07"}, {1, 1, 1, 1}},
+                }));
     ASSERT_TRUE(table().loadTimes());
     EXPECT_EQ(table().getTimeEntryCount(), 2u);
     const struct {
@@ -124,13 +126,10 @@ TEST_F(FMSoundMapDataTest, TimeSoundsTakeTheFirstEntryOfAMapAndAnswerNoneOutside
         int32_t se;
         float volume;
     } cases[] = {
-        {map(kCenter), 0, se("SE_WIND03"), 0.6f},
-        {map(kCenter), 1, -1, 0.0f}, // no tag in the first entry; the second is never read
-        {map(kCenter), 3, se("SE_WIND06"), 0.3f},
-        {map(kCenter), 4, -1, 0.0f},
-        {map(kCenter), -1, -1, 0.0f},
-        {FMSoundMapData::kMapCount, 0, -1, 0.0f},
-        {map(kMain), 0, -1, 0.0f},
+        {map(kCenter), 0, se("SE_WIND03"), 0.6f}, {map(kCenter), 1, -1, 0.0f}, // no tag in the first entry;
+                                                                               // the second is never read
+        {map(kCenter), 3, se("SE_WIND06"), 0.3f}, {map(kCenter), 4, -1, 0.0f}, {map(kCenter), -1, -1, 0.0f},
+        {FMSoundMapData::kMapCount, 0, -1, 0.0f}, {map(kMain), 0, -1, 0.0f},
     };
     for (const auto& c : cases) {
         FMTimeSound out{7, 9.0f};

@@ -1,7 +1,8 @@
 // The base of the framework's per-frame task objects. A task names the frame phases it takes part
-// in and an order key (unsigned: a larger key runs later); the task runner (AXTaskRunner.h) keeps every live task in a tree, starts
-// new tasks, runs the phases of the active tasks in order and deletes killed tasks with their
-// children. Tasks are made with the global operator new: the runner deletes them.
+// in and an order key (unsigned: a larger key runs later); the task runner (AXTaskRunner.h) keeps
+// every live task in a tree, starts new tasks, runs the phases of the active tasks in order and
+// deletes killed tasks with their children. Tasks are made with the global operator new: the
+// runner deletes them.
 #pragma once
 
 #include <cstdint>

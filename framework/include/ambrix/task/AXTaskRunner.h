@@ -1,9 +1,9 @@
 // The framework task lists: the one runner that keeps every live task, starts queued tasks, runs
 // one phase of the active tasks in order and removes killed tasks with their children. Every list
 // is ordered by the tasks' order keys as unsigned numbers; tasks of equal keys keep the order they
-// joined the list in. The frame
-// loop steps the lists once per frame before the application's frame; the application runs the
-// animate and render phases itself. The update phase has no caller in the frame.
+// joined the list in. The frame loop steps the lists once per frame before the application's
+// frame; the application runs the animate and render phases itself. The update phase has no
+// caller in the frame.
 #pragma once
 
 #include <cstddef>

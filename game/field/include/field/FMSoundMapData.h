@@ -75,7 +75,8 @@ public:
     const LineMap* getLineMap(int32_t mapNumber) const;
     const std::vector<FMSoundLine>* findLines(int32_t mapNumber, int32_t seNumber) const;
     // Clears out, then appends the lines of that sound on that map with that group, in file order.
-    void collectLineGroup(int32_t mapNumber, int32_t seNumber, int32_t groupNo, std::vector<FMSoundLine>& out) const;
+    void collectLineGroup(int32_t mapNumber, int32_t seNumber, int32_t groupNo,
+                          std::vector<FMSoundLine>& out) const;
     // The first time entry of the map (file order) gives slot 0..3; {-1, 0} otherwise.
     void getTimeSound(int32_t mapNumber, int32_t slot, FMTimeSound& out) const;
 
