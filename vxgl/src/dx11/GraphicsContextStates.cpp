@@ -40,9 +40,13 @@ void CDX11GraphicsContext::setFillMode(uint32_t code) {
     }
     if (code == m_fillCode)
         return;
-    flushPrimitive2D();
     m_fillCode = code;
-    m_rasterizerKey.bits = withBit(m_rasterizerKey.bits, 1, code != 3);
+    // 0 and 2 are both wireframe: only a change of the key needs a new state.
+    const uint32_t bits = withBit(m_rasterizerKey.bits, 1, code != 3);
+    if (bits == m_rasterizerKey.bits)
+        return;
+    flushPrimitive2D();
+    m_rasterizerKey.bits = bits;
     m_stateDirty |= STATE_DIRTY_RASTERIZER;
 }
 

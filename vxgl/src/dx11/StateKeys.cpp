@@ -17,6 +17,9 @@ constexpr uint32_t kAnisotropy[8] = {1, 2, 4, 6, 8, 10, 12, 16};
 constexpr uint32_t kAddress[4] = {platform::gpu::kAddressWrap, platform::gpu::kAddressClamp,
                                   platform::gpu::kAddressMirror, platform::gpu::kAddressBorder};
 constexpr float kAlphaStep = 0.003921569f;
+// Cull codes: 1 none, 2 cull clockwise triangles (back faces, as counter-clockwise ones are the
+// front), 3 cull counter-clockwise ones; 0 has no cull mode.
+constexpr uint32_t kCullModes[4] = {0, platform::gpu::kCullNone, platform::gpu::kCullBack, platform::gpu::kCullFront};
 
 float floatBits(uint32_t bits) {
     float value;
@@ -66,7 +69,7 @@ platform::gpu::RasterizerDesc describeRasterizerState(uint64_t key) {
     const auto bits = uint32_t(key);
     platform::gpu::RasterizerDesc desc;
     desc.FillMode = (bits & 1) ? platform::gpu::kFillWireframe : platform::gpu::kFillSolid;
-    desc.CullMode = bits >> 1 & 3;
+    desc.CullMode = kCullModes[bits >> 1 & 3];
     desc.FrontCounterClockwise = 1;
     desc.DepthBias = int32_t(bits) >> 6;
     desc.DepthBiasClamp = 0;
@@ -149,7 +152,7 @@ float computeAlphaTestValue(bool enabled, uint32_t function, uint32_t reference)
     case 4:
         return (float(reference) + 0.1f) * kAlphaStep;
     case 5:
-        return reference == 0 ? 0.1f / 255.0f : -FLT_MAX;
+        return reference == 0 ? 0.1f * kAlphaStep : -FLT_MAX;
     case 6:
         return float(reference) * kAlphaStep;
     default:
