@@ -15,6 +15,7 @@ std::atomic<int64_t> g_liveObjects[int(Kind::Count)];
 std::atomic<uint64_t> g_nextObjectId{1};
 std::mutex g_processFailureLock;
 int g_processFailures[int(Call::Count)] = {};
+int g_processPasses[int(Call::Count)] = {};
 
 struct FormatInfo {
     uint32_t format;
@@ -75,6 +76,10 @@ uint64_t signatureOf(const ProgramImage& image) {
 
 bool consumeProcessFailure(Call call) {
     std::lock_guard guard(g_processFailureLock);
+    if (g_processFailures[int(call)] > 0 && g_processPasses[int(call)] > 0) {
+        --g_processPasses[int(call)];
+        return false;
+    }
     if (g_processFailures[int(call)] > 0) {
         --g_processFailures[int(call)];
         return true;
@@ -82,9 +87,10 @@ bool consumeProcessFailure(Call call) {
     return false;
 }
 
-void setProcessFailure(Call call, int count) {
+void setProcessFailure(Call call, int count, int passes) {
     std::lock_guard guard(g_processFailureLock);
     g_processFailures[int(call)] = count;
+    g_processPasses[int(call)] = passes;
 }
 
 uint32_t formatBytes(uint32_t format) {

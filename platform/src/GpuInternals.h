@@ -16,6 +16,7 @@ struct Device::Internals {
     bool logging = true;
     std::vector<CallRecord> calls;
     int failNext[int(Call::Count)] = {};
+    int passFirst[int(Call::Count)] = {};
     bool failAlways[int(Call::Count)] = {};
     std::vector<std::string> validation;
     std::vector<DrawRecord> draws;
@@ -39,6 +40,10 @@ struct Device::Internals {
         std::lock_guard guard(lock);
         if (failAlways[int(call)])
             return true;
+        if (failNext[int(call)] > 0 && passFirst[int(call)] > 0) {
+            --passFirst[int(call)];
+            return false;
+        }
         if (failNext[int(call)] > 0) {
             --failNext[int(call)];
             return true;
@@ -51,8 +56,8 @@ struct Device::Internals {
     }
 };
 
-// Failures of calls that have no device (program reflection).
+// Failures of calls that have no device (program reflection, debug names).
 bool consumeProcessFailure(Call call);
-void setProcessFailure(Call call, int count);
+void setProcessFailure(Call call, int count, int passes = 0);
 
 } // namespace platform::gpu

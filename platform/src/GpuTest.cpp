@@ -52,6 +52,17 @@ void GpuTest::failNext(Call call, int count) {
         return;
     }
     std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().passFirst[int(call)] = 0;
+    m_device->internals().failNext[int(call)] = count;
+}
+
+void GpuTest::failAfter(Call call, int passes, int count) {
+    if (call == Call::Reflect || call == Call::SetPrivateData) {
+        setProcessFailure(call, count, passes);
+        return;
+    }
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().passFirst[int(call)] = passes;
     m_device->internals().failNext[int(call)] = count;
 }
 

@@ -120,6 +120,8 @@ public:
     // The next `count` calls of the kind fail (creation answers kErrorOutOfMemory, Map and Reflect
     // kErrorFail, annotation queries leave the interface absent).
     void failNext(Call call, int count = 1);
+    // After `passes` calls of the kind succeed, the next `count` fail.
+    void failAfter(Call call, int passes, int count = 1);
     // Every call of the kind from now on fails until reset.
     void failAlways(Call call, bool on);
 
