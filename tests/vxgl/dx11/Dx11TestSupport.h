@@ -104,7 +104,9 @@ protected:
         m_device->GetImmediateContext(&m_gpuContext);
     }
 
+    // Every context test ends with no message of the validation layer.
     void TearDown() override {
+        expectNoValidationErrors();
         if (m_context != nullptr)
             m_context->release();
         m_context = nullptr;
