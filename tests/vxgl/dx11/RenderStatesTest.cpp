@@ -273,7 +273,7 @@ TEST_F(GpuFixture, AFullCacheIsEmptiedWholeBeforeTheNextState) {
     EXPECT_EQ(platform::gpu::liveObjects(platform::gpu::Kind::RasterizerState), before + 1);
     // A refused state answers null and is not cached.
     m_test->failNext(Call::CreateRasterizerState, 1);
-    EXPECT_EQ(m_context->findRasterizerState(vxgl::packRasterizerKey({8, 0})), nullptr);
+    EXPECT_EQ(m_context->findRasterizerState(vxgl::packRasterizerKey({12, 0})), nullptr);
     EXPECT_EQ(m_context->getCacheCount(1), 1u);
 }
 
