@@ -84,6 +84,26 @@ TEST_F(DrawingContextTest, TwoIdenticalDrawsSetTopologyStatesAndConstantsOnce) {
     // slot 0 was written: three uploads, all before the first draw.
     EXPECT_EQ(m_test->countCalls(Call::Map), 3);
     EXPECT_EQ(m_test->countCalls(Call::Draw), 2);
+    // The first draw's preparation in order: topology, layout, the three state groups, then the
+    // constants of the vertex stage before the pixel stage.
+    std::vector<Call> order;
+    int lastStage = -1;
+    for (const platform::gpu::CallRecord& call : m_test->calls()) {
+        if (call.call == Call::Draw)
+            break;
+        if (call.context == nullptr)
+            continue; // state objects and layouts made on the way
+        if (order.empty() || order.back() != call.call)
+            order.push_back(call.call);
+        lastStage = call.stage;
+    }
+    const std::vector<Call> expected = {Call::SetPrimitiveTopology, Call::SetInputLayout, Call::SetRasterizerState,
+                                        Call::SetBlendState,        Call::SetDepthStencilState, Call::Map,
+                                        Call::Unmap,                Call::SetConstantBuffers,   Call::Map,
+                                        Call::Unmap,                Call::SetConstantBuffers,   Call::Map,
+                                        Call::Unmap,                Call::SetConstantBuffers};
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(lastStage, 4) << "pixel constants last";
     ASSERT_EQ(m_test->draws().size(), 2u);
     const platform::gpu::DrawRecord& first = m_test->draws()[0];
     EXPECT_EQ(first.topology, uint32_t(platform::gpu::kTopologyTriangleList));
