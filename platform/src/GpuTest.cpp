@@ -2,6 +2,7 @@
 #include "platform/GpuTest.h"
 
 #include "GpuInternals.h"
+#include "platform/Threads.h"
 
 namespace platform::gpu {
 
@@ -120,6 +121,10 @@ std::vector<std::u16string> GpuTest::eventNames() const {
     std::lock_guard guard(m_device->internals().lock);
     return m_device->internals().eventNames;
 }
+
+void GpuTest::enterContext(DeviceContext* context) { context->m_busyThread.store(GetCurrentThreadId()); }
+
+void GpuTest::leaveContext(DeviceContext* context) { context->m_busyThread.store(0); }
 
 std::vector<uint8_t> GpuTest::texel(Texture2D* texture, uint32_t subresource, uint32_t x, uint32_t y) const {
     if (texture == nullptr || subresource >= texture->subresourceCount())

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -397,6 +398,23 @@ TEST_F(GpuSeamTest, ValidationReportsDrawHazardsAndUndefinedValues) {
     texture->Release();
     otherLayout->Release();
     vertex->Release();
+}
+
+TEST_F(GpuSeamTest, TwoThreadsInOneContextAreReported) {
+    // The same thread nesting its calls is no error.
+    m_test->enterContext(m_immediate);
+    m_immediate->IASetPrimitiveTopology(kTopologyPointList);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    // Another thread calling meanwhile is.
+    std::thread other([this] { m_immediate->IASetPrimitiveTopology(kTopologyLineList); });
+    other.join();
+    m_test->leaveContext(m_immediate);
+    ASSERT_EQ(m_test->validationErrors().size(), 1u);
+    EXPECT_NE(m_test->validationErrors()[0].find("two threads"), std::string::npos);
+    // One after the other is fine.
+    std::thread later([this] { m_immediate->IASetPrimitiveTopology(kTopologyLineStrip); });
+    later.join();
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
 }
 
 } // namespace

@@ -583,6 +583,7 @@ public:
 private:
     friend class Device;
     friend class ContextCallScope;
+    friend class GpuTest;
     friend Result CreateDevice(Device** device);
     DeviceContext(Device* device, bool deferred);
     ~DeviceContext() override;

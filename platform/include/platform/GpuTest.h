@@ -144,6 +144,11 @@ public:
     // Debug-event names the contexts' annotation received, in order.
     std::vector<std::u16string> eventNames() const;
 
+    // Marks the calling thread as inside a call of the context until leaveContext, as a thread
+    // that is in the middle of a call would be; another thread's call then is a threading error.
+    void enterContext(DeviceContext* context);
+    void leaveContext(DeviceContext* context);
+
     // Bytes of one texel (one block) of a texture subresource, and whole subresources.
     std::vector<uint8_t> texel(Texture2D* texture, uint32_t subresource, uint32_t x, uint32_t y) const;
     std::vector<uint8_t> subresourceBytes(Resource* resource, uint32_t subresource) const;
