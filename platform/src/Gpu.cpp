@@ -17,14 +17,14 @@ std::mutex g_processFailureLock;
 int g_processFailures[int(Call::Count)] = {};
 int g_processPasses[int(Call::Count)] = {};
 
-struct FormatInfo {
+struct GpuFormatInfo {
     uint32_t format;
     uint32_t bytes;
     bool blockCompressed;
 };
 
 // Formats the seam stores: texels of `bytes` bytes, or 4x4 blocks of `bytes` bytes.
-constexpr FormatInfo kFormats[] = {
+constexpr GpuFormatInfo kGpuFormats[] = {
     {kFormatR32G32B32A32Float, 16, false}, {3, 16, false},  {kFormatR32G32B32A32Sint, 16, false},
     {kFormatR32G32B32Float, 12, false},    {kFormatR16G16B16A16Float, 8, false}, {11, 8, false},
     {12, 8, false},                        {13, 8, false},  {kFormatR16G16B16A16Sint, 8, false},
@@ -52,18 +52,18 @@ constexpr FormatInfo kFormats[] = {
     {84, 16, true}, {94, 16, true},  {96, 16, true},  {97, 16, true},  {99, 16, true},
 };
 
-const FormatInfo* findFormat(uint32_t format) {
-    for (const FormatInfo& info : kFormats)
+const GpuFormatInfo* findGpuFormat(uint32_t format) {
+    for (const GpuFormatInfo& info : kGpuFormats)
         if (info.format == format)
             return &info;
     return nullptr;
 }
 
-bool inRange(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
+bool gpuValueInRange(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
 
-bool validBlend(uint32_t blend) { return inRange(blend, 1, 19) && blend != 12 && blend != 13; }
+bool gpuBlendDefined(uint32_t blend) { return gpuValueInRange(blend, 1, 19) && blend != 12 && blend != 13; }
 
-uint64_t signatureOf(const ProgramImage& image) {
+uint64_t programSignatureOf(const ProgramImage& image) {
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
     for (const ProgramInput& input : image.inputs) {
@@ -100,12 +100,12 @@ void setProcessFailure(Call call, int count, int passes) {
 }
 
 uint32_t formatBytes(uint32_t format) {
-    const FormatInfo* info = findFormat(format);
+    const GpuFormatInfo* info = findGpuFormat(format);
     return info ? info->bytes : 0;
 }
 
 bool isBlockCompressed(uint32_t format) {
-    const FormatInfo* info = findFormat(format);
+    const GpuFormatInfo* info = findGpuFormat(format);
     return info && info->blockCompressed;
 }
 
@@ -171,7 +171,7 @@ Texture2D::Texture2D(const Texture2DDesc& desc)
 }
 
 int Shader::stage() const { return int(m_image->stage); }
-uint64_t Shader::signature() const { return signatureOf(*m_image); }
+uint64_t Shader::signature() const { return programSignatureOf(*m_image); }
 
 Device::Device() : Object(Kind::Device), m_internals(std::make_unique<Internals>()) {}
 
@@ -256,7 +256,7 @@ Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData*
 
 namespace {
 
-Result makeView(Device::Internals& internals, Kind kind, uint32_t bindFlag, const char* call, Resource* resource,
+Result makeGpuView(Device::Internals& internals, Kind kind, uint32_t bindFlag, const char* call, Resource* resource,
                 const ViewDesc* desc, View** view, View* (*construct)(Kind, Resource*, const ViewDesc&)) {
     *view = nullptr;
     internals.log(Call::CreateView, nullptr, -1, int64_t(kind), 0);
@@ -293,7 +293,7 @@ Result makeView(Device::Internals& internals, Kind kind, uint32_t bindFlag, cons
 
 #define PLATFORM_GPU_VIEW_CREATOR(name, kind, flag)                                                          \
     Result Device::name(Resource* resource, const ViewDesc* desc, View** view) {                              \
-        return makeView(*m_internals, kind, flag, #name, resource, desc, view,                                \
+        return makeGpuView(*m_internals, kind, flag, #name, resource, desc, view,                                \
                         [](Kind k, Resource* r, const ViewDesc& d) { return new View(k, r, d); });           \
     }
 PLATFORM_GPU_VIEW_CREATOR(CreateShaderResourceView, Kind::ShaderResourceView, kBindShaderResource)
@@ -307,8 +307,8 @@ Result Device::CreateSamplerState(const SamplerDesc* desc, SamplerState** state)
     m_internals->log(Call::CreateSamplerState, nullptr, -1, desc ? desc->Filter : 0, 0);
     const uint32_t filter = desc ? desc->Filter & ~uint32_t(kFilterComparisonFlag) : 0xFFu;
     const bool filterOk = filter == kFilterAnisotropic || (filter & ~0x15u) == 0;
-    if (desc == nullptr || !filterOk || !inRange(desc->AddressU, 1, 5) || !inRange(desc->AddressV, 1, 5) ||
-        !inRange(desc->AddressW, 1, 5) || !inRange(desc->ComparisonFunc, 1, 8) || !inRange(desc->MaxAnisotropy, 1, 16) ||
+    if (desc == nullptr || !filterOk || !gpuValueInRange(desc->AddressU, 1, 5) || !gpuValueInRange(desc->AddressV, 1, 5) ||
+        !gpuValueInRange(desc->AddressW, 1, 5) || !gpuValueInRange(desc->ComparisonFunc, 1, 8) || !gpuValueInRange(desc->MaxAnisotropy, 1, 16) ||
         desc->MinLOD > desc->MaxLOD) {
         m_internals->invalid("CreateSamplerState: undefined value in the description");
         return kErrorInvalidArg;
@@ -325,8 +325,8 @@ Result Device::CreateBlendState(const BlendDesc* desc, BlendState** state) {
     bool valid = desc != nullptr;
     for (int i = 0; valid && i < 8; ++i) {
         const RenderTargetBlendDesc& target = desc->RenderTarget[i];
-        valid = validBlend(target.SrcBlend) && validBlend(target.DestBlend) && validBlend(target.SrcBlendAlpha) &&
-                validBlend(target.DestBlendAlpha) && inRange(target.BlendOp, 1, 5) && inRange(target.BlendOpAlpha, 1, 5) &&
+        valid = gpuBlendDefined(target.SrcBlend) && gpuBlendDefined(target.DestBlend) && gpuBlendDefined(target.SrcBlendAlpha) &&
+                gpuBlendDefined(target.DestBlendAlpha) && gpuValueInRange(target.BlendOp, 1, 5) && gpuValueInRange(target.BlendOpAlpha, 1, 5) &&
                 target.RenderTargetWriteMask <= 0xF;
     }
     if (!valid) {
@@ -343,10 +343,10 @@ Result Device::CreateDepthStencilState(const DepthStencilDesc* desc, DepthStenci
     *state = nullptr;
     m_internals->log(Call::CreateDepthStencilState, nullptr, -1, 0, 0);
     auto faceOk = [](const StencilOpDesc& face) {
-        return inRange(face.StencilFailOp, 1, 8) && inRange(face.StencilDepthFailOp, 1, 8) &&
-               inRange(face.StencilPassOp, 1, 8) && inRange(face.StencilFunc, 1, 8);
+        return gpuValueInRange(face.StencilFailOp, 1, 8) && gpuValueInRange(face.StencilDepthFailOp, 1, 8) &&
+               gpuValueInRange(face.StencilPassOp, 1, 8) && gpuValueInRange(face.StencilFunc, 1, 8);
     };
-    if (desc == nullptr || desc->DepthWriteMask > 1 || !inRange(desc->DepthFunc, 1, 8) || !faceOk(desc->FrontFace) ||
+    if (desc == nullptr || desc->DepthWriteMask > 1 || !gpuValueInRange(desc->DepthFunc, 1, 8) || !faceOk(desc->FrontFace) ||
         !faceOk(desc->BackFace)) {
         m_internals->invalid("CreateDepthStencilState: undefined value in the description");
         return kErrorInvalidArg;
@@ -360,7 +360,7 @@ Result Device::CreateDepthStencilState(const DepthStencilDesc* desc, DepthStenci
 Result Device::CreateRasterizerState(const RasterizerDesc* desc, RasterizerState** state) {
     *state = nullptr;
     m_internals->log(Call::CreateRasterizerState, nullptr, -1, 0, 0);
-    if (desc == nullptr || !inRange(desc->FillMode, 2, 3) || !inRange(desc->CullMode, 1, 3)) {
+    if (desc == nullptr || !gpuValueInRange(desc->FillMode, 2, 3) || !gpuValueInRange(desc->CullMode, 1, 3)) {
         m_internals->invalid("CreateRasterizerState: undefined fill or cull mode");
         return kErrorInvalidArg;
     }
@@ -398,7 +398,7 @@ Result Device::CreateInputLayout(const InputElementDesc* elements, uint32_t coun
         made->m_elements.push_back({elements[i].SemanticName, elements[i]});
         made->m_elements.back().desc.SemanticName = nullptr;
     }
-    made->m_signature = signatureOf(image);
+    made->m_signature = programSignatureOf(image);
     *layout = made;
     return kOk;
 }

@@ -42,12 +42,12 @@ private:
 
 namespace {
 
-bool validTopology(uint32_t topology) {
+bool gpuTopologyDefined(uint32_t topology) {
     return (topology >= 1 && topology <= 5) || (topology >= 10 && topology <= 13) || (topology >= 33 && topology <= 64);
 }
 
 template <typename T>
-std::vector<Ref<T>> holdAll(T* const* objects, uint32_t count) {
+std::vector<Ref<T>> holdGpuObjects(T* const* objects, uint32_t count) {
     std::vector<Ref<T>> held;
     held.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -56,7 +56,7 @@ std::vector<Ref<T>> holdAll(T* const* objects, uint32_t count) {
 }
 
 template <typename T>
-std::vector<T*> rawAll(const std::vector<Ref<T>>& held) {
+std::vector<T*> rawGpuObjects(const std::vector<Ref<T>>& held) {
     std::vector<T*> raw;
     raw.reserve(held.size());
     for (const Ref<T>& object : held)
@@ -64,15 +64,15 @@ std::vector<T*> rawAll(const std::vector<Ref<T>>& held) {
     return raw;
 }
 
-uint8_t unorm8(float value) { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+uint8_t clearUnorm8(float value) { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
 
-float linearToSrgb(float value) {
+float clearLinearToSrgb(float value) {
     value = std::clamp(value, 0.0f, 1.0f);
     return value <= 0.0031308f ? value * 12.92f : 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
 }
 
 // The clear colour as one texel of the view's format; empty for a format the seam cannot clear.
-std::vector<uint8_t> packColor(uint32_t format, const float color[4]) {
+std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
     std::vector<uint8_t> texel;
     auto putFloat = [&texel](float value) {
         uint8_t bytes[4];
@@ -112,21 +112,21 @@ std::vector<uint8_t> packColor(uint32_t format, const float color[4]) {
         putHalf(color[0]);
         break;
     case kFormatR8G8B8A8Unorm:
-        texel = {unorm8(color[0]), unorm8(color[1]), unorm8(color[2]), unorm8(color[3])};
+        texel = {clearUnorm8(color[0]), clearUnorm8(color[1]), clearUnorm8(color[2]), clearUnorm8(color[3])};
         break;
     case kFormatR8G8B8A8UnormSrgb:
-        texel = {unorm8(linearToSrgb(color[0])), unorm8(linearToSrgb(color[1])), unorm8(linearToSrgb(color[2])),
-                 unorm8(color[3])};
+        texel = {clearUnorm8(clearLinearToSrgb(color[0])), clearUnorm8(clearLinearToSrgb(color[1])), clearUnorm8(clearLinearToSrgb(color[2])),
+                 clearUnorm8(color[3])};
         break;
     case kFormatB8G8R8A8Unorm:
-        texel = {unorm8(color[2]), unorm8(color[1]), unorm8(color[0]), unorm8(color[3])};
+        texel = {clearUnorm8(color[2]), clearUnorm8(color[1]), clearUnorm8(color[0]), clearUnorm8(color[3])};
         break;
     case kFormatB8G8R8A8UnormSrgb:
-        texel = {unorm8(linearToSrgb(color[2])), unorm8(linearToSrgb(color[1])), unorm8(linearToSrgb(color[0])),
-                 unorm8(color[3])};
+        texel = {clearUnorm8(clearLinearToSrgb(color[2])), clearUnorm8(clearLinearToSrgb(color[1])), clearUnorm8(clearLinearToSrgb(color[0])),
+                 clearUnorm8(color[3])};
         break;
     case kFormatR8Unorm:
-        texel = {unorm8(color[0])};
+        texel = {clearUnorm8(color[0])};
         break;
     case kFormatR10G10B10A2Unorm: {
         auto field = [](float value, float scale) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * scale)); };
@@ -142,7 +142,7 @@ std::vector<uint8_t> packColor(uint32_t format, const float color[4]) {
 }
 
 // Subresources a texture view covers: its first mip over its slices.
-std::vector<uint32_t> viewSubresources(const View* view) {
+std::vector<uint32_t> gpuViewSubresources(const View* view) {
     std::vector<uint32_t> indices;
     const auto* texture = static_cast<const Texture2D*>(view->resource());
     const Texture2DDesc& desc = texture->GetDesc();
@@ -153,7 +153,7 @@ std::vector<uint32_t> viewSubresources(const View* view) {
     return indices;
 }
 
-bool sameResource(const View* a, const Resource* resource) { return a != nullptr && a->resource() == resource; }
+bool viewOfResource(const View* a, const Resource* resource) { return a != nullptr && a->resource() == resource; }
 
 } // namespace
 
@@ -204,9 +204,9 @@ void DeviceContext::checkTargetHazard(const View* view, int stage, uint32_t slot
     if (view == nullptr)
         return;
     const Resource* resource = view->resource();
-    bool hazard = sameResource(m_state->depthTarget.get(), resource);
+    bool hazard = viewOfResource(m_state->depthTarget.get(), resource);
     for (const Ref<View>& target : m_state->renderTargets)
-        hazard = hazard || sameResource(target.get(), resource);
+        hazard = hazard || viewOfResource(target.get(), resource);
     if (hazard)
         m_device->internals().invalid("stage " + std::to_string(stage) + " resource slot " + std::to_string(slot) +
                                       ": resource is bound as a render target at the same time");
@@ -240,8 +240,8 @@ void DeviceContext::SetShaderResources(int stage, uint32_t first, uint32_t count
         m_state->resources[stage][first + i] = view;
     }
     if (m_deferred)
-        record([stage, first, held = holdAll(views, count)](DeviceContext& target) {
-            target.SetShaderResources(stage, first, uint32_t(held.size()), rawAll(held).data());
+        record([stage, first, held = holdGpuObjects(views, count)](DeviceContext& target) {
+            target.SetShaderResources(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
         });
 }
 
@@ -256,8 +256,8 @@ void DeviceContext::SetSamplers(int stage, uint32_t first, uint32_t count, Sampl
     for (uint32_t i = 0; i < count; ++i)
         m_state->samplers[stage][first + i] = samplers ? samplers[i] : nullptr;
     if (m_deferred)
-        record([stage, first, held = holdAll(samplers, count)](DeviceContext& target) {
-            target.SetSamplers(stage, first, uint32_t(held.size()), rawAll(held).data());
+        record([stage, first, held = holdGpuObjects(samplers, count)](DeviceContext& target) {
+            target.SetSamplers(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
         });
 }
 
@@ -277,8 +277,8 @@ void DeviceContext::SetConstantBuffers(int stage, uint32_t first, uint32_t count
         m_state->constantBuffers[stage][first + i] = buffer;
     }
     if (m_deferred)
-        record([stage, first, held = holdAll(buffers, count)](DeviceContext& target) {
-            target.SetConstantBuffers(stage, first, uint32_t(held.size()), rawAll(held).data());
+        record([stage, first, held = holdGpuObjects(buffers, count)](DeviceContext& target) {
+            target.SetConstantBuffers(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
         });
 }
 
@@ -293,8 +293,8 @@ void DeviceContext::CSSetUnorderedAccessViews(uint32_t first, uint32_t count, Vi
     for (uint32_t i = 0; i < count; ++i)
         m_state->computeUavs[first + i] = views ? views[i] : nullptr;
     if (m_deferred)
-        record([first, held = holdAll(views, count)](DeviceContext& target) {
-            target.CSSetUnorderedAccessViews(first, uint32_t(held.size()), rawAll(held).data(), nullptr);
+        record([first, held = holdGpuObjects(views, count)](DeviceContext& target) {
+            target.CSSetUnorderedAccessViews(first, uint32_t(held.size()), rawGpuObjects(held).data(), nullptr);
         });
 }
 
@@ -302,7 +302,7 @@ void DeviceContext::IASetPrimitiveTopology(uint32_t topology) {
     ContextCallScope scope(*this);
     if (!m_replaying)
         m_device->internals().log(Call::SetPrimitiveTopology, this, -1, topology, 0);
-    if (!validTopology(topology))
+    if (!gpuTopologyDefined(topology))
         m_device->internals().invalid("IASetPrimitiveTopology: undefined topology " + std::to_string(topology));
     m_state->topology = topology;
     if (m_deferred)
@@ -334,8 +334,8 @@ void DeviceContext::IASetVertexBuffers(uint32_t first, uint32_t count, Buffer* c
         offsetCopy[i] = m_state->offsets[first + i] = offsets ? offsets[i] : 0;
     }
     if (m_deferred)
-        record([first, held = holdAll(buffers, count), strideCopy, offsetCopy](DeviceContext& target) {
-            target.IASetVertexBuffers(first, uint32_t(held.size()), rawAll(held).data(), strideCopy.data(),
+        record([first, held = holdGpuObjects(buffers, count), strideCopy, offsetCopy](DeviceContext& target) {
+            target.IASetVertexBuffers(first, uint32_t(held.size()), rawGpuObjects(held).data(), strideCopy.data(),
                                       offsetCopy.data());
         });
 }
@@ -444,11 +444,11 @@ void DeviceContext::OMSetRenderTargetsAndUnorderedAccessViews(uint32_t count, Vi
             if (m_state->resources[stage][slot])
                 checkTargetHazard(m_state->resources[stage][slot].get(), stage, uint32_t(slot));
     if (m_deferred)
-        record([held = holdAll(targets, count), depthHeld = Ref<View>(depth), uavStart,
-                uavHeld = holdAll(uavs, uavCount)](DeviceContext& target) {
-            target.OMSetRenderTargetsAndUnorderedAccessViews(uint32_t(held.size()), rawAll(held).data(),
+        record([held = holdGpuObjects(targets, count), depthHeld = Ref<View>(depth), uavStart,
+                uavHeld = holdGpuObjects(uavs, uavCount)](DeviceContext& target) {
+            target.OMSetRenderTargetsAndUnorderedAccessViews(uint32_t(held.size()), rawGpuObjects(held).data(),
                                                              depthHeld.get(), uavStart, uint32_t(uavHeld.size()),
-                                                             rawAll(uavHeld).data(), nullptr);
+                                                             rawGpuObjects(uavHeld).data(), nullptr);
         });
 }
 
@@ -468,8 +468,8 @@ void DeviceContext::SOSetTargets(uint32_t count, Buffer* const* buffers, const u
             offsetCopy[size_t(i)] = m_state->streamOutOffsets[i];
     }
     if (m_deferred)
-        record([held = holdAll(buffers, count), offsetCopy](DeviceContext& target) {
-            target.SOSetTargets(uint32_t(held.size()), rawAll(held).data(), offsetCopy.data());
+        record([held = holdGpuObjects(buffers, count), offsetCopy](DeviceContext& target) {
+            target.SOSetTargets(uint32_t(held.size()), rawGpuObjects(held).data(), offsetCopy.data());
         });
 }
 
@@ -685,7 +685,7 @@ void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
         m_device->internals().invalid("ClearRenderTargetView: not a texture render-target view");
         return;
     }
-    const std::vector<uint8_t> texel = packColor(view->desc().Format, color);
+    const std::vector<uint8_t> texel = packClearColor(view->desc().Format, color);
     if (texel.empty()) {
         m_device->internals().invalid("ClearRenderTargetView: format " + std::to_string(view->desc().Format) +
                                       " cannot be cleared here");
@@ -700,7 +700,7 @@ void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
         return;
     }
     Resource* resource = view->resource();
-    for (uint32_t index : viewSubresources(view)) {
+    for (uint32_t index : gpuViewSubresources(view)) {
         std::vector<uint8_t>& bytes = resource->bytes(index);
         for (size_t at = 0; at + texel.size() <= bytes.size(); at += texel.size())
             std::memcpy(bytes.data() + at, texel.data(), texel.size());
@@ -723,7 +723,7 @@ void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float dept
     }
     const uint32_t format = view->desc().Format;
     const float clamped = std::clamp(depth, 0.0f, 1.0f);
-    for (uint32_t index : viewSubresources(view)) {
+    for (uint32_t index : gpuViewSubresources(view)) {
         std::vector<uint8_t>& bytes = view->resource()->bytes(index);
         if (format == kFormatD24UnormS8Uint) {
             for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
@@ -771,7 +771,7 @@ bool DeviceContext::validateDraw(const char* call) {
         bad("no input layout for a vertex program that reads inputs");
     else if (state.inputLayout && state.inputLayout->signature() != vertex->signature())
         bad("input layout made for another input signature");
-    if (!validTopology(state.topology))
+    if (!gpuTopologyDefined(state.topology))
         bad("undefined primitive topology");
     if (state.topology > kTopologyPatchListBase) {
         Shader* hull = state.shaders[1].get();

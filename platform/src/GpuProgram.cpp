@@ -11,9 +11,9 @@ namespace {
 
 constexpr char kProgramMagic[4] = {'N', 'G', 'P', 'C'};
 
-class ProgramReader {
+class GpuProgramReader {
 public:
-    ProgramReader(const void* bytes, size_t length) : m_bytes(static_cast<const uint8_t*>(bytes)), m_left(length) {}
+    GpuProgramReader(const void* bytes, size_t length) : m_bytes(static_cast<const uint8_t*>(bytes)), m_left(length) {}
 
     bool u32(uint32_t& value) {
         if (m_left < 4)
@@ -58,19 +58,19 @@ private:
     size_t m_left;
 };
 
-void putU32(std::vector<uint8_t>& out, uint32_t value) {
+void putProgramU32(std::vector<uint8_t>& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out.push_back(uint8_t(value >> (8 * i)));
 }
 
-void putName(std::vector<uint8_t>& out, const std::string& text) {
+void putProgramName(std::vector<uint8_t>& out, const std::string& text) {
     const size_t length = std::min<size_t>(text.size(), kProgramMaxNameLength);
     out.push_back(uint8_t(length));
     out.push_back(uint8_t(length >> 8));
     out.insert(out.end(), text.begin(), text.begin() + std::ptrdiff_t(length));
 }
 
-bool readBuffer(ProgramReader& in, ProgramConstantBuffer& buffer) {
+bool readProgramBuffer(GpuProgramReader& in, ProgramConstantBuffer& buffer) {
     uint32_t variables = 0;
     if (!in.name(buffer.name) || !in.u32(buffer.type) || !in.u32(buffer.size) || !in.u32(variables))
         return false;
@@ -92,7 +92,7 @@ bool readBuffer(ProgramReader& in, ProgramConstantBuffer& buffer) {
 bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
     if (bytes == nullptr)
         return false;
-    ProgramReader in(bytes, length);
+    GpuProgramReader in(bytes, length);
     ProgramImage read;
     uint32_t version = 0;
     uint32_t count = 0;
@@ -105,7 +105,7 @@ bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
         return false;
     read.constantBuffers.resize(count);
     for (ProgramConstantBuffer& buffer : read.constantBuffers)
-        if (!readBuffer(in, buffer))
+        if (!readProgramBuffer(in, buffer))
             return false;
     if (!in.u32(count) || count > kProgramMaxResources)
         return false;
@@ -130,37 +130,37 @@ bool readProgram(const void* bytes, size_t length, ProgramImage& image) {
 
 std::vector<uint8_t> writeProgram(const ProgramImage& image) {
     std::vector<uint8_t> out(kProgramMagic, kProgramMagic + 4);
-    putU32(out, kProgramVersion);
-    putU32(out, image.stage);
-    putU32(out, image.inputControlPoints);
-    putU32(out, image.outputControlPoints);
-    putU32(out, uint32_t(image.constantBuffers.size()));
+    putProgramU32(out, kProgramVersion);
+    putProgramU32(out, image.stage);
+    putProgramU32(out, image.inputControlPoints);
+    putProgramU32(out, image.outputControlPoints);
+    putProgramU32(out, uint32_t(image.constantBuffers.size()));
     for (const ProgramConstantBuffer& buffer : image.constantBuffers) {
-        putName(out, buffer.name);
-        putU32(out, buffer.type);
-        putU32(out, buffer.size);
-        putU32(out, uint32_t(buffer.variables.size()));
+        putProgramName(out, buffer.name);
+        putProgramU32(out, buffer.type);
+        putProgramU32(out, buffer.size);
+        putProgramU32(out, uint32_t(buffer.variables.size()));
         for (const ProgramVariable& variable : buffer.variables) {
-            putName(out, variable.name);
-            putU32(out, variable.offset);
-            putU32(out, variable.size);
-            putU32(out, variable.elements);
+            putProgramName(out, variable.name);
+            putProgramU32(out, variable.offset);
+            putProgramU32(out, variable.size);
+            putProgramU32(out, variable.elements);
         }
     }
-    putU32(out, uint32_t(image.resources.size()));
+    putProgramU32(out, uint32_t(image.resources.size()));
     for (const ProgramResource& resource : image.resources) {
-        putName(out, resource.name);
-        putU32(out, resource.type);
-        putU32(out, resource.bindPoint);
-        putU32(out, resource.bindCount);
+        putProgramName(out, resource.name);
+        putProgramU32(out, resource.type);
+        putProgramU32(out, resource.bindPoint);
+        putProgramU32(out, resource.bindCount);
     }
-    putU32(out, uint32_t(image.inputs.size()));
+    putProgramU32(out, uint32_t(image.inputs.size()));
     for (const ProgramInput& input : image.inputs) {
-        putName(out, input.semanticName);
-        putU32(out, input.semanticIndex);
-        putU32(out, input.registerIndex);
-        putU32(out, input.systemValue);
-        putU32(out, input.componentType);
+        putProgramName(out, input.semanticName);
+        putProgramU32(out, input.semanticIndex);
+        putProgramU32(out, input.registerIndex);
+        putProgramU32(out, input.systemValue);
+        putProgramU32(out, input.componentType);
         out.push_back(input.mask);
         out.push_back(input.readWriteMask);
     }

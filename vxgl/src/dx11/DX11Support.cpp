@@ -15,12 +15,12 @@ namespace vxgl {
 
 namespace {
 
-struct SemanticRow {
+struct SemanticTableRow {
     const char* plain;
     const char* system;
 };
 
-constexpr SemanticRow kSemantics[kSemanticCount] = {
+constexpr SemanticTableRow kSemantics[kSemanticCount] = {
     {"POSITION", "SV_Position"}, {"BLENDWEIGHT", "BLENDWEIGHT"}, {"BLENDINDICES", "BLENDINDICES"},
     {"NORMAL", "NORMAL"},        {"PSIZE", "PSIZE"},             {"TEXCOORD", "TEXCOORD"},
     {"TANGENT", "TANGENT"},      {"BINORMAL", "BINORMAL"},       {"TESSFACTOR", "TESSFACTOR"},
@@ -28,14 +28,14 @@ constexpr SemanticRow kSemantics[kSemanticCount] = {
     {"DEPTH", "SV_Depth"},       {"SAMPLE", "SAMPLE"},
 };
 
-struct ResultTextRow {
+struct ResultTextTableRow {
     uint32_t code;
     const char* text;
 };
 
 constexpr const char kUnsupportedText[] = "The requested functionality is not supported by the device or the driver.";
 
-constexpr ResultTextRow kResultTexts[] = {
+constexpr ResultTextTableRow kResultTexts[] = {
     {0x087A0001, "The target window or output has been occluded. The application should suspend rendering "
                  "operations if possible."},
     {0x087A0002, "Target window is clipped."},
@@ -79,7 +79,7 @@ static_assert(sizeof(kIgnoredInputNames) / sizeof(kIgnoredInputNames[0]) == size
 std::atomic<uint32_t> g_reportedKinds{0};
 
 // One code point from UTF-8 at text[at]; advances at. Malformed input gives U+FFFD.
-char32_t decodeUtf8(const unsigned char* text, size_t& at) {
+char32_t decodeEventUtf8(const unsigned char* text, size_t& at) {
     const unsigned char lead = text[at++];
     if (lead < 0x80)
         return lead;
@@ -128,7 +128,7 @@ char* getResultText(uint32_t code, char* buffer, size_t size) {
         return buffer;
     // This platform has no message source for device codes; the table is the text.
     const char* text = "Unknown Error";
-    for (const ResultTextRow& row : kResultTexts)
+    for (const ResultTextTableRow& row : kResultTexts)
         if (row.code == code) {
             text = row.text;
             break;
@@ -200,7 +200,7 @@ std::u16string convertEventText(const char* text) {
     constexpr size_t kLimit = kEventTextUnits - 1;
     size_t at = 0;
     while (bytes[at] != 0) {
-        const char32_t code = decodeUtf8(bytes, at);
+        const char32_t code = decodeEventUtf8(bytes, at);
         if (code >= 0x10000) {
             if (out.size() + 2 > kLimit)
                 break;

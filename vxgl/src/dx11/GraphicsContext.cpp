@@ -19,7 +19,7 @@ namespace vxgl {
 
 namespace {
 
-S_ALLOC_TAG graphicsTag() {
+S_ALLOC_TAG contextAllocTag() {
     S_ALLOC_TAG tag;
     tag.category = kGraphicsAllocCategory;
     return tag;
@@ -124,7 +124,7 @@ bool CDX11GraphicsContext::createResources(const S_CONTEXT_RESOURCE_CONFIG& conf
         const uint32_t n = config.timestampQueries;
         // Results, then the query pointers, then the issued flags.
         const uint64_t bytes = uint64_t(n) * 8 + uint64_t(frameCount) * n * (sizeof(void*) + 1);
-        m_timestampBlock = deviceAllocator->allocateAlignedZero(bytes, 16, graphicsTag());
+        m_timestampBlock = deviceAllocator->allocateAlignedZero(bytes, 16, contextAllocTag());
         if (m_timestampBlock == nullptr)
             return false;
         m_frameCount = frameCount;
@@ -225,7 +225,7 @@ void CDX11GraphicsContext::releaseResources() {
 bool CDX11GraphicsContext::allocConstantData(int stage, int slot, uint32_t copyLength, uint32_t size) {
     if (!validStage(stage) || !validSlot(uint32_t(slot), kConstantSlots) || m_services == nullptr)
         return false;
-    uint8_t* block = static_cast<uint8_t*>(m_services->getAllocator()->allocateAlignedZero(size, 16, graphicsTag()));
+    uint8_t* block = static_cast<uint8_t*>(m_services->getAllocator()->allocateAlignedZero(size, 16, contextAllocTag()));
     if (block == nullptr && size != 0)
         return false;
     uint8_t*& old = m_shadowData[stage][slot];

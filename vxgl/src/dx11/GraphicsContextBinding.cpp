@@ -18,7 +18,7 @@ namespace vxgl {
 namespace {
 
 // GPU topology of the primitive codes 0-4; 0 for codes that draw nothing.
-constexpr uint32_t kTopologies[8] = {
+constexpr uint32_t kPrimitiveTopologies[8] = {
     platform::gpu::kTopologyPointList, platform::gpu::kTopologyLineList,     platform::gpu::kTopologyLineStrip,
     platform::gpu::kTopologyTriangleList, platform::gpu::kTopologyTriangleStrip, 0, 0, 0,
 };
@@ -275,7 +275,7 @@ bool CDX11GraphicsContext::prepareDraw(uint32_t code) {
             }
             topology = platform::gpu::kTopologyPatchListBase + m_controlPoints;
         } else if (code < 8) {
-            topology = kTopologies[code];
+            topology = kPrimitiveTopologies[code];
         } else if (code != PRIMITIVE_NONE) {
             reportIgnoredOnce(IgnoredInput::UndefinedCode, "primitive code");
         }

@@ -15,16 +15,16 @@ namespace {
 
 constexpr uint32_t kRasterizerBiasShift = 6;
 constexpr uint32_t kBlendFlagDiffers = 1u << 31;
-constexpr uint32_t kWordMask = 0x7FFFFFFFu;
+constexpr uint32_t kBlendWordMask = 0x7FFFFFFFu;
 
-uint32_t withBit(uint32_t word, uint32_t bit, bool on) { return on ? word | bit : word & ~bit; }
+uint32_t withStateBit(uint32_t word, uint32_t bit, bool on) { return on ? word | bit : word & ~bit; }
 
-bool reportUndefined(const char* what) {
+bool reportUndefinedStateCode(const char* what) {
     reportIgnoredOnce(IgnoredInput::UndefinedCode, what);
     return false;
 }
 
-uint32_t floatBitsOf(float value) {
+uint32_t stateFloatBits(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     return bits;
@@ -35,14 +35,14 @@ uint32_t floatBitsOf(float value) {
 void CDX11GraphicsContext::setFillMode(uint32_t code) {
     // Code 1 has no fill mode of its own and is refused; 0 and 2 draw wireframe, 3 solid.
     if (code == 1 || code > 3) {
-        reportUndefined("fill code");
+        reportUndefinedStateCode("fill code");
         return;
     }
     if (code == m_fillCode)
         return;
     m_fillCode = code;
     // 0 and 2 are both wireframe: only a change of the key needs a new state.
-    const uint32_t bits = withBit(m_rasterizerKey.bits, 1, code != 3);
+    const uint32_t bits = withStateBit(m_rasterizerKey.bits, 1, code != 3);
     if (bits == m_rasterizerKey.bits)
         return;
     flushPrimitive2D();
@@ -52,7 +52,7 @@ void CDX11GraphicsContext::setFillMode(uint32_t code) {
 
 void CDX11GraphicsContext::setCullMode(uint32_t code) {
     if (code < 1 || code > 3) {
-        reportUndefined("cull code");
+        reportUndefinedStateCode("cull code");
         return;
     }
     if (code == m_cullCode)
@@ -67,7 +67,7 @@ void CDX11GraphicsContext::setMultisampleEnable(bool enable) {
         return;
     flushPrimitive2D();
     m_multisample = enable;
-    m_rasterizerKey.bits = withBit(m_rasterizerKey.bits, 16, enable);
+    m_rasterizerKey.bits = withStateBit(m_rasterizerKey.bits, 16, enable);
     m_stateDirty |= STATE_DIRTY_RASTERIZER;
 }
 
@@ -75,7 +75,7 @@ void CDX11GraphicsContext::setAntialiasedLineEnable(bool enable) {
     if (enable == ((m_rasterizerKey.bits & 32) != 0))
         return;
     flushPrimitive2D();
-    m_rasterizerKey.bits = withBit(m_rasterizerKey.bits, 32, enable);
+    m_rasterizerKey.bits = withStateBit(m_rasterizerKey.bits, 32, enable);
     m_stateDirty |= STATE_DIRTY_RASTERIZER;
 }
 
@@ -83,7 +83,7 @@ void CDX11GraphicsContext::setScissorEnable(bool enable) {
     if (enable == ((m_rasterizerKey.bits & 8) != 0))
         return;
     flushPrimitive2D();
-    m_rasterizerKey.bits = withBit(m_rasterizerKey.bits, 8, enable);
+    m_rasterizerKey.bits = withStateBit(m_rasterizerKey.bits, 8, enable);
     m_stateDirty |= STATE_DIRTY_RASTERIZER;
 }
 
@@ -123,7 +123,7 @@ void CDX11GraphicsContext::recomputeDepthBias() {
         slope = m_slopeBias;
     }
     const uint32_t bits = (m_rasterizerKey.bits & 0x3Fu) | uint32_t(bias) << kRasterizerBiasShift;
-    if (bits != m_rasterizerKey.bits || floatBitsOf(slope) != floatBitsOf(m_rasterizerKey.slopeBias)) {
+    if (bits != m_rasterizerKey.bits || stateFloatBits(slope) != stateFloatBits(m_rasterizerKey.slopeBias)) {
         m_rasterizerKey.bits = bits;
         m_rasterizerKey.slopeBias = slope;
         m_stateDirty |= STATE_DIRTY_RASTERIZER;
@@ -139,16 +139,16 @@ void CDX11GraphicsContext::rebuildBlendControl(uint32_t word) {
 void CDX11GraphicsContext::updateBlendIndependence(uint32_t word) {
     bool differs = false;
     for (uint32_t stored : m_blendWords)
-        differs = differs || (stored & kWordMask) != word;
-    m_blendKey.control = withBit(m_blendKey.control, kBlendIndependentBit, differs);
-    m_blendWords[0] = withBit(m_blendWords[0], kBlendFlagDiffers, differs);
+        differs = differs || (stored & kBlendWordMask) != word;
+    m_blendKey.control = withStateBit(m_blendKey.control, kBlendIndependentBit, differs);
+    m_blendWords[0] = withStateBit(m_blendWords[0], kBlendFlagDiffers, differs);
 }
 
 void CDX11GraphicsContext::setBlendFunc(uint32_t word) {
     if (word == m_blendWords[0])
         return;
     if (!isBlendWordDefined(word) || (word & kBlendFlagDiffers) != 0) {
-        reportUndefined("blend word");
+        reportUndefinedStateCode("blend word");
         return;
     }
     flushPrimitive2D();
@@ -162,10 +162,10 @@ void CDX11GraphicsContext::setBlendFunc(uint32_t word) {
 }
 
 void CDX11GraphicsContext::setBlendFuncAt(uint32_t target, uint32_t word) {
-    if (!validSlot(target, 8) || (m_blendWords[target] & kWordMask) == word)
+    if (!validSlot(target, 8) || (m_blendWords[target] & kBlendWordMask) == word)
         return;
     if (!isBlendWordDefined(word) || (word & kBlendFlagDiffers) != 0) {
-        reportUndefined("blend word");
+        reportUndefinedStateCode("blend word");
         return;
     }
     flushPrimitive2D();
@@ -182,7 +182,7 @@ void CDX11GraphicsContext::setBlendEnable(uint32_t target, bool enable) {
     if (!validSlot(target, 8) || enable == ((m_blendKey.control >> target & 1) != 0))
         return;
     flushPrimitive2D();
-    m_blendKey.control = withBit(m_blendKey.control, 1u << target, enable);
+    m_blendKey.control = withStateBit(m_blendKey.control, 1u << target, enable);
     m_stateDirty |= STATE_DIRTY_BLEND;
 }
 
@@ -203,7 +203,7 @@ void CDX11GraphicsContext::setAlphaToCoverageEnable(bool enable) {
     if (enable == ((m_blendKey.control >> 31) != 0))
         return;
     flushPrimitive2D();
-    m_blendKey.control = withBit(m_blendKey.control, 1u << 31, enable);
+    m_blendKey.control = withStateBit(m_blendKey.control, 1u << 31, enable);
     m_stateDirty |= STATE_DIRTY_BLEND;
 }
 
@@ -211,7 +211,7 @@ void CDX11GraphicsContext::setDepthEnable(bool enable) {
     if (enable == ((m_depthStencilKey.depth & 1) != 0))
         return;
     flushPrimitive2D();
-    m_depthStencilKey.depth = withBit(m_depthStencilKey.depth, 1, enable);
+    m_depthStencilKey.depth = withStateBit(m_depthStencilKey.depth, 1, enable);
     m_stateDirty |= STATE_DIRTY_DEPTH_STENCIL;
 }
 
@@ -219,13 +219,13 @@ void CDX11GraphicsContext::setDepthWriteEnable(bool enable) {
     if (enable == ((m_depthStencilKey.depth & 2) != 0))
         return;
     flushPrimitive2D();
-    m_depthStencilKey.depth = withBit(m_depthStencilKey.depth, 2, enable);
+    m_depthStencilKey.depth = withStateBit(m_depthStencilKey.depth, 2, enable);
     m_stateDirty |= STATE_DIRTY_DEPTH_STENCIL;
 }
 
 void CDX11GraphicsContext::setDepthFunc(uint32_t code) {
     if (code > 7) {
-        reportUndefined("depth function");
+        reportUndefinedStateCode("depth function");
         return;
     }
     if (code == (m_depthStencilKey.depth >> 2 & 7))
@@ -239,13 +239,13 @@ void CDX11GraphicsContext::setStencilEnable(bool enable) {
     if (enable == ((m_depthStencilKey.depth & 32) != 0))
         return;
     flushPrimitive2D();
-    m_depthStencilKey.depth = withBit(m_depthStencilKey.depth, 32, enable);
+    m_depthStencilKey.depth = withStateBit(m_depthStencilKey.depth, 32, enable);
     m_stateDirty |= STATE_DIRTY_DEPTH_STENCIL;
 }
 
 void CDX11GraphicsContext::setStencilFunc(uint32_t code, uint32_t reference, uint32_t readMask) {
     if (code > 7) {
-        reportUndefined("stencil function");
+        reportUndefinedStateCode("stencil function");
         return;
     }
     readMask &= 0xFF;
@@ -265,7 +265,7 @@ void CDX11GraphicsContext::setStencilOps(uint32_t fail, uint32_t depthFail, uint
     // Codes 0-5 are keep, zero, replace, increment and decrement saturated, invert; 6 and 7
     // increment and decrement with wrap-around.
     if (fail > 7 || depthFail > 7 || pass > 7) {
-        reportUndefined("stencil operation");
+        reportUndefinedStateCode("stencil operation");
         return;
     }
     const auto face = uint16_t((m_depthStencilKey.front & ~0x1FFu) | fail | depthFail << 3 | pass << 6);
@@ -302,7 +302,7 @@ void CDX11GraphicsContext::setAlphaTestEnable(bool enable) {
 
 void CDX11GraphicsContext::setAlphaFunc(uint32_t code, uint32_t reference) {
     if (code > 7 || reference > 255) {
-        reportUndefined("alpha function or reference");
+        reportUndefinedStateCode("alpha function or reference");
         return;
     }
     if (code == m_alphaFunction && reference == m_alphaReference)
@@ -436,7 +436,7 @@ void CDX11GraphicsContext::setSamplerAddress(int stage, uint32_t u, uint32_t v, 
     if (!validStage(stage))
         return;
     if (u > 3 || v > 3 || w > 3) {
-        reportUndefined("sampler address code");
+        reportUndefinedStateCode("sampler address code");
         return;
     }
     modifySamplers(stage, 0x3F, u | v << 2 | w << 4, 0, 0);
@@ -446,7 +446,7 @@ void CDX11GraphicsContext::setSamplerFilter(int stage, uint32_t magnification, u
     if (!validStage(stage))
         return;
     if (magnification > 3 || minification > 3 || mip > 3) {
-        reportUndefined("sampler filter code");
+        reportUndefinedStateCode("sampler filter code");
         return;
     }
     modifySamplers(stage, 0xFC00, magnification << 10 | minification << 12 | mip << 14, 0, 0);
@@ -456,7 +456,7 @@ void CDX11GraphicsContext::setSamplerMinLod(int stage, uint32_t level) {
     if (!validStage(stage))
         return;
     if (level > 15) {
-        reportUndefined("sampler mip level");
+        reportUndefinedStateCode("sampler mip level");
         return;
     }
     modifySamplers(stage, 0x3C0, level << 6, 0, 0);
@@ -466,7 +466,7 @@ void CDX11GraphicsContext::setSamplerAnisotropy(int stage, uint32_t code) {
     if (!validStage(stage))
         return;
     if (code > 7) {
-        reportUndefined("sampler anisotropy code");
+        reportUndefinedStateCode("sampler anisotropy code");
         return;
     }
     modifySamplers(stage, 0x70000, code << 16, 0, 0);
@@ -486,7 +486,7 @@ void CDX11GraphicsContext::setSamplerLodBias(int stage, float bias) {
         // A NaN never equals, so it always counts as a change.
         if (current == bias)
             continue;
-        key = (key & 0xFFFFFFFFull) | uint64_t(floatBitsOf(bias)) << 32;
+        key = (key & 0xFFFFFFFFull) | uint64_t(stateFloatBits(bias)) << 32;
         m_samplerDirty[stage] |= 1u << slot;
     }
     endSamplerUpdate(stage);

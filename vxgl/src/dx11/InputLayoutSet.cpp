@@ -20,7 +20,7 @@ struct CDX11InputLayoutSet::Node {
 
 namespace {
 
-bool makeRecord(platform::gpu::ShaderReflection* reflection, uint32_t index, S_SIGNATURE_RECORD& record) {
+bool makeSignatureRecord(platform::gpu::ShaderReflection* reflection, uint32_t index, S_SIGNATURE_RECORD& record) {
     platform::gpu::SignatureParameterDesc desc{};
     if (!platform::gpu::succeeded(reflection->GetInputParameterDesc(index, &desc)))
         return false;
@@ -35,7 +35,7 @@ bool makeRecord(platform::gpu::ShaderReflection* reflection, uint32_t index, S_S
     return true;
 }
 
-bool sameRecord(const S_SIGNATURE_RECORD& a, const S_SIGNATURE_RECORD& b) { return std::memcmp(&a, &b, 8) == 0; }
+bool sameSignatureRecord(const S_SIGNATURE_RECORD& a, const S_SIGNATURE_RECORD& b) { return std::memcmp(&a, &b, 8) == 0; }
 
 } // namespace
 
@@ -54,7 +54,7 @@ CDX11InputLayoutSet* CDX11InputLayoutSet::create(CDX11DeviceServices* services,
     set->m_services = services;
     set->m_allocator = services->getAllocator();
     for (uint32_t i = 0; i < desc.InputParameters; ++i)
-        if (makeRecord(reflection, i, set->m_signature[set->m_signatureCount]))
+        if (makeSignatureRecord(reflection, i, set->m_signature[set->m_signatureCount]))
             ++set->m_signatureCount;
     set->addRef();
     return set;
@@ -84,11 +84,11 @@ bool CDX11InputLayoutSet::matchesSignature(platform::gpu::ShaderReflection* refl
     bool used[platform::gpu::kProgramMaxInputs] = {};
     for (uint32_t i = 0; i < desc.InputParameters; ++i) {
         S_SIGNATURE_RECORD record{};
-        if (!makeRecord(reflection, i, record))
+        if (!makeSignatureRecord(reflection, i, record))
             return false;
         bool found = false;
         for (uint32_t j = 0; j < m_signatureCount && !found; ++j)
-            if (!used[j] && sameRecord(record, m_signature[j]))
+            if (!used[j] && sameSignatureRecord(record, m_signature[j]))
                 found = used[j] = true;
         if (!found)
             return false;

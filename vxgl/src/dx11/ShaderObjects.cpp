@@ -22,9 +22,9 @@ constexpr const char* kVertexRefused[] = {kClipPlaneName};
 constexpr const char* kGeometryRefused[] = {kPointSizeName, kPointScaleName, kPointSpriteEnableName, kClipPlaneName};
 constexpr const char* kPixelRefused[] = {kAlphaTestName};
 
-uint32_t roundUp(uint32_t value, uint32_t step) { return (value + step - 1) / step * step; }
+uint32_t roundUpShaderSize(uint32_t value, uint32_t step) { return (value + step - 1) / step * step; }
 
-size_t classSize(int stage) {
+size_t shaderClassSize(int stage) {
     switch (stage) {
     case 0:
         return sizeof(CDX11HLVertexShader);
@@ -256,7 +256,7 @@ CDX11ShaderConstTable* ShaderObjectBuilder::build(CDX11DeviceServices* services,
         if (bind.Type == platform::gpu::kInputCBuffer)
             acceptable = acceptable && bind.BindPoint <= kMaxConstantBindPoint;
     }
-    const size_t objectBytes = (classSize(stage) + 15) / 16 * 16;
+    const size_t objectBytes = (shaderClassSize(stage) + 15) / 16 * 16;
     S_ALLOC_TAG tag;
     tag.category = kGraphicsAllocCategory;
     void* memory = acceptable ? services->getAllocator()->allocateAlignedZero(
@@ -284,7 +284,7 @@ CDX11ShaderConstTable* ShaderObjectBuilder::build(CDX11DeviceServices* services,
         if (buffer.Type != platform::gpu::kCBufferType)
             continue;
         S_CONSTANT_BLOCK& block = object->m_blocks[object->m_blockCount];
-        block.size = int32_t(roundUp(std::max(buffer.Size, 1u), 16));
+        block.size = int32_t(roundUpShaderSize(std::max(buffer.Size, 1u), 16));
         platform::gpu::BufferDesc bufferDesc;
         bufferDesc.ByteWidth = uint32_t(block.size);
         bufferDesc.Usage = platform::gpu::kUsageDynamic;
@@ -304,7 +304,7 @@ CDX11ShaderConstTable* ShaderObjectBuilder::build(CDX11DeviceServices* services,
         block.slot = int32_t(bind.BindPoint);
         const uint32_t size = uint32_t(block.size);
         if (services->getConstantBufferSize(stage, block.slot) < size &&
-            !services->setConstantBufferSize(stage, block.slot, roundUp(size, kConstantSizeGranule)))
+            !services->setConstantBufferSize(stage, block.slot, roundUpShaderSize(size, kConstantSizeGranule)))
             return static_cast<CDX11ShaderConstTable*>(destroyPartial());
     }
     if (extra != nullptr && extraBytes != 0)

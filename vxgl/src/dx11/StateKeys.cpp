@@ -13,27 +13,27 @@ namespace {
 
 constexpr uint32_t kBlendFactorColor[11] = {1, 2, 3, 4, 5, 6, 9, 10, 7, 8, 11};
 constexpr uint32_t kBlendFactorAlpha[11] = {1, 2, 5, 6, 5, 6, 7, 8, 7, 8, 11};
-constexpr uint32_t kAnisotropy[8] = {1, 2, 4, 6, 8, 10, 12, 16};
-constexpr uint32_t kAddress[4] = {platform::gpu::kAddressWrap, platform::gpu::kAddressClamp,
+constexpr uint32_t kSamplerAnisotropy[8] = {1, 2, 4, 6, 8, 10, 12, 16};
+constexpr uint32_t kSamplerAddressModes[4] = {platform::gpu::kAddressWrap, platform::gpu::kAddressClamp,
                                   platform::gpu::kAddressMirror, platform::gpu::kAddressBorder};
 constexpr float kAlphaStep = 0.003921569f;
 // Cull codes: 1 none, 2 cull clockwise triangles (back faces, as counter-clockwise ones are the
 // front), 3 cull counter-clockwise ones; 0 has no cull mode.
 constexpr uint32_t kCullModes[4] = {0, platform::gpu::kCullNone, platform::gpu::kCullBack, platform::gpu::kCullFront};
 
-float floatBits(uint32_t bits) {
+float keyFloatFromBits(uint32_t bits) {
     float value;
     std::memcpy(&value, &bits, 4);
     return value;
 }
 
-uint32_t bitsOfFloat(float value) {
+uint32_t keyBitsOfFloat(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
     return bits;
 }
 
-platform::gpu::StencilOpDesc describeFace(uint32_t face) {
+platform::gpu::StencilOpDesc describeStencilFace(uint32_t face) {
     platform::gpu::StencilOpDesc desc;
     desc.StencilFailOp = getStencilOpValue(face & 7);
     desc.StencilDepthFailOp = getStencilOpValue(face >> 3 & 7);
@@ -44,7 +44,7 @@ platform::gpu::StencilOpDesc describeFace(uint32_t face) {
 
 } // namespace
 
-uint64_t packRasterizerKey(const S_RASTERIZER_KEY& key) { return uint64_t(bitsOfFloat(key.slopeBias)) << 32 | key.bits; }
+uint64_t packRasterizerKey(const S_RASTERIZER_KEY& key) { return uint64_t(keyBitsOfFloat(key.slopeBias)) << 32 | key.bits; }
 
 uint64_t packDepthStencilKey(const S_DEPTH_STENCIL_KEY& key) {
     return uint64_t(key.back) << 48 | uint64_t(key.front) << 32 | key.depth;
@@ -57,8 +57,8 @@ uint32_t getBlendOpValue(uint32_t code) { return code < 5 ? code + 1 : 0; }
 uint32_t getBlendFactorValue(uint32_t code, bool alpha) {
     return code < 11 ? (alpha ? kBlendFactorAlpha[code] : kBlendFactorColor[code]) : 0;
 }
-uint32_t getAddressValue(uint32_t code) { return code < 4 ? kAddress[code] : 0; }
-uint32_t getAnisotropyValue(uint32_t code) { return code < 8 ? kAnisotropy[code] : 0; }
+uint32_t getAddressValue(uint32_t code) { return code < 4 ? kSamplerAddressModes[code] : 0; }
+uint32_t getAnisotropyValue(uint32_t code) { return code < 8 ? kSamplerAnisotropy[code] : 0; }
 
 bool isBlendWordDefined(uint32_t word) {
     return (word & 7) < 5 && (word >> 4 & 7) < 5 && (word >> 8 & 15) < 11 && (word >> 12 & 15) < 11 &&
@@ -73,7 +73,7 @@ platform::gpu::RasterizerDesc describeRasterizerState(uint64_t key) {
     desc.FrontCounterClockwise = 1;
     desc.DepthBias = int32_t(bits) >> 6;
     desc.DepthBiasClamp = 0;
-    desc.SlopeScaledDepthBias = floatBits(uint32_t(key >> 32));
+    desc.SlopeScaledDepthBias = keyFloatFromBits(uint32_t(key >> 32));
     desc.DepthClipEnable = 1;
     desc.ScissorEnable = bits >> 3 & 1;
     desc.MultisampleEnable = bits >> 4 & 1;
@@ -119,8 +119,8 @@ platform::gpu::DepthStencilDesc describeDepthStencilState(uint64_t key) {
     desc.StencilEnable = depth >> 5 & 1;
     desc.StencilReadMask = uint8_t(depth >> 6);
     desc.StencilWriteMask = uint8_t(depth >> 14);
-    desc.FrontFace = describeFace(uint32_t(key >> 32) & 0xFFFF);
-    desc.BackFace = describeFace(uint32_t(key >> 48) & 0xFFFF);
+    desc.FrontFace = describeStencilFace(uint32_t(key >> 32) & 0xFFFF);
+    desc.BackFace = describeStencilFace(uint32_t(key >> 48) & 0xFFFF);
     return desc;
 }
 
@@ -132,7 +132,7 @@ platform::gpu::SamplerDesc describeSamplerState(uint64_t key) {
     desc.AddressU = getAddressValue(bits & 3);
     desc.AddressV = getAddressValue(bits >> 2 & 3);
     desc.AddressW = getAddressValue(bits >> 4 & 3);
-    desc.MipLODBias = floatBits(uint32_t(key >> 32));
+    desc.MipLODBias = keyFloatFromBits(uint32_t(key >> 32));
     desc.MaxAnisotropy = getAnisotropyValue(bits >> 16 & 7);
     desc.ComparisonFunc = getComparisonValue(bits >> 20 & 7);
     const float level = float(bits >> 6 & 15);
