@@ -11,7 +11,7 @@ using namespace vxgl;
 using collisiontest::expectNear;
 using collisiontest::isFinite3;
 
-S_COLL_CAPSULE capsule(const CollVector& centre, const CollVector& axis, float h, float r) {
+S_COLL_CAPSULE capsuleOf(const CollVector& centre, const CollVector& axis, float h, float r) {
     S_COLL_CAPSULE c;
     initCylinder(c, centre, axis, h, r);
     return c;
@@ -21,7 +21,7 @@ const S_COLL_BOUNDS kUnitBox{CollVector(1, 1, 1, 0), CollVector(-1, -1, -1, 0)};
 
 TEST(CollisionCapsulePair, CoreThroughABoxLeavesByAFace) {
     // Core along x from x = 0.5 to 2.5 at y = 0.9: the +y face is the nearest way out.
-    const S_COLL_CAPSULE c = capsule(CollVector(1.5f, 0.9f, 0, 0), CollVector(1, 0, 0, 0), 1.0f, 0.2f);
+    const S_COLL_CAPSULE c = capsuleOf(CollVector(1.5f, 0.9f, 0, 0), CollVector(1, 0, 0, 0), 1.0f, 0.2f);
     CollVector p(9, 9, 9, 9), q(9, 9, 9, 9), n;
     EXPECT_FALSE(getClosestPoints(p, q, kUnitBox, c));
     EXPECT_TRUE(equals(p, CollVector(9, 9, 9, 9)));
@@ -34,7 +34,7 @@ TEST(CollisionCapsulePair, CoreThroughABoxLeavesByAFace) {
 }
 
 TEST(CollisionCapsulePair, CapsuleLyingOnAFace) {
-    const S_COLL_CAPSULE c = capsule(CollVector(0, 1.0f + 0.5f - 0.01f, 0, 0), CollVector(0, 0, 1, 0), 0.5f, 0.5f);
+    const S_COLL_CAPSULE c = capsuleOf(CollVector(0, 1.0f + 0.5f - 0.01f, 0, 0), CollVector(0, 0, 1, 0), 0.5f, 0.5f);
     CollVector onBox, onCapsule, n;
     ASSERT_TRUE(getPenetration(onBox, onCapsule, kUnitBox, c, &n));
     expectNear(n, CollVector(0, 1, 0, 0));
@@ -48,8 +48,8 @@ TEST(CollisionCapsulePair, CapsuleLyingOnAFace) {
 }
 
 TEST(CollisionCapsulePair, CrossingAndCoincidentCores) {
-    const S_COLL_CAPSULE a = capsule(CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), 1.0f, 0.3f);
-    const S_COLL_CAPSULE b = capsule(CollVector(0, 0, 0, 0), CollVector(0, 0, 1, 0), 1.0f, 0.2f);
+    const S_COLL_CAPSULE a = capsuleOf(CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), 1.0f, 0.3f);
+    const S_COLL_CAPSULE b = capsuleOf(CollVector(0, 0, 0, 0), CollVector(0, 0, 1, 0), 1.0f, 0.2f);
     CollVector p, q, n;
     ASSERT_TRUE(getPenetration(p, q, a, b, &n));
     // The cores cross at the origin: the normal is minus the cross product of the axes.
@@ -57,7 +57,7 @@ TEST(CollisionCapsulePair, CrossingAndCoincidentCores) {
     expectNear(p, CollVector(0, 0.3f, 0, 1));
     expectNear(q, CollVector(0, -0.2f, 0, 1));
 
-    const S_COLL_CAPSULE same = capsule(CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), 0.5f, 0.2f);
+    const S_COLL_CAPSULE same = capsuleOf(CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), 0.5f, 0.2f);
     ASSERT_TRUE(getPenetration(p, q, a, same, &n));
     EXPECT_TRUE(isFinite3(n) && isFinite3(p) && isFinite3(q));
     EXPECT_NEAR(length3(n), 1.0f, 1e-5f);
@@ -68,7 +68,7 @@ TEST(CollisionCapsulePair, CoreTouchingASegmentIsNeverApart) {
     const S_COLL_SEGMENT crossing{CollVector(0, -1, 0, 0), CollVector(0, 1, 0, 0)};
     const S_COLL_SEGMENT parallel{CollVector(-0.5f, 0, 0, 0), CollVector(0.5f, 0, 0, 0)};
     for (float r : {0.0f, 0.001f, 1.0f}) {
-        const S_COLL_CAPSULE c = capsule(CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), 1.0f, r);
+        const S_COLL_CAPSULE c = capsuleOf(CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), 1.0f, r);
         CollVector p, q, n;
         EXPECT_FALSE(getClosestPoints(p, q, c, crossing)) << r;
         EXPECT_TRUE(testOverlap(c, crossing)) << r;
@@ -80,8 +80,8 @@ TEST(CollisionCapsulePair, CoreTouchingASegmentIsNeverApart) {
 }
 
 TEST(CollisionCapsulePair, ZeroLengthCoreIsASphere) {
-    const S_COLL_CAPSULE a = capsule(CollVector(0, 0, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
-    const S_COLL_CAPSULE b = capsule(CollVector(2, 0, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
+    const S_COLL_CAPSULE a = capsuleOf(CollVector(0, 0, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
+    const S_COLL_CAPSULE b = capsuleOf(CollVector(2, 0, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
     CollVector p, q, n;
     ASSERT_TRUE(getClosestPoints(p, q, a, b));
     expectNear(p, CollVector(0.5f, 0, 0, 1));
@@ -89,11 +89,11 @@ TEST(CollisionCapsulePair, ZeroLengthCoreIsASphere) {
 
     S_COLL_TRIANGLE t;
     initTriangle(t, CollVector(-1, 0, -1, 0), CollVector(0, 0, 1, 0), CollVector(1, 0, -1, 0));
-    const S_COLL_CAPSULE above = capsule(CollVector(0, 1, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
+    const S_COLL_CAPSULE above = capsuleOf(CollVector(0, 1, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
     ASSERT_TRUE(getClosestPoints(p, q, t, above));
     expectNear(p, CollVector(0, 0, 0, 1));
     expectNear(q, CollVector(0, 0.5f, 0, 1));
-    const S_COLL_CAPSULE sunk = capsule(CollVector(0, 0.3f, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
+    const S_COLL_CAPSULE sunk = capsuleOf(CollVector(0, 0.3f, 0, 0), CollVector(0, 1, 0, 0), 0.0f, 0.5f);
     ASSERT_TRUE(getPenetration(p, q, t, sunk, &n));
     EXPECT_TRUE(isFinite3(n) && isFinite3(q));
     expectNear(n, CollVector(0, 1, 0, 0));
