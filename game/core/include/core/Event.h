@@ -13,20 +13,10 @@
 #include "core/GameModeCreateData.h"
 #include "event/EventData.h"
 #include "event/EventExec.h"
+#include "event/EventStartRecord.h"
 
 class EventManager;
 class GameModeManager;
-
-// How an event was asked for; the event check answers with it.
-struct EventStartRecord {
-    // Event index 0..1757, or -1 for an event started from a file path.
-    int32_t eventIndex = -1;
-    int32_t conditionNo = 1;
-    // The process list run as the post-process page.
-    int32_t processNo = 1;
-    // The event check entry's priority; the runner does not use it.
-    int32_t priority = 0;
-};
 
 // The calendar-menu request of command 0x75000055: the hour and minute are taken as an offset
 // from 0:00 (a negative minute borrows an hour, a negative hour adds a day); its first value is 1
