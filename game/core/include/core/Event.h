@@ -17,6 +17,7 @@
 
 class EventManager;
 class GameModeManager;
+class SaveDataManager;
 
 // The calendar-menu request of command 0x75000055: the hour and minute are taken as an offset
 // from 0:00 (a negative minute borrows an hour, a negative hour adds a day); its first value is 1
@@ -28,7 +29,7 @@ public:
     // Without a manager the event takes the first one registered in the program.
     explicit Event(EventManager* manager);
     Event(const EventStartRecord& key, EventManager* manager);
-    ~Event() override = default;
+    ~Event() override;
 
     // An empty hook creators call right after construction.
     virtual void onCreated() {}
@@ -78,6 +79,15 @@ private:
     void request(int32_t layer, int32_t kind, const GAMEMODE_CREATE_DATA& data);
     bool modeOpen(int32_t type, int32_t layer) const;
     bool isFinishedNow(float dt, const EventCmdArgList& cmd);
+    // The commands that change the game's state; false for any other code.
+    bool execStateCommand(const EventCmdArgList& cmd);
+    // Plays a sound effect and keeps it in the ring of the last ten plays.
+    void playRingEffect(const EventCmdArgList& cmd);
+    // Stops the most recent play of the id still in the ring.
+    void stopRingEffect(int32_t id);
+    void startSystemSave();
+    // Over when no save runs, or when the running one has ended (it is then freed).
+    bool isSystemSaveOver();
 
     EventStartRecord m_key;
     bool m_unmarked = false;
@@ -86,4 +96,5 @@ private:
     EventManager* m_manager;
     std::vector<int32_t> m_pagesEntered;
     int32_t m_startFrame = -1;
+    SaveDataManager* m_saveJob = nullptr;
 };
