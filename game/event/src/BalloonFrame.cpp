@@ -114,6 +114,15 @@ BalloonSafeArea BalloonFrame::screenSafeArea(float width, float height) {
             float(int32_t(0.975f * height))};
 }
 
+BalloonSafeArea BalloonFrame::withNameBase(BalloonSafeArea area, float nameBaseHeight, float screenHeight,
+                                           bool nameShown) {
+    const float height = nameBaseHeight * screenHeight / kLayoutHeight;
+    area.bottom -= height;
+    if (!nameShown)
+        area.top -= height;
+    return area;
+}
+
 Vector3 BalloonFrame::clampToSafeArea(const Vector3& point, const Vector3& size, const BalloonSafeArea& area) {
     Vector3 out = point;
     out.y() = std::max(out.y(), area.top);
@@ -483,7 +492,9 @@ void BalloonFrame::place(const Vector3& point) {
     BucFrameGp* portraits = BucFrameGp::getInstance();
     if (m_borrowed || (portraits != nullptr && portraits->isShown()))
         return;
-    const BalloonSafeArea area =
-        isWindowFrame() ? screenSafeArea(screenWidth(), screenHeight()) : kCanvasSafeArea;
+    BalloonSafeArea area = isWindowFrame() ? screenSafeArea(screenWidth(), screenHeight()) : kCanvasSafeArea;
+    // The speaker's name plate sits on the window's top edge: the window keeps room for it.
+    if (isWindowFrame() && m_nameBasePane != nullptr)
+        area = withNameBase(area, float(m_nameBasePane->getSize()[1]), screenHeight(), m_nameShown);
     setPosition(computePosition(m_setup.option2, m_setup.option1, point, m_size, area));
 }

@@ -101,6 +101,17 @@ TEST(BalloonFrameGeometryTest, PlacementsShiftByTheAnchorAndStayInTheSafeArea) {
     EXPECT_FLOAT_EQ(screen.right, 1872);
     const Vector3 right = BalloonFrame::computePosition(0, 0, Vector3(1900, 500, 0), size, screen);
     EXPECT_FLOAT_EQ(right.getX(), 1872 - 200) << "a point near the right edge is pulled left";
+
+    // A 60-line name plate on a 720-line screen takes 40 lines off the bottom, and off the top
+    // while no name is shown.
+    const BalloonSafeArea small = BalloonFrame::screenSafeArea(1280, 720);
+    const BalloonSafeArea named = BalloonFrame::withNameBase(small, 60, 720, true);
+    EXPECT_FLOAT_EQ(named.bottom, small.bottom - 40);
+    EXPECT_FLOAT_EQ(named.top, small.top);
+    const BalloonSafeArea unnamed = BalloonFrame::withNameBase(small, 60, 720, false);
+    EXPECT_FLOAT_EQ(unnamed.top, small.top - 40);
+    const Vector3 low = BalloonFrame::computePosition(0, 0, Vector3(100, 700, 0), size, named);
+    EXPECT_FLOAT_EQ(low.getY(), small.bottom - 40 - size.getY());
 }
 
 TEST(BalloonFrameTest, ConversationFramesKeepTheirMinimumSizeAndCallOutsDoNot) {

@@ -117,6 +117,10 @@ public:
                                             int32_t lineSpacing, int32_t charSpacing);
     static int32_t computeAnchorCode(const Vector3& point, float width, float height, bool windowFrame);
     static BalloonSafeArea screenSafeArea(float width, float height);
+    // A window frame's area with its name plate of the given layout height (1080 lines): the
+    // bottom edge moves up by it, and the top edge too while no name is shown.
+    static BalloonSafeArea withNameBase(BalloonSafeArea area, float nameBaseHeight, float screenHeight,
+                                        bool nameShown);
     static Vector3 clampToSafeArea(const Vector3& point, const Vector3& size, const BalloonSafeArea& area);
     static Vector3 computePosition(int32_t placement, int32_t anchorCode, const Vector3& point, const Vector3& size,
                                    const BalloonSafeArea& area);
