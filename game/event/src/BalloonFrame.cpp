@@ -368,8 +368,18 @@ void BalloonFrame::fitWindow(const std::string& text) {
     if (m_borrowed || type < 2 || type > 5 || m_messagePane == nullptr || m_bodyPane == nullptr)
         return;
     const BalloonWindowFit fit = fitWindowToText(text, type, m_fontHeight, m_lineSpacing, m_charSpacing);
+    m_messagePane->setSize(int16_t(fit.textWidth), int16_t(fit.textHeight));
+    m_bodyPane->setSize(int16_t(fit.windowWidth), int16_t(fit.windowHeight));
     m_size = Vector3{float(fit.windowWidth) * screenWidth() / kLayoutWidth,
                      float(fit.windowHeight) * screenHeight() / kLayoutHeight, 0.0f};
+    // The page arrow sits at the text's lower right corner.
+    if (m_arrowPane != nullptr) {
+        vxgl::scl::S_FLOAT_VECTOR4 at = m_messagePane->getPosition();
+        const int16_t* textSize = m_messagePane->getSize();
+        at.x += float(textSize[0]);
+        at.y += -float(textSize[1]) + float(m_arrowPane->getSize()[1]) / 2.0f;
+        m_arrowPane->setPosition(at);
+    }
 }
 
 void BalloonFrame::resize(const Vector3& textExtent, const std::string& text) {

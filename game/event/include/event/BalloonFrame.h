@@ -98,6 +98,11 @@ public:
     bool isEntered() const { return m_entered; }
     const std::string& getSceneFile() const { return m_sceneFile; }
     const std::string& getWindowName() const { return m_windowName; }
+    // The window's layout (own or borrowed); null for scene frames or before a window was made.
+    ambrix::AXLayout* getWindow() const { return m_window; }
+    int32_t getFontHeight() const { return m_fontHeight; }
+    int32_t getLineSpacing() const { return m_lineSpacing; }
+    int32_t getCharSpacing() const { return m_charSpacing; }
     const std::string& getShownName() const { return m_name; }
     UIDataBase& getScene() { return m_scene; }
     UIText* getMessageTextNode();
