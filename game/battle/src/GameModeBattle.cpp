@@ -16,6 +16,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlPartyList.h"
+#include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -28,6 +29,7 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/Ipu.h"
+#include "core/PostEffectManager.h"
 #include "core/RunningBattles.h"
 #include "core/TimeScaleController.h"
 #include "data/BgmRequest.h"
@@ -35,7 +37,9 @@
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 #include "vxgl/math/ScalarMath.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace {
 
@@ -186,6 +190,12 @@ void GameModeBattle::start() {
     }
     if (m_return != nullptr)
         m_return->reset();
+    if (PostEffectManager* postEffects = getPostEffectManager()) {
+        postEffects->setEnableSwitch(true);
+        postEffects->setLightSceneSwitch(false);
+        postEffects->getGlow().setHdrThreshold(kGlowHdrThreshold);
+        postEffects->getGlow().setGlowAddRate(kGlowAddRate);
+    }
     if (m_effectManager != nullptr)
         m_effectManager->acquireResidentGroups();
     if (m_effectManager2 != nullptr)
@@ -249,11 +259,21 @@ bool GameModeBattle::update(float dt) {
         releaseBattle();
         popMode(0);
     }
+    if (m_field != nullptr) {
+        if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
+            shaderStates->advanceTime(dt);
+        if (m_renderManager != nullptr) {
+            m_renderManager->setTimeScale(scales != nullptr ? scales->getScale(3) : 1.0f);
+            m_renderManager->setFrameTime(dt);
+        }
+    }
     return true;
 }
 
 bool GameModeBattle::render() {
     if (m_drawEnabled) {
+        if (!m_ended && m_ipu != nullptr)
+            m_ipu->render();
         if (!m_updateSuspended && m_hudMgr != nullptr)
             m_hudMgr->draw();
         if (m_stateMgr != nullptr)
@@ -261,6 +281,14 @@ bool GameModeBattle::render() {
     }
     if (m_contrast != nullptr)
         m_contrast->draw();
+    // The movie that draws next wants no depth and no blending.
+    if (isMoviePlaying())
+        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
+            vxgl::CDX11GraphicsContext& context = device->getContext();
+            context.setDepthTestEnable(false);
+            context.setDepthWriteEnable(false);
+            context.setBlendEnable(0, false);
+        }
     return true;
 }
 
@@ -521,3 +549,45 @@ bool GameModeBattle::isMoviePlaying() const {
 }
 
 bool GameModeBattle::isEventDone104() const { return UserDataEvent::isExecuted(104); }
+
+GameModeBattle::SpecialSkillEntry* GameModeBattle::getSpecialSkillEntry() {
+    BtlChara* body = m_boss != nullptr ? m_boss->getBossChara() : nullptr;
+    if (body == nullptr || body->getCharaId() != kSpecialSkillBossChara || !body->isAtHpFloor())
+        return nullptr;
+    // Two phases have an entry; a later phase has none.
+    return m_chainCount >= 0 && m_chainCount < 2 ? &m_specialSkills[m_chainCount] : nullptr;
+}
+
+int32_t GameModeBattle::getSpecialSkillId() {
+    const SpecialSkillEntry* entry = getSpecialSkillEntry();
+    return entry != nullptr ? entry->skillEventId : -1;
+}
+
+bool GameModeBattle::tryStartSpecialSkill() {
+    SpecialSkillEntry* entry = getSpecialSkillEntry();
+    if (entry == nullptr || entry->started || entry->skillEventId == -1 || entry->battleEventId == -1)
+        return false;
+    entry->started = true;
+    if (m_cmdSelect != nullptr)
+        m_cmdSelect->clearTargets();
+    if (m_field != nullptr)
+        m_field->stopFieldEffect();
+    if (m_charaMgr != nullptr) {
+        m_charaMgr->setActor(m_charaMgr->findByCharaId(0));
+        m_charaMgr->setPartner1(m_charaMgr->findByCharaId(1));
+        m_charaMgr->setPartner2(m_charaMgr->findByCharaId(2));
+        m_charaMgr->setTarget(m_boss->getBossChara());
+    }
+    btlskill::playMacro(this, entry->battleEventId, nullptr, false, false);
+    m_specialSkillPending = true;
+    return true;
+}
+
+bool GameModeBattle::takeSpecialSkillFlag() {
+    if (!m_specialSkillPending)
+        return false;
+    m_specialSkillPending = false;
+    if (m_hudMgr != nullptr)
+        m_hudMgr->onSpecialSkillTaken();
+    return true;
+}

@@ -20,6 +20,11 @@ void CDX11GraphicsContext::setDepthTestEnable(bool on) {
     standInLog().add(std::string("context.setDepthTestEnable(") + (on ? "1" : "0") + ")");
 }
 
+void CDX11GraphicsContext::setDepthWriteEnable(bool on) {
+    m_depthWrite = on;
+    standInLog().add(std::string("context.setDepthWriteEnable(") + (on ? "1" : "0") + ")");
+}
+
 void CDX11GraphicsContext::setBlendEnable(int32_t target, bool on) {
     if (target == 0)
         m_blend0 = on;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+class BtlChara;
 class GameModeBattle;
 
 class BtlBoss {
@@ -16,13 +17,17 @@ public:
     virtual void update(float) {}
     virtual void setBossByMonster(int32_t) {}
     virtual bool isBossBattle() const { return false; }
-    virtual bool acceptsRevival(const class BtlChara*) const { return false; }
+    virtual bool acceptsRevival(const BtlChara*) const { return false; }
     // True when the boss starts music of its own for the phase.
     virtual bool playPhaseMusic() { return false; }
     virtual void onHide() {}
     virtual void onShow() {}
+    // The boss's body character (null outside a boss battle).
+    BtlChara* getBossChara() const { return m_bossChara; }
+    void setBossChara(BtlChara* chara) { m_bossChara = chara; }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     GameModeBattle* m_battle;
+    BtlChara* m_bossChara = nullptr;
 };

@@ -52,6 +52,11 @@ public:
     static constexpr int32_t kBgmBoss = 3;
     static constexpr int32_t kBgmExtra = 4;
     static constexpr int32_t kBattleBgmSlot = 4;
+    // The boss body whose HP floor opens the special skill.
+    static constexpr int32_t kSpecialSkillBossChara = 149;
+    // The post-effect values the battle runs with.
+    static constexpr float kGlowHdrThreshold = 0.5f;
+    static constexpr float kGlowAddRate = 1.0f;
 
     struct SpecialSkillEntry {
         int32_t skillEventId = -1;
@@ -120,6 +125,16 @@ public:
     bool isMoviePlaying() const;
     bool isEventDone104() const;
     const SpecialSkillEntry& getSpecialSkillTableEntry(int32_t i) const { return m_specialSkills[i & 1]; }
+    // The special skill entry of the current phase while the boss body (character 149) stands at
+    // its HP floor; null otherwise (also for a phase beyond the two entries).
+    SpecialSkillEntry* getSpecialSkillEntry();
+    int32_t getSpecialSkillId();
+    // Starts the phase's special skill once: characters 0, 1 and 2 act on the boss body through
+    // its battle macro. False when there is none to start.
+    bool tryStartSpecialSkill();
+    // Whether a special skill was started since the last call (the HUD is told).
+    bool takeSpecialSkillFlag();
+    bool isSpecialSkillPending() const { return m_specialSkillPending; }
 
     // ---- accessors ----
     BtlStateMgr* getStateMgr() const { return m_stateMgr; }
