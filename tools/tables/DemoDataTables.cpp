@@ -371,6 +371,20 @@ bool writeDemoLayoutLists(TableSink& sink) {
     return true;
 }
 
+bool writeDemoBattleFieldTable(TableSink& sink) {
+    // One formation per stage point: the leader in front, the other two behind on either side.
+    TableXml xml;
+    for (int point = 0; point < 32; ++point) {
+        const int z = 900 + 10 * point;
+        xml.row()
+            .set("btlfield_tag", tag(TagGroup::BtlField, point))
+            .set("pos0", "0,0," + std::to_string(z))
+            .set("pos1", "-260,0," + std::to_string(z + 150))
+            .set("pos2", "260,0," + std::to_string(z + 150));
+    }
+    return addEncoded(sink, "Saves/BtlField/btlfield_data.xml", xml.text());
+}
+
 bool writeDemoResidentEffects(TableSink& sink) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResidentEffect>\n";
     for (int g = 0; g < 4; ++g) {
@@ -422,5 +436,5 @@ bool writeDemoTables(TableSink& sink) {
     return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
            writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
            writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
-           writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
+           writeDemoBattleFieldTable(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
 }

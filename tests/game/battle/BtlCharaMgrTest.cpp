@@ -9,6 +9,8 @@
 #include "BattleTestSupport.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
+#include "battle/data/BtlBossTable.h"
+#include "field/BattleSetupFactory.h"
 
 namespace {
 
@@ -257,6 +259,53 @@ TEST_F(BtlCharaMgrTest, BossPartsShareTheBodysModelAndLeaveItSafely) {
     EXPECT_NE(body->getModel(), nullptr);
     charas().removeChara(body);
     EXPECT_EQ(charas().getCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class BtlFormationTest : public btltest::BattleTest {
+protected:
+    // A battle set up on stage `stage` from encounter row 0.
+    void setUpOnStage(int32_t stage) {
+        BtlSetupData* setup = createBattleSetup(0);
+        setup->setStageId(stage);
+        makeBattle(setup);
+        battle->start();
+        battle->setupStage();
+    }
+};
+
+TEST_F(BtlFormationTest, PartyMembersStandOnTheStagePointsFormation) {
+    ASSERT_TRUE(writeDemoBattleFieldTable(demoSink()));
+    BtlBossTable* table = BtlBossTable::getInstance();
+    ASSERT_TRUE(table->load());
+    ASSERT_EQ(table->getFieldCount(), 32);
+    EXPECT_EQ(table->getField(7)->point, 7);
+    EXPECT_EQ(table->getField(32), nullptr);
+    EXPECT_EQ(table->getField(-1), nullptr);
+
+    setUpOnStage(7);
+    const BtlFieldEntry* entry = table->getField(7);
+    for (int32_t position = 0; position < 3; ++position) {
+        const BtlChara* chara = charas().findPartyByPosition(position);
+        ASSERT_NE(chara, nullptr) << position;
+        const Vector4& point = entry->positions[position];
+        EXPECT_FLOAT_EQ(chara->getModelHomePosition().getX(), point[0]) << position;
+        EXPECT_FLOAT_EQ(chara->getModelHomePosition().getZ(), point[2]) << position;
+        // The outer members start 500 behind their point.
+        EXPECT_FLOAT_EQ(chara->getModelPosition().getZ(), point[2] + (position == 0 ? 0.0f : 500.0f)) << position;
+    }
+}
+
+TEST_F(BtlFormationTest, WithoutTheTableOrItsPointThePartyStandsAtTheOrigin) {
+    // Nothing loaded: no points at all.
+    setUpOnStage(7);
+    EXPECT_FLOAT_EQ(charas().findPartyByPosition(0)->getModelHomePosition().getZ(), 0.0f);
+    // A missing file is a failed load that leaves no points.
+    EXPECT_FALSE(BtlBossTable::getInstance()->load());
+    EXPECT_EQ(BtlBossTable::getInstance()->getFieldCount(), 0);
 }
 
 } // namespace

@@ -7,12 +7,14 @@
 #include "ambrix/task/JobSection.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlEventCmd.h"
+#include "battle/BtlField.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaEffect.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlCharaParty.h"
+#include "battle/data/BtlBossTable.h"
 #include "core/GameObjectHeap.h"
 #include "event/Chara.h"
 #include "vxgl/math/Random.h"
@@ -139,9 +141,17 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
         destroyGameObject(chara);
         return -1;
     }
-    // Formation points come from the stage; a battle without one keeps its models at the origin.
-    const Vector3 point(0.0f, 0.0f, 0.0f);
-    chara->setModelPosition(point);
+    // Formation points come from the stage's field point; a battle without a stage, or a stage
+    // whose point the table does not hold, keeps its models at the origin.
+    Vector3 point(0.0f, 0.0f, 0.0f);
+    const BtlField* field = m_battle != nullptr ? m_battle->getField() : nullptr;
+    const BtlBossTable* table = field != nullptr ? BtlBossTable::getInstance() : nullptr;
+    if (const BtlFieldEntry* entry = table != nullptr ? table->getField(field->getStageId()) : nullptr) {
+        const Vector4& p = entry->positions[position];
+        point = Vector3(p[0], p[1], p[2]);
+    }
+    // The two outer members start further back.
+    chara->setModelPosition(position == 0 ? point : point + Vector3(0.0f, 0.0f, 500.0f));
     chara->setModelHomePosition(point);
     chara->setModelRotation(Vector3(0.0f, 3.1415927f, 0.0f));
     chara->changeModelMotion(0, 0.0f);

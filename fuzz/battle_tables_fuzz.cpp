@@ -1,0 +1,43 @@
+// The battle's field points fed one fuzzed XML text: the point names, the three positions of each
+// record and the lookups at and past the entries must cope with whatever the text holds.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "battle/data/BtlBossTable.h"
+#include "data/DataFileEncoder.h"
+#include "data/EncodedDataFile.h"
+
+namespace {
+
+// Answers every name with the same encoded file.
+class OneBattleTableFile final : public IDataFileReader {
+public:
+    std::vector<uint8_t> file;
+    uint32_t getFileSize(const char*) override { return uint32_t(file.size()); }
+    bool readFile(const char*, uint8_t* destination, uint32_t size) override {
+        if (size != file.size())
+            return false;
+        std::copy(file.begin(), file.end(), destination);
+        return true;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static OneBattleTableFile files;
+    ByteBuffer encoded;
+    if (size == 0 || !encodeDataFile(data, size, DataFileEncodeOptions{}, encoded))
+        return 0;
+    files.file.assign(encoded.data(), encoded.data() + encoded.size());
+    setDataFileReader(&files);
+    BtlBossTable* table = BtlBossTable::getInstance();
+    table->load();
+    for (int32_t i = -1; i <= table->getFieldCount(); ++i)
+        if (const BtlFieldEntry* entry = table->getField(i))
+            (void)entry->positions[2];
+    BtlBossTable::releaseInstance();
+    setDataFileReader(nullptr);
+    return 0;
+}
