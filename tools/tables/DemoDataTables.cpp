@@ -123,7 +123,9 @@ bool writeEnemyRewards(TableSink& sink) {
         }
     }
     for (int s = 0; s < kDemoSizeRows; ++s)
-        sizes.row().set("vs", 50 + 25 * s).set("vb", 80 + 40 * s).set("hs", 40 + 20 * s).set("hb", 70 + 30 * s);
+        // Footprints in placement-grid cells around the anchor: larger sizes reach further back
+        // and wider.
+        sizes.row().set("vs", -s).set("vb", 0).set("hs", -(s + 1) / 2).set("hb", (s + 1) / 2);
     for (int t = 0; t < kTreasureRows; ++t) {
         treasure.row().set("money_min", 20 + 5 * t).set("money_max", 40 + 8 * t).set("num_min", 1)
             .set("num_max", 1 + t % 3);

@@ -16,7 +16,11 @@ public:
 
     virtual void update(float) {}
     virtual void setBossByMonster(int32_t) {}
-    virtual bool isBossBattle() const { return false; }
+    virtual bool isBossBattle() const { return m_bossBattle; }
+    void setBossBattle(bool flag) { m_bossBattle = flag; }
+    // The boss-part record of the body monster (null: none).
+    void setPartsRecord(const struct EnemyPartsRecord* record) { m_partsRecord = record; }
+    const struct EnemyPartsRecord* getPartsRecord() const { return m_partsRecord; }
     virtual bool acceptsRevival(const BtlChara*) const { return false; }
     // True when the boss starts music of its own for the phase.
     virtual bool playPhaseMusic() { return false; }
@@ -30,4 +34,6 @@ public:
 private:
     GameModeBattle* m_battle;
     BtlChara* m_bossChara = nullptr;
+    bool m_bossBattle = false;
+    const struct EnemyPartsRecord* m_partsRecord = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlSupportChara.h"
+#include "core/GameObjectHeap.h"
 #include "event/Chara.h"
 
 namespace {
@@ -33,6 +35,9 @@ BtlChara::BtlChara(GameModeBattle* battle) : m_battle(battle) {
 }
 
 BtlChara::~BtlChara() {
+    for (BtlSupportChara* support : m_supports)
+        destroyGameObject(support);
+    m_supports.clear();
     for (BtlChara* part : m_parts)
         if (part != nullptr)
             part->linkTo(nullptr);
@@ -210,6 +215,29 @@ BtlChara* BtlChara::createChild(int32_t charaNo, bool keepRotation, int32_t slot
     if (slot >= 0)
         mgr->registerEventChara(child, slot);
     return child;
+}
+
+BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32_t slot, int32_t arg) {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    if (mgr == nullptr)
+        return nullptr;
+    BtlChara* child = mgr->findByBattleId(mgr->createRemoteWeapon(charaNo, Vector3(0.0f, 0.0f, 0.0f), m_hit, arg));
+    if (child == nullptr)
+        return nullptr;
+    if (!keepRotation && m_model != nullptr)
+        child->setModelRotation(m_model->getRotation());
+    addChild(child);
+    child->setCreator(this);
+    if (slot >= 0)
+        mgr->registerEventChara(child, slot);
+    child->getHitRecord() = m_hit;
+    child->getHitRecord().hitCount = 1;
+    return child;
+}
+
+void BtlChara::addSupport(BtlSupportChara* support) {
+    if (support != nullptr)
+        m_supports.push_back(support);
 }
 
 void BtlChara::removeChild(BtlChara* chara) {

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/BtlDamageMgr.h"
 #include "battle/BtlStatusList.h"
 #include "battle/chara/BtlCharaAction.h"
 #include "vxgl/math/Vector.h"
 
+class BtlSupportChara;
 class Chara;
 class GameModeBattle;
 
@@ -113,23 +115,47 @@ public:
     virtual int32_t sumSkillEffectValue(int32_t, int32_t) const { return 0; }
     virtual int32_t getSkillEffectValue(int32_t, int32_t, int32_t) const { return 0; }
     virtual int32_t getRace() const { return -1; }
+    // Support members: the base answers its own list and nothing else.
+    virtual const std::vector<BtlSupportChara*>& getSupports() const { return m_supports; }
+    virtual BtlSupportChara* findSupport(int32_t) const { return nullptr; }
+    virtual int32_t countActiveSupports() const { return 0; }
+    virtual int32_t countInactiveSupports() const { return 0; }
+    virtual void damageSupports(int32_t, bool) {}
+    virtual void healSupports(int32_t) {}
+    virtual void updateSupports(float) {}
+    virtual void onTurnStartSupports() {}
     virtual void onDefeated(bool instant);
     virtual void onRevived();
     virtual void changeForm(int32_t) {}
     virtual void chargeGauge() {}
     virtual bool isGaugeFull() const { return false; }
+    virtual void hook51() {}
     virtual int32_t getHitBonus(bool, int32_t) const { return 0; }
+    virtual int32_t getRaceBonus(int32_t) const { return 0; }
     virtual bool rollDrop(int32_t, std::vector<int32_t>&) { return false; }
     virtual void giveDrop(int32_t) {}
+    virtual void initReactions() {}
+    virtual int32_t getExtraActionRate() const { return 0; }
     virtual bool tryEndure() { return false; }
     // Writes the parameters back where the character came from (party members: their record).
     virtual void storeParams() {}
     virtual void payCost(int32_t) {}
     virtual void refundCost(int32_t) {}
+    virtual void addGauge(int32_t) {}
     virtual int32_t getForm() const { return -1; }
     // Places the model in the scene once it has loaded; true when the character is ready.
     virtual bool setupModel();
     virtual bool isAtHpFloor() const { return false; }
+    virtual void setMonsterFlag(bool) {}
+    virtual bool getMonsterFlag() const { return true; }
+    virtual void adjustHp(int32_t&) {}
+    // Skill queries the kinds answer from their data.
+    virtual void collectSkillEffectEntries(std::vector<SkillEffect>&, int32_t) const {}
+    virtual bool queryIdFlagA(int32_t) const { return false; }
+    // Percentage of a hit dealt again as a second hit (0: none).
+    virtual int32_t getExtraDamageRate(int32_t) const { return 0; }
+    virtual bool queryIdFlagB(int32_t) const { return false; }
+    virtual int32_t countSkillAttachments(int32_t) const { return 0; }
 
     // ---- identity and links ----
     GameModeBattle* getBattle() const { return m_battle; }
@@ -159,11 +185,23 @@ public:
     bool isPartAlive() const;
     bool isAnyAlive() const;
 
+    // ---- support members (owned: deleted with the character) ----
+    void addSupport(BtlSupportChara* support);
+
+    // ---- skill hit record and boss-part placement ----
+    BtlHitRecord& getHitRecord() { return m_hit; }
+    const BtlHitRecord& getHitRecord() const { return m_hit; }
+    void setPartData(const Vector4& data) { m_partData = data; }
+    const Vector4& getPartData() const { return m_partData; }
+
     // ---- created characters ----
     // An effect character of the character number at this character's model position (and
     // rotation unless keepRotation), created by this one and put in event slot `slot` when
     // slot >= 0; null when the manager refuses it.
     BtlChara* createChild(int32_t charaNo, bool keepRotation, int32_t slot);
+    // A remote weapon built from this character's hit record (one hit), kept by it like a child;
+    // null when the manager refuses it.
+    BtlChara* createChildWithHit(int32_t charaNo, bool keepRotation, int32_t slot, int32_t arg);
     void setCreator(BtlChara* creator) { m_creator = creator; }
     BtlChara* getCreator() const { return m_creator; }
     void addChild(BtlChara* chara) { m_children.push_back(chara); }
@@ -239,6 +277,8 @@ public:
     bool isModelReady() const { return m_modelReady; }
 
 protected:
+    void setModelReady(bool ready) { m_modelReady = ready; }
+
     int32_t m_index = 0;
     int32_t m_actionsPerTurn = 1;
     float m_radius = 0.5f;
@@ -264,4 +304,7 @@ private:
     bool m_modelReady = true;
     BtlChara* m_body = nullptr;
     std::vector<BtlChara*> m_parts;
+    std::vector<BtlSupportChara*> m_supports;
+    BtlHitRecord m_hit;
+    Vector4 m_partData{0.0f, 0.0f, 0.0f, 0.0f};
 };
