@@ -7,6 +7,7 @@
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/chara/BtlEventExecChara.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlSupportChara.h"
 #include "core/GameObjectHeap.h"
@@ -42,10 +43,20 @@ BtlChara::~BtlChara() {
         if (part != nullptr)
             part->linkTo(nullptr);
     m_parts.clear();
+    destroyGameObject(m_execA);
+    destroyGameObject(m_execB);
+    m_execA = m_execB = nullptr;
     releaseChildren();
     if (m_body == nullptr && m_model != nullptr)
         destroyChara(m_model);
     m_actionQueue.clear();
+}
+
+void BtlChara::createEventExec() {
+    if (m_execA == nullptr)
+        m_execA = createGameObject<BtlEventExecChara>(this);
+    if (m_execB == nullptr)
+        m_execB = createGameObject<BtlEventExecChara>(this);
 }
 
 bool BtlChara::updateModel(float dt) {

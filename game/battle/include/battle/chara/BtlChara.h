@@ -12,6 +12,7 @@
 #include "battle/chara/BtlCharaAction.h"
 #include "vxgl/math/Vector.h"
 
+class BtlEventExecChara;
 class BtlSupportChara;
 class Chara;
 class GameModeBattle;
@@ -82,7 +83,8 @@ public:
     // Runs the status effects by a number of wait units.
     virtual bool advanceTime(float units);
     virtual int32_t getSide() const { return BTL_SIDE_PARTY; }
-    virtual void createEventExec() {}
+    // Builds the two event executors (owned).
+    virtual void createEventExec();
     virtual int32_t getIndex() const { return m_index; }
     virtual void initParams() {}
     virtual void publishActionVariables();
@@ -184,6 +186,12 @@ public:
     const std::vector<BtlChara*>& getParts() const { return m_parts; }
     bool isPartAlive() const;
     bool isAnyAlive() const;
+
+    // ---- event executors: the active one is offered the character's commands first ----
+    BtlEventExecChara* getExecA() const { return m_execA; }
+    BtlEventExecChara* getExecB() const { return m_execB; }
+    BtlEventExecChara* getActiveExec() const { return m_useExecB ? m_execB : m_execA; }
+    void setUseExecB(bool value) { m_useExecB = value; }
 
     // ---- support members (owned: deleted with the character) ----
     void addSupport(BtlSupportChara* support);
@@ -305,6 +313,9 @@ private:
     BtlChara* m_body = nullptr;
     std::vector<BtlChara*> m_parts;
     std::vector<BtlSupportChara*> m_supports;
+    BtlEventExecChara* m_execA = nullptr;
+    BtlEventExecChara* m_execB = nullptr;
+    bool m_useExecB = false;
     BtlHitRecord m_hit;
     Vector4 m_partData{0.0f, 0.0f, 0.0f, 0.0f};
 };
