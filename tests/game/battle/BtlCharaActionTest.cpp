@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BattleTestSupport.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlTimeline.h"
@@ -181,6 +183,76 @@ TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     EXPECT_EQ(p->getVar(16), 500);
     battle->getTimeline()->settlePendingCosts();
     EXPECT_FLOAT_EQ(battle->getTimeline()->getEntryWait(p, false), 500.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A character whose skills the test names: skill index i is skill id ids[i], and index 0 carries
+// the effect entries given.
+class TimedChara final : public BtlChara {
+public:
+    explicit TimedChara(GameModeBattle* battle) : BtlChara(battle) {}
+    int32_t getSkillId(int32_t i) const override { return i >= 0 && i < int32_t(ids.size()) ? ids[size_t(i)] : -1; }
+    int32_t findSkillIndex(int32_t id) const override {
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == id)
+                return int32_t(i);
+        return -1;
+    }
+    void getSkillEffects(int32_t i, std::vector<SkillEffect>& out) const override {
+        if (i == 0)
+            out = effects;
+    }
+    std::vector<int32_t> ids;
+    std::vector<SkillEffect> effects;
+};
+
+class BtlTimedFollowUpTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        chara = createGameObject<TimedChara>(battle);
+        ASSERT_TRUE(charas().addChara(chara));
+        battle->getTimeline()->build(&charas(), nullptr);
+    }
+    // Runs a skill action of index 0 and answers the timed entries it queued, by skill index.
+    std::vector<int32_t> runSkill() {
+        chara->pushAction(BTL_ACTION_SKILL, 0, 0, nullptr, 0);
+        chara->beginAction();
+        std::vector<int32_t> indices;
+        for (const BtlTimelineEntry* entry : battle->getTimeline()->getEntries())
+            if (entry->isInUse() && entry->isTimedSkill())
+                indices.push_back(entry->actionId);
+        return indices;
+    }
+    TimedChara* chara = nullptr;
+};
+
+TEST_F(BtlTimedFollowUpTest, ASkillWithATimedRecordQueuesItsOwnEntries) {
+    chara->ids = {171};
+    // Skill 171 fires twice.
+    EXPECT_EQ(runSkill(), (std::vector<int32_t>{0, 0}));
+}
+
+TEST_F(BtlTimedFollowUpTest, FollowUpRangesQueueTheTimedSkillsTheyGather) {
+    chara->ids = {1, 90, 92, 171};
+    // Every id of 90 .. 92 (a count of 0 takes the whole range): 90 and 92 have records, 91 none.
+    chara->effects.push_back({247, {90, 92, 0, 0}});
+    std::vector<int32_t> queued = runSkill();
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(queued, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(BtlTimedFollowUpTest, ARangeBeyondTheSkillIdsTakesOnlyThoseThatExist) {
+    chara->ids = {1, 171};
+    // The whole of a range reaching two billion: only ids up to 532 are taken, and of those the
+    // timed skills 171 to 174 queue entries up to the party side's limit.
+    chara->effects.push_back({247, {171, 2000000000, 0, 0}});
+    const std::vector<int32_t> queued = runSkill();
+    EXPECT_EQ(queued.size(), size_t(BtlTimeline::kPartyActionLimit));
 }
 
 } // namespace
