@@ -177,7 +177,8 @@ TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     EXPECT_EQ(hit.userId, p->getBattleId());
     EXPECT_EQ(hit.targetId, m->getBattleId());
     EXPECT_EQ(hit.hitCount, 2);
-    EXPECT_EQ(manager->getEventManager()->getRunningCount(), 1);
+    // The file started at once and, with nothing in it waiting, ran to its end in that step.
+    EXPECT_EQ(manager->getEventManager()->getRunningCount(), 0);
     EXPECT_EQ(manager->getEventManager()->getAnalyzer(), nullptr);
     // The skill's wait (the floor of 500 here) became the turn's pending cost.
     EXPECT_EQ(p->getVar(16), 500);

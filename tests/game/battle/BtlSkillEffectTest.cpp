@@ -6,6 +6,8 @@
 
 #include "BattleTestSupport.h"
 #include "core/Event.h"
+#include "core/MonsterDataManager.h"
+#include "save/UserDataEvent.h"
 
 namespace {
 
@@ -47,6 +49,66 @@ TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay
     EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BEFORE_LAST);
     btlskill::playMacro(battle, 242, nullptr, false, false);
     EXPECT_EQ(events->getEventCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlSkillEffectTest, TheSkillFileIsTheGivenOneTheStandardNameOrTheFallback) {
+    makeBattle();
+    const std::string monsterFile = std::string("skill/Skill_") + MonsterDataManager::getTagName(0) + "_7.ebd";
+    writeEventFile("skill/given.ebd", {ECT_END});
+    writeEventFile(monsterFile, {ECT_END});
+    struct Case {
+        bool monster;
+        int32_t number;
+        const char* given;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {true, 7, "skill/given.ebd", "skill/given.ebd"},
+        {true, 7, "skill/missing.ebd", btlskill::kFallbackFile},
+        {true, 7, nullptr, monsterFile},
+        {true, 8, nullptr, btlskill::kFallbackFile},
+        {false, 7, nullptr, btlskill::kFallbackFile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(btlskill::skillEffectName(battle, c.monster, 0, c.number, 0, c.given, false), c.expected)
+            << c.monster << " " << c.number << " " << (c.given != nullptr ? c.given : "-");
+    // After event 104 a given file of skill 43 (demo monster 1's first skill) is replaced by its
+    // later form; skill 40 (monster 0's) has none.
+    ASSERT_EQ(MonsterDataManager::getSkill(1, 0, 0), 43);
+    const std::string later = "skill/SKILL_COMMON_ATTACK_PC02_SKILL09_TIME02.ebd";
+    writeEventFile(later, {ECT_END});
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
+    UserDataEvent::setExecuted(104, true, 0);
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, "skill/given.ebd", false), later);
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 0, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
+    // Without a given file skill 43 keeps its own.
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, nullptr, false), btlskill::kFallbackFile);
+    UserDataEvent::setExecuted(104, false, 0);
+}
+
+TEST_F(BtlSkillEffectTest, TheActorsSpecialFilesReplaceTheRequestedOne) {
+    makeBattle();
+    BtlChara* monster = addMonster(10);
+    BtlChara* member = addParty(1, 1, 10);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_NE(member, nullptr);
+    // Without an actor and a target nothing is special.
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));
+    charas().setActor(monster);
+    charas().setTarget(member);
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 3));
+    EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, 0));
+    EXPECT_TRUE(monster->getHitRecord().keepRate);
+    charas().setActor(member);
+    member->setCharaId(1);
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));
+    EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
+    member->setCharaId(7);
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
 }
 
 } // namespace

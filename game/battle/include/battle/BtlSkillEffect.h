@@ -16,6 +16,9 @@ namespace btlskill {
 inline constexpr int32_t kMacroCount = 254;
 // Makes the named character the default character (partner 1) of the commands that follow.
 inline constexpr uint32_t kSetDefaultCharaCode = 0x78000004u;
+// A party member's special attack: skill number 18 plays macro 29, 31 or 33 for character 0, 1, 2.
+inline constexpr int32_t kSpecialAttackSkill = 18;
+inline constexpr int32_t kSpecialAttackMacro = 29;
 
 // "skill/" + the macro's name + ".ebd"; a number outside 0 .. 253 names the empty string.
 std::string macroPath(int32_t macro);
@@ -27,6 +30,18 @@ void playSkillEffectFile(GameModeBattle* battle, const std::string& path);
 // A one-page event of the words (ending with ECT_END; they are copied), at the front or with the
 // queued mode. False without a game-mode manager.
 bool runCommandEvent(GameModeBattle* battle, std::span<const uint32_t> words, bool front);
+// The skill effect file a character's skill plays: a story override, the explicit path, one of the
+// skill's own files, else "skill/Skill_<tag>_<number>.ebd"; the common test file when the file does
+// not exist.
+inline constexpr const char* kFallbackFile = "skill/SKILL_COMMON_SYSTEM_TEST.ebd";
+std::string skillEffectName(GameModeBattle* battle, bool isMonster, int32_t charaIndex, int32_t skillNumber,
+                            int32_t form, const char* explicitPath, bool useSkillTable);
+// Plays that file; nothing without a running battle.
+void playSkillEffect(GameModeBattle* battle, bool isMonster, int32_t charaIndex, int32_t skillNumber, int32_t form,
+                     const char* explicitPath, bool useSkillTable);
+// The acting character's own files that replace a requested one: a monster's basic attack
+// (skill number 0) and a party member's special attack (number 18). True when one played.
+bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber);
 // Plays a macro with chara as the file's default character; either way the default-character
 // command runs before the file. runNow steps the events at once.
 void playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow);

@@ -9,6 +9,9 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlEventExecChara.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlSkillEffect.h"
+#include "event/EventCmdArgList.h"
+#include "save/PartyDataManager.h"
 #include "battle/BtlSupportChara.h"
 #include "core/GameObjectHeap.h"
 #include "event/Chara.h"
@@ -244,6 +247,24 @@ BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32
     child->getHitRecord() = m_hit;
     child->getHitRecord().hitCount = 1;
     return child;
+}
+
+bool BtlChara::requestSkillEffect(int32_t skillNumber, int32_t, const char* path) {
+    if (btlskill::playSpecialSkillEffect(m_battle, skillNumber))
+        return true;
+    // Every kind but the party plays under its own index as a monster would.
+    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    return true;
+}
+
+void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber, int32_t, const char* path) {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    if (BtlChara* partner = mgr != nullptr ? mgr->findByCharaId(PartyDataManager::getPartyCharaId(partyIndex)) : nullptr) {
+        partner->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+        const uint32_t words[] = {btlskill::kSetDefaultCharaCode, uint32_t(partner->getBattleId()), ECT_END};
+        btlskill::runCommandEvent(m_battle, words, false);
+    }
+    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
 }
 
 void BtlChara::addSupport(BtlSupportChara* support) {

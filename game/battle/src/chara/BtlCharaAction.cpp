@@ -5,6 +5,7 @@
 
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -205,8 +206,18 @@ void BtlCharaActionSkill::execute() {
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();
     }
-    if (events != nullptr && m_effectFile != nullptr)
-        events->startEventFile(-1, m_effectFile, EVENT_QUEUE_BACK);
+    if (m_variant < 1) {
+        // A replaced skill also plays one of the chosen skill's own files.
+        if (m_effectiveSkillId != m_chosenSkillId)
+            if (const char* chosenFile = getSkillRandomMacro(m_chosenSkillId))
+                btlskill::playSkillEffectFile(battle, chosenFile);
+        if (m_requestedKind == BTL_ACTION_ASSIST)
+            m_owner->requestPartnerSkillEffect(m_partnerIndex, m_effectiveIndex, 0, m_effectFile);
+        else
+            m_owner->requestSkillEffect(m_effectiveIndex, 0, m_effectFile);
+    } else {
+        m_owner->requestSkillEffect(m_effectiveIndex, m_variant, m_effectFile);
+    }
     if (counter != nullptr && battle->getDamageMgr() != nullptr)
         battle->getDamageMgr()->setLastHitCount(counter->getCount());
     if (events != nullptr)

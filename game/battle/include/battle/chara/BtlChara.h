@@ -187,6 +187,14 @@ public:
     bool isPartAlive() const;
     bool isAnyAlive() const;
 
+    // ---- skill effect files ----
+    // The acting character's special file when it has one for the number, else this character's
+    // skill file (the explicit path when given). True.
+    bool requestSkillEffect(int32_t skillNumber, int32_t value, const char* path);
+    // A skill performed together with the party member of partyIndex, who becomes the file's
+    // default character.
+    void requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber, int32_t value, const char* path);
+
     // ---- event executors: the active one is offered the character's commands first ----
     BtlEventExecChara* getExecA() const { return m_execA; }
     BtlEventExecChara* getExecB() const { return m_execB; }
