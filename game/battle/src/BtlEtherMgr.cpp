@@ -1,6 +1,9 @@
 // The ether gauge's kind levels.
 #include "battle/BtlEtherMgr.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/BtlBoss.h"
 #include "battle/GameModeBattle.h"
 #include "save/UserDataEvent.h"
@@ -18,3 +21,7 @@ void BtlEtherMgr::computeLevels() {
             }
     }
 }
+
+void BtlEtherMgr::setGauge(float value) { m_gauge = std::clamp(value, 0.0f, 100.0f); }
+
+void BtlEtherMgr::addGauge(float delta) { setGauge(std::floor(0.5f + (m_gauge + delta) * 100.0f) / 100.0f); }

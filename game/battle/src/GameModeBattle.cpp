@@ -331,10 +331,13 @@ void GameModeBattle::setupStage() {
     if (m_charaMgr != nullptr) {
         m_setup->createCharacters(*m_charaMgr);
         const int32_t side = getBattleVar(19);
-        if (side == 1)
+        if (side == 1) {
             m_charaMgr->setGroupFlag(BTL_FLAG_ADVANTAGE, true, BtlCharaMgr::kSelectParty);
-        else if (side == 2)
+            if (m_etherMgr != nullptr)
+                m_etherMgr->setGaugeForAdvantage();
+        } else if (side == 2) {
             m_charaMgr->setGroupFlag(BTL_FLAG_ADVANTAGE, true, BtlCharaMgr::kSelectMonsters);
+        }
     }
     resetCameraFov();
 }

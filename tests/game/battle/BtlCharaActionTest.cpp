@@ -9,6 +9,8 @@
 #include "BattleTestSupport.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlTimeline.h"
+#include "battle/BtlEtherMgr.h"
+#include "field/BattleSetupFactory.h"
 
 namespace {
 
@@ -254,6 +256,45 @@ TEST_F(BtlTimedFollowUpTest, ARangeBeyondTheSkillIdsTakesOnlyThoseThatExist) {
     chara->effects.push_back({247, {171, 2000000000, 0, 0}});
     const std::vector<int32_t> queued = runSkill();
     EXPECT_EQ(queued.size(), size_t(BtlTimeline::kPartyActionLimit));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlCharaActionTest, AMonsterTurnsToThePartyMemberItActsOn) {
+    BtlChara* p = addParty(0, 0, 10);
+    BtlChara* m = addMonster(10);
+    m->setModelPosition(Vector3(0.0f, 0.0f, -300.0f));
+    p->setModelPosition(Vector3(300.0f, 0.0f, 0.0f));
+    BtlCharaAction* action = m->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
+    action->setTargetId(p->getBattleId());
+    m->beginAction();
+    EXPECT_NEAR(m->getModel()->getRotation().getY(), 0.7853982f, 1e-5f);
+    // A party member acting on a monster keeps its facing.
+    p->setModelRotation(Vector3(0.0f, 1.0f, 0.0f));
+    p->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0)->setTargetId(m->getBattleId());
+    p->beginAction();
+    EXPECT_FLOAT_EQ(p->getModel()->getRotation().getY(), 1.0f);
+}
+
+TEST_F(BtlCharaActionTest, TheEtherGaugeStaysWithinItsRangeAndRoundsToHundredths) {
+    BtlEtherMgr& ether = *battle->getEtherMgr();
+    EXPECT_FLOAT_EQ(ether.getGauge(), 20.0f);
+    ether.addGauge(0.123f);
+    EXPECT_FLOAT_EQ(ether.getGauge(), 20.12f);
+    ether.addGauge(500.0f);
+    EXPECT_FLOAT_EQ(ether.getGauge(), 100.0f);
+    ether.addGauge(-500.0f);
+    EXPECT_FLOAT_EQ(ether.getGauge(), 0.0f);
+    // A party advantage starts the gauge at 40.
+    BtlSetupData* setup = createBattleSetup(0);
+    setup->setAdvantageSide(1);
+    GameModeBattle* advantaged = createGameObject<GameModeBattle>(manager, setup, nullptr);
+    advantaged->start();
+    advantaged->setupStage();
+    EXPECT_FLOAT_EQ(advantaged->getEtherMgr()->getGauge(), 40.0f);
+    destroyGameObject(advantaged);
 }
 
 } // namespace

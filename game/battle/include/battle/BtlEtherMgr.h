@@ -25,6 +25,16 @@ public:
     void computeLevels();
     int32_t getLevel(int32_t kind) const { return kind >= 0 && kind < kKindCount ? m_levels[kind] : 0; }
     bool isKindActive(int32_t kind) const { return getLevel(kind) > 0; }
+
+    // The party's shared gauge, 0 .. 100 (20 when the battle is built).
+    static constexpr float kInitialGauge = 20.0f;
+    static constexpr float kAdvantageGauge = 40.0f;
+    float getGauge() const { return m_gauge; }
+    void setGauge(float value);
+    // A party advantage at battle start.
+    void setGaugeForAdvantage() { setGauge(kAdvantageGauge); }
+    // Rounded to the nearest hundredth, then clamped.
+    void addGauge(float delta);
     bool isSlowMotion() const { return m_slowMotion; }
     void setSlowMotion(bool flag) { m_slowMotion = flag; }
     // The wait scale of the party (true) or the monster side.
@@ -42,4 +52,5 @@ private:
     float m_partyScale = 1.0f;
     float m_monsterScale = 1.0f;
     int32_t m_levels[kKindCount] = {};
+    float m_gauge = kInitialGauge;
 };

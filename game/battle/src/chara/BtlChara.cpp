@@ -2,6 +2,7 @@
 #include "battle/chara/BtlChara.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlTimeline.h"
@@ -106,6 +107,10 @@ void BtlChara::beginAction() {
     action->getTargetType(group, filter);
     if (BtlCmdSelect* select = m_battle->getCmdSelect())
         select->build(group, filter);
+    // A monster turns to the party member it acts on.
+    const BtlChara* facing = mgr != nullptr ? mgr->getTarget() : target;
+    if (getSide() == BTL_SIDE_MONSTER && facing != nullptr && facing->getSide() == BTL_SIDE_PARTY)
+        faceModelTowards(facing->getModelPosition());
     action->execute();
     if (BtlTimeline* timeline = m_battle->getTimeline())
         timeline->finishAction(this, float(action->getWait()));
@@ -222,7 +227,7 @@ BtlChara* BtlChara::createChild(int32_t charaNo, bool keepRotation, int32_t slot
     if (child == nullptr)
         return nullptr;
     if (!keepRotation && m_model != nullptr)
-        child->setModelRotation(m_model->getRotation());
+        child->setHomeRotation(m_model->getRotation());
     child->setModelPosition(getModelPosition());
     addChild(child);
     child->setCreator(this);
@@ -239,7 +244,7 @@ BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32
     if (child == nullptr)
         return nullptr;
     if (!keepRotation && m_model != nullptr)
-        child->setModelRotation(m_model->getRotation());
+        child->setHomeRotation(m_model->getRotation());
     addChild(child);
     child->setCreator(this);
     if (slot >= 0)
@@ -482,6 +487,23 @@ Vector3 BtlChara::getModelHomePosition() const {
 void BtlChara::setModelRotation(const Vector3& rotation) {
     if (m_model != nullptr)
         m_model->setRotation(rotation);
+}
+
+void BtlChara::faceModelTowards(const Vector3& position) {
+    if (m_model == nullptr)
+        return;
+    const Vector3 from = m_model->getPosition();
+    const float dx = position.getX() - from.getX();
+    const float dz = position.getZ() - from.getZ();
+    if (dx == 0.0f && dz == 0.0f)
+        return;
+    // Yaw 0 looks along +z.
+    m_model->setRotation(Vector3(0.0f, std::atan2(dx, dz), 0.0f));
+}
+
+void BtlChara::setHomeRotation(const Vector3& rotation) {
+    m_homeRotation = rotation;
+    setModelRotation(rotation);
 }
 
 void BtlChara::setModelVisible(bool visible) {

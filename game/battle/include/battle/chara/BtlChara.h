@@ -286,6 +286,11 @@ public:
     void setModelHomePosition(const Vector3& position);
     Vector3 getModelHomePosition() const;
     void setModelRotation(const Vector3& rotation);
+    // Turns the model about y to look at a point (yaw 0 looks along +z).
+    void faceModelTowards(const Vector3& position);
+    // The rotation the character returns to; commands turn it relative to this.
+    void setHomeRotation(const Vector3& rotation);
+    const Vector3& getHomeRotation() const { return m_homeRotation; }
     void setModelVisible(bool visible);
     void setModelColor(const Vector4& color);
     void fadeModelColor(const Vector4& color, float seconds, int32_t curve);
@@ -326,4 +331,5 @@ private:
     bool m_useExecB = false;
     BtlHitRecord m_hit;
     Vector4 m_partData{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 m_homeRotation{0.0f, 0.0f, 0.0f};
 };
