@@ -159,6 +159,19 @@ bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber) {
     return true;
 }
 
+void playCommonEffect(GameModeBattle* battle, BtlChara* chara, int32_t skillId) {
+    if (chara == nullptr)
+        return;
+    if (chara->getSide() == BTL_SIDE_PARTY) {
+        playSkillEffect(battle, false, chara->getConstructionIndex(), getSkillCommonType(skillId) + 10, chara->getForm(),
+                        nullptr, false);
+    } else if (chara->getSide() == BTL_SIDE_MONSTER) {
+        const char* common = MonsterDataManager::getCommon(chara->getConstructionIndex());
+        if (common != nullptr)
+            playSkillEffectFile(battle, common);
+    }
+}
+
 void playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow) {
     EventManager* events = macroEventManager(battle);
     if (events == nullptr)

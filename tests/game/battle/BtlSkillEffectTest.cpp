@@ -8,6 +8,10 @@
 #include "core/Event.h"
 #include "core/MonsterDataManager.h"
 #include "save/UserDataEvent.h"
+#include "save/PartyDataManager.h"
+#include "core/SkillQueries.h"
+#include "event/EventAnalyzer.h"
+#include "data/SkillData.h"
 
 namespace {
 
@@ -109,6 +113,41 @@ TEST_F(BtlSkillEffectTest, TheActorsSpecialFilesReplaceTheRequestedOne) {
     EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
     member->setCharaId(7);
     EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
+}
+
+} // namespace
+
+namespace {
+
+// Records the first argument of every command of the files the event manager reads.
+class FileMarks final : public EventAnalyzer {
+public:
+    explicit FileMarks(std::vector<int32_t>* marks) : m_marks(marks) {}
+    void analyzeCommand(const EventCmdArgList& cmd) override { m_marks->push_back(cmd.getInt(1)); }
+
+private:
+    std::vector<int32_t>* m_marks;
+};
+
+TEST_F(BtlSkillEffectTest, APartyMembersCommonEffectIsItsStandardFileOfTheCommonNumber) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    makeBattle();
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    const int32_t skillId = 40;
+    const int32_t number = getSkillCommonType(skillId);
+    ASSERT_NE(number, -1);
+    const std::string file =
+        std::string("skill/Skill_") + PartyDataManager::getPartyTagName(0) + "_" + std::to_string(number + 10) + ".ebd";
+    writeEventFile(file, {0x70000001u, 4242u, ECT_END});
+    std::vector<int32_t> marks;
+    manager->getEventManager()->setAnalyzer(new FileMarks(&marks));
+    btlskill::playCommonEffect(battle, member, skillId);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front(), 4242);
+    manager->getEventManager()->clearAnalyzer();
+    SkillData::releaseInstance();
 }
 
 } // namespace

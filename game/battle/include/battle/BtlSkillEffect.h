@@ -42,6 +42,9 @@ void playSkillEffect(GameModeBattle* battle, bool isMonster, int32_t charaIndex,
 // The acting character's own files that replace a requested one: a monster's basic attack
 // (skill number 0) and a party member's special attack (number 18). True when one played.
 bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber);
+// The common effect file a skill is marked for, before its own: a party member's standard file of
+// the skill's common number + 10, a monster's own common file.
+void playCommonEffect(GameModeBattle* battle, BtlChara* chara, int32_t skillId);
 // Plays a macro with chara as the file's default character; either way the default-character
 // command runs before the file. runNow steps the events at once.
 void playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow);

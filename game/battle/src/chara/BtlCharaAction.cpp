@@ -207,6 +207,8 @@ void BtlCharaActionSkill::execute() {
         scheduleTimedFollowUps();
     }
     if (m_variant < 1) {
+        if (getSkillCommonType(m_effectiveSkillId) != -1)
+            btlskill::playCommonEffect(battle, m_owner, m_effectiveSkillId);
         // A replaced skill also plays one of the chosen skill's own files.
         if (m_effectiveSkillId != m_chosenSkillId)
             if (const char* chosenFile = getSkillRandomMacro(m_chosenSkillId))
