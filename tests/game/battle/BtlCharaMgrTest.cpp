@@ -503,6 +503,18 @@ TEST(BtlPlacementGridTest, TheCheapestCellsLieAtTheFrontCentreAndMonstersKeepAMa
     const Vector3 before = where;
     EXPECT_FALSE(grid.pick(huge, where));
     EXPECT_EQ(where.getX(), before.getX());
+
+    // A size table's extreme footprint, at a far-off position, blocks the grid without walking
+    // the cells outside it.
+    const BtlPlacementGrid::Footprint extreme{INT32_MIN + 1, INT32_MAX - 1, INT32_MIN + 1, INT32_MAX - 1};
+    int32_t farCol = 0;
+    int32_t farRow = 0;
+    BtlPlacementGrid::positionToCell(Vector3(1e30f, 0.0f, -1e30f), farCol, farRow);
+    grid.occupy(extreme, farCol, farRow);
+    grid.occupy(extreme, 13, 10);
+    EXPECT_EQ(grid.getCell(0, 0), 1);
+    EXPECT_EQ(grid.getCell(26, 20), 1);
+    EXPECT_FALSE(grid.pick(single, where));
 }
 
 TEST_F(BtlCharaMgrTest, ASummonedMonsterStandsOnAFreePlaceUntilNoneIsLeft) {

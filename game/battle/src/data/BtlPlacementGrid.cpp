@@ -1,6 +1,8 @@
 // The monster-placement grid.
 #include "battle/data/BtlPlacementGrid.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/MonsterDataManager.h"
@@ -23,8 +25,12 @@ Vector3 BtlPlacementGrid::cellToPosition(int32_t col, int32_t row) {
 }
 
 void BtlPlacementGrid::positionToCell(const Vector3& position, int32_t& col, int32_t& row) {
-    col = truncToInt32(position.getX() / kCellSize) + 13;
-    row = truncToInt32(position.getZ() / kCellSize) + 20;
+    // Far-off positions saturate instead of wrapping.
+    const auto cell = [](float v, int64_t offset) {
+        return int32_t(std::clamp<int64_t>(int64_t(truncToInt32(v / kCellSize)) + offset, INT32_MIN, INT32_MAX));
+    };
+    col = cell(position.getX(), 13);
+    row = cell(position.getZ(), 20);
 }
 
 void BtlPlacementGrid::clear() {
@@ -38,23 +44,37 @@ int32_t BtlPlacementGrid::getCell(int32_t col, int32_t row) const {
 }
 
 bool BtlPlacementGrid::fits(const Footprint& footprint, int32_t col, int32_t row) const {
-    // Footprints come from the size table: a reversed range covers no cell, an oversized one
-    // leaves the grid and does not fit.
-    for (int32_t r = footprint.rowFrom; r <= footprint.rowTo; ++r)
-        for (int32_t c = footprint.colFrom; c <= footprint.colTo; ++c)
-            if (!isInside(col + c, row + r) || m_cells[row + r][col + c] != -1)
+    // Footprints come from the size table: a reversed range covers no cell, one that leaves the
+    // grid does not fit.
+    if (footprint.rowFrom > footprint.rowTo || footprint.colFrom > footprint.colTo)
+        return true;
+    const int64_t rowFirst = int64_t(row) + footprint.rowFrom;
+    const int64_t rowLast = int64_t(row) + footprint.rowTo;
+    const int64_t colFirst = int64_t(col) + footprint.colFrom;
+    const int64_t colLast = int64_t(col) + footprint.colTo;
+    if (rowFirst < 0 || colFirst < 0 || rowLast >= kRows || colLast >= kColumns)
+        return false;
+    for (int64_t y = rowFirst; y <= rowLast; ++y)
+        for (int64_t x = colFirst; x <= colLast; ++x)
+            if (m_cells[y][x] != -1)
                 return false;
     return true;
 }
 
 void BtlPlacementGrid::occupy(const Footprint& footprint, int32_t col, int32_t row) {
-    for (int32_t r = footprint.rowFrom - 2; r <= footprint.rowTo + 2; ++r)
-        for (int32_t c = footprint.colFrom - 2; c <= footprint.colTo + 2; ++c) {
-            if (!isInside(col + c, row + r))
-                continue;
+    // Only the cells inside the grid are visited, so a footprint from the size table that reaches
+    // far beyond it costs no more than the grid.
+    const int64_t rowFirst = std::max<int64_t>(int64_t(row) + footprint.rowFrom - 2, 0);
+    const int64_t rowLast = std::min<int64_t>(int64_t(row) + footprint.rowTo + 2, kRows - 1);
+    const int64_t colFirst = std::max<int64_t>(int64_t(col) + footprint.colFrom - 2, 0);
+    const int64_t colLast = std::min<int64_t>(int64_t(col) + footprint.colTo + 2, kColumns - 1);
+    for (int64_t y = rowFirst; y <= rowLast; ++y)
+        for (int64_t x = colFirst; x <= colLast; ++x) {
+            const int64_t c = x - col;
+            const int64_t r = y - row;
             const bool inside = c >= footprint.colFrom && c <= footprint.colTo && r >= footprint.rowFrom &&
                                 r <= footprint.rowTo;
-            m_cells[row + r][col + c] = inside ? 1 : 0;
+            m_cells[y][x] = inside ? 1 : 0;
         }
 }
 
