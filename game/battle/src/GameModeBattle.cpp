@@ -494,10 +494,29 @@ void GameModeBattle::undimScene() {
         m_boss->onShow();
 }
 
-int32_t GameModeBattle::playEffect(int32_t id) { return m_effectManager != nullptr ? m_effectManager->createEffect(id) : -1; }
+int32_t GameModeBattle::placeEffect(EffectManager* effects, int32_t id, float scale, const Vector4& position,
+                                    const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour) {
+    if (effects == nullptr)
+        return -1;
+    EffectManager::CreateRecord record;
+    if (scale != 0.0f)
+        record.scale = scale;
+    record.colour = colour;
+    const int32_t handle = effects->createEffect(id, record);
+    effects->setEffectPosition(handle, position);
+    effects->setEffectRotation(handle, rotation);
+    effects->setEffectScale(handle, scaleVector);
+    return handle;
+}
 
-int32_t GameModeBattle::playEffect2(int32_t id) {
-    return m_effectManager2 != nullptr ? m_effectManager2->createEffect(id) : -1;
+int32_t GameModeBattle::playEffect(int32_t id, float scale, const Vector4& position, const Vector4& rotation,
+                                   const Vector4& scaleVector, const Vector4& colour) {
+    return placeEffect(m_effectManager, id, scale, position, rotation, scaleVector, colour);
+}
+
+int32_t GameModeBattle::playEffect2(int32_t id, float scale, const Vector4& position, const Vector4& rotation,
+                                    const Vector4& scaleVector, const Vector4& colour) {
+    return placeEffect(m_effectManager2, id, scale, position, rotation, scaleVector, colour);
 }
 
 void GameModeBattle::stopEffect(int32_t handle) {
@@ -511,12 +530,8 @@ void GameModeBattle::playPartyEffects(int32_t row, int32_t id) {
     std::vector<BtlChara*> targets;
     m_cmdSelect->copyTargets(targets);
     for (size_t i = 0; i < targets.size() && i < size_t(kPartyEffectColumns); ++i) {
-        const int32_t handle = playEffect(id);
-        if (m_effectManager != nullptr) {
-            const Vector3 p = targets[i]->getModelPosition();
-            m_effectManager->setEffectPosition(handle, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f));
-        }
-        m_partyEffects[row][i] = handle;
+        const Vector3 p = targets[i]->getModelPosition();
+        m_partyEffects[row][i] = playEffect(id, 1.0f, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f));
     }
 }
 

@@ -387,3 +387,27 @@ TEST_F(GameModeBattleTest, TheRenderFrameTimeIsSetOnlyWithAStage) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GameModeBattleTest, EffectsArePlacedWithTheirRecordAndRefusedWhenAllAreInUse) {
+    makeBattle();
+    const Vector4 at(10.0f, 20.0f, 30.0f, 1.0f);
+    const Vector4 red(1.0f, 0.0f, 0.0f, 0.5f);
+    const int32_t scaled = battle->playEffect(7, 2.0f, at, Vector4(0.0f), Vector4(1.0f), red);
+    const int32_t unscaled = battle->playEffect(7, 0.0f);
+    EffectManager& effects = *battle->getEffectManager();
+    EXPECT_FLOAT_EQ(effects.getEffectRecord(scaled).scale, 2.0f);
+    EXPECT_FLOAT_EQ(effects.getEffectRecord(scaled).colour[3], 0.5f);
+    EXPECT_FLOAT_EQ(effects.getEffectRecord(unscaled).scale, 1.0f);
+    Vector4 where(0.0f);
+    ASSERT_TRUE(effects.getEffectPosition(scaled, where));
+    EXPECT_FLOAT_EQ(where.getY(), 20.0f);
+    // The second manager is apart.
+    EXPECT_EQ(battle->playEffect2(7), 0);
+    while (effects.getLiveCount() < EffectManager::kEffectCount)
+        ASSERT_GE(battle->playEffect(1), 0);
+    EXPECT_EQ(battle->playEffect(1, 1.0f, at), -1);
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/GameModeBase.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 class RenderManager;
@@ -112,8 +113,16 @@ public:
     void changeStage(int32_t stageId);
     void dimScene();
     void undimScene();
-    int32_t playEffect(int32_t id);
-    int32_t playEffect2(int32_t id);
+    // An effect placed, turned and scaled; a scale of exactly 0 keeps the effect's own. The
+    // handle, or -1 when the manager has no free effect.
+    int32_t playEffect(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
+                       const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                       const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                       const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    int32_t playEffect2(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
+                        const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                        const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                        const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     void stopEffect(int32_t handle);
     // Row 0 .. 9; other rows are ignored.
     void playPartyEffects(int32_t row, int32_t id);
@@ -182,6 +191,8 @@ private:
     void term();
     void deleteSubManagers();
     void createField(int32_t stageId, bool loadNow);
+    int32_t placeEffect(EffectManager* effects, int32_t id, float scale, const Vector4& position,
+                        const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour);
 
     BtlStateMgr* m_stateMgr = nullptr;
     BtlHudMgr* m_hudMgr = nullptr;
