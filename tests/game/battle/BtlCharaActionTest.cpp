@@ -298,3 +298,33 @@ TEST_F(BtlCharaActionTest, TheEtherGaugeStaysWithinItsRangeAndRoundsToHundredths
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BtlCharaActionTest, StatusesNinetyOneAndFourteenAdjustTheResistances) {
+    struct Case {
+        int32_t shift;  // status 91's value; 0: no status
+        int32_t added;  // status 14's value; -1: no status
+        std::vector<int32_t> expected;
+    };
+    const std::vector<int32_t> base = {10, 11, 14, 30, 31, 40};
+    const Case cases[] = {
+        {0, -1, {10, 11, 14, 30, 31, 40}},
+        {-1, -1, {11, 11, 14, 31, 31, 40}},
+        {1, -1, {10, 10, 13, 30, 30, 40}},
+        {0, 40, {10, 11, 14, 30, 31, 40}},
+        {0, 22, {10, 11, 14, 30, 31, 40, 22}},
+    };
+    for (const Case& c : cases) {
+        chara->getStatusList().clear();
+        if (c.shift != 0)
+            chara->getStatusList().add(91, c.shift);
+        if (c.added >= 0)
+            chara->getStatusList().add(14, c.added);
+        std::vector<int32_t> list = base;
+        chara->collectResistances(list);
+        EXPECT_EQ(list, c.expected) << c.shift << " " << c.added;
+    }
+}
+
+} // namespace

@@ -123,6 +123,24 @@ void BtlChara::beginAction() {
     popAction();
 }
 
+void BtlChara::collectResistances(std::vector<int32_t>& list) const {
+    // Status 91 moves the codes of the resistance pairs one step: the first code of a pair up for
+    // a negative value, the second down for a positive one. Status 14 adds its own code.
+    if (const BtlStatusEntry* shift = findStatus(91)) {
+        for (int32_t& code : list) {
+            const bool raised = code == 10 || code == 13 || code == 18 || code == 22 || code == 26 || code == 30;
+            const bool lowered = code == 11 || code == 14 || code == 19 || code == 23 || code == 27 || code == 31;
+            if (raised && shift->value < 0)
+                ++code;
+            else if (lowered && shift->value > 0)
+                --code;
+        }
+    }
+    if (const BtlStatusEntry* extra = findStatus(14))
+        if (std::find(list.begin(), list.end(), extra->value) == list.end())
+            list.push_back(extra->value);
+}
+
 bool BtlChara::canUseSkill(int32_t index, int32_t) {
     if (getSkillId(index) == -1 || isSkillTargetless(index) || !isSkillAvailable(index))
         return false;

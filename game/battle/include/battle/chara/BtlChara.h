@@ -111,6 +111,9 @@ public:
     virtual int32_t getSkillWait(int32_t) const { return 0; }
     virtual bool isSkillTargetless(int32_t) const { return false; }
     virtual int32_t countUsableSkills(int32_t) const { return 0; }
+    // The kinds add their own resistance codes first; the base then adjusts them by the
+    // character's statuses 91 and 14.
+    virtual void collectResistances(std::vector<int32_t>& list) const;
     virtual void collectAttackAttributes(std::vector<int32_t>&) const {}
     virtual int32_t findSkillIndex(int32_t) const { return -1; }
     virtual bool skillHasEffect(int32_t, int32_t) const { return false; }
