@@ -92,3 +92,17 @@ TEST_F(BtlEventExecCharaTest, CommandsActOnTheOwner) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BtlEventExecCharaTest, AnActionStartsOnEmptyQueues) {
+    // A synchro wait on the owner itself stays pending until its index reaches 3.
+    ASSERT_TRUE(run({BtlEventExecChara::kSynchroIndexWait, kOwnerChara, uint32_t(owner->getBattleId()), 3u}));
+    ASSERT_TRUE(owner->getActiveExec()->isBusy());
+    owner->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
+    owner->beginAction();
+    EXPECT_FALSE(owner->getActiveExec()->isBusy());
+    EXPECT_TRUE(owner->getActiveExec()->getQueue()->isEmpty());
+}
+
+} // namespace

@@ -107,6 +107,11 @@ void BtlChara::beginAction() {
     action->getTargetType(group, filter);
     if (BtlCmdSelect* select = m_battle->getCmdSelect())
         select->build(group, filter);
+    // The action's commands start on empty queues.
+    if (m_execA != nullptr)
+        m_execA->resetQueue();
+    if (m_execB != nullptr)
+        m_execB->resetQueue();
     // A monster turns to the party member it acts on.
     const BtlChara* facing = mgr != nullptr ? mgr->getTarget() : target;
     if (getSide() == BTL_SIDE_MONSTER && facing != nullptr && facing->getSide() == BTL_SIDE_PARTY)
