@@ -16,6 +16,7 @@
 #include "core/GameObjectHeap.h"
 #include "core/SkillQueries.h"
 #include "data/SeRequest.h"
+#include "save/AchievementManager.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 
@@ -222,6 +223,8 @@ void BtlCharaActionSkill::execute() {
     }
     if (counter != nullptr && battle->getDamageMgr() != nullptr)
         battle->getDamageMgr()->setLastHitCount(counter->getCount());
+    if (AchievementManager* goals = AchievementManager::getInstance())
+        goals->notifySkillUsed(m_effectiveSkillId, m_effectiveIndex, m_owner->getSide() == BTL_SIDE_PARTY);
     if (events != nullptr)
         events->clearAnalyzer();
 }
