@@ -6,6 +6,7 @@
 
 class BtlChara;
 class GameModeBattle;
+struct EnemyPartsRecord;
 
 class BtlBoss {
 public:
@@ -19,8 +20,8 @@ public:
     virtual bool isBossBattle() const { return m_bossBattle; }
     void setBossBattle(bool flag) { m_bossBattle = flag; }
     // The boss-part record of the body monster (null: none).
-    void setPartsRecord(const struct EnemyPartsRecord* record) { m_partsRecord = record; }
-    const struct EnemyPartsRecord* getPartsRecord() const { return m_partsRecord; }
+    void setPartsRecord(const EnemyPartsRecord* record) { m_partsRecord = record; }
+    const EnemyPartsRecord* getPartsRecord() const { return m_partsRecord; }
     virtual bool acceptsRevival(const BtlChara*) const { return false; }
     // True when the boss starts music of its own for the phase.
     virtual bool playPhaseMusic() { return false; }
@@ -35,5 +36,5 @@ private:
     GameModeBattle* m_battle;
     BtlChara* m_bossChara = nullptr;
     bool m_bossBattle = false;
-    const struct EnemyPartsRecord* m_partsRecord = nullptr;
+    const EnemyPartsRecord* m_partsRecord = nullptr;
 };

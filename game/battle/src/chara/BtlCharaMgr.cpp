@@ -5,9 +5,12 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlEventCmd.h"
 #include "battle/BtlField.h"
+#include "battle/BtlSupportChara.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -16,13 +19,10 @@
 #include "battle/chara/BtlCharaParty.h"
 #include "battle/chara/BtlCharaRemoteWeapon.h"
 #include "battle/chara/BtlCharaSupport.h"
-#include "battle/data/BtlSetupData.h"
-#include "battle/BtlBoss.h"
-#include "battle/BtlEtherMgr.h"
-#include "battle/BtlSupportChara.h"
-#include "data/EnemyXml.h"
 #include "battle/data/BtlBossTable.h"
+#include "battle/data/BtlSetupData.h"
 #include "core/GameObjectHeap.h"
+#include "data/EnemyXml.h"
 #include "event/Chara.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
@@ -309,7 +309,7 @@ int32_t BtlCharaMgr::createSupportChara(int32_t charaId, const Vector3&, bool) {
 void BtlCharaMgr::callReadySupports(BtlChara* chara) {
     if (chara == nullptr || chara->getSide() != BTL_SIDE_PARTY)
         return;
-    // A copy: creating bodies does not change the list, but the walk must not depend on it.
+    // The walks go over a copy of the member list.
     const std::vector<BtlSupportChara*> supports = chara->getSupports();
     for (const BtlSupportChara* support : supports)
         if (support->isCharged() && support->getCharaId() != -1)

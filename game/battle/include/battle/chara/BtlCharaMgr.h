@@ -20,6 +20,7 @@ class IJobSection;
 
 class BtlChara;
 class BtlCharaMonster;
+class BtlSupportChara;
 class GameModeBattle;
 
 // Special ids that name characters by their role.
@@ -114,7 +115,7 @@ public:
     BtlChara* findByCharaId(int32_t charaId) const;
     BtlChara* findPartyByPosition(int32_t position) const;
     // Asks every character in order for its support member of that id.
-    class BtlSupportChara* findSupportMember(int32_t supportId) const;
+    BtlSupportChara* findSupportMember(int32_t supportId) const;
     bool contains(const BtlChara* chara) const;
     BtlChara* resolveSpecialId(int32_t id) const;
     int32_t getSpecialId(const BtlChara* chara) const;
