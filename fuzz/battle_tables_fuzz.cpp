@@ -1,10 +1,13 @@
-// The battle's field points fed one fuzzed XML text: the point names, the three positions of each
-// record and the lookups at and past the entries must cope with whatever the text holds.
+// The battle's tables fed one fuzzed XML text: the field points (point names, the three positions
+// of each record, the lookups at and past the entries) and the monster sizes the placement grid
+// turns into footprints must cope with whatever the text holds.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "battle/data/BtlBossTable.h"
+#include "battle/data/BtlPlacementGrid.h"
+#include "data/EnemyXml.h"
 #include "data/DataFileEncoder.h"
 #include "data/EncodedDataFile.h"
 
@@ -38,6 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (const BtlFieldEntry* entry = table->getField(i))
             (void)entry->positions[2];
     BtlBossTable::releaseInstance();
+
+    EnemyXml::getInstance()->loadAll();
+    BtlPlacementGrid grid;
+    for (int32_t monster = -1; monster <= kEnemyMonsterCount; ++monster) {
+        const BtlPlacementGrid::Footprint footprint = BtlPlacementGrid::footprintOfEnemy(monster);
+        grid.occupy(footprint, monster % BtlPlacementGrid::kColumns, monster % BtlPlacementGrid::kRows);
+        Vector3 where(0.0f, 0.0f, 0.0f);
+        grid.pick(footprint, where);
+    }
+    EnemyXml::releaseInstance();
     setDataFileReader(nullptr);
     return 0;
 }
