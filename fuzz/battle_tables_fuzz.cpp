@@ -35,11 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     files.file.assign(encoded.data(), encoded.data() + encoded.size());
     setDataFileReader(&files);
-    BtlBossTable* table = BtlBossTable::getInstance();
-    table->load();
-    for (int32_t i = -1; i <= table->getFieldCount(); ++i)
-        if (const BtlFieldEntry* entry = table->getField(i))
-            (void)entry->positions[2];
+    if (BtlBossTable* table = BtlBossTable::getInstance()) {
+        table->load();
+        for (int32_t i = -1; i <= table->getFieldCount(); ++i)
+            if (const BtlFieldEntry* entry = table->getField(i))
+                (void)entry->positions[2];
+    }
     BtlBossTable::releaseInstance();
 
     EnemyXml::getInstance()->loadAll();

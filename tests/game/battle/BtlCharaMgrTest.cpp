@@ -53,6 +53,10 @@ TEST_F(BtlCharaMgrTest, NinetyOneCharactersFillTheManagerAndEveryCreatorRefuses)
     EXPECT_TRUE(charas().isFull());
     EXPECT_EQ(addEffect(), -1);
     EXPECT_EQ(charas().createPartyChara(0, 0), -1);
+    BtlHitRecord hit;
+    EXPECT_EQ(charas().createRemoteWeapon(700, Vector3(0.0f, 0.0f, 0.0f), hit, 0), -1);
+    EXPECT_EQ(charas().createSupportChara(701, Vector3(0.0f, 0.0f, 0.0f), true), -1);
+    EXPECT_EQ(charas().summonMonster(1), -1);
     // Refused before anything is built: no model, nothing leaked.
     EXPECT_EQ(charas().createMonster(1), nullptr);
     EXPECT_EQ(btltest::createdModels().size(), models);

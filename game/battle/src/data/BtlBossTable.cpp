@@ -1,6 +1,7 @@
 // The battle field points.
 #include "battle/data/BtlBossTable.h"
 
+#include <new>
 #include <string>
 
 #include "core/DataLoadTable.h"
@@ -12,6 +13,8 @@
 namespace {
 
 BtlBossTable* g_bossTable = nullptr;
+// Made with plain new when the program has no framework heaps (tools, fuzz targets).
+bool g_bossTableOnHeap = false;
 
 struct BtlFieldRow {
     std::string tag;
@@ -25,13 +28,18 @@ Vector4 formationPoint(const Vector3& v) { return Vector4(v.getX(), v.getY(), v.
 } // namespace
 
 BtlBossTable* BtlBossTable::getInstance() {
-    if (g_bossTable == nullptr)
-        g_bossTable = createGameObject<BtlBossTable>();
+    if (g_bossTable == nullptr) {
+        g_bossTableOnHeap = getGameObjectHeap() != nullptr;
+        g_bossTable = g_bossTableOnHeap ? createGameObject<BtlBossTable>() : new (std::nothrow) BtlBossTable();
+    }
     return g_bossTable;
 }
 
 void BtlBossTable::releaseInstance() {
-    destroyGameObject(g_bossTable);
+    if (g_bossTableOnHeap)
+        destroyGameObject(g_bossTable);
+    else
+        delete g_bossTable;
     g_bossTable = nullptr;
 }
 
