@@ -37,6 +37,7 @@
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
+#include "ui/NowLoadingIcon.h"
 #include "vxgl/graphics/GraphicsDevice.h"
 #include "vxgl/math/ScalarMath.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -107,6 +108,7 @@ void GameModeBattle::term() {
         for (BtlChara* chara : party)
             chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     }
+    NowLoadingIcon::setMode(1);
     if (m_stateMgr != nullptr)
         m_stateMgr->popAll();
     if (m_hudMgr != nullptr && m_hudMgr->arePartsSetUp())
@@ -447,6 +449,7 @@ void GameModeBattle::releaseBattle() {
 }
 
 void GameModeBattle::restartBattle() {
+    NowLoadingIcon::setMode(1);
     resetBattleVars();
     if (m_effectManager != nullptr)
         m_effectManager->killAllEffects();
@@ -459,6 +462,7 @@ void GameModeBattle::restartBattle() {
         m_partyList->reset();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
+    NowLoadingIcon::setMode(0);
 }
 
 void GameModeBattle::changeStage(int32_t stageId) {

@@ -15,6 +15,7 @@
 #include "core/EffectManager.h"
 #include "core/GameModeFactory.h"
 #include "core/Ipu.h"
+#include "ui/NowLoadingIcon.h"
 #include "core/PostEffectManager.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
@@ -257,7 +258,9 @@ TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
     battle->setBattleVar(22, 1);
     battle->playEffect(5);
     battle->getTimeline()->getEntries()[0]->setWait(6000.0f);
+    NowLoadingIcon::setMode(1);
     battle->restartBattle();
+    EXPECT_EQ(NowLoadingIcon::getMode(), 0);
     EXPECT_EQ(battle->getBattleVar(22), 0);
     EXPECT_TRUE(battle->getEffectManager()->isIdle());
     EXPECT_EQ(charas().getCount(), count);
@@ -272,6 +275,11 @@ TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
     EXPECT_EQ(battle->getField()->getStageId(), 5);
     battle->changeStage(32);
     EXPECT_EQ(battle->getField(), nullptr);
+    // The teardown shows the loading icon's second mode while the battle goes.
+    destroyGameObject(battle);
+    battle = nullptr;
+    EXPECT_EQ(NowLoadingIcon::getMode(), 1);
+    NowLoadingIcon::setMode(0);
 }
 
 TEST_F(GameModeBattleTest, EmptyAndUnknownRowsGiveThePartyOnly) {
