@@ -328,3 +328,37 @@ TEST_F(BtlCharaActionTest, StatusesNinetyOneAndFourteenAdjustTheResistances) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQueue) {
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    auto firstCommand = [events](EventCmdArgList& out) { return events->getRunningEvent()->nextCommand(out, false); };
+    chara->setParam(7, 0);
+    // Half the tries fail; reset the attempt count so the chance stays at 50.
+    bool failed = false;
+    for (int32_t attempt = 0; attempt < 64 && !failed; ++attempt) {
+        battle->setBattleVar(3, 0);
+        battle->setBattleVar(22, 0);
+        chara->pushAction(BTL_ACTION_ESCAPE, 1000, 0, nullptr, 0);
+        chara->getActionQueue().run(chara->getCurrentAction());
+        failed = battle->getBattleVar(22) == 0;
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(chara->getVar(25), 1);
+    EventCmdArgList cmd;
+    ASSERT_TRUE(firstCommand(cmd));
+    EXPECT_EQ(cmd.getCode(), 0x70000001u);
+    EXPECT_EQ(cmd.getInt(1), 100);
+
+    const int32_t queued = events->getEventCount();
+    chara->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
+    chara->getActionQueue().run(chara->getCurrentAction());
+    ASSERT_EQ(events->getEventCount(), queued + 1);
+    // Behind the others: the running event is still the pause of 100.
+    ASSERT_TRUE(firstCommand(cmd));
+    EXPECT_EQ(cmd.getInt(1), 100);
+}
+
+} // namespace

@@ -289,8 +289,7 @@ void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber
     BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
     if (BtlChara* partner = mgr != nullptr ? mgr->findByCharaId(PartyDataManager::getPartyCharaId(partyIndex)) : nullptr) {
         partner->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-        const uint32_t words[] = {btlskill::kSetDefaultCharaCode, uint32_t(partner->getBattleId()), ECT_END};
-        btlskill::runCommandEvent(m_battle, words, false);
+        makeDefaultChara(partner);
     }
     btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
 }

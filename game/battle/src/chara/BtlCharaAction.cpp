@@ -279,8 +279,10 @@ BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, GameModeBattle* battle, 
 }
 
 void BtlCharaActionWait::execute() {
-    if (!m_guard)
+    if (!m_guard) {
+        m_owner->queueWait1();
         return;
+    }
     m_owner->setFlag(BTL_FLAG_GUARDING, true);
     m_owner->setFlag(BTL_FLAG_ACTION_DONE, true);
     SoundUtil::playSe(kGuardSe);
@@ -325,8 +327,10 @@ void BtlCharaActionEscape::execute() {
     const int32_t attempts = m_battle->getBattleVar(3);
     if (randPercent(computeChance(attempts))) {
         m_battle->dimScene();
+        m_owner->playEscapeSkill();
         m_battle->setBattleVar(22, 1);
     } else {
+        m_owner->queueWait100();
         m_owner->setVar(25, 1);
     }
     m_battle->setBattleVar(3, attempts + 1);

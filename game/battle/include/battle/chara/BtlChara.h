@@ -198,6 +198,20 @@ public:
     // default character.
     void requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber, int32_t value, const char* path);
 
+    // ---- short sequences queued as events ----
+    // A pause of 1 (behind the queued events) or 100 (at the front) in hundredths of a second.
+    void queueWait1();
+    void queueWait100();
+    // Makes chara the default character of the files queued after it.
+    void makeDefaultChara(const BtlChara* chara);
+    // The character's victory (skill number 50) and escape (51) files.
+    void playVictorySkill();
+    void playEscapeSkill();
+    // The party's victory macro, at the front.
+    void playWinMacro();
+    // A party member revived by itself plays the automatic revival macro; others nothing.
+    void playAutoReviveEffect();
+
     // ---- event executors: the active one is offered the character's commands first ----
     BtlEventExecChara* getExecA() const { return m_execA; }
     BtlEventExecChara* getExecB() const { return m_execB; }
