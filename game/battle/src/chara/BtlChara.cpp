@@ -16,6 +16,7 @@
 #include "battle/BtlSupportChara.h"
 #include "core/GameObjectHeap.h"
 #include "event/Chara.h"
+#include "event/chara/CharaDataTable.h"
 
 namespace {
 
@@ -194,6 +195,7 @@ void BtlChara::createModel(int32_t charaId, bool hidden) {
     if (m_model != nullptr && m_body == nullptr)
         destroyChara(m_model);
     m_model = createChara(charaId);
+    m_modelNo = getCharaBaseIndex(charaId);
     if (m_model != nullptr && hidden) {
         m_model->setVisible(false);
         m_modelReady = false;

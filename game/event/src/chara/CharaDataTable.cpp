@@ -837,3 +837,9 @@ int32_t CharaDataTable::findCharaBaseByName(const char* name) {
 int32_t CharaDataTable::findMotionByName(const char* name) {
     return findCharaMotionTag(name);
 }
+
+int32_t getCharaBaseIndex(int32_t charaId) {
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(charaId) : nullptr;
+    return row != nullptr ? CharaDataTable::getRowBaseId(*row) : -1;
+}

@@ -243,3 +243,6 @@ private:
     std::map<int32_t, CharaModelFileList> m_modelFileLists;
     std::map<int32_t, CharaExpressionSet> m_expressionSets;
 };
+
+// The base-model index of a character id; -1 for an id outside the table or without a base.
+int32_t getCharaBaseIndex(int32_t charaId);
