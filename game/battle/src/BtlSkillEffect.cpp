@@ -3,22 +3,22 @@
 
 #include <cstdio>
 
+#include "ambrix/file/PathAlias.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "ambrix/file/PathAlias.h"
-#include "core/MonsterDataManager.h"
-#include "core/RunningBattles.h"
-#include "core/SkillQueries.h"
-#include "event/EventFiles.h"
-#include "save/PartyDataManager.h"
-#include "save/UserDataEvent.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
-#include "core/GameModeType.h"
+#include "core/GameObjectHeap.h"
+#include "core/MonsterDataManager.h"
+#include "core/RunningBattles.h"
+#include "core/SkillQueries.h"
 #include "data/TagTables.h"
 #include "event/EventCmdArgList.h"
+#include "event/EventFiles.h"
+#include "save/PartyDataManager.h"
+#include "save/UserDataEvent.h"
 
 namespace btlskill {
 
@@ -52,8 +52,10 @@ bool runCommandEvent(GameModeBattle* battle, std::span<const uint32_t> words, bo
     EventManager* events = macroEventManager(battle);
     if (events == nullptr)
         return false;
-    // Global new serves the User heap; the event manager deletes its events.
-    Event* event = new Event(events);
+    // The event manager destroys its events when they end.
+    Event* event = createGameObject<Event>(events);
+    if (event == nullptr)
+        return false;
     event->setPageSequence(0, words);
     event->selectPage(0);
     return events->startLoadedEvent(event, front ? EVENT_QUEUE_FRONT : queuedMode(battle));
@@ -72,7 +74,7 @@ std::string standardName(const char* tag, int32_t number) {
     return name;
 }
 
-// Files of the later story that replace a skill's own (explicitOnly: only when a file was given).
+// Files of the later story that replace a skill's own; the last two only replace a given file.
 std::string storyOverride(int32_t skillId, bool explicitGiven) {
     switch (skillId) {
     case 4:
