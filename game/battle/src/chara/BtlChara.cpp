@@ -37,6 +37,7 @@ BtlChara::BtlChara(GameModeBattle* battle) : m_battle(battle) {
     resetVars();
     m_actionQueue.init(battle);
     m_actionQueue.setOwner(this);
+    m_reactions.init(this, battle);
     createEventExec();
 }
 
@@ -145,6 +146,23 @@ void BtlChara::collectResistances(std::vector<int32_t>& list) const {
     if (const BtlStatusEntry* extra = findStatus(14))
         if (std::find(list.begin(), list.end(), extra->value) == list.end())
             list.push_back(extra->value);
+}
+
+void BtlChara::retargetToSelection() {
+    BtlCharaAction* action = getCurrentAction();
+    BtlCmdSelect* select = m_battle != nullptr ? m_battle->getCmdSelect() : nullptr;
+    if (action == nullptr || select == nullptr)
+        return;
+    int32_t group = 0;
+    int32_t filter = 0;
+    action->getTargetType(group, filter);
+    select->build(group, filter);
+    BtlChara* main = select->resolveTargets(action->getTargetId(), action->getRange());
+    if (main == nullptr)
+        return;
+    if (BtlCharaMgr* mgr = m_battle->getCharaMgr())
+        mgr->setChosenTarget(main);
+    action->setTargetId(main->getBattleId());
 }
 
 bool BtlChara::canUseSkill(int32_t index, int32_t) {

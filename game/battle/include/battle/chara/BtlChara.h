@@ -10,6 +10,7 @@
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlStatusList.h"
 #include "battle/chara/BtlCharaAction.h"
+#include "battle/chara/BtlCharaReaction.h"
 #include "vxgl/math/Vector.h"
 
 class BtlEventExecChara;
@@ -218,6 +219,9 @@ public:
     BtlEventExecChara* getActiveExec() const { return m_useExecB ? m_execB : m_execA; }
     void setUseExecB(bool value) { m_useExecB = value; }
 
+    // ---- reactions ----
+    BtlCharaReactionMgr& getReactions() { return m_reactions; }
+
     // ---- support members (owned: deleted with the character) ----
     void addSupport(BtlSupportChara* support);
 
@@ -278,6 +282,9 @@ public:
     BtlCharaAction* getCurrentAction() const { return m_actionQueue.front(); }
     BtlCharaAction* getLastAction() const { return m_actionQueue.back(); }
     void retargetCurrentAction(int32_t battleId);
+    // The command selection is built for the current action's targets and its main target
+    // becomes the action's target (and the manager's chosen target).
+    void retargetToSelection();
     int32_t getCurrentActionKind() const;
     int32_t getCurrentActionSkillIndex() const;
     float getCurrentActionWait() const;
@@ -347,6 +354,7 @@ private:
     BtlEventExecChara* m_execB = nullptr;
     bool m_useExecB = false;
     BtlHitRecord m_hit;
+    BtlCharaReactionMgr m_reactions;
     Vector4 m_partData{0.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_homeRotation{0.0f, 0.0f, 0.0f};
 };

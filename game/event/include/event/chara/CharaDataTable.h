@@ -244,5 +244,6 @@ private:
     std::map<int32_t, CharaExpressionSet> m_expressionSets;
 };
 
-// The base-model index of a character id; -1 for an id outside the table or without a base.
+// The base-model index of a character id; -1 for an id outside the table, without a base, or
+// while the table does not exist.
 int32_t getCharaBaseIndex(int32_t charaId);
