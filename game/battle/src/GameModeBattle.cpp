@@ -286,7 +286,7 @@ bool GameModeBattle::render() {
     // The movie that draws next wants no depth and no blending.
     if (isMoviePlaying())
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
-            vxgl::CDX11GraphicsContext& context = device->getContext();
+            vxgl::CDX11SynergisticGraphicsContext& context = device->getContext();
             context.setDepthTestEnable(false);
             context.setDepthWriteEnable(false);
             context.setBlendEnable(0, false);
