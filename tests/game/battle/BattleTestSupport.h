@@ -4,6 +4,8 @@
 // game-mode manager on which a battle can be pushed and run pass by pass.
 #pragma once
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,7 +28,7 @@
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
-#include "event/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "platform/Crt.h"
 #include "save/PartyMember.h"
 #include "save/UserDataParty.h"
@@ -79,11 +81,28 @@ inline std::vector<Chara*>& createdModels() {
     static std::vector<Chara*> models;
     return models;
 }
-inline Chara* recordChara(int32_t charaId) {
-    Chara* model = new Chara(charaId);
+// A model that counts its updates and the time they carried.
+class RecordedChara final : public Chara {
+public:
+    using Chara::Chara;
+    void animateIfActive(float dt) override {
+        Chara::animateIfActive(dt);
+        m_animatedTime += dt;
+        m_updates.fetch_add(1, std::memory_order_relaxed);
+    }
+    float getAnimatedTime() const { return m_animatedTime; }
+    int32_t getUpdateCount() const { return m_updates.load(std::memory_order_relaxed); }
+
+private:
+    float m_animatedTime = 0.0f;
+    std::atomic<int32_t> m_updates{0};
+};
+inline Chara* recordChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+    Chara* model = new RecordedChara(charaId, baseId);
     createdModels().push_back(model);
     return model;
 }
+inline const RecordedChara* recorded(const Chara* model) { return dynamic_cast<const RecordedChara*>(model); }
 
 // The state of an id that ends the battle once its update has run a given number of times.
 class EndingState final : public BtlState {
@@ -104,7 +123,7 @@ protected:
         ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
         platform::srand(kSeed);
         BtlCharaMgr::setJobManagerFactory(&createSyncJobManager, &destroySyncJobManager);
-        setCharaFactory(&recordChara);
+        setCharaCreateFunction(&recordChara);
         createdModels().clear();
         UserDataParty::reset();
         for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
@@ -124,7 +143,8 @@ protected:
         destroyGameObject(manager);
         for (int32_t id = 0; id < BtlStateMgr::kStateIdCount; ++id)
             BtlStateMgr::registerStateCreator(id, nullptr);
-        setCharaFactory(nullptr);
+        setCharaCreateFunction(nullptr);
+        clearAllCharaLists();
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
         UserDataParty::reset();
         TableFileTest::TearDown();

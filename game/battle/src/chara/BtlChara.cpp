@@ -8,7 +8,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/BtlBoss.h"
-#include "event/Chara.h"
+#include "event/chara/CharaRegistry.h"
 
 namespace {
 
@@ -146,7 +146,7 @@ bool BtlChara::setupModel() {
 void BtlChara::createModel(int32_t charaId, bool hidden) {
     if (m_model != nullptr && m_body == nullptr)
         destroyChara(m_model);
-    m_model = createChara(charaId);
+    m_model = createChara(charaId, nullptr);
     if (m_model != nullptr && hidden) {
         m_model->setVisible(false);
         m_modelReady = false;
@@ -441,5 +441,5 @@ void BtlChara::fadeModelColor(const Vector4& color, float seconds, int32_t curve
 
 void BtlChara::changeModelMotion(int32_t motion, float blend) {
     if (m_model != nullptr)
-        m_model->changeMotion(motion, blend);
+        m_model->playMotion(motion, -1, blend, false);
 }

@@ -14,7 +14,7 @@
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlCharaParty.h"
 #include "core/GameObjectHeap.h"
-#include "event/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
 
@@ -80,8 +80,6 @@ bool BtlCharaMgr::update(float dt) {
 }
 
 void BtlCharaMgr::destroyChara(BtlChara* chara) {
-    if (Chara* model = chara->getModel(); model != nullptr && chara->getBody() == nullptr)
-        model->setRegistered(false);
     destroyGameObject(chara);
 }
 
@@ -119,11 +117,7 @@ bool BtlCharaMgr::addChara(BtlChara* chara) {
 }
 
 bool BtlCharaMgr::addCharaToScene(BtlChara* chara) {
-    if (!addChara(chara))
-        return false;
-    if (chara->getModel() != nullptr)
-        chara->getModel()->setRegistered(true);
-    return true;
+    return addChara(chara);
 }
 
 int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
@@ -166,8 +160,8 @@ BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
     }
     monster->setPlacementNo(allocatePlacementNo());
     if (Chara* model = monster->getModel()) {
-        model->changeMotion(0, 0.0f);
-        model->randomizeMotionPhase();
+        model->playMotion(0, -1, 0.0f, false);
+        model->m_motion.randomizeStartFrame();
     }
     return monster;
 }
@@ -438,9 +432,6 @@ void BtlCharaMgr::showAllForResult() {
 
 void BtlCharaMgr::setupBattleStart() {
     publishPartyMaxima();
-    for (BtlChara* chara : m_charas) {
-        if (chara->getModel() != nullptr && chara->getBody() == nullptr)
-            chara->getModel()->setRegistered(true);
+    for (BtlChara* chara : m_charas)
         chara->setModelVisible(true);
-    }
 }
