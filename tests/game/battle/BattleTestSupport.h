@@ -145,6 +145,8 @@ protected:
             BtlStateMgr::registerStateCreator(id, nullptr);
         setCharaCreateFunction(nullptr);
         clearAllCharaLists();
+        // The database was made on this test's heaps.
+        CharaDataTable::destroy();
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
         UserDataParty::reset();
         TableFileTest::TearDown();
