@@ -28,6 +28,7 @@
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
+#include "data/PartyData.h"
 #include "event/chara/CharaRegistry.h"
 #include "platform/Crt.h"
 #include "save/PartyMember.h"
@@ -121,6 +122,10 @@ protected:
         TableFileTest::SetUp();
         ASSERT_TRUE(writeDemoEnemyTables(demoSink()));
         ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
+        // The party records give the members their own characters (resident characters are
+        // shared by id).
+        ASSERT_TRUE(writeDemoPartyTables(demoSink()));
+        ASSERT_TRUE(PartyData::getInstance()->loadPartyData());
         platform::srand(kSeed);
         BtlCharaMgr::setJobManagerFactory(&createSyncJobManager, &destroySyncJobManager);
         setCharaCreateFunction(&recordChara);
@@ -145,8 +150,9 @@ protected:
             BtlStateMgr::registerStateCreator(id, nullptr);
         setCharaCreateFunction(nullptr);
         clearAllCharaLists();
-        // The database was made on this test's heaps.
+        // The database and the party records were made on this test's heaps.
         CharaDataTable::destroy();
+        PartyData::releaseInstance();
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
         UserDataParty::reset();
         TableFileTest::TearDown();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ambrix/core/Framework.h"
+#include "ambrix/curve/Easing.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/resource/AXResourceHandle.h"
@@ -261,8 +262,12 @@ void Chara::animateIfActive(float dt) {
     if (!m_loaded) {
         // A character whose files did not load still finishes its colour fades.
         m_colorCurve.update(dt);
-        if (m_colorCurve.isPlaying())
+        if (m_colorCurve.isPlaying()) {
             m_color = m_colorCurve.getValue();
+            // An eased fade that arrived is over; nothing draws the frame the curve would wait.
+            if (isEasingKind(m_colorCurve.getKind()) && m_colorCurve.getFactor() >= 1.0f)
+                m_colorCurve.clear();
+        }
     }
     AXCharacterBase::animateIfActive(dt);
     for (Chara* chara : m_nodeCharas)
