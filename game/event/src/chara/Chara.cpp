@@ -260,7 +260,9 @@ void Chara::animateIfActive(float dt) {
     if (m_speedCurve.isPlaying())
         m_motion.setSpeed(m_speedCurve.getValue());
     if (!m_loaded) {
-        // A character whose files did not load still finishes its colour fades.
+        // A character whose files did not load still keeps its motion time (so waits for a
+        // motion's end end) and finishes its colour fades; the framework animates only built
+        // models.
         m_colorCurve.update(dt);
         if (m_colorCurve.isPlaying()) {
             m_color = m_colorCurve.getValue();
@@ -268,6 +270,8 @@ void Chara::animateIfActive(float dt) {
             if (isEasingKind(m_colorCurve.getKind()) && m_colorCurve.getFactor() >= 1.0f)
                 m_colorCurve.clear();
         }
+        if (m_parent == nullptr)
+            advanceMotion(dt);
     }
     AXCharacterBase::animateIfActive(dt);
     for (Chara* chara : m_nodeCharas)
