@@ -126,13 +126,12 @@ TEST_F(CharaRegistryTest, ABaseChangeDropsOneClassmateOrTheWholeList) {
         EXPECT_TRUE(kept.count(after[i])) << "only classmate 26 was rebuilt";
 
     // The NPC list goes whole and comes back with every id's own base.
-    Chara* npc = createChara(190, nullptr);
-    const std::vector<Chara*> npcs = listOf(kCharaListNpcs);
+    createChara(190, nullptr);
+    const int builds = g_registryBuilds;
     Chara* rebuilt = createCharaWithBase(190, kOtherBase, nullptr);
     EXPECT_EQ(rebuilt->getBaseId(), 190);
     EXPECT_EQ(getCharaListSize(kCharaListNpcs), 65u);
-    EXPECT_NE(getCharaInList(kCharaListNpcs, 0), npcs[0]);
-    (void)npc;
+    EXPECT_EQ(g_registryBuilds, builds + 65);
 
     // The party list cannot be rebuilt while the staged-install flag is clear: the caller gets a
     // character of its own with the base it asked for.

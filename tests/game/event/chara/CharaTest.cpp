@@ -138,11 +138,13 @@ TEST_F(CharaObjectTest, AMoverPlacesTheCharacterAndTurnsItAtFiveHundredDegreesAS
     ASSERT_TRUE(chara.isRotating());
     EXPECT_NEAR(chara.getRotCurve().getTarget().getY() - chara.getRotCurve().getStart().getY(),
                 20.0f * kObjectPi / 180.0f, 1e-4f);
-    chara.setMover(nullptr);
-    chara.update(0.02f);
+    // The turn starts and advances in the same frame: half of it after 0.02 s.
     EXPECT_NEAR(chara.getRotation().getY(), 180.0f * kObjectPi / 180.0f, 1e-3f)
         << "the curve runs while the motion stands";
-    EXPECT_FLOAT_EQ(Chara::shortestAngle(0.1f, 2.0f * kObjectPi + 0.2f), 0.1f);
+    chara.setMover(nullptr);
+    chara.update(0.02f);
+    EXPECT_NEAR(chara.getRotation().getY(), 190.0f * kObjectPi / 180.0f, 1e-3f);
+    EXPECT_NEAR(Chara::shortestAngle(0.1f, 2.0f * kObjectPi + 0.2f), 0.1f, 1e-5f);
 }
 
 TEST_F(CharaObjectTest, ReleaseReturnsTheResetFieldsAndLetsTheClothRegistryGo) {

@@ -12,6 +12,7 @@
 #include "CharaTables.h"
 #include "MountedRootSupport.h"
 #include "ambrix/Model/MotionEntry.h"
+#include "data/PartyData.h"
 #include "event/chara/CharaRegistry.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
@@ -49,7 +50,7 @@ protected:
         ASSERT_EQ(m_system->getFileDevice()->registerAlias(res.c_str(), "RES:", 0), vxgl::kFileOk);
         ambrix::setMotionLoader(&loadFixedMotion);
         UserDataEvent::reset();
-        UserDataParty::reset();
+        resetParty();
         initCharaRegistry();
     }
     void TearDown() override {
@@ -58,7 +59,7 @@ protected:
         setCharaCostumeService(nullptr);
         ambrix::setMotionLoader(nullptr);
         UserDataEvent::reset();
-        UserDataParty::reset();
+        resetParty();
         CharaDataTable::destroy();
         MountedRootTest::TearDown();
     }
@@ -71,6 +72,12 @@ protected:
     }
     static std::string baseTag(int32_t base) {
         return std::string(CharaDataTable::getCharaBaseName(base)).substr(std::string("CHARA_BASE_").size());
+    }
+    // The party's reset reads the party records, which it makes on this test's heaps: they go
+    // with them.
+    static void resetParty() {
+        UserDataParty::reset();
+        PartyData::releaseInstance();
     }
     static std::string charaTag(int32_t id) { return CharaDataTable::getCharaIdName(id); }
 };
