@@ -33,7 +33,9 @@ bool releaseCharaLists() {
 }
 
 // A member joined the squad: the party list is built again when next needed.
-void markPartyListPending() { setCharaListActive(kCharaListParty, true, false, -1); }
+void markPartyListPending() {
+    setCharaListActive(kCharaListParty, true, false, -1);
+}
 
 } // namespace
 
@@ -45,4 +47,6 @@ void installCharaAppSteps() {
     CharaDataTable::setEventPlayedQuery(&UserDataEvent::isExecuted);
 }
 
-const CharaListCounts& getCharaListCountsAtRelease() { return g_charaListCounts; }
+const CharaListCounts& getCharaListCountsAtRelease() {
+    return g_charaListCounts;
+}

@@ -290,14 +290,18 @@ void Chara::turnTo(const Vector3& target) {
     setRotCurve(to, std::fabs(currentY - to.getY()) / (kTurnDegreesPerSecond * kCharaDegree), 0);
 }
 
-bool Chara::advanceMotion(float dt) { return AXCharacterBase::advanceMotion(m_motionPaused ? 0.0f : dt); }
+bool Chara::advanceMotion(float dt) {
+    return AXCharacterBase::advanceMotion(m_motionPaused ? 0.0f : dt);
+}
 
 void Chara::animate(float dt) {
     AXModelBase::animate(dt);
     onAnimate(dt);
 }
 
-void Chara::onAnimate(float dt) { updateMotionSounds(); }
+void Chara::onAnimate(float dt) {
+    updateMotionSounds();
+}
 
 void Chara::updateIfActive() {
     if (m_parent != nullptr)
@@ -333,7 +337,9 @@ void Chara::setScale(const Vector3& scale) {
     m_transforms.changed = true;
 }
 
-void Chara::setVisible(bool shown, const char* meshGroup) { AXModelBase::setVisible(shown, meshGroup); }
+void Chara::setVisible(bool shown, const char* meshGroup) {
+    AXModelBase::setVisible(shown, meshGroup);
+}
 
 void Chara::setMover(CharaMover* mover) {
     if (mover != m_mover)
@@ -368,7 +374,9 @@ void Chara::setSpeedCurve(float target, float seconds, int32_t curve) {
     m_speedCurve.setCurveData(curve, m_motion.current().speed, target, seconds);
 }
 
-float Chara::shortestAngle(float current, float target) { return wrapCharaAngle(target - current); }
+float Chara::shortestAngle(float current, float target) {
+    return wrapCharaAngle(target - current);
+}
 
 // ---- carried characters ----
 

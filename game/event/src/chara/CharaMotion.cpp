@@ -35,14 +35,17 @@ Chara::SoundSink g_charaSoundSink = &playCharaSound;
 
 } // namespace
 
-void Chara::setSoundSink(SoundSink sink) { g_charaSoundSink = sink != nullptr ? sink : &playCharaSound; }
+void Chara::setSoundSink(SoundSink sink) {
+    g_charaSoundSink = sink != nullptr ? sink : &playCharaSound;
+}
 
 Chara* Chara::playMotion(int32_t motion, int32_t division, float blend, bool noTimelineNotice) {
     if (m_baseId == -1)
         return this;
     const int32_t asked = motion;
     m_currentMotion = motion;
-    if (m_baseId == kMappedMotionBase && motion >= kMappedMotionFirst && motion < kMappedMotionEnd && division == -1)
+    if (m_baseId == kMappedMotionBase && motion >= kMappedMotionFirst && motion < kMappedMotionEnd &&
+        division == -1)
         motion -= kMappedMotionFirst;
     m_motion.playWithSub(motion, division, blend, -1.0f, -1.0f, true, 1.0f);
     if (!noTimelineNotice)
@@ -63,7 +66,9 @@ Chara* Chara::crossFadeMotion(int32_t motion, float blend) {
     return this;
 }
 
-Chara* Chara::playMotionNow(int32_t motion) { return playMotionDiv(motion, m_motion.defaultSub()); }
+Chara* Chara::playMotionNow(int32_t motion) {
+    return playMotionDiv(motion, m_motion.defaultSub());
+}
 
 Chara* Chara::playMotionDiv(int32_t motion, int32_t division) {
     if (m_baseId == -1)
@@ -95,7 +100,9 @@ bool Chara::isMotionEnd() const {
     return state.id < 0 || (state.ended && !state.loop);
 }
 
-void Chara::setMotionLoop(bool loop) { m_motion.setLoop(loop); }
+void Chara::setMotionLoop(bool loop) {
+    m_motion.setLoop(loop);
+}
 
 // ---- multi-motion loop ----
 
@@ -180,7 +187,7 @@ void Chara::updateMotionSounds() {
             id = m_defaultSoundId;
         if (id < 0)
             continue;
-        g_charaSoundSink({id, record->volume, pitch, record->is3DSE, m_transforms[0].translation, record->maxDistance,
-                          record->minDistance});
+        g_charaSoundSink({id, record->volume, pitch, record->is3DSE, m_transforms[0].translation,
+                          record->maxDistance, record->minDistance});
     }
 }

@@ -32,8 +32,12 @@ RegistryState& registry() {
     return state;
 }
 
-bool isValidRegistryList(int32_t list) { return list >= 0 && list < kCharaListCount; }
-bool isValidBaseId(int32_t base) { return base >= 0 && base < kCharaBaseIdCount; }
+bool isValidRegistryList(int32_t list) {
+    return list >= 0 && list < kCharaListCount;
+}
+bool isValidBaseId(int32_t base) {
+    return base >= 0 && base < kCharaBaseIdCount;
+}
 
 bool registryQuitRequested() {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
@@ -98,8 +102,12 @@ const CharaDataRow& rowOrDefault(int32_t id) {
 
 } // namespace
 
-void setCharaCostumeService(const CharaCostumeService* service) { registry().costume = service; }
-void setCharaCreateFunction(CharaCreateFunction function) { registry().create = function; }
+void setCharaCostumeService(const CharaCostumeService* service) {
+    registry().costume = service;
+}
+void setCharaCreateFunction(CharaCreateFunction function) {
+    registry().create = function;
+}
 
 // ---- life cycle ----
 
@@ -134,7 +142,9 @@ Chara* findChara(int32_t id) {
     return nullptr;
 }
 
-bool isCharaRegistered(int32_t id) { return findChara(id) != nullptr; }
+bool isCharaRegistered(int32_t id) {
+    return findChara(id) != nullptr;
+}
 
 int32_t findCharaList(int32_t id) {
     for (int32_t list = 0; list < kCharaListCount; ++list)
@@ -200,8 +210,8 @@ Chara* acquireChara(int32_t loadQueue, bool noListBuild, int32_t id, vxgl::CScen
     return acquireCharaWithBase(loadQueue, noListBuild, id, getCharaBaseId(id), parent, weapon);
 }
 
-Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int32_t base, vxgl::CScene* parent,
-                            int32_t weapon) {
+Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int32_t base,
+                            vxgl::CScene* parent, int32_t weapon) {
     Chara* found = findChara(id);
     if (isCostumeChara(id))
         base = resolveCostumeBase(base);
@@ -380,7 +390,8 @@ bool isCostumeChara(int32_t id) {
 
 bool isCostumePartner(int32_t id) {
     const CharaCostumeService* costume = registry().costume;
-    return costume != nullptr && costume->isCostumePartnerChara != nullptr && costume->isCostumePartnerChara(id);
+    return costume != nullptr && costume->isCostumePartnerChara != nullptr &&
+           costume->isCostumePartnerChara(id);
 }
 
 int32_t resolveCostumeBase(int32_t base) {
@@ -411,7 +422,9 @@ int32_t resolveCostumeBaseByPartner(int32_t base) {
     return isValidBaseId(partnerBase) ? partnerBase : base;
 }
 
-const CharaDataRow* getCharaRow(int32_t id) { return CharaDataTable::getInstance()->findCharaRow(id); }
+const CharaDataRow* getCharaRow(int32_t id) {
+    return CharaDataTable::getInstance()->findCharaRow(id);
+}
 
 const CharaBaseRow* getCharaDataRecord(int32_t base) {
     return CharaDataTable::getInstance()->findBaseRow(resolveCostumeBase(base));
@@ -437,21 +450,47 @@ int32_t findCharaIdByBase(int32_t base) {
     return -1;
 }
 
-Vector3 getCharaSize(int32_t id) { return rowOrDefault(id).Size; }
-float getCharaHigh(int32_t id) { return rowOrDefault(id).High; }
-float getCharaHeight(int32_t id) { return rowOrDefault(id).Height; }
-float getCharaRadius(int32_t id) { return rowOrDefault(id).Radius; }
-float getCharaCamH(int32_t id) { return rowOrDefault(id).CamH; }
-float getCharaCamR(int32_t id) { return rowOrDefault(id).CamR; }
-float getCharaFoot(int32_t id) { return rowOrDefault(id).Foot; }
-float getCharaBody(int32_t id) { return rowOrDefault(id).Body; }
-float getCharaFace(int32_t id) { return rowOrDefault(id).Face; }
-float getCharaHead(int32_t id) { return rowOrDefault(id).Head; }
-Vector3 getCharaExtra(int32_t id) { return rowOrDefault(id).Extra; }
+Vector3 getCharaSize(int32_t id) {
+    return rowOrDefault(id).Size;
+}
+float getCharaHigh(int32_t id) {
+    return rowOrDefault(id).High;
+}
+float getCharaHeight(int32_t id) {
+    return rowOrDefault(id).Height;
+}
+float getCharaRadius(int32_t id) {
+    return rowOrDefault(id).Radius;
+}
+float getCharaCamH(int32_t id) {
+    return rowOrDefault(id).CamH;
+}
+float getCharaCamR(int32_t id) {
+    return rowOrDefault(id).CamR;
+}
+float getCharaFoot(int32_t id) {
+    return rowOrDefault(id).Foot;
+}
+float getCharaBody(int32_t id) {
+    return rowOrDefault(id).Body;
+}
+float getCharaFace(int32_t id) {
+    return rowOrDefault(id).Face;
+}
+float getCharaHead(int32_t id) {
+    return rowOrDefault(id).Head;
+}
+Vector3 getCharaExtra(int32_t id) {
+    return rowOrDefault(id).Extra;
+}
 
-int32_t getCharaNameTextId(int32_t id) { return CharaDataTable::getInstance()->getNameTextId(id); }
+int32_t getCharaNameTextId(int32_t id) {
+    return CharaDataTable::getInstance()->getNameTextId(id);
+}
 
-const char* getCharaTagName(int32_t id) { return CharaDataTable::getCharaIdName(id); }
+const char* getCharaTagName(int32_t id) {
+    return CharaDataTable::getCharaIdName(id);
+}
 
 int32_t findCharaBaseByTag(const char* tag) {
     if (tag == nullptr)
@@ -482,4 +521,6 @@ int32_t getCharaLoadTag(int32_t id) {
     return Chara::kLoadTagDefault;
 }
 
-int32_t getMasterCharaId() { return UserDataEvent::getFlagValue(kEventFlagCharaMaster); }
+int32_t getMasterCharaId() {
+    return UserDataEvent::getFlagValue(kEventFlagCharaMaster);
+}

@@ -20,7 +20,9 @@ std::vector<Chara::SoundPlay>& motionSoundsPlayed() {
     static std::vector<Chara::SoundPlay> played;
     return played;
 }
-void recordMotionSound(const Chara::SoundPlay& play) { motionSoundsPlayed().push_back(play); }
+void recordMotionSound(const Chara::SoundPlay& play) {
+    motionSoundsPlayed().push_back(play);
+}
 
 class CharaMotionTest : public CharaFixtureTest {
 protected:

@@ -89,8 +89,8 @@ TEST_F(CharaRegistryTest, ListKindsFollowTheMasterThePartyTheClassmatesAndTheRan
         int32_t id;
         int32_t kind;
     };
-    const Case cases[] = {{kMaster, 0}, {0, 1}, {1, -1}, {21, 2}, {76, 2}, {22, -1}, {182, -1},
-                          {183, 3}, {247, 3}, {248, -1}, {-1, -1}, {655, -1}};
+    const Case cases[] = {{kMaster, 0}, {0, 1},   {1, -1},  {21, 2},   {76, 2},  {22, -1},
+                          {182, -1},    {183, 3}, {247, 3}, {248, -1}, {-1, -1}, {655, -1}};
     for (const Case& c : cases)
         EXPECT_EQ(getCharaListKind(c.id), c.kind) << c.id;
     // The master is listed first even when a party place names it.

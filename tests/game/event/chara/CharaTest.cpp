@@ -106,7 +106,12 @@ TEST_F(CharaObjectTest, ACharacterTakesItsRowsAndBuildsEmptyWithoutItsFiles) {
 const CharaCostumeService kObjectCostume{
     [] { return false; },
     [](int32_t id) { return id == 5 || id == 3; },
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 TEST_F(CharaObjectTest, ACostumeCharacterWithoutAnOwnerOfItsBaseSizesItselfAndTakesTheBaseTexture) {

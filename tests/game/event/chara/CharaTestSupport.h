@@ -39,7 +39,9 @@ private:
     vxgl::CMotionData* m_data;
 };
 
-inline ambrix::MotionResource* loadFixedMotion(const char*) { return new FixedMotionResource(); }
+inline ambrix::MotionResource* loadFixedMotion(const char*) {
+    return new FixedMotionResource();
+}
 
 class CharaFixtureTest : public testsupport::MountedRootTest {
 protected:

@@ -23,8 +23,8 @@ inline constexpr int32_t kCharaListClassmates = 2;
 inline constexpr int32_t kCharaListNpcs = 3;
 inline constexpr int32_t kClassmateCount = 12;
 // The twelve classmates, then the first and last id of the NPC range.
-inline constexpr int32_t kCharaListIds[kClassmateCount + 2] = {21, 26, 31, 36, 41, 46, 51, 56, 61, 66, 71, 76,
-                                                               183, 247};
+inline constexpr int32_t kCharaListIds[kClassmateCount + 2] = {21, 26, 31, 36, 41, 46,  51,
+                                                               56, 61, 66, 71, 76, 183, 247};
 // Event flags the registry reads: the master character's id, the staged-install flag (list 1 is
 // built only while it is set) and the backpack switch of the master.
 inline constexpr int32_t kEventFlagCharaMaster = 4;
@@ -47,8 +47,8 @@ struct CharaCostumeService {
 void setCharaCostumeService(const CharaCostumeService* service);
 
 // How the registry builds a character it does not hold (Chara::create unless replaced).
-using CharaCreateFunction = Chara* (*)(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::CScene* scene,
-                                      int32_t weapon, bool noSetup);
+using CharaCreateFunction = Chara* (*)(int32_t loadQueue, int32_t charaId, int32_t baseId,
+                                       vxgl::CScene* scene, int32_t weapon, bool noSetup);
 void setCharaCreateFunction(CharaCreateFunction function);
 
 // ---- life cycle ----
@@ -73,8 +73,8 @@ Chara* createChara(int32_t id, vxgl::CScene* parent, int32_t reserved = -1, int3
 Chara* createCharaWithBase(int32_t id, int32_t base, vxgl::CScene* parent, int32_t reserved = -1,
                            int32_t weapon = -1, bool reservedFlag = false);
 Chara* acquireChara(int32_t loadQueue, bool noListBuild, int32_t id, vxgl::CScene* parent, int32_t weapon);
-Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int32_t base, vxgl::CScene* parent,
-                            int32_t weapon);
+Chara* acquireCharaWithBase(int32_t loadQueue, bool noListBuild, int32_t id, int32_t base,
+                            vxgl::CScene* parent, int32_t weapon);
 // A character a list holds (this very object) is reset for its next user; any other is deleted.
 // The caller's pointer is cleared either way.
 void destroyChara(Chara*& chara);
