@@ -72,12 +72,8 @@ private:
     std::vector<ambrix::IJobSection*> m_sections;
 };
 
-ambrix::IJobManager* createInPlace() {
-    return new InPlaceJobManager();
-}
-void destroyInPlace(ambrix::IJobManager* manager) {
-    delete manager;
-}
+ambrix::IJobManager* createInPlace() { return new InPlaceJobManager(); }
+void destroyInPlace(ambrix::IJobManager* manager) { delete manager; }
 
 // A model that rebuilds a bone palette from its motion time on every update.
 class SkinnedChara final : public Chara {
@@ -136,18 +132,10 @@ void runAnimatePass(benchmark::State& state, bool parallel, bool skinned) {
     BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
 }
 
-void BM_AnimateSevenWorkers(benchmark::State& state) {
-    runAnimatePass(state, true, false);
-}
-void BM_AnimateSequential(benchmark::State& state) {
-    runAnimatePass(state, false, false);
-}
-void BM_AnimateSevenWorkersSkinned(benchmark::State& state) {
-    runAnimatePass(state, true, true);
-}
-void BM_AnimateSequentialSkinned(benchmark::State& state) {
-    runAnimatePass(state, false, true);
-}
+void BM_AnimateSevenWorkers(benchmark::State& state) { runAnimatePass(state, true, false); }
+void BM_AnimateSequential(benchmark::State& state) { runAnimatePass(state, false, false); }
+void BM_AnimateSevenWorkersSkinned(benchmark::State& state) { runAnimatePass(state, true, true); }
+void BM_AnimateSequentialSkinned(benchmark::State& state) { runAnimatePass(state, false, true); }
 
 BENCHMARK(BM_AnimateSevenWorkers)->UseRealTime();
 BENCHMARK(BM_AnimateSequential)->UseRealTime();

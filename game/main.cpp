@@ -23,10 +23,9 @@
 #include <vector>
 
 #include "ambrix/core/Subsystems.h"
-#include "ambrix/core/WinMain.h"
-#include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
+#include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
@@ -35,27 +34,28 @@
 #include "core/CameraAppSteps.h"
 #include "core/CharaAppSteps.h"
 #include "core/CoreDataTables.h"
+#include "core/GameModeManager.h"
+#include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
-#include "core/EffectPackageAppSteps.h"
 #include "core/EventAppSteps.h"
 #include "core/EventRunLog.h"
-#include "core/GameModeManager.h"
-#include "core/GameStateAppSteps.h"
 #include "core/PeripheralTableEntries.h"
-#include "core/RunningBattles.h"
 #include "core/SkillQueries.h"
-#include "core/SmallModeAppSteps.h"
 #include "core/SystemMessage.h"
+#include "core/EffectPackageAppSteps.h"
+#include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
 #include "platform/Crt.h"
+#include "save/GameSaveSections.h"
+#include "ambrix/core/WinMain.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "platform/Signals.h"
 #include "platform/Window.h"
-#include "save/GameSaveSections.h"
+#include "core/GameStateAppSteps.h"
 #include "script/ScriptAppSteps.h"
 
 namespace {
@@ -203,9 +203,8 @@ std::string makeSettingsFolder(const char* settingsPath) {
 void checkSettingsFile(const char* settingsPath) {
     std::string problem;
     if (settingsPath[0] != '\0' && !platform::checkProfileFile(settingsPath, &problem))
-        std::fprintf(
-            stderr, "nerith: warning: the settings file %s is not read (%s); the default settings are used\n",
-            platform::toHostPath(settingsPath).c_str(), problem.c_str());
+        std::fprintf(stderr, "nerith: warning: the settings file %s is not read (%s); the default settings are used\n",
+                     platform::toHostPath(settingsPath).c_str(), problem.c_str());
 }
 
 // "settings written" only when the file was written; otherwise one warning. The run itself went
@@ -227,12 +226,11 @@ const char* titleEntryName(int32_t item) {
 }
 
 void printTitle(const TernApp::TitleRecord& record) {
-    static constexpr const char* kModes[] = {
-        "prepare",       "save system data",  "pass",         "idle",           "wait",
-        "continue",      "continue (silent)", "menu decided", "menu cancelled", "back at the title",
-        "fade to white", "new game"};
-    static constexpr const char* kSteps[] = {"title animation", "press-any-button prompt", "menu in",
-                                             "menu select", "entry decided"};
+    static constexpr const char* kModes[] = {"prepare", "save system data", "pass", "idle", "wait", "continue",
+                                             "continue (silent)", "menu decided", "menu cancelled",
+                                             "back at the title", "fade to white", "new game"};
+    static constexpr const char* kSteps[] = {"title animation", "press-any-button prompt", "menu in", "menu select",
+                                             "entry decided"};
     const bool knownMode = record.mode >= 0 && record.mode < int32_t(std::size(kModes));
     const bool knownStep = record.menuStep >= 0 && record.menuStep < int32_t(std::size(kSteps));
     std::printf("nerith: title mode %d (%s); menu at its %s; continue %s\n", record.mode,
@@ -259,10 +257,9 @@ void printRun(const LimitedRunApp& app) {
             ++mounted;
         }
     }
-    std::printf(mounted == 0
-                    ? " none (no archive under Data/ in the current folder: start the game in its data "
-                      "folder, as scripts/run.sh does)\n"
-                    : "\n");
+    std::printf(mounted == 0 ? " none (no archive under Data/ in the current folder: start the game in its data "
+                               "folder, as scripts/run.sh does)\n"
+                             : "\n");
 
     const int32_t systemData = app.getSystemDataStatus();
     std::printf("nerith: system data (SYSTEM.DAT): %s\n",
@@ -297,11 +294,10 @@ void printRun(const LimitedRunApp& app) {
                 failed, skipped);
     std::printf("nerith: data-load table: %d of %d installed entries loaded, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(),
-                DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(),
-                DataLoadTable::kEntryCount);
+                DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
-        std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n",
-                    charas.master, charas.party, charas.classmates, charas.npcs);
+        std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
+                    charas.party, charas.classmates, charas.npcs);
     if (app.getTitleFrame() >= 0) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());
@@ -320,9 +316,8 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: battle (encounter %d) %s\n", app.getBattleRow(),
                         app.wasBattleRequested() ? "requested but not set up" : "not requested (no title)");
         } else {
-            std::printf(
-                "nerith: battle (encounter %d) started at frame %d: %d party, %d monsters; timeline order:",
-                app.getBattleRow(), battle.frame, battle.party, battle.monsters);
+            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters; timeline order:",
+                        app.getBattleRow(), battle.frame, battle.party, battle.monsters);
             for (int32_t i = 0; i < battle.orderCount; ++i)
                 std::printf(" %d", battle.order[i]);
             std::printf("\n");

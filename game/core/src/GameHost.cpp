@@ -3,8 +3,8 @@
 #include "core/GameHost.h"
 
 #include "ambrix/core/Framework.h"
-#include "ambrix/core/NowLoading.h"
 #include "ambrix/input/Input.h"
+#include "ambrix/core/NowLoading.h"
 #include "event/chara/CharaRegistry.h"
 #include "ui/ButtonHelp.h"
 
@@ -31,9 +31,7 @@ void IGameHost::resetFrameClock() {
         framework->setFirstFrame();
 }
 
-void IGameHost::flushInput() {
-    ambrix::flushInput();
-}
+void IGameHost::flushInput() { ambrix::flushInput(); }
 
 void IGameHost::restartNowLoading() {
     ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
@@ -69,19 +67,13 @@ void IGameHost::setClearColor(uint32_t color) {
         framework->setClearColor(color);
 }
 
-void IGameHost::clearCharaList(int32_t list) {
-    ::clearCharaList(list);
-}
+void IGameHost::clearCharaList(int32_t list) { ::clearCharaList(list); }
 
 void IGameHost::setCharaListActive(int32_t list, bool defer, int32_t onlyIfEmpty, int32_t base) {
     if (list >= 0)
         ::setCharaListActive(uint32_t(list), defer, onlyIfEmpty != 0, base);
 }
 
-IGameHost& getGameHost() {
-    return g_host != nullptr ? *g_host : g_defaultHost;
-}
+IGameHost& getGameHost() { return g_host != nullptr ? *g_host : g_defaultHost; }
 
-void setGameHost(IGameHost* host) {
-    g_host = host;
-}
+void setGameHost(IGameHost* host) { g_host = host; }

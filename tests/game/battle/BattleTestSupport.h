@@ -73,12 +73,9 @@ private:
     std::vector<ambrix::IJobSection*> m_sections;
 };
 
-inline ambrix::IJobManager* createSyncJobManager() {
-    return new SyncJobManager(7);
-}
-inline void destroySyncJobManager(ambrix::IJobManager* manager) {
-    delete manager;
-}
+inline ambrix::IJobManager* createSyncJobManager() { return new SyncJobManager(7); }
+inline void destroySyncJobManager(ambrix::IJobManager* manager) { delete manager; }
+
 
 // Every model made through createChara while the harness runs.
 inline std::vector<Chara*>& createdModels() {
@@ -106,9 +103,7 @@ inline Chara* recordChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene
     createdModels().push_back(model);
     return model;
 }
-inline const RecordedChara* recorded(const Chara* model) {
-    return dynamic_cast<const RecordedChara*>(model);
-}
+inline const RecordedChara* recorded(const Chara* model) { return dynamic_cast<const RecordedChara*>(model); }
 
 // The state of an id that ends the battle once its update has run a given number of times.
 class EndingState final : public BtlState {

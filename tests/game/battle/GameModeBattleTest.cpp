@@ -39,9 +39,7 @@ public:
     static inline void (*onUpdate)(GameModeBattle&) = nullptr;
 };
 
-BtlState* createSetUpAndEnd(GameModeBattle* battle) {
-    return new SetUpAndEndState(battle);
-}
+BtlState* createSetUpAndEnd(GameModeBattle* battle) { return new SetUpAndEndState(battle); }
 
 class GameModeBattleTest : public btltest::BattleTest {
 protected:
@@ -70,8 +68,8 @@ protected:
 TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideTheTable) {
     makeBattle();
     for (int32_t i = 0; i < GameModeBattle::kBattleVarCount; ++i) {
-        const bool minusOne = i == 0 || i == 1 || i == 2 || i == 4 || i == 13 || i == 14 || i == 15 ||
-                              i == 21 || i == 23 || i == 24 || i == 44;
+        const bool minusOne = i == 0 || i == 1 || i == 2 || i == 4 || i == 13 || i == 14 || i == 15 || i == 21 ||
+                              i == 23 || i == 24 || i == 44;
         EXPECT_EQ(battle->getBattleVar(i), minusOne ? -1 : i == 26 ? 100 : 0) << i;
     }
     for (int32_t index : {-1, 45, 1000}) {
@@ -91,8 +89,7 @@ TEST_F(GameModeBattleTest, TheResultFollowsTheLivingSidesAndVariableTwentyTwo) {
         int32_t var22;
         int32_t result;
     };
-    const Case cases[] = {{0, 0, 0, 2},  {1, 0, 0, 0}, {0, 1, 0, 2},
-                          {1, 1, 0, -1}, {1, 1, 1, 3}, {0, 0, 5, 3}};
+    const Case cases[] = {{0, 0, 0, 2}, {1, 0, 0, 0}, {0, 1, 0, 2}, {1, 1, 0, -1}, {1, 1, 1, 3}, {0, 0, 5, 3}};
     for (const Case& c : cases) {
         charas().clearAll();
         for (int32_t i = 0; i < c.party; ++i)
@@ -112,10 +109,8 @@ TEST_F(GameModeBattleTest, TheMusicChoiceFollowsTheEncounter) {
         int32_t var7;
         int32_t bgm;
     };
-    const Case cases[] = {{0, 3, 0, GameModeBattle::kBgmExtra},
-                          {5, 3, 0, GameModeBattle::kBgmBoss},
-                          {5, 0, 0, GameModeBattle::kBgmNormal},
-                          {5, 3, 1, -1}};
+    const Case cases[] = {{0, 3, 0, GameModeBattle::kBgmExtra}, {5, 3, 0, GameModeBattle::kBgmBoss},
+                          {5, 0, 0, GameModeBattle::kBgmNormal}, {5, 3, 1, -1}};
     for (const Case& c : cases) {
         battle->setBattleVar(38, c.var38);
         battle->setBattleVar(5, c.var5);

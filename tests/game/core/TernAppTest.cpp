@@ -12,28 +12,28 @@
 #include <vector>
 
 #include "DemoDataSet.h"
-#include "FrameworkTestSupport.h"
 #include "ambrix/Model/AXEffectPackageList.h"
-#include "ambrix/input/AXPadController.h"
-#include "ambrix/task/AXSequenceManager.h"
 #include "camera/CameraQuakeData.h"
 #include "core/CameraAppSteps.h"
+#include "core/EffectPackageAppSteps.h"
+#include "FrameworkTestSupport.h"
+#include "ambrix/input/AXPadController.h"
+#include "ambrix/task/AXSequenceManager.h"
 #include "core/CoreDataTables.h"
 #include "core/DataLoadQueue.h"
 #include "core/DataLoadTable.h"
-#include "core/EffectPackageAppSteps.h"
 #include "core/FieldTransition.h"
 #include "core/GameStateAppSteps.h"
 #include "core/InstallUtil.h"
 #include "core/PartyParamsAccess.h"
+#include "core/TitleServices.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SequenceGameMode.h"
 #include "core/TernApp.h"
+#include "event/chara/CharaRegistry.h"
 #include "core/Title.h"
 #include "core/TitleMenuCtrl.h"
-#include "core/TitleServices.h"
 #include "data/PartyData.h"
-#include "event/chara/CharaRegistry.h"
 #include "save/GameSaveSections.h"
 #include "save/SaveDataManager.h"
 #include "save/UserDataEvent.h"
@@ -126,8 +126,7 @@ protected:
             platform::Sleep(1);
     }
 
-    static constexpr ambrix::FrameworkHeapSizes kHeapSizes = {4 << 20, 4 << 20, 8 << 20,
-                                                              1 << 20, 1 << 19, 2 << 20};
+    static constexpr ambrix::FrameworkHeapSizes kHeapSizes = {4 << 20, 4 << 20, 8 << 20, 1 << 20, 1 << 19, 2 << 20};
     nerith_test::TempFolder folder;
     frameworktest::SharedClock clock;
     TestApp app;
@@ -143,10 +142,10 @@ TEST_F(TernAppRunTest, BootAndLoadingMeetAndTheTitleFollows) {
     });
     start();
     const int frames = runFrames([&] { return app.getTitleFrame() >= 0; });
-    ASSERT_GE(app.getTitleFrame(), 0)
-        << "after " << frames << " frames, boot state " << app.getBootState() << ", data ready "
-        << app.isDataReady() << ", title ready " << app.isTitleReady() << ", loading finished "
-        << app.isLoadingFinished() << ", frame " << app.getFrameCount();
+    ASSERT_GE(app.getTitleFrame(), 0) << "after " << frames << " frames, boot state " << app.getBootState()
+                                      << ", data ready " << app.isDataReady() << ", title ready "
+                                      << app.isTitleReady() << ", loading finished " << app.isLoadingFinished()
+                                      << ", frame " << app.getFrameCount();
 
     // No data set and no system file here: the shader table fails to load and the system data is
     // not restored, and the boot shows its logos anyway.
@@ -220,9 +219,7 @@ TEST_F(TernAppRunTest, QuitWhileTheBootWaitsForTheDataEndsCleanly) {
 TEST_F(TernAppRunTest, QuitWhileLoadingWaitsForTheSystemDataSkipsEveryLaterStep) {
     app.holdSystemData.store(true);
     start();
-    runFrames([&] {
-        return app.isTitleReady() && app.getStepOutcome(APP_STEP_LOAD_BUTTON_HELP) != APP_STEP_NOT_REACHED;
-    });
+    runFrames([&] { return app.isTitleReady() && app.getStepOutcome(APP_STEP_LOAD_BUTTON_HELP) != APP_STEP_NOT_REACHED; });
     runFrames([&] { return app.getFrameCount() >= 100; });
     EXPECT_EQ(app.getBootState(), BOOT_STATE_READ_SYSTEM_DATA);
     app.requestQuit();
@@ -312,8 +309,7 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndRel
     getTitleServices().startNewGame();
     EXPECT_EQ(UserDataParty::getSquadCount(), 1);
     EXPECT_TRUE(getPartyParamsAccess().isInParty(0));
-    EXPECT_EQ(getPartyParamsAccess().getParam(0, PartyParamsAccess::kParamHpMax),
-              UserDataParty::getMember(0)->getParam(59));
+    EXPECT_EQ(getPartyParamsAccess().getParam(0, PartyParamsAccess::kParamHpMax), UserDataParty::getMember(0)->getParam(59));
 
     app.requestQuit();
     app.finalizeFramework();

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/BtlBoss.h"
 #include "event/chara/CharaRegistry.h"
 
 namespace {
@@ -269,9 +269,7 @@ void BtlChara::resetFlags() {
             m_flags[i] = initialFlag(i);
 }
 
-int32_t BtlChara::getVar(int32_t index) const {
-    return index >= 0 && index < kVarCount ? m_vars[index] : 0;
-}
+int32_t BtlChara::getVar(int32_t index) const { return index >= 0 && index < kVarCount ? m_vars[index] : 0; }
 
 void BtlChara::setVar(int32_t index, int32_t value) {
     if (index >= 0 && index < kVarCount)
@@ -290,9 +288,7 @@ void BtlChara::resetVars() {
         m_vars[i] = initialVar(i);
 }
 
-int32_t BtlChara::getParam(int32_t index) const {
-    return index >= 0 && index < kParamCount ? m_params[index] : 0;
-}
+int32_t BtlChara::getParam(int32_t index) const { return index >= 0 && index < kParamCount ? m_params[index] : 0; }
 
 void BtlChara::setParam(int32_t index, int32_t value) {
     if (index >= 0 && index < kParamCount)
@@ -351,8 +347,8 @@ BtlCharaAction* BtlChara::pushAction(int32_t kind, int32_t parameter, int32_t va
     return m_actionQueue.pushFront(kind, parameter, variant, effectFile, actionId);
 }
 
-BtlCharaAction* BtlChara::appendAction(int32_t kind, int32_t parameter, int32_t variant,
-                                       const char* effectFile, int32_t actionId) {
+BtlCharaAction* BtlChara::appendAction(int32_t kind, int32_t parameter, int32_t variant, const char* effectFile,
+                                       int32_t actionId) {
     return m_actionQueue.pushBack(kind, parameter, variant, effectFile, actionId);
 }
 
@@ -401,13 +397,9 @@ void BtlChara::startTurn() {
         m_flags[BTL_FLAG_SKIP_UPKEEP] = false;
 }
 
-void BtlChara::loseHp(int32_t amount) {
-    m_params[1] = std::max(0, m_params[1] - amount);
-}
+void BtlChara::loseHp(int32_t amount) { m_params[1] = std::max(0, m_params[1] - amount); }
 
-void BtlChara::loseMp(int32_t amount) {
-    m_params[2] = std::max(0, m_params[2] - amount);
-}
+void BtlChara::loseMp(int32_t amount) { m_params[2] = std::max(0, m_params[2] - amount); }
 
 void BtlChara::setModelPosition(const Vector3& position) {
     if (m_model != nullptr)

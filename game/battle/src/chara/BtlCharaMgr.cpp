@@ -28,9 +28,7 @@ BtlCharaMgr::JobManagerFactory g_createJobManager = &createDefaultJobManager;
 BtlCharaMgr::JobManagerDestroyer g_destroyJobManager = &ambrix::destroyJobManager;
 
 // Enemy indexes that are built as enemy 26 (their boss parts are still looked up by their own).
-int32_t constructedEnemy(int32_t enemyIndex) {
-    return enemyIndex >= 27 && enemyIndex <= 30 ? 26 : enemyIndex;
-}
+int32_t constructedEnemy(int32_t enemyIndex) { return enemyIndex >= 27 && enemyIndex <= 30 ? 26 : enemyIndex; }
 
 } // namespace
 
@@ -153,8 +151,7 @@ BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
     // deleted.
     if (isFull())
         return nullptr;
-    BtlCharaMonster* monster =
-        createGameObject<BtlCharaMonster>(m_battle, constructedEnemy(enemyIndex), false);
+    BtlCharaMonster* monster = createGameObject<BtlCharaMonster>(m_battle, constructedEnemy(enemyIndex), false);
     if (monster == nullptr)
         return nullptr;
     if (!addCharaToScene(monster)) {
@@ -351,9 +348,8 @@ BtlChara* BtlCharaMgr::resolveSpecialId(int32_t id) const {
         break;
     }
     if (found == nullptr && id >= BTL_ID_EVENT_FIRST && id <= BTL_ID_EVENT_LAST) {
-        const int32_t base = m_battle != nullptr && m_battle->getEventCmd() != nullptr
-                                 ? m_battle->getEventCmd()->getEventTableBase()
-                                 : 0;
+        const int32_t base =
+            m_battle != nullptr && m_battle->getEventCmd() != nullptr ? m_battle->getEventCmd()->getEventTableBase() : 0;
         found = getEventChara(base + id - BTL_ID_EVENT_FIRST);
     }
     if (found == nullptr && id == BTL_ID_ACTOR_CHILD && m_actor != nullptr)
@@ -394,7 +390,8 @@ int32_t BtlCharaMgr::toCharaId(int32_t id) const {
 
 namespace {
 
-template <class Number> int32_t lowestFree(const std::vector<BtlChara*>& charas, Number number) {
+template <class Number>
+int32_t lowestFree(const std::vector<BtlChara*>& charas, Number number) {
     bool taken[BtlCharaMgr::kMaxCharas] = {};
     for (const BtlChara* chara : charas) {
         const int32_t n = number(chara);

@@ -28,30 +28,30 @@ struct SelectionCode {
 
 // Codes 0 .. 23; any other code includes nobody.
 constexpr SelectionCode kSelectionCodes[] = {
-    {false, kActorSide | kTargetSide, -1, -1},               // 0
-    {true, kActorSide, -1, -1},                              // 1
-    {true, kTargetSide, -1, -1},                             // 2
-    {true, kActorSide | kTargetSide, -1, -1},                // 3
-    {false, kActorSide, -1, -1},                             // 4
-    {false, kTargetSide, -1, -1},                            // 5
-    {false, kKindA, 0, -1},                                  // 6
-    {false, kKindA, 1, -1},                                  // 7
-    {true, 0, -1, -1},                                       // 8
-    {false, kPartnerSide, -1, -1},                           // 9
-    {false, kActorSide | kPartnerSide, -1, -1},              // 10
-    {false, kTargetSide | kPartnerSide, -1, -1},             // 11
-    {true, kPartnerSide, -1, -1},                            // 12
-    {true, kActorSide | kPartnerSide, -1, -1},               // 13
-    {true, kTargetSide | kPartnerSide, -1, -1},              // 14
-    {false, 0, -1, -1},                                      // 15
-    {false, 0, -1, -1},                                      // 16
-    {false, 0, -1, -1},                                      // 17
+    {false, kActorSide | kTargetSide, -1, -1},              // 0
+    {true, kActorSide, -1, -1},                             // 1
+    {true, kTargetSide, -1, -1},                            // 2
+    {true, kActorSide | kTargetSide, -1, -1},               // 3
+    {false, kActorSide, -1, -1},                            // 4
+    {false, kTargetSide, -1, -1},                           // 5
+    {false, kKindA, 0, -1},                                 // 6
+    {false, kKindA, 1, -1},                                 // 7
+    {true, 0, -1, -1},                                      // 8
+    {false, kPartnerSide, -1, -1},                          // 9
+    {false, kActorSide | kPartnerSide, -1, -1},             // 10
+    {false, kTargetSide | kPartnerSide, -1, -1},            // 11
+    {true, kPartnerSide, -1, -1},                           // 12
+    {true, kActorSide | kPartnerSide, -1, -1},              // 13
+    {true, kTargetSide | kPartnerSide, -1, -1},             // 14
+    {false, 0, -1, -1},                                     // 15
+    {false, 0, -1, -1},                                     // 16
+    {false, 0, -1, -1},                                     // 17
     {true, kActorSide | kTargetSide | kPartnerSide, -1, -1}, // 18
-    {true, kTargetSide | kKindA | kKindB, 2, 3},             // 19
-    {false, kKindA | kKindB, 0, 1},                          // 20
-    {true, kActorSide | kKindA, 0, -1},                      // 21
-    {true, kActorSide | kKindA, 1, -1},                      // 22
-    {false, kIdZero, -1, -1},                                // 23
+    {true, kTargetSide | kKindA | kKindB, 2, 3},            // 19
+    {false, kKindA | kKindB, 0, 1},                         // 20
+    {true, kActorSide | kKindA, 0, -1},                     // 21
+    {true, kActorSide | kKindA, 1, -1},                     // 22
+    {false, kIdZero, -1, -1},                               // 23
 };
 
 // The character is the reference, or a monster sharing its placement number (a boss and its
