@@ -226,12 +226,10 @@ void Chara::addToRenderer(ambrix::RenderManager* renderer) {
 
 void Chara::removeFromRenderer(ambrix::RenderManager* renderer) {
     AXModelBase::removeFromRenderer(renderer);
-    if (renderer != nullptr) {
-        for (Chara* chara : m_nodeCharas)
-            chara->removeFromRenderer(renderer);
-        for (Chara* chara : m_weapons)
-            chara->removeFromRenderer(renderer);
-    }
+    // The renderer lets go of the carried characters too; they keep their own renderer field.
+    for (const std::vector<Chara*>* list : {&m_nodeCharas, &m_weapons, &m_childCharas})
+        for (Chara* chara : *list)
+            chara->AXModelBase::removeFromRenderer(renderer);
     m_renderer = nullptr;
 }
 
