@@ -4,11 +4,10 @@
 // game-mode manager on which a battle can be pushed and run pass by pass.
 #pragma once
 
-#include <atomic>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>

@@ -30,7 +30,7 @@ struct S_MODEL_TABLE_RECORD {
     uint32_t extraSize; // bytes the record adds to the table itself
     uint32_t reserved;
     int32_t kind;
-    uint8_t* inner; // points into the table
+    uint8_t* inner;     // points into the table
     uint8_t* data;
 };
 static_assert(sizeof(S_MODEL_TABLE_RECORD) == 32);
@@ -80,8 +80,7 @@ uint32_t hashModelName(const char* name, uint32_t count);
 struct S_MODEL_NODE {
     int32_t parent = -1;
     uint32_t id = 0;
-    S_POSE_BONE bind{Vector4(1.0f, 1.0f, 1.0f, 0.0f), Quaternion(0.0f, 0.0f, 0.0f, 1.0f),
-                     Vector4(0.0f, 0.0f, 0.0f, 1.0f)};
+    S_POSE_BONE bind{Vector4(1.0f, 1.0f, 1.0f, 0.0f), Quaternion(0.0f, 0.0f, 0.0f, 1.0f), Vector4(0.0f, 0.0f, 0.0f, 1.0f)};
 };
 
 // A mesh of a group: its kind (kind 3 meshes have no palette of their own) and, per bone-set
@@ -168,9 +167,7 @@ public:
 
     // The skeleton directory: row 0 holds one skeleton per skeleton index of the model objects
     // built on this data. The skeletons point into the model file image, which the caller keeps.
-    void setSkeletonRows(std::vector<std::vector<const S_MODEL_SKELETON*>> rows) {
-        m_skeletonRows = std::move(rows);
-    }
+    void setSkeletonRows(std::vector<std::vector<const S_MODEL_SKELETON*>> rows) { m_skeletonRows = std::move(rows); }
     // Null outside the directory. An instance answers its source's skeletons.
     const S_MODEL_SKELETON* getSkeletonAt(int32_t row, uint32_t index) const;
     const S_MODEL_SKELETON* getSkeleton(int32_t index) const {
