@@ -31,7 +31,7 @@ public:
     bool isSettled() const override { return true; }
     vxgl::CMotionData* getMotionData() override { return m_data; }
     void release() override {
-        m_data->release();
+        delete m_data;
         delete this;
     }
 
