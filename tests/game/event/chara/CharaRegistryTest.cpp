@@ -208,8 +208,9 @@ TEST_F(CharaRegistryTest, TheNpcListBuiltOnAnotherThreadIsHandedOverWhole) {
     uint32_t seen = 0;
     while (seen < 65u) {
         seen = getCharaListSize(kCharaListNpcs);
-        if (Chara* last = seen > 0 ? getCharaInList(kCharaListNpcs, seen - 1) : nullptr)
+        if (Chara* last = seen > 0 ? getCharaInList(kCharaListNpcs, seen - 1) : nullptr) {
             EXPECT_EQ(last->getCharaId(), 183 + int32_t(seen) - 1);
+        }
         std::this_thread::yield();
     }
     loader.join();
