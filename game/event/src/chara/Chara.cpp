@@ -421,6 +421,34 @@ void Chara::returnCarriedCharas() {
     m_firstWeapon = nullptr;
 }
 
+// ---- model changes ----
+
+bool Chara::changeAddObjectAlt(int32_t first, int32_t last, int32_t) {
+    constexpr int32_t kLastPart = 4;
+    const bool wasSetUp = m_setupDone;
+    const Vector3 position = m_transforms[0].translation;
+    const Vector3 home = m_homePosition;
+    const Vector3 rotation = m_transforms[0].rotation;
+    const bool fading = m_colorCurve.isPlaying();
+    if (first >= last || first < 0 || first > kLastPart || last < 0 || last > kLastPart)
+        return false;
+    if (wasSetUp) {
+        releaseAll();
+        completeSetup();
+    }
+    if (!wasSetUp)
+        return true;
+    m_transforms[2].rotation = Vector3(-90.0f * kCharaDegree, 0.0f, 0.0f);
+    m_transforms[2].scale = getCharaSize(m_charaId);
+    m_transforms[0].translation = position;
+    m_homePosition = home;
+    m_transforms[0].rotation = rotation;
+    m_transforms.changed = true;
+    if (!fading)
+        setColor(m_color);
+    return true;
+}
+
 // ---- release ----
 
 void Chara::releaseAll() {

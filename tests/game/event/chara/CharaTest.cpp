@@ -1,12 +1,13 @@
 // The character object built from fixture tables with the resource loader running: which rows and
 // files a character id leads to, the build that ends when its files are missing, set-up once,
-// turns asked by a mover, and the release back to the constructed state.
+// turns asked by a mover, the release back to the constructed state and the parts reload.
 #include "event/chara/Chara.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "CharaTestSupport.h"
 #include "ambrix/resource/ResourceLoader.h"
@@ -188,6 +189,33 @@ TEST_F(CharaObjectTest, ReleaseReturnsTheResetFieldsAndLetsTheClothRegistryGo) {
     chara.releaseAll();
     EXPECT_TRUE(cloth->getRegistry().empty());
     SkinClothExtensionCore::releaseInstance();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CharaObjectTest, APartsReloadKeepsThePlaceOfASetUpCharacter) {
+    load(tables());
+    Chara chara(5, 10);
+    for (auto [first, last] : {std::pair{2, 2}, std::pair{3, 1}, std::pair{-1, 2}, std::pair{0, 5}})
+        EXPECT_FALSE(chara.changeAddObjectAlt(first, last, 0)) << first << " " << last;
+    EXPECT_TRUE(chara.changeAddObjectAlt(0, 4, 0));
+    EXPECT_FALSE(chara.isSetupDone()) << "a character not set up only reloads";
+
+    chara.completeSetup();
+    chara.setPosition(Vector3(1.0f, 2.0f, 3.0f));
+    chara.setRotation(Vector3(0.0f, 1.0f, 0.0f));
+    chara.setHomePosition(Vector3(4.0f, 5.0f, 6.0f));
+    chara.setMotionPaused(true);
+    ASSERT_TRUE(chara.changeAddObjectAlt(1, 3, 0));
+    EXPECT_TRUE(chara.isSetupDone());
+    EXPECT_FALSE(chara.isMotionPaused()) << "the character was released in between";
+    EXPECT_FLOAT_EQ(chara.getPosition().getZ(), 3.0f);
+    EXPECT_FLOAT_EQ(chara.getRotation().getY(), 1.0f);
+    EXPECT_FLOAT_EQ(chara.getHomePosition().getX(), 4.0f);
+    EXPECT_FLOAT_EQ(chara.getLayers()[2].scale.getY(), 3.0f) << "the row's size";
+    EXPECT_NEAR(chara.getLayers()[2].rotation.getX(), -kObjectPi / 2.0f, 1e-6f);
 }
 
 } // namespace

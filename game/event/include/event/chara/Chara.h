@@ -106,6 +106,15 @@ public:
     bool isLoaded() override;
     void setVisible(bool shown, const char* meshGroup = nullptr) override;
 
+    // ---- model changes (the character commands) ----
+    // Model swaps are not done by the character: the first answers true, the second false.
+    bool changeModel() { return true; }
+    bool changeAddObject(int32_t, int32_t, int32_t) { return false; }
+    // Reloads the parts first..last (0 to 4, first below last): a set-up character is released and
+    // set up again and keeps its place, home, rotation and colour; slot 2 takes the row's size and
+    // the model's upright turn. False for a range outside the parts.
+    bool changeAddObjectAlt(int32_t first, int32_t last, int32_t c);
+
     // ---- identity ----
     int32_t getCharaId() const { return m_charaId; }
     int32_t getBaseId() const { return m_baseId; }
