@@ -47,6 +47,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FMSoundMapData.h"
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
@@ -345,6 +346,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    installFieldSoundMapEntry(true);
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

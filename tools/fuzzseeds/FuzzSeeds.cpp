@@ -188,8 +188,16 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("closure_read_fuzz", compiled);
             continue;
         }
+        if (endsWith(name, ".fpl")) {
+            corpus.add("voice_series_list_fuzz", text);
+            continue;
+        }
         if (endsWith(name, ".ebd") || endsWith(name, ".ebm") || endsWith(name, ".epd")) {
             corpus.add("event_files_fuzz", bytes);
+            continue;
+        }
+        if (endsWith(name, ".ecd")) {
+            corpus.add("event_check_fuzz", bytes);
             continue;
         }
         if (endsWith(name, ".bsb")) {
@@ -211,6 +219,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("chara_tables_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
+        else if (contains(name, "\\semap\\"))
+            corpus.add("field_sound_maps_fuzz", text);
         else if (contains(name, "\\achievement\\"))
             corpus.add("achievement_xml_fuzz", text);
         else
