@@ -33,6 +33,7 @@
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CameraAppSteps.h"
+#include "core/CharaAppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/GameModeManager.h"
 #include "core/RunningBattles.h"
@@ -296,6 +297,9 @@ void printRun(const LimitedRunApp& app) {
     std::printf("nerith: data-load table: %d of %d installed entries loaded, %d of %d not built yet\n",
                 DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(),
                 DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
+    if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
+        std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
+                    charas.party, charas.classmates, charas.npcs);
     if (app.getTitleFrame() >= 0) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());
@@ -351,6 +355,7 @@ int main() {
     installEventAppSteps();
     installEffectPackageAppSteps();
     installCameraAppSteps();
+    installCharaAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
