@@ -301,6 +301,9 @@ void registerEngine(Engine* engine) {
 void unregisterEngine(Engine* engine) {
     std::lock_guard<std::mutex> guard(g_lock);
     g_engines.erase(std::remove(g_engines.begin(), g_engines.end(), engine), g_engines.end());
+    // The game's heaps are taken down before static objects: leave no block behind them.
+    if (g_engines.empty())
+        std::vector<audio::Engine*>().swap(g_engines);
 }
 
 } // namespace audio
