@@ -694,6 +694,42 @@ private:
         }
     }
 
+    // Consecutive frames inside the front buffer's current region are copied in one run; the
+    // frame at a region's end goes through fetch, which reports its events.
+    uint32_t fetchBlock(float* out, uint32_t count) {
+        const uint32_t channels = inputChannels;
+        uint32_t got = 0;
+        while (got < count && !destroyed) {
+            if (!m_queue.empty() && m_queue.front().started) {
+                QueuedBuffer& q = m_queue.front();
+                const uint32_t limit = q.loopsLeft > 0 ? q.loopEnd : q.playEnd;
+                if (q.cursor + 1 < limit) {
+                    const uint32_t run = std::min(count - got, limit - 1 - q.cursor);
+                    decodeRun(q.buffer.pAudioData + size_t(q.cursor) * m_layout.blockAlign,
+                              out + size_t(got) * channels, run);
+                    q.cursor += run;
+                    m_samplesPlayed += run;
+                    m_playedSinceEnd = true;
+                    got += run;
+                    continue;
+                }
+            }
+            if (!fetch(out + size_t(got) * channels))
+                break;
+            ++got;
+        }
+        return got;
+    }
+
+    void decodeRun(const uint8_t* frames, float* out, uint32_t count) const {
+        if (m_layout.isFloat) {
+            std::memcpy(out, frames, size_t(count) * m_layout.blockAlign);
+            return;
+        }
+        for (uint32_t n = 0; n < count; ++n)
+            decode(frames + size_t(n) * m_layout.blockAlign, out + size_t(n) * m_layout.channels);
+    }
+
     uint32_t render(uint32_t frames) {
         const uint32_t channels = inputChannels;
         float* out = m_render.data();
@@ -701,16 +737,13 @@ private:
         const double step = stepSize();
         uint32_t produced = 0;
         if (step == 1.0) {
-            // Exact: the source frames as they are, from the frame the interpolator held (if any).
+            // Exact: the source frames as they are, from the frames the interpolator held (if any).
             if (m_primed && m_fraction == 0.0)
                 std::copy(m_current.begin(), m_current.end(), out + size_t(produced++) * channels);
             if (m_primed && m_haveNext)
                 std::copy(m_next.begin(), m_next.end(), out + size_t(produced++) * channels);
             m_primed = false;
-            for (; produced < frames; ++produced)
-                if (!fetch(out + size_t(produced) * channels))
-                    break;
-            return produced;
+            return produced + fetchBlock(out + size_t(produced) * channels, frames - produced);
         }
         if (!m_primed) {
             if (!fetch(m_current.data()))
@@ -721,26 +754,57 @@ private:
             m_fraction = 0.0;
             m_primed = true;
         }
-        for (; produced < frames; ++produced) {
-            const float t = float(m_fraction);
-            float* frame = out + size_t(produced) * channels;
-            for (uint32_t c = 0; c < channels; ++c)
-                frame[c] = m_current[c] + (m_next[c] - m_current[c]) * t;
-            m_fraction += step;
-            while (m_fraction >= 1.0) {
-                m_fraction -= 1.0;
-                if (!m_haveNext) {
-                    m_primed = false;
-                    return produced + 1;
-                }
-                m_current = m_next;
-                m_haveNext = fetch(m_next.data());
-                if (!m_haveNext)
-                    std::fill(m_next.begin(), m_next.end(), 0.0f);
+        // Output frame n lies at m_fraction + n x step source frames past the frame held first;
+        // the source frames the pass steps over are fetched in one go.
+        const double endPosition = m_fraction + double(frames) * step;
+        const uint32_t crossings = uint32_t(endPosition);
+        m_source.resize(size_t(crossings + 2) * channels);
+        float* source = m_source.data();
+        std::copy(m_current.begin(), m_current.end(), source);
+        std::copy(m_next.begin(), m_next.end(), source + channels);
+        const uint32_t available = m_haveNext ? 2 + fetchBlock(source + 2 * size_t(channels), crossings) : 1;
+        if (destroyed)
+            return 0;
+        const double start = m_fraction;
+        if (channels == 1 && available == crossings + 2) {
+            // Every frame is there (the common case): one multiply-add per sample.
+            for (; produced < frames; ++produced) {
+                const double position = start + double(produced) * step;
+                const uint32_t index = uint32_t(position);
+                const float t = float(position - double(index));
+                out[produced] = source[index] + (source[index + 1] - source[index]) * t;
             }
-            if (destroyed)
-                return produced + 1;
+        } else {
+            for (; produced < frames; ++produced) {
+                const double position = start + double(produced) * step;
+                const uint32_t index = uint32_t(position);
+                if (index >= available)
+                    break; // the data ran out: the voice restarts from its next frame
+                const float t = float(position - double(index));
+                const float* a = source + size_t(index) * channels;
+                float* frame = out + size_t(produced) * channels;
+                for (uint32_t c = 0; c < channels; ++c) {
+                    const float b = index + 1 < available ? a[channels + c] : 0.0f;
+                    frame[c] = a[c] + (b - a[c]) * t;
+                }
+            }
+            if (produced < frames) {
+                m_primed = false;
+                return produced;
+            }
         }
+        const uint32_t index = crossings;
+        m_fraction = endPosition - double(crossings);
+        if (index >= available) {
+            m_primed = false;
+            return produced;
+        }
+        std::copy(source + size_t(index) * channels, source + size_t(index + 1) * channels, m_current.begin());
+        m_haveNext = index + 1 < available;
+        if (m_haveNext)
+            std::copy(source + size_t(index + 1) * channels, source + size_t(index + 2) * channels, m_next.begin());
+        else
+            std::fill(m_next.begin(), m_next.end(), 0.0f);
         return produced;
     }
 
@@ -751,6 +815,7 @@ private:
     std::vector<void*> m_flushed;
     std::vector<float> m_render;
     std::vector<float> m_current, m_next;
+    std::vector<float> m_source; // the source frames of one resampled pass
     double m_fraction = 0.0;
     bool m_primed = false;
     bool m_haveNext = false;

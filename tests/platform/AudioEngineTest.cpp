@@ -333,6 +333,43 @@ TEST_F(AudioEngineTest, StopAndStartKeepTheCountAndFlushReportsBufferEndsOnly) {
         EXPECT_NE(e.what, "streamEnd");
 }
 
+TEST_F(AudioEngineTest, NoCallbackFollowsDestroyVoiceEvenFromInsideACallback) {
+    struct Destroyer final : IXAudio2VoiceCallback {
+        void OnVoiceProcessingPassStart(uint32_t) override { ++calls; }
+        void OnVoiceProcessingPassEnd() override { ++calls; }
+        void OnStreamEnd() override { ++calls; }
+        void OnBufferStart(void*) override { ++calls; }
+        void OnBufferEnd(void*) override {
+            ++calls;
+            voice->DestroyVoice();
+            destroyedAt = calls;
+        }
+        void OnLoopEnd(void*) override { ++calls; }
+        void OnVoiceError(void*, HRESULT) override { ++calls; }
+        IXAudio2SourceVoice* voice = nullptr;
+        int calls = 0;
+        int destroyedAt = -1;
+    } destroyer;
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);
+    IXAudio2SourceVoice* voice = nullptr;
+    ASSERT_EQ(engine->CreateSourceVoice(&voice, &mono.Format, 0, 2.0f, &destroyer, nullptr, nullptr), S_OK);
+    destroyer.voice = voice;
+    std::vector<float> data(100, 0.5f);
+    XAUDIO2_BUFFER b = bufferOf(data.data(), 400);
+    b.Flags = XAUDIO2_END_OF_STREAM;
+    voice->SubmitSourceBuffer(&b);
+    voice->SubmitSourceBuffer(&b);
+    voice->Start();
+    tapAudioVoice(master);
+    renderAudioPasses(2);
+    EXPECT_EQ(destroyer.destroyedAt, 3); // pass start, buffer start, buffer end
+    EXPECT_EQ(destroyer.calls, 3) << "no stream end, no second buffer, no pass end";
+    EXPECT_EQ(liveAudioVoices(), 1);
+    const std::vector<float> tap = takeAudioVoiceTap(master);
+    EXPECT_EQ(tap.size(), 2u * 2 * kPass);
+    EXPECT_EQ(tap[0], 0.0f) << "a voice destroyed in its pass is not mixed";
+}
+
 TEST_F(AudioEngineTest, ChainsRunEveryPassWithTheirEnabledStateAndSetsWaitForTheirCommit) {
     IXAudio2SubmixVoice* submix = nullptr;
     auto* effect = new CountingEffect;
