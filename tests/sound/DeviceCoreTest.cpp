@@ -8,11 +8,13 @@
 #include <cstring>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/Audio.h"
 #include "platform/Com.h"
 #include "platform/Cpu.h"
+#include "platform/Threads.h"
 #include "vxsl/CVxslDeviceCore.h"
 #include "vxsl/CVxslFXSimpleLimiter.h"
 #include "vxsl/SoundCalls.h"
@@ -440,6 +442,13 @@ TEST_F(DeviceCoreTest, TheStepAppliesTheListenerAndTheCallbackCountsPasses) {
     renderAudioPasses(3);
     EXPECT_EQ(core->callback.passes(), passes + 3);
     EXPECT_EQ(core->callback.milliseconds(), (passes + 3) * 10);
+    EXPECT_FALSE(core->callback.waitForPass(10)) << "no pass runs without being asked";
+    std::thread pacer([] {
+        Sleep(20);
+        renderAudioPasses(1);
+    });
+    EXPECT_TRUE(core->callback.waitForPass(2000));
+    pacer.join();
     // Past 2^32 / 1000 passes the clock wraps instead of jumping back.
     core->callback.passCount.store(429496730u);
     EXPECT_EQ(core->callback.milliseconds(), 4294967300u % 4294967296u);
