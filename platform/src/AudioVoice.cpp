@@ -26,6 +26,31 @@ std::vector<float> defaultMatrix(uint32_t sourceChannels, uint32_t destinationCh
     return m;
 }
 
+// A mono voice into a destination of a common width: every output channel of a frame at once,
+// which the compiler turns into vector operations. False for other widths.
+template <uint32_t Width>
+void mixMonoInto(float* target, const float* levels, const float* samples, uint32_t frames) {
+    float column[Width];
+    for (uint32_t o = 0; o < Width; ++o)
+        column[o] = levels[o];
+    for (uint32_t n = 0; n < frames; ++n) {
+        const float x = samples[n];
+        float* frame = target + size_t(n) * Width;
+        for (uint32_t o = 0; o < Width; ++o)
+            frame[o] += column[o] * x;
+    }
+}
+
+bool mixMono(float* target, const float* levels, const float* samples, uint32_t width, uint32_t frames) {
+    switch (width) {
+    case 1: mixMonoInto<1>(target, levels, samples, frames); return true;
+    case 2: mixMonoInto<2>(target, levels, samples, frames); return true;
+    case 6: mixMonoInto<6>(target, levels, samples, frames); return true;
+    case 8: mixMonoInto<8>(target, levels, samples, frames); return true;
+    default: return false;
+    }
+}
+
 } // namespace
 
 VoiceState::VoiceState(Engine* engine_, AudioVoiceSnapshot::Kind kind_) : engine(engine_), kind(kind_) {
@@ -365,6 +390,9 @@ void VoiceState::processAndRoute(float* buffer, bool valid, uint32_t frames) {
         VoiceState* d = send.destination;
         const uint32_t dc = d->inputChannels;
         float* target = d->mix.data();
+        d->mixValid = true;
+        if (channels == 1 && mixMono(target, send.matrix.data(), current, dc, frames))
+            continue;
         for (uint32_t o = 0; o < dc; ++o) {
             const float* row = send.matrix.data() + size_t(o) * channels;
             for (uint32_t s = 0; s < channels; ++s) {
@@ -375,7 +403,6 @@ void VoiceState::processAndRoute(float* buffer, bool valid, uint32_t frames) {
                     target[size_t(n) * dc + o] += level * current[size_t(n) * channels + s];
             }
         }
-        d->mixValid = true;
     }
 }
 
@@ -754,10 +781,13 @@ private:
             m_fraction = 0.0;
             m_primed = true;
         }
-        // Output frame n lies at m_fraction + n x step source frames past the frame held first;
-        // the source frames the pass steps over are fetched in one go.
-        const double endPosition = m_fraction + double(frames) * step;
-        const uint32_t crossings = uint32_t(endPosition);
+        // Output frame n lies at m_fraction + n x step source frames past the frame held first,
+        // counted in 32.32 fixed point; the source frames the pass steps over are fetched in one go.
+        constexpr double kOne = 4294967296.0;
+        const uint64_t start = uint64_t(m_fraction * kOne);
+        const uint64_t increment = uint64_t(step * kOne + 0.5);
+        const uint64_t endPosition = start + uint64_t(frames) * increment;
+        const uint32_t crossings = uint32_t(endPosition >> 32);
         m_source.resize(size_t(crossings + 2) * channels);
         float* source = m_source.data();
         std::copy(m_current.begin(), m_current.end(), source);
@@ -765,22 +795,21 @@ private:
         const uint32_t available = m_haveNext ? 2 + fetchBlock(source + 2 * size_t(channels), crossings) : 1;
         if (destroyed)
             return 0;
-        const double start = m_fraction;
+        constexpr float kFraction = 1.0f / 4294967296.0f;
+        uint64_t position = start;
         if (channels == 1 && available == crossings + 2) {
             // Every frame is there (the common case): one multiply-add per sample.
-            for (; produced < frames; ++produced) {
-                const double position = start + double(produced) * step;
-                const uint32_t index = uint32_t(position);
-                const float t = float(position - double(index));
+            for (; produced < frames; ++produced, position += increment) {
+                const uint32_t index = uint32_t(position >> 32);
+                const float t = float(uint32_t(position)) * kFraction;
                 out[produced] = source[index] + (source[index + 1] - source[index]) * t;
             }
         } else {
-            for (; produced < frames; ++produced) {
-                const double position = start + double(produced) * step;
-                const uint32_t index = uint32_t(position);
+            for (; produced < frames; ++produced, position += increment) {
+                const uint32_t index = uint32_t(position >> 32);
                 if (index >= available)
                     break; // the data ran out: the voice restarts from its next frame
-                const float t = float(position - double(index));
+                const float t = float(uint32_t(position)) * kFraction;
                 const float* a = source + size_t(index) * channels;
                 float* frame = out + size_t(produced) * channels;
                 for (uint32_t c = 0; c < channels; ++c) {
@@ -794,7 +823,7 @@ private:
             }
         }
         const uint32_t index = crossings;
-        m_fraction = endPosition - double(crossings);
+        m_fraction = double(uint32_t(endPosition)) / kOne;
         if (index >= available) {
             m_primed = false;
             return produced;
