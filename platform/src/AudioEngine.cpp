@@ -305,18 +305,23 @@ void Engine::runPass() {
             return;
     }
     m_inPass = true;
-    const std::vector<IXAudio2EngineCallback*> callbacks = m_callbacks;
+    // Copies that callbacks may not change under the loops; their storage is kept from pass to
+    // pass, so a pass allocates nothing once the graph is built.
+    std::vector<IXAudio2EngineCallback*>& callbacks = m_passCallbacks;
+    callbacks.assign(m_callbacks.begin(), m_callbacks.end());
     for (IXAudio2EngineCallback* callback : callbacks)
         callback->OnProcessingPassStart();
-    std::vector<VoiceState*> order = voices;
+    std::vector<VoiceState*>& order = m_passOrder;
+    order.assign(voices.begin(), voices.end());
     for (VoiceState* v : order)
         if (v->kind != AudioVoiceSnapshot::source)
             v->clearMix();
     for (VoiceState* v : order)
         if (v->kind == AudioVoiceSnapshot::source && !v->destroyed)
             v->sourcePass(XAUDIO2_QUANTUM_FRAMES);
-    std::stable_sort(order.begin(), order.end(), [](const VoiceState* a, const VoiceState* b) {
-        return a->processingStage < b->processingStage;
+    std::sort(order.begin(), order.end(), [](const VoiceState* a, const VoiceState* b) {
+        return a->processingStage != b->processingStage ? a->processingStage < b->processingStage
+                                                        : a->order < b->order;
     });
     for (VoiceState* v : order)
         if (v->kind == AudioVoiceSnapshot::submix && !v->destroyed)

@@ -169,6 +169,8 @@ private:
     bool m_running = false; // passes run (StartEngine / StopEngine)
     std::vector<IXAudio2EngineCallback*> m_callbacks;
     std::vector<PendingChange> m_pending;
+    std::vector<IXAudio2EngineCallback*> m_passCallbacks;
+    std::vector<VoiceState*> m_passOrder;
     std::thread m_thread;
     std::condition_variable_any m_wake;      // quit, requests, submissions
     std::condition_variable_any m_completed; // manual passes done
