@@ -627,8 +627,11 @@ private:
         const double step = stepSize();
         const uint64_t needed = uint64_t(std::ceil(frames * step)) + (step == 1.0 ? 0 : 1);
         uint64_t queued = 0;
-        for (const QueuedBuffer& q : m_queue)
-            queued += (q.loopsLeft > 0 ? uint64_t(-1) / 4 : q.playEnd - q.cursor);
+        for (const QueuedBuffer& q : m_queue) {
+            if (q.loopsLeft > 0)
+                return 0; // a loop still to run covers the pass
+            queued += q.playEnd - q.cursor;
+        }
         return needed > queued ? uint32_t((needed - queued) * m_layout.blockAlign) : 0;
     }
 

@@ -48,6 +48,22 @@ TEST(Sound3dTest, PanPairsFollowTheAzimuthAndShrinkInsideThePanRadius) {
         EXPECT_NEAR(e.panX, c.panX, 1e-5) << c.x << "," << c.y << "," << c.z;
         EXPECT_NEAR(e.panY, c.panY, 1e-5) << c.x << "," << c.y << "," << c.z;
     }
+    // A listener at (10, 0, 0) facing +x: right is +z, and the view matrix moves the source.
+    S_LISTENER turned;
+    turned.position[0] = 10.0f;
+    turned.front[0] = 1.0f;
+    turned.front[2] = 0.0f;
+    S_LISTENER_CONTEXT facingX;
+    CVxslDeviceCore::applyListener(turned, &facingX);
+    CVxslDeviceCore::updateListenerMatrix(&facingX);
+    const Case turnedCases[] = {{15, 0, 0, 0, -1}, {10, 0, 5, 1, 0}, {10, 0, -5, -1, 0}, {5, 0, 0, 0, 1}};
+    for (const Case& c : turnedCases) {
+        S_EMITTER e = emitterAt(c.x, c.y, c.z);
+        CVxslDeviceCore::computeEmitter(&e, facingX);
+        EXPECT_NEAR(e.distance, 5.0f, 1e-5);
+        EXPECT_NEAR(e.panX, c.panX, 1e-5) << "turned " << c.x << "," << c.z;
+        EXPECT_NEAR(e.panY, c.panY, 1e-5) << "turned " << c.x << "," << c.z;
+    }
     S_EMITTER quiet = emitterAt(5, 0, 0);
     quiet.pan = 0;
     quiet.panX = 0.25f;
