@@ -48,6 +48,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
@@ -358,6 +359,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    installFieldSoundMapEntry(true);
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

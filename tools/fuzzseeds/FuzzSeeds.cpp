@@ -188,6 +188,10 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("closure_read_fuzz", compiled);
             continue;
         }
+        if (endsWith(name, ".fpl")) {
+            corpus.add("voice_series_list_fuzz", text);
+            continue;
+        }
         if (endsWith(name, ".ebd") || endsWith(name, ".ebm") || endsWith(name, ".epd")) {
             corpus.add("event_files_fuzz", bytes);
             continue;
@@ -211,6 +215,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("chara_tables_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
+        else if (contains(name, "\\semap\\"))
+            corpus.add("field_sound_maps_fuzz", text);
         else if (contains(name, "\\achievement\\"))
             corpus.add("achievement_xml_fuzz", text);
         else
