@@ -2,7 +2,8 @@
 // buses, detector and reverb) with 16, 64 and 128 mono voices, each resampled from 44,100 Hz and
 // filtered by a biquad effect, against a plain float loop that applies the same per-channel gains
 // of the same voices into 8 channels. The budget is a pass of 128 voices in under 5% of a core
-// (0.5 ms). A second pair runs the 8-channel biquad kernel against a scalar biquad loop.
+// (0.5 ms). Both run ten passes per iteration. A second pair runs the 8-channel biquad kernel
+// against a scalar biquad loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,6 +23,7 @@ namespace {
 using namespace platform;
 
 constexpr uint32_t kPassFrames = 480;
+constexpr uint32_t kPassesPerIteration = 10;
 
 // A device with its voices, built once per benchmark run.
 class MixBench {
@@ -101,8 +103,9 @@ void BM_DevicePass(benchmark::State& state) {
         state.SkipWithError("the device could not be created");
         return;
     }
+    // Ten passes per hand-over to the engine thread, so the hand-over weighs little.
     for (auto _ : state)
-        renderAudioPasses(1);
+        renderAudioPasses(kPassesPerIteration);
 }
 
 // The peer: the voices' samples times eight gains each, summed into an 8-channel pass.
@@ -114,16 +117,18 @@ void BM_PlainGainLoop(benchmark::State& state) {
     for (size_t i = 0; i < gains.size(); ++i)
         gains[i] = float(i % 5) / 5.0f;
     for (auto _ : state) {
-        std::fill(out.begin(), out.end(), 0.0f);
-        for (uint32_t v = 0; v < voices; ++v) {
-            const float* in = input.data() + size_t(v) * kPassFrames;
-            const float* g = gains.data() + size_t(v) * 8;
-            for (uint32_t f = 0; f < kPassFrames; ++f)
-                for (uint32_t c = 0; c < 8; ++c)
-                    out[f * 8 + c] += g[c] * in[f];
+        for (uint32_t pass = 0; pass < kPassesPerIteration; ++pass) {
+            std::fill(out.begin(), out.end(), 0.0f);
+            for (uint32_t v = 0; v < voices; ++v) {
+                const float* in = input.data() + size_t(v) * kPassFrames;
+                const float* g = gains.data() + size_t(v) * 8;
+                for (uint32_t f = 0; f < kPassFrames; ++f)
+                    for (uint32_t c = 0; c < 8; ++c)
+                        out[f * 8 + c] += g[c] * in[f];
+            }
+            benchmark::DoNotOptimize(out.data());
+            benchmark::ClobberMemory();
         }
-        benchmark::DoNotOptimize(out.data());
-        benchmark::ClobberMemory();
     }
 }
 
