@@ -10,11 +10,13 @@
 //   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
 //                       battle of that row replaces the title on layer 0
 //   NERITH_SEED         seeds the random generator and makes every frame last 1/60 s
-// The platform layer also reads NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the
-// single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT,
-// SIGTERM and SIGHUP close the main window, so the run shuts down in order. The game's files are read
-// from the current directory (ROOT:).
+// The platform layer also reads NERITH_AUDIO and NERITH_AUDIO_CHANNELS (the sound output),
+// NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
+// NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
+// close the main window, so the run shuts down in order. The game's files are read from the
+// current directory (ROOT:).
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -49,6 +51,7 @@
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
 #include "field/FMSoundMapData.h"
+#include "platform/Audio.h"
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
@@ -250,6 +253,19 @@ void printTitle(const TernApp::TitleRecord& record) {
     std::printf("; cursor on %s\n", titleEntryName(record.cursorItem));
 }
 
+// What the audio output did over the run (nothing opens with NERITH_AUDIO=off).
+void printSound() {
+    const platform::AudioRunSummary sound = platform::audioRunSummary();
+    if (!sound.opened) {
+        std::printf("nerith: sound: no output\n");
+        return;
+    }
+    const double peakDb = sound.peak > 1e-5f ? 20.0 * std::log10(double(sound.peak)) : -100.0;
+    std::printf("nerith: sound: %u channels at %u Hz (%s), %llu passes, peak %.1f dB\n", sound.channels,
+                sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
+                static_cast<unsigned long long>(sound.passes), peakDb);
+}
+
 void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
@@ -326,6 +342,7 @@ void printRun(const LimitedRunApp& app) {
         }
     }
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
+    printSound();
 }
 
 } // namespace
