@@ -39,17 +39,22 @@ public:
         }
     }
 
+    // True when three codes can be read without checks: three symbols remain, and a refill finds
+    // eight bytes, so the cache then holds the bits of three codes of the longest kind.
+    inline bool fastReady() const { return m_remaining >= 3 && m_end - m_next >= 8; }
+
     // The next code value v (0 to 255; x = v + base - 1). False when every symbol was read, or
     // when the code runs past the block (broken() then answers true). Needs a refill at least every
-    // three codes.
+    // three codes. Unchecked, it may only be used for the three codes after fastReady and a refill.
+    template <bool Checked = true>
     inline bool next(uint32_t& value) {
-        if (m_remaining == 0)
+        if (Checked && m_remaining == 0)
             return false;
         // The forced bit caps the count at eight: eight zeros code v = 0 in eight bits, and then
         // the top eight bits, which are v's, are all zero.
         const int zeros = std::countl_zero(m_cache | (uint64_t(1) << 55));
         const int bits = zeros == 8 ? 8 : 2 * zeros + 1;
-        if (bits > m_valid) {
+        if (Checked && bits > m_valid) {
             m_broken = true;
             m_remaining = 0;
             return false;

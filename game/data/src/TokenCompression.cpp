@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "GammaBitReader.h"
 #include "WorkBuffer.h"
@@ -297,11 +298,14 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
         pos += count;
         // Chunks no longer than the distance read only bytes already final, so the wide forms
         // give what the byte-by-byte copy gives.
+        // Most copies are short: the first chunk goes unconditionally.
         if (wide && distance >= 16) {
-            for (size_t k = 0; k < count; k += 16)
+            copy16(dst, src);
+            for (size_t k = 16; k < count; k += 16)
                 copy16(dst + k, src + k);
         } else if (wide && distance >= 8) {
-            for (size_t k = 0; k < count; k += 8)
+            copy8(dst, src);
+            for (size_t k = 8; k < count; k += 8)
                 copy8(dst + k, src + k);
         } else {
             for (size_t k = 0; k < count; ++k)
@@ -315,7 +319,8 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
         uint8_t* dst = out + pos;
         const uint8_t* src = literals + literal;
         if (wide && literalReadable - literal >= count + kCopySlack) {
-            for (size_t k = 0; k < count; k += 16)
+            copy16(dst, src);
+            for (size_t k = 16; k < count; k += 16)
                 copy16(dst + k, src + k);
         } else {
             std::memcpy(dst, src, count);
@@ -325,12 +330,16 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
         return true;
     };
 
-    uint32_t kind = 0;
-    for (;;) {
+    // One token; fast is std::true_type where fastReady holds, so its codes need no checks. Answers
+    // 1 to go on, 0 at the end of the control symbols, -1 for a stream that does not hold together.
+    auto decodeToken = [&](auto fast) -> int {
+        constexpr bool kChecked = !decltype(fast)::value;
+        auto code = [&](uint32_t& value) { return control.template next<kChecked>(value); };
         // Three codes at most per token: one refill covers them.
         control.refill();
-        if (!control.next(kind))
-            break;
+        uint32_t kind = 0;
+        if (!code(kind))
+            return 0;
         uint32_t x = 0, y = 0;
         bool ok = true;
         // Room for a wide copy of the longest token.
@@ -342,7 +351,7 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
             const uint32_t more = control.takeOnes(7);
             const size_t count = size_t(more) + 1;
             if (count > total - pos || count > literalLength - literal)
-                return false;
+                return -1;
             if (wide && literalReadable - literal >= 8)
                 copy8(out + pos, literals + literal);
             else
@@ -352,25 +361,24 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
             break;
         }
         case kTokenShortCopy:
-            if (!control.next(x) || x == 0 || x > pos || pos >= total)
-                return false;
+            if (!code(x) || x == 0 || x > pos || pos >= total)
+                return -1;
             out[pos] = out[pos - x];
             ++pos;
             break;
         case kTokenNearCopy:
-            ok = control.next(x) && control.next(y) && copyBack(size_t(x) + y, size_t(y) + 1, wide);
+            ok = code(x) && code(y) && copyBack(size_t(x) + y, size_t(y) + 1, wide);
             break;
         case kTokenMidCopy:
-            ok = control.next(y) && nextLiteral(x) && copyBack(size_t(x) + y, size_t(y) + 1, wide);
+            ok = code(y) && nextLiteral(x) && copyBack(size_t(x) + y, size_t(y) + 1, wide);
             break;
         case kTokenFarCopy: {
             uint32_t low = 0;
-            ok = control.next(x) && control.next(y) && nextLiteral(low) &&
-                 copyBack(size_t(x) * 256 + low + y, size_t(y) + 1, wide);
+            ok = code(x) && code(y) && nextLiteral(low) && copyBack(size_t(x) * 256 + low + y, size_t(y) + 1, wide);
             break;
         }
         case kTokenShortRun:
-            ok = control.next(x) && copyLiterals(size_t(x) + kShortLiteralRunBias, wide);
+            ok = code(x) && copyLiterals(size_t(x) + kShortLiteralRunBias, wide);
             break;
         case kTokenLongRun:
             ok = run < runLength && copyLiterals(size_t(runs[run++]) + kLongLiteralRunBias, wide);
@@ -378,8 +386,15 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
         default:
             break;
         }
-        if (!ok)
+        return ok ? 1 : -1;
+    };
+
+    for (;;) {
+        const int step = control.fastReady() ? decodeToken(std::true_type{}) : decodeToken(std::false_type{});
+        if (step < 0)
             return false;
+        if (step == 0)
+            break;
     }
     return !control.broken() && pos == total;
 }
