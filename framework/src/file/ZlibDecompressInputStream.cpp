@@ -121,10 +121,9 @@ bool CZlibDecompressInputStream::create(uint32_t maxBlockSize, uint32_t workerCo
         worker.input = worker.output + outputBytes;
         worker.inputCapacity = int32_t(inputBytes);
         worker.state.store(kZlibWorkerIdle);
-        // The inflater and the event are host memory taken here once, never while reading.
+        // The inflater is host memory taken here once, never while reading.
         worker.inflater = createZlibBlockInflater();
-        worker.doneEvent = platform::CreateEvent(false, false);
-        if (worker.inflater == nullptr || worker.doneEvent == nullptr) {
+        if (worker.inflater == nullptr) {
             release();
             return false;
         }
@@ -292,9 +291,6 @@ void CZlibDecompressInputStream::release() {
         }
         releaseZlibBlockInflater(worker.inflater);
         worker.inflater = nullptr;
-        if (worker.doneEvent != nullptr)
-            platform::CloseHandle(worker.doneEvent);
-        worker.doneEvent = nullptr;
         worker.output = nullptr;
         worker.input = nullptr;
         worker.~S_ZLIB_INFLATE_WORKER();

@@ -90,9 +90,7 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
         thread->waitHandle();
         const int32_t state = worker->state.load(std::memory_order_acquire);
         if (state == kZlibWorkerQuit) {
-            // The record may be freed as soon as the consumer sees the exited state, so the event
-            // is set first; the consumer closes it only after that.
-            platform::SetEvent(worker->doneEvent);
+            // The record may be freed as soon as the consumer sees this.
             worker->state.exchange(kZlibWorkerExited, std::memory_order_acq_rel);
             return 0;
         }
@@ -106,7 +104,6 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
                                    arena, kZlibArenaBytes);
         worker->end = inflated > 0 ? uint64_t(inflated) : 0;
         worker->state.exchange(kZlibWorkerInflated, std::memory_order_acq_rel);
-        platform::SetEvent(worker->doneEvent);
     }
 }
 
@@ -120,18 +117,10 @@ bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
 }
 
 void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
-    // Yields before the first sleep: about as long as a small block takes to inflate.
-    constexpr uint32_t kYieldPolls = 32;
-    constexpr uint32_t kSleepMilliseconds = 1;
     // Without a thread nothing would ever change the state.
-    for (uint32_t polls = 0; !pollZlibWorker(worker) && worker.thread != nullptr; ++polls) {
+    while (!pollZlibWorker(worker) && worker.thread != nullptr) {
         worker.thread->wake();
-        // An answer given between the poll and the wait leaves the event set, so it is not missed;
-        // an event left set by an earlier answer only costs one more poll.
-        if (polls < kYieldPolls || worker.doneEvent == nullptr)
-            platform::Sleep(0);
-        else
-            platform::WaitForSingleObject(worker.doneEvent, kSleepMilliseconds);
+        platform::Sleep(0);
     }
 }
 

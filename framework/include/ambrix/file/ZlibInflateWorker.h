@@ -39,9 +39,6 @@ struct S_ZLIB_INFLATE_WORKER {
     uint32_t outputCapacity = 0;
     // Whole-buffer inflater of this worker; null makes the worker inflate with zlib.
     void* inflater = nullptr;
-    // Set by the worker after every answer (inflated, exited), so that a consumer that has waited
-    // a while sleeps on it instead of taking processor time from the workers.
-    platform::Handle doneEvent = nullptr;
     std::atomic<int32_t> state{kZlibWorkerIdle};
 
     bool usedUp() const { return cursor >= end; }
@@ -68,10 +65,10 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument);
 // True when the worker's output may be used now (an inflated result is taken: its state goes back
 // to idle); false while it inflates or is being asked to quit.
 bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
-// Waits until pollZlibWorker holds, waking the thread meanwhile: a wake can reach a thread before
-// it first waits, so it is repeated until the worker answers. The wait first yields (an answer due
-// soon is seen at once), then sleeps on the worker's done event between wakes, so that on a
-// machine with as many workers as processors the waiting consumer leaves them the processors.
+// Waits until pollZlibWorker holds, waking the thread and yielding meanwhile: a wake can reach a
+// thread before it first waits, so it is repeated until the worker answers. Blocking on an event
+// instead was measured slower on two loaded processors: a sleeping consumer or worker waits for
+// the scheduler, a yielding one does not.
 void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
 
 } // namespace vxgl
