@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchFrameworkSupport.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
@@ -19,7 +20,6 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "event/Chara.h"
-#include "vxgl/system/System.h"
 
 namespace {
 
@@ -27,20 +27,6 @@ constexpr uint64_t kEngineBlockBytes = 16ull << 20;
 constexpr ambrix::FrameworkHeapSizes kHeapSizes = {1 << 20, 1 << 20, 32 << 20, 1 << 16, 1 << 16, 1 << 16};
 constexpr int32_t kCharacters = 91;
 constexpr int kBones = 64;
-
-bool frameworkReady() {
-    static const bool ready = [] {
-        void* block = std::malloc(kEngineBlockBytes);
-        const vxgl::S_SYSTEM_DESC desc(vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr);
-        if (block == nullptr || vxgl::createSystem(block, kEngineBlockBytes, &desc) == nullptr)
-            return false;
-        if (!ambrix::createFrameworkHeaps())
-            return false;
-        ambrix::allocateHeapMemory(kHeapSizes);
-        return true;
-    }();
-    return ready;
-}
 
 // Runs every section on the calling thread, worker index after worker index.
 class InPlaceJobManager final : public ambrix::IJobManager {
@@ -99,7 +85,7 @@ private:
 Chara* createSkinned(int32_t charaId) { return new SkinnedChara(charaId); }
 
 void runAnimatePass(benchmark::State& state, bool parallel, bool skinned) {
-    if (!frameworkReady()) {
+    if (!benchsupport::frameworkReady(kEngineBlockBytes, kHeapSizes)) {
         state.SkipWithError("no engine system");
         return;
     }

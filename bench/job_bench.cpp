@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchFrameworkSupport.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
-#include "vxgl/system/System.h"
 
 namespace {
 
@@ -40,23 +40,8 @@ inline void work(Slot* slots, int i) {
     slots[i].value = x;
 }
 
-// The engine system and framework heaps the job system needs, made once for the whole run.
-bool frameworkReady() {
-    static const bool ready = [] {
-        void* block = std::malloc(kEngineBlockBytes);
-        const vxgl::S_SYSTEM_DESC desc(vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr);
-        if (block == nullptr || vxgl::createSystem(block, kEngineBlockBytes, &desc) == nullptr)
-            return false;
-        if (!ambrix::createFrameworkHeaps())
-            return false;
-        ambrix::allocateHeapMemory(kHeapSizes);
-        return true;
-    }();
-    return ready;
-}
-
 void BM_JobManager(benchmark::State& state) {
-    if (!frameworkReady()) {
+    if (!benchsupport::frameworkReady(kEngineBlockBytes, kHeapSizes)) {
         state.SkipWithError("no engine system");
         return;
     }

@@ -16,6 +16,7 @@
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
 
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/path/PathEngineHandle.h"
 
@@ -36,34 +37,14 @@ public:
     bool isThreadSafe() override { return true; }
 };
 
-class ByteStream final : public vxgl::IInputStream {
-public:
-    explicit ByteStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
-    int32_t readByte(uint8_t* byte) override {
-        if (m_at >= m_bytes.size())
-            return 0;
-        *byte = m_bytes[m_at++];
-        return 1;
-    }
-    uint64_t read(void* buffer, uint64_t offset, uint64_t count) override {
-        const uint64_t n = std::min<uint64_t>(count, m_bytes.size() - m_at);
-        std::memcpy(static_cast<uint8_t*>(buffer) + offset, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-
-private:
-    const std::vector<uint8_t>& m_bytes;
-    size_t m_at = 0;
-};
-
 struct World {
     World() {
         nerithpath::PathDataInput input;
         input.floors.push_back(nerithpath::gridFloor(kSide, kSide, kCell));
         floor = input.floors[0];
         image = nerithpath::buildPathData(input);
-        ByteStream stream(image);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(image.data(), 0, image.size());
         const vxgl::S_PATH_ENGINE_PARAM param{4, 0, -1};
         handle = vxgl::CPathEngineHandle::create(&stream, &param, &heap, nullptr);
         buildDetour();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/path/PathEngineHandle.h"
 
@@ -23,28 +24,6 @@ public:
     void free(void* pointer) override { std::free(pointer); }
     uint64_t getLargestFreeSize() override { return 256u << 20; }
     bool isThreadSafe() override { return true; }
-};
-
-class ByteStream final : public vxgl::IInputStream {
-public:
-    ByteStream(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    int32_t readByte(uint8_t* byte) override {
-        if (m_at >= m_size)
-            return 0;
-        *byte = m_data[m_at++];
-        return 1;
-    }
-    uint64_t read(void* buffer, uint64_t offset, uint64_t count) override {
-        const uint64_t n = count < m_size - m_at ? count : m_size - m_at;
-        std::memcpy(static_cast<uint8_t*>(buffer) + offset, m_data + m_at, n);
-        m_at += n;
-        return n;
-    }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
 };
 
 const std::vector<uint8_t>& validImage() {
@@ -133,7 +112,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     MallocHeap heap;
-    ByteStream stream(image.data(), image.size());
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(image.data(), 0, image.size());
     const vxgl::S_PATH_ENGINE_PARAM param{2, 4, -1};
     vxgl::CPathEngineHandle* handle = vxgl::CPathEngineHandle::create(&stream, &param, &heap, nullptr);
     if (handle != nullptr) {

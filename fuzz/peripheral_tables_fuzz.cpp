@@ -5,61 +5,22 @@
 // from the text must never reach past the model or force huge allocations.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "FuzzGameFolder.h"
 #include "PeripheralTables.h"
-#include "ambrix/memory/Heap.h"
-#include "ambrix/memory/Memory.h"
-#include "ambrix/file/PackArchive.h"
-#include "ambrix/file/PathAlias.h"
-#include "data/DataFileSystem.h"
-#include "data/LocalizedPath.h"
 #include "data/SkinStringChain.h"
 #include "data/SkinStringController.h"
 #include "data/TagTables.h"
 #include "vxgl/cloth/ClothObject.h"
 #include "vxgl/model/ModelObject.h"
-#include "vxgl/system/System.h"
 
 namespace {
 
-constexpr uint64_t kEngineBlockBytes = 4 << 20;
 constexpr ambrix::FrameworkHeapSizes kHeapSizes = {4 << 20, 1 << 20, 8 << 20, 1 << 19, 1 << 19, 1 << 19};
 constexpr int kModelBones = 8;
 constexpr const char* kSkinFolder = "PC00_SCL";
-
-// A game folder with the file device, the heaps and the English data access, made once.
-std::filesystem::path makeGameFolder() {
-    const vxgl::S_FILE_DEVICE_CONFIG device(0x20002, 12, 7, 1, 0, 0);
-    const vxgl::S_SYSTEM_DESC desc(device, nullptr);
-    vxgl::createSystem(std::malloc(kEngineBlockBytes), kEngineBlockBytes, &desc);
-    ambrix::createFrameworkHeaps();
-    ambrix::allocateHeapMemory(kHeapSizes);
-    setDefaultHeap(nullptr, nullptr, 0);
-    ambrix::createPathAliasTable();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("peripheral_fuzz_" + std::to_string(std::rand()));
-    std::filesystem::create_directories(folder);
-    std::string drive = "Z:" + folder.string();
-    for (char& c : drive)
-        c = c == '/' ? '\\' : c;
-    ambrix::registerPathAlias(drive.c_str(), ambrix::kAliasRoot);
-    ambrix::setupArchiveSlots();
-    installDataFileSystemAccess(kLanguageEnglish);
-    return folder;
-}
-
-// Takes the game folder away when the fuzzer ends.
-struct FolderRemover {
-    std::filesystem::path folder;
-    ~FolderRemover() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-};
 
 class FuzzOwner final : public SkinStringController, public SkinClothCharacter {
 public:
@@ -96,8 +57,8 @@ private:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const FolderRemover game{makeGameFolder()};
-    static FolderTableSink sink(game.folder, {"Saves_EN"});
+    static const fuzzsupport::TempGameFolder game("peripheral_fuzz_", kHeapSizes, false);
+    static FolderTableSink sink(game.folder(), {"Saves_EN"});
     const std::string text(reinterpret_cast<const char*>(data), size);
     const std::string skinString = std::string("Saves/chara/SkinString/") + kSkinFolder + "/";
     const std::string skinCloth = std::string("Saves/chara/SkinClothExtension/") + kSkinFolder + "/";

@@ -46,6 +46,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FMSoundMapData.h"
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
@@ -344,6 +345,7 @@ int main() {
     nspSQ::installScriptAppSteps();
     installCoreDataTables();
     installPeripheralTableEntries();
+    installFieldSoundMapEntry(true);
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

@@ -97,6 +97,10 @@ int32_t CSoundDevice::step() {
     return vxslDeviceUpdate(m_core, 0);
 }
 
+int32_t CSoundDevice::runWorkerStep(uint32_t mask) {
+    return vxslDeviceUpdate(m_core, mask);
+}
+
 CSoundStreamPlayer* CSoundDevice::createStreamPlayer(IMemoryAllocator* allocator) {
     if (allocator == nullptr)
         allocator = m_allocator;
@@ -168,9 +172,8 @@ void CSoundInMemoryStreamPlayer::destroySelf() {
     allocator->free(this);
 }
 
-CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const char* path,
-                                                       uint32_t sizeHint, IMemoryAllocator* allocator) {
-    if (head == nullptr || path == nullptr)
+CSoundStreamset* CSoundDevice::createStreamSetHead(IInputStream* head, IMemoryAllocator*& allocator) {
+    if (head == nullptr)
         return nullptr;
     if (allocator == nullptr)
         allocator = m_allocator;
@@ -196,13 +199,43 @@ CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const
     CSoundStreamset* set = new (block) CSoundStreamset(this, allocator, copy);
     std::memcpy(copy, fixed, sizeof(fixed));
     const uint64_t rest = headSize - CSoundStreamset::kHeadFixedSize;
-    if ((rest > 0 && head->read(copy, CSoundStreamset::kHeadFixedSize, rest) != rest) ||
-        set->getFile()->openPath(path) != 0) {
+    if (rest > 0 && head->read(copy, CSoundStreamset::kHeadFixedSize, rest) != rest) {
         set->~CSoundStreamset();
         allocator->free(block);
         return nullptr;
     }
+    return set;
+}
+
+CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const char* path,
+                                                       uint32_t sizeHint, IMemoryAllocator* allocator) {
+    if (path == nullptr)
+        return nullptr;
+    CSoundStreamset* set = createStreamSetHead(head, allocator);
+    if (set == nullptr)
+        return nullptr;
+    if (set->getFile()->openPath(path) != 0) {
+        set->~CSoundStreamset();
+        allocator->free(set);
+        return nullptr;
+    }
     (void)sizeHint; // the file is opened by path; its size comes from the file itself
+    set->addRef();
+    return set;
+}
+
+CSoundStreamset* CSoundDevice::createStreamSetOverMemory(IInputStream* head, const void* memory, uint64_t size,
+                                                         IMemoryAllocator* allocator) {
+    if (memory == nullptr)
+        return nullptr;
+    CSoundStreamset* set = createStreamSetHead(head, allocator);
+    if (set == nullptr)
+        return nullptr;
+    if (set->getFile()->openMemory(memory, size) != 0) {
+        set->~CSoundStreamset();
+        allocator->free(set);
+        return nullptr;
+    }
     set->addRef();
     return set;
 }

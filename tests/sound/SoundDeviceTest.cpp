@@ -197,6 +197,29 @@ TEST_F(SoundDeviceTest, StreamSetHeadIsCheckedBeforeUse) {
     EXPECT_EQ(m_heap.liveBlocks(), 1u);
 }
 
+TEST_F(SoundDeviceTest, StreamSetOverMemoryServesTheCallersBlock) {
+    const std::vector<uint8_t> head = setHead(28, 28, 1, {0});
+    std::vector<uint8_t> block(1000, 7);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(head.data(), 0, head.size());
+    vxgl::CSoundStreamset* set = m_device->createStreamSetOverMemory(&stream, block.data(), block.size(), nullptr);
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->getFile()->isMemory());
+    EXPECT_EQ(set->getFile()->getPointer(), block.data());
+    EXPECT_EQ(set->getFile()->getSize(), 1000u);
+    EXPECT_EQ(set->getStreamOffset(0), 0u);
+    set->release();
+    EXPECT_EQ(m_heap.liveBlocks(), 1u);
+
+    // No block, or a head that fails its checks, makes no set and leaves nothing behind.
+    stream.setBuffer(head.data(), 0, head.size());
+    EXPECT_EQ(m_device->createStreamSetOverMemory(&stream, nullptr, 10, nullptr), nullptr);
+    const std::vector<uint8_t> bad = setHead(28, 28, 1, {0}, "_HBW");
+    stream.setBuffer(bad.data(), 0, bad.size());
+    EXPECT_EQ(m_device->createStreamSetOverMemory(&stream, block.data(), block.size(), nullptr), nullptr);
+    EXPECT_EQ(m_heap.liveBlocks(), 1u);
+}
+
 TEST_F(SoundDeviceTest, PlayersRegisterInTheDeviceAndFreeEverythingOnRelease) {
     std::vector<vxgl::CSoundStreamPlayer*> players;
     for (int i = 0; i < 8; ++i) {

@@ -16,6 +16,8 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"camera shake patterns", &writeCameraQuakeTables},
         {"field path data", &writeFieldPathData},
         {"character database", &writeCharaTables},
+        {"field sound maps", &writeFieldSoundMaps},
+        {"voice series", &writeVoiceSeries},
     };
     return writers;
 }

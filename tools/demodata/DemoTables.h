@@ -28,5 +28,9 @@ void writeCameraQuakeTables(DemoDataSet& set);
 void writeFieldPathData(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
+// The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
+void writeFieldSoundMaps(DemoDataSet& set);
+// Voice series 0 and 1 with their lists (RES:Sound/Voice/).
+void writeVoiceSeries(DemoDataSet& set);
 
 } // namespace demodata

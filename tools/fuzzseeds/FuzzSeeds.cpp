@@ -1,7 +1,9 @@
 // nerith-fuzzseeds: writes a seed corpus for the libFuzzer targets in fuzz/, one folder per target
 // named after it, every seed a valid input made by the project's own writers: the demo data set's
 // tables (plain and encoded), pack archives, zlib block streams, containers, save archives written
-// by the save sections, collision images, and the project's scripts as source and compiled. Each
+// by the save sections, collision and height-field images, the event, choice, path, camera-shake,
+// effect-list and character files of the demo set, input scripts and regular expressions, and the
+// project's scripts as source and compiled. Each
 // seed carries the leading bytes its target reads to pick an entry point.
 // Usage: nerith-fuzzseeds <folder>
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
+#include "HeightFieldImageWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
 #include "GzBlockWriter.h"
@@ -185,10 +188,35 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("closure_read_fuzz", compiled);
             continue;
         }
+        if (endsWith(name, ".fpl")) {
+            corpus.add("voice_series_list_fuzz", text);
+            continue;
+        }
+        if (endsWith(name, ".ebd") || endsWith(name, ".ebm") || endsWith(name, ".epd")) {
+            corpus.add("event_files_fuzz", bytes);
+            continue;
+        }
+        if (endsWith(name, ".bsb")) {
+            corpus.add("balloon_select_data_fuzz", bytes);
+            continue;
+        }
+        if (endsWith(name, ".g1pf")) {
+            // First byte even: the image as it stands.
+            corpus.add("path_data_fuzz", prefixed(0, bytes));
+            continue;
+        }
         if (!contains(name, ".xml"))
             continue;
+        if (contains(name, "camera_quake_data.xml"))
+            corpus.add("camera_quake_fuzz", text);
+        else if (contains(name, "eff_pack_list.xml"))
+            corpus.add("effect_package_list_fuzz", text);
+        else if (contains(name, "\\chara\\"))
+            corpus.add("chara_tables_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
+        else if (contains(name, "\\semap\\"))
+            corpus.add("field_sound_maps_fuzz", text);
         else if (contains(name, "\\achievement\\"))
             corpus.add("achievement_xml_fuzz", text);
         else
@@ -339,6 +367,43 @@ bool addCollisionImages(Corpus& corpus) {
     return true;
 }
 
+// Height-field images of a flat and a sloped grid with mixed diagonals, each read from memory and
+// through a stream (the first byte's low bit).
+bool addHeightFields(Corpus& corpus) {
+    nerithcollision::HeightFieldGrid flat;
+    flat.cellsX = 2;
+    flat.cellsZ = 2;
+    flat.heights.assign(9, 0.0f);
+    nerithcollision::HeightFieldGrid sloped;
+    sloped.cellsX = 4;
+    sloped.cellsZ = 3;
+    sloped.cellSize = 2.0f;
+    for (int z = 0; z <= sloped.cellsZ; ++z)
+        for (int x = 0; x <= sloped.cellsX; ++x)
+            sloped.heights.push_back(float(x) * 0.5f - float(z));
+    for (int cell = 0; cell < sloped.cellsX * sloped.cellsZ; ++cell)
+        sloped.flags.push_back(uint8_t(cell % 2));
+    for (const nerithcollision::HeightFieldGrid* grid : {&flat, &sloped}) {
+        const Bytes image = nerithcollision::buildHeightFieldImage(*grid);
+        if (image.empty())
+            return false;
+        corpus.add("height_field_fuzz", prefixed(0, image));
+        corpus.add("height_field_fuzz", prefixed(1, image));
+    }
+    return true;
+}
+
+// Texts people write: input scripts in the form the run documents, and regular expressions of the
+// string library (the pattern's line, then the subject).
+void addWrittenTexts(Corpus& corpus) {
+    for (const char* script : {"420 SPACE\n424\n",
+                               "# title, then the menu\n60 ENTER\n62\n70 DOWN_ARROW PAD2 Y=-128\n80 POV=9000 RX=127\n"})
+        corpus.add("input_script_fuzz", bytesOf(script));
+    for (const char* expression : {"[a-z]+\nhello world", "^(\\d+)\\.(\\d*)$\n3.25", "a|b*c?\nabbbc",
+                                   "\\w+\\s\\W\n  foo !bar", "(x(y)z)+\nxyzxyz"})
+        corpus.add("regexp_fuzz", bytesOf(expression));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -351,10 +416,11 @@ int main(int argc, char** argv) {
     if (!addCoreTables(corpus) || !addPeripheralTables(corpus) || !addDemoSetFiles(corpus, texts) ||
         texts.empty() || !addCodecSeeds(corpus, texts) || !addPackArchives(corpus, texts) ||
         !addBlockStreams(corpus, texts.front()) || !addContainers(corpus) || !addSaveArchives(corpus) ||
-        !addCollisionImages(corpus)) {
+        !addCollisionImages(corpus) || !addHeightFields(corpus)) {
         std::fprintf(stderr, "nerith-fuzzseeds: a writer failed\n");
         return 1;
     }
+    addWrittenTexts(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

@@ -4,6 +4,7 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
+#include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "vxgl/memory/AllocCategory.h"
 
@@ -46,6 +47,7 @@ void deleteLayout(AXLayout*& layout) {
 
 void AXLayout::load(const char* name) {
     release();
+    m_drawCount = 0;
     m_pLayout = m_pLayoutSystem->load(this, name);
 }
 
@@ -64,15 +66,17 @@ void AXLayout::release() {
     if (AXLayoutSystem* system = AXLayoutSystem::findInstance(); system == m_pLayoutSystem)
         system->unload(this, m_pLayout);
     else
-        delete m_pLayout;
+        m_pLayout->release();
     m_pLayout = nullptr;
 }
 
 bool AXLayout::isReady() const { return m_enabled && m_pLayout != nullptr && m_pLayout->getPaneCount() > 0; }
 
 void AXLayout::update(float dt) {
-    if (isReady())
-        m_pLayout->update(dt);
+    if (!isReady())
+        return;
+    m_pLayout->update(dt);
+    m_pLayout->updatePanes(nullptr);
 }
 
 bool AXLayout::draw() {
@@ -84,16 +88,16 @@ bool AXLayout::draw() {
 bool AXLayout::render() {
     if (!isReady())
         return false;
-    m_pLayout->recordDraw();
+    ++m_drawCount;
     return true;
 }
 
 vxgl::scl::CPaneBase* AXLayout::findPane(const char* name) const {
-    return m_pLayout != nullptr ? m_pLayout->findPaneByName(name) : nullptr;
+    return m_pLayout != nullptr ? m_pLayout->findPane(name) : nullptr;
 }
 
 vxgl::scl::CPaneBase* AXLayout::getPane(int32_t index) const {
-    return m_pLayout != nullptr ? m_pLayout->getPane(index) : nullptr;
+    return m_pLayout != nullptr ? m_pLayout->getPane(uint32_t(index)) : nullptr;
 }
 
 vxgl::scl::CAnimatorBase* AXLayout::createAnimator(const char* name) {

@@ -2,15 +2,57 @@
 #include "ambrix/layout/AXLayoutSystem.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/memory/Heap.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/MemoryAllocatorRes.h"
+#include "screenlayout/PaneBase.h"
+#include "screenlayout/PaneGroup.h"
 
 namespace ambrix {
 
 namespace {
+
 AXLayoutSystem* g_instance = nullptr;
+
+// Bytes the layouts of the catalogue may hold together.
+constexpr uint64_t kLayoutMemoryBudget = 32ull << 20;
+constexpr int kLayoutHeapSizeClasses = 16;
+// Shared block per pane and per animation (objects, matrices and names); objects beyond it are
+// served by the allocator.
+constexpr uint64_t kSharedBytesPerPane = 512;
+constexpr uint64_t kSharedBytesPerAnimation = 512;
+// Private heap of a layout's containers.
+constexpr uint32_t kContainerHeapBytesPerEntry = 96;
+constexpr uint32_t kContainerHeapBaseBytes = 4096;
+// A catalogue animation drives every attribute group of every stage.
+constexpr uint32_t kAllAttributeGroups = 0x7D;
+constexpr uint32_t kAllStages = 0x7F;
+constexpr int32_t kLayoutMode = 1;
+
+// The heap every catalogue layout lives in, locked because the loading thread builds layouts while
+// the game thread updates others. Process-wide and never freed: a layout may outlive the system
+// that built it (a handle released after the system's shut-down gives its layout back itself).
+vxgl::IMemoryAllocator* layoutAllocator() {
+    static AXHeap* allocator = [] {
+        auto* made = new (std::malloc(sizeof(AXHeap))) AXHeap();
+        made->setMemory(std::malloc(kLayoutMemoryBudget), kLayoutMemoryBudget, kLayoutHeapSizeClasses);
+        // The layout library's fallback and shared resources, installed once over it.
+        vxgl::scl::prvt::CMemoryAllocatorRes* resource = vxgl::scl::prvt::sclCreateAllocatorRes(made, made);
+        if (vxgl::scl::prvt::sclGetGlobalAllocatorRes() == nullptr)
+            vxgl::scl::prvt::sclSetGlobalAllocatorRes(resource);
+        if (vxgl::scl::prvt::sclGetSharedLayoutAllocatorRes() == nullptr)
+            vxgl::scl::prvt::sclSetSharedLayoutAllocatorRes(resource);
+        vxgl::scl::prvt::sclReleaseRes(resource);
+        return made;
+    }();
+    return allocator;
 }
+
+} // namespace
 
 AXLayoutSystem* AXLayoutSystem::getInstance() {
     if (g_instance == nullptr)
@@ -27,10 +69,10 @@ void AXLayoutSystem::destroyInstance() {
 
 AXLayoutSystem::~AXLayoutSystem() {
     for (vxgl::scl::CLayout* layout : m_pendingReleases)
-        delete layout;
+        layout->release();
 }
 
-void AXLayoutSystem::addLayoutDefinition(const char* name, const vxgl::scl::S_SCL_LAYOUT_DEFINITION& definition) {
+void AXLayoutSystem::addLayoutDefinition(const char* name, const AXLayoutDescription& definition) {
     if (name == nullptr)
         return;
     SpinLockGuard guard(&m_lock);
@@ -56,7 +98,7 @@ bool AXLayoutSystem::hasLayoutDefinition(const char* name) const {
 void AXLayoutSystem::update(float) {
     SpinLockGuard guard(&m_lock);
     for (vxgl::scl::CLayout* layout : m_pendingReleases)
-        delete layout;
+        layout->release();
     m_pendingReleases.clear();
 }
 
@@ -121,7 +163,65 @@ vxgl::scl::CLayout* AXLayoutSystem::load(AXLayout*, const char* name) {
     auto found = m_definitions.find(name);
     if (found == m_definitions.end())
         return nullptr;
-    return new vxgl::scl::CLayout(name, found->second);
+    return buildLayout(found->second);
+}
+
+vxgl::scl::CLayout* AXLayoutSystem::buildLayout(const AXLayoutDescription& description) {
+    using vxgl::scl::CLayout;
+    using vxgl::scl::CPaneBase;
+    if (description.panes.empty() || description.panes.size() > vxgl::scl::prvt::kListMaxNodes)
+        return nullptr;
+    vxgl::IMemoryAllocator* allocator = layoutAllocator();
+    const uint32_t paneCount = uint32_t(description.panes.size());
+    const uint32_t animationCount = uint32_t(description.animationTags.size());
+    uint32_t groupCount = 0;
+    for (const AXLayoutAnimationDescription& tag : description.animationTags)
+        if (!tag.panes.empty())
+            ++groupCount;
+    CLayout* layout = CLayout::create(allocator, kLayoutMode,
+                                      paneCount * kSharedBytesPerPane + animationCount * kSharedBytesPerAnimation,
+                                      true);
+    if (layout == nullptr)
+        return nullptr;
+    vxgl::scl::prvt::CMemoryAllocatorRes* heap = vxgl::scl::prvt::sclCreateHeapAllocatorRes(
+        allocator, kContainerHeapBaseBytes + (paneCount + 2 * animationCount) * kContainerHeapBytesPerEntry);
+    const bool ready = heap != nullptr && layout->setupMemory(heap, 0, paneCount, groupCount, animationCount);
+    vxgl::scl::prvt::sclReleaseRes(heap);
+    if (!ready) {
+        layout->release();
+        return nullptr;
+    }
+    CPaneBase* root = nullptr;
+    for (const AXLayoutPaneDescription& paneDescription : description.panes) {
+        const uint32_t children = root == nullptr ? paneCount - 1 : 0;
+        CPaneBase* pane = layout->createPane(paneDescription.name.c_str(), paneDescription.kind, 0, 0, children);
+        if (pane == nullptr) {
+            layout->release();
+            return nullptr;
+        }
+        pane->setVisible(!paneDescription.hidden);
+        if (root == nullptr)
+            root = pane;
+        else
+            CPaneBase::attachTo(root, pane, false);
+    }
+    for (const AXLayoutAnimationDescription& tag : description.animationTags) {
+        vxgl::scl::CAnimationSectionInfo* section =
+            layout->addAnimationSection(tag.name.c_str(), tag.panes.empty() ? 0 : 1);
+        if (section == nullptr)
+            continue;
+        section->setAnimation(tag.startFrame, tag.endFrame, kAllAttributeGroups, kAllStages);
+        if (tag.panes.empty())
+            continue;
+        vxgl::scl::CPaneGroup* group = layout->createPaneGroup(tag.name.c_str(), uint32_t(tag.panes.size()));
+        if (group == nullptr)
+            continue;
+        for (const std::string& paneName : tag.panes)
+            group->addPane(layout->findPane(paneName.c_str()));
+        section->addGroup(group);
+    }
+    layout->applyAnimationsAt(0.0);
+    return layout;
 }
 
 void AXLayoutSystem::unload(AXLayout* layout, vxgl::scl::CLayout* loaded) {

@@ -93,6 +93,8 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
         return false;
     g_sound.bgmPlayer.initialize(g_sound.device);
     g_sound.inMemoryPlayer = g_sound.device->createInMemoryStreamPlayer(kInMemoryTracks, nullptr);
+    // The voice player plays its four channels on the in-memory player's tracks.
+    AXVoicePlayer::getInstance().initialize(g_sound.device, g_sound.inMemoryPlayer, heap);
     setReverbPreset(0);
     g_sound.listener = SoundListener{};
     applyListener(SOUND_LISTENER_ALL);
@@ -117,6 +119,7 @@ void updateSound(float dt) {
     if (g_sound.device == nullptr)
         return;
     g_sound.bgmPlayer.update(dt);
+    AXVoicePlayer::getInstance().update(dt);
 }
 
 void setListener(const float position[4], const float velocity[4], const float front[4], const float top[4]) {

@@ -5,12 +5,12 @@
 
 namespace ambrix {
 
-AXTask::AXTask(int32_t order, int32_t phases, int32_t tag) : m_order(order), m_phases(phases), m_tag(tag) {
+AXTask::AXTask(uint32_t order, int32_t phases, int32_t tag) : m_order(order), m_phases(phases), m_tag(tag) {
     if (TaskRunner* runner = getTaskRunner())
         runner->registerTask(this);
 }
 
-AXTask::AXTask(int32_t order, AXTask* parent, int32_t phases, int32_t tag)
+AXTask::AXTask(uint32_t order, AXTask* parent, int32_t phases, int32_t tag)
     : m_order(order), m_phases(phases), m_tag(tag) {
     if (TaskRunner* runner = getTaskRunner())
         runner->registerTaskWithParent(this, parent);

@@ -1,7 +1,7 @@
 // The task runner: the tree of live tasks, their start and removal, and the phase loops.
 #include "ambrix/task/AXTaskRunner.h"
 
-#include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "ambrix/memory/Memory.h"
@@ -36,12 +36,20 @@ void TaskRunner::attach(AXTask* task, AXTask* parent) {
     task->m_id = m_nextId++;
 }
 
+void TaskRunner::queueStart(AXTask* task) {
+    task->m_startEntry = m_waitingStart.emplace(task->m_order, task);
+    task->m_waitingStart = true;
+}
+
 void TaskRunner::registerTask(AXTask* task) {
     if (task == nullptr || m_shuttingDown)
         return;
-    attach(task, m_current);
-    task->m_waitingStart = true;
-    m_waitingStart.push_back(task);
+    // A task whose removal was asked takes no new children: they would go with it.
+    AXTask* parent = m_current;
+    while (parent != nullptr && parent->m_killed)
+        parent = parent->m_parent;
+    attach(task, parent);
+    queueStart(task);
 }
 
 void TaskRunner::registerTaskWithParent(AXTask* task, AXTask* parent) {
@@ -52,8 +60,7 @@ void TaskRunner::registerTaskWithParent(AXTask* task, AXTask* parent) {
         start(task, true);
         return;
     }
-    task->m_waitingStart = true;
-    m_waitingStart.push_back(task);
+    queueStart(task);
 }
 
 void TaskRunner::start(AXTask* task, bool constructing) {
@@ -78,8 +85,10 @@ void TaskRunner::killTask(AXTask* task) {
 void TaskRunner::forgetTask(AXTask* task) {
     if (!task->m_detached)
         detach(task, true);
-    m_waitingDelete.erase(std::remove(m_waitingDelete.begin(), m_waitingDelete.end(), task),
-                          m_waitingDelete.end());
+    if (task->m_waitingDelete) {
+        m_waitingDelete.erase(task->m_deleteEntry);
+        task->m_waitingDelete = false;
+    }
     for (auto it = m_killRequests.begin(); it != m_killRequests.end();)
         it = it->second == task ? m_killRequests.erase(it) : std::next(it);
     task->m_registered = false;
@@ -99,34 +108,37 @@ void TaskRunner::detach(AXTask* task, bool fromSiblings) {
         task->m_active = false;
     }
     if (task->m_waitingStart) {
-        m_waitingStart.erase(std::find(m_waitingStart.begin(), m_waitingStart.end(), task));
+        m_waitingStart.erase(task->m_startEntry);
         task->m_waitingStart = false;
     }
     // A later kill of a task already on its way out must not queue it a second time.
     task->m_killed = true;
     task->m_detached = true;
-    m_waitingDelete.push_back(task);
+    // After its children: of equal keys, the children go first.
+    task->m_deleteEntry = m_waitingDelete.emplace(task->m_order, task);
+    task->m_waitingDelete = true;
 }
 
 void TaskRunner::update() {
-    std::vector<AXTask*> doomed = std::move(m_waitingDelete);
+    AXTask::ChildMap doomed = std::move(m_waitingDelete);
     m_waitingDelete.clear();
-    for (AXTask* task : doomed) {
+    for (auto& [order, task] : doomed) {
+        task->m_waitingDelete = false;
         task->finalize();
         task->m_registered = false;
         delete task;
     }
 
     // Shallow first, so a parent takes its killed children along before their own requests.
-    std::multimap<int32_t, AXTask*> kills = std::move(m_killRequests);
+    std::multimap<uint32_t, AXTask*> kills = std::move(m_killRequests);
     m_killRequests.clear();
     for (auto& [depth, task] : kills)
         if (!task->m_detached)
             detach(task, true);
 
-    std::vector<AXTask*> starting = std::move(m_waitingStart);
+    AXTask::ChildMap starting = std::move(m_waitingStart);
     m_waitingStart.clear();
-    for (AXTask* task : starting)
+    for (auto& [order, task] : starting)
         start(task, false);
 
     for (auto& [order, task] : m_active) {
@@ -138,6 +150,8 @@ void TaskRunner::update() {
 }
 
 template <class Call> void TaskRunner::runPhase(int32_t phase, Call call) {
+    if (m_shuttingDown)
+        return;
     // Tasks made or killed here only join or leave the lists at the next update, so the active set
     // does not change under the loop.
     for (auto& [order, task] : m_active) {
@@ -167,18 +181,24 @@ void TaskRunner::terminate() {
     update();
     while (!m_roots.empty())
         detach(m_roots.begin()->second, true);
-    std::vector<AXTask*> doomed = std::move(m_waitingDelete);
+    AXTask::ChildMap doomed = std::move(m_waitingDelete);
     m_waitingDelete.clear();
-    for (AXTask* task : doomed) {
+    for (auto& [order, task] : doomed) {
+        task->m_waitingDelete = false;
         task->m_registered = false;
         delete task;
     }
     m_active.clear();
     m_waitingStart.clear();
     m_killRequests.clear();
-    // Release the collections' storage now: the heaps may go before this object's memory does.
-    std::vector<AXTask*>().swap(m_waitingStart);
-    std::vector<AXTask*>().swap(m_waitingDelete);
+}
+
+bool TaskRunner::isTaskAlive(int32_t id) const {
+    for (const AXTask::ChildMap* list : {&m_active, &m_waitingStart})
+        for (const auto& [order, task] : *list)
+            if (task->m_id == id)
+                return !task->m_killed;
+    return false;
 }
 
 std::vector<AXTask*> TaskRunner::getActiveTasks() const {
@@ -227,6 +247,10 @@ void runTaskAnimate(float deltaTime) {
 void runTaskRender() {
     if (g_taskRunner != nullptr)
         g_taskRunner->runRender();
+}
+
+bool isTaskAlive(int32_t id) {
+    return g_taskRunner != nullptr && g_taskRunner->isTaskAlive(id);
 }
 
 } // namespace ambrix

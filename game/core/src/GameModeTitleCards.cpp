@@ -10,6 +10,7 @@
 #include "core/GameObjectHeap.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/PaneBase.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ GameModeLayoutTitle::GameModeLayoutTitle(GameModeManager* manager, int32_t type,
         return;
     m_layout->load(layoutName);
     if (vxgl::scl::CLayout* layout = m_layout->getLayout())
-        for (int32_t i = 0; i < layout->getPaneCount(); ++i)
+        for (uint32_t i = 0; i < layout->getPaneCount(); ++i)
             layout->getPane(i)->setVisible(false);
     m_animator = m_layout->createAnimator(animationName);
     if (m_animator != nullptr) {

@@ -43,6 +43,9 @@ public:
 
     // One step of the device core with every part (the present step calls it once per frame).
     int32_t step();
+    // One step of the device core with the given mask, run at once on the caller's thread (a
+    // player that stopped a track runs one so the stop has taken effect when it polls).
+    int32_t runWorkerStep(uint32_t mask);
 
     // A stream player over a new stream channel of the core (reference count 1), or null.
     CSoundStreamPlayer* createStreamPlayer(IMemoryAllocator* allocator);
@@ -52,10 +55,18 @@ public:
     // path (first reference taken), or null. A null allocator means the device's.
     CSoundStreamset* createStreamSetFromPath(IInputStream* head, const char* path, uint32_t sizeHint,
                                              IMemoryAllocator* allocator);
+    // A stream set whose head is read from the stream and whose streams are served from the
+    // caller's memory block of size bytes, which must outlive the set (first reference taken), or
+    // null. A null allocator means the device's.
+    CSoundStreamset* createStreamSetOverMemory(IInputStream* head, const void* memory, uint64_t size,
+                                               IMemoryAllocator* allocator);
 
     void destroySelf() override;
 
 private:
+    // The set with its head read and checked, before its file is opened; null on failure.
+    CSoundStreamset* createStreamSetHead(IInputStream* head, IMemoryAllocator*& allocator);
+
     friend CSoundDevice* createSoundDevice(uint32_t, const S_SOUND_DEVICE_DESC&, IMemoryAllocator*);
     CSoundDevice(uint8_t index, IMemoryAllocator* allocator) : m_index(index), m_allocator(allocator) {}
 

@@ -163,6 +163,59 @@ TEST_F(PadControllerTest, NearestCellInRowOnVerticalMoves) {
     EXPECT_EQ(grid.getRow(), 1);
 }
 
+// The wrap options against the caller's wrap flag: option 18 overrides both wrap options.
+TEST_F(PadControllerTest, HorizontalWrapComesFromTheOptionsUnlessNeverWrapIsSet) {
+    const struct {
+        bool wrapHorizontal, neverWrap, wrapArgument;
+        bool moved;
+        int32_t column;
+    } cases[] = {
+        {false, false, false, false, 2},
+        {true, false, false, true, 0},
+        {true, true, false, false, 2},
+        {false, true, true, true, 0}, // the caller's own wrap still counts
+    };
+    for (const auto& c : cases) {
+        AXPadController row(3, 1, nullptr);
+        row.setOption(AXPadController::kOptionWrapHorizontal, c.wrapHorizontal);
+        row.setOption(AXPadController::kOptionWrapOnPressOnly, c.neverWrap);
+        row.setPosition(2, 0);
+        EXPECT_EQ(row.moveCursor(1, 0, c.wrapArgument), c.moved) << c.wrapHorizontal << c.neverWrap;
+        EXPECT_EQ(row.getColumn(), c.column) << c.wrapHorizontal << c.neverWrap;
+    }
+}
+
+TEST_F(PadControllerTest, NearestCellInRowTieGoesToTheFirstMetInTheWalk) {
+    // Row 1 has columns 1 and 3 enabled, both one away from column 2.
+    for (const bool leftwards : {false, true}) {
+        AXPadController grid(5, 2, nullptr);
+        grid.setOption(AXPadController::kOptionNearestInRow, true);
+        grid.setOption(AXPadController::kOptionScanLeftwards, leftwards);
+        for (int c : {0, 2, 4})
+            grid.disableCell(c, 1);
+        grid.setPosition(2, 0);
+        EXPECT_TRUE(grid.moveCursor(0, 1, false));
+        EXPECT_EQ(grid.getColumn(), leftwards ? 1 : 3) << leftwards;
+        EXPECT_EQ(grid.getRow(), 1);
+    }
+}
+
+TEST_F(PadControllerTest, RepeatedStepsStopAtTheStepThatWrapped) {
+    AXPadController list(4, nullptr);
+    list.setOption(AXPadController::kOptionWrapOnPressOnly, false);
+    list.setCursor(2);
+    EXPECT_TRUE(list.moveSteps(0, 1, false, 5));
+    // 2 -> 3, then the wrap to 0 ends the run; without the stop it would end on 3.
+    EXPECT_EQ(list.getRow(), 0);
+    EXPECT_TRUE(list.hasOption(AXPadController::kOptionWrapped));
+
+    AXPadController plain(6, nullptr);
+    plain.setOption(AXPadController::kOptionWrapOnPressOnly, true);
+    EXPECT_TRUE(plain.moveSteps(0, 1, false, 3));
+    EXPECT_EQ(plain.getRow(), 3);
+    EXPECT_FALSE(plain.moveSteps(0, -1, false, 0));
+}
+
 TEST_F(PadControllerTest, ScrollFollowsTheCursor) {
     struct ScrollCase {
         bool paged;

@@ -5,7 +5,10 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
+#include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/PaneBase.h"
+#include "screenlayout/PaneGroup.h"
 #include "screenlayout/TextBoxPane.h"
 
 using ambrix::AXLayout;
@@ -16,7 +19,7 @@ namespace {
 class LayoutHandleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        vxgl::scl::S_SCL_LAYOUT_DEFINITION definition;
+        ambrix::AXLayoutDescription definition;
         definition.panes = {{"Root_t", 0, false}, {"Txt_t", 2, false}};
         definition.animationTags = {{"Tag_t_in", 0, 3, {"Txt_t"}}, {"Tag_t_out", 0, 3, {}}};
         AXLayoutSystem::getInstance()->addLayoutDefinition("00_handle_test", definition);
@@ -53,6 +56,32 @@ TEST_F(LayoutHandleTest, AnimatorsAreFoundOnlyOnceCreated) {
     EXPECT_TRUE(in->isFinished());
 }
 
+TEST_F(LayoutHandleTest, DescriptionsBuildPaneTreesGroupsAndSections) {
+    AXLayout handle;
+    handle.load("00_handle_test");
+    vxgl::scl::CLayout* layout = handle.getLayout();
+    ASSERT_NE(layout, nullptr);
+    vxgl::scl::CPaneBase* root = handle.getPane(0);
+    vxgl::scl::CPaneBase* text = handle.findPane("Txt_t");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getParent(), root);
+    EXPECT_EQ(text->getLayout(), layout);
+    EXPECT_EQ(layout->getAnimationSectionCount(), 2u);
+    vxgl::scl::CPaneGroup* group = layout->findPaneGroup("Tag_t_in");
+    ASSERT_NE(group, nullptr) << "an animation that names panes drives them through a group";
+    EXPECT_EQ(group->findPane("Txt_t"), text);
+    EXPECT_EQ(layout->findPaneGroup("Tag_t_out"), nullptr);
+    text->setVisible(false);
+    vxgl::scl::showAnimatorPanes(handle.createAnimator("Tag_t_in"));
+    EXPECT_TRUE(text->isVisible());
+    // The handle's update places the panes: a moved pane's world position follows.
+    vxgl::scl::S_FLOAT_VECTOR4 moved;
+    moved.x = 12.0f;
+    text->setPosition(moved);
+    handle.update(0.0f);
+    EXPECT_FLOAT_EQ(text->getWorldMatrix()->at(3, 0), 12.0f);
+}
+
 TEST_F(LayoutHandleTest, DisabledHandleNeitherUpdatesNorDraws) {
     AXLayout handle;
     handle.load("00_handle_test");
@@ -78,10 +107,10 @@ TEST_F(LayoutHandleTest, DrawListsAreRenderedOnceAndReleaseLeavesThem) {
     EXPECT_EQ(system->getDrawListSize(2), 0u);
     EXPECT_EQ(system->getPendingReleaseCount(), 1u);
     system->render(0);
-    EXPECT_EQ(shown.getLayout()->getDrawCount(), 1u);
+    EXPECT_EQ(shown.getDrawCount(), 1u);
     EXPECT_EQ(system->getDrawListSize(0), 0u);
     system->render(0);
-    EXPECT_EQ(shown.getLayout()->getDrawCount(), 1u);
+    EXPECT_EQ(shown.getDrawCount(), 1u);
     system->update(0.0f);
     EXPECT_EQ(system->getPendingReleaseCount(), 0u);
     EXPECT_EQ(dropped.getLayout(), nullptr);
@@ -106,12 +135,15 @@ TEST(PaneText, TagsAreRewrittenInOrder) {
     }
 }
 
-TEST(PaneText, SettersReachTheTextBox) {
-    vxgl::scl::CTextBoxPane pane("Txt_v");
-    ambrix::setPaneText(&pane, "\xE3\x81\x82<CR>b");
-    EXPECT_EQ(std::u16string(pane.getText()), u"\u3042\nb");
-    ambrix::setPaneNumber(&pane, 7, true);
-    EXPECT_EQ(std::u16string(pane.getText()), u"+7");
+TEST_F(LayoutHandleTest, PaneTextSettersReachTheTextBox) {
+    AXLayout handle;
+    handle.load("00_handle_test");
+    vxgl::scl::CPaneBase* pane = handle.findPane("Txt_t");
+    ASSERT_NE(vxgl::scl::asTextBoxPane(pane), nullptr);
+    ambrix::setPaneText(pane, "\xE3\x81\x82<CR>b");
+    EXPECT_EQ(std::u16string(pane->getText()), u"\u3042\nb");
+    ambrix::setPaneNumber(pane, 7, true);
+    EXPECT_EQ(std::u16string(pane->getText()), u"+7");
     ambrix::setPaneNumber(nullptr, 7);
     EXPECT_EQ(ambrix::utf8ToUtf16("ab\xE3\x81\x82", nullptr), 3);
 }

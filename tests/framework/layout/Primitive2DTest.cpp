@@ -154,7 +154,7 @@ TEST_F(Primitive2DTest, ManagersShareOneDeclarationAndServeBuffers) {
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), userBlocks + 1);
     vxgl::CDX11VertexDeclaration* declaration = manager->getVertexDeclaration();
     ASSERT_NE(declaration, nullptr);
-    EXPECT_EQ(declaration->getElements().size(), 3u);
+    EXPECT_EQ(declaration->getElementCount(), 3u);
     {
         AXPrimBufferManager2D second;
         EXPECT_EQ(second.getVertexDeclaration(), declaration);

@@ -146,7 +146,7 @@ TEST(SequenceManagerTask, TheRunnersPhasesReachTheTopSequence) {
     ASSERT_TRUE(ambrix::initTaskLists());
     g_seqCalls.clear();
     auto* manager = new AXSequenceManager;
-    EXPECT_EQ(manager->getOrder(), 0);
+    EXPECT_EQ(manager->getOrder(), 0u);
     EXPECT_EQ(manager->getPhases(), 7);
     EXPECT_EQ(manager->getTag(), 7);
     auto* boot = new LogSequence("boot");

@@ -20,9 +20,9 @@ std::vector<std::string> g_calls;
 // Records every call with its name; optionally makes a child task in its animate phase.
 class LogTask : public AXTask {
 public:
-    LogTask(std::string name, int32_t order, int32_t phases = kAllPhases)
+    LogTask(std::string name, uint32_t order, int32_t phases = kAllPhases)
         : AXTask(order, phases, 0), m_name(std::move(name)) {}
-    LogTask(std::string name, int32_t order, AXTask* parent)
+    LogTask(std::string name, uint32_t order, AXTask* parent)
         : AXTask(order, parent, kAllPhases, 0), m_name(std::move(name)) {}
     ~LogTask() override { g_calls.push_back(m_name + ".delete"); }
 
@@ -63,29 +63,51 @@ protected:
     ambrix::TaskRunner* runner = nullptr;
 };
 
-TEST_F(TaskTest, QueuedTasksStartAtTheNextUpdateAndRunTheirPhasesByOrder) {
+TEST_F(TaskTest, QueuedTasksStartAtTheNextUpdateAndRunTheirPhasesByUnsignedOrder) {
+    // The key is unsigned: a key given as -3 is the largest and runs last.
     auto* late = new LogTask("late", 5);
-    auto* early = new LogTask("early", -3);
+    auto* last = new LogTask("last", uint32_t(-3));
     auto* middle = new LogTask("middle", 0, AXTask::kPhaseAnimate);
+    auto* twin = new LogTask("twin", 5);
     EXPECT_EQ(late->getId(), 1);
-    EXPECT_EQ(early->getId(), 2);
+    EXPECT_EQ(last->getId(), 2);
     EXPECT_EQ(middle->getId(), 3);
+    EXPECT_EQ(twin->getId(), 4);
     EXPECT_EQ(runner->getActiveCount(), 0u);
 
     // Nothing runs before the list update has started the tasks.
     ambrix::runTaskAnimate(0.1f);
     EXPECT_TRUE(g_calls.empty());
 
+    // The start queue is ordered by key too; equal keys keep their creation order.
     ambrix::updateTaskLists();
-    EXPECT_EQ(takeCalls(),
-              (std::vector<std::string>{"late.initialize", "early.initialize", "middle.initialize"}));
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"middle.initialize", "late.initialize", "twin.initialize",
+                                                     "last.initialize"}));
 
     ambrix::runTaskAnimate(0.1f);
     ambrix::runTaskRender();
     ambrix::runTaskUpdate(0.1f);
     EXPECT_EQ(takeCalls(),
-              (std::vector<std::string>{"early.animate", "middle.animate", "late.animate", "early.render",
-                                        "late.render", "early.update", "late.update"}));
+              (std::vector<std::string>{"middle.animate", "late.animate", "twin.animate", "last.animate",
+                                        "late.render", "twin.render", "last.render", "late.update", "twin.update",
+                                        "last.update"}));
+}
+
+TEST_F(TaskTest, IsTaskAliveAnswersForStartedAndQueuedTasksUntilTheirRemovalIsAsked) {
+    auto* started = new LogTask("s", 0);
+    ambrix::updateTaskLists();
+    auto* queued = new LogTask("q", 0);
+    EXPECT_TRUE(ambrix::isTaskAlive(started->getId()));
+    EXPECT_TRUE(ambrix::isTaskAlive(queued->getId()));
+    EXPECT_FALSE(ambrix::isTaskAlive(99));
+    queued->kill();
+    EXPECT_FALSE(ambrix::isTaskAlive(queued->getId()));
+    const int32_t id = started->getId();
+    started->kill();
+    EXPECT_FALSE(ambrix::isTaskAlive(id));
+    ambrix::updateTaskLists();
+    ambrix::updateTaskLists();
+    EXPECT_FALSE(ambrix::isTaskAlive(id));
 }
 
 TEST_F(TaskTest, ASuspendedPhaseIsSkippedFromTheUpdateAfterItWasAsked) {
@@ -161,10 +183,69 @@ TEST_F(TaskTest, KillingAParentRemovesItsChildrenAndDeletesThemAtTheFollowingUpd
     ambrix::runTaskRender();
     EXPECT_EQ(takeCalls(), std::vector<std::string>{"o.render"});
 
+    // The delete queue is ordered by key: the parent's 0 comes before the child's 1.
     ambrix::updateTaskLists();
-    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"c.finalize", "c.delete", "p.finalize", "p.delete"}));
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"p.finalize", "p.delete", "c.finalize", "c.delete"}));
     EXPECT_EQ(runner->getWaitingDeleteCount(), 0u);
     other->kill();
+}
+
+TEST_F(TaskTest, AChildMadeInAPhaseIsDeletedWithItsParentChildrenFirst) {
+    auto* parent = new LogTask("p", 0);
+    ambrix::updateTaskLists();
+    takeCalls();
+    parent->spawnChild = true;
+    ambrix::runTaskAnimate(0.0f);
+    LogTask* child = parent->child;
+    ASSERT_NE(child, nullptr);
+    parent->kill();
+    ambrix::updateTaskLists(); // detaches both; the child never starts
+    ambrix::updateTaskLists();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"p.animate", "p/child.finalize", "p/child.delete",
+                                                     "p.finalize", "p.delete"}));
+    EXPECT_EQ(runner->getRootCount(), 0u);
+}
+
+// Kills the task it runs in, then makes a task: the new task must not go down with its would-be
+// parent.
+class SelfKillingTask : public LogTask {
+public:
+    using LogTask::LogTask;
+    void animate(float dt) override {
+        if (killFirst != nullptr)
+            killFirst->kill();
+        kill();
+        LogTask::animate(dt);
+    }
+    AXTask* killFirst = nullptr;
+};
+
+TEST_F(TaskTest, ATaskMadeWhileItsParentIsBeingRemovedJoinsTheNearestLivingAncestor) {
+    auto* grand = new LogTask("g", 0);
+    auto* middle = new LogTask("m", 0, grand);
+    auto* dying = new SelfKillingTask("d", 0, middle);
+    ambrix::updateTaskLists();
+    dying->killFirst = middle;
+    dying->spawnChild = true;
+    ambrix::runTaskAnimate(0.0f);
+    ASSERT_NE(dying->child, nullptr);
+    LogTask* orphan = dying->child;
+    EXPECT_EQ(orphan->getParent(), grand);
+    EXPECT_EQ(orphan->getDepth(), 1);
+    ambrix::updateTaskLists();
+    ambrix::updateTaskLists();
+    EXPECT_TRUE(ambrix::isTaskAlive(orphan->getId()));
+    EXPECT_EQ(runner->getActiveCount(), 2u);
+
+    // With no living ancestor the new task becomes a root.
+    auto* lone = new SelfKillingTask("l", 0);
+    ambrix::updateTaskLists();
+    lone->spawnChild = true;
+    takeCalls();
+    ambrix::runTaskAnimate(0.0f);
+    ASSERT_NE(lone->child, nullptr);
+    EXPECT_EQ(lone->child->getParent(), nullptr);
+    EXPECT_EQ(runner->getRootCount(), 3u);
 }
 
 TEST_F(TaskTest, KillingOneChildLeavesItsSiblingsAndParent) {

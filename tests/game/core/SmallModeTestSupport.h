@@ -99,8 +99,8 @@ protected:
         manager->render();
     }
     static void addLayout(const char* name, const std::vector<std::string>& panes,
-                          const std::vector<vxgl::scl::S_SCL_ANIMATION_TAG_DEFINITION>& tags) {
-        vxgl::scl::S_SCL_LAYOUT_DEFINITION definition;
+                          const std::vector<ambrix::AXLayoutAnimationDescription>& tags) {
+        ambrix::AXLayoutDescription definition;
         for (const std::string& pane : panes)
             definition.panes.push_back({pane, uint8_t(pane.rfind("Txt_", 0) == 0 ? 2 : 0), false});
         definition.animationTags = tags;

@@ -4,7 +4,9 @@
 #include "ambrix/layout/AXLayout.h"
 #include "core/GameModeTitleCards.h"
 #include "screenlayout/AnimatorBase.h"
+#include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/PaneBase.h"
 
 using namespace modetest;
 
@@ -83,7 +85,7 @@ TEST_F(TitleCardTest, TimeZoneCardIsFrozenAndHiddenWhileAMenuIsOpenOnLayerZero) 
     for (int i = 0; i < 10; ++i)
         frame(kTitleCardDt);
     EXPECT_FLOAT_EQ(mode->getAnimator()->getCurrentFrame(), 0.0f);
-    EXPECT_EQ(mode->getLayout()->getLayout()->getDrawCount(), 0u);
+    EXPECT_EQ(mode->getLayout()->getDrawCount(), 0u);
     manager->requestPop(0);
     for (int i = 0; i < 10 && !manager->isLayerEmpty(1); ++i)
         frame(kTitleCardDt);

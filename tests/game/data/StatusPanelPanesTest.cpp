@@ -16,7 +16,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_heaps.ok()); }
     void TearDown() override { ambrix::AXLayoutSystem::destroyInstance(); }
     void define(const std::vector<std::string>& panes, const std::vector<std::string>& tags) {
-        vxgl::scl::S_SCL_LAYOUT_DEFINITION d;
+        ambrix::AXLayoutDescription d;
         for (const std::string& p : panes)
             d.panes.push_back({p, 0, false});
         for (const std::string& t : tags)

@@ -1,5 +1,11 @@
-// Voice requests by id against the framework's voice player.
+// Voice requests by id against the framework's voice player, set up by the sound front end over
+// the stand-in sound device.
 #include "SoundRequestTestSupport.h"
+
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/sound/SoundStreamSupport.h"
 
 namespace {
 
@@ -11,6 +17,12 @@ protected:
         ASSERT_TRUE(SoundUtil::loadVoiceBanks());
     }
     float sentPan(int32_t channel) const { return voices().getChannel(channel)->pan; }
+    // The volume the channel's track was last given.
+    static float trackVolume(int32_t channel) {
+        S_STREAM_STATUS status;
+        EXPECT_TRUE(ambrix::getVoiceStatus(ambrix::getInMemoryStreamPlayer(), uint32_t(channel), &status));
+        return status.volumeB;
+    }
 };
 
 } // namespace
@@ -50,6 +62,8 @@ TEST_F(VoiceRequestTest, AutomaticChannelsFillUpAndAFifthVoiceStartsNothing) {
     for (int32_t id : {100, 1100, 2100, 3100})
         SoundUtil::playVoiceAuto(id);
     EXPECT_EQ(SoundUtil::getVoiceOnChannel(3), 3100);
+    EXPECT_FALSE(SoundUtil::isVoicePlaying(100)); // held, started by the next update
+    ambrix::updateSound(0.0f);
     SoundUtil::playVoiceAuto(4100);
     EXPECT_FALSE(SoundUtil::isVoiceHeld(4100));
     EXPECT_EQ(SoundUtil::findVoiceChannel(2100), 2);
@@ -67,7 +81,7 @@ TEST_F(VoiceRequestTest, PlacedVoicesCarryPositionAndDistances) {
     request.position = Vector4(1.0f, 2.0f, 3.0f, 0.0f);
     EXPECT_EQ(request.play(2), 7);
     const ambrix::AXVoicePlayer::Channel& channel = *voices().getChannel(2);
-    EXPECT_TRUE(channel.positional);
+    EXPECT_TRUE(channel.state & ambrix::AXVoicePlayer::kStatePositional);
     EXPECT_FLOAT_EQ(channel.position[1], 2.0f);
     EXPECT_FLOAT_EQ(channel.position[3], 1.0f);
     EXPECT_FLOAT_EQ(channel.maxDistance, 10000.0f);
@@ -80,9 +94,37 @@ TEST_F(VoiceRequestTest, VolumeSettingIsAppliedAsTheMasterVoiceVolume) {
     EXPECT_FLOAT_EQ(SoundUtil::getVoiceVolume(), 0.8f);
     EXPECT_FLOAT_EQ(voices().getMasterVolume(), 0.8f);
     SoundUtil::playVoice(5, 0);
+    ambrix::updateSound(0.0f);
+    EXPECT_FLOAT_EQ(trackVolume(0), 0.8f * 0.495f);
     SoundUtil::setVoiceVolume(0.5f, 0);
-    EXPECT_FLOAT_EQ(voices().getChannel(0)->outputVolume, 0.5f * 0.8f * 0.495f);
+    EXPECT_FLOAT_EQ(trackVolume(0), 0.5f * 0.8f * 0.495f);
     SoundUtil::setVoicePitch(-7.0f, 0);
     EXPECT_FLOAT_EQ(voices().getChannel(0)->pitch, -2.0f);
     SoundUtil::setVoiceVolumeSetting(SoundUtil::kDefaultVoiceVolumeSetting);
+}
+
+using DemoVoiceSeriesTest = soundtest::SoundRequestTest;
+
+// The demo set's two series are read from the mounted archive, which holds them whole.
+TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
+    demodata::DemoDataSet demo;
+    demodata::writeVoiceSeries(demo);
+    std::string error;
+    ASSERT_TRUE(demo.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK00_01.PAK"));
+    ASSERT_TRUE(SoundUtil::loadVoiceBanks());
+    ASSERT_EQ(voices().getSeriesList(1)->size(), 4u);
+    EXPECT_TRUE(voices().getSeriesList(2)->empty());
+
+    SoundUtil::playVoice(1003, 2);
+    ASSERT_EQ(SoundUtil::getVoiceOnChannel(2), 1003);
+    const ambrix::AXVoicePlayer::Channel& channel = *voices().getChannel(2);
+    EXPECT_EQ(channel.loadedSize, 256);
+    EXPECT_EQ(channel.buffer[0], uint8_t(1003));
+    EXPECT_EQ(channel.buffer[255], uint8_t(1003));
+    ambrix::updateSound(0.0f);
+    EXPECT_TRUE(SoundUtil::isVoicePlaying(1003));
+    SoundUtil::playVoice(2, 0); // series 0
+    EXPECT_EQ(voices().getChannel(0)->buffer[0], 2);
+    EXPECT_EQ(voices().getOpenSeriesCount(), 2);
 }

@@ -123,7 +123,7 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
         EXPECT_EQ(device.getContext().getDrawCount(), 0);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
         EXPECT_TRUE(overlay.draw());
-        const vxgl::CDX11GraphicsContext& context = device.getContext();
+        const vxgl::CDX11SynergisticGraphicsContext& context = device.getContext();
         EXPECT_EQ(context.getDrawCount(), 1);
         EXPECT_EQ(context.getBlendMode(), 0x554400u);
         EXPECT_TRUE(context.getBlendEnable());

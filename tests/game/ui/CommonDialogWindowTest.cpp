@@ -10,7 +10,9 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
 #include "data/TextDataXml.h"
+#include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/PaneBase.h"
 #include "ui/ButtonHelp.h"
 #include "ui/CommonDialogWindow.h"
 
@@ -131,7 +133,7 @@ TEST_F(CommonDialogWindowTest, ButtonHelpDrawsOncePerFrameAndRendersTheQueuedLay
     bar().beginFrame();
     bar().draw();
     bar().draw();
-    EXPECT_EQ(screen.getLayout()->getDrawCount(), 1u);
+    EXPECT_EQ(screen.getDrawCount(), 1u);
     bar().setText("<IM00>OK");
     EXPECT_EQ(bar().getText(), "<IM00>OK");
 }

@@ -9,7 +9,7 @@ namespace uitest {
 
 // The shared dialog's layout with every pane and animation it names.
 inline void addDialogLayout() {
-    vxgl::scl::S_SCL_LAYOUT_DEFINITION d;
+    ambrix::AXLayoutDescription d;
     d.panes.push_back({"Root_cmn_dialog_a", 0, false});
     for (int f = 0; f < 3; ++f) {
         const std::string n = "0" + std::to_string(f);
@@ -30,7 +30,7 @@ inline void addDialogLayout() {
 }
 
 inline void addButtonHelpLayouts() {
-    vxgl::scl::S_SCL_LAYOUT_DEFINITION d;
+    ambrix::AXLayoutDescription d;
     d.panes = {{"Root_btn_help", 0, false}, {"Txt_btn_help", 2, false}};
     ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("99_cmn_btn_help", d);
     ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition("99_cmn_btn_help_ivent", d);

@@ -102,13 +102,15 @@ TEST_F(PathMeshTest, DamagedImagesAreRefused) {
         c.damage(image);
         CPathMesh mesh;
         EXPECT_FALSE(mesh.bind(image.data(), image.size(), &heap)) << c.what;
-        ByteStream stream(image);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(image.data(), 0, image.size());
         EXPECT_EQ(CPathEngine::create(&stream, nullptr, &heap), nullptr) << c.what;
     }
     EXPECT_EQ(heap.blocks, 0);
     // A short read fails too.
     std::vector<uint8_t> cut(good.begin(), good.end() - 1);
-    ByteStream stream(cut);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(cut.data(), 0, cut.size());
     EXPECT_EQ(CPathEngine::create(&stream, nullptr, &heap), nullptr);
     EXPECT_EQ(heap.blocks, 0);
 }

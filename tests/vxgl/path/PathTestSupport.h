@@ -44,27 +44,6 @@ public:
     uint64_t largest = uint64_t(1) << 30;
 };
 
-class ByteStream final : public vxgl::IInputStream {
-public:
-    explicit ByteStream(const std::vector<uint8_t>& bytes) : m_bytes(bytes) {}
-    int32_t readByte(uint8_t* byte) override {
-        if (m_at >= m_bytes.size())
-            return 0;
-        *byte = m_bytes[m_at++];
-        return 1;
-    }
-    uint64_t read(void* buffer, uint64_t offset, uint64_t count) override {
-        const uint64_t n = std::min<uint64_t>(count, m_bytes.size() - m_at);
-        std::memcpy(static_cast<uint8_t*>(buffer) + offset, m_bytes.data() + m_at, n);
-        m_at += n;
-        return n;
-    }
-
-private:
-    const std::vector<uint8_t>& m_bytes;
-    size_t m_at = 0;
-};
-
 // A clock whose counter moves by one tick at every reading.
 class SteppingClock final : public platform::ClockSource {
 public:
@@ -117,7 +96,8 @@ protected:
 
     vxgl::CPathEngineHandle* create(const std::vector<uint8_t>& image,
                                     vxgl::S_PATH_ENGINE_PARAM param = {1, 8, -1}) {
-        ByteStream stream(image);
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(image.data(), 0, image.size());
         vxgl::CPathEngineHandle* handle = vxgl::CPathEngineHandle::create(&stream, &param, &heap, nullptr);
         if (handle != nullptr)
             m_handles.push_back(handle);

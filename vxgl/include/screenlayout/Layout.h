@@ -1,53 +1,177 @@
-// One loaded screen layout: its panes (found by index or by name), its animation tags, and the
-// animators created on them, which it advances once per update. It also counts the frames in
-// which it was recorded for drawing, so a headless run can tell what was on screen.
+// One loaded screen layout: the flat list of its panes (the panes form trees through their
+// parent and child links), the textures registered under names with the text elements panes
+// refer to them by, the named animation sections, the named pane groups and the animators made
+// on it. It lives at the start of a counted shared memory block with the objects made after it,
+// and it is destroyed only when no pane or group it made still points back at it.
+//
+// The layout's containers hold the only references to what createPane, createPaneGroup and
+// addAnimationSection make; callers keep borrowed pointers (or take a reference of their own).
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include "screenlayout/AnimatorBase.h"
-#include "screenlayout/LayoutDefinition.h"
-#include "screenlayout/PaneBase.h"
+#include "screenlayout/AnimationSectionInfo.h"
+#include "screenlayout/ArrayEx.h"
+#include "screenlayout/LayoutObjectMemory.h"
+#include "screenlayout/List.h"
+#include "screenlayout/PaneFactory.h"
+#include "screenlayout/ResourceForCircularRef.h"
+#include "screenlayout/TextureSources.h"
+#include "vxgl/math/Vector.h"
 
 namespace vxgl::scl {
 
-class CLayout {
+class CAnimatorBase;
+class CPaneBase;
+class CPaneGroup;
+class CNullPane;
+class CPicturePane;
+class CTextBoxPane;
+class CWindowPane;
+
+class CLayout : public prvt::CResourceForCircularRef {
 public:
-    CLayout(const char* name, const S_SCL_LAYOUT_DEFINITION& definition);
-    ~CLayout();
-    CLayout(const CLayout&) = delete;
-    CLayout& operator=(const CLayout&) = delete;
+    static constexpr uint32_t kTextureNameBytes = 64;
+    static constexpr uint32_t kTextureParameterCount = 10;
+    // Layout flag bits.
+    static constexpr uint32_t kFlagSortPanesByDepth = 1u << 0;
+    static constexpr uint32_t kFlagGrowableContainers = 1u << 1;
 
-    const char* getName() const { return m_name.c_str(); }
+    struct S_TEXTURE_REGISTER_INFO {
+        prvt::S_LAYOUT_TEXELEM* element;
+        uint32_t parameters[kTextureParameterCount];
+        char name[kTextureNameBytes];
+    };
+    struct S_TEXTURE_INFO {
+        const char* name = nullptr;
+        prvt::S_LAYOUT_TEXELEM* element = nullptr;
+    };
+    struct S_PENDING_TEXTURE {
+        const char* name = nullptr;
+        uint32_t parameters[kTextureParameterCount] = {};
+    };
+    struct S_RESOURCE_COUNTS {
+        uint64_t vertexBytes = 0;
+        uint64_t indexBytes = 0;
+        uint64_t copyBytes = 0;
+        uint32_t drawParts = 0;
+        uint32_t textures = 0;
+    };
 
-    int32_t getPaneCount() const { return int32_t(m_panes.size()); }
-    // Pane index 0 is the root; null outside the pane array.
-    CPaneBase* getPane(int32_t index) const;
-    // The first pane, in pane order, with exactly this name; null when none.
-    CPaneBase* findPaneByName(const char* name) const;
+    // A layout at the start of a new shared block of extraBytes more, from allocator; count 1, or
+    // null when the block cannot be had.
+    static CLayout* create(IMemoryAllocator* allocator, int32_t layoutMode, uint64_t extraBytes, bool growable);
+    static uint64_t getObjectSize();
 
-    int32_t getAnimationTagCount() const { return int32_t(m_tags.size()); }
-    const char* getAnimationTagName(int32_t index) const;
-    // A new animator on the tag of that name (owned by the layout), null when the layout has no
-    // such tag.
-    CAnimatorBase* createAnimator(const char* tagName);
+    ~CLayout() override;
+    void releaseContents() override;
+    void destroyInPlace() override;
 
-    // Applies the frames set since the last update, then advances every animator by dt seconds.
+    // Sizes every container once, before anything is added.
+    bool setupMemory(prvt::CMemoryAllocatorRes* resource, uint32_t textureCount, uint32_t paneCount,
+                     uint32_t groupCount, uint32_t sectionCount);
+    prvt::CMemoryAllocatorRes* getAllocatorRes() const { return m_allocatorRes; }
+    uint32_t getFlags() const { return m_flags; }
+    void setFlags(uint32_t flags) { m_flags = flags; }
+    int32_t getLayoutMode() const { return m_layoutMode; }
+    prvt::S_LAYOUT_OBJECT_MEMORY& getObjectMemory() { return m_objectMemory; }
+
+    // ---- panes ----
+    uint32_t getPaneCount() const { return m_panes.getCount(); }
+    CPaneBase* getPane(uint32_t index) const;
+    CPaneBase* findPane(const char* name) const;
+    // Appends a pane made elsewhere (counting it); false when the pane list is full.
+    bool addPane(CPaneBase* pane);
+    bool insertPaneNextTo(CPaneBase* pane, CPaneBase* neighbour, bool after);
+    CPaneBase* createPane(const char* name, uint8_t kind, int16_t width, int16_t height, uint32_t childCapacity,
+                          uint32_t bindingCapacity = 0);
+    // A copy of source (kind, size, placement, visibility, flags and shared curve bindings) under a
+    // new name, directly after source in the pane list; null when the list is full.
+    CPaneBase* clonePane(const char* name, CPaneBase* source);
+    void updatePanes(const Vector3* eye);
+    void applyAnimationsAt(double time);
+    void setPaneBit9Clear(uint32_t value);
+    void getResourceCounts(S_RESOURCE_COUNTS* out) const;
+    void setFileSettings(uint32_t a, uint32_t b) {
+        m_fileSettings[0] = a;
+        m_fileSettings[1] = b;
+    }
+    const uint32_t* getFileSettings() const { return m_fileSettings; }
+
+    // ---- groups ----
+    CPaneGroup* createPaneGroup(const char* name, uint32_t paneCapacity);
+    CPaneGroup* findPaneGroup(const char* name) const;
+    // Counts and appends a group; -1 when the group list is full.
+    int32_t addPaneGroup(CPaneGroup* group);
+    uint32_t getPaneGroupCount() const { return m_groups.getCount(); }
+
+    // ---- sections and animators ----
+    CAnimationSectionInfo* addAnimationSection(const char* name, uint32_t groupCapacity);
+    CAnimationSectionInfo* findAnimationSection(const char* name) const;
+    bool addSection(CAnimationSectionInfo* section);
+    uint32_t getAnimationSectionCount() const { return m_sections.getCount(); }
+    CAnimationSectionInfo* getAnimationSection(uint32_t index) const {
+        return index < m_sections.getCount() ? m_sections[index] : nullptr;
+    }
+    CAnimatorBase* createAnimator(const char* sectionName);
+    CAnimatorBase* createAnimatorForPane(const char* sectionName, const char* paneName);
+    CAnimatorBase* createAnimatorForGroup(const char* sectionName, const char* groupName);
+    CAnimatorBase* createAnimatorForGroups(const char* sectionName, const char* const* groupNames, uint32_t count);
+    void addAnimator(CAnimatorBase* animator);
+    uint32_t getAnimatorCount() const { return m_animators.getCount(); }
+    // Each animator applies a changed frame, then steps by dt seconds.
     void update(float dt);
+    void preUpdateAnimators();
+    void refreshAnimators();
 
-    // Counts one recording of the layout into a draw list.
-    void recordDraw() { ++m_drawCount; }
-    uint32_t getDrawCount() const { return m_drawCount; }
+    // ---- textures ----
+    // Names of 64 characters and more are refused.
+    prvt::S_LAYOUT_TEXELEM* registerTexture(const char* name, const prvt::S_TEXTURE_SOURCE& source,
+                                            const uint32_t* parameters, bool replace);
+    prvt::S_LAYOUT_TEXELEM* registerTextureHandle(const char* name, S_TEXTURE_HANDLE* handle, bool replace);
+    prvt::S_LAYOUT_TEXELEM* registerTextureObject(const char* name, CTextureObject* texture, bool replace);
+    prvt::S_LAYOUT_TEXELEM* registerSubTexture(const char* name, CSpriteSheetSubTexture* subTexture, bool replace);
+    prvt::S_LAYOUT_TEXELEM* findTexture(const char* name) const;
+    const prvt::S_LAYOUT_TEXELEM* findTextureBySource(const prvt::S_LAYOUT_TEXELEM* element, const char* name) const;
+    uint32_t getTextureCount() const { return m_textures.getCount(); }
+    // The element of registered texture id; null for -1 or an id past the count.
+    prvt::S_LAYOUT_TEXELEM* getTextureElement(int32_t id) const;
+    bool getTextureInfo(uint32_t index, S_TEXTURE_INFO* out) const;
+    void getFirstPendingTexture(S_PENDING_TEXTURE* out) const;
+    bool resolveTextureHandle(const prvt::S_LAYOUT_TEXELEM* element, S_TEXTURE_HANDLE** out,
+                              bool allowSubTexture) const;
+    CTextureObject* getTextureObject(const prvt::S_LAYOUT_TEXELEM* element, bool allowSubTexture) const;
+    bool areTexturesResolved() const { return m_pendingTextureCount == 0; }
+    uint32_t getResolvedTextureCount() const { return m_resolvedTextureCount; }
+    uint32_t getPendingTextureCount() const { return m_pendingTextureCount; }
 
 private:
-    std::string m_name;
-    std::vector<std::unique_ptr<CPaneBase>> m_panes;
-    std::vector<S_SCL_ANIMATION_TAG_DEFINITION> m_tags;
-    std::vector<std::unique_ptr<CAnimatorBase>> m_animators;
-    uint32_t m_drawCount = 0;
+    CLayout(prvt::CSharedMemory* sharedMemory, IMemoryAllocator* allocator, int32_t layoutMode, bool growable);
+    bool paneListFull() const;
+
+    prvt::S_SCL_LIST<CPaneBase*> m_panes;
+    prvt::S_SCL_ARRAY_EX<S_TEXTURE_REGISTER_INFO> m_textures;
+    prvt::S_SCL_LIST<prvt::S_LAYOUT_TEXELEM> m_texElements;
+    prvt::S_SCL_ARRAY_EX<CAnimationSectionInfo*> m_sections;
+    prvt::S_SCL_ARRAY_EX<CPaneGroup*> m_groups;
+    prvt::S_SCL_ARRAY_EX<CAnimatorBase*> m_animators;
+    prvt::S_LAYOUT_OBJECT_MEMORY m_objectMemory;
+    prvt::CMemoryAllocatorRes* m_allocatorRes = nullptr;
+    prvt::CSharedMemory* m_sharedMemory = nullptr;
+    uint32_t m_resolvedTextureCount = 0;
+    uint32_t m_pendingTextureCount = 0;
+    int32_t m_layoutMode = 0;
+    uint32_t m_paneBit9Clear = 1;
+    uint32_t m_fileSettings[2] = {};
+    uint32_t m_flags = 0;
+    void* m_containerBlock = nullptr;
+    prvt::CMemoryAllocatorRes* m_containerBlockRes = nullptr;  // counted while the block lives
 };
+
+// The pane itself when it is of that kind; null otherwise.
+CNullPane* asNullPane(CPaneBase* pane);
+CPicturePane* asPicturePane(CPaneBase* pane);
+CTextBoxPane* asTextBoxPane(CPaneBase* pane);
+CWindowPane* asWindowPane(CPaneBase* pane);
 
 } // namespace vxgl::scl

@@ -4,22 +4,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "vxgl/dx11/DX11Support.h"
+
 namespace vxgl {
 
 namespace {
 
 std::atomic<CDX11GraphicsDevice*> g_graphicsDevice{nullptr};
-
-constexpr uint32_t kHashBasis = 2166136261u;
-constexpr uint32_t kHashPrime = 16777619u;
-
-uint32_t hashElements(const S_VERTEX_ELEMENT* elements, uint32_t count) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(elements);
-    uint32_t hash = kHashBasis;
-    for (size_t i = 0; i < size_t(count) * sizeof(S_VERTEX_ELEMENT); ++i)
-        hash = (hash ^ bytes[i]) * kHashPrime;
-    return hash;
-}
 
 } // namespace
 
@@ -40,12 +31,11 @@ CDX11VertexDeclaration* CDX11GraphicsDevice::getVertexDeclaration(const S_VERTEX
                                                                   uint32_t count) {
     if (elements == nullptr || count == 0 || count > kMaxVertexElements)
         return nullptr;
-    const uint32_t hash = hashElements(elements, count);
+    const int32_t hash = hashVertexElements(elements, count);
     std::lock_guard guard(m_lock);
     for (CDX11VertexDeclaration* declaration : m_declarations) {
-        const std::vector<S_VERTEX_ELEMENT>& held = declaration->getElements();
-        if (declaration->getHash() == hash && held.size() == count &&
-            std::memcmp(held.data(), elements, count * sizeof(S_VERTEX_ELEMENT)) == 0) {
+        if (declaration->getHash() == hash && declaration->getElementCount() == count &&
+            std::memcmp(declaration->getElements(), elements, count * sizeof(S_VERTEX_ELEMENT)) == 0) {
             declaration->addRef();
             return declaration;
         }

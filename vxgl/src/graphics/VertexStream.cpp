@@ -23,6 +23,18 @@ CDX11VertexStream::CDX11VertexStream(const void* initialData, uint32_t length, i
         std::memcpy(m_bytes.data(), initialData, length);
 }
 
+CDX11VertexStream::CDX11VertexStream(platform::gpu::Buffer* buffer)
+    : m_buffer(buffer),
+      m_usage(buffer != nullptr && buffer->usage() == platform::gpu::kUsageDynamic ? USAGE_DYNAMIC : USAGE_DEFAULT) {
+    if (m_buffer != nullptr)
+        m_buffer->AddRef();
+}
+
+CDX11VertexStream::~CDX11VertexStream() {
+    if (m_buffer != nullptr)
+        m_buffer->Release();
+}
+
 void CDX11VertexStream::lock(void** memory, int32_t mode) {
     *memory = nullptr;
     m_lockAttempts.fetch_add(1);

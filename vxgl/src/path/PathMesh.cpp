@@ -396,7 +396,8 @@ bool CPathMesh::isInsideCell(int32_t c, S_POINT2 p) const {
     return true;
 }
 
-int32_t CPathMesh::findCell(S_POINT2 p, int32_t floor) const {
+template <typename Accept>
+int32_t CPathMesh::firstGridCell(S_POINT2 p, int32_t floor, Accept accept) const {
     if (!isFloor(floor))
         return -1;
     const S_PATH_GRID& g = m_grids[floor];
@@ -404,15 +405,20 @@ int32_t CPathMesh::findCell(S_POINT2 p, int32_t floor) const {
     const int32_t row = stripOf(p.y, g.rowHeight, g.rows);
     if (column < 0 || column >= g.columns || row < 0 || row >= g.rows)
         return -1;
+    // The cells listed in both the point's column strip and its row strip.
     CLocalBitSet set(m_allocator, g.cellCount);
     if (!set.valid())
         return -1;
     set.copyFrom(g.columnWords + size_t(column) * size_t(g.wordsPerSet));
     set.andWith(g.rowWords + size_t(row) * size_t(g.wordsPerSet));
     for (int32_t b = set.next(-1); b >= 0 && b < g.cellCount; b = set.next(b))
-        if (isInsideCell(g.firstCell + b, p))
+        if (accept(g.firstCell + b))
             return g.firstCell + b;
     return -1;
+}
+
+int32_t CPathMesh::findCell(S_POINT2 p, int32_t floor) const {
+    return firstGridCell(p, floor, [&](int32_t c) { return isInsideCell(c, p); });
 }
 
 float CPathMesh::heightOnCell(int32_t c, S_POINT2 p) const {
@@ -443,22 +449,7 @@ int32_t CPathMesh::checkCellToward(int32_t c, S_POINT2 p, S_POINT2 q) const {
 }
 
 int32_t CPathMesh::findCellToward(S_POINT2 p, S_POINT2 q, int32_t floor) const {
-    if (!isFloor(floor))
-        return -1;
-    const S_PATH_GRID& g = m_grids[floor];
-    const int32_t column = stripOf(p.x, g.columnWidth, g.columns);
-    const int32_t row = stripOf(p.y, g.rowHeight, g.rows);
-    if (column < 0 || column >= g.columns || row < 0 || row >= g.rows)
-        return -1;
-    CLocalBitSet set(m_allocator, g.cellCount);
-    if (!set.valid())
-        return -1;
-    set.copyFrom(g.columnWords + size_t(column) * size_t(g.wordsPerSet));
-    set.andWith(g.rowWords + size_t(row) * size_t(g.wordsPerSet));
-    for (int32_t b = set.next(-1); b >= 0 && b < g.cellCount; b = set.next(b))
-        if (checkCellToward(g.firstCell + b, p, q) >= 0)
-            return g.firstCell + b;
-    return -1;
+    return firstGridCell(p, floor, [&](int32_t c) { return checkCellToward(c, p, q) >= 0; });
 }
 
 int32_t CPathMesh::portalNeighbourAt(int32_t c, S_POINT2 p) const {

@@ -243,15 +243,7 @@ S_BASE_OBSTACLE* CPathEngine::createCircleObstacle(float radius) {
     if (memory == nullptr)
         return nullptr;
     S_BASE_OBSTACLE* obstacle = new (memory) S_CIRCLE_OBSTACLE(radius);
-    if (m_obstacles == nullptr) {
-        m_obstacles = obstacle;
-    } else {
-        obstacle->previous = m_obstacles;
-        obstacle->next = m_obstacles->next;
-        if (m_obstacles->next != nullptr)
-            m_obstacles->next->previous = obstacle;
-        m_obstacles->next = obstacle;
-    }
+    linkObstacle(obstacle);
     registerObstacle(obstacle);
     return obstacle;
 }
@@ -264,17 +256,22 @@ S_BASE_OBSTACLE* CPathEngine::createPolygonObstacle(const S_POINT2* corners, int
     if (memory == nullptr)
         return nullptr;
     S_BASE_OBSTACLE* obstacle = new (memory) S_POLYGON_OBSTACLE(corners, count);
-    if (m_obstacles == nullptr) {
-        m_obstacles = obstacle;
-    } else {
-        obstacle->previous = m_obstacles;
-        obstacle->next = m_obstacles->next;
-        if (m_obstacles->next != nullptr)
-            m_obstacles->next->previous = obstacle;
-        m_obstacles->next = obstacle;
-    }
+    linkObstacle(obstacle);
     registerObstacle(obstacle);
     return obstacle;
+}
+
+// A new obstacle goes in right after the list's head (the first obstacle made stays the head).
+void CPathEngine::linkObstacle(S_BASE_OBSTACLE* obstacle) {
+    if (m_obstacles == nullptr) {
+        m_obstacles = obstacle;
+        return;
+    }
+    obstacle->previous = m_obstacles;
+    obstacle->next = m_obstacles->next;
+    if (m_obstacles->next != nullptr)
+        m_obstacles->next->previous = obstacle;
+    m_obstacles->next = obstacle;
 }
 
 void CPathEngine::registerObstacle(S_BASE_OBSTACLE* obstacle) {

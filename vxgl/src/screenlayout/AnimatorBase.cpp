@@ -1,11 +1,84 @@
-// Playback of a layout animation.
+// Playback of layout animations and the three animator targets.
 #include "screenlayout/AnimatorBase.h"
 
 #include <cmath>
+#include <cstring>
+#include <new>
 
+#include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
+#include "screenlayout/PaneGroup.h"
 
 namespace vxgl::scl {
+
+namespace {
+
+// The enable bits (5 to 16) an animation record asks for.
+uint32_t animatorEnableBitsOfRecord(const S_ANIMATION_RECORD& record) {
+    const uint32_t g = record.groupWord;
+    const uint32_t s = record.stageWord;
+    uint32_t bits = 0;
+    auto set = [&bits](int bit, bool on) {
+        if (on)
+            bits |= 1u << bit;
+    };
+    set(5, (g & 1u) != 0);
+    set(6, true);  // size is always animated
+    set(7, (g >> 2 & 1u) != 0);
+    set(8, (g >> 3 & 1u) != 0);
+    for (int stage = 0; stage < 4; ++stage)
+        set(9 + stage, (g >> 4 & 1u) != 0 && (s >> stage & 1u) != 0);
+    for (int stage = 0; stage < 3; ++stage)
+        set(13 + stage, (g >> 5 & 1u) != 0 && (s >> (4 + stage) & 1u) != 0);
+    set(16, (g >> 6 & 1u) != 0);
+    return bits;
+}
+
+template <typename A, typename... Args>
+A* buildLayoutAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+                 const S_ANIMATION_RECORD& record, Args... args) {
+    if (memory == nullptr)
+        return nullptr;
+    prvt::S_OBJECT_MEMORY_OWNER owner;
+    void* block = memory->allocateAligned(sizeof(A), 16, &owner);
+    if (block == nullptr)
+        return nullptr;
+    return new (block) A(owner, resource, record, args...);
+}
+
+} // namespace
+
+CAnimatorBase::CAnimatorBase(const prvt::S_OBJECT_MEMORY_OWNER& owner, prvt::CMemoryAllocatorRes* resource,
+                             const S_ANIMATION_RECORD& record)
+    : m_owner(owner),
+      m_resource(resource),
+      m_currentFrame(float(record.startFrame)),
+      m_startFrame(float(record.startFrame)),
+      m_endFrame(float(record.endFrame)) {
+    if (m_resource != nullptr)
+        m_resource->addRef();
+    m_flags = animatorEnableBitsOfRecord(record);
+}
+
+CAnimatorBase::~CAnimatorBase() { CAnimatorBase::releaseTargets(); }
+
+void CAnimatorBase::releaseTargets() {
+    prvt::CMemoryAllocatorRes* resource = m_resource;
+    m_resource = nullptr;
+    prvt::sclReleaseRes(resource);
+    m_flags = 0;
+    m_currentFrame = 0.0f;
+    m_frameStep = 0.0f;
+    m_startFrame = 0.0f;
+    m_endFrame = 0.0f;
+    m_speed = 1.0f;
+}
+
+void CAnimatorBase::destroySelf() {
+    prvt::S_OBJECT_MEMORY_OWNER owner = m_owner;
+    this->~CAnimatorBase();
+    owner.giveBack(this);
+}
 
 void CAnimatorBase::startPlayback(int32_t mode) {
     if (mode == kPlayOnce)
@@ -54,8 +127,6 @@ void CAnimatorBase::setFrame(float frame) {
     setFlag(kFlagFrameChanged, true);
 }
 
-void CAnimatorBase::stop() { m_flags &= ~0xFu; }
-
 void CAnimatorBase::setFlag(int bit, bool on) {
     if (bit < 0 || bit >= 32)
         return;
@@ -91,14 +162,167 @@ void CAnimatorBase::step(float dt) {
         setFlag(kFlagFrameChanged, true);
 }
 
-void CAnimatorBase::apply() { setFlag(kFlagFrameChanged, false); }
+void CAnimatorBase::applyToPane(CPaneBase* pane) const {
+    if (pane == nullptr)
+        return;
+    bool enables[kEnableCount];
+    for (int i = 0; i < kEnableCount; ++i)
+        enables[i] = testFlag(kFlagFirstEnable + i);
+    pane->applyAnimation(m_currentFrame, enables);
+}
+
+CPaneAnimator::CPaneAnimator(const prvt::S_OBJECT_MEMORY_OWNER& owner, prvt::CMemoryAllocatorRes* resource,
+                             const S_ANIMATION_RECORD& record, CPaneBase* pane)
+    : CAnimatorBase(owner, resource, record), m_pane(pane) {
+    if (m_pane != nullptr)
+        m_pane->addRef();
+}
+
+void CPaneAnimator::apply() {
+    if (!testFlag(kFlagFrameChanged))
+        return;
+    applyToPane(m_pane);
+    setFlag(kFlagFrameChanged, false);
+}
+
+void CPaneAnimator::releaseTargets() {
+    CPaneBase* pane = m_pane;
+    m_pane = nullptr;
+    if (pane != nullptr)
+        pane->release();
+}
+
+void CPaneAnimator::showTargets() {
+    if (m_pane != nullptr)
+        m_pane->setVisible(true);
+}
+
+CPaneGroupAnimator::CPaneGroupAnimator(const prvt::S_OBJECT_MEMORY_OWNER& owner, prvt::CMemoryAllocatorRes* resource,
+                                       const S_ANIMATION_RECORD& record, CPaneGroup* group)
+    : CAnimatorBase(owner, resource, record), m_group(group) {
+    if (m_group != nullptr)
+        m_group->addRef();
+}
+
+void CPaneGroupAnimator::apply() {
+    if (!testFlag(kFlagFrameChanged))
+        return;
+    if (m_group != nullptr)
+        for (uint32_t i = 0; i < m_group->getPaneCount(); ++i)
+            applyToPane(m_group->getPane(i));
+    setFlag(kFlagFrameChanged, false);
+}
+
+void CPaneGroupAnimator::releaseTargets() {
+    CPaneGroup* group = m_group;
+    m_group = nullptr;
+    if (group != nullptr)
+        group->release();
+}
+
+void CPaneGroupAnimator::showTargets() {
+    if (m_group != nullptr)
+        m_group->setVisible(true, true);
+}
+
+CPaneGroupArrayAnimator::CPaneGroupArrayAnimator(const prvt::S_OBJECT_MEMORY_OWNER& owner,
+                                                 prvt::CMemoryAllocatorRes* resource,
+                                                 const S_ANIMATION_RECORD& record)
+    : CAnimatorBase(owner, resource, record) {
+    m_groups.setAllocator(resource);
+}
+
+CPaneGroupArrayAnimator::~CPaneGroupArrayAnimator() {
+    releaseTargets();
+    m_groups.release();
+}
+
+void CPaneGroupArrayAnimator::addGroup(CPaneGroup* group) {
+    if (group == nullptr)
+        return;
+    const uint32_t before = m_groups.getCount();
+    m_groups.add(group);
+    if (m_groups.getCount() != before)
+        group->addRef();
+}
+
+void CPaneGroupArrayAnimator::apply() {
+    if (!testFlag(kFlagFrameChanged))
+        return;
+    for (uint32_t g = 0; g < m_groups.getCount(); ++g)
+        for (uint32_t i = 0; i < m_groups[g]->getPaneCount(); ++i)
+            applyToPane(m_groups[g]->getPane(i));
+    setFlag(kFlagFrameChanged, false);
+}
+
+void CPaneGroupArrayAnimator::releaseTargets() {
+    for (uint32_t i = 0; i < m_groups.getCount(); ++i) {
+        CPaneGroup* group = m_groups[i];
+        m_groups[i] = nullptr;
+        if (group != nullptr)
+            group->release();
+    }
+    m_groups.clear();
+}
+
+void CPaneGroupArrayAnimator::showTargets() {
+    for (uint32_t i = 0; i < m_groups.getCount(); ++i)
+        m_groups[i]->setVisible(true, true);
+}
+
+CPaneAnimator* createPaneAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+                                  const S_ANIMATION_RECORD& record, CPaneBase* pane) {
+    CPaneAnimator* animator = buildLayoutAnimator<CPaneAnimator>(memory, resource, record, pane);
+    if (animator != nullptr)
+        animator->addRef();
+    return animator;
+}
+
+CPaneGroupAnimator* createPaneGroupAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory, prvt::CMemoryAllocatorRes* resource,
+                                            const S_ANIMATION_RECORD& record, CPaneGroup* group) {
+    CPaneGroupAnimator* animator = buildLayoutAnimator<CPaneGroupAnimator>(memory, resource, record, group);
+    if (animator != nullptr)
+        animator->addRef();
+    return animator;
+}
+
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimator(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+                                                      prvt::CMemoryAllocatorRes* resource,
+                                                      const S_ANIMATION_RECORD& record) {
+    CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
+    if (animator == nullptr)
+        return nullptr;
+    animator->addRef();
+    if (record.groupCount != 0)
+        animator->reserveGroups(record.groupCount);
+    for (uint32_t i = 0; i < record.groupCount; ++i)
+        animator->addGroup(record.groups[i]);
+    return animator;
+}
+
+CPaneGroupArrayAnimator* createPaneGroupArrayAnimatorByNames(prvt::S_LAYOUT_OBJECT_MEMORY* memory,
+                                                             prvt::CMemoryAllocatorRes* resource,
+                                                             const S_ANIMATION_RECORD& record,
+                                                             const char* const* names, uint32_t count) {
+    if (record.layout == nullptr || (count != 0 && names == nullptr))
+        return nullptr;
+    for (uint32_t i = 0; i < count; ++i)
+        if (record.layout->findPaneGroup(names[i]) == nullptr)
+            return nullptr;
+    CPaneGroupArrayAnimator* animator = buildLayoutAnimator<CPaneGroupArrayAnimator>(memory, resource, record);
+    if (animator == nullptr)
+        return nullptr;
+    animator->addRef();
+    if (count != 0)
+        animator->reserveGroups(count);
+    for (uint32_t i = 0; i < count; ++i)
+        animator->addGroup(record.layout->findPaneGroup(names[i]));
+    return animator;
+}
 
 void showAnimatorPanes(CAnimatorBase* animator) {
-    if (animator == nullptr)
-        return;
-    for (CPaneBase* pane : animator->getTargets())
-        if (pane != nullptr)
-            pane->setVisible(true);
+    if (animator != nullptr)
+        animator->showTargets();
 }
 
 } // namespace vxgl::scl

@@ -37,12 +37,15 @@ public:
     void setDrawList(int32_t list) { m_drawList = list; }
     int32_t getDrawList() const { return m_drawList; }
 
-    // Advances the animators by dt seconds (nothing unless ready).
+    // Advances the animators by dt seconds, then updates the pane trees (nothing unless ready).
     void update(float dt);
     // Queues the handle on its draw list; false when not ready.
     bool draw();
     // Called by the layout system while it records a draw list.
     bool render();
+    // Recordings of the loaded layout into a draw list, so a headless run can tell what was on
+    // screen; a load starts again at 0.
+    uint32_t getDrawCount() const { return m_drawCount; }
 
     vxgl::scl::CLayout* getLayout() const { return m_pLayout; }
     vxgl::scl::CPaneBase* findPane(const char* name) const;
@@ -66,6 +69,7 @@ private:
     bool m_enabled = true;
     AXLayoutSystem* m_pLayoutSystem;
     int32_t m_drawList = 0;
+    uint32_t m_drawCount = 0;
 };
 
 // Destroys a handle made by AXLayout::create and nulls the pointer; nothing for null.

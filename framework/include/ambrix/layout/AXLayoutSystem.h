@@ -5,6 +5,10 @@
 //
 // Layout descriptions come from a catalogue by name; the layout file reader registers what it
 // reads there, and tests register the layouts they need. A name without description does not load.
+// A description is built into a real layout (panes in the layout's own memory, a group and an
+// animation section per animation) through the calls the layout file loader makes. Layouts take
+// their memory from one process-wide allocator, which also backs the layout library's global and
+// shared allocator resources.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "screenlayout/LayoutDefinition.h"
+#include "ambrix/layout/AXLayoutDescription.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace vxgl::scl {
@@ -39,7 +43,7 @@ public:
     AXLayoutSystem& operator=(const AXLayoutSystem&) = delete;
 
     // ---- catalogue of layout descriptions ----
-    void addLayoutDefinition(const char* name, const vxgl::scl::S_SCL_LAYOUT_DEFINITION& definition);
+    void addLayoutDefinition(const char* name, const AXLayoutDescription& definition);
     void removeLayoutDefinition(const char* name);
     bool hasLayoutDefinition(const char* name) const;
 
@@ -58,16 +62,20 @@ public:
     size_t getDrawListSize(int32_t list) const;
 
     // ---- loading ----
-    // Builds the named layout for the handle; null when the catalogue has no such name.
+    // Builds the named layout for the handle (count 1, the handle's); null when the catalogue has
+    // no such name or memory runs out.
     vxgl::scl::CLayout* load(AXLayout* layout, const char* name);
-    // Takes the handle off the draw lists and queues its layout for release at the next update.
+    // Builds a layout from a description; null when memory runs out or it has no pane.
+    static vxgl::scl::CLayout* buildLayout(const AXLayoutDescription& description);
+    // Takes the handle off the draw lists and queues its layout reference for release at the next
+    // update.
     void unload(AXLayout* layout, vxgl::scl::CLayout* loaded);
     size_t getPendingReleaseCount() const { return m_pendingReleases.size(); }
 
 private:
     void renderList(int32_t list);
 
-    std::map<std::string, vxgl::scl::S_SCL_LAYOUT_DEFINITION, std::less<>> m_definitions;
+    std::map<std::string, AXLayoutDescription, std::less<>> m_definitions;
     std::vector<AXLayout*> m_drawLists[kDrawListCount];
     std::vector<vxgl::scl::CLayout*> m_pendingReleases;
     // Loads may come from the loading thread while the game thread draws.

@@ -7,7 +7,7 @@
 
 #include "ambrix/layout/AXPrimVertexBuffer2D.h"
 #include "vxgl/system/SpinLock.h"
-#include "vxgl/graphics/VertexDeclaration.h"
+#include "vxgl/dx11/VertexDeclaration.h"
 
 namespace ambrix {
 

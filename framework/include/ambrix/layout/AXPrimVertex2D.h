@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vxgl/graphics/VertexDeclaration.h"
+#include "vxgl/dx11/VertexDeclaration.h"
 
 namespace ambrix {
 

@@ -86,7 +86,7 @@ public:
 
     // Records and draws the semi-transparent objects depth-sorted; answers the result of ending
     // the scene's current shader.
-    bool renderSemiTransZSort(vxgl::CDX11GraphicsContext& context, int32_t passValue);
+    bool renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& context, int32_t passValue);
     void applyLightingBlockA();
     void applyLightingBlockB();
 

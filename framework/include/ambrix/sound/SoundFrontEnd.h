@@ -39,7 +39,8 @@ inline constexpr int32_t kReverbPresetCount = 5;
 // Points at this distance or more behind the listener are out of range.
 inline constexpr float kListenerRangeBehind = 300.0f;
 
-// Creates the device and the players; true when the device exists.
+// Creates the device and the players (the voice player is initialised over the in-memory player
+// and heap); true when the device exists.
 bool initSound(vxgl::IMemoryAllocator* heap);
 // Releases the voice player's series, then the stream player, the in-memory player and the
 // device; runs with or without a device.

@@ -14,7 +14,7 @@ namespace ambrix {
 
 class AXSequenceManager : public AXTask {
 public:
-    static constexpr int32_t kOrder = 0;
+    static constexpr uint32_t kOrder = 0;
     static constexpr int32_t kTag = 7;
 
     AXSequenceManager();

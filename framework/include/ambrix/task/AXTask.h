@@ -1,7 +1,8 @@
 // The base of the framework's per-frame task objects. A task names the frame phases it takes part
-// in and an order key; the task runner (AXTaskRunner.h) keeps every live task in a tree, starts
-// new tasks, runs the phases of the active tasks in order and deletes killed tasks with their
-// children. Tasks are made with the global operator new: the runner deletes them.
+// in and an order key (unsigned: a larger key runs later); the task runner (AXTaskRunner.h) keeps
+// every live task in a tree, starts new tasks, runs the phases of the active tasks in order and
+// deletes killed tasks with their children. Tasks are made with the global operator new: the
+// runner deletes them.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +20,15 @@ public:
     // `pendingSuspendedPhases` when no change is waiting.
     static constexpr int32_t kNoPendingMask = -1;
 
-    using ChildMap = std::multimap<int32_t, AXTask*>;
+    using ChildMap = std::multimap<uint32_t, AXTask*>;
 
     // Registers with the runner: the task becomes a child of the task whose phase is running, or a
     // root task, and waits for the next list update to start.
-    AXTask(int32_t order, int32_t phases, int32_t tag);
+    AXTask(uint32_t order, int32_t phases, int32_t tag);
     // Registers with an explicit parent (null: a root task). Outside every phase the task is
     // started at once; its start reaches only the base's initialize, since the object under
     // construction is not yet the derived one.
-    AXTask(int32_t order, AXTask* parent, int32_t phases, int32_t tag);
+    AXTask(uint32_t order, AXTask* parent, int32_t phases, int32_t tag);
     virtual ~AXTask();
     AXTask(const AXTask&) = delete;
     AXTask& operator=(const AXTask&) = delete;
@@ -43,7 +44,7 @@ public:
     // The first call queues the task (and so its children) for removal; later calls do nothing.
     void kill();
 
-    int32_t getOrder() const { return m_order; }
+    uint32_t getOrder() const { return m_order; }
     int32_t getPhases() const { return m_phases; }
     int32_t getTag() const { return m_tag; }
     int32_t getId() const { return m_id; }
@@ -62,7 +63,7 @@ public:
 private:
     friend class TaskRunner;
 
-    int32_t m_order;
+    uint32_t m_order;
     int32_t m_phases;
     int32_t m_tag;
     int32_t m_state = 1;
@@ -76,15 +77,18 @@ private:
     int32_t m_pendingSuspendedPhases = kNoPendingMask;
     bool m_killed = false;
 
-    // Kept by the runner: where the task sits in its parent's (or the root) map and in the active
-    // set, and which of its lists hold it.
+    // Kept by the runner: where the task sits in its parent's (or the root) map, in the active set
+    // and in the start and delete queues, and which of its lists hold it.
     ChildMap::iterator m_siblingEntry;
-    std::multimap<int32_t, AXTask*>::iterator m_activeEntry;
+    ChildMap::iterator m_activeEntry;
+    ChildMap::iterator m_startEntry;
+    ChildMap::iterator m_deleteEntry;
     bool m_registered = false;
     bool m_inTree = false;
     bool m_active = false;
     bool m_waitingStart = false;
     bool m_detached = false;
+    bool m_waitingDelete = false;
 };
 
 } // namespace ambrix

@@ -1,7 +1,9 @@
 // The framework task lists: the one runner that keeps every live task, starts queued tasks, runs
-// one phase of the active tasks in order and removes killed tasks with their children. The frame
-// loop steps the lists once per frame before the application's frame; the application runs the
-// animate and render phases itself. The update phase has no caller in the frame.
+// one phase of the active tasks in order and removes killed tasks with their children. Every list
+// is ordered by the tasks' order keys as unsigned numbers; tasks of equal keys keep the order they
+// joined the list in. The frame loop steps the lists once per frame before the application's
+// frame; the application runs the animate and render phases itself. The update phase has no
+// caller in the frame.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +24,9 @@ public:
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
 
-    // Called by the task constructors.
+    // Called by the task constructors. A task made while a phase runs becomes the running task's
+    // child; when the running task's removal was asked, the child goes to the nearest ancestor
+    // whose removal was not asked (a root when there is none).
     void registerTask(AXTask* task);
     void registerTaskWithParent(AXTask* task, AXTask* parent);
     void killTask(AXTask* task);
@@ -33,6 +37,9 @@ public:
     // Deletes the tasks removed at the previous update (finalize, then delete), detaches the
     // killed ones with their children, starts the queued tasks and applies pending phase masks.
     void update();
+
+    // True when a started or queued task has the id and its removal was not asked.
+    bool isTaskAlive(int32_t id) const;
 
     void runUpdate(float deltaTime);
     void runAnimate(float deltaTime);
@@ -52,16 +59,17 @@ public:
 
 private:
     void attach(AXTask* task, AXTask* parent);
+    void queueStart(AXTask* task);
     void start(AXTask* task, bool constructing);
     // Takes the task and its children out of the tree, the active set and the start queue, and
     // queues them for deletion.
     void detach(AXTask* task, bool fromSiblings);
     template <class Call> void runPhase(int32_t phase, Call call);
 
-    std::multimap<int32_t, AXTask*> m_active;
-    std::vector<AXTask*> m_waitingStart;
-    std::vector<AXTask*> m_waitingDelete;
-    std::multimap<int32_t, AXTask*> m_killRequests;
+    AXTask::ChildMap m_active;
+    AXTask::ChildMap m_waitingStart;
+    AXTask::ChildMap m_waitingDelete;
+    std::multimap<uint32_t, AXTask*> m_killRequests;
     AXTask::ChildMap m_roots;
     AXTask* m_current = nullptr;
     int32_t m_nextId = kFirstTaskId;
@@ -81,5 +89,7 @@ void shutdownTaskLists();
 void runTaskUpdate(float deltaTime);
 void runTaskAnimate(float deltaTime);
 void runTaskRender();
+// False without a runner.
+bool isTaskAlive(int32_t id);
 
 } // namespace ambrix

@@ -8,7 +8,7 @@
 
 namespace vxgl {
 
-class CDX11GraphicsContext {
+class CDX11SynergisticGraphicsContext {
 public:
     void resetRenderStates();
     void setCullMode(int32_t mode);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "vxgl/graphics/GraphicsContext.h"
-#include "vxgl/graphics/VertexDeclaration.h"
+#include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/graphics/VertexStream.h"
 
 namespace vxgl {
@@ -32,7 +32,7 @@ public:
 
     uint32_t getDeclarationCount();
     // The recording context the device's owners draw through.
-    CDX11GraphicsContext& getContext() { return m_context; }
+    CDX11SynergisticGraphicsContext& getContext() { return m_context; }
     // The next `count` stream creations fail.
     void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
 
@@ -40,7 +40,7 @@ public:
     void forgetDeclaration(CDX11VertexDeclaration* declaration);
 
 private:
-    CDX11GraphicsContext m_context;
+    CDX11SynergisticGraphicsContext m_context;
     std::mutex m_lock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
     std::atomic<int32_t> m_refusedStreams{0};

@@ -176,6 +176,7 @@ private:
     CPathEngine() = default;
     ~CPathEngine() override;
     bool initialise(uint8_t* block, uint64_t blockSize);
+    void linkObstacle(S_BASE_OBSTACLE* obstacle);
     void registerObstacle(S_BASE_OBSTACLE* obstacle);
     void unregisterObstacle(S_BASE_OBSTACLE* obstacle);
     void stepAvoidingLocked(S_PATH_STEP& step);

@@ -178,6 +178,9 @@ private:
     bool validate(const uint8_t* data, uint64_t size) const;
     bool buildGrids();
     void cellRange(int32_t floor, int32_t& first, int32_t& end) const;
+    // The first cell of the floor's grid lists around p that `accept` takes, or -1.
+    template <typename Accept>
+    int32_t firstGridCell(S_POINT2 p, int32_t floor, Accept accept) const;
 
     const S_PATH_DATA_HEADER* m_header = nullptr;
     const S_PATH_FLOOR* m_floors = nullptr;

@@ -1,0 +1,433 @@
+// The GPU device seam: objects, the format table and the device's creation calls.
+#include "platform/Gpu.h"
+
+#include "GpuInternals.h"
+#include "platform/GpuProgram.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::gpu {
+
+namespace {
+
+std::atomic<int64_t> g_liveObjects[int(Kind::Count)];
+std::atomic<uint64_t> g_nextObjectId{1};
+std::mutex g_processFailureLock;
+int g_processFailures[int(Call::Count)] = {};
+int g_processPasses[int(Call::Count)] = {};
+
+struct GpuFormatInfo {
+    uint32_t format;
+    uint32_t bytes;
+    bool blockCompressed;
+};
+
+// Formats the seam stores: texels of `bytes` bytes, or 4x4 blocks of `bytes` bytes.
+constexpr GpuFormatInfo kGpuFormats[] = {
+    {kFormatR32G32B32A32Float, 16, false}, {3, 16, false},  {kFormatR32G32B32A32Sint, 16, false},
+    {kFormatR32G32B32Float, 12, false},    {kFormatR16G16B16A16Float, 8, false}, {11, 8, false},
+    {12, 8, false},                        {13, 8, false},  {kFormatR16G16B16A16Sint, 8, false},
+    {kFormatR32G32Float, 8, false},        {17, 8, false},  {kFormatR32G32Sint, 8, false},
+    {19, 8, false},                        {20, 8, false},  {kFormatR10G10B10A2Unorm, 4, false},
+    {26, 4, false},                        {27, 4, false},  {kFormatR8G8B8A8Unorm, 4, false},
+    {kFormatR8G8B8A8UnormSrgb, 4, false},  {kFormatR8G8B8A8Uint, 4, false},
+    {kFormatR8G8B8A8Snorm, 4, false},      {32, 4, false},  {kFormatR16G16Float, 4, false},
+    {35, 4, false},                        {36, 4, false},  {37, 4, false},
+    {kFormatR16G16Sint, 4, false},         {39, 4, false},  {kFormatD32Float, 4, false},
+    {kFormatR32Float, 4, false},           {kFormatR32Uint, 4, false}, {43, 4, false},
+    {44, 4, false},                        {kFormatD24UnormS8Uint, 4, false}, {49, 2, false},
+    {kFormatR8G8Uint, 2, false},           {kFormatR16Float, 2, false}, {kFormatD16Unorm, 2, false},
+    {56, 2, false},                        {kFormatR16Uint, 2, false}, {kFormatR8Unorm, 1, false},
+    {65, 1, false},                        {kFormatBC1Unorm, 8, true}, {72, 8, true},
+    {74, 16, true},                        {kFormatBC3Unorm, 16, true}, {80, 8, true},
+    {83, 16, true},                        {kFormatB5G6R5Unorm, 2, false}, {kFormatB5G5R5A1Unorm, 2, false},
+    {kFormatB8G8R8A8Unorm, 4, false},      {88, 4, false},  {kFormatB8G8R8A8UnormSrgb, 4, false},
+    {95, 16, true},                        {kFormatBC7Unorm, 16, true},
+    // Typeless, sRGB and other variants of the formats above.
+    {1, 16, false}, {9, 8, false},   {21, 8, false},  {23, 4, false},  {25, 4, false},  {33, 4, false},
+    {46, 4, false}, {47, 4, false},  {48, 2, false},  {51, 2, false},  {52, 2, false},  {53, 2, false},
+    {60, 1, false}, {90, 4, false},  {92, 4, false},  {93, 4, false},  {70, 8, true},   {73, 16, true},
+    {75, 16, true}, {76, 16, true},  {78, 16, true},  {79, 8, true},   {81, 8, true},   {82, 16, true},
+    {84, 16, true}, {94, 16, true},  {96, 16, true},  {97, 16, true},  {99, 16, true},
+};
+
+const GpuFormatInfo* findGpuFormat(uint32_t format) {
+    for (const GpuFormatInfo& info : kGpuFormats)
+        if (info.format == format)
+            return &info;
+    return nullptr;
+}
+
+bool gpuValueInRange(uint32_t value, uint32_t low, uint32_t high) { return value >= low && value <= high; }
+
+bool gpuBlendDefined(uint32_t blend) { return gpuValueInRange(blend, 1, 19) && blend != 12 && blend != 13; }
+
+uint64_t programSignatureOf(const ProgramImage& image) {
+    uint64_t hash = 1469598103934665603ull;
+    auto mix = [&hash](uint64_t value) { hash = (hash ^ value) * 1099511628211ull; };
+    for (const ProgramInput& input : image.inputs) {
+        for (char c : input.semanticName)
+            mix(uint8_t(c));
+        mix(input.semanticIndex);
+        mix(input.registerIndex);
+        mix(input.systemValue);
+        mix(input.componentType);
+        mix(input.mask);
+    }
+    return hash ^ image.inputs.size();
+}
+
+} // namespace
+
+bool consumeProcessFailure(Call call) {
+    std::lock_guard guard(g_processFailureLock);
+    if (g_processFailures[int(call)] > 0 && g_processPasses[int(call)] > 0) {
+        --g_processPasses[int(call)];
+        return false;
+    }
+    if (g_processFailures[int(call)] > 0) {
+        --g_processFailures[int(call)];
+        return true;
+    }
+    return false;
+}
+
+void setProcessFailure(Call call, int count, int passes) {
+    std::lock_guard guard(g_processFailureLock);
+    g_processFailures[int(call)] = count;
+    g_processPasses[int(call)] = passes;
+}
+
+uint32_t formatBytes(uint32_t format) {
+    const GpuFormatInfo* info = findGpuFormat(format);
+    return info ? info->bytes : 0;
+}
+
+bool isBlockCompressed(uint32_t format) {
+    const GpuFormatInfo* info = findGpuFormat(format);
+    return info && info->blockCompressed;
+}
+
+int64_t liveObjects(Kind kind) { return g_liveObjects[int(kind)].load(); }
+
+int64_t liveObjectsTotal() {
+    int64_t total = 0;
+    for (const auto& count : g_liveObjects)
+        total += count.load();
+    return total;
+}
+
+int64_t liveResourceObjects() {
+    return liveObjectsTotal() - liveObjects(Kind::Device) - liveObjects(Kind::Context) -
+           liveObjects(Kind::Reflection);
+}
+
+Object::Object(Kind kind) : m_kind(kind), m_id(g_nextObjectId.fetch_add(1)) { ++g_liveObjects[int(kind)]; }
+
+Object::~Object() { --g_liveObjects[int(m_kind)]; }
+
+uint32_t Object::AddRef() { return m_refs.fetch_add(1) + 1; }
+
+uint32_t Object::Release() {
+    const uint32_t count = m_refs.fetch_sub(1) - 1;
+    if (count == 0)
+        delete this;
+    return count;
+}
+
+Result Object::SetPrivateData(const char* name, uint32_t length) {
+    // Debug names are refused the way a device refuses private data when asked to fail.
+    if (consumeProcessFailure(Call::SetPrivateData))
+        return kErrorOutOfMemory;
+    m_name.assign(name ? name : "", name ? length : 0);
+    return kOk;
+}
+
+Buffer::Buffer(const BufferDesc& desc) : Resource(Kind::Buffer, desc.Usage, desc.BindFlags, desc.CPUAccessFlags), m_desc(desc) {
+    m_subresources.emplace_back(desc.ByteWidth, uint8_t(0));
+    m_rowPitch.push_back(desc.ByteWidth);
+    m_rows.push_back(1);
+    m_mapped.push_back(0);
+}
+
+uint32_t Texture2D::mipWidth(uint32_t mip) const { return std::max(1u, m_desc.Width >> mip); }
+uint32_t Texture2D::mipHeight(uint32_t mip) const { return std::max(1u, m_desc.Height >> mip); }
+
+Texture2D::Texture2D(const Texture2DDesc& desc)
+    : Resource(Kind::Texture2D, desc.Usage, desc.BindFlags, desc.CPUAccessFlags), m_desc(desc) {
+    const bool blocks = isBlockCompressed(desc.Format);
+    const uint32_t bytes = formatBytes(desc.Format);
+    for (uint32_t slice = 0; slice < desc.ArraySize; ++slice)
+        for (uint32_t mip = 0; mip < desc.MipLevels; ++mip) {
+            const uint32_t width = blocks ? (mipWidth(mip) + 3) / 4 : mipWidth(mip);
+            const uint32_t rows = blocks ? (mipHeight(mip) + 3) / 4 : mipHeight(mip);
+            const uint64_t pitch = uint64_t(width) * bytes * std::max(1u, desc.SampleCount);
+            m_subresources.emplace_back(size_t(pitch * rows), uint8_t(0));
+            m_rowPitch.push_back(uint32_t(pitch));
+            m_rows.push_back(rows);
+            m_mapped.push_back(0);
+        }
+}
+
+int Shader::stage() const { return int(m_image->stage); }
+uint64_t Shader::signature() const { return programSignatureOf(*m_image); }
+
+Device::Device() : Object(Kind::Device), m_internals(std::make_unique<Internals>()) {}
+
+Device::~Device() {
+    m_internals->pending.clear();
+    if (m_immediate != nullptr)
+        m_immediate->Release();
+}
+
+Result CreateDevice(Device** device) {
+    if (device == nullptr)
+        return kErrorInvalidArg;
+    auto* made = new Device();
+    made->m_immediate = new DeviceContext(made, false);
+    *device = made;
+    return kOk;
+}
+
+void Device::GetImmediateContext(DeviceContext** context) {
+    m_immediate->AddRef();
+    *context = m_immediate;
+}
+
+Result Device::CreateDeferredContext(uint32_t, DeviceContext** context) {
+    *context = nullptr;
+    m_internals->log(Call::CreateDeferredContext, nullptr, -1, 0, 0);
+    if (m_internals->fail(Call::CreateDeferredContext))
+        return kErrorOutOfMemory;
+    *context = new DeviceContext(this, true);
+    return kOk;
+}
+
+Result Device::CreateBuffer(const BufferDesc* desc, const SubresourceData* initial, Buffer** buffer) {
+    *buffer = nullptr;
+    m_internals->log(Call::CreateBuffer, nullptr, -1, desc ? desc->ByteWidth : 0, desc ? desc->BindFlags : 0);
+    if (desc == nullptr || desc->ByteWidth == 0 || desc->Usage > kUsageStaging) {
+        m_internals->invalid("CreateBuffer: invalid description");
+        return kErrorInvalidArg;
+    }
+    if ((desc->BindFlags & kBindConstantBuffer) != 0 && (desc->ByteWidth % 16 != 0 || desc->ByteWidth > 65536)) {
+        m_internals->invalid("CreateBuffer: constant buffer size must be a multiple of 16 up to 65536");
+        return kErrorInvalidArg;
+    }
+    if (desc->Usage == kUsageDynamic && (desc->CPUAccessFlags & kCpuAccessWrite) == 0) {
+        m_internals->invalid("CreateBuffer: dynamic buffer without CPU write access");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateBuffer))
+        return kErrorOutOfMemory;
+    auto* made = new Buffer(*desc);
+    if (initial != nullptr && initial->pSysMem != nullptr)
+        std::memcpy(made->m_subresources[0].data(), initial->pSysMem, desc->ByteWidth);
+    *buffer = made;
+    return kOk;
+}
+
+Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData* initial, Texture2D** texture) {
+    *texture = nullptr;
+    m_internals->log(Call::CreateTexture2D, nullptr, -1, desc ? desc->Width : 0, desc ? desc->Height : 0);
+    if (desc == nullptr || desc->Width == 0 || desc->Height == 0 || desc->Width > 16384 || desc->Height > 16384 ||
+        desc->MipLevels == 0 || desc->MipLevels > 15 || desc->ArraySize == 0 || desc->ArraySize > 2048 ||
+        desc->SampleCount == 0 || desc->SampleCount > 8 || formatBytes(desc->Format) == 0) {
+        m_internals->invalid("CreateTexture2D: invalid description");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateTexture2D))
+        return kErrorOutOfMemory;
+    auto* made = new Texture2D(*desc);
+    if (initial != nullptr)
+        for (uint32_t i = 0; i < made->subresourceCount(); ++i) {
+            if (initial[i].pSysMem == nullptr)
+                continue;
+            const auto* source = static_cast<const uint8_t*>(initial[i].pSysMem);
+            const uint32_t pitch = made->m_rowPitch[i];
+            for (uint32_t row = 0; row < made->m_rows[i]; ++row)
+                std::memcpy(made->m_subresources[i].data() + size_t(row) * pitch,
+                            source + size_t(row) * initial[i].SysMemPitch, pitch);
+        }
+    *texture = made;
+    return kOk;
+}
+
+namespace {
+
+Result makeGpuView(Device::Internals& internals, Kind kind, uint32_t bindFlag, const char* call, Resource* resource,
+                const ViewDesc* desc, View** view, View* (*construct)(Kind, Resource*, const ViewDesc&)) {
+    *view = nullptr;
+    internals.log(Call::CreateView, nullptr, -1, int64_t(kind), 0);
+    if (resource == nullptr || (resource->bindFlags() & bindFlag) == 0) {
+        internals.invalid(std::string(call) + ": resource not created with the bind flag for this view");
+        return kErrorInvalidArg;
+    }
+    ViewDesc chosen = desc ? *desc : ViewDesc{};
+    if (resource->isBuffer()) {
+        chosen.Dimension = kViewBuffer;
+    } else {
+        const Texture2DDesc& texture = static_cast<Texture2D*>(resource)->GetDesc();
+        if (desc == nullptr) {
+            chosen.Dimension = texture.ArraySize > 1 ? kViewTexture2DArray : kViewTexture2D;
+            chosen.MipLevels = texture.MipLevels;
+            chosen.ArraySize = texture.ArraySize;
+        }
+        if (chosen.Format == kFormatUnknown)
+            chosen.Format = texture.Format;
+        if (chosen.MostDetailedMip >= texture.MipLevels ||
+            uint64_t(chosen.FirstArraySlice) + std::max(1u, chosen.ArraySize) > texture.ArraySize ||
+            formatBytes(chosen.Format) != formatBytes(texture.Format)) {
+            internals.invalid(std::string(call) + ": view outside the resource or of an incompatible format");
+            return kErrorInvalidArg;
+        }
+    }
+    if (internals.fail(Call::CreateView))
+        return kErrorOutOfMemory;
+    *view = construct(kind, resource, chosen);
+    return kOk;
+}
+
+} // namespace
+
+#define PLATFORM_GPU_VIEW_CREATOR(name, kind, flag)                                                          \
+    Result Device::name(Resource* resource, const ViewDesc* desc, View** view) {                              \
+        return makeGpuView(*m_internals, kind, flag, #name, resource, desc, view,                                \
+                        [](Kind k, Resource* r, const ViewDesc& d) { return new View(k, r, d); });           \
+    }
+PLATFORM_GPU_VIEW_CREATOR(CreateShaderResourceView, Kind::ShaderResourceView, kBindShaderResource)
+PLATFORM_GPU_VIEW_CREATOR(CreateRenderTargetView, Kind::RenderTargetView, kBindRenderTarget)
+PLATFORM_GPU_VIEW_CREATOR(CreateDepthStencilView, Kind::DepthStencilView, kBindDepthStencil)
+PLATFORM_GPU_VIEW_CREATOR(CreateUnorderedAccessView, Kind::UnorderedAccessView, kBindUnorderedAccess)
+#undef PLATFORM_GPU_VIEW_CREATOR
+
+Result Device::CreateSamplerState(const SamplerDesc* desc, SamplerState** state) {
+    *state = nullptr;
+    m_internals->log(Call::CreateSamplerState, nullptr, -1, desc ? desc->Filter : 0, 0);
+    const uint32_t filter = desc ? desc->Filter & ~uint32_t(kFilterComparisonFlag) : 0xFFu;
+    const bool filterOk = filter == kFilterAnisotropic || (filter & ~0x15u) == 0;
+    if (desc == nullptr || !filterOk || !gpuValueInRange(desc->AddressU, 1, 5) || !gpuValueInRange(desc->AddressV, 1, 5) ||
+        !gpuValueInRange(desc->AddressW, 1, 5) || !gpuValueInRange(desc->ComparisonFunc, 1, 8) || !gpuValueInRange(desc->MaxAnisotropy, 1, 16) ||
+        desc->MinLOD > desc->MaxLOD) {
+        m_internals->invalid("CreateSamplerState: undefined value in the description");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateSamplerState))
+        return kErrorOutOfMemory;
+    *state = new SamplerState(*desc);
+    return kOk;
+}
+
+Result Device::CreateBlendState(const BlendDesc* desc, BlendState** state) {
+    *state = nullptr;
+    m_internals->log(Call::CreateBlendState, nullptr, -1, 0, 0);
+    bool valid = desc != nullptr;
+    for (int i = 0; valid && i < 8; ++i) {
+        const RenderTargetBlendDesc& target = desc->RenderTarget[i];
+        valid = gpuBlendDefined(target.SrcBlend) && gpuBlendDefined(target.DestBlend) && gpuBlendDefined(target.SrcBlendAlpha) &&
+                gpuBlendDefined(target.DestBlendAlpha) && gpuValueInRange(target.BlendOp, 1, 5) && gpuValueInRange(target.BlendOpAlpha, 1, 5) &&
+                target.RenderTargetWriteMask <= 0xF;
+    }
+    if (!valid) {
+        m_internals->invalid("CreateBlendState: undefined value in the description");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateBlendState))
+        return kErrorOutOfMemory;
+    *state = new BlendState(*desc);
+    return kOk;
+}
+
+Result Device::CreateDepthStencilState(const DepthStencilDesc* desc, DepthStencilState** state) {
+    *state = nullptr;
+    m_internals->log(Call::CreateDepthStencilState, nullptr, -1, 0, 0);
+    auto faceOk = [](const StencilOpDesc& face) {
+        return gpuValueInRange(face.StencilFailOp, 1, 8) && gpuValueInRange(face.StencilDepthFailOp, 1, 8) &&
+               gpuValueInRange(face.StencilPassOp, 1, 8) && gpuValueInRange(face.StencilFunc, 1, 8);
+    };
+    if (desc == nullptr || desc->DepthWriteMask > 1 || !gpuValueInRange(desc->DepthFunc, 1, 8) || !faceOk(desc->FrontFace) ||
+        !faceOk(desc->BackFace)) {
+        m_internals->invalid("CreateDepthStencilState: undefined value in the description");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateDepthStencilState))
+        return kErrorOutOfMemory;
+    *state = new DepthStencilState(*desc);
+    return kOk;
+}
+
+Result Device::CreateRasterizerState(const RasterizerDesc* desc, RasterizerState** state) {
+    *state = nullptr;
+    m_internals->log(Call::CreateRasterizerState, nullptr, -1, 0, 0);
+    if (desc == nullptr || !gpuValueInRange(desc->FillMode, 2, 3) || !gpuValueInRange(desc->CullMode, 1, 3)) {
+        m_internals->invalid("CreateRasterizerState: undefined fill or cull mode");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateRasterizerState))
+        return kErrorOutOfMemory;
+    *state = new RasterizerState(*desc);
+    return kOk;
+}
+
+Result Device::CreateInputLayout(const InputElementDesc* elements, uint32_t count, const void* program,
+                                 size_t length, InputLayout** layout) {
+    *layout = nullptr;
+    m_internals->log(Call::CreateInputLayout, nullptr, -1, count, 0);
+    ProgramImage image;
+    if (elements == nullptr || count == 0 || count > 32 || !readProgram(program, length, image) || image.stage != 0)
+        return kErrorInvalidArg;
+    for (uint32_t i = 0; i < count; ++i)
+        if (elements[i].SemanticName == nullptr || formatBytes(elements[i].Format) == 0 ||
+            elements[i].InputSlot >= uint32_t(kVertexBufferSlots) || elements[i].InputSlotClass > 1)
+            return kErrorInvalidArg;
+    // Every input the program reads (system values aside) needs an element.
+    for (const ProgramInput& input : image.inputs) {
+        if (input.systemValue != 0)
+            continue;
+        bool fed = false;
+        for (uint32_t i = 0; i < count && !fed; ++i)
+            fed = input.semanticName == elements[i].SemanticName && input.semanticIndex == elements[i].SemanticIndex;
+        if (!fed)
+            return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateInputLayout))
+        return kErrorOutOfMemory;
+    auto* made = new InputLayout();
+    for (uint32_t i = 0; i < count; ++i) {
+        made->m_elements.push_back({elements[i].SemanticName, elements[i]});
+        made->m_elements.back().desc.SemanticName = nullptr;
+    }
+    made->m_signature = programSignatureOf(image);
+    *layout = made;
+    return kOk;
+}
+
+Result Device::CreateShader(int stage, const void* program, size_t length, Shader** shader) {
+    *shader = nullptr;
+    m_internals->log(Call::CreateShader, nullptr, stage, int64_t(length), 0);
+    auto image = std::make_shared<ProgramImage>();
+    if (!readProgram(program, length, *image) || int(image->stage) != stage)
+        return kErrorInvalidArg;
+    if (m_internals->fail(Call::CreateShader))
+        return kErrorOutOfMemory;
+    auto* made = new Shader();
+    made->m_image = std::move(image);
+    *shader = made;
+    return kOk;
+}
+
+Result Device::CreateQuery(const QueryDesc* desc, Query** query) {
+    *query = nullptr;
+    m_internals->log(Call::CreateQuery, nullptr, -1, desc ? desc->Query : -1, 0);
+    if (desc == nullptr || desc->Query > kQueryTimestampDisjoint) {
+        m_internals->invalid("CreateQuery: undefined query type");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateQuery))
+        return kErrorOutOfMemory;
+    *query = new Query(*desc);
+    return kOk;
+}
+
+} // namespace platform::gpu

@@ -1,0 +1,1000 @@
+// Device contexts of the GPU seam. The immediate context applies every call to its state and
+// executes draws by recording them; a deferred context applies calls to its own state too (for
+// validation) and keeps them as commands that its command list replays on the immediate context.
+#include "platform/Gpu.h"
+
+#include "GpuInternals.h"
+#include "platform/GpuProgram.h"
+#include "platform/Threads.h"
+
+#include <Imath/half.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace platform::gpu {
+
+// Reports two threads inside one context at once, as the debug layer's threading check does.
+class ContextCallScope {
+public:
+    explicit ContextCallScope(DeviceContext& context) : m_context(context) {
+        const uint32_t self = GetCurrentThreadId();
+        uint32_t expected = 0;
+        if (m_context.m_busyThread.compare_exchange_strong(expected, self, std::memory_order_acquire)) {
+            m_owner = true;
+        } else if (expected != self) {
+            m_context.m_device->internals().invalid("two threads used one device context at the same time");
+        }
+    }
+    ~ContextCallScope() {
+        if (m_owner)
+            m_context.m_busyThread.store(0, std::memory_order_release);
+    }
+    ContextCallScope(const ContextCallScope&) = delete;
+    ContextCallScope& operator=(const ContextCallScope&) = delete;
+
+private:
+    DeviceContext& m_context;
+    bool m_owner = false;
+};
+
+namespace {
+
+bool gpuTopologyDefined(uint32_t topology) {
+    return (topology >= 1 && topology <= 5) || (topology >= 10 && topology <= 13) || (topology >= 33 && topology <= 64);
+}
+
+template <typename T>
+std::vector<Ref<T>> holdGpuObjects(T* const* objects, uint32_t count) {
+    std::vector<Ref<T>> held;
+    held.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        held.emplace_back(objects ? objects[i] : nullptr);
+    return held;
+}
+
+template <typename T>
+std::vector<T*> rawGpuObjects(const std::vector<Ref<T>>& held) {
+    std::vector<T*> raw;
+    raw.reserve(held.size());
+    for (const Ref<T>& object : held)
+        raw.push_back(object.get());
+    return raw;
+}
+
+uint8_t clearUnorm8(float value) { return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f)); }
+
+float clearLinearToSrgb(float value) {
+    value = std::clamp(value, 0.0f, 1.0f);
+    return value <= 0.0031308f ? value * 12.92f : 1.055f * std::pow(value, 1.0f / 2.4f) - 0.055f;
+}
+
+// The clear colour as one texel of the view's format; empty for a format the seam cannot clear.
+std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
+    std::vector<uint8_t> texel;
+    auto putFloat = [&texel](float value) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &value, 4);
+        texel.insert(texel.end(), bytes, bytes + 4);
+    };
+    auto putHalf = [&texel](float value) {
+        const uint16_t bits = Imath::half(value).bits();
+        texel.push_back(uint8_t(bits));
+        texel.push_back(uint8_t(bits >> 8));
+    };
+    switch (format) {
+    case kFormatR32G32B32A32Float:
+        for (int i = 0; i < 4; ++i)
+            putFloat(color[i]);
+        break;
+    case kFormatR32G32B32Float:
+        for (int i = 0; i < 3; ++i)
+            putFloat(color[i]);
+        break;
+    case kFormatR32G32Float:
+        putFloat(color[0]);
+        putFloat(color[1]);
+        break;
+    case kFormatR32Float:
+        putFloat(color[0]);
+        break;
+    case kFormatR16G16B16A16Float:
+        for (int i = 0; i < 4; ++i)
+            putHalf(color[i]);
+        break;
+    case kFormatR16G16Float:
+        putHalf(color[0]);
+        putHalf(color[1]);
+        break;
+    case kFormatR16Float:
+        putHalf(color[0]);
+        break;
+    case kFormatR8G8B8A8Unorm:
+        texel = {clearUnorm8(color[0]), clearUnorm8(color[1]), clearUnorm8(color[2]), clearUnorm8(color[3])};
+        break;
+    case kFormatR8G8B8A8UnormSrgb:
+        texel = {clearUnorm8(clearLinearToSrgb(color[0])), clearUnorm8(clearLinearToSrgb(color[1])), clearUnorm8(clearLinearToSrgb(color[2])),
+                 clearUnorm8(color[3])};
+        break;
+    case kFormatB8G8R8A8Unorm:
+        texel = {clearUnorm8(color[2]), clearUnorm8(color[1]), clearUnorm8(color[0]), clearUnorm8(color[3])};
+        break;
+    case kFormatB8G8R8A8UnormSrgb:
+        texel = {clearUnorm8(clearLinearToSrgb(color[2])), clearUnorm8(clearLinearToSrgb(color[1])), clearUnorm8(clearLinearToSrgb(color[0])),
+                 clearUnorm8(color[3])};
+        break;
+    case kFormatR8Unorm:
+        texel = {clearUnorm8(color[0])};
+        break;
+    case kFormatR10G10B10A2Unorm: {
+        auto field = [](float value, float scale) { return uint32_t(std::lround(std::clamp(value, 0.0f, 1.0f) * scale)); };
+        const uint32_t word = field(color[0], 1023) | field(color[1], 1023) << 10 | field(color[2], 1023) << 20 |
+                              field(color[3], 3) << 30;
+        texel = {uint8_t(word), uint8_t(word >> 8), uint8_t(word >> 16), uint8_t(word >> 24)};
+        break;
+    }
+    default:
+        break;
+    }
+    return texel;
+}
+
+// Subresources a texture view covers: its first mip over its slices.
+std::vector<uint32_t> gpuViewSubresources(const View* view) {
+    std::vector<uint32_t> indices;
+    const auto* texture = static_cast<const Texture2D*>(view->resource());
+    const Texture2DDesc& desc = texture->GetDesc();
+    const ViewDesc& range = view->desc();
+    const uint32_t slices = std::max(1u, range.ArraySize);
+    for (uint32_t slice = range.FirstArraySlice; slice < range.FirstArraySlice + slices && slice < desc.ArraySize; ++slice)
+        indices.push_back(range.MostDetailedMip + slice * desc.MipLevels);
+    return indices;
+}
+
+bool viewOfResource(const View* a, const Resource* resource) { return a != nullptr && a->resource() == resource; }
+
+} // namespace
+
+DeviceContext::DeviceContext(Device* device, bool deferred)
+    : Object(Kind::Context), m_device(device), m_deferred(deferred), m_state(std::make_unique<PipelineState>()) {
+    if (m_deferred) {
+        m_device->AddRef();
+        m_pending.reset(new CommandList());
+    }
+}
+
+DeviceContext::~DeviceContext() {
+    m_state.reset();
+    if (m_pending)
+        m_pending.release()->Release();
+    if (m_deferred)
+        m_device->Release();
+}
+
+void DeviceContext::record(std::function<void(DeviceContext&)> command) { m_pending->m_commands.push_back(std::move(command)); }
+
+Result DeviceContext::QueryAnnotation(Annotation** annotation) {
+    *annotation = nullptr;
+    m_device->internals().log(Call::QueryAnnotation, this, -1, 0, 0);
+    if (m_device->internals().fail(Call::QueryAnnotation))
+        return kErrorFail;
+    *annotation = this;
+    return kOk;
+}
+
+int32_t DeviceContext::BeginEvent(const char16_t* name) {
+    Device::Internals& internals = m_device->internals();
+    const std::u16string text = name ? name : u"";
+    if (!m_replaying)
+        internals.log(Call::BeginEvent, this, -1, int64_t(text.size()), 0);
+    std::lock_guard guard(internals.lock);
+    internals.eventNames.push_back(text);
+    return int32_t(internals.eventNames.size());
+}
+
+int32_t DeviceContext::EndEvent() {
+    if (!m_replaying)
+        m_device->internals().log(Call::EndEvent, this, -1, 0, 0);
+    return 0;
+}
+
+void DeviceContext::checkTargetHazard(const View* view, int stage, uint32_t slot) {
+    if (view == nullptr)
+        return;
+    const Resource* resource = view->resource();
+    bool hazard = viewOfResource(m_state->depthTarget.get(), resource);
+    for (const Ref<View>& target : m_state->renderTargets)
+        hazard = hazard || viewOfResource(target.get(), resource);
+    if (hazard)
+        m_device->internals().invalid("stage " + std::to_string(stage) + " resource slot " + std::to_string(slot) +
+                                      ": resource is bound as a render target at the same time");
+}
+
+void DeviceContext::SetShader(int stage, Shader* shader) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetShader, this, stage, shader ? int64_t(shader->id()) : 0, 0);
+    if (stage < 0 || stage >= kStageCount)
+        return;
+    if (shader != nullptr && shader->stage() != stage)
+        m_device->internals().invalid("SetShader: program of stage " + std::to_string(shader->stage()) +
+                                      " bound at stage " + std::to_string(stage));
+    m_state->shaders[stage] = shader;
+    if (m_deferred)
+        record([stage, held = Ref<Shader>(shader)](DeviceContext& target) { target.SetShader(stage, held.get()); });
+}
+
+void DeviceContext::SetShaderResources(int stage, uint32_t first, uint32_t count, View* const* views) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetShaderResources, this, stage, first, count);
+    if (stage < 0 || stage >= kStageCount || first >= uint32_t(kResourceSlots) || count > kResourceSlots - first) {
+        m_device->internals().invalid("SetShaderResources: slots out of range");
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        View* view = views ? views[i] : nullptr;
+        checkTargetHazard(view, stage, first + i);
+        m_state->resources[stage][first + i] = view;
+    }
+    if (m_deferred)
+        record([stage, first, held = holdGpuObjects(views, count)](DeviceContext& target) {
+            target.SetShaderResources(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
+        });
+}
+
+void DeviceContext::SetSamplers(int stage, uint32_t first, uint32_t count, SamplerState* const* samplers) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetSamplers, this, stage, first, count);
+    if (stage < 0 || stage >= kStageCount || first >= uint32_t(kSamplerSlots) || count > kSamplerSlots - first) {
+        m_device->internals().invalid("SetSamplers: slots out of range");
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        m_state->samplers[stage][first + i] = samplers ? samplers[i] : nullptr;
+    if (m_deferred)
+        record([stage, first, held = holdGpuObjects(samplers, count)](DeviceContext& target) {
+            target.SetSamplers(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
+        });
+}
+
+void DeviceContext::SetConstantBuffers(int stage, uint32_t first, uint32_t count, Buffer* const* buffers) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetConstantBuffers, this, stage, first, count);
+    if (stage < 0 || stage >= kStageCount || first >= uint32_t(kConstantBufferSlots) ||
+        count > kConstantBufferSlots - first) {
+        m_device->internals().invalid("SetConstantBuffers: slots out of range");
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        Buffer* buffer = buffers ? buffers[i] : nullptr;
+        if (buffer != nullptr && (buffer->bindFlags() & kBindConstantBuffer) == 0)
+            m_device->internals().invalid("SetConstantBuffers: buffer without the constant-buffer bind flag");
+        m_state->constantBuffers[stage][first + i] = buffer;
+    }
+    if (m_deferred)
+        record([stage, first, held = holdGpuObjects(buffers, count)](DeviceContext& target) {
+            target.SetConstantBuffers(stage, first, uint32_t(held.size()), rawGpuObjects(held).data());
+        });
+}
+
+void DeviceContext::CSSetUnorderedAccessViews(uint32_t first, uint32_t count, View* const* views, const uint32_t*) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetUnorderedAccessViews, this, 5, first, count);
+    if (first >= uint32_t(kUavSlots) || count > kUavSlots - first) {
+        m_device->internals().invalid("CSSetUnorderedAccessViews: slots out of range");
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        m_state->computeUavs[first + i] = views ? views[i] : nullptr;
+    if (m_deferred)
+        record([first, held = holdGpuObjects(views, count)](DeviceContext& target) {
+            target.CSSetUnorderedAccessViews(first, uint32_t(held.size()), rawGpuObjects(held).data(), nullptr);
+        });
+}
+
+void DeviceContext::IASetPrimitiveTopology(uint32_t topology) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetPrimitiveTopology, this, -1, topology, 0);
+    if (!gpuTopologyDefined(topology))
+        m_device->internals().invalid("IASetPrimitiveTopology: undefined topology " + std::to_string(topology));
+    m_state->topology = topology;
+    if (m_deferred)
+        record([topology](DeviceContext& target) { target.IASetPrimitiveTopology(topology); });
+}
+
+void DeviceContext::IASetInputLayout(InputLayout* layout) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetInputLayout, this, -1, layout ? int64_t(layout->id()) : 0, 0);
+    m_state->inputLayout = layout;
+    if (m_deferred)
+        record([held = Ref<InputLayout>(layout)](DeviceContext& target) { target.IASetInputLayout(held.get()); });
+}
+
+void DeviceContext::IASetVertexBuffers(uint32_t first, uint32_t count, Buffer* const* buffers,
+                                       const uint32_t* strides, const uint32_t* offsets) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetVertexBuffers, this, -1, first, count);
+    if (first >= uint32_t(kVertexBufferSlots) || count > kVertexBufferSlots - first) {
+        m_device->internals().invalid("IASetVertexBuffers: slots out of range");
+        return;
+    }
+    std::vector<uint32_t> strideCopy(count), offsetCopy(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        m_state->vertexBuffers[first + i] = buffers ? buffers[i] : nullptr;
+        strideCopy[i] = m_state->strides[first + i] = strides ? strides[i] : 0;
+        offsetCopy[i] = m_state->offsets[first + i] = offsets ? offsets[i] : 0;
+    }
+    if (m_deferred)
+        record([first, held = holdGpuObjects(buffers, count), strideCopy, offsetCopy](DeviceContext& target) {
+            target.IASetVertexBuffers(first, uint32_t(held.size()), rawGpuObjects(held).data(), strideCopy.data(),
+                                      offsetCopy.data());
+        });
+}
+
+void DeviceContext::IASetIndexBuffer(Buffer* buffer, uint32_t format, uint32_t offset) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetIndexBuffer, this, -1, format, offset);
+    if (buffer != nullptr && format != kFormatR16Uint && format != kFormatR32Uint)
+        m_device->internals().invalid("IASetIndexBuffer: undefined index format " + std::to_string(format));
+    m_state->indexBuffer = buffer;
+    m_state->indexFormat = format;
+    m_state->indexOffset = offset;
+    if (m_deferred)
+        record([held = Ref<Buffer>(buffer), format, offset](DeviceContext& target) {
+            target.IASetIndexBuffer(held.get(), format, offset);
+        });
+}
+
+void DeviceContext::RSSetState(RasterizerState* state) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetRasterizerState, this, -1, state ? int64_t(state->id()) : 0, 0);
+    m_state->rasterizer = state;
+    if (m_deferred)
+        record([held = Ref<RasterizerState>(state)](DeviceContext& target) { target.RSSetState(held.get()); });
+}
+
+void DeviceContext::RSSetViewports(uint32_t count, const Viewport* viewports) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetViewports, this, -1, count, 0);
+    if (count > uint32_t(kViewportSlots)) {
+        m_device->internals().invalid("RSSetViewports: more than 16 viewports");
+        return;
+    }
+    std::vector<Viewport> copy(viewports, viewports + (viewports ? count : 0));
+    m_state->viewportCount = uint32_t(copy.size());
+    std::copy(copy.begin(), copy.end(), m_state->viewports);
+    if (m_deferred)
+        record([copy](DeviceContext& target) { target.RSSetViewports(uint32_t(copy.size()), copy.data()); });
+}
+
+void DeviceContext::RSSetScissorRects(uint32_t count, const Rect* rects) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetScissorRects, this, -1, count, 0);
+    if (count > uint32_t(kViewportSlots)) {
+        m_device->internals().invalid("RSSetScissorRects: more than 16 rectangles");
+        return;
+    }
+    std::vector<Rect> copy(rects, rects + (rects ? count : 0));
+    m_state->scissorCount = uint32_t(copy.size());
+    std::copy(copy.begin(), copy.end(), m_state->scissors);
+    if (m_deferred)
+        record([copy](DeviceContext& target) { target.RSSetScissorRects(uint32_t(copy.size()), copy.data()); });
+}
+
+void DeviceContext::OMSetBlendState(BlendState* state, const float*, uint32_t sampleMask) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetBlendState, this, -1, state ? int64_t(state->id()) : 0, sampleMask);
+    m_state->blend = state;
+    m_state->sampleMask = sampleMask;
+    if (m_deferred)
+        record([held = Ref<BlendState>(state), sampleMask](DeviceContext& target) {
+            target.OMSetBlendState(held.get(), nullptr, sampleMask);
+        });
+}
+
+void DeviceContext::OMSetDepthStencilState(DepthStencilState* state, uint32_t stencilRef) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetDepthStencilState, this, -1, state ? int64_t(state->id()) : 0, stencilRef);
+    m_state->depthStencil = state;
+    m_state->stencilRef = stencilRef;
+    if (m_deferred)
+        record([held = Ref<DepthStencilState>(state), stencilRef](DeviceContext& target) {
+            target.OMSetDepthStencilState(held.get(), stencilRef);
+        });
+}
+
+void DeviceContext::OMSetRenderTargets(uint32_t count, View* const* targets, View* depth) {
+    OMSetRenderTargetsAndUnorderedAccessViews(count, targets, depth, count, 0, nullptr, nullptr);
+}
+
+void DeviceContext::OMSetRenderTargetsAndUnorderedAccessViews(uint32_t count, View* const* targets, View* depth,
+                                                              uint32_t uavStart, uint32_t uavCount,
+                                                              View* const* uavs, const uint32_t*) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetRenderTargets, this, -1, count, uavCount);
+    if (count > uint32_t(kRenderTargetSlots) || uavStart > uint32_t(kUavSlots) || uavCount > kUavSlots - uavStart) {
+        m_device->internals().invalid("OMSetRenderTargets: slots out of range");
+        return;
+    }
+    for (int i = 0; i < kRenderTargetSlots; ++i)
+        m_state->renderTargets[i] = uint32_t(i) < count && targets ? targets[i] : nullptr;
+    m_state->depthTarget = depth;
+    for (int i = 0; i < kUavSlots; ++i)
+        m_state->outputUavs[i] =
+            uint32_t(i) >= uavStart && uint32_t(i) < uavStart + uavCount && uavs ? uavs[i - uavStart] : nullptr;
+    // A resource written as a target must not be read by a bound shader at the same time.
+    for (int stage = 0; stage < kStageCount; ++stage)
+        for (int slot = 0; slot < kResourceSlots; ++slot)
+            if (m_state->resources[stage][slot])
+                checkTargetHazard(m_state->resources[stage][slot].get(), stage, uint32_t(slot));
+    if (m_deferred)
+        record([held = holdGpuObjects(targets, count), depthHeld = Ref<View>(depth), uavStart,
+                uavHeld = holdGpuObjects(uavs, uavCount)](DeviceContext& target) {
+            target.OMSetRenderTargetsAndUnorderedAccessViews(uint32_t(held.size()), rawGpuObjects(held).data(),
+                                                             depthHeld.get(), uavStart, uint32_t(uavHeld.size()),
+                                                             rawGpuObjects(uavHeld).data(), nullptr);
+        });
+}
+
+void DeviceContext::SOSetTargets(uint32_t count, Buffer* const* buffers, const uint32_t* offsets) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::SetStreamOutTargets, this, -1, count, 0);
+    if (count > uint32_t(kStreamOutSlots)) {
+        m_device->internals().invalid("SOSetTargets: more than 4 targets");
+        return;
+    }
+    std::vector<uint32_t> offsetCopy(count);
+    for (int i = 0; i < kStreamOutSlots; ++i) {
+        m_state->streamOut[i] = uint32_t(i) < count && buffers ? buffers[i] : nullptr;
+        m_state->streamOutOffsets[i] = uint32_t(i) < count && offsets ? offsets[i] : 0;
+        if (uint32_t(i) < count)
+            offsetCopy[size_t(i)] = m_state->streamOutOffsets[i];
+    }
+    if (m_deferred)
+        record([held = holdGpuObjects(buffers, count), offsetCopy](DeviceContext& target) {
+            target.SOSetTargets(uint32_t(held.size()), rawGpuObjects(held).data(), offsetCopy.data());
+        });
+}
+
+Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t type, uint32_t, MappedSubresource* mapped) {
+    ContextCallScope scope(*this);
+    Device::Internals& internals = m_device->internals();
+    if (!m_replaying)
+        internals.log(Call::Map, this, -1, type, subresource);
+    if (mapped != nullptr)
+        *mapped = {};
+    if (resource == nullptr || mapped == nullptr || subresource >= resource->subresourceCount()) {
+        internals.invalid("Map: no resource or subresource out of range");
+        return kErrorInvalidArg;
+    }
+    if (type < kMapRead || type > kMapWriteNoOverwrite) {
+        internals.invalid("Map: undefined map type " + std::to_string(type));
+        return kErrorInvalidArg;
+    }
+    const bool writeOnly = type == kMapWriteDiscard || type == kMapWriteNoOverwrite;
+    if (writeOnly && (resource->usage() != kUsageDynamic || (resource->cpuAccess() & kCpuAccessWrite) == 0)) {
+        internals.invalid("Map: discard and no-overwrite need a dynamic resource with CPU write access");
+        return kErrorInvalidArg;
+    }
+    if (!writeOnly) {
+        const bool reads = type != kMapWrite;
+        const bool writes = type != kMapRead;
+        if (resource->usage() != kUsageStaging || (reads && (resource->cpuAccess() & kCpuAccessRead) == 0) ||
+            (writes && (resource->cpuAccess() & kCpuAccessWrite) == 0)) {
+            internals.invalid("Map: read and write maps need a staging resource with that CPU access");
+            return kErrorInvalidArg;
+        }
+    }
+    if (m_deferred) {
+        if (type == kMapWriteNoOverwrite &&
+            std::find(m_discardedInList.begin(), m_discardedInList.end(), resource->id()) == m_discardedInList.end()) {
+            internals.invalid("Map: a deferred context maps with no-overwrite only after a discard in the same list");
+            return kErrorDeferredMapWithoutDiscard;
+        }
+        if (!writeOnly) {
+            internals.invalid("Map: a deferred context maps only with discard or no-overwrite");
+            return kErrorInvalidArg;
+        }
+    }
+    if (resource->m_mapped[subresource] != 0) {
+        internals.invalid("Map: subresource is already mapped");
+        return kErrorInvalidArg;
+    }
+    if (internals.fail(Call::Map))
+        return kErrorFail;
+    resource->m_mapped[subresource] = 1;
+    if (m_deferred) {
+        // The list's own copy of the contents: a discard starts it afresh, no-overwrite adds to it;
+        // the resource itself changes only when the list executes.
+        if (type == kMapWriteDiscard && std::find(m_discardedInList.begin(), m_discardedInList.end(),
+                                                  resource->id()) == m_discardedInList.end())
+            m_discardedInList.push_back(resource->id());
+        std::vector<uint8_t>& shadow = m_listShadows[{resource->id(), subresource}];
+        if (type == kMapWriteDiscard || shadow.empty())
+            shadow.assign(resource->bytes(subresource).size(), uint8_t(0));
+        mapped->pData = shadow.data();
+        mapped->RowPitch = resource->rowPitch(subresource);
+        mapped->DepthPitch = uint32_t(shadow.size());
+        return kOk;
+    }
+    std::vector<uint8_t>& bytes = resource->bytes(subresource);
+    mapped->pData = bytes.data();
+    mapped->RowPitch = resource->rowPitch(subresource);
+    mapped->DepthPitch = uint32_t(bytes.size());
+    return kOk;
+}
+
+void DeviceContext::Unmap(Resource* resource, uint32_t subresource) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::Unmap, this, -1, subresource, 0);
+    if (resource == nullptr || subresource >= resource->subresourceCount() || resource->m_mapped[subresource] == 0) {
+        m_device->internals().invalid("Unmap: subresource is not mapped");
+        return;
+    }
+    resource->m_mapped[subresource] = 0;
+    if (m_deferred)
+        record([held = Ref<Resource>(resource), subresource,
+                snapshot = m_listShadows[{resource->id(), subresource}]](DeviceContext&) {
+            held->bytes(subresource) = snapshot;
+        });
+}
+
+void DeviceContext::CopyResource(Resource* destination, Resource* source) {
+    ContextCallScope scope(*this);
+    Device::Internals& internals = m_device->internals();
+    if (!m_replaying)
+        internals.log(Call::CopyResource, this, -1, 0, 0);
+    if (destination == nullptr || source == nullptr || destination == source ||
+        destination->kind() != source->kind() || destination->usage() == kUsageImmutable ||
+        destination->subresourceCount() != source->subresourceCount()) {
+        internals.invalid("CopyResource: resources differ in kind or layout, or are the same");
+        return;
+    }
+    for (uint32_t i = 0; i < source->subresourceCount(); ++i)
+        if (destination->bytes(i).size() != source->bytes(i).size()) {
+            internals.invalid("CopyResource: resources differ in size");
+            return;
+        }
+    if (m_deferred) {
+        record([d = Ref<Resource>(destination), s = Ref<Resource>(source)](DeviceContext& target) {
+            target.CopyResource(d.get(), s.get());
+        });
+        return;
+    }
+    for (uint32_t i = 0; i < source->subresourceCount(); ++i)
+        destination->bytes(i) = source->bytes(i);
+}
+
+void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destinationSubresource, uint32_t x,
+                                          uint32_t y, uint32_t z, Resource* source, uint32_t sourceSubresource,
+                                          const Box* box) {
+    ContextCallScope scope(*this);
+    Device::Internals& internals = m_device->internals();
+    if (!m_replaying)
+        internals.log(Call::CopySubresourceRegion, this, -1, destinationSubresource, sourceSubresource);
+    auto bad = [&internals](const char* why) { internals.invalid(std::string("CopySubresourceRegion: ") + why); };
+    if (destination == nullptr || source == nullptr || destination->kind() != source->kind() ||
+        destinationSubresource >= destination->subresourceCount() || sourceSubresource >= source->subresourceCount() ||
+        destination->usage() == kUsageImmutable || z != 0) {
+        bad("resources or subresources invalid");
+        return;
+    }
+    if (destination == source && destinationSubresource == sourceSubresource) {
+        bad("source and destination are the same subresource");
+        return;
+    }
+    if (m_deferred) {
+        std::optional<Box> boxCopy;
+        if (box)
+            boxCopy = *box;
+        record([d = Ref<Resource>(destination), destinationSubresource, x, y, s = Ref<Resource>(source),
+                sourceSubresource, boxCopy](DeviceContext& target) {
+            target.CopySubresourceRegion(d.get(), destinationSubresource, x, y, 0, s.get(), sourceSubresource,
+                                         boxCopy ? &*boxCopy : nullptr);
+        });
+        return;
+    }
+    std::vector<uint8_t>& to = destination->bytes(destinationSubresource);
+    const std::vector<uint8_t>& from = source->bytes(sourceSubresource);
+    if (source->isBuffer()) {
+        const uint64_t left = box ? box->left : 0;
+        const uint64_t right = box ? box->right : from.size();
+        if (left >= right || right > from.size() || x + (right - left) > to.size()) {
+            bad("box outside a buffer");
+            return;
+        }
+        std::memmove(to.data() + x, from.data() + left, size_t(right - left));
+        return;
+    }
+    auto* sourceTexture = static_cast<Texture2D*>(source);
+    auto* destinationTexture = static_cast<Texture2D*>(destination);
+    const uint32_t format = sourceTexture->GetDesc().Format;
+    if (formatBytes(format) != formatBytes(destinationTexture->GetDesc().Format) ||
+        isBlockCompressed(format) != isBlockCompressed(destinationTexture->GetDesc().Format)) {
+        bad("formats of different texel sizes");
+        return;
+    }
+    const uint32_t unit = isBlockCompressed(format) ? 4 : 1;
+    const uint32_t sourceMip = sourceSubresource % sourceTexture->GetDesc().MipLevels;
+    const uint32_t destinationMip = destinationSubresource % destinationTexture->GetDesc().MipLevels;
+    const uint32_t sourceWidth = sourceTexture->mipWidth(sourceMip), sourceHeight = sourceTexture->mipHeight(sourceMip);
+    const Box whole{0, 0, 0, sourceWidth, sourceHeight, 1};
+    const Box region = box ? *box : whole;
+    if (region.left >= region.right || region.top >= region.bottom || region.right > sourceWidth ||
+        region.bottom > sourceHeight || uint64_t(x) + (region.right - region.left) > destinationTexture->mipWidth(destinationMip) ||
+        uint64_t(y) + (region.bottom - region.top) > destinationTexture->mipHeight(destinationMip) ||
+        region.left % unit != 0 || region.top % unit != 0 || x % unit != 0 || y % unit != 0) {
+        bad("box outside a texture or not on block boundaries");
+        return;
+    }
+    const uint32_t bytes = formatBytes(format);
+    const uint32_t rowBytes = (region.right - region.left + unit - 1) / unit * bytes;
+    const uint32_t sourcePitch = source->rowPitch(sourceSubresource);
+    const uint32_t destinationPitch = destination->rowPitch(destinationSubresource);
+    for (uint32_t row = 0; row < (region.bottom - region.top + unit - 1) / unit; ++row)
+        std::memmove(to.data() + size_t(y / unit + row) * destinationPitch + size_t(x / unit) * bytes,
+                     from.data() + size_t(region.top / unit + row) * sourcePitch + size_t(region.left / unit) * bytes,
+                     std::min<size_t>(rowBytes, destinationPitch));
+}
+
+void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresource, const Box* box, const void* data,
+                                      uint32_t rowPitch, uint32_t) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::UpdateSubresource, this, -1, subresource, 0);
+    if (destination == nullptr || data == nullptr || subresource >= destination->subresourceCount() ||
+        destination->usage() != kUsageDefault || box != nullptr) {
+        m_device->internals().invalid("UpdateSubresource: needs a default-usage resource and whole subresources");
+        return;
+    }
+    std::vector<uint8_t> copy(destination->bytes(subresource).size());
+    const uint32_t pitch = destination->rowPitch(subresource);
+    for (uint32_t row = 0; row < destination->rowCount(subresource); ++row)
+        std::memcpy(copy.data() + size_t(row) * pitch, static_cast<const uint8_t*>(data) + size_t(row) * rowPitch,
+                    pitch);
+    if (m_deferred) {
+        record([d = Ref<Resource>(destination), subresource, copy](DeviceContext&) { d->bytes(subresource) = copy; });
+        return;
+    }
+    destination->bytes(subresource) = std::move(copy);
+}
+
+void DeviceContext::ClearRenderTargetView(View* view, const float color[4]) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::ClearRenderTargetView, this, -1, view ? int64_t(view->id()) : 0, 0);
+    if (view == nullptr || view->kind() != Kind::RenderTargetView || view->resource()->isBuffer()) {
+        m_device->internals().invalid("ClearRenderTargetView: not a texture render-target view");
+        return;
+    }
+    const std::vector<uint8_t> texel = packClearColor(view->desc().Format, color);
+    if (texel.empty()) {
+        m_device->internals().invalid("ClearRenderTargetView: format " + std::to_string(view->desc().Format) +
+                                      " cannot be cleared here");
+        return;
+    }
+    if (m_deferred) {
+        const float copy[4] = {color[0], color[1], color[2], color[3]};
+        record([held = Ref<View>(view), c0 = copy[0], c1 = copy[1], c2 = copy[2], c3 = copy[3]](DeviceContext& target) {
+            const float colour[4] = {c0, c1, c2, c3};
+            target.ClearRenderTargetView(held.get(), colour);
+        });
+        return;
+    }
+    Resource* resource = view->resource();
+    for (uint32_t index : gpuViewSubresources(view)) {
+        std::vector<uint8_t>& bytes = resource->bytes(index);
+        for (size_t at = 0; at + texel.size() <= bytes.size(); at += texel.size())
+            std::memcpy(bytes.data() + at, texel.data(), texel.size());
+    }
+}
+
+void DeviceContext::ClearDepthStencilView(View* view, uint32_t flags, float depth, uint8_t stencil) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::ClearDepthStencilView, this, -1, flags, stencil);
+    if (view == nullptr || view->kind() != Kind::DepthStencilView || view->resource()->isBuffer()) {
+        m_device->internals().invalid("ClearDepthStencilView: not a depth-stencil view");
+        return;
+    }
+    if (m_deferred) {
+        record([held = Ref<View>(view), flags, depth, stencil](DeviceContext& target) {
+            target.ClearDepthStencilView(held.get(), flags, depth, stencil);
+        });
+        return;
+    }
+    const uint32_t format = view->desc().Format;
+    const float clamped = std::clamp(depth, 0.0f, 1.0f);
+    for (uint32_t index : gpuViewSubresources(view)) {
+        std::vector<uint8_t>& bytes = view->resource()->bytes(index);
+        if (format == kFormatD24UnormS8Uint) {
+            for (size_t at = 0; at + 4 <= bytes.size(); at += 4) {
+                uint32_t word;
+                std::memcpy(&word, bytes.data() + at, 4);
+                if (flags & kClearDepth)
+                    word = (word & 0xFF000000u) | uint32_t(std::lround(clamped * 16777215.0f));
+                if (flags & kClearStencil)
+                    word = (word & 0x00FFFFFFu) | uint32_t(stencil) << 24;
+                std::memcpy(bytes.data() + at, &word, 4);
+            }
+        } else if (format == kFormatD32Float && (flags & kClearDepth)) {
+            for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+                std::memcpy(bytes.data() + at, &clamped, 4);
+        } else if (format == kFormatD16Unorm && (flags & kClearDepth)) {
+            const uint16_t value = uint16_t(std::lround(clamped * 65535.0f));
+            for (size_t at = 0; at + 2 <= bytes.size(); at += 2)
+                std::memcpy(bytes.data() + at, &value, 2);
+        }
+    }
+}
+
+bool DeviceContext::validateDraw(const char* call) {
+    Device::Internals& internals = m_device->internals();
+    const PipelineState& state = *m_state;
+    bool ok = true;
+    auto bad = [&](const std::string& why) {
+        internals.invalid(std::string(call) + ": " + why);
+        ok = false;
+    };
+    Shader* vertex = state.shaders[0].get();
+    if (vertex == nullptr) {
+        bad("no vertex program bound");
+        return false;
+    }
+    bool hasTarget = state.depthTarget || state.streamOut[0];
+    for (int i = 0; i < kRenderTargetSlots; ++i)
+        hasTarget = hasTarget || state.renderTargets[i] || state.outputUavs[i];
+    if (!hasTarget)
+        bad("no render target, depth target or output view bound");
+    bool readsInputs = false;
+    for (const ProgramInput& input : vertex->image().inputs)
+        readsInputs = readsInputs || input.systemValue == 0;
+    if (readsInputs && !state.inputLayout)
+        bad("no input layout for a vertex program that reads inputs");
+    else if (state.inputLayout && state.inputLayout->signature() != vertex->signature())
+        bad("input layout made for another input signature");
+    if (!gpuTopologyDefined(state.topology))
+        bad("undefined primitive topology");
+    if (state.topology > kTopologyPatchListBase) {
+        Shader* hull = state.shaders[1].get();
+        if (hull == nullptr)
+            bad("patch topology without a hull program");
+        else if (hull->image().inputControlPoints != state.topology - kTopologyPatchListBase)
+            bad("patch control points differ from the hull program's input control points");
+    }
+    return ok;
+}
+
+void DeviceContext::recordDraw(int call, const uint32_t* counts) {
+    const PipelineState& state = *m_state;
+    DrawRecord draw{};
+    draw.call = Call(call);
+    draw.topology = state.topology;
+    std::copy(counts, counts + 4, draw.counts);
+    for (int stage = 0; stage < kStageCount; ++stage) {
+        draw.programs[stage] = state.shaders[stage] ? state.shaders[stage]->id() : 0;
+        for (int slot = 0; slot < kConstantBufferSlots; ++slot)
+            draw.constantBuffers[stage][slot] =
+                state.constantBuffers[stage][slot] ? state.constantBuffers[stage][slot]->id() : 0;
+    }
+    for (int slot = 0; slot < kSamplerSlots; ++slot)
+        draw.pixelResources[slot] = state.resources[4][slot] ? state.resources[4][slot]->id() : 0;
+    for (int i = 0; i < kRenderTargetSlots; ++i)
+        draw.renderTargets[i] = state.renderTargets[i] ? state.renderTargets[i]->id() : 0;
+    draw.depthTarget = state.depthTarget ? state.depthTarget->id() : 0;
+    draw.inputLayout = state.inputLayout ? state.inputLayout->id() : 0;
+    if ((draw.hasRasterizer = bool(state.rasterizer)))
+        draw.rasterizer = state.rasterizer->GetDesc();
+    if ((draw.hasBlend = bool(state.blend)))
+        draw.blend = state.blend->GetDesc();
+    if ((draw.hasDepthStencil = bool(state.depthStencil)))
+        draw.depthStencil = state.depthStencil->GetDesc();
+    draw.stencilRef = state.stencilRef;
+    Buffer* slot0 = state.vertexBuffers[0].get();
+    if ((call == int(Call::Draw) || call == int(Call::DrawInstanced)) && slot0 != nullptr &&
+        slot0->usage() == kUsageDynamic) {
+        const std::vector<uint8_t>& bytes = slot0->bytes(0);
+        const uint32_t start = call == int(Call::Draw) ? counts[2] : counts[2];
+        const uint64_t begin = uint64_t(state.offsets[0]) + uint64_t(start) * state.strides[0];
+        const uint64_t end = begin + uint64_t(counts[0]) * state.strides[0];
+        if (end <= bytes.size())
+            draw.slot0Vertices.assign(bytes.begin() + std::ptrdiff_t(begin), bytes.begin() + std::ptrdiff_t(end));
+        else
+            m_device->internals().invalid("draw reads past the end of vertex buffer 0");
+    }
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().draws.push_back(std::move(draw));
+}
+
+#define PLATFORM_GPU_DRAW(callKind, name, params, args, countsInit, extraCheck)                               \
+    void DeviceContext::name params {                                                                        \
+        ContextCallScope scope(*this);                                                                       \
+        const uint32_t counts[4] = countsInit;                                                               \
+        if (!m_replaying)                                                                                    \
+            m_device->internals().log(Call::callKind, this, -1, counts[0], counts[1]);                       \
+        if (!m_replaying && (!validateDraw(#name) || !(extraCheck)))                                         \
+            return;                                                                                          \
+        if (m_deferred) {                                                                                    \
+            record([=](DeviceContext& target) { target.name args; });                                        \
+            return;                                                                                          \
+        }                                                                                                    \
+        recordDraw(int(Call::callKind), counts);                                                             \
+    }
+
+#define PLATFORM_GPU_LIST(...) {__VA_ARGS__}
+PLATFORM_GPU_DRAW(Draw, Draw, (uint32_t vertexCount, uint32_t startVertex), (vertexCount, startVertex),
+                  PLATFORM_GPU_LIST(vertexCount, 1, startVertex, 0), true)
+PLATFORM_GPU_DRAW(DrawIndexed, DrawIndexed, (uint32_t indexCount, uint32_t startIndex, int32_t baseVertex),
+                  (indexCount, startIndex, baseVertex), PLATFORM_GPU_LIST(indexCount, 1, startIndex, 0),
+                  m_state->indexBuffer || (m_device->internals().invalid("DrawIndexed: no index buffer"), false))
+PLATFORM_GPU_DRAW(DrawIndexedInstanced, DrawIndexedInstanced,
+                  (uint32_t indexCount, uint32_t instanceCount, uint32_t startIndex, int32_t baseVertex,
+                   uint32_t startInstance),
+                  (indexCount, instanceCount, startIndex, baseVertex, startInstance),
+                  PLATFORM_GPU_LIST(indexCount, instanceCount, startIndex, startInstance),
+                  m_state->indexBuffer ||
+                      (m_device->internals().invalid("DrawIndexedInstanced: no index buffer"), false))
+PLATFORM_GPU_DRAW(DrawInstanced, DrawInstanced,
+                  (uint32_t vertexCount, uint32_t instanceCount, uint32_t startVertex, uint32_t startInstance),
+                  (vertexCount, instanceCount, startVertex, startInstance),
+                  PLATFORM_GPU_LIST(vertexCount, instanceCount, startVertex, startInstance), true)
+PLATFORM_GPU_DRAW(DrawInstancedIndirect, DrawInstancedIndirect, (Buffer * arguments, uint32_t offset),
+                  (arguments, offset), PLATFORM_GPU_LIST(offset, 0, 0, 0),
+                  (arguments != nullptr && uint64_t(offset) + 16 <= arguments->bytes(0).size()) ||
+                      (m_device->internals().invalid("DrawInstancedIndirect: no argument buffer or offset past it"),
+                       false))
+PLATFORM_GPU_DRAW(DrawAuto, DrawAuto, (), (), PLATFORM_GPU_LIST(0, 0, 0, 0), true)
+#undef PLATFORM_GPU_DRAW
+#undef PLATFORM_GPU_LIST
+
+void DeviceContext::Dispatch(uint32_t x, uint32_t y, uint32_t z) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::Dispatch, this, 5, x, y);
+    if (!m_state->shaders[5]) {
+        m_device->internals().invalid("Dispatch: no compute program bound");
+        return;
+    }
+    if (m_deferred) {
+        record([=](DeviceContext& target) { target.Dispatch(x, y, z); });
+        return;
+    }
+    const uint32_t counts[4] = {x, y, z, 0};
+    recordDraw(int(Call::Dispatch), counts);
+}
+
+void DeviceContext::Begin(Query* query) {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::Begin, this, -1, query ? query->GetDesc().Query : -1, 0);
+    if (query == nullptr || query->GetDesc().Query == kQueryTimestamp || query->GetDesc().Query == kQueryEvent) {
+        m_device->internals().invalid("Begin: query type has no begin");
+        return;
+    }
+    if (m_deferred) {
+        record([held = Ref<Query>(query)](DeviceContext& target) { target.Begin(held.get()); });
+        return;
+    }
+    query->m_sequence = 0;
+    query->m_beginTicks = m_device->internals().clock;
+}
+
+void DeviceContext::End(Query* query) {
+    ContextCallScope scope(*this);
+    Device::Internals& internals = m_device->internals();
+    if (!m_replaying)
+        internals.log(Call::End, this, -1, query ? query->GetDesc().Query : -1, 0);
+    if (query == nullptr) {
+        internals.invalid("End: no query");
+        return;
+    }
+    if (m_deferred) {
+        record([held = Ref<Query>(query)](DeviceContext& target) { target.End(held.get()); });
+        return;
+    }
+    std::lock_guard guard(internals.lock);
+    query->m_sequence = ++internals.issued;
+    internals.pending.emplace_back(query);
+}
+
+Result DeviceContext::GetData(Query* query, void* data, uint32_t size, uint32_t) {
+    ContextCallScope scope(*this);
+    Device::Internals& internals = m_device->internals();
+    if (!m_replaying)
+        internals.log(Call::GetData, this, -1, query ? query->GetDesc().Query : -1, size);
+    if (m_deferred || query == nullptr) {
+        internals.invalid("GetData: needs the immediate context and a query");
+        return kErrorInvalidArg;
+    }
+    std::lock_guard guard(internals.lock);
+    if (query->m_sequence == 0 || query->m_sequence > internals.completed)
+        return kFalse;
+    switch (query->GetDesc().Query) {
+    case kQueryTimestamp:
+        if (data && size >= 8)
+            std::memcpy(data, &query->m_endTicks, 8);
+        break;
+    case kQueryTimestampDisjoint:
+        if (data && size >= sizeof(TimestampDisjointData)) {
+            const TimestampDisjointData result{internals.frequency, query->m_disjoint ? 1 : 0};
+            std::memcpy(data, &result, sizeof result);
+        }
+        break;
+    default:
+        if (data && size >= 4) {
+            const int32_t done = 1;
+            std::memcpy(data, &done, 4);
+        }
+        break;
+    }
+    return kOk;
+}
+
+Result DeviceContext::FinishCommandList(int32_t, CommandList** list) {
+    ContextCallScope scope(*this);
+    m_device->internals().log(Call::FinishCommandList, this, -1, m_pending ? int64_t(m_pending->m_commands.size()) : 0, 0);
+    *list = nullptr;
+    if (!m_deferred) {
+        m_device->internals().invalid("FinishCommandList: called on the immediate context");
+        return kErrorInvalidArg;
+    }
+    if (m_device->internals().fail(Call::FinishCommandList))
+        return kErrorOutOfMemory;
+    *list = m_pending.release();
+    m_pending.reset(new CommandList());
+    m_state = std::make_unique<PipelineState>();
+    m_discardedInList.clear();
+    m_listShadows.clear();
+    return kOk;
+}
+
+void DeviceContext::ExecuteCommandList(CommandList* list, int32_t restoreState) {
+    ContextCallScope scope(*this);
+    m_device->internals().log(Call::ExecuteCommandList, this, -1, list ? int64_t(list->m_commands.size()) : 0,
+                              restoreState);
+    if (m_deferred || list == nullptr) {
+        m_device->internals().invalid("ExecuteCommandList: needs the immediate context and a list");
+        return;
+    }
+    std::unique_ptr<PipelineState> saved;
+    if (restoreState)
+        saved = std::make_unique<PipelineState>(*m_state);
+    // A list runs from the default state and leaves the context in it (unless asked to restore).
+    m_state = std::make_unique<PipelineState>();
+    m_replaying = true;
+    for (auto& command : list->m_commands)
+        command(*this);
+    m_replaying = false;
+    m_state = saved ? std::move(saved) : std::make_unique<PipelineState>();
+}
+
+void DeviceContext::ClearState() {
+    ContextCallScope scope(*this);
+    if (!m_replaying)
+        m_device->internals().log(Call::ClearState, this, -1, 0, 0);
+    m_state = std::make_unique<PipelineState>();
+    if (m_deferred)
+        record([](DeviceContext& target) { target.m_state = std::make_unique<PipelineState>(); });
+}
+
+void DeviceContext::Flush() { m_device->internals().log(Call::Flush, this, -1, 0, 0); }
+
+} // namespace platform::gpu

@@ -1,0 +1,63 @@
+// The GPU device's bookkeeping shared by the seam's sources: call log, injected failures,
+// validation messages, draw records and the GPU timeline.
+#pragma once
+
+#include "platform/Gpu.h"
+#include "platform/GpuTest.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform::gpu {
+
+struct Device::Internals {
+    std::mutex lock;
+    bool logging = true;
+    std::vector<CallRecord> calls;
+    int failNext[int(Call::Count)] = {};
+    int passFirst[int(Call::Count)] = {};
+    bool failAlways[int(Call::Count)] = {};
+    std::vector<std::string> validation;
+    std::vector<DrawRecord> draws;
+    // GPU timeline: work is numbered as queries end; completeGpuWork reaches all of it.
+    uint64_t issued = 0;
+    uint64_t completed = 0;
+    uint64_t clock = 0;
+    uint64_t frequency = 1000000000;
+    bool nextDisjoint = false;
+    std::vector<Ref<Query>> pending;
+    std::vector<std::u16string> eventNames;
+
+    void log(Call call, const DeviceContext* context, int stage, int64_t a, int64_t b) {
+        if (!logging)
+            return;
+        std::lock_guard guard(lock);
+        calls.push_back({call, context, stage, a, b});
+    }
+    // True when this call is to fail (and counts it down).
+    bool fail(Call call) {
+        std::lock_guard guard(lock);
+        if (failAlways[int(call)])
+            return true;
+        if (failNext[int(call)] > 0 && passFirst[int(call)] > 0) {
+            --passFirst[int(call)];
+            return false;
+        }
+        if (failNext[int(call)] > 0) {
+            --failNext[int(call)];
+            return true;
+        }
+        return false;
+    }
+    void invalid(std::string message) {
+        std::lock_guard guard(lock);
+        validation.push_back(std::move(message));
+    }
+};
+
+// Failures of calls that have no device (program reflection, debug names).
+bool consumeProcessFailure(Call call);
+void setProcessFailure(Call call, int count, int passes = 0);
+
+} // namespace platform::gpu

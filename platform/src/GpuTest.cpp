@@ -1,0 +1,148 @@
+// Test controls of the GPU seam.
+#include "platform/GpuTest.h"
+
+#include "GpuInternals.h"
+#include "platform/Threads.h"
+
+namespace platform::gpu {
+
+namespace {
+
+constexpr const char* kCallNames[] = {
+    "CreateBuffer", "CreateTexture2D", "CreateView", "CreateSamplerState", "CreateBlendState",
+    "CreateDepthStencilState", "CreateRasterizerState", "CreateInputLayout", "CreateShader", "CreateQuery",
+    "CreateDeferredContext", "Reflect", "SetPrivateData", "QueryAnnotation", "SetShader", "SetShaderResources",
+    "SetSamplers", "SetConstantBuffers", "SetUnorderedAccessViews", "SetPrimitiveTopology", "SetInputLayout",
+    "SetVertexBuffers", "SetIndexBuffer", "SetRasterizerState", "SetViewports", "SetScissorRects", "SetBlendState",
+    "SetDepthStencilState", "SetRenderTargets", "SetStreamOutTargets", "Map", "Unmap", "CopyResource",
+    "CopySubresourceRegion", "UpdateSubresource", "ClearRenderTargetView", "ClearDepthStencilView", "Draw",
+    "DrawIndexed", "DrawIndexedInstanced", "DrawInstanced", "DrawInstancedIndirect", "DrawAuto", "Dispatch", "Begin",
+    "End", "GetData", "FinishCommandList", "ExecuteCommandList", "ClearState", "Flush", "BeginEvent", "EndEvent",
+};
+static_assert(sizeof(kCallNames) / sizeof(kCallNames[0]) == size_t(Call::Count));
+
+} // namespace
+
+const char* callName(Call call) {
+    return int(call) >= 0 && call < Call::Count ? kCallNames[int(call)] : "?";
+}
+
+void GpuTest::setLogging(bool on) {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().logging = on;
+}
+
+const std::vector<CallRecord>& GpuTest::calls() const { return m_device->internals().calls; }
+
+int64_t GpuTest::countCalls(Call call, const DeviceContext* context) const {
+    std::lock_guard guard(m_device->internals().lock);
+    int64_t count = 0;
+    for (const CallRecord& record : m_device->internals().calls)
+        count += record.call == call && (context == nullptr || record.context == context);
+    return count;
+}
+
+void GpuTest::clearCalls() {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().calls.clear();
+}
+
+void GpuTest::failNext(Call call, int count) {
+    if (call == Call::Reflect || call == Call::SetPrivateData) {
+        setProcessFailure(call, count);
+        return;
+    }
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().passFirst[int(call)] = 0;
+    m_device->internals().failNext[int(call)] = count;
+}
+
+void GpuTest::failAfter(Call call, int passes, int count) {
+    if (call == Call::Reflect || call == Call::SetPrivateData) {
+        setProcessFailure(call, count, passes);
+        return;
+    }
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().passFirst[int(call)] = passes;
+    m_device->internals().failNext[int(call)] = count;
+}
+
+void GpuTest::failAlways(Call call, bool on) {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().failAlways[int(call)] = on;
+}
+
+const std::vector<std::string>& GpuTest::validationErrors() const { return m_device->internals().validation; }
+
+void GpuTest::clearValidationErrors() {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().validation.clear();
+}
+
+const std::vector<DrawRecord>& GpuTest::draws() const { return m_device->internals().draws; }
+
+void GpuTest::clearDraws() {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().draws.clear();
+}
+
+void GpuTest::completeGpuWork() {
+    Device::Internals& internals = m_device->internals();
+    std::lock_guard guard(internals.lock);
+    for (Ref<Query>& query : internals.pending) {
+        query->m_endTicks = internals.clock;
+        if (query->GetDesc().Query == kQueryTimestampDisjoint) {
+            query->m_disjoint = internals.nextDisjoint;
+            internals.nextDisjoint = false;
+        }
+    }
+    internals.pending.clear();
+    internals.completed = internals.issued;
+}
+
+void GpuTest::setGpuClock(uint64_t ticks) {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().clock = ticks;
+}
+
+uint64_t GpuTest::gpuClock() const { return m_device->internals().clock; }
+
+void GpuTest::setTimestampFrequency(uint64_t ticks) {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().frequency = ticks;
+}
+
+void GpuTest::markNextFrameDisjoint() {
+    std::lock_guard guard(m_device->internals().lock);
+    m_device->internals().nextDisjoint = true;
+}
+
+std::vector<std::u16string> GpuTest::eventNames() const {
+    std::lock_guard guard(m_device->internals().lock);
+    return m_device->internals().eventNames;
+}
+
+void GpuTest::enterContext(DeviceContext* context) { context->m_busyThread.store(GetCurrentThreadId()); }
+
+void GpuTest::leaveContext(DeviceContext* context) { context->m_busyThread.store(0); }
+
+std::vector<uint8_t> GpuTest::texel(Texture2D* texture, uint32_t subresource, uint32_t x, uint32_t y) const {
+    if (texture == nullptr || subresource >= texture->subresourceCount())
+        return {};
+    const uint32_t format = texture->GetDesc().Format;
+    const uint32_t unit = isBlockCompressed(format) ? 4 : 1;
+    const uint32_t bytes = formatBytes(format);
+    const size_t at = size_t(y / unit) * texture->rowPitch(subresource) + size_t(x / unit) * bytes;
+    const std::vector<uint8_t>& data = texture->bytes(subresource);
+    if (at + bytes > data.size())
+        return {};
+    return {data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + bytes)};
+}
+
+std::vector<uint8_t> GpuTest::subresourceBytes(Resource* resource, uint32_t subresource) const {
+    if (resource == nullptr || subresource >= resource->subresourceCount())
+        return {};
+    return resource->bytes(subresource);
+}
+
+} // namespace platform::gpu

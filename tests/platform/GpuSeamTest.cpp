@@ -1,0 +1,420 @@
+// The GPU seam's contract: map rules, command lists, clears, copies, queries, programs,
+// injected failures and the validation list.
+#include "platform/Gpu.h"
+#include "platform/GpuProgram.h"
+#include "platform/GpuTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace platform::gpu;
+
+class GpuSeamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_baseline = liveResourceObjects();
+        ASSERT_EQ(CreateDevice(&m_device), kOk);
+        m_device->GetImmediateContext(&m_immediate);
+        m_test = std::make_unique<GpuTest>(m_device);
+    }
+    void TearDown() override {
+        m_test.reset();
+        m_immediate->Release();
+        m_device->Release();
+        EXPECT_EQ(liveResourceObjects(), m_baseline);
+    }
+
+    Buffer* makeBuffer(uint32_t bytes, uint32_t usage, uint32_t bind, uint32_t cpu) {
+        BufferDesc desc;
+        desc.ByteWidth = bytes;
+        desc.Usage = usage;
+        desc.BindFlags = bind;
+        desc.CPUAccessFlags = cpu;
+        Buffer* buffer = nullptr;
+        EXPECT_EQ(m_device->CreateBuffer(&desc, nullptr, &buffer), kOk);
+        return buffer;
+    }
+    Texture2D* makeTexture(uint32_t size, uint32_t format, uint32_t bind, uint32_t mips = 1) {
+        Texture2DDesc desc;
+        desc.Width = desc.Height = size;
+        desc.Format = format;
+        desc.BindFlags = bind;
+        desc.MipLevels = mips;
+        Texture2D* texture = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, nullptr, &texture), kOk);
+        return texture;
+    }
+
+    int64_t m_baseline = 0;
+    Device* m_device = nullptr;
+    DeviceContext* m_immediate = nullptr;
+    std::unique_ptr<GpuTest> m_test;
+};
+
+TEST_F(GpuSeamTest, MapRulesFollowUsageAccessAndContext) {
+    struct Case {
+        const char* name;
+        uint32_t usage, cpu, type;
+        bool deferred;
+        Result expected;
+    } cases[] = {
+        {"dynamic discard", kUsageDynamic, kCpuAccessWrite, kMapWriteDiscard, false, kOk},
+        {"dynamic no-overwrite", kUsageDynamic, kCpuAccessWrite, kMapWriteNoOverwrite, false, kOk},
+        {"dynamic plain write", kUsageDynamic, kCpuAccessWrite, kMapWrite, false, kErrorInvalidArg},
+        {"default discard", kUsageDefault, 0, kMapWriteDiscard, false, kErrorInvalidArg},
+        {"staging read", kUsageStaging, kCpuAccessRead, kMapRead, false, kOk},
+        {"staging write without access", kUsageStaging, kCpuAccessRead, kMapWrite, false, kErrorInvalidArg},
+        {"undefined map type", kUsageDynamic, kCpuAccessWrite, 9, false, kErrorInvalidArg},
+        {"deferred discard", kUsageDynamic, kCpuAccessWrite, kMapWriteDiscard, true, kOk},
+        {"deferred no-overwrite first", kUsageDynamic, kCpuAccessWrite, kMapWriteNoOverwrite, true,
+         kErrorDeferredMapWithoutDiscard},
+        {"deferred staging read", kUsageStaging, kCpuAccessRead, kMapRead, true, kErrorInvalidArg},
+    };
+    DeviceContext* deferred = nullptr;
+    ASSERT_EQ(m_device->CreateDeferredContext(0, &deferred), kOk);
+    for (const Case& c : cases) {
+        m_test->clearValidationErrors();
+        Buffer* buffer = makeBuffer(64, c.usage, c.usage == kUsageStaging ? 0u : uint32_t(kBindVertexBuffer), c.cpu);
+        DeviceContext* context = c.deferred ? deferred : m_immediate;
+        MappedSubresource mapped;
+        EXPECT_EQ(context->Map(buffer, 0, c.type, 0, &mapped), c.expected) << c.name;
+        EXPECT_EQ(m_test->validationErrors().empty(), c.expected == kOk) << c.name;
+        if (c.expected == kOk) {
+            EXPECT_NE(mapped.pData, nullptr) << c.name;
+            context->Unmap(buffer, 0);
+        }
+        buffer->Release();
+    }
+    // Mapping twice and unmapping what is not mapped are reported.
+    Buffer* buffer = makeBuffer(64, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
+    MappedSubresource mapped;
+    m_test->clearValidationErrors();
+    ASSERT_EQ(m_immediate->Map(buffer, 0, kMapWriteDiscard, 0, &mapped), kOk);
+    EXPECT_NE(m_immediate->Map(buffer, 0, kMapWriteDiscard, 0, &mapped), kOk);
+    m_immediate->Unmap(buffer, 0);
+    m_immediate->Unmap(buffer, 0);
+    EXPECT_EQ(m_test->validationErrors().size(), 2u);
+    buffer->Release();
+    deferred->Release();
+}
+
+TEST_F(GpuSeamTest, CommandListsReplayInOrderAndLeaveBothContextsDefault) {
+    const std::vector<uint8_t> vertex = ProgramBuilder(0).build();
+    Shader* program = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vertex.data(), vertex.size(), nullptr, &program), kOk);
+    Texture2D* target = makeTexture(2, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* targetView = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(target, nullptr, &targetView), kOk);
+    Buffer* vertices = makeBuffer(64, kUsageDynamic, kBindVertexBuffer, kCpuAccessWrite);
+    DeviceContext* deferred = nullptr;
+    ASSERT_EQ(m_device->CreateDeferredContext(0, &deferred), kOk);
+
+    // Discard then append in one list: the buffer changes only when the list runs.
+    MappedSubresource mapped;
+    ASSERT_EQ(deferred->Map(vertices, 0, kMapWriteDiscard, 0, &mapped), kOk);
+    std::memset(mapped.pData, 0x11, 32);
+    deferred->Unmap(vertices, 0);
+    ASSERT_EQ(deferred->Map(vertices, 0, kMapWriteNoOverwrite, 0, &mapped), kOk);
+    std::memset(static_cast<uint8_t*>(mapped.pData) + 32, 0x22, 32);
+    deferred->Unmap(vertices, 0);
+    const uint32_t stride = 16, offset = 0;
+    deferred->VSSetShader(program);
+    deferred->OMSetRenderTargets(1, &targetView, nullptr);
+    deferred->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+    deferred->IASetPrimitiveTopology(kTopologyTriangleList);
+    deferred->Draw(3, 0);
+    deferred->Draw(1, 3);
+    const float red[4] = {1, 0, 0, 1};
+    deferred->ClearRenderTargetView(targetView, red);
+    EXPECT_EQ(m_test->subresourceBytes(vertices, 0)[0], 0);
+    EXPECT_TRUE(m_test->draws().empty());
+
+    CommandList* list = nullptr;
+    ASSERT_EQ(deferred->FinishCommandList(0, &list), kOk);
+    EXPECT_EQ(deferred->state().shaders[0].get(), nullptr);
+    m_immediate->VSSetShader(program);
+    m_immediate->ExecuteCommandList(list, 0);
+    ASSERT_EQ(m_test->draws().size(), 2u);
+    EXPECT_EQ(m_test->draws()[0].counts[0], 3u);
+    EXPECT_EQ(m_test->draws()[1].counts[2], 3u);
+    EXPECT_EQ(m_test->draws()[1].slot0Vertices, std::vector<uint8_t>(16, 0x22));
+    EXPECT_EQ(m_test->subresourceBytes(vertices, 0)[0], 0x11);
+    EXPECT_EQ(m_test->texel(target, 0, 1, 1), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(m_immediate->state().shaders[0].get(), nullptr);
+    EXPECT_EQ(m_immediate->state().renderTargets[0].get(), nullptr);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    list->Release();
+    deferred->Release();
+    vertices->Release();
+    targetView->Release();
+    target->Release();
+    program->Release();
+}
+
+TEST_F(GpuSeamTest, ClearsPackTheColourIntoTheViewFormat) {
+    struct Case {
+        uint32_t format;
+        float color[4];
+        std::vector<uint8_t> texel;
+    } cases[] = {
+        {kFormatR8G8B8A8Unorm, {1, 0.5f, 0, 1}, {255, 128, 0, 255}},
+        {kFormatB8G8R8A8Unorm, {1, 0.5f, 0, 1}, {0, 128, 255, 255}},
+        {kFormatR16G16B16A16Float, {0.5f, 1, -2, 0}, {0x00, 0x38, 0x00, 0x3C, 0x00, 0xC0, 0x00, 0x00}},
+        {kFormatR32Float, {0.25f, 0, 0, 0}, {0x00, 0x00, 0x80, 0x3E}},
+        {kFormatR10G10B10A2Unorm, {1, 0, 0, 1}, {0xFF, 0x03, 0x00, 0xC0}},
+        {kFormatR16Float, {65504.0f, 0, 0, 0}, {0xFF, 0x7B}},
+    };
+    for (const Case& c : cases) {
+        Texture2D* texture = makeTexture(4, c.format, kBindRenderTarget, 2);
+        View* view = nullptr;
+        ASSERT_EQ(m_device->CreateRenderTargetView(texture, nullptr, &view), kOk);
+        m_immediate->ClearRenderTargetView(view, c.color);
+        EXPECT_EQ(m_test->texel(texture, 0, 3, 3), c.texel) << c.format;
+        // Only the view's mip is cleared.
+        EXPECT_EQ(m_test->texel(texture, 1, 0, 0), std::vector<uint8_t>(c.texel.size(), 0)) << c.format;
+        view->Release();
+        texture->Release();
+    }
+    Texture2D* depth = makeTexture(2, kFormatD24UnormS8Uint, kBindDepthStencil);
+    View* depthView = nullptr;
+    ASSERT_EQ(m_device->CreateDepthStencilView(depth, nullptr, &depthView), kOk);
+    m_immediate->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 1.0f, 7);
+    EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 7}));
+    m_immediate->ClearDepthStencilView(depthView, kClearStencil, 0.0f, 9);
+    EXPECT_EQ(m_test->texel(depth, 0, 1, 0), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 9}));
+    depthView->Release();
+    depth->Release();
+    EXPECT_TRUE(m_test->validationErrors().empty());
+}
+
+TEST_F(GpuSeamTest, CopiesWithBoxesStayInsideBothResources) {
+    Texture2D* source = makeTexture(4, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* destination = makeTexture(4, kFormatR8G8B8A8Unorm, kBindShaderResource);
+    View* view = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(source, nullptr, &view), kOk);
+    const float white[4] = {1, 1, 1, 1};
+    m_immediate->ClearRenderTargetView(view, white);
+    const Box box{1, 1, 0, 3, 2, 1};
+    m_immediate->CopySubresourceRegion(destination, 0, 2, 3, 0, source, 0, &box);
+    EXPECT_EQ(m_test->texel(destination, 0, 2, 3)[0], 255);
+    EXPECT_EQ(m_test->texel(destination, 0, 3, 3)[0], 255);
+    EXPECT_EQ(m_test->texel(destination, 0, 1, 3)[0], 0);
+    EXPECT_EQ(m_test->texel(destination, 0, 2, 2)[0], 0);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    // A box past the source, a region past the destination, or different layouts: nothing copied.
+    const Box outside{2, 0, 0, 5, 1, 1};
+    m_immediate->CopySubresourceRegion(destination, 0, 0, 0, 0, source, 0, &outside);
+    m_immediate->CopySubresourceRegion(destination, 0, 3, 3, 0, source, 0, &box);
+    Texture2D* small = makeTexture(2, kFormatR8G8B8A8Unorm, kBindShaderResource);
+    m_immediate->CopyResource(small, source);
+    EXPECT_EQ(m_test->validationErrors().size(), 3u);
+    EXPECT_EQ(m_test->texel(destination, 0, 0, 0)[0], 0);
+    EXPECT_EQ(m_test->texel(small, 0, 0, 0)[0], 0);
+    small->Release();
+    view->Release();
+    destination->Release();
+    source->Release();
+}
+
+TEST_F(GpuSeamTest, QueriesCompleteOnTheTestsTimeline) {
+    QueryDesc desc;
+    desc.Query = kQueryTimestamp;
+    Query* stamp = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(&desc, &stamp), kOk);
+    desc.Query = kQueryTimestampDisjoint;
+    Query* disjoint = nullptr;
+    ASSERT_EQ(m_device->CreateQuery(&desc, &disjoint), kOk);
+    uint64_t ticks = 0;
+    EXPECT_EQ(m_immediate->GetData(stamp, &ticks, 8, 0), kFalse) << "never issued";
+    m_immediate->Begin(disjoint);
+    m_immediate->End(stamp);
+    m_immediate->End(disjoint);
+    EXPECT_EQ(m_immediate->GetData(stamp, &ticks, 8, 0), kFalse);
+    m_test->setGpuClock(1234);
+    m_test->setTimestampFrequency(1000);
+    m_test->markNextFrameDisjoint();
+    m_test->completeGpuWork();
+    ASSERT_EQ(m_immediate->GetData(stamp, &ticks, 8, 0), kOk);
+    EXPECT_EQ(ticks, 1234u);
+    TimestampDisjointData data{};
+    ASSERT_EQ(m_immediate->GetData(disjoint, &data, sizeof data, 0), kOk);
+    EXPECT_EQ(data.Frequency, 1000u);
+    EXPECT_EQ(data.Disjoint, 1);
+    disjoint->Release();
+    stamp->Release();
+}
+
+TEST_F(GpuSeamTest, ProgramContainersRoundTripAndReflect) {
+    const std::vector<uint8_t> bytes = ProgramBuilder(1)
+                                           .controlPoints(3, 4)
+                                           .constantBuffer("Params", 48, 5)
+                                           .variable("vFactors", 16, 32, 2)
+                                           .resource("tex", kInputTexture, 2)
+                                           .input("POSITION", 0, 0)
+                                           .build();
+    ShaderReflection* reflection = nullptr;
+    ASSERT_EQ(Reflect(bytes.data(), bytes.size(), &reflection), kOk);
+    ShaderDesc desc{};
+    ASSERT_EQ(reflection->GetDesc(&desc), kOk);
+    EXPECT_EQ(desc.ConstantBuffers, 1u);
+    EXPECT_EQ(desc.BoundResources, 2u);
+    EXPECT_EQ(desc.InputControlPoints, 3u);
+    EXPECT_EQ(desc.cControlPoints, 4u);
+    ShaderVariableDesc variable{};
+    ShaderTypeDesc type{};
+    ShaderVariableReflection* found = reflection->GetConstantBufferByIndex(0)->GetVariableByName("vFactors");
+    ASSERT_EQ(found->GetDesc(&variable), kOk);
+    ASSERT_EQ(found->GetTypeDesc(&type), kOk);
+    EXPECT_EQ(variable.StartOffset, 16u);
+    EXPECT_EQ(type.Elements, 2u);
+    EXPECT_NE(reflection->GetConstantBufferByIndex(0)->GetVariableByName("nope")->GetDesc(&variable), kOk);
+    ShaderBufferDesc invalid{};
+    EXPECT_NE(reflection->GetConstantBufferByIndex(3)->GetDesc(&invalid), kOk);
+    ShaderInputBindDesc bind{};
+    ASSERT_EQ(reflection->GetResourceBindingDesc(0, &bind), kOk);
+    EXPECT_EQ(bind.Type, uint32_t(kInputCBuffer));
+    EXPECT_EQ(bind.BindPoint, 5u);
+    reflection->Release();
+}
+
+TEST_F(GpuSeamTest, ProgramReaderRefusesEveryTruncationAndBoundViolation) {
+    const std::vector<uint8_t> bytes = ProgramBuilder(0)
+                                           .constantBuffer("A", 32, 0)
+                                           .variable("v", 0, 16)
+                                           .input("POSITION", 0, 0)
+                                           .build();
+    ProgramImage image;
+    ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image));
+    for (size_t length = 0; length < bytes.size(); ++length)
+        EXPECT_FALSE(readProgram(bytes.data(), length, image)) << length;
+    std::vector<uint8_t> trailing = bytes;
+    trailing.push_back(0);
+    EXPECT_FALSE(readProgram(trailing.data(), trailing.size(), image));
+
+    ProgramImage bad;
+    bad.stage = 6;
+    std::vector<uint8_t> written = writeProgram(bad);
+    EXPECT_FALSE(readProgram(written.data(), written.size(), image)) << "stage 6";
+    bad.stage = 0;
+    bad.constantBuffers.push_back({"B", kCBufferType, 16, {{"past", 8, 16, 0}}});
+    written = writeProgram(bad);
+    EXPECT_FALSE(readProgram(written.data(), written.size(), image)) << "variable past its buffer";
+    bad.constantBuffers.clear();
+    bad.inputs.resize(kProgramMaxInputs + 1);
+    written = writeProgram(bad);
+    EXPECT_FALSE(readProgram(written.data(), written.size(), image)) << "too many inputs";
+    bad.inputs.clear();
+    bad.constantBuffers.push_back({"Huge", kCBufferType, kProgramMaxBufferBytes + 16, {}});
+    written = writeProgram(bad);
+    EXPECT_FALSE(readProgram(written.data(), written.size(), image)) << "buffer too large";
+}
+
+TEST_F(GpuSeamTest, InjectedFailuresLeaveNothingAlive) {
+    const int64_t buffers = liveObjects(Kind::Buffer);
+    m_test->failNext(Call::CreateBuffer, 2);
+    BufferDesc desc;
+    desc.ByteWidth = 16;
+    desc.BindFlags = kBindVertexBuffer;
+    Buffer* buffer = nullptr;
+    EXPECT_EQ(m_device->CreateBuffer(&desc, nullptr, &buffer), kErrorOutOfMemory);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(m_device->CreateBuffer(&desc, nullptr, &buffer), kErrorOutOfMemory);
+    EXPECT_EQ(m_device->CreateBuffer(&desc, nullptr, &buffer), kOk);
+    EXPECT_EQ(liveObjects(Kind::Buffer), buffers + 1);
+    buffer->Release();
+    m_test->failAfter(Call::CreateQuery, 1);
+    QueryDesc query;
+    Query* first = nullptr;
+    Query* second = nullptr;
+    EXPECT_EQ(m_device->CreateQuery(&query, &first), kOk);
+    EXPECT_EQ(m_device->CreateQuery(&query, &second), kErrorOutOfMemory);
+    first->Release();
+    EXPECT_EQ(m_test->countCalls(Call::CreateBuffer), 3);
+}
+
+TEST_F(GpuSeamTest, ValidationReportsDrawHazardsAndUndefinedValues) {
+    const std::vector<uint8_t> vertexBytes = ProgramBuilder(0).input("POSITION", 0, 0).build();
+    const std::vector<uint8_t> otherBytes = ProgramBuilder(0).input("NORMAL", 0, 0).build();
+    Shader* vertex = nullptr;
+    ASSERT_EQ(m_device->CreateVertexShader(vertexBytes.data(), vertexBytes.size(), nullptr, &vertex), kOk);
+    InputElementDesc element;
+    element.SemanticName = "NORMAL";
+    element.Format = kFormatR32G32B32Float;
+    InputLayout* otherLayout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&element, 1, otherBytes.data(), otherBytes.size(), &otherLayout), kOk);
+    InputLayout* refused = nullptr;
+    EXPECT_EQ(m_device->CreateInputLayout(&element, 1, vertexBytes.data(), vertexBytes.size(), &refused),
+              kErrorInvalidArg)
+        << "POSITION is not fed";
+    Texture2D* texture = makeTexture(2, kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource);
+    View* target = nullptr;
+    View* shaderView = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(texture, nullptr, &target), kOk);
+    ASSERT_EQ(m_device->CreateShaderResourceView(texture, nullptr, &shaderView), kOk);
+
+    struct Step {
+        const char* expect;
+        std::function<void()> action;
+    } steps[] = {
+        {"no vertex program", [&] { m_immediate->Draw(3, 0); }},
+        {"no render target", [&] {
+             m_immediate->VSSetShader(vertex);
+             m_immediate->IASetPrimitiveTopology(kTopologyTriangleList);
+             m_immediate->IASetInputLayout(otherLayout);
+             m_immediate->Draw(3, 0);
+         }},
+        {"another input signature", [&] {}},
+        {"bound as a render target", [&] {
+             m_immediate->OMSetRenderTargets(1, &target, nullptr);
+             m_immediate->PSSetShaderResources(0, 1, &shaderView);
+         }},
+        {"undefined topology", [&] { m_immediate->IASetPrimitiveTopology(7); }},
+        {"undefined fill or cull", [&] {
+             RasterizerDesc raster;
+             raster.CullMode = 0;
+             RasterizerState* state = nullptr;
+             m_immediate->device()->CreateRasterizerState(&raster, &state);
+         }},
+        {"no compute program", [&] { m_immediate->Dispatch(1, 1, 1); }},
+    };
+    for (const Step& step : steps)
+        step.action();
+    const std::vector<std::string>& messages = m_test->validationErrors();
+    for (const Step& step : steps) {
+        bool found = false;
+        for (const std::string& message : messages)
+            found = found || message.find(step.expect) != std::string::npos;
+        EXPECT_TRUE(found) << step.expect;
+    }
+    m_immediate->ClearState();
+    shaderView->Release();
+    target->Release();
+    texture->Release();
+    otherLayout->Release();
+    vertex->Release();
+}
+
+TEST_F(GpuSeamTest, TwoThreadsInOneContextAreReported) {
+    // The same thread nesting its calls is no error.
+    m_test->enterContext(m_immediate);
+    m_immediate->IASetPrimitiveTopology(kTopologyPointList);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+    // Another thread calling meanwhile is.
+    std::thread other([this] { m_immediate->IASetPrimitiveTopology(kTopologyLineList); });
+    other.join();
+    m_test->leaveContext(m_immediate);
+    ASSERT_EQ(m_test->validationErrors().size(), 1u);
+    EXPECT_NE(m_test->validationErrors()[0].find("two threads"), std::string::npos);
+    // One after the other is fine.
+    std::thread later([this] { m_immediate->IASetPrimitiveTopology(kTopologyLineStrip); });
+    later.join();
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+// What the graphics contexts and the shader objects ask of the graphics device. The device
+// derives from CDX11DeviceServices and fills in what it owns; tests fill it over a seam device.
+//
+// The device provides:
+// - the engine allocator of GPU objects and shadow constant blocks (getAllocator);
+// - the GPU device that creates queries, buffers, programs and state objects (getGpuDevice);
+// - the default sampler bound wherever no sampler key is set (getDefaultSampler, the device keeps
+//   its reference; contexts add their own);
+// - the 6 x 14 table of constant-buffer sizes per stage and slot: setConstantBufferSize grows the
+//   shadow blocks of every registered context before recording the new size;
+// - state objects made from keys (the descriptions come from StateKeys.h);
+// - the built-in 2D programs (2D vertex program and pixel programs by index), null until the
+//   device has them;
+// - the debug-event marker functions, which this platform has none of;
+// - the list of input-layout sets shared by vertex programs of the same input signature, and the
+//   destruction of shader objects and sets when their last reference goes.
+#pragma once
+
+#include "vxgl/dx11/StateKeys.h"
+#include "vxgl/memory/MemoryAllocator.h"
+
+#include "platform/Gpu.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vxgl {
+
+class CDX11GraphicsContext;
+class CDX11ShaderConstTable;
+class CDX11HLVertexShader;
+class CDX11HLPixelShader;
+class CDX11InputLayoutSet;
+
+inline constexpr int kShaderStageCount = 6;
+inline constexpr int kConstantSlotCount = 14;
+// Allocation tag category of graphics objects.
+inline constexpr int16_t kGraphicsAllocCategory = 5;
+
+class CDX11DeviceServices {
+public:
+    CDX11DeviceServices(IMemoryAllocator* allocator, platform::gpu::Device* device);
+    virtual ~CDX11DeviceServices();
+    CDX11DeviceServices(const CDX11DeviceServices&) = delete;
+    CDX11DeviceServices& operator=(const CDX11DeviceServices&) = delete;
+
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+    platform::gpu::Device* getGpuDevice() const { return m_device; }
+    // Made on first use (linear filter, clamp addressing); null when the device refuses it.
+    virtual platform::gpu::SamplerState* getDefaultSampler();
+
+    uint32_t getConstantBufferSize(int stage, int slot) const;
+    // Grows every registered context's shadow block of (stage, slot) to size bytes, then records
+    // the size; false (size unchanged) when a context cannot grow its block.
+    virtual bool setConstantBufferSize(int stage, int slot, uint32_t size);
+    // Contexts whose shadow blocks follow the size table.
+    void addContext(CDX11GraphicsContext* context);
+    void removeContext(CDX11GraphicsContext* context);
+    const std::vector<CDX11GraphicsContext*>& getContexts() const { return m_contexts; }
+
+    // New state objects with one reference for the caller, or null.
+    virtual platform::gpu::SamplerState* createSamplerState(uint64_t key);
+    virtual platform::gpu::BlendState* createBlendState(const S_BLEND_KEY& key);
+    virtual platform::gpu::DepthStencilState* createDepthStencilState(uint64_t key);
+    virtual platform::gpu::RasterizerState* createRasterizerState(uint64_t key);
+
+    virtual CDX11HLVertexShader* get2DVertexShader() { return nullptr; }
+    virtual CDX11HLPixelShader* get2DPixelShader(int) { return nullptr; }
+    // Looks up the debug-event marker functions; there is no marker library on this platform.
+    virtual bool loadEventMarkers() { return false; }
+
+    // Input-layout sets of the device's vertex programs.
+    CDX11InputLayoutSet* getInputLayoutSets() const { return m_inputLayoutSets; }
+    void addInputLayoutSet(CDX11InputLayoutSet* set);
+    // Unlinks and destroys a set whose last reference went.
+    virtual void destroyInputLayoutSet(CDX11InputLayoutSet* set);
+    // Destroys a shader object whose last reference went and frees its memory.
+    virtual void destroyShaderObject(CDX11ShaderConstTable* shader);
+
+private:
+    IMemoryAllocator* m_allocator;
+    platform::gpu::Device* m_device;
+    platform::gpu::SamplerState* m_defaultSampler = nullptr;
+    uint32_t m_constantBufferSizes[kShaderStageCount][kConstantSlotCount] = {};
+    std::vector<CDX11GraphicsContext*> m_contexts;
+    CDX11InputLayoutSet* m_inputLayoutSets = nullptr;
+};
+
+} // namespace vxgl

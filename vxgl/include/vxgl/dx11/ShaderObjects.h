@@ -1,0 +1,173 @@
+// Shader objects: a GPU program with its reflection and one dynamic constant buffer per constant
+// block, answering packed constant locations by name, in six stage classes. Each stage class also
+// keeps the locations of the constants the graphics context writes itself (clip planes, alpha
+// test, point sprites) and refuses those names to callers, so only the context drives them.
+//
+// A packed constant location: bits 28-31 the bind slot of the block, bits 16-27 the element
+// count (1 for a single value), bits 0-15 the byte offset in the block; 0 means not found.
+#pragma once
+
+#include "vxgl/system/Resource.h"
+
+#include "platform/Gpu.h"
+#include "platform/GpuProgram.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vxgl {
+
+class CDX11DeviceServices;
+class CDX11InputLayoutSet;
+struct ShaderObjectBuilder;
+
+// Largest constant block and highest constant-buffer register a shader object accepts.
+inline constexpr uint32_t kMaxConstantBlockBytes = 65536;
+inline constexpr uint32_t kMaxConstantBindPoint = 13;
+// Shader objects grow the device's constant-buffer sizes in steps of this many bytes.
+inline constexpr uint32_t kConstantSizeGranule = 1024;
+inline constexpr uint32_t kMaxClipPlanes = 8;
+
+inline constexpr uint32_t makeConstantHandle(uint32_t slot, uint32_t offset, uint32_t count) {
+    return offset | ((count | (slot & 15) << 12) << 16);
+}
+inline constexpr uint32_t getConstantHandleSlot(uint32_t handle) { return handle >> 28; }
+inline constexpr uint32_t getConstantHandleOffset(uint32_t handle) { return handle & 0xFFFF; }
+inline constexpr uint32_t getConstantHandleCount(uint32_t handle) { return handle >> 16 & 0xFFF; }
+
+// One constant block: its buffer (one reference), size (a multiple of 16) and bind slot.
+struct S_CONSTANT_BLOCK {
+    platform::gpu::Buffer* buffer;
+    int32_t size;
+    int32_t slot;
+};
+static_assert(sizeof(S_CONSTANT_BLOCK) == 16);
+
+class CDX11ShaderConstTable : public CResource {
+public:
+    // Hands the object to the device, which destroys it and frees its memory.
+    void destroySelf() override;
+    virtual uint32_t getConstantHandle(const char* name);
+    // 0 when name equals one of the listed names, else getConstantHandle.
+    uint32_t getConstantHandleExcept(const char* name, const char* const* names, uint32_t count);
+    // The bind point of a sampler the program names.
+    bool findSamplerSlot(const char* name, uint32_t* slot);
+
+    int getStage() const { return m_stage; }
+    platform::gpu::Shader* getShader() const { return m_shader; }
+    platform::gpu::ShaderReflection* getReflection() const { return m_reflection; }
+    uint32_t getBlockCount() const { return m_blockCount; }
+    const S_CONSTANT_BLOCK* getBlocks() const { return m_blocks; }
+
+    // Releases the program, the reflection and every block's buffer (run by the device).
+    ~CDX11ShaderConstTable() override;
+
+protected:
+    CDX11ShaderConstTable() = default;
+    // Location of a name without the stage's refusal list.
+    uint32_t lookupConstant(const char* name);
+    friend struct ShaderObjectBuilder;
+
+    CDX11DeviceServices* m_services = nullptr;
+    platform::gpu::ShaderReflection* m_reflection = nullptr;
+    uint32_t m_blockCount = 0;
+    S_CONSTANT_BLOCK* m_blocks = nullptr;
+    platform::gpu::Shader* m_shader = nullptr;
+    int m_stage = 0;
+};
+
+// The clip-plane location and count of vertex, domain and geometry programs.
+struct S_CLIP_PLANES {
+    uint32_t location = 0;
+    uint32_t count = 0;
+};
+
+class CDX11HLVertexShader final : public CDX11ShaderConstTable {
+public:
+    uint32_t getConstantHandle(const char* name) override;
+    const void* getBytecode() const { return m_bytecode; }
+    uint64_t getBytecodeLength() const { return m_bytecodeLength; }
+    CDX11InputLayoutSet* getInputLayoutSet() const { return m_inputLayoutSet; }
+    const S_CLIP_PLANES& getClipPlanes() const { return m_clipPlanes; }
+
+private:
+    friend struct ShaderObjectBuilder;
+    ~CDX11HLVertexShader() override;
+    const void* m_bytecode = nullptr;
+    uint64_t m_bytecodeLength = 0;
+    CDX11InputLayoutSet* m_inputLayoutSet = nullptr;
+    S_CLIP_PLANES m_clipPlanes;
+};
+
+class CDX11HLHullShader final : public CDX11ShaderConstTable {
+public:
+    // Control points of the patches the program reads (its input).
+    uint32_t getControlPointCount() const { return m_controlPoints; }
+
+private:
+    friend struct ShaderObjectBuilder;
+    uint32_t m_controlPoints = 0;
+};
+
+class CDX11HLDomainShader final : public CDX11ShaderConstTable {
+public:
+    uint32_t getConstantHandle(const char* name) override;
+    const S_CLIP_PLANES& getClipPlanes() const { return m_clipPlanes; }
+
+private:
+    friend struct ShaderObjectBuilder;
+    S_CLIP_PLANES m_clipPlanes;
+};
+
+class CDX11HLGeometryShader final : public CDX11ShaderConstTable {
+public:
+    uint32_t getConstantHandle(const char* name) override;
+    uint32_t getPointSizeLocation() const { return m_pointSize; }
+    uint32_t getPointScaleLocation() const { return m_pointScale; }
+    uint32_t getPointSpriteEnableLocation() const { return m_pointSpriteEnable; }
+    const S_CLIP_PLANES& getClipPlanes() const { return m_clipPlanes; }
+
+private:
+    friend struct ShaderObjectBuilder;
+    uint32_t m_pointSize = 0;
+    uint32_t m_pointScale = 0;
+    uint32_t m_pointSpriteEnable = 0;
+    S_CLIP_PLANES m_clipPlanes;
+};
+
+class CDX11HLPixelShader final : public CDX11ShaderConstTable {
+public:
+    uint32_t getConstantHandle(const char* name) override;
+    uint32_t getAlphaTestLocation() const { return m_alphaTest; }
+
+private:
+    friend struct ShaderObjectBuilder;
+    uint32_t m_alphaTest = 0;
+};
+
+class CDX11HLComputeShader final : public CDX11ShaderConstTable {
+private:
+    friend struct ShaderObjectBuilder;
+};
+
+// Builds the stage object of `stage` over a GPU program (the object takes the program's
+// reference, which is released on every failure): reflects the bytecode, makes one dynamic
+// constant buffer per constant block, assigns the blocks' bind slots and grows the device's
+// constant-buffer sizes where the blocks need more. Refuses programs whose blocks exceed 64 KB or
+// bind above register 13. extraBytes are reserved behind the blocks and handed back in *extra.
+// Null on any failure, with nothing left allocated.
+CDX11ShaderConstTable* createShaderObject(CDX11DeviceServices* services, const void* bytecode, size_t length,
+                                          platform::gpu::Shader* shader, int stage, size_t extraBytes,
+                                          void** extra);
+
+// The device's creation of each stage: the GPU program from the bytecode, the stage object, the
+// locations the context writes, and for vertex programs a copy of the bytecode and the shared
+// input-layout set of their input signature. Null on any failure.
+CDX11HLVertexShader* createVertexShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
+CDX11HLHullShader* createHullShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
+CDX11HLDomainShader* createDomainShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
+CDX11HLGeometryShader* createGeometryShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
+CDX11HLPixelShader* createPixelShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
+CDX11HLComputeShader* createComputeShader(CDX11DeviceServices* services, const void* bytecode, size_t length);
+
+} // namespace vxgl

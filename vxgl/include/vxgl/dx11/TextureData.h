@@ -1,0 +1,44 @@
+// The texture record that textures embed, texture sets store and every texture user passes: the
+// GPU resource, its linear and sRGB shader views, a reinterpreting view, an unordered-access view,
+// the sizes, a packed description and the default sampler key. The record holds one reference on
+// each GPU object it names; the owner releases them.
+#pragma once
+
+#include "platform/Gpu.h"
+
+#include <cstdint>
+
+namespace vxgl {
+
+// Format code meaning "no format".
+inline constexpr uint8_t kNoFormatCode = 113;
+// Description bit that selects the sRGB view.
+inline constexpr uint16_t kTextureSrgbSelected = 0x8000;
+
+struct S_TEXTURE_DATA {
+    platform::gpu::Resource* resource;
+    platform::gpu::View* linearView;
+    platform::gpu::View* srgbView;
+    platform::gpu::View* reinterpretView;
+    platform::gpu::View* unorderedView;
+    const void* attributes;
+    uint16_t width;
+    uint16_t height;
+    uint16_t depth;
+    // Bits 0-6 format code, 7-9 kind, 10-14 mip count, 15 sRGB view selected.
+    uint16_t description;
+    uint64_t samplerKey;
+    uint8_t reserved;
+    uint8_t reinterpretFormat;
+
+    // The view the record selects (sRGB when bit 15 is set).
+    platform::gpu::View* getSelectedView() const {
+        return (description & kTextureSrgbSelected) ? srgbView : linearView;
+    }
+    uint32_t getFormatCode() const { return description & 0x7F; }
+};
+
+// The default sampler key of a texture with `mips` mip levels.
+inline constexpr uint64_t getDefaultTextureSamplerKey(uint32_t mips) { return mips > 1 ? 0x309415u : 0x301415u; }
+
+} // namespace vxgl

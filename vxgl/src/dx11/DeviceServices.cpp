@@ -1,0 +1,101 @@
+// The device services the contexts and shader objects use, over a GPU device.
+#include "vxgl/dx11/DeviceServices.h"
+
+#include "vxgl/dx11/GraphicsContext.h"
+#include "vxgl/dx11/InputLayoutSet.h"
+#include "vxgl/dx11/ShaderObjects.h"
+
+#include <algorithm>
+
+namespace vxgl {
+
+CDX11DeviceServices::CDX11DeviceServices(IMemoryAllocator* allocator, platform::gpu::Device* device)
+    : m_allocator(allocator), m_device(device) {}
+
+CDX11DeviceServices::~CDX11DeviceServices() {
+    if (m_defaultSampler != nullptr)
+        m_defaultSampler->Release();
+}
+
+platform::gpu::SamplerState* CDX11DeviceServices::getDefaultSampler() {
+    if (m_defaultSampler == nullptr && m_device != nullptr) {
+        platform::gpu::SamplerDesc desc;
+        m_device->CreateSamplerState(&desc, &m_defaultSampler);
+    }
+    return m_defaultSampler;
+}
+
+uint32_t CDX11DeviceServices::getConstantBufferSize(int stage, int slot) const {
+    if (stage < 0 || stage >= kShaderStageCount || slot < 0 || slot >= kConstantSlotCount)
+        return 0;
+    return m_constantBufferSizes[stage][slot];
+}
+
+bool CDX11DeviceServices::setConstantBufferSize(int stage, int slot, uint32_t size) {
+    if (stage < 0 || stage >= kShaderStageCount || slot < 0 || slot >= kConstantSlotCount)
+        return false;
+    const uint32_t old = m_constantBufferSizes[stage][slot];
+    for (CDX11GraphicsContext* context : m_contexts)
+        if (!context->allocConstantData(stage, slot, old, size))
+            return false;
+    m_constantBufferSizes[stage][slot] = size;
+    return true;
+}
+
+void CDX11DeviceServices::addContext(CDX11GraphicsContext* context) {
+    if (context != nullptr && std::find(m_contexts.begin(), m_contexts.end(), context) == m_contexts.end())
+        m_contexts.push_back(context);
+}
+
+void CDX11DeviceServices::removeContext(CDX11GraphicsContext* context) {
+    m_contexts.erase(std::remove(m_contexts.begin(), m_contexts.end(), context), m_contexts.end());
+}
+
+platform::gpu::SamplerState* CDX11DeviceServices::createSamplerState(uint64_t key) {
+    const platform::gpu::SamplerDesc desc = describeSamplerState(key);
+    platform::gpu::SamplerState* state = nullptr;
+    return m_device && platform::gpu::succeeded(m_device->CreateSamplerState(&desc, &state)) ? state : nullptr;
+}
+
+platform::gpu::BlendState* CDX11DeviceServices::createBlendState(const S_BLEND_KEY& key) {
+    const platform::gpu::BlendDesc desc = describeBlendState(key);
+    platform::gpu::BlendState* state = nullptr;
+    return m_device && platform::gpu::succeeded(m_device->CreateBlendState(&desc, &state)) ? state : nullptr;
+}
+
+platform::gpu::DepthStencilState* CDX11DeviceServices::createDepthStencilState(uint64_t key) {
+    const platform::gpu::DepthStencilDesc desc = describeDepthStencilState(key);
+    platform::gpu::DepthStencilState* state = nullptr;
+    return m_device && platform::gpu::succeeded(m_device->CreateDepthStencilState(&desc, &state)) ? state : nullptr;
+}
+
+platform::gpu::RasterizerState* CDX11DeviceServices::createRasterizerState(uint64_t key) {
+    const platform::gpu::RasterizerDesc desc = describeRasterizerState(key);
+    platform::gpu::RasterizerState* state = nullptr;
+    return m_device && platform::gpu::succeeded(m_device->CreateRasterizerState(&desc, &state)) ? state : nullptr;
+}
+
+void CDX11DeviceServices::addInputLayoutSet(CDX11InputLayoutSet* set) {
+    set->setNext(m_inputLayoutSets);
+    m_inputLayoutSets = set;
+}
+
+void CDX11DeviceServices::destroyInputLayoutSet(CDX11InputLayoutSet* set) {
+    if (m_inputLayoutSets == set)
+        m_inputLayoutSets = set->getNext();
+    else
+        for (CDX11InputLayoutSet* at = m_inputLayoutSets; at != nullptr; at = at->getNext())
+            if (at->getNext() == set) {
+                at->setNext(set->getNext());
+                break;
+            }
+    set->~CDX11InputLayoutSet();
+    m_allocator->free(set);
+}
+
+void CDX11DeviceServices::destroyShaderObject(CDX11ShaderConstTable* shader) {
+    shader->~CDX11ShaderConstTable();
+    m_allocator->free(shader);
+}
+
+} // namespace vxgl

@@ -1,0 +1,149 @@
+// Pane groups.
+#include "screenlayout/PaneGroup.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "screenlayout/Layout.h"
+#include "screenlayout/LayoutUtils.h"
+
+namespace vxgl::scl {
+
+CPaneGroup::CPaneGroup(const prvt::S_OBJECT_MEMORY_OWNER& owner, CLayout* layout, bool growable)
+    : m_owner(owner), m_layout(layout), m_growableContainers(growable ? 1 : 0) {
+    if (m_layout != nullptr)
+        m_layout->addCircularRef();
+}
+
+CPaneGroup::~CPaneGroup() { releaseContents(); }
+
+void CPaneGroup::releaseContents() {
+    if (m_owner.isSet()) {
+        for (uint32_t i = 0; i < m_panes.getCount(); ++i) {
+            CPaneBase* pane = m_panes[i];
+            m_panes[i] = nullptr;
+            if (pane != nullptr)
+                pane->release();
+        }
+        prvt::CMemoryAllocatorRes* holder = m_panes.getPreferredRes();
+        m_panes.release();
+        m_name.release();
+        if (m_fixedBlock != nullptr && holder != nullptr)
+            holder->getAllocator()->free(m_fixedBlock);
+        m_fixedBlock = nullptr;
+        if (CLayout* layout = m_layout) {
+            m_layout = nullptr;
+            layout->releaseCircularRef();
+        }
+    }
+    m_layout = nullptr;
+    m_index = -1;
+}
+
+void CPaneGroup::destroySelf() {
+    prvt::S_OBJECT_MEMORY_OWNER owner = m_owner;
+    this->~CPaneGroup();
+    owner.giveBack(this);
+}
+
+uint64_t CPaneGroup::getObjectSize() { return (sizeof(CPaneGroup) + 15u) & ~uint64_t(15); }
+
+bool CPaneGroup::setupContainers(prvt::CMemoryAllocatorRes* resource, uint32_t paneCapacity) {
+    if (m_growableContainers != 0) {
+        m_name.setAllocator(resource);
+        m_panes.setAllocator(resource);
+        m_panes.reserve(paneCapacity);
+        return true;
+    }
+    const uint64_t bytes = uint64_t(paneCapacity) * sizeof(CPaneBase*) + kFixedNameBytes;
+    prvt::CMemoryAllocatorRes* holder =
+        pickAllocatorResForSize(resource, prvt::sclGetSharedLayoutAllocatorRes(), bytes);
+    if (holder == nullptr)
+        return false;
+    m_fixedBlock = holder->getAllocator()->allocateZero(bytes, prvt::layoutAllocTag());
+    if (m_fixedBlock == nullptr)
+        return false;
+    auto* block = static_cast<uint8_t*>(m_fixedBlock);
+    m_panes.setAllocatorRefOnly(holder);
+    m_panes.attachBuffer(block, uint64_t(paneCapacity) * sizeof(CPaneBase*));
+    m_name.attachBuffer(block + uint64_t(paneCapacity) * sizeof(CPaneBase*), kFixedNameBytes);
+    return true;
+}
+
+void CPaneGroup::setName(const char* name) {
+    if (name == nullptr)
+        return;
+    assignCharString(&m_name, name, 0, m_growableContainers == 0);
+}
+
+void CPaneGroup::addPane(CPaneBase* pane) {
+    if (pane == nullptr)
+        return;
+    for (uint32_t i = 0; i < m_panes.getCount(); ++i)
+        if (m_panes[i] == pane)
+            return;
+    const uint32_t before = m_panes.getCount();
+    m_panes.add(pane);
+    if (m_panes.getCount() != before)
+        pane->addRef();
+}
+
+CPaneBase* CPaneGroup::findPane(const char* name) const {
+    if (name == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < m_panes.getCount(); ++i)
+        if (m_panes[i] != nullptr && std::strcmp(m_panes[i]->getName(), name) == 0)
+            return m_panes[i];
+    return nullptr;
+}
+
+void CPaneGroup::setVisible(bool visible, bool includeChildPanes) {
+    for (uint32_t i = 0; i < m_panes.getCount(); ++i)
+        if (m_panes[i]->getParent() == nullptr || includeChildPanes)
+            m_panes[i]->setVisible(visible);
+}
+
+void CPaneGroup::setPosition(const S_FLOAT_VECTOR4& position, bool includeChildPanes) {
+    const float dx = position.x - m_position.x;
+    const float dy = position.y - m_position.y;
+    const float dz = position.z - m_position.z;
+    m_position = position;
+    for (uint32_t i = 0; i < m_panes.getCount(); ++i) {
+        CPaneBase* pane = m_panes[i];
+        if (pane->getParent() != nullptr && !includeChildPanes)
+            continue;
+        S_FLOAT_VECTOR4 moved = pane->getPosition();
+        moved.x += dx;
+        moved.y += dy;
+        moved.z += dz;
+        pane->setPosition(moved);
+    }
+}
+
+bool CPaneGroup::copyAnimationBindings(CPaneGroup* other, bool overwrite, bool shareCurves) {
+    if (other == nullptr)
+        return false;
+    bool copied = false;
+    for (uint32_t i = 0; i < m_panes.getCount(); ++i) {
+        if (i >= other->m_panes.getCount())
+            return false;
+        if (m_panes[i]->copyBindings(other->m_panes[i], overwrite, shareCurves, 0))
+            copied = true;
+    }
+    return copied && m_panes.getCount() == other->m_panes.getCount();
+}
+
+CPaneGroup* allocatePaneGroup(prvt::S_LAYOUT_OBJECT_MEMORY* objectMemory, CLayout* layout, bool growable) {
+    if (objectMemory == nullptr)
+        return nullptr;
+    prvt::S_OBJECT_MEMORY_OWNER owner;
+    void* memory = objectMemory->allocateAligned(sizeof(CPaneGroup), 16, &owner);
+    if (memory == nullptr)
+        return nullptr;
+    auto* group = new (memory) CPaneGroup(owner, layout, growable);
+    group->addRef();
+    return group;
+}
+
+} // namespace vxgl::scl
