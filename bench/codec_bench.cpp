@@ -1,8 +1,8 @@
 // Speed of the encoded-data codec. Decompression of table-like XML text (1 to 4 MB) against zlib's
 // inflate of the same text, with memcpy of the decoded bytes as the ceiling, and of incompressible
-// bytes against that memcpy; the whole data-file
-// decode; and the library's bit-pair permutation (a list of remaining positions) against an
-// order-statistics tree form of it, which must give identical bytes.
+// bytes against that memcpy; the whole data-file decode; and the library's bit-pair permutation (a
+// list of remaining positions) against an order-statistics tree form of it, which must give
+// identical bytes.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -69,8 +69,9 @@ void BM_DecompressData(benchmark::State& state) {
     state.counters["ratio"] = double(text.size()) / double(streamLength);
 }
 
-// Incompressible input: the stream is nearly all long literal runs, so decoding is bound by copying
-// and is compared with BM_Memcpy of the same size.
+// Incompressible input, compared with BM_Memcpy of the same size: the stream is literal runs, cut
+// about every twelve bytes by a short copy wherever a byte repeats one of the seven before it, so
+// decoding is bound by its tokens rather than by copying.
 void BM_DecompressIncompressible(benchmark::State& state) {
     Bytes noise(megabytes(state));
     std::mt19937 generator(99);
