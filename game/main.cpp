@@ -310,8 +310,11 @@ void printRun(const LimitedRunApp& app) {
     }
     std::printf("nerith: application steps of other subsystems: %d done, %d failed, %d not built yet\n", done,
                 failed, skipped);
-    std::printf("nerith: data-load table: %d of %d installed entries loaded, %d of %d not built yet\n",
-                DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(),
+    const int64_t loadMilliseconds = DataLoadTable::getLoadMilliseconds();
+    const std::string loadTime =
+        loadMilliseconds >= 0 ? " in " + std::to_string(loadMilliseconds) + " ms" : std::string();
+    std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
+                DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(), loadTime.c_str(),
                 DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
     if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
         std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
