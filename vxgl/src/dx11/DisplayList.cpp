@@ -463,12 +463,17 @@ bool executeDisplayList(CDX11GraphicsContext& context, uint32_t* start, uint32_t
     while (at < end) {
         const uint32_t word = *at;
         const uint32_t number = word & 0xFFFF;
+        char line[96];
+        if (number >= DLCMD_COUNT) {
+            std::snprintf(line, sizeof line, "undefined command %u at word %td ends the segment", unsigned(number),
+                          at - start);
+            reportDisplayListFault(line);
+            return false;
+        }
         const uint64_t size = getDisplayListCommandSize(at, end);
         if (size == 0 || size > uint64_t(end - at)) {
-            char line[96];
-            std::snprintf(line, sizeof line, "%s %u at word %td; the segment ends here",
-                          number >= DLCMD_COUNT ? "undefined command" : "command running past the segment end",
-                          unsigned(number), at - start);
+            std::snprintf(line, sizeof line, "command %u at word %td runs past the segment end", unsigned(number),
+                          at - start);
             reportDisplayListFault(line);
             assert(!"display-list walk missed its segment end");
             return false;

@@ -151,9 +151,9 @@ const char* getDisplayListCommandName(uint32_t number);
 // command whose size words lie past end. Command 44 with data asks its constant-buffer object.
 uint64_t getDisplayListCommandSize(const uint32_t* at, const uint32_t* end);
 
-// Executes [start, end) on the context. Answers true when the walk ended exactly at end; an
-// undefined command number or a command running past end stops it with one warning line (and an
-// assertion in debug builds).
+// Executes [start, end) on the context. Answers true when the walk ended exactly at end. An
+// undefined command number stops it with a warning line; a command running past end does too,
+// and asserts in debug builds.
 bool executeDisplayList(CDX11GraphicsContext& context, uint32_t* start, uint32_t* end);
 
 // One line per command: its name, then the high operand field and each further word in hex.
