@@ -236,6 +236,28 @@ TEST_F(DisplayListTest, FencesAndSkipsTouchNothingButTheFenceWord) {
     EXPECT_EQ(words.data()[7], vxgl::kFencePassed);
 }
 
+TEST_F(DisplayListTest, FrameCommandsPushClearAndPopTheFrameTargets) {
+    m_context->setFrameTargets(m_colorA, m_depth);
+    WordWriter begin;
+    begin.command(0, (vxgl::CLEAR_COLOR | vxgl::CLEAR_DEPTH) | 0u << 8).word(0xFF0000FFu).real(1.0f);
+    ASSERT_TRUE(run(begin));
+    EXPECT_EQ(m_context->getStackIndex(), 0);
+    EXPECT_EQ(m_context->getDepthTarget(), m_depth);
+    EXPECT_EQ(m_gpuContext->state().viewports[0].Width, 8.0f);
+    EXPECT_EQ(texelOf(m_colorA, 3, 3), (std::vector<uint8_t>{0xFF, 0, 0, 0xFF}));
+    WordWriter end;
+    end.command(1).word(0);
+    ASSERT_TRUE(run(end));
+    EXPECT_EQ(m_context->getStackIndex(), -1);
+
+    // A depth surface that does not fit the back buffer: nothing is pushed.
+    vxgl::CDX11Surface* small = dx11test::makeTargetSurface(m_device, 4, 4, true);
+    m_context->setFrameTargets(m_colorA, small);
+    EXPECT_FALSE(m_context->beginFrame());
+    EXPECT_EQ(m_context->getStackIndex(), -1);
+    small->release();
+}
+
 TEST_F(DisplayListTest, AMixedFrameExecutesToItsEnd) {
     WordWriter words;
     words.command(2).word(1 | 1u << 8 | vxgl::CLEAR_COLOR << 16).word(0xFF332211u).real(1.0f).handle(nullptr).handle(m_colorA);

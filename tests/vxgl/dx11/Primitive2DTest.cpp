@@ -11,6 +11,8 @@ namespace {
 
 using platform::gpu::Call;
 
+using GpuFixtureForPrimitives = dx11test::GpuFixture;
+
 class Primitive2DTest : public dx11test::TargetFixture {
 protected:
     void SetUp() override {
@@ -212,6 +214,17 @@ TEST_F(Primitive2DTest, ARefusedMapDropsThePrimitive) {
     rect(0, 0, 1, 1);
     m_context->flushPrimitives();
     EXPECT_EQ(m_test->draws().size(), 1u);
+}
+
+TEST_F(GpuFixtureForPrimitives, ARefused2DIndexBufferFailsCreationAndLeavesNothing) {
+    m_test->failAfter(Call::CreateBuffer, 1);
+    m_gpuContext->AddRef();
+    auto* context = new vxgl::CDX11GraphicsContext(m_gpuContext);
+    context->addRef();
+    ASSERT_TRUE(context->initialize({}, &m_allocator, nullptr));
+    EXPECT_FALSE(context->createResources({}, m_services.get(), 3));
+    context->release();
+    EXPECT_TRUE(m_services->getContexts().empty());
 }
 
 } // namespace
