@@ -418,6 +418,7 @@ void CDX11GraphicsContext::resetStateShadow() {
 }
 
 void CDX11GraphicsContext::reapplyState() {
+    flushPrimitives();
     for (int stage = 0; stage < kStages; ++stage) {
         for (uint32_t slot = 0; slot < uint32_t(kResourceSlots); ++slot)
             if (m_views[stage][slot] != nullptr)
