@@ -12,7 +12,7 @@ namespace {
 using dx11test::TargetFixture;
 using platform::gpu::Call;
 
-class ByteSink final : public vxgl::IOutputStream {
+class ReadBackSink final : public vxgl::IOutputStream {
 public:
     int32_t writeByte(uint8_t byte) override {
         bytes.push_back(byte);
@@ -311,7 +311,7 @@ TEST_F(RenderTargetStackTest, ReadBackPadsRowsWithZeros) {
     vxgl::CDX11Surface* small = dx11test::makeTargetSurface(m_device, 2, 2);
     vxgl::CDX11Surface* colors[1] = {small};
     ASSERT_TRUE(m_context->pushColorTargets(colors, 1, true, vxgl::CLEAR_COLOR, 0x04030201u));
-    ByteSink sink;
+    ReadBackSink sink;
     EXPECT_EQ(m_context->readRenderTarget(&sink, 0, 12), 24u);
     EXPECT_EQ(sink.rows, 2);
     const std::vector<uint8_t> row = {1, 2, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0};
@@ -319,7 +319,7 @@ TEST_F(RenderTargetStackTest, ReadBackPadsRowsWithZeros) {
     expected.insert(expected.end(), row.begin(), row.end());
     EXPECT_EQ(sink.bytes, expected);
     // Shorter rows are cut; a missing target or a refused staging texture gives 0.
-    ByteSink shortSink;
+    ReadBackSink shortSink;
     EXPECT_EQ(m_context->readRenderTarget(&shortSink, 0, 4), 8u);
     EXPECT_EQ(shortSink.bytes.size(), 8u);
     EXPECT_EQ(m_context->readRenderTarget(&shortSink, 1, 4), 0u);

@@ -54,19 +54,19 @@ const char* const kDisplayListNames[DLCMD_COUNT] = {
 // geometry, hull, domain, compute).
 constexpr int kCommandOrderStage[6] = {0, 4, 3, 1, 2, 5};
 
-inline uint32_t high16(uint32_t word) { return word >> 16; }
-inline uint32_t byte2(uint32_t word) { return word >> 16 & 0xFF; }
-inline uint32_t byte3(uint32_t word) { return word >> 24; }
+inline uint32_t listHigh16(uint32_t word) { return word >> 16; }
+inline uint32_t listByte2(uint32_t word) { return word >> 16 & 0xFF; }
+inline uint32_t listByte3(uint32_t word) { return word >> 24; }
 
 template <typename T>
-T* handleAt(const uint32_t* at) {
+T* listHandleAt(const uint32_t* at) {
     const uint64_t value = uint64_t(at[0]) | uint64_t(at[1]) << 32;
     return reinterpret_cast<T*>(static_cast<uintptr_t>(value));
 }
 
-inline uint64_t wordPair(const uint32_t* at) { return uint64_t(at[0]) | uint64_t(at[1]) << 32; }
+inline uint64_t listWordPair(const uint32_t* at) { return uint64_t(at[0]) | uint64_t(at[1]) << 32; }
 
-inline float floatAt(const uint32_t* at) {
+inline float listFloatAt(const uint32_t* at) {
     float value;
     std::memcpy(&value, at, 4);
     return value;
@@ -76,11 +76,11 @@ void reportDisplayListFault(const char* detail) {
     std::fprintf(stderr, "display list: %s\n", detail);
 }
 
-S_SURFACE_VIEWPORT rectAt(const uint32_t* at) {
+S_SURFACE_VIEWPORT listRectAt(const uint32_t* at) {
     return {int32_t(at[0]), int32_t(at[1]), int32_t(at[2]), int32_t(at[3])};
 }
 
-S_SURFACE_RECT edgesAt(const uint32_t* at) {
+S_SURFACE_RECT listEdgesAt(const uint32_t* at) {
     return {int32_t(at[0]), int32_t(at[1]), int32_t(at[2]), int32_t(at[3])};
 }
 
@@ -98,32 +98,32 @@ uint64_t variableCommandWords(const uint32_t* at, const uint32_t* end) {
         return 6 + 2 * count + ((at[1] >> 8 & 0xFF) == 0 ? 8 : 0);
     }
     case DLCMD_SET_VIEWPORTS:
-        return 1 + 6 * uint64_t(high16(word));
+        return 1 + 6 * uint64_t(listHigh16(word));
     case DLCMD_SET_SCISSOR_RECTS:
-        return 1 + 4 * uint64_t(high16(word));
+        return 1 + 4 * uint64_t(listHigh16(word));
     case DLCMD_CONSTANT_BUFFER: {
         if ((word & (1u << 28)) == 0)
             return 3;
         if (available < 3)
             return 0;
-        const CDX11ConstantBuffer* buffer = handleAt<const CDX11ConstantBuffer>(at + 1);
+        const CDX11ConstantBuffer* buffer = listHandleAt<const CDX11ConstantBuffer>(at + 1);
         return buffer ? 3 + (buffer->getSize() + 3) / 4 : 3;
     }
     case DLCMD_DRAW_INLINE: {
         if (available < 2)
             return 0;
-        return 2 + (uint64_t(at[1]) * byte3(word) + 3) / 4;
+        return 2 + (uint64_t(at[1]) * listByte3(word) + 3) / 4;
     }
     case DLCMD_BEGIN_EVENT:
     case DLCMD_SKIP:
-        return 2 - (number == DLCMD_SKIP ? 1 : 0) + uint64_t(high16(word));
+        return 2 - (number == DLCMD_SKIP ? 1 : 0) + uint64_t(listHigh16(word));
     default:
         if (number >= DLCMD_CONSTANTS_VS && number <= DLCMD_CONSTANTS_CS)
-            return 2 + uint64_t(high16(word));
+            return 2 + uint64_t(listHigh16(word));
         if (number >= DLCMD_CONSTANT_ARRAY_VS && number <= DLCMD_CONSTANT_ARRAY_CS) {
             if (available < 3)
                 return 0;
-            return 3 + (uint64_t(at[2] >> 16) * high16(word) + 3) / 4;
+            return 3 + (uint64_t(at[2] >> 16) * listHigh16(word) + 3) / 4;
         }
         return 0;
     }
@@ -135,7 +135,7 @@ template <uint32_t N>
 uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at, uint32_t word, uint32_t) {
     constexpr uint32_t fixed = kFixedCommandWords[N];
     if constexpr (N == DLCMD_BEGIN_FRAME) {
-        context.beginFrame(byte2(word), at[1], floatAt(at + 2), byte3(word));
+        context.beginFrame(listByte2(word), at[1], listFloatAt(at + 2), listByte3(word));
     } else if constexpr (N == DLCMD_END_FRAME) {
         context.endFrame(at[1]);
     } else if constexpr (N == DLCMD_PUSH_RENDER_TARGETS) {
@@ -147,23 +147,23 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
         } else {
             CDX11Surface* colors[kMaxColorTargets] = {};
             for (uint32_t i = 0; i < count; ++i)
-                colors[i] = handleAt<CDX11Surface>(at + 6 + 2 * i);
+                colors[i] = listHandleAt<CDX11Surface>(at + 6 + 2 * i);
             S_SURFACE_VIEWPORT viewport{}, scissor{};
             if (!whole) {
-                viewport = rectAt(next);
-                scissor = rectAt(next + 4);
+                viewport = listRectAt(next);
+                scissor = listRectAt(next + 4);
             }
-            context.pushTargetsWithRects(colors, handleAt<CDX11Surface>(at + 4), count, whole ? nullptr : &viewport,
-                                         whole ? nullptr : &scissor, at[1] >> 16 & 0xFF, at[2], floatAt(at + 3),
+            context.pushTargetsWithRects(colors, listHandleAt<CDX11Surface>(at + 4), count, whole ? nullptr : &viewport,
+                                         whole ? nullptr : &scissor, at[1] >> 16 & 0xFF, at[2], listFloatAt(at + 3),
                                          at[1] >> 24);
         }
         return const_cast<uint32_t*>(next) + (whole ? 0 : 8);
     } else if constexpr (N == DLCMD_POP_RENDER_TARGETS) {
         context.popRenderTargets(at[1]);
     } else if constexpr (N == DLCMD_CLEAR) {
-        context.clear(byte2(word), at[1], floatAt(at + 2), byte3(word));
+        context.clear(listByte2(word), at[1], listFloatAt(at + 2), listByte3(word));
     } else if constexpr (N == DLCMD_SET_VIEWPORTS) {
-        const uint32_t count = high16(word);
+        const uint32_t count = listHigh16(word);
         S_VIEWPORT viewports[kMaxViewports];
         const uint32_t used = count < kMaxViewports ? count : kMaxViewports;
         if (count > kMaxViewports)
@@ -171,129 +171,129 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
         for (uint32_t i = 0; i < used; ++i) {
             const uint32_t* record = at + 1 + 6 * i;
             viewports[i] = {int32_t(record[2]), int32_t(record[3]), int32_t(record[0]), int32_t(record[1]),
-                            floatAt(record + 4), floatAt(record + 5)};
+                            listFloatAt(record + 4), listFloatAt(record + 5)};
         }
         if (used != 0)
             context.setViewports(used, viewports);
         return at + 1 + 6 * uint64_t(count);
     } else if constexpr (N == DLCMD_DEPTH_WRITE_ENABLE) {
-        context.setDepthWriteEnable(high16(word) != 0);
+        context.setDepthWriteEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_COLOR_WRITE_MASK) {
-        context.setColorWriteMask(byte2(word), (word >> 24 & 1) != 0, (word >> 25 & 1) != 0, (word >> 26 & 1) != 0,
+        context.setColorWriteMask(listByte2(word), (word >> 24 & 1) != 0, (word >> 25 & 1) != 0, (word >> 26 & 1) != 0,
                                   (word >> 28) != 0);
     } else if constexpr (N == DLCMD_MULTISAMPLE_ENABLE) {
-        context.setMultisampleEnable(high16(word) != 0);
+        context.setMultisampleEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_ANTIALIASED_LINE_ENABLE) {
-        context.setAntialiasedLineEnable(high16(word) != 0);
+        context.setAntialiasedLineEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_BLEND_MODE) {
-        if (byte2(word) == 255)
+        if (listByte2(word) == 255)
             context.setBlendFunc(at[1]);
         else
-            context.setBlendFuncAt(byte2(word), at[1]);
+            context.setBlendFuncAt(listByte2(word), at[1]);
     } else if constexpr (N == DLCMD_BLEND_ENABLE) {
-        context.setBlendEnable(byte2(word), byte3(word) != 0);
+        context.setBlendEnable(listByte2(word), listByte3(word) != 0);
     } else if constexpr (N == DLCMD_FILL_MODE) {
-        context.setFillMode(high16(word));
+        context.setFillMode(listHigh16(word));
     } else if constexpr (N == DLCMD_VERTEX_SHADER) {
-        context.setVertexShader(handleAt<CDX11HLVertexShader>(at + 1));
+        context.setVertexShader(listHandleAt<CDX11HLVertexShader>(at + 1));
     } else if constexpr (N == DLCMD_PIXEL_SHADER) {
-        context.setPixelShader(handleAt<CDX11HLPixelShader>(at + 1));
+        context.setPixelShader(listHandleAt<CDX11HLPixelShader>(at + 1));
     } else if constexpr (N == DLCMD_GEOMETRY_SHADER) {
-        context.setGeometryShader(handleAt<CDX11HLGeometryShader>(at + 1));
+        context.setGeometryShader(listHandleAt<CDX11HLGeometryShader>(at + 1));
     } else if constexpr (N == DLCMD_HULL_SHADER) {
-        context.setHullShader(handleAt<CDX11HLHullShader>(at + 1));
+        context.setHullShader(listHandleAt<CDX11HLHullShader>(at + 1));
     } else if constexpr (N == DLCMD_DOMAIN_SHADER) {
-        context.setDomainShader(handleAt<CDX11HLDomainShader>(at + 1));
+        context.setDomainShader(listHandleAt<CDX11HLDomainShader>(at + 1));
     } else if constexpr (N == DLCMD_COMPUTE_SHADER) {
-        context.setComputeShader(handleAt<CDX11HLComputeShader>(at + 1));
+        context.setComputeShader(listHandleAt<CDX11HLComputeShader>(at + 1));
     } else if constexpr (N == DLCMD_SCISSOR_ENABLE) {
-        context.setScissorEnable(high16(word) != 0);
+        context.setScissorEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_SET_SCISSOR_RECTS) {
-        const uint32_t count = high16(word);
+        const uint32_t count = listHigh16(word);
         S_SURFACE_VIEWPORT rects[kMaxViewports];
         const uint32_t used = count < kMaxViewports ? count : kMaxViewports;
         if (count > kMaxViewports)
             reportDisplayListFault("more than 16 scissor rectangles; the rest is ignored");
         for (uint32_t i = 0; i < used; ++i)
-            rects[i] = rectAt(at + 1 + 4 * i);
+            rects[i] = listRectAt(at + 1 + 4 * i);
         if (used != 0)
             context.setScissorRects(used, rects);
         return at + 1 + 4 * uint64_t(count);
     } else if constexpr (N == DLCMD_DEPTH_TEST_ENABLE) {
-        context.setDepthEnable(high16(word) != 0);
+        context.setDepthEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_DEPTH_FUNC) {
-        context.setDepthFunc(high16(word) & 7);
+        context.setDepthFunc(listHigh16(word) & 7);
     } else if constexpr (N == DLCMD_ALPHA_TEST_ENABLE) {
-        context.setAlphaTestEnable(byte2(word) != 0);
+        context.setAlphaTestEnable(listByte2(word) != 0);
     } else if constexpr (N == DLCMD_ALPHA_TEST_FUNC) {
-        context.setAlphaFunc(byte2(word), byte3(word));
+        context.setAlphaFunc(listByte2(word), listByte3(word));
     } else if constexpr (N == DLCMD_STENCIL_ENABLE) {
-        context.setStencilEnable(high16(word) != 0);
+        context.setStencilEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_STENCIL_FUNC) {
         context.setStencilFunc(at[1] & 0xFF, at[1] >> 8 & 0xFF, at[1] >> 16 & 0xFF);
     } else if constexpr (N == DLCMD_STENCIL_OPS) {
         context.setStencilOps(at[1] & 7, at[1] >> 8 & 7, at[1] >> 16 & 7);
     } else if constexpr (N == DLCMD_STENCIL_WRITE_MASK) {
-        context.setStencilWriteMask(high16(word) & 0xFF);
+        context.setStencilWriteMask(listHigh16(word) & 0xFF);
     } else if constexpr (N == DLCMD_CULL_MODE) {
-        context.setCullMode(high16(word) & 3);
+        context.setCullMode(listHigh16(word) & 3);
     } else if constexpr (N == DLCMD_SHADER_RESOURCE) {
-        context.setTextureView(int(byte2(word)), byte3(word), handleAt<platform::gpu::View>(at + 3), wordPair(at + 1));
+        context.setTextureView(int(listByte2(word)), listByte3(word), listHandleAt<platform::gpu::View>(at + 3), listWordPair(at + 1));
     } else if constexpr (N == DLCMD_PIXEL_UAV) {
-        context.setOutputUAV(high16(word), handleAt<platform::gpu::View>(at + 1));
+        context.setOutputUAV(listHigh16(word), listHandleAt<platform::gpu::View>(at + 1));
         // Pixel UAVs above the colour targets are bound with the targets.
-        if (context.getCurrentSet() != nullptr && high16(word) >= context.getRenderTargetCount())
+        if (context.getCurrentSet() != nullptr && listHigh16(word) >= context.getRenderTargetCount())
             context.applyRenderTargets();
     } else if constexpr (N == DLCMD_COMPUTE_UAV) {
-        context.setComputeUAV(high16(word), handleAt<platform::gpu::View>(at + 1));
+        context.setComputeUAV(listHigh16(word), listHandleAt<platform::gpu::View>(at + 1));
     } else if constexpr (N == DLCMD_SHADER_RESOURCE_OBJECT) {
-        context.setShaderResource(int(byte2(word)), byte3(word), handleAt<const CDX11Buffer>(at + 1));
+        context.setShaderResource(int(listByte2(word)), listByte3(word), listHandleAt<const CDX11Buffer>(at + 1));
     } else if constexpr (N == DLCMD_DEPTH_BIAS_ENABLE) {
-        context.setDepthBiasEnable(high16(word) != 0);
+        context.setDepthBiasEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_DEPTH_BIAS) {
-        context.setDepthBias(floatAt(at + 1), floatAt(at + 2));
+        context.setDepthBias(listFloatAt(at + 1), listFloatAt(at + 2));
     } else if constexpr (N == DLCMD_CLIP_PLANE_MASK) {
         context.setClipPlaneMask(at[1]);
     } else if constexpr (N == DLCMD_CLIP_PLANE) {
         float plane[4];
         std::memcpy(plane, at + 1, sizeof plane);
-        context.setClipPlane(high16(word), plane);
+        context.setClipPlane(listHigh16(word), plane);
     } else if constexpr (N == DLCMD_GEOMETRY_INT) {
-        context.setPointSpriteEnable(int32_t(high16(word)));
+        context.setPointSpriteEnable(int32_t(listHigh16(word)));
     } else if constexpr (N == DLCMD_GEOMETRY_FLOAT) {
-        context.setPointSize(floatAt(at + 1));
+        context.setPointSize(listFloatAt(at + 1));
     } else if constexpr (N == DLCMD_VERTEX_STREAM) {
-        context.setVertexBuffer(word >> 16 & 31, handleAt<CDX11VertexStream>(at + 2), byte3(word), at[1],
+        context.setVertexBuffer(word >> 16 & 31, listHandleAt<CDX11VertexStream>(at + 2), listByte3(word), at[1],
                                 (word >> 21 & 1) != 0 ? 0 : 1);
     } else if constexpr (N == DLCMD_INDEX_STREAM) {
-        context.setIndexBuffer(handleAt<CDX11IndexStream>(at + 1));
+        context.setIndexBuffer(listHandleAt<CDX11IndexStream>(at + 1));
     } else if constexpr (N == DLCMD_VERTEX_DECLARATION) {
-        context.setVertexDeclaration(handleAt<const CDX11VertexDeclaration>(at + 1));
+        context.setVertexDeclaration(listHandleAt<const CDX11VertexDeclaration>(at + 1));
     } else if constexpr (N == DLCMD_STREAM_OUT_TARGET) {
-        context.setStreamOutputTarget(high16(word), handleAt<platform::gpu::Buffer>(at + 2), at[1]);
+        context.setStreamOutputTarget(listHigh16(word), listHandleAt<platform::gpu::Buffer>(at + 2), at[1]);
     } else if constexpr (N == DLCMD_CONSTANT_BUFFER) {
-        CDX11ConstantBuffer* buffer = handleAt<CDX11ConstantBuffer>(at + 1);
+        CDX11ConstantBuffer* buffer = listHandleAt<CDX11ConstantBuffer>(at + 1);
         const bool data = (word & (1u << 28)) != 0;
-        context.setConstantBuffer(int(word >> 24 & 15), byte2(word), buffer, data && buffer ? at + 3 : nullptr);
+        context.setConstantBuffer(int(word >> 24 & 15), listByte2(word), buffer, data && buffer ? at + 3 : nullptr);
         return at + 3 + (data && buffer ? (buffer->getSize() + 3) / 4 : 0);
     } else if constexpr (N == DLCMD_DRAW) {
-        context.draw(high16(word), at[1], at[2]);
+        context.draw(listHigh16(word), at[1], at[2]);
     } else if constexpr (N == DLCMD_DRAW_INDEXED) {
-        context.drawIndexed(high16(word), at[1], at[2]);
+        context.drawIndexed(listHigh16(word), at[1], at[2]);
     } else if constexpr (N == DLCMD_DRAW_INDEXED_ALL) {
-        context.drawIndexedInstancedAll(high16(word), at[1]);
+        context.drawIndexedInstancedAll(listHigh16(word), at[1]);
     } else if constexpr (N == DLCMD_DRAW_INDEXED_INSTANCED) {
-        context.drawIndexedInstanced(high16(word), at[1], at[2], at[3]);
+        context.drawIndexedInstanced(listHigh16(word), at[1], at[2], at[3]);
     } else if constexpr (N == DLCMD_DRAW_INSTANCED) {
-        context.drawInstanced(high16(word), at[1], at[2], at[3], at[4]);
+        context.drawInstanced(listHigh16(word), at[1], at[2], at[3], at[4]);
     } else if constexpr (N == DLCMD_DRAW_INSTANCED_INDIRECT) {
-        context.drawInstancedIndirect(high16(word), handleAt<const CDX11Buffer>(at + 2), at[1]);
+        context.drawInstancedIndirect(listHigh16(word), listHandleAt<const CDX11Buffer>(at + 2), at[1]);
     } else if constexpr (N == DLCMD_DRAW_AUTO) {
-        context.drawAuto(high16(word));
+        context.drawAuto(listHigh16(word));
     } else if constexpr (N == DLCMD_DRAW_INLINE) {
-        const uint64_t bytes = uint64_t(at[1]) * byte3(word);
+        const uint64_t bytes = uint64_t(at[1]) * listByte3(word);
         if (bytes != 0)
-            context.drawInlineVertices(byte2(word), at[1], at + 2, byte3(word));
+            context.drawInlineVertices(listByte2(word), at[1], at + 2, listByte3(word));
         return at + 2 + (bytes + 3) / 4;
     } else if constexpr (N == DLCMD_PARAM_DEFER_ON) {
         context.setParameterDeferFlag();
@@ -302,11 +302,11 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
     } else if constexpr (N == DLCMD_DISPATCH) {
         context.dispatch(at[1], at[2], at[3]);
     } else if constexpr (N >= DLCMD_CONSTANTS_VS && N <= DLCMD_CONSTANTS_CS) {
-        const uint32_t count = high16(word);
+        const uint32_t count = listHigh16(word);
         context.writeConstantBytes(kCommandOrderStage[N - DLCMD_CONSTANTS_VS], at[1], at + 2, count * 4);
         return at + 2 + count;
     } else if constexpr (N >= DLCMD_CONSTANT_ARRAY_VS && N <= DLCMD_CONSTANT_ARRAY_CS) {
-        const uint32_t length = high16(word);
+        const uint32_t length = listHigh16(word);
         const uint32_t first = at[2] & 0xFFFF;
         const uint32_t count = at[2] >> 16;
         const uint32_t stride = length >= 16 ? length : 16;
@@ -328,11 +328,11 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
     } else if constexpr (N == DLCMD_POP_RENDER_STATE) {
         context.endPrimitive2D();
     } else if constexpr (N == DLCMD_2D_PIXEL_SHADER) {
-        context.setPrimitivePixelShader(high16(word), handleAt<CDX11HLPixelShader>(at + 1));
+        context.setPrimitivePixelShader(listHigh16(word), listHandleAt<CDX11HLPixelShader>(at + 1));
     } else if constexpr (N == DLCMD_2D_VERTEX_SHADER) {
-        context.setPrimitiveVertexShader(handleAt<CDX11HLVertexShader>(at + 1));
+        context.setPrimitiveVertexShader(listHandleAt<CDX11HLVertexShader>(at + 1));
     } else if constexpr (N == DLCMD_2D_DRAW_STREAM) {
-        context.drawUserPrimitives(handleAt<const S_PRIMITIVE_STREAM>(at + 3), at[1], at[2]);
+        context.drawUserPrimitives(listHandleAt<const S_PRIMITIVE_STREAM>(at + 3), at[1], at[2]);
     } else if constexpr (N == DLCMD_2D_RECT) {
         float values[8];
         std::memcpy(values, at + 1, sizeof values);
@@ -352,17 +352,17 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
         else
             context.drawTriangle(values, values + 6, at + 13, at[16]);
     } else if constexpr (N == DLCMD_2D_LINE) {
-        context.drawLine(floatAt(at + 1), floatAt(at + 2), floatAt(at + 3), floatAt(at + 4), at[5], at[6]);
+        context.drawLine(listFloatAt(at + 1), listFloatAt(at + 2), listFloatAt(at + 3), listFloatAt(at + 4), at[5], at[6]);
     } else if constexpr (N == DLCMD_COPY_RENDER_TARGET) {
-        const S_SURFACE_RECT source = edgesAt(at + 1);
-        const S_SURFACE_RECT destination = edgesAt(at + 5);
-        context.copyRenderTarget(high16(word), &source, handleAt<CDX11Surface>(at + 9), &destination);
+        const S_SURFACE_RECT source = listEdgesAt(at + 1);
+        const S_SURFACE_RECT destination = listEdgesAt(at + 5);
+        context.copyRenderTarget(listHigh16(word), &source, listHandleAt<CDX11Surface>(at + 9), &destination);
     } else if constexpr (N == DLCMD_COPY_RESOURCE) {
-        context.copyResource(handleAt<platform::gpu::Resource>(at + 1), handleAt<platform::gpu::Resource>(at + 3));
+        context.copyResource(listHandleAt<platform::gpu::Resource>(at + 1), listHandleAt<platform::gpu::Resource>(at + 3));
     } else if constexpr (N == DLCMD_EVENT_MARKERS_ENABLE) {
-        context.setEventsEnabled(high16(word) != 0);
+        context.setEventsEnabled(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_BEGIN_EVENT) {
-        const uint32_t words = high16(word);
+        const uint32_t words = listHigh16(word);
         if (context.areEventsEnabled()) {
             // The text is terminated inside its words whatever the writer left there.
             char text[kEventTextUnits];
@@ -379,34 +379,34 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
     } else if constexpr (N == DLCMD_RESTORE_STATE) {
         context.reapplyState();
     } else if constexpr (N == DLCMD_CALLBACK) {
-        const auto function = reinterpret_cast<DisplayListCallback>(static_cast<uintptr_t>(wordPair(at + 1)));
+        const auto function = reinterpret_cast<DisplayListCallback>(static_cast<uintptr_t>(listWordPair(at + 1)));
         const S_CALLBACK_CONTEXT contexts{context.getGpuContext(), &context};
         if (function != nullptr)
-            function(&contexts, wordPair(at + 3));
+            function(&contexts, listWordPair(at + 3));
     } else if constexpr (N == DLCMD_SKIP) {
-        return at + 1 + high16(word);
+        return at + 1 + listHigh16(word);
     } else if constexpr (N == DLCMD_ALPHA_TO_COVERAGE) {
-        context.setAlphaToCoverageEnable(high16(word) != 0);
+        context.setAlphaToCoverageEnable(listHigh16(word) != 0);
     } else if constexpr (N == DLCMD_SAMPLER_EDIT_BEGIN) {
-        context.beginSamplerUpdate(int(high16(word)));
+        context.beginSamplerUpdate(int(listHigh16(word)));
     } else if constexpr (N == DLCMD_SAMPLER_EDIT_END) {
-        context.endSamplerUpdate(int(high16(word)));
+        context.endSamplerUpdate(int(listHigh16(word)));
     } else if constexpr (N == DLCMD_SAMPLER_ADDRESS) {
-        context.setSamplerAddress(int(high16(word)), at[1] & 3, at[1] >> 4 & 3, at[1] >> 8 & 3);
+        context.setSamplerAddress(int(listHigh16(word)), at[1] & 3, at[1] >> 4 & 3, at[1] >> 8 & 3);
     } else if constexpr (N == DLCMD_SAMPLER_FILTER) {
-        context.setSamplerFilter(int(high16(word)), at[1] & 3, at[1] >> 4 & 3, at[1] >> 8 & 3);
+        context.setSamplerFilter(int(listHigh16(word)), at[1] & 3, at[1] >> 4 & 3, at[1] >> 8 & 3);
     } else if constexpr (N == DLCMD_SAMPLER_LOD_BIAS) {
-        context.setSamplerLodBias(int(high16(word)), floatAt(at + 1));
+        context.setSamplerLodBias(int(listHigh16(word)), listFloatAt(at + 1));
     } else if constexpr (N == DLCMD_SAMPLER_MIN_LOD) {
-        context.setSamplerMinLod(int(high16(word)), at[1] & 15);
+        context.setSamplerMinLod(int(listHigh16(word)), at[1] & 15);
     } else if constexpr (N == DLCMD_SAMPLER_ANISOTROPY) {
-        context.setSamplerAnisotropy(int(high16(word)), at[1] & 7);
+        context.setSamplerAnisotropy(int(listHigh16(word)), at[1] & 7);
     } else if constexpr (N == DLCMD_GPU_FENCE_END || N == DLCMD_TIMESTAMP_END) {
-        platform::gpu::Query* query = handleAt<platform::gpu::Query>(at + 1);
+        platform::gpu::Query* query = listHandleAt<platform::gpu::Query>(at + 1);
         if (query != nullptr)
             context.getGpuContext()->End(query);
     } else if constexpr (N == DLCMD_2D_SCALE) {
-        context.setPrimitiveScale(floatAt(at + 1), floatAt(at + 2));
+        context.setPrimitiveScale(listFloatAt(at + 1), listFloatAt(at + 2));
     }
     static_assert(fixed != 0 || N == DLCMD_PUSH_RENDER_TARGETS || N == DLCMD_SET_VIEWPORTS ||
                       N == DLCMD_SET_SCISSOR_RECTS || N == DLCMD_CONSTANT_BUFFER || N == DLCMD_DRAW_INLINE ||
