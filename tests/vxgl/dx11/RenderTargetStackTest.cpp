@@ -307,6 +307,55 @@ TEST_F(RenderTargetStackTest, ScaledCopiesAreDrawnAndRestoreEverything) {
     m_context->popRenderTargets();
 }
 
+TEST_F(RenderTargetStackTest, ArraySliceTargetsAreCopiedWithTheArrayProgram) {
+    platform::gpu::Texture2DDesc desc;
+    desc.Width = desc.Height = 8;
+    desc.ArraySize = 2;
+    desc.Format = platform::gpu::kFormatR8G8B8A8Unorm;
+    desc.BindFlags = platform::gpu::kBindRenderTarget | platform::gpu::kBindShaderResource;
+    platform::gpu::Texture2D* texture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &texture), platform::gpu::kOk);
+    platform::gpu::ViewDesc sliceDesc;
+    sliceDesc.Dimension = platform::gpu::kViewTexture2DArray;
+    sliceDesc.FirstArraySlice = 1;
+    sliceDesc.ArraySize = 1;
+    platform::gpu::View* slice = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(texture, &sliceDesc, &slice), platform::gpu::kOk);
+    auto* surface = new vxgl::CDX11Surface(texture, slice, 28, 8, 8);
+    surface->addRef();
+    surface->m_subresource = 1;
+    slice->Release();
+    texture->Release();
+    vxgl::CDX11Surface* colors[1] = {surface};
+    ASSERT_TRUE(m_context->pushColorTargets(colors, 1, true, 0, 0));
+    const vxgl::S_SURFACE_RECT half{0, 0, 4, 4};
+    m_test->clearDraws();
+    m_context->copyRenderTarget(0, &half, m_colorB, nullptr);
+    ASSERT_EQ(m_test->draws().size(), 1u);
+    EXPECT_EQ(m_test->draws()[0].programs[4], idOf(m_services->get2DPixelShader(vxgl::kArrayCopyPixelProgram)));
+    ASSERT_NE(surface->m_shaderView, nullptr);
+    EXPECT_TRUE(surface->m_shaderViewArray);
+    EXPECT_EQ(surface->m_shaderView->desc().FirstArraySlice, 1u);
+    m_context->popRenderTargets();
+    surface->release();
+}
+
+TEST_F(RenderTargetStackTest, PoppingWithTheDepthFlagCopiesTheDepthTarget) {
+    platform::gpu::Texture2DDesc desc = m_depth->getTexture()->GetDesc();
+    desc.BindFlags = 0;
+    platform::gpu::Texture2D* copy = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &copy), platform::gpu::kOk);
+    m_depth->m_secondResource = copy; // the surface releases it
+    vxgl::CDX11Surface* colors[1] = {m_colorA};
+    ASSERT_TRUE(m_context->pushRenderTargets(colors, m_depth, 1, true, vxgl::CLEAR_DEPTH | vxgl::CLEAR_STENCIL, 0,
+                                             0.25f, 9));
+    const std::vector<uint8_t> depthTexel = texelOf(m_depth, 1, 1);
+    ASSERT_NE(depthTexel, std::vector<uint8_t>(depthTexel.size(), 0));
+    EXPECT_EQ(m_test->texel(copy, 0, 1, 1), std::vector<uint8_t>(depthTexel.size(), 0));
+    m_context->popRenderTargets(vxgl::kPopCopyDepth);
+    EXPECT_EQ(m_test->texel(copy, 0, 1, 1), depthTexel);
+}
+
 TEST_F(RenderTargetStackTest, ReadBackPadsRowsWithZeros) {
     vxgl::CDX11Surface* small = dx11test::makeTargetSurface(m_device, 2, 2);
     vxgl::CDX11Surface* colors[1] = {small};
