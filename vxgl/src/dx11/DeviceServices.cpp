@@ -2,8 +2,11 @@
 #include "vxgl/dx11/DeviceServices.h"
 
 #include "vxgl/dx11/GraphicsContext.h"
+#include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/InputLayoutSet.h"
+#include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/dx11/ShaderObjects.h"
+#include "vxgl/dx11/VertexDeclaration.h"
 
 #include <algorithm>
 
@@ -13,6 +16,13 @@ CDX11DeviceServices::CDX11DeviceServices(IMemoryAllocator* allocator, platform::
     : m_allocator(allocator), m_device(device) {}
 
 CDX11DeviceServices::~CDX11DeviceServices() {
+    if (m_vertexProgram2D != nullptr)
+        m_vertexProgram2D->release();
+    for (CDX11HLPixelShader* program : m_pixelPrograms2D)
+        if (program != nullptr)
+            program->release();
+    if (m_declaration2D != nullptr)
+        m_declaration2D->release();
     if (m_defaultSampler != nullptr)
         m_defaultSampler->Release();
 }
@@ -23,6 +33,35 @@ platform::gpu::SamplerState* CDX11DeviceServices::getDefaultSampler() {
         m_device->CreateSamplerState(&desc, &m_defaultSampler);
     }
     return m_defaultSampler;
+}
+
+CDX11HLVertexShader* CDX11DeviceServices::get2DVertexShader() {
+    if (m_vertexProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitiveVertexProgram();
+        m_vertexProgram2D = createVertexShader(this, program.data(), program.size());
+    }
+    return m_vertexProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DPixelShader(int role) {
+    if (role < 0 || role >= kPrimitivePixelPrograms || m_device == nullptr)
+        return nullptr;
+    if (m_pixelPrograms2D[role] == nullptr) {
+        const std::vector<uint8_t> program = buildPrimitivePixelProgram(role);
+        if (program.empty())
+            return nullptr;
+        m_pixelPrograms2D[role] = createPixelShader(this, program.data(), program.size());
+    }
+    return m_pixelPrograms2D[role];
+}
+
+const CDX11VertexDeclaration* CDX11DeviceServices::get2DDeclaration() {
+    if (m_declaration2D == nullptr) {
+        m_declaration2D = new CDX11VertexDeclaration(nullptr, kPrimitiveElements, kPrimitiveElementCount,
+                                                     hashVertexElements(kPrimitiveElements, kPrimitiveElementCount));
+        m_declaration2D->addRef();
+    }
+    return m_declaration2D;
 }
 
 uint32_t CDX11DeviceServices::getConstantBufferSize(int stage, int slot) const {

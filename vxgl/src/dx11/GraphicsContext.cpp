@@ -106,6 +106,8 @@ bool CDX11GraphicsContext::initialize(const S_CONTEXT_CONFIG& config, IMemoryAll
         !m_depthStencilCache.init(allocator, config.depthStencilCacheCapacity, false))
         return false;
     m_config = config;
+    m_sets = std::make_unique<S_RENDER_TARGET_SET[]>(config.renderTargetStackDepth);
+    m_setIndex = -1;
     return true;
 }
 
@@ -161,6 +163,24 @@ bool CDX11GraphicsContext::createResources(const S_CONTEXT_RESOURCE_CONFIG& conf
         m_stream2D->addRef();
         buffer->Release();
     }
+    if (config.vertexCapacity2D > 3) {
+        // Six indices per quad of four vertices; 32-bit once vertex numbers outgrow 16 bits.
+        const bool wide = config.vertexCapacity2D > 0x10000;
+        const uint64_t indices = uint64_t(config.vertexCapacity2D / 4) * 6;
+        platform::gpu::BufferDesc desc;
+        desc.ByteWidth = uint32_t(std::min<uint64_t>(indices * (wide ? 4 : 2), 0xFFFFFFF0u));
+        desc.Usage = platform::gpu::kUsageDynamic;
+        desc.BindFlags = platform::gpu::kBindIndexBuffer;
+        desc.CPUAccessFlags = platform::gpu::kCpuAccessWrite;
+        platform::gpu::Buffer* buffer = nullptr;
+        if (!platform::gpu::succeeded(device->CreateBuffer(&desc, nullptr, &buffer)))
+            return false;
+        m_indexCapacity2D = desc.ByteWidth / (wide ? 4 : 2);
+        m_indices2D = new CDX11IndexStream(buffer, wide ? 42 : 57, m_indexCapacity2D);
+        m_indices2D->addRef();
+        buffer->Release();
+    }
+    m_batchKind2D = 4;
 
     if (config.noAnnotation == 0)
         m_context->QueryAnnotation(&m_annotation);
@@ -209,9 +229,36 @@ void CDX11GraphicsContext::releaseResources() {
     if (m_defaultSampler != nullptr)
         m_defaultSampler->Release();
     m_defaultSampler = nullptr;
+    if (m_mappedVertices2D != nullptr && m_context != nullptr) {
+        m_context->Unmap(m_stream2D->getBuffer(), 0);
+        if (m_mappedIndices2D != nullptr)
+            m_context->Unmap(m_indices2D->getBuffer(), 0);
+    }
+    m_mappedVertices2D = nullptr;
+    m_mappedIndices2D = nullptr;
     if (m_stream2D != nullptr)
         m_stream2D->release();
     m_stream2D = nullptr;
+    for (CDX11IndexStream** indices : {&m_indices2D, &m_quadIndices, &m_fanIndices}) {
+        if (*indices != nullptr)
+            (*indices)->release();
+        *indices = nullptr;
+    }
+    m_indexCapacity2D = m_quadCoverage = m_fanCoverage = 0;
+    m_batchStart2D = m_batchCount2D = m_indexStart2D = m_indexCount2D = m_ringPosition = 0;
+    m_mode2D = false;
+    m_programs2DFetched = false;
+    m_vertexProgram2D = nullptr;
+    m_viewportLocation2D = 0;
+    std::fill(std::begin(m_pixelPrograms2D), std::end(m_pixelPrograms2D), nullptr);
+    m_declaration2D = nullptr;
+    m_customPixel2D = nullptr;
+    m_vertexOverride2D = nullptr;
+    m_savedStream = nullptr;
+    m_savedDeclaration = nullptr;
+    m_savedIndices = nullptr;
+    while (m_setIndex >= 0)
+        dropRenderTargetSet();
     m_samplerCache.clear();
     m_rasterizerCache.clear();
     m_blendCache.clear();
@@ -296,11 +343,17 @@ void CDX11GraphicsContext::writeConstantRegisters(int stage, uint32_t location, 
     writeConstantBytes(stage, (location & 0xFFFF0000u) | uint32_t(offset), registers, count * 16);
 }
 
-bool CDX11GraphicsContext::beginFrame() {
+bool CDX11GraphicsContext::beginFrame(uint32_t clearFlags, uint32_t clearColor, float clearDepth,
+                                      uint32_t clearStencil) {
     if (m_lock != nullptr)
         m_lock->enter();
     m_ownerThread = platform::GetCurrentThreadId();
-    if (!pushFrameTargets()) {
+    if (m_defaultSampler != nullptr) {
+        platform::gpu::SamplerState* samplers[kSamplerSlots];
+        std::fill(std::begin(samplers), std::end(samplers), m_defaultSampler);
+        m_context->SetSamplers(4, 0, kSamplerSlots, samplers);
+    }
+    if (!pushFrameTargets(clearFlags, clearColor, clearDepth, clearStencil)) {
         if (m_lock != nullptr)
             m_lock->leave();
         return false;
@@ -308,8 +361,9 @@ bool CDX11GraphicsContext::beginFrame() {
     return true;
 }
 
-void CDX11GraphicsContext::endFrame() {
-    popFrameTargets();
+void CDX11GraphicsContext::endFrame(uint32_t popFlags) {
+    flushPrimitives();
+    popFrameTargets(popFlags);
     if (m_defaultSampler != nullptr) {
         platform::gpu::View* noViews[kSamplerSlots] = {};
         platform::gpu::SamplerState* samplers[kSamplerSlots];
@@ -359,11 +413,12 @@ void CDX11GraphicsContext::resetStateShadow() {
     std::fill(std::begin(m_vertexStrides), std::end(m_vertexStrides), 0u);
     std::fill(std::begin(m_vertexOffsets), std::end(m_vertexOffsets), 0u);
     m_controlPoints = 0;
-    m_batchStart2D = m_batchCount2D = 0;
+    m_batchStart2D = m_batchCount2D = m_indexStart2D = m_indexCount2D = m_ringPosition = 0;
     m_primitiveCode = PRIMITIVE_NONE;
 }
 
 void CDX11GraphicsContext::reapplyState() {
+    flushPrimitives();
     for (int stage = 0; stage < kStages; ++stage) {
         for (uint32_t slot = 0; slot < uint32_t(kResourceSlots); ++slot)
             if (m_views[stage][slot] != nullptr)
@@ -418,7 +473,12 @@ void CDX11GraphicsContext::reapplyState() {
         }
     m_primitiveCode = PRIMITIVE_NONE;
     m_controlPoints = 0;
-    m_batchStart2D = m_batchCount2D = 0;
+    m_batchStart2D = m_batchCount2D = m_indexStart2D = m_indexCount2D = m_ringPosition = 0;
+    if (m_setIndex >= 0) {
+        applyRenderTargets();
+        applyViewports();
+        applyScissors();
+    }
     m_stateDirty |= STATE_DIRTY_RASTERIZER | STATE_DIRTY_BLEND | STATE_DIRTY_DEPTH_STENCIL;
 }
 

@@ -204,6 +204,7 @@ void CDX11GraphicsContext::setVertexBuffer(uint32_t slot, CDX11VertexStream* str
         return;
     if (stream == m_vertexStreams[slot] && stride == m_vertexStrides[slot] && offset == m_vertexOffsets[slot])
         return;
+    flushPrimitive2D();
     m_vertexStreams[slot] = stream;
     m_vertexStrides[slot] = stride;
     m_vertexOffsets[slot] = offset;
@@ -221,6 +222,7 @@ void CDX11GraphicsContext::setVertexBuffer(uint32_t slot, CDX11VertexStream* str
 void CDX11GraphicsContext::setIndexBuffer(CDX11IndexStream* stream) {
     if (stream == m_indexStream)
         return;
+    flushPrimitive2D();
     m_indexStream = stream;
     if (stream != nullptr)
         m_context->IASetIndexBuffer(stream->getBuffer(), stream->getFormat(), 0);
@@ -229,6 +231,7 @@ void CDX11GraphicsContext::setIndexBuffer(CDX11IndexStream* stream) {
 void CDX11GraphicsContext::setVertexDeclaration(const CDX11VertexDeclaration* declaration) {
     if (declaration == m_declaration)
         return;
+    flushPrimitive2D();
     m_declaration = declaration;
     m_stateDirty |= STATE_DIRTY_VERTEX_DECLARATION;
 }
@@ -384,6 +387,7 @@ void CDX11GraphicsContext::drawAuto(uint32_t code) {
 void CDX11GraphicsContext::drawInlineVertices(uint32_t code, uint32_t count, const void* data, uint32_t stride) {
     if (m_stream2D == nullptr || data == nullptr)
         return;
+    flushPrimitive2D();
     const uint32_t capacity = m_resourceConfig.vertexCapacity2D;
     const uint64_t bytes = uint64_t(count) * stride;
     const uint64_t units = (bytes + kVertexUnit2D - 1) / kVertexUnit2D;
@@ -401,7 +405,7 @@ void CDX11GraphicsContext::drawInlineVertices(uint32_t code, uint32_t count, con
     m_context->Unmap(buffer, 0);
     const uint32_t position = m_ringPosition;
     m_ringPosition += uint32_t(units);
-    // Later 2D primitives go after these vertices.
+    // Later 2D primitives go after these vertices; a new batch starts with fresh maps.
     m_batchStart2D = m_batchCount2D = m_ringPosition;
     setVertexBuffer(0, m_stream2D, stride, position * kVertexUnit2D, 1);
     if (prepareDraw(code)) {

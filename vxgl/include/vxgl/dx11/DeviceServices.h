@@ -9,8 +9,9 @@
 // - the 6 x 14 table of constant-buffer sizes per stage and slot: setConstantBufferSize grows the
 //   shadow blocks of every registered context before recording the new size;
 // - state objects made from keys (the descriptions come from StateKeys.h);
-// - the built-in 2D programs (2D vertex program and pixel programs by index), null until the
-//   device has them;
+// - the built-in 2D programs (2D vertex program and pixel programs by role) and the 2D vertex
+//   declaration, made on first ask from the containers of Primitive2DPrograms.h and kept until
+//   the services go; null when the device refuses one;
 // - the debug-event marker functions, which this platform has none of;
 // - the list of input-layout sets shared by vertex programs of the same input signature, and the
 //   destruction of shader objects and sets when their last reference goes.
@@ -31,6 +32,7 @@ class CDX11ShaderConstTable;
 class CDX11HLVertexShader;
 class CDX11HLPixelShader;
 class CDX11InputLayoutSet;
+class CDX11VertexDeclaration;
 
 inline constexpr int kShaderStageCount = 6;
 inline constexpr int kConstantSlotCount = 14;
@@ -64,8 +66,10 @@ public:
     virtual platform::gpu::DepthStencilState* createDepthStencilState(uint64_t key);
     virtual platform::gpu::RasterizerState* createRasterizerState(uint64_t key);
 
-    virtual CDX11HLVertexShader* get2DVertexShader() { return nullptr; }
-    virtual CDX11HLPixelShader* get2DPixelShader(int) { return nullptr; }
+    virtual CDX11HLVertexShader* get2DVertexShader();
+    // Roles 0-4 and 6 (kArrayCopyPixelProgram); null for any other.
+    virtual CDX11HLPixelShader* get2DPixelShader(int role);
+    virtual const CDX11VertexDeclaration* get2DDeclaration();
     // Looks up the debug-event marker functions; there is no marker library on this platform.
     virtual bool loadEventMarkers() { return false; }
 
@@ -84,6 +88,9 @@ private:
     uint32_t m_constantBufferSizes[kShaderStageCount][kConstantSlotCount] = {};
     std::vector<CDX11GraphicsContext*> m_contexts;
     CDX11InputLayoutSet* m_inputLayoutSets = nullptr;
+    CDX11HLVertexShader* m_vertexProgram2D = nullptr;
+    CDX11HLPixelShader* m_pixelPrograms2D[7] = {};
+    CDX11VertexDeclaration* m_declaration2D = nullptr;
 };
 
 } // namespace vxgl

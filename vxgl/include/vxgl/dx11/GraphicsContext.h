@@ -10,6 +10,8 @@
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
+#include "vxgl/dx11/Primitive2DPrograms.h"
+#include "vxgl/dx11/RenderTargetSet.h"
 #include "vxgl/dx11/StateCache.h"
 #include "vxgl/dx11/StateKeys.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -19,6 +21,7 @@
 #include "platform/Gpu.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace vxgl {
 
@@ -34,6 +37,7 @@ class CDX11IndexStream;
 class CDX11ShaderConstTable;
 class CDX11VertexDeclaration;
 class CDX11VertexStream;
+class IOutputStream;
 struct S_TEXTURE_DATA;
 
 // The context's caches and render-target stack, in records and entries.
@@ -70,6 +74,29 @@ enum PrimitiveCode : uint32_t {
     PRIMITIVE_NONE = 9,
 };
 
+// Kinds of a caller's 2D vertex stream drawn by drawUserPrimitives; any other is a primitive code.
+enum PrimitiveStreamKind : uint32_t {
+    PRIMITIVE_STREAM_FAN = 5,
+    PRIMITIVE_STREAM_QUADS = 6,
+    PRIMITIVE_STREAM_QUAD_STRIP = 7,
+    PRIMITIVE_STREAM_NOTHING = 8,
+};
+
+// A caller's vertex stream of S_PRIMITIVE_VERTEX and how to draw it.
+struct S_PRIMITIVE_STREAM {
+    CDX11VertexStream* stream;
+    uint32_t kind;
+};
+
+// Clear flags: any of bits 0-3 colour, bit 4 depth, bit 5 stencil.
+enum ClearFlag : uint32_t {
+    CLEAR_COLOR = 0x0F,
+    CLEAR_DEPTH = 0x10,
+    CLEAR_STENCIL = 0x20,
+};
+// Pop flag: copy the depth target into its copy texture first.
+inline constexpr uint32_t kPopCopyDepth = 1u << 30;
+
 class CDX11GraphicsContext : public CSafeResource {
 public:
     static constexpr int kStages = 6;
@@ -103,9 +130,82 @@ public:
     // the old one; on failure the old block stays.
     virtual bool allocConstantData(int stage, int slot, uint32_t copyLength, uint32_t size);
 
-    // Frames: the lock is held from beginFrame to endFrame.
-    bool beginFrame();
-    void endFrame();
+    // Frames: the lock is held from beginFrame to endFrame. beginFrame pushes the frame targets
+    // (setFrameTargets) as a whole-target set and clears them; with frame targets set, a full
+    // stack or a depth surface that does not fit pushes nothing and answers false.
+    bool beginFrame(uint32_t clearFlags = 0, uint32_t clearColor = 0, float clearDepth = 1.0f,
+                    uint32_t clearStencil = 0);
+    void endFrame(uint32_t popFlags = 0);
+    // The back buffer and its depth surface (may be null); the context keeps no reference.
+    void setFrameTargets(CDX11Surface* color, CDX11Surface* depth) {
+        m_frameColor = color;
+        m_frameDepth = depth;
+    }
+
+    // Render-target stack. Surfaces are not referenced: callers keep them alive while pushed.
+    S_RENDER_TARGET_SET* pushRenderTargetSet(CDX11Surface* const* colors, CDX11Surface* depth, uint32_t count);
+    bool pushColorTargets(CDX11Surface* const* colors, uint32_t count, bool resetViewport, uint32_t clearFlags,
+                          uint32_t color);
+    // A null depth surface keeps the current set's.
+    bool pushRenderTargets(CDX11Surface* const* colors, CDX11Surface* depth, uint32_t count, bool resetViewport,
+                           uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    bool pushDepthTarget(CDX11Surface* depth, bool resetViewport, uint32_t clearFlags, float depthValue,
+                         uint32_t stencil);
+    // Display-list form: the targets, then either the whole target or the given rectangles.
+    bool pushTargetsWithRects(CDX11Surface* const* colors, CDX11Surface* depth, uint32_t count,
+                              const S_SURFACE_VIEWPORT* viewport, const S_SURFACE_VIEWPORT* scissor,
+                              uint32_t clearFlags, uint32_t color, float depthValue, uint32_t stencil);
+    void popRenderTargets(uint32_t flags = 0);
+    void dropRenderTargetSet();
+    void applyRenderTargets();
+    // count 1-16; a larger count is cut to 16.
+    void setViewports(uint32_t count, const S_VIEWPORT* viewports);
+    void setViewport(const S_VIEWPORT& viewport);
+    void setScissorRects(uint32_t count, const S_SURFACE_VIEWPORT* rects);
+    void setScissorRect(const S_SURFACE_VIEWPORT& rect);
+    void clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
+    // Rectangles are {left, top, right, bottom}; null means the whole surface. Both are clipped to
+    // their surfaces; an empty result copies nothing.
+    void copyRenderTarget(uint32_t index, const S_SURFACE_RECT* source, CDX11Surface* destination,
+                          const S_SURFACE_RECT* destinationRect);
+    // Writes colour target index row by row, each row padded with zeros (or cut) to rowBytes;
+    // answers the bytes written, 0 on any failure and on a deferred context.
+    uint64_t readRenderTarget(IOutputStream* stream, uint32_t index, uint32_t rowBytes);
+    CDX11Surface* getRenderTarget(uint32_t index) const;
+    uint32_t getRenderTargetCount() const;
+    CDX11Surface* getDepthTarget() const;
+    const S_RENDER_TARGET_SET* getCurrentSet() const { return m_setIndex >= 0 ? &m_sets[m_setIndex] : nullptr; }
+    int32_t getStackIndex() const { return m_setIndex; }
+    // Viewport i of the current set as a record; zeros without a set.
+    S_VIEWPORT getViewportAt(uint32_t index) const;
+    S_SURFACE_VIEWPORT getScissorAt(uint32_t index) const;
+    uint32_t getViewportCount() const;
+
+    // 2D primitives: a batch of S_PRIMITIVE_VERTEX in the 2D vertex buffer, drawn when the state
+    // changes, the buffers fill up or the mode ends.
+    bool beginPrimitive2D();
+    void endPrimitive2D();
+    bool isPrimitive2D() const { return m_mode2D; }
+    // Selection 0-4 a built-in pixel program, 5 the custom one given.
+    void setPrimitivePixelShader(uint32_t selection, CDX11HLPixelShader* custom);
+    // null: the built-in vertex program.
+    void setPrimitiveVertexShader(CDX11HLVertexShader* shader);
+    void setPrimitiveScale(float x, float y);
+    // Corners and texture coordinates as (x, y) pairs: top-left, top-right, bottom-left,
+    // bottom-right. Rectangles are (left, top, right, bottom). z is a float's bits.
+    void fillRect(const float rect[4], const float uv[4], uint32_t color, uint32_t z);
+    void fillQuad(const float corners[8], const float uv[8], uint32_t color, uint32_t z);
+    void drawQuad(const float corners[8], const float uv[8], const uint32_t colors[4], uint32_t z);
+    void fillTriangle(const float corners[6], const float uv[6], uint32_t color, uint32_t z);
+    void drawTriangle(const float corners[6], const float uv[6], const uint32_t colors[3], uint32_t z);
+    void drawLine(float x0, float y0, float x1, float y1, uint32_t color, uint32_t z);
+    void drawUserPrimitives(const S_PRIMITIVE_STREAM* primitives, uint32_t start, uint32_t count);
+    void flushPrimitives();
+    // Blending on with the default word, alpha test off (greater than 100), depth on (less-equal),
+    // stencil off, solid, no culling, all writes on, built-in pixel program 4.
+    void presetPrimitiveStates();
+    uint32_t getBatchDrawCount() const { return m_batchDraws; }
+    uint32_t getLastBatchDrawCount() const { return m_lastBatchDraws; }
 
     void setParameterDeferFlag() { m_parameterDefer = true; }
     void clearParameterDeferFlag() { m_parameterDefer = false; }
@@ -253,11 +353,8 @@ public:
     void setNext(CDX11GraphicsContext* next) { m_next = next; }
 
 protected:
-    // Draws a pending 2D batch before a change that would alter it; the 2D primitives fill it.
-    virtual void flushPrimitive2D() {}
-    // Pushes and pops the frame's render-target set; the render-target stack fills them.
-    virtual bool pushFrameTargets() { return true; }
-    virtual void popFrameTargets() {}
+    // Draws a pending 2D batch before a change that would alter it.
+    void flushPrimitive2D() { flushPrimitives(); }
 
 private:
     struct StageShadow;
@@ -279,7 +376,22 @@ private:
     void modifySamplers(int stage, uint32_t mask, uint32_t value, uint64_t highMask, uint64_t highValue);
     void bindSampler(int stage, uint32_t slot, uint64_t key);
     void releaseTimestamps();
-
+    bool pushFrameTargets(uint32_t clearFlags, uint32_t color, float depth, uint32_t stencil);
+    void popFrameTargets(uint32_t flags);
+    bool pushWithDefaults(CDX11Surface* const* colors, CDX11Surface* depth, uint32_t count, bool fillColors);
+    void finishPush(bool resetViewport, uint32_t clearFlags, uint32_t color, float depth, uint32_t stencil);
+    void applyViewports();
+    void applyScissors();
+    void unbindTargetTexture(platform::gpu::Resource* resource);
+    void drawPartialClear(const S_SURFACE_VIEWPORT& area, uint32_t flags, uint32_t color, float depth,
+                          uint32_t stencil);
+    void writePrimitiveTransform();
+    void bindPrimitivePrograms();
+    CDX11HLPixelShader* selectedPixelProgram() const;
+    S_PRIMITIVE_VERTEX* reservePrimitive(uint32_t kind, uint32_t vertices, uint32_t indices, uint32_t** indexOut,
+                                         uint32_t* base);
+    CDX11IndexStream* growSharedIndices(bool fan, uint32_t needed);
+    bool fetchPrimitivePrograms();
     platform::gpu::DeviceContext* m_context;
     IMemoryAllocator* m_allocator = nullptr;
     CDX11DeviceServices* m_services = nullptr;
@@ -351,11 +463,51 @@ private:
     CDX11StateCache<platform::gpu::BlendState> m_blendCache;
     CDX11StateCache<platform::gpu::DepthStencilState> m_depthStencilCache;
 
-    // Inline-vertex ring (the 2D vertex buffer).
+    // Render-target stack.
+    std::unique_ptr<S_RENDER_TARGET_SET[]> m_sets;
+    int32_t m_setIndex = -1;
+    float m_minDepths[kMaxViewports] = {};
+    float m_maxDepths[kMaxViewports] = {1.0f};
+    CDX11Surface* m_frameColor = nullptr;
+    CDX11Surface* m_frameDepth = nullptr;
+
+    // Inline-vertex ring and 2D batch (the 2D vertex buffer and its index buffer).
     CDX11VertexStream* m_stream2D = nullptr;
+    CDX11IndexStream* m_indices2D = nullptr;
     uint32_t m_ringPosition = 0;
     uint32_t m_batchStart2D = 0;
     uint32_t m_batchCount2D = 0;
+    uint32_t m_indexStart2D = 0;
+    uint32_t m_indexCount2D = 0;
+    uint32_t m_indexCapacity2D = 0;
+    uint32_t m_batchKind2D = 4;
+    uint8_t* m_mappedVertices2D = nullptr;
+    uint8_t* m_mappedIndices2D = nullptr;
+    CDX11IndexStream* m_quadIndices = nullptr;
+    uint32_t m_quadCoverage = 0;
+    CDX11IndexStream* m_fanIndices = nullptr;
+    uint32_t m_fanCoverage = 0;
+
+    // 2D mode.
+    bool m_mode2D = false;
+    bool m_programs2DFetched = false;
+    CDX11HLVertexShader* m_vertexProgram2D = nullptr;
+    uint32_t m_viewportLocation2D = 0;
+    CDX11HLPixelShader* m_pixelPrograms2D[kPrimitivePixelPrograms] = {};
+    const CDX11VertexDeclaration* m_declaration2D = nullptr;
+    uint32_t m_pixelSelection2D = 4;
+    CDX11HLPixelShader* m_customPixel2D = nullptr;
+    CDX11HLVertexShader* m_vertexOverride2D = nullptr;
+    float m_scale2D[2] = {1.0f, 1.0f};
+    bool m_savedDepthEnable = false;
+    uint32_t m_savedCull = 2;
+    uint32_t m_savedClipMask = 0;
+    CDX11VertexStream* m_savedStream = nullptr;
+    uint32_t m_savedStride = 0;
+    uint32_t m_savedOffset = 0;
+    int32_t m_savedStep = 1;
+    const CDX11VertexDeclaration* m_savedDeclaration = nullptr;
+    const CDX11IndexStream* m_savedIndices = nullptr;
 
     bool m_parameterDefer = false;
 

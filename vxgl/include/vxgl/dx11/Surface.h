@@ -15,6 +15,7 @@ namespace vxgl {
 struct S_SURFACE_RECT {
     int32_t left, top, right, bottom;
 };
+// Viewports and scissor rectangles alike are kept as {x, y, width, height}.
 struct S_SURFACE_VIEWPORT {
     int32_t x, y, width, height;
 };
@@ -38,6 +39,7 @@ public:
     int32_t getHeight() const { return m_height; }
 
     platform::gpu::Texture2D* m_texture;
+    // The copy texture of a depth surface (popRenderTargets copies into it on request).
     platform::gpu::Resource* m_secondResource = nullptr;
     platform::gpu::View* m_view;
     platform::gpu::View* m_furtherView = nullptr;
@@ -55,7 +57,9 @@ public:
     int32_t m_arraySlice = 0;
     int32_t m_arraySize = 1;
     int32_t m_viewVariant = 0;
-    S_SURFACE_RECT m_scissors[kRectCount] = {};
+    // Whether the cached shader view is an array view.
+    bool m_shaderViewArray = false;
+    S_SURFACE_VIEWPORT m_scissors[kRectCount] = {};
     S_SURFACE_VIEWPORT m_viewports[kRectCount] = {};
 };
 

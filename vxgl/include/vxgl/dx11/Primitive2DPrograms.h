@@ -1,0 +1,38 @@
+// The built-in programs and vertex layout of the 2D primitives: one vertex program that maps pixel
+// coordinates through its "vxglViewport" constant, and the pixel programs by role (0 the vertex
+// colour, 1 colour times texture, 2 texture alpha, 3 the texture at pixel slot 0, 4 the default
+// textured one, 6 one slice of an array texture). The containers carry their role in their names,
+// so every device that makes them makes the same ones.
+#pragma once
+
+#include "vxgl/dx11/VertexDeclaration.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace vxgl {
+
+// One vertex of the 2D batch, 24 bytes.
+struct S_PRIMITIVE_VERTEX {
+    float x, y;
+    uint32_t z; // passed through unchanged (a float's bits)
+    uint32_t color; // RGBA8, red in bits 0-7
+    float u, v;
+};
+static_assert(sizeof(S_PRIMITIVE_VERTEX) == 24);
+
+inline constexpr int kPrimitivePixelPrograms = 7;
+// Role of the array-copy pixel program (5 is the caller's custom one).
+inline constexpr int kArrayCopyPixelProgram = 6;
+// Name of the vertex program's pixel-to-clip constant.
+inline constexpr const char* kPrimitiveViewportName = "vxglViewport";
+
+// The vertex program's container.
+std::vector<uint8_t> buildPrimitiveVertexProgram();
+// The pixel program of a role (0-4 or 6); empty for any other role.
+std::vector<uint8_t> buildPrimitivePixelProgram(int role);
+// The declaration of S_PRIMITIVE_VERTEX: position float3 (x, y, z), colour, texture coordinates.
+inline constexpr uint32_t kPrimitiveElementCount = 3;
+extern const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount];
+
+} // namespace vxgl
