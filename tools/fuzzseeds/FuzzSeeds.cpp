@@ -34,6 +34,7 @@
 #include "save/SaveArchive.h"
 #include "save/SaveDataManager.h"
 #include "squirrel.h"
+#include "vxgl/dx11/Primitive2DPrograms.h"
 
 namespace {
 
@@ -217,6 +218,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("effect_package_list_fuzz", text);
         else if (contains(name, "\\chara\\"))
             corpus.add("chara_tables_fuzz", text);
+        else if (contains(name, "\\btlfield\\") || contains(name, "\\btlboss\\"))
+            corpus.add("battle_tables_fuzz", text);
         if (contains(name, "\\shader\\"))
             corpus.add("shader_tables_fuzz", text);
         else if (contains(name, "\\semap\\"))
@@ -428,6 +431,14 @@ void addModelImages(Corpus& corpus) {
     corpus.add("model_image_fuzz", motion);
 }
 
+// The 2D drawing's built-in GPU programs as their containers (first byte 0: the bytes as they are).
+void addGpuPrograms(Corpus& corpus) {
+    corpus.add("gpu_program_fuzz", prefixed(0, vxgl::buildPrimitiveVertexProgram()));
+    for (int role = 0; role < vxgl::kPrimitivePixelPrograms; ++role)
+        if (const Bytes program = vxgl::buildPrimitivePixelProgram(role); !program.empty())
+            corpus.add("gpu_program_fuzz", prefixed(0, program));
+}
+
 // Texts people write: input scripts in the form the run documents, and regular expressions of the
 // string library (the pattern's line, then the subject).
 void addWrittenTexts(Corpus& corpus) {
@@ -456,6 +467,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     addWrittenTexts(corpus);
+    addGpuPrograms(corpus);
     addModelImages(corpus);
     if (!corpus.write(argv[1]))
         return 1;
