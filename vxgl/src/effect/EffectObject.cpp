@@ -1,14 +1,27 @@
 // Engine effect stand-in.
 #include "vxgl/effect/EffectObject.h"
 
+#include <atomic>
 #include <string>
 
 #include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
 
+namespace {
+
+std::atomic<uint32_t> g_newEffectFeatureBits{0};
+
+} // namespace
+
+void CEffectObject::setNewEffectFeatureBits(uint32_t bits) {
+    g_newEffectFeatureBits = bits;
+}
+
 CEffectObject::CEffectObject(CResource* data, CResource* shared)
     : m_data(data), m_shared(shared), m_emitters(kStandInEmitters) {
+    for (Emitter& emitter : m_emitters)
+        emitter.featureBits = g_newEffectFeatureBits.load();
     m_data->addRef();
     m_shared->addRef();
 }

@@ -43,6 +43,9 @@ public:
         int32_t count = 0;
     };
 
+    // Feature bits the emitters of effects created from now on report (tests).
+    static void setNewEffectFeatureBits(uint32_t bits);
+
     uint32_t getEmitterCount() const { return uint32_t(m_emitters.size()); }
     void setEmitterCount(uint32_t count) { m_emitters.resize(count); }
     Emitter& emitter(uint32_t i) { return m_emitters[i]; }
