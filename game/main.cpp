@@ -42,6 +42,7 @@
 #include "core/SkillQueries.h"
 #include "core/SystemMessage.h"
 #include "core/EffectPackageAppSteps.h"
+#include "core/PostEffectAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -348,6 +349,7 @@ int main() {
     installSmallModeAppSteps();
     installEventAppSteps();
     installEffectPackageAppSteps();
+    installPostEffectAppSteps();
     installCameraAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);

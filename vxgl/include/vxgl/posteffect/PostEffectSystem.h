@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vxgl/posteffect/PostEffectFunctorCreator.h"
+#include "vxgl/system/Resource.h"
 
 namespace vxgl {
 
@@ -36,9 +37,10 @@ private:
 };
 
 // A post-effect package: a named shader set with its parameter instances.
-class CPostEffect {
+class CPostEffect : public CResource {
 public:
     explicit CPostEffect(std::string name) : m_name(std::move(name)) {}
+    void destroySelf() override { delete this; }
 
     // Draws the effect from source into the current target.
     void run(const CDX11Texture* source, int32_t technique, CPostEffectParameters* parameters);

@@ -1,0 +1,5 @@
+// The post-effect pack's places in the application's start-up.
+#pragma once
+
+// Installs the loading of the post-effect pack and its second load once the title is ready.
+void installPostEffectAppSteps();
