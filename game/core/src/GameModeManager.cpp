@@ -11,6 +11,7 @@
 #include "core/IGameMode.h"
 #include "core/PostEffectManager.h"
 #include "core/TimeScaleController.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 namespace {
 

@@ -110,6 +110,10 @@ bool CDX11SynergisticGraphicsContext::pushRenderTargets(CDX11Texture* const* col
     set.clearDepth = clearDepth;
     set.clearStencil = clearStencil;
     m_targetStack.push_back(set);
+    // The history is a test aid; a long run keeps only its latest pushes.
+    constexpr size_t kKeptPushes = 256;
+    if (m_pushHistory.size() >= kKeptPushes)
+        m_pushHistory.erase(m_pushHistory.begin());
     m_pushHistory.push_back(set);
     standInLog().add("context.pushRenderTargets(" + std::to_string(count) + "," + std::to_string(clearFlags) + ")");
     return true;

@@ -46,7 +46,7 @@ public:
     [[gnu::format(printf, 2, 3)]] void beginEventf(const char* format, ...);
 
     const std::vector<TargetSet>& getTargetStack() const { return m_targetStack; }
-    // Every set pushed so far, in order.
+    // The sets pushed so far (the latest 256), in order.
     const std::vector<TargetSet>& getPushHistory() const { return m_pushHistory; }
     const CDX11Texture* getLastBlitSource() const { return m_lastBlitSource; }
     bool getDepthWrite() const { return m_depthWrite; }
