@@ -98,6 +98,12 @@ public:
     EnvironmentParamBlock* getEnvironment() const { return environment; }
     AXCamera* getCamera() const { return camera; }
 
+    // The frame time the passes animate by, and the scale applied to it.
+    void setFrameTime(float dt) { m_frameTime = dt; }
+    float getFrameTime() const { return m_frameTime; }
+    void setTimeScale(float scale) { m_timeScale = scale; }
+    float getTimeScale() const { return m_timeScale; }
+
     // ---- what the pass uses ----
     AXCamera* camera = nullptr;
     vxgl::CScene* scene = nullptr;
@@ -111,6 +117,8 @@ public:
     float activeResourceValue = 0.0f;
 
 private:
+    float m_frameTime = 0.0f;
+    float m_timeScale = 1.0f;
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
     LightObject m_lightObject;

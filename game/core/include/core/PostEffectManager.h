@@ -1,12 +1,14 @@
 // The game's post-effect manager: the framework manager with the game's share of the event
-// commands and the restart a game mode asks for. The game's own effects (glow, depth of field,
-// anti-aliasing) join it with the camera and effect subsystem; until then it runs the framework
-// lists and the base pass and answers no command.
+// commands, the restart a game mode asks for, its enable and light-scene switches and its glow
+// settings. The game's own effects (glow, depth of field, anti-aliasing) join it with the camera
+// and effect subsystem; until then it runs the framework lists and the base pass and answers no
+// command.
 #pragma once
 
 #include <cstdint>
 
 #include "ambrix/render/AXPostEffectManager.h"
+#include "core/PostEffectGlow.h"
 #include "event/EventCmdArgList.h"
 
 class PostEffectManager : public ambrix::AXPostEffectManager {
@@ -20,4 +22,17 @@ public:
     // True: the manager answered (done holds the answer).
     virtual bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) { return false; }
     virtual bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) { return false; }
+
+    // The enable switch, and the light-scene switch (on while a light-scene texture is attached).
+    void setEnableSwitch(bool on) { m_enableSwitch = on; }
+    bool getEnableSwitch() const { return m_enableSwitch; }
+    void setLightSceneSwitch(bool on) { m_lightSceneSwitch = on; }
+    bool getLightSceneSwitch() const { return m_lightSceneSwitch; }
+    PostEffectGlow& getGlow() { return m_glow; }
+    const PostEffectGlow& getGlow() const { return m_glow; }
+
+protected:
+    bool m_enableSwitch = false;
+    bool m_lightSceneSwitch = false;
+    PostEffectGlow m_glow;
 };
