@@ -141,11 +141,6 @@ void CDX11SynergisticGraphicsContext::blitToTarget(int32_t target, const float*,
     standInLog().add("context.blitToTarget(" + std::to_string(target) + ")");
 }
 
-void CDX11SynergisticGraphicsContext::setDepthWriteEnable(bool on) {
-    m_depthWrite = on;
-    standInLog().add(std::string("context.setDepthWriteEnable(") + (on ? "1" : "0") + ")");
-}
-
 void CDX11SynergisticGraphicsContext::beginEventf(const char* format, ...) {
     char name[256];
     va_list arguments;

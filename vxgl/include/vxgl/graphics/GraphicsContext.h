@@ -42,14 +42,12 @@ public:
     void popRenderTargets(uint32_t flags);
     // Draws source into colour target `target` of the current set; null rectangles mean whole.
     void blitToTarget(int32_t target, const float* sourceRect, const CDX11Texture* source, const float* destinationRect);
-    void setDepthWriteEnable(bool on);
     [[gnu::format(printf, 2, 3)]] void beginEventf(const char* format, ...);
 
     const std::vector<TargetSet>& getTargetStack() const { return m_targetStack; }
     // The sets pushed so far (the latest 256), in order.
     const std::vector<TargetSet>& getPushHistory() const { return m_pushHistory; }
     const CDX11Texture* getLastBlitSource() const { return m_lastBlitSource; }
-    bool getDepthWrite() const { return m_depthWrite; }
     const void* getPixelTexture() const { return m_pixelTexture; }
     // The context's own depth target (null until the device gives it one).
     CDX11Texture* getDepthTarget() const { return m_depthTarget; }
@@ -116,7 +114,6 @@ private:
     std::vector<TargetSet> m_targetStack;
     std::vector<TargetSet> m_pushHistory;
     const CDX11Texture* m_lastBlitSource = nullptr;
-    bool m_depthWrite = true;
     int32_t m_refusedPushes = 0;
     CDX11Texture* m_depthTarget = nullptr;
 };
