@@ -46,6 +46,7 @@
 #include "core/SkillQueries.h"
 #include "core/SystemMessage.h"
 #include "core/EffectPackageAppSteps.h"
+#include "core/PostEffectAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
@@ -374,6 +375,7 @@ int main() {
     installSmallModeAppSteps();
     installEventAppSteps();
     installEffectPackageAppSteps();
+    installPostEffectAppSteps();
     installCameraAppSteps();
     installCharaAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);

@@ -13,6 +13,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"goal definitions", &writeGoalTables},
         {"events", &writeEventTables},
         {"effect packages", &writeEffectPackages},
+        {"post-effect pack", &writePostEffectPack},
         {"camera shake patterns", &writeCameraQuakeTables},
         {"field path data", &writeFieldPathData},
         {"character database", &writeCharaTables},

@@ -22,6 +22,8 @@ void writeGoalTables(DemoDataSet& set);
 void writeEventTables(DemoDataSet& set);
 // The effect package list and its resident packages ("effect/eff_pack_list.xml", RES:effect/).
 void writeEffectPackages(DemoDataSet& set);
+// The post-effect pack with its base package (RES:PostEffect/pe_pack.ambrix.gz).
+void writePostEffectPack(DemoDataSet& set);
 // The camera-shake patterns ("cameraQuake/camera_quake_data.xml").
 void writeCameraQuakeTables(DemoDataSet& set);
 // The path data of the demo field maps (RES:Field/<folder>/<folder>.g1pf).

@@ -49,6 +49,7 @@ const char* const kStepNames[APP_STEP_COUNT] = {
     "release button help",
     "release button icons",
     "release layout system",
+    "release post-effect package",
     "release missions and achievements",
     "release event runner and reinforcement",
     "release caption",

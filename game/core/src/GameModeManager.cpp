@@ -11,6 +11,7 @@
 #include "core/IGameMode.h"
 #include "core/PostEffectManager.h"
 #include "core/TimeScaleController.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 
 namespace {
 
@@ -474,9 +475,10 @@ bool GameModeManager::update(float dt) {
 
 bool GameModeManager::render() {
     IGameHost& host = getGameHost();
-    const bool postEffects = m_postEffectManager != nullptr && m_postEffectManager->isEnabled();
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    const bool postEffects = m_postEffectManager != nullptr && m_postEffectManager->isEnabled() && device != nullptr;
     if (postEffects)
-        m_postEffectManager->beginScene(host.getClearColor());
+        m_postEffectManager->beginScene(device->getContext(), host.getClearColor());
     {
         PassScope scope(*this);
         std::vector<IGameMode*> modes;
@@ -498,13 +500,15 @@ bool GameModeManager::render() {
     }
     host.drawButtonHelp();
     if (postEffects) {
-        if (m_postEffectManager->hasActiveEffect())
-            m_postEffectManager->endSceneWithEffect();
+        // A 3D scene's render manager has already run the post pass and left it open.
+        vxgl::CDX11SynergisticGraphicsContext& context = device->getContext();
+        if (m_postEffectManager->isPostPassDone())
+            m_postEffectManager->endScene(context);
         else
-            m_postEffectManager->endScene();
-        m_postEffectManager->applyEffects(2);
+            m_postEffectManager->endPost(context);
+        m_postEffectManager->renderList(context, 2);
         m_postEffectManager->present();
-        m_postEffectManager->setSceneOpen(false);
+        m_postEffectManager->setPostPassDone(false);
     }
     return true;
 }

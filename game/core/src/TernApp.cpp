@@ -398,6 +398,7 @@ int TernApp::finalize() {
     step(APP_STEP_RELEASE_BUTTON_HELP);
     step(APP_STEP_RELEASE_BUTTON_ICONS);
     step(APP_STEP_RELEASE_LAYOUT_SYSTEM);
+    step(APP_STEP_RELEASE_POST_EFFECT_PACKAGE);
     destroyGameObject(m_pSpeedControl);
     m_pSpeedControl = nullptr;
     step(APP_STEP_RELEASE_MISSIONS_AND_ACHIEVEMENTS);

@@ -1,6 +1,6 @@
 // Scene light-set members and the values shared with it: hue-saturation-value conversion, the
-// light set's records after construction and after its counters are reset, the nearest-light
-// query's truncated distances, box corners, and the two forms of the fog record.
+// light set's uploads to a scene context and its nearest-light query, the light record table,
+// box corners, and the two forms of the fog record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,10 @@
 
 #include "ambrix/Model/AXLightSet.h"
 #include "ambrix/curve/ColorConversion.h"
+#include "ambrix/render/LightObject.h"
 #include "ambrix/render/ScatteringParam.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/system/StandInLog.h"
 
 using namespace ambrix;
 
@@ -64,64 +67,198 @@ TEST(HsvToRgb, ZeroSaturationIsGreyWhateverTheHueAndSourceMayBeTheDestination) {
     expectVector(out, 1.0f, 0.0f, 0.0f, 1.0f);
 }
 
-TEST(LightSet, ConstructionResetAndNameSwitch) {
-    AXLightSet set;
-    for (int32_t slot = 0; slot < AXLightSet::kDirectionalSlots; ++slot) {
-        const Vector3& r = set.getRotation(slot);
-        EXPECT_EQ(r[0], 0.0f);
-        EXPECT_EQ(r[1], 0.0f);
-        EXPECT_EQ(r[2], 0.0f);
-    }
-    for (int32_t slot = 0; slot < AXLightSet::kPointSlots; ++slot) {
-        EXPECT_EQ(set.getPointInfo(slot).name, "none");
-        EXPECT_TRUE(set.getPointInfo(slot).enabled);
-        EXPECT_EQ(set.getPointInfo(slot).att2, 0.0f);
-    }
-    EXPECT_EQ(set.getAmbientCount(), 0);
-    EXPECT_EQ(set.getDirectionalCount(), 0);
-    EXPECT_EQ(set.getPointCount(), 0);
-
-    set.setCounts(1, 2, 5);
-    set.resetCounters();
-    EXPECT_EQ(set.getAmbientCount() + set.getDirectionalCount() + set.getPointCount(), 0);
-
-    set.getPointInfo(2).name = "torch_left";
-    set.getPointInfo(5).name = "torch_right";
-    EXPECT_EQ(set.enablePointLightsByName("torch", false), 2);
-    EXPECT_FALSE(set.getPointInfo(2).enabled);
-    EXPECT_FALSE(set.getPointInfo(5).enabled);
-    EXPECT_TRUE(set.getPointInfo(3).enabled);
+AXPointLight lightSetPoint(float x, float range, float red) {
+    AXPointLight light;
+    light.position.set(x, 0.0f, 0.0f, 1.0f);
+    light.color.set(red, 0.0f, 0.0f, 1.0f);
+    light.attenuation.set(0.0f, 0.0f, 0.0f, range * range);
+    return light;
 }
 
-TEST(LightSet, NearestPointLightsUseTruncatedSurfaceDistances) {
+TEST(LightSet, SettersAppendOverwriteRefuseAndUploadEnabledPointLights) {
+    vxgl::CSceneContext context(true, 2, 4, 1);
+    AXLightSet set(&context);
+    EXPECT_TRUE(set.setAmbient(Vector4(0.1f, 0.2f, 0.3f, 1.0f), -1));
+    EXPECT_FALSE(set.setAmbient(Vector4(0.9f, 0.9f, 0.9f, 1.0f), -1)); // one ambient entry
+    EXPECT_FALSE(set.setAmbient(Vector4(0.9f, 0.9f, 0.9f, 1.0f), 1));
+    EXPECT_EQ(set.getAmbientCount(), 1);
+    expectVector(context.getAmbientColor(), 0.1f, 0.2f, 0.3f, 1.0f);
+
+    AXDirectionalLight sun;
+    sun.direction.set(0.0f, -1.0f, 0.0f, 0.0f);
+    sun.color.set(1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_TRUE(set.setDirectional(sun, -1));
+    EXPECT_TRUE(set.setDirectional(sun, -1));
+    EXPECT_FALSE(set.setDirectional(sun, -1));
+    EXPECT_EQ(context.getDirectionalLights().size(), 2u);
+
+    for (int i = 0; i < AXLightSet::kPointSlots; ++i)
+        EXPECT_TRUE(set.setPointLight(lightSetPoint(float(i), 1.0f, float(i)), -1));
+    EXPECT_FALSE(set.setPointLight(lightSetPoint(99.0f, 1.0f, 0.0f), -1));
+    EXPECT_FALSE(set.setPointLight(lightSetPoint(99.0f, 1.0f, 0.0f), 8));
+    EXPECT_EQ(set.getPointCount(), AXLightSet::kPointSlots);
+    // The context keeps its own capacity of four.
+    EXPECT_EQ(context.getPointLights().size(), 4u);
+
+    set.getPointInfo(0).name = "torch_left";
+    set.getPointInfo(2).name = "torch_right";
+    EXPECT_EQ(set.setPointLightsEnabled("torch", false), 2);
+    ASSERT_EQ(context.getPointLights().size(), 4u);
+    const float expectedRed[] = {1.0f, 3.0f, 4.0f, 5.0f};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(context.getPointLights()[i].color[0], expectedRed[i]);
+
+    // Overwriting an entry keeps the count; a pattern matching nothing still re-uploads.
+    EXPECT_TRUE(set.setPointLight(lightSetPoint(0.0f, 1.0f, 42.0f), 1));
+    EXPECT_EQ(set.getPointCount(), AXLightSet::kPointSlots);
+    vxgl::standInLog().clear();
+    EXPECT_EQ(set.setPointLightsEnabled("lamp", true), 0);
+    EXPECT_EQ(vxgl::standInLog().lines(), std::vector<std::string>{"sceneContext.setPointLights(4)"});
+    EXPECT_EQ(context.getPointLights()[0].color[0], 42.0f);
+}
+
+TEST(LightSet, UploadScaledScalesColoursOnlyAndUploadRestores) {
+    vxgl::CSceneContext context(true, 2, 8, 1);
+    AXLightSet set(&context);
+    set.setAmbient(Vector4(1.0f, 1.0f, 1.0f, 0.5f), -1);
+    AXDirectionalLight light;
+    light.direction.set(0.0f, -1.0f, 0.0f, 0.25f);
+    light.color.set(1.0f, 2.0f, 3.0f, 0.75f);
+    set.setDirectional(light, -1);
+    set.setDirectional(light, -1);
+
+    const float scales[3] = {2.0f, 3.0f, 4.0f};
+    set.uploadScaled(scales);
+    expectVector(context.getAmbientColor(), 3.0f, 3.0f, 3.0f, 0.5f);
+    ASSERT_EQ(context.getDirectionalLights().size(), 2u);
+    expectVector(context.getDirectionalLights()[0].color, 4.0f, 8.0f, 12.0f, 0.75f);
+    expectVector(context.getDirectionalLights()[1].color, 2.0f, 4.0f, 6.0f, 0.75f);
+    expectVector(context.getDirectionalLights()[1].direction, 0.0f, -1.0f, 0.0f, 0.25f);
+
+    set.upload();
+    expectVector(context.getAmbientColor(), 1.0f, 1.0f, 1.0f, 0.5f);
+    expectVector(context.getDirectionalLights()[0].color, 1.0f, 2.0f, 3.0f, 0.75f);
+    expectVector(context.getDirectionalLights()[1].color, 1.0f, 2.0f, 3.0f, 0.75f);
+
+    // A context without an ambient slot is never written.
+    vxgl::CSceneContext noAmbient(false, 2, 8, 1);
+    set.setSceneContext(&noAmbient);
+    set.upload();
+    expectVector(noAmbient.getAmbientColor(), 0.0f, 0.0f, 0.0f, 0.0f);
+}
+
+TEST(LightSet, NearestPointLightsByTruncatedSurfaceDistanceInIndexOrder) {
     AXLightSet set;
     const Vector3 origin(0.0f, 0.0f, 0.0f);
-    set.setPointLight(0, Vector3(10.0f, 0.0f, 0.0f), 2.0f);   // 8 outside
-    set.setPointLight(1, Vector3(1.5f, 0.0f, 0.0f), 5.0f);    // 3.5 inside: -3
-    set.setPointLight(2, Vector3(0.0f, 4.5f, 0.0f), 4.0f);    // 0.5 outside: 0
-    set.setPointLight(3, Vector3(0.0f, 0.0f, -100.0f), 1.0f); // beyond the count
-    set.setCounts(0, 0, 3);
-    int32_t nearest = -2;
-    int32_t next = -2;
-    EXPECT_EQ(set.findNearestPointLights(origin, &nearest, &next), 3);
-    EXPECT_EQ(nearest, 1);
-    EXPECT_EQ(next, 2);
+    const AXPointLight* first = nullptr;
+    const AXPointLight* second = nullptr;
+    set.selectNearestPointLights(origin, &first, &second);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second, nullptr);
 
-    // Half a unit inside and half a unit outside both truncate to 0.
-    std::vector<PointLightDistance> d = {{0, int32_t(0.5f)}, {1, int32_t(-0.5f)}};
-    EXPECT_EQ(d[0].distance, 0);
-    EXPECT_EQ(d[1].distance, 0);
-    EXPECT_FALSE(d[0] < d[1]);
-    EXPECT_FALSE(d[1] < d[0]);
-    EXPECT_TRUE(PointLightDistance(4, -3) < PointLightDistance(0, 0));
+    set.setPointLight(lightSetPoint(30.0f, 1.0f, 0.0f), -1);
+    set.selectNearestPointLights(origin, &first, &second);
+    EXPECT_EQ(first, &set.getPointLight(0));
+    EXPECT_EQ(second, nullptr);
 
-    set.setCounts(0, 0, 1);
-    EXPECT_EQ(set.findNearestPointLights(origin, &nearest, &next), 1);
-    EXPECT_EQ(nearest, 0);
-    EXPECT_EQ(next, -1);
-    // A count beyond the slots is read as eight.
-    set.setCounts(0, 0, 50);
-    EXPECT_EQ(set.findNearestPointLights(origin, &nearest, &next), AXLightSet::kPointSlots);
+    // 10.4 and 10.9 from their surfaces both truncate to 10: the one added first wins, even
+    // when it is disabled.
+    set.setPointLight(lightSetPoint(12.4f, 2.0f, 0.0f), -1);
+    set.setPointLight(lightSetPoint(-12.9f, 2.0f, 0.0f), -1);
+    set.getPointInfo(1).enabled = false;
+    set.selectNearestPointLights(origin, &first, &second);
+    EXPECT_EQ(first, &set.getPointLight(1));
+    EXPECT_EQ(second, &set.getPointLight(2));
+
+    // Inside a range the distance goes negative; a negative squared range counts as no range.
+    AXPointLight broken = lightSetPoint(11.0f, 0.0f, 0.0f);
+    broken.attenuation[3] = -400.0f;
+    set.setPointLight(broken, -1);
+    set.setPointLight(lightSetPoint(1.5f, 5.0f, 0.0f), -1);
+    set.selectNearestPointLights(origin, &first, &second);
+    EXPECT_EQ(first, &set.getPointLight(4));
+    EXPECT_EQ(second, &set.getPointLight(1));
+}
+
+TEST(LightSet, HemisphereLightFromColoursAndAngles) {
+    vxgl::CSceneContext context(false, 2, 8, 0);
+    AXLightSet set(&context);
+    HemisphereLightRecord record;
+    record.first[0] = 1.0f;
+    record.first[1] = 0.5f;
+    record.second[2] = 1.0f;
+    record.elevation = 90.0f;
+    set.setHemisphereLight(record);
+    EXPECT_EQ(context.getHemisphereCount(), 0); // the context has no room
+    EXPECT_TRUE(context.getHemisphereLights().empty());
+
+    vxgl::CSceneContext roomy(false, 2, 8, 2);
+    set.setSceneContext(&roomy);
+    set.setHemisphereLight(record);
+    EXPECT_EQ(roomy.getHemisphereCount(), 1);
+    ASSERT_EQ(roomy.getHemisphereLights().size(), 1u);
+    const auto& light = roomy.getHemisphereLights()[0];
+    EXPECT_NEAR(light.direction[1], -1.0f, 1e-6f);
+    expectVector(light.halfDifference, 0.5f, 0.25f, -0.5f, 0.0f);
+    expectVector(light.middle, 0.5f, 0.25f, 0.5f, 1.0f);
+
+    record.kind = 2;
+    record.azimuth = 0.0f;
+    record.elevation = 0.0f;
+    set.setHemisphereLight(record);
+    const auto& dark = roomy.getHemisphereLights()[0];
+    expectVector(dark.direction, 0.0f, 0.0f, -1.0f, 0.0f);
+    expectVector(dark.halfDifference, 0.0f, 0.0f, 0.0f, 0.0f);
+    expectVector(dark.middle, 0.0f, 0.0f, 0.0f, 1.0f);
+}
+
+TEST(LightObject, RecordsAppliedWithAndWithoutHsvConversion) {
+    LightObject object;
+    const Vector4 hsvGrey(0.0f, 0.0f, 0.5f, 1.0f);
+    const Vector4 hsvCyan(0.5f, 1.0f, 1.0f, 1.0f);
+    object.setLightRecordHsv(1, 2.0f, 3.0f, hsvGrey, hsvCyan, 0.25f, 0.75f, 9.0f);
+    const EngineLightRecord& engine = object.getEngineRecord();
+    EXPECT_EQ(engine.kind, 4);
+    EXPECT_EQ(engine.params[0], 2.0f);
+    EXPECT_EQ(engine.params[1], 3.0f);
+    EXPECT_EQ(engine.params[2], 0.0f);
+    // The pair holds the second colour first, each with its own fourth component.
+    expectVector(engine.colors[0], 0.0f, 1.0f, 1.0f, 0.75f);
+    expectVector(engine.colors[1], 0.5f, 0.5f, 0.5f, 0.25f);
+    expectVector(engine.firstVector, 0.0f, 0.0f, 0.0f, 1.0f);
+    // The record keeps the colours as given.
+    expectVector(object.getLightRecord(1).color2, 0.5f, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(object.getLightRecord(1).paramC, 9.0f);
+
+    object.setLightRecord(2, 1.0f, 1.0f, hsvGrey, hsvCyan, 0.0f, 0.0f, 0.0f);
+    expectVector(engine.colors[0], 0.5f, 1.0f, 1.0f, 0.0f);
+
+    LightRecord whole;
+    whole.color1 = hsvCyan;
+    object.setLightRecordWhole(3, whole);
+    expectVector(engine.colors[1], 0.0f, 1.0f, 1.0f, 0.0f);
+    object.setParallelLight(4, whole);
+    expectVector(engine.colors[1], 0.5f, 1.0f, 1.0f, 0.0f);
+    EXPECT_EQ(object.getLightRecordCount(), 4);
+}
+
+TEST(LightObject, MissingKeysGetDefaultsAndExistingRecordsKeepTagAndVector) {
+    LightObject object;
+    const LightRecord& fresh = object.getLightRecord(7);
+    EXPECT_EQ(object.getLightRecordCount(), 1);
+    EXPECT_EQ(fresh.tag, 4);
+    EXPECT_EQ(fresh.paramA + fresh.paramB + fresh.paramC + fresh.paramD + fresh.paramE, 0.0f);
+    expectVector(fresh.color1, 0.0f, 0.0f, 0.0f, 1.0f);
+    expectVector(fresh.vector, 0.0f, 0.0f, 0.0f, 1.0f);
+
+    object.setLightRecordSimple(5, 1, 2.0f, 3.0f, Vector4(0.0f, -1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(object.getEngineRecord().kind, 1);
+    expectVector(object.getEngineRecord().firstVector, 0.0f, -1.0f, 0.0f, 0.0f);
+    object.setLightRecord(5, 8.0f, 9.0f, Vector4(1.0f), Vector4(1.0f), 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(object.getLightRecord(5).tag, 1);
+    EXPECT_EQ(object.getLightRecord(5).paramA, 8.0f);
+    expectVector(object.getLightRecord(5).vector, 0.0f, -1.0f, 0.0f, 0.0f);
+    EXPECT_EQ(object.getLightRecordCount(), 2);
 }
 
 TEST(LightBox, CornersGiveHalfExtentAndCentreOverAllFourFloats) {

@@ -1,9 +1,14 @@
 // Request processing, passes and queries of the game-mode manager, driven with recording modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameModeTestSupport.h"
 #include "core/EventManager.h"
+#include "core/PostEffectManager.h"
 #include "core/TimeScaleController.h"
+#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/system/StandInLog.h"
 
 using namespace modetest;
 using Log = std::vector<std::string>;
@@ -454,6 +459,34 @@ TEST_F(ManagerTest, DestructionPopsEveryLayerWithNotifications) {
     manager = nullptr;
     EXPECT_EQ(take(), (Log{"Queued destroy", "A popped 8", "A destroy", "Low popped 6", "Low destroy", "B destroy"}));
     EXPECT_EQ(getGameModeManager(), nullptr);
+}
+
+TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag) {
+    vxgl::CDX11GraphicsDevice device;
+    vxgl::setGraphicsDevice(&device);
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    const vxgl::CDX11SynergisticGraphicsContext& context = device.getContext();
+    for (bool sceneRanThePostPass : {true, false}) {
+        SCOPED_TRACE(sceneRanThePostPass);
+        vxgl::standInLog().clear();
+        postEffects->setPostPassDone(sceneRanThePostPass);
+        EXPECT_TRUE(manager->render());
+        EXPECT_FALSE(postEffects->isPostPassDone());
+        EXPECT_TRUE(context.getTargetStack().empty());
+        const Log lines = vxgl::standInLog().lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "context.pushRenderTargets(1,63)");
+        const bool copied = std::find(lines.begin(), lines.end(), "context.blitToTarget(0)") != lines.end();
+        const bool postPopped =
+            std::find(lines.begin(), lines.end(), "context.popRenderTargets(1073741825)") != lines.end();
+        // Closed by the scene's post pass: one plain pop; otherwise the post pass is ended here.
+        EXPECT_EQ(copied, !sceneRanThePostPass);
+        EXPECT_EQ(postPopped, !sceneRanThePostPass);
+    }
+    vxgl::setGraphicsDevice(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // Recording context stand-in.
 #include "vxgl/graphics/GraphicsContext.h"
 
+#include <cstdarg>
+#include <cstdio>
+
 #include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
@@ -76,8 +79,12 @@ void CDX11SynergisticGraphicsContext::endEvent() {
 void CDX11SynergisticGraphicsContext::setShaderProgram(const void*) { standInLog().add("context.setShaderProgram"); }
 
 void CDX11SynergisticGraphicsContext::setPixelTexture(int32_t slot, const void* texture) {
-    if (slot == 0)
+    if (slot == 0) {
+        // A texture already bound is not bound again.
+        if (m_pixelTexture == texture && texture != nullptr)
+            return;
         m_pixelTexture = texture;
+    }
     standInLog().add("context.setPixelTexture(" + std::to_string(slot) + ")");
 }
 
@@ -89,6 +96,58 @@ void CDX11SynergisticGraphicsContext::fillRect(const float destination[4], const
     m_lastRect.color = color;
     m_lastRect.texture = m_pixelTexture;
     standInLog().add("context.fillRect");
+}
+
+bool CDX11SynergisticGraphicsContext::pushRenderTargets(CDX11Texture* const* colors, CDX11Texture* depth,
+                                                        int32_t count, uint32_t clearFlags, uint32_t clearColor,
+                                                        float clearDepth, uint32_t clearStencil) {
+    if (count < 0 || count > kMaxColorTargets || (count > 0 && colors == nullptr) || m_refusedPushes > 0) {
+        if (m_refusedPushes > 0)
+            --m_refusedPushes;
+        standInLog().add("context.pushRenderTargets refused");
+        return false;
+    }
+    TargetSet set;
+    set.colors.assign(colors, colors + count);
+    set.depth = depth;
+    set.clearFlags = clearFlags;
+    set.clearColor = clearColor;
+    set.clearDepth = clearDepth;
+    set.clearStencil = clearStencil;
+    m_targetStack.push_back(set);
+    // The history is a test aid; a long run keeps only its latest pushes.
+    constexpr size_t kKeptPushes = 256;
+    if (m_pushHistory.size() >= kKeptPushes)
+        m_pushHistory.erase(m_pushHistory.begin());
+    m_pushHistory.push_back(set);
+    standInLog().add("context.pushRenderTargets(" + std::to_string(count) + "," + std::to_string(clearFlags) + ")");
+    return true;
+}
+
+bool CDX11SynergisticGraphicsContext::pushColorTargets(CDX11Texture* const* colors, int32_t count,
+                                                       uint32_t clearFlags) {
+    return pushRenderTargets(colors, nullptr, count, clearFlags, 0, 1.0f, 0);
+}
+
+void CDX11SynergisticGraphicsContext::popRenderTargets(uint32_t flags) {
+    if (!m_targetStack.empty())
+        m_targetStack.pop_back();
+    standInLog().add("context.popRenderTargets(" + std::to_string(flags) + ")");
+}
+
+void CDX11SynergisticGraphicsContext::blitToTarget(int32_t target, const float*, const CDX11Texture* source,
+                                                   const float*) {
+    m_lastBlitSource = source;
+    standInLog().add("context.blitToTarget(" + std::to_string(target) + ")");
+}
+
+void CDX11SynergisticGraphicsContext::beginEventf(const char* format, ...) {
+    char name[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(name, sizeof(name), format, arguments);
+    va_end(arguments);
+    beginEvent(name);
 }
 
 } // namespace vxgl

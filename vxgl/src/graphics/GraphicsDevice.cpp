@@ -20,6 +20,15 @@ void CDX11VertexDeclaration::destroySelf() {
     delete this;
 }
 
+CDX11Texture* CDX11GraphicsDevice::createRenderTarget(int32_t, int32_t, int32_t, uint32_t width, uint32_t height) {
+    if (width == 0 || height == 0 || width > 0xffff || height > 0xffff)
+        return nullptr;
+    auto* target = new CDX11Texture(uint16_t(width), uint16_t(height));
+    target->addRef();
+    m_renderTargetsCreated.fetch_add(1);
+    return target;
+}
+
 CDX11GraphicsDevice::~CDX11GraphicsDevice() {
     std::lock_guard guard(m_lock);
     for (CDX11VertexDeclaration* declaration : m_declarations)

@@ -28,4 +28,48 @@ bool CScene::setCurrentShader(const void* shader) {
     return hadShader;
 }
 
+namespace {
+
+int32_t sceneContextKept(int32_t count, int32_t capacity) {
+    return count < 0 ? 0 : (count < capacity ? count : capacity);
+}
+
+} // namespace
+
+CSceneContext::CSceneContext(bool ambientSlot, int32_t directionalCapacity, int32_t pointCapacity,
+                             int32_t hemisphereCapacity)
+    : m_hasAmbient(ambientSlot),
+      m_directionalCapacity(directionalCapacity < 0 ? 0 : directionalCapacity),
+      m_pointCapacity(pointCapacity < 0 ? 0 : pointCapacity),
+      m_hemisphereCapacity(hemisphereCapacity < 0 ? 0 : hemisphereCapacity) {}
+
+void CSceneContext::setAmbientColor(const Vector4& color) {
+    if (m_hasAmbient)
+        m_ambient = color;
+    standInLog().add("sceneContext.setAmbientColor");
+}
+
+void CSceneContext::setDirectionalLights(int32_t count, const DirectionalRecord* records) {
+    const int32_t kept = records != nullptr ? sceneContextKept(count, m_directionalCapacity) : 0;
+    m_directional.assign(records, records + kept);
+    standInLog().add("sceneContext.setDirectionalLights(" + std::to_string(kept) + ")");
+}
+
+void CSceneContext::setPointLights(int32_t count, const PointRecord* records) {
+    const int32_t kept = records != nullptr ? sceneContextKept(count, m_pointCapacity) : 0;
+    m_point.assign(records, records + kept);
+    standInLog().add("sceneContext.setPointLights(" + std::to_string(kept) + ")");
+}
+
+int32_t CSceneContext::setHemisphereLightCount(int32_t count) {
+    m_hemisphereCount = sceneContextKept(count, m_hemisphereCapacity);
+    return m_hemisphereCount;
+}
+
+void CSceneContext::setHemisphereLights(int32_t count, const HemisphereRecord* records) {
+    const int32_t kept = records != nullptr ? sceneContextKept(count, m_hemisphereCapacity) : 0;
+    m_hemisphere.assign(records, records + kept);
+    standInLog().add("sceneContext.setHemisphereLights(" + std::to_string(kept) + ")");
+}
+
 } // namespace vxgl

@@ -1,8 +1,8 @@
-// The scene light set's own records: one ambient colour, two directional lights and eight point
-// lights, with the rotation each directional light was built from, a name and an enable flag per
-// point light, and the counts in use. Also the entry of its nearest-point-light query and the box
-// entry it can fill. Uploading to an engine scene context belongs to the scene renderer and is
-// not done here.
+// The scene light set the render manager keeps: one ambient colour, two directional lights and
+// eight point lights, with the angles each directional light was made from, a name and an enable
+// flag per point light, and the counts in use. Setters upload to the engine scene context at once;
+// the set also answers which two point lights lie nearest to a position. Also the box entry a
+// scene context's box section is filled with.
 #pragma once
 
 #include <cstdint>
@@ -10,27 +10,47 @@
 
 #include "vxgl/math/Vector.h"
 
+namespace vxgl {
+class CSceneContext;
+}
+
 namespace ambrix {
 
 struct PointLightInfo {
     static constexpr const char* kDefaultName = "none";
 
+    // The third attenuation coefficient the light's data gave.
     float att2 = 0.0f;
     std::string name{kDefaultName};
     // Only enabled point lights are uploaded.
     bool enabled = true;
 };
 
-// One point light of the nearest-light query: its slot and the distance from the query position to
-// the surface of its range sphere, truncated toward zero (negative a whole unit or more inside).
-struct PointLightDistance {
-    PointLightDistance(int32_t index, int32_t distance) : index(index), distance(distance) {}
-    int32_t index;
-    int32_t distance;
-    // Nearest first; equal distances have no defined order.
-    friend bool operator<(const PointLightDistance& a, const PointLightDistance& b) {
-        return a.distance < b.distance;
-    }
+// One point light as the scene context and the field-object shaders read it.
+struct AXPointLight {
+    Vector4 position{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 color{0.0f, 0.0f, 0.0f, 0.0f};
+    // The data's "ambient" value of the light, which the field-object shaders take as its colour.
+    Vector4 secondColor{0.0f, 0.0f, 0.0f, 0.0f};
+    // w is the squared range.
+    Vector4 attenuation{0.0f, 0.0f, 0.0f, 0.0f};
+};
+static_assert(sizeof(AXPointLight) == 64);
+
+struct AXDirectionalLight {
+    Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 color{0.0f, 0.0f, 0.0f, 0.0f};
+};
+static_assert(sizeof(AXDirectionalLight) == 32);
+
+// A hemisphere light as the environment gives it: two colours, azimuth and elevation in degrees,
+// and a kind (2: both colours black).
+struct HemisphereLightRecord {
+    float first[3] = {};
+    float second[3] = {};
+    float azimuth = 0.0f;
+    float elevation = 0.0f;
+    int32_t kind = 0;
 };
 
 // One entry of a scene context's box section, 48 bytes in copy order.
@@ -46,38 +66,48 @@ static_assert(sizeof(LightBoxEntry) == 48);
 
 class AXLightSet {
 public:
+    static constexpr int32_t kAmbientSlots = 1;
     static constexpr int32_t kDirectionalSlots = 2;
     static constexpr int32_t kPointSlots = 8;
 
-    struct DirectionalLight {
-        Vector4 direction{0.0f, 0.0f, 0.0f, 0.0f};
-        Vector4 color{0.0f};
-    };
-    struct PointLight {
-        // x, y, z the position, w the squared range.
-        Vector4 positionRange{0.0f, 0.0f, 0.0f, 0.0f};
-        Vector4 color{0.0f};
-    };
-
-    AXLightSet();
+    AXLightSet() = default;
+    explicit AXLightSet(vxgl::CSceneContext* sceneContext) : m_sceneContext(sceneContext) {}
     ~AXLightSet();
     AXLightSet(const AXLightSet&) = delete;
     AXLightSet& operator=(const AXLightSet&) = delete;
 
+    void setSceneContext(vxgl::CSceneContext* sceneContext) { m_sceneContext = sceneContext; }
+    vxgl::CSceneContext* getSceneContext() const { return m_sceneContext; }
     void resetCounters();
 
-    // Slot outside 0..7: nothing.
-    void setPointLight(int32_t slot, const Vector3& position, float range);
-    // Sets `enabled` of every point light whose name contains `text`; answers how many matched.
-    int32_t enablePointLightsByName(const char* text, bool enabled);
-    // The nearest and next nearest of the point lights in use (-1 when there is none); answers
-    // how many lights were considered.
-    int32_t findNearestPointLights(const Vector3& position, int32_t* nearest, int32_t* next) const;
+    // index < 0 appends, otherwise overwrites entry index; then uploads. An append to a full list
+    // or an index outside the list's capacity is refused (false, nothing uploaded).
+    bool setAmbient(const Vector4& color, int32_t index);
+    bool setDirectional(const AXDirectionalLight& light, int32_t index);
+    bool setPointLight(const AXPointLight& light, int32_t index);
+    // Uploads the enabled point lights, in index order.
+    void uploadPointLights();
+    // Sets `enabled` of every point light whose name contains the pattern, then re-uploads;
+    // answers how many matched.
+    int32_t setPointLightsEnabled(const char* pattern, bool enabled);
+    // Ambient entry 0 and the directional lights as stored.
+    void upload();
+    // Copies with colours (x, y, z) scaled: directional 1 by scales[0], ambient by scales[1],
+    // directional 0 by scales[2].
+    void uploadScaled(const float scales[3]);
+    // The two point lights (enabled or not) whose range spheres are nearest to the position, by
+    // truncated surface distance; equal distances keep index order. Null where there is none.
+    void selectNearestPointLights(const Vector3& position, const AXPointLight** first,
+                                  const AXPointLight** second) const;
+    void setHemisphereLight(const HemisphereLightRecord& record);
 
-    const Vector3& getRotation(int32_t slot) const { return m_rotations[slot]; }
-    void setRotation(int32_t slot, const Vector3& degrees) {
+    const Vector4& getAmbient() const { return m_ambient[0]; }
+    const AXDirectionalLight& getDirectional(int32_t slot) const { return m_directional[slot]; }
+    const AXPointLight& getPointLight(int32_t slot) const { return m_pointLights[slot]; }
+    const Vector4& getRotation(int32_t slot) const { return m_directionalAngles[slot]; }
+    void setRotation(int32_t slot, const Vector4& degrees) {
         if (slot >= 0 && slot < kDirectionalSlots)
-            m_rotations[slot] = degrees;
+            m_directionalAngles[slot] = degrees;
     }
     // Callers pass a slot 0..7.
     PointLightInfo& getPointInfo(int32_t slot) { return m_pointInfo[slot]; }
@@ -86,18 +116,16 @@ public:
     int32_t getAmbientCount() const { return m_ambientCount; }
     int32_t getDirectionalCount() const { return m_directionalCount; }
     int32_t getPointCount() const { return m_pointCount; }
-    void setCounts(int32_t ambient, int32_t directional, int32_t point) {
-        m_ambientCount = ambient;
-        m_directionalCount = directional;
-        m_pointCount = point;
-    }
 
 private:
-    void* m_sceneContext = nullptr;
-    Vector4 m_ambient{0.0f};
-    DirectionalLight m_directional[kDirectionalSlots];
-    PointLight m_point[kPointSlots];
-    Vector3 m_rotations[kDirectionalSlots];
+    void uploadDirectional(const AXDirectionalLight* lights);
+
+    vxgl::CSceneContext* m_sceneContext = nullptr;
+    Vector4 m_ambient[kAmbientSlots] = {Vector4(0.0f, 0.0f, 0.0f, 0.0f)};
+    AXDirectionalLight m_directional[kDirectionalSlots];
+    AXPointLight m_pointLights[kPointSlots];
+    Vector4 m_directionalAngles[kDirectionalSlots] = {Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                                                      Vector4(0.0f, 0.0f, 0.0f, 0.0f)};
     PointLightInfo m_pointInfo[kPointSlots];
     int32_t m_ambientCount = 0;
     int32_t m_directionalCount = 0;

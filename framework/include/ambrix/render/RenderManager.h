@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ambrix/Model/AXLightSet.h"
+#include "ambrix/render/LightObject.h"
 #include "vxgl/graphics/GraphicsContext.h"
 #include "vxgl/system/SpinLock.h"
 #include "vxgl/model/Scene.h"
@@ -46,6 +48,7 @@ private:
 };
 
 class AXModelBase;
+class AXCamera;
 
 // What the visibility pass tests against: the eye, the view frustum's six planes (n, d), inside
 // where n . p + d >= 0) when culling is on, and the distance beyond which distances are clamped
@@ -90,6 +93,11 @@ public:
     void applyLightingBlockA();
     void applyLightingBlockB();
 
+    AXLightSet& getLightSet() { return m_lightSet; }
+    LightObject& getLightObject() { return m_lightObject; }
+    EnvironmentParamBlock* getEnvironment() const { return environment; }
+    AXCamera* getCamera() const { return camera; }
+
     // The frame time the passes animate by, and the scale applied to it.
     void setFrameTime(float dt) { m_frameTime = dt; }
     float getFrameTime() const { return m_frameTime; }
@@ -97,6 +105,7 @@ public:
     float getTimeScale() const { return m_timeScale; }
 
     // ---- what the pass uses ----
+    AXCamera* camera = nullptr;
     vxgl::CScene* scene = nullptr;
     vxgl::CSceneCoordinator* semiTransCoordinator = nullptr;
     vxgl::CSceneCoordinator* coordinators[kDrawGroups] = {};
@@ -111,6 +120,8 @@ private:
     float m_frameTime = 0.0f;
     float m_timeScale = 1.0f;
     SpinLock m_objectLock{1000, 0};
+    AXLightSet m_lightSet;
+    LightObject m_lightObject;
     std::vector<AXModelBase*> m_objectLists[kObjectLists];
 
     void applyLightingBlock(const float (&block)[EnvironmentParamBlock::kLightingValues], bool second);

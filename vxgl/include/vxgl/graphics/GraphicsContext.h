@@ -1,15 +1,60 @@
 // The recording graphics context as far as the render passes call it: render states, debug
-// events and the shader program. Until the device's display lists exist, the context keeps the
+// events, the shader program and the render-target stack. Until the device's display lists exist, the context keeps the
 // states it was given and logs each call to the stand-in log.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vxgl {
 
+class CDX11Texture;
+
+// Clear flags of a render-target push.
+enum : uint32_t {
+    CLEAR_COLOR = 15,
+    CLEAR_DEPTH_STENCIL = 48,
+    CLEAR_ALL = 63,
+};
+
 class CDX11SynergisticGraphicsContext {
 public:
+    static constexpr int32_t kMaxColorTargets = 8;
+
+    // One render-target set as it was pushed.
+    struct TargetSet {
+        std::vector<const CDX11Texture*> colors;
+        const CDX11Texture* depth = nullptr;
+        uint32_t clearFlags = 0;
+        uint32_t clearColor = 0;
+        float clearDepth = 0.0f;
+        uint32_t clearStencil = 0;
+    };
+
+    // Pushes count colour targets (0 .. 8) and a depth target (null: none), clearing what the
+    // flags name; false when refused (the stack is unchanged).
+    bool pushRenderTargets(CDX11Texture* const* colors, CDX11Texture* depth, int32_t count, uint32_t clearFlags,
+                           uint32_t clearColor, float clearDepth, uint32_t clearStencil);
+    // Colour targets only, keeping no depth target; clears colour when the flags say so.
+    bool pushColorTargets(CDX11Texture* const* colors, int32_t count, uint32_t clearFlags);
+    // Pops the top set; nothing on an empty stack.
+    void popRenderTargets(uint32_t flags);
+    // Draws source into colour target `target` of the current set; null rectangles mean whole.
+    void blitToTarget(int32_t target, const float* sourceRect, const CDX11Texture* source, const float* destinationRect);
+    [[gnu::format(printf, 2, 3)]] void beginEventf(const char* format, ...);
+
+    const std::vector<TargetSet>& getTargetStack() const { return m_targetStack; }
+    // The sets pushed so far (the latest 256), in order.
+    const std::vector<TargetSet>& getPushHistory() const { return m_pushHistory; }
+    const CDX11Texture* getLastBlitSource() const { return m_lastBlitSource; }
+    const void* getPixelTexture() const { return m_pixelTexture; }
+    // The context's own depth target (null until the device gives it one).
+    CDX11Texture* getDepthTarget() const { return m_depthTarget; }
+    void setDepthTarget(CDX11Texture* depth) { m_depthTarget = depth; }
+    // The next `count` pushes are refused (tests).
+    void refuseNextPushes(int32_t count) { m_refusedPushes = count; }
+
     void resetRenderStates();
     void setCullMode(int32_t mode);
     void setDepthFunc(int32_t function);
@@ -66,6 +111,11 @@ private:
     int32_t m_draws = 0;
     const void* m_pixelTexture = nullptr;
     Rect m_lastRect{};
+    std::vector<TargetSet> m_targetStack;
+    std::vector<TargetSet> m_pushHistory;
+    const CDX11Texture* m_lastBlitSource = nullptr;
+    int32_t m_refusedPushes = 0;
+    CDX11Texture* m_depthTarget = nullptr;
 };
 
 } // namespace vxgl

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/Texture.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/graphics/VertexStream.h"
 
@@ -31,6 +32,17 @@ public:
     CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
 
     uint32_t getDeclarationCount();
+    // A render target of the given size with the caller's reference; null for a zero size.
+    CDX11Texture* createRenderTarget(int32_t format, int32_t sampling, int32_t levels, uint32_t width, uint32_t height);
+    int32_t getRenderTargetsCreated() const { return m_renderTargetsCreated.load(); }
+    uint32_t getBackBufferWidth() const { return m_backBufferWidth; }
+    uint32_t getBackBufferHeight() const { return m_backBufferHeight; }
+    int32_t getBackBufferFormat() const { return m_backBufferFormat; }
+    void setBackBuffer(uint32_t width, uint32_t height, int32_t format) {
+        m_backBufferWidth = width;
+        m_backBufferHeight = height;
+        m_backBufferFormat = format;
+    }
     // The recording context the device's owners draw through.
     CDX11SynergisticGraphicsContext& getContext() { return m_context; }
     // The next `count` stream creations fail.
@@ -44,6 +56,11 @@ private:
     std::mutex m_lock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
     std::atomic<int32_t> m_refusedStreams{0};
+    std::atomic<int32_t> m_renderTargetsCreated{0};
+    uint32_t m_backBufferWidth = 1280;
+    uint32_t m_backBufferHeight = 720;
+    // 28: four 8-bit channels.
+    int32_t m_backBufferFormat = 28;
 };
 
 // The process's graphics device, or null.

@@ -29,6 +29,8 @@ public:
     // Negative i names the attach point (a node of the followed object).
     virtual const Matrix4* getMatrixEx(int32_t i) = 0;
     virtual const Matrix4* getWorldMatrixPtr(int32_t i) = 0;
+    // Whether the matrices can be read yet (a model still loading answers false).
+    virtual bool isAttachmentReady() { return true; }
 };
 
 class CModelObject : public IModelAttachment {

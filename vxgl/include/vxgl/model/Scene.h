@@ -1,6 +1,7 @@
 // The scene and its coordinators as far as the render passes call them: a scene begins with a
 // coordinator and a camera block, a coordinator draws a list of objects, the scene's current
-// shader is set and ended. Until the model subsystem exists, each call is logged to the stand-in
+// shader is set and ended; a scene context takes the light lists the shaders read. Until the model
+// subsystem exists, each call is logged to the stand-in
 // log and answers what the test asked for.
 #pragma once
 
@@ -8,7 +9,61 @@
 #include <string>
 #include <vector>
 
+#include "vxgl/math/Vector.h"
+
 namespace vxgl {
+
+// The light lists of a scene, as uploaded; each list is truncated to the context's capacity.
+class CSceneContext {
+public:
+    struct DirectionalRecord {
+        Vector4 direction;
+        Vector4 color;
+    };
+    struct PointRecord {
+        Vector4 position;
+        Vector4 color;
+        Vector4 secondColor;
+        Vector4 attenuation;
+    };
+    struct HemisphereRecord {
+        Vector4 direction;
+        Vector4 halfDifference;
+        Vector4 middle;
+    };
+    static_assert(sizeof(DirectionalRecord) == 32 && sizeof(PointRecord) == 64 && sizeof(HemisphereRecord) == 48);
+
+    CSceneContext(bool ambientSlot, int32_t directionalCapacity, int32_t pointCapacity, int32_t hemisphereCapacity);
+
+    bool hasAmbientSlot() const { return m_hasAmbient; }
+    // Written only when the context has an ambient slot.
+    void setAmbientColor(const Vector4& color);
+    void setDirectionalLights(int32_t count, const DirectionalRecord* records);
+    void setPointLights(int32_t count, const PointRecord* records);
+    // Answers the count kept.
+    int32_t setHemisphereLightCount(int32_t count);
+    void setHemisphereLights(int32_t count, const HemisphereRecord* records);
+
+    int32_t getDirectionalCapacity() const { return m_directionalCapacity; }
+    int32_t getPointCapacity() const { return m_pointCapacity; }
+    int32_t getHemisphereCapacity() const { return m_hemisphereCapacity; }
+    const Vector4& getAmbientColor() const { return m_ambient; }
+    const std::vector<DirectionalRecord>& getDirectionalLights() const { return m_directional; }
+    const std::vector<PointRecord>& getPointLights() const { return m_point; }
+    int32_t getHemisphereCount() const { return m_hemisphereCount; }
+    const std::vector<HemisphereRecord>& getHemisphereLights() const { return m_hemisphere; }
+
+private:
+    bool m_hasAmbient;
+    int32_t m_directionalCapacity;
+    int32_t m_pointCapacity;
+    int32_t m_hemisphereCapacity;
+    Vector4 m_ambient{0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<DirectionalRecord> m_directional;
+    std::vector<PointRecord> m_point;
+    int32_t m_hemisphereCount = 0;
+    std::vector<HemisphereRecord> m_hemisphere;
+};
 
 class CSceneCoordinator {
 public:

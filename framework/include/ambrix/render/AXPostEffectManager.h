@@ -1,0 +1,85 @@
+// The framework post-effect manager: the running screen-space effects in three ordered lists
+// (1 drawn after the 3D scene, 2 after every game mode, 0 advanced but never drawn here), the
+// per-frame advance that drops finished effects, the scene and post passes over the shared render
+// targets, and the base effect that copies the result to the screen. Game thread only.
+//
+// Frame order: beginScene before the modes draw; a render manager with a 3D scene runs endPost,
+// draws list 1 over shared target 2, beginPost without colour clear and sets postPassDone; after
+// every mode, endScene when postPassDone else endPost, renderList 2, present, postPassDone = 0.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ambrix/render/AXPostEffectObject.h"
+
+namespace vxgl {
+class CDX11SynergisticGraphicsContext;
+class CDX11Texture;
+} // namespace vxgl
+
+namespace ambrix {
+
+struct EnvironmentParamBlock;
+
+class AXPostEffectManager {
+public:
+    static constexpr int32_t kLists = 3;
+    static constexpr const char* kBaseName = "base";
+    static constexpr const char* kBasePackage = "PostEffectBase.vps";
+    static constexpr uint32_t kEndPostPopFlags = 0x40000001;
+
+    AXPostEffectManager() = default;
+    virtual ~AXPostEffectManager();
+    AXPostEffectManager(const AXPostEffectManager&) = delete;
+    AXPostEffectManager& operator=(const AXPostEffectManager&) = delete;
+
+    // Makes the three lists and the base effect.
+    virtual void initialize();
+    // Destroys every effect and the base effect, frees the lists.
+    virtual void finalize();
+    // Drops finished effects, then animates every list in order.
+    virtual void update(float dt);
+    // Draws each effect of list i through shared target 1, swapping targets 1 and 2 after each.
+    virtual int32_t renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list);
+    virtual bool beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor);
+    virtual bool beginPost(vxgl::CDX11SynergisticGraphicsContext& context, bool clearColor);
+    virtual void endPost(vxgl::CDX11SynergisticGraphicsContext& context);
+    virtual void endScene(vxgl::CDX11SynergisticGraphicsContext& context);
+    virtual void setEnvironment(EnvironmentParamBlock* environment) {}
+    virtual AXPostEffectObject* getExtraEffect() { return nullptr; }
+
+    // Starts the object and appends it (the manager owns it from here); a list outside 0 .. 2 or
+    // a manager not initialised refuses it (false; the caller keeps the object).
+    bool addEffect(AXPostEffectObject* object, int32_t list);
+    void removeFinished();
+    // Removes every effect without a time limit.
+    void removeUnlimited();
+    // Destroys every effect without stopping it.
+    void clearAll();
+    bool isEmpty() const;
+    // Draws the base effect from source into the current target.
+    void present();
+
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    const vxgl::CDX11Texture* getSource() const { return m_source; }
+    bool isPostPassDone() const { return m_postPassDone; }
+    void setPostPassDone(bool done) { m_postPassDone = done; }
+    AXPostEffectObject* getBaseEffect() const { return m_baseEffect; }
+    // A copy of list i (empty outside the lists or before initialize).
+    std::vector<AXPostEffectObject*> getList(int32_t list) const;
+
+private:
+    template <class Predicate>
+    void removeWhere(Predicate predicate);
+
+    std::vector<AXPostEffectObject*>* m_lists = nullptr;
+    AXPostEffectObject* m_baseEffect = nullptr;
+    bool m_enabled = true;
+    const vxgl::CDX11Texture* m_source = nullptr;
+    bool m_postPassDone = false;
+    bool m_reserved = false;
+};
+
+} // namespace ambrix

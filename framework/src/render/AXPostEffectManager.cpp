@@ -1,0 +1,161 @@
+// The post-effect manager's lists and its passes over the shared render targets.
+#include "ambrix/render/AXPostEffectManager.h"
+
+#include "ambrix/render/SharedRenderTargets.h"
+#include "vxgl/graphics/GraphicsContext.h"
+
+namespace ambrix {
+
+AXPostEffectManager::~AXPostEffectManager() {
+    finalize();
+}
+
+void AXPostEffectManager::initialize() {
+    if (m_lists == nullptr)
+        m_lists = new std::vector<AXPostEffectObject*>[kLists];
+    if (m_baseEffect == nullptr) {
+        m_baseEffect = new AXPostEffectObject(-1.0f, kBaseName);
+        m_baseEffect->loadPackage(kBasePackage);
+    }
+}
+
+void AXPostEffectManager::finalize() {
+    clearAll();
+    delete m_baseEffect;
+    m_baseEffect = nullptr;
+    delete[] m_lists;
+    m_lists = nullptr;
+}
+
+bool AXPostEffectManager::addEffect(AXPostEffectObject* object, int32_t list) {
+    if (object == nullptr || m_lists == nullptr || list < 0 || list >= kLists)
+        return false;
+    object->start();
+    m_lists[list].push_back(object);
+    return true;
+}
+
+template <class Predicate>
+void AXPostEffectManager::removeWhere(Predicate predicate) {
+    if (m_lists == nullptr)
+        return;
+    for (int32_t i = 0; i < kLists; ++i) {
+        std::vector<AXPostEffectObject*>& list = m_lists[i];
+        for (size_t j = 0; j < list.size();) {
+            AXPostEffectObject* object = list[j];
+            if (!predicate(*object)) {
+                ++j;
+                continue;
+            }
+            object->stop();
+            delete object;
+            list.erase(list.begin() + std::ptrdiff_t(j));
+        }
+    }
+}
+
+void AXPostEffectManager::removeFinished() {
+    removeWhere([](const AXPostEffectObject& object) { return object.isFinished(); });
+}
+
+void AXPostEffectManager::removeUnlimited() {
+    removeWhere([](const AXPostEffectObject& object) { return object.getDuration() < 0.0f; });
+}
+
+void AXPostEffectManager::clearAll() {
+    if (m_lists == nullptr)
+        return;
+    for (int32_t i = 0; i < kLists; ++i) {
+        for (AXPostEffectObject* object : m_lists[i])
+            delete object;
+        m_lists[i].clear();
+    }
+}
+
+bool AXPostEffectManager::isEmpty() const {
+    if (m_lists == nullptr)
+        return true;
+    for (int32_t i = 0; i < kLists; ++i) {
+        if (!m_lists[i].empty())
+            return false;
+    }
+    return true;
+}
+
+std::vector<AXPostEffectObject*> AXPostEffectManager::getList(int32_t list) const {
+    if (m_lists == nullptr || list < 0 || list >= kLists)
+        return {};
+    return m_lists[list];
+}
+
+void AXPostEffectManager::update(float dt) {
+    if (!m_enabled)
+        return;
+    removeFinished();
+    if (m_lists == nullptr)
+        return;
+    for (int32_t i = 0; i < kLists; ++i) {
+        for (AXPostEffectObject* object : m_lists[i])
+            object->animate(dt);
+    }
+}
+
+int32_t AXPostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
+    if (!m_enabled || m_lists == nullptr || list < 0 || list >= kLists)
+        return 0;
+    for (AXPostEffectObject* object : m_lists[list]) {
+        vxgl::CDX11Texture* target = getSharedRenderTarget(1);
+        if (context.pushColorTargets(&target, 1, vxgl::CLEAR_COLOR)) {
+            object->render(m_source);
+            context.popRenderTargets(0);
+        }
+        // The target just written becomes target 2, the next effect's source.
+        swapSharedRenderTargets();
+        m_source = getSceneRenderTarget(2);
+    }
+    return 0;
+}
+
+bool AXPostEffectManager::beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) {
+    if (!m_enabled)
+        return false;
+    vxgl::CDX11Texture* target = getSharedRenderTarget(0);
+    return context.pushRenderTargets(&target, getSharedDepthTarget(), 1, vxgl::CLEAR_ALL, clearColor, 1.0f, 0);
+}
+
+bool AXPostEffectManager::beginPost(vxgl::CDX11SynergisticGraphicsContext& context, bool clearColor) {
+    if (!m_enabled)
+        return false;
+    context.setDepthTestEnable(false);
+    context.setDepthWriteEnable(false);
+    vxgl::CDX11Texture* target = getSharedRenderTarget(2);
+    return context.pushRenderTargets(&target, context.getDepthTarget(), 1,
+                                     clearColor ? vxgl::CLEAR_ALL : vxgl::CLEAR_DEPTH_STENCIL, 0, 1.0f, 0);
+}
+
+void AXPostEffectManager::endPost(vxgl::CDX11SynergisticGraphicsContext& context) {
+    if (!m_enabled)
+        return;
+    context.popRenderTargets(kEndPostPopFlags);
+    vxgl::CDX11Texture* target = getSharedRenderTarget(0);
+    if (context.pushColorTargets(&target, 1, 0)) {
+        context.blitToTarget(0, nullptr, getSharedRenderTarget(2), nullptr);
+        context.popRenderTargets(0);
+    }
+    m_source = getSceneRenderTarget(2);
+}
+
+void AXPostEffectManager::endScene(vxgl::CDX11SynergisticGraphicsContext& context) {
+    if (!m_enabled)
+        return;
+    context.popRenderTargets(0);
+    m_source = getSceneRenderTarget(2);
+}
+
+void AXPostEffectManager::present() {
+    if (!m_enabled || m_baseEffect == nullptr)
+        return;
+    m_baseEffect->render(m_source);
+}
+
+} // namespace ambrix

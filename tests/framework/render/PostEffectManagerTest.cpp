@@ -1,0 +1,228 @@
+// Post-effect objects and their manager: progress and lifetimes, package lookup and parameters,
+// and the scene and post passes against the recording context's render-target stack.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/PostEffectPack.h"
+#include "ambrix/render/SharedRenderTargets.h"
+#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/Texture.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
+#include "vxgl/system/StandInLog.h"
+
+using namespace ambrix;
+
+namespace {
+
+// Logs its slots so the manager's calls can be checked in order.
+class LoggedPostEffect : public AXPostEffectObject {
+public:
+    LoggedPostEffect(float duration, const char* name, std::vector<std::string>* log)
+        : AXPostEffectObject(duration, name), m_log(log) {}
+    ~LoggedPostEffect() override { m_log->push_back(getName() + ".destroy"); }
+    void start() override { m_log->push_back(getName() + ".start"); }
+    void stop() override { m_log->push_back(getName() + ".stop"); }
+    void animate(float dt) override { m_log->push_back(getName() + ".animate(" + std::to_string(dt) + ")"); }
+
+private:
+    std::vector<std::string>* m_log;
+};
+
+class PostEffectPasses : public testing::Test {
+protected:
+    void SetUp() override {
+        vxgl::CDX11Texture* targets[kSharedRenderTargets] = {&m_target0, &m_target1, &m_target2};
+        setSharedRenderTargets(targets, &m_sharedDepth);
+        m_base.getParameterInstance(0)->declare("g_gain", 2);
+        setPostEffectPack({{"glow.vps", &m_glow}, {"PostEffectBase.vps", &m_base}, {"blur.vps", &m_blur}});
+        m_context.setDepthTarget(&m_contextDepth);
+        m_manager.initialize();
+        vxgl::standInLog().clear();
+    }
+    void TearDown() override {
+        m_manager.finalize();
+        setPostEffectPack({});
+        vxgl::CDX11Texture* none[kSharedRenderTargets] = {};
+        setSharedRenderTargets(none, nullptr);
+    }
+
+    vxgl::CDX11Texture m_target0{64, 64}, m_target1{64, 64}, m_target2{64, 64};
+    vxgl::CDX11Texture m_sharedDepth{64, 64}, m_contextDepth{64, 64};
+    vxgl::CPostEffect m_base{"base"}, m_glow{"glow"}, m_blur{"blur"};
+    vxgl::CDX11SynergisticGraphicsContext m_context;
+    AXPostEffectManager m_manager;
+    std::vector<std::string> m_log;
+};
+
+TEST(PostEffectObject, ProgressFinishesAfterTheDurationAndUnlimitedNeverDoes) {
+    AXPostEffectObject timed(2.0f, "timed");
+    const float expected[] = {0.25f, 0.5f, 0.75f, 1.0f};
+    for (float progress : expected) {
+        EXPECT_FLOAT_EQ(timed.getProgress(0.5f), progress);
+        EXPECT_FALSE(timed.isFinished()); // elapsed equal to the duration is not over
+    }
+    EXPECT_FLOAT_EQ(timed.getProgress(0.5f), 1.0f);
+    EXPECT_TRUE(timed.isFinished());
+
+    AXPostEffectObject unlimited(-1.0f, "unlimited");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(unlimited.getProgress(10.0f), 0.0f);
+    EXPECT_EQ(unlimited.getElapsed(), 0.0f);
+    EXPECT_FALSE(unlimited.isFinished());
+
+    // A zero duration reports done without dividing by zero.
+    AXPostEffectObject instant(0.0f, "instant");
+    EXPECT_EQ(instant.getProgress(0.016f), 1.0f);
+    EXPECT_TRUE(instant.isFinished());
+}
+
+TEST_F(PostEffectPasses, PackagesAreFoundByNameAndGiveTheirParameters) {
+    ASSERT_NE(m_manager.getBaseEffect(), nullptr);
+    EXPECT_EQ(m_manager.getBaseEffect()->getPackage(), &m_base);
+    EXPECT_EQ(findPostEffectInPack("blur.vps"), &m_blur);
+    EXPECT_EQ(findPostEffectInPack("glow.vps"), &m_glow);
+    EXPECT_EQ(findPostEffectInPack("missing.vps"), nullptr);
+    EXPECT_EQ(findPostEffectInPack(nullptr), nullptr);
+
+    AXPostEffectObject& base = *m_manager.getBaseEffect();
+    const float gain[] = {0.5f, 1.5f, 9.0f};
+    EXPECT_TRUE(base.setParameter("g_gain", gain, 3));
+    EXPECT_EQ(*m_base.getParameterInstance(0)->getValues("g_gain"), (std::vector<float>{0.5f, 1.5f}));
+    EXPECT_EQ(base.findParameter("g_gain"), 0);
+    EXPECT_FALSE(base.setParameter("g_none", gain, 1));
+    EXPECT_TRUE(base.setParameterAt(0, gain + 1, 1));
+
+    // Without a package an object draws nothing and has no parameters.
+    AXPostEffectObject orphan(1.0f, "orphan");
+    orphan.loadPackage("missing.vps");
+    EXPECT_EQ(orphan.findParameter("g_gain"), -1);
+    EXPECT_FALSE(orphan.setParameter("g_gain", gain, 1));
+    orphan.render(&m_target2);
+    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+}
+
+TEST_F(PostEffectPasses, UpdateRemovesFinishedAfterStoppingThemAndAnimatesTheRestInListOrder) {
+    auto* shortLived = new LoggedPostEffect(0.5f, "short", &m_log);
+    EXPECT_TRUE(m_manager.addEffect(shortLived, 2));
+    EXPECT_TRUE(m_manager.addEffect(new LoggedPostEffect(-1.0f, "forever", &m_log), 0));
+    EXPECT_TRUE(m_manager.addEffect(new LoggedPostEffect(5.0f, "long", &m_log), 1));
+    LoggedPostEffect refused(1.0f, "refused", &m_log);
+    EXPECT_FALSE(m_manager.addEffect(&refused, 3));
+    EXPECT_EQ(m_log, (std::vector<std::string>{"short.start", "forever.start", "long.start"}));
+
+    m_log.clear();
+    shortLived->getProgress(0.6f);
+    m_manager.update(0.25f);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"short.stop", "short.destroy", "forever.animate(0.250000)",
+                                               "long.animate(0.250000)"}));
+
+    m_log.clear();
+    m_manager.removeUnlimited();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"forever.stop", "forever.destroy"}));
+    EXPECT_FALSE(m_manager.isEmpty());
+    m_log.clear();
+    m_manager.clearAll();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"long.destroy"}));
+    EXPECT_TRUE(m_manager.isEmpty());
+    m_log.clear();
+}
+
+TEST_F(PostEffectPasses, ScenePassesPushAndPopTheSharedTargets) {
+    EXPECT_TRUE(m_manager.beginScene(m_context, 0xff336699u));
+    ASSERT_EQ(m_context.getTargetStack().size(), 1u);
+    const auto& scene = m_context.getTargetStack().back();
+    EXPECT_EQ(scene.colors, (std::vector<const vxgl::CDX11Texture*>{&m_target0}));
+    EXPECT_EQ(scene.depth, &m_sharedDepth);
+    EXPECT_EQ(scene.clearFlags, 63u);
+    EXPECT_EQ(scene.clearColor, 0xff336699u);
+    EXPECT_EQ(scene.clearDepth, 1.0f);
+
+    m_manager.endPost(m_context);
+    EXPECT_TRUE(m_context.getTargetStack().empty());
+    EXPECT_EQ(m_context.getPushHistory().back().colors[0], &m_target0);
+    EXPECT_EQ(m_context.getPushHistory().back().clearFlags, 0u);
+    EXPECT_EQ(m_context.getLastBlitSource(), &m_target2);
+    EXPECT_EQ(m_manager.getSource(), &m_target2);
+
+    for (bool clear : {true, false}) {
+        EXPECT_TRUE(m_manager.beginPost(m_context, clear));
+        const auto& post = m_context.getTargetStack().back();
+        EXPECT_EQ(post.colors[0], &m_target2);
+        EXPECT_EQ(post.depth, &m_contextDepth);
+        EXPECT_EQ(post.clearFlags, clear ? 63u : 48u);
+        EXPECT_FALSE(m_context.getDepthTest());
+        EXPECT_FALSE(m_context.getDepthWrite());
+        m_manager.endScene(m_context);
+        EXPECT_TRUE(m_context.getTargetStack().empty());
+    }
+    const std::vector<std::string> log = vxgl::standInLog().lines();
+    EXPECT_EQ(log[1], "context.popRenderTargets(1073741825)");
+
+    m_context.refuseNextPushes(1);
+    EXPECT_FALSE(m_manager.beginScene(m_context, 0));
+    // A refused push in endPost skips the copy.
+    m_context.refuseNextPushes(1);
+    vxgl::standInLog().clear();
+    m_manager.endPost(m_context);
+    for (const std::string& line : vxgl::standInLog().lines())
+        EXPECT_NE(line, "context.blitToTarget(0)");
+}
+
+TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentDrawsTheBase) {
+    auto* glow = new AXPostEffectObject(-1.0f, "glowEffect");
+    glow->loadPackage("glow.vps");
+    auto* blur = new AXPostEffectObject(-1.0f, "blurEffect");
+    blur->loadPackage("blur.vps");
+    m_manager.addEffect(glow, 1);
+    m_manager.addEffect(blur, 1);
+
+    // An empty list changes nothing, not even the target table.
+    m_manager.renderList(m_context, 2);
+    EXPECT_EQ(getSharedRenderTarget(1), &m_target1);
+    EXPECT_EQ(m_manager.getSource(), nullptr);
+
+    m_manager.endScene(m_context);
+    EXPECT_EQ(m_manager.getSource(), &m_target2);
+    vxgl::standInLog().clear();
+    m_manager.renderList(m_context, 1);
+    // glow reads target 2 and writes target 1, which becomes 2; blur then reads it.
+    EXPECT_EQ(m_glow.getLastSource(), &m_target2);
+    EXPECT_EQ(m_blur.getLastSource(), &m_target1);
+    EXPECT_EQ(m_context.getPushHistory()[0].colors[0], &m_target1);
+    EXPECT_EQ(m_context.getPushHistory()[0].clearFlags, 15u);
+    EXPECT_EQ(m_context.getPushHistory()[1].colors[0], &m_target2);
+    EXPECT_EQ(getSharedRenderTarget(2), &m_target2);
+    EXPECT_EQ(m_manager.getSource(), &m_target2);
+    EXPECT_EQ(vxgl::standInLog().lines(),
+              (std::vector<std::string>{"context.pushRenderTargets(1,15)", "postEffect.run(glow,0)",
+                                        "context.popRenderTargets(0)", "context.pushRenderTargets(1,15)",
+                                        "postEffect.run(blur,0)", "context.popRenderTargets(0)"}));
+
+    m_manager.present();
+    EXPECT_EQ(m_base.getLastSource(), &m_target2);
+}
+
+TEST_F(PostEffectPasses, DisabledManagerDoesNothingAndKeepsItsSource) {
+    m_manager.addEffect(new LoggedPostEffect(0.0f, "done", &m_log), 1);
+    m_manager.getList(1)[0]->getProgress(1.0f);
+    m_manager.setEnabled(false);
+    m_manager.update(1.0f);
+    EXPECT_FALSE(m_manager.beginScene(m_context, 0));
+    EXPECT_FALSE(m_manager.beginPost(m_context, true));
+    m_manager.endPost(m_context);
+    m_manager.endScene(m_context);
+    m_manager.renderList(m_context, 1);
+    m_manager.present();
+    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+    EXPECT_EQ(m_manager.getSource(), nullptr);
+    EXPECT_EQ(m_manager.getList(1).size(), 1u);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"done.start"}));
+    m_manager.setEnabled(true);
+    m_manager.clearAll();
+    m_log.clear();
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+// The post-effect pack of the demo set: a block-compressed framework container whose one entry is
+// the base package that presents every frame, under RES:PostEffect/.
+#include <string>
+#include <vector>
+
+#include "ContainerWriter.h"
+#include "DemoTables.h"
+#include "GzBlockWriter.h"
+
+namespace demodata {
+
+void writePostEffectPack(DemoDataSet& set) {
+    const std::string body = "post-effect package PostEffectBase";
+    const std::vector<nerithcontainer::Section> sections = {
+        {"PostEffectBase.vps", std::vector<uint8_t>(body.begin(), body.end())},
+    };
+    std::vector<uint8_t> image;
+    std::string error;
+    if (!nerithcontainer::buildContainer(sections, 1, image, &error)) {
+        set.fail("post-effect pack: " + error);
+        return;
+    }
+    std::vector<uint8_t> packed;
+    if (!gzblock::writeBlockStream(packed, image.data(), image.size(), gzblock::kDefaultBlockSize)) {
+        set.fail("post-effect pack: compression failed");
+        return;
+    }
+    set.addFile("PACK00_01.PAK", "Data/x64/PostEffect/pe_pack.ambrix.gz", packed);
+}
+
+} // namespace demodata

@@ -1,0 +1,115 @@
+// The engine effect system as far as the framework's effect service drives it: the system with its
+// camera and special-pass feature mask, effect groups with their blend tables, and the effect
+// shader's texture bindings and colour constant. Until the effect library draws, groups count
+// what they were given and each operation appends a line to the stand-in log.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "vxgl/camera/Camera.h"
+#include "vxgl/math/Vector.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+
+namespace vxgl {
+
+class CDX11GraphicsDevice;
+class CDX11Texture;
+class CEffectObject;
+
+struct S_EFFECT_SYSTEM_DESC {
+    uint32_t workBytes = 0;
+    uint32_t option = 0;
+};
+
+inline constexpr int kEffectBlendKinds = 7;
+using EffectBlendTable = uint32_t[kEffectBlendKinds][2];
+
+class CEffectGroup : public CResource {
+public:
+    CEffectGroup(uint32_t first, uint32_t capacity, uint32_t vertexCapacity, int32_t mode)
+        : m_first(first), m_capacity(capacity), m_vertexCapacity(vertexCapacity), m_mode(mode) {}
+    void destroySelf() override { delete this; }
+
+    uint32_t getFirst() const { return m_first; }
+    uint32_t getCapacity() const { return m_capacity; }
+    uint32_t getVertexCapacity() const { return m_vertexCapacity; }
+    int32_t getMode() const { return m_mode; }
+    EffectBlendTable& blendTable() { return m_blend; }
+    bool hasEngineData() const { return m_engineData; }
+    void releaseEngineData() { m_engineData = false; }
+
+    // What the stand-in answers and records.
+    bool drawable = true;
+    int32_t dataCount = 0;
+    int32_t updates = 0;
+    uint32_t lastUpdateValue = 0;
+    const void* lastShader = nullptr;
+    std::vector<CEffectObject*> drawn;
+    int32_t submits = 0;
+
+private:
+    uint32_t m_first;
+    uint32_t m_capacity;
+    uint32_t m_vertexCapacity;
+    int32_t m_mode;
+    EffectBlendTable m_blend = {};
+    bool m_engineData = true;
+};
+
+class CEffectShader {
+public:
+    static constexpr int kTextureSlots = 4;
+
+    void bindTexture(int32_t slot, const CDX11Texture* texture);
+    void bindDepthTexture(const CDX11Texture* texture, int32_t sampler);
+    void markTexturesChanged() { ++m_textureChanges; }
+    Vector4& colorConstant() { return m_color; }
+
+    const CDX11Texture* getTexture(int32_t slot) const;
+    const CDX11Texture* getDepthTexture() const { return m_depth; }
+    int32_t getTextureChanges() const { return m_textureChanges; }
+
+private:
+    const CDX11Texture* m_textures[kTextureSlots] = {};
+    const CDX11Texture* m_depth = nullptr;
+    int32_t m_textureChanges = 0;
+    Vector4 m_color{0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+class CEffectSystem {
+public:
+    // Null when refused (see refuseNextCreate).
+    static CEffectSystem* create(CDX11GraphicsDevice* device, const S_EFFECT_SYSTEM_DESC& desc,
+                                 IMemoryAllocator* allocator);
+    void destroy();
+    // The next create fails (tests).
+    static void refuseNextCreate();
+
+    CCamera& camera() { return m_camera; }
+    uint32_t getSpecialPassFeatureMask() const { return m_specialPassMask; }
+    void setSpecialPassFeatureMask(uint32_t mask) { m_specialPassMask = mask; }
+    const S_EFFECT_SYSTEM_DESC& getDesc() const { return m_desc; }
+
+    // A capacity of 0 derives the vertex capacity as four times the capacity.
+    CEffectGroup* createGroup(uint32_t first, uint32_t capacity, uint32_t vertexCapacity, int32_t mode,
+                              IMemoryAllocator* allocator);
+    void updateGroup(CEffectGroup* group, CEffectShader* shader, uint32_t value);
+    // Whether anything of the group is drawn from this camera.
+    bool prepareGroup(CEffectGroup* group, const CCamera& camera, const void* first, const void* second);
+    void drawEffect(CEffectGroup* group, CEffectObject* effect);
+    void submitGroup(CEffectGroup* group);
+    // Writes the group's data into the three buffers from offset; answers the count written.
+    int32_t writeGroupData(CEffectGroup* group, void* a, void* b, void* c, const void* extra, int32_t offset);
+    static const EffectBlendTable& defaultBlendTable();
+
+private:
+    explicit CEffectSystem(const S_EFFECT_SYSTEM_DESC& desc) : m_desc(desc) {}
+
+    S_EFFECT_SYSTEM_DESC m_desc;
+    CCamera m_camera;
+    uint32_t m_specialPassMask = 0;
+};
+
+} // namespace vxgl
