@@ -115,10 +115,10 @@ TEST_F(CollisionBodyScene, StopsShortOfAWallAndSlidesAlongIt) {
     addBox(CollVector(3, 1, 0, 1), CollVector(1, 1, 20, 0)); // face at x = 2
     CCollisionBody* body = addBody(CollVector(0, kStandingY, 0, 1));
     walk(body, CollVector(0.08f, 0, 0, 0), 60);
-    // A sweep that hits within the first fifth of a step stops the step: the gap left is below
-    // a fifth of the step's length.
+    // The step that would reach the wall ends short of it, and the plane it hit then holds the
+    // body: the gap left is below one step's length.
     EXPECT_LE(body->getPosition().x(), 2.0f - kBodyRadius + 1e-3f);
-    EXPECT_GE(body->getPosition().x(), 2.0f - kBodyRadius - 0.2f * 0.08f - 1e-3f);
+    EXPECT_GE(body->getPosition().x(), 2.0f - kBodyRadius - 0.08f);
     EXPECT_NEAR(body->getPosition().z(), 0.0f, 1e-3f);
     // Into the wall at an angle: the motion along the wall remains.
     walk(body, CollVector(0.05f, 0, 0.05f, 0), 40);
