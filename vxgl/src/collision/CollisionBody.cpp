@@ -10,6 +10,7 @@
 #include "vxgl/collision/CapsulePairQueries.h"
 #include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/collision/HeightFieldSweep.h"
+#include "vxgl/collision/MeshCapsuleQueries.h"
 #include "vxgl/collision/ObjectPairQueries.h"
 #include "vxgl/collision/PlaneQueries.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
@@ -260,7 +261,20 @@ void CCollisionBody::collectContactsFrom(const CCollisionObject& other, bool) {
     int candidateCount = 0;
     const CollShapeKind kind = other.getKind();
     if (kind == COLL_SHAPE_MESH) {
-        // Push-out planes against triangle meshes are not available yet: a mesh gives no planes.
+        S_COLL_SHAPE_STORAGE otherShape;
+        other.copyShape(otherShape);
+        CollVector pushes[kMeshPushOutMax];
+        const uint64_t count =
+            getCapsuleMeshPushOut(*reinterpret_cast<const S_COLL_MESH*>(otherShape.bytes), pushes, capsule);
+        for (uint64_t i = 0; i < count && candidateCount < kBodyCandidateRoom; ++i) {
+            // A scaled mesh gives longer directions: the planes need unit normals.
+            const CollVector n = normalize3(pushes[i]);
+            if (!(length3(n) > 0.0f))
+                continue;
+            candidates[candidateCount++] = S_BODY_CANDIDATE{n, pushes[i].w()};
+        }
+        for (int i = 0; i < candidateCount; ++i)
+            noteCandidate(candidates[i]);
         return;
     }
     S_COLL_BOUNDS ownBounds;
@@ -337,9 +351,17 @@ float CCollisionBody::sweepAgainst(const CCollisionObject& other, bool) {
     CollVector hitNormal(0.0f, 0.0f, 0.0f, 0.0f);
     const float speed = length3(m_velocity);
 
-    if (kind == COLL_SHAPE_MESH)
-        return 1.0f; // swept capsules against triangle meshes are not available yet
-    if (kind == COLL_SHAPE_HEIGHT_FIELD) {
+    if (kind == COLL_SHAPE_MESH) {
+        S_COLL_SHAPE_STORAGE own;
+        m_object->copyShape(own);
+        S_COLL_CAPSULE capsule;
+        std::memcpy(&capsule, own.bytes, sizeof(S_COLL_CAPSULE));
+        S_COLL_SHAPE_STORAGE otherShape;
+        other.copyShape(otherShape);
+        if (!sweepCapsuleAgainstMesh(*reinterpret_cast<const S_COLL_MESH*>(otherShape.bytes), time, hitNormal,
+                                     capsule, m_velocity))
+            return time;
+    } else if (kind == COLL_SHAPE_HEIGHT_FIELD) {
         S_COLL_SHAPE_STORAGE own;
         m_object->copyShape(own);
         S_COLL_CAPSULE capsule;
