@@ -99,4 +99,22 @@ TEST(CollisionCapsulePair, ZeroLengthCoreIsASphere) {
     expectNear(n, CollVector(0, 1, 0, 0));
 }
 
+TEST(CollisionCapsulePair, APairRecordHoldsTheCoreAndAnswersAsTheFreeForms) {
+    const S_COLL_CAPSULE c = capsuleOf(CollVector(1.5f, 0.9f, 0, 0), CollVector(1, 0, 0, 0), 1.0f, 0.2f);
+    const S_COLL_CAPSULE_PAIR<S_COLL_BOUNDS> pair(kUnitBox, c);
+    expectNear(pair.core.start, CollVector(0.5f, 0.9f, 0, 0));
+    expectNear(pair.core.end, CollVector(2.5f, 0.9f, 0, 0));
+    CollVector p, q, n, fp, fq, fn;
+    ASSERT_EQ(pair.getPenetration(p, q, &n), getPenetration(fp, fq, kUnitBox, c, &fn));
+    EXPECT_TRUE(equals(p, fp) && equals(q, fq) && equals(n, fn));
+    EXPECT_EQ(pair.testOverlap(), testOverlap(kUnitBox, c));
+
+    const S_COLL_CAPSULE apart = capsuleOf(CollVector(0, 3, 0, 0), CollVector(0, 0, 1, 0), 0.5f, 0.5f);
+    const S_COLL_CAPSULE_PAIR<S_COLL_BOUNDS> far(kUnitBox, apart);
+    ASSERT_TRUE(far.getClosestPoints(p, q));
+    EXPECT_NEAR(p.y(), 1.0f, 1e-5f);
+    EXPECT_NEAR(q.y(), 2.5f, 1e-5f);
+    EXPECT_FALSE(far.testOverlap());
+}
+
 } // namespace

@@ -709,7 +709,11 @@ void CharaDataTable::buildModelFileList(int32_t motionSet) {
         if (name.find(kModelFileSuffix) != std::string::npos)
             continue;
         CharaModelFile file;
-        file.fileName = name.size() > kResAliasLength ? name.substr(kResAliasLength) : std::string();
+        // Archive matches come as "RES:" paths, disk entries as bare names in the prefix's folder.
+        if (name.rfind(ambrix::kAliasRes, 0) == 0)
+            file.fileName = name.size() > kResAliasLength ? name.substr(kResAliasLength) : std::string();
+        else
+            file.fileName = prefix.substr(0, prefix.find_last_of('/') + 1) + name;
         file.motionNo = motionNumberOfFileName(name);
         file.isBaseMotion = m_baseMotions.count(file.motionNo) != 0;
         list.files.push_back(std::move(file));
@@ -836,4 +840,11 @@ int32_t CharaDataTable::findCharaBaseByName(const char* name) {
 }
 int32_t CharaDataTable::findMotionByName(const char* name) {
     return findCharaMotionTag(name);
+}
+
+int32_t getCharaBaseIndex(int32_t charaId) {
+    // Asks the table only when it exists: a lookup does not bring it into being.
+    const CharaDataTable* table = g_instance;
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(charaId) : nullptr;
+    return row != nullptr ? CharaDataTable::getRowBaseId(*row) : -1;
 }

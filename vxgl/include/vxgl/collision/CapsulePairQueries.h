@@ -58,4 +58,28 @@ bool getPenetration(CollVector& pointOnA, CollVector& pointOnB, const S_COLL_CAP
                     CollVector* normal);
 bool testOverlap(const S_COLL_CAPSULE& a, const S_COLL_CAPSULE& b);
 
+// A bounds record, an oriented box or a triangle paired with a capsule, the capsule's core segment
+// computed once when the pair is made (w = 0). Its queries answer as the free forms with the shape
+// first.
+template <class Shape> struct S_COLL_CAPSULE_PAIR {
+    const Shape* shape;
+    const S_COLL_CAPSULE* capsule;
+    S_COLL_SEGMENT core;
+
+    S_COLL_CAPSULE_PAIR(const Shape& pairedShape, const S_COLL_CAPSULE& pairedCapsule)
+        : shape(&pairedShape), capsule(&pairedCapsule) {
+        getCoreSegment(pairedCapsule, core);
+        core.start.w() = 0.0f;
+        core.end.w() = 0.0f;
+    }
+
+    bool getClosestPoints(CollVector& pointOnShape, CollVector& pointOnCapsule) const {
+        return vxgl::getClosestPoints(pointOnShape, pointOnCapsule, *shape, *capsule);
+    }
+    bool getPenetration(CollVector& pointOnShape, CollVector& pointOnCapsule, CollVector* normal) const {
+        return vxgl::getPenetration(pointOnShape, pointOnCapsule, *shape, *capsule, normal);
+    }
+    bool testOverlap() const { return vxgl::testOverlap(*shape, *capsule); }
+};
+
 } // namespace vxgl
