@@ -224,4 +224,27 @@ vxgl::S_BVH_NODE makeBvhNode(std::array<float, 3> max, std::array<float, 3> min,
     return node;
 }
 
+std::vector<uint8_t> buildCollisionFileImage(uint8_t content, const std::vector<CollisionFileShape>& shapes,
+                                             const std::vector<uint8_t>& embedded, uint8_t extraBytes) {
+    std::vector<uint8_t> out(16 + extraBytes, 0);
+    const uint32_t magic = 0x4731434Fu; // "OC1G"
+    const uint32_t version = 50;
+    std::memcpy(out.data(), &magic, 4);
+    std::memcpy(out.data() + 4, &version, 4);
+    out[9] = extraBytes;
+    out[10] = uint8_t(content == 1 || content == 2 ? 1 : shapes.size());
+    out[11] = content;
+    if (content == 1 || content == 2) {
+        out.insert(out.end(), embedded.begin(), embedded.end());
+    } else {
+        for (const CollisionFileShape& shape : shapes)
+            out.push_back(shape.type);
+        for (const CollisionFileShape& shape : shapes)
+            out.insert(out.end(), shape.record.begin(), shape.record.end());
+    }
+    const uint32_t total = uint32_t(out.size());
+    std::memcpy(out.data() + 12, &total, 4);
+    return out;
+}
+
 } // namespace nerithcollision

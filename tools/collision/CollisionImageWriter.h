@@ -1,4 +1,5 @@
-// Writers of collision data images. A hull image ("HLP_", version 51): the 80-byte header, the faces
+// Writers of collision data images. A collision file ("OC1G", version 50) of primitive shape records
+// or one embedded hierarchy or hull image. A hull image ("HLP_", version 51): the 80-byte header, the faces
 // (three u16 vertex indices each), the vertices moved so that their mean is the origin, and with
 // octant lists the eight per-octant lists of vertices that can be extreme and faces that can face a
 // direction, found by sampling directions every 2.5 degrees. A hierarchy image ("HVB_", version 50)
@@ -30,6 +31,19 @@ std::vector<uint8_t> buildBvhImage(const std::vector<vxgl::S_BVH_NODE>& nodes,
 
 // The image of a resource (its header and tables, imageSize bytes).
 std::vector<uint8_t> bvhImageOf(const vxgl::CBvhResource& resource);
+
+// One primitive shape of a collision file: its type byte and its record bytes (empty for a type
+// that has none).
+struct CollisionFileShape {
+    uint8_t type;
+    std::vector<uint8_t> record;
+};
+
+// A collision file ("OC1G", version 50): the 16-byte header, extraBytes of zeros, then the type bytes
+// and the records of shapes (content other than 1 and 2), or the embedded image (content 1: a
+// hierarchy image, content 2: a hull image). The total size field is the file's length.
+std::vector<uint8_t> buildCollisionFileImage(uint8_t content, const std::vector<CollisionFileShape>& shapes,
+                                             const std::vector<uint8_t>& embedded, uint8_t extraBytes = 0);
 
 // A node with its box; a leaf when childCount is 0.
 vxgl::S_BVH_NODE makeBvhNode(std::array<float, 3> max, std::array<float, 3> min, uint32_t childCount,

@@ -344,7 +344,7 @@ bool addSaveArchives(Corpus& corpus) {
 
 // Hull images of a cube and a pyramid, with and without octant lists (first byte odd: the hull
 // loader), and a two-level hierarchy over the cube's triangles (even: the hierarchy loader, 4 with
-// the flag it passes).
+// the flag it passes); collision files of each content kind for the collision-file target.
 bool addCollisionImages(Corpus& corpus) {
     using nerithcollision::HullPoint;
     std::vector<HullPoint> cube;
@@ -371,6 +371,19 @@ bool addCollisionImages(Corpus& corpus) {
                                                       cubeFaces, cube);
     corpus.add("collision_image_fuzz", prefixed(0, mesh));
     corpus.add("collision_image_fuzz", prefixed(4, mesh));
+
+    // Collision files read whole (first byte 0 to 2: shape list, mesh, hull) and the two images
+    // through their stream loaders (3: hull, 4: hierarchy).
+    Bytes hull;
+    if (!nerithcollision::buildHullImage(cube, cubeFaces, false, hull))
+        return false;
+    const Bytes shapes = nerithcollision::buildCollisionFileImage(
+        0, {{0, Bytes(80, 0)}, {1, Bytes(20, 0)}, {3, Bytes(40, 0)}, {7, {}}}, {}, 4);
+    corpus.add("collision_file_fuzz", prefixed(0, shapes));
+    corpus.add("collision_file_fuzz", prefixed(1, nerithcollision::buildCollisionFileImage(1, {}, mesh)));
+    corpus.add("collision_file_fuzz", prefixed(2, nerithcollision::buildCollisionFileImage(2, {}, hull, 8)));
+    corpus.add("collision_file_fuzz", prefixed(3, hull));
+    corpus.add("collision_file_fuzz", prefixed(4, mesh));
     return true;
 }
 

@@ -234,10 +234,11 @@ TEST_F(CollisionPairOracle, HullPairs) {
 }
 
 // Triangles have no inside, so two of them never count as clearly overlapping here: only their
-// answers for pairs apart are compared.
+// answers for pairs apart are compared. Box-triangle closest points come from alternating
+// projections from the box centre.
 TEST_F(CollisionPairOracle, TrianglePairs) {
-    run<S_COLL_BOUNDS, S_COLL_TRIANGLE>("bounds-triangle", kOracleThin);
-    run<S_COLL_OBB, S_COLL_TRIANGLE>("obb-triangle", kOracleThin);
+    run<S_COLL_BOUNDS, S_COLL_TRIANGLE>("bounds-triangle", kOracleThin | kOracleApproximate);
+    run<S_COLL_OBB, S_COLL_TRIANGLE>("obb-triangle", kOracleThin | kOracleApproximate);
     run<S_COLL_TRIANGLE, S_COLL_TRIANGLE>("triangle-triangle", kOracleSameKind | kOracleApproximate | kOracleCoarse, false);
 }
 

@@ -374,4 +374,41 @@ void closestPointsBoundsTriangle(CollVector& pointOnBox, CollVector& pointOnTria
     pointOnBox = b2;
 }
 
+bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnTriangle, const S_COLL_BOUNDS& bounds,
+                      const S_COLL_TRIANGLE& triangle) {
+    if (S_COLL_BOUNDS_TRIANGLE(&bounds, &triangle).testOverlap())
+        return false;
+    closestPointsBoundsTriangle(pointOnBox, pointOnTriangle, bounds, triangle);
+    pointOnBox.w() = 1.0f;
+    pointOnTriangle.w() = 1.0f;
+    return true;
+}
+
+bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnBox, const S_COLL_TRIANGLE& triangle,
+                      const S_COLL_BOUNDS& bounds) {
+    return getClosestPoints(pointOnBox, pointOnTriangle, bounds, triangle);
+}
+
+bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnTriangle, const S_COLL_OBB& obb,
+                      const S_COLL_TRIANGLE& triangle) {
+    S_COLL_TRIANGLE local;
+    S_COLL_BOUNDS bounds;
+    makeObbLocalTriangle(local, bounds, obb, triangle);
+    if (S_COLL_BOUNDS_TRIANGLE(&bounds, &local).testOverlap())
+        return false;
+    CollVector onBox;
+    CollVector onTriangle;
+    closestPointsBoundsTriangle(onBox, onTriangle, bounds, local);
+    obbPointToWorld(obb, pointOnBox, withW(onBox, 0.0f));
+    obbPointToWorld(obb, pointOnTriangle, withW(onTriangle, 0.0f));
+    pointOnBox.w() = 1.0f;
+    pointOnTriangle.w() = 1.0f;
+    return true;
+}
+
+bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnBox, const S_COLL_TRIANGLE& triangle,
+                      const S_COLL_OBB& obb) {
+    return getClosestPoints(pointOnBox, pointOnTriangle, obb, triangle);
+}
+
 } // namespace vxgl

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionObject.h"
 
 namespace vxgl {
@@ -108,6 +109,28 @@ void CCollisionBroadPhase::setUpdatePendingAll(bool flag) {
     }
     for (CCollisionObject* object : m_objects)
         object->setUpdatePending(flag);
+}
+
+void CCollisionBroadPhase::sweepBody(float& time, CCollisionBody& body, bool flag) {
+    time = 1.0f;
+    // Index by index: the body's own object never leaves the array during its step, and other
+    // objects are read by slot so a concurrent add only lengthens the walk.
+    for (uint64_t i = 0; i < getObjectCount(); ++i) {
+        CCollisionObject* object = getObject(i);
+        if (object == nullptr)
+            continue;
+        const float t = body.sweepAgainst(*object, flag);
+        if (!(t >= time))
+            time = t;
+    }
+}
+
+void CCollisionBroadPhase::collectBodyContacts(CCollisionBody& body, bool flag) {
+    for (uint64_t i = 0; i < getObjectCount(); ++i) {
+        CCollisionObject* object = getObject(i);
+        if (object != nullptr)
+            body.collectContactsFrom(*object, flag);
+    }
 }
 
 uint64_t CCollisionBroadPhase::getObjectCount() const {

@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "vxgl/collision/CollisionBody.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -133,6 +134,24 @@ CCollisionObject* CCollisionContext::createMesh(const S_COLL_MESH& record) {
 }
 CCollisionObject* CCollisionContext::createHeightField(const S_COLL_HEIGHT_FIELD& record) {
     return create(COLL_SHAPE_HEIGHT_FIELD, &record);
+}
+
+CCollisionBody* CCollisionContext::createBody(const S_COLL_CAPSULE& record) {
+    if (m_allocator == nullptr)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = CCollisionBody::kAllocCategory;
+    void* block = m_allocator->allocateAligned(sizeof(CCollisionBody), 128, tag);
+    if (block == nullptr)
+        return nullptr;
+    CCollisionObject* capsule = createCapsule(record);
+    if (capsule == nullptr) {
+        m_allocator->free(block);
+        return nullptr;
+    }
+    auto* body = new (block) CCollisionBody(capsule, m_allocator);
+    body->addRef();
+    return body;
 }
 
 CCollisionContext* getBvhContext() {

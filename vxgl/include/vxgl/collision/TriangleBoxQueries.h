@@ -74,6 +74,17 @@ bool getPenetration(CollVector& pointOnTriangle, CollVector& pointOnBox, const S
 bool getPenetration(CollVector& pointOnTriangle, CollVector& pointOnBox, const S_COLL_TRIANGLE& triangle,
                     const S_COLL_OBB& obb, CollVector* normal);
 
+// True when apart, with a point on each (w = 1, the first output on the first shape); false with the
+// outputs untouched when they overlap or touch.
+bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnTriangle, const S_COLL_BOUNDS& bounds,
+                      const S_COLL_TRIANGLE& triangle);
+bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnBox, const S_COLL_TRIANGLE& triangle,
+                      const S_COLL_BOUNDS& bounds);
+bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnTriangle, const S_COLL_OBB& obb,
+                      const S_COLL_TRIANGLE& triangle);
+bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnBox, const S_COLL_TRIANGLE& triangle,
+                      const S_COLL_OBB& obb);
+
 // Approximate closest points by alternating projections from the box centre; no overlap test.
 void closestPointsBoundsTriangle(CollVector& pointOnBox, CollVector& pointOnTriangle, const S_COLL_BOUNDS& bounds,
                                  const S_COLL_TRIANGLE& triangle);

@@ -18,6 +18,7 @@
 namespace vxgl {
 
 class CCollisionObject;
+class CCollisionBody;
 
 class CCollisionBroadPhase {
 public:
@@ -42,6 +43,12 @@ public:
     // Sets every object's update-pending flag; clearing also empties the moved list (a full refit
     // reads every object anyway).
     void setUpdatePendingAll(bool flag);
+
+    // The smallest time of impact of the body against every object in array order, starting at 1;
+    // no spatial culling.
+    void sweepBody(float& time, CCollisionBody& body, bool flag);
+    // Lets the body gather contact planes from every object in array order.
+    void collectBodyContacts(CCollisionBody& body, bool flag);
 
     uint64_t getObjectCount() const;
     CCollisionObject* getObject(uint64_t index) const;

@@ -14,6 +14,8 @@
 
 namespace vxgl {
 
+class CCollisionBody;
+
 class CCollisionObjectPool {
 public:
     static constexpr int16_t kAllocCategory = 17;
@@ -63,6 +65,8 @@ public:
     CCollisionObject* createConvexHull(const S_COLL_CONVEX_HULL& record);
     CCollisionObject* createMesh(const S_COLL_MESH& record);
     CCollisionObject* createHeightField(const S_COLL_HEIGHT_FIELD& record);
+    // A body over a new capsule object (reference count 1); null when either cannot be had.
+    CCollisionBody* createBody(const S_COLL_CAPSULE& record);
 
 private:
     CCollisionObject* create(CollShapeKind kind, const void* record);

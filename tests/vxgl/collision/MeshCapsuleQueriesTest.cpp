@@ -1,0 +1,149 @@
+// Tests of the capsule against triangle meshes: push-out vectors from a floor (direction, depth,
+// the mesh's scale, the 15-vector limit) and the swept capsule's time of impact, and a collision
+// body walking on a mesh floor into a mesh block.
+#include "vxgl/collision/MeshCapsuleQueries.h"
+#include "vxgl/collision/BvhImage.h"
+#include "vxgl/collision/CollisionBody.h"
+#include "vxgl/spatial/CollisionBroadPhase.h"
+#include "vxgl/spatial/CollisionContext.h"
+
+#include "CollisionTestSupport.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vxgl;
+using collisiontest::CountingHeap;
+using collisiontest::expectNear;
+using nerithcollision::HullPoint;
+
+class MeshCapsuleQueries : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (CBvhResource* r : m_resources)
+            r->release();
+    }
+
+    // A grid of n x n floor squares of size 1 at y = 0 (two upward triangles each) in one leaf.
+    S_COLL_MESH floor(int n, float scale = 1.0f) {
+        std::vector<HullPoint> vertices;
+        for (int z = 0; z <= n; ++z)
+            for (int x = 0; x <= n; ++x)
+                vertices.push_back({float(x) - n * 0.5f, 0.0f, float(z) - n * 0.5f});
+        std::vector<uint16_t> triangles;
+        for (int z = 0; z < n; ++z) {
+            for (int x = 0; x < n; ++x) {
+                const uint16_t p0 = uint16_t(z * (n + 1) + x), p1 = uint16_t(p0 + 1), p3 = uint16_t(p0 + n + 1),
+                               p2 = uint16_t(p3 + 1);
+                triangles.insert(triangles.end(), {p0, p3, p2, p0, p2, p1});
+            }
+        }
+        const float h = n * 0.5f;
+        return mesh(nerithcollision::makeBvhNode({h, 0, h}, {-h, 0, -h}, 0, 0, uint32_t(n * n * 2), 0), triangles,
+                    vertices, scale);
+    }
+    S_COLL_MESH block(const CollVector& at) {
+        S_COLL_MESH m = mesh(nerithcollision::makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 12, 0),
+                             collisiontest::cubeFaces(), collisiontest::cubeCorners(1), 1.0f);
+        m.transform.at(3, 0) = at.x();
+        m.transform.at(3, 1) = at.y();
+        m.transform.at(3, 2) = at.z();
+        return m;
+    }
+    S_COLL_MESH mesh(const S_BVH_NODE& root, const std::vector<uint16_t>& triangles,
+                     const std::vector<HullPoint>& vertices, float scale) {
+        const std::vector<uint8_t> image = nerithcollision::buildBvhImage({root}, triangles, vertices);
+        std::string error;
+        CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, false, &error);
+        EXPECT_NE(resource, nullptr) << error;
+        m_resources.push_back(resource);
+        S_COLL_MESH m{};
+        m.transform = Matrix4::identity();
+        m.scale = 1.0f;
+        m.data = resource;
+        m.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
+        if (scale != 1.0f)
+            multiplyMeshScale(m, CollVector(scale, scale, scale, 0));
+        return m;
+    }
+    static S_COLL_CAPSULE capsuleAt(const CollVector& centre) {
+        S_COLL_CAPSULE c;
+        initCylinder(c, centre, CollVector(0, 1, 0, 0), 0.5f, 0.3f);
+        return c;
+    }
+
+    CountingHeap m_heap;
+    std::vector<CBvhResource*> m_resources;
+};
+
+TEST_F(MeshCapsuleQueries, PushOutFromAFloorPointsUpWithTheDepth) {
+    const S_COLL_MESH m = floor(2);
+    CollVector out[kMeshPushOutMax];
+    // Lowest point at y = -0.02, over the middle of a triangle.
+    ASSERT_GE(getCapsuleMeshPushOut(m, out, capsuleAt(CollVector(0.3f, 0.78f, 0.6f, 1))), 1u);
+    expectNear(out[0], CollVector(0, 1, 0, -0.02f), 1e-4f);
+    EXPECT_EQ(getCapsuleMeshPushOut(m, out, capsuleAt(CollVector(0.3f, 0.9f, 0.6f, 1))), 0u);
+}
+
+TEST_F(MeshCapsuleQueries, PushOutKeepsTheMeshScaleAndItsLimit) {
+    const S_COLL_MESH scaled = floor(2, 2.0f);
+    CollVector out[kMeshPushOutMax];
+    ASSERT_GE(getCapsuleMeshPushOut(scaled, out, capsuleAt(CollVector(0.3f, 0.78f, 0.6f, 1))), 1u);
+    EXPECT_NEAR(length3(out[0]), 2.0f, 1e-4f);
+    // A wide capsule lying on a fine grid touches more than 15 triangles.
+    S_COLL_CAPSULE lying;
+    initCylinder(lying, CollVector(0, 0.9f, 0, 1), CollVector(1, 0, 0, 0), 3.0f, 1.0f);
+    EXPECT_EQ(getCapsuleMeshPushOut(floor(8), out, lying), kMeshPushOutMax);
+}
+
+TEST_F(MeshCapsuleQueries, SweepFindsTheFirstImpactFacingTheMotion) {
+    const S_COLL_MESH m = floor(4);
+    float time = 0.0f;
+    CollVector normal;
+    // 0.2 above the floor, moving down by 0.4: contact at half the way.
+    ASSERT_TRUE(sweepCapsuleAgainstMesh(m, time, normal, capsuleAt(CollVector(0.2f, 1.0f, 0.3f, 1)),
+                                        CollVector(0, -0.4f, 0, 0)));
+    EXPECT_NEAR(time, 0.5f, 0.01f);
+    expectNear(normal, CollVector(0, 1, 0, 0), 1e-4f, false);
+    // Upward, sideways or falling short: no impact and the full step.
+    const CollVector misses[] = {CollVector(0, 0.4f, 0, 0), CollVector(0.5f, 0, 0, 0), CollVector(0, -0.1f, 0, 0)};
+    for (const CollVector& d : misses) {
+        EXPECT_FALSE(sweepCapsuleAgainstMesh(m, time, normal, capsuleAt(CollVector(0.2f, 1.0f, 0.3f, 1)), d));
+        EXPECT_EQ(time, 1.0f);
+    }
+}
+
+TEST_F(MeshCapsuleQueries, BodyWalksOnAMeshFloorAndStopsAtAMeshBlock) {
+    CCollisionContext context(&m_heap);
+    CCollisionBroadPhase broadPhase;
+    std::vector<CCollisionObject*> objects;
+    for (const S_COLL_MESH& m : {floor(12), block(CollVector(3, 1, 0, 1))}) {
+        const_cast<CBvhResource*>(m.data)->addRef(); // the object's reference
+        objects.push_back(context.createMesh(m));
+        ASSERT_NE(objects.back(), nullptr);
+        broadPhase.addObject(objects.back());
+    }
+    CCollisionBody* body = context.createBody(capsuleAt(CollVector(0, 0.8f, 0, 1)));
+    ASSERT_NE(body, nullptr);
+    body->attach(&broadPhase);
+    for (int i = 0; i < 60; ++i) {
+        body->setVelocity(CollVector(0.06f, -0.02f, 0, 0));
+        body->step(false);
+    }
+    EXPECT_TRUE(body->isOnGround());
+    EXPECT_NEAR(body->getPosition().y(), 0.8f, 0.01f);
+    EXPECT_LE(body->getPosition().x(), 2.0f - 0.3f + 0.005f);
+    EXPECT_GE(body->getPosition().x(), 2.0f - 0.3f - 0.07f);
+    CCollisionObject* own = body->getObject();
+    body->detach(&broadPhase);
+    body->release();
+    own->release();
+    for (CCollisionObject* o : objects) {
+        broadPhase.removeObject(o);
+        o->release();
+    }
+}
+
+} // namespace

@@ -1,0 +1,115 @@
+// Reading a collision file into objects. The image is checked as it is loaded, so the walk below
+// trusts its sizes, type bytes and embedded images.
+#include "vxgl/spatial/CollisionFileReader.h"
+
+#include <cstring>
+#include <new>
+
+#include "vxgl/collision/BvhImage.h"
+#include "vxgl/collision/CollisionDataFile.h"
+#include "vxgl/collision/CollisionMesh.h"
+#include "vxgl/collision/ConvexHull.h"
+#include "vxgl/collision/PolytopeResource.h"
+#include "vxgl/spatial/CollisionContext.h"
+
+namespace vxgl {
+
+namespace {
+
+uint32_t readEmbeddedImageSize(const uint8_t* image) {
+    uint32_t v;
+    std::memcpy(&v, image + 12, sizeof v);
+    return v;
+}
+
+template <class Record> Record copyFileRecord(const uint8_t* bytes, CollShapeKind kind) {
+    Record record{};
+    std::memcpy(static_cast<void*>(&record), bytes, kShapeRecordSizes[kind]);
+    return record;
+}
+
+CCollisionObject* createMeshFromImage(CCollisionContext& context, const uint8_t* image, bool computePlanes,
+                                      std::string* error) {
+    CBvhResource* resource = createBvhResourceFromImage(image, readEmbeddedImageSize(image), context.getAllocator(),
+                                                        computePlanes, error);
+    if (resource == nullptr)
+        return nullptr;
+    S_COLL_MESH mesh{};
+    mesh.transform = Matrix4::identity();
+    mesh.scale = 1.0f;
+    mesh.flip = 0;
+    mesh.data = resource;
+    mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
+    CCollisionObject* object = context.createMesh(mesh);
+    if (object == nullptr)
+        resource->release();
+    return object;
+}
+
+CCollisionObject* createHullFromImage(CCollisionContext& context, const uint8_t* image, std::string* error) {
+    CPolytopeResource* resource =
+        createPolytopeFromImage(image, readEmbeddedImageSize(image), context.getAllocator(), error);
+    if (resource == nullptr)
+        return nullptr;
+    S_COLL_CONVEX_HULL hull{};
+    hull.transform = Matrix4::identity();
+    hull.scale = 1.0f;
+    hull.data = resource;
+    computeHullVertexBounds(*resource, hull.localBounds);
+    CCollisionObject* object = context.createConvexHull(hull);
+    if (object == nullptr)
+        resource->release();
+    return object;
+}
+
+} // namespace
+
+CCollisionObjectList* readCollisionFile(CCollisionContext& context, IInputStream* stream, bool computePlanes,
+                                        std::string* error) {
+    IMemoryAllocator* allocator = context.getAllocator();
+    auto* block = static_cast<uint8_t*>(loadCollisionFileImage(stream, allocator, 0, error));
+    if (block == nullptr)
+        return nullptr;
+    S_COLLISION_FILE_LAYOUT layout;
+    checkCollisionFileImage(block, readEmbeddedImageSize(block), &layout, nullptr);
+    auto* list = new (std::nothrow) CCollisionObjectList(uint64_t(layout.shapeCount));
+    if (list == nullptr) {
+        allocator->free(block);
+        return nullptr;
+    }
+    list->addRef();
+    const uint8_t* content = block + layout.contentOffset;
+    if (layout.content == kCollisionFileMesh) {
+        list->append(createMeshFromImage(context, content, computePlanes, error));
+    } else if (layout.content == kCollisionFileHull) {
+        list->append(createHullFromImage(context, content, error));
+    } else {
+        const uint8_t* types = content;
+        const uint8_t* position = content + layout.shapeCount;
+        for (int32_t i = 0; i < layout.shapeCount; ++i) {
+            CCollisionObject* object = nullptr;
+            switch (types[i]) {
+            case COLL_SHAPE_OBB:
+                object = context.createObb(copyFileRecord<S_COLL_OBB>(position, COLL_SHAPE_OBB));
+                break;
+            case COLL_SHAPE_SPHERE:
+                object = context.createSphere(copyFileRecord<S_COLL_SPHERE>(position, COLL_SHAPE_SPHERE));
+                break;
+            case COLL_SHAPE_CYLINDER:
+                object = context.createCylinder(copyFileRecord<S_COLL_CYLINDER>(position, COLL_SHAPE_CYLINDER));
+                break;
+            case COLL_SHAPE_CAPSULE:
+                object = context.createCapsule(copyFileRecord<S_COLL_CAPSULE>(position, COLL_SHAPE_CAPSULE));
+                break;
+            default:
+                continue; // no record, no object
+            }
+            list->append(object);
+            position += kShapeRecordSizes[types[i]];
+        }
+    }
+    allocator->free(block);
+    return list;
+}
+
+} // namespace vxgl
