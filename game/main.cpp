@@ -46,6 +46,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FMDataNpcXml.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
@@ -343,6 +344,7 @@ int main() {
     installCoreDataTables();
     installPeripheralTableEntries();
     installFieldSoundMapEntry(true);
+    installFieldNpcDataEntry(true);
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();
