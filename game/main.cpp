@@ -46,7 +46,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
-#include "field/FMDataNpcXml.h"
+#include "field/FieldDataTableEntries.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
@@ -344,7 +344,7 @@ int main() {
     installCoreDataTables();
     installPeripheralTableEntries();
     installFieldSoundMapEntry(true);
-    installFieldNpcDataEntry(true);
+    installFieldDataTableEntries(true);
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

@@ -1,7 +1,6 @@
 // The NPC table owner and the reading of the NPC cache file.
 #include "field/FMDataNpcXml.h"
 
-#include "core/DataLoadTable.h"
 #include "data/EncodedDataFile.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlLoaderParseArg.h"
@@ -90,11 +89,4 @@ bool FMDataNpcXml::parseCache() {
     m_reader.close();
     m_parsed.store(true, std::memory_order_release);
     return whole;
-}
-
-void installFieldNpcDataEntry(bool install) {
-    DataLoadTable::setEntry(FMDataNpcXml::kDataLoadEntry, install ? [] {
-        return FMDataNpcXml::getInstance()->load();
-    } : DataLoadTable::Entry(nullptr));
-    DataLoadTable::setRelease(FMDataNpcXml::kDataLoadEntry, install ? &FMDataNpcXml::destroyInstance : nullptr);
 }

@@ -62,6 +62,3 @@ private:
     ambrix::FlatDataFile m_reader;
     std::atomic<bool> m_parsed{false};
 };
-
-// Installs (or removes) the cache's data-load entry.
-void installFieldNpcDataEntry(bool install);
