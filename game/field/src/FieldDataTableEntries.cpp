@@ -3,6 +3,7 @@
 
 #include "core/DataLoadTable.h"
 #include "field/FMDataMapControlXml.h"
+#include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMVisualEffectTable.h"
@@ -24,5 +25,6 @@ void installFieldDataTableEntries(bool install) {
     installFieldTableEntry<FMDataMapControlXml>(install);
     installFieldTableEntry<FMDataSimpleEventXml>(install);
     installFieldTableEntry<FMVisualEffectTable>(install);
+    installFieldTableEntry<FMDataNpcPartsConfigXml>(install);
     saveServices().mapControlDefaultVisibility = install ? &mapControlDefaultVisibility : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "data/TagTables.h"
 #include "data/XmlLoaderParseArg.h"
 #include "field/FMDataMapControlXml.h"
+#include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMVisualEffectTable.h"
 #include "save/UserDataFMapEffect.h"
@@ -30,6 +31,7 @@ protected:
         FMDataMapControlXml::destroyInstance();
         FMDataSimpleEventXml::destroyInstance();
         FMVisualEffectTable::destroyInstance();
+        FMDataNpcPartsConfigXml::destroyInstance();
         setDataLoadJobQueue(nullptr);
         UserDataFMapEffect::reset();
         MountedRootTest::TearDown();
@@ -216,6 +218,29 @@ TEST_F(FieldXmlTablesTest, VisualEffectGroupsFollowRunsOfIndex) {
     writeHostFile(english(FMVisualEffectTable::kFile), "<root><r");
     EXPECT_FALSE(table->load());
     EXPECT_TRUE(table->getGroups().empty());
+}
+
+TEST_F(FieldXmlTablesTest, NpcCostumePartRows) {
+    std::string rows = "<r skirt=\"2\" hair_color=\"255,128,0\" skin_color=\"10,20,30\"/>\n";
+    for (int i = 1; i < 50; ++i)
+        rows += "<r attach_glasses=\"1\"/>\n";
+    writeRows(FMDataNpcPartsConfigXml::kFile, rows);
+    FMDataNpcPartsConfigXml* table = FMDataNpcPartsConfigXml::getInstance();
+    ASSERT_TRUE(table->load());
+    const FMDataNpcPartsConfig* first = table->getPartsConfig(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->skirt, 2);
+    EXPECT_EQ(first->attachGlasses, -1) << "absent reads -1, not 0";
+    EXPECT_EQ(first->shoes, -1);
+    EXPECT_FLOAT_EQ(first->hairColor.getX(), 255.0f);
+    EXPECT_FLOAT_EQ(first->hairColor.getY(), 128.0f);
+    EXPECT_FLOAT_EQ(first->hairColor[2], 0.0f);
+    EXPECT_FLOAT_EQ(first->hairColor.w(), 0.0f);
+    EXPECT_FLOAT_EQ(first->skinColor[2], 30.0f);
+    EXPECT_EQ(table->getPartsConfig(49)->attachGlasses, 1);
+    EXPECT_EQ(table->getPartsConfig(50), nullptr) << "a valid tag index beyond the rows read";
+    EXPECT_EQ(table->getPartsConfig(-1), nullptr);
+    EXPECT_EQ(table->getPartsConfig(109), nullptr);
 }
 
 } // namespace
