@@ -2,11 +2,17 @@
 // or damaged anywhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "MountedRootSupport.h"
 #include "NpcCacheWriter.h"
+#include "NpcSourceWriter.h"
+#include "data/DataFileSystem.h"
+#include "data/LocalizedPath.h"
+#include "data/TagTables.h"
 #include "field/FMDataNpcXml.h"
 
 namespace {
@@ -171,6 +177,85 @@ TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {
     FMDataNpcXml::destroyInstance();
     ASSERT_TRUE(npc().load());
     EXPECT_TRUE(npc().getMissionTables().mapChoiceData.empty());
+}
+
+} // namespace
+
+namespace {
+
+// The sources are read through the game's data files, here the English ones.
+class FMDataNpcSourcesTest : public FMDataNpcCacheTest {
+protected:
+    void SetUp() override {
+        FMDataNpcCacheTest::SetUp();
+        installDataFileSystemAccess(kLanguageEnglish);
+    }
+    void TearDown() override {
+        uninstallDataFileSystemAccess();
+        FMDataNpcCacheTest::TearDown();
+    }
+    static std::string englishCache() { return std::string("Saves_EN/") + (FMDataNpcXml::kCacheFile + 6); }
+    FolderTableSink& sink() {
+        if (!m_sink)
+            m_sink = std::make_unique<FolderTableSink>(m_folder, std::vector<std::string>{"Saves_EN"});
+        return *m_sink;
+    }
+    std::unique_ptr<FolderTableSink> m_sink;
+};
+
+TEST_F(FMDataNpcSourcesTest, SourcesBuildTheCacheTheGameReads) {
+    ASSERT_TRUE(writeAllNpcSources(sink(), npc(), m_mission, m_maps));
+    ASSERT_TRUE(buildNpcCache(sink(), npc()));
+    // What the sources cannot carry: text ids (named by the text table) and, in a map's own set,
+    // effects and marker maps.
+    auto expected = [](FMDataNpcTables tables, bool mission) {
+        for (auto& [key, choice] : tables.mapChoiceData)
+            std::fill(std::begin(choice.choiceStr), std::end(choice.choiceStr), -1);
+        for (auto& [key, message] : tables.mapMessageData)
+            message.firstMessage = message.secondMessage = -1;
+        for (auto& [key, people] : tables.mapPeopleData)
+            if (!mission) {
+                people.effNo = people.effIndex = -1;
+                std::fill(std::begin(people.effColor), std::end(people.effColor), 0.0f);
+            }
+        return tables;
+    };
+    EXPECT_TRUE(npc().getMissionTables().sameStored(expected(m_mission, true)));
+    for (const auto& [id, tables] : m_maps)
+        EXPECT_TRUE(npc().getFieldMapTables(id).sameStored(expected(tables, false))) << "map " << id;
+    EXPECT_EQ(npc().getMissionTables().mapPeopleData.at(2).effNo, 3) << "the mission set keeps its effects";
+    EXPECT_TRUE(std::filesystem::exists(hostPath(englishCache())));
+}
+
+TEST_F(FMDataNpcSourcesTest, SourceAttributeRules) {
+    const std::string folder = "S62_M_ROOFTOP_01";
+    auto source = [&](const char* suffix, const std::string& rows) {
+        return sink().addTable(FMDataNpcXml::sourcePath(folder.c_str(), suffix), "<root>" + rows + "</root>", true);
+    };
+    ASSERT_TRUE(source("_people", "<r people_tag=\"NO_SUCH\" eff_no=\"3\" no_turn=\"0\" talk=\"FALSE\"/>"));
+    ASSERT_TRUE(source("_marker", "<r marker_tag=\"FREE_01_00\" fieldmap_tag=\"FIELDMAP_S62_M_ROOFTOP_01\""
+                                  " pos_x=\"1\"/><r marker_tag=\"FREE_01_00\" pos_x=\"2\"/>"));
+    ASSERT_TRUE(source("_Output", "<r marker_tag=\"FREE_01_00\" is_loop=\"true\"/><r is_loop=\"1\" add_week=\"31\"/>"));
+    ASSERT_TRUE(npc().loadAllXml());
+    const FMDataNpcTables& map = npc().getFieldMapTables(61);
+    const FMDataNpcPeople& people = map.mapPeopleData.at(-1);
+    EXPECT_EQ(people.effNo, -1) << "effects only in the mission set";
+    EXPECT_TRUE(people.noTurn) << "only \"false\" clears a flag";
+    EXPECT_FALSE(people.talk);
+    const FMDataNpcMarker& marker = map.mapMarkerData.at(findNpcMarkerTag("FIELDMAP_NPC_MARKER_FREE_01_00"));
+    EXPECT_FLOAT_EQ(marker.pos[0], 2.0f) << "the later row wins";
+    EXPECT_EQ(marker.fieldMapId, -1);
+    EXPECT_EQ(marker.moveMotIdx, 0);
+    ASSERT_EQ(map.vecNpcData.size(), 2u);
+    EXPECT_FALSE(map.vecNpcData[0].isLoop) << "\"true\" is not a number above 0";
+    EXPECT_EQ(map.vecNpcData[0].addWeek, 0);
+    EXPECT_TRUE(map.vecNpcData[1].isLoop);
+    EXPECT_EQ(map.vecNpcData[1].markerId, -1);
+
+    ASSERT_TRUE(source("_message", "<r message_tag=\"x\""));
+    EXPECT_FALSE(npc().loadAllXml()) << "a source that does not parse fails the build";
+    EXPECT_FALSE(buildNpcCache(sink(), npc()));
+    EXPECT_FALSE(std::filesystem::exists(hostPath(englishCache())));
 }
 
 } // namespace

@@ -52,8 +52,26 @@ public:
     // cache cut short keeps the records read whole before the cut. True when the whole file read.
     bool parseCache();
 
+    // ---- the XML sources the cache is built from ----
+    // "Saves/FieldMap/npc/<folder>/<folder>_Choices.xml" and the other four, stored encoded.
+    static std::string sourcePath(const char* folder, const char* suffix);
+    // Each reader clears its table of the set (-1: the mission set, else the map's), then reads
+    // its file into it: false when the file exists but cannot be read or parsed; an absent file
+    // is an empty table.
+    bool loadChoicesXml(int32_t fieldMapId, const char* folder);
+    bool loadMarkerXml(int32_t fieldMapId, const char* folder);
+    bool loadPeopleXml(int32_t fieldMapId, const char* folder);
+    bool loadMessageXml(int32_t fieldMapId, const char* folder);
+    bool loadOutputXml(int32_t fieldMapId, const char* folder);
+    // The mission folder's five files, then each file kind over the 28 map folders; stops with
+    // true at a quit request, with false at the first reader that fails.
+    bool loadAllXml();
+
 private:
     FMDataNpcXml();
+    FMDataNpcTables& tablesOf(int32_t fieldMapId) {
+        return fieldMapId == -1 ? m_mission : getFieldMapTables(fieldMapId);
+    }
 
     static FMDataNpcXml* s_instance;
     FMDataNpcTables m_mission;
