@@ -1,6 +1,6 @@
 // The field data tables fed one fuzzed input: as the NPC cache (read whole, then the NPC manager
 // walks every map it names) and as each XML table (map controls, simple events, visual effects,
-// NPC costume parts), read through the real file system from a temporary game folder. Counts and
+// NPC costume parts) and as a gimmick placement file, read through the real file system from a temporary game folder. Counts and
 // lengths from the cache must never size or read past the data; every lookup stays in range.
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
+#include "field/FMGimmickData.h"
 #include "field/FMVisualEffectTable.h"
 
 namespace {
@@ -65,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FMDataNpcPartsConfigXml::getInstance()->load();
     if (FMDataNpcPartsConfigXml::getInstance()->getPartsConfig(109) != nullptr)
         __builtin_trap();
+    std::vector<FMGimmickData> gimmicks;
+    if (parseGimmickXml(data, size, gimmicks))
+        for (const FMGimmickData& gimmick : gimmicks)
+            if (gimmick.params.size() != FMGimmickData::kParamCount)
+                __builtin_trap();
     FMDataMapControlXml::destroyInstance();
     FMDataSimpleEventXml::destroyInstance();
     FMVisualEffectTable::destroyInstance();
