@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "ambrix/core/Subsystems.h"
+#include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
 #include "battle/BtlTimeline.h"
@@ -339,6 +340,7 @@ int main() {
     g_app.setSeed(numberOption("NERITH_SEED", -1));
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
     GameModeBattle::registerCreator();
+    BtlBossTable::installDataLoadEntry(true);
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need (Lua, glm, Bullet, Recast and Embree
+# Installs every Debian package the build, the tests and the benchmarks need (Lua, glm, Bullet, libccd, Recast and Embree
 # are benchmark peers only; nothing in the program links them).
 # Safe to run again: packages already present are left alone and apt is not asked.
 set -euo pipefail
@@ -9,7 +9,7 @@ packages=(
   zlib1g-dev libtinyxml2-dev libogg-dev libvorbis-dev libimath-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev lld
-  liblua5.4-dev libglm-dev libbullet-dev librecast-dev libembree-dev
+  liblua5.4-dev libglm-dev libbullet-dev libccd-dev librecast-dev libembree-dev
 )
 
 missing=()

@@ -4,7 +4,9 @@
 // under "event/balloonsel/"). The opener's pre-process list opens the conversation modes; page 0
 // changes to field map 0, waits a second, shows a range of three messages, asks choice group 0
 // with the last message as its question, fades the conversation to black and ends; its
-// post-process list is empty.
+// post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
+// event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, waits half a second
+// and ends.
 #include <string>
 #include <vector>
 
@@ -31,6 +33,10 @@ constexpr uint32_t kChoiceVariable = 0;
 // The event mode list of the balloon mode and the choice mode.
 constexpr uint32_t kConversationModes = 2;
 constexpr uint32_t kOneSecond = 100;
+// The trigger condition "the event named by the operand has ended".
+constexpr int32_t kTriggerEventEnd = 0x700000a7;
+constexpr int32_t kOpenerEvent = 1;
+constexpr int32_t kFollowUpEvent = 2;
 
 const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};
 
@@ -68,9 +74,26 @@ void writeEventTables(DemoDataSet& set) {
     const std::vector<std::vector<std::vector<uint32_t>>> process = {
         {},
         {{kOpenEventModes, kConversationModes, kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
+
+    std::vector<eventfiles::EventCheckEntry> checks(3);
+    for (int32_t i = 0; i < 3; ++i)
+        checks[size_t(i)].id = i;
+    checks[kOpenerEvent].repeatable = 0;
+    checks[kOpenerEvent].groups = {{}};
+    checks[kFollowUpEvent].repeatable = 0;
+    checks[kFollowUpEvent].groups = {{}, {kTriggerEventEnd, kOpenerEvent}};
+    set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
+
+    eventfiles::EventScript followUp;
+    eventfiles::ScriptPage wait;
+    wait.name = "main";
+    wait.words = {kTimeWait, kOneSecond / 2, kEnd};
+    followUp.pages.push_back(wait);
+    const std::vector<uint8_t> followUpScript = eventfiles::writeEventScript(followUp);
 
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
@@ -86,6 +109,7 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_CE01_010.ebd", script);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_010.ebm",
                     eventfiles::writeEventMessages(openerMessages(language)));
+        set.addFile(archive, folder + "EVENT_CE01_020.ebd", followUpScript);
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};
         set.addFile("PACK01.PAK", std::string("event/balloonsel/balloonseldata") + kSuffixes[language] + ".bsb",
                     eventfiles::writeBalloonSelectData(choiceGroups(language)));

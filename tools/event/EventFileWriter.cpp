@@ -74,6 +74,21 @@ std::vector<uint8_t> writeEventProcessData(const std::vector<std::vector<std::ve
     return out.take();
 }
 
+std::vector<uint8_t> writeEventCheckData(const std::vector<EventCheckEntry>& entries) {
+    Out out;
+    out.count(entries.size());
+    for (const EventCheckEntry& entry : entries) {
+        // The reserved words are written as zero.
+        for (int32_t value : {entry.id, entry.priority, entry.repeatable, 0, entry.needsFlag1, 0, 0, 0, entry.from[0],
+                              entry.from[1], entry.from[2], entry.to[0], entry.to[1], entry.to[2]})
+            out.word(uint32_t(value));
+        out.count(entry.groups.size());
+        for (const std::vector<int32_t>& group : entry.groups)
+            out.words(std::vector<uint32_t>(group.begin(), group.end()));
+    }
+    return out.take();
+}
+
 std::vector<uint8_t> writeBalloonSelectData(const std::vector<std::vector<std::string>>& groups) {
     Out out;
     out.count(groups.size());

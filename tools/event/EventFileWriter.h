@@ -1,5 +1,6 @@
 // Writers of the flat little-endian event files: event scripts (".ebd"), event messages (".ebm"),
-// the event process data (".epd") and the choice texts (".bsb"). Each answers the file's bytes.
+// the event process data (".epd"), the event start conditions (".ecd") and the choice texts
+// (".bsb"). Each answers the file's bytes.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +43,21 @@ std::vector<uint8_t> writeEventScript(const EventScript& script);
 std::vector<uint8_t> writeEventMessages(const std::vector<EventMessage>& messages);
 // Entry i is event index i; list j of an entry is list number j.
 std::vector<uint8_t> writeEventProcessData(const std::vector<std::vector<std::vector<uint32_t>>>& events);
+
+// One event's start conditions; record i of the file belongs to event index i.
+struct EventCheckEntry {
+    int32_t id = 0;
+    int32_t priority = 0;
+    int32_t repeatable = 1;
+    int32_t needsFlag1 = 0;
+    // First and last day as year, month, day; all zero leaves the window open.
+    int32_t from[3] = {};
+    int32_t to[3] = {};
+    // Condition groups: group 0 must hold for every start, the others name a trigger.
+    std::vector<std::vector<int32_t>> groups;
+};
+
+std::vector<uint8_t> writeEventCheckData(const std::vector<EventCheckEntry>& entries);
 
 // Group i of the file is choice group i; each text is written with its terminating zero byte
 // inside its length, an empty text as a single zero byte.

@@ -196,6 +196,10 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("event_files_fuzz", bytes);
             continue;
         }
+        if (endsWith(name, ".ecd")) {
+            corpus.add("event_check_fuzz", bytes);
+            continue;
+        }
         if (endsWith(name, ".bsb")) {
             corpus.add("balloon_select_data_fuzz", bytes);
             continue;

@@ -123,7 +123,9 @@ bool writeEnemyRewards(TableSink& sink) {
         }
     }
     for (int s = 0; s < kDemoSizeRows; ++s)
-        sizes.row().set("vs", 50 + 25 * s).set("vb", 80 + 40 * s).set("hs", 40 + 20 * s).set("hb", 70 + 30 * s);
+        // Footprints in placement-grid cells around the anchor: larger sizes reach further back
+        // and wider.
+        sizes.row().set("vs", -s).set("vb", 0).set("hs", -(s + 1) / 2).set("hb", (s + 1) / 2);
     for (int t = 0; t < kTreasureRows; ++t) {
         treasure.row().set("money_min", 20 + 5 * t).set("money_max", 40 + 8 * t).set("num_min", 1)
             .set("num_max", 1 + t % 3);
@@ -371,6 +373,20 @@ bool writeDemoLayoutLists(TableSink& sink) {
     return true;
 }
 
+bool writeDemoBattleFieldTable(TableSink& sink) {
+    // One formation per stage point: the leader in front, the other two behind on either side.
+    TableXml xml;
+    for (int point = 0; point < 32; ++point) {
+        const int z = 900 + 10 * point;
+        xml.row()
+            .set("btlfield_tag", tag(TagGroup::BtlField, point))
+            .set("pos0", "0,0," + std::to_string(z))
+            .set("pos1", "-260,0," + std::to_string(z + 150))
+            .set("pos2", "260,0," + std::to_string(z + 150));
+    }
+    return addEncoded(sink, "Saves/BtlField/btlfield_data.xml", xml.text());
+}
+
 bool writeDemoResidentEffects(TableSink& sink) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResidentEffect>\n";
     for (int g = 0; g < 4; ++g) {
@@ -422,5 +438,5 @@ bool writeDemoTables(TableSink& sink) {
     return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
            writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
            writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
-           writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
+           writeDemoBattleFieldTable(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
 }

@@ -14,6 +14,8 @@ bool writeDemoBattleVoiceTables(TableSink& sink);
 bool writeDemoResidentEffects(TableSink& sink);
 bool writeDemoActionList(TableSink& sink);
 bool writeDemoDungeonTables(TableSink& sink);
+// The battle field points: a party formation for each of the 32 stage points.
+bool writeDemoBattleFieldTable(TableSink& sink);
 bool writeDemoSchoolMap(TableSink& sink);
 
 // Every table above and the peripheral tables (PeripheralTables.h).

@@ -6,6 +6,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 
@@ -76,6 +77,15 @@ BtlChara* BtlCmdSelect::resolveTargets(int32_t targetId, int32_t range) {
         if (chara != main && chara->getSide() == main->getSide())
             m_targets.push_back(chara);
     return main;
+}
+
+BtlChara* BtlCmdSelect::pickTarget(int32_t targetId, int32_t group) const {
+    if (group == 0)
+        return m_candidates.empty() ? nullptr : m_candidates[size_t(randInt(int32_t(m_candidates.size())))];
+    for (BtlChara* chara : m_candidates)
+        if (chara->getBattleId() == targetId)
+            return chara;
+    return nullptr;
 }
 
 void BtlCmdSelect::forget(const BtlChara* chara) {

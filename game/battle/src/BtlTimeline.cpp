@@ -11,6 +11,8 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlSetupData.h"
 #include "battle/BtlBuiltInSkills.h"
+#include "battle/BtlCmdSelect.h"
+#include "core/SkillQueries.h"
 #include "save/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
@@ -333,6 +335,59 @@ bool BtlTimeline::isAutomaticTurn() {
     if (BtlChara* chara = charaOf(m_current))
         chara->decideAction();
     return false;
+}
+
+void BtlTimeline::prepareAutomaticAction() {
+    BtlChara* chara = m_current != nullptr ? charaOf(m_current) : nullptr;
+    if (chara == nullptr || m_current->record == nullptr)
+        return;
+    const TimedSkillRecord* record = m_current->record;
+    BtlCharaAction* action = chara->pushAction(record->flag ? BTL_ACTION_SKILL : 1, m_current->actionId, 1,
+                                               record->effectFiles[1], 0);
+    if (action == nullptr)
+        return;
+    int32_t group = 0;
+    int32_t filter = 0;
+    action->getTargetType(group, filter);
+    BtlCmdSelect* select = m_battle != nullptr ? m_battle->getCmdSelect() : nullptr;
+    if (select == nullptr)
+        return;
+    select->build(group, filter);
+    BtlChara* target = select->pickTarget(m_current->targetId, group);
+    if (target == nullptr)
+        return;
+    select->resolveTargets(target->getBattleId(), action->getRange());
+    if (BtlCharaMgr* mgr = charaMgr())
+        mgr->setTarget(target);
+    chara->retargetCurrentAction(target->getBattleId());
+}
+
+const TimedSkillRecord* BtlTimeline::findTimedSkill(int32_t skillId) {
+    // The battle reads the shared timed-skill table's six values as start wait, interval, kind,
+    // repeats, entry count and icon; the records are built once from it.
+    static const std::vector<TimedSkillRecord> records = [] {
+        std::vector<TimedSkillRecord> out;
+        for (int32_t id = 0; id < kSkillIdCount; ++id)
+            if (const TimedSkillEffect* effect = ::findTimedSkill(id)) {
+                TimedSkillRecord record;
+                record.flag = effect->enabled;
+                record.skillId = effect->skillId;
+                record.effectFiles[0] = effect->startScript;
+                record.effectFiles[1] = effect->tickScript;
+                record.startWait = effect->firstDelayMs;
+                record.interval = effect->intervalMs;
+                record.kind = effect->reserved0;
+                record.repeats = effect->count;
+                record.entryCount = effect->kind;
+                record.icon = effect->reserved1;
+                out.push_back(record);
+            }
+        return out;
+    }();
+    for (const TimedSkillRecord& record : records)
+        if (record.skillId == skillId)
+            return &record;
+    return nullptr;
 }
 
 void BtlTimeline::finishAction(BtlChara* chara, float cost) {

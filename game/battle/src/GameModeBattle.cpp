@@ -16,6 +16,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlPartyList.h"
+#include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -28,6 +29,7 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/Ipu.h"
+#include "core/PostEffectManager.h"
 #include "core/RunningBattles.h"
 #include "core/TimeScaleController.h"
 #include "data/BgmRequest.h"
@@ -35,7 +37,10 @@
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
+#include "ui/NowLoadingIcon.h"
+#include "vxgl/graphics/GraphicsDevice.h"
 #include "vxgl/math/ScalarMath.h"
+#include "vxgl/shader/ShaderStateManager.h"
 
 namespace {
 
@@ -103,6 +108,7 @@ void GameModeBattle::term() {
         for (BtlChara* chara : party)
             chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     }
+    NowLoadingIcon::setMode(1);
     if (m_stateMgr != nullptr)
         m_stateMgr->popAll();
     if (m_hudMgr != nullptr && m_hudMgr->arePartsSetUp())
@@ -186,6 +192,12 @@ void GameModeBattle::start() {
     }
     if (m_return != nullptr)
         m_return->reset();
+    if (PostEffectManager* postEffects = getPostEffectManager()) {
+        postEffects->setEnableSwitch(true);
+        postEffects->setLightSceneSwitch(false);
+        postEffects->getGlow().setHdrThreshold(kGlowHdrThreshold);
+        postEffects->getGlow().setGlowAddRate(kGlowAddRate);
+    }
     if (m_effectManager != nullptr)
         m_effectManager->acquireResidentGroups();
     if (m_effectManager2 != nullptr)
@@ -249,11 +261,21 @@ bool GameModeBattle::update(float dt) {
         releaseBattle();
         popMode(0);
     }
+    if (m_field != nullptr) {
+        if (vxgl::CShaderStateManager* shaderStates = getShaderStateManager(vxgl::getGraphicsDevice()))
+            shaderStates->advanceTime(dt);
+        if (m_renderManager != nullptr) {
+            m_renderManager->setTimeScale(scales != nullptr ? scales->getScale(3) : 1.0f);
+            m_renderManager->setFrameTime(dt);
+        }
+    }
     return true;
 }
 
 bool GameModeBattle::render() {
     if (m_drawEnabled) {
+        if (!m_ended && m_ipu != nullptr)
+            m_ipu->render();
         if (!m_updateSuspended && m_hudMgr != nullptr)
             m_hudMgr->draw();
         if (m_stateMgr != nullptr)
@@ -261,6 +283,14 @@ bool GameModeBattle::render() {
     }
     if (m_contrast != nullptr)
         m_contrast->draw();
+    // The movie that draws next wants no depth and no blending.
+    if (isMoviePlaying())
+        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
+            vxgl::CDX11SynergisticGraphicsContext& context = device->getContext();
+            context.setDepthTestEnable(false);
+            context.setDepthWriteEnable(false);
+            context.setBlendEnable(0, false);
+        }
     return true;
 }
 
@@ -303,10 +333,13 @@ void GameModeBattle::setupStage() {
     if (m_charaMgr != nullptr) {
         m_setup->createCharacters(*m_charaMgr);
         const int32_t side = getBattleVar(19);
-        if (side == 1)
+        if (side == 1) {
             m_charaMgr->setGroupFlag(BTL_FLAG_ADVANTAGE, true, BtlCharaMgr::kSelectParty);
-        else if (side == 2)
+            if (m_etherMgr != nullptr)
+                m_etherMgr->setGaugeForAdvantage();
+        } else if (side == 2) {
             m_charaMgr->setGroupFlag(BTL_FLAG_ADVANTAGE, true, BtlCharaMgr::kSelectMonsters);
+        }
     }
     resetCameraFov();
 }
@@ -416,6 +449,7 @@ void GameModeBattle::releaseBattle() {
 }
 
 void GameModeBattle::restartBattle() {
+    NowLoadingIcon::setMode(1);
     resetBattleVars();
     if (m_effectManager != nullptr)
         m_effectManager->killAllEffects();
@@ -428,6 +462,7 @@ void GameModeBattle::restartBattle() {
         m_partyList->reset();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
+    NowLoadingIcon::setMode(0);
 }
 
 void GameModeBattle::changeStage(int32_t stageId) {
@@ -463,10 +498,29 @@ void GameModeBattle::undimScene() {
         m_boss->onShow();
 }
 
-int32_t GameModeBattle::playEffect(int32_t id) { return m_effectManager != nullptr ? m_effectManager->createEffect(id) : -1; }
+int32_t GameModeBattle::placeEffect(EffectManager* effects, int32_t id, float scale, const Vector4& position,
+                                    const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour) {
+    if (effects == nullptr)
+        return -1;
+    EffectManager::CreateRecord record;
+    if (scale != 0.0f)
+        record.scale = scale;
+    record.colour = colour;
+    const int32_t handle = effects->createEffect(id, record);
+    effects->setEffectPosition(handle, position);
+    effects->setEffectRotation(handle, rotation);
+    effects->setEffectScale(handle, scaleVector);
+    return handle;
+}
 
-int32_t GameModeBattle::playEffect2(int32_t id) {
-    return m_effectManager2 != nullptr ? m_effectManager2->createEffect(id) : -1;
+int32_t GameModeBattle::playEffect(int32_t id, float scale, const Vector4& position, const Vector4& rotation,
+                                   const Vector4& scaleVector, const Vector4& colour) {
+    return placeEffect(m_effectManager, id, scale, position, rotation, scaleVector, colour);
+}
+
+int32_t GameModeBattle::playEffect2(int32_t id, float scale, const Vector4& position, const Vector4& rotation,
+                                    const Vector4& scaleVector, const Vector4& colour) {
+    return placeEffect(m_effectManager2, id, scale, position, rotation, scaleVector, colour);
 }
 
 void GameModeBattle::stopEffect(int32_t handle) {
@@ -480,12 +534,8 @@ void GameModeBattle::playPartyEffects(int32_t row, int32_t id) {
     std::vector<BtlChara*> targets;
     m_cmdSelect->copyTargets(targets);
     for (size_t i = 0; i < targets.size() && i < size_t(kPartyEffectColumns); ++i) {
-        const int32_t handle = playEffect(id);
-        if (m_effectManager != nullptr) {
-            const Vector3 p = targets[i]->getModelPosition();
-            m_effectManager->setEffectPosition(handle, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f));
-        }
-        m_partyEffects[row][i] = handle;
+        const Vector3 p = targets[i]->getModelPosition();
+        m_partyEffects[row][i] = playEffect(id, 1.0f, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f));
     }
 }
 
@@ -521,3 +571,45 @@ bool GameModeBattle::isMoviePlaying() const {
 }
 
 bool GameModeBattle::isEventDone104() const { return UserDataEvent::isExecuted(104); }
+
+GameModeBattle::SpecialSkillEntry* GameModeBattle::getSpecialSkillEntry() {
+    BtlChara* body = m_boss != nullptr ? m_boss->getBossChara() : nullptr;
+    if (body == nullptr || body->getCharaId() != kSpecialSkillBossChara || !body->isAtHpFloor())
+        return nullptr;
+    // Two phases have an entry; a later phase has none.
+    return m_chainCount >= 0 && m_chainCount < 2 ? &m_specialSkills[m_chainCount] : nullptr;
+}
+
+int32_t GameModeBattle::getSpecialSkillId() {
+    const SpecialSkillEntry* entry = getSpecialSkillEntry();
+    return entry != nullptr ? entry->skillEventId : -1;
+}
+
+bool GameModeBattle::tryStartSpecialSkill() {
+    SpecialSkillEntry* entry = getSpecialSkillEntry();
+    if (entry == nullptr || entry->started || entry->skillEventId == -1 || entry->battleEventId == -1)
+        return false;
+    entry->started = true;
+    if (m_cmdSelect != nullptr)
+        m_cmdSelect->clearTargets();
+    if (m_field != nullptr)
+        m_field->stopFieldEffect();
+    if (m_charaMgr != nullptr) {
+        m_charaMgr->setActor(m_charaMgr->findByCharaId(0));
+        m_charaMgr->setPartner1(m_charaMgr->findByCharaId(1));
+        m_charaMgr->setPartner2(m_charaMgr->findByCharaId(2));
+        m_charaMgr->setTarget(m_boss->getBossChara());
+    }
+    btlskill::playMacro(this, entry->battleEventId, nullptr, false, false);
+    m_specialSkillPending = true;
+    return true;
+}
+
+bool GameModeBattle::takeSpecialSkillFlag() {
+    if (!m_specialSkillPending)
+        return false;
+    m_specialSkillPending = false;
+    if (m_hudMgr != nullptr)
+        m_hudMgr->onSpecialSkillTaken();
+    return true;
+}

@@ -1,13 +1,14 @@
 // The effect table of the game's effect manager.
 #include "core/EffectManager.h"
 
-int32_t EffectManager::createEffect(int32_t effectId) {
+int32_t EffectManager::createEffect(int32_t effectId, const CreateRecord& record) {
     for (int32_t i = 0; i < kEffectCount; ++i) {
         if (m_slots[i].alive)
             continue;
         m_slots[i] = Slot{};
         m_slots[i].alive = true;
         m_slots[i].effectId = effectId;
+        m_slots[i].record = record;
         return i;
     }
     return -1;

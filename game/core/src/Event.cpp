@@ -323,6 +323,8 @@ bool Event::execCommand(const EventCmdArgList& cmd) {
         break;
     }
     default:
+        if (execStateCommand(cmd))
+            break;
         if (contains(kSentAndAwaited, code))
             send(cmd);
         else if (contains(kPortraitOpenAndWait, code) || contains(kPortraitClose, code)) {
@@ -396,6 +398,8 @@ bool Event::isFinishedNow(float dt, const EventCmdArgList& cmd) {
     case 0x7500005b:
         request(0, GAME_MODE_REQUEST_PUSH, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_SUPPORT_EQUIP));
         return true;
+    case 0x7500009d:
+        return isSystemSaveOver();
     case 0x75000087:
     case 0x7500008a:
         // Without a field world the saved position is not taken; the wait lasts while a world

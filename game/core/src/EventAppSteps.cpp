@@ -1,26 +1,47 @@
-// Loading and releasing the event process data and the choice texts; the conversation modes.
+// Loading and releasing the event process data, the event start conditions and the choice texts;
+// the conversation modes; the event check's questions to the event manager.
 #include "core/EventAppSteps.h"
 
 #include "ambrix/core/Framework.h"
 #include "core/AppSteps.h"
 #include "core/EventModeCreators.h"
 #include "core/EventRunLog.h"
+#include "core/EventManager.h"
 #include "event/BalloonSelectData.h"
+#include "event/EventCheck.h"
 #include "event/EventProcessData.h"
 
 namespace {
 
 bool loadEventData() {
-    if (createEventProcessData() == nullptr)
+    if (createEventProcessData() == nullptr || createEventCheckData() == nullptr)
         return false;
     loadEventProcessData();
+    loadEventCheckData();
     return true;
 }
 
 bool releaseEventData() {
     destroyEventProcessData();
+    destroyEventCheckData();
     releaseBalloonSelectData();
     return true;
+}
+
+bool isAnyEventRunning() {
+    const EventManager* manager = EventManager::getFirst();
+    return manager != nullptr && manager->isEventRunning();
+}
+
+bool startCheckedEvent(const EventStartRecord& record) {
+    EventManager* manager = EventManager::getFirst();
+    return manager != nullptr && manager->startEventByIndex(record, EVENT_QUEUE_FRONT);
+}
+
+// The event manager asks for the event that follows an ended one and starts it itself.
+bool findFollowUpEvent(int32_t triggerKind, int32_t endedEvent, EventStartRecord& out) {
+    out = askEventCheck(EventCheckQuery(triggerKind, {endedEvent}), false);
+    return out.eventIndex >= 0;
 }
 
 int32_t frameworkFrame() {
@@ -35,5 +56,10 @@ void installEventAppSteps() {
     setAppStep(APP_STEP_RELEASE_EVENT_DATA, &releaseEventData);
     setAppStep(APP_STEP_LOAD_BALLOON_SELECT, &loadBalloonSelectData);
     registerEventModeCreators();
+    EventCheckServices services = eventCheckServices();
+    services.isAnyEventRunning = &isAnyEventRunning;
+    services.startCheckedEvent = &startCheckedEvent;
+    setEventCheckServices(services);
+    EventManager::setEventCheck(&findFollowUpEvent);
     EventRunLog::setFrameSource(&frameworkFrame);
 }

@@ -114,6 +114,15 @@ BalloonSafeArea BalloonFrame::screenSafeArea(float width, float height) {
             float(int32_t(0.975f * height))};
 }
 
+BalloonSafeArea BalloonFrame::withNameBase(BalloonSafeArea area, float nameBaseHeight, float screenHeight,
+                                           bool nameShown) {
+    const float height = nameBaseHeight * screenHeight / kLayoutHeight;
+    area.bottom -= height;
+    if (!nameShown)
+        area.top -= height;
+    return area;
+}
+
 Vector3 BalloonFrame::clampToSafeArea(const Vector3& point, const Vector3& size, const BalloonSafeArea& area) {
     Vector3 out = point;
     out.y() = std::max(out.y(), area.top);
@@ -359,8 +368,18 @@ void BalloonFrame::fitWindow(const std::string& text) {
     if (m_borrowed || type < 2 || type > 5 || m_messagePane == nullptr || m_bodyPane == nullptr)
         return;
     const BalloonWindowFit fit = fitWindowToText(text, type, m_fontHeight, m_lineSpacing, m_charSpacing);
+    m_messagePane->setSize(int16_t(fit.textWidth), int16_t(fit.textHeight));
+    m_bodyPane->setSize(int16_t(fit.windowWidth), int16_t(fit.windowHeight));
     m_size = Vector3{float(fit.windowWidth) * screenWidth() / kLayoutWidth,
                      float(fit.windowHeight) * screenHeight() / kLayoutHeight, 0.0f};
+    // The page arrow sits at the text's lower right corner.
+    if (m_arrowPane != nullptr) {
+        vxgl::scl::S_FLOAT_VECTOR4 at = m_messagePane->getPosition();
+        const int16_t* textSize = m_messagePane->getSize();
+        at.x += float(textSize[0]);
+        at.y += -float(textSize[1]) + float(m_arrowPane->getSize()[1]) / 2.0f;
+        m_arrowPane->setPosition(at);
+    }
 }
 
 void BalloonFrame::resize(const Vector3& textExtent, const std::string& text) {
@@ -483,7 +502,9 @@ void BalloonFrame::place(const Vector3& point) {
     BucFrameGp* portraits = BucFrameGp::getInstance();
     if (m_borrowed || (portraits != nullptr && portraits->isShown()))
         return;
-    const BalloonSafeArea area =
-        isWindowFrame() ? screenSafeArea(screenWidth(), screenHeight()) : kCanvasSafeArea;
+    BalloonSafeArea area = isWindowFrame() ? screenSafeArea(screenWidth(), screenHeight()) : kCanvasSafeArea;
+    // The speaker's name plate sits on the window's top edge: the window keeps room for it.
+    if (isWindowFrame() && m_nameBasePane != nullptr)
+        area = withNameBase(area, float(m_nameBasePane->getSize()[1]), screenHeight(), m_nameShown);
     setPosition(computePosition(m_setup.option2, m_setup.option1, point, m_size, area));
 }

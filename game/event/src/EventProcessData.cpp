@@ -8,7 +8,7 @@
 
 namespace {
 
-EventProcessData* g_instance = nullptr;
+EventProcessData* g_processData = nullptr;
 
 } // namespace
 
@@ -61,28 +61,28 @@ int32_t EventProcessData::getWords(int32_t eventIndex, int32_t list, std::span<u
 }
 
 EventProcessData* createEventProcessData() {
-    if (g_instance == nullptr)
-        g_instance = new EventProcessData();
-    return g_instance;
+    if (g_processData == nullptr)
+        g_processData = new EventProcessData();
+    return g_processData;
 }
 
 void destroyEventProcessData() {
-    delete g_instance;
-    g_instance = nullptr;
+    delete g_processData;
+    g_processData = nullptr;
 }
 
 EventProcessData* getEventProcessData() {
-    return g_instance;
+    return g_processData;
 }
 
 void loadEventProcessData() {
-    if (g_instance != nullptr)
-        g_instance->load();
+    if (g_processData != nullptr)
+        g_processData->load();
 }
 
 int32_t getEventProcessWords(int32_t eventIndex, int32_t list, std::span<uint32_t> out) {
-    if (g_instance != nullptr)
-        return g_instance->getWords(eventIndex, list, out);
+    if (g_processData != nullptr)
+        return g_processData->getWords(eventIndex, list, out);
     if (!out.empty())
         out[0] = ECT_END;
     return 0;

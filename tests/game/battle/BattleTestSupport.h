@@ -20,6 +20,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlReturn.h"
 #include "battle/data/BtlSetupData.h"
 #include "battle/state/BtlStateMgr.h"
@@ -126,6 +127,7 @@ protected:
             BtlStateMgr::registerStateCreator(id, nullptr);
         setCharaFactory(nullptr);
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
+        BtlBossTable::releaseInstance();
         UserDataParty::reset();
         TableFileTest::TearDown();
     }

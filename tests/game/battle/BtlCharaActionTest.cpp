@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BattleTestSupport.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlTimeline.h"
+#include "battle/BtlEtherMgr.h"
+#include "field/BattleSetupFactory.h"
 
 namespace {
 
@@ -175,12 +179,186 @@ TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     EXPECT_EQ(hit.userId, p->getBattleId());
     EXPECT_EQ(hit.targetId, m->getBattleId());
     EXPECT_EQ(hit.hitCount, 2);
-    EXPECT_EQ(manager->getEventManager()->getRunningCount(), 1);
+    // The file started at once and, with nothing in it waiting, ran to its end in that step.
+    EXPECT_EQ(manager->getEventManager()->getRunningCount(), 0);
     EXPECT_EQ(manager->getEventManager()->getAnalyzer(), nullptr);
     // The skill's wait (the floor of 500 here) became the turn's pending cost.
     EXPECT_EQ(p->getVar(16), 500);
     battle->getTimeline()->settlePendingCosts();
     EXPECT_FLOAT_EQ(battle->getTimeline()->getEntryWait(p, false), 500.0f);
+}
+
+} // namespace
+
+namespace {
+
+// A character whose skills the test names: skill index i is skill id ids[i], and index 0 carries
+// the effect entries given.
+class TimedChara final : public BtlChara {
+public:
+    explicit TimedChara(GameModeBattle* battle) : BtlChara(battle) {}
+    int32_t getSkillId(int32_t i) const override { return i >= 0 && i < int32_t(ids.size()) ? ids[size_t(i)] : -1; }
+    int32_t findSkillIndex(int32_t id) const override {
+        for (size_t i = 0; i < ids.size(); ++i)
+            if (ids[i] == id)
+                return int32_t(i);
+        return -1;
+    }
+    void getSkillEffects(int32_t i, std::vector<SkillEffect>& out) const override {
+        if (i == 0)
+            out = effects;
+    }
+    std::vector<int32_t> ids;
+    std::vector<SkillEffect> effects;
+};
+
+class BtlTimedFollowUpTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        chara = createGameObject<TimedChara>(battle);
+        ASSERT_TRUE(charas().addChara(chara));
+        battle->getTimeline()->build(&charas(), nullptr);
+    }
+    // Runs a skill action of index 0 and answers the timed entries it queued, by skill index.
+    std::vector<int32_t> runSkill() {
+        chara->pushAction(BTL_ACTION_SKILL, 0, 0, nullptr, 0);
+        chara->beginAction();
+        std::vector<int32_t> indices;
+        for (const BtlTimelineEntry* entry : battle->getTimeline()->getEntries())
+            if (entry->isInUse() && entry->isTimedSkill())
+                indices.push_back(entry->actionId);
+        return indices;
+    }
+    TimedChara* chara = nullptr;
+};
+
+TEST_F(BtlTimedFollowUpTest, ASkillWithATimedRecordQueuesItsOwnEntries) {
+    chara->ids = {171};
+    // Skill 171 fires twice.
+    EXPECT_EQ(runSkill(), (std::vector<int32_t>{0, 0}));
+}
+
+TEST_F(BtlTimedFollowUpTest, FollowUpRangesQueueTheTimedSkillsTheyGather) {
+    chara->ids = {1, 90, 92, 171};
+    // Every id of 90 .. 92 (a count of 0 takes the whole range): 90 and 92 have records, 91 none.
+    chara->effects.push_back({247, {90, 92, 0, 0}});
+    std::vector<int32_t> queued = runSkill();
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(queued, (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(BtlTimedFollowUpTest, ARangeBeyondTheSkillIdsTakesOnlyThoseThatExist) {
+    chara->ids = {1, 171};
+    // The whole of a range reaching two billion: only ids up to 532 are taken, and of those the
+    // timed skills 171 to 174 queue entries up to the party side's limit.
+    chara->effects.push_back({247, {171, 2000000000, 0, 0}});
+    const std::vector<int32_t> queued = runSkill();
+    EXPECT_EQ(queued.size(), size_t(BtlTimeline::kPartyActionLimit));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlCharaActionTest, AMonsterTurnsToThePartyMemberItActsOn) {
+    BtlChara* p = addParty(0, 0, 10);
+    BtlChara* m = addMonster(10);
+    m->setModelPosition(Vector3(0.0f, 0.0f, -300.0f));
+    p->setModelPosition(Vector3(300.0f, 0.0f, 0.0f));
+    BtlCharaAction* action = m->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
+    action->setTargetId(p->getBattleId());
+    m->beginAction();
+    EXPECT_NEAR(m->getModel()->getRotation().getY(), 0.7853982f, 1e-5f);
+    // A party member acting on a monster keeps its facing.
+    p->setModelRotation(Vector3(0.0f, 1.0f, 0.0f));
+    p->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0)->setTargetId(m->getBattleId());
+    p->beginAction();
+    EXPECT_FLOAT_EQ(p->getModel()->getRotation().getY(), 1.0f);
+}
+
+TEST_F(BtlCharaActionTest, TheEtherGaugeStaysWithinItsRangeAndRoundsToHundredths) {
+    BtlEtherMgr& ether = *battle->getEtherMgr();
+    EXPECT_FLOAT_EQ(ether.getGauge(), 20.0f);
+    ether.addGauge(0.123f);
+    EXPECT_FLOAT_EQ(ether.getGauge(), 20.12f);
+    ether.addGauge(500.0f);
+    EXPECT_FLOAT_EQ(ether.getGauge(), 100.0f);
+    ether.addGauge(-500.0f);
+    EXPECT_FLOAT_EQ(ether.getGauge(), 0.0f);
+    // A party advantage starts the gauge at 40.
+    BtlSetupData* setup = createBattleSetup(0);
+    setup->setAdvantageSide(1);
+    GameModeBattle* advantaged = createGameObject<GameModeBattle>(manager, setup, nullptr);
+    advantaged->start();
+    advantaged->setupStage();
+    EXPECT_FLOAT_EQ(advantaged->getEtherMgr()->getGauge(), 40.0f);
+    destroyGameObject(advantaged);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlCharaActionTest, StatusesNinetyOneAndFourteenAdjustTheResistances) {
+    struct Case {
+        int32_t shift;  // status 91's value; 0: no status
+        int32_t added;  // status 14's value; -1: no status
+        std::vector<int32_t> expected;
+    };
+    const std::vector<int32_t> base = {10, 11, 14, 30, 31, 40};
+    const Case cases[] = {
+        {0, -1, {10, 11, 14, 30, 31, 40}},
+        {-1, -1, {11, 11, 14, 31, 31, 40}},
+        {1, -1, {10, 10, 13, 30, 30, 40}},
+        {0, 40, {10, 11, 14, 30, 31, 40}},
+        {0, 22, {10, 11, 14, 30, 31, 40, 22}},
+    };
+    for (const Case& c : cases) {
+        chara->getStatusList().clear();
+        if (c.shift != 0)
+            chara->getStatusList().add(91, c.shift);
+        if (c.added >= 0)
+            chara->getStatusList().add(14, c.added);
+        std::vector<int32_t> list = base;
+        chara->collectResistances(list);
+        EXPECT_EQ(list, c.expected) << c.shift << " " << c.added;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQueue) {
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    auto firstCommand = [events](EventCmdArgList& out) { return events->getRunningEvent()->nextCommand(out, false); };
+    chara->setParam(7, 0);
+    // Half the tries fail; reset the attempt count so the chance stays at 50.
+    bool failed = false;
+    for (int32_t attempt = 0; attempt < 64 && !failed; ++attempt) {
+        battle->setBattleVar(3, 0);
+        battle->setBattleVar(22, 0);
+        chara->pushAction(BTL_ACTION_ESCAPE, 1000, 0, nullptr, 0);
+        chara->getActionQueue().run(chara->getCurrentAction());
+        failed = battle->getBattleVar(22) == 0;
+    }
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(chara->getVar(25), 1);
+    EventCmdArgList cmd;
+    ASSERT_TRUE(firstCommand(cmd));
+    EXPECT_EQ(cmd.getCode(), 0x70000001u);
+    EXPECT_EQ(cmd.getInt(1), 100);
+
+    const int32_t queued = events->getEventCount();
+    chara->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
+    chara->getActionQueue().run(chara->getCurrentAction());
+    ASSERT_EQ(events->getEventCount(), queued + 1);
+    // Behind the others: the running event is still the pause of 100.
+    ASSERT_TRUE(firstCommand(cmd));
+    EXPECT_EQ(cmd.getInt(1), 100);
 }
 
 } // namespace

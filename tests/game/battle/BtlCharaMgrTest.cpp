@@ -9,6 +9,14 @@
 #include "BattleTestSupport.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
+#include "battle/BtlBoss.h"
+#include "battle/BtlEtherMgr.h"
+#include "battle/BtlSupportChara.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/data/BtlPlacementGrid.h"
+#include "data/PartyData.h"
+#include "save/UserDataEvent.h"
+#include "field/BattleSetupFactory.h"
 
 namespace {
 
@@ -45,6 +53,10 @@ TEST_F(BtlCharaMgrTest, NinetyOneCharactersFillTheManagerAndEveryCreatorRefuses)
     EXPECT_TRUE(charas().isFull());
     EXPECT_EQ(addEffect(), -1);
     EXPECT_EQ(charas().createPartyChara(0, 0), -1);
+    BtlHitRecord hit;
+    EXPECT_EQ(charas().createRemoteWeapon(700, Vector3(0.0f, 0.0f, 0.0f), hit, 0), -1);
+    EXPECT_EQ(charas().createSupportChara(701, Vector3(0.0f, 0.0f, 0.0f), true), -1);
+    EXPECT_EQ(charas().summonMonster(1), -1);
     // Refused before anything is built: no model, nothing leaked.
     EXPECT_EQ(charas().createMonster(1), nullptr);
     EXPECT_EQ(btltest::createdModels().size(), models);
@@ -257,6 +269,275 @@ TEST_F(BtlCharaMgrTest, BossPartsShareTheBodysModelAndLeaveItSafely) {
     EXPECT_NE(body->getModel(), nullptr);
     charas().removeChara(body);
     EXPECT_EQ(charas().getCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class BtlFormationTest : public btltest::BattleTest {
+protected:
+    // A battle set up on stage `stage` from encounter row 0.
+    void setUpOnStage(int32_t stage) {
+        BtlSetupData* setup = createBattleSetup(0);
+        setup->setStageId(stage);
+        makeBattle(setup);
+        battle->start();
+        battle->setupStage();
+    }
+};
+
+TEST_F(BtlFormationTest, PartyMembersStandOnTheStagePointsFormation) {
+    ASSERT_TRUE(writeDemoBattleFieldTable(demoSink()));
+    BtlBossTable* table = BtlBossTable::getInstance();
+    ASSERT_TRUE(table->load());
+    ASSERT_EQ(table->getFieldCount(), 32);
+    EXPECT_EQ(table->getField(7)->point, 7);
+    EXPECT_EQ(table->getField(32), nullptr);
+    EXPECT_EQ(table->getField(-1), nullptr);
+
+    setUpOnStage(7);
+    const BtlFieldEntry* entry = table->getField(7);
+    for (int32_t position = 0; position < 3; ++position) {
+        const BtlChara* chara = charas().findPartyByPosition(position);
+        ASSERT_NE(chara, nullptr) << position;
+        const Vector4& point = entry->positions[position];
+        EXPECT_FLOAT_EQ(chara->getModelHomePosition().getX(), point[0]) << position;
+        EXPECT_FLOAT_EQ(chara->getModelHomePosition().getZ(), point[2]) << position;
+        // The outer members start 500 behind their point.
+        EXPECT_FLOAT_EQ(chara->getModelPosition().getZ(), point[2] + (position == 0 ? 0.0f : 500.0f)) << position;
+    }
+}
+
+TEST_F(BtlFormationTest, WithoutTheTableOrItsPointThePartyStandsAtTheOrigin) {
+    // Nothing loaded: no points at all.
+    setUpOnStage(7);
+    EXPECT_FLOAT_EQ(charas().findPartyByPosition(0)->getModelHomePosition().getZ(), 0.0f);
+    // A missing file is a failed load that leaves no points.
+    EXPECT_FALSE(BtlBossTable::getInstance()->load());
+    EXPECT_EQ(BtlBossTable::getInstance()->getFieldCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlCharaMgrTest, BossPartsJoinTheirBodyFromThePhaseTheyAppearIn) {
+    // The demo boss (enemy 5) has parts 4 and 3 from boss phase 1 on.
+    BtlChara* early = charas().createMonster(5);
+    ASSERT_NE(early, nullptr);
+    EXPECT_TRUE(early->getParts().empty());
+    EXPECT_EQ(battle->getBattleVar(42), 0);
+    ASSERT_NE(battle->getBoss()->getPartsRecord(), nullptr);
+    charas().clearAll();
+
+    BtlSetupData* setup = createBattleSetup(0);
+    setup->setChainCount(1);
+    GameModeBattle* phase = createGameObject<GameModeBattle>(manager, setup, nullptr);
+    phase->start();
+    BtlCharaMgr& mgr = *phase->getCharaMgr();
+    BtlChara* body = mgr.createMonster(5);
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->getParts().size(), 2u);
+    for (const BtlChara* part : body->getParts()) {
+        EXPECT_EQ(part->getBody(), body);
+        EXPECT_EQ(part->getModel(), body->getModel());
+        EXPECT_EQ(part->getPlacementNo(), body->getPlacementNo());
+        EXPECT_NE(part->getBattleId(), body->getBattleId());
+    }
+    EXPECT_EQ(static_cast<const BtlCharaMonster*>(body->getParts()[0])->getEnemyIndex(), 4);
+    EXPECT_FLOAT_EQ(body->getParts()[0]->getPartData().getX(), -150.0f);
+    EXPECT_EQ(phase->getBattleVar(42), 1);
+    // Parts made as the body is created stay off the timeline.
+    EXPECT_TRUE(phase->getTimeline()->getEntries().empty());
+    destroyGameObject(phase);
+}
+
+TEST_F(BtlCharaMgrTest, AFullManagerRefusesBossPartsAndTheBodyKeepsWhatFitted) {
+    BtlSetupData* setup = createBattleSetup(0);
+    setup->setChainCount(1);
+    GameModeBattle* phase = createGameObject<GameModeBattle>(manager, setup, nullptr);
+    phase->start();
+    BtlCharaMgr& mgr = *phase->getCharaMgr();
+    // Room for the body and one part.
+    while (mgr.getCount() < BtlCharaMgr::kMaxCharas - 2)
+        ASSERT_GE(mgr.createEffectChara(500, Vector3(0.0f, 0.0f, 0.0f)), 0);
+    BtlChara* body = mgr.createMonster(5);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->getParts().size(), 1u);
+    EXPECT_TRUE(mgr.isFull());
+    EXPECT_EQ(mgr.createBossPart(4), nullptr);
+    destroyGameObject(phase);
+}
+
+TEST_F(BtlCharaMgrTest, ARemoteWeaponCarriesItsCreatorsHitRecordAsOneHit) {
+    BtlChara* owner = addParty(0, 0, 10);
+    owner->getHitRecord().skillId = 33;
+    owner->getHitRecord().hitCount = 5;
+    BtlChara* weapon = owner->createChildWithHit(700, true, 2, 0);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(weapon->getSide(), BTL_SIDE_REMOTE_WEAPON);
+    EXPECT_EQ(weapon->getSkillId(0), -1);
+    EXPECT_EQ(owner->getHitRecord().hitCount, 1);
+    EXPECT_EQ(weapon->getHitRecord().skillId, 33);
+    EXPECT_EQ(weapon->getHitRecord().hitCount, 1);
+    EXPECT_EQ(weapon->getCreator(), owner);
+    EXPECT_EQ(charas().getEventChara(2), weapon);
+    while (!charas().isFull())
+        addEffect();
+    EXPECT_EQ(owner->createChildWithHit(700, true, -1, 0), nullptr);
+}
+
+class BtlSupportTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        ASSERT_TRUE(writeDemoPartyTables(demoSink()));
+        ASSERT_TRUE(PartyData::getInstance()->loadAll());
+        makeBattle();
+        owner = addParty(0, 0, 10);
+        owner->setParam(0, 10);
+    }
+    void TearDown() override {
+        PartyData::releaseInstance();
+        BattleTest::TearDown();
+    }
+    BtlSupportChara* addSupport(int32_t supportId, float charge) {
+        auto* support = createGameObject<BtlSupportChara>(owner, supportId);
+        support->addCharge(charge);
+        owner->addSupport(support);
+        return support;
+    }
+    void unlockSupportKind() {
+        battle->getBoss()->setBossBattle(true);
+        UserDataEvent::setExecuted(BtlEtherMgr::kUnlockEventBase + 4 * BtlEtherMgr::kSupportKind, true, 0);
+        battle->getEtherMgr()->init();
+    }
+    BtlChara* owner = nullptr;
+};
+
+TEST_F(BtlSupportTest, AMemberTakesItsRecordAndItsLevelRow) {
+    const BtlSupportChara* support = addSupport(1, 0.0f);
+    EXPECT_EQ(support->getCharaId(), PartyData::getInstance()->getSupportData(1)->charaId);
+    // 110 less its tenth, truncated.
+    EXPECT_FLOAT_EQ(support->getChargeLimit(), 99.0f);
+    EXPECT_EQ(support->getGaugeMax(), PartyData::getInstance()->getSupportParam(1)->rows[9][0]);
+    EXPECT_EQ(support->getGauge(), support->getGaugeMax());
+    auto* away = addSupport(0, 500.0f);
+    EXPECT_FLOAT_EQ(away->getCharge(), away->getChargeLimit());
+    away->damage(100000);
+    away->updateActive();
+    EXPECT_FALSE(away->isCharged());
+    EXPECT_EQ(away->countTurn(), 1);
+    EXPECT_EQ(away->isReadyToReturn(), away->getReturnTurns() <= 1);
+    away->revive();
+    EXPECT_TRUE(away->isActive());
+    EXPECT_EQ(away->getGauge(), away->getGaugeMax());
+}
+
+TEST_F(BtlSupportTest, TheBestSupportIsTheChargedOneElseTheClosestToCharged) {
+    EXPECT_EQ(charas().callBestSupport(owner), -1);  // the support kind is locked
+    unlockSupportKind();
+    addSupport(0, 80.0f);             // 10 short
+    addSupport(1, 10.0f);             // 89 short
+    BtlSupportChara* charged = addSupport(2, 1000.0f);
+    const int32_t id = charas().callBestSupport(owner);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(charas().findByBattleId(id)->getCharaId(), charged->getCharaId());
+    EXPECT_EQ(charas().getSupportChara(), charas().findByBattleId(id));
+    // Its body is present already: no second body of the same character.
+    EXPECT_EQ(charas().callBestSupport(owner), -1);
+
+    charged->damage(100000);
+    charged->updateActive();
+    charas().removeAllSupportCharas();
+    const int32_t closest = charas().callBestSupport(owner);
+    ASSERT_GE(closest, 0);
+    EXPECT_EQ(charas().findByBattleId(closest)->getCharaId(), owner->getSupports()[0]->getCharaId());
+    EXPECT_EQ(charas().callBestSupport(addMonster(10)), -1);
+}
+
+TEST_F(BtlSupportTest, SupportBodiesStayTransparentUntilShownAndLeaveOnRequest) {
+    unlockSupportKind();
+    addSupport(0, 1000.0f);
+    addSupport(1, 1000.0f);
+    addSupport(2, 0.0f);
+    charas().callReadySupports(owner);
+    EXPECT_EQ(charas().countKind(BTL_SIDE_SUPPORT), 2);
+    for (const BtlChara* chara : charas().getCharas()) {
+        if (chara->getSide() == BTL_SIDE_SUPPORT) {
+            EXPECT_FLOAT_EQ(chara->getModel()->getColor()[3], 0.0f);
+        }
+    }
+    charas().removeAllSupportCharas();
+    ASSERT_GE(charas().callBestSupport(owner), 0);
+    BtlChara* called = charas().getSupportChara();
+    charas().showSupportChara();
+    EXPECT_FLOAT_EQ(called->getModel()->getColor()[3], 1.0f);
+    EXPECT_FLOAT_EQ(called->getModelPosition().getZ(), 1200.0f);
+    charas().restoreSupportColours();
+    EXPECT_FLOAT_EQ(called->getModel()->getColor()[3], 0.0f);
+    charas().callReadySupports(owner);
+    EXPECT_EQ(charas().countKind(BTL_SIDE_SUPPORT), 2);
+    charas().removeSupportsExceptCurrent();
+    EXPECT_EQ(charas().countKind(BTL_SIDE_SUPPORT), 1);
+    EXPECT_TRUE(charas().contains(called));
+    EXPECT_EQ(charas().findSupportMember(1), nullptr);  // the base kind answers no member
+}
+
+TEST(BtlPlacementGridTest, TheCheapestCellsLieAtTheFrontCentreAndMonstersKeepAMargin) {
+    BtlPlacementGrid grid;
+    const BtlPlacementGrid::Footprint single;
+    EXPECT_TRUE(grid.fits(single, 13, 20));
+    Vector3 where(9.0f, 9.0f, 9.0f);
+    platform::srand(5);
+    ASSERT_TRUE(grid.pick(single, where));
+    int32_t col = 0;
+    int32_t row = 0;
+    BtlPlacementGrid::positionToCell(where, col, row);
+    // Among the 20 cheapest: within a few cells of (13, 20).
+    EXPECT_LE(std::abs(col - 13) + std::abs(row - 20), 4);
+    EXPECT_EQ(grid.getCell(col, row), 1);
+    EXPECT_EQ(grid.getCell(col + 2, row), 0);
+    EXPECT_FALSE(grid.fits(single, col + 1, row));
+    EXPECT_EQ(BtlPlacementGrid::cellToPosition(13, 20).getZ(), 0.0f);
+
+    // A footprint larger than the grid fits nowhere: the pick fails and leaves out alone.
+    const BtlPlacementGrid::Footprint huge{-30, 30, 0, 0};
+    const Vector3 before = where;
+    EXPECT_FALSE(grid.pick(huge, where));
+    EXPECT_EQ(where.getX(), before.getX());
+
+    // A size table's extreme footprint, at a far-off position, blocks the grid without walking
+    // the cells outside it.
+    const BtlPlacementGrid::Footprint extreme{INT32_MIN + 1, INT32_MAX - 1, INT32_MIN + 1, INT32_MAX - 1};
+    int32_t farCol = 0;
+    int32_t farRow = 0;
+    BtlPlacementGrid::positionToCell(Vector3(1e30f, 0.0f, -1e30f), farCol, farRow);
+    grid.occupy(extreme, farCol, farRow);
+    grid.occupy(extreme, 13, 10);
+    EXPECT_EQ(grid.getCell(0, 0), 1);
+    EXPECT_EQ(grid.getCell(26, 20), 1);
+    EXPECT_FALSE(grid.pick(single, where));
+}
+
+TEST_F(BtlCharaMgrTest, ASummonedMonsterStandsOnAFreePlaceUntilNoneIsLeft) {
+    std::vector<int32_t> summoned;
+    for (int32_t id = charas().summonMonster(4); id >= 0; id = charas().summonMonster(4)) {
+        summoned.push_back(id);
+        ASSERT_LT(summoned.size(), 200u);
+    }
+    ASSERT_GE(summoned.size(), 2u);
+    // No two monsters share a cell.
+    for (size_t a = 0; a < summoned.size(); ++a)
+        for (size_t b = a + 1; b < summoned.size(); ++b) {
+            const Vector3 pa = charas().findByBattleId(summoned[a])->getModelHomePosition();
+            const Vector3 pb = charas().findByBattleId(summoned[b])->getModelHomePosition();
+            EXPECT_FALSE(pa.getX() == pb.getX() && pa.getZ() == pb.getZ()) << a << " " << b;
+        }
+    // A fallen monster frees its place.
+    charas().findByBattleId(summoned[0])->setFlag(BTL_FLAG_ALIVE, false);
+    EXPECT_GE(charas().summonMonster(4), 0);
 }
 
 } // namespace

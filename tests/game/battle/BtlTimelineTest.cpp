@@ -247,3 +247,52 @@ TEST_F(BtlTimelineTest, TimedSkillsRespectTheSideLimitAndTheirUses) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BtlTimedSkillTable, TheSharedTableGivesTheBattleItsWaitsUsesAndEntryCounts) {
+    struct Case {
+        int32_t skillId;
+        int32_t startWait;
+        int32_t interval;
+        int32_t entryCount;
+    };
+    const Case cases[] = {{171, 2000, 3000, 2}, {172, 2000, 2000, 3}, {150, 3000, 1000, 3}, {92, 1500, 2000, 1}};
+    for (const Case& c : cases) {
+        const TimedSkillRecord* record = BtlTimeline::findTimedSkill(c.skillId);
+        ASSERT_NE(record, nullptr) << c.skillId;
+        EXPECT_EQ(record->startWait, c.startWait) << c.skillId;
+        EXPECT_EQ(record->interval, c.interval) << c.skillId;
+        EXPECT_EQ(record->entryCount, c.entryCount) << c.skillId;
+        EXPECT_EQ(record->repeats, 1) << c.skillId;
+        EXPECT_EQ(record->kind, 0) << c.skillId;
+        EXPECT_NE(record->effectFiles[1], nullptr) << c.skillId;
+    }
+    EXPECT_EQ(BtlTimeline::findTimedSkill(5), nullptr);
+    EXPECT_EQ(BtlTimeline::findTimedSkill(-1), nullptr);
+}
+
+TEST_F(BtlTimelineTest, ATimedSkillsTurnQueuesItsFollowUpFileAtTheTarget) {
+    BtlChara* p = addParty(0, 0, 200);
+    BtlChara* m = addMonsterDirect(100);
+    timeline->build(&charas(), nullptr);
+    const TimedSkillRecord* record = BtlTimeline::findTimedSkill(171);
+    ASSERT_NE(record, nullptr);
+    // Due before every turn entry.
+    TimedSkillRecord early = *record;
+    early.startWait = 10;
+    ASSERT_NE(timeline->queueTimedSkill(p, &early, 0, m->getBattleId(), 0, 0), nullptr);
+    ASSERT_GE(runToTurn(0.001f), 0.0f);
+    ASSERT_TRUE(timeline->isCurrentActionEntry());
+    EXPECT_TRUE(timeline->isAutomaticTurn());
+    EXPECT_EQ(battle->getBattleVar(31), 1);
+    timeline->prepareAutomaticAction();
+    const BtlCharaAction* action = p->getCurrentAction();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->getKind(), BTL_ACTION_SKILL);
+    EXPECT_EQ(action->getVariant(), 1);
+    EXPECT_STREQ(action->getEffectFile(), record->effectFiles[1]);
+    EXPECT_EQ(action->getTargetId(), charas().getTarget()->getBattleId());
+}
+
+} // namespace

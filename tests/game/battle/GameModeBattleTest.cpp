@@ -6,6 +6,7 @@
 
 #include "BattleTestSupport.h"
 #include "ambrix/core/Framework.h"
+#include "ambrix/render/RenderManager.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
@@ -13,6 +14,11 @@
 #include "battle/chara/BtlCharaMonster.h"
 #include "core/EffectManager.h"
 #include "core/GameModeFactory.h"
+#include "core/Ipu.h"
+#include "ui/NowLoadingIcon.h"
+#include "core/PostEffectManager.h"
+#include "battle/BtlBoss.h"
+#include "battle/BtlCmdSelect.h"
 #include "core/RunningBattles.h"
 #include "field/BattleSetupFactory.h"
 
@@ -252,7 +258,9 @@ TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
     battle->setBattleVar(22, 1);
     battle->playEffect(5);
     battle->getTimeline()->getEntries()[0]->setWait(6000.0f);
+    NowLoadingIcon::setMode(1);
     battle->restartBattle();
+    EXPECT_EQ(NowLoadingIcon::getMode(), 0);
     EXPECT_EQ(battle->getBattleVar(22), 0);
     EXPECT_TRUE(battle->getEffectManager()->isIdle());
     EXPECT_EQ(charas().getCount(), count);
@@ -267,6 +275,11 @@ TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
     EXPECT_EQ(battle->getField()->getStageId(), 5);
     battle->changeStage(32);
     EXPECT_EQ(battle->getField(), nullptr);
+    // The teardown shows the loading icon's second mode while the battle goes.
+    destroyGameObject(battle);
+    battle = nullptr;
+    EXPECT_EQ(NowLoadingIcon::getMode(), 1);
+    NowLoadingIcon::setMode(0);
 }
 
 TEST_F(GameModeBattleTest, EmptyAndUnknownRowsGiveThePartyOnly) {
@@ -277,6 +290,132 @@ TEST_F(GameModeBattleTest, EmptyAndUnknownRowsGiveThePartyOnly) {
         EXPECT_TRUE(setup->getMonsters().empty()) << row;
         destroyGameObject(setup);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A boss body whose HP floor the test sets.
+class FloorBoss final : public BtlChara {
+public:
+    FloorBoss(GameModeBattle* battle, int32_t charaId) : BtlChara(battle) { setCharaId(charaId); }
+    int32_t getSide() const override { return BTL_SIDE_MONSTER; }
+    bool isAtHpFloor() const override { return atFloor; }
+    bool atFloor = true;
+};
+
+TEST_F(GameModeBattleTest, TheSpecialSkillOfAPhaseStartsOnceWhenTheBossBodyIsAtItsFloor) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    battle->setupStage();
+    battle->setupBattle();
+    EXPECT_FALSE(battle->tryStartSpecialSkill());
+    EXPECT_EQ(battle->getSpecialSkillId(), -1);
+
+    auto* body = createGameObject<FloorBoss>(battle, GameModeBattle::kSpecialSkillBossChara);
+    ASSERT_TRUE(charas().addChara(body));
+    battle->getBoss()->setBossChara(body);
+    body->atFloor = false;
+    EXPECT_EQ(battle->getSpecialSkillId(), -1);
+    body->atFloor = true;
+    EXPECT_EQ(battle->getSpecialSkillId(), 151);
+
+    writeEventFile("skill/SKILL_COMMON_BATTLE_EVENT_012_011.ebd", {ECT_END});
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    const int32_t queued = events->getEventCount();
+    ASSERT_TRUE(battle->tryStartSpecialSkill());
+    EXPECT_EQ(events->getEventCount(), queued + 1);
+    EXPECT_EQ(charas().getActor(), charas().findByCharaId(0));
+    EXPECT_EQ(charas().getPartner1(), charas().findByCharaId(1));
+    EXPECT_EQ(charas().getPartner2(), charas().findByCharaId(2));
+    EXPECT_EQ(charas().getTarget(), body);
+    EXPECT_FALSE(battle->getField()->isFieldEffectRunning());
+    EXPECT_TRUE(battle->getCmdSelect()->getTargets().empty());
+    EXPECT_FALSE(battle->tryStartSpecialSkill());
+
+    EXPECT_TRUE(battle->takeSpecialSkillFlag());
+    EXPECT_FALSE(battle->takeSpecialSkillFlag());
+    EXPECT_EQ(battle->getHudMgr()->getSpecialSkillNotices(), 1);
+
+    // The second phase has its own entry; there is none beyond it.
+    for (int32_t chain : {1, 2}) {
+        BtlSetupData* setup = createBattleSetup(0);
+        setup->setChainCount(chain);
+        GameModeBattle* phase = createGameObject<GameModeBattle>(manager, setup, nullptr);
+        phase->start();
+        auto* phaseBody = createGameObject<FloorBoss>(phase, GameModeBattle::kSpecialSkillBossChara);
+        ASSERT_TRUE(phase->getCharaMgr()->addChara(phaseBody));
+        phase->getBoss()->setBossChara(phaseBody);
+        EXPECT_EQ(phase->getSpecialSkillId(), chain == 1 ? 152 : -1) << chain;
+        destroyGameObject(phase);
+    }
+}
+
+TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) {
+    makeBattle(createBattleSetup(0));
+    battle->start();
+    const PostEffectManager* postEffects = battle->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    EXPECT_TRUE(postEffects->getEnableSwitch());
+    EXPECT_FALSE(postEffects->getLightSceneSwitch());
+    EXPECT_FLOAT_EQ(postEffects->getGlow().getHdrThreshold(), 0.5f);
+    EXPECT_FLOAT_EQ(postEffects->getGlow().getGlowAddRate(), 1.0f);
+
+    battle->getIpu()->show(0, true);
+    const uint32_t pictures = battle->getIpu()->getDrawCount();
+    const int32_t huds = battle->getHudMgr()->getDrawCount();
+    battle->render();
+    EXPECT_EQ(battle->getIpu()->getDrawCount(), pictures + 1);
+    EXPECT_EQ(battle->getHudMgr()->getDrawCount(), huds + 1);
+    battle->setUpdateSuspended(true);
+    battle->render();
+    EXPECT_EQ(battle->getHudMgr()->getDrawCount(), huds + 1);
+    battle->setDrawEnabled(false);
+    battle->render();
+    EXPECT_EQ(battle->getIpu()->getDrawCount(), pictures + 2);
+    battle->setDrawEnabled(true);
+    battle->finish();
+    battle->render();
+    EXPECT_EQ(battle->getIpu()->getDrawCount(), pictures + 2);
+}
+
+TEST_F(GameModeBattleTest, TheRenderFrameTimeIsSetOnlyWithAStage) {
+    for (int32_t stage : {1, 40}) {
+        BtlSetupData* setup = createBattleSetup(0);
+        setup->setStageId(stage);
+        GameModeBattle* b = createGameObject<GameModeBattle>(manager, setup, nullptr);
+        b->start();
+        b->setupStage();
+        b->update(0.25f);
+        EXPECT_FLOAT_EQ(b->getRenderManager()->getFrameTime(), stage == 1 ? 0.25f : 0.0f) << stage;
+        destroyGameObject(b);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GameModeBattleTest, EffectsArePlacedWithTheirRecordAndRefusedWhenAllAreInUse) {
+    makeBattle();
+    const Vector4 at(10.0f, 20.0f, 30.0f, 1.0f);
+    const Vector4 red(1.0f, 0.0f, 0.0f, 0.5f);
+    const int32_t scaled = battle->playEffect(7, 2.0f, at, Vector4(0.0f), Vector4(1.0f), red);
+    const int32_t unscaled = battle->playEffect(7, 0.0f);
+    EffectManager& effects = *battle->getEffectManager();
+    EXPECT_FLOAT_EQ(effects.getEffectRecord(scaled).scale, 2.0f);
+    EXPECT_FLOAT_EQ(effects.getEffectRecord(scaled).colour[3], 0.5f);
+    EXPECT_FLOAT_EQ(effects.getEffectRecord(unscaled).scale, 1.0f);
+    Vector4 where(0.0f);
+    ASSERT_TRUE(effects.getEffectPosition(scaled, where));
+    EXPECT_FLOAT_EQ(where.getY(), 20.0f);
+    // The second manager is apart.
+    EXPECT_EQ(battle->playEffect2(7), 0);
+    while (effects.getLiveCount() < EffectManager::kEffectCount)
+        ASSERT_GE(battle->playEffect(1), 0);
+    EXPECT_EQ(battle->playEffect(1, 1.0f, at), -1);
 }
 
 } // namespace

@@ -67,7 +67,8 @@ TEST_F(MonsterDataManagerTest, HeaderQueriesAnswerInsideAndTheirFixedValuesOutsi
     EXPECT_STREQ(M::getTagName(-1), "MissingNumber");
 
     ASSERT_NE(M::getSizeData(4), nullptr);
-    EXPECT_EQ(M::getSizeData(4)->vs, 150);
+    EXPECT_EQ(M::getSizeData(4)->vs, -4);
+    EXPECT_EQ(M::getSizeData(4)->hb, 2);
     EXPECT_EQ(M::getSizeData(-1), nullptr);
     EXPECT_EQ(M::getSizeData(5), nullptr);
 }

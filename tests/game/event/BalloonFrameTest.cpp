@@ -2,7 +2,11 @@
 // anchor grid, the safe-area clamp and the placements; and a scene frame's minimum size.
 #include <gtest/gtest.h>
 
+#include "HeapTestSupport.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "event/BalloonFrame.h"
+#include "screenlayout/PaneBase.h"
 
 namespace {
 
@@ -101,6 +105,17 @@ TEST(BalloonFrameGeometryTest, PlacementsShiftByTheAnchorAndStayInTheSafeArea) {
     EXPECT_FLOAT_EQ(screen.right, 1872);
     const Vector3 right = BalloonFrame::computePosition(0, 0, Vector3(1900, 500, 0), size, screen);
     EXPECT_FLOAT_EQ(right.getX(), 1872 - 200) << "a point near the right edge is pulled left";
+
+    // A 60-line name plate on a 720-line screen takes 40 lines off the bottom, and off the top
+    // while no name is shown.
+    const BalloonSafeArea small = BalloonFrame::screenSafeArea(1280, 720);
+    const BalloonSafeArea named = BalloonFrame::withNameBase(small, 60, 720, true);
+    EXPECT_FLOAT_EQ(named.bottom, small.bottom - 40);
+    EXPECT_FLOAT_EQ(named.top, small.top);
+    const BalloonSafeArea unnamed = BalloonFrame::withNameBase(small, 60, 720, false);
+    EXPECT_FLOAT_EQ(unnamed.top, small.top - 40);
+    const Vector3 low = BalloonFrame::computePosition(0, 0, Vector3(100, 700, 0), size, named);
+    EXPECT_FLOAT_EQ(low.getY(), small.bottom - 40 - size.getY());
 }
 
 TEST(BalloonFrameTest, ConversationFramesKeepTheirMinimumSizeAndCallOutsDoNot) {
@@ -141,6 +156,44 @@ TEST(BalloonFrameTest, AFrameWithoutAnAnimationOfItsOwnOpensAndClosesAtOnce) {
     frame.close(0.25f);
     EXPECT_FALSE(frame.isEntered());
     EXPECT_FALSE(frame.isAnimating());
+}
+
+// A field window built from the layout catalogue: fitting the window to its text sizes the text and
+// body panes and puts the page arrow at the text's lower right corner.
+class BalloonWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_heaps.ok());
+        ambrix::AXLayoutDescription window;
+        window.panes = {{"Null_fld_window_00", 0, false},
+                        {"fld_win_00", 3, false},
+                        {"Txt_win_txt_00", 2, false},
+                        {"fld_win_arrow_00", 1, false}};
+        ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BalloonFrame::kFieldWindow, window);
+    }
+    void TearDown() override { ambrix::AXLayoutSystem::destroyInstance(); }
+    testsupport::SmallFrameworkHeaps m_heaps;
+};
+
+TEST_F(BalloonWindowTest, FittingSizesTheTextAndBodyPanesAndPlacesTheArrow) {
+    BalloonFrameSetup setup;
+    setup.frameType = 3;
+    BalloonFrame frame(nullptr);
+    frame.setMessage(setup, Vector3(325, 370, 0), Vector3(0, 0, 0), "A line of the system.", true, false);
+    ambrix::AXLayout* layout = frame.getWindow();
+    ASSERT_NE(layout, nullptr);
+    vxgl::scl::CPaneBase* text = layout->findPane("Txt_win_txt_00");
+    vxgl::scl::CPaneBase* body = layout->findPane("fld_win_00");
+    vxgl::scl::CPaneBase* arrow = layout->findPane("fld_win_arrow_00");
+    ASSERT_TRUE(text != nullptr && body != nullptr && arrow != nullptr);
+    const BalloonWindowFit fit = BalloonFrame::fitWindowToText("A line of the system.", 3, frame.getFontHeight(),
+                                                               frame.getLineSpacing(), frame.getCharSpacing());
+    EXPECT_EQ(text->getSize()[0], fit.textWidth);
+    EXPECT_EQ(text->getSize()[1], fit.textHeight);
+    EXPECT_EQ(body->getSize()[0], fit.windowWidth);
+    EXPECT_EQ(body->getSize()[1], fit.windowHeight);
+    EXPECT_FLOAT_EQ(arrow->getPosition().x, text->getPosition().x + float(fit.textWidth));
+    EXPECT_FLOAT_EQ(arrow->getPosition().y, text->getPosition().y - float(fit.textHeight));
 }
 
 } // namespace

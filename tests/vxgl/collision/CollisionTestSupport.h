@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -23,6 +24,10 @@ inline void expectNear(const CollVector& a, const CollVector& b, float tolerance
     if (withW) {
         EXPECT_NEAR(a.w(), b.w(), tolerance);
     }
+}
+
+inline bool isFinite3(const CollVector& v) {
+    return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z());
 }
 
 class CountingHeap final : public vxgl::IMemoryAllocator {

@@ -20,6 +20,11 @@ void CDX11SynergisticGraphicsContext::setDepthTestEnable(bool on) {
     standInLog().add(std::string("context.setDepthTestEnable(") + (on ? "1" : "0") + ")");
 }
 
+void CDX11SynergisticGraphicsContext::setDepthWriteEnable(bool on) {
+    m_depthWrite = on;
+    standInLog().add(std::string("context.setDepthWriteEnable(") + (on ? "1" : "0") + ")");
+}
+
 void CDX11SynergisticGraphicsContext::setBlendEnable(int32_t target, bool on) {
     if (target == 0)
         m_blend0 = on;

@@ -90,6 +90,12 @@ public:
     void applyLightingBlockA();
     void applyLightingBlockB();
 
+    // The frame time the passes animate by, and the scale applied to it.
+    void setFrameTime(float dt) { m_frameTime = dt; }
+    float getFrameTime() const { return m_frameTime; }
+    void setTimeScale(float scale) { m_timeScale = scale; }
+    float getTimeScale() const { return m_timeScale; }
+
     // ---- what the pass uses ----
     vxgl::CScene* scene = nullptr;
     vxgl::CSceneCoordinator* semiTransCoordinator = nullptr;
@@ -102,6 +108,8 @@ public:
     float activeResourceValue = 0.0f;
 
 private:
+    float m_frameTime = 0.0f;
+    float m_timeScale = 1.0f;
     SpinLock m_objectLock{1000, 0};
     std::vector<AXModelBase*> m_objectLists[kObjectLists];
 

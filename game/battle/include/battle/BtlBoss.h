@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+class BtlChara;
 class GameModeBattle;
+struct EnemyPartsRecord;
 
 class BtlBoss {
 public:
@@ -15,14 +17,24 @@ public:
 
     virtual void update(float) {}
     virtual void setBossByMonster(int32_t) {}
-    virtual bool isBossBattle() const { return false; }
-    virtual bool acceptsRevival(const class BtlChara*) const { return false; }
+    virtual bool isBossBattle() const { return m_bossBattle; }
+    void setBossBattle(bool flag) { m_bossBattle = flag; }
+    // The boss-part record of the body monster (null: none).
+    void setPartsRecord(const EnemyPartsRecord* record) { m_partsRecord = record; }
+    const EnemyPartsRecord* getPartsRecord() const { return m_partsRecord; }
+    virtual bool acceptsRevival(const BtlChara*) const { return false; }
     // True when the boss starts music of its own for the phase.
     virtual bool playPhaseMusic() { return false; }
     virtual void onHide() {}
     virtual void onShow() {}
+    // The boss's body character (null outside a boss battle).
+    BtlChara* getBossChara() const { return m_bossChara; }
+    void setBossChara(BtlChara* chara) { m_bossChara = chara; }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     GameModeBattle* m_battle;
+    BtlChara* m_bossChara = nullptr;
+    bool m_bossBattle = false;
+    const EnemyPartsRecord* m_partsRecord = nullptr;
 };

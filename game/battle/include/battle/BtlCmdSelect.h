@@ -23,6 +23,9 @@ public:
     // The character with the battle id as the main target; range 0 targets it alone, a wider
     // range every candidate of its side. Null when the id names no candidate.
     BtlChara* resolveTargets(int32_t targetId, int32_t range);
+    // The main target of an automatic action: for group 0 a candidate drawn at random, for other
+    // groups the candidate with the battle id; null when there is none.
+    BtlChara* pickTarget(int32_t targetId, int32_t group) const;
     void copyTargets(std::vector<BtlChara*>& out) const { out = m_targets; }
     const std::vector<BtlChara*>& getTargets() const { return m_targets; }
     const std::vector<BtlChara*>& getCandidates() const { return m_candidates; }

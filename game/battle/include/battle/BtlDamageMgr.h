@@ -19,6 +19,8 @@ struct BtlHitRecord {
     int32_t requestedKind = 0;
     int32_t partnerIndex = -1;
     int32_t hitCount = 0;
+    // The hits keep the rate they are given (a monster's basic attack).
+    bool keepRate = false;
 };
 
 class BtlDamageMgr {

@@ -25,6 +25,9 @@ public:
     void dim() { m_color = Vector4(0.7f, 0.7f, 0.7f, 1.0f); }
     void undim() { m_color = Vector4(1.0f, 1.0f, 1.0f, 1.0f); }
     const Vector4& getColor() const { return m_color; }
+    // Stops the stage's running field effect (a special skill takes the stage over).
+    void stopFieldEffect() { m_fieldEffectRunning = false; }
+    bool isFieldEffectRunning() const { return m_fieldEffectRunning; }
     int32_t getStageId() const { return m_stageId; }
     int32_t getVariant() const { return m_variant; }
     int32_t getUpdateCount() const { return m_updateCount; }
@@ -37,4 +40,5 @@ private:
     bool m_loadNow;
     int32_t m_updateCount = 0;
     Vector4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool m_fieldEffectRunning = true;
 };

@@ -31,6 +31,9 @@ public:
     void closePart(int32_t n);
 
     bool arePartsSetUp() const { return m_partsSetUp; }
+    // The special skill of a boss phase was taken (the after-skill state shows it).
+    virtual void onSpecialSkillTaken() { ++m_specialSkillNotices; }
+    int32_t getSpecialSkillNotices() const { return m_specialSkillNotices; }
     int32_t getUpdateCount() const { return m_updateCount; }
     int32_t getDrawCount() const { return m_drawCount; }
     int32_t getReleaseCount() const { return m_releaseCount; }
@@ -43,4 +46,5 @@ private:
     int32_t m_updateCount = 0;
     int32_t m_drawCount = 0;
     int32_t m_releaseCount = 0;
+    int32_t m_specialSkillNotices = 0;
 };

@@ -93,6 +93,11 @@ public:
     int32_t predictNextPartyActor() const;
     bool isCurrentActionEntry() const { return m_current != nullptr && m_current->isAction; }
     bool isAutomaticTurn();
+    // The current timed-skill entry's character queues the skill's follow-up file as its action,
+    // aimed at the entry's target (a random opponent for skills aimed at the other side).
+    void prepareAutomaticAction();
+    // The timed-skill record of a skill id (null when the skill has none).
+    static const TimedSkillRecord* findTimedSkill(int32_t skillId);
 
     void finishAction(BtlChara* chara, float cost);
     void settlePendingCosts();

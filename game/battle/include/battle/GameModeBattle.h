@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/GameModeBase.h"
+#include "vxgl/math/Vector.h"
 
 namespace ambrix {
 class RenderManager;
@@ -52,6 +53,11 @@ public:
     static constexpr int32_t kBgmBoss = 3;
     static constexpr int32_t kBgmExtra = 4;
     static constexpr int32_t kBattleBgmSlot = 4;
+    // The boss body whose HP floor opens the special skill.
+    static constexpr int32_t kSpecialSkillBossChara = 149;
+    // The post-effect values the battle runs with.
+    static constexpr float kGlowHdrThreshold = 0.5f;
+    static constexpr float kGlowAddRate = 1.0f;
 
     struct SpecialSkillEntry {
         int32_t skillEventId = -1;
@@ -107,8 +113,16 @@ public:
     void changeStage(int32_t stageId);
     void dimScene();
     void undimScene();
-    int32_t playEffect(int32_t id);
-    int32_t playEffect2(int32_t id);
+    // An effect placed, turned and scaled; a scale of exactly 0 keeps the effect's own. The
+    // handle, or -1 when the manager has no free effect.
+    int32_t playEffect(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
+                       const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                       const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                       const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    int32_t playEffect2(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
+                        const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                        const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                        const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     void stopEffect(int32_t handle);
     // Row 0 .. 9; other rows are ignored.
     void playPartyEffects(int32_t row, int32_t id);
@@ -120,6 +134,16 @@ public:
     bool isMoviePlaying() const;
     bool isEventDone104() const;
     const SpecialSkillEntry& getSpecialSkillTableEntry(int32_t i) const { return m_specialSkills[i & 1]; }
+    // The special skill entry of the current phase while the boss body (character 149) stands at
+    // its HP floor; null otherwise (also for a phase beyond the two entries).
+    SpecialSkillEntry* getSpecialSkillEntry();
+    int32_t getSpecialSkillId();
+    // Starts the phase's special skill once: characters 0, 1 and 2 act on the boss body through
+    // its battle macro. False when there is none to start.
+    bool tryStartSpecialSkill();
+    // Whether a special skill was started since the last call (the HUD is told).
+    bool takeSpecialSkillFlag();
+    bool isSpecialSkillPending() const { return m_specialSkillPending; }
 
     // ---- accessors ----
     BtlStateMgr* getStateMgr() const { return m_stateMgr; }
@@ -167,6 +191,8 @@ private:
     void term();
     void deleteSubManagers();
     void createField(int32_t stageId, bool loadNow);
+    int32_t placeEffect(EffectManager* effects, int32_t id, float scale, const Vector4& position,
+                        const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour);
 
     BtlStateMgr* m_stateMgr = nullptr;
     BtlHudMgr* m_hudMgr = nullptr;

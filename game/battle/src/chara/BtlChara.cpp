@@ -2,13 +2,21 @@
 #include "battle/chara/BtlChara.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/chara/BtlEventExecChara.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlSkillEffect.h"
+#include "event/EventCmdArgList.h"
+#include "save/PartyDataManager.h"
+#include "battle/BtlSupportChara.h"
+#include "core/GameObjectHeap.h"
 #include "event/Chara.h"
+#include "event/chara/CharaDataTable.h"
 
 namespace {
 
@@ -29,18 +37,32 @@ BtlChara::BtlChara(GameModeBattle* battle) : m_battle(battle) {
     resetVars();
     m_actionQueue.init(battle);
     m_actionQueue.setOwner(this);
+    m_reactions.init(this, battle);
     createEventExec();
 }
 
 BtlChara::~BtlChara() {
+    for (BtlSupportChara* support : m_supports)
+        destroyGameObject(support);
+    m_supports.clear();
     for (BtlChara* part : m_parts)
         if (part != nullptr)
             part->linkTo(nullptr);
     m_parts.clear();
+    destroyGameObject(m_execA);
+    destroyGameObject(m_execB);
+    m_execA = m_execB = nullptr;
     releaseChildren();
     if (m_body == nullptr && m_model != nullptr)
         destroyChara(m_model);
     m_actionQueue.clear();
+}
+
+void BtlChara::createEventExec() {
+    if (m_execA == nullptr)
+        m_execA = createGameObject<BtlEventExecChara>(this);
+    if (m_execB == nullptr)
+        m_execB = createGameObject<BtlEventExecChara>(this);
 }
 
 bool BtlChara::updateModel(float dt) {
@@ -87,6 +109,15 @@ void BtlChara::beginAction() {
     action->getTargetType(group, filter);
     if (BtlCmdSelect* select = m_battle->getCmdSelect())
         select->build(group, filter);
+    // The action's commands start on empty queues.
+    if (m_execA != nullptr)
+        m_execA->resetQueue();
+    if (m_execB != nullptr)
+        m_execB->resetQueue();
+    // A monster turns to the party member it acts on.
+    const BtlChara* facing = mgr != nullptr ? mgr->getTarget() : target;
+    if (getSide() == BTL_SIDE_MONSTER && facing != nullptr && facing->getSide() == BTL_SIDE_PARTY)
+        faceModelTowards(facing->getModelPosition());
     action->execute();
     if (BtlTimeline* timeline = m_battle->getTimeline())
         timeline->finishAction(this, float(action->getWait()));
@@ -97,6 +128,41 @@ void BtlChara::beginAction() {
     if (tags.size() > 1)
         setVar(18, tags[1]);
     popAction();
+}
+
+void BtlChara::collectResistances(std::vector<int32_t>& list) const {
+    // Status 91 moves the codes of the resistance pairs one step: the first code of a pair up for
+    // a negative value, the second down for a positive one. Status 14 adds its own code.
+    if (const BtlStatusEntry* shift = findStatus(91)) {
+        for (int32_t& code : list) {
+            const bool raised = code == 10 || code == 13 || code == 18 || code == 22 || code == 26 || code == 30;
+            const bool lowered = code == 11 || code == 14 || code == 19 || code == 23 || code == 27 || code == 31;
+            if (raised && shift->value < 0)
+                ++code;
+            else if (lowered && shift->value > 0)
+                --code;
+        }
+    }
+    if (const BtlStatusEntry* extra = findStatus(14))
+        if (std::find(list.begin(), list.end(), extra->value) == list.end())
+            list.push_back(extra->value);
+}
+
+void BtlChara::retargetToSelection() {
+    BtlCharaAction* action = getCurrentAction();
+    BtlCmdSelect* select = m_battle != nullptr ? m_battle->getCmdSelect() : nullptr;
+    if (action == nullptr || select == nullptr)
+        return;
+    int32_t group = 0;
+    int32_t filter = 0;
+    action->getTargetType(group, filter);
+    select->build(group, filter);
+    BtlChara* main = select->resolveTargets(action->getTargetId(), action->getRange());
+    if (main == nullptr)
+        return;
+    if (BtlCharaMgr* mgr = m_battle->getCharaMgr())
+        mgr->setChosenTarget(main);
+    action->setTargetId(main->getBattleId());
 }
 
 bool BtlChara::canUseSkill(int32_t index, int32_t) {
@@ -147,6 +213,7 @@ void BtlChara::createModel(int32_t charaId, bool hidden) {
     if (m_model != nullptr && m_body == nullptr)
         destroyChara(m_model);
     m_model = createChara(charaId);
+    m_modelNo = getCharaBaseIndex(charaId);
     if (m_model != nullptr && hidden) {
         m_model->setVisible(false);
         m_modelReady = false;
@@ -203,13 +270,53 @@ BtlChara* BtlChara::createChild(int32_t charaNo, bool keepRotation, int32_t slot
     if (child == nullptr)
         return nullptr;
     if (!keepRotation && m_model != nullptr)
-        child->setModelRotation(m_model->getRotation());
+        child->setHomeRotation(m_model->getRotation());
     child->setModelPosition(getModelPosition());
     addChild(child);
     child->setCreator(this);
     if (slot >= 0)
         mgr->registerEventChara(child, slot);
     return child;
+}
+
+BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32_t slot, int32_t arg) {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    if (mgr == nullptr)
+        return nullptr;
+    BtlChara* child = mgr->findByBattleId(mgr->createRemoteWeapon(charaNo, Vector3(0.0f, 0.0f, 0.0f), m_hit, arg));
+    if (child == nullptr)
+        return nullptr;
+    if (!keepRotation && m_model != nullptr)
+        child->setHomeRotation(m_model->getRotation());
+    addChild(child);
+    child->setCreator(this);
+    if (slot >= 0)
+        mgr->registerEventChara(child, slot);
+    child->getHitRecord() = m_hit;
+    child->getHitRecord().hitCount = 1;
+    return child;
+}
+
+bool BtlChara::requestSkillEffect(int32_t skillNumber, int32_t, const char* path) {
+    if (btlskill::playSpecialSkillEffect(m_battle, skillNumber))
+        return true;
+    // Every kind but the party plays under its own index as a monster would.
+    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    return true;
+}
+
+void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber, int32_t, const char* path) {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    if (BtlChara* partner = mgr != nullptr ? mgr->findByCharaId(PartyDataManager::getPartyCharaId(partyIndex)) : nullptr) {
+        partner->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+        makeDefaultChara(partner);
+    }
+    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+}
+
+void BtlChara::addSupport(BtlSupportChara* support) {
+    if (support != nullptr)
+        m_supports.push_back(support);
 }
 
 void BtlChara::removeChild(BtlChara* chara) {
@@ -422,6 +529,23 @@ Vector3 BtlChara::getModelHomePosition() const {
 void BtlChara::setModelRotation(const Vector3& rotation) {
     if (m_model != nullptr)
         m_model->setRotation(rotation);
+}
+
+void BtlChara::faceModelTowards(const Vector3& position) {
+    if (m_model == nullptr)
+        return;
+    const Vector3 from = m_model->getPosition();
+    const float dx = position.getX() - from.getX();
+    const float dz = position.getZ() - from.getZ();
+    if (dx == 0.0f && dz == 0.0f)
+        return;
+    // Yaw 0 looks along +z.
+    m_model->setRotation(Vector3(0.0f, std::atan2(dx, dz), 0.0f));
+}
+
+void BtlChara::setHomeRotation(const Vector3& rotation) {
+    m_homeRotation = rotation;
+    setModelRotation(rotation);
 }
 
 void BtlChara::setModelVisible(bool visible) {

@@ -5,6 +5,8 @@
 
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlSkillEffect.h"
+#include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -13,6 +15,8 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/SkillQueries.h"
+#include "data/SeRequest.h"
+#include "save/AchievementManager.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 
@@ -26,6 +30,8 @@ constexpr int32_t kEffectWaitCut = 255;
 constexpr int32_t kEffectWaitRate = 385;
 constexpr int32_t kEffectWaitAdd = 386;
 constexpr int32_t kEffectActionDone = 374;
+constexpr int32_t kEffectTimedFollowUps = 247;
+constexpr int32_t kGuardSe = 42;
 
 // Counts the hits in the effect file read while a skill starts: the character marker commands of
 // the two hit-dealing marker kinds.
@@ -197,14 +203,65 @@ void BtlCharaActionSkill::execute() {
     record.partnerIndex = m_partnerIndex;
     if (BtlDamageMgr* damage = battle->getDamageMgr())
         damage->registerHit(record);
-    if (m_variant < 1)
+    if (m_variant < 1) {
         m_owner->payCost(m_effectiveIndex);
-    if (events != nullptr && m_effectFile != nullptr)
-        events->startEventFile(-1, m_effectFile, EVENT_QUEUE_BACK);
+        scheduleTimedFollowUps();
+    }
+    if (m_variant < 1) {
+        if (getSkillCommonType(m_effectiveSkillId) != -1)
+            btlskill::playCommonEffect(battle, m_owner, m_effectiveSkillId);
+        // A replaced skill also plays one of the chosen skill's own files.
+        if (m_effectiveSkillId != m_chosenSkillId)
+            if (const char* chosenFile = getSkillRandomMacro(m_chosenSkillId))
+                btlskill::playSkillEffectFile(battle, chosenFile);
+        if (m_requestedKind == BTL_ACTION_ASSIST)
+            m_owner->requestPartnerSkillEffect(m_partnerIndex, m_effectiveIndex, 0, m_effectFile);
+        else
+            m_owner->requestSkillEffect(m_effectiveIndex, 0, m_effectFile);
+    } else {
+        m_owner->requestSkillEffect(m_effectiveIndex, m_variant, m_effectFile);
+    }
     if (counter != nullptr && battle->getDamageMgr() != nullptr)
         battle->getDamageMgr()->setLastHitCount(counter->getCount());
+    if (AchievementManager* goals = AchievementManager::getInstance())
+        goals->notifySkillUsed(m_effectiveSkillId, m_effectiveIndex, m_owner->getSide() == BTL_SIDE_PARTY);
     if (events != nullptr)
         events->clearAnalyzer();
+}
+
+void BtlCharaActionSkill::scheduleTimedFollowUps() {
+    BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+    if (timeline == nullptr)
+        return;
+    std::vector<int32_t> gathered;
+    std::vector<BtlChara::SkillEffect> effects;
+    m_owner->getSkillEffects(m_effectiveIndex, effects);
+    for (const BtlChara::SkillEffect& effect : effects) {
+        if (effect.effectId != kEffectTimedFollowUps)
+            continue;
+        // The range comes from the skill data: only skill ids that exist are drawn from.
+        const int32_t first = std::max(effect.values[0], 0);
+        const int32_t last = std::min(effect.values[1], kSkillIdCount - 1);
+        std::vector<int32_t> candidates;
+        for (int32_t id = first; id <= last; ++id)
+            candidates.push_back(id);
+        const int32_t n = randRange(effect.values[2], effect.values[3]);
+        if (n <= 0) {
+            gathered.insert(gathered.end(), candidates.begin(), candidates.end());
+            continue;
+        }
+        for (int32_t i = 0; i < n && !candidates.empty(); ++i) {
+            const size_t pick = size_t(randInt(int32_t(candidates.size())));
+            gathered.push_back(candidates[pick]);
+            candidates.erase(candidates.begin() + std::ptrdiff_t(pick));
+        }
+    }
+    for (int32_t id : gathered)
+        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(id))
+            timeline->queueTimedSkill(m_owner, record, m_owner->findSkillIndex(id), m_targetId, 0, 0);
+    if (gathered.empty())
+        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(m_effectiveSkillId))
+            timeline->queueTimedSkill(m_owner, record, m_givenIndex, m_targetId, 0, 0);
 }
 
 // ---- wait ----
@@ -222,10 +279,13 @@ BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, GameModeBattle* battle, 
 }
 
 void BtlCharaActionWait::execute() {
-    if (!m_guard)
+    if (!m_guard) {
+        m_owner->queueWait1();
         return;
+    }
     m_owner->setFlag(BTL_FLAG_GUARDING, true);
     m_owner->setFlag(BTL_FLAG_ACTION_DONE, true);
+    SoundUtil::playSe(kGuardSe);
 }
 
 // ---- change ----
@@ -267,8 +327,10 @@ void BtlCharaActionEscape::execute() {
     const int32_t attempts = m_battle->getBattleVar(3);
     if (randPercent(computeChance(attempts))) {
         m_battle->dimScene();
+        m_owner->playEscapeSkill();
         m_battle->setBattleVar(22, 1);
     } else {
+        m_owner->queueWait100();
         m_owner->setVar(25, 1);
     }
     m_battle->setBattleVar(3, attempts + 1);

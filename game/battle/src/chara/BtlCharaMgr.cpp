@@ -5,15 +5,24 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlEventCmd.h"
+#include "battle/BtlField.h"
+#include "battle/BtlSupportChara.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaEffect.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlCharaParty.h"
+#include "battle/chara/BtlCharaRemoteWeapon.h"
+#include "battle/chara/BtlCharaSupport.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/data/BtlSetupData.h"
 #include "core/GameObjectHeap.h"
+#include "data/EnemyXml.h"
 #include "event/Chara.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
@@ -139,9 +148,17 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
         destroyGameObject(chara);
         return -1;
     }
-    // Formation points come from the stage; a battle without one keeps its models at the origin.
-    const Vector3 point(0.0f, 0.0f, 0.0f);
-    chara->setModelPosition(point);
+    // Formation points come from the stage's field point; a battle without a stage, or a stage
+    // whose point the table does not hold, keeps its models at the origin.
+    Vector3 point(0.0f, 0.0f, 0.0f);
+    const BtlField* field = m_battle != nullptr ? m_battle->getField() : nullptr;
+    const BtlBossTable* table = field != nullptr ? BtlBossTable::getInstance() : nullptr;
+    if (const BtlFieldEntry* entry = table != nullptr ? table->getField(field->getStageId()) : nullptr) {
+        const Vector4& p = entry->positions[position];
+        point = Vector3(p[0], p[1], p[2]);
+    }
+    // The two outer members start further back.
+    chara->setModelPosition(position == 0 ? point : point + Vector3(0.0f, 0.0f, 500.0f));
     chara->setModelHomePosition(point);
     chara->setModelRotation(Vector3(0.0f, 3.1415927f, 0.0f));
     chara->changeModelMotion(0, 0.0f);
@@ -169,7 +186,71 @@ BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
         model->changeMotion(0, 0.0f);
         model->randomizeMotionPhase();
     }
+    // The parts are looked up by the index asked for, not the one built.
+    spawnBossParts(enemyIndex, monster, true);
     return monster;
+}
+
+BtlChara* BtlCharaMgr::createBossPart(int32_t enemyIndex) {
+    // Refused before construction, like a monster.
+    if (isFull())
+        return nullptr;
+    BtlCharaMonster* part = createGameObject<BtlCharaMonster>(m_battle, enemyIndex, true);
+    if (part == nullptr)
+        return nullptr;
+    if (!addChara(part)) {
+        destroyGameObject(part);
+        return nullptr;
+    }
+    part->setPlacementNo(allocatePlacementNo());
+    return part;
+}
+
+void BtlCharaMgr::spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTimeline) {
+    const EnemyXml* enemies = EnemyXml::getInstance();
+    if (enemies == nullptr || body == nullptr)
+        return;
+    const EnemyPartsRecord* record = nullptr;
+    for (const EnemyPartsRecord& entry : enemies->getPartsList())
+        if (entry.monster == enemyIndex) {
+            record = &entry;
+            break;
+        }
+    if (record == nullptr)
+        return;
+    if (m_battle != nullptr && m_battle->getBoss() != nullptr)
+        m_battle->getBoss()->setPartsRecord(record);
+    body->setPartData(Vector4(record->mainPos.getX(), record->mainPos.getY(), record->mainPos.getZ(), 0.0f));
+    const int32_t chain = m_battle != nullptr ? m_battle->getChainCount() : 0;
+    for (size_t i = 0; i < record->partMonster.size(); ++i) {
+        const int32_t partIndex = record->partMonster[i];
+        if (partIndex == -1)
+            break;
+        // A part joins from the boss phase it appears in.
+        if (record->appear[i] != chain)
+            continue;
+        BtlChara* part = createBossPart(partIndex);
+        if (part == nullptr)
+            continue;
+        const Vector3& p = record->partPos[i];
+        part->setPartData(Vector4(p.getX(), p.getY(), p.getZ(), 0.0f));
+        body->attachPart(part);
+        if (!noTimeline && m_battle != nullptr && m_battle->getTimeline() != nullptr)
+            m_battle->getTimeline()->addChara(part, 0.0f);
+        if (m_battle != nullptr)
+            m_battle->setBattleVar(42, 1);
+    }
+}
+
+int32_t BtlCharaMgr::summonMonster(int32_t enemyIndex) {
+    Vector3 point(0.0f, 0.0f, 0.0f);
+    if (!BtlSetupData::findFreePlace(enemyIndex, m_charas, point))
+        return -1;
+    BtlChara* monster = createMonster(enemyIndex);
+    if (monster == nullptr)
+        return -1;
+    monster->setModelHomePosition(point);
+    return monster->getBattleId();
 }
 
 int32_t BtlCharaMgr::createEffectChara(int32_t charaId, const Vector3& position) {
@@ -186,6 +267,126 @@ int32_t BtlCharaMgr::createEffectChara(int32_t charaId, const Vector3& position)
     chara->setModelHomePosition(position);
     chara->changeModelMotion(0, 0.0f);
     return chara->getBattleId();
+}
+
+int32_t BtlCharaMgr::createRemoteWeapon(int32_t charaId, const Vector3& position, BtlHitRecord& ownerHit, int32_t) {
+    if (isFull())
+        return -1;
+    BtlCharaRemoteWeapon* chara = createGameObject<BtlCharaRemoteWeapon>(m_battle, charaId, ownerHit);
+    if (chara == nullptr)
+        return -1;
+    if (!addCharaToScene(chara)) {
+        destroyGameObject(chara);
+        return -1;
+    }
+    chara->setModelPosition(position);
+    chara->setModelHomePosition(position);
+    return chara->getBattleId();
+}
+
+void BtlCharaMgr::setupSupportModel(BtlChara* chara) {
+    const Vector3 origin(0.0f, 0.0f, 0.0f);
+    chara->setModelPosition(origin);
+    chara->setModelHomePosition(origin);
+}
+
+int32_t BtlCharaMgr::createSupportChara(int32_t charaId, const Vector3&, bool) {
+    // One body per support member; the position is not used: the body waits at the origin.
+    if (isFull() || findByCharaId(charaId) != nullptr)
+        return -1;
+    BtlCharaSupport* chara = createGameObject<BtlCharaSupport>(m_battle, charaId);
+    if (chara == nullptr)
+        return -1;
+    setupSupportModel(chara);
+    chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+    if (!addCharaToScene(chara)) {
+        destroyGameObject(chara);
+        return -1;
+    }
+    return chara->getBattleId();
+}
+
+void BtlCharaMgr::callReadySupports(BtlChara* chara) {
+    if (chara == nullptr || chara->getSide() != BTL_SIDE_PARTY)
+        return;
+    // The walks go over a copy of the member list.
+    const std::vector<BtlSupportChara*> supports = chara->getSupports();
+    for (const BtlSupportChara* support : supports)
+        if (support->isCharged() && support->getCharaId() != -1)
+            createSupportChara(support->getCharaId(), Vector3(0.0f, 0.0f, 0.0f), true);
+}
+
+void BtlCharaMgr::callFirstAvailableSupport(BtlChara* chara) {
+    if (chara == nullptr || chara->getSide() != BTL_SIDE_PARTY)
+        return;
+    const std::vector<BtlSupportChara*> supports = chara->getSupports();
+    for (const BtlSupportChara* support : supports)
+        if (support->willReturnNextTurn() && support->getCharaId() != -1) {
+            createSupportChara(support->getCharaId(), Vector3(0.0f, 0.0f, 0.0f), true);
+            return;
+        }
+}
+
+int32_t BtlCharaMgr::callBestSupport(BtlChara* chara) {
+    if (chara == nullptr || chara->getSide() != BTL_SIDE_PARTY)
+        return -1;
+    const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+    if (ether == nullptr || !ether->isKindActive(BtlEtherMgr::kSupportKind))
+        return -1;
+    const std::vector<BtlSupportChara*> supports = chara->getSupports();
+    const BtlSupportChara* chosen = nullptr;
+    float best = 2147483648.0f;
+    for (const BtlSupportChara* support : supports) {
+        if (support->isCharged()) {
+            chosen = support;
+            break;
+        }
+        const float remaining = support->getChargeLimit() - support->getCharge();
+        if (support->isActive() && remaining < best) {
+            chosen = support;
+            best = remaining;
+        }
+    }
+    if (chosen == nullptr) {
+        m_supportChara = nullptr;
+        return -1;
+    }
+    if (chosen->getCharaId() == -1)
+        return -1;
+    const int32_t id = createSupportChara(chosen->getCharaId(), Vector3(0.0f, 0.0f, 0.0f), true);
+    if (id >= 0)
+        m_supportChara = findByBattleId(id);
+    return id;
+}
+
+void BtlCharaMgr::showSupportChara() {
+    if (m_supportChara == nullptr)
+        return;
+    m_supportChara->setModelVisible(true);
+    m_supportChara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    m_supportChara->setModelPosition(Vector3(0.0f, 0.0f, 1200.0f));
+    m_supportChara->setModelRotation(Vector3(0.0f, 3.1415927f, 0.0f));
+    m_supportChara->changeModelMotion(0, 0.0f);
+}
+
+void BtlCharaMgr::hideSupportChara() {
+    if (m_supportChara == nullptr)
+        return;
+    m_supportChara->setModelVisible(false);
+    m_supportChara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+}
+
+void BtlCharaMgr::restoreSupportColours() {
+    for (BtlChara* chara : m_charas)
+        if (chara->getSide() == BTL_SIDE_SUPPORT && chara->isModelReady())
+            chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+}
+
+BtlSupportChara* BtlCharaMgr::findSupportMember(int32_t supportId) const {
+    for (const BtlChara* chara : m_charas)
+        if (BtlSupportChara* support = chara->findSupport(supportId))
+            return support;
+    return nullptr;
 }
 
 void BtlCharaMgr::clearRoleSlot(int32_t specialId) {
@@ -294,6 +495,20 @@ void BtlCharaMgr::removeAllMonsters() {
         if (contains(chara))
             removeChara(chara);
 }
+
+void BtlCharaMgr::removeSide(int32_t side, const BtlChara* keep) {
+    std::vector<BtlChara*> doomed;
+    for (BtlChara* chara : m_charas)
+        if (chara->getSide() == side && chara != keep)
+            doomed.push_back(chara);
+    for (BtlChara* chara : doomed)
+        if (contains(chara))
+            removeChara(chara);
+}
+
+void BtlCharaMgr::removeAllSupportCharas() { removeSide(BTL_SIDE_SUPPORT, nullptr); }
+
+void BtlCharaMgr::removeSupportsExceptCurrent() { removeSide(BTL_SIDE_SUPPORT, m_supportChara); }
 
 void BtlCharaMgr::removeAllEffectCharas() {
     std::vector<BtlChara*> effects;

@@ -9,8 +9,11 @@ BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, int32_t enemyIndex, boo
     setFlag(BTL_FLAG_COMBATANT, true);
     setCharaId(MonsterDataManager::getCharaId(enemyIndex));
     initParams();
-    if (!part)
+    if (!part) {
         createModel(getCharaId(), false);
+        // The monster target panel shows the model number as the monster's name.
+        setModelNo(MonsterDataManager::getNameId(enemyIndex));
+    }
 }
 
 void BtlCharaMonster::initParams() {

@@ -4,6 +4,7 @@
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/data/BtlPlacementGrid.h"
 #include "save/UserDataParty.h"
 #include "vxgl/math/Random.h"
 
@@ -79,4 +80,18 @@ void BtlSetupData::scheduleFieldActions(BtlTimeline& timeline) const {
     for (int32_t id : m_fieldActions)
         if (id != -1)
             timeline.scheduleFieldAction(id);
+}
+
+bool BtlSetupData::findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*>& charas, Vector3& out) {
+    BtlPlacementGrid grid;
+    for (const BtlChara* chara : charas) {
+        if (chara->getSide() != BTL_SIDE_MONSTER || !chara->getFlag(BTL_FLAG_ALIVE) || chara->getFlag(BTL_FLAG_ESCAPED))
+            continue;
+        int32_t col = 0;
+        int32_t row = 0;
+        BtlPlacementGrid::positionToCell(chara->getModelHomePosition(), col, row);
+        // A monster's index is its enemy's.
+        grid.occupy(BtlPlacementGrid::footprintOfEnemy(chara->getIndex()), col, row);
+    }
+    return grid.pick(BtlPlacementGrid::footprintOfEnemy(enemyIndex), out);
 }

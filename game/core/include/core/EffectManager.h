@@ -24,8 +24,16 @@ public:
     virtual void acquireFreeGroup() { m_freeGroups = 1; }
     int32_t getFreeGroupCount() const { return m_freeGroups; }
 
+    // What an effect is created with: its overall scale and its colour.
+    struct CreateRecord {
+        float scale = 1.0f;
+        Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+    };
     // A new effect of a resource id in the lowest free slot; -1 when all 256 are in use.
-    int32_t createEffect(int32_t effectId);
+    int32_t createEffect(int32_t effectId) { return createEffect(effectId, CreateRecord{}); }
+    int32_t createEffect(int32_t effectId, const CreateRecord& record);
+    // The record of a live effect (the default record for any other handle).
+    CreateRecord getEffectRecord(int32_t handle) const { return isAlive(handle) ? m_slots[handle].record : CreateRecord{}; }
     // Ends the effect of a handle; -1 and handles of no live effect are ignored.
     void killEffect(int32_t handle);
     void killAllEffects();
@@ -47,6 +55,7 @@ private:
         Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
         Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
         Vector4 scale{1.0f, 1.0f, 1.0f, 1.0f};
+        CreateRecord record;
     };
     static bool isHandle(int32_t handle) { return handle >= 0 && handle < kEffectCount; }
 

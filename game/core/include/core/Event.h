@@ -13,20 +13,11 @@
 #include "core/GameModeCreateData.h"
 #include "event/EventData.h"
 #include "event/EventExec.h"
+#include "event/EventStartRecord.h"
 
 class EventManager;
 class GameModeManager;
-
-// How an event was asked for; the event check answers with it.
-struct EventStartRecord {
-    // Event index 0..1757, or -1 for an event started from a file path.
-    int32_t eventIndex = -1;
-    int32_t conditionNo = 1;
-    // The process list run as the post-process page.
-    int32_t processNo = 1;
-    // The event check entry's priority; the runner does not use it.
-    int32_t priority = 0;
-};
+class SaveDataManager;
 
 // The calendar-menu request of command 0x75000055: the hour and minute are taken as an offset
 // from 0:00 (a negative minute borrows an hour, a negative hour adds a day); its first value is 1
@@ -38,7 +29,7 @@ public:
     // Without a manager the event takes the first one registered in the program.
     explicit Event(EventManager* manager);
     Event(const EventStartRecord& key, EventManager* manager);
-    ~Event() override = default;
+    ~Event() override;
 
     // An empty hook creators call right after construction.
     virtual void onCreated() {}
@@ -88,6 +79,15 @@ private:
     void request(int32_t layer, int32_t kind, const GAMEMODE_CREATE_DATA& data);
     bool modeOpen(int32_t type, int32_t layer) const;
     bool isFinishedNow(float dt, const EventCmdArgList& cmd);
+    // The commands that change the game's state; false for any other code.
+    bool execStateCommand(const EventCmdArgList& cmd);
+    // Plays a sound effect and keeps it in the ring of the last ten plays.
+    void playRingEffect(const EventCmdArgList& cmd);
+    // Stops the most recent play of the id still in the ring.
+    void stopRingEffect(int32_t id);
+    void startSystemSave();
+    // Over when no save runs, or when the running one has ended (it is then freed).
+    bool isSystemSaveOver();
 
     EventStartRecord m_key;
     bool m_unmarked = false;
@@ -96,4 +96,5 @@ private:
     EventManager* m_manager;
     std::vector<int32_t> m_pagesEntered;
     int32_t m_startFrame = -1;
+    SaveDataManager* m_saveJob = nullptr;
 };

@@ -118,6 +118,9 @@ public:
     // set only when a mode answered.
     bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result);
     void runCommandList(IEventCmdReader& reader, float dt, bool timed);
+    // One step of the events (their commands, the running queue, starts and ends): what the
+    // frame runs, also run by callers that want a file they just queued to start at once.
+    void updateEvents(float dt);
     // Wraps a word list (commands up to its ECT_END) in a temporary one-page event and offers its
     // commands one by one to the modes, timed with dt or untimed; nothing is queued.
     void dispatchCommandList(std::span<const uint32_t> words, float dt, bool timed);
@@ -179,7 +182,6 @@ private:
     void attachSteps(int32_t layer, IGameMode* mode);
     void popMode(int32_t layer);
     void preUpdateModes(float dt);
-    void updateEvents(float dt);
     bool quitRequested() const;
 
     Layer m_layers[kGameModeLayerCount];

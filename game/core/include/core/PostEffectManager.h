@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/PostEffectGlow.h"
 #include "event/EventCmdArgList.h"
 
 class PostEffectManager {
@@ -35,7 +36,18 @@ public:
 
     bool isSceneOpen() const { return m_sceneOpen; }
 
+    // The enable switch, and the light-scene switch (on while a light-scene texture is attached).
+    void setEnableSwitch(bool on) { m_enableSwitch = on; }
+    bool getEnableSwitch() const { return m_enableSwitch; }
+    void setLightSceneSwitch(bool on) { m_lightSceneSwitch = on; }
+    bool getLightSceneSwitch() const { return m_lightSceneSwitch; }
+    PostEffectGlow& getGlow() { return m_glow; }
+    const PostEffectGlow& getGlow() const { return m_glow; }
+
 protected:
     bool m_enabled = false;
     bool m_sceneOpen = false;
+    bool m_enableSwitch = false;
+    bool m_lightSceneSwitch = false;
+    PostEffectGlow m_glow;
 };

@@ -98,6 +98,11 @@ public:
     bool isEntered() const { return m_entered; }
     const std::string& getSceneFile() const { return m_sceneFile; }
     const std::string& getWindowName() const { return m_windowName; }
+    // The window's layout (own or borrowed); null for scene frames or before a window was made.
+    ambrix::AXLayout* getWindow() const { return m_window; }
+    int32_t getFontHeight() const { return m_fontHeight; }
+    int32_t getLineSpacing() const { return m_lineSpacing; }
+    int32_t getCharSpacing() const { return m_charSpacing; }
     const std::string& getShownName() const { return m_name; }
     UIDataBase& getScene() { return m_scene; }
     UIText* getMessageTextNode();
@@ -117,6 +122,10 @@ public:
                                             int32_t lineSpacing, int32_t charSpacing);
     static int32_t computeAnchorCode(const Vector3& point, float width, float height, bool windowFrame);
     static BalloonSafeArea screenSafeArea(float width, float height);
+    // A window frame's area with its name plate of the given layout height (1080 lines): the
+    // bottom edge moves up by it, and the top edge too while no name is shown.
+    static BalloonSafeArea withNameBase(BalloonSafeArea area, float nameBaseHeight, float screenHeight,
+                                        bool nameShown);
     static Vector3 clampToSafeArea(const Vector3& point, const Vector3& size, const BalloonSafeArea& area);
     static Vector3 computePosition(int32_t placement, int32_t anchorCode, const Vector3& point, const Vector3& size,
                                    const BalloonSafeArea& area);

@@ -837,3 +837,10 @@ int32_t CharaDataTable::findCharaBaseByName(const char* name) {
 int32_t CharaDataTable::findMotionByName(const char* name) {
     return findCharaMotionTag(name);
 }
+
+int32_t getCharaBaseIndex(int32_t charaId) {
+    // Asks the table only when it exists: a lookup does not bring it into being.
+    const CharaDataTable* table = g_instance;
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(charaId) : nullptr;
+    return row != nullptr ? CharaDataTable::getRowBaseId(*row) : -1;
+}

@@ -21,6 +21,7 @@ public:
     // Destination and source rectangles (left, top, right, bottom), a 32-bit colour and flags.
     void fillRect(const float destination[4], const float source[4], uint32_t color, uint32_t flags);
     void setDepthTestEnable(bool on);
+    void setDepthWriteEnable(bool on);
     void setBlendEnable(int32_t target, bool on);
     // The packed blend word for all eight targets (operations and factors, four bits each).
     void setBlendMode(uint32_t packed);
@@ -29,6 +30,7 @@ public:
     // Primitive type 4 is a triangle strip.
     void drawPrimitive(int32_t type, uint32_t first, uint32_t count);
     bool getDepthTest() const { return m_depthTest; }
+    bool getDepthWrite() const { return m_depthWrite; }
     bool getBlendEnable() const { return m_blend0; }
     uint32_t getBlendMode() const { return m_blendMode; }
     uint32_t getStreamStride() const { return m_stride; }
@@ -55,6 +57,7 @@ private:
     int32_t m_alphaTest = 0;
     int32_t m_openEvents = 0;
     bool m_depthTest = true;
+    bool m_depthWrite = true;
     bool m_blend0 = false;
     uint32_t m_blendMode = 0;
     uint32_t m_stride = 0;

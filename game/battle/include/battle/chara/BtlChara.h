@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/BtlDamageMgr.h"
 #include "battle/BtlStatusList.h"
 #include "battle/chara/BtlCharaAction.h"
+#include "battle/chara/BtlCharaReaction.h"
 #include "vxgl/math/Vector.h"
 
+class BtlEventExecChara;
+class BtlSupportChara;
 class Chara;
 class GameModeBattle;
 
@@ -80,7 +84,8 @@ public:
     // Runs the status effects by a number of wait units.
     virtual bool advanceTime(float units);
     virtual int32_t getSide() const { return BTL_SIDE_PARTY; }
-    virtual void createEventExec() {}
+    // Builds the two event executors (owned).
+    virtual void createEventExec();
     virtual int32_t getIndex() const { return m_index; }
     virtual void initParams() {}
     virtual void publishActionVariables();
@@ -107,29 +112,56 @@ public:
     virtual int32_t getSkillWait(int32_t) const { return 0; }
     virtual bool isSkillTargetless(int32_t) const { return false; }
     virtual int32_t countUsableSkills(int32_t) const { return 0; }
+    // The kinds add their own resistance codes first; the base then adjusts them by the
+    // character's statuses 91 and 14.
+    virtual void collectResistances(std::vector<int32_t>& list) const;
     virtual void collectAttackAttributes(std::vector<int32_t>&) const {}
     virtual int32_t findSkillIndex(int32_t) const { return -1; }
     virtual bool skillHasEffect(int32_t, int32_t) const { return false; }
     virtual int32_t sumSkillEffectValue(int32_t, int32_t) const { return 0; }
     virtual int32_t getSkillEffectValue(int32_t, int32_t, int32_t) const { return 0; }
     virtual int32_t getRace() const { return -1; }
+    // Support members: the base answers its own list and nothing else.
+    virtual const std::vector<BtlSupportChara*>& getSupports() const { return m_supports; }
+    virtual BtlSupportChara* findSupport(int32_t) const { return nullptr; }
+    virtual int32_t countActiveSupports() const { return 0; }
+    virtual int32_t countInactiveSupports() const { return 0; }
+    virtual void damageSupports(int32_t, bool) {}
+    virtual void healSupports(int32_t) {}
+    virtual void updateSupports(float) {}
+    virtual void onTurnStartSupports() {}
     virtual void onDefeated(bool instant);
     virtual void onRevived();
     virtual void changeForm(int32_t) {}
     virtual void chargeGauge() {}
     virtual bool isGaugeFull() const { return false; }
+    virtual void hook51() {}
     virtual int32_t getHitBonus(bool, int32_t) const { return 0; }
+    virtual int32_t getRaceBonus(int32_t) const { return 0; }
     virtual bool rollDrop(int32_t, std::vector<int32_t>&) { return false; }
     virtual void giveDrop(int32_t) {}
+    virtual void initReactions() {}
+    virtual int32_t getExtraActionRate() const { return 0; }
     virtual bool tryEndure() { return false; }
     // Writes the parameters back where the character came from (party members: their record).
     virtual void storeParams() {}
     virtual void payCost(int32_t) {}
     virtual void refundCost(int32_t) {}
+    virtual void addGauge(int32_t) {}
     virtual int32_t getForm() const { return -1; }
     // Places the model in the scene once it has loaded; true when the character is ready.
     virtual bool setupModel();
     virtual bool isAtHpFloor() const { return false; }
+    virtual void setMonsterFlag(bool) {}
+    virtual bool getMonsterFlag() const { return true; }
+    virtual void adjustHp(int32_t&) {}
+    // Skill queries the kinds answer from their data.
+    virtual void collectSkillEffectEntries(std::vector<SkillEffect>&, int32_t) const {}
+    virtual bool queryIdFlagA(int32_t) const { return false; }
+    // Percentage of a hit dealt again as a second hit (0: none).
+    virtual int32_t getExtraDamageRate(int32_t) const { return 0; }
+    virtual bool queryIdFlagB(int32_t) const { return false; }
+    virtual int32_t countSkillAttachments(int32_t) const { return 0; }
 
     // ---- identity and links ----
     GameModeBattle* getBattle() const { return m_battle; }
@@ -159,11 +191,54 @@ public:
     bool isPartAlive() const;
     bool isAnyAlive() const;
 
+    // ---- skill effect files ----
+    // The acting character's special file when it has one for the number, else this character's
+    // skill file (the explicit path when given). True.
+    bool requestSkillEffect(int32_t skillNumber, int32_t value, const char* path);
+    // A skill performed together with the party member of partyIndex, who becomes the file's
+    // default character.
+    void requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber, int32_t value, const char* path);
+
+    // ---- short sequences queued as events ----
+    // A pause of 1 (behind the queued events) or 100 (at the front) in hundredths of a second.
+    void queueWait1();
+    void queueWait100();
+    // Makes chara the default character of the files queued after it.
+    void makeDefaultChara(const BtlChara* chara);
+    // The character's victory (skill number 50) and escape (51) files.
+    void playVictorySkill();
+    void playEscapeSkill();
+    // The party's victory macro, at the front.
+    void playWinMacro();
+    // A party member revived by itself plays the automatic revival macro; others nothing.
+    void playAutoReviveEffect();
+
+    // ---- event executors: the active one is offered the character's commands first ----
+    BtlEventExecChara* getExecA() const { return m_execA; }
+    BtlEventExecChara* getExecB() const { return m_execB; }
+    BtlEventExecChara* getActiveExec() const { return m_useExecB ? m_execB : m_execA; }
+    void setUseExecB(bool value) { m_useExecB = value; }
+
+    // ---- reactions ----
+    BtlCharaReactionMgr& getReactions() { return m_reactions; }
+
+    // ---- support members (owned: deleted with the character) ----
+    void addSupport(BtlSupportChara* support);
+
+    // ---- skill hit record and boss-part placement ----
+    BtlHitRecord& getHitRecord() { return m_hit; }
+    const BtlHitRecord& getHitRecord() const { return m_hit; }
+    void setPartData(const Vector4& data) { m_partData = data; }
+    const Vector4& getPartData() const { return m_partData; }
+
     // ---- created characters ----
     // An effect character of the character number at this character's model position (and
     // rotation unless keepRotation), created by this one and put in event slot `slot` when
     // slot >= 0; null when the manager refuses it.
     BtlChara* createChild(int32_t charaNo, bool keepRotation, int32_t slot);
+    // A remote weapon built from this character's hit record (one hit), kept by it like a child;
+    // null when the manager refuses it.
+    BtlChara* createChildWithHit(int32_t charaNo, bool keepRotation, int32_t slot, int32_t arg);
     void setCreator(BtlChara* creator) { m_creator = creator; }
     BtlChara* getCreator() const { return m_creator; }
     void addChild(BtlChara* chara) { m_children.push_back(chara); }
@@ -207,6 +282,9 @@ public:
     BtlCharaAction* getCurrentAction() const { return m_actionQueue.front(); }
     BtlCharaAction* getLastAction() const { return m_actionQueue.back(); }
     void retargetCurrentAction(int32_t battleId);
+    // The command selection is built for the current action's targets and its main target
+    // becomes the action's target (and the manager's chosen target).
+    void retargetToSelection();
     int32_t getCurrentActionKind() const;
     int32_t getCurrentActionSkillIndex() const;
     float getCurrentActionWait() const;
@@ -232,6 +310,11 @@ public:
     void setModelHomePosition(const Vector3& position);
     Vector3 getModelHomePosition() const;
     void setModelRotation(const Vector3& rotation);
+    // Turns the model about y to look at a point (yaw 0 looks along +z).
+    void faceModelTowards(const Vector3& position);
+    // The rotation the character returns to; commands turn it relative to this.
+    void setHomeRotation(const Vector3& rotation);
+    const Vector3& getHomeRotation() const { return m_homeRotation; }
     void setModelVisible(bool visible);
     void setModelColor(const Vector4& color);
     void fadeModelColor(const Vector4& color, float seconds, int32_t curve);
@@ -239,6 +322,8 @@ public:
     bool isModelReady() const { return m_modelReady; }
 
 protected:
+    void setModelReady(bool ready) { m_modelReady = ready; }
+
     int32_t m_index = 0;
     int32_t m_actionsPerTurn = 1;
     float m_radius = 0.5f;
@@ -264,4 +349,12 @@ private:
     bool m_modelReady = true;
     BtlChara* m_body = nullptr;
     std::vector<BtlChara*> m_parts;
+    std::vector<BtlSupportChara*> m_supports;
+    BtlEventExecChara* m_execA = nullptr;
+    BtlEventExecChara* m_execB = nullptr;
+    bool m_useExecB = false;
+    BtlHitRecord m_hit;
+    BtlCharaReactionMgr m_reactions;
+    Vector4 m_partData{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 m_homeRotation{0.0f, 0.0f, 0.0f};
 };

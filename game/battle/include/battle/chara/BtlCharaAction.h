@@ -87,6 +87,9 @@ public:
     void setPartnerIndex(int32_t index) { m_partnerIndex = index; }
 
 private:
+    // The timed skills the skill brings: its follow-up ranges, else its own timed record.
+    void scheduleTimedFollowUps();
+
     int32_t m_givenIndex;
     int32_t m_chosenSkillId = -1;
     int32_t m_effectiveIndex;

@@ -10,6 +10,7 @@
 
 #include "ambrix/task/Job.h"
 #include "ambrix/task/JobHelper.h"
+#include "battle/BtlDamageMgr.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -19,6 +20,7 @@ class IJobSection;
 
 class BtlChara;
 class BtlCharaMonster;
+class BtlSupportChara;
 class GameModeBattle;
 
 // Special ids that name characters by their role.
@@ -69,7 +71,29 @@ public:
     // ---- creation (refusals answer -1 or null) ----
     int32_t createPartyChara(int32_t partyIndex, int32_t position);
     BtlChara* createMonster(int32_t enemyIndex);
+    // A monster at a free place of the stage (its home position), or -1.
+    int32_t summonMonster(int32_t enemyIndex);
+    // A monster without a model of its own, for linking to a boss body; null when full.
+    BtlChara* createBossPart(int32_t enemyIndex);
+    // The parts of the body's boss-part record present at the battle's chain count, linked to
+    // the body and, unless noTimeline, entered in the timeline.
+    void spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTimeline);
     int32_t createEffectChara(int32_t charaId, const Vector3& position);
+    // The owner's hit record is set to one hit; the weapon takes a copy of it.
+    int32_t createRemoteWeapon(int32_t charaId, const Vector3& position, BtlHitRecord& ownerHit, int32_t value);
+    // A support body, transparent at the origin; -1 when full or when the character is present.
+    int32_t createSupportChara(int32_t charaId, const Vector3& position, bool flag);
+    // Calls in every charged support member of a party character.
+    void callReadySupports(BtlChara* chara);
+    // Calls in the charged member, else the active one closest to charged; its battle id or -1.
+    int32_t callBestSupport(BtlChara* chara);
+    // Calls in the first member that returns on the next turn.
+    void callFirstAvailableSupport(BtlChara* chara);
+    // The called support body for the support attack: opaque in front of the party, or hidden.
+    void showSupportChara();
+    void hideSupportChara();
+    // Every ready support body back to transparent.
+    void restoreSupportColours();
     // Adds a character built elsewhere (refused, and not deleted, when full).
     bool addChara(BtlChara* chara);
     bool addCharaToScene(BtlChara* chara);
@@ -83,11 +107,15 @@ public:
     void flushRemovals();
     void removeAllMonsters();
     void removeAllEffectCharas();
+    void removeAllSupportCharas();
+    void removeSupportsExceptCurrent();
 
     // ---- lookup and ids ----
     BtlChara* findByBattleId(int32_t battleId) const;
     BtlChara* findByCharaId(int32_t charaId) const;
     BtlChara* findPartyByPosition(int32_t position) const;
+    // Asks every character in order for its support member of that id.
+    BtlSupportChara* findSupportMember(int32_t supportId) const;
     bool contains(const BtlChara* chara) const;
     BtlChara* resolveSpecialId(int32_t id) const;
     int32_t getSpecialId(const BtlChara* chara) const;
@@ -152,6 +180,8 @@ private:
     bool animateJob(const ambrix::Job::Arg& arg);
     void clearRoleSlot(int32_t specialId);
     void clearPointersTo(const BtlChara* chara);
+    void setupSupportModel(BtlChara* chara);
+    void removeSide(int32_t side, const BtlChara* keep);
     void destroyChara(BtlChara* chara);
 
     GameModeBattle* m_battle;

@@ -8,6 +8,7 @@
 
 #include "vxgl/math/Vector.h"
 
+class BtlChara;
 class BtlCharaMgr;
 class BtlTimeline;
 
@@ -42,6 +43,9 @@ public:
     // The party (the first becomes actor and turn character) and monster characters.
     void createCharacters(BtlCharaMgr& charaMgr);
     void scheduleFieldActions(BtlTimeline& timeline) const;
+    // A free stage point for a monster of the enemy among the living monsters present (their home
+    // positions block the grid); false when none is left.
+    static bool findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*>& charas, Vector3& out);
 
     const std::vector<PartyEntry>& getParty() const { return m_party; }
     const std::vector<MonsterEntry>& getMonsters() const { return m_monsters; }

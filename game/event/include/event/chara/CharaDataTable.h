@@ -243,3 +243,7 @@ private:
     std::map<int32_t, CharaModelFileList> m_modelFileLists;
     std::map<int32_t, CharaExpressionSet> m_expressionSets;
 };
+
+// The base-model index of a character id; -1 for an id outside the table, without a base, or
+// while the table does not exist.
+int32_t getCharaBaseIndex(int32_t charaId);

@@ -1,0 +1,57 @@
+// The battle's tables fed one fuzzed XML text: the field points (point names, the three positions
+// of each record, the lookups at and past the entries) and the monster sizes the placement grid
+// turns into footprints must cope with whatever the text holds.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "battle/data/BtlBossTable.h"
+#include "battle/data/BtlPlacementGrid.h"
+#include "data/EnemyXml.h"
+#include "data/DataFileEncoder.h"
+#include "data/EncodedDataFile.h"
+
+namespace {
+
+// Answers every name with the same encoded file.
+class OneBattleTableFile final : public IDataFileReader {
+public:
+    std::vector<uint8_t> file;
+    uint32_t getFileSize(const char*) override { return uint32_t(file.size()); }
+    bool readFile(const char*, uint8_t* destination, uint32_t size) override {
+        if (size != file.size())
+            return false;
+        std::copy(file.begin(), file.end(), destination);
+        return true;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static OneBattleTableFile files;
+    ByteBuffer encoded;
+    if (size == 0 || !encodeDataFile(data, size, DataFileEncodeOptions{}, encoded))
+        return 0;
+    files.file.assign(encoded.data(), encoded.data() + encoded.size());
+    setDataFileReader(&files);
+    if (BtlBossTable* table = BtlBossTable::getInstance()) {
+        table->load();
+        for (int32_t i = -1; i <= table->getFieldCount(); ++i)
+            if (const BtlFieldEntry* entry = table->getField(i))
+                (void)entry->positions[2];
+    }
+    BtlBossTable::releaseInstance();
+
+    EnemyXml::getInstance()->loadAll();
+    BtlPlacementGrid grid;
+    for (int32_t monster = -1; monster <= kEnemyMonsterCount; ++monster) {
+        const BtlPlacementGrid::Footprint footprint = BtlPlacementGrid::footprintOfEnemy(monster);
+        grid.occupy(footprint, monster % BtlPlacementGrid::kColumns, monster % BtlPlacementGrid::kRows);
+        Vector3 where(0.0f, 0.0f, 0.0f);
+        grid.pick(footprint, where);
+    }
+    EnemyXml::releaseInstance();
+    setDataFileReader(nullptr);
+    return 0;
+}

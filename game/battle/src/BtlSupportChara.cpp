@@ -1,0 +1,86 @@
+// The support member of a party battle character.
+#include "battle/BtlSupportChara.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/chara/BtlChara.h"
+#include "data/PartyData.h"
+#include "save/UserDataEvent.h"
+#include "vxgl/math/ScalarMath.h"
+
+namespace {
+
+// Event flags 36 .. 47 shorten each member's charge time.
+constexpr int32_t kChargeFlagBase = 36;
+
+} // namespace
+
+BtlSupportChara::BtlSupportChara(BtlChara* owner, int32_t supportId) : m_owner(owner), m_supportId(supportId) {
+    initParams();
+}
+
+void BtlSupportChara::initParams() {
+    const PartyData* party = PartyData::getInstance();
+    const SupportDataRecord fallback;
+    const SupportDataRecord* record = party != nullptr ? party->getSupportData(m_supportId) : nullptr;
+    if (record == nullptr)
+        record = &fallback;
+    m_charaId = record->charaId;
+    m_returnTurns = record->recoveryTurn;
+    const int32_t t = record->chargeTime;
+    const int32_t f = UserDataEvent::getFlagValue(kChargeFlagBase + m_supportId);
+    // Single precision throughout: 10 % of the charge time, and 0.1 % more per flag point.
+    const float cut = float(t) * (100.0f + float(100 * f) / 100.0f) / 1000.0f;
+    m_chargeLimit = float(t - truncToInt32(cut));
+    m_level = m_owner != nullptr ? m_owner->getParam(0) : 0;
+    const SupportParamTable* rows = party != nullptr ? party->getSupportParam(m_supportId) : nullptr;
+    // Levels run 1 .. 100; a level outside them reads no row.
+    if (rows != nullptr && m_level >= 1 && m_level <= kSupportParamRowCount) {
+        const auto& row = rows->rows[size_t(m_level - 1)];
+        m_gaugeMax = row[0];
+        m_levelValue = row[1];
+    } else {
+        m_gaugeMax = 0;
+        m_levelValue = 0;
+    }
+    m_gauge = m_gaugeMax;
+}
+
+void BtlSupportChara::addCharge(float amount) {
+    if (m_active)
+        m_charge = std::clamp(m_charge + amount, 0.0f, std::max(m_chargeLimit, 0.0f));
+}
+
+void BtlSupportChara::damage(int32_t n) {
+    if (m_active)
+        m_gauge = std::clamp(m_gauge - n, 0, std::max(m_gaugeMax, 0));
+}
+
+void BtlSupportChara::heal(int32_t n) {
+    if (m_active)
+        m_gauge = std::clamp(m_gauge + n, 0, std::max(m_gaugeMax, 0));
+}
+
+void BtlSupportChara::regenerate(float amount) {
+    if (!m_active)
+        return;
+    m_fraction += amount;
+    if (m_fraction > 1.0f) {
+        const float whole = std::floor(m_fraction);
+        heal(truncToInt32(whole));
+        m_fraction -= whole;
+    }
+}
+
+void BtlSupportChara::revive() {
+    m_active = true;
+    m_gauge = m_gaugeMax;
+    m_turns = 0;
+}
+
+int32_t BtlSupportChara::countTurn() {
+    if (m_active)
+        return 1;
+    return ++m_turns;
+}

@@ -1,0 +1,108 @@
+// The battle character's event executor: which commands it claims, the marker wait, and the
+// commands it carries out on its owner.
+#include "battle/chara/BtlEventExecChara.h"
+
+#include <gtest/gtest.h>
+
+#include "BattleTestSupport.h"
+
+namespace {
+
+class BtlEventExecCharaTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        owner = charas().findByBattleId(charas().createEffectChara(kOwnerChara, Vector3(0.0f, 0.0f, 0.0f)));
+        ASSERT_NE(owner, nullptr);
+    }
+    static EventCmdArgList command(std::vector<uint32_t> words) { return EventCmdArgList(std::move(words)); }
+    // Runs a command through the active executor's queue to its first step.
+    bool run(std::vector<uint32_t> words) { return owner->getActiveExec()->pushCommand(0.0f, command(std::move(words))); }
+
+    static constexpr uint32_t kOwnerChara = 500;
+    BtlChara* owner = nullptr;
+};
+
+TEST_F(BtlEventExecCharaTest, OnlyAcceptedCodesNamingTheOwnerAreClaimed) {
+    BtlEventExecChara* exec = owner->getExecA();
+    ASSERT_NE(exec, nullptr);
+    ASSERT_NE(owner->getExecB(), exec);
+    EXPECT_EQ(owner->getActiveExec(), exec);
+    owner->setUseExecB(true);
+    EXPECT_EQ(owner->getActiveExec(), owner->getExecB());
+    struct Case {
+        uint32_t code;
+        uint32_t chara;
+        bool claimed;
+    };
+    const Case cases[] = {
+        {BtlEventExecChara::kSetFlag, kOwnerChara, true},    {BtlEventExecChara::kSetFlag, 501, false},
+        {BtlEventExecChara::kHitStart, kOwnerChara, true},   {0x73000089u, kOwnerChara, true},
+        {0x73000093u, kOwnerChara, true},                    {0x73000094u, kOwnerChara, false},
+        {0x73000005u, kOwnerChara, false},                   {BtlEventExecChara::kMarkerWait, kOwnerChara, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exec->isMyCommand(command({c.code, c.chara, 0u})), c.claimed) << std::hex << c.code;
+    EXPECT_TRUE(exec->isMyWaitCommand(command({BtlEventExecChara::kMarkerWait, kOwnerChara})));
+    EXPECT_FALSE(exec->isMyWaitCommand(command({BtlEventExecChara::kMarkerWait, 501u})));
+}
+
+TEST_F(BtlEventExecCharaTest, TheMarkerWaitEndsWithAMarkerOfKindTwo) {
+    const EventCmdArgList wait = command({BtlEventExecChara::kMarkerWait, kOwnerChara});
+    bool done = false;
+    ASSERT_TRUE(owner->getActiveExec()->checkWait(wait, done));
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(run({BtlEventExecChara::kSetMarker, kOwnerChara, 1u}));
+    EXPECT_TRUE(owner->getFlag(19));
+    ASSERT_TRUE(owner->getActiveExec()->checkWait(wait, done));
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(run({BtlEventExecChara::kSetMarker, kOwnerChara, 2u}));
+    ASSERT_TRUE(owner->getActiveExec()->checkWait(wait, done));
+    EXPECT_TRUE(done);
+}
+
+TEST_F(BtlEventExecCharaTest, CommandsActOnTheOwner) {
+    run({BtlEventExecChara::kSetFlag, kOwnerChara, 9u, 1u});
+    EXPECT_TRUE(owner->getFlag(9));
+    run({BtlEventExecChara::kSynchroIndexSet, kOwnerChara, 4u});
+    EXPECT_EQ(owner->getVar(0), 4);
+    run({BtlEventExecChara::kAddEffectChara, kOwnerChara, 600u, 1u, 5u});
+    ASSERT_EQ(owner->getChildCount(), 1);
+    BtlChara* child = owner->getChild(0);
+    EXPECT_EQ(charas().getEventChara(5), child);
+    run({BtlEventExecChara::kSetProgramRot, kOwnerChara});
+    EXPECT_FLOAT_EQ(owner->getModel()->getRotation().getY(), 0.0f);
+
+    // The child waits until the owner's synchro index reaches 6; the owner's leaving ends it too.
+    BtlEventExecChara* childExec = child->getActiveExec();
+    const EventCmdArgList wait = command({BtlEventExecChara::kSynchroIndexWait, 600u, uint32_t(owner->getBattleId()), 6u});
+    EXPECT_FALSE(childExec->updateCommand(0.0f, wait));
+    owner->setVar(0, 6);
+    EXPECT_TRUE(childExec->updateCommand(0.0f, wait));
+    owner->setVar(0, 0);
+    EXPECT_FALSE(childExec->updateCommand(0.0f, wait));
+
+    run({BtlEventExecChara::kReserveDeleteSelf, kOwnerChara});
+    EXPECT_TRUE(charas().isQueuedForRemoval(owner));
+    const int32_t ownerId = owner->getBattleId();
+    charas().update(0.0f);
+    EXPECT_EQ(charas().findByBattleId(ownerId), nullptr);
+    EXPECT_TRUE(childExec->updateCommand(0.0f, wait));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlEventExecCharaTest, AnActionStartsOnEmptyQueues) {
+    // A synchro wait on the owner itself stays pending until its index reaches 3.
+    ASSERT_TRUE(run({BtlEventExecChara::kSynchroIndexWait, kOwnerChara, uint32_t(owner->getBattleId()), 3u}));
+    ASSERT_TRUE(owner->getActiveExec()->isBusy());
+    owner->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
+    owner->beginAction();
+    EXPECT_FALSE(owner->getActiveExec()->isBusy());
+    EXPECT_TRUE(owner->getActiveExec()->getQueue()->isEmpty());
+}
+
+} // namespace

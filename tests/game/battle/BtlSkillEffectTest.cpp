@@ -1,0 +1,153 @@
+// Battle macros: their file names and the order in which a macro and its default-character
+// command reach the event queue.
+#include "battle/BtlSkillEffect.h"
+
+#include <gtest/gtest.h>
+
+#include "BattleTestSupport.h"
+#include "core/Event.h"
+#include "core/MonsterDataManager.h"
+#include "save/UserDataEvent.h"
+#include "save/PartyDataManager.h"
+#include "core/SkillQueries.h"
+#include "event/EventAnalyzer.h"
+#include "data/SkillData.h"
+
+namespace {
+
+TEST(BtlSkillEffectNames, MacrosNameTheirFilesAndNumbersOutsideTheTableNameNothing) {
+    EXPECT_EQ(btlskill::macroPath(0), "skill/SKILL_COMMON_SYSTEM_N_ATTACK_CAM_A.ebd");
+    EXPECT_EQ(btlskill::macroPath(236), "skill/SKILL_COMMON_BATTLE_EVENT_012_011.ebd");
+    EXPECT_EQ(btlskill::macroPath(253), "skill/SKILL_COMMON_SYSTEM_ESCAPE.ebd");
+    EXPECT_EQ(btlskill::macroPath(-1), "skill/.ebd");
+    EXPECT_EQ(btlskill::macroPath(254), "skill/.ebd");
+}
+
+class BtlSkillEffectTest : public btltest::BattleTest {};
+
+TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay) {
+    makeBattle();
+    BtlChara* chara = addMonster(10);
+    ASSERT_NE(chara, nullptr);
+    writeEventFile("skill/SKILL_COMMON_SYSTEM_TEST.ebd", {0x70000001u, 100u, ECT_END});
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    auto endAll = [events] {
+        while (events->isEventRunning())
+            events->endEvent();
+    };
+    for (bool front : {true, false}) {
+        endAll();
+        btlskill::playMacro(battle, 242, chara, front, false);
+        ASSERT_EQ(events->getEventCount(), 2) << front;
+        EventCmdArgList first;
+        ASSERT_TRUE(events->getRunningEvent()->nextCommand(first, false));
+        EXPECT_EQ(first.getCode(), btlskill::kSetDefaultCharaCode) << front;
+        EXPECT_EQ(first.getInt(1), chara->getBattleId()) << front;
+    }
+    // Without a character only the file is queued; while a battle event runs it goes behind the
+    // running one.
+    endAll();
+    EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BACK);
+    battle->setBattleVar(7, 1);
+    EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BEFORE_LAST);
+    btlskill::playMacro(battle, 242, nullptr, false, false);
+    EXPECT_EQ(events->getEventCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BtlSkillEffectTest, TheSkillFileIsTheGivenOneTheStandardNameOrTheFallback) {
+    makeBattle();
+    const std::string monsterFile = std::string("skill/Skill_") + MonsterDataManager::getTagName(0) + "_7.ebd";
+    writeEventFile("skill/given.ebd", {ECT_END});
+    writeEventFile(monsterFile, {ECT_END});
+    struct Case {
+        bool monster;
+        int32_t number;
+        const char* given;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {true, 7, "skill/given.ebd", "skill/given.ebd"},
+        {true, 7, "skill/missing.ebd", btlskill::kFallbackFile},
+        {true, 7, nullptr, monsterFile},
+        {true, 8, nullptr, btlskill::kFallbackFile},
+        {false, 7, nullptr, btlskill::kFallbackFile},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(btlskill::skillEffectName(battle, c.monster, 0, c.number, 0, c.given, false), c.expected)
+            << c.monster << " " << c.number << " " << (c.given != nullptr ? c.given : "-");
+    // After event 104 a given file of skill 43 (demo monster 1's first skill) is replaced by its
+    // later form; skill 40 (monster 0's) has none.
+    ASSERT_EQ(MonsterDataManager::getSkill(1, 0, 0), 43);
+    const std::string later = "skill/SKILL_COMMON_ATTACK_PC02_SKILL09_TIME02.ebd";
+    writeEventFile(later, {ECT_END});
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
+    UserDataEvent::setExecuted(104, true, 0);
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, "skill/given.ebd", false), later);
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 0, 0, 0, "skill/given.ebd", false), "skill/given.ebd");
+    // Without a given file skill 43 keeps its own.
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 1, 0, 0, nullptr, false), btlskill::kFallbackFile);
+    UserDataEvent::setExecuted(104, false, 0);
+}
+
+TEST_F(BtlSkillEffectTest, TheActorsSpecialFilesReplaceTheRequestedOne) {
+    makeBattle();
+    BtlChara* monster = addMonster(10);
+    BtlChara* member = addParty(1, 1, 10);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_NE(member, nullptr);
+    // Without an actor and a target nothing is special.
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));
+    charas().setActor(monster);
+    charas().setTarget(member);
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 3));
+    EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, 0));
+    EXPECT_TRUE(monster->getHitRecord().keepRate);
+    charas().setActor(member);
+    member->setCharaId(1);
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));
+    EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
+    member->setCharaId(7);
+    EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, btlskill::kSpecialAttackSkill));
+}
+
+} // namespace
+
+namespace {
+
+// Records the first argument of every command of the files the event manager reads.
+class FileMarks final : public EventAnalyzer {
+public:
+    explicit FileMarks(std::vector<int32_t>* marks) : m_marks(marks) {}
+    void analyzeCommand(const EventCmdArgList& cmd) override { m_marks->push_back(cmd.getInt(1)); }
+
+private:
+    std::vector<int32_t>* m_marks;
+};
+
+TEST_F(BtlSkillEffectTest, APartyMembersCommonEffectIsItsStandardFileOfTheCommonNumber) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    makeBattle();
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    const int32_t skillId = 40;
+    const int32_t number = getSkillCommonType(skillId);
+    ASSERT_NE(number, -1);
+    const std::string file =
+        std::string("skill/Skill_") + PartyDataManager::getPartyTagName(0) + "_" + std::to_string(number + 10) + ".ebd";
+    writeEventFile(file, {0x70000001u, 4242u, ECT_END});
+    std::vector<int32_t> marks;
+    manager->getEventManager()->setAnalyzer(new FileMarks(&marks));
+    btlskill::playCommonEffect(battle, member, skillId);
+    ASSERT_FALSE(marks.empty());
+    EXPECT_EQ(marks.front(), 4242);
+    manager->getEventManager()->clearAnalyzer();
+    SkillData::releaseInstance();
+}
+
+} // namespace

@@ -1,0 +1,322 @@
+// Shape against convex hull by portal refinement in the hull's frame.
+#include "vxgl/collision/HullPairQueries.h"
+
+#include "vxgl/collision/CollisionTransform.h"
+#include "vxgl/collision/PortalRefinement.h"
+
+namespace vxgl {
+
+namespace {
+
+Matrix4 hullFrameInverse(const S_COLL_CONVEX_HULL& hull) {
+    // A singular transform leaves the identity: the queries then run on the shape as given.
+    Matrix4 inverse = Matrix4::identity();
+    Matrix4::invertAffine(&inverse, hull.transform);
+    return inverse;
+}
+
+// The refinement over the two callbacks in the hull's frame, its results carried to the world.
+bool hullFrameClosest(CollVector& pointOnShape, CollVector& pointOnHull, const CCollisionSupport& shape,
+                      const S_COLL_CONVEX_HULL& hull) {
+    const CCollisionSupportLocalHull local(*hull.data);
+    S_COLL_MPR_STATE state(shape, local);
+    if (!mprClosestPoints(state))
+        return false;
+    pointOnShape = withW(transformPoint4(hull.transform, state.pointA), 1.0f);
+    pointOnHull = withW(transformPoint4(hull.transform, state.pointB), 1.0f);
+    return true;
+}
+
+bool hullFramePenetration(CollVector& pointOnShape, CollVector& pointOnHull, const CCollisionSupport& shape,
+                          const S_COLL_CONVEX_HULL& hull, CollVector* normal) {
+    const CCollisionSupportLocalHull local(*hull.data);
+    S_COLL_MPR_STATE state(shape, local);
+    if (!mprPenetration(state, normal))
+        return false;
+    pointOnShape = withW(transformPoint4(hull.transform, state.pointA), 1.0f);
+    pointOnHull = withW(transformPoint4(hull.transform, state.pointB), 1.0f);
+    if (normal != nullptr) {
+        const float w = normal->w();
+        *normal = withW(normalize3(rotateVector(hull.transform, *normal)), w);
+    }
+    return true;
+}
+
+bool hullFrameOverlap(const CCollisionSupport& shape, const S_COLL_CONVEX_HULL& hull) {
+    const CCollisionSupportLocalHull local(*hull.data);
+    S_COLL_MPR_STATE state(shape, local);
+    return mprIntersect(state);
+}
+
+void negateHullPairNormal(CollVector* normal) {
+    if (normal != nullptr)
+        negate3(*normal);
+}
+
+} // namespace
+
+void copyShapeToHullFrame(S_COLL_OBB& out, const S_COLL_OBB& shape, const S_COLL_CONVEX_HULL& hull) {
+    out = shape;
+    transformObb(out, hullFrameInverse(hull));
+}
+void copyShapeToHullFrame(S_COLL_CAPSULE& out, const S_COLL_CAPSULE& shape, const S_COLL_CONVEX_HULL& hull) {
+    out = shape;
+    transformCylinder(out, hullFrameInverse(hull));
+}
+void copyShapeToHullFrame(S_COLL_CYLINDER& out, const S_COLL_CYLINDER& shape, const S_COLL_CONVEX_HULL& hull) {
+    out = shape;
+    transformCylinder(out, hullFrameInverse(hull));
+}
+void copyShapeToHullFrame(S_COLL_CONVEX_HULL& out, const S_COLL_CONVEX_HULL& shape, const S_COLL_CONVEX_HULL& hull) {
+    out = shape;
+    Matrix4::multiply(&out.transform, shape.transform, hullFrameInverse(hull));
+}
+void copyShapeToHullFrame(S_COLL_SEGMENT& out, const S_COLL_SEGMENT& shape, const S_COLL_CONVEX_HULL& hull) {
+    out = shape;
+    transformSegment(out, hullFrameInverse(hull));
+}
+void copyShapeToHullFrame(S_COLL_SPHERE& out, const S_COLL_SPHERE& shape, const S_COLL_CONVEX_HULL& hull) {
+    out = shape;
+    transformSphere(out, hullFrameInverse(hull));
+}
+void copyShapeToHullFrame(S_COLL_TRIANGLE& out, const S_COLL_TRIANGLE& shape, const S_COLL_CONVEX_HULL& hull) {
+    out = shape;
+    transformTriangle(out, hullFrameInverse(hull));
+}
+
+// --- Bounds ---
+
+bool getClosestPoints(CollVector& pointOnBounds, CollVector& pointOnHull, const S_COLL_BOUNDS& bounds, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_OBB box, local;
+    boundsToObb(bounds, box);
+    copyShapeToHullFrame(local, box, hull);
+    const CCollisionSupportObb support(local);
+    return hullFrameClosest(pointOnBounds, pointOnHull, support, hull);
+}
+bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnBounds, const S_COLL_CONVEX_HULL& hull, const S_COLL_BOUNDS& bounds) {
+    return getClosestPoints(pointOnBounds, pointOnHull, bounds, hull);
+}
+bool getPenetration(CollVector& pointOnBounds, CollVector& pointOnHull, const S_COLL_BOUNDS& bounds, const S_COLL_CONVEX_HULL& hull,
+                    CollVector* normal) {
+    S_COLL_OBB box, local;
+    boundsToObb(bounds, box);
+    copyShapeToHullFrame(local, box, hull);
+    const CCollisionSupportObb support(local);
+    return hullFramePenetration(pointOnBounds, pointOnHull, support, hull, normal);
+}
+bool getPenetration(CollVector& pointOnHull, CollVector& pointOnBounds, const S_COLL_CONVEX_HULL& hull, const S_COLL_BOUNDS& bounds,
+                    CollVector* normal) {
+    if (!getPenetration(pointOnBounds, pointOnHull, bounds, hull, normal))
+        return false;
+    negateHullPairNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_BOUNDS& bounds, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_OBB box, local;
+    boundsToObb(bounds, box);
+    copyShapeToHullFrame(local, box, hull);
+    const CCollisionSupportObb support(local);
+    return hullFrameOverlap(support, hull);
+}
+bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_BOUNDS& bounds) {
+    return testOverlap(bounds, hull);
+}
+
+// --- Obb ---
+
+bool getClosestPoints(CollVector& pointOnObb, CollVector& pointOnHull, const S_COLL_OBB& obb, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_OBB local;
+    copyShapeToHullFrame(local, obb, hull);
+    const CCollisionSupportObb support(local);
+    return hullFrameClosest(pointOnObb, pointOnHull, support, hull);
+}
+bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnObb, const S_COLL_CONVEX_HULL& hull, const S_COLL_OBB& obb) {
+    return getClosestPoints(pointOnObb, pointOnHull, obb, hull);
+}
+bool getPenetration(CollVector& pointOnObb, CollVector& pointOnHull, const S_COLL_OBB& obb, const S_COLL_CONVEX_HULL& hull,
+                    CollVector* normal) {
+    S_COLL_OBB local;
+    copyShapeToHullFrame(local, obb, hull);
+    const CCollisionSupportObb support(local);
+    return hullFramePenetration(pointOnObb, pointOnHull, support, hull, normal);
+}
+bool getPenetration(CollVector& pointOnHull, CollVector& pointOnObb, const S_COLL_CONVEX_HULL& hull, const S_COLL_OBB& obb,
+                    CollVector* normal) {
+    if (!getPenetration(pointOnObb, pointOnHull, obb, hull, normal))
+        return false;
+    negateHullPairNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_OBB& obb, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_OBB local;
+    copyShapeToHullFrame(local, obb, hull);
+    const CCollisionSupportObb support(local);
+    return hullFrameOverlap(support, hull);
+}
+bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_OBB& obb) {
+    return testOverlap(obb, hull);
+}
+
+// --- Capsule ---
+
+bool getClosestPoints(CollVector& pointOnCapsule, CollVector& pointOnHull, const S_COLL_CAPSULE& capsule, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_CAPSULE local;
+    copyShapeToHullFrame(local, capsule, hull);
+    const CCollisionSupportCapsule support(local);
+    return hullFrameClosest(pointOnCapsule, pointOnHull, support, hull);
+}
+bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnCapsule, const S_COLL_CONVEX_HULL& hull, const S_COLL_CAPSULE& capsule) {
+    return getClosestPoints(pointOnCapsule, pointOnHull, capsule, hull);
+}
+bool getPenetration(CollVector& pointOnCapsule, CollVector& pointOnHull, const S_COLL_CAPSULE& capsule, const S_COLL_CONVEX_HULL& hull,
+                    CollVector* normal) {
+    S_COLL_CAPSULE local;
+    copyShapeToHullFrame(local, capsule, hull);
+    const CCollisionSupportCapsule support(local);
+    return hullFramePenetration(pointOnCapsule, pointOnHull, support, hull, normal);
+}
+bool getPenetration(CollVector& pointOnHull, CollVector& pointOnCapsule, const S_COLL_CONVEX_HULL& hull, const S_COLL_CAPSULE& capsule,
+                    CollVector* normal) {
+    if (!getPenetration(pointOnCapsule, pointOnHull, capsule, hull, normal))
+        return false;
+    negateHullPairNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_CAPSULE& capsule, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_CAPSULE local;
+    copyShapeToHullFrame(local, capsule, hull);
+    const CCollisionSupportCapsule support(local);
+    return hullFrameOverlap(support, hull);
+}
+bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_CAPSULE& capsule) {
+    return testOverlap(capsule, hull);
+}
+
+// --- Cylinder ---
+
+bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnHull, const S_COLL_CYLINDER& cylinder, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_CYLINDER local;
+    copyShapeToHullFrame(local, cylinder, hull);
+    const CCollisionSupportCylinder support(local);
+    return hullFrameClosest(pointOnCylinder, pointOnHull, support, hull);
+}
+bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnCylinder, const S_COLL_CONVEX_HULL& hull, const S_COLL_CYLINDER& cylinder) {
+    return getClosestPoints(pointOnCylinder, pointOnHull, cylinder, hull);
+}
+bool getPenetration(CollVector& pointOnCylinder, CollVector& pointOnHull, const S_COLL_CYLINDER& cylinder, const S_COLL_CONVEX_HULL& hull,
+                    CollVector* normal) {
+    S_COLL_CYLINDER local;
+    copyShapeToHullFrame(local, cylinder, hull);
+    const CCollisionSupportCylinder support(local);
+    return hullFramePenetration(pointOnCylinder, pointOnHull, support, hull, normal);
+}
+bool getPenetration(CollVector& pointOnHull, CollVector& pointOnCylinder, const S_COLL_CONVEX_HULL& hull, const S_COLL_CYLINDER& cylinder,
+                    CollVector* normal) {
+    if (!getPenetration(pointOnCylinder, pointOnHull, cylinder, hull, normal))
+        return false;
+    negateHullPairNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_CYLINDER& cylinder, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_CYLINDER local;
+    copyShapeToHullFrame(local, cylinder, hull);
+    const CCollisionSupportCylinder support(local);
+    return hullFrameOverlap(support, hull);
+}
+bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_CYLINDER& cylinder) {
+    return testOverlap(cylinder, hull);
+}
+
+// --- Segment ---
+
+bool getClosestPoints(CollVector& pointOnSegment, CollVector& pointOnHull, const S_COLL_SEGMENT& segment, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_SEGMENT local;
+    copyShapeToHullFrame(local, segment, hull);
+    const CCollisionSupportSegment support(local);
+    return hullFrameClosest(pointOnSegment, pointOnHull, support, hull);
+}
+bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnSegment, const S_COLL_CONVEX_HULL& hull, const S_COLL_SEGMENT& segment) {
+    return getClosestPoints(pointOnSegment, pointOnHull, segment, hull);
+}
+bool getPenetration(CollVector& pointOnSegment, CollVector& pointOnHull, const S_COLL_SEGMENT& segment, const S_COLL_CONVEX_HULL& hull,
+                    CollVector* normal) {
+    S_COLL_SEGMENT local;
+    copyShapeToHullFrame(local, segment, hull);
+    const CCollisionSupportSegment support(local);
+    return hullFramePenetration(pointOnSegment, pointOnHull, support, hull, normal);
+}
+bool getPenetration(CollVector& pointOnHull, CollVector& pointOnSegment, const S_COLL_CONVEX_HULL& hull, const S_COLL_SEGMENT& segment,
+                    CollVector* normal) {
+    if (!getPenetration(pointOnSegment, pointOnHull, segment, hull, normal))
+        return false;
+    negateHullPairNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_SEGMENT& segment, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_SEGMENT local;
+    copyShapeToHullFrame(local, segment, hull);
+    const CCollisionSupportSegment support(local);
+    return hullFrameOverlap(support, hull);
+}
+bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_SEGMENT& segment) {
+    return testOverlap(segment, hull);
+}
+
+// --- Triangle ---
+
+bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnHull, const S_COLL_TRIANGLE& triangle, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_TRIANGLE local;
+    copyShapeToHullFrame(local, triangle, hull);
+    const CCollisionSupportTriangle support(local);
+    return hullFrameClosest(pointOnTriangle, pointOnHull, support, hull);
+}
+bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnTriangle, const S_COLL_CONVEX_HULL& hull, const S_COLL_TRIANGLE& triangle) {
+    return getClosestPoints(pointOnTriangle, pointOnHull, triangle, hull);
+}
+bool getPenetration(CollVector& pointOnTriangle, CollVector& pointOnHull, const S_COLL_TRIANGLE& triangle, const S_COLL_CONVEX_HULL& hull,
+                    CollVector* normal) {
+    S_COLL_TRIANGLE local;
+    copyShapeToHullFrame(local, triangle, hull);
+    const CCollisionSupportTriangle support(local);
+    return hullFramePenetration(pointOnTriangle, pointOnHull, support, hull, normal);
+}
+bool getPenetration(CollVector& pointOnHull, CollVector& pointOnTriangle, const S_COLL_CONVEX_HULL& hull, const S_COLL_TRIANGLE& triangle,
+                    CollVector* normal) {
+    if (!getPenetration(pointOnTriangle, pointOnHull, triangle, hull, normal))
+        return false;
+    negateHullPairNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_TRIANGLE& triangle, const S_COLL_CONVEX_HULL& hull) {
+    S_COLL_TRIANGLE local;
+    copyShapeToHullFrame(local, triangle, hull);
+    const CCollisionSupportTriangle support(local);
+    return hullFrameOverlap(support, hull);
+}
+bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_TRIANGLE& triangle) {
+    return testOverlap(triangle, hull);
+}
+
+// --- Hull ---
+
+bool getClosestPoints(CollVector& pointOnA, CollVector& pointOnB, const S_COLL_CONVEX_HULL& a, const S_COLL_CONVEX_HULL& b) {
+    S_COLL_CONVEX_HULL local;
+    copyShapeToHullFrame(local, a, b);
+    const CCollisionSupportHull support(local);
+    return hullFrameClosest(pointOnA, pointOnB, support, b);
+}
+bool getPenetration(CollVector& pointOnA, CollVector& pointOnB, const S_COLL_CONVEX_HULL& a, const S_COLL_CONVEX_HULL& b,
+                    CollVector* normal) {
+    S_COLL_CONVEX_HULL local;
+    copyShapeToHullFrame(local, a, b);
+    const CCollisionSupportHull support(local);
+    return hullFramePenetration(pointOnA, pointOnB, support, b, normal);
+}
+bool testOverlap(const S_COLL_CONVEX_HULL& a, const S_COLL_CONVEX_HULL& b) {
+    S_COLL_CONVEX_HULL local;
+    copyShapeToHullFrame(local, a, b);
+    const CCollisionSupportHull support(local);
+    return hullFrameOverlap(support, b);
+}
+
+} // namespace vxgl

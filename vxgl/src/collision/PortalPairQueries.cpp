@@ -1,0 +1,146 @@
+// Portal-refinement pair queries of the cylinder against the thin and curved shapes.
+#include "vxgl/collision/PortalPairQueries.h"
+
+#include "vxgl/collision/PortalRefinement.h"
+
+namespace vxgl {
+
+namespace {
+
+void negatePortalNormal(CollVector* normal) {
+    if (normal != nullptr)
+        negate3(*normal);
+}
+
+} // namespace
+
+bool getClosestPointsBySupport(CollVector& pointA, CollVector& pointB, const CCollisionSupport& a,
+                               const CCollisionSupport& b) {
+    S_COLL_MPR_STATE state(a, b);
+    if (!mprClosestPoints(state))
+        return false;
+    pointA = withW(state.pointA, 1.0f);
+    pointB = withW(state.pointB, 1.0f);
+    return true;
+}
+
+bool getPenetrationBySupport(CollVector& pointA, CollVector& pointB, const CCollisionSupport& a,
+                             const CCollisionSupport& b, CollVector* normal) {
+    S_COLL_MPR_STATE state(a, b);
+    if (!mprPenetration(state, normal))
+        return false;
+    pointA = withW(state.pointA, 1.0f);
+    pointB = withW(state.pointB, 1.0f);
+    return true;
+}
+
+bool testOverlapBySupport(const CCollisionSupport& a, const CCollisionSupport& b) {
+    S_COLL_MPR_STATE state(a, b);
+    return mprIntersect(state);
+}
+
+// --- Cylinder, cylinder ---
+
+bool getClosestPoints(CollVector& pointA, CollVector& pointB, const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b) {
+    return getClosestPointsBySupport(pointA, pointB, CCollisionSupportCylinder(a), CCollisionSupportCylinder(b));
+}
+bool getPenetration(CollVector& pointA, CollVector& pointB, const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b,
+                    CollVector* normal) {
+    return getPenetrationBySupport(pointA, pointB, CCollisionSupportCylinder(a), CCollisionSupportCylinder(b),
+                                   normal);
+}
+bool testOverlap(const S_COLL_CYLINDER& a, const S_COLL_CYLINDER& b) {
+    return testOverlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportCylinder(b));
+}
+
+// --- Cylinder, capsule ---
+
+bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnCapsule, const S_COLL_CYLINDER& a,
+                      const S_COLL_CAPSULE& b) {
+    return getClosestPointsBySupport(pointOnCylinder, pointOnCapsule, CCollisionSupportCylinder(a),
+                                     CCollisionSupportCapsule(b));
+}
+bool getPenetration(CollVector& pointOnCylinder, CollVector& pointOnCapsule, const S_COLL_CYLINDER& a,
+                    const S_COLL_CAPSULE& b, CollVector* normal) {
+    return getPenetrationBySupport(pointOnCylinder, pointOnCapsule, CCollisionSupportCylinder(a),
+                                   CCollisionSupportCapsule(b), normal);
+}
+bool testOverlap(const S_COLL_CYLINDER& a, const S_COLL_CAPSULE& b) {
+    return testOverlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportCapsule(b));
+}
+bool getClosestPoints(CollVector& pointOnCapsule, CollVector& pointOnCylinder, const S_COLL_CAPSULE& a,
+                      const S_COLL_CYLINDER& b) {
+    return getClosestPoints(pointOnCylinder, pointOnCapsule, b, a);
+}
+bool getPenetration(CollVector& pointOnCapsule, CollVector& pointOnCylinder, const S_COLL_CAPSULE& a,
+                    const S_COLL_CYLINDER& b, CollVector* normal) {
+    if (!getPenetration(pointOnCylinder, pointOnCapsule, b, a, normal))
+        return false;
+    negatePortalNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_CAPSULE& a, const S_COLL_CYLINDER& b) {
+    return testOverlap(b, a);
+}
+
+// --- Cylinder, segment ---
+
+bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnSegment, const S_COLL_CYLINDER& a,
+                      const S_COLL_SEGMENT& b) {
+    return getClosestPointsBySupport(pointOnCylinder, pointOnSegment, CCollisionSupportCylinder(a),
+                                     CCollisionSupportSegment(b));
+}
+bool getPenetration(CollVector& pointOnCylinder, CollVector& pointOnSegment, const S_COLL_CYLINDER& a,
+                    const S_COLL_SEGMENT& b, CollVector* normal) {
+    return getPenetrationBySupport(pointOnCylinder, pointOnSegment, CCollisionSupportCylinder(a),
+                                   CCollisionSupportSegment(b), normal);
+}
+bool testOverlap(const S_COLL_CYLINDER& a, const S_COLL_SEGMENT& b) {
+    return testOverlapBySupport(CCollisionSupportCylinder(a), CCollisionSupportSegment(b));
+}
+bool getClosestPoints(CollVector& pointOnSegment, CollVector& pointOnCylinder, const S_COLL_SEGMENT& a,
+                      const S_COLL_CYLINDER& b) {
+    return getClosestPoints(pointOnCylinder, pointOnSegment, b, a);
+}
+bool getPenetration(CollVector& pointOnSegment, CollVector& pointOnCylinder, const S_COLL_SEGMENT& a,
+                    const S_COLL_CYLINDER& b, CollVector* normal) {
+    if (!getPenetration(pointOnCylinder, pointOnSegment, b, a, normal))
+        return false;
+    negatePortalNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_SEGMENT& a, const S_COLL_CYLINDER& b) {
+    return testOverlap(b, a);
+}
+
+// --- Triangle, cylinder ---
+
+bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnCylinder, const S_COLL_TRIANGLE& a,
+                      const S_COLL_CYLINDER& b) {
+    return getClosestPointsBySupport(pointOnTriangle, pointOnCylinder, CCollisionSupportTriangle(a),
+                                     CCollisionSupportCylinder(b));
+}
+bool getPenetration(CollVector& pointOnTriangle, CollVector& pointOnCylinder, const S_COLL_TRIANGLE& a,
+                    const S_COLL_CYLINDER& b, CollVector* normal) {
+    return getPenetrationBySupport(pointOnTriangle, pointOnCylinder, CCollisionSupportTriangle(a),
+                                   CCollisionSupportCylinder(b), normal);
+}
+bool testOverlap(const S_COLL_TRIANGLE& a, const S_COLL_CYLINDER& b) {
+    return testOverlapBySupport(CCollisionSupportTriangle(a), CCollisionSupportCylinder(b));
+}
+bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnTriangle, const S_COLL_CYLINDER& a,
+                      const S_COLL_TRIANGLE& b) {
+    return getClosestPoints(pointOnTriangle, pointOnCylinder, b, a);
+}
+bool getPenetration(CollVector& pointOnCylinder, CollVector& pointOnTriangle, const S_COLL_CYLINDER& a,
+                    const S_COLL_TRIANGLE& b, CollVector* normal) {
+    if (!getPenetration(pointOnTriangle, pointOnCylinder, b, a, normal))
+        return false;
+    negatePortalNormal(normal);
+    return true;
+}
+bool testOverlap(const S_COLL_CYLINDER& a, const S_COLL_TRIANGLE& b) {
+    return testOverlap(b, a);
+}
+
+} // namespace vxgl
