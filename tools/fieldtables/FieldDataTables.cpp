@@ -1,12 +1,14 @@
 // The field XML table writers and the demo set's field data.
 #include "FieldDataTables.h"
 
+#include "GimmickXmlWriter.h"
 #include "NpcCacheWriter.h"
 #include "data/TagTables.h"
 #include "field/FMDataMapControlXml.h"
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
+#include "field/FMFieldParamFile.h"
 #include "field/FMVisualEffectTable.h"
 
 namespace {
@@ -126,6 +128,37 @@ bool writeDemoFieldDataTables(TableSink& sink) {
                          {"hair_color", i >= 55 ? "20,20,20" : "180,120,60"},
                          {"skin_color", "255,220,200"}});
     ok = writeNpcPartsConfigTable(sink, parts) && ok;
+    // The first demo map: its parameter file (two camera areas, a light, fog and clustered lights)
+    // and its gimmick placement file.
+    const int32_t center = findFieldMapTag("FIELDMAP_S01_M_CENTER");
+    const std::string parameters =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+        "  <camera boundary_min=\"-50,0,-50\" boundary_max=\"50,20,50\" free_camera=\"true\">\n"
+        "    <area tlPosition=\"-50,0,-50\" brPosition=\"0,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_X\">\n"
+        "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\"/>\n"
+        "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\"/>\n"
+        "    </area>\n"
+        "    <area tlPosition=\"0,0,-50\" brPosition=\"50,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_Z\">\n"
+        "      <point position=\"0,0,-40\" length=\"10\"/>\n"
+        "      <point position=\"0,0,40\" length=\"14\"/>\n"
+        "    </area>\n"
+        "  </camera>\n"
+        "  <fog start=\"20\" end=\"80\"/>\n"
+        "  <light ambient=\"0.4,0.4,0.45,1\"><param type=\"PARALLEL\" rot=\"40,30,0\"/>"
+        "<param type=\"POINT\" pos=\"0,3,0\" range=\"6\" name=\"fountain\"/></light>\n"
+        "  <clustered_forward_light><point pos=\"5,2,5\" radius=\"4\" rgb=\"1,0.8,0.6\"/></clustered_forward_light>\n"
+        "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n</root>\n";
+    ok = sink.addTable(FMFieldParamFile::fileName(center), parameters, true) && ok;
+    FMGimmickData save;
+    save.fixID = 1;
+    save.gimmickType = findGimmickTypeTag(getTagName(TagGroup::GimmickType, 0, ""));
+    save.position = Vector3(300.0f, 0.0f, 200.0f);
+    FMGimmickData message = save;
+    message.fixID = 2;
+    message.position = Vector3(-300.0f, 0.0f, 100.0f);
+    message.params[0] = 1;
+    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {save, message}) && ok;
+
     FMDataNpcTables mission;
     std::map<int32_t, FMDataNpcTables> maps{{kDemoNpcMap, demoNpcMapTables()}};
     ok = sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false) && ok;

@@ -1,6 +1,7 @@
 // Map controls: the three documents and the visibility queries.
 #include "field/FMDataMapControlXml.h"
 
+#include "core/EventStateSeams.h"
 #include "data/TagTables.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
@@ -148,6 +149,9 @@ void FMDataMapControlXml::destroyInstance() {
 
 MapVisibleCondition currentMapVisibleCondition(int32_t fieldMap) {
     const int32_t part = UserDataDate::getTimeZone();
+    const EventSkyControl& skyControl = eventSkyControl();
+    if (skyControl.exists != nullptr && skyControl.exists() && skyControl.currentSkyId != nullptr)
+        return MapVisibleCondition::make(fieldMap, part, skyControl.currentSkyId());
     const int32_t weather = UserDataDate::getWeather();
     const int32_t sky = part >= 0 && part < int32_t(std::size(kMapControlZoneOfPart)) && weather >= 0
                             ? kMapControlZoneOfPart[part] * kMapControlWeathers + weather

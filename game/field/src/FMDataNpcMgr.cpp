@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/EventStateSeams.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataNpcXml.h"
@@ -22,12 +23,16 @@ constexpr int32_t kNpcWeatherCount = 5;
 
 int32_t calendarDayCycle() { return UserDataDate::getDate().getDayCycle(); }
 
+// The field's sky when its sky manager exists, else the calendar's time and weather.
 int32_t calendarSkyId() {
+    const EventSkyControl& sky = eventSkyControl();
+    if (sky.exists != nullptr && sky.exists() && sky.currentSkyId != nullptr)
+        return sky.currentSkyId();
     const int32_t part = UserDataDate::getTimeZone();
     const int32_t weather = UserDataDate::getWeather();
     if (part < 0 || part >= int32_t(std::size(kNpcTimeZoneOfPart)) || weather < 0 || weather >= kNpcWeatherCount)
         return -1;
-    return kNpcTimeZoneOfPart[part] * kNpcWeatherCount + weather;
+    return skyIdFor(kNpcTimeZoneOfPart[part], weather);
 }
 
 bool missionTaken(int32_t mission) {
@@ -141,7 +146,7 @@ bool FMDataNpcMgr::isMissionWindowOpen(const FMDataNpcOutput& entry) const {
 FMDataNpcMgr::Moment FMDataNpcMgr::now() const {
     const int32_t sky = m_inputs.skyId();
     // -1 stays -1 in both: no time zone and no weather, which no mask bit accepts.
-    return Moment{m_inputs.dayCycle(), sky < 0 ? -1 : sky / kNpcWeatherCount, sky < 0 ? -1 : sky % kNpcWeatherCount};
+    return Moment{m_inputs.dayCycle(), skyIdToTimePart(sky), sky < 0 ? -1 : skyIdToWeather(sky)};
 }
 
 bool FMDataNpcMgr::passesMapTests(const FMDataNpcOutput& entry, const Moment& moment) const {

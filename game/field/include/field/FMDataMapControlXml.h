@@ -83,8 +83,8 @@ private:
 // The visibility list the queries fill: part id to visible.
 using MapVisibleList = std::map<int32_t, bool>;
 
-// The condition of now for a map: the save data's time part and the sky (the calendar's weather
-// until the field's sky manager exists).
+// The condition of now for a map: the save data's time part and the field's sky; while the field
+// has no sky manager the calendar's weather stands in for it.
 MapVisibleCondition currentMapVisibleCondition(int32_t fieldMap);
 
 void applyMapVisibleAll(int32_t fieldMap, MapVisibleList& out);

@@ -24,8 +24,9 @@ public:
     // How far two markers' standing places may lie apart on each axis and count as one place.
     static constexpr float kSameStandTolerance = 0.01f;
 
-    // What the decisions read. The defaults read the save data; the sky is the calendar's time
-    // zone and weather (time part 0..5 to zone 0,0,1,1,2,3; preset = zone x 5 + weather).
+    // What the decisions read. The defaults read the save data and the field's sky; without a sky
+    // manager the sky is the calendar's time zone and weather (time part 0..5 to zone
+    // 0,0,1,1,2,3; preset = zone x 5 + weather).
     struct Inputs {
         int32_t (*dayCycle)() = nullptr;                 // 0 .. 4
         int32_t (*skyId)() = nullptr;                    // 0 .. 19, -1 none
