@@ -19,7 +19,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
-#include "event/Chara.h"
+#include "event/chara/CharaRegistry.h"
 
 namespace {
 
@@ -65,9 +65,10 @@ void destroyInPlace(ambrix::IJobManager* manager) { delete manager; }
 class SkinnedChara final : public Chara {
 public:
     using Chara::Chara;
-    void update(float dt) override {
-        Chara::update(dt);
-        float t = getMotionTime();
+    void animateIfActive(float dt) override {
+        Chara::animateIfActive(dt);
+        m_time += dt;
+        float t = m_time;
         for (int b = 0; b < kBones; ++b) {
             float* m = m_palette[b];
             const float s = 1.0f + 0.001f * float(b) * t;
@@ -80,9 +81,15 @@ public:
 
 private:
     float m_palette[kBones][16] = {};
+    float m_time = 0.0f;
 };
 
-Chara* createSkinned(int32_t charaId) { return new SkinnedChara(charaId); }
+Chara* createSkinned(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+    return new SkinnedChara(charaId, baseId);
+}
+Chara* createBare(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+    return new Chara(charaId, baseId);
+}
 
 void runAnimatePass(benchmark::State& state, bool parallel, bool skinned) {
     if (!benchsupport::frameworkReady(kEngineBlockBytes, kHeapSizes)) {
@@ -93,7 +100,7 @@ void runAnimatePass(benchmark::State& state, bool parallel, bool skinned) {
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
     else
         BtlCharaMgr::setJobManagerFactory(&createInPlace, &destroyInPlace);
-    setCharaFactory(skinned ? &createSkinned : nullptr);
+    setCharaCreateFunction(skinned ? &createSkinned : &createBare);
     auto* manager = createGameObject<GameModeManager>();
     auto* battle = createGameObject<GameModeBattle>(manager, nullptr, nullptr);
     BtlCharaMgr* charas = battle->getCharaMgr();
@@ -106,7 +113,8 @@ void runAnimatePass(benchmark::State& state, bool parallel, bool skinned) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kCharacters);
     destroyGameObject(battle);
     destroyGameObject(manager);
-    setCharaFactory(nullptr);
+    setCharaCreateFunction(nullptr);
+    clearAllCharaLists();
     BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
 }
 

@@ -1,7 +1,8 @@
 // Speed of the encoded-data codec. Decompression of table-like XML text (1 to 4 MB) against zlib's
-// inflate of the same text, with memcpy of the decoded bytes as the ceiling; the whole data-file
-// decode; and the library's bit-pair permutation (a list of remaining positions) against an
-// order-statistics tree form of it, which must give identical bytes.
+// inflate of the same text, with memcpy of the decoded bytes as the ceiling, and of incompressible
+// bytes against that memcpy; the whole data-file decode; and the library's bit-pair permutation (a
+// list of remaining positions) against an order-statistics tree form of it, which must give
+// identical bytes.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -66,6 +67,35 @@ void BM_DecompressData(benchmark::State& state) {
         state.SkipWithError("decoded bytes differ");
     state.SetBytesProcessed(int64_t(state.iterations() * text.size()));
     state.counters["ratio"] = double(text.size()) / double(streamLength);
+}
+
+// Incompressible input, compared with BM_Memcpy of the same size: the stream is literal runs, cut
+// about every twelve bytes by a short copy wherever a byte repeats one of the seven before it, so
+// decoding is bound by its tokens rather than by copying.
+void BM_DecompressIncompressible(benchmark::State& state) {
+    Bytes noise(megabytes(state));
+    std::mt19937 generator(99);
+    for (uint8_t& b : noise)
+        b = uint8_t(generator());
+    Bytes stream(compressedBound(noise.size()));
+    size_t streamLength = 0;
+    if (!compressData(noise.data(), noise.size(), stream.data(), stream.size(), streamLength)) {
+        state.SkipWithError("compression failed");
+        return;
+    }
+    Bytes out(noise.size());
+    for (auto _ : state) {
+        size_t decoded = 0;
+        if (!decompressDataInto(stream.data(), streamLength, out.data(), out.size(), decoded)) {
+            state.SkipWithError("decompression failed");
+            return;
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    if (out != noise)
+        state.SkipWithError("decoded bytes differ");
+    state.SetBytesProcessed(int64_t(state.iterations() * noise.size()));
 }
 
 void BM_DecodeDataFile(benchmark::State& state) {
@@ -190,6 +220,7 @@ void BM_PermuteBitPairs(benchmark::State& state) {
 BENCHMARK(BM_DecompressData)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflate)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memcpy)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecompressIncompressible)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeDataFile)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_PermuteBitPairs, permuteBitPairs)->Arg(128)->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_PermuteBitPairs, permuteBitPairsByTree)->Arg(128)->Arg(256)->Arg(2048)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,6 @@
 // The zlib block stream reader (one worker, and two to four read-ahead workers) against plain
-// single-threaded zlib inflate of the same blocks into the same kind of buffer.
+// single-threaded zlib inflate of the same blocks into the same kind of buffer, and against the
+// same loop with libdeflate, the inflater the stream's workers use.
 #include "ambrix/file/ZlibDecompressInputStream.h"
 
 #include "GzBlockWriter.h"
@@ -8,6 +9,7 @@
 #include "vxgl/system/System.h"
 
 #include <benchmark/benchmark.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -110,6 +112,46 @@ void BM_PlainInflate(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadBytes));
 }
 BENCHMARK(BM_PlainInflate)->UseRealTime();
+
+// The second peer: the same loop with libdeflate's whole-buffer zlib decompression.
+void BM_PlainLibdeflate(benchmark::State& state) {
+    const auto& input = stream();
+    std::vector<uint8_t> block(kBlockSize);
+    std::vector<uint8_t> chunk(kReadChunk);
+    libdeflate_decompressor* inflater = libdeflate_alloc_decompressor();
+    for (auto _ : state) {
+        uint64_t total = 0;
+        size_t at = 0;
+        size_t filled = 0;
+        for (;;) {
+            const uint32_t length = uint32_t(input[at]) | uint32_t(input[at + 1]) << 8 |
+                                    uint32_t(input[at + 2]) << 16 | uint32_t(input[at + 3]) << 24;
+            at += 4;
+            if (length == 0)
+                break;
+            size_t size = 0;
+            if (libdeflate_zlib_decompress(inflater, input.data() + at, length, block.data(), kBlockSize, &size) !=
+                LIBDEFLATE_SUCCESS) {
+                state.SkipWithError("inflate failed");
+                break;
+            }
+            at += length;
+            for (size_t done = 0; done < size;) {
+                const size_t piece = std::min(size - done, chunk.size() - filled);
+                std::memcpy(chunk.data() + filled, block.data() + done, piece);
+                done += piece;
+                filled = (filled + piece) % chunk.size();
+            }
+            total += size;
+        }
+        benchmark::DoNotOptimize(chunk.data());
+        if (total != kPayloadBytes)
+            state.SkipWithError("short stream");
+    }
+    libdeflate_free_decompressor(inflater);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kPayloadBytes));
+}
+BENCHMARK(BM_PlainLibdeflate)->UseRealTime();
 
 } // namespace
 

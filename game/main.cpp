@@ -10,11 +10,13 @@
 //   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
 //                       battle of that row replaces the title on layer 0
 //   NERITH_SEED         seeds the random generator and makes every frame last 1/60 s
-// The platform layer also reads NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the
-// single-instance lock), NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT,
-// SIGTERM and SIGHUP close the main window, so the run shuts down in order. The game's files are read
-// from the current directory (ROOT:).
+// The platform layer also reads NERITH_AUDIO and NERITH_AUDIO_CHANNELS (the sound output),
+// NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
+// NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
+// close the main window, so the run shuts down in order. The game's files are read from the
+// current directory (ROOT:).
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -33,6 +35,7 @@
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CameraAppSteps.h"
+#include "core/CharaAppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/GameModeManager.h"
 #include "core/RunningBattles.h"
@@ -49,6 +52,7 @@
 #include "field/BattleSetupFactory.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMSoundMapData.h"
+#include "platform/Audio.h"
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
@@ -250,6 +254,19 @@ void printTitle(const TernApp::TitleRecord& record) {
     std::printf("; cursor on %s\n", titleEntryName(record.cursorItem));
 }
 
+// What the audio output did over the run (nothing opens with NERITH_AUDIO=off).
+void printSound() {
+    const platform::AudioRunSummary sound = platform::audioRunSummary();
+    if (!sound.opened) {
+        std::printf("nerith: sound: no output\n");
+        return;
+    }
+    const double peakDb = sound.peak > 1e-5f ? 20.0 * std::log10(double(sound.peak)) : -100.0;
+    std::printf("nerith: sound: %u channels at %u Hz (%s), %llu passes, peak %.1f dB\n", sound.channels,
+                sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
+                static_cast<unsigned long long>(sound.passes), peakDb);
+}
+
 void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
@@ -294,9 +311,15 @@ void printRun(const LimitedRunApp& app) {
     }
     std::printf("nerith: application steps of other subsystems: %d done, %d failed, %d not built yet\n", done,
                 failed, skipped);
-    std::printf("nerith: data-load table: %d of %d installed entries loaded, %d of %d not built yet\n",
-                DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(),
+    const int64_t loadMilliseconds = DataLoadTable::getLoadMilliseconds();
+    const std::string loadTime =
+        loadMilliseconds >= 0 ? " in " + std::to_string(loadMilliseconds) + " ms" : std::string();
+    std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
+                DataLoadTable::getLoadedEntryCount(), DataLoadTable::getInstalledEntryCount(), loadTime.c_str(),
                 DataLoadTable::kEntryCount - DataLoadTable::getInstalledEntryCount(), DataLoadTable::kEntryCount);
+    if (const CharaListCounts& charas = getCharaListCountsAtRelease(); charas.recorded)
+        std::printf("nerith: characters: master %d, party %d, classmates %d, NPCs %d resident\n", charas.master,
+                    charas.party, charas.classmates, charas.npcs);
     if (app.getTitleFrame() >= 0) {
         std::printf("nerith: title reached at frame %d (GAME_MODE_TYPE_INFO_TITLE on layer 0)\n",
                     app.getTitleFrame());
@@ -323,6 +346,7 @@ void printRun(const LimitedRunApp& app) {
         }
     }
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
+    printSound();
 }
 
 } // namespace
@@ -353,6 +377,7 @@ int main() {
     installEventAppSteps();
     installEffectPackageAppSteps();
     installCameraAppSteps();
+    installCharaAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();

@@ -1,51 +1,310 @@
-// Headless audio output.
+// The audio output (null or a WAV file), the pacing choice, the run summary and the test aids.
 #include "platform/Audio.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-namespace platform {
+#include "AudioEngineImpl.h"
 
+namespace platform {
 namespace {
 
-std::mutex g_lock;
-int g_openCount = 0; // opens not yet matched by a close
-std::atomic<bool> g_injectedFailure{false};
-std::atomic<uint64_t> g_passes{0};
+std::mutex g_lock; // everything below
+std::vector<audio::Engine*> g_engines;
+bool g_shapeOverride = false;
+AudioDeviceShape g_shape;
+AudioPacing g_pacing = AudioPacing::clock;
+AudioRunSummary g_summary;
+bool g_capturing = false;
+std::vector<float> g_capture;
+FILE* g_wav = nullptr;
+uint64_t g_wavFrames = 0;
+uint32_t g_wavChannels = 0;
+uint32_t g_nextOutput = 1;
+uint32_t g_primaryOutput = 0; // the output the WAV file, the capture and the summary follow
 
-bool disabledByEnvironment() {
-    const char* value = std::getenv("NERITH_AUDIO");
-    return value != nullptr && std::strcmp(value, "off") == 0;
+std::atomic<int32_t> g_liveVoices{0};
+std::atomic<bool> g_outputFails{false};
+std::atomic<bool> g_submissionFails{false};
+std::atomic<bool> g_engineFails{false};
+std::atomic<uint32_t> g_voiceCountdown{0}; // the voice creation that fails when this reaches 1
+
+uint32_t maskForChannels(uint32_t channels) {
+    switch (channels) {
+    case 6: return 0x60F;
+    case 8: return 0x63F;
+    default: return 0x3;
+    }
 }
+
+void put32(FILE* f, uint32_t v) { std::fwrite(&v, 4, 1, f); }
+
+// RIFF header of an extensible float WAV; the sizes are patched when the file closes.
+void writeWavHeader(FILE* f, uint32_t channels, uint32_t rate, uint64_t frames) {
+    const uint64_t dataBytes = frames * channels * 4;
+    const uint32_t data32 = dataBytes > 0xFFFFFFF0u ? 0xFFFFFFF0u : uint32_t(dataBytes);
+    const WAVEFORMATEXTENSIBLE format = makeFloatFormat(channels, rate, maskForChannels(channels));
+    std::fwrite("RIFF", 1, 4, f);
+    put32(f, 4 + 8 + uint32_t(sizeof format) + 8 + data32);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    put32(f, uint32_t(sizeof format));
+    std::fwrite(&format, sizeof format, 1, f);
+    std::fwrite("data", 1, 4, f);
+    put32(f, data32);
+}
+
+audio::Engine* newestEngine() { return g_engines.empty() ? nullptr : g_engines.back(); }
 
 } // namespace
 
-bool openAudioOutput(uint32_t deviceIndex, AudioOutputDetails* details) {
-    if (g_injectedFailure.load() || disabledByEnvironment() || deviceIndex != 0)
-        return false;
-    if (details != nullptr)
-        *details = AudioOutputDetails{};
+AudioOutputKind audioOutputKind(std::string* wavPath) {
+    const char* value = std::getenv("NERITH_AUDIO");
+    if (value == nullptr || *value == '\0' || std::strcmp(value, "null") == 0)
+        return AudioOutputKind::null;
+    if (std::strcmp(value, "off") == 0)
+        return AudioOutputKind::off;
+    if (std::strncmp(value, "wav:", 4) == 0 && value[4] != '\0') {
+        if (wavPath != nullptr)
+            *wavPath = value + 4;
+        return AudioOutputKind::wav;
+    }
+    return AudioOutputKind::null;
+}
+
+AudioDeviceShape audioDeviceShape() {
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        if (g_shapeOverride)
+            return g_shape;
+    }
+    const char* value = std::getenv("NERITH_AUDIO_CHANNELS");
+    uint32_t channels = 2;
+    if (value != nullptr && (std::strcmp(value, "6") == 0 || std::strcmp(value, "8") == 0))
+        channels = uint32_t(std::atoi(value));
+    return {channels, maskForChannels(channels)};
+}
+
+void setAudioDeviceShape(const AudioDeviceShape* shape) {
     std::lock_guard<std::mutex> guard(g_lock);
-    if (g_openCount++ == 0)
-        g_passes.store(0);
+    g_shapeOverride = shape != nullptr && shape->channels >= 1 && shape->channels <= 8;
+    if (g_shapeOverride)
+        g_shape = *shape;
+}
+
+void setAudioPacing(AudioPacing pacing) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_pacing = pacing;
+}
+
+AudioPacing audioPacing() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_pacing;
+}
+
+uint32_t renderAudioPasses(uint32_t n) {
+    audio::Engine* engine;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        engine = newestEngine();
+        if (engine == nullptr)
+            return 0;
+        engine->AddRef();
+    }
+    const uint32_t ran = engine->renderPasses(n);
+    engine->Release();
+    return ran;
+}
+
+AudioRunSummary audioRunSummary() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_summary;
+}
+
+void resetAudioRunSummary() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_summary = AudioRunSummary{};
+}
+
+uint64_t audioPassCount() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    audio::Engine* engine = newestEngine();
+    return engine != nullptr ? engine->passes() : 0;
+}
+
+uint64_t audioUnderrunCount() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    audio::Engine* engine = newestEngine();
+    return engine != nullptr ? engine->underruns() : 0;
+}
+
+int32_t liveAudioVoices() { return g_liveVoices.load(); }
+
+int32_t liveAudioEngines() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return int32_t(g_engines.size());
+}
+
+void startAudioCapture() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_capturing = true;
+    g_capture.clear();
+}
+
+std::vector<float> takeAudioCapture() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_capturing = false;
+    return std::move(g_capture);
+}
+
+// Voices are found through the engines' lists, so a stale pointer is never dereferenced.
+template <class Action>
+bool withVoice(IXAudio2Voice* voice, Action action) {
+    std::vector<audio::Engine*> engines;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        engines = g_engines;
+        for (audio::Engine* e : engines)
+            e->AddRef();
+    }
+    bool found = false;
+    for (audio::Engine* e : engines) {
+        if (!found) {
+            std::lock_guard<std::recursive_mutex> guard(e->lock);
+            if (audio::VoiceState* v = e->findVoice(voice)) {
+                action(*v);
+                found = true;
+            }
+        }
+    }
+    for (audio::Engine* e : engines)
+        e->Release();
+    return found;
+}
+
+void tapAudioVoice(IXAudio2Voice* voice) {
+    withVoice(voice, [](audio::VoiceState& v) {
+        v.tapping = true;
+        v.tap.clear();
+    });
+}
+
+std::vector<float> takeAudioVoiceTap(IXAudio2Voice* voice) {
+    std::vector<float> out;
+    withVoice(voice, [&out](audio::VoiceState& v) { out.swap(v.tap); });
+    return out;
+}
+
+bool snapshotAudioVoice(IXAudio2Voice* voice, AudioVoiceSnapshot* snapshot) {
+    if (snapshot == nullptr)
+        return false;
+    return withVoice(voice, [snapshot](audio::VoiceState& v) { v.snapshot(snapshot); });
+}
+
+void setAudioOutputFailure(bool fail) { g_outputFails.store(fail); }
+void failAudioVoiceCreation(uint32_t nth) { g_voiceCountdown.store(nth); }
+void setAudioSubmissionFailure(bool fail) { g_submissionFails.store(fail); }
+void setAudioEngineFailure(bool fail) { g_engineFails.store(fail); }
+
+void resetAudioFaults() {
+    g_outputFails.store(false);
+    g_submissionFails.store(false);
+    g_engineFails.store(false);
+    g_voiceCountdown.store(0);
+    setComClassFailure(nullptr);
+    setAudioDeviceShape(nullptr);
+}
+
+namespace audio {
+
+bool voiceCreationAllowed() {
+    uint32_t left = g_voiceCountdown.load();
+    while (left != 0) {
+        if (g_voiceCountdown.compare_exchange_weak(left, left - 1))
+            return left != 1;
+    }
     return true;
 }
+void voiceCreated() { g_liveVoices.fetch_add(1); }
+void voiceDestroyed() { g_liveVoices.fetch_sub(1); }
+bool submissionFails() { return g_submissionFails.load(); }
+bool engineFails() { return g_engineFails.load(); }
+bool audioOutputFails() { return g_outputFails.load(); }
 
-void closeAudioOutput() {
+uint32_t openOutput(uint32_t channels, uint32_t sampleRate) {
+    std::string path;
+    const AudioOutputKind kind = audioOutputKind(&path);
+    if (kind == AudioOutputKind::off || g_outputFails.load())
+        return 0;
     std::lock_guard<std::mutex> guard(g_lock);
-    if (g_openCount > 0)
-        --g_openCount;
+    const uint32_t id = g_nextOutput++;
+    if (g_primaryOutput != 0)
+        return id; // a further engine mixes too, but only the first one's output is kept
+    g_primaryOutput = id;
+    if (kind == AudioOutputKind::wav) {
+        g_wav = std::fopen(path.c_str(), "wb");
+        if (g_wav == nullptr) {
+            std::fprintf(stderr, "nerith: audio: cannot write %s; the mix is not kept\n", path.c_str());
+        } else {
+            g_wavFrames = 0;
+            g_wavChannels = channels;
+            writeWavHeader(g_wav, channels, sampleRate, 0);
+        }
+    }
+    g_summary.opened = true;
+    g_summary.kind = kind;
+    g_summary.channels = channels;
+    g_summary.sampleRate = sampleRate;
+    return id;
 }
 
-bool isAudioOutputOpen() {
+void deliverOutput(uint32_t output, const float* samples, uint32_t channels, uint32_t frames) {
     std::lock_guard<std::mutex> guard(g_lock);
-    return g_openCount > 0;
+    if (output != g_primaryOutput)
+        return;
+    const size_t count = size_t(channels) * frames;
+    float peak = g_summary.peak;
+    for (size_t i = 0; i < count; ++i)
+        peak = std::max(peak, std::fabs(samples[i]));
+    g_summary.peak = peak;
+    ++g_summary.passes;
+    if (g_capturing)
+        g_capture.insert(g_capture.end(), samples, samples + count);
+    if (g_wav != nullptr && channels == g_wavChannels) {
+        std::fwrite(samples, sizeof(float), count, g_wav);
+        g_wavFrames += frames;
+    }
 }
 
-uint64_t runAudioPass() { return isAudioOutputOpen() ? g_passes.fetch_add(1) + 1 : 0; }
+void closeOutput(uint32_t output) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (output != g_primaryOutput)
+        return;
+    g_primaryOutput = 0;
+    if (g_wav != nullptr) {
+        std::fseek(g_wav, 0, SEEK_SET);
+        writeWavHeader(g_wav, g_wavChannels, XAUDIO2_MIX_RATE, g_wavFrames);
+        std::fclose(g_wav);
+        g_wav = nullptr;
+    }
+}
 
-void setAudioOutputFailure(bool fail) { g_injectedFailure.store(fail); }
+void registerEngine(Engine* engine) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_engines.push_back(engine);
+}
 
+void unregisterEngine(Engine* engine) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_engines.erase(std::remove(g_engines.begin(), g_engines.end(), engine), g_engines.end());
+    // The game's heaps are taken down before static objects: leave no block behind them.
+    if (g_engines.empty())
+        std::vector<audio::Engine*>().swap(g_engines);
+}
+
+} // namespace audio
 } // namespace platform

@@ -25,4 +25,15 @@ CpuidResult cpuid(uint32_t leaf) {
 
 void setCpuidSource(CpuidSource source) { g_cpuidSource.store(source); }
 
+bool IsProcessorFeaturePresent(uint32_t feature) {
+    switch (feature) {
+    case PF_MMX_INSTRUCTIONS_AVAILABLE: return (cpuid(1).edx & (1u << 23)) != 0;
+    case PF_XMMI_INSTRUCTIONS_AVAILABLE: return (cpuid(1).edx & (1u << 25)) != 0;
+    case PF_XMMI64_INSTRUCTIONS_AVAILABLE: return (cpuid(1).edx & (1u << 26)) != 0;
+    case PF_SSE3_INSTRUCTIONS_AVAILABLE: return (cpuid(1).ecx & 1u) != 0;
+    case PF_3DNOW_INSTRUCTIONS_AVAILABLE: return (cpuid(0x80000001u).edx & (1u << 31)) != 0;
+    default: return false;
+    }
+}
+
 } // namespace platform

@@ -16,9 +16,20 @@
 
 namespace platform {
 
+// Every signal also wakes the waiters of WaitForMultipleObjects, which check each object in turn.
+std::mutex g_anySignalMutex;
+std::condition_variable g_anySignal;
+
+void notifyAnyWaiters() {
+    std::lock_guard lock(g_anySignalMutex);
+    g_anySignal.notify_all();
+}
+
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
+    // Takes the signal when it is there (as a wait would), without blocking.
+    virtual bool tryAcquire() { return wait(0); }
     // Blocks until the object is signalled (true) or the time runs out (false).
     virtual bool wait(uint32_t milliseconds) = 0;
     // Drops the handle's reference; the object may live on while a thread still runs.
@@ -50,12 +61,15 @@ public:
         return true;
     }
     void set() {
-        std::lock_guard lock(m_mutex);
-        m_signalled = true;
-        if (m_manualReset)
-            m_changed.notify_all();
-        else
-            m_changed.notify_one();
+        {
+            std::lock_guard lock(m_mutex);
+            m_signalled = true;
+            if (m_manualReset)
+                m_changed.notify_all();
+            else
+                m_changed.notify_one();
+        }
+        notifyAnyWaiters();
     }
     void reset() {
         std::lock_guard lock(m_mutex);
@@ -67,6 +81,38 @@ private:
     std::condition_variable m_changed;
     const bool m_manualReset;
     bool m_signalled;
+};
+
+class SemaphoreObject final : public KernelObject {
+public:
+    SemaphoreObject(int32_t count, int32_t maximum) : m_count(count), m_maximum(maximum) {}
+
+    bool wait(uint32_t milliseconds) override {
+        std::unique_lock lock(m_mutex);
+        if (!waitFor(m_changed, lock, milliseconds, [this] { return m_count > 0; }))
+            return false;
+        --m_count;
+        return true;
+    }
+    bool release(int32_t units, int32_t* previous) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (units <= 0 || units > m_maximum - m_count)
+                return false;
+            if (previous != nullptr)
+                *previous = m_count;
+            m_count += units;
+            m_changed.notify_all();
+        }
+        notifyAnyWaiters();
+        return true;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int32_t m_count;
+    const int32_t m_maximum;
 };
 
 // Full thread names by thread id; the host keeps only 15 bytes of a name.
@@ -108,6 +154,7 @@ public:
             thread->m_finished = true;
             thread->m_changed.notify_all();
         }
+        notifyAnyWaiters();
         thread->dropReference();
         return nullptr;
     }
@@ -202,6 +249,40 @@ uint32_t WaitForSingleObject(Handle object, uint32_t milliseconds) {
     if (object == nullptr)
         return kWaitFailed;
     return object->wait(milliseconds) ? kWaitObject0 : kWaitTimeout;
+}
+
+uint32_t WaitForMultipleObjects(uint32_t count, const Handle* objects, uint32_t milliseconds) {
+    if (count == 0 || objects == nullptr)
+        return kWaitFailed;
+    for (uint32_t i = 0; i < count; ++i)
+        if (objects[i] == nullptr)
+            return kWaitFailed;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock lock(g_anySignalMutex);
+    for (;;) {
+        for (uint32_t i = 0; i < count; ++i)
+            if (objects[i]->tryAcquire())
+                return kWaitObject0 + i;
+        if (milliseconds == kInfinite)
+            g_anySignal.wait(lock);
+        else if (g_anySignal.wait_until(lock, deadline) == std::cv_status::timeout) {
+            for (uint32_t i = 0; i < count; ++i)
+                if (objects[i]->tryAcquire())
+                    return kWaitObject0 + i;
+            return kWaitTimeout;
+        }
+    }
+}
+
+Handle CreateSemaphore(int32_t initialCount, int32_t maximumCount) {
+    if (maximumCount <= 0 || initialCount < 0 || initialCount > maximumCount)
+        return nullptr;
+    return new SemaphoreObject(initialCount, maximumCount);
+}
+
+bool ReleaseSemaphore(Handle semaphore, int32_t releaseCount, int32_t* previousCount) {
+    auto* object = dynamic_cast<SemaphoreObject*>(semaphore);
+    return object != nullptr && object->release(releaseCount, previousCount);
 }
 
 bool CloseHandle(Handle object) {
@@ -308,5 +389,17 @@ void EnterCriticalSection(CRITICAL_SECTION* section) {
 }
 bool TryEnterCriticalSection(CRITICAL_SECTION* section) { return section->mutex.try_lock(); }
 void LeaveCriticalSection(CRITICAL_SECTION* section) { section->mutex.unlock(); }
+
+void InitializeConditionVariable(CONDITION_VARIABLE*) {}
+bool SleepConditionVariableCS(CONDITION_VARIABLE* variable, CRITICAL_SECTION* section, uint32_t milliseconds) {
+    if (milliseconds == kInfinite) {
+        variable->cv.wait(section->mutex);
+        return true;
+    }
+    return variable->cv.wait_for(section->mutex, std::chrono::milliseconds(milliseconds)) ==
+           std::cv_status::no_timeout;
+}
+void WakeConditionVariable(CONDITION_VARIABLE* variable) { variable->cv.notify_one(); }
+void WakeAllConditionVariable(CONDITION_VARIABLE* variable) { variable->cv.notify_all(); }
 
 } // namespace platform

@@ -1,5 +1,15 @@
-// Registration properties of the five effects, built as constants before main runs.
+// Registration properties of the five effects, built as constants before main runs, and the
+// shared effect base.
 #include "vxsl/CVxslFXBase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "vxsl/CVxslFXBiquadFilter.h"
+#include "vxsl/CVxslFXLevelDetector.h"
+#include "vxsl/CVxslFXLevelMeter.h"
+#include "vxsl/CVxslFXParamEQ.h"
+#include "vxsl/CVxslFXSimpleLimiter.h"
 
 namespace {
 
@@ -36,23 +46,63 @@ constexpr VxslApoRegistrationProperties kBiquadFilter = makeProperties(
 
 } // namespace
 
-CVxslFXLevelMeter::CVxslFXLevelMeter() : CVxslFXBase(&kLevelMeter) {}
-const VxslApoRegistrationProperties& CVxslFXLevelMeter::registration() {
-    return kLevelMeter;
+CVxslFXBase::CVxslFXBase(const VxslApoRegistrationProperties* properties, uint8_t* parameterBlocks,
+                         uint32_t parameterBytes, bool producer, uint32_t processorFlags)
+    : CXAPOParametersBase(properties, parameterBlocks, parameterBytes, producer), m_processorFlags(processorFlags) {}
+
+uint32_t CVxslFXBase::Release() {
+    const int32_t left = m_references.fetch_sub(1) - 1;
+    if (left == 0)
+        this->~CVxslFXBase();
+    return uint32_t(left);
 }
-CVxslFXSimpleLimiter::CVxslFXSimpleLimiter() : CVxslFXBase(&kSimpleLimiter) {}
-const VxslApoRegistrationProperties& CVxslFXSimpleLimiter::registration() {
-    return kSimpleLimiter;
+
+platform::HRESULT CVxslFXBase::LockForProcess(uint32_t inputCount,
+                                              const platform::XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS* inputs,
+                                              uint32_t outputCount,
+                                              const platform::XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS* outputs) {
+    const platform::HRESULT result = CXAPOParametersBase::LockForProcess(inputCount, inputs, outputCount, outputs);
+    if (platform::FAILED(result))
+        return result;
+    const platform::WAVEFORMATEX* format = inputs[0].pFormat;
+    m_formatTag = format->wFormatTag;
+    m_channels = format->nChannels;
+    m_sampleRate = format->nSamplesPerSec;
+    m_blockAlign = format->nBlockAlign;
+    onLocked();
+    return result;
 }
-CVxslFXParamEQ::CVxslFXParamEQ() : CVxslFXBase(&kParamEQ) {}
-const VxslApoRegistrationProperties& CVxslFXParamEQ::registration() {
-    return kParamEQ;
+
+float vxslPeak(const float* samples, uint32_t count) {
+    // Four running maxima; the maximum does not depend on the order, so this equals a plain scan.
+    float lanes[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4)
+        for (int l = 0; l < 4; ++l)
+            lanes[l] = std::max(lanes[l], std::fabs(samples[i + l]));
+    for (; i < count; ++i)
+        lanes[0] = std::max(lanes[0], std::fabs(samples[i]));
+    return std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
 }
-CVxslFXLevelDetector::CVxslFXLevelDetector() : CVxslFXBase(&kLevelDetector) {}
-const VxslApoRegistrationProperties& CVxslFXLevelDetector::registration() {
-    return kLevelDetector;
-}
-CVxslFXBiquadFilter::CVxslFXBiquadFilter() : CVxslFXBase(&kBiquadFilter) {}
-const VxslApoRegistrationProperties& CVxslFXBiquadFilter::registration() {
-    return kBiquadFilter;
-}
+
+CVxslFXLevelMeter::CVxslFXLevelMeter(uint32_t processorFlags)
+    : CVxslFXBase(&kLevelMeter, m_blocks, sizeof(S_LEVEL_METER_PARAMS), true, processorFlags) {}
+const VxslApoRegistrationProperties& CVxslFXLevelMeter::registration() { return kLevelMeter; }
+
+CVxslFXSimpleLimiter::CVxslFXSimpleLimiter(std::atomic<float>* gainOutput, uint32_t processorFlags)
+    : CVxslFXBase(&kSimpleLimiter, m_blocks, sizeof(S_LIMITER_FX_PARAMS), false, processorFlags),
+      m_gainOutput(gainOutput) {}
+const VxslApoRegistrationProperties& CVxslFXSimpleLimiter::registration() { return kSimpleLimiter; }
+
+CVxslFXParamEQ::CVxslFXParamEQ(uint32_t processorFlags)
+    : CVxslFXBase(&kParamEQ, m_blocks, sizeof(S_PARAM_EQ_FX_PARAMS), false, processorFlags) {}
+const VxslApoRegistrationProperties& CVxslFXParamEQ::registration() { return kParamEQ; }
+
+CVxslFXLevelDetector::CVxslFXLevelDetector(std::atomic<float>* output, uint32_t processorFlags)
+    : CVxslFXBase(&kLevelDetector, m_blocks, sizeof(S_LEVEL_DETECTOR_PARAMS), false, processorFlags),
+      m_output(output) {}
+const VxslApoRegistrationProperties& CVxslFXLevelDetector::registration() { return kLevelDetector; }
+
+CVxslFXBiquadFilter::CVxslFXBiquadFilter(uint32_t processorFlags)
+    : CVxslFXBase(&kBiquadFilter, m_blocks, sizeof(S_BIQUAD_COEFFS), false, processorFlags) {}
+const VxslApoRegistrationProperties& CVxslFXBiquadFilter::registration() { return kBiquadFilter; }

@@ -1,11 +1,12 @@
-// The stand-in objects behind the flat calls: each keeps the state its calls set, under its own
-// lock, so status queries answer what was asked. No audio is rendered; the device opens the
-// platform's headless output and runs one processing pass per step.
+// The stand-in players behind the flat calls (stream channel, track player): each keeps the state
+// its calls set, under its own lock, so status queries answer what was asked; they register with
+// the real device core but play nothing yet.
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 
+#include "vxsl/CVxslDeviceCore.h"
 #include "vxsl/SoundCallLog.h"
 #include "vxsl/SoundCalls.h"
 
@@ -25,35 +26,6 @@ inline bool isPitch(float value) {
 }
 
 } // namespace vxsl
-
-class CVxslDeviceCore {
-public:
-    static constexpr int kStreamSlots = 8;
-
-    std::recursive_mutex lock;
-    bool created = false;
-    S_DEVICE_CORE_DESC desc;
-    S_LISTENER listener;
-    S_I3DL2_PARAMS reverb{};
-    float reverbLevel = 1.0f;
-    S_LIMITER_PARAMS limiter{{1.0f, 0.0f, 0.0f, 0.0f, 1.0f}};
-    float limiterGain = 1.0f;
-    bool limiterEnabled = false;
-    S_FILTER_DESC eqBands[4];
-    CVxslStreamChannel* streamSlots[kStreamSlots] = {};
-    CVxslTrackPlayer* trackPlayer = nullptr;
-    uint64_t steps = 0;
-
-    bool hasLimiter() const { return (desc.flags & VXSL_DEVICE_LIMITER) != 0; }
-    bool hasEqualizer() const { return (desc.flags & VXSL_DEVICE_EQUALIZER) != 0; }
-    int usableStreamSlots() const { return (desc.flags & VXSL_DEVICE_EIGHT_STREAM_SLOTS) != 0 ? 8 : 4; }
-
-    // Slot index, or -1 (not created), -2 (no free slot), -5 (null).
-    int32_t registerStreamChannel(CVxslStreamChannel* channel);
-    void unregisterStreamChannel(CVxslStreamChannel* channel);
-    int32_t registerTrackPlayer(CVxslTrackPlayer* player);
-    void unregisterTrackPlayer(CVxslTrackPlayer* player);
-};
 
 class CVxslStreamChannel {
 public:

@@ -61,8 +61,24 @@ TEST(Cpu, IdentifiesTheProcessorAndCanBeReplaced) {
 
     setCpuidSource([](uint32_t) { return CpuidResult{}; });
     EXPECT_EQ(cpuid(0).eax, 0u);
+    EXPECT_FALSE(IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE));
+    // SSE2 is edx bit 26 of leaf 1; SSE3 ecx bit 0; 3DNow! edx bit 31 of leaf 0x80000001.
+    setCpuidSource([](uint32_t leaf) {
+        CpuidResult r;
+        if (leaf == 1) {
+            r.edx = 1u << 26;
+            r.ecx = 1u;
+        }
+        return r;
+    });
+    EXPECT_TRUE(IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE));
+    EXPECT_TRUE(IsProcessorFeaturePresent(PF_SSE3_INSTRUCTIONS_AVAILABLE));
+    EXPECT_FALSE(IsProcessorFeaturePresent(PF_XMMI_INSTRUCTIONS_AVAILABLE));
+    EXPECT_FALSE(IsProcessorFeaturePresent(PF_3DNOW_INSTRUCTIONS_AVAILABLE));
+    EXPECT_FALSE(IsProcessorFeaturePresent(99));
     setCpuidSource(nullptr);
     EXPECT_EQ(cpuid(0).eax, leaf0.eax);
+    EXPECT_TRUE(IsProcessorFeaturePresent(PF_XMMI64_INSTRUCTIONS_AVAILABLE)) << "x86-64 always has SSE2";
 }
 
 TEST(Crt, RandFollowsTheRuntimeLibrarySequence) {

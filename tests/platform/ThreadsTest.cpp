@@ -123,3 +123,66 @@ TEST(CriticalSections, AreRecursiveAndExclusive) {
     LeaveCriticalSection(&section);
     DeleteCriticalSection(&section);
 }
+
+TEST(Semaphores, CountUpToTheirMaximumAndWaitAnyTakesTheFirstSignalled) {
+    Handle semaphore = CreateSemaphore(1, 2);
+    ASSERT_NE(semaphore, nullptr);
+    EXPECT_EQ(CreateSemaphore(3, 2), nullptr);
+    int32_t previous = -1;
+    EXPECT_TRUE(ReleaseSemaphore(semaphore, 1, &previous));
+    EXPECT_EQ(previous, 1);
+    EXPECT_FALSE(ReleaseSemaphore(semaphore, 1, nullptr)) << "the maximum is 2";
+
+    Handle event = CreateEvent(false, false);
+    Handle both[2] = {event, semaphore};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 0), kWaitObject0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 0), kWaitObject0 + 1);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, 10), kWaitTimeout) << "both units taken";
+    EXPECT_EQ(WaitForMultipleObjects(0, both, 0), kWaitFailed);
+
+    // A signal from another thread wakes a waiter that is already asleep.
+    Handle setter = BeginThreadEx(
+        0,
+        [](void* e) -> uint32_t {
+            Sleep(20);
+            SetEvent(static_cast<Handle>(e));
+            return 0;
+        },
+        event, false, nullptr);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, kInfinite), kWaitObject0);
+    WaitForSingleObject(setter, kInfinite);
+    CloseHandle(setter);
+    CloseHandle(event);
+    CloseHandle(semaphore);
+}
+
+TEST(ConditionVariables, WakeAWaiterInsideItsSectionAndTimeOut) {
+    CRITICAL_SECTION section;
+    CONDITION_VARIABLE changed;
+    InitializeCriticalSection(&section);
+    InitializeConditionVariable(&changed);
+    struct Shared {
+        CRITICAL_SECTION* section;
+        CONDITION_VARIABLE* changed;
+        bool ready = false;
+    } shared{&section, &changed};
+    EnterCriticalSection(&section);
+    EXPECT_FALSE(SleepConditionVariableCS(&changed, &section, 10));
+    Handle waker = BeginThreadEx(
+        0,
+        [](void* raw) -> uint32_t {
+            auto* s = static_cast<Shared*>(raw);
+            EnterCriticalSection(s->section); // only possible while the waiter sleeps
+            s->ready = true;
+            WakeAllConditionVariable(s->changed);
+            LeaveCriticalSection(s->section);
+            return 0;
+        },
+        &shared, false, nullptr);
+    while (!shared.ready)
+        ASSERT_TRUE(SleepConditionVariableCS(&changed, &section, 5000));
+    LeaveCriticalSection(&section);
+    WaitForSingleObject(waker, kInfinite);
+    CloseHandle(waker);
+    DeleteCriticalSection(&section);
+}

@@ -3,7 +3,11 @@
 
 #include <string>
 
-#include "vxsl/CVxslFXBase.h"
+#include "vxsl/CVxslFXBiquadFilter.h"
+#include "vxsl/CVxslFXLevelDetector.h"
+#include "vxsl/CVxslFXLevelMeter.h"
+#include "vxsl/CVxslFXParamEQ.h"
+#include "vxsl/CVxslFXSimpleLimiter.h"
 
 namespace {
 
@@ -15,11 +19,11 @@ std::string narrow(const char16_t* text) {
 }
 
 TEST(EffectRegistrationTest, EachEffectPassesItsRecord) {
-    const CVxslFXLevelMeter meter;
-    const CVxslFXSimpleLimiter limiter;
-    const CVxslFXParamEQ equaliser;
-    const CVxslFXLevelDetector detector;
-    const CVxslFXBiquadFilter filter;
+    const CVxslFXLevelMeter meter(0);
+    const CVxslFXSimpleLimiter limiter(nullptr, 0);
+    const CVxslFXParamEQ equaliser(0);
+    const CVxslFXLevelDetector detector(nullptr, 0);
+    const CVxslFXBiquadFilter filter(0);
     struct Case {
         const CVxslFXBase* effect;
         const char* name;

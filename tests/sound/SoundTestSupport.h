@@ -84,12 +84,13 @@ class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_system.ok());
-        platform::setAudioOutputFailure(false);
+        platform::resetAudioFaults();
+        platform::setAudioPacing(platform::AudioPacing::manual);
         vxsl::setSoundCallRecording(true);
         vxsl::clearSoundCalls();
     }
     void TearDown() override {
-        platform::setAudioOutputFailure(false);
+        platform::resetAudioFaults();
         vxsl::setSoundCallRecording(false);
     }
 

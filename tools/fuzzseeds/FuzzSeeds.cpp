@@ -2,9 +2,9 @@
 // named after it, every seed a valid input made by the project's own writers: the demo data set's
 // tables (plain and encoded), pack archives, zlib block streams, containers, save archives written
 // by the save sections, collision and height-field images, the event, choice, path, camera-shake,
-// effect-list and character files of the demo set, input scripts and regular expressions, and the
-// project's scripts as source and compiled. Each
-// seed carries the leading bytes its target reads to pick an entry point.
+// effect-list and character files of the demo set, small model and motion images, input scripts
+// and regular expressions, and the project's scripts as source and compiled. Each seed carries the
+// leading bytes its target reads to pick an entry point.
 // Usage: nerith-fuzzseeds <folder>
 #include <algorithm>
 #include <cstdint>
@@ -397,6 +397,37 @@ bool addHeightFields(Corpus& corpus) {
     return true;
 }
 
+// Model and motion images for the skeleton and track views: an eight-byte header with the node
+// table's and the bone records' offsets, then a skeleton of three bones, or a motion of three
+// tracks (whose skeleton offsets lie outside the image).
+void addModelImages(Corpus& corpus) {
+    auto put = [](Bytes& image, size_t at, uint32_t value, int bytes) {
+        if (image.size() < at + size_t(bytes))
+            image.resize(at + size_t(bytes), 0);
+        for (int i = 0; i < bytes; ++i)
+            image[at + size_t(i)] = uint8_t(value >> (8 * i));
+    };
+    Bytes skeleton(8 + 64 + 3 * 48, 0);
+    put(skeleton, 4, 64, 4);
+    put(skeleton, 8 + 4, 3, 2); // bones
+    put(skeleton, 8 + 6, 3, 2); // node ids
+    for (uint32_t i = 0; i < 3; ++i) {
+        put(skeleton, 8 + 12 + 2 * i, (i + 2) % 3, 2);
+        put(skeleton, 8 + 64 + 48 * i + 12, i == 0 ? 0xFFFFFFFFu : i - 1, 4);
+    }
+    corpus.add("model_image_fuzz", skeleton);
+    Bytes motion(8 + 64 + 16 * 5, 0);
+    put(motion, 0, 0xFFFFu, 4);
+    put(motion, 4, 0xFFFFu, 4);
+    put(motion, 8 + 32, 2, 4); // the list at unit 2 from byte 32
+    put(motion, 8 + 64, 3, 2);
+    for (uint32_t i = 0; i < 3; ++i) {
+        put(motion, 8 + 64 + 4 + 8 * i, i, 4);
+        put(motion, 8 + 64 + 8 + 8 * i, 1 + i, 4);
+    }
+    corpus.add("model_image_fuzz", motion);
+}
+
 // Texts people write: input scripts in the form the run documents, and regular expressions of the
 // string library (the pattern's line, then the subject).
 void addWrittenTexts(Corpus& corpus) {
@@ -425,6 +456,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     addWrittenTexts(corpus);
+    addModelImages(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

@@ -121,6 +121,12 @@ bool CZlibDecompressInputStream::create(uint32_t maxBlockSize, uint32_t workerCo
         worker.input = worker.output + outputBytes;
         worker.inputCapacity = int32_t(inputBytes);
         worker.state.store(kZlibWorkerIdle);
+        // The inflater is host memory taken here once, never while reading.
+        worker.inflater = createZlibBlockInflater();
+        if (worker.inflater == nullptr) {
+            release();
+            return false;
+        }
         worker.thread = system->createThread(&inflateBlockWorker, &worker, params->stackSize, params->priorityIndex,
                                              nullptr);
         if (worker.thread == nullptr) {
@@ -283,6 +289,8 @@ void CZlibDecompressInputStream::release() {
             worker.thread->release();
             worker.thread = nullptr;
         }
+        releaseZlibBlockInflater(worker.inflater);
+        worker.inflater = nullptr;
         worker.output = nullptr;
         worker.input = nullptr;
         worker.~S_ZLIB_INFLATE_WORKER();

@@ -1,9 +1,10 @@
-// One block per request: inflate into the worker's output buffer with zlib's memory taken from an
-// arena on the worker's own stack.
+// One block per request: inflate into the worker's output buffer with the worker's whole-buffer
+// inflater, or with zlib's memory taken from an arena on the worker's own stack.
 #include "ambrix/file/ZlibInflateWorker.h"
 
 #include "platform/Threads.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <cstddef>
@@ -61,6 +62,27 @@ int64_t inflateZlibBlock(const uint8_t* input, uint32_t length, uint8_t* output,
     return inflated;
 }
 
+void* createZlibBlockInflater() {
+    return libdeflate_alloc_decompressor();
+}
+
+void releaseZlibBlockInflater(void* inflater) {
+    if (inflater != nullptr)
+        libdeflate_free_decompressor(static_cast<libdeflate_decompressor*>(inflater));
+}
+
+int64_t inflateZlibBlockWith(void* inflater, const uint8_t* input, uint32_t length, uint8_t* output,
+                             uint32_t capacity) {
+    if (inflater == nullptr || input == nullptr || output == nullptr || length == 0)
+        return -1;
+    // Like zlib's inflate with Z_FINISH: the first zlib stream of the input, bytes after it
+    // ignored; more output than the capacity, a bad header or check value are failures.
+    size_t inflated = 0;
+    const libdeflate_result result = libdeflate_zlib_decompress(static_cast<libdeflate_decompressor*>(inflater),
+                                                                input, length, output, capacity, &inflated);
+    return result == LIBDEFLATE_SUCCESS ? int64_t(inflated) : -1;
+}
+
 uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
     auto* worker = static_cast<S_ZLIB_INFLATE_WORKER*>(argument);
     alignas(kArenaAlignment) uint8_t arena[kZlibArenaBytes];
@@ -74,8 +96,12 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
         }
         if (state != kZlibWorkerInflate)
             continue;
-        const int64_t inflated = inflateZlibBlock(worker->input, worker->compressedLength, worker->output,
-                                                  worker->outputCapacity, arena, kZlibArenaBytes);
+        const int64_t inflated =
+            worker->inflater != nullptr
+                ? inflateZlibBlockWith(worker->inflater, worker->input, worker->compressedLength, worker->output,
+                                       worker->outputCapacity)
+                : inflateZlibBlock(worker->input, worker->compressedLength, worker->output, worker->outputCapacity,
+                                   arena, kZlibArenaBytes);
         worker->end = inflated > 0 ? uint64_t(inflated) : 0;
         worker->state.exchange(kZlibWorkerInflated, std::memory_order_acq_rel);
     }

@@ -10,6 +10,7 @@
 #include "data/DataFileProblem.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlRecordList.h"
+#include "platform/Clock.h"
 #include "platform/Threads.h"
 #include "vxgl/system/Log.h"
 
@@ -25,11 +26,18 @@ const char* const kSharedCharaTextures[DataLoadTable::kSharedCharaTextureCount] 
 std::atomic<DataLoadTable::Entry> g_entries[DataLoadTable::kEntryCount];
 std::atomic<DataLoadTable::Release> g_releases[DataLoadTable::kEntryCount];
 std::atomic<int32_t> g_loadedEntries{0};
+std::atomic<int64_t> g_loadMilliseconds{-1};
 bool g_shaderParamsLoaded = false;
 std::vector<DataLoadTable::ShaderParamRecord> g_shaderParams;
 std::vector<std::string> g_textureSlots;
 
 bool quitRequested() { return getGameHost().isQuitRequested(); }
+
+int64_t performanceTicks() {
+    int64_t ticks = 0;
+    platform::QueryPerformanceCounter(&ticks);
+    return ticks;
+}
 
 const char* textAttribute(const tinyxml2::XMLElement* element, const char* name) {
     const char* text = element->Attribute(name);
@@ -177,6 +185,18 @@ void DataLoadTable::reportFailedEntry(int32_t index) {
 }
 
 bool DataLoadTable::loadAll() {
+    g_loadMilliseconds.store(-1);
+    const int64_t started = performanceTicks();
+    const bool loaded = loadEntries();
+    int64_t frequency = 0;
+    if (loaded && platform::QueryPerformanceFrequency(&frequency) && frequency > 0)
+        g_loadMilliseconds.store((performanceTicks() - started) * 1000 / frequency);
+    return loaded;
+}
+
+int64_t DataLoadTable::getLoadMilliseconds() { return g_loadMilliseconds.load(); }
+
+bool DataLoadTable::loadEntries() {
     DataLoadQueue::start();
     g_loadedEntries.store(0);
     for (int32_t index = 0; index < kEntryCount; ++index) {

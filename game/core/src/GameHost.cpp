@@ -5,6 +5,7 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/core/NowLoading.h"
+#include "event/chara/CharaRegistry.h"
 #include "ui/ButtonHelp.h"
 
 namespace {
@@ -64,6 +65,13 @@ void IGameHost::drawButtonHelp() {
 void IGameHost::setClearColor(uint32_t color) {
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setClearColor(color);
+}
+
+void IGameHost::clearCharaList(int32_t list) { ::clearCharaList(list); }
+
+void IGameHost::setCharaListActive(int32_t list, bool defer, int32_t onlyIfEmpty, int32_t base) {
+    if (list >= 0)
+        ::setCharaListActive(uint32_t(list), defer, onlyIfEmpty != 0, base);
 }
 
 IGameHost& getGameHost() { return g_host != nullptr ? *g_host : g_defaultHost; }

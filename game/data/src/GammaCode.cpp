@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 
+#include "GammaBitReader.h"
 #include "WorkBuffer.h"
 #include "data/ByteOrder.h"
 
@@ -64,33 +65,17 @@ bool gammaDecodeBytes(const uint8_t* coded, size_t codedLength, uint8_t* out, si
     // Every symbol takes at least one bit.
     if (n > outCapacity || n > uint64_t(codedLength - kGammaCountBytes) * 8)
         return false;
-    const uint8_t* p = coded + kGammaCountBytes;
-    const uint8_t* end = coded + codedLength;
-    uint64_t cache = 0; // valid bits left-aligned
-    int valid = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        while (valid <= 56 && p < end) {
-            cache |= uint64_t(*p++) << (56 - valid);
-            valid += 8;
-        }
-        const int zeros = cache == 0 ? 64 : std::countl_zero(cache);
-        uint32_t v;
-        if (zeros >= kZeroCodeBits) {
-            if (valid < kZeroCodeBits)
-                return false;
-            v = 0;
-            cache <<= kZeroCodeBits;
-            valid -= kZeroCodeBits;
-        } else {
-            const int bits = 2 * zeros + 1;
-            if (valid < bits)
-                return false;
-            v = uint32_t(cache >> (64 - bits));
-            cache <<= bits;
-            valid -= bits;
-        }
-        out[i] = uint8_t(v + base - 1);
+    GammaBitReader reader(coded + kGammaCountBytes, codedLength - kGammaCountBytes, n);
+    uint32_t i = 0;
+    uint32_t v = 0;
+    for (bool more = true; more;) {
+        // One refill holds three codes of the longest kind.
+        reader.refill();
+        for (int k = 0; k < 3 && (more = reader.next(v)); ++k)
+            out[i++] = uint8_t(v + base - 1);
     }
+    if (reader.broken())
+        return false;
     count = n;
     return true;
 }

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
+#include "GammaBitReader.h"
 #include "WorkBuffer.h"
 #include "data/ByteOrder.h"
 #include "data/GammaCode.h"
@@ -247,29 +249,155 @@ bool parseLayout(const uint8_t* stream, size_t length, StreamLayout& layout) {
     return true;
 }
 
-// A source stream whose reads fail instead of running past its end.
-class ByteSource {
-public:
-    ByteSource(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool next(uint32_t& value) {
-        if (m_pos >= m_size)
-            return false;
-        value = m_data[m_pos++];
-        return true;
-    }
-    bool take(size_t count, const uint8_t*& bytes) {
-        if (count > m_size - m_pos)
-            return false;
-        bytes = m_data + m_pos;
-        m_pos += count;
-        return true;
-    }
+// Bytes a wide copy may write past the bytes it was asked for, and read past its source; the
+// decoder takes its wide paths only where that much room is left on both sides.
+constexpr size_t kCopySlack = 16;
+// The most one token writes: a long literal run of 255 + 14 bytes.
+constexpr size_t kMaxTokenOutput = 255 + kLongLiteralRunBias;
 
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
+inline void copy16(uint8_t* dst, const uint8_t* src) {
+    uint8_t chunk[16];
+    std::memcpy(chunk, src, 16);
+    std::memcpy(dst, chunk, 16);
+}
+
+inline void copy8(uint8_t* dst, const uint8_t* src) {
+    uint64_t chunk;
+    std::memcpy(&chunk, src, 8);
+    std::memcpy(dst, &chunk, 8);
+}
+
+// The token walk over checked streams. Every parameter and copy is checked before it is used; the
+// wide copies only run where the output and the literal stream have kCopySlack bytes to spare, so
+// they may over-write bytes that later tokens write again, and over-read bytes of the stream.
+// Positions live in locals: the output's byte stores could alias members, and would make the
+// compiler reload them after every store.
+bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t* out, uint32_t symbolCount) {
+    GammaBitReader control(layout.control + kGammaCountBytes, layout.controlLength - kGammaCountBytes, symbolCount);
+    const uint8_t* const literals = layout.literals;
+    const size_t literalLength = layout.literalLength;
+    const size_t literalReadable = size_t(streamEnd - literals); // stream bytes from the literals on
+    const uint8_t* const runs = layout.runs;
+    const size_t runLength = layout.runLength;
+    const size_t total = layout.decodedLength;
+    size_t literal = 0;
+    size_t run = 0;
+    size_t pos = 0;
+
+    auto nextLiteral = [&](uint32_t& value) {
+        if (literal >= literalLength)
+            return false;
+        value = literals[literal++];
+        return true;
+    };
+    auto copyBack = [&](size_t distance, size_t count, bool wide) {
+        if (distance == 0 || distance > pos || count > total - pos)
+            return false;
+        uint8_t* dst = out + pos;
+        const uint8_t* src = dst - distance;
+        pos += count;
+        // Chunks no longer than the distance read only bytes already final, so the wide forms
+        // give what the byte-by-byte copy gives.
+        // Most copies are short: the first chunk goes unconditionally.
+        if (wide && distance >= 16) {
+            copy16(dst, src);
+            for (size_t k = 16; k < count; k += 16)
+                copy16(dst + k, src + k);
+        } else if (wide && distance >= 8) {
+            copy8(dst, src);
+            for (size_t k = 8; k < count; k += 8)
+                copy8(dst + k, src + k);
+        } else {
+            for (size_t k = 0; k < count; ++k)
+                dst[k] = src[k];
+        }
+        return true;
+    };
+    auto copyLiterals = [&](size_t count, bool wide) {
+        if (count > total - pos || count > literalLength - literal)
+            return false;
+        uint8_t* dst = out + pos;
+        const uint8_t* src = literals + literal;
+        if (wide && literalReadable - literal >= count + kCopySlack) {
+            copy16(dst, src);
+            for (size_t k = 16; k < count; k += 16)
+                copy16(dst + k, src + k);
+        } else {
+            std::memcpy(dst, src, count);
+        }
+        pos += count;
+        literal += count;
+        return true;
+    };
+
+    // One token; fast is std::true_type where fastReady holds, so its codes need no checks. Answers
+    // 1 to go on, 0 at the end of the control symbols, -1 for a stream that does not hold together.
+    auto decodeToken = [&](auto fast) -> int {
+        constexpr bool kChecked = !decltype(fast)::value;
+        auto code = [&](uint32_t& value) { return control.template next<kChecked>(value); };
+        // Three codes at most per token: one refill covers them.
+        control.refill();
+        uint32_t kind = 0;
+        if (!code(kind))
+            return 0;
+        uint32_t x = 0, y = 0;
+        bool ok = true;
+        // Room for a wide copy of the longest token.
+        const bool wide = total - pos >= kMaxTokenOutput + kCopySlack;
+        switch (kind) {
+        case kTokenLiteral: {
+            // Literal tokens come in runs of up to eight (longer runs are kinds 6 and 7); each is
+            // the single code bit 1, so the run ahead is the count of leading 1 bits, taken at once.
+            const uint32_t more = control.takeOnes(7);
+            const size_t count = size_t(more) + 1;
+            if (count > total - pos || count > literalLength - literal)
+                return -1;
+            if (wide && literalReadable - literal >= 8)
+                copy8(out + pos, literals + literal);
+            else
+                std::memcpy(out + pos, literals + literal, count);
+            pos += count;
+            literal += count;
+            break;
+        }
+        case kTokenShortCopy:
+            if (!code(x) || x == 0 || x > pos || pos >= total)
+                return -1;
+            out[pos] = out[pos - x];
+            ++pos;
+            break;
+        case kTokenNearCopy:
+            ok = code(x) && code(y) && copyBack(size_t(x) + y, size_t(y) + 1, wide);
+            break;
+        case kTokenMidCopy:
+            ok = code(y) && nextLiteral(x) && copyBack(size_t(x) + y, size_t(y) + 1, wide);
+            break;
+        case kTokenFarCopy: {
+            uint32_t low = 0;
+            ok = code(x) && code(y) && nextLiteral(low) && copyBack(size_t(x) * 256 + low + y, size_t(y) + 1, wide);
+            break;
+        }
+        case kTokenShortRun:
+            ok = code(x) && copyLiterals(size_t(x) + kShortLiteralRunBias, wide);
+            break;
+        case kTokenLongRun:
+            ok = run < runLength && copyLiterals(size_t(runs[run++]) + kLongLiteralRunBias, wide);
+            break;
+        default:
+            break;
+        }
+        return ok ? 1 : -1;
+    };
+
+    for (;;) {
+        const int step = control.fastReady() ? decodeToken(std::true_type{}) : decodeToken(std::false_type{});
+        if (step < 0)
+            return false;
+        if (step == 0)
+            break;
+    }
+    return !control.broken() && pos == total;
+}
 
 } // namespace
 
@@ -280,82 +408,14 @@ bool decompressDataInto(const uint8_t* stream, size_t length, uint8_t* out, size
         return false;
     if (layout.controlLength < kGammaCountBytes)
         return false;
+    // Every symbol takes at least one bit.
     const size_t symbolCount = readBigEndian32(layout.control);
     if (symbolCount > (layout.controlLength - kGammaCountBytes) * 8)
         return false;
-    WorkBuffer controlMemory;
-    if (!controlMemory.allocate(symbolCount, vxgl::ALLOC_CATEGORY_OBJECT))
+    // The control symbols are decoded as the tokens consume them.
+    if (!decodeTokens(layout, stream + length, out, uint32_t(symbolCount)))
         return false;
-    uint32_t decodedSymbols = 0;
-    if (!gammaDecodeBytes(layout.control, layout.controlLength, controlMemory.data(), symbolCount, kControlBase,
-                          decodedSymbols))
-        return false;
-
-    ByteSource control(controlMemory.data(), decodedSymbols);
-    ByteSource literals(layout.literals, layout.literalLength);
-    ByteSource runs(layout.runs, layout.runLength);
-    const size_t total = layout.decodedLength;
-    size_t pos = 0;
-
-    auto copyBack = [&](size_t distance, size_t count) {
-        if (distance == 0 || distance > pos || count > total - pos)
-            return false;
-        uint8_t* dst = out + pos;
-        const uint8_t* src = dst - distance;
-        if (distance >= count) {
-            std::memcpy(dst, src, count);
-        } else {
-            for (size_t k = 0; k < count; ++k)
-                dst[k] = src[k];
-        }
-        pos += count;
-        return true;
-    };
-    auto copyLiterals = [&](size_t count) {
-        const uint8_t* bytes = nullptr;
-        if (count > total - pos || !literals.take(count, bytes))
-            return false;
-        std::memcpy(out + pos, bytes, count);
-        pos += count;
-        return true;
-    };
-
-    uint32_t kind = 0;
-    while (control.next(kind)) {
-        uint32_t x = 0, y = 0, z = 0;
-        bool ok = true;
-        switch (kind) {
-        case kTokenLiteral:
-            ok = copyLiterals(1);
-            break;
-        case kTokenShortCopy:
-            ok = control.next(x) && copyBack(x, 1);
-            break;
-        case kTokenNearCopy:
-            ok = control.next(x) && control.next(y) && copyBack(size_t(x) + y, size_t(y) + 1);
-            break;
-        case kTokenMidCopy:
-            ok = control.next(y) && literals.next(x) && copyBack(size_t(x) + y, size_t(y) + 1);
-            break;
-        case kTokenFarCopy:
-            ok = control.next(x) && control.next(y) && literals.next(z) &&
-                 copyBack(size_t(x) * 256 + z + y, size_t(y) + 1);
-            break;
-        case kTokenShortRun:
-            ok = control.next(x) && copyLiterals(size_t(x) + kShortLiteralRunBias);
-            break;
-        case kTokenLongRun:
-            ok = runs.next(x) && copyLiterals(size_t(x) + kLongLiteralRunBias);
-            break;
-        default:
-            break;
-        }
-        if (!ok)
-            return false;
-    }
-    if (pos != total)
-        return false;
-    decodedLength = total;
+    decodedLength = layout.decodedLength;
     if (extentOut != nullptr)
         *extentOut = layout.extent;
     return true;

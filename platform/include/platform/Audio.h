@@ -1,27 +1,106 @@
-// The audio output the sound library's device opens in place of the system's audio engine. The
-// headless output (the only one) accepts the device's voice graph and renders nothing; each device
-// step runs one 10 ms processing pass, which it counts. NERITH_AUDIO=off, or a failure a test
-// injects, makes opening fail as a machine without an output device would.
+// Where the audio engine's mix goes and how its passes are paced, with the aids tests use to
+// drive and observe it.
+//
+// The output is chosen by NERITH_AUDIO when an engine is created: unset or "null" mixes and
+// discards the result, "wav:<file>" also writes the mix to a 32-bit float WAV file, "off" offers
+// no output device (creating a mastering voice fails). NERITH_AUDIO_CHANNELS gives the device's
+// speaker layout: 2 (mask 0x3, the default), 6 (0x60F) or 8 (0x63F).
+//
+// Pacing: by default the engine thread runs one pass per 10 ms of the platform clock. Under
+// manual pacing passes run only when renderAudioPasses asks, still on the engine thread; a
+// started source voice whose queue ran dry before its end of stream makes the pass wait for a
+// submission (bounded) and, when none comes, counts an underrun.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/AudioEngine.h"
 
 namespace platform {
 
-struct AudioOutputDetails {
-    uint32_t channels = 8;
-    uint32_t channelMask = 0x63F; // front pair, centre, LFE, back pair, side pair
-    uint32_t sampleRate = 48000;
+enum class AudioOutputKind { off, null, wav };
+
+struct AudioDeviceShape {
+    uint32_t channels = 2;
+    uint32_t channelMask = 0x3;
 };
 
-// Opens the output of the device index (0 the default device). False when no output can be
-// opened; the output stays open until every open has been matched by closeAudioOutput.
-bool openAudioOutput(uint32_t deviceIndex, AudioOutputDetails* details);
-void closeAudioOutput();
-bool isAudioOutputOpen();
-// Runs one processing pass; answers the passes run since the output was opened.
-uint64_t runAudioPass();
-// Makes every later open fail (true) or work again (false).
+// The output NERITH_AUDIO asks for, and the WAV path when it is "wav:<file>".
+AudioOutputKind audioOutputKind(std::string* wavPath = nullptr);
+// The device's shape: a test's override, else NERITH_AUDIO_CHANNELS.
+AudioDeviceShape audioDeviceShape();
+// Tests: any channel count 1 to 8 with any mask; null restores the environment's choice.
+void setAudioDeviceShape(const AudioDeviceShape* shape);
+
+enum class AudioPacing { clock, manual };
+// Applies to engines initialised afterwards.
+void setAudioPacing(AudioPacing pacing);
+AudioPacing audioPacing();
+// Runs n passes on the engine thread of the newest live engine under manual pacing and waits
+// for them; answers the passes that ran (0 without such an engine).
+uint32_t renderAudioPasses(uint32_t n);
+
+// What the process's audio output did: filled while a mastering voice is open, kept afterwards.
+struct AudioRunSummary {
+    bool opened = false; // a mastering voice was created
+    AudioOutputKind kind = AudioOutputKind::null;
+    uint32_t channels = 0;
+    uint32_t sampleRate = 0;
+    uint64_t passes = 0;
+    float peak = 0.0f; // largest absolute output sample
+};
+AudioRunSummary audioRunSummary();
+void resetAudioRunSummary();
+
+// ---- test aids ----
+uint64_t audioPassCount();    // passes of the newest live engine
+uint64_t audioUnderrunCount(); // underruns of the newest live engine
+int32_t liveAudioVoices();    // over every engine
+int32_t liveAudioEngines();
+
+// The mastering voice's output, interleaved, from startAudioCapture on.
+void startAudioCapture();
+std::vector<float> takeAudioCapture();
+// A voice's output after its effects and volumes, interleaved, from tapAudioVoice on.
+void tapAudioVoice(IXAudio2Voice* voice);
+std::vector<float> takeAudioVoiceTap(IXAudio2Voice* voice);
+
+struct AudioVoiceSnapshot {
+    enum Kind { source, submix, mastering } kind = source;
+    uint32_t inputChannels = 0;
+    uint32_t outputChannels = 0; // after the effect chain
+    uint32_t inputSampleRate = 0;
+    uint32_t processingStage = 0;
+    float volume = 1.0f;
+    std::vector<float> channelVolumes;
+    struct Send {
+        IXAudio2Voice* destination = nullptr;
+        std::vector<float> matrix; // destination-major
+    };
+    std::vector<Send> sends;
+    struct Effect {
+        bool enabled = false;
+        uint32_t outputChannels = 0;
+        std::vector<uint8_t> parameters; // the block last set
+    };
+    std::vector<Effect> effects;
+    float frequencyRatio = 1.0f;
+    bool started = false;
+    uint32_t buffersQueued = 0;
+    uint64_t samplesPlayed = 0;
+};
+// False when the voice is not alive.
+bool snapshotAudioVoice(IXAudio2Voice* voice, AudioVoiceSnapshot* snapshot);
+
+// Injected failures: no output device (as NERITH_AUDIO=off); the nth voice created from now on
+// (0: none); every buffer submission; engine initialisation. Class creation: setComClassFailure.
 void setAudioOutputFailure(bool fail);
+void failAudioVoiceCreation(uint32_t nth);
+void setAudioSubmissionFailure(bool fail);
+void setAudioEngineFailure(bool fail);
+// Clears every injected failure (and the COM class failure) and the device shape override.
+void resetAudioFaults();
 
 } // namespace platform

@@ -16,4 +16,13 @@ CpuidResult cpuid(uint32_t leaf);
 using CpuidSource = CpuidResult (*)(uint32_t leaf);
 void setCpuidSource(CpuidSource source);
 
+// Processor features by the system's feature numbers, read from CPUID (so a test's processor
+// answers them too).
+constexpr uint32_t PF_MMX_INSTRUCTIONS_AVAILABLE = 3;
+constexpr uint32_t PF_XMMI_INSTRUCTIONS_AVAILABLE = 6;   // SSE
+constexpr uint32_t PF_3DNOW_INSTRUCTIONS_AVAILABLE = 7;
+constexpr uint32_t PF_XMMI64_INSTRUCTIONS_AVAILABLE = 10; // SSE2
+constexpr uint32_t PF_SSE3_INSTRUCTIONS_AVAILABLE = 13;
+bool IsProcessorFeaturePresent(uint32_t feature);
+
 } // namespace platform

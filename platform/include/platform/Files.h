@@ -125,6 +125,14 @@ bool WriteFile(FileHandle file, const void* buffer, uint32_t count, uint32_t* tr
                OVERLAPPED* overlapped);
 bool GetFileSizeEx(FileHandle file, int64_t* size);
 bool GetFileTime(FileHandle file, FILETIME* created, FILETIME* accessed, FILETIME* written);
+// Size and times of an open file from one query of the host.
+struct BY_HANDLE_FILE_INFORMATION {
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    uint64_t fileSize = 0;
+};
+bool GetFileInformationByHandle(FileHandle file, BY_HANDLE_FILE_INFORMATION* info);
 // Last access and last write are set; the host keeps no settable creation time, so a given
 // creation time is accepted and not stored.
 bool SetFileTime(FileHandle file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written);

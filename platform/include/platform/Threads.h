@@ -4,6 +4,7 @@
 // The engine and the game reach threads only through these calls.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -43,7 +44,17 @@ bool ResetEvent(Handle event);
 // Answers kWaitObject0 when the object is signalled (an auto-reset event is reset by the wait),
 // kWaitTimeout when the time ran out, kWaitFailed for a null handle.
 uint32_t WaitForSingleObject(Handle object, uint32_t milliseconds);
+// Waits until any of the objects is signalled and answers kWaitObject0 + its index (the lowest
+// index when several are), kWaitTimeout, or kWaitFailed for a null or empty list. Waiting for all
+// of them at once is not offered.
+uint32_t WaitForMultipleObjects(uint32_t count, const Handle* objects, uint32_t milliseconds);
 bool CloseHandle(Handle object);
+
+// ---- semaphores ----
+// A count between 0 and maximum; a wait takes one unit.
+Handle CreateSemaphore(int32_t initialCount, int32_t maximumCount);
+// Adds units; fails (count unchanged) when the maximum would be passed.
+bool ReleaseSemaphore(Handle semaphore, int32_t releaseCount, int32_t* previousCount);
 
 // ---- threads ----
 using ThreadEntry = uint32_t (*)(void* argument);
@@ -82,5 +93,16 @@ void DeleteCriticalSection(CRITICAL_SECTION* section);
 void EnterCriticalSection(CRITICAL_SECTION* section);
 bool TryEnterCriticalSection(CRITICAL_SECTION* section);
 void LeaveCriticalSection(CRITICAL_SECTION* section);
+
+// ---- condition variables ----
+struct CONDITION_VARIABLE {
+    std::condition_variable_any cv;
+};
+void InitializeConditionVariable(CONDITION_VARIABLE* variable);
+// Leaves the section (entered once by the caller), waits to be woken or for the time, enters it
+// again. False when the time ran out.
+bool SleepConditionVariableCS(CONDITION_VARIABLE* variable, CRITICAL_SECTION* section, uint32_t milliseconds);
+void WakeConditionVariable(CONDITION_VARIABLE* variable);
+void WakeAllConditionVariable(CONDITION_VARIABLE* variable);
 
 } // namespace platform

@@ -1,72 +1,57 @@
 // The audio-processing-object base of the sound library's effects, and the registration
 // properties each effect class hands it: class id, friendly name, a banner text, version, flags
 // and buffer counts, in the layout the audio engine reads. The records are complete before main
-// runs; the processing itself belongs to each effect.
+// runs. Every effect is built in memory its owner provides: the last Release destroys it in place
+// and leaves the memory to the owner. All process 32-bit float audio in place.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
-struct VxslClassId {
-    uint32_t data1;
-    uint16_t data2;
-    uint16_t data3;
-    uint8_t data4[8];
-};
+#include "platform/Xapo.h"
 
-struct VxslApoRegistrationProperties {
-    static constexpr int kTextLength = 256;
-    VxslClassId classId;
-    char16_t friendlyName[kTextLength];
-    char16_t banner[kTextLength];
-    uint32_t majorVersion;
-    uint32_t minorVersion;
-    uint32_t flags;
-    uint32_t minInputBufferCount;
-    uint32_t maxInputBufferCount;
-    uint32_t minOutputBufferCount;
-    uint32_t maxOutputBufferCount;
-};
+using VxslClassId = platform::GUID;
+using VxslApoRegistrationProperties = platform::XAPO_REGISTRATION_PROPERTIES;
 
 // Channel count, frame rate, bits per sample and buffer count must match; in-place processing
 // supported and required.
 inline constexpr uint32_t kVxslApoFlags = 0x3F;
 
-class CVxslFXBase {
-public:
-    explicit CVxslFXBase(const VxslApoRegistrationProperties* properties) : m_properties(properties) {}
-    virtual ~CVxslFXBase() = default;
-    const VxslApoRegistrationProperties* getRegistrationProperties() const { return m_properties; }
-
-private:
-    const VxslApoRegistrationProperties* m_properties;
+// Processor feature bits the device hands every effect (bit 3: SSE2, four-wide code paths).
+enum : uint32_t {
+    VXSL_CPU_MMX = 0x1,
+    VXSL_CPU_3DNOW = 0x2,
+    VXSL_CPU_SSE = 0x4,
+    VXSL_CPU_SSE2 = 0x8,
+    VXSL_CPU_SSE3 = 0x10,
 };
 
-class CVxslFXLevelMeter : public CVxslFXBase {
+class CVxslFXBase : public platform::CXAPOParametersBase {
 public:
-    CVxslFXLevelMeter();
-    static const VxslApoRegistrationProperties& registration();
+    CVxslFXBase(const VxslApoRegistrationProperties* properties, uint8_t* parameterBlocks, uint32_t parameterBytes,
+                bool producer, uint32_t processorFlags);
+
+    uint32_t Release() override;
+    platform::HRESULT LockForProcess(uint32_t inputCount,
+                                     const platform::XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS* inputs,
+                                     uint32_t outputCount,
+                                     const platform::XAPO_LOCKFORPROCESS_BUFFER_PARAMETERS* outputs) override;
+
+    const VxslApoRegistrationProperties* getRegistrationProperties() const {
+        return getRegistrationPropertiesInternal();
+    }
+    uint32_t lockedChannels() const { return m_channels; }
+
+protected:
+    // Chooses what the channel count needs once the format is locked.
+    virtual void onLocked() {}
+
+    uint32_t m_processorFlags;
+    uint16_t m_formatTag = 0;
+    uint32_t m_channels = 0;
+    uint32_t m_sampleRate = 0;
+    uint32_t m_blockAlign = 0;
 };
 
-class CVxslFXSimpleLimiter : public CVxslFXBase {
-public:
-    CVxslFXSimpleLimiter();
-    static const VxslApoRegistrationProperties& registration();
-};
-
-class CVxslFXParamEQ : public CVxslFXBase {
-public:
-    CVxslFXParamEQ();
-    static const VxslApoRegistrationProperties& registration();
-};
-
-class CVxslFXLevelDetector : public CVxslFXBase {
-public:
-    CVxslFXLevelDetector();
-    static const VxslApoRegistrationProperties& registration();
-};
-
-class CVxslFXBiquadFilter : public CVxslFXBase {
-public:
-    CVxslFXBiquadFilter();
-    static const VxslApoRegistrationProperties& registration();
-};
+// The largest absolute sample of a buffer (every channel and frame).
+float vxslPeak(const float* samples, uint32_t count);

@@ -1,7 +1,7 @@
 // What the sound library was asked: every flat call appends one entry with the object it was made
 // on, its numeric arguments in call order and its result. The log is the window tests and tools
-// use to see what the framework's players asked of the library while no audio is rendered. It
-// keeps the newest few thousand calls.
+// use to see what the framework's players asked of the library. It keeps the newest few thousand
+// calls.
 #pragma once
 
 #include <cstddef>

@@ -440,3 +440,56 @@ TEST_F(ZlibBlockTest, BlockHelpersSkipAndInflateSingleBlocks) {
     RecordingSource& cut = makeSource(std::vector<uint8_t>(stream.begin(), stream.begin() + 10));
     EXPECT_EQ(CZlibDecompressInputStream::skipBlocks(&cut, 1), -1);
 }
+
+namespace {
+
+// The workers' whole-buffer inflater must answer every block as the zlib form does: the bytes
+// inflated, or -1 for a block that is cut, damaged, too large for the output or not zlib at all.
+TEST(ZlibBlockInflaters, WholeBufferInflaterAnswersAsZlibDoes) {
+    const auto data = payload(kBlock);
+    const auto stream = blockStream(data);
+    const uint32_t length = uint32_t(stream[0]) | uint32_t(stream[1]) << 8 | uint32_t(stream[2]) << 16 |
+                            uint32_t(stream[3]) << 24;
+    const std::vector<uint8_t> block(stream.begin() + 4, stream.begin() + 4 + length);
+    auto edited = [&](size_t at, uint8_t value) {
+        std::vector<uint8_t> b = block;
+        b[at] = value;
+        return b;
+    };
+    std::vector<uint8_t> trailing = block;
+    trailing.insert(trailing.end(), {1, 2, 3});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> input;
+        uint32_t capacity;
+        int64_t expected;
+    };
+    const Case cases[] = {
+        {"whole block", block, kBlock, kBlock},
+        {"bytes after the stream are ignored", trailing, kBlock, kBlock},
+        {"output one byte short", block, kBlock - 1, -1},
+        {"cut before its check value", std::vector<uint8_t>(block.begin(), block.end() - 2), kBlock, -1},
+        {"damaged check value", edited(block.size() - 1, uint8_t(block.back() ^ 0x5A)), kBlock, -1},
+        {"header check fails", edited(1, uint8_t(block[1] ^ 0x01)), kBlock, -1},
+        {"not deflate", edited(0, 0x79), kBlock, -1},
+    };
+    void* inflater = vxgl::createZlibBlockInflater();
+    ASSERT_NE(inflater, nullptr);
+    std::vector<uint8_t> scratch(vxgl::kZlibArenaBytes);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> fromZlib(kBlock), fromWhole(kBlock);
+        const int64_t zlibAnswer = vxgl::inflateZlibBlock(c.input.data(), uint32_t(c.input.size()), fromZlib.data(),
+                                                          c.capacity, scratch.data(), uint32_t(scratch.size()));
+        const int64_t wholeAnswer =
+            vxgl::inflateZlibBlockWith(inflater, c.input.data(), uint32_t(c.input.size()), fromWhole.data(), c.capacity);
+        EXPECT_EQ(zlibAnswer, c.expected);
+        EXPECT_EQ(wholeAnswer, c.expected);
+        if (c.expected > 0) {
+            EXPECT_EQ(fromWhole, data);
+        }
+    }
+    vxgl::releaseZlibBlockInflater(inflater);
+}
+
+} // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,8 @@
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
-#include "event/Chara.h"
+#include "data/PartyData.h"
+#include "event/chara/CharaRegistry.h"
 #include "platform/Crt.h"
 #include "save/PartyMember.h"
 #include "save/UserDataParty.h"
@@ -80,11 +82,28 @@ inline std::vector<Chara*>& createdModels() {
     static std::vector<Chara*> models;
     return models;
 }
-inline Chara* recordChara(int32_t charaId) {
-    Chara* model = new Chara(charaId);
+// A model that counts its updates and the time they carried.
+class RecordedChara final : public Chara {
+public:
+    using Chara::Chara;
+    void animateIfActive(float dt) override {
+        Chara::animateIfActive(dt);
+        m_animatedTime += dt;
+        m_updates.fetch_add(1, std::memory_order_relaxed);
+    }
+    float getAnimatedTime() const { return m_animatedTime; }
+    int32_t getUpdateCount() const { return m_updates.load(std::memory_order_relaxed); }
+
+private:
+    float m_animatedTime = 0.0f;
+    std::atomic<int32_t> m_updates{0};
+};
+inline Chara* recordChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+    Chara* model = new RecordedChara(charaId, baseId);
     createdModels().push_back(model);
     return model;
 }
+inline const RecordedChara* recorded(const Chara* model) { return dynamic_cast<const RecordedChara*>(model); }
 
 // The state of an id that ends the battle once its update has run a given number of times.
 class EndingState final : public BtlState {
@@ -103,9 +122,13 @@ protected:
         TableFileTest::SetUp();
         ASSERT_TRUE(writeDemoEnemyTables(demoSink()));
         ASSERT_TRUE(EnemyXml::getInstance()->loadAll());
+        // The party records give the members their own characters (resident characters are
+        // shared by id).
+        ASSERT_TRUE(writeDemoPartyTables(demoSink()));
+        ASSERT_TRUE(PartyData::getInstance()->loadPartyData());
         platform::srand(kSeed);
         BtlCharaMgr::setJobManagerFactory(&createSyncJobManager, &destroySyncJobManager);
-        setCharaFactory(&recordChara);
+        setCharaCreateFunction(&recordChara);
         createdModels().clear();
         UserDataParty::reset();
         for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
@@ -125,7 +148,11 @@ protected:
         destroyGameObject(manager);
         for (int32_t id = 0; id < BtlStateMgr::kStateIdCount; ++id)
             BtlStateMgr::registerStateCreator(id, nullptr);
-        setCharaFactory(nullptr);
+        setCharaCreateFunction(nullptr);
+        clearAllCharaLists();
+        // The database and the party records were made on this test's heaps.
+        CharaDataTable::destroy();
+        PartyData::releaseInstance();
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
         BtlBossTable::releaseInstance();
         UserDataParty::reset();

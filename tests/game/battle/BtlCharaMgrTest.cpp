@@ -250,9 +250,9 @@ TEST_F(BtlCharaMgrTest, EveryModelIsAnimatedOncePerUpdateOnTheWorkers) {
     charas().update(0.25f);
     for (BtlChara* chara : charas().getCharas()) {
         const int32_t expected = chara == still ? 0 : 2;
-        EXPECT_EQ(chara->getModel()->getUpdateCount(), expected);
+        EXPECT_EQ(btltest::recorded(chara->getModel())->getUpdateCount(), expected);
     }
-    EXPECT_FLOAT_EQ(charas().getCharas()[0]->getModel()->getAnimatedTime(), 0.75f);
+    EXPECT_FLOAT_EQ(btltest::recorded(charas().getCharas()[0]->getModel())->getAnimatedTime(), 0.75f);
     EXPECT_EQ(static_cast<btltest::SyncJobManager*>(charas().getJobManager())->executes, 3);
 }
 

@@ -246,7 +246,7 @@ TEST_F(GameModeBattleTest, SlowMotionHalvesTheFrameTimeOfEverything) {
     battle->update(0.5f);
     ASSERT_GT(charas().getCount(), 0);
     for (BtlChara* chara : charas().getCharas())
-        EXPECT_FLOAT_EQ(chara->getModel()->getAnimatedTime(), 0.25f);
+        EXPECT_FLOAT_EQ(btltest::recorded(chara->getModel())->getAnimatedTime(), 0.25f);
 }
 
 TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {

@@ -30,6 +30,7 @@
 #include "core/PeripheralTableEntries.h"
 #include "core/SequenceGameMode.h"
 #include "core/TernApp.h"
+#include "event/chara/CharaRegistry.h"
 #include "core/Title.h"
 #include "core/TitleMenuCtrl.h"
 #include "data/PartyData.h"
@@ -72,6 +73,8 @@ protected:
         app.getProfile().setPath(folder.file("NRsetting.ini").c_str());
     }
     void TearDown() override {
+        // Characters a started game put in the registry go before the framework that built them.
+        clearAllCharaLists();
         if (m_initialized) {
             app.requestQuit();
             app.finalizeFramework();

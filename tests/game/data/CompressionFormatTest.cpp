@@ -2,7 +2,9 @@
 // streams whose sizes and parameters do not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 
 #include "CodecTestSupport.h"
 #include "data/AlphabetCode.h"
@@ -234,6 +236,166 @@ TEST(TokenFormat, RejectsInconsistentStreams) {
         size_t decoded = 0;
         EXPECT_FALSE(decompressData(buffer.data(), c.stream.size(), c.capacity, decoded));
         EXPECT_EQ(buffer, before);
+    }
+}
+
+// The token table read literally: every byte copied on its own, every parameter checked. The
+// decoder's wide copies and literal runs must give the same bytes and the same refusals.
+bool referenceDecode(const Bytes& stream, size_t capacity, Bytes& out) {
+    size_t at = 0;
+    auto section = [&](const uint8_t*& body, size_t& size) {
+        if (stream.size() - at < 4)
+            return false;
+        size = readBigEndian32(stream.data() + at);
+        at += 4;
+        if (size > stream.size() - at)
+            return false;
+        body = stream.data() + at;
+        at += size;
+        return true;
+    };
+    if (stream.size() < 4)
+        return false;
+    const size_t total = readBigEndian32(stream.data());
+    at = 4;
+    const uint8_t *coded = nullptr, *lit = nullptr, *run = nullptr;
+    size_t codedSize = 0, litSize = 0, runSize = 0;
+    if (!section(coded, codedSize) || !section(lit, litSize) || !section(run, runSize) || total > capacity ||
+        codedSize < 4)
+        return false;
+    Bytes control(readBigEndian32(coded));
+    uint32_t count = 0;
+    if (!gammaDecodeBytes(coded, codedSize, control.data(), control.size(), 1, count))
+        return false;
+    size_t c = 0, l = 0, r = 0;
+    out.clear();
+    auto next = [](const uint8_t* s, size_t size, size_t& i, uint32_t& v) {
+        if (i >= size)
+            return false;
+        v = s[i++];
+        return true;
+    };
+    auto back = [&](size_t distance, size_t n) {
+        if (distance == 0 || distance > out.size() || n > total - out.size())
+            return false;
+        for (size_t k = 0; k < n; ++k)
+            out.push_back(out[out.size() - distance]);
+        return true;
+    };
+    auto literals = [&](size_t n) {
+        if (n > total - out.size() || n > litSize - l)
+            return false;
+        out.insert(out.end(), lit + l, lit + l + n);
+        l += n;
+        return true;
+    };
+    uint32_t kind = 0;
+    while (next(control.data(), count, c, kind)) {
+        uint32_t x = 0, y = 0, z = 0;
+        bool ok = true;
+        switch (kind) {
+        case 1: ok = literals(1); break;
+        case 2: ok = next(control.data(), count, c, x) && back(x, 1); break;
+        case 3: ok = next(control.data(), count, c, x) && next(control.data(), count, c, y) && back(x + y, y + 1); break;
+        case 4: ok = next(control.data(), count, c, y) && next(lit, litSize, l, x) && back(x + y, y + 1); break;
+        case 5:
+            ok = next(control.data(), count, c, x) && next(control.data(), count, c, y) && next(lit, litSize, l, z) &&
+                 back(x * 256 + z + y, y + 1);
+            break;
+        case 6: ok = next(control.data(), count, c, x) && literals(x + 8); break;
+        case 7: ok = next(run, runSize, r, x) && literals(x + 14); break;
+        default: break;
+        }
+        if (!ok)
+            return false;
+    }
+    return out.size() == total;
+}
+
+TEST(TokenFormat, DecoderMatchesTheTokenTableOnRandomStreams) {
+    std::mt19937 random(77);
+    auto pick = [&](uint32_t n) { return uint32_t(random() % n); };
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        // Tokens of every kind, with short distances (overlapping copies among them), runs of single
+        // literals and long runs, so that wide and byte-wise copies meet near the output's end.
+        Bytes control, literals, runs;
+        size_t produced = 0;
+        const int tokens = 1 + int(pick(round % 4 == 0 ? 12 : 300));
+        for (int t = 0; t < tokens; ++t) {
+            const uint32_t kind = produced < 2 ? 7 : 1 + pick(8);
+            control.push_back(uint8_t(kind));
+            const uint32_t reach = uint32_t(std::min<size_t>(produced, 600));
+            switch (kind) {
+            case 1: literals.push_back(uint8_t(random())); produced += 1; break;
+            case 2: control.push_back(uint8_t(1 + pick(std::min<uint32_t>(reach, 7)))); produced += 1; break;
+            case 3: case 4: {
+                const uint32_t n = pick(std::min<uint32_t>(reach, 64));
+                const uint32_t a = pick(std::min<uint32_t>(reach - n, 255) + 1);
+                if (kind == 3) {
+                    control.push_back(uint8_t(a));
+                    control.push_back(uint8_t(n));
+                } else {
+                    control.push_back(uint8_t(n));
+                    literals.push_back(uint8_t(a));
+                }
+                produced += n + 1;
+                break;
+            }
+            case 5: {
+                const uint32_t n = pick(std::min<uint32_t>(reach, 40));
+                const uint32_t a = pick(reach - n + 1);
+                control.push_back(uint8_t(a / 256));
+                control.push_back(uint8_t(n));
+                literals.push_back(uint8_t(a % 256));
+                produced += n + 1;
+                break;
+            }
+            case 6: {
+                const uint32_t n = pick(6);
+                control.push_back(uint8_t(n));
+                for (uint32_t k = 0; k < n + 8; ++k)
+                    literals.push_back(uint8_t(random()));
+                produced += n + 8;
+                break;
+            }
+            case 7: {
+                const uint32_t n = pick(256);
+                runs.push_back(uint8_t(n));
+                for (uint32_t k = 0; k < n + 14; ++k)
+                    literals.push_back(uint8_t(random()));
+                produced += n + 14;
+                break;
+            }
+            default: break;
+            }
+        }
+        // Most streams are whole; some lose literals or control symbols at the end or claim
+        // another length, and must then be refused alike.
+        uint32_t decodedLength = uint32_t(produced);
+        switch (round % 5) {
+        case 1: if (!literals.empty()) literals.pop_back(); break;
+        case 2: decodedLength += round % 2 == 0 ? 1 : uint32_t(-1); break;
+        case 3: control.resize(control.size() - std::min<size_t>(control.size(), 1 + pick(3))); break;
+        default: break;
+        }
+        const Bytes stream = makeStream(decodedLength, control, literals, runs);
+        Bytes expected;
+        const bool expectedOk = referenceDecode(stream, produced + 64, expected);
+        bool ok = false;
+        const Bytes decoded = decodeStream(stream, produced + 64, ok);
+        ASSERT_EQ(ok, expectedOk);
+        if (ok) {
+            ASSERT_EQ(decoded, expected);
+        }
+        // With the exact capacity, a wide copy must not spill into the guard bytes behind it.
+        if (expectedOk) {
+            Bytes guarded(expected.size() + 32, 0xAB);
+            size_t length = 0;
+            ASSERT_TRUE(decompressDataInto(stream.data(), stream.size(), guarded.data(), expected.size(), length));
+            ASSERT_EQ(Bytes(guarded.begin(), guarded.begin() + long(length)), expected);
+            ASSERT_EQ(Bytes(guarded.begin() + long(length), guarded.end()), Bytes(32, 0xAB));
+        }
     }
 }
 

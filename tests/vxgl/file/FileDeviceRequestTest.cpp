@@ -3,6 +3,7 @@
 #include "FileDeviceTestSupport.h"
 
 #include <cstring>
+#include <vector>
 #include <thread>
 
 using namespace vxgl;
@@ -63,6 +64,16 @@ TEST_F(RequestTest, ReadsClipAtTheEndAndMoveThePosition) {
     EXPECT_EQ(m_device->getHandleInfo(handle, &info), kFileOk);
     EXPECT_STREQ(info.path, "ROOT:/file.bin");
     EXPECT_EQ(info.size, 1000u);
+    // The open file's dates are the ones the path's status gives (local time, to the second); the
+    // access time is left out, since the reads above may have moved it.
+    S_FILE_INFO status;
+    ASSERT_EQ(m_device->getStatus("ROOT:/file.bin", &status), kFileOk);
+    auto fields = [](const S_FILE_DATE_TIME& t) {
+        return std::vector<int>{t.year, t.month, t.day, t.hour, t.minute, t.second};
+    };
+    EXPECT_GE(info.written.year, 2000);
+    EXPECT_EQ(fields(info.written), fields(status.written));
+    EXPECT_EQ(fields(info.created), fields(status.created));
     EXPECT_EQ(m_device->close(&handle, false), kFileOk);
     EXPECT_EQ(handle, 0u);
 }

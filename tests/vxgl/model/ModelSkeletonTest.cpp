@@ -209,3 +209,23 @@ TEST(ModelSkeleton, EulerTranslationAndZRotation) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelSkeleton, TheMaterialListCountsOneGroupPerMaterial) {
+    vxgl::S_MODEL_DATA_DESC desc;
+    desc.nodes.resize(1);
+    desc.parameterBlocks = {{{"ccrMCol", 0, {1.0f, 1.0f, 1.0f, 1.0f}}},
+                            {{"ccrMCol", 0, {0.5f, 0.5f, 0.5f, 1.0f}}, {"gloss", 0, {2.0f}}}};
+    vxgl::CModelData* data = vxgl::CModelData::create(desc);
+    ASSERT_NE(data, nullptr);
+    const vxgl::ModelDataTable* materials = data->getMaterialList();
+    ASSERT_NE(materials, nullptr);
+    uint32_t count = 0;
+    std::memcpy(&count, materials, sizeof(count)); // the list's first word
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(materials->groups[1]->recordCount, 2u);
+    data->release();
+}
+
+} // namespace

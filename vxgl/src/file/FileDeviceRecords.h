@@ -43,6 +43,12 @@ struct alignas(64) S_FILE_COMMAND {
     S_FILE_DATE_TIME created;
     S_FILE_DATE_TIME written;
     S_FILE_DATE_TIME accessed;
+    // A native file keeps the host's times as read at open instead, and they are turned into
+    // local dates only when asked for: the conversion costs more than the rest of a small open.
+    bool hostTimes = false;
+    platform::FILETIME hostCreated;
+    platform::FILETIME hostWritten;
+    platform::FILETIME hostAccessed;
     uint64_t fileSize = 0;
     uint64_t callbackPosition = 0;
     uint32_t media = 0;

@@ -590,17 +590,15 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
         platform::FileHandle file = platform::CreateFileW(native, access, share, creation, platform::kFileAttributeNormal);
         if (file == platform::kInvalidFileHandle)
             return filetext::resultFromError(platform::GetLastError());
-        int64_t size = 0;
-        platform::FILETIME created;
-        platform::FILETIME accessed;
-        platform::FILETIME written;
-        const bool createdEmpty = create && (flags & kOpenKeep) == 0;
-        if ((!createdEmpty && !platform::GetFileSizeEx(file, &size)) ||
-            !platform::GetFileTime(file, &created, &accessed, &written)) {
+        platform::BY_HANDLE_FILE_INFORMATION information;
+        if (!platform::GetFileInformationByHandle(file, &information)) {
             const uint32_t error = platform::GetLastError();
             platform::CloseFileHandle(file);
             return filetext::resultFromError(error);
         }
+        // A file created afresh is empty whatever the host says.
+        const bool createdEmpty = create && (flags & kOpenKeep) == 0;
+        const int64_t size = createdEmpty ? 0 : int64_t(information.fileSize);
         if (cancelled(request)) {
             platform::CloseFileHandle(file);
             return kFileErrCancelled;
@@ -608,9 +606,10 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
         {
             CFileLockGuard guard(command->lock);
             command->nativeHandle = file;
-            command->created = toDateTime(created);
-            command->accessed = toDateTime(accessed);
-            command->written = toDateTime(written);
+            command->hostTimes = true;
+            command->hostCreated = information.ftCreationTime;
+            command->hostAccessed = information.ftLastAccessTime;
+            command->hostWritten = information.ftLastWriteTime;
             command->fileSize = uint64_t(size);
         }
         CFileLockGuard guard(request->lock);
@@ -662,6 +661,7 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
             command->callbackOpen = true;
             command->callbackPosition = 0;
             command->fileSize = size;
+            command->hostTimes = false;
             command->created = times[0];
             command->written = times[1];
             command->accessed = times[2];

@@ -927,9 +927,9 @@ int32_t CFileDevice::getHandleInfo(uint64_t handle, S_FILE_INFO* info) {
         info->size = request->state == kRequestWritePending
                          ? std::max(request->size, request->position + request->remaining)
                          : request->size;
-        info->created = command->created;
-        info->written = command->written;
-        info->accessed = command->accessed;
+        info->created = command->hostTimes ? toDateTime(command->hostCreated) : command->created;
+        info->written = command->hostTimes ? toDateTime(command->hostWritten) : command->written;
+        info->accessed = command->hostTimes ? toDateTime(command->hostAccessed) : command->accessed;
         if (command->kind == kCommandCallback) {
             filetext::copy(path, kFilePathCapacity, command->path);
         } else if (!request->isSubRange && command->mount != nullptr) {

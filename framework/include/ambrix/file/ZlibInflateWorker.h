@@ -1,7 +1,10 @@
 // The inflate workers of the zlib block stream: one record per worker (its two buffers inside the
-// stream's work memory, its thread and its hand-off state), the thread body that inflates one
-// block per request, and the block inflater itself, which serves zlib's allocations from a small
-// fixed arena so that no heap is touched after the stream is created.
+// stream's work memory, its thread, its whole-buffer inflater and its hand-off state), the thread
+// body that inflates one block per request, and the block inflaters. Workers inflate with
+// libdeflate, which decodes a whole block held in memory about twice as fast as zlib's streaming
+// inflate; its decompressor is allocated once when the stream is created. The zlib form, which
+// serves zlib's allocations from a small fixed arena, stays for callers that bring only scratch
+// memory. Neither touches a heap after the stream is created.
 #pragma once
 
 #include "vxgl/system/SimpleThread.h"
@@ -34,6 +37,8 @@ struct S_ZLIB_INFLATE_WORKER {
     int32_t inputCapacity = 0;
     uint32_t compressedLength = 0;
     uint32_t outputCapacity = 0;
+    // Whole-buffer inflater of this worker; null makes the worker inflate with zlib.
+    void* inflater = nullptr;
     std::atomic<int32_t> state{kZlibWorkerIdle};
 
     bool usedUp() const { return cursor >= end; }
@@ -45,6 +50,14 @@ struct S_ZLIB_INFLATE_WORKER {
 int64_t inflateZlibBlock(const uint8_t* input, uint32_t length, uint8_t* output, uint32_t capacity, void* scratch,
                          uint32_t scratchBytes);
 
+// A whole-buffer inflater for inflateZlibBlockWith, or null when no memory can be had; released
+// with releaseZlibBlockInflater (null is ignored).
+void* createZlibBlockInflater();
+void releaseZlibBlockInflater(void* inflater);
+// The same answer as inflateZlibBlock, from the inflater instead of zlib and an arena.
+int64_t inflateZlibBlockWith(void* inflater, const uint8_t* input, uint32_t length, uint8_t* output,
+                             uint32_t capacity);
+
 // Thread body of one worker; argument is its record. Inflates the record's input whenever woken in
 // the inflate state, and ends when woken in the quit state.
 uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument);
@@ -53,7 +66,9 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument);
 // to idle); false while it inflates or is being asked to quit.
 bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
 // Waits until pollZlibWorker holds, waking the thread and yielding meanwhile: a wake can reach a
-// thread before it first waits, so it is repeated until the worker answers.
+// thread before it first waits, so it is repeated until the worker answers. Blocking on an event
+// instead was measured slower on two loaded processors: a sleeping consumer or worker waits for
+// the scheduler, a yielding one does not.
 void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
 
 } // namespace vxgl

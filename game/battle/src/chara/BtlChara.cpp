@@ -15,8 +15,8 @@
 #include "save/PartyDataManager.h"
 #include "battle/BtlSupportChara.h"
 #include "core/GameObjectHeap.h"
-#include "event/Chara.h"
 #include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaRegistry.h"
 
 namespace {
 
@@ -212,7 +212,7 @@ bool BtlChara::setupModel() {
 void BtlChara::createModel(int32_t charaId, bool hidden) {
     if (m_model != nullptr && m_body == nullptr)
         destroyChara(m_model);
-    m_model = createChara(charaId);
+    m_model = createChara(charaId, nullptr);
     m_modelNo = getCharaBaseIndex(charaId);
     if (m_model != nullptr && hidden) {
         m_model->setVisible(false);
@@ -565,5 +565,5 @@ void BtlChara::fadeModelColor(const Vector4& color, float seconds, int32_t curve
 
 void BtlChara::changeModelMotion(int32_t motion, float blend) {
     if (m_model != nullptr)
-        m_model->changeMotion(motion, blend);
+        m_model->playMotion(motion, -1, blend, false);
 }

@@ -23,7 +23,7 @@
 #include "battle/data/BtlSetupData.h"
 #include "core/GameObjectHeap.h"
 #include "data/EnemyXml.h"
-#include "event/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
 
@@ -89,8 +89,6 @@ bool BtlCharaMgr::update(float dt) {
 }
 
 void BtlCharaMgr::destroyChara(BtlChara* chara) {
-    if (Chara* model = chara->getModel(); model != nullptr && chara->getBody() == nullptr)
-        model->setRegistered(false);
     destroyGameObject(chara);
 }
 
@@ -128,11 +126,7 @@ bool BtlCharaMgr::addChara(BtlChara* chara) {
 }
 
 bool BtlCharaMgr::addCharaToScene(BtlChara* chara) {
-    if (!addChara(chara))
-        return false;
-    if (chara->getModel() != nullptr)
-        chara->getModel()->setRegistered(true);
-    return true;
+    return addChara(chara);
 }
 
 int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
@@ -183,8 +177,8 @@ BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
     }
     monster->setPlacementNo(allocatePlacementNo());
     if (Chara* model = monster->getModel()) {
-        model->changeMotion(0, 0.0f);
-        model->randomizeMotionPhase();
+        model->playMotion(0, -1, 0.0f, false);
+        model->m_motion.randomizeStartFrame();
     }
     // The parts are looked up by the index asked for, not the one built.
     spawnBossParts(enemyIndex, monster, true);
@@ -653,9 +647,6 @@ void BtlCharaMgr::showAllForResult() {
 
 void BtlCharaMgr::setupBattleStart() {
     publishPartyMaxima();
-    for (BtlChara* chara : m_charas) {
-        if (chara->getModel() != nullptr && chara->getBody() == nullptr)
-            chara->getModel()->setRegistered(true);
+    for (BtlChara* chara : m_charas)
         chara->setModelVisible(true);
-    }
 }

@@ -5,7 +5,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "event/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "vxgl/math/Random.h"
 
 namespace {

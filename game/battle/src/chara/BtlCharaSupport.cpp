@@ -1,7 +1,7 @@
 // The support member's body.
 #include "battle/chara/BtlCharaSupport.h"
 
-#include "event/Chara.h"
+#include "event/chara/CharaRegistry.h"
 
 bool BtlCharaSupport::setupModel() {
     Chara* model = getModel();
@@ -10,7 +10,7 @@ bool BtlCharaSupport::setupModel() {
     const bool loaded = model->isLoaded();
     if (!loaded || isModelReady())
         return loaded;
-    model->changeMotion(0, 0.0f);
+    model->playMotion(0, -1, 0.0f, false);
     model->setColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
     setModelReady(true);
     return true;

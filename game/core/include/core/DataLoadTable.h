@@ -58,6 +58,9 @@ public:
     // reach or that failed.
     static int32_t getLoadedEntryCount();
     static int32_t getInstalledEntryCount();
+    // Milliseconds the last loadAll took on its thread, start of the queue and pauses included;
+    // -1 before one has run through or when it stopped early.
+    static int64_t getLoadMilliseconds();
     // Entry 0; runs once (later calls answer true). False when a file cannot be read or holds a
     // malformed row, or on a quit request.
     static bool loadShaderParams();
@@ -79,5 +82,6 @@ public:
     static bool readShaderTableRows(const tinyxml2::XMLElement* root, std::vector<ShaderManager::TableRow>& rows);
 
 private:
+    static bool loadEntries();
     static void reportFailedEntry(int32_t index);
 };

@@ -23,9 +23,10 @@ public:
     // Re-reads keyboard and pad and clears the pressed and released edges.
     virtual void flushInput();
     // Destroys every event character of a character list and empties it.
-    virtual void clearCharaList(int32_t list) {}
-    // Makes a character list the active one.
-    virtual void setCharaListActive(int32_t list, bool flag, int32_t a, int32_t b) {}
+    virtual void clearCharaList(int32_t list);
+    // Builds a character list of the character registry, or marks it to be built later (defer);
+    // onlyIfEmpty non-zero leaves a list that holds characters as it is; base is a base id or -1.
+    virtual void setCharaListActive(int32_t list, bool defer, int32_t onlyIfEmpty, int32_t base);
     // The button-help bar's per-frame update (which opens its frame) and draw, when the bar exists.
     virtual void updateButtonHelp(float dt);
     virtual void drawButtonHelp();

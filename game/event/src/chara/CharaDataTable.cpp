@@ -709,7 +709,11 @@ void CharaDataTable::buildModelFileList(int32_t motionSet) {
         if (name.find(kModelFileSuffix) != std::string::npos)
             continue;
         CharaModelFile file;
-        file.fileName = name.size() > kResAliasLength ? name.substr(kResAliasLength) : std::string();
+        // Archive matches come as "RES:" paths, disk entries as bare names in the prefix's folder.
+        if (name.rfind(ambrix::kAliasRes, 0) == 0)
+            file.fileName = name.size() > kResAliasLength ? name.substr(kResAliasLength) : std::string();
+        else
+            file.fileName = prefix.substr(0, prefix.find_last_of('/') + 1) + name;
         file.motionNo = motionNumberOfFileName(name);
         file.isBaseMotion = m_baseMotions.count(file.motionNo) != 0;
         list.files.push_back(std::move(file));

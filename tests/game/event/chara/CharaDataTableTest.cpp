@@ -311,7 +311,7 @@ TEST_F(CharaDataTableTest, ModelFilesAndExpressionsAreFoundOnDisk) {
     EXPECT_FLOAT_EQ(list->skeletonBase, 1.25f);
     ASSERT_EQ(list->files.size(), 2u) << "the model file itself is not listed";
     for (const CharaModelFile& file : list->files) {
-        EXPECT_EQ(file.fileName.find("RES:"), std::string::npos) << file.fileName;
+        EXPECT_EQ(file.fileName.find("Character/Pc00/pc00_0"), 0u) << file.fileName;
         EXPECT_EQ(file.isBaseMotion, file.motionNo == 101) << file.fileName;
     }
     EXPECT_EQ(table().getModelFileList(1), nullptr) << "no files: nothing cached";

@@ -142,6 +142,8 @@ public:
     void destroySelf() override { delete this; }
 
     ModelDataTable* getDataTable() const { return m_table; }
+    // The material list: the parameter table, one group per material, its first word the count.
+    const ModelDataTable* getMaterialList() const { return m_table; }
     // Replaces the table; the caller owns both the old and the new one.
     void setDataTable(ModelDataTable* table) { m_table = table; }
 

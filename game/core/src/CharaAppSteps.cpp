@@ -1,0 +1,52 @@
+// The character registry in the application's start-up (its lists created), loading (the NPC
+// list built on the loading thread) and shut-down (every resident character deleted).
+#include "core/CharaAppSteps.h"
+
+#include "core/AppSteps.h"
+#include "event/chara/CharaRegistry.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataParty.h"
+
+namespace {
+
+CharaListCounts g_charaListCounts;
+
+bool createCharaLists() {
+    initCharaRegistry();
+    return true;
+}
+
+// Builds the NPC list; the loading thread runs it once the data tables are loaded.
+bool buildNpcCharaList() {
+    setCharaListActive(kCharaListNpcs, false, false, -1);
+    return true;
+}
+
+bool releaseCharaLists() {
+    g_charaListCounts.master = int32_t(getCharaListSize(kCharaListMaster));
+    g_charaListCounts.party = int32_t(getCharaListSize(kCharaListParty));
+    g_charaListCounts.classmates = int32_t(getCharaListSize(kCharaListClassmates));
+    g_charaListCounts.npcs = int32_t(getCharaListSize(kCharaListNpcs));
+    g_charaListCounts.recorded = true;
+    finalCharaRegistry();
+    return true;
+}
+
+// A member joined the squad: the party list is built again when next needed.
+void markPartyListPending() {
+    setCharaListActive(kCharaListParty, true, false, -1);
+}
+
+} // namespace
+
+void installCharaAppSteps() {
+    setAppStep(APP_STEP_CREATE_CHARA_LISTS, &createCharaLists);
+    setAppStep(APP_STEP_DEACTIVATE_EVENT_CHARA_LIST, &buildNpcCharaList);
+    setAppStep(APP_STEP_RELEASE_CHARA_LISTS, &releaseCharaLists);
+    UserDataParty::setSquadJoinedHook(&markPartyListPending);
+    CharaDataTable::setEventPlayedQuery(&UserDataEvent::isExecuted);
+}
+
+const CharaListCounts& getCharaListCountsAtRelease() {
+    return g_charaListCounts;
+}

@@ -1,0 +1,279 @@
+// The game's character model object: a framework character built from the character database's
+// rows (sizes, model, texture, face and neck files, motion sets), with the motion player the game
+// adds on top of the framework's controller (motion-number mapping, the multi-motion loop,
+// expressions, motion-synced sounds), rotation, scale and motion-speed curves, a position mover,
+// and the node and weapon characters it carries. Events, the field, battle and the menus obtain
+// characters from the registry (CharaRegistry.h) and give them back there; nothing else builds one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ambrix/Model/AXCharacterBase.h"
+#include "ambrix/curve/AXCurve.h"
+#include "data/SkinClothExtensionCore.h"
+#include "event/chara/CharaDataTable.h"
+#include "vxgl/math/Vector.h"
+
+namespace vxgl {
+class CScene;
+}
+
+// What a character's position mover must offer; the event movers implement it. Owned by the
+// character once given to it.
+class CharaMover {
+public:
+    virtual ~CharaMover() = default;
+    // Advances the move by dt; true while it runs.
+    virtual bool update(float dt) = 0;
+    virtual bool isMoving() const = 0;
+    virtual Vector3 getPosition() const = 0;
+    // The rotation the move turns the character to; false when it does not turn it.
+    virtual bool getTurnTarget(Vector3& target) const = 0;
+};
+
+class Chara : public ambrix::AXCharacterBase, public SkinClothCharacter {
+public:
+    // Turns asked by a move run at this speed.
+    static constexpr float kTurnDegreesPerSecond = 500.0f;
+    static constexpr int32_t kPartsChangeGroups = 6;
+    static constexpr int32_t kMotionSetSlots = 4;
+    // Load tags of the model requests: party slots 1 and 2, everyone else.
+    static constexpr int32_t kLoadTagPartner = 0xFF01;
+    static constexpr int32_t kLoadTagDefault = 0x1234;
+    // Base whose motions 3000..3999 of the plain division play as 0..999.
+    static constexpr int32_t kMappedMotionBase = 3;
+    static constexpr int32_t kMappedMotionFirst = 3000;
+    static constexpr int32_t kMappedMotionEnd = 4000;
+
+    struct QueuedMotion {
+        int32_t motion = -1;
+        int32_t division = -1;
+        float blend = 0.0f;
+    };
+
+    // A character of no files: create builds the database's ones, tests and tools use it bare.
+    explicit Chara(int32_t charaId = -1, int32_t baseId = -1);
+    ~Chara() override;
+
+    // Builds a character of the database and requests its files; builds and sets it up under the
+    // scene unless noSetup (the owner then calls build and completeSetup itself).
+    static Chara* create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::CScene* scene,
+                         int32_t weapon, bool noSetup);
+
+    // ---- the character's own operations ----
+    virtual ambrix::RenderManager* getRenderer() { return m_renderer; }
+    // Returns the character to its just-constructed state; its files and motion table stay.
+    virtual void releaseAll();
+    // Recomputes the world transform when the model marks it stale.
+    virtual void updateTransform();
+    virtual void onAnimate(float dt);
+
+    // Waits for the requested files and builds the model objects under the scene (also on a
+    // character that is reused).
+    void build(vxgl::CScene* scene);
+    // Once per character until releaseAll: marks the set-up done.
+    Chara* completeSetup();
+    bool isSetupDone() const { return m_setupDone; }
+    bool isModelBuilt() const { return m_loaded.load(); }
+    // Bit 0: the framework's build finished.
+    int32_t getBuildFlags() const { return m_buildFlags; }
+    // Every mesh group shown again.
+    void resetDefaultMeshGroups();
+    // The master's backpack group follows event flag 17.
+    void updateBackpackPart();
+    // The texture file asked for (empty when none) and the face and neck motions found on disk.
+    const std::string& getRequestedTexture() const { return m_requestedTexture; }
+    bool hasFacialMotion() const { return m_facialMotion != nullptr; }
+    bool hasNeckMotion() const { return m_neckMotion != nullptr; }
+
+    // ---- framework operations ----
+    using AXModelBase::update;
+    void addToRenderer(ambrix::RenderManager* renderer) override;
+    void removeFromRenderer(ambrix::RenderManager* renderer) override;
+    // The per-frame update: motion queue, mover, curves, the framework's animation, node
+    // characters. Safe on a job worker, one character per worker.
+    void animateIfActive(float dt) override;
+    void update(float dt) { animateIfActive(dt); }
+    void animate(float dt) override;
+    void updateIfActive() override;
+    bool advanceMotion(float dt) override;
+    bool onLoaded() override;
+    // Once its build has run, a character whose files were missing counts as loaded (it shows
+    // nothing); otherwise the framework's answer.
+    bool isLoaded() override;
+    void setVisible(bool shown, const char* meshGroup = nullptr) override;
+
+    // ---- model changes (the character commands) ----
+    // Model swaps are not done by the character: the first answers true, the second false.
+    bool changeModel() { return true; }
+    bool changeAddObject(int32_t, int32_t, int32_t) { return false; }
+    // Reloads the parts first..last (0 to 4, first below last): a set-up character is released and
+    // set up again and keeps its place, home, rotation and colour; slot 2 takes the row's size and
+    // the model's upright turn. False for a range outside the parts.
+    bool changeAddObjectAlt(int32_t first, int32_t last, int32_t c);
+
+    // ---- identity ----
+    int32_t getCharaId() const { return m_charaId; }
+    int32_t getBaseId() const { return m_baseId; }
+    int32_t getRowCharaId() const { return m_rowCharaId; }
+    int32_t& getFieldId() { return m_fieldId; }
+    int32_t getLoadQueue() const { return m_loadQueue; }
+    int32_t getWeaponNo() const { return m_weaponNo; }
+    void setWeaponNo(int32_t weapon) { m_weaponNo = weapon; }
+    vxgl::CScene* getScene() const { return m_scene; }
+    bool isViewCulled() const { return !m_viewExcluded; }
+    void setViewCulling(bool on) { m_viewExcluded = !on; }
+    void setBoundingScale(float scale) { m_boundsScale = scale; }
+    void setWaitFlagA() { m_waitFlagA = true; }
+    void setWaitFlagB() { m_waitFlagB = true; }
+    bool getWaitFlagA() const { return m_waitFlagA; }
+    bool getWaitFlagB() const { return m_waitFlagB; }
+    void setUseSecondExec(bool on) { m_useSecondExec = on; }
+    void setDefaultSoundId(int32_t id) { m_defaultSoundId = id; }
+    void setMotionPaused(bool paused) { m_motionPaused = paused; }
+    bool isMotionPaused() const { return m_motionPaused; }
+    Chara* getHolder() const { return m_holder; }
+    const std::vector<Chara*>& getNodeCharas() const { return m_nodeCharas; }
+    const std::vector<Chara*>& getWeaponCharas() const { return m_weapons; }
+    Chara* getWeaponChara() const { return m_firstWeapon; }
+    // Takes a node or weapon character of the registry, given back to it on release.
+    void addNodeChara(Chara* chara);
+    void addWeaponChara(Chara* chara, const WeaponEquipRecord* record);
+    // Child characters hang on this one (a character has at most one holder).
+    void attachChild(Chara* child);
+    void detachChild(Chara* child);
+    const std::vector<Chara*>& getChildCharas() const { return m_childCharas; }
+
+    // ---- placement (transform slot 0) ----
+    void setPosition(const Vector3& position);
+    const Vector3& getPosition() const { return m_transforms[0].translation; }
+    void setRotation(const Vector3& rotation);
+    const Vector3& getRotation() const { return m_transforms[0].rotation; }
+    void setScale(const Vector3& scale);
+    const Vector3& getScale() const { return m_transforms[0].scale; }
+    void setHomePosition(const Vector3& position) { m_homePosition = position; }
+    const Vector3& getHomePosition() const { return m_homePosition; }
+    bool isShown() const { return m_drawEnabled; }
+    const Vector4& getColor() const { return m_color; }
+    bool isColorFading() const { return m_colorCurve.isPlaying(); }
+
+    // ---- mover and curves ----
+    // Takes the mover (a previous one is deleted); null empties it.
+    void setMover(CharaMover* mover);
+    CharaMover* getMover() const { return m_mover; }
+    // Turns to the rotation over seconds along the curve (at once when seconds <= 0).
+    void setRotCurve(const Vector3& target, float seconds, int32_t curve);
+    void setScaleCurve(const Vector3& target, float seconds, int32_t curve);
+    void setSpeedCurve(float target, float seconds, int32_t curve);
+    bool isRotating() const { return m_rotCurve.isPlaying(); }
+    const ambrix::AXCurve<Vector3>& getRotCurve() const { return m_rotCurve; }
+    // The signed turn from current to target, into [-pi, pi).
+    static float shortestAngle(float current, float target);
+    // Turns to the rotation by the shortest way at kTurnDegreesPerSecond about y.
+    void turnTo(const Vector3& target);
+
+    // ---- motion ----
+    Chara* playMotion(int32_t motion, int32_t division, float blend, bool noTimelineNotice);
+    Chara* crossFadeMotion(int32_t motion, float blend);
+    Chara* crossFadeMotionNow(int32_t motion) { return crossFadeMotion(motion, 0.0f); }
+    Chara* playMotionNow(int32_t motion);
+    Chara* playMotionDiv(int32_t motion, int32_t division);
+    Chara* changeMotion(int32_t motion, float blend, float start, float end, bool loop, float speed);
+    void addMultiMotionLoop(int32_t motion, int32_t division, float blend);
+    void clearMultiMotionLoop() { m_motionQueue.clear(); }
+    void setMultiMotionLoopType(int32_t type) { m_queueType = type; }
+    void advanceMultiMotionLoop();
+    const std::vector<QueuedMotion>& getMotionQueue() const { return m_motionQueue; }
+    int32_t getQueueIndex() const { return m_queueIndex; }
+    void setFacialSet(int32_t motionSet);
+    bool isMotionEnd() const;
+    void setMotionLoop(bool loop);
+    int32_t getCurrentMotion() const override { return m_currentMotion; }
+    int32_t getCharaBaseIndex() const override { return m_baseId; }
+    int32_t getAutoLoopCount() const { return m_autoLoopCount; }
+    bool loadOneMotion(int32_t motion, int32_t division) { return true; }
+    // The motion sounds of the current motion; fired from onAnimate.
+    const std::vector<const CharaSoundEffectRecord*>& getMotionSounds() const { return m_motionSounds; }
+    // Plays the records due between the previous and the current motion time.
+    void updateMotionSounds();
+    // The motion number the timeline was last told of (-1 none).
+    int32_t getTimelineMotion() const { return m_timelineMotion; }
+    // The facial groups and rig the expression set gave.
+    struct FacialFile {
+        bool enabled = true;
+        std::string path;
+        int32_t slot = -1;
+    };
+    const std::array<std::vector<FacialFile>, kCharaExpressionGroupCount>& getFacialGroups() const {
+        return m_facialGroups;
+    }
+    const FacialFile& getFacialRig() const { return m_facialRig; }
+
+    // Where motion sounds go; tests and tools replace it.
+    struct SoundPlay {
+        int32_t id;
+        float volume;
+        float pitch;
+        bool placed;
+        Vector3 position;
+        float maxDistance, minDistance;
+    };
+    using SoundSink = void (*)(const SoundPlay& play);
+    static void setSoundSink(SoundSink sink);
+
+private:
+    void notifyTimelineMotion(int32_t motion) { m_timelineMotion = motion; }
+    void refillMotionSounds(int32_t motion);
+    void addMotionSets(const CharaBaseRow& record);
+    void playQueueEntry(const QueuedMotion& entry);
+    void returnCarriedCharas();
+
+    Vector4 m_firstColor{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector4 m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
+    CharaMover* m_mover = nullptr;
+    bool m_waitFlagA = false;
+    bool m_waitFlagB = false;
+    bool m_useSecondExec = false;
+    int32_t m_defaultSoundId = -1;
+    ambrix::AXCurve<Vector3> m_rotCurve;
+    ambrix::AXCurve<Vector3> m_scaleCurve;
+    ambrix::AXCurve<float> m_speedCurve;
+    float m_prevMotionTime = 0.0f;
+    std::vector<const CharaSoundEffectRecord*> m_motionSounds;
+    float m_lastDt = 0.0f;
+    std::vector<QueuedMotion> m_motionQueue;
+    int32_t m_queueIndex = 0;
+    int32_t m_queueType = 0;
+    bool m_motionPaused = false;
+    int32_t m_fieldId = -1;
+    int32_t m_charaId = -1;
+    int32_t m_rowCharaId = -1;
+    int32_t m_baseId = -1;
+    int32_t m_currentMotion = -1;
+    int32_t m_autoLoopCount = -1;
+    std::array<int32_t, kPartsChangeGroups> m_partsChange{-1, -1, -1, -1, -1, -1};
+    std::vector<Chara*> m_weapons;
+    Chara* m_firstWeapon = nullptr;
+    vxgl::CScene* m_scene = nullptr;
+    std::vector<const WeaponEquipRecord*> m_weaponRecords;
+    std::vector<Chara*> m_nodeCharas;
+    std::vector<Chara*> m_childCharas;
+    Chara* m_holder = nullptr;
+    bool m_setupDone = false;
+    ambrix::RenderManager* m_renderer = nullptr;
+    Vector3 m_homePosition{0.0f, 0.0f, 0.0f};
+    int32_t m_loadQueue = 0;
+    int32_t m_weaponNo = -1;
+    int32_t m_timelineMotion = -1;
+    int32_t m_buildFlags = 0;
+    bool m_buildEnded = false;
+    int32_t m_motionTableSize = 0;
+    std::string m_requestedTexture;
+    ambrix::AXResourceHandle* m_neckMotion = nullptr;
+    ambrix::AXResourceHandle* m_facialMotion = nullptr;
+    std::array<std::vector<FacialFile>, kCharaExpressionGroupCount> m_facialGroups;
+    FacialFile m_facialRig;
+};

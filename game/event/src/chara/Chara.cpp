@@ -1,0 +1,485 @@
+// The character model object: creation from the database, build and set-up, the per-frame order
+// of work, renderer attachment and release.
+#include "event/chara/Chara.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "ambrix/core/Framework.h"
+#include "ambrix/curve/Easing.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "event/chara/CharaRegistry.h"
+#include "platform/Threads.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+constexpr float kCharaPi = std::numbers::pi_v<float>;
+constexpr float kCharaDegree = kCharaPi / 180.0f;
+constexpr const char* kCharaResPrefix = "RES:";
+constexpr const char* kCharaModelSuffix = ".ambrix.gz";
+constexpr const char* kCharaTextureSuffix = ".g1t";
+constexpr const char* kCharaBackpackGroup = "BACKPACK";
+// Base rows without a match (an id outside the tables) read as empty rows.
+const CharaDataRow kEmptyCharaRow{};
+const CharaBaseRow kEmptyBaseRow{};
+
+bool charaQuitRequested() {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
+}
+
+// Wraps an angle into [-pi, pi).
+float wrapCharaAngle(float angle) {
+    float wrapped = std::fmod(angle + kCharaPi, 2.0f * kCharaPi);
+    if (wrapped < 0.0f)
+        wrapped += 2.0f * kCharaPi;
+    return wrapped - kCharaPi;
+}
+
+// A request of a file below "RES:" only when it exists there.
+ambrix::AXResourceHandle* requestExistingMotion(const std::string& path, int32_t loadQueue) {
+    if (!ambrix::fileExists((std::string(kCharaResPrefix) + path).c_str()))
+        return nullptr;
+    return ambrix::loadMotion(path.c_str(), 1, loadQueue);
+}
+
+} // namespace
+
+Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId(charaId), m_baseId(baseId) {}
+
+Chara::~Chara() {
+    releaseAll();
+    for (ambrix::AXResourceHandle* handle : {m_neckMotion, m_facialMotion}) {
+        if (handle == nullptr)
+            continue;
+        if (!handle->settleOrCancel())
+            handle->waitUntilSettled();
+        handle->release();
+    }
+    delete m_mover;
+    m_mover = nullptr;
+    returnCarriedCharas();
+}
+
+Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::CScene* scene, int32_t weapon,
+                     bool noSetup) {
+    // Base row and character row; a costume character sizes itself by the character that owns its
+    // base, or by its own row (without its texture) when none does.
+    bool useRowTexture = true;
+    const CharaBaseRow* record = nullptr;
+    const CharaDataRow* charaRow = nullptr;
+    if (isCostumeChara(charaId) || isCostumePartner(charaId)) {
+        if (isCostumeChara(charaId)) {
+            record = getCharaDataRecord(baseId);
+        } else {
+            baseId = resolveCostumeBaseByPartner(baseId);
+            record = CharaDataTable::getInstance()->findBaseRow(baseId);
+        }
+        const int32_t owner = findCharaIdByBase(baseId);
+        if (owner >= 0 && owner < kCharaIdCount) {
+            charaRow = getCharaRow(owner);
+        } else {
+            charaRow = getCharaRow(charaId);
+            useRowTexture = false;
+        }
+    } else {
+        record = CharaDataTable::getInstance()->findBaseRow(baseId);
+        charaRow = getCharaRow(charaId);
+    }
+    if (record == nullptr)
+        record = &kEmptyBaseRow;
+    if (charaRow == nullptr)
+        charaRow = &kEmptyCharaRow;
+    const std::string folder = record->Directory + "/";
+
+    Chara* chara = new Chara(charaId, baseId);
+    chara->m_loadQueue = loadQueue;
+    chara->m_castsShadow = !charaRow->isHideShadow;
+    ambrix::AXCharacterMatrix& layer2 = chara->m_transforms[2];
+    layer2.scale = charaRow->Size;
+    layer2.translation = Vector3(0.0f, charaRow->High, 0.0f);
+    chara->m_boundsScale = charaRow->bbScale;
+    chara->m_weaponNo = weapon;
+
+    ambrix::ModelResourceRequest request;
+    if (!record->Model.empty()) {
+        const std::string path = folder + record->Model + kCharaModelSuffix;
+        request.container = ambrix::loadModelSetDefault(path.c_str(), 1);
+    }
+    std::string texture;
+    if (!charaRow->LoadTexture.empty() && useRowTexture)
+        texture = charaRow->LoadTexture;
+    else if (!record->defaultTexture.empty())
+        texture = record->defaultTexture;
+    if (!texture.empty())
+        request.texture = ambrix::loadTexture((folder + texture + kCharaTextureSuffix).c_str(), 1, loadQueue);
+    chara->m_requestedTexture = texture.empty() ? std::string() : folder + texture + kCharaTextureSuffix;
+    chara->setModelRequest(request);
+
+    chara->addMotionSets(*record);
+    if (!record->Neck.empty())
+        chara->m_neckMotion = requestExistingMotion(folder + record->Neck + kCharaModelSuffix, loadQueue);
+    if (!record->Facial.empty())
+        chara->m_facialMotion = requestExistingMotion(folder + record->Facial + kCharaModelSuffix, loadQueue);
+
+    if (!noSetup) {
+        if (charaQuitRequested())
+            return chara;
+        chara->build(scene);
+        if (charaQuitRequested())
+            return chara;
+        if (scene != nullptr)
+            chara->completeSetup();
+    }
+    if (charaId == getMasterCharaId())
+        chara->updateBackpackPart();
+    return chara;
+}
+
+void Chara::addMotionSets(const CharaBaseRow& record) {
+    CharaDataTable* table = CharaDataTable::getInstance();
+    ambrix::MotionTable motions;
+    int32_t division = -1;
+    int32_t firstSet = -1;
+    for (int32_t slot = 0; slot < kMotionSetSlots; ++slot) {
+        const int32_t set = record.motionSets[slot];
+        if (set == -1)
+            continue;
+        const CharaModelFileList* files = table->getModelFileList(set);
+        if (files == nullptr)
+            continue;
+        if (firstSet < 0)
+            firstSet = set;
+        for (const CharaModelFile& file : files->files) {
+            ambrix::MotionEntry entry;
+            entry.preload = file.isBaseMotion;
+            entry.sub = division;
+            entry.id = file.motionNo;
+            entry.referenceHeight = files->skeletonBase;
+            entry.name = file.fileName;
+            motions[ambrix::motionKey(file.motionNo, division)] = entry;
+        }
+        ++division;
+    }
+    m_motionTableSize = int32_t(motions.size());
+    m_motion.setMotionTable(motions);
+    const int32_t overrideFacial = record.motionSets[4];
+    if (overrideFacial == -1) {
+        if (firstSet >= 0)
+            setFacialSet(firstSet);
+    } else {
+        setFacialSet(overrideFacial);
+    }
+}
+
+void Chara::build(vxgl::CScene* scene) {
+    m_scene = scene;
+    load(scene);
+    m_buildEnded = true;
+    setTimedRequest(2, kSwingWarmUpSeconds);
+    resetDefaultMeshGroups();
+}
+
+bool Chara::onLoaded() {
+    m_buildFlags |= 1;
+    return true;
+}
+
+bool Chara::isLoaded() {
+    if (m_buildEnded && !m_loaded)
+        return true;
+    return AXCharacterBase::isLoaded();
+}
+
+Chara* Chara::completeSetup() {
+    if (m_setupDone)
+        return this;
+    m_setupDone = true;
+    return this;
+}
+
+void Chara::resetDefaultMeshGroups() {
+    for (ambrix::SubModelEntry& entry : m_subModels)
+        entry.enabled = true;
+}
+
+void Chara::updateBackpackPart() {
+    const int32_t group = findSubModel(kCharaBackpackGroup);
+    if (group >= 0)
+        setSubModelVisible(UserDataEvent::getFlagValue(kEventFlagBackpack) != 0, group);
+}
+
+// ---- renderer ----
+
+void Chara::addToRenderer(ambrix::RenderManager* renderer) {
+    if (renderer == m_renderer)
+        return;
+    removeFromRenderer(m_renderer);
+    AXModelBase::addToRenderer(renderer);
+    m_renderer = renderer;
+}
+
+void Chara::removeFromRenderer(ambrix::RenderManager* renderer) {
+    AXModelBase::removeFromRenderer(renderer);
+    // The renderer lets go of the carried characters too; they keep their own renderer field.
+    for (const std::vector<Chara*>* list : {&m_nodeCharas, &m_weapons, &m_childCharas})
+        for (Chara* chara : *list)
+            chara->AXModelBase::removeFromRenderer(renderer);
+    m_renderer = nullptr;
+}
+
+// ---- per frame ----
+
+void Chara::animateIfActive(float dt) {
+    m_lastDt = dt;
+    advanceMultiMotionLoop();
+    if (m_mover != nullptr) {
+        m_mover->update(dt);
+        if (m_mover->isMoving()) {
+            m_transforms[0].translation = m_mover->getPosition();
+            m_transforms.changed = true;
+            Vector3 target;
+            if (m_mover->getTurnTarget(target))
+                turnTo(target);
+        }
+    }
+    m_rotCurve.update(dt);
+    if (m_rotCurve.isPlaying())
+        setRotation(m_rotCurve.getValue());
+    m_scaleCurve.update(dt);
+    if (m_scaleCurve.isPlaying())
+        setScale(m_scaleCurve.getValue());
+    m_speedCurve.update(dt);
+    if (m_speedCurve.isPlaying())
+        m_motion.setSpeed(m_speedCurve.getValue());
+    if (!m_loaded) {
+        // A character whose files did not load still keeps its motion time (so waits for a
+        // motion's end end) and finishes its colour fades; the framework animates only built
+        // models.
+        m_colorCurve.update(dt);
+        if (m_colorCurve.isPlaying()) {
+            m_color = m_colorCurve.getValue();
+            // An eased fade that arrived is over; nothing draws the frame the curve would wait.
+            if (isEasingKind(m_colorCurve.getKind()) && m_colorCurve.getFactor() >= 1.0f)
+                m_colorCurve.clear();
+        }
+        if (m_parent == nullptr)
+            advanceMotion(dt);
+    }
+    AXCharacterBase::animateIfActive(dt);
+    for (Chara* chara : m_nodeCharas)
+        chara->update(dt);
+}
+
+void Chara::turnTo(const Vector3& target) {
+    const Vector3 current = m_transforms[0].rotation;
+    const float currentY = wrapCharaAngle(current.getY());
+    const float targetY = wrapCharaAngle(target.getY());
+    const Vector3 from(current.getX(), currentY, current.getZ());
+    const Vector3 to(current.getX() + shortestAngle(current.getX(), target.getX()),
+                     currentY + shortestAngle(currentY, targetY),
+                     current.getZ() + shortestAngle(current.getZ(), target.getZ()));
+    m_transforms[0].rotation = from;
+    setRotCurve(to, std::fabs(currentY - to.getY()) / (kTurnDegreesPerSecond * kCharaDegree), 0);
+}
+
+bool Chara::advanceMotion(float dt) {
+    return AXCharacterBase::advanceMotion(m_motionPaused ? 0.0f : dt);
+}
+
+void Chara::animate(float dt) {
+    AXModelBase::animate(dt);
+    onAnimate(dt);
+}
+
+void Chara::onAnimate(float dt) {
+    updateMotionSounds();
+}
+
+void Chara::updateIfActive() {
+    if (m_parent != nullptr)
+        return;
+    if (!m_updatePending && m_childCharas.empty())
+        return;
+    AXCharacterBase::updateIfActive();
+    for (Chara* chara : m_childCharas)
+        chara->updateTransform();
+}
+
+void Chara::updateTransform() {
+    if (getCurrentModelObject() == nullptr || !m_loaded || !m_transforms.changed)
+        return;
+    AXModelBase::update();
+    m_transforms.changed = false;
+}
+
+// ---- placement and curves ----
+
+void Chara::setPosition(const Vector3& position) {
+    m_transforms[0].translation = position;
+    m_transforms.changed = true;
+}
+
+void Chara::setRotation(const Vector3& rotation) {
+    m_transforms[0].rotation = rotation;
+    m_transforms.changed = true;
+}
+
+void Chara::setScale(const Vector3& scale) {
+    m_transforms[0].scale = scale;
+    m_transforms.changed = true;
+}
+
+void Chara::setVisible(bool shown, const char* meshGroup) {
+    AXModelBase::setVisible(shown, meshGroup);
+}
+
+void Chara::setMover(CharaMover* mover) {
+    if (mover != m_mover)
+        delete m_mover;
+    m_mover = mover;
+}
+
+void Chara::setRotCurve(const Vector3& target, float seconds, int32_t curve) {
+    if (seconds <= 0.0f) {
+        m_rotCurve.clear();
+        setRotation(target);
+        return;
+    }
+    m_rotCurve.setCurveData(curve, m_transforms[0].rotation, target, seconds);
+}
+
+void Chara::setScaleCurve(const Vector3& target, float seconds, int32_t curve) {
+    if (seconds <= 0.0f) {
+        m_scaleCurve.clear();
+        setScale(target);
+        return;
+    }
+    m_scaleCurve.setCurveData(curve, m_transforms[0].scale, target, seconds);
+}
+
+void Chara::setSpeedCurve(float target, float seconds, int32_t curve) {
+    if (seconds <= 0.0f) {
+        m_speedCurve.clear();
+        m_motion.setSpeed(target);
+        return;
+    }
+    m_speedCurve.setCurveData(curve, m_motion.current().speed, target, seconds);
+}
+
+float Chara::shortestAngle(float current, float target) {
+    return wrapCharaAngle(target - current);
+}
+
+// ---- carried characters ----
+
+void Chara::addNodeChara(Chara* chara) {
+    if (chara != nullptr)
+        m_nodeCharas.push_back(chara);
+}
+
+void Chara::addWeaponChara(Chara* chara, const WeaponEquipRecord* record) {
+    if (chara == nullptr)
+        return;
+    m_weapons.push_back(chara);
+    m_weaponRecords.push_back(record);
+    if (m_firstWeapon == nullptr)
+        m_firstWeapon = chara;
+}
+
+void Chara::attachChild(Chara* child) {
+    if (child == nullptr || child == this || child->m_holder != nullptr)
+        return;
+    child->m_holder = this;
+    m_childCharas.push_back(child);
+}
+
+void Chara::detachChild(Chara* child) {
+    std::erase(m_childCharas, child);
+    if (child != nullptr && child->m_holder == this)
+        child->m_holder = nullptr;
+}
+
+void Chara::returnCarriedCharas() {
+    for (std::vector<Chara*>* list : {&m_nodeCharas, &m_weapons}) {
+        std::vector<Chara*> carried;
+        carried.swap(*list);
+        for (Chara* chara : carried) {
+            if (chara->getParent() == this)
+                chara->unlink();
+            if (chara->m_renderer != nullptr)
+                chara->removeFromRenderer(chara->m_renderer);
+            destroyChara(chara);
+        }
+    }
+    m_weaponRecords.clear();
+    m_firstWeapon = nullptr;
+}
+
+// ---- model changes ----
+
+bool Chara::changeAddObjectAlt(int32_t first, int32_t last, int32_t) {
+    constexpr int32_t kLastPart = 4;
+    const bool wasSetUp = m_setupDone;
+    const Vector3 position = m_transforms[0].translation;
+    const Vector3 home = m_homePosition;
+    const Vector3 rotation = m_transforms[0].rotation;
+    const bool fading = m_colorCurve.isPlaying();
+    if (first >= last || first < 0 || first > kLastPart || last < 0 || last > kLastPart)
+        return false;
+    if (wasSetUp) {
+        releaseAll();
+        completeSetup();
+    }
+    if (!wasSetUp)
+        return true;
+    m_transforms[2].rotation = Vector3(-90.0f * kCharaDegree, 0.0f, 0.0f);
+    m_transforms[2].scale = getCharaSize(m_charaId);
+    m_transforms[0].translation = position;
+    m_homePosition = home;
+    m_transforms[0].rotation = rotation;
+    m_transforms.changed = true;
+    if (!fading)
+        setColor(m_color);
+    return true;
+}
+
+// ---- release ----
+
+void Chara::releaseAll() {
+    m_motionPaused = false;
+    while (!m_childCharas.empty())
+        detachChild(m_childCharas.back());
+    if (m_holder != nullptr)
+        m_holder->detachChild(this);
+    m_setupDone = false;
+    m_drawEnabled = true;
+    m_partsChange.fill(-1);
+    // Slot 2 carries the database's size and height offset, which the character keeps for its
+    // next user.
+    m_transforms[0].reset();
+    m_transforms[1].reset();
+    m_transforms.changed = true;
+    setMover(nullptr);
+    m_rotCurve.clear();
+    m_scaleCurve.clear();
+    m_colorCurve.clear();
+    m_speedCurve.clear();
+    m_motionQueue.clear();
+    m_motion.resetStates();
+    m_motionSounds.clear();
+    m_waitFlagA = m_waitFlagB = m_useSecondExec = false;
+    m_scene = nullptr;
+    for (ambrix::SubModelEntry& entry : m_subModels)
+        entry.enabled = true;
+    returnCarriedCharas();
+    m_renderer = nullptr;
+    // The cloth registry may already be gone at shut-down.
+    if (SkinClothExtensionCore* cloth = SkinClothExtensionCore::getInstance())
+        cloth->unregisterCharacter(this);
+}

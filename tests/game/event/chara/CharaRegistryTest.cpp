@@ -1,0 +1,277 @@
+// The character registry over fixture tables: one shared object per registered id, new ones for
+// every other id, the rules of base changes and list builds, handing back by object, the list
+// built on another thread and the id helpers at the table ends.
+#include "event/chara/CharaRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "CharaTestSupport.h"
+#include "ambrix/core/Framework.h"
+
+namespace {
+
+using namespace charatest;
+
+// Bare characters (no files) that remember how many were built.
+int g_registryBuilds = 0;
+Chara* buildBareRegistryChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+    ++g_registryBuilds;
+    return new Chara(charaId, baseId);
+}
+
+class CharaRegistryTest : public CharaFixtureTest {
+protected:
+    static constexpr int32_t kRows = 250;
+    static constexpr int32_t kOtherBase = 700;
+    static constexpr int32_t kMaster = 5;
+
+    void SetUp() override {
+        CharaFixtureTest::SetUp();
+        CharaTableSet set;
+        for (int32_t id = 0; id < kRows; ++id)
+            set.chara("", baseTag(id));
+        load(set);
+        // Without party records the three members show character 0; the master is character 5.
+        for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
+            UserDataParty::joinSquad(slot);
+        UserDataEvent::setFlagValue(kEventFlagCharaMaster, kMaster);
+        UserDataEvent::setFlagValue(kEventFlagStagedInstall, 1);
+        setCharaCreateFunction(&buildBareRegistryChara);
+        g_registryBuilds = 0;
+    }
+    static std::vector<Chara*> listOf(int32_t list) {
+        std::vector<Chara*> charas;
+        for (uint32_t i = 0; i < getCharaListSize(list); ++i)
+            charas.push_back(getCharaInList(list, i));
+        return charas;
+    }
+};
+
+TEST_F(CharaRegistryTest, RegisteredIdsShareOneObjectAndOthersAreBuiltEachTime) {
+    Chara* npc = createChara(200, nullptr);
+    ASSERT_NE(npc, nullptr);
+    EXPECT_EQ(getCharaListSize(kCharaListNpcs), 65u) << "the first NPC asked for builds the whole list";
+    EXPECT_EQ(createChara(200, nullptr), npc);
+    EXPECT_EQ(findCharaList(200), kCharaListNpcs);
+    EXPECT_EQ(npc->getBaseId(), 200);
+
+    Chara* a = createChara(300, nullptr);
+    Chara* b = createChara(300, nullptr);
+    EXPECT_NE(a, b);
+    EXPECT_FALSE(isCharaRegistered(300));
+
+    // Given back: the registered one stays in its list, ready for the next user.
+    Chara* user = npc;
+    user->setMotionPaused(true);
+    destroyChara(user);
+    EXPECT_EQ(user, nullptr);
+    EXPECT_EQ(findChara(200), npc);
+    EXPECT_FALSE(npc->isMotionPaused());
+    destroyChara(a);
+    destroyChara(b);
+    EXPECT_EQ(a, nullptr);
+
+    // An object of a registered id that no list holds is deleted, not kept (nor leaked).
+    Chara* stray = new Chara(200, 200);
+    destroyChara(stray);
+    EXPECT_EQ(stray, nullptr);
+    EXPECT_EQ(findChara(200), npc);
+    Chara* none = nullptr;
+    destroyChara(none);
+}
+
+TEST_F(CharaRegistryTest, ListKindsFollowTheMasterThePartyTheClassmatesAndTheRange) {
+    struct Case {
+        int32_t id;
+        int32_t kind;
+    };
+    const Case cases[] = {{kMaster, 0}, {0, 1},   {1, -1},  {21, 2},   {76, 2},  {22, -1},
+                          {182, -1},    {183, 3}, {247, 3}, {248, -1}, {-1, -1}, {655, -1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(getCharaListKind(c.id), c.kind) << c.id;
+    // The master is listed first even when a party place names it.
+    UserDataEvent::setFlagValue(kEventFlagCharaMaster, 0);
+    EXPECT_EQ(getCharaListKind(0), 0);
+}
+
+TEST_F(CharaRegistryTest, ACharacterAnotherListHoldsIsListedOnceAndDeletedOnce) {
+    setCharaListActive(kCharaListClassmates, false, false, -1);
+    ASSERT_EQ(getCharaListSize(kCharaListClassmates), 12u);
+    // Classmate 21 becomes the master: list 0's build finds it held already.
+    UserDataEvent::setFlagValue(kEventFlagCharaMaster, 21);
+    const int builds = g_registryBuilds;
+    setCharaListActive(kCharaListMaster, false, false, -1);
+    EXPECT_EQ(getCharaListSize(kCharaListMaster), 0u);
+    EXPECT_EQ(g_registryBuilds, builds);
+    EXPECT_NE(findChara(21), nullptr);
+    EXPECT_EQ(getLastFoundCharaList(), kCharaListClassmates);
+    clearAllCharaLists(); // one delete each (the sanitizers would see a second)
+    EXPECT_FALSE(isCharaRegistered(21));
+}
+
+TEST_F(CharaRegistryTest, ABaseChangeDropsOneClassmateOrTheWholeList) {
+    setCharaListActive(kCharaListClassmates, false, false, -1);
+    const std::vector<Chara*> before = listOf(kCharaListClassmates);
+    Chara* changed = createCharaWithBase(26, kOtherBase, nullptr);
+    EXPECT_EQ(changed->getBaseId(), kOtherBase);
+    const std::vector<Chara*> after = listOf(kCharaListClassmates);
+    ASSERT_EQ(after.size(), 12u);
+    EXPECT_EQ(after.back(), changed) << "the rebuilt classmate joins at the end";
+    std::set<Chara*> kept(before.begin(), before.end());
+    for (size_t i = 0; i + 1 < after.size(); ++i)
+        EXPECT_TRUE(kept.count(after[i])) << "only classmate 26 was rebuilt";
+
+    // The NPC list goes whole and comes back with every id's own base.
+    createChara(190, nullptr);
+    const int builds = g_registryBuilds;
+    Chara* rebuilt = createCharaWithBase(190, kOtherBase, nullptr);
+    EXPECT_EQ(rebuilt->getBaseId(), 190);
+    EXPECT_EQ(getCharaListSize(kCharaListNpcs), 65u);
+    EXPECT_EQ(g_registryBuilds, builds + 65);
+
+    // The party list cannot be rebuilt while the staged-install flag is clear: the caller gets a
+    // character of its own with the base it asked for.
+    setCharaListActive(kCharaListParty, false, false, -1);
+    ASSERT_EQ(getCharaListSize(kCharaListParty), 1u);
+    UserDataEvent::setFlagValue(kEventFlagStagedInstall, 0);
+    Chara* own = createCharaWithBase(0, kOtherBase, nullptr);
+    EXPECT_EQ(own->getBaseId(), kOtherBase);
+    EXPECT_FALSE(isCharaRegistered(0));
+    destroyChara(own);
+}
+
+TEST_F(CharaRegistryTest, ListBuildRules) {
+    // List 1 waits for the staged-install flag.
+    UserDataEvent::setFlagValue(kEventFlagStagedInstall, 0);
+    setCharaListActive(kCharaListParty, false, false, -1);
+    EXPECT_EQ(getCharaListSize(kCharaListParty), 0u);
+    UserDataEvent::setFlagValue(kEventFlagStagedInstall, 1);
+    setCharaListActive(kCharaListParty, true, false, -1);
+    EXPECT_TRUE(isCharaListPending(kCharaListParty));
+    EXPECT_EQ(getCharaListSize(kCharaListParty), 0u);
+    buildPendingCharaLists();
+    EXPECT_FALSE(isCharaListPending(kCharaListParty));
+    EXPECT_EQ(getCharaListSize(kCharaListParty), 1u) << "three places of one character list it once";
+
+    // A non-empty list 0 keeps its master whatever base is asked.
+    setCharaListActive(kCharaListMaster, false, false, -1);
+    Chara* master = getCharaInList(kCharaListMaster, 0);
+    ASSERT_NE(master, nullptr);
+    setCharaListActive(kCharaListMaster, false, false, kOtherBase);
+    EXPECT_EQ(getCharaInList(kCharaListMaster, 0), master);
+    EXPECT_EQ(master->getBaseId(), kMaster);
+
+    // Only-if-empty leaves a list that holds characters, and its pending flag, alone.
+    setCharaListActive(kCharaListMaster, true, false, -1);
+    setCharaListActive(kCharaListMaster, false, true, -1);
+    EXPECT_TRUE(isCharaListPending(kCharaListMaster));
+
+    // A removed classmate comes back alone, at the end.
+    setCharaListActive(kCharaListClassmates, false, false, -1);
+    removeCharaFromList(kCharaListClassmates, 36);
+    removeCharaFromList(kCharaListClassmates, 999);
+    EXPECT_EQ(getCharaListSize(kCharaListClassmates), 11u);
+    const int builds = g_registryBuilds;
+    setCharaListActive(kCharaListClassmates, false, false, -1);
+    EXPECT_EQ(g_registryBuilds, builds + 1);
+    EXPECT_EQ(getCharaInList(kCharaListClassmates, 11)->getCharaId(), 36);
+
+    // A built list 3 is left as it is.
+    setCharaListActive(kCharaListNpcs, false, false, -1);
+    Chara* first = getCharaInList(kCharaListNpcs, 0);
+    setCharaListActive(kCharaListNpcs, false, false, -1);
+    EXPECT_EQ(getCharaInList(kCharaListNpcs, 0), first);
+    EXPECT_EQ(getCharaInList(kCharaListNpcs, 65), nullptr);
+}
+
+TEST_F(CharaRegistryTest, ForgottenAndReleasedMastersAreHandedToTheirUsers) {
+    Chara* master = createChara(kMaster, nullptr);
+    EXPECT_EQ(findCharaList(kMaster), kCharaListMaster);
+    forgetCharaList(kCharaListMaster);
+    EXPECT_FALSE(isCharaRegistered(kMaster));
+    destroyChara(master); // deleted now: its user was the last holder
+
+    // After a game load a master that was never set up is deleted with its list.
+    setCharaListActive(kCharaListMaster, false, false, -1);
+    ASSERT_EQ(getCharaListSize(kCharaListMaster), 1u);
+    releaseMasterChara();
+    EXPECT_EQ(getCharaListSize(kCharaListMaster), 0u);
+}
+
+TEST_F(CharaRegistryTest, TheNpcListBuiltOnAnotherThreadIsHandedOverWhole) {
+    std::thread loader([] { setCharaListActive(kCharaListNpcs, false, false, -1); });
+    // The game thread looks up meanwhile; every character it sees is complete.
+    uint32_t seen = 0;
+    while (seen < 65u) {
+        seen = getCharaListSize(kCharaListNpcs);
+        if (Chara* last = seen > 0 ? getCharaInList(kCharaListNpcs, seen - 1) : nullptr) {
+            EXPECT_EQ(last->getCharaId(), 183 + int32_t(seen) - 1);
+        }
+        std::this_thread::yield();
+    }
+    loader.join();
+    EXPECT_EQ(findCharaList(247), kCharaListNpcs);
+}
+
+TEST_F(CharaRegistryTest, AQuitStopsThePartyBuildBetweenPlaces) {
+    ambrix::AXFramework framework;
+    framework.requestQuit();
+    setCharaListActive(kCharaListParty, false, false, -1);
+    EXPECT_EQ(getCharaListSize(kCharaListParty), 0u);
+    // Lists 2 and 3 do not look at the flag.
+    setCharaListActive(kCharaListClassmates, false, false, -1);
+    EXPECT_EQ(getCharaListSize(kCharaListClassmates), 12u);
+}
+
+TEST_F(CharaRegistryTest, HelpersAnswerDefaultsOutsideTheTables) {
+    EXPECT_EQ(getCharaBaseId(5), 5);
+    EXPECT_EQ(findCharaIdByBase(7), 7);
+    EXPECT_EQ(findCharaIdByBase(kOtherBase), -1);
+    for (int32_t outside : {-1, kCharaIdCount}) {
+        EXPECT_EQ(getCharaRow(outside), nullptr) << outside;
+        EXPECT_EQ(getCharaBaseId(outside), -1) << outside;
+        EXPECT_FLOAT_EQ(getCharaHeight(outside), 0.0f) << outside;
+        EXPECT_FLOAT_EQ(getCharaSize(outside).getX(), 0.0f) << outside;
+        EXPECT_EQ(getCharaNameTextId(outside), -1) << outside;
+        EXPECT_EQ(getCharaTagName(outside), nullptr) << outside;
+    }
+    EXPECT_EQ(getCharaDataRecord(kCharaBaseIdCount), nullptr);
+    EXPECT_EQ(findCharaBaseByTag(baseTag(12).c_str()), 12);
+    EXPECT_EQ(findCharaBaseByTag("NO_SUCH_BASE"), -1);
+    EXPECT_EQ(findCharaBaseByTag(std::string(80, 'A').c_str()), -1) << "too long for the buffer";
+    EXPECT_EQ(findMotionIdByName("WAIT"), CharaDataTable::findMotionByName("MOTION_WAIT"));
+    EXPECT_EQ(findMotionIdByName("NO_SUCH_MOTION"), -1);
+    EXPECT_EQ(getCharaLoadTag(0), Chara::kLoadTagPartner) << "members 1 and 2 show character 0";
+    EXPECT_EQ(getCharaLoadTag(kMaster), Chara::kLoadTagDefault);
+}
+
+// Costume data that dresses the owner of base 40 in entry 3 (base 41, partner base 42).
+const CharaCostumeService kRegistryCostume{
+    [] { return true; },
+    [](int32_t id) { return id == 40; },
+    [](int32_t id) { return id == 43; },
+    [](int32_t base) { return base == 40 ? 40 : -1; },
+    [](int32_t base) { return base == 43 ? 40 : -1; },
+    [](int32_t id) { return id == 40 ? 3 : -1; },
+    [](int32_t entry) { return entry == 3 ? 41 : -1; },
+    [](int32_t entry) { return entry == 3 ? 42 : -1; },
+};
+
+TEST_F(CharaRegistryTest, WornCostumesReplaceBases) {
+    EXPECT_EQ(resolveCostumeBase(40), 40);
+    setCharaCostumeService(&kRegistryCostume);
+    EXPECT_EQ(resolveCostumeBase(40), 41);
+    EXPECT_EQ(resolveCostumeBase(39), 39);
+    EXPECT_EQ(resolveCostumeBaseByPartner(43), 42);
+    EXPECT_EQ(getCharaBaseId(40), 41);
+    EXPECT_EQ(getCharaDefaultBaseId(40), 40);
+    Chara* dressed = createChara(40, nullptr);
+    EXPECT_EQ(dressed->getBaseId(), 41);
+    destroyChara(dressed);
+}
+
+} // namespace

@@ -1,0 +1,573 @@
+// The software audio engine under manual pacing: mixing and routing, sample formats, the
+// resampler, buffer regions and callbacks, effect chains, operation sets, underruns, the output
+// file and the injected failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/Audio.h"
+#include "platform/AudioEffects.h"
+#include "platform/AudioEngine.h"
+#include "platform/Com.h"
+#include "platform/Xapo.h"
+
+namespace {
+
+using namespace platform;
+
+constexpr uint32_t kPass = XAUDIO2_QUANTUM_FRAMES;
+
+// Records every voice callback with the voice's played-sample count at that moment.
+class RecordingCallback final : public IXAudio2VoiceCallback {
+public:
+    struct Event {
+        std::string what;
+        uintptr_t context;
+        uint64_t samplesPlayed;
+    };
+    void OnVoiceProcessingPassStart(uint32_t) override { ++passStarts; }
+    void OnVoiceProcessingPassEnd() override {}
+    void OnStreamEnd() override { record("streamEnd", nullptr); }
+    void OnBufferStart(void* c) override { record("bufferStart", c); }
+    void OnBufferEnd(void* c) override { record("bufferEnd", c); }
+    void OnLoopEnd(void* c) override { record("loopEnd", c); }
+    void OnVoiceError(void* c, HRESULT) override { record("error", c); }
+
+    IXAudio2SourceVoice* voice = nullptr;
+    std::vector<Event> events;
+    int passStarts = 0;
+
+private:
+    void record(const char* what, void* context) {
+        XAUDIO2_VOICE_STATE state{};
+        if (voice != nullptr)
+            voice->GetState(&state);
+        events.push_back({what, reinterpret_cast<uintptr_t>(context), state.SamplesPlayed});
+    }
+};
+
+// An effect that counts its Process calls and remembers the enabled flag it was given.
+const XAPO_REGISTRATION_PROPERTIES kCountingProperties = [] {
+    XAPO_REGISTRATION_PROPERTIES p{};
+    p.flags = XAPO_FLAG_CHANNELS_MUST_MATCH | XAPO_FLAG_FRAMERATE_MUST_MATCH | XAPO_FLAG_INPLACE_SUPPORTED;
+    return p;
+}();
+
+class CountingEffect final : public CXAPOParametersBase {
+public:
+    CountingEffect() : CXAPOParametersBase(&kCountingProperties, m_blocks, sizeof(float), false) {}
+    void Process(uint32_t, const XAPO_PROCESS_BUFFER_PARAMETERS* in, uint32_t, XAPO_PROCESS_BUFFER_PARAMETERS*,
+                 bool enabled) override {
+        ++calls;
+        lastEnabled = enabled;
+        const float gain = *reinterpret_cast<const float*>(BeginProcess());
+        if (enabled && in[0].BufferFlags == XAPO_BUFFER_VALID)
+            for (uint32_t i = 0; i < in[0].ValidFrameCount; ++i)
+                static_cast<float*>(in[0].pBuffer)[i] *= gain;
+    }
+    int calls = 0;
+    bool lastEnabled = false;
+
+private:
+    uint8_t m_blocks[3 * sizeof(float)];
+};
+
+class AudioEngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetAudioFaults();
+        unsetenv("NERITH_AUDIO");
+        const AudioDeviceShape stereo{2, 0x3};
+        setAudioDeviceShape(&stereo);
+        setAudioPacing(AudioPacing::manual);
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+        ASSERT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2,
+                                   reinterpret_cast<void**>(&engine)),
+                  S_OK);
+        ASSERT_EQ(engine->Initialize(0, XAUDIO2_DEFAULT_PROCESSOR), S_OK);
+        ASSERT_EQ(engine->CreateMasteringVoice(&master, 0, 48000, 0, 0, nullptr), S_OK);
+    }
+    void TearDown() override {
+        for (IXAudio2Voice* voice : m_sources)
+            voice->DestroyVoice();
+        if (master != nullptr)
+            master->DestroyVoice();
+        if (engine != nullptr)
+            engine->Release();
+        CoUninitialize();
+        EXPECT_EQ(liveAudioVoices(), 0);
+        EXPECT_EQ(liveComObjects(), 0);
+        resetAudioFaults();
+        setAudioPacing(AudioPacing::clock);
+    }
+
+    IXAudio2SourceVoice* source(const WAVEFORMATEX* format, IXAudio2VoiceCallback* callback = nullptr,
+                                uint32_t flags = 0, const XAUDIO2_VOICE_SENDS* sends = nullptr) {
+        IXAudio2SourceVoice* voice = nullptr;
+        EXPECT_EQ(engine->CreateSourceVoice(&voice, format, flags, 2.0f, callback, sends, nullptr), S_OK);
+        if (voice != nullptr)
+            m_sources.insert(m_sources.begin(), voice);
+        return voice;
+    }
+    static XAUDIO2_BUFFER bufferOf(const void* data, uint32_t bytes, void* context = nullptr) {
+        XAUDIO2_BUFFER b{};
+        b.AudioBytes = bytes;
+        b.pAudioData = static_cast<const uint8_t*>(data);
+        b.pContext = context;
+        return b;
+    }
+    // The left channel of the captured stereo mix.
+    static std::vector<float> left(const std::vector<float>& stereo) {
+        std::vector<float> out;
+        for (size_t i = 0; i < stereo.size(); i += 2)
+            out.push_back(stereo[i]);
+        return out;
+    }
+
+    IXAudio2* engine = nullptr;
+    IXAudio2MasteringVoice* master = nullptr;
+    std::vector<IXAudio2Voice*> m_sources; // newest first, so sources go before their submixes
+};
+
+WAVEFORMATEX pcmFormat(uint32_t channels, uint32_t bits, uint32_t rate = 48000) {
+    return {WAVE_FORMAT_PCM, uint16_t(channels), rate, rate * channels * bits / 8, uint16_t(channels * bits / 8),
+            uint16_t(bits), 0};
+}
+
+TEST_F(AudioEngineTest, MixesSourcesThroughSubmixMatricesIntoTheOutput) {
+    IXAudio2SubmixVoice* submix = nullptr;
+    ASSERT_EQ(engine->CreateSubmixVoice(&submix, 2, 48000, 0, 0, nullptr, nullptr), S_OK);
+    m_sources.push_back(submix);
+    XAUDIO2_SEND_DESCRIPTOR send{0, submix};
+    const XAUDIO2_VOICE_SENDS sends{1, &send};
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, SPEAKER_FRONT_CENTER);
+    IXAudio2SourceVoice* a = source(&mono.Format, nullptr, 0, &sends);
+    IXAudio2SourceVoice* b = source(&mono.Format, nullptr, 0, &sends);
+    std::vector<float> ramp(kPass), ones(kPass, 1.0f);
+    for (uint32_t i = 0; i < kPass; ++i)
+        ramp[i] = float(i) / kPass;
+    XAUDIO2_BUFFER rb = bufferOf(ramp.data(), kPass * 4), ob = bufferOf(ones.data(), kPass * 4);
+    ASSERT_EQ(a->SubmitSourceBuffer(&rb), S_OK);
+    ASSERT_EQ(b->SubmitSourceBuffer(&ob), S_OK);
+    const float panLeft[2] = {1.0f, 0.0f};
+    ASSERT_EQ(b->SetOutputMatrix(submix, 1, 2, panLeft), S_OK);
+    b->SetVolume(0.5f);
+    submix->SetVolume(2.0f);
+    a->Start();
+    b->Start();
+    startAudioCapture();
+    ASSERT_EQ(renderAudioPasses(1), 1u);
+    const std::vector<float> mix = takeAudioCapture();
+    ASSERT_EQ(mix.size(), 2u * kPass);
+    for (uint32_t i = 0; i < kPass; i += 97) {
+        EXPECT_FLOAT_EQ(mix[2 * i], 2.0f * (ramp[i] + 0.5f)) << i;
+        EXPECT_FLOAT_EQ(mix[2 * i + 1], 2.0f * ramp[i]) << i;
+    }
+    AudioVoiceSnapshot snapshot;
+    ASSERT_TRUE(snapshotAudioVoice(b, &snapshot));
+    EXPECT_EQ(snapshot.volume, 0.5f);
+    ASSERT_EQ(snapshot.sends.size(), 1u);
+    EXPECT_EQ(snapshot.sends[0].destination, submix);
+    EXPECT_EQ(snapshot.sends[0].matrix, (std::vector<float>{1.0f, 0.0f}));
+    EXPECT_EQ(snapshot.samplesPlayed, kPass);
+    // A voice that others send to stays until they are gone.
+    submix->DestroyVoice();
+    EXPECT_TRUE(snapshotAudioVoice(submix, &snapshot));
+}
+
+TEST_F(AudioEngineTest, DecodesEverySampleFormat) {
+    struct Case {
+        uint32_t bits;
+        bool isFloat;
+        std::vector<uint8_t> bytes;
+        float expected;
+    };
+    const float half = 0.5f;
+    std::vector<uint8_t> floatBytes(4);
+    std::memcpy(floatBytes.data(), &half, 4);
+    const Case cases[] = {
+        {8, false, {0xC0}, 0.5f},
+        {16, false, {0x00, 0xC0}, -0.5f},
+        {24, false, {0x00, 0x00, 0x40}, 0.5f},
+        {32, false, {0x00, 0x00, 0x00, 0xC0}, -0.5f},
+        {32, true, floatBytes, 0.5f},
+    };
+    for (const Case& c : cases) {
+        WAVEFORMATEXTENSIBLE floatFormat = makeFloatFormat(1, 48000, 0);
+        WAVEFORMATEX pcm = pcmFormat(1, c.bits);
+        IXAudio2SourceVoice* voice = source(c.isFloat ? &floatFormat.Format : &pcm);
+        std::vector<uint8_t> data;
+        for (uint32_t i = 0; i < kPass; ++i)
+            data.insert(data.end(), c.bytes.begin(), c.bytes.end());
+        XAUDIO2_BUFFER b = bufferOf(data.data(), uint32_t(data.size()));
+        ASSERT_EQ(voice->SubmitSourceBuffer(&b), S_OK);
+        voice->Start();
+        startAudioCapture();
+        renderAudioPasses(1);
+        const std::vector<float> mix = takeAudioCapture();
+        ASSERT_FALSE(mix.empty());
+        EXPECT_FLOAT_EQ(mix[0], c.expected) << c.bits << (c.isFloat ? " float" : " pcm");
+        EXPECT_FLOAT_EQ(mix[2 * (kPass - 1) + 1], c.expected);
+        voice->DestroyVoice();
+        m_sources.erase(m_sources.begin());
+    }
+    WAVEFORMATEX twelveBits = pcmFormat(1, 12);
+    IXAudio2SourceVoice* refused = nullptr;
+    EXPECT_EQ(engine->CreateSourceVoice(&refused, &twelveBits, 0, 2.0f, nullptr, nullptr, nullptr), E_INVALIDARG);
+}
+
+TEST_F(AudioEngineTest, ResamplesLinearlyAndExactlyAtRatioOne) {
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 24000, 0);
+    IXAudio2SourceVoice* voice = source(&mono.Format);
+    std::vector<float> ramp(2 * kPass);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = float(i);
+    XAUDIO2_BUFFER b = bufferOf(ramp.data(), uint32_t(ramp.size() * 4));
+    ASSERT_EQ(voice->SubmitSourceBuffer(&b), S_OK);
+    voice->Start();
+    startAudioCapture();
+    renderAudioPasses(1);
+    std::vector<float> out = left(takeAudioCapture());
+    // 24 kHz played at 48 kHz: every output frame half a source frame on.
+    for (uint32_t i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(out[i], 0.5f * float(i)) << i;
+    XAUDIO2_VOICE_STATE state;
+    voice->GetState(&state);
+    EXPECT_EQ(state.SamplesPlayed, kPass / 2 + 2); // the interpolator holds the frames on both sides
+
+    // Ratio 2 at 24 kHz is ratio 1 at the mix rate: the samples come through unchanged.
+    voice->SetFrequencyRatio(2.0f);
+    startAudioCapture();
+    renderAudioPasses(1);
+    out = left(takeAudioCapture());
+    EXPECT_EQ(out[0], float(kPass / 2)); // continues with the frames the interpolator held
+    for (uint32_t i = 0; i + 1 < out.size(); ++i)
+        ASSERT_EQ(out[i + 1] - out[i], 1.0f) << i;
+}
+
+TEST_F(AudioEngineTest, PlaysRegionsAndLoopsWithCallbacksAtTheirFrames) {
+    RecordingCallback callback;
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);
+    IXAudio2SourceVoice* voice = source(&mono.Format, &callback);
+    callback.voice = voice;
+    std::vector<float> data(100);
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = float(i);
+    XAUDIO2_BUFFER looped = bufferOf(data.data(), 400, reinterpret_cast<void*>(1));
+    looped.PlayBegin = 10;
+    looped.PlayLength = 20; // frames 10..29
+    looped.LoopBegin = 20;
+    looped.LoopLength = 5; // frames 20..24, twice more
+    looped.LoopCount = 2;
+    XAUDIO2_BUFFER last = bufferOf(data.data(), 400, reinterpret_cast<void*>(2));
+    last.PlayLength = 3;
+    last.Flags = XAUDIO2_END_OF_STREAM;
+    ASSERT_EQ(voice->SubmitSourceBuffer(&looped), S_OK);
+    ASSERT_EQ(voice->SubmitSourceBuffer(&last), S_OK);
+    voice->Start();
+    startAudioCapture();
+    renderAudioPasses(1);
+    const std::vector<float> out = left(takeAudioCapture());
+    std::vector<float> expected;
+    for (int i = 10; i < 25; ++i)
+        expected.push_back(float(i));
+    for (int loop = 0; loop < 2; ++loop)
+        for (int i = 20; i < 25; ++i)
+            expected.push_back(float(i));
+    for (int i = 25; i < 30; ++i)
+        expected.push_back(float(i));
+    expected.insert(expected.end(), {0.0f, 1.0f, 2.0f});
+    ASSERT_GE(out.size(), expected.size());
+    EXPECT_EQ(std::vector<float>(out.begin(), out.begin() + std::ptrdiff_t(expected.size())), expected);
+
+    const std::vector<std::pair<std::string, uint64_t>> wanted = {
+        {"bufferStart", 0}, {"loopEnd", 15}, {"loopEnd", 20}, {"bufferEnd", 30},
+        {"bufferStart", 30}, {"bufferEnd", 0}, {"streamEnd", 0}};
+    ASSERT_EQ(callback.events.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(callback.events[i].what, wanted[i].first) << i;
+        EXPECT_EQ(callback.events[i].samplesPlayed, wanted[i].second) << i; // reset at the end of stream
+    }
+    EXPECT_EQ(audioUnderrunCount(), 0u); // a stream that ended does not wait
+}
+
+TEST_F(AudioEngineTest, StopAndStartKeepTheCountAndFlushReportsBufferEndsOnly) {
+    RecordingCallback callback;
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);
+    IXAudio2SourceVoice* voice = source(&mono.Format, &callback);
+    callback.voice = voice;
+    std::vector<float> data(3 * kPass, 0.25f);
+    XAUDIO2_BUFFER b1 = bufferOf(data.data(), uint32_t(data.size() * 4), reinterpret_cast<void*>(1));
+    XAUDIO2_BUFFER b2 = bufferOf(data.data(), 400, reinterpret_cast<void*>(2));
+    XAUDIO2_BUFFER b3 = bufferOf(data.data(), 400, reinterpret_cast<void*>(3));
+    b3.Flags = XAUDIO2_END_OF_STREAM;
+    for (XAUDIO2_BUFFER* b : {&b1, &b2, &b3})
+        ASSERT_EQ(voice->SubmitSourceBuffer(b), S_OK);
+    voice->Start();
+    renderAudioPasses(1);
+    voice->Stop();
+    renderAudioPasses(1);
+    voice->Start();
+    XAUDIO2_VOICE_STATE state;
+    voice->GetState(&state);
+    EXPECT_EQ(state.SamplesPlayed, kPass);
+    EXPECT_EQ(state.BuffersQueued, 3u);
+    callback.events.clear();
+    ASSERT_EQ(voice->FlushSourceBuffers(), S_OK); // the playing buffer stays
+    voice->GetState(&state);
+    EXPECT_EQ(state.BuffersQueued, 1u);
+    EXPECT_EQ(state.pCurrentBufferContext, reinterpret_cast<void*>(1));
+    renderAudioPasses(1);
+    ASSERT_GE(callback.events.size(), 2u);
+    EXPECT_EQ(callback.events[0].what, "bufferEnd");
+    EXPECT_EQ(callback.events[0].context, 2u);
+    EXPECT_EQ(callback.events[1].what, "bufferEnd");
+    EXPECT_EQ(callback.events[1].context, 3u);
+    for (const auto& e : callback.events)
+        EXPECT_NE(e.what, "streamEnd");
+}
+
+TEST_F(AudioEngineTest, NoCallbackFollowsDestroyVoiceEvenFromInsideACallback) {
+    struct Destroyer final : IXAudio2VoiceCallback {
+        void OnVoiceProcessingPassStart(uint32_t) override { ++calls; }
+        void OnVoiceProcessingPassEnd() override { ++calls; }
+        void OnStreamEnd() override { ++calls; }
+        void OnBufferStart(void*) override { ++calls; }
+        void OnBufferEnd(void*) override {
+            ++calls;
+            voice->DestroyVoice();
+            destroyedAt = calls;
+        }
+        void OnLoopEnd(void*) override { ++calls; }
+        void OnVoiceError(void*, HRESULT) override { ++calls; }
+        IXAudio2SourceVoice* voice = nullptr;
+        int calls = 0;
+        int destroyedAt = -1;
+    } destroyer;
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);
+    IXAudio2SourceVoice* voice = nullptr;
+    ASSERT_EQ(engine->CreateSourceVoice(&voice, &mono.Format, 0, 2.0f, &destroyer, nullptr, nullptr), S_OK);
+    destroyer.voice = voice;
+    std::vector<float> data(100, 0.5f);
+    XAUDIO2_BUFFER b = bufferOf(data.data(), 400);
+    b.Flags = XAUDIO2_END_OF_STREAM;
+    voice->SubmitSourceBuffer(&b);
+    voice->SubmitSourceBuffer(&b);
+    voice->Start();
+    tapAudioVoice(master);
+    renderAudioPasses(2);
+    EXPECT_EQ(destroyer.destroyedAt, 3); // pass start, buffer start, buffer end
+    EXPECT_EQ(destroyer.calls, 3) << "no stream end, no second buffer, no pass end";
+    EXPECT_EQ(liveAudioVoices(), 1);
+    const std::vector<float> tap = takeAudioVoiceTap(master);
+    EXPECT_EQ(tap.size(), 2u * 2 * kPass);
+    EXPECT_EQ(tap[0], 0.0f) << "a voice destroyed in its pass is not mixed";
+}
+
+TEST_F(AudioEngineTest, ChainsRunEveryPassWithTheirEnabledStateAndSetsWaitForTheirCommit) {
+    IXAudio2SubmixVoice* submix = nullptr;
+    auto* effect = new CountingEffect;
+    XAUDIO2_EFFECT_DESCRIPTOR descriptor{static_cast<IXAPO*>(effect), false, 2};
+    const XAUDIO2_EFFECT_CHAIN chain{1, &descriptor};
+    ASSERT_EQ(engine->CreateSubmixVoice(&submix, 2, 48000, 0, 0, nullptr, &chain), S_OK);
+    m_sources.push_back(submix);
+    renderAudioPasses(2);
+    EXPECT_EQ(effect->calls, 2); // a silent submix runs its chain too
+    EXPECT_FALSE(effect->lastEnabled);
+
+    const float gain = 3.0f;
+    ASSERT_EQ(submix->SetEffectParameters(0, &gain, sizeof gain, 7), S_OK);
+    ASSERT_EQ(submix->EnableEffect(0, 7), S_OK);
+    ASSERT_EQ(submix->SetVolume(0.5f, 8), S_OK);
+    renderAudioPasses(1);
+    EXPECT_FALSE(effect->lastEnabled);
+    ASSERT_EQ(engine->CommitChanges(7), S_OK);
+    renderAudioPasses(1);
+    EXPECT_TRUE(effect->lastEnabled);
+    float volume = 0.0f;
+    submix->GetVolume(&volume);
+    EXPECT_EQ(volume, 1.0f); // set 8 is not committed yet
+    AudioVoiceSnapshot snapshot;
+    ASSERT_TRUE(snapshotAudioVoice(submix, &snapshot));
+    ASSERT_EQ(snapshot.effects.size(), 1u);
+    EXPECT_EQ(snapshot.effects[0].parameters.size(), sizeof gain);
+    engine->CommitChanges(XAUDIO2_COMMIT_ALL);
+    submix->GetVolume(&volume);
+    EXPECT_EQ(volume, 0.5f);
+    effect->Release();
+}
+
+TEST_F(AudioEngineTest, AVoiceThatRunsDryBeforeItsEndCountsAnUnderrun) {
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);
+    IXAudio2SourceVoice* voice = source(&mono.Format);
+    std::vector<float> data(kPass, 0.5f);
+    XAUDIO2_BUFFER b = bufferOf(data.data(), kPass * 4);
+    ASSERT_EQ(voice->SubmitSourceBuffer(&b), S_OK);
+    voice->Start();
+    renderAudioPasses(1);
+    EXPECT_EQ(audioUnderrunCount(), 0u);
+    renderAudioPasses(1); // the stream did not end: the pass waits, then counts
+    EXPECT_EQ(audioUnderrunCount(), 1u);
+    b.Flags = XAUDIO2_END_OF_STREAM;
+    ASSERT_EQ(voice->SubmitSourceBuffer(&b), S_OK);
+    renderAudioPasses(3);
+    EXPECT_EQ(audioUnderrunCount(), 1u);
+    EXPECT_EQ(audioPassCount(), 5u);
+}
+
+TEST_F(AudioEngineTest, TheVolumeMeterAndReverbRunInAChain) {
+    IUnknown* meter = nullptr;
+    IUnknown* reverb = nullptr;
+    ASSERT_EQ(CreateAudioVolumeMeter(&meter), S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_AudioReverb, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&reverb)),
+              S_OK);
+    XAUDIO2_EFFECT_DESCRIPTOR effects[2] = {{meter, true, 2}, {reverb, true, 6}};
+    const XAUDIO2_EFFECT_CHAIN chain{2, effects};
+    IXAudio2SubmixVoice* submix = nullptr;
+    ASSERT_EQ(engine->CreateSubmixVoice(&submix, 2, 48000, 0, 0, nullptr, &chain), S_OK);
+    meter->Release();
+    reverb->Release();
+    m_sources.push_back(submix);
+    XAUDIO2_SEND_DESCRIPTOR send{0, submix};
+    const XAUDIO2_VOICE_SENDS sends{1, &send};
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);
+    IXAudio2SourceVoice* voice = source(&mono.Format, nullptr, 0, &sends);
+    std::vector<float> data(kPass, -0.75f);
+    XAUDIO2_BUFFER b = bufferOf(data.data(), kPass * 4);
+    b.Flags = XAUDIO2_END_OF_STREAM;
+    voice->SubmitSourceBuffer(&b);
+    voice->Start();
+    startAudioCapture();
+    renderAudioPasses(1);
+    float peaks[2] = {}, rms[2] = {};
+    XAUDIO2FX_VOLUMEMETER_LEVELS levels{peaks, rms, 2};
+    ASSERT_EQ(submix->GetEffectParameters(0, &levels, sizeof levels), S_OK);
+    EXPECT_FLOAT_EQ(peaks[0], 0.75f);
+    EXPECT_FLOAT_EQ(rms[1], 0.75f);
+    AudioVoiceSnapshot snapshot;
+    ASSERT_TRUE(snapshotAudioVoice(submix, &snapshot));
+    EXPECT_EQ(snapshot.outputChannels, 6u);
+    for (float sample : takeAudioCapture())
+        ASSERT_EQ(sample, 0.0f); // the reverb stand-in is silent
+}
+
+TEST(AudioReverbConversionTest, LimitsEveryFieldToTheNativeRange) {
+    const XAUDIO2FX_REVERB_I3DL2_PARAMETERS wild = {100.0f, -20000, 500, 0.0f, 0.0f, 5.0f, 99999, 9.0f, -20000,
+                                                    -1.0f,  500.0f, -3.0f, 1.0e9f};
+    XAUDIO2FX_REVERB_PARAMETERS native;
+    ReverbConvertI3DL2ToNative(&wild, &native);
+    EXPECT_EQ(native.ReflectionsDelay, 300u);
+    EXPECT_EQ(native.ReverbDelay, 0u);
+    EXPECT_EQ(native.EarlyDiffusion, 15u);
+    EXPECT_EQ(native.HighEQGain, 8u);
+    EXPECT_EQ(native.RoomFilterMain, -100.0f);
+    EXPECT_EQ(native.RoomFilterHF, 0.0f);
+    EXPECT_EQ(native.ReflectionsGain, 20.0f);
+    EXPECT_EQ(native.ReverbGain, -100.0f);
+    EXPECT_EQ(native.RoomFilterFreq, 20000.0f);
+    EXPECT_EQ(native.DecayTime, 0.1f);
+    EXPECT_EQ(native.Density, 0.0f);
+}
+
+TEST(AudioEngineSetupTest, InjectedFailuresLeaveNothingBehind) {
+    resetAudioFaults();
+    setAudioPacing(AudioPacing::manual);
+    IXAudio2* engine = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2,
+                               reinterpret_cast<void**>(&engine)),
+              CO_E_NOTINITIALIZED);
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    setComClassFailure(&CLSID_XAudio2);
+    EXPECT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2,
+                               reinterpret_cast<void**>(&engine)),
+              REGDB_E_CLASSNOTREG);
+    setComClassFailure(nullptr);
+    ASSERT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, CLSCTX_INPROC_SERVER, IID_IXAudio2,
+                               reinterpret_cast<void**>(&engine)),
+              S_OK);
+    setAudioEngineFailure(true);
+    EXPECT_TRUE(FAILED(engine->Initialize(0, XAUDIO2_DEFAULT_PROCESSOR)));
+    setAudioEngineFailure(false);
+    ASSERT_EQ(engine->Initialize(0, XAUDIO2_DEFAULT_PROCESSOR), S_OK);
+
+    IXAudio2MasteringVoice* master = nullptr;
+    setenv("NERITH_AUDIO", "off", 1);
+    EXPECT_TRUE(FAILED(engine->CreateMasteringVoice(&master, 0, 0, 0, 0, nullptr)));
+    unsetenv("NERITH_AUDIO");
+    failAudioVoiceCreation(2);
+    ASSERT_EQ(engine->CreateMasteringVoice(&master, 0, 0, 0, 0, nullptr), S_OK);
+    IXAudio2SubmixVoice* submix = nullptr;
+    EXPECT_EQ(engine->CreateSubmixVoice(&submix, 2, 48000, 0, 0, nullptr, nullptr), E_OUTOFMEMORY);
+    EXPECT_EQ(submix, nullptr);
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);
+    IXAudio2SourceVoice* voice = nullptr;
+    ASSERT_EQ(engine->CreateSourceVoice(&voice, &mono.Format, 0, 2.0f, nullptr, nullptr, nullptr), S_OK);
+    float sample = 0.0f;
+    XAUDIO2_BUFFER b{};
+    b.AudioBytes = 4;
+    b.pAudioData = reinterpret_cast<const uint8_t*>(&sample);
+    setAudioSubmissionFailure(true);
+    EXPECT_TRUE(FAILED(voice->SubmitSourceBuffer(&b)));
+    setAudioSubmissionFailure(false);
+    b.PlayBegin = 1; // outside the buffer
+    EXPECT_EQ(voice->SubmitSourceBuffer(&b), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(liveAudioVoices(), 2);
+    // Voices the client leaves behind go with the engine, and its thread is joined.
+    engine->Release();
+    EXPECT_EQ(liveAudioVoices(), 0);
+    EXPECT_EQ(liveAudioEngines(), 0);
+    EXPECT_EQ(liveComObjects(), 0);
+    CoUninitialize();
+    setAudioPacing(AudioPacing::clock);
+}
+
+TEST(AudioOutputFileTest, WritesTheMixAsAFloatWaveFile) {
+    nerith_test::TempFolder folder;
+    const std::string path = folder.file("mix.wav");
+    setenv("NERITH_AUDIO", ("wav:" + path).c_str(), 1);
+    setenv("NERITH_AUDIO_CHANNELS", "6", 1);
+    resetAudioFaults();
+    setAudioPacing(AudioPacing::manual);
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    IXAudio2* engine = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_XAudio2, nullptr, 1, IID_IXAudio2, reinterpret_cast<void**>(&engine)), S_OK);
+    ASSERT_EQ(engine->Initialize(0, XAUDIO2_DEFAULT_PROCESSOR), S_OK);
+    XAUDIO2_DEVICE_DETAILS details;
+    ASSERT_EQ(engine->GetDeviceDetails(0, &details), S_OK);
+    EXPECT_EQ(details.OutputFormat.Format.nChannels, 6u);
+    EXPECT_EQ(details.OutputFormat.dwChannelMask, 0x60Fu);
+    IXAudio2MasteringVoice* master = nullptr;
+    ASSERT_EQ(engine->CreateMasteringVoice(&master, 0, 0, 0, 0, nullptr), S_OK);
+    renderAudioPasses(3);
+    master->DestroyVoice();
+    engine->Release();
+    CoUninitialize();
+    unsetenv("NERITH_AUDIO");
+    unsetenv("NERITH_AUDIO_CHANNELS");
+    setAudioPacing(AudioPacing::clock);
+
+    FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> bytes(100000);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    const size_t dataBytes = 3u * kPass * 6 * 4;
+    ASSERT_EQ(bytes.size(), 8 + 4 + 8 + 40 + 8 + dataBytes);
+    EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+    WAVEFORMATEXTENSIBLE format;
+    std::memcpy(&format, bytes.data() + 20, sizeof format);
+    EXPECT_EQ(format.Format.wFormatTag, WAVE_FORMAT_EXTENSIBLE);
+    EXPECT_EQ(format.SubFormat, KSDATAFORMAT_SUBTYPE_IEEE_FLOAT);
+    uint32_t dataSize = 0;
+    std::memcpy(&dataSize, bytes.data() + 64, 4);
+    EXPECT_EQ(dataSize, dataBytes);
+}
+
+} // namespace
