@@ -51,6 +51,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FieldDataTableEntries.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
@@ -370,6 +371,7 @@ int main() {
     installCoreDataTables();
     installPeripheralTableEntries();
     installFieldSoundMapEntry(true);
+    installFieldDataTableEntries(true);
     SystemMessage::installDataLoadEntry(true);
     installGameStateAppSteps();
     installSmallModeAppSteps();

@@ -16,3 +16,7 @@ BtlSetupData* createBattleSetup(int32_t rowIndex) {
         setup->fillFromEncounter(*row);
     return setup;
 }
+
+BtlSetupData* createBattleSetupForKey(int32_t key) {
+    return createBattleSetup(pickEncountRecord(key));
+}

@@ -6,6 +6,7 @@
 
 #include "field/FMBrainBase.h"
 #include "field/FMCharaModel.h"
+#include "field/FMDataNpcTables.h"
 #include "field/FMFieldCollision.h"
 #include "field/FMGlobal.h"
 #include "vxgl/math/Random.h"
@@ -208,3 +209,9 @@ float FMICharacter::getRadius() const { return m_model != nullptr ? m_model->get
 float FMICharacter::getMoveSpeed() const { return m_brain != nullptr ? m_brain->getMoveSpeed() : 0.0f; }
 
 bool FMICharacter::isNeedMove() const { return m_brain != nullptr && m_brain->isNeedMove(); }
+
+void FMICharacter::setNpcEntry(const FMDataNpcOutput& entry) { m_npcEntry.assign(1, entry); }
+
+void FMICharacter::clearNpcEntry() { m_npcEntry.clear(); }
+
+const FMDataNpcOutput* FMICharacter::getNpcEntry() const { return m_npcEntry.empty() ? nullptr : &m_npcEntry.front(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 inline constexpr int32_t kEncountRowCount = 443;
 inline constexpr int32_t kEncountRowColumns = 19;
@@ -15,3 +16,11 @@ using EncountRecord = int32_t[kEncountRowColumns];
 const EncountRecord* getEncountRecord(int32_t index);
 // A row whose id equals key, chosen at random among those that do; -1 when none does.
 int32_t pickEncountRecord(int32_t key);
+// Appends the index of every row whose id equals key, in ascending order; true when any did.
+bool collectEncountRecords(int32_t key, std::vector<int32_t>& indices);
+// True when a row whose id equals key has enemyId as its first enemy.
+bool isEncountFirstEnemy(int32_t key, int32_t enemyId);
+// True when the row at index (whose id must equal index) names enemyId in one of its three enemy
+// groups, or a row it links to (column 14) does. Each row is visited at most once, so a chain of
+// links that returns to a row ends there.
+bool encountHasEnemy(int32_t index, int32_t enemyId);

@@ -78,6 +78,9 @@ public:
     virtual Vector3 getPositionToPlayerBehind() const { return zero(); }
     virtual Vector3 getPositionToPlayerEscape(float distance) const { return zero(); }
     virtual void setIsNeedMove(bool flag) {}
+    // Binds the brain to its character again at this placement (an NPC brain takes its entry,
+    // people record and marker from the character).
+    virtual void bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t flag) {}
     virtual void setObjectivePointInPath(const Vector3& position) {}
     virtual bool isArrivedDestination() const { return false; }
     virtual bool isNeedMove() const { return false; }

@@ -25,8 +25,18 @@ public:
     // The player, then the enemies, then the NPCs; null when none has the id.
     FMICharacter* findByCharaId(int32_t charaId) const;
 
+    // The field world makes NPCs (it owns them): for each active NPC entry of the map (with flag
+    // 1 only those no standing NPC took over) it creates and places one.
+    using NpcCreator = void (*)(int32_t fieldMapId, int32_t flag);
+    void setNpcCreator(NpcCreator creator) { m_npcCreator = creator; }
+    void createNpcs(int32_t fieldMapId, int32_t flag) const {
+        if (m_npcCreator != nullptr)
+            m_npcCreator(fieldMapId, flag);
+    }
+
 private:
     FMICharacter* m_player = nullptr;
     std::vector<FMICharacter*> m_enemies;
     std::vector<FMICharacter*> m_npcs;
+    NpcCreator m_npcCreator = nullptr;
 };

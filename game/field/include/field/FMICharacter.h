@@ -15,6 +15,9 @@
 
 class FMBrainBase;
 class FMCharaModel;
+struct FMDataNpcMarker;
+struct FMDataNpcOutput;
+struct FMDataNpcPeople;
 
 inline constexpr int32_t kNoEmotionIcon = -1;
 inline constexpr int32_t kNoMotion = -1;
@@ -106,6 +109,20 @@ public:
     // Field enemies answer from their data; everyone else false.
     virtual bool isForceEncount() const { return false; }
 
+    // ---- NPC data ----
+    // The character keeps its own copy of its appearance entry (the manager's entries are
+    // replaced on every map change); markers and people records live in the NPC tables.
+    void setNpcEntry(const FMDataNpcOutput& entry);
+    void clearNpcEntry();
+    const FMDataNpcOutput* getNpcEntry() const;
+    void setNpcMarker(const FMDataNpcMarker* marker) { m_npcMarker = marker; }
+    const FMDataNpcMarker* getNpcMarker() const { return m_npcMarker; }
+    void setNpcPeople(const FMDataNpcPeople* people) { m_npcPeople = people; }
+    const FMDataNpcPeople* getNpcPeople() const { return m_npcPeople; }
+    // Whether the field camera saw the character (stored by the field's view test).
+    bool checkInView(float seconds) const { return m_inView; }
+    void setInView(bool inView) { m_inView = inView; }
+
     // ---- forwards to the brain (neutral answers without one) ----
     void setState(int32_t state);
     void setThinkState(int32_t state);
@@ -135,4 +152,8 @@ private:
     ambrix::AXCurve<Vector3> m_positionMover;
     ambrix::AXCurve<float> m_alphaCurve;
     int32_t m_emotionIcon = kNoEmotionIcon;
+    std::vector<FMDataNpcOutput> m_npcEntry;  // zero or one entry
+    const FMDataNpcMarker* m_npcMarker = nullptr;
+    const FMDataNpcPeople* m_npcPeople = nullptr;
+    bool m_inView = false;
 };

@@ -1,0 +1,79 @@
+// The field data tables fed one fuzzed input: as the NPC cache (read whole, then the NPC manager
+// walks every map it names) and as each XML table (map controls, simple events, visual effects,
+// NPC costume parts) and as a gimmick placement file, read through the real file system from a temporary game folder. Counts and
+// lengths from the cache must never size or read past the data; every lookup stays in range.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzGameFolder.h"
+#include "TableFiles.h"
+#include "field/FMDataMapControlXml.h"
+#include "field/FMDataNpcMgr.h"
+#include "field/FMDataNpcPartsConfigXml.h"
+#include "field/FMDataNpcXml.h"
+#include "field/FMDataSimpleEventXml.h"
+#include "field/FMGimmickData.h"
+#include "field/FMVisualEffectTable.h"
+
+namespace {
+
+constexpr ambrix::FrameworkHeapSizes kFieldTableHeapSizes = {4 << 20, 1 << 20, 16 << 20,
+                                                             1 << 19, 1 << 19, 1 << 19};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const fuzzsupport::TempGameFolder game("field_tables_fuzz_", kFieldTableHeapSizes, false);
+    static FolderTableSink sink(game.folder(), {"Saves_EN"});
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (const char* path : {FMDataNpcXml::kCacheFile, FMDataMapControlXml::kAnimationFile,
+                             FMDataMapControlXml::kVisibleFile, FMDataMapControlXml::kRailCameraFile,
+                             FMDataSimpleEventXml::kFile, FMVisualEffectTable::kFile, FMDataNpcPartsConfigXml::kFile})
+        sink.addTable(path, bytes, false);
+
+    FMDataNpcXml::getInstance()->load();
+    {
+        FMDataNpcMgr manager;
+        std::vector<int32_t> maps{-1, 0, 72, 367, 368};
+        for (const auto& [id, tables] : FMDataNpcXml::getInstance()->getAllFieldMapTables())
+            maps.push_back(id);
+        for (int32_t map : maps) {
+            if (manager.setFieldMap(map))
+                manager.updateActiveEntries();
+            for (size_t i = 0; i <= manager.getActiveCount(); ++i)
+                if (FMDataNpcOutput* entry = manager.getActiveEntry(i))
+                    manager.getMessage(entry->messageId);
+            std::vector<const FMDataNpcOutput*> list;
+            manager.collectEntriesOfMap(list, map);
+        }
+    }  // the manager takes the NPC tables with it
+
+    FMDataMapControlXml::getInstance()->load();
+    for (int32_t map : {-1, 0, 11, 367}) {
+        MapVisibleList out;
+        applyMapVisibleAll(map, out);
+        for (int32_t row : {-1, 0, 359, 360})
+            if (getMapVisibleId(row, map) < -1 || getMapAnimationId(row, map) < -1)
+                __builtin_trap();
+    }
+    FMDataSimpleEventXml::getInstance()->load();
+    FMVisualEffectTable::getInstance()->load();
+    for (int32_t n : {-1, 0, 32, 33})
+        if (const FMVisualEffectGroup* group = getVisualEffectGroup(n); group != nullptr && (n < 0 || n > 32))
+            __builtin_trap();
+    FMDataNpcPartsConfigXml::getInstance()->load();
+    if (FMDataNpcPartsConfigXml::getInstance()->getPartsConfig(109) != nullptr)
+        __builtin_trap();
+    std::vector<FMGimmickData> gimmicks;
+    if (parseGimmickXml(data, size, gimmicks))
+        for (const FMGimmickData& gimmick : gimmicks)
+            if (gimmick.params.size() != FMGimmickData::kParamCount)
+                __builtin_trap();
+    FMDataMapControlXml::destroyInstance();
+    FMDataSimpleEventXml::destroyInstance();
+    FMVisualEffectTable::destroyInstance();
+    FMDataNpcPartsConfigXml::destroyInstance();
+    return 0;
+}

@@ -1,0 +1,111 @@
+// Which NPCs stand on the current field map now. From the NPC tables it copies the map's messages
+// and appearance entries, and from the day of the school week, the time zone, the weather, the
+// executed events and the mission states it builds the active entries: mission NPCs first, at
+// most one entry per marker, each person once. The field creates one NPC per active entry, the
+// talk states fetch messages here, and after an event the standing NPCs are given their new
+// entries or sent away.
+//
+// The active list holds positions (mission set or entry copy, and the index there), never
+// pointers, so replacing the entry copy on a map change cannot leave it pointing at freed records.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "ambrix/core/AXSingleton.h"
+#include "field/FMDataNpcTables.h"
+
+class FMICharacter;
+
+class FMDataNpcMgr : public ambrix::AXSingleton<FMDataNpcMgr> {
+public:
+    static constexpr int32_t kFieldMapCount = 368;
+    // How far two markers' standing places may lie apart on each axis and count as one place.
+    static constexpr float kSameStandTolerance = 0.01f;
+
+    // What the decisions read. The defaults read the save data and the field's sky; without a sky
+    // manager the sky is the calendar's time zone and weather (time part 0..5 to zone
+    // 0,0,1,1,2,3; preset = zone x 5 + weather).
+    struct Inputs {
+        int32_t (*dayCycle)() = nullptr;                 // 0 .. 4
+        int32_t (*skyId)() = nullptr;                    // 0 .. 19, -1 none
+        bool (*isEventExecuted)(int32_t event) = nullptr;  // -1 never executed
+        bool (*isMissionTaken)(int32_t mission) = nullptr;
+    };
+    static Inputs defaultInputs();
+
+    // Which entry an active position names.
+    struct ActiveEntry {
+        bool mission = false;  // the mission set's entries, else the entry copy
+        int32_t index = -1;
+    };
+
+    FMDataNpcMgr();
+    explicit FMDataNpcMgr(const Inputs& inputs);
+    ~FMDataNpcMgr() override;
+
+    virtual void reset() { m_messages.clear(); }
+    virtual void release() { m_messages.clear(); }
+
+    // Copies the messages and entries of the map (empty for a map without NPCs); false for an id
+    // outside 0..367, which clears only the message copy.
+    bool setFieldMap(int32_t fieldMapId);
+    int32_t getFieldMap() const { return m_fieldMapId; }
+
+    // The mission set first, then the message copy; null for -1 and unknown ids.
+    const FMDataNpcMessage* getMessage(int32_t messageId) const;
+    // The mission set first, then the map's own table; null when neither has the id.
+    const FMDataNpcMarker* getMarker(int32_t fieldMapId, int32_t markerId) const;
+    const FMDataNpcPeople* getNpcData(int32_t fieldMapId, int32_t peopleId) const;
+
+    void updateActiveEntries();
+    // Appends the mission entries standing on the map now to the active list; names gets the name
+    // of every mission NPC active today at this time, on whatever map.
+    void collectMissionEntries(int32_t fieldMapId, std::vector<int32_t>& names);
+    // The map's own entries active now (no name test, the active list untouched); list untouched
+    // for an id outside 0..367.
+    void collectEntriesOfMap(std::vector<const FMDataNpcOutput*>& list, int32_t fieldMapId) const;
+    bool hasMissionEntryOnMap(int32_t fieldMapId) const;
+    // Gives standing NPCs their new active entries (by people id), sends the others away and has
+    // the field create NPCs for the entries nobody took.
+    void bindCharacters(int32_t fieldMapId, const std::vector<FMICharacter*>& characters);
+
+    size_t getActiveCount() const { return m_active.size(); }
+    const std::vector<ActiveEntry>& getActiveEntries() const { return m_active; }
+    // The entry at an active position; null outside the list.
+    FMDataNpcOutput* getActiveEntry(size_t position);
+    const std::vector<FMDataNpcOutput>& getEntryCopy() const { return m_entries; }
+
+    const FMDataNpcOutput* findEntryByChara(int32_t fieldMapId, int32_t charaId) const;
+    bool isCallMenuClosed(const FMDataNpcOutput& entry) const;
+    int32_t getCallMenuMessageId(const FMDataNpcOutput& entry) const;
+    bool isSameStandPosition(const FMDataNpcOutput& a, const FMDataNpcOutput& b) const;
+    // Bit (value mod 32) of mask taken as a signed number: bit 31 and value -1 never pass.
+    static bool isMaskBitSet(int32_t mask, int32_t value);
+
+    bool passesEventWindows(const FMDataNpcOutput& entry) const;
+    bool isMissionWindowOpen(const FMDataNpcOutput& entry) const;
+
+private:
+    struct Moment {
+        int32_t dayCycle;
+        int32_t timeZone;
+        int32_t weather;
+    };
+    Moment now() const;
+    bool isExecuted(int32_t event) const { return event != -1 && m_inputs.isEventExecuted(event); }
+    bool isTaken(int32_t mission) const { return m_inputs.isMissionTaken(mission); }
+    // The tests every entry of a map's own set passes, after the marker and name tests.
+    bool passesMapTests(const FMDataNpcOutput& entry, const Moment& moment) const;
+    bool passesMissionTests(const FMDataNpcOutput& entry, const Moment& moment) const;
+    FMDataNpcTables* missionTables() const;
+    // Marker of the map's own set or null, without inserting a set.
+    const FMDataNpcMarker* findOwnMarker(int32_t fieldMapId, int32_t markerId) const;
+
+    Inputs m_inputs;
+    std::map<int32_t, FMDataNpcMessage> m_messages;
+    std::vector<FMDataNpcOutput> m_entries;
+    std::vector<ActiveEntry> m_active;
+    int32_t m_fieldMapId = -1;
+};

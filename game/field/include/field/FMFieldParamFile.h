@@ -1,0 +1,31 @@
+// A field map's parameter file, "Saves/field/<map tag without FIELDMAP_>.xml" (stored encoded):
+// its camera sections go into the map's camera data, every other section into the stage, its
+// render values and the clustered light list. Sections are applied in a fixed order; the fog,
+// light and clustered-light sections only when the environment gave the field no lights of its
+// own. A missing section leaves its destinations as they were; a missing attribute its default.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class FMFieldCameraData;
+class FMStage;
+class PointLightList;
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+class FMFieldParamFile {
+public:
+    // "Saves/field/" + the tag without its "FIELDMAP_" prefix + ".xml"; empty outside 0..367.
+    static std::string fileName(int32_t mapNumber);
+
+    // Resets the camera areas, the stage's lights and character-shader values, then reads the
+    // map's file; false (after the reset only) when the map number is out of range or the file
+    // is missing, undecodable or not XML.
+    static bool load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage, PointLightList& clustered);
+    // The sections of a parsed document's root.
+    static void apply(const tinyxml2::XMLElement* root, FMFieldCameraData& camera, FMStage& stage,
+                      PointLightList& clustered);
+};

@@ -1,0 +1,126 @@
+// A field map's parameter file: the section gates, the light rules, the clustered lights and the
+// later sections, applied to a stage and a camera data.
+#include <gtest/gtest.h>
+
+#include <tinyxml2.h>
+
+#include "field/FMFieldCameraData.h"
+#include "field/FMFieldParamFile.h"
+#include "field/FMStage.h"
+#include "vxgl/shader/PointLightList.h"
+
+namespace {
+
+struct ParamFixture {
+    FMFieldCameraData camera;
+    FMStage stage;
+    PointLightList clustered;
+    tinyxml2::XMLDocument document;
+
+    void apply(const char* text) {
+        ASSERT_EQ(document.Parse(text), tinyxml2::XML_SUCCESS);
+        FMFieldParamFile::apply(document.RootElement(), camera, stage, clustered);
+    }
+};
+
+TEST(FMFieldParamFileTest, LightsAndTheirRules) {
+    ParamFixture f;
+    f.stage.attachedLight = -1;
+    f.apply("<p><light ambient=\"0.5,0.5,0.5,1\">"
+            "<param type=\"POINT\" pos=\"1,0,0\" range=\"2\" att0=\"1\" att2=\"0.1\" attach=\"1\" name=\"lamp\"/>"
+            "<param type=\"SPOT\"/>"
+            "<param type=\"POINT\" attach=\"1\"/>"
+            "<param type=\"OTHER\"/>"
+            "<param type=\"PARALLEL\" rot=\"90,0,0\"/>"
+            "<param dir=\"1,2,3\"/>"
+            "</light></p>");
+    ASSERT_EQ(f.stage.pointLights.size(), 3u) << "a spot adds nothing; an unknown type repeats POINT";
+    const FMPointLight& lamp = f.stage.pointLights[0];
+    const float att2 = 0.1f + 1.1920929e-7f;
+    EXPECT_FLOAT_EQ(lamp.att2, att2);
+    EXPECT_FLOAT_EQ(lamp.rangeSquared, 200.0f * 200.0f);
+    EXPECT_FLOAT_EQ(lamp.falloff, (1.0f - 1.0f * att2) / (200.0f * 200.0f * att2));
+    EXPECT_FLOAT_EQ(lamp.position[0], 100.0f);
+    EXPECT_EQ(lamp.name, "lamp");
+    EXPECT_EQ(f.stage.attachedLight, 0) << "a later attached light does not replace the first";
+    ASSERT_EQ(f.stage.directionalLights.size(), 2u);
+    EXPECT_NEAR(f.stage.directionalLights[0].direction[1], -1.0f, 1e-6f) << "(0,0,1) turned 90 degrees about X";
+    EXPECT_FLOAT_EQ(f.stage.directionalLights[1].direction[2], 3.0f) << "dir is taken as it stands";
+    EXPECT_FLOAT_EQ(f.stage.ambientColor[0], 0.5f);
+
+    ParamFixture many;
+    std::string text = "<p><light>";
+    for (int i = 0; i < 10; ++i)
+        text += std::string("<param type=\"POINT\"") + (i == 9 ? " attach=\"1\"" : "") + "/>";
+    many.apply((text + "</light></p>").c_str());
+    EXPECT_EQ(many.stage.pointLights.size(), 8u);
+    EXPECT_EQ(many.stage.attachedLight, -1) << "a light beyond the eighth cannot be attached";
+}
+
+TEST(FMFieldParamFileTest, TheEnvironmentsLightsCloseTheGatedSections) {
+    const char* text = "<p><fog start=\"2\"/><light><param type=\"POINT\"/></light>"
+                       "<clustered_forward_light><point pos=\"1,0,0\" radius=\"3\"/></clustered_forward_light>"
+                       "<hdr threshold=\"0.5\"/><disp_range shadow=\"2\"/></p>";
+    ParamFixture open;
+    open.apply(text);
+    EXPECT_FLOAT_EQ(open.stage.scattering.start, 200.0f);
+    EXPECT_EQ(open.stage.pointLights.size(), 1u);
+    ASSERT_EQ(open.clustered.getLights().size(), 1u);
+    EXPECT_FLOAT_EQ(open.clustered.getLights()[0].range, 300.0f);
+
+    ParamFixture lit;
+    lit.stage.render.directionalLightCount = 1;
+    lit.apply(text);
+    EXPECT_FLOAT_EQ(lit.stage.scattering.start, 0.0f) << "fog left alone";
+    EXPECT_TRUE(lit.stage.pointLights.empty());
+    EXPECT_TRUE(lit.clustered.getLights().empty());
+    EXPECT_FLOAT_EQ(lit.stage.hdrThreshold, 0.5f) << "the later sections still apply";
+    EXPECT_FLOAT_EQ(lit.stage.render.beginFadeShadow, 0.0f);
+    EXPECT_FLOAT_EQ(lit.stage.render.endFadeShadow, 200.0f);
+}
+
+TEST(FMFieldParamFileTest, ClusteredLightsFollowObjectGroupsUpTo128) {
+    ParamFixture f;
+    f.stage.objectGroups[2] = {Vector3(10.0f, 0.0f, 0.0f), Vector3(20.0f, 0.0f, 0.0f)};
+    std::string text = "<p><clustered_forward_light>"
+                       "<point target=\"xCS2_\" pos=\"0,1,0\" rgb=\"1,0,0\"/><point target=\"xCS4_\"/>"
+                       "<point target=\"xCS5_\"/>";
+    for (int i = 0; i < 200; ++i)
+        text += "<point/>";
+    f.apply((text + "</clustered_forward_light></p>").c_str());
+    const auto& lights = f.clustered.getLights();
+    ASSERT_EQ(lights.size(), 128u);
+    EXPECT_FLOAT_EQ(lights[0].position[0], 10.0f) << "one light per object of group 2";
+    EXPECT_FLOAT_EQ(lights[0].position[1], 100.0f);
+    EXPECT_FLOAT_EQ(lights[1].position[0], 20.0f);
+    EXPECT_FLOAT_EQ(lights[2].position[0], 0.0f) << "group 4 is empty; xCS5_ is no group and adds one light";
+    EXPECT_FLOAT_EQ(lights[0].exponent, 4.0f);
+    EXPECT_FALSE(f.clustered.isOpen());
+}
+
+TEST(FMFieldParamFileTest, LaterSectionsAndFileNames) {
+    ParamFixture f;
+    f.apply("<p><scene_manager semi_trans_order_mode=\"1ST_FIELD_2ND_CHARA\"/><ssao enable=\"1\" rayNum=\"4\"/>"
+            "<camera_ct camera_radius=\"2\" box_size_offset2=\"0,1,0\"/><chara_shader light_dir=\"0,1,0\"/>"
+            "<camera nearClip=\"5\"><area/></camera><user_zoom relative_limit=\"0\"/></p>");
+    EXPECT_EQ(f.stage.render.semiTransOrderMode, 2);
+    EXPECT_TRUE(f.stage.render.ssaoEnabled);
+    EXPECT_FLOAT_EQ(f.stage.render.ssaoParams[6], 4.0f);
+    EXPECT_FLOAT_EQ(f.stage.render.ssaoParams[11], 15.0f);
+    EXPECT_FLOAT_EQ(f.stage.cameraRadius, 200.0f);
+    EXPECT_FLOAT_EQ(f.stage.boxSizeOffsets[1][1], 100.0f);
+    EXPECT_FLOAT_EQ(f.stage.render.charaLightDir[1], 1.0f);
+    EXPECT_TRUE(f.stage.render.clipChanged);
+    EXPECT_FLOAT_EQ(f.stage.render.nearClip, 5.0f);
+    EXPECT_TRUE(f.camera.hasAreas());
+    EXPECT_FLOAT_EQ(f.camera.getRelativeZoomLimit(), 0.0f);
+
+    EXPECT_EQ(FMFieldParamFile::fileName(11), "Saves/field/S12_M_HAP_PLAIN_02.xml");
+    EXPECT_EQ(FMFieldParamFile::fileName(368), "");
+    f.stage.charaLightDir = Vector3(9.0f, 9.0f, 9.0f);
+    EXPECT_FALSE(FMFieldParamFile::load(368, f.camera, f.stage, f.clustered));
+    EXPECT_FALSE(f.camera.hasAreas()) << "the reset runs before the map number is checked";
+    EXPECT_FLOAT_EQ(f.stage.charaLightDir[0], 2.0f);
+}
+
+} // namespace

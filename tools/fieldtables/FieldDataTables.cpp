@@ -1,0 +1,166 @@
+// The field XML table writers and the demo set's field data.
+#include "FieldDataTables.h"
+
+#include "GimmickXmlWriter.h"
+#include "NpcCacheWriter.h"
+#include "data/TagTables.h"
+#include "field/FMDataMapControlXml.h"
+#include "field/FMDataNpcPartsConfigXml.h"
+#include "field/FMDataNpcXml.h"
+#include "field/FMDataSimpleEventXml.h"
+#include "field/FMFieldParamFile.h"
+#include "field/FMVisualEffectTable.h"
+
+namespace {
+
+std::string escapeFieldAttribute(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+// The demo NPCs stand on the first school map with NPC data.
+constexpr int32_t kDemoNpcMap = 61;
+
+FMDataNpcTables demoNpcMapTables() {
+    FMDataNpcTables tables;
+    const char* const markers[] = {"FIELDMAP_NPC_MARKER_FREE_01_00", "FIELDMAP_NPC_MARKER_FREE_01_01",
+                                   "FIELDMAP_NPC_MARKER_FREE_01_02"};
+    for (int32_t i = 0; i < 3; ++i) {
+        FMDataNpcMarker marker;
+        marker.markerId = findNpcMarkerTag(markers[i]);
+        marker.pos[0] = -2.0f + 2.0f * float(i);
+        marker.pos[2] = 4.0f;
+        marker.inPos[2] = 10.0f;
+        marker.outPos[2] = 10.0f;
+        marker.rotateY = 180.0f;
+        marker.moveSpeed = 1.0f;
+        tables.mapMarkerData[marker.markerId] = marker;
+
+        FMDataNpcPeople people;
+        people.peopleId = i;
+        people.charaId = 100 + i;
+        people.nameId = 10 + i;
+        people.talk = true;
+        people.partsConfig = 1 + i;
+        tables.mapPeopleData[people.peopleId] = people;
+
+        FMDataNpcMessage message;
+        message.messageId = i;
+        message.charaId = people.charaId;
+        message.firstMessage = i;
+        tables.mapMessageData[message.messageId] = message;
+
+        FMDataNpcOutput entry;
+        entry.markerId = marker.markerId;
+        entry.peopleId = people.peopleId;
+        entry.addWeek = 0b11111;
+        entry.addTimeZone = 0b1111;
+        // The third stands there only when it does not rain.
+        entry.addWeather = i == 2 ? 0b10011 : 0b11111;
+        entry.messageId = message.messageId;
+        entry.msgInterval = 3.0f;
+        tables.vecNpcData.push_back(entry);
+    }
+    return tables;
+}
+
+} // namespace
+
+std::string fieldTableDocument(const std::vector<FieldTableRow>& rows) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n";
+    for (const FieldTableRow& row : rows) {
+        text += "  <row";
+        for (const auto& [name, value] : row)
+            if (!value.empty())
+                text += " " + name + "=\"" + escapeFieldAttribute(value) + "\"";
+        text += "/>\n";
+    }
+    return text + "</root>\n";
+}
+
+bool writeMapControlTables(TableSink& sink, const std::vector<FieldTableRow>& animation,
+                           const std::vector<FieldTableRow>& visible, const std::vector<FieldTableRow>& railCamera) {
+    return sink.addTable(FMDataMapControlXml::kAnimationFile, fieldTableDocument(animation), false) &&
+           sink.addTable(FMDataMapControlXml::kVisibleFile, fieldTableDocument(visible), false) &&
+           sink.addTable(FMDataMapControlXml::kRailCameraFile, fieldTableDocument(railCamera), false);
+}
+
+bool writeSimpleEventTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(FMDataSimpleEventXml::kFile, fieldTableDocument(rows), false);
+}
+
+bool writeVisualEffectTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(FMVisualEffectTable::kFile, fieldTableDocument(rows), false);
+}
+
+bool writeNpcPartsConfigTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(FMDataNpcPartsConfigXml::kFile, fieldTableDocument(rows), false);
+}
+
+bool writeDemoFieldDataTables(TableSink& sink) {
+    const std::string rooftop = getFieldMapTagName(kDemoNpcMap);
+    bool ok = writeMapControlTables(
+        sink, {{{"field", rooftop}, {"mainID", "1"}, {"subID", "0"}}},
+        {{{"field", rooftop}, {"mainID", "2"}, {"subID", "0"}, {"defaultVisible", "1"}},
+         {{"field", rooftop}, {"mainID", "3"}, {"subID", "0"}, {"defaultVisible", "1"}, {"enableCondition", "1"},
+          {"weatherBit", "3"}}},
+        {{{"field", rooftop}, {"mainID", "4"}, {"subID", "1"}}});
+    ok = writeSimpleEventTable(sink, {{{"start", "1"}, {"loop", "2"}, {"end", "3"}, {"loopNum", "2"}},
+                                      {{"end", "3"}, {"waitMotionEnd", "1"}}}) &&
+         ok;
+    ok = writeVisualEffectTable(sink, {{{"index", "0"}, {"no", "1"}, {"offset", "0,1,0"}, {"scale", "1,1,1"},
+                                        {"eLife", "1"}, {"pLife", "1"}, {"color", "1,1,1,1"}},
+                                       {{"index", "1"}, {"no", "2"}, {"scale", "1,1,1"}, {"color", "1,0.5,0.5,1"}}}) &&
+         ok;
+    std::vector<FieldTableRow> parts;
+    for (int32_t i = 0; i < FMDataNpcPartsConfigXml::kRowCount; ++i)
+        parts.push_back({{"skirt", std::to_string(i % 3)},
+                         {"shoes", std::to_string(i % 2)},
+                         {"attach_glasses", i % 4 == 0 ? "1" : ""},
+                         {"hair_color", i >= 55 ? "20,20,20" : "180,120,60"},
+                         {"skin_color", "255,220,200"}});
+    ok = writeNpcPartsConfigTable(sink, parts) && ok;
+    // The first demo map: its parameter file (two camera areas, a light, fog and clustered lights)
+    // and its gimmick placement file.
+    const int32_t center = findFieldMapTag("FIELDMAP_S01_M_CENTER");
+    const std::string parameters =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n"
+        "  <camera boundary_min=\"-50,0,-50\" boundary_max=\"50,20,50\" free_camera=\"true\">\n"
+        "    <area tlPosition=\"-50,0,-50\" brPosition=\"0,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_X\">\n"
+        "      <point position=\"-40,0,0\" length=\"8\" lookRad=\"20\"/>\n"
+        "      <point position=\"-5,0,0\" length=\"12\" lookRad=\"25\"/>\n"
+        "    </area>\n"
+        "    <area tlPosition=\"0,0,-50\" brPosition=\"50,0,50\" tag=\"FIELDMAP_CAMERA_DATA_CLOSELY_Z\">\n"
+        "      <point position=\"0,0,-40\" length=\"10\"/>\n"
+        "      <point position=\"0,0,40\" length=\"14\"/>\n"
+        "    </area>\n"
+        "  </camera>\n"
+        "  <fog start=\"20\" end=\"80\"/>\n"
+        "  <light ambient=\"0.4,0.4,0.45,1\"><param type=\"PARALLEL\" rot=\"40,30,0\"/>"
+        "<param type=\"POINT\" pos=\"0,3,0\" range=\"6\" name=\"fountain\"/></light>\n"
+        "  <clustered_forward_light><point pos=\"5,2,5\" radius=\"4\" rgb=\"1,0.8,0.6\"/></clustered_forward_light>\n"
+        "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n</root>\n";
+    ok = sink.addTable(FMFieldParamFile::fileName(center), parameters, true) && ok;
+    FMGimmickData save;
+    save.fixID = 1;
+    save.gimmickType = findGimmickTypeTag(getTagName(TagGroup::GimmickType, 0, ""));
+    save.position = Vector3(300.0f, 0.0f, 200.0f);
+    FMGimmickData message = save;
+    message.fixID = 2;
+    message.position = Vector3(-300.0f, 0.0f, 100.0f);
+    message.params[0] = 1;
+    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {save, message}) && ok;
+
+    FMDataNpcTables mission;
+    std::map<int32_t, FMDataNpcTables> maps{{kDemoNpcMap, demoNpcMapTables()}};
+    ok = sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false) && ok;
+    return ok;
+}

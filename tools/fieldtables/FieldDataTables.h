@@ -1,0 +1,25 @@
+// Writers of the field's XML tables (map controls, simple events, visual effect groups, NPC
+// costume parts) as plain documents in the game's folder layout, and the demo set's field data:
+// those tables and the NPC cache of a small NPC population on the first school map.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "TableFiles.h"
+
+// One row element: attribute name and text pairs, written in order (empty texts left out).
+using FieldTableRow = std::vector<std::pair<std::string, std::string>>;
+
+// "<?xml?>" and a root element holding one "row" element per row.
+std::string fieldTableDocument(const std::vector<FieldTableRow>& rows);
+
+bool writeMapControlTables(TableSink& sink, const std::vector<FieldTableRow>& animation,
+                           const std::vector<FieldTableRow>& visible, const std::vector<FieldTableRow>& railCamera);
+bool writeSimpleEventTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+bool writeVisualEffectTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+bool writeNpcPartsConfigTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+
+// The demo set's field data tables and NPC cache.
+bool writeDemoFieldDataTables(TableSink& sink);
