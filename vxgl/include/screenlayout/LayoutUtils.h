@@ -84,4 +84,32 @@ void eulerDegreesToQuaternion(Quaternion* out, const float degrees[3]);
 prvt::CMemoryAllocatorRes* pickAllocatorResForSize(prvt::CMemoryAllocatorRes* resA, prvt::CMemoryAllocatorRes* resB,
                                                    uint64_t size);
 
+// The containers of a named list of pointers (a pane group's panes, an animation section's groups).
+// Growable ones allocate from the resource as they grow; fixed ones share one zeroed block taken
+// from the resource or the shared layout resource, the list's capacity first, then the name's
+// bytes. False when no resource has room.
+template <class PointerList, class NameString>
+bool setupNamedPointerList(prvt::CMemoryAllocatorRes* resource, uint32_t capacity, bool growable,
+                           PointerList& list, NameString& name, uint64_t nameBytes, void*& fixedBlock) {
+    if (growable) {
+        name.setAllocator(resource);
+        list.setAllocator(resource);
+        list.reserve(capacity);
+        return true;
+    }
+    const uint64_t listBytes = uint64_t(capacity) * sizeof(void*);
+    prvt::CMemoryAllocatorRes* holder =
+        pickAllocatorResForSize(resource, prvt::sclGetSharedLayoutAllocatorRes(), listBytes + nameBytes);
+    if (holder == nullptr)
+        return false;
+    fixedBlock = holder->getAllocator()->allocateZero(listBytes + nameBytes, prvt::layoutAllocTag());
+    if (fixedBlock == nullptr)
+        return false;
+    auto* block = static_cast<uint8_t*>(fixedBlock);
+    list.setAllocatorRefOnly(holder);
+    list.attachBuffer(block, listBytes);
+    name.attachBuffer(block + listBytes, nameBytes);
+    return true;
+}
+
 } // namespace vxgl::scl

@@ -29,25 +29,8 @@ void CAnimationSectionInfo::destroySelf() {
 }
 
 bool CAnimationSectionInfo::setupContainers(prvt::CMemoryAllocatorRes* resource, uint32_t groupCapacity) {
-    if (m_growable != 0) {
-        m_name.setAllocator(resource);
-        m_groups.setAllocator(resource);
-        m_groups.reserve(groupCapacity);
-        return true;
-    }
-    const uint64_t bytes = uint64_t(groupCapacity) * sizeof(CPaneGroup*) + kFixedNameBytes;
-    prvt::CMemoryAllocatorRes* holder =
-        pickAllocatorResForSize(resource, prvt::sclGetSharedLayoutAllocatorRes(), bytes);
-    if (holder == nullptr)
-        return false;
-    m_fixedBlock = holder->getAllocator()->allocateZero(bytes, prvt::layoutAllocTag());
-    if (m_fixedBlock == nullptr)
-        return false;
-    auto* block = static_cast<uint8_t*>(m_fixedBlock);
-    m_groups.setAllocatorRefOnly(holder);
-    m_groups.attachBuffer(block, uint64_t(groupCapacity) * sizeof(CPaneGroup*));
-    m_name.attachBuffer(block + uint64_t(groupCapacity) * sizeof(CPaneGroup*), kFixedNameBytes);
-    return true;
+    return setupNamedPointerList(resource, groupCapacity, m_growable != 0, m_groups, m_name, kFixedNameBytes,
+                                 m_fixedBlock);
 }
 
 void CAnimationSectionInfo::setName(const char* name) {

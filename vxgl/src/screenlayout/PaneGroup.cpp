@@ -50,25 +50,8 @@ void CPaneGroup::destroySelf() {
 uint64_t CPaneGroup::getObjectSize() { return (sizeof(CPaneGroup) + 15u) & ~uint64_t(15); }
 
 bool CPaneGroup::setupContainers(prvt::CMemoryAllocatorRes* resource, uint32_t paneCapacity) {
-    if (m_growableContainers != 0) {
-        m_name.setAllocator(resource);
-        m_panes.setAllocator(resource);
-        m_panes.reserve(paneCapacity);
-        return true;
-    }
-    const uint64_t bytes = uint64_t(paneCapacity) * sizeof(CPaneBase*) + kFixedNameBytes;
-    prvt::CMemoryAllocatorRes* holder =
-        pickAllocatorResForSize(resource, prvt::sclGetSharedLayoutAllocatorRes(), bytes);
-    if (holder == nullptr)
-        return false;
-    m_fixedBlock = holder->getAllocator()->allocateZero(bytes, prvt::layoutAllocTag());
-    if (m_fixedBlock == nullptr)
-        return false;
-    auto* block = static_cast<uint8_t*>(m_fixedBlock);
-    m_panes.setAllocatorRefOnly(holder);
-    m_panes.attachBuffer(block, uint64_t(paneCapacity) * sizeof(CPaneBase*));
-    m_name.attachBuffer(block + uint64_t(paneCapacity) * sizeof(CPaneBase*), kFixedNameBytes);
-    return true;
+    return setupNamedPointerList(resource, paneCapacity, m_growableContainers != 0, m_panes, m_name, kFixedNameBytes,
+                                 m_fixedBlock);
 }
 
 void CPaneGroup::setName(const char* name) {
