@@ -210,6 +210,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("path_data_fuzz", prefixed(0, bytes));
             continue;
         }
+        if (contains(name, "\\fieldmap\\") && !contains(name, "\\semap\\"))
+            corpus.add("field_data_tables_fuzz", text);
         if (!contains(name, ".xml"))
             continue;
         if (contains(name, "camera_quake_data.xml"))
