@@ -65,7 +65,7 @@ bool sweepCapsuleHeightField(const CHeightField& field, float& outTime, CollVect
     if (!(length > 0.0f))
         return false;
     const CollVector dn = scale3(displacement, 1.0f / length);
-    CollVector best;
+    CollVector best(0.0f, 0.0f, 0.0f, 0.0f);
     for (const S_COLL_TRIANGLE& t : triangles) {
         const CollVector n = planeNormal(t.plane);
         if (!(dot3(n, dn) <= -COLL_EPSILON))

@@ -48,6 +48,38 @@ bool hullFrameOverlap(const CCollisionSupport& shape, const S_COLL_CONVEX_HULL& 
     return mprIntersect(state);
 }
 
+// A shape carried into the hull's frame with its support mapping, then one of the three queries.
+template <class Support, class Shape>
+bool closestInHullFrame(CollVector& pointOnShape, CollVector& pointOnHull, const Shape& shape,
+                        const S_COLL_CONVEX_HULL& hull) {
+    Shape local;
+    copyShapeToHullFrame(local, shape, hull);
+    const Support support(local);
+    return hullFrameClosest(pointOnShape, pointOnHull, support, hull);
+}
+
+template <class Support, class Shape>
+bool penetrationInHullFrame(CollVector& pointOnShape, CollVector& pointOnHull, const Shape& shape,
+                            const S_COLL_CONVEX_HULL& hull, CollVector* normal) {
+    Shape local;
+    copyShapeToHullFrame(local, shape, hull);
+    const Support support(local);
+    return hullFramePenetration(pointOnShape, pointOnHull, support, hull, normal);
+}
+
+template <class Support, class Shape> bool overlapInHullFrame(const Shape& shape, const S_COLL_CONVEX_HULL& hull) {
+    Shape local;
+    copyShapeToHullFrame(local, shape, hull);
+    const Support support(local);
+    return hullFrameOverlap(support, hull);
+}
+
+S_COLL_OBB boundsAsObb(const S_COLL_BOUNDS& bounds) {
+    S_COLL_OBB box;
+    boundsToObb(bounds, box);
+    return box;
+}
+
 void negateHullPairNormal(CollVector* normal) {
     if (normal != nullptr)
         negate3(*normal);
@@ -87,22 +119,14 @@ void copyShapeToHullFrame(S_COLL_TRIANGLE& out, const S_COLL_TRIANGLE& shape, co
 // --- Bounds ---
 
 bool getClosestPoints(CollVector& pointOnBounds, CollVector& pointOnHull, const S_COLL_BOUNDS& bounds, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_OBB box, local;
-    boundsToObb(bounds, box);
-    copyShapeToHullFrame(local, box, hull);
-    const CCollisionSupportObb support(local);
-    return hullFrameClosest(pointOnBounds, pointOnHull, support, hull);
+    return closestInHullFrame<CCollisionSupportObb>(pointOnBounds, pointOnHull, boundsAsObb(bounds), hull);
 }
 bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnBounds, const S_COLL_CONVEX_HULL& hull, const S_COLL_BOUNDS& bounds) {
     return getClosestPoints(pointOnBounds, pointOnHull, bounds, hull);
 }
 bool getPenetration(CollVector& pointOnBounds, CollVector& pointOnHull, const S_COLL_BOUNDS& bounds, const S_COLL_CONVEX_HULL& hull,
                     CollVector* normal) {
-    S_COLL_OBB box, local;
-    boundsToObb(bounds, box);
-    copyShapeToHullFrame(local, box, hull);
-    const CCollisionSupportObb support(local);
-    return hullFramePenetration(pointOnBounds, pointOnHull, support, hull, normal);
+    return penetrationInHullFrame<CCollisionSupportObb>(pointOnBounds, pointOnHull, boundsAsObb(bounds), hull, normal);
 }
 bool getPenetration(CollVector& pointOnHull, CollVector& pointOnBounds, const S_COLL_CONVEX_HULL& hull, const S_COLL_BOUNDS& bounds,
                     CollVector* normal) {
@@ -112,11 +136,7 @@ bool getPenetration(CollVector& pointOnHull, CollVector& pointOnBounds, const S_
     return true;
 }
 bool testOverlap(const S_COLL_BOUNDS& bounds, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_OBB box, local;
-    boundsToObb(bounds, box);
-    copyShapeToHullFrame(local, box, hull);
-    const CCollisionSupportObb support(local);
-    return hullFrameOverlap(support, hull);
+    return overlapInHullFrame<CCollisionSupportObb>(boundsAsObb(bounds), hull);
 }
 bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_BOUNDS& bounds) {
     return testOverlap(bounds, hull);
@@ -125,20 +145,14 @@ bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_BOUNDS& bounds) {
 // --- Obb ---
 
 bool getClosestPoints(CollVector& pointOnObb, CollVector& pointOnHull, const S_COLL_OBB& obb, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_OBB local;
-    copyShapeToHullFrame(local, obb, hull);
-    const CCollisionSupportObb support(local);
-    return hullFrameClosest(pointOnObb, pointOnHull, support, hull);
+    return closestInHullFrame<CCollisionSupportObb>(pointOnObb, pointOnHull, obb, hull);
 }
 bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnObb, const S_COLL_CONVEX_HULL& hull, const S_COLL_OBB& obb) {
     return getClosestPoints(pointOnObb, pointOnHull, obb, hull);
 }
 bool getPenetration(CollVector& pointOnObb, CollVector& pointOnHull, const S_COLL_OBB& obb, const S_COLL_CONVEX_HULL& hull,
                     CollVector* normal) {
-    S_COLL_OBB local;
-    copyShapeToHullFrame(local, obb, hull);
-    const CCollisionSupportObb support(local);
-    return hullFramePenetration(pointOnObb, pointOnHull, support, hull, normal);
+    return penetrationInHullFrame<CCollisionSupportObb>(pointOnObb, pointOnHull, obb, hull, normal);
 }
 bool getPenetration(CollVector& pointOnHull, CollVector& pointOnObb, const S_COLL_CONVEX_HULL& hull, const S_COLL_OBB& obb,
                     CollVector* normal) {
@@ -148,10 +162,7 @@ bool getPenetration(CollVector& pointOnHull, CollVector& pointOnObb, const S_COL
     return true;
 }
 bool testOverlap(const S_COLL_OBB& obb, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_OBB local;
-    copyShapeToHullFrame(local, obb, hull);
-    const CCollisionSupportObb support(local);
-    return hullFrameOverlap(support, hull);
+    return overlapInHullFrame<CCollisionSupportObb>(obb, hull);
 }
 bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_OBB& obb) {
     return testOverlap(obb, hull);
@@ -160,20 +171,14 @@ bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_OBB& obb) {
 // --- Capsule ---
 
 bool getClosestPoints(CollVector& pointOnCapsule, CollVector& pointOnHull, const S_COLL_CAPSULE& capsule, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_CAPSULE local;
-    copyShapeToHullFrame(local, capsule, hull);
-    const CCollisionSupportCapsule support(local);
-    return hullFrameClosest(pointOnCapsule, pointOnHull, support, hull);
+    return closestInHullFrame<CCollisionSupportCapsule>(pointOnCapsule, pointOnHull, capsule, hull);
 }
 bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnCapsule, const S_COLL_CONVEX_HULL& hull, const S_COLL_CAPSULE& capsule) {
     return getClosestPoints(pointOnCapsule, pointOnHull, capsule, hull);
 }
 bool getPenetration(CollVector& pointOnCapsule, CollVector& pointOnHull, const S_COLL_CAPSULE& capsule, const S_COLL_CONVEX_HULL& hull,
                     CollVector* normal) {
-    S_COLL_CAPSULE local;
-    copyShapeToHullFrame(local, capsule, hull);
-    const CCollisionSupportCapsule support(local);
-    return hullFramePenetration(pointOnCapsule, pointOnHull, support, hull, normal);
+    return penetrationInHullFrame<CCollisionSupportCapsule>(pointOnCapsule, pointOnHull, capsule, hull, normal);
 }
 bool getPenetration(CollVector& pointOnHull, CollVector& pointOnCapsule, const S_COLL_CONVEX_HULL& hull, const S_COLL_CAPSULE& capsule,
                     CollVector* normal) {
@@ -183,10 +188,7 @@ bool getPenetration(CollVector& pointOnHull, CollVector& pointOnCapsule, const S
     return true;
 }
 bool testOverlap(const S_COLL_CAPSULE& capsule, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_CAPSULE local;
-    copyShapeToHullFrame(local, capsule, hull);
-    const CCollisionSupportCapsule support(local);
-    return hullFrameOverlap(support, hull);
+    return overlapInHullFrame<CCollisionSupportCapsule>(capsule, hull);
 }
 bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_CAPSULE& capsule) {
     return testOverlap(capsule, hull);
@@ -195,20 +197,14 @@ bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_CAPSULE& capsule) 
 // --- Cylinder ---
 
 bool getClosestPoints(CollVector& pointOnCylinder, CollVector& pointOnHull, const S_COLL_CYLINDER& cylinder, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_CYLINDER local;
-    copyShapeToHullFrame(local, cylinder, hull);
-    const CCollisionSupportCylinder support(local);
-    return hullFrameClosest(pointOnCylinder, pointOnHull, support, hull);
+    return closestInHullFrame<CCollisionSupportCylinder>(pointOnCylinder, pointOnHull, cylinder, hull);
 }
 bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnCylinder, const S_COLL_CONVEX_HULL& hull, const S_COLL_CYLINDER& cylinder) {
     return getClosestPoints(pointOnCylinder, pointOnHull, cylinder, hull);
 }
 bool getPenetration(CollVector& pointOnCylinder, CollVector& pointOnHull, const S_COLL_CYLINDER& cylinder, const S_COLL_CONVEX_HULL& hull,
                     CollVector* normal) {
-    S_COLL_CYLINDER local;
-    copyShapeToHullFrame(local, cylinder, hull);
-    const CCollisionSupportCylinder support(local);
-    return hullFramePenetration(pointOnCylinder, pointOnHull, support, hull, normal);
+    return penetrationInHullFrame<CCollisionSupportCylinder>(pointOnCylinder, pointOnHull, cylinder, hull, normal);
 }
 bool getPenetration(CollVector& pointOnHull, CollVector& pointOnCylinder, const S_COLL_CONVEX_HULL& hull, const S_COLL_CYLINDER& cylinder,
                     CollVector* normal) {
@@ -218,10 +214,7 @@ bool getPenetration(CollVector& pointOnHull, CollVector& pointOnCylinder, const 
     return true;
 }
 bool testOverlap(const S_COLL_CYLINDER& cylinder, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_CYLINDER local;
-    copyShapeToHullFrame(local, cylinder, hull);
-    const CCollisionSupportCylinder support(local);
-    return hullFrameOverlap(support, hull);
+    return overlapInHullFrame<CCollisionSupportCylinder>(cylinder, hull);
 }
 bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_CYLINDER& cylinder) {
     return testOverlap(cylinder, hull);
@@ -230,20 +223,14 @@ bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_CYLINDER& cylinder
 // --- Segment ---
 
 bool getClosestPoints(CollVector& pointOnSegment, CollVector& pointOnHull, const S_COLL_SEGMENT& segment, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_SEGMENT local;
-    copyShapeToHullFrame(local, segment, hull);
-    const CCollisionSupportSegment support(local);
-    return hullFrameClosest(pointOnSegment, pointOnHull, support, hull);
+    return closestInHullFrame<CCollisionSupportSegment>(pointOnSegment, pointOnHull, segment, hull);
 }
 bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnSegment, const S_COLL_CONVEX_HULL& hull, const S_COLL_SEGMENT& segment) {
     return getClosestPoints(pointOnSegment, pointOnHull, segment, hull);
 }
 bool getPenetration(CollVector& pointOnSegment, CollVector& pointOnHull, const S_COLL_SEGMENT& segment, const S_COLL_CONVEX_HULL& hull,
                     CollVector* normal) {
-    S_COLL_SEGMENT local;
-    copyShapeToHullFrame(local, segment, hull);
-    const CCollisionSupportSegment support(local);
-    return hullFramePenetration(pointOnSegment, pointOnHull, support, hull, normal);
+    return penetrationInHullFrame<CCollisionSupportSegment>(pointOnSegment, pointOnHull, segment, hull, normal);
 }
 bool getPenetration(CollVector& pointOnHull, CollVector& pointOnSegment, const S_COLL_CONVEX_HULL& hull, const S_COLL_SEGMENT& segment,
                     CollVector* normal) {
@@ -253,10 +240,7 @@ bool getPenetration(CollVector& pointOnHull, CollVector& pointOnSegment, const S
     return true;
 }
 bool testOverlap(const S_COLL_SEGMENT& segment, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_SEGMENT local;
-    copyShapeToHullFrame(local, segment, hull);
-    const CCollisionSupportSegment support(local);
-    return hullFrameOverlap(support, hull);
+    return overlapInHullFrame<CCollisionSupportSegment>(segment, hull);
 }
 bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_SEGMENT& segment) {
     return testOverlap(segment, hull);
@@ -265,20 +249,14 @@ bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_SEGMENT& segment) 
 // --- Triangle ---
 
 bool getClosestPoints(CollVector& pointOnTriangle, CollVector& pointOnHull, const S_COLL_TRIANGLE& triangle, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_TRIANGLE local;
-    copyShapeToHullFrame(local, triangle, hull);
-    const CCollisionSupportTriangle support(local);
-    return hullFrameClosest(pointOnTriangle, pointOnHull, support, hull);
+    return closestInHullFrame<CCollisionSupportTriangle>(pointOnTriangle, pointOnHull, triangle, hull);
 }
 bool getClosestPoints(CollVector& pointOnHull, CollVector& pointOnTriangle, const S_COLL_CONVEX_HULL& hull, const S_COLL_TRIANGLE& triangle) {
     return getClosestPoints(pointOnTriangle, pointOnHull, triangle, hull);
 }
 bool getPenetration(CollVector& pointOnTriangle, CollVector& pointOnHull, const S_COLL_TRIANGLE& triangle, const S_COLL_CONVEX_HULL& hull,
                     CollVector* normal) {
-    S_COLL_TRIANGLE local;
-    copyShapeToHullFrame(local, triangle, hull);
-    const CCollisionSupportTriangle support(local);
-    return hullFramePenetration(pointOnTriangle, pointOnHull, support, hull, normal);
+    return penetrationInHullFrame<CCollisionSupportTriangle>(pointOnTriangle, pointOnHull, triangle, hull, normal);
 }
 bool getPenetration(CollVector& pointOnHull, CollVector& pointOnTriangle, const S_COLL_CONVEX_HULL& hull, const S_COLL_TRIANGLE& triangle,
                     CollVector* normal) {
@@ -288,10 +266,7 @@ bool getPenetration(CollVector& pointOnHull, CollVector& pointOnTriangle, const 
     return true;
 }
 bool testOverlap(const S_COLL_TRIANGLE& triangle, const S_COLL_CONVEX_HULL& hull) {
-    S_COLL_TRIANGLE local;
-    copyShapeToHullFrame(local, triangle, hull);
-    const CCollisionSupportTriangle support(local);
-    return hullFrameOverlap(support, hull);
+    return overlapInHullFrame<CCollisionSupportTriangle>(triangle, hull);
 }
 bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_TRIANGLE& triangle) {
     return testOverlap(triangle, hull);
@@ -300,23 +275,14 @@ bool testOverlap(const S_COLL_CONVEX_HULL& hull, const S_COLL_TRIANGLE& triangle
 // --- Hull ---
 
 bool getClosestPoints(CollVector& pointOnA, CollVector& pointOnB, const S_COLL_CONVEX_HULL& a, const S_COLL_CONVEX_HULL& b) {
-    S_COLL_CONVEX_HULL local;
-    copyShapeToHullFrame(local, a, b);
-    const CCollisionSupportHull support(local);
-    return hullFrameClosest(pointOnA, pointOnB, support, b);
+    return closestInHullFrame<CCollisionSupportHull>(pointOnA, pointOnB, a, b);
 }
 bool getPenetration(CollVector& pointOnA, CollVector& pointOnB, const S_COLL_CONVEX_HULL& a, const S_COLL_CONVEX_HULL& b,
                     CollVector* normal) {
-    S_COLL_CONVEX_HULL local;
-    copyShapeToHullFrame(local, a, b);
-    const CCollisionSupportHull support(local);
-    return hullFramePenetration(pointOnA, pointOnB, support, b, normal);
+    return penetrationInHullFrame<CCollisionSupportHull>(pointOnA, pointOnB, a, b, normal);
 }
 bool testOverlap(const S_COLL_CONVEX_HULL& a, const S_COLL_CONVEX_HULL& b) {
-    S_COLL_CONVEX_HULL local;
-    copyShapeToHullFrame(local, a, b);
-    const CCollisionSupportHull support(local);
-    return hullFrameOverlap(support, b);
+    return overlapInHullFrame<CCollisionSupportHull>(a, b);
 }
 
 } // namespace vxgl
