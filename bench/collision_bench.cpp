@@ -41,42 +41,6 @@ AlignedHeap& heap() {
     return h;
 }
 
-// An octahedron with each face cut into n x n triangles, its points pushed onto the unit sphere.
-void geodesicSphere(int n, std::vector<nerithcollision::HullPoint>& points, std::vector<uint16_t>& faces) {
-    const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const int octantFaces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
-                                   {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
-    std::vector<std::vector<std::vector<uint16_t>>> grid;
-    auto add = [&](float x, float y, float z) {
-        const float l = std::sqrt(x * x + y * y + z * z);
-        x /= l, y /= l, z /= l;
-        for (size_t i = 0; i < points.size(); ++i)
-            if (std::fabs(points[i].x - x) < 1e-5f && std::fabs(points[i].y - y) < 1e-5f &&
-                std::fabs(points[i].z - z) < 1e-5f)
-                return uint16_t(i);
-        points.push_back({x, y, z});
-        return uint16_t(points.size() - 1);
-    };
-    for (const auto& f : octantFaces) {
-        const float* a = corners[f[0]];
-        const float* b = corners[f[1]];
-        const float* c = corners[f[2]];
-        std::vector<std::vector<uint16_t>> at(n + 1, std::vector<uint16_t>(n + 1));
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; i + j <= n; ++j) {
-                const float u = float(i) / n, v = float(j) / n, w = 1 - u - v;
-                at[i][j] = add(a[0] * w + b[0] * u + c[0] * v, a[1] * w + b[1] * u + c[1] * v,
-                               a[2] * w + b[2] * u + c[2] * v);
-            }
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; i + j < n; ++j) {
-                faces.insert(faces.end(), {at[i][j], at[i + 1][j], at[i][j + 1]});
-                if (i + j + 1 < n)
-                    faces.insert(faces.end(), {at[i + 1][j], at[i + 1][j + 1], at[i][j + 1]});
-            }
-    }
-}
-
 std::vector<CollVector> randomUnitVectors(uint32_t seed) {
     std::mt19937 random(seed);
     std::normal_distribution<float> normal;
@@ -102,7 +66,7 @@ struct HullFixture {
 
     HullFixture() {
         std::vector<uint16_t> faces;
-        geodesicSphere(12, points, faces);
+        nerithcollision::buildGeodesicSphere(12, points, faces);
         plain = make(faces, false);
         listed = make(faces, true);
         for (uint32_t v = 0; v < plain.data->vertexCount(); ++v) {
@@ -194,7 +158,7 @@ struct MeshFixture {
     MeshFixture() {
         std::vector<nerithcollision::HullPoint> hullPoints;
         std::vector<uint16_t> faces;
-        geodesicSphere(35, hullPoints, faces);
+        nerithcollision::buildGeodesicSphere(35, hullPoints, faces);
         std::vector<ambrix::S_MESH_VERTEX> vertices;
         for (const auto& p : hullPoints)
             vertices.push_back({p.x, p.y, p.z, 0.0f});

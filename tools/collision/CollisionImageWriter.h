@@ -20,6 +20,11 @@ struct HullPoint {
 
 // False (out unchanged) when an index names no point, there are more than 65,536 points, the index
 // count is not a multiple of three, or the image would pass 0xFFFF bytes.
+// An octahedron with each face cut into n x n triangles and its points pushed onto the unit sphere:
+// a convex hull whose every face is a triangle of its own (a fixture for hulls and meshes). Points
+// are appended once each; faces are index triples, counter-clockwise seen from outside.
+void buildGeodesicSphere(int n, std::vector<HullPoint>& points, std::vector<uint16_t>& faces);
+
 bool buildHullImage(const std::vector<HullPoint>& points, const std::vector<uint16_t>& indices,
                     bool withOctantLists, std::vector<uint8_t>& out);
 

@@ -36,38 +36,14 @@ public:
     int blocks = 0;
 };
 
-// An octahedron with each face cut into n x n triangles, its points pushed onto the unit sphere.
+// The unit geodesic sphere of the collision writers as mesh vertices and indices.
 void unitSphere(int n, std::vector<ambrix::S_MESH_VERTEX>& vertices, std::vector<uint32_t>& indices) {
-    const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const int faces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4}, {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
-    auto add = [&](float x, float y, float z) {
-        const float l = std::sqrt(x * x + y * y + z * z);
-        x /= l, y /= l, z /= l;
-        for (size_t i = 0; i < vertices.size(); ++i)
-            if (std::fabs(vertices[i].x - x) < 1e-5f && std::fabs(vertices[i].y - y) < 1e-5f &&
-                std::fabs(vertices[i].z - z) < 1e-5f)
-                return uint32_t(i);
-        vertices.push_back({x, y, z, 0.0f});
-        return uint32_t(vertices.size() - 1);
-    };
-    for (const auto& f : faces) {
-        const float* a = corners[f[0]];
-        const float* b = corners[f[1]];
-        const float* c = corners[f[2]];
-        std::vector<std::vector<uint32_t>> at(n + 1, std::vector<uint32_t>(n + 1));
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; i + j <= n; ++j) {
-                const float u = float(i) / n, v = float(j) / n, w = 1 - u - v;
-                at[i][j] = add(a[0] * w + b[0] * u + c[0] * v, a[1] * w + b[1] * u + c[1] * v,
-                               a[2] * w + b[2] * u + c[2] * v);
-            }
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; i + j < n; ++j) {
-                indices.insert(indices.end(), {at[i][j], at[i + 1][j], at[i][j + 1]});
-                if (i + j + 1 < n)
-                    indices.insert(indices.end(), {at[i + 1][j], at[i + 1][j + 1], at[i][j + 1]});
-            }
-    }
+    std::vector<nerithcollision::HullPoint> points;
+    std::vector<uint16_t> faces;
+    nerithcollision::buildGeodesicSphere(n, points, faces);
+    for (const nerithcollision::HullPoint& p : points)
+        vertices.push_back({p.x, p.y, p.z, 0.0f});
+    indices.assign(faces.begin(), faces.end());
 }
 
 class CollisionBuiltMesh : public ::testing::TestWithParam<std::tuple<uint32_t, bool>> {

@@ -17,40 +17,6 @@ using collisiontest::CountingHeap;
 using collisiontest::expectNear;
 using nerithcollision::HullPoint;
 
-// An octahedron with each face cut into n x n triangles and pushed onto the unit sphere: a convex
-// hull whose every face is a triangle of its own.
-void geodesicSphere(int n, std::vector<HullPoint>& points, std::vector<uint16_t>& faces) {
-    const float corners[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const int octantFaces[8][3] = {{0, 2, 4}, {2, 1, 4}, {1, 3, 4}, {3, 0, 4},
-                                   {2, 0, 5}, {1, 2, 5}, {3, 1, 5}, {0, 3, 5}};
-    auto pointIndex = [&](float x, float y, float z) {
-        const float l = std::sqrt(x * x + y * y + z * z);
-        x /= l, y /= l, z /= l;
-        for (size_t i = 0; i < points.size(); ++i)
-            if (std::fabs(points[i].x - x) < 1e-5f && std::fabs(points[i].y - y) < 1e-5f &&
-                std::fabs(points[i].z - z) < 1e-5f)
-                return uint16_t(i);
-        points.push_back({x, y, z});
-        return uint16_t(points.size() - 1);
-    };
-    for (const auto& f : octantFaces) {
-        const float* a = corners[f[0]];
-        const float* b = corners[f[1]];
-        const float* c = corners[f[2]];
-        auto at = [&](int i, int j) { // i steps towards b, j towards c
-            const float u = float(i) / n, v = float(j) / n, w = 1 - u - v;
-            return pointIndex(a[0] * w + b[0] * u + c[0] * v, a[1] * w + b[1] * u + c[1] * v,
-                              a[2] * w + b[2] * u + c[2] * v);
-        };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; i + j < n; ++j) {
-                faces.insert(faces.end(), {at(i, j), at(i + 1, j), at(i, j + 1)});
-                if (i + j + 1 < n)
-                    faces.insert(faces.end(), {at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
-            }
-    }
-}
-
 class CollisionHull : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -93,7 +59,7 @@ float bruteForceSupport(const CPolytopeResource& data, const CollVector& d) {
 TEST_F(CollisionHull, SupportMatchesAFullScanWithAndWithoutOctantLists) {
     std::vector<HullPoint> points;
     std::vector<uint16_t> faces;
-    geodesicSphere(6, points, faces);
+    nerithcollision::buildGeodesicSphere(6, points, faces);
     const S_COLL_CONVEX_HULL plain = makeHull(points, faces, false);
     const S_COLL_CONVEX_HULL listed = makeHull(points, faces, true);
     ASSERT_FALSE(plain.data->hasOctantVertexLists());
@@ -175,7 +141,7 @@ TEST_F(CollisionHull, FaceAlignmentTiesAndItsBand) {
     // An octahedron: one face alone is best, its three corners come back.
     std::vector<HullPoint> points;
     std::vector<uint16_t> faces;
-    geodesicSphere(1, points, faces);
+    nerithcollision::buildGeodesicSphere(1, points, faces);
     const S_COLL_CONVEX_HULL octahedron = makeHull(points, faces, true);
     octahedron.getFacePointsAndIndices(set, CollVector(1, 1, 1, 0), indices);
     ASSERT_EQ(set.count, 3u);
