@@ -5,7 +5,7 @@
 
 #include "GameModeTestSupport.h"
 #include "core/EventManager.h"
-#include "core/PostEffectManager.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/TimeScaleController.h"
 #include "vxgl/graphics/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
