@@ -25,14 +25,14 @@
 
 namespace {
 
-// The members and every listed effect are permanent unless given a duration.
-constexpr float kPermanent = -1.0f;
+// The scene members never age: they live as long as the manager.
+constexpr float kManagerMemberPermanent = -1.0f;
 PostEffectRunSummary g_lastPostEffectRun;
 
 // Layer word 1 puts an event's effect over the UI.
-constexpr int32_t kLayerOverUi = 1;
-constexpr int32_t kListUnderUi = 1;
-constexpr int32_t kListOverUi = 2;
+constexpr int32_t kPostEffectLayerOverUi = 1;
+constexpr int32_t kPostEffectListUnderUi = 1;
+constexpr int32_t kPostEffectListOverUi = 2;
 
 // Allocated with the global new (the User heap), as the framework lists delete what they hold.
 PostEffectBase* newPostEffectOfId(int32_t id, int32_t preset, float duration, const PostEffectCommand& command) {
@@ -104,16 +104,16 @@ void PostEffectManager::initialize() {
     ambrix::AXPostEffectManager::initialize();
     if (m_glow != nullptr)
         return;
-    m_glow = new (std::nothrow) PostEffectGlow(0, kPermanent);
+    m_glow = new (std::nothrow) PostEffectGlow(0, kManagerMemberPermanent);
     if (m_glow != nullptr)
         m_glow->loadShader();
-    m_hdrDof = new (std::nothrow) PostEffectSimHDRAndDOF(0, kPermanent);
+    m_hdrDof = new (std::nothrow) PostEffectSimHDRAndDOF(0, kManagerMemberPermanent);
     if (m_hdrDof != nullptr)
         m_hdrDof->loadShader();
-    m_hdrDofBackground = new (std::nothrow) PostEffectSimHDRAndDOF_sbg(0, kPermanent);
+    m_hdrDofBackground = new (std::nothrow) PostEffectSimHDRAndDOF_sbg(0, kManagerMemberPermanent);
     if (m_hdrDofBackground != nullptr)
         m_hdrDofBackground->loadShader();
-    m_antiAlias = new (std::nothrow) PostEffectFxaa(0, kPermanent);
+    m_antiAlias = new (std::nothrow) PostEffectFxaa(0, kManagerMemberPermanent);
     if (m_antiAlias != nullptr)
         m_antiAlias->loadShader();
 }
@@ -150,7 +150,7 @@ void PostEffectManager::update(float dt) {
 }
 
 int32_t PostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
-    if (list == kListUnderUi)
+    if (list == kPostEffectListUnderUi)
         renderHDR(context, m_hdrDofMode ? ambrix::getSceneRenderTarget(0) : getSource());
     return ambrix::AXPostEffectManager::renderList(context, list);
 }
@@ -249,7 +249,7 @@ bool PostEffectManager::execCommand(float dt, const EventCmdArgList& cmd) {
         cmd.readInt(cursor, preset);
         cmd.readFloat(cursor, duration);
         cmd.readInt(cursor, id);
-        const int32_t list = layer == kLayerOverUi ? kListOverUi : kListUnderUi;
+        const int32_t list = layer == kPostEffectLayerOverUi ? kPostEffectListOverUi : kPostEffectListUnderUi;
         PostEffectBase* effect = createPostEffect(id, preset, duration, list, &cmd, &cursor);
         // An effect the quitting application did not list has no owner on this path.
         if (effect != nullptr) {
