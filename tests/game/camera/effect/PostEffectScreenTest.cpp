@@ -9,6 +9,7 @@
 #include "../../../framework/HeapTestSupport.h"
 #include "../PostEffectTestSupport.h"
 #include "ambrix/curve/CurveData.h"
+#include "ambrix/curve/Easing.h"
 #include "camera/Camera.h"
 #include "camera/effect/PostEffectBlur.h"
 #include "camera/effect/PostEffectColor.h"
@@ -145,9 +146,10 @@ TEST_F(PostEffectScreenTest, HueTurnsEvenlyThroughBothHalves) {
 }
 
 TEST_F(PostEffectScreenTest, KeyCurvesReplaceTheirComponents) {
-    // Without curve data, curve id 4 is the out-quadratic easing; ids of 0 or less set no curve.
-    ASSERT_EQ(getCurveDataCount(), 0);
-    ScreenTestCommand command({0, 4, uint32_t(-2), 0});
+    // The first id past the curve-data entries is easing kind 0, so this one is the out-quadratic
+    // easing; ids of 0 or less set no curve.
+    const uint32_t outQuad = uint32_t(getCurveDataCount() + EASE_OUT_QUAD);
+    ScreenTestCommand command({0, outQuad, uint32_t(-2), 0});
     PostEffectGamma gamma(0, 2.0f, command.get());
     EXPECT_EQ(command.cursor, 9);
     const Vector4 half = gamma.evaluateAt(0.5f);
