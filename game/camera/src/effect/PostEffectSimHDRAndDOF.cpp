@@ -75,6 +75,8 @@ void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvironmentParamBlock*
 }
 
 Vector4 PostEffectSimHDRAndDOF::computeLightShaftPosition() const {
+    if (m_camera == nullptr || m_environment == nullptr)
+        return Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     const vxgl::CCamera& camera = m_camera->getCamera();
     const Vector3 light = m_lightShaftSource != nullptr ? m_lightShaftSource->getMainLightDirection() : Vector3(0, 0, 0);
     const Vector4& eye = camera.getEye();
@@ -100,6 +102,8 @@ Vector4 PostEffectSimHDRAndDOF::computeLightShaftPosition() const {
 }
 
 float PostEffectSimHDRAndDOF::computeLightShaftStrength() const {
+    if (m_camera == nullptr)
+        return 0.0f;
     const vxgl::CCamera& camera = m_camera->getCamera();
     const Vector3 light = m_lightShaftSource != nullptr ? m_lightShaftSource->getMainLightDirection() : Vector3(0, 0, 0);
     const Vector4& eye = camera.getEye();

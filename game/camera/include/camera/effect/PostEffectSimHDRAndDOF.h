@@ -38,8 +38,8 @@ public:
     ambrix::AXCamera* getCamera() const { return m_camera; }
     const ambrix::EnvironmentParamBlock* getEnvironment() const { return m_environment; }
 
-    // The light's screen position and the shafts' strength for the current camera and block
-    // (valid only when both are set).
+    // The light's screen position and the shafts' strength for the current camera and block:
+    // (0, 0, 0, 1) and 0 while either is missing.
     Vector4 computeLightShaftPosition() const;
     float computeLightShaftStrength() const;
 
