@@ -3,6 +3,7 @@
 // body walking on a mesh floor into a mesh block.
 #include "vxgl/collision/MeshCapsuleQueries.h"
 #include "vxgl/collision/BvhImage.h"
+#include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionContext.h"
