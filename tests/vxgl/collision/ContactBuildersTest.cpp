@@ -232,14 +232,12 @@ TEST_F(HullContacts, SphereOnTheHullAndTheReversedForm) {
 }
 
 TEST_F(HullContacts, BoxCornerOnAHullVertexAndApart) {
-    // A box corner pressed onto the hull's corner 7 along the diagonal.
+    // A box standing on its lowest corner straight above the hull's corner 7, 0.005 deep: only that
+    // hull vertex is touched.
     const float a = 1.0f / std::sqrt(2.0f), b = 1.0f / std::sqrt(3.0f), c6 = 1.0f / std::sqrt(6.0f);
-    const float d = 1.0f + 0.5f * std::sqrt(3.0f) - 0.01f;
-    S_COLL_OBB box = contactTestBox(CollVector(1, 1 + d, 1, 1), CollVector(0.5f, 0.5f, 0.5f, 0), CollVector(a, b, c6, 0),
-                                    CollVector(-a, b, c6, 0), CollVector(0, b, -2 * c6, 0));
-    (void)box;
-    // Straight above the hull's corner the box's lowest corner meets only that hull vertex.
-    box.centre = CollVector(1, 1 + 0.5f * std::sqrt(3.0f) - 0.005f, 1, 1);
+    S_COLL_OBB box = contactTestBox(CollVector(1, 1 + 0.5f * std::sqrt(3.0f) - 0.005f, 1, 1),
+                                    CollVector(0.5f, 0.5f, 0.5f, 0), CollVector(a, b, c6, 0), CollVector(-a, b, c6, 0),
+                                    CollVector(0, b, -2 * c6, 0));
     S_COLL_CONTACT_SET set{};
     ASSERT_EQ(buildContact(set, box, m_hull), 1u);
     EXPECT_EQ(set.contacts[0].featureB & 0xFFFFFF, uint64_t(COLL_FEATURE_VERTEX) | (7u << 8));
