@@ -324,4 +324,64 @@ TEST_F(ContactDispatch, FeaturePointsPerKind) {
         EXPECT_FLOAT_EQ(query.points[k].y(), 2.0f);
 }
 
+// Every pair of convex kinds, overlapping near the origin: each reaches a contact builder, and in the
+// exchanged order the contact comes back flipped so that it stays with its objects.
+TEST_F(ContactDispatch, EveryConvexPairInBothOrders) {
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(0.5f), collisiontest::cubeFaces(), false, image));
+    CPolytopeResource* data = createPolytopeFromImage(image.data(), image.size(), &m_heap);
+    ASSERT_NE(data, nullptr);
+
+    CCollisionObject* objects[2][6];
+    for (int copy = 0; copy < 2; ++copy) {
+        const CollVector d = copy == 0 ? CollVector(0, 0, 0, 0) : CollVector(0.05f, 0.02f, -0.03f, 0);
+        const CollVector up(0, 1, 0, 0);
+        objects[copy][0] = keep(m_context.createObb(contactTestBox(add4(CollVector(0, 0, 0, 1), d), CollVector(0.5f, 0.5f, 0.5f, 0))));
+        objects[copy][1] = keep(m_context.createSphere(S_COLL_SPHERE{add4(CollVector(0.2f, 0.3f, 0.1f, 1), d), 0.5f}));
+        S_COLL_CYLINDER cylinder;
+        initCylinder(cylinder, add4(CollVector(0.1f, -0.2f, 0, 1), d), up, 0.5f, 0.4f);
+        objects[copy][2] = keep(m_context.createCylinder(cylinder));
+        S_COLL_CAPSULE capsule;
+        initCylinder(capsule, add4(CollVector(-0.1f, 0.1f, 0.2f, 1), d), up, 0.5f, 0.3f);
+        objects[copy][3] = keep(m_context.createCapsule(capsule));
+        S_COLL_TRIANGLE triangle;
+        if (copy == 0)
+            initTriangle(triangle, CollVector(-2, 0.05f, -2, 0), CollVector(0, 0.05f, 2, 0), CollVector(2, 0.05f, -2, 0));
+        else
+            initTriangle(triangle, CollVector(-2, -1, 0.1f, 0), CollVector(2, -1, 0.2f, 0), CollVector(0, 1.5f, -0.1f, 0));
+        objects[copy][4] = keep(m_context.createTriangle(triangle));
+        S_COLL_CONVEX_HULL hull;
+        initConvexHullFromData(hull, *data);
+        hull.transform.at(3, 0) = 0.15f + d.x();
+        hull.transform.at(3, 1) = -0.1f + d.y();
+        hull.transform.at(3, 2) = 0.05f + d.z();
+        objects[copy][5] = keep(m_context.createConvexHull(hull));
+    }
+    for (int ka = 0; ka < 6; ++ka) {
+        for (int kb = ka; kb < 6; ++kb) {
+            const CCollisionObject& a = *objects[0][ka];
+            const CCollisionObject& b = *objects[1][kb];
+            S_COLL_CONTACT_SET forward{};
+            ASSERT_EQ(buildObjectContacts(forward, a, b), 1u) << ka << "-" << kb;
+            EXPECT_EQ(forward.touching, 1);
+            const S_COLL_CONTACT& f = forward.contacts[0];
+            EXPECT_TRUE(collisiontest::isFinite3(f.pointA) && collisiontest::isFinite3(f.normal)) << ka << "-" << kb;
+            EXPECT_NEAR(length3(f.normal), 1.0f, 1e-4f) << ka << "-" << kb;
+            if (ka == kb)
+                continue;
+            S_COLL_CONTACT_SET exchanged{};
+            ASSERT_EQ(buildObjectContacts(exchanged, b, a), 1u) << ka << "-" << kb;
+            const S_COLL_CONTACT& e = exchanged.contacts[0];
+            EXPECT_TRUE(equals(e.pointA, f.pointB) && equals(e.pointB, f.pointA)) << ka << "-" << kb;
+            EXPECT_EQ(e.featureA, f.featureB) << ka << "-" << kb;
+            EXPECT_EQ(e.featureB, f.featureA) << ka << "-" << kb;
+            expectNear(e.normal, CollVector(-f.normal.x(), -f.normal.y(), -f.normal.z(), 0), 0.0f, false);
+        }
+    }
+    for (CCollisionObject* o : m_objects)
+        o->release();
+    m_objects.clear();
+    data->release();
+}
+
 } // namespace
