@@ -84,11 +84,14 @@ template <class Shape>
 uint64_t collectShapeMeshContacts(const S_COLL_MESH& mesh, S_MESH_CONTACT* out, const Shape& shape, uint64_t capacity) {
     if (mesh.data == nullptr || capacity == 0)
         return 0;
-    Shape local;
-    transformShapeToLocal(mesh.transform, local, shape);
-    S_MESH_CONTACT_LIST list;
-    gatherLocalMeshContacts(mesh, local, list);
-    return emitMeshContacts(mesh, list, out, capacity);
+    S_MESH_QUERY<Shape> query;
+    transformShapeToLocal(mesh.transform, query.shape, shape);
+    meshQueryBounds(query.shape, query.bounds);
+    query.mesh = &mesh;
+    query.capacity = capacity;
+    auto test = [&query](const S_COLL_TRIANGLE& triangle) { testMeshTriangleContact(query.shape, triangle, query.list); };
+    walkMeshUnderBox(mesh, query.bounds, test);
+    return emitMeshContacts(query, out);
 }
 
 CollVector meshPointToWorld(const Matrix4& m, const CollVector& v) {

@@ -32,10 +32,23 @@ inline void addMeshContact(S_MESH_CONTACT_LIST& list, const S_COLL_TRIANGLE& tri
     list.add(triangle, a, b);
 }
 
+// One query on the caller's stack: the query shape carried into mesh space, the contacts found,
+// the shape's mesh-space box, the mesh and the most contacts the caller takes.
+template <class Shape> struct S_MESH_QUERY {
+    Shape shape;
+    S_MESH_CONTACT_LIST list;
+    S_COLL_BOUNDS bounds;
+    const S_COLL_MESH* mesh;
+    uint64_t capacity;
+};
+
 // The first min(count, capacity) entries carried by the mesh matrix into out (planes recomputed
 // from the carried vertices); answers how many were written.
 uint64_t emitMeshContacts(const S_COLL_MESH& mesh, const S_MESH_CONTACT_LIST& list, S_MESH_CONTACT* out,
                           uint64_t capacity);
+template <class Shape> uint64_t emitMeshContacts(const S_MESH_QUERY<Shape>& query, S_MESH_CONTACT* out) {
+    return emitMeshContacts(*query.mesh, query.list, out, query.capacity);
+}
 
 // Identity matrix, scale 1, bounds with w 0, no data.
 void initConvexHullShape(S_COLL_CONVEX_HULL& hull);
