@@ -4,6 +4,7 @@
 #include "vxgl/collision/MeshCapsuleQueries.h"
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionMesh.h"
+#include "vxgl/collision/ContactFeatures.h"
 #include "vxgl/collision/MeshContactQuery.h"
 #include "vxgl/collision/PolytopeResource.h"
 #include "vxgl/collision/SupportCallback.h"
@@ -244,6 +245,29 @@ TEST_F(MeshCapsuleQueries, TurnedMeshEmitsWorldPlanes) {
     expectNear(out[0].pointOnMesh, CollVector(0, 5.7f, 0.25f, 0), 1e-4f);
     expectNear(out[0].pointOnShape, CollVector(0.05f, 5.7f, 0.25f, 0), 1e-4f);
     EXPECT_NEAR(out[0].triangle.plane.a, -1.0f, 1e-5f);
+}
+
+TEST_F(MeshCapsuleQueries, FeatureGeometryReadsTheStoredTriangle) {
+    // A turned-over floor lifted by 2: the face's points and normal follow the stored order.
+    S_COLL_MESH m = floor(2);
+    m.flip = 1;
+    m.transform.at(3, 1) = 2.0f;
+    CollVector points[4];
+    uint16_t indices[4];
+    CollVector normal;
+    float radius = -1.0f;
+    ASSERT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_FACE) | (1u << 8)), 3u);
+    // Triangle 1 of square 0 is (0, 4, 1) in the 3 x 3 grid of points.
+    EXPECT_EQ(indices[0], 0);
+    EXPECT_EQ(indices[1], 4);
+    EXPECT_EQ(indices[2], 1);
+    expectNear(points[1], CollVector(0, 2, 0, 1));
+    expectNear(normal, CollVector(0, 1, 0, 0));
+    EXPECT_EQ(radius, 0.0f);
+    ASSERT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_EDGE) | (1u << 8) | (8u << 22)), 2u);
+    expectNear(points[1], CollVector(1, 2, 1, 1));
+    EXPECT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_VERTEX) | (9u << 8)), 0u);
+    EXPECT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_FACE) | (8u << 8)), 0u);
 }
 
 } // namespace
