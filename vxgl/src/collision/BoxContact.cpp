@@ -228,7 +228,6 @@ void S_COLL_OBB_CONTACT::buildObbEdgeContact(int i, int j, const CollVector& t) 
     const S_COLL_OBB& a = *sat->a;
     const S_COLL_OBB& b = *sat->b;
     CollVector n = normalize3(cross(boxContactAxis(a, i), boxContactAxis(b, j)));
-    contact->normal = n;
     if (dot3(n, t) < 0.0f)
         n = negatedDirection(n);
     contact->normal = negatedDirection(n);
