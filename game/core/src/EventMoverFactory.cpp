@@ -2,17 +2,15 @@
 #include "core/EventMoverFactory.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 
 #include "camera/Movers.h"
+#include "camera/PositionTarget.h"
 
 namespace {
 
 constexpr float kMoverHundredths = 100.0f;
 constexpr float kRadiansToDegrees = 57.29578f;
-
-std::atomic<MoveTargetResolver> g_resolver{nullptr};
 
 // Sequential argument readers: a word past the command's end (or its end word) is missing and
 // leaves the output as it was; every read advances the cursor.
@@ -68,21 +66,11 @@ bool carriesFacing(uint32_t code) {
 
 } // namespace
 
-void setMoveTargetResolver(MoveTargetResolver resolver) {
-    g_resolver.store(resolver);
-}
-
 void readTargetPosition(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle) {
-    ArgCursor args(cmd, cursor);
-    MoveTargetSpec spec;
-    args.integer(spec.kind);
-    args.integer(spec.reference0);
-    args.integer(spec.reference1);
-    args.vector(spec.position, false);
+    int32_t at = int32_t(cursor);
     angle = 0.0f;
-    position = spec.position;
-    if (MoveTargetResolver resolver = g_resolver.load())
-        resolver(spec, position, angle);
+    position = ::readTargetPosition(cmd, at, &angle);
+    cursor = size_t(at);
 }
 
 bool createMoveData(const EventCmdArgList& cmd, size_t& cursor, const Vector3& origin, MoveData*& out) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "camera/PositionTarget.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/GameHost.h"
@@ -22,6 +23,9 @@ int32_t g_modeManagerCount = 0;
 
 // The types isDebugModeOpen looks for, in order (51 is not among them).
 constexpr int32_t kDebugModeTypes[] = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52};
+
+// Position targets and the cameras ask their questions through the current manager's query pass.
+bool runQueryOnCurrentManager(const EventCmdArgList& query, EventQueryResult& result);
 
 } // namespace
 
@@ -45,9 +49,19 @@ void GameModeManager::unregisterManager(GameModeManager* manager) {
 
 GameModeManager* getGameModeManager() { return g_modeManagerCount > 0 ? g_modeManagers[g_modeManagerCount - 1] : nullptr; }
 
+namespace {
+
+bool runQueryOnCurrentManager(const EventCmdArgList& query, EventQueryResult& result) {
+    GameModeManager* manager = getGameModeManager();
+    return manager != nullptr && manager->queryEventCommand(query, result);
+}
+
+} // namespace
+
 // ---- construction ----
 
 GameModeManager::GameModeManager() {
+    setEventQueryRunner(&runQueryOnCurrentManager);
     m_eventManager = createGameObject<EventManager>(this);
     m_postEffectManager = createGameObject<PostEffectManager>();
     if (m_postEffectManager != nullptr)
