@@ -62,6 +62,14 @@ public:
     float getSpeedTo(const Vector3& position, bool whole) const;
 
     const Vector3& getPosition() const { return m_position; }
+    // Owners put the mover elsewhere (a camera keeping its eye at a distance); the move goes on
+    // from there.
+    void setPosition(const Vector3& p) { m_position = p; }
+    // Ends the move where it stands.
+    void stopMoving() {
+        m_remainingTime = 0.0f;
+        m_isMoving = false;
+    }
     const Vector3& getTarget() const { return m_target; }
     bool isMoving() const { return m_isMoving; }
 

@@ -1,5 +1,5 @@
 // Event movers from event-command arguments.
-#include "core/EventMoverFactory.h"
+#include "camera/EventMoverFactory.h"
 
 #include <algorithm>
 #include <new>
@@ -64,19 +64,20 @@ bool carriesFacing(uint32_t code) {
            std::end(kEventCmdMoveWithFacing);
 }
 
-} // namespace
-
-void readTargetPosition(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle) {
+// The target: six words whatever is present; angle receives the yaw the offset was turned by.
+void readMoverTarget(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle) {
     int32_t at = int32_t(cursor);
     angle = 0.0f;
     position = ::readTargetPosition(cmd, at, &angle);
     cursor = size_t(at);
 }
 
+} // namespace
+
 bool createMoveData(const EventCmdArgList& cmd, size_t& cursor, const Vector3& origin, MoveData*& out) {
     Vector3 target(0.0f, 0.0f, 0.0f);
     float targetAngle = 0.0f;
-    readTargetPosition(target, cmd, cursor, targetAngle);
+    readMoverTarget(target, cmd, cursor, targetAngle);
     ArgCursor args(cmd, cursor);
     const bool withFacing = carriesFacing(cmd.getCode());
     int32_t facingMode = 0;

@@ -1,7 +1,7 @@
 // Event movers from command words: defaults of each kind, raw against hundredths values, the
 // facing mode of the commands that carry one, unknown kinds, and the facing computed from a
 // movement.
-#include "core/EventMoverFactory.h"
+#include "camera/EventMoverFactory.h"
 
 #include <gtest/gtest.h>
 

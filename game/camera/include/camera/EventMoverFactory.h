@@ -1,4 +1,5 @@
-// Builds event movers from the arguments of an event command: the target, the facing mode (for the
+// Builds event movers from the arguments of an event command: the target (a position target
+// reference, camera/PositionTarget.h, whose offset words are field units), the facing mode (for the
 // commands that carry one), the kind, then the kind's own values, each with its default when its
 // word is missing. Value arguments arrive in hundredths; the "raw" ones are handed to the mover as
 // the argument word itself.
@@ -13,10 +14,6 @@
 
 // Commands whose movers carry a facing mode.
 inline constexpr uint32_t kEventCmdMoveWithFacing[] = {0x73000012, 0x73000014, 0x73000029};
-
-// The target at the cursor: a position target reference (camera/PositionTarget.h), six words
-// whose offset words are field units; angle receives the yaw its offset was turned by.
-void readTargetPosition(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle);
 
 // Reads a mover description at the cursor (advancing it) and stores the new mover in out, which
 // stays null for an unknown kind. Answers true.
