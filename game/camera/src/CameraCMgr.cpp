@@ -5,6 +5,7 @@
 
 #include "CameraObjectHeap.h"
 #include "camera/CameraCDebug.h"
+#include "camera/CameraCFieldMap.h"
 #include "camera/CameraCFollow.h"
 #include "camera/CameraCManual.h"
 #include "camera/CameraCPreset.h"
@@ -17,7 +18,7 @@ CameraCMgr::Creator g_creators[CameraCMgr::kControllerIdCount] = {
     &CameraCMgr::create<CameraCFollow>,        &CameraCMgr::create<CameraCFollowDir>,
     &CameraCMgr::create<CameraCPreset>,        &CameraCMgr::create<CameraCBattlePlayer>,
     &CameraCMgr::create<CameraCBattlePlayer2>, nullptr,
-    nullptr,
+    &CameraCMgr::create<CameraCFieldMap>,
 };
 
 } // namespace
