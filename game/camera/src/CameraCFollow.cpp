@@ -12,7 +12,8 @@
 namespace {
 
 constexpr float kSpringPercentScale = 0.01f;
-constexpr float kDeadZoneScale = 0.01f;
+// The dead zone is kept in hundredths.
+constexpr float kDeadZoneHundredths = 100.0f;
 
 // The character's point plus the offset, turned by its yaw unless the point has no direction.
 Vector3 followPoint(const Chara& chara, const CameraFollowTarget& ref) {
@@ -27,7 +28,7 @@ Vector3 followPoint(const Chara& chara, const CameraFollowTarget& ref) {
 void CameraSpring::step(Vector3& point, const Vector3& target) {
     const Vector3 d = target - point;
     const float distance = d.length();
-    if (distance <= deadZone * kDeadZoneScale) {
+    if (distance <= deadZone / kDeadZoneHundredths) {
         point = target;
         return;
     }
