@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "camera/CameraCPreset.h"
 #include "camera/PositionTarget.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
@@ -26,6 +27,8 @@ constexpr int32_t kDebugModeTypes[] = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 4
 
 // Position targets and the cameras ask their questions through the current manager's query pass.
 bool runQueryOnCurrentManager(const EventCmdArgList& query, EventQueryResult& result);
+// The cameras' cross-fades go to the current manager's post effects.
+void startCrossFadeOnCurrentManager(float seconds);
 
 } // namespace
 
@@ -56,12 +59,19 @@ bool runQueryOnCurrentManager(const EventCmdArgList& query, EventQueryResult& re
     return manager != nullptr && manager->queryEventCommand(query, result);
 }
 
+void startCrossFadeOnCurrentManager(float seconds) {
+    GameModeManager* manager = getGameModeManager();
+    if (manager != nullptr && manager->getPostEffectManager() != nullptr)
+        manager->getPostEffectManager()->startCrossFade(seconds);
+}
+
 } // namespace
 
 // ---- construction ----
 
 GameModeManager::GameModeManager() {
     setEventQueryRunner(&runQueryOnCurrentManager);
+    setCameraCrossFadeStarter(&startCrossFadeOnCurrentManager);
     m_eventManager = createGameObject<EventManager>(this);
     m_postEffectManager = createGameObject<PostEffectManager>();
     if (m_postEffectManager != nullptr)

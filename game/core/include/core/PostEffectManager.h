@@ -22,6 +22,11 @@ public:
     // True: the manager answered (done holds the answer).
     virtual bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) { return false; }
     virtual bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) { return false; }
+    // A screen cross-fade of the given seconds on the second list (cameras cut behind it). The
+    // cross-fade effect arrives with the game's post effects; until then only the request is
+    // counted.
+    virtual void startCrossFade(float seconds) { ++m_crossFadeRequests; }
+    int32_t getCrossFadeRequests() const { return m_crossFadeRequests; }
 
     // The enable switch, and the light-scene switch (on while a light-scene texture is attached).
     void setEnableSwitch(bool on) { m_enableSwitch = on; }
@@ -34,5 +39,6 @@ public:
 protected:
     bool m_enableSwitch = false;
     bool m_lightSceneSwitch = false;
+    int32_t m_crossFadeRequests = 0;
     PostEffectGlow m_glow;
 };
