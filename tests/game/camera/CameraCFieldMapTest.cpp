@@ -67,8 +67,20 @@ public:
     bool isCutRequested() override { return cut; }
     void clearCutRequest() override { cut = false; }
     int32_t getFieldStateId() override { return 0; }
+    bool getCharacter(int32_t id, FieldCameraCharacter& out) override {
+        if (!hasCharacter || id != 0)
+            return false;
+        out = character;
+        return true;
+    }
+    bool createProbe(float, int32_t, int32_t) override { return probe; }
+    Vector3 pushProbe(const Vector3& centre, const Vector3&) override { return centre + probePush; }
 
     FakeFieldCameraData data;
+    bool hasCharacter = false;
+    FieldCameraCharacter character;
+    bool probe = false;
+    Vector3 probePush{0.0f, 0.0f, 0.0f};
     int32_t dataCreated = 0;
     float wallZ = 0.0f;
     int32_t held = -1;
@@ -347,6 +359,57 @@ TEST_F(CameraCFieldMapTest, AbsolutePlacementStopsFollowingAndAsksForALightRebui
     EXPECT_NEAR(m_controller->getBasePoint().getZ(), 200.0f, 1e-3f);
     EXPECT_NEAR(radToDeg(m_controller->getBaseFov()), 30.0f, 1e-3f);
     EXPECT_EQ(vxgl::getLightPropagationRebuildCount(), before + 1);
+}
+
+TEST_F(CameraCFieldMapTest, WithoutDataTheInputStepAndTheSteeringAreSkipped) {
+    m_services.held = kFieldCameraButtonFarther;
+    m_services.stickX = 1.0f;
+    m_controller->setFollowEnabled(true);
+    m_controller->setTargetId(0, 0);
+    frame();
+    EXPECT_FLOAT_EQ(m_controller->getDistance(), 700.0f);
+    EXPECT_FLOAT_EQ(m_controller->getYaw(), 0.0f);
+    EXPECT_FALSE(m_controller->hasCameraData());
+}
+
+TEST_F(CameraCFieldMapTest, ProbePushMovesTheWholeViewAndHoldsTheYawForAFrame) {
+    m_services.probe = true;
+    m_controller->prepare();
+    follow();
+    m_services.cut = true;
+    frame();
+    const Vector3 before = m_camera->getTarget();
+    m_services.probePush = Vector3(0.0f, 40.0f, 0.0f);
+    m_services.cut = true;
+    frame();
+    EXPECT_NEAR(m_camera->getTarget().getY() - before.getY(), 40.0f, 1e-3f);
+    EXPECT_TRUE(m_controller->isHoldYaw());
+    // A push below the threshold is ignored.
+    m_services.probePush = Vector3(0.0f, 0.001f, 0.0f);
+    frame();
+    EXPECT_NEAR(m_camera->getTarget().getY(), before.getY(), 1e-3f);
+}
+
+TEST_F(CameraCFieldMapTest, HeightFollowerCreepsTowardTheGroundAndKeepsWithinItsMaximum) {
+    m_services.data.freeCamera = false;
+    m_services.data.setting.bumperFollowSpeed = 2.0f;
+    m_services.data.setting.bumperMaxDistance = 50.0f;
+    follow();
+    // Without a character (or without a brain) the view is left as it is.
+    frame();
+    EXPECT_NEAR(m_camera->getTarget().getY(), 150.0f, 1e-3f);
+    m_services.hasCharacter = true;
+    m_services.character.hasBrain = true;
+    m_services.character.isGrounded = false;
+    frame(); // the first frame anchors the height at the focus
+    EXPECT_NEAR(m_camera->getTarget().getY(), 150.0f, 1e-3f);
+    // The character climbs 200: the look-at height follows within 50 of the focus.
+    m_controller->setPosition(Vector3(0.0f, 200.0f, 0.0f));
+    frame();
+    EXPECT_NEAR(m_camera->getTarget().getY(), 350.0f - 50.0f, 1e-3f);
+    for (int i = 0; i < 120; ++i)
+        frame();
+    EXPECT_NEAR(m_camera->getTarget().getY(), 350.0f, 1.0f);
 }
 
 } // namespace

@@ -155,6 +155,22 @@ TEST_F(EventExecCameraTest, ManualEyeAndTargetPlacementRollAndPreWait) {
     EXPECT_FALSE(manual->getEyeMover().getMoveData()->isMoving());
 }
 
+TEST_F(EventExecCameraTest, ManualDistanceCurveKeepsTheEyeOnItsLineAndCarriesTheMover) {
+    auto* manual = static_cast<CameraCManual*>(m_camera->getController());
+    // Target at the origin, eye at (300, 0, 400): distance 500, to 1000 over 1 s.
+    m_exec->pushCommand(0.0f, cameraCommand(ECT_CAMERA_EYEAT_POS_SET, {0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 0, 400}));
+    m_exec->pushCommand(0.0f, cameraCommand(ECT_CAMERA_LENGTH_MOVE_SET, {1000, 100, 0}));
+    m_exec->pushCommand(0.0f, cameraCommand(ECT_CAMERA_LENGTH_MOVE_WAIT, {}));
+    for (int i = 0; i < 5; ++i)
+        m_camera->updateController(kExecFrame);
+    const Vector3 eye = manual->getEyeMover().getMoveData()->getPosition();
+    EXPECT_NEAR(eye.getX() / eye.getZ(), 0.75f, 1e-4f) << "on the line through the eye";
+    EXPECT_GT(eye.length(), 500.0f);
+    EXPECT_LT(eye.length(), 1000.0f);
+    EXPECT_NEAR(runQueue(), 0.5f, 2 * kExecFrame);
+    EXPECT_NEAR(manual->getDistance(), 1000.0f, 1e-2f);
+}
+
 TEST(CameraSpringTest, SnapsInsideTheDeadZoneAndStepsPerCallOutside) {
     CameraSpring spring; // percent 5, damping 0.8, dead zone 5 hundredths
     Vector3 point(0.05f, 0.0f, 0.0f);
