@@ -13,7 +13,8 @@
 namespace {
 
 constexpr uint64_t kFieldCameraEngineBytes = 16ull << 20;
-constexpr ambrix::FrameworkHeapSizes kFieldCameraHeaps = {1 << 20, 1 << 20, 8 << 20, 1 << 16, 1 << 16, 1 << 16};
+constexpr ambrix::FrameworkHeapSizes kFieldCameraHeaps = {1 << 20, 1 << 20, 8 << 20,
+                                                          1 << 16, 1 << 16, 1 << 16};
 constexpr float kFieldCameraFrame = 1.0f / 30.0f;
 
 // A wall behind the followed point and the ground under it.
@@ -29,7 +30,8 @@ vxgl::S_COLL_OBB makeBox(float x, float y, float z, float hx, float hy, float hz
 const vxgl::S_COLL_OBB kWall = makeBox(0.0f, 150.0f, 700.0f, 2000.0f, 2000.0f, 100.0f);
 const vxgl::S_COLL_OBB kGround = makeBox(0.0f, -50.0f, 0.0f, 2000.0f, 50.0f, 2000.0f);
 
-bool castBox(const vxgl::S_COLL_OBB& box, const Vector3& from, const Vector3& direction, float length, Vector3& hit) {
+bool castBox(const vxgl::S_COLL_OBB& box, const Vector3& from, const Vector3& direction, float length,
+             Vector3& hit) {
     vxgl::S_COLL_RAY ray;
     ray.origin = vxgl::CollVector(from.getX(), from.getY(), from.getZ());
     ray.direction = vxgl::CollVector(direction.getX(), direction.getY(), direction.getZ(), 0.0f);
@@ -74,7 +76,8 @@ public:
         out.isGrounded = true;
         return true;
     }
-    bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t, Vector3& hit) override {
+    bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t,
+                 Vector3& hit) override {
         return castBox(kWall, from, direction, length, hit) || castBox(kGround, from, direction, length, hit);
     }
     bool createProbe(float, int32_t, int32_t) override { return true; }

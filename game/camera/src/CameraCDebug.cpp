@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "ambrix/input/Input.h"
 #include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/input/Input.h"
 #include "camera/Camera.h"
 #include "camera/CameraViewMath.h"
 
@@ -59,7 +59,8 @@ bool CameraCDebug::update(float dt, Camera* camera) {
     const Vector3 eye = target + orbitOffset();
     camera->setProjectionMode(false);
     const float aspect = float(ambrix::getScreenWidth()) / float(ambrix::getScreenHeight());
-    camera->setView(eye, target, Vector3(0.0f, 1.0f, 0.0f), 0.0f, camera->getFov(), kDebugNear, kDebugFar, aspect);
+    camera->setView(eye, target, Vector3(0.0f, 1.0f, 0.0f), 0.0f, camera->getFov(), kDebugNear, kDebugFar,
+                    aspect);
     return true;
 }
 

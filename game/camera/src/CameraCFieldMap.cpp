@@ -231,7 +231,8 @@ bool CameraCFieldMap::update(float dt, Camera* camera) {
                     const Vector3 eye = camera->getEyePosition();
                     const Vector3 target = camera->getTarget();
                     if ((eye - target).length() != 0.0f) {
-                        const Vector3 v = unitOrZero(Vector3(eye.getX() - focus.getX(), 0.0f, eye.getZ() - focus.getZ()));
+                        const Vector3 v =
+                            unitOrZero(Vector3(eye.getX() - focus.getX(), 0.0f, eye.getZ() - focus.getZ()));
                         if (v.length() != 0.0f) {
                             float a = std::acos(Vector3::dotClamped(v, kForward));
                             if (v.getX() < 0.0f)
@@ -339,7 +340,8 @@ void CameraCFieldMap::followHeight(Vector3& eye, Vector3& focus, float dt) {
         else
             m_lookHeight += step;
         if (std::fabs(focus.getY() - m_lookHeight) >= maxDistance)
-            m_lookHeight = focus.getY() >= m_lookHeight ? focus.getY() - maxDistance : focus.getY() + maxDistance;
+            m_lookHeight =
+                focus.getY() >= m_lookHeight ? focus.getY() - maxDistance : focus.getY() + maxDistance;
     }
     const Vector3 raised(focus.getX(), m_lookHeight, focus.getZ());
     eye = raised + (eye - focus);
@@ -459,7 +461,8 @@ void CameraCFieldMap::collide(Vector3& eye, Vector3& focus, float dt, Camera* ca
 }
 
 void CameraCFieldMap::zoom(float fov, float delta) {
-    const float limit = m_data != nullptr ? m_data->getUserZoomLimit() : degToRad(kUserZoomLimitDefaultDegrees);
+    const float limit =
+        m_data != nullptr ? m_data->getUserZoomLimit() : degToRad(kUserZoomLimitDefaultDegrees);
     const float base = m_baseFov.getValue();
     const float hi = std::min(base, degToRad(kZoomFovMaxDegrees));
     const float lo = std::max(degToRad(kZoomFovMinDegrees), base - limit);
@@ -550,7 +553,8 @@ bool CameraCFieldMap::execCommand(const EventCmdArgList& cmd) {
             break;
         case ECT_FIELDMAP_CAMERA_PITCH_SET:
         case ECT_FIELDMAP_CAMERA_PITCH_ADD:
-            startPitchMove(code == ECT_FIELDMAP_CAMERA_PITCH_ADD ? getPitch() + angle : angle, seconds, curve);
+            startPitchMove(code == ECT_FIELDMAP_CAMERA_PITCH_ADD ? getPitch() + angle : angle, seconds,
+                           curve);
             break;
         case ECT_FIELDMAP_CAMERA_FOV_SET:
             startFovMove(angle, seconds, curve);
@@ -567,7 +571,8 @@ bool CameraCFieldMap::execCommand(const EventCmdArgList& cmd) {
     case ECT_FIELDMAP_CAMERA_LENGTH_ADD: {
         const float length = units();
         const float seconds = number();
-        startDistanceMove(code == ECT_FIELDMAP_CAMERA_LENGTH_ADD ? getDistance() + length : length, seconds, integer());
+        startDistanceMove(code == ECT_FIELDMAP_CAMERA_LENGTH_ADD ? getDistance() + length : length, seconds,
+                          integer());
         return true;
     }
     case ECT_FIELDMAP_CAMERA_POS_SET:
@@ -579,10 +584,12 @@ bool CameraCFieldMap::execCommand(const EventCmdArgList& cmd) {
         const int32_t curve = integer();
         setTargetId(-1, 0);
         if (code == ECT_FIELDMAP_CAMERA_POS_SET || code == ECT_FIELDMAP_CAMERA_POS_ADD)
-            startPositionMove(code == ECT_FIELDMAP_CAMERA_POS_ADD ? m_basePoint.getValue() + v : v, seconds, curve);
+            startPositionMove(code == ECT_FIELDMAP_CAMERA_POS_ADD ? m_basePoint.getValue() + v : v, seconds,
+                              curve);
         else
-            startTargetOffsetMove(code == ECT_FIELDMAP_CAMERA_TARGET_OFFSET_ADD ? m_targetOffset.getValue() + v : v,
-                                  seconds, curve);
+            startTargetOffsetMove(
+                code == ECT_FIELDMAP_CAMERA_TARGET_OFFSET_ADD ? m_targetOffset.getValue() + v : v, seconds,
+                curve);
         return true;
     }
     case ECT_FIELDMAP_CAMERA_POS_CHARA: {

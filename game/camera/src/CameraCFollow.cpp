@@ -3,8 +3,8 @@
 
 #include "camera/Camera.h"
 #include "camera/CameraCManual.h"
-#include "camera/EventExecCamera.h"
 #include "camera/CameraViewMath.h"
+#include "camera/EventExecCamera.h"
 #include "camera/PositionTarget.h"
 #include "event/chara/Chara.h"
 #include "vxgl/math/ScalarMath.h"
@@ -18,8 +18,9 @@ constexpr float kDeadZoneHundredths = 100.0f;
 // The character's point plus the offset, turned by its yaw unless the point has no direction.
 Vector3 followPoint(const Chara& chara, const CameraFollowTarget& ref) {
     const Vector3 point = getCharaPoint(chara, ref.point);
-    const Vector3 offset =
-        isNoDirectionPoint(ref.point) ? ref.offset : turnAboutVertical(ref.offset, getCharaRotation(chara).getY());
+    const Vector3 offset = isNoDirectionPoint(ref.point)
+                               ? ref.offset
+                               : turnAboutVertical(ref.offset, getCharaRotation(chara).getY());
     return point + offset;
 }
 

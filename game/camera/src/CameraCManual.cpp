@@ -70,7 +70,8 @@ Vector3 CameraCManual::getPoint(Vector3& out, int32_t kind) {
 
 float CameraCManual::getYaw() {
     const Vector3 eye = m_eye.getMoveData() != nullptr ? m_eye.getMoveData()->getPosition() : m_lastEye;
-    const Vector3 target = m_target.getMoveData() != nullptr ? m_target.getMoveData()->getPosition() : m_lastTarget;
+    const Vector3 target =
+        m_target.getMoveData() != nullptr ? m_target.getMoveData()->getPosition() : m_lastTarget;
     return viewDirectionAngle(eye, target);
 }
 
@@ -130,7 +131,8 @@ bool CameraCManual::execCommand(const EventCmdArgList& cmd) {
         cmd.readFloat(cursor, seconds);
         cmd.readInt(cursor, curve);
         if (m_eye.getMoveData() != nullptr && m_target.getMoveData() != nullptr)
-            m_distance = (m_eye.getMoveData()->getPosition() - m_target.getMoveData()->getPosition()).length();
+            m_distance =
+                (m_eye.getMoveData()->getPosition() - m_target.getMoveData()->getPosition()).length();
         m_distanceCurve.setCurveData(curve, m_distance, length * kEventCmdFixedScale, seconds);
         return true;
     }

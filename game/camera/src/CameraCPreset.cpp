@@ -7,8 +7,8 @@
 
 #include "camera/Camera.h"
 #include "camera/CameraCManual.h"
-#include "camera/EventExecCamera.h"
 #include "camera/CameraViewMath.h"
+#include "camera/EventExecCamera.h"
 #include "platform/Crt.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/ScalarMath.h"
@@ -32,7 +32,8 @@ constexpr uint32_t kFrameCurrent = 0x1, kFrameSelector5 = 0x2, kFrameActive = 0x
 
 Matrix4 eulerTranslation(const Vector3& angles, const Vector3& translation) {
     Matrix4 m;
-    Matrix4::setEulerAnglesTranslation(&m, Vector4::fromVector3(angles, 0.0f), Vector4::fromPoint(translation));
+    Matrix4::setEulerAnglesTranslation(&m, Vector4::fromVector3(angles, 0.0f),
+                                       Vector4::fromPoint(translation));
     return m;
 }
 
@@ -57,8 +58,8 @@ void startCameraCrossFade(float seconds) {
         g_crossFadeStarter(seconds);
 }
 
-const uint32_t CameraCPreset::kPresetFlags[kPresetKindCount] = {0x0, 0x0, 0x1,    0x800,  0x8,  0x10, 0x1020, 0x1,
-                                                                0x5, 0x8, 0x6000, 0x10, 0x1030, 0x4,  0x800,  0x800};
+const uint32_t CameraCPreset::kPresetFlags[kPresetKindCount] = {
+    0x0, 0x0, 0x1, 0x800, 0x8, 0x10, 0x1020, 0x1, 0x5, 0x8, 0x6000, 0x10, 0x1030, 0x4, 0x800, 0x800};
 
 CameraCPreset::CameraCPreset() : m_angles(-0.16757f, -0.85972f, 0.0f) {
     const Vector3 start(0.0f, 200.0f, 600.0f);
@@ -164,7 +165,8 @@ void CameraCPreset::writeView(Camera* camera, const Vector3& eyeShift, const Vec
     camera->setEye(m_eye + eyeShift);
 }
 
-void CameraCPreset::frame(const Vector3& position, float height, float radius, const Matrix4& w, float s, float t) {
+void CameraCPreset::frame(const Vector3& position, float height, float radius, const Matrix4& w, float s,
+                          float t) {
     const Vector3 q = transformPoint(position, w);
     const Vector3 u = transformPoint(position + Vector3(0.0f, height, 0.0f), w);
     const Vector3& n = q.getZ() > u.getZ() ? q : u;
@@ -236,8 +238,9 @@ void CameraCPreset::computeGoal(Camera* camera, float s, float t) {
     const Vector3 horizontal(s * a + m_right, 0.0f, a);
     const float b = (-m_bottom - m_top) / (2.0f * t);
     const Vector3 vertical(0.0f, t * b + m_top, b);
-    const Vector3 p = Vector3(horizontal.getX(), vertical.getY(), -std::min(horizontal.getZ(), vertical.getZ())) +
-                      m_fitOffset;
+    const Vector3 p =
+        Vector3(horizontal.getX(), vertical.getY(), -std::min(horizontal.getZ(), vertical.getZ())) +
+        m_fitOffset;
     camera->updateMatrices(true, true);
     Matrix4 inverseView;
     if (!Matrix4::inverse(&inverseView, camera->getCamera().getView()))
@@ -327,7 +330,8 @@ Vector3 CameraCPreset::getPoint(Vector3& out, int32_t kind) {
     if (kind == kCameraPointEye)
         out = m_eye;
     else if (kind == kCameraPointTarget)
-        out = m_eye + turnByEuler(Vector3(0.0f, 0.0f, -kPresetTargetDistance), Vector3(m_angles.getX(), m_angles.getY(), 0.0f));
+        out = m_eye + turnByEuler(Vector3(0.0f, 0.0f, -kPresetTargetDistance),
+                                  Vector3(m_angles.getX(), m_angles.getY(), 0.0f));
     else
         out.zero();
     return out;

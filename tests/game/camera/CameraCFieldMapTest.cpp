@@ -47,7 +47,8 @@ public:
         copy->mapId = fieldMapId;
         return copy;
     }
-    bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t, Vector3& hit) override {
+    bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t,
+                 Vector3& hit) override {
         // A wall across +Z at wallZ.
         if (!(wallZ > 0.0f) || direction.getZ() <= 0.0f)
             return false;
@@ -352,7 +353,9 @@ TEST_F(CameraCFieldMapTest, AbsolutePlacementStopsFollowingAndAsksForALightRebui
     follow();
     const uint32_t before = vxgl::getLightPropagationRebuildCount();
     // yaw 45, roll 0, fov 30, pitch 10, distance 500, position (100, 0, 200), offset (0, 120, 0).
-    m_camera->getEventExec()->pushCommand(0.0f, fieldCommand(ECT_FIELDMAP_CAMERA_ALL_ABSOLUTE, {4500, 0, 3000, 1000, 500, 100, 0, 200, 0, 120, 0}));
+    m_camera->getEventExec()->pushCommand(
+        0.0f,
+        fieldCommand(ECT_FIELDMAP_CAMERA_ALL_ABSOLUTE, {4500, 0, 3000, 1000, 500, 100, 0, 200, 0, 120, 0}));
     EXPECT_EQ(m_controller->getTargetId(), -1);
     EXPECT_NEAR(radToDeg(m_controller->getYaw()), 45.0f, 1e-3f);
     EXPECT_NEAR(m_controller->getDistance(), 500.0f, 1e-3f);

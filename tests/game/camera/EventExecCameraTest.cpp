@@ -135,7 +135,8 @@ TEST_F(EventExecCameraTest, EventStartImmediateTypeSetAndTheCameraQuery) {
 TEST_F(EventExecCameraTest, ManualEyeAndTargetPlacementRollAndPreWait) {
     auto* manual = static_cast<CameraCManual*>(m_camera->getController());
     // Target A = (100, 0, 0), then eye B = (0, 0, 300): six words each.
-    m_exec->pushCommand(0.0f, cameraCommand(ECT_CAMERA_EYEAT_POS_SET, {0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 300}));
+    m_exec->pushCommand(0.0f,
+                        cameraCommand(ECT_CAMERA_EYEAT_POS_SET, {0, 0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 300}));
     EXPECT_FLOAT_EQ(manual->getTargetMover().getMoveData()->getPosition().getX(), 100.0f);
     EXPECT_FLOAT_EQ(manual->getEyeMover().getMoveData()->getPosition().getZ(), 300.0f);
     EXPECT_FALSE(manual->getEyeMover().getMoveData()->isMoving());
@@ -158,7 +159,8 @@ TEST_F(EventExecCameraTest, ManualEyeAndTargetPlacementRollAndPreWait) {
 TEST_F(EventExecCameraTest, ManualDistanceCurveKeepsTheEyeOnItsLineAndCarriesTheMover) {
     auto* manual = static_cast<CameraCManual*>(m_camera->getController());
     // Target at the origin, eye at (300, 0, 400): distance 500, to 1000 over 1 s.
-    m_exec->pushCommand(0.0f, cameraCommand(ECT_CAMERA_EYEAT_POS_SET, {0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 0, 400}));
+    m_exec->pushCommand(0.0f,
+                        cameraCommand(ECT_CAMERA_EYEAT_POS_SET, {0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 0, 400}));
     m_exec->pushCommand(0.0f, cameraCommand(ECT_CAMERA_LENGTH_MOVE_SET, {1000, 100, 0}));
     m_exec->pushCommand(0.0f, cameraCommand(ECT_CAMERA_LENGTH_MOVE_WAIT, {}));
     for (int i = 0; i < 5; ++i)
@@ -195,8 +197,8 @@ TEST_F(EventExecCameraTest, FollowStartsAtTheGoalUnlessKeepingTheEyeAndSkipsWith
         CameraCFollow follow;
         follow.setEyeAndTarget(Vector3(900.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f));
         // kind 1, id 4, point 0, offset (0, 100, 300), spring 5/0.8/5, keep-eye, direction mode off.
-        follow.readTypeArguments(cameraCommand(
-            ECT_CAMERA_C_TYPE_SET, {CAMERA_C_FOLLOW, 1, 4, 0, 0, 100, 300, 500, 80, 5, keepEye ? 1 : 0, 0, 0}));
+        follow.readTypeArguments(cameraCommand(ECT_CAMERA_C_TYPE_SET, {CAMERA_C_FOLLOW, 1, 4, 0, 0, 100, 300,
+                                                                       500, 80, 5, keepEye ? 1 : 0, 0, 0}));
         ASSERT_EQ(follow.getTarget(), &chara);
         EXPECT_FLOAT_EQ(follow.getEye().getX(), keepEye ? 900.0f : 0.0f);
         EXPECT_FLOAT_EQ(follow.getGoal().getZ(), 300.0f);

@@ -80,12 +80,15 @@ TEST_F(PositionTargetTest, KindsResolveWithTheirOffsetsTurnedByTheRightYaw) {
     };
     const Case cases[] = {
         {"world: the offset alone", OBJ_TYPE_WORLD, 9, 3, Vector3(100, 0, 50), Vector3(100, 0, 50)},
-        {"field character home point, offset turned a quarter", OBJ_TYPE_FIELDMAP_CHARA, 0, 0, Vector3(0, 0, 100),
-         Vector3(110, 0, 20)},
-        {"direction-less point: unturned", OBJ_TYPE_FIELDMAP_CHARA, 0, 17, Vector3(0, 0, 100), Vector3(10, 0, 120)},
-        {"event character outside battle: unturned", OBJ_TYPE_CHARA, 4, 0, Vector3(0, 0, 100), Vector3(-5, 0, 100)},
+        {"field character home point, offset turned a quarter", OBJ_TYPE_FIELDMAP_CHARA, 0, 0,
+         Vector3(0, 0, 100), Vector3(110, 0, 20)},
+        {"direction-less point: unturned", OBJ_TYPE_FIELDMAP_CHARA, 0, 17, Vector3(0, 0, 100),
+         Vector3(10, 0, 120)},
+        {"event character outside battle: unturned", OBJ_TYPE_CHARA, 4, 0, Vector3(0, 0, 100),
+         Vector3(-5, 0, 100)},
         {"gimmick", OBJ_TYPE_FIELDMAP_GIMMICK, 5, 0, Vector3(0, 0, 0), Vector3(1, 2, 3)},
-        {"unknown character: origin plus offset", OBJ_TYPE_FIELDMAP_CHARA, 77, 0, Vector3(7, 8, 9), Vector3(7, 8, 9)},
+        {"unknown character: origin plus offset", OBJ_TYPE_FIELDMAP_CHARA, 77, 0, Vector3(7, 8, 9),
+         Vector3(7, 8, 9)},
         {"kind 5 as kind 1", OBJ_TYPE_CHARA_SELF, 4, 0, Vector3(0, 0, 0), Vector3(-5, 0, 0)},
         {"kind out of range: nobody answers", 12, 4, 0, Vector3(1, 0, 0), Vector3(1, 0, 0)},
     };

@@ -83,14 +83,18 @@ public:
     bool updateCommand(float dt, const EventCmdArgList& cmd) override;
     void setCameraData(int32_t fieldMapId) override;
 
-    void startYawMove(float to, float duration, int32_t curveId) { m_yaw.startCurve(getYaw(), to, curveId, duration); }
+    void startYawMove(float to, float duration, int32_t curveId) {
+        m_yaw.startCurve(getYaw(), to, curveId, duration);
+    }
     void startPitchMove(float to, float duration, int32_t curveId) {
         m_pitch.startCurve(getPitch(), to, curveId, duration);
     }
     void startRollMove(float to, float duration, int32_t curveId) {
         m_roll.startCurve(m_roll.getValue(), to, curveId, duration);
     }
-    void startFovMove(float to, float duration, int32_t curveId) { m_fov.startCurve(getFov(), to, curveId, duration); }
+    void startFovMove(float to, float duration, int32_t curveId) {
+        m_fov.startCurve(getFov(), to, curveId, duration);
+    }
     void startDistanceMove(float to, float duration, int32_t curveId) {
         m_distance.startCurve(getDistance(), to, curveId, duration);
     }
@@ -105,7 +109,8 @@ public:
     // Places the view from an eye and a target for the field's camera helper: the given distance
     // when above 0, the yaw from the horizontal projections, the pitch raised to minimumPitch when
     // asked.
-    void placeView(const Vector3& eye, const Vector3& target, float distance, bool raisePitch, float minimumPitch);
+    void placeView(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
+                   float minimumPitch);
 
     FieldCameraData* getCameraData() const { return m_data; }
     float getBaseFov() const { return m_baseFov.getValue(); }

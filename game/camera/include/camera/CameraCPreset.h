@@ -107,7 +107,8 @@ protected:
 
 private:
     void fit(Camera* camera, const class Matrix4& cameraToWorld);
-    void frame(const Vector3& position, float height, float radius, const Matrix4& worldToCamera, float s, float t);
+    void frame(const Vector3& position, float height, float radius, const Matrix4& worldToCamera, float s,
+               float t);
     void frameChara(const CameraFramedChara& chara, const Matrix4& worldToCamera, float s, float t);
     void computeGoal(Camera* camera, float s, float t);
     void moveStep(float dt);

@@ -80,7 +80,8 @@ public:
     virtual float getPlayerYaw() { return 0.0f; }
 
     // A ray from a point along a unit direction; the nearest hit, false without one.
-    virtual bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask, Vector3& hit) {
+    virtual bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask,
+                         Vector3& hit) {
         return false;
     }
     // The near-plane probe: made once in the collision scene (false without a scene), switched off
