@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
@@ -18,7 +19,6 @@
 #include "field/FMStateCore.h"
 #include "script/ScriptBinding.h"
 #include "script/ScriptCore.h"
-#include "camera/PositionTarget.h"
 #include "script/ScriptProgramTables.h"
 #include "script/ScriptSaveQueries.h"
 #include "vxgl/math/Random.h"

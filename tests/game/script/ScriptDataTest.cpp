@@ -3,9 +3,9 @@
 #include "ScriptFieldSupport.h"
 #include "ScriptTestSupport.h"
 
+#include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
-#include "camera/PositionTarget.h"
 #include "script/ScriptProgramTables.h"
 
 using namespace scripttest;

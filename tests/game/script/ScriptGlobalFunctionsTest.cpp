@@ -5,12 +5,12 @@
 
 #include <set>
 
+#include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/TimeScaleController.h"
 #include "field/FMCore.h"
-#include "camera/PositionTarget.h"
 #include "script/ScriptProgramTables.h"
 #include "script/ScriptAppSteps.h"
 #include "script/ScriptSaveQueries.h"
