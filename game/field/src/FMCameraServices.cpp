@@ -8,6 +8,7 @@
 #include "data/PadCaptions.h"
 #include "field/FMCameraData.h"
 #include "field/FMCharacterCore.h"
+#include "field/FMFieldCollision.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr float kFieldStickDeadZone = 0.0f; // the camera shapes its own dead zone
+// Halvings of a hit line: 2^-10 of its length.
+constexpr int kRayHalvings = 10;
 
 EventManager* fieldEventManager() {
     GameModeManager* manager = getGameModeManager();
@@ -48,6 +51,27 @@ bool FMCameraServices::getCharacter(int32_t id, FieldCameraCharacter& out) {
 float FMCameraServices::getPlayerYaw() {
     FMICharacter* player = FMGlobal::getPlayer();
     return player != nullptr ? player->getRotation().getY() : 0.0f;
+}
+
+bool FMCameraServices::castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask,
+                               Vector3& hit) {
+    const FMFieldCollision* collision = FMGlobal::getFieldCollision();
+    if (collision == nullptr || !(length > 0.0f))
+        return false;
+    const uint32_t bits = uint32_t(mask);
+    if (!collision->hitsLine(from, from + direction * length, bits))
+        return false;
+    // The first hit lies between near (clear) and far (hit).
+    float near = 0.0f, far = length;
+    for (int i = 0; i < kRayHalvings; ++i) {
+        const float middle = (near + far) * 0.5f;
+        if (collision->hitsLine(from, from + direction * middle, bits))
+            far = middle;
+        else
+            near = middle;
+    }
+    hit = from + direction * far;
+    return true;
 }
 
 bool FMCameraServices::hasEventManager() {

@@ -11,6 +11,9 @@ public:
     // Id 0 is the player, others the character with that character id.
     bool getCharacter(int32_t id, FieldCameraCharacter& out) override;
     float getPlayerYaw() override;
+    // The field collision answers only whether a line hits; the nearest hit is found by halving
+    // the line (to within a thousandth of its length).
+    bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask, Vector3& hit) override;
 
     bool hasEventManager() override;
     bool isEventRunning() override;
