@@ -149,7 +149,7 @@ bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber) {
             return false;
         // The monster's basic attack; its hits keep the rate they are given.
         playSkillEffect(battle, true, actor->getConstructionIndex(), 0, actor->getForm(), nullptr, true);
-        actor->getHitRecord().keepRate = true;
+        actor->getHitRecord().setKeepRate(true);
         return true;
     }
     if (skillNumber != kSpecialAttackSkill)

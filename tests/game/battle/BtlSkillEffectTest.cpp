@@ -106,7 +106,7 @@ TEST_F(BtlSkillEffectTest, TheActorsSpecialFilesReplaceTheRequestedOne) {
     charas().setTarget(member);
     EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 3));
     EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, 0));
-    EXPECT_TRUE(monster->getHitRecord().keepRate);
+    EXPECT_TRUE(monster->getHitRecord().getKeepRate());
     charas().setActor(member);
     member->setCharaId(1);
     EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));
