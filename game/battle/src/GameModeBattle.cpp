@@ -10,6 +10,7 @@
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlEventCmd.h"
+#include "core/EventManager.h"
 #include "battle/BtlField.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlHelpMgr.h"
