@@ -63,7 +63,6 @@ bool BtlStateEnter::update(float) {
         setWaitingEvent(battle->isEventEndPending());
         m_setUp = true;
         battle->setDrawEnabled(true);
-        return true;
     }
     if (isWaitingEvent())
         return true;
