@@ -8,6 +8,9 @@
 #include "battle/state/BtlStateHelpSkillBefore.h"
 #include "battle/state/BtlStateReactionSkillAfter.h"
 #include "battle/state/BtlStateReactionSkillBefore.h"
+#include "battle/state/BtlStateSelectCommand.h"
+#include "battle/state/BtlStateSelectSkill.h"
+#include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateStartInterval.h"
 #include "battle/state/BtlStateStartWait.h"
 #include "battle/state/BtlStateTurnStandIn.h"
@@ -33,6 +36,12 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateChangeActiveChara(battle);
     case 5:
         return new BtlStateWaitTurn(battle);
+    case 8:
+        return new BtlStateSelectCommand(battle);
+    case 9:
+        return new BtlStateSelectSkill(battle);
+    case 11:
+        return new BtlStateSelectTarget(battle);
     case 16:
         return new BtlStateHelpSkillBefore(battle);
     case 17:

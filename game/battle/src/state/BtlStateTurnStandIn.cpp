@@ -17,6 +17,8 @@ int32_t standInSuccessor(int32_t id) {
         return 7;
     case 7:
         return 8;
+    case 12:
+        return 15;
     case 15:
         return 16;
     case 22:
@@ -34,7 +36,7 @@ int32_t standInSuccessor(int32_t id) {
 
 bool BtlStateTurnStandIn::coversId(int32_t id) {
     switch (id) {
-    case 6: case 7: case 15: case 22: case 23: case 24: case 27:
+    case 6: case 7: case 12: case 15: case 22: case 23: case 24: case 27:
         return true;
     default:
         return false;
