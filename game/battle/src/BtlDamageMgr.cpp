@@ -2,6 +2,7 @@
 #include "battle/BtlDamageMgr.h"
 
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlRunStats.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -26,15 +27,18 @@ void BtlDamageMgr::applyHit(const BtlHitRecord& record) {
     if (record.getTargetMode() == 1 || list == nullptr || list->empty()) {
         hit.targetBattleId = target != nullptr ? target->getBattleId() : -1;
         m_dealtHits.push_back(hit);
+        BtlRunStats::countHit();
         return;
     }
     if (record.getTargetMode() == 3) {
         hit.targetBattleId = (*list)[size_t(randInt(int32_t(list->size())))]->getBattleId();
         m_dealtHits.push_back(hit);
+        BtlRunStats::countHit();
         return;
     }
     for (const BtlChara* chara : *list) {
         hit.targetBattleId = chara->getBattleId();
         m_dealtHits.push_back(hit);
+        BtlRunStats::countHit();
     }
 }

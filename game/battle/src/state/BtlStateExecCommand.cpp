@@ -4,6 +4,7 @@
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlHelpMgr.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -62,6 +63,8 @@ void BtlStateExecCommand::enter() {
         return;
     }
     actor->publishActionVariables();
+    if (actor->getCurrentAction() != nullptr)
+        BtlRunStats::countAction();
     actor->beginAction();
     BtlHelpMgr* help = battle->getHelpMgr();
     if (help != nullptr)
