@@ -92,6 +92,9 @@ bool BtlStateMgr::push(int32_t id) {
     BtlState* state = getState(id);
     if (state == nullptr)
         return true;
+    if (m_pushTrace.size() >= kTraceLength)
+        m_pushTrace.pop_front();
+    m_pushTrace.push_back(id);
     state->enter();
     m_stack.push_back(state);
     return state->hasTransition();
