@@ -42,6 +42,7 @@
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
@@ -52,6 +53,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
@@ -350,6 +352,9 @@ void printRun(const LimitedRunApp& app) {
                         BtlRunStats::getFilesFellBack());
         }
     }
+    if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
+        std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
+                    postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
     printSound();
 }
@@ -384,6 +389,7 @@ int main() {
     installPostEffectAppSteps();
     installCameraAppSteps();
     installCharaAppSteps();
+    installFieldAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
