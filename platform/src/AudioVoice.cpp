@@ -567,8 +567,8 @@ public:
                 return XAUDIO2_E_INVALID_CALL;
             q.loopBegin = b->LoopBegin;
             q.loopEnd = b->LoopLength == 0 ? q.playEnd : b->LoopBegin + b->LoopLength;
-            if (q.loopBegin < q.playBegin || q.loopBegin >= q.loopEnd || q.loopEnd > q.playEnd ||
-                b->LoopLength > frames)
+            // The loop may begin before the play region (a start inside the loop) but must end after its start.
+            if (q.loopBegin >= q.loopEnd || q.loopEnd > q.playEnd || q.loopEnd <= q.playBegin || b->LoopLength > frames)
                 return XAUDIO2_E_INVALID_CALL;
             q.loopsLeft = b->LoopCount;
         }
