@@ -37,5 +37,7 @@ void writeFieldSoundMaps(DemoDataSet& set);
 void writeFieldDataTables(DemoDataSet& set);
 // Voice series 0 and 1 with their lists (RES:Sound/Voice/).
 void writeVoiceSeries(DemoDataSet& set);
+// The effect table's three start-up wave banks, loose under Sound/SE/.
+void writeSoundEffectBanks(DemoDataSet& set);
 
 } // namespace demodata
