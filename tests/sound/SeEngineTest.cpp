@@ -148,6 +148,25 @@ TEST_F(SeEngineTest, ClassAndGroupLimitsStealByPriority) {
     EXPECT_EQ(state(second), 1u);
 }
 
+// The waves chosen for a play are a set of up to 255: a sound of 40 waves starts 40 voices.
+TEST_F(SeEngineTest, EveryWaveOfALargeSoundPlays) {
+    ASSERT_EQ(createManager(64), 0);
+    soundbank::BankSpec spec;
+    soundbank::SoundSpec sound;
+    for (int w = 0; w < 40; ++w)
+        sound.waves.push_back(sePcmWave(seTone(4800)));
+    spec.sounds.push_back(sound);
+    const BankMemory bank = BankMemory::build(spec);
+    ASSERT_EQ(load(0, 0, bank), 0);
+    play(0);
+    tick(1);
+    EXPECT_EQ(manager->engine().freeVoices(), 24u);
+    uint32_t started = 0;
+    for (const vxsl::impl::se::CSeVoice* v = firstInstance()->voices; v != nullptr; v = v->nextInInstance)
+        started += v->state == vxsl::impl::se::kSeVoicePlaying ? 1 : 0;
+    EXPECT_EQ(started, 40u);
+}
+
 TEST_F(SeEngineTest, VariationChoices) {
     ASSERT_EQ(createManager(), 0);
     soundbank::BankSpec spec;
