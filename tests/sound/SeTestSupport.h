@@ -69,7 +69,7 @@ protected:
         platform::setAudioPacing(platform::AudioPacing::manual);
         platform::CoInitializeEx(nullptr, platform::COINIT_MULTITHREADED);
         m_coreSize = vxslDeviceGetMemorySize(nullptr);
-        m_coreMemory = std::aligned_alloc(64, m_coreSize);
+        m_coreMemory = std::aligned_alloc(64, (m_coreSize + 63) & ~size_t(63));
         S_DEVICE_CORE_DESC d;
         ASSERT_EQ(vxslDeviceCreate(&core, &d, m_coreMemory, m_coreSize), 0);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -137,6 +138,34 @@ TEST_F(VoiceOutputTest, SpeakerMaps) {
     EXPECT_EQ(at(trackRow, 4, 0, 2), 1.0f);
     EXPECT_EQ(at(trackRow, 4, 1, 3), 1.0f);
     EXPECT_EQ(tracks.setPan(0.5f, 0), 1); // pans are for mono voices only
+}
+
+TEST_F(VoiceOutputTest, StreamMeterAndFilters) {
+    CVxslStreamVoiceOutput out;
+    const WAVEFORMATEXTENSIBLE f = pcmFormat(1, 48000);
+    ASSERT_EQ(out.createVoice(core, &f.Format, 0, false, 1, 1.0f, 2, 0, 2.0f, nullptr, 1, true, 0), S_OK);
+    AudioVoiceSnapshot s;
+    ASSERT_TRUE(snapshotAudioVoice(out.voice(), &s));
+    ASSERT_EQ(s.effects.size(), 3u); // meter, low-pass, high-pass
+    float level = -1.0f;
+    renderDc(out.voice());
+    EXPECT_EQ(out.readLevel(&level), 1);
+    EXPECT_NEAR(level, 0.5f, 1e-3f);
+    EXPECT_EQ(out.setLowPass(1000, 0), S_OK);
+    EXPECT_EQ(out.setHighPass(0, 0), S_OK);
+    ASSERT_TRUE(snapshotAudioVoice(out.voice(), &s));
+    S_BIQUAD_COEFFS low, open;
+    std::memcpy(&low, s.effects[1].parameters.data(), sizeof low);
+    std::memcpy(&open, s.effects[2].parameters.data(), sizeof open);
+    EXPECT_EQ(low.valid, 1u);
+    EXPECT_EQ(open.valid, 0u);
+    EXPECT_EQ(open.b0, 1.0f);
+    EXPECT_EQ(out.setFilter(2, low, 0), 1);
+
+    CVxslStreamVoiceOutput plain; // no meter: a level of 0
+    ASSERT_EQ(plain.createVoice(core, &f.Format, 0, false, 1, 1.0f, 0, 0, 2.0f, nullptr, 1, false, 0), S_OK);
+    EXPECT_EQ(plain.readLevel(&level), S_OK);
+    EXPECT_EQ(level, 0.0f);
 }
 
 TEST_F(VoiceOutputTest, RemapMatrix) {
