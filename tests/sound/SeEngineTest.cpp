@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -297,6 +298,16 @@ TEST_F(SeEngineTest, MasterFadeToTheCurrentLevelEndsAtOnce) {
     float level = 0.0f;
     ASSERT_EQ(manager->getMasterFadeLevel(&level), 0);
     EXPECT_NEAR(level, 0.5f, 0.02f);
+    // A fade of no time reaches its level at once.
+    ASSERT_EQ(manager->setMasterFade(0.25f, 0), 0);
+    tick(1);
+    ASSERT_EQ(manager->getMasterFadeLevel(&level), 0);
+    EXPECT_EQ(level, 0.25f);
+    ASSERT_EQ(manager->setMasterFade(0.0f, 1000), 0);
+    for (int n = 0; n < 50; ++n)
+        tick(1);
+    ASSERT_EQ(manager->getMasterFadeLevel(&level), 0);
+    EXPECT_NEAR(level, 0.125f, 0.01f);
     // Fading to the level it stands at ends the running fade.
     ASSERT_EQ(manager->setMasterFade(level, 3000), 0);
     for (int n = 0; n < 60; ++n)
@@ -365,6 +376,41 @@ TEST_F(SeEngineTest, ChangesOfATickShareOneOperationSet) {
             EXPECT_FLOAT_EQ(s.frequencyRatio, std::exp2(0.5f));
     }
     EXPECT_EQ(volumes, (std::vector<float>{0.25f, 1.0f}));
+}
+
+// A cut-off of 0 means none: the tighter of the wave's and the request's applies, and either
+// alone applies when the other is 0.
+TEST_F(SeEngineTest, CutoffsCombineWithZeroAsNone) {
+    ASSERT_EQ(createManager(), 0);
+    soundbank::BankSpec spec;
+    soundbank::WaveSpec wave = sePcmWave(seTone(48000 * 5));
+    wave.cutoff = 5000;
+    spec.sounds.push_back(seSoundOf(wave));
+    const BankMemory bank = BankMemory::build(spec);
+    ASSERT_EQ(load(0, 0, bank), 0);
+    auto filter = [&] {
+        platform::AudioVoiceSnapshot s;
+        EXPECT_TRUE(platform::snapshotAudioVoice(firstVoice(), &s));
+        S_BIQUAD_COEFFS c{};
+        if (!s.effects.empty() && s.effects[0].parameters.size() == sizeof c)
+            std::memcpy(&c, s.effects[0].parameters.data(), sizeof c);
+        return c;
+    };
+    auto lowPass = [](int32_t hz) {
+        S_BIQUAD_COEFFS c;
+        designLowPass(&c, float(hz) / 48000.0f, 0.70710677f);
+        return c;
+    };
+    const uint32_t id = play(0);
+    tick(1);
+    EXPECT_EQ(filter().b0, lowPass(5000).b0);
+    ASSERT_EQ(manager->setHandleCutoff(id, 2000), 0);
+    tick(1);
+    EXPECT_EQ(filter().b0, lowPass(2000).b0);
+    ASSERT_EQ(manager->setHandleCutoff(id, 10000), 0);
+    tick(1);
+    EXPECT_EQ(filter().b0, lowPass(5000).b0);
+    EXPECT_EQ(filter().valid, 1u);
 }
 
 TEST_F(SeEngineTest, ThreeDimensionalSoundsFollowTheListener) {
