@@ -44,12 +44,13 @@ public:
         spec.sounds.push_back(sound);
         std::string error;
         soundbank::buildWaveBank(spec, &m_bank, &error);
-        const vxsl::impl::se::S_SE_MANAGER_DESC md{0, 1, 1, kSeBenchInstances, threeD ? 0u : kSeBenchInstances,
-                                                   threeD ? kSeBenchInstances : 0u};
+        const vxsl::impl::se::S_SE_MANAGER_DESC md{
+            0, 1, 1, kSeBenchInstances, threeD ? 0u : kSeBenchInstances, threeD ? kSeBenchInstances : 0u};
         m_managerMemory = std::aligned_alloc(64, (CVxslSeManager::getMemorySize(md) + 63) / 64 * 64);
         manager = std::make_unique<CVxslSeManager>(core);
         manager->initialize(md, m_managerMemory);
-        manager->loadBank(0, 0, m_bank.header.data(), m_bank.header.size(), m_bank.data.data(), m_bank.data.size());
+        manager->loadBank(0, 0, m_bank.header.data(), m_bank.header.size(), m_bank.data.data(),
+                          m_bank.data.size());
         for (uint32_t i = 0; i < kSeBenchInstances; ++i) {
             if (threeD) {
                 S_SE_PLAY_REQUEST_3D r{};
@@ -100,14 +101,19 @@ void runSeUpdate(benchmark::State& state, bool threeD) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kSeBenchInstances);
 }
 
-void BM_SeUpdate2D(benchmark::State& state) { runSeUpdate(state, false); }
-void BM_SeUpdate3D(benchmark::State& state) { runSeUpdate(state, true); }
+void BM_SeUpdate2D(benchmark::State& state) {
+    runSeUpdate(state, false);
+}
+void BM_SeUpdate3D(benchmark::State& state) {
+    runSeUpdate(state, true);
+}
 
 // The peer: the 3D calculation of the same 128 emitters and nothing else.
 void BM_ComputeEmitterOnly(benchmark::State& state) {
     SeEngineBench bench(true);
     std::vector<S_EMITTER> emitters;
-    for (const vxsl::impl::se::CSeInstance* i = bench.manager->engine().firstActive(); i != nullptr; i = i->next)
+    for (const vxsl::impl::se::CSeInstance* i = bench.manager->engine().firstActive(); i != nullptr;
+         i = i->next)
         emitters.push_back(i->emitter);
     for (auto _ : state) {
         for (S_EMITTER& e : emitters)

@@ -3,9 +3,9 @@
 // an engine without a device (voices cannot be made, so every path up to the voice is walked).
 // The first two bytes split the input into the header payload and the data payload; with the
 // top bit of the first byte set the two parts are read as whole ".wh2" and ".wb2" files.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     const uint8_t* header = nullptr;
     const uint8_t* data = nullptr;
     size_t headerSize = 0, dataSize = 0;
-    if (openWaveBankFile(first.data(), first.size(), kWaveBankHeaderFileMagic, &header, &headerSize, nullptr) &&
+    if (openWaveBankFile(first.data(), first.size(), kWaveBankHeaderFileMagic, &header, &headerSize,
+                         nullptr) &&
         openWaveBankFile(second.data(), second.size(), kWaveBankDataFileMagic, &data, &dataSize, nullptr))
         walkBank(header, headerSize, data, dataSize);
     return 0;

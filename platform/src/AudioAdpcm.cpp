@@ -7,8 +7,8 @@
 
 namespace platform {
 
-const ADPCMCOEFSET kMsAdpcmCoefficients[MSADPCM_NUM_COEF] = {{256, 0},   {512, -256}, {0, 0},     {192, 64},
-                                                             {240, 0},   {460, -208}, {392, -232}};
+const ADPCMCOEFSET kMsAdpcmCoefficients[MSADPCM_NUM_COEF] = {{256, 0}, {512, -256}, {0, 0},     {192, 64},
+                                                             {240, 0}, {460, -208}, {392, -232}};
 
 namespace {
 
@@ -47,7 +47,8 @@ ADPCMWAVEFORMAT makeAdpcmFormat(uint32_t channels, uint32_t sampleRate, uint32_t
     f.wfx.nBlockAlign = uint16_t(blockAlign);
     f.wfx.wBitsPerSample = 4;
     f.wfx.cbSize = 32;
-    f.wfx.nAvgBytesPerSec = samplesPerBlock == 0 ? 0 : uint32_t(uint64_t(sampleRate) * blockAlign / samplesPerBlock);
+    f.wfx.nAvgBytesPerSec =
+        samplesPerBlock == 0 ? 0 : uint32_t(uint64_t(sampleRate) * blockAlign / samplesPerBlock);
     f.wSamplesPerBlock = uint16_t(samplesPerBlock);
     f.wNumCoef = MSADPCM_NUM_COEF;
     std::memcpy(f.aCoef, kMsAdpcmCoefficients, sizeof f.aCoef);

@@ -204,7 +204,8 @@ HRESULT VoiceState::buildSends(const XAUDIO2_VOICE_SENDS* sendList, std::vector<
     if (sendList == nullptr) {
         if (engine->mastering == nullptr)
             return XAUDIO2_E_INVALID_CALL;
-        built.push_back({engine->mastering, 0, defaultMatrix(outputChannels, engine->mastering->inputChannels, routedMask())});
+        built.push_back({engine->mastering, 0,
+                         defaultMatrix(outputChannels, engine->mastering->inputChannels, routedMask())});
     } else {
         if (sendList->SendCount > 0 && sendList->pSends == nullptr)
             return E_INVALIDARG;
@@ -604,8 +605,9 @@ public:
                 return XAUDIO2_E_INVALID_CALL;
             q.loopBegin = b->LoopBegin;
             q.loopEnd = b->LoopLength == 0 ? q.playEnd : b->LoopBegin + b->LoopLength;
-            // The loop may begin before the play region (a start inside the loop) but must end after its start.
-            if (q.loopBegin >= q.loopEnd || q.loopEnd > q.playEnd || q.loopEnd <= q.playBegin || b->LoopLength > frames)
+            // A loop may begin before the play region (a start inside the loop), not end before it.
+            if (q.loopBegin >= q.loopEnd || q.loopEnd > q.playEnd || q.loopEnd <= q.playBegin ||
+                b->LoopLength > frames)
                 return XAUDIO2_E_INVALID_CALL;
             q.loopsLeft = b->LoopCount;
         }

@@ -20,7 +20,9 @@ constexpr float kSeSilentLevel = 0.00001f;
 constexpr float kSeMaxFrequencyRatio = 4.0f;
 constexpr uint32_t kSeNotRemembered = 0xFF;
 
-size_t seAlign16(size_t n) { return (n + 15) & ~size_t(15); }
+size_t seAlign16(size_t n) {
+    return (n + 15) & ~size_t(15);
+}
 
 // The smaller of two cut-offs where 0 means none.
 int32_t seTighterCutoff(int32_t a, int32_t b) {
@@ -31,8 +33,12 @@ int32_t seTighterCutoff(int32_t a, int32_t b) {
     return std::min(a, b);
 }
 
-bool seWaveSetHas(const uint64_t* set, uint32_t i) { return (set[i / 64] >> (i % 64)) & 1u; }
-void seWaveSetAdd(uint64_t* set, uint32_t i) { set[i / 64] |= uint64_t(1) << (i % 64); }
+bool seWaveSetHas(const uint64_t* set, uint32_t i) {
+    return (set[i / 64] >> (i % 64)) & 1u;
+}
+void seWaveSetAdd(uint64_t* set, uint32_t i) {
+    set[i / 64] |= uint64_t(1) << (i % 64);
+}
 
 } // namespace
 
@@ -48,9 +54,13 @@ uint32_t CSeEngine::drawInt(uint32_t low, uint32_t high) {
     return low + uint32_t(double(nextRandom()) * (1.0 / 32768.0) * span);
 }
 
-float CSeEngine::drawFloat(float low, float high) { return low + float(nextRandom()) * kSeRandomScale * (high - low); }
+float CSeEngine::drawFloat(float low, float high) {
+    return low + float(nextRandom()) * kSeRandomScale * (high - low);
+}
 
-float CSeEngine::drawPlain() { return float(nextRandom()) * kSeRandomScale; }
+float CSeEngine::drawPlain() {
+    return float(nextRandom()) * kSeRandomScale;
+}
 
 uint32_t CSeEngine::drawRange(int32_t base, uint32_t range) {
     const int64_t value = int64_t(base) + (range != 0 ? int64_t(drawInt(0, range)) : 0);
@@ -60,7 +70,8 @@ uint32_t CSeEngine::drawRange(int32_t base, uint32_t range) {
 // ---- set-up ----
 
 size_t CSeEngine::getMemorySize(const S_SE_MANAGER_DESC& desc) {
-    const size_t size = seAlign16(sizeof(CSeInstance) * desc.voiceCount) + seAlign16(sizeof(CSeVoice) * desc.voiceCount) +
+    const size_t size = seAlign16(sizeof(CSeInstance) * desc.voiceCount) +
+                        seAlign16(sizeof(CSeVoice) * desc.voiceCount) +
                         seAlign16(sizeof(S_BANK_GROUP) * desc.groupCount) +
                         seAlign16(sizeof(S_BANK_SLOT) * desc.groupCount * desc.slotsPerGroup);
     return seAlign16(size);
@@ -68,7 +79,8 @@ size_t CSeEngine::getMemorySize(const S_SE_MANAGER_DESC& desc) {
 
 int32_t CSeEngine::initialize(const S_SE_MANAGER_DESC& desc, void* memory) {
     if (desc.groupCount < 1 || desc.groupCount > kMaxGroups || desc.slotsPerGroup < 1 ||
-        desc.slotsPerGroup > kMaxSlots || desc.voiceCount < 1 || desc.voiceCount > kMaxVoices || memory == nullptr)
+        desc.slotsPerGroup > kMaxSlots || desc.voiceCount < 1 || desc.voiceCount > kMaxVoices ||
+        memory == nullptr)
         return -5;
     shutdown();
     auto* p = static_cast<uint8_t*>(memory);
@@ -120,7 +132,9 @@ void CSeEngine::shutdown() {
     m_groupCount = 0;
 }
 
-uint32_t CSeEngine::now() const { return m_device != nullptr ? m_device->callback.milliseconds() : 0; }
+uint32_t CSeEngine::now() const {
+    return m_device != nullptr ? m_device->callback.milliseconds() : 0;
+}
 
 S_BANK_SLOT* CSeEngine::findSlot(uint32_t group, uint32_t slot) const {
     group &= 0xFF;
@@ -211,7 +225,9 @@ int32_t CSeEngine::playSound(const S_SE_PLAY_PARAM& param, bool is3D) {
                 chosen = param.variation % variations;
             } else {
                 switch (sound->flags & kSoundChoiceMask) {
-                case kSoundChoiceRandom: chosen = drawInt(0, variations - 1); break;
+                case kSoundChoiceRandom:
+                    chosen = drawInt(0, variations - 1);
+                    break;
                 case kSoundChoiceNotPrevious: {
                     const uint32_t d = variations == 2 ? 0 : drawInt(0, variations - 2);
                     if (!remembered)
@@ -226,7 +242,9 @@ int32_t CSeEngine::playSound(const S_SE_PLAY_PARAM& param, bool is3D) {
                     chosen = !remembered ? 1 % variations
                                          : (last == kSeNotRemembered ? 0 : (last + 1) % variations);
                     break;
-                default: chosen = 0; break;
+                default:
+                    chosen = 0;
+                    break;
                 }
             }
             if (remembered)
@@ -339,8 +357,9 @@ bool CSeEngine::startInstance(CSeInstance* instance, const S_SE_PLAY_PARAM& para
     return true;
 }
 
-void CSeEngine::prepareVoice(CSeVoice* voice, CSeInstance* instance, const S_WAVE_BANK_WAVE* wave, float bankVolume,
-                             float noteOffset, const uint8_t* data, int32_t startOffset, uint32_t limit) {
+void CSeEngine::prepareVoice(CSeVoice* voice, CSeInstance* instance, const S_WAVE_BANK_WAVE* wave,
+                             float bankVolume, float noteOffset, const uint8_t* data, int32_t startOffset,
+                             uint32_t limit) {
     voice->context.bufferActive.store(0);
     voice->submitted = false;
     voice->ignorePan = !instance->is3D && (wave->flags & kWaveIgnorePan) != 0;
@@ -369,7 +388,8 @@ void CSeEngine::prepareVoice(CSeVoice* voice, CSeInstance* instance, const S_WAV
     voice->panFrontBack = wave->panFrontBack;
     voice->send = float(wave->sendLevel) * 0.01f;
     voice->cutoff = int32_t(drawRange(wave->cutoff, wave->cutoffRandom));
-    const bool spread = instance->is3D ? (instance->record->flags & kSoundSpread3D) != 0 : (wave->flags & kWaveSpread) != 0;
+    const bool spread =
+        instance->is3D ? (instance->record->flags & kSoundSpread3D) != 0 : (wave->flags & kWaveSpread) != 0;
     voice->spread = spread ? 1.0f : 0.0f;
     voice->wave = wave;
     voice->data = data;
@@ -399,8 +419,8 @@ void CSeEngine::prepareVoice(CSeVoice* voice, CSeInstance* instance, const S_WAV
 
 int32_t CSeEngine::setParams(const S_SE_PLAY_PARAM& param, uint32_t mask) {
     for (CSeInstance* i = m_active.head; i != nullptr; i = i->next) {
-        if (i->group != param.group || i->slot != param.slot || i->sound != param.sound || i->note != param.note ||
-            i->handleIndex != param.handleIndex)
+        if (i->group != param.group || i->slot != param.slot || i->sound != param.sound ||
+            i->note != param.note || i->handleIndex != param.handleIndex)
             continue;
         if ((mask & 0x1) && i->volume != param.volume) {
             i->volume = param.volume;
@@ -441,8 +461,8 @@ int32_t CSeEngine::setParams(const S_SE_PLAY_PARAM& param, uint32_t mask) {
 
 int32_t CSeEngine::stop(const S_SE_PLAY_PARAM& param, uint32_t mode, int32_t fadeMs) {
     for (CSeInstance* i = m_active.head; i != nullptr; i = i->next) {
-        if (i->group != param.group || i->slot != param.slot || i->sound != param.sound || i->note != param.note ||
-            i->handleIndex != param.handleIndex)
+        if (i->group != param.group || i->slot != param.slot || i->sound != param.sound ||
+            i->note != param.note || i->handleIndex != param.handleIndex)
             continue;
         i->changes |= kSeChangeStop;
         if (mode & 0x1)
@@ -581,9 +601,9 @@ void CSeEngine::setUpVoice(CSeInstance* instance, CSeVoice* voice, uint32_t oper
     uint32_t mask = waveSpeakerMask(*voice->wave);
     if (instance->dropSpeakerMask && waveChannels(*voice->wave) == 1 && mask != SPEAKER_LOW_FREQUENCY)
         mask = 0;
-    const HRESULT result = voice->output.assign(m_device, &format.base, mask, float(voice->wave->lfeLevel) * 0.01f,
-                                                instance->routing, XAUDIO2_VOICE_USEFILTER, kSeMaxFrequencyRatio,
-                                                &voice->context, operationSet);
+    const HRESULT result = voice->output.assign(
+        m_device, &format.base, mask, float(voice->wave->lfeLevel) * 0.01f, instance->routing,
+        XAUDIO2_VOICE_USEFILTER, kSeMaxFrequencyRatio, &voice->context, operationSet);
     if (FAILED(result)) {
         voice->state = kSeVoiceIdle;
         return;
@@ -692,7 +712,8 @@ void CSeEngine::updateInstance(CSeInstance* instance, uint32_t time, uint32_t op
 
 void CSeEngine::submitVoice(CSeInstance* instance, CSeVoice* voice, uint32_t time, uint32_t operationSet) {
     const S_WAVE_BANK_WAVE& wave = *voice->wave;
-    uint32_t frame = uint32_t(std::max(0.0f, voice->pitchRatio * voice->startPosition * instance->pitchRatio));
+    uint32_t frame =
+        uint32_t(std::max(0.0f, voice->pitchRatio * voice->startPosition * instance->pitchRatio));
     // A loop start at or past the end plays the wave without a loop.
     const bool loops = (wave.flags & kWaveLoops) != 0 && wave.loopStart < wave.length;
     if (frame >= wave.length) {
@@ -757,7 +778,8 @@ void CSeEngine::advanceVoice(CSeVoice* voice, uint32_t time, uint32_t operationS
             level = voice->fadeTo;
             voice->fadeTime = 0;
         } else {
-            level = voice->fadeFrom + (voice->fadeTo - voice->fadeFrom) * float(elapsed) / float(voice->fadeTime);
+            level =
+                voice->fadeFrom + (voice->fadeTo - voice->fadeFrom) * float(elapsed) / float(voice->fadeTime);
         }
         if (level != voice->level) {
             voice->level = level;

@@ -124,7 +124,8 @@ int32_t CSeEngine::unloadBank(uint32_t group, uint32_t slot) {
     return 0;
 }
 
-int32_t CSeEngine::getBankPointers(uint32_t group, uint32_t slot, const void** header, const void** data) const {
+int32_t CSeEngine::getBankPointers(uint32_t group, uint32_t slot, const void** header,
+                                   const void** data) const {
     const S_BANK_SLOT* s = findSlot(group, slot);
     if (s == nullptr || header == nullptr || data == nullptr)
         return -5;
@@ -197,7 +198,8 @@ int32_t CSeEngine::getSoundLength(uint32_t group, uint32_t slot, uint32_t sound,
     return 0;
 }
 
-int32_t CSeEngine::getSoundInfo(uint32_t group, uint32_t slot, uint32_t sound, uint8_t, S_SOUND_INFO* out) const {
+int32_t CSeEngine::getSoundInfo(uint32_t group, uint32_t slot, uint32_t sound, uint8_t,
+                                S_SOUND_INFO* out) const {
     const S_BANK_SLOT* s = nullptr;
     const S_WAVE_BANK_SOUND* record = findSound(group, slot, sound, &s);
     if (record == nullptr || out == nullptr)
@@ -214,7 +216,8 @@ int32_t CSeEngine::getSoundInfo(uint32_t group, uint32_t slot, uint32_t sound, u
     return 0;
 }
 
-int32_t CSeEngine::getSoundInfoW(uint32_t group, uint32_t slot, uint32_t sound, uint8_t, S_SOUND_INFO_W* out) const {
+int32_t CSeEngine::getSoundInfoW(uint32_t group, uint32_t slot, uint32_t sound, uint8_t,
+                                 S_SOUND_INFO_W* out) const {
     const S_BANK_SLOT* s = nullptr;
     const S_WAVE_BANK_SOUND* record = findSound(group, slot, sound, &s);
     if (record == nullptr || out == nullptr)
@@ -223,8 +226,8 @@ int32_t CSeEngine::getSoundInfoW(uint32_t group, uint32_t slot, uint32_t sound, 
         out->name[0] = 0;
         if (const char* name = getSoundName(s->header, sound & 0xFF)) {
             std::string utf8;
-            if (!platform::convertCodePage(platform::kCodePageShiftJis, platform::kCodePageUtf8, name, std::strlen(name),
-                                           utf8, platform::Unconvertible::fail) ||
+            if (!platform::convertCodePage(platform::kCodePageShiftJis, platform::kCodePageUtf8, name,
+                                           std::strlen(name), utf8, platform::Unconvertible::fail) ||
                 !seUtf8ToUtf16(utf8, out->name, kWaveBankNameCapacity))
                 out->name[0] = 0;
         }

@@ -27,9 +27,15 @@ constexpr float kSeMinDistance = 1.17549e-37f;
 // One counter for the program: ids of reused handles differ from the ids they had before.
 std::atomic<uint32_t> g_seHandleGeneration{1};
 
-bool seFinite3(const float* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-bool seInRange(float v, float low, float high) { return v >= low && v <= high; }
-bool seDistanceValid(float d) { return d >= kSeMinDistance && d <= std::numeric_limits<float>::max(); }
+bool seFinite3(const float* v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+bool seInRange(float v, float low, float high) {
+    return v >= low && v <= high;
+}
+bool seDistanceValid(float d) {
+    return d >= kSeMinDistance && d <= std::numeric_limits<float>::max();
+}
 
 class SeLockGuard {
 public:
@@ -66,7 +72,9 @@ CVxslSeManager::CVxslSeManager(CVxslDeviceCore* device) : m_device(device), m_en
     m_locksCreated = true;
 }
 
-CVxslSeManager::~CVxslSeManager() { destroy(); }
+CVxslSeManager::~CVxslSeManager() {
+    destroy();
+}
 
 size_t CVxslSeManager::getMemorySize(const Desc& desc) {
     const size_t handles = size_t(desc.handles2D) + desc.handles3D;
@@ -80,8 +88,8 @@ int32_t CVxslSeManager::initialize(const Desc& desc, void* memory) {
     SeLockGuard worker(&m_device->worker.lock);
     SeLockGuard own(&m_lock);
     const uint64_t handles = uint64_t(desc.handles2D) + desc.handles3D;
-    if (memory == nullptr || desc.groupCount == 0 || desc.slotsPerGroup == 0 || desc.handles2D > kMaxHandles ||
-        desc.handles3D > kMaxHandles || handles < 1 || handles > kMaxHandles)
+    if (memory == nullptr || desc.groupCount == 0 || desc.slotsPerGroup == 0 ||
+        desc.handles2D > kMaxHandles || desc.handles3D > kMaxHandles || handles < 1 || handles > kMaxHandles)
         return VXSL_E_ARGUMENT;
     reset();
     m_desc = desc;
@@ -174,7 +182,8 @@ int32_t CVxslSeManager::synchronize() {
 
 // ---- banks ----
 
-int32_t CVxslSeManager::bankJob(uint32_t group, uint32_t slot, const void* header, const void* data, bool load) {
+int32_t CVxslSeManager::bankJob(uint32_t group, uint32_t slot, const void* header, const void* data,
+                                bool load) {
     SeLockGuard worker(&m_device->worker.lock);
     SeLockGuard own(&m_lock);
     // Requests still waiting for the command pass must not reach the engine for this slot.
@@ -205,9 +214,12 @@ int32_t CVxslSeManager::loadBankTrusted(uint32_t group, uint32_t slot, const voi
     return bankJob(group, slot, header, data, true);
 }
 
-int32_t CVxslSeManager::unloadBank(uint32_t group, uint32_t slot) { return bankJob(group, slot, nullptr, nullptr, false); }
+int32_t CVxslSeManager::unloadBank(uint32_t group, uint32_t slot) {
+    return bankJob(group, slot, nullptr, nullptr, false);
+}
 
-int32_t CVxslSeManager::getBankPointers(uint32_t group, uint32_t slot, const void** header, const void** data) {
+int32_t CVxslSeManager::getBankPointers(uint32_t group, uint32_t slot, const void** header,
+                                        const void** data) {
     SeLockGuard own(&m_lock);
     return m_engine.getBankPointers(group, slot, header, data);
 }
@@ -239,7 +251,8 @@ int32_t CVxslSeManager::setGroupParams(uint32_t group, const S_GROUP_PARAMS& par
     return m_engine.setGroupParams(group, params, mask);
 }
 
-int32_t CVxslSeManager::getSoundLength(uint32_t group, uint32_t slot, uint32_t sound, uint8_t unused, int32_t* ms) {
+int32_t CVxslSeManager::getSoundLength(uint32_t group, uint32_t slot, uint32_t sound, uint8_t unused,
+                                       int32_t* ms) {
     SeLockGuard own(&m_lock);
     return m_engine.getSoundLength(group, slot, sound, unused, ms);
 }
@@ -522,37 +535,41 @@ int32_t CVxslSeManager::releaseHandle(uint32_t id) {
 int32_t CVxslSeManager::setHandleVolume(uint32_t id, float volume) {
     if (!seInRange(volume, 0.0f, 1.0f))
         return VXSL_E_ARGUMENT;
-    return withHandle(id, kSeRequestVolume, [](Handle& h, const void* v) { h.param.volume = *static_cast<const float*>(v); },
-                      &volume);
+    return withHandle(
+        id, kSeRequestVolume,
+        [](Handle& h, const void* v) { h.param.volume = *static_cast<const float*>(v); }, &volume);
 }
 
 int32_t CVxslSeManager::setHandlePitch(uint32_t id, float octaves) {
     if (!seInRange(octaves, kVxslMinPitch, kVxslMaxPitch))
         return VXSL_E_ARGUMENT;
-    return withHandle(id, kSeRequestPitch, [](Handle& h, const void* v) { h.param.pitch = *static_cast<const float*>(v); },
-                      &octaves);
+    return withHandle(
+        id, kSeRequestPitch, [](Handle& h, const void* v) { h.param.pitch = *static_cast<const float*>(v); },
+        &octaves);
 }
 
 int32_t CVxslSeManager::setHandlePan(uint32_t id, float pan) {
     if (!seInRange(pan, -1.0f, 1.0f))
         return VXSL_E_ARGUMENT;
     return withHandle(
-        id, kSeRequestPan, [](Handle& h, const void* v) { h.param.pan = *static_cast<const float*>(v); }, &pan, false,
-        true);
+        id, kSeRequestPan, [](Handle& h, const void* v) { h.param.pan = *static_cast<const float*>(v); },
+        &pan, false, true);
 }
 
 int32_t CVxslSeManager::setHandleCutoff(uint32_t id, int32_t hz) {
     if (hz < 0 || hz > int32_t(kVxslMaxCutoffHz))
         return VXSL_E_ARGUMENT;
-    return withHandle(id, kSeRequestCutoff, [](Handle& h, const void* v) { h.param.cutoff = *static_cast<const int32_t*>(v); },
-                      &hz);
+    return withHandle(
+        id, kSeRequestCutoff,
+        [](Handle& h, const void* v) { h.param.cutoff = *static_cast<const int32_t*>(v); }, &hz);
 }
 
 int32_t CVxslSeManager::setHandleSend(uint32_t id, float send) {
     if (!seInRange(send, 0.0f, kSeMaxSend))
         return VXSL_E_ARGUMENT;
-    return withHandle(id, kSeRequestSend, [](Handle& h, const void* v) { h.param.send = *static_cast<const float*>(v); },
-                      &send);
+    return withHandle(
+        id, kSeRequestSend, [](Handle& h, const void* v) { h.param.send = *static_cast<const float*>(v); },
+        &send);
 }
 
 int32_t CVxslSeManager::setHandlePosition(uint32_t id, float x, float y, float z) {
@@ -561,11 +578,12 @@ int32_t CVxslSeManager::setHandlePosition(uint32_t id, float x, float y, float z
         return VXSL_E_ARGUMENT;
     return withHandle(
         id, kSeRequestPosition,
-        [](Handle& h, const void* v) { std::copy_n(static_cast<const float*>(v), 3, h.param.position); }, position,
-        true);
+        [](Handle& h, const void* v) { std::copy_n(static_cast<const float*>(v), 3, h.param.position); },
+        position, true);
 }
 
-int32_t CVxslSeManager::setHandleMotion(uint32_t id, float x, float y, float z, float vx, float vy, float vz) {
+int32_t CVxslSeManager::setHandleMotion(uint32_t id, float x, float y, float z, float vx, float vy,
+                                        float vz) {
     const float motion[6] = {x, y, z, vx, vy, vz};
     if (!seFinite3(motion) || !seFinite3(motion + 3))
         return VXSL_E_ARGUMENT;
@@ -659,8 +677,7 @@ int32_t CVxslSeManager::getHandleInfo(uint32_t id, S_SE_HANDLE_INFO* out) {
 
 // ---- many handles ----
 
-template <class Change>
-void CVxslSeManager::forEachActive(Change change) {
+template <class Change> void CVxslSeManager::forEachActive(Change change) {
     SeLockGuard own(&m_lock);
     for (Handle* h = m_active.head; h != nullptr; h = h->next)
         change(*h);

@@ -20,7 +20,9 @@ constexpr HRESULT kSeVoiceNothingDone = 1;
 constexpr HRESULT kSeVoiceAlreadyMade = HRESULT(0x800401F1u); // CO_E_ALREADYINITIALIZED
 constexpr int32_t kSeVoiceOpenCutoff = 24000;
 
-IUnknown* seFilterUnknown(CVxslFXBiquadFilter* filter) { return static_cast<IXAPO*>(filter); }
+IUnknown* seFilterUnknown(CVxslFXBiquadFilter* filter) {
+    return static_cast<IXAPO*>(filter);
+}
 
 uint32_t seDestinationChannels(IXAudio2Voice* voice) {
     XAUDIO2_VOICE_DETAILS details{};
@@ -30,7 +32,9 @@ uint32_t seDestinationChannels(IXAudio2Voice* voice) {
 
 } // namespace
 
-CVxslSeVoiceOutput::~CVxslSeVoiceOutput() { releaseVoices(); }
+CVxslSeVoiceOutput::~CVxslSeVoiceOutput() {
+    releaseVoices();
+}
 
 CVxslSeVoiceOutput::Shape CVxslSeVoiceOutput::shapeOf(const WAVEFORMATEX* format) {
     WAVEFORMATEX base;
@@ -76,8 +80,9 @@ HRESULT CVxslSeVoiceOutput::makeVoice(CVxslDeviceCore* device, const WAVEFORMATE
     return S_OK;
 }
 
-HRESULT CVxslSeVoiceOutput::createSlotVoice(CVxslDeviceCore* device, const WAVEFORMATEX* format, uint32_t flags,
-                                            float maxRatio, IXAudio2VoiceCallback* callback, uint32_t outputBus) {
+HRESULT CVxslSeVoiceOutput::createSlotVoice(CVxslDeviceCore* device, const WAVEFORMATEX* format,
+                                            uint32_t flags, float maxRatio, IXAudio2VoiceCallback* callback,
+                                            uint32_t outputBus) {
     if (m_slotVoice != nullptr)
         return kSeVoiceAlreadyMade;
     if (format == nullptr)
@@ -87,7 +92,8 @@ HRESULT CVxslSeVoiceOutput::createSlotVoice(CVxslDeviceCore* device, const WAVEF
         return E_FAIL;
     if (shape.tag != WAVE_FORMAT_PCM && shape.tag != WAVE_FORMAT_ADPCM && shape.tag != WAVE_FORMAT_IEEE_FLOAT)
         return kSeVoiceNothingDone;
-    const HRESULT result = makeVoice(device, format, flags, maxRatio, callback, outputBus, true, &m_slotVoice);
+    const HRESULT result =
+        makeVoice(device, format, flags, maxRatio, callback, outputBus, true, &m_slotVoice);
     if (SUCCEEDED(result)) {
         m_slotShape = shape;
         m_slotBus = outputBus;
@@ -164,7 +170,8 @@ HRESULT CVxslSeVoiceOutput::assign(CVxslDeviceCore* device, const WAVEFORMATEX* 
         m_current = m_slotVoice;
     } else {
         destroySoundVoice();
-        const HRESULT made = makeVoice(device, format, flags, maxRatio, callback, outputBus, false, &m_soundVoice);
+        const HRESULT made =
+            makeVoice(device, format, flags, maxRatio, callback, outputBus, false, &m_soundVoice);
         if (FAILED(made))
             return made;
         m_current = m_soundVoice;
@@ -197,7 +204,8 @@ HRESULT CVxslSeVoiceOutput::assign(CVxslDeviceCore* device, const WAVEFORMATEX* 
             m_current->SetOutputMatrix(m_sends[2].pOutputVoice, 1, 1, &one, operationSet);
         }
     } else if (m_sendCount >= 2) {
-        // The engine's default effect-send matrix of a multi-channel voice, silenced until a send level is set.
+        // The engine's default effect-send matrix of a multi-channel voice, silenced until a send level is
+        // set.
         std::vector<float> zero(size_t(m_channels) * 2, 0.0f);
         m_current->SetOutputMatrix(m_sends[1].pOutputVoice, m_channels, 2, zero.data(), operationSet);
     }
@@ -212,7 +220,8 @@ HRESULT CVxslSeVoiceOutput::applyRow(uint32_t operationSet) {
     const uint32_t width = seDestinationChannels(m_sends[0].pOutputVoice);
     float row[16] = {};
     std::copy(m_row, m_row + std::min<uint32_t>(width, kVoiceMainChannels), row);
-    return m_current->SetOutputMatrix(m_sends[0].pOutputVoice, 1, std::min<uint32_t>(width, 16), row, operationSet);
+    return m_current->SetOutputMatrix(m_sends[0].pOutputVoice, 1, std::min<uint32_t>(width, 16), row,
+                                      operationSet);
 }
 
 HRESULT CVxslSeVoiceOutput::applySend(uint32_t operationSet) {
@@ -221,7 +230,8 @@ HRESULT CVxslSeVoiceOutput::applySend(uint32_t operationSet) {
     if (m_channels != 1) {
         // Every channel of a multi-channel voice reaches both sides of the effect send.
         std::vector<float> levels(size_t(m_channels) * 2, m_sendLevel * kVoiceHalfPower);
-        return m_current->SetOutputMatrix(m_sends[1].pOutputVoice, m_channels, 2, levels.data(), operationSet);
+        return m_current->SetOutputMatrix(m_sends[1].pOutputVoice, m_channels, 2, levels.data(),
+                                          operationSet);
     }
     const float levels[2] = {m_sendLevel * m_panLeft, m_sendLevel * m_panRight};
     return m_current->SetOutputMatrix(m_sends[1].pOutputVoice, 1, 2, levels, operationSet);

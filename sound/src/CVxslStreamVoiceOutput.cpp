@@ -18,30 +18,46 @@ namespace {
 constexpr HRESULT kStreamOutputNothingDone = 1;
 constexpr float kStreamHalfPower = 0.70710677f;
 
-IUnknown* streamFilterUnknown(CVxslFXBiquadFilter* filter) { return static_cast<IXAPO*>(filter); }
+IUnknown* streamFilterUnknown(CVxslFXBiquadFilter* filter) {
+    return static_cast<IXAPO*>(filter);
+}
 
 // The 5.1 and 7.1 shapes of one track in the channel order of Vorbis streams.
 uint32_t standardLayoutMask(uint32_t channels) {
     switch (channels) {
-    case 3: return 0x7;
-    case 5: return 0x607;
-    case 6: return 0x60F;
-    case 7: return 0x70F;
-    case 8: return 0x63F;
-    default: return 0;
+    case 3:
+        return 0x7;
+    case 5:
+        return 0x607;
+    case 6:
+        return 0x60F;
+    case 7:
+        return 0x70F;
+    case 8:
+        return 0x63F;
+    default:
+        return 0;
     }
 }
 
 uint32_t defaultMaskFor(uint32_t channels) {
     switch (channels) {
-    case 2: return 0x3;
-    case 3: return 0xB;
-    case 4: return 0x33;
-    case 5: return 0x607;
-    case 6: return 0x60F;
-    case 7: return 0x70F;
-    case 8: return 0x63F;
-    default: return 0;
+    case 2:
+        return 0x3;
+    case 3:
+        return 0xB;
+    case 4:
+        return 0x33;
+    case 5:
+        return 0x607;
+    case 6:
+        return 0x60F;
+    case 7:
+        return 0x70F;
+    case 8:
+        return 0x63F;
+    default:
+        return 0;
     }
 }
 
@@ -66,11 +82,11 @@ void CVxslStreamVoiceOutput::destroyVoice() {
     m_meterIndex = m_filterIndex[0] = m_filterIndex[1] = -1;
 }
 
-HRESULT CVxslStreamVoiceOutput::createVoice(CVxslDeviceCore* device, const WAVEFORMATEX* format, uint32_t channelMask,
-                                            bool standardLayout, uint32_t trackCount, float lfeLevel,
-                                            uint32_t filterCount, uint32_t flags, float maxRatio,
-                                            IXAudio2VoiceCallback* callback, uint32_t outputBus, bool meter,
-                                            uint32_t operationSet) {
+HRESULT CVxslStreamVoiceOutput::createVoice(CVxslDeviceCore* device, const WAVEFORMATEX* format,
+                                            uint32_t channelMask, bool standardLayout, uint32_t trackCount,
+                                            float lfeLevel, uint32_t filterCount, uint32_t flags,
+                                            float maxRatio, IXAudio2VoiceCallback* callback,
+                                            uint32_t outputBus, bool meter, uint32_t operationSet) {
     if (device == nullptr || format == nullptr || filterCount > 2)
         return E_INVALIDARG;
     destroyVoice();
@@ -137,7 +153,8 @@ HRESULT CVxslStreamVoiceOutput::createVoice(CVxslDeviceCore* device, const WAVEF
     HRESULT result = E_FAIL;
     if (engine != nullptr) {
         result = engine->CreateSourceVoice(&m_voice, format, flags, maxRatio, callback,
-                                           m_sendCount > 0 ? &sendList : nullptr, effects > 0 ? &effectChain : nullptr);
+                                           m_sendCount > 0 ? &sendList : nullptr,
+                                           effects > 0 ? &effectChain : nullptr);
         engine->Release();
     }
     for (uint32_t e = 0; e < effects; ++e)
@@ -177,7 +194,8 @@ void CVxslStreamVoiceOutput::buildSpeakerMap() {
     const float c = kStreamHalfPower;
     if (m_tracks > 1) {
         static constexpr uint32_t kTwo[] = {kMainFrontLeft, kMainFrontRight};
-        static constexpr uint32_t kFour[] = {kMainFrontLeft, kMainFrontRight, kMainSurroundLeft, kMainSurroundRight};
+        static constexpr uint32_t kFour[] = {kMainFrontLeft, kMainFrontRight, kMainSurroundLeft,
+                                             kMainSurroundRight};
         static constexpr uint32_t kSix[] = {kMainFrontLeft,    kMainFrontRight,   kMainFrontCentre,
                                             kMainLowFrequency, kMainSurroundLeft, kMainSurroundRight};
         const uint32_t* order = n == 2 ? kTwo : n == 4 ? kFour : kSix;
@@ -186,8 +204,8 @@ void CVxslStreamVoiceOutput::buildSpeakerMap() {
         return;
     }
     if (m_standardLayout) {
-        static constexpr uint32_t kFive[] = {kMainFrontLeft, kMainFrontCentre, kMainFrontRight, kMainSurroundLeft,
-                                             kMainSurroundRight};
+        static constexpr uint32_t kFive[] = {kMainFrontLeft, kMainFrontCentre, kMainFrontRight,
+                                             kMainSurroundLeft, kMainSurroundRight};
         if (n == 2) {
             set(kMainFrontLeft, 0, 1.0f);
             set(kMainFrontRight, 1, 1.0f);
@@ -226,12 +244,24 @@ void CVxslStreamVoiceOutput::buildSpeakerMap() {
         if ((mask & (1u << bit)) == 0)
             continue;
         switch (1u << bit) {
-        case SPEAKER_FRONT_LEFT: set(kMainFrontLeft, ch, 1.0f); break;
-        case SPEAKER_FRONT_RIGHT: set(kMainFrontRight, ch, 1.0f); break;
-        case SPEAKER_FRONT_CENTER: set(kMainFrontCentre, ch, 1.0f); break;
-        case SPEAKER_LOW_FREQUENCY: set(kMainLowFrequency, ch, 1.0f); break;
-        case SPEAKER_BACK_LEFT: set(kMainRearLeft, ch, 1.0f); break;
-        case SPEAKER_BACK_RIGHT: set(kMainRearRight, ch, 1.0f); break;
+        case SPEAKER_FRONT_LEFT:
+            set(kMainFrontLeft, ch, 1.0f);
+            break;
+        case SPEAKER_FRONT_RIGHT:
+            set(kMainFrontRight, ch, 1.0f);
+            break;
+        case SPEAKER_FRONT_CENTER:
+            set(kMainFrontCentre, ch, 1.0f);
+            break;
+        case SPEAKER_LOW_FREQUENCY:
+            set(kMainLowFrequency, ch, 1.0f);
+            break;
+        case SPEAKER_BACK_LEFT:
+            set(kMainRearLeft, ch, 1.0f);
+            break;
+        case SPEAKER_BACK_RIGHT:
+            set(kMainRearRight, ch, 1.0f);
+            break;
         case 0x40: // front left of centre
             set(kMainFrontLeft, ch, c);
             set(kMainFrontCentre, ch, c);
@@ -244,9 +274,14 @@ void CVxslStreamVoiceOutput::buildSpeakerMap() {
             set(kMainRearLeft, ch, c);
             set(kMainRearRight, ch, c);
             break;
-        case SPEAKER_SIDE_LEFT: set(kMainSurroundLeft, ch, 1.0f); break;
-        case SPEAKER_SIDE_RIGHT: set(kMainSurroundRight, ch, 1.0f); break;
-        default: break;
+        case SPEAKER_SIDE_LEFT:
+            set(kMainSurroundLeft, ch, 1.0f);
+            break;
+        case SPEAKER_SIDE_RIGHT:
+            set(kMainSurroundRight, ch, 1.0f);
+            break;
+        default:
+            break;
         }
         ++ch;
     }
@@ -273,9 +308,10 @@ HRESULT CVxslStreamVoiceOutput::applyMain(uint32_t operationSet) {
         for (uint32_t ch = 0; ch < m_channels; ++ch) {
             auto at = [&](uint32_t o) { return matrix[o * m_channels + ch]; };
             const float shared = at(kMainFrontCentre);
-            m_sendLeft[ch] = at(kMainFrontLeft) + kStreamHalfPower * (shared + at(kMainSurroundLeft) + at(kMainRearLeft));
-            m_sendRight[ch] =
-                at(kMainFrontRight) + kStreamHalfPower * (shared + at(kMainSurroundRight) + at(kMainRearRight));
+            m_sendLeft[ch] =
+                at(kMainFrontLeft) + kStreamHalfPower * (shared + at(kMainSurroundLeft) + at(kMainRearLeft));
+            m_sendRight[ch] = at(kMainFrontRight) +
+                              kStreamHalfPower * (shared + at(kMainSurroundRight) + at(kMainRearRight));
         }
     }
     return m_voice->SetOutputMatrix(m_sends[0].pOutputVoice, m_channels, kMainChannels, matrix, operationSet);
@@ -369,7 +405,8 @@ HRESULT CVxslStreamVoiceOutput::setPositionalPan(float x, float y, bool centre, 
     return applySends(operationSet);
 }
 
-HRESULT CVxslStreamVoiceOutput::setPositionalPanSpread(float x, float y, float spread, uint32_t operationSet) {
+HRESULT CVxslStreamVoiceOutput::setPositionalPanSpread(float x, float y, float spread,
+                                                       uint32_t operationSet) {
     if (m_voice == nullptr || m_channels != 1 || m_mask != 0)
         return kStreamOutputNothingDone;
     const VoicePanRow row = voicePositionalPanSpread(x, y, spread, m_lfeLevel);
@@ -385,7 +422,8 @@ HRESULT CVxslStreamVoiceOutput::setSendLevel(float level, uint32_t operationSet)
     return applySends(operationSet);
 }
 
-HRESULT CVxslStreamVoiceOutput::applyFilter(uint32_t index, const S_BIQUAD_COEFFS& coeffs, uint32_t operationSet) {
+HRESULT CVxslStreamVoiceOutput::applyFilter(uint32_t index, const S_BIQUAD_COEFFS& coeffs,
+                                            uint32_t operationSet) {
     m_coeffs[index] = coeffs;
     if (m_voice == nullptr || m_filterIndex[index] < 0)
         return kStreamOutputNothingDone;
@@ -406,7 +444,8 @@ HRESULT CVxslStreamVoiceOutput::setHighPass(int32_t cutoff, uint32_t operationSe
     return applyFilter(1, coeffs, operationSet);
 }
 
-HRESULT CVxslStreamVoiceOutput::setFilter(uint32_t index, const S_BIQUAD_COEFFS& coeffs, uint32_t operationSet) {
+HRESULT CVxslStreamVoiceOutput::setFilter(uint32_t index, const S_BIQUAD_COEFFS& coeffs,
+                                          uint32_t operationSet) {
     if (index > 1 || m_filterIndex[index] < 0)
         return kStreamOutputNothingDone;
     return applyFilter(index, coeffs, operationSet);

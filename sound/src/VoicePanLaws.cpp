@@ -71,8 +71,8 @@ VoicePanRow voicePositionalPanSpread(float x, float y, float spread, float lfeLe
             row.main[kMainFrontCentre] = e;
         } else {
             row.main[kMainFrontLeft] = cosPhi * std::cos(theta) * std::cos(sigma);
-            row.main[kMainFrontRight] =
-                cosPhi * std::sqrt(std::pow(std::sin(sigma) * f, 2.0f) + std::pow(std::cos(sigma) * std::sin(theta), 2.0f));
+            row.main[kMainFrontRight] = cosPhi * std::sqrt(std::pow(std::sin(sigma) * f, 2.0f) +
+                                                           std::pow(std::cos(sigma) * std::sin(theta), 2.0f));
             row.main[kMainFrontCentre] = e * std::sin(sigma);
         }
     } else {
@@ -95,19 +95,36 @@ bool voiceMonoPlacement(uint32_t mask, float lfeLevel, VoicePanRow* row) {
     using namespace platform;
     VoicePanRow r;
     switch (mask) {
-    case 0: r = voicePan(0.0f); break;
-    case SPEAKER_FRONT_LEFT: r.main[kMainFrontLeft] = 1.0f, r.sendLeft = 1.0f; break;
-    case SPEAKER_FRONT_RIGHT: r.main[kMainFrontRight] = 1.0f, r.sendRight = 1.0f; break;
+    case 0:
+        r = voicePan(0.0f);
+        break;
+    case SPEAKER_FRONT_LEFT:
+        r.main[kMainFrontLeft] = 1.0f, r.sendLeft = 1.0f;
+        break;
+    case SPEAKER_FRONT_RIGHT:
+        r.main[kMainFrontRight] = 1.0f, r.sendRight = 1.0f;
+        break;
     case SPEAKER_FRONT_CENTER:
         r.main[kMainFrontCentre] = 1.0f;
         r.sendLeft = r.sendRight = kVoiceHalfPower;
         break;
-    case SPEAKER_LOW_FREQUENCY: r.main[kMainLowFrequency] = lfeLevel; break;
-    case SPEAKER_BACK_LEFT: r.main[kMainRearLeft] = 1.0f, r.sendLeft = 1.0f; break;
-    case SPEAKER_BACK_RIGHT: r.main[kMainRearRight] = 1.0f, r.sendRight = 1.0f; break;
-    case SPEAKER_SIDE_LEFT: r.main[kMainSurroundLeft] = 1.0f, r.sendLeft = 1.0f; break;
-    case SPEAKER_SIDE_RIGHT: r.main[kMainSurroundRight] = 1.0f, r.sendRight = 1.0f; break;
-    default: return false;
+    case SPEAKER_LOW_FREQUENCY:
+        r.main[kMainLowFrequency] = lfeLevel;
+        break;
+    case SPEAKER_BACK_LEFT:
+        r.main[kMainRearLeft] = 1.0f, r.sendLeft = 1.0f;
+        break;
+    case SPEAKER_BACK_RIGHT:
+        r.main[kMainRearRight] = 1.0f, r.sendRight = 1.0f;
+        break;
+    case SPEAKER_SIDE_LEFT:
+        r.main[kMainSurroundLeft] = 1.0f, r.sendLeft = 1.0f;
+        break;
+    case SPEAKER_SIDE_RIGHT:
+        r.main[kMainSurroundRight] = 1.0f, r.sendRight = 1.0f;
+        break;
+    default:
+        return false;
     }
     *row = r;
     return true;

@@ -5,14 +5,15 @@
 
 namespace {
 
-template <class T>
-T readBankValue(const uint8_t* p) {
+template <class T> T readBankValue(const uint8_t* p) {
     T value;
     std::memcpy(&value, p, sizeof value);
     return value;
 }
 
-const uint8_t* bankBytes(const S_WAVE_BANK_HEADER* header) { return reinterpret_cast<const uint8_t*>(header); }
+const uint8_t* bankBytes(const S_WAVE_BANK_HEADER* header) {
+    return reinterpret_cast<const uint8_t*>(header);
+}
 
 bool bankFault(std::string* reason, const std::string& text) {
     if (reason != nullptr)
@@ -21,7 +22,9 @@ bool bankFault(std::string* reason, const std::string& text) {
 }
 
 // [offset, offset + length) inside [0, size), without overflow.
-bool bankRangeInside(uint64_t offset, uint64_t length, uint64_t size) { return offset <= size && length <= size - offset; }
+bool bankRangeInside(uint64_t offset, uint64_t length, uint64_t size) {
+    return offset <= size && length <= size - offset;
+}
 
 } // namespace
 
@@ -79,7 +82,8 @@ bool validateWaveBank(const uint8_t* header, size_t headerSize, size_t dataSize,
         if (!bankRangeInside(offset, headSize + uint64_t(sound.waveCount) * waveSize, headerSize))
             return bankFault(reason, at + "wave records outside the header");
         for (uint32_t w = 0; w < sound.waveCount; ++w) {
-            const auto wave = readBankValue<S_WAVE_BANK_WAVE>(header + offset + headSize + uint64_t(w) * waveSize);
+            const auto wave =
+                readBankValue<S_WAVE_BANK_WAVE>(header + offset + headSize + uint64_t(w) * waveSize);
             const std::string waveAt = at + "wave " + std::to_string(w) + ": ";
             if (waveSampleRate(wave) == 0)
                 return bankFault(reason, waveAt + "sample rate 0");
@@ -106,7 +110,8 @@ bool validateWaveBank(const uint8_t* header, size_t headerSize, size_t dataSize,
                     continue;
                 const uint64_t name = record + nameOffset;
                 if (name >= headerSize || std::memchr(header + name, 0, headerSize - name) == nullptr)
-                    return bankFault(reason, "sound " + std::to_string(s) + ": name does not end inside the header");
+                    return bankFault(reason,
+                                     "sound " + std::to_string(s) + ": name does not end inside the header");
             }
         }
     }
@@ -116,7 +121,8 @@ bool validateWaveBank(const uint8_t* header, size_t headerSize, size_t dataSize,
 const S_WAVE_BANK_NAME_BLOCK* findNameBlock(const S_WAVE_BANK_HEADER* header) {
     if (header == nullptr || header->nameBlockOffset == 0)
         return nullptr;
-    const auto* block = reinterpret_cast<const S_WAVE_BANK_NAME_BLOCK*>(bankBytes(header) + header->nameBlockOffset);
+    const auto* block =
+        reinterpret_cast<const S_WAVE_BANK_NAME_BLOCK*>(bankBytes(header) + header->nameBlockOffset);
     return block->magic == kWaveBankNamesMagic ? block : nullptr;
 }
 
@@ -124,8 +130,8 @@ const S_WAVE_BANK_NAME_RECORD* findNameRecord(const S_WAVE_BANK_HEADER* header, 
     const S_WAVE_BANK_NAME_BLOCK* block = findNameBlock(header);
     if (block == nullptr || sound >= header->soundCount || sound >= kWaveBankRememberedSounds)
         return nullptr;
-    return reinterpret_cast<const S_WAVE_BANK_NAME_RECORD*>(reinterpret_cast<const uint8_t*>(block) +
-                                                            block->tableOffset + uint64_t(sound) * block->recordSize);
+    return reinterpret_cast<const S_WAVE_BANK_NAME_RECORD*>(
+        reinterpret_cast<const uint8_t*>(block) + block->tableOffset + uint64_t(sound) * block->recordSize);
 }
 
 const char* getSoundName(const S_WAVE_BANK_HEADER* header, uint32_t sound) {
@@ -138,7 +144,8 @@ const char* getSoundName(const S_WAVE_BANK_HEADER* header, uint32_t sound) {
 const S_WAVE_BANK_SOUND* getSoundRecord(const S_WAVE_BANK_HEADER* header, uint32_t sound) {
     if (header == nullptr || sound >= header->soundCount)
         return nullptr;
-    const uint32_t offset = readBankValue<uint32_t>(bankBytes(header) + sizeof(S_WAVE_BANK_HEADER) + 4 * sound);
+    const uint32_t offset =
+        readBankValue<uint32_t>(bankBytes(header) + sizeof(S_WAVE_BANK_HEADER) + 4 * sound);
     if (offset == 0)
         return nullptr;
     return reinterpret_cast<const S_WAVE_BANK_SOUND*>(bankBytes(header) + offset);
@@ -159,7 +166,8 @@ uint32_t soundWaveSize(const S_WAVE_BANK_SOUND* sound) {
 const S_WAVE_BANK_WAVE* getWaveRecord(const S_WAVE_BANK_SOUND* sound, uint32_t wave) {
     if (sound == nullptr || wave >= sound->waveCount)
         return nullptr;
-    return reinterpret_cast<const S_WAVE_BANK_WAVE*>(reinterpret_cast<const uint8_t*>(sound) + soundHeadSize(sound) +
+    return reinterpret_cast<const S_WAVE_BANK_WAVE*>(reinterpret_cast<const uint8_t*>(sound) +
+                                                     soundHeadSize(sound) +
                                                      uint64_t(wave) * soundWaveSize(sound));
 }
 
@@ -204,6 +212,7 @@ bool buildWaveFormat(const S_WAVE_BANK_WAVE& wave, WaveBankFormat* out) {
     case kWaveCodecAdpcm:
         out->adpcm = makeAdpcmFormat(channels, rate, wave.blockSize, wave.samplesPerBlock);
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }

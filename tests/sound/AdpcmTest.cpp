@@ -18,8 +18,8 @@ std::vector<int16_t> decodeAllBlocks(const soundbank::AdpcmStream& s, uint32_t c
     const uint32_t blocks = uint32_t(s.blocks.size() / s.blockAlign);
     out.resize(size_t(blocks) * s.samplesPerBlock * channels);
     for (uint32_t b = 0; b < blocks; ++b)
-        EXPECT_TRUE(platform::decodeAdpcmBlock(s.blocks.data() + size_t(b) * s.blockAlign, s.blockAlign, channels,
-                                               s.samplesPerBlock,
+        EXPECT_TRUE(platform::decodeAdpcmBlock(s.blocks.data() + size_t(b) * s.blockAlign, s.blockAlign,
+                                               channels, s.samplesPerBlock,
                                                out.data() + size_t(b) * s.samplesPerBlock * channels));
     return out;
 }
@@ -41,7 +41,8 @@ TEST(AdpcmDecoder, MatchesLibsndfileForMonoAndStereo) {
             ASSERT_GE(ours.size(), reference.size());
             ASSERT_GE(reference.size(), pcm.size());
             for (size_t i = 0; i < reference.size(); ++i)
-                ASSERT_EQ(ours[i], reference[i]) << "sample " << i << ", " << channels << " ch " << rate << " Hz";
+                ASSERT_EQ(ours[i], reference[i])
+                    << "sample " << i << ", " << channels << " ch " << rate << " Hz";
         }
     }
 }

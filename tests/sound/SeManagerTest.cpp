@@ -42,8 +42,9 @@ TEST_F(SeManagerTest, HandlePoolLimits) {
     // A second manager finds the device's slot taken.
     CVxslSeManager other(core);
     std::vector<uint8_t> memory(CVxslSeManager::getMemorySize(desc) + 64);
-    EXPECT_EQ(other.initialize(desc, memory.data() + (64 - reinterpret_cast<uintptr_t>(memory.data()) % 64) % 64),
-              VXSL_E_TAKEN);
+    EXPECT_EQ(
+        other.initialize(desc, memory.data() + (64 - reinterpret_cast<uintptr_t>(memory.data()) % 64) % 64),
+        VXSL_E_TAKEN);
 }
 
 TEST_F(SeManagerTest, IdsCarryAGenerationAndGoStale) {

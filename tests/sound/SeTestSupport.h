@@ -12,8 +12,8 @@
 
 #include "WaveBankWriter.h"
 #include "platform/Audio.h"
-#include "platform/Debug.h"
 #include "platform/Com.h"
+#include "platform/Debug.h"
 #include "vxsl/CVxslDeviceCore.h"
 #include "vxsl/CVxslSeManager.h"
 #include "vxsl/SoundCalls.h"

@@ -74,15 +74,16 @@ TEST_F(VoiceOutputTest, StreamChannelAndTrackShapes) {
         bool standard;
         HRESULT result;
     } cases[] = {
-        {4, 2, false, S_OK},   {6, 3, false, S_OK},   {8, 2, false, S_OK},   {6, 2, false, E_FAIL},
-        {10, 1, false, E_FAIL}, {9, 1, false, E_FAIL}, {12, 6, false, S_OK},  {4, 2, true, E_FAIL},
-        {2, 0, false, E_FAIL}, {3, 2, false, E_FAIL},
+        {4, 2, false, S_OK},    {6, 3, false, S_OK},   {8, 2, false, S_OK},  {6, 2, false, E_FAIL},
+        {10, 1, false, E_FAIL}, {9, 1, false, E_FAIL}, {12, 6, false, S_OK}, {4, 2, true, E_FAIL},
+        {2, 0, false, E_FAIL},  {3, 2, false, E_FAIL},
     };
     for (const Case& c : cases) {
         CVxslStreamVoiceOutput out;
         const WAVEFORMATEXTENSIBLE f = pcmFormat(c.channels, 48000);
-        EXPECT_EQ(out.createVoice(core, &f.Format, 0, c.standard, c.tracks, 1.0f, 0, 0, 2.0f, nullptr, 1, false, 0),
-                  c.result)
+        EXPECT_EQ(
+            out.createVoice(core, &f.Format, 0, c.standard, c.tracks, 1.0f, 0, 0, 2.0f, nullptr, 1, false, 0),
+            c.result)
             << c.channels << " channels, " << c.tracks << " tracks";
         EXPECT_EQ(out.hasVoice(), c.result == S_OK);
     }
@@ -205,11 +206,19 @@ TEST_F(VoiceOutputTest, PanLawsRenderAsSpecified) {
         {"centre after assign", [] {}, {c, c, 0, 0, 0, 0, 0, 0}},
         {"pan hard left", [&] { out.setPan(-1.0f, 0); }, {1, 0, 0, 0, 0, 0, 0, 0}},
         {"pan hard right", [&] { out.setPan(1.0f, 0); }, {0, 1, 0, 0, 0, 0, 0, 0}},
-        {"front, spread 0", [&] { out.setPositionalPanSpread(0.0f, -1.0f, 0.0f, 0); }, {c, c, 0, 0.25f, 0, 0, 0, 0}},
-        {"front, spread 1", [&] { out.setPositionalPanSpread(0.0f, -1.0f, 1.0f, 0); }, {0, 0, 1, 0.25f, 0, 0, 0, 0}},
-        {"right, spread 1", [&] { out.setPositionalPanSpread(1.0f, -1.0f, 1.0f, 0); }, {0, 1, 0, 0.25f, 0, 0, 0, 0}},
+        {"front, spread 0",
+         [&] { out.setPositionalPanSpread(0.0f, -1.0f, 0.0f, 0); },
+         {c, c, 0, 0.25f, 0, 0, 0, 0}},
+        {"front, spread 1",
+         [&] { out.setPositionalPanSpread(0.0f, -1.0f, 1.0f, 0); },
+         {0, 0, 1, 0.25f, 0, 0, 0, 0}},
+        {"right, spread 1",
+         [&] { out.setPositionalPanSpread(1.0f, -1.0f, 1.0f, 0); },
+         {0, 1, 0, 0.25f, 0, 0, 0, 0}},
         {"back", [&] { out.setPositionalPanSpread(0.0f, 1.0f, 0.0f, 0); }, {0, 0, 0, 0.25f, c, c, 0, 0}},
-        {"centre flag, left", [&] { out.setPositionalPan(-1.0f, -1.0f, true, 0); }, {1, 0, 0, 0.25f, 0, 0, 0, 0}},
+        {"centre flag, left",
+         [&] { out.setPositionalPan(-1.0f, -1.0f, true, 0); },
+         {1, 0, 0, 0.25f, 0, 0, 0, 0}},
     };
     for (const Case& k : cases) {
         k.apply();

@@ -29,7 +29,8 @@ TEST(WaveBankRecords, WaveRecordsFollowTheStandardOrStoredSizes) {
     sized.waveSize = 80;
     spec.sounds.push_back(sized);
     const BankMemory bank = BankMemory::build(spec);
-    ASSERT_TRUE(validateWaveBank(bank.built.header.data(), bank.built.header.size(), bank.built.data.size(), nullptr));
+    ASSERT_TRUE(validateWaveBank(bank.built.header.data(), bank.built.header.size(), bank.built.data.size(),
+                                 nullptr));
 
     for (uint32_t s = 0; s < 2; ++s) {
         const S_WAVE_BANK_SOUND* sound = getSoundRecord(headerOf(bank), s);
@@ -226,12 +227,14 @@ TEST_F(WaveBankLookup, MalformedBanksAreRefused) {
         {"sound count past the header", [&](BankMemory& b) { put16(b, 6, 5000); }},
         {"sound offset outside", [&](BankMemory& b) { put32(b, 24, uint32_t(b.built.header.size()) - 10); }},
         {"wave count past the header", [&](BankMemory& b) { b.built.header[soundAt + 3] = 200; }},
-        {"stored head size below 44", [&](BankMemory& b) {
+        {"stored head size below 44",
+         [&](BankMemory& b) {
              put16(b, soundAt, kSoundSizedRecords);
              put16(b, soundAt + 44, 20);
              put16(b, soundAt + 46, 72);
          }},
-        {"stored wave size below 72", [&](BankMemory& b) {
+        {"stored wave size below 72",
+         [&](BankMemory& b) {
              put16(b, soundAt, kSoundSizedRecords);
              put16(b, soundAt + 44, 48);
              put16(b, soundAt + 46, 8);
@@ -239,7 +242,8 @@ TEST_F(WaveBankLookup, MalformedBanksAreRefused) {
         {"sample rate 0", [&](BankMemory& b) { put32(b, wave0, 1u << 24); }},
         {"ADPCM samples per block 0", [&](BankMemory& b) { put16(b, wave1 + 6, 0); }},
         {"ADPCM block size 0", [&](BankMemory& b) { put16(b, wave1 + 4, 0); }},
-        {"data past the data file", [&](BankMemory& b) { put32(b, wave0 + 20, uint32_t(b.built.data.size()) + 1); }},
+        {"data past the data file",
+         [&](BankMemory& b) { put32(b, wave0 + 20, uint32_t(b.built.data.size()) + 1); }},
         {"data offset wraps", [&](BankMemory& b) { put32(b, wave0 + 16, 0xFFFFFFF0u); }},
         {"name block outside", [&](BankMemory& b) { put32(b, 20, uint32_t(b.built.header.size()) - 4); }},
         {"name record size 0", [&](BankMemory& b) { put32(b, nameBlock + 12, 0); }},

@@ -1,5 +1,5 @@
-// nerith-gzblock -d, nerith-save dump and nerith-soundbank --list, run as programs: each accepts what the game reads and
-// refuses, with a message and a non-zero status, what the game refuses.
+// nerith-gzblock -d, nerith-save dump and nerith-soundbank --list, run as programs: each accepts what the
+// game reads and refuses, with a message and a non-zero status, what the game refuses.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -192,7 +192,8 @@ TEST(SoundBankToolTest, ListsBanksAndRefusesBrokenOnes) {
 
     const ToolRun all = runTool(std::string(NERITH_SOUNDBANK_TOOL) + " --list " + folder.path().string());
     EXPECT_EQ(all.status, 1) << all.output;
-    EXPECT_NE(all.output.find("short.wh2: refused: file shorter than announced"), std::string::npos) << all.output;
+    EXPECT_NE(all.output.find("short.wh2: refused: file shorter than announced"), std::string::npos)
+        << all.output;
     EXPECT_NE(all.output.find("good.wh2: bank: 1 sounds"), std::string::npos) << all.output;
     EXPECT_EQ(runTool(std::string(NERITH_SOUNDBANK_TOOL)).status, 2);
 }

@@ -35,8 +35,8 @@ public:
     void addLooseFile(const std::string& path, const std::vector<uint8_t>& bytes);
     const std::vector<std::pair<std::string, std::vector<uint8_t>>>& looseFiles() const { return m_loose; }
 
-    // Writes Data/<archive> for every archive into root (made when missing), and the loose files. False with a reason
-    // in *error when a table cannot be encoded or an archive cannot be written.
+    // Writes Data/<archive> for every archive into root (made when missing), and the loose files. False with
+    // a reason in *error when a table cannot be encoded or an archive cannot be written.
     bool write(const std::string& root, std::string* error);
     // Marks the set as failed (the first reason is kept): write() then refuses to run.
     void fail(const std::string& reason);

@@ -24,7 +24,8 @@ std::vector<int16_t> demoTone(double hertz, double level) {
     std::vector<int16_t> out(frames);
     for (uint32_t n = 0; n < frames; ++n) {
         const double envelope = std::min({1.0, double(n) / edge, double(frames - 1 - n) / edge});
-        out[n] = int16_t(std::lround(32767.0 * level * envelope * std::sin(2.0 * M_PI * hertz * n / kSeToneRate)));
+        out[n] =
+            int16_t(std::lround(32767.0 * level * envelope * std::sin(2.0 * M_PI * hertz * n / kSeToneRate)));
     }
     return out;
 }

@@ -18,10 +18,10 @@
 
 #include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
-#include "HeightFieldImageWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
 #include "GzBlockWriter.h"
+#include "HeightFieldImageWriter.h"
 #include "PackWriter.h"
 #include "PeripheralTables.h"
 #include "TableFiles.h"

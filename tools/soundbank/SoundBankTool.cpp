@@ -82,7 +82,8 @@ int write(const std::string& base, bool adpcm, const std::vector<std::string>& i
     }
     soundbank::BuiltBank bank;
     std::string error;
-    if (!soundbank::buildWaveBank(spec, &bank, &error) || !soundbank::writeWaveBankFiles(bank, base, &error)) {
+    if (!soundbank::buildWaveBank(spec, &bank, &error) ||
+        !soundbank::writeWaveBankFiles(bank, base, &error)) {
         std::fprintf(stderr, "nerith-soundbank: %s\n", error.c_str());
         return 1;
     }

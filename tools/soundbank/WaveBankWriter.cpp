@@ -20,8 +20,7 @@ void putBytes(std::vector<uint8_t>& out, size_t at, const void* value, size_t si
     std::memcpy(out.data() + at, value, size);
 }
 
-template <class T>
-void putValue(std::vector<uint8_t>& out, size_t at, T value) {
+template <class T> void putValue(std::vector<uint8_t>& out, size_t at, T value) {
     putBytes(out, at, &value, sizeof value);
 }
 
@@ -31,7 +30,9 @@ struct MemoryFile {
     sf_count_t position = 0;
 };
 
-sf_count_t memoryLength(void* user) { return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size()); }
+sf_count_t memoryLength(void* user) {
+    return sf_count_t(static_cast<MemoryFile*>(user)->bytes.size());
+}
 sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
     auto* f = static_cast<MemoryFile*>(user);
     sf_count_t base = whence == SEEK_CUR ? f->position : whence == SEEK_END ? sf_count_t(f->bytes.size()) : 0;
@@ -54,12 +55,20 @@ sf_count_t memoryWrite(const void* in, sf_count_t count, void* user) {
     f->position += count;
     return count;
 }
-sf_count_t memoryTell(void* user) { return static_cast<MemoryFile*>(user)->position; }
+sf_count_t memoryTell(void* user) {
+    return static_cast<MemoryFile*>(user)->position;
+}
 
-SF_VIRTUAL_IO memoryIo() { return SF_VIRTUAL_IO{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell}; }
+SF_VIRTUAL_IO memoryIo() {
+    return SF_VIRTUAL_IO{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+}
 
-uint32_t readLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t readLe16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t readLe32(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t readLe16(const uint8_t* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 // A RIFF WAVE file around MS ADPCM blocks, with the standard coefficient table.
 std::vector<uint8_t> adpcmWave(const AdpcmStream& stream, uint32_t channels, uint32_t rate) {
@@ -92,8 +101,8 @@ std::vector<uint8_t> adpcmWave(const AdpcmStream& stream, uint32_t channels, uin
 
 } // namespace
 
-bool encodeAdpcm(const std::vector<int16_t>& samples, uint32_t channels, uint32_t sampleRate, AdpcmStream* out,
-                 std::string* error) {
+bool encodeAdpcm(const std::vector<int16_t>& samples, uint32_t channels, uint32_t sampleRate,
+                 AdpcmStream* out, std::string* error) {
     if (channels == 0 || channels > 2 || samples.size() % channels != 0) {
         *error = "MS ADPCM takes 1 or 2 channels";
         return false;
@@ -132,7 +141,8 @@ bool encodeAdpcm(const std::vector<int16_t>& samples, uint32_t channels, uint32_
         }
         at += 8 + size + (size & 1);
     }
-    if (!haveFormat || out->blockAlign == 0 || out->blocks.empty() || out->blocks.size() % out->blockAlign != 0) {
+    if (!haveFormat || out->blockAlign == 0 || out->blocks.empty() ||
+        out->blocks.size() % out->blockAlign != 0) {
         *error = "libsndfile's ADPCM output has no usable blocks";
         return false;
     }
@@ -189,8 +199,10 @@ bool buildWaveBank(const BankSpec& spec, BuiltBank* out, std::string* error) {
         h.resize(at, 0);
         putValue<uint32_t>(h, 24 + 4 * size_t(s), uint32_t(at));
         const bool sized = (sound.flags & kSoundSizedRecords) != 0;
-        const uint32_t headSize = sized ? (sound.headSize != 0 ? sound.headSize : 48u) : kWaveBankSoundHeadSize;
-        const uint32_t waveSize = sized ? (sound.waveSize != 0 ? sound.waveSize : kWaveBankWaveSize) : kWaveBankWaveSize;
+        const uint32_t headSize =
+            sized ? (sound.headSize != 0 ? sound.headSize : 48u) : kWaveBankSoundHeadSize;
+        const uint32_t waveSize =
+            sized ? (sound.waveSize != 0 ? sound.waveSize : kWaveBankWaveSize) : kWaveBankWaveSize;
         h.resize(at + headSize + size_t(waveSize) * sound.waves.size(), 0);
         S_WAVE_BANK_SOUND record{};
         record.flags = sound.flags;
@@ -234,7 +246,8 @@ bool buildWaveBank(const BankSpec& spec, BuiltBank* out, std::string* error) {
                 *error = "sample rate or channel count out of range";
                 return false;
             }
-            r.format = (wave.zeroRate ? 0u : wave.sampleRate) | (wave.adpcm ? 1u : 0u) << 20 | wave.channels << 24;
+            r.format =
+                (wave.zeroRate ? 0u : wave.sampleRate) | (wave.adpcm ? 1u : 0u) << 20 | wave.channels << 24;
             r.speakerMask = wave.speakerMask;
             r.length = wave.forceLength != 0 ? wave.forceLength : frames;
             // Each wave's data starts on a 4-byte boundary of the data payload.
@@ -305,21 +318,25 @@ bool writeWhole(const std::string& path, const std::vector<uint8_t>& bytes, std:
 std::vector<uint8_t> wrapHeaderFile(const std::vector<uint8_t>& payload) {
     return wrapFile(payload, kWaveBankHeaderFileMagic);
 }
-std::vector<uint8_t> wrapDataFile(const std::vector<uint8_t>& payload) { return wrapFile(payload, kWaveBankDataFileMagic); }
+std::vector<uint8_t> wrapDataFile(const std::vector<uint8_t>& payload) {
+    return wrapFile(payload, kWaveBankDataFileMagic);
+}
 
 bool writeWaveBankFiles(const BuiltBank& bank, const std::string& base, std::string* error) {
     return writeWhole(base + ".wh2", wrapHeaderFile(bank.header), error) &&
            writeWhole(base + ".wb2", wrapDataFile(bank.data), error);
 }
 
-bool listWaveBank(const std::vector<uint8_t>& headerFile, const std::vector<uint8_t>& dataFile, std::string* listing) {
+bool listWaveBank(const std::vector<uint8_t>& headerFile, const std::vector<uint8_t>& dataFile,
+                  std::string* listing) {
     const uint8_t* header = nullptr;
     const uint8_t* data = nullptr;
     size_t headerSize = 0, dataSize = 0;
     std::string reason;
-    if (!openWaveBankFile(headerFile.data(), headerFile.size(), kWaveBankHeaderFileMagic, &header, &headerSize,
+    if (!openWaveBankFile(headerFile.data(), headerFile.size(), kWaveBankHeaderFileMagic, &header,
+                          &headerSize, &reason) ||
+        !openWaveBankFile(dataFile.data(), dataFile.size(), kWaveBankDataFileMagic, &data, &dataSize,
                           &reason) ||
-        !openWaveBankFile(dataFile.data(), dataFile.size(), kWaveBankDataFileMagic, &data, &dataSize, &reason) ||
         !validateWaveBank(header, headerSize, dataSize, &reason)) {
         *listing = reason;
         return false;
@@ -327,8 +344,8 @@ bool listWaveBank(const std::vector<uint8_t>& headerFile, const std::vector<uint
     // The payload may sit at any alignment in the file buffer; the lookups read packed records.
     const auto* bank = reinterpret_cast<const S_WAVE_BANK_HEADER*>(header);
     std::ostringstream out;
-    out << "bank: " << bank->soundCount << " sounds, volume " << bank->volume << ", output kind " << bank->outputKind
-        << ", " << dataSize << " data bytes\n";
+    out << "bank: " << bank->soundCount << " sounds, volume " << bank->volume << ", output kind "
+        << bank->outputKind << ", " << dataSize << " data bytes\n";
     for (uint32_t s = 0; s < bank->soundCount; ++s) {
         const S_WAVE_BANK_SOUND* sound = getSoundRecord(bank, s);
         if (sound == nullptr)
@@ -339,9 +356,9 @@ bool listWaveBank(const std::vector<uint8_t>& headerFile, const std::vector<uint
             << (isSoundEndless(*sound) ? ", endless" : "") << "\n";
         for (uint32_t w = 0; w < sound->waveCount; ++w) {
             const S_WAVE_BANK_WAVE* wave = getWaveRecord(sound, w);
-            out << "    wave " << w << ": " << (waveCodec(*wave) == kWaveCodecAdpcm ? "adpcm" : "pcm16") << " "
-                << waveChannels(*wave) << " ch " << waveSampleRate(*wave) << " Hz, " << wave->length << " frames, "
-                << wave->dataSize << " bytes\n";
+            out << "    wave " << w << ": " << (waveCodec(*wave) == kWaveCodecAdpcm ? "adpcm" : "pcm16")
+                << " " << waveChannels(*wave) << " ch " << waveSampleRate(*wave) << " Hz, " << wave->length
+                << " frames, " << wave->dataSize << " bytes\n";
         }
     }
     *listing = out.str();

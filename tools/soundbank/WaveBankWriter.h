@@ -85,13 +85,14 @@ struct AdpcmStream {
     uint32_t samplesPerBlock = 0;
     uint32_t frames = 0;
 };
-bool encodeAdpcm(const std::vector<int16_t>& samples, uint32_t channels, uint32_t sampleRate, AdpcmStream* out,
-                 std::string* error);
+bool encodeAdpcm(const std::vector<int16_t>& samples, uint32_t channels, uint32_t sampleRate,
+                 AdpcmStream* out, std::string* error);
 // libsndfile's decode of the blocks (whole blocks, padding included).
 bool decodeAdpcmReference(const AdpcmStream& stream, uint32_t channels, uint32_t sampleRate,
                           std::vector<int16_t>* out, std::string* error);
 
 // A readable listing of a bank's sounds and waves; false with a reason for a bank that fails its checks.
-bool listWaveBank(const std::vector<uint8_t>& headerFile, const std::vector<uint8_t>& dataFile, std::string* listing);
+bool listWaveBank(const std::vector<uint8_t>& headerFile, const std::vector<uint8_t>& dataFile,
+                  std::string* listing);
 
 } // namespace soundbank

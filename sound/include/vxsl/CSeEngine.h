@@ -83,9 +83,12 @@ public:
     int32_t getGroupInfo(uint32_t group, S_GROUP_PARAMS* out) const;
     int32_t setGroupParams(uint32_t group, const S_GROUP_PARAMS& params, uint32_t mask);
     int32_t getSoundLength(uint32_t group, uint32_t slot, uint32_t sound, uint8_t unused, int32_t* ms) const;
-    int32_t getSoundInfo(uint32_t group, uint32_t slot, uint32_t sound, uint8_t unused, S_SOUND_INFO* out) const;
-    int32_t getSoundInfoW(uint32_t group, uint32_t slot, uint32_t sound, uint8_t unused, S_SOUND_INFO_W* out) const;
-    int32_t querySoundsEndless(uint32_t group, uint32_t slot, S_SOUND_ENDLESS_QUERY* pairs, uint32_t count) const;
+    int32_t getSoundInfo(uint32_t group, uint32_t slot, uint32_t sound, uint8_t unused,
+                         S_SOUND_INFO* out) const;
+    int32_t getSoundInfoW(uint32_t group, uint32_t slot, uint32_t sound, uint8_t unused,
+                          S_SOUND_INFO_W* out) const;
+    int32_t querySoundsEndless(uint32_t group, uint32_t slot, S_SOUND_ENDLESS_QUERY* pairs,
+                               uint32_t count) const;
 
     // ---- inspection ----
     uint32_t activeInstances() const { return m_active.count; }
@@ -93,7 +96,9 @@ public:
     const CSeInstance* firstActive() const { return m_active.head; }
     uint32_t voiceCount() const { return m_voiceCount; }
     uint32_t groupCount() const { return m_groupCount; }
-    const S_BANK_GROUP* group(uint32_t index) const { return index < m_groupCount ? &m_groups[index] : nullptr; }
+    const S_BANK_GROUP* group(uint32_t index) const {
+        return index < m_groupCount ? &m_groups[index] : nullptr;
+    }
     uint32_t now() const;
 
 private:

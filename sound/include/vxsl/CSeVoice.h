@@ -40,9 +40,7 @@ public:
 
     bool bufferActive() const { return context.bufferActive.load(std::memory_order_acquire) != 0; }
     // State 1..3, or a buffer still playing.
-    bool isLive() const {
-        return (state >= kSeVoicePrepared && state <= kSeVoiceDelayed) || bufferActive();
-    }
+    bool isLive() const { return (state >= kSeVoicePrepared && state <= kSeVoiceDelayed) || bufferActive(); }
 
     CSeVoice* next = nullptr;
     CSeVoice* prev = nullptr;

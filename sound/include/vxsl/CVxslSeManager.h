@@ -210,8 +210,7 @@ private:
     void fillInfo(const Handle& handle, S_SE_HANDLE_INFO* out, bool withVariation) const;
     int32_t withHandle(uint32_t id, uint16_t request, void (*change)(Handle&, const void*), const void* value,
                        bool only3D = false, bool only2D = false);
-    template <class Change>
-    void forEachActive(Change change);
+    template <class Change> void forEachActive(Change change);
     void requestPause(Handle& handle);
     void requestResume(Handle& handle);
     void requestStop(Handle& handle, int32_t mode, int32_t fadeMs);

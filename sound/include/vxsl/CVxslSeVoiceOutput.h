@@ -24,13 +24,14 @@ public:
     // The kept voice of the slot: CO_E_ALREADYINITIALIZED when it exists, E_INVALIDARG for no
     // format, E_FAIL for more than one channel, 1 for tags other than PCM, ADPCM and float.
     platform::HRESULT createSlotVoice(CVxslDeviceCore* device, const platform::WAVEFORMATEX* format,
-                                      uint32_t flags, float maxRatio, platform::IXAudio2VoiceCallback* callback,
-                                      uint32_t outputBus);
+                                      uint32_t flags, float maxRatio,
+                                      platform::IXAudio2VoiceCallback* callback, uint32_t outputBus);
     // Prepares a voice for a new sound: the slot voice when its shape matches (a new sample rate,
     // re-routed when the bus differs), else a voice of its own. The row is placed by the mask.
-    platform::HRESULT assign(CVxslDeviceCore* device, const platform::WAVEFORMATEX* format, uint32_t speakerMask,
-                             float lfeLevel, uint32_t outputBus, uint32_t flags, float maxRatio,
-                             platform::IXAudio2VoiceCallback* callback, uint32_t operationSet);
+    platform::HRESULT assign(CVxslDeviceCore* device, const platform::WAVEFORMATEX* format,
+                             uint32_t speakerMask, float lfeLevel, uint32_t outputBus, uint32_t flags,
+                             float maxRatio, platform::IXAudio2VoiceCallback* callback,
+                             uint32_t operationSet);
     // Destroys both voices (their filters go with them).
     void releaseVoices();
     // The sound is over: the slot voice is stopped and flushed for re-use, a voice of its own destroyed.

@@ -23,10 +23,11 @@ public:
     CVxslStreamVoiceOutput& operator=(const CVxslStreamVoiceOutput&) = delete;
 
     // E_FAIL for channel and track shapes it cannot place (see the speaker map).
-    platform::HRESULT createVoice(CVxslDeviceCore* device, const platform::WAVEFORMATEX* format, uint32_t channelMask,
-                                  bool standardLayout, uint32_t trackCount, float lfeLevel, uint32_t filterCount,
-                                  uint32_t flags, float maxRatio, platform::IXAudio2VoiceCallback* callback,
-                                  uint32_t outputBus, bool meter, uint32_t operationSet);
+    platform::HRESULT createVoice(CVxslDeviceCore* device, const platform::WAVEFORMATEX* format,
+                                  uint32_t channelMask, bool standardLayout, uint32_t trackCount,
+                                  float lfeLevel, uint32_t filterCount, uint32_t flags, float maxRatio,
+                                  platform::IXAudio2VoiceCallback* callback, uint32_t outputBus, bool meter,
+                                  uint32_t operationSet);
     void destroyVoice();
 
     // Forwarders; 1 without a voice.

@@ -45,8 +45,7 @@ struct S_SE_PLAY_PARAM {
 };
 
 // A doubly linked list over records with `next` and `prev` members.
-template <class T>
-struct SeList {
+template <class T> struct SeList {
     T* head = nullptr;
     T* tail = nullptr;
     uint32_t count = 0;

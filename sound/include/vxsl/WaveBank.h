@@ -126,9 +126,15 @@ static_assert(sizeof(S_WAVE_BANK_HEADER) == 24);
 static_assert(sizeof(S_WAVE_BANK_SOUND) == kWaveBankSoundHeadSize);
 static_assert(sizeof(S_WAVE_BANK_WAVE) == kWaveBankWaveSize);
 
-inline uint32_t waveSampleRate(const S_WAVE_BANK_WAVE& w) { return w.format & 0xFFFFFu; }
-inline uint32_t waveCodec(const S_WAVE_BANK_WAVE& w) { return (w.format >> 20) & 0xFu; }
-inline uint32_t waveChannels(const S_WAVE_BANK_WAVE& w) { return w.format >> 24; }
+inline uint32_t waveSampleRate(const S_WAVE_BANK_WAVE& w) {
+    return w.format & 0xFFFFFu;
+}
+inline uint32_t waveCodec(const S_WAVE_BANK_WAVE& w) {
+    return (w.format >> 20) & 0xFu;
+}
+inline uint32_t waveChannels(const S_WAVE_BANK_WAVE& w) {
+    return w.format >> 24;
+}
 // The speaker mask with the two short forms widened (16: side left, 32: side right).
 uint32_t waveSpeakerMask(const S_WAVE_BANK_WAVE& w);
 
@@ -177,7 +183,9 @@ double getSoundSeconds(const S_WAVE_BANK_SOUND* sound);
 // The sound's name or null.
 const char* getSoundName(const S_WAVE_BANK_HEADER* header, uint32_t sound);
 // Endless: loops with no play-time limit.
-inline bool isSoundEndless(const S_WAVE_BANK_SOUND& s) { return (s.flags & kSoundLoops) != 0 && s.playTime == 0; }
+inline bool isSoundEndless(const S_WAVE_BANK_SOUND& s) {
+    return (s.flags & kSoundLoops) != 0 && s.playTime == 0;
+}
 
 // The format a voice for the wave is made with (PCM, extensible PCM by speaker mask, or MS
 // ADPCM); false for other codecs.
