@@ -246,9 +246,9 @@ TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
     EXPECT_EQ(a->getRefCount(), 2);
     EXPECT_EQ(b->getBroadPhaseIndex(), 1);
     EXPECT_TRUE(broadPhase.isChanged());
-    // Added objects are pending: their moves are covered by the refit that follows the change.
+    // Added objects are listed as moved once; further moves before the update add nothing.
     a->setPosition(CollVector(2, 0, 0, 1));
-    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
+    EXPECT_EQ(broadPhase.getMovedCount(), 2u);
     broadPhase.setUpdatePendingAll(false);
     EXPECT_FALSE(a->isUpdatePending());
 
