@@ -3,7 +3,7 @@
 // limit), the filters and callbacks of the frame step, the object table's removal, and the grid
 // queries (ground ray, overlap capacity, nearest sweep hit, misses).
 #include "vxgl/spatial/CollisionBroadPhase.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/system/StandardTask.h"
 
@@ -66,7 +66,7 @@ protected:
         S_COLL_OBB o;
         initObb(o, CollVector(cx, cy, cz, 0), CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(0, 0, 1, 0),
                 CollVector(hx, hy, hz, 0));
-        CCollisionObject* object = m_context.createObb(o);
+        CCollisionObject* object = m_context.createShape0(o);
         EXPECT_NE(object, nullptr);
         m_objects.push_back(object);
         return object;
@@ -90,7 +90,7 @@ protected:
     }
 
     CountingHeap m_heap;
-    CCollisionContext m_context{&m_heap};
+    CCollisionEngine m_context{&m_heap};
     std::unique_ptr<CCollisionBroadPhase> m_broadPhase;
     std::vector<CCollisionObject*> m_objects;
     ThreadedTestQueue m_queue;

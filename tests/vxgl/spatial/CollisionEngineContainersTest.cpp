@@ -3,7 +3,7 @@
 // pool, the float order by bit pattern and the plain-function functor.
 #include "vxgl/spatial/CollisionBpGroupTable.h"
 #include "vxgl/spatial/CollisionCommandList.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/EngineContainers.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/system/LazyFunctionoid.h"
@@ -123,13 +123,13 @@ protected:
             o->release();
     }
     CCollisionObject* object(uint64_t groupBits) {
-        CCollisionObject* o = m_context.createSphere(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1});
+        CCollisionObject* o = m_context.createShape1(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1});
         o->setGroupBits(groupBits);
         m_objects.push_back(o);
         return o;
     }
     CountingHeap m_heap;
-    CCollisionContext m_context{&m_heap};
+    CCollisionEngine m_context{&m_heap};
     std::vector<CCollisionObject*> m_objects;
 };
 

@@ -9,6 +9,7 @@
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/ObjectPairQueries.h"
+#include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -71,7 +72,19 @@ CCollisionBroadPhase::CCollisionBroadPhase(IMemoryAllocator* allocator, const S_
     m_initialised = m_grid.grow(std::max<uint64_t>(m_objects.capacity(), 1));
 }
 
-CCollisionBroadPhase::~CCollisionBroadPhase() { clear(); }
+CCollisionBroadPhase::~CCollisionBroadPhase() {
+    clear();
+    if (m_engine != nullptr)
+        m_engine->unregisterBroadPhase(this);
+}
+
+void CCollisionBroadPhase::destroySelf() {
+    IMemoryAllocator* allocator = m_blockAllocator;
+    if (allocator == nullptr)
+        return;
+    this->~CCollisionBroadPhase();
+    allocator->free(this);
+}
 
 bool CCollisionBroadPhase::addObject(CCollisionObject* object) {
     if (object == nullptr)

@@ -22,12 +22,14 @@
 #include "vxgl/spatial/CollisionBpQueries.h"
 #include "vxgl/spatial/CollisionCommandList.h"
 #include "vxgl/system/LazyFunctionoid.h"
+#include "vxgl/system/Resource.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace vxgl {
 
 class CCollisionObject;
 class CCollisionBody;
+class CCollisionEngine;
 class IStandardTaskQueue;
 
 struct S_COLLISION_BP_SETTINGS {
@@ -69,7 +71,7 @@ struct S_CE_BNP_INPUT {
 };
 static_assert(sizeof(S_CE_BNP_INPUT) == 80);
 
-class CCollisionBroadPhase {
+class CCollisionBroadPhase final : public CResource {
 public:
     // Pair states: undecided, overlap test, contact test; any other value queues nothing.
     static constexpr int64_t kStateUndecided = -1;
@@ -83,10 +85,16 @@ public:
     // allocator holds the command lists; null takes the engine system's.
     explicit CCollisionBroadPhase(IMemoryAllocator* allocator = nullptr, const S_COLLISION_BP_SETTINGS* settings = nullptr,
                                   uint64_t capacity = 0);
-    // Drops the reference of every object still registered.
-    ~CCollisionBroadPhase();
-    CCollisionBroadPhase(const CCollisionBroadPhase&) = delete;
-    CCollisionBroadPhase& operator=(const CCollisionBroadPhase&) = delete;
+    // Drops the reference of every object still registered and leaves the engine's list.
+    ~CCollisionBroadPhase() override;
+
+    // One made by an engine goes back to the engine's allocator; one made by a caller stays.
+    void destroySelf() override;
+    // Called by the engine that made this broad phase and listed it.
+    void attachToEngine(CCollisionEngine* engine, IMemoryAllocator* blockAllocator) {
+        m_engine = engine;
+        m_blockAllocator = blockAllocator;
+    }
 
     // Whether construction got its storage.
     bool isInitialised() const { return m_initialised; }
@@ -173,6 +181,8 @@ private:
     bool joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, uint32_t type);
 
     IMemoryAllocator* m_allocator;
+    CCollisionEngine* m_engine = nullptr;
+    IMemoryAllocator* m_blockAllocator = nullptr;
     S_COLLISION_BP_SETTINGS m_settings;
     bool m_initialised = false;
     bool m_multithreaded = true;

@@ -8,12 +8,12 @@
 
 namespace vxgl {
 
-class CCollisionContext;
+class CCollisionEngine;
 class IInputStream;
 
 // A list (reference count 1) of the file's objects, or null when the file is refused (error says
 // why) or storage cannot be had. computePlanes gives a mesh one precomputed plane per triangle.
-CCollisionObjectList* readCollisionFile(CCollisionContext& context, IInputStream* stream, bool computePlanes,
+CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream* stream, bool computePlanes,
                                         std::string* error = nullptr);
 
 } // namespace vxgl
