@@ -7,13 +7,19 @@
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/HeightField.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/spatial/BvhResource.h"
+#include "vxgl/spatial/CollisionObjectList.h"
+#include "ambrix/resource/AXResourceReaders.h"
 #include "vxgl/spatial/CollisionEngine.h"
 
+#include "CollisionImageWriter.h"
 #include "HeightFieldImageWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <cfloat>
 #include <cstdlib>
 #include <thread>
@@ -205,6 +211,43 @@ TEST_F(CollisionSceneTest, TwoQueryingThreadsRebuildOnce) {
         EXPECT_FLOAT_EQ(heights[1], float(round));
         m_scene->step();
     }
+}
+
+// The reader table's collision slots go through the root: a hierarchy image becomes a mesh the
+// scene stands bodies on; a collision file becomes its object list.
+TEST_F(CollisionSceneTest, ReaderSlotsLoadThroughTheRoot) {
+    const std::vector<vxgl::S_BVH_NODE> nodes = {
+        nerithcollision::makeBvhNode({100, 3, 100}, {-100, 3, -100}, 0, vxgl::S_BVH_NODE::kLeafDistance, 2, 0)};
+    const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3};
+    const std::vector<nerithcollision::HullPoint> vertices = {
+        {-100, 3, -100}, {-100, 3, 100}, {100, 3, 100}, {100, 3, -100}};
+    const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, triangles, vertices);
+    vxgl::CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.setBuffer(image.data(), 0, image.size()));
+    vxgl::CResource* resource = getResourceReaders()->readBvh(&stream, nullptr);
+    ASSERT_NE(resource, nullptr);
+    auto* mesh = static_cast<vxgl::CBvhResource*>(resource);
+    AXCollisionBody* floor = m_scene->createMeshBody(mesh, 2);
+    resource->release();
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->getMask(), 7u);
+    floor->activate();
+    m_scene->step();
+    EXPECT_NEAR(m_scene->findGroundHeight(10, 20, 0), 3.0f, 1e-4f);
+
+    // A truncated image reads as nothing.
+    ASSERT_TRUE(stream.setBuffer(image.data(), 0, image.size() - 8));
+    EXPECT_EQ(getResourceReaders()->readBvh(&stream, nullptr), nullptr);
+
+    vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(1, 2, 3, 1), 4};
+    nerithcollision::CollisionFileShape shape{1, std::vector<uint8_t>(20)};
+    std::memcpy(shape.record.data(), &sphere, 20);
+    const std::vector<uint8_t> file = nerithcollision::buildCollisionFileImage(0, {shape}, {});
+    ASSERT_TRUE(stream.setBuffer(file.data(), 0, file.size()));
+    vxgl::CResource* list = getResourceReaders()->readCollisionData(&stream, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(static_cast<vxgl::CCollisionObjectList*>(list)->getCount(), 1u);
+    list->release();
 }
 
 } // namespace

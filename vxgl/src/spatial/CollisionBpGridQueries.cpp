@@ -15,7 +15,7 @@ namespace vxgl {
 namespace {
 
 // The sweep never walks more steps than this; a longer walk takes wider steps.
-constexpr uint64_t kMaxSweepSteps = 4096;
+constexpr uint64_t kBpSweepMaxSteps = 4096;
 
 bool bpBoxesOverlap(const S_BP_BOX& box, const float max[3], const float min[3]) {
     for (int a = 0; a < 3; ++a)
@@ -129,8 +129,8 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
     float width = m_primaryWidth;
     if (!(width > 0.0f) || !std::isfinite(width))
         width = walk;
-    if (walk / width > float(kMaxSweepSteps))
-        width = walk / float(kMaxSweepSteps);
+    if (walk / width > float(kBpSweepMaxSteps))
+        width = walk / float(kBpSweepMaxSteps);
     const uint64_t steps = uint64_t(std::ceil(walk / width));
     // Distances count from the walk start, which lies ahead of the origin when the ray enters the
     // grid from outside: the limit is what is left of the maximum distance there.

@@ -11,7 +11,7 @@ namespace vxgl {
 
 namespace {
 
-enum GroupChannel : uint32_t { kMembership = 0, kSideBBits = 1, kSameSideBits = 2, kExclusive = 3 };
+enum BpGroupChannel : uint32_t { kGroupMembershipWord = 0, kGroupSideBWord = 1, kGroupSameSideWord = 2, kGroupExclusiveWord = 3 };
 
 uint32_t* groupChannels(CCollisionObject* object) { return object->getChannelWords(); }
 
@@ -55,9 +55,9 @@ void CCollisionBpGroupTable::removeGroupUnlocked(uint32_t i) {
     members.swap(slot.members);
     for (CCollisionObject* member : members) {
         uint32_t* words = groupChannels(member);
-        words[kMembership] &= ~(1u << i);
-        words[kSameSideBits] &= ~(1u << i);
-        words[kExclusive] = 0;
+        words[kGroupMembershipWord] &= ~(1u << i);
+        words[kGroupSameSideWord] &= ~(1u << i);
+        words[kGroupExclusiveWord] = 0;
         member->release();
     }
 }
@@ -117,12 +117,12 @@ uint64_t CCollisionBpGroupTable::sideMask(uint32_t slot, uint32_t side) const {
 bool CCollisionBpGroupTable::joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, bool sameSide,
                                           bool exclusive) {
     uint32_t* words = groupChannels(object);
-    if (words[kExclusive] != 0)
+    if (words[kGroupExclusiveWord] != 0)
         return false;
     if (exclusive) {
-        if (words[kMembership] != 0)
+        if (words[kGroupMembershipWord] != 0)
             return false;
-        words[kExclusive] = 1;
+        words[kGroupExclusiveWord] = 1;
     }
     try {
         Slot& s = m_slots[slot];
@@ -131,16 +131,16 @@ bool CCollisionBpGroupTable::joinUnlocked(uint32_t slot, CCollisionObject* objec
         s.members.push_back(object);
     } catch (const std::bad_alloc&) {
         if (exclusive)
-            words[kExclusive] = 0;
+            words[kGroupExclusiveWord] = 0;
         return false;
     }
-    words[kMembership] |= 1u << slot;
+    words[kGroupMembershipWord] |= 1u << slot;
     if (side == kSideB)
-        words[kSideBBits] |= 1u << slot;
+        words[kGroupSideBWord] |= 1u << slot;
     else
-        words[kSideBBits] &= ~(1u << slot);
+        words[kGroupSideBWord] &= ~(1u << slot);
     if (sameSide)
-        words[kSameSideBits] |= 1u << slot;
+        words[kGroupSameSideWord] |= 1u << slot;
     object->addRef();
     return true;
 }
@@ -183,9 +183,9 @@ bool CCollisionBpGroupTable::removeMemberUnlocked(uint32_t slot, CCollisionObjec
     if (found == members.end())
         return false;
     uint32_t* words = groupChannels(object);
-    words[kExclusive] = 0;
-    words[kMembership] &= ~(1u << slot);
-    words[kSameSideBits] &= ~(1u << slot);
+    words[kGroupExclusiveWord] = 0;
+    words[kGroupMembershipWord] &= ~(1u << slot);
+    words[kGroupSameSideWord] &= ~(1u << slot);
     members.erase(found);
     object->release();
     return true;
@@ -265,18 +265,18 @@ bool CCollisionBpGroupTable::dispatchPair(CCollisionObject* x, CCollisionObject*
     const uint32_t* wx = groupChannels(x);
     const uint32_t* wy = groupChannels(y);
     uint32_t offered;
-    if (wx[kExclusive] != 0) {
-        if (wy[kExclusive] != 0 && wx[kMembership] == wy[kMembership])
+    if (wx[kGroupExclusiveWord] != 0) {
+        if (wy[kGroupExclusiveWord] != 0 && wx[kGroupMembershipWord] == wy[kGroupMembershipWord])
             return false;
-        offered = wx[kMembership];
-    } else if (wy[kExclusive] != 0) {
-        offered = wy[kMembership];
+        offered = wx[kGroupMembershipWord];
+    } else if (wy[kGroupExclusiveWord] != 0) {
+        offered = wy[kGroupMembershipWord];
     } else {
-        const uint32_t shared = wx[kMembership] & wy[kMembership];
+        const uint32_t shared = wx[kGroupMembershipWord] & wy[kGroupMembershipWord];
         if (shared == 0)
             return false;
-        const bool sameSideGroup = (shared & wx[kSameSideBits]) != 0;
-        const bool sameSides = ((wx[kSideBBits] ^ wy[kSideBBits]) & shared) == 0;
+        const bool sameSideGroup = (shared & wx[kGroupSameSideWord]) != 0;
+        const bool sameSides = ((wx[kGroupSideBWord] ^ wy[kGroupSideBWord]) & shared) == 0;
         if (!sameSideGroup && sameSides)
             return false;
         offered = shared;
