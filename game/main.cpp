@@ -41,6 +41,7 @@
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
@@ -51,6 +52,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
@@ -346,6 +348,9 @@ void printRun(const LimitedRunApp& app) {
             std::printf("\n");
         }
     }
+    if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
+        std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
+                    postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
     printSound();
 }
@@ -380,6 +385,7 @@ int main() {
     installPostEffectAppSteps();
     installCameraAppSteps();
     installCharaAppSteps();
+    installFieldAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
