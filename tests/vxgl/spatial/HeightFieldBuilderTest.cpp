@@ -1,7 +1,10 @@
-// Tests of the run-time height-field builder: its image loads like a file's and answers the heights
-// it was built from; a flat field codes 0; sizes and values the image cannot hold are refused.
+// Tests of the run-time shape builders: the height-field image loads like a file's and answers the
+// heights it was built from, a flat field codes 0, sizes and values the image cannot hold are
+// refused; a prism has its corners and faces.
 #include "vxgl/spatial/HeightFieldBuilder.h"
 #include "vxgl/collision/HeightField.h"
+#include "vxgl/collision/PolytopeResource.h"
+#include "vxgl/spatial/PrismBuilder.h"
 
 #include "collision/CollisionTestSupport.h"
 
@@ -71,6 +74,27 @@ TEST(HeightFieldBuilder, FlatFieldsAndRefusals) {
     };
     for (const Case& c : refused)
         EXPECT_EQ(buildHeightField(c.description, &heap), nullptr) << c.why;
+    EXPECT_EQ(heap.blocks, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrismBuilder, CornersFacesAndRefusals) {
+    collisiontest::CountingHeap heap;
+    vxgl::CPolytopeResource* prism = vxgl::buildPrism(4, 2.0f, 1.0f, &heap, true);
+    ASSERT_NE(prism, nullptr);
+    EXPECT_EQ(prism->vertexCount(), 8u);
+    EXPECT_EQ(prism->header().faceCount, 12u); // 36 indices
+    // Corner 0 at (r, h, 0) and corner 1 below it (the centre is the origin already).
+    EXPECT_NEAR(prism->vertex(0).x(), 2.0f, 1e-5f);
+    EXPECT_NEAR(prism->vertex(0).y(), 1.0f, 1e-5f);
+    EXPECT_NEAR(prism->vertex(1).y(), -1.0f, 1e-5f);
+    EXPECT_NE(prism->header().octantFaceOffset, 0u);
+    prism->release();
+    EXPECT_EQ(vxgl::buildPrism(2, 1.0f, 1.0f, &heap, false), nullptr);
+    EXPECT_EQ(vxgl::buildPrism(0, 1.0f, 1.0f, &heap, false), nullptr);
     EXPECT_EQ(heap.blocks, 0);
 }
 

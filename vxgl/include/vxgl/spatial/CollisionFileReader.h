@@ -1,4 +1,4 @@
-// The collision context's reader of collision files: one image from a stream made into the list of
+// The collision engine's reader of collision files: one image from a stream made into the list of
 // objects it describes (primitive shapes, one mesh or one convex hull).
 #pragma once
 
