@@ -208,6 +208,9 @@ TEST_F(BroadPhaseFixture, EmptyFlatAndEdgeRemovals) {
     addBox(5, 0.5f, 5, 0, 1, 0);
     ASSERT_TRUE(step());
     EXPECT_EQ(bp.candidatePairCount(), 0u);
+    // Grid bounds without extent on x or z: slabs of width 0; a ray down still ends (one step).
+    EXPECT_EQ(bp.getGrid().primarySlabWidth(), 0.0f);
+    EXPECT_EQ(bp.castRayDown(5, 5, 0, -1000.0f, 1000.0f), FLT_MAX);
     // Removing the object at the edge of the grid bounds makes the next update rebuild them.
     addBox(50, 0, 50, 1, 1, 1);
     ASSERT_TRUE(step());
