@@ -170,3 +170,4 @@ BENCHMARK(BM_BroadPhaseUpdateSerial)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BroadPhaseUpdateOpenMp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BulletDbvtUpdate)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BruteForcePairs)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
