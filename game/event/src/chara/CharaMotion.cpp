@@ -86,6 +86,12 @@ Chara* Chara::changeMotion(int32_t motion, float blend, float start, float end, 
     return this;
 }
 
+void Chara::addMotion(const ambrix::MotionEntry& entry) {
+    if (m_motion.findEntry(entry.id, entry.sub) == nullptr)
+        ++m_motionTableSize;
+    m_motion.addMotion(entry);
+}
+
 void Chara::refillMotionSounds(int32_t motion) {
     m_motionSounds.clear();
     CharaDataTable::getInstance()->collectSoundEffects(m_charaId, m_baseId, motion, m_motionSounds);

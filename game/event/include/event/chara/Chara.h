@@ -195,6 +195,9 @@ public:
     int32_t getCharaBaseIndex() const override { return m_baseId; }
     int32_t getAutoLoopCount() const { return m_autoLoopCount; }
     bool loadOneMotion(int32_t motion, int32_t division) { return true; }
+    // Enters one motion in the character's table (keyed by its number and division), replacing an
+    // entry of the same key; a character given motions this way plays them like its files'.
+    void addMotion(const ambrix::MotionEntry& entry);
     // The motion sounds of the current motion; fired from onAnimate.
     const std::vector<const CharaSoundEffectRecord*>& getMotionSounds() const { return m_motionSounds; }
     // Plays the records due between the previous and the current motion time.
