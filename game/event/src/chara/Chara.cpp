@@ -136,6 +136,8 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
         if (scene != nullptr)
             chara->completeSetup();
     }
+    if (record->stageLight != 0)
+        chara->setStageLight(true);
     if (charaId == getMasterCharaId())
         chara->updateBackpackPart();
     return chara;
@@ -299,6 +301,11 @@ void Chara::animate(float dt) {
 
 void Chara::onAnimate(float dt) {
     updateMotionSounds();
+}
+
+void Chara::updatePhysics(const ambrix::FieldWindSource* wind) {
+    AXCharacterBase::updateCloth(wind);
+    AXCharacterBase::updateSwing(wind);
 }
 
 void Chara::updateIfActive() {

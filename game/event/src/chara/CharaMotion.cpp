@@ -160,13 +160,13 @@ void Chara::setFacialSet(int32_t motionSet) {
     if (set == nullptr)
         return;
     for (int32_t group = 0; group < kCharaExpressionGroupCount; ++group) {
-        std::vector<FacialFile>& files = m_facialGroups[size_t(group)];
-        files.clear();
+        std::vector<FacialFile> files;
         for (const CharaExpressionFile& file : set->groups[size_t(group)])
             files.push_back({true, file.path, file.slot});
+        m_facial.setGroup(group, std::move(files));
     }
     if (!set->rigFile.empty())
-        m_facialRig = {true, set->rigFile, -1};
+        m_facial.setRig({true, set->rigFile, -1});
 }
 
 // ---- motion sounds ----

@@ -34,7 +34,9 @@ protected:
         set.chara("", baseTag(3));
         set.chara("", baseTag(1));
         for (int32_t base = 0; base <= 3; ++base)
-            set.base("Pc00", "pc00", "pc00_MODEL").set("motset1", "CHARA_MOTIONSET_PC00");
+            set.base("Pc00", "pc00", "pc00_MODEL")
+                .set("motset1", "CHARA_MOTIONSET_PC00")
+                .set("stageLight", base == 3 ? 1 : 0);
         set.motionSet("Pc00", "pc00", 1.0f, 1.0f);
         set[CHARA_SOUND_EFFECT]
             .row()
@@ -80,6 +82,13 @@ TEST_F(CharaMotionTest, TheMotionSetsFillTheTableAndTheFirstGivesTheExpressions)
     EXPECT_TRUE(groups[0][0].enabled);
     EXPECT_EQ(chara->getFacialRig().path, "Character/Pc00/face/pc00_Face_Rig.ambrix.gz");
     EXPECT_EQ(chara->getFacialRig().slot, -1);
+    EXPECT_TRUE(chara->isStageLight()) << "base 3 asks for the stage's lights";
+    chara->setFacialSpeed(2, 0.5f);
+    chara->setFacialSpeed(5, 3.0f);
+    chara->setMouthBlendRatio(0.25f);
+    EXPECT_FLOAT_EQ(chara->m_facial.getChannelSpeed(2), 0.5f);
+    EXPECT_FLOAT_EQ(chara->m_facial.getChannelSpeed(5), 1.0f) << "past the channels";
+    EXPECT_FLOAT_EQ(chara->m_facial.getMouthBlendRatio(), 0.25f);
 }
 
 TEST_F(CharaMotionTest, BaseThreeMapsItsThousandsOfThePlainDivision) {

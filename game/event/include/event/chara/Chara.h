@@ -70,6 +70,8 @@ public:
     // Recomputes the world transform when the model marks it stale.
     virtual void updateTransform();
     virtual void onAnimate(float dt);
+    // The cloth step, then the swing step, with the same wind (null where there is none).
+    void updatePhysics(const ambrix::FieldWindSource* wind);
 
     // Waits for the requested files and builds the model objects under the scene (also on a
     // character that is reused).
@@ -205,15 +207,14 @@ public:
     // The motion number the timeline was last told of (-1 none).
     int32_t getTimelineMotion() const { return m_timelineMotion; }
     // The facial groups and rig the expression set gave.
-    struct FacialFile {
-        bool enabled = true;
-        std::string path;
-        int32_t slot = -1;
-    };
+    using FacialFile = ambrix::FacialFile;
     const std::array<std::vector<FacialFile>, kCharaExpressionGroupCount>& getFacialGroups() const {
-        return m_facialGroups;
+        return m_facial.getGroups();
     }
-    const FacialFile& getFacialRig() const { return m_facialRig; }
+    const FacialFile& getFacialRig() const { return m_facial.getRig(); }
+    // The playing speed of a face channel and the mouth blend of the facial player.
+    void setFacialSpeed(int32_t channel, float speed) { m_facial.setChannelSpeed(channel, speed); }
+    void setMouthBlendRatio(float ratio) { m_facial.setMouthBlendRatio(ratio); }
 
     // Where motion sounds go; tests and tools replace it.
     struct SoundPlay {
@@ -277,6 +278,4 @@ private:
     std::string m_requestedTexture;
     ambrix::AXResourceHandle* m_neckMotion = nullptr;
     ambrix::AXResourceHandle* m_facialMotion = nullptr;
-    std::array<std::vector<FacialFile>, kCharaExpressionGroupCount> m_facialGroups;
-    FacialFile m_facialRig;
 };
