@@ -201,6 +201,7 @@ bool Chara::isLoaded() {
 Chara* Chara::completeSetup() {
     if (m_setupDone)
         return this;
+    buildEffectSlots();
     m_setupDone = true;
     return this;
 }
@@ -344,6 +345,12 @@ void Chara::setScale(const Vector3& scale) {
 
 void Chara::setVisible(bool shown, const char* meshGroup) {
     AXModelBase::setVisible(shown, meshGroup);
+    if (CharaEffectHost* manager = getEffectManager())
+        for (const CharaEffectSlot* slot : m_effectSlots)
+            if (slot->getParams().followAlpha && slot->getHandle() != -1 && manager->isEffectAlive(slot->getHandle()))
+                manager->setEffectAlpha(slot->getHandle(), shown ? 1.0f : 0.0f);
+    for (Chara* chara : m_nodeCharas)
+        chara->setVisible(shown, meshGroup);
 }
 
 void Chara::setMover(CharaMover* mover) {
@@ -464,6 +471,7 @@ void Chara::releaseAll() {
         detachChild(m_childCharas.back());
     if (m_holder != nullptr)
         m_holder->detachChild(this);
+    freeEffectSlots();
     m_setupDone = false;
     m_drawEnabled = true;
     m_partsChange.fill(-1);

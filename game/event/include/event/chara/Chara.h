@@ -15,6 +15,7 @@
 #include "ambrix/curve/AXCurve.h"
 #include "data/SkinClothExtensionCore.h"
 #include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaEffectSlot.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -107,6 +108,28 @@ public:
     // nothing); otherwise the framework's answer.
     bool isLoaded() override;
     void setVisible(bool shown, const char* meshGroup = nullptr) override;
+
+    // ---- effects ----
+    // Where a character finds the effect manager that plays its effects (the render manager's,
+    // the battle's or the field's); the game installs it. Null puts back the default, which
+    // answers none.
+    using EffectHostResolver = CharaEffectHost* (*)(const Chara& chara);
+    static void setEffectHostResolver(EffectHostResolver resolver);
+    // Null when none exists; every effect operation then does nothing.
+    CharaEffectHost* getEffectManager() const;
+    // One slot per effect record of the character, on the record's node (node 0 without the
+    // character data that names the nodes); the automatic ones start when a manager exists.
+    void buildEffectSlots();
+    // Removes every slot's effect and frees the slots.
+    void freeEffectSlots();
+    const std::vector<CharaEffectSlot*>& getEffectSlots() const { return m_effectSlots; }
+    // Slot operations by index; an index outside the slots does nothing.
+    void addNodeEffect(int32_t slot, CharaEffectHost* manager, CharaEffectParams* params);
+    void stopNodeEffect(int32_t slot, CharaEffectHost* manager);
+    void killNodeEffect(int32_t slot, CharaEffectHost* manager);
+    void killAllNodeEffects(CharaEffectHost* manager);
+    // The model node of that name, -1 when the model has none (or no model is built).
+    int32_t findNodeIndex(const char* name) const;
 
     // ---- model changes (the character commands) ----
     // Model swaps are not done by the character: the first answers true, the second false.
@@ -264,6 +287,7 @@ private:
     vxgl::CScene* m_scene = nullptr;
     std::vector<const WeaponEquipRecord*> m_weaponRecords;
     std::vector<Chara*> m_nodeCharas;
+    std::vector<CharaEffectSlot*> m_effectSlots;
     std::vector<Chara*> m_childCharas;
     Chara* m_holder = nullptr;
     bool m_setupDone = false;
