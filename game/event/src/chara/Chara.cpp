@@ -183,6 +183,8 @@ void Chara::build(vxgl::CScene* scene) {
     m_scene = scene;
     load(scene);
     m_buildEnded = true;
+    m_emissiveParam.captureDefaults();
+    m_colorParam.captureColors();
     setTimedRequest(2, kSwingWarmUpSeconds);
     resetDefaultMeshGroups();
 }
@@ -302,6 +304,8 @@ void Chara::animate(float dt) {
 
 void Chara::onAnimate(float dt) {
     updateMotionSounds();
+    m_tintMover.update(dt);
+    m_emissiveParam.update(dt);
 }
 
 void Chara::updatePhysics(const ambrix::FieldWindSource* wind) {
@@ -467,6 +471,7 @@ bool Chara::changeAddObjectAlt(int32_t first, int32_t last, int32_t) {
 
 void Chara::releaseAll() {
     m_motionPaused = false;
+    m_colorParam.restoreColors();
     while (!m_childCharas.empty())
         detachChild(m_childCharas.back());
     if (m_holder != nullptr)

@@ -14,8 +14,11 @@
 #include "ambrix/Model/AXCharacterBase.h"
 #include "ambrix/curve/AXCurve.h"
 #include "data/SkinClothExtensionCore.h"
+#include "event/chara/CharaColorParam.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaEffectSlot.h"
+#include "event/chara/CharaEmissiveParam.h"
+#include "event/chara/TintMover.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -108,6 +111,28 @@ public:
     // nothing); otherwise the framework's answer.
     bool isLoaded() override;
     void setVisible(bool shown, const char* meshGroup = nullptr) override;
+
+    // ---- materials ----
+    // Which model objects a material change reaches: the first model entry (the first sub-model,
+    // else the current model object), or the current model object and then every sub-model. Only
+    // objects that hold their own copy of the material table are listed, so one character's
+    // changes never reach another's.
+    enum class MaterialScope { FirstEntry, CurrentAndEntries };
+    std::vector<vxgl::ModelDataTable*> getMaterialTables(MaterialScope scope) const;
+    // Writes "ccrMCol" into the materials of the group of main model object index; the colour is
+    // remembered as the model colour.
+    void setModelColor(int32_t object, int32_t group, const Vector3& color);
+    const Vector3& getModelColor() const { return m_modelColor; }
+    CharaColorParam& getColorParam() { return m_colorParam; }
+    CharaEmissiveParam& getEmissiveParam() { return m_emissiveParam; }
+    TintMover& getTintMover() { return m_tintMover; }
+    // The emissive operations of the event commands; each goes to the child characters too.
+    void setEmissiveParam(int32_t index, float value1, float value2);
+    void resetEmissiveParam(int32_t index);
+    void setEmissiveParamAll(float value1, float value2);
+    void resetEmissiveParamAll();
+    void startEmissiveMove(int32_t index, float from1, float from2, float to1, float to2, float seconds,
+                           int32_t curve);
 
     // ---- effects ----
     // Where a character finds the effect manager that plays its effects (the render manager's,
@@ -260,6 +285,10 @@ private:
 
     Vector4 m_firstColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 m_modelColor{0.0f, 0.0f, 0.0f};
+    TintMover m_tintMover{this};
+    CharaEmissiveParam m_emissiveParam{this};
+    CharaColorParam m_colorParam{this};
     CharaMover* m_mover = nullptr;
     bool m_waitFlagA = false;
     bool m_waitFlagB = false;
