@@ -50,7 +50,9 @@ ambrix::AXResourceHandle* requestExistingMotion(const std::string& path, int32_t
 
 } // namespace
 
-Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId(charaId), m_baseId(baseId) {}
+Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId(charaId), m_baseId(baseId) {
+    m_weaponSwitch.attach(this);
+}
 
 Chara::~Chara() {
     releaseAll();
@@ -104,7 +106,7 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
     layer2.scale = charaRow->Size;
     layer2.translation = Vector3(0.0f, charaRow->High, 0.0f);
     chara->m_boundsScale = charaRow->bbScale;
-    chara->m_weaponNo = weapon;
+    chara->m_weaponSwitch.setWeaponNo(weapon);
 
     ambrix::ModelResourceRequest request;
     if (!record->Model.empty()) {
@@ -185,6 +187,8 @@ void Chara::build(vxgl::CScene* scene) {
     m_buildEnded = true;
     m_emissiveParam.captureDefaults();
     m_colorParam.captureColors();
+    // The weapon nodes are named on the model just built.
+    m_weaponSwitch.rebuild();
     setTimedRequest(2, kSwingWarmUpSeconds);
     resetDefaultMeshGroups();
 }
@@ -303,6 +307,7 @@ void Chara::animate(float dt) {
 }
 
 void Chara::onAnimate(float dt) {
+    m_weaponSwitch.apply();
     updateMotionSounds();
     m_tintMover.update(dt);
     m_emissiveParam.update(dt);
@@ -328,6 +333,21 @@ void Chara::updateTransform() {
         return;
     AXModelBase::update();
     m_transforms.changed = false;
+}
+
+void Chara::setNodeVisible(int32_t node, bool visible) {
+    if (node < 0)
+        return;
+    if (size_t(node) >= m_hiddenNodes.size()) {
+        if (visible)
+            return;
+        m_hiddenNodes.resize(size_t(node) + 1, 0);
+    }
+    m_hiddenNodes[size_t(node)] = visible ? 0 : 1;
+}
+
+bool Chara::isNodeVisible(int32_t node) const {
+    return node < 0 || size_t(node) >= m_hiddenNodes.size() || m_hiddenNodes[size_t(node)] == 0;
 }
 
 // ---- placement and curves ----

@@ -8,28 +8,16 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
-#include "ambrix/resource/AXResourceHandle.h"
-#include "ambrix/resource/ResourceLoader.h"
-#include "vxgl/system/System.h"
 
 namespace {
 
 using namespace charatest;
 
-// Two-float ranges are stored in four floats, as descriptions hold them. Materials: 0 and 1 of group 20 (two colours), 2 of group 21, 3 of group 5 (two ranges), 4 of
+// Materials: 0 and 1 of group 20 (two colours), 2 of group 21, 3 of group 5 (two ranges), 4 of
 // group 3 (the tint), 5 of group 9 (no range); material 0 also has a range in group 20, and a
-// range of the wrong kind.
+// range of the wrong kind. Two-float ranges are stored in four floats, as descriptions hold them.
 vxgl::S_MODEL_DATA_DESC materialDesc() {
-    vxgl::S_MODEL_DATA_DESC desc;
-    vxgl::S_MODEL_NODE root;
-    root.id = 100;
-    desc.nodes = {root};
-    vxgl::S_MODEL_GROUP group;
-    group.nodeCount = 1;
-    group.paletteEntryCount = 1;
-    group.meshes = {{0, {0}}};
-    desc.groups = {group};
-    desc.paletteSets = {{0}};
+    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({});
     desc.parameterBlocks = {
         {{"ccrMCol", 3, {0.1f, 0.2f, 0.3f}}, {"emRange", 3, {9.0f, 9.0f, 9.0f}}, {"emRange", 2, {1.0f, 2.0f, 0.0f, 0.0f}}},
         {{"ccrMCol", 3, {0.4f, 0.5f, 0.6f}}},
@@ -42,21 +30,13 @@ vxgl::S_MODEL_DATA_DESC materialDesc() {
     return desc;
 }
 
-class CharaMaterialTest : public CharaFixtureTest {
+class CharaMaterialTest : public CharaModelTest {
 protected:
     void SetUp() override {
-        CharaFixtureTest::SetUp();
-        ASSERT_TRUE(ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
-        chara = new Chara(1, 0);
-        chara->m_request.model[0] = ambrix::registerResource("material.g1m", vxgl::CModelData::create(materialDesc()), 0);
-        chara->build(nullptr);
+        CharaModelTest::SetUp();
+        chara = buildOnModel(1, 0, materialDesc());
         ASSERT_TRUE(chara->isModelBuilt());
         object = chara->getCurrentModelObject();
-    }
-    void TearDown() override {
-        delete chara;
-        ambrix::terminateResourceLoader();
-        CharaFixtureTest::TearDown();
     }
     // The floats of a parameter of the character's own material table.
     std::vector<float> values(int block, int parameter) const {

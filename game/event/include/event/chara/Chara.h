@@ -18,6 +18,7 @@
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaEffectSlot.h"
 #include "event/chara/CharaEmissiveParam.h"
+#include "event/chara/CharaWeaponSwitch.h"
 #include "event/chara/TintMover.h"
 #include "vxgl/math/Vector.h"
 
@@ -171,8 +172,12 @@ public:
     int32_t getRowCharaId() const { return m_rowCharaId; }
     int32_t& getFieldId() { return m_fieldId; }
     int32_t getLoadQueue() const { return m_loadQueue; }
-    int32_t getWeaponNo() const { return m_weaponNo; }
-    void setWeaponNo(int32_t weapon) { m_weaponNo = weapon; }
+    int32_t getWeaponNo() const { return m_weaponSwitch.getWeaponNo(); }
+    void setWeaponNo(int32_t weapon) { m_weaponSwitch.setWeaponNo(weapon); }
+    CharaWeaponSwitch& getWeaponSwitch() { return m_weaponSwitch; }
+    // Per-node visibility of the model (the weapon nodes); every node is shown until hidden.
+    void setNodeVisible(int32_t node, bool visible);
+    bool isNodeVisible(int32_t node) const;
     vxgl::CScene* getScene() const { return m_scene; }
     bool isViewCulled() const { return !m_viewExcluded; }
     void setViewCulling(bool on) { m_viewExcluded = !on; }
@@ -323,7 +328,8 @@ private:
     ambrix::RenderManager* m_renderer = nullptr;
     Vector3 m_homePosition{0.0f, 0.0f, 0.0f};
     int32_t m_loadQueue = 0;
-    int32_t m_weaponNo = -1;
+    CharaWeaponSwitch m_weaponSwitch;
+    std::vector<uint8_t> m_hiddenNodes;
     int32_t m_timelineMotion = -1;
     int32_t m_buildFlags = 0;
     bool m_buildEnded = false;
