@@ -26,4 +26,6 @@ struct EventQueryResult {
     // 0x7600001a fills the first, 0x76000019 the second, 0x7600001b the third.
     int32_t words[3] = {0, 0, 0};
     int32_t last = -1;
+    // 0x76000002: the object found (a character).
+    void* object = nullptr;
 };

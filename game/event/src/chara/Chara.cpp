@@ -13,6 +13,7 @@
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "event/chara/CharaRegistry.h"
+#include "event/chara/EventExecChara.h"
 #include "platform/Threads.h"
 #include "save/UserDataEvent.h"
 
@@ -68,6 +69,12 @@ Chara::~Chara() {
     returnCarriedCharas();
 }
 
+void Chara::createEventExecs() {
+    m_eventExec1 = std::make_unique<EventExecChara>(this);
+    m_eventExec2 = std::make_unique<EventExecChara>(this);
+    m_waitFlagA = m_waitFlagB = false;
+}
+
 Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::CScene* scene, int32_t weapon,
                      bool noSetup) {
     // Base row and character row; a costume character sizes itself by the character that owns its
@@ -102,6 +109,7 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
     Chara* chara = new Chara(charaId, baseId);
     chara->m_loadQueue = loadQueue;
     chara->m_castsShadow = !charaRow->isHideShadow;
+    chara->createEventExecs();
     ambrix::AXCharacterMatrix& layer2 = chara->m_transforms[2];
     layer2.scale = charaRow->Size;
     layer2.translation = Vector3(0.0f, charaRow->High, 0.0f);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ public:
     virtual bool getTurnTarget(Vector3& target) const = 0;
 };
 
+class EventExecChara;
+
 class Chara : public ambrix::AXCharacterBase, public SkinClothCharacter {
 public:
     // Turns asked by a move run at this speed.
@@ -67,6 +70,14 @@ public:
     // scene unless noSetup (the owner then calls build and completeSetup itself).
     static Chara* create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::CScene* scene,
                          int32_t weapon, bool noSetup);
+
+    // ---- event executors ----
+    // The two executors of the character's commands; the wait flags are cleared.
+    void createEventExecs();
+    // The second executor while the battle asks for it, else the first; null before they exist.
+    EventExecChara* getEventExec() const { return m_useSecondExec ? m_eventExec2.get() : m_eventExec1.get(); }
+    EventExecChara* getEventExec1() const { return m_eventExec1.get(); }
+    EventExecChara* getEventExec2() const { return m_eventExec2.get(); }
 
     // ---- the character's own operations ----
     virtual ambrix::RenderManager* getRenderer() { return m_renderer; }
@@ -224,6 +235,13 @@ public:
     void setScaleCurve(const Vector3& target, float seconds, int32_t curve);
     void setSpeedCurve(float target, float seconds, int32_t curve);
     bool isRotating() const { return m_rotCurve.isPlaying(); }
+    bool isScaling() const { return m_scaleCurve.isPlaying(); }
+    void stopRotCurve() { m_rotCurve.clear(); }
+    // A mover runs.
+    bool isMoving() const { return m_mover != nullptr && m_mover->isMoving(); }
+    // Keeps the position of transform slot 0, and puts it back.
+    void backupPosition() { m_backupPosition = m_transforms[0].translation; }
+    void restorePosition() { setPosition(m_backupPosition); }
     const ambrix::AXCurve<Vector3>& getRotCurve() const { return m_rotCurve; }
     // The signed turn from current to target, into [-pi, pi).
     static float shortestAngle(float current, float target);
@@ -246,6 +264,12 @@ public:
     void setFacialSet(int32_t motionSet);
     bool isMotionEnd() const;
     void setMotionLoop(bool loop);
+    // The played range of the current motion in seconds (-1: from its start, to its end).
+    void setMotionRange(float start, float end) { m_motion.setCurrentRange(start, end); }
+    // The playing speed at once (a running speed curve stops).
+    void setMotionSpeed(float speed) { setSpeedCurve(speed, 0.0f, 0); }
+    // The swing and cloth are reset and pre-run on the next update.
+    void requestPhysicsWarmUp() { setTimedRequest(2, kSwingWarmUpSeconds); }
     int32_t getCurrentMotion() const override { return m_currentMotion; }
     int32_t getCharaBaseIndex() const override { return m_baseId; }
     int32_t getAutoLoopCount() const { return m_autoLoopCount; }
@@ -327,6 +351,9 @@ private:
     bool m_setupDone = false;
     ambrix::RenderManager* m_renderer = nullptr;
     Vector3 m_homePosition{0.0f, 0.0f, 0.0f};
+    Vector3 m_backupPosition{0.0f, 0.0f, 0.0f};
+    std::unique_ptr<EventExecChara> m_eventExec1;
+    std::unique_ptr<EventExecChara> m_eventExec2;
     int32_t m_loadQueue = 0;
     CharaWeaponSwitch m_weaponSwitch;
     std::vector<uint8_t> m_hiddenNodes;
