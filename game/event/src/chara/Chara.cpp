@@ -195,8 +195,9 @@ void Chara::build(vxgl::CScene* scene) {
     m_buildEnded = true;
     m_emissiveParam.captureDefaults();
     m_colorParam.captureColors();
-    // The weapon nodes are named on the model just built.
+    // The weapon and head nodes are named on the model just built.
     m_weaponSwitch.rebuild();
+    findHeadNode();
     setTimedRequest(2, kSwingWarmUpSeconds);
     resetDefaultMeshGroups();
 }
@@ -314,8 +315,24 @@ void Chara::animate(float dt) {
     onAnimate(dt);
 }
 
+void Chara::findHeadNode() {
+    m_headNode = -1;
+    m_headIsB0 = false;
+    const int32_t b0 = findNodeIndex("B_0_Head");
+    if (b0 > 0) {
+        m_headNode = b0;
+        m_headIsB0 = true;
+        return;
+    }
+    const int32_t head = findNodeIndex("SK_Head");
+    if (head > 0)
+        m_headNode = head;
+}
+
 void Chara::onAnimate(float dt) {
     m_weaponSwitch.apply();
+    if (m_lookActive)
+        updateLook(dt);
     updateMotionSounds();
     m_tintMover.update(dt);
     m_emissiveParam.update(dt);
@@ -517,6 +534,7 @@ void Chara::releaseAll() {
     m_rotCurve.clear();
     m_scaleCurve.clear();
     m_colorCurve.clear();
+    m_lookCurve.clear();
     m_speedCurve.clear();
     m_motionQueue.clear();
     m_motion.resetStates();

@@ -46,6 +46,11 @@ enum : uint32_t {
     kEffWait = 0x73000027u,
     kEffMoveWait = 0x7300002au,
     kEffMoveWaitStop = 0x7300002bu,
+    kLookSet = 0x73000032u,
+    kLookMoveSet = 0x73000034u,
+    kLookMoveWait = 0x73000036u,
+    kLookFollowTargetSet = 0x73000037u,
+    kLookClear = 0x73000038u,
     kBackupPos = 0x7300004du,
     kRestorePos = 0x7300004eu,
     kMultiMotionLoopAdd = 0x73000051u,
@@ -189,6 +194,7 @@ bool EventExecChara::execCommand(const EventCmdArgList& cmd) {
     case kMoveWait:
     case kRotMoveWait:
     case kScaleMoveWait:
+    case kLookMoveWait:
     case kEffWait:
     case kEffMoveWait:
     case kEffMoveWaitStop:
@@ -339,6 +345,32 @@ bool EventExecChara::execTransform(uint32_t code, const EventCmdArgList& cmd) {
         m_owner->setScaleCurve(scale, time, readCharaInt(cmd, cursor, 0));
         return true;
     }
+    case kLookSet:
+        m_owner->setLookAngles(readCharaDegrees(cmd, cursor));
+        return true;
+    case kLookMoveSet: {
+        const Vector3 angles = readCharaDegrees(cmd, cursor);
+        const float time = readCharaHundredths(cmd, cursor, 1.0f);
+        m_owner->setLookTgtCurve(angles, time, readCharaInt(cmd, cursor, 0));
+        if (time <= 0.0f)
+            m_owner->setTimedRequest(2, kCharaExecClothSettle);
+        return true;
+    }
+    case kLookFollowTargetSet: {
+        const int32_t kind = readCharaInt(cmd, cursor, 0);
+        const int32_t id = readCharaInt(cmd, cursor, 0);
+        const int32_t subIndex = readCharaInt(cmd, cursor, 0);
+        Vector3 offset(0.0f, 0.0f, 0.0f);
+        cmd.readVector3(cursor, offset);
+        const float accel = readCharaHundredths(cmd, cursor, 0.0f);
+        const float damping = readCharaHundredths(cmd, cursor, 0.0f);
+        const float snap = readCharaHundredths(cmd, cursor, 0.0f);
+        m_owner->setLookFollowTarget(kind, id, subIndex, offset, accel, damping, snap);
+        return true;
+    }
+    case kLookClear:
+        m_owner->clearLook();
+        return true;
     default:
         return false;
     }
@@ -375,6 +407,8 @@ bool EventExecChara::updateCommand(float dt, const EventCmdArgList& cmd) {
         return !m_owner->isRotating();
     case kScaleMoveWait:
         return !m_owner->isScaling();
+    case kLookMoveWait:
+        return !m_owner->isLookCurvePlaying();
     default:
         return true;
     }

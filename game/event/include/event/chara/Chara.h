@@ -248,6 +248,44 @@ public:
     // Turns to the rotation by the shortest way at kTurnDegreesPerSecond about y.
     void turnTo(const Vector3& target);
 
+    // ---- look-at (x pitch, y yaw; radians) ----
+    struct LookTarget {
+        int32_t kind = -1;
+        int32_t id = -1;
+        int32_t subIndex = 0;
+        Vector3 offset{0.0f, 0.0f, 0.0f};
+        float accelPercent = 0.0f;
+        float damping = 0.0f;
+        float snapPercent = 0.0f;
+    };
+    // Where a followed look target is: its position and the character it is, when it is one
+    // (the position targets install it; without one nothing is followed).
+    using LookTargetResolver = bool (*)(int32_t kind, int32_t id, int32_t subIndex, Vector3& position,
+                                        const Chara*& chara);
+    static void setLookTargetResolver(LookTargetResolver resolver);
+    // Look-at on; the angles take effect at the next look update.
+    void setLookAngles(const Vector3& angles);
+    // Turns the look to the angles over seconds (at once for 0); nothing without a head node.
+    void setLookTgtCurve(const Vector3& target, float seconds, int32_t curve);
+    // Keeps looking at a target; a target that is this character is refused.
+    void setLookFollowTarget(int32_t kind, int32_t id, int32_t subIndex, const Vector3& offset, float accelPercent,
+                             float damping, float snapPercent);
+    // Look-at off, the angles and the target cleared.
+    void clearLook();
+    // The look angles toward a point from the face, against the body's yaw: yaw within +-90
+    // degrees, pitch within -45..30 degrees.
+    Vector3 getLookAnglesTo(const Vector3& position) const;
+    void updateLook(float dt);
+    bool isLookActive() const { return m_lookActive; }
+    bool isLookFollowing() const { return m_lookTarget.id >= 0; }
+    bool isLookCurvePlaying() const { return m_lookCurve.isPlaying(); }
+    const Vector3& getLookAngles() const { return m_lookAngles; }
+    // The head's model node ("B_0_Head", else "SK_Head"), -1 when the model has none.
+    int32_t getHeadNode() const { return m_headNode; }
+    bool isHeadB0() const { return m_headIsB0; }
+    // The face point: the world position raised by the row's height times its face share.
+    Vector3 getFacePosition() const;
+
     // ---- motion ----
     Chara* playMotion(int32_t motion, int32_t division, float blend, bool noTimelineNotice);
     Chara* crossFadeMotion(int32_t motion, float blend);
@@ -308,6 +346,7 @@ public:
 private:
     void notifyTimelineMotion(int32_t motion) { m_timelineMotion = motion; }
     void refillMotionSounds(int32_t motion);
+    void findHeadNode();
     void addMotionSets(const CharaBaseRow& record);
     void playQueueEntry(const QueuedMotion& entry);
     void returnCarriedCharas();
@@ -352,6 +391,14 @@ private:
     ambrix::RenderManager* m_renderer = nullptr;
     Vector3 m_homePosition{0.0f, 0.0f, 0.0f};
     Vector3 m_backupPosition{0.0f, 0.0f, 0.0f};
+    ambrix::AXCurve<Vector3> m_lookCurve;
+    Vector3 m_lookAngles{0.0f, 0.0f, 0.0f};
+    Vector3 m_lookSetAngles{0.0f, 0.0f, 0.0f};
+    Vector3 m_lookVelocity{0.0f, 0.0f, 0.0f};
+    LookTarget m_lookTarget;
+    bool m_lookActive = false;
+    int32_t m_headNode = -1;
+    bool m_headIsB0 = false;
     std::unique_ptr<EventExecChara> m_eventExec1;
     std::unique_ptr<EventExecChara> m_eventExec2;
     int32_t m_loadQueue = 0;
