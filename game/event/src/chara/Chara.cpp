@@ -514,9 +514,17 @@ bool Chara::changeAddObjectAlt(int32_t first, int32_t last, int32_t) {
 
 // ---- release ----
 
+void Chara::killTimelineEffects() {
+    if (!m_timelineEffects.empty())
+        m_timeline.killEffectsIn(m_timelineEffects);
+}
+
 void Chara::releaseAll() {
     m_motionPaused = false;
     m_colorParam.restoreColors();
+    m_timeline.stop();
+    killTimelineEffects();
+    m_timelineEffects.clear();
     while (!m_childCharas.empty())
         detachChild(m_childCharas.back());
     if (m_holder != nullptr)

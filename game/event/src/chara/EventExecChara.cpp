@@ -57,6 +57,8 @@ enum : uint32_t {
     kMultiMotionLoopClear = 0x73000052u,
     kLoadOneMotion = 0x7300005du,
     kMultiMotionLoopChangeType = 0x7300005eu,
+    kActionSet = 0x7300006bu,
+    kActionSetDiv = 0x7300006cu,
 };
 
 struct AcceptedRange {
@@ -288,6 +290,25 @@ bool EventExecChara::execMotion(uint32_t code, const EventCmdArgList& cmd) {
     case kMultiMotionLoopChangeType:
         m_owner->setMultiMotionLoopType(readCharaInt(cmd, cursor, 0));
         return true;
+    case kActionSet:
+    case kActionSetDiv: {
+        const int32_t action = readCharaInt(cmd, cursor, -1);
+        const int32_t selector = readCharaInt(cmd, cursor, -1);
+        float start = -1.0f, end = -1.0f;
+        if (code == kActionSetDiv) {
+            // A missing start is one frame; a missing end is the start.
+            start = readCharaHundredths(cmd, cursor, 1.0f);
+            end = readCharaHundredths(cmd, cursor, start);
+            start /= kCharaExecFramesPerSecond;
+            end /= kCharaExecFramesPerSecond;
+        }
+        const float blend = readCharaFrames(cmd, cursor, 0.0f);
+        const bool loop = readCharaInt(cmd, cursor, 0) != 0;
+        if (selector < 0)
+            m_owner->startActionTimeline(CharaActionTimeline::findAction(m_owner->getBaseId(), action), start, end,
+                                         blend, loop, false);
+        return true;
+    }
     default:
         return false;
     }

@@ -15,6 +15,7 @@
 #include "ambrix/Model/AXCharacterBase.h"
 #include "ambrix/curve/AXCurve.h"
 #include "data/SkinClothExtensionCore.h"
+#include "event/chara/CharaActionTimeline.h"
 #include "event/chara/CharaColorParam.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaEffectSlot.h"
@@ -320,7 +321,18 @@ public:
     // Plays the records due between the previous and the current motion time.
     void updateMotionSounds();
     // The motion number the timeline was last told of (-1 none).
-    int32_t getTimelineMotion() const { return m_timelineMotion; }
+    int32_t getTimelineMotion() const { return m_timeline.getAskedActNo(); }
+    // ---- action timeline ----
+    CharaActionTimeline& getTimeline() { return m_timeline; }
+    void startActionTimeline(const WrenAction* action, float start, float end, float blend, bool loop, bool noMotion) {
+        m_timeline.start(action, start, end, blend, loop, noMotion);
+    }
+    void stopTimeline() { m_timeline.stop(); }
+    bool isActionMotionEnd() const { return m_timeline.isMotionEnd(); }
+    // Effects the timeline started on the character; removed when it is released.
+    void addTimelineEffect(int32_t handle) { m_timelineEffects.push_back(handle); }
+    void killTimelineEffects();
+    const std::vector<int32_t>& getTimelineEffects() const { return m_timelineEffects; }
     // The facial groups and rig the expression set gave.
     using FacialFile = ambrix::FacialFile;
     const std::array<std::vector<FacialFile>, kCharaExpressionGroupCount>& getFacialGroups() const {
@@ -344,7 +356,7 @@ public:
     static void setSoundSink(SoundSink sink);
 
 private:
-    void notifyTimelineMotion(int32_t motion) { m_timelineMotion = motion; }
+    void notifyTimelineMotion(int32_t motion) { m_timeline.startByActNo(motion); }
     void refillMotionSounds(int32_t motion);
     void findHeadNode();
     void addMotionSets(const CharaBaseRow& record);
@@ -404,7 +416,8 @@ private:
     int32_t m_loadQueue = 0;
     CharaWeaponSwitch m_weaponSwitch;
     std::vector<uint8_t> m_hiddenNodes;
-    int32_t m_timelineMotion = -1;
+    CharaActionTimeline m_timeline{this};
+    std::vector<int32_t> m_timelineEffects;
     int32_t m_buildFlags = 0;
     bool m_buildEnded = false;
     int32_t m_motionTableSize = 0;
