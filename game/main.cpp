@@ -51,6 +51,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
@@ -380,6 +381,7 @@ int main() {
     installPostEffectAppSteps();
     installCameraAppSteps();
     installCharaAppSteps();
+    installFieldAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
