@@ -41,8 +41,11 @@ FMICharacter::~FMICharacter() { liveCharacters().erase(m_serial); }
 
 void FMICharacter::setModel(Chara* model) {
     m_model = model;
-    if (m_model != nullptr)
-        m_model->getFieldId() = m_charaId;
+    if (m_model == nullptr)
+        return;
+    m_model->getFieldId() = m_charaId;
+    // Field characters turn their heads by their own rules, not by a look-at.
+    m_model->clearLook();
 }
 
 FMICharacter* FMICharacter::findBySerial(uint32_t serial) {

@@ -50,8 +50,10 @@ TEST(FieldCharacterTest, RandomMotionTimesStayInsideTheMotion) {
     entry.id = 5;
     entry.motionData = &data;
     model.addMotion(entry);
+    model.setLookAngles(Vector3(0.1f, 0.2f, 0.0f));
     character.setModel(&model);
     EXPECT_EQ(model.getFieldId(), 10) << "the model takes the character's id as its field id";
+    EXPECT_FALSE(model.isLookActive());
     character.setMotion(5, -1, 0.0f, true, true);
     float lowest = 2.0f, highest = 0.0f;
     for (int i = 0; i < 50; ++i) {

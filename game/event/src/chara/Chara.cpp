@@ -315,6 +315,24 @@ void Chara::animate(float dt) {
     onAnimate(dt);
 }
 
+Vector3 Chara::lookTurnedForB0(const Vector3& angles) {
+    // A quarter turn about z, then a half turn about y.
+    const Vector3 aboutZ(-angles.getY(), angles.getX(), angles.getZ());
+    return Vector3(-aboutZ.getX(), aboutZ.getY(), -aboutZ.getZ());
+}
+
+void Chara::turnHeadNode(const Vector3& euler) {
+    ambrix::AXClothModelObject* object = getCurrentModelObject();
+    if (m_headNode < 0 || object == nullptr)
+        return;
+    Matrix4* head = object->getNodeMatrix(m_headNode);
+    if (head == nullptr)
+        return;
+    Matrix4 rotation;
+    Matrix4::setEulerAngles(&rotation, euler);
+    Matrix4::multiply(head, *head, rotation);
+}
+
 void Chara::findHeadNode() {
     m_headNode = -1;
     m_headIsB0 = false;
@@ -349,6 +367,14 @@ void Chara::updateIfActive() {
     if (!m_updatePending && m_childCharas.empty())
         return;
     AXCharacterBase::updateIfActive();
+    // The post step's head turn, pitch and yaw exchanged into the node's own axes; after the
+    // framework's step, which evaluates the node matrices afresh.
+    if (m_lookActive) {
+        Vector3 turn(0.0f, m_lookAngles.getY(), m_lookAngles.getX());
+        if (m_headIsB0)
+            turn = lookTurnedForB0(turn);
+        turnHeadNode(Vector3(turn.getX(), -turn.getY(), turn.getZ()));
+    }
     for (Chara* chara : m_childCharas)
         chara->updateTransform();
 }
@@ -357,6 +383,10 @@ void Chara::updateTransform() {
     if (getCurrentModelObject() == nullptr || !m_loaded || !m_transforms.changed)
         return;
     AXModelBase::update();
+    // The transform's head turn, the same for every skeleton; after the node matrices are
+    // evaluated from the new world matrix.
+    if (m_lookActive)
+        turnHeadNode(lookTurnedForB0(m_lookAngles));
     m_transforms.changed = false;
 }
 

@@ -42,7 +42,8 @@ public:
 
     // ---- parts (not owned: the field world takes models from the character registry and owns
     // the brains) ----
-    // The model character shows this one: it takes the field character's id as its field id.
+    // The model character shows this one: it takes the field character's id as its field id and
+    // its look-at is switched off.
     void setModel(Chara* model);
     Chara* getModel() const { return m_model; }
     void setBrain(FMBrainBase* brain) { m_brain = brain; }

@@ -115,4 +115,27 @@ TEST_F(CharaLookTest, LookCommandsTurnTheHeadAndWaitForTheCurve) {
     EXPECT_FALSE(headless->isLookActive());
 }
 
+TEST_F(CharaLookTest, TheTransformTurnsTheHeadNodeByTheLookAngles) {
+    for (const char* head : {"SK_Head", "B_0_Head"}) {
+        Chara* looking = buildOnModel(-1, 0, namedNodeModel({"B_Spine", head}));
+        ASSERT_EQ(looking->getHeadNode(), 2) << head;
+        // The head where the transform puts it without a look, then with one.
+        looking->setPosition(Vector3(1.0f, 0.0f, 0.0f));
+        looking->updateTransform();
+        const Matrix4 before = *looking->getCurrentModelObject()->getNodeMatrix(2);
+        looking->setLookAngles(Vector3(0.25f, 0.5f, 0.0f));
+        looking->update(0.0f);
+        looking->setPosition(Vector3(1.0f, 0.0f, 0.0f));
+        looking->updateTransform();
+        // Pitch 0.25 and yaw 0.5 turned a quarter about z and half about y: (yaw, pitch, 0).
+        Matrix4 turn, expected;
+        Matrix4::setEulerAngles(&turn, Vector3(0.5f, 0.25f, 0.0f));
+        Matrix4::multiply(&expected, before, turn);
+        const Matrix4& after = *looking->getCurrentModelObject()->getNodeMatrix(2);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                EXPECT_NEAR(after.at(row, column), expected.at(row, column), 1e-5f) << head << " " << row << column;
+    }
+}
+
 } // namespace

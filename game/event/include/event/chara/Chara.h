@@ -359,6 +359,10 @@ private:
     void notifyTimelineMotion(int32_t motion) { m_timeline.startByActNo(motion); }
     void refillMotionSounds(int32_t motion);
     void findHeadNode();
+    // The look angles as the head node of a "B_0_Head" skeleton takes them.
+    static Vector3 lookTurnedForB0(const Vector3& angles);
+    // Turns the head node's matrix by the Euler angles (on its right).
+    void turnHeadNode(const Vector3& euler);
     void addMotionSets(const CharaBaseRow& record);
     void playQueueEntry(const QueuedMotion& entry);
     void returnCarriedCharas();
