@@ -476,6 +476,31 @@ void Chara::addNodeChara(Chara* chara) {
         m_nodeCharas.push_back(chara);
 }
 
+void Chara::attachNodeChara(ambrix::RenderManager* renderer, Chara* other, int32_t node) {
+    if (other == nullptr || node < 0)
+        return;
+    if (renderer == nullptr)
+        renderer = m_renderer;
+    if (renderer == nullptr)
+        return;
+    other->addToRenderer(renderer);
+    other->setVisible(true, nullptr);
+    other->linkToCharacter(this, node);
+    m_nodeCharas.push_back(other);
+}
+
+ambrix::AXEffectNode* Chara::getEffectNode(int32_t node) {
+    if (node < 0)
+        return nullptr;
+    if (m_effectNode == nullptr) {
+        m_effectNode = std::make_unique<ambrix::AXEffectNode>();
+        m_effectNode->modelPointer = static_cast<ambrix::AXModelBase*>(this);
+    }
+    m_effectNode->modelObject = getCurrentModelObject();
+    m_effectNode->attachment = uint32_t(node);
+    return m_effectNode.get();
+}
+
 void Chara::addWeaponChara(Chara* chara, const WeaponEquipRecord* record) {
     if (chara == nullptr)
         return;
@@ -555,6 +580,7 @@ void Chara::releaseAll() {
     m_timeline.stop();
     killTimelineEffects();
     m_timelineEffects.clear();
+    m_effectNode.reset();
     while (!m_childCharas.empty())
         detachChild(m_childCharas.back());
     if (m_holder != nullptr)

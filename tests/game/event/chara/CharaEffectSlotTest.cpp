@@ -1,6 +1,6 @@
 // A character's attached effects: slots from its effect records at set-up, the automatic ones
 // started, play, stop and kill with their handles, the alpha that follows the character, and the
-// release that removes them.
+// release that removes them; characters hung on the model's nodes and the effect node.
 #include "event/chara/CharaEffectSlot.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "ambrix/render/RenderManager.h"
 
 namespace {
 
@@ -164,6 +165,43 @@ TEST_F(CharaEffectSlotTest, PlayStopAndKillByIndex) {
     slot->play(&host, &params);
     EXPECT_EQ(slot->getHandle(), -1);
     delete chara;
+}
+
+} // namespace
+
+namespace {
+
+using namespace charatest;
+
+class CharaNodeTest : public CharaModelTest {};
+
+TEST_F(CharaNodeTest, NodeCharactersHangOnTheModelAndTheEffectNodeFollowsTheNodeAsked) {
+    Chara* holder = buildOnModel(-1, 0, namedNodeModel({"B_Hand"}));
+    ambrix::RenderManager renderer;
+    // The holder gives the carried character back to the registry, which deletes it.
+    Chara* carried = new Chara(-1, -1);
+    carried->m_request.model[0] =
+        ambrix::registerResource("carried.g1m", vxgl::CModelData::create(namedNodeModel({})), 0);
+    carried->build(nullptr);
+    carried->setVisible(false);
+    holder->attachNodeChara(nullptr, carried, 1);
+    EXPECT_TRUE(holder->getNodeCharas().empty()) << "without a renderer nothing is attached";
+    holder->attachNodeChara(&renderer, carried, -1);
+    EXPECT_TRUE(holder->getNodeCharas().empty());
+    holder->attachNodeChara(&renderer, carried, holder->findNodeIndex("B_Hand"));
+    ASSERT_EQ(holder->getNodeCharas().size(), 1u);
+    EXPECT_EQ(carried->getParent(), holder);
+    EXPECT_TRUE(carried->isShown());
+    EXPECT_EQ(carried->getRenderer(), &renderer);
+
+    EXPECT_EQ(holder->getEffectNode(-1), nullptr);
+    ambrix::AXEffectNode* node = holder->getEffectNode(1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(holder->getEffectNode(0), node) << "one node object, moved";
+    EXPECT_EQ(node->attachment, 0u);
+    // The release gives the carried character back (it is deleted: nobody registered it).
+    holder->releaseAll();
+    EXPECT_TRUE(holder->getNodeCharas().empty());
 }
 
 } // namespace

@@ -208,6 +208,13 @@ public:
     Chara* getWeaponChara() const { return m_firstWeapon; }
     // Takes a node or weapon character of the registry, given back to it on release.
     void addNodeChara(Chara* chara);
+    // Adds the character to the renderer (null: the one this character is in), shows it, hangs it
+    // on the node of this model and carries it; nothing without a renderer, a character or for a
+    // negative node.
+    void attachNodeChara(ambrix::RenderManager* renderer, Chara* other, int32_t node);
+    // The effect node on the model node (one node object, made on first use and moved to the node
+    // asked); null for a negative node.
+    ambrix::AXEffectNode* getEffectNode(int32_t node);
     void addWeaponChara(Chara* chara, const WeaponEquipRecord* record);
     // Child characters hang on this one (a character has at most one holder).
     void attachChild(Chara* child);
@@ -401,6 +408,7 @@ private:
     std::vector<const WeaponEquipRecord*> m_weaponRecords;
     std::vector<Chara*> m_nodeCharas;
     std::vector<CharaEffectSlot*> m_effectSlots;
+    std::unique_ptr<ambrix::AXEffectNode> m_effectNode;
     std::vector<Chara*> m_childCharas;
     Chara* m_holder = nullptr;
     bool m_setupDone = false;
