@@ -41,6 +41,7 @@
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
@@ -347,6 +348,9 @@ void printRun(const LimitedRunApp& app) {
             std::printf("\n");
         }
     }
+    if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
+        std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
+                    postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
     printSound();
 }

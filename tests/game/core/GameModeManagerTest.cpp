@@ -5,7 +5,9 @@
 
 #include "GameModeTestSupport.h"
 #include "core/EventManager.h"
-#include "core/PostEffectManager.h"
+#include "camera/CameraCPreset.h"
+#include "camera/PositionTarget.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/TimeScaleController.h"
 #include "vxgl/graphics/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
@@ -428,6 +430,21 @@ TEST_F(ManagerTest, CommandListsGoPlainOrTimed) {
     EXPECT_NEAR(manager->getTimeScaleController()->getDelay(), 0.1f, 1e-6f);
 }
 
+TEST_F(ManagerTest, PostEffectCommandsAreTakenBeforeTheModesAndAgedByTheUpdate) {
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    take();
+    // A black-out fade over one second, then its wait: the modes see neither.
+    EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({0x7500000du, 0, 2, 100, 0})));
+    bool claimed = false;
+    EXPECT_FALSE(manager->isEventCommandWaitDone(EventCmdArgList({0x7500000eu}), &claimed));
+    EXPECT_TRUE(claimed);
+    EXPECT_TRUE(take().empty());
+    for (int frame = 0; frame < 3; ++frame)
+        manager->update(0.6f);
+    EXPECT_TRUE(manager->isEventCommandWaitDone(EventCmdArgList({0x7500000eu})));
+}
+
 TEST_F(ManagerTest, BuiltInWaitsLookForMovieAndBattleModes) {
     EXPECT_TRUE(manager->isEventCommandWaitDone(EventCmdArgList({kEventCmdWaitMovie})));
     manager->requestPush(2, data(GAME_MODE_TYPE_MOVIE, spec("Movie")));
@@ -487,6 +504,16 @@ TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag)
         EXPECT_EQ(postPopped, !sceneRanThePostPass);
     }
     vxgl::setGraphicsDevice(nullptr);
+}
+
+TEST_F(ManagerTest, CamerasCutBehindACrossFadeAndAskThroughTheQueryPass) {
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    const size_t before = postEffects->getList(2).size();
+    startCameraCrossFade(0.15f);
+    EXPECT_EQ(postEffects->getList(2).size(), before + 1) << "one cross-fade on the second list";
+    // Nobody answers the camera query here: no camera, no answer.
+    EXPECT_EQ(queryEventCamera(0), nullptr);
 }
 
 } // namespace
