@@ -5,7 +5,9 @@ namespace ambrix {
 
 namespace {
 const std::vector<FacialFile> kNoFacialFiles;
-bool isFacialIndex(int32_t index) { return index >= 0 && index < FacialPlayer::kGroupCount; }
+bool isFacialIndex(int32_t index) {
+    return index >= 0 && index < FacialPlayer::kGroupCount;
+}
 } // namespace
 
 void FacialPlayer::setGroup(int32_t group, std::vector<FacialFile> files) {

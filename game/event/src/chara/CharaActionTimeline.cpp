@@ -68,4 +68,6 @@ void CharaActionTimeline::killEffectsIn(const std::vector<int32_t>& handles) {
             manager->removeEffect(handle);
 }
 
-bool CharaActionTimeline::isMotionEnd() const { return m_owner->isMotionEnd(); }
+bool CharaActionTimeline::isMotionEnd() const {
+    return m_owner->isMotionEnd();
+}

@@ -24,7 +24,9 @@ CharaEffectSlot* CharaEffectSlot::create(Chara* chara, int32_t nodeIndex) {
     return slot;
 }
 
-CharaEffectSlot::~CharaEffectSlot() { delete m_node; }
+CharaEffectSlot::~CharaEffectSlot() {
+    delete m_node;
+}
 
 void CharaEffectSlot::play(CharaEffectHost* manager, CharaEffectParams* params) {
     if (manager == nullptr)

@@ -11,7 +11,9 @@ Chara::EffectHostResolver g_effectHostResolver = nullptr;
 
 } // namespace
 
-void Chara::setEffectHostResolver(EffectHostResolver resolver) { g_effectHostResolver = resolver; }
+void Chara::setEffectHostResolver(EffectHostResolver resolver) {
+    g_effectHostResolver = resolver;
+}
 
 CharaEffectHost* Chara::getEffectManager() const {
     return g_effectHostResolver != nullptr ? g_effectHostResolver(*this) : nullptr;

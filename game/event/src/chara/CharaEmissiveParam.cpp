@@ -12,7 +12,9 @@ namespace {
 constexpr const char* kEmissiveParameter = "emRange";
 
 // A group outside the 16-bit range names no group.
-int32_t checkedEmissiveGroup(int32_t group) { return group < 0 || group > 0xFFFF ? -1 : group; }
+int32_t checkedEmissiveGroup(int32_t group) {
+    return group < 0 || group > 0xFFFF ? -1 : group;
+}
 
 } // namespace
 
@@ -55,8 +57,10 @@ void CharaEmissiveParam::captureDefaults() {
             // One material at a time: a table of this one material's parameters.
             vxgl::S_MODEL_TABLE_GROUP* only[] = {table->groups[m]};
             vxgl::ModelDataTable single{1, 0, only};
-            forEachMaterialParameter(&single, kAnyMaterialGroup, kEmissiveParameter, kMaterialKindFloat2, true,
-                                     [&](int32_t, float* values) { m_defaults.push_back({group, values[1], values[0]}); });
+            forEachMaterialParameter(&single, kAnyMaterialGroup, kEmissiveParameter, kMaterialKindFloat2,
+                                     true, [&](int32_t, float* values) {
+                                         m_defaults.push_back({group, values[1], values[0]});
+                                     });
         }
     }
     m_movers.clear();
@@ -148,8 +152,8 @@ void CharaEmissiveParam::startMoveByIndex(int32_t index, float from1, float from
         startMove(groupOfIndex(index), from1, from2, to1, to2, seconds, curve);
 }
 
-void CharaEmissiveParam::startMove(int32_t group, float from1, float from2, float to1, float to2, float seconds,
-                                   int32_t curve) {
+void CharaEmissiveParam::startMove(int32_t group, float from1, float from2, float to1, float to2,
+                                   float seconds, int32_t curve) {
     group = checkedEmissiveGroup(group);
     for (Mover& mover : m_movers) {
         if (mover.group != int16_t(group))

@@ -16,16 +16,24 @@ constexpr float kLookPitchDown = 30.0f * kLookDegree;
 
 Chara::LookTargetResolver g_lookTargetResolver = nullptr;
 
-bool isCharaTargetKind(int32_t kind) { return kind == 1 || kind == 3 || kind == 5 || kind == 7; }
+bool isCharaTargetKind(int32_t kind) {
+    return kind == 1 || kind == 3 || kind == 5 || kind == 7;
+}
 
-float lookLength(const Vector3& v) { return std::sqrt(v.getX() * v.getX() + v.getY() * v.getY() + v.getZ() * v.getZ()); }
+float lookLength(const Vector3& v) {
+    return std::sqrt(v.getX() * v.getX() + v.getY() * v.getY() + v.getZ() * v.getZ());
+}
 
 // The angle between a unit-length vector and +z.
-float angleFromForward(float z) { return std::acos(std::clamp(z, -1.0f, 1.0f)); }
+float angleFromForward(float z) {
+    return std::acos(std::clamp(z, -1.0f, 1.0f));
+}
 
 } // namespace
 
-void Chara::setLookTargetResolver(LookTargetResolver resolver) { g_lookTargetResolver = resolver; }
+void Chara::setLookTargetResolver(LookTargetResolver resolver) {
+    g_lookTargetResolver = resolver;
+}
 
 void Chara::setLookAngles(const Vector3& angles) {
     m_lookActive = true;
@@ -70,7 +78,8 @@ Vector3 Chara::getFacePosition() const {
 
 Vector3 Chara::getLookAnglesTo(const Vector3& position) const {
     const Vector3 face = getFacePosition();
-    const Vector3 d(position.getX() - face.getX(), position.getY() - face.getY(), position.getZ() - face.getZ());
+    const Vector3 d(position.getX() - face.getX(), position.getY() - face.getY(),
+                    position.getZ() - face.getZ());
     const float dist = lookLength(d);
     float yaw = 0.0f, pitch = 0.0f;
     if (dist != 0.0f) {
@@ -132,6 +141,7 @@ void Chara::updateLook(float dt) {
     if (dist <= lookLength(m_lookVelocity))
         m_lookAngles = want;
     else
-        m_lookAngles = Vector3(m_lookAngles.getX() + m_lookVelocity.getX(), m_lookAngles.getY() + m_lookVelocity.getY(),
-                               m_lookAngles.getZ() + m_lookVelocity.getZ());
+        m_lookAngles =
+            Vector3(m_lookAngles.getX() + m_lookVelocity.getX(), m_lookAngles.getY() + m_lookVelocity.getY(),
+                    m_lookAngles.getZ() + m_lookVelocity.getZ());
 }

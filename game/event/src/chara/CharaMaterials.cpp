@@ -29,8 +29,8 @@ void Chara::setModelColor(int32_t object, int32_t group, const Vector3& color) {
     const std::vector<vxgl::CModelObject*> own = parameterObjects();
     if (target == nullptr || std::find(own.begin(), own.end(), target) == own.end())
         return;
-    forEachMaterialParameter(target->getModelData()->getDataTable(), group, "ccrMCol", kMaterialKindFloat3, false,
-                             [&](int32_t, float* values) {
+    forEachMaterialParameter(target->getModelData()->getDataTable(), group, "ccrMCol", kMaterialKindFloat3,
+                             false, [&](int32_t, float* values) {
                                  values[0] = color.getX();
                                  values[1] = color.getY();
                                  values[2] = color.getZ();

@@ -32,7 +32,7 @@ void CharaWeaponSwitch::apply() {
     if (m_owner == nullptr || m_base < 0)
         return;
     const auto current = std::find_if(m_sets.begin(), m_sets.end(),
-                                       [&](const Set& set) { return set.weaponNo == m_weaponNo; });
+                                      [&](const Set& set) { return set.weaponNo == m_weaponNo; });
     if (current == m_sets.end())
         return;
     for (const Set& set : m_sets) {
@@ -42,7 +42,8 @@ void CharaWeaponSwitch::apply() {
                 continue;
             const bool listedByCurrent =
                 std::find(current->nodes.begin(), current->nodes.end(), node) != current->nodes.end();
-            const bool visible = listedByCurrent ? maskBit(slot) : set.weaponNo == m_weaponNo && maskBit(slot);
+            const bool visible =
+                listedByCurrent ? maskBit(slot) : set.weaponNo == m_weaponNo && maskBit(slot);
             m_owner->setNodeVisible(node, visible);
         }
     }

@@ -98,7 +98,9 @@ Vector3 readCharaDegrees(const EventCmdArgList& cmd, int32_t& cursor) {
 
 } // namespace
 
-void EventExecChara::setFieldScriptFlag(const FieldScriptFlag& flag) { g_fieldScriptFlag = flag; }
+void EventExecChara::setFieldScriptFlag(const FieldScriptFlag& flag) {
+    g_fieldScriptFlag = flag;
+}
 
 bool EventExecChara::isAcceptedCode(uint32_t code) {
     for (const AcceptedRange& range : kCharaExecAccepted)
@@ -180,7 +182,8 @@ bool EventExecChara::execImmediate(const EventCmdArgList& cmd) {
 bool EventExecChara::execCommand(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     if (code == ECT_END) {
-        if (g_fieldScriptFlag.isSet != nullptr && g_fieldScriptFlag.isSet() && g_fieldScriptFlag.clear != nullptr)
+        if (g_fieldScriptFlag.isSet != nullptr && g_fieldScriptFlag.isSet() &&
+            g_fieldScriptFlag.clear != nullptr)
             g_fieldScriptFlag.clear();
         return true;
     }
@@ -305,8 +308,8 @@ bool EventExecChara::execMotion(uint32_t code, const EventCmdArgList& cmd) {
         const float blend = readCharaFrames(cmd, cursor, 0.0f);
         const bool loop = readCharaInt(cmd, cursor, 0) != 0;
         if (selector < 0)
-            m_owner->startActionTimeline(CharaActionTimeline::findAction(m_owner->getBaseId(), action), start, end,
-                                         blend, loop, false);
+            m_owner->startActionTimeline(CharaActionTimeline::findAction(m_owner->getBaseId(), action), start,
+                                         end, blend, loop, false);
         return true;
     }
     default:

@@ -17,13 +17,18 @@ void TintMover::fadeTo(const Vector3& target, float seconds) {
     m_moving = m_curve.isPlaying();
 }
 
-void TintMover::fadeToNormal(float seconds) { fadeTo(m_normal, seconds); }
-
-void TintMover::fadeToFlush(float seconds) {
-    fadeTo(Vector3(m_flush.getX() * m_strength, m_flush.getY() * m_strength, m_flush.getZ() * m_strength), seconds);
+void TintMover::fadeToNormal(float seconds) {
+    fadeTo(m_normal, seconds);
 }
 
-void TintMover::reset() { fadeTo(m_normal, 0.0f); }
+void TintMover::fadeToFlush(float seconds) {
+    fadeTo(Vector3(m_flush.getX() * m_strength, m_flush.getY() * m_strength, m_flush.getZ() * m_strength),
+           seconds);
+}
+
+void TintMover::reset() {
+    fadeTo(m_normal, 0.0f);
+}
 
 void TintMover::update(float dt) {
     if (!m_moving)

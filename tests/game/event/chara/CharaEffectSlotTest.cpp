@@ -54,7 +54,9 @@ public:
 };
 
 RecordingEffectHost* g_effectHost = nullptr;
-CharaEffectHost* resolveRecordingHost(const Chara&) { return g_effectHost; }
+CharaEffectHost* resolveRecordingHost(const Chara&) {
+    return g_effectHost;
+}
 
 class CharaEffectSlotTest : public CharaFixtureTest {
 protected:
@@ -77,7 +79,14 @@ protected:
         set.chara("", baseTag(0));
         set.base("Pc00", "pc", "pc_MODEL");
         const std::string chara = charaTagOf(1);
-        set[CHARA_EFFECT].row().set("CharaTag", chara).set("Node", "B_Hand").set("AddEffect", 1).set("FollowAlpha", 1).set("Number", 7).set("Color", "1,0.5,0,1");
+        set[CHARA_EFFECT]
+            .row()
+            .set("CharaTag", chara)
+            .set("Node", "B_Hand")
+            .set("AddEffect", 1)
+            .set("FollowAlpha", 1)
+            .set("Number", 7)
+            .set("Color", "1,0.5,0,1");
         set[CHARA_EFFECT].row().set("CharaTag", chara).set("Node", "B_Head").set("Number", 8).set("Type", 2);
         set[CHARA_EFFECT].row().set("CharaTag", chara).set("Number", 9);
         set[CHARA_EFFECT].row().set("CharaTag", chara).set("Node", "B_Foot").set("Number", 10);

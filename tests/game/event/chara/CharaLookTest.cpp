@@ -47,17 +47,17 @@ TEST_F(CharaLookTest, AnglesTowardAPointStayWithinTheNecksReach) {
         Vector3 point;
         float pitchDegrees, yawDegrees;
     } cases[] = {
-        {{0.0f, 0.0f, 10.0f}, 0.0f, 0.0f},
-        {{10.0f, 0.0f, 10.0f}, 0.0f, 45.0f},
-        {{0.0f, 0.0f, -10.0f}, 0.0f, 90.0f},       // straight behind: clamped
-        {{-0.001f, 0.0f, -10.0f}, 0.0f, -90.0f},
-        {{0.0f, 1000.0f, 1.0f}, -45.0f, 0.0f},     // far above
-        {{0.0f, -1000.0f, 1.0f}, 30.0f, 0.0f},     // far below
+        {{0.0f, 0.0f, 10.0f}, 0.0f, 0.0f},       {{10.0f, 0.0f, 10.0f}, 0.0f, 45.0f},
+        {{0.0f, 0.0f, -10.0f}, 0.0f, 90.0f}, // straight behind: clamped
+        {{-0.001f, 0.0f, -10.0f}, 0.0f, -90.0f}, {{0.0f, 1000.0f, 1.0f}, -45.0f, 0.0f}, // far above
+        {{0.0f, -1000.0f, 1.0f}, 30.0f, 0.0f},                                          // far below
     };
     for (const Case& c : cases) {
         const Vector3 angles = chara->getLookAnglesTo(c.point);
-        EXPECT_NEAR(angles.getX(), c.pitchDegrees * kLookTestDegree, 1e-3f) << c.point.getX() << " " << c.point.getY();
-        EXPECT_NEAR(angles.getY(), c.yawDegrees * kLookTestDegree, 1e-3f) << c.point.getX() << " " << c.point.getZ();
+        EXPECT_NEAR(angles.getX(), c.pitchDegrees * kLookTestDegree, 1e-3f)
+            << c.point.getX() << " " << c.point.getY();
+        EXPECT_NEAR(angles.getY(), c.yawDegrees * kLookTestDegree, 1e-3f)
+            << c.point.getX() << " " << c.point.getZ();
     }
     // The body's turn is taken off the yaw.
     chara->setRotation(Vector3(0.0f, 45.0f * kLookTestDegree, 0.0f));
@@ -84,7 +84,8 @@ TEST_F(CharaLookTest, TheLookCurveAndTheFollowedTarget) {
     chara->update(0.1f);
     EXPECT_NEAR(chara->getLookAngles().getY(), 0.0f, 1e-4f);
     chara->update(0.1f);
-    EXPECT_NEAR(chara->getLookAngles().getY(), -45.0f * kLookTestDegree, 1e-4f) << "the velocity carries it there";
+    EXPECT_NEAR(chara->getLookAngles().getY(), -45.0f * kLookTestDegree, 1e-4f)
+        << "the velocity carries it there";
 
     // A target that is the character itself is refused.
     g_lookTargetChara = chara;
@@ -134,7 +135,8 @@ TEST_F(CharaLookTest, TheTransformTurnsTheHeadNodeByTheLookAngles) {
         const Matrix4& after = *looking->getCurrentModelObject()->getNodeMatrix(2);
         for (int row = 0; row < 4; ++row)
             for (int column = 0; column < 4; ++column)
-                EXPECT_NEAR(after.at(row, column), expected.at(row, column), 1e-5f) << head << " " << row << column;
+                EXPECT_NEAR(after.at(row, column), expected.at(row, column), 1e-5f)
+                    << head << " " << row << column;
     }
 }
 

@@ -19,7 +19,9 @@ using namespace charatest;
 vxgl::S_MODEL_DATA_DESC materialDesc() {
     vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({});
     desc.parameterBlocks = {
-        {{"ccrMCol", 3, {0.1f, 0.2f, 0.3f}}, {"emRange", 3, {9.0f, 9.0f, 9.0f}}, {"emRange", 2, {1.0f, 2.0f, 0.0f, 0.0f}}},
+        {{"ccrMCol", 3, {0.1f, 0.2f, 0.3f}},
+         {"emRange", 3, {9.0f, 9.0f, 9.0f}},
+         {"emRange", 2, {1.0f, 2.0f, 0.0f, 0.0f}}},
         {{"ccrMCol", 3, {0.4f, 0.5f, 0.6f}}},
         {{"ccrMCol", 3, {0.7f, 0.8f, 0.9f}}},
         {{"emRange", 2, {5.0f, 6.0f, 0.0f, 0.0f}}, {"emRange", 2, {7.0f, 8.0f, 0.0f, 0.0f}}},

@@ -21,9 +21,25 @@ protected:
         for (int32_t base = 0; base <= 4; ++base)
             set.base("Pc", "pc", "pc_MODEL");
         const std::string tag = baseTag(4);
-        set[CHARA_WEAPON].row().set("BaseTag", tag).set("WeaponNo", 0).set("Node1", "W_A").set("Node2", "W_B");
-        set[CHARA_WEAPON].row().set("BaseTag", tag).set("WeaponNo", 1).set("Node1", "W_B").set("Node2", "W_C").set("Node3", "W_D");
-        set[CHARA_WEAPON].row().set("BaseTag", tag).set("WeaponNo", 2).set("Node1", "W_E").set("Node3", "W_NONE");
+        set[CHARA_WEAPON]
+            .row()
+            .set("BaseTag", tag)
+            .set("WeaponNo", 0)
+            .set("Node1", "W_A")
+            .set("Node2", "W_B");
+        set[CHARA_WEAPON]
+            .row()
+            .set("BaseTag", tag)
+            .set("WeaponNo", 1)
+            .set("Node1", "W_B")
+            .set("Node2", "W_C")
+            .set("Node3", "W_D");
+        set[CHARA_WEAPON]
+            .row()
+            .set("BaseTag", tag)
+            .set("WeaponNo", 2)
+            .set("Node1", "W_E")
+            .set("Node3", "W_NONE");
         load(set);
         chara = buildOnModel(0, 4, namedNodeModel({"W_A", "W_B", "W_C", "W_D", "W_E"}));
         ASSERT_TRUE(chara->isModelBuilt());

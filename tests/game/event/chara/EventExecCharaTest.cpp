@@ -18,11 +18,19 @@ constexpr int32_t kExecCharaId = 5;
 constexpr int32_t kExecFieldId = 77;
 
 bool g_execFieldFlag = false;
-bool isExecFieldFlagSet() { return g_execFieldFlag; }
-void clearExecFieldFlag() { g_execFieldFlag = false; }
+bool isExecFieldFlagSet() {
+    return g_execFieldFlag;
+}
+void clearExecFieldFlag() {
+    g_execFieldFlag = false;
+}
 
-EventCmdArgList command(std::vector<uint32_t> words) { return EventCmdArgList(std::move(words)); }
-uint32_t word(int32_t value) { return uint32_t(value); }
+EventCmdArgList command(std::vector<uint32_t> words) {
+    return EventCmdArgList(std::move(words));
+}
+uint32_t word(int32_t value) {
+    return uint32_t(value);
+}
 
 class EventExecCharaTest : public CharaFixtureTest {
 protected:
@@ -47,7 +55,9 @@ protected:
         CharaFixtureTest::TearDown();
     }
     // Offers the command and steps the character and the queue by dt.
-    void push(std::vector<uint32_t> words, float dt = 0.0f) { exec->pushCommand(dt, command(std::move(words))); }
+    void push(std::vector<uint32_t> words, float dt = 0.0f) {
+        exec->pushCommand(dt, command(std::move(words)));
+    }
     void step(float dt) {
         chara->update(dt);
         exec->processQueue(dt);
@@ -73,7 +83,8 @@ TEST_F(EventExecCharaTest, CommandsAreTakenByCodeAndByTheIdTheFieldFlagChooses) 
     };
     for (const Case& c : cases) {
         g_execFieldFlag = c.fieldFlag;
-        EXPECT_EQ(exec->isMyCommand(command({c.code, word(c.id)})), c.taken) << std::hex << c.code << " " << c.id;
+        EXPECT_EQ(exec->isMyCommand(command({c.code, word(c.id)})), c.taken)
+            << std::hex << c.code << " " << c.id;
     }
     g_execFieldFlag = false;
     EXPECT_TRUE(exec->isMyWaitCommand(command({EventExecChara::kCharaWait, word(kExecCharaId)})));

@@ -21,7 +21,8 @@ public:
     // Starts the action (none: only the number is cleared); with an action and without noMotion
     // its motion plays with the blend, over start..end seconds (-1: the whole motion), looping or
     // not.
-    void start(const WrenAction* action, float startTime, float endTime, float blendTime, bool loop, bool noMotion);
+    void start(const WrenAction* action, float startTime, float endTime, float blendTime, bool loop,
+               bool noMotion);
     // The action of that number with the motion left alone; stop when there is none.
     void startByActNo(int32_t actNo);
     void stop();

@@ -62,7 +62,8 @@ public:
     void resetParamAll();
     void startMoveByIndex(int32_t index, float from1, float from2, float to1, float to2, float seconds,
                           int32_t curve);
-    void startMove(int32_t group, float from1, float from2, float to1, float to2, float seconds, int32_t curve);
+    void startMove(int32_t group, float from1, float from2, float to1, float to2, float seconds,
+                   int32_t curve);
 
     const std::vector<Default>& getDefaults() const { return m_defaults; }
     const std::vector<Mover>& getMovers() const { return m_movers; }
