@@ -61,7 +61,8 @@ int32_t EffectManager::createNodeEffect(const Create& create) {
     const int32_t handle = createEffect(create.number, record);
     if (handle != -1) {
         m_slots[handle].value = create.value1;
-        setEffectPosition(handle, Vector4(create.position.getX(), create.position.getY(), create.position.getZ(), 1.0f));
+        setEffectPosition(
+            handle, Vector4(create.position.getX(), create.position.getY(), create.position.getZ(), 1.0f));
     }
     return handle;
 }

@@ -110,7 +110,9 @@ void FMICharacter::setMotionNo(int32_t motion, int32_t variation, float blendSec
     }
 }
 
-bool FMICharacter::isEndMotin() const { return m_model == nullptr || m_model->isMotionEnd(); }
+bool FMICharacter::isEndMotin() const {
+    return m_model == nullptr || m_model->isMotionEnd();
+}
 
 void FMICharacter::setRandomMotion() {
     if (m_model != nullptr)

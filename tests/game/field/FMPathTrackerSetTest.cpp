@@ -4,8 +4,8 @@
 
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/file/PackArchive.h"
-#include "field/FMBrainBase.h"
 #include "event/chara/Chara.h"
+#include "field/FMBrainBase.h"
 #include "field/FMICharacter.h"
 #include "field/FMPathTrackerSet.h"
 #include "field/TrackingNormal.h"

@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "event/chara/Chara.h"
-#include "field/FMConstants.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
+#include "field/FMConstants.h"
 #include "field/FMFieldCollision.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"

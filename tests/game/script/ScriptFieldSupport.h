@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "field/FMBrainBase.h"
 #include "event/chara/Chara.h"
+#include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"

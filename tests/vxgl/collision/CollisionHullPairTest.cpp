@@ -19,8 +19,8 @@ class CollisionHullPair : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<uint8_t> image;
-        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(),
-                                                    false, image));
+        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f),
+                                                    collisiontest::cubeFaces(), false, image));
         std::string error;
         m_data = createPolytopeFromImage(image.data(), image.size(), &m_heap, &error);
         ASSERT_NE(m_data, nullptr) << error;

@@ -2,8 +2,8 @@
 // its blocks, and small fixture builders (a cube hull, a closed box mesh).
 #pragma once
 
-#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 #include "CollisionImageWriter.h"
 

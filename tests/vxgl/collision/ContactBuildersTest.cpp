@@ -187,8 +187,8 @@ class HullContacts : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<uint8_t> image;
-        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(),
-                                                    false, image));
+        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f),
+                                                    collisiontest::cubeFaces(), false, image));
         m_data = createPolytopeFromImage(image.data(), image.size(), &m_heap);
         ASSERT_NE(m_data, nullptr);
         initConvexHullFromData(m_hull, *m_data);

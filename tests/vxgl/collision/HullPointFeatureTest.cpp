@@ -16,8 +16,8 @@ class HullPointFeature : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         std::vector<uint8_t> image;
-        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(),
-                                                    GetParam(), image));
+        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f),
+                                                    collisiontest::cubeFaces(), GetParam(), image));
         m_data = createPolytopeFromImage(image.data(), image.size(), &m_heap);
         ASSERT_NE(m_data, nullptr);
         initConvexHullFromData(m_hull, *m_data);

@@ -58,7 +58,8 @@ size_t roundUp8(size_t value) { return (value + 7) & ~size_t(7); }
 } // namespace
 
 ModelDataTable* buildParameterTable(const std::vector<std::vector<S_MODEL_PARAMETER_DESC>>& blocks,
-                                    std::vector<uint8_t>& storage, const std::vector<int32_t>& materialGroups) {
+                                    std::vector<uint8_t>& storage,
+                                    const std::vector<int32_t>& materialGroups) {
     uint32_t recordCount = 0;
     size_t extra = 0;
     for (const auto& block : blocks) {

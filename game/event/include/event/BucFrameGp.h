@@ -47,4 +47,3 @@ private:
     bool m_shown = false;
     float m_closeSeconds = 0.0f;
 };
-

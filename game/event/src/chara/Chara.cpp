@@ -426,7 +426,8 @@ void Chara::setVisible(bool shown, const char* meshGroup) {
     AXModelBase::setVisible(shown, meshGroup);
     if (CharaEffectHost* manager = getEffectManager())
         for (const CharaEffectSlot* slot : m_effectSlots)
-            if (slot->getParams().followAlpha && slot->getHandle() != -1 && manager->isEffectAlive(slot->getHandle()))
+            if (slot->getParams().followAlpha && slot->getHandle() != -1 &&
+                manager->isEffectAlive(slot->getHandle()))
                 manager->setEffectAlpha(slot->getHandle(), shown ? 1.0f : 0.0f);
     for (Chara* chara : m_nodeCharas)
         chara->setVisible(shown, meshGroup);

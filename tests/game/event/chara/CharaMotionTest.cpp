@@ -11,9 +11,9 @@
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
 #include "data/SeTable.h"
+#include "data/TagTables.h"
 #include "data/WrenActionList.h"
 #include "event/chara/EventExecChara.h"
-#include "data/TagTables.h"
 #include "platform/Crt.h"
 
 namespace {

@@ -276,8 +276,8 @@ public:
     // Turns the look to the angles over seconds (at once for 0); nothing without a head node.
     void setLookTgtCurve(const Vector3& target, float seconds, int32_t curve);
     // Keeps looking at a target; a target that is this character is refused.
-    void setLookFollowTarget(int32_t kind, int32_t id, int32_t subIndex, const Vector3& offset, float accelPercent,
-                             float damping, float snapPercent);
+    void setLookFollowTarget(int32_t kind, int32_t id, int32_t subIndex, const Vector3& offset,
+                             float accelPercent, float damping, float snapPercent);
     // Look-at off, the angles and the target cleared.
     void clearLook();
     // The look angles toward a point from the face, against the body's yaw: yaw within +-90
@@ -331,7 +331,8 @@ public:
     int32_t getTimelineMotion() const { return m_timeline.getAskedActNo(); }
     // ---- action timeline ----
     CharaActionTimeline& getTimeline() { return m_timeline; }
-    void startActionTimeline(const WrenAction* action, float start, float end, float blend, bool loop, bool noMotion) {
+    void startActionTimeline(const WrenAction* action, float start, float end, float blend, bool loop,
+                             bool noMotion) {
         m_timeline.start(action, start, end, blend, loop, noMotion);
     }
     void stopTimeline() { m_timeline.stop(); }
