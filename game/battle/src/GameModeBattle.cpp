@@ -24,18 +24,19 @@
 #include "battle/data/BtlSetupData.h"
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlStateMgr.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/Ipu.h"
-#include "camera/effect/PostEffectGlow.h"
-#include "camera/effect/PostEffectManager.h"
 #include "core/RunningBattles.h"
 #include "core/TimeScaleController.h"
 #include "data/BgmRequest.h"
 #include "event/Contrast.h"
+#include "event/chara/Chara.h"
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
@@ -59,9 +60,18 @@ IGameMode* createBattle(GameModeManager& manager, const GAMEMODE_CREATE_DATA& da
     return battle;
 }
 
+// Characters play their effects with the running battle's effect manager.
+CharaEffectHost* runningBattleEffects(const Chara&) {
+    auto* battle = dynamic_cast<GameModeBattle*>(getCurrentBattle());
+    return battle != nullptr ? battle->getEffectManager() : nullptr;
+}
+
 } // namespace
 
-void GameModeBattle::registerCreator() { registerGameModeCreator(GAME_MODE_TYPE_BATTLE, &createBattle); }
+void GameModeBattle::registerCreator() {
+    registerGameModeCreator(GAME_MODE_TYPE_BATTLE, &createBattle);
+    Chara::setEffectHostResolver(&runningBattleEffects);
+}
 
 GameModeBattle::GameModeBattle(GameModeManager* manager, BtlSetupData* setup, BtlReturn* returnRecord)
     : GameModeBase(manager, GAME_MODE_TYPE_BATTLE), m_setup(setup), m_return(returnRecord) {

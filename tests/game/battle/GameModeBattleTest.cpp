@@ -60,6 +60,7 @@ protected:
     }
     void TearDown() override {
         registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+        Chara::setEffectHostResolver(nullptr);
         BattleTest::TearDown();
     }
     GameModeBattle* pushBattle(int32_t row) {
@@ -86,6 +87,9 @@ TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideT
     EXPECT_EQ(battle->getPartyEffectHandle(10, 0), -1);
     battle->playPartyEffects(-1, 3);
     battle->stopPartyEffects(99);
+    // Characters play their effects with the battle's manager.
+    const Chara model;
+    EXPECT_EQ(model.getEffectManager(), battle->getEffectManager());
 }
 
 TEST_F(GameModeBattleTest, TheResultFollowsTheLivingSidesAndVariableTwentyTwo) {
