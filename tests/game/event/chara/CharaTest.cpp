@@ -96,9 +96,12 @@ TEST_F(CharaObjectTest, ACharacterTakesItsRowsAndBuildsEmptyWithoutItsFiles) {
     EXPECT_TRUE(chara->isSetupDone());
     delete chara;
 
+    // Whether the missing files have settled before the build is up to the file worker; the build
+    // itself waits for the owner.
     Chara* waiting = Chara::create(0, 5, 10, nullptr, -1, true);
-    EXPECT_FALSE(waiting->isLoaded()) << "noSetup leaves the build to the owner";
+    EXPECT_FALSE(waiting->isBuildEnded()) << "noSetup leaves the build to the owner";
     waiting->build(nullptr);
+    EXPECT_TRUE(waiting->isBuildEnded());
     EXPECT_TRUE(waiting->isLoaded());
     delete waiting;
 }

@@ -123,6 +123,8 @@ public:
     // Once its build has run, a character whose files were missing counts as loaded (it shows
     // nothing); otherwise the framework's answer.
     bool isLoaded() override;
+    // The build has run (finished, or given up on missing files).
+    bool isBuildEnded() const { return m_buildEnded; }
     void setVisible(bool shown, const char* meshGroup = nullptr) override;
 
     // ---- materials ----
