@@ -2,7 +2,7 @@
 #include "ambrix/resource/AXResourceReaders.h"
 
 #include "ambrix/render/AXTerrainShader.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
 
