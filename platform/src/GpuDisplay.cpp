@@ -5,6 +5,8 @@
 #include "platform/Environment.h"
 #include "platform/GpuTest.h"
 
+#include "GpuInternals.h"
+
 #include <png.h>
 
 #include <atomic>
@@ -35,8 +37,8 @@ uint32_t configuredFramesPerSecond() {
 }
 
 void configuredScreenSize(uint32_t* width, uint32_t* height) {
-    *width = 1280;
-    *height = 720;
+    *width = 1920;
+    *height = 1080;
     const std::string text = GetEnvironmentVariableA("NERITH_SCREEN");
     int w = 0, h = 0;
     char extra = 0;
@@ -177,6 +179,7 @@ Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapC
     chain->m_desc = *desc;
     chain->m_fullScreen = !desc->Windowed;
     chain->m_dumpFolder = GetEnvironmentVariableA("NERITH_GPU_DUMP");
+    device->internals().completeOnFlush = true;
     g_liveSwapChains.fetch_add(1);
     if (!chain->makeBuffers()) {
         chain->Release();

@@ -307,6 +307,7 @@ void CDX11SynergisticGraphicsContext::closeSegment(bool withList, bool frameEnd,
     if (wrap) {
         waitDisplayListFence(wrapToken);
         ++m_stats.wraps;
+        ++m_wrapsThisBuffer;
         ++m_generation;
         m_segmentStart = m_cursor = m_base;
         if (!withList)
@@ -365,6 +366,7 @@ void CDX11SynergisticGraphicsContext::resetDisplayList(uint32_t index) {
     releaseSlotLists();
     m_usedSlots = m_executedSlots = 0;
     m_eventTexts.clear();
+    m_wrapsThisBuffer = 0;
     ++m_generation;
     ++m_frameGeneration;
 }
@@ -442,8 +444,7 @@ void CDX11SynergisticGraphicsContext::finishFrame() {
     executeCommandLists(m_usedSlots, true, &waited);
     m_lastWaitTicks = waited;
     const uint64_t bufferBytes = uint64_t(m_end - m_base) * 4;
-    const uint64_t wraps = m_stats.wraps + m_lastStats.wraps;
-    m_lastFrameBytes = uint64_t(m_cursor - m_base) * 4 + bufferBytes * wraps;
+    m_lastFrameBytes = uint64_t(m_cursor - m_base) * 4 + bufferBytes * m_wrapsThisBuffer;
     if (m_lastFrameBytes > m_peakFrameBytes)
         m_peakFrameBytes = m_lastFrameBytes;
     resetDisplayList(0);

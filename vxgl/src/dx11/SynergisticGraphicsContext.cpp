@@ -405,16 +405,29 @@ bool CDX11SynergisticGraphicsContext::pushRenderTargetSet(CDX11Surface* const* c
     if (depth != nullptr)
         unbindTexture(depth->m_texture);
 
+    if (!wholeTarget)
+        forgetShadersForPartialClear(clearFlags);
+    return true;
+}
+
+void CDX11SynergisticGraphicsContext::forgetShadersForPartialClear(uint32_t clearFlags) {
     // A clear that does not cover the whole target is drawn with the executing side's own
     // shaders; the next shader requests must be recorded again.
-    if (clearFlags != 0 && !wholeTarget && !m_cache.mode2D) {
-        const S_SURFACE_VIEWPORT& area = set.viewports[0];
-        if (area.x > 0 || area.y > 0 || area.width < whole.width || area.height < whole.height) {
-            m_cache.shaders[0] = kUnknownShader;
-            m_cache.shaders[1] = kUnknownShader;
-        }
+    const S_RENDER_TARGET_SET* set = getRenderTargetSet();
+    if (clearFlags == 0 || set == nullptr || m_cache.mode2D)
+        return;
+    const S_SURFACE_VIEWPORT& area = set->viewports[0];
+    if (area.x > 0 || area.y > 0 || area.width < set->reference->m_width || area.height < set->reference->m_height) {
+        m_cache.shaders[0] = kUnknownShader;
+        m_cache.shaders[1] = kUnknownShader;
     }
-    return true;
+}
+
+void CDX11SynergisticGraphicsContext::clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) {
+    if ((flags & 0xFF) == 0 || !reserveWords(3))
+        return;
+    writeWords(DLCMD_CLEAR | (flags & 0xFF) << 16 | (stencil & 0xFF) << 24, color, recordFloatBits(depth));
+    forgetShadersForPartialClear(flags);
 }
 
 void CDX11SynergisticGraphicsContext::writeRect(const S_SURFACE_VIEWPORT& rect) {

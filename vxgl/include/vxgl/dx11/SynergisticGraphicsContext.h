@@ -159,6 +159,9 @@ public:
     void setViewports(uint32_t count, const S_VIEWPORT* viewports);
     void setScissorRect(const S_SURFACE_VIEWPORT& rect) { setScissorRects(1, &rect); }
     void setScissorRects(uint32_t count, const S_SURFACE_VIEWPORT* rects);
+    // Clears the current set (flags as ClearFlag); an area smaller than the target is cleared by
+    // the executing side's own drawing.
+    void clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
 
     // ---- frame ----
     bool beginFrame(uint32_t clearFlags = 0, uint32_t clearColor = 0, float clearDepth = 1.0f, uint32_t stencil = 0);
@@ -342,6 +345,8 @@ private:
     void closeSegment(bool withList, bool frameEnd, bool forceWrap);
     bool targetsFit(CDX11Surface* const* colors, uint32_t count, CDX11Surface* depth) const;
     void forgetBindings();
+    // Forgets the vertex and pixel shaders when a clear of the current set will be drawn.
+    void forgetShadersForPartialClear(uint32_t clearFlags);
     bool fenceQueryDone(platform::gpu::Query* query);
     bool gpuFencePending(uint64_t token) const;
     platform::gpu::Query* gpuFenceQuery(uint64_t token) const;
@@ -415,6 +420,8 @@ private:
     uint64_t m_lastFrameBytes = 0;
     uint64_t m_peakFrameBytes = 0;
     uint64_t m_executedLists = 0;
+    // Wraps since the last reset: the bytes-used statistic counts the whole buffer for each.
+    uint32_t m_wrapsThisBuffer = 0;
 };
 
 } // namespace vxgl
