@@ -253,4 +253,44 @@ TEST_F(GraphicsDeviceTest, GpuFenceOfAFramePassesOncePolled) {
     m_device->present();
 }
 
+int g_activationMessages = 0;
+
+platform::LResult countActivation(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                  platform::LParam lParam) {
+    if (message == platform::kWmActivateApp)
+        ++g_activationMessages;
+    return platform::DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(GraphicsDeviceTest, ReplacedWindowProcedureRestoresFullScreenOnActivation) {
+    platform::WindowClassEx windowClass;
+    windowClass.windowProc = &countActivation;
+    windowClass.className = "DeviceProcTest";
+    ASSERT_NE(platform::RegisterClassExA(&windowClass), 0);
+    platform::WindowHandle window = platform::CreateWindowExA(0, "DeviceProcTest", "device", 0, 0, 0, 64, 32,
+                                                              nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    vxgl::S_DEVICE_CONFIG config;
+    config.windowFlags = 1;
+    config.windowParams.outputWindow = window;
+    config.windowParams.windowed = false;
+    ASSERT_NE(makeDevice(&config), nullptr);
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    EXPECT_EQ(platform::GetWindowLongPtrA(window, platform::kGwlpWndProc),
+              reinterpret_cast<intptr_t>(&vxgl::CDX11GraphicsDevice::windowProc));
+    platform::gpu::SwapChain* chain = m_device->getSwapChain();
+    ASSERT_TRUE(chain->isFullScreen());
+    chain->SetFullscreenState(false, nullptr);
+    g_activationMessages = 0;
+    platform::SendMessageA(window, platform::kWmActivateApp, 1, 0);
+    EXPECT_TRUE(chain->isFullScreen());
+    // The window's own procedure still sees every message.
+    EXPECT_EQ(g_activationMessages, 1);
+    m_device->release();
+    m_device = nullptr;
+    EXPECT_EQ(platform::GetWindowLongPtrA(window, platform::kGwlpWndProc), reinterpret_cast<intptr_t>(&countActivation));
+    platform::DestroyWindow(window);
+    platform::UnregisterClassA("DeviceProcTest", nullptr);
+}
+
 } // namespace
