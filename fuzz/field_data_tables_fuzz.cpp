@@ -1,6 +1,7 @@
 // The field data tables fed one fuzzed input: as the NPC cache (read whole, then the NPC manager
 // walks every map it names) and as each XML table (map controls, simple events, visual effects,
-// NPC costume parts) and as a gimmick placement file, read through the real file system from a temporary game folder. Counts and
+// NPC costume parts, map records, enemy placements and records, party comments) and as a gimmick
+// placement file, read through the real file system from a temporary game folder. Counts and
 // lengths from the cache must never size or read past the data; every lookup stays in range.
 #include <cstddef>
 #include <cstdint>
@@ -9,11 +10,14 @@
 
 #include "FuzzGameFolder.h"
 #include "TableFiles.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMDataInformation.h"
 #include "field/FMDataMapControlXml.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
+#include "field/FMDataTweet.h"
 #include "field/FMGimmickData.h"
 #include "field/FMVisualEffectTable.h"
 
@@ -30,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const char* path : {FMDataNpcXml::kCacheFile, FMDataMapControlXml::kAnimationFile,
                              FMDataMapControlXml::kVisibleFile, FMDataMapControlXml::kRailCameraFile,
-                             FMDataSimpleEventXml::kFile, FMVisualEffectTable::kFile, FMDataNpcPartsConfigXml::kFile})
+                             FMDataSimpleEventXml::kFile, FMVisualEffectTable::kFile, FMDataNpcPartsConfigXml::kFile,
+                             FMDataInformation::kFile, FMDataEnemy::kPlacementFile, FMDataEnemy::kRecordFile,
+                             FMDataTweet::kFile})
         sink.addTable(path, bytes, false);
 
     FMDataNpcXml::getInstance()->load();
@@ -71,6 +77,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const FMGimmickData& gimmick : gimmicks)
             if (gimmick.params.size() != FMGimmickData::kParamCount)
                 __builtin_trap();
+    {
+        FMDataInformation information;
+        information.initialize(0);
+        information.load();
+        std::vector<int32_t> maps;
+        for (int32_t map : {-1, 0, 367, 368}) {
+            information.getFootstepRow(map);
+            information.listLinkedMaps(map, maps);
+            if (information.getMapInfo(map) != nullptr && (map < 0 || map > 367))
+                __builtin_trap();
+        }
+        information.listMapsOfArea(0, maps, true);
+        information.findMainMap(0);
+        FMDataEnemy enemies;
+        enemies.load();
+        for (size_t row = 0; row < enemies.getPlacementCount(); ++row)
+            if (enemies.getEnemyRecord(enemies.getPlacement(int32_t(row))->enemyRecord) == nullptr)
+                __builtin_trap();
+        enemies.findPlacement(-1, -1, -1);
+        FMDataTweet tweets;
+        tweets.initialize(0);
+        tweets.load();
+        for (size_t row = 0; row < tweets.getTweetCount(); ++row)
+            if (tweets.getCondition(tweets.getTweet(int32_t(row))->condition) == nullptr)
+                __builtin_trap();
+    }
     FMDataMapControlXml::destroyInstance();
     FMDataSimpleEventXml::destroyInstance();
     FMVisualEffectTable::destroyInstance();

@@ -43,6 +43,7 @@
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
 #include "core/SkillQueries.h"
@@ -53,6 +54,7 @@
 #include "core/TernApp.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
@@ -347,6 +349,9 @@ void printRun(const LimitedRunApp& app) {
             std::printf("\n");
         }
     }
+    if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
+        std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
+                    postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
     const ambrix::AXGraphicsRunSummary graphics = ambrix::AXDX11GraphicsDevice::getLastRunSummary();
     std::printf("nerith: graphics: level %d, %ux%u, %llu frames presented, %llu command lists, display-list peak "
@@ -383,6 +388,7 @@ int main() {
     installPostEffectAppSteps();
     installCameraAppSteps();
     installCharaAppSteps();
+    installFieldAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();

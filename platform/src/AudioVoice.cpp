@@ -26,27 +26,64 @@ std::vector<float> defaultMatrix(uint32_t sourceChannels, uint32_t destinationCh
     return m;
 }
 
-// A mono voice into a destination of a common width: every output channel of a frame at once,
-// which the compiler turns into vector operations. False for other widths.
+// Four samples of an output frame, added as one vector operation (loads and stores go through
+// memcpy, so frames need no particular alignment).
+using Float4 = float __attribute__((vector_size(16)));
+
+inline void addScaled(float* frame, const float* column, float x, uint32_t width) {
+    uint32_t o = 0;
+    for (; o + 4 <= width; o += 4) {
+        Float4 out, level;
+        std::memcpy(&out, frame + o, sizeof out);
+        std::memcpy(&level, column + o, sizeof level);
+        out += level * x;
+        std::memcpy(frame + o, &out, sizeof out);
+    }
+    for (; o < width; ++o)
+        frame[o] += column[o] * x;
+}
+
+// A voice into a destination of a common width, frame by frame: every source channel with a
+// level adds its column of the send matrix to the whole output frame at once, four output
+// channels per vector operation (the plain loop walks one output channel at a time with strided,
+// scalar accesses). Each output sample receives its additions in source-channel order, as in the
+// plain loop.
 template <uint32_t Width>
-void mixMonoInto(float* target, const float* levels, const float* samples, uint32_t frames) {
-    float column[Width];
-    for (uint32_t o = 0; o < Width; ++o)
-        column[o] = levels[o];
+void mixInto(float* target, const float* matrix, const float* samples, uint32_t channels, uint32_t frames) {
+    alignas(16) float columns[XAUDIO2_MAX_CHANNELS][Width];
+    uint32_t sources[XAUDIO2_MAX_CHANNELS];
+    uint32_t used = 0;
+    for (uint32_t s = 0; s < channels; ++s) {
+        bool any = false;
+        for (uint32_t o = 0; o < Width; ++o) {
+            columns[used][o] = matrix[size_t(o) * channels + s];
+            any = any || columns[used][o] != 0.0f;
+        }
+        if (any)
+            sources[used++] = s;
+    }
+    if (channels == 1) {
+        if (used == 1)
+            for (uint32_t n = 0; n < frames; ++n)
+                addScaled(target + size_t(n) * Width, columns[0], samples[n], Width);
+        return;
+    }
     for (uint32_t n = 0; n < frames; ++n) {
-        const float x = samples[n];
+        const float* in = samples + size_t(n) * channels;
         float* frame = target + size_t(n) * Width;
-        for (uint32_t o = 0; o < Width; ++o)
-            frame[o] += column[o] * x;
+        for (uint32_t k = 0; k < used; ++k)
+            addScaled(frame, columns[k], in[sources[k]], Width);
     }
 }
 
-bool mixMono(float* target, const float* levels, const float* samples, uint32_t width, uint32_t frames) {
+// The vector mix for the common destination widths; false for the others.
+bool mixSend(float* target, const float* matrix, const float* samples, uint32_t channels, uint32_t width,
+             uint32_t frames) {
     switch (width) {
-    case 1: mixMonoInto<1>(target, levels, samples, frames); return true;
-    case 2: mixMonoInto<2>(target, levels, samples, frames); return true;
-    case 6: mixMonoInto<6>(target, levels, samples, frames); return true;
-    case 8: mixMonoInto<8>(target, levels, samples, frames); return true;
+    case 1: mixInto<1>(target, matrix, samples, channels, frames); return true;
+    case 2: mixInto<2>(target, matrix, samples, channels, frames); return true;
+    case 6: mixInto<6>(target, matrix, samples, channels, frames); return true;
+    case 8: mixInto<8>(target, matrix, samples, channels, frames); return true;
     default: return false;
     }
 }
@@ -391,7 +428,7 @@ void VoiceState::processAndRoute(float* buffer, bool valid, uint32_t frames) {
         const uint32_t dc = d->inputChannels;
         float* target = d->mix.data();
         d->mixValid = true;
-        if (channels == 1 && mixMono(target, send.matrix.data(), current, dc, frames))
+        if (mixSend(target, send.matrix.data(), current, channels, dc, frames))
             continue;
         for (uint32_t o = 0; o < dc; ++o) {
             const float* row = send.matrix.data() + size_t(o) * channels;

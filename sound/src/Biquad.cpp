@@ -46,8 +46,10 @@ Angles angles(float c) {
     return {std::sin(w), std::cos(w)};
 }
 
+// The previous output's term is added last: each sample then waits on one multiply and one add
+// of the sample before it, not on the whole sum, which is what bounds a single channel's speed.
 inline float biquadStep(const S_BIQUAD_COEFFS& f, float x, float x1, float x2, float y1, float y2) {
-    return f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.na1 * y1 + f.na2 * y2;
+    return (f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.na2 * y2) + f.na1 * y1;
 }
 
 // Groups of four channels in the vector layout: group g's lanes are channels 4g .. 4g + 3 of a

@@ -181,6 +181,59 @@ TEST_F(AudioEngineTest, MixesSourcesThroughSubmixMatricesIntoTheOutput) {
     EXPECT_TRUE(snapshotAudioVoice(submix, &snapshot));
 }
 
+// A three-channel source into destinations of 8 and 6 channels (mixed a frame at a time, four
+// output channels per step and a tail of two) and of 3 (mixed channel by channel): every output
+// channel gets the matrix's weighted sum, and a source channel without levels adds nothing, not
+// even the infinity it carries.
+TEST_F(AudioEngineTest, SendMatricesMixEveryOutputChannelOfAnyWidth) {
+    WAVEFORMATEXTENSIBLE three = makeFloatFormat(3, 48000, 0);
+    std::vector<float> frames(3 * kPass);
+    for (uint32_t n = 0; n < kPass; ++n) {
+        frames[3 * n] = float(n % 50) / 50.0f;
+        frames[3 * n + 1] = INFINITY;
+        frames[3 * n + 2] = -float(n % 7) / 7.0f;
+    }
+    std::vector<IXAudio2SubmixVoice*> submixes;
+    std::vector<XAUDIO2_SEND_DESCRIPTOR> sendList;
+    for (uint32_t width : {8u, 6u, 3u}) {
+        IXAudio2SubmixVoice* submix = nullptr;
+        ASSERT_EQ(engine->CreateSubmixVoice(&submix, width, 48000, 0, 0, nullptr, nullptr), S_OK);
+        m_sources.push_back(submix);
+        submixes.push_back(submix);
+        sendList.push_back({0, submix});
+    }
+    const XAUDIO2_VOICE_SENDS sends{uint32_t(sendList.size()), sendList.data()};
+    IXAudio2SourceVoice* voice = source(&three.Format, nullptr, 0, &sends);
+    // Level of source channel s in output channel o; source channel 1 has none anywhere.
+    auto level = [](uint32_t o, uint32_t s) { return s == 1 ? 0.0f : 0.25f * float(o + 1) - 0.5f * float(s); };
+    for (IXAudio2SubmixVoice* submix : submixes) {
+        XAUDIO2_VOICE_DETAILS details{};
+        submix->GetVoiceDetails(&details);
+        std::vector<float> matrix(size_t(details.InputChannels) * 3);
+        for (uint32_t o = 0; o < details.InputChannels; ++o)
+            for (uint32_t s = 0; s < 3; ++s)
+                matrix[size_t(o) * 3 + s] = level(o, s);
+        ASSERT_EQ(voice->SetOutputMatrix(submix, 3, details.InputChannels, matrix.data()), S_OK);
+        tapAudioVoice(submix);
+    }
+    XAUDIO2_BUFFER buffer = bufferOf(frames.data(), uint32_t(frames.size() * sizeof(float)));
+    ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
+    voice->Start();
+    ASSERT_EQ(renderAudioPasses(1), 1u);
+    for (IXAudio2SubmixVoice* submix : submixes) {
+        XAUDIO2_VOICE_DETAILS details{};
+        submix->GetVoiceDetails(&details);
+        const uint32_t width = details.InputChannels;
+        const std::vector<float> tap = takeAudioVoiceTap(submix);
+        ASSERT_EQ(tap.size(), size_t(width) * kPass) << width;
+        for (uint32_t n = 0; n < kPass; n += 37)
+            for (uint32_t o = 0; o < width; ++o)
+                EXPECT_FLOAT_EQ(tap[size_t(n) * width + o],
+                                level(o, 0) * frames[3 * n] + level(o, 2) * frames[3 * n + 2])
+                    << "width " << width << " frame " << n << " channel " << o;
+    }
+}
+
 TEST_F(AudioEngineTest, DecodesEverySampleFormat) {
     struct Case {
         uint32_t bits;

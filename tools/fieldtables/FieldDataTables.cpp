@@ -1,6 +1,7 @@
 // The field XML table writers and the demo set's field data.
 #include "FieldDataTables.h"
 
+#include "FieldInfoTables.h"
 #include "GimmickXmlWriter.h"
 #include "NpcCacheWriter.h"
 #include "data/TagTables.h"
@@ -162,5 +163,5 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     FMDataNpcTables mission;
     std::map<int32_t, FMDataNpcTables> maps{{kDemoNpcMap, demoNpcMapTables()}};
     ok = sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false) && ok;
-    return ok;
+    return writeDemoFieldInfoTables(sink) && ok;
 }

@@ -29,7 +29,8 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/Ipu.h"
-#include "core/PostEffectManager.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/RunningBattles.h"
 #include "core/TimeScaleController.h"
 #include "data/BgmRequest.h"
@@ -193,10 +194,12 @@ void GameModeBattle::start() {
     if (m_return != nullptr)
         m_return->reset();
     if (PostEffectManager* postEffects = getPostEffectManager()) {
-        postEffects->setEnableSwitch(true);
-        postEffects->setLightSceneSwitch(false);
-        postEffects->getGlow().setHdrThreshold(kGlowHdrThreshold);
-        postEffects->getGlow().setGlowAddRate(kGlowAddRate);
+        postEffects->setEnabled(true);
+        postEffects->setHdrDofMode(false);
+        if (PostEffectGlow* glow = postEffects->getGlow()) {
+            glow->setHdrThreshold(kGlowHdrThreshold);
+            glow->setGlowAddRate(kGlowAddRate);
+        }
     }
     if (m_effectManager != nullptr)
         m_effectManager->acquireResidentGroups();

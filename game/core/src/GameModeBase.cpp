@@ -2,7 +2,8 @@
 #include "core/GameModeBase.h"
 
 #include "core/GameModeManager.h"
-#include "core/PostEffectManager.h"
+#include "camera/effect/PostEffectManager.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 EventManager* GameModeBase::getEventManager() const {
     return m_manager != nullptr ? m_manager->getEventManager() : nullptr;
@@ -52,6 +53,8 @@ void GameModeBase::flushRequests() {
 }
 
 void GameModeBase::resetPostEffects() {
-    if (PostEffectManager* postEffects = getPostEffectManager())
-        postEffects->restart(0);
+    PostEffectManager* postEffects = getPostEffectManager();
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (postEffects != nullptr && device != nullptr)
+        postEffects->finishScenePass(device->getContext(), false);
 }

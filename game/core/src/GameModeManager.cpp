@@ -9,8 +9,12 @@
 #include "core/GameModeFactory.h"
 #include "core/GameObjectHeap.h"
 #include "core/IGameMode.h"
-#include "core/PostEffectManager.h"
+#include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectServices.h"
+#include "core/ScreenCaptureList.h"
 #include "core/TimeScaleController.h"
+#include "event/EventCmdArgList.h"
+#include "event/EventQueryResult.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
@@ -22,6 +26,44 @@ int32_t g_modeManagerCount = 0;
 
 // The types isDebugModeOpen looks for, in order (51 is not among them).
 constexpr int32_t kDebugModeTypes[] = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52};
+
+// The queries the post effects ask through the current manager: the event camera (answered in
+// the result's object field) and a battle character's index (its integer field, -1 unanswered).
+constexpr uint32_t kQueryEventCamera = 0x76000003u;
+constexpr uint32_t kQueryTargetIndex = 0x76000007u;
+
+Camera* postEffectEventCamera() {
+    GameModeManager* manager = getGameModeManager();
+    if (manager == nullptr)
+        return nullptr;
+    EventQueryResult result;
+    if (!manager->queryEventCommand(EventCmdArgList({kQueryEventCamera}), result) || result.data == 0)
+        return nullptr;
+    return reinterpret_cast<Camera*>(result.data);
+}
+
+bool postEffectTargetIndex(int32_t id, int32_t* answer) {
+    GameModeManager* manager = getGameModeManager();
+    if (manager == nullptr)
+        return false;
+    EventQueryResult result;
+    if (!manager->queryEventCommand(EventCmdArgList({kQueryTargetIndex, uint32_t(id)}), result) || result.first < 0)
+        return false;
+    *answer = result.first;
+    return true;
+}
+
+void postEffectAddCapture(vxgl::CDX11Texture* target) { ScreenCaptureList::add(target); }
+void postEffectRemoveCapture(vxgl::CDX11Texture* target) { ScreenCaptureList::remove(target); }
+
+void installPostEffectServices() {
+    PostEffectServices services = getPostEffectServices();
+    services.eventCamera = &postEffectEventCamera;
+    services.translateTargetId = &postEffectTargetIndex;
+    services.addCaptureTarget = &postEffectAddCapture;
+    services.removeCaptureTarget = &postEffectRemoveCapture;
+    setPostEffectServices(services);
+}
 
 } // namespace
 
@@ -49,6 +91,7 @@ GameModeManager* getGameModeManager() { return g_modeManagerCount > 0 ? g_modeMa
 
 GameModeManager::GameModeManager() {
     m_eventManager = createGameObject<EventManager>(this);
+    installPostEffectServices();
     m_postEffectManager = createGameObject<PostEffectManager>();
     if (m_postEffectManager != nullptr)
         m_postEffectManager->initialize();
@@ -547,7 +590,7 @@ bool GameModeManager::offerEventCommand(const EventCmdArgList& cmd) {
 }
 
 bool GameModeManager::offerEventCommandTimed(float dt, const EventCmdArgList& cmd) {
-    if (m_postEffectManager != nullptr && m_postEffectManager->acceptEventCommandTimed(dt, cmd))
+    if (m_postEffectManager != nullptr && m_postEffectManager->execCommand(dt, cmd))
         return true;
     if (m_timeScaleController != nullptr && m_timeScaleController->acceptEventCommand(dt, cmd))
         return true;
@@ -593,7 +636,7 @@ bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd, bool* c
     bool& anyClaim = claimed != nullptr ? *claimed : claimedHere;
     anyClaim = false;
     bool done = false;
-    if (m_postEffectManager != nullptr && m_postEffectManager->isEventCommandWaitDone(cmd, done)) {
+    if (m_postEffectManager != nullptr && m_postEffectManager->checkWait(cmd, &done)) {
         anyClaim = true;
         return done;
     }
@@ -627,7 +670,7 @@ bool GameModeManager::isEventCommandWaitDone(const EventCmdArgList& cmd, bool* c
 
 bool GameModeManager::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) {
     if ((m_eventManager != nullptr && m_eventManager->queryRunning(cmd, result)) ||
-        (m_postEffectManager != nullptr && m_postEffectManager->queryEventCommand(cmd, result)))
+        (m_postEffectManager != nullptr && m_postEffectManager->queryCommand(cmd, result)))
         return true;
     PassScope scope(*this);
     std::vector<IGameMode*> modes;

@@ -105,6 +105,7 @@ int TernApp::initialize() {
     step(APP_STEP_RESET_FIELD_TRANSITION);
     step(APP_STEP_CREATE_CHARA_LISTS);
     step(APP_STEP_CREATE_FIELD_MAP_LISTS);
+    step(APP_STEP_CREATE_FIELD_DATA);
     ambrix::initAppLockTable();
     m_pInstallUtil = createGameObject<InstallUtil>();
     step(APP_STEP_CREATE_FONT_MANAGER);
@@ -208,6 +209,7 @@ int TernApp::loadResources() {
             return 0;
         yieldThread();
     }
+    step(APP_STEP_LOAD_FIELD_DATA);
     step(APP_STEP_FINISH_DATA_LOAD_QUEUE);
     step(APP_STEP_RESET_GAME_SECTIONS);
     for (AppStep checked : {APP_STEP_LOAD_FONTS, APP_STEP_LOAD_SOUND_TABLES}) {
@@ -411,6 +413,7 @@ int TernApp::finalize() {
     destroyGameObject(m_pInstallUtil);
     m_pInstallUtil = nullptr;
     step(APP_STEP_RELEASE_DATA_TABLES);
+    step(APP_STEP_RELEASE_FIELD_DATA);
     DataLoadTable::releaseAll();
     DataLoadTable::resetShaderParams();
     step(APP_STEP_RELEASE_EFFECT_PACKAGES);

@@ -3,10 +3,23 @@
 
 #include "field/FMCharacterCore.h"
 
-FMICharacter* FMGlobal::getPlayer() { return s_characterCore != nullptr ? s_characterCore->getPlayer() : nullptr; }
+FMICharacter* FMGlobal::getPlayer() {
+    if (s_player != nullptr)
+        return s_player;
+    return s_characterCore != nullptr ? s_characterCore->getPlayer() : nullptr;
+}
 
 void FMGlobal::clear() {
+    s_world = nullptr;
+    s_stage = nullptr;
+    s_elementCore = nullptr;
+    s_fieldCamera = nullptr;
+    s_cameraHelper = nullptr;
+    s_colorFadeCore = nullptr;
+    s_advertiseCore = nullptr;
     s_characterCore = nullptr;
     s_elementHelper = nullptr;
+    s_gimmickManager = nullptr;
+    s_player = nullptr;
     s_fieldCollision = nullptr;
 }

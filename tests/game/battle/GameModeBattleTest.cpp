@@ -16,7 +16,8 @@
 #include "core/GameModeFactory.h"
 #include "core/Ipu.h"
 #include "ui/NowLoadingIcon.h"
-#include "core/PostEffectManager.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "core/RunningBattles.h"
@@ -358,10 +359,11 @@ TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) 
     battle->start();
     const PostEffectManager* postEffects = battle->getPostEffectManager();
     ASSERT_NE(postEffects, nullptr);
-    EXPECT_TRUE(postEffects->getEnableSwitch());
-    EXPECT_FALSE(postEffects->getLightSceneSwitch());
-    EXPECT_FLOAT_EQ(postEffects->getGlow().getHdrThreshold(), 0.5f);
-    EXPECT_FLOAT_EQ(postEffects->getGlow().getGlowAddRate(), 1.0f);
+    EXPECT_TRUE(postEffects->isEnabled());
+    EXPECT_FALSE(postEffects->isHdrDofMode());
+    ASSERT_NE(postEffects->getGlow(), nullptr);
+    EXPECT_FLOAT_EQ(postEffects->getGlow()->getHdrThreshold(), 0.5f);
+    EXPECT_FLOAT_EQ(postEffects->getGlow()->getGlowAddRate(), 1.0f);
 
     battle->getIpu()->show(0, true);
     const uint32_t pictures = battle->getIpu()->getDrawCount();

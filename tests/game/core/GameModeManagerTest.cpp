@@ -5,7 +5,7 @@
 
 #include "GameModeTestSupport.h"
 #include "core/EventManager.h"
-#include "core/PostEffectManager.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/TimeScaleController.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
@@ -426,6 +426,21 @@ TEST_F(ManagerTest, CommandListsGoPlainOrTimed) {
     // The time-scale controller takes its own command before the modes see it.
     EXPECT_EQ(take(), (Log{"A acceptTimed 2"}));
     EXPECT_NEAR(manager->getTimeScaleController()->getDelay(), 0.1f, 1e-6f);
+}
+
+TEST_F(ManagerTest, PostEffectCommandsAreTakenBeforeTheModesAndAgedByTheUpdate) {
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    take();
+    // A black-out fade over one second, then its wait: the modes see neither.
+    EXPECT_TRUE(manager->offerEventCommandTimed(0.0f, EventCmdArgList({0x7500000du, 0, 2, 100, 0})));
+    bool claimed = false;
+    EXPECT_FALSE(manager->isEventCommandWaitDone(EventCmdArgList({0x7500000eu}), &claimed));
+    EXPECT_TRUE(claimed);
+    EXPECT_TRUE(take().empty());
+    for (int frame = 0; frame < 3; ++frame)
+        manager->update(0.6f);
+    EXPECT_TRUE(manager->isEventCommandWaitDone(EventCmdArgList({0x7500000eu})));
 }
 
 TEST_F(ManagerTest, BuiltInWaitsLookForMovieAndBattleModes) {

@@ -74,6 +74,24 @@ const std::vector<float>* CPostEffectParameters::getValues(const char* name) con
     return handle >= 0 ? &m_entries[size_t(handle)].values : nullptr;
 }
 
+uint32_t CPostEffectParameters::getCount(int32_t handle) const {
+    if (handle < 0 || size_t(handle) >= m_entries.size())
+        return 0;
+    return uint32_t(m_entries[size_t(handle)].values.size());
+}
+
+bool CPostEffectParameters::bindTexture(int32_t handle, const CDX11Texture* texture) {
+    if (handle < 0 || size_t(handle) >= m_entries.size())
+        return false;
+    m_entries[size_t(handle)].texture = texture;
+    return true;
+}
+
+const CDX11Texture* CPostEffectParameters::getTexture(const char* name) const {
+    const int32_t handle = getHandle(name);
+    return handle >= 0 ? m_entries[size_t(handle)].texture : nullptr;
+}
+
 void CPostEffect::run(const CDX11Texture* source, int32_t technique, CPostEffectParameters*) {
     m_lastSource = source;
     standInLog().add("postEffect.run(" + m_name + "," + std::to_string(technique) + ")");

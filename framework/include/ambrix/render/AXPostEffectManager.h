@@ -64,6 +64,8 @@ public:
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
     const vxgl::CDX11Texture* getSource() const { return m_source; }
+    // The input of the next pass (a pass of a derived manager that writes a shared target).
+    void setSource(const vxgl::CDX11Texture* source) { m_source = source; }
     bool isPostPassDone() const { return m_postPassDone; }
     void setPostPassDone(bool done) { m_postPassDone = done; }
     AXPostEffectObject* getBaseEffect() const { return m_baseEffect; }

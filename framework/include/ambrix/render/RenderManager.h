@@ -20,11 +20,51 @@
 
 namespace ambrix {
 
-// The environment's lighting blocks: eleven 32-bit values each.
+// The environment's light-shaft record: the shafts' colour power (red, green, blue, fourth), how
+// far from the eye the light's point lies, and the three noise parameters.
+struct EnvironmentLightShaft {
+    float powerRed = 0.0f;
+    float powerGreen = 0.0f;
+    float powerBlue = 0.0f;
+    float distance = 0.0f;
+    float powerW = 0.0f;
+    float noise[3] = {};
+};
+
+// The environment's lighting blocks (eleven 32-bit values each) and the values of its scene
+// post effects (tone map, bloom, depth of field, star, lens flare, anti-aliasing, light shafts).
 struct EnvironmentParamBlock {
     static constexpr int kLightingValues = 11;
     float lightingA[kLightingValues] = {};
     float lightingB[kLightingValues] = {};
+
+    float maxLuminance = 1.0f;
+    float hexInclination = 0.0f;
+    float hexScale = 0.0f;
+    float distantBlurZThreshold = 0.0f;
+    float distantBlurIntensity = 0.0f;
+    float thresholdRate = 0.0f;
+    float middleGray = 0.0f;
+    float exposureMin = 0.0f;
+    float exposureMax = 0.0f;
+    float lightAdaptedScale = 0.0f;
+    float darkAdaptedScale = 0.0f;
+    float fxaaEdgeThreshold = 0.0f;
+    float fxaaEdgeThresholdMin = 0.0f;
+    float fxaaEdgeSharpness = 0.0f;
+    float fxaaPixelRange = 0.0f;
+    float gamma = 1.0f;
+    float colorScale[3] = {1.0f, 1.0f, 1.0f};
+    float saturationScale[3] = {1.0f, 1.0f, 1.0f};
+    float bloomWeight = 0.0f;
+    float starWeight = 0.0f;
+    float starLines = 0.0f;
+    float starLength = 0.0f;
+    float attenuation = 0.0f;
+    float inclination = 0.0f;
+    float lensFlareWeight = 0.0f;
+    float aperture = 0.0f;
+    EnvironmentLightShaft lightShaft;
 };
 
 // The field's physically based shader parameters with their six setters, in the order the

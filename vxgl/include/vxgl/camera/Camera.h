@@ -50,6 +50,7 @@ public:
     float getZoom() const { return m_zoom; }
     float getUserValue() const { return m_userValue; }
     bool isOrthographic() const { return (m_flags & kFlagOrthographic) != 0; }
+    uint32_t getFlags() const { return m_flags; }
     bool isViewDirty() const { return m_viewDirty; }
     bool isProjectionDirty() const { return m_projectionDirty; }
     // Valid after updateMatrices.

@@ -27,11 +27,18 @@ public:
     bool setValues(const char* name, const float* values, uint32_t count);
     bool setValues(int32_t handle, const float* values, uint32_t count);
     const std::vector<float>* getValues(const char* name) const;
+    // The parameter's declared float count; 0 for an unknown handle.
+    uint32_t getCount(int32_t handle) const;
+    // Binds a texture to the parameter (null unbinds); false for an unknown handle.
+    bool bindTexture(int32_t handle, const CDX11Texture* texture);
+    // The bound texture; null when none is bound or the name is not declared.
+    const CDX11Texture* getTexture(const char* name) const;
 
 private:
     struct Entry {
         std::string name;
         std::vector<float> values;
+        const CDX11Texture* texture = nullptr;
     };
     std::vector<Entry> m_entries;
 };

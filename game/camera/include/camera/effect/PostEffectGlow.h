@@ -1,0 +1,40 @@
+// The glow ("glow") and its variant with colour rates ("glowLight"): the package is bound and the
+// values come from their owners (the threshold and add rate through the setters or colour
+// parameters). Neither ages.
+#pragma once
+
+#include "camera/effect/PostEffectBase.h"
+
+class PostEffectGlow : public PostEffectBase {
+public:
+    static constexpr const char* kName = "glow";
+    static constexpr const char* kPackage = "PostEffectGlow.vps";
+
+    PostEffectGlow(int32_t preset, float duration) : PostEffectBase(preset, duration, kName) {}
+
+    void loadShader() override { loadPackage(kPackage); }
+    void setHdrThreshold(float value);
+    void setGlowAddRate(float value);
+    // Index 0: the threshold from x; index 1: the add rate from x; others nothing.
+    void setColorParam(int32_t index, const Vector4& value) override;
+
+    float getHdrThreshold() const { return m_hdrThreshold; }
+    float getGlowAddRate() const { return m_glowAddRate; }
+
+private:
+    float m_hdrThreshold = 0.0f;
+    float m_glowAddRate = 0.0f;
+};
+
+class PostEffectGlowLight : public PostEffectBase {
+public:
+    static constexpr const char* kName = "glowLight";
+    static constexpr const char* kPackage = "PostEffectGlowLight.vps";
+
+    PostEffectGlowLight(int32_t preset, float duration) : PostEffectBase(preset, duration, kName) {}
+
+    void loadShader() override { loadPackage(kPackage); }
+    // Index 0: threshold, normal and glow add rates from x, y, z; index 1: red, green and blue
+    // rates; others nothing.
+    void setColorParam(int32_t index, const Vector4& value) override;
+};

@@ -1,0 +1,71 @@
+// The scene pass of high-dynamic-range mode ("SimHDRAndDOF"): tone curve, bloom, star, lens flare
+// and depth of field from the environment block, camera values and light shafts from the main
+// light; "SimHDRAndDOF_sbg" adds the background-scene texture. The manager owns one of each,
+// permanent, and hands them the environment, the camera and the light-shaft source (borrowed).
+#pragma once
+
+#include "camera/effect/PostEffectBase.h"
+
+namespace ambrix {
+class AXCamera;
+class AXSceneArrays;
+struct EnvironmentParamBlock;
+} // namespace ambrix
+
+// The tone curve F(x) of the scene pass; "SIMHDR_PARAMS" is (1 / F(white), F(white)).
+float simHdrToneCurve(float x);
+
+class PostEffectSimHDRAndDOF : public PostEffectBase {
+public:
+    static constexpr const char* kName = "SimHDRAndDOF";
+    static constexpr const char* kPackage = "PostEffectSimHDRAndDOF.vps";
+    // The smallest tone-map white value.
+    static constexpr float kMinWhite = 0.000001f;
+    // The engine camera's flag that turns the light's depth around.
+    static constexpr uint32_t kCameraFlagReversedDepth = 2u;
+
+    PostEffectSimHDRAndDOF(int32_t preset, float duration)
+        : PostEffectSimHDRAndDOF(preset, duration, kName, kPackage) {}
+
+    void loadShader() override;
+    void setParameters(float dt) override;
+
+    // With a block: the tone-map white value and every environment value; with null only
+    // "fGamma" 1.0 is uploaded and the rest stays.
+    void setEnvironment(const ambrix::EnvironmentParamBlock* environment);
+    void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
+    void setLightShaftSource(ambrix::AXSceneArrays* source) { m_lightShaftSource = source; }
+    ambrix::AXCamera* getCamera() const { return m_camera; }
+    const ambrix::EnvironmentParamBlock* getEnvironment() const { return m_environment; }
+
+    // The light's screen position and the shafts' strength for the current camera and block:
+    // (0, 0, 0, 1) and 0 while either is missing.
+    Vector4 computeLightShaftPosition() const;
+    float computeLightShaftStrength() const;
+
+protected:
+    PostEffectSimHDRAndDOF(int32_t preset, float duration, const char* name, const char* package);
+
+private:
+    void updateLightShafts();
+
+    const char* m_package;
+    int32_t m_simHdrIndex = -1;
+    int32_t m_frameTimeIndex = -1;
+    int32_t m_lightPosIndex = -1;
+    int32_t m_lightPowerIndex = -1;
+    ambrix::AXCamera* m_camera = nullptr;
+    ambrix::AXSceneArrays* m_lightShaftSource = nullptr;
+    const ambrix::EnvironmentParamBlock* m_environment = nullptr;
+};
+
+class PostEffectSimHDRAndDOF_sbg : public PostEffectSimHDRAndDOF {
+public:
+    static constexpr const char* kName = "SimHDRAndDOF_sbg";
+    static constexpr const char* kPackage = "PostEffectSimHDRAndDOF_sbg.vps";
+
+    PostEffectSimHDRAndDOF_sbg(int32_t preset, float duration)
+        : PostEffectSimHDRAndDOF(preset, duration, kName, kPackage) {}
+
+    void setParameters(float dt) override;
+};

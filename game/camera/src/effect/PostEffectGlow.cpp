@@ -1,0 +1,31 @@
+// The glow's values.
+#include "camera/effect/PostEffectGlow.h"
+
+void PostEffectGlow::setHdrThreshold(float value) {
+    m_hdrThreshold = value;
+    writeFloat("fHdrThreshold", value);
+}
+
+void PostEffectGlow::setGlowAddRate(float value) {
+    m_glowAddRate = value;
+    writeFloat("fGlowAddRate", value);
+}
+
+void PostEffectGlow::setColorParam(int32_t index, const Vector4& value) {
+    if (index == 0)
+        setHdrThreshold(value[0]);
+    else if (index == 1)
+        setGlowAddRate(value[0]);
+}
+
+void PostEffectGlowLight::setColorParam(int32_t index, const Vector4& value) {
+    if (index == 0) {
+        writeFloat("fHdrThreshold", value[0]);
+        writeFloat("fNormalAddRate", value[1]);
+        writeFloat("fGlowAddRate", value[2]);
+    } else if (index == 1) {
+        writeFloat("fColRedRate", value[0]);
+        writeFloat("fColGreenRate", value[1]);
+        writeFloat("fColBlueRate", value[2]);
+    }
+}

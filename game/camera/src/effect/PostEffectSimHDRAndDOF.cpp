@@ -1,0 +1,151 @@
+// The high-dynamic-range scene pass: environment values, camera values and light shafts.
+#include "camera/effect/PostEffectSimHDRAndDOF.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ambrix/camera/AXCamera.h"
+#include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/render/AXSceneArrays.h"
+#include "ambrix/render/EffectRenderTargets.h"
+#include "ambrix/render/RenderManager.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/shader/ToneMapParameter.h"
+
+float simHdrToneCurve(float x) {
+    return (x * (0.22f * x + 0.03f) + 0.002f) / (x * (0.22f * x + 0.3f) + 0.06f) - 0.0333f;
+}
+
+PostEffectSimHDRAndDOF::PostEffectSimHDRAndDOF(int32_t preset, float duration, const char* name, const char* package)
+    : PostEffectBase(preset, duration, name), m_package(package) {}
+
+void PostEffectSimHDRAndDOF::loadShader() {
+    loadPackage(m_package);
+    m_simHdrIndex = findParam("SIMHDR_PARAMS");
+    m_frameTimeIndex = findParam("fFrameTime");
+    m_lightPosIndex = findParam("vLightShaftLightPos");
+    m_lightPowerIndex = findParam("vLightShaftPower");
+    const float w = float(ambrix::getScreenWidth());
+    const float h = float(ambrix::getScreenHeight());
+    const float size[2] = {w, h};
+    writeParam("vScreenSize", size, 2);
+    writeVector4("vRecipScreenSize", Vector4(1.0f / w, 1.0f / h, 0.5f / w, 0.5f / h));
+}
+
+void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvironmentParamBlock* environment) {
+    m_environment = environment;
+    if (environment == nullptr) {
+        writeFloat("fGamma", 1.0f);
+        return;
+    }
+    const ambrix::EnvironmentParamBlock& e = *environment;
+    vxgl::CToneMapParameter& toneMap = vxgl::getToneMapParameter();
+    toneMap.setWhite(std::max(e.maxLuminance, kMinWhite));
+    if (m_simHdrIndex != -1) {
+        const float f = simHdrToneCurve(toneMap.getWhite());
+        const float curve[2] = {1.0f / f, f};
+        writeParam(m_simHdrIndex, curve, 2);
+    }
+    writeFloat("fMaxLum", e.maxLuminance);
+    writeFloat("fGamma", 1.0f / e.gamma);
+    writeFloat("fBloomWeight", e.bloomWeight);
+    writeFloat("fThreshold", e.maxLuminance * e.thresholdRate);
+    writeFloat("fAperture", e.aperture);
+    writeFloat("fHexInclination", e.hexInclination);
+    writeFloat("fHexScale", e.hexScale);
+    writeFloat("fDistantBlurZThreshold", e.distantBlurZThreshold);
+    writeFloat("fDistantBlurIntensity", e.distantBlurIntensity);
+    writeFloat("fWRENDOFType", 0.0f);
+    writeFloat("fMiddleGray", e.middleGray);
+    const float exposure[2] = {e.exposureMin, e.exposureMax};
+    writeParam("vExposureRange", exposure, 2);
+    writeFloat("fLightAdaptedScale", e.lightAdaptedScale);
+    writeFloat("fDarkAdaptedScale", e.darkAdaptedScale);
+    writeParam("vColorScale", e.colorScale, 3);
+    writeParam("vSaturationScale", e.saturationScale, 3);
+    writeFloat("fStarWeight", e.starWeight);
+    writeFloat("nStarLines", e.starLines);
+    writeFloat("fStarLength", e.starLength);
+    writeFloat("fAttenuation", e.attenuation);
+    writeFloat("fInclination", e.inclination);
+    writeFloat("fLensFlareWeight", e.lensFlareWeight);
+    writeVector4("vLightShaftNoizeParams",
+                 Vector4(e.lightShaft.noise[0], e.lightShaft.noise[1], e.lightShaft.noise[2], 0.0f));
+    bindTexture("texLightScene", ambrix::getLightSceneTarget());
+}
+
+Vector4 PostEffectSimHDRAndDOF::computeLightShaftPosition() const {
+    if (m_camera == nullptr || m_environment == nullptr)
+        return Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const vxgl::CCamera& camera = m_camera->getCamera();
+    const Vector3 light = m_lightShaftSource != nullptr ? m_lightShaftSource->getMainLightDirection() : Vector3(0, 0, 0);
+    const Vector4& eye = camera.getEye();
+    const float distance = m_environment->lightShaft.distance;
+    const Vector4 point(eye[0] - distance * light[0], eye[1] - distance * light[1], eye[2] - distance * light[2], 1.0f);
+    Vector4 v;
+    Matrix4::transformVector4(&v, camera.getViewProjection(), point);
+    if (v[3] != 0.0f) {
+        const float w = v[3];
+        for (int i = 0; i < 4; ++i)
+            v[i] /= w;
+    } else {
+        v.set(0.0f, 0.0f, 0.0f, 1.0f);
+    }
+    if ((camera.getFlags() & kCameraFlagReversedDepth) != 0)
+        v[2] = 1.0f - v[2];
+    if (std::isnan(v[0]) || std::isnan(v[1]) || std::isnan(v[2])) {
+        v[0] = 0.0f;
+        v[1] = 0.0f;
+        v[2] = 0.0f;
+    }
+    return v;
+}
+
+float PostEffectSimHDRAndDOF::computeLightShaftStrength() const {
+    if (m_camera == nullptr)
+        return 0.0f;
+    const vxgl::CCamera& camera = m_camera->getCamera();
+    const Vector3 light = m_lightShaftSource != nullptr ? m_lightShaftSource->getMainLightDirection() : Vector3(0, 0, 0);
+    const Vector4& eye = camera.getEye();
+    const Vector3& target = camera.getTarget();
+    Vector3 view(eye[0] - target[0], eye[1] - target[1], eye[2] - target[2]);
+    view.normalize();
+    const float d = Vector3::dot(view, light);
+    const float strength = std::fabs(d * d * d);
+    return std::isfinite(strength) ? strength : 0.0f;
+}
+
+void PostEffectSimHDRAndDOF::updateLightShafts() {
+    if (m_environment == nullptr || m_camera == nullptr || m_lightShaftSource == nullptr || m_lightPosIndex == -1 ||
+        m_lightPowerIndex == -1)
+        return;
+    const Vector4 position = computeLightShaftPosition();
+    const float strength = computeLightShaftStrength();
+    const ambrix::EnvironmentLightShaft& shaft = m_environment->lightShaft;
+    const Vector4 power(shaft.powerRed * strength, shaft.powerGreen * strength, shaft.powerBlue * strength,
+                        shaft.powerW);
+    writeVector4(m_lightPosIndex, position);
+    writeVector4(m_lightPowerIndex, power);
+}
+
+void PostEffectSimHDRAndDOF::setParameters(float dt) {
+    getProgress(dt);
+    writeFloat(m_frameTimeIndex, dt);
+    bindTexture("texEffectScene", ambrix::getEffectTargetInUse(dt));
+    if (m_camera != nullptr) {
+        const vxgl::CCamera& camera = m_camera->getCamera();
+        const Vector4& eye = camera.getEye();
+        const Vector3& target = camera.getTarget();
+        const Vector3 toTarget(target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]);
+        writeFloat("fEyeToAtLength", toTarget.length());
+        writeFloat("fFov", camera.getFov());
+        writeFloat("fNear", camera.getNear());
+        writeFloat("fFar", camera.getFar());
+    }
+    updateLightShafts();
+}
+
+void PostEffectSimHDRAndDOF_sbg::setParameters(float dt) {
+    PostEffectSimHDRAndDOF::setParameters(dt);
+    bindTexture("texSBGScene", ambrix::getSecondRenderTarget(ambrix::kSecondTargetBackgroundScene));
+}

@@ -1,0 +1,287 @@
+// The game's post-effect manager: creation by id, list lifetimes, the event commands and the
+// post-effect wait, the scene pass and list passes against the recording context, and the quit
+// path.
+#include "camera/effect/PostEffectManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../PostEffectTestSupport.h"
+#include "camera/effect/PostEffectBlur.h"
+#include "camera/effect/PostEffectCrossFade.h"
+#include "ambrix/render/RenderManager.h"
+#include "camera/effect/PostEffectFade.h"
+#include "event/EventCmdArgList.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/system/StandInLog.h"
+
+namespace {
+
+std::vector<vxgl::CDX11Texture*> g_capturesAdded;
+std::vector<vxgl::CDX11Texture*> g_capturesRemoved;
+bool g_managerTestQuitting = false;
+
+void managerTestAddCapture(vxgl::CDX11Texture* target) { g_capturesAdded.push_back(target); }
+void managerTestRemoveCapture(vxgl::CDX11Texture* target) { g_capturesRemoved.push_back(target); }
+bool managerTestQuit() { return g_managerTestQuitting; }
+
+int32_t managerTestRuns(const std::string& package) {
+    const std::vector<std::string> lines = vxgl::standInLog().lines();
+    return int32_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.rfind("postEffect.run(" + package + ",", 0) == 0;
+    }));
+}
+
+EventCmdArgList managerTestCommand(std::vector<uint32_t> words) { return EventCmdArgList(std::move(words)); }
+
+class PostEffectManagerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        pack.add("PostEffectBase.vps", {});
+        pack.add("PostEffectFade.vps", {{"fColorRate", 1}});
+        pack.add("PostEffectBlur.vps", {{"CX", 1}});
+        pack.add("PostEffectGlow.vps", {});
+        pack.add("PostEffectSimHDRAndDOF.vps", {});
+        pack.add("PostEffectSimHDRAndDOF_sbg.vps", {});
+        pack.add("PostEffectCrossFade.vps", {{"INPUT", 0}});
+        pack.install();
+        PostEffectServices services;
+        services.addCaptureTarget = &managerTestAddCapture;
+        services.removeCaptureTarget = &managerTestRemoveCapture;
+        services.quitRequested = &managerTestQuit;
+        setPostEffectServices(services);
+        g_capturesAdded.clear();
+        g_capturesRemoved.clear();
+        g_managerTestQuitting = false;
+        vxgl::setGraphicsDevice(&device);
+        manager.initialize();
+        vxgl::standInLog().clear();
+    }
+    void TearDown() override {
+        manager.finalize();
+        vxgl::setGraphicsDevice(nullptr);
+    }
+
+    bool waitDone() {
+        bool done = false;
+        EXPECT_TRUE(manager.checkWait(managerTestCommand({PostEffectManager::kCmdWaitPostEffect}), &done));
+        return done;
+    }
+    void drawFrameLists() {
+        manager.renderList(device.getContext(), 1);
+        manager.renderList(device.getContext(), 2);
+    }
+
+    testsupport::PostEffectPackFixture pack;
+    vxgl::CDX11GraphicsDevice device;
+    PostEffectManager manager;
+};
+
+TEST_F(PostEffectManagerTest, IdsBuildTheirClassesAndGapsBuildNothing) {
+    struct Case {
+        int32_t id;
+        const char* name; // null: nothing is created
+    };
+    const Case cases[] = {{0, "Fade"},          {1, "Blur"},       {2, "SepiaOld"},     {3, "CrossFade"},
+                          {4, nullptr},         {5, "Negative"},   {6, "glow"},         {7, nullptr},
+                          {8, nullptr},         {9, "Hue"},        {10, "Gamma"},       {11, "Color"},
+                          {12, "Blur"},         {13, "Sepia"},     {14, "Monotone"},    {15, "TexFilter"},
+                          {16, "Wave"},         {17, "SoftDOF"},   {18, "glowLight"},   {19, "MonotoneSRGB"},
+                          {20, "MonotoneSRGBLight"}, {21, "WaveOutside"}, {22, nullptr}, {-1, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        PostEffectBase* effect = manager.createPostEffect(c.id, 0, -1.0f, 1, nullptr, nullptr);
+        if (c.name == nullptr) {
+            EXPECT_EQ(effect, nullptr);
+            continue;
+        }
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->getName(), c.name);
+        EXPECT_EQ(manager.getList(1).back(), effect);
+    }
+    EXPECT_EQ(manager.getListedCount(), 19);
+    // Ids 1 and 12 differ only in the package they bind.
+    const auto* blur = manager.createPostEffect(1, 0, 1.0f, 1, nullptr, nullptr);
+    const auto* oldBlur = manager.createPostEffect(12, 0, 1.0f, 1, nullptr, nullptr);
+    ASSERT_NE(blur->getPackage(), nullptr);
+    EXPECT_EQ(blur->getPackage()->getName(), "PostEffectBlur.vps");
+    EXPECT_EQ(oldBlur->getPackage(), nullptr); // "PostEffectBlurOld.vps" is not loaded here
+    // A list outside the three is refused and nothing leaks into any list.
+    EXPECT_EQ(manager.createPostEffect(0, 0, 1.0f, 3, nullptr, nullptr), nullptr);
+    EXPECT_EQ(manager.getListedCount(), 21);
+}
+
+TEST_F(PostEffectManagerTest, BareSetCommandMakesAnInstantFadeThatIsNeverDrawn) {
+    EXPECT_TRUE(manager.execCommand(0.0f, managerTestCommand({PostEffectManager::kCmdSetPostEffect})));
+    ASSERT_EQ(manager.getList(1).size(), 1u);
+    const auto* fade = dynamic_cast<const PostEffectFade*>(manager.getList(1).front());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->getPreset(), 0);
+    EXPECT_EQ(fade->getDuration(), 0.0f);
+    EXPECT_TRUE(fade->isFinished());
+    EXPECT_FALSE(waitDone());
+
+    manager.update(0.016f);
+    drawFrameLists();
+    EXPECT_EQ(manager.getListedCount(), 0);
+    EXPECT_EQ(managerTestRuns("PostEffectFade.vps"), 0);
+    EXPECT_TRUE(waitDone());
+}
+
+TEST_F(PostEffectManagerTest, LayerWordOneGoesOverTheUiAndAnythingElseUnder) {
+    const struct {
+        uint32_t layer;
+        int32_t list;
+    } cases[] = {{1, 2}, {0, 1}, {2, 1}, {uint32_t(-1), 1}};
+    for (const auto& c : cases) {
+        manager.clearAll();
+        manager.execCommand(0.0f, managerTestCommand({PostEffectManager::kCmdSetPostEffect, c.layer, 0, 100, 0}));
+        EXPECT_EQ(manager.getList(c.list).size(), 1u) << c.layer;
+        EXPECT_EQ(manager.getListedCount(), 1) << c.layer;
+    }
+}
+
+TEST_F(PostEffectManagerTest, WaitLastsUntilThePermanentEffectIsRemoved) {
+    for (uint32_t removal : {PostEffectManager::kCmdRemovePermanent, PostEffectManager::kCmdDeleteAll}) {
+        SCOPED_TRACE(removal);
+        // A permanent fade (duration word -100) and a timed one.
+        manager.execCommand(0.0f, managerTestCommand({PostEffectManager::kCmdSetPostEffect, 0, 0, uint32_t(-100), 0}));
+        manager.execCommand(0.0f, managerTestCommand({PostEffectManager::kCmdSetPostEffect, 0, 0, 50, 0}));
+        EXPECT_TRUE(manager.execCommand(0.0f, managerTestCommand({PostEffectManager::kCmdWaitPostEffect})));
+        for (int frame = 0; frame < 100; ++frame)
+            manager.update(0.1f);
+        EXPECT_EQ(manager.getListedCount(), 1);
+        EXPECT_FALSE(waitDone());
+        EXPECT_TRUE(manager.execCommand(0.0f, managerTestCommand({removal})));
+        EXPECT_TRUE(waitDone());
+    }
+    // Any other code is not the manager's wait.
+    bool done = false;
+    EXPECT_FALSE(manager.checkWait(managerTestCommand({0x7500000cu}), &done));
+    EXPECT_FALSE(done);
+}
+
+TEST_F(PostEffectManagerTest, ClearingAllSkipsOnRemoveButStillReleasesTheCapture) {
+    manager.createPostEffect(POST_EFFECT_CROSS_FADE, 0, -1.0f, 1, nullptr, nullptr);
+    manager.createPostEffect(POST_EFFECT_CROSS_FADE, 0, 0.5f, 2, nullptr, nullptr);
+    ASSERT_EQ(g_capturesAdded.size(), 2u);
+    EXPECT_EQ(pack.texture("PostEffectCrossFade.vps", "INPUT"), g_capturesAdded[1]);
+    // The timed one finishes and is removed through onRemove; the permanent one by clearAll.
+    manager.update(0.6f);
+    manager.update(0.0f);
+    EXPECT_EQ(g_capturesRemoved, std::vector<vxgl::CDX11Texture*>{g_capturesAdded[1]});
+    manager.execCommand(0.0f, managerTestCommand({PostEffectManager::kCmdDeleteAll}));
+    EXPECT_EQ(g_capturesRemoved, (std::vector<vxgl::CDX11Texture*>{g_capturesAdded[1], g_capturesAdded[0]}));
+}
+
+TEST_F(PostEffectManagerTest, OtherCodesReachTheFirstEffectThatTakesThem) {
+    auto* first = dynamic_cast<PostEffectBlur*>(manager.createPostEffect(POST_EFFECT_BLUR, 0, -1.0f, 1, nullptr, nullptr));
+    auto* second = dynamic_cast<PostEffectBlur*>(manager.createPostEffect(POST_EFFECT_BLUR, 0, -1.0f, 1, nullptr, nullptr));
+    manager.createPostEffect(POST_EFFECT_FADE, 0, -1.0f, 0, nullptr, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    PostEffectServices services = getPostEffectServices();
+    services.translateTargetId = [](int32_t id, int32_t* answer) {
+        *answer = id + 100;
+        return true;
+    };
+    setPostEffectServices(services);
+    EXPECT_TRUE(manager.execCommand(0.0f, managerTestCommand({PostEffectBlur::kCmdSetTarget, 1, 4, 0})));
+    EXPECT_EQ(first->getTargetId(), 104);
+    EXPECT_EQ(second->getTargetId(), -1);
+    EXPECT_FALSE(manager.execCommand(0.0f, managerTestCommand({0x75000099u})));
+}
+
+TEST_F(PostEffectManagerTest, AnEffectFinishingInItsStepIsStillDrawnThatFrame) {
+    manager.createPostEffect(POST_EFFECT_FADE, 0, 0.1f, 1, nullptr, nullptr);
+    manager.update(0.2f);
+    EXPECT_TRUE(manager.getList(1).front()->isFinished());
+    drawFrameLists();
+    EXPECT_EQ(managerTestRuns("PostEffectFade.vps"), 1);
+    manager.update(0.016f);
+    EXPECT_EQ(manager.getListedCount(), 0);
+}
+
+TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMode) {
+    manager.createPostEffect(POST_EFFECT_FADE, 0, -1.0f, 1, nullptr, nullptr);
+    vxgl::CDX11PassContext& context = device.getContext();
+    const vxgl::CDX11Texture* earlier = &pack.target1;
+    manager.setSource(earlier);
+
+    // High-dynamic-range mode: the scene pass reads the untouched scene in target 0.
+    manager.renderList(context, 1);
+    const auto& pushes = context.getPushHistory();
+    ASSERT_EQ(pushes.size(), 2u);
+    EXPECT_EQ(pushes[0].clearFlags, 15u);
+    EXPECT_EQ(pushes[0].clearColor, 0xff000000u);
+    EXPECT_EQ(pushes[1].clearFlags, 15u);
+    EXPECT_EQ(pushes[1].clearColor, 0u);
+    EXPECT_EQ(ambrix::findPostEffectInPack("PostEffectSimHDRAndDOF.vps")->getLastSource(), &pack.target0);
+    EXPECT_EQ(managerTestRuns("PostEffectSimHDRAndDOF.vps"), 1);
+    // Each pass's output became target 2 and the next source.
+    EXPECT_EQ(manager.getSource(), ambrix::getSceneRenderTarget(2));
+
+    // The background variant replaces it while the flag is set.
+    manager.setUseBackgroundVariant(true);
+    manager.renderHDR(context, &pack.target0);
+    EXPECT_EQ(managerTestRuns("PostEffectSimHDRAndDOF_sbg.vps"), 1);
+
+    // Glow mode reads the current source.
+    manager.setEnvironment(nullptr);
+    EXPECT_FALSE(manager.isHdrDofMode());
+    const vxgl::CDX11Texture* current = manager.getSource();
+    manager.renderList(context, 1);
+    EXPECT_EQ(ambrix::findPostEffectInPack("PostEffectGlow.vps")->getLastSource(), current);
+    ambrix::EnvironmentParamBlock environment;
+    manager.setEnvironment(&environment);
+    EXPECT_TRUE(manager.isHdrDofMode());
+}
+
+TEST_F(PostEffectManagerTest, DisabledNothingIsAgedOrDrawnButEffectsAreStillListed) {
+    manager.setEnabled(false);
+    manager.createPostEffect(POST_EFFECT_FADE, 0, 0.1f, 1, nullptr, nullptr);
+    manager.update(1.0f);
+    drawFrameLists();
+    manager.renderHDR(device.getContext(), &pack.target0);
+    ASSERT_EQ(manager.getListedCount(), 1);
+    EXPECT_EQ(manager.getList(1).front()->getElapsed(), 0.0f);
+    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+    manager.setEnabled(true);
+    manager.update(1.0f);
+    manager.update(0.0f);
+    EXPECT_EQ(manager.getListedCount(), 0);
+}
+
+TEST_F(PostEffectManagerTest, WhileQuittingEffectsAreNotListedAndTheCommandPathDeletesThem) {
+    g_managerTestQuitting = true;
+    PostEffectBase* kept = manager.createPostEffect(POST_EFFECT_CROSS_FADE, 0, 1.0f, 1, nullptr, nullptr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(manager.getListedCount(), 0);
+    EXPECT_EQ(kept->getElapsed(), 0.0f);
+    delete kept;
+
+    // The command's effect (a cross-fade, id 3) is deleted: its capture goes back.
+    g_capturesRemoved.clear();
+    EXPECT_TRUE(manager.execCommand(0.0f, managerTestCommand({PostEffectManager::kCmdSetPostEffect, 0, 0, 100, 3})));
+    EXPECT_EQ(manager.getListedCount(), 0);
+    ASSERT_EQ(g_capturesAdded.size(), 2u);
+    EXPECT_EQ(g_capturesRemoved, std::vector<vxgl::CDX11Texture*>{g_capturesAdded[1]});
+}
+
+TEST_F(PostEffectManagerTest, FinishingTheScenePassEarlyClosesItOnce) {
+    vxgl::CDX11PassContext& context = device.getContext();
+    manager.beginScene(context, 0xff202020u);
+    manager.finishScenePass(context, true);
+    EXPECT_TRUE(manager.isScenePassDone());
+    const size_t pushes = context.getPushHistory().size();
+    manager.finishScenePass(context, true);
+    EXPECT_EQ(context.getPushHistory().size(), pushes);
+    EXPECT_EQ(context.getPushHistory().back().colors.front(), &pack.target2);
+    EXPECT_EQ(manager.getSceneFrameCount(), 1);
+}
+
+} // namespace

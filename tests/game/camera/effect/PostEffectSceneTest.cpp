@@ -1,0 +1,176 @@
+// The scene effects: the tone curve and environment values of the high-dynamic-range pass, its
+// light shafts and effect-layer choice, the soft depth of field, and the glow setters.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../PostEffectTestSupport.h"
+#include "ambrix/camera/AXCamera.h"
+#include "ambrix/render/AXSceneArrays.h"
+#include "ambrix/render/EffectRenderTargets.h"
+#include "ambrix/render/RenderManager.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectSimHDRAndDOF.h"
+#include "camera/effect/PostEffectSoftDOF.h"
+#include "event/EventCmdArgList.h"
+#include "vxgl/shader/ToneMapParameter.h"
+
+namespace {
+
+using Floats = std::vector<float>;
+
+class PostEffectSceneTest : public testing::Test {
+protected:
+    void SetUp() override {
+        pack.add("PostEffectSimHDRAndDOF.vps",
+                 {{"SIMHDR_PARAMS", 2},
+                  {"fGamma", 1},
+                  {"fMaxLum", 1},
+                  {"fThreshold", 1},
+                  {"vColorScale", 3},
+                  {"vScreenSize", 2},
+                  {"vRecipScreenSize", 4},
+                  {"fFrameTime", 1},
+                  {"fEyeToAtLength", 1},
+                  {"texEffectScene", 0},
+                  {"texLightScene", 0},
+                  {"vLightShaftLightPos", 4},
+                  {"vLightShaftPower", 4}});
+        pack.add("PostEffectDOF.vps",
+                 {{"texZ", 0}, {"fEyeToAtLength", 1}, {"fAperture", 1}, {"fFov", 1}, {"fHexScale", 1}});
+        pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}});
+        pack.add("PostEffectGlowLight.vps", {{"fHdrThreshold", 1}, {"fColRedRate", 1}});
+        pack.install();
+        ambrix::setEffectTargets(&full, &half);
+        ambrix::setLightSceneTarget(&lightScene);
+        hdr.loadShader();
+        camera.setView(Vector3(0.0f, 0.0f, 10.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f,
+                       1.0f, 100.0f, 16.0f / 9.0f);
+        camera.updateMatrices(true, true);
+    }
+    void TearDown() override {
+        ambrix::setEffectTargets(nullptr, nullptr);
+        ambrix::setLightSceneTarget(nullptr);
+        ambrix::setEffectResolutionMode(2);
+    }
+    Floats values(const char* name) const { return pack.values("PostEffectSimHDRAndDOF.vps", name); }
+
+    testsupport::PostEffectPackFixture pack;
+    vxgl::CDX11Texture full{64, 64}, half{32, 32}, lightScene{64, 64};
+    PostEffectSimHDRAndDOF hdr{0, -1.0f};
+    ambrix::AXCamera camera;
+    ambrix::EnvironmentParamBlock environment;
+};
+
+TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
+    EXPECT_EQ(values("vScreenSize"), (Floats{1280.0f, 720.0f}));
+    environment.maxLuminance = 11.2f;
+    environment.thresholdRate = 0.5f;
+    environment.gamma = 2.0f;
+    environment.colorScale[1] = 0.5f;
+    hdr.setEnvironment(&environment);
+    EXPECT_FLOAT_EQ(vxgl::getToneMapParameter().getWhite(), 11.2f);
+    const Floats params = values("SIMHDR_PARAMS");
+    ASSERT_EQ(params.size(), 2u);
+    EXPECT_NEAR(params[0], 1.153f, 1e-3f);
+    EXPECT_NEAR(params[1], 0.867f, 1e-3f);
+    EXPECT_FLOAT_EQ(values("fThreshold")[0], 5.6f);
+    EXPECT_FLOAT_EQ(values("fGamma")[0], 0.5f);
+    EXPECT_EQ(values("vColorScale"), (Floats{1.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texLightScene"), &lightScene);
+
+    environment.maxLuminance = 0.0f;
+    hdr.setEnvironment(&environment);
+    EXPECT_FLOAT_EQ(vxgl::getToneMapParameter().getWhite(), 0.000001f);
+    EXPECT_NEAR(values("SIMHDR_PARAMS")[1], 0.0000337f, 1e-6f);
+
+    // Without an environment only the gamma goes back to 1.
+    hdr.setEnvironment(nullptr);
+    EXPECT_FLOAT_EQ(values("fGamma")[0], 1.0f);
+    EXPECT_FLOAT_EQ(values("fThreshold")[0], 0.0f);
+    EXPECT_FLOAT_EQ(values("fMaxLum")[0], 0.0f);
+}
+
+TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {
+    ambrix::AXSceneArrays arrays;
+    environment.lightShaft = {0.5f, 1.0f, 2.0f, 50.0f, 0.25f, {}};
+    hdr.setEnvironment(&environment);
+    hdr.setCamera(&camera);
+    hdr.setLightShaftSource(&arrays);
+    const struct {
+        Vector3 light;
+        float strength;
+    } cases[] = {{Vector3(0, 0, 1), 1.0f},
+                 {Vector3(0, 0, -1), 1.0f},
+                 {Vector3(1, 0, 0), 0.0f},
+                 {Vector3(0, 0.6f, 0.8f), 0.512f}};
+    for (const auto& c : cases) {
+        arrays.setMainLightDirection(c.light);
+        hdr.setParameters(0.016f);
+        const Floats power = values("vLightShaftPower");
+        ASSERT_EQ(power.size(), 4u);
+        EXPECT_NEAR(power[0], 0.5f * c.strength, 1e-5f);
+        EXPECT_NEAR(power[2], 2.0f * c.strength, 1e-5f);
+        EXPECT_FLOAT_EQ(power[3], 0.25f);
+    }
+    EXPECT_FLOAT_EQ(values("fFrameTime")[0], 0.016f);
+    EXPECT_FLOAT_EQ(values("fEyeToAtLength")[0], 10.0f);
+
+    // A light point in the eye's plane (distance 0) has w 0: (0, 0, 0, 1).
+    environment.lightShaft.distance = 0.0f;
+    hdr.setParameters(0.016f);
+    EXPECT_EQ(values("vLightShaftLightPos"), (Floats{0.0f, 0.0f, 0.0f, 1.0f}));
+}
+
+TEST_F(PostEffectSceneTest, EffectLayerIsHalfSizeInModeTwoOrSlowFramesOfModeOne) {
+    const struct {
+        int32_t mode;
+        float dt;
+        const vxgl::CDX11Texture* expected;
+    } cases[] = {{2, 0.016f, &half}, {1, 0.04f, &half}, {1, 0.03448276f, &full}, {1, 0.016f, &full}, {0, 0.05f, &full}};
+    for (const auto& c : cases) {
+        ambrix::setEffectResolutionMode(c.mode);
+        hdr.setParameters(c.dt);
+        EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texEffectScene"), c.expected) << c.mode << " " << c.dt;
+    }
+}
+
+TEST_F(PostEffectSceneTest, SoftDepthOfFieldRunsItsFocusCurveOnlyWithACamera) {
+    EventCmdArgList cmd({0x7500000du, 0, uint32_t(-1), 300, 17, 50, 0, 10, 20, 200});
+    int32_t cursor = 5;
+    PostEffectSoftDOF dof(-1, 3.0f, {&cmd, &cursor});
+    dof.loadShader();
+    EXPECT_FLOAT_EQ(dof.getAperture(), 0.5f);
+    EXPECT_FLOAT_EQ(pack.values("PostEffectDOF.vps", "fHexScale")[0], 0.15f);
+    dof.setParameters(1.0f);
+    EXPECT_FLOAT_EQ(pack.values("PostEffectDOF.vps", "fAperture")[0], 0.0f);
+    EXPECT_FLOAT_EQ(dof.getElapsed(), 1.0f);
+
+    dof.setCamera(&camera);
+    dof.setParameters(1.0f);
+    EXPECT_NEAR(pack.values("PostEffectDOF.vps", "fEyeToAtLength")[0], 15.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(pack.values("PostEffectDOF.vps", "fAperture")[0], 0.5f);
+    EXPECT_FLOAT_EQ(pack.values("PostEffectDOF.vps", "fFov")[0], 1.0f);
+    EXPECT_EQ(pack.texture("PostEffectDOF.vps", "texZ"), &pack.depth);
+    dof.setParameters(1.0f);
+    dof.setParameters(1.0f);
+    EXPECT_NEAR(pack.values("PostEffectDOF.vps", "fEyeToAtLength")[0], 20.0f, 1e-4f);
+}
+
+TEST_F(PostEffectSceneTest, GlowColourParametersSetOnlyTheirOwnValue) {
+    PostEffectGlow glow(0, -1.0f);
+    glow.loadShader();
+    glow.setColorParam(1, Vector4(0.8f, 5.0f, 5.0f, 5.0f));
+    EXPECT_FLOAT_EQ(pack.values("PostEffectGlow.vps", "fGlowAddRate")[0], 0.8f);
+    EXPECT_FLOAT_EQ(pack.values("PostEffectGlow.vps", "fHdrThreshold")[0], 0.0f);
+
+    PostEffectGlowLight light(0, -1.0f);
+    light.loadShader();
+    light.setColorParam(2, Vector4(7.0f, 7.0f, 7.0f, 7.0f));
+    EXPECT_FLOAT_EQ(pack.values("PostEffectGlowLight.vps", "fHdrThreshold")[0], 0.0f);
+    light.setColorParam(1, Vector4(0.3f, 0.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(pack.values("PostEffectGlowLight.vps", "fColRedRate")[0], 0.3f);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The field data manager's game-data documents and the demo set's rows.
+#include "FieldInfoTables.h"
+
+#include <string>
+
+#include "data/TagTables.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMDataInformation.h"
+#include "field/FMDataTweet.h"
+
+namespace {
+
+std::string fieldNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
+// The demo map's folder name: the tag without its prefix, but for the three rows whose folders
+// are named otherwise.
+std::string demoFolderName(int32_t map) {
+    switch (map) {
+    case 0: return "S01_M_CENTER";
+    case 1: return "S02_L_HAP_MAIN";
+    case 286: return "S95_BF_POINT01";
+    default: break;
+    }
+    const std::string tag = getFieldMapTagName(map);
+    return tag.rfind("FIELDMAP_", 0) == 0 ? tag.substr(9) : tag;
+}
+
+// Maps 0 and 1 form area 3 (map 1 its main map), map 60 is area 11, map 286 area 0; the others
+// fall into areas 1 to 12 by thirty-one, the first of each being its main map.
+FieldTableRow demoMapRow(int32_t map) {
+    int32_t area = 1 + map / 31;
+    bool main = map % 31 == 0;
+    int32_t bgm = 50 + area;
+    int32_t envSe = 830 + area % 4;
+    float volume = 0.5f;
+    int32_t footstep = area % FMDataInformation::kPairRowCount;
+    int32_t number2 = 0;
+    if (map == 0 || map == 1) {
+        area = 3;
+        main = map == 1;
+        bgm = 53;
+        envSe = 833;
+        volume = 0.55f;
+        footstep = 0;
+    } else if (map == 60) {
+        area = 11;
+        main = false;
+        bgm = 57;
+        envSe = 832;
+        volume = 0.45f;
+        footstep = 13;
+        number2 = 7;
+    } else if (map == 286) {
+        area = 0;
+        main = false;
+        bgm = 69;
+        envSe = -1;
+        volume = 0.0f;
+        footstep = 0;
+        number2 = -1;
+    }
+    const std::string scene = map == 367 ? "set-black_fog_ok.ambrix.gz" : "set-q26_mp07_sphere.ambrix.gz";
+    FieldTableRow row{{"map", std::to_string(map)},
+                      {"name", demoFolderName(map)},
+                      {"sky0", scene},
+                      {"sky1", scene},
+                      {"sky2", scene},
+                      {"sky3", scene},
+                      {"slopeLimit", "75"},
+                      {"start", "0,0,0"},
+                      {"skyFlag", map == 0 ? "1" : "0"},
+                      {"position2", "0,0,0"},
+                      {"angle", "0"},
+                      {"value1", "1"},
+                      {"value2x", "0"},
+                      {"value2y", "0"},
+                      {"value3", "1"},
+                      {"charaVariant", "2"},
+                      {"outfitParts", "0"},
+                      {"area", std::to_string(area)},
+                      {"footstepRow", std::to_string(footstep)},
+                      {"number2", std::to_string(number2)},
+                      {"isMainMap", main ? "1" : "0"},
+                      {"collectLimit", "3"},
+                      {"enemyLimit", "6"},
+                      {"group", map == 0 || map == 1 ? "3" : "-1"},
+                      {"debugName", demoFolderName(map)}};
+    for (int32_t slot = 0; slot < 4; ++slot) {
+        row.push_back({"bgm" + std::to_string(slot), std::to_string(bgm)});
+        row.push_back({"skyValue" + std::to_string(slot), std::to_string(envSe)});
+        row.push_back({"slotValue" + std::to_string(slot), fieldNumber(volume)});
+    }
+    return row;
+}
+
+} // namespace
+
+bool writeMapInfoTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(FMDataInformation::kFile, fieldTableDocument(rows), false);
+}
+
+bool writeEnemyTables(TableSink& sink, const std::vector<FieldTableRow>& placements,
+                      const std::vector<FieldTableRow>& records) {
+    return sink.addTable(FMDataEnemy::kPlacementFile, fieldTableDocument(placements), false) &&
+           sink.addTable(FMDataEnemy::kRecordFile, fieldTableDocument(records), false);
+}
+
+bool writeTweetTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(FMDataTweet::kFile, fieldTableDocument(rows), false);
+}
+
+bool writeDemoFieldInfoTables(TableSink& sink) {
+    std::vector<FieldTableRow> maps;
+    for (int32_t map = 0; map < FMDataInformation::kMapCount; ++map)
+        maps.push_back(demoMapRow(map));
+    bool ok = writeMapInfoTable(sink, maps);
+
+    // Three ordinary enemies on map 0 (the third only until event 36 has run) and two on map 1,
+    // one of them appearing with the enemy-appearance gimmick of group 1.
+    struct DemoEnemy {
+        int32_t map, group, beforeEvent, charaId;
+        const char* position;
+        float direction;
+    };
+    const DemoEnemy enemies[] = {{0, -1, -1, 106, "179.1,0.5,139.9", -1.77f},
+                                 {0, -1, -1, 107, "170,0.5,150", 90.0f},
+                                 {0, -1, 36, 108, "160,0.5,130", 180.0f},
+                                 {1, -1, -1, 106, "20,0,20", 0.0f},
+                                 {1, 1, -1, 129, "30,0,10", 45.0f}};
+    std::vector<FieldTableRow> placements, records;
+    for (size_t i = 0; i < std::size(enemies); ++i) {
+        const DemoEnemy& e = enemies[i];
+        const std::string n = std::to_string(i);
+        placements.push_back({{"row", n},
+                              {"placementId", n},
+                              {"enemyRecord", n},
+                              {"group", std::to_string(e.group)},
+                              {"afterEvent", "-1"},
+                              {"beforeEvent", std::to_string(e.beforeEvent)},
+                              {"beforeEvent2", "-1"},
+                              {"missionIs", "-1"},
+                              {"missionIsNot", "-1"},
+                              {"map", std::to_string(e.map)},
+                              {"position", e.position},
+                              {"direction", fieldNumber(e.direction)}});
+        records.push_back({{"id", n},
+                           {"charaId", std::to_string(e.charaId)},
+                           {"scale", "1"},
+                           {"spawnPercent", "100"},
+                           {"spawnKind", i == 4 ? "1" : "0"},
+                           {"p5", "1"},
+                           {"p6", "2.2"},
+                           {"p7", "5"},
+                           {"p9", "5"},
+                           {"p10", "30"},
+                           {"p12", "10.92"},
+                           {"p13", "1"},
+                           {"p14", "10.92"},
+                           {"p15", "1"},
+                           {"p18", "8"},
+                           {"p19", "360"}});
+    }
+    ok = writeEnemyTables(sink, placements, records) && ok;
+
+    std::vector<FieldTableRow> tweets;
+    for (int32_t i = 0; i < 6; ++i)
+        tweets.push_back({{"condition", std::to_string(i < 3 ? 1 + i : 15 + i)},
+                          {"member", std::to_string(i % 3)},
+                          {"afterEvent", "-1"},
+                          {"beforeEvent", "-1"},
+                          {"textId", std::to_string(7864 + i)},
+                          {"memberValue", "-1"},
+                          {"extraId", std::to_string(131073 + i)}});
+    return writeTweetTable(sink, tweets) && ok;
+}

@@ -1,0 +1,15 @@
+// Writers of the field data manager's game-data documents (map and area records, enemy placements
+// and records, party comments) and the demo set's contents of them.
+#pragma once
+
+#include <vector>
+
+#include "FieldDataTables.h"
+
+bool writeMapInfoTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+bool writeEnemyTables(TableSink& sink, const std::vector<FieldTableRow>& placements,
+                      const std::vector<FieldTableRow>& records);
+bool writeTweetTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+
+// All 368 map records, enemies on maps 0 and 1 (one area) and a few comments.
+bool writeDemoFieldInfoTables(TableSink& sink);
