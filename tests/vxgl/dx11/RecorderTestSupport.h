@@ -5,7 +5,9 @@
 
 #include "TargetTestSupport.h"
 
+#include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/TextureData.h"
 #include "vxgl/graphics/VertexStream.h"
 
 #include <vector>
