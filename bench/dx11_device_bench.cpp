@@ -79,7 +79,13 @@ struct DeviceBenchScene {
         device = nullptr;
     }
 
-    void clearSeamRecords() { platform::gpu::GpuTest(device->getGpuDevice()).clearDraws(); }
+    // Clears the seam's draw records; answers how many draws the GPU executed since the last clear.
+    size_t clearSeamRecords() {
+        platform::gpu::GpuTest test(device->getGpuDevice());
+        const size_t draws = test.draws().size();
+        test.clearDraws();
+        return draws;
+    }
 };
 
 // One draw with two state changes, recorded; the frame is presented every 4,096 draws so the
@@ -146,8 +152,12 @@ void BM_FrameRecordedAndDispatched(benchmark::State& state) {
         return;
     }
     vxgl::CDX11GraphicsDevice& device = *scene.device;
+    size_t executed = 0;
     for (auto _ : state) {
-        device.beginFrame(vxgl::CLEAR_COLOR, 0);
+        if (!device.beginFrame(vxgl::CLEAR_COLOR, 0)) {
+            state.SkipWithError("the frame could not begin");
+            break;
+        }
         device.setVertexShader(scene.vertex);
         device.setPixelShader(scene.pixel);
         device.setVertexDeclaration(scene.declaration);
@@ -160,10 +170,11 @@ void BM_FrameRecordedAndDispatched(benchmark::State& state) {
         device.endFrame();
         device.present();
         state.PauseTiming();
-        scene.clearSeamRecords();
+        executed = scene.clearSeamRecords();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrameDraws);
+    state.counters["gpu_draws"] = double(executed);
     scene.close();
 }
 BENCHMARK(BM_FrameRecordedAndDispatched)->Unit(benchmark::kMillisecond);
@@ -190,6 +201,7 @@ void BM_PeerFrameExecutedDirectly(benchmark::State& state) {
     }
     context->setFrameTargets(scene.device->getBackBuffer(), scene.device->getDepthSurface());
     vxgl::CDX11GraphicsContext& direct = *context;
+    size_t executed = 0;
     for (auto _ : state) {
         direct.beginFrame(vxgl::CLEAR_COLOR, 0);
         direct.setVertexShader(scene.vertex);
@@ -205,10 +217,11 @@ void BM_PeerFrameExecutedDirectly(benchmark::State& state) {
         direct.getGpuContext()->Flush();
         scene.device->getSwapChain()->Present(0, 0);
         state.PauseTiming();
-        scene.clearSeamRecords();
+        executed = scene.clearSeamRecords();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kFrameDraws);
+    state.counters["gpu_draws"] = double(executed);
     context->release();
     scene.close();
 }

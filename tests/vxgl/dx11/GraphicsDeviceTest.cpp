@@ -4,6 +4,7 @@
 #include "Dx11TestSupport.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/ShaderObjects.h"
 
 #include "platform/Environment.h"
 #include "platform/GpuDisplay.h"
@@ -156,6 +157,42 @@ TEST_F(GraphicsDeviceTest, FramesGoThroughTheDisplayListsAndPresent) {
     ASSERT_GE(texels.size(), 4u);
     EXPECT_EQ(texels[1], 0xFF);
     EXPECT_EQ(texels[2], 0x00);
+}
+
+TEST_F(GraphicsDeviceTest, RecordedDrawsReachTheGpuAtPresent) {
+    ASSERT_NE(makeDevice(), nullptr);
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    const std::vector<uint8_t> vertexProgram = dx11test::basicVertexProgram();
+    const std::vector<uint8_t> pixelProgram = dx11test::basicPixelProgram();
+    vxgl::CDX11HLVertexShader* vertex = vxgl::createVertexShader(m_device, vertexProgram.data(), vertexProgram.size());
+    vxgl::CDX11HLPixelShader* pixel = vxgl::createPixelShader(m_device, pixelProgram.data(), pixelProgram.size());
+    vxgl::CDX11VertexDeclaration* declaration = m_device->getVertexDeclaration(dx11test::kBasicElements, 2);
+    vxgl::CDX11VertexStream* stream = m_device->createVertexStream(nullptr, 24 * 8, 0);
+    ASSERT_NE(stream, nullptr);
+    // Two frames: the replay context forgets its bindings at each frame end, the recorder too.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(m_device->beginFrame(vxgl::CLEAR_COLOR, 0));
+        m_device->setVertexShader(vertex);
+        m_device->setPixelShader(pixel);
+        m_device->setVertexDeclaration(declaration);
+        m_device->setVertexStream(0, stream, 24, 0);
+        for (uint32_t i = 0; i < 40; ++i) {
+            // State churn between the draws, across segment boundaries.
+            m_device->setCullMode(2 + (i & 1));
+            m_device->setBlendEnable(0, (i & 2) != 0);
+            m_device->drawPrimitive(vxgl::PRIMITIVE_POINT_LIST, 0, 1 + i % 8);
+        }
+        m_device->endFrame();
+        m_device->present();
+        EXPECT_EQ(gpuTest().draws().size(), 40u);
+        EXPECT_TRUE(gpuTest().validationErrors().empty());
+        gpuTest().clearDraws();
+    }
+    stream->release();
+    declaration->release();
+    pixel->release();
+    vertex->release();
 }
 
 TEST_F(GraphicsDeviceTest, PresentOverridesAndSyncInterval) {

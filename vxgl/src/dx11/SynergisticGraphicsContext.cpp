@@ -541,7 +541,9 @@ void CDX11SynergisticGraphicsContext::forgetBindings() {
         m_cache.streams[i] = nullptr;
         m_cache.strides[i] = m_cache.offsets[i] = 0;
     }
+    // The replay context's frame end forgets its declaration with the streams.
     m_cache.indexStream = 0;
+    m_cache.declaration = 0;
     std::memset(m_boundResources, 0, sizeof m_boundResources);
 }
 
