@@ -11,6 +11,7 @@
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMFieldParamFile.h"
 #include "field/FMVisualEffectTable.h"
+#include "field/SkyWeatherTable.h"
 
 namespace {
 
@@ -106,6 +107,10 @@ bool writeNpcPartsConfigTable(TableSink& sink, const std::vector<FieldTableRow>&
     return sink.addTable(FMDataNpcPartsConfigXml::kFile, fieldTableDocument(rows), false);
 }
 
+bool writeSkyWeatherTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(SkyWeatherTable::kFile, fieldTableDocument(rows), false);
+}
+
 bool writeDemoFieldDataTables(TableSink& sink) {
     const std::string rooftop = getFieldMapTagName(kDemoNpcMap);
     bool ok = writeMapControlTables(
@@ -163,5 +168,9 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     FMDataNpcTables mission;
     std::map<int32_t, FMDataNpcTables> maps{{kDemoNpcMap, demoNpcMapTables()}};
     ok = sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false) && ok;
+    // Cloudy from the start until the first event has run, then heavy rain until the second has.
+    ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}},
+                                     {{"begin", "CE01_010"}, {"end", "CE01_020"}, {"weather", "WEATHER_HEAVY_RAIN"}}}) &&
+         ok;
     return writeDemoFieldInfoTables(sink) && ok;
 }

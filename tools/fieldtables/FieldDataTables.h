@@ -20,6 +20,7 @@ bool writeMapControlTables(TableSink& sink, const std::vector<FieldTableRow>& an
 bool writeSimpleEventTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 bool writeVisualEffectTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 bool writeNpcPartsConfigTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+bool writeSkyWeatherTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 
 // The demo set's field data tables and NPC cache.
 bool writeDemoFieldDataTables(TableSink& sink);

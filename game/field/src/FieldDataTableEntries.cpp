@@ -7,6 +7,7 @@
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMVisualEffectTable.h"
+#include "field/SkyWeatherTable.h"
 #include "save/SaveSectionServices.h"
 
 namespace {
@@ -26,5 +27,6 @@ void installFieldDataTableEntries(bool install) {
     installFieldTableEntry<FMDataSimpleEventXml>(install);
     installFieldTableEntry<FMVisualEffectTable>(install);
     installFieldTableEntry<FMDataNpcPartsConfigXml>(install);
+    installFieldTableEntry<SkyWeatherTable>(install);
     saveServices().mapControlDefaultVisibility = install ? &mapControlDefaultVisibility : nullptr;
 }
