@@ -1,5 +1,5 @@
 // Overhead of one empty frame of the framework (timing, every service hook, the application's
-// slots, the frame and render locks, a headless draw and present) against its peer, a frame loop
+// slots, the frame and render locks, a recorded frame and its present) against its peer, a frame loop
 // that only takes and releases one std::mutex per frame.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/Subsystems.h"
+#include "platform/GpuDisplay.h"
 
 namespace {
 
@@ -15,7 +16,8 @@ constexpr ambrix::FrameworkHeapSizes kBenchHeapSizes = {1 << 20, 1 << 20, 1 << 2
 constexpr uint64_t kBenchEngineBlockBytes = 8 << 20;
 
 void BM_FrameworkEmptyFrame(benchmark::State& state) {
-    ambrix::getSubsystems()->setHeadlessDeviceConfig(ambrix::HeadlessDeviceConfig{});
+    // Presents do not wait for the refresh: the frame's own cost is measured.
+    platform::gpu::displayControls().noPacing = true;
     ambrix::AXFramework framework;
     framework.setMemorySizes(kBenchEngineBlockBytes, kBenchHeapSizes);
     const std::string settings = (std::filesystem::temp_directory_path() / "nerith-frame-bench.ini").string();

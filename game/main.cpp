@@ -6,7 +6,8 @@
 //   NERITH_HEADLESS     1 (default): no window output; 0: window events are written to stderr
 //   NERITH_SCREEN       size of the screen the window is centred on, WIDTHxHEIGHT (default 1920x1080)
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
-//   NERITH_FAIL_DEVICE  1: the graphics device refuses every level, so start-up fails (exit 1)
+//   NERITH_FAIL_DEVICE  1: no GPU device can be created, so start-up fails (exit 1)
+//   NERITH_GPU_DUMP     a folder: the back buffer is written there as PNG every 60th present
 //   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
 //                       battle of that row replaces the title on layer 0
 //   NERITH_SEED         seeds the random generator and makes every frame last 1/60 s
@@ -24,6 +25,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ambrix/core/DX11GraphicsDevice.h"
 #include "ambrix/core/Subsystems.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
@@ -72,7 +74,6 @@ namespace {
 
 // Long enough at 60 frames a second for both logos (about 6.5 s) and a moment of the title.
 constexpr long kDefaultFrames = 600;
-constexpr long kDefaultFramesPerSecond = 60;
 constexpr long kMaxOptionValue = 1000000000;
 
 // What the run saw of the battle it started. Plain storage: the heaps behind operator new are
@@ -356,6 +357,14 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
+    const ambrix::AXGraphicsRunSummary graphics = ambrix::AXDX11GraphicsDevice::getLastRunSummary();
+    std::printf("nerith: graphics: level %d, %ux%u, %llu frames presented, %llu command lists, display-list peak "
+                "%llu bytes, %llu validation errors\n",
+                graphics.level, graphics.width, graphics.height,
+                static_cast<unsigned long long>(graphics.framesPresented),
+                static_cast<unsigned long long>(graphics.commandLists),
+                static_cast<unsigned long long>(graphics.displayListPeakBytes),
+                static_cast<unsigned long long>(graphics.validationErrors));
     printSound();
 }
 
@@ -364,12 +373,6 @@ void printRun(const LimitedRunApp& app) {
 int main() {
     platform::setWindowTrace(numberOption("NERITH_HEADLESS", 1) == 0);
     applyScreenOption();
-    ambrix::HeadlessDeviceConfig device;
-    const long framesPerSecond = numberOption("NERITH_FPS", kDefaultFramesPerSecond);
-    device.frameIntervalMicroseconds = framesPerSecond > 0 ? uint32_t(1000000 / framesPerSecond) : 0;
-    if (numberOption("NERITH_FAIL_DEVICE", 0) != 0)
-        device.refusedLevels = ambrix::AXHeadlessGraphicsDevice::kRefuseAllLevels;
-    ambrix::getSubsystems()->setHeadlessDeviceConfig(device);
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     g_app.setSeed(numberOption("NERITH_SEED", -1));
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));

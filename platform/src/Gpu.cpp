@@ -5,6 +5,7 @@
 #include "platform/GpuProgram.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::gpu {
@@ -184,6 +185,9 @@ Device::~Device() {
 Result CreateDevice(Device** device) {
     if (device == nullptr)
         return kErrorInvalidArg;
+    // NERITH_FAIL_DEVICE: the machine has no usable GPU.
+    if (const char* fail = std::getenv("NERITH_FAIL_DEVICE"); fail != nullptr && std::atoi(fail) != 0)
+        return kErrorFail;
     auto* made = new Device();
     made->m_immediate = new DeviceContext(made, false);
     *device = made;

@@ -5,6 +5,7 @@
 
 #include "GpuInternals.h"
 #include "platform/GpuProgram.h"
+#include "platform/GpuTest.h"
 #include "platform/Threads.h"
 
 #include <Imath/half.h>
@@ -995,6 +996,10 @@ void DeviceContext::ClearState() {
         record([](DeviceContext& target) { target.m_state = std::make_unique<PipelineState>(); });
 }
 
-void DeviceContext::Flush() { m_device->internals().log(Call::Flush, this, -1, 0, 0); }
+void DeviceContext::Flush() {
+    m_device->internals().log(Call::Flush, this, -1, 0, 0);
+    if (!m_deferred && m_device->internals().completeOnFlush)
+        GpuTest(m_device).completeGpuWork();
+}
 
 } // namespace platform::gpu

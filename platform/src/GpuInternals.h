@@ -27,6 +27,9 @@ struct Device::Internals {
     uint64_t frequency = 1000000000;
     bool nextDisjoint = false;
     std::vector<Ref<Query>> pending;
+    // A device that presents runs its GPU on its own: a flush of the immediate context completes
+    // the work ended so far. Without a swap chain, tests drive the timeline.
+    bool completeOnFlush = false;
     std::vector<std::u16string> eventNames;
 
     void log(Call call, const DeviceContext* context, int stage, int64_t a, int64_t b) {

@@ -5,7 +5,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <map>
+#include <mutex>
+#include <new>
 #include <thread>
 
 #include <limits.h>
@@ -28,6 +31,15 @@ void notifyAnyWaiters() {
 class KernelObject {
 public:
     virtual ~KernelObject() = default;
+    // Kernel objects live in the C heap, not wherever operator new serves from: a finishing
+    // thread drops its last reference after its waiter has gone on, possibly after the heaps
+    // the program replaced operator new with are gone.
+    static void* operator new(std::size_t size) {
+        if (void* block = std::malloc(size))
+            return block;
+        throw std::bad_alloc();
+    }
+    static void operator delete(void* block) noexcept { std::free(block); }
     // Takes the signal when it is there (as a wait would), without blocking.
     virtual bool tryAcquire() { return wait(0); }
     // Blocks until the object is signalled (true) or the time runs out (false).

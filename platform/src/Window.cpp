@@ -470,6 +470,10 @@ intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value) {
         previous = record.userData;
         record.userData = value;
         break;
+    case kGwlpWndProc:
+        previous = reinterpret_cast<intptr_t>(record.proc);
+        record.proc = reinterpret_cast<WindowProc>(value);
+        break;
     case kGwlStyle:
         previous = intptr_t(record.style);
         record.style = uint32_t(value);
@@ -492,6 +496,8 @@ intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index) {
     switch (index) {
     case kGwlpUserData:
         return g_windows[slot].userData;
+    case kGwlpWndProc:
+        return reinterpret_cast<intptr_t>(g_windows[slot].proc);
     case kGwlStyle:
         return intptr_t(g_windows[slot].style);
     case kGwlExStyle:
@@ -499,6 +505,10 @@ intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index) {
     default:
         return 0;
     }
+}
+
+LResult CallWindowProcA(WindowProc procedure, WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
+    return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
 }
 
 int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size) {

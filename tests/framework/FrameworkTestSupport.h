@@ -90,7 +90,7 @@ public:
     RecordingDevice(CallLog* log, uint32_t refusedLevels) : m_log(log), m_refusedLevels(refusedLevels) {}
 
     bool createDevice(const ambrix::AXDeviceParams& params) override {
-        const int32_t level = params.displayMode.deviceLevel;
+        const int32_t level = params.displayMode.qualityLevel;
         m_log->add("device.create(" + std::to_string(level) + ")");
         return (m_refusedLevels & (1u << level)) == 0;
     }

@@ -31,7 +31,7 @@ void AXEffectManager::update(float dt, const AXCamera* camera) {
     m_updated = true;
 }
 
-void AXEffectManager::updateGroups(vxgl::CDX11SynergisticGraphicsContext& context) {
+void AXEffectManager::updateGroups(vxgl::CDX11PassContext& context) {
     for (int32_t group : m_groups)
         updateEffectGroup(context, group, 0);
     m_updated = false;

@@ -4,8 +4,8 @@
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/SharedRenderTargets.h"
-#include "vxgl/graphics/GraphicsContext.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
 
@@ -104,7 +104,7 @@ void setEffectCamera(const AXCamera* camera) {
         state.system->camera() = camera->getCamera();
 }
 
-void updateEffectGroup(vxgl::CDX11SynergisticGraphicsContext& context, int32_t group, uint32_t value) {
+void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t value) {
     if (group < 0 || group >= kEffectGroupCount)
         return;
     EffectServiceState& state = effectService();

@@ -56,8 +56,8 @@ int AXFramework::initializeFramework() {
         return kInitSystemFailed;
     if (!createFrameworkHeaps())
         return kInitHeapsFailed;
-    m_deviceParams->deviceSettings.extraOption1 = 1;
-    m_deviceParams->deviceSettings.extraOption2 = 1;
+    m_deviceParams->deviceSettings.multithreadProtected = 1;
+    m_deviceParams->deviceSettings.lockImmediateContext = 1;
 
     AXSubsystems* subsystems = getSubsystems();
     m_graphicsDevice = subsystems->createGraphicsDevice(*m_deviceParams, m_system->getAllocator());
@@ -81,7 +81,10 @@ bool AXFramework::createDevice() {
     if (m_graphicsDevice == nullptr)
         return false;
     for (const int32_t level : kDeviceLevels) {
-        m_deviceParams->displayMode.deviceLevel = level;
+        m_deviceParams->displayMode.qualityLevel = level;
+        // The lower levels give up multisampling.
+        if (level == 3 || level == 2 || level == 0)
+            m_deviceParams->displayMode.multisample = 0;
         if (m_graphicsDevice->createDevice(*m_deviceParams)) {
             m_graphicsDevice->resetRenderStates();
             return true;

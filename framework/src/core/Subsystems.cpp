@@ -1,5 +1,7 @@
-// The default hook table: the services that exist so far, a headless graphics device for the rest.
+// The default hook table: the services that exist so far and the Direct3D 11 graphics device.
 #include "ambrix/core/Subsystems.h"
+
+#include "ambrix/core/DX11GraphicsDevice.h"
 
 #include "ambrix/file/AXFileObject.h"
 #include "ambrix/sound/AXSoundEffectPool.h"
@@ -70,8 +72,8 @@ void AXSubsystems::stepSoundDevice() {
 }
 void AXSubsystems::endSound() { terminateSound(); }
 
-AXGraphicsDevice* AXSubsystems::createGraphicsDevice(const AXDeviceParams&, vxgl::IMemoryAllocator* allocator) {
-    return AXHeadlessGraphicsDevice::create(allocator, m_headlessConfig);
+AXGraphicsDevice* AXSubsystems::createGraphicsDevice(const AXDeviceParams& params, vxgl::IMemoryAllocator* allocator) {
+    return AXDX11GraphicsDevice::create(params, allocator);
 }
 
 AXSubsystems* getSubsystems() { return g_subsystems; }

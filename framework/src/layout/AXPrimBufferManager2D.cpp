@@ -2,7 +2,7 @@
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 
 #include "ambrix/memory/Memory.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
 

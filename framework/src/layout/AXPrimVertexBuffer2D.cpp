@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ambrix/memory/Memory.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/ThreadUtil.h"
 
 namespace ambrix {

@@ -2,7 +2,7 @@
 #include "ambrix/render/AXPostEffectManager.h"
 
 #include "ambrix/render/SharedRenderTargets.h"
-#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/PassContext.h"
 
 namespace ambrix {
 
@@ -100,7 +100,7 @@ void AXPostEffectManager::update(float dt) {
     }
 }
 
-int32_t AXPostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
+int32_t AXPostEffectManager::renderList(vxgl::CDX11PassContext& context, int32_t list) {
     if (!m_enabled || m_lists == nullptr || list < 0 || list >= kLists)
         return 0;
     for (AXPostEffectObject* object : m_lists[list]) {
@@ -116,14 +116,14 @@ int32_t AXPostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& c
     return 0;
 }
 
-bool AXPostEffectManager::beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) {
+bool AXPostEffectManager::beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor) {
     if (!m_enabled)
         return false;
     vxgl::CDX11Texture* target = getSharedRenderTarget(0);
     return context.pushRenderTargets(&target, getSharedDepthTarget(), 1, vxgl::CLEAR_ALL, clearColor, 1.0f, 0);
 }
 
-bool AXPostEffectManager::beginPost(vxgl::CDX11SynergisticGraphicsContext& context, bool clearColor) {
+bool AXPostEffectManager::beginPost(vxgl::CDX11PassContext& context, bool clearColor) {
     if (!m_enabled)
         return false;
     context.setDepthTestEnable(false);
@@ -133,7 +133,7 @@ bool AXPostEffectManager::beginPost(vxgl::CDX11SynergisticGraphicsContext& conte
                                      clearColor ? vxgl::CLEAR_ALL : vxgl::CLEAR_DEPTH_STENCIL, 0, 1.0f, 0);
 }
 
-void AXPostEffectManager::endPost(vxgl::CDX11SynergisticGraphicsContext& context) {
+void AXPostEffectManager::endPost(vxgl::CDX11PassContext& context) {
     if (!m_enabled)
         return;
     context.popRenderTargets(kEndPostPopFlags);
@@ -145,7 +145,7 @@ void AXPostEffectManager::endPost(vxgl::CDX11SynergisticGraphicsContext& context
     m_source = getSceneRenderTarget(2);
 }
 
-void AXPostEffectManager::endScene(vxgl::CDX11SynergisticGraphicsContext& context) {
+void AXPostEffectManager::endScene(vxgl::CDX11PassContext& context) {
     if (!m_enabled)
         return;
     context.popRenderTargets(0);

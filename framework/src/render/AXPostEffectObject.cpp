@@ -2,7 +2,7 @@
 #include "ambrix/render/AXPostEffectObject.h"
 
 #include "ambrix/render/PostEffectPack.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/system/Resource.h"
 
@@ -56,7 +56,7 @@ void AXPostEffectObject::render(const vxgl::CDX11Texture* source) {
         m_package->run(source, m_technique, m_parameters);
         return;
     }
-    vxgl::CDX11SynergisticGraphicsContext& context = device->getContext();
+    vxgl::CDX11PassContext& context = device->getContext();
     context.beginEventf("%s", m_name.c_str());
     m_package->run(source, m_technique, m_parameters);
     context.endEvent();

@@ -31,7 +31,7 @@ void PhysicallyBasedShaderParameter::addColor(const char* name, const Vector4& c
                       number(color.z()) + "," + number(color.w()));
 }
 
-bool RenderManager::renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& context, int32_t passValue) {
+bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_t passValue) {
     // The draw record belongs to the manager's workers, not built yet: preparing it is only recorded.
     vxgl::standInLog().add("renderManager.prepareDrawRecord");
     context.resetRenderStates();

@@ -5,7 +5,7 @@
 #include "ambrix/render/AXTerrainShader.h"
 #include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionDataFile.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionFileReader.h"
 

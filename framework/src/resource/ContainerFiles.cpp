@@ -16,7 +16,7 @@
 #include "ambrix/resource/ResourceParams.h"
 #include "ambrix/resource/ResourceStreamReader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/Log.h"
 
 namespace ambrix {

@@ -4,7 +4,7 @@
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
 

@@ -63,7 +63,7 @@ void formatTextTag(vxgl::TextFormatter& formatter, int32_t kind, const char16_t*
 }
 
 void drawInlineIcon(void* context, const void* object, float penX, float penY, float alpha) {
-    auto* graphics = static_cast<vxgl::CDX11SynergisticGraphicsContext*>(context);
+    auto* graphics = static_cast<vxgl::CDX11PassContext*>(context);
     const auto* icon = static_cast<const InlineIcon*>(object);
     if (graphics == nullptr || icon == nullptr || icon->texture == nullptr)
         return;

@@ -8,7 +8,7 @@
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/resource/ResourceLoader.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace ambrix {
 

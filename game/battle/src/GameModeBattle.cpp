@@ -41,7 +41,7 @@
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
 #include "ui/NowLoadingIcon.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/math/ScalarMath.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
@@ -300,7 +300,7 @@ bool GameModeBattle::render() {
     // The movie that draws next wants no depth and no blending.
     if (isMoviePlaying())
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
-            vxgl::CDX11SynergisticGraphicsContext& context = device->getContext();
+            vxgl::CDX11PassContext& context = device->getContext();
             context.setDepthTestEnable(false);
             context.setDepthWriteEnable(false);
             context.setBlendEnable(0, false);

@@ -3,7 +3,7 @@
 
 #include "core/GameModeManager.h"
 #include "camera/effect/PostEffectManager.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 EventManager* GameModeBase::getEventManager() const {
     return m_manager != nullptr ? m_manager->getEventManager() : nullptr;

@@ -17,7 +17,7 @@
 #include "core/TimeScaleController.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
@@ -568,7 +568,7 @@ bool GameModeManager::render() {
     host.drawButtonHelp();
     if (postEffects) {
         // A 3D scene's render manager has already run the post pass and left it open.
-        vxgl::CDX11SynergisticGraphicsContext& context = device->getContext();
+        vxgl::CDX11PassContext& context = device->getContext();
         if (m_postEffectManager->isPostPassDone())
             m_postEffectManager->endScene(context);
         else

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "ui/NowLoadingIcon.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
@@ -123,7 +123,7 @@ bool Contrast::draw() {
     ++m_drawCount;
     // The colour itself is mixed by the overlay shader from rate and the mode's two colours.
     if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice(); device != nullptr && m_stream != nullptr) {
-        vxgl::CDX11SynergisticGraphicsContext& context = device->getContext();
+        vxgl::CDX11PassContext& context = device->getContext();
         context.setCullMode(kCullNone);
         context.setDepthTestEnable(false);
         context.setBlendEnable(0, true);

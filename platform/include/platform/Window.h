@@ -33,6 +33,7 @@ constexpr uint32_t kWmNull = 0x0000;
 constexpr uint32_t kWmCreate = 0x0001;
 constexpr uint32_t kWmDestroy = 0x0002;
 constexpr uint32_t kWmClose = 0x0010;
+constexpr uint32_t kWmActivateApp = 0x001C;
 constexpr uint32_t kWmQuit = 0x0012;
 constexpr uint32_t kWmKeyDown = 0x0100;
 constexpr uint32_t kWmSysKeyDown = 0x0104;
@@ -82,12 +83,16 @@ constexpr uint32_t kPmNoRemove = 0x0000;
 constexpr uint32_t kPmRemove = 0x0001;
 constexpr int32_t kSwHide = 0;
 constexpr int32_t kSwShowNormal = 1;
+constexpr int32_t kSwMinimize = 6;
+constexpr int32_t kSwRestore = 9;
 constexpr uint32_t kSwpNoSize = 0x0001;
 constexpr uint32_t kSwpNoMove = 0x0002;
 constexpr uint32_t kSwpNoZOrder = 0x0004;
 constexpr int32_t kSmCxScreen = 0;
 constexpr int32_t kSmCyScreen = 1;
 constexpr int32_t kGwlpUserData = -21;
+// The window procedure (a WindowProc as an integer): replacing it sends later messages to the new one.
+constexpr int32_t kGwlpWndProc = -4;
 constexpr int32_t kGwlStyle = -16;
 constexpr int32_t kGwlExStyle = -20;
 
@@ -194,6 +199,8 @@ bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool hasMenu, uint32_t exSty
 // User data, style and extended style; SetWindowLongPtrA answers the previous value.
 intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value);
 intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index);
+// Passes a message to a window procedure saved from a replaced one; 0 for a null procedure.
+LResult CallWindowProcA(WindowProc procedure, WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
 // Copies the title (cut to the buffer); answers its length.
 int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size);
 uint32_t GetWindowThreadId(WindowHandle window);

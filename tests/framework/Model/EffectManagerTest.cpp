@@ -14,7 +14,7 @@
 #include "ambrix/Model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
 #include "vxgl/effect/EffectObject.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/model/ModelObject.h"
 #include "vxgl/system/StandInLog.h"
 

@@ -7,7 +7,7 @@
 
 #include "ambrix/Model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
 
 using namespace ambrix;
@@ -76,7 +76,7 @@ TEST_F(EffectServiceTest, WithoutAnEffectSystemNothingIsMadeOrDrawn) {
     EXPECT_EQ(getEffectGroup(0), nullptr);
     AXCamera camera;
     EXPECT_FALSE(beginEffectGroupDraw(0, &camera, nullptr, nullptr));
-    vxgl::CDX11SynergisticGraphicsContext context;
+    vxgl::CDX11PassContext context;
     updateEffectGroup(context, 0, 1);
     EXPECT_EQ(gatherEffectGroupData(nullptr, nullptr, nullptr, nullptr, 128), 0);
 }
@@ -132,7 +132,7 @@ TEST_F(EffectServiceTest, GroupUpdateDrawAndDataGathering) {
     ASSERT_TRUE(startEffectService());
     vxgl::CEffectShader shader;
     setEffectShader(&shader);
-    vxgl::CDX11SynergisticGraphicsContext context;
+    vxgl::CDX11PassContext context;
     updateEffectGroup(context, 2, 9);
     updateEffectGroup(context, 7, 9);
     EXPECT_EQ(getEffectGroup(2)->updates, 1);

@@ -60,13 +60,13 @@ TEST_F(FrameworkTest, InitialisationAndFinalisationCallTheServicesInOrder) {
                                                       "device.create(6)", "device.resetRenderStates",
                                                       "initShaderGlobals"}));
     const ambrix::AXDeviceParams& params = ambrix::getDeviceParams();
-    EXPECT_EQ(params.displayMode.deviceLevel, 6);
-    EXPECT_EQ(params.displayMode.backBufferWidth, 1280u);
-    EXPECT_EQ(params.displayMode.backBufferHeight, 720u);
+    EXPECT_EQ(params.displayMode.qualityLevel, 6);
+    EXPECT_EQ(params.displayMode.width, 1280u);
+    EXPECT_EQ(params.displayMode.height, 720u);
     EXPECT_EQ(params.deviceSettings.windowed, 1);
     EXPECT_EQ(params.deviceSettings.options & 1u, 1u);
-    EXPECT_EQ(params.deviceSettings.extraOption1, 1);
-    EXPECT_EQ(params.deviceSettings.extraOption2, 1);
+    EXPECT_EQ(params.deviceSettings.multithreadProtected, 1);
+    EXPECT_EQ(params.deviceSettings.lockImmediateContext, 1);
     EXPECT_EQ(params.deviceSettings.window, ambrix::AXFrameworkDX11::getMainWindow());
     EXPECT_EQ(params.systemDesc.fileDevice.flags, 0x20002);
     EXPECT_EQ(params.systemDesc.fileDevice.requestSlots, 12);

@@ -90,8 +90,8 @@ TEST_F(MainWindowTest, ClientAreaHasTheConfiguredSizeCentredOnTheScreen) {
 
         const ambrix::AXDeviceParams& params = ambrix::getDeviceParams();
         EXPECT_EQ(params.deviceSettings.windowed, c.windowed ? 1 : 0);
-        EXPECT_EQ(params.displayMode.backBufferWidth, uint32_t(c.clientWidth));
-        EXPECT_EQ(params.displayMode.outputHeight, uint32_t(c.clientHeight));
+        EXPECT_EQ(params.displayMode.width, uint32_t(c.clientWidth));
+        EXPECT_EQ(params.displayMode.depthHeight, uint32_t(c.clientHeight));
         EXPECT_EQ(platform::getCursorDisplayCount(), cursorBefore - (c.windowed ? 0 : 1));
 
         EXPECT_EQ(platform::getHeldDcCount(window()), 1);

@@ -10,7 +10,7 @@
 
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 using namespace ambrix;
 

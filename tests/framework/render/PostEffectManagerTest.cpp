@@ -8,7 +8,7 @@
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/PostEffectPack.h"
 #include "ambrix/render/SharedRenderTargets.h"
-#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/PassContext.h"
 #include "vxgl/graphics/Texture.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/system/StandInLog.h"
@@ -52,7 +52,7 @@ protected:
     vxgl::CDX11Texture m_target0{64, 64}, m_target1{64, 64}, m_target2{64, 64};
     vxgl::CDX11Texture m_sharedDepth{64, 64}, m_contextDepth{64, 64};
     vxgl::CPostEffect m_base{"base"}, m_glow{"glow"}, m_blur{"blur"};
-    vxgl::CDX11SynergisticGraphicsContext m_context;
+    vxgl::CDX11PassContext m_context;
     AXPostEffectManager m_manager;
     std::vector<std::string> m_log;
 };

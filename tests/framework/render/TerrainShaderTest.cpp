@@ -162,7 +162,7 @@ TEST_F(TerrainShaderTest, CreationFromAStreamUsesTheSecondAllocatorOnlyWithTheFl
 }
 
 TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {
-    vxgl::CDX11SynergisticGraphicsContext context;
+    vxgl::CDX11PassContext context;
     vxgl::CScene scene;
     vxgl::CSceneCoordinator semiTrans("semiTrans");
     vxgl::CSceneCoordinator group6("group6");

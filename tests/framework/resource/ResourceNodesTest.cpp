@@ -133,7 +133,7 @@ TEST(TextTagTest, ColourNamesPassThroughTextAndIcons) {
     EXPECT_EQ(formatter.advances, std::vector<int32_t>{57}) << "57 x 0.5 x 64 / 32; no icon 4";
     ASSERT_EQ(formatter.lastDrawer, &drawInlineIcon);
 
-    vxgl::CDX11SynergisticGraphicsContext context;
+    vxgl::CDX11PassContext context;
     formatter.lastDrawer(&context, formatter.lastInline, 100.0f, 10.0f, 0.5f);
     const auto& rect = context.getLastRect();
     EXPECT_EQ(rect.texture, icon);

@@ -9,7 +9,7 @@
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/TimeScaleController.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
 
 using namespace modetest;
@@ -485,7 +485,7 @@ TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag)
     ASSERT_NE(postEffects, nullptr);
     manager->requestPush(0, data(5, spec("A")));
     manager->processRequests();
-    const vxgl::CDX11SynergisticGraphicsContext& context = device.getContext();
+    const vxgl::CDX11PassContext& context = device.getContext();
     for (bool sceneRanThePostPass : {true, false}) {
         SCOPED_TRACE(sceneRanThePostPass);
         vxgl::standInLog().clear();

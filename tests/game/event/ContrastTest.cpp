@@ -4,7 +4,7 @@
 
 #include "event/Contrast.h"
 #include "ui/NowLoadingIcon.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 #include <cstring>
 
@@ -123,7 +123,7 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
         EXPECT_EQ(device.getContext().getDrawCount(), 0);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
         EXPECT_TRUE(overlay.draw());
-        const vxgl::CDX11SynergisticGraphicsContext& context = device.getContext();
+        const vxgl::CDX11PassContext& context = device.getContext();
         EXPECT_EQ(context.getDrawCount(), 1);
         EXPECT_EQ(context.getBlendMode(), 0x554400u);
         EXPECT_TRUE(context.getBlendEnable());

@@ -15,16 +15,23 @@ namespace vxgl {
 CDX11DeviceServices::CDX11DeviceServices(IMemoryAllocator* allocator, platform::gpu::Device* device)
     : m_allocator(allocator), m_device(device) {}
 
-CDX11DeviceServices::~CDX11DeviceServices() {
+CDX11DeviceServices::~CDX11DeviceServices() { releaseBuiltIns(); }
+
+void CDX11DeviceServices::releaseBuiltIns() {
     if (m_vertexProgram2D != nullptr)
         m_vertexProgram2D->release();
-    for (CDX11HLPixelShader* program : m_pixelPrograms2D)
+    m_vertexProgram2D = nullptr;
+    for (CDX11HLPixelShader*& program : m_pixelPrograms2D) {
         if (program != nullptr)
             program->release();
+        program = nullptr;
+    }
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
+    m_declaration2D = nullptr;
     if (m_defaultSampler != nullptr)
         m_defaultSampler->Release();
+    m_defaultSampler = nullptr;
 }
 
 platform::gpu::SamplerState* CDX11DeviceServices::getDefaultSampler() {

@@ -6,6 +6,7 @@
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/ShaderObjects.h"
 
+#include <atomic>
 #include <cassert>
 #include <cinttypes>
 #include <cstdio>
@@ -375,7 +376,8 @@ uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at,
     } else if constexpr (N == DLCMD_END_EVENT) {
         context.endEvent();
     } else if constexpr (N == DLCMD_FENCE) {
-        at[1] = kFencePassed;
+        // Published after every command before it: the recorder's fence waits read it.
+        std::atomic_ref<uint32_t>(at[1]).store(kFencePassed, std::memory_order_release);
     } else if constexpr (N == DLCMD_RESTORE_STATE) {
         context.reapplyState();
     } else if constexpr (N == DLCMD_CALLBACK) {

@@ -48,6 +48,12 @@ CDX11GraphicsContext::~CDX11GraphicsContext() {
     m_depthStencilCache.destroy();
 }
 
+void CDX11GraphicsContext::adoptGpuContext(platform::gpu::DeviceContext* context) {
+    if (m_context != nullptr)
+        m_context->Release();
+    m_context = context;
+}
+
 void CDX11GraphicsContext::destroySelf() {
     // Contexts over deferred GPU contexts are made with new; the device, which is the immediate
     // context itself, overrides this.
@@ -532,6 +538,16 @@ bool CDX11GraphicsContext::issueTimestamp(uint32_t index) {
     m_context->End(m_queries[at]);
     m_issued[at] = 1;
     return true;
+}
+
+platform::gpu::Query* CDX11GraphicsContext::takeTimestampQuery(uint32_t index) {
+    if (m_queries == nullptr || index >= m_queriesPerSet)
+        return nullptr;
+    const size_t at = size_t(m_timestampSet) * m_queriesPerSet + index;
+    if (m_issued[at] != 0)
+        return nullptr;
+    m_issued[at] = 1;
+    return m_queries[at];
 }
 
 void CDX11GraphicsContext::readTimestamps(bool disjoint, uint64_t frequency) {

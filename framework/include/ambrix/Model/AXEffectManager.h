@@ -9,7 +9,7 @@
 #include "ambrix/Model/AXEffectObject.h"
 
 namespace vxgl {
-class CDX11SynergisticGraphicsContext;
+class CDX11PassContext;
 }
 
 namespace ambrix {
@@ -28,7 +28,7 @@ public:
     // Once per frame (a second call before updateGroups does nothing): hands the camera to the
     // service, updates every visible effect that is not paused and destroys the finished ones.
     virtual void update(float dt, const AXCamera* camera);
-    virtual void updateGroups(vxgl::CDX11SynergisticGraphicsContext& context);
+    virtual void updateGroups(vxgl::CDX11PassContext& context);
     virtual void draw(const AXCamera* camera, const void* firstRecord, const void* secondRecord);
 
     bool isIdle() const;

@@ -9,7 +9,7 @@
 #include "vxgl/effect/EffectSystem.h"
 
 namespace vxgl {
-class CDX11SynergisticGraphicsContext;
+class CDX11PassContext;
 class CDX11Texture;
 class CEffectObject;
 } // namespace vxgl
@@ -40,7 +40,7 @@ bool startEffectService();
 void stopEffectService();
 
 void setEffectCamera(const AXCamera* camera);
-void updateEffectGroup(vxgl::CDX11SynergisticGraphicsContext& context, int32_t group, uint32_t value);
+void updateEffectGroup(vxgl::CDX11PassContext& context, int32_t group, uint32_t value);
 // True when the group has something to draw; it is then pending until endEffectGroupDraw.
 bool beginEffectGroupDraw(int32_t group, const AXCamera* camera, const void* firstRecord, const void* secondRecord);
 void drawEngineEffect(vxgl::CEffectObject* effect);

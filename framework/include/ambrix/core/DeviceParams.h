@@ -14,44 +14,48 @@ namespace ambrix {
 inline constexpr int32_t kDeviceLevels[] = {8, 7, 6, 3, 2, 0};
 inline constexpr int32_t kDefaultDeviceLevel = 9;
 
-// Display mode: twelve 32-bit values. Width, height and the device level are the framework's;
-// the meaning of the others belongs to the graphics device.
+// Display mode: twelve 32-bit values, as the graphics device's display mode names them. Width,
+// height and the quality level are the framework's; the others are the device's.
 struct AXDisplayMode {
-    uint32_t backBufferWidth = 640;
-    uint32_t backBufferHeight = 480;
-    uint32_t mode2 = 2;
-    uint32_t mode3 = 0;
-    uint32_t mode4 = 5;
-    uint32_t mode5 = 1;
-    int32_t deviceLevel = kDefaultDeviceLevel;
-    uint32_t mode7 = 0;
-    uint32_t outputWidth = 640;
-    uint32_t outputHeight = 480;
-    uint8_t flag = 0;
-    uint32_t mode11 = 1;
+    uint32_t width = 640;
+    uint32_t height = 480;
+    uint32_t bufferCount = 2;
+    uint32_t colorFormat = 0;
+    uint32_t depthFormat = 5;
+    uint32_t syncInterval = 1;
+    // The device level tried (kDeviceLevels); the device keeps it with the mode.
+    int32_t qualityLevel = kDefaultDeviceLevel;
+    // Multisample index: 0, 1, 2 for one, two, four samples.
+    uint32_t multisample = 0;
+    uint32_t depthWidth = 640;
+    uint32_t depthHeight = 480;
+    uint8_t depthTexture = 0;
+    uint32_t srgb = 1;
 
-    // The mode the framework builds from the configured size.
+    // The mode the framework builds from the configured size: two buffers, colour format code 1,
+    // depth format code 5, sync interval 1, no multisampling, sRGB off.
     static constexpr AXDisplayMode fromSize(uint32_t width, uint32_t height) {
         AXDisplayMode mode;
-        mode.backBufferWidth = width;
-        mode.backBufferHeight = height;
-        mode.mode3 = 1;
-        mode.outputWidth = width;
-        mode.outputHeight = height;
-        mode.mode11 = 0;
+        mode.width = width;
+        mode.height = height;
+        mode.colorFormat = 1;
+        mode.depthWidth = width;
+        mode.depthHeight = height;
+        mode.srgb = 0;
         return mode;
     }
 };
 
-// The fields of the graphics device's settings that the framework sets.
+// The fields of the graphics device's configuration that the framework sets.
 struct AXDeviceSettings {
+    // windowFlags bit 0: the device replaces the window procedure.
     static constexpr uint32_t kOptionFrameworkBit = 1u << 0;
 
     platform::WindowHandle window = nullptr;
     uint8_t windowed = 1;
     uint32_t options = 0;
-    uint8_t extraOption1 = 0;
-    uint8_t extraOption2 = 0;
+    uint8_t multithreadProtected = 0;
+    uint8_t lockImmediateContext = 0;
 };
 
 struct AXDeviceParams {

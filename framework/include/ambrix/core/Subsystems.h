@@ -1,13 +1,14 @@
 // The services the framework starts, steps every frame and ends, as one table of hooks called in
 // the framework's fixed order. Each service's own library replaces its hooks' bodies here as it
 // comes into being; until then a hook does nothing, the store-client and processor hooks call the
-// services that exist, and the graphics device is a headless one. Tests install a table of their
+// services that exist, and the graphics device is the Direct3D 11 device over the GPU seam. Tests install a table of their
 // own that records the calls.
 #pragma once
 
 #include <cstdint>
 
-#include "ambrix/core/HeadlessGraphicsDevice.h"
+#include "ambrix/core/DeviceParams.h"
+#include "ambrix/core/GraphicsDevice.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
 namespace ambrix {
@@ -77,13 +78,6 @@ public:
     virtual void releaseSpatialContext();
     virtual void endFileSystem();
     virtual void destroyCpuInfo();
-
-    // The headless device's settings (used while no real device exists).
-    void setHeadlessDeviceConfig(const HeadlessDeviceConfig& config) { m_headlessConfig = config; }
-    const HeadlessDeviceConfig& getHeadlessDeviceConfig() const { return m_headlessConfig; }
-
-private:
-    HeadlessDeviceConfig m_headlessConfig;
 };
 
 // The table the framework calls; never null (a default table serves until one is set).

@@ -14,7 +14,7 @@
 #include "ambrix/render/AXPostEffectObject.h"
 
 namespace vxgl {
-class CDX11SynergisticGraphicsContext;
+class CDX11PassContext;
 class CDX11Texture;
 } // namespace vxgl
 
@@ -41,11 +41,11 @@ public:
     // Drops finished effects, then animates every list in order.
     virtual void update(float dt);
     // Draws each effect of list i through shared target 1, swapping targets 1 and 2 after each.
-    virtual int32_t renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list);
-    virtual bool beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor);
-    virtual bool beginPost(vxgl::CDX11SynergisticGraphicsContext& context, bool clearColor);
-    virtual void endPost(vxgl::CDX11SynergisticGraphicsContext& context);
-    virtual void endScene(vxgl::CDX11SynergisticGraphicsContext& context);
+    virtual int32_t renderList(vxgl::CDX11PassContext& context, int32_t list);
+    virtual bool beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor);
+    virtual bool beginPost(vxgl::CDX11PassContext& context, bool clearColor);
+    virtual void endPost(vxgl::CDX11PassContext& context);
+    virtual void endScene(vxgl::CDX11PassContext& context);
     virtual void setEnvironment(EnvironmentParamBlock* environment) {}
     virtual AXPostEffectObject* getExtraEffect() { return nullptr; }
 

@@ -13,7 +13,7 @@
 
 #include "ambrix/Model/AXLightSet.h"
 #include "ambrix/render/LightObject.h"
-#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/PassContext.h"
 #include "vxgl/system/SpinLock.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/math/Vector.h"
@@ -129,7 +129,7 @@ public:
 
     // Records and draws the semi-transparent objects depth-sorted; answers the result of ending
     // the scene's current shader.
-    bool renderSemiTransZSort(vxgl::CDX11SynergisticGraphicsContext& context, int32_t passValue);
+    bool renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_t passValue);
     void applyLightingBlockA();
     void applyLightingBlockB();
 

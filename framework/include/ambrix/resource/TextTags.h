@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "screenlayout/TextFormatter.h"
-#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/PassContext.h"
 #include "vxgl/graphics/Texture.h"
 
 namespace ambrix {

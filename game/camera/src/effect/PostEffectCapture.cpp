@@ -3,7 +3,7 @@
 
 #include "ambrix/core/GraphicsSettings.h"
 #include "camera/effect/PostEffectServices.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/graphics/Texture.h"
 
 namespace {

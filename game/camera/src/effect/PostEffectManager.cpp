@@ -21,7 +21,7 @@
 #include "camera/effect/PostEffectTexFilter.h"
 #include "camera/effect/PostEffectWave.h"
 #include "event/EventCmdArgList.h"
-#include "vxgl/graphics/GraphicsContext.h"
+#include "vxgl/graphics/PassContext.h"
 
 namespace {
 
@@ -149,20 +149,20 @@ void PostEffectManager::update(float dt) {
         m_antiAlias->setParameters(dt);
 }
 
-int32_t PostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
+int32_t PostEffectManager::renderList(vxgl::CDX11PassContext& context, int32_t list) {
     if (list == kPostEffectListUnderUi)
         renderHDR(context, m_hdrDofMode ? ambrix::getSceneRenderTarget(0) : getSource());
     return ambrix::AXPostEffectManager::renderList(context, list);
 }
 
-bool PostEffectManager::beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) {
+bool PostEffectManager::beginScene(vxgl::CDX11PassContext& context, uint32_t clearColor) {
     const bool begun = ambrix::AXPostEffectManager::beginScene(context, clearColor);
     if (isEnabled())
         ++m_sceneFrameCount;
     return begun;
 }
 
-void PostEffectManager::renderHDR(vxgl::CDX11SynergisticGraphicsContext& context, const vxgl::CDX11Texture* source) {
+void PostEffectManager::renderHDR(vxgl::CDX11PassContext& context, const vxgl::CDX11Texture* source) {
     if (!isEnabled())
         return;
     context.beginEventf("%s", kRenderHdrEvent);
@@ -182,7 +182,7 @@ void PostEffectManager::renderHDR(vxgl::CDX11SynergisticGraphicsContext& context
     context.endEvent();
 }
 
-void PostEffectManager::finishScenePass(vxgl::CDX11SynergisticGraphicsContext& context, bool clear) {
+void PostEffectManager::finishScenePass(vxgl::CDX11PassContext& context, bool clear) {
     if (!isEnabled() || isPostPassDone())
         return;
     endPost(context);

@@ -15,8 +15,8 @@
 #include "ambrix/render/RenderManager.h"
 #include "camera/effect/PostEffectFade.h"
 #include "event/EventCmdArgList.h"
-#include "vxgl/graphics/GraphicsContext.h"
-#include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace {
@@ -208,7 +208,7 @@ TEST_F(PostEffectManagerTest, AnEffectFinishingInItsStepIsStillDrawnThatFrame) {
 
 TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMode) {
     manager.createPostEffect(POST_EFFECT_FADE, 0, -1.0f, 1, nullptr, nullptr);
-    vxgl::CDX11SynergisticGraphicsContext& context = device.getContext();
+    vxgl::CDX11PassContext& context = device.getContext();
     const vxgl::CDX11Texture* earlier = &pack.target1;
     manager.setSource(earlier);
 
@@ -273,7 +273,7 @@ TEST_F(PostEffectManagerTest, WhileQuittingEffectsAreNotListedAndTheCommandPathD
 }
 
 TEST_F(PostEffectManagerTest, FinishingTheScenePassEarlyClosesItOnce) {
-    vxgl::CDX11SynergisticGraphicsContext& context = device.getContext();
+    vxgl::CDX11PassContext& context = device.getContext();
     manager.beginScene(context, 0xff202020u);
     manager.finishScenePass(context, true);
     EXPECT_TRUE(manager.isScenePassDone());

@@ -81,6 +81,13 @@ public:
     // Destroys a shader object whose last reference went and frees its memory.
     virtual void destroyShaderObject(CDX11ShaderConstTable* shader);
 
+protected:
+    // The GPU device once it exists (the services do not reference it).
+    void setGpuDevice(platform::gpu::Device* device) { m_device = device; }
+    // Releases the default sampler and the built-in 2D programs and declaration; they are made
+    // again on the next ask.
+    void releaseBuiltIns();
+
 private:
     IMemoryAllocator* m_allocator;
     platform::gpu::Device* m_device;

@@ -223,6 +223,9 @@ public:
 
     // GPU timestamps: issue once per frame and index; results arrive frameCount - 1 frames late.
     bool issueTimestamp(uint32_t index);
+    // Marks timestamp index of this frame's set issued and answers its query for a caller that
+    // ends it elsewhere (a command list); null when already issued or absent.
+    platform::gpu::Query* takeTimestampQuery(uint32_t index);
     uint64_t getTimestamp(uint32_t index) const;
     uint64_t getTimestampFrequency() const { return m_timestampFrequency; }
     // The device's read-back once its frame's disjoint query completed: moves to the next set and
@@ -353,6 +356,9 @@ public:
     void setNext(CDX11GraphicsContext* next) { m_next = next; }
 
 protected:
+    // Takes over one reference of a new GPU context (the device's immediate one once it exists),
+    // releasing the previous one.
+    void adoptGpuContext(platform::gpu::DeviceContext* context);
     // Draws a pending 2D batch before a change that would alter it.
     void flushPrimitive2D() { flushPrimitives(); }
 

@@ -1,7 +1,10 @@
-// The recording graphics context as far as the render passes call it: render states, debug
-// events, the shader program and the render-target stack. Until the device's display lists exist, the context keeps the
-// states it was given and logs each call to the stand-in log.
+// The render passes' context: render states, debug events, the shader program and a stack of
+// render-target textures. The passes draw into textures that have no GPU surfaces yet, so they
+// cannot record through the device's display lists; until they can, this context keeps the
+// states and targets it was given for the passes and their tests to read back.
 #pragma once
+
+#include "vxgl/dx11/GraphicsContext.h"
 
 #include <cstdint>
 #include <string>
@@ -11,14 +14,13 @@ namespace vxgl {
 
 class CDX11Texture;
 
-// Clear flags of a render-target push.
+// Clear flags of a render-target push, beside CLEAR_COLOR of the executing context.
 enum : uint32_t {
-    CLEAR_COLOR = 15,
-    CLEAR_DEPTH_STENCIL = 48,
-    CLEAR_ALL = 63,
+    CLEAR_DEPTH_STENCIL = CLEAR_DEPTH | CLEAR_STENCIL,
+    CLEAR_ALL = CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL,
 };
 
-class CDX11SynergisticGraphicsContext {
+class CDX11PassContext {
 public:
     static constexpr int32_t kMaxColorTargets = 8;
 

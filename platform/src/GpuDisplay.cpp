@@ -1,0 +1,312 @@
+// The display side of the GPU seam: outputs, the swap chain with its back buffers, presents paced
+// to the configured frame rate, and the PNG dump of the back buffer.
+#include "platform/GpuDisplay.h"
+
+#include "platform/Environment.h"
+#include "platform/GpuTest.h"
+
+#include "GpuInternals.h"
+
+#include <png.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace platform::gpu {
+
+namespace {
+
+std::mutex g_displayLock;
+DisplayControls g_controls;
+std::atomic<int64_t> g_liveSwapChains{0};
+
+constexpr uint32_t kDefaultFramesPerSecond = 60;
+
+// NERITH_FPS: the frame rate of the refresh sources and of paced presents (0: no pacing).
+uint32_t configuredFramesPerSecond() {
+    const std::string text = GetEnvironmentVariableA("NERITH_FPS");
+    if (text.empty())
+        return kDefaultFramesPerSecond;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    return end != text.c_str() && *end == 0 && value >= 0 && value <= 1000 ? uint32_t(value) : kDefaultFramesPerSecond;
+}
+
+void configuredScreenSize(uint32_t* width, uint32_t* height) {
+    *width = 1920;
+    *height = 1080;
+    const std::string text = GetEnvironmentVariableA("NERITH_SCREEN");
+    int w = 0, h = 0;
+    char extra = 0;
+    if (!text.empty() && std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &extra) == 2 && w > 0 && h > 0) {
+        *width = uint32_t(w);
+        *height = uint32_t(h);
+    }
+}
+
+// Writes rows of 32-bit B8G8R8A8 or R8G8B8A8 texels as an RGBA PNG; false on any failure.
+bool writeDisplayPng(const std::string& path, const uint8_t* texels, uint32_t width, uint32_t height,
+                     uint32_t rowPitch, bool bgra) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (bgra)
+        png_set_bgr(png);
+    png_write_info(png, info);
+    for (uint32_t row = 0; row < height; ++row)
+        png_write_row(png, const_cast<png_bytep>(texels + size_t(row) * rowPitch));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+DisplayControls& displayControls() { return g_controls; }
+
+void resetDisplayControls() {
+    std::lock_guard guard(g_displayLock);
+    g_controls = DisplayControls{};
+}
+
+int64_t liveSwapChains() { return g_liveSwapChains.load(); }
+
+bool GetCompositionRefreshRate(Rational* rate) {
+    if (g_controls.failComposition || rate == nullptr)
+        return false;
+    *rate = {configuredFramesPerSecond(), 1};
+    return true;
+}
+
+bool GetCurrentDisplaySettings(uint32_t* width, uint32_t* height, uint32_t* frequency) {
+    if (g_controls.failDisplaySettings)
+        return false;
+    configuredScreenSize(width, height);
+    *frequency = configuredFramesPerSecond();
+    return true;
+}
+
+Result GetDeviceAdapter(Device* device, Adapter** adapter) {
+    if (device == nullptr || adapter == nullptr)
+        return kErrorInvalidArg;
+    *adapter = new Adapter();
+    return kOk;
+}
+
+Result GetAdapterFactory(Adapter* adapter, Factory** factory) {
+    if (adapter == nullptr || factory == nullptr)
+        return kErrorInvalidArg;
+    *factory = new Factory();
+    return kOk;
+}
+
+Result CheckMultisampleQualityLevels(Device* device, uint32_t format, uint32_t samples, uint32_t* levels) {
+    if (device == nullptr || levels == nullptr)
+        return kErrorInvalidArg;
+    *levels = 0;
+    if (formatBytes(format) == 0)
+        return kOk;
+    *levels = samples == 1 ? 1 : samples == 2 ? g_controls.levels2 : samples == 4 ? g_controls.levels4 : 0;
+    return kOk;
+}
+
+Result Adapter::EnumOutputs(uint32_t index, Output** output) {
+    if (output == nullptr)
+        return kErrorInvalidArg;
+    if (index != 0)
+        return kErrorNotFound;
+    *output = new Output();
+    return kOk;
+}
+
+Result Output::GetDisplayModeList(uint32_t format, uint32_t, uint32_t* count, ModeDesc* modes) {
+    if (count == nullptr)
+        return kErrorInvalidArg;
+    std::lock_guard guard(g_displayLock);
+    if (g_controls.refuseModeList)
+        return kErrorNotFound;
+    std::vector<ModeDesc> list = g_controls.modes;
+    if (!g_controls.overrideModes) {
+        ModeDesc mode;
+        configuredScreenSize(&mode.Width, &mode.Height);
+        mode.RefreshRate = {configuredFramesPerSecond(), 1};
+        mode.Format = format;
+        list = {mode};
+    }
+    if (modes == nullptr) {
+        *count = uint32_t(list.size());
+        return kOk;
+    }
+    const uint32_t copied = *count < list.size() ? *count : uint32_t(list.size());
+    for (uint32_t i = 0; i < copied; ++i)
+        modes[i] = list[i];
+    *count = copied;
+    return kOk;
+}
+
+Result Output::FindClosestMatchingMode(const ModeDesc* mode, ModeDesc* closest, Device*) {
+    if (mode == nullptr || closest == nullptr)
+        return kErrorInvalidArg;
+    if (g_controls.failClosestMode)
+        return kErrorNotFound;
+    *closest = *mode;
+    if (closest->RefreshRate.Numerator == 0)
+        closest->RefreshRate = {configuredFramesPerSecond(), 1};
+    return kOk;
+}
+
+Result Factory::CreateSwapChain(Device* device, const SwapChainDesc* desc, SwapChain** swapChain) {
+    if (device == nullptr || desc == nullptr || swapChain == nullptr || desc->BufferCount == 0 ||
+        desc->BufferDesc.Width == 0 || desc->BufferDesc.Height == 0)
+        return kErrorInvalidArg;
+    auto* chain = new SwapChain();
+    chain->m_device = device;
+    device->AddRef();
+    chain->m_desc = *desc;
+    chain->m_fullScreen = !desc->Windowed;
+    chain->m_dumpFolder = GetEnvironmentVariableA("NERITH_GPU_DUMP");
+    device->internals().completeOnFlush = true;
+    g_liveSwapChains.fetch_add(1);
+    if (!chain->makeBuffers()) {
+        chain->Release();
+        return kErrorOutOfMemory;
+    }
+    *swapChain = chain;
+    return kOk;
+}
+
+Result Factory::MakeWindowAssociation(WindowHandle, uint32_t flags) {
+    g_controls.associationFlags = flags;
+    return kOk;
+}
+
+SwapChain::~SwapChain() {
+    if (!m_buffers.empty() && m_presents > 0)
+        dump(true);
+    for (Texture2D* buffer : m_buffers)
+        buffer->Release();
+    if (m_device != nullptr)
+        m_device->Release();
+    g_liveSwapChains.fetch_sub(1);
+}
+
+bool SwapChain::makeBuffers() {
+    Texture2DDesc desc;
+    desc.Width = m_desc.BufferDesc.Width;
+    desc.Height = m_desc.BufferDesc.Height;
+    desc.Format = m_desc.BufferDesc.Format;
+    desc.SampleCount = m_desc.Sample.Count;
+    desc.BindFlags = kBindRenderTarget | kBindShaderResource;
+    for (uint32_t i = 0; i < m_desc.BufferCount; ++i) {
+        Texture2D* buffer = nullptr;
+        if (!succeeded(m_device->CreateTexture2D(&desc, nullptr, &buffer)))
+            return false;
+        m_buffers.push_back(buffer);
+    }
+    return true;
+}
+
+Result SwapChain::GetBuffer(uint32_t index, Texture2D** texture) {
+    if (texture == nullptr || index >= m_buffers.size())
+        return kErrorInvalidArg;
+    m_buffers[index]->AddRef();
+    *texture = m_buffers[index];
+    return kOk;
+}
+
+Result SwapChain::ResizeBuffers(uint32_t count, uint32_t width, uint32_t height, uint32_t format, uint32_t) {
+    // A back buffer still referenced elsewhere (a view, a surface) cannot be replaced.
+    for (Texture2D* buffer : m_buffers) {
+        buffer->AddRef();
+        if (buffer->Release() > 1)
+            return kErrorInvalidCall;
+    }
+    const SwapChainDesc previous = m_desc;
+    if (count != 0)
+        m_desc.BufferCount = count;
+    if (width != 0)
+        m_desc.BufferDesc.Width = width;
+    if (height != 0)
+        m_desc.BufferDesc.Height = height;
+    if (format != kFormatUnknown)
+        m_desc.BufferDesc.Format = format;
+    for (Texture2D* buffer : m_buffers)
+        buffer->Release();
+    m_buffers.clear();
+    if (!makeBuffers()) {
+        for (Texture2D* buffer : m_buffers)
+            buffer->Release();
+        m_buffers.clear();
+        m_desc = previous;
+        makeBuffers();
+        return kErrorOutOfMemory;
+    }
+    return kOk;
+}
+
+Result SwapChain::SetFullscreenState(bool fullScreen, Output*) {
+    m_fullScreen = fullScreen;
+    m_desc.Windowed = !fullScreen;
+    return kOk;
+}
+
+Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
+    m_lastSync = syncInterval;
+    m_lastFlags = flags;
+    if ((flags & kPresentTest) != 0)
+        return kOk;
+    ++m_presents;
+    // The frame reaches the screen only after the GPU has done its work.
+    GpuTest(m_device).completeGpuWork();
+    const uint32_t fps = configuredFramesPerSecond();
+    if (syncInterval >= 1 && fps > 0 && !g_controls.noPacing) {
+        using Clock = std::chrono::steady_clock;
+        const int64_t interval = 1000000000ll * syncInterval / fps;
+        const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+        // A present late by a whole interval starts a new beat.
+        if (m_nextPresentNs == 0 || now - m_nextPresentNs > interval)
+            m_nextPresentNs = now;
+        if (m_nextPresentNs > now)
+            std::this_thread::sleep_for(std::chrono::nanoseconds(m_nextPresentNs - now));
+        m_nextPresentNs += interval;
+    }
+    if (m_presents % 60 == 0)
+        dump(false);
+    return kOk;
+}
+
+void SwapChain::dump(bool last) {
+    if (m_dumpFolder.empty() || m_buffers.empty())
+        return;
+    Texture2D* buffer = m_buffers[0];
+    const uint32_t format = buffer->GetDesc().Format;
+    const bool bgra = format == kFormatB8G8R8A8Unorm || format == kFormatB8G8R8A8UnormSrgb;
+    if (!bgra && format != kFormatR8G8B8A8Unorm && format != kFormatR8G8B8A8UnormSrgb)
+        return;
+    char name[64];
+    std::snprintf(name, sizeof name, "/frame-%06llu%s.png", static_cast<unsigned long long>(m_presents),
+                  last ? "-last" : "");
+    GpuTest test(m_device);
+    const std::vector<uint8_t> texels = test.subresourceBytes(buffer, 0);
+    const uint32_t pitch = buffer->rowPitch(0);
+    if (texels.size() < size_t(pitch) * buffer->GetDesc().Height ||
+        !writeDisplayPng(m_dumpFolder + name, texels.data(), buffer->GetDesc().Width, buffer->GetDesc().Height, pitch,
+                         bgra))
+        std::fprintf(stderr, "gpu: could not write the back buffer to %s%s\n", m_dumpFolder.c_str(), name);
+}
+
+} // namespace platform::gpu

@@ -1,0 +1,271 @@
+// The recording context: the words each operation writes, nothing for unchanged values, the
+// recording cache kept equal to what the replay context holds, render-target pushes, 2D mode,
+// events and the bound on commands too large for the buffer.
+#include "RecorderTestSupport.h"
+
+#include <functional>
+#include <random>
+
+namespace {
+
+using dx11test::RecorderFixture;
+using vxgl::CDX11SynergisticGraphicsContext;
+
+class RecordingContextTest : public RecorderFixture {
+protected:
+    void SetUp() override {
+        RecorderFixture::SetUp();
+        ASSERT_TRUE(startRecorder());
+    }
+
+    // Runs the recorded words through the dispatcher and waits until it has executed them.
+    void drainToReplay() {
+        const uint64_t token = m_recorder->insertDisplayListFence();
+        m_recorder->waitDisplayListFence(token);
+        ASSERT_TRUE(m_recorder->isDisplayListFencePassed(token));
+    }
+};
+
+struct RecordedWordsCase {
+    const char* name;
+    std::function<void(CDX11SynergisticGraphicsContext&)> record;
+    std::vector<uint32_t> words;
+};
+
+TEST_F(RecordingContextTest, OperationsWriteTheirTabledWordsAndNothingWhenRepeated) {
+    const std::vector<RecordedWordsCase> cases = {
+        {"depth test off", [](auto& c) { c.setDepthTestEnable(false); }, {0x00000015}},
+        {"alpha test greater than 100", [](auto& c) { c.setAlphaTestFunc(4, 100); }, {0x64040018}},
+        {"blend mode of all targets", [](auto& c) { c.setBlendMode(0x00554400); }, {0x00FF000A, 0x00554400}},
+        {"colour write mask red only", [](auto& c) { c.setColorWriteMask(0, true, false, false, false); },
+         {0x01000007}},
+        {"colour write enable back on", [](auto& c) { c.setColorWriteEnable(0, true, true); }, {0x17000007}},
+        {"stencil function", [](auto& c) { c.setRenderState26(3, 0x20, 0x0F); }, {0x0000001A, 0x000F2003}},
+        {"stencil operations", [](auto& c) { c.setRenderState27(1, 2, 3); }, {0x0000001B, 0x00030201}},
+        {"cull mode none", [](auto& c) { c.setCullMode(1); }, {0x0001001D}},
+        {"fill mode wireframe", [](auto& c) { c.setRenderState12(2); }, {0x0002000C}},
+        {"blend enable target 2", [](auto& c) { c.setBlendEnable(2, true); }, {0x0102000B}},
+        {"draw", [](auto& c) { c.drawPrimitive(3, 0, 300); }, {0x0003002D, 0, 300}},
+        {"2D kind 2 without program", [](auto& c) { c.setShaderProgram(2, nullptr); }, {0x00020046, 0, 0}},
+    };
+    for (const RecordedWordsCase& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const uint32_t* before = m_recorder->getCursor();
+        entry.record(*m_recorder);
+        EXPECT_EQ(wordsSince(before), entry.words);
+        // A state request repeated records nothing; a draw always records.
+        if (entry.words[0] != 0x0003002D) {
+            const uint32_t* again = m_recorder->getCursor();
+            entry.record(*m_recorder);
+            EXPECT_EQ(m_recorder->getCursor(), again);
+        }
+    }
+}
+
+TEST_F(RecordingContextTest, RefusedValuesRecordNothing) {
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->setRenderState12(1);
+    m_recorder->setCullMode(0);
+    m_recorder->setColorWriteMask(8, false, false, false, false);
+    m_recorder->setVertexStream(32, nullptr, 4, 0);
+    EXPECT_EQ(m_recorder->getCursor(), before);
+}
+
+TEST_F(RecordingContextTest, VertexStreamStepBitOnlyWithAStream) {
+    bindDrawables();
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->setVertexStream(3, nullptr, 16, 8, true);
+    const std::vector<uint32_t> words = wordsSince(before);
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], 0x10030028u);
+    EXPECT_EQ(words[1], 8u);
+}
+
+TEST_F(RecordingContextTest, RecordingCacheEqualsReplayCacheOverSeededSequences) {
+    bindDrawables();
+    vxgl::CDX11Surface* small = keep(dx11test::makeTargetSurface(m_device, 16, 16));
+    for (uint32_t seed : {1u, 7u, 42u, 1234u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        auto pick = [&random](uint32_t n) { return uint32_t(random() % n); };
+        int pushed = 0;
+        for (int step = 0; step < 400; ++step) {
+            switch (pick(16)) {
+            case 0: m_recorder->setDepthTestEnable(pick(2) != 0); break;
+            case 1: m_recorder->setDepthWriteEnable(pick(2) != 0); break;
+            case 2: m_recorder->setDepthFunc(pick(8)); break;
+            case 3: m_recorder->setCullMode(1 + pick(3)); break;
+            case 4: m_recorder->setRenderState12(pick(2) != 0 ? 2 : 3); break;
+            case 5: m_recorder->setBlendEnable(pick(8), pick(2) != 0); break;
+            case 6: m_recorder->setColorWriteMask(pick(8), pick(2), pick(2), pick(2), pick(2)); break;
+            case 7: m_recorder->setBlendMode(pick(2) != 0 ? 0x00554400 : 0x1100); break;
+            case 8: m_recorder->setRenderState25(pick(2) != 0); break;
+            case 9: m_recorder->setRenderState26(pick(8), pick(256), pick(256)); break;
+            case 10: m_recorder->setRenderState27(pick(6), pick(6), pick(6)); break;
+            case 11: m_recorder->setRenderState28(pick(256)); break;
+            case 12: m_recorder->setAlphaToCoverage(pick(2) != 0); break;
+            case 13:
+                // Refused without pushed targets, as the executing side refuses it.
+                if (!m_recorder->isRenderState2D())
+                    m_recorder->pushRenderState();
+                else
+                    m_recorder->popRenderState();
+                break;
+            case 14:
+                if (pushed > 0 && pick(2) == 0) {
+                    m_recorder->popRenderTargets();
+                    --pushed;
+                } else if (pushed < 4) {
+                    // A partial clear: the viewport the surface remembers is smaller than it.
+                    small->m_viewports[0] = {2, 2, 4, 4};
+                    small->m_scissors[0] = {2, 2, 4, 4};
+                    pushed += m_recorder->pushColorTargets(&small, 1, false, vxgl::CLEAR_COLOR, 0xFF00FF00) ? 1 : 0;
+                }
+                break;
+            default:
+                if (pushed == 0 && !m_recorder->isRenderState2D())
+                    m_recorder->unbindAll();
+                break;
+            }
+        }
+        m_recorder->popRenderState();
+        drainToReplay();
+        const auto& cache = m_recorder->getRecordCache();
+        vxgl::CDX11GraphicsContext* replay = m_recorder->getReplayContext();
+        const uint32_t rasterizer = replay->getRasterizerKey().bits;
+        EXPECT_EQ(rasterizer & 1, cache.fillMode != 3 ? 1u : 0u);
+        EXPECT_EQ(rasterizer >> 1 & 3, cache.cullMode);
+        const vxgl::S_BLEND_KEY& blend = replay->getBlendKey();
+        for (uint32_t target = 0; target < 8; ++target) {
+            EXPECT_EQ(blend.writeMasks >> (4 * target) & 15, cache.writeMask[target]) << target;
+            EXPECT_EQ((blend.control >> target & 1) != 0, cache.blendEnable[target]) << target;
+        }
+        EXPECT_EQ((blend.control >> 31) != 0, cache.alphaToCoverage);
+        const vxgl::S_DEPTH_STENCIL_KEY& depth = replay->getDepthStencilKey();
+        EXPECT_EQ((depth.depth & 1) != 0, cache.depthTest);
+        EXPECT_EQ((depth.depth & 2) != 0, cache.depthWrite);
+        EXPECT_EQ(depth.depth >> 2 & 7, cache.depthFunc);
+        EXPECT_EQ((depth.depth & 32) != 0, cache.stencil);
+        EXPECT_EQ(depth.depth >> 6 & 0xFF, cache.stencilReadMask);
+        EXPECT_EQ(depth.depth >> 14 & 0xFF, cache.stencilWriteMask);
+        EXPECT_EQ(uint32_t(depth.front >> 9 & 7), cache.stencilFunc);
+        EXPECT_EQ(uint32_t(depth.front & 0x1FF),
+                  cache.stencilOps[0] | cache.stencilOps[1] << 3 | cache.stencilOps[2] << 6);
+        EXPECT_EQ(replay->getStencilReference(), cache.stencilReference);
+        while (pushed-- > 0)
+            m_recorder->popRenderTargets();
+        drainToReplay();
+    }
+}
+
+TEST_F(RecordingContextTest, ThirtyThirdPushFailsUnrecorded) {
+    for (int i = 0; i < 32; ++i)
+        ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, true, 0, 0)) << i;
+    const uint32_t* before = m_recorder->getCursor();
+    EXPECT_FALSE(m_recorder->pushColorTargets(&m_color, 1, true, 0, 0));
+    EXPECT_EQ(m_recorder->getCursor(), before);
+    EXPECT_EQ(m_recorder->getRenderTarget(0), m_color);
+    EXPECT_EQ(m_recorder->getRenderTarget(1), nullptr);
+    for (int i = 0; i < 32; ++i)
+        m_recorder->popRenderTargets();
+    EXPECT_FALSE(m_recorder->hasRenderTargets());
+}
+
+TEST_F(RecordingContextTest, PushOfTargetsThatDoNotFitFails) {
+    vxgl::CDX11Surface* other = keep(dx11test::makeTargetSurface(m_device, 8, 16));
+    vxgl::CDX11Surface* pair[2] = {m_color, other};
+    const uint32_t* before = m_recorder->getCursor();
+    EXPECT_FALSE(m_recorder->pushColorTargets(pair, 2, true, 0, 0));
+    EXPECT_FALSE(m_recorder->pushRenderTargets(&other, m_depth, 1, true, 0, 0, 1.0f, 0));
+    EXPECT_EQ(m_recorder->getCursor(), before);
+}
+
+TEST_F(RecordingContextTest, PartialClearMakesTheNextShaderRequestsRecordAgain) {
+    bindDrawables();
+    m_color->m_viewports[0] = {0, 0, 8, 8};
+    m_color->m_scissors[0] = {0, 0, 8, 8};
+    ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, false, vxgl::CLEAR_COLOR, 0));
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->setVertexShader(m_vertexShader);
+    m_recorder->setPixelShader(m_pixelShader);
+    const std::vector<uint32_t> words = wordsSince(before);
+    ASSERT_EQ(words.size(), 6u);
+    EXPECT_EQ(words[0], uint32_t(vxgl::DLCMD_VERTEX_SHADER));
+    EXPECT_EQ(words[3], uint32_t(vxgl::DLCMD_PIXEL_SHADER));
+    // A whole-target clear leaves the shader caches alone.
+    ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, true, vxgl::CLEAR_COLOR, 0));
+    const uint32_t* after = m_recorder->getCursor();
+    m_recorder->setVertexShader(m_vertexShader);
+    EXPECT_EQ(m_recorder->getCursor(), after);
+}
+
+TEST_F(RecordingContextTest, PushedTargetIsUnboundAsATexture) {
+    vxgl::S_TEXTURE_DATA texture{};
+    texture.resource = m_color->m_texture;
+    platform::gpu::View* view = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(m_color->m_texture, nullptr, &view), platform::gpu::kOk);
+    texture.linearView = view;
+    texture.samplerKey = vxgl::getDefaultTextureSamplerKey(1);
+    m_recorder->setPixelTexture(3, &texture);
+    EXPECT_EQ(m_recorder->getRecordCache().views[4][3], view);
+    ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, true, 0, 0));
+    EXPECT_EQ(m_recorder->getRecordCache().views[4][3], nullptr);
+    EXPECT_EQ(m_recorder->getRecordCache().keys[4][3], vxgl::kNoSamplerKey);
+    m_recorder->popRenderTargets();
+    drainToReplay();
+    view->Release();
+}
+
+TEST_F(RecordingContextTest, UnbindAllOnlyWithoutPushedTargets) {
+    bindDrawables();
+    ASSERT_TRUE(m_recorder->pushColorTargets(&m_color, 1, true, 0, 0));
+    const uint32_t* before = m_recorder->getCursor();
+    EXPECT_FALSE(m_recorder->unbindAll());
+    EXPECT_EQ(m_recorder->getCursor(), before);
+    m_recorder->popRenderTargets();
+    EXPECT_TRUE(m_recorder->unbindAll());
+    const auto& cache = m_recorder->getRecordCache();
+    EXPECT_EQ(cache.shaders[0], 0u);
+    EXPECT_EQ(cache.declaration, 0u);
+    EXPECT_EQ(cache.streams[0], nullptr);
+    // Everything is unbound now: a second call records nothing.
+    const uint32_t* again = m_recorder->getCursor();
+    EXPECT_TRUE(m_recorder->unbindAll());
+    EXPECT_EQ(m_recorder->getCursor(), again);
+}
+
+TEST_F(RecordingContextTest, ResetRenderStatesRecordsOnlyDifferences) {
+    m_recorder->resetRenderStates();
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->resetRenderStates();
+    EXPECT_EQ(m_recorder->getCursor(), before);
+    m_recorder->setCullMode(3);
+    m_recorder->resetRenderStates();
+    EXPECT_EQ(wordsSince(before), (std::vector<uint32_t>{0x0003001D, 0x0001001D}));
+}
+
+TEST_F(RecordingContextTest, EventsRecordNothingWhileMarkersAreOff) {
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->beginEvent(0, "off");
+    m_recorder->beginEventf("pass %d", 3);
+    m_recorder->endEvent();
+    EXPECT_EQ(m_recorder->getCursor(), before);
+}
+
+TEST_F(RecordingContextTest, OversizedCommandIsDroppedNotWrittenPastTheBuffer) {
+    // Larger than the 256 KB wrap threshold: it could never fit between two closes.
+    std::vector<uint8_t> vertices(300 * 1024, 0x5A);
+    const uint32_t* before = m_recorder->getCursor();
+    EXPECT_EQ(m_recorder->drawInlineVertices(3, uint32_t(vertices.size() / 24), vertices.data(), 24), 0u);
+    EXPECT_EQ(m_recorder->getCursor(), before);
+    EXPECT_EQ(m_recorder->getFrameStats().droppedCommands, 1u);
+    // One that fits is recorded with its padded payload.
+    const uint8_t small[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_EQ(m_recorder->drawInlineVertices(0, 2, small, 3), 6u);
+    const std::vector<uint32_t> words = wordsSince(before);
+    ASSERT_EQ(words.size(), 4u);
+    EXPECT_EQ(words[0], 0x03000034u);
+    EXPECT_EQ(words[3], 0x00000605u);
+}
+
+} // namespace

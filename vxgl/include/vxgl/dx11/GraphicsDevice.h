@@ -1,0 +1,230 @@
+// The one graphics device of the process. It owns the GPU device, the immediate context, the swap
+// chain and the back-buffer and depth surfaces, and it is at the same time the main recording
+// context: everything drawn is recorded into its display lists, replayed by its dispatcher and
+// executed and presented once per frame. It also serves the contexts (CDX11DeviceServices):
+// the allocator, state objects, built-in 2D programs and the constant-buffer size table.
+//
+// Until textures and buffers have their own device objects, the device also keeps the shared
+// vertex declarations, in-memory vertex streams and the render-pass context and textures the
+// render passes use.
+#pragma once
+
+#include "vxgl/dx11/DeviceServices.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/graphics/Texture.h"
+#include "vxgl/graphics/VertexStream.h"
+
+#include "platform/GpuDisplay.h"
+#include "platform/Window.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace vxgl {
+
+class CDX11GraphicsDevice;
+
+// The display mode: twelve 32-bit values.
+struct S_DISPLAY_MODE {
+    int32_t width = 640;
+    int32_t height = 480;
+    // Values below 1 count as 1.
+    int32_t bufferCount = 2;
+    // Texture format code of the back buffer; the device always uses code 1.
+    int32_t colorFormat = 0;
+    // Format code of the depth buffer (5: 24-bit depth, 8-bit stencil).
+    int32_t depthFormat = 5;
+    int32_t syncInterval = 1;
+    // Kept with the mode; the device does not read it.
+    int32_t qualityLevel = 9;
+    // 0, 1, 2: one, two, four samples.
+    int32_t multisample = 0;
+    int32_t depthWidth = 640;
+    int32_t depthHeight = 480;
+    // The depth buffer is a shader-readable texture.
+    int32_t depthTexture = 0;
+    // 1: the back buffer is written through its sRGB view.
+    int32_t srgb = 1;
+
+    S_DISPLAY_MODE() = default;
+    S_DISPLAY_MODE(int32_t w, int32_t h, int32_t buffers, int32_t color, int32_t depth, int32_t sync, int32_t quality,
+                   int32_t samples, int32_t depthW, int32_t depthH, bool depthTex, int32_t srgbOn)
+        : width(w), height(h), bufferCount(buffers), colorFormat(color), depthFormat(depth), syncInterval(sync),
+          qualityLevel(quality), multisample(samples), depthWidth(depthW > w ? depthW : w),
+          depthHeight(depthH > h ? depthH : h), depthTexture(depthTex ? 1 : 0), srgb(srgbOn) {}
+};
+
+struct S_WINDOW_PARAMS {
+    platform::WindowHandle outputWindow = nullptr;
+    // Buffered frames: GPU timer sets, timestamp sets and GPU-fence rows.
+    uint32_t frameCount = 4;
+    S_CONTEXT_RESOURCE_CONFIG resources{};
+    bool windowed = true;
+    // Objects that call the immediate context themselves hold the device lock around it; cleared
+    // when multithreadProtected is set.
+    bool lockImmediateContext = false;
+    platform::gpu::Output* fullScreenOutput = nullptr;
+};
+
+struct S_DEVICE_CONFIG {
+    uint32_t creationFlags = 0;
+    S_CONTEXT_CONFIG initConfig{};
+    // A device made elsewhere, adopted as the one device.
+    CDX11GraphicsDevice* existingDevice = nullptr;
+    IMemoryAllocator* textureAllocator = nullptr;
+    // Bit 0: every texture also gets its sRGB view.
+    uint32_t viewFlags = 1;
+    platform::WindowHandle focusWindow = nullptr;
+    // Bit 0: replace the window procedure (activation handling in full screen).
+    uint32_t windowFlags = 0;
+    bool multithreadProtected = false;
+    const uint32_t* featureLevels = nullptr;
+    uint32_t featureLevelCount = 0;
+    S_WINDOW_PARAMS windowParams{};
+    bool presentOverride = false;
+    platform::gpu::SwapChain* presentSwapChain = nullptr;
+};
+
+// A present target other than the configuration's.
+struct S_PRESENT_OVERRIDE {
+    bool presentOverride = false;
+    platform::gpu::SwapChain* presentSwapChain = nullptr;
+};
+
+inline constexpr uint32_t kFeatureLevel11 = 0xB000;
+
+class CDX11GraphicsDevice : public CDX11SynergisticGraphicsContext, public CDX11DeviceServices {
+public:
+    static constexpr uint32_t kMaxVertexElements = 32;
+
+    // A device before createDevice: no GPU device, no swap chain. allocator may be null for a
+    // device that only keeps declarations and streams.
+    explicit CDX11GraphicsDevice(IMemoryAllocator* allocator = nullptr);
+    ~CDX11GraphicsDevice() override;
+    CDX11GraphicsDevice(const CDX11GraphicsDevice&) = delete;
+    CDX11GraphicsDevice& operator=(const CDX11GraphicsDevice&) = delete;
+
+    // Releases everything the device made and frees its block (when the last reference goes).
+    void destroySelf() override;
+
+    // Creates (first call) or resets the GPU device and swap chain for the mode; false on the
+    // first failure, after which a retry starts from a clean state.
+    bool createDevice(const S_DISPLAY_MODE& mode, const S_WINDOW_PARAMS* windowParams = nullptr);
+    void releaseSizeDependentResources();
+    void present(const S_PRESENT_OVERRIDE* override = nullptr);
+    bool setSyncInterval(int32_t interval);
+    bool setColorSpace(int32_t srgb);
+    const S_DISPLAY_MODE& getDisplayMode() const { return m_mode; }
+    CDX11GraphicsContext* createDeferredContext(const S_CONTEXT_CONFIG& initConfig,
+                                                const S_CONTEXT_RESOURCE_CONFIG& resourceConfig, bool keepOutOfList);
+    // There is no marker library on this platform.
+    bool getPerfEventFunctions(void** begin, void** end);
+
+    // The window procedure installed with windowFlags bit 0.
+    static platform::LResult windowProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
+                                        platform::LParam lParam);
+
+    // Observers.
+    const S_DEVICE_CONFIG& getConfig() const { return m_config; }
+    const S_WINDOW_PARAMS& getPendingWindowParams() const { return m_pending; }
+    platform::gpu::SwapChain* getSwapChain() const { return m_swapChain; }
+    CDX11Surface* getBackBuffer() const { return m_backBuffer; }
+    CDX11Surface* getDepthSurface() const { return m_depthSurface; }
+    float getRefreshRate() const { return m_refreshRate; }
+    uint32_t getMultisampleQuality(int32_t index) const { return index >= 0 && index < 3 ? m_quality[index] : 0; }
+    const std::vector<uint32_t>& getRequestedFeatureLevels() const { return m_requestedLevels; }
+    bool isMultithreadProtected() const { return m_multithreadProtected; }
+    uint64_t getPresentCount() const { return m_presents; }
+    uint32_t getFrameNumber() const override { return m_frameNumber; }
+    bool isDeviceCreated() const { return m_gpuDevice != nullptr; }
+    // The device behind the one reference given at creation, and the live ones.
+    static int64_t liveDevices();
+
+    // ---- declarations, streams and pass textures ----
+    // A declaration with the caller's reference: an existing one with the same elements, or a new
+    // one. Null when count is 0, above 32, or elements is null.
+    CDX11VertexDeclaration* getVertexDeclaration(const S_VERTEX_ELEMENT* elements, uint32_t count);
+    uint32_t getDeclarationCount();
+    // Called by a declaration as its last reference goes.
+    void forgetDeclaration(CDX11VertexDeclaration* declaration);
+    // A stream with the caller's reference; null for length 0 or when a test refuses it.
+    CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
+    void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
+    // A render-pass texture of the given size with the caller's reference; null for a zero size.
+    CDX11Texture* createRenderTarget(int32_t format, int32_t sampling, int32_t levels, uint32_t width, uint32_t height);
+    int32_t getRenderTargetsCreated() const { return m_renderTargetsCreated.load(); }
+    uint32_t getBackBufferWidth() const { return m_backBufferWidth; }
+    uint32_t getBackBufferHeight() const { return m_backBufferHeight; }
+    int32_t getBackBufferFormat() const { return m_backBufferFormat; }
+    void setBackBuffer(uint32_t width, uint32_t height, int32_t format) {
+        m_backBufferWidth = width;
+        m_backBufferHeight = height;
+        m_backBufferFormat = format;
+    }
+    // The context the render passes draw through.
+    CDX11PassContext& getContext() { return m_passContext; }
+
+protected:
+    CDX11GraphicsContext* createReplayContext(const S_CONTEXT_CONFIG& config,
+                                              const S_CONTEXT_RESOURCE_CONFIG& resources) override;
+    void readGpuTimers() override;
+
+private:
+    friend CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemoryAllocator* allocator);
+
+    bool createSwapChain(const S_DISPLAY_MODE& mode);
+    void queryMultisampleQualities();
+    bool makeBackBuffer(const S_DISPLAY_MODE& mode);
+    bool makeDepthBuffer(const S_DISPLAY_MODE& mode);
+    bool makeTimerQueries(uint32_t frameCount);
+    uint32_t backBufferFormat(int32_t srgb) const;
+
+    IMemoryAllocator* m_deviceAllocator;
+    S_DEVICE_CONFIG m_config{};
+    S_WINDOW_PARAMS m_pending{};
+    S_DISPLAY_MODE m_mode{};
+    platform::gpu::Device* m_gpuDevice = nullptr;
+    platform::gpu::SwapChain* m_swapChain = nullptr;
+    platform::gpu::Output* m_fullScreenOutput = nullptr;
+    // Deferred contexts created into the device's list (the device itself heads it).
+    std::vector<CDX11GraphicsContext*> m_contextList;
+    float m_refreshRate = 60.0f;
+    uint32_t m_quality[3] = {};
+    platform::WindowProc m_savedProc = nullptr;
+    platform::WindowHandle m_procWindow = nullptr;
+    CDX11Surface* m_backBuffer = nullptr;
+    CDX11Surface* m_depthSurface = nullptr;
+    platform::gpu::Query** m_timerQueries = nullptr;
+    uint32_t m_timerSets = 0;
+    bool m_multithreadProtected = false;
+    std::vector<uint32_t> m_requestedLevels;
+    uint64_t m_presents = 0;
+    uint32_t m_frameNumber = 0;
+    int64_t m_presentEndTick = 0;
+    CDX11CriticalSection* m_deviceLock = nullptr;
+
+    std::mutex m_declarationLock;
+    std::vector<CDX11VertexDeclaration*> m_declarations;
+    std::atomic<int32_t> m_refusedStreams{0};
+    std::atomic<int32_t> m_renderTargetsCreated{0};
+    uint32_t m_backBufferWidth = 1280;
+    uint32_t m_backBufferHeight = 720;
+    // 28: four 8-bit channels.
+    int32_t m_backBufferFormat = 28;
+    CDX11PassContext m_passContext;
+};
+
+// The one device: created on the first call (one reference for the caller); later calls add a
+// reference to it. Null when the allocator is missing or not thread-safe, or creation fails.
+CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config = nullptr,
+                                          IMemoryAllocator* allocator = nullptr);
+// The one device, or null; no reference is added.
+CDX11GraphicsDevice* getGraphicsDevice();
+// Installs a device made elsewhere as the one device (null clears it), as existingDevice does.
+void setGraphicsDevice(CDX11GraphicsDevice* device);
+
+} // namespace vxgl
