@@ -68,6 +68,31 @@ TEST(CollisionSegmentBox, DeeperEndPointIsTheContactOnTheSegment) {
     EXPECT_TRUE(equals(a, onBox) && equals(b, onSeg));
 }
 
+TEST(CollisionSegmentBox, ReadyRecordsAnswerAsTheShapes) {
+    const S_COLL_SEGMENT segs[] = {
+        {CollVector(2, 2, 0, 0), CollVector(3, 0.5f, 0.2f, 0)},
+        {CollVector(0.1f, 0.8f, 0.1f, 0), CollVector(0.1f, 0.6f, 0.2f, 0)},
+        {CollVector(-3, 0.2f, 0.3f, 0), CollVector(3, -0.1f, 0.2f, 0)},
+    };
+    for (const S_COLL_SEGMENT& seg : segs) {
+        CollVector a1(0, 0, 0, 0), b1(0, 0, 0, 0), a2(0, 0, 0, 0), b2(0, 0, 0, 0);
+        S_COLL_SEGMENT_BOX_TEST closest(kBox, seg);
+        EXPECT_EQ(getClosestPoints(a1, b1, closest), getClosestPoints(a2, b2, kBox, seg));
+        EXPECT_TRUE(equals(a1, a2) && equals(b1, b2));
+        CollVector n1(0, 0, 0, 0), n2(0, 0, 0, 0);
+        S_COLL_SEGMENT_BOX_TEST penetration(kBox, seg);
+        EXPECT_EQ(getPenetration(a1, b1, penetration, &n1), getPenetration(a2, b2, kBox, seg, &n2));
+        EXPECT_TRUE(equals(a1, a2) && equals(b1, b2) && equals(n1, n2));
+        S_COLL_SEGMENT_BOX_TEST overlap(kBox, seg);
+        EXPECT_EQ(testOverlap(overlap), testOverlap(kBox, seg));
+        // The box-local record of a box on the world axes answers as the bounds.
+        const S_COLL_OBB box = axisBox(CollVector(0, 0, 0, 0), CollVector(1, 1, 1, 0));
+        S_COLL_SEGMENT_OBB_TEST local;
+        local.init(box, seg);
+        EXPECT_EQ(testOverlap(local), testOverlap(kBox, seg));
+    }
+}
+
 TEST(CollisionSegmentBox, OrientedBoxOnTheWorldAxesMatchesTheBounds) {
     const S_COLL_OBB box = axisBox(CollVector(0, 0, 0, 0), CollVector(1, 1, 1, 0));
     const S_COLL_SEGMENT segs[] = {

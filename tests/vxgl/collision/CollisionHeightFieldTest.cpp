@@ -5,6 +5,8 @@
 #include "vxgl/collision/HeightFieldQuery.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
+#include "vxgl/collision/ContactFeatures.h"
+
 #include "CollisionTestSupport.h"
 #include "HeightFieldImageWriter.h"
 
@@ -298,6 +300,29 @@ TEST_F(CollisionHeightField, NormalsAtRidgesAndCreases) {
     // On the ridge line between two corners the two slopes meet in a crease: s x t is up.
     getHeightFieldNormal(*ridge, n, 1.0f, 0.5f);
     EXPECT_GT(n.y(), 0.99f);
+}
+
+TEST_F(CollisionHeightField, FeatureGeometryIsTheCell) {
+    CHeightField* field = load(gridOf(10, 4, 1.0f, [](int x, int z) { return float(x * z % 3); }));
+    ASSERT_NE(field, nullptr);
+    S_COLL_HEIGHT_FIELD shape;
+    initHeightFieldShape(shape, field);
+    S_COLL_HEIGHT_FIELD_CELL cell{};
+    cell.cellIndex = 23;
+    cell.selector = 1;
+    ASSERT_TRUE(getHeightFieldCellCorners(*field, cell));
+    CollVector points[4];
+    uint16_t indices[4] = {7, 7, 7, 7};
+    CollVector normal;
+    float radius = 5.0f;
+    const uint64_t id = (uint64_t(23) << 8) | (uint64_t(1) << 33);
+    ASSERT_EQ(getHeightFieldFeaturePoints(points, indices, normal, radius, shape, id), 4u);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(equals(points[k], cell.corners[k])) << k;
+    EXPECT_TRUE(equals(normal, cell.normal));
+    EXPECT_EQ(indices[0], 7);
+    EXPECT_EQ(radius, 5.0f);
+    EXPECT_EQ(getHeightFieldFeaturePoints(points, indices, normal, radius, shape, uint64_t(40) << 8), 0u);
 }
 
 TEST_F(CollisionHeightField, CellQueries) {

@@ -3,6 +3,11 @@
 // body walking on a mesh floor into a mesh block.
 #include "vxgl/collision/MeshCapsuleQueries.h"
 #include "vxgl/collision/BvhImage.h"
+#include "vxgl/collision/CollisionMesh.h"
+#include "vxgl/collision/ContactFeatures.h"
+#include "vxgl/collision/MeshContactQuery.h"
+#include "vxgl/collision/PolytopeResource.h"
+#include "vxgl/collision/SupportCallback.h"
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionContext.h"
@@ -144,6 +149,125 @@ TEST_F(MeshCapsuleQueries, BodyWalksOnAMeshFloorAndStopsAtAMeshBlock) {
         broadPhase.removeObject(o);
         o->release();
     }
+}
+
+// Every query kind sunk 0.02 into a floor that was lifted by 3: each reports contacts in world
+// space, with the deepest point of the shape behind the face and its projection onto it.
+TEST_F(MeshCapsuleQueries, EveryShapeKindCollectsWorldContacts) {
+    S_COLL_MESH m = floor(2);
+    m.transform.at(3, 1) = 3.0f;
+    const CollVector up(0, 1, 0, 0);
+    S_COLL_OBB box;
+    initObb(box, CollVector(0.2f, 3.48f, 0.1f, 1), CollVector(1, 0, 0, 0), up, CollVector(0, 0, 1, 0),
+            CollVector(0.3f, 0.5f, 0.3f, 0));
+    S_COLL_CYLINDER cylinder;
+    initCylinder(cylinder, CollVector(0.2f, 3.48f, 0.1f, 1), up, 0.5f, 0.3f);
+    const S_COLL_CAPSULE capsule = capsuleAt(CollVector(0.2f, 3.78f, 0.1f, 1));
+    const S_COLL_SPHERE sphere{CollVector(0.2f, 3.48f, 0.1f, 1), 0.5f};
+    const S_COLL_SEGMENT segment{CollVector(0.2f, 3.5f, 0.1f, 1), CollVector(0.2f, 2.98f, 0.1f, 1)};
+    S_COLL_TRIANGLE triangle;
+    initTriangle(triangle, CollVector(0.1f, 2.98f, 0.1f, 0), CollVector(0.3f, 3.5f, 0.1f, 0),
+                 CollVector(0.2f, 3.5f, 0.3f, 0));
+    const S_COLL_BOUNDS bounds{CollVector(0.4f, 3.5f, 0.3f, 1), CollVector(0.0f, 2.98f, -0.1f, 1)};
+
+    S_MESH_CONTACT out[kMeshContactListSize];
+    const uint64_t counts[] = {
+        collectMeshContacts(m, out, box, 64),     collectMeshContacts(m, out, cylinder, 64),
+        collectMeshContacts(m, out, capsule, 64), collectMeshContacts(m, out, sphere, 64),
+        collectMeshContacts(m, out, segment, 64), collectMeshContacts(m, out, triangle, 64),
+        collectMeshContacts(m, out, bounds, 64),
+    };
+    for (uint64_t n : counts)
+        EXPECT_GE(n, 1u);
+    // A sphere over the middle of one triangle: both points on the face normal line, 0.02 apart.
+    const S_COLL_SPHERE inside{CollVector(0.7f, 3.48f, 0.25f, 1), 0.5f};
+    ASSERT_EQ(collectMeshContacts(m, out, inside, 64), 1u);
+    expectNear(out[0].pointOnMesh, CollVector(0.7f, 3.0f, 0.25f, 0), 1e-4f);
+    expectNear(out[0].pointOnShape, CollVector(0.7f, 2.98f, 0.25f, 0), 1e-4f);
+    EXPECT_NEAR(out[0].triangle.plane.b, 1.0f, 1e-5f);
+    EXPECT_NEAR(out[0].triangle.plane.d, -3.0f, 1e-5f);
+    EXPECT_EQ(collectMeshContacts(m, out, sphere, 0), 0u);
+    const S_COLL_SPHERE above{CollVector(0.2f, 3.6f, 0.1f, 1), 0.5f};
+    EXPECT_EQ(collectMeshContacts(m, out, above, 64), 0u);
+}
+
+TEST_F(MeshCapsuleQueries, HullQueryShapeCollectsContacts) {
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(0.5f), collisiontest::cubeFaces(), false, image));
+    CPolytopeResource* data = createPolytopeFromImage(image.data(), image.size(), &m_heap);
+    ASSERT_NE(data, nullptr);
+    S_COLL_CONVEX_HULL hull;
+    initConvexHullShape(hull);
+    EXPECT_EQ(hull.data, nullptr);
+    EXPECT_EQ(hull.scale, 1.0f);
+    initConvexHullFromData(hull, *data);
+    hull.transform.at(3, 1) = 0.48f;
+    S_MESH_CONTACT out[kMeshContactListSize];
+    const S_COLL_MESH m = floor(2);
+    EXPECT_GE(collectMeshContacts(m, out, hull, 64), 1u);
+    hull.transform.at(3, 1) = 0.6f;
+    EXPECT_EQ(collectMeshContacts(m, out, hull, 64), 0u);
+    data->release();
+}
+
+TEST_F(MeshCapsuleQueries, ContactListKeepsSixtyFourAndTheLastFound) {
+    // A flat box over the whole 8 x 8 floor touches all of its 128 triangles.
+    const S_COLL_MESH m = floor(8);
+    S_COLL_OBB slab;
+    initObb(slab, CollVector(0, 0.09f, 0, 1), CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(0, 0, 1, 0),
+            CollVector(4.5f, 0.1f, 4.5f, 0));
+    S_MESH_CONTACT all[kMeshContactListSize];
+    ASSERT_EQ(collectMeshContacts(m, all, slab, 100), kMeshContactListSize);
+    const S_COLL_TRIANGLE last = buildMeshTriangle(*m.data, 127, 0);
+    const S_COLL_TRIANGLE sixtyThird = buildMeshTriangle(*m.data, 62, 0);
+    for (int k = 0; k < 3; ++k) {
+        expectNear(all[63].triangle.vertex[k], last.vertex[k]);
+        expectNear(all[62].triangle.vertex[k], sixtyThird.vertex[k]);
+    }
+    S_MESH_CONTACT three[3];
+    ASSERT_EQ(collectMeshContacts(m, three, slab, 3), 3u);
+    for (int i = 0; i < 3; ++i)
+        expectNear(three[i].triangle.vertex[1], all[i].triangle.vertex[1]);
+}
+
+TEST_F(MeshCapsuleQueries, TurnedMeshEmitsWorldPlanes) {
+    // The floor turned a quarter about z and lifted by 5 becomes the wall x = 0 facing minus x.
+    S_COLL_MESH m = floor(2);
+    m.transform = Matrix4::identity();
+    m.transform.at(0, 0) = 0.0f;
+    m.transform.at(0, 1) = 1.0f;
+    m.transform.at(1, 0) = -1.0f;
+    m.transform.at(1, 1) = 0.0f;
+    m.transform.at(3, 1) = 5.0f;
+    const S_COLL_SPHERE sphere{CollVector(-0.45f, 5.7f, 0.25f, 1), 0.5f};
+    S_MESH_CONTACT out[kMeshContactListSize];
+    ASSERT_EQ(collectMeshContacts(m, out, sphere, 64), 1u);
+    expectNear(out[0].pointOnMesh, CollVector(0, 5.7f, 0.25f, 0), 1e-4f);
+    expectNear(out[0].pointOnShape, CollVector(0.05f, 5.7f, 0.25f, 0), 1e-4f);
+    EXPECT_NEAR(out[0].triangle.plane.a, -1.0f, 1e-5f);
+}
+
+TEST_F(MeshCapsuleQueries, FeatureGeometryReadsTheStoredTriangle) {
+    // A turned-over floor lifted by 2: the face's points and normal follow the stored order.
+    S_COLL_MESH m = floor(2);
+    m.flip = 1;
+    m.transform.at(3, 1) = 2.0f;
+    CollVector points[4];
+    uint16_t indices[4];
+    CollVector normal;
+    float radius = -1.0f;
+    ASSERT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_FACE) | (1u << 8)), 3u);
+    // Triangle 1 of square 0 is (0, 4, 1) in the 3 x 3 grid of points.
+    EXPECT_EQ(indices[0], 0);
+    EXPECT_EQ(indices[1], 4);
+    EXPECT_EQ(indices[2], 1);
+    expectNear(points[1], CollVector(0, 2, 0, 1));
+    expectNear(normal, CollVector(0, 1, 0, 0));
+    EXPECT_EQ(radius, 0.0f);
+    ASSERT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_EDGE) | (1u << 8) | (8u << 22)), 2u);
+    expectNear(points[1], CollVector(1, 2, 1, 1));
+    EXPECT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_VERTEX) | (9u << 8)), 0u);
+    EXPECT_EQ(getMeshFeaturePoints(points, indices, normal, radius, m, uint64_t(COLL_FEATURE_FACE) | (8u << 8)), 0u);
 }
 
 } // namespace

@@ -130,14 +130,8 @@ bool getClosestPoints(CollVector& pointA, CollVector& pointB, const S_COLL_OBB& 
     return true;
 }
 
-void penetrateObbFace(S_COLL_OBB_SAT& sat, CollVector& pointA, CollVector& pointB, const CollVector& t, bool fromA,
-                      int c) {
-    const S_COLL_OBB& r = fromA ? *sat.a : *sat.b;
-    const S_COLL_OBB& other = fromA ? *sat.b : *sat.a;
-    CollVector n = boxPairAxis(r, c);
-    const bool flip = fromA ? !(dot3(n, t) > 0.0f) : dot3(n, t) > 0.0f;
-    if (flip)
-        n = CollVector(-n.x(), -n.y(), -n.z(), 0.0f);
+void clampObbFaceContact(const S_COLL_OBB& r, const S_COLL_OBB& other, int c, const CollVector& n,
+                         CollVector& onFace, CollVector& onOther) {
     CollVector s;
     getObbSupport(other, s, CollVector(-n.x(), -n.y(), -n.z(), n.w()));
     const CollVector d = sub4(s, r.centre);
@@ -151,7 +145,20 @@ void penetrateObbFace(S_COLL_OBB_SAT& sat, CollVector& pointA, CollVector& point
     p = addScaled4(p, boxPairAxis(r, c2), v);
     const CollVector facePoint = add3(r.centre, scale3(n, getComponent(r.halfExtents, c)));
     const float dist = dot3(p, n) - dot3(n, facePoint);
-    const CollVector q = dist >= -COLL_FINE_EPSILON ? withW(p, 0.0f) : withW(sub3(p, scale3(n, dist)), 0.0f);
+    onFace = dist >= -COLL_FINE_EPSILON ? withW(p, 0.0f) : withW(sub3(p, scale3(n, dist)), 0.0f);
+    onOther = p;
+}
+
+void penetrateObbFace(S_COLL_OBB_SAT& sat, CollVector& pointA, CollVector& pointB, const CollVector& t, bool fromA,
+                      int c) {
+    const S_COLL_OBB& r = fromA ? *sat.a : *sat.b;
+    const S_COLL_OBB& other = fromA ? *sat.b : *sat.a;
+    CollVector n = boxPairAxis(r, c);
+    const bool flip = fromA ? !(dot3(n, t) > 0.0f) : dot3(n, t) > 0.0f;
+    if (flip)
+        n = CollVector(-n.x(), -n.y(), -n.z(), 0.0f);
+    CollVector p, q;
+    clampObbFaceContact(r, other, c, n, q, p);
     if (fromA) {
         pointA = q;
         pointB = p;

@@ -17,45 +17,6 @@ namespace {
 
 constexpr uint64_t kMeshSweepIterations = 5;
 
-// Walks the mesh's hierarchy under a query box and hands each triangle of every reached leaf to
-// test(triangle). The root leaf is visited without a box test.
-template <class Test> struct MeshBoxWalker {
-    const CBvhResource& data;
-    uint8_t flip;
-    const S_COLL_BOUNDS& box;
-    Test& test;
-    bool stop = false;
-
-    MeshWalkAnswer testChild(const S_BVH_NODE& child) {
-        if (!testBoundsOverlap(getMeshNodeBounds(child), box))
-            return MESH_WALK_SKIP;
-        if (isMeshLeaf(child)) {
-            visitLeaf(child);
-            return MESH_WALK_SKIP;
-        }
-        return MESH_WALK_DESCEND;
-    }
-    void visitLeaf(const S_BVH_NODE& leaf) {
-        visitMeshLeafTriangles(data, leaf, flip, [this](const S_COLL_TRIANGLE& t) {
-            test(t);
-            return false;
-        });
-    }
-};
-
-template <class Test> void walkMeshUnderBox(const S_COLL_MESH& mesh, const S_COLL_BOUNDS& box, Test& test) {
-    if (mesh.data == nullptr)
-        return;
-    MeshBoxWalker<Test> walker{*mesh.data, mesh.flip, box, test};
-    const S_BVH_NODE& root = getMeshRoot(*mesh.data);
-    if (isMeshLeaf(root)) {
-        walker.visitLeaf(root);
-        return;
-    }
-    if (testBoundsOverlap(getMeshNodeBounds(root), box))
-        walkMeshNodes(walker, root);
-}
-
 S_COLL_CAPSULE capsuleToMeshSpace(const S_COLL_MESH& mesh, const S_COLL_CAPSULE& capsule) {
     S_COLL_CAPSULE local = capsule;
     transformCylinder(local, invertShapeTransform(mesh.transform));
@@ -85,43 +46,10 @@ CollVector towardCapsuleCore(const S_COLL_CAPSULE& capsule, const CollVector& a,
 
 } // namespace
 
-void S_MESH_CONTACT_LIST::add(const S_COLL_TRIANGLE& triangle, const CollVector& a, const CollVector& b) {
-    if (count < kMeshContactListSize)
-        ++count;
-    S_MESH_CONTACT& entry = entries[count - 1];
-    entry.triangle = triangle;
-    entry.pointOnShape = withW(a, 0.0f);
-    entry.pointOnMesh = withW(b, 0.0f);
-}
-
 uint64_t getCapsuleMeshPushOut(const S_COLL_MESH& mesh, CollVector* out, const S_COLL_CAPSULE& capsule) {
     const S_COLL_CAPSULE local = capsuleToMeshSpace(mesh, capsule);
-    S_COLL_BOUNDS box;
-    getCapsuleBounds(local, box);
     S_MESH_CONTACT_LIST list;
-    auto test = [&](const S_COLL_TRIANGLE& triangle) {
-        CollVector a, b;
-        if (!getPenetration(a, b, local, triangle, nullptr))
-            return;
-        // A contact along the face normal is measured from the capsule's deepest point behind the
-        // face, so that a capsule resting on a face gets the face's own depth.
-        const CollVector d = sub3(a, b);
-        const float length = length3(d);
-        if (length > 0.0f) {
-            const CollVector n = scale3(d, 1.0f / length);
-            const S_COLL_PLANE& p = triangle.plane;
-            if (isWithin(n.x(), p.a, COLL_EPSILON) && isWithin(n.y(), p.b, COLL_EPSILON) &&
-                isWithin(n.z(), p.c, COLL_EPSILON)) {
-                CollVector deep, onPlane;
-                if (getPenetration(deep, onPlane, local, triangle.plane, nullptr)) {
-                    a = deep;
-                    b = onPlane;
-                }
-            }
-        }
-        list.add(triangle, a, b);
-    };
-    walkMeshUnderBox(mesh, box, test);
+    gatherMeshContacts(mesh, local, list);
     const uint64_t n = list.count < kMeshPushOutMax ? list.count : kMeshPushOutMax;
     for (uint64_t i = 0; i < n; ++i) {
         const S_MESH_CONTACT& contact = list.entries[i];

@@ -6,11 +6,14 @@
 
 #include <utility>
 
+#include "vxgl/collision/BoxContact.h"
 #include "vxgl/collision/BoxPairQueries.h"
 #include "vxgl/collision/CollisionClosestPoint.h"
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/collision/CapsulePairQueries.h"
 #include "vxgl/collision/CollisionObject.h"
+#include "vxgl/collision/ContactBuilders.h"
+#include "vxgl/collision/ContactFeatures.h"
 #include "vxgl/collision/CylinderBoxQueries.h"
 #include "vxgl/collision/HullPairQueries.h"
 #include "vxgl/collision/PlaneQueries.h"
@@ -160,6 +163,25 @@ template <std::size_t... K> constexpr S_PLANE_ROUTINES makePlaneRoutines(std::in
 
 constexpr S_PLANE_ROUTINES kPlaneRoutines = makePlaneRoutines(std::make_index_sequence<kCollShapeKindCount>{});
 
+using FeaturePointsFn = uint32_t (*)(CollVector*, uint16_t*, CollVector&, float&, const void*, uint64_t);
+
+template <class Shape, uint32_t (*Points)(CollVector*, uint16_t*, CollVector&, float&, const Shape&, uint64_t)>
+uint32_t forwardFeaturePoints(CollVector* points, uint16_t* indices, CollVector& normal, float& radius,
+                              const void* shape, uint64_t id) {
+    return Points(points, indices, normal, radius, *static_cast<const Shape*>(shape), id);
+}
+
+constexpr FeaturePointsFn kFeaturePointsRoutines[kCollShapeKindCount] = {
+    &forwardFeaturePoints<S_COLL_OBB, &getObbFeaturePoints>,
+    &forwardFeaturePoints<S_COLL_SPHERE, &getSphereFeaturePoints>,
+    &forwardFeaturePoints<S_COLL_CYLINDER, &getCylinderFeaturePoints>,
+    &forwardFeaturePoints<S_COLL_CAPSULE, &getCapsuleFeaturePoints>,
+    &forwardFeaturePoints<S_COLL_TRIANGLE, &getTriangleFeaturePoints>,
+    &forwardFeaturePoints<S_COLL_CONVEX_HULL, &getHullFeaturePoints>,
+    &forwardFeaturePoints<S_COLL_MESH, &getMeshFeaturePoints>,
+    &forwardFeaturePoints<S_COLL_HEIGHT_FIELD, &getHeightFieldFeaturePoints>,
+};
+
 bool pairInvolvesMeshOrField(int32_t index) {
     return kPairKinds[index].second >= COLL_SHAPE_MESH;
 }
@@ -256,6 +278,13 @@ uint32_t buildObjectContacts(S_COLL_CONTACT_SET& set, const CCollisionObject& a,
             set.contacts[i].flip();
     }
     return count;
+}
+
+void getObjectFeaturePoints(S_COLL_FEATURE_POINTS_QUERY& query) {
+    query.radius = 0.0f;
+    const CCollisionObject& object = *query.object;
+    query.count = kFeaturePointsRoutines[object.getKind()](query.points, query.indices, query.normal, query.radius,
+                                                           object.getShape(), query.featureId);
 }
 
 bool testObjectPlane(const CCollisionObject& a, const S_COLL_PLANE& plane) {

@@ -195,6 +195,15 @@ void S_COLL_MPR_STATE::computeContact(CollVector* normalOut) {
         *normalOut = CollVector(-normal.x(), -normal.y(), -normal.z(), 0.0f);
 }
 
+void S_COLL_MPR_STATE::getPortalFeatureIds(int32_t idsA[3], int32_t idsB[3]) const {
+    idsA[0] = int32_t(featureA[1]);
+    idsA[1] = int32_t(featureA[3]);
+    idsA[2] = int32_t(featureA[2]);
+    idsB[0] = int32_t(featureB[1]);
+    idsB[1] = int32_t(featureB[2]);
+    idsB[2] = int32_t(featureB[3]);
+}
+
 bool mprIntersect(S_COLL_MPR_STATE& state) {
     // The overlap test never moves p0, so a pass cut short by a degenerate portal would be repeated
     // exactly by every further pass: one pass gives the answer all of them would leave.

@@ -172,29 +172,36 @@ void getSeparatedClosestPoints(CollVector& pointOnBox, CollVector& pointOnSegmen
 
 // --- Axis-aligned box ---
 
-bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnSegment, const S_COLL_BOUNDS& box,
-                      const S_COLL_SEGMENT& segment) {
-    S_COLL_SEGMENT_BOX_TEST test(box, segment);
+bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnSegment, S_COLL_SEGMENT_BOX_TEST& test) {
     if (test.computeSeparation()) {
         test.getPenetrationPoints(pointOnBox, pointOnSegment, nullptr);
         return false;
     }
-    getSeparatedClosestPoints(pointOnBox, pointOnSegment, box, segment);
+    getSeparatedClosestPoints(pointOnBox, pointOnSegment, *test.box, *test.segment);
     pointOnBox.w() = 1.0f;
     pointOnSegment.w() = 1.0f;
     return true;
+}
+bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnSegment, const S_COLL_BOUNDS& box,
+                      const S_COLL_SEGMENT& segment) {
+    S_COLL_SEGMENT_BOX_TEST test(box, segment);
+    return getClosestPoints(pointOnBox, pointOnSegment, test);
 }
 bool getClosestPoints(CollVector& pointOnSegment, CollVector& pointOnBox, const S_COLL_SEGMENT& segment,
                       const S_COLL_BOUNDS& box) {
     return getClosestPoints(pointOnBox, pointOnSegment, box, segment);
 }
-bool getPenetration(CollVector& pointOnBox, CollVector& pointOnSegment, const S_COLL_BOUNDS& box,
-                    const S_COLL_SEGMENT& segment, CollVector* normal) {
-    S_COLL_SEGMENT_BOX_TEST test(box, segment);
+bool getPenetration(CollVector& pointOnBox, CollVector& pointOnSegment, S_COLL_SEGMENT_BOX_TEST& test,
+                    CollVector* normal) {
     if (!test.computeSeparation())
         return false;
     test.getPenetrationPoints(pointOnBox, pointOnSegment, normal);
     return true;
+}
+bool getPenetration(CollVector& pointOnBox, CollVector& pointOnSegment, const S_COLL_BOUNDS& box,
+                    const S_COLL_SEGMENT& segment, CollVector* normal) {
+    S_COLL_SEGMENT_BOX_TEST test(box, segment);
+    return getPenetration(pointOnBox, pointOnSegment, test, normal);
 }
 bool getPenetration(CollVector& pointOnSegment, CollVector& pointOnBox, const S_COLL_SEGMENT& segment,
                     const S_COLL_BOUNDS& box, CollVector* normal) {

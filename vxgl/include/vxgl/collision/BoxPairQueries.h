@@ -31,6 +31,11 @@ void fillObbPenetration(S_COLL_OBB_SAT& sat, CollVector& pointA, CollVector& poi
 // Face contact with reference box A (fromA) or B and its face axis c.
 void penetrateObbFace(S_COLL_OBB_SAT& sat, CollVector& pointA, CollVector& pointB, const CollVector& t, bool fromA,
                       int c);
+// Reference face of r on axis c with outward normal n: other's support point against the face,
+// clamped into the face (onOther), and that point moved onto the face plane when below it (onFace,
+// w = 0).
+void clampObbFaceContact(const S_COLL_OBB& r, const S_COLL_OBB& other, int c, const CollVector& n,
+                         CollVector& onFace, CollVector& onOther);
 // Edge contact of A's axis i and B's axis j.
 void penetrateObbEdges(S_COLL_OBB_SAT& sat, CollVector& pointA, CollVector& pointB, const CollVector& t, int i, int j);
 // p with w = 0, moved onto the plane when it lies below it.

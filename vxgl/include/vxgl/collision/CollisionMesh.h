@@ -5,6 +5,7 @@
 // hierarchy builder): the walks trust its child ranges and depth.
 #pragma once
 
+#include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/collision/CollisionRecords.h"
 
@@ -114,6 +115,45 @@ template <class Walker> void walkMeshNodes(Walker& walker, const S_BVH_NODE& nod
         if (walker.stop)
             return;
     }
+}
+
+// Walks the mesh's hierarchy under a query box and hands each triangle of every reached leaf to
+// test(triangle). The root leaf is visited without a box test.
+template <class Test> struct MeshBoxWalker {
+    const CBvhResource& data;
+    uint8_t flip;
+    const S_COLL_BOUNDS& box;
+    Test& test;
+    bool stop = false;
+
+    MeshWalkAnswer testChild(const S_BVH_NODE& child) {
+        if (!testBoundsOverlap(getMeshNodeBounds(child), box))
+            return MESH_WALK_SKIP;
+        if (isMeshLeaf(child)) {
+            visitLeaf(child);
+            return MESH_WALK_SKIP;
+        }
+        return MESH_WALK_DESCEND;
+    }
+    void visitLeaf(const S_BVH_NODE& leaf) {
+        visitMeshLeafTriangles(data, leaf, flip, [this](const S_COLL_TRIANGLE& t) {
+            test(t);
+            return false;
+        });
+    }
+};
+
+template <class Test> void walkMeshUnderBox(const S_COLL_MESH& mesh, const S_COLL_BOUNDS& box, Test& test) {
+    if (mesh.data == nullptr)
+        return;
+    MeshBoxWalker<Test> walker{*mesh.data, mesh.flip, box, test};
+    const S_BVH_NODE& root = getMeshRoot(*mesh.data);
+    if (isMeshLeaf(root)) {
+        walker.visitLeaf(root);
+        return;
+    }
+    if (testBoundsOverlap(getMeshNodeBounds(root), box))
+        walkMeshNodes(walker, root);
 }
 
 } // namespace vxgl

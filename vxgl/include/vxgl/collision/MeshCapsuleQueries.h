@@ -7,25 +7,11 @@
 #include <cstdint>
 
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/collision/MeshContactQuery.h"
 
 namespace vxgl {
 
-inline constexpr uint64_t kMeshContactListSize = 64;
 inline constexpr uint64_t kMeshPushOutMax = 15;
-
-struct S_MESH_CONTACT {
-    S_COLL_TRIANGLE triangle;
-    CollVector pointOnShape; // w 0
-    CollVector pointOnMesh;  // w 0
-};
-
-// A full list keeps its count at 64 and overwrites its last entry with every further contact.
-struct S_MESH_CONTACT_LIST {
-    S_MESH_CONTACT entries[kMeshContactListSize];
-    uint64_t count = 0;
-
-    void add(const S_COLL_TRIANGLE& triangle, const CollVector& a, const CollVector& b);
-};
 
 // Up to 15 vectors into out: x, y, z the push direction in world space (from the contact point on
 // the capsule toward its axis, carried by the mesh matrix, not normalised again), w minus the depth.

@@ -40,6 +40,21 @@ bool getShapePenetration(CollVector& pointOnA, CollVector& pointOnB, CollShapeKi
 // Fills the set (point A, feature A and the normal refer to a) and answers its count.
 uint32_t buildObjectContacts(S_COLL_CONTACT_SET& set, const CCollisionObject& a, const CCollisionObject& b);
 
+// The geometry of one feature of an object (see ContactFeatures.h): in feature id and object, out
+// the points, normal, indices, count and added radius.
+struct S_COLL_FEATURE_POINTS_QUERY {
+    CollVector points[4];
+    CollVector normal;
+    uint16_t indices[4];
+    uint64_t count;
+    float radius;
+    uint64_t featureId;
+    const CCollisionObject* object;
+};
+
+// Clears the radius, then asks the object's kind for the feature's geometry and stores its count.
+void getObjectFeaturePoints(S_COLL_FEATURE_POINTS_QUERY& query);
+
 // One object against a plane, shape first. Height fields answer false.
 bool testObjectPlane(const CCollisionObject& a, const S_COLL_PLANE& plane);
 bool getObjectPlaneContact(CollVector& pointOnShape, CollVector& pointOnPlane, const CCollisionObject& a,

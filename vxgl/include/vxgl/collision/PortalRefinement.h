@@ -50,6 +50,9 @@ struct S_COLL_MPR_STATE {
     // False when the origin lies outside the portal triangle; p0 is then moved onto the normal line.
     bool originInPortal();
     void computeContact(CollVector* normalOut);
+    // The feature ids of the final portal points 1 to 3: A's in the order 1, 3, 2, B's in the order
+    // 1, 2, 3 (-1 where a support recorded none).
+    void getPortalFeatureIds(int32_t idsA[3], int32_t idsB[3]) const;
 
 private:
     void takeSlot(int to, int from);

@@ -65,6 +65,10 @@ bool getPenetration(CollVector& pointOnSegment, CollVector& pointOnBox, const S_
                     const S_COLL_BOUNDS& box, CollVector* normal);
 bool testOverlap(const S_COLL_BOUNDS& box, const S_COLL_SEGMENT& segment);
 bool testOverlap(const S_COLL_SEGMENT& segment, const S_COLL_BOUNDS& box);
+// The same three queries on a record built for a box and a segment (the box of the record first).
+bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnSegment, S_COLL_SEGMENT_BOX_TEST& test);
+bool getPenetration(CollVector& pointOnBox, CollVector& pointOnSegment, S_COLL_SEGMENT_BOX_TEST& test,
+                    CollVector* normal);
 bool testOverlap(S_COLL_SEGMENT_BOX_TEST& test);
 
 bool getClosestPoints(CollVector& pointOnBox, CollVector& pointOnSegment, const S_COLL_OBB& box,
