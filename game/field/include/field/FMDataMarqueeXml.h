@@ -3,6 +3,7 @@
 // read from the encoded "Saves/FieldMap/marquee/Marquee.xml".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 
