@@ -13,6 +13,7 @@
 #include "data/LocalizedPath.h"
 #include "data/TagTables.h"
 #include "field/FMDataMarqueeXml.h"
+#include "field/FMMarquee.h"
 #include "field/FMMarqueeManager.h"
 #include "save/SaveArchive.h"
 #include "save/SaveSectionServices.h"
@@ -156,6 +157,76 @@ TEST_F(FMMarqueeTest, SaveKeepsTheFirstTenInOrder) {
     EXPECT_EQ(FMMarqueeManager::getInstance(), nullptr);
     FMMarqueeManager restored;
     EXPECT_EQ(queueOf(restored), expected);
+}
+
+class MarqueeField : public FMMarqueeHost {
+public:
+    bool normal = true;
+    int32_t areaKind = 0;
+    bool unlocked[5] = {true, false, true, true, true};
+    bool news[5] = {false, false, true, false, false};
+    std::vector<int32_t> sounds;
+    bool isNormalFieldState() const override { return normal; }
+    int32_t getCurrentAreaKind() const override { return areaKind; }
+    bool isAppUnlocked(int32_t app) const override { return unlocked[app]; }
+    bool appHasNews(int32_t app) const override { return news[app]; }
+    bool hasNewMission() const override { return true; }
+    void playSe(int32_t id) override { sounds.push_back(id); }
+};
+
+TEST_F(FMMarqueeTest, HeaderShowsEachLineForTwoSecondsInTheNormalState) {
+    writeOpenKinds({1, 1, 1, 1, 1, 1});
+    MarqueeField field;
+    FMMarqueeManager manager;
+    FMMarquee header(&field, &manager);
+    ASSERT_TRUE(manager.addEntry(0, -1));
+
+    // Kind 0 waits for its story stretch (events 36 and 1098 run, 1097 not yet).
+    header.update(0.5f);
+    EXPECT_FALSE(header.isShown());
+    UserDataEvent::setExecuted(36, true, 0);
+    UserDataEvent::setExecuted(1098, true, 0);
+
+    field.areaKind = 2;
+    header.update(0.5f);
+    EXPECT_FALSE(header.isShown());
+    field.areaKind = 0;
+    header.update(0.5f);
+    ASSERT_TRUE(header.isShown());
+    // The icons leave no gap for the locked app 1.
+    EXPECT_TRUE(header.getMissionIcon().badge);
+    const auto& apps = header.getAppIcons();
+    EXPECT_EQ(apps[0].icon, 0);
+    EXPECT_EQ(apps[1].icon, 2);
+    EXPECT_TRUE(apps[1].badge);
+    EXPECT_EQ(apps[2].icon, 3);
+    EXPECT_EQ(apps[3].icon, 4);
+    EXPECT_FALSE(apps[4].visible);
+
+    header.update(0.5f);  // the header is in: the line starts
+    EXPECT_TRUE(header.getLog().isShown());
+    EXPECT_EQ(field.sounds, std::vector<int32_t>{266});
+    EXPECT_EQ(manager.front(), nullptr);
+    header.update(0.5f);  // the line's in animation ends: its two seconds start
+    for (int i = 0; i < 3; ++i) {
+        header.update(0.5f);
+        EXPECT_TRUE(header.getLog().isShown()) << i;
+    }
+    header.update(0.5f);
+    EXPECT_TRUE(header.getLog().isOutPlaying());
+    header.update(0.5f);
+    header.update(0.5f);
+    EXPECT_FALSE(header.isShown());  // nothing more queued
+
+    // A talk topic shows in any stretch, but only in the normal state.
+    UserDataEvent::setExecuted(1097, true, 0);
+    ASSERT_TRUE(manager.addEntry(5, -1));
+    field.normal = false;
+    header.update(0.5f);
+    EXPECT_FALSE(header.isShown());
+    field.normal = true;
+    header.update(0.5f);
+    EXPECT_TRUE(header.isShown());
 }
 
 } // namespace
