@@ -1,6 +1,7 @@
 // The field data tables fed one fuzzed input: as the NPC cache (read whole, then the NPC manager
 // walks every map it names) and as each XML table (map controls, simple events, visual effects,
-// NPC costume parts, map records, enemy placements and records, party comments) and as a gimmick
+// NPC costume parts, map records, enemy placements and records, party comments, weather rules) and
+// as a gimmick
 // placement file, read through the real file system from a temporary game folder. Counts and
 // lengths from the cache must never size or read past the data; every lookup stays in range.
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "field/FMDataTweet.h"
 #include "field/FMGimmickData.h"
 #include "field/FMVisualEffectTable.h"
+#include "field/SkyWeatherTable.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              FMDataMapControlXml::kVisibleFile, FMDataMapControlXml::kRailCameraFile,
                              FMDataSimpleEventXml::kFile, FMVisualEffectTable::kFile, FMDataNpcPartsConfigXml::kFile,
                              FMDataInformation::kFile, FMDataEnemy::kPlacementFile, FMDataEnemy::kRecordFile,
-                             FMDataTweet::kFile})
+                             FMDataTweet::kFile, SkyWeatherTable::kFile})
         sink.addTable(path, bytes, false);
 
     FMDataNpcXml::getInstance()->load();
@@ -103,6 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (tweets.getCondition(tweets.getTweet(int32_t(row))->condition) == nullptr)
                 __builtin_trap();
     }
+    SkyWeatherTable::getInstance()->load();
+    for (size_t i = 0; i < SkyWeatherTable::getInstance()->size(); ++i)
+        if (SkyWeatherTable::getInstance()->get(int32_t(i))->weather < -1)
+            __builtin_trap();
+    SkyWeatherTable::destroyInstance();
     FMDataMapControlXml::destroyInstance();
     FMDataSimpleEventXml::destroyInstance();
     FMVisualEffectTable::destroyInstance();

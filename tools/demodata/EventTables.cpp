@@ -2,7 +2,8 @@
 // per language (in that language's PACK02 under "event/event_XX/"), the script and messages of
 // event 1, EVENT_CE01_010, a new game's opener, and the choice texts of each language (in PACK01
 // under "event/balloonsel/"). The opener's pre-process list opens the conversation modes; page 0
-// changes to field map 0, waits a second, shows a range of three messages, asks choice group 0
+// changes to field map 0, waits a second, turns the field camera a quarter turn over a second while
+// the camera shakes lightly (pattern 2 for a second), shows a range of three messages, asks choice group 0
 // with the last message as its question, fades the conversation to black and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
 // event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, waits half a second
@@ -24,6 +25,10 @@ constexpr uint32_t kTimeWait = 0x70000001u;
 constexpr uint32_t kMessageRangeWait = 0x75000012u;
 constexpr uint32_t kChoice = 0x7500001au;
 constexpr uint32_t kEventContrastSetMix = 0x75000016u;
+constexpr uint32_t kFieldCameraYawSet = 0x74100003u;
+constexpr uint32_t kCameraQuakeSet = 0x7400000Eu;
+constexpr uint32_t kQuarterTurnHundredths = 9000;
+constexpr uint32_t kOpenerQuakePattern = 2;
 // The conversation's own overlay (the balloon mode's), fading to black.
 constexpr uint32_t kContrastOwnerBalloon = 1;
 constexpr uint32_t kContrastBlackOut = 2;
@@ -98,7 +103,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
-    main.words = {kFieldMapChange, 0, kTimeWait, kOneSecond, kMessageRangeWait, 0, 2,
+    main.words = {kFieldMapChange, 0, kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
+                  kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
                   kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
                   kContrastBlackOut, kHalfSecond, kEnd};
     opener.pages.push_back(main);

@@ -12,6 +12,7 @@
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMFieldParamFile.h"
 #include "field/FMVisualEffectTable.h"
+#include "field/SkyWeatherTable.h"
 
 namespace {
 
@@ -111,6 +112,10 @@ bool writeMarqueeTable(TableSink& sink, const std::vector<FieldTableRow>& rows) 
     return sink.addTable(FMDataMarqueeXml::kFile, fieldTableDocument(rows), true);
 }
 
+bool writeSkyWeatherTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(SkyWeatherTable::kFile, fieldTableDocument(rows), false);
+}
+
 bool writeDemoFieldDataTables(TableSink& sink) {
     const std::string rooftop = getFieldMapTagName(kDemoNpcMap);
     bool ok = writeMapControlTables(
@@ -174,6 +179,10 @@ bool writeDemoFieldDataTables(TableSink& sink) {
                                   {{"FM_MARQUEE_TAG", "JUKEBOX_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "2"}},
                                   {{"FM_MARQUEE_TAG", "TRAIN_GAME_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "1"}},
                                   {{"FM_MARQUEE_TAG", "TALK_MATTER_GET"}, {"Num", "5"}}}) &&
+         ok;
+    // Cloudy from the start until the first event has run, then heavy rain until the second has.
+    ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}},
+                                     {{"begin", "CE01_010"}, {"end", "CE01_020"}, {"weather", "WEATHER_HEAVY_RAIN"}}}) &&
          ok;
     return writeDemoFieldInfoTables(sink) && ok;
 }

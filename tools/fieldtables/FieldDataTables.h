@@ -22,6 +22,7 @@ bool writeVisualEffectTable(TableSink& sink, const std::vector<FieldTableRow>& r
 bool writeNpcPartsConfigTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 // The marquee table, encoded as the game reads it.
 bool writeMarqueeTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+bool writeSkyWeatherTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 
 // The demo set's field data tables and NPC cache.
 bool writeDemoFieldDataTables(TableSink& sink);

@@ -4,11 +4,22 @@
 #include <new>
 
 #include "CameraObjectHeap.h"
+#include "camera/CameraCDebug.h"
+#include "camera/CameraCFieldMap.h"
+#include "camera/CameraCFollow.h"
+#include "camera/CameraCManual.h"
+#include "camera/CameraCPreset.h"
 
 namespace {
 
 // The controller classes by id; an empty slot makes nothing.
-CameraCMgr::Creator g_creators[CameraCMgr::kControllerIdCount] = {};
+CameraCMgr::Creator g_creators[CameraCMgr::kControllerIdCount] = {
+    &CameraCMgr::create<CameraCDebug>,         &CameraCMgr::create<CameraCManual>,
+    &CameraCMgr::create<CameraCFollow>,        &CameraCMgr::create<CameraCFollowDir>,
+    &CameraCMgr::create<CameraCPreset>,        &CameraCMgr::create<CameraCBattlePlayer>,
+    &CameraCMgr::create<CameraCBattlePlayer2>, nullptr,
+    &CameraCMgr::create<CameraCFieldMap>,
+};
 
 } // namespace
 

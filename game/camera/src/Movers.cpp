@@ -62,6 +62,44 @@ void MdNormal::move(float dt) {
     m_velocity = m_velocity - m_acceleration * dt;
 }
 
+// The float nearest 1/30 s: below it a synchronised position would leave no step to arrive in.
+constexpr float kSyncMinimumRemaining = 0.033333335f;
+
+void MdNormal::syncPosition(const Vector3& p) {
+    if (!(m_remainingTime > kSyncMinimumRemaining))
+        return;
+    if ((m_target - m_start).length() > (p - m_start).length()) {
+        m_position = p;
+        const float speed = m_velocity.length();
+        m_remainingTime = speed != 0.0f ? (m_target - m_position).length() / speed : 0.0f;
+    } else {
+        m_remainingTime = 0.0f;
+    }
+}
+
+void MdNormal::syncPositionKeepTime(const Vector3& p) {
+    if (!(m_remainingTime > kSyncMinimumRemaining))
+        return;
+    if ((p - m_start).length() < (m_target - m_start).length()) {
+        m_position = p;
+        if (m_velocity.length() == 0.0f)
+            m_remainingTime = 0.0f;
+        else
+            m_velocity = (m_target - m_position) * (1.0f / m_remainingTime) +
+                         m_acceleration * (m_remainingTime * 0.5f);
+    } else {
+        m_remainingTime = 0.0f;
+    }
+}
+
+Vector3 MdNormal::predictPosition(float dt) const {
+    if (!m_isMoving)
+        return m_position;
+    if (m_remainingTime - dt <= 0.0f)
+        return m_target;
+    return m_position + m_velocity * dt;
+}
+
 // ---- MdAccel ----
 
 MdAccel::MdAccel(const Vector3& start, const Vector3& target, float speed, float endSpeed, int32_t clamp)

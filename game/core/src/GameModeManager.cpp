@@ -3,14 +3,16 @@
 
 #include <algorithm>
 
+#include "camera/CameraCPreset.h"
+#include "camera/PositionTarget.h"
+#include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectServices.h"
 #include "core/Event.h"
 #include "core/EventManager.h"
 #include "core/GameHost.h"
 #include "core/GameModeFactory.h"
 #include "core/GameObjectHeap.h"
 #include "core/IGameMode.h"
-#include "camera/effect/PostEffectManager.h"
-#include "camera/effect/PostEffectServices.h"
 #include "core/ScreenCaptureList.h"
 #include "core/TimeScaleController.h"
 #include "event/EventCmdArgList.h"
@@ -27,9 +29,13 @@ int32_t g_modeManagerCount = 0;
 // The types isDebugModeOpen looks for, in order (51 is not among them).
 constexpr int32_t kDebugModeTypes[] = {37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 52};
 
+// Position targets and the cameras ask their questions through the current manager's query pass.
+bool runQueryOnCurrentManager(const EventCmdArgList& query, EventQueryResult& result);
+// The cameras' cross-fades go to the current manager's post effects, on their second list.
+void startCrossFadeOnCurrentManager(float seconds);
+constexpr int32_t kCameraCrossFadeList = 2;
 // The queries the post effects ask through the current manager: the event camera (answered in
 // the result's object field) and a battle character's index (its integer field, -1 unanswered).
-constexpr uint32_t kQueryEventCamera = 0x76000003u;
 constexpr uint32_t kQueryTargetIndex = 0x76000007u;
 
 Camera* postEffectEventCamera() {
@@ -37,9 +43,9 @@ Camera* postEffectEventCamera() {
     if (manager == nullptr)
         return nullptr;
     EventQueryResult result;
-    if (!manager->queryEventCommand(EventCmdArgList({kQueryEventCamera}), result) || result.data == 0)
+    if (!manager->queryEventCommand(EventCmdArgList({kQueryEventCamera}), result))
         return nullptr;
-    return reinterpret_cast<Camera*>(result.data);
+    return static_cast<Camera*>(result.object);
 }
 
 bool postEffectTargetIndex(int32_t id, int32_t* answer) {
@@ -87,9 +93,27 @@ void GameModeManager::unregisterManager(GameModeManager* manager) {
 
 GameModeManager* getGameModeManager() { return g_modeManagerCount > 0 ? g_modeManagers[g_modeManagerCount - 1] : nullptr; }
 
+namespace {
+
+bool runQueryOnCurrentManager(const EventCmdArgList& query, EventQueryResult& result) {
+    GameModeManager* manager = getGameModeManager();
+    return manager != nullptr && manager->queryEventCommand(query, result);
+}
+
+void startCrossFadeOnCurrentManager(float seconds) {
+    GameModeManager* manager = getGameModeManager();
+    if (manager != nullptr && manager->getPostEffectManager() != nullptr)
+        manager->getPostEffectManager()->createPostEffect(POST_EFFECT_CROSS_FADE, 0, seconds,
+                                                          kCameraCrossFadeList, nullptr, nullptr);
+}
+
+} // namespace
+
 // ---- construction ----
 
 GameModeManager::GameModeManager() {
+    setEventQueryRunner(&runQueryOnCurrentManager);
+    setCameraCrossFadeStarter(&startCrossFadeOnCurrentManager);
     m_eventManager = createGameObject<EventManager>(this);
     installPostEffectServices();
     m_postEffectManager = createGameObject<PostEffectManager>();

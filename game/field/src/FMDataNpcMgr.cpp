@@ -11,15 +11,13 @@
 #include "field/FMDataNpcXml.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/FMSkyIds.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataMission.h"
 
 namespace {
 
-// The time zone of each of the day's six time parts.
-constexpr int32_t kNpcTimeZoneOfPart[] = {0, 0, 1, 1, 2, 3};
-constexpr int32_t kNpcWeatherCount = 5;
 
 int32_t calendarDayCycle() { return UserDataDate::getDate().getDayCycle(); }
 
@@ -28,11 +26,7 @@ int32_t calendarSkyId() {
     const EventSkyControl& sky = eventSkyControl();
     if (sky.exists != nullptr && sky.exists() && sky.currentSkyId != nullptr)
         return sky.currentSkyId();
-    const int32_t part = UserDataDate::getTimeZone();
-    const int32_t weather = UserDataDate::getWeather();
-    if (part < 0 || part >= int32_t(std::size(kNpcTimeZoneOfPart)) || weather < 0 || weather >= kNpcWeatherCount)
-        return -1;
-    return skyIdFor(kNpcTimeZoneOfPart[part], weather);
+    return skyIdFor(calendarTimeZone(), UserDataDate::getWeather());
 }
 
 bool missionTaken(int32_t mission) {

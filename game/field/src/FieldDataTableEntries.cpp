@@ -9,6 +9,7 @@
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMVisualEffectTable.h"
+#include "field/SkyWeatherTable.h"
 #include "save/SaveSectionServices.h"
 
 namespace {
@@ -33,5 +34,6 @@ void installFieldDataTableEntries(bool install) {
                                     : DataLoadTable::Entry(nullptr));
     DataLoadTable::setRelease(FMDataMarqueeXml::kDataLoadEntry, install ? &FMDataMarqueeXml::destroyInstance : nullptr);
     installMarqueeSaveService(install);
+    installFieldTableEntry<SkyWeatherTable>(install);
     saveServices().mapControlDefaultVisibility = install ? &mapControlDefaultVisibility : nullptr;
 }

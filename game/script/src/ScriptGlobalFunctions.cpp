@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
@@ -160,7 +161,8 @@ float randRangeF(float a, float b) { return randRangeFloat(a, b); }
 int32_t randPM(int32_t a) { return randSigned(a == INT32_MIN ? INT32_MAX : std::abs(a)); }
 bool randPercentScript(int32_t percent) { return randPercent(percent); }
 
-void setProgramPosXYZ(int32_t index, float x, float y, float z) { setProgramPosition(index, x, y, z); }
+// An index outside the table of four is refused; nothing is written.
+void setProgramPosXYZ(int32_t index, float x, float y, float z) { ::setProgramPosition(index, x, y, z); }
 
 } // namespace
 

@@ -1,4 +1,4 @@
-// The program macro buffer and the program position table.
+// The program macro buffer.
 #include "script/ScriptProgramTables.h"
 
 #include <algorithm>
@@ -8,10 +8,8 @@ namespace nspSQ {
 namespace {
 
 int32_t g_macro[kProgramMacroWordCount];
-Vector3 g_positions[kProgramPositionCount] = {Vector3(0.0f), Vector3(0.0f), Vector3(0.0f)};
 
 bool isMacroIndex(int32_t index) { return index >= 0 && index < kProgramMacroWordCount; }
-bool isPositionIndex(int32_t index) { return index >= 0 && index < kProgramPositionCount; }
 
 } // namespace
 
@@ -43,20 +41,6 @@ std::vector<EventCmdArgList> collectProgramMacroCommands() {
     if (!words.empty())
         commands.emplace_back(std::move(words));
     return commands;
-}
-
-void setProgramPosition(int32_t index, float x, float y, float z) {
-    if (isPositionIndex(index))
-        g_positions[index].set(x, y, z);
-}
-
-Vector3 getProgramPosition(int32_t index) {
-    return isPositionIndex(index) ? g_positions[index] : Vector3(0.0f, 0.0f, 0.0f);
-}
-
-void clearProgramPositions() {
-    for (Vector3& position : g_positions)
-        position.zero();
 }
 
 } // namespace nspSQ

@@ -16,6 +16,7 @@
 #include "camera/CameraQuakePattern.h"
 #include "camera/CameraQuakeRandomData.h"
 #include "camera/PositionTarget.h"
+#include "event/chara/Chara.h"
 #include "platform/Crt.h"
 #include "vxgl/math/ScalarMath.h"
 
@@ -25,17 +26,15 @@ constexpr int kRampEntry = 4; // 0 -> 1 over frames 0..60, linear
 
 Vector3 g_targetPosition(0.0f, 0.0f, 0.0f);
 
-// Kind 1 is the shake's target, kind 2 the camera at the origin.
-bool resolveForTest(int32_t kind, int32_t id, int32_t subIndex, Vector3* position, Vector3* rotationOut) {
-    if (kind == OBJ_TYPE_CHARA) {
-        *position = g_targetPosition;
-        return true;
-    }
-    if (kind == OBJ_TYPE_CAMERA) {
-        *position = Vector3(0.0f, 0.0f, 0.0f);
-        return true;
-    }
-    return false;
+// The event character query answers the shake's target; the camera nobody answers, so it stands
+// at the origin.
+bool answerForTest(const EventCmdArgList& query, EventQueryResult& result) {
+    if (query.getCode() != kQueryEventChara)
+        return false;
+    static Chara target;
+    target.setPosition(g_targetPosition);
+    result.object = &target;
+    return true;
 }
 
 class CameraQuakeParamTest : public ::testing::Test {
@@ -50,10 +49,10 @@ protected:
         ramp->num = 2;
         ramp->keys[0] = {0.0f, 0, 1};
         ramp->keys[1] = {1.0f, 60, 1};
-        setTargetPositionResolver(&resolveForTest);
+        setEventQueryRunner(&answerForTest);
     }
     void TearDown() override {
-        setTargetPositionResolver(nullptr);
+        setEventQueryRunner(nullptr);
         unloadCurveData();
     }
 

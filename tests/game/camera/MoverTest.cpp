@@ -38,7 +38,7 @@ TEST(MoverTest, NormalArrivesOnTimeStraightOrBentByItsAcceleration) {
     EXPECT_EQ(arc.getPosition().getY(), 0.0f);
 
     MdNormal slowest(Vector3(0, 0, 0), Vector3(2, 0, 0), 0.0f, Vector3(0, 0, 0));
-    EXPECT_EQ(slowest.getSpeed(), 1.0f);
+    EXPECT_EQ(slowest.getPathSpeed(), 1.0f);
     EXPECT_FLOAT_EQ(slowest.getRemainingTime(), 2.0f);
     MdNormal nowhere(Vector3(5, 0, 0), Vector3(5, 0, 0), 100.0f, Vector3(0, 0, 0));
     EXPECT_FALSE(nowhere.isMoving());
@@ -134,6 +134,70 @@ TEST(MoverTest, WrapAngleBringsAnyAngleIntoOneTurn) {
         wrapAngle(angle);
         EXPECT_LE(std::fabs(angle), pi + 1e-5f) << huge;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(MoverTest, NormalFollowsASyncedPositionOnlyWhileMoreThanAFrameRemains) {
+    // 300 units at 100: 3 s. Taken to x = 150, the time left is recomputed from the speed.
+    MdNormal mover(Vector3(0, 0, 0), Vector3(300, 0, 0), 100.0f, Vector3(0, 0, 0));
+    mover.syncPosition(Vector3(150, 0, 0));
+    EXPECT_EQ(mover.getPosition().getX(), 150.0f);
+    EXPECT_FLOAT_EQ(mover.getRemainingTime(), 1.5f);
+    // A position past the target ends the move.
+    mover.syncPosition(Vector3(400, 0, 0));
+    EXPECT_EQ(mover.getRemainingTime(), 0.0f);
+
+    // At 1/30 s or less nothing changes.
+    MdNormal late(Vector3(0, 0, 0), Vector3(300, 0, 0), 100.0f, Vector3(0, 0, 0));
+    late.setRemainingTime(1.0f / 30.0f);
+    late.syncPosition(Vector3(10, 0, 0));
+    late.syncPositionKeepTime(Vector3(10, 0, 0));
+    EXPECT_EQ(late.getPosition().getX(), 0.0f);
+    EXPECT_EQ(late.getRemainingTime(), 1.0f / 30.0f);
+}
+
+TEST(MoverTest, NormalKeepingItsTimeStillArrivesWhenTheTimeRunsOut) {
+    MdNormal mover(Vector3(0, 0, 0), Vector3(300, 0, 0), 100.0f, Vector3(0, 200, 0));
+    mover.syncPositionKeepTime(Vector3(0, 0, 0) + Vector3(0, 0, 60));
+    EXPECT_FLOAT_EQ(mover.getRemainingTime(), 3.0f);
+    float elapsed = 0.0f;
+    while (mover.isMoving() && elapsed < 10.0f) {
+        mover.update(kStep);
+        elapsed += kStep;
+    }
+    EXPECT_NEAR(elapsed, 3.0f + kStep, kStep);
+    EXPECT_EQ(mover.getPosition().getX(), 300.0f);
+    EXPECT_EQ(mover.getPosition().getZ(), 0.0f);
+}
+
+TEST(MoverTest, PredictionLooksOneStepAheadAndChangesNothing) {
+    MdNormal normal(Vector3(0, 0, 0), Vector3(300, 0, 0), 100.0f, Vector3(0, 0, 0));
+    EXPECT_FLOAT_EQ(normal.predictPosition(0.5f).getX(), 50.0f);
+    EXPECT_EQ(normal.predictPosition(4.0f).getX(), 300.0f) << "a step past the end predicts the end";
+    EXPECT_EQ(normal.getPosition().getX(), 0.0f);
+    EXPECT_EQ(normal.getVelocity().getX(), 100.0f);
+
+    MdAccel accel(Vector3(0, 0, 0), Vector3(100, 0, 0), 10.0f, 30.0f, 0);
+    const Vector3 ahead = accel.predictPosition(1.0f);
+    EXPECT_FLOAT_EQ(ahead.getX(), 14.0f); // speed 10 + 4 after the step, over one second
+    EXPECT_EQ(accel.getPosition().getX(), 0.0f);
+    EXPECT_EQ(accel.getSpeed(), 10.0f);
+    accel.setSpeed(20.0f);
+    EXPECT_EQ(accel.getSpeed(), 20.0f);
+
+    MdCircle circle(Vector3(0, 0, 0), Vector3(0, 0, 0), 100.0f, 100.0f, 0.0f, 0.0f, 360.0f, 90.0f, 90.0f);
+    const Vector3 quarter = circle.predictPosition(1.0f);
+    EXPECT_NEAR(quarter.getX(), 0.0f, 1e-3f);
+    EXPECT_NEAR(std::fabs(quarter.getZ()), 100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(circle.getRemainingTime(), 4.0f);
+
+    // Kinds without speed or velocity answer zero.
+    MdFixAccel fixed(Vector3(0, 0, 0), Vector3(100, 0, 0), 2.0f, 0);
+    EXPECT_EQ(fixed.getSpeed(), 0.0f);
+    EXPECT_EQ(fixed.getVelocity().length(), 0.0f);
 }
 
 } // namespace

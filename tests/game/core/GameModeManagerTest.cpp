@@ -5,6 +5,8 @@
 
 #include "GameModeTestSupport.h"
 #include "core/EventManager.h"
+#include "camera/CameraCPreset.h"
+#include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/TimeScaleController.h"
 #include "vxgl/graphics/GraphicsDevice.h"
@@ -502,6 +504,16 @@ TEST_F(ManagerTest, RenderClosesThePostPassByWhetherASceneRanItAndClearsTheFlag)
         EXPECT_EQ(postPopped, !sceneRanThePostPass);
     }
     vxgl::setGraphicsDevice(nullptr);
+}
+
+TEST_F(ManagerTest, CamerasCutBehindACrossFadeAndAskThroughTheQueryPass) {
+    PostEffectManager* postEffects = manager->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    const size_t before = postEffects->getList(2).size();
+    startCameraCrossFade(0.15f);
+    EXPECT_EQ(postEffects->getList(2).size(), before + 1) << "one cross-fade on the second list";
+    // Nobody answers the camera query here: no camera, no answer.
+    EXPECT_EQ(queryEventCamera(0), nullptr);
 }
 
 } // namespace

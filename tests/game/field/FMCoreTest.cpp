@@ -26,3 +26,100 @@ TEST_F(FMCoreTest, ListsPauseWhileTheMessageLogIsOpenOverTheField) {
 }
 
 } // namespace
+
+#include "camera/FieldCameraServices.h"
+#include "camera/PositionTarget.h"
+#include "field/FMCameraData.h"
+#include "field/FMCameraServices.h"
+#include "field/FMFieldCollision.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+
+namespace {
+
+EventCmdArgList fieldQuery(uint32_t code, int32_t word) {
+    return EventCmdArgList({code, uint32_t(word), ECT_END});
+}
+
+TEST_F(FMCoreTest, TheFieldServesItsCameraAndAnswersPositionAndYawQueries) {
+    FMCharacterCore characters;
+    FMICharacter player(0, 0);
+    player.setPosition(Vector3(10.0f, 0.0f, 20.0f));
+    player.setRotation(Vector3(0.0f, 1.25f, 0.0f));
+    characters.setPlayer(&player);
+    FMGlobal::setCharacterCore(&characters);
+    {
+        FMCore field(manager);
+        EXPECT_EQ(&getFieldCameraServices(), &field.getCameraServices());
+        FieldCameraCharacter seen;
+        ASSERT_TRUE(getFieldCameraServices().getCharacter(0, seen));
+        EXPECT_FLOAT_EQ(seen.position.getZ(), 20.0f);
+        EXPECT_FLOAT_EQ(getFieldCameraServices().getPlayerYaw(), 1.25f);
+
+        EventQueryResult result;
+        ASSERT_TRUE(field.queryEventCommand(fieldQuery(kQueryFieldCharacterPosition, 0), result));
+        EXPECT_FLOAT_EQ(result.position.getX(), 10.0f);
+        EXPECT_FALSE(field.queryEventCommand(fieldQuery(kQueryFieldCharacterPosition, 77), result));
+
+        struct Case {
+            int32_t word;
+            float expected;
+        };
+        for (const Case c : {Case{4550, 45.5f}, Case{99900, 1.25f}, Case{100000, 1.25f}}) {
+            EventQueryResult yaw;
+            ASSERT_TRUE(field.queryEventCommand(fieldQuery(kQueryReferenceYaw, c.word), yaw));
+            EXPECT_FLOAT_EQ(yaw.angle, c.expected) << c.word;
+        }
+    }
+    FMGlobal::setCharacterCore(nullptr);
+    FieldCameraCharacter none;
+    EXPECT_FALSE(getFieldCameraServices().getCharacter(0, none)) << "outside the field nothing is served";
+}
+
+// A wall across +Z at z = 250 that takes mask 133.
+class WallCollision : public FMFieldCollision {
+public:
+    bool hitsLine(const Vector3& from, const Vector3& to, uint32_t mask) const override {
+        return mask == 133u && (from.getZ() - 250.0f) * (to.getZ() - 250.0f) <= 0.0f;
+    }
+};
+
+TEST(FMCameraServicesTest, RaysFindTheNearestHitOfTheFieldCollision) {
+    FMCameraServices services;
+    Vector3 hit;
+    EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 1000.0f, 133, hit)) << "no collision";
+    WallCollision wall;
+    FMGlobal::setFieldCollision(&wall);
+    ASSERT_TRUE(services.castRay(Vector3(0, 100, 0), Vector3(0, 0, 1), 1000.0f, 133, hit));
+    EXPECT_NEAR(hit.getZ(), 250.0f, 1000.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(hit.getY(), 100.0f);
+    EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 200.0f, 133, hit)) << "short of the wall";
+    EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 1000.0f, 2, hit)) << "another mask";
+    FMGlobal::setFieldCollision(nullptr);
+}
+
+TEST(FMCameraDataTest, SettingsCarryThePointsValuesAndAMissingFileLeavesTheDataEmpty) {
+    FMCameraData data(368);
+    EXPECT_FALSE(data.load());
+    EXPECT_FALSE(data.hasAreas());
+    EXPECT_EQ(data.getFieldMapId(), 368);
+
+    data.getData().addArea(0, Vector3(-100.0f, 0.0f, -100.0f), Vector3(100.0f, 0.0f, 100.0f), FM_CAMERA_AREA_CLOSELY_X);
+    FMCameraPoint point;
+    point.length = 900.0f;
+    point.lookRad = 20.0f; // degrees in, radians out
+    point.pitchMax = 30.0f;
+    point.diffPosition = Vector3(0.0f, 160.0f, 0.0f);
+    point.zoom_distance = 300.0f;
+    data.getData().addPoint(0, 0, point);
+    ASSERT_TRUE(data.hasAreas());
+    const FieldCameraSetting s = data.getSetting(Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(s.distance, 900.0f);
+    EXPECT_NEAR(s.pitch, 20.0f * 3.14159265f / 180.0f, 1e-5f);
+    EXPECT_NEAR(s.pitchMax, 30.0f * 3.14159265f / 180.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(s.targetOffset.getY(), 160.0f);
+    EXPECT_FLOAT_EQ(s.zoomDistance, 300.0f);
+}
+
+} // namespace

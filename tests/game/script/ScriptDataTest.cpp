@@ -3,6 +3,7 @@
 #include "ScriptFieldSupport.h"
 #include "ScriptTestSupport.h"
 
+#include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "script/ScriptProgramTables.h"
@@ -104,7 +105,7 @@ TEST_F(ScriptDataTest, MacroScriptsStartTheirEvents) {
     m_field->player.character->setPosition(Vector3(4.0f, 5.0f, 6.0f));
     EXPECT_EQ(m_core->callFunction("useFlameBomb", 0, 5), nspSQ::kScriptOk);
     EXPECT_EQ(manager.getEventManager()->getEventCount(), 2);
-    EXPECT_EQ(nspSQ::getProgramPosition(0).getY(), 5.0f);
+    EXPECT_EQ(getProgramPosition(0).getY(), 5.0f);
     EXPECT_EQ(nspSQ::getProgramMacroWord(0), 0) << "the buffer is clear after every macro";
 }
 

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
@@ -136,15 +137,17 @@ TEST_F(ScriptGlobalsTest, CharactersComeFromTheCurrentField) {
 }
 
 TEST_F(ScriptGlobalsTest, ProgramPositionsIgnoreIndicesOutsideTheTable) {
-    nspSQ::clearProgramPositions();
-    ASSERT_EQ(run("SQ.setProgramPosXYZ(1, 1.5, 2, 3); SQ.setProgramPosXYZ(3, 9, 9, 9); SQ.setProgramPosXYZ(-1, 9, 9, 9);"),
+    clearProgramPositions();
+    ASSERT_EQ(run("SQ.setProgramPosXYZ(1, 1.5, 2, 3); SQ.setProgramPosXYZ(3, 7, 0, 0); SQ.setProgramPosXYZ(4, 9, 9, 9); "
+                  "SQ.setProgramPosXYZ(-1, 9, 9, 9);"),
               0);
-    const Vector3 entry = nspSQ::getProgramPosition(1);
+    const Vector3 entry = getProgramPosition(1);
     EXPECT_EQ(entry.getX(), 1.5f);
     EXPECT_EQ(entry.getZ(), 3.0f);
     EXPECT_EQ(entry[3], 0.0f);
+    EXPECT_EQ(getProgramPosition(3).getX(), 7.0f) << "the table has four entries";
     for (int32_t index : {0, 2})
-        EXPECT_EQ(nspSQ::getProgramPosition(index).getX(), 0.0f) << index;
+        EXPECT_EQ(getProgramPosition(index).getX(), 0.0f) << index;
 }
 
 // A game-mode manager with the field-map mode on it, for the macro functions.

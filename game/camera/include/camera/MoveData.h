@@ -18,7 +18,6 @@ class MoveData {
 public:
     MoveData() = default;
     virtual ~MoveData() = default;
-    MoveData(const MoveData&) = delete;
     MoveData& operator=(const MoveData&) = delete;
 
     // The frame step: while moving, the time runs down, the kind moves the position, the facing
@@ -27,6 +26,20 @@ public:
     void update(float dt);
     // The mover's kind (MOVE_NORMAL 0 to MOVE_FIX_ACCEL 4).
     virtual int32_t getKind() const = 0;
+
+    // The owner's position p taken over while the move goes on (only straight speed movers follow;
+    // others ignore it). The first form recomputes the time left from the speed, the second keeps
+    // the time and bends the velocity so the mover still arrives when it runs out.
+    virtual void syncPosition(const Vector3& p) {}
+    virtual void syncPositionKeepTime(const Vector3& p) {}
+    // The speed along the path (only the speed-changing mover has one; others 0).
+    virtual float getSpeed() const { return 0.0f; }
+    virtual void setSpeed(float speed) {}
+    // The velocity (only the straight speed mover has one; others zero).
+    virtual Vector3 getVelocity() const { return Vector3(0.0f, 0.0f, 0.0f); }
+    // The position one step of dt ahead, the end point when that step ends the move; changes
+    // nothing.
+    virtual Vector3 predictPosition(float dt) const = 0;
 
     void setFacingMode(int32_t mode) { m_facingMode = mode; }
     int32_t getFacingMode() const { return m_facingMode; }
@@ -49,10 +62,27 @@ public:
     float getSpeedTo(const Vector3& position, bool whole) const;
 
     const Vector3& getPosition() const { return m_position; }
+    // Owners put the mover elsewhere (a camera keeping its eye at a distance); the move goes on
+    // from there.
+    void setPosition(const Vector3& p) { m_position = p; }
+    // Ends the move where it stands.
+    void stopMoving() {
+        m_remainingTime = 0.0f;
+        m_isMoving = false;
+    }
     const Vector3& getTarget() const { return m_target; }
     bool isMoving() const { return m_isMoving; }
 
 protected:
+    // Copies are made only to look a step ahead.
+    MoveData(const MoveData&) = default;
+    // The step on a copy of the mover.
+    template <class T> static Vector3 predictOnCopy(const T& mover, float dt) {
+        T copy(mover);
+        copy.update(dt);
+        return copy.getPosition();
+    }
+
     // The kind's motion for one step, with the remaining time already run down by dt.
     virtual void move(float dt) {}
     // Whether the step puts the mover on its target when its time is up (the circle ends on its

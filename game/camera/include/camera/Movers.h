@@ -22,9 +22,15 @@ public:
     // sideways, y up, z along the path). The path ends on the target after distance / speed.
     MdNormal(const Vector3& start, const Vector3& target, float speed, const Vector3& acceleration);
     int32_t getKind() const override { return MOVE_NORMAL; }
-    float getSpeed() const { return m_speed; }
+    // The speed the mover was made with (0 counted as 1).
+    float getPathSpeed() const { return m_speed; }
     const Vector3& getAcceleration() const { return m_acceleration; }
-    const Vector3& getVelocity() const { return m_velocity; }
+    Vector3 getVelocity() const override { return m_velocity; }
+    // Both act only while more than a 30 Hz frame of the move remains; a position that has passed
+    // the target ends the move.
+    void syncPosition(const Vector3& p) override;
+    void syncPositionKeepTime(const Vector3& p) override;
+    Vector3 predictPosition(float dt) const override;
 
 private:
     void move(float dt) override;
@@ -42,6 +48,7 @@ public:
     MdCircle(const Vector3& centre, const Vector3& orientation, float startRadius, float endRadius,
              float height, float startAngle, float endAngle, float startSpeed, float endSpeed);
     int32_t getKind() const override { return MOVE_CIRCLE; }
+    Vector3 predictPosition(float dt) const override { return predictOnCopy(*this, dt); }
     const Vector3& getOrientation() const { return m_orientationDegrees; }
     // startRadius, endRadius, height, startAngle, endAngle, startSpeed, endSpeed, as given.
     float getParam(int32_t i) const { return m_params[i]; }
@@ -66,7 +73,9 @@ public:
     // From speed to endSpeed over the distance; clamp 1 keeps the speed from passing endSpeed.
     MdAccel(const Vector3& start, const Vector3& target, float speed, float endSpeed, int32_t clamp);
     int32_t getKind() const override { return MOVE_ACCEL; }
-    float getSpeed() const { return m_speed; }
+    float getSpeed() const override { return m_speed; }
+    void setSpeed(float speed) override { m_speed = speed; }
+    Vector3 predictPosition(float dt) const override { return predictOnCopy(*this, dt); }
     float getEndSpeed() const { return m_endSpeed; }
     int32_t getClamp() const { return m_clamp; }
     float getAcceleration() const { return m_acceleration; }
@@ -88,7 +97,8 @@ public:
     // A launch at speed that rises peakHeight above the start and comes down on the target.
     MdAbsh(const Vector3& start, const Vector3& target, float speed, float peakHeight);
     int32_t getKind() const override { return MOVE_ABSH; }
-    float getSpeed() const { return m_speed; }
+    float getLaunchSpeed() const { return m_speed; }
+    Vector3 predictPosition(float dt) const override { return predictOnCopy(*this, dt); }
     float getPeakHeight() const { return m_peakHeight; }
 
 private:
@@ -106,6 +116,7 @@ public:
     // percent 0 is linear; a positive one starts faster and ends slower, a negative the reverse.
     MdFixAccel(const Vector3& start, const Vector3& target, float duration, int32_t percent);
     int32_t getKind() const override { return MOVE_FIX_ACCEL; }
+    Vector3 predictPosition(float dt) const override { return predictOnCopy(*this, dt); }
     float getDuration() const { return m_duration; }
     int32_t getPercent() const { return m_percent; }
 

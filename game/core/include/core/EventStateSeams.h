@@ -7,7 +7,13 @@
 
 // Sky preset ids: time zone x 5 + weather (0 to 19), -1 none.
 inline constexpr int32_t kSkyWeatherCount = 5;
-inline int32_t skyIdFor(int32_t timeZone, int32_t weather) { return timeZone * kSkyWeatherCount + weather; }
+// -1 when either part is none (or out of range), so a sky without a time zone never turns into
+// another preset's id.
+inline int32_t skyIdFor(int32_t timeZone, int32_t weather) {
+    if (timeZone < 0 || timeZone > 3 || weather < 0 || weather >= kSkyWeatherCount)
+        return -1;
+    return timeZone * kSkyWeatherCount + weather;
+}
 // The time zone of a preset; -1 stays -1.
 inline int32_t skyIdToTimePart(int32_t skyId) { return skyId < 0 ? -1 : skyId / kSkyWeatherCount; }
 inline int32_t skyIdToWeather(int32_t skyId) { return skyId % kSkyWeatherCount; }

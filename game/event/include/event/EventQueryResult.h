@@ -26,4 +26,9 @@ struct EventQueryResult {
     // 0x7600001a fills the first, 0x76000019 the second, 0x7600001b the third.
     int32_t words[3] = {0, 0, 0};
     int32_t last = -1;
+    // Object queries (a character, a camera, a field character or gimmick) answer the object here;
+    // the asker knows its type from the query code.
+    void* object = nullptr;
+    // Angle queries (the reference yaw, the battle facing) answer radians here.
+    float angle = 0.0f;
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/GameModeBase.h"
+#include "field/FMCameraServices.h"
 #include "field/FMStateCore.h"
 
 class FMCore : public GameModeBase {
@@ -13,8 +14,14 @@ public:
     // The live field-map mode; null when there is none.
     static FMCore* getInstance() { return s_instance; }
     FMStateCore& getStateCore() { return m_stateCore; }
+    FMCameraServices& getCameraServices() { return m_cameraServices; }
+
+    // The field answers the position of a field character (0x7600000A, id 0 the player) and the
+    // reference yaw (0x76000015: the player's yaw for a value of 999 or more, else the value).
+    bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) override;
 
 private:
     static inline FMCore* s_instance = nullptr;
     FMStateCore m_stateCore;
+    FMCameraServices m_cameraServices;
 };

@@ -1,6 +1,6 @@
-// The two tables scripts fill for the event system: the program macro buffer (event-command
-// words that a macro function then runs as an event) and the program position table (positions
-// that event commands name with position kind 6 and an entry index).
+// The program macro buffer scripts fill for the event system: event-command words that a macro
+// function then runs as an event. (The program positions scripts set live with the position
+// targets that read them, camera/PositionTarget.h.)
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,6 @@
 namespace nspSQ {
 
 inline constexpr int32_t kProgramMacroWordCount = 4096;
-inline constexpr int32_t kProgramPositionCount = 3;
 
 // Word index := value; an index outside the buffer is ignored.
 void setProgramMacroWord(int32_t index, int32_t value);
@@ -23,11 +22,5 @@ void clearProgramMacroBuffer();
 // cut into commands at command-code words. Words before the first code belong to no command and
 // are dropped; the ECT_END itself ends the page and is not handed out.
 std::vector<EventCmdArgList> collectProgramMacroCommands();
-
-// Entry index := position with the fourth float 0; an index outside 0..2 is ignored.
-void setProgramPosition(int32_t index, float x, float y, float z);
-// The entry; the zero vector outside 0..2.
-Vector3 getProgramPosition(int32_t index);
-void clearProgramPositions();
 
 } // namespace nspSQ

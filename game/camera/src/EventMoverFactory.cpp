@@ -1,18 +1,16 @@
 // Event movers from event-command arguments.
-#include "core/EventMoverFactory.h"
+#include "camera/EventMoverFactory.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 
 #include "camera/Movers.h"
+#include "camera/PositionTarget.h"
 
 namespace {
 
 constexpr float kMoverHundredths = 100.0f;
 constexpr float kRadiansToDegrees = 57.29578f;
-
-std::atomic<MoveTargetResolver> g_resolver{nullptr};
 
 // Sequential argument readers: a word past the command's end (or its end word) is missing and
 // leaves the output as it was; every read advances the cursor.
@@ -66,29 +64,20 @@ bool carriesFacing(uint32_t code) {
            std::end(kEventCmdMoveWithFacing);
 }
 
-} // namespace
-
-void setMoveTargetResolver(MoveTargetResolver resolver) {
-    g_resolver.store(resolver);
-}
-
-void readTargetPosition(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle) {
-    ArgCursor args(cmd, cursor);
-    MoveTargetSpec spec;
-    args.integer(spec.kind);
-    args.integer(spec.reference0);
-    args.integer(spec.reference1);
-    args.vector(spec.position, false);
+// The target: six words whatever is present; angle receives the yaw the offset was turned by.
+void readMoverTarget(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle) {
+    int32_t at = int32_t(cursor);
     angle = 0.0f;
-    position = spec.position;
-    if (MoveTargetResolver resolver = g_resolver.load())
-        resolver(spec, position, angle);
+    position = ::readTargetPosition(cmd, at, &angle);
+    cursor = size_t(at);
 }
+
+} // namespace
 
 bool createMoveData(const EventCmdArgList& cmd, size_t& cursor, const Vector3& origin, MoveData*& out) {
     Vector3 target(0.0f, 0.0f, 0.0f);
     float targetAngle = 0.0f;
-    readTargetPosition(target, cmd, cursor, targetAngle);
+    readMoverTarget(target, cmd, cursor, targetAngle);
     ArgCursor args(cmd, cursor);
     const bool withFacing = carriesFacing(cmd.getCode());
     int32_t facingMode = 0;

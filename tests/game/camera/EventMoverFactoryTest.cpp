@@ -1,7 +1,7 @@
 // Event movers from command words: defaults of each kind, raw against hundredths values, the
 // facing mode of the commands that carry one, unknown kinds, and the facing computed from a
 // movement.
-#include "core/EventMoverFactory.h"
+#include "camera/EventMoverFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ namespace {
 constexpr uint32_t kPlainMove = 0x73000001;
 constexpr uint32_t kFacingMove = 0x73000012;
 
-// The command word, a target spec (three integers, position in hundredths), then the rest.
+// The command word, a target reference (three integers, offset words in field units), then the rest.
 EventCmdArgList command(uint32_t code, std::vector<uint32_t> rest) {
     std::vector<uint32_t> words = {code, 0, 0, 0, 100, 200, 300};
     words.insert(words.end(), rest.begin(), rest.end());
@@ -32,10 +32,10 @@ TEST(EventMoverFactoryTest, KindsBuildTheirMoversWithTheirDefaults) {
     auto normal = build(command(kPlainMove, {MOVE_NORMAL, 0x7F000000}));
     auto* n = dynamic_cast<MdNormal*>(normal.get());
     ASSERT_NE(n, nullptr);
-    EXPECT_EQ(n->getSpeed(), 100.0f);
+    EXPECT_EQ(n->getPathSpeed(), 100.0f);
     EXPECT_EQ(n->getAcceleration().getX(), 0.0f);
-    EXPECT_EQ(n->getTarget().getX(), 1.0f); // the target's position words are hundredths
-    EXPECT_EQ(n->getTarget().getZ(), 3.0f);
+    EXPECT_EQ(n->getTarget().getX(), 100.0f); // the target's offset words are field units
+    EXPECT_EQ(n->getTarget().getZ(), 300.0f);
     EXPECT_EQ(n->getPosition().getY(), 2.0f);
 
     auto circle = build(command(kPlainMove, {MOVE_CIRCLE}));

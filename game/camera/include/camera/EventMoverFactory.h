@@ -1,4 +1,5 @@
-// Builds event movers from the arguments of an event command: the target, the facing mode (for the
+// Builds event movers from the arguments of an event command: the target (a position target
+// reference, camera/PositionTarget.h, whose offset words are field units), the facing mode (for the
 // commands that carry one), the kind, then the kind's own values, each with its default when its
 // word is missing. Value arguments arrive in hundredths; the "raw" ones are handed to the mover as
 // the argument word itself.
@@ -13,19 +14,6 @@
 
 // Commands whose movers carry a facing mode.
 inline constexpr uint32_t kEventCmdMoveWithFacing[] = {0x73000012, 0x73000014, 0x73000029};
-
-// A target description at the cursor: three integers (the kind of target and its references)
-// and a position in hundredths. The event system installs the resolver that turns it into a world
-// position and an angle in radians; without one the position is taken as it stands, angle 0.
-struct MoveTargetSpec {
-    int32_t kind = 0;
-    int32_t reference0 = 0;
-    int32_t reference1 = 0;
-    Vector3 position{0.0f, 0.0f, 0.0f};
-};
-using MoveTargetResolver = void (*)(const MoveTargetSpec& spec, Vector3& position, float& angle);
-void setMoveTargetResolver(MoveTargetResolver resolver);
-void readTargetPosition(Vector3& position, const EventCmdArgList& cmd, size_t& cursor, float& angle);
 
 // Reads a mover description at the cursor (advancing it) and stores the new mover in out, which
 // stays null for an unknown kind. Answers true.

@@ -1,0 +1,42 @@
+// The field's side of the field-map camera: its camera data, the followed character, the field's
+// event and state checks, the camera input and options. The field mode installs it while it lives.
+#pragma once
+
+#include "camera/FieldCameraServices.h"
+
+class FMCameraServices : public FieldCameraServices {
+public:
+    FieldCameraData* createCameraData(int32_t fieldMapId) override;
+    int32_t getCurrentFieldMapId() override { return m_fieldMapId; }
+    // Id 0 is the player, others the character with that character id.
+    bool getCharacter(int32_t id, FieldCameraCharacter& out) override;
+    float getPlayerYaw() override;
+    // The field collision answers only whether a line hits; the nearest hit is found by halving
+    // the line (to within a thousandth of its length).
+    bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask, Vector3& hit) override;
+
+    bool hasEventManager() override;
+    bool isEventRunning() override;
+    bool isNumberedEventRunning() override;
+    int32_t getFieldStateId() override;
+
+    bool isButtonHeld(int32_t button) override;
+    bool isButtonPressed(int32_t button) override;
+    void readCameraStick(float& x, float& y) override;
+    int32_t getCameraSpeedOption() override;
+    bool isCameraInvertX() override;
+    bool isCameraInvertY() override;
+
+    bool isCutRequested() override { return m_cut; }
+    void clearCutRequest() override { m_cut = false; }
+    // The field raises it when it places the camera on the player.
+    void requestCut() { m_cut = true; }
+    void setFieldMapId(int32_t id) { m_fieldMapId = id; }
+
+    // The caption the camera's button help shows.
+    static constexpr int32_t kCameraCaptionText = 0x40003C;
+
+private:
+    int32_t m_fieldMapId = -1;
+    bool m_cut = false;
+};

@@ -1,0 +1,118 @@
+// The field's answers to the field-map camera.
+#include "field/FMCameraServices.h"
+
+#include <new>
+
+#include "core/EventManager.h"
+#include "core/GameModeManager.h"
+#include "data/PadCaptions.h"
+#include "field/FMCameraData.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMFieldCollision.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
+#include "save/SystemDataOption.h"
+
+namespace {
+
+constexpr float kFieldStickDeadZone = 0.0f; // the camera shapes its own dead zone
+// Halvings of a hit line: 2^-10 of its length.
+constexpr int kRayHalvings = 10;
+
+EventManager* fieldEventManager() {
+    GameModeManager* manager = getGameModeManager();
+    return manager != nullptr ? manager->getEventManager() : nullptr;
+}
+
+} // namespace
+
+FieldCameraData* FMCameraServices::createCameraData(int32_t fieldMapId) {
+    auto* data = new (std::nothrow) FMCameraData(fieldMapId);
+    if (data != nullptr)
+        data->load();
+    return data;
+}
+
+bool FMCameraServices::getCharacter(int32_t id, FieldCameraCharacter& out) {
+    FMCharacterCore* core = FMGlobal::getCharacterCore();
+    if (core == nullptr || id < 0)
+        return false;
+    FMICharacter* character = id == 0 ? core->getPlayer() : core->findByCharaId(id);
+    if (character == nullptr)
+        return false;
+    out.position = character->getPosition();
+    out.trackingPoint = out.position;
+    out.hasBrain = character->getBrain() != nullptr;
+    out.isGrounded = false;
+    return true;
+}
+
+float FMCameraServices::getPlayerYaw() {
+    FMICharacter* player = FMGlobal::getPlayer();
+    return player != nullptr ? player->getRotation().getY() : 0.0f;
+}
+
+bool FMCameraServices::castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask,
+                               Vector3& hit) {
+    const FMFieldCollision* collision = FMGlobal::getFieldCollision();
+    if (collision == nullptr || !(length > 0.0f))
+        return false;
+    const uint32_t bits = uint32_t(mask);
+    if (!collision->hitsLine(from, from + direction * length, bits))
+        return false;
+    // The first hit lies between near (clear) and far (hit).
+    float near = 0.0f, far = length;
+    for (int i = 0; i < kRayHalvings; ++i) {
+        const float middle = (near + far) * 0.5f;
+        if (collision->hitsLine(from, from + direction * middle, bits))
+            far = middle;
+        else
+            near = middle;
+    }
+    hit = from + direction * far;
+    return true;
+}
+
+bool FMCameraServices::hasEventManager() {
+    return fieldEventManager() != nullptr;
+}
+
+bool FMCameraServices::isEventRunning() {
+    EventManager* events = fieldEventManager();
+    return events != nullptr && events->isEventRunning();
+}
+
+bool FMCameraServices::isNumberedEventRunning() {
+    EventManager* events = fieldEventManager();
+    return events != nullptr && events->isNumberedEventRunning();
+}
+
+int32_t FMCameraServices::getFieldStateId() {
+    // The state core runs free movement whenever it exists here.
+    return FMStateCore::getInstance() != nullptr ? 0 : -1;
+}
+
+bool FMCameraServices::isButtonHeld(int32_t button) {
+    return checkPadButton(button, 0, kCameraCaptionText);
+}
+
+bool FMCameraServices::isButtonPressed(int32_t button) {
+    return checkPadButton(button, 1, kCameraCaptionText);
+}
+
+void FMCameraServices::readCameraStick(float& x, float& y) {
+    readRightStick(x, y, kCameraCaptionText, kFieldStickDeadZone);
+}
+
+int32_t FMCameraServices::getCameraSpeedOption() {
+    return int32_t(SystemDataOption::getCameraSpeed());
+}
+
+bool FMCameraServices::isCameraInvertX() {
+    return SystemDataOption::getCameraInvertX() != 0;
+}
+
+bool FMCameraServices::isCameraInvertY() {
+    return SystemDataOption::getCameraInvertY() != 0;
+}
