@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
+#include "field/FMMarqueeManager.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void FMAdvertiseCore::load() {
     if (m_fieldLayout != nullptr)
         m_fieldLayout->load("05_field");
     m_mapName = std::make_unique<MapName>();
+    if (m_marqueeHost != nullptr)
+        m_marquee = std::make_unique<FMMarquee>(m_marqueeHost, FMMarqueeManager::getInstance());
 }
 
 void FMAdvertiseCore::release() {
@@ -60,6 +63,7 @@ void FMAdvertiseCore::release() {
     m_charaEmotionIcons.clear();
     m_gimmickIcons.clear();
     m_mapName.reset();
+    m_marquee.reset();
     for (auto& pane : m_gimmickInfo)
         pane.reset();
     m_accessIcon.reset();
@@ -70,6 +74,8 @@ void FMAdvertiseCore::release() {
 bool FMAdvertiseCore::update(float dt) {
     const bool busy = m_host->isNumberedEventRunning() || m_host->getFrontStateId() == kStateBusy;
     if (!busy) {
+        if (!m_suppressed && m_marquee)
+            m_marquee->update(dt);
         updateCharacterIcons(dt);
         updateGimmickIcons(dt);
         updateAccessIcon(dt);

@@ -193,6 +193,7 @@ TEST_F(FMAdvertiseCoreTest, SuppressionLeavesOutTheFieldLayoutOnly) {
     EXPECT_FALSE(drawn.fieldLayout);
     EXPECT_FALSE(drawn.gimmickLayout);
     EXPECT_TRUE(core->isSuppressed());  // kept across a release
+    EXPECT_EQ(core->getMarquee(), nullptr);  // made without a news host: no header
 }
 
 TEST_F(FMAdvertiseCoreTest, PixelsToLayoutCoordinates) {

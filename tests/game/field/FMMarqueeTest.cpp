@@ -12,6 +12,7 @@
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
 #include "data/TagTables.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMDataMarqueeXml.h"
 #include "field/FMMarquee.h"
 #include "field/FMMarqueeManager.h"
@@ -227,6 +228,46 @@ TEST_F(FMMarqueeTest, HeaderShowsEachLineForTwoSecondsInTheNormalState) {
     field.normal = true;
     header.update(0.5f);
     EXPECT_TRUE(header.isShown());
+}
+
+// A field where nothing else is on screen: only the event flag matters.
+class QuietNoticeField : public FMAdvertiseHost {
+public:
+    bool eventRunning = false;
+    bool isNumberedEventRunning() const override { return eventRunning; }
+    int32_t getFrontStateId() const override { return 0; }
+    int32_t getCurrentAreaKind() const override { return 0; }
+    bool hasPlayer() const override { return true; }
+    int32_t getPlayerBrainState() const override { return 0; }
+    const char* getAreaNameText(int32_t) const override { return nullptr; }
+    bool projectCharacterByKey(int32_t, Vector3&) const override { return false; }
+    bool projectCharacterByCharaId(int32_t, Vector3&) const override { return false; }
+    bool projectLeadCharacter(Vector3&) const override { return false; }
+    bool projectGimmick(int32_t, Vector3&, bool&) const override { return false; }
+    float getScreenWidth() const override { return 1280.0f; }
+    float getScreenHeight() const override { return 720.0f; }
+};
+
+TEST_F(FMMarqueeTest, TheNoticesStepTheHeaderUnlessSuppressedOrBusy) {
+    writeOpenKinds({1, 1, 1, 1, 1, 1});
+    MarqueeField news;
+    QuietNoticeField field;
+    FMMarqueeManager manager;
+    ASSERT_TRUE(manager.addEntry(5, -1));
+    FMAdvertiseCore notices(&field, &news);
+    notices.load();
+    ASSERT_NE(notices.getMarquee(), nullptr);
+
+    notices.setSuppressed(true);
+    notices.update(0.1f);
+    EXPECT_FALSE(notices.getMarquee()->isShown());
+    notices.setSuppressed(false);
+    field.eventRunning = true;
+    notices.update(0.1f);
+    EXPECT_FALSE(notices.getMarquee()->isShown());
+    field.eventRunning = false;
+    notices.update(0.1f);
+    EXPECT_TRUE(notices.getMarquee()->isShown());
 }
 
 } // namespace

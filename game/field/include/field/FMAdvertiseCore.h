@@ -13,6 +13,7 @@
 #include <string>
 
 #include "field/FMHudElementBase.h"
+#include "field/FMMarquee.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -91,7 +92,9 @@ public:
         bool fieldLayout = false;  // banner and marquee
     };
 
-    explicit FMAdvertiseCore(FMAdvertiseHost* host) : m_host(host) {}
+    // Without a marquee host the notices have no news header.
+    explicit FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost = nullptr)
+        : m_host(host), m_marqueeHost(marqueeHost) {}
     ~FMAdvertiseCore();
     FMAdvertiseCore(const FMAdvertiseCore&) = delete;
     FMAdvertiseCore& operator=(const FMAdvertiseCore&) = delete;
@@ -108,6 +111,7 @@ public:
     void showMapName();
     void hideMapName();
     MapName* getMapName() { return m_mapName.get(); }
+    FMMarquee* getMarquee() { return m_marquee.get(); }
 
     // ---- gimmick information ----
     void showGimmickInfo(int32_t index, int32_t gimmickId, const std::string& text);
@@ -149,7 +153,9 @@ private:
     Vector3 layoutOf(const Vector3& pixels) const;
 
     FMAdvertiseHost* m_host;
+    FMMarqueeHost* m_marqueeHost;
     std::unique_ptr<MapName> m_mapName;
+    std::unique_ptr<FMMarquee> m_marquee;
     std::unique_ptr<GimmickInfo> m_gimmickInfo[2];
     std::unique_ptr<FMNoticeIcon> m_accessIcon;
     int32_t m_accessOwner = -1;
