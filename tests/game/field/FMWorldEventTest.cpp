@@ -133,6 +133,7 @@ EventCmdArgList words(std::vector<uint32_t> w) { return EventCmdArgList(std::mov
 
 class FMWorldEventTest : public ::testing::Test {
 protected:
+    void TearDown() override { EventShadowParamTable::releaseInstance(); }
     RecordingWorld world;
     FMWorldEvent exec{&world};
 
@@ -216,6 +217,8 @@ TEST_F(FMWorldEventTest, CommandsReachTheWorldWithTheirWordsAndDefaults) {
         {{0x7100003e, 15}, {"addFeeling 15"}},
         {{0x71000040}, {"hideFeeling"}},
         {{0x7800000d}, {"setModeEventFlag"}},
+        {{0x77160002}, {"requestEncounter -1"}},  // no encounter row for the key
+        {{0x71000017, 4}, {"applyEnvironment"}},
         // Taken with no effect, so no later executor runs them.
         {{0x7100000a}, {}},
         {{0x7100001a, 3}, {}},
