@@ -6,6 +6,7 @@
 #include "NpcCacheWriter.h"
 #include "data/TagTables.h"
 #include "field/FMDataMapControlXml.h"
+#include "field/FMDataMarqueeXml.h"
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
@@ -107,6 +108,10 @@ bool writeNpcPartsConfigTable(TableSink& sink, const std::vector<FieldTableRow>&
     return sink.addTable(FMDataNpcPartsConfigXml::kFile, fieldTableDocument(rows), false);
 }
 
+bool writeMarqueeTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(FMDataMarqueeXml::kFile, fieldTableDocument(rows), true);
+}
+
 bool writeSkyWeatherTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
     return sink.addTable(SkyWeatherTable::kFile, fieldTableDocument(rows), false);
 }
@@ -168,6 +173,13 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     FMDataNpcTables mission;
     std::map<int32_t, FMDataNpcTables> maps{{kDemoNpcMap, demoNpcMapTables()}};
     ok = sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false) && ok;
+    // News of the free-time apps from the start of the story; a new talk topic at any time.
+    const auto eventName = [](int32_t event) { return std::string(getTagName(TagGroup::Event, event, "")).substr(6); };
+    ok = writeMarqueeTable(sink, {{{"FM_MARQUEE_TAG", "CHAT_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "3"}},
+                                  {{"FM_MARQUEE_TAG", "JUKEBOX_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "2"}},
+                                  {{"FM_MARQUEE_TAG", "TRAIN_GAME_UPDATE"}, {"sEventTag", eventName(1)}, {"Num", "1"}},
+                                  {{"FM_MARQUEE_TAG", "TALK_MATTER_GET"}, {"Num", "5"}}}) &&
+         ok;
     // Cloudy from the start until the first event has run, then heavy rain until the second has.
     ok = writeSkyWeatherTable(sink, {{{"end", "CE01_010"}, {"weather", "WEATHER_CLOUDY"}},
                                      {{"begin", "CE01_010"}, {"end", "CE01_020"}, {"weather", "WEATHER_HEAVY_RAIN"}}}) &&

@@ -1,5 +1,5 @@
 // Writers of the field's XML tables (map controls, simple events, visual effect groups, NPC
-// costume parts) as plain documents in the game's folder layout, and the demo set's field data:
+// costume parts; the marquee table encoded) as documents in the game's folder layout, and the demo set's field data:
 // those tables and the NPC cache of a small NPC population on the first school map.
 #pragma once
 
@@ -20,6 +20,8 @@ bool writeMapControlTables(TableSink& sink, const std::vector<FieldTableRow>& an
 bool writeSimpleEventTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 bool writeVisualEffectTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 bool writeNpcPartsConfigTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+// The marquee table, encoded as the game reads it.
+bool writeMarqueeTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 bool writeSkyWeatherTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 
 // The demo set's field data tables and NPC cache.

@@ -3,6 +3,8 @@
 
 #include "core/DataLoadTable.h"
 #include "field/FMDataMapControlXml.h"
+#include "field/FMDataMarqueeXml.h"
+#include "field/FMMarqueeManager.h"
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
@@ -27,6 +29,11 @@ void installFieldDataTableEntries(bool install) {
     installFieldTableEntry<FMDataSimpleEventXml>(install);
     installFieldTableEntry<FMVisualEffectTable>(install);
     installFieldTableEntry<FMDataNpcPartsConfigXml>(install);
+    DataLoadTable::setEntry(FMDataMarqueeXml::kDataLoadEntry,
+                            install ? [] { return FMDataMarqueeXml::getInstance()->reloadAllXml(); }
+                                    : DataLoadTable::Entry(nullptr));
+    DataLoadTable::setRelease(FMDataMarqueeXml::kDataLoadEntry, install ? &FMDataMarqueeXml::destroyInstance : nullptr);
+    installMarqueeSaveService(install);
     installFieldTableEntry<SkyWeatherTable>(install);
     saveServices().mapControlDefaultVisibility = install ? &mapControlDefaultVisibility : nullptr;
 }

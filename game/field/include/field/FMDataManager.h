@@ -6,6 +6,7 @@
 // (maps, enemies, comments) are read by loadGameData once the game's archives are mounted.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 class FMDataNpcMgr;

@@ -1,0 +1,168 @@
+// The on-screen notices of the field map: the map-name banner, two gimmick-information panes, the
+// icons floating above characters and gimmicks and the single access icon that tells the player
+// the nearby gimmick or person can be used. One per field world; the field element holder makes
+// it, loads it when a map's elements are set up and releases it when they are torn down.
+//
+// Icons are placed from screen pixels converted to the 1920 x 1080 layout. An icon whose
+// character or gimmick has gone is sent out and deleted once its out phase ends.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "field/FMHudElementBase.h"
+#include "field/FMMarquee.h"
+#include "vxgl/math/Vector.h"
+
+namespace ambrix {
+class AXLayout;
+}
+
+// What the notices ask of the field around them.
+class FMAdvertiseHost {
+public:
+    virtual ~FMAdvertiseHost() = default;
+    virtual bool isNumberedEventRunning() const = 0;
+    // The front field state's id; -1 without a state core.
+    virtual int32_t getFrontStateId() const = 0;
+    // The area kind of the current field map; -1 without one.
+    virtual int32_t getCurrentAreaKind() const = 0;
+    virtual bool hasPlayer() const = 0;
+    virtual int32_t getPlayerBrainState() const = 0;
+    // The area name of a map; null when the map has no area record.
+    virtual const char* getAreaNameText(int32_t map) const = 0;
+    // Screen pixels (x right, y down) and depth of a character's joint 4 or a gimmick; false when
+    // it does not exist.
+    virtual bool projectCharacterByKey(int32_t key, Vector3& pixels) const = 0;
+    virtual bool projectCharacterByCharaId(int32_t charaId, Vector3& pixels) const = 0;
+    virtual bool projectLeadCharacter(Vector3& pixels) const = 0;
+    virtual bool projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const = 0;
+    virtual float getScreenWidth() const = 0;
+    virtual float getScreenHeight() const = 0;
+};
+
+// One notice icon: its kind (0 to 9, -1 none), the name prefix of its pane clones and the
+// character it floats over.
+class FMNoticeIcon : public FMHudElementBase {
+public:
+    FMNoticeIcon() : FMHudElementBase(true) {}
+    // A new kind or prefix rebuilds the panes and starts the in phase; the same kind and prefix
+    // keep the panes in whatever phase they are. Kind -1 removes the panes.
+    void setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId);
+    // Out phase; the icon finishes once it has ended.
+    void hideAndRemove();
+    bool isFinished() const { return m_removeRequested && getPhase() == Phase::Hidden; }
+    void setActive(bool active) { m_active = active; }
+    bool isActive() const { return m_active; }
+    void setLayoutPosition(const Vector3& position) { m_position = position; }
+    const Vector3& getLayoutPosition() const { return m_position; }
+    int32_t getKind() const { return m_kind; }
+    const std::string& getPrefix() const { return m_prefix; }
+    int32_t getOwnerCharaId() const { return m_owner; }
+
+private:
+    int32_t m_kind = -1;
+    std::string m_prefix;
+    int32_t m_owner = -1;
+    bool m_active = true;
+    bool m_removeRequested = false;
+    Vector3 m_position{0.0f};
+};
+
+class FMAdvertiseCore {
+public:
+    static constexpr int32_t kAccessOwnerForcedTalk = 998;
+    static constexpr int32_t kAccessOwnerNearPerson = 999;
+    static constexpr int32_t kStateNormal = 0;
+    static constexpr int32_t kStateBusy = 8;
+
+    struct GimmickInfo : FMHudElementBase {
+        GimmickInfo() : FMHudElementBase(true) {}
+        int32_t gimmickId = -1;
+        std::string text;
+    };
+    struct MapName : FMHudElementBase {
+        std::string text;
+    };
+    // What a draw call drew.
+    struct Drawn {
+        bool gimmickLayout = false;
+        bool fieldLayout = false;  // banner and marquee
+    };
+
+    // Without a marquee host the notices have no news header.
+    explicit FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost = nullptr)
+        : m_host(host), m_marqueeHost(marqueeHost) {}
+    ~FMAdvertiseCore();
+    FMAdvertiseCore(const FMAdvertiseCore&) = delete;
+    FMAdvertiseCore& operator=(const FMAdvertiseCore&) = delete;
+
+    void load();
+    void release();
+    bool update(float dt);
+    Drawn draw();
+    void setSuppressed(bool suppressed) { m_suppressed = suppressed; }
+    bool isSuppressed() const { return m_suppressed; }
+
+    // ---- banner ----
+    void setMapName(int32_t map);
+    void showMapName();
+    void hideMapName();
+    MapName* getMapName() { return m_mapName.get(); }
+    FMMarquee* getMarquee() { return m_marquee.get(); }
+
+    // ---- gimmick information ----
+    void showGimmickInfo(int32_t index, int32_t gimmickId, const std::string& text);
+    void hideGimmickInfo(int32_t index, int32_t gimmickId);
+    void hideAllGimmickInfo();
+    GimmickInfo* getGimmickInfo(int32_t index);
+
+    // ---- character icons ----
+    FMNoticeIcon* setCharaEmotionIcon(int32_t charaId, int32_t kind);
+    void hideCharaEmotionIcon(int32_t charaId);
+    FMNoticeIcon* prepareCharacterIcon(int32_t key, int32_t kind);
+    void hideCharacterIcon(int32_t key);
+    FMNoticeIcon* findCharacterIcon(int32_t key) const;
+    FMNoticeIcon* findCharaEmotionIcon(int32_t charaId) const;
+
+    // ---- access icon ----
+    void showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind);
+    void hideAccessIcon(bool force);
+    void hideNearAccessIcon();
+    FMNoticeIcon* getAccessIcon() const { return m_accessIcon.get(); }
+    int32_t getAccessOwner() const { return m_accessOwner; }
+
+    // ---- gimmick icons ----
+    void setGimmickIcon(int32_t gimmickId, int32_t kind);
+    void hideGimmickIcon(int32_t gimmickId);
+    void setGimmickIconActive(int32_t gimmickId, bool active);
+    bool hasGimmickIcon(int32_t gimmickId) const { return m_gimmickIcons.count(gimmickId) != 0; }
+    FMNoticeIcon* findGimmickIcon(int32_t gimmickId) const;
+
+    // Screen pixels to the coordinates of the 1920 x 1080 layout.
+    static Vector3 toLayoutPosition(const Vector3& pixels, float width, float height);
+
+private:
+    using IconMap = std::map<int32_t, std::unique_ptr<FMNoticeIcon>>;
+    void updateCharacterIcons(float dt);
+    void updateGimmickIcons(float dt);
+    void updateAccessIcon(float dt);
+    static void eraseFinishedIcons(IconMap& icons);
+    Vector3 layoutOf(const Vector3& pixels) const;
+
+    FMAdvertiseHost* m_host;
+    FMMarqueeHost* m_marqueeHost;
+    std::unique_ptr<MapName> m_mapName;
+    std::unique_ptr<FMMarquee> m_marquee;
+    std::unique_ptr<GimmickInfo> m_gimmickInfo[2];
+    std::unique_ptr<FMNoticeIcon> m_accessIcon;
+    int32_t m_accessOwner = -1;
+    bool m_suppressed = false;
+    IconMap m_characterIcons;
+    IconMap m_charaEmotionIcons;
+    IconMap m_gimmickIcons;
+    ambrix::AXLayout* m_fieldLayout = nullptr;
+    ambrix::AXLayout* m_gimmickLayout = nullptr;
+};

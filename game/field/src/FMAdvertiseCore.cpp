@@ -1,0 +1,323 @@
+// The field notices.
+#include "field/FMAdvertiseCore.h"
+
+#include <cstdio>
+
+#include "ambrix/layout/AXLayout.h"
+#include "field/FMMarqueeManager.h"
+
+namespace {
+
+std::string noticePrefix(const char* format, int32_t id) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, format, id);
+    return buffer;
+}
+
+} // namespace
+
+// ---- icons ----
+
+void FMNoticeIcon::setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId) {
+    m_owner = ownerCharaId;
+    if (kind == -1) {
+        m_kind = -1;
+        m_prefix.clear();
+        reset();
+        return;
+    }
+    if (kind == m_kind && prefix == m_prefix)
+        return;  // the clones under this prefix exist and are reused as they stand
+    m_kind = kind;
+    m_prefix = prefix;
+    m_removeRequested = false;
+    reset();
+    show();
+}
+
+void FMNoticeIcon::hideAndRemove() {
+    m_removeRequested = true;
+    hide();
+}
+
+// ---- core ----
+
+FMAdvertiseCore::~FMAdvertiseCore() { release(); }
+
+void FMAdvertiseCore::load() {
+    m_gimmickLayout = ambrix::AXLayout::create();
+    if (m_gimmickLayout != nullptr)
+        m_gimmickLayout->load("05_field_gimmick");
+    for (auto& pane : m_gimmickInfo)
+        pane = std::make_unique<GimmickInfo>();
+    m_fieldLayout = ambrix::AXLayout::create();
+    if (m_fieldLayout != nullptr)
+        m_fieldLayout->load("05_field");
+    m_mapName = std::make_unique<MapName>();
+    if (m_marqueeHost != nullptr)
+        m_marquee = std::make_unique<FMMarquee>(m_marqueeHost, FMMarqueeManager::getInstance());
+}
+
+void FMAdvertiseCore::release() {
+    m_characterIcons.clear();
+    m_charaEmotionIcons.clear();
+    m_gimmickIcons.clear();
+    m_mapName.reset();
+    m_marquee.reset();
+    for (auto& pane : m_gimmickInfo)
+        pane.reset();
+    m_accessIcon.reset();
+    ambrix::deleteLayout(m_fieldLayout);
+    ambrix::deleteLayout(m_gimmickLayout);
+}
+
+bool FMAdvertiseCore::update(float dt) {
+    const bool busy = m_host->isNumberedEventRunning() || m_host->getFrontStateId() == kStateBusy;
+    if (!busy) {
+        if (!m_suppressed && m_marquee)
+            m_marquee->update(dt);
+        updateCharacterIcons(dt);
+        updateGimmickIcons(dt);
+        updateAccessIcon(dt);
+        for (auto& pane : m_gimmickInfo)
+            if (pane)
+                pane->update(dt);
+    } else {
+        hideAccessIcon(false);
+        hideMapName();
+    }
+    if (m_mapName)
+        m_mapName->update(dt);
+    if (!m_suppressed && m_fieldLayout != nullptr)
+        m_fieldLayout->update(dt);
+    if (m_gimmickLayout != nullptr)
+        m_gimmickLayout->update(dt);
+    return true;
+}
+
+FMAdvertiseCore::Drawn FMAdvertiseCore::draw() {
+    Drawn drawn;
+    if (m_gimmickLayout != nullptr) {
+        m_gimmickLayout->draw();
+        drawn.gimmickLayout = true;
+    }
+    if (!m_suppressed && m_fieldLayout != nullptr) {
+        m_fieldLayout->draw();
+        drawn.fieldLayout = true;
+    }
+    return drawn;
+}
+
+// ---- banner ----
+
+void FMAdvertiseCore::setMapName(int32_t map) {
+    if (!m_mapName)
+        return;
+    if (const char* text = m_host->getAreaNameText(map))
+        m_mapName->text = text;
+}
+
+void FMAdvertiseCore::showMapName() {
+    const int32_t kind = m_host->getCurrentAreaKind();
+    if (!m_mapName || (kind >= 3 && kind <= 11))
+        return;
+    m_mapName->show();
+}
+
+void FMAdvertiseCore::hideMapName() {
+    if (m_mapName)
+        m_mapName->hide();
+}
+
+// ---- gimmick information ----
+
+FMAdvertiseCore::GimmickInfo* FMAdvertiseCore::getGimmickInfo(int32_t index) {
+    return index == 0 || index == 1 ? m_gimmickInfo[index].get() : nullptr;
+}
+
+void FMAdvertiseCore::showGimmickInfo(int32_t index, int32_t gimmickId, const std::string& text) {
+    GimmickInfo* pane = getGimmickInfo(index);
+    if (pane == nullptr)
+        return;
+    if (pane->gimmickId != gimmickId) {
+        pane->gimmickId = gimmickId;
+        pane->text = text;
+    }
+    pane->show();
+}
+
+void FMAdvertiseCore::hideGimmickInfo(int32_t index, int32_t gimmickId) {
+    GimmickInfo* pane = getGimmickInfo(index);
+    if (pane == nullptr || pane->gimmickId != gimmickId)
+        return;
+    pane->gimmickId = -1;
+    pane->hide();
+}
+
+void FMAdvertiseCore::hideAllGimmickInfo() {
+    for (int32_t i = 0; i < 2; ++i)
+        if (GimmickInfo* pane = getGimmickInfo(i)) {
+            pane->gimmickId = -1;
+            pane->hide();
+        }
+}
+
+// ---- character icons ----
+
+FMNoticeIcon* FMAdvertiseCore::setCharaEmotionIcon(int32_t charaId, int32_t kind) {
+    std::unique_ptr<FMNoticeIcon>& icon = m_charaEmotionIcons[charaId];
+    if (!icon) {
+        icon = std::make_unique<FMNoticeIcon>();
+        icon->setActive(false);
+    }
+    icon->setKind(kind, noticePrefix("EmotionIcon_%03d_", charaId), charaId);
+    return icon.get();
+}
+
+void FMAdvertiseCore::hideCharaEmotionIcon(int32_t charaId) {
+    if (FMNoticeIcon* icon = findCharaEmotionIcon(charaId))
+        icon->hideAndRemove();
+}
+
+FMNoticeIcon* FMAdvertiseCore::prepareCharacterIcon(int32_t key, int32_t kind) {
+    std::unique_ptr<FMNoticeIcon>& icon = m_characterIcons[key];
+    if (!icon)
+        icon = std::make_unique<FMNoticeIcon>();
+    icon->setActive(false);
+    // The icon gets its panes, so it shows and can finish when it is hidden.
+    icon->setKind(kind, noticePrefix("CharacterIcon_%03d_", key), key);
+    return icon.get();
+}
+
+void FMAdvertiseCore::hideCharacterIcon(int32_t key) {
+    if (FMNoticeIcon* icon = findCharacterIcon(key))
+        icon->hideAndRemove();
+}
+
+FMNoticeIcon* FMAdvertiseCore::findCharacterIcon(int32_t key) const {
+    auto it = m_characterIcons.find(key);
+    return it == m_characterIcons.end() ? nullptr : it->second.get();
+}
+
+FMNoticeIcon* FMAdvertiseCore::findCharaEmotionIcon(int32_t charaId) const {
+    auto it = m_charaEmotionIcons.find(charaId);
+    return it == m_charaEmotionIcons.end() ? nullptr : it->second.get();
+}
+
+Vector3 FMAdvertiseCore::toLayoutPosition(const Vector3& pixels, float width, float height) {
+    return Vector3((pixels.getX() - width * 0.5f) * 1920.0f / width, (height * 0.5f - pixels.getY()) * 1080.0f / height,
+                   pixels.getZ());
+}
+
+Vector3 FMAdvertiseCore::layoutOf(const Vector3& pixels) const {
+    return toLayoutPosition(pixels, m_host->getScreenWidth(), m_host->getScreenHeight());
+}
+
+void FMAdvertiseCore::updateCharacterIcons(float dt) {
+    Vector3 pixels(0.0f);
+    for (auto& [key, icon] : m_characterIcons) {
+        if (m_host->projectCharacterByKey(key, pixels)) {
+            if (icon->isActive())
+                icon->setActive(pixels.getZ() >= -1.0f);
+            icon->setLayoutPosition(layoutOf(pixels));
+        } else {
+            icon->hideAndRemove();  // its character has gone
+        }
+        icon->update(dt);
+    }
+    for (auto& [charaId, icon] : m_charaEmotionIcons) {
+        if (m_host->projectCharacterByCharaId(charaId, pixels)) {
+            icon->setActive(pixels.getZ() >= -1.0f);
+            icon->setLayoutPosition(layoutOf(pixels));
+        } else {
+            icon->hideAndRemove();
+        }
+        icon->update(dt);
+    }
+    eraseFinishedIcons(m_characterIcons);
+    eraseFinishedIcons(m_charaEmotionIcons);
+    eraseFinishedIcons(m_gimmickIcons);
+}
+
+void FMAdvertiseCore::eraseFinishedIcons(IconMap& icons) {
+    for (auto it = icons.begin(); it != icons.end();)
+        it = it->second->isFinished() ? icons.erase(it) : std::next(it);
+}
+
+// ---- access icon ----
+
+void FMAdvertiseCore::showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind) {
+    if (!m_host->hasPlayer() || m_host->getPlayerBrainState() == 1 || m_accessOwner == kAccessOwnerForcedTalk)
+        return;
+    if (!m_accessIcon || owner != m_accessOwner) {
+        hideAccessIcon(true);
+        if (!m_accessIcon)
+            m_accessIcon = std::make_unique<FMNoticeIcon>();
+        // The two-choice form shows nothing.
+        if (secondKind == -1)
+            m_accessIcon->setKind(kind, "PlayerGimmickAccess_first_", -1);
+        updateAccessIcon(0.0f);
+    }
+    m_accessOwner = owner;
+}
+
+void FMAdvertiseCore::hideAccessIcon(bool force) {
+    if (!force && m_accessOwner == kAccessOwnerNearPerson)
+        return;
+    if (m_accessIcon)
+        m_accessIcon->hideAndRemove();
+    m_accessOwner = -1;
+}
+
+void FMAdvertiseCore::hideNearAccessIcon() {
+    if (m_accessOwner == kAccessOwnerNearPerson)
+        hideAccessIcon(true);
+}
+
+void FMAdvertiseCore::updateAccessIcon(float dt) {
+    if (!m_accessIcon)
+        return;
+    Vector3 pixels(0.0f);
+    if (m_host->projectLeadCharacter(pixels))
+        m_accessIcon->setLayoutPosition(layoutOf(pixels));
+    m_accessIcon->update(dt);
+    if (m_accessIcon->isFinished())
+        m_accessIcon.reset();
+}
+
+// ---- gimmick icons ----
+
+void FMAdvertiseCore::setGimmickIcon(int32_t gimmickId, int32_t kind) {
+    std::unique_ptr<FMNoticeIcon>& icon = m_gimmickIcons[gimmickId];
+    if (!icon)
+        icon = std::make_unique<FMNoticeIcon>();
+    icon->setKind(kind, noticePrefix("GimmickIcon_%03d_", gimmickId), -1);
+    updateGimmickIcons(0.0f);
+}
+
+void FMAdvertiseCore::hideGimmickIcon(int32_t gimmickId) {
+    if (FMNoticeIcon* icon = findGimmickIcon(gimmickId))
+        icon->hideAndRemove();
+}
+
+void FMAdvertiseCore::setGimmickIconActive(int32_t gimmickId, bool active) {
+    if (FMNoticeIcon* icon = findGimmickIcon(gimmickId))
+        icon->setActive(active);
+}
+
+FMNoticeIcon* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {
+    auto it = m_gimmickIcons.find(gimmickId);
+    return it == m_gimmickIcons.end() ? nullptr : it->second.get();
+}
+
+void FMAdvertiseCore::updateGimmickIcons(float dt) {
+    Vector3 pixels(0.0f);
+    for (auto& [id, icon] : m_gimmickIcons) {
+        bool inView = false;
+        if (m_host->projectGimmick(id, pixels, inView)) {
+            icon->setLayoutPosition(layoutOf(pixels));
+            icon->setActive(inView);
+        }
+        icon->update(dt);
+    }
+}

@@ -1,0 +1,250 @@
+// The field notices driven frame by frame against a recording field: the banner, the gimmick
+// information panes, the access icon's owners, icons over characters and gimmicks, and what a
+// running event or suppression leaves out.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "MountedRootSupport.h"
+#include "field/FMAdvertiseCore.h"
+
+namespace {
+
+class NoticeField : public FMAdvertiseHost {
+public:
+    bool eventRunning = false;
+    int32_t frontState = 0;
+    int32_t areaKind = 0;
+    bool player = true;
+    int32_t brainState = 0;
+    std::map<int32_t, Vector3> characters;  // key or Chara id -> pixels
+    std::map<int32_t, Vector3> gimmicks;
+    Vector3 lead{640.0f, 360.0f, 0.5f};
+
+    bool isNumberedEventRunning() const override { return eventRunning; }
+    int32_t getFrontStateId() const override { return frontState; }
+    int32_t getCurrentAreaKind() const override { return areaKind; }
+    bool hasPlayer() const override { return player; }
+    int32_t getPlayerBrainState() const override { return brainState; }
+    const char* getAreaNameText(int32_t map) const override { return map == 3 ? "Rooftop" : nullptr; }
+    bool projectCharacterByKey(int32_t key, Vector3& pixels) const override { return find(characters, key, pixels); }
+    bool projectCharacterByCharaId(int32_t id, Vector3& pixels) const override { return find(characters, id, pixels); }
+    bool projectLeadCharacter(Vector3& pixels) const override {
+        pixels = lead;
+        return true;
+    }
+    bool projectGimmick(int32_t id, Vector3& pixels, bool& inView) const override {
+        inView = id % 2 == 0;
+        return find(gimmicks, id, pixels);
+    }
+    float getScreenWidth() const override { return 1280.0f; }
+    float getScreenHeight() const override { return 720.0f; }
+
+private:
+    static bool find(const std::map<int32_t, Vector3>& m, int32_t id, Vector3& out) {
+        auto it = m.find(id);
+        if (it == m.end())
+            return false;
+        out = it->second;
+        return true;
+    }
+};
+
+class FMAdvertiseCoreTest : public testsupport::MountedRootTest {
+protected:
+    void SetUp() override {
+        MountedRootTest::SetUp();
+        core = std::make_unique<FMAdvertiseCore>(&field);
+        core->load();
+    }
+    void TearDown() override {
+        core.reset();
+        MountedRootTest::TearDown();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            core->update(0.1f);
+    }
+    NoticeField field;
+    std::unique_ptr<FMAdvertiseCore> core;
+};
+
+TEST_F(FMAdvertiseCoreTest, GimmickInfoKeepsItsTextForTheSameGimmick) {
+    core->showGimmickInfo(0, 12, "To the gym");
+    frames(1);
+    core->showGimmickInfo(0, 12, "other text");
+    FMAdvertiseCore::GimmickInfo* pane = core->getGimmickInfo(0);
+    EXPECT_EQ(pane->text, "To the gym");
+    EXPECT_EQ(pane->getInStarts(), 1);
+    EXPECT_TRUE(pane->isLooping());
+
+    core->showGimmickInfo(0, 13, "To the pool");
+    EXPECT_EQ(pane->text, "To the pool");
+    EXPECT_TRUE(pane->isShown());
+    core->hideGimmickInfo(0, 12);  // not the pane's gimmick
+    EXPECT_TRUE(pane->isShown());
+    core->hideGimmickInfo(1, 13);  // the other pane
+    EXPECT_TRUE(pane->isShown());
+    core->hideGimmickInfo(0, 13);
+    EXPECT_TRUE(pane->isOutPlaying());
+    EXPECT_EQ(pane->gimmickId, -1);
+    core->showGimmickInfo(0, 13, "back");  // an out phase is stopped and the pane comes in
+    EXPECT_TRUE(pane->isInPlaying());
+    core->showGimmickInfo(2, 1, "none");  // no such pane
+}
+
+TEST_F(FMAdvertiseCoreTest, AccessIconOwners) {
+    core->showAccessIcon(FMAdvertiseCore::kAccessOwnerNearPerson, 4, -1);
+    ASSERT_NE(core->getAccessIcon(), nullptr);
+    EXPECT_EQ(core->getAccessIcon()->getPrefix(), "PlayerGimmickAccess_first_");
+    EXPECT_EQ(core->getAccessOwner(), 999);
+    core->hideAccessIcon(false);  // a person in range is protected from non-forced hides
+    EXPECT_EQ(core->getAccessOwner(), 999);
+    core->hideNearAccessIcon();
+    EXPECT_EQ(core->getAccessOwner(), -1);
+    frames(1);
+    EXPECT_EQ(core->getAccessIcon(), nullptr);
+
+    core->showAccessIcon(FMAdvertiseCore::kAccessOwnerForcedTalk, 4, -1);
+    core->showAccessIcon(55, 2, -1);  // a forced talk locks the icon
+    EXPECT_EQ(core->getAccessOwner(), 998);
+    EXPECT_EQ(core->getAccessIcon()->getKind(), 4);
+    core->hideAccessIcon(false);  // only 999 is protected
+    EXPECT_EQ(core->getAccessOwner(), -1);
+    frames(1);
+
+    // Another owner with another kind: rebuilt and coming in within the call.
+    core->showAccessIcon(70, 1, -1);
+    frames(1);
+    FMNoticeIcon* icon = core->getAccessIcon();
+    core->showAccessIcon(70, 3, -1);  // same owner: nothing
+    EXPECT_EQ(icon->getKind(), 1);
+    core->showAccessIcon(71, 3, -1);
+    EXPECT_EQ(core->getAccessIcon(), icon);
+    EXPECT_EQ(icon->getKind(), 3);
+    EXPECT_TRUE(icon->isInPlaying());
+    EXPECT_EQ(core->getAccessOwner(), 71);
+
+    // Another owner with the same kind: the icon stays in its out phase and goes.
+    frames(1);
+    core->showAccessIcon(72, 3, -1);
+    EXPECT_TRUE(core->getAccessIcon()->isOutPlaying());
+    EXPECT_EQ(core->getAccessOwner(), 72);
+    frames(1);
+    EXPECT_EQ(core->getAccessIcon(), nullptr);
+    core->showAccessIcon(73, 3, -1);
+    ASSERT_NE(core->getAccessIcon(), nullptr);
+    EXPECT_TRUE(core->getAccessIcon()->isInPlaying());
+
+    field.brainState = 1;  // the player's brain is busy
+    core->showAccessIcon(80, 5, -1);
+    EXPECT_EQ(core->getAccessOwner(), 73);
+}
+
+TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons) {
+    core->setMapName(3);
+    EXPECT_EQ(core->getMapName()->text, "Rooftop");
+    core->setMapName(9);  // no area record: unchanged
+    EXPECT_EQ(core->getMapName()->text, "Rooftop");
+    field.areaKind = 5;
+    core->showMapName();
+    EXPECT_FALSE(core->getMapName()->isShown());
+    field.areaKind = 0;
+    core->showMapName();
+    core->showAccessIcon(10, 2, -1);
+    field.gimmicks[4] = Vector3(0.0f, 0.0f, 0.5f);
+    core->setGimmickIcon(4, 1);
+    frames(1);
+    const Vector3 before = core->findGimmickIcon(4)->getLayoutPosition();
+    EXPECT_FLOAT_EQ(before.getX(), -960.0f);
+    EXPECT_FLOAT_EQ(before.getY(), 540.0f);
+
+    field.eventRunning = true;
+    field.gimmicks[4] = Vector3(1280.0f, 720.0f, 0.5f);
+    frames(2);
+    EXPECT_FALSE(core->getMapName()->isShown());
+    EXPECT_EQ(core->getAccessOwner(), -1);
+    ASSERT_NE(core->getAccessIcon(), nullptr);
+    EXPECT_TRUE(core->getAccessIcon()->isOutPlaying());  // held until icons move again
+    EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getLayoutPosition().getX(), -960.0f);
+
+    field.eventRunning = false;
+    field.frontState = FMAdvertiseCore::kStateBusy;  // the busy field state counts the same
+    core->showMapName();
+    frames(1);
+    EXPECT_FALSE(core->getMapName()->isShown());
+    field.frontState = 0;
+    frames(1);
+    EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getLayoutPosition().getX(), 960.0f);
+    EXPECT_EQ(core->getAccessIcon(), nullptr);
+}
+
+TEST_F(FMAdvertiseCoreTest, SuppressionLeavesOutTheFieldLayoutOnly) {
+    FMAdvertiseCore::Drawn drawn = core->draw();
+    EXPECT_TRUE(drawn.fieldLayout);
+    EXPECT_TRUE(drawn.gimmickLayout);
+    core->setSuppressed(true);
+    drawn = core->draw();
+    EXPECT_FALSE(drawn.fieldLayout);
+    EXPECT_TRUE(drawn.gimmickLayout);
+    core->release();
+    drawn = core->draw();
+    EXPECT_FALSE(drawn.fieldLayout);
+    EXPECT_FALSE(drawn.gimmickLayout);
+    EXPECT_TRUE(core->isSuppressed());  // kept across a release
+    EXPECT_EQ(core->getMarquee(), nullptr);  // made without a news host: no header
+}
+
+TEST_F(FMAdvertiseCoreTest, PixelsToLayoutCoordinates) {
+    struct Case {
+        Vector3 pixels;
+        float w, h, x, y;
+    };
+    const Case cases[] = {
+        {Vector3(640.0f, 360.0f, 0.0f), 1280.0f, 720.0f, 0.0f, 0.0f},
+        {Vector3(0.0f, 0.0f, 0.0f), 1280.0f, 720.0f, -960.0f, 540.0f},
+        {Vector3(1920.0f, 1080.0f, 0.0f), 1920.0f, 1080.0f, 960.0f, -540.0f},
+        {Vector3(960.0f, 180.0f, 0.0f), 1280.0f, 720.0f, 480.0f, 270.0f},
+    };
+    for (const Case& c : cases) {
+        const Vector3 p = FMAdvertiseCore::toLayoutPosition(c.pixels, c.w, c.h);
+        EXPECT_FLOAT_EQ(p.getX(), c.x);
+        EXPECT_FLOAT_EQ(p.getY(), c.y);
+    }
+}
+
+TEST_F(FMAdvertiseCoreTest, IconsShowFinishAndGoWithTheirCharacters) {
+    field.characters[7] = Vector3(640.0f, 360.0f, 0.5f);
+    field.characters[300] = Vector3(640.0f, 360.0f, -2.0f);  // behind the camera
+    FMNoticeIcon* talk = core->prepareCharacterIcon(7, 6);
+    EXPECT_EQ(talk->getKind(), 6);
+    EXPECT_FALSE(talk->isActive());
+    FMNoticeIcon* emotion = core->setCharaEmotionIcon(300, 2);
+    EXPECT_EQ(emotion->getPrefix(), "EmotionIcon_300_");
+    EXPECT_EQ(emotion->getOwnerCharaId(), 300);
+    frames(1);
+    EXPECT_TRUE(talk->isShown());
+    EXPECT_FALSE(emotion->isActive());
+    field.characters[300].z() = 0.0f;
+    frames(1);
+    EXPECT_TRUE(emotion->isActive());
+
+    core->hideCharacterIcon(7);
+    frames(2);
+    EXPECT_EQ(core->findCharacterIcon(7), nullptr);
+
+    field.characters.erase(300);  // its character goes: so does the icon
+    frames(2);
+    EXPECT_EQ(core->findCharaEmotionIcon(300), nullptr);
+
+    field.gimmicks[5] = Vector3(0.0f, 0.0f, 0.5f);
+    core->setGimmickIcon(5, 3);
+    EXPECT_TRUE(core->hasGimmickIcon(5));
+    EXPECT_FALSE(core->findGimmickIcon(5)->isActive());  // odd ids are out of view here
+    core->hideGimmickIcon(5);
+    frames(2);
+    EXPECT_FALSE(core->hasGimmickIcon(5));
+}
+
+} // namespace
