@@ -2,10 +2,14 @@
 // records in the save section, the landmark sounds, the hold and the refused point arguments.
 #include <set>
 
+#include "../core/MenuFilesSupport.h"
 #include "../core/SmallModeTestSupport.h"
+#include "ambrix/file/PathAlias.h"
+#include "field/TownMapDebug.h"
 #include "field/TownMapManager.h"
 #include "field/TownMapWin.h"
 #include "save/UserDataTownMap.h"
+#include "ui/SimpleMenuCtrl.h"
 
 using namespace modetest;
 
@@ -73,6 +77,37 @@ protected:
         holdKeys({});
         return run;
     }
+};
+
+class TownMapDebugTest : public TownMapTest {
+protected:
+    void SetUp() override {
+        TownMapTest::SetUp();
+        ASSERT_TRUE(ambrix::createPathAliasTable());
+        menuFiles.install();
+        debug = createGameObject<TownMapDebug>(manager);
+        ASSERT_NE(debug, nullptr);
+        step();
+    }
+    void TearDown() override {
+        destroyGameObject(debug);
+        ambrix::destroyPathAliasTable();
+        TownMapTest::TearDown();
+    }
+    void step() {
+        debug->animate(kTownMapDt);
+        debug->update(kTownMapDt);
+        debug->render();
+    }
+    void press(const char* key) {
+        holdKeys({key});
+        step();
+        holdKeys({});
+        step();
+    }
+
+    MenuFiles menuFiles;
+    TownMapDebug* debug = nullptr;
 };
 
 } // namespace
@@ -156,4 +191,32 @@ TEST_F(TownMapTest, ArgumentsWithoutASlotAreRefusedAndTheModeLeaves) {
     }
     for (int32_t point = 0; point < 16; ++point)
         EXPECT_FALSE(UserDataTownMap::isVisited(point == 15 ? 99 : point));
+}
+
+TEST_F(TownMapDebugTest, ChoosingARowOpensTheTownMapForItsPoint) {
+    ASSERT_NE(debug->getMenu(), nullptr);
+    EXPECT_EQ(debug->getMenu()->getEntryCount(), size_t(TownMapDebug::kPointRows));
+    EXPECT_EQ(std::string(TownMapDebug::getRowLabel(15)).substr(0, 4), "99. ");
+    EXPECT_EQ(std::string(TownMapDebug::getRowLabel(3)).substr(0, 4), "03. ");
+    for (int i = 0; i < 15; ++i)
+        press("DOWN_ARROW");
+    ASSERT_EQ(debug->getMenu()->getCursor(), 15);
+    press("ENTER");
+    step();
+    EXPECT_EQ(debug->getChosenRow(), 15);
+    // Back on the list, which the town map covers until it closes.
+    EXPECT_EQ(debug->getMode(), 0);
+    EXPECT_TRUE(debug->getMenu()->isActive());
+    manager->processRequests();
+    TownMapManager* town = top<TownMapManager>(0);
+    ASSERT_NE(town, nullptr);
+    ASSERT_NE(town->getWindow(), nullptr);
+    EXPECT_EQ(town->getWindow()->getPoint(), 99);
+}
+
+TEST_F(TownMapDebugTest, CancelClosesTheDebugMode) {
+    press("ESC");
+    EXPECT_EQ(debug->getMenu(), nullptr);
+    EXPECT_EQ(debug->getMode(), -1);
+    EXPECT_EQ(manager->getQueuedRequestCount(0), 1u);
 }
