@@ -25,6 +25,7 @@
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlStateMgr.h"
 #include "core/EffectManager.h"
+#include "core/EventManager.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
@@ -316,6 +317,25 @@ bool GameModeBattle::isEventCommandWaitDone(const EventCmdArgList& cmd, bool& do
 
 bool GameModeBattle::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) {
     return m_eventCmd != nullptr && m_eventCmd->query(cmd, result);
+}
+
+void GameModeBattle::onEventEnd() {
+    if (m_eventCmd != nullptr)
+        m_eventCmd->onResume();
+}
+
+void GameModeBattle::onEventRemoved(int32_t) {
+    if (m_eventCmd != nullptr)
+        m_eventCmd->onNotify(1);
+}
+
+bool GameModeBattle::isEventEndPending() const {
+    GameModeManager* manager = getManager();
+    const EventManager* events = manager != nullptr ? manager->getEventManager() : nullptr;
+    if (events == nullptr)
+        return false;
+    // While a battle event runs (variable 7), that event itself stays queued.
+    return events->getRunningCount() > (getBattleVar(7) == 1 ? 1 : 0);
 }
 
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {

@@ -162,15 +162,7 @@ bool CameraCFollow::update(float dt, Camera* camera) {
     return true;
 }
 
-Vector3 CameraCFollow::getPoint(Vector3& out, int32_t kind) {
-    if (kind == kCameraPointEye)
-        out = m_eye;
-    else if (kind == kCameraPointTarget)
-        out = m_lookAt;
-    else
-        out.zero();
-    return out;
-}
+Vector3 CameraCFollow::getPoint(Vector3& out, int32_t kind) { return answerCameraPoint(out, kind, m_eye, m_lookAt); }
 
 // ---- CameraCFollowDir ----
 

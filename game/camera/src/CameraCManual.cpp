@@ -59,13 +59,7 @@ bool CameraCManual::update(float dt, Camera* camera) {
 }
 
 Vector3 CameraCManual::getPoint(Vector3& out, int32_t kind) {
-    if (kind == kCameraPointEye)
-        out = m_lastEye;
-    else if (kind == kCameraPointTarget)
-        out = m_lastTarget;
-    else
-        out.zero();
-    return out;
+    return answerCameraPoint(out, kind, m_lastEye, m_lastTarget);
 }
 
 float CameraCManual::getYaw() {

@@ -174,9 +174,10 @@ TEST_F(GameModeBattleTest, TheEntryStateSetsTheBattleUpAndTheTeardownResetsTheFr
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), GameModeBattle::kFrameDeltaCeiling);
-    // Set up once everything was ready, then on to the start wait within the same frame.
+    // Set up once everything was ready; with no start macro to wait for (the test data has no
+    // macro files), on through the start wait to the turn wait within the same frame.
     EXPECT_EQ(b->getSetupData(), nullptr);
-    EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(1));
+    EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(5));
     EXPECT_EQ(b->getStateMgr()->getDepth(), 1u);
     std::vector<int32_t> order;
     b->getTimeline()->getTurnOrder(order);

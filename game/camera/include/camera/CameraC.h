@@ -28,6 +28,18 @@ enum CameraControllerId : int32_t {
 inline constexpr int32_t kCameraPointEye = 0;
 inline constexpr int32_t kCameraPointTarget = 1;
 
+// getPoint's answer for a controller that knows its eye and target: the point of the kind, zero
+// for any other kind.
+inline Vector3 answerCameraPoint(Vector3& out, int32_t kind, const Vector3& eye, const Vector3& target) {
+    if (kind == kCameraPointEye)
+        out = eye;
+    else if (kind == kCameraPointTarget)
+        out = target;
+    else
+        out.zero();
+    return out;
+}
+
 class CameraC {
 public:
     CameraC() = default;
