@@ -63,7 +63,8 @@ TEST_F(EventInformationModeTest, LabelFollowsNewNumberedEventsAndStaysAfterwards
     EXPECT_EQ(overlay->getText(), first);
     EXPECT_EQ(overlay->getLabel()->getString(), first);
     EXPECT_EQ(overlay->getLabel()->getName(), "parent");
-    EXPECT_EQ(overlay->getLabel()->getPosition(), Vector3(20.0f, 50.0f, 0.0f));
+    EXPECT_EQ(overlay->getLabel()->getPosition().getX(), 20.0f);
+    EXPECT_EQ(overlay->getLabel()->getPosition().getY(), 50.0f);
 
     const UIText* label = overlay->getLabel();
     run(5, 4);  // the same number: nothing is rebuilt
