@@ -251,7 +251,7 @@ void EventCheckDebugMode::startTestEvent() {
     Event* event = createGameObject<Event>(EventStartRecord{-1, 1, 1, 0}, nullptr);
     if (event == nullptr)
         return;
-    std::vector<uint32_t> buffer(kTestEventWords);
+    std::vector<uint32_t> buffer(static_cast<size_t>(kEventProcessWordCapacity));
     for (int32_t list = 0; list < 2; ++list) {
         // The fetch refuses a list longer than the buffer and gives the end code alone.
         getEventProcessWords(m_eventIndex, list, buffer);

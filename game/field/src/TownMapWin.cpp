@@ -103,7 +103,7 @@ TownMapWin::~TownMapWin() {
     ambrix::deleteLayout(m_pTownLayout);
 }
 
-void TownMapWin::animate(float dt) { (void)dt; }
+void TownMapWin::animate(float dt) { m_modes.animate(dt); }
 
 void TownMapWin::update(float dt) {
     m_modes.update(dt);
@@ -118,6 +118,7 @@ void TownMapWin::update(float dt) {
 }
 
 void TownMapWin::draw() {
+    m_modes.draw();
     if (m_pTownLayout != nullptr)
         m_pTownLayout->draw();
     if (m_pPointLayout != nullptr)

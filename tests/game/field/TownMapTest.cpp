@@ -57,8 +57,9 @@ protected:
         while (top<TownMapManager>(0) != nullptr && run.frames < limit) {
             TownMapWin* window = top<TownMapManager>(0)->getWindow();
             const int32_t current = window != nullptr ? window->getMode() : -1;
-            holdKeys(current == pressMode && run.framesInMode.back() % 2 == 1 ? std::initializer_list<const char*>{"ENTER"}
-                                                                                : std::initializer_list<const char*>{});
+            // Pressed on every other frame, so each press is a new one.
+            const bool press = current == pressMode && !run.framesInMode.empty() && run.framesInMode.back() % 2 == 1;
+            holdKeys(press ? std::initializer_list<const char*>{"ENTER"} : std::initializer_list<const char*>{});
             frame(kTownMapDt);
             ++run.frames;
             window = top<TownMapManager>(0) != nullptr ? top<TownMapManager>(0)->getWindow() : nullptr;

@@ -19,7 +19,6 @@ class EventCheckDebugMode final : public GameModeBase {
 public:
     enum Mode : int32_t { kModeMissions = 0, kModeEvents = 1, kModeDetail = 2, kModeToggle = 3 };
     static constexpr int32_t kVisibleRows = 15;
-    static constexpr size_t kTestEventWords = 1000;
     static constexpr int kButtonTriangle = 3;
     static constexpr int kButtonSelect = 10;
     static constexpr int kButtonStart = 11;
