@@ -5,6 +5,7 @@
 #include "core/GameObjectHeap.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataManager.h"
+#include "field/TownMapManager.h"
 #include "save/SaveSectionServices.h"
 
 namespace {
@@ -48,6 +49,7 @@ void installFieldAppSteps() {
     setAppStep(APP_STEP_LOAD_FIELD_DATA, &loadFieldData);
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, &releaseFieldData);
     saveServices().areaOfFieldMap = &areaOfFieldMapFromTable;
+    TownMapManager::registerCreator(true);
 }
 
 void removeFieldAppSteps() {
@@ -55,4 +57,5 @@ void removeFieldAppSteps() {
     setAppStep(APP_STEP_LOAD_FIELD_DATA, nullptr);
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, nullptr);
     saveServices().areaOfFieldMap = nullptr;
+    TownMapManager::registerCreator(false);
 }
