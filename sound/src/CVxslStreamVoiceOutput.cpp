@@ -40,6 +40,7 @@ uint32_t standardLayoutMask(uint32_t channels) {
     }
 }
 
+// The same shapes from five channels up; below, stereo, three channels with the LFE and a quad.
 uint32_t defaultMaskFor(uint32_t channels) {
     switch (channels) {
     case 2:
@@ -48,16 +49,8 @@ uint32_t defaultMaskFor(uint32_t channels) {
         return 0xB;
     case 4:
         return 0x33;
-    case 5:
-        return 0x607;
-    case 6:
-        return 0x60F;
-    case 7:
-        return 0x70F;
-    case 8:
-        return 0x63F;
     default:
-        return 0;
+        return channels >= 5 ? standardLayoutMask(channels) : 0;
     }
 }
 
