@@ -4,6 +4,7 @@
 #include "core/BalloonBucMode.h"
 #include "core/BalloonSelectMode.h"
 #include "core/EventManager.h"
+#include "core/EventItemSelectGameMode.h"
 #include "core/EventTelopGameMode.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
@@ -21,6 +22,10 @@ IGameMode* createBalloonBuc(GameModeManager& manager, const GAMEMODE_CREATE_DATA
 
 IGameMode* createEventTelop(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
     return createGameObject<EventTelopGameMode>(&manager);
+}
+
+IGameMode* createEventItemSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<EventItemSelectGameMode>(&manager);
 }
 
 IGameMode* createBalloonSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
@@ -57,6 +62,7 @@ void registerEventModeCreators() {
     registerGameModeCreator(GAME_MODE_TYPE_BALLOON_BUC, &createBalloonBuc);
     registerGameModeCreator(GAME_MODE_TYPE_BALLOON_SELECT, &createBalloonSelect);
     registerGameModeCreator(GAME_MODE_TYPE_EVENT_TELOP, &createEventTelop);
+    registerGameModeCreator(GAME_MODE_TYPE_EVENT_ITEM_SELECT, &createEventItemSelect);
     BalloonServices services = Balloon::getServices();
     services.runningConditionNo = &runningConditionNo;
     services.coSpeakers = &coSpeakers;
