@@ -4,6 +4,7 @@
 #include "core/BalloonBucMode.h"
 #include "core/BalloonSelectMode.h"
 #include "core/EventManager.h"
+#include "core/ClearSaveGameMode.h"
 #include "core/EventItemSelectGameMode.h"
 #include "core/EventTelopGameMode.h"
 #include "core/GameModeFactory.h"
@@ -26,6 +27,10 @@ IGameMode* createEventTelop(GameModeManager& manager, const GAMEMODE_CREATE_DATA
 
 IGameMode* createEventItemSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
     return createGameObject<EventItemSelectGameMode>(&manager);
+}
+
+IGameMode* createClearSave(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<ClearSaveGameMode>(&manager);
 }
 
 IGameMode* createBalloonSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
@@ -63,6 +68,7 @@ void registerEventModeCreators() {
     registerGameModeCreator(GAME_MODE_TYPE_BALLOON_SELECT, &createBalloonSelect);
     registerGameModeCreator(GAME_MODE_TYPE_EVENT_TELOP, &createEventTelop);
     registerGameModeCreator(GAME_MODE_TYPE_EVENT_ITEM_SELECT, &createEventItemSelect);
+    registerGameModeCreator(GAME_MODE_TYPE_CLEAR_SAVE, &createClearSave);
     BalloonServices services = Balloon::getServices();
     services.runningConditionNo = &runningConditionNo;
     services.coSpeakers = &coSpeakers;
