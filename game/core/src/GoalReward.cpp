@@ -52,14 +52,14 @@ constexpr int32_t kGoalRewardRangeFirst = 4;
 constexpr int32_t kGoalRewardRangeLast = 13;
 constexpr int32_t kGoalRewardMaxPoints = 30;
 constexpr int32_t kGoalRewardItemLevel = 10;
-constexpr int32_t kParamHp = 0;
-constexpr int32_t kParamSp = 1;
-constexpr int32_t kParamMaxHp = 59;
-constexpr int32_t kParamMaxSp = 60;
+constexpr int32_t kGoalRewardParamHp = 0;
+constexpr int32_t kGoalRewardParamSp = 1;
+constexpr int32_t kGoalRewardParamMaxHp = 59;
+constexpr int32_t kGoalRewardParamMaxSp = 60;
 
 GoalRewardServices g_goalRewardServices;
 
-int32_t clampedSum(int32_t a, int32_t b, int64_t low, int64_t high) {
+int32_t goalRewardClampedSum(int32_t a, int32_t b, int64_t low, int64_t high) {
     return int32_t(std::clamp<int64_t>(int64_t(a) + int64_t(b), low, high));
 }
 
@@ -88,7 +88,7 @@ struct GoalRewardGains {
     int32_t sp = 0;
 };
 
-void applyEntry(const BonusRecord& record, const BonusEntry& e, GoalRewardGains& gains, std::vector<int32_t>& applying) {
+void applyGoalRewardEntry(const BonusRecord& record, const BonusEntry& e, GoalRewardGains& gains, std::vector<int32_t>& applying) {
     const int32_t value = e.param[0];
     switch (e.kind) {
     case GOAL_REWARD_MONEY:
@@ -108,10 +108,10 @@ void applyEntry(const BonusRecord& record, const BonusEntry& e, GoalRewardGains&
         PlatformAchievement::unlock(value);
         break;
     case GOAL_REWARD_BATTLE_EXP:
-        UserDataBonus::setBattleExp(clampedSum(UserDataBonus::getBattleExp(), value, 0, std::numeric_limits<int32_t>::max()));
+        UserDataBonus::setBattleExp(goalRewardClampedSum(UserDataBonus::getBattleExp(), value, 0, std::numeric_limits<int32_t>::max()));
         break;
     case GOAL_REWARD_MIX_EXP:
-        UserDataBonus::setMixExp(clampedSum(UserDataBonus::getMixExp(), value, 0, std::numeric_limits<int32_t>::max()));
+        UserDataBonus::setMixExp(goalRewardClampedSum(UserDataBonus::getMixExp(), value, 0, std::numeric_limits<int32_t>::max()));
         break;
     case GOAL_REWARD_GROWTH_POINTS:
         for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
@@ -168,10 +168,10 @@ void followUpLeadMember(const GoalRewardGains& gains) {
     if (member == nullptr)
         return;
     member->recalcParams();
-    const int32_t hp = clampedSum(member->getParam(kParamHp), gains.hp, INT32_MIN, INT32_MAX);
-    member->setParam(kParamHp, std::max(std::min(hp, member->getParam(kParamMaxHp)), 1));
-    const int32_t sp = clampedSum(member->getParam(kParamSp), gains.sp, INT32_MIN, INT32_MAX);
-    member->setParam(kParamSp, std::max(std::min(sp, member->getParam(kParamMaxSp)), 0));
+    const int32_t hp = goalRewardClampedSum(member->getParam(kGoalRewardParamHp), gains.hp, INT32_MIN, INT32_MAX);
+    member->setParam(kGoalRewardParamHp, std::max(std::min(hp, member->getParam(kGoalRewardParamMaxHp)), 1));
+    const int32_t sp = goalRewardClampedSum(member->getParam(kGoalRewardParamSp), gains.sp, INT32_MIN, INT32_MAX);
+    member->setParam(kGoalRewardParamSp, std::max(std::min(sp, member->getParam(kGoalRewardParamMaxSp)), 0));
 }
 
 void applyGoalRecord(int32_t reward, std::vector<int32_t>& applying) {
@@ -182,7 +182,7 @@ void applyGoalRecord(int32_t reward, std::vector<int32_t>& applying) {
     applying.push_back(reward);
     GoalRewardGains gains;
     for (const BonusEntry& entry : record->entries) {
-        applyEntry(*record, entry, gains, applying);
+        applyGoalRewardEntry(*record, entry, gains, applying);
         followUpLeadMember(gains);
     }
     applying.pop_back();

@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kLeadChara = 3;
 
-struct RewardEntryRow {
+struct GoalRewardRow {
     int32_t kind;
     int32_t a;
     int32_t b = -1;
@@ -73,7 +73,7 @@ protected:
         tabletest::TableFileTest::TearDown();
     }
     // Records 0.. with up to five entries each.
-    void records(const std::vector<std::vector<RewardEntryRow>>& rows) {
+    void records(const std::vector<std::vector<GoalRewardRow>>& rows) {
         std::vector<BonusRecord> table(rows.size());
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t e = 0; e < rows[r].size(); ++e) {
@@ -127,7 +127,7 @@ TEST_F(GoalRewardTest, EntryKindsChangeTheirSaveData) {
 }
 
 TEST_F(GoalRewardTest, KindsWithoutAnEffectChangeNothing) {
-    std::vector<std::vector<RewardEntryRow>> rows;
+    std::vector<std::vector<GoalRewardRow>> rows;
     for (int32_t kind : {10, 11, 13, 14, 16, 17, 18, 19, 53, 54, 55, 61, 63, -1})
         rows.push_back({{kind, 5, 5, 5}});
     records(rows);
