@@ -9,7 +9,7 @@
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/ObjectPairQueries.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 #include <cstdlib>
 #include <vector>
@@ -30,7 +30,7 @@ constexpr float kBodyBenchStart = 1.5f;
 
 struct BodyBenchScene {
     BodyBenchHeap heap;
-    vxgl::CCollisionContext context{&heap};
+    vxgl::CCollisionEngine context{&heap};
     vxgl::CCollisionBroadPhase broadPhase;
     std::vector<vxgl::CCollisionObject*> objects;
     vxgl::CCollisionBody* body = nullptr;
@@ -39,20 +39,20 @@ struct BodyBenchScene {
         vxgl::S_COLL_OBB floor;
         vxgl::initObb(floor, CollVector(0, -1, 0, 1), CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0),
                       CollVector(0, 0, 1, 0), CollVector(100, 1, 100, 0));
-        add(context.createObb(floor));
+        add(context.createShape0(floor));
         for (int i = 0; objects.size() < 1000; ++i) {
             const CollVector at(float(i % 32) * 3.0f - 48.0f, 0.5f, float(i / 32) * 3.0f - 48.0f, 1);
             if (i % 3 == 0) {
                 vxgl::S_COLL_OBB box;
                 vxgl::initObb(box, at, CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(0, 0, 1, 0),
                               CollVector(0.5f, 0.5f, 0.5f, 0));
-                add(context.createObb(box));
+                add(context.createShape0(box));
             } else if (i % 3 == 1) {
-                add(context.createSphere(vxgl::S_COLL_SPHERE{at, 0.5f}));
+                add(context.createShape1(vxgl::S_COLL_SPHERE{at, 0.5f}));
             } else {
                 vxgl::S_COLL_CAPSULE capsule;
                 vxgl::initCylinder(capsule, at, CollVector(0, 1, 0, 0), 0.5f, 0.4f);
-                add(context.createCapsule(capsule));
+                add(context.createShape3(capsule));
             }
         }
         vxgl::S_COLL_CAPSULE own;

@@ -16,7 +16,7 @@
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/file/ScriptVmHooks.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCharaModel.h"
+#include "event/chara/Chara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -66,7 +66,7 @@ struct Field {
         player.setPosition(Vector3(100.0f, 0.0f, 200.0f));
     }
     RangeBrain brain;
-    FMCharaModel model;
+    Chara model;
     FMICharacter enemy;
     FMICharacter player;
     FMCharacterCore core;

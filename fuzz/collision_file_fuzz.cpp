@@ -13,7 +13,7 @@
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionFileReader.h"
 
 #include "CollisionImageWriter.h"
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image = base;
     }
     static FileFuzzHeap heap;
-    static vxgl::CCollisionContext context(&heap);
+    static vxgl::CCollisionEngine context(&heap);
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(image.data(), 0, image.size());
     std::string error;

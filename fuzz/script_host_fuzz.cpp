@@ -13,7 +13,7 @@
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCharaModel.h"
+#include "event/chara/Chara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -80,7 +80,7 @@ struct World {
     vxgl::CDX11System* system = nullptr;
     std::unique_ptr<nspSQ::ScriptCore> core;
     FMBrainBase brain;
-    FMCharaModel model;
+    Chara model;
     FMCharacterCore characters;
     std::unique_ptr<FMICharacter> live;
     std::unique_ptr<FMICharacter> player;

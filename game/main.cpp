@@ -28,6 +28,7 @@
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -346,6 +347,9 @@ void printRun(const LimitedRunApp& app) {
             for (int32_t i = 0; i < battle.orderCount; ++i)
                 std::printf(" %d", battle.order[i]);
             std::printf("\n");
+            std::printf("nerith: battle: %d actions, %d hits; effect files: %d found, %d fell back\n",
+                        BtlRunStats::getActions(), BtlRunStats::getHits(), BtlRunStats::getFilesFound(),
+                        BtlRunStats::getFilesFellBack());
         }
     }
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)

@@ -79,6 +79,9 @@ public:
     uint32_t inputChannels = 0;
     uint32_t inputSampleRate = XAUDIO2_MIX_RATE;
     uint32_t processingStage = 0;
+    uint32_t channelMask = 0; // source voices of an extensible format
+    // The mask the default matrices follow: only while the chain keeps the channel count.
+    uint32_t routedMask() const { return outputChannels == inputChannels ? channelMask : 0; }
     uint64_t order = 0; // creation order, for a stable processing order
 
     std::vector<EffectSlot> chain;

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/AudioAdpcm.h"
+
 namespace platform {
 
 WAVEFORMATEXTENSIBLE makeFloatFormat(uint32_t channels, uint32_t sampleRate, uint32_t channelMask) {
@@ -26,6 +28,26 @@ bool describeFormat(const WAVEFORMATEX* format, SampleLayout* layout) {
     WAVEFORMATEX base;
     std::memcpy(&base, format, sizeof base);
     bool isFloat;
+    uint32_t mask = 0;
+    if (base.wFormatTag == WAVE_FORMAT_ADPCM) {
+        if (base.nChannels == 0 || base.nChannels > 2 || base.wBitsPerSample != 4 || base.cbSize < 4 ||
+            base.nSamplesPerSec < 1000 || base.nSamplesPerSec > 200000)
+            return false;
+        uint16_t samplesPerBlock;
+        std::memcpy(&samplesPerBlock, reinterpret_cast<const uint8_t*>(format) + sizeof(WAVEFORMATEX), 2);
+        if (samplesPerBlock < 2 || samplesPerBlock > adpcmSamplesPerBlock(base.nChannels, base.nBlockAlign))
+            return false;
+        SampleLayout l;
+        l.bits = 16;
+        l.channels = base.nChannels;
+        l.sampleRate = base.nSamplesPerSec;
+        l.blockAlign = base.nChannels * 2u;
+        l.adpcm = true;
+        l.adpcmBlockAlign = base.nBlockAlign;
+        l.samplesPerBlock = samplesPerBlock;
+        *layout = l;
+        return true;
+    }
     if (base.wFormatTag == WAVE_FORMAT_PCM) {
         isFloat = false;
     } else if (base.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {
@@ -33,6 +55,7 @@ bool describeFormat(const WAVEFORMATEX* format, SampleLayout* layout) {
     } else if (base.wFormatTag == WAVE_FORMAT_EXTENSIBLE && base.cbSize >= 22) {
         WAVEFORMATEXTENSIBLE extensible;
         std::memcpy(&extensible, format, sizeof extensible);
+        mask = extensible.dwChannelMask;
         if (extensible.SubFormat == KSDATAFORMAT_SUBTYPE_PCM)
             isFloat = false;
         else if (extensible.SubFormat == KSDATAFORMAT_SUBTYPE_IEEE_FLOAT)
@@ -49,7 +72,7 @@ bool describeFormat(const WAVEFORMATEX* format, SampleLayout* layout) {
         return false;
     if (base.nBlockAlign != base.nChannels * bits / 8)
         return false;
-    *layout = SampleLayout{isFloat, bits, base.nChannels, base.nSamplesPerSec, base.nBlockAlign};
+    *layout = SampleLayout{isFloat, bits, base.nChannels, base.nSamplesPerSec, base.nBlockAlign, mask};
     return true;
 }
 

@@ -5,14 +5,44 @@
 #include <cstring>
 
 #include "AudioEngineImpl.h"
+#include "platform/AudioAdpcm.h"
 
 namespace platform::audio {
 namespace {
 
-// The matrix a send starts with: identity where the channel counts match, a mono source on the
-// front pair, everything averaged into a mono destination, else channel to channel.
-std::vector<float> defaultMatrix(uint32_t sourceChannels, uint32_t destinationChannels) {
+// Where each speaker bit lands in a destination of 8 channels (front left, front right, centre,
+// low frequency, surround left, surround right, rear left, rear right: the side pair is the
+// surround pair, the back pair the rear pair) and of 6 (both pairs on the surround pair).
+// -1: the speaker has no place.
+int32_t speakerSlot(uint32_t bit, uint32_t destinationChannels) {
+    static constexpr int32_t kEight[11] = {0, 1, 2, 3, 6, 7, -1, -1, -1, 4, 5};
+    static constexpr int32_t kSix[11] = {0, 1, 2, 3, 4, 5, -1, -1, -1, 4, 5};
+    if (bit >= 11)
+        return -1;
+    return destinationChannels == 8 ? kEight[bit] : kSix[bit];
+}
+
+// The matrix a send starts with: a multi-channel source with a speaker mask goes speaker by
+// speaker into a 6- or 8-channel destination; otherwise identity where the channel counts match,
+// a mono source on the front pair, everything averaged into a mono destination, else channel to
+// channel.
+std::vector<float> defaultMatrix(uint32_t sourceChannels, uint32_t destinationChannels, uint32_t mask = 0) {
     std::vector<float> m(size_t(sourceChannels) * destinationChannels, 0.0f);
+    if (mask != 0 && sourceChannels > 1 && (destinationChannels == 6 || destinationChannels == 8)) {
+        // A back pair without a side pair (quad) is the surround pair.
+        if ((mask & 0x30) != 0 && (mask & 0x600) == 0)
+            mask = (mask & ~0x30u) | ((mask & 0x10) ? 0x200u : 0u) | ((mask & 0x20) ? 0x400u : 0u);
+        uint32_t channel = 0;
+        for (uint32_t bit = 0; bit < 32 && channel < sourceChannels; ++bit) {
+            if ((mask & (1u << bit)) == 0)
+                continue;
+            const int32_t slot = speakerSlot(bit, destinationChannels);
+            if (slot >= 0)
+                m[size_t(slot) * sourceChannels + channel] = 1.0f;
+            ++channel;
+        }
+        return m;
+    }
     if (destinationChannels == 1) {
         for (uint32_t s = 0; s < sourceChannels; ++s)
             m[s] = 1.0f / float(sourceChannels);
@@ -174,7 +204,8 @@ HRESULT VoiceState::buildSends(const XAUDIO2_VOICE_SENDS* sendList, std::vector<
     if (sendList == nullptr) {
         if (engine->mastering == nullptr)
             return XAUDIO2_E_INVALID_CALL;
-        built.push_back({engine->mastering, 0, defaultMatrix(outputChannels, engine->mastering->inputChannels)});
+        built.push_back({engine->mastering, 0,
+                         defaultMatrix(outputChannels, engine->mastering->inputChannels, routedMask())});
     } else {
         if (sendList->SendCount > 0 && sendList->pSends == nullptr)
             return E_INVALIDARG;
@@ -190,7 +221,7 @@ HRESULT VoiceState::buildSends(const XAUDIO2_VOICE_SENDS* sendList, std::vector<
                 if (existing.destination == destination)
                     return E_INVALIDARG;
             built.push_back({destination, sendList->pSends[i].Flags,
-                             defaultMatrix(outputChannels, destination->inputChannels)});
+                             defaultMatrix(outputChannels, destination->inputChannels, routedMask())});
         }
     }
     *out = std::move(built);
@@ -220,7 +251,7 @@ HRESULT VoiceState::setEffectChain(const XAUDIO2_EFFECT_CHAIN* effectChain) {
     if (outputChannels != before) {
         channelVolumes.assign(outputChannels, 1.0f);
         for (SendSlot& send : sends)
-            send.matrix = defaultMatrix(outputChannels, send.destination->inputChannels);
+            send.matrix = defaultMatrix(outputChannels, send.destination->inputChannels, routedMask());
     }
     return S_OK;
 }
@@ -517,6 +548,7 @@ struct QueuedBuffer {
     uint32_t playBegin, playEnd, loopBegin, loopEnd, loopsLeft;
     uint32_t cursor;
     bool started = false;
+    std::vector<int16_t> decoded; // MS ADPCM buffers: the blocks as 16-bit PCM (buffer points here)
 };
 
 class SourceVoice final : public VoiceImpl<IXAudio2SourceVoice> {
@@ -525,6 +557,7 @@ public:
         : VoiceImpl(e, AudioVoiceSnapshot::source), m_layout(layout), m_maxRatio(maxRatio), m_callback(cb) {
         creationFlags = flags;
         inputChannels = layout.channels;
+        channelMask = layout.channelMask;
         inputSampleRate = layout.sampleRate;
         m_current.assign(inputChannels, 0.0f);
         m_next.assign(inputChannels, 0.0f);
@@ -545,11 +578,23 @@ public:
     }
     HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* b, const void*) override {
         std::lock_guard<std::recursive_mutex> guard(engine->lock);
-        if (b == nullptr || b->pAudioData == nullptr || b->AudioBytes == 0 ||
-            b->AudioBytes % m_layout.blockAlign != 0 || m_queue.size() >= XAUDIO2_MAX_QUEUED_BUFFERS)
+        const uint32_t unit = m_layout.adpcm ? m_layout.adpcmBlockAlign : m_layout.blockAlign;
+        if (b == nullptr || b->pAudioData == nullptr || b->AudioBytes == 0 || b->AudioBytes % unit != 0 ||
+            m_queue.size() >= XAUDIO2_MAX_QUEUED_BUFFERS)
             return XAUDIO2_E_INVALID_CALL;
-        const uint32_t frames = b->AudioBytes / m_layout.blockAlign;
         QueuedBuffer q{*b, b->PlayBegin, 0, 0, 0, 0, b->PlayBegin};
+        if (m_layout.adpcm) {
+            // Play and loop positions count decoded frames, as they do for PCM.
+            const uint32_t blocks = b->AudioBytes / unit;
+            const size_t perBlock = size_t(m_layout.samplesPerBlock) * m_layout.channels;
+            q.decoded.resize(blocks * perBlock);
+            for (uint32_t i = 0; i < blocks; ++i)
+                decodeAdpcmBlock(b->pAudioData + size_t(i) * unit, unit, m_layout.channels,
+                                 m_layout.samplesPerBlock, q.decoded.data() + i * perBlock);
+            q.buffer.pAudioData = reinterpret_cast<const uint8_t*>(q.decoded.data());
+            q.buffer.AudioBytes = uint32_t(q.decoded.size() * sizeof(int16_t));
+        }
+        const uint32_t frames = q.buffer.AudioBytes / m_layout.blockAlign;
         if (b->PlayBegin >= frames)
             return XAUDIO2_E_INVALID_CALL;
         q.playEnd = b->PlayLength == 0 ? frames : b->PlayBegin + b->PlayLength;
@@ -560,14 +605,15 @@ public:
                 return XAUDIO2_E_INVALID_CALL;
             q.loopBegin = b->LoopBegin;
             q.loopEnd = b->LoopLength == 0 ? q.playEnd : b->LoopBegin + b->LoopLength;
-            if (q.loopBegin < q.playBegin || q.loopBegin >= q.loopEnd || q.loopEnd > q.playEnd ||
+            // A loop may begin before the play region (a start inside the loop), not end before it.
+            if (q.loopBegin >= q.loopEnd || q.loopEnd > q.playEnd || q.loopEnd <= q.playBegin ||
                 b->LoopLength > frames)
                 return XAUDIO2_E_INVALID_CALL;
             q.loopsLeft = b->LoopCount;
         }
         if (submissionFails())
             return E_FAIL;
-        m_queue.push_back(q);
+        m_queue.push_back(std::move(q));
         m_ended = false;
         engine->sourceSubmitted();
         return S_OK;
@@ -746,7 +792,7 @@ private:
     }
 
     void finishFront() {
-        const QueuedBuffer done = m_queue.front();
+        const QueuedBuffer done = std::move(m_queue.front());
         m_queue.pop_front();
         const bool endOfStream = (done.buffer.Flags & XAUDIO2_END_OF_STREAM) != 0;
         if (endOfStream) {

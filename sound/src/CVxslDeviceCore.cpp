@@ -2,6 +2,7 @@
 // release, and the operations on master volume, limiter, equaliser, levels, buses, ducking,
 // reverb and listener.
 #include "vxsl/CVxslDeviceCore.h"
+#include "vxsl/CVxslSeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -651,6 +652,7 @@ void CVxslDeviceCore::release() {
     for (CVxslStreamChannel*& slot : streamSlots)
         slot = nullptr;
     trackPlayer = nullptr;
+    seManager = nullptr;
     runOnWorker(&releaseVoicesJob, this);
     stopWorker();
     LeaveCriticalSection(&lock);
@@ -670,6 +672,8 @@ int32_t CVxslDeviceCore::step(uint32_t mask) {
             if (core->mastering == nullptr) {
                 status = VXSL_E_NOT_READY;
             } else {
+                if ((a->mask & 1u) && core->seManager != nullptr)
+                    core->seManager->preStep();
                 // The stand-in stream channels and track player have nothing to do in a step yet.
                 if (a->mask & (1u << 24)) {
                     if (core->listener.dirtyMask != 0) {
@@ -687,6 +691,8 @@ int32_t CVxslDeviceCore::step(uint32_t mask) {
                                                 b.values[3], b.values[4]};
                     core->buses[j]->SetEffectParameters(uint32_t(core->busLimiterIndex), &p, sizeof p);
                 }
+                if ((a->mask & 1u) && core->seManager != nullptr)
+                    core->seManager->postStep();
             }
             LeaveCriticalSection(&core->lock);
             return status;
@@ -724,6 +730,32 @@ int32_t CVxslDeviceCore::unregisterStreamChannel(CVxslStreamChannel* channel) {
             slot = nullptr;
             result = VXSL_OK;
         }
+    }
+    LeaveCriticalSection(&lock);
+    return result;
+}
+
+int32_t CVxslDeviceCore::registerSoundEffectManager(CVxslSeManager* manager) {
+    if (manager == nullptr)
+        return VXSL_E_ARGUMENT;
+    EnterCriticalSection(&lock);
+    int32_t result = VXSL_OK;
+    if (mastering == nullptr)
+        result = VXSL_E_NOT_READY;
+    else if (seManager != nullptr)
+        result = VXSL_E_TAKEN;
+    else
+        seManager = manager;
+    LeaveCriticalSection(&lock);
+    return result;
+}
+
+int32_t CVxslDeviceCore::unregisterSoundEffectManager(CVxslSeManager* manager) {
+    EnterCriticalSection(&lock);
+    int32_t result = VXSL_E_ARGUMENT;
+    if (manager != nullptr && seManager == manager) {
+        seManager = nullptr;
+        result = VXSL_OK;
     }
     LeaveCriticalSection(&lock);
     return result;

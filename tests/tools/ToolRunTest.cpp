@@ -1,5 +1,5 @@
-// nerith-gzblock -d and nerith-save dump, run as programs: each accepts what the game reads and
-// refuses, with a message and a non-zero status, what the game refuses.
+// nerith-gzblock -d, nerith-save dump and nerith-soundbank --list, run as programs: each accepts what the
+// game reads and refuses, with a message and a non-zero status, what the game refuses.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
@@ -11,6 +11,7 @@
 
 #include "GzBlockWriter.h"
 #include "TempFolder.h"
+#include "WaveBankWriter.h"
 #include "save/SaveArchive.h"
 
 namespace {
@@ -162,6 +163,39 @@ TEST(SaveToolTest, DumpTakesFilesByTheGamesSizeRule) {
     const ToolRun run = runTool(std::string(NERITH_SAVE_TOOL) + " dump " + system);
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.output.find("fewer than the 51200 of a system file"), std::string::npos) << run.output;
+}
+
+TEST(SoundBankToolTest, ListsBanksAndRefusesBrokenOnes) {
+    nerith_test::TempFolder folder;
+    soundbank::BankSpec spec;
+    spec.names = true;
+    soundbank::SoundSpec sound;
+    sound.name = "chime";
+    soundbank::WaveSpec wave;
+    wave.samples.assign(4800, 100);
+    wave.adpcm = true;
+    sound.waves.push_back(wave);
+    spec.sounds.push_back(sound);
+    soundbank::BuiltBank bank;
+    std::string error;
+    ASSERT_TRUE(soundbank::buildWaveBank(spec, &bank, &error)) << error;
+    ASSERT_TRUE(soundbank::writeWaveBankFiles(bank, folder.file("good"), &error)) << error;
+    Bytes header = soundbank::wrapHeaderFile(bank.header);
+    header.resize(header.size() - 8); // shorter than its head announces
+    writeBytes(folder.file("short.wh2"), header);
+    writeBytes(folder.file("short.wb2"), soundbank::wrapDataFile(bank.data));
+
+    const ToolRun good = runTool(std::string(NERITH_SOUNDBANK_TOOL) + " --list " + folder.file("good.wh2"));
+    EXPECT_EQ(good.status, 0) << good.output;
+    EXPECT_NE(good.output.find("sound 0 \"chime\": 1 waves, 100 ms"), std::string::npos) << good.output;
+    EXPECT_NE(good.output.find("adpcm 1 ch 48000 Hz, 4800 frames"), std::string::npos) << good.output;
+
+    const ToolRun all = runTool(std::string(NERITH_SOUNDBANK_TOOL) + " --list " + folder.path().string());
+    EXPECT_EQ(all.status, 1) << all.output;
+    EXPECT_NE(all.output.find("short.wh2: refused: file shorter than announced"), std::string::npos)
+        << all.output;
+    EXPECT_NE(all.output.find("good.wh2: bank: 1 sounds"), std::string::npos) << all.output;
+    EXPECT_EQ(runTool(std::string(NERITH_SOUNDBANK_TOOL)).status, 2);
 }
 
 } // namespace

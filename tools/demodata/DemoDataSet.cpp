@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 
 #include "data/DataFileEncoder.h"
 
@@ -87,7 +88,28 @@ bool DemoDataSet::write(const std::string& root, std::string* error) {
         if (!nerithpack::writePackArchive((data / archive).string(), inputs, true, error))
             return false;
     }
+    for (const auto& [path, bytes] : m_loose) {
+        const std::filesystem::path target = std::filesystem::path(root) / path;
+        std::filesystem::create_directories(target.parent_path(), failure);
+        std::ofstream file(target, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        if (failure || !file) {
+            if (error != nullptr)
+                *error = "cannot write " + target.string();
+            return false;
+        }
+    }
     return true;
+}
+
+void DemoDataSet::addLooseFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    for (auto& entry : m_loose) {
+        if (entry.first == path) {
+            entry.second = bytes;
+            return;
+        }
+    }
+    m_loose.emplace_back(path, bytes);
 }
 
 } // namespace demodata

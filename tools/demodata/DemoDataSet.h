@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PackWriter.h"
@@ -29,8 +30,13 @@ public:
     // A file for one archive (a name from archiveNames), stored under "\" + path in lower case.
     void addFile(const std::string& archive, const std::string& path, const std::vector<uint8_t>& bytes);
 
-    // Writes Data/<archive> for every archive into root (made when missing). False with a reason
-    // in *error when a table cannot be encoded or an archive cannot be written.
+    // A file written as it stands below root (a loose file beside the archives), such as
+    // "Data/x64/Sound/SE/bank_se.wh2"; a later file of the same path replaces it.
+    void addLooseFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& looseFiles() const { return m_loose; }
+
+    // Writes Data/<archive> for every archive into root (made when missing), and the loose files. False with
+    // a reason in *error when a table cannot be encoded or an archive cannot be written.
     bool write(const std::string& root, std::string* error);
     // Marks the set as failed (the first reason is kept): write() then refuses to run.
     void fail(const std::string& reason);
@@ -45,6 +51,7 @@ public:
 
 private:
     std::vector<Entry> m_entries;
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> m_loose;
     bool m_failed = false;
     std::string m_error;
 };

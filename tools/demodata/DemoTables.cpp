@@ -20,6 +20,8 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"field sound maps", &writeFieldSoundMaps},
         {"field data tables", &writeFieldDataTables},
         {"voice series", &writeVoiceSeries},
+        {"sound-effect banks", &writeSoundEffectBanks},
+        {"battle skill files", &writeBattleSkillFiles},
     };
     return writers;
 }

@@ -37,5 +37,10 @@ void writeFieldSoundMaps(DemoDataSet& set);
 void writeFieldDataTables(DemoDataSet& set);
 // Voice series 0 and 1 with their lists (RES:Sound/Voice/).
 void writeVoiceSeries(DemoDataSet& set);
+// The effect table's three start-up wave banks, loose under Sound/SE/.
+void writeSoundEffectBanks(DemoDataSet& set);
+// The battle's skill effect files: the common test file the skills fall back on and the macros
+// of the battle start and end ("event/skill/").
+void writeBattleSkillFiles(DemoDataSet& set);
 
 } // namespace demodata

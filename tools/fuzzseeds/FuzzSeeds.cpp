@@ -18,13 +18,14 @@
 
 #include "CollisionImageWriter.h"
 #include "ContainerWriter.h"
-#include "HeightFieldImageWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
 #include "GzBlockWriter.h"
+#include "HeightFieldImageWriter.h"
 #include "PackWriter.h"
 #include "PeripheralTables.h"
 #include "TableFiles.h"
+#include "WaveBankWriter.h"
 #include "data/ByteBuffer.h"
 #include "data/DataFileCodec.h"
 #include "data/EncodedDataFile.h"
@@ -465,6 +466,41 @@ void addWrittenTexts(Corpus& corpus) {
         corpus.add("regexp_fuzz", bytesOf(expression));
 }
 
+// Small wave banks from the bank writer: a PCM bank and one with names, stored record sizes and
+// an ADPCM wave, each as bare payloads and as whole files (top bit of the first byte).
+void addWaveBanks(Corpus& corpus) {
+    for (int kind = 0; kind < 2; ++kind) {
+        soundbank::BankSpec spec;
+        spec.names = kind == 1;
+        for (int s = 0; s < 3; ++s) {
+            soundbank::SoundSpec sound;
+            sound.name = "seed" + std::to_string(s);
+            sound.flags = uint16_t(kind == 1 ? 0x4021 : 0x0001);
+            sound.instanceLimit = 2;
+            soundbank::WaveSpec wave;
+            wave.samples.assign(600, int16_t(100 * s));
+            wave.adpcm = kind == 1 && s == 2;
+            wave.flags = 0x01;
+            wave.loopStart = 100;
+            sound.waves.push_back(wave);
+            sound.waves.push_back(wave);
+            spec.sounds.push_back(sound);
+        }
+        soundbank::BuiltBank bank;
+        std::string error;
+        if (!soundbank::buildWaveBank(spec, &bank, &error))
+            continue;
+        for (bool files : {false, true}) {
+            const Bytes header = files ? soundbank::wrapHeaderFile(bank.header) : bank.header;
+            const Bytes data = files ? soundbank::wrapDataFile(bank.data) : bank.data;
+            Bytes seed{uint8_t((files ? 0x80 : 0) | (header.size() >> 8)), uint8_t(header.size())};
+            seed.insert(seed.end(), header.begin(), header.end());
+            seed.insert(seed.end(), data.begin(), data.end());
+            corpus.add("wave_bank_fuzz", std::move(seed));
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -484,6 +520,7 @@ int main(int argc, char** argv) {
     addWrittenTexts(corpus);
     addGpuPrograms(corpus);
     addModelImages(corpus);
+    addWaveBanks(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

@@ -380,6 +380,17 @@ void MotionController::getCurrentRange(float* start, float* end) const {
     *end = m_current.end;
 }
 
+void MotionController::setCurrentRange(float start, float end) {
+    if (m_current.id < 0)
+        return;
+    m_current.start = std::max(start, 0.0f);
+    m_current.end = end;
+    if (const vxgl::CMotionData* data = currentMotionData())
+        clampMotionRange(&m_current, data->getLength());
+    if (m_current.frame < m_current.start || m_current.frame > m_current.end)
+        m_current.frame = m_current.start;
+}
+
 float MotionController::getMotionLength(int32_t id) {
     const vxgl::CMotionData* data = findEntryData(id, -1);
     return data != nullptr ? data->getLength() : 0.0f;

@@ -11,6 +11,7 @@
 #include "ambrix/resource/ResourceLoader.h"
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "ambrix/system/SteamServices.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 namespace ambrix {
 
@@ -33,6 +34,14 @@ void AXSubsystems::startFileSystem(vxgl::IMemoryAllocator* heap) {
 }
 void AXSubsystems::stepFileObjects() { updateFileObjects(); }
 void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
+void AXSubsystems::createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries) {
+    // Broad phases run serially: field runs stay reproducible and leave the cores to the job workers.
+    vxgl::createCollisionEngine(heap, 1, entries, false);
+}
+void AXSubsystems::releaseSpatialContext() {
+    if (vxgl::CCollisionEngine* root = vxgl::getBvhContext())
+        root->release();
+}
 void AXSubsystems::startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value) {
     if (initResourceLoader(allocator, basePriority, uint32_t(value)))
         setMotionLoader(loadMotionResource);

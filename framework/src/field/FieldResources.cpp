@@ -72,11 +72,12 @@ bool readOplGroups(ResourceStreamReader& reader, std::vector<AXResourceOpl2::Gro
 } // namespace
 
 void AXResourceColl::addToScene(AXCollisionScene& scene) const {
+    const auto vector = [](const float v[3]) { return Vector3(v[0], v[1], v[2]); };
     for (const Box& box : boxes)
-        scene.addBox(box.position, box.rotation, box.size, kFieldCollisionMask);
-    static constexpr float kNoRotation[3] = {0.0f, 0.0f, 0.0f};
+        scene.createBoxBody(vector(box.position), vector(box.rotation), vector(box.size), kFieldCollisionMask);
     for (const Capsule& capsule : capsules)
-        scene.addCapsule(capsule.position, kNoRotation, 2.0f * capsule.halfHeight, capsule.radius, kFieldCollisionMask);
+        scene.createCapsuleBody(vector(capsule.position), Vector3(0.0f, 0.0f, 0.0f), 2.0f * capsule.halfHeight,
+                                capsule.radius, kFieldCollisionMask);
 }
 
 void AXResourceOid::collectMatching(std::vector<std::pair<std::string, int32_t>>& out, const char* pattern) const {

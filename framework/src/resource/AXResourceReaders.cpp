@@ -1,8 +1,13 @@
-// The default reader table: every graphics file kind reads as nothing until its subsystem exists.
+// The default reader table: collision files and hierarchy images through the collision engine root;
+// every other graphics file kind reads as nothing until its subsystem exists.
 #include "ambrix/resource/AXResourceReaders.h"
 
 #include "ambrix/render/AXTerrainShader.h"
+#include "vxgl/collision/BvhImage.h"
+#include "vxgl/collision/CollisionDataFile.h"
 #include "vxgl/graphics/GraphicsDevice.h"
+#include "vxgl/spatial/CollisionEngine.h"
+#include "vxgl/spatial/CollisionFileReader.h"
 
 namespace ambrix {
 
@@ -16,6 +21,29 @@ vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream
     if (physicallyBased)
         return nullptr;
     return createTerrainShader(vxgl::getGraphicsDevice(), stream, allocator, true, nullptr, nullptr);
+}
+
+vxgl::CResource* AXResourceReaders::readCollisionData(vxgl::IInputStream* stream, void*) {
+    vxgl::CCollisionEngine* root = vxgl::getBvhContext();
+    if (root == nullptr || stream == nullptr)
+        return nullptr;
+    return vxgl::readCollisionFile(*root, stream, root->getComputePlanes());
+}
+
+vxgl::CResource* AXResourceReaders::readBvh(vxgl::IInputStream* stream, void*) {
+    vxgl::CCollisionEngine* root = vxgl::getBvhContext();
+    if (root == nullptr || stream == nullptr)
+        return nullptr;
+    vxgl::IMemoryAllocator* allocator = root->getAllocator();
+    // The loader checks the image once; the resource is then made from the checked copy.
+    void* image = vxgl::loadBvhImage(stream, allocator, 0);
+    if (image == nullptr)
+        return nullptr;
+    const auto* header = static_cast<const vxgl::S_BVH_HEADER*>(image);
+    vxgl::CResource* resource =
+        vxgl::createBvhResourceFromImage(image, header->totalSize, allocator, root->getComputePlanes());
+    allocator->free(image);
+    return resource;
 }
 
 AXResourceReaders* getResourceReaders() { return g_readers; }

@@ -1,9 +1,10 @@
 // Skill effect files and battle macros.
 #include "battle/BtlSkillEffect.h"
 
-#include <cstdio>
+#include <string>
 
 #include "ambrix/file/PathAlias.h"
+#include "battle/BtlRunStats.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -40,9 +41,28 @@ int32_t queuedMode(const GameModeBattle* battle) {
     return battle != nullptr && battle->getBattleVar(7) != 0 ? EVENT_QUEUE_BEFORE_LAST : EVENT_QUEUE_BACK;
 }
 
+bool isSafeEffectName(const std::string& name) {
+    if (name.empty() || name.size() > kMaxNameLength)
+        return false;
+    if (name.front() == '/' || name.front() == '\\' || name.find(':') != std::string::npos)
+        return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t end = name.find_first_of("/\\", start);
+        const size_t length = (end == std::string::npos ? name.size() : end) - start;
+        if (name.compare(start, length, "..") == 0 && length == 2)
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
 void playSkillEffectFile(GameModeBattle* battle, const std::string& path) {
     EventManager* events = macroEventManager(battle);
-    if (events == nullptr || path.empty())
+    // Names come from the data tables; one that would leave the event folder is not opened.
+    if (events == nullptr || !isSafeEffectName(path))
         return;
     events->startEventFile(-1, path.c_str(), queuedMode(battle));
     battle->getManager()->updateEvents(0.0f);
@@ -68,10 +88,9 @@ bool battleRuns(GameModeBattle* battle) {
     return battle != nullptr && battle->getManager() != nullptr && getCurrentBattle() != nullptr;
 }
 
+// An over-long tag makes a name that the safety check refuses, never a name cut short.
 std::string standardName(const char* tag, int32_t number) {
-    char name[512];
-    std::snprintf(name, sizeof(name), "skill/Skill_%s_%d.ebd", tag, number);
-    return name;
+    return std::string("skill/Skill_") + tag + "_" + std::to_string(number) + ".ebd";
 }
 
 // Files of the later story that replace a skill's own; the last two only replace a given file.
@@ -125,7 +144,9 @@ std::string skillEffectName(GameModeBattle* battle, bool isMonster, int32_t char
                                                            : standardName(tag != nullptr ? tag : "", skillNumber);
         }
     }
-    if (!ambrix::fileExists(eventFilePath(name.c_str()).c_str()))
+    const bool found = isSafeEffectName(name) && ambrix::fileExists(eventFilePath(name.c_str()).c_str());
+    BtlRunStats::countEffectFile(found);
+    if (!found)
         name = kFallbackFile;
     return name;
 }
@@ -149,7 +170,7 @@ bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber) {
             return false;
         // The monster's basic attack; its hits keep the rate they are given.
         playSkillEffect(battle, true, actor->getConstructionIndex(), 0, actor->getForm(), nullptr, true);
-        actor->getHitRecord().keepRate = true;
+        actor->getHitRecord().setKeepRate(true);
         return true;
     }
     if (skillNumber != kSpecialAttackSkill)

@@ -364,12 +364,18 @@ void BtlTimeline::prepareAutomaticAction() {
 
 const TimedSkillRecord* BtlTimeline::findTimedSkill(int32_t skillId) {
     // The battle reads the shared timed-skill table's six values as start wait, interval, kind,
-    // repeats, entry count and icon; the records are built once from it.
-    static const std::vector<TimedSkillRecord> records = [] {
-        std::vector<TimedSkillRecord> out;
+    // repeats, entry count and icon; the records are built once from it. They are kept in static
+    // storage, not the heaps: a table the heaps held would be freed at exit after the heaps are
+    // gone.
+    struct Table {
+        TimedSkillRecord records[kSkillIdCount];
+        int32_t count = 0;
+    };
+    static const Table table = [] {
+        Table out;
         for (int32_t id = 0; id < kSkillIdCount; ++id)
             if (const TimedSkillEffect* effect = ::findTimedSkill(id)) {
-                TimedSkillRecord record;
+                TimedSkillRecord& record = out.records[out.count++];
                 record.flag = effect->enabled;
                 record.skillId = effect->skillId;
                 record.effectFiles[0] = effect->startScript;
@@ -380,13 +386,12 @@ const TimedSkillRecord* BtlTimeline::findTimedSkill(int32_t skillId) {
                 record.repeats = effect->count;
                 record.entryCount = effect->kind;
                 record.icon = effect->reserved1;
-                out.push_back(record);
             }
         return out;
     }();
-    for (const TimedSkillRecord& record : records)
-        if (record.skillId == skillId)
-            return &record;
+    for (int32_t i = 0; i < table.count; ++i)
+        if (table.records[i].skillId == skillId)
+            return &table.records[i];
     return nullptr;
 }
 

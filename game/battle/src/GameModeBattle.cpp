@@ -24,17 +24,19 @@
 #include "battle/data/BtlSetupData.h"
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlStateMgr.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EffectManager.h"
+#include "core/EventManager.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/Ipu.h"
-#include "camera/effect/PostEffectGlow.h"
-#include "camera/effect/PostEffectManager.h"
 #include "core/RunningBattles.h"
 #include "core/TimeScaleController.h"
 #include "data/BgmRequest.h"
 #include "event/Contrast.h"
+#include "event/chara/Chara.h"
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
@@ -58,9 +60,18 @@ IGameMode* createBattle(GameModeManager& manager, const GAMEMODE_CREATE_DATA& da
     return battle;
 }
 
+// Characters play their effects with the running battle's effect manager.
+CharaEffectHost* runningBattleEffects(const Chara&) {
+    auto* battle = dynamic_cast<GameModeBattle*>(getCurrentBattle());
+    return battle != nullptr ? battle->getEffectManager() : nullptr;
+}
+
 } // namespace
 
-void GameModeBattle::registerCreator() { registerGameModeCreator(GAME_MODE_TYPE_BATTLE, &createBattle); }
+void GameModeBattle::registerCreator() {
+    registerGameModeCreator(GAME_MODE_TYPE_BATTLE, &createBattle);
+    Chara::setEffectHostResolver(&runningBattleEffects);
+}
 
 GameModeBattle::GameModeBattle(GameModeManager* manager, BtlSetupData* setup, BtlReturn* returnRecord)
     : GameModeBase(manager, GAME_MODE_TYPE_BATTLE), m_setup(setup), m_return(returnRecord) {
@@ -316,6 +327,25 @@ bool GameModeBattle::isEventCommandWaitDone(const EventCmdArgList& cmd, bool& do
 
 bool GameModeBattle::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) {
     return m_eventCmd != nullptr && m_eventCmd->query(cmd, result);
+}
+
+void GameModeBattle::onEventEnd() {
+    if (m_eventCmd != nullptr)
+        m_eventCmd->onResume();
+}
+
+void GameModeBattle::onEventRemoved(int32_t) {
+    if (m_eventCmd != nullptr)
+        m_eventCmd->onNotify(1);
+}
+
+bool GameModeBattle::isEventEndPending() const {
+    GameModeManager* manager = getManager();
+    const EventManager* events = manager != nullptr ? manager->getEventManager() : nullptr;
+    if (events == nullptr)
+        return false;
+    // While a battle event runs (variable 7), that event itself stays queued.
+    return events->getRunningCount() > (getBattleVar(7) == 1 ? 1 : 0);
 }
 
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {

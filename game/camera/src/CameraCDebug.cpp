@@ -65,13 +65,7 @@ bool CameraCDebug::update(float dt, Camera* camera) {
 }
 
 Vector3 CameraCDebug::getPoint(Vector3& out, int32_t kind) {
-    if (kind == kCameraPointEye)
-        out = m_view.pivot + orbitOffset();
-    else if (kind == kCameraPointTarget)
-        out = m_view.pivot;
-    else
-        out.zero();
-    return out;
+    return answerCameraPoint(out, kind, m_view.pivot + orbitOffset(), m_view.pivot);
 }
 
 void CameraCDebug::viewFrom(const Vector3& eye, const Vector3& pivot) {

@@ -113,12 +113,8 @@ bool CameraCFollow::execCommand(const EventCmdArgList& cmd) {
         return true;
     }
     case ECT_CAMERA_LENGTH_MOVE_SET: {
-        float length = 0.0f, seconds = 0.0f;
-        int32_t curve = 0;
-        cmd.readFloat(cursor, length);
-        cmd.readFloat(cursor, seconds);
-        cmd.readInt(cursor, curve);
-        m_distanceCurve.setCurveData(curve, m_ref.offset.length(), length * kEventCmdFixedScale, seconds);
+        const CameraLengthMove move = readCameraLengthMove(cmd, cursor);
+        m_distanceCurve.setCurveData(move.curve, m_ref.offset.length(), move.length, move.seconds);
         return true;
     }
     case ECT_CAMERA_FOLLOW_SPRING_PARAM_SET:
@@ -162,15 +158,7 @@ bool CameraCFollow::update(float dt, Camera* camera) {
     return true;
 }
 
-Vector3 CameraCFollow::getPoint(Vector3& out, int32_t kind) {
-    if (kind == kCameraPointEye)
-        out = m_eye;
-    else if (kind == kCameraPointTarget)
-        out = m_lookAt;
-    else
-        out.zero();
-    return out;
-}
+Vector3 CameraCFollow::getPoint(Vector3& out, int32_t kind) { return answerCameraPoint(out, kind, m_eye, m_lookAt); }
 
 // ---- CameraCFollowDir ----
 
@@ -229,13 +217,9 @@ bool CameraCFollowDir::execCommand(const EventCmdArgList& cmd) {
         m_target = queryEventChara(m_ref.kind, m_ref.id);
         return true;
     case ECT_CAMERA_LENGTH_MOVE_SET: {
-        float length = 0.0f, seconds = 0.0f;
-        int32_t curve = 0;
-        cmd.readFloat(cursor, length);
-        cmd.readFloat(cursor, seconds);
-        cmd.readInt(cursor, curve);
+        const CameraLengthMove move = readCameraLengthMove(cmd, cursor);
         const Vector3 eye = m_eye.getMoveData() != nullptr ? m_eye.getMoveData()->getPosition() : m_lookAt;
-        m_distanceCurve.setCurveData(curve, (eye - m_lookAt).length(), length * kEventCmdFixedScale, seconds);
+        m_distanceCurve.setCurveData(move.curve, (eye - m_lookAt).length(), move.length, move.seconds);
         return true;
     }
     case ECT_CAMERA_FOLLOW_SPRING_PARAM_SET:

@@ -59,13 +59,7 @@ bool CameraCManual::update(float dt, Camera* camera) {
 }
 
 Vector3 CameraCManual::getPoint(Vector3& out, int32_t kind) {
-    if (kind == kCameraPointEye)
-        out = m_lastEye;
-    else if (kind == kCameraPointTarget)
-        out = m_lastTarget;
-    else
-        out.zero();
-    return out;
+    return answerCameraPoint(out, kind, m_lastEye, m_lastTarget);
 }
 
 float CameraCManual::getYaw() {
@@ -125,15 +119,11 @@ bool CameraCManual::execCommand(const EventCmdArgList& cmd) {
         return true;
     }
     case ECT_CAMERA_LENGTH_MOVE_SET: {
-        float length = 0.0f, seconds = 0.0f;
-        int32_t curve = 0;
-        cmd.readFloat(cursor, length);
-        cmd.readFloat(cursor, seconds);
-        cmd.readInt(cursor, curve);
+        const CameraLengthMove move = readCameraLengthMove(cmd, cursor);
         if (m_eye.getMoveData() != nullptr && m_target.getMoveData() != nullptr)
             m_distance =
                 (m_eye.getMoveData()->getPosition() - m_target.getMoveData()->getPosition()).length();
-        m_distanceCurve.setCurveData(curve, m_distance, length * kEventCmdFixedScale, seconds);
+        m_distanceCurve.setCurveData(move.curve, m_distance, move.length, move.seconds);
         return true;
     }
     case ECT_CAMERA_MOVE_KILL:

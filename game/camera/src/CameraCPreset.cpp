@@ -327,14 +327,9 @@ void CameraCPreset::moveStep(float dt) {
 }
 
 Vector3 CameraCPreset::getPoint(Vector3& out, int32_t kind) {
-    if (kind == kCameraPointEye)
-        out = m_eye;
-    else if (kind == kCameraPointTarget)
-        out = m_eye + turnByEuler(Vector3(0.0f, 0.0f, -kPresetTargetDistance),
-                                  Vector3(m_angles.getX(), m_angles.getY(), 0.0f));
-    else
-        out.zero();
-    return out;
+    const Vector3 target = m_eye + turnByEuler(Vector3(0.0f, 0.0f, -kPresetTargetDistance),
+                                               Vector3(m_angles.getX(), m_angles.getY(), 0.0f));
+    return answerCameraPoint(out, kind, m_eye, target);
 }
 
 void CameraCPreset::setEyeAndTarget(const Vector3& eye, const Vector3& target) {

@@ -52,3 +52,27 @@ int32_t EffectManager::getLiveCount() const {
         count += slot.alive ? 1 : 0;
     return count;
 }
+
+int32_t EffectManager::createNodeEffect(const Create& create) {
+    CreateRecord record;
+    record.scale = create.scale.getX();
+    for (int i = 0; i < 4; ++i)
+        record.colour[i] = float(create.colour[i]) / 255.0f;
+    const int32_t handle = createEffect(create.number, record);
+    if (handle != -1) {
+        m_slots[handle].value = create.value1;
+        setEffectPosition(
+            handle, Vector4(create.position.getX(), create.position.getY(), create.position.getZ(), 1.0f));
+    }
+    return handle;
+}
+
+void EffectManager::setEffectValue(int32_t handle, float value) {
+    if (isAlive(handle))
+        m_slots[handle].value = value;
+}
+
+void EffectManager::setEffectAlpha(int32_t handle, float alpha) {
+    if (isAlive(handle))
+        m_slots[handle].record.colour[3] = alpha;
+}

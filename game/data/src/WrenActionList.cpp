@@ -125,6 +125,9 @@ bool WrenActionXmlLoader::parseDocument(const void* text, uint64_t length, std::
 }
 
 WrenActionList* WrenActionList::getInstance() { return g_wrenActionList.get(); }
+WrenActionList* WrenActionList::findInstance() {
+    return g_wrenActionList.peek();
+}
 void WrenActionList::releaseInstance() { g_wrenActionList.release(); }
 
 bool WrenActionList::load() {

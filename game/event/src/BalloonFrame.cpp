@@ -9,6 +9,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "data/TextTable.h"
 #include "event/BucFrameGp.h"
+#include "event/chara/CharaSpeakers.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 #include "ui/UIAnimCtrl.h"

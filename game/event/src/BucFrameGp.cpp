@@ -1,11 +1,10 @@
-// The bust-up portrait frame's window and the speaker table.
+// The bust-up portrait frame's window.
 #include "event/BucFrameGp.h"
 
 #include "ambrix/layout/AXLayout.h"
 
 namespace {
 BucFrameGp* g_instance = nullptr;
-std::vector<SpeakerEntry> g_speakers;
 constexpr float kInstantClose = 0.01f;
 } // namespace
 
@@ -67,16 +66,4 @@ vxgl::scl::CAnimatorBase* BucFrameGp::getTextInAnimator() const {
 }
 vxgl::scl::CAnimatorBase* BucFrameGp::getTextOutAnimator() const {
     return m_layout != nullptr ? m_layout->findAnimator("Tag_cmn_dialog_c_00_txt_out") : nullptr;
-}
-
-const SpeakerEntry* getSpeakerEntry(int32_t nameEntry) {
-    if (nameEntry < 0 || nameEntry >= kSpeakerEntryCount || size_t(nameEntry) >= g_speakers.size())
-        return nullptr;
-    return &g_speakers[size_t(nameEntry)];
-}
-
-void setSpeakerTable(std::vector<SpeakerEntry> rows) {
-    if (rows.size() > size_t(kSpeakerEntryCount))
-        rows.resize(size_t(kSpeakerEntryCount));
-    g_speakers = std::move(rows);
 }

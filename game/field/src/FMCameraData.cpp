@@ -3,9 +3,6 @@
 
 #include <tinyxml2.h>
 
-#include "data/ByteBuffer.h"
-#include "data/EncodedDataFile.h"
-#include "data/FileXmlLoader.h"
 #include "field/FMFieldParamFile.h"
 
 FMCameraData::FMCameraData(int32_t fieldMapId) : m_fieldMapId(fieldMapId) {
@@ -14,15 +11,8 @@ FMCameraData::FMCameraData(int32_t fieldMapId) : m_fieldMapId(fieldMapId) {
 
 bool FMCameraData::load() {
     m_data.reset();
-    const std::string name = FMFieldParamFile::fileName(m_fieldMapId);
-    if (name.empty())
-        return false;
-    ByteBuffer text;
-    if (!readEncodedDataFile(dataRootPath(name.c_str()).c_str(), text))
-        return false;
     tinyxml2::XMLDocument document;
-    if (document.Parse(reinterpret_cast<const char*>(text.data()), text.size()) != tinyxml2::XML_SUCCESS ||
-        document.RootElement() == nullptr)
+    if (!FMFieldParamFile::readDocument(m_fieldMapId, document))
         return false;
     m_data.readCameraSection(document.RootElement()->FirstChildElement("camera"));
     m_data.readUserZoomSection(document.RootElement()->FirstChildElement("user_zoom"));

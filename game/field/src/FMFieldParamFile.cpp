@@ -238,20 +238,24 @@ void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, 
     applyLater(root, stage);
 }
 
-bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage, PointLightList& clustered) {
-    camera.reset();
-    stage.directionalLights.clear();
-    stage.pointLights.clear();
-    stage.resetCharaShader();
+bool FMFieldParamFile::readDocument(int32_t mapNumber, tinyxml2::XMLDocument& document) {
     const std::string name = fileName(mapNumber);
     if (name.empty())
         return false;
     ByteBuffer text;
     if (!readEncodedDataFile(dataRootPath(name.c_str()).c_str(), text))
         return false;
+    return document.Parse(reinterpret_cast<const char*>(text.data()), text.size()) == tinyxml2::XML_SUCCESS &&
+           document.RootElement() != nullptr;
+}
+
+bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage, PointLightList& clustered) {
+    camera.reset();
+    stage.directionalLights.clear();
+    stage.pointLights.clear();
+    stage.resetCharaShader();
     tinyxml2::XMLDocument document;
-    if (document.Parse(reinterpret_cast<const char*>(text.data()), text.size()) != tinyxml2::XML_SUCCESS ||
-        document.RootElement() == nullptr)
+    if (!readDocument(mapNumber, document))
         return false;
     stage.attachedLight = -1;
     camera.setMapNumber(mapNumber);

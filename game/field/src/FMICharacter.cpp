@@ -4,8 +4,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCharaModel.h"
 #include "field/FMDataNpcTables.h"
 #include "field/FMFieldCollision.h"
 #include "field/FMGlobal.h"
@@ -39,6 +39,15 @@ FMICharacter::FMICharacter(int32_t tag, int32_t charaId)
 
 FMICharacter::~FMICharacter() { liveCharacters().erase(m_serial); }
 
+void FMICharacter::setModel(Chara* model) {
+    m_model = model;
+    if (m_model == nullptr)
+        return;
+    m_model->getFieldId() = m_charaId;
+    // Field characters turn their heads by their own rules, not by a look-at.
+    m_model->clearLook();
+}
+
 FMICharacter* FMICharacter::findBySerial(uint32_t serial) {
     auto found = liveCharacters().find(serial);
     return found != liveCharacters().end() ? found->second : nullptr;
@@ -58,8 +67,11 @@ void FMICharacter::update(float dt) {
     }
     if (m_alphaCurve.isPlaying()) {
         m_alphaCurve.update(dt);
-        if (m_model != nullptr)
-            m_model->setAlpha(m_alphaCurve.getValue());
+        if (m_model != nullptr) {
+            Vector4 color = m_model->getColor();
+            color[3] = m_alphaCurve.getValue();
+            m_model->setColor(color);
+        }
     }
     if (m_model != nullptr)
         m_model->update(dt);
@@ -80,8 +92,12 @@ void FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSecon
     m_motionNo = motion;
     m_motionVariation = variation;
     m_motionLoop = loop;
-    if (m_model != nullptr)
-        m_model->playMotion(motion, variation, blendSeconds, loop);
+    if (m_model == nullptr)
+        return;
+    m_model->playMotion(motion, variation, blendSeconds, false);
+    m_model->setMotionLoop(loop);
+    // A new motion starts at the model's normal speed; the character's own speed stays.
+    m_model->setSpeedCurve(m_motionSpeed, 0.0f, 0);
 }
 
 void FMICharacter::setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop,
@@ -90,17 +106,17 @@ void FMICharacter::setMotionNo(int32_t motion, int32_t variation, float blendSec
     if (speed != m_motionSpeed) {
         m_motionSpeed = speed;
         if (m_model != nullptr)
-            m_model->setMotionSpeed(speed);
+            m_model->setSpeedCurve(speed, 0.0f, 0);
     }
 }
 
-bool FMICharacter::isEndMotin() const { return m_model == nullptr || m_model->isMotionEnded(); }
+bool FMICharacter::isEndMotin() const {
+    return m_model == nullptr || m_model->isMotionEnd();
+}
 
 void FMICharacter::setRandomMotion() {
-    if (m_model == nullptr)
-        return;
-    const float length = m_model->getMotionLength();
-    m_model->setMotionTime(length > 0.0f ? randUnit() * length : 0.0f);
+    if (m_model != nullptr)
+        m_model->m_motion.randomizeStartFrame();
 }
 
 // ---- placement ----
@@ -142,7 +158,7 @@ void FMICharacter::stopMovePosition() {
 
 void FMICharacter::setDisp(bool visible) {
     if (m_model != nullptr)
-        m_model->setVisible(visible);
+        m_model->setVisible(visible, nullptr);
 }
 
 void FMICharacter::setColor(const Vector4& color, float seconds, int32_t curve) {
@@ -153,7 +169,7 @@ void FMICharacter::setColor(const Vector4& color, float seconds, int32_t curve) 
 void FMICharacter::setAlpha(float alpha, float seconds, int32_t curve) {
     if (m_model == nullptr)
         return;
-    m_alphaCurve.setCurveData(curve, m_model->getAlpha(), alpha, seconds);
+    m_alphaCurve.setCurveData(curve, m_model->getColor()[3], alpha, seconds);
 }
 
 // ---- field queries ----
@@ -204,7 +220,12 @@ void FMICharacter::setThinkState(int32_t state) {
 
 int32_t FMICharacter::getThinkState() const { return m_brain != nullptr ? m_brain->getThinkState() : -1; }
 
-float FMICharacter::getRadius() const { return m_model != nullptr ? m_model->getSize().length() * 0.5f : 0.0f; }
+float FMICharacter::getRadius() const {
+    if (m_model == nullptr)
+        return 0.0f;
+    const Vector4& half = m_model->m_bounds.halfExtents;
+    return Vector3(half[0], half[1], half[2]).length();
+}
 
 float FMICharacter::getMoveSpeed() const { return m_brain != nullptr ? m_brain->getMoveSpeed() : 0.0f; }
 

@@ -57,7 +57,12 @@ struct SampleLayout {
     uint32_t bits = 0;
     uint32_t channels = 0;
     uint32_t sampleRate = 0;
-    uint32_t blockAlign = 0;
+    uint32_t blockAlign = 0;  // of the decoded frames
+    uint32_t channelMask = 0; // extensible formats: where the channels go, 0 = by count
+    // MS ADPCM (tag 2, 1 or 2 channels): submitted blocks decode to 16-bit PCM frames.
+    bool adpcm = false;
+    uint32_t adpcmBlockAlign = 0;
+    uint32_t samplesPerBlock = 0;
 };
 // False for formats the engine cannot play (other tags, sizes, or a block size that does not fit).
 bool describeFormat(const WAVEFORMATEX* format, SampleLayout* layout);

@@ -18,6 +18,7 @@
 #include "vxsl/VxslTypes.h"
 
 class CVxslStreamChannel;
+class CVxslSeManager;
 class CVxslTrackPlayer;
 class CVxslFXLevelMeter;
 class CVxslFXSimpleLimiter;
@@ -121,6 +122,8 @@ public:
     // ---- registration ----
     int32_t registerStreamChannel(CVxslStreamChannel* channel);
     int32_t unregisterStreamChannel(CVxslStreamChannel* channel);
+    int32_t registerSoundEffectManager(CVxslSeManager* manager);
+    int32_t unregisterSoundEffectManager(CVxslSeManager* manager);
     int32_t registerTrackPlayer(CVxslTrackPlayer* player);
     int32_t unregisterTrackPlayer(CVxslTrackPlayer* player);
     int usableStreamSlots() const { return (desc.flags & VXSL_DEVICE_EIGHT_STREAM_SLOTS) != 0 ? 8 : 4; }
@@ -214,6 +217,7 @@ public:
 
     std::atomic<uint32_t> operationSet{0};
 
+    CVxslSeManager* seManager = nullptr;
     CVxslStreamChannel* streamSlots[kStreamSlots] = {};
     CVxslTrackPlayer* trackPlayer = nullptr;
 

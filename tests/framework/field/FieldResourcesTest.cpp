@@ -5,6 +5,7 @@
 #include "HeapTestSupport.h"
 
 #include "ambrix/field/AXCollisionScene.h"
+#include "vxgl/spatial/CollisionEngine.h"
 #include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceSwg.h"
 #include "ambrix/field/FieldResources.h"
@@ -12,11 +13,31 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+
 using namespace ambrix;
 using nerithcontainer::appendF32;
 using nerithcontainer::appendU32;
 
 namespace {
+
+// The collision root needs a thread-safe allocator.
+class FieldCollTestHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        ++blocks;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void free(void* pointer) override {
+        if (pointer != nullptr) {
+            --blocks;
+            std::free(pointer);
+        }
+    }
+    bool isThreadSafe() override { return true; }
+    std::atomic<int64_t> blocks{0};
+};
 
 class FieldResourcesTest : public ::testing::Test {
 protected:
@@ -90,24 +111,33 @@ TEST_F(FieldResourcesTest, CollisionShapesGoIntoTheSceneWithMaskFour) {
         appendF32(bytes, v);
     Held<AXResourceColl> coll(createResourceColl(over(bytes), nullptr));
     ASSERT_NE(coll, nullptr);
-    AXCollisionScene scene;
-    coll->addToScene(scene);
-    ASSERT_EQ(scene.shapes().size(), 2u);
-    const auto& box = scene.shapes()[0];
-    EXPECT_EQ(box.kind, AXCollisionScene::Shape::kBox);
-    EXPECT_EQ(box.rotation[2], 6.0f);
-    EXPECT_EQ(box.size[0], 7.0f);
-    EXPECT_EQ(box.mask, kFieldCollisionMask);
-    const auto& capsule = scene.shapes()[1];
-    EXPECT_EQ(capsule.kind, AXCollisionScene::Shape::kCapsule);
-    EXPECT_EQ(capsule.size[1], 2.5f) << "height 6 halves to 3, shortened by the radius";
-    EXPECT_EQ(capsule.rotation[1], 0.0f);
+    FieldCollTestHeap heap;
+    vxgl::CCollisionEngine* root = vxgl::createCollisionEngine(&heap, 1, 64, false);
+    ASSERT_NE(root, nullptr);
+    {
+        AXCollisionScene scene;
+        ASSERT_TRUE(scene.initialize());
+        coll->addToScene(scene);
+        ASSERT_EQ(scene.getBodies().size(), 2u);
+        const AXCollisionBody* box = scene.getBodies()[0];
+        EXPECT_EQ(box->getShapeKind(), 0);
+        EXPECT_EQ(box->getGroup(), kFieldCollisionMask);
+        EXPECT_FLOAT_EQ(box->getPosition().getZ(), 3.0f);
+        EXPECT_EQ(scene.getGridBodies().size(), 2u);
+        const AXCollisionBody* capsule = scene.getBodies()[1];
+        EXPECT_EQ(capsule->getShapeKind(), 3);
+        EXPECT_FLOAT_EQ(capsule->getOffset().getY(), -3.0f) << "height 6 halves to 3, shortened by the radius";
+        EXPECT_FLOAT_EQ(capsule->getPosition().getY(), 20.0f);
 
-    Held<AXResourceColl> empty(createResourceColl(over({0, 0, 0, 0, 0, 0, 0, 0}), nullptr));
-    ASSERT_NE(empty, nullptr);
-    AXCollisionScene untouched;
-    empty->addToScene(untouched);
-    EXPECT_TRUE(untouched.shapes().empty());
+        Held<AXResourceColl> empty(createResourceColl(over({0, 0, 0, 0, 0, 0, 0, 0}), nullptr));
+        ASSERT_NE(empty, nullptr);
+        AXCollisionScene untouched;
+        ASSERT_TRUE(untouched.initialize());
+        empty->addToScene(untouched);
+        EXPECT_TRUE(untouched.getBodies().empty());
+    }
+    root->release();
+    EXPECT_EQ(heap.blocks.load(), 0);
 }
 
 TEST_F(FieldResourcesTest, CountsBeyondTheDataFailWithoutAllocatingForThem) {

@@ -174,8 +174,8 @@ TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     EXPECT_EQ(p->getVar(13), BTL_ACTION_SKILL);
     p->beginAction();
     EXPECT_TRUE(p->getActionQueue().isEmpty());
-    ASSERT_EQ(battle->getDamageMgr()->getHits().size(), 1u);
-    const BtlHitRecord& hit = battle->getDamageMgr()->getHits()[0];
+    ASSERT_EQ(battle->getDamageMgr()->getSkillUses().size(), 1u);
+    const BtlSkillUse& hit = battle->getDamageMgr()->getSkillUses()[0];
     EXPECT_EQ(hit.userId, p->getBattleId());
     EXPECT_EQ(hit.targetId, m->getBattleId());
     EXPECT_EQ(hit.hitCount, 2);

@@ -372,15 +372,15 @@ TEST_F(BtlCharaMgrTest, AFullManagerRefusesBossPartsAndTheBodyKeepsWhatFitted) {
 
 TEST_F(BtlCharaMgrTest, ARemoteWeaponCarriesItsCreatorsHitRecordAsOneHit) {
     BtlChara* owner = addParty(0, 0, 10);
-    owner->getHitRecord().skillId = 33;
-    owner->getHitRecord().hitCount = 5;
+    owner->getHitRecord().start(BtlHitRecord::kSourceSkill, 33, owner->getBattleId(), -1, 5);
     BtlChara* weapon = owner->createChildWithHit(700, true, 2, 0);
     ASSERT_NE(weapon, nullptr);
     EXPECT_EQ(weapon->getSide(), BTL_SIDE_REMOTE_WEAPON);
     EXPECT_EQ(weapon->getSkillId(0), -1);
-    EXPECT_EQ(owner->getHitRecord().hitCount, 1);
-    EXPECT_EQ(weapon->getHitRecord().skillId, 33);
-    EXPECT_EQ(weapon->getHitRecord().hitCount, 1);
+    EXPECT_EQ(owner->getHitRecord().getHitCount(), 1);
+    EXPECT_EQ(weapon->getHitRecord().getSkillNo(), 33);
+    EXPECT_EQ(weapon->getHitRecord().getUserBattleId(), owner->getBattleId());
+    EXPECT_EQ(weapon->getHitRecord().getHitCount(), 1);
     EXPECT_EQ(weapon->getCreator(), owner);
     EXPECT_EQ(charas().getEventChara(2), weapon);
     while (!charas().isFull())

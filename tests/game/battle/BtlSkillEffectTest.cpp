@@ -23,6 +23,28 @@ TEST(BtlSkillEffectNames, MacrosNameTheirFilesAndNumbersOutsideTheTableNameNothi
     EXPECT_EQ(btlskill::macroPath(254), "skill/.ebd");
 }
 
+TEST(BtlSkillEffectNames, NamesFromTheDataStayInsideTheEventFolder) {
+    struct Case {
+        std::string name;
+        bool safe;
+    };
+    const Case cases[] = {
+        {"skill/SKILL_COMMON_SYSTEM_TEST.ebd", true},
+        {"skill/a..b.ebd", true},
+        {"skill/../../Saves/x.ebd", false},
+        {"..\\x.ebd", false},
+        {"skill/..", false},
+        {"ROOT:Saves/x.ebd", false},
+        {"/etc/passwd", false},
+        {"\\share\\x.ebd", false},
+        {"", false},
+        {"skill/" + std::string(505, 'a') + ".ebd", false},
+        {"skill/" + std::string(501, 'a') + ".ebd", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(btlskill::isSafeEffectName(c.name), c.safe) << c.name.substr(0, 40);
+}
+
 class BtlSkillEffectTest : public btltest::BattleTest {};
 
 TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay) {
@@ -80,6 +102,10 @@ TEST_F(BtlSkillEffectTest, TheSkillFileIsTheGivenOneTheStandardNameOrTheFallback
     for (const Case& c : cases)
         EXPECT_EQ(btlskill::skillEffectName(battle, c.monster, 0, c.number, 0, c.given, false), c.expected)
             << c.monster << " " << c.number << " " << (c.given != nullptr ? c.given : "-");
+    // A given name that would leave the event folder is refused even where such a file exists.
+    writeEventFile("outside.ebd", {ECT_END});
+    EXPECT_EQ(btlskill::skillEffectName(battle, true, 0, 7, 0, "skill/../outside.ebd", false),
+              btlskill::kFallbackFile);
     // After event 104 a given file of skill 43 (demo monster 1's first skill) is replaced by its
     // later form; skill 40 (monster 0's) has none.
     ASSERT_EQ(MonsterDataManager::getSkill(1, 0, 0), 43);
@@ -106,7 +132,7 @@ TEST_F(BtlSkillEffectTest, TheActorsSpecialFilesReplaceTheRequestedOne) {
     charas().setTarget(member);
     EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 3));
     EXPECT_TRUE(btlskill::playSpecialSkillEffect(battle, 0));
-    EXPECT_TRUE(monster->getHitRecord().keepRate);
+    EXPECT_TRUE(monster->getHitRecord().getKeepRate());
     charas().setActor(member);
     member->setCharaId(1);
     EXPECT_FALSE(btlskill::playSpecialSkillEffect(battle, 0));

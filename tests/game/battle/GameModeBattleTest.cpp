@@ -60,6 +60,7 @@ protected:
     }
     void TearDown() override {
         registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+        Chara::setEffectHostResolver(nullptr);
         BattleTest::TearDown();
     }
     GameModeBattle* pushBattle(int32_t row) {
@@ -86,6 +87,9 @@ TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideT
     EXPECT_EQ(battle->getPartyEffectHandle(10, 0), -1);
     battle->playPartyEffects(-1, 3);
     battle->stopPartyEffects(99);
+    // Characters play their effects with the battle's manager.
+    const Chara model;
+    EXPECT_EQ(model.getEffectManager(), battle->getEffectManager());
 }
 
 TEST_F(GameModeBattleTest, TheResultFollowsTheLivingSidesAndVariableTwentyTwo) {
@@ -174,9 +178,10 @@ TEST_F(GameModeBattleTest, TheEntryStateSetsTheBattleUpAndTheTeardownResetsTheFr
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     EXPECT_FLOAT_EQ(framework.getMaxFrameDelta(), GameModeBattle::kFrameDeltaCeiling);
-    // Set up once everything was ready, then on to the start wait within the same frame.
+    // Set up once everything was ready; with no start macro to wait for (the test data has no
+    // macro files), on through the start wait to the turn wait within the same frame.
     EXPECT_EQ(b->getSetupData(), nullptr);
-    EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(1));
+    EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(5));
     EXPECT_EQ(b->getStateMgr()->getDepth(), 1u);
     std::vector<int32_t> order;
     b->getTimeline()->getTurnOrder(order);

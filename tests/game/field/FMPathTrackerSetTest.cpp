@@ -4,8 +4,8 @@
 
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/file/PackArchive.h"
+#include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCharaModel.h"
 #include "field/FMICharacter.h"
 #include "field/FMPathTrackerSet.h"
 #include "field/TrackingNormal.h"
@@ -114,8 +114,8 @@ TEST_F(FMPathTrackerSetTest, ATrackerGoesOnlyAfterItsRequestFinished) {
 TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     set.bind(&map);
     WalkingBrain brain;
-    FMCharaModel model;
-    model.setSize(Vector3(30.0f, 0.0f, 40.0f)); // radius 25
+    Chara model;
+    model.m_bounds.halfExtents = Vector4(15.0f, 0.0f, 20.0f, 0.0f); // radius 25
     FMICharacter npc(1, 1);
     npc.setBrain(&brain);
     npc.setModel(&model);

@@ -2,12 +2,13 @@
 // the field's state queue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
-#include "field/FMConstants.h"
+#include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCharaModel.h"
 #include "field/FMCharacterCore.h"
+#include "field/FMConstants.h"
 #include "field/FMFieldCollision.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -43,17 +44,67 @@ TEST(FieldCharacterTest, QueuedMotionsBlockUnforcedChanges) {
 
 TEST(FieldCharacterTest, RandomMotionTimesStayInsideTheMotion) {
     FMICharacter character(1, 10);
-    FMCharaModel model;
+    Chara model(-1, 0);
+    vxgl::CMotionData data(2.0f, {});
+    ambrix::MotionEntry entry;
+    entry.id = 5;
+    entry.motionData = &data;
+    model.addMotion(entry);
+    model.setLookAngles(Vector3(0.1f, 0.2f, 0.0f));
     character.setModel(&model);
-    model.setMotionLength(2.0f);
+    EXPECT_EQ(model.getFieldId(), 10) << "the model takes the character's id as its field id";
+    EXPECT_FALSE(model.isLookActive());
+    character.setMotion(5, -1, 0.0f, true, true);
+    float lowest = 2.0f, highest = 0.0f;
     for (int i = 0; i < 50; ++i) {
         character.setRandomMotion();
-        EXPECT_GE(model.getMotionTime(), 0.0f);
-        EXPECT_LE(model.getMotionTime(), 2.0f);
+        const float time = model.m_motion.current().frame;
+        EXPECT_GE(time, 0.0f);
+        EXPECT_LE(time, 2.0f);
+        lowest = std::min(lowest, time);
+        highest = std::max(highest, time);
     }
-    model.setMotionLength(0.0f);
+    EXPECT_LT(lowest, highest) << "the times differ";
+    // A motion the model has no data for stays where it is.
+    character.setMotion(7, -1, 0.0f, true, true);
+    const float before = model.m_motion.current().frame;
     character.setRandomMotion();
-    EXPECT_EQ(model.getMotionTime(), 0.0f);
+    EXPECT_EQ(model.m_motion.current().frame, before);
+}
+
+TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsLooks) {
+    FMICharacter character(1, 10);
+    Chara model(-1, 0);
+    vxgl::CMotionData data(1.0f, {});
+    for (int32_t motion : {3, 4}) {
+        ambrix::MotionEntry entry;
+        entry.id = motion;
+        entry.motionData = &data;
+        model.addMotion(entry);
+    }
+    character.setModel(&model);
+    character.setMotionNo(3, -1, 0.0f, 2.0f, false, true);
+    EXPECT_FALSE(character.isEndMotin());
+    character.update(0.25f);
+    EXPECT_FALSE(character.isEndMotin());
+    character.update(0.3f);
+    EXPECT_TRUE(character.isEndMotin()) << "one second at twice the speed";
+    // The next motion keeps the character's speed and loops.
+    character.setMotion(4, -1, 0.0f, true, false);
+    EXPECT_FLOAT_EQ(model.m_motion.current().speed, 2.0f);
+    character.update(0.75f);
+    EXPECT_FALSE(character.isEndMotin());
+
+    character.setPosition(Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(model.getPosition().getZ(), 3.0f);
+    character.setAlpha(0.0f, 1.0f, 0);
+    character.update(0.5f);
+    EXPECT_NEAR(model.getColor()[3], 0.5f, 1e-5f);
+    EXPECT_TRUE(character.isAlphaCurve());
+    character.setDisp(false);
+    EXPECT_FALSE(model.isShown());
+    model.m_bounds.halfExtents = Vector4(15.0f, 0.0f, 20.0f, 0.0f);
+    EXPECT_FLOAT_EQ(character.getRadius(), 25.0f);
 }
 
 struct LineRecorder final : FMFieldCollision {

@@ -13,6 +13,8 @@
 #   --term-delay S    waits S seconds between seeing TEXT and sending SIGTERM (default 0)
 #   --signal NAME     the signal --term-on sends instead of TERM (such as HUP)
 #   --expect TEXT     standard output must contain TEXT (a fixed string; repeatable)
+#   --expect-match RE standard output must have a line matching the extended regular expression
+#                     RE (repeatable)
 #   --expect-error TEXT  standard error must contain TEXT (a fixed string; repeatable); without
 #                     one, standard error must hold nothing that looks like an error or warning
 #   --settings-folder puts a folder where the settings file NRsetting.ini belongs
@@ -42,6 +44,7 @@ term_on=""
 term_delay=0
 signal=TERM
 expects=()
+matches=()
 expect_errors=()
 settings_folder=0
 documents_file=0
@@ -71,6 +74,7 @@ while [ $# -gt 0 ]; do
     --term-delay) term_delay=$value ;;
     --signal) signal=$value ;;
     --expect) expects+=("$value") ;;
+    --expect-match) matches+=("$value") ;;
     --expect-error) expect_errors+=("$value") ;;
     --exit) expected_exit=$value ;;
     --timeout) timeout=$value ;;
@@ -157,6 +161,9 @@ if [ $status = 0 ]; then
 fi
 for text in "${expects[@]}"; do
   grep -qF -- "$text" "$out" || fail "standard output lacks \"$text\""
+done
+for pattern in "${matches[@]}"; do
+  grep -qE -- "$pattern" "$out" || fail "standard output has no line matching \"$pattern\""
 done
 for text in "${expect_errors[@]}"; do
   grep -qF -- "$text" "$err" || fail "standard error lacks \"$text\""

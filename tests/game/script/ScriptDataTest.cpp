@@ -55,14 +55,14 @@ TEST_F(ScriptDataTest, PreloadRunsTheLibrariesAndKeepsTheAiScripts) {
 TEST_F(ScriptDataTest, TheWaitingEnemyIdlesStrollsNoticesAndChases) {
     step("ai_wait");
     EXPECT_EQ(state(), 1);
-    EXPECT_EQ(m_enemy->model.played, (std::vector<std::string>{"0 loop"}));
+    EXPECT_EQ(m_enemy->model.playing(), "0 loop");
     // Idle until the wait time (1 s) has run out.
     for (int i = 0; i < 3; ++i)
         step("ai_wait");
     EXPECT_EQ(state(), 1);
     step("ai_wait");
     EXPECT_EQ(state(), 3) << "strolls to the spot the brain picked";
-    EXPECT_EQ(m_enemy->model.played.back(), "11 loop");
+    EXPECT_EQ(m_enemy->model.playing(), "11 loop");
     for (int i = 0; i < 6 && state() == 3; ++i)
         step("ai_wait");
     EXPECT_EQ(state(), 1) << "back to idling at the spot";
@@ -76,13 +76,13 @@ TEST_F(ScriptDataTest, TheWaitingEnemyIdlesStrollsNoticesAndChases) {
     EXPECT_EQ(state(), 2);
     EXPECT_EQ(m_enemy->character->getEmotionIcon(), 1);
     EXPECT_EQ(m_enemy->brain.getThinkState(), THINK_STATE_JOIN);
-    EXPECT_EQ(m_enemy->model.played.back(), "0 loop");
+    EXPECT_EQ(m_enemy->model.playing(), "0 loop");
     EXPECT_EQ(m_enemy->model.getMotionSpeed(), 1.5f);
 
     step("ai_move");
     EXPECT_TRUE(m_enemy->brain.isMovePosition());
     EXPECT_EQ(m_enemy->brain.getPathTarget().getZ(), 200.0f);
-    EXPECT_EQ(m_enemy->model.played.back(), "21 loop");
+    EXPECT_EQ(m_enemy->model.playing(), "21 loop");
     m_field->player.character->setPosition(Vector3(0.0f, 0.0f, -900.0f));
     m_enemy->brain.setState(0);
     step("ai_move");

@@ -41,15 +41,18 @@ TEST_F(ScriptFieldCharaTest, BrainValuesRoundTripAndTheTimerStopsAtZero) {
 
 TEST_F(ScriptFieldCharaTest, TheSameMotionIsNotRestartedButANewSpeedApplies) {
     ASSERT_EQ(run("me.setMotionNo(MOTION_WALK, -1, 0.2, 1.0, true, false);"
-                  "me.setMotionNo(MOTION_RUN, -1, 0.2, 1.0, true, false);"
-                  "me.setMotionNo(MOTION_RUN, -1, 0.2, 2.0, true, false);"),
+                  "me.setMotionNo(MOTION_RUN, -1, 0.2, 1.0, true, false);"),
               0);
-    EXPECT_EQ(m_enemy->model.played, (std::vector<std::string>{"11 loop", "21 loop"}));
+    m_enemy->update(0.25f);
+    ASSERT_EQ(run("me.setMotionNo(MOTION_RUN, -1, 0.2, 2.0, true, false);"), 0);
+    EXPECT_EQ(m_enemy->model.playing(), "21 loop");
+    EXPECT_FLOAT_EQ(m_enemy->model.getMotionTime(), 0.25f) << "the running motion goes on";
     EXPECT_EQ(eval("me.getMotionTag() + \" \" + me.getOldMotionTag()"), "21 11");
     EXPECT_EQ(m_enemy->model.getMotionSpeed(), 2.0f);
     // With force the same motion starts again.
     ASSERT_EQ(run("me.setMotionNo(MOTION_RUN, -1, 0.2, 2.0, false, true);"), 0);
-    EXPECT_EQ(m_enemy->model.played.back(), "21 once");
+    EXPECT_EQ(m_enemy->model.playing(), "21 once");
+    EXPECT_EQ(m_enemy->model.getMotionTime(), 0.0f);
     EXPECT_EQ(eval("me.isEndMotin()"), "false");
     m_enemy->update(1.5f);
     EXPECT_EQ(eval("me.isEndMotin()"), "true");
@@ -69,10 +72,10 @@ TEST_F(ScriptFieldCharaTest, TurningMovingAndLooks) {
     EXPECT_EQ(eval("me.getPosition().getZ()"), "20");
     ASSERT_EQ(run("me.getPosition().equal(SQ.getVector3(7, 7, 7));"), 0);
     EXPECT_EQ(eval("me.getPosition().getZ()"), "20") << "a returned Vector3 is a copy";
-    EXPECT_EQ(m_enemy->model.getAlpha(), 0.0f);
+    EXPECT_EQ(m_enemy->model.getColor()[3], 0.0f);
     ASSERT_EQ(run("me.setIsDisp(false); me.setColor(1, 0, 0, 1, 0, CURVE_LINEAR); me.setEmotionIcon(EMOTION_ICON_EXCLAMATION);"),
               0);
-    EXPECT_FALSE(m_enemy->model.isVisible());
+    EXPECT_FALSE(m_enemy->model.isShown());
     EXPECT_EQ(m_enemy->model.getColor()[1], 0.0f);
     EXPECT_EQ(m_enemy->character->getEmotionIcon(), 1);
 }

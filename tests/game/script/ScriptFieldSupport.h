@@ -1,6 +1,6 @@
 // A small field for the script tests: a character core with a player, enemies and NPCs, a brain
-// that answers from a few settings and remembers what it was told, and a model that records the
-// motions it is asked to play.
+// that answers from a few settings and remembers what it was told, and model characters whose
+// motions all play for one second.
 #pragma once
 
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCharaModel.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"
@@ -17,13 +17,27 @@
 
 namespace scripttest {
 
-class RecordingModel final : public FMCharaModel {
+// A model character without files whose motions 0 to 99 each last one second.
+class TimedModel final : public Chara {
 public:
-    void playMotion(int32_t motion, int32_t variation, float blend, bool loop) override {
-        played.push_back(std::to_string(motion) + (loop ? " loop" : " once"));
-        FMCharaModel::playMotion(motion, variation, blend, loop);
+    static constexpr int32_t kMotionCount = 100;
+    TimedModel() : Chara(-1, 0), m_data(1.0f, {}) {
+        for (int32_t motion = 0; motion < kMotionCount; ++motion) {
+            ambrix::MotionEntry entry;
+            entry.id = motion;
+            entry.motionData = &m_data;
+            addMotion(entry);
+        }
     }
-    std::vector<std::string> played;
+    // The motion it plays, as "11 loop" or "21 once".
+    std::string playing() const {
+        return std::to_string(m_motion.current().id) + (m_motion.current().loop ? " loop" : " once");
+    }
+    float getMotionSpeed() const { return m_motion.current().speed; }
+    float getMotionTime() const { return m_motion.current().frame; }
+
+private:
+    vxgl::CMotionData m_data;
 };
 
 // An enemy brain in miniature: the player is in range within `range` of the character's origin,
@@ -64,7 +78,7 @@ struct FieldActor {
             character->setBrain(&brain);
     }
     void update(float dt) { character->update(dt); }
-    RecordingModel model;
+    TimedModel model;
     RecordingBrain brain;
     std::unique_ptr<FMICharacter> character;
 };

@@ -4,7 +4,7 @@
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/ObjectPairQueries.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 #include "CollisionTestSupport.h"
 
@@ -41,7 +41,7 @@ protected:
     CCollisionObject* addBox(const CollVector& centre, const CollVector& half) {
         S_COLL_OBB o;
         initObb(o, centre, CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(0, 0, 1, 0), half);
-        CCollisionObject* object = m_context.createObb(o);
+        CCollisionObject* object = m_context.createShape0(o);
         EXPECT_NE(object, nullptr);
         EXPECT_TRUE(m_broadPhase.addObject(object));
         m_obstacles.push_back(object);
@@ -79,7 +79,7 @@ protected:
     }
 
     CountingHeap m_heap;
-    CCollisionContext m_context{&m_heap};
+    CCollisionEngine m_context{&m_heap};
     CCollisionBroadPhase m_broadPhase;
     std::vector<CCollisionObject*> m_obstacles;
     std::vector<CCollisionBody*> m_bodies;

@@ -4,7 +4,7 @@
 #include "vxgl/collision/CollisionDataFile.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionFileReader.h"
 
 #include "CollisionTestSupport.h"
@@ -71,7 +71,7 @@ protected:
     }
 
     CountingHeap m_heap;
-    CCollisionContext m_context{&m_heap};
+    CCollisionEngine m_context{&m_heap};
 };
 
 TEST_F(CollisionDataFile, PrimitiveListSkipsUnknownTypesAndTheExtraBlock) {

@@ -17,24 +17,14 @@ using collisiontest::expectNear;
 
 class CollisionHullPair : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::vector<uint8_t> image;
-        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(),
-                                                    false, image));
-        std::string error;
-        m_data = createPolytopeFromImage(image.data(), image.size(), &m_heap, &error);
-        ASSERT_NE(m_data, nullptr) << error;
-        initConvexHullFromData(m_hull, *m_data);
-    }
+    void SetUp() override { ASSERT_TRUE(m_cube.build(false)); }
     void TearDown() override {
-        if (m_data != nullptr)
-            m_data->release();
-        EXPECT_EQ(m_heap.blocks, 0);
+        m_cube.release();
+        EXPECT_EQ(m_cube.heap.blocks, 0);
     }
-
-    CountingHeap m_heap;
-    CPolytopeResource* m_data = nullptr;
-    S_COLL_CONVEX_HULL m_hull{};
+    collisiontest::CubeHull m_cube;
+    CPolytopeResource*& m_data = m_cube.data;
+    S_COLL_CONVEX_HULL& m_hull = m_cube.hull;
 };
 
 S_COLL_OBB hullTestBox(const CollVector& centre, float half) {

@@ -8,7 +8,7 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/HeightFieldRayCast.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 #include "CollisionTestSupport.h"
 #include "HeightFieldImageWriter.h"
@@ -39,27 +39,27 @@ protected:
         return object;
     }
     CCollisionObject* sphere(const CollVector& centre, float radius) {
-        return keep(m_context.createSphere(S_COLL_SPHERE{centre, radius}));
+        return keep(m_context.createShape1(S_COLL_SPHERE{centre, radius}));
     }
     CCollisionObject* cylinder(bool capsule) {
         S_COLL_CAPSULE record;
         initCylinder(record, CollVector(1, 2, 3, 0), normalize3(CollVector(1, 1, 0, 0)), 1.0f, 0.5f);
-        return keep(capsule ? m_context.createCapsule(record) : m_context.createCylinder(record));
+        return keep(capsule ? m_context.createShape3(record) : m_context.createShape2(record));
     }
     CCollisionObject* triangle() {
         S_COLL_TRIANGLE t;
         initTriangle(t, CollVector(0, 0, 0, 0), CollVector(0, 0, 3, 0), CollVector(3, 0, 0, 0));
-        return keep(m_context.createTriangle(t));
+        return keep(m_context.createShape4(t));
     }
     CCollisionObject* box() {
         S_COLL_OBB o;
         initObb(o, CollVector(0, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(-1, 0, 0, 0), CollVector(0, 0, 1, 0),
                 CollVector(1, 2, 3, 0));
-        return keep(m_context.createObb(o));
+        return keep(m_context.createShape0(o));
     }
 
     CountingHeap m_heap;
-    CCollisionContext m_context{&m_heap};
+    CCollisionEngine m_context{&m_heap};
     std::vector<CCollisionObject*> m_objects;
 };
 
@@ -190,7 +190,7 @@ TEST_F(CollisionObject, HeightFieldObjectsHoldTheirGrid) {
     S_COLL_HEIGHT_FIELD record;
     initHeightFieldShape(record, field);
     field->addRef(); // the object's reference
-    CCollisionObject* o = m_context.createHeightField(record);
+    CCollisionObject* o = m_context.createHeightFieldObject(record);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(field->getRefCount(), 2);
     o->setPosition(CollVector(10, 0, 10, 1));
@@ -213,13 +213,13 @@ TEST_F(CollisionObject, HeightFieldObjectsHoldTheirGrid) {
 TEST_F(CollisionObject, PoolReusesBlocksAndRefusesWithoutMemory) {
     std::vector<CCollisionObject*> many;
     for (uint32_t i = 0; i < 2 * CCollisionObjectPool::kBlocksPerChunk; ++i)
-        many.push_back(m_context.createSphere(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1}));
+        many.push_back(m_context.createShape1(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1}));
     EXPECT_EQ(m_context.getObjectPool().getChunkCount(), 2u);
     CCollisionObject* first = many[3];
     first->release();
-    CCollisionObject* again = m_context.createSphere(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1});
+    CCollisionObject* again = m_context.createShape1(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1});
     EXPECT_EQ(again, first); // both chunks are full but for the freed block
-    CCollisionObject* third = m_context.createSphere(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1});
+    CCollisionObject* third = m_context.createShape1(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1});
     EXPECT_EQ(m_context.getObjectPool().getChunkCount(), 3u);
     many.push_back(third);
     many[3] = again;
@@ -229,8 +229,8 @@ TEST_F(CollisionObject, PoolReusesBlocksAndRefusesWithoutMemory) {
 
     CountingHeap empty;
     empty.refuse = true;
-    CCollisionContext starved(&empty);
-    EXPECT_EQ(starved.createSphere(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1}), nullptr);
+    CCollisionEngine starved(&empty);
+    EXPECT_EQ(starved.createShape1(S_COLL_SPHERE{CollVector(0, 0, 0, 0), 1}), nullptr);
 }
 
 TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
@@ -246,9 +246,9 @@ TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
     EXPECT_EQ(a->getRefCount(), 2);
     EXPECT_EQ(b->getBroadPhaseIndex(), 1);
     EXPECT_TRUE(broadPhase.isChanged());
-    // Added objects are pending: their moves are covered by the refit that follows the change.
+    // Added objects are listed as moved once; further moves before the update add nothing.
     a->setPosition(CollVector(2, 0, 0, 1));
-    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
+    EXPECT_EQ(broadPhase.getMovedCount(), 2u);
     broadPhase.setUpdatePendingAll(false);
     EXPECT_FALSE(a->isUpdatePending());
 

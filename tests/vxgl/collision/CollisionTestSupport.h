@@ -1,9 +1,11 @@
 // Shared helpers of the collision tests: vector comparisons, a heap over aligned_alloc that counts
-// its blocks, and small fixture builders (a cube hull, a closed box mesh).
+// its blocks, and small fixture builders (a cube hull read into a counting heap, a closed box mesh).
 #pragma once
 
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/collision/PolytopeResource.h"
+#include "vxgl/collision/SupportCallback.h"
 
 #include "CollisionImageWriter.h"
 
@@ -11,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace collisiontest {
@@ -72,5 +75,36 @@ inline std::vector<uint16_t> cubeFaces() {
         0, 2, 3, 0, 3, 1, // -z
     };
 }
+
+// The cube of cubeCorners(1) as a hull read from the hull writer's image (with octant lists when
+// asked) in a counting heap. Fixtures build it in SetUp and check in TearDown that releasing it
+// left the heap empty.
+struct CubeHull {
+    CubeHull() = default;
+    CubeHull(const CubeHull&) = delete;
+    CubeHull& operator=(const CubeHull&) = delete;
+    ~CubeHull() { release(); }
+
+    ::testing::AssertionResult build(bool octants) {
+        std::vector<uint8_t> image;
+        if (!nerithcollision::buildHullImage(cubeCorners(1.0f), cubeFaces(), octants, image))
+            return ::testing::AssertionFailure() << "the hull writer refused the cube";
+        std::string error;
+        data = vxgl::createPolytopeFromImage(image.data(), image.size(), &heap, &error);
+        if (data == nullptr)
+            return ::testing::AssertionFailure() << error;
+        vxgl::initConvexHullFromData(hull, *data);
+        return ::testing::AssertionSuccess();
+    }
+    void release() {
+        if (data != nullptr)
+            data->release();
+        data = nullptr;
+    }
+
+    CountingHeap heap;
+    vxgl::CPolytopeResource* data = nullptr;
+    vxgl::S_COLL_CONVEX_HULL hull{};
+};
 
 } // namespace collisiontest

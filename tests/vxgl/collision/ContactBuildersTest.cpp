@@ -8,7 +8,7 @@
 #include "vxgl/collision/ObjectPairQueries.h"
 #include "vxgl/collision/PolytopeResource.h"
 #include "vxgl/collision/SupportCallback.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 #include "CollisionTestSupport.h"
 
@@ -185,22 +185,13 @@ TEST(BoxContact, BoxesApartAndMaxIndex) {
 
 class HullContacts : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::vector<uint8_t> image;
-        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(),
-                                                    false, image));
-        m_data = createPolytopeFromImage(image.data(), image.size(), &m_heap);
-        ASSERT_NE(m_data, nullptr);
-        initConvexHullFromData(m_hull, *m_data);
-    }
+    void SetUp() override { ASSERT_TRUE(m_cube.build(false)); }
     void TearDown() override {
-        if (m_data != nullptr)
-            m_data->release();
-        EXPECT_EQ(m_heap.blocks, 0);
+        m_cube.release();
+        EXPECT_EQ(m_cube.heap.blocks, 0);
     }
-    CountingHeap m_heap;
-    CPolytopeResource* m_data = nullptr;
-    S_COLL_CONVEX_HULL m_hull{};
+    collisiontest::CubeHull m_cube;
+    S_COLL_CONVEX_HULL& m_hull = m_cube.hull;
 };
 
 TEST_F(HullContacts, SphereOnTheHullAndTheReversedForm) {
@@ -277,13 +268,13 @@ protected:
         return o;
     }
     CountingHeap m_heap;
-    CCollisionContext m_context{&m_heap};
+    CCollisionEngine m_context{&m_heap};
     std::vector<CCollisionObject*> m_objects;
 };
 
 TEST_F(ContactDispatch, ContactsStayWithTheirObjectsInBothOrders) {
-    CCollisionObject* s = keep(m_context.createSphere(S_COLL_SPHERE{CollVector(0, 1.4f, 0, 1), 0.5f}));
-    CCollisionObject* b = keep(m_context.createObb(contactTestBox(CollVector(0, 0, 0, 1), CollVector(1, 1, 1, 0))));
+    CCollisionObject* s = keep(m_context.createShape1(S_COLL_SPHERE{CollVector(0, 1.4f, 0, 1), 0.5f}));
+    CCollisionObject* b = keep(m_context.createShape0(contactTestBox(CollVector(0, 0, 0, 1), CollVector(1, 1, 1, 0))));
     S_COLL_CONTACT_SET forward{};
     ASSERT_EQ(buildObjectContacts(forward, *b, *s), 1u);
     S_COLL_CONTACT_SET exchanged{};
@@ -297,14 +288,14 @@ TEST_F(ContactDispatch, ContactsStayWithTheirObjectsInBothOrders) {
     EXPECT_NEAR(exchanged.contacts[0].pointA.y(), 0.9f, 1e-5f);
 
     // Box-box and capsule-triangle reach their builders too.
-    CCollisionObject* b2 = keep(m_context.createObb(contactTestBox(CollVector(0, 1.9f, 0, 1), CollVector(1, 1, 1, 0))));
+    CCollisionObject* b2 = keep(m_context.createShape0(contactTestBox(CollVector(0, 1.9f, 0, 1), CollVector(1, 1, 1, 0))));
     S_COLL_CONTACT_SET boxes{};
     EXPECT_EQ(buildObjectContacts(boxes, *b, *b2), 1u);
 }
 
 TEST_F(ContactDispatch, FeaturePointsPerKind) {
-    CCollisionObject* s = keep(m_context.createSphere(S_COLL_SPHERE{CollVector(1, 2, 3, 1), 0.5f}));
-    CCollisionObject* b = keep(m_context.createObb(contactTestBox(CollVector(0, 0, 0, 1), CollVector(1, 2, 3, 0))));
+    CCollisionObject* s = keep(m_context.createShape1(S_COLL_SPHERE{CollVector(1, 2, 3, 1), 0.5f}));
+    CCollisionObject* b = keep(m_context.createShape0(contactTestBox(CollVector(0, 0, 0, 1), CollVector(1, 2, 3, 0))));
     S_COLL_FEATURE_POINTS_QUERY query{};
     query.object = s;
     query.radius = 9.0f;
@@ -336,26 +327,26 @@ TEST_F(ContactDispatch, EveryConvexPairInBothOrders) {
     for (int copy = 0; copy < 2; ++copy) {
         const CollVector d = copy == 0 ? CollVector(0, 0, 0, 0) : CollVector(0.05f, 0.02f, -0.03f, 0);
         const CollVector up(0, 1, 0, 0);
-        objects[copy][0] = keep(m_context.createObb(contactTestBox(add4(CollVector(0, 0, 0, 1), d), CollVector(0.5f, 0.5f, 0.5f, 0))));
-        objects[copy][1] = keep(m_context.createSphere(S_COLL_SPHERE{add4(CollVector(0.2f, 0.3f, 0.1f, 1), d), 0.5f}));
+        objects[copy][0] = keep(m_context.createShape0(contactTestBox(add4(CollVector(0, 0, 0, 1), d), CollVector(0.5f, 0.5f, 0.5f, 0))));
+        objects[copy][1] = keep(m_context.createShape1(S_COLL_SPHERE{add4(CollVector(0.2f, 0.3f, 0.1f, 1), d), 0.5f}));
         S_COLL_CYLINDER cylinder;
         initCylinder(cylinder, add4(CollVector(0.1f, -0.2f, 0, 1), d), up, 0.5f, 0.4f);
-        objects[copy][2] = keep(m_context.createCylinder(cylinder));
+        objects[copy][2] = keep(m_context.createShape2(cylinder));
         S_COLL_CAPSULE capsule;
         initCylinder(capsule, add4(CollVector(-0.1f, 0.1f, 0.2f, 1), d), up, 0.5f, 0.3f);
-        objects[copy][3] = keep(m_context.createCapsule(capsule));
+        objects[copy][3] = keep(m_context.createShape3(capsule));
         S_COLL_TRIANGLE triangle;
         if (copy == 0)
             initTriangle(triangle, CollVector(-2, 0.05f, -2, 0), CollVector(0, 0.05f, 2, 0), CollVector(2, 0.05f, -2, 0));
         else
             initTriangle(triangle, CollVector(-2, -1, 0.1f, 0), CollVector(2, -1, 0.2f, 0), CollVector(0, 1.5f, -0.1f, 0));
-        objects[copy][4] = keep(m_context.createTriangle(triangle));
+        objects[copy][4] = keep(m_context.createShape4(triangle));
         S_COLL_CONVEX_HULL hull;
         initConvexHullFromData(hull, *data);
         hull.transform.at(3, 0) = 0.15f + d.x();
         hull.transform.at(3, 1) = -0.1f + d.y();
         hull.transform.at(3, 2) = 0.05f + d.z();
-        objects[copy][5] = keep(m_context.createConvexHull(hull));
+        objects[copy][5] = keep(m_context.createPolytopeObject(hull));
     }
     for (int ka = 0; ka < 6; ++ka) {
         for (int kb = ka; kb < 6; ++kb) {

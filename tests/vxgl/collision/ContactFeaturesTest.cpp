@@ -165,22 +165,14 @@ TEST(ContactFeatures, BoxFeatureGeometry) {
 
 class ContactHullFeatures : public ::testing::Test {
 protected:
-    void SetUp() override {
-        auto points = collisiontest::cubeCorners(1.0f);
-        std::vector<uint8_t> image;
-        ASSERT_TRUE(nerithcollision::buildHullImage(points, collisiontest::cubeFaces(), false, image));
-        m_data = createPolytopeFromImage(image.data(), image.size(), &m_heap);
-        ASSERT_NE(m_data, nullptr);
-        initConvexHullFromData(m_hull, *m_data);
-    }
+    void SetUp() override { ASSERT_TRUE(m_cube.build(false)); }
     void TearDown() override {
-        if (m_data != nullptr)
-            m_data->release();
-        EXPECT_EQ(m_heap.blocks, 0);
+        m_cube.release();
+        EXPECT_EQ(m_cube.heap.blocks, 0);
     }
-    CountingHeap m_heap;
-    CPolytopeResource* m_data = nullptr;
-    S_COLL_CONVEX_HULL m_hull{};
+    collisiontest::CubeHull m_cube;
+    CPolytopeResource*& m_data = m_cube.data;
+    S_COLL_CONVEX_HULL& m_hull = m_cube.hull;
 };
 
 TEST_F(ContactHullFeatures, PortalIdsNameVertexEdgeOrTriangle) {

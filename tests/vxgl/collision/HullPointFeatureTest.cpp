@@ -14,22 +14,13 @@ using collisiontest::CountingHeap;
 
 class HullPointFeature : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
-        std::vector<uint8_t> image;
-        ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1.0f), collisiontest::cubeFaces(),
-                                                    GetParam(), image));
-        m_data = createPolytopeFromImage(image.data(), image.size(), &m_heap);
-        ASSERT_NE(m_data, nullptr);
-        initConvexHullFromData(m_hull, *m_data);
-    }
+    void SetUp() override { ASSERT_TRUE(m_cube.build(GetParam())); }
     void TearDown() override {
-        if (m_data != nullptr)
-            m_data->release();
-        EXPECT_EQ(m_heap.blocks, 0);
+        m_cube.release();
+        EXPECT_EQ(m_cube.heap.blocks, 0);
     }
-    CountingHeap m_heap;
-    CPolytopeResource* m_data = nullptr;
-    S_COLL_CONVEX_HULL m_hull{};
+    collisiontest::CubeHull m_cube;
+    S_COLL_CONVEX_HULL& m_hull = m_cube.hull;
 };
 
 TEST_P(HullPointFeature, CornerWithoutAHintIsAVertex) {

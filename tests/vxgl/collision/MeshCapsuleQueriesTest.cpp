@@ -10,7 +10,7 @@
 #include "vxgl/collision/SupportCallback.h"
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 #include "CollisionTestSupport.h"
 
@@ -121,12 +121,12 @@ TEST_F(MeshCapsuleQueries, SweepFindsTheFirstImpactFacingTheMotion) {
 }
 
 TEST_F(MeshCapsuleQueries, BodyWalksOnAMeshFloorAndStopsAtAMeshBlock) {
-    CCollisionContext context(&m_heap);
+    CCollisionEngine context(&m_heap);
     CCollisionBroadPhase broadPhase;
     std::vector<CCollisionObject*> objects;
     for (const S_COLL_MESH& m : {floor(12), block(CollVector(3, 1, 0, 1))}) {
         const_cast<CBvhResource*>(m.data)->addRef(); // the object's reference
-        objects.push_back(context.createMesh(m));
+        objects.push_back(context.createMeshObject(m));
         ASSERT_NE(objects.back(), nullptr);
         broadPhase.addObject(objects.back());
     }

@@ -3,7 +3,7 @@
 // a routine, and the per-kind plane queries.
 #include "vxgl/collision/ObjectPairQueries.h"
 #include "vxgl/collision/CollisionObject.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 #include "CollisionTestSupport.h"
 
@@ -27,21 +27,21 @@ protected:
         return o;
     }
     CCollisionObject* sphere(const CollVector& centre, float radius) {
-        return keep(m_context.createSphere(S_COLL_SPHERE{centre, radius}));
+        return keep(m_context.createShape1(S_COLL_SPHERE{centre, radius}));
     }
     CCollisionObject* box(const CollVector& centre, const CollVector& half) {
         S_COLL_OBB o;
         initObb(o, centre, CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(0, 0, 1, 0), half);
-        return keep(m_context.createObb(o));
+        return keep(m_context.createShape0(o));
     }
     CCollisionObject* capsule(const CollVector& centre, float halfHeight, float radius) {
         S_COLL_CAPSULE c;
         initCylinder(c, centre, CollVector(0, 1, 0, 0), halfHeight, radius);
-        return keep(m_context.createCapsule(c));
+        return keep(m_context.createShape3(c));
     }
 
     CountingHeap m_heap;
-    CCollisionContext m_context{&m_heap};
+    CCollisionEngine m_context{&m_heap};
     std::vector<CCollisionObject*> m_objects;
 };
 

@@ -16,7 +16,7 @@
 #include "vxgl/collision/RayRoutines.h"
 #include "vxgl/collision/ShapeRayCast.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 namespace vxgl {
 

@@ -58,7 +58,8 @@ size_t roundUp8(size_t value) { return (value + 7) & ~size_t(7); }
 } // namespace
 
 ModelDataTable* buildParameterTable(const std::vector<std::vector<S_MODEL_PARAMETER_DESC>>& blocks,
-                                    std::vector<uint8_t>& storage) {
+                                    std::vector<uint8_t>& storage,
+                                    const std::vector<int32_t>& materialGroups) {
     uint32_t recordCount = 0;
     size_t extra = 0;
     for (const auto& block : blocks) {
@@ -78,6 +79,7 @@ ModelDataTable* buildParameterTable(const std::vector<std::vector<S_MODEL_PARAME
         auto* group = reinterpret_cast<S_MODEL_TABLE_GROUP*>(groupPlace);
         table->groups[b] = group;
         group->recordCount = uint32_t(blocks[b].size());
+        group->materialGroup = b < materialGroups.size() ? uint32_t(materialGroups[b]) & 0xFFFFu : 0u;
         for (size_t r = 0; r < blocks[b].size(); ++r) {
             const S_MODEL_PARAMETER_DESC& parameter = blocks[b][r];
             S_MODEL_TABLE_RECORD& record = group->records()[r];
@@ -119,7 +121,7 @@ CModelData* CModelData::create(const S_MODEL_DATA_DESC& desc) {
     shared->boxMin = desc.boxMin;
     shared->boxMax = desc.boxMax;
     std::memcpy(shared->clothRecords, desc.clothRecords, sizeof shared->clothRecords);
-    data->m_table = buildParameterTable(desc.parameterBlocks, shared->tableStorage);
+    data->m_table = buildParameterTable(desc.parameterBlocks, shared->tableStorage, desc.materialGroups);
     data->m_shared = std::move(shared);
     data->addRef();
     return data;

@@ -1,19 +1,89 @@
-// The broad phase's object array and moved list.
+// The broad phase: its object table, the frame step (grid update, pair filters, narrow-phase
+// command lists, dispatch to groups and contact callbacks), its queries and its groups.
 #include "vxgl/spatial/CollisionBroadPhase.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <new>
 
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionObject.h"
+#include "vxgl/collision/ObjectPairQueries.h"
+#include "vxgl/spatial/CollisionEngine.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 
-CCollisionBroadPhase::CCollisionBroadPhase() = default;
+namespace {
+
+uint64_t lowestBpGroupBit(const CCollisionObject& object) {
+    const uint32_t low = uint32_t(object.getGroupBits());
+    return low == 0 ? 64 : uint64_t(__builtin_ctz(low));
+}
+
+void runBpOverlapTest(void* record) {
+    auto* input = static_cast<S_CE_BNP_INPUT*>(record);
+    input->output.hit = testObjectOverlap(*input->a, *input->b) ? 1 : 0;
+}
+
+void runBpContactTest(void* record) {
+    auto* input = static_cast<S_CE_BNP_INPUT*>(record);
+    CollVector normal(0.0f, 0.0f, 0.0f, 0.0f);
+    const bool hit = getObjectPenetration(input->output.pointA, input->output.pointB, *input->a, *input->b, &normal);
+    input->output.hit = hit ? 1 : 0;
+    input->output.normal[0] = normal.x();
+    input->output.normal[1] = normal.y();
+    input->output.normal[2] = normal.z();
+}
+
+uint64_t acceptEveryBpPair(void*) { return 1; }
+
+gp::LazyPlainFunctionoid<uint64_t> g_defaultBpPairFilter(&acceptEveryBpPair);
+
+} // namespace
+
+CCollisionBroadPhase::CCollisionBroadPhase(IMemoryAllocator* allocator, const S_COLLISION_BP_SETTINGS* settings,
+                                           uint64_t capacity)
+    : m_allocator(allocator) {
+    if (m_allocator == nullptr) {
+        CDX11System* system = getSystem();
+        m_allocator = system != nullptr ? system->getAllocator() : nullptr;
+    }
+    if (settings != nullptr)
+        m_settings = *settings;
+    m_settings.objectCapacity = std::min(std::max(m_settings.objectCapacity, capacity), CCollisionBpGrid::kMaxObjects);
+    if (m_settings.objectGrowth == 0)
+        m_settings.objectGrowth = std::max<uint64_t>(m_settings.objectCapacity, 1);
+    if (m_settings.listCapacity == 0)
+        m_settings.listCapacity = std::max<uint64_t>(m_settings.objectCapacity, 1);
+    if (m_settings.listGrowth == 0)
+        m_settings.listGrowth = m_settings.listCapacity;
+
+    m_pairList.init(m_allocator, sizeof(S_CE_BNP_INPUT));
+    m_manifoldList.init(m_allocator, kManifoldRecordSize);
+    m_rows[kPairFilters].push_back(CallbackEntry{&g_defaultBpPairFilter, 1, 0, 1});
+    m_grid.initialize(&m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+    m_grid.setReserve(m_settings.objectGrowth);
+    try {
+        m_objects.reserve(m_settings.objectCapacity);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    m_initialised = m_grid.grow(std::max<uint64_t>(m_objects.capacity(), 1));
+}
 
 CCollisionBroadPhase::~CCollisionBroadPhase() {
-    while (!m_objects.empty())
-        removeObject(m_objects.back());
+    clear();
+    if (m_engine != nullptr)
+        m_engine->unregisterBroadPhase(this);
+}
+
+void CCollisionBroadPhase::destroySelf() {
+    IMemoryAllocator* allocator = m_blockAllocator;
+    if (allocator == nullptr)
+        return;
+    this->~CCollisionBroadPhase();
+    allocator->free(this);
 }
 
 bool CCollisionBroadPhase::addObject(CCollisionObject* object) {
@@ -28,12 +98,15 @@ bool CCollisionBroadPhase::addObject(CCollisionObject* object) {
     {
         SpinLockGuard guard(&m_spinLock);
         if (m_objects.size() == m_objects.capacity()) {
+            const uint64_t capacity = m_objects.capacity() + std::max<uint64_t>(m_settings.objectGrowth, 1);
+            bool grown = capacity <= CCollisionBpGrid::kMaxObjects;
             try {
-                const uint64_t capacity = m_objects.capacity() + kGrowStep;
-                m_objects.reserve(capacity);
-                m_moved.reserve(capacity);
-                m_taken.reserve(capacity);
+                if (grown)
+                    m_objects.reserve(capacity);
             } catch (const std::bad_alloc&) {
+                grown = false;
+            }
+            if (!grown || !m_grid.grow(m_objects.capacity())) {
                 object->unlock();
                 return false;
             }
@@ -41,6 +114,7 @@ bool CCollisionBroadPhase::addObject(CCollisionObject* object) {
         object->m_broadPhase = this;
         object->m_broadPhaseIndex = int64_t(m_objects.size());
         m_objects.push_back(object);
+        m_grid.pushMoved(object);
     }
     object->addRef();
     object->m_updatePending.store(1, std::memory_order_release);
@@ -54,41 +128,79 @@ void CCollisionBroadPhase::removeObject(CCollisionObject* object) {
         return;
     std::lock_guard<std::mutex> section(m_section);
     object->lock();
-    if (object->m_broadPhase != this) {
-        object->unlock();
-        return;
-    }
+    const bool owned = object->m_broadPhase == this;
     const int64_t index = object->m_broadPhaseIndex;
+    object->unlock();
+    if (!owned)
+        return;
+    // The removed object's box tells the next update whether the grid bounds still hold.
+    m_grid.retireObject(uint64_t(index));
+    object->lock();
+    const int64_t lastIndex = int64_t(m_objects.size()) - 1;
     CCollisionObject* last = m_objects.back();
     // The last object's index changes under its own lock, which a mover holds when it reads it.
     if (last != object)
         last->lock();
     {
         SpinLockGuard guard(&m_spinLock);
+        m_grid.swapObjectBoxes(index, lastIndex);
+        m_grid.swapObjectBits(index, lastIndex);
         m_objects[uint64_t(index)] = last;
         last->m_broadPhaseIndex = index;
         m_objects.pop_back();
-        m_moved.erase(std::remove(m_moved.begin(), m_moved.end(), object), m_moved.end());
     }
     if (last != object)
         last->unlock();
-    // Pair-callback channels are not built yet; the words stay as they are.
     object->m_broadPhase = nullptr;
     object->m_broadPhaseIndex = -1;
     object->unlock();
+    m_changed = true;
+    const uint32_t membership = object->getChannelWords()[0];
+    for (uint32_t bit = 0; bit < CCollisionBpGroupTable::kGroupCount; ++bit)
+        if ((membership >> bit) & 1u)
+            m_groups.unregisterObjectFromGroup(bit, object);
     object->release();
+}
+
+bool CCollisionBroadPhase::contains(CCollisionObject* object) const {
+    std::lock_guard<std::mutex> section(m_section);
+    return object != nullptr && std::find(m_objects.begin(), m_objects.end(), object) != m_objects.end();
+}
+
+void CCollisionBroadPhase::clear() {
+    std::lock_guard<std::mutex> section(m_section);
+    m_groups.removeAllGroups();
+    std::vector<CCollisionObject*> objects;
+    {
+        SpinLockGuard guard(&m_spinLock);
+        objects.swap(m_objects);
+        m_objects.reserve(objects.capacity());
+        m_grid.forgetAll();
+    }
+    for (CCollisionObject* object : objects) {
+        object->lock();
+        object->m_broadPhase = nullptr;
+        object->m_broadPhaseIndex = -1;
+        object->unlock();
+        object->release();
+    }
+    m_changed = true;
+    m_pairList.clear();
+    m_manifoldList.clear();
 }
 
 void CCollisionBroadPhase::markMoved(int64_t index) {
     SpinLockGuard guard(&m_spinLock);
-    m_moved.push_back(m_objects[uint64_t(index)]);
+    if (index >= 0 && uint64_t(index) < m_objects.size())
+        m_grid.appendMoved(m_objects[uint64_t(index)]);
 }
 
 uint64_t CCollisionBroadPhase::processMovedObjects(void (*visitor)(CCollisionObject*, void*), void* context) {
     std::lock_guard<std::mutex> section(m_section);
+    m_taken.clear();
     {
         SpinLockGuard guard(&m_spinLock);
-        m_taken.swap(m_moved);
+        m_grid.drainMoved(m_taken);
     }
     // Cleared before the visit: a move made while the visitor reads the object is queued anew.
     for (CCollisionObject* object : m_taken) {
@@ -105,15 +217,241 @@ void CCollisionBroadPhase::setUpdatePendingAll(bool flag) {
     std::lock_guard<std::mutex> section(m_section);
     if (!flag) {
         SpinLockGuard guard(&m_spinLock);
-        m_moved.clear();
+        m_taken.clear();
+        m_grid.drainMoved(m_taken);
+        m_taken.clear();
     }
     for (CCollisionObject* object : m_objects)
         object->setUpdatePending(flag);
 }
 
+bool CCollisionBroadPhase::addBody(CCollisionBody* body) { return body != nullptr && body->attach(this); }
+
+bool CCollisionBroadPhase::removeBody(CCollisionBody* body) {
+    if (body == nullptr)
+        return false;
+    body->detach(this);
+    return true;
+}
+
+bool CCollisionBroadPhase::setCallback(uint16_t id, uint32_t row, uint32_t mode, gp::LazyFunctionoid<uint64_t>* functor) {
+    if (id >= 16 || row > 1)
+        return false;
+    SpinLockGuard guard(&m_updateLock);
+    for (CallbackEntry& entry : m_rows[row]) {
+        if (entry.id == id) {
+            entry = CallbackEntry{functor, mode, id, uint64_t(1) << id};
+            return true;
+        }
+    }
+    try {
+        m_rows[row].push_back(CallbackEntry{functor, mode, id, uint64_t(1) << id});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool CCollisionBroadPhase::entryMatches(const CallbackEntry& entry, uint16_t bitsA, uint16_t bitsB) {
+    if (entry.functor == nullptr)
+        return false;
+    const bool inA = (bitsA & entry.mask) != 0;
+    const bool inB = (bitsB & entry.mask) != 0;
+    switch (entry.mode) {
+    case 0:
+        return inA && inB;
+    case 1:
+        return inA || inB;
+    case 2:
+        return inA != inB;
+    default:
+        return false;
+    }
+}
+
+bool CCollisionBroadPhase::setPairState(const CCollisionBpPair& pair, int64_t state) {
+    if (m_currentState == kStateUndecided || state == 3 || (m_currentState == kStateOverlap && state == kStateContact)) {
+        m_currentPair = pair;
+        m_currentState = state;
+    }
+    return true;
+}
+
+bool CCollisionBroadPhase::queuePair(CCollisionObject* a, CCollisionObject* b) {
+    CollisionCommandFunction function;
+    if (m_currentState == kStateOverlap)
+        function = &runBpOverlapTest;
+    else if (m_currentState == kStateContact)
+        function = &runBpContactTest;
+    else
+        return false;
+    S_CE_BNP_INPUT record{};
+    record.a = a;
+    record.b = b;
+    record.word = m_currentPair.word;
+    record.state = m_currentState;
+    S_COLLISION_COMMAND command;
+    command.payload = &record;
+    command.function = function;
+    command.growthRequest = m_settings.listCapacity;
+    command.growthStep = m_settings.listGrowth;
+    command.kindA = uint8_t(a->getKind());
+    command.kindB = uint8_t(b->getKind());
+    return m_pairList.push(command, 1.0f);
+}
+
+void CCollisionBroadPhase::runList(CCollisionCommandList& list, bool parallel, IStandardTaskQueue* queue) {
+    if (!parallel)
+        list.runSerial();
+    else if (queue == nullptr)
+        list.runParallel();
+    else if (!list.runTasks(queue))
+        list.runSerial(); // the chunk tasks could not be had: nothing ran yet
+    list.rewind();
+}
+
+bool CCollisionBroadPhase::update(bool parallelPairs, bool parallelManifolds, bool parallelGrid, bool clearLists,
+                                  IStandardTaskQueue* queue) {
+    if (!m_multithreaded)
+        parallelPairs = parallelManifolds = parallelGrid = false;
+    SpinLockGuard updateGuard(&m_updateLock);
+    bool queued = true;
+    bool ok;
+    {
+        std::lock_guard<std::mutex> section(m_section);
+        m_grid.setParallel(parallelGrid);
+        ok = m_grid.update(queue);
+        m_changed = false;
+        if (clearLists) {
+            m_pairList.resetCount();
+            m_manifoldList.resetCount();
+        }
+        m_grid.resetMoved(ok);
+
+        for (uint32_t cell = 0; cell < CCollisionBpGrid::kCellCount; ++cell) {
+            for (uint32_t key : m_grid.pairList(cell)) {
+                const uint64_t low = key >> 16, high = key & 0xFFFFu;
+                if (low >= m_objects.size() || high >= m_objects.size())
+                    continue;
+                CCollisionObject* a = m_objects[low];
+                CCollisionObject* b = m_objects[high];
+                m_currentPair = CCollisionBpPair{a, b, m_currentPair.word};
+                m_currentState = kStateUndecided;
+                if (a->ignores(*b))
+                    continue;
+                const uint16_t bitsA = a->getFlagBits();
+                const uint16_t bitsB = b->getFlagBits();
+                bool accept = true;
+                CCollisionBpPair argument{a, b, 0};
+                for (const CallbackEntry& entry : m_rows[kPairFilters]) {
+                    if (!entryMatches(entry, bitsA, bitsB))
+                        continue;
+                    const gp::ArgumentSlot slot = entry.functor->argumentSlot(0);
+                    if (slot.address != nullptr && slot.size >= sizeof(void*)) {
+                        CCollisionBpPair* pointer = &argument;
+                        *static_cast<CCollisionBpPair**>(slot.address) = pointer;
+                    }
+                    if (entry.functor->invoke() == 0)
+                        accept = false;
+                }
+                if (accept) {
+                    if (m_currentState == kStateUndecided)
+                        m_currentState = kStateContact;
+                } else if (m_currentState == kStateUndecided) {
+                    continue;
+                }
+                if (!queuePair(a, b))
+                    queued = false;
+            }
+        }
+    }
+    runList(m_manifoldList, parallelManifolds, queue);
+    runList(m_pairList, parallelPairs, queue);
+    return ok && queued;
+}
+
+bool CCollisionBroadPhase::dispatchPairs() {
+    SpinLockGuard updateGuard(&m_updateLock);
+    // Records pushed since the last run have not been tested: test them here rather than wait for
+    // a run that will not come.
+    for (CCollisionCommandList* list : {&m_pairList, &m_manifoldList})
+        if (list->executed() < list->count())
+            list->runSerial();
+    m_groups.beginPairPass();
+    for (CCollisionCommandList* list : {&m_pairList, &m_manifoldList}) {
+        list->rewind();
+        while (void* raw = list->takeNext()) {
+            auto* record = static_cast<S_CE_BNP_INPUT*>(raw);
+            if (record->output.hit == 0)
+                continue;
+            if (m_groups.activeCount() > 0 && m_groups.dispatchPair(record->a, record->b, &record->output))
+                continue;
+            const uint16_t bitsA = record->a->getFlagBits();
+            const uint16_t bitsB = record->b->getFlagBits();
+            for (const CallbackEntry& entry : m_rows[kContactCallbacks]) {
+                if (!entryMatches(entry, bitsA, bitsB))
+                    continue;
+                const gp::ArgumentSlot first = entry.functor->argumentSlot(0);
+                if (first.address != nullptr && first.size >= sizeof(void*))
+                    *static_cast<S_CE_BNP_INPUT**>(first.address) = record;
+                const gp::ArgumentSlot second = entry.functor->argumentSlot(1);
+                if (second.address != nullptr && second.size >= sizeof(void*))
+                    *static_cast<S_CE_BNP_OUTPUT**>(second.address) = &record->output;
+                entry.functor->invoke();
+            }
+        }
+    }
+    m_groups.endPairPass();
+    return true;
+}
+
+bool CCollisionBroadPhase::refreshGrid(bool parallel, IStandardTaskQueue* queue) {
+    std::lock_guard<std::mutex> section(m_section);
+    m_grid.setParallel(m_multithreaded && parallel);
+    const bool ok = m_grid.update(queue);
+    m_changed = false;
+    return ok;
+}
+
+uint64_t CCollisionBroadPhase::queryScratchSize() const {
+    const uint64_t words = (getObjectCount() + 31) / 32;
+    return 2 * ((words * 4 + 15) / 16 * 16);
+}
+
+float CCollisionBroadPhase::castRayDown(float x, float z, uint64_t groupMask, float bottom, float top) {
+    if (!(top - bottom > 0.0f))
+        return FLT_MAX;
+    S_BP_SWEEP_QUERY query;
+    query.origin = CollVector(x, top, z, 1.0f);
+    query.direction = CollVector(0.0f, -1.0f, 0.0f, 0.0f);
+    query.mask = groupMask;
+    query.maskMode = 0;
+    query.maximumDistance = top - bottom;
+    return m_grid.querySweep(query) != nullptr ? query.hitPoint.y() : FLT_MAX;
+}
+
+CCollisionObject* CCollisionBroadPhase::castRay(CollVector& point, CollVector& normal, const S_COLL_RAY& ray,
+                                                float maximumDistance) {
+    S_BP_SWEEP_QUERY query;
+    query.origin = ray.origin;
+    query.direction = ray.direction;
+    query.maximumDistance = maximumDistance;
+    query.maskMode = 1;
+    CCollisionObject* hit = m_grid.querySweep(query);
+    if (hit != nullptr) {
+        point = query.hitPoint;
+        normal = query.hitNormal;
+    }
+    return hit;
+}
+
+CCollisionObject* CCollisionBroadPhase::sweep(S_BP_SWEEP_QUERY& query) { return m_grid.querySweep(query); }
+
+uint64_t CCollisionBroadPhase::queryOverlaps(S_BP_OVERLAP_QUERY& query) { return m_grid.queryOverlaps(query); }
+
 void CCollisionBroadPhase::sweepBody(float& time, CCollisionBody& body, bool flag) {
     time = 1.0f;
-    // Index by index: the body's own object never leaves the array during its step, and other
+    // Index by index: the body's own object never leaves the table during its step, and other
     // objects are read by slot so a concurrent add only lengthens the walk.
     for (uint64_t i = 0; i < getObjectCount(); ++i) {
         CCollisionObject* object = getObject(i);
@@ -133,6 +471,69 @@ void CCollisionBroadPhase::collectBodyContacts(CCollisionBody& body, bool flag) 
     }
 }
 
+int32_t CCollisionBroadPhase::addGroup(const S_COLLISION_GROUP& group, ICollisionGroupHandler* handler) {
+    return m_groups.addGroup(group, handler);
+}
+bool CCollisionBroadPhase::removeGroup(uint32_t slot) { return m_groups.removeGroup(slot); }
+bool CCollisionBroadPhase::isGroupActive(uint32_t slot) { return slot < 32 && m_groups.isGroupActive(slot); }
+bool CCollisionBroadPhase::registerInGroups(CCollisionObject* object) { return m_groups.registerObject(object); }
+bool CCollisionBroadPhase::unregisterFromGroups(CCollisionObject* object) { return m_groups.unregisterObject(object); }
+bool CCollisionBroadPhase::unregisterFromGroup(uint32_t slot, CCollisionObject* object) {
+    return m_groups.unregisterObjectFromGroup(slot, object);
+}
+
+bool CCollisionBroadPhase::joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, uint32_t type) {
+    switch (type) {
+    case S_COLLISION_GROUP::kTypeExclusive:
+        return m_groups.registerObjectInGroup(slot, object, CCollisionBpGroupTable::kSideA, false, true);
+    case 0:
+        return m_groups.registerObjectInGroup(slot, object, side, false, false);
+    case S_COLLISION_GROUP::kTypeSameSide:
+        return m_groups.registerObjectInGroup(slot, object, CCollisionBpGroupTable::kSideA, true, false);
+    default:
+        return false;
+    }
+}
+
+bool CCollisionBroadPhase::joinGroup(uint32_t slot, CCollisionObject* object, uint32_t side) {
+    if (object == nullptr || !m_groups.isGroupActive(slot))
+        return false;
+    return joinUnlocked(slot, object, side, m_groups.groupType(slot));
+}
+
+bool CCollisionBroadPhase::bindGroupBit(uint32_t slot, uint32_t bit, uint32_t side) {
+    if (!m_groups.isGroupActive(slot))
+        return false;
+    const uint32_t type = m_groups.groupType(slot);
+    if (type > S_COLLISION_GROUP::kTypeExclusive)
+        return false;
+    const uint32_t bitSide = type == 0 ? side : uint32_t(CCollisionBpGroupTable::kSideA);
+    if (!m_groups.addSideBit(slot, bit, bitSide))
+        return false;
+    std::lock_guard<std::mutex> section(m_section);
+    bool all = true;
+    for (CCollisionObject* object : m_objects) {
+        if (lowestBpGroupBit(*object) != bit)
+            continue;
+        if (!joinUnlocked(slot, object, side, type)) {
+            all = false;
+            if (type == S_COLLISION_GROUP::kTypeSameSide)
+                break;
+        }
+    }
+    return all;
+}
+
+bool CCollisionBroadPhase::unbindGroupBit(uint32_t slot, uint32_t bit) {
+    if (!m_groups.removeSideBit(slot, bit))
+        return false;
+    std::lock_guard<std::mutex> section(m_section);
+    for (CCollisionObject* object : m_objects)
+        if (lowestBpGroupBit(*object) == bit)
+            m_groups.unregisterObjectFromGroup(slot, object);
+    return true;
+}
+
 uint64_t CCollisionBroadPhase::getObjectCount() const {
     SpinLockGuard guard(&m_spinLock);
     return m_objects.size();
@@ -145,7 +546,7 @@ CCollisionObject* CCollisionBroadPhase::getObject(uint64_t index) const {
 
 uint64_t CCollisionBroadPhase::getMovedCount() const {
     SpinLockGuard guard(&m_spinLock);
-    return m_moved.size();
+    return m_grid.liveMovedCount();
 }
 
 bool CCollisionBroadPhase::isChanged() const {

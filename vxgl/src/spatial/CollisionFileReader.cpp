@@ -10,7 +10,7 @@
 #include "vxgl/collision/CollisionMesh.h"
 #include "vxgl/collision/ConvexHull.h"
 #include "vxgl/collision/PolytopeResource.h"
-#include "vxgl/spatial/CollisionContext.h"
+#include "vxgl/spatial/CollisionEngine.h"
 
 namespace vxgl {
 
@@ -28,7 +28,7 @@ template <class Record> Record copyFileRecord(const uint8_t* bytes, CollShapeKin
     return record;
 }
 
-CCollisionObject* createMeshFromImage(CCollisionContext& context, const uint8_t* image, bool computePlanes,
+CCollisionObject* createMeshFromImage(CCollisionEngine& context, const uint8_t* image, bool computePlanes,
                                       std::string* error) {
     CBvhResource* resource = createBvhResourceFromImage(image, readEmbeddedImageSize(image), context.getAllocator(),
                                                         computePlanes, error);
@@ -40,13 +40,13 @@ CCollisionObject* createMeshFromImage(CCollisionContext& context, const uint8_t*
     mesh.flip = 0;
     mesh.data = resource;
     mesh.localBounds = getMeshNodeBounds(getMeshRoot(*resource));
-    CCollisionObject* object = context.createMesh(mesh);
+    CCollisionObject* object = context.createMeshObject(mesh);
     if (object == nullptr)
         resource->release();
     return object;
 }
 
-CCollisionObject* createHullFromImage(CCollisionContext& context, const uint8_t* image, std::string* error) {
+CCollisionObject* createHullFromImage(CCollisionEngine& context, const uint8_t* image, std::string* error) {
     CPolytopeResource* resource =
         createPolytopeFromImage(image, readEmbeddedImageSize(image), context.getAllocator(), error);
     if (resource == nullptr)
@@ -56,7 +56,7 @@ CCollisionObject* createHullFromImage(CCollisionContext& context, const uint8_t*
     hull.scale = 1.0f;
     hull.data = resource;
     computeHullVertexBounds(*resource, hull.localBounds);
-    CCollisionObject* object = context.createConvexHull(hull);
+    CCollisionObject* object = context.createPolytopeObject(hull);
     if (object == nullptr)
         resource->release();
     return object;
@@ -64,7 +64,7 @@ CCollisionObject* createHullFromImage(CCollisionContext& context, const uint8_t*
 
 } // namespace
 
-CCollisionObjectList* readCollisionFile(CCollisionContext& context, IInputStream* stream, bool computePlanes,
+CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream* stream, bool computePlanes,
                                         std::string* error) {
     IMemoryAllocator* allocator = context.getAllocator();
     auto* block = static_cast<uint8_t*>(loadCollisionFileImage(stream, allocator, 0, error));
@@ -90,16 +90,16 @@ CCollisionObjectList* readCollisionFile(CCollisionContext& context, IInputStream
             CCollisionObject* object = nullptr;
             switch (types[i]) {
             case COLL_SHAPE_OBB:
-                object = context.createObb(copyFileRecord<S_COLL_OBB>(position, COLL_SHAPE_OBB));
+                object = context.createShape0(copyFileRecord<S_COLL_OBB>(position, COLL_SHAPE_OBB));
                 break;
             case COLL_SHAPE_SPHERE:
-                object = context.createSphere(copyFileRecord<S_COLL_SPHERE>(position, COLL_SHAPE_SPHERE));
+                object = context.createShape1(copyFileRecord<S_COLL_SPHERE>(position, COLL_SHAPE_SPHERE));
                 break;
             case COLL_SHAPE_CYLINDER:
-                object = context.createCylinder(copyFileRecord<S_COLL_CYLINDER>(position, COLL_SHAPE_CYLINDER));
+                object = context.createShape2(copyFileRecord<S_COLL_CYLINDER>(position, COLL_SHAPE_CYLINDER));
                 break;
             case COLL_SHAPE_CAPSULE:
-                object = context.createCapsule(copyFileRecord<S_COLL_CAPSULE>(position, COLL_SHAPE_CAPSULE));
+                object = context.createShape3(copyFileRecord<S_COLL_CAPSULE>(position, COLL_SHAPE_CAPSULE));
                 break;
             default:
                 continue; // no record, no object

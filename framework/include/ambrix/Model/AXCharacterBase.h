@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ambrix/Model/AXModelBase.h"
+#include "ambrix/Model/FacialPlayer.h"
 #include "ambrix/Model/MotionController.h"
 #include "vxgl/model/SwingStd.h"
 
@@ -94,6 +95,10 @@ public:
     // Nothing when a < 0 or b <= 0.
     void setClothElementPair(float a, float b);
 
+    // Stage-light mode: the model is lit by the stage's own lights.
+    void setStageLight(bool on) { m_stageLight = on; }
+    bool isStageLight() const { return m_stageLight; }
+
     bool isBoneCountWithinLimit() const;
     uint64_t getBinarySize() const;
     MotionResource* getCurrentMotionResource();
@@ -102,6 +107,7 @@ public:
     // ---- fields ----
     float m_lastDt = 0.0f;
     MotionController m_motion;
+    FacialPlayer m_facial;
     Vector3 m_offset{0.0f, 0.0f, 0.0f};
     Vector3 m_offset2{0.0f, 0.0f, 0.0f};
     AXResourceHandle* m_extraHandle = nullptr;
@@ -123,6 +129,7 @@ public:
     vxgl::CSwingStd* m_swing = nullptr;
     bool m_swingWarmUpPending = false;
     float m_swingTimeScale = 1.0f;
+    bool m_stageLight = false;
 
 protected:
     // The cloth sets of the current model object and the sub-models, gathered fresh.

@@ -107,6 +107,9 @@ public:
     int32_t currentMotionId() const { return m_current.id & 0xFFFF; }
     std::string currentMotionName();
     void getCurrentRange(float* start, float* end) const;
+    // The played range of the current motion (seconds; a negative start plays from 0, a negative
+    // end to the motion's end); a time outside it goes to its start.
+    void setCurrentRange(float start, float end);
     Vector4 motionOffset(int32_t id) const { return Vector4(0.0f, 0.0f, 0.0f, 0.0f); }
     float getMotionLength(int32_t id);
 

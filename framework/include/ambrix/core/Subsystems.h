@@ -41,7 +41,8 @@ public:
     virtual void startShaderTables() {}
     virtual void startTaskLists();
     virtual void startSceneRenderer() {}
-    virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries) {}
+    // The collision engine root over heap, with entries collision objects per pool block.
+    virtual void createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries);
     virtual void start2D() {}
     virtual void startPostEffectRegistry() {}
     virtual void startEffectSystem() {}
@@ -73,7 +74,7 @@ public:
     virtual void endSound();
     virtual void endInput();
     virtual void endResourceLoader();
-    virtual void releaseSpatialContext() {}
+    virtual void releaseSpatialContext();
     virtual void endFileSystem();
     virtual void destroyCpuInfo();
 

@@ -67,8 +67,10 @@ public:
         return nullptr;
     }
     virtual vxgl::CResource* readPostEffect(vxgl::IInputStream* stream, void* postEffectSystem) { return nullptr; }
-    virtual vxgl::CResource* readCollisionData(vxgl::IInputStream* stream, void* collisionWorld) { return nullptr; }
-    virtual vxgl::CResource* readBvh(vxgl::IInputStream* stream, void* collisionWorld) { return nullptr; }
+    // A collision file's object list, read by the collision engine root (null without one).
+    virtual vxgl::CResource* readCollisionData(vxgl::IInputStream* stream, void* collisionWorld);
+    // A hierarchy image as a mesh resource over the root's allocator, with its plane setting.
+    virtual vxgl::CResource* readBvh(vxgl::IInputStream* stream, void* collisionWorld);
     virtual vxgl::CResource* readLight(vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator) {
         return nullptr;
     }

@@ -18,6 +18,11 @@ public:
     virtual void update(float) {}
     virtual void setBossByMonster(int32_t) {}
     virtual bool isBossBattle() const { return m_bossBattle; }
+    // The boss opens a phase with its own macros in place of the battle's start macros; true when
+    // it did. No boss table is read yet, so no boss opens one.
+    virtual bool startPhase(BtlChara*, BtlChara*, BtlChara*) { return false; }
+    // Whether the boss table has a phase for the chain count.
+    virtual bool hasPhase(int32_t) const { return false; }
     void setBossBattle(bool flag) { m_bossBattle = flag; }
     // The boss-part record of the body monster (null: none).
     void setPartsRecord(const EnemyPartsRecord* record) { m_partsRecord = record; }

@@ -1,6 +1,7 @@
-// The battle damage manager as far as actions go: the hits the skill actions register (recorded
-// in order), the action summary values and the effect entries a built-in skill row adds to an
-// action. Dealing the damage grows on it.
+// The battle damage manager as far as actions go: the skill uses the skill actions register and
+// the hits their sequences deal (recorded in order, with the targets each hit lands on), the
+// action summary values and the effect entries a built-in skill row adds to an action. Working the
+// damage out grows on it.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +9,11 @@
 
 #include "battle/BattleFieldEffects.h"
 
+class BtlHitRecord;
 class GameModeBattle;
 
-// One registered hit: who uses which skill on whom, and how many hits its effect file deals.
-struct BtlHitRecord {
+// One registered skill use: who uses which skill on whom, and how many hits its effect file deals.
+struct BtlSkillUse {
     int32_t userId = -1;
     int32_t targetId = -1;
     int32_t skillIndex = -1;
@@ -27,13 +29,27 @@ class BtlDamageMgr {
 public:
     explicit BtlDamageMgr(GameModeBattle* battle = nullptr) : m_battle(battle) {}
 
-    void registerHit(const BtlHitRecord& record) { m_hits.push_back(record); }
-    const std::vector<BtlHitRecord>& getHits() const { return m_hits; }
-    // The hit count of the last registered hit (its effect file was read meanwhile).
+    void registerSkillUse(const BtlSkillUse& record) { m_skillUses.push_back(record); }
+    const std::vector<BtlSkillUse>& getSkillUses() const { return m_skillUses; }
+    // The hit count of the last registered skill use (its effect file was read meanwhile).
     void setLastHitCount(int32_t count) {
-        if (!m_hits.empty())
-            m_hits.back().hitCount = count;
+        if (!m_skillUses.empty())
+            m_skillUses.back().hitCount = count;
     }
+
+    // One hit landing on one character.
+    struct DealtHit {
+        int32_t userBattleId = -1;
+        int32_t targetBattleId = -1;
+        int32_t sourceKind = 0;
+        int32_t skillNo = 0;
+        float rate = 0.0f;
+    };
+    // A hit of a sequence: target mode 1 lands on the manager's target, 3 on one character of the
+    // command selection's targets drawn at random, the others on every one of them (the manager's
+    // target when the list is empty).
+    void applyHit(const BtlHitRecord& record);
+    const std::vector<DealtHit>& getDealtHits() const { return m_dealtHits; }
     GameModeBattle* getBattle() const { return m_battle; }
 
     // Value every effect entry of a built-in skill carries.
@@ -48,7 +64,8 @@ public:
 
 private:
     GameModeBattle* m_battle;
-    std::vector<BtlHitRecord> m_hits;
+    std::vector<BtlSkillUse> m_skillUses;
+    std::vector<DealtHit> m_dealtHits;
     int32_t m_summary[3] = {};
     std::vector<BtlEffectEntry> m_effects;
 };

@@ -1,5 +1,9 @@
 // The battle event command interpreter: every event command that reaches the battle passes
-// through it. It takes none of them yet.
+// through it. It rewrites the character argument of the commands that name a character into a
+// battle id, runs the battle's own codes (groups 0x72, 0x75, 0x76, 0x77, 0x78 and the field-of-view
+// reset), and offers everything else to the characters and then to the contrast overlay. It also
+// answers the event system's waits and queries for those codes, and clears the waiting flag of
+// the top battle state when an event reports back.
 #pragma once
 
 #include <cstdint>
@@ -11,22 +15,41 @@ class GameModeBattle;
 
 class BtlEventCmd {
 public:
+    static constexpr int32_t kEventSlotCount = 60;
+
     explicit BtlEventCmd(GameModeBattle* battle) : m_battle(battle) {}
     virtual ~BtlEventCmd() = default;
     BtlEventCmd(const BtlEventCmd&) = delete;
     BtlEventCmd& operator=(const BtlEventCmd&) = delete;
 
-    virtual bool dispatch(const EventCmdArgList&) { return false; }
-    virtual bool dispatchTimed(float, const EventCmdArgList&) { return false; }
-    virtual void update(float) {}
-    virtual bool checkWait(const EventCmdArgList&, bool&) { return false; }
-    virtual bool query(const EventCmdArgList&, EventQueryResult&) { return false; }
-    // The base of the event-character slots that special ids 10005 .. 10064 name.
+    virtual bool dispatch(const EventCmdArgList& cmd);
+    virtual bool dispatchTimed(float dt, const EventCmdArgList& cmd);
+    virtual void update(float dt);
+    // Whether the command is a wait this chain knows; done tells whether it is over.
+    virtual bool checkWait(const EventCmdArgList& cmd, bool& done);
+    virtual bool query(const EventCmdArgList& cmd, EventQueryResult& result);
+    void onSuspend() {}
+    // The events ended: the state that waits on them goes on.
+    void onResume();
+    // Value 1 while a battle event runs (battle variable 7) ends the wait of the top state.
+    void onNotify(int32_t value);
+
+    // Replaces the character argument of the codes that carry one by its battle id.
+    void remapCharaArgument(EventCmdArgList& cmd) const;
+    // Runs one of the battle's own codes; false for every other code.
+    bool execute(const EventCmdArgList& cmd);
+
+    // The base of the event-character slots that special ids 10005 .. 10064 and command
+    // 0x72000004 name; set by command 0x72000025.
     int32_t getEventTableBase() const { return m_eventTableBase; }
     void setEventTableBase(int32_t base) { m_eventTableBase = base; }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
+    void runSkillCommand(const EventCmdArgList& cmd);
+    void playPartyEffectCommand(const EventCmdArgList& cmd);
+    bool isBattleFinished() const;
+
     GameModeBattle* m_battle;
     int32_t m_eventTableBase = 0;
 };

@@ -12,7 +12,8 @@ public:
     BtlFieldActMgr(const BtlFieldActMgr&) = delete;
     BtlFieldActMgr& operator=(const BtlFieldActMgr&) = delete;
 
-    virtual bool isRunning() const { return false; }
+    virtual bool isRunning() const { return m_running; }
+    void setRunning(bool flag) { m_running = flag; }
     virtual void run(int32_t id) { m_lastRun = id; }
     int32_t getLastRun() const { return m_lastRun; }
     BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
@@ -20,4 +21,5 @@ public:
 private:
     BtlDamageMgr* m_damageMgr;
     int32_t m_lastRun = -1;
+    bool m_running = false;
 };

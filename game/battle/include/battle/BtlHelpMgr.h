@@ -33,9 +33,17 @@ public:
     virtual void offerHelp(const BtlHelpRequest& request) { m_offers.push_back(request); }
     const std::vector<BtlHelpRequest>& getOffers() const { return m_offers; }
     void clearOffers() { m_offers.clear(); }
+    bool hasEntries() const { return !m_offers.empty(); }
+    void clear() { m_offers.clear(); }
+    // Starts the help the player chose for the timing (1 before the action, 3 after it); false
+    // while no help was chosen, which is always so until the prompt offers a choice.
+    virtual bool startChosenHelp(int32_t) { return false; }
+    void setPromptOpen(bool open) { m_promptOpen = open; }
+    bool isPromptOpen() const { return m_promptOpen; }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     GameModeBattle* m_battle;
     std::vector<BtlHelpRequest> m_offers;
+    bool m_promptOpen = false;
 };

@@ -14,13 +14,13 @@ public:
     static constexpr int32_t kPartCount = 17;
 
     explicit BtlHudMgr(GameModeBattle* battle) : m_battle(battle) {}
-    virtual ~BtlHudMgr() = default;
+    virtual ~BtlHudMgr();
     BtlHudMgr(const BtlHudMgr&) = delete;
     BtlHudMgr& operator=(const BtlHudMgr&) = delete;
 
     // True once the HUD layouts are loaded (there are none to wait for yet).
     virtual bool isReady() const { return true; }
-    virtual void setupParts() { m_partsSetUp = true; }
+    virtual void setupParts();
     virtual void releaseParts();
     virtual void update(float dt);
     virtual void draw() { ++m_drawCount; }

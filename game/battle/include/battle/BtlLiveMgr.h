@@ -13,8 +13,18 @@ public:
     BtlLiveMgr& operator=(const BtlLiveMgr&) = delete;
 
     virtual void setupForBattle() {}
+    // A moment the commentary may remark on (0 battle start, 1 a party command, 3 the turn wait,
+    // 4 the periodic remark, 5 a full turn plan); the lines themselves are not chosen yet.
+    virtual void trigger(int32_t timing) {
+        m_lastTiming = timing;
+        ++m_triggerCount;
+    }
+    int32_t getLastTiming() const { return m_lastTiming; }
+    int32_t getTriggerCount() const { return m_triggerCount; }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     GameModeBattle* m_battle;
+    int32_t m_lastTiming = -1;
+    int32_t m_triggerCount = 0;
 };

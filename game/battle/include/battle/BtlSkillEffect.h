@@ -4,6 +4,7 @@
 // game-mode manager.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,6 +21,11 @@ inline constexpr uint32_t kSetDefaultCharaCode = 0x78000004u;
 inline constexpr int32_t kSpecialAttackSkill = 18;
 inline constexpr int32_t kSpecialAttackMacro = 29;
 
+// The longest effect-file name (the file name buffer holds 511 characters and its end).
+inline constexpr size_t kMaxNameLength = 511;
+// A name from the data that may follow "ROOT:Event/": relative, without a ".." part, an alias
+// prefix or a leading separator, and not longer than kMaxNameLength.
+bool isSafeEffectName(const std::string& name);
 // "skill/" + the macro's name + ".ebd"; a number outside 0 .. 253 names the empty string.
 std::string macroPath(int32_t macro);
 // Behind the running events while battle variable 7 is set (a battle event runs), else at the back.
@@ -32,7 +38,7 @@ void playSkillEffectFile(GameModeBattle* battle, const std::string& path);
 bool runCommandEvent(GameModeBattle* battle, std::span<const uint32_t> words, bool front);
 // The skill effect file a character's skill plays: a story override, the explicit path, one of the
 // skill's own files, else "skill/Skill_<tag>_<number>.ebd"; the common test file when the file does
-// not exist.
+// not exist or its name is refused (isSafeEffectName).
 inline constexpr const char* kFallbackFile = "skill/SKILL_COMMON_SYSTEM_TEST.ebd";
 std::string skillEffectName(GameModeBattle* battle, bool isMonster, int32_t charaIndex, int32_t skillNumber,
                             int32_t form, const char* explicitPath, bool useSkillTable);

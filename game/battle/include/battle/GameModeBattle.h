@@ -79,6 +79,10 @@ public:
     void updateEventCommands(float dt) override;
     bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) override;
     bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) override;
+    // Every event ended: the state waiting on one goes on.
+    void onEventEnd() override;
+    // An event ended while others stay queued: reported while a battle event runs.
+    void onEventRemoved(int32_t count) override;
 
     // The create-data flags: stage, music, intro.
     void setCreateFlags(bool stage, bool bgm, bool intro) {
@@ -99,6 +103,8 @@ public:
     void setupBattle();
     // The battle music id chosen at start (-1 when the music playing goes on); played in slot 4.
     int32_t selectBattleBgm();
+    // Whether events the battle waits on are still queued (beyond a running battle event).
+    bool isEventEndPending() const;
     // 0 victory, 2 defeat, 3 ended by battle variable 22, -1 the battle goes on.
     int32_t checkResult() const;
     void finish();

@@ -38,7 +38,23 @@ BtlChara::BtlChara(GameModeBattle* battle) : m_battle(battle) {
     m_actionQueue.init(battle);
     m_actionQueue.setOwner(this);
     m_reactions.init(this, battle);
+    m_hit.setDamageMgr(battle != nullptr ? battle->getDamageMgr() : nullptr);
     createEventExec();
+}
+
+BtlHitRecord& BtlChara::startHit(int32_t kind, int32_t skillNo, int32_t value20, int32_t hitCount) {
+    m_hit.start(kind, skillNo, m_battleId, value20, hitCount);
+    return m_hit;
+}
+
+void BtlChara::dealHit(int32_t a, int32_t b, int32_t percent) {
+    m_hit.hit(a, b, float(percent) / 100.0f);
+}
+
+void BtlChara::dealEventHit(int32_t a, int32_t b, int32_t percent) {
+    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlChara* actor = mgr != nullptr ? mgr->getActor() : nullptr;
+    (actor != nullptr ? actor : this)->dealHit(a, b, percent);
 }
 
 BtlChara::~BtlChara() {
@@ -292,8 +308,8 @@ BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32
     child->setCreator(this);
     if (slot >= 0)
         mgr->registerEventChara(child, slot);
-    child->getHitRecord() = m_hit;
-    child->getHitRecord().hitCount = 1;
+    child->getHitRecord().copyFrom(m_hit);
+    child->getHitRecord().setHitCount(1);
     return child;
 }
 

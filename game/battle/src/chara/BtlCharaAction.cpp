@@ -194,7 +194,7 @@ void BtlCharaActionSkill::execute() {
         counter = new SkillHitCounter();
         events->setAnalyzer(counter);
     }
-    BtlHitRecord record;
+    BtlSkillUse record;
     record.userId = m_owner->getBattleId();
     record.targetId = m_targetId;
     record.skillIndex = m_effectiveIndex;
@@ -202,7 +202,7 @@ void BtlCharaActionSkill::execute() {
     record.requestedKind = m_requestedKind;
     record.partnerIndex = m_partnerIndex;
     if (BtlDamageMgr* damage = battle->getDamageMgr())
-        damage->registerHit(record);
+        damage->registerSkillUse(record);
     if (m_variant < 1) {
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();

@@ -38,3 +38,18 @@ void BtlCharaParty::storeParams() {
     record->setParam(0, getParam(1));
     record->setParam(1, getParam(2));
 }
+
+int32_t BtlCharaParty::getSkillCount() const {
+    const PartyMember* record = member();
+    return record != nullptr ? record->getSkillCount() : 0;
+}
+
+int32_t BtlCharaParty::getSkillId(int32_t index) const {
+    const PartyMember* record = member();
+    return record != nullptr ? record->getSkillIdAt(index) : -1;
+}
+
+bool BtlCharaParty::isSkillAvailable(int32_t index) const {
+    const PartyMember* record = member();
+    return record != nullptr && record->isSkillUsable(index);
+}

@@ -50,14 +50,40 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
     switch (cmd.getCode()) {
     case kSetMarker: {
         int32_t kind = 0;
+        int32_t a = 0;
+        int32_t b = 0;
+        int32_t percent = 0;
         cmd.readInt(cursor, kind);
-        // Kinds 0 and 4 deal hits, which the hit sequence carries out.
-        if (kind == 1)
+        cmd.readInt(cursor, a);
+        cmd.readInt(cursor, b);
+        cmd.readInt(cursor, percent);
+        switch (kind) {
+        case 0:
+            m_owner->dealEventHit(a, b, percent);
+            break;
+        case 1:
             m_owner->setFlag(kMarkerFlag1, true);
-        else if (kind == 2)
+            break;
+        case 2:
             m_owner->setFlag(kMarkerFlag, true);
-        else if (kind == 0 || kind == 4)
-            return false;
+            break;
+        case 4:
+            // A created weapon's hit lands through its creator's sequence.
+            (m_owner->getCreator() != nullptr ? m_owner->getCreator() : m_owner)->dealHit(a, b, percent);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+    case kHitStart: {
+        int32_t kind = 0;
+        int32_t skillIndex = 0;
+        int32_t value = 0;
+        cmd.readInt(cursor, kind);
+        cmd.readInt(cursor, skillIndex);
+        cmd.readInt(cursor, value);
+        m_owner->startHit(kind, skillIndex, value, 1);
         return true;
     }
     case kSynchroIndexSet: {

@@ -2,21 +2,89 @@
 #include "battle/state/BtlStateEnter.h"
 
 #include "ambrix/core/Framework.h"
+#include "battle/BtlBoss.h"
+#include "battle/BtlSkillEffect.h"
+#include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/chara/BtlEventExecChara.h"
+#include "vxgl/math/Random.h"
 
 void BtlStateEnter::enter() {
     m_setUp = false;
-    if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
-        framework->setFrameDeltaCeiling(GameModeBattle::kFrameDeltaCeiling);
-    getBattle()->setupStage();
+    GameModeBattle* battle = getBattle();
+    if (battle->isIntroTransition()) {
+        battle->setUpdateSuspended(false);
+        battle->setupStage();
+        // Nothing of the battle is drawn while it loads.
+        battle->setDrawEnabled(false);
+    } else {
+        battle->setupStage();
+        battle->selectBattleBgm();
+    }
+}
+
+void BtlStateEnter::playStartMacros() {
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* member[3] = {};
+    for (int32_t i = 0; i < 3; ++i)
+        member[i] = charas != nullptr ? charas->findPartyByPosition(i) : nullptr;
+    if (member[0] != nullptr)
+        charas->setActor(member[0]);
+    if (BtlBoss* boss = battle->getBoss(); boss != nullptr && boss->startPhase(member[0], member[1], member[2]))
+        return;
+    const int32_t r = randRaw() % 3;
+    // Each macro goes to the front of the events, so the last one played runs first.
+    btlskill::playMacro(battle, kMacroLeaderOpening, member[0], true, true);
+    const int32_t run = r == 1 ? kMacroRunAlternate : kMacroRun;
+    for (int32_t i = 1; i < 3; ++i)
+        if (member[i] != nullptr)
+            btlskill::playMacro(battle, run, member[i], true, true);
+    btlskill::playMacro(battle, kMacroLeaderFinish[r], member[0], true, true);
 }
 
 bool BtlStateEnter::update(float) {
-    if (m_setUp || !getBattle()->isReady())
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    if (!m_setUp) {
+        if (!battle->isReady())
+            return true;
+        battle->setUpdateSuspended(false);
+        battle->setupBattle();
+        BtlTimeline* timeline = battle->getTimeline();
+        if (charas != nullptr && timeline != nullptr)
+            if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
+                charas->callBestSupport(next);
+        battle->selectBattleBgm();
+        playStartMacros();
+        // Macros whose files are missing or empty have already ended: nothing to wait for.
+        setWaitingEvent(battle->isEventEndPending());
+        m_setUp = true;
+        battle->setDrawEnabled(true);
+    }
+    if (isWaitingEvent())
         return true;
-    getBattle()->setupBattle();
-    getBattle()->selectBattleBgm();
-    m_setUp = true;
+    if (charas != nullptr) {
+        charas->setActor(charas->getTurnChara());
+        std::vector<BtlChara*> everyone;
+        charas->collectCharas(everyone, BtlCharaMgr::kSelectEveryone, 0);
+        for (BtlChara* chara : everyone) {
+            if (chara->getSide() == BTL_SIDE_SUPPORT)
+                continue;
+            // The character starts the battle on empty event queues.
+            for (BtlEventExecChara* exec : {chara->getExecA(), chara->getExecB()})
+                if (exec != nullptr)
+                    exec->resetQueue();
+            chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+            chara->setModelPosition(chara->getModelHomePosition());
+        }
+        charas->playGroupIdle(BtlCharaMgr::kSelectEveryone);
+    }
+    battle->undimScene();
+    if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
+        framework->setFrameDeltaCeiling(GameModeBattle::kFrameDeltaCeiling);
     setTransition(BTL_TRANSITION_RESET, kNextState);
     return true;
 }

@@ -1,7 +1,21 @@
 // The battle state stack.
 #include "battle/state/BtlStateMgr.h"
 
+#include "battle/state/BtlStateChangeActiveChara.h"
+#include "battle/state/BtlStateCheckPower.h"
 #include "battle/state/BtlStateEnter.h"
+#include "battle/state/BtlStateExecCommand.h"
+#include "battle/state/BtlStateHelpSkillBefore.h"
+#include "battle/state/BtlStateReactionSkillAfter.h"
+#include "battle/state/BtlStateReactionSkillBefore.h"
+#include "battle/state/BtlStateSelectCommand.h"
+#include "battle/state/BtlStateSelectSkill.h"
+#include "battle/state/BtlStateSelectTarget.h"
+#include "battle/state/BtlStateStartInterval.h"
+#include "battle/state/BtlStateStartWait.h"
+#include "battle/state/BtlStateTurnStandIn.h"
+#include "battle/state/BtlStateWaitAction.h"
+#include "battle/state/BtlStateWaitTurn.h"
 #include "vxgl/system/Log.h"
 
 namespace {
@@ -16,7 +30,35 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
     switch (id) {
     case 0:
         return new BtlStateEnter(battle);
+    case 1:
+        return new BtlStateStartWait(battle);
+    case 2:
+        return new BtlStateChangeActiveChara(battle);
+    case 5:
+        return new BtlStateWaitTurn(battle);
+    case 8:
+        return new BtlStateSelectCommand(battle);
+    case 9:
+        return new BtlStateSelectSkill(battle);
+    case 11:
+        return new BtlStateSelectTarget(battle);
+    case 16:
+        return new BtlStateHelpSkillBefore(battle);
+    case 17:
+        return new BtlStateReactionSkillBefore(battle);
+    case 18:
+        return new BtlStateExecCommand(battle);
+    case 19:
+        return new BtlStateWaitAction(battle);
+    case 20:
+        return new BtlStateReactionSkillAfter(battle);
+    case 25:
+        return new BtlStateCheckPower(battle);
+    case 35:
+        return new BtlStateStartInterval(battle);
     default:
+        if (BtlStateTurnStandIn::coversId(id))
+            return new BtlStateTurnStandIn(battle, id);
         return new BtlState(battle);
     }
 }
@@ -50,6 +92,9 @@ bool BtlStateMgr::push(int32_t id) {
     BtlState* state = getState(id);
     if (state == nullptr)
         return true;
+    if (m_pushTrace.size() >= kTraceLength)
+        m_pushTrace.pop_front();
+    m_pushTrace.push_back(id);
     state->enter();
     m_stack.push_back(state);
     return state->hasTransition();

@@ -28,6 +28,34 @@ enum CameraControllerId : int32_t {
 inline constexpr int32_t kCameraPointEye = 0;
 inline constexpr int32_t kCameraPointTarget = 1;
 
+// The words of a camera length move: the new length (field units), its time and its curve.
+struct CameraLengthMove {
+    float length = 0.0f;
+    float seconds = 0.0f;
+    int32_t curve = 0;
+};
+inline CameraLengthMove readCameraLengthMove(const EventCmdArgList& cmd, int32_t& cursor) {
+    float length = 0.0f;
+    CameraLengthMove move;
+    cmd.readFloat(cursor, length);
+    cmd.readFloat(cursor, move.seconds);
+    cmd.readInt(cursor, move.curve);
+    move.length = length * kEventCmdFixedScale;
+    return move;
+}
+
+// getPoint's answer for a controller that knows its eye and target: the point of the kind, zero
+// for any other kind.
+inline Vector3 answerCameraPoint(Vector3& out, int32_t kind, const Vector3& eye, const Vector3& target) {
+    if (kind == kCameraPointEye)
+        out = eye;
+    else if (kind == kCameraPointTarget)
+        out = target;
+    else
+        out.zero();
+    return out;
+}
+
 class CameraC {
 public:
     CameraC() = default;

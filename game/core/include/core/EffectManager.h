@@ -1,19 +1,21 @@
 // The game's effect manager as the screens that own one use it: built empty, then it takes the
-// resident effect groups. The effect system grows the groups and their effects on this base.
+// resident effect groups. The effect system grows the groups and their effects on this base. It
+// plays the characters' attached effects too (CharaEffectHost).
 #pragma once
 
 #include <cstdint>
 
+#include "event/chara/CharaEffectSlot.h"
 #include "vxgl/math/Vector.h"
 
-class EffectManager {
+class EffectManager : public CharaEffectHost {
 public:
     static constexpr int32_t kResidentGroupCount = 4;
     // Effects alive at once; handles are their slots 0 .. 255, -1 none.
     static constexpr int32_t kEffectCount = 256;
 
     EffectManager() = default;
-    virtual ~EffectManager() = default;
+    ~EffectManager() override = default;
     EffectManager(const EffectManager&) = delete;
     EffectManager& operator=(const EffectManager&) = delete;
 
@@ -48,6 +50,19 @@ public:
     // Nothing to draw.
     bool isIdle() const { return getLiveCount() == 0; }
 
+    // ---- characters' attached effects ----
+    // An effect of the number at the node's place, its scale the x of the given scale and its
+    // colour the given bytes; effects run from their creation, so starting adds nothing.
+    int32_t createNodeEffect(const Create& create) override;
+    void startEffect(int32_t) override {}
+    void setEffectValue(int32_t handle, float value) override;
+    float getEffectValue(int32_t handle) const { return isAlive(handle) ? m_slots[handle].value : 0.0f; }
+    void setEffectAlpha(int32_t handle, float alpha) override;
+    // Effects end at once here: they have no emitters to run out.
+    void fadeOutEffect(int32_t handle) override { killEffect(handle); }
+    void removeEffect(int32_t handle) override { killEffect(handle); }
+    bool isEffectAlive(int32_t handle) const override { return isAlive(handle); }
+
 private:
     struct Slot {
         bool alive = false;
@@ -55,6 +70,7 @@ private:
         Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
         Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
         Vector4 scale{1.0f, 1.0f, 1.0f, 1.0f};
+        float value = 0.0f;
         CreateRecord record;
     };
     static bool isHandle(int32_t handle) { return handle >= 0 && handle < kEffectCount; }

@@ -70,6 +70,9 @@ public:
     static inline constexpr const char* kPath = "Saves/wrenAction/action_dope_list.xml";
 
     static WrenActionList* getInstance();
+    // The list when it exists; never brings it into being (characters look actions up each time
+    // they play a motion, loaded or not).
+    static WrenActionList* findInstance();
     static void releaseInstance();
 
     bool loadAll() { return load(); }

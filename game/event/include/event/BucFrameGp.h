@@ -1,9 +1,7 @@
 // The bust-up portrait frame of conversations as the speech balloons see it: an event-command
 // executor with its own window layout "99_cmn_dialog_c" (name and message panes, text-in and
-// text-out animations), shown or hidden through its root pane, and the speaker table whose rows
-// name the speakers of the event lines. The portraits themselves and their commands come with the
-// event characters; until then the frame claims no command and the speaker table is empty unless
-// filled through setSpeakerTable.
+// text-out animations), shown or hidden through its root pane. The portraits themselves and their
+// commands come with the event characters; until then the frame claims no command.
 #pragma once
 
 #include <cstdint>
@@ -49,16 +47,3 @@ private:
     bool m_shown = false;
     float m_closeSeconds = 0.0f;
 };
-
-// One row of the speaker table (name entries 0..481): the text id of the speaker's name first.
-struct SpeakerEntry {
-    int32_t nameTextId = -1;
-    int32_t values[6] = {-1, -1, -1, -1, -1, -1};
-};
-
-inline constexpr int32_t kSpeakerEntryCount = 482;
-
-// The row of a name entry; null outside 0..481 or past the table.
-const SpeakerEntry* getSpeakerEntry(int32_t nameEntry);
-// Replaces the speaker table (rows beyond 482 are ignored).
-void setSpeakerTable(std::vector<SpeakerEntry> rows);

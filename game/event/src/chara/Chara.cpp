@@ -13,6 +13,7 @@
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "event/chara/CharaRegistry.h"
+#include "event/chara/EventExecChara.h"
 #include "platform/Threads.h"
 #include "save/UserDataEvent.h"
 
@@ -50,7 +51,9 @@ ambrix::AXResourceHandle* requestExistingMotion(const std::string& path, int32_t
 
 } // namespace
 
-Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId(charaId), m_baseId(baseId) {}
+Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId(charaId), m_baseId(baseId) {
+    m_weaponSwitch.attach(this);
+}
 
 Chara::~Chara() {
     releaseAll();
@@ -64,6 +67,12 @@ Chara::~Chara() {
     delete m_mover;
     m_mover = nullptr;
     returnCarriedCharas();
+}
+
+void Chara::createEventExecs() {
+    m_eventExec1 = std::make_unique<EventExecChara>(this);
+    m_eventExec2 = std::make_unique<EventExecChara>(this);
+    m_waitFlagA = m_waitFlagB = false;
 }
 
 Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::CScene* scene, int32_t weapon,
@@ -100,11 +109,12 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
     Chara* chara = new Chara(charaId, baseId);
     chara->m_loadQueue = loadQueue;
     chara->m_castsShadow = !charaRow->isHideShadow;
+    chara->createEventExecs();
     ambrix::AXCharacterMatrix& layer2 = chara->m_transforms[2];
     layer2.scale = charaRow->Size;
     layer2.translation = Vector3(0.0f, charaRow->High, 0.0f);
     chara->m_boundsScale = charaRow->bbScale;
-    chara->m_weaponNo = weapon;
+    chara->m_weaponSwitch.setWeaponNo(weapon);
 
     ambrix::ModelResourceRequest request;
     if (!record->Model.empty()) {
@@ -136,6 +146,8 @@ Chara* Chara::create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::C
         if (scene != nullptr)
             chara->completeSetup();
     }
+    if (record->stageLight != 0)
+        chara->setStageLight(true);
     if (charaId == getMasterCharaId())
         chara->updateBackpackPart();
     return chara;
@@ -181,6 +193,11 @@ void Chara::build(vxgl::CScene* scene) {
     m_scene = scene;
     load(scene);
     m_buildEnded = true;
+    m_emissiveParam.captureDefaults();
+    m_colorParam.captureColors();
+    // The weapon and head nodes are named on the model just built.
+    m_weaponSwitch.rebuild();
+    findHeadNode();
     setTimedRequest(2, kSwingWarmUpSeconds);
     resetDefaultMeshGroups();
 }
@@ -199,6 +216,7 @@ bool Chara::isLoaded() {
 Chara* Chara::completeSetup() {
     if (m_setupDone)
         return this;
+    buildEffectSlots();
     m_setupDone = true;
     return this;
 }
@@ -297,8 +315,50 @@ void Chara::animate(float dt) {
     onAnimate(dt);
 }
 
+Vector3 Chara::lookTurnedForB0(const Vector3& angles) {
+    // A quarter turn about z, then a half turn about y.
+    const Vector3 aboutZ(-angles.getY(), angles.getX(), angles.getZ());
+    return Vector3(-aboutZ.getX(), aboutZ.getY(), -aboutZ.getZ());
+}
+
+void Chara::turnHeadNode(const Vector3& euler) {
+    ambrix::AXClothModelObject* object = getCurrentModelObject();
+    if (m_headNode < 0 || object == nullptr)
+        return;
+    Matrix4* head = object->getNodeMatrix(m_headNode);
+    if (head == nullptr)
+        return;
+    Matrix4 rotation;
+    Matrix4::setEulerAngles(&rotation, euler);
+    Matrix4::multiply(head, *head, rotation);
+}
+
+void Chara::findHeadNode() {
+    m_headNode = -1;
+    m_headIsB0 = false;
+    const int32_t b0 = findNodeIndex("B_0_Head");
+    if (b0 > 0) {
+        m_headNode = b0;
+        m_headIsB0 = true;
+        return;
+    }
+    const int32_t head = findNodeIndex("SK_Head");
+    if (head > 0)
+        m_headNode = head;
+}
+
 void Chara::onAnimate(float dt) {
+    m_weaponSwitch.apply();
+    if (m_lookActive)
+        updateLook(dt);
     updateMotionSounds();
+    m_tintMover.update(dt);
+    m_emissiveParam.update(dt);
+}
+
+void Chara::updatePhysics(const ambrix::FieldWindSource* wind) {
+    AXCharacterBase::updateCloth(wind);
+    AXCharacterBase::updateSwing(wind);
 }
 
 void Chara::updateIfActive() {
@@ -307,6 +367,14 @@ void Chara::updateIfActive() {
     if (!m_updatePending && m_childCharas.empty())
         return;
     AXCharacterBase::updateIfActive();
+    // The post step's head turn, pitch and yaw exchanged into the node's own axes; after the
+    // framework's step, which evaluates the node matrices afresh.
+    if (m_lookActive) {
+        Vector3 turn(0.0f, m_lookAngles.getY(), m_lookAngles.getX());
+        if (m_headIsB0)
+            turn = lookTurnedForB0(turn);
+        turnHeadNode(Vector3(turn.getX(), -turn.getY(), turn.getZ()));
+    }
     for (Chara* chara : m_childCharas)
         chara->updateTransform();
 }
@@ -315,7 +383,26 @@ void Chara::updateTransform() {
     if (getCurrentModelObject() == nullptr || !m_loaded || !m_transforms.changed)
         return;
     AXModelBase::update();
+    // The transform's head turn, the same for every skeleton; after the node matrices are
+    // evaluated from the new world matrix.
+    if (m_lookActive)
+        turnHeadNode(lookTurnedForB0(m_lookAngles));
     m_transforms.changed = false;
+}
+
+void Chara::setNodeVisible(int32_t node, bool visible) {
+    if (node < 0)
+        return;
+    if (size_t(node) >= m_hiddenNodes.size()) {
+        if (visible)
+            return;
+        m_hiddenNodes.resize(size_t(node) + 1, 0);
+    }
+    m_hiddenNodes[size_t(node)] = visible ? 0 : 1;
+}
+
+bool Chara::isNodeVisible(int32_t node) const {
+    return node < 0 || size_t(node) >= m_hiddenNodes.size() || m_hiddenNodes[size_t(node)] == 0;
 }
 
 // ---- placement and curves ----
@@ -337,6 +424,13 @@ void Chara::setScale(const Vector3& scale) {
 
 void Chara::setVisible(bool shown, const char* meshGroup) {
     AXModelBase::setVisible(shown, meshGroup);
+    if (CharaEffectHost* manager = getEffectManager())
+        for (const CharaEffectSlot* slot : m_effectSlots)
+            if (slot->getParams().followAlpha && slot->getHandle() != -1 &&
+                manager->isEffectAlive(slot->getHandle()))
+                manager->setEffectAlpha(slot->getHandle(), shown ? 1.0f : 0.0f);
+    for (Chara* chara : m_nodeCharas)
+        chara->setVisible(shown, meshGroup);
 }
 
 void Chara::setMover(CharaMover* mover) {
@@ -381,6 +475,31 @@ float Chara::shortestAngle(float current, float target) {
 void Chara::addNodeChara(Chara* chara) {
     if (chara != nullptr)
         m_nodeCharas.push_back(chara);
+}
+
+void Chara::attachNodeChara(ambrix::RenderManager* renderer, Chara* other, int32_t node) {
+    if (other == nullptr || node < 0)
+        return;
+    if (renderer == nullptr)
+        renderer = m_renderer;
+    if (renderer == nullptr)
+        return;
+    other->addToRenderer(renderer);
+    other->setVisible(true, nullptr);
+    other->linkToCharacter(this, node);
+    m_nodeCharas.push_back(other);
+}
+
+ambrix::AXEffectNode* Chara::getEffectNode(int32_t node) {
+    if (node < 0)
+        return nullptr;
+    if (m_effectNode == nullptr) {
+        m_effectNode = std::make_unique<ambrix::AXEffectNode>();
+        m_effectNode->modelPointer = static_cast<ambrix::AXModelBase*>(this);
+    }
+    m_effectNode->modelObject = getCurrentModelObject();
+    m_effectNode->attachment = uint32_t(node);
+    return m_effectNode.get();
 }
 
 void Chara::addWeaponChara(Chara* chara, const WeaponEquipRecord* record) {
@@ -451,12 +570,23 @@ bool Chara::changeAddObjectAlt(int32_t first, int32_t last, int32_t) {
 
 // ---- release ----
 
+void Chara::killTimelineEffects() {
+    if (!m_timelineEffects.empty())
+        m_timeline.killEffectsIn(m_timelineEffects);
+}
+
 void Chara::releaseAll() {
     m_motionPaused = false;
+    m_colorParam.restoreColors();
+    m_timeline.stop();
+    killTimelineEffects();
+    m_timelineEffects.clear();
+    m_effectNode.reset();
     while (!m_childCharas.empty())
         detachChild(m_childCharas.back());
     if (m_holder != nullptr)
         m_holder->detachChild(this);
+    freeEffectSlots();
     m_setupDone = false;
     m_drawEnabled = true;
     m_partsChange.fill(-1);
@@ -469,6 +599,7 @@ void Chara::releaseAll() {
     m_rotCurve.clear();
     m_scaleCurve.clear();
     m_colorCurve.clear();
+    m_lookCurve.clear();
     m_speedCurve.clear();
     m_motionQueue.clear();
     m_motion.resetStates();

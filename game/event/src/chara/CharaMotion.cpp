@@ -86,6 +86,12 @@ Chara* Chara::changeMotion(int32_t motion, float blend, float start, float end, 
     return this;
 }
 
+void Chara::addMotion(const ambrix::MotionEntry& entry) {
+    if (m_motion.findEntry(entry.id, entry.sub) == nullptr)
+        ++m_motionTableSize;
+    m_motion.addMotion(entry);
+}
+
 void Chara::refillMotionSounds(int32_t motion) {
     m_motionSounds.clear();
     CharaDataTable::getInstance()->collectSoundEffects(m_charaId, m_baseId, motion, m_motionSounds);
@@ -154,13 +160,13 @@ void Chara::setFacialSet(int32_t motionSet) {
     if (set == nullptr)
         return;
     for (int32_t group = 0; group < kCharaExpressionGroupCount; ++group) {
-        std::vector<FacialFile>& files = m_facialGroups[size_t(group)];
-        files.clear();
+        std::vector<FacialFile> files;
         for (const CharaExpressionFile& file : set->groups[size_t(group)])
             files.push_back({true, file.path, file.slot});
+        m_facial.setGroup(group, std::move(files));
     }
     if (!set->rigFile.empty())
-        m_facialRig = {true, set->rigFile, -1};
+        m_facial.setRig({true, set->rigFile, -1});
 }
 
 // ---- motion sounds ----

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ambrix/core/Framework.h"
+#include "event/chara/CharaSpeakers.h"
 #include "platform/Threads.h"
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
@@ -485,6 +486,9 @@ Vector3 getCharaExtra(int32_t id) {
 }
 
 int32_t getCharaNameTextId(int32_t id) {
+    const int32_t speaker = getSpeakerNameTextId(id);
+    if (speaker != -1)
+        return speaker;
     return CharaDataTable::getInstance()->getNameTextId(id);
 }
 

@@ -13,6 +13,7 @@ class FMStage;
 class PointLightList;
 
 namespace tinyxml2 {
+class XMLDocument;
 class XMLElement;
 }
 
@@ -20,6 +21,9 @@ class FMFieldParamFile {
 public:
     // "Saves/field/" + the tag without its "FIELDMAP_" prefix + ".xml"; empty outside 0..367.
     static std::string fileName(int32_t mapNumber);
+    // Reads and parses the map's file into document; false when the map number is out of range or
+    // the file is missing, undecodable, not XML or without a root element.
+    static bool readDocument(int32_t mapNumber, tinyxml2::XMLDocument& document);
 
     // Resets the camera areas, the stage's lights and character-shader values, then reads the
     // map's file; false (after the reset only) when the map number is out of range or the file

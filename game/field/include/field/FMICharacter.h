@@ -1,6 +1,6 @@
 // A field character (the player, an NPC or a field enemy): its stored position, rotation and
-// scale with their movers, the motion it plays on its model, the alpha curve, the flags the
-// field and the scripts set, its optional model and its optional brain.
+// scale with their movers, the motion it plays on its model character, the alpha curve, the
+// flags the field and the scripts set, its optional model character and its optional brain.
 //
 // Characters are found again by serial number: every character gets one that is never reused,
 // so a holder that keeps the serial (a script, say) learns that the character is gone instead of
@@ -14,7 +14,7 @@
 #include "vxgl/math/Vector.h"
 
 class FMBrainBase;
-class FMCharaModel;
+class Chara;
 struct FMDataNpcMarker;
 struct FMDataNpcOutput;
 struct FMDataNpcPeople;
@@ -40,9 +40,12 @@ public:
     // Steps the brain, the movers, the alpha curve and the model.
     virtual void update(float dt);
 
-    // ---- parts (not owned: the field world owns models and brains) ----
-    void setModel(FMCharaModel* model) { m_model = model; }
-    FMCharaModel* getModel() const { return m_model; }
+    // ---- parts (not owned: the field world takes models from the character registry and owns
+    // the brains) ----
+    // The model character shows this one: it takes the field character's id as its field id and
+    // its look-at is switched off.
+    void setModel(Chara* model);
+    Chara* getModel() const { return m_model; }
     void setBrain(FMBrainBase* brain) { m_brain = brain; }
     FMBrainBase* getBrain() const { return m_brain; }
 
@@ -76,7 +79,7 @@ public:
     Vector3 getPosition() const;
     const Vector3& getStoredPosition() const { return m_position; }
     const Vector3& getRotation() const { return m_rotation; }
-    // Half the length of the model's size; 0 without a model.
+    // Half the length of the model's bounding extent; 0 without a model.
     float getRadius() const;
     void setRotation(const Vector3& rotation) { m_rotation = rotation; }
     const Vector3& getScale() const { return m_scale; }
@@ -136,7 +139,7 @@ private:
     int32_t m_charaId;
     bool m_activeScript = false;
     bool m_mapSymbol = false;
-    FMCharaModel* m_model = nullptr;
+    Chara* m_model = nullptr;
     FMBrainBase* m_brain = nullptr;
 
     int32_t m_motionNo = kNoMotion;

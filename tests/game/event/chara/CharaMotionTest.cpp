@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "data/DataFileSystem.h"
+#include "data/LocalizedPath.h"
 #include "data/SeTable.h"
 #include "data/TagTables.h"
+#include "data/WrenActionList.h"
+#include "event/chara/EventExecChara.h"
 #include "platform/Crt.h"
 
 namespace {
@@ -34,7 +38,9 @@ protected:
         set.chara("", baseTag(3));
         set.chara("", baseTag(1));
         for (int32_t base = 0; base <= 3; ++base)
-            set.base("Pc00", "pc00", "pc00_MODEL").set("motset1", "CHARA_MOTIONSET_PC00");
+            set.base("Pc00", "pc00", "pc00_MODEL")
+                .set("motset1", "CHARA_MOTIONSET_PC00")
+                .set("stageLight", base == 3 ? 1 : 0);
         set.motionSet("Pc00", "pc00", 1.0f, 1.0f);
         set[CHARA_SOUND_EFFECT]
             .row()
@@ -80,6 +86,13 @@ TEST_F(CharaMotionTest, TheMotionSetsFillTheTableAndTheFirstGivesTheExpressions)
     EXPECT_TRUE(groups[0][0].enabled);
     EXPECT_EQ(chara->getFacialRig().path, "Character/Pc00/face/pc00_Face_Rig.ambrix.gz");
     EXPECT_EQ(chara->getFacialRig().slot, -1);
+    EXPECT_TRUE(chara->isStageLight()) << "base 3 asks for the stage's lights";
+    chara->setFacialSpeed(2, 0.5f);
+    chara->setFacialSpeed(5, 3.0f);
+    chara->setMouthBlendRatio(0.25f);
+    EXPECT_FLOAT_EQ(chara->m_facial.getChannelSpeed(2), 0.5f);
+    EXPECT_FLOAT_EQ(chara->m_facial.getChannelSpeed(5), 1.0f) << "past the channels";
+    EXPECT_FLOAT_EQ(chara->m_facial.getMouthBlendRatio(), 0.25f);
 }
 
 TEST_F(CharaMotionTest, BaseThreeMapsItsThousandsOfThePlainDivision) {
@@ -170,6 +183,60 @@ TEST_F(CharaMotionTest, AMotionSoundFiresOncePerLoopAlsoAcrossTheWrap) {
     chara->setVisible(false);
     chara->update(kMotionSeconds);
     EXPECT_EQ(motionSoundsPlayed().size(), 2u);
+}
+
+} // namespace
+
+namespace {
+
+using namespace charatest;
+
+// Base 3's actions: 5 plays motion 2, 7 plays motion 1.
+class CharaActionTimelineTest : public CharaMotionTest {
+protected:
+    void SetUp() override {
+        CharaMotionTest::SetUp();
+        const std::string xml = "<root><C CharaName=\"" + baseTag(3) +
+                                "\"><A ActNo=\"5\" BMotNo=\"2\"/><A ActNo=\"7\" BMotNo=\"1\"/></C></root>";
+        // The list is read through the game's data files, from the English folder.
+        installDataFileSystemAccess(kLanguageEnglish);
+        FolderTableSink sink(m_folder, {"Saves_EN"});
+        ASSERT_TRUE(sink.addTable(WrenActionList::kPath, xml, true));
+        ASSERT_TRUE(WrenActionList::getInstance()->loadAll());
+    }
+    void TearDown() override {
+        WrenActionList::releaseInstance();
+        uninstallDataFileSystemAccess();
+        CharaMotionTest::TearDown();
+    }
+};
+
+TEST_F(CharaActionTimelineTest, MotionsWithAnActionOfTheirNumberStartItAndActionsPlayTheirMotion) {
+    CharaActionTimeline& timeline = chara->getTimeline();
+    chara->playMotion(5, -1, 0.0f, false);
+    EXPECT_EQ(timeline.getCurrentActNo(), 5);
+    EXPECT_EQ(state().id, 5) << "the motion played is left alone";
+    chara->playMotion(0, -1, 0.0f, false);
+    EXPECT_EQ(timeline.getCurrentActNo(), -1) << "no action 0: the timeline stops";
+
+    chara->startActionTimeline(CharaActionTimeline::findAction(3, 7), -1.0f, -1.0f, 0.0f, true, false);
+    EXPECT_EQ(timeline.getCurrentActNo(), 7);
+    EXPECT_EQ(state().id, 1);
+    EXPECT_TRUE(state().loop);
+    EXPECT_EQ(chara->getTimelineMotion(), 0) << "the action's own motion tells the timeline nothing";
+    EXPECT_EQ(CharaActionTimeline::findAction(3, 6), nullptr);
+    EXPECT_EQ(CharaActionTimeline::findAction(2, 5), nullptr);
+
+    // The command starts an action only without a selector.
+    chara->createEventExecs();
+    EventExecChara* exec = chara->getEventExec();
+    exec->pushCommand(0.0f, EventCmdArgList({0x7300006bu, 0, 5, 0}));
+    EXPECT_EQ(timeline.getCurrentActNo(), 7);
+    exec->pushCommand(0.0f, EventCmdArgList({0x7300006bu, 0, 5}));
+    EXPECT_EQ(timeline.getCurrentActNo(), 5);
+    EXPECT_EQ(state().id, 2);
+    chara->releaseAll();
+    EXPECT_EQ(timeline.getCurrentActNo(), -1);
 }
 
 } // namespace

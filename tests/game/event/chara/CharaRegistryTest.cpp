@@ -11,6 +11,7 @@
 
 #include "CharaTestSupport.h"
 #include "ambrix/core/Framework.h"
+#include "event/chara/CharaSpeakers.h"
 
 namespace {
 
@@ -247,6 +248,29 @@ TEST_F(CharaRegistryTest, HelpersAnswerDefaultsOutsideTheTables) {
     EXPECT_EQ(findMotionIdByName("NO_SUCH_MOTION"), -1);
     EXPECT_EQ(getCharaLoadTag(0), Chara::kLoadTagPartner) << "members 1 and 2 show character 0";
     EXPECT_EQ(getCharaLoadTag(kMaster), Chara::kLoadTagDefault);
+}
+
+TEST_F(CharaRegistryTest, TheSpeakerTableNamesCharactersBeforeTheDatabase) {
+    const int32_t rowName = getCharaNameTextId(5);
+    std::vector<SpeakerEntry> entries(3);
+    entries[2].nameTextId = 900;
+    setSpeakerTable(entries, {{1, 5}, {2, 5}, {kSpeakerEntryCount, 6}, {-1, 7}, {2, 8}, {0, -1}});
+    EXPECT_EQ(findSpeakerIndex(5), 1) << "the first pair wins";
+    EXPECT_EQ(getCharaNameTextId(5), rowName) << "an unnamed entry leaves the database's name";
+    EXPECT_EQ(getCharaNameTextId(8), 900);
+    EXPECT_EQ(getSpeakerNameTextIdAt(2), 900);
+    for (int32_t id : {6, 7, -1, kCharaIdCount})
+        EXPECT_EQ(findSpeakerIndex(id), -1) << id;
+    EXPECT_EQ(getSpeakerEntry(-1), nullptr);
+    EXPECT_EQ(getSpeakerEntry(kSpeakerEntryCount), nullptr);
+    ASSERT_NE(getSpeakerEntry(kSpeakerEntryCount - 1), nullptr) << "missing entries stay, unnamed";
+    EXPECT_EQ(getSpeakerEntry(kSpeakerEntryCount - 1)->nameTextId, -1);
+    std::vector<int32_t> speakers{42};
+    expandSpeakerGroup(0, speakers);
+    EXPECT_EQ(speakers, std::vector<int32_t>{0});
+    expandSpeakerGroup(9, speakers);
+    EXPECT_EQ(speakers, std::vector<int32_t>{9});
+    setSpeakerTable({}, {});
 }
 
 // Costume data that dresses the owner of base 40 in entry 3 (base 41, partner base 42).

@@ -12,11 +12,14 @@
 #include "CharaTables.h"
 #include "MountedRootSupport.h"
 #include "ambrix/Model/MotionEntry.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "data/PartyData.h"
 #include "event/chara/CharaRegistry.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
+#include "vxgl/model/ModelData.h"
 #include "vxgl/model/MotionData.h"
+#include "vxgl/system/System.h"
 
 namespace charatest {
 
@@ -82,6 +85,55 @@ protected:
         PartyData::releaseInstance();
     }
     static std::string charaTag(int32_t id) { return CharaDataTable::getCharaIdName(id); }
+};
+
+// A skeleton of a root and the named nodes under it (node i + 1 named names[i]), one group of
+// all nodes; no materials.
+inline vxgl::S_MODEL_DATA_DESC namedNodeModel(const std::vector<std::string>& names) {
+    vxgl::S_MODEL_DATA_DESC desc;
+    vxgl::S_MODEL_NODE root;
+    root.id = 1;
+    desc.nodes = {root};
+    for (const std::string& name : names) {
+        vxgl::S_MODEL_NODE node;
+        node.parent = 0;
+        node.id = vxgl::hashModelName(name.c_str(), uint32_t(name.size()));
+        desc.nodes.push_back(node);
+    }
+    vxgl::S_MODEL_GROUP group;
+    group.nodeCount = uint32_t(desc.nodes.size());
+    group.paletteEntryCount = 1;
+    group.meshes = {{0, {0}}};
+    desc.groups = {group};
+    desc.paletteSets = {{0}};
+    return desc;
+}
+
+// Characters built on in-memory models, with the resource loader running.
+class CharaModelTest : public CharaFixtureTest {
+protected:
+    void SetUp() override {
+        CharaFixtureTest::SetUp();
+        ASSERT_TRUE(ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
+    }
+    void TearDown() override {
+        for (Chara* chara : m_built)
+            delete chara;
+        ambrix::terminateResourceLoader();
+        CharaFixtureTest::TearDown();
+    }
+    // A character of the ids built on the model (the test keeps it until its end).
+    Chara* buildOnModel(int32_t charaId, int32_t baseId, const vxgl::S_MODEL_DATA_DESC& desc) {
+        Chara* chara = new Chara(charaId, baseId);
+        m_built.push_back(chara);
+        const std::string name = "model" + std::to_string(m_built.size()) + ".g1m";
+        chara->m_request.model[0] = ambrix::registerResource(name.c_str(), vxgl::CModelData::create(desc), 0);
+        chara->build(nullptr);
+        return chara;
+    }
+
+private:
+    std::vector<Chara*> m_built;
 };
 
 } // namespace charatest

@@ -35,10 +35,11 @@ struct S_MODEL_TABLE_RECORD {
 };
 static_assert(sizeof(S_MODEL_TABLE_RECORD) == 32);
 
-// A group: its record count, then its records.
+// A group (one material's parameters): its record count, the material's group id (the 16-bit
+// material group of the emissive group table), then its records.
 struct S_MODEL_TABLE_GROUP {
     uint32_t recordCount;
-    uint32_t reserved;
+    uint32_t materialGroup;
     S_MODEL_TABLE_RECORD* records() { return reinterpret_cast<S_MODEL_TABLE_RECORD*>(this + 1); }
 };
 static_assert(sizeof(S_MODEL_TABLE_GROUP) == 8);
@@ -120,6 +121,8 @@ struct S_MODEL_DATA_DESC {
     Vector4 boxMax{0.0f, 0.0f, 0.0f, 0.0f};
     uint32_t clothRecords[kClothKindCount] = {};
     std::vector<std::vector<S_MODEL_PARAMETER_DESC>> parameterBlocks;
+    // The material group id of each block; blocks past the list are group 0.
+    std::vector<int32_t> materialGroups;
 };
 
 class CShapeTable;
@@ -199,6 +202,7 @@ private:
 // record of the given kind whose inner points at its name inside the table and whose data points
 // at its value, also inside the table. Answers the table.
 ModelDataTable* buildParameterTable(const std::vector<std::vector<S_MODEL_PARAMETER_DESC>>& blocks,
-                                    std::vector<uint8_t>& storage);
+                                    std::vector<uint8_t>& storage,
+                                    const std::vector<int32_t>& materialGroups = {});
 
 } // namespace vxgl

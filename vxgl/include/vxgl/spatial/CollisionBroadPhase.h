@@ -1,71 +1,204 @@
-// The broad phase's object array and moved list, as far as the collision objects rely on them: an
-// object added to the array gets a reference, the broad phase and its slot; a moved object is
-// appended to the moved list once; processing the moved list clears the objects' update-pending
-// flags so that their next move is noticed again. Pair finding over a hierarchy belongs here too and
-// is not built yet: processing hands each moved object to a visitor instead.
+// A collision world: it registers collision objects, keeps their boxes in a slab grid that finds
+// the candidate pairs of moved objects, filters the candidates by the objects' group and mask
+// words and by user pair filters, queues a narrow-phase test per surviving pair in a deferred
+// command list, runs the lists serially, on OpenMP threads or on a task queue, and then hands every
+// hit to its group table and to the user's contact callbacks. It also answers ray, sweep and
+// overlap queries over the grid.
 //
-// Locks, in the order they are taken: the broad phase's section (add, remove, processing), an
-// object's lock, the broad phase's spin lock (the arrays and the moved list). A mover holds its
-// object's lock when it appends to the moved list.
+// Locks, in the order they are taken: the object section (add, remove, clear, refreshGrid), an
+// object's lock, the array lock (the table's contents and the objects' owner and index). The update
+// lock serialises update, dispatchPairs and setCallback. A mover holds its object's lock when it
+// appends to the moved list (markMoved).
 #pragma once
 
 #include <cstdint>
 #include <mutex>
 #include <vector>
 
+#include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/spatial/CollisionBpGrid.h"
+#include "vxgl/spatial/CollisionBpGroupTable.h"
+#include "vxgl/spatial/CollisionBpQueries.h"
+#include "vxgl/spatial/CollisionCommandList.h"
+#include "vxgl/system/LazyFunctionoid.h"
+#include "vxgl/system/Resource.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace vxgl {
 
 class CCollisionObject;
 class CCollisionBody;
+class CCollisionEngine;
+class IStandardTaskQueue;
 
-class CCollisionBroadPhase {
+struct S_COLLISION_BP_SETTINGS {
+    uint64_t objectCapacity = 32;
+    // 0: objectCapacity. Also the grid's reserve.
+    uint64_t objectGrowth = 0;
+    // 0: objectCapacity.
+    uint64_t listCapacity = 0;
+    // 0: listCapacity.
+    uint64_t listGrowth = 0;
+    // Clamped to 1..64; the second also to at most the first.
+    uint64_t primarySlabs = 8;
+    uint64_t secondarySlabs = 4;
+};
+
+// The argument of pair filters.
+struct CCollisionBpPair {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    uint64_t word;
+};
+
+struct S_CE_BNP_OUTPUT {
+    CollVector pointA;
+    CollVector pointB;
+    // Non-zero when the objects touch.
+    int32_t hit;
+    // The contact normal from A toward B (contact test only).
+    float normal[3];
+};
+
+// A pair-list record: the pair, its word and the test state, then the test's output.
+struct S_CE_BNP_INPUT {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    uint64_t word;
+    int64_t state;
+    S_CE_BNP_OUTPUT output;
+};
+static_assert(sizeof(S_CE_BNP_INPUT) == 80);
+
+class CCollisionBroadPhase final : public CResource {
 public:
-    // Slots the object array grows by when full.
-    static constexpr uint64_t kGrowStep = 64;
+    // Pair states: undecided, overlap test, contact test; any other value queues nothing.
+    static constexpr int64_t kStateUndecided = -1;
+    static constexpr int64_t kStateOverlap = 0;
+    static constexpr int64_t kStateContact = 1;
+    // Callback rows.
+    static constexpr uint32_t kPairFilters = 0;
+    static constexpr uint32_t kContactCallbacks = 1;
+    static constexpr uint32_t kManifoldRecordSize = 304;
 
-    CCollisionBroadPhase();
-    // Drops the reference of every object still in the array.
-    ~CCollisionBroadPhase();
-    CCollisionBroadPhase(const CCollisionBroadPhase&) = delete;
-    CCollisionBroadPhase& operator=(const CCollisionBroadPhase&) = delete;
+    // allocator holds the command lists; null takes the engine system's.
+    explicit CCollisionBroadPhase(IMemoryAllocator* allocator = nullptr, const S_COLLISION_BP_SETTINGS* settings = nullptr,
+                                  uint64_t capacity = 0);
+    // Drops the reference of every object still registered and leaves the engine's list.
+    ~CCollisionBroadPhase() override;
 
-    // False for null, an object already in a broad phase, or when the array cannot grow.
+    // One made by an engine goes back to the engine's allocator; one made by a caller stays.
+    void destroySelf() override;
+    // Called by the engine that made this broad phase and listed it.
+    void attachToEngine(CCollisionEngine* engine, IMemoryAllocator* blockAllocator) {
+        m_engine = engine;
+        m_blockAllocator = blockAllocator;
+    }
+
+    // Whether construction got its storage.
+    bool isInitialised() const { return m_initialised; }
+    const S_COLLISION_BP_SETTINGS& getSettings() const { return m_settings; }
+    // The multithread switch: without it every run is serial whatever the caller asks.
+    void setMultithreaded(bool flag) { m_multithreaded = flag; }
+
+    // False for null, an object already in a broad phase, or when the table cannot grow.
     bool addObject(CCollisionObject* object);
     // Nothing when the object is not in this broad phase. The last object moves into the freed slot.
     void removeObject(CCollisionObject* object);
+    bool contains(CCollisionObject* object) const;
+    // Leaves every group, drops every object and makes the next update rebuild the grid bounds.
+    void clear();
     // Appends the object at that slot to the moved list; called under that object's lock.
     void markMoved(int64_t index);
     // Takes the moved list, clears the update-pending flag of each object on it and then hands it to
     // visitor (when given); answers the number of objects.
     uint64_t processMovedObjects(void (*visitor)(CCollisionObject* object, void* context), void* context);
-    // Sets every object's update-pending flag; clearing also empties the moved list (a full refit
-    // reads every object anyway).
+    // Sets every object's update-pending flag; clearing also empties the moved list.
     void setUpdatePendingAll(bool flag);
+    bool addBody(CCollisionBody* body);
+    bool removeBody(CCollisionBody* body);
 
-    // The smallest time of impact of the body against every object in array order, starting at 1;
-    // no spatial culling.
+    // Stores the functor (id 0..15) in a row; true on replacement, else whether it was appended.
+    // mode 0: both objects have callback bit id; 1: at least one; 2: exactly one.
+    bool setCallback(uint16_t id, uint32_t row, uint32_t mode, gp::LazyFunctionoid<uint64_t>* functor);
+    // A pair filter's request for the pair being filtered: the state it wants.
+    bool setPairState(const CCollisionBpPair& pair, int64_t state);
+
+    // One frame's pair finding; false when storage failed or a pair asked for no test.
+    bool update(bool parallelPairs, bool parallelManifolds, bool parallelGrid, bool clearLists,
+                IStandardTaskQueue* queue);
+    // Offers every hit to the group table and the contact callbacks.
+    bool dispatchPairs();
+    // Brings the grid up to date for queries.
+    bool refreshGrid(bool parallel, IStandardTaskQueue* queue);
+
+    // Bytes a caller may supply as bit-set memory for castRayDown.
+    uint64_t queryScratchSize() const;
+    // The highest hit's y below top (a ray down from top to bottom), or FLT_MAX.
+    float castRayDown(float x, float z, uint64_t groupMask, float bottom, float top);
+    CCollisionObject* castRay(CollVector& point, CollVector& normal, const S_COLL_RAY& ray, float maximumDistance);
+    CCollisionObject* sweep(S_BP_SWEEP_QUERY& query);
+    uint64_t queryOverlaps(S_BP_OVERLAP_QUERY& query);
+
+    // The smallest time of impact of the body against every object in slot order, starting at 1.
     void sweepBody(float& time, CCollisionBody& body, bool flag);
-    // Lets the body gather contact planes from every object in array order.
+    // Lets the body gather contact planes from every object in slot order.
     void collectBodyContacts(CCollisionBody& body, bool flag);
+
+    int32_t addGroup(const S_COLLISION_GROUP& group, ICollisionGroupHandler* handler);
+    bool removeGroup(uint32_t slot);
+    bool isGroupActive(uint32_t slot);
+    bool registerInGroups(CCollisionObject* object);
+    bool unregisterFromGroups(CCollisionObject* object);
+    bool unregisterFromGroup(uint32_t slot, CCollisionObject* object);
+    bool joinGroup(uint32_t slot, CCollisionObject* object, uint32_t side);
+    bool bindGroupBit(uint32_t slot, uint32_t bit, uint32_t side);
+    bool unbindGroupBit(uint32_t slot, uint32_t bit);
 
     uint64_t getObjectCount() const;
     CCollisionObject* getObject(uint64_t index) const;
     uint64_t getMovedCount() const;
-    // Set by addObject until cleared: the array changed shape.
     bool isChanged() const;
     void clearChanged();
+    uint64_t candidatePairCount() const { return m_grid.pairCount(); }
+    uint64_t pendingPairRecords() const { return m_pairList.count(); }
+    const CCollisionBpGrid& getGrid() const { return m_grid; }
+    CCollisionBpGroupTable& getGroupTable() { return m_groups; }
+    CCollisionCommandList& getPairList() { return m_pairList; }
 
 private:
+    struct CallbackEntry {
+        gp::LazyFunctionoid<uint64_t>* functor;
+        uint32_t mode;
+        uint16_t id;
+        uint64_t mask;
+    };
+
+    static bool entryMatches(const CallbackEntry& entry, uint16_t bitsA, uint16_t bitsB);
+    bool queuePair(CCollisionObject* a, CCollisionObject* b);
+    void runList(CCollisionCommandList& list, bool parallel, IStandardTaskQueue* queue);
+    bool joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, uint32_t type);
+
+    IMemoryAllocator* m_allocator;
+    CCollisionEngine* m_engine = nullptr;
+    IMemoryAllocator* m_blockAllocator = nullptr;
+    S_COLLISION_BP_SETTINGS m_settings;
+    bool m_initialised = false;
+    bool m_multithreaded = true;
     mutable std::mutex m_section;
     mutable SpinLock m_spinLock{-1, 0};
+    SpinLock m_updateLock{-1, 0};
     std::vector<CCollisionObject*> m_objects;
-    // Both lists are kept at the array's capacity, so appending never allocates: an object is on a
-    // list at most once until processing clears its flag.
-    std::vector<CCollisionObject*> m_moved;
     std::vector<CCollisionObject*> m_taken;
-    bool m_changed = false;
+    CCollisionBpGrid m_grid;
+    CCollisionBpGroupTable m_groups;
+    CCollisionCommandList m_pairList{sizeof(S_CE_BNP_INPUT)};
+    CCollisionCommandList m_manifoldList{kManifoldRecordSize};
+    std::vector<CallbackEntry> m_rows[2];
+    CCollisionBpPair m_currentPair{};
+    int64_t m_currentState = 0;
+    bool m_changed = true;
 };
 
 } // namespace vxgl

@@ -1,4 +1,4 @@
-// The collision context's reader of collision files: one image from a stream made into the list of
+// The collision engine's reader of collision files: one image from a stream made into the list of
 // objects it describes (primitive shapes, one mesh or one convex hull).
 #pragma once
 
@@ -8,12 +8,12 @@
 
 namespace vxgl {
 
-class CCollisionContext;
+class CCollisionEngine;
 class IInputStream;
 
 // A list (reference count 1) of the file's objects, or null when the file is refused (error says
 // why) or storage cannot be had. computePlanes gives a mesh one precomputed plane per triangle.
-CCollisionObjectList* readCollisionFile(CCollisionContext& context, IInputStream* stream, bool computePlanes,
+CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream* stream, bool computePlanes,
                                         std::string* error = nullptr);
 
 } // namespace vxgl

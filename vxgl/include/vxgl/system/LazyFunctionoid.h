@@ -66,4 +66,24 @@ private:
     void* m_arguments[kArgumentCount > 0 ? kArgumentCount : 1] = {};
 };
 
+// A plain function of one pointer-sized argument; its single slot is that argument.
+template <class Result>
+class LazyPlainFunctionoid : public LazyFunctionoid<Result> {
+public:
+    using Function = Result (*)(void*);
+
+    explicit LazyPlainFunctionoid(Function function = nullptr) : m_function(function) {}
+
+    Result invoke() override { return m_function != nullptr ? m_function(m_argument) : Result{}; }
+    ArgumentSlot argumentSlot(uint32_t index) override {
+        if (index != 0)
+            return {nullptr, 0};
+        return {&m_argument, sizeof(m_argument)};
+    }
+
+private:
+    Function m_function;
+    void* m_argument = nullptr;
+};
+
 } // namespace gp

@@ -11,6 +11,7 @@
 #include "battle/BtlStatusList.h"
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/chara/BtlCharaReaction.h"
+#include "battle/chara/BtlHitRecord.h"
 #include "vxgl/math/Vector.h"
 
 class BtlEventExecChara;
@@ -218,6 +219,9 @@ public:
     BtlEventExecChara* getExecB() const { return m_execB; }
     BtlEventExecChara* getActiveExec() const { return m_useExecB ? m_execB : m_execA; }
     void setUseExecB(bool value) { m_useExecB = value; }
+    // The event-slot base the character was created under (its effect slots are offset by it).
+    int32_t getEventSlotBase() const { return m_eventSlotBase; }
+    void setEventSlotBase(int32_t base) { m_eventSlotBase = base; }
 
     // ---- reactions ----
     BtlCharaReactionMgr& getReactions() { return m_reactions; }
@@ -228,6 +232,13 @@ public:
     // ---- skill hit record and boss-part placement ----
     BtlHitRecord& getHitRecord() { return m_hit; }
     const BtlHitRecord& getHitRecord() const { return m_hit; }
+    // Starts the character's hit sequence as its own user.
+    BtlHitRecord& startHit(int32_t kind, int32_t skillNo, int32_t value20, int32_t hitCount);
+    // One hit of the sequence at percent / 100 of its share.
+    void dealHit(int32_t a, int32_t b, int32_t percent);
+    // A hit a skill file's marker deals: the acting character's sequence carries it (this
+    // character's when no one acts).
+    void dealEventHit(int32_t a, int32_t b, int32_t percent);
     void setPartData(const Vector4& data) { m_partData = data; }
     const Vector4& getPartData() const { return m_partData; }
 
@@ -353,6 +364,7 @@ private:
     BtlEventExecChara* m_execA = nullptr;
     BtlEventExecChara* m_execB = nullptr;
     bool m_useExecB = false;
+    int32_t m_eventSlotBase = 0;
     BtlHitRecord m_hit;
     BtlCharaReactionMgr m_reactions;
     Vector4 m_partData{0.0f, 0.0f, 0.0f, 0.0f};

@@ -11,6 +11,8 @@
 #include "ambrix/task/Job.h"
 #include "ambrix/task/JobHelper.h"
 #include "battle/BtlDamageMgr.h"
+#include "event/EventCmdArgList.h"
+#include "event/EventQueryResult.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -149,6 +151,16 @@ public:
     // ---- group selection ----
     // Appends the characters of a selection code (0 .. 23; other codes select nobody) that pass
     // isInState(stateMask).
+    // ---- event commands from the interpreter: character commands go to the characters'
+    // executors, the one a special id in word 1 names first (word 1 then holds its character id);
+    // a negative dt offers without a time step ----
+    bool execEventCommand(const EventCmdArgList& cmd) { return execEventCommandTimed(-1.0f, cmd); }
+    bool execEventCommandTimed(float dt, const EventCmdArgList& cmd);
+    void updateEventCommands(float dt);
+    bool checkEventWait(const EventCmdArgList& cmd, bool& done);
+    // Character and battle id conversions (0x76000006, 0x76000007) and the characters' queries.
+    bool queryEvent(const EventCmdArgList& cmd, EventQueryResult& result);
+
     void collectCharas(std::vector<BtlChara*>& out, int32_t selection, int32_t stateMask) const;
     BtlChara* pickRandomChara(int32_t selection, int32_t stateMask) const;
     void setGroupVisible(bool visible, int32_t selection);

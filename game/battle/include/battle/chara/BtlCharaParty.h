@@ -18,6 +18,10 @@ public:
     int32_t getSide() const override { return BTL_SIDE_PARTY; }
     void initParams() override;
     void storeParams() override;
+    // The member's skill list: its skill ids by index and whether its level or growth opened them.
+    int32_t getSkillCount() const override;
+    int32_t getSkillId(int32_t index) const override;
+    bool isSkillAvailable(int32_t index) const override;
     int32_t getMemberNo() const { return m_memberNo; }
 
 private:

@@ -11,8 +11,8 @@ public:
         m_index = charaNo;
         setCharaId(charaNo);
         createModel(charaNo, false);
-        ownerHit.hitCount = 1;
-        getHitRecord() = ownerHit;
+        ownerHit.setHitCount(1);
+        getHitRecord().copyFrom(ownerHit);
     }
 
     int32_t getSide() const override { return BTL_SIDE_REMOTE_WEAPON; }

@@ -1,8 +1,9 @@
 // The event executor of one battle character: it takes the character commands of skill effect
 // files that need the battle (markers, created characters, flags, the synchro index) when word 1
 // names the owner's character id. Every battle character owns two; the active one is offered the
-// owner's commands first. Hit, effect, camera and voice commands are claimed but not yet carried
-// out: execCommand answers false for them, so they are dropped.
+// owner's commands first. Hit starts and hit markers run the owner's hit sequence; effect, camera
+// and voice commands are claimed but not yet carried out: execCommand answers false for them, so
+// they are dropped.
 #pragma once
 
 #include <cstdint>

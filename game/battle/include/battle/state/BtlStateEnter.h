@@ -1,6 +1,7 @@
 // State 0, the battle's entry: it raises the frame-time ceiling for the battle, has the stage and
 // the characters set up, waits until everything has loaded, then sets the battle up, chooses its
-// music and hands over to the start wait (state 1). The intro and the start macros grow on it.
+// music, plays the start macros and, once they have reported back, makes the turn character the
+// actor and hands over to the start wait (state 1).
 #pragma once
 
 #include "battle/state/BtlState.h"
@@ -8,12 +9,21 @@
 class BtlStateEnter final : public BtlState {
 public:
     static constexpr int32_t kNextState = 1;
+    // The start macros: the leader's opening (one of three), the others running to their places.
+    static constexpr int32_t kMacroLeaderOpening = 239;
+    static constexpr int32_t kMacroRun = 249;
+    static constexpr int32_t kMacroRunAlternate = 250;
+    static constexpr int32_t kMacroLeaderFinish[3] = {238, 240, 241};
 
     explicit BtlStateEnter(GameModeBattle* battle) : BtlState(battle) {}
 
     void enter() override;
     bool update(float dt) override;
+    bool isSetUp() const { return m_setUp; }
 
 private:
+    // Plays the start macros unless the boss opens its own phase.
+    void playStartMacros();
+
     bool m_setUp = false;
 };

@@ -43,11 +43,17 @@ public:
     BtlState* getTop() const { return m_stack.empty() ? nullptr : m_stack.back(); }
     size_t getDepth() const { return m_stack.size(); }
     int32_t getLastStateId() const { return m_lastStateId; }
+    // The ids of the states pushed so far, oldest first (the latest kTraceLength), for the run's
+    // diagnostics and the tests of the turn flow.
+    static constexpr size_t kTraceLength = 256;
+    const std::deque<int32_t>& getPushTrace() const { return m_pushTrace; }
+    void clearPushTrace() { m_pushTrace.clear(); }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     GameModeBattle* m_battle;
     std::deque<BtlState*> m_stack;
     int32_t m_lastStateId = -1;
+    std::deque<int32_t> m_pushTrace;
     std::unique_ptr<BtlState> m_states[kStateIdCount];
 };

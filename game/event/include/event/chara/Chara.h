@@ -8,13 +8,20 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ambrix/Model/AXCharacterBase.h"
 #include "ambrix/curve/AXCurve.h"
 #include "data/SkinClothExtensionCore.h"
+#include "event/chara/CharaActionTimeline.h"
+#include "event/chara/CharaColorParam.h"
 #include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaEffectSlot.h"
+#include "event/chara/CharaEmissiveParam.h"
+#include "event/chara/CharaWeaponSwitch.h"
+#include "event/chara/TintMover.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -33,6 +40,8 @@ public:
     // The rotation the move turns the character to; false when it does not turn it.
     virtual bool getTurnTarget(Vector3& target) const = 0;
 };
+
+class EventExecChara;
 
 class Chara : public ambrix::AXCharacterBase, public SkinClothCharacter {
 public:
@@ -63,6 +72,14 @@ public:
     static Chara* create(int32_t loadQueue, int32_t charaId, int32_t baseId, vxgl::CScene* scene,
                          int32_t weapon, bool noSetup);
 
+    // ---- event executors ----
+    // The two executors of the character's commands; the wait flags are cleared.
+    void createEventExecs();
+    // The second executor while the battle asks for it, else the first; null before they exist.
+    EventExecChara* getEventExec() const { return m_useSecondExec ? m_eventExec2.get() : m_eventExec1.get(); }
+    EventExecChara* getEventExec1() const { return m_eventExec1.get(); }
+    EventExecChara* getEventExec2() const { return m_eventExec2.get(); }
+
     // ---- the character's own operations ----
     virtual ambrix::RenderManager* getRenderer() { return m_renderer; }
     // Returns the character to its just-constructed state; its files and motion table stay.
@@ -70,6 +87,8 @@ public:
     // Recomputes the world transform when the model marks it stale.
     virtual void updateTransform();
     virtual void onAnimate(float dt);
+    // The cloth step, then the swing step, with the same wind (null where there is none).
+    void updatePhysics(const ambrix::FieldWindSource* wind);
 
     // Waits for the requested files and builds the model objects under the scene (also on a
     // character that is reused).
@@ -106,6 +125,50 @@ public:
     bool isLoaded() override;
     void setVisible(bool shown, const char* meshGroup = nullptr) override;
 
+    // ---- materials ----
+    // Which model objects a material change reaches: the first model entry (the first sub-model,
+    // else the current model object), or the current model object and then every sub-model. Only
+    // objects that hold their own copy of the material table are listed, so one character's
+    // changes never reach another's.
+    enum class MaterialScope { FirstEntry, CurrentAndEntries };
+    std::vector<vxgl::ModelDataTable*> getMaterialTables(MaterialScope scope) const;
+    // Writes "ccrMCol" into the materials of the group of main model object index; the colour is
+    // remembered as the model colour.
+    void setModelColor(int32_t object, int32_t group, const Vector3& color);
+    const Vector3& getModelColor() const { return m_modelColor; }
+    CharaColorParam& getColorParam() { return m_colorParam; }
+    CharaEmissiveParam& getEmissiveParam() { return m_emissiveParam; }
+    TintMover& getTintMover() { return m_tintMover; }
+    // The emissive operations of the event commands; each goes to the child characters too.
+    void setEmissiveParam(int32_t index, float value1, float value2);
+    void resetEmissiveParam(int32_t index);
+    void setEmissiveParamAll(float value1, float value2);
+    void resetEmissiveParamAll();
+    void startEmissiveMove(int32_t index, float from1, float from2, float to1, float to2, float seconds,
+                           int32_t curve);
+
+    // ---- effects ----
+    // Where a character finds the effect manager that plays its effects (the render manager's,
+    // the battle's or the field's); the game installs it. Null puts back the default, which
+    // answers none.
+    using EffectHostResolver = CharaEffectHost* (*)(const Chara& chara);
+    static void setEffectHostResolver(EffectHostResolver resolver);
+    // Null when none exists; every effect operation then does nothing.
+    CharaEffectHost* getEffectManager() const;
+    // One slot per effect record of the character, on the record's node (node 0 without the
+    // character data that names the nodes); the automatic ones start when a manager exists.
+    void buildEffectSlots();
+    // Removes every slot's effect and frees the slots.
+    void freeEffectSlots();
+    const std::vector<CharaEffectSlot*>& getEffectSlots() const { return m_effectSlots; }
+    // Slot operations by index; an index outside the slots does nothing.
+    void addNodeEffect(int32_t slot, CharaEffectHost* manager, CharaEffectParams* params);
+    void stopNodeEffect(int32_t slot, CharaEffectHost* manager);
+    void killNodeEffect(int32_t slot, CharaEffectHost* manager);
+    void killAllNodeEffects(CharaEffectHost* manager);
+    // The model node of that name, -1 when the model has none (or no model is built).
+    int32_t findNodeIndex(const char* name) const;
+
     // ---- model changes (the character commands) ----
     // Model swaps are not done by the character: the first answers true, the second false.
     bool changeModel() { return true; }
@@ -121,8 +184,12 @@ public:
     int32_t getRowCharaId() const { return m_rowCharaId; }
     int32_t& getFieldId() { return m_fieldId; }
     int32_t getLoadQueue() const { return m_loadQueue; }
-    int32_t getWeaponNo() const { return m_weaponNo; }
-    void setWeaponNo(int32_t weapon) { m_weaponNo = weapon; }
+    int32_t getWeaponNo() const { return m_weaponSwitch.getWeaponNo(); }
+    void setWeaponNo(int32_t weapon) { m_weaponSwitch.setWeaponNo(weapon); }
+    CharaWeaponSwitch& getWeaponSwitch() { return m_weaponSwitch; }
+    // Per-node visibility of the model (the weapon nodes); every node is shown until hidden.
+    void setNodeVisible(int32_t node, bool visible);
+    bool isNodeVisible(int32_t node) const;
     vxgl::CScene* getScene() const { return m_scene; }
     bool isViewCulled() const { return !m_viewExcluded; }
     void setViewCulling(bool on) { m_viewExcluded = !on; }
@@ -141,6 +208,13 @@ public:
     Chara* getWeaponChara() const { return m_firstWeapon; }
     // Takes a node or weapon character of the registry, given back to it on release.
     void addNodeChara(Chara* chara);
+    // Adds the character to the renderer (null: the one this character is in), shows it, hangs it
+    // on the node of this model and carries it; nothing without a renderer, a character or for a
+    // negative node.
+    void attachNodeChara(ambrix::RenderManager* renderer, Chara* other, int32_t node);
+    // The effect node on the model node (one node object, made on first use and moved to the node
+    // asked); null for a negative node.
+    ambrix::AXEffectNode* getEffectNode(int32_t node);
     void addWeaponChara(Chara* chara, const WeaponEquipRecord* record);
     // Child characters hang on this one (a character has at most one holder).
     void attachChild(Chara* child);
@@ -169,11 +243,56 @@ public:
     void setScaleCurve(const Vector3& target, float seconds, int32_t curve);
     void setSpeedCurve(float target, float seconds, int32_t curve);
     bool isRotating() const { return m_rotCurve.isPlaying(); }
+    bool isScaling() const { return m_scaleCurve.isPlaying(); }
+    void stopRotCurve() { m_rotCurve.clear(); }
+    // A mover runs.
+    bool isMoving() const { return m_mover != nullptr && m_mover->isMoving(); }
+    // Keeps the position of transform slot 0, and puts it back.
+    void backupPosition() { m_backupPosition = m_transforms[0].translation; }
+    void restorePosition() { setPosition(m_backupPosition); }
     const ambrix::AXCurve<Vector3>& getRotCurve() const { return m_rotCurve; }
     // The signed turn from current to target, into [-pi, pi).
     static float shortestAngle(float current, float target);
     // Turns to the rotation by the shortest way at kTurnDegreesPerSecond about y.
     void turnTo(const Vector3& target);
+
+    // ---- look-at (x pitch, y yaw; radians) ----
+    struct LookTarget {
+        int32_t kind = -1;
+        int32_t id = -1;
+        int32_t subIndex = 0;
+        Vector3 offset{0.0f, 0.0f, 0.0f};
+        float accelPercent = 0.0f;
+        float damping = 0.0f;
+        float snapPercent = 0.0f;
+    };
+    // Where a followed look target is: its position and the character it is, when it is one
+    // (the position targets install it; without one nothing is followed).
+    using LookTargetResolver = bool (*)(int32_t kind, int32_t id, int32_t subIndex, Vector3& position,
+                                        const Chara*& chara);
+    static void setLookTargetResolver(LookTargetResolver resolver);
+    // Look-at on; the angles take effect at the next look update.
+    void setLookAngles(const Vector3& angles);
+    // Turns the look to the angles over seconds (at once for 0); nothing without a head node.
+    void setLookTgtCurve(const Vector3& target, float seconds, int32_t curve);
+    // Keeps looking at a target; a target that is this character is refused.
+    void setLookFollowTarget(int32_t kind, int32_t id, int32_t subIndex, const Vector3& offset,
+                             float accelPercent, float damping, float snapPercent);
+    // Look-at off, the angles and the target cleared.
+    void clearLook();
+    // The look angles toward a point from the face, against the body's yaw: yaw within +-90
+    // degrees, pitch within -45..30 degrees.
+    Vector3 getLookAnglesTo(const Vector3& position) const;
+    void updateLook(float dt);
+    bool isLookActive() const { return m_lookActive; }
+    bool isLookFollowing() const { return m_lookTarget.id >= 0; }
+    bool isLookCurvePlaying() const { return m_lookCurve.isPlaying(); }
+    const Vector3& getLookAngles() const { return m_lookAngles; }
+    // The head's model node ("B_0_Head", else "SK_Head"), -1 when the model has none.
+    int32_t getHeadNode() const { return m_headNode; }
+    bool isHeadB0() const { return m_headIsB0; }
+    // The face point: the world position raised by the row's height times its face share.
+    Vector3 getFacePosition() const;
 
     // ---- motion ----
     Chara* playMotion(int32_t motion, int32_t division, float blend, bool noTimelineNotice);
@@ -191,26 +310,46 @@ public:
     void setFacialSet(int32_t motionSet);
     bool isMotionEnd() const;
     void setMotionLoop(bool loop);
+    // The played range of the current motion in seconds (-1: from its start, to its end).
+    void setMotionRange(float start, float end) { m_motion.setCurrentRange(start, end); }
+    // The playing speed at once (a running speed curve stops).
+    void setMotionSpeed(float speed) { setSpeedCurve(speed, 0.0f, 0); }
+    // The swing and cloth are reset and pre-run on the next update.
+    void requestPhysicsWarmUp() { setTimedRequest(2, kSwingWarmUpSeconds); }
     int32_t getCurrentMotion() const override { return m_currentMotion; }
     int32_t getCharaBaseIndex() const override { return m_baseId; }
     int32_t getAutoLoopCount() const { return m_autoLoopCount; }
     bool loadOneMotion(int32_t motion, int32_t division) { return true; }
+    // Enters one motion in the character's table (keyed by its number and division), replacing an
+    // entry of the same key; a character given motions this way plays them like its files'.
+    void addMotion(const ambrix::MotionEntry& entry);
     // The motion sounds of the current motion; fired from onAnimate.
     const std::vector<const CharaSoundEffectRecord*>& getMotionSounds() const { return m_motionSounds; }
     // Plays the records due between the previous and the current motion time.
     void updateMotionSounds();
     // The motion number the timeline was last told of (-1 none).
-    int32_t getTimelineMotion() const { return m_timelineMotion; }
-    // The facial groups and rig the expression set gave.
-    struct FacialFile {
-        bool enabled = true;
-        std::string path;
-        int32_t slot = -1;
-    };
-    const std::array<std::vector<FacialFile>, kCharaExpressionGroupCount>& getFacialGroups() const {
-        return m_facialGroups;
+    int32_t getTimelineMotion() const { return m_timeline.getAskedActNo(); }
+    // ---- action timeline ----
+    CharaActionTimeline& getTimeline() { return m_timeline; }
+    void startActionTimeline(const WrenAction* action, float start, float end, float blend, bool loop,
+                             bool noMotion) {
+        m_timeline.start(action, start, end, blend, loop, noMotion);
     }
-    const FacialFile& getFacialRig() const { return m_facialRig; }
+    void stopTimeline() { m_timeline.stop(); }
+    bool isActionMotionEnd() const { return m_timeline.isMotionEnd(); }
+    // Effects the timeline started on the character; removed when it is released.
+    void addTimelineEffect(int32_t handle) { m_timelineEffects.push_back(handle); }
+    void killTimelineEffects();
+    const std::vector<int32_t>& getTimelineEffects() const { return m_timelineEffects; }
+    // The facial groups and rig the expression set gave.
+    using FacialFile = ambrix::FacialFile;
+    const std::array<std::vector<FacialFile>, kCharaExpressionGroupCount>& getFacialGroups() const {
+        return m_facial.getGroups();
+    }
+    const FacialFile& getFacialRig() const { return m_facial.getRig(); }
+    // The playing speed of a face channel and the mouth blend of the facial player.
+    void setFacialSpeed(int32_t channel, float speed) { m_facial.setChannelSpeed(channel, speed); }
+    void setMouthBlendRatio(float ratio) { m_facial.setMouthBlendRatio(ratio); }
 
     // Where motion sounds go; tests and tools replace it.
     struct SoundPlay {
@@ -225,14 +364,23 @@ public:
     static void setSoundSink(SoundSink sink);
 
 private:
-    void notifyTimelineMotion(int32_t motion) { m_timelineMotion = motion; }
+    void notifyTimelineMotion(int32_t motion) { m_timeline.startByActNo(motion); }
     void refillMotionSounds(int32_t motion);
+    void findHeadNode();
+    // The look angles as the head node of a "B_0_Head" skeleton takes them.
+    static Vector3 lookTurnedForB0(const Vector3& angles);
+    // Turns the head node's matrix by the Euler angles (on its right).
+    void turnHeadNode(const Vector3& euler);
     void addMotionSets(const CharaBaseRow& record);
     void playQueueEntry(const QueuedMotion& entry);
     void returnCarriedCharas();
 
     Vector4 m_firstColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 m_modelColor{0.0f, 0.0f, 0.0f};
+    TintMover m_tintMover{this};
+    CharaEmissiveParam m_emissiveParam{this};
+    CharaColorParam m_colorParam{this};
     CharaMover* m_mover = nullptr;
     bool m_waitFlagA = false;
     bool m_waitFlagB = false;
@@ -260,20 +408,33 @@ private:
     vxgl::CScene* m_scene = nullptr;
     std::vector<const WeaponEquipRecord*> m_weaponRecords;
     std::vector<Chara*> m_nodeCharas;
+    std::vector<CharaEffectSlot*> m_effectSlots;
+    std::unique_ptr<ambrix::AXEffectNode> m_effectNode;
     std::vector<Chara*> m_childCharas;
     Chara* m_holder = nullptr;
     bool m_setupDone = false;
     ambrix::RenderManager* m_renderer = nullptr;
     Vector3 m_homePosition{0.0f, 0.0f, 0.0f};
+    Vector3 m_backupPosition{0.0f, 0.0f, 0.0f};
+    ambrix::AXCurve<Vector3> m_lookCurve;
+    Vector3 m_lookAngles{0.0f, 0.0f, 0.0f};
+    Vector3 m_lookSetAngles{0.0f, 0.0f, 0.0f};
+    Vector3 m_lookVelocity{0.0f, 0.0f, 0.0f};
+    LookTarget m_lookTarget;
+    bool m_lookActive = false;
+    int32_t m_headNode = -1;
+    bool m_headIsB0 = false;
+    std::unique_ptr<EventExecChara> m_eventExec1;
+    std::unique_ptr<EventExecChara> m_eventExec2;
     int32_t m_loadQueue = 0;
-    int32_t m_weaponNo = -1;
-    int32_t m_timelineMotion = -1;
+    CharaWeaponSwitch m_weaponSwitch;
+    std::vector<uint8_t> m_hiddenNodes;
+    CharaActionTimeline m_timeline{this};
+    std::vector<int32_t> m_timelineEffects;
     int32_t m_buildFlags = 0;
     bool m_buildEnded = false;
     int32_t m_motionTableSize = 0;
     std::string m_requestedTexture;
     ambrix::AXResourceHandle* m_neckMotion = nullptr;
     ambrix::AXResourceHandle* m_facialMotion = nullptr;
-    std::array<std::vector<FacialFile>, kCharaExpressionGroupCount> m_facialGroups;
-    FacialFile m_facialRig;
 };

@@ -1,0 +1,48 @@
+// A framework character's facial player: the face motion files of its five expression groups
+// (eye expressions, eye directions and closing, pronunciation, mouth expressions, a spare group),
+// the rig file they play on, a playing speed per face channel and the ratio in which mouth shapes
+// blend over the expression's mouth.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ambrix {
+
+struct FacialFile {
+    bool enabled = true;
+    std::string path;
+    // Position of the file in its group's name list; -1 for the rig.
+    int32_t slot = -1;
+};
+
+class FacialPlayer {
+public:
+    static constexpr int32_t kGroupCount = 5;
+    // One channel per group.
+    static constexpr int32_t kChannelCount = kGroupCount;
+
+    // Replaces a group's files (position in the list -> file); nothing for a group outside 0..4.
+    void setGroup(int32_t group, std::vector<FacialFile> files);
+    void setRig(const FacialFile& rig) { m_rig = rig; }
+    const std::vector<FacialFile>& getGroup(int32_t group) const;
+    const std::array<std::vector<FacialFile>, kGroupCount>& getGroups() const { return m_groups; }
+    const FacialFile& getRig() const { return m_rig; }
+
+    // Nothing for a channel outside 0..4.
+    void setChannelSpeed(int32_t channel, float speed);
+    // 1.0 for a channel outside 0..4.
+    float getChannelSpeed(int32_t channel) const;
+    void setMouthBlendRatio(float ratio) { m_mouthBlendRatio = ratio; }
+    float getMouthBlendRatio() const { return m_mouthBlendRatio; }
+
+private:
+    std::array<std::vector<FacialFile>, kGroupCount> m_groups;
+    FacialFile m_rig;
+    std::array<float, kChannelCount> m_channelSpeeds{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    float m_mouthBlendRatio = 1.0f;
+};
+
+} // namespace ambrix

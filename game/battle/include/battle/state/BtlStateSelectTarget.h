@@ -1,0 +1,28 @@
+// State 11, pushed over the skill list: the target cursor of the actor's last action. A decided
+// target is queued with its cost; a complete plan goes on to the action (15), a plan with actions
+// left to the command menu for the next one (8). A cancel takes the action and its cost back.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "battle/state/BtlState.h"
+
+class BtlStateSelectTarget final : public BtlState {
+public:
+    static constexpr int32_t kBeforeSkillState = 15;
+    static constexpr int32_t kCommandState = 8;
+
+    explicit BtlStateSelectTarget(GameModeBattle* battle) : BtlState(battle) {}
+
+    void enter() override;
+    void exit() override;
+    void resume() override;
+    bool animate(float dt) override;
+    bool update(float dt) override;
+
+private:
+    void setupCursor();
+
+    std::vector<int32_t> m_decided;
+};

@@ -1,0 +1,36 @@
+// The turn change.
+#include "battle/state/BtlStateChangeActiveChara.h"
+
+#include "battle/BtlFieldActMgr.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+
+void BtlStateChangeActiveChara::enter() {
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* chara = charas != nullptr ? charas->getTurnChara() : nullptr;
+    setWaitingEvent(false);
+    if (chara != nullptr) {
+        if (chara->hasActionsLeft() && chara->isInState(BTL_STATE_CAN_ACT)) {
+            charas->setTurnChara(chara);
+            if (chara->getSide() == BTL_SIDE_PARTY)
+                charas->setLastPartyTurnChara(chara);
+            charas->setActor(chara);
+            chara->decideAction();
+        } else {
+            chara->setActionsTaken(0);
+            if (battle->getFieldActMgr() != nullptr && battle->getFieldActMgr()->isRunning()) {
+                setTransition(BTL_TRANSITION_RESET, kFieldActionState);
+                return;
+            }
+        }
+    }
+    setTransition(BTL_TRANSITION_RESET, kNextState);
+}
+
+bool BtlStateChangeActiveChara::update(float) {
+    if (!isWaitingEvent())
+        setTransition(BTL_TRANSITION_RESET, kNextState);
+    return true;
+}

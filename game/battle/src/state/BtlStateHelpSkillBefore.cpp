@@ -1,0 +1,57 @@
+// The help before the action.
+#include "battle/state/BtlStateHelpSkillBefore.h"
+
+#include "battle/BtlHelpMgr.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+
+namespace {
+
+constexpr int32_t kHelpBeforeTiming = 1;
+
+} // namespace
+
+void BtlStateHelpSkillBefore::enter() {
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    if (BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr) {
+        actor->setVar(13, actor->getCurrentActionKind());
+        actor->setVar(14, actor->getCurrentActionSkillIndex());
+    }
+    BtlHelpMgr* help = battle->getHelpMgr();
+    if (help != nullptr && help->startChosenHelp(kHelpBeforeTiming))
+        setWaitingEvent(battle->isEventEndPending());
+    else
+        setTransition(BTL_TRANSITION_RESET, kExecState);
+}
+
+bool BtlStateHelpSkillBefore::update(float) {
+    if (isWaitingEvent())
+        return true;
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlHelpMgr* help = battle->getHelpMgr();
+    if (battle->checkResult() != -1) {
+        if (help != nullptr)
+            help->clear();
+        setTransition(BTL_TRANSITION_RESET, kEndCheckState);
+        setWaitingEvent(true);
+        return true;
+    }
+    battle->undimScene();
+    if (charas != nullptr)
+        charas->setGroupVisible(true, BtlCharaMgr::kSelectEveryone);
+    if (help != nullptr && help->startChosenHelp(kHelpBeforeTiming)) {
+        setWaitingEvent(battle->isEventEndPending());
+        return true;
+    }
+    setTransition(BTL_TRANSITION_RESET, kExecState);
+    if (help != nullptr)
+        help->clear();
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;
+    if (actor != nullptr && target != nullptr)
+        actor->setModelPosition(target->getModelPosition());
+    return true;
+}

@@ -1,0 +1,84 @@
+// The skill list state.
+#include "battle/state/BtlStateSelectSkill.h"
+
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlPartyList.h"
+#include "battle/BtlTimeline.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudCommand.h"
+#include "battle/hud/BtlHudSkill.h"
+
+namespace {
+
+constexpr int32_t kSkillMenuPart = 8;
+constexpr int32_t kCommandPartOfSkills = 5;
+
+BtlHudSkill* skillList(GameModeBattle* battle) {
+    BtlHudMgr* hud = battle->getHudMgr();
+    return hud != nullptr ? dynamic_cast<BtlHudSkill*>(hud->getPart(kSkillMenuPart)) : nullptr;
+}
+
+} // namespace
+
+void BtlStateSelectSkill::enter() {
+    GameModeBattle* battle = getBattle();
+    BtlHudMgr* hud = battle->getHudMgr();
+    const auto* commands = hud != nullptr ? dynamic_cast<BtlHudCommand*>(hud->getPart(kCommandPartOfSkills)) : nullptr;
+    const int32_t list = commands != nullptr ? commands->getCursor() : 0;
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    BtlHudSkill* skills = skillList(battle);
+    m_count = skills != nullptr ? skills->fillList(actor, list) : 0;
+    if (m_count == 0) {
+        setTransition(BTL_TRANSITION_POP, -1);
+        return;
+    }
+    m_controller.setSize(1, m_count, "");
+    m_controller.setOption(ambrix::AXPadController::kOptionDecide, true, "");
+    m_controller.setOption(ambrix::AXPadController::kOptionCancel, true, "");
+    m_controller.setOption(ambrix::AXPadController::kOptionLeftRightPages, true, "");
+    m_controller.setOption(3, false, "");
+    // Rows the actor cannot afford stay in the list but cannot be chosen.
+    const BtlPartyList* plan = battle->getPartyList();
+    for (int32_t row = 0; row < m_count; ++row)
+        if (plan != nullptr && !plan->canAfford(actor, skills->getSkillIndexAt(row)))
+            m_controller.setCellUndecidable(0, row);
+    m_controller.setPageSize(kPageSize);
+    m_controller.setPosition(0, 0);
+    m_controller.updateScroll();
+}
+
+void BtlStateSelectSkill::resume() {
+    if (m_positions.empty())
+        return;
+    m_controller.setPosition(0, m_positions.back());
+    m_positions.pop_back();
+    m_controller.updateScroll();
+}
+
+bool BtlStateSelectSkill::update(float dt) {
+    GameModeBattle* battle = getBattle();
+    const int32_t result = m_controller.update(dt);
+    const int32_t row = m_controller.getRow();
+    if (result == 1) {
+        setTransition(BTL_TRANSITION_POP, -1);
+        return true;
+    }
+    if (result != 0)
+        return true;
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    BtlHudSkill* skills = skillList(battle);
+    const int32_t index = skills != nullptr ? skills->getSkillIndexAt(row) : -1;
+    const BtlPartyList* plan = battle->getPartyList();
+    if (actor == nullptr || index < 0 || (plan != nullptr && !plan->canAfford(actor, index)))
+        return true;
+    m_positions.push_back(row);
+    actor->appendAction(BTL_ACTION_SKILL, index, 0, nullptr, 0);
+    if (BtlTimeline* timeline = battle->getTimeline())
+        timeline->pushPendingCost(actor, float(actor->getSkillWait(index)));
+    setTransition(BTL_TRANSITION_PUSH, kTargetState);
+    return true;
+}

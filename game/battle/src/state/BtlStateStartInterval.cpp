@@ -1,0 +1,37 @@
+// The interval after a decided battle or before a boss phase.
+#include "battle/state/BtlStateStartInterval.h"
+
+#include "battle/BtlBoss.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "core/GameModeManager.h"
+#include "core/GameModeType.h"
+
+namespace {
+
+constexpr int32_t kInfoMenuModeType = 16;
+// findMode's layer value that looks at every layer.
+constexpr int32_t kAnyLayer = 3;
+
+} // namespace
+
+void BtlStateStartInterval::enter() {
+    GameModeBattle* battle = getBattle();
+    const BtlBoss* boss = battle->getBoss();
+    if (battle->checkResult() == -1 && boss != nullptr && boss->isBossBattle() &&
+        boss->hasPhase(battle->getChainCount())) {
+        if (BtlCharaMgr* charas = battle->getCharaMgr())
+            charas->removeAllSupportCharas();
+        battle->restartBattle();
+        return;
+    }
+    setTransition(BTL_TRANSITION_RESET, kReflectState);
+}
+
+bool BtlStateStartInterval::update(float) {
+    GameModeManager* manager = getBattle()->getManager();
+    if (manager != nullptr && manager->findMode(kInfoMenuModeType, kAnyLayer) != nullptr)
+        return true;
+    setTransition(BTL_TRANSITION_RESET, kRestartState);
+    return true;
+}

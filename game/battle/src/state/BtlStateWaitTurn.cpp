@@ -1,0 +1,45 @@
+// The turn wait.
+#include "battle/state/BtlStateWaitTurn.h"
+
+#include "battle/BtlFieldActMgr.h"
+#include "battle/BtlLiveMgr.h"
+#include "battle/BtlTimeline.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+
+void BtlStateWaitTurn::enter() {
+    GameModeBattle* battle = getBattle();
+    if (BtlLiveMgr* live = battle->getLiveMgr())
+        live->trigger(3);
+    m_liveTimer = 0.0f;
+    BtlTimeline* timeline = battle->getTimeline();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    m_expectedActor = timeline != nullptr ? timeline->selectNextActor() : nullptr;
+    if (charas == nullptr || timeline == nullptr)
+        return;
+    if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
+        charas->callBestSupport(next);
+    if (m_expectedActor != nullptr)
+        charas->callFirstAvailableSupport(m_expectedActor);
+}
+
+bool BtlStateWaitTurn::update(float dt) {
+    GameModeBattle* battle = getBattle();
+    int32_t next = kEndCheckState;
+    if (battle->checkResult() == -1) {
+        m_liveTimer += dt;
+        if (m_liveTimer >= kLiveInterval) {
+            if (BtlLiveMgr* live = battle->getLiveMgr())
+                live->trigger(4);
+            m_liveTimer = 0.0f;
+        }
+        BtlTimeline* timeline = battle->getTimeline();
+        if (timeline == nullptr || !timeline->advance(dt))
+            return true;
+        const BtlFieldActMgr* fieldActs = battle->getFieldActMgr();
+        next = fieldActs != nullptr && fieldActs->isRunning() ? kFieldActionState : kTurnStartState;
+    }
+    setTransition(BTL_TRANSITION_RESET, next);
+    return true;
+}

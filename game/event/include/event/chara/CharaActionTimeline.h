@@ -1,0 +1,45 @@
+// The action a character plays: an action of the action list names a motion, started on the
+// character with its range and loop; playing a motion that has an action of the same number
+// starts that action with the motion left alone. Effects the actions started on the character
+// are removed through it when the character is released.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct WrenAction;
+class Chara;
+
+class CharaActionTimeline {
+public:
+    explicit CharaActionTimeline(Chara* owner) : m_owner(owner) {}
+
+    // The action group of a base (the base row's action base when it names one) and its first
+    // action of the number; null when none.
+    static const WrenAction* findAction(int32_t baseId, int32_t actNo);
+
+    // Starts the action (none: only the number is cleared); with an action and without noMotion
+    // its motion plays with the blend, over start..end seconds (-1: the whole motion), looping or
+    // not.
+    void start(const WrenAction* action, float startTime, float endTime, float blendTime, bool loop,
+               bool noMotion);
+    // The action of that number with the motion left alone; stop when there is none.
+    void startByActNo(int32_t actNo);
+    void stop();
+    // Removes the effects of the handles at once (nothing without an effect manager).
+    void killEffectsIn(const std::vector<int32_t>& handles);
+    bool isMotionEnd() const;
+
+    int32_t getCurrentActNo() const { return m_currentActNo; }
+    const WrenAction* getAction() const { return m_action; }
+    // The number the last startByActNo asked for, -1 none.
+    int32_t getAskedActNo() const { return m_askedActNo; }
+    float getStartFrame() const { return m_startFrame; }
+
+private:
+    Chara* m_owner;
+    const WrenAction* m_action = nullptr;
+    int32_t m_currentActNo = -1;
+    int32_t m_askedActNo = -1;
+    float m_startFrame = 0.0f;
+};

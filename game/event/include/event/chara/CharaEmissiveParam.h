@@ -1,0 +1,77 @@
+// The emissive range ("emRange", two floats) of a character's material groups: the values as
+// loaded, captured at each build; set, reset or moved over time by events; written into the
+// materials of the current model object and every model entry. "value1" is the second float of
+// the parameter and "value2" the first, as the event commands pass them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ambrix/curve/AXCurve.h"
+
+class Chara;
+
+// A float that holds a value or moves to one along a curve.
+class CharaValueMover {
+public:
+    // Holds the value; a running move stops.
+    void setValue(float value);
+    void start(float from, float to, float seconds, int32_t curve);
+    // Advances a running move; the value follows it and stays at its target.
+    void update(float dt);
+    bool isMoving() const { return m_moving; }
+    float getValue() const { return m_value; }
+
+private:
+    ambrix::AXCurve<float> m_curve;
+    float m_value = 0.0f;
+    bool m_moving = false;
+};
+
+class CharaEmissiveParam {
+public:
+    // Emissive group indices of the character database's list.
+    static constexpr int32_t kIndexCount = 23;
+
+    struct Default {
+        int16_t group = 0;
+        float value1 = 0.0f;
+        float value2 = 0.0f;
+    };
+    struct Mover {
+        int16_t group = 0;
+        CharaValueMover mover1;
+        CharaValueMover mover2;
+    };
+
+    explicit CharaEmissiveParam(Chara* owner) : m_owner(owner) {}
+
+    void clear();
+    // One default per group, from the first material that has the parameter; the movers hold
+    // the defaults, idle.
+    void captureDefaults();
+    // Writes the groups whose movers move.
+    void update(float dt);
+    void setParamByIndex(int32_t index, float value1, float value2);
+    void setParam(int32_t group, float value1, float value2);
+    void apply(int32_t group, float value1, float value2, bool snapMovers);
+    // Every group's parameter; the movers are left alone.
+    void setParamAll(float value1, float value2);
+    void resetParamByIndex(int32_t index);
+    void resetParam(int32_t group);
+    void resetParamAll();
+    void startMoveByIndex(int32_t index, float from1, float from2, float to1, float to2, float seconds,
+                          int32_t curve);
+    void startMove(int32_t group, float from1, float from2, float to1, float to2, float seconds,
+                   int32_t curve);
+
+    const std::vector<Default>& getDefaults() const { return m_defaults; }
+    const std::vector<Mover>& getMovers() const { return m_movers; }
+
+private:
+    static int32_t groupOfIndex(int32_t index);
+
+    Chara* m_owner;
+    std::vector<Default> m_defaults;
+    std::vector<Mover> m_movers;
+};

@@ -1,0 +1,86 @@
+// The character's effect slots: built from its effect records at set-up, played, stopped and
+// removed by index, and freed on release.
+#include <cstring>
+
+#include "event/chara/Chara.h"
+#include "vxgl/model/ModelData.h"
+
+namespace {
+
+Chara::EffectHostResolver g_effectHostResolver = nullptr;
+
+} // namespace
+
+void Chara::setEffectHostResolver(EffectHostResolver resolver) {
+    g_effectHostResolver = resolver;
+}
+
+CharaEffectHost* Chara::getEffectManager() const {
+    return g_effectHostResolver != nullptr ? g_effectHostResolver(*this) : nullptr;
+}
+
+int32_t Chara::findNodeIndex(const char* name) const {
+    const ambrix::AXClothModelObject* object = getCurrentModelObject();
+    if (name == nullptr || object == nullptr || object->getModelData() == nullptr)
+        return -1;
+    return object->getModelData()->findNodeIndex(vxgl::hashModelName(name, uint32_t(std::strlen(name))));
+}
+
+void Chara::buildEffectSlots() {
+    std::vector<const CharaEffectRecord*> records;
+    CharaDataTable::getInstance()->collectCharaEffects(m_charaId, records);
+    for (size_t i = records.size(); i < m_effectSlots.size(); ++i)
+        delete m_effectSlots[i];
+    m_effectSlots.resize(records.size(), nullptr);
+    for (size_t i = 0; i < records.size(); ++i) {
+        const CharaEffectRecord& record = *records[i];
+        const int32_t node = m_binary != nullptr ? findNodeIndex(record.node.c_str()) : 0;
+        delete m_effectSlots[i];
+        m_effectSlots[i] = CharaEffectSlot::create(this, node);
+        CharaEffectParams params;
+        params.group = record.type;
+        params.number = record.number;
+        params.value1 = -1.0f;
+        params.position = record.position;
+        params.rotation = record.rotation;
+        params.scale = record.scale;
+        params.colour = record.colour;
+        params.automatic = record.addEffect;
+        params.followAlpha = record.followAlpha;
+        m_effectSlots[i]->setParams(params);
+    }
+    if (CharaEffectHost* manager = getEffectManager())
+        for (CharaEffectSlot* slot : m_effectSlots)
+            slot->playIfAuto(manager, nullptr);
+}
+
+void Chara::freeEffectSlots() {
+    CharaEffectHost* manager = getEffectManager();
+    for (CharaEffectSlot* slot : m_effectSlots) {
+        if (slot == nullptr)
+            continue;
+        slot->kill(manager);
+        delete slot;
+    }
+    m_effectSlots.clear();
+}
+
+void Chara::addNodeEffect(int32_t slot, CharaEffectHost* manager, CharaEffectParams* params) {
+    if (slot >= 0 && size_t(slot) < m_effectSlots.size())
+        m_effectSlots[size_t(slot)]->playIfAuto(manager, params);
+}
+
+void Chara::stopNodeEffect(int32_t slot, CharaEffectHost* manager) {
+    if (slot >= 0 && size_t(slot) < m_effectSlots.size())
+        m_effectSlots[size_t(slot)]->stop(manager);
+}
+
+void Chara::killNodeEffect(int32_t slot, CharaEffectHost* manager) {
+    if (slot >= 0 && size_t(slot) < m_effectSlots.size())
+        m_effectSlots[size_t(slot)]->kill(manager);
+}
+
+void Chara::killAllNodeEffects(CharaEffectHost* manager) {
+    for (CharaEffectSlot* slot : m_effectSlots)
+        slot->kill(manager);
+}

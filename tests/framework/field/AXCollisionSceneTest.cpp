@@ -1,0 +1,253 @@
+// Tests of the framework collision scene: bodies join and leave the broad phase at the next step by
+// their flags, removed registered bodies keep their engine objects one step longer, the cell grid
+// (truncating indices, single- and multi-cell bodies), ground heights over boxes and a height field,
+// the ray with no length, and the one rebuild when two threads query a stale scene.
+#include "ambrix/field/AXCollisionScene.h"
+
+#include "vxgl/collision/CollisionBody.h"
+#include "vxgl/collision/CollisionObject.h"
+#include "vxgl/collision/HeightField.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/spatial/BvhResource.h"
+#include "vxgl/spatial/CollisionObjectList.h"
+#include "ambrix/resource/AXResourceReaders.h"
+#include "vxgl/spatial/CollisionEngine.h"
+
+#include "CollisionImageWriter.h"
+#include "HeightFieldImageWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <cfloat>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using namespace ambrix;
+
+class SceneTestHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        ++blocks;
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void free(void* pointer) override {
+        if (pointer == nullptr)
+            return;
+        --blocks;
+        std::free(pointer);
+    }
+    bool isThreadSafe() override { return true; }
+    std::atomic<int64_t> blocks{0};
+};
+
+class CollisionSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = vxgl::createCollisionEngine(&m_heap, 1, 64, false);
+        ASSERT_NE(m_root, nullptr);
+        m_scene = std::make_unique<AXCollisionScene>();
+        ASSERT_TRUE(m_scene->initialize());
+    }
+    void TearDown() override {
+        m_scene.reset();
+        if (m_root != nullptr)
+            m_root->release();
+        EXPECT_EQ(m_heap.blocks.load(), 0);
+    }
+    uint64_t registered() const { return m_scene->getBroadPhase()->getObjectCount(); }
+
+    SceneTestHeap m_heap;
+    vxgl::CCollisionEngine* m_root = nullptr;
+    std::unique_ptr<AXCollisionScene> m_scene;
+};
+
+TEST_F(CollisionSceneTest, BodiesFollowTheirFlagsAtTheNextStep) {
+    AXCollisionBody* box = m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(1, 1, 1), 4);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->getGroup(), 4u);
+    m_scene->step();
+    EXPECT_EQ(registered(), 0u) << "not active: stays out";
+    box->activate();
+    EXPECT_EQ(registered(), 0u) << "creating or activating never registers at once";
+    m_scene->step();
+    EXPECT_EQ(registered(), 1u);
+    EXPECT_TRUE(box->isRegistered());
+    box->deactivate();
+    m_scene->step();
+    EXPECT_EQ(registered(), 0u);
+    box->activate();
+    m_scene->step();
+    EXPECT_TRUE(box->disable());
+    EXPECT_FALSE(box->disable());
+    m_scene->step();
+    EXPECT_EQ(registered(), 0u);
+    EXPECT_TRUE(box->enable());
+    m_scene->step();
+    EXPECT_EQ(registered(), 1u);
+
+    // Suspended: enabling does nothing and answers true.
+    box->suspend();
+    EXPECT_TRUE(box->enable());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_TRUE(box->isSuspended());
+
+    // A character registers through its moving body at the next step.
+    AXCollisionBody* chara = m_scene->createCharacterBody(Vector3(10, 0, 10), 180, 30, 45, 64);
+    ASSERT_NE(chara, nullptr);
+    EXPECT_EQ(m_scene->getMovingBodies().size(), 1u);
+    EXPECT_EQ(chara->getShapeKind(), 3);
+    EXPECT_FLOAT_EQ(chara->getOffset().getY(), -90.0f);
+    EXPECT_FLOAT_EQ(chara->getPosition().getY(), 90.0f); // feet at 0: the capsule centre
+    m_scene->step();
+    EXPECT_TRUE(chara->isRegistered());
+}
+
+TEST_F(CollisionSceneTest, RemovedRegisteredBodiesReleaseAStepLater) {
+    AXCollisionBody* sphere = m_scene->createSphereBody(Vector3(0, 0, 0), 1, 2);
+    sphere->activate();
+    m_scene->step();
+    vxgl::CCollisionObject* object = sphere->getObject();
+    EXPECT_EQ(object->getRefCount(), 2); // the scene's and the broad phase's
+    m_scene->removeObject(sphere);
+    EXPECT_EQ(m_scene->getPendingReleaseCount(), 1u);
+    EXPECT_TRUE(m_scene->getBodies().empty());
+    EXPECT_EQ(registered(), 1u);
+    EXPECT_EQ(object->getRefCount(), 2);
+    m_scene->step();
+    EXPECT_EQ(m_scene->getPendingReleaseCount(), 0u);
+    EXPECT_EQ(registered(), 0u);
+    // An unregistered body lets go at once.
+    AXCollisionBody* idle = m_scene->createSphereBody(Vector3(0, 0, 0), 1, 2);
+    m_scene->removeObject(idle);
+    EXPECT_EQ(m_scene->getPendingReleaseCount(), 0u);
+}
+
+TEST_F(CollisionSceneTest, CellGrid) {
+    EXPECT_EQ(m_scene->cellKey(-900, 0), m_scene->cellKey(900, 0));
+    EXPECT_NE(m_scene->cellKey(1100, 0), m_scene->cellKey(900, 0));
+
+    // Narrower than a cell: only the centre's cell, even across the border at x = 1000.
+    AXCollisionBody* narrow = m_scene->createBoxBody(Vector3(950, 0, 500), Vector3(0, 0, 0), Vector3(100, 10, 100), 4);
+    EXPECT_FALSE(narrow->isMultiCell());
+    EXPECT_EQ(m_scene->getCellCount(), 1u);
+    // A cell wide: every cell its box touches (x 1 to 2, z 0).
+    AXCollisionBody* wide = m_scene->createBoxBody(Vector3(2000, 0, 500), Vector3(0, 0, 0), Vector3(500, 10, 100), 4);
+    EXPECT_TRUE(wide->isMultiCell());
+    EXPECT_EQ(m_scene->getCellCount(), 3u);
+    std::vector<AXCollisionBody*> found;
+    EXPECT_TRUE(m_scene->collectNeighbours(found, Vector3(1500, 0, 500)));
+    EXPECT_EQ(std::count(found.begin(), found.end(), wide), 2) << "listed once per cell";
+    EXPECT_EQ(std::count(found.begin(), found.end(), narrow), 1);
+    EXPECT_TRUE(m_scene->collectCell(found, Vector3(2100, 0, 500)));
+    EXPECT_EQ(found, std::vector<AXCollisionBody*>{wide});
+
+    // Moving leaves the old cell and enters the new one; an emptied cell goes away.
+    narrow->setPosition(Vector3(5500, 0, 500));
+    EXPECT_EQ(m_scene->getCellCount(), 3u);
+    EXPECT_TRUE(m_scene->collectCell(found, Vector3(5500, 0, 500)));
+    EXPECT_FALSE(m_scene->collectCell(found, Vector3(950, 0, 500)));
+    m_scene->removeObject(wide);
+    EXPECT_EQ(m_scene->getCellCount(), 1u);
+    EXPECT_EQ(m_scene->getGridBodies().size(), 1u);
+}
+
+TEST_F(CollisionSceneTest, GroundHeightsAndRays) {
+    // A height field rising along x: h = 5 + 0.5 x over 0..40.
+    nerithcollision::HeightFieldGrid grid;
+    grid.cellsX = 4;
+    grid.cellsZ = 4;
+    grid.cellSize = 10;
+    for (int z = 0; z <= 4; ++z)
+        for (int x = 0; x <= 4; ++x)
+            grid.heights.push_back(5.0f + 0.5f * float(x * 10));
+    const std::vector<uint8_t> image = nerithcollision::buildHeightFieldImage(grid);
+    vxgl::CHeightField* field = vxgl::CHeightField::createFromImage(image.data(), image.size(), &m_heap);
+    ASSERT_NE(field, nullptr);
+    AXCollisionBody* terrain = m_scene->createTerrainBody(field);
+    field->release();
+    ASSERT_NE(terrain, nullptr);
+    EXPECT_EQ(terrain->getGroup(), 1u);
+    EXPECT_EQ(terrain->getMask(), 263u);
+    // A capsule standing over it, in group 64: the ground below it, the capsule left out.
+    AXCollisionBody* capsule = m_scene->createCapsuleBody(Vector3(15, 40, 15), Vector3(0, 0, 0), 20, 2, 64);
+    capsule->activate();
+    m_scene->step();
+    const Vector3 at = capsule->getPosition();
+    EXPECT_NEAR(m_scene->findGroundHeight(at.getX(), at.getZ(), 64), 12.5f, 1e-3f);
+    EXPECT_NEAR(m_scene->findGroundHeight(at.getX(), at.getZ(), 0), 40.0f + 10.0f, 1e-3f) << "the capsule's top";
+    EXPECT_EQ(m_scene->findGroundHeight(at.getX(), at.getZ(), 64, 20.0f, 30.0f), FLT_MAX);
+
+    // A ray of no length answers nothing without a query.
+    markCollisionDirty();
+    const AXCollisionHit none = m_scene->castRay(AXCollisionRay{Vector3(15, 100, 15), Vector3(0, -1, 0)}, 0.0f, 0);
+    EXPECT_EQ(none.hit, 0);
+    EXPECT_EQ(none.object, nullptr);
+    EXPECT_EQ(getCollisionDirtyState(), 0);
+    const AXCollisionHit down = m_scene->castRay(AXCollisionRay{Vector3(35, 100, 15), Vector3(0, -1, 0)}, 500.0f, 0);
+    EXPECT_EQ(down.hit, 1);
+    EXPECT_EQ(down.object, terrain->getObject());
+    EXPECT_NEAR(down.position.getY(), 22.5f, 1e-3f);
+}
+
+TEST_F(CollisionSceneTest, TwoQueryingThreadsRebuildOnce) {
+    AXCollisionBody* ground = m_scene->createBoxBody(Vector3(0, -5, 0), Vector3(0, 0, 0), Vector3(500, 5, 500), 4);
+    ground->activate();
+    m_scene->step();
+    for (int round = 0; round < 20; ++round) {
+        ground->setPosition(Vector3(0, -5.0f + float(round), 0)); // marks the scene stale
+        const uint64_t before = m_scene->getRebuildCount();
+        float heights[2] = {0, 0};
+        std::thread a([&] { heights[0] = m_scene->findGroundHeight(10, 10, 0); });
+        std::thread b([&] { heights[1] = m_scene->findGroundHeight(-10, 10, 0); });
+        a.join();
+        b.join();
+        EXPECT_EQ(m_scene->getRebuildCount(), before + 1);
+        EXPECT_FLOAT_EQ(heights[0], float(round));
+        EXPECT_FLOAT_EQ(heights[1], float(round));
+        m_scene->step();
+    }
+}
+
+// The reader table's collision slots go through the root: a hierarchy image becomes a mesh the
+// scene stands bodies on; a collision file becomes its object list.
+TEST_F(CollisionSceneTest, ReaderSlotsLoadThroughTheRoot) {
+    const std::vector<vxgl::S_BVH_NODE> nodes = {
+        nerithcollision::makeBvhNode({100, 3, 100}, {-100, 3, -100}, 0, vxgl::S_BVH_NODE::kLeafDistance, 2, 0)};
+    const std::vector<uint16_t> triangles = {0, 1, 2, 0, 2, 3};
+    const std::vector<nerithcollision::HullPoint> vertices = {
+        {-100, 3, -100}, {-100, 3, 100}, {100, 3, 100}, {100, 3, -100}};
+    const std::vector<uint8_t> image = nerithcollision::buildBvhImage(nodes, triangles, vertices);
+    vxgl::CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.setBuffer(image.data(), 0, image.size()));
+    vxgl::CResource* resource = getResourceReaders()->readBvh(&stream, nullptr);
+    ASSERT_NE(resource, nullptr);
+    auto* mesh = static_cast<vxgl::CBvhResource*>(resource);
+    AXCollisionBody* floor = m_scene->createMeshBody(mesh, 2);
+    resource->release();
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->getMask(), 7u);
+    floor->activate();
+    m_scene->step();
+    EXPECT_NEAR(m_scene->findGroundHeight(10, 20, 0), 3.0f, 1e-4f);
+
+    // A truncated image reads as nothing.
+    ASSERT_TRUE(stream.setBuffer(image.data(), 0, image.size() - 8));
+    EXPECT_EQ(getResourceReaders()->readBvh(&stream, nullptr), nullptr);
+
+    vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(1, 2, 3, 1), 4};
+    nerithcollision::CollisionFileShape shape{1, std::vector<uint8_t>(20)};
+    std::memcpy(shape.record.data(), &sphere, 20);
+    const std::vector<uint8_t> file = nerithcollision::buildCollisionFileImage(0, {shape}, {});
+    ASSERT_TRUE(stream.setBuffer(file.data(), 0, file.size()));
+    vxgl::CResource* list = getResourceReaders()->readCollisionData(&stream, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(static_cast<vxgl::CCollisionObjectList*>(list)->getCount(), 1u);
+    list->release();
+}
+
+} // namespace

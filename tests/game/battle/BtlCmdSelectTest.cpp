@@ -1,0 +1,124 @@
+// The command selection: candidates by group and filter, the party's cursor order, targets by
+// range, the weights of the random pick and the monsters' target conditions.
+#include "battle/BtlCmdSelect.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "BattleTestSupport.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+class BtlCmdSelectTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        select = battle->getCmdSelect();
+        for (int32_t i = 0; i < 3; ++i)
+            members[i] = addParty(i, i, 10);
+        monsterA = addMonster(5);
+        monsterB = addMonster(6);
+        ASSERT_NE(members[2], nullptr);
+        ASSERT_NE(monsterB, nullptr);
+    }
+    std::vector<int32_t> candidateIds() const {
+        std::vector<int32_t> ids;
+        for (const BtlChara* chara : select->getCandidates())
+            ids.push_back(chara->getBattleId());
+        return ids;
+    }
+    int32_t id(const BtlChara* chara) const { return chara->getBattleId(); }
+
+    BtlCmdSelect* select = nullptr;
+    BtlChara* members[3] = {};
+    BtlChara* monsterA = nullptr;
+    BtlChara* monsterB = nullptr;
+};
+
+TEST_F(BtlCmdSelectTest, GroupsAndFiltersChooseTheCandidates) {
+    charas().setActor(members[0]);
+    monsterB->setFlag(BTL_FLAG_ALIVE, false);
+    members[2]->setFlag(BTL_FLAG_ESCAPED, true);
+    // The party list runs in the order of positions 1, 0, 2.
+    struct Case {
+        int32_t group;
+        int32_t filter;
+        std::vector<int32_t> ids;
+    };
+    const Case cases[] = {
+        {0, 0, {id(monsterA)}},
+        {0, 1, {id(monsterB)}},
+        {0, 2, {id(monsterA), id(monsterB)}},
+        {1, 0, {id(members[1]), id(members[0])}},
+        {2, 0, {id(members[0])}},
+        {3, 0, {id(members[1])}},
+        {5, 1, {id(members[0])}},
+    };
+    for (const Case& c : cases) {
+        select->build(c.group, c.filter);
+        EXPECT_EQ(candidateIds(), c.ids) << "group " << c.group << " filter " << c.filter;
+    }
+    // Filter 3 leaves out the lead named by event flag 4.
+    members[2]->setFlag(BTL_FLAG_ESCAPED, false);
+    UserDataEvent::setFlagValue(4, members[1]->getCharaId());
+    select->build(1, 3);
+    EXPECT_EQ(candidateIds(), (std::vector<int32_t>{id(members[0]), id(members[2])}));
+    UserDataEvent::setFlagValue(4, 0);
+}
+
+TEST_F(BtlCmdSelectTest, RangeOneCoversTheTargetsSideAndAMissingTargetFallsBackToACandidate) {
+    charas().setActor(members[0]);
+    select->build(0, 2);
+    EXPECT_EQ(select->resolveTargets(id(monsterB), 0), monsterB);
+    EXPECT_EQ(select->getTargets(), (std::vector<BtlChara*>{monsterB}));
+    EXPECT_EQ(select->resolveTargets(id(monsterA), 1), monsterA);
+    EXPECT_EQ(select->getTargets().size(), 2u);
+    BtlChara* fallback = select->resolveTargets(id(members[1]), 0);
+    EXPECT_TRUE(fallback == monsterA || fallback == monsterB);
+    // No fallen monster: no candidate, so no target and no pick.
+    select->build(0, 1);
+    EXPECT_EQ(select->resolveTargets(id(monsterA), 0), nullptr);
+    EXPECT_TRUE(select->getTargets().empty());
+    EXPECT_EQ(select->pickWeightedTarget(), nullptr);
+}
+
+TEST_F(BtlCmdSelectTest, TheMemberAtPositionZeroIsPickedWithWeight35Against25) {
+    EXPECT_EQ(BtlCmdSelect::targetWeight(members[0]), 35);
+    EXPECT_EQ(BtlCmdSelect::targetWeight(members[1]), 25);
+    EXPECT_EQ(BtlCmdSelect::targetWeight(monsterA), 25);
+    charas().setActor(monsterA);
+    select->build(0, 0);
+    std::map<const BtlChara*, int32_t> picks;
+    for (int32_t i = 0; i < 8500; ++i)
+        ++picks[select->pickWeightedTarget()];
+    // Expected shares 35/85, 25/85, 25/85 of 8500: 3500, 2500, 2500.
+    EXPECT_NEAR(picks[members[0]], 3500, 250);
+    EXPECT_NEAR(picks[members[1]], 2500, 250);
+    EXPECT_NEAR(picks[members[2]], 2500, 250);
+}
+
+TEST_F(BtlCmdSelectTest, MonstersPickTheirTargetByCondition) {
+    members[0]->setModelPosition(Vector3(0.0f, 0.0f, 100.0f));
+    members[1]->setModelPosition(Vector3(0.0f, 0.0f, 300.0f));
+    members[2]->setModelPosition(Vector3(0.0f, 0.0f, 200.0f));
+    monsterA->setModelPosition(Vector3(0.0f, 0.0f, 0.0f));
+    for (int32_t i = 0; i < 3; ++i) {
+        members[i]->setParam(3, 100);
+        members[i]->setParam(1, 90 - 30 * (i == 2 ? 1 : 0));
+    }
+    charas().setActor(monsterA);
+    select->build(0, 0);
+    EXPECT_EQ(select->pickTargetByCondition(monsterA, BtlCmdSelect::kConditionNear), members[0]);
+    EXPECT_EQ(select->pickTargetByCondition(monsterA, BtlCmdSelect::kConditionFar), members[1]);
+    EXPECT_EQ(select->cursorTarget(), members[1]);
+    EXPECT_EQ(select->pickTargetByCondition(monsterA, BtlCmdSelect::kConditionHpLow), members[2]);
+    monsterA->setVar(31, id(members[2]));
+    EXPECT_EQ(select->pickTargetByCondition(monsterA, BtlCmdSelect::kConditionBeforeAttack), members[2]);
+    battle->setBattleVar(24, id(members[1]));
+    EXPECT_EQ(select->pickTargetByCondition(monsterA, BtlCmdSelect::kConditionBeforeAction), members[1]);
+}
+
+} // namespace

@@ -1,0 +1,192 @@
+// The battle event command interpreter: the character argument rewritten to a battle id, the
+// battle's own codes with their range checks, the routing of character commands to the
+// characters' executors, the waits and queries, and the report-back that ends a state's wait.
+#include "battle/BtlEventCmd.h"
+
+#include <gtest/gtest.h>
+
+#include "BattleTestSupport.h"
+#include "battle/chara/BtlEventExecChara.h"
+#include "battle/state/BtlState.h"
+
+namespace {
+
+class BtlEventCmdTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        cmd = battle->getEventCmd();
+        ASSERT_NE(cmd, nullptr);
+        party = addParty(0, 0, 10);
+        monster = addMonster(5);
+        ASSERT_NE(party, nullptr);
+        ASSERT_NE(monster, nullptr);
+    }
+    static EventCmdArgList command(std::vector<uint32_t> words) { return EventCmdArgList(std::move(words)); }
+    EventCmdArgList remapped(std::vector<uint32_t> words) {
+        EventCmdArgList list = command(std::move(words));
+        cmd->remapCharaArgument(list);
+        return list;
+    }
+
+    BtlEventCmd* cmd = nullptr;
+    BtlChara* party = nullptr;
+    BtlChara* monster = nullptr;
+};
+
+TEST_F(BtlEventCmdTest, TheCharacterArgumentBecomesABattleIdWhereTheCodeCarriesOne) {
+    charas().setActor(party);
+    charas().setTarget(monster);
+    const int32_t actorId = party->getBattleId();
+    struct Case {
+        std::vector<uint32_t> words;
+        size_t position;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        // A special id becomes its character's battle id, one that names nobody -1.
+        {{0x73000012u, 0u, 0u, 10000u, 5u}, 3, actorId},
+        {{0x73000012u, 0u, 0u, 10003u, 5u}, 3, -1},
+        {{0x72000005u, 10001u}, 1, monster->getBattleId()},
+        {{0x73000026u, 0u, 0u, 0u, 0u, 0u, 10000u}, 6, actorId},
+        {{0x74000009u, 0u, 10000u, 0u, 0u, 0u, 0u, 0u, 10001u}, 8, monster->getBattleId()},
+        // The camera's controller type names a character only for types 2 and 3.
+        {{0x74000001u, 1u, 0u, 10000u}, 3, 10000},
+        {{0x74000001u, 2u, 0u, 10000u}, 3, actorId},
+        // Codes without a character argument stay as they are.
+        {{0x73000013u, 0u, 0u, 10000u}, 3, 10000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(remapped(c.words).getInt(c.position), c.expected) << std::hex << c.words[0];
+}
+
+TEST_F(BtlEventCmdTest, EventSlotsAreOffsetByTheSlotBaseAndChecked) {
+    ASSERT_TRUE(cmd->dispatch(command({0x72000025u, 5u})));
+    EXPECT_EQ(cmd->getEventTableBase(), 5);
+    ASSERT_TRUE(cmd->dispatch(command({0x72000004u, 2u, 700u})));
+    BtlChara* created = charas().getEventChara(7);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->getEventSlotBase(), 5);
+    // Special id 10005 + 2 is slot base + 2.
+    EXPECT_EQ(charas().resolveSpecialId(10007), created);
+
+    // A slot outside the 60 creates nothing; with the manager full the slot stays untouched.
+    const int32_t count = charas().getCount();
+    for (uint32_t slot : {55u, uint32_t(-6)})
+        EXPECT_TRUE(cmd->dispatch(command({0x72000004u, slot, 700u})));
+    EXPECT_EQ(charas().getCount(), count);
+    while (!charas().isFull())
+        charas().createEffectChara(701, Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(cmd->dispatch(command({0x72000004u, 3u, 700u})));
+    EXPECT_EQ(charas().getEventChara(8), nullptr);
+    EXPECT_TRUE(cmd->dispatch(command({0x78000006u, 70u, uint32_t(party->getBattleId())})));
+}
+
+TEST_F(BtlEventCmdTest, TheBattlesOwnCodesSetRolesVariablesAndCharacters) {
+    EXPECT_TRUE(cmd->dispatch(command({0x78000003u, uint32_t(monster->getBattleId())})));
+    EXPECT_EQ(charas().getActor(), monster);
+    EXPECT_TRUE(cmd->dispatch(command({0x78000005u, uint32_t(party->getBattleId())})));
+    EXPECT_EQ(charas().getTarget(), party);
+    // A battle id that names nobody stores null.
+    EXPECT_TRUE(cmd->dispatch(command({0x78000004u, 88u})));
+    EXPECT_EQ(charas().getPartner1(), nullptr);
+    EXPECT_TRUE(cmd->dispatch(command({0x7500007du, 30u, 12u})));
+    EXPECT_EQ(battle->getBattleVar(30), 12);
+    EXPECT_TRUE(cmd->dispatch(command({0x7500007fu, 3u})));
+    EXPECT_EQ(battle->getBattleVar(1), 3);
+    EXPECT_TRUE(cmd->dispatch(command({0x7500007cu, uint32_t(party->getCharaId()), 12u, 1u})));
+    EXPECT_TRUE(party->getFlag(12));
+    EXPECT_TRUE(cmd->dispatch(command({0x7500007bu, uint32_t(party->getCharaId()), 5u, 77u})));
+    EXPECT_EQ(party->getParam(5), 77);
+    // Party-effect rows outside the table are refused before anything plays.
+    EXPECT_TRUE(cmd->dispatch(command({0x72000028u, 10u, 3u})));
+    EXPECT_EQ(battle->getPartyEffectHandle(9, 0), -1);
+    // 0x78000001 reads its word and is not taken.
+    EXPECT_FALSE(cmd->execute(command({0x78000001u, 0u})));
+}
+
+TEST_F(BtlEventCmdTest, CharacterCommandsReachTheNamedCharactersExecutorAndHitsItsSequence) {
+    charas().setActor(party);
+    charas().setTarget(monster);
+    battle->getCmdSelect()->build(0, 0);
+    battle->getCmdSelect()->resolveTargets(monster->getBattleId(), 0);
+    // The skill file's hit start and marker name the actor by special id.
+    ASSERT_TRUE(cmd->dispatch(command({0x78000008u, 10000u, 0u, 4u, 10001u})));
+    cmd->update(0.0f);
+    EXPECT_TRUE(party->getHitRecord().isRunning());
+    ASSERT_TRUE(cmd->dispatch(command({0x73000001u, 10000u, 0u, 1u, 2u, 50u})));
+    cmd->update(0.0f);
+    const auto& hits = battle->getDamageMgr()->getDealtHits();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].userBattleId, party->getBattleId());
+    EXPECT_EQ(hits[0].targetBattleId, monster->getBattleId());
+    EXPECT_EQ(hits[0].skillNo, 4);
+    EXPECT_FLOAT_EQ(hits[0].rate, 0.5f);
+    // A marker wait for the actor is the actor's executor's wait.
+    bool done = false;
+    ASSERT_TRUE(cmd->checkWait(command({0x70000004u, 10000u}), done));
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(cmd->dispatch(command({0x73000001u, 10000u, 2u})));
+    cmd->update(0.0f);
+    ASSERT_TRUE(cmd->checkWait(command({0x70000004u, 10000u}), done));
+    EXPECT_TRUE(done);
+}
+
+TEST_F(BtlEventCmdTest, QueriesAnswerWithoutAReturnRecordAndAfterTheActorEscaped) {
+    charas().setActor(party);
+    charas().setTarget(monster);
+    EventQueryResult result;
+    ASSERT_TRUE(cmd->query(command({0x7600001bu, 0u}), result));
+    EXPECT_EQ(result.words[2], 1);
+    party->setFlag(BTL_FLAG_ESCAPED, true);
+    result = EventQueryResult();
+    ASSERT_TRUE(cmd->query(command({0x7600001bu, 0u}), result));
+    EXPECT_EQ(result.words[2], 0);
+    result = EventQueryResult();
+    ASSERT_TRUE(cmd->query(command({0x76000012u}), result));
+    EXPECT_EQ(result.value, returnRecord.getResult());
+
+    destroyGameObject(battle);
+    battle = createGameObject<GameModeBattle>(manager, nullptr, nullptr);
+    result = EventQueryResult();
+    ASSERT_TRUE(battle->getEventCmd()->query(command({0x76000012u}), result));
+    EXPECT_EQ(result.value, -1);
+}
+
+TEST_F(BtlEventCmdTest, WaitsOfTheBattleAndTheReportBackThatEndsAStatesWait) {
+    bool done = false;
+    for (uint32_t code : {0x7500006eu, 0x75000070u, 0x75000079u, 0x7500007au, 0x72000027u, 0x7200001au}) {
+        done = false;
+        EXPECT_TRUE(cmd->checkWait(command({code}), done)) << std::hex << code;
+        EXPECT_TRUE(done) << std::hex << code;
+    }
+    battle->start();
+    BtlState* top = battle->getStateMgr()->getTop();
+    ASSERT_NE(top, nullptr);
+    top->setWaitingEvent(true);
+    // Value 1 only counts while a battle event runs (variable 7).
+    cmd->onNotify(1);
+    EXPECT_TRUE(top->isWaitingEvent());
+    battle->setBattleVar(7, 1);
+    cmd->onNotify(2);
+    EXPECT_TRUE(top->isWaitingEvent());
+    cmd->onNotify(1);
+    EXPECT_FALSE(top->isWaitingEvent());
+    top->setWaitingEvent(true);
+    EXPECT_TRUE(cmd->dispatch(command({0x77000005u})));
+    EXPECT_FALSE(top->isWaitingEvent());
+}
+
+TEST_F(BtlEventCmdTest, AfterTheBattleFinishedCharacterCommandsAreNeitherRunNorWaitedOn) {
+    charas().setActor(party);
+    party->startHit(0, 1, 0, 3);
+    ASSERT_TRUE(cmd->dispatch(command({0x7300004fu, 10000u, 12u, 1u})));
+    battle->finish();
+    cmd->update(0.0f);
+    EXPECT_FALSE(party->getFlag(12));
+    bool done = false;
+    EXPECT_FALSE(cmd->checkWait(command({0x70000004u, 10000u}), done));
+}
+
+} // namespace

@@ -1,0 +1,249 @@
+// A battle pushed from an encounter row and played by scripted input: decide walks the command
+// menu, the skill list and the target choice, the skill runs through the action states, its
+// effect file (the fallback, as no skill file of its own exists) deals its hit, and the battle
+// goes on to the next turn. Also the command menu's cursor moves and the steps of the turn wait.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "BattleTestSupport.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlLiveMgr.h"
+#include "battle/BtlPartyList.h"
+#include "battle/BtlRunStats.h"
+#include "battle/BtlSkillEffect.h"
+#include "battle/BtlTimeline.h"
+#include "battle/hud/BtlHudCommand.h"
+#include "battle/state/BtlStateCheckPower.h"
+#include "battle/state/BtlStateSelectCommand.h"
+#include "battle/state/BtlStateWaitTurn.h"
+#include "core/GameModeFactory.h"
+#include "field/BattleSetupFactory.h"
+#include "platform/Input.h"
+
+namespace {
+
+class BtlTurnFlowTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        GameModeBattle::registerCreator();
+        platform::resetScriptedInput();
+        ambrix::setInputProfile(&profile);
+        ambrix::initInput();
+        // The devices open at the poll of the sixtieth update.
+        for (int32_t i = 0; i < ambrix::kDevicePollInterval; ++i)
+            ambrix::updateInput();
+        BtlRunStats::reset();
+        // The members' skill lists from the party skill table.
+        ASSERT_TRUE(PartyData::getInstance()->loadPartySkill());
+        for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
+            UserDataParty::getMember(slot)->rebuildSkillLists();
+    }
+    void TearDown() override {
+        ambrix::shutdownInput();
+        ambrix::setInputProfile(nullptr);
+        platform::resetScriptedInput();
+        registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+        BattleTest::TearDown();
+    }
+    GameModeBattle* pushBattle(int32_t row) {
+        GAMEMODE_CREATE_DATA data;
+        data.setBattle(createBattleSetup(row), &returnRecord, true, true, true);
+        manager->requestPush(0, data);
+        frame(false);
+        return static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+    }
+    // One frame with decide (ENTER) held or not.
+    void frame(bool decide) {
+        platform::setScriptedKey(platform::kKeyEnter, decide);
+        ambrix::updateInput();
+        manager->update(kFrame);
+    }
+    // Frames without input until the state is on top; false after the frame limit.
+    bool runUntilTop(GameModeBattle* b, int32_t id, int32_t limit = 600) {
+        for (int32_t i = 0; i < limit; ++i) {
+            if (b->getStateMgr()->getTop() == b->getStateMgr()->getState(id))
+                return true;
+            frame(false);
+        }
+        return false;
+    }
+    void press() {
+        frame(true);
+        frame(false);
+    }
+
+    static constexpr float kFrame = 1.0f / 60.0f;
+    ambrix::AppProfile profile{nullptr};
+};
+
+TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHit) {
+    writeEventFile(btlskill::kFallbackFile, {0x78000008u, 10000u, 0u, 0u, 10001u, 0x73000001u, 10000u, 0u, 0u, 0u,
+                                            100u, ECT_END});
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    BtlStateMgr* states = b->getStateMgr();
+    // Monsters choose nothing of their own yet and wait their turns out; the first party turn
+    // opens the command menu.
+    BtlChara* actor = nullptr;
+    for (int32_t turn = 0; turn < 8 && actor == nullptr; ++turn) {
+        ASSERT_TRUE(runUntilTop(b, 8)) << "no command menu";
+        BtlChara* candidate = b->getCharaMgr()->getActor();
+        if (candidate != nullptr && candidate->getSide() == BTL_SIDE_PARTY)
+            actor = candidate;
+        else
+            frame(false);
+    }
+    ASSERT_NE(actor, nullptr);
+    ASSERT_EQ(b->getPartyList()->getActionCount(), 1);
+    const auto* menu = dynamic_cast<const BtlHudCommand*>(b->getHudMgr()->getPart(5));
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->getCommandAtCursor(), BtlHudCommand::kCommandSkill) << actor->getSkillCount();
+    states->clearPushTrace();
+    const int32_t filesFellBack = BtlRunStats::getFilesFellBack();
+    const int32_t actions = BtlRunStats::getActions();
+
+    press();
+    EXPECT_EQ(states->getTop(), states->getState(9));
+    press();
+    EXPECT_EQ(states->getTop(), states->getState(11));
+    const BtlChara* target = b->getCharaMgr()->getTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getSide(), BTL_SIDE_MONSTER);
+    press();
+    ASSERT_TRUE(runUntilTop(b, 5)) << "the turn did not come back to the turn wait";
+
+    // The chain of a turn, each by reset: before-skill, help, execute, wait, after-skill, the two
+    // boss and support checks, the check after the action, the reactions, the end check, the turn
+    // change and the turn wait.
+    const std::vector<int32_t> expected = {9, 11, 15, 16, 18, 19, 22, 23, 24, 25, 20, 27, 2, 5};
+    const std::deque<int32_t>& trace = states->getPushTrace();
+    ASSERT_GE(trace.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), trace.begin()))
+        << "trace begins " << trace[0] << " " << trace[1] << " " << trace[2] << " " << trace[3];
+    const auto& hits = b->getDamageMgr()->getDealtHits();
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].userBattleId, actor->getBattleId());
+    EXPECT_EQ(hits[0].targetBattleId, target->getBattleId());
+    EXPECT_FLOAT_EQ(hits[0].rate, 1.0f);
+    EXPECT_EQ(BtlRunStats::getFilesFellBack(), filesFellBack + 1);
+    EXPECT_EQ(BtlRunStats::getActions(), actions + 1);
+    // The plan was used up by the action.
+    EXPECT_EQ(b->getPartyList()->getActionCount(), 0);
+    EXPECT_TRUE(b->getPartyList()->isQueueEmpty());
+}
+
+TEST_F(BtlTurnFlowTest, CancellingTheTargetTakesTheSkillActionBackAndReturnsToTheList) {
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    BtlChara* actor = nullptr;
+    for (int32_t turn = 0; turn < 8 && actor == nullptr; ++turn) {
+        ASSERT_TRUE(runUntilTop(b, 8));
+        BtlChara* candidate = b->getCharaMgr()->getActor();
+        if (candidate != nullptr && candidate->getSide() == BTL_SIDE_PARTY)
+            actor = candidate;
+        else
+            frame(false);
+    }
+    ASSERT_NE(actor, nullptr);
+    press();
+    press();
+    ASSERT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(11));
+    ASSERT_EQ(actor->getActionQueue().size(), 1u);
+    // Cancel is ESC.
+    platform::setScriptedKey(platform::kKeyEscape, true);
+    frame(false);
+    platform::setScriptedKey(platform::kKeyEscape, false);
+    frame(false);
+    EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(9));
+    EXPECT_EQ(actor->getActionQueue().size(), 0u);
+    EXPECT_TRUE(b->getPartyList()->isQueueEmpty());
+}
+
+
+TEST(BtlCommandCursorTest, MovesFollowTheSlotTablesAndJumpDiagonallyWithoutAPartner) {
+    using Input = BtlStateSelectCommand::CursorInput;
+    const Input up{true, false, false, false};
+    const Input right{false, false, true, false};
+    const Input left{false, false, false, true};
+    struct Case {
+        std::initializer_list<int32_t> enabled;
+        int32_t cursor;
+        bool leftColumn;
+        Input input;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        // Up and down step within the pairs {0, 3} and {1, 2}.
+        {{0, 1, 2, 3, 4}, 0, true, up, 3},
+        {{0, 1, 2, 3, 4}, 2, false, up, 1},
+        // Right steps by 2 and left by 1 in the column {0, 1, 4} or {3, 2, 4}.
+        {{0, 1, 2, 3, 4}, 0, true, right, 4},
+        {{0, 1, 2, 3, 4}, 0, true, left, 1},
+        {{0, 1, 2, 3, 4}, 3, false, left, 2},
+        // A disabled slot is stepped over.
+        {{0, 3, 4}, 0, true, left, 4},
+        // Only slot 4: up and down do nothing, left and right stay.
+        {{4}, 4, true, up, 4},
+        {{4}, 4, true, right, 4},
+        // No partner up or down: the diagonal slot, or the next enabled one after it.
+        {{0, 2}, 0, true, up, 2},
+        {{0, 3}, 0, true, up, 3},
+        {{1, 3}, 1, true, up, 3},
+        {{1, 0}, 1, true, up, 0},
+        // Nothing pressed, nothing moves.
+        {{0, 1, 2, 3, 4}, 1, true, Input{}, 1},
+    };
+    for (const Case& c : cases) {
+        BtlHudCommand menu(nullptr);
+        for (int32_t slot : c.enabled)
+            menu.setCommand(slot, 1);
+        EXPECT_EQ(BtlStateSelectCommand::moveCursor(menu, c.cursor, c.leftColumn, c.input), c.expected)
+            << "from " << c.cursor;
+    }
+}
+
+class BtlTurnStepsTest : public btltest::BattleTest {};
+
+TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClosesTheTurn) {
+    makeBattle();
+    BtlChara* party = addParty(0, 0, 10);
+    addMonster(5);
+    ASSERT_NE(party, nullptr);
+    battle->getTimeline()->build(&charas(), nullptr);
+    BtlStateWaitTurn wait(battle);
+    wait.enter();
+    const int32_t triggers = battle->getLiveMgr()->getTriggerCount();
+    // A long frame fires the remark once and starts the timer afresh at 0, not at 0.5.
+    wait.setWaitingEvent(false);
+    wait.update(2.5f);
+    EXPECT_EQ(battle->getLiveMgr()->getTriggerCount(), triggers + 1);
+    EXPECT_EQ(battle->getLiveMgr()->getLastTiming(), 4);
+    EXPECT_FLOAT_EQ(wait.getLiveTimer(), 0.0f);
+
+    // The check after the action: with the plan's queue empty and no link, the turn closes.
+    charas().setActor(party);
+    party->setVar(36, 1);
+    battle->setBattleVar(13, 4);
+    BtlStateCheckPower check(battle);
+    check.enter();
+    int32_t action = -1;
+    int32_t next = -1;
+    check.getTransition(action, next);
+    EXPECT_EQ(next, BtlStateCheckPower::kReactionState);
+    EXPECT_EQ(party->getVar(36), 0);
+    EXPECT_EQ(battle->getBattleVar(13), -1);
+    // A queued target runs the next action first.
+    battle->getPartyList()->addActions(1);
+    battle->getPartyList()->queueTarget(party->getBattleId());
+    BtlStateCheckPower again(battle);
+    again.enter();
+    again.getTransition(action, next);
+    EXPECT_EQ(next, BtlStateCheckPower::kExecState);
+    EXPECT_TRUE(battle->getPartyList()->isQueueEmpty());
+}
+
+} // namespace

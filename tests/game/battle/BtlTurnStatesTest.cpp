@@ -1,0 +1,137 @@
+// The states around a turn, one at a time: the entry waiting for its start macros, the start
+// wait under a running battle event, the turn change, and the execute state's one-shot battle
+// variables.
+#include <gtest/gtest.h>
+
+#include "BattleTestSupport.h"
+#include "battle/BtlFieldActMgr.h"
+#include "battle/BtlLiveMgr.h"
+#include "battle/BtlSkillEffect.h"
+#include "battle/BtlTimeline.h"
+#include "battle/state/BtlStateChangeActiveChara.h"
+#include "battle/state/BtlStateEnter.h"
+#include "battle/state/BtlStateExecCommand.h"
+#include "battle/state/BtlStateStartWait.h"
+#include "core/GameModeFactory.h"
+#include "field/BattleSetupFactory.h"
+
+namespace {
+
+class BtlTurnStatesTest : public btltest::BattleTest {
+protected:
+    static int32_t requested(const BtlState& state) {
+        int32_t action = -1;
+        int32_t id = -1;
+        state.getTransition(action, id);
+        return action == BTL_TRANSITION_NONE ? -1 : id;
+    }
+};
+
+TEST_F(BtlTurnStatesTest, TheEntryWaitsUntilItsStartMacrosHaveReportedBack) {
+    // Each start macro pauses a quarter of a second.
+    for (int32_t macro : {238, 239, 240, 241, 249, 250})
+        writeEventFile(btlskill::macroPath(macro), {0x70000001u, 25u, ECT_END});
+    GameModeBattle::registerCreator();
+    GAMEMODE_CREATE_DATA data;
+    data.setBattle(createBattleSetup(0), &returnRecord, true, true, true);
+    manager->requestPush(0, data);
+    manager->update(1.0f / 60.0f);
+    auto* b = static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+    ASSERT_NE(b, nullptr);
+    BtlState* enter = b->getStateMgr()->getState(0);
+    ASSERT_EQ(b->getStateMgr()->getTop(), enter);
+    EXPECT_TRUE(static_cast<BtlStateEnter*>(enter)->isSetUp());
+    EXPECT_TRUE(enter->isWaitingEvent());
+    int32_t frames = 0;
+    while (b->getStateMgr()->getTop() == enter && frames < 600) {
+        manager->update(1.0f / 60.0f);
+        ++frames;
+    }
+    // The macros run one after another: more than a quarter of a second, and not for ever.
+    EXPECT_GT(frames, 15);
+    EXPECT_LT(frames, 600);
+    EXPECT_EQ(b->getStateMgr()->getPushTrace().at(1), 1);
+    registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+}
+
+TEST_F(BtlTurnStatesTest, WhileABattleEventRunsTheStartWaitTriggersInItsUpdate) {
+    makeBattle();
+    BtlStateStartWait wait(battle);
+    battle->setBattleVar(7, 1);
+    wait.enter();
+    EXPECT_EQ(requested(wait), -1);
+    EXPECT_EQ(battle->getLiveMgr()->getTriggerCount(), 0);
+    wait.update(0.0f);
+    EXPECT_EQ(requested(wait), BtlStateStartWait::kNextState);
+    EXPECT_EQ(battle->getLiveMgr()->getLastTiming(), 0);
+    BtlStateStartWait atOnce(battle);
+    battle->setBattleVar(7, 0);
+    atOnce.enter();
+    EXPECT_EQ(requested(atOnce), BtlStateStartWait::kNextState);
+}
+
+TEST_F(BtlTurnStatesTest, TheTurnChangeGivesActionsLeftAnotherGoOrStartsTheCountAfresh) {
+    makeBattle();
+    BtlChara* party = addParty(0, 0, 10);
+    ASSERT_NE(party, nullptr);
+    charas().setTurnChara(party);
+    party->setActionsPerTurn(2);
+    party->setActionsTaken(1);
+    BtlStateChangeActiveChara again(battle);
+    again.enter();
+    EXPECT_EQ(charas().getActor(), party);
+    EXPECT_EQ(charas().getLastPartyTurnChara(), party);
+    EXPECT_EQ(party->getActionsTaken(), 1);
+    EXPECT_EQ(requested(again), BtlStateChangeActiveChara::kNextState);
+
+    party->setActionsTaken(2);
+    charas().setActor(nullptr);
+    BtlStateChangeActiveChara done(battle);
+    done.enter();
+    EXPECT_EQ(charas().getActor(), nullptr);
+    EXPECT_EQ(party->getActionsTaken(), 0);
+    EXPECT_EQ(requested(done), BtlStateChangeActiveChara::kNextState);
+
+    // While the field-action phase runs, the battle waits for its action instead.
+    party->setActionsTaken(2);
+    battle->getFieldActMgr()->setRunning(true);
+    BtlStateChangeActiveChara fieldAction(battle);
+    fieldAction.enter();
+    EXPECT_EQ(requested(fieldAction), BtlStateChangeActiveChara::kFieldActionState);
+}
+
+TEST_F(BtlTurnStatesTest, TheExecuteStateReadsItsBattleVariablesOnce) {
+    makeBattle();
+    BtlChara* party = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(5);
+    ASSERT_NE(monster, nullptr);
+    battle->getTimeline()->build(&charas(), nullptr);
+    charas().setTurnChara(party);
+    charas().setTarget(monster);
+    party->pushAction(BTL_ACTION_GUARD, 1, 0, nullptr, 0);
+    monster->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
+
+    // Variable 16: the target's action is booked and dropped; the actor's stays unstarted.
+    battle->setBattleVar(16, 1);
+    BtlStateExecCommand drop(battle);
+    drop.enter();
+    EXPECT_EQ(battle->getBattleVar(16), 0);
+    EXPECT_EQ(requested(drop), BtlStateExecCommand::kWaitState);
+    EXPECT_TRUE(monster->getActionQueue().isEmpty());
+    EXPECT_EQ(party->getActionQueue().size(), 1u);
+
+    // Variable 22 (ended by an event): no action starts.
+    battle->setBattleVar(22, 1);
+    BtlStateExecCommand ended(battle);
+    ended.enter();
+    EXPECT_EQ(party->getActionQueue().size(), 1u);
+    battle->setBattleVar(22, 0);
+
+    BtlStateExecCommand run(battle);
+    run.enter();
+    EXPECT_EQ(charas().getActor(), party);
+    EXPECT_TRUE(party->getActionQueue().isEmpty());
+    EXPECT_EQ(requested(run), BtlStateExecCommand::kWaitState);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// A character's attached effects: slots from its effect records at set-up, the automatic ones
+// started, play, stop and kill with their handles, the alpha that follows the character, and the
+// release that removes them; characters hung on the model's nodes and the effect node.
+#include "event/chara/CharaEffectSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CharaTestSupport.h"
+#include "ambrix/render/RenderManager.h"
+
+namespace {
+
+using namespace charatest;
+
+// Hands out handles 100, 101, ... and writes down what it is asked.
+class RecordingEffectHost final : public CharaEffectHost {
+public:
+    int32_t createNodeEffect(const Create& create) override {
+        created.push_back(create);
+        const int32_t handle = nextHandle++;
+        alive.insert(handle);
+        calls.push_back("create " + std::to_string(create.number) + " -> " + std::to_string(handle));
+        return handle;
+    }
+    void startEffect(int32_t handle) override { calls.push_back("start " + std::to_string(handle)); }
+    void setEffectValue(int32_t handle, float value) override {
+        calls.push_back("value " + std::to_string(handle) + " " + std::to_string(int(value)));
+    }
+    void setEffectAlpha(int32_t handle, float alpha) override {
+        calls.push_back("alpha " + std::to_string(handle) + " " + std::to_string(int(alpha)));
+    }
+    void fadeOutEffect(int32_t handle) override {
+        alive.erase(handle);
+        calls.push_back("fade " + std::to_string(handle));
+    }
+    void removeEffect(int32_t handle) override {
+        alive.erase(handle);
+        calls.push_back("remove " + std::to_string(handle));
+    }
+    bool isEffectAlive(int32_t handle) const override {
+        ++aliveQueries;
+        return alive.count(handle) != 0;
+    }
+
+    std::vector<Create> created;
+    std::vector<std::string> calls;
+    std::set<int32_t> alive;
+    int32_t nextHandle = 100;
+    mutable int aliveQueries = 0;
+};
+
+RecordingEffectHost* g_effectHost = nullptr;
+CharaEffectHost* resolveRecordingHost(const Chara&) {
+    return g_effectHost;
+}
+
+class CharaEffectSlotTest : public CharaFixtureTest {
+protected:
+    void SetUp() override {
+        CharaFixtureTest::SetUp();
+        g_effectHost = &host;
+        Chara::setEffectHostResolver(&resolveRecordingHost);
+    }
+    void TearDown() override {
+        Chara::setEffectHostResolver(nullptr);
+        g_effectHost = nullptr;
+        CharaFixtureTest::TearDown();
+    }
+
+    // Character 1 has an automatic effect 7 that follows its alpha and a manual effect 8; the
+    // third record has no node, so character 1's record after it is not seen.
+    void loadEffects() {
+        CharaTableSet set;
+        set.chara("", baseTag(0));
+        set.chara("", baseTag(0));
+        set.base("Pc00", "pc", "pc_MODEL");
+        const std::string chara = charaTagOf(1);
+        set[CHARA_EFFECT]
+            .row()
+            .set("CharaTag", chara)
+            .set("Node", "B_Hand")
+            .set("AddEffect", 1)
+            .set("FollowAlpha", 1)
+            .set("Number", 7)
+            .set("Color", "1,0.5,0,1");
+        set[CHARA_EFFECT].row().set("CharaTag", chara).set("Node", "B_Head").set("Number", 8).set("Type", 2);
+        set[CHARA_EFFECT].row().set("CharaTag", chara).set("Number", 9);
+        set[CHARA_EFFECT].row().set("CharaTag", chara).set("Node", "B_Foot").set("Number", 10);
+        load(set);
+    }
+    static std::string charaTagOf(int32_t id) { return CharaDataTable::getCharaIdName(id); }
+
+    RecordingEffectHost host;
+};
+
+TEST_F(CharaEffectSlotTest, SetUpBuildsASlotPerRecordAndStartsTheAutomaticOnes) {
+    loadEffects();
+    Chara* chara = Chara::create(0, 1, 0, nullptr, -1, true);
+    ASSERT_NE(chara, nullptr);
+    EXPECT_TRUE(chara->getEffectSlots().empty()) << "no slots before the set-up";
+    chara->completeSetup();
+    ASSERT_EQ(chara->getEffectSlots().size(), 2u) << "the record without a node ends the list";
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"create 7 -> 100", "start 100"}));
+    ASSERT_EQ(host.created.size(), 1u);
+    const CharaEffectHost::Create& made = host.created[0];
+    EXPECT_EQ(made.colour[0], 255);
+    EXPECT_EQ(made.colour[1], 127);
+    EXPECT_EQ(made.colour[3], 255);
+    EXPECT_FLOAT_EQ(made.value1, -1.0f);
+    EXPECT_EQ(made.node, chara->getEffectSlots()[0]->getNode());
+    EXPECT_EQ(made.node->attachment, 0u) << "without character data every slot sits on node 0";
+    EXPECT_EQ(chara->getEffectSlots()[1]->getParams().group, 2);
+    EXPECT_EQ(chara->getEffectSlots()[1]->getHandle(), -1);
+
+    // Hiding the character hides the effect that follows its alpha.
+    host.calls.clear();
+    chara->setVisible(false);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"alpha 100 0"}));
+
+    // A second set-up changes nothing; the release removes the playing effect and the slots.
+    chara->completeSetup();
+    EXPECT_EQ(host.created.size(), 1u);
+    host.calls.clear();
+    chara->releaseAll();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"remove 100"}));
+    EXPECT_TRUE(chara->getEffectSlots().empty());
+    delete chara;
+}
+
+TEST_F(CharaEffectSlotTest, PlayStopAndKillByIndex) {
+    loadEffects();
+    Chara* chara = Chara::create(0, 1, 0, nullptr, -1, true);
+    chara->completeSetup();
+    host.calls.clear();
+
+    // Slot 1 is not automatic until parameters are played on it directly.
+    chara->addNodeEffect(1, &host, nullptr);
+    EXPECT_TRUE(host.calls.empty());
+    CharaEffectParams params;
+    params.number = 12;
+    params.mode = 0;
+    CharaEffectSlot* slot = chara->getEffectSlots()[1];
+    slot->play(&host, &params);
+    EXPECT_TRUE(params.automatic) << "the given block is marked automatic";
+    EXPECT_EQ(slot->getHandle(), 101);
+    EXPECT_EQ(host.created.back().drawGroup, 1) << "mode 0 draws with the manager's own group";
+    // Playing again removes the held effect first.
+    chara->addNodeEffect(1, &host, nullptr);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"create 12 -> 101", "start 101", "remove 101",
+                                                    "create 12 -> 102", "start 102"}));
+    EXPECT_TRUE(slot->isPlaying(&host));
+
+    host.calls.clear();
+    chara->stopNodeEffect(1, &host);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"value 102 0", "fade 102"}));
+    EXPECT_EQ(slot->getHandle(), -1);
+    const int queries = host.aliveQueries;
+    EXPECT_FALSE(slot->isPlaying(&host));
+    EXPECT_EQ(host.aliveQueries, queries) << "without a handle the manager is not asked";
+
+    host.calls.clear();
+    chara->killNodeEffect(0, &host);
+    chara->killNodeEffect(0, &host);
+    for (int32_t outside : {-1, 2})
+        chara->stopNodeEffect(outside, &host);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"remove 100"})) << "once, and nothing outside the slots";
+
+    // A negative number plays nothing.
+    params.number = -1;
+    slot->play(&host, &params);
+    EXPECT_EQ(slot->getHandle(), -1);
+    delete chara;
+}
+
+} // namespace
+
+namespace {
+
+using namespace charatest;
+
+class CharaNodeTest : public CharaModelTest {};
+
+TEST_F(CharaNodeTest, NodeCharactersHangOnTheModelAndTheEffectNodeFollowsTheNodeAsked) {
+    Chara* holder = buildOnModel(-1, 0, namedNodeModel({"B_Hand"}));
+    ambrix::RenderManager renderer;
+    // The holder gives the carried character back to the registry, which deletes it.
+    Chara* carried = new Chara(-1, -1);
+    carried->m_request.model[0] =
+        ambrix::registerResource("carried.g1m", vxgl::CModelData::create(namedNodeModel({})), 0);
+    carried->build(nullptr);
+    carried->setVisible(false);
+    holder->attachNodeChara(nullptr, carried, 1);
+    EXPECT_TRUE(holder->getNodeCharas().empty()) << "without a renderer nothing is attached";
+    holder->attachNodeChara(&renderer, carried, -1);
+    EXPECT_TRUE(holder->getNodeCharas().empty());
+    holder->attachNodeChara(&renderer, carried, holder->findNodeIndex("B_Hand"));
+    ASSERT_EQ(holder->getNodeCharas().size(), 1u);
+    EXPECT_EQ(carried->getParent(), holder);
+    EXPECT_TRUE(carried->isShown());
+    EXPECT_EQ(carried->getRenderer(), &renderer);
+
+    EXPECT_EQ(holder->getEffectNode(-1), nullptr);
+    ambrix::AXEffectNode* node = holder->getEffectNode(1);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(holder->getEffectNode(0), node) << "one node object, moved";
+    EXPECT_EQ(node->attachment, 0u);
+    // The release gives the carried character back (it is deleted: nobody registered it).
+    holder->releaseAll();
+    EXPECT_TRUE(holder->getNodeCharas().empty());
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+// A character's material parameters on a loaded model: the colours of groups 20 and 21 captured
+// at the build and put back on release, the emissive ranges set, reset, set for all and moved,
+// and the body tint.
+#include "event/chara/CharaEmissiveParam.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CharaTestSupport.h"
+
+namespace {
+
+using namespace charatest;
+
+// Materials: 0 and 1 of group 20 (two colours), 2 of group 21, 3 of group 5 (two ranges), 4 of
+// group 3 (the tint), 5 of group 9 (no range); material 0 also has a range in group 20, and a
+// range of the wrong kind. Two-float ranges are stored in four floats, as descriptions hold them.
+vxgl::S_MODEL_DATA_DESC materialDesc() {
+    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({});
+    desc.parameterBlocks = {
+        {{"ccrMCol", 3, {0.1f, 0.2f, 0.3f}},
+         {"emRange", 3, {9.0f, 9.0f, 9.0f}},
+         {"emRange", 2, {1.0f, 2.0f, 0.0f, 0.0f}}},
+        {{"ccrMCol", 3, {0.4f, 0.5f, 0.6f}}},
+        {{"ccrMCol", 3, {0.7f, 0.8f, 0.9f}}},
+        {{"emRange", 2, {5.0f, 6.0f, 0.0f, 0.0f}}, {"emRange", 2, {7.0f, 8.0f, 0.0f, 0.0f}}},
+        {{"ccrMCol", 3, {1.0f, 1.0f, 1.0f}}},
+        {{"ccrMColX", 3, {0.0f, 0.0f, 0.0f}}},
+    };
+    desc.materialGroups = {20, 20, 21, 5, 3, 9};
+    return desc;
+}
+
+class CharaMaterialTest : public CharaModelTest {
+protected:
+    void SetUp() override {
+        CharaModelTest::SetUp();
+        chara = buildOnModel(1, 0, materialDesc());
+        ASSERT_TRUE(chara->isModelBuilt());
+        object = chara->getCurrentModelObject();
+    }
+    // The floats of a parameter of the character's own material table.
+    std::vector<float> values(int block, int parameter) const {
+        const vxgl::S_MODEL_TABLE_RECORD& record =
+            object->getModelData()->getDataTable()->groups[block]->records()[parameter];
+        const auto* floats = reinterpret_cast<const float*>(record.data);
+        return std::vector<float>(floats, floats + record.dataSize / 4);
+    }
+
+    // The two floats of an emissive range (stored in four).
+    std::vector<float> range(int block, int parameter) const {
+        std::vector<float> floats = values(block, parameter);
+        floats.resize(2);
+        return floats;
+    }
+
+    Chara* chara = nullptr;
+    vxgl::CModelObject* object = nullptr;
+};
+
+TEST_F(CharaMaterialTest, ColoursAreCapturedAtTheBuildWrittenToTheirGroupAndPutBackOnRelease) {
+    CharaColorParam& colors = chara->getColorParam();
+    EXPECT_FLOAT_EQ(colors.getColor1().getX(), 0.4f) << "the later material of group 20 decides";
+    EXPECT_FLOAT_EQ(colors.getColor2().getZ(), 0.9f);
+    colors.setColor1(Vector3(0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(values(0, 0), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(values(1, 0), (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(values(2, 0), (std::vector<float>{0.7f, 0.8f, 0.9f}));
+    chara->releaseAll();
+    EXPECT_EQ(values(0, 0), (std::vector<float>{0.4f, 0.5f, 0.6f})) << "both take the captured colour";
+    EXPECT_EQ(values(1, 0), (std::vector<float>{0.4f, 0.5f, 0.6f}));
+}
+
+TEST_F(CharaMaterialTest, EmissiveRangesSetResetAndMovePerGroup) {
+    CharaEmissiveParam& emissive = chara->getEmissiveParam();
+    // One default per group that has a two-float range, its first float as value2.
+    ASSERT_EQ(emissive.getDefaults().size(), 2u);
+    EXPECT_EQ(emissive.getDefaults()[0].group, 20);
+    EXPECT_FLOAT_EQ(emissive.getDefaults()[0].value1, 2.0f);
+    EXPECT_FLOAT_EQ(emissive.getDefaults()[0].value2, 1.0f);
+    EXPECT_EQ(emissive.getDefaults()[1].group, 5);
+    EXPECT_FLOAT_EQ(emissive.getDefaults()[1].value1, 6.0f) << "the first range of the material";
+
+    emissive.setParam(5, 10.0f, 20.0f);
+    EXPECT_EQ(range(3, 0), (std::vector<float>{20.0f, 10.0f}));
+    EXPECT_EQ(range(3, 1), (std::vector<float>{20.0f, 10.0f})) << "every range of the group";
+    EXPECT_EQ(range(0, 2), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(values(0, 1), (std::vector<float>{9.0f, 9.0f, 9.0f})) << "another kind is left alone";
+
+    emissive.setParamAll(0.0f, 0.0f);
+    EXPECT_EQ(range(0, 2), (std::vector<float>{0.0f, 0.0f}));
+    emissive.resetParamAll();
+    EXPECT_EQ(range(0, 2), (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(range(3, 1), (std::vector<float>{5.0f, 6.0f}));
+
+    // A move writes from the next frame on, up to its target; a group without a default and an
+    // index past the list move nothing.
+    emissive.startMove(5, 0.0f, 0.0f, 4.0f, 8.0f, 1.0f, 0);
+    emissive.startMove(9, 0.0f, 0.0f, 4.0f, 8.0f, 1.0f, 0);
+    emissive.startMoveByIndex(CharaEmissiveParam::kIndexCount, 0.0f, 0.0f, 4.0f, 8.0f, 1.0f, 0);
+    EXPECT_EQ(range(3, 0), (std::vector<float>{5.0f, 6.0f}));
+    emissive.update(0.5f);
+    EXPECT_EQ(range(3, 0), (std::vector<float>{4.0f, 2.0f}));
+    // All ranges are set, but the moving group is written again on the next frame.
+    emissive.setParamAll(7.0f, 7.0f);
+    emissive.update(0.5f);
+    EXPECT_EQ(range(3, 0), (std::vector<float>{8.0f, 4.0f}));
+    EXPECT_EQ(range(0, 2), (std::vector<float>{7.0f, 7.0f}));
+    // Setting the group stops its move.
+    emissive.startMove(5, 0.0f, 0.0f, 4.0f, 8.0f, 1.0f, 0);
+    emissive.setParam(5, 1.0f, 1.0f);
+    emissive.update(0.5f);
+    EXPECT_EQ(range(3, 0), (std::vector<float>{1.0f, 1.0f}));
+}
+
+TEST_F(CharaMaterialTest, TheTintMovesGroupThreeOfModelObjectZero) {
+    TintMover& tint = chara->getTintMover();
+    tint.fadeToFlush(1.0f);
+    tint.update(0.5f);
+    const std::vector<float> half = values(4, 0);
+    ASSERT_EQ(half.size(), 3u);
+    EXPECT_NEAR(half[0], 0.875f, 1e-5f);
+    EXPECT_NEAR(half[1], 0.635f, 1e-5f);
+    tint.update(0.5f);
+    tint.update(0.0f);
+    EXPECT_FALSE(tint.isMoving());
+    EXPECT_NEAR(values(4, 0)[2], 0.3f, 1e-5f);
+    EXPECT_EQ(values(0, 0), (std::vector<float>{0.1f, 0.2f, 0.3f})) << "other groups keep their colour";
+    tint.reset();
+    EXPECT_EQ(values(4, 0), (std::vector<float>{1.0f, 1.0f, 1.0f}));
+}
+
+} // namespace

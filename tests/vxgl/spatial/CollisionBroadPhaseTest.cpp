@@ -1,0 +1,448 @@
+// Tests of the broad phase and its slab grid: the pairs of every update against a brute-force
+// oracle in all three execution modes, the pair rules (touching boxes, unmoved pairs, the per-cell
+// limit), the filters and callbacks of the frame step, the object table's removal, and the grid
+// queries (ground ray, overlap capacity, nearest sweep hit, misses).
+#include "vxgl/spatial/CollisionBroadPhase.h"
+#include "vxgl/spatial/CollisionEngine.h"
+#include "vxgl/collision/CollisionObject.h"
+#include "vxgl/system/StandardTask.h"
+
+#include "collision/CollisionTestSupport.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <random>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace vxgl;
+using collisiontest::CountingHeap;
+
+// Runs the pushed tasks of a batch on three threads of its own when waited for.
+class ThreadedTestQueue final : public IStandardTaskQueue {
+public:
+    void begin(uint64_t taskCount) override {
+        tasks.clear();
+        announced = taskCount;
+    }
+    void push(IStandardTask* task) override { tasks.push_back(task); }
+    void wait() override {
+        pushedPerBatch.push_back(tasks.size());
+        std::vector<std::thread> threads;
+        for (size_t t = 0; t < 3; ++t)
+            threads.emplace_back([this, t] {
+                for (size_t i = t; i < tasks.size(); i += 3)
+                    tasks[i]->execute();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        tasks.clear();
+    }
+    std::vector<IStandardTask*> tasks;
+    std::vector<size_t> pushedPerBatch;
+    uint64_t announced = 0;
+};
+
+enum class BpMode { Serial, OpenMp, Tasks };
+
+class BroadPhaseFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        m_broadPhase.reset();
+        for (CCollisionObject* o : m_objects)
+            o->release();
+        EXPECT_EQ(m_context.getObjectPool().getBlocksInUse(), 0u);
+    }
+
+    CCollisionBroadPhase& broadPhase() {
+        if (!m_broadPhase)
+            m_broadPhase = std::make_unique<CCollisionBroadPhase>(&m_heap);
+        return *m_broadPhase;
+    }
+    CCollisionObject* box(float cx, float cy, float cz, float hx, float hy, float hz) {
+        S_COLL_OBB o;
+        initObb(o, CollVector(cx, cy, cz, 0), CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0), CollVector(0, 0, 1, 0),
+                CollVector(hx, hy, hz, 0));
+        CCollisionObject* object = m_context.createShape0(o);
+        EXPECT_NE(object, nullptr);
+        m_objects.push_back(object);
+        return object;
+    }
+    CCollisionObject* addBox(float cx, float cy, float cz, float hx, float hy, float hz) {
+        CCollisionObject* object = box(cx, cy, cz, hx, hy, hz);
+        EXPECT_TRUE(broadPhase().addObject(object));
+        return object;
+    }
+    bool step(BpMode mode = BpMode::Serial) {
+        const bool parallel = mode != BpMode::Serial;
+        return broadPhase().update(parallel, parallel, parallel, true, mode == BpMode::Tasks ? &m_queue : nullptr);
+    }
+    std::set<uint32_t> gridPairs() {
+        std::set<uint32_t> keys;
+        for (uint32_t c = 0; c < CCollisionBpGrid::kCellCount; ++c)
+            for (uint32_t key : broadPhase().getGrid().pairList(c)) {
+                EXPECT_TRUE(keys.insert(key).second) << "pair reported twice: " << std::hex << key;
+            }
+        return keys;
+    }
+
+    CountingHeap m_heap;
+    CCollisionEngine m_context{&m_heap};
+    std::unique_ptr<CCollisionBroadPhase> m_broadPhase;
+    std::vector<CCollisionObject*> m_objects;
+    ThreadedTestQueue m_queue;
+};
+
+// Pairs of registered objects whose boxes overlap strictly on all three axes, at least one moved.
+std::set<uint32_t> oraclePairs(CCollisionBroadPhase& bp, const std::vector<bool>& moved) {
+    std::set<uint32_t> keys;
+    const uint64_t n = bp.getObjectCount();
+    std::vector<S_COLL_BOUNDS> bounds(n);
+    for (uint64_t i = 0; i < n; ++i)
+        bp.getObject(i)->getBounds(bounds[i]);
+    for (uint64_t i = 0; i < n; ++i)
+        for (uint64_t j = i + 1; j < n; ++j) {
+            if (!moved[i] && !moved[j])
+                continue;
+            bool overlap = true;
+            for (int a = 0; a < 3; ++a) {
+                const float* maxI = &bounds[i].max.x();
+                const float* minI = &bounds[i].min.x();
+                const float* maxJ = &bounds[j].max.x();
+                const float* minJ = &bounds[j].min.x();
+                overlap = overlap && minI[a] < maxJ[a] && minJ[a] < maxI[a];
+            }
+            if (overlap)
+                keys.insert(makeBpPairKey(uint32_t(i), uint32_t(j)));
+        }
+    return keys;
+}
+
+class BroadPhaseModes : public BroadPhaseFixture, public ::testing::WithParamInterface<BpMode> {};
+
+// Seeded random boxes over several frames: moves inside and outside the old bounds (rebuilds),
+// removals (slots refilled from the end) and additions; every frame the grid's pairs equal the
+// oracle's.
+TEST_P(BroadPhaseModes, PairsMatchTheBruteForceOracle) {
+    std::mt19937 random(1234);
+    std::uniform_real_distribution<float> position(-200.0f, 200.0f);
+    std::uniform_real_distribution<float> size(0.5f, 12.0f);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (int i = 0; i < 300; ++i)
+        addBox(position(random), position(random) * 0.1f, position(random), size(random), size(random), size(random));
+    CCollisionBroadPhase& bp = broadPhase();
+
+    uint64_t totalPairs = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        std::vector<bool> moved(bp.getObjectCount(), frame == 0);
+        if (frame > 0) {
+            for (uint64_t i = 0; i < bp.getObjectCount(); ++i) {
+                if (unit(random) < 0.3f) {
+                    const float spread = frame == 3 ? 400.0f : 200.0f; // frame 3 leaves the old bounds
+                    bp.getObject(i)->setPosition(CollVector(position(random) * spread / 200.0f, position(random) * 0.1f,
+                                                            position(random), 1));
+                    moved[i] = true;
+                }
+            }
+            if (frame == 4) {
+                // Removing fills freed slots from the end; the moved flags follow the objects.
+                for (int r = 0; r < 10; ++r) {
+                    const uint64_t victim = uint64_t(r * 7);
+                    const uint64_t last = bp.getObjectCount() - 1;
+                    bp.removeObject(bp.getObject(victim));
+                    moved[victim] = moved[last];
+                    moved.pop_back();
+                }
+                for (int a = 0; a < 5; ++a) {
+                    addBox(position(random), 0, position(random), size(random), size(random), size(random));
+                    moved.push_back(true);
+                }
+            }
+        }
+        const std::set<uint32_t> expected = oraclePairs(bp, moved);
+        ASSERT_TRUE(step(GetParam())) << frame;
+        EXPECT_EQ(gridPairs(), expected) << "frame " << frame;
+        totalPairs += expected.size();
+    }
+    EXPECT_GT(totalPairs, 100u); // the scene really overlaps
+    if (GetParam() == BpMode::Tasks) {
+        // Every update sweeps its 32 cells as tasks and runs the narrow phase in at most 12 chunks.
+        EXPECT_EQ(std::count(m_queue.pushedPerBatch.begin(), m_queue.pushedPerBatch.end(),
+                             size_t(CCollisionBpGrid::kCellCount)), 6);
+        EXPECT_EQ(*std::max_element(m_queue.pushedPerBatch.begin(), m_queue.pushedPerBatch.end()),
+                  size_t(CCollisionBpGrid::kCellCount));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, BroadPhaseModes, ::testing::Values(BpMode::Serial, BpMode::OpenMp, BpMode::Tasks));
+
+TEST_F(BroadPhaseFixture, PairRulesTouchingUnmovedAndKeys) {
+    CCollisionBroadPhase& bp = broadPhase();
+    // Slots 0 and 2 overlap; 1 only touches 0 on x (max of 0 == min of 1).
+    addBox(0, 0, 0, 1, 1, 1);
+    addBox(2, 0, 0, 1, 1, 1);
+    addBox(-0.5f, 0.5f, 0.5f, 1, 1, 1);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 2)});
+    EXPECT_EQ(makeBpPairKey(2, 0), (0u << 16) | 2u);
+    EXPECT_TRUE(bp.getGrid().wasRebuilt());
+    // Nothing moved: no pairs, and the bounds are kept.
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(gridPairs().empty());
+    EXPECT_FALSE(bp.getGrid().wasRebuilt());
+    // Moving one object of the overlapping pair reports it again.
+    m_objects[2]->setPosition(CollVector(-0.4f, 0.5f, 0.5f, 1));
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 2)});
+}
+
+TEST_F(BroadPhaseFixture, EmptyFlatAndEdgeRemovals) {
+    CCollisionBroadPhase& bp = broadPhase();
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bp.candidatePairCount(), 0u);
+    // All moved boxes flat at one x and one z: the cells are empty and no pair is found.
+    addBox(5, 0, 5, 0, 1, 0);
+    addBox(5, 0.5f, 5, 0, 1, 0);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bp.candidatePairCount(), 0u);
+    // Grid bounds without extent on x or z: slabs of width 0; a ray down still ends (one step).
+    EXPECT_EQ(bp.getGrid().primarySlabWidth(), 0.0f);
+    EXPECT_EQ(bp.castRayDown(5, 5, 0, -1000.0f, 1000.0f), FLT_MAX);
+    // Removing the object at the edge of the grid bounds makes the next update rebuild them.
+    addBox(50, 0, 50, 1, 1, 1);
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(step());
+    EXPECT_FALSE(bp.getGrid().wasRebuilt());
+    bp.removeObject(m_objects[2]);
+    ASSERT_TRUE(step());
+    EXPECT_TRUE(bp.getGrid().wasRebuilt());
+    EXPECT_FLOAT_EQ(bp.getGrid().gridBounds().max[0], 5.0f);
+}
+
+TEST_F(BroadPhaseFixture, NonFiniteBoxTakesNoPartAndSpoilsNothing) {
+    CCollisionBroadPhase& bp = broadPhase();
+    addBox(0, 0, 0, 1, 1, 1);
+    addBox(0.5f, 0, 0, 1, 1, 1);
+    addBox(FLT_MAX, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 1)});
+    EXPECT_EQ(bp.getGrid().box(2).min[0], FLT_MAX);
+    EXPECT_LT(bp.getGrid().gridBounds().max[0], 10.0f);
+}
+
+TEST_F(BroadPhaseFixture, CellLimitKeepsTheFirstPairsAndCountsTheRest) {
+    CCollisionBroadPhase& bp = broadPhase();
+    // 100 identical boxes: 4,950 pairs, all in one cell.
+    for (int i = 0; i < 100; ++i)
+        addBox(0, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bp.candidatePairCount(), CCollisionBpGrid::kCellPairLimit);
+    EXPECT_EQ(bp.getGrid().droppedPairCount(), 4950u - CCollisionBpGrid::kCellPairLimit);
+}
+
+TEST_F(BroadPhaseFixture, RemovalMovesTheLastObjectIntoTheSlot) {
+    CCollisionBroadPhase& bp = broadPhase();
+    CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
+    CCollisionObject* b = addBox(5, 0, 0, 1, 1, 1);
+    CCollisionObject* c = addBox(10, 0, 0, 1, 1, 1);
+    EXPECT_FALSE(bp.addObject(a));
+    EXPECT_FALSE(bp.addObject(nullptr));
+    ASSERT_TRUE(step());
+    bp.removeObject(a);
+    EXPECT_EQ(bp.getObject(0), c);
+    EXPECT_EQ(c->getBroadPhaseIndex(), 0);
+    EXPECT_EQ(a->getBroadPhaseIndex(), -1);
+    EXPECT_EQ(a->getRefCount(), 1);
+    // The moved box record went with it: c overlapping b now is found against c's slot.
+    c->setPosition(CollVector(5.5f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 1)});
+    bp.clear();
+    EXPECT_EQ(bp.getObjectCount(), 0u);
+    EXPECT_EQ(b->getBroadPhase(), nullptr);
+    EXPECT_EQ(c->getBroadPhaseIndex(), -1);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bp.candidatePairCount(), 0u);
+}
+
+// A pair filter that records its argument, asks for a state and answers a fixed result.
+class StateFilter {
+public:
+    CCollisionBroadPhase* bp = nullptr;
+    int64_t state = -1;
+    uint64_t answer = 1;
+    int calls = 0;
+    uint64_t onPair(CCollisionBpPair* pair) {
+        ++calls;
+        if (state != -1)
+            bp->setPairState(*pair, state);
+        return answer;
+    }
+};
+
+class ContactRecorder {
+public:
+    std::vector<std::pair<CCollisionObject*, CCollisionObject*>> hits;
+    std::vector<int64_t> states;
+    uint64_t onContact(S_CE_BNP_INPUT* input, S_CE_BNP_OUTPUT* output) {
+        EXPECT_EQ(&input->output, output);
+        hits.emplace_back(input->a, input->b);
+        states.push_back(input->state);
+        return 1;
+    }
+};
+
+TEST_F(BroadPhaseFixture, FiltersStatesAndContactCallbacks) {
+    CCollisionBroadPhase& bp = broadPhase();
+    CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
+    CCollisionObject* b = addBox(0.5f, 0, 0, 1, 1, 1);
+    ContactRecorder recorder;
+    gp::LazyConcreteFunctionoid<uint64_t (ContactRecorder::*)(S_CE_BNP_INPUT*, S_CE_BNP_OUTPUT*)> contact(
+        &recorder, &ContactRecorder::onContact);
+    EXPECT_TRUE(bp.setCallback(0, CCollisionBroadPhase::kContactCallbacks, 1, &contact));
+
+    // The default filter accepts: the contact test runs and reports the touching pair.
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(bp.dispatchPairs());
+    ASSERT_EQ(recorder.hits.size(), 1u);
+    EXPECT_EQ(recorder.hits[0].first, a);
+    EXPECT_EQ(recorder.states[0], CCollisionBroadPhase::kStateContact);
+
+    // A rejecting filter that asked for the overlap test still queues it.
+    StateFilter filter{&bp, CCollisionBroadPhase::kStateOverlap, 0};
+    gp::LazyConcreteFunctionoid<uint64_t (StateFilter::*)(CCollisionBpPair*)> filterFunctor(&filter, &StateFilter::onPair);
+    EXPECT_TRUE(bp.setCallback(0, CCollisionBroadPhase::kPairFilters, 1, &filterFunctor));
+    a->setPosition(CollVector(0.1f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    ASSERT_TRUE(bp.dispatchPairs());
+    EXPECT_EQ(filter.calls, 1);
+    ASSERT_EQ(recorder.hits.size(), 2u);
+    EXPECT_EQ(recorder.states[1], CCollisionBroadPhase::kStateOverlap);
+
+    // State 3 queues nothing and the update reports it.
+    filter.state = 3;
+    a->setPosition(CollVector(0.2f, 0, 0, 1));
+    EXPECT_FALSE(step());
+    EXPECT_EQ(bp.pendingPairRecords(), 0u);
+
+    // A rejecting filter without a request drops the pair.
+    filter.state = -1;
+    a->setPosition(CollVector(0.3f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bp.pendingPairRecords(), 0u);
+
+    // Callback bits: a mode-0 filter on id 3 runs only when both objects carry bit 3.
+    filter.answer = 1;
+    StateFilter bitFilter{&bp, -1, 1};
+    gp::LazyConcreteFunctionoid<uint64_t (StateFilter::*)(CCollisionBpPair*)> bitFunctor(&bitFilter, &StateFilter::onPair);
+    EXPECT_TRUE(bp.setCallback(3, CCollisionBroadPhase::kPairFilters, 0, &bitFunctor));
+    a->setFlagBits(1 | 8);
+    a->setPosition(CollVector(0.4f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bitFilter.calls, 0);
+    b->setFlagBits(8);
+    a->setPosition(CollVector(0.5f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bitFilter.calls, 1);
+}
+
+TEST_F(BroadPhaseFixture, GroupAndMaskWordsSkipPairs) {
+    CCollisionBroadPhase& bp = broadPhase();
+    CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
+    CCollisionObject* b = addBox(0.5f, 0, 0, 1, 1, 1);
+    a->setGroupBits(1);
+    a->setMaskBits(0x107);
+    b->setGroupBits(1);
+    b->setMaskBits(0x107);
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bp.candidatePairCount(), 1u);
+    EXPECT_EQ(bp.pendingPairRecords(), 0u);
+    b->setGroupBits(0x10);
+    b->setMaskBits(0);
+    b->setPosition(CollVector(0.4f, 0, 0, 1));
+    ASSERT_TRUE(step());
+    EXPECT_EQ(bp.pendingPairRecords(), 1u);
+}
+
+TEST_F(BroadPhaseFixture, GroundRayAnswersTheTopFace) {
+    CCollisionBroadPhase& bp = broadPhase();
+    addBox(0, 1.5f, 0, 100, 0.5f, 100); // flat ground, top at 2.0
+    addBox(30, 10, 30, 1, 1, 1);
+    ASSERT_TRUE(bp.refreshGrid(false, nullptr));
+    EXPECT_FLOAT_EQ(bp.castRayDown(5, 5, 0, -1000000.0f, 1000000.0f), 2.0f);
+    EXPECT_FLOAT_EQ(bp.castRayDown(30, 30, 0, -1000000.0f, 1000000.0f), 11.0f);
+    EXPECT_EQ(bp.castRayDown(5, 5, 0, 3.0f, 3.0f), FLT_MAX);
+    // A ray that stops above the ground, or outside the world, finds nothing.
+    EXPECT_EQ(bp.castRayDown(5, 5, 0, 2.5f, 100.0f), FLT_MAX);
+    EXPECT_EQ(bp.castRayDown(500, 5, 0, -1000000.0f, 1000000.0f), FLT_MAX);
+    // Mask mode 0 leaves out the groups in the mask.
+    m_objects[0]->setGroupBits(2);
+    EXPECT_EQ(bp.castRayDown(5, 5, 2, -1000000.0f, 1000000.0f), FLT_MAX);
+}
+
+TEST_F(BroadPhaseFixture, SweepAndOverlapQueries) {
+    CCollisionBroadPhase& bp = broadPhase();
+    addBox(10, 0, 0, 1, 1, 1);
+    addBox(20, 0, 0, 1, 1, 1);
+    addBox(5, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(bp.refreshGrid(false, nullptr));
+
+    struct SweepCase {
+        CollVector origin;
+        CollVector direction;
+        float maximum;
+        int expected; // slot, -1 none
+        float hitX;
+    };
+    const SweepCase cases[] = {
+        {CollVector(0, 0, 0, 1), CollVector(1, 0, 0, 0), 1000, 2, 4},
+        {CollVector(0, 0, 0, 1), CollVector(7, 0, 0, 0), 1000, 2, 4},    // direction need not be unit
+        {CollVector(30, 0, 0, 1), CollVector(-1, 0, 0, 0), 1000, 1, 21},
+        {CollVector(15, 0, 0, 1), CollVector(1, 0, 0, 0), 0, -1, 0},     // inside, no distance
+        {CollVector(-100, 0, 0, 1), CollVector(1, 0, 0, 0), 50, -1, 0},  // entry beyond the maximum
+        {CollVector(0, 50, 0, 1), CollVector(1, 0, 0, 0), 1000, -1, 0},  // misses the grid
+        {CollVector(0, 0, 0, 1), CollVector(0, 0, 0, 0), 1000, -1, 0},   // no direction
+    };
+    for (const SweepCase& c : cases) {
+        S_BP_SWEEP_QUERY query;
+        query.origin = c.origin;
+        query.direction = c.direction;
+        query.maximumDistance = c.maximum;
+        CCollisionObject* hit = bp.sweep(query);
+        if (c.expected < 0) {
+            EXPECT_EQ(hit, nullptr) << c.origin.x() << " " << c.maximum;
+            continue;
+        }
+        EXPECT_EQ(hit, m_objects[size_t(c.expected)]) << c.origin.x();
+        EXPECT_NEAR(query.hitPoint.x(), c.hitX, 1e-3f);
+        EXPECT_EQ(query.hitPoint.w(), 0.0f);
+    }
+
+    // Overlaps: three boxes meet the probe; capacity 1 answers the lowest slot.
+    CCollisionObject* probe = box(12, 0, 0, 9, 2, 2);
+    CCollisionObject* results[4] = {};
+    S_BP_OVERLAP_QUERY overlap;
+    overlap.object = probe;
+    overlap.results = results;
+    overlap.capacity = 4;
+    EXPECT_EQ(bp.queryOverlaps(overlap), 3u);
+    overlap.capacity = 1;
+    EXPECT_EQ(bp.queryOverlaps(overlap), 1u);
+    EXPECT_EQ(results[0], m_objects[0]);
+    // A probe apart from the grid finds nothing; one touching its bounds is still tested.
+    CCollisionObject* far = box(100, 0, 0, 1, 1, 1);
+    overlap.object = far;
+    EXPECT_EQ(bp.queryOverlaps(overlap), 0u);
+    m_objects[1]->setGroupBits(4);
+    overlap.object = probe;
+    overlap.capacity = 4;
+    overlap.mask = 4;
+    overlap.maskMode = 1;
+    EXPECT_EQ(bp.queryOverlaps(overlap), 1u);
+    EXPECT_EQ(results[0], m_objects[1]);
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// The demo set's battle skill effect files.
+#include <cstdint>
+#include <string>
+
+#include "DemoTables.h"
+#include "EventFileWriter.h"
+#include "data/TagTables.h"
+
+namespace demodata {
+
+namespace {
+
+constexpr uint32_t kEnd = 0x7F000000u;
+constexpr uint32_t kTimeWait = 0x70000001u;
+constexpr uint32_t kHitStart = 0x78000008u;
+constexpr uint32_t kSetMarker = 0x73000001u;
+constexpr uint32_t kActor = 10000u;
+constexpr uint32_t kTarget = 10001u;
+// Hundredths of a second.
+constexpr uint32_t kQuarterSecond = 25;
+
+std::vector<uint8_t> onePageScript(std::vector<uint32_t> words) {
+    eventfiles::EventScript script;
+    eventfiles::ScriptPage page;
+    page.name = "main";
+    page.words = std::move(words);
+    script.pages.push_back(page);
+    return eventfiles::writeEventScript(script);
+}
+
+} // namespace
+
+void writeBattleSkillFiles(DemoDataSet& set) {
+    const std::string folder = "event/skill/";
+    // The fallback of every skill: the actor's hit sequence starts and one marker deals its hit.
+    set.addFile("PACK01.PAK", folder + "SKILL_COMMON_SYSTEM_TEST.ebd",
+                onePageScript({kHitStart, kActor, 0, 0, kTarget, kSetMarker, kActor, 0, 0, 0, 100, kEnd}));
+    // The start macros (the leader's openings, the others running to their places) and the end
+    // macros (the party's victory, a member's automatic revival) pause a moment each.
+    const std::vector<uint8_t> pause = onePageScript({kTimeWait, kQuarterSecond, kEnd});
+    for (int32_t macro : {238, 239, 240, 241, 249, 250, 25, 183}) {
+        const char* name = getTagName(TagGroup::SkillCommon, macro, "");
+        if (name != nullptr && name[0] != '\0')
+            set.addFile("PACK01.PAK", folder + name + ".ebd", pause);
+    }
+}
+
+} // namespace demodata

@@ -1,0 +1,130 @@
+// The collision engine root: the allocator every collision structure uses, the pool the collision
+// objects live in, the creators of the shape kinds and of broad phases, and the list of live broad
+// phases. One root is published process-wide (getBvhContext); an engine made directly over an
+// allocator serves a caller of its own (tests, tools) and is not published. The pool hands out
+// blocks of one size from chunks; the free blocks of a chunk form a list through the first 32-bit
+// word of each block (the index of the next free block). A chunk with a free block is moved to the
+// front of the chunk list when a block is taken from it, so the next take finds it first.
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "vxgl/collision/CollisionObject.h"
+#include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+#include "vxgl/system/SpinLock.h"
+
+namespace vxgl {
+
+class CCollisionBody;
+
+class CCollisionObjectPool {
+public:
+    static constexpr int16_t kAllocCategory = 17;
+    static constexpr uint32_t kBlocksPerChunk = 64;
+
+    CCollisionObjectPool(IMemoryAllocator* allocator, uint64_t blockSize, uint64_t blocksPerChunk = kBlocksPerChunk);
+    // Frees every chunk: every object from the pool must be gone by then.
+    ~CCollisionObjectPool();
+    CCollisionObjectPool(const CCollisionObjectPool&) = delete;
+    CCollisionObjectPool& operator=(const CCollisionObjectPool&) = delete;
+
+    // A free block, or null when no chunk can be added.
+    void* take();
+    // Puts a block from this pool back at the head of its chunk's free list.
+    void give(void* block);
+
+    // Makes the first chunk ahead of the first take; false when it cannot be had.
+    bool reserveFirstChunk();
+    uint64_t getChunkCount() const;
+    uint64_t getBlocksInUse() const;
+
+private:
+    struct Chunk;
+
+    Chunk* addChunk();
+
+    IMemoryAllocator* m_allocator;
+    uint64_t m_blockSize;
+    uint64_t m_blocksPerChunk;
+    Chunk* m_chunks = nullptr;
+    uint64_t m_blocksInUse = 0;
+    mutable std::mutex m_mutex;
+};
+
+class CCollisionBroadPhase;
+struct S_COLLISION_BP_SETTINGS;
+
+class CCollisionEngine final : public CResource {
+public:
+    static constexpr int16_t kAllocCategory = 17;
+    static constexpr int16_t kImageAllocCategory = 28;
+    // nextUserId hands out 4..15, then this.
+    static constexpr uint32_t kNoUserId = 0xFFFF;
+
+    explicit CCollisionEngine(IMemoryAllocator* allocator,
+                              uint64_t elementsPerBlock = CCollisionObjectPool::kBlocksPerChunk);
+    // Destroys every broad phase still listed.
+    ~CCollisionEngine() override;
+
+    // The published root's last release.
+    void destroySelf() override;
+
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+    CCollisionObjectPool& getObjectPool() { return m_pool; }
+    bool isMultithreaded() const { return m_multithreaded; }
+    void setMultithreaded(bool flag) { m_multithreaded = flag; }
+    bool getComputePlanes() const { return m_computePlanes; }
+    void setComputePlanes(bool flag) { m_computePlanes = flag; }
+    uint32_t nextUserId();
+
+    // A broad phase over this engine's allocator, listed until it is destroyed; null when storage
+    // cannot be had. It starts with one reference, the caller's.
+    CCollisionBroadPhase* createBroadPhase(uint64_t capacity, const S_COLLISION_BP_SETTINGS* settings);
+    void unregisterBroadPhase(CCollisionBroadPhase* broadPhase);
+    uint64_t getBroadPhaseCount() const;
+
+    // Each answers a new object (reference count 1) over a copy of the record, or null when the pool
+    // yields no block. The creators of hulls, meshes and height fields take over one reference of the
+    // data resource, which the caller adds before the call; on null it stays the caller's.
+    CCollisionObject* createShape0(const S_COLL_OBB& record);
+    CCollisionObject* createShape1(const S_COLL_SPHERE& record);
+    CCollisionObject* createShape2(const S_COLL_CYLINDER& record);
+    CCollisionObject* createShape3(const S_COLL_CAPSULE& record);
+    CCollisionObject* createShape4(const S_COLL_TRIANGLE& record);
+    CCollisionObject* createPolytopeObject(const S_COLL_CONVEX_HULL& record);
+    CCollisionObject* createMeshObject(const S_COLL_MESH& record);
+    CCollisionObject* createHeightFieldObject(const S_COLL_HEIGHT_FIELD& record);
+    // A body over a new capsule object (reference count 1); null when either cannot be had.
+    CCollisionBody* createBody(const S_COLL_CAPSULE& record);
+
+private:
+    friend CCollisionEngine* createCollisionEngine(IMemoryAllocator*, uint64_t, uint64_t, bool);
+
+    CCollisionObject* create(CollShapeKind kind, const void* record);
+
+    IMemoryAllocator* m_allocator;
+    CCollisionObjectPool m_pool;
+    mutable SpinLock m_spinLock{-1, 0};
+    std::vector<CCollisionBroadPhase*> m_broadPhases;
+    uint32_t m_idCounter = 3;
+    bool m_multithreaded = true;
+    bool m_computePlanes = false;
+};
+
+// Publishes a new root (reference count 1) over allocator (null: the engine system's), which must be
+// thread-safe: broad phases, command lists and grids allocate from it on worker threads. Null when a
+// root exists already, the allocator is missing or not thread-safe, or storage fails. listCapacity
+// is the room reserved for broad phases.
+CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t listCapacity, uint64_t elementsPerBlock,
+                                        bool multithread);
+// The published root, or null.
+CCollisionEngine* getBvhContext();
+bool hasCollisionEngine();
+// Bytes the root's allocator holds for collision objects and structures (17) and shape images (28).
+uint64_t collisionMemoryInUse();
+
+} // namespace vxgl

@@ -1,0 +1,191 @@
+// The grid's overlap and sweep queries: slab candidates, their stored boxes, then the caller's
+// mask and filter and the exact test of the collision layer.
+#include "vxgl/spatial/CollisionBpGrid.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "vxgl/collision/CollisionObject.h"
+#include "vxgl/collision/ObjectPairQueries.h"
+#include "vxgl/collision/ShapeRayCast.h"
+
+namespace vxgl {
+
+namespace {
+
+// The sweep never walks more steps than this; a longer walk takes wider steps.
+constexpr uint64_t kBpSweepMaxSteps = 4096;
+
+bool bpBoxesOverlap(const S_BP_BOX& box, const float max[3], const float min[3]) {
+    for (int a = 0; a < 3; ++a)
+        if (!(box.min[a] < max[a] && min[a] < box.max[a]))
+            return false;
+    return true;
+}
+
+// Calls visit(index) for every set bit below bitCount, in increasing order, until it answers false.
+template <class Visit>
+void visitBpBits(const std::vector<uint32_t>& bits, uint64_t bitCount, Visit&& visit) {
+    for (uint64_t w = 0; w * 32 < bitCount; ++w) {
+        uint32_t word = bits[w];
+        while (word != 0) {
+            const uint64_t index = w * 32 + uint64_t(__builtin_ctz(word));
+            word &= word - 1;
+            if (index >= bitCount || !visit(index))
+                return;
+        }
+    }
+}
+
+} // namespace
+
+bool CCollisionBpGrid::passesMask(const CCollisionObject& candidate, uint64_t mask, uint8_t maskMode) {
+    if (mask == 0)
+        return true;
+    const bool meets = (candidate.getGroupBits() & mask) != 0;
+    return maskMode == 0 ? !meets : meets;
+}
+
+uint64_t CCollisionBpGrid::queryOverlaps(const S_BP_OVERLAP_QUERY& query) const {
+    if (query.object == nullptr || query.results == nullptr || query.capacity == 0)
+        return 0;
+    S_COLL_BOUNDS bounds;
+    query.object->getBounds(bounds);
+    float max[3] = {bounds.max.x(), bounds.max.y(), bounds.max.z()};
+    float min[3] = {bounds.min.x(), bounds.min.y(), bounds.min.z()};
+    for (int a = 0; a < 3; ++a) {
+        // Touching the grid bounds still counts.
+        if (max[a] < m_gridBounds.min[a] || m_gridBounds.max[a] < min[a])
+            return 0;
+    }
+    const bool finite = std::all_of(max, max + 3, [](float v) { return std::isfinite(v) && v != FLT_MAX; }) &&
+                        std::all_of(min, min + 3, [](float v) { return std::isfinite(v) && v != FLT_MAX; });
+    if (!finite)
+        return 0;
+    const float range[4] = {min[m_primaryAxis], max[m_primaryAxis], min[m_secondaryAxis], max[m_secondaryAxis]};
+    std::vector<uint32_t> primary, secondary;
+    const uint64_t bitCount = regionBits(range, primary, secondary);
+    uint64_t found = 0;
+    visitBpBits(primary, bitCount, [&](uint64_t index) {
+        if (!bpBoxesOverlap(m_boxes[index], max, min))
+            return true;
+        CCollisionObject* candidate = objectAt(index);
+        if (candidate == nullptr || !passesMask(*candidate, query.mask, query.maskMode))
+            return true;
+        if (query.filter != nullptr && !query.filter->accept(candidate))
+            return true;
+        if (!testObjectOverlap(*candidate, *query.object))
+            return true;
+        query.results[found++] = candidate;
+        return found < query.capacity;
+    });
+    return found;
+}
+
+CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
+    query.hitObject = nullptr;
+    if (m_gridBounds.max[0] < m_gridBounds.min[0] || !(query.maximumDistance > 0.0f))
+        return nullptr;
+    const float dx = query.direction.x(), dy = query.direction.y(), dz = query.direction.z();
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return nullptr;
+    const CollVector direction(dx / length, dy / length, dz / length, 0.0f);
+    const CollVector origin(query.origin.x(), query.origin.y(), query.origin.z(), 1.0f);
+
+    S_COLL_BOUNDS grid;
+    grid.max = CollVector(m_gridBounds.max[0], m_gridBounds.max[1], m_gridBounds.max[2], 1.0f);
+    grid.min = CollVector(m_gridBounds.min[0], m_gridBounds.min[1], m_gridBounds.min[2], 1.0f);
+    CollVector crossing, crossingNormal;
+    if (!rayCastAabb(crossing, crossingNormal, grid, S_COLL_RAY{origin, direction}))
+        return nullptr;
+
+    constexpr float eps = 0.0011920929f;
+    bool inside = true;
+    const float o[3] = {origin.x(), origin.y(), origin.z()};
+    for (int a = 0; a < 3; ++a)
+        inside = inside && o[a] > m_gridBounds.min[a] - eps && o[a] < m_gridBounds.max[a] + eps;
+    CollVector start;
+    float walk;
+    const auto distance = [](const CollVector& p, const CollVector& q) {
+        const float x = p.x() - q.x(), y = p.y() - q.y(), z = p.z() - q.z();
+        return std::sqrt(x * x + y * y + z * z);
+    };
+    if (inside) {
+        start = origin;
+        walk = std::min(distance(crossing, origin), query.maximumDistance);
+    } else {
+        start = CollVector(crossing.x() - direction.x(), crossing.y() - direction.y(), crossing.z() - direction.z(), 1.0f);
+        const float before = distance(start, origin);
+        if (before > query.maximumDistance)
+            return nullptr;
+        walk = query.maximumDistance - before;
+    }
+    if (!(walk > 0.0f))
+        return nullptr;
+
+    // A grid flat on its primary axis has slabs of width 0: the walk is one step then.
+    float width = m_primaryWidth;
+    if (!(width > 0.0f) || !std::isfinite(width))
+        width = walk;
+    if (walk / width > float(kBpSweepMaxSteps))
+        width = walk / float(kBpSweepMaxSteps);
+    const uint64_t steps = uint64_t(std::ceil(walk / width));
+    // Distances count from the walk start, which lies ahead of the origin when the ray enters the
+    // grid from outside: the limit is what is left of the maximum distance there.
+    const float maximumSquared = walk * walk;
+    const S_COLL_RAY ray{start, direction};
+    const float s[3] = {start.x(), start.y(), start.z()};
+    const float d[3] = {direction.x(), direction.y(), direction.z()};
+    std::vector<uint32_t> primary, secondary;
+
+    for (uint64_t i = 0; i < steps; ++i) {
+        float max[3], min[3];
+        for (int a = 0; a < 3; ++a) {
+            const float p0 = s[a] + d[a] * (float(i) * width);
+            const float p1 = s[a] + d[a] * (float(i + 1) * width);
+            min[a] = std::min(p0, p1);
+            max[a] = std::max(p0, p1);
+            if (p0 == p1)
+                max[a] += width * 0.001f;
+        }
+        const float range[4] = {min[m_primaryAxis], max[m_primaryAxis], min[m_secondaryAxis], max[m_secondaryAxis]};
+        const uint64_t bitCount = regionBits(range, primary, secondary);
+        const float reach = float(i + 1) * width;
+        const float limit = std::min(reach * reach, maximumSquared);
+        float best = limit;
+        CCollisionObject* bestObject = nullptr;
+        CollVector bestPoint, bestNormal;
+        visitBpBits(primary, bitCount, [&](uint64_t index) {
+            if (!bpBoxesOverlap(m_boxes[index], max, min))
+                return true;
+            CCollisionObject* candidate = objectAt(index);
+            if (candidate == nullptr || !passesMask(*candidate, query.mask, query.maskMode))
+                return true;
+            if (query.filter != nullptr && !query.filter->accept(candidate))
+                return true;
+            CollVector point, normal;
+            if (!candidate->castRay(point, normal, ray, nullptr))
+                return true;
+            const float x = point.x() - start.x(), y = point.y() - start.y(), z = point.z() - start.z();
+            const float squared = x * x + y * y + z * z;
+            if (squared <= limit && (squared < best || bestObject == nullptr)) {
+                best = squared;
+                bestObject = candidate;
+                bestPoint = point;
+                bestNormal = normal;
+            }
+            return true;
+        });
+        if (bestObject != nullptr) {
+            query.hitPoint = CollVector(bestPoint.x(), bestPoint.y(), bestPoint.z(), 0.0f);
+            query.hitNormal = CollVector(bestNormal.x(), bestNormal.y(), bestNormal.z(), 0.0f);
+            query.hitObject = bestObject;
+            return bestObject;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace vxgl

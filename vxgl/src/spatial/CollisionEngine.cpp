@@ -1,0 +1,291 @@
+// The collision engine root: its object pool, the creation of collision objects and broad phases,
+// and the published root's lifetime.
+#include "vxgl/spatial/CollisionEngine.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+
+#include "vxgl/collision/CollisionBody.h"
+#include "vxgl/spatial/CollisionBroadPhase.h"
+#include "vxgl/system/System.h"
+
+namespace vxgl {
+
+struct CCollisionObjectPool::Chunk {
+    static constexpr uint32_t kEnd = 0xFFFFFFFFu;
+    // Blocks start this far into the chunk's allocation, aligned for the objects.
+    static constexpr uint64_t kHeaderSize = 32;
+
+    Chunk* next;
+    uint32_t freeHead;
+    uint32_t freeCount;
+
+    uint8_t* blocks() { return reinterpret_cast<uint8_t*>(this) + kHeaderSize; }
+};
+static_assert(sizeof(void*) + 8 <= 32);
+
+CCollisionObjectPool::CCollisionObjectPool(IMemoryAllocator* allocator, uint64_t blockSize, uint64_t blocksPerChunk)
+    : m_allocator(allocator), m_blockSize((blockSize + 15) / 16 * 16),
+      m_blocksPerChunk(std::clamp<uint64_t>(blocksPerChunk, 1, 0xFFFFFFFEu)) {}
+
+CCollisionObjectPool::~CCollisionObjectPool() {
+    while (m_chunks != nullptr) {
+        Chunk* next = m_chunks->next;
+        m_allocator->free(m_chunks);
+        m_chunks = next;
+    }
+}
+
+CCollisionObjectPool::Chunk* CCollisionObjectPool::addChunk() {
+    if (m_allocator == nullptr)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = kAllocCategory;
+    void* memory = m_allocator->allocateAligned(Chunk::kHeaderSize + m_blockSize * m_blocksPerChunk, 16, tag);
+    if (memory == nullptr)
+        return nullptr;
+    auto* chunk = new (memory) Chunk{m_chunks, 0, uint32_t(m_blocksPerChunk)};
+    for (uint32_t i = 0; i < m_blocksPerChunk; ++i) {
+        const uint32_t next = i + 1 < m_blocksPerChunk ? i + 1 : Chunk::kEnd;
+        *reinterpret_cast<uint32_t*>(chunk->blocks() + i * m_blockSize) = next;
+    }
+    m_chunks = chunk;
+    return chunk;
+}
+
+void* CCollisionObjectPool::take() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    Chunk* previous = nullptr;
+    Chunk* chunk = m_chunks;
+    while (chunk != nullptr && chunk->freeCount == 0) {
+        previous = chunk;
+        chunk = chunk->next;
+    }
+    if (chunk == nullptr) {
+        chunk = addChunk();
+        if (chunk == nullptr)
+            return nullptr;
+    } else if (previous != nullptr) {
+        previous->next = chunk->next;
+        chunk->next = m_chunks;
+        m_chunks = chunk;
+    }
+    uint8_t* block = chunk->blocks() + uint64_t(chunk->freeHead) * m_blockSize;
+    chunk->freeHead = *reinterpret_cast<uint32_t*>(block);
+    --chunk->freeCount;
+    ++m_blocksInUse;
+    return block;
+}
+
+void CCollisionObjectPool::give(void* block) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    auto* address = static_cast<uint8_t*>(block);
+    for (Chunk* chunk = m_chunks; chunk != nullptr; chunk = chunk->next) {
+        uint8_t* first = chunk->blocks();
+        if (address < first || address >= first + m_blockSize * m_blocksPerChunk)
+            continue;
+        *reinterpret_cast<uint32_t*>(address) = chunk->freeHead;
+        chunk->freeHead = uint32_t((address - first) / m_blockSize);
+        ++chunk->freeCount;
+        --m_blocksInUse;
+        return;
+    }
+}
+
+bool CCollisionObjectPool::reserveFirstChunk() {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_chunks != nullptr || addChunk() != nullptr;
+}
+
+uint64_t CCollisionObjectPool::getChunkCount() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    uint64_t count = 0;
+    for (Chunk* chunk = m_chunks; chunk != nullptr; chunk = chunk->next)
+        ++count;
+    return count;
+}
+
+uint64_t CCollisionObjectPool::getBlocksInUse() const {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return m_blocksInUse;
+}
+
+CCollisionEngine::CCollisionEngine(IMemoryAllocator* allocator, uint64_t elementsPerBlock)
+    : m_allocator(allocator), m_pool(allocator, sizeof(CCollisionObject), elementsPerBlock) {}
+
+CCollisionEngine::~CCollisionEngine() {
+    // Each destruction unregisters itself, so the walk goes over a copy.
+    std::vector<CCollisionBroadPhase*> listed;
+    {
+        SpinLockGuard guard(&m_spinLock);
+        listed = m_broadPhases;
+    }
+    for (CCollisionBroadPhase* broadPhase : listed)
+        broadPhase->destroySelf();
+}
+
+uint32_t CCollisionEngine::nextUserId() {
+    SpinLockGuard guard(&m_spinLock);
+    if (m_idCounter < 15)
+        return ++m_idCounter;
+    return kNoUserId;
+}
+
+CCollisionBroadPhase* CCollisionEngine::createBroadPhase(uint64_t capacity, const S_COLLISION_BP_SETTINGS* settings) {
+    if (m_allocator == nullptr)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = kAllocCategory;
+    void* block = m_allocator->allocateAligned(sizeof(CCollisionBroadPhase), 128, tag);
+    if (block == nullptr)
+        return nullptr;
+    auto* broadPhase = new (block) CCollisionBroadPhase(m_allocator, settings, capacity);
+    broadPhase->addRef();
+    broadPhase->setMultithreaded(m_multithreaded);
+    if (!broadPhase->isInitialised()) {
+        broadPhase->~CCollisionBroadPhase();
+        m_allocator->free(block);
+        return nullptr;
+    }
+    try {
+        SpinLockGuard guard(&m_spinLock);
+        m_broadPhases.push_back(broadPhase);
+    } catch (const std::bad_alloc&) {
+        broadPhase->~CCollisionBroadPhase();
+        m_allocator->free(block);
+        return nullptr;
+    }
+    broadPhase->attachToEngine(this, m_allocator);
+    return broadPhase;
+}
+
+void CCollisionEngine::unregisterBroadPhase(CCollisionBroadPhase* broadPhase) {
+    SpinLockGuard guard(&m_spinLock);
+    const auto found = std::find(m_broadPhases.begin(), m_broadPhases.end(), broadPhase);
+    if (found != m_broadPhases.end())
+        m_broadPhases.erase(found);
+}
+
+uint64_t CCollisionEngine::getBroadPhaseCount() const {
+    SpinLockGuard guard(&m_spinLock);
+    return m_broadPhases.size();
+}
+
+CCollisionObject* CCollisionEngine::create(CollShapeKind kind, const void* record) {
+    void* block = m_pool.take();
+    if (block == nullptr)
+        return nullptr;
+    return CCollisionObject::construct(block, kind, record, &m_pool);
+}
+
+CCollisionObject* CCollisionEngine::createShape0(const S_COLL_OBB& record) {
+    return create(COLL_SHAPE_OBB, &record);
+}
+CCollisionObject* CCollisionEngine::createShape1(const S_COLL_SPHERE& record) {
+    return create(COLL_SHAPE_SPHERE, &record);
+}
+CCollisionObject* CCollisionEngine::createShape2(const S_COLL_CYLINDER& record) {
+    return create(COLL_SHAPE_CYLINDER, &record);
+}
+CCollisionObject* CCollisionEngine::createShape3(const S_COLL_CAPSULE& record) {
+    return create(COLL_SHAPE_CAPSULE, &record);
+}
+CCollisionObject* CCollisionEngine::createShape4(const S_COLL_TRIANGLE& record) {
+    return create(COLL_SHAPE_TRIANGLE, &record);
+}
+CCollisionObject* CCollisionEngine::createPolytopeObject(const S_COLL_CONVEX_HULL& record) {
+    return create(COLL_SHAPE_CONVEX_HULL, &record);
+}
+CCollisionObject* CCollisionEngine::createMeshObject(const S_COLL_MESH& record) {
+    return create(COLL_SHAPE_MESH, &record);
+}
+CCollisionObject* CCollisionEngine::createHeightFieldObject(const S_COLL_HEIGHT_FIELD& record) {
+    return create(COLL_SHAPE_HEIGHT_FIELD, &record);
+}
+
+CCollisionBody* CCollisionEngine::createBody(const S_COLL_CAPSULE& record) {
+    if (m_allocator == nullptr)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = CCollisionBody::kAllocCategory;
+    void* block = m_allocator->allocateAligned(sizeof(CCollisionBody), 128, tag);
+    if (block == nullptr)
+        return nullptr;
+    CCollisionObject* capsule = createShape3(record);
+    if (capsule == nullptr) {
+        m_allocator->free(block);
+        return nullptr;
+    }
+    auto* body = new (block) CCollisionBody(capsule, m_allocator);
+    body->addRef();
+    return body;
+}
+
+namespace {
+
+std::mutex g_collisionRootMutex;
+std::atomic<CCollisionEngine*> g_collisionRoot{nullptr};
+
+} // namespace
+
+void CCollisionEngine::destroySelf() {
+    IMemoryAllocator* allocator = m_allocator;
+    {
+        std::lock_guard<std::mutex> guard(g_collisionRootMutex);
+        CCollisionEngine* expected = this;
+        g_collisionRoot.compare_exchange_strong(expected, nullptr);
+    }
+    this->~CCollisionEngine();
+    if (allocator != nullptr)
+        allocator->free(this);
+}
+
+CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t listCapacity, uint64_t elementsPerBlock,
+                                        bool multithread) {
+    std::lock_guard<std::mutex> guard(g_collisionRootMutex);
+    if (g_collisionRoot.load() != nullptr)
+        return nullptr;
+    if (allocator == nullptr) {
+        CDX11System* system = getSystem();
+        allocator = system != nullptr ? system->getAllocator() : nullptr;
+    }
+    if (allocator == nullptr || !allocator->isThreadSafe())
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = CCollisionEngine::kAllocCategory;
+    void* block = allocator->allocateAligned(sizeof(CCollisionEngine), 16, tag);
+    if (block == nullptr)
+        return nullptr;
+    auto* root = new (block) CCollisionEngine(allocator, elementsPerBlock);
+    root->addRef();
+    bool ok = root->getObjectPool().reserveFirstChunk();
+    try {
+        root->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
+    } catch (const std::bad_alloc&) {
+        ok = false;
+    }
+    if (!ok) {
+        root->~CCollisionEngine();
+        allocator->free(block);
+        return nullptr;
+    }
+    root->setMultithreaded(multithread);
+    g_collisionRoot.store(root);
+    return root;
+}
+
+CCollisionEngine* getBvhContext() { return g_collisionRoot.load(std::memory_order_acquire); }
+
+bool hasCollisionEngine() { return getBvhContext() != nullptr; }
+
+uint64_t collisionMemoryInUse() {
+    CCollisionEngine* root = getBvhContext();
+    if (root == nullptr || root->getAllocator() == nullptr)
+        return 0;
+    return root->getAllocator()->getUsedSizeOfCategory(CCollisionEngine::kAllocCategory) +
+           root->getAllocator()->getUsedSizeOfCategory(CCollisionEngine::kImageAllocCategory);
+}
+
+} // namespace vxgl
