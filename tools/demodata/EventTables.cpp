@@ -2,12 +2,14 @@
 // per language (in that language's PACK02 under "event/event_XX/"), the script and messages of
 // event 1, EVENT_CE01_010, a new game's opener, and the choice texts of each language (in PACK01
 // under "event/balloonsel/"). The opener's pre-process list opens the conversation modes; page 0
-// changes to field map 0, waits a second, turns the field camera a quarter turn over a second while
-// the camera shakes lightly (pattern 2 for a second), shows a range of three messages, asks choice group 0
-// with the last message as its question, fades the conversation to black and ends; its
+// changes to field map 0, opens the caption mode and shows name caption 5, waits a second, turns
+// the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
+// second), shows a range of three messages, asks choice group 0 with the last message as its
+// question, fades the conversation to black and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
 // event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, waits half a second
-// and ends.
+// and ends. Beside them the caption scene and the item information panel the event modes load.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,10 @@ constexpr uint32_t kHalfSecond = 50;
 constexpr uint32_t kChoiceVariable = 0;
 // The event mode list of the balloon mode and the choice mode.
 constexpr uint32_t kConversationModes = 2;
+// The event mode list that adds the caption mode, and the name caption the opener shows.
+constexpr uint32_t kCaptionModes = 4;
+constexpr uint32_t kCaptionShow = 0x75000037u;
+constexpr uint32_t kOpenerCaption = 5;
 constexpr uint32_t kOneSecond = 100;
 // The trigger condition "the event named by the operand has ended".
 constexpr int32_t kTriggerEventEnd = 0x700000a7;
@@ -72,9 +78,35 @@ std::vector<std::vector<std::string>> choiceGroups(int32_t language) {
     return {{kChoices[language][0], kChoices[language][1]}};
 }
 
+// The caption scene: every name and general caption node, each with one line that carries the
+// line fades and the instant alpha controllers (bound to the common fade animation).
+std::string captionScene() {
+    std::string xml = "<root>\n";
+    auto caption = [&xml](const std::string& name) {
+        xml += "  <node name='" + name + "' visible='false'><node name='line0'>";
+        for (const char* ctrl : {"fadeIn", "fadeOut", "a255", "a0"})
+            xml += std::string("<anim_ctrl name='") + ctrl + "'><bind_node node='line0' anim='fade'/></anim_ctrl>";
+        xml += "</node></node>\n";
+    };
+    char name[16];
+    for (int32_t n = 0; n < 36; ++n) {
+        std::snprintf(name, sizeof name, "name%02d", n);
+        caption(name);
+    }
+    for (int32_t n = 0; n < 74; ++n) {
+        std::snprintf(name, sizeof name, "telop%02d", n);
+        caption(name);
+    }
+    return xml + "</root>\n";
+}
+
 } // namespace
 
 void writeEventTables(DemoDataSet& set) {
+    set.addTable("ui/q26_telop/uil_q26_telop01.xml", TableForm::Plain, captionScene());
+    set.addTable("ui/q27_item_info/uil_q27_item_info.xml", TableForm::Plain,
+                 "<root>\n  <node name='item_info'><text name='item_name'/><text name='item_text'/></node>\n</root>\n");
+
     // Entry 0 (the blank event) has no lists; entry 1 has its pre- and post-process lists.
     const std::vector<std::vector<std::vector<uint32_t>>> process = {
         {},
@@ -103,7 +135,7 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
-    main.words = {kFieldMapChange, 0, kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
+    main.words = {kFieldMapChange, 0, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption, kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
                   kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
                   kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
                   kContrastBlackOut, kHalfSecond, kEnd};

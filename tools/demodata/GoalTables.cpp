@@ -1,10 +1,16 @@
 // The goal definitions of the demo set: a few goals of different condition kinds with gates
 // between them, written as the encoded "achievement/achievement.xml" that the data-load table
-// reads. Names come from the game's own tag tables so every tag converts.
+// reads, and the bonus table with the reward of the goal that has one. Names come from the game's
+// own tag tables so every tag converts.
+#include "DemoSetTableSink.h"
 #include "DemoTables.h"
+#include "PeripheralTables.h"
 
+#include <iterator>
 #include <string>
+#include <vector>
 
+#include "data/BonusData.h"
 #include "data/TagTables.h"
 
 namespace demodata {
@@ -44,6 +50,20 @@ void writeGoalTables(DemoDataSet& set) {
         "\"/>\n"
         "</AchievementList>\n";
     set.addTable("achievement/achievement.xml", TableForm::Encoded, text);
+
+    // The reward of the item goal (bonus 0): 1,000 money, 50 battle experience and 2 on bonus
+    // value 1.
+    std::vector<BonusRecord> bonuses(1);
+    const int32_t rewards[][2] = {{findBonusEntryTag("BonusEntry_GetMoney"), 1000},
+                                  {findBonusEntryTag("BonusEntry_Get_Exp"), 50},
+                                  {findBonusEntryTag("BonusEntry_Get_Adv_Exp_Rate"), 2}};
+    for (size_t i = 0; i < std::size(rewards); ++i) {
+        bonuses[0].entries[i].kind = rewards[i][0];
+        bonuses[0].entries[i].param[0] = rewards[i][1];
+    }
+    bonuses[0].nameStrId = 102;
+    DemoSetTableSink sink(set);
+    writeBonusTable(sink, bonuses);
 }
 
 } // namespace demodata

@@ -4,15 +4,13 @@
 
 #include "core/AppSteps.h"
 #include "core/DataLoadTable.h"
+#include "core/GoalReward.h"
 #include "core/MonsterDataManager.h"
 #include "core/TitleServices.h"
-#include "data/BonusData.h"
-#include "data/TagTables.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementServices.h"
 #include "save/AchievementXml.h"
 #include "save/PlatformAchievement.h"
-#include "save/UserDataAchievement.h"
 
 namespace {
 
@@ -44,21 +42,6 @@ bool releasePlatformAchievements() {
 
 } // namespace
 
-void applyGoalBonusEntries(int32_t bonus) {
-    const BonusData* table = BonusData::getInstance();
-    const BonusRecord* record = table != nullptr ? table->getRecord(bonus) : nullptr;
-    if (record == nullptr)
-        return;
-    static const int32_t trophy = findBonusEntryTag("BonusEntry_Get_Trophy");
-    static const int32_t resetGoal = findBonusEntryTag("BonusEntry_Init_Achievement");
-    for (const BonusEntry& entry : record->entries) {
-        if (entry.kind == trophy)
-            PlatformAchievement::unlock(entry.param[0]);
-        else if (entry.kind == resetGoal)
-            UserDataAchievement::zeroCondition(entry.param[0]);
-    }
-}
-
 void installAchievementAppSteps() {
     TitleServices title = getTitleServices();
     title.resetPlatformAchievements = &PlatformAchievement::reset;
@@ -71,5 +54,5 @@ void installAchievementAppSteps() {
     setAppStep(APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS, &releasePlatformAchievements);
     AchievementServices& services = achievementServices();
     services.monsterRace = &MonsterDataManager::getRace;
-    services.applyBonus = &applyGoalBonusEntries;
+    services.applyBonus = &applyGoalReward;
 }

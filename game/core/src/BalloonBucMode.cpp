@@ -4,6 +4,7 @@
 #include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/BalloonSelectMode.h"
+#include "core/EventItemSelectGameMode.h"
 #include "core/EventManager.h"
 #include "core/EventRunLog.h"
 #include "core/GameModeManager.h"
@@ -97,8 +98,11 @@ bool BalloonBucMode::animate(float) {
     const int32_t state = getBalloon().getState();
     const bool showing = state >= Balloon::STATE_OPENING && state <= Balloon::STATE_WAITING_CLOSE;
     if (m_skipAllowed && !logOpen) {
-        const bool itemSelectOpen =
-            manager != nullptr && manager->findMode(GAME_MODE_TYPE_EVENT_ITEM_SELECT, kBalloonBucLayerEvent) != nullptr;
+        // An item choice still to be made keeps fast-forward off.
+        const auto* itemSelect = manager != nullptr ? dynamic_cast<const EventItemSelectGameMode*>(manager->findMode(
+                                                          GAME_MODE_TYPE_EVENT_ITEM_SELECT, kBalloonBucLayerEvent))
+                                                    : nullptr;
+        const bool itemSelectOpen = itemSelect != nullptr && !itemSelect->isChosen();
         const bool menu = manager != nullptr && manager->findMode(GAME_MODE_TYPE_MENU, kLayerMain) != nullptr;
         if (selecting || menu)
             UIDataBase::setUnclampedFrameTime(false);

@@ -4,6 +4,9 @@
 #include "core/BalloonBucMode.h"
 #include "core/BalloonSelectMode.h"
 #include "core/EventManager.h"
+#include "core/ClearSaveGameMode.h"
+#include "core/EventItemSelectGameMode.h"
+#include "core/EventTelopGameMode.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameModeType.h"
@@ -16,6 +19,18 @@ constexpr int32_t kEventModeLayerEvent = 2;
 
 IGameMode* createBalloonBuc(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
     return createGameObject<BalloonBucMode>(&manager);
+}
+
+IGameMode* createEventTelop(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<EventTelopGameMode>(&manager);
+}
+
+IGameMode* createEventItemSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<EventItemSelectGameMode>(&manager);
+}
+
+IGameMode* createClearSave(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
+    return createGameObject<ClearSaveGameMode>(&manager);
 }
 
 IGameMode* createBalloonSelect(GameModeManager& manager, const GAMEMODE_CREATE_DATA&) {
@@ -51,6 +66,9 @@ bool eventRunning() {
 void registerEventModeCreators() {
     registerGameModeCreator(GAME_MODE_TYPE_BALLOON_BUC, &createBalloonBuc);
     registerGameModeCreator(GAME_MODE_TYPE_BALLOON_SELECT, &createBalloonSelect);
+    registerGameModeCreator(GAME_MODE_TYPE_EVENT_TELOP, &createEventTelop);
+    registerGameModeCreator(GAME_MODE_TYPE_EVENT_ITEM_SELECT, &createEventItemSelect);
+    registerGameModeCreator(GAME_MODE_TYPE_CLEAR_SAVE, &createClearSave);
     BalloonServices services = Balloon::getServices();
     services.runningConditionNo = &runningConditionNo;
     services.coSpeakers = &coSpeakers;

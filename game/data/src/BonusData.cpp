@@ -76,6 +76,11 @@ void setBonusValue(int index, int32_t value) {
         g_bonusValues[index] = value;
 }
 
+void addBonusValue(int index, int32_t amount) {
+    if (index >= 0 && index < kBonusValueCount)
+        g_bonusValues[index] = int32_t(uint32_t(g_bonusValues[index]) + uint32_t(amount));
+}
+
 int32_t* getBonusValueSlots() { return g_bonusValues; }
 
 void clearBonusValues() {

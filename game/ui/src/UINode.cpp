@@ -86,6 +86,7 @@ void UINode::copyFrom(const UINode& source) {
     m_nameHash = source.m_nameHash;
     m_flags = source.m_flags;
     m_userValue = source.m_userValue;
+    m_colour = source.m_colour;
 }
 
 void UINode::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {

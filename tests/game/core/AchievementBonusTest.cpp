@@ -8,6 +8,7 @@
 #include "TableTestSupport.h"
 #include "core/AppSteps.h"
 #include "core/DataLoadTable.h"
+#include "core/GoalReward.h"
 #include "core/TitleServices.h"
 #include "data/BonusData.h"
 #include "save/AchievementManager.h"
@@ -68,11 +69,11 @@ TEST_F(AchievementBonusTest, AnAchievedGoalsBonusUnlocksItsPositionAndResetsItsG
     PlatformAchievement::reset();
     UserDataAchievement::setValue(2, 0, 9);
     for (int32_t bonus : {200, -1, 2})
-        applyGoalBonusEntries(bonus);
+        applyGoalReward(bonus);
     EXPECT_FALSE(PlatformAchievement::isMarked(12));
     EXPECT_EQ(UserDataAchievement::getValue(2, 0), 9);
     // Bonus 1 again after the reset sends its position once more.
-    applyGoalBonusEntries(1);
+    applyGoalReward(1);
     EXPECT_TRUE(PlatformAchievement::isMarked(12));
     EXPECT_EQ(UserDataAchievement::getValue(2, 0), 0);
 }

@@ -10,6 +10,7 @@
 #include "ambrix/system/AppProfile.h"
 #include "core/BalloonBucMode.h"
 #include "core/BalloonSelectMode.h"
+#include "core/EventItemSelectGameMode.h"
 #include "core/EventModeCreators.h"
 #include "core/GameModeType.h"
 #include "data/TextDataXml.h"
@@ -155,6 +156,38 @@ TEST_F(ConversationModesTest, SkippingIsOfferedOnlyForSeenEventsWithTheSkipOptio
         EXPECT_EQ(BalloonBucMode::isSkippableEvent(c.event), c.skippable) << c.event << "/" << c.skipMode;
     }
     SystemDataOption::setEventSkipMode(1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConversationModesTest, FastForwardWaitsForAnOpenItemChoice) {
+    const auto panel = m_root / EventItemSelectGameMode::kPanelPath;
+    std::filesystem::create_directories(panel.parent_path());
+    std::ofstream(panel) << "<root><node name='item_info'/></root>";
+    // Mode list 8: the conversation and the item-select mode.
+    setProcessLists({{}, {{kOpenModes, 8, ECT_END}, {ECT_END}}});
+    writeMessages(1, {"Pick one.", "Thanks."});
+    writeScript(1, {{kShowWait, 0, 1, ECT_END}});
+    // Seen before: fast-forward is offered.
+    UserDataEvent::setExecuted(1, true, 0);
+    ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+    step();
+    auto* items = dynamic_cast<EventItemSelectGameMode*>(manager->findMode(GAME_MODE_TYPE_EVENT_ITEM_SELECT, 2));
+    ASSERT_NE(items, nullptr);
+    for (int frame = 0; frame < 120 && !conversation()->getBalloon().isWaitingForInput(); ++frame)
+        step();
+    step({"SPACE"});
+    step();
+    EXPECT_FALSE(conversation()->isFastForward()) << "no item chosen yet";
+    items->acceptEventCommand(EventCmdArgList({EventItemSelectGameMode::kSetOpen, 1, ECT_END}));
+    step();
+    step({"ESC"});
+    ASSERT_TRUE(items->isChosen());
+    step();
+    step({"SPACE"});
+    EXPECT_TRUE(conversation()->isFastForward());
 }
 
 } // namespace

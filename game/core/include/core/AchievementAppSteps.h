@@ -8,8 +8,5 @@
 // Data-load table entry of the goal definitions.
 inline constexpr int kGoalDefinitionsLoadEntry = 10;
 
+// Also installs the goal rewards (applyGoalReward) as the achievement manager's bonus service.
 void installAchievementAppSteps();
-// The goal bonus entries this layer applies: store achievements (BonusEntry_Get_Trophy, the
-// position in the entry's first value) and goal resets (BonusEntry_Init_Achievement, the goal id).
-// The other entry kinds belong to the event system's bonus application.
-void applyGoalBonusEntries(int32_t bonus);

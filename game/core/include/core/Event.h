@@ -49,6 +49,8 @@ public:
     }
     bool nextCommand(EventCmdArgList& out, bool advance);
     bool isFinished() const { return !m_data.hasPage(); }
+    // The command is kept when an event is skipped (the keep table, and the end word).
+    static bool isKeptOnSkip(uint32_t code);
     void clearPages() { m_data.clearPages(); }
     void update(float dt) { m_data.update(dt); }
 

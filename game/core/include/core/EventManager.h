@@ -109,6 +109,31 @@ public:
     bool isSkipping() const { return m_skipping; }
     void setSkipping(bool flag) { m_skipping = flag; }
 
+    // ---- the event skip ----
+    // Ends the first event started by event index early: the kept commands of the rest of its
+    // main page run at once in a replacement event started at the front. True when a replacement
+    // started or a skip is already in progress.
+    bool skipEvent();
+    // The replacement built from the kept commands of page 0 of the event from its cursor on
+    // (not queued; the caller owns it), or null when nothing is left to keep.
+    Event* splitKeptCommands(EventSequenceData& page0, Event& found);
+    void clearRunningEventPages();
+
+    // ---- the variable character index table ----
+    void resetVariableIndex();
+    void setVariableCharacter(int32_t variableId, int32_t character);
+    void setVariableValue(int32_t variableId, const Vector3& value);
+    // The first unassigned slot gets the character; false when all are assigned.
+    bool assignVariableCharacter(int32_t character);
+    void setSpecial10000(int32_t character);
+    void setSpecial10001(int32_t character);
+    void setSpecial10002(int32_t character);
+    // The slot's character for an assigned slot id, otherwise the id itself.
+    int32_t getVariableCharacter(int32_t id) const;
+    Vector3 getVariableValue(int32_t id) const;
+    static bool isCharacterId(int32_t n);
+    static int32_t variableIdOfSlot(int32_t slot);
+
 private:
     void prepareAndAnalyze(Event& event);
 

@@ -51,6 +51,8 @@ inline constexpr int kBonusValueCount = 128;
 int32_t getBonusValue(int index);
 // Stores value in slot index; an index outside the slots changes nothing.
 void setBonusValue(int index, int32_t value);
+// Adds amount to slot index (wrapping like the 32-bit counter it is); outside the slots nothing.
+void addBonusValue(int index, int32_t amount);
 // The whole array, for the save section that writes and reads it.
 int32_t* getBonusValueSlots();
 // Zeroes every slot (a new game).

@@ -41,6 +41,10 @@ public:
     void stop();
     void rewind();
     bool isPlaying() const { return m_playing; }
+    void setSpeed(float speed) { m_speed = speed; }
+    float getSpeed() const { return m_speed; }
+    void setReverse(bool reverse) { m_reverse = reverse; }
+    void setTime(float time) { m_time = time; }
     bool isLooping() const { return m_loop; }
     float getTime() const { return m_time; }
     float getDuration() const;

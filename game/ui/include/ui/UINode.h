@@ -104,6 +104,9 @@ public:
 
     const Vector3& getPosition() const { return m_position; }
     void setPosition(const Vector3& position) { m_position = position; }
+    // The node's colour multiplier, 0xRRGGBBAA; opaque white until set.
+    uint32_t getColour() const { return m_colour; }
+    void setColour(uint32_t rgba) { m_colour = rgba; }
 
     // Path lookup from `from`: each "/"-separated component matches the node where its step
     // starts or any node below it (pre-order); ".", "..", "ROOT" and "TOP_ROOT" are special at the
@@ -124,4 +127,5 @@ private:
     uint32_t m_flags = kFlagVisible | kFlagAnimate | kFlagInput;
     int32_t m_userValue = 0;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
+    uint32_t m_colour = 0xFFFFFFFFu;
 };
