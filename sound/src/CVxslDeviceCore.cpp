@@ -28,6 +28,37 @@ constexpr uint32_t kStageBus = 0x0A000000;
 constexpr uint32_t kStageDetector = 0x08000000;
 constexpr uint32_t kStageReverb = 0x08000000;
 constexpr uint32_t kWorkerStack = 0x10000;
+
+// A device slot that holds one object (the sound-effect manager, the track player), filled and
+// emptied under the device lock: filling is refused before the device exists or while the slot is
+// taken; emptying only for the object that is there.
+template <class T>
+int32_t fillSingleSlot(CRITICAL_SECTION& lock, IXAudio2MasteringVoice* const& mastering, T*& slot, T* value) {
+    if (value == nullptr)
+        return VXSL_E_ARGUMENT;
+    EnterCriticalSection(&lock);
+    int32_t result = VXSL_OK;
+    if (mastering == nullptr)
+        result = VXSL_E_NOT_READY;
+    else if (slot != nullptr)
+        result = VXSL_E_TAKEN;
+    else
+        slot = value;
+    LeaveCriticalSection(&lock);
+    return result;
+}
+
+template <class T>
+int32_t emptySingleSlot(CRITICAL_SECTION& lock, T*& slot, T* value) {
+    EnterCriticalSection(&lock);
+    int32_t result = VXSL_E_ARGUMENT;
+    if (value != nullptr && slot == value) {
+        slot = nullptr;
+        result = VXSL_OK;
+    }
+    LeaveCriticalSection(&lock);
+    return result;
+}
 constexpr float kSmallestNormal = 1.1754944e-38f;
 constexpr float kSmallestPanRadius = 1.17549e-37f;
 constexpr float kMaxFactor = 10.0f;
@@ -736,55 +767,19 @@ int32_t CVxslDeviceCore::unregisterStreamChannel(CVxslStreamChannel* channel) {
 }
 
 int32_t CVxslDeviceCore::registerSoundEffectManager(CVxslSeManager* manager) {
-    if (manager == nullptr)
-        return VXSL_E_ARGUMENT;
-    EnterCriticalSection(&lock);
-    int32_t result = VXSL_OK;
-    if (mastering == nullptr)
-        result = VXSL_E_NOT_READY;
-    else if (seManager != nullptr)
-        result = VXSL_E_TAKEN;
-    else
-        seManager = manager;
-    LeaveCriticalSection(&lock);
-    return result;
+    return fillSingleSlot(lock, mastering, seManager, manager);
 }
 
 int32_t CVxslDeviceCore::unregisterSoundEffectManager(CVxslSeManager* manager) {
-    EnterCriticalSection(&lock);
-    int32_t result = VXSL_E_ARGUMENT;
-    if (manager != nullptr && seManager == manager) {
-        seManager = nullptr;
-        result = VXSL_OK;
-    }
-    LeaveCriticalSection(&lock);
-    return result;
+    return emptySingleSlot(lock, seManager, manager);
 }
 
 int32_t CVxslDeviceCore::registerTrackPlayer(CVxslTrackPlayer* player) {
-    if (player == nullptr)
-        return VXSL_E_ARGUMENT;
-    EnterCriticalSection(&lock);
-    int32_t result = VXSL_OK;
-    if (mastering == nullptr)
-        result = VXSL_E_NOT_READY;
-    else if (trackPlayer != nullptr)
-        result = VXSL_E_TAKEN;
-    else
-        trackPlayer = player;
-    LeaveCriticalSection(&lock);
-    return result;
+    return fillSingleSlot(lock, mastering, trackPlayer, player);
 }
 
 int32_t CVxslDeviceCore::unregisterTrackPlayer(CVxslTrackPlayer* player) {
-    EnterCriticalSection(&lock);
-    int32_t result = VXSL_E_ARGUMENT;
-    if (player != nullptr && trackPlayer == player) {
-        trackPlayer = nullptr;
-        result = VXSL_OK;
-    }
-    LeaveCriticalSection(&lock);
-    return result;
+    return emptySingleSlot(lock, trackPlayer, player);
 }
 
 // ---- services ----
