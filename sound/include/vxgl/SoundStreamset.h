@@ -18,10 +18,29 @@ class CSoundStreamset final : public CSafeResource {
 public:
     static constexpr uint32_t kHeadFixedSize = 24;
 
-    // The stream file of the set; it keeps the set alive while referenced.
+    // The stream file of the set; it keeps the set alive while referenced. A file named by an
+    // engine path is recorded by name; its reads answer "no file device" until the engine's file
+    // device serves them.
     class CMySoundStreamFile final : public CVxslStrFile {
     public:
         explicit CMySoundStreamFile(CSoundStreamset* set) : m_set(set) {}
+
+        int32_t openEnginePath(const char* path) {
+            if (isOpen())
+                return kAlreadyOpen;
+            if (path == nullptr || *path == '\0')
+                return kBadArgument;
+            m_mediaKind = kMediaEngine;
+            return kOk;
+        }
+        int32_t read(void* destination, uint32_t size, uint64_t offset, int32_t* sysError) override {
+            if (m_mediaKind == kMediaEngine) {
+                if (sysError != nullptr)
+                    *sysError = 0;
+                return kNoDevice;
+            }
+            return CVxslStrFile::read(destination, size, offset, sysError);
+        }
 
     protected:
         void onFirstReference() override { m_set->addRef(); }
