@@ -255,6 +255,7 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
     uint32_t frames = 0;
     uint32_t newPosition = m_position;
     uint8_t flags = 0;
+    uint32_t passes = 0;
 
     if (m_ring != nullptr) {
         EnterCriticalSection(&m_lock);
@@ -264,6 +265,7 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
         // for a loop shorter than a buffer).
         while (frames != 0 && looping && newPosition >= loopEnd && loops != 0) {
             flags |= VXSL_BUFFER_LOOPED;
+            ++passes;
             if (loops != -1)
                 --loops;
             newPosition -= m_loopLength;
@@ -289,6 +291,7 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
             frames = loopEnd - m_position;
             newPosition = m_loopStart;
             flags |= VXSL_BUFFER_LOOPED;
+            passes = 1;
             if (loops != -1)
                 --loops;
         } else {
@@ -318,6 +321,7 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
     if (loopCount != nullptr)
         *loopCount = loops;
     m_position = newPosition;
+    desc->loopsPassed = passes;
     return submitBuffer(voice, destination, frames * align, (flags & VXSL_BUFFER_LAST) != 0, nullptr, desc, flags,
                         frames, newPosition);
 }

@@ -179,6 +179,7 @@ HRESULT CVxslWavStrReader::submitWhole(CVxslStreamVoiceOutput* voice, S_STREAM_B
     region.PlayBegin = m_actualStart;
     region.PlayLength = m_totalFrames - m_actualStart;
     m_position = m_totalFrames;
+    desc->loopsPassed = 0;
     return submitBuffer(voice, data, m_dataSize, true, &region, desc, VXSL_BUFFER_LAST,
                         m_totalFrames - m_actualStart, m_totalFrames);
 }

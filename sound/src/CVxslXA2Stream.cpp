@@ -260,7 +260,7 @@ HRESULT CVxslXA2Stream::submitOne() {
     if ((desc->flags & VXSL_BUFFER_LAST) != 0)
         m_endOfData = true;
     // The loop is reported when the buffer that crosses it is queued, ahead of its being heard.
-    if ((desc->flags & VXSL_BUFFER_LOOPED) != 0)
+    for (uint32_t i = 0; i < desc->loopsPassed; ++i)
         notify(kEventLoop, m_state.load());
     return S_OK;
 }

@@ -23,6 +23,7 @@ struct S_STREAM_BUFFER_DESC {
     uint32_t packetBytes = 0;
     uint32_t frames = 0;
     uint32_t endPosition = 0; // the stream frame just after this buffer
+    uint32_t loopsPassed = 0; // loop points passed inside (more than one for a loop shorter than a buffer)
 };
 
 inline constexpr uint8_t VXSL_BUFFER_LOOPED = 0x1;
