@@ -24,6 +24,9 @@ uint16_t sourceHalf(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 bool sourceWavFormatFirst(const uint8_t* bytes, uint32_t count) {
     for (uint32_t at = 12; uint64_t(at) + 8 <= count;) {
         const uint32_t size = sourceWord(bytes + at + 4);
+        // The WAV reader's walk stops at the data, so a format behind it is never seen.
+        if (std::memcmp(bytes + at, "data", 4) == 0)
+            return false;
         if (std::memcmp(bytes + at, "fmt ", 4) != 0) {
             const uint64_t next = uint64_t(at) + 8 + size + (size & 1u);
             if (next > count)

@@ -214,7 +214,7 @@ CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const
     CSoundStreamset* set = createStreamSetHead(head, allocator);
     if (set == nullptr)
         return nullptr;
-    if (static_cast<CSoundStreamset::CMySoundStreamFile*>(set->getFile())->openEnginePath(path) != 0) {
+    if (set->getFile()->openEnginePath(path) != 0) {
         set->~CSoundStreamset();
         allocator->free(set);
         return nullptr;

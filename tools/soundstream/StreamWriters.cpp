@@ -148,10 +148,10 @@ bool encodeVorbis(const VorbisSpec& spec, const std::vector<int16_t>& samples, s
         emit(page);
     const uint32_t frames = uint32_t(samples.size() / spec.channels);
     const uint32_t chunkFrames = 1024;
-    for (uint32_t at = 0; at <= frames; at += chunkFrames) {
-        const uint32_t n = std::min(chunkFrames, frames - std::min(frames, at));
+    for (uint32_t at = 0;;) {
+        const uint32_t n = std::min(chunkFrames, frames - at);
         if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);
+            vorbis_analysis_wrote(&vd, 0); // the end of the stream
         } else {
             float** buffer = vorbis_analysis_buffer(&vd, int(n));
             for (uint32_t i = 0; i < n; ++i)
@@ -171,6 +171,7 @@ bool encodeVorbis(const VorbisSpec& spec, const std::vector<int16_t>& samples, s
         }
         if (n == 0)
             break;
+        at += n;
     }
     while (ogg_stream_flush(&os, &page) != 0)
         emit(page);

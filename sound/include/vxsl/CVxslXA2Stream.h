@@ -53,6 +53,8 @@ public:
     uint32_t getStatus(int32_t* loopCount, uint32_t* progress, uint64_t* samplesPlayed, float* level);
     uint32_t getPlayPosition(uint64_t* samplesPlayed);
     uint32_t getState() const { return m_state.load(); }
+    // The source voice while one exists (for meters and taps; only the streaming thread drives it).
+    platform::IXAudio2SourceVoice* sourceVoice() const { return m_output.voice(); }
 
     platform::HRESULT play(CVxslStrSource* source, uint32_t creationFlags, float volume, float ratio,
                            int32_t loopCount, uint32_t playFlags, uint32_t outputBus);
