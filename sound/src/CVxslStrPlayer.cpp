@@ -276,11 +276,13 @@ void CVxslStrPlayer::stopNow() {
 }
 
 float CVxslStrPlayer::getVolume() {
-    if (m_muted != 0)
-        return 0.0f;
+    EnterCriticalSection(&m_lock);
     float v = m_volumeB.current * m_volumeA.current * m_fade.current * m_pauseFade.current;
     if (m_positional != 0)
         v *= m_emitter.gain;
+    if (m_muted != 0)
+        v = 0.0f;
+    LeaveCriticalSection(&m_lock);
     return v;
 }
 

@@ -29,8 +29,11 @@ void CVxslXA2Stream::StreamingVoiceContext::OnBufferStart(void* context) {
 }
 
 void CVxslXA2Stream::StreamingVoiceContext::OnBufferEnd(void* context) {
-    if (context != nullptr)
-        static_cast<S_STREAM_BUFFER_DESC*>(context)->state = 3;
+    // Only a buffer that started counts as finished; one that ends unplayed (flushed) stays
+    // submitted, which the pump takes as a lost buffer.
+    auto* desc = static_cast<S_STREAM_BUFFER_DESC*>(context);
+    if (desc != nullptr && desc->state == 2)
+        desc->state = 3;
     if (Handle s = semaphore.load())
         ReleaseSemaphore(s, 1, nullptr);
 }

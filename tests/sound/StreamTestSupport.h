@@ -93,7 +93,7 @@ protected:
 
     // Renders pass by pass, taking the voice's tapped output after each, until `done` holds or
     // maxPasses ran. The samples are interleaved floats of the voice's channels.
-    std::vector<float> renderTapped(platform::IXAudio2SourceVoice* voice, uint32_t maxPasses,
+    std::vector<float> renderTapped(platform::IXAudio2Voice* voice, uint32_t maxPasses,
                                     const std::function<bool()>& done) {
         std::vector<float> out;
         for (uint32_t i = 0; i < maxPasses && !done(); ++i) {
