@@ -91,12 +91,22 @@ protected:
 
     uint64_t underruns() const { return platform::audioUnderrunCount() - m_underrunsBefore; }
 
-    // Renders pass by pass, taking the voice's tapped output after each, until `done` holds or
-    // maxPasses ran. The samples are interleaved floats of the voice's channels.
+    // Renders pass by pass, taking the tapped output of `voice` after each, until `done` holds or
+    // maxPasses ran. The samples are interleaved floats of the voice's channels. With a streaming
+    // source voice given, each pass waits (briefly) until its queue is full again, as a real
+    // device's pace would allow: a pass starts only with the buffers the stream can keep ready.
     std::vector<float> renderTapped(platform::IXAudio2Voice* voice, uint32_t maxPasses,
-                                    const std::function<bool()>& done) {
+                                    const std::function<bool()>& done,
+                                    platform::IXAudio2SourceVoice* stream = nullptr) {
         std::vector<float> out;
         for (uint32_t i = 0; i < maxPasses && !done(); ++i) {
+            if (stream != nullptr)
+                waitUntil(
+                    [&] {
+                        platform::AudioVoiceSnapshot s;
+                        return !platform::snapshotAudioVoice(stream, &s) || s.buffersQueued >= 3;
+                    },
+                    20);
             platform::renderAudioPasses(1);
             const std::vector<float> part = platform::takeAudioVoiceTap(voice);
             out.insert(out.end(), part.begin(), part.end());

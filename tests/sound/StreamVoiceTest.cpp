@@ -76,10 +76,11 @@ protected:
         platform::AudioVoiceSnapshot snapshot;
         EXPECT_TRUE(platform::snapshotAudioVoice(m_voice.sourceVoice(), &snapshot));
         m_submittedAtStart = snapshot.buffersQueued;
+        platform::IXAudio2SourceVoice* stream = m_voice.sourceVoice();
         platform::tapAudioVoice(core->mainSubmix);
         EXPECT_EQ(m_voice.pause(false), S_OK);
-        const std::vector<float> mix =
-            renderTapped(core->mainSubmix, maxPasses, [&] { return m_voice.getState() != CVxslXA2Stream::kPlaying; });
+        const std::vector<float> mix = renderTapped(
+            core->mainSubmix, maxPasses, [&] { return m_voice.getState() != CVxslXA2Stream::kPlaying; }, stream);
         std::vector<float> out;
         for (size_t f = 0; f + 8 <= mix.size(); f += 8)
             out.insert(out.end(), mix.begin() + f, mix.begin() + f + channels);
