@@ -247,8 +247,6 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
     const uint32_t capacityFrames = capacity / align;
     if (double(capacityFrames) / double(rate) < kMinBufferSeconds)
         return E_FAIL;
-    if (voice == nullptr || voice->voice() == nullptr)
-        return 1;
     int32_t loops = loopCount != nullptr ? *loopCount : 0;
     const bool looping = m_loopLength != 0;
     const uint32_t loopEnd = m_loopStart + m_loopLength;
@@ -331,8 +329,6 @@ HRESULT CVxslStrReaderBase::submitWhole(CVxslStreamVoiceOutput*, S_STREAM_BUFFER
 HRESULT CVxslStrReaderBase::submitBuffer(CVxslStreamVoiceOutput* voice, const uint8_t* data, uint32_t bytes,
                                          bool last, const XAUDIO2_BUFFER* region, S_STREAM_BUFFER_DESC* desc,
                                          uint8_t flags, uint32_t frames, uint32_t endPosition) {
-    if (voice == nullptr || voice->voice() == nullptr)
-        return 1;
     XAUDIO2_BUFFER buffer{};
     if (region != nullptr)
         buffer = *region;
@@ -345,6 +341,10 @@ HRESULT CVxslStrReaderBase::submitBuffer(CVxslStreamVoiceOutput* voice, const ui
     desc->packetBytes = 0;
     desc->frames = frames;
     desc->endPosition = endPosition;
+    if (voice == nullptr || voice->voice() == nullptr) {
+        desc->state = 0;
+        return 1;
+    }
     desc->state = 1;
     const HRESULT hr = voice->voice()->SubmitSourceBuffer(&buffer);
     if (FAILED(hr))
