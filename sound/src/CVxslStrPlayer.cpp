@@ -13,17 +13,17 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kControlStackBytes = 64 * 1024;
-constexpr uint32_t kGlideStepMs = 5;
-constexpr uint32_t kEventRing = 16;
-constexpr float kSilence = 0.00001f;
+constexpr uint32_t kPlayerStackBytes = 64 * 1024;
+constexpr uint32_t kPlayerGlideStepMs = 5;
+constexpr uint32_t kPlayerEventRing = 16;
+constexpr float kPlayerSilence = 0.00001f;
 
 } // namespace
 
 CVxslStrPlayer::CVxslStrPlayer(CVxslDeviceCore* device) : m_device(device) {
     InitializeCriticalSection(&m_lock);
     resetGlides();
-    m_eventSemaphore = CreateSemaphore(0, int32_t(kEventRing));
+    m_eventSemaphore = CreateSemaphore(0, int32_t(kPlayerEventRing));
 }
 
 CVxslStrPlayer::~CVxslStrPlayer() {
@@ -64,7 +64,7 @@ int32_t CVxslStrPlayer::start(const S_STREAM_START& start) {
     bool ok = m_commandEvent != nullptr && m_doneEvent != nullptr && m_eventSemaphore != nullptr;
     if (ok) {
         m_running.store(true);
-        m_thread = BeginThreadEx(kControlStackBytes, &controlThread, this, false, &m_threadId);
+        m_thread = BeginThreadEx(kPlayerStackBytes, &controlThread, this, false, &m_threadId);
         ok = m_thread != nullptr;
         if (!ok)
             m_running.store(false);
@@ -164,7 +164,6 @@ int32_t CVxslStrPlayer::updatePositional(const S_EMITTER& positional) {
         Sleep(0);
         EnterCriticalSection(&m_lock);
     }
-    m_emitter.position[0] = positional.position[0];
     std::memcpy(m_emitter.position, positional.position, sizeof m_emitter.position);
     std::memcpy(m_emitter.velocity, positional.velocity, sizeof m_emitter.velocity);
     m_emitter.minDistance = positional.minDistance;
@@ -317,7 +316,7 @@ void CVxslStrPlayer::voiceHook(uint32_t event, uint32_t state, void* user) {
     auto* self = static_cast<CVxslStrPlayer*>(user);
     const uint32_t slot = self->m_eventWrite.load();
     self->m_events[slot] = uint64_t(event) | uint64_t(state) << 32;
-    self->m_eventWrite.store((slot + 1) % kEventRing);
+    self->m_eventWrite.store((slot + 1) % kPlayerEventRing);
     ReleaseSemaphore(self->m_eventSemaphore, 1, nullptr);
 }
 
@@ -326,7 +325,7 @@ void CVxslStrPlayer::run() {
     bool quit = false;
     while (!quit) {
         const Handle waits[2] = {m_commandEvent, m_eventSemaphore};
-        const uint32_t woke = WaitForMultipleObjects(2, waits, gliding ? kGlideStepMs : kInfinite);
+        const uint32_t woke = WaitForMultipleObjects(2, waits, gliding ? kPlayerGlideStepMs : kInfinite);
         EnterCriticalSection(&m_lock);
         m_notify = 0;
         if (woke == kWaitObject0) {
@@ -354,7 +353,7 @@ void CVxslStrPlayer::run() {
             SetEvent(m_doneEvent);
         } else if (woke == kWaitObject0 + 1) {
             const uint64_t event = m_events[m_eventRead];
-            m_eventRead = (m_eventRead + 1) % kEventRing;
+            m_eventRead = (m_eventRead + 1) % kPlayerEventRing;
             handleVoiceEvent(event);
         }
         gliding = stepGlides();
@@ -675,7 +674,7 @@ bool CVxslStrPlayer::stepGlides() {
     } else if (!paused()) {
         volumeChanged |= fadeStep(&m_fade, t);
         if ((m_flags & (VXSL_STREAM_FADING_IN | VXSL_STREAM_FADING_OUT)) != 0 && !fadeRunning(m_fade)) {
-            if (m_fade.current < kSilence) {
+            if (m_fade.current < kPlayerSilence) {
                 if (isVoiceActive())
                     m_notify |= VXSL_NOTIFY_STOPPED;
                 stopImmediate();

@@ -16,8 +16,8 @@ constexpr uint32_t kReaderStackBytes = 64 * 1024;
 // A buffer shorter than this many seconds is refused: the voice would starve between wake-ups.
 constexpr double kMinBufferSeconds = 0.01;
 // The ring counts as ready to play when this full, or when it holds this many seconds.
-constexpr uint32_t kReadyPercent = 90;
-constexpr uint32_t kReadySeconds = 5;
+constexpr uint32_t kRingReadyPercent = 90;
+constexpr uint32_t kRingReadySeconds = 5;
 
 } // namespace
 
@@ -114,10 +114,10 @@ bool CVxslStrReaderBase::isReadyToPlay() {
     if (state != kStreaming && state != kWhole)
         return true;
     const uint64_t fill = m_ringFill.load();
-    if (fill * 100 >= uint64_t(m_ringSize) * kReadyPercent)
+    if (fill * 100 >= uint64_t(m_ringSize) * kRingReadyPercent)
         return true;
     const uint32_t perSecond = m_format.Format.nAvgBytesPerSec;
-    return perSecond != 0 && fill >= uint64_t(perSecond) * kReadySeconds;
+    return perSecond != 0 && fill >= uint64_t(perSecond) * kRingReadySeconds;
 }
 
 void CVxslStrReaderBase::wake() {

@@ -11,8 +11,8 @@ using namespace platform;
 namespace {
 
 constexpr uint32_t kSniffBytes = 256;
-constexpr uint32_t kFmtMinBytes = 16;
-constexpr uint32_t kFmtMaxBytes = 40;
+constexpr uint32_t kSniffFmtMinBytes = 16;
+constexpr uint32_t kSniffFmtMaxBytes = 40;
 
 uint32_t sourceWord(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -34,7 +34,7 @@ bool sourceWavFormatFirst(const uint8_t* bytes, uint32_t count) {
             at = uint32_t(next);
             continue;
         }
-        if (size < kFmtMinBytes || size > kFmtMaxBytes || uint64_t(at) + 8 + size > count)
+        if (size < kSniffFmtMinBytes || size > kSniffFmtMaxBytes || uint64_t(at) + 8 + size > count)
             return false;
         const uint8_t* f = bytes + at + 8;
         const uint16_t tag = sourceHalf(f);

@@ -13,10 +13,10 @@ using namespace platform;
 namespace {
 
 constexpr uint32_t kStreamingStackBytes = 64 * 1024;
-constexpr uint32_t kPumpWaitMs = 10;
-constexpr uint32_t kTailWaitMs = 50;
+constexpr uint32_t kStreamPumpWaitMs = 10;
+constexpr uint32_t kStreamTailWaitMs = 50;
 constexpr uint32_t kRingRetryMs = 2;
-constexpr uint32_t kPrimedBuffers = 3;
+constexpr uint32_t kStreamPrimedBuffers = 3;
 constexpr int32_t kBufferSemaphoreMax = 5;
 constexpr float kStreamMaxRatio = 2.0f;
 constexpr uint32_t kMonoCentreMask = 0x4;
@@ -41,6 +41,7 @@ void CVxslXA2Stream::StreamingVoiceContext::OnBufferEnd(void* context) {
 CVxslXA2Stream::CVxslXA2Stream() {
     InitializeCriticalSection(&m_commandLock);
     InitializeCriticalSection(&m_positionLock);
+    InitializeCriticalSection(&m_postLock);
 }
 
 CVxslXA2Stream::~CVxslXA2Stream() {
@@ -48,6 +49,7 @@ CVxslXA2Stream::~CVxslXA2Stream() {
     m_output.destroyVoice();
     if (Handle s = m_context.semaphore.exchange(nullptr))
         CloseHandle(s);
+    DeleteCriticalSection(&m_postLock);
     DeleteCriticalSection(&m_positionLock);
     DeleteCriticalSection(&m_commandLock);
 }
@@ -127,7 +129,9 @@ uint32_t CVxslXA2Stream::getPlayPosition(uint64_t* samplesPlayed) {
 HRESULT CVxslXA2Stream::post(Command& command) {
     if (m_thread == nullptr || m_device == nullptr)
         return CO_E_NOTINITIALIZED;
-    // One command at a time: a second poster waits until the first has been carried out.
+    // One poster at a time from writing its command to reading its result, so a second poster
+    // can neither overwrite a pending command nor the result the first is about to read.
+    EnterCriticalSection(&m_postLock);
     EnterCriticalSection(&m_commandLock);
     while (WaitForSingleObject(m_idleEvent, 0) != kWaitObject0) {
         LeaveCriticalSection(&m_commandLock);
@@ -139,7 +143,11 @@ HRESULT CVxslXA2Stream::post(Command& command) {
     SetEvent(m_workEvent);
     LeaveCriticalSection(&m_commandLock);
     WaitForSingleObject(m_idleEvent, kInfinite);
-    return m_command.result;
+    EnterCriticalSection(&m_commandLock);
+    const HRESULT result = m_command.result;
+    LeaveCriticalSection(&m_commandLock);
+    LeaveCriticalSection(&m_postLock);
+    return result;
 }
 
 HRESULT CVxslXA2Stream::play(CVxslStrSource* source, uint32_t creationFlags, float volume, float ratio,
@@ -324,7 +332,7 @@ HRESULT CVxslXA2Stream::doPlay() {
             }
         }
         if (whole != S_OK) {
-            for (uint32_t i = 0; i < kPrimedBuffers && !m_endOfData; ++i) {
+            for (uint32_t i = 0; i < kStreamPrimedBuffers && !m_endOfData; ++i) {
                 hr = submitOne();
                 if (FAILED(hr))
                     return fail(hr);
@@ -334,7 +342,7 @@ HRESULT CVxslXA2Stream::doPlay() {
         }
     } else {
         uint32_t accepted = 0;
-        while (accepted < kPrimedBuffers && !m_endOfData) {
+        while (accepted < kStreamPrimedBuffers && !m_endOfData) {
             hr = submitOne();
             if (FAILED(hr))
                 return fail(hr);
@@ -344,7 +352,7 @@ HRESULT CVxslXA2Stream::doPlay() {
             }
             ++accepted;
         }
-        if (accepted == kPrimedBuffers && !m_endOfData) {
+        if (accepted == kStreamPrimedBuffers && !m_endOfData) {
             m_source->wakeReader();
             while (!m_source->isReadyToPlay())
                 Sleep(kRingRetryMs);
@@ -472,7 +480,7 @@ void CVxslXA2Stream::pump() {
         const bool heldCommand = ending && WaitForSingleObject(m_workEvent, 0) == kWaitObject0 &&
                                  m_command.code != kPlay && m_command.code != kStop && m_command.code != kQuit;
         LeaveCriticalSection(&m_commandLock);
-        const uint32_t woke = WaitForMultipleObjects(heldCommand ? 1 : 2, waits, ending ? kTailWaitMs : kPumpWaitMs);
+        const uint32_t woke = WaitForMultipleObjects(heldCommand ? 1 : 2, waits, ending ? kStreamTailWaitMs : kStreamPumpWaitMs);
         EnterCriticalSection(&m_commandLock);
         XAUDIO2_VOICE_STATE voiceState;
         updatePosition(&voiceState);

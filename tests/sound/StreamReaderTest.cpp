@@ -235,6 +235,17 @@ TEST_F(VorbisReaderTest, VovsHeaderFields) {
     EXPECT_EQ(open(unmasked), E_FAIL) << "Ogg data behind a VOVS header must be masked";
 }
 
+TEST_F(VorbisReaderTest, OnlyTheFirst256BytesAreMasked) {
+    const std::vector<uint8_t>& ogg = stereoOgg();
+    const std::vector<uint8_t> vovs = soundstream::buildVovs(soundstream::VovsSpec{}, ogg);
+    ASSERT_EQ(vovs.size(), ogg.size() + 32);
+    EXPECT_FALSE(std::equal(ogg.begin(), ogg.begin() + 256, vovs.begin() + 32));
+    EXPECT_TRUE(std::equal(ogg.begin() + 256, ogg.end(), vovs.begin() + 32 + 256));
+    // The reader unmasks exactly those bytes: the stream opens and decodes to its full length.
+    ASSERT_EQ(open(vovs), S_OK);
+    EXPECT_EQ(m_reader.getTotalFrames(), 48000u);
+}
+
 TEST_F(VorbisReaderTest, LoopComments) {
     const struct {
         const char* comment;

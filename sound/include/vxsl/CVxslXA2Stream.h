@@ -142,6 +142,7 @@ private:
 
     platform::CRITICAL_SECTION m_commandLock;
     platform::CRITICAL_SECTION m_positionLock;
+    platform::CRITICAL_SECTION m_postLock; // one poster at a time, from its command to its result
     platform::Handle m_thread = nullptr;
     platform::Handle m_workEvent = nullptr;
     platform::Handle m_idleEvent = nullptr;
