@@ -141,7 +141,8 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
         hitTarget |= hits[i].targetBattleId == target->getBattleId();
     }
     EXPECT_TRUE(hitTarget);
-    EXPECT_EQ(BtlRunStats::getFilesFellBack(), filesFellBack + 1);
+    // The skill's common effect file and its own file, neither present.
+    EXPECT_EQ(BtlRunStats::getFilesFellBack(), filesFellBack + 2);
     EXPECT_EQ(BtlRunStats::getActions(), actions + 1);
     // The plan was used up by the action.
     EXPECT_EQ(b->getPartyList()->getActionCount(), 0);
