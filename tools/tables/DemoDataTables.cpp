@@ -54,7 +54,9 @@ bool writeEnemyData(TableSink& sink) {
             const int lv = 3 + 4 * m + 5 * mode;
             xml.set("lv", lv).set("hp", 60 * lv).set("atk", 8 + 3 * lv).set("def", 5 + 2 * lv)
                 .set("agi", 10 + lv).set("luc", 4 + lv / 2).set("stun", 100 + 10 * lv).set("stun_rec", 20)
-                .set("recover", 5).set("atk_num", 1 + mode).set("burst_up", 10).set("burst_max", 100)
+                .set("recover", 5).set("atk_num", 1 + mode)
+                // The boss's second form never fills its action gauge.
+                .set("burst_up", mode == 1 ? 0 : 10).set("burst_max", 100)
                 .set("att0", tag(TagGroup::Att, m % 10)).set("att1", "")
                 .set("lv_hp", 40).set("lv_atk", 2).set("lv_def", 2).set("lv_agi", 1).set("lv_luc", 1);
         }
