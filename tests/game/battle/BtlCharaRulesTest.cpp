@@ -431,3 +431,103 @@ TEST(BtlCharaMotion, BattleMotionNumbers) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- motion command lists ----
+
+constexpr uint32_t kSlot = 0x78000006u;
+constexpr uint32_t kNone = 0xffffffffu;
+
+class BtlMotionScriptTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+    }
+    std::vector<uint32_t> build(BtlChara* chara, BtlMotionScript script, BtlMotionRun expectedRun) {
+        std::vector<uint32_t> words;
+        EXPECT_EQ(chara->buildMotionScript(script, words), expectedRun);
+        return words;
+    }
+};
+
+TEST_F(BtlMotionScriptTest, PosesOfAPartyMember) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    const uint32_t id = uint32_t(member->getBattleId());
+    EXPECT_EQ(build(member, BtlMotionScript::IdlePose, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1000, kNone, 600, kNone, 0x73000008u, 10064,
+                                     kNone, kNone, 1, kSlot, 59, kNone}));
+    member->setFlag(BTL_FLAG_GUARDING, true);
+    EXPECT_EQ(build(member, BtlMotionScript::IdlePose, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1061, kNone, 600, kNone, 0x73000009u, 10064,
+                                     100, kSlot, 59, kNone}));
+    // Guarding comes before pinch; the hit loop of a guard.
+    member->setParam(1, 1);
+    EXPECT_EQ(build(member, BtlMotionScript::HitMotion, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000052u, 10064, 0x7300005eu, 10064, 1, 0x73000051u, 10064,
+                                     1070, kNone, 0, 0x73000051u, 10064, 1061, kNone, 0, kSlot, 59, kNone}));
+    member->setFlag(BTL_FLAG_GUARDING, false);
+    battle->setBattleVar(41, 1);
+    EXPECT_EQ(build(member, BtlMotionScript::IdlePose, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1010, kNone, 600, kNone, 0x73000008u, 10064,
+                                     kNone, kNone, 1, kSlot, 59, kNone}))
+        << "pinch idle";
+    member->setParam(1, member->getParam(3));
+    EXPECT_EQ(build(member, BtlMotionScript::Revive, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000052u, 10064, 0x7300005eu, 10064, 1, 0x73000051u, 10064,
+                                     1122, kNone, 0, 0x73000051u, 10064, 1080, kNone, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(member, BtlMotionScript::Defeat, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000052u, 10064, 0x7300005eu, 10064, 1, 0x73000051u, 10064,
+                                     1120, kNone, 0, 0x73000051u, 10064, 1121, kNone, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(member, BtlMotionScript::ResetTransform, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000004u, 10064, 1, 10064, 0, 0, 0, 0, 0x73000066u, 10064,
+                                     0x73000023u, 10064, 100, 100, 100}))
+        << "slot 59 keeps naming the character";
+    EXPECT_TRUE(build(member, BtlMotionScript::Hide, BtlMotionRun::None).empty());
+    member->setParam(1, 0);
+    member->updateAliveFlag();
+    EXPECT_TRUE(build(member, BtlMotionScript::IdlePose, BtlMotionRun::None).empty()) << "a fallen member";
+    EXPECT_TRUE(build(member, BtlMotionScript::GuardSequence, BtlMotionRun::None).empty());
+}
+
+TEST_F(BtlMotionScriptTest, SequencesOfAMonster) {
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(monster, nullptr);
+    const uint32_t id = uint32_t(monster->getBattleId());
+    EXPECT_EQ(build(monster, BtlMotionScript::ShortReaction, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1010, kNone, 600, kNone, 0x73000008u, 10064,
+                                     kNone, kNone, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::Defeat, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000010u, 10064, 200, 60, 60, 60, 30, 3, 0x73000011u, 10064,
+                                     0x73000010u, 10064, 200, 60, 60, 0, 30, 1, 0x73000046u, 10064, 0, kSlot, 59,
+                                     kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::Hide, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000046u, 10064, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::WaitMotion, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000006u, 10064, kSlot, 59, kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::GuardSequence, BtlMotionRun::Queued),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x74000001u, 1, 0x74000003u, 5, 10064, 3, 0, 100, uint32_t(-400),
+                                     0x74000006u, 0, 0, 0, 0, 50, 0, 0x73000052u, 10064, 0x7300005eu, 10064, 1,
+                                     0x73000051u, 10064, 1060, kNone, 0, 0x73000051u, 10064, 1061, kNone, 0, 0x70000001u, 150, kSlot, 59, kNone}));
+    EXPECT_TRUE(build(monster, BtlMotionScript::Revive, BtlMotionRun::None).empty());
+}
+
+TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {
+    BtlChara* body = addMonster(10);
+    BtlChara* part = charas().createBossPart(0);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(part, nullptr);
+    body->attachPart(part);
+    battle->getBoss()->setBossChara(body);
+    EXPECT_FALSE(build(body, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
+    EXPECT_FALSE(body->getMonsterFlag());
+    EXPECT_TRUE(build(body, BtlMotionScript::HitMotion, BtlMotionRun::None).empty());
+    EXPECT_TRUE(build(part, BtlMotionScript::HitMotion, BtlMotionRun::None).empty()) << "a part asks its body";
+    body->setMonsterFlag(true);
+    EXPECT_FALSE(build(part, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
+    EXPECT_FALSE(body->getMonsterFlag());
+}
+
+} // namespace

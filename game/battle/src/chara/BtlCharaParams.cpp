@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/BtlBoss.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"

@@ -28,6 +28,22 @@ enum BtlCharaSide : int32_t {
     BTL_SIDE_SUPPORT = 4,
 };
 
+// The character's motion command lists (poses and short sequences).
+enum class BtlMotionScript : int32_t {
+    IdlePose,
+    HitMotion,
+    ShortReaction,
+    Defeat,
+    Revive,
+    WaitMotion,
+    Hide,
+    ResetTransform,
+    GuardSequence,
+};
+
+// How a built list runs: not at all, dispatched at once (timed or untimed) or queued as an event.
+enum class BtlMotionRun : int32_t { None, Timed, Untimed, Queued };
+
 // State flags by the role they play.
 enum BtlCharaFlag : int32_t {
     BTL_FLAG_HIT0 = 0,
@@ -385,6 +401,21 @@ public:
     static int32_t battleMotionOf(int32_t kind, int32_t& step, bool alternative);
     // The idle, pinch, guard or lying motion the character rests in.
     void playIdleMotion();
+    // Builds a motion command list for the character (without the closing ECT_END) and says how
+    // it runs; a hit motion of a boss clears the boss's monster flag as it is built.
+    BtlMotionRun buildMotionScript(BtlMotionScript script, std::vector<uint32_t>& out);
+    void playMotionScript(BtlMotionScript script);
+    void playIdlePose() { playMotionScript(BtlMotionScript::IdlePose); }
+    void playHitMotion(int32_t) { playMotionScript(BtlMotionScript::HitMotion); }
+    void playShortReaction() { playMotionScript(BtlMotionScript::ShortReaction); }
+    void playDefeat() { playMotionScript(BtlMotionScript::Defeat); }
+    void playRevive() { playMotionScript(BtlMotionScript::Revive); }
+    void waitMotion() { playMotionScript(BtlMotionScript::WaitMotion); }
+    void hideByCommand() { playMotionScript(BtlMotionScript::Hide); }
+    void resetTransform() { playMotionScript(BtlMotionScript::ResetTransform); }
+    void playGuardSequence() { playMotionScript(BtlMotionScript::GuardSequence); }
+    // The active executor still holds commands.
+    bool isActiveExecBusy() const;
 
 protected:
     void setModelReady(bool ready) { m_modelReady = ready; }
