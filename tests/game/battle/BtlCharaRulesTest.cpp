@@ -8,6 +8,7 @@
 
 #include "BattleTestSupport.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlSupportChara.h"
 #include "battle/BtlThink.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlCharaParty.h"
@@ -407,6 +408,31 @@ TEST_F(BtlCharaRulesTest, EnduranceRollsAtMost75Percent) {
     member->setParam(1, 0);
     EXPECT_TRUE(member->tryEndure());
     EXPECT_EQ(member->getParam(1), 1);
+}
+
+TEST_F(BtlCharaRulesTest, SupportMembersChargeWhileTheirMemberCanAct) {
+    // The support tables give the member's support its charge limit by the member's level.
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->setParam(0, 10);
+    auto* support = createGameObject<BtlSupportChara>(member, 0);
+    member->addSupport(support);
+    support->setActive(true);
+    const float limit = support->getChargeLimit();
+    ASSERT_GT(limit, 30.0f);
+    support->addCharge(limit - 10.0f);
+    member->setParam(1, 0);
+    member->updateAliveFlag();
+    member->advanceTime(30.0f);
+    EXPECT_FLOAT_EQ(support->getCharge(), limit - 10.0f) << "a fallen member's supports do not charge";
+    member->setParam(1, 5);
+    member->updateAliveFlag();
+    member->advanceTime(30.0f);
+    EXPECT_FLOAT_EQ(support->getCharge(), limit);
+    EXPECT_EQ(member->findSupport(0), support);
+    EXPECT_EQ(member->countActiveSupports(), 1);
+    EXPECT_EQ(member->countInactiveSupports(), 0);
 }
 
 // ---- motions ----

@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
+#include "core/GameObjectHeap.h"
 #include "core/PartySkillQueries.h"
 #include "core/SkillQueries.h"
 #include "save/PartyMember.h"
@@ -32,8 +34,65 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, int32_t memberNo) : BtlChar
     setCharaId(record != nullptr ? record->getCharaId() : -1);
     createModel(getCharaId(), false);
     setFlag(BTL_FLAG_COMBATANT, true);
-    if (record != nullptr)
+    if (record != nullptr) {
         loadParams();
+        createSupports();
+    }
+}
+
+void BtlCharaParty::createSupports() {
+    GameModeBattle* battle = getBattle();
+    const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
+    if (boss == nullptr || !boss->isBossBattle())
+        return;
+    std::vector<int32_t> ids;
+    UserDataParty::getEquipedSupporters(m_memberNo, ids);
+    for (int32_t id : ids)
+        if (id != -1)
+            addSupport(createGameObject<BtlSupportChara>(this, id));
+}
+
+bool BtlCharaParty::advanceTime(float units) {
+    const bool result = BtlChara::advanceTime(units);
+    // Support members charge only while their member can act.
+    if (isInState(BTL_STATE_CAN_ACT))
+        for (BtlSupportChara* support : getSupports())
+            support->advance(units);
+    return result;
+}
+
+BtlSupportChara* BtlCharaParty::findSupport(int32_t supportId) const {
+    for (BtlSupportChara* support : getSupports())
+        if (support->getSupportId() == supportId)
+            return support;
+    return nullptr;
+}
+
+int32_t BtlCharaParty::countActiveSupports() const {
+    int32_t n = 0;
+    for (const BtlSupportChara* support : getSupports())
+        n += support->isActive() ? 1 : 0;
+    return n;
+}
+
+int32_t BtlCharaParty::countInactiveSupports() const {
+    return int32_t(getSupports().size()) - countActiveSupports();
+}
+
+void BtlCharaParty::healSupports(int32_t amount) {
+    for (BtlSupportChara* support : getSupports())
+        if (support->isActive())
+            support->heal(amount);
+}
+
+void BtlCharaParty::updateSupports(float units) {
+    for (BtlSupportChara* support : getSupports())
+        support->addCharge(units);
+}
+
+void BtlCharaParty::onTurnStartSupports() {
+    for (BtlSupportChara* support : getSupports())
+        support->countTurn();
 }
 
 PartyMember* BtlCharaParty::getMember() const {

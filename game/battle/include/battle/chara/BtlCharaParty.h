@@ -42,12 +42,21 @@ public:
     int32_t findSkillIndex(int32_t skillId) const override;
     int32_t getExtraActionRate() const override;
     bool tryEndure() override;
+    bool advanceTime(float units) override;
+    BtlSupportChara* findSupport(int32_t supportId) const override;
+    int32_t countActiveSupports() const override;
+    int32_t countInactiveSupports() const override;
     void damageSupports(int32_t amount, bool direct) override;
+    void healSupports(int32_t amount) override;
+    void updateSupports(float units) override;
+    void onTurnStartSupports() override;
     void payCost(int32_t index) override;
     void refundCost(int32_t index) override;
 
     // Takes the member's parameters into the battle (construction).
     void loadParams();
+    // The member's equipped support members take part in boss battles.
+    void createSupports();
     // A random usable skill index the turn plan can afford; 0 when there is none.
     int32_t chooseRandomSkill();
     int32_t getMemberNo() const { return m_memberNo; }
