@@ -9,7 +9,7 @@
 #include "ambrix/render/EventDisplayFlags.h"
 #include "event/EventAnalyzer.h"
 #include "event/EventMessageLogManager.h"
-#include "event/VariableIndexTable.h"
+#include "event/VariIndexTable.h"
 
 using namespace eventtest;
 
@@ -310,9 +310,9 @@ TEST_F(RunnerTest, TheAnalyserSeesEveryPageInPageOrderBeforeTheEventRuns) {
 }
 
 // Records the commands the preparation hands to the index table, with the page they came from.
-class RecordingIndexTable final : public VariableIndexTable {
+class RecordingIndexTable final : public VariIndexTable {
 public:
-    bool resolveCommand(EventCmdArgList& cmd) override {
+    bool rewrite(EventCmdArgList& cmd) override {
         seen.push_back(cmd.getCode());
         if (cmd.getCode() == kD) {
             cmd = EventCmdArgList({kD, 77});
