@@ -450,8 +450,10 @@ void Chara::setMoveBuilder(MoveBuilder builder) {
 }
 
 void Chara::startMove(const EventCmdArgList& cmd, int32_t& cursor) {
-    if (g_charaMoveBuilder != nullptr)
-        setMover(g_charaMoveBuilder(cmd, cursor, m_transforms[0].translation));
+    if (g_charaMoveBuilder == nullptr)
+        return;
+    if (CharaMover* mover = g_charaMoveBuilder(cmd, cursor, m_transforms[0].translation))
+        setMover(mover);
 }
 
 void Chara::setRotCurve(const Vector3& target, float seconds, int32_t curve) {

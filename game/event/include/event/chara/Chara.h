@@ -282,7 +282,7 @@ public:
     using MoveBuilder = CharaMover* (*)(const EventCmdArgList& cmd, int32_t& cursor, const Vector3& start);
     static void setMoveBuilder(MoveBuilder builder);
     // The command's move from the character's position becomes its mover (an unknown description
-    // empties it); nothing without a builder.
+    // keeps the current one); nothing without a builder.
     void startMove(const EventCmdArgList& cmd, int32_t& cursor);
     void setMovePreWait(float seconds) {
         if (m_mover != nullptr)
