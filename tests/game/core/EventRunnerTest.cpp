@@ -352,6 +352,19 @@ TEST_F(RunnerTest, PreparationFollowsEachCallOfPageZeroIntoTheNextSubPage) {
     destroyGameObject(event);
 }
 
+TEST_F(RunnerTest, PreparationRewritesCharacterVariablesInScriptOrder) {
+    // The manager's own table: slot 5 (variable 10032) is bound to character 20 before the
+    // motion commands that name it, in full and in its short form, and cleared before the last.
+    Event* event = createGameObject<Event>(EventStartRecord{}, events);
+    event->setPageSequence(0, Words{0x73000005u, 10032, 1, 0x74300002u, 5, 20, 0x73000005u, 10032, 1,
+                                    0x73000005u, 687, 2, 0x74300001u, 0x73000005u, 10032, 3, ECT_END});
+    events->prepareEvent(*event);
+    EXPECT_EQ(event->getData().findPage(0)->getWords(),
+              (Words{0x73000005u, 10032, 1, 0x74300002u, 5, 20, 0x73000005u, 20, 1, 0x73000005u, 20, 2,
+                     0x74300001u, 0x73000005u, 10032, 3, ECT_END}));
+    destroyGameObject(event);
+}
+
 TEST_F(RunnerTest, TheRunningEventAnswersWhatItIsWaitingFor) {
     events->startLoadedEvent(loaded({0x70000001u, 100, kA}), EVENT_QUEUE_BACK);
     frame();
