@@ -243,8 +243,10 @@ bool EventManager::fetchCommand(EventCmdArgList& out) {
         out.clear();
         return false;
     }
-    if (running->getStartFrame() < 0)
+    if (running->getStartFrame() < 0) {
         running->setStartFrame(EventRunLog::currentFrame());
+        EventRunLog::recordStart();
+    }
     return running->nextCommand(out, true);
 }
 

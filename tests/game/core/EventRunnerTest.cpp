@@ -10,6 +10,9 @@
 #include "event/EventAnalyzer.h"
 #include "event/EventMessageLogManager.h"
 #include "event/VariIndexTable.h"
+#include "event/chara/Chara.h"
+#include "event/chara/EventExecChara.h"
+#include "save/UserDataEvent.h"
 
 using namespace eventtest;
 
@@ -363,6 +366,47 @@ TEST_F(RunnerTest, PreparationRewritesCharacterVariablesInScriptOrder) {
               (Words{0x73000005u, 10032, 1, 0x74300002u, 5, 20, 0x73000005u, 20, 1, 0x73000005u, 20, 2,
                      0x74300001u, 0x73000005u, 10032, 3, ECT_END}));
     destroyGameObject(event);
+}
+
+// A mode that shows one event character and hands its commands to the character's executor.
+class CharaCastMode final : public EventExecGameModeBase {
+public:
+    CharaCastMode(GameModeManager* manager, int32_t type, Chara* chara)
+        : EventExecGameModeBase(manager, type), m_exec(chara->getEventExec()) {}
+    bool isMyCommand(const EventCmdArgList& cmd) override { return m_exec->isMyCommand(cmd); }
+    bool isMyQueryCommand(const EventCmdArgList& cmd) override { return m_exec->isMyQueryCommand(cmd); }
+    bool execImmediate(const EventCmdArgList& cmd) override { return m_exec->execImmediate(cmd); }
+    bool execCommand(const EventCmdArgList& cmd) override { return m_exec->execCommand(cmd); }
+    bool updateCommand(float dt, const EventCmdArgList& cmd) override { return m_exec->updateCommand(dt, cmd); }
+    bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override {
+        return m_exec->execQuery(cmd, result);
+    }
+
+private:
+    EventExecChara* m_exec;
+};
+
+TEST_F(RunnerTest, TheRunRecordCountsTheCharacterCommandsAndWhereThePlayerEnded) {
+    Chara player(12, -1);
+    player.createEventExecs();
+    UserDataEvent::setFlagValue(4, 12);
+    taker->commands.clear();
+    auto* cast = createGameObject<CharaCastMode>(manager, GAME_MODE_TYPE_FIELDMAP, &player);
+    manager->attachMode(1, cast);
+    // A turn and a placement at the world point (150, 0, -20) for the map player (413) and a
+    // motion of character 13, whom nobody shows; the modes run them while the event waits.
+    setProcessLists({{}, {{}, {}}});
+    writeScript(1, {{0x73000017u, 413, 0, 90, 0, 0x73000004u, 413, 0, 0, 0, 150, 0, uint32_t(-20), 0x73000005u, 13, 1,
+                     0x70000001u, 10, ECT_END}});
+    ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+    for (int i = 0; i < 30 && events->isEventRunning(); ++i)
+        frame();
+    ASSERT_EQ(EventRunLog::getCount(), 1);
+    const EventRunRecord& record = *EventRunLog::get(0);
+    EXPECT_EQ(record.charaCommands, 2);
+    EXPECT_EQ(EventRunLog::describeCharacters(record),
+              "event EVENT_CE01_010: character commands taken 2; player moved to (150, -20)");
+    UserDataEvent::setFlagValue(4, 0);
 }
 
 TEST_F(RunnerTest, TheRunningEventAnswersWhatItIsWaitingFor) {

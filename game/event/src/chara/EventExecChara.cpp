@@ -8,6 +8,8 @@ namespace {
 
 EventExecChara::FieldScriptFlag g_fieldScriptFlag;
 EventExecChara::TargetReaders g_charaTargetReaders;
+// Only the game thread runs executors.
+int64_t g_charaCommandsTaken = 0;
 // A position target is six words: kind, id, sub-index and the offset.
 constexpr int32_t kCharaTargetWords = 6;
 
@@ -143,6 +145,10 @@ Vector3 addCharaAngles(const Vector3& a, const Vector3& b) {
 
 } // namespace
 
+int64_t EventExecChara::getTakenCount() {
+    return g_charaCommandsTaken;
+}
+
 void EventExecChara::setTargetReaders(const TargetReaders& readers) {
     g_charaTargetReaders = readers;
 }
@@ -205,6 +211,12 @@ bool EventExecChara::execImmediate(const EventCmdArgList& cmd) {
     // The character id always, whatever the field flag.
     if (cmd.size() < 2 || cmd.getInt(1) != m_owner->getCharaId())
         return false;
+    const bool taken = runImmediate(cmd);
+    g_charaCommandsTaken += taken ? 1 : 0;
+    return taken;
+}
+
+bool EventExecChara::runImmediate(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     if (code == kFieldCharaAddition || code == kFieldCharaAdditionTwin) {
         // Arguments 2 to 7 are the field's.
@@ -229,6 +241,12 @@ bool EventExecChara::execImmediate(const EventCmdArgList& cmd) {
 }
 
 bool EventExecChara::execCommand(const EventCmdArgList& cmd) {
+    const bool started = startCommand(cmd);
+    g_charaCommandsTaken += started ? 1 : 0;
+    return started;
+}
+
+bool EventExecChara::startCommand(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     if (code == ECT_END) {
         if (g_fieldScriptFlag.isSet != nullptr && g_fieldScriptFlag.isSet() &&

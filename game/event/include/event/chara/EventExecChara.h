@@ -54,10 +54,15 @@ public:
     bool isWaitDone(const EventCmdArgList& cmd) override;
 
     Chara* getOwner() const { return m_owner; }
+    // Commands every character executor has started or run at once since the program began
+    // (the run's summary counts them per event).
+    static int64_t getTakenCount();
 
 private:
     // The id commands name the character by: its field id while the field flag is set.
     int32_t addressedId() const;
+    bool runImmediate(const EventCmdArgList& cmd);
+    bool startCommand(const EventCmdArgList& cmd);
     bool execMotion(uint32_t code, const EventCmdArgList& cmd);
     bool execTransform(uint32_t code, const EventCmdArgList& cmd);
     bool execTargeted(uint32_t code, const EventCmdArgList& cmd);
