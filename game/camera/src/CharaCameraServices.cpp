@@ -8,7 +8,8 @@
 
 namespace {
 
-bool resolveCharaLookTarget(int32_t kind, int32_t id, int32_t subIndex, Vector3& position, const Chara*& chara) {
+bool resolveCharaLookTarget(int32_t kind, int32_t id, int32_t subIndex, Vector3& position,
+                            const Chara*& chara) {
     position = resolveTargetPosition(kind, id, subIndex, nullptr);
     const bool namesCharacter = kind == OBJ_TYPE_CHARA || kind == OBJ_TYPE_FIELDMAP_CHARA ||
                                 kind == OBJ_TYPE_CHARA_SELF || kind == OBJ_TYPE_FIELDMAP_CHARA_ID;

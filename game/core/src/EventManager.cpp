@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ambrix/render/EventDisplayFlags.h"
+#include "core/BalloonBucMode.h"
 #include "core/EventRunLog.h"
 #include "core/GameHost.h"
 #include "core/GameModeFactory.h"
@@ -13,7 +14,6 @@
 #include "core/GameObjectHeap.h"
 #include "core/IGameMode.h"
 #include "event/EventAnalyzer.h"
-#include "core/BalloonBucMode.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"

@@ -86,8 +86,8 @@ std::string EventRunLog::describeCharacters(const EventRunRecord& record) {
     if (record.charaCommands == 0 && !record.playerFound)
         return std::string();
     const char* name = getEventIdName(record.eventIndex);
-    std::string text = std::string("event ") + (name != nullptr ? name : "?") + ": character commands taken " +
-                       std::to_string(record.charaCommands) + "; ";
+    std::string text = std::string("event ") + (name != nullptr ? name : "?") +
+                       ": character commands taken " + std::to_string(record.charaCommands) + "; ";
     if (!record.playerFound)
         return text + "no player character";
     return text + "player moved to (" + std::to_string(std::lround(record.playerX)) + ", " +

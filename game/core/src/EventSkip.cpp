@@ -226,6 +226,10 @@ Vector3 EventManager::getVariableValue(int32_t id) const {
     return m_indexTable ? m_indexTable->getPosition(id) : Vector3(0.0f, 0.0f, 0.0f);
 }
 
-bool EventManager::isCharacterId(int32_t n) { return VariIndexTable::isCharaId(n); }
+bool EventManager::isCharacterId(int32_t n) {
+    return VariIndexTable::isCharaId(n);
+}
 
-int32_t EventManager::variableIdOfSlot(int32_t slot) { return VariIndexTable::variableIdOfSlot(slot); }
+int32_t EventManager::variableIdOfSlot(int32_t slot) {
+    return VariIndexTable::variableIdOfSlot(slot);
+}

@@ -377,7 +377,9 @@ public:
     bool isMyQueryCommand(const EventCmdArgList& cmd) override { return m_exec->isMyQueryCommand(cmd); }
     bool execImmediate(const EventCmdArgList& cmd) override { return m_exec->execImmediate(cmd); }
     bool execCommand(const EventCmdArgList& cmd) override { return m_exec->execCommand(cmd); }
-    bool updateCommand(float dt, const EventCmdArgList& cmd) override { return m_exec->updateCommand(dt, cmd); }
+    bool updateCommand(float dt, const EventCmdArgList& cmd) override {
+        return m_exec->updateCommand(dt, cmd);
+    }
     bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override {
         return m_exec->execQuery(cmd, result);
     }
@@ -396,8 +398,8 @@ TEST_F(RunnerTest, TheRunRecordCountsTheCharacterCommandsAndWhereThePlayerEnded)
     // A turn and a placement at the world point (150, 0, -20) for the map player (413) and a
     // motion of character 13, whom nobody shows; the modes run them while the event waits.
     setProcessLists({{}, {{}, {}}});
-    writeScript(1, {{0x73000017u, 413, 0, 90, 0, 0x73000004u, 413, 0, 0, 0, 150, 0, uint32_t(-20), 0x73000005u, 13, 1,
-                     0x70000001u, 10, ECT_END}});
+    writeScript(1, {{0x73000017u, 413, 0, 90, 0, 0x73000004u, 413, 0, 0, 0, 150, 0, uint32_t(-20),
+                     0x73000005u, 13, 1, 0x70000001u, 10, ECT_END}});
     ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
     for (int i = 0; i < 30 && events->isEventRunning(); ++i)
         frame();

@@ -36,7 +36,8 @@ protected:
 TEST_F(VariIndexTableTest, BindingResolvesVariablesShortFormsAndRoles) {
     bool answer = true;
     // Slot 5 is variable 10032; a variable id names itself.
-    EXPECT_EQ(rewritten({VariIndexTable::kIndexSetting, 5, 20}, &answer), (Words{VariIndexTable::kIndexSetting, 5, 20}));
+    EXPECT_EQ(rewritten({VariIndexTable::kIndexSetting, 5, 20}, &answer),
+              (Words{VariIndexTable::kIndexSetting, 5, 20}));
     EXPECT_FALSE(answer);
     EXPECT_EQ(table.resolveVariable(10032), 20);
     rewritten({VariIndexTable::kIndexSetting, 10040, 30});
@@ -101,17 +102,17 @@ TEST_F(VariIndexTableTest, EachGroupRewritesItsPositionsOnly) {
         Words after; // the words after the code
         bool answer;
     } cases[] = {
-        {0x73000003u, {c, v, v, v, v, v, v, v}, true},       // position 1
-        {0x73000049u, {c, c, v, v, v, v, v, v}, true},       // 1 and 2
-        {0x73000014u, {c, v, c, v, v, v, v, v}, true},       // 1 and 3 (the move's target id)
-        {0x73000029u, {c, v, v, c, v, v, v, v}, true},       // 1 and 4
-        {0x73000026u, {c, v, v, v, v, c, v, v}, true},       // 1 and 6
-        {0x74000011u, {v, c, v, v, v, v, v, v}, true},       // 2
-        {0x74000009u, {v, c, v, v, v, v, v, c}, true},       // 2 and 8
-        {0x75f00004u, {v, v, v, v, v, v, v, v}, false},      // no group
-        {0x7300001fu, {v, v, v, v, v, v, v, v}, false},      // no character executor's either
-        {0x74000001u, {1, v, v, v, v, v, v, v}, true},       // camera type 1: untouched
-        {0x74000001u, {2, v, c, v, v, v, v, v}, true},       // camera types 2 and 3: position 3
+        {0x73000003u, {c, v, v, v, v, v, v, v}, true},  // position 1
+        {0x73000049u, {c, c, v, v, v, v, v, v}, true},  // 1 and 2
+        {0x73000014u, {c, v, c, v, v, v, v, v}, true},  // 1 and 3 (the move's target id)
+        {0x73000029u, {c, v, v, c, v, v, v, v}, true},  // 1 and 4
+        {0x73000026u, {c, v, v, v, v, c, v, v}, true},  // 1 and 6
+        {0x74000011u, {v, c, v, v, v, v, v, v}, true},  // 2
+        {0x74000009u, {v, c, v, v, v, v, v, c}, true},  // 2 and 8
+        {0x75f00004u, {v, v, v, v, v, v, v, v}, false}, // no group
+        {0x7300001fu, {v, v, v, v, v, v, v, v}, false}, // no character executor's either
+        {0x74000001u, {1, v, v, v, v, v, v, v}, true},  // camera type 1: untouched
+        {0x74000001u, {2, v, c, v, v, v, v, v}, true},  // camera types 2 and 3: position 3
         {0x74000001u, {3, v, c, v, v, v, v, v}, true},
     };
     for (const Case& k : cases) {

@@ -13,11 +13,11 @@
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
 #include "field/FMCore.h"
-#include "script/ScriptProgramTables.h"
-#include "script/ScriptAppSteps.h"
-#include "script/ScriptSaveQueries.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
+#include "script/ScriptAppSteps.h"
+#include "script/ScriptProgramTables.h"
+#include "script/ScriptSaveQueries.h"
 
 using namespace scripttest;
 

@@ -553,7 +553,6 @@ void Chara::addWeaponChara(Chara* chara, const WeaponEquipRecord* record) {
         m_firstWeapon = chara;
 }
 
-
 void Chara::returnCarriedCharas() {
     for (std::vector<Chara*>* list : {&m_nodeCharas, &m_weapons}) {
         std::vector<Chara*> carried;

@@ -94,7 +94,8 @@ void Chara::detachFromHolder() {
 }
 
 void Chara::detachChildChara(Chara* child) {
-    if (child == nullptr || std::find(m_childCharas.begin(), m_childCharas.end(), child) == m_childCharas.end())
+    if (child == nullptr ||
+        std::find(m_childCharas.begin(), m_childCharas.end(), child) == m_childCharas.end())
         return;
     child->detachFromHolder();
     std::erase(m_childCharas, child);

@@ -85,7 +85,8 @@ Vector3 Chara::getOffsetPosition(int32_t kind) const {
     case 13: // MODEL_OFFSET_DEFENCE: not relative to the character
         return Vector3(0.0f, 0.0f, kCharaDefenceDistance);
     case 14: // MODEL_OFFSET_CAMP: the party's side, or the other
-        return Vector3(0.0f, 0.0f, UserDataParty::findSlot(m_charaId) >= 0 ? kCharaCampDistance : -kCharaCampDistance);
+        return Vector3(0.0f, 0.0f,
+                       UserDataParty::findSlot(m_charaId) >= 0 ? kCharaCampDistance : -kCharaCampDistance);
     case 15:
         return Vector3(p.getX(), 0.0f, 0.0f);
     case 16:

@@ -280,7 +280,8 @@ bool EventExecChara::startCommand(const EventCmdArgList& cmd) {
     default:
         break;
     }
-    return execMotion(code, cmd) || execTransform(code, cmd) || execTargeted(code, cmd) || execWeapon(code, cmd);
+    return execMotion(code, cmd) || execTransform(code, cmd) || execTargeted(code, cmd) ||
+           execWeapon(code, cmd);
 }
 
 bool EventExecChara::execMotion(uint32_t code, const EventCmdArgList& cmd) {
@@ -492,7 +493,8 @@ bool EventExecChara::execTargeted(uint32_t code, const EventCmdArgList& cmd) {
     case kRotSetTarget:
     case kRotSetTargetAll: {
         const Vector3 target = readCharaTargetPosition(cmd, cursor);
-        m_owner->setRotation(code == kRotSetTarget ? m_owner->getYawTo(target) : m_owner->getRotationTo(target));
+        m_owner->setRotation(code == kRotSetTarget ? m_owner->getYawTo(target)
+                                                   : m_owner->getRotationTo(target));
         m_owner->setTimedRequest(2, kCharaExecClothSettle);
         return true;
     }
@@ -501,7 +503,8 @@ bool EventExecChara::execTargeted(uint32_t code, const EventCmdArgList& cmd) {
         const Vector3 target = readCharaTargetPosition(cmd, cursor);
         const float time = readCharaHundredths(cmd, cursor, 0.0f);
         const int32_t curve = readCharaInt(cmd, cursor, 0);
-        m_owner->setRotCurve(code == kRotMoveSetTarget ? m_owner->getYawTo(target) : m_owner->getRotationTo(target),
+        m_owner->setRotCurve(code == kRotMoveSetTarget ? m_owner->getYawTo(target)
+                                                       : m_owner->getRotationTo(target),
                              time, curve);
         return true;
     }

@@ -40,8 +40,8 @@ TEST(CharaCurveTest, TurnsTakeTheShortWayAndTimeZeroSetsTheTargetItself) {
 
     chara.setRotation(from);
     chara.setRotCurveWithoutSortRot(to, 1.0f, 0);
-    EXPECT_NEAR(chara.getRotCurve().getStart().getY() - chara.getRotCurve().getTarget().getY(), 340.0f * kPlaceDegree,
-                1e-4f);
+    EXPECT_NEAR(chara.getRotCurve().getStart().getY() - chara.getRotCurve().getTarget().getY(),
+                340.0f * kPlaceDegree, 1e-4f);
 
     // The same target starts nothing: the playing turn goes on.
     chara.setRotation(from);
@@ -66,7 +66,8 @@ TEST(CharaCurveTest, TurnsTakeTheShortWayAndTimeZeroSetsTheTargetItself) {
     EXPECT_FLOAT_EQ(chara.getScale().getX(), 2.0f);
 
     EXPECT_FLOAT_EQ(Chara::shortestAngle(0.0f, 0.0f), 0.0f);
-    EXPECT_NEAR(Chara::shortestAngle(-170.0f * kPlaceDegree, 170.0f * kPlaceDegree), -20.0f * kPlaceDegree, 1e-5f);
+    EXPECT_NEAR(Chara::shortestAngle(-170.0f * kPlaceDegree, 170.0f * kPlaceDegree), -20.0f * kPlaceDegree,
+                1e-5f);
     EXPECT_NEAR(Chara::shortestAngle(0.0f, 90.0f * kPlaceDegree), 90.0f * kPlaceDegree, 1e-5f);
     EXPECT_FLOAT_EQ(Chara::shortestAngle(0.0f, std::nanf("")), 0.0f);
 }
@@ -170,7 +171,11 @@ TEST_F(CharaPlacementTest, ChildrenHangOnceOnASlotNodeAndKeepTheirPlaceWhenLetGo
     set.chara("", baseTag(0));
     set.chara("", baseTag(0));
     set.base("Pc00", "pc", "pc_MODEL");
-    set[CHARA_EFFECT].row().set("CharaTag", CharaDataTable::getCharaIdName(1)).set("Node", "B_Hand").set("Number", 8);
+    set[CHARA_EFFECT]
+        .row()
+        .set("CharaTag", CharaDataTable::getCharaIdName(1))
+        .set("Node", "B_Hand")
+        .set("Number", 8);
     load(set);
     Chara* holder = buildOnModel(1, 0, namedNodeModel({"B_Hand"}));
     holder->completeSetup();
@@ -193,7 +198,8 @@ TEST_F(CharaPlacementTest, ChildrenHangOnceOnASlotNodeAndKeepTheirPlaceWhenLetGo
     holder->updateTransform();
     child->setPosition(Vector3(0.0f, 0.0f, 5.0f));
     child->updateTransform();
-    const Vector3 world(child->m_linkedWorld.at(3, 0), child->m_linkedWorld.at(3, 1), child->m_linkedWorld.at(3, 2));
+    const Vector3 world(child->m_linkedWorld.at(3, 0), child->m_linkedWorld.at(3, 1),
+                        child->m_linkedWorld.at(3, 2));
     expectPlaced(world, 30.0f, 0.0f, 45.0f, "the holder's place and the child's own");
 
     holder->detachChildChara(child);
@@ -215,8 +221,10 @@ TEST_F(CharaPlacementTest, WeaponsAreRebuiltOnlyFromAnApplyingEquipList) {
     for (int32_t id = 0; id < 3; ++id)
         set.chara("", baseTag(0));
     set.base("Pc00", "pc", "pc_MODEL");
-    set[WEAPON].row().set("equipChara", CharaDataTable::getCharaIdName(1)).set("weaponChara",
-                                                                               CharaDataTable::getCharaIdName(2))
+    set[WEAPON]
+        .row()
+        .set("equipChara", CharaDataTable::getCharaIdName(1))
+        .set("weaponChara", CharaDataTable::getCharaIdName(2))
         .set("attach", "B_Hand");
     load(set);
     ambrix::RenderManager renderer;

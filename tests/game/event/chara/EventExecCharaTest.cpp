@@ -187,8 +187,8 @@ TEST_F(EventExecCharaTest, ImmediateAndSpeedEdgesAndQuittingFinishesEverything) 
     // The field addition with a motion outside 0..152 turns the character and plays nothing.
     for (int32_t motion : {153, -1}) {
         chara->setRotation(Vector3(0.0f, 0.0f, 0.0f));
-        EXPECT_TRUE(exec->execImmediate(command({EventExecChara::kFieldCharaAdditionTwin, word(kExecCharaId), 0, 0,
-                                                 0, 0, 0, 0, 0, 45, 0, word(motion), 0, 1})))
+        EXPECT_TRUE(exec->execImmediate(command({EventExecChara::kFieldCharaAdditionTwin, word(kExecCharaId),
+                                                 0, 0, 0, 0, 0, 0, 0, 45, 0, word(motion), 0, 1})))
             << motion;
         EXPECT_NEAR(chara->getRotation().getY(), 0.7853982f, 1e-5f);
         EXPECT_EQ(chara->m_motion.current().id, -1) << motion;
