@@ -110,6 +110,15 @@ CShaderStateManager* CShaderStateManager::getInstance() { return g_shaderStateMa
 
 CShaderStateManager* CShaderStateManager::create(CDX11SynergisticGraphicsContext* context,
                                                  IMemoryAllocator* allocator) {
+    return build(context, allocator, true);
+}
+
+CShaderStateManager* CShaderStateManager::createOnProcessHeap(CDX11SynergisticGraphicsContext* context) {
+    return build(context, nullptr, false);
+}
+
+CShaderStateManager* CShaderStateManager::build(CDX11SynergisticGraphicsContext* context,
+                                                IMemoryAllocator* allocator, bool engineAllocator) {
     CShaderStateManager* manager;
     {
         SystemLockScope lock;
@@ -117,7 +126,7 @@ CShaderStateManager* CShaderStateManager::create(CDX11SynergisticGraphicsContext
             g_shaderStateManager->m_refCount.fetch_add(1, std::memory_order_acq_rel);
             return g_shaderStateManager;
         }
-        if (allocator == nullptr && getSystem() != nullptr)
+        if (allocator == nullptr && engineAllocator && getSystem() != nullptr)
             allocator = getSystem()->getAllocator();
         const uint64_t bytes = sizeof(CShaderStateManager) + sizeof(Storage) + 16;
         void* memory;
@@ -126,7 +135,7 @@ CShaderStateManager* CShaderStateManager::create(CDX11SynergisticGraphicsContext
             tag.category = kAllocCategoryManager;
             memory = allocator->allocateAlignedZero(bytes, 16, tag);
         } else {
-            // No engine system (tools and tests that run without one): the process heap.
+            // No engine allocator (first use, or no engine system): the process heap.
             memory = std::calloc(1, bytes);
         }
         if (memory == nullptr)
@@ -633,5 +642,5 @@ void CShaderStateManager::resetTimer() {
 vxgl::CShaderStateManager* getShaderStateManager(vxgl::CDX11GraphicsDevice* device) {
     if (vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::getInstance())
         return manager;
-    return vxgl::CShaderStateManager::create(device, nullptr);
+    return vxgl::CShaderStateManager::createOnProcessHeap(device);
 }

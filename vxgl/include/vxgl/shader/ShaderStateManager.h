@@ -63,6 +63,9 @@ public:
     // Answers the existing manager with one more reference, or builds it (null allocator: the
     // engine system's). Null when the allocation fails.
     static CShaderStateManager* create(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator);
+    // The same on the process heap, for the manager made on first use, which must outlive every
+    // engine heap.
+    static CShaderStateManager* createOnProcessHeap(CDX11SynergisticGraphicsContext* context);
     static CShaderStateManager* getInstance();
     void destroySelf() override;
 
@@ -153,6 +156,8 @@ public:
 
 private:
     struct Storage;
+    static CShaderStateManager* build(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator,
+                                      bool engineAllocator);
     CShaderStateManager(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator);
     ~CShaderStateManager() override;
     void buildBlocks();
