@@ -11,6 +11,10 @@
 
 #include "vxgl/math/Vector.h"
 
+namespace ambrix {
+class AXField;
+}
+
 struct FMScatteringBlock {
     int32_t kind = 4;
     float start = 0.0f;
@@ -76,6 +80,10 @@ public:
     // The five character-shader values back to their defaults.
     void resetCharaShader();
 
+    // The framework field of the loaded map; null before a map is loaded. Not owned here.
+    ambrix::AXField* getField() const { return m_field; }
+    void setField(ambrix::AXField* field) { m_field = field; }
+
     std::vector<FMDirectionalLight> directionalLights;
     std::vector<FMPointLight> pointLights;
     Vector4 ambientColor{0.0f};
@@ -101,4 +109,7 @@ public:
     // Positions of the objects of each clustered-light group.
     std::array<std::vector<Vector3>, kObjectGroups> objectGroups;
     FMRenderValues render;
+
+private:
+    ambrix::AXField* m_field = nullptr;
 };
