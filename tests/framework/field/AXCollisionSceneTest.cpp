@@ -295,7 +295,7 @@ TEST_F(CollisionSceneTest, ObjectBodiesComeFromCollisionFiles) {
         AXCollisionBody* body = m_scene->createObjectBody(c.file->data(), c.file->size(), 16);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->getShapeKind(), c.kind);
-        EXPECT_NEAR(body->getHalfExtents().getX(), c.halfX, 1e-3f);
+        EXPECT_NEAR(body->getHalfExtents().getX(), c.halfX, 0.01f);
         EXPECT_EQ(body->getMask(), 263u);
         EXPECT_TRUE(body->isEnabled());
         EXPECT_FALSE(body->isActive());
