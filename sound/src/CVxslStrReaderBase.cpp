@@ -280,7 +280,7 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
         LeaveCriticalSection(&m_lock);
         // A file that ends before its header said it would leaves nothing more to wait for.
         if (frames == 0)
-            return dataEnded ? E_FAIL : 1;
+            return dataEnded && m_position < m_totalFrames ? E_FAIL : 1;
         if (low)
             wake();
     } else {
