@@ -989,8 +989,9 @@ bool FMICharacter::checkAccess(FMICharacter* player, int32_t index, bool force) 
                                       kAccessIconKind, -1);
         return checkPadButton(kAccessButton, 1, kAccessCaption);
     }
-    if (advertise != nullptr && advertise->getAccessOwner() == FMAdvertiseCore::kAccessOwnerNearPerson)
-        advertise->hideAccessIcon(false);
+    // An icon a forced talk showed stays.
+    if (advertise != nullptr)
+        advertise->hideNearAccessIcon();
     return false;
 }
 

@@ -168,6 +168,32 @@ TEST_F(WalkingCharacterTest, ThreeSecondsWithoutGroundRaiseTheFellOutFlag) {
     EXPECT_EQ(character.getAirborneTime(), counted);
 }
 
+TEST_F(WalkingCharacterTest, GroundHeightsAndBlockedLines) {
+    m_world.addGround(25.0f);
+    // One of the field's walls across +z, 100 high.
+    m_world.addBox(Vector3(0.0f, 50.0f, 300.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(500.0f, 50.0f, 10.0f),
+                   kFieldCollisionMask);
+    FMICharacter& character = place(Vector3(0.0f, 100.0f, 0.0f));
+    EXPECT_NEAR(character.getGroundHeight(Vector3(50.0f, 30.0f, 0.0f), false), 25.0f, 1e-3f);
+    EXPECT_NEAR(character.getGroundHeight(Vector3(50.0f, -100.0f, 0.0f), true), 25.0f, 1e-3f) << "from 1000 above";
+    EXPECT_EQ(character.getGroundHeight(Vector3(50.0f, -100.0f, 0.0f), false), -100.0f) << "nothing below";
+    EXPECT_EQ(character.getGroundHeight(Vector3(5000.0f, 30.0f, 0.0f), true), 30.0f) << "off the ground";
+    character.setGroundedPosition(Vector3(50.0f, 500.0f, 50.0f));
+    EXPECT_NEAR(character.getStoredPosition().getY(), 25.0f, 1e-3f);
+    EXPECT_NEAR(character.getCollisionBody()->getPosition().getY() + character.getCollisionBody()->getOffset().getY(),
+                25.0f, 1e-3f) << "the body moves with the character";
+
+    EXPECT_TRUE(character.isLineBlocked(Vector3(0.0f, 0.0f, 600.0f), kFieldCollisionMask));
+    EXPECT_FALSE(character.isLineBlocked(Vector3(250.0f, 0.0f, 0.0f), kFieldCollisionMask));
+    EXPECT_FALSE(character.isLineBlocked(Vector3(0.0f, 0.0f, 600.0f), 4)) << "another mask";
+    character.setCollisionEnabled(false);
+    EXPECT_FALSE(character.getCollisionBody()->isEnabled());
+    EXPECT_TRUE(character.isLineBlocked(Vector3(250.0f, 0.0f, 0.0f), kFieldCollisionMask))
+        << "without collision every line counts as blocked";
+    EXPECT_EQ(character.getGroundHeight(Vector3(50.0f, 30.0f, 0.0f), false), 30.0f);
+    EXPECT_TRUE(character.isLanded());
+}
+
 TEST(FieldCharacterFadeTest, FarCharactersFadeOutAndComeBackInsideTheHysteresis) {
     FMICharacter character(5, 5);
     Chara model(-1, 0);

@@ -109,6 +109,54 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     EXPECT_TRUE(shown->isClosing() || shown->isFinished());
 }
 
+// A field around the advertise core with a player in free movement and nothing on screen.
+class PlayerOnlyAdvertiseHost final : public FMAdvertiseHost {
+public:
+    bool isNumberedEventRunning() const override { return false; }
+    int32_t getFrontStateId() const override { return 0; }
+    int32_t getCurrentAreaKind() const override { return 0; }
+    bool hasPlayer() const override { return true; }
+    int32_t getPlayerBrainState() const override { return 0; }
+    const char* getAreaNameText(int32_t) const override { return nullptr; }
+    bool projectCharacterByKey(int32_t, Vector3&) const override { return false; }
+    bool projectCharacterByCharaId(int32_t, Vector3&) const override { return false; }
+    bool projectLeadCharacter(Vector3&) const override { return false; }
+    bool projectGimmick(int32_t, Vector3&, bool&) const override { return false; }
+    float getScreenWidth() const override { return 1920.0f; }
+    float getScreenHeight() const override { return 1080.0f; }
+};
+
+TEST_F(FieldIconTest, AccessNeedsThePlayerCloseAndFacingTheCharacter) {
+    PlayerOnlyAdvertiseHost host;
+    FMAdvertiseCore core(&host);
+    FMGlobal::setAdvertiseCore(&core);
+    struct Case {
+        Vector3 npc;
+        bool possible;
+    };
+    // The player stands at the origin facing +z.
+    for (const Case& c : {Case{Vector3(0.0f, 0.0f, 99.0f), true}, Case{Vector3(0.0f, 0.0f, 101.0f), false},
+                          Case{Vector3(90.0f, 0.0f, 30.0f), true}, Case{Vector3(95.0f, 0.0f, 20.0f), false},
+                          Case{Vector3(0.0f, 0.0f, -50.0f), false}}) {
+        m_npc.setPosition(c.npc);
+        EXPECT_FALSE(m_npc.checkAccess(&m_player, 0, false)) << "nothing pressed";
+        EXPECT_EQ(core.getAccessOwner(), c.possible ? FMAdvertiseCore::kAccessOwnerNearPerson : -1)
+            << c.npc.getX() << " " << c.npc.getZ();
+    }
+    m_npc.setPosition(Vector3(0.0f, 0.0f, 50.0f));
+    m_npcModel.m_viewExcluded = true;
+    m_npc.checkAccess(&m_player, 0, false);
+    EXPECT_EQ(core.getAccessOwner(), -1) << "a character fading out cannot be used";
+    // Forced, the icon shows whatever the distance and a later miss leaves it.
+    m_npc.setPosition(Vector3(0.0f, 0.0f, 500.0f));
+    m_npc.checkAccess(&m_player, 0, true);
+    EXPECT_EQ(core.getAccessOwner(), FMAdvertiseCore::kAccessOwnerForcedTalk);
+    ASSERT_NE(core.getAccessIcon(), nullptr);
+    EXPECT_EQ(core.getAccessIcon()->getPrefix(), "PlayerGimmickAccess_first_");
+    m_npc.checkAccess(&m_player, 0, false);
+    EXPECT_EQ(core.getAccessOwner(), FMAdvertiseCore::kAccessOwnerForcedTalk);
+}
+
 TEST(FieldGimmickIconTest, GimmickIconsShowAsTheirPositionAsks) {
     FMIconGimmick icon;
     EXPECT_FLOAT_EQ(icon.getPanePosition().getX(), 0.0f);
