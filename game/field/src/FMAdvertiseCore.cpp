@@ -143,7 +143,7 @@ void FMAdvertiseCore::hideAllGimmickInfo() {
 FMIconEmotion* FMAdvertiseCore::setCharaEmotionIcon(int32_t charaId, int32_t kind) {
     std::unique_ptr<FMIconEmotion>& icon = m_charaEmotionIcons[charaId];
     if (!icon) {
-        icon = std::make_unique<FMIconEmotion>();
+        icon = std::make_unique<FMIconEmotion>(m_gimmickLayout);
         icon->setActive(false);
     }
     icon->setKind(kind, noticePrefix("EmotionIcon_%03d_", charaId), charaId);
@@ -158,7 +158,7 @@ void FMAdvertiseCore::hideCharaEmotionIcon(int32_t charaId) {
 FMIconEmotion* FMAdvertiseCore::prepareCharacterIcon(int32_t key, int32_t kind) {
     std::unique_ptr<FMIconEmotion>& icon = m_characterIcons[key];
     if (!icon)
-        icon = std::make_unique<FMIconEmotion>();
+        icon = std::make_unique<FMIconEmotion>(m_gimmickLayout);
     icon->setActive(false);
     // The icon gets its panes, so it shows and can finish when it is hidden.
     icon->setKind(kind, noticePrefix("CharacterIcon_%03d_", key), key);
@@ -169,6 +169,13 @@ FMIconEmotion* FMAdvertiseCore::showCharacterIcon(int32_t mapSymbol, int32_t kin
     FMIconEmotion* icon = prepareCharacterIcon(mapSymbol, kind);
     icon->setTarget(target);
     return icon;
+}
+
+void FMAdvertiseCore::removeCharacterIcon(int32_t mapSymbol) {
+    if (FMIconEmotion* icon = findCharacterIcon(mapSymbol)) {
+        icon->setTarget(nullptr);
+        icon->hideAndRemove();
+    }
 }
 
 void FMAdvertiseCore::hideCharacterIcon(int32_t key) {
@@ -234,7 +241,7 @@ void FMAdvertiseCore::showAccessIcon(int32_t owner, int32_t kind, int32_t second
     if (!m_accessIcon || owner != m_accessOwner) {
         hideAccessIcon(true);
         if (!m_accessIcon)
-            m_accessIcon = std::make_unique<FMIconEmotion>();
+            m_accessIcon = std::make_unique<FMIconEmotion>(m_gimmickLayout);
         // The two-choice form shows nothing.
         if (secondKind == -1)
             m_accessIcon->setKind(kind, "PlayerGimmickAccess_first_", -1);

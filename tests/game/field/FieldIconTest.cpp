@@ -106,7 +106,22 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     EXPECT_EQ(shown->getKind(), EMOTION_ICON_GATHER);
     EXPECT_EQ(core.findCharacterIcon(30), shown);
     m_npc.unsetEmotionIcon();
-    EXPECT_TRUE(shown->isClosing() || shown->isFinished());
+    EXPECT_TRUE(shown->isClosing());
+    EXPECT_EQ(shown->getTarget(), nullptr);
+
+    // A character that goes while its icon shows leaves the icon closing on its own.
+    {
+        FMICharacter passing(4, 50);
+        Chara model(-1, 0);
+        passing.setModel(&model);
+        model.getFieldId() = 51;
+        ASSERT_NE(passing.setEmotionIcon(EMOTION_ICON_TALK), nullptr);
+    }
+    FMIconEmotion* orphan = core.findCharacterIcon(51);
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(orphan->getTarget(), nullptr);
+    EXPECT_TRUE(orphan->isClosing());
+    orphan->update(0.1f);
 }
 
 // A field around the advertise core with a player in free movement and nothing on screen.

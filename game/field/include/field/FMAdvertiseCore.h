@@ -103,7 +103,8 @@ public:
     FMIconEmotion* findCharaEmotionIcon(int32_t charaId) const;
     // The icon of a field character, keyed by its map-symbol value.
     FMIconEmotion* showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target);
-    void removeCharacterIcon(int32_t mapSymbol) { hideCharacterIcon(mapSymbol); }
+    // Closes the icon and lets go of its character, which may be about to go.
+    void removeCharacterIcon(int32_t mapSymbol);
 
     // ---- access icon ----
     void showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind);
