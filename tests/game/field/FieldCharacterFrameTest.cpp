@@ -31,6 +31,12 @@ public:
     Vector3 move{0.0f, 0.0f, 0.0f};
 };
 
+// A brain in a jump: the character flies by its own fall velocity.
+class JumpingBrain final : public FMBrainBase {
+public:
+    bool isBallisticMove() const override { return true; }
+};
+
 // The player's rays also meet enemy bodies.
 class RayToEnemiesCharacter final : public FMICharacter {
 public:
@@ -166,6 +172,20 @@ TEST_F(WalkingCharacterTest, ThreeSecondsWithoutGroundRaiseTheFellOutFlag) {
     const float counted = character.getAirborneTime();
     character.runFrame(0.5f);
     EXPECT_EQ(character.getAirborneTime(), counted);
+}
+
+TEST_F(WalkingCharacterTest, AJumpFollowsItsArcUnderGravity) {
+    FMICharacter& character = place(Vector3(0.0f, 100.0f, 0.0f));
+    JumpingBrain jump;
+    character.setBrain(&jump);
+    character.setPosition(Vector3(0.0f, 100.0f, 0.0f));
+    character.setFallVelocity(Vector3(0.0f, 2.0f, 0.0f));  // metres per second, upwards
+    character.runFrame(0.1f);
+    // (2 - 7.3549875 x 0.1) x 0.1 metres, in field units.
+    EXPECT_NEAR(character.getStoredPosition().getY(), 100.0f + 12.645012f, 1e-2f);
+    EXPECT_NEAR(character.getFallVelocity().getY(), 2.0f - 1.4709975f, 1e-5f);
+    character.runFrame(0.1f);
+    EXPECT_NEAR(character.getStoredPosition().getY(), 100.0f + 12.645012f - 2.0649625f, 1e-2f) << "past the top";
 }
 
 TEST_F(WalkingCharacterTest, GroundHeightsAndBlockedLines) {
