@@ -208,7 +208,8 @@ void FMAdvertiseCore::updateCharacterIcons(float dt) {
         if (m_host->projectCharacterByKey(key, pixels)) {
             if (icon->isActive())
                 icon->setActive(pixels.getZ() >= -1.0f);
-            icon->setLayoutPosition(layoutOf(pixels));
+            // An icon of a field character sits above its projected point.
+            icon->setLayoutPosition(layoutOf(icon->getTarget() != nullptr ? icon->placeAbove(pixels) : pixels));
         } else {
             icon->hideAndRemove();  // its character has gone
         }

@@ -67,7 +67,9 @@ void FMIconEmotion::update(float dt) {
         m_pane->step(dt);
 }
 
-void FMIconEmotion::updatePosition(const Vector3& p) {
+void FMIconEmotion::updatePosition(const Vector3& p) { setLayoutPosition(placeAbove(p)); }
+
+Vector3 FMIconEmotion::placeAbove(const Vector3& p) const {
     Vector3 offset = fm_constants::kEmotionIconOffsets[0];
     if (m_target != nullptr && m_target->getCharaId() != UserDataEvent::getFlagValue4()) {
         const int32_t encounter = m_target->getEncountIndex();
@@ -81,7 +83,7 @@ void FMIconEmotion::updatePosition(const Vector3& p) {
         if (isLiftedIconChara(m_target->getCharaId()))
             offset.y() += fm_constants::kEmotionIconOffsets[2].yConst();
     }
-    setLayoutPosition(p + offset);
+    return p + offset;
 }
 
 void FMIconEmotion::setLayoutPosition(const Vector3& position) {

@@ -15,6 +15,28 @@
 
 namespace {
 
+// A field around the advertise core with a player in free movement; characters project to the
+// middle of the screen when asked.
+class PlayerOnlyAdvertiseHost final : public FMAdvertiseHost {
+public:
+    bool isNumberedEventRunning() const override { return false; }
+    int32_t getFrontStateId() const override { return 0; }
+    int32_t getCurrentAreaKind() const override { return 0; }
+    bool hasPlayer() const override { return true; }
+    int32_t getPlayerBrainState() const override { return 0; }
+    const char* getAreaNameText(int32_t) const override { return nullptr; }
+    bool projectCharacterByKey(int32_t, Vector3& pixels) const override {
+        pixels = Vector3(960.0f, 540.0f, 0.5f);
+        return projects;
+    }
+    bool projectCharacterByCharaId(int32_t, Vector3&) const override { return false; }
+    bool projectLeadCharacter(Vector3&) const override { return false; }
+    bool projectGimmick(int32_t, Vector3&, bool&) const override { return false; }
+    float getScreenWidth() const override { return 1920.0f; }
+    float getScreenHeight() const override { return 1080.0f; }
+    bool projects = false;
+};
+
 // A player and two characters 1500 units from it, an NPC and an enemy, with ready models.
 class FieldIconTest : public ::testing::Test {
 protected:
@@ -96,8 +118,11 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     EXPECT_FLOAT_EQ(icon.getPane()->getPosition().getY(), 140.0f);
     EXPECT_FLOAT_EQ(icon.getPane()->getPosition().getX(), 100.0f);
 
-    // A character asks the advertise core for its icon by its map-symbol value.
-    FMAdvertiseCore core(nullptr);
+    // A character asks the advertise core for its icon by its map-symbol value; the core places
+    // it 60 pixels above the character's point, the middle of the screen.
+    PlayerOnlyAdvertiseHost host;
+    host.projects = true;
+    FMAdvertiseCore core(&host);
     FMGlobal::setAdvertiseCore(&core);
     m_npcModel.getFieldId() = 30;
     FMIconEmotion* shown = m_npc.setEmotionIcon(EMOTION_ICON_GATHER);
@@ -105,6 +130,9 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     EXPECT_EQ(shown->getTarget(), &m_npc);
     EXPECT_EQ(shown->getKind(), EMOTION_ICON_GATHER);
     EXPECT_EQ(core.findCharacterIcon(30), shown);
+    core.update(0.1f);
+    EXPECT_FLOAT_EQ(shown->getPane()->getPosition().getY(), 60.0f);
+    EXPECT_FLOAT_EQ(shown->getPane()->getPosition().getX(), 0.0f);
     m_npc.unsetEmotionIcon();
     EXPECT_TRUE(shown->isClosing());
     EXPECT_EQ(shown->getTarget(), nullptr);
@@ -123,23 +151,6 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     EXPECT_TRUE(orphan->isClosing());
     orphan->update(0.1f);
 }
-
-// A field around the advertise core with a player in free movement and nothing on screen.
-class PlayerOnlyAdvertiseHost final : public FMAdvertiseHost {
-public:
-    bool isNumberedEventRunning() const override { return false; }
-    int32_t getFrontStateId() const override { return 0; }
-    int32_t getCurrentAreaKind() const override { return 0; }
-    bool hasPlayer() const override { return true; }
-    int32_t getPlayerBrainState() const override { return 0; }
-    const char* getAreaNameText(int32_t) const override { return nullptr; }
-    bool projectCharacterByKey(int32_t, Vector3&) const override { return false; }
-    bool projectCharacterByCharaId(int32_t, Vector3&) const override { return false; }
-    bool projectLeadCharacter(Vector3&) const override { return false; }
-    bool projectGimmick(int32_t, Vector3&, bool&) const override { return false; }
-    float getScreenWidth() const override { return 1920.0f; }
-    float getScreenHeight() const override { return 1080.0f; }
-};
 
 TEST_F(FieldIconTest, AccessNeedsThePlayerCloseAndFacingTheCharacter) {
     PlayerOnlyAdvertiseHost host;

@@ -29,6 +29,8 @@ public:
     void update(float dt);
     // The projected point above the target; characters other than the player get their offsets.
     void updatePosition(const Vector3& screenPosition);
+    // The point the icon takes for a projected point (screen pixels, y down).
+    Vector3 placeAbove(const Vector3& screenPosition) const;
     void close(int32_t value);
     bool isClosing() const;
     void releasePane() { m_pane.reset(); }
