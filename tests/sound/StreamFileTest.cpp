@@ -92,7 +92,7 @@ TEST(StreamFileTest, MediaKindFollowsTheDriveType) {
         {u'S', platform::kDriveFixed, CVxslStrFile::kMediaFixedDisk},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(platform::mapDriveLetter(c.letter, ::testing::TempDir().c_str(), c.driveType));
+        ASSERT_TRUE(platform::mapDriveLetter(c.letter, streamtest::scratchFolder().c_str(), c.driveType));
         const char16_t path[] = {c.letter, u':', u'\\', u's', u't', u'r', u'e', u'a', u'm', u'_', u'f', u'i', u'l',
                                  u'e', u'_', u'd', u'r', u'i', u'v', u'e', u'.', u'b', u'i', u'n', 0};
         CVxslStrFile file;

@@ -405,7 +405,9 @@ TEST_F(RingTest, LoopIsUnrolledInTheRing) {
     for (int i = 0; i < 5; ++i)
         ASSERT_EQ(next(16384, &desc, &loops), S_OK);
     EXPECT_EQ(desc.endPosition, 40960u);
-    ASSERT_TRUE(waitUntil([&] { return m_source.getBufferFill() >= 0.99f; }))
+    // Five buffers took the ring below half, so the reader refills it; how far depends on when
+    // the reader thread ran, but at least past half.
+    ASSERT_TRUE(waitUntil([&] { return m_source.getBufferFill() >= 0.5f; }))
         << "refilled below half, fill " << m_source.getBufferFill();
     ASSERT_EQ(next(16384, &desc, &loops), S_OK);
     EXPECT_EQ(desc.flags, VXSL_BUFFER_LOOPED);

@@ -21,7 +21,7 @@ TEST(StreamRenderTest, LoopingVovsPlaysIntoAWavFile) {
     const std::vector<uint8_t> vovs =
         soundstream::buildVovs(spec, oggOf(soundstream::makeTone(48000, 2, 48000), 2, 48000));
     const std::string stream = tempFile("render_loop.vvs", vovs);
-    const std::string wav = ::testing::TempDir() + "render_loop.wav";
+    const std::string wav = scratchFolder() + "render_loop.wav";
     soundstream::RenderResult result;
     std::string error;
     ASSERT_TRUE(soundstream::renderStream(stream, wav, 2.2f, -1, &result, &error)) << error;
@@ -44,7 +44,7 @@ TEST(StreamRenderTest, RefusesWhatNoReaderPlays) {
     const std::string text = tempFile("render_text.txt", std::vector<uint8_t>(300, 'x'));
     soundstream::RenderResult result;
     std::string error;
-    EXPECT_FALSE(soundstream::renderStream(text, ::testing::TempDir() + "unused.wav", 1.0f, -1, &result, &error));
+    EXPECT_FALSE(soundstream::renderStream(text, scratchFolder() + "unused.wav", 1.0f, -1, &result, &error));
     EXPECT_NE(error.find("no stream"), std::string::npos) << error;
     EXPECT_FALSE(soundstream::renderStream(text + ".missing", "x.wav", 1.0f, -1, &result, &error));
     EXPECT_FALSE(soundstream::renderStream(text, "x.wav", 0.0f, -1, &result, &error));

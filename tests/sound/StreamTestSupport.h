@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "../platform/TempFolder.h"
 #include "StreamWriters.h"
 #include "platform/Audio.h"
 #include "platform/Com.h"
@@ -60,8 +61,16 @@ inline std::vector<uint8_t> oggOf(const std::vector<int16_t>& samples, uint32_t 
     return out;
 }
 
+// A folder of this test process's own, so that tests running side by side never share a file;
+// removed when the process ends. The path ends with a separator.
+inline const std::string& scratchFolder() {
+    static const nerith_test::TempFolder folder;
+    static const std::string path = folder.path().string() + "/";
+    return path;
+}
+
 inline std::string tempFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = ::testing::TempDir() + name;
+    const std::string path = scratchFolder() + name;
     EXPECT_TRUE(soundstream::writeFile(path, bytes));
     return path;
 }

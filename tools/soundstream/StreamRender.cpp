@@ -35,6 +35,22 @@ void renderNotify(void* user, uint32_t bits) {
 constexpr uint32_t kRenderWorkBytes = 1u << 20;
 constexpr uint32_t kPassesPerSecond = 100;
 constexpr int kRenderStartSeconds = 10;
+constexpr int kRenderPassWaitMs = 200;
+
+// Offline rendering runs faster than the stream's reader thread can be relied on to keep up, so a
+// pass starts only once the stream voice holds a full queue (three buffers), as a real device's
+// pace would allow, or the stream has stopped, or a bounded wait is over (that pass may then
+// underrun, which the result reports).
+void waitForQueuedBuffers(CVxslStrPlayer& player, const RenderEvents& events) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRenderPassWaitMs);
+    while (!events.stopped.load() && std::chrono::steady_clock::now() < giveUp) {
+        platform::IXAudio2SourceVoice* source = player.voice()->sourceVoice();
+        platform::AudioVoiceSnapshot snapshot;
+        if (source != nullptr && platform::snapshotAudioVoice(source, &snapshot) && snapshot.buffersQueued >= 3)
+            return;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
 
 } // namespace
 
@@ -107,6 +123,7 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
             const uint64_t underrunsBefore = platform::audioUnderrunCount();
             const uint32_t passes = uint32_t(seconds * kPassesPerSecond);
             for (uint32_t i = 0; i < passes; ++i) {
+                waitForQueuedBuffers(*player, events);
                 vxslDeviceUpdate(core, 0);
                 result->passes += platform::renderAudioPasses(1);
                 if (events.stopped.load() && !player->isVoiceActive()) {
@@ -115,6 +132,19 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
                 }
             }
             result->underruns = platform::audioUnderrunCount() - underrunsBefore;
+            // The player's thread reports loops after the voice posts them; the passes can end
+            // before it has run, so its reports are let settle (50 ms without news, 1 s at most).
+            const auto settleLimit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            auto quietSince = std::chrono::steady_clock::now();
+            uint32_t seen = events.loops.load();
+            while (std::chrono::steady_clock::now() < settleLimit &&
+                   std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(50)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (events.loops.load() != seen) {
+                    seen = events.loops.load();
+                    quietSince = std::chrono::steady_clock::now();
+                }
+            }
             result->loopsPassed = events.loops.load();
             if ((player->getStateBits() & VXSL_STREAM_FAILED) != 0) {
                 *error = "the stream failed while playing";
