@@ -84,11 +84,33 @@ public:
     virtual void setObjectivePointInPath(const Vector3& position) {}
     virtual bool isArrivedDestination() const { return false; }
     virtual bool isNeedMove() const { return false; }
+    // A brain that broke away may leave once this answers true.
+    virtual bool isReadyToLeave() const { return true; }
+    // The enemy brain's chosen encounter group; -1 elsewhere.
+    virtual int32_t getEncountNo() const { return -1; }
+    // The user brain: contacts with enemies start no encounter while this is true.
+    virtual bool isContactSuppressed() const { return false; }
+    // The user brain's bool queries: jumping (a ballistic move) and may-approach.
+    virtual bool isBallistic() const { return false; }
+    virtual bool canApproach() const { return false; }
+    // The brain's mode (5 answers the default mode).
+    int32_t getMode() const { return m_mode == kDefaultModeMarker ? m_defaultMode : m_mode; }
+    void setMode(int32_t mode) { m_mode = mode; }
+    void setDefaultMode(int32_t mode) { m_defaultMode = mode; }
+    // While set, the enemy brain waits (its "ai_wait" script) instead of moving. Written on the
+    // game thread between job passes.
+    bool isWaiting() const { return m_waiting; }
+    void setWaiting(bool waiting) { m_waiting = waiting; }
 
 protected:
     static Vector3 zero() { return Vector3(0.0f, 0.0f, 0.0f); }
 
 private:
+    static constexpr int32_t kDefaultModeMarker = 5;
+
+    int32_t m_mode = 0;
+    int32_t m_defaultMode = 0;
+    bool m_waiting = false;
     int32_t m_state = 0;
     float m_timer = 0.0f;
     int32_t m_customParam = 0;

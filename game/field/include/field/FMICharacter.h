@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
+#include "field/FMCharacterSteps.h"
 #include "vxgl/math/Vector.h"
 
 class FMBrainBase;
@@ -24,7 +25,7 @@ inline constexpr int32_t kNoMotion = -1;
 // Radians per degree, as the field code converts script angles.
 inline constexpr float kFieldDegToRad = 0.017453292f;
 
-class FMICharacter {
+class FMICharacter : public FMCharacterSteps {
 public:
     // tag: the number the character is created with; charaId: the id of its model character
     // (-1 when it has none).
@@ -39,6 +40,7 @@ public:
 
     // Steps the brain, the movers, the alpha curve and the model.
     virtual void update(float dt);
+    using FMCharacterSteps::update;
 
     // ---- parts (not owned: the field world takes models from the character registry and owns
     // the brains) ----
