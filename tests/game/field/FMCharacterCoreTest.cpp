@@ -343,6 +343,19 @@ TEST_F(FMEnemyPopulationTest, ContactIgnoresAnEnemyHighAboveThePlayer) {
     EXPECT_EQ(field.getStateCore().getEncountRequests()[0].encountNo, 40);
 }
 
+TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {
+    load(0);
+    FMCore field(nullptr);
+    core().fadeOutEnemies(false, -1);
+    ASSERT_TRUE(core().isRespawnPending());
+    for (int frame = 0; frame < 3; ++frame)
+        m_jobs.execute(0.5f);
+    EXPECT_EQ(core().getEnemyCount(), 0u) << "1.5 s is not past the delay";
+    m_jobs.execute(0.5f);
+    EXPECT_EQ(core().getEnemyCount(), 2u);
+    EXPECT_FALSE(core().isRespawnPending());
+}
+
 // ---- NPC messages ----
 
 TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
@@ -404,6 +417,76 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
     EXPECT_EQ(core().getBalloon(7), nullptr);
     EXPECT_TRUE(core().advanceNpcBalloon(7)) << "no balloon";
     EXPECT_FALSE(core().advanceNpcBalloon(-1));
+    FMDataNpcXml::destroyInstance();
+}
+
+TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlacements) {
+    constexpr int32_t kNpcMap = 12;
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcXml& tables = *FMDataNpcXml::getInstance();
+    for (int32_t i = 0; i < 3; ++i) {
+        FMDataNpcMarker marker;
+        marker.markerId = i;
+        marker.inPos[2] = 10.0f;
+        marker.pos[0] = float(i);
+        tables.getMarkerData(kNpcMap)[i] = marker;
+        FMDataNpcPeople people;
+        people.peopleId = i;
+        people.charaId = 60 + i;
+        people.noCollision = i == 1;
+        people.script = "route"; // every one has a route
+        tables.getPeopleData(kNpcMap)[i] = people;
+        FMDataNpcOutput entry;
+        entry.markerId = i;
+        entry.peopleId = i;
+        entry.addWeek = entry.addTimeZone = entry.addWeather = -1 & 0x7FFFFFFF;
+        tables.getNpcData(kNpcMap).push_back(entry);
+    }
+    FMDataNpcMgr::Inputs inputs;
+    inputs.dayCycle = [] { return 0; };
+    inputs.skyId = [] { return 0; };
+    inputs.isEventExecuted = [](int32_t) { return false; };
+    inputs.isMissionTaken = [](int32_t) { return false; };
+    FMDataNpcMgr npcData(inputs);
+    ASSERT_TRUE(npcData.setFieldMap(kNpcMap));
+    npcData.updateActiveEntries();
+    ASSERT_EQ(npcData.getActiveCount(), 3u);
+    // The NPC takes its marker and people records from its placement, as the NPC class does.
+    FMCharacterCore::Factory factory = testFactory();
+    factory.npc = [](int32_t id, int32_t map, int32_t, const FMDataNpcOutput* placement) {
+        auto* c = new CoreTestChara(id);
+        if (placement != nullptr) {
+            c->setNpcMarker(FMDataNpcMgr::getInstance()->getMarker(map, placement->markerId));
+            c->setNpcPeople(FMDataNpcMgr::getInstance()->getNpcData(map, placement->peopleId));
+        }
+        c->setBrain(new CoreTestBrain); // released below
+        return c;
+    };
+    FMCharacterCore::setFactory(factory);
+
+    core().createNpcsForMap(kNpcMap, 0);
+    ASSERT_EQ(core().getNpcCount(), 3u);
+    EXPECT_FLOAT_EQ(core().getNpcAt(2)->getStoredPosition()[0], 200.0f) << "markers are metres";
+    EXPECT_FALSE(core().getNpcAt(1)->isCollisionEnabled());
+    EXPECT_EQ(core().getNpcAt(0)->getThinkState(), THINK_STATE_NORMAL);
+
+    std::vector<FMBrainBase*> brains;
+    for (size_t i = 0; i < core().getNpcCount(); ++i)
+        brains.push_back(core().getNpcAt(i)->getBrain());
+    core().removeAllNpcs();
+    npcData.getActiveEntry(0)->bound = true;
+    npcData.getActiveEntry(2)->bound = true;
+    core().createNpcsForMap(kNpcMap, 1);
+    ASSERT_EQ(core().getNpcCount(), 1u) << "taken placements are skipped";
+    FMICharacter* late = core().getNpcAt(0);
+    EXPECT_EQ(late->getCharaId(), 61);
+    EXPECT_EQ(late->getThinkState(), THINK_STATE_JOIN);
+    EXPECT_FLOAT_EQ(late->getStoredPosition()[0], 100.0f) << "entry out of view: it stands at its marker";
+    EXPECT_FLOAT_EQ(late->getStoredPosition()[2], 0.0f);
+    brains.push_back(late->getBrain());
+    core().removeAllNpcs();
+    for (FMBrainBase* brain : brains)
+        delete brain;
     FMDataNpcXml::destroyInstance();
 }
 
