@@ -109,7 +109,7 @@ bool FMCharacterCore::checkNpcApproach() {
     FMBrainBase* brain = player != nullptr ? player->getBrain() : nullptr;
     if (brain == nullptr)
         return false;
-    if (!player->isLanded() || brain->isBallistic() || !brain->canApproach() || brain->getMode() != kBrainModeUser)
+    if (!player->isLanded() || brain->isBallisticMove() || !brain->canApproach() || brain->getMode() != kBrainModeUser)
         return false;
     FMICharacter* npc = findNearestNpc(player->getStoredPosition());
     if (npc == nullptr || npc->getModel() == nullptr)

@@ -132,7 +132,7 @@ void FMElementCore::onOverlayClosed() {
     if (FMICharacter* player = core.getPlayer()) {
         player->reloadModelResources();
         const FMBrainBase* brain = player->getBrain();
-        if (brain != nullptr && brain->isBallistic())
+        if (brain != nullptr && brain->isBallisticMove())
             player->setMotion(player->getMotionTag(), player->getMotionVariation(), 0.0f, false, true);
         else
             player->setMotion(0, -1, 0.0f, true, true);

@@ -135,7 +135,7 @@ bool FMElementEvent::execCommand(const EventCmdArgList& list) {
         if (character->isCollisionEnabled() != collision) {
             character->setCollisionEnabled(collision);
             if (collision)
-                character->setSkipCollisionOnce(true);
+                character->skipCollisionOnce();
         }
         character->setGroundFollow(argBool(list, 3, true));
         break;

@@ -14,6 +14,7 @@
 #include "ambrix/task/JobSection.h"
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCore.h"
 #include "field/FMCharacterCore.h"
@@ -80,34 +81,35 @@ public:
     bool postUpdate(float) override { ++postUpdates; return true; }
     int32_t getEnemyRecordId() const override { return recordId; }
     int32_t getEnemyKind() const override { return kind; }
-    bool isModelReady() const override { return true; }
-    float getCollisionRadius() const override { return radius; }
-    float getCollisionHeight() const override { return height; }
 
     std::atomic<int> preUpdates{0};
     std::atomic<int> updates{0};
     std::atomic<int> postUpdates{0};
     int32_t recordId = -1;
     int32_t kind = -1;
-    float radius = 30.0f;
-    float height = 150.0f;
 };
 
 std::vector<CoreTestChara*> g_made;
+// Every test character shows an outside model (set up and attached), so no model is made through
+// the character registry.
+std::vector<std::unique_ptr<Chara>> g_models;
+
+CoreTestChara* madeChara(int32_t id) {
+    auto* c = new CoreTestChara(id);
+    g_models.push_back(std::make_unique<Chara>(-1, 0));
+    c->setModel(g_models.back().get());
+    g_made.push_back(c);
+    return c;
+}
 
 FMCharacterCore::Factory testFactory() {
     FMCharacterCore::Factory f;
-    f.player = [](int32_t id) { auto* c = new CoreTestChara(id); g_made.push_back(c); return c; };
-    f.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*) {
-        auto* c = new CoreTestChara(id);
-        g_made.push_back(c);
-        return c;
-    };
+    f.player = [](int32_t id) { return madeChara(id); };
+    f.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*) { return madeChara(id); };
     f.enemy = [](int32_t id, const FMEnemyPlacement* row, int32_t kind) {
-        auto* c = new CoreTestChara(id);
+        CoreTestChara* c = madeChara(id);
         c->recordId = row->placementId;
         c->kind = kind;
-        g_made.push_back(c);
         return c;
     };
     return f;
@@ -129,6 +131,9 @@ protected:
         m_world.reset();
         FMCharacterCore::setFactory({});
         FMCharacterCore::setPercentRoll(nullptr);
+        g_models.clear();
+        // The models' data table lives in this test's heaps.
+        CharaDataTable::destroy();
     }
     FMCharacterCore& core() { return *m_elements->getCharacterCore(); }
     // Puts the world and its elements on another job manager.
@@ -202,9 +207,9 @@ TEST_F(FMCharacterCoreTest, CharacterLookupsByIdAndFieldId) {
     EXPECT_EQ(core().getCharacter(0), zeroNpc) << "without a player id 0 searches the lists";
 
     // Field ids come from the models; a character without one is not found by field id.
-    Chara model(-1, 0);
-    npc->setModel(&model);
     EXPECT_EQ(core().findByFieldId(30), npc);
+    EXPECT_EQ(core().findByFieldId(0), zeroNpc);
+    zeroNpc->setModel(nullptr);
     EXPECT_EQ(core().findByFieldId(0), nullptr);
     EXPECT_TRUE(core().removeByFieldId(30));
     EXPECT_EQ(core().getCharacter(30), nullptr);
@@ -332,9 +337,10 @@ TEST_F(FMEnemyPopulationTest, ContactIgnoresAnEnemyHighAboveThePlayer) {
     enemy->setBrain(&enemyBrain);
     Chara model(-1, 0);
     enemy->setModel(&model);
-    // The player's top is 150; an enemy whose bottom is 161 is 11 above it.
-    for (const auto& [bottom, met] : std::vector<std::pair<float, bool>>{{161.0f, false}, {160.0f, true}}) {
-        enemy->setPosition(Vector3(20.0f, bottom, 0.0f));
+    // Neither has a collision capsule here, so the player's top is its feet at 0 and the contact
+    // radius is 0: an enemy straight above whose bottom is at 11 stands 11 above the player's top.
+    for (const auto& [bottom, met] : std::vector<std::pair<float, bool>>{{11.0f, false}, {10.0f, true}}) {
+        enemy->setPosition(Vector3(0.0f, bottom, 0.0f));
         EXPECT_EQ(core().checkEncounter(false), met) << bottom;
     }
     ASSERT_EQ(field.getStateCore().getEncountRequests().size(), 1u);
@@ -454,7 +460,7 @@ TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlaceme
     // The NPC takes its marker and people records from its placement, as the NPC class does.
     FMCharacterCore::Factory factory = testFactory();
     factory.npc = [](int32_t id, int32_t map, int32_t, const FMDataNpcOutput* placement) {
-        auto* c = new CoreTestChara(id);
+        CoreTestChara* c = madeChara(id);
         if (placement != nullptr) {
             c->setNpcMarker(FMDataNpcMgr::getInstance()->getMarker(map, placement->markerId));
             c->setNpcPeople(FMDataNpcMgr::getInstance()->getNpcData(map, placement->peopleId));
