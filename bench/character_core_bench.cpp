@@ -68,7 +68,7 @@ void runCoreFrame(benchmark::State& state, int32_t workers) {
         state.counters["cores"] = double(std::thread::hardware_concurrency());
         elements.teardown();
     }
-    FMCharacterCore::setFactory({});
+    FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
 }
 
 void BM_CoreFrameSevenWorkers(benchmark::State& state) { runCoreFrame(state, FMWorld::kWorkerCount); }

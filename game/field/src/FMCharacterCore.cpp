@@ -13,6 +13,7 @@
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCore.h"
+#include "field/FMEnemy.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -32,11 +33,19 @@ constexpr CharaCoreSectionSpec kCharaCoreSections[] = {
 };
 
 FMCharacterCore::Factory& charaCoreFactory() {
-    static FMCharacterCore::Factory factory;
+    static FMCharacterCore::Factory factory = FMCharacterCore::defaultFactory();
     return factory;
 }
 
 } // namespace
+
+FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
+    Factory factory;
+    factory.enemy = [](int32_t charaId, const FMEnemyPlacement* row, int32_t kind) -> FMICharacter* {
+        return new FMEnemy(charaId, -1, 0, row, kind, -1);
+    };
+    return factory;
+}
 
 void FMCharacterCore::setFactory(const Factory& factory) { charaCoreFactory() = factory; }
 const FMCharacterCore::Factory& FMCharacterCore::getFactory() { return charaCoreFactory(); }

@@ -18,8 +18,6 @@ namespace {
 
 // NPC marker positions are in metres.
 constexpr float kNpcMarkerScale = 100.0f;
-constexpr int32_t kBrainModeUser = 0;
-constexpr int32_t kBrainModeEvent = 1;
 
 Vector3 markerPoint(const float (&p)[3]) {
     return Vector3(p[0] * kNpcMarkerScale, p[1] * kNpcMarkerScale, p[2] * kNpcMarkerScale);
@@ -109,7 +107,7 @@ bool FMCharacterCore::checkNpcApproach() {
     FMBrainBase* brain = player != nullptr ? player->getBrain() : nullptr;
     if (brain == nullptr)
         return false;
-    if (!player->isLanded() || brain->isBallisticMove() || !brain->canApproach() || brain->getMode() != kBrainModeUser)
+    if (!player->isLanded() || brain->isBallisticMove() || !brain->canApproach() || brain->getMode() != BRAIN_MODE_USER)
         return false;
     FMICharacter* npc = findNearestNpc(player->getStoredPosition());
     if (npc == nullptr || npc->getModel() == nullptr)
@@ -120,7 +118,7 @@ bool FMCharacterCore::checkNpcApproach() {
     const FMDataNpcPeople* people = npc->getNpcPeople();
     const FMBrainBase* npcBrain = npc->getBrain();
     const bool qualifies = people != nullptr && people->talk && npc->isModelReady() && !npc->isDistanceFading() &&
-                           (npcBrain == nullptr || npcBrain->getMode() != kBrainModeEvent);
+                           (npcBrain == nullptr || npcBrain->getMode() != BRAIN_MODE_EVENT);
     if (!qualifies || !npc->checkAccess(player, 0, false))
         return false;
     FMCore* mode = FMCore::getInstance();

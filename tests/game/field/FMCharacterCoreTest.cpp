@@ -16,6 +16,7 @@
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 #include "field/FMBrainBase.h"
+#include "field/FMCharacterEvent.h"
 #include "field/FMCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataEnemy.h"
@@ -129,7 +130,7 @@ protected:
         m_elements->teardown();
         m_elements.reset();
         m_world.reset();
-        FMCharacterCore::setFactory({});
+        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
         FMCharacterCore::setPercentRoll(nullptr);
         g_models.clear();
         // The models' data table lives in this test's heaps.
@@ -504,9 +505,11 @@ TEST_F(FMCharacterCoreTest, TheElementCoreClaimsWaitsOnAbsentCharactersAndAddsEv
     bool done = false;
     EXPECT_TRUE(elements.checkEventWait(waitAbsent, done));
     EXPECT_TRUE(done) << "a wait on a character not on the field completes";
-    core().createNpc(33, 0, 0, 0, nullptr, Vector3(), true);
+    FMICharacter* present = core().createNpc(33, 0, 0, 0, nullptr, Vector3(), true);
     done = false;
-    EXPECT_FALSE(elements.checkEventWait(waitAbsent, done)) << "left to the character's executor";
+    EXPECT_FALSE(elements.getElementEvent()->checkWait(waitAbsent, done)) << "left to the character's executor";
+    EXPECT_TRUE(present->getEventExec()->isMyWaitCommand(waitAbsent));
+    EXPECT_TRUE(elements.checkEventWait(waitAbsent, done));
 
     core().createPlayer(0);
     const size_t before = core().getNpcCount();

@@ -52,6 +52,8 @@ public:
         std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
     };
     static void setFactory(const Factory& factory);
+    // The kinds built so far (enemies).
+    static Factory defaultFactory();
     static const Factory& getFactory();
 
     // The random roll of the enemy draw (percentage -> hit); the runtime generator by default.
