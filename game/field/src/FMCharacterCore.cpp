@@ -21,12 +21,12 @@
 
 namespace {
 
-struct CharaCoreSectionSpec {
+struct CharaCoreSectionDef {
     const char* name;
     uint32_t order;
 };
 
-constexpr CharaCoreSectionSpec kCharaCoreSections[] = {
+constexpr CharaCoreSectionDef kCharaCoreSections[] = {
     {"CC-Preanimate", 17},
     {"CC-Animate", 18},
     {"CC-Postanimate", 19},
@@ -65,12 +65,13 @@ FMCharacterCore::~FMCharacterCore() { teardown(); }
 void FMCharacterCore::createSections() {
     m_respawnTimer = 0.0f;
     m_respawnPending = false;
+    m_respawnDue = false;
     m_enemyCandidates.clear();
     FMWorld* world = FMWorld::getInstance();
     ambrix::IJobManager* jobs = world != nullptr ? world->getJobManager() : nullptr;
     if (jobs != nullptr && !m_sectionsAdded) {
-        for (const CharaCoreSectionSpec& spec : kCharaCoreSections)
-            if (ambrix::JobSection* section = ambrix::createJobSection(spec.name, spec.order))
+        for (const CharaCoreSectionDef& def : kCharaCoreSections)
+            if (ambrix::JobSection* section = ambrix::createJobSection(def.name, def.order))
                 jobs->addSection(section);
         m_sectionsAdded = true;
     }
@@ -123,8 +124,8 @@ void FMCharacterCore::teardown() {
     ambrix::IJobManager* jobs = world != nullptr ? world->getJobManager() : nullptr;
     if (jobs == nullptr)
         return;
-    for (const CharaCoreSectionSpec& spec : kCharaCoreSections)
-        if (ambrix::IJobSection* section = jobs->removeSection(spec.name))
+    for (const CharaCoreSectionDef& def : kCharaCoreSections)
+        if (ambrix::IJobSection* section = jobs->removeSection(def.name))
             ambrix::destroyJobSection(section);
 }
 
@@ -456,6 +457,10 @@ bool FMCharacterCore::jobPreAnimateChara(const ambrix::Job::Arg& arg) {
     }
     for (FMICharacter* object : m_objects)
         object->preUpdate(dt);
+    if (m_respawnDue) {
+        m_respawnDue = false;
+        respawnEnemies(-1);
+    }
     for (std::atomic<uint32_t>& cursor : m_cursors)
         cursor.store(0, std::memory_order_relaxed);
     return false;

@@ -217,7 +217,9 @@ bool FMCharacterCore::jobAnimateFadeout(const ambrix::Job::Arg& arg) {
         return false;
     m_respawnTimer += arg.deltaTime;
     if (m_respawnTimer > kRespawnDelay) {
-        respawnEnemies(-1);
+        // The visibility copies of this section walk the enemy list at the same time, so the
+        // refill itself waits for the next frame's list pass (preAnimateChara).
+        m_respawnDue = true;
         m_respawnTimer = 0.0f;
         m_respawnPending = false;
     }

@@ -2,6 +2,9 @@
 // talk and the NPCs' speech balloons.
 #include <algorithm>
 
+#include "ambrix/core/GraphicsSettings.h"
+#include "camera/Camera.h"
+#include "camera/PositionTarget.h"
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
@@ -10,6 +13,7 @@
 #include "field/FMCore.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMElementCore.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "save/UserDataEvent.h"
@@ -18,6 +22,8 @@ namespace {
 
 // NPC marker positions are in metres.
 constexpr float kNpcMarkerScale = 100.0f;
+// The character point the walk-up talk projects to the screen.
+constexpr int32_t kApproachJoint = 3;
 
 Vector3 markerPoint(const float (&p)[3]) {
     return Vector3(p[0] * kNpcMarkerScale, p[1] * kNpcMarkerScale, p[2] * kNpcMarkerScale);
@@ -115,6 +121,8 @@ bool FMCharacterCore::checkNpcApproach() {
     FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper();
     if (cameraHelper != nullptr && cameraHelper->isBusy())
         return false;
+    if (!isOnScreen(fieldIdOf(npc), kApproachJoint))
+        return false;
     const FMDataNpcPeople* people = npc->getNpcPeople();
     const FMBrainBase* npcBrain = npc->getBrain();
     const bool qualifies = people != nullptr && people->talk && npc->isModelReady() && !npc->isDistanceFading() &&
@@ -126,6 +134,17 @@ bool FMCharacterCore::checkNpcApproach() {
         return false;
     mode->getStateCore().requestTalk(npc);
     return true;
+}
+
+bool FMCharacterCore::isOnScreen(int32_t fieldId, int32_t jointKind) const {
+    const FMICharacter* character = findByFieldId(fieldId);
+    const FMFieldCamera* fieldCamera = FMGlobal::getFieldCamera();
+    Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+    if (character == nullptr || character->getModel() == nullptr || camera == nullptr)
+        return false;
+    const Vector3 screen = camera->projectToScreen(getCharaPoint(*character->getModel(), jointKind), nullptr);
+    return screen[0] >= 0.0f && screen[0] <= float(ambrix::getScreenWidth()) && screen[1] >= 0.0f &&
+           screen[1] <= float(ambrix::getScreenHeight());
 }
 
 // ---- balloons ----

@@ -9,12 +9,12 @@
 
 namespace {
 
-struct WorldSectionSpec {
+struct WorldSectionDef {
     const char* name;
     uint32_t order;
 };
 
-constexpr WorldSectionSpec kWorldSections[] = {
+constexpr WorldSectionDef kWorldSections[] = {
     {"Physics", 0}, {"Chara", 16}, {"PostChara", 32}, {"Animate", 48}, {"PostAnimate", 64},
 };
 

@@ -359,8 +359,10 @@ TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {
         m_jobs.execute(0.5f);
     EXPECT_EQ(core().getEnemyCount(), 0u) << "1.5 s is not past the delay";
     m_jobs.execute(0.5f);
-    EXPECT_EQ(core().getEnemyCount(), 2u);
     EXPECT_FALSE(core().isRespawnPending());
+    EXPECT_EQ(core().getEnemyCount(), 0u) << "not while this frame's jobs walk the enemy list";
+    m_jobs.execute(0.5f);
+    EXPECT_EQ(core().getEnemyCount(), 2u) << "at the next frame's list pass";
 }
 
 // ---- NPC messages ----

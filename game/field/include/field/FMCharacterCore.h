@@ -107,6 +107,8 @@ public:
     FMICharacter* addEventNpc(int32_t charaId, int32_t mapIndex, int32_t modelParam);
     // The walk-up talk: true when the talk state was asked for.
     bool checkNpcApproach();
+    // The character's point of that kind projects inside the screen (edges included).
+    bool isOnScreen(int32_t fieldId, int32_t jointKind) const;
 
     // ---- balloons ----
     void addBalloonCharacter(FMICharacter* character);
@@ -223,6 +225,8 @@ private:
     std::vector<FMICharacter*> m_objects;
     float m_respawnTimer = 0.0f;
     bool m_respawnPending = false;
+    // Set by the refill timer; the refill runs at the next list pass.
+    bool m_respawnDue = false;
     std::atomic<uint32_t> m_cursors[kCursorCount];
     SpinLock m_listLock{-1, 0};
     std::vector<const FMICharacter*> m_borrowed;
