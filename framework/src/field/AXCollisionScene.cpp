@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "vxgl/collision/CollisionBody.h"
@@ -12,7 +13,11 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/spatial/BvhResource.h"
+#include "ambrix/resource/ContainerFiles.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
+#include "vxgl/spatial/CollisionFileReader.h"
+#include "vxgl/spatial/CollisionObjectList.h"
 
 namespace ambrix {
 
@@ -103,11 +108,11 @@ int AXCollisionBody::getShapeKind() const {
 }
 
 Vector3 AXCollisionBody::getHalfExtents() const {
-    if (m_object == nullptr)
+    if (m_object == nullptr || m_movingBody != nullptr)
         return Vector3(0.0f, 0.0f, 0.0f);
-    Vector3 centre, extents;
-    worldBox(*m_object, centre, extents);
-    return extents;
+    vxgl::CollVector extents;
+    m_object->getScale(extents);
+    return Vector3(extents.x(), extents.y(), extents.z());
 }
 
 void AXCollisionBody::setPosition(const Vector3& position) {
@@ -529,6 +534,83 @@ AXCollisionBody* AXCollisionScene::createMeshBody(vxgl::CBvhResource* mesh, uint
             mesh->release();
     }
     return addBody(nullptr, object, group, true, kFileMask, true, false, true);
+}
+
+namespace {
+
+constexpr char kCollisionFileMagic[4] = {'O', 'C', '1', 'G'};
+
+bool isCollisionFile(const void* data, uint64_t size) {
+    return data != nullptr && size >= sizeof kCollisionFileMagic &&
+           std::memcmp(data, kCollisionFileMagic, sizeof kCollisionFileMagic) == 0;
+}
+
+// The objects of a collision file held in memory (read under the creation lock); null when the
+// file is refused.
+vxgl::CCollisionObjectList* readCollisionFileBytes(vxgl::CCollisionEngine& engine, const void* data, uint64_t size) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(data, 0, size);
+    SpinLockGuard guard(&getCollisionCreationLock());
+    return vxgl::readCollisionFile(engine, &stream, engine.getComputePlanes());
+}
+
+} // namespace
+
+AXCollisionBody* AXCollisionScene::createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group) {
+    vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
+    if (engine == nullptr || !isCollisionFile(data, size))
+        return nullptr;
+    vxgl::CCollisionObjectList* container = readCollisionFileBytes(*engine, data, size);
+    if (container == nullptr)
+        return nullptr;
+    AXCollisionBody* body = nullptr;
+    vxgl::CCollisionObject* first = container->getItem(0);
+    if (first != nullptr && first->getKind() == vxgl::COLL_SHAPE_MESH) {
+        const auto* mesh = static_cast<const vxgl::S_COLL_MESH*>(first->getShape());
+        body = createMeshBody(const_cast<vxgl::CBvhResource*>(mesh->data), group);
+    }
+    container->release();
+    return body;
+}
+
+AXCollisionBody* AXCollisionScene::loadCollisionBodies(const void* data, uint64_t size, uint64_t group) {
+    if (data == nullptr)
+        return nullptr;
+    if (isCollisionFile(data, size))
+        return createMeshBodyFromFile(data, size, group);
+    std::vector<UnpackedSection> entries;
+    if (!unpackContainer(static_cast<const uint8_t*>(data), size, true, entries))
+        return nullptr;
+    AXCollisionBody* last = nullptr;
+    for (const UnpackedSection& entry : entries)
+        last = createMeshBodyFromFile(entry.data.data(), entry.data.size(), group);
+    return last;
+}
+
+AXCollisionBody* AXCollisionScene::createObjectBody(const void* data, uint64_t size, uint64_t group) {
+    vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
+    if (engine == nullptr || !isCollisionFile(data, size))
+        return nullptr;
+    vxgl::CCollisionObject* object = nullptr;
+    {
+        vxgl::CCollisionObjectList* container = readCollisionFileBytes(*engine, data, size);
+        if (container == nullptr)
+            return nullptr;
+        SpinLockGuard guard(&getCollisionCreationLock());
+        // A mesh or a hull is the container's only object and is taken as it is; primitive shapes
+        // give a copy of the first, so the body owns its object alone.
+        if (vxgl::CCollisionObject* first = container->getItem(0)) {
+            const vxgl::CollShapeKind kind = first->getKind();
+            if (kind == vxgl::COLL_SHAPE_MESH || kind == vxgl::COLL_SHAPE_CONVEX_HULL) {
+                first->addRef();
+                object = first;
+            } else {
+                object = engine->cloneObject(*first);
+            }
+        }
+        container->release();
+    }
+    return addBody(nullptr, object, group, true, kFloorMask, true, false, false);
 }
 
 AXCollisionBody* AXCollisionScene::createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind) {

@@ -296,3 +296,16 @@ bool FMCharacterCore::checkEncounter(bool playerFlashing) {
     mode->getStateCore().requestEncount(fieldId, encountNo, firstStrike, kind);
     return true;
 }
+
+void FMCharacterCore::setClearDrop(bool on, int32_t hours, int32_t value) {
+    m_clearDropActive = on;
+    if (!on) {
+        m_clearDropValue = 100;
+        return;
+    }
+    const int32_t h = hours; // the clock's hour is 0
+    m_clearDropDayOffset = h > 23 ? 1 : 0;
+    m_clearDropHour = h > 23 ? h - 24 : h;
+    m_clearDropMinute = 0;
+    m_clearDropValue = value;
+}

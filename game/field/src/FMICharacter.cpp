@@ -427,7 +427,7 @@ void FMICharacter::releaseChildModels() {
         return;
     const std::vector<Chara*> children = m_model->getChildCharas();
     for (Chara* child : children) {
-        m_model->detachChild(child);
+        m_model->detachChildChara(child);
         Chara* released = child;
         destroyChara(released);
     }

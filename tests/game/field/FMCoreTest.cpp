@@ -2,6 +2,7 @@
 // open over the field.
 #include "../core/GameModeTestSupport.h"
 #include "field/FMCore.h"
+#include "field/FMEffectCore.h"
 #include "ui/SimpleMenuCtrl.h"
 
 namespace {
@@ -23,6 +24,21 @@ TEST_F(FMCoreTest, ListsPauseWhileTheMessageLogIsOpenOverTheField) {
         EXPECT_TRUE(SimpleMenuCtrl::isInputPaused());
     }
     EXPECT_FALSE(SimpleMenuCtrl::isInputPaused()) << "gone with the field";
+}
+
+TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
+    {
+        FMCore field(manager);
+        ASSERT_NE(field.getEffectCore(), nullptr);
+        EXPECT_EQ(FMEffectCore::getInstance(), field.getEffectCore());
+        field.getEffectCore()->initialize();
+        field.getEffectCore()->startPlayerEffect();
+        ASSERT_GE(field.getEffectCore()->getPlayerEffect(), 0);
+        field.getEffectCore()->onSuspend();
+        field.update(1.0f / 60.0f);
+        EXPECT_EQ(field.getEffectCore()->getPlayerEffect(), -1) << "the frame found the aura gone";
+    }
+    EXPECT_EQ(FMEffectCore::getInstance(), nullptr);
 }
 
 } // namespace

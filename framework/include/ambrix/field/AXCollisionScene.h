@@ -65,7 +65,8 @@ public:
     Vector3 getPosition() const;
     Quaternion getRotation() const;
     int getShapeKind() const;
-    // The world box's half extents of an object; zero for a moving body.
+    // The object's local half extents as its kind gives them (a box its half sizes, a sphere its
+    // radius thrice, a cylinder radius, half height, radius); zero for a moving body.
     Vector3 getHalfExtents() const;
     // The reference point (the feet of a character): the engine shape sits offset.y above it.
     void setPosition(const Vector3& position);
@@ -163,6 +164,14 @@ public:
     AXCollisionBody* createTerrainBody(vxgl::CHeightField* heightField);
     // A mesh body of a collision container's mesh (the caller keeps its own reference).
     AXCollisionBody* createMeshBody(vxgl::CBvhResource* mesh, uint64_t group);
+    // A placed object's body from its collision file (magic "OC1G"): the file's mesh, else its
+    // hull, else a copy of its first primitive shape; mask 263, inactive and out of the grid until
+    // the object is placed. Null for data that is not a collision file or is refused.
+    AXCollisionBody* createObjectBody(const void* data, uint64_t size, uint64_t group);
+    // The field's collision files: a collision file whose mesh becomes one body, or a compressed
+    // framework container of such files, one mesh body each (mask 7, inactive, in the grid). The
+    // last body made; null when none was (a file without a mesh makes none).
+    AXCollisionBody* loadCollisionBodies(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind);
     // A bare sphere object at the origin, no body.
     vxgl::CCollisionObject* createSphereObject(float radius);
@@ -201,6 +210,8 @@ private:
         vxgl::CCollisionObject* object;
     };
 
+    // The mesh body of one collision file; null when it is refused or holds no mesh.
+    AXCollisionBody* createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* addBody(vxgl::CCollisionBody* movingBody, vxgl::CCollisionObject* object, uint64_t group,
                              bool setGroup, uint64_t mask, bool setMask, bool active, bool grid);
     void addMovingBody(AXCollisionBody* body);

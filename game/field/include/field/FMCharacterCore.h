@@ -152,6 +152,13 @@ public:
     bool checkEncounter(bool playerFlashing);
     bool isRespawnPending() const { return m_respawnPending; }
 
+    // The clear drop: while it is on, the field plays its clear-drop effects around the player.
+    // Its value is 100 when off; on, it remembers the hour it runs out (the clock's hour plus
+    // hours, the clock reading 0:00 here).
+    void setClearDrop(bool on, int32_t hours, int32_t value);
+    bool isClearDropActive() const { return m_clearDropActive; }
+    int32_t getClearDropValue() const { return m_clearDropValue; }
+
     // ---- any character ----
     // Null outside 0..654; 0 is the player when there is one; then NPCs, enemies, objects.
     FMICharacter* getCharacter(int32_t charaId) const;
@@ -227,6 +234,11 @@ private:
     bool m_respawnPending = false;
     // Set by the refill timer; the refill runs at the next list pass.
     bool m_respawnDue = false;
+    bool m_clearDropActive = false;
+    int32_t m_clearDropDayOffset = 0;
+    int32_t m_clearDropHour = 0;
+    int32_t m_clearDropMinute = 0;
+    int32_t m_clearDropValue = 100;
     std::atomic<uint32_t> m_cursors[kCursorCount];
     SpinLock m_listLock{-1, 0};
     std::vector<const FMICharacter*> m_borrowed;

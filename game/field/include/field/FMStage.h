@@ -13,6 +13,7 @@
 
 namespace ambrix {
 class AXCollisionScene;
+class AXField;
 }
 namespace vxgl {
 class CScene;
@@ -83,6 +84,10 @@ public:
     // The five character-shader values back to their defaults.
     void resetCharaShader();
 
+    // The framework field of the loaded map; null before a map is loaded. Not owned here.
+    ambrix::AXField* getField() const { return m_field; }
+    void setField(ambrix::AXField* field) { m_field = field; }
+
     std::vector<FMDirectionalLight> directionalLights;
     std::vector<FMPointLight> pointLights;
     Vector4 ambientColor{0.0f};
@@ -112,4 +117,7 @@ public:
     // world owns both.
     ambrix::AXCollisionScene* collisionScene = nullptr;
     vxgl::CScene* scene = nullptr;
+
+private:
+    ambrix::AXField* m_field = nullptr;
 };

@@ -34,6 +34,10 @@ public:
     // The live state core; null outside the field map.
     static FMStateCore* getInstance() { return s_instance; }
 
+    // The id of the front field state; -1 while none runs.
+    int32_t getCurrentStateId() const { return m_currentStateId; }
+    void setCurrentStateId(int32_t id) { m_currentStateId = id; }
+
     void requestGimmickForceEncount(int32_t first, FMICharacter* character, int32_t last);
     const std::vector<ForceEncountRequest>& getForceEncountRequests() const { return m_forceEncounts; }
     // Takes the oldest request; false when none is queued.
@@ -45,14 +49,10 @@ public:
     void requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind);
     const std::vector<EncountRequest>& getEncountRequests() const { return m_encounts; }
 
-    // The id of the front field state; -1 when none runs.
-    int32_t getCurrentStateId() const { return m_currentStateId; }
-    void setCurrentStateId(int32_t id) { m_currentStateId = id; }
-
 private:
     static inline FMStateCore* s_instance = nullptr;
     std::vector<uint32_t> m_talks;
     std::vector<EncountRequest> m_encounts;
-    int32_t m_currentStateId = -1;
     std::vector<ForceEncountRequest> m_forceEncounts;
+    int32_t m_currentStateId = -1;
 };

@@ -1,5 +1,6 @@
-// The field world as the field's characters see it so far: its job manager with the world's
-// sections, the current field-map number and the distance beyond which characters fade out. The
+// The field world as the field's characters and effects see it so far: its job manager with the
+// world's sections, the current field-map number and the distances beyond which characters fade
+// out and effects pause. The
 // world publishes itself in the field-object registry while it lives.
 #pragma once
 
@@ -16,7 +17,7 @@ public:
 
     // Adds the world's sections "Physics" (0), "Chara" (16), "PostChara" (32), "Animate" (48)
     // and "PostAnimate" (64) to jobs (not owned; may be null) and publishes the world.
-    explicit FMWorld(ambrix::IJobManager* jobs);
+    explicit FMWorld(ambrix::IJobManager* jobs = nullptr);
     // Takes its sections out of the manager again and unpublishes the world.
     ~FMWorld();
     FMWorld(const FMWorld&) = delete;
@@ -31,6 +32,9 @@ public:
     // Negative: no far fade.
     float getCharacterFadeDistance() const { return m_fadeDistance; }
     void setCharacterFadeDistance(float distance) { m_fadeDistance = distance; }
+    // The distance beyond which effects are paused. Negative: no culling.
+    float getEffectViewDistance() const { return m_effectViewDistance; }
+    void setEffectViewDistance(float distance) { m_effectViewDistance = distance; }
 
 private:
     static constexpr int kSectionCount = 5;
@@ -39,6 +43,7 @@ private:
     ambrix::IJobSection* m_sections[kSectionCount] = {};
     int32_t m_mapNo = -1;
     float m_fadeDistance = -1.0f;
+    float m_effectViewDistance = -1.0f;
 };
 
 // The world's current field-map number; -1 without a world.
