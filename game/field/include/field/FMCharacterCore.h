@@ -6,8 +6,9 @@
 // group fades and the delayed refill, strike and contact encounters) and the NPC side (creation
 // from the NPC data, event NPCs, the walk-up talk and the speech balloons).
 //
-// Creation and removal run on the game thread between job passes, except the delayed refill, which
-// runs in the "PostChara" section after every job that walks the enemy list.
+// Creation and removal run on the game thread between job passes, except the pruning and the
+// delayed refill, which run in the single list pass of "CC-Preanimate" before any job walks the
+// lists.
 #pragma once
 
 #include <atomic>
