@@ -124,7 +124,11 @@ enum ViewDimension : uint32_t {
     kViewBuffer = 1,
     kViewTexture2D = 4,
     kViewTexture2DArray = 5,
+    // Cube views keep their six faces per cube in ArraySize.
+    kViewTextureCube = 9,
+    kViewTextureCubeArray = 10,
 };
+enum ResourceMiscFlag : uint32_t { kMiscTextureCube = 0x4 };
 enum DepthStencilViewDimension : uint32_t { kDsvTexture2D = 3, kDsvTexture2DArray = 4 };
 enum ClearFlag : uint32_t { kClearDepth = 1, kClearStencil = 2 };
 enum DepthWriteMask : uint32_t { kDepthWriteZero = 0, kDepthWriteAll = 1 };
