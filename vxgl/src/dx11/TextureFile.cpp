@@ -167,8 +167,10 @@ class CTextureFileReader {
 public:
     CTextureFileReader(CDX11TextureFactory& factory, IInputStream& stream) : m_factory(factory), m_stream(stream) {}
 
+    // With attributesPreloaded the caller has already placed the attribute block behind the
+    // records (and the stream stands behind it).
     bool readRecords(const S_TEXTURE_FILE_HEADER& header, CDX11TexContextMaster& master, uint32_t passes,
-                     const uint32_t* offsets, uint32_t drop, uint32_t maxLog2);
+                     const uint32_t* offsets, uint32_t drop, uint32_t maxLog2, bool attributesPreloaded = false);
 
 private:
     bool readTexture(S_TEXTURE_DATA& record, uint32_t word0, uint32_t word1, const S_TEXTURE_EXTENSION& extension,
@@ -183,10 +185,11 @@ private:
 };
 
 bool CTextureFileReader::readRecords(const S_TEXTURE_FILE_HEADER& header, CDX11TexContextMaster& master,
-                                     uint32_t passes, const uint32_t* offsets, uint32_t drop, uint32_t maxLog2) {
+                                     uint32_t passes, const uint32_t* offsets, uint32_t drop, uint32_t maxLog2,
+                                     bool attributesPreloaded) {
     const uint64_t attributeBytes = header.version >= kTextureFileVersionAttributes ? header.attributeBytes : 0;
-    bool attributesRead = false;
-    if (attributeBytes != 0) {
+    bool attributesRead = attributesPreloaded && attributeBytes != 0;
+    if (attributeBytes != 0 && !attributesPreloaded) {
         if ((passes & kTexturePassData) != 0) {
             if (!readTextureBytes(m_stream, master.getTrailingData(), attributeBytes))
                 return false;
@@ -484,15 +487,21 @@ CDX11TexContext* CDX11TextureFactory::createTextureFromFileEx(IInputStream* stre
     std::vector<uint32_t> offsets;
     if (!readTextureOffsets(*stream, header.textureCount, offsets))
         return nullptr;
+    // So is the attribute block: its size must be there before a set is made to hold it.
+    std::vector<uint8_t> attributes;
+    if (header.version >= kTextureFileVersionAttributes && !readGrowing(*stream, header.attributeBytes, attributes))
+        return nullptr;
     CDX11TexContextMaster* master = createTexContextMaster(int32_t(header.textureCount), attributeStorageBytes(header));
     if (master == nullptr)
         return nullptr;
+    if (!attributes.empty())
+        std::memcpy(master->getTrailingData(), attributes.data(), attributes.size());
     CDX11TexContext* context = createBoundTexContext(master, int32_t(header.textureCount));
     master->release();
     if (context == nullptr)
         return nullptr;
     CTextureFileReader reader(*this, *stream);
-    if (!reader.readRecords(header, *master, kTexturePassHeaders | kTexturePassData, nullptr, drop, maxLog2)) {
+    if (!reader.readRecords(header, *master, kTexturePassHeaders | kTexturePassData, nullptr, drop, maxLog2, true)) {
         context->release();
         return nullptr;
     }
