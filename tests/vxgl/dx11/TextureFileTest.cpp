@@ -91,8 +91,9 @@ TEST(TextureFileHeader, VersionsAndHeaderSizes) {
         stream.setBuffer(bytes.data(), 0, bytes.size());
         vxgl::S_TEXTURE_FILE_HEADER header;
         EXPECT_EQ(vxgl::readTextureFileHeader(stream, header), c.accepted) << std::hex << c.version;
-        if (c.accepted)
+        if (c.accepted) {
             EXPECT_EQ(stream.getPosition(), c.fixedSize + 4) << "surplus bytes skipped, " << std::hex << c.version;
+        }
     }
 }
 
@@ -415,8 +416,9 @@ TEST_F(TextureFileTest, CreationFailuresAtEveryStepReleaseEverything) {
             // fails the load; a failed sRGB view of a linear texture only leaves it out.
             const bool fails = call == Call::CreateTexture2D ? passes < 2 : passes % 2 == 0;
             EXPECT_EQ(context == nullptr, fails) << int(call) << " " << passes;
-            if (context != nullptr && call == Call::CreateView && passes < 4)
+            if (context != nullptr && call == Call::CreateView && passes < 4) {
                 EXPECT_EQ(context->getEntry(passes / 2)->srgbView, nullptr);
+            }
             if (context != nullptr)
                 context->release();
             m_test->failAfter(call, 0, 0);

@@ -2,7 +2,8 @@
 // chain and the back-buffer and depth surfaces, and it is at the same time the main recording
 // context: everything drawn is recorded into its display lists, replayed by its dispatcher and
 // executed and presented once per frame. It also serves the contexts (CDX11DeviceServices):
-// the allocator, state objects, built-in 2D programs and the constant-buffer size table.
+// the allocator, state objects, built-in 2D programs and the constant-buffer size table; and it
+// creates textures, texture sets and textures from texture files (CDX11TextureFactory).
 //
 // Until textures and buffers have their own device objects, the device also keeps the shared
 // vertex declarations, in-memory vertex streams and the render-pass context and textures the
@@ -11,6 +12,7 @@
 
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/graphics/Texture.h"
@@ -97,7 +99,9 @@ struct S_PRESENT_OVERRIDE {
 
 inline constexpr uint32_t kFeatureLevel11 = 0xB000;
 
-class CDX11GraphicsDevice : public CDX11SynergisticGraphicsContext, public CDX11DeviceServices {
+class CDX11GraphicsDevice : public CDX11SynergisticGraphicsContext,
+                            public CDX11DeviceServices,
+                            public CDX11TextureFactory {
 public:
     static constexpr uint32_t kMaxVertexElements = 32;
 
