@@ -128,7 +128,12 @@ enum ViewDimension : uint32_t {
     kViewTextureCube = 9,
     kViewTextureCubeArray = 10,
 };
-enum ResourceMiscFlag : uint32_t { kMiscTextureCube = 0x4 };
+enum ResourceMiscFlag : uint32_t {
+    kMiscTextureCube = 0x4,
+    kMiscDrawIndirectArgs = 0x10,
+    kMiscBufferAllowRawViews = 0x20,
+    kMiscBufferStructured = 0x40,
+};
 enum DepthStencilViewDimension : uint32_t { kDsvTexture2D = 3, kDsvTexture2DArray = 4 };
 enum ClearFlag : uint32_t { kClearDepth = 1, kClearStencil = 2 };
 enum DepthWriteMask : uint32_t { kDepthWriteZero = 0, kDepthWriteAll = 1 };

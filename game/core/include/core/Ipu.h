@@ -14,6 +14,7 @@
 #include <string>
 
 #include "vxgl/math/Vector.h"
+#include "vxgl/system/Resource.h"
 
 namespace ambrix {
 class AXResourceHandle;

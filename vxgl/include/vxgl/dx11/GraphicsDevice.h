@@ -11,6 +11,7 @@
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/dx11/VertexDeclaration.h"
@@ -158,6 +159,19 @@ public:
     // A stream with the caller's reference; null for length 0 or when a test refuses it.
     CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
     void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
+    // ---- buffers ----
+    // Index formats: 1 sixteen-bit, 2 thirty-two-bit; usage 0 default, 1 dynamic. Null for another
+    // format or usage (nothing is made) or when the GPU refuses the buffer.
+    CDX11IndexStream* createIndexStream(const void* initialData, uint32_t size, int32_t format, int32_t usage);
+    // General buffers; usage index 0 default, 1 immutable, 2 dynamic, 3 staging. Views are made
+    // for the shader-resource and unordered-access bind flags.
+    CDX11Buffer* createTypedBuffer(const void* initialData, uint32_t size, int32_t formatIndex, int32_t usage,
+                                   uint32_t bindFlags, bool indirectArgs);
+    CDX11Buffer* createRawBuffer(const void* initialData, uint32_t size, int32_t usage, uint32_t bindFlags,
+                                 bool indirectArgs);
+    CDX11Buffer* createStructuredBuffer(const void* initialData, uint32_t size, uint32_t stride, int32_t usage,
+                                        uint32_t bindFlags);
+
     // A render-pass texture of the given size with the caller's reference; null for a zero size.
     CDX11Texture* createRenderTarget(int32_t format, int32_t sampling, int32_t levels, uint32_t width, uint32_t height);
     int32_t getRenderTargetsCreated() const { return m_renderTargetsCreated.load(); }
