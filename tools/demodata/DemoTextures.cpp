@@ -12,7 +12,7 @@ namespace demodata {
 
 namespace {
 
-constexpr const char* kPictureArchive = "PACK01.PAK";
+// Relative texture paths resolve under RES:, the game folder's Data/x64/.
 constexpr const char* kResourceArchive = "PACK00_01.PAK";
 constexpr const char* kLanguageFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
 
@@ -69,7 +69,7 @@ void writeDemoTextures(DemoDataSet& set) {
         const std::vector<uint8_t> bytes =
             oneTextureFile(texfile::makeRgbaTexture(bandPicture(64, 32, picture.first, picture.second), 64, 32, true));
         for (const char* language : kLanguageFolders)
-            set.addFile(kPictureArchive, std::string(language) + "Ipu/" + picture.file, bytes);
+            set.addFile(kResourceArchive, std::string("Data/x64/") + language + "Ipu/" + picture.file, bytes);
     }
     // A 32 x 4 ramp from dark to light, and a 16 x 16 rim mask bright towards the edges.
     std::vector<uint8_t> ramp(32 * 4 * 4);

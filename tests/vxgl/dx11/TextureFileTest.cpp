@@ -483,4 +483,87 @@ TEST_F(TextureFileTest, ContextsShareTheirSetAndTheSetUnlinksWithTheLastOne) {
     EXPECT_EQ(m_factory->getTexContextMasterCount(), 0);
 }
 
+TEST(TextureAttributes, LookupWalksToTheLastRecord) {
+    // id 3 (two words), id 5 (no data), id 5 again, last.
+    const uint8_t list[] = {3, 0, 2, 0, 1, 0, 0, 0, 2, 0, 0, 0, 5, 0, 0, 0, 5, 0, 1, 1, 9, 0, 0, 0};
+    vxgl::S_TEXTURE_DATA record{};
+    record.attributes = list;
+    struct Case {
+        uint16_t id;
+        bool found;
+        ptrdiff_t offset;
+        uint32_t size;
+    };
+    for (const Case c : {Case{3, true, 4, 8}, Case{5, true, 16, 0}, Case{6, false, 0, 0}}) {
+        const void* data = nullptr;
+        uint32_t size = 99;
+        EXPECT_EQ(vxgl::findTextureAttribute(record, c.id, &data, &size), c.found) << c.id;
+        if (c.found) {
+            EXPECT_EQ(static_cast<const uint8_t*>(data) - list, c.offset) << c.id;
+            EXPECT_EQ(size, c.size) << c.id;
+        }
+        EXPECT_EQ(vxgl::findTextureAttributeData(record, c.id), c.found ? data : nullptr);
+    }
+    // The only record, flagged last: its id matches, another does not.
+    const uint8_t single[] = {5, 0, 1, 1, 0x2A, 0, 0, 0};
+    record.attributes = single;
+    EXPECT_TRUE(vxgl::findTextureAttribute(record, 5, nullptr, nullptr));
+    EXPECT_FALSE(vxgl::findTextureAttribute(record, 6, nullptr, nullptr));
+    record.attributes = nullptr;
+    EXPECT_FALSE(vxgl::findTextureAttribute(record, 5, nullptr, nullptr));
+}
+
+TEST_F(TextureFileTest, SwitchingViewsInSingleViewMode) {
+    m_factory = std::make_unique<vxgl::CDX11TextureFactory>(&m_allocator, m_device, 0);
+    vxgl::CDX11TexContext* context = load(texfile::writeTextureFile(oneTextureFile(rgbaTexture(3, 3, 4))));
+    ASSERT_NE(context, nullptr);
+    vxgl::S_TEXTURE_DATA& record = *context->getEntry(0);
+    ASSERT_NE(record.linearView, nullptr);
+    ASSERT_EQ(record.srgbView, nullptr);
+    const int64_t viewsBefore = m_test->countCalls(Call::CreateView);
+    m_factory->switchShaderView(record, 0);
+    EXPECT_EQ(m_test->countCalls(Call::CreateView), viewsBefore) << "already selected";
+
+    m_test->failNext(Call::CreateView);
+    m_factory->switchShaderView(record, 1);
+    EXPECT_EQ(record.getSelectedView(), record.linearView) << "a failed view changes nothing";
+    EXPECT_EQ(record.srgbView, nullptr);
+
+    record.reinterpretFormat = 7;
+    m_factory->switchShaderView(record, 1);
+    ASSERT_NE(record.srgbView, nullptr);
+    EXPECT_EQ(record.getSelectedView(), record.srgbView);
+    EXPECT_EQ(record.srgbView->desc().Format, uint32_t(platform::gpu::kFormatR8G8B8A8UnormSrgb));
+    EXPECT_EQ(record.srgbView->desc().MipLevels, 4u);
+    EXPECT_EQ(record.reinterpretFormat, vxgl::kNoFormatCode);
+
+    // Only the selected view is narrowed in single-view mode.
+    platform::gpu::View* linear = record.linearView;
+    ASSERT_TRUE(m_factory->restrictMipRange(record, 1, 2));
+    EXPECT_EQ(record.srgbView->desc().MostDetailedMip, 1u);
+    EXPECT_EQ(record.srgbView->desc().MipLevels, 2u);
+    EXPECT_EQ(record.linearView, nullptr);
+    EXPECT_NE(linear, nullptr);
+    context->release();
+}
+
+TEST_F(TextureFileTest, RestrictingMipsKeepsTheOldViewsOnFailure) {
+    vxgl::CDX11TexContext* context = load(texfile::writeTextureFile(oneTextureFile(rgbaTexture(3, 3, 4))));
+    ASSERT_NE(context, nullptr);
+    vxgl::S_TEXTURE_DATA& record = *context->getEntry(0);
+    platform::gpu::View* linear = record.linearView;
+    platform::gpu::View* srgb = record.srgbView;
+    m_test->failAfter(Call::CreateView, 1);
+    EXPECT_FALSE(m_factory->restrictMipRange(record, 0, 1)) << "the second view fails";
+    m_test->failAfter(Call::CreateView, 0, 0);
+    EXPECT_EQ(record.linearView, linear);
+    EXPECT_EQ(record.srgbView, srgb);
+    EXPECT_FALSE(m_factory->restrictMipRange(record, 2, 4)) << "past the last mip";
+    EXPECT_FALSE(m_factory->restrictMipRange(record, 2, 1));
+    ASSERT_TRUE(m_factory->restrictMipRange(record, 3, 3));
+    EXPECT_EQ(record.linearView->desc().MostDetailedMip, 3u);
+    EXPECT_EQ(record.srgbView->desc().MipLevels, 1u);
+    context->release();
+}
+
 } // namespace

@@ -413,6 +413,7 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
 }
 
 void CDX11GraphicsDevice::releaseSizeDependentResources() {
+    processReleaseQueue();
     releaseResources();
     for (CDX11GraphicsContext* context : m_contextList)
         context->releaseResources();
@@ -496,6 +497,8 @@ void CDX11GraphicsDevice::present(const S_PRESENT_OVERRIDE* override) {
         m_swapChain->Present(0, platform::gpu::kPresentTest);
     }
     unlock();
+    // The frame's command lists have run: what waited for them can go.
+    processReleaseQueue();
     ++m_presents;
     m_presentEndTick = getTimerCount();
 }

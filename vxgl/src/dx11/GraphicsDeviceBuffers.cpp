@@ -32,7 +32,8 @@ constexpr uint32_t kBufferCpuAccess[4] = {0, 0, platform::gpu::kCpuAccessWrite,
 // The one path of general buffers: the GPU buffer, its views, the record.
 CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, const void* initialData,
                                const platform::gpu::BufferDesc& desc, uint32_t viewFormat, uint32_t elements) {
-    if (device == nullptr)
+    // The GPU makes no empty buffers.
+    if (device == nullptr || desc.ByteWidth == 0)
         return nullptr;
     platform::gpu::SubresourceData data;
     data.pSysMem = initialData;
@@ -75,7 +76,7 @@ platform::gpu::BufferDesc generalBufferDesc(uint32_t size, int32_t usage, uint32
 
 CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData, uint32_t size, int32_t format,
                                                          int32_t usage) {
-    if (usage < 0 || usage >= 2 || (format != 1 && format != 2) || m_gpuDevice == nullptr)
+    if (usage < 0 || usage >= 2 || (format != 1 && format != 2) || size == 0 || m_gpuDevice == nullptr)
         return nullptr;
     platform::gpu::BufferDesc desc;
     desc.ByteWidth = size;

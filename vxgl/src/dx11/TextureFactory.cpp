@@ -71,6 +71,86 @@ platform::gpu::Result CDX11TextureFactory::createTexture2DResource(platform::gpu
     return result;
 }
 
+namespace {
+
+bool isRebuildableViewDimension(uint32_t dimension) {
+    // 2D, 2D array, 3D, cube and cube array (and the one-dimensional pair below them).
+    return (dimension >= 2 && dimension <= 5) || (dimension >= 8 && dimension <= 10);
+}
+
+} // namespace
+
+void CDX11TextureFactory::switchShaderView(S_TEXTURE_DATA& record, uint32_t variant) {
+    const uint32_t selected = (record.description & kTextureSrgbSelected) != 0 ? 1 : 0;
+    variant = variant != 0 ? 1 : 0;
+    if (variant == selected)
+        return;
+    if (!hasDualViews()) {
+        platform::gpu::View* current = record.getSelectedView();
+        if (current == nullptr || m_textureDevice == nullptr)
+            return;
+        platform::gpu::ViewDesc desc = current->desc();
+        if (!isRebuildableViewDimension(desc.Dimension) || desc.Dimension < 4)
+            return;
+        S_FORMAT_INFO info;
+        getFormatInfo(info, int32_t(record.getFormatCode()));
+        desc.Format = variant == 1 ? info.shaderViewFormatSrgb : info.shaderViewFormat;
+        desc.MostDetailedMip = 0;
+        desc.MipLevels = getTextureMipCount(record);
+        platform::gpu::View* made = nullptr;
+        if (desc.Format == platform::gpu::kFormatUnknown ||
+            !platform::gpu::succeeded(m_textureDevice->CreateShaderResourceView(record.resource, &desc, &made)) ||
+            made == nullptr)
+            return;
+        platform::gpu::View*& slot = variant == 1 ? record.srgbView : record.linearView;
+        if (slot != nullptr)
+            slot->Release();
+        slot = made;
+    }
+    record.description = uint16_t((record.description & ~kTextureSrgbSelected) | (variant != 0 ? kTextureSrgbSelected : 0));
+    if (record.reinterpretView != nullptr)
+        record.reinterpretView->Release();
+    record.reinterpretView = nullptr;
+    record.reinterpretFormat = kNoFormatCode;
+}
+
+bool CDX11TextureFactory::restrictMipRange(S_TEXTURE_DATA& record, uint32_t first, uint32_t last) {
+    if (first > last || last >= getTextureMipCount(record) || m_textureDevice == nullptr)
+        return false;
+    const bool srgbSelected = (record.description & kTextureSrgbSelected) != 0;
+    platform::gpu::View* sources[2] = {nullptr, nullptr};
+    if (hasDualViews()) {
+        sources[0] = record.linearView;
+        sources[1] = record.srgbView;
+    } else {
+        sources[srgbSelected ? 1 : 0] = srgbSelected ? record.srgbView : record.linearView;
+    }
+    platform::gpu::View* made[2] = {nullptr, nullptr};
+    bool ok = sources[0] != nullptr || sources[1] != nullptr;
+    for (int i = 0; i < 2 && ok; ++i) {
+        if (sources[i] == nullptr)
+            continue;
+        platform::gpu::ViewDesc desc = sources[i]->desc();
+        desc.MostDetailedMip = first;
+        desc.MipLevels = last - first + 1;
+        ok = isRebuildableViewDimension(desc.Dimension) &&
+             platform::gpu::succeeded(m_textureDevice->CreateShaderResourceView(record.resource, &desc, &made[i])) &&
+             made[i] != nullptr;
+    }
+    if (!ok) {
+        for (platform::gpu::View* view : made)
+            if (view != nullptr)
+                view->Release();
+        return false;
+    }
+    for (platform::gpu::View* old : {record.linearView, record.srgbView})
+        if (old != nullptr)
+            old->Release();
+    record.linearView = made[0];
+    record.srgbView = made[1];
+    return true;
+}
+
 void* CDX11TextureFactory::allocateBlock(uint64_t size) {
     return m_textureAllocator != nullptr ? m_textureAllocator->allocateAlignedZero(size, 16, textureFactoryTag())
                                          : nullptr;
@@ -122,15 +202,17 @@ int32_t CDX11TextureFactory::getTexContextMasterCount() {
     return count;
 }
 
+void CDX11TextureFactory::unlinkTexContextMaster(CDX11TexContextMaster* master) {
+    std::lock_guard guard(m_masterLock);
+    for (CDX11TexContextMaster** link = &m_masters; *link != nullptr; link = &(*link)->m_next)
+        if (*link == master) {
+            *link = master->m_next;
+            break;
+        }
+}
+
 void CDX11TextureFactory::destroyTexContextMaster(CDX11TexContextMaster* master) {
-    {
-        std::lock_guard guard(m_masterLock);
-        for (CDX11TexContextMaster** link = &m_masters; *link != nullptr; link = &(*link)->m_next)
-            if (*link == master) {
-                *link = master->m_next;
-                break;
-            }
-    }
+    unlinkTexContextMaster(master);
     master->~CDX11TexContextMaster();
     freeBlock(master);
 }

@@ -20,6 +20,30 @@ void releaseTextureData(S_TEXTURE_DATA& record) {
     record.reinterpretFormat = kNoFormatCode;
 }
 
+bool findTextureAttribute(const S_TEXTURE_DATA& record, uint16_t id, const void** data, uint32_t* size) {
+    const auto* head = static_cast<const uint8_t*>(record.attributes);
+    if (head == nullptr)
+        return false;
+    for (;;) {
+        const uint16_t recordId = uint16_t(head[0] | head[1] << 8);
+        if (recordId == id) {
+            if (data != nullptr)
+                *data = head + 4;
+            if (size != nullptr)
+                *size = uint32_t(head[2]) * 4;
+            return true;
+        }
+        if (head[3] != 0)
+            return false;
+        head += (uint32_t(head[2]) + 1) * 4;
+    }
+}
+
+const void* findTextureAttributeData(const S_TEXTURE_DATA& record, uint16_t id) {
+    const void* data = nullptr;
+    return findTextureAttribute(record, id, &data, nullptr) ? data : nullptr;
+}
+
 CDX11TexContextMaster::CDX11TexContextMaster(CDX11TextureFactory* factory, int32_t count, uint64_t trailingBytes)
     : m_factory(factory), m_count(count), m_trailingBytes(trailingBytes) {
     for (int32_t i = 0; i < count; ++i) {

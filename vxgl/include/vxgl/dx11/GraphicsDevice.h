@@ -159,6 +159,22 @@ public:
     // A stream with the caller's reference; null for length 0 or when a test refuses it.
     CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
     void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
+    // ---- release queue ----
+    // Objects whose destruction waits for the next present. Kinds 4 (texture set), 14 (vertex
+    // declaration) and 15 (input-layout set) leave their device list at once; 5 is a surface; other
+    // kinds up to 18 are destroyed as they are; higher kinds are dropped unreleased.
+    enum ReleaseKind : int32_t {
+        RELEASE_TEXTURE_SET = 4,
+        RELEASE_SURFACE = 5,
+        RELEASE_VERTEX_DECLARATION = 14,
+        RELEASE_INPUT_LAYOUT_SET = 15,
+        RELEASE_KIND_LAST = 18,
+    };
+    void releaseLater(int32_t kind, CResource* object);
+    // Destroys every queued object (run by present and releaseSizeDependentResources).
+    void processReleaseQueue();
+    size_t getReleaseQueueLength();
+
     // ---- buffers ----
     // Index formats: 1 sixteen-bit, 2 thirty-two-bit; usage 0 default, 1 dynamic. Null for another
     // format or usage (nothing is made) or when the GPU refuses the buffer.
@@ -225,6 +241,12 @@ private:
     int64_t m_presentEndTick = 0;
     CDX11CriticalSection* m_deviceLock = nullptr;
 
+    struct S_RELEASE_ENTRY {
+        int32_t kind;
+        CResource* object;
+    };
+    std::mutex m_releaseLock;
+    std::vector<S_RELEASE_ENTRY> m_releaseQueue;
     std::mutex m_declarationLock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
     std::atomic<int32_t> m_refusedStreams{0};

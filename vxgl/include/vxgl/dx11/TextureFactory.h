@@ -83,6 +83,14 @@ public:
                                                   const platform::gpu::SubresourceData* initialData);
     bool hasDualViews() const { return (m_viewFlags & 1) != 0; }
 
+    // ---- texture records ----
+    // Selects the linear (0) or sRGB (1) view; in single-view mode the missing view is made from
+    // the selected one first (a failure changes nothing). The reinterpreting view goes.
+    void switchShaderView(S_TEXTURE_DATA& record, uint32_t variant);
+    // Replaces the shader views by views of mips first to last; false (views kept) when a view
+    // cannot be made or the range lies outside the texture.
+    bool restrictMipRange(S_TEXTURE_DATA& record, uint32_t first, uint32_t last);
+
     // ---- texture sets and contexts ----
     // A set of count zero-filled records with attributeBytes of loader storage behind them, linked
     // into the list; null when count is negative or the allocation fails.
@@ -96,6 +104,8 @@ public:
     int32_t getTexContextMasterCount();
     // Called by a set or context whose last reference went.
     void destroyTexContextMaster(CDX11TexContextMaster* master);
+    // Takes a set out of the list (nothing when it is not in it).
+    void unlinkTexContextMaster(CDX11TexContextMaster* master);
     void destroyTexContext(CDX11TexContext* context);
 
     // ---- texture files ----

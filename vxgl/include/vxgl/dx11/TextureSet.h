@@ -33,6 +33,11 @@ inline uint32_t getTextureMipCount(const S_TEXTURE_DATA& record) { return (recor
 // list stays.
 void releaseTextureData(S_TEXTURE_DATA& record);
 
+// Attribute lists: records of {uint16 id, uint8 length in words, uint8 last flag, data}. The first
+// record of the id: its data address (head + 4) and size in bytes; false without a list or match.
+bool findTextureAttribute(const S_TEXTURE_DATA& record, uint16_t id, const void** data, uint32_t* size);
+const void* findTextureAttributeData(const S_TEXTURE_DATA& record, uint16_t id);
+
 class CDX11TexContextMaster final : public CResource {
 public:
     CDX11TexContextMaster(CDX11TextureFactory* factory, int32_t count, uint64_t trailingBytes);

@@ -1,6 +1,7 @@
-// Buffer creation and the lock protocol of index streams and general buffers over the one
-// graphics device: direct maps against staging copies by mode and usage, what unlock copies
-// back, refused locks, index ranges, and the creators' refusals; nothing is left alive after.
+// The graphics device's resources: buffer creation and the lock protocol of index streams and
+// general buffers (direct maps against staging copies by mode and usage, what unlock copies back,
+// refused locks, index ranges, the creators' refusals) and the release queue; nothing is left
+// alive after.
 #include "Dx11TestSupport.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -14,7 +15,7 @@ namespace {
 using dx11test::CountingAllocator;
 using platform::gpu::Call;
 
-class GpuBufferLockTest : public ::testing::Test {
+class DeviceResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         platform::gpu::resetDisplayControls();
@@ -50,7 +51,7 @@ protected:
     std::unique_ptr<platform::gpu::GpuTest> m_test;
 };
 
-TEST_F(GpuBufferLockTest, ModesDecideWhatUnlockWritesBack) {
+TEST_F(DeviceResourcesTest, ModesDecideWhatUnlockWritesBack) {
     struct Case {
         int32_t mode;
         bool writesBack;
@@ -76,7 +77,7 @@ TEST_F(GpuBufferLockTest, ModesDecideWhatUnlockWritesBack) {
     }
 }
 
-TEST_F(GpuBufferLockTest, DynamicStreamsMapWholeDiscardsDirectlyAndCopyPartialRanges) {
+TEST_F(DeviceResourcesTest, DynamicStreamsMapWholeDiscardsDirectlyAndCopyPartialRanges) {
     const std::vector<uint16_t> indices = {0, 1, 2, 3, 4, 5, 6, 7};
     vxgl::CDX11IndexStream* stream = m_device->createIndexStream(indices.data(), 16, 1, 1);
     ASSERT_NE(stream, nullptr);
@@ -105,7 +106,7 @@ TEST_F(GpuBufferLockTest, DynamicStreamsMapWholeDiscardsDirectlyAndCopyPartialRa
     stream->release();
 }
 
-TEST_F(GpuBufferLockTest, StagingBuffersLockedWholeAreMappedThemselves) {
+TEST_F(DeviceResourcesTest, StagingBuffersLockedWholeAreMappedThemselves) {
     vxgl::CDX11Buffer* buffer = m_device->createStructuredBuffer(nullptr, 64, 16, 3, 0);
     ASSERT_NE(buffer, nullptr);
     const int64_t buffersBefore = m_test->countCalls(Call::CreateBuffer);
@@ -120,7 +121,7 @@ TEST_F(GpuBufferLockTest, StagingBuffersLockedWholeAreMappedThemselves) {
     buffer->release();
 }
 
-TEST_F(GpuBufferLockTest, RefusedLocksHandOutNothing) {
+TEST_F(DeviceResourcesTest, RefusedLocksHandOutNothing) {
     vxgl::CDX11Buffer* buffer = m_device->createRawBuffer(nullptr, 64, 0, 0, false);
     ASSERT_NE(buffer, nullptr);
     struct Case {
@@ -158,7 +159,7 @@ TEST_F(GpuBufferLockTest, RefusedLocksHandOutNothing) {
     buffer->release();
 }
 
-TEST_F(GpuBufferLockTest, IndexRangesAndRepeatCounts) {
+TEST_F(DeviceResourcesTest, IndexRangesAndRepeatCounts) {
     const uint16_t narrow[] = {7, 3, 9};
     vxgl::CDX11IndexStream* stream = m_device->createIndexStream(narrow, sizeof narrow, 1, 0);
     ASSERT_NE(stream, nullptr);
@@ -183,14 +184,13 @@ TEST_F(GpuBufferLockTest, IndexRangesAndRepeatCounts) {
     EXPECT_EQ(stream->getVertexSpan(), 4u);
     stream->release();
 
-    stream = m_device->createIndexStream(nullptr, 0, 1, 0);
-    if (stream != nullptr) {
-        EXPECT_EQ(stream->getMaxRepeatCount(), 0u);
-        stream->release();
-    }
+    // An empty stream repeats nothing (no division by zero); the device makes no empty buffers.
+    EXPECT_EQ(m_device->createIndexStream(nullptr, 0, 1, 0), nullptr);
+    vxgl::CDX11IndexStream empty(nullptr, 57, 0);
+    EXPECT_EQ(empty.getMaxRepeatCount(), 0u);
 }
 
-TEST_F(GpuBufferLockTest, CreatorsRefuseBadArgumentsWithoutMakingAnything) {
+TEST_F(DeviceResourcesTest, CreatorsRefuseBadArgumentsWithoutMakingAnything) {
     const int64_t buffersBefore = m_test->countCalls(Call::CreateBuffer);
     EXPECT_EQ(m_device->createIndexStream(nullptr, 16, 0, 0), nullptr);
     EXPECT_EQ(m_device->createIndexStream(nullptr, 16, 3, 0), nullptr);
@@ -216,6 +216,37 @@ TEST_F(GpuBufferLockTest, CreatorsRefuseBadArgumentsWithoutMakingAnything) {
     // A failed view releases the buffer made before it.
     m_test->failNext(Call::CreateView);
     EXPECT_EQ(m_device->createStructuredBuffer(nullptr, 64, 16, 0, platform::gpu::kBindShaderResource), nullptr);
+}
+
+TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
+    vxgl::CDX11TexContextMaster* master = m_device->createTexContextMaster(2, 0);
+    ASSERT_NE(master, nullptr);
+    const vxgl::S_VERTEX_ELEMENT elements[1] = {{0, 0, 3, 0, 0, 0}};
+    vxgl::CDX11VertexDeclaration* declaration = m_device->getVertexDeclaration(elements, 1);
+    ASSERT_NE(declaration, nullptr);
+    const uint32_t declarations = m_device->getDeclarationCount();
+    vxgl::CDX11Buffer* buffer = m_device->createRawBuffer(nullptr, 64, 0, 0, false);
+    ASSERT_NE(buffer, nullptr);
+    vxgl::CDX11Buffer* foreign = m_device->createRawBuffer(nullptr, 64, 0, 0, false);
+    ASSERT_NE(foreign, nullptr);
+    const int64_t objects = platform::gpu::liveObjectsTotal();
+
+    m_device->releaseLater(vxgl::CDX11GraphicsDevice::RELEASE_TEXTURE_SET, master);
+    m_device->releaseLater(vxgl::CDX11GraphicsDevice::RELEASE_VERTEX_DECLARATION, declaration);
+    m_device->releaseLater(9, buffer);
+    m_device->releaseLater(19, foreign); // past the last kind: dropped, not destroyed
+    EXPECT_EQ(m_device->getTexContextMasterCount(), 0) << "unlinked at once";
+    EXPECT_EQ(m_device->getDeclarationCount(), declarations - 1);
+    EXPECT_EQ(m_device->getReleaseQueueLength(), 4u);
+    EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects) << "nothing destroyed before present";
+
+    m_device->beginFrame();
+    m_device->endFrame();
+    m_device->present();
+    EXPECT_EQ(m_device->getReleaseQueueLength(), 0u);
+    EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects - 1) << "the buffer went, the foreign one stayed";
+    EXPECT_EQ(foreign->getRefCount(), 1);
+    foreign->release();
 }
 
 } // namespace
