@@ -401,7 +401,13 @@ TEST_F(TextureFileTest, DamagedFilesAreRefused) {
     cases.push_back({"huge image with little data", bytesOf(oneTextureFile(huge))});
     for (const Case& c : cases)
         EXPECT_EQ(load(c.bytes), nullptr) << c.name;
-    EXPECT_NE(whole.size(), 0u);
+
+    // A header pass must not make room for an attribute block the stream does not hold.
+    const std::vector<uint8_t> lying = patched(attributed, 24, 0xA9000000u);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(lying.data(), 0, lying.size());
+    EXPECT_EQ(m_factory->loadTextureFileHeaders(&stream, 0, 0x7FFFFFFF), nullptr);
+    EXPECT_LT(m_allocator.largestBlock(), uint64_t(1) << 24) << "no block sized by the lying header";
 }
 
 TEST_F(TextureFileTest, CreationFailuresAtEveryStepReleaseEverything) {

@@ -167,10 +167,10 @@ class CTextureFileReader {
 public:
     CTextureFileReader(CDX11TextureFactory& factory, IInputStream& stream) : m_factory(factory), m_stream(stream) {}
 
-    // With attributesPreloaded the caller has already placed the attribute block behind the
-    // records (and the stream stands behind it).
+    // With attributesConsumed the caller has already taken the attribute block from the stream
+    // (for a data pass: placed it behind the records).
     bool readRecords(const S_TEXTURE_FILE_HEADER& header, CDX11TexContextMaster& master, uint32_t passes,
-                     const uint32_t* offsets, uint32_t drop, uint32_t maxLog2, bool attributesPreloaded = false);
+                     const uint32_t* offsets, uint32_t drop, uint32_t maxLog2, bool attributesConsumed = false);
 
 private:
     bool readTexture(S_TEXTURE_DATA& record, uint32_t word0, uint32_t word1, const S_TEXTURE_EXTENSION& extension,
@@ -186,10 +186,12 @@ private:
 
 bool CTextureFileReader::readRecords(const S_TEXTURE_FILE_HEADER& header, CDX11TexContextMaster& master,
                                      uint32_t passes, const uint32_t* offsets, uint32_t drop, uint32_t maxLog2,
-                                     bool attributesPreloaded) {
+                                     bool attributesConsumed) {
     const uint64_t attributeBytes = header.version >= kTextureFileVersionAttributes ? header.attributeBytes : 0;
-    bool attributesRead = attributesPreloaded && attributeBytes != 0;
-    if (attributeBytes != 0 && !attributesPreloaded) {
+    bool attributesRead = false;
+    if (attributeBytes != 0 && attributesConsumed) {
+        attributesRead = (passes & kTexturePassData) != 0;
+    } else if (attributeBytes != 0) {
         if ((passes & kTexturePassData) != 0) {
             if (!readTextureBytes(m_stream, master.getTrailingData(), attributeBytes))
                 return false;
@@ -515,6 +517,9 @@ CDX11TexContext* CDX11TextureFactory::loadTextureFileHeaders(IInputStream* strea
     std::vector<uint32_t> offsets;
     if (!readTextureOffsets(*stream, header.textureCount, offsets))
         return nullptr;
+    // The attribute block must be there before a set is made with room for it.
+    if (header.version >= kTextureFileVersionAttributes && !skipTextureBytes(*stream, header.attributeBytes))
+        return nullptr;
     const uint64_t attributeStorage = attributeStorageBytes(header);
     CDX11TexContextMaster* master =
         createTexContextMaster(int32_t(header.textureCount), attributeStorage + uint64_t(header.textureCount) * 4);
@@ -527,7 +532,7 @@ CDX11TexContext* CDX11TextureFactory::loadTextureFileHeaders(IInputStream* strea
     if (context == nullptr)
         return nullptr;
     CTextureFileReader reader(*this, *stream);
-    if (!reader.readRecords(header, *master, kTexturePassHeaders, offsets.data(), drop, maxLog2)) {
+    if (!reader.readRecords(header, *master, kTexturePassHeaders, offsets.data(), drop, maxLog2, true)) {
         context->release();
         return nullptr;
     }
