@@ -1,6 +1,7 @@
 // The field data tables fed one fuzzed input: as the NPC cache (read whole, then the NPC manager
 // walks every map it names) and as each XML table (map controls, simple events, visual effects,
-// NPC costume parts, map records, enemy placements and records, party comments, weather rules) and
+// NPC costume parts, map records, enemy placements and records, party comments, collection points
+// and drops, weather rules) and
 // as a gimmick
 // placement file, read through the real file system from a temporary game folder. Counts and
 // lengths from the cache must never size or read past the data; every lookup stays in range.
@@ -11,6 +12,7 @@
 
 #include "FuzzGameFolder.h"
 #include "TableFiles.h"
+#include "field/FMDataCollect.h"
 #include "field/FMDataEnemy.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataMapControlXml.h"
@@ -38,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              FMDataMapControlXml::kVisibleFile, FMDataMapControlXml::kRailCameraFile,
                              FMDataSimpleEventXml::kFile, FMVisualEffectTable::kFile, FMDataNpcPartsConfigXml::kFile,
                              FMDataInformation::kFile, FMDataEnemy::kPlacementFile, FMDataEnemy::kRecordFile,
-                             FMDataTweet::kFile, SkyWeatherTable::kFile})
+                             FMDataTweet::kFile, SkyWeatherTable::kFile, FMDataCollect::kPointFile,
+                             FMDataCollect::kDropFile})
         sink.addTable(path, bytes, false);
 
     FMDataNpcXml::getInstance()->load();
@@ -104,6 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t row = 0; row < tweets.getTweetCount(); ++row)
             if (tweets.getCondition(tweets.getTweet(int32_t(row))->condition) == nullptr)
                 __builtin_trap();
+        FMDataCollect collect;
+        collect.load();
+        std::vector<FMCollectRoll> rolls;
+        for (size_t point = 0; point <= collect.getPointCount(); ++point)
+            collect.rollPoint(int32_t(point), rolls, true, 0);
+        for (int32_t map : {-1, 0, 1, 367, 368}) {
+            std::vector<int32_t> chosen;
+            collect.selectPoints(map, chosen, 1, false);
+        }
     }
     SkyWeatherTable::getInstance()->load();
     for (size_t i = 0; i < SkyWeatherTable::getInstance()->size(); ++i)

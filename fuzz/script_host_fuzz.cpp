@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             source += std::string(", ") + kValues[next() % kValueCount];
         source += "); } catch (e) {}";
         w.core->runScriptSource(source);
-        w.live->update(0.1f);
+        w.live->runFrame(0.1f);
     }
     nspSQ::clearProgramMacroBuffer();
     return 0;

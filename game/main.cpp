@@ -337,6 +337,8 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
         if (record.linesShown >= 0)
             std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
+        if (const std::string characters = EventRunLog::describeCharacters(record); !characters.empty())
+            std::printf("nerith: %s\n", characters.c_str());
     }
     if (app.getBattleRow() >= 0) {
         const BattleRecord& battle = app.getBattleRecord();

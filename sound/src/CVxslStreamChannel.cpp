@@ -66,7 +66,7 @@ int32_t vxslStreamChannelGetStatus(CVxslStreamChannel* channel, S_STREAM_STATUS*
     status->volumeA = channel->volumeA;
     status->volumeB = channel->volumeB;
     status->pitch = channel->pitch;
-    status->loopCount = static_cast<uint32_t>(channel->loopCount);
+    status->loopCount = channel->loopCount;
     status->progress = channel->progress;
     status->info.totalFrames = channel->totalFrames;
     status->info.lastFrame = channel->totalFrames > 0 ? channel->totalFrames - 1 : 0;

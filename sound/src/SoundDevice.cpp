@@ -214,7 +214,7 @@ CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const
     CSoundStreamset* set = createStreamSetHead(head, allocator);
     if (set == nullptr)
         return nullptr;
-    if (set->getFile()->openPath(path) != 0) {
+    if (set->getFile()->openEnginePath(path) != 0) {
         set->~CSoundStreamset();
         allocator->free(set);
         return nullptr;
@@ -231,7 +231,7 @@ CSoundStreamset* CSoundDevice::createStreamSetOverMemory(IInputStream* head, con
     CSoundStreamset* set = createStreamSetHead(head, allocator);
     if (set == nullptr)
         return nullptr;
-    if (set->getFile()->openMemory(memory, size) != 0) {
+    if ((size > 0xFFFFFFFFu ? CVxslStrFile::kBadArgument : set->getFile()->openMemory(memory, uint32_t(size))) != 0) {
         set->~CSoundStreamset();
         allocator->free(set);
         return nullptr;

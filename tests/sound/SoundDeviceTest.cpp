@@ -205,7 +205,7 @@ TEST_F(SoundDeviceTest, StreamSetOverMemoryServesTheCallersBlock) {
     vxgl::CSoundStreamset* set = m_device->createStreamSetOverMemory(&stream, block.data(), block.size(), nullptr);
     ASSERT_NE(set, nullptr);
     EXPECT_TRUE(set->getFile()->isMemory());
-    EXPECT_EQ(set->getFile()->getPointer(), block.data());
+    EXPECT_EQ(set->getFile()->getPointer(0), block.data());
     EXPECT_EQ(set->getFile()->getSize(), 1000u);
     EXPECT_EQ(set->getStreamOffset(0), 0u);
     set->release();

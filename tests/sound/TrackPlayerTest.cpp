@@ -1,6 +1,8 @@
 // The track player and the stream channel behind the stand-in: track choice, id and mask forms,
 // argument checks, status.
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "SoundTestSupport.h"
 #include "vxgl/SoundDevice.h"
@@ -60,8 +62,14 @@ TEST_F(TrackPlayerTest, PlayTakesAnIdleTrackThenTheOldestStarted) {
 }
 
 TEST_F(TrackPlayerTest, PlayRefusesDiskFilesAndValuesOutOfRange) {
+    const std::string path = ::testing::TempDir() + "track_player_disk.ogg";
+    std::FILE* host = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(host, nullptr);
+    std::fputs("OggS", host);
+    std::fclose(host);
     CVxslStrFile diskFile;
-    ASSERT_EQ(diskFile.openPath("ROOT:voice.ogg"), 0);
+    ASSERT_EQ(diskFile.openFileA(path.c_str()), 0);
+    ASSERT_FALSE(diskFile.isMemory());
     S_TRACK_PLAY request;
     EXPECT_EQ(vxslTrackPlayerPlay(player(), 0, &diskFile, 0, &request, nullptr), VXSL_E_ARGUMENT);
     struct Case {

@@ -21,6 +21,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"field data tables", &writeFieldDataTables},
         {"voice series", &writeVoiceSeries},
         {"sound-effect banks", &writeSoundEffectBanks},
+        {"title music", &writeTitleMusic},
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
     };

@@ -39,6 +39,8 @@ void writeFieldDataTables(DemoDataSet& set);
 void writeVoiceSeries(DemoDataSet& set);
 // The effect table's three start-up wave banks, loose under Sound/SE/.
 void writeSoundEffectBanks(DemoDataSet& set);
+// The title music, a looping VOVS stream, loose under Sound/BGM/.
+void writeTitleMusic(DemoDataSet& set);
 // The battle's skill effect files: the common test file the skills fall back on and the macros
 // of the battle start and end ("event/skill/").
 void writeBattleSkillFiles(DemoDataSet& set);

@@ -2,7 +2,11 @@
 // per language (in that language's PACK02 under "event/event_XX/"), the script and messages of
 // event 1, EVENT_CE01_010, a new game's opener, and the choice texts of each language (in PACK01
 // under "event/balloonsel/"). The opener's pre-process list opens the conversation modes; page 0
-// changes to field map 0, opens the caption mode and shows name caption 5, waits a second, turns
+// changes to field map 0, opens the caption mode and shows name caption 5, binds variable 0 to the
+// map player and variable 1 to classmate 21, has the player play motion 1, the classmate change
+// expression (by its id: the variables do not reach the facial commands) and look at the player's
+// head, and the player walk to the world point (150, 0, -20)
+// (the character's own queue waits for the walk), waits a second, turns
 // the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
 // second), shows a range of three messages, asks choice group 0 with the last message as its
 // question, fades the conversation to black and ends; its
@@ -48,6 +52,25 @@ constexpr uint32_t kOneSecond = 100;
 constexpr int32_t kTriggerEventEnd = 0x700000a7;
 constexpr int32_t kOpenerEvent = 1;
 constexpr int32_t kFollowUpEvent = 2;
+// The character commands: variables 10027 (slot 0) and 10028 (slot 1).
+constexpr uint32_t kVariIndexStart = 0x74300001u;
+constexpr uint32_t kVariIndexSetting = 0x74300002u;
+constexpr uint32_t kMapPlayer = 413;
+constexpr uint32_t kOpenerClassmate = 21;
+constexpr uint32_t kPlayerVariable = 10027;
+constexpr uint32_t kClassmateVariable = 10028;
+constexpr uint32_t kCharaMotionSet = 0x73000005u;
+constexpr uint32_t kCharaFacialMotionSet = 0x73000057u;
+constexpr uint32_t kCharaLookSetTarget = 0x73000033u;
+constexpr uint32_t kCharaMoveSetWait = 0x73000014u;
+constexpr uint32_t kTargetChara = 1;     // OBJ_TYPE_CHARA
+constexpr uint32_t kTargetWorld = 0;     // OBJ_TYPE_WORLD
+constexpr uint32_t kPointHead = 4;       // MODEL_OFFSET_HEAD
+constexpr uint32_t kFaceThePath = 1;     // the walker turns to its path
+constexpr uint32_t kStraightMove = 0;    // MOVE_NORMAL
+constexpr uint32_t kWalkSpeed = 150;     // units a second
+constexpr uint32_t kWalkX = 150;
+constexpr uint32_t kWalkZ = uint32_t(-20);
 
 const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};
 
@@ -135,7 +158,13 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
-    main.words = {kFieldMapChange, 0, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption, kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
+    main.words = {kFieldMapChange, 0, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
+                  kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
+                  kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,
+                  kCharaLookSetTarget, kClassmateVariable, kTargetChara, kPlayerVariable, kPointHead, 0, 0, 0,
+                  kCharaMoveSetWait, kPlayerVariable, kTargetWorld, 0, 0, kWalkX, 0, kWalkZ, kFaceThePath,
+                  kStraightMove, kWalkSpeed, 0, 0, 0,
+                  kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
                   kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
                   kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
                   kContrastBlackOut, kHalfSecond, kEnd};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/TagTables.h"
+#include "field/FMDataCollect.h"
 #include "field/FMDataEnemy.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataTweet.h"
@@ -113,6 +114,12 @@ bool writeTweetTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
     return sink.addTable(FMDataTweet::kFile, fieldTableDocument(rows), false);
 }
 
+bool writeCollectTables(TableSink& sink, const std::vector<FieldTableRow>& points,
+                        const std::vector<FieldTableRow>& drops) {
+    return sink.addTable(FMDataCollect::kPointFile, fieldTableDocument(points), false) &&
+           sink.addTable(FMDataCollect::kDropFile, fieldTableDocument(drops), false);
+}
+
 bool writeDemoFieldInfoTables(TableSink& sink) {
     std::vector<FieldTableRow> maps;
     for (int32_t map = 0; map < FMDataInformation::kMapCount; ++map)
@@ -165,6 +172,40 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
                            {"p19", "360"}});
     }
     ok = writeEnemyTables(sink, placements, records) && ok;
+
+    // Gathering on maps 0 and 1: one always-active point on each, two chance points on map 0 (the
+    // second until event 36 has run) and three drop groups of herbs and ores.
+    struct DemoPoint {
+        int32_t dropGroup, minRolls, maxRolls, beforeEvent, map, chance;
+    };
+    const DemoPoint demoPoints[] = {{0, 1, 1, -1, 0, 100}, {1, 1, 3, -1, 0, 50}, {2, 8, 10, 36, 0, 4},
+                                    {1, 1, 2, -1, 1, 100}};
+    struct DemoDrop {
+        int32_t dropGroup, item, weight;
+    };
+    const DemoDrop demoDrops[] = {{0, 0, 40}, {0, 1, 25}, {1, 93, 30}, {1, 94, 30}, {2, 101, 25}, {2, 102, 0}};
+    std::vector<FieldTableRow> collectPoints, collectDrops;
+    for (size_t i = 0; i < std::size(demoPoints); ++i) {
+        const DemoPoint& p = demoPoints[i];
+        collectPoints.push_back({{"row", std::to_string(i)},
+                                 {"dropGroup", std::to_string(p.dropGroup)},
+                                 {"minRolls", std::to_string(p.minRolls)},
+                                 {"maxRolls", std::to_string(p.maxRolls)},
+                                 {"afterEvent", "-1"},
+                                 {"beforeEvent", std::to_string(p.beforeEvent)},
+                                 {"map", std::to_string(p.map)},
+                                 {"chance", std::to_string(p.chance)}});
+    }
+    for (size_t i = 0; i < std::size(demoDrops); ++i) {
+        const DemoDrop& d = demoDrops[i];
+        collectDrops.push_back({{"row", std::to_string(i)},
+                                {"dropGroup", std::to_string(d.dropGroup)},
+                                {"item", std::to_string(d.item)},
+                                {"weight", std::to_string(d.weight)},
+                                {"afterEvent", "-1"},
+                                {"beforeEvent", "-1"}});
+    }
+    ok = writeCollectTables(sink, collectPoints, collectDrops) && ok;
 
     std::vector<FieldTableRow> tweets;
     for (int32_t i = 0; i < 6; ++i)

@@ -10,6 +10,9 @@ bool writeMapInfoTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
 bool writeEnemyTables(TableSink& sink, const std::vector<FieldTableRow>& placements,
                       const std::vector<FieldTableRow>& records);
 bool writeTweetTable(TableSink& sink, const std::vector<FieldTableRow>& rows);
+bool writeCollectTables(TableSink& sink, const std::vector<FieldTableRow>& points,
+                        const std::vector<FieldTableRow>& drops);
 
-// All 368 map records, enemies on maps 0 and 1 (one area) and a few comments.
+// All 368 map records, enemies and collection points on maps 0 and 1 (one area) and a few
+// comments.
 bool writeDemoFieldInfoTables(TableSink& sink);

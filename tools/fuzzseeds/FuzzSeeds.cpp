@@ -25,8 +25,10 @@
 #include "PackWriter.h"
 #include "PeripheralTables.h"
 #include "TableFiles.h"
+#include "StreamWriters.h"
 #include "TextureFileWriter.h"
 #include "WaveBankWriter.h"
+#include "vxsl/VovsHeader.h"
 #include "data/ByteBuffer.h"
 #include "data/DataFileCodec.h"
 #include "data/EncodedDataFile.h"
@@ -538,6 +540,30 @@ void addWaveBanks(Corpus& corpus) {
     }
 }
 
+// Streams of every reader: WAV with and without a loop, VOVS and bare Ogg with a loop comment.
+void addStreams(Corpus& corpus) {
+    const std::vector<int16_t> tone = soundstream::makeTone(4800, 2, 48000);
+    soundstream::WavSpec wav;
+    wav.data = soundstream::pcmBytes(tone);
+    corpus.add("stream_reader_fuzz", soundstream::buildWav(wav));
+    wav.hasLoop = true;
+    wav.loopStart = 1000;
+    wav.loopEnd = 3999;
+    corpus.add("stream_reader_fuzz", soundstream::buildWav(wav));
+    soundstream::VorbisSpec vorbis;
+    vorbis.comments = {"LOOP=2400"};
+    Bytes ogg;
+    std::string error;
+    if (!soundstream::encodeVorbis(vorbis, tone, &ogg, &error))
+        return;
+    corpus.add("stream_reader_fuzz", ogg);
+    soundstream::VovsSpec vovs;
+    vovs.loopStart = 1200;
+    vovs.flags = VXSL_VOVS_TRACKS;
+    vovs.trackCount = 1;
+    corpus.add("stream_reader_fuzz", soundstream::buildVovs(vovs, ogg));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -559,6 +585,7 @@ int main(int argc, char** argv) {
     addTextureFiles(corpus);
     addModelImages(corpus);
     addWaveBanks(corpus);
+    addStreams(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

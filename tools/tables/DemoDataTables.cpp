@@ -27,6 +27,8 @@ std::string itemTag() { return "ITEM_MAT_MAGIC_GRASS"; }
 constexpr int kDemoMonsters = 6;
 // Monsters of the encounter rows the demo battles start (rows 29 and 0 name monsters 60 and 64).
 constexpr int kDemoEncounterMonsters[] = {60, 64};
+// The first of the two think patterns of the encounter monsters (after the demo monsters' 0..4).
+constexpr int kEncounterPattern = 5;
 constexpr int kDemoSizeRows = 5;
 constexpr int kTreasureRows = 92;
 
@@ -52,7 +54,9 @@ bool writeEnemyData(TableSink& sink) {
             const int lv = 3 + 4 * m + 5 * mode;
             xml.set("lv", lv).set("hp", 60 * lv).set("atk", 8 + 3 * lv).set("def", 5 + 2 * lv)
                 .set("agi", 10 + lv).set("luc", 4 + lv / 2).set("stun", 100 + 10 * lv).set("stun_rec", 20)
-                .set("recover", 5).set("atk_num", 1 + mode).set("burst_up", 10).set("burst_max", 100)
+                .set("recover", 5).set("atk_num", 1 + mode)
+                // The boss's second form never fills its action gauge.
+                .set("burst_up", mode == 1 ? 0 : 10).set("burst_max", 100)
                 .set("att0", tag(TagGroup::Att, m % 10)).set("att1", "")
                 .set("lv_hp", 40).set("lv_atk", 2).set("lv_def", 2).set("lv_agi", 1).set("lv_luc", 1);
         }
@@ -91,6 +95,19 @@ bool writeEnemyModes(TableSink& sink) {
                 .set("cond_0", "50").set("cond_1", "").set("num", 1);
         }
     }
+    // The encounter monsters think from patterns of their own (normal 5, advanced 6); their nine
+    // movements use their three skill slots in turn.
+    for (int m : kDemoEncounterMonsters) {
+        movement.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", 0)
+            .set("pattern", tag(TagGroup::Pattern, kEncounterPattern))
+            .set("pattern_adv", tag(TagGroup::Pattern, kEncounterPattern + 1));
+        for (int i = 0; i < 9; ++i)
+            movement.set("movement_" + std::to_string(i), i % 3);
+        skills.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", 0);
+        for (int i = 0; i < 19; ++i)
+            skills.set("skill_tag_" + std::to_string(i), i < 3 ? tag(TagGroup::Skill, 24 + 3 * (m % 4) + i) : "");
+        skills.set("difficulty_skill_0", "");
+    }
     return addEncoded(sink, "Saves/enemy/movement_data.xml", movement.text()) &&
            addEncoded(sink, "Saves/enemy/monster_skill.xml", skills.text()) &&
            addEncoded(sink, "Saves/enemy/reaction_data.xml", reactions.text());
@@ -104,6 +121,22 @@ bool writeEnemyThink(TableSink& sink) {
                 .set("target", tag(TagGroup::SkillTarget, k)).set("target_cond", tag(TagGroup::TargetCondition, 0))
                 .set("cond_tag", tag(TagGroup::MovementCondition, 0)).set("cond_param", 0)
                 .set("rate", k == 0 ? 70 : 30).set("movement", tag(TagGroup::Movement, (p + k) % 11)).set("set", k);
+    // The encounter monsters' patterns, one row of each condition kind: always, every third turn,
+    // at or below 30 % HP (once), after the skill of slot 0, while character 1 is alive, and the
+    // exec-turn kind that never holds; the advanced pattern adds every second turn.
+    struct ThinkRow {
+        int pattern, targetCond, cond, param, rate, movement, set;
+    };
+    static const ThinkRow kEncounterRows[] = {
+        {kEncounterPattern, 0, 0, 0, 60, 0, -1},     {-1, 0, 1, 3, 40, 1, -1}, {-1, 3, 2, 30, 50, 2, 1},
+        {-1, 0, 3, 0, 20, 1, -1},                    {-1, 0, 4, 1, 10, 0, -1}, {-1, 0, 5, 0, 100, 2, -1},
+        {kEncounterPattern + 1, 3, 0, 0, 100, 2, -1}, {-1, 0, 1, 2, 50, 1, -1},
+    };
+    for (const ThinkRow& r : kEncounterRows)
+        xml.row().set("pattern_tag", r.pattern >= 0 ? tag(TagGroup::Pattern, r.pattern) : "")
+            .set("target", tag(TagGroup::SkillTarget, 2)).set("target_cond", tag(TagGroup::TargetCondition, r.targetCond))
+            .set("cond_tag", tag(TagGroup::MovementCondition, r.cond)).set("cond_param", r.param).set("rate", r.rate)
+            .set("movement", tag(TagGroup::Movement, r.movement)).set("set", r.set);
     return addEncoded(sink, "Saves/enemy/think_data.xml", xml.text());
 }
 

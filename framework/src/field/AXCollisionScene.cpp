@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "vxgl/collision/CollisionBody.h"
@@ -12,7 +13,10 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/spatial/BvhResource.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
+#include "vxgl/spatial/CollisionFileReader.h"
+#include "vxgl/spatial/CollisionObjectList.h"
 
 namespace ambrix {
 
@@ -103,11 +107,11 @@ int AXCollisionBody::getShapeKind() const {
 }
 
 Vector3 AXCollisionBody::getHalfExtents() const {
-    if (m_object == nullptr)
+    if (m_object == nullptr || m_movingBody != nullptr)
         return Vector3(0.0f, 0.0f, 0.0f);
-    Vector3 centre, extents;
-    worldBox(*m_object, centre, extents);
-    return extents;
+    vxgl::CollVector extents;
+    m_object->getScale(extents);
+    return Vector3(extents.x(), extents.y(), extents.z());
 }
 
 void AXCollisionBody::setPosition(const Vector3& position) {
@@ -529,6 +533,36 @@ AXCollisionBody* AXCollisionScene::createMeshBody(vxgl::CBvhResource* mesh, uint
             mesh->release();
     }
     return addBody(nullptr, object, group, true, kFileMask, true, false, true);
+}
+
+AXCollisionBody* AXCollisionScene::createObjectBody(const void* data, uint64_t size, uint64_t group) {
+    static constexpr char kCollisionFileMagic[4] = {'O', 'C', '1', 'G'};
+    vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
+    if (engine == nullptr || data == nullptr || size < sizeof kCollisionFileMagic ||
+        std::memcmp(data, kCollisionFileMagic, sizeof kCollisionFileMagic) != 0)
+        return nullptr;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(data, 0, size);
+    vxgl::CCollisionObject* object = nullptr;
+    {
+        SpinLockGuard guard(&getCollisionCreationLock());
+        vxgl::CCollisionObjectList* container = vxgl::readCollisionFile(*engine, &stream, engine->getComputePlanes());
+        if (container == nullptr)
+            return nullptr;
+        // A mesh or a hull is the container's only object and is taken as it is; primitive shapes
+        // give a copy of the first, so the body owns its object alone.
+        if (vxgl::CCollisionObject* first = container->getItem(0)) {
+            const vxgl::CollShapeKind kind = first->getKind();
+            if (kind == vxgl::COLL_SHAPE_MESH || kind == vxgl::COLL_SHAPE_CONVEX_HULL) {
+                first->addRef();
+                object = first;
+            } else {
+                object = engine->cloneObject(*first);
+            }
+        }
+        container->release();
+    }
+    return addBody(nullptr, object, group, true, kFloorMask, true, false, false);
 }
 
 AXCollisionBody* AXCollisionScene::createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind) {

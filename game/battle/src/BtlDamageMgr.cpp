@@ -9,6 +9,8 @@
 #include "battle/chara/BtlHitRecord.h"
 #include "vxgl/math/Random.h"
 
+#include <algorithm>
+
 void BtlDamageMgr::applyBuiltInSkill(int32_t row) {
     getFieldEffectCounts(row, m_summary);
     appendFieldEffectRecords(row, m_effects);
@@ -40,5 +42,40 @@ void BtlDamageMgr::applyHit(const BtlHitRecord& record) {
         hit.targetBattleId = chara->getBattleId();
         m_dealtHits.push_back(hit);
         BtlRunStats::countHit();
+    }
+}
+
+void BtlDamageMgr::runUpkeep(BtlUpkeepKind kind, BtlChara* source, BtlChara* target, int32_t amount, int32_t extra) {
+    if (target == nullptr)
+        return;
+    m_upkeeps.push_back(BtlUpkeep{kind, source != nullptr ? source->getBattleId() : -1, target->getBattleId(),
+                                  amount, extra});
+    switch (kind) {
+    case BtlUpkeepKind::HpPoison: {
+        const bool wasAlive = target->isAlive();
+        int32_t applied = amount;
+        target->applyHpDamage(applied, false, 0, false);
+        target->updateAliveFlag();
+        if (wasAlive && !target->isAlive())
+            target->onDefeated(false);
+        break;
+    }
+    case BtlUpkeepKind::MpPoison:
+        target->applyMpDamage(amount);
+        break;
+    case BtlUpkeepKind::RecoveryHp:
+        target->healHp(amount);
+        break;
+    case BtlUpkeepKind::RecoveryMp:
+        target->healMp(amount);
+        break;
+    case BtlUpkeepKind::Revive: {
+        const int64_t hp = int64_t(target->getParam(3)) * amount / 100;
+        target->setParam(1, int32_t(std::clamp<int64_t>(hp, 1, std::max(1, target->getParam(3)))));
+        break;
+    }
+    case BtlUpkeepKind::Buff:
+        target->addStatus(extra, amount, 0, -1);
+        break;
     }
 }

@@ -233,8 +233,8 @@ void BtlTimeline::tick(float dt) {
             continue;
         }
         if (!entry->isAction) {
-            if (const BtlStatusEntry* slow = chara->findStatus(26))
-                speed = float(100 - slow->value) / 100.0f;
+            if (chara->hasStatus(26))
+                speed = float(100 - chara->getStatusValue(26)) / 100.0f;
             if (ether != nullptr)
                 scale = ether->getTimeScale(entry->partySide);
         }
@@ -287,11 +287,11 @@ bool BtlTimeline::advance(float dt) {
     if (p->isAction) {
         chara->leaveOneAction();
         if (p->record == nullptr || p->record->kind == 3)
-            chara->startTurn();
+            chara->onTurnStart();
     } else {
         if (chara->getCharaId() == UserDataEvent::getFlagValue4() && m_battle != nullptr)
             m_battle->setBattleVar(17, m_battle->getBattleVar(17) + 1);
-        chara->startTurn();
+        chara->onTurnStart();
     }
     chara->setVar(29, 0);
     return true;
@@ -401,11 +401,10 @@ void BtlTimeline::finishAction(BtlChara* chara, float cost) {
     int32_t percent = -1;
     if (chara->hasSkillEffect(217) && randInt(100) < chara->getSkillEffectTotal(217, 0))
         percent = chara->getSkillEffectTotal(217, 1);
-    if (const BtlStatusEntry* s7 = chara->findStatus(7); s7 != nullptr && randInt(100) < s7->value)
+    if (chara->hasStatus(7) && randInt(100) < chara->getStatusValue(7))
         percent = 35;
-    if (const BtlStatusEntry* s13 = chara->findStatus(13);
-        s13 != nullptr && randInt(100) < s13->value + chara->getVar(6)) {
-        chara->addVar(6, -s13->value2);
+    if (chara->hasStatus(13) && randInt(100) < chara->getStatusValue(13) + chara->getVar(6)) {
+        chara->addVar(6, -chara->getStatusParam(13));
         percent = 100;
     }
     if (percent >= 0) {
@@ -415,13 +414,15 @@ void BtlTimeline::finishAction(BtlChara* chara, float cost) {
     }
     cost = std::clamp(cost, 0.0f, kFullWait);
     if (m_current != nullptr && !m_current->isAction) {
-        if (const BtlStatusEntry* s83 = chara->findStatus(83)) {
-            const int32_t amount = std::min(truncToInt32(cost) * s83->value / 100, chara->getParam(1) - 1);
+        if (chara->hasStatus(83)) {
+            const int32_t amount =
+                std::min(truncToInt32(cost) * chara->getStatusValue(83) / 100, chara->getParam(1) - 1);
             if (amount > 0)
                 chara->loseHp(amount);
         }
-        if (const BtlStatusEntry* s84 = chara->findStatus(84)) {
-            const int32_t amount = std::min(truncToInt32(cost) * s84->value / 100, chara->getParam(2) - 1);
+        if (chara->hasStatus(84)) {
+            const int32_t amount =
+                std::min(truncToInt32(cost) * chara->getStatusValue(84) / 100, chara->getParam(2) - 1);
             if (amount > 0)
                 chara->loseMp(amount);
         }

@@ -9,6 +9,7 @@ int32_t EffectManager::createEffect(int32_t effectId, const CreateRecord& record
         m_slots[i].alive = true;
         m_slots[i].effectId = effectId;
         m_slots[i].record = record;
+        m_objects[i].reset();
         return i;
     }
     return -1;
@@ -26,24 +27,29 @@ void EffectManager::killAllEffects() {
 
 void EffectManager::setEffectPosition(int32_t handle, const Vector4& position) {
     if (isAlive(handle))
-        m_slots[handle].position = position;
+        m_objects[handle].setPosition(position);
 }
 
 void EffectManager::setEffectRotation(int32_t handle, const Vector4& rotation) {
     if (isAlive(handle))
-        m_slots[handle].rotation = rotation;
+        m_objects[handle].setRotation(rotation);
 }
 
 void EffectManager::setEffectScale(int32_t handle, const Vector4& scale) {
     if (isAlive(handle))
-        m_slots[handle].scale = scale;
+        m_objects[handle].setScale(scale);
 }
 
 bool EffectManager::getEffectPosition(int32_t handle, Vector4& out) const {
     if (!isAlive(handle))
         return false;
-    out = m_slots[handle].position;
+    out = m_objects[handle].getPosition();
     return true;
+}
+
+void EffectManager::setEffectNeverCull(int32_t handle, bool flag) {
+    if (isAlive(handle))
+        m_objects[handle].setNeverCull(flag);
 }
 
 int32_t EffectManager::getLiveCount() const {
@@ -60,7 +66,7 @@ int32_t EffectManager::createNodeEffect(const Create& create) {
         record.colour[i] = float(create.colour[i]) / 255.0f;
     const int32_t handle = createEffect(create.number, record);
     if (handle != -1) {
-        m_slots[handle].value = create.value1;
+        m_objects[handle].setValue(create.value1);
         setEffectPosition(
             handle, Vector4(create.position.getX(), create.position.getY(), create.position.getZ(), 1.0f));
     }
@@ -69,7 +75,7 @@ int32_t EffectManager::createNodeEffect(const Create& create) {
 
 void EffectManager::setEffectValue(int32_t handle, float value) {
     if (isAlive(handle))
-        m_slots[handle].value = value;
+        m_objects[handle].setValue(value);
 }
 
 void EffectManager::setEffectAlpha(int32_t handle, float alpha) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ambrix/render/EventDisplayFlags.h"
+#include "core/BalloonBucMode.h"
 #include "core/EventRunLog.h"
 #include "core/GameHost.h"
 #include "core/GameModeFactory.h"
@@ -13,11 +14,10 @@
 #include "core/GameObjectHeap.h"
 #include "core/IGameMode.h"
 #include "event/EventAnalyzer.h"
-#include "core/BalloonBucMode.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
-#include "event/VariableIndexTable.h"
+#include "event/VariIndexTable.h"
 #include "save/UserDataEvent.h"
 #include "vxgl/system/Log.h"
 
@@ -36,7 +36,7 @@ constexpr uint32_t kCallSubPageIf = 0x77000004u;
 } // namespace
 
 EventManager::EventManager(GameModeManager* modeManager)
-    : m_modeManager(modeManager), m_indexTable(std::make_unique<VariableIndexTable>()) {
+    : m_modeManager(modeManager), m_indexTable(std::make_unique<VariIndexTable>()) {
     if (g_managerCount < kMaxManagers)
         g_managers[g_managerCount++] = this;
     // The log belongs to whoever made it: a second manager uses the first one's log.
@@ -170,7 +170,7 @@ void EventManager::prepareEvent(Event& event) {
     const auto resolveList = [&]() {
         if (list.empty())
             return;
-        if (m_indexTable && m_indexTable->resolveCommand(list)) {
+        if (m_indexTable && m_indexTable->rewrite(list)) {
             std::vector<uint32_t>& words = listPage->getWords();
             for (size_t k = 0; k < list.size() && listStart + k < words.size(); ++k)
                 words[listStart + k] = list.getWord(k);
@@ -243,8 +243,10 @@ bool EventManager::fetchCommand(EventCmdArgList& out) {
         out.clear();
         return false;
     }
-    if (running->getStartFrame() < 0)
+    if (running->getStartFrame() < 0) {
         running->setStartFrame(EventRunLog::currentFrame());
+        EventRunLog::recordStart();
+    }
     return running->nextCommand(out, true);
 }
 
@@ -340,7 +342,7 @@ void EventManager::closeEventGameModes() {
 
 void EventManager::setAnalyzer(EventAnalyzer* analyzer) { m_analyzer.reset(analyzer); }
 
-void EventManager::setIndexTable(VariableIndexTable* table) {
+void EventManager::setIndexTable(VariIndexTable* table) {
     if (table != nullptr)
         m_indexTable.reset(table);
 }

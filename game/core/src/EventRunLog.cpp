@@ -2,15 +2,21 @@
 #include "core/EventRunLog.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "camera/PositionTarget.h"
 #include "core/Event.h"
 #include "event/EventTables.h"
+#include "event/chara/Chara.h"
+#include "event/chara/EventExecChara.h"
+#include "save/UserDataEvent.h"
 
 namespace {
 
 EventRunLog::FrameSource g_frameSource = nullptr;
 EventRunRecord g_records[EventRunLog::kMaxRecords];
 int32_t g_count = 0;
+int64_t g_charaCommandsAtStart = 0;
 
 } // namespace
 
@@ -20,6 +26,10 @@ void EventRunLog::setFrameSource(FrameSource source) {
 
 int32_t EventRunLog::currentFrame() {
     return g_frameSource != nullptr ? g_frameSource() : -1;
+}
+
+void EventRunLog::recordStart() {
+    g_charaCommandsAtStart = EventExecChara::getTakenCount();
 }
 
 void EventRunLog::recordEnd(const Event& event) {
@@ -33,6 +43,12 @@ void EventRunLog::recordEnd(const Event& event) {
     const std::vector<int32_t>& pages = event.getPagesEntered();
     record.pageCount = int32_t(std::min(pages.size(), size_t(EventRunRecord::kMaxPages)));
     std::copy_n(pages.begin(), record.pageCount, record.pages);
+    record.charaCommands = EventExecChara::getTakenCount() - g_charaCommandsAtStart;
+    if (const Chara* player = queryEventChara(OBJ_TYPE_CHARA, UserDataEvent::getFlagValue4())) {
+        record.playerFound = true;
+        record.playerX = player->getPosition().getX();
+        record.playerZ = player->getPosition().getZ();
+    }
 }
 
 int32_t EventRunLog::getCount() {
@@ -64,6 +80,18 @@ void EventRunLog::noteConversation(int32_t linesShown, int32_t choice, int32_t l
     record.linesShown = linesShown;
     record.choice = choice;
     record.logLines = logLines;
+}
+
+std::string EventRunLog::describeCharacters(const EventRunRecord& record) {
+    if (record.charaCommands == 0 && !record.playerFound)
+        return std::string();
+    const char* name = getEventIdName(record.eventIndex);
+    std::string text = std::string("event ") + (name != nullptr ? name : "?") +
+                       ": character commands taken " + std::to_string(record.charaCommands) + "; ";
+    if (!record.playerFound)
+        return text + "no player character";
+    return text + "player moved to (" + std::to_string(std::lround(record.playerX)) + ", " +
+           std::to_string(std::lround(record.playerZ)) + ")";
 }
 
 std::string EventRunLog::describeConversation(const EventRunRecord& record) {

@@ -11,7 +11,7 @@
 #include "event/EventData.h"
 #include "event/EventSequenceData.h"
 #include "event/EventTables.h"
-#include "event/VariableIndexTable.h"
+#include "event/VariIndexTable.h"
 
 namespace {
 
@@ -19,7 +19,6 @@ constexpr uint32_t kSkipSubPageCall = 0x77000001;
 // Asks the speech balloon to reset itself; no executor runs it.
 constexpr uint32_t kSkipBalloonReset = 0x75f00006;
 constexpr uint32_t kSkipKeepEnd = 0x7f000001;
-constexpr int32_t kSkipCharacterCount = 655;
 // Pre- and post-process pages do not count as callable pages.
 constexpr size_t kSkipProcessPages = 2;
 
@@ -184,55 +183,53 @@ void EventManager::resetVariableIndex() {
 }
 
 void EventManager::setVariableCharacter(int32_t variableId, int32_t character) {
-    if (VariableIndexTable::Slot* slot = m_indexTable ? m_indexTable->findSlot(variableId) : nullptr)
-        slot->character = character;
+    if (m_indexTable)
+        m_indexTable->setValue(variableId, character);
 }
 
 void EventManager::setVariableValue(int32_t variableId, const Vector3& value) {
-    if (VariableIndexTable::Slot* slot = m_indexTable ? m_indexTable->findSlot(variableId) : nullptr)
-        slot->value = value;
+    if (m_indexTable)
+        m_indexTable->setPosition(variableId, value);
 }
 
 bool EventManager::assignVariableCharacter(int32_t character) {
     if (!m_indexTable)
         return false;
-    for (int32_t s = 0; s < VariableIndexTable::kSlotCount; ++s) {
-        VariableIndexTable::Slot* slot = m_indexTable->findSlot(variableIdOfSlot(s));
-        if (slot->character == VariableIndexTable::kUnassigned) {
-            slot->character = character;
-            return true;
-        }
-    }
-    return false;
+    // The first unbound variable takes the character.
+    const int32_t variable = m_indexTable->findVariableOfValue(VariIndexTable::kUnbound);
+    if (variable == VariIndexTable::kUnbound)
+        return false;
+    m_indexTable->setValue(variable, character);
+    return true;
 }
 
 void EventManager::setSpecial10000(int32_t character) {
     if (m_indexTable)
-        m_indexTable->setSpecial(10000, character);
+        m_indexTable->setRoleValue(10000, character);
 }
 
 void EventManager::setSpecial10001(int32_t character) {
     if (m_indexTable)
-        m_indexTable->setSpecial(10001, character);
+        m_indexTable->setRoleValue(10001, character);
 }
 
 void EventManager::setSpecial10002(int32_t character) {
     if (m_indexTable)
-        m_indexTable->setSpecial(10002, character);
+        m_indexTable->setRoleValue(10002, character);
 }
 
 int32_t EventManager::getVariableCharacter(int32_t id) const {
-    const VariableIndexTable::Slot* slot = m_indexTable ? m_indexTable->findSlot(id) : nullptr;
-    return slot != nullptr && slot->character != VariableIndexTable::kUnassigned ? slot->character : id;
+    return m_indexTable ? m_indexTable->resolveVariable(id) : id;
 }
 
 Vector3 EventManager::getVariableValue(int32_t id) const {
-    const VariableIndexTable::Slot* slot = m_indexTable ? m_indexTable->findSlot(id) : nullptr;
-    return slot != nullptr ? slot->value : Vector3(0.0f, 0.0f, 0.0f);
+    return m_indexTable ? m_indexTable->getPosition(id) : Vector3(0.0f, 0.0f, 0.0f);
 }
 
-bool EventManager::isCharacterId(int32_t n) { return n >= 0 && n < kSkipCharacterCount; }
+bool EventManager::isCharacterId(int32_t n) {
+    return VariIndexTable::isCharaId(n);
+}
 
 int32_t EventManager::variableIdOfSlot(int32_t slot) {
-    return slot >= 0 && slot < VariableIndexTable::kSlotCount ? VariableIndexTable::kFirstSlotId + slot : -1;
+    return VariIndexTable::variableIdOfSlot(slot);
 }

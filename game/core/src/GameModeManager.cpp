@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "camera/CameraCPreset.h"
+#include "camera/CharaCameraServices.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectServices.h"
@@ -113,6 +114,7 @@ void startCrossFadeOnCurrentManager(float seconds) {
 
 GameModeManager::GameModeManager() {
     setEventQueryRunner(&runQueryOnCurrentManager);
+    installCharaCameraServices();
     setCameraCrossFadeStarter(&startCrossFadeOnCurrentManager);
     m_eventManager = createGameObject<EventManager>(this);
     installPostEffectServices();

@@ -256,6 +256,10 @@ int32_t MonsterDataManager::getMovement(int32_t a, int32_t b, int32_t i) {
     return mode != nullptr && isValidMovement(i) ? mode->movement[static_cast<size_t>(i)] : -1;
 }
 
+const std::vector<EnemyThinkEntry>* MonsterDataManager::getThinkTable(int32_t pattern) {
+    return table() != nullptr ? table()->getThinkList(pattern) : nullptr;
+}
+
 const EnemyThinkEntry* MonsterDataManager::getThinkEntry(int32_t a, int32_t b, int32_t i) {
     const EnemyModeRecord* mode = getMode(a, b);
     if (mode == nullptr || i < 0 || table() == nullptr)

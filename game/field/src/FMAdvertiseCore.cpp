@@ -18,7 +18,7 @@ std::string noticePrefix(const char* format, int32_t id) {
 
 // ---- icons ----
 
-void FMNoticeIcon::setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId) {
+void FMIconEmotion::setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId) {
     m_owner = ownerCharaId;
     if (kind == -1) {
         m_kind = -1;
@@ -35,7 +35,7 @@ void FMNoticeIcon::setKind(int32_t kind, const std::string& prefix, int32_t owne
     show();
 }
 
-void FMNoticeIcon::hideAndRemove() {
+void FMIconEmotion::hideAndRemove() {
     m_removeRequested = true;
     hide();
 }
@@ -164,10 +164,10 @@ void FMAdvertiseCore::hideAllGimmickInfo() {
 
 // ---- character icons ----
 
-FMNoticeIcon* FMAdvertiseCore::setCharaEmotionIcon(int32_t charaId, int32_t kind) {
-    std::unique_ptr<FMNoticeIcon>& icon = m_charaEmotionIcons[charaId];
+FMIconEmotion* FMAdvertiseCore::setCharaEmotionIcon(int32_t charaId, int32_t kind) {
+    std::unique_ptr<FMIconEmotion>& icon = m_charaEmotionIcons[charaId];
     if (!icon) {
-        icon = std::make_unique<FMNoticeIcon>();
+        icon = std::make_unique<FMIconEmotion>();
         icon->setActive(false);
     }
     icon->setKind(kind, noticePrefix("EmotionIcon_%03d_", charaId), charaId);
@@ -175,31 +175,37 @@ FMNoticeIcon* FMAdvertiseCore::setCharaEmotionIcon(int32_t charaId, int32_t kind
 }
 
 void FMAdvertiseCore::hideCharaEmotionIcon(int32_t charaId) {
-    if (FMNoticeIcon* icon = findCharaEmotionIcon(charaId))
+    if (FMIconEmotion* icon = findCharaEmotionIcon(charaId))
         icon->hideAndRemove();
 }
 
-FMNoticeIcon* FMAdvertiseCore::prepareCharacterIcon(int32_t key, int32_t kind) {
-    std::unique_ptr<FMNoticeIcon>& icon = m_characterIcons[key];
+FMIconEmotion* FMAdvertiseCore::prepareCharacterIcon(int32_t key, int32_t kind) {
+    std::unique_ptr<FMIconEmotion>& icon = m_characterIcons[key];
     if (!icon)
-        icon = std::make_unique<FMNoticeIcon>();
+        icon = std::make_unique<FMIconEmotion>();
     icon->setActive(false);
     // The icon gets its panes, so it shows and can finish when it is hidden.
     icon->setKind(kind, noticePrefix("CharacterIcon_%03d_", key), key);
     return icon.get();
 }
 
+FMIconEmotion* FMAdvertiseCore::showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target) {
+    FMIconEmotion* icon = prepareCharacterIcon(mapSymbol, kind);
+    icon->setTarget(target);
+    return icon;
+}
+
 void FMAdvertiseCore::hideCharacterIcon(int32_t key) {
-    if (FMNoticeIcon* icon = findCharacterIcon(key))
+    if (FMIconEmotion* icon = findCharacterIcon(key))
         icon->hideAndRemove();
 }
 
-FMNoticeIcon* FMAdvertiseCore::findCharacterIcon(int32_t key) const {
+FMIconEmotion* FMAdvertiseCore::findCharacterIcon(int32_t key) const {
     auto it = m_characterIcons.find(key);
     return it == m_characterIcons.end() ? nullptr : it->second.get();
 }
 
-FMNoticeIcon* FMAdvertiseCore::findCharaEmotionIcon(int32_t charaId) const {
+FMIconEmotion* FMAdvertiseCore::findCharaEmotionIcon(int32_t charaId) const {
     auto it = m_charaEmotionIcons.find(charaId);
     return it == m_charaEmotionIcons.end() ? nullptr : it->second.get();
 }
@@ -252,7 +258,7 @@ void FMAdvertiseCore::showAccessIcon(int32_t owner, int32_t kind, int32_t second
     if (!m_accessIcon || owner != m_accessOwner) {
         hideAccessIcon(true);
         if (!m_accessIcon)
-            m_accessIcon = std::make_unique<FMNoticeIcon>();
+            m_accessIcon = std::make_unique<FMIconEmotion>();
         // The two-choice form shows nothing.
         if (secondKind == -1)
             m_accessIcon->setKind(kind, "PlayerGimmickAccess_first_", -1);
@@ -288,24 +294,24 @@ void FMAdvertiseCore::updateAccessIcon(float dt) {
 // ---- gimmick icons ----
 
 void FMAdvertiseCore::setGimmickIcon(int32_t gimmickId, int32_t kind) {
-    std::unique_ptr<FMNoticeIcon>& icon = m_gimmickIcons[gimmickId];
+    std::unique_ptr<FMIconEmotion>& icon = m_gimmickIcons[gimmickId];
     if (!icon)
-        icon = std::make_unique<FMNoticeIcon>();
+        icon = std::make_unique<FMIconEmotion>();
     icon->setKind(kind, noticePrefix("GimmickIcon_%03d_", gimmickId), -1);
     updateGimmickIcons(0.0f);
 }
 
 void FMAdvertiseCore::hideGimmickIcon(int32_t gimmickId) {
-    if (FMNoticeIcon* icon = findGimmickIcon(gimmickId))
+    if (FMIconEmotion* icon = findGimmickIcon(gimmickId))
         icon->hideAndRemove();
 }
 
 void FMAdvertiseCore::setGimmickIconActive(int32_t gimmickId, bool active) {
-    if (FMNoticeIcon* icon = findGimmickIcon(gimmickId))
+    if (FMIconEmotion* icon = findGimmickIcon(gimmickId))
         icon->setActive(active);
 }
 
-FMNoticeIcon* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {
+FMIconEmotion* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {
     auto it = m_gimmickIcons.find(gimmickId);
     return it == m_gimmickIcons.end() ? nullptr : it->second.get();
 }

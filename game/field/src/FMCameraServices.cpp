@@ -8,7 +8,8 @@
 #include "data/PadCaptions.h"
 #include "field/FMCameraData.h"
 #include "field/FMCharacterCore.h"
-#include "field/FMFieldCollision.h"
+#include "ambrix/field/AXCollisionScene.h"
+#include "field/FMStage.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr float kFieldStickDeadZone = 0.0f; // the camera shapes its own dead zone
-// Halvings of a hit line: 2^-10 of its length.
-constexpr int kRayHalvings = 10;
 
 EventManager* fieldEventManager() {
     GameModeManager* manager = getGameModeManager();
@@ -55,22 +54,15 @@ float FMCameraServices::getPlayerYaw() {
 
 bool FMCameraServices::castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask,
                                Vector3& hit) {
-    const FMFieldCollision* collision = FMGlobal::getFieldCollision();
-    if (collision == nullptr || !(length > 0.0f))
+    const FMStage* stage = FMGlobal::getStage();
+    ambrix::AXCollisionScene* scene = stage != nullptr ? stage->collisionScene : nullptr;
+    if (scene == nullptr || !(length > 0.0f))
         return false;
-    const uint32_t bits = uint32_t(mask);
-    if (!collision->hitsLine(from, from + direction * length, bits))
+    const ambrix::AXCollisionHit found =
+        scene->castRay(ambrix::AXCollisionRay{from, direction}, length, uint64_t(uint32_t(mask)));
+    if (found.hit == 0)
         return false;
-    // The first hit lies between near (clear) and far (hit).
-    float near = 0.0f, far = length;
-    for (int i = 0; i < kRayHalvings; ++i) {
-        const float middle = (near + far) * 0.5f;
-        if (collision->hitsLine(from, from + direction * middle, bits))
-            far = middle;
-        else
-            near = middle;
-    }
-    hit = from + direction * far;
+    hit = found.position;
     return true;
 }
 

@@ -3,7 +3,9 @@
 
 #include "camera/PositionTarget.h"
 #include "core/GameModeManager.h"
+#include "core/GameObjectHeap.h"
 #include "field/FMCharacterCore.h"
+#include "field/FMEffectCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "ui/SimpleMenuCtrl.h"
@@ -24,16 +26,24 @@ bool isMessageLogOpen() {
 
 FMCore::FMCore(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_FIELDMAP) {
     s_instance = this;
+    m_effectCore = createGameObject<FMEffectCore>();
     SimpleMenuCtrl::setInputPauseQuery(isMessageLogOpen);
     setFieldCameraServices(&m_cameraServices);
 }
 
 FMCore::~FMCore() {
+    destroyGameObject(m_effectCore);
     if (s_instance == this) {
         s_instance = nullptr;
         SimpleMenuCtrl::setInputPauseQuery(nullptr);
         setFieldCameraServices(nullptr);
     }
+}
+
+bool FMCore::update(float dt) {
+    if (m_effectCore != nullptr)
+        m_effectCore->update(dt);
+    return GameModeBase::update(dt);
 }
 
 namespace {

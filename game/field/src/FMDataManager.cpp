@@ -38,6 +38,8 @@ bool FMDataManager::loadGameData() {
     bool ok = true;
     if (FMDataInformation* information = FMDataInformation::getInstance())
         ok = information->load() && ok;
+    if (FMDataCollect* collect = FMDataCollect::getInstance())
+        ok = collect->load() && ok;
     if (FMDataEnemy* enemies = FMDataEnemy::getInstance())
         ok = enemies->load() && ok;
     if (FMDataTweet* tweets = FMDataTweet::getInstance())

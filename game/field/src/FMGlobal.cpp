@@ -21,5 +21,4 @@ void FMGlobal::clear() {
     s_elementHelper = nullptr;
     s_gimmickManager = nullptr;
     s_player = nullptr;
-    s_fieldCollision = nullptr;
 }

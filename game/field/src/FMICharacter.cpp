@@ -1,25 +1,51 @@
-// Field character: motions, placement, movers, looks and field queries.
+// Field character: the frame steps (brain, collision and ground following, fade and alpha, motion
+// queue and animation), the distance fade, the brain and model life, motions, placement, looks and
+// field queries.
 #include "field/FMICharacter.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <unordered_map>
 
+#include "ambrix/core/Framework.h"
+#include "ambrix/field/AXCollisionScene.h"
+#include "vxgl/collision/CollisionObject.h"
+#include "camera/Camera.h"
+#include "camera/FieldCameraServices.h"
+#include "core/CurrentModeShortcuts.h"
+#include "data/PadCaptions.h"
+#include "data/SeRequest.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaRegistry.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
+#include "field/FMDataInformation.h"
 #include "field/FMDataNpcTables.h"
-#include "field/FMFieldCollision.h"
+#include "field/FMElementHelper.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
+#include "field/FMStage.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Random.h"
 
 namespace {
 
-// Characters live on the game thread only, so the registry takes no lock.
+// Characters are made and destroyed on the game thread only, so the registry takes no lock.
 std::unordered_map<uint32_t, FMICharacter*>& liveCharacters() {
     static std::unordered_map<uint32_t, FMICharacter*> characters;
     return characters;
 }
 uint32_t g_lastSerial = 0;
 
+FMBrainBase* makeBaseBrain(int32_t mode, FMICharacter&, int32_t) {
+    return mode >= BRAIN_MODE_USER && mode <= BRAIN_MODE_ENEMY ? new (std::nothrow) FMBrainBase() : nullptr;
+}
+FMICharacter::BrainFactory g_brainFactory = &makeBaseBrain;
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kTwoPi = 6.28318530717959f;
 // How far the collision line is raised above the feet, in field units.
 constexpr float kCollisionLineHeight = 60.0f;
 // The reach of the pre-collision test: distance in field units and half-angle in degrees.
@@ -28,66 +54,488 @@ constexpr float kPreCollisionHalfAngleDegrees = 35.0f;
 // What stopMovePosition plays.
 constexpr int32_t kStopMotion = 0;
 constexpr float kStopMotionBlend = 0.5f;
+// Rays of the characters.
+constexpr float kCharacterRayLength = 100000.0f;
+constexpr float kGroundRayLength = 5000.0f;
+constexpr float kGroundRayRaise = 1000.0f;
+constexpr float kLineHeight = 50.0f;
+// Ground following: a hit this far above the feet counts as ground already stood on; the slope
+// lift never passes kMaxSlopeLift; an enemy body pushes a character off at this speed.
+constexpr float kGroundAboveFeet = 20.0f;
+constexpr float kMaxSlopeLift = 10.0f;
+constexpr float kSlideSpeed = 200.0f;
+constexpr float kSlideEpsilon = 0.0011920929f;
+// The distance fade: the near margin, the far margin and the far hysteresis (squared units),
+// the fade times and the least alpha a fading model keeps.
+constexpr float kNearMargin = 40.0f;
+constexpr float kFarMargin = 100.0f;
+constexpr float kFarHysteresis = 90000.0f;
+constexpr float kNearFadeSeconds = 0.001f;
+constexpr float kFarFadeSeconds = 0.2f;
+constexpr float kLeastAlpha = 0.001f;
+// The colour a model attached without its colour starts from, and the fade to white.
+constexpr float kAttachGrey = 0.3f;
+constexpr float kAttachFadeSeconds = 0.2f;
+// finalize waits at most this long for a model that the loading thread is making.
+constexpr auto kAttachWaitLimit = std::chrono::seconds(5);
+// The access test: reach and half-angle; the access table's one row.
+constexpr float kAccessDistance = 100.0f;
+constexpr float kAccessHalfAngleDegrees = 75.0f;
+constexpr int32_t kAccessIconKind = 0;
+constexpr int32_t kAccessButton = 1;
+constexpr int32_t kAccessCaption = 0x400035;
+
+float wrapAngle(float a) {
+    a = std::fmod(a + kPi, kTwoPi);
+    if (a < 0.0f)
+        a += kTwoPi;
+    return a - kPi;
+}
+
+// The target moved by a full turn towards the start when the two lie more than half a turn apart.
+float shortWay(float start, float target) {
+    if (target - start > kPi)
+        return target - kTwoPi;
+    if (start - target > kPi)
+        return target + kTwoPi;
+    return target;
+}
+
+bool isNotANumber(const Vector3& v) { return std::isnan(v.getX()) || std::isnan(v.getY()) || std::isnan(v.getZ()); }
+
+float horizontalDistanceSquared(const Vector3& a, const Vector3& b) {
+    const float dx = a.getX() - b.getX();
+    const float dz = a.getZ() - b.getZ();
+    return dx * dx + dz * dz;
+}
+
+// The facing of a y rotation: the z axis turned about y.
+Vector3 facingOf(float yaw) { return Vector3(std::sin(yaw), 0.0f, std::cos(yaw)); }
 
 } // namespace
 
-FMICharacter::FMICharacter(int32_t tag, int32_t charaId)
-    : m_serial(++g_lastSerial), m_tag(tag), m_charaId(charaId), m_position(0.0f, 0.0f, 0.0f),
-      m_rotation(0.0f, 0.0f, 0.0f), m_scale(1.0f, 1.0f, 1.0f) {
+FMICharacter::FMICharacter(int32_t charaId, int32_t a, int32_t b, int32_t modelOption)
+    : m_serial(++g_lastSerial), m_tag(charaId), m_charaId(charaId), m_modelOption(modelOption) {
+    (void)a;
+    (void)b;
+    initFields();
+}
+
+FMICharacter::FMICharacter(int32_t tag, int32_t charaId) : m_serial(++g_lastSerial), m_tag(tag), m_charaId(charaId) {
+    initFields();
+}
+
+void FMICharacter::initFields() {
+    m_position = Vector3(0.0f, 0.0f, 0.0f);
+    m_rotation = Vector3(0.0f, 0.0f, 0.0f);
+    m_scale = Vector3(1.0f, 1.0f, 1.0f);
+    m_fallVelocity = Vector3(0.0f, 0.0f, 0.0f);
+    m_fadeMove.start(1.0f, 1.0f, 0.0f);
     liveCharacters()[m_serial] = this;
 }
 
-FMICharacter::~FMICharacter() { liveCharacters().erase(m_serial); }
-
-void FMICharacter::setModel(Chara* model) {
-    m_model = model;
-    if (m_model == nullptr)
-        return;
-    m_model->getFieldId() = m_charaId;
-    // Field characters turn their heads by their own rules, not by a look-at.
-    m_model->clearLook();
+FMICharacter::~FMICharacter() {
+    liveCharacters().erase(m_serial);
+    releaseCollisionBody();
+    if (m_ownsModel && m_model != nullptr)
+        destroyChara(m_model);
 }
+
+void FMICharacter::setBrainFactory(BrainFactory factory) { g_brainFactory = factory != nullptr ? factory : &makeBaseBrain; }
 
 FMICharacter* FMICharacter::findBySerial(uint32_t serial) {
     auto found = liveCharacters().find(serial);
     return found != liveCharacters().end() ? found->second : nullptr;
 }
 
-void FMICharacter::update(float dt) {
-    if (m_brain != nullptr) {
-        m_brain->update(dt);
-        if (m_brain->isMoveRotation())
-            m_rotation = m_brain->getRotationMoverValue();
-        if (m_brain->isMoveScale())
-            m_scale = m_brain->getScaleMoverValue();
+ambrix::AXCollisionScene* FMICharacter::getCollisionScene() {
+    const FMStage* stage = FMGlobal::getStage();
+    return stage != nullptr ? stage->collisionScene : nullptr;
+}
+
+bool FMICharacter::isEventTest() {
+    if (isEventRunning())
+        return true;
+    const FMFieldCamera* camera = FMGlobal::getFieldCamera();
+    return camera != nullptr && camera->getFieldMapController() != nullptr;
+}
+
+// ---- parts ----
+
+void FMICharacter::setModel(Chara* model) {
+    if (m_ownsModel && m_model != nullptr && m_model != model)
+        destroyChara(m_model);
+    m_ownsModel = false;
+    m_model = model;
+    if (m_model == nullptr)
+        return;
+    m_model->getFieldId() = m_charaId;
+    // Field characters turn their heads by their own rules, not by a look-at.
+    m_model->clearLook();
+    m_attached.store(true);
+    m_modelReady = true;
+}
+
+void FMICharacter::setBrain(FMBrainBase* brain) {
+    if (m_ownedBrain != nullptr && m_ownedBrain.get() != brain)
+        m_ownedBrain.reset();
+    m_brain = brain;
+}
+
+// ---- life and frame ----
+
+void FMICharacter::initialize() { m_motionQueue.clear(); }
+
+void FMICharacter::finalize() {
+    if (m_seId != -1) {
+        SoundUtil::stopSe(m_seId);
+        m_seId = -1;
     }
-    if (m_positionMover.isPlaying()) {
-        m_positionMover.update(dt);
-        setPosition(m_positionMover.getValue());
-    }
-    if (m_alphaCurve.isPlaying()) {
-        m_alphaCurve.update(dt);
-        if (m_model != nullptr) {
-            Vector4 color = m_model->getColor();
-            color[3] = m_alphaCurve.getValue();
-            m_model->setColor(color);
+    if (m_asyncLoading.load()) {
+        // The loading thread attaches the model; a quit request or a thread that never finishes
+        // must not hang the game thread.
+        const auto deadline = std::chrono::steady_clock::now() + kAttachWaitLimit;
+        while (!m_attached.load() && std::chrono::steady_clock::now() < deadline) {
+            const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+            if (framework != nullptr && framework->isQuitRequested())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
     if (m_model != nullptr)
-        m_model->update(dt);
+        releaseModel();
+}
+
+bool FMICharacter::preUpdate(float dt) {
+    m_updating.store(true);
+    if (!m_modelReady) {
+        if (m_model != nullptr && m_model->isLoaded())
+            attachToScene(false);
+        else
+            m_updating.store(false);
+    }
+    if (!m_updating.load() || (!isPlayer() && m_model != nullptr && !m_model->m_drawEnabled))
+        return false;
+    m_busy.store(true);
+    m_brainMoved.store(false);
+    if (m_brain != nullptr) {
+        m_brain->update(dt);
+        m_brainMoved.store(true);
+    }
+    m_busy.store(false);
+    return true;
+}
+
+bool FMICharacter::update(float dt, bool* fellOut) {
+    const bool wasGrounded = m_grounded;
+    m_grounded = false;
+    if (!m_updating.load() || (!isPlayer() && !m_inView && !isEventTest()))
+        return false;
+    if (m_brain == nullptr)
+        return true;
+    const bool collide = m_collisionEnabled && m_collisionSync && !m_skipCollisionOnce && m_collisionBody != nullptr;
+    m_skipCollisionOnce = false;
+    if (collide) {
+        collisionStep(dt, wasGrounded, fellOut);
+    } else if (m_brainMoved.load()) {
+        m_position = m_brain->getPosition();
+        if (m_model != nullptr)
+            m_model->setPosition(m_position);
+        if (m_collisionBody != nullptr)
+            m_collisionBody->setPosition(m_position);
+    }
+    if (m_model != nullptr && m_brain->getMode() != BRAIN_MODE_EVENT) {
+        m_model->setRotation(m_brain->getRotation());
+        m_model->setScale(m_brain->getScale());
+    }
+    if (m_fadeMove.update(dt) != kMoveIdle)
+        applyModelColorAlpha(std::max(m_fadeMove.getValue(), kLeastAlpha));
+    m_alphaCurve.update(dt);
+    if (m_alphaCurve.isPlaying())
+        applyModelColorAlpha(std::max(m_alphaCurve.getValue(), kLeastAlpha));
+    return true;
+}
+
+void FMICharacter::applyBodyMove() {
+    if (m_collisionBody == nullptr || !m_collisionBody->isRegistered())
+        return;
+    m_collisionBody->stepBody(true);
+    if (isNotANumber(m_collisionBody->getPosition()))
+        m_collisionBody->setPosition(m_position);
+}
+
+bool FMICharacter::isEnemyGroup(const ambrix::AXCollisionHit& hit) const {
+    return hit.object != nullptr && hit.object->getGroupBits() == kEnemyBodyGroup;
+}
+
+void FMICharacter::collisionStep(float dt, bool wasGrounded, bool* fellOut) {
+    ambrix::AXCollisionBody* body = m_collisionBody;
+    const Vector3 move = m_brain->getMoveVector();
+    bool moved = false;
+    if (m_brain->isBallisticMove() && !m_airborne) {
+        body->setMoveVector(move);
+        applyBodyMove();
+        const Vector3 halfFall(0.0f, kFallRate, 0.0f);
+        Vector3 displacement = (m_fallVelocity - halfFall * dt) * dt;
+        displacement.y() *= 100.0f;
+        body->setMoveVector(displacement);
+        m_fallVelocity = m_fallVelocity - Vector3(0.0f, kGravity, 0.0f) * dt;
+        applyBodyMove();
+        return;
+    }
+    body->setMoveVector(move);
+    const bool anyMove = move.getX() != 0.0f || move.getY() != 0.0f || move.getZ() != 0.0f;
+    if (anyMove || !body->isGrounded() || !wasGrounded) {
+        applyBodyMove();
+        moved = true;
+    }
+    if (!m_groundFollow)
+        return;
+    const Vector3 centre = body->getPosition();
+    const Vector3 offset = body->getOffset();
+    const float feet = centre.getY() + offset.getY();
+    ambrix::AXCollisionHit hit;
+    const ambrix::AXCollisionRay ray{Vector3(centre.getX(), centre.getY() - offset.getY(), centre.getZ()),
+                                     Vector3(0.0f, -1.0f, 0.0f)};
+    if (!castRay(ray, hit) || hit.hit == 0) {
+        m_airborne = true;
+        if (fellOut != nullptr) {
+            m_airborneTime += dt;
+            if (m_airborneTime >= kFellOutSeconds)
+                *fellOut = true;
+        }
+        return;
+    }
+    if (feet < hit.position.getY() - kGroundAboveFeet) {
+        m_grounded = true;
+        m_airborne = false;
+        return;
+    }
+    m_airborne = false;
+    const Vector3& n = hit.normal;
+    const float slope = n.getY() == 1.0f ? 0.0f
+                                         : std::atan2(std::sqrt(n.getX() * n.getX() + n.getZ() * n.getZ()), n.getY());
+    float ground = hit.position.getY();
+    if (slope > 0.0f && slope <= m_maxSlopeAngle) {
+        const float c = std::cos(slope);
+        ground += std::min(m_collisionRadius * (1.0f - c) / c, kMaxSlopeLift);
+    }
+    const float fallStep = kFallRate * dt * 100.0f;
+    if (fallStep > feet - ground) {
+        body->setPosition(Vector3(centre.getX(), ground, centre.getZ()));
+        m_grounded = true;
+        if (isEnemyGroup(hit)) {
+            // A character does not stand on an enemy: it slides off it.
+            m_grounded = false;
+            Vector3 side(n.getX(), 0.0f, n.getZ());
+            if (std::fabs(side.getX()) <= kSlideEpsilon && std::fabs(side.getZ()) <= kSlideEpsilon)
+                side = Vector3(0.0f, 0.0f, 1.0f);
+            else
+                side = side * (1.0f / side.length());
+            body->setMoveVector(side * (kSlideSpeed * dt));
+            applyBodyMove();
+        } else if (!moved && slope > m_maxSlopeAngle) {
+            body->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+            applyBodyMove();
+            m_grounded = false;
+        }
+    } else {
+        body->translate(Vector3(0.0f, -fallStep * 0.5f, 0.0f));
+    }
+}
+
+void FMICharacter::applyModelColorAlpha(float alpha) {
+    if (m_model == nullptr)
+        return;
+    Vector4 color = m_model->getColor();
+    color[3] = alpha;
+    m_model->setColor(color);
+}
+
+bool FMICharacter::postUpdate(float dt) {
+    if (!m_updating.load() || m_model == nullptr)
+        return false;
+    if (!isPlayer() && !m_inView && !isEventTest())
+        return true;
+    if (m_collisionEnabled && m_collisionSync && m_brainMoved.load() && m_collisionBody != nullptr) {
+        const Vector3 feet = m_collisionBody->getPosition() + m_collisionBody->getOffset();
+        m_position = feet;
+        m_model->setPosition(feet);
+        if (m_brain != nullptr)
+            m_brain->setPosition(feet);
+    }
+    if (!m_motionQueue.empty() && m_model->isMotionEnd()) {
+        const FMMotionRequest next = m_motionQueue.front();
+        m_motionQueue.erase(m_motionQueue.begin());
+        playMotionIfChanged(next.motion, next.sub, next.blend, next.loop != 0);
+    }
+    m_model->animateIfActive(dt);
+    lateUpdate(dt);
+    return true;
+}
+
+void FMICharacter::runFrame(float dt, bool* fellOut) {
+    preUpdate(dt);
+    update(dt, fellOut);
+    postUpdate(dt);
+}
+
+void FMICharacter::attachToScene(bool keepColour) {
+    if (m_attached.load())
+        return;
+    if (m_model != nullptr) {
+        const FMStage* stage = FMGlobal::getStage();
+        m_model->load(stage != nullptr ? stage->scene : nullptr);
+        if (!keepColour) {
+            m_model->setColor(Vector4(kAttachGrey, kAttachGrey, kAttachGrey, 1.0f));
+            m_model->fadeColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f), kAttachFadeSeconds, 0);
+        }
+    }
+    m_attached.store(true);
+}
+
+// ---- model and brain life ----
+
+void FMICharacter::createModel(int32_t charaId, int32_t variation, int32_t c, int32_t modelOption, bool deferAttach) {
+    if (m_model != nullptr)
+        return;
+    (void)variation;  // the registry builds the character's own variation
+    (void)modelOption;
+    Chara* model = ::createChara(charaId, nullptr, c);
+    if (model == nullptr)
+        return;
+    m_model = model;
+    m_ownsModel = true;
+    m_attached.store(false);
+    m_modelReady = false;
+    m_model->setPosition(m_position);
+    if (FMElementHelper* helper = FMGlobal::getElementHelper())
+        m_model->getFieldId() = helper->acquireInstance(charaId);
+    if (!deferAttach) {
+        attachToScene(true);
+        onModelLoaded();
+    }
+}
+
+void FMICharacter::recreateModel(bool deferAttach) { createModel(m_charaId, -1, -1, m_modelOption, deferAttach); }
+
+void FMICharacter::releaseChildModels() {
+    if (m_model == nullptr)
+        return;
+    const std::vector<Chara*> children = m_model->getChildCharas();
+    for (Chara* child : children) {
+        m_model->detachChildChara(child);
+        Chara* released = child;
+        destroyChara(released);
+    }
+}
+
+void FMICharacter::releaseModel() {
+    if (FMElementHelper* helper = FMGlobal::getElementHelper()) {
+        unsetEmotionIcon();
+        if (m_ownsModel && m_model != nullptr)
+            helper->releaseInstance(m_charaId, m_model->getFieldId());
+    }
+    releaseChildModels();
+    releaseCollisionBody();
+    if (m_model != nullptr) {
+        if (m_ownsModel)
+            destroyChara(m_model);
+        m_model = nullptr;
+    }
+    m_ownsModel = false;
+    m_attached.store(false);
+    m_modelReady = false;
+}
+
+void FMICharacter::checkModelReady() {
+    if (m_modelReady)
+        return;
+    m_modelReady = m_attached.load();
+    m_updating.store(false);
+}
+
+int32_t FMICharacter::getBrainMode() const { return m_brain != nullptr ? m_brain->getMode() : -1; }
+
+int32_t FMICharacter::getDefaultBrainMode() const { return m_brain != nullptr ? m_brain->getDefaultMode() : -1; }
+
+FMBrainBase* FMICharacter::makeBrain(int32_t mode, int32_t savedValue) { return g_brainFactory(mode, *this, savedValue); }
+
+bool FMICharacter::setBrainMode(int32_t mode, bool force) {
+    const int32_t current = getBrainMode();
+    const int32_t defaultMode = getDefaultBrainMode();
+    if ((current == -1 || mode == current) && !force)
+        return false;
+    if (mode == BRAIN_MODE_DEFAULT && defaultMode == current && !force)
+        return false;
+    const Vector3 start = m_position;
+    Vector3 rotation = getRotation();
+    Vector3 scale = getScale();
+    if (current == BRAIN_MODE_EVENT && m_model != nullptr) {
+        rotation = m_model->getRotation();
+        scale = m_model->getScale();
+    }
+    int32_t state = 0;
+    int32_t savedDefault = -1;
+    int32_t savedValue = 0;
+    const bool hadBrain = m_brain != nullptr;
+    if (hadBrain) {
+        if (m_brain->takeKeepFlag()) {
+            m_brain->setMode(m_brain->getDefaultMode());
+            setPosition(start);
+            return true;
+        }
+        state = m_brain->getState();
+        savedDefault = m_brain->getDefaultMode();
+        savedValue = m_brain->getSavedValue();
+        m_ownedBrain.reset();
+        m_brain = nullptr;
+    }
+    const int32_t made = mode == BRAIN_MODE_DEFAULT ? savedDefault : mode;
+    m_ownedBrain.reset(makeBrain(made, savedValue));
+    m_brain = m_ownedBrain.get();
+    if (m_brain == nullptr)
+        return false;
+    m_brain->setPosition(start);
+    m_brain->setRotation(rotation);
+    m_brain->setScale(scale);
+    m_brain->bind(start, rotation, scale, 0);
+    m_brain->setMode(made);
+    m_brain->setState(state);
+    m_brain->setDefaultMode(hadBrain ? savedDefault : mode);
+    if (isHitPreCollision())
+        m_brain->setPreCollision(true);
+    setPosition(start);
+    return true;
 }
 
 // ---- motions ----
 
-void FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force) {
+bool FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force) {
     if (force) {
         m_motionQueue.clear();
     } else {
         if (isMotionQueueBusy())
-            return;
+            return false;
         if (m_motionNo != kNoMotion && m_motionNo == motion && m_motionVariation == variation)
-            return;
+            return true;
     }
+    m_oldMotionNo = m_motionNo;
+    m_motionNo = motion;
+    m_motionVariation = variation;
+    m_motionLoop = loop;
+    if (m_model == nullptr)
+        return true;
+    m_model->playMotion(motion, variation, blendSeconds, false);
+    m_model->setMotionLoop(loop);
+    // A new motion starts at the model's normal speed; the character's own speed stays.
+    m_model->setSpeedCurve(m_motionSpeed, 0.0f, 0);
+    return true;
+}
+
+void FMICharacter::playMotionIfChanged(int32_t motion, int32_t variation, float blendSeconds, bool loop) {
+    if (m_motionNo != kNoMotion && m_motionNo == motion && m_motionVariation == variation)
+        return;
     m_oldMotionNo = m_motionNo;
     m_motionNo = motion;
     m_motionVariation = variation;
@@ -96,23 +544,33 @@ void FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSecon
         return;
     m_model->playMotion(motion, variation, blendSeconds, false);
     m_model->setMotionLoop(loop);
-    // A new motion starts at the model's normal speed; the character's own speed stays.
     m_model->setSpeedCurve(m_motionSpeed, 0.0f, 0);
+}
+
+void FMICharacter::queueMotions(const std::vector<FMMotionRequest>& requests) {
+    m_motionQueue = requests;
+    if (m_motionQueue.empty())
+        return;
+    const FMMotionRequest first = m_motionQueue.front();
+    m_motionQueue.erase(m_motionQueue.begin());
+    playMotionIfChanged(first.motion, first.sub, first.blend, first.loop != 0);
 }
 
 void FMICharacter::setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop,
                                bool force) {
     setMotion(motion, variation, blendSeconds, loop, force);
-    if (speed != m_motionSpeed) {
-        m_motionSpeed = speed;
-        if (m_model != nullptr)
-            m_model->setSpeedCurve(speed, 0.0f, 0);
-    }
+    setPlaySpeed(speed);
 }
 
-bool FMICharacter::isEndMotin() const {
-    return m_model == nullptr || m_model->isMotionEnd();
+void FMICharacter::setPlaySpeed(float speed) {
+    if (speed == m_motionSpeed)
+        return;
+    m_motionSpeed = speed;
+    if (m_model != nullptr)
+        m_model->setSpeedCurve(speed, 0.0f, 0);
 }
+
+bool FMICharacter::isEndMotin() const { return m_model == nullptr || m_model->isMotionEnd(); }
 
 void FMICharacter::setRandomMotion() {
     if (m_model != nullptr)
@@ -122,39 +580,212 @@ void FMICharacter::setRandomMotion() {
 // ---- placement ----
 
 void FMICharacter::setPosition(const Vector3& position) {
+    if (m_brain != nullptr) {
+        m_brain->setPosition(position);
+        m_brain->clearPositionMove();
+    }
     m_position = position;
     if (m_model != nullptr)
         m_model->setPosition(position);
+    if (m_collisionBody != nullptr)
+        m_collisionBody->setPosition(position);
+}
+
+void FMICharacter::setGroundedPosition(const Vector3& p) {
+    setPosition(Vector3(p.getX(), getGroundHeight(p, true), p.getZ()));
 }
 
 Vector3 FMICharacter::getPosition() const { return m_model != nullptr ? m_model->getPosition() : m_position; }
 
-void FMICharacter::movePosition(const Vector3& target, float seconds) {
-    m_positionMover.setCurveData(0, getPosition(), target, seconds);
+Vector3 FMICharacter::getRotation() const { return m_brain != nullptr ? m_brain->getRotation() : m_rotation; }
+
+Vector3 FMICharacter::getScale() const { return m_brain != nullptr ? m_brain->getScale() : m_scale; }
+
+void FMICharacter::setRotation(const Vector3& rotation) {
+    m_rotation = rotation;
+    if (m_brain != nullptr)
+        m_brain->setRotation(rotation);
+    if (m_model != nullptr)
+        m_model->setRotation(rotation);
 }
 
-void FMICharacter::moveRotation(const Vector3& target, float seconds) {
+void FMICharacter::setRotationY(float radians) {
+    Vector3 rotation = getRotation();
+    rotation.y() = radians;
+    setRotation(rotation);
+}
+
+void FMICharacter::setScale(const Vector3& scale) {
+    m_scale = scale;
     if (m_brain != nullptr)
-        m_brain->startRotationMove(m_rotation, target, seconds);
+        m_brain->setScale(scale);
+}
+
+void FMICharacter::movePosition(const Vector3& target, float seconds) {
+    if (m_brain != nullptr)
+        m_brain->startPositionMove(getPosition(), target, seconds);
+}
+
+bool FMICharacter::isPositionMoving() const { return m_brain != nullptr && m_brain->isPositionMoving(); }
+
+void FMICharacter::moveRotation(const Vector3& target, float seconds) {
+    if (m_brain == nullptr)
+        return;
+    const Vector3 current = getRotation();
+    Vector3 start, to;
+    for (int axis = 0; axis < 3; ++axis) {
+        start[axis] = wrapAngle(current[axis]);
+        to[axis] = shortWay(start[axis], target[axis]);
+    }
+    m_brain->startRotationMove(start, to, seconds);
 }
 
 void FMICharacter::moveRotationY(float degrees, float seconds) {
-    moveRotation(Vector3(m_rotation.getX(), degrees * kFieldDegToRad, m_rotation.getZ()), seconds);
+    if (m_brain == nullptr)
+        return;
+    const Vector3 current = getRotation();
+    Vector3 start, to;
+    for (int axis = 0; axis < 3; ++axis)
+        start[axis] = wrapAngle(current[axis]);
+    to = current;
+    to.y() = wrapAngle(degrees * kFieldDegToRad);
+    for (int axis = 0; axis < 3; ++axis)
+        to[axis] = shortWay(start[axis], to[axis]);
+    m_brain->startRotationMove(start, to, seconds);
 }
 
 void FMICharacter::moveScale(const Vector3& target, float seconds) {
     if (m_brain != nullptr)
-        m_brain->startScaleMove(m_scale, target, seconds);
+        m_brain->startScaleMove(getScale(), target, seconds);
 }
 
 void FMICharacter::stopMovePosition() {
     if (m_brain == nullptr)
         return;
+    m_brain->clearPositionMove();
     m_brain->clearPathTarget();
     setMotion(kStopMotion, -1, kStopMotionBlend, true, false);
 }
 
-// ---- looks ----
+float FMICharacter::getRadius() const {
+    if (m_model == nullptr)
+        return 0.0f;
+    const Vector4& half = m_model->m_bounds.halfExtents;
+    return Vector3(half[0], half[1], half[2]).length();
+}
+
+// ---- collision ----
+
+void FMICharacter::createCollision(float radiusScale, float heightScale) {
+    createCollisionBody(radiusScale, heightScale, kCharacterBodyGroup);
+}
+
+void FMICharacter::createCollisionBody(float radiusScale, float heightScale, uint64_t group) {
+    if (m_collisionBody != nullptr || radiusScale <= 0.0f || heightScale <= 0.0f)
+        return;
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(m_charaId) : nullptr;
+    const CharaBaseRow* base = row != nullptr ? table->findBaseRow(row->baseId) : nullptr;
+    const float radius = base != nullptr ? base->FMrad : 0.0f;
+    if (radius <= 0.0f) {
+        m_collisionEnabled = false;
+        m_groundFollow = false;
+        return;
+    }
+    createCollisionBodyWith(radius * radiusScale, base->FMhig * heightScale, base->FMslp, group);
+}
+
+void FMICharacter::createCollisionBodyWith(float radius, float height, float slopeDegrees, uint64_t group) {
+    if (m_collisionBody != nullptr)
+        return;
+    if (radius <= 0.0f) {
+        m_collisionEnabled = false;
+        m_groundFollow = false;
+        return;
+    }
+    const int32_t map = getFieldCameraServices().getCurrentFieldMapId();
+    if (map != -1) {
+        const FMDataInformation* information = FMDataInformation::getInstance();
+        const FMMapRecord* record = information != nullptr ? information->getMapInfo(map) : nullptr;
+        if (record != nullptr)
+            slopeDegrees = std::min(slopeDegrees, record->slopeLimit);
+    }
+    ambrix::AXCollisionScene* scene = getCollisionScene();
+    if (scene == nullptr)
+        return;
+    m_collisionRadius = radius;
+    m_collisionHeight = height;
+    m_collisionBody = scene->createCharacterBody(m_position, height, radius, slopeDegrees, group);
+    if (m_collisionBody == nullptr)
+        return;
+    m_bodyScene = scene;
+    m_maxSlopeAngle = slopeDegrees * kFieldDegToRad;
+    m_collisionBody->setMask(kCharacterBodyMask);
+    if (!m_collisionEnabled)
+        m_collisionBody->disable();
+}
+
+void FMICharacter::releaseCollisionBody() {
+    if (m_collisionBody != nullptr && m_bodyScene != nullptr)
+        m_bodyScene->removeObject(m_collisionBody);
+    m_collisionBody = nullptr;
+    m_bodyScene = nullptr;
+}
+
+void FMICharacter::setCollisionEnabled(bool on) {
+    if (on == m_collisionEnabled)
+        return;
+    m_collisionEnabled = on;
+    if (m_collisionBody == nullptr)
+        return;
+    if (on)
+        m_collisionBody->enable();
+    else
+        m_collisionBody->disable();
+}
+
+bool FMICharacter::isLanded() const {
+    if (!m_collisionEnabled)
+        return true;
+    if (m_brain == nullptr)
+        return false;
+    return (m_collisionBody != nullptr && m_collisionBody->isGrounded()) || m_grounded;
+}
+
+bool FMICharacter::castRay(const ambrix::AXCollisionRay& ray, ambrix::AXCollisionHit& hit) {
+    ambrix::AXCollisionScene* scene = getCollisionScene();
+    if (scene == nullptr)
+        return false;
+    hit = scene->castRay(ray, kCharacterRayLength, kCharacterRayMask);
+    return hit.hit != 0;
+}
+
+float FMICharacter::getGroundHeight(const Vector3& p, bool fromAbove) const {
+    ambrix::AXCollisionScene* scene = getCollisionScene();
+    if (!m_collisionEnabled || scene == nullptr)
+        return p.getY();
+    const Vector3 start(p.getX(), p.getY() + (fromAbove ? kGroundRayRaise : 0.0f), p.getZ());
+    const ambrix::AXCollisionHit hit =
+        scene->castRay(ambrix::AXCollisionRay{start, Vector3(0.0f, -1.0f, 0.0f)}, kGroundRayLength, kCharacterRayMask);
+    return hit.hit != 0 ? hit.position.getY() : p.getY();
+}
+
+bool FMICharacter::isLineBlocked(const Vector3& target, uint64_t mask) const {
+    if (!m_collisionEnabled)
+        return true;
+    ambrix::AXCollisionScene* scene = getCollisionScene();
+    if (scene == nullptr)
+        return false;
+    const Vector3 feet = getPosition();
+    const Vector3 from(feet.getX(), kLineHeight, feet.getZ());
+    const Vector3 segment = Vector3(target.getX(), kLineHeight, target.getZ()) - from;
+    const float length = segment.length();
+    if (!(length > 0.0f))
+        return false;
+    return scene->castRay(ambrix::AXCollisionRay{from, segment * (1.0f / length)}, length, mask).hit != 0;
+}
+
+// ---- looks and visibility ----
 
 void FMICharacter::setDisp(bool visible) {
     if (m_model != nullptr)
@@ -166,44 +797,201 @@ void FMICharacter::setColor(const Vector4& color, float seconds, int32_t curve) 
         m_model->fadeColor(color, seconds, curve);
 }
 
+void FMICharacter::resetColor() {
+    if (m_model != nullptr)
+        m_model->setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+}
+
 void FMICharacter::setAlpha(float alpha, float seconds, int32_t curve) {
     if (m_model == nullptr)
         return;
     m_alphaCurve.setCurveData(curve, m_model->getColor()[3], alpha, seconds);
 }
 
+float FMICharacter::getNearFadeRadius() const {
+    const int32_t id = m_model != nullptr && m_model->getRowCharaId() >= 0 ? m_model->getRowCharaId() : m_charaId;
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(id) : nullptr;
+    return row != nullptr ? row->Radius : 0.0f;
+}
+
+void FMICharacter::updateVisibility(float dt, const Vector3& cameraEye, float farSquared) {
+    (void)dt;
+    if (m_visibilityFrozen)
+        return;
+    Vector3 where = m_position;
+    if (m_model != nullptr) {
+        const ambrix::AXModelBase* parent = m_model->getParent();
+        where = parent != nullptr ? Matrix4::transform(m_model->m_linkedWorld, Vector3(0.0f, 0.0f, 0.0f))
+                                  : m_model->getPosition();
+    }
+    const float d2 = horizontalDistanceSquared(cameraEye, where);
+    const float r = getNearFadeRadius() + kNearMargin;
+    const bool near = d2 <= r * r;
+    // A negative limit means the world has no far fade.
+    const bool far = farSquared >= 0.0f && farSquared + kFarMargin >= 0.0f && d2 > farSquared + kFarMargin;
+    Vector4 colour = m_model != nullptr ? m_model->getColor() : Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+    const float fade = m_fadeMove.getValue();
+    bool inView = m_inView;
+    switch (m_fadeState) {
+    case FADE_STATE_UNDECIDED:
+        if (near || far) {
+            m_fadeMove.start(0.0f, 0.0f, 0.0f);
+            colour = Vector4(1.0f, 1.0f, 1.0f, 0.0f);
+            if (m_model != nullptr && m_modelReady)
+                m_model->m_colorCurve.clear();
+            m_fadeState = near ? FADE_STATE_NEAR_HIDDEN : FADE_STATE_FAR_HIDDEN;
+        } else {
+            colour[3] = 1.0f;
+            m_fadeState = FADE_STATE_SHOWN;
+            inView = true;
+        }
+        break;
+    case FADE_STATE_SHOWN:
+        if (fade > 0.0f && (near || far)) {
+            m_fadeMove.start(fade, 0.0f, near ? kNearFadeSeconds : kFarFadeSeconds);
+            m_fadeState = near ? FADE_STATE_NEAR_HIDDEN : FADE_STATE_FAR_HIDDEN;
+        }
+        break;
+    case FADE_STATE_NEAR_HIDDEN:
+        if (!near && fade <= 1.0f) {
+            m_fadeMove.start(fade, 1.0f, kNearFadeSeconds);
+            m_fadeState = FADE_STATE_SHOWN;
+            inView = true;
+        } else {
+            inView = false;
+        }
+        break;
+    case FADE_STATE_FAR_HIDDEN:
+        if (d2 <= std::max(farSquared - kFarHysteresis, 0.0f) && fade <= 1.0f) {
+            m_fadeMove.start(fade, 1.0f, kFarFadeSeconds);
+            m_fadeState = FADE_STATE_SHOWN;
+            inView = true;
+        } else {
+            inView = false;
+        }
+        break;
+    default:
+        break;
+    }
+    m_inView = inView;
+    if (m_model != nullptr && m_modelReady) {
+        m_model->setVisible(m_inView, nullptr);
+        m_model->setColor(colour);
+        m_model->m_viewExcluded = m_fadeState != FADE_STATE_SHOWN;
+    }
+    if (m_collisionBody != nullptr) {
+        if (m_inView)
+            m_collisionBody->enable();
+        else
+            m_collisionBody->disable();
+    }
+}
+
+bool FMICharacter::updateInView(float farDistance) {
+    if (m_brain != nullptr && m_brain->isAlwaysInView()) {
+        m_inView = true;
+        return true;
+    }
+    const FMFieldCamera* fieldCamera = FMGlobal::getFieldCamera();
+    const Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const Vector3 eye = camera->getEyePosition();
+    const Vector3 target = camera->getTarget();
+    if (eye.getX() == target.getX() && eye.getY() == target.getY() && eye.getZ() == target.getZ())
+        return false;
+    const FMStage* stage = FMGlobal::getStage();
+    float limit = farDistance > 0.0f ? farDistance : (stage != nullptr ? stage->dispChara : -1.0f);
+    if (limit >= 0.0f)
+        limit *= limit;
+    const float d2 = horizontalDistanceSquared(eye, m_position);
+    const float r = getNearFadeRadius() + kNearMargin;
+    m_inView = d2 <= r * r || !(limit >= 0.0f && d2 > limit);
+    return m_inView;
+}
+
+// ---- icons ----
+
+int32_t FMICharacter::getMapSymbol() const { return m_model != nullptr ? m_model->getFieldId() : -1; }
+
+FMIconEmotion* FMICharacter::setEmotionIcon(int32_t kind) {
+    m_emotionIcon = kind;
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    if (advertise == nullptr)
+        return nullptr;
+    return advertise->showCharacterIcon(getMapSymbol(), kind, this);
+}
+
+void FMICharacter::unsetEmotionIcon() {
+    m_emotionIcon = kNoEmotionIcon;
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->removeCharacterIcon(getMapSymbol());
+}
+
+FMIconEmotion* FMICharacter::setEmotionIconFor(int32_t kind) {
+    if (kind < 0) {
+        unsetEmotionIcon();
+        return nullptr;
+    }
+    return setEmotionIcon(kind);
+}
+
 // ---- field queries ----
 
 bool FMICharacter::isHitCollision() const {
-    if (m_brain == nullptr || !m_brain->hasPathTarget())
+    if (m_brain == nullptr || !m_brain->isPositionMoving())
         return false;
-    Vector3 from = getPosition();
-    Vector3 to = m_brain->getPathTarget();
-    if (from.getX() == to.getX() && from.getY() == to.getY() && from.getZ() == to.getZ())
-        return false;
-    const FMFieldCollision* collision = FMGlobal::getFieldCollision();
-    if (collision == nullptr)
-        return false;
+    const UtilMove<Vector3>& mover = m_brain->getPositionMover();
+    Vector3 from = mover.getStart();
+    Vector3 to = mover.getTarget();
     from.y() += kCollisionLineHeight;
     to.y() += kCollisionLineHeight;
-    return collision->hitsLine(from, to, kFieldCollisionMask);
+    const Vector3 segment = to - from;
+    const float length = segment.length();
+    ambrix::AXCollisionScene* scene = getCollisionScene();
+    if (!(length > 0.0f) || scene == nullptr)
+        return false;
+    return scene->castRay(ambrix::AXCollisionRay{from, segment * (1.0f / length)}, length, kFieldCollisionMask).hit != 0;
 }
 
 bool FMICharacter::isHitPreCollision() const {
     const FMICharacter* player = FMGlobal::getPlayer();
-    if (player == nullptr)
-        return false;
-    const Vector3 target = player->getPosition();
-    const float dx = target.getX() - m_position.getX();
-    const float dy = target.getY() - m_position.getY();
-    const float dz = target.getZ() - m_position.getZ();
-    const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const Vector3 target = player != nullptr ? player->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 toPlayer = target - m_position;
+    const float distance = toPlayer.length();
     if (!(distance > 0.0f) || distance > kPreCollisionDistance)
         return false;
-    // The y rotation applied to (0, 0, 1).
-    const float heading = m_rotation.getY();
-    const float facingDot = (dx * std::sin(heading) + dz * std::cos(heading)) / distance;
+    const float facingDot = Vector3::dot(facingOf(getRotation().getY()), toPlayer) / distance;
     return facingDot >= std::cos(kPreCollisionHalfAngleDegrees * kFieldDegToRad);
+}
+
+bool FMICharacter::checkAccess(FMICharacter* player, int32_t index, bool force) {
+    (void)index;
+    FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    bool possible = false;
+    if (player != nullptr && m_model != nullptr) {
+        const Vector3 from = player->getPosition();
+        const Vector3 to = getPosition();
+        const float d2 = horizontalDistanceSquared(from, to);
+        if (d2 < kAccessDistance * kAccessDistance && m_model->m_visibleThisFrame.load() &&
+            !m_model->m_viewExcluded && !m_alphaCurve.isPlaying()) {
+            Vector3 direction(to.getX() - from.getX(), 0.0f, to.getZ() - from.getZ());
+            const float length = direction.length();
+            const float dot = length > 0.0f ? Vector3::dot(facingOf(player->getRotation().getY()), direction) / length : 1.0f;
+            possible = dot >= std::cos(kAccessHalfAngleDegrees * kFieldDegToRad);
+        }
+    }
+    if (possible || force) {
+        if (advertise != nullptr)
+            advertise->showAccessIcon(force ? FMAdvertiseCore::kAccessOwnerForcedTalk
+                                            : FMAdvertiseCore::kAccessOwnerNearPerson,
+                                      kAccessIconKind, -1);
+        return checkPadButton(kAccessButton, 1, kAccessCaption);
+    }
+    if (advertise != nullptr && advertise->getAccessOwner() == FMAdvertiseCore::kAccessOwnerNearPerson)
+        advertise->hideAccessIcon(false);
+    return false;
 }
 
 // ---- forwards to the brain ----
@@ -219,13 +1007,6 @@ void FMICharacter::setThinkState(int32_t state) {
 }
 
 int32_t FMICharacter::getThinkState() const { return m_brain != nullptr ? m_brain->getThinkState() : -1; }
-
-float FMICharacter::getRadius() const {
-    if (m_model == nullptr)
-        return 0.0f;
-    const Vector4& half = m_model->m_bounds.halfExtents;
-    return Vector3(half[0], half[1], half[2]).length();
-}
 
 float FMICharacter::getMoveSpeed() const { return m_brain != nullptr ? m_brain->getMoveSpeed() : 0.0f; }
 

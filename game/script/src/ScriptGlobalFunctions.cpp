@@ -11,6 +11,7 @@
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
+#include "event/chara/EventExecChara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMElementHelper.h"
@@ -53,6 +54,17 @@ private:
 void setReplaceTag() {
     if (FMElementHelper* helper = FMGlobal::getElementHelper())
         helper->setReplaceTag(kReplaceTagOn);
+}
+
+// While the macros' replace tag is set, character commands name characters by their field ids.
+bool isReplaceTagSet() {
+    const FMElementHelper* helper = FMGlobal::getElementHelper();
+    return helper != nullptr && helper->getReplaceTag() != 0;
+}
+
+void clearReplaceTag() {
+    if (FMElementHelper* helper = FMGlobal::getElementHelper())
+        helper->setReplaceTag(0);
 }
 
 // Offers the buffer's commands at once with a frame time of 0, then clears the buffer.
@@ -194,6 +206,7 @@ GameModeManager* getMacroGameModeManager() {
 }
 
 void registerGlobalFunctions(HSQUIRRELVM v) {
+    EventExecChara::setFieldScriptFlag({&isReplaceTagSet, &clearReplaceTag});
     bindFunction<&importScript>(v, "import");
     bindFunction<&getPlayer>(v, "getPlayer");
     bindFunction<&getActiveChara>(v, "getActiveChara");

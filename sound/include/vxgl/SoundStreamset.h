@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
@@ -18,10 +19,36 @@ class CSoundStreamset final : public CSafeResource {
 public:
     static constexpr uint32_t kHeadFixedSize = 24;
 
-    // The stream file of the set; it keeps the set alive while referenced.
+    // The stream file of the set; it keeps the set alive while referenced. A file named by an
+    // engine path is recorded by name; its reads answer "no file device" until the engine's file
+    // device serves them.
     class CMySoundStreamFile final : public CVxslStrFile {
     public:
         explicit CMySoundStreamFile(CSoundStreamset* set) : m_set(set) {}
+
+        int32_t openEnginePath(const char* path) {
+            if (isOpen())
+                return kAlreadyOpen;
+            if (path == nullptr || *path == '\0')
+                return kBadArgument;
+            m_path = path;
+            m_mediaKind = kMediaEngine;
+            return kOk;
+        }
+        int32_t close(int32_t* sysError = nullptr) override {
+            m_path.clear();
+            return CVxslStrFile::close(sysError);
+        }
+        // The engine path an engine file was opened with; empty otherwise.
+        const std::string& getPath() const { return m_path; }
+        int32_t read(void* destination, uint32_t size, uint64_t offset, int32_t* sysError) override {
+            if (m_mediaKind == kMediaEngine) {
+                if (sysError != nullptr)
+                    *sysError = 0;
+                return kNoDevice;
+            }
+            return CVxslStrFile::read(destination, size, offset, sysError);
+        }
 
     protected:
         void onFirstReference() override { m_set->addRef(); }
@@ -29,6 +56,7 @@ public:
 
     private:
         CSoundStreamset* m_set;
+        std::string m_path;
     };
 
     CSoundStreamset(CSoundDevice* device, IMemoryAllocator* allocator, uint8_t* head)
@@ -40,7 +68,7 @@ public:
     uint32_t getStreamOffset(uint32_t i) const {
         return i < getStreamCount() ? word(kHeadFixedSize + 4 * i) : 0;
     }
-    CVxslStrFile* getFile() { return &m_file; }
+    CMySoundStreamFile* getFile() { return &m_file; }
     const uint8_t* getHead() const { return m_head; }
 
     void destroySelf() override;

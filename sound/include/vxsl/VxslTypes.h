@@ -102,9 +102,9 @@ struct S_STREAM_STATUS {
     float volumeA = 0.0f;
     float volumeB = 0.0f;
     float pitch = 0.0f;
-    uint32_t loopCount = 0;
-    uint32_t bufferFill = 0;
-    float progress = 0.0f; // fraction of the stream played
+    int32_t loopCount = 0;   // loops left; -1 endless
+    float bufferFill = 0.0f; // fraction of the reader's ring filled
+    float progress = 0.0f;   // fraction of the stream played
     S_STREAM_INFO info;
     uint64_t samplesPlayed = 0;
     int32_t startFrame = -1;

@@ -156,6 +156,24 @@ TEST_F(CollisionSceneTest, CellGrid) {
     EXPECT_EQ(m_scene->getGridBodies().size(), 1u);
 }
 
+TEST_F(CollisionSceneTest, HalfExtentsAreTheShapesOwnWhateverItsTurn) {
+    // A box turned a quarter about y keeps its own half sizes, not its world box's.
+    AXCollisionBody* box =
+        m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 1.5707964f, 0), Vector3(30, 10, 5), 4);
+    AXCollisionBody* cylinder = m_scene->createCylinderBody(Vector3(0, 0, 0), Vector3(0.3f, 0, 0), 40, 6, 4);
+    AXCollisionBody* character = m_scene->createCharacterBody(Vector3(0, 0, 0), 160, 40, 45, 2);
+    struct Case {
+        AXCollisionBody* body;
+        float x, y, z;
+    };
+    for (const Case& c : {Case{box, 30, 10, 5}, Case{cylinder, 6, 20, 6}, Case{character, 0, 0, 0}}) {
+        const Vector3 half = c.body->getHalfExtents();
+        EXPECT_NEAR(half.getX(), c.x, 1e-4f);
+        EXPECT_NEAR(half.getY(), c.y, 1e-4f);
+        EXPECT_NEAR(half.getZ(), c.z, 1e-4f);
+    }
+}
+
 TEST_F(CollisionSceneTest, GroundHeightsAndRays) {
     // A height field rising along x: h = 5 + 0.5 x over 0..40.
     nerithcollision::HeightFieldGrid grid;
@@ -248,6 +266,49 @@ TEST_F(CollisionSceneTest, ReaderSlotsLoadThroughTheRoot) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(static_cast<vxgl::CCollisionObjectList*>(list)->getCount(), 1u);
     list->release();
+}
+
+// A placed object's collision file becomes one inactive body outside the grid: a hull as it is,
+// a primitive as a copy of the file's first shape.
+TEST_F(CollisionSceneTest, ObjectBodiesComeFromCollisionFiles) {
+    vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(1, 2, 3, 1), 4};
+    nerithcollision::CollisionFileShape first{1, std::vector<uint8_t>(20)};
+    std::memcpy(first.record.data(), &sphere, 20);
+    sphere.radius = 9;
+    nerithcollision::CollisionFileShape second{1, std::vector<uint8_t>(20)};
+    std::memcpy(second.record.data(), &sphere, 20);
+    const std::vector<uint8_t> shapes = nerithcollision::buildCollisionFileImage(0, {first, second}, {});
+
+    std::vector<nerithcollision::HullPoint> points;
+    std::vector<uint16_t> faces;
+    nerithcollision::buildGeodesicSphere(2, points, faces);
+    std::vector<uint8_t> hullImage;
+    ASSERT_TRUE(nerithcollision::buildHullImage(points, faces, false, hullImage));
+    const std::vector<uint8_t> hull = nerithcollision::buildCollisionFileImage(2, {}, hullImage);
+
+    struct Case {
+        const std::vector<uint8_t>* file;
+        int kind;
+        float halfX;
+    };
+    for (const Case& c : {Case{&shapes, vxgl::COLL_SHAPE_SPHERE, 4.0f}, Case{&hull, vxgl::COLL_SHAPE_CONVEX_HULL, 1.0f}}) {
+        AXCollisionBody* body = m_scene->createObjectBody(c.file->data(), c.file->size(), 16);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->getShapeKind(), c.kind);
+        EXPECT_NEAR(body->getHalfExtents().getX(), c.halfX, 0.01f);
+        EXPECT_EQ(body->getMask(), 263u);
+        EXPECT_TRUE(body->isEnabled());
+        EXPECT_FALSE(body->isActive());
+        EXPECT_TRUE(m_scene->getGridBodies().empty());
+        m_scene->removeObject(body);
+    }
+
+    EXPECT_EQ(m_scene->createObjectBody(shapes.data(), shapes.size() - 4, 16), nullptr) << "truncated";
+    std::vector<uint8_t> wrong = shapes;
+    wrong[0] = 'X';
+    EXPECT_EQ(m_scene->createObjectBody(wrong.data(), wrong.size(), 16), nullptr);
+    EXPECT_EQ(m_scene->createObjectBody(nullptr, 0, 16), nullptr);
+    EXPECT_TRUE(m_scene->getBodies().empty());
 }
 
 } // namespace

@@ -133,8 +133,10 @@ protected:
         UserDataParty::reset();
         for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
             PartyMember* member = UserDataParty::getMember(slot);
-            member->setParam(PartyMember::kDerivedOffset, 100);
-            member->setParam(PartyMember::kDerivedOffset + 1, 30);
+            // Maximum HP 100 and MP 30 through the member's own sums (the battle recalculates them).
+            member->setParam(PartyMember::kBaseOffset, 100);
+            member->setParam(PartyMember::kBaseOffset + 1, 30);
+            member->recalcParams();
             member->setParam(0, 100);
             member->setParam(1, 30);
             UserDataParty::joinSquad(slot);

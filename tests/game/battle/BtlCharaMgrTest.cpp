@@ -482,7 +482,9 @@ TEST_F(BtlSupportTest, SupportBodiesStayTransparentUntilShownAndLeaveOnRequest) 
     charas().removeSupportsExceptCurrent();
     EXPECT_EQ(charas().countKind(BTL_SIDE_SUPPORT), 1);
     EXPECT_TRUE(charas().contains(called));
-    EXPECT_EQ(charas().findSupportMember(1), nullptr);  // the base kind answers no member
+    // The party member answers for its support members by support id.
+    EXPECT_EQ(charas().findSupportMember(1), owner->getSupports()[1]);
+    EXPECT_EQ(charas().findSupportMember(7), nullptr);
 }
 
 TEST(BtlPlacementGridTest, TheCheapestCellsLieAtTheFrontCentreAndMonstersKeepAMargin) {

@@ -141,7 +141,10 @@ TEST_F(BtlTimelineTest, StatusTwentySixSlowsTheWaitButNotTheStatusClock) {
     p->getStatusList().add(26, 40);
     timeline->tick(0.5f);
     EXPECT_FLOAT_EQ(timeline->getEntryWait(p, false), 1000.0f - 300.0f);
-    EXPECT_FLOAT_EQ(p->getStatusList().getAdvancedUnits(), 500.0f);
+    // The status itself runs on the unslowed clock: 500 of its 2000 units are gone.
+    ASSERT_NE(p->getStatusList().find(26), nullptr);
+    EXPECT_FLOAT_EQ(p->getStatusList().find(26)->elapsed, 500.0f);
+    EXPECT_FLOAT_EQ(p->getStatusList().find(26)->timeLeft, 1500.0f);
 }
 
 TEST_F(BtlTimelineTest, FreeEntriesNeverRunAndIconlessActionEntriesGoBackToAFullWait) {

@@ -20,6 +20,7 @@
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateWaitTurn.h"
 #include "core/GameModeFactory.h"
+#include "data/SkillData.h"
 #include "field/BattleSetupFactory.h"
 #include "platform/Input.h"
 
@@ -37,7 +38,10 @@ protected:
         for (int32_t i = 0; i < ambrix::kDevicePollInterval; ++i)
             ambrix::updateInput();
         BtlRunStats::reset();
-        // The members' skill lists from the party skill table.
+        // The members' skill lists from the party skill table; the skill table gives the skills
+        // their menu lists (categories) and targets.
+        ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+        ASSERT_TRUE(SkillData::getInstance()->loadAll());
         ASSERT_TRUE(PartyData::getInstance()->loadPartySkill());
         for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
             UserDataParty::getMember(slot)->rebuildSkillLists();
@@ -47,6 +51,7 @@ protected:
         ambrix::setInputProfile(nullptr);
         platform::resetScriptedInput();
         registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+        SkillData::releaseInstance();
         BattleTest::TearDown();
     }
     GameModeBattle* pushBattle(int32_t row) {
@@ -86,8 +91,8 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     BtlStateMgr* states = b->getStateMgr();
-    // Monsters choose nothing of their own yet and wait their turns out; the first party turn
-    // opens the command menu.
+    // Monsters take their turns by their thinking meanwhile; the first party turn opens the
+    // command menu.
     BtlChara* actor = nullptr;
     for (int32_t turn = 0; turn < 8 && actor == nullptr; ++turn) {
         ASSERT_TRUE(runUntilTop(b, 8)) << "no command menu";
@@ -105,6 +110,7 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     states->clearPushTrace();
     const int32_t filesFellBack = BtlRunStats::getFilesFellBack();
     const int32_t actions = BtlRunStats::getActions();
+    const size_t hitsBefore = b->getDamageMgr()->getDealtHits().size();
 
     press();
     EXPECT_EQ(states->getTop(), states->getState(9));
@@ -125,11 +131,18 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), trace.begin()))
         << "trace begins " << trace[0] << " " << trace[1] << " " << trace[2] << " " << trace[3];
     const auto& hits = b->getDamageMgr()->getDealtHits();
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].userBattleId, actor->getBattleId());
-    EXPECT_EQ(hits[0].targetBattleId, target->getBattleId());
-    EXPECT_FLOAT_EQ(hits[0].rate, 1.0f);
-    EXPECT_EQ(BtlRunStats::getFilesFellBack(), filesFellBack + 1);
+    // The marker's one hit lands on every target of the skill's range (both monsters for a
+    // skill of the whole side), the chosen one among them.
+    ASSERT_GT(hits.size(), hitsBefore);
+    bool hitTarget = false;
+    for (size_t i = hitsBefore; i < hits.size(); ++i) {
+        EXPECT_EQ(hits[i].userBattleId, actor->getBattleId());
+        EXPECT_FLOAT_EQ(hits[i].rate, 1.0f);
+        hitTarget |= hits[i].targetBattleId == target->getBattleId();
+    }
+    EXPECT_TRUE(hitTarget);
+    // The skill's common effect file and its own file, neither present.
+    EXPECT_EQ(BtlRunStats::getFilesFellBack(), filesFellBack + 2);
     EXPECT_EQ(BtlRunStats::getActions(), actions + 1);
     // The plan was used up by the action.
     EXPECT_EQ(b->getPartyList()->getActionCount(), 0);

@@ -123,7 +123,7 @@ TEST_F(PositionTargetTest, RotationOutputIsWrittenOnlyWhereTheObjectHasOne) {
     Vector3 carried(0.0f, 0.0f, 0.0f);
     resolveTargetPosition(OBJ_TYPE_FIELDMAP_CHARA, 0, 0, &carried);
     EXPECT_EQ(carried.getY(), 1.25f);
-    holder.detachChild(&m_world.player);
+    holder.detachChildChara(&m_world.player);
 }
 
 TEST_F(PositionTargetTest, ProgramPositionsAreFourAndReadsClampTheIndex) {

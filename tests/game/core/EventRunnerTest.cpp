@@ -9,7 +9,10 @@
 #include "ambrix/render/EventDisplayFlags.h"
 #include "event/EventAnalyzer.h"
 #include "event/EventMessageLogManager.h"
-#include "event/VariableIndexTable.h"
+#include "event/VariIndexTable.h"
+#include "event/chara/Chara.h"
+#include "event/chara/EventExecChara.h"
+#include "save/UserDataEvent.h"
 
 using namespace eventtest;
 
@@ -310,9 +313,9 @@ TEST_F(RunnerTest, TheAnalyserSeesEveryPageInPageOrderBeforeTheEventRuns) {
 }
 
 // Records the commands the preparation hands to the index table, with the page they came from.
-class RecordingIndexTable final : public VariableIndexTable {
+class RecordingIndexTable final : public VariIndexTable {
 public:
-    bool resolveCommand(EventCmdArgList& cmd) override {
+    bool rewrite(EventCmdArgList& cmd) override {
         seen.push_back(cmd.getCode());
         if (cmd.getCode() == kD) {
             cmd = EventCmdArgList({kD, 77});
@@ -350,6 +353,62 @@ TEST_F(RunnerTest, PreparationFollowsEachCallOfPageZeroIntoTheNextSubPage) {
     events->prepareEvent(*event);
     EXPECT_EQ(table->seen, (Words{kA, 0x75000101u, 0x75000102u, 0x77000001u, kB}));
     destroyGameObject(event);
+}
+
+TEST_F(RunnerTest, PreparationRewritesCharacterVariablesInScriptOrder) {
+    // The manager's own table: slot 5 (variable 10032) is bound to character 20 before the
+    // motion commands that name it, in full and in its short form, and cleared before the last.
+    Event* event = createGameObject<Event>(EventStartRecord{}, events);
+    event->setPageSequence(0, Words{0x73000005u, 10032, 1, 0x74300002u, 5, 20, 0x73000005u, 10032, 1,
+                                    0x73000005u, 687, 2, 0x74300001u, 0x73000005u, 10032, 3, ECT_END});
+    events->prepareEvent(*event);
+    EXPECT_EQ(event->getData().findPage(0)->getWords(),
+              (Words{0x73000005u, 10032, 1, 0x74300002u, 5, 20, 0x73000005u, 20, 1, 0x73000005u, 20, 2,
+                     0x74300001u, 0x73000005u, 10032, 3, ECT_END}));
+    destroyGameObject(event);
+}
+
+// A mode that shows one event character and hands its commands to the character's executor.
+class CharaCastMode final : public EventExecGameModeBase {
+public:
+    CharaCastMode(GameModeManager* manager, int32_t type, Chara* chara)
+        : EventExecGameModeBase(manager, type), m_exec(chara->getEventExec()) {}
+    bool isMyCommand(const EventCmdArgList& cmd) override { return m_exec->isMyCommand(cmd); }
+    bool isMyQueryCommand(const EventCmdArgList& cmd) override { return m_exec->isMyQueryCommand(cmd); }
+    bool execImmediate(const EventCmdArgList& cmd) override { return m_exec->execImmediate(cmd); }
+    bool execCommand(const EventCmdArgList& cmd) override { return m_exec->execCommand(cmd); }
+    bool updateCommand(float dt, const EventCmdArgList& cmd) override {
+        return m_exec->updateCommand(dt, cmd);
+    }
+    bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override {
+        return m_exec->execQuery(cmd, result);
+    }
+
+private:
+    EventExecChara* m_exec;
+};
+
+TEST_F(RunnerTest, TheRunRecordCountsTheCharacterCommandsAndWhereThePlayerEnded) {
+    Chara player(12, -1);
+    player.createEventExecs();
+    UserDataEvent::setFlagValue(4, 12);
+    taker->commands.clear();
+    auto* cast = createGameObject<CharaCastMode>(manager, GAME_MODE_TYPE_FIELDMAP, &player);
+    manager->attachMode(1, cast);
+    // A turn and a placement at the world point (150, 0, -20) for the map player (413) and a
+    // motion of character 13, whom nobody shows; the modes run them while the event waits.
+    setProcessLists({{}, {{}, {}}});
+    writeScript(1, {{0x73000017u, 413, 0, 90, 0, 0x73000004u, 413, 0, 0, 0, 150, 0, uint32_t(-20),
+                     0x73000005u, 13, 1, 0x70000001u, 10, ECT_END}});
+    ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+    for (int i = 0; i < 30 && events->isEventRunning(); ++i)
+        frame();
+    ASSERT_EQ(EventRunLog::getCount(), 1);
+    const EventRunRecord& record = *EventRunLog::get(0);
+    EXPECT_EQ(record.charaCommands, 2);
+    EXPECT_EQ(EventRunLog::describeCharacters(record),
+              "event EVENT_CE01_010: character commands taken 2; player moved to (150, -20)");
+    UserDataEvent::setFlagValue(4, 0);
 }
 
 TEST_F(RunnerTest, TheRunningEventAnswersWhatItIsWaitingFor) {

@@ -10,6 +10,8 @@
 #include "event/EventFiles.h"
 #include "event/EventProcessData.h"
 #include "event/EventTables.h"
+#include "event/VariIndexTable.h"
+#include "save/UserDataEvent.h"
 
 namespace {
 
@@ -84,6 +86,24 @@ TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives)
     ASSERT_FALSE(words.empty());
     EXPECT_EQ(words.front(), 0x71000002u) << "the opener changes to field map 0 first";
     EXPECT_EQ(words.back(), ECT_END);
+
+    // Through the variables, the character commands name the map player (event flag 4) and
+    // classmate 21 (the expression names the classmate itself).
+    UserDataEvent::setFlagValue(4, 3);
+    VariIndexTable table;
+    std::vector<EventCmdArgList> commands;
+    for (uint32_t word : words) {
+        if (isEventCommandCode(word))
+            commands.emplace_back();
+        if (!commands.empty())
+            commands.back().push(word);
+    }
+    Words named;
+    for (EventCmdArgList& cmd : commands)
+        if ((table.rewrite(cmd) || cmd.getCode() == 0x73000057u) && (cmd.getCode() >> 24) == 0x73u)
+            named.insert(named.end(), {cmd.getCode(), cmd.getWord(1)});
+    EXPECT_EQ(named, (Words{0x73000005u, 3, 0x73000057u, 21, 0x73000033u, 21, 0x73000014u, 3}));
+    UserDataEvent::setFlagValue(4, 0);
     std::vector<BalloonMessageRecord> lines;
     loadEventMessagesOf(1, lines);
     EXPECT_EQ(lines.size(), 3u);

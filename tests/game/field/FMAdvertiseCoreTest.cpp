@@ -117,7 +117,7 @@ TEST_F(FMAdvertiseCoreTest, AccessIconOwners) {
     // Another owner with another kind: rebuilt and coming in within the call.
     core->showAccessIcon(70, 1, -1);
     frames(1);
-    FMNoticeIcon* icon = core->getAccessIcon();
+    FMIconEmotion* icon = core->getAccessIcon();
     core->showAccessIcon(70, 3, -1);  // same owner: nothing
     EXPECT_EQ(icon->getKind(), 1);
     core->showAccessIcon(71, 3, -1);
@@ -217,10 +217,10 @@ TEST_F(FMAdvertiseCoreTest, PixelsToLayoutCoordinates) {
 TEST_F(FMAdvertiseCoreTest, IconsShowFinishAndGoWithTheirCharacters) {
     field.characters[7] = Vector3(640.0f, 360.0f, 0.5f);
     field.characters[300] = Vector3(640.0f, 360.0f, -2.0f);  // behind the camera
-    FMNoticeIcon* talk = core->prepareCharacterIcon(7, 6);
+    FMIconEmotion* talk = core->prepareCharacterIcon(7, 6);
     EXPECT_EQ(talk->getKind(), 6);
     EXPECT_FALSE(talk->isActive());
-    FMNoticeIcon* emotion = core->setCharaEmotionIcon(300, 2);
+    FMIconEmotion* emotion = core->setCharaEmotionIcon(300, 2);
     EXPECT_EQ(emotion->getPrefix(), "EmotionIcon_300_");
     EXPECT_EQ(emotion->getOwnerCharaId(), 300);
     frames(1);

@@ -2,6 +2,7 @@
 // open over the field.
 #include "../core/GameModeTestSupport.h"
 #include "field/FMCore.h"
+#include "field/FMEffectCore.h"
 #include "ui/SimpleMenuCtrl.h"
 
 namespace {
@@ -25,13 +26,28 @@ TEST_F(FMCoreTest, ListsPauseWhileTheMessageLogIsOpenOverTheField) {
     EXPECT_FALSE(SimpleMenuCtrl::isInputPaused()) << "gone with the field";
 }
 
+TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
+    {
+        FMCore field(manager);
+        ASSERT_NE(field.getEffectCore(), nullptr);
+        EXPECT_EQ(FMEffectCore::getInstance(), field.getEffectCore());
+        field.getEffectCore()->initialize();
+        field.getEffectCore()->startPlayerEffect();
+        ASSERT_GE(field.getEffectCore()->getPlayerEffect(), 0);
+        field.getEffectCore()->onSuspend();
+        field.update(1.0f / 60.0f);
+        EXPECT_EQ(field.getEffectCore()->getPlayerEffect(), -1) << "the frame found the aura gone";
+    }
+    EXPECT_EQ(FMEffectCore::getInstance(), nullptr);
+}
+
 } // namespace
 
 #include "camera/FieldCameraServices.h"
 #include "camera/PositionTarget.h"
 #include "field/FMCameraData.h"
 #include "field/FMCameraServices.h"
-#include "field/FMFieldCollision.h"
+#include "FieldCollisionSupport.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -77,26 +93,19 @@ TEST_F(FMCoreTest, TheFieldServesItsCameraAndAnswersPositionAndYawQueries) {
     EXPECT_FALSE(getFieldCameraServices().getCharacter(0, none)) << "outside the field nothing is served";
 }
 
-// A wall across +Z at z = 250 that takes mask 133.
-class WallCollision : public FMFieldCollision {
-public:
-    bool hitsLine(const Vector3& from, const Vector3& to, uint32_t mask) const override {
-        return mask == 133u && (from.getZ() - 250.0f) * (to.getZ() - 250.0f) <= 0.0f;
-    }
-};
-
-TEST(FMCameraServicesTest, RaysFindTheNearestHitOfTheFieldCollision) {
+TEST(FMCameraServicesTest, RaysFindTheNearestHitOfTheStageCollision) {
     FMCameraServices services;
     Vector3 hit;
     EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 1000.0f, 133, hit)) << "no collision";
-    WallCollision wall;
-    FMGlobal::setFieldCollision(&wall);
+    fieldtest::FieldCollisionWorld world;
+    ASSERT_TRUE(world.ready());
+    // A wall across +z whose near face lies at z = 250, in group 4 (one of mask 133's bits).
+    world.addBox(Vector3(0, 0, 260), Vector3(0, 0, 0), Vector3(500, 500, 10), 4);
     ASSERT_TRUE(services.castRay(Vector3(0, 100, 0), Vector3(0, 0, 1), 1000.0f, 133, hit));
-    EXPECT_NEAR(hit.getZ(), 250.0f, 1000.0f / 1024.0f);
+    EXPECT_NEAR(hit.getZ(), 250.0f, 1e-2f);
     EXPECT_FLOAT_EQ(hit.getY(), 100.0f);
     EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 200.0f, 133, hit)) << "short of the wall";
     EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 1000.0f, 2, hit)) << "another mask";
-    FMGlobal::setFieldCollision(nullptr);
 }
 
 TEST(FMCameraDataTest, SettingsCarryThePointsValuesAndAMissingFileLeavesTheDataEmpty) {

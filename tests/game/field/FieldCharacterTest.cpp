@@ -9,7 +9,7 @@
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMConstants.h"
-#include "field/FMFieldCollision.h"
+#include "FieldCollisionSupport.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -32,7 +32,7 @@ TEST(FieldCharacterTest, QueuedMotionsBlockUnforcedChanges) {
     FMICharacter character(1, 10);
     character.setMotion(5, 0, 0.1f, true, false);
     character.queueMotion(9);
-    character.setMotion(6, 0, 0.1f, true, false);
+    EXPECT_FALSE(character.setMotion(6, 0, 0.1f, true, false));
     EXPECT_EQ(character.getMotionTag(), 5) << "the queue is busy";
     character.setMotion(6, 0, 0.1f, true, true);
     EXPECT_EQ(character.getMotionTag(), 6);
@@ -83,22 +83,25 @@ TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsL
         model.addMotion(entry);
     }
     character.setModel(&model);
+    character.setInView(true);
+    FMBrainBase brain;
+    character.setBrain(&brain);
     character.setMotionNo(3, -1, 0.0f, 2.0f, false, true);
     EXPECT_FALSE(character.isEndMotin());
-    character.update(0.25f);
+    character.runFrame(0.25f);
     EXPECT_FALSE(character.isEndMotin());
-    character.update(0.3f);
+    character.runFrame(0.3f);
     EXPECT_TRUE(character.isEndMotin()) << "one second at twice the speed";
     // The next motion keeps the character's speed and loops.
     character.setMotion(4, -1, 0.0f, true, false);
     EXPECT_FLOAT_EQ(model.m_motion.current().speed, 2.0f);
-    character.update(0.75f);
+    character.runFrame(0.75f);
     EXPECT_FALSE(character.isEndMotin());
 
     character.setPosition(Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(model.getPosition().getZ(), 3.0f);
     character.setAlpha(0.0f, 1.0f, 0);
-    character.update(0.5f);
+    character.runFrame(0.5f);
     EXPECT_NEAR(model.getColor()[3], 0.5f, 1e-5f);
     EXPECT_TRUE(character.isAlphaCurve());
     character.setDisp(false);
@@ -107,40 +110,29 @@ TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsL
     EXPECT_FLOAT_EQ(character.getRadius(), 25.0f);
 }
 
-struct LineRecorder final : FMFieldCollision {
-    bool hitsLine(const Vector3& from, const Vector3& to, uint32_t mask) const override {
-        ++calls;
-        lastFromY = from.getY();
-        lastToY = to.getY();
-        lastMask = mask;
-        return true;
-    }
-    mutable int calls = 0;
-    mutable float lastFromY = 0.0f;
-    mutable float lastToY = 0.0f;
-    mutable uint32_t lastMask = 0;
-};
-
-TEST(FieldCharacterTest, TheCollisionLineRunsRaisedToThePathTarget) {
-    LineRecorder collision;
-    FMGlobal::setFieldCollision(&collision);
+TEST(FieldCharacterTest, TheCollisionLineFollowsTheRunningPositionMoveRaised) {
+    fieldtest::FieldCollisionWorld world;
+    ASSERT_TRUE(world.ready());
+    // A wall of the field's walls across +z at z = 100, 40 units high: only a line raised by 60
+    // over ground at y = 0 passes above it.
+    world.addBox(Vector3(0, 20, 100), Vector3(0, 0, 0), Vector3(500, 20, 5), kFieldCollisionMask);
     FMICharacter character(1, 10);
     FMBrainBase brain;
+    character.movePosition(Vector3(0.0f, 0.0f, 200.0f), 1.0f);
     EXPECT_FALSE(character.isHitCollision()) << "no brain";
     character.setBrain(&brain);
-    EXPECT_FALSE(character.isHitCollision()) << "no target";
-    brain.setPathTarget(Vector3(0.0f, 0.0f, 0.0f));
-    EXPECT_FALSE(character.isHitCollision()) << "the target is where the character stands";
-    EXPECT_EQ(collision.calls, 0);
-    brain.setPathTarget(Vector3(0.0f, 10.0f, 50.0f));
-    EXPECT_TRUE(character.isHitCollision());
-    EXPECT_EQ(collision.lastFromY, 60.0f);
-    EXPECT_EQ(collision.lastToY, 70.0f);
-    EXPECT_EQ(collision.lastMask, kFieldCollisionMask);
+    EXPECT_FALSE(character.isHitCollision()) << "no move";
+    character.movePosition(Vector3(0.0f, -50.0f, 200.0f), 1.0f);
+    EXPECT_TRUE(character.isHitCollision()) << "the far end raised to 10 meets the wall";
+    character.movePosition(Vector3(0.0f, 0.0f, 200.0f), 1.0f);
+    EXPECT_FALSE(character.isHitCollision()) << "at 60 the line passes over";
+    character.movePosition(Vector3(0.0f, 0.0f, 0.0f), 1.0f);
+    EXPECT_FALSE(character.isHitCollision()) << "a move of no length";
+    character.movePosition(Vector3(0.0f, -50.0f, 200.0f), 1.0f);
     character.stopMovePosition();
     EXPECT_FALSE(brain.isMovePosition());
+    EXPECT_FALSE(character.isHitCollision());
     EXPECT_EQ(character.getMotionTag(), 0);
-    FMGlobal::clear();
 }
 
 TEST(FieldCharacterTest, TheCoreListsAndFindsByCharaId) {

@@ -78,6 +78,10 @@ TEST_F(FieldDataManagerTest, TheManagerMakesEveryTableFromTheDemoDocumentsAndRel
         EXPECT_EQ(info.getAreaInfo(60)->area, 11);
         EXPECT_EQ(info.getAreaInfo(60)->bgm[2], 57);
         EXPECT_EQ(info.findMainMap(3), 1);
+        const FMDataCollect& collect = *FMDataCollect::getInstance();
+        EXPECT_EQ(collect.getPointCount(), 4u);
+        ASSERT_NE(collect.findPointsOfMap(0), nullptr);
+        EXPECT_EQ(collect.findPointsOfMap(0)->size(), 3u);
         EXPECT_EQ(std::string(getFieldMapTag(0)), "FIELDMAP_S01_M_CENTER");
         EXPECT_EQ(getFieldMapTag(368), nullptr);
 

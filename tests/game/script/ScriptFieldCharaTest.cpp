@@ -72,7 +72,7 @@ TEST_F(ScriptFieldCharaTest, TurningMovingAndLooks) {
     EXPECT_EQ(eval("me.getPosition().getZ()"), "20");
     ASSERT_EQ(run("me.getPosition().equal(SQ.getVector3(7, 7, 7));"), 0);
     EXPECT_EQ(eval("me.getPosition().getZ()"), "20") << "a returned Vector3 is a copy";
-    EXPECT_EQ(m_enemy->model.getColor()[3], 0.0f);
+    EXPECT_FLOAT_EQ(m_enemy->model.getColor()[3], 0.001f) << "a faded-out model keeps the least alpha";
     ASSERT_EQ(run("me.setIsDisp(false); me.setColor(1, 0, 0, 1, 0, CURVE_LINEAR); me.setEmotionIcon(EMOTION_ICON_EXCLAMATION);"),
               0);
     EXPECT_FALSE(m_enemy->model.isShown());

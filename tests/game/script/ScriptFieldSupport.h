@@ -69,15 +69,16 @@ private:
     }
 };
 
-// One character with its model and brain.
+// One character with its model and brain, in view of the camera.
 struct FieldActor {
     FieldActor(int32_t tag, int32_t charaId, bool withBrain = true)
         : character(std::make_unique<FMICharacter>(tag, charaId)) {
         character->setModel(&model);
         if (withBrain)
             character->setBrain(&brain);
+        character->setInView(true);
     }
-    void update(float dt) { character->update(dt); }
+    void update(float dt) { character->runFrame(dt); }
     TimedModel model;
     RecordingBrain brain;
     std::unique_ptr<FMICharacter> character;

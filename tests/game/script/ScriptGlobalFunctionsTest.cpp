@@ -10,12 +10,14 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/TimeScaleController.h"
+#include "event/chara/Chara.h"
+#include "event/chara/EventExecChara.h"
 #include "field/FMCore.h"
-#include "script/ScriptProgramTables.h"
-#include "script/ScriptAppSteps.h"
-#include "script/ScriptSaveQueries.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
+#include "script/ScriptAppSteps.h"
+#include "script/ScriptProgramTables.h"
+#include "script/ScriptSaveQueries.h"
 
 using namespace scripttest;
 
@@ -237,6 +239,17 @@ TEST_F(ScriptMacroTest, TheFieldModesManagerTakesTheMacroAndTheReplaceTagIsSet) 
     EXPECT_EQ(m_manager->getEventManager()->getEventCount(), 1);
     EXPECT_EQ(other.getEventManager()->getEventCount(), 0);
     EXPECT_EQ(field.elements.getReplaceTag(), 1);
+
+    // While the tag is set a character's commands name it by its field id; the end of the
+    // commands clears the tag.
+    Chara chara(5, -1);
+    chara.getFieldId() = 77;
+    chara.createEventExecs();
+    EXPECT_TRUE(chara.getEventExec()->isMyCommand(EventCmdArgList({0x73000003u, 77})));
+    EXPECT_FALSE(chara.getEventExec()->isMyCommand(EventCmdArgList({0x73000003u, 5})));
+    EXPECT_TRUE(chara.getEventExec()->execCommand(EventCmdArgList({ECT_END})));
+    EXPECT_EQ(field.elements.getReplaceTag(), 0);
+    EXPECT_TRUE(chara.getEventExec()->isMyCommand(EventCmdArgList({0x73000003u, 5})));
 }
 
 TEST_F(ScriptMacroTest, AForcedEncounterIsQueuedWithTheCharacterOfTheSameCharaId) {

@@ -3,6 +3,7 @@
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/collision/CollisionObject.h"
+#include "vxgl/collision/CollisionRecords.h"
 
 #include "collision/CollisionTestSupport.h"
 
@@ -93,6 +94,85 @@ TEST(CollisionEngine, FullChunkMakesANewOneInFront) {
     for (CCollisionObject* o : {a, b, c, d})
         o->release();
     EXPECT_EQ(engine.getObjectPool().getBlocksInUse(), 0u);
+}
+
+// The data resource of a hull object.
+const CResource* hullData(const CCollisionObject& object) {
+    S_COLL_SHAPE_STORAGE record;
+    object.copyShape(record);
+    return reinterpret_cast<const S_COLL_CONVEX_HULL*>(&record)->data;
+}
+
+TEST(CollisionEngine, PrismObjectsHoldTheOnlyReferenceOfTheirHull) {
+    collisiontest::CountingHeap heap;
+    {
+        CCollisionEngine engine(&heap);
+        EXPECT_EQ(engine.createPrismObject(2, 1.0f, 1.0f, nullptr, false), nullptr);
+        CCollisionObject* prism = engine.createPrismObject(6, 2.0f, 1.5f, nullptr, true);
+        ASSERT_NE(prism, nullptr);
+        EXPECT_EQ(prism->getKind(), COLL_SHAPE_CONVEX_HULL);
+        ASSERT_NE(hullData(*prism), nullptr);
+        EXPECT_EQ(hullData(*prism)->getRefCount(), 1);
+        S_COLL_BOUNDS bounds;
+        prism->getBounds(bounds);
+        EXPECT_NEAR(bounds.max.y(), 1.5f, 0.01f); // bounds carry a small margin
+        EXPECT_NEAR(bounds.min.y(), -1.5f, 0.01f);
+        EXPECT_NEAR(bounds.max.x(), 2.0f, 0.01f);
+        EXPECT_TRUE(prism->containsPoint(CollVector(0.5f, 1.0f, 0.5f, 1.0f)));
+        EXPECT_FALSE(prism->containsPoint(CollVector(0.0f, 2.0f, 0.0f, 1.0f)));
+        prism->release();
+    }
+    EXPECT_EQ(heap.blocks, 0) << "hull and object both gone";
+}
+
+TEST(CollisionEngine, ClonesCopyGroupsMaskAndTurnAndShareTheirData) {
+    collisiontest::CountingHeap heap;
+    {
+        CCollisionEngine engine(&heap);
+        CCollisionObject* prism = engine.createPrismObject(5, 1.0f, 1.0f, nullptr, false);
+        ASSERT_NE(prism, nullptr);
+        const Quaternion turn(0.0f, 0.38268343f, 0.0f, 0.9238795f);
+        prism->setGroupBits(0x5);
+        prism->setMaskBits(0x107);
+        prism->setRotation(turn);
+        prism->setPosition(CollVector(10.0f, 0.0f, 0.0f, 1.0f));
+
+        CCollisionObject* clone = engine.cloneObject(*prism);
+        ASSERT_NE(clone, nullptr);
+        EXPECT_NE(clone, prism);
+        EXPECT_EQ(clone->getKind(), COLL_SHAPE_CONVEX_HULL);
+        EXPECT_EQ(clone->getGroupBits(), 0x5u);
+        EXPECT_EQ(clone->getMaskBits(), 0x107u);
+        const Quaternion q = clone->getRotation();
+        EXPECT_NEAR(q.y(), turn.y(), 1e-6f);
+        EXPECT_NEAR(q.w(), turn.w(), 1e-6f);
+        EXPECT_EQ(hullData(*clone), hullData(*prism));
+        EXPECT_EQ(hullData(*clone)->getRefCount(), 2);
+        CollVector p;
+        clone->getPosition(p);
+        EXPECT_FLOAT_EQ(p.x(), 10.0f);
+
+        // The clone outlives its source.
+        prism->release();
+        EXPECT_EQ(hullData(*clone)->getRefCount(), 1);
+        EXPECT_TRUE(clone->containsPoint(CollVector(10.0f, 0.5f, 0.0f, 1.0f)));
+
+        // A plain shape is copied whole.
+        const S_COLL_OBB unitBox{CollVector(0, 0, 0, 0), CollVector(1, 0, 0, 0), CollVector(0, 1, 0, 0),
+                                 CollVector(0, 0, 1, 0), CollVector(1, 1, 1, 0)};
+        CCollisionObject* box = engine.createShape0(unitBox);
+        ASSERT_NE(box, nullptr);
+        box->setScale(CollVector(3.0f, 2.0f, 1.0f, 0.0f));
+        CCollisionObject* boxClone = engine.cloneObject(*box);
+        ASSERT_NE(boxClone, nullptr);
+        CollVector half;
+        boxClone->getScale(half);
+        EXPECT_FLOAT_EQ(half.x(), 3.0f);
+        EXPECT_FLOAT_EQ(half.z(), 1.0f);
+        for (CCollisionObject* o : {clone, box, boxClone})
+            o->release();
+    }
+    EXPECT_EQ(heap.blocks, 0);
 }
 
 } // namespace

@@ -2,9 +2,12 @@
 // of the recording context. Each operation makes room for its command first (reserveWords).
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 
+#include "vxgl/dx11/Surface.h"
 #include "vxgl/dx11/TextureData.h"
+#include "vxgl/file/Stream.h"
 #include "vxgl/graphics/VertexStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -452,6 +455,60 @@ uint32_t* CDX11SynergisticGraphicsContext::popRenderTargets(uint32_t flags) {
     return at;
 }
 
+void CDX11SynergisticGraphicsContext::copyRenderTarget(uint32_t index, const S_SURFACE_RECT* source,
+                                                       CDX11Surface* destination,
+                                                       const S_SURFACE_RECT* destinationRect) {
+    CDX11Surface* target = getRenderTarget(index);
+    if (target == nullptr || destination == nullptr || index > 0xFFFF || !reserveWords(11))
+        return;
+    const S_SURFACE_RECT from = source != nullptr ? *source : S_SURFACE_RECT{0, 0, target->getWidth(), target->getHeight()};
+    const S_SURFACE_RECT to =
+        destinationRect != nullptr ? *destinationRect
+                                   : S_SURFACE_RECT{0, 0, destination->getWidth(), destination->getHeight()};
+    writeWord(DLCMD_COPY_RENDER_TARGET | index << 16);
+    writeWords(uint32_t(from.left), uint32_t(from.top));
+    writeWords(uint32_t(from.right), uint32_t(from.bottom));
+    writeWords(uint32_t(to.left), uint32_t(to.top));
+    writeWords(uint32_t(to.right), uint32_t(to.bottom));
+    writeWords(uint32_t(recordHandle(destination)), uint32_t(recordHandle(destination) >> 32));
+    endBatch();
+}
+
+uint64_t CDX11SynergisticGraphicsContext::readRenderTarget(IOutputStream* stream, uint32_t index, uint32_t rowBytes) {
+    CDX11Surface* target = getRenderTarget(index);
+    CDX11DeviceServices* services = getServices();
+    platform::gpu::DeviceContext* gpu = getGpuContext();
+    if (stream == nullptr || target == nullptr || target->m_texture == nullptr || services == nullptr ||
+        gpu == nullptr)
+        return 0;
+    waitGpuFence(insertGpuFence());
+    platform::gpu::Texture2DDesc desc;
+    desc.Width = uint32_t(target->getWidth());
+    desc.Height = uint32_t(target->getHeight());
+    desc.Format = target->m_texture->GetDesc().Format;
+    desc.Usage = platform::gpu::kUsageStaging;
+    desc.CPUAccessFlags = platform::gpu::kCpuAccessRead;
+    platform::gpu::Texture2D* staging = nullptr;
+    if (!platform::gpu::succeeded(services->getGpuDevice()->CreateTexture2D(&desc, nullptr, &staging)))
+        return 0;
+    gpu->CopySubresourceRegion(staging, 0, 0, 0, 0, target->m_texture, uint32_t(target->m_subresource), nullptr);
+    platform::gpu::MappedSubresource mapped;
+    if (!platform::gpu::succeeded(gpu->Map(staging, 0, platform::gpu::kMapRead, 0, &mapped))) {
+        staging->Release();
+        return 0;
+    }
+    const uint32_t copied = std::min(rowBytes, mapped.RowPitch);
+    const auto* rows = static_cast<const uint8_t*>(mapped.pData);
+    for (uint32_t row = 0; row < desc.Height; ++row) {
+        stream->write(rows + uint64_t(row) * mapped.RowPitch, 0, copied);
+        for (uint32_t pad = copied; pad < rowBytes; ++pad)
+            stream->writeByte(0);
+    }
+    gpu->Unmap(staging, 0);
+    staging->Release();
+    return uint64_t(rowBytes) * desc.Height;
+}
+
 CDX11Surface* CDX11SynergisticGraphicsContext::getRenderTarget(uint32_t index) const {
     const S_RENDER_TARGET_SET* set = getRenderTargetSet();
     return set != nullptr && int32_t(index) < set->colorCount ? set->colors[index] : nullptr;
@@ -667,6 +724,51 @@ void CDX11SynergisticGraphicsContext::drawTriangle(const float corners[6], const
     std::memcpy(values, corners, 24);
     std::memcpy(values + 6, uv, 24);
     write2D(DLCMD_2D_TRIANGLE_COLORS, values, 12, colors, 3, z);
+}
+
+namespace {
+
+template <size_t N>
+void recordIntegerCorners(const int32_t* corners, float (&out)[N]) {
+    for (size_t i = 0; i < N; ++i)
+        out[i] = float(corners[i]);
+}
+
+} // namespace
+
+void CDX11SynergisticGraphicsContext::fillRectFromRect(const int32_t destination[4], const float uv[4],
+                                                       uint32_t color, float z) {
+    float corners[4];
+    recordIntegerCorners(destination, corners);
+    fillRect(corners, uv, color, z);
+}
+
+void CDX11SynergisticGraphicsContext::fillQuad(const int32_t corners[8], const float uv[8], uint32_t color,
+                                               float z) {
+    float values[8];
+    recordIntegerCorners(corners, values);
+    fillQuad(values, uv, color, z);
+}
+
+void CDX11SynergisticGraphicsContext::drawQuad(const int32_t corners[8], const float uv[8],
+                                               const uint32_t colors[4], float z) {
+    float values[8];
+    recordIntegerCorners(corners, values);
+    drawQuad(values, uv, colors, z);
+}
+
+void CDX11SynergisticGraphicsContext::fillTriangle(const int32_t corners[6], const float uv[6], uint32_t color,
+                                                   float z) {
+    float values[6];
+    recordIntegerCorners(corners, values);
+    fillTriangle(values, uv, color, z);
+}
+
+void CDX11SynergisticGraphicsContext::drawTriangle(const int32_t corners[6], const float uv[6],
+                                                   const uint32_t colors[3], float z) {
+    float values[6];
+    recordIntegerCorners(corners, values);
+    drawTriangle(values, uv, colors, z);
 }
 
 // ---- draws ----

@@ -1,6 +1,7 @@
 // Scene stand-in.
 #include "vxgl/model/Scene.h"
 
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace vxgl {
@@ -9,9 +10,24 @@ void CSceneCoordinator::draw(const std::vector<const void*>& objects) {
     standInLog().add("coordinator(" + m_name + ").draw(" + std::to_string(objects.size()) + ")");
 }
 
+CScene::~CScene() {
+    CShaderStateManager* manager = CShaderStateManager::getInstance();
+    if (manager != nullptr && manager->getStateTable() == &m_stateTable)
+        manager->setStateTable(nullptr);
+}
+
 bool CScene::beginScene(CSceneCoordinator* coordinator, const void*) {
     standInLog().add("scene.beginScene(" + (coordinator != nullptr ? coordinator->getName() : std::string("none")) + ")");
-    return m_beginResult;
+    if (!m_beginResult)
+        return false;
+    if (CShaderStateManager* manager = CShaderStateManager::getInstance()) {
+        manager->setSceneSwitches();
+        if (m_usesOcclusion)
+            manager->setStateTableWithOcclusion(&m_stateTable);
+        else
+            manager->setStateTable(&m_stateTable);
+    }
+    return true;
 }
 
 bool CScene::bindMaterials(CModelObject*, bool perInstance) {

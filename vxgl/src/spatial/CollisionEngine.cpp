@@ -8,7 +8,12 @@
 #include <new>
 
 #include "vxgl/collision/CollisionBody.h"
+#include "vxgl/collision/ConvexHull.h"
+#include "vxgl/collision/HeightField.h"
+#include "vxgl/collision/PolytopeResource.h"
+#include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
+#include "vxgl/spatial/PrismBuilder.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl {
@@ -203,6 +208,63 @@ CCollisionObject* CCollisionEngine::createMeshObject(const S_COLL_MESH& record) 
 }
 CCollisionObject* CCollisionEngine::createHeightFieldObject(const S_COLL_HEIGHT_FIELD& record) {
     return create(COLL_SHAPE_HEIGHT_FIELD, &record);
+}
+
+CCollisionObject* CCollisionEngine::createPolytopeObject(CPolytopeResource* resource) {
+    if (resource == nullptr)
+        return nullptr;
+    S_COLL_CONVEX_HULL hull{};
+    hull.transform = Matrix4::identity();
+    hull.scale = 1.0f;
+    hull.data = resource;
+    computeHullVertexBounds(*resource, hull.localBounds);
+    return createPolytopeObject(hull);
+}
+
+CCollisionObject* CCollisionEngine::createPrismObject(uint32_t sides, float radius, float halfHeight,
+                                                      IMemoryAllocator* allocator, bool withLists) {
+    CPolytopeResource* prism = buildPrism(sides, radius, halfHeight, allocator != nullptr ? allocator : m_allocator,
+                                          withLists);
+    if (prism == nullptr)
+        return nullptr;
+    // The object takes its own reference; the builder's goes either way.
+    prism->addRef();
+    CCollisionObject* object = createPolytopeObject(prism);
+    if (object == nullptr)
+        prism->release();
+    prism->release();
+    return object;
+}
+
+CCollisionObject* CCollisionEngine::cloneObject(const CCollisionObject& source) {
+    S_COLL_SHAPE_STORAGE record;
+    source.copyShape(record);
+    CResource* shared = nullptr;
+    switch (source.getKind()) {
+    case COLL_SHAPE_CONVEX_HULL:
+        shared = const_cast<CPolytopeResource*>(reinterpret_cast<const S_COLL_CONVEX_HULL*>(&record)->data);
+        break;
+    case COLL_SHAPE_MESH:
+        shared = const_cast<CBvhResource*>(reinterpret_cast<const S_COLL_MESH*>(&record)->data);
+        break;
+    case COLL_SHAPE_HEIGHT_FIELD:
+        shared = const_cast<CHeightField*>(reinterpret_cast<const S_COLL_HEIGHT_FIELD*>(&record)->data);
+        break;
+    default:
+        break;
+    }
+    if (shared != nullptr)
+        shared->addRef();
+    CCollisionObject* clone = create(source.getKind(), &record);
+    if (clone == nullptr) {
+        if (shared != nullptr)
+            shared->release();
+        return nullptr;
+    }
+    clone->setGroupBits(source.getGroupBits());
+    clone->setMaskBits(source.getMaskBits());
+    clone->setRotation(source.getRotation());
+    return clone;
 }
 
 CCollisionBody* CCollisionEngine::createBody(const S_COLL_CAPSULE& record) {

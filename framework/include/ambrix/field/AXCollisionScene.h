@@ -65,7 +65,8 @@ public:
     Vector3 getPosition() const;
     Quaternion getRotation() const;
     int getShapeKind() const;
-    // The world box's half extents of an object; zero for a moving body.
+    // The object's local half extents as its kind gives them (a box its half sizes, a sphere its
+    // radius thrice, a cylinder radius, half height, radius); zero for a moving body.
     Vector3 getHalfExtents() const;
     // The reference point (the feet of a character): the engine shape sits offset.y above it.
     void setPosition(const Vector3& position);
@@ -163,6 +164,10 @@ public:
     AXCollisionBody* createTerrainBody(vxgl::CHeightField* heightField);
     // A mesh body of a collision container's mesh (the caller keeps its own reference).
     AXCollisionBody* createMeshBody(vxgl::CBvhResource* mesh, uint64_t group);
+    // A placed object's body from its collision file (magic "OC1G"): the file's mesh, else its
+    // hull, else a copy of its first primitive shape; mask 263, inactive and out of the grid until
+    // the object is placed. Null for data that is not a collision file or is refused.
+    AXCollisionBody* createObjectBody(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind);
     // A bare sphere object at the origin, no body.
     vxgl::CCollisionObject* createSphereObject(float radius);

@@ -9,8 +9,30 @@
 
 #include "battle/BattleFieldEffects.h"
 
+class BtlChara;
 class BtlHitRecord;
 class GameModeBattle;
+
+// The HP and MP changes a character's own upkeep causes (poison, regeneration, revival, buffs),
+// as the damage manager runs them.
+enum class BtlUpkeepKind : int32_t {
+    HpPoison,
+    MpPoison,
+    RecoveryHp,
+    RecoveryMp,
+    // amount: percent of maximum HP; extra: the mode (0 automatic, 1 by a skill).
+    Revive,
+    // extra: the buff kind (a status kind) given with the amount as its value.
+    Buff,
+};
+
+struct BtlUpkeep {
+    BtlUpkeepKind kind = BtlUpkeepKind::HpPoison;
+    int32_t sourceBattleId = -1;
+    int32_t targetBattleId = -1;
+    int32_t amount = 0;
+    int32_t extra = 0;
+};
 
 // One registered skill use: who uses which skill on whom, and how many hits its effect file deals.
 struct BtlSkillUse {
@@ -59,6 +81,10 @@ public:
     // kind -1). A row outside 0 .. 35 changes nothing.
     void applyBuiltInSkill(int32_t row);
 
+    // Runs one upkeep change on the target at once and records it.
+    void runUpkeep(BtlUpkeepKind kind, BtlChara* source, BtlChara* target, int32_t amount, int32_t extra = 0);
+    const std::vector<BtlUpkeep>& getUpkeeps() const { return m_upkeeps; }
+
     const int32_t* getSummary() const { return m_summary; }
     const std::vector<BtlEffectEntry>& getEffectEntries() const { return m_effects; }
 
@@ -66,6 +92,7 @@ private:
     GameModeBattle* m_battle;
     std::vector<BtlSkillUse> m_skillUses;
     std::vector<DealtHit> m_dealtHits;
+    std::vector<BtlUpkeep> m_upkeeps;
     int32_t m_summary[3] = {};
     std::vector<BtlEffectEntry> m_effects;
 };

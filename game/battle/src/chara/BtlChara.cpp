@@ -37,6 +37,8 @@ BtlChara::BtlChara(GameModeBattle* battle) : m_battle(battle) {
     resetVars();
     m_actionQueue.init(battle);
     m_actionQueue.setOwner(this);
+    m_statusList.setOwner(this);
+    m_fieldActStatusList.setOwner(this);
     m_reactions.init(this, battle);
     m_hit.setDamageMgr(battle != nullptr ? battle->getDamageMgr() : nullptr);
     createEventExec();
@@ -84,11 +86,6 @@ void BtlChara::createEventExec() {
 bool BtlChara::updateModel(float dt) {
     if (m_modelReady && m_flags[BTL_FLAG_ANIMATES] && m_model != nullptr)
         m_model->update(dt);
-    return true;
-}
-
-bool BtlChara::advanceTime(float units) {
-    m_statusList.advance(units);
     return true;
 }
 
@@ -159,9 +156,11 @@ void BtlChara::collectResistances(std::vector<int32_t>& list) const {
                 --code;
         }
     }
-    if (const BtlStatusEntry* extra = findStatus(14))
-        if (std::find(list.begin(), list.end(), extra->value) == list.end())
-            list.push_back(extra->value);
+    if (hasStatus(14)) {
+        const int32_t code = getStatusValue(14);
+        if (std::find(list.begin(), list.end(), code) == list.end())
+            list.push_back(code);
+    }
 }
 
 void BtlChara::retargetToSelection() {
@@ -189,7 +188,7 @@ bool BtlChara::canUseSkill(int32_t index, int32_t) {
 }
 
 void BtlChara::onDefeated(bool instant) {
-    m_statusList.keepOnly(1);
+    m_statusList.clearExceptKind1();
     m_actionQueue.clear();
     m_flags[BTL_FLAG_GUARDING] = false;
     m_flags[BTL_FLAG_ACTION_DONE] = false;
@@ -411,23 +410,6 @@ void BtlChara::resetVars() {
         m_vars[i] = initialVar(i);
 }
 
-int32_t BtlChara::getParam(int32_t index) const { return index >= 0 && index < kParamCount ? m_params[index] : 0; }
-
-void BtlChara::setParam(int32_t index, int32_t value) {
-    if (index >= 0 && index < kParamCount)
-        m_params[index] = value;
-}
-
-void BtlChara::setBaseParam(int32_t index, int32_t value) {
-    if (index >= 0 && index < kParamCount)
-        m_baseParams[index] = value;
-}
-
-void BtlChara::recalcParams() {
-    for (int32_t i = 0; i < kParamCount; ++i)
-        m_params[i] = m_baseParams[i];
-}
-
 bool BtlChara::isInState(int32_t mask) const {
     const bool alive = m_flags[BTL_FLAG_ALIVE];
     const bool escaped = m_flags[BTL_FLAG_ESCAPED];
@@ -458,11 +440,6 @@ bool BtlChara::isInState(int32_t mask) const {
     if ((mask & BTL_STATE_NOT_COMBATANT) && combatant)
         return false;
     return true;
-}
-
-const BtlStatusEntry* BtlChara::findStatus(int32_t kind) const {
-    const BtlStatusEntry* entry = m_statusList.find(kind);
-    return entry != nullptr ? entry : m_fieldActStatusList.find(kind);
 }
 
 BtlCharaAction* BtlChara::pushAction(int32_t kind, int32_t parameter, int32_t variant, const char* effectFile,
@@ -505,24 +482,6 @@ bool BtlChara::hasQueuedSkillIndex(int32_t index) const {
 bool BtlChara::hasActionsLeft() const {
     return m_actionsTaken >= 1 && m_flags[BTL_FLAG_ALIVE] && m_actionsTaken < m_actionsPerTurn;
 }
-
-void BtlChara::startTurn() {
-    m_actionsTaken = 0;
-    m_flags[BTL_FLAG_GUARDING] = false;
-    m_flags[BTL_FLAG_LAST_HIT] = false;
-    m_flags[BTL_FLAG_REVIVED] = false;
-    m_flags[BTL_FLAG_ACTION_DONE] = false;
-    m_vars[33] = 0;
-    m_vars[34] = 0;
-    m_vars[36] = 1;
-    m_vars[39] = 1;
-    if (m_flags[BTL_FLAG_SKIP_UPKEEP])
-        m_flags[BTL_FLAG_SKIP_UPKEEP] = false;
-}
-
-void BtlChara::loseHp(int32_t amount) { m_params[1] = std::max(0, m_params[1] - amount); }
-
-void BtlChara::loseMp(int32_t amount) { m_params[2] = std::max(0, m_params[2] - amount); }
 
 void BtlChara::setModelPosition(const Vector3& position) {
     if (m_model != nullptr)

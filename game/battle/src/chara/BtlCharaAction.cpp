@@ -99,8 +99,8 @@ int32_t BtlCharaActionSkill::getRange() const {
     if (m_owner->hasStatus(31))
         return 0;
     int32_t range = getSkillRange(m_effectiveSkillId);
-    if (const BtlStatusEntry* wide = m_owner->findStatus(112)) {
-        range += wide->value;
+    if (m_owner->hasStatus(112)) {
+        range += m_owner->getStatusValue(112);
         if (range > 1)
             range = 2;
         else if (range <= 0)
@@ -124,10 +124,10 @@ int32_t BtlCharaActionSkill::getWait() const {
     int32_t w = m_owner->getSkillWait(m_effectiveIndex);
     const float speedRate = (100.0f + float((120 - 100) * speed) / 999.0f) / 100.0f;
     w = truncToInt32(float(w) / speedRate);
-    if (const BtlStatusEntry* slow = m_owner->findStatus(18))
-        w = w * (slow->value + 100) / 100;
-    if (const BtlStatusEntry* quick = m_owner->findStatus(6))
-        w = w * (100 - std::min(quick->value, 50)) / 100;
+    if (m_owner->hasStatus(18))
+        w = w * (m_owner->getStatusValue(18) + 100) / 100;
+    if (m_owner->hasStatus(6))
+        w = w * (100 - std::min(m_owner->getStatusValue(6), 50)) / 100;
     if (m_battle != nullptr && m_battle->getBattleVar(27) >= 0) {
         // A one-shot bonus: the first wait computed after it was set takes it.
         w += m_battle->getBattleVar(27);

@@ -159,7 +159,7 @@ void BtlCharaMgr::playGroupIdle(int32_t selection) {
     std::vector<BtlChara*> group;
     collectCharas(group, selection, 0);
     for (BtlChara* chara : group)
-        chara->changeModelMotion(0, 0.0f);
+        chara->playIdleMotion();
 }
 
 void BtlCharaMgr::defeatGroup(int32_t selection) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/EffectObject.h"
 #include "event/chara/CharaEffectSlot.h"
 #include "vxgl/math/Vector.h"
 
@@ -26,10 +27,15 @@ public:
     virtual void acquireFreeGroup() { m_freeGroups = 1; }
     int32_t getFreeGroupCount() const { return m_freeGroups; }
 
-    // What an effect is created with: its overall scale and its colour.
+    // What an effect is created with: its overall scale and its colour; the field passes its two
+    // look values, its group switch and an option value through as well.
     struct CreateRecord {
         float scale = 1.0f;
         Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+        float value1 = -1.0f;
+        float value2 = 0.0f;
+        int32_t groupSwitch = 1;
+        float option = 0.0f;
     };
     // A new effect of a resource id in the lowest free slot; -1 when all 256 are in use.
     int32_t createEffect(int32_t effectId) { return createEffect(effectId, CreateRecord{}); }
@@ -46,6 +52,15 @@ public:
     void setEffectRotation(int32_t handle, const Vector4& rotation);
     void setEffectScale(int32_t handle, const Vector4& scale);
     bool getEffectPosition(int32_t handle, Vector4& out) const;
+    // Exempts a live effect from distance culling (or ends the exemption).
+    void setEffectNeverCull(int32_t handle, bool flag);
+    // The effect object of a live effect; null for any other handle.
+    EffectObject* getEffectObject(int32_t handle) { return isAlive(handle) ? &m_objects[handle] : nullptr; }
+    const EffectObject* getEffectObject(int32_t handle) const {
+        return isAlive(handle) ? &m_objects[handle] : nullptr;
+    }
+    // Effects play until they are killed.
+    bool isEffectPlaying(int32_t handle) const { return isAlive(handle); }
     int32_t getLiveCount() const;
     // Nothing to draw.
     bool isIdle() const { return getLiveCount() == 0; }
@@ -56,7 +71,7 @@ public:
     int32_t createNodeEffect(const Create& create) override;
     void startEffect(int32_t) override {}
     void setEffectValue(int32_t handle, float value) override;
-    float getEffectValue(int32_t handle) const { return isAlive(handle) ? m_slots[handle].value : 0.0f; }
+    float getEffectValue(int32_t handle) const { return isAlive(handle) ? m_objects[handle].getValue() : 0.0f; }
     void setEffectAlpha(int32_t handle, float alpha) override;
     // Effects end at once here: they have no emitters to run out.
     void fadeOutEffect(int32_t handle) override { killEffect(handle); }
@@ -67,10 +82,6 @@ private:
     struct Slot {
         bool alive = false;
         int32_t effectId = -1;
-        Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
-        Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
-        Vector4 scale{1.0f, 1.0f, 1.0f, 1.0f};
-        float value = 0.0f;
         CreateRecord record;
     };
     static bool isHandle(int32_t handle) { return handle >= 0 && handle < kEffectCount; }
@@ -78,4 +89,5 @@ private:
     int32_t m_residentGroups = 0;
     int32_t m_freeGroups = 0;
     Slot m_slots[kEffectCount];
+    EffectObject m_objects[kEffectCount];
 };

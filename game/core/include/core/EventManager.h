@@ -14,7 +14,7 @@
 
 class EventAnalyzer;
 class GameModeManager;
-class VariableIndexTable;
+class VariIndexTable;
 
 // Where a new event goes in the queue.
 enum EventQueueMode : int32_t {
@@ -96,9 +96,9 @@ public:
     void setAnalyzer(EventAnalyzer* analyzer);
     void clearAnalyzer() { setAnalyzer(nullptr); }
     EventAnalyzer* getAnalyzer() const { return m_analyzer.get(); }
-    VariableIndexTable* getIndexTable() const { return m_indexTable.get(); }
+    VariIndexTable* getIndexTable() const { return m_indexTable.get(); }
     // Replaces the index table (taken over; null keeps the current one).
-    void setIndexTable(VariableIndexTable* table);
+    void setIndexTable(VariIndexTable* table);
 
     // Resolves the variable character ids of the script before it runs: page 0 in order, each
     // sub-page call of page 0 followed once into pages 1, 2, 3 ... in the order of the calls.
@@ -140,7 +140,7 @@ private:
     GameModeManager* m_modeManager;
     std::list<Event*> m_events;
     std::unique_ptr<EventAnalyzer> m_analyzer;
-    std::unique_ptr<VariableIndexTable> m_indexTable;
+    std::unique_ptr<VariIndexTable> m_indexTable;
     int32_t m_skipAllowed = 1;
     bool m_skipping = false;
     bool m_ownsMessageLog = false;

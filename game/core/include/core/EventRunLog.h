@@ -21,6 +21,12 @@ struct EventRunRecord {
     int32_t linesShown = -1;
     int32_t choice = -1;
     int32_t logLines = 0;
+    // Character commands the characters' executors took while the event ran, and where the map
+    // player's character stood at its end (when one answered).
+    int64_t charaCommands = 0;
+    bool playerFound = false;
+    float playerX = 0.0f;
+    float playerZ = 0.0f;
 };
 
 class EventRunLog {
@@ -31,6 +37,8 @@ public:
     // The application's frame counter (none: every frame reads -1).
     static void setFrameSource(FrameSource source);
     static int32_t currentFrame();
+    // Notes that an event hands out its first command.
+    static void recordStart();
     // Notes an ending numbered event; events past the table's size are not kept.
     static void recordEnd(const Event& event);
     static int32_t getCount();
@@ -42,4 +50,7 @@ public:
     static void noteConversation(int32_t linesShown, int32_t choice, int32_t logLines);
     // "event EVENT_CE01_010: 3 lines shown, choice 0 taken; message log 3 lines"
     static std::string describeConversation(const EventRunRecord& record);
+    // "event EVENT_CE01_010: character commands taken 4; player moved to (150, -20)"; empty when
+    // the event took none and no player answered.
+    static std::string describeCharacters(const EventRunRecord& record);
 };

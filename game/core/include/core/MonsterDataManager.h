@@ -78,6 +78,8 @@ public:
     static const int32_t* getThinkPatterns(int32_t a, int32_t b);
     static const int32_t* getMovements(int32_t a, int32_t b);
     static int32_t getMovement(int32_t a, int32_t b, int32_t i);
+    // The rows of a think pattern in table order; null for a pattern without a table.
+    static const std::vector<EnemyThinkEntry>* getThinkTable(int32_t pattern);
     // Entry i of the think pattern the mode's "pattern" names; null outside.
     static const EnemyThinkEntry* getThinkEntry(int32_t a, int32_t b, int32_t i);
     static int32_t getThinkTarget(int32_t a, int32_t b, int32_t i);

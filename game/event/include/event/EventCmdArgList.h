@@ -46,6 +46,11 @@ public:
     const std::vector<uint32_t>& words() const { return m_words; }
     void assign(const uint32_t* words, size_t count) { m_words.assign(words, words + count); }
     void push(uint32_t word) { m_words.push_back(word); }
+    // Replaces word i; nothing past the end.
+    void setWord(size_t i, uint32_t word) {
+        if (i < m_words.size())
+            m_words[i] = word;
+    }
     void clear() { m_words.clear(); }
 
     // Indexed readers: false, out untouched, when word i does not exist.

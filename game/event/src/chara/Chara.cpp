@@ -34,6 +34,12 @@ bool charaQuitRequested() {
     return framework != nullptr && framework->isQuitRequested();
 }
 
+Chara::MoveBuilder g_charaMoveBuilder = nullptr;
+
+bool sameCharaAngles(const Vector3& a, const Vector3& b) {
+    return a.getX() == b.getX() && a.getY() == b.getY() && a.getZ() == b.getZ();
+}
+
 // Wraps an angle into [-pi, pi).
 float wrapCharaAngle(float angle) {
     float wrapped = std::fmod(angle + kCharaPi, 2.0f * kCharaPi);
@@ -439,17 +445,47 @@ void Chara::setMover(CharaMover* mover) {
     m_mover = mover;
 }
 
+void Chara::setMoveBuilder(MoveBuilder builder) {
+    g_charaMoveBuilder = builder;
+}
+
+void Chara::startMove(const EventCmdArgList& cmd, int32_t& cursor) {
+    if (g_charaMoveBuilder == nullptr)
+        return;
+    if (CharaMover* mover = g_charaMoveBuilder(cmd, cursor, m_transforms[0].translation))
+        setMover(mover);
+}
+
 void Chara::setRotCurve(const Vector3& target, float seconds, int32_t curve) {
-    if (seconds <= 0.0f) {
+    const Vector3 current = m_transforms[0].rotation;
+    if (sameCharaAngles(current, target))
+        return;
+    if (seconds == 0.0f) {
+        // The target itself, not the end of the short turn.
         m_rotCurve.clear();
         setRotation(target);
         return;
     }
-    m_rotCurve.setCurveData(curve, m_transforms[0].rotation, target, seconds);
+    const Vector3 end(current.getX() + shortestAngle(current.getX(), target.getX()),
+                      current.getY() + shortestAngle(current.getY(), target.getY()),
+                      current.getZ() + shortestAngle(current.getZ(), target.getZ()));
+    m_rotCurve.setCurveData(curve, current, end, seconds);
+}
+
+void Chara::setRotCurveWithoutSortRot(const Vector3& target, float seconds, int32_t curve) {
+    const Vector3 current = m_transforms[0].rotation;
+    if (sameCharaAngles(current, target))
+        return;
+    if (seconds == 0.0f) {
+        m_rotCurve.clear();
+        setRotation(target);
+        return;
+    }
+    m_rotCurve.setCurveData(curve, current, target, seconds);
 }
 
 void Chara::setScaleCurve(const Vector3& target, float seconds, int32_t curve) {
-    if (seconds <= 0.0f) {
+    if (seconds == 0.0f) {
         m_scaleCurve.clear();
         setScale(target);
         return;
@@ -458,7 +494,7 @@ void Chara::setScaleCurve(const Vector3& target, float seconds, int32_t curve) {
 }
 
 void Chara::setSpeedCurve(float target, float seconds, int32_t curve) {
-    if (seconds <= 0.0f) {
+    if (seconds == 0.0f) {
         m_speedCurve.clear();
         m_motion.setSpeed(target);
         return;
@@ -467,7 +503,13 @@ void Chara::setSpeedCurve(float target, float seconds, int32_t curve) {
 }
 
 float Chara::shortestAngle(float current, float target) {
-    return wrapCharaAngle(target - current);
+    constexpr float kTurn = 2.0f * kCharaPi;
+    const float d = target - current;
+    if (d < 0.0f)
+        return d + kTurn > -d ? d : d + kTurn;
+    if (d > 0.0f)
+        return d < kTurn - d ? d : d - kTurn;
+    return 0.0f;
 }
 
 // ---- carried characters ----
@@ -509,19 +551,6 @@ void Chara::addWeaponChara(Chara* chara, const WeaponEquipRecord* record) {
     m_weaponRecords.push_back(record);
     if (m_firstWeapon == nullptr)
         m_firstWeapon = chara;
-}
-
-void Chara::attachChild(Chara* child) {
-    if (child == nullptr || child == this || child->m_holder != nullptr)
-        return;
-    child->m_holder = this;
-    m_childCharas.push_back(child);
-}
-
-void Chara::detachChild(Chara* child) {
-    std::erase(m_childCharas, child);
-    if (child != nullptr && child->m_holder == this)
-        child->m_holder = nullptr;
 }
 
 void Chara::returnCarriedCharas() {
@@ -582,10 +611,8 @@ void Chara::releaseAll() {
     killTimelineEffects();
     m_timelineEffects.clear();
     m_effectNode.reset();
-    while (!m_childCharas.empty())
-        detachChild(m_childCharas.back());
-    if (m_holder != nullptr)
-        m_holder->detachChild(this);
+    detachAllChildren();
+    detachFromParent();
     freeEffectSlots();
     m_setupDone = false;
     m_drawEnabled = true;

@@ -71,13 +71,8 @@ void Chara::clearLook() {
     m_lookCurve.clear();
 }
 
-Vector3 Chara::getFacePosition() const {
-    const Vector3& p = m_transforms[0].translation;
-    return Vector3(p.getX(), p.getY() + getCharaHeight(m_rowCharaId) * getCharaFace(m_rowCharaId), p.getZ());
-}
-
 Vector3 Chara::getLookAnglesTo(const Vector3& position) const {
-    const Vector3 face = getFacePosition();
+    const Vector3 face = getOffsetPosition(3); // MODEL_OFFSET_FACE
     const Vector3 d(position.getX() - face.getX(), position.getY() - face.getY(),
                     position.getZ() - face.getZ());
     const float dist = lookLength(d);

@@ -7,6 +7,11 @@
 namespace {
 
 EventExecChara::FieldScriptFlag g_fieldScriptFlag;
+EventExecChara::TargetReaders g_charaTargetReaders;
+// Only the game thread runs executors.
+int64_t g_charaCommandsTaken = 0;
+// A position target is six words: kind, id, sub-index and the offset.
+constexpr int32_t kCharaTargetWords = 6;
 
 constexpr float kCharaExecDegree = 0.017453292f;
 constexpr float kCharaExecFramesPerSecond = 60.0f;
@@ -32,10 +37,18 @@ enum : uint32_t {
     kMotionSetOffsetOnly = 0x7300000du,
     kMotionSetOffsetAutoLoop = 0x7300000eu,
     kColorMoveWait = 0x73000011u,
+    kPosSet = 0x73000004u,
+    kMoveSet = 0x73000012u,
     kMoveWait = 0x73000013u,
+    kMoveSetWait = 0x73000014u,
+    kMovePreWait = 0x73000015u,
     kMoveClear = 0x73000016u,
     kRotSet = 0x73000017u,
+    kRotSetTarget = 0x73000018u,
+    kRotSetTargetAll = 0x73000019u,
     kRotMoveSet = 0x7300001au,
+    kRotMoveSetTarget = 0x7300001bu,
+    kRotMoveSetTargetAll = 0x7300001cu,
     kRotMoveWait = 0x7300001du,
     kRotSetDefault = 0x7300001eu,
     kRotStop = 0x73000021u,
@@ -47,7 +60,9 @@ enum : uint32_t {
     kEffMoveWait = 0x7300002au,
     kEffMoveWaitStop = 0x7300002bu,
     kLookSet = 0x73000032u,
+    kLookSetTarget = 0x73000033u,
     kLookMoveSet = 0x73000034u,
+    kLookMoveSetTarget = 0x73000035u,
     kLookMoveWait = 0x73000036u,
     kLookFollowTargetSet = 0x73000037u,
     kLookClear = 0x73000038u,
@@ -55,10 +70,24 @@ enum : uint32_t {
     kRestorePos = 0x7300004eu,
     kMultiMotionLoopAdd = 0x73000051u,
     kMultiMotionLoopClear = 0x73000052u,
+    kRotSetCopyTarget = 0x73000053u,
+    kRotSetCopyTargetAll = 0x73000054u,
+    kRotMoveSetCopyTarget = 0x73000055u,
+    kRotMoveSetCopyTargetAll = 0x73000056u,
     kLoadOneMotion = 0x7300005du,
     kMultiMotionLoopChangeType = 0x7300005eu,
     kActionSet = 0x7300006bu,
+    kOffsetRotMoveWithoutSortRot = 0x7300006au,
     kActionSetDiv = 0x7300006cu,
+    kWaitOnly6d = 0x7300006du,
+    kWaitOnly6e = 0x7300006eu,
+    kWaitOnly6f = 0x7300006fu,
+    kWaitOnly80 = 0x73000080u,
+    kWaitOnly81 = 0x73000081u,
+    kWeaponActionSet = 0x73000096u,
+    kSetWeaponMotionSpeed = 0x73000099u,
+    kSetWeaponMotionSpeedMove = 0x7300009au,
+    kWaitOnlyA1 = 0x730000a1u,
 };
 
 struct AcceptedRange {
@@ -96,7 +125,33 @@ Vector3 readCharaDegrees(const EventCmdArgList& cmd, int32_t& cursor) {
     return Vector3(x * kCharaExecDegree, y * kCharaExecDegree, z * kCharaExecDegree);
 }
 
+Vector3 readCharaTargetPosition(const EventCmdArgList& cmd, int32_t& cursor) {
+    if (g_charaTargetReaders.position != nullptr)
+        return g_charaTargetReaders.position(cmd, cursor);
+    cursor += kCharaTargetWords;
+    return Vector3(0.0f, 0.0f, 0.0f);
+}
+
+Vector3 readCharaTargetRotation(const EventCmdArgList& cmd, int32_t& cursor) {
+    if (g_charaTargetReaders.rotation != nullptr)
+        return g_charaTargetReaders.rotation(cmd, cursor);
+    cursor += kCharaTargetWords;
+    return Vector3(0.0f, 0.0f, 0.0f);
+}
+
+Vector3 addCharaAngles(const Vector3& a, const Vector3& b) {
+    return Vector3(a.getX() + b.getX(), a.getY() + b.getY(), a.getZ() + b.getZ());
+}
+
 } // namespace
+
+int64_t EventExecChara::getTakenCount() {
+    return g_charaCommandsTaken;
+}
+
+void EventExecChara::setTargetReaders(const TargetReaders& readers) {
+    g_charaTargetReaders = readers;
+}
 
 void EventExecChara::setFieldScriptFlag(const FieldScriptFlag& flag) {
     g_fieldScriptFlag = flag;
@@ -156,6 +211,12 @@ bool EventExecChara::execImmediate(const EventCmdArgList& cmd) {
     // The character id always, whatever the field flag.
     if (cmd.size() < 2 || cmd.getInt(1) != m_owner->getCharaId())
         return false;
+    const bool taken = runImmediate(cmd);
+    g_charaCommandsTaken += taken ? 1 : 0;
+    return taken;
+}
+
+bool EventExecChara::runImmediate(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     if (code == kFieldCharaAddition || code == kFieldCharaAdditionTwin) {
         // Arguments 2 to 7 are the field's.
@@ -180,6 +241,12 @@ bool EventExecChara::execImmediate(const EventCmdArgList& cmd) {
 }
 
 bool EventExecChara::execCommand(const EventCmdArgList& cmd) {
+    const bool started = startCommand(cmd);
+    g_charaCommandsTaken += started ? 1 : 0;
+    return started;
+}
+
+bool EventExecChara::startCommand(const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     if (code == ECT_END) {
         if (g_fieldScriptFlag.isSet != nullptr && g_fieldScriptFlag.isSet() &&
@@ -203,11 +270,18 @@ bool EventExecChara::execCommand(const EventCmdArgList& cmd) {
     case kEffWait:
     case kEffMoveWait:
     case kEffMoveWaitStop:
+    case kWaitOnly6d:
+    case kWaitOnly6e:
+    case kWaitOnly6f:
+    case kWaitOnly80:
+    case kWaitOnly81:
+    case kWaitOnlyA1:
         return true;
     default:
         break;
     }
-    return execMotion(code, cmd) || execTransform(code, cmd);
+    return execMotion(code, cmd) || execTransform(code, cmd) || execTargeted(code, cmd) ||
+           execWeapon(code, cmd);
 }
 
 bool EventExecChara::execMotion(uint32_t code, const EventCmdArgList& cmd) {
@@ -266,6 +340,8 @@ bool EventExecChara::execMotion(uint32_t code, const EventCmdArgList& cmd) {
         m_owner->clearMultiMotionLoop();
         m_owner->crossFadeMotion(motion, blend);
         m_owner->setMotionLoop(a == count);
+        // The restarts are counted from here.
+        m_owner->setAutoLoopCount(0);
         m_owner->requestPhysicsWarmUp();
         return true;
     }
@@ -400,6 +476,112 @@ bool EventExecChara::execTransform(uint32_t code, const EventCmdArgList& cmd) {
     }
 }
 
+bool EventExecChara::execTargeted(uint32_t code, const EventCmdArgList& cmd) {
+    int32_t cursor = 2;
+    switch (code) {
+    case kPosSet:
+        m_owner->setPosition(readCharaTargetPosition(cmd, cursor));
+        m_owner->setTimedRequest(2, kCharaExecClothSettle);
+        return true;
+    case kMoveSet:
+    case kMoveSetWait:
+        m_owner->startMove(cmd, cursor);
+        return true;
+    case kMovePreWait:
+        m_owner->setMovePreWait(readCharaHundredths(cmd, cursor, 0.0f));
+        return true;
+    case kRotSetTarget:
+    case kRotSetTargetAll: {
+        const Vector3 target = readCharaTargetPosition(cmd, cursor);
+        m_owner->setRotation(code == kRotSetTarget ? m_owner->getYawTo(target)
+                                                   : m_owner->getRotationTo(target));
+        m_owner->setTimedRequest(2, kCharaExecClothSettle);
+        return true;
+    }
+    case kRotMoveSetTarget:
+    case kRotMoveSetTargetAll: {
+        const Vector3 target = readCharaTargetPosition(cmd, cursor);
+        const float time = readCharaHundredths(cmd, cursor, 0.0f);
+        const int32_t curve = readCharaInt(cmd, cursor, 0);
+        m_owner->setRotCurve(code == kRotMoveSetTarget ? m_owner->getYawTo(target)
+                                                       : m_owner->getRotationTo(target),
+                             time, curve);
+        return true;
+    }
+    case kOffsetRotMoveWithoutSortRot: {
+        const Vector3 offset = readCharaDegrees(cmd, cursor);
+        const float time = readCharaHundredths(cmd, cursor, 0.0f);
+        const int32_t curve = readCharaInt(cmd, cursor, 0);
+        m_owner->setRotCurveWithoutSortRot(addCharaAngles(m_owner->getRotation(), offset), time, curve);
+        return true;
+    }
+    case kRotSetCopyTarget:
+    case kRotSetCopyTargetAll:
+    case kRotMoveSetCopyTarget:
+    case kRotMoveSetCopyTargetAll: {
+        const Vector3 target = readCharaTargetRotation(cmd, cursor);
+        const bool all = code == kRotSetCopyTargetAll || code == kRotMoveSetCopyTargetAll;
+        const Vector3& current = m_owner->getRotation();
+        const Vector3 rotation = all ? target : Vector3(current.getX(), target.getY(), current.getZ());
+        if (code == kRotSetCopyTarget || code == kRotSetCopyTargetAll) {
+            m_owner->setRotation(rotation);
+        } else {
+            const float time = readCharaHundredths(cmd, cursor, 0.0f);
+            m_owner->setRotCurve(rotation, time, readCharaInt(cmd, cursor, 0));
+        }
+        return true;
+    }
+    case kLookSetTarget:
+        m_owner->setLookAngles(m_owner->getLookAnglesTo(readCharaTargetPosition(cmd, cursor)));
+        return true;
+    case kLookMoveSetTarget: {
+        const Vector3 target = readCharaTargetPosition(cmd, cursor);
+        const float time = readCharaHundredths(cmd, cursor, 1.0f);
+        m_owner->setLookTgtCurve(m_owner->getLookAnglesTo(target), time, readCharaInt(cmd, cursor, 0));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool EventExecChara::execWeapon(uint32_t code, const EventCmdArgList& cmd) {
+    int32_t cursor = 2;
+    Chara* weapon = m_owner->getWeaponChara();
+    switch (code) {
+    case kWeaponActionSet: {
+        const int32_t action = readCharaInt(cmd, cursor, -1);
+        readCharaInt(cmd, cursor, -1);
+        float start = readCharaHundredths(cmd, cursor, 1.0f);
+        float end = readCharaHundredths(cmd, cursor, start);
+        start /= kCharaExecFramesPerSecond;
+        end /= kCharaExecFramesPerSecond;
+        const float blend = readCharaFrames(cmd, cursor, 0.0f);
+        const bool loop = readCharaInt(cmd, cursor, 0) != 0;
+        if (weapon != nullptr)
+            if (const WrenAction* entry = CharaActionTimeline::findAction(weapon->getBaseId(), action))
+                weapon->startActionTimeline(entry, start, end, blend, loop, false);
+        return true;
+    }
+    case kSetWeaponMotionSpeed: {
+        const float speed = readCharaHundredths(cmd, cursor, 0.0f);
+        if (weapon != nullptr)
+            weapon->setMotionSpeed(speed <= 0.0f ? 0.1f : speed);
+        return true;
+    }
+    case kSetWeaponMotionSpeedMove: {
+        const float speed = readCharaHundredths(cmd, cursor, 1.0f);
+        const float time = readCharaHundredths(cmd, cursor, 0.0f);
+        const int32_t curve = readCharaInt(cmd, cursor, 0);
+        if (weapon != nullptr)
+            weapon->setSpeedCurve(speed, time, curve);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 bool EventExecChara::updateAutoLoop(const EventCmdArgList& cmd) {
     int32_t cursor = 2;
     const int32_t motion = readCharaInt(cmd, cursor, 0);
@@ -411,6 +593,7 @@ bool EventExecChara::updateAutoLoop(const EventCmdArgList& cmd) {
     if (m_owner->isMotionEnd()) {
         m_owner->crossFadeMotion(motion, 0.0f);
         m_owner->setMotionLoop(counter + 1 == count);
+        m_owner->setAutoLoopCount(counter + 1);
     }
     return false;
 }
@@ -426,9 +609,12 @@ bool EventExecChara::updateCommand(float dt, const EventCmdArgList& cmd) {
     case kColorMoveWait:
         return !m_owner->isColorFading();
     case kMoveWait:
+    case kMoveSetWait:
         return !m_owner->isMoving();
+    case kMovePreWait:
+        return !m_owner->isMovePreWaiting();
     case kRotMoveWait:
-        return !m_owner->isRotating();
+        return !m_owner->isRotCurvePlaying();
     case kScaleMoveWait:
         return !m_owner->isScaling();
     case kLookMoveWait:

@@ -19,6 +19,7 @@
 namespace ambrix {
 class AXLayout;
 }
+class FMICharacter;
 
 // What the notices ask of the field around them.
 class FMAdvertiseHost {
@@ -45,9 +46,9 @@ public:
 
 // One notice icon: its kind (0 to 9, -1 none), the name prefix of its pane clones and the
 // character it floats over.
-class FMNoticeIcon : public FMHudElementBase {
+class FMIconEmotion : public FMHudElementBase {
 public:
-    FMNoticeIcon() : FMHudElementBase(true) {}
+    FMIconEmotion() : FMHudElementBase(true) {}
     // A new kind or prefix rebuilds the panes and starts the in phase; the same kind and prefix
     // keep the panes in whatever phase they are. Kind -1 removes the panes.
     void setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId);
@@ -61,8 +62,12 @@ public:
     int32_t getKind() const { return m_kind; }
     const std::string& getPrefix() const { return m_prefix; }
     int32_t getOwnerCharaId() const { return m_owner; }
+    // The character the icon floats over (not owned), or null.
+    void setTarget(FMICharacter* target) { m_target = target; }
+    FMICharacter* getTarget() const { return m_target; }
 
 private:
+    FMICharacter* m_target = nullptr;
     int32_t m_kind = -1;
     std::string m_prefix;
     int32_t m_owner = -1;
@@ -120,18 +125,21 @@ public:
     GimmickInfo* getGimmickInfo(int32_t index);
 
     // ---- character icons ----
-    FMNoticeIcon* setCharaEmotionIcon(int32_t charaId, int32_t kind);
+    FMIconEmotion* setCharaEmotionIcon(int32_t charaId, int32_t kind);
     void hideCharaEmotionIcon(int32_t charaId);
-    FMNoticeIcon* prepareCharacterIcon(int32_t key, int32_t kind);
+    FMIconEmotion* prepareCharacterIcon(int32_t key, int32_t kind);
     void hideCharacterIcon(int32_t key);
-    FMNoticeIcon* findCharacterIcon(int32_t key) const;
-    FMNoticeIcon* findCharaEmotionIcon(int32_t charaId) const;
+    FMIconEmotion* findCharacterIcon(int32_t key) const;
+    FMIconEmotion* findCharaEmotionIcon(int32_t charaId) const;
+    // The icon of a field character, keyed by its map-symbol value.
+    FMIconEmotion* showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target);
+    void removeCharacterIcon(int32_t mapSymbol) { hideCharacterIcon(mapSymbol); }
 
     // ---- access icon ----
     void showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind);
     void hideAccessIcon(bool force);
     void hideNearAccessIcon();
-    FMNoticeIcon* getAccessIcon() const { return m_accessIcon.get(); }
+    FMIconEmotion* getAccessIcon() const { return m_accessIcon.get(); }
     int32_t getAccessOwner() const { return m_accessOwner; }
 
     // ---- gimmick icons ----
@@ -139,13 +147,13 @@ public:
     void hideGimmickIcon(int32_t gimmickId);
     void setGimmickIconActive(int32_t gimmickId, bool active);
     bool hasGimmickIcon(int32_t gimmickId) const { return m_gimmickIcons.count(gimmickId) != 0; }
-    FMNoticeIcon* findGimmickIcon(int32_t gimmickId) const;
+    FMIconEmotion* findGimmickIcon(int32_t gimmickId) const;
 
     // Screen pixels to the coordinates of the 1920 x 1080 layout.
     static Vector3 toLayoutPosition(const Vector3& pixels, float width, float height);
 
 private:
-    using IconMap = std::map<int32_t, std::unique_ptr<FMNoticeIcon>>;
+    using IconMap = std::map<int32_t, std::unique_ptr<FMIconEmotion>>;
     void updateCharacterIcons(float dt);
     void updateGimmickIcons(float dt);
     void updateAccessIcon(float dt);
@@ -157,7 +165,7 @@ private:
     std::unique_ptr<MapName> m_mapName;
     std::unique_ptr<FMMarquee> m_marquee;
     std::unique_ptr<GimmickInfo> m_gimmickInfo[2];
-    std::unique_ptr<FMNoticeIcon> m_accessIcon;
+    std::unique_ptr<FMIconEmotion> m_accessIcon;
     int32_t m_accessOwner = -1;
     bool m_suppressed = false;
     IconMap m_characterIcons;

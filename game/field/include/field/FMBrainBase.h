@@ -1,12 +1,14 @@
 // The thinking part of a field character: the values its steps and the character's scripts share
-// (state, timer, custom parameter, position and rotation, two range flags), the path target the
-// character walks to, the rotation and scale movers, and the virtual queries the enemy, NPC,
-// player and event brains answer from their own data. The base answers neutral values.
+// (state, timer, custom parameter, position and rotation, two range flags), its mode, the
+// character's position, rotation and scale of record with their movers, the move it wants this
+// frame, the path target the character walks to, and the virtual queries the enemy, NPC, player
+// and event brains answer from their own data. The base answers neutral values.
 #pragma once
 
 #include <cstdint>
 
 #include "ambrix/curve/AXCurve.h"
+#include "camera/UtilMove.h"
 #include "vxgl/math/Vector.h"
 
 class FMICharacter;
@@ -25,8 +27,44 @@ public:
     FMBrainBase(const FMBrainBase&) = delete;
     FMBrainBase& operator=(const FMBrainBase&) = delete;
 
-    // Counts the timer down (never below 0) and steps the rotation and scale movers.
+    // Counts the timer down (never below 0) and steps the rotation, scale and position movers;
+    // the position move becomes this frame's move vector.
     virtual void update(float dt);
+
+    // ---- mode and what a brain change keeps ----
+    // Mode 5 (default) answers the default mode.
+    int32_t getMode() const { return m_mode == 5 ? m_defaultMode : m_mode; }
+    int32_t getRawMode() const { return m_mode; }
+    void setMode(int32_t mode) { m_mode = mode; }
+    int32_t getDefaultMode() const { return m_defaultMode; }
+    void setDefaultMode(int32_t mode) { m_defaultMode = mode; }
+    // Read once: a brain change finds it set, keeps the brain and clears it.
+    bool takeKeepFlag() {
+        const bool kept = m_keepOnce;
+        m_keepOnce = false;
+        return kept;
+    }
+    void setKeepFlag(bool keep) { m_keepOnce = keep; }
+    bool getPreCollision() const { return m_preCollision; }
+    void setPreCollision(bool flag) { m_preCollision = flag; }
+    // The value a user brain keeps across brain changes (its move state).
+    virtual int32_t getSavedValue() const { return 0; }
+
+    // ---- placement of record ----
+    const Vector3& getPosition() const { return m_position; }
+    void setPosition(const Vector3& position) { m_position = position; }
+    const Vector3& getRotation() const { return m_rotation; }
+    void setRotation(const Vector3& rotation) { m_rotation = rotation; }
+    const Vector3& getScale() const { return m_scale; }
+    void setScale(const Vector3& scale) { m_scale = scale; }
+    // The displacement the brain wants this frame.
+    const Vector3& getMoveVector() const { return m_moveVector; }
+    void setMoveVector(const Vector3& move) { m_moveVector = move; }
+    // A linear move of the position over seconds; the brain's update walks it.
+    void startPositionMove(const Vector3& from, const Vector3& to, float seconds);
+    void clearPositionMove() { m_positionMover.stop(); }
+    bool isPositionMoving() const { return m_positionMover.isMoving(); }
+    const UtilMove<Vector3>& getPositionMover() const { return m_positionMover; }
 
     // ---- values shared with scripts ----
     int32_t getState() const { return m_state; }
@@ -49,8 +87,8 @@ public:
     void clearPathTarget() { m_hasPathTarget = false; }
     bool hasPathTarget() const { return m_hasPathTarget; }
     const Vector3& getPathTarget() const { return m_pathTarget; }
-    // True while the path tracker has an active target.
-    bool isMovePosition() const { return m_hasPathTarget; }
+    // True while the path tracker has an active target or a position move runs.
+    bool isMovePosition() const { return m_hasPathTarget || m_positionMover.isMoving(); }
 
     // ---- movers ----
     void startRotationMove(const Vector3& from, const Vector3& to, float seconds);
@@ -84,6 +122,10 @@ public:
     virtual void setObjectivePointInPath(const Vector3& position) {}
     virtual bool isArrivedDestination() const { return false; }
     virtual bool isNeedMove() const { return false; }
+    // A ballistic move (a jump arc) runs: the character falls by its own fall velocity.
+    virtual bool isBallisticMove() const { return false; }
+    // The character counts as in view whatever the camera sees.
+    virtual bool isAlwaysInView() const { return false; }
 
 protected:
     static Vector3 zero() { return Vector3(0.0f, 0.0f, 0.0f); }
@@ -97,6 +139,15 @@ private:
     bool m_isRange = false;
     bool m_isJudgeRange = false;
     bool m_hasPathTarget = false;
+    int32_t m_mode = -1;
+    int32_t m_defaultMode = -1;
+    bool m_keepOnce = false;
+    bool m_preCollision = false;
+    Vector3 m_position{0.0f, 0.0f, 0.0f};
+    Vector3 m_rotation{0.0f, 0.0f, 0.0f};
+    Vector3 m_scale{1.0f, 1.0f, 1.0f};
+    Vector3 m_moveVector{0.0f, 0.0f, 0.0f};
+    UtilMove<Vector3> m_positionMover;
     Vector3 m_pathTarget;
     ambrix::AXCurve<Vector3> m_rotationMover;
     ambrix::AXCurve<Vector3> m_scaleMover;

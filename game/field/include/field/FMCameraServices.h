@@ -11,8 +11,7 @@ public:
     // Id 0 is the player, others the character with that character id.
     bool getCharacter(int32_t id, FieldCameraCharacter& out) override;
     float getPlayerYaw() override;
-    // The field collision answers only whether a line hits; the nearest hit is found by halving
-    // the line (to within a thousandth of its length).
+    // The nearest hit in the stage's collision scene.
     bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask, Vector3& hit) override;
 
     bool hasEventManager() override;

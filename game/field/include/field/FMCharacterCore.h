@@ -25,6 +25,15 @@ public:
     // The player, then the enemies, then the NPCs; null when none has the id.
     FMICharacter* findByCharaId(int32_t charaId) const;
 
+    // The clear drop: while it is on, the field plays its clear-drop effects around the player.
+    // Its value is 100 when off; the expiry after the given hours comes with the enemy population.
+    void setClearDrop(bool on, int32_t /*hours*/, int32_t value) {
+        m_clearDropActive = on;
+        m_clearDropValue = on ? value : 100;
+    }
+    bool isClearDropActive() const { return m_clearDropActive; }
+    int32_t getClearDropValue() const { return m_clearDropValue; }
+
     // The field world makes NPCs (it owns them): for each active NPC entry of the map (with flag
     // 1 only those no standing NPC took over) it creates and places one.
     using NpcCreator = void (*)(int32_t fieldMapId, int32_t flag);
@@ -39,4 +48,6 @@ private:
     std::vector<FMICharacter*> m_enemies;
     std::vector<FMICharacter*> m_npcs;
     NpcCreator m_npcCreator = nullptr;
+    bool m_clearDropActive = false;
+    int32_t m_clearDropValue = 100;
 };

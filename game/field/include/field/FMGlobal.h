@@ -2,7 +2,6 @@
 // unsetter and a getter. The object that creates a field object publishes it right after making
 // it and clears the slot when it releases it, so every getter answers null outside the field map.
 // The registry owns nothing and checks nothing: setting a slot twice keeps the last pointer.
-// The field collision slot serves the field characters until they stand in the collision scene.
 #pragma once
 
 class FMAdvertiseCore;
@@ -12,7 +11,6 @@ class FMColorFadeCore;
 class FMElementCore;
 class FMElementHelper;
 class FMFieldCamera;
-class FMFieldCollision;
 class FMGimmickManager;
 class FMICharacter;
 class FMStage;
@@ -33,7 +31,6 @@ public:
     // The published player; until the character core publishes the player it creates, the
     // published core's player.
     static FMICharacter* getPlayer();
-    static FMFieldCollision* getFieldCollision() { return s_fieldCollision; }
 
     static void setWorld(FMWorld* world) { s_world = world; }
     static void setStage(FMStage* stage) { s_stage = stage; }
@@ -46,7 +43,6 @@ public:
     static void setElementHelper(FMElementHelper* helper) { s_elementHelper = helper; }
     static void setGimmickManager(FMGimmickManager* manager) { s_gimmickManager = manager; }
     static void setPlayer(FMICharacter* player) { s_player = player; }
-    static void setFieldCollision(FMFieldCollision* collision) { s_fieldCollision = collision; }
 
     static void unsetWorld() { s_world = nullptr; }
     static void unsetStage() { s_stage = nullptr; }
@@ -59,7 +55,6 @@ public:
     static void unsetElementHelper() { s_elementHelper = nullptr; }
     static void unsetGimmickManager() { s_gimmickManager = nullptr; }
     static void unsetPlayer() { s_player = nullptr; }
-    static void unsetFieldCollision() { s_fieldCollision = nullptr; }
 
     // Forgets every registered object.
     static void clear();
@@ -76,5 +71,4 @@ private:
     static inline FMElementHelper* s_elementHelper = nullptr;
     static inline FMGimmickManager* s_gimmickManager = nullptr;
     static inline FMICharacter* s_player = nullptr;
-    static inline FMFieldCollision* s_fieldCollision = nullptr;
 };

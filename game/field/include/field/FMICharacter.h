@@ -1,33 +1,92 @@
-// A field character (the player, an NPC or a field enemy): its stored position, rotation and
-// scale with their movers, the motion it plays on its model character, the alpha curve, the
-// flags the field and the scripts set, its optional model character and its optional brain.
+// A field character (the player, an NPC, a field enemy or a scripted object): its model character,
+// its brain, its capsule in the field's collision scene, the motion it plays and queues, the
+// distance fade and the alpha curve, and the operations events and scripts call. The derived
+// kinds override the numbered frame steps; the character core calls preUpdate, update and
+// postUpdate from its frame jobs and updateVisibility after them.
 //
 // Characters are found again by serial number: every character gets one that is never reused,
 // so a holder that keeps the serial (a script, say) learns that the character is gone instead of
 // touching freed memory.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
+#include "camera/UtilMove.h"
 #include "vxgl/math/Vector.h"
 
+namespace ambrix {
+class AXCollisionBody;
+class AXCollisionScene;
+struct AXCollisionHit;
+struct AXCollisionRay;
+} // namespace ambrix
+
 class FMBrainBase;
+class FMIconEmotion;
 class Chara;
 struct FMDataNpcMarker;
 struct FMDataNpcOutput;
 struct FMDataNpcPeople;
+struct FMEnemyPlacement;
 
 inline constexpr int32_t kNoEmotionIcon = -1;
 inline constexpr int32_t kNoMotion = -1;
 // Radians per degree, as the field code converts script angles.
 inline constexpr float kFieldDegToRad = 0.017453292f;
 
+// Brain modes of the field characters.
+enum FMBrainMode : int32_t {
+    BRAIN_MODE_USER = 0,
+    BRAIN_MODE_EVENT = 1,
+    BRAIN_MODE_NPC = 2,
+    BRAIN_MODE_ENEMY = 3,
+    BRAIN_MODE_DEFAULT = 5,
+};
+
+// Emotion icon kinds shown above characters.
+enum FMEmotionIcon : int32_t {
+    EMOTION_ICON_TALK = 0,
+    EMOTION_ICON_EXCLAMATION = 1,
+    EMOTION_ICON_GATHER = 2,
+    EMOTION_ICON_MAPCHANGE = 3,
+    EMOTION_ICON_ENEMY_EX = 8,
+    EMOTION_ICON_ENEMY_QUESTION = 9,
+};
+
+// Fade states of the distance fade.
+enum FMFadeState : int32_t {
+    FADE_STATE_UNDECIDED = 0,
+    FADE_STATE_SHOWN = 1,
+    FADE_STATE_NEAR_HIDDEN = 2,
+    FADE_STATE_FAR_HIDDEN = 3,
+};
+
+// Collision groups and ray masks of the field characters.
+inline constexpr uint64_t kCharacterBodyGroup = 32;
+inline constexpr uint64_t kEnemyBodyGroup = 64;
+inline constexpr uint64_t kCharacterBodyMask = 128;
+inline constexpr uint64_t kCharacterRayMask = 263;
+// Mask of the field's static collision (the walls that block a straight move).
+inline constexpr uint64_t kFieldCollisionMask = 2;
+
+// One queued motion request.
+struct FMMotionRequest {
+    int32_t motion = -1;
+    int32_t sub = -1;
+    float blend = 0.0f;
+    int32_t loop = 0;
+};
+
 class FMICharacter {
 public:
-    // tag: the number the character is created with; charaId: the id of its model character
-    // (-1 when it has none).
+    // The spare arguments a and b belong to the derived kinds; modelOption goes to the model's
+    // creation unchanged. The character tag is the character id.
+    FMICharacter(int32_t charaId, int32_t a, int32_t b, int32_t modelOption);
+    // tag: the number scripts see; charaId: the character id (0 the player).
     FMICharacter(int32_t tag, int32_t charaId);
     virtual ~FMICharacter();
     FMICharacter(const FMICharacter&) = delete;
@@ -37,94 +96,206 @@ public:
     static FMICharacter* findBySerial(uint32_t serial);
     uint32_t getSerial() const { return m_serial; }
 
-    // Steps the brain, the movers, the alpha curve and the model.
-    virtual void update(float dt);
+    // Makes the brain of a mode (0 user, 1 event, 2 NPC, 3 enemy) for a character; the field's
+    // brain kinds install theirs. Null answers no brain. The default makes the base brain.
+    using BrainFactory = FMBrainBase* (*)(int32_t mode, FMICharacter& character, int32_t savedValue);
+    static void setBrainFactory(BrainFactory factory);
 
-    // ---- parts (not owned: the field world takes models from the character registry and owns
-    // the brains) ----
-    // The model character shows this one: it takes the field character's id as its field id and
-    // its look-at is switched off.
+    // ---- element state ----
+    virtual bool isActive() const { return m_active; }
+    virtual void setActive(bool value, int32_t force) { m_active = value; }
+    int32_t getFadeState() const { return m_fadeState; }
+
+    // ---- life and frame (in the order the character core calls them) ----
+    virtual void initialize();
+    // Stops the running sound, waits (bounded) for a model being made on the loading thread and
+    // releases the model.
+    virtual void finalize();
+    virtual bool preUpdate(float dt);
+    // fellOut, when given, is raised after 3 seconds without ground under the character.
+    virtual bool update(float dt, bool* fellOut);
+    virtual bool postUpdate(float dt);
+    virtual bool isUpdatable(float dt) { return true; }
+    virtual bool isPostUpdatable(float dt) { return true; }
+    virtual void attachToScene(bool keepColour);
+    virtual void onModelLoaded() {}
+    virtual void lateUpdate(float dt) {}
+    // The whole frame of one character: preUpdate, update, postUpdate.
+    void runFrame(float dt, bool* fellOut = nullptr);
+
+    // ---- parts ----
+    // An outside model character shows this one (not owned, counted as ready): it takes the
+    // field character's id as its field id and its look-at is switched off.
     void setModel(Chara* model);
     Chara* getModel() const { return m_model; }
-    void setBrain(FMBrainBase* brain) { m_brain = brain; }
+    Chara* getChara() const { return m_model; }
+    // An outside brain (not owned); replaces an owned one.
+    void setBrain(FMBrainBase* brain);
     FMBrainBase* getBrain() const { return m_brain; }
+    ambrix::AXCollisionBody* getCollisionBody() const { return m_collisionBody; }
+    // The collision scene of the current field stage; null outside the field.
+    static ambrix::AXCollisionScene* getCollisionScene();
+
+    // Makes the model through the character registry (owned). variation -1: the default.
+    void createModel(int32_t charaId, int32_t variation, int32_t c, int32_t modelOption, bool deferAttach);
+    void recreateModel(bool deferAttach);
+    void releaseModel();
+    void releaseChildModels();
+    // Marks the set-up done once the model is in the scene; skips the frame until then.
+    void checkModelReady();
+    bool isModelReady() const { return m_modelReady; }
+    bool isAttached() const { return m_attached; }
+    void setAsyncLoading(bool loading) { m_asyncLoading.store(loading); }
+
+    // Brain modes; the brain is replaced unless it already runs the mode (force rebuilds it).
+    bool setBrainMode(int32_t mode, bool force);
+    int32_t getBrainMode() const;
+    int32_t getDefaultBrainMode() const;
 
     int32_t getCharaTag() const { return m_tag; }
     int32_t getCharaId() const { return m_charaId; }
+    bool isPlayer() const { return m_charaId == 0; }
+    int32_t getModelOption() const { return m_modelOption; }
     bool isActiveScript() const { return m_activeScript; }
     void setActiveScript(bool flag) { m_activeScript = flag; }
     bool isMapSymbolEnabled() const { return m_mapSymbol; }
     void enableMapSymbol(bool flag) { m_mapSymbol = flag; }
+    void setSoundId(int32_t id) { m_seId = id; }
+    int32_t getSoundId() const { return m_seId; }
 
     // ---- motions ----
-    // With force the queued motions are dropped first; without force nothing happens while the
-    // queue is busy or when the same motion and variation already play.
-    void setMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force);
+    // With force the queued motions are dropped first; without force the call is refused (false)
+    // while the queue is busy, and the motion already playing is not restarted.
+    bool setMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force);
     // setMotion, then the speed when it differs from the current one.
-    void setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop, bool force);
-    void queueMotion(int32_t motion) { m_motionQueue.push_back(motion); }
+    virtual void setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop,
+                             bool force);
+    // Plays unless the same motion and sub-index already play.
+    void playMotionIfChanged(int32_t motion, int32_t variation, float blendSeconds, bool loop);
+    // Replaces the queue, plays the first request at once; postUpdate plays the rest in turn.
+    void queueMotions(const std::vector<FMMotionRequest>& requests);
+    void queueMotion(int32_t motion) { m_motionQueue.push_back(FMMotionRequest{motion, -1, 0.0f, 0}); }
     bool isMotionQueueBusy() const { return !m_motionQueue.empty(); }
+    const std::vector<FMMotionRequest>& getMotionQueue() const { return m_motionQueue; }
     int32_t getMotionTag() const { return m_motionNo; }
     int32_t getOldMotionTag() const { return m_oldMotionNo; }
     int32_t getMotionVariation() const { return m_motionVariation; }
     float getMotionSpeed() const { return m_motionSpeed; }
+    void setPlaySpeed(float speed);
     // True when the model's motion has ended; true without a model, where nothing plays.
     bool isEndMotin() const;
     // Puts the model's motion at a random time between its start and its end.
     void setRandomMotion();
 
     // ---- placement ----
+    // The brain's position (its mover stops), the stored one, the model and the body.
     virtual void setPosition(const Vector3& position);
+    void setGroundedPosition(const Vector3& position);
     // The model's position, or the stored one without a model.
     Vector3 getPosition() const;
     const Vector3& getStoredPosition() const { return m_position; }
-    const Vector3& getRotation() const { return m_rotation; }
+    // The brain's rotation and scale; without a brain the last ones set.
+    Vector3 getRotation() const;
+    Vector3 getScale() const;
+    virtual void setRotation(const Vector3& rotation);
+    virtual void setRotationY(float radians);
+    void setScale(const Vector3& scale);
     // Half the length of the model's bounding extent; 0 without a model.
     float getRadius() const;
-    void setRotation(const Vector3& rotation) { m_rotation = rotation; }
-    const Vector3& getScale() const { return m_scale; }
-    void setScale(const Vector3& scale) { m_scale = scale; }
     void movePosition(const Vector3& target, float seconds);
     void movePositionXYZ(float x, float y, float z, float seconds) { movePosition(Vector3(x, y, z), seconds); }
-    bool isPositionMoving() const { return m_positionMover.isPlaying(); }
-    // Rotation and scale ease through the brain's movers; nothing happens without a brain.
+    bool isPositionMoving() const;
+    // Rotation and scale ease through the brain's movers (the turn takes the short way);
+    // nothing happens without a brain.
     void moveRotation(const Vector3& target, float seconds);
     void moveRotationY(float degrees, float seconds);
     void moveScale(const Vector3& target, float seconds);
-    // Clears the brain's path target and plays motion 0; nothing without a brain.
+    // Stops the brain's moves and plays the wait motion; nothing without a brain.
     void stopMovePosition();
+    void setFallVelocity(const Vector3& velocity) { m_fallVelocity = velocity; }
+    const Vector3& getFallVelocity() const { return m_fallVelocity; }
 
-    // ---- looks ----
+    // ---- collision ----
+    virtual void createCollision(float radiusScale, float heightScale);
+    // From the base record of the character's model (radius, height, slope); a record without a
+    // radius leaves the character without collision and ground following.
+    void createCollisionBody(float radiusScale, float heightScale, uint64_t group);
+    // The body with explicit sizes (slope in degrees), in the current field's collision scene.
+    void createCollisionBodyWith(float radius, float height, float slopeDegrees, uint64_t group);
+    void releaseCollisionBody();
+    void setCollisionEnabled(bool on);
+    bool isCollisionEnabled() const { return m_collisionEnabled; }
+    void setGroundFollow(bool on) { m_groundFollow = on; }
+    void setCollisionSync(bool on) { m_collisionSync = on; }
+    void skipCollisionOnce() { m_skipCollisionOnce = true; }
+    float getCollisionRadius() const { return m_collisionRadius; }
+    float getCollisionHeight() const { return m_collisionHeight; }
+    float getMaxSlopeAngle() const { return m_maxSlopeAngle; }
+    bool isGrounded() const { return m_grounded; }
+    bool isAirborne() const { return m_airborne; }
+    float getAirborneTime() const { return m_airborneTime; }
+    void setAirborneTime(float seconds) { m_airborneTime = seconds; }
+    bool isLanded() const;
+    // Casts into the collision scene (length 100000, mask 263); false without a scene.
+    virtual bool castRay(const ambrix::AXCollisionRay& ray, ambrix::AXCollisionHit& hit);
+    // The ground below p (from 1000 above it when fromAbove); p.y when nothing is hit.
+    float getGroundHeight(const Vector3& p, bool fromAbove) const;
+    // A straight line at height 50 from the character to the target against the mask.
+    bool isLineBlocked(const Vector3& target, uint64_t mask) const;
+
+    // ---- looks and visibility ----
     void setDisp(bool visible);
     void setColor(const Vector4& color, float seconds, int32_t curve);
+    void resetColor();
     // Starts the alpha curve from the model's alpha; nothing without a model.
     void setAlpha(float alpha, float seconds, int32_t curve);
     bool isAlphaCurve() const { return m_alphaCurve.isPlaying(); }
-    virtual void setEmotionIcon(int32_t icon) { m_emotionIcon = icon; }
-    virtual void unsetEmotionIcon() { m_emotionIcon = kNoEmotionIcon; }
+    float getFadeValue() const { return m_fadeMove.getValue(); }
+    // The distance fade against the camera eye; farSquared below 0 means no far fade.
+    virtual void updateVisibility(float dt, const Vector3& cameraEye, float farSquared);
+    void setVisibilityFrozen(bool frozen) { m_visibilityFrozen = frozen; }
+    // The view test the character core runs when it makes NPCs; farDistance <= 0 takes the world's.
+    bool updateInView(float farDistance);
+    // The near-fade radius of the character's database row (0 without one).
+    float getNearFadeRadius() const;
+    // Whether the field camera saw the character (stored by the field's view test).
+    bool checkInView(float seconds) const { return m_inView; }
+    bool isInView() const { return m_inView; }
+    void setInView(bool inView) { m_inView = inView; }
+
+    // ---- icons ----
+    // Asks the advertise core to show the icon kind above this character; the icon or null.
+    virtual FMIconEmotion* setEmotionIcon(int32_t kind);
+    virtual void unsetEmotionIcon();
+    FMIconEmotion* setEmotionIconFor(int32_t kind);
     int32_t getEmotionIcon() const { return m_emotionIcon; }
+    // The map-symbol value of the model (its field id), -1 without a model.
+    int32_t getMapSymbol() const;
 
     // ---- field queries ----
-    // The line to the path target, both ends raised by 60 units, against the field collision.
+    // The line of the brain's running position move, both ends raised by 60 units, against the
+    // field's walls.
     bool isHitCollision() const;
     // The player within 120 units and 35 degrees of this character's facing.
     bool isHitPreCollision() const;
+    // Whether the player can use this character now; shows or closes the access icon.
+    bool checkAccess(FMICharacter* player, int32_t index, bool force);
     // Field enemies answer from their data; everyone else false.
     virtual bool isForceEncount() const { return false; }
+    virtual int32_t getEncountIndex() const { return -1; }
 
-    // ---- NPC data ----
+    // ---- NPC and enemy data ----
+    virtual const FMDataNpcOutput* getNpcData() const { return getNpcEntry(); }
+    virtual const FMEnemyPlacement* getEnemyData() const { return nullptr; }
     // The character keeps its own copy of its appearance entry (the manager's entries are
     // replaced on every map change); markers and people records live in the NPC tables.
     void setNpcEntry(const FMDataNpcOutput& entry);
     void clearNpcEntry();
     const FMDataNpcOutput* getNpcEntry() const;
     void setNpcMarker(const FMDataNpcMarker* marker) { m_npcMarker = marker; }
-    const FMDataNpcMarker* getNpcMarker() const { return m_npcMarker; }
+    virtual const FMDataNpcMarker* getNpcMarker() const { return m_npcMarker; }
     void setNpcPeople(const FMDataNpcPeople* people) { m_npcPeople = people; }
-    const FMDataNpcPeople* getNpcPeople() const { return m_npcPeople; }
-    // Whether the field camera saw the character (stored by the field's view test).
-    bool checkInView(float seconds) const { return m_inView; }
-    void setInView(bool inView) { m_inView = inView; }
+    virtual const FMDataNpcPeople* getNpcPeople() const { return m_npcPeople; }
 
     // ---- forwards to the brain (neutral answers without one) ----
     void setState(int32_t state);
@@ -133,30 +304,83 @@ public:
     float getMoveSpeed() const;
     bool isNeedMove() const;
 
+    // ---- frame flags ----
+    bool isUpdating() const { return m_updating.load(); }
+    bool isBusy() const { return m_busy.load(); }
+    bool hasBrainMoved() const { return m_brainMoved.load(); }
+
+    // The fall of a frame: 7.3549875 m/s (half of 1.5 g over a second) in field units.
+    static constexpr float kFallRate = 7.3549875f;
+    static constexpr float kGravity = 14.709975f;
+    // Seconds without ground before the fell-out flag rises.
+    static constexpr float kFellOutSeconds = 3.0f;
+
+protected:
+    // True while an event runs or the field camera is the field-map one.
+    static bool isEventTest();
+    // Steps the body by its velocity when it is in the collision world; a position that is not a
+    // number afterwards is put back at the character's position.
+    void applyBodyMove();
+    void collisionStep(float dt, bool wasGrounded, bool* fellOut);
+    void applyModelColorAlpha(float alpha);
+    bool isEnemyGroup(const ambrix::AXCollisionHit& hit) const;
+
+    std::atomic<bool> m_busy{false};
+    std::atomic<bool> m_updating{false};
+    std::atomic<bool> m_brainMoved{false};
+
 private:
+    void initFields();
+    FMBrainBase* makeBrain(int32_t mode, int32_t savedValue);
+
     uint32_t m_serial;
+    bool m_active = true;
+    int32_t m_fadeState = FADE_STATE_UNDECIDED;
     int32_t m_tag;
     int32_t m_charaId;
+    int32_t m_modelOption = 0;
     bool m_activeScript = false;
     bool m_mapSymbol = false;
     Chara* m_model = nullptr;
+    bool m_ownsModel = false;
     FMBrainBase* m_brain = nullptr;
+    std::unique_ptr<FMBrainBase> m_ownedBrain;
+    ambrix::AXCollisionBody* m_collisionBody = nullptr;
+    ambrix::AXCollisionScene* m_bodyScene = nullptr;
 
     int32_t m_motionNo = kNoMotion;
     int32_t m_oldMotionNo = kNoMotion;
     int32_t m_motionVariation = -1;
     float m_motionSpeed = 1.0f;
     bool m_motionLoop = false;
-    std::vector<int32_t> m_motionQueue;
+    std::vector<FMMotionRequest> m_motionQueue;
 
     Vector3 m_position;
     Vector3 m_rotation;
     Vector3 m_scale;
-    ambrix::AXCurve<Vector3> m_positionMover;
+    Vector3 m_fallVelocity;
+    int32_t m_seId = -1;
+    float m_collisionRadius = 0.0f;
+    float m_maxSlopeAngle = 0.0f;
+    float m_collisionHeight = 0.0f;
+    float m_airborneTime = 0.0f;
+
+    bool m_inView = false;
+    bool m_visibilityFrozen = false;
+    std::atomic<bool> m_asyncLoading{false};
+    std::atomic<bool> m_attached{false};
+    bool m_modelReady = false;
+    bool m_collisionEnabled = true;
+    bool m_skipCollisionOnce = false;
+    bool m_groundFollow = true;
+    bool m_collisionSync = true;
+    bool m_grounded = false;
+    bool m_airborne = false;
+
+    UtilMove<float> m_fadeMove;
     ambrix::AXCurve<float> m_alphaCurve;
     int32_t m_emotionIcon = kNoEmotionIcon;
     std::vector<FMDataNpcOutput> m_npcEntry;  // zero or one entry
     const FMDataNpcMarker* m_npcMarker = nullptr;
     const FMDataNpcPeople* m_npcPeople = nullptr;
-    bool m_inView = false;
 };

@@ -1,7 +1,7 @@
 // The field stage's lighting and camera-collision values as a map's parameter file sets them:
 // lights, fog, character-shader values, glow, camera collision, display distances, the values of
 // the field's render manager and the stage's five object groups that clustered lights anchor to.
-// The stage's scene, models and rendering come with the field world.
+// The field world hands the stage its collision scene and render scene when it loads a map.
 #pragma once
 
 #include <array>
@@ -10,6 +10,14 @@
 #include <vector>
 
 #include "vxgl/math/Vector.h"
+
+namespace ambrix {
+class AXCollisionScene;
+class AXField;
+}
+namespace vxgl {
+class CScene;
+}
 
 struct FMScatteringBlock {
     int32_t kind = 4;
@@ -76,6 +84,10 @@ public:
     // The five character-shader values back to their defaults.
     void resetCharaShader();
 
+    // The framework field of the loaded map; null before a map is loaded. Not owned here.
+    ambrix::AXField* getField() const { return m_field; }
+    void setField(ambrix::AXField* field) { m_field = field; }
+
     std::vector<FMDirectionalLight> directionalLights;
     std::vector<FMPointLight> pointLights;
     Vector4 ambientColor{0.0f};
@@ -101,4 +113,11 @@ public:
     // Positions of the objects of each clustered-light group.
     std::array<std::vector<Vector3>, kObjectGroups> objectGroups;
     FMRenderValues render;
+    // The loaded map's collision scene and the render scene characters are added to; the field
+    // world owns both.
+    ambrix::AXCollisionScene* collisionScene = nullptr;
+    vxgl::CScene* scene = nullptr;
+
+private:
+    ambrix::AXField* m_field = nullptr;
 };

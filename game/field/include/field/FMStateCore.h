@@ -24,6 +24,10 @@ public:
     // The live state core; null outside the field map.
     static FMStateCore* getInstance() { return s_instance; }
 
+    // The id of the front field state; -1 while none runs.
+    int32_t getCurrentStateId() const { return m_currentStateId; }
+    void setCurrentStateId(int32_t id) { m_currentStateId = id; }
+
     void requestGimmickForceEncount(int32_t first, FMICharacter* character, int32_t last);
     const std::vector<ForceEncountRequest>& getForceEncountRequests() const { return m_forceEncounts; }
     // Takes the oldest request; false when none is queued.
@@ -32,4 +36,5 @@ public:
 private:
     static inline FMStateCore* s_instance = nullptr;
     std::vector<ForceEncountRequest> m_forceEncounts;
+    int32_t m_currentStateId = -1;
 };

@@ -144,7 +144,7 @@ TEST_F(CharaObjectTest, AMoverPlacesTheCharacterAndTurnsItAtFiveHundredDegreesAS
     chara.setMotionPaused(true);
     chara.update(0.02f);
     EXPECT_FLOAT_EQ(chara.getPosition().getX(), 0.02f);
-    ASSERT_TRUE(chara.isRotating());
+    ASSERT_TRUE(chara.isRotCurvePlaying());
     EXPECT_NEAR(chara.getRotCurve().getTarget().getY() - chara.getRotCurve().getStart().getY(),
                 20.0f * kObjectPi / 180.0f, 1e-4f);
     // The turn starts and advances in the same frame: half of it after 0.02 s.

@@ -158,4 +158,136 @@ TEST_F(EventExecCharaTest, QueuedCommandsRunInOrderAndWaitsHoldTheQueue) {
     EXPECT_NEAR(std::fabs(chara->getRotation().getY()), 3.1415927f, 1e-4f);
 }
 
+TEST_F(EventExecCharaTest, TheAcceptedSetIs139CharacterCodesAndTwoOthers) {
+    int accepted = 0;
+    for (uint32_t code = 0x73000000u; code <= 0x730000ffu; ++code)
+        accepted += EventExecChara::isAcceptedCode(code) ? 1 : 0;
+    EXPECT_EQ(accepted, 139);
+    struct Case {
+        uint32_t code;
+        bool inside;
+    } cases[] = {
+        {0x73000001u, false}, {0x73000002u, false}, {0x73000003u, true},  {0x7300001eu, true},
+        {0x7300001fu, false}, {0x73000020u, false}, {0x73000021u, true},  {0x73000038u, true},
+        {0x73000039u, false}, {0x7300003cu, false}, {0x7300003du, true},  {0x73000046u, true},
+        {0x73000047u, false}, {0x7300004cu, false}, {0x7300004du, true},  {0x7300004eu, true},
+        {0x7300004fu, false}, {0x73000050u, false}, {0x73000051u, true},  {0x73000058u, true},
+        {0x73000065u, true},  {0x73000066u, false}, {0x73000067u, true},  {0x7300006fu, true},
+        {0x73000070u, false}, {0x73000071u, true},  {0x73000074u, true},  {0x73000075u, false},
+        {0x73000076u, true},  {0x73000087u, true},  {0x73000088u, false}, {0x73000089u, false},
+        {0x73000093u, false}, {0x73000094u, true},  {0x73000098u, true},  {0x730000aau, true},
+        {0x730000abu, false}, {0x75f00007u, true},  {0x75f00006u, false}, {0x7800000au, true},
+        {0x7800000bu, false}, {0x70000003u, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EventExecChara::isAcceptedCode(c.code), c.inside) << std::hex << c.code;
+}
+
+TEST_F(EventExecCharaTest, ImmediateAndSpeedEdgesAndQuittingFinishesEverything) {
+    // The field addition with a motion outside 0..152 turns the character and plays nothing.
+    for (int32_t motion : {153, -1}) {
+        chara->setRotation(Vector3(0.0f, 0.0f, 0.0f));
+        EXPECT_TRUE(exec->execImmediate(command({EventExecChara::kFieldCharaAdditionTwin, word(kExecCharaId),
+                                                 0, 0, 0, 0, 0, 0, 0, 45, 0, word(motion), 0, 1})))
+            << motion;
+        EXPECT_NEAR(chara->getRotation().getY(), 0.7853982f, 1e-5f);
+        EXPECT_EQ(chara->m_motion.current().id, -1) << motion;
+    }
+    // Speeds of 0 or less play at a tenth.
+    for (int32_t speed : {-50, 0, 150}) {
+        push({0x73000009u, word(kExecCharaId), word(speed)});
+        EXPECT_FLOAT_EQ(chara->m_motion.current().speed, speed <= 0 ? 0.1f : 1.5f) << speed;
+    }
+    // While the program quits no command waits.
+    EventExec::setQuitCheck([] { return true; });
+    push({0x73000003u, word(kExecCharaId), 10000});
+    push({0x73000006u, word(kExecCharaId)});
+    EXPECT_TRUE(exec->getQueue()->isEmpty());
+    EventExec::setQuitCheck(nullptr);
+}
+
+TEST_F(EventExecCharaTest, AnAutomaticLoopRestartsItsCountOfTimesAndThenLetsTheEventGoOn) {
+    // Motion 1 lasts one second; count 2: two restarts, the last one looping.
+    push({0x7300000bu, word(kExecCharaId), 1, 0, 2, 0});
+    EXPECT_EQ(chara->getAutoLoopCount(), 0);
+    EXPECT_FALSE(chara->m_motion.current().loop);
+    int steps = 0;
+    while (!exec->getQueue()->isEmpty() && steps < 20) {
+        step(0.6f);
+        ++steps;
+    }
+    EXPECT_TRUE(exec->getQueue()->isEmpty()) << "the loop ends";
+    EXPECT_EQ(chara->getAutoLoopCount(), 2);
+    EXPECT_TRUE(chara->m_motion.current().loop) << "the last restart loops";
+    EXPECT_GE(steps, 4) << "two whole plays before the end";
+
+    // A count of 0 (or less) goes on at once.
+    for (int32_t count : {0, -1}) {
+        push({0x7300000bu, word(kExecCharaId), 2, 0, word(count), 0});
+        EXPECT_TRUE(exec->getQueue()->isEmpty()) << count;
+        EXPECT_EQ(chara->m_motion.current().id, 2);
+    }
+}
+
+// Targets read by the executor: every position target is (10, 0, 0), every rotation target
+// (0.1, 0.7, 0.2); each reader takes its six words.
+Vector3 readExecTestPosition(const EventCmdArgList&, int32_t& cursor) {
+    cursor += 6;
+    return Vector3(10.0f, 0.0f, 0.0f);
+}
+Vector3 readExecTestRotation(const EventCmdArgList&, int32_t& cursor) {
+    cursor += 6;
+    return Vector3(0.1f, 0.7f, 0.2f);
+}
+
+TEST_F(EventExecCharaTest, TargetedCommandsPlaceTurnAndLookAtTheirTargets) {
+    EventExecChara::setTargetReaders({&readExecTestPosition, &readExecTestRotation});
+    const std::vector<uint32_t> target{0, 0, 0, 0, 0, 0};
+    const auto targeted = [&](uint32_t code, std::vector<uint32_t> after) {
+        std::vector<uint32_t> words{code, word(kExecCharaId)};
+        words.insert(words.end(), target.begin(), target.end());
+        words.insert(words.end(), after.begin(), after.end());
+        return words;
+    };
+    constexpr float kQuarter = 1.5707964f;
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> words;
+        Vector3 position, rotation;
+    } cases[] = {
+        {"position", targeted(0x73000004u, {}), {10, 0, 0}, {0.3f, 0.3f, 0.3f}},
+        {"yaw", targeted(0x73000018u, {}), {0, 0, 0}, {0, kQuarter, 0}},
+        {"rotation", targeted(0x73000019u, {}), {0, 0, 0}, {0, kQuarter, 0}},
+        {"turn at once", targeted(0x7300001bu, {0, 0}), {0, 0, 0}, {0, kQuarter, 0}},
+        {"copy yaw", targeted(0x73000053u, {}), {0, 0, 0}, {0.3f, 0.7f, 0.3f}},
+        {"copy all", targeted(0x73000054u, {}), {0, 0, 0}, {0.1f, 0.7f, 0.2f}},
+        {"copy yaw turn at once", targeted(0x73000055u, {0, 0}), {0, 0, 0}, {0.3f, 0.7f, 0.3f}},
+    };
+    for (const Case& c : cases) {
+        chara->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+        chara->setRotation(Vector3(0.3f, 0.3f, 0.3f));
+        push(c.words);
+        EXPECT_TRUE(exec->getQueue()->isEmpty()) << c.name;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(chara->getPosition()[axis], c.position[axis], 1e-4f) << c.name << " " << axis;
+            EXPECT_NEAR(chara->getRotation()[axis], c.rotation[axis], 1e-4f) << c.name << " " << axis;
+        }
+    }
+    // A turn over time by an offset goes straight to the sum; the sorted one the short way.
+    chara->setRotation(Vector3(0.0f, 3.0f, 0.0f));
+    push({0x7300006au, word(kExecCharaId), 0, 90, 0, 100, 0});
+    EXPECT_NEAR(chara->getRotCurve().getTarget().getY(), 3.0f + kQuarter, 1e-4f);
+    push({0x73000022u, word(kExecCharaId), 0, 90, 0, 100, 0});
+    EXPECT_NEAR(chara->getRotCurve().getTarget().getY(), 3.0f + kQuarter, 1e-4f) << "less than a half turn";
+    // Looking at a target turns the look on; a pre-wait without a mover is over at once; weapon
+    // commands without a weapon do nothing.
+    push(targeted(0x73000033u, {}));
+    EXPECT_TRUE(chara->isLookActive());
+    push({0x73000015u, word(kExecCharaId), 50});
+    push({0x73000099u, word(kExecCharaId), 0});
+    push({0x73000096u, word(kExecCharaId), 3});
+    EXPECT_TRUE(exec->getQueue()->isEmpty());
+    EventExecChara::setTargetReaders({});
+}
+
 } // namespace

@@ -132,6 +132,7 @@ public:
     // A null texture binds nothing (view 0, no sampler). Answers the slot.
     uint32_t setTexture(int stage, uint32_t slot, const S_TEXTURE_DATA* texture);
     uint32_t setPixelTexture(uint32_t slot, const S_TEXTURE_DATA* texture) { return setTexture(4, slot, texture); }
+    uint32_t setPixelTextureBinding(uint32_t slot, const S_TEXTURE_DATA* binding) { return setTexture(4, slot, binding); }
     // Unbinds every slot that shows the resource, so no surface is a target and a source at once.
     void unbindTexture(const platform::gpu::Resource* resource);
 
@@ -162,6 +163,15 @@ public:
     // Clears the current set (flags as ClearFlag); an area smaller than the target is cleared by
     // the executing side's own drawing.
     void clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil);
+    // Copies (a rectangle of) colour target index of the current set into the destination surface.
+    // A null source rectangle is the whole target, a null destination rectangle the whole surface;
+    // nothing is recorded without a target or a destination. Ends one batch.
+    void copyRenderTarget(uint32_t index, const S_SURFACE_RECT* source, CDX11Surface* destination,
+                          const S_SURFACE_RECT* destinationRect);
+    // Waits until the GPU has run everything recorded so far, then writes colour target index of the
+    // current set row by row (each row padded with zeros, or cut, to rowBytes); answers the bytes
+    // written, 0 on any failure.
+    uint64_t readRenderTarget(IOutputStream* stream, uint32_t index, uint32_t rowBytes);
 
     // ---- frame ----
     bool beginFrame(uint32_t clearFlags = 0, uint32_t clearColor = 0, float clearDepth = 1.0f, uint32_t stencil = 0);
@@ -180,6 +190,12 @@ public:
     void drawQuad(const float corners[8], const float uv[8], const uint32_t colors[4], float z);
     void fillTriangle(const float corners[6], const float uv[6], uint32_t color, float z);
     void drawTriangle(const float corners[6], const float uv[6], const uint32_t colors[3], float z);
+    // The same with integer coordinates, converted to floats before recording.
+    void fillRectFromRect(const int32_t destination[4], const float uv[4], uint32_t color, float z);
+    void fillQuad(const int32_t corners[8], const float uv[8], uint32_t color, float z);
+    void drawQuad(const int32_t corners[8], const float uv[8], const uint32_t colors[4], float z);
+    void fillTriangle(const int32_t corners[6], const float uv[6], uint32_t color, float z);
+    void drawTriangle(const int32_t corners[6], const float uv[6], const uint32_t colors[3], float z);
 
     // ---- draws ----
     void drawPrimitive(uint32_t type, uint32_t firstVertex, uint32_t count);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vxgl/math/Vector.h"
+#include "vxgl/shader/ShaderStateTable.h"
 
 namespace vxgl {
 
@@ -80,12 +81,20 @@ class CModelObject;
 
 class CScene {
 public:
+    CScene() = default;
+    // Takes its state table back out of the shader state manager when it is installed there.
+    ~CScene();
     // Binds each mesh of the object to its shader in the scene (asking the scene's shader-request
     // callback once for a missing one); with perInstance, the object's per-instance parameter
     // blocks are registered with those shaders too. False when a shader stays missing.
     bool bindMaterials(CModelObject* object, bool perInstance);
-    // False when the scene cannot begin (answer set by tests through setBeginResult).
+    // False when the scene cannot begin (answer set by tests through setBeginResult). A scene that
+    // begins installs its state table in the shader state manager, when there is one.
     bool beginScene(CSceneCoordinator* coordinator, const void* cameraBlock);
+    // The scene's environment as shaders read it: light lists, ambient colour, fog, camera, shadow
+    // provider and, with occlusion, the per-light occlusion values.
+    S_SHADER_STATE_TABLE& getStateTable() { return m_stateTable; }
+    void setUsesOcclusion(bool on) { m_usesOcclusion = on; }
     void endScene();
     // Sets (null: ends) the scene's current shader; answers whether a shader was current.
     bool setCurrentShader(const void* shader);
@@ -96,6 +105,8 @@ public:
 private:
     bool m_beginResult = true;
     const void* m_currentShader = nullptr;
+    S_SHADER_STATE_TABLE m_stateTable{};
+    bool m_usesOcclusion = false;
 };
 
 } // namespace vxgl

@@ -15,6 +15,8 @@
 
 namespace vxgl {
 
+class CShaderParamBlock;
+
 struct S_SHADER_ACCESSORY_DECL {
     std::string name;
     bool required = false;
@@ -110,6 +112,21 @@ public:
     // Answers of the base slots and of setup (tests).
     static void setSlotResults(bool slot11, int32_t slot45, bool slot55, bool setupResult);
 
+    // What the shader state manager reads of a bound shader: its own parameter table, its four
+    // stage parameter tables, its usage mask of the general block (from its shader file; 0 without
+    // one) and its light configuration (words 1 to 4: the light counts; null when it has none).
+    CShaderParamBlock* getParameterTable() const { return m_parameterTable; }
+    CShaderParamBlock* getStageParameterTable(uint32_t n) const { return n < 4 ? m_stageTables[n] : nullptr; }
+    uint64_t getGeneralUsageMask() const { return m_generalUsage; }
+    const int32_t* getLightConfiguration() const { return m_lightConfiguration; }
+    void setParameterTable(CShaderParamBlock* table) { m_parameterTable = table; }
+    void setStageParameterTable(uint32_t n, CShaderParamBlock* table) {
+        if (n < 4)
+            m_stageTables[n] = table;
+    }
+    void setGeneralUsageMask(uint64_t mask) { m_generalUsage = mask; }
+    void setLightConfiguration(const int32_t* words) { m_lightConfiguration = words; }
+
 protected:
     CShader() = default;
     // Logs "<prefix>.<what>".
@@ -123,6 +140,10 @@ private:
     uint32_t m_values[4] = {};
     const S_SHADER_EXTRA_DECL* m_extra = nullptr;
     bool m_resources = false;
+    CShaderParamBlock* m_parameterTable = nullptr;
+    CShaderParamBlock* m_stageTables[4] = {};
+    uint64_t m_generalUsage = 0;
+    const int32_t* m_lightConfiguration = nullptr;
 };
 
 // The accessories of a decorated shader, run beside the shader's slots.

@@ -1,38 +1,207 @@
-// The process's shader state manager: the system-wide shader constants every shader reads. Today
-// it holds the general block's timer row `vTimer` (seconds, wrap count, period, unused), which
-// screens advance once per update so that animated shaders see the time; the transform, material,
-// light, fog and camera blocks, the bound shader and the upload to the display list join it with
-// the shader system.
+// The process's one shader state manager: the system-wide shader constants every shader reads,
+// in six parameter blocks (transforms, material, lighting, camera, general, light structures),
+// the scene environment they derive from, the bound shader whose own blocks are uploaded with
+// them, fog, atmosphere and shadow values, and the light lists packed for the bound shader.
+// Setters only mark rows; commit records the rows that are dirty and used into the context.
+//
+// The general block's `vTimer` row (seconds, wrap count, period, unused) is advanced once per
+// update by the screens so animated shaders see the time.
 #pragma once
 
 #include <cstdint>
 
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/system/Resource.h"
+
 namespace vxgl {
 
 class CDX11GraphicsDevice;
+class CDX11SynergisticGraphicsContext;
+class CShader;
+class IMemoryAllocator;
 
-class CShaderStateManager {
+// One texture entry of a material texture list as the blend stages read it.
+struct S_MATERIAL_TEXTURE_ENTRY {
+    uint8_t texture[8];
+    uint16_t blendModes[2];
+};
+static_assert(sizeof(S_MATERIAL_TEXTURE_ENTRY) == 12);
+
+class CShaderStateManager final : public CSafeResource {
 public:
+    enum Block : int {
+        BLOCK_TRANSFORM = 0,
+        BLOCK_MATERIAL = 1,
+        BLOCK_LIGHTING = 2,
+        BLOCK_CAMERA = 3,
+        BLOCK_GENERAL = 4,
+        BLOCK_LIGHT_STRUCTURES = 5,
+        kSystemBlockCount = 6,
+        kBlockSlotCount = 11,
+    };
+    enum TransformRow : uint32_t { ROW_L2W = 0, ROW_W2P = 1, ROW_W2S = 2, ROW_P2S = 3, ROW_L2W_PREV = 4 };
+    enum MaterialRow : uint32_t { ROW_DIFF = 0, ROW_AMB = 1, ROW_SPEC = 2, ROW_EMIS = 3, ROW_DIFF_SRC = 4,
+                                  ROW_MAT_SRC = 5, ROW_SPEC_ON = 6 };
+    enum LightingRow : uint32_t { ROW_AMB_LIT = 0, ROW_FOG = 1, ROW_FOG_COLOR = 2, ROW_LIT_DIR = 3,
+                                  ROW_LIT_POS = 4, ROW_LIT_COL = 5, ROW_LIT_AMB = 6, ROW_LIT_ATT = 7,
+                                  ROW_LIT_COS = 8, ROW_LIT_OCC = 9 };
+    enum CameraRow : uint32_t { ROW_EYE = 0, ROW_CAM_D = 1 };
+    enum GeneralRow : uint32_t {
+        ROW_L2P = 0, ROW_L2WT = 1, ROW_SKIN = 2, ROW_BLOOP = 3, ROW_WMASK = 4, ROW_TEX_IDX = 6,
+        ROW_TEX_BLEND = 7, ROW_SM = 10, ROW_CTRL = 13, ROW_DIR_COUNT = 19, ROW_POINT_COUNT = 20,
+        ROW_SPOT_COUNT = 21, ROW_HEMI_COUNT = 22, ROW_SS_LOOP = 23, ROW_JITTER = 24, ROW_SCAT = 25,
+        ROW_SD_PLANE = 26, ROW_TIMER = 30, ROW_WV = 35, ROW_FOG_PARAM1 = 42, ROW_FOG_PARAM2 = 43,
+    };
+    enum StructureRow : uint32_t { ROW_DIR_LIT = 0, ROW_POINT_LIT = 1, ROW_SPOT_LIT = 2, ROW_HEMI_LIT = 3,
+                                   ROW_MAIN_LIT = 4 };
+
     // The timer row's period at start, in seconds.
     static constexpr float kDefaultTimerPeriod = 3600.0f;
+    static constexpr int kTextureBlendStages = 7;
 
-    // The process's manager; made on first use.
+    // Answers the existing manager with one more reference, or builds it (null allocator: the
+    // engine system's). Null when the allocation fails.
+    static CShaderStateManager* create(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator);
+    // The same on the process heap, for the manager made on first use, which must outlive every
+    // engine heap.
+    static CShaderStateManager* createOnProcessHeap(CDX11SynergisticGraphicsContext* context);
     static CShaderStateManager* getInstance();
+    void destroySelf() override;
 
+    // ---- blocks and the bound shader ----
+    CShaderParamBlock* getBlock(int slot) const { return m_slots[slot]; }
+    void setBlockSlot(int slot, CShaderParamBlock* block);
+    void bindShader(CShader* shader);
+    CShader* getCurrentShader() const { return m_currentShader; }
+    CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
+
+    // ---- scene environment ----
+    void setStateTable(const S_SHADER_STATE_TABLE* table);
+    void setStateTableWithOcclusion(const S_SHADER_STATE_TABLE* table);
+    const S_SHADER_STATE_TABLE* getStateTable() const { return m_stateTable; }
+    const S_SHADER_STATE_TABLE* getOcclusionSource() const { return m_occlusionSource; }
+    void setViewMatrix(const Matrix4& worldToView);
+    void setWorldToProjection(const Matrix4& matrix);
+
+    void commit();
+
+    // ---- derived values ----
+    void setMainLightKind(int32_t kind);
+    int32_t getMainLightKind() const { return m_mainLightKind; }
+    void setFog(const S_FOG_RECORD& fog);
+    void setFogMode(int32_t mode, int32_t variant) {
+        m_fogMode = mode;
+        m_fogVariant = variant;
+    }
+    int32_t getFogMode() const { return m_fogMode; }
+    int32_t getFogVariant() const { return m_fogVariant; }
+    void setFogEnabled(bool on) { m_fogEnabled = on; }
+    void setAmbientFromHemisphere(bool on) { m_ambientFromHemisphere = on; }
+    bool isAtmosphereDirty() const { return m_atmosphereDirty; }
+    void updateAtmosphere();
+    // Stores the filter mode and sample count when either differs, writes the count to `nSSLoop`
+    // and applies the mode.
+    void setShadowFilter(int32_t mode, int32_t samples);
+    int32_t getShadowFilterMode() const { return m_shadowFilterMode; }
+    int32_t getShadowSampleCount() const { return m_shadowSampleCount; }
+    void applyShadowFilterMode();
+    void setShadowDepthRange(float nearZ, float farZ) {
+        m_shadowNear = nearZ;
+        m_shadowFar = farZ;
+    }
+    void updateShadowDepthPlane();
+    void setTextureBlendStages(const S_MATERIAL_TEXTURE_ENTRY* entries, uint32_t primaryCount);
+    uint16_t getTextureStageMode(int stage, int which) const { return m_textureStageModes[stage][which]; }
+    void setParamRange(uint32_t firstMatrix, uint32_t lastMatrix);
+    // The six switches a scene's begin sets, and the per-stage change bytes.
+    void setSceneSwitches();
+    bool getSceneSwitch(int n) const { return m_sceneSwitches[n] != 0; }
+
+    // ---- lights ----
+    void refreshLights(int kind, int32_t first, int32_t count);
+    void refreshLights(int kind);
+    void refreshDirLights(int32_t first, int32_t count) { refreshLights(LIGHT_KIND_DIRECTIONAL, first, count); }
+    void refreshPointLights(int32_t first, int32_t count) { refreshLights(LIGHT_KIND_POINT, first, count); }
+    void refreshSpotLights(int32_t first, int32_t count) { refreshLights(LIGHT_KIND_SPOT, first, count); }
+    void refreshHemiLights(int32_t first, int32_t count) { refreshLights(LIGHT_KIND_HEMISPHERE, first, count); }
+    void refreshDirLights() { refreshLights(LIGHT_KIND_DIRECTIONAL); }
+    void refreshPointLights() { refreshLights(LIGHT_KIND_POINT); }
+    void refreshSpotLights() { refreshLights(LIGHT_KIND_SPOT); }
+    void refreshHemiLights() { refreshLights(LIGHT_KIND_HEMISPHERE); }
+    void setExtraLights(int kind, int32_t count, const void* records);
+    void setExtraDirLights(int32_t count, const S_DIRECTIONAL_LIGHT* lights) {
+        setExtraLights(LIGHT_KIND_DIRECTIONAL, count, lights);
+    }
+    void setExtraPointLights(int32_t count, const S_POINT_LIGHT* lights) { setExtraLights(LIGHT_KIND_POINT, count, lights); }
+    void setExtraSpotLights(int32_t count, const S_SPOT_LIGHT* lights) { setExtraLights(LIGHT_KIND_SPOT, count, lights); }
+    void setExtraHemiLights(int32_t count, const S_HEMISPHERE_LIGHT* lights) {
+        setExtraLights(LIGHT_KIND_HEMISPHERE, count, lights);
+    }
+    // The effective count of each kind for a shader's four light counts.
+    void getLightCounts(uint8_t out[kLightKindCount], const int32_t shaderCounts[kLightKindCount]) const;
+    const uint8_t* getUploadedLightCounts() const { return m_uploadedLightCounts; }
+    void uploadLights(const int32_t shaderCounts[kLightKindCount]);
+    void uploadLightsTransformed(const int32_t shaderCounts[kLightKindCount], const Matrix4& matrix, int32_t normalize);
+
+    // ---- timer ----
     // Adds dt to the timer; past the period the period is taken off and one wrap is counted.
     void advanceTime(float dt);
-    void setTimerPeriod(float seconds) { m_timer[2] = seconds; }
-    float getTime() const { return m_timer[0]; }
-    uint32_t getTimerWraps() const { return uint32_t(m_timer[1]); }
-    float getTimerPeriod() const { return m_timer[2]; }
+    void setTimerPeriod(float seconds);
+    float getTime() const { return timerValue()[0]; }
+    uint32_t getTimerWraps() const { return uint32_t(timerValue()[1]); }
+    float getTimerPeriod() const { return timerValue()[2]; }
     // Back to the start values.
     void resetTimer();
 
 private:
-    float m_timer[4] = {0.0f, 0.0f, kDefaultTimerPeriod, 0.0f};
+    struct Storage;
+    static CShaderStateManager* build(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator,
+                                      bool engineAllocator);
+    CShaderStateManager(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator);
+    ~CShaderStateManager() override;
+    void buildBlocks();
+    void applyStateTable();
+    void updateDerivedMatrices();
+    void writeHeightFog(const S_FOG_RECORD& fog, float nearZ, float endZ);
+    int32_t lightCountRowValue(int kind) const;
+    int32_t tableLightCount(int kind) const;
+    int32_t extraLightCount(int kind) const;
+    void packLights(const int32_t shaderCounts[kLightKindCount], const Matrix4* matrix, bool normalize);
+    const float* timerValue() const;
+
+    CDX11SynergisticGraphicsContext* m_context = nullptr;
+    IMemoryAllocator* m_allocator = nullptr;
+    CShader* m_currentShader = nullptr;
+    const S_SHADER_STATE_TABLE* m_stateTable = nullptr;
+    const S_SHADER_STATE_TABLE* m_occlusionSource = nullptr;
+    CShaderParamBlock* m_slots[kBlockSlotCount] = {};
+    int32_t m_mainLightKind = 0;
+    int32_t m_shadowFilterMode = 0;
+    int32_t m_shadowSampleCount = 32;
+    float m_shadowNear = 0.0f;
+    float m_shadowFar = 0.0f;
+    int32_t m_extraCounts[kLightKindCount] = {};
+    const void* m_extraLights[kLightKindCount] = {};
+    bool m_fogEnabled = true;
+    bool m_atmosphereDirty = false;
+    bool m_ambientFromHemisphere = true;
+    uint8_t m_sceneSwitches[6] = {1, 1, 1, 1, 1, 1};
+    int32_t m_fogMode = 0;
+    int32_t m_fogVariant = 1;
+    S_FOG_RECORD m_fog{};
+    uint8_t m_uploadedLightCounts[kLightKindCount] = {};
+    uint16_t m_textureStageModes[kTextureBlendStages + 1][2] = {};
+    S_SHADER_STATE_TABLE m_internalTable{};
+    S_CAMERA_RECORD m_internalCamera{};
+    Storage* m_storage = nullptr;
 };
+
+// The scene code's shadow filter setter: forwards to the process's manager when there is one.
+void setShadowFilter(int32_t mode, int32_t samples);
 
 } // namespace vxgl
 
-// The shader state manager the device's shaders share (there is one per process).
+// The shader state manager the device's shaders share (there is one per process); made on first
+// use over the device's recording context.
 vxgl::CShaderStateManager* getShaderStateManager(vxgl::CDX11GraphicsDevice* device);

@@ -20,6 +20,7 @@
 namespace vxgl {
 
 class CCollisionBody;
+class CPolytopeResource;
 
 class CCollisionObjectPool {
 public:
@@ -98,6 +99,17 @@ public:
     CCollisionObject* createPolytopeObject(const S_COLL_CONVEX_HULL& record);
     CCollisionObject* createMeshObject(const S_COLL_MESH& record);
     CCollisionObject* createHeightFieldObject(const S_COLL_HEIGHT_FIELD& record);
+    // A hull object around a polytope resource: identity transform, scale 1, the bounds of its
+    // vertices. Takes over one reference of the resource as the record form does.
+    CCollisionObject* createPolytopeObject(CPolytopeResource* resource);
+    // An upright prism (see buildPrism) as a hull object; the builder's reference on the resource
+    // is dropped, so the object holds the only one. Null when the prism or the object cannot be had.
+    CCollisionObject* createPrismObject(uint32_t sides, float radius, float halfHeight, IMemoryAllocator* allocator,
+                                        bool withLists);
+    // A new object of the source's kind over a copy of its record, with its group and mask words and
+    // its orientation; hulls, meshes and height fields share the source's data resource (one more
+    // reference). Null when the pool yields no block.
+    CCollisionObject* cloneObject(const CCollisionObject& source);
     // A body over a new capsule object (reference count 1); null when either cannot be had.
     CCollisionBody* createBody(const S_COLL_CAPSULE& record);
 

@@ -28,6 +28,22 @@ enum BtlCharaSide : int32_t {
     BTL_SIDE_SUPPORT = 4,
 };
 
+// The character's motion command lists (poses and short sequences).
+enum class BtlMotionScript : int32_t {
+    IdlePose,
+    HitMotion,
+    ShortReaction,
+    Defeat,
+    Revive,
+    WaitMotion,
+    Hide,
+    ResetTransform,
+    GuardSequence,
+};
+
+// How a built list runs: not at all, dispatched at once (timed or untimed) or queued as an event.
+enum class BtlMotionRun : int32_t { None, Timed, Untimed, Queued };
+
 // State flags by the role they play.
 enum BtlCharaFlag : int32_t {
     BTL_FLAG_HIT0 = 0,
@@ -133,7 +149,7 @@ public:
     virtual void onTurnStartSupports() {}
     virtual void onDefeated(bool instant);
     virtual void onRevived();
-    virtual void changeForm(int32_t) {}
+    virtual bool changeForm(int32_t) { return false; }
     virtual void chargeGauge() {}
     virtual bool isGaugeFull() const { return false; }
     virtual void hook51() {}
@@ -269,18 +285,57 @@ public:
     void setVar(int32_t index, int32_t value);
     int32_t addVar(int32_t index, int32_t delta);
     void resetVars();
+    // The effective parameter; attack, defence and speed grow or decay with the leader's turns
+    // under skill effects 186 and 187.
     int32_t getParam(int32_t index) const;
     void setParam(int32_t index, int32_t value);
+    int32_t getBaseParam(int32_t index) const;
+    // Stores a base parameter and recalculates.
     void setBaseParam(int32_t index, int32_t value);
+    // Base parameters plus both status lists' changes, with the HP and MP kept and every value
+    // clamped (999 for party members, 999999 for monsters).
     void recalcParams();
     bool isInState(int32_t mask) const;
     bool isAlive() const { return m_flags[BTL_FLAG_ALIVE]; }
 
+    // ---- HP and MP ----
+    // amount holds the damage applied afterwards (less what effect 213 diverts).
+    void applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVoice, bool damageSupports);
+    void applyMpDamage(int32_t amount);
+    void healHp(int32_t amount);
+    void healMp(int32_t amount);
+    void setHpZero() { m_params[1] = 0; }
+    // Alive while maximum HP is 0 or less or HP is above 0.
+    void updateAliveFlag();
+    // A timed-death status ran out: HP 0 and the defeat.
+    void dieByStatus();
+
+    // ---- status effects (queries ask both lists) ----
     BtlStatusList& getStatusList() { return m_statusList; }
     BtlStatusList& getFieldActStatusList() { return m_fieldActStatusList; }
-    // Looks in both status lists.
     const BtlStatusEntry* findStatus(int32_t kind) const;
-    bool hasStatus(int32_t kind) const { return findStatus(kind) != nullptr; }
+    bool hasStatus(int32_t kind) const { return m_statusList.has(kind) || m_fieldActStatusList.has(kind); }
+    // Added to the field-action list while a field action runs, else to the status list.
+    void addStatus(int32_t kind, int32_t value, int32_t param, int32_t turns);
+    bool removeStatus(int32_t kind) { return m_statusList.remove(kind); }
+    bool removeFieldActStatus(int32_t kind) { return m_fieldActStatusList.remove(kind); }
+    bool removeStatusGroup(int32_t group, int32_t count) { return m_statusList.removeByAct(group, count); }
+    void setStatusValue(int32_t kind, int32_t value) { m_statusList.setValue(kind, value); }
+    int32_t getStatusValue(int32_t kind) const;
+    int32_t getStatusParam(int32_t kind) const;
+    int32_t takeStatusTickValue(int32_t kind);
+    int32_t takeStatusTickParam(int32_t kind);
+    bool hasMarkedStatus() const { return m_statusList.anyMarked() || m_fieldActStatusList.anyMarked(); }
+    void clearAllStatus();
+    // How many of the bad statuses 16 .. 31 are present.
+    int32_t countBadStatus() const;
+    // Hook after a status entry was removed: the recovery and buffs of skill effects 251 and 252.
+    void onStatusRemoved();
+    bool resistsStatusCode(int32_t code) const;
+    int32_t getHpDrainPerTick();
+    int32_t getMpDrainPerTick() { return takeStatusTickValue(89); }
+    int32_t getAccuracyBonus() const;
+    int32_t getTargetedAccuracyBonus() const;
 
     // ---- actions ----
     BtlCharaActionList& getActionQueue() { return m_actionQueue; }
@@ -309,8 +364,17 @@ public:
     bool hasActionsLeft() const;
     void exhaustActions() { m_actionsTaken = m_actionsPerTurn; }
     void leaveOneAction() { m_actionsTaken = m_actionsPerTurn - 1; }
-    // The character's turn begins: the per-turn flags and counters are reset.
-    void startTurn();
+    // The character's turn begins: per-turn flags and counters are reset, statuses count their
+    // turn, a pending revival runs and the turn upkeep (regeneration, poison) is dealt. True when
+    // the revival or the regeneration reported something to show.
+    bool onTurnStart();
+    // Closes the turn: variable 36 cleared, the turn count (variable 12) raised.
+    void endTurn();
+    // The per-tick HP and MP changes of the periodic statuses, after the lists advanced.
+    bool applyTickHpMp();
+    bool reviveIfPending();
+    // The revival of the reaction after a skill: skill effect 156 or status 1 gives the amount.
+    bool tryRevive();
     // The HP or MP loss of a wait cost (clamped at 0).
     void loseHp(int32_t amount);
     void loseMp(int32_t amount);
@@ -331,9 +395,36 @@ public:
     void fadeModelColor(const Vector4& color, float seconds, int32_t curve);
     void changeModelMotion(int32_t motion, float blend);
     bool isModelReady() const { return m_modelReady; }
+    // The motion number of a battle motion kind and step; the step becomes -1 when a motion is
+    // found and is left alone otherwise (-1 answered).
+    int32_t getBattleMotion(int32_t kind, int32_t& step) const;
+    static int32_t battleMotionOf(int32_t kind, int32_t& step, bool alternative);
+    // The idle, pinch, guard or lying motion the character rests in.
+    void playIdleMotion();
+    // Builds a motion command list for the character (without the closing ECT_END) and says how
+    // it runs; a hit motion of a boss clears the boss's monster flag as it is built.
+    BtlMotionRun buildMotionScript(BtlMotionScript script, std::vector<uint32_t>& out);
+    void playMotionScript(BtlMotionScript script);
+    void playIdlePose() { playMotionScript(BtlMotionScript::IdlePose); }
+    void playHitMotion(int32_t) { playMotionScript(BtlMotionScript::HitMotion); }
+    void playShortReaction() { playMotionScript(BtlMotionScript::ShortReaction); }
+    void playDefeat() { playMotionScript(BtlMotionScript::Defeat); }
+    void playRevive() { playMotionScript(BtlMotionScript::Revive); }
+    void waitMotion() { playMotionScript(BtlMotionScript::WaitMotion); }
+    void hideByCommand() { playMotionScript(BtlMotionScript::Hide); }
+    void resetTransform() { playMotionScript(BtlMotionScript::ResetTransform); }
+    void playGuardSequence() { playMotionScript(BtlMotionScript::GuardSequence); }
+    // The active executor still holds commands.
+    bool isActiveExecBusy() const;
 
 protected:
     void setModelReady(bool ready) { m_modelReady = ready; }
+    // Stores all twenty base parameters, then recalculates once.
+    void setBaseParams(const int32_t* values);
+    // The revival itself: amount percent of maximum HP, mode 0 automatic, 1 by a skill.
+    void reviveWith(int32_t amount, int32_t mode);
+    // Skill effect 210: the bonus of every named partner that is in pinch.
+    int32_t pinchPartnerBonus() const;
 
     int32_t m_index = 0;
     int32_t m_actionsPerTurn = 1;

@@ -1,5 +1,7 @@
 // A party member in battle: built from the member's save record, whose parameters it takes at
-// the start and writes its HP and MP back to at the end. Skills, supports and growth grow on it.
+// the start (each at most 999, a fallen member entering with 1 HP) and writes its HP and MP back
+// to at the end. Its skill queries forward to the record and the skill data; under status 27 it
+// chooses its own actions.
 #pragma once
 
 #include "battle/chara/BtlChara.h"
@@ -8,24 +10,58 @@ class PartyMember;
 
 class BtlCharaParty : public BtlChara {
 public:
-    // Save-record parameters the battle parameters 3 .. 8 come from (maximum HP and MP, attack,
-    // defence, speed, luck).
+    // Save-record parameters the battle parameters 3 .. 19 come from (maximum HP and MP, attack,
+    // defence, speed, luck and the further values).
     static constexpr int32_t kRecordMaxHp = 59;
+    // Skill indexes 18 .. 43 are the member's command slots, never skills of the battle menus.
+    static constexpr int32_t kFirstCommandIndex = 18;
+    static constexpr int32_t kLastCommandIndex = 43;
+    // The endure chance never rolls above this without a guaranteed survival.
+    static constexpr int32_t kEndureLimit = 75;
 
     // memberNo: the member's save slot 0 .. 2.
     BtlCharaParty(GameModeBattle* battle, int32_t memberNo);
 
     int32_t getSide() const override { return BTL_SIDE_PARTY; }
-    void initParams() override;
+    void initParams() override {}
     void storeParams() override;
-    // The member's skill list: its skill ids by index and whether its level or growth opened them.
+    void decideAction() override;
+    bool canUseSkill(int32_t index, int32_t category) override;
+    bool hasSkillEffect(int32_t effectId) const override;
+    int32_t getSkillEffectTotal(int32_t effectId, int32_t column) const override;
     int32_t getSkillCount() const override;
     int32_t getSkillId(int32_t index) const override;
+    int32_t getSkillCategory(int32_t index) const override;
+    int32_t getSkillHitCheck(int32_t index) const override;
+    int32_t getSkillTag(int32_t index) const override;
     bool isSkillAvailable(int32_t index) const override;
+    int32_t getSkillCost(int32_t index) const override;
+    int32_t getSkillWait(int32_t index) const override;
+    bool isSkillTargetless(int32_t index) const override;
+    int32_t countUsableSkills(int32_t category) const override;
+    int32_t findSkillIndex(int32_t skillId) const override;
+    int32_t getExtraActionRate() const override;
+    bool tryEndure() override;
+    bool advanceTime(float units) override;
+    BtlSupportChara* findSupport(int32_t supportId) const override;
+    int32_t countActiveSupports() const override;
+    int32_t countInactiveSupports() const override;
+    void damageSupports(int32_t amount, bool direct) override;
+    void healSupports(int32_t amount) override;
+    void updateSupports(float units) override;
+    void onTurnStartSupports() override;
+    void payCost(int32_t index) override;
+    void refundCost(int32_t index) override;
+
+    // Takes the member's parameters into the battle (construction).
+    void loadParams();
+    // The member's equipped support members take part in boss battles.
+    void createSupports();
+    // A random usable skill index the turn plan can afford; 0 when there is none.
+    int32_t chooseRandomSkill();
     int32_t getMemberNo() const { return m_memberNo; }
+    PartyMember* getMember() const;
 
 private:
-    PartyMember* member() const;
-
     int32_t m_memberNo;
 };

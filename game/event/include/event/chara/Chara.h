@@ -15,6 +15,7 @@
 #include "ambrix/Model/AXCharacterBase.h"
 #include "ambrix/curve/AXCurve.h"
 #include "data/SkinClothExtensionCore.h"
+#include "event/EventCmdArgList.h"
 #include "event/chara/CharaActionTimeline.h"
 #include "event/chara/CharaColorParam.h"
 #include "event/chara/CharaDataTable.h"
@@ -39,6 +40,9 @@ public:
     virtual Vector3 getPosition() const = 0;
     // The rotation the move turns the character to; false when it does not turn it.
     virtual bool getTurnTarget(Vector3& target) const = 0;
+    // The pre-wait: a wait on the move ends once the time left has come down to it.
+    virtual void setPreWait(float seconds) {}
+    virtual bool isPreWaiting() const { return false; }
 };
 
 class EventExecChara;
@@ -218,9 +222,25 @@ public:
     // asked); null for a negative node.
     ambrix::AXEffectNode* getEffectNode(int32_t node);
     void addWeaponChara(Chara* chara, const WeaponEquipRecord* record);
-    // Child characters hang on this one (a character has at most one holder).
+    // Builds the weapon characters of the character's equip records, hidden on their attach
+    // nodes, in place of the current ones (renderer null: the remembered one); an empty list, or
+    // no renderer, keeps the current weapons.
+    void rebuildWeapons(ambrix::RenderManager* renderer);
+    // The first weapon character of that id; null for an id outside the character ids.
+    Chara* findWeaponChara(int32_t charaId) const;
+    // Child characters hang on the node of one of this character's effect slots; a character has
+    // at most one holder, and a character already a child changes nothing.
+    void attachChildChara(int32_t slotIndex, Chara* other);
+    // The holder link alone, without a node (a character has at most one holder).
     void attachChild(Chara* child);
-    void detachChild(Chara* child);
+    // Lets go of the holder, keeping the character where it stands in the world.
+    void detachFromHolder();
+    void detachChildChara(Chara* child);
+    void detachAllChildren();
+    // Forgets the children without detaching them.
+    void emptyChildList() { m_childCharas.clear(); }
+    void copyChildList(std::vector<Chara*>& out) const;
+    void detachFromParent();
     const std::vector<Chara*>& getChildCharas() const { return m_childCharas; }
 
     // ---- placement (transform slot 0) ----
@@ -232,6 +252,23 @@ public:
     const Vector3& getScale() const { return m_transforms[0].scale; }
     void setHomePosition(const Vector3& position) { m_homePosition = position; }
     const Vector3& getHomePosition() const { return m_homePosition; }
+    // The framework character's second stored position (offset point 27).
+    void setSecondPosition(const Vector3& position) { m_offset2 = position; }
+    const Vector3& getSecondPosition() const { return m_offset2; }
+
+    // ---- offset points (MODEL_OFFSET_HOME 0 to 29) ----
+    // A reference point of the character from its row's heights and radius (the foot, body, face,
+    // head and extra heights scaled by its height; the attack points a radius away, turned by its
+    // own or the battle's facing; the camp and defence points of the battle ground). Any other
+    // kind answers the world position.
+    Vector3 getOffsetPosition(int32_t kind) const;
+    // (0, yaw, 0) from the foot point toward the position; 0 when it stands straight above.
+    Vector3 getYawTo(const Vector3& position) const;
+    // The rotation from the foot point toward the position: pitch and yaw.
+    Vector3 getRotationTo(const Vector3& position) const;
+    // The facing of the battle ground the attack points turn with; battle installs it (none: 0).
+    using BattleYawSource = float (*)();
+    static void setBattleYawSource(BattleYawSource source);
     bool isShown() const { return m_drawEnabled; }
     const Vector4& getColor() const { return m_color; }
     bool isColorFading() const { return m_colorCurve.isPlaying(); }
@@ -240,11 +277,27 @@ public:
     // Takes the mover (a previous one is deleted); null empties it.
     void setMover(CharaMover* mover);
     CharaMover* getMover() const { return m_mover; }
-    // Turns to the rotation over seconds along the curve (at once when seconds <= 0).
+    // Builds a mover from a move description of an event command at the cursor, starting at the
+    // given position; null for a description it does not know. The event movers install it.
+    using MoveBuilder = CharaMover* (*)(const EventCmdArgList& cmd, int32_t& cursor, const Vector3& start);
+    static void setMoveBuilder(MoveBuilder builder);
+    // The command's move from the character's position becomes its mover (an unknown description
+    // keeps the current one); nothing without a builder.
+    void startMove(const EventCmdArgList& cmd, int32_t& cursor);
+    void setMovePreWait(float seconds) {
+        if (m_mover != nullptr)
+            m_mover->setPreWait(seconds);
+    }
+    bool isMovePreWaiting() const { return m_mover != nullptr && m_mover->isPreWaiting(); }
+    // The curves take every time other than 0 (negative and not-a-number ones too) as a duration;
+    // a time of 0 sets the value at once. A turn to the rotation it already has starts nothing.
+    // setRotCurve turns each angle the short way round and ends past the target's own value
+    // when that is shorter; the second form turns straight to the target's values.
     void setRotCurve(const Vector3& target, float seconds, int32_t curve);
+    void setRotCurveWithoutSortRot(const Vector3& target, float seconds, int32_t curve);
     void setScaleCurve(const Vector3& target, float seconds, int32_t curve);
     void setSpeedCurve(float target, float seconds, int32_t curve);
-    bool isRotating() const { return m_rotCurve.isPlaying(); }
+    bool isRotCurvePlaying() const { return m_rotCurve.isPlaying(); }
     bool isScaling() const { return m_scaleCurve.isPlaying(); }
     void stopRotCurve() { m_rotCurve.clear(); }
     // A mover runs.
@@ -253,7 +306,8 @@ public:
     void backupPosition() { m_backupPosition = m_transforms[0].translation; }
     void restorePosition() { setPosition(m_backupPosition); }
     const ambrix::AXCurve<Vector3>& getRotCurve() const { return m_rotCurve; }
-    // The signed turn from current to target, into [-pi, pi).
+    // The signed turn from current to target the short way round, for angles less than a turn
+    // apart (0 for no difference or not a number).
     static float shortestAngle(float current, float target);
     // Turns to the rotation by the shortest way at kTurnDegreesPerSecond about y.
     void turnTo(const Vector3& target);
@@ -293,8 +347,6 @@ public:
     // The head's model node ("B_0_Head", else "SK_Head"), -1 when the model has none.
     int32_t getHeadNode() const { return m_headNode; }
     bool isHeadB0() const { return m_headIsB0; }
-    // The face point: the world position raised by the row's height times its face share.
-    Vector3 getFacePosition() const;
 
     // ---- motion ----
     Chara* playMotion(int32_t motion, int32_t division, float blend, bool noTimelineNotice);
@@ -320,7 +372,9 @@ public:
     void requestPhysicsWarmUp() { setTimedRequest(2, kSwingWarmUpSeconds); }
     int32_t getCurrentMotion() const override { return m_currentMotion; }
     int32_t getCharaBaseIndex() const override { return m_baseId; }
+    // The restarts of an automatic loop so far (-1 before the first loop command).
     int32_t getAutoLoopCount() const { return m_autoLoopCount; }
+    void setAutoLoopCount(int32_t count) { m_autoLoopCount = count; }
     bool loadOneMotion(int32_t motion, int32_t division) { return true; }
     // Enters one motion in the character's table (keyed by its number and division), replacing an
     // entry of the same key; a character given motions this way plays them like its files'.

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "event/EventExec.h"
+#include "vxgl/math/Vector.h"
 
 class Chara;
 
@@ -20,6 +21,15 @@ public:
         void (*clear)() = nullptr;
     };
     static void setFieldScriptFlag(const FieldScriptFlag& flag);
+
+    // Readers of a position target at the cursor (kind, id, sub-index and an offset; advancing
+    // it): the target's position and its rotation. The position targets install them; without
+    // them the six words are skipped and the target is the origin.
+    struct TargetReaders {
+        Vector3 (*position)(const EventCmdArgList& cmd, int32_t& cursor) = nullptr;
+        Vector3 (*rotation)(const EventCmdArgList& cmd, int32_t& cursor) = nullptr;
+    };
+    static void setTargetReaders(const TargetReaders& readers);
 
     static constexpr uint32_t kResetQueues = 0x75f00007u;
     static constexpr uint32_t kCharaWait = 0x70000003u;
@@ -44,12 +54,19 @@ public:
     bool isWaitDone(const EventCmdArgList& cmd) override;
 
     Chara* getOwner() const { return m_owner; }
+    // Commands every character executor has started or run at once since the program began
+    // (the run's summary counts them per event).
+    static int64_t getTakenCount();
 
 private:
     // The id commands name the character by: its field id while the field flag is set.
     int32_t addressedId() const;
+    bool runImmediate(const EventCmdArgList& cmd);
+    bool startCommand(const EventCmdArgList& cmd);
     bool execMotion(uint32_t code, const EventCmdArgList& cmd);
     bool execTransform(uint32_t code, const EventCmdArgList& cmd);
+    bool execTargeted(uint32_t code, const EventCmdArgList& cmd);
+    bool execWeapon(uint32_t code, const EventCmdArgList& cmd);
     bool updateAutoLoop(const EventCmdArgList& cmd);
 
     Chara* m_owner;

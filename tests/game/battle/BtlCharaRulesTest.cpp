@@ -1,0 +1,559 @@
+// The battle characters' rules: parameters and their clamps, HP and MP changes, the turn upkeep
+// and the per-tick statuses, monster thinking, forms, difficulty and gauge, party members'
+// parameters, skills and endurance, and the battle motion numbers.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "battle/BtlDamageMgr.h"
+#include "battle/BtlSupportChara.h"
+#include "battle/BtlThink.h"
+#include "battle/chara/BtlCharaMonster.h"
+#include "battle/chara/BtlCharaParty.h"
+#include "core/MonsterDataManager.h"
+#include "save/SystemDataOption.h"
+
+namespace {
+
+// The encounter monster whose demo patterns hold a row of every condition kind.
+constexpr int32_t kThinkingMonster = 60;
+// The demo boss (two forms; the second never fills its gauge).
+constexpr int32_t kDemoBoss = 5;
+
+class BtlCharaRulesTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        SystemDataOption::setGameOptionLevel(1);
+        makeBattle();
+    }
+    void TearDown() override {
+        SystemDataOption::setGameOptionLevel(1);
+        BattleTest::TearDown();
+    }
+    BtlCharaMonster* monster(int32_t enemy) { return dynamic_cast<BtlCharaMonster*>(charas().createMonster(enemy)); }
+    BtlCharaParty* party(int32_t member) {
+        return dynamic_cast<BtlCharaParty*>(charas().findByBattleId(charas().createPartyChara(member, member)));
+    }
+    int32_t upkeepCount(BtlUpkeepKind kind) const {
+        int32_t n = 0;
+        for (const BtlUpkeep& u : battle->getDamageMgr()->getUpkeeps())
+            n += u.kind == kind ? 1 : 0;
+        return n;
+    }
+};
+
+// ---- parameters, HP and MP ----
+
+TEST_F(BtlCharaRulesTest, ParametersClampByKind) {
+    BtlChara* member = party(0);
+    BtlChara* enemy = monster(0);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    member->setBaseParam(3, 5000);
+    enemy->setBaseParam(3, 5000);
+    member->setBaseParam(5, 0);
+    enemy->setBaseParam(7, 4000);
+    EXPECT_EQ(member->getParam(3), 999);
+    EXPECT_EQ(enemy->getParam(3), 5000) << "a monster's maximum HP may pass 999";
+    EXPECT_EQ(member->getParam(5), 1);
+    EXPECT_EQ(enemy->getParam(7), 999) << "attack to luck stay within 1..999 for every kind";
+    member->setParam(1, 2000);
+    member->recalcParams();
+    EXPECT_EQ(member->getParam(1), 999);
+}
+
+TEST_F(BtlCharaRulesTest, HealingAndMpLoss) {
+    BtlChara* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->setParam(1, 40);
+    member->addStatus(111, 1, 0, 3);
+    member->healHp(30);
+    EXPECT_EQ(member->getParam(1), 40) << "status 111 blocks healing of the living";
+    member->removeStatus(111);
+    member->healHp(500);
+    EXPECT_EQ(member->getParam(1), member->getParam(3));
+    member->applyMpDamage(500);
+    EXPECT_EQ(member->getParam(2), 0);
+    member->healMp(5);
+    EXPECT_EQ(member->getParam(2), 5);
+    int32_t damage = 30;
+    member->applyHpDamage(damage, false, 0, false);
+    EXPECT_EQ(member->getParam(1), member->getParam(3) - 30);
+    EXPECT_EQ(member->getVar(38), 30);
+}
+
+TEST_F(BtlCharaRulesTest, TheFirstHitOfABattleTakesItsSoundOnce) {
+    BtlChara* member = party(0);
+    ASSERT_NE(member, nullptr);
+    battle->setBattleVar(30, 0);
+    int32_t damage = 1;
+    member->applyHpDamage(damage, false, 0, false);
+    EXPECT_EQ(battle->getBattleVar(30), 0) << "only a first-hit voice below 0 asks for the sound";
+    member->applyHpDamage(damage, false, -1, false);
+    EXPECT_EQ(battle->getBattleVar(30), 1);
+}
+
+// ---- turn upkeep and ticks ----
+
+TEST_F(BtlCharaRulesTest, PoisonAndRegenerationAtTurnStart) {
+    BtlChara* member = party(0);
+    ASSERT_NE(member, nullptr);
+    const int32_t maxHp = member->getParam(3);  // 100
+    member->addStatus(17, 20, 0, -1);           // 5 % of 100, at most 20
+    member->onTurnStart();
+    EXPECT_EQ(member->getParam(1), maxHp - 5);
+    EXPECT_EQ(upkeepCount(BtlUpkeepKind::HpPoison), 1);
+    member->removeStatus(17);
+    member->addStatus(107, 3, 2, -1);  // grows by 2 each turn, heals its value
+    member->onTurnStart();
+    EXPECT_EQ(member->getParam(1), maxHp - 5 + 5);
+    // Sleep (16) wears off at the turn start; guarding and the per-turn variables reset.
+    member->addStatus(16, 1, 0, -1);
+    member->setFlag(BTL_FLAG_GUARDING, true);
+    member->setFlag(BTL_FLAG_SKIP_UPKEEP, true);
+    member->onTurnStart();
+    EXPECT_TRUE(member->hasStatus(16)) << "a skipped upkeep leaves the statuses";
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_GUARDING));
+    member->onTurnStart();
+    EXPECT_FALSE(member->hasStatus(16));
+    EXPECT_EQ(member->getVar(36), 1);
+}
+
+TEST_F(BtlCharaRulesTest, TickStatusesChangeHpEvery1000Units) {
+    BtlChara* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->setParam(1, 50);
+    member->addStatus(2, 7, 100000, -1);
+    member->advanceTime(999.0f);
+    EXPECT_EQ(member->getParam(1), 50);
+    member->advanceTime(1.0f);
+    EXPECT_EQ(member->getParam(1), 57);
+    member->removeStatus(2);
+    member->addStatus(87, 6, 100000, -1);
+    member->advanceTime(1000.0f);
+    EXPECT_EQ(member->getParam(1), 51);
+}
+
+TEST_F(BtlCharaRulesTest, TheMissingHpDrainScalesWithTheMissingHp) {
+    // Value (percent) and parameter (cap) of status 88 are taken in the same tick.
+    BtlChara* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->setParam(1, 40);
+    member->addStatus(88, 50, 5000, -1);  // the parameter is also its duration
+    member->advanceTime(1000.0f);
+    EXPECT_EQ(member->getParam(1), 40 - 30);  // half of the 60 missing
+    member->advanceTime(500.0f);
+    EXPECT_EQ(member->getParam(1), 10) << "no drain before the next tick";
+}
+
+TEST_F(BtlCharaRulesTest, PendingRevivalAtTurnStart) {
+    BtlChara* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->setParam(1, 0);
+    member->updateAliveFlag();
+    EXPECT_FALSE(member->reviveIfPending()) << "no automatic revival pending";
+    member->setFlag(BTL_FLAG_AUTO_REVIVE, true);
+    EXPECT_TRUE(member->onTurnStart());
+    EXPECT_TRUE(member->isAlive());
+    EXPECT_EQ(member->getParam(1), member->getParam(3));
+    EXPECT_EQ(member->getVar(40), 1);
+    EXPECT_EQ(battle->getBattleVar(43), 1);
+    // The revival by a skill takes status 1's value as its percentage.
+    member->setParam(1, 0);
+    member->updateAliveFlag();
+    member->addStatus(1, 30, 0, -1);
+    EXPECT_TRUE(member->tryRevive());
+    EXPECT_EQ(member->getParam(1), member->getParam(3) * 30 / 100);
+    EXPECT_FALSE(member->hasStatus(1));
+}
+
+// ---- monster thinking ----
+
+TEST_F(BtlCharaRulesTest, ThinkConditions) {
+    BtlCharaMonster* m = monster(kThinkingMonster);
+    BtlChara* member1 = party(1);  // character id 1
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(member1, nullptr);
+    BtlThink& think = m->getThink();
+    auto holds = [&](int32_t cond, int32_t param) {
+        EnemyThinkEntry row;
+        row.condTag = cond;
+        row.condParam = param;
+        return think.checkCondition(row);
+    };
+    struct Turn {
+        int32_t param, turn;
+        bool holds;
+    };
+    for (const Turn t : {Turn{3, 2, true}, Turn{3, 5, true}, Turn{3, 3, false}, Turn{3, 0, false}, Turn{1, 0, true},
+                         Turn{1, 7, true}, Turn{0, 0, false}, Turn{-2, 3, false}}) {
+        m->setVar(12, t.turn);
+        EXPECT_EQ(holds(BTL_THINK_PAST_TURN, t.param), t.holds) << t.param << " at turn " << t.turn;
+    }
+    m->setParam(3, 200);
+    m->setParam(1, 61);
+    EXPECT_FALSE(holds(BTL_THINK_REST_HP, 30));
+    m->setParam(1, 60);
+    EXPECT_TRUE(holds(BTL_THINK_REST_HP, 30));
+    m->setVar(14, 2);
+    EXPECT_TRUE(holds(BTL_THINK_SET, 2));
+    EXPECT_FALSE(holds(BTL_THINK_SET, 0));
+    EXPECT_TRUE(holds(BTL_THINK_IS_ALIVE, 1));
+    member1->setFlag(BTL_FLAG_ALIVE, false);
+    EXPECT_FALSE(holds(BTL_THINK_IS_ALIVE, 1));
+    EXPECT_FALSE(holds(BTL_THINK_IS_ALIVE, 77));
+    EXPECT_TRUE(holds(BTL_THINK_NOTHING, 0));
+    EXPECT_FALSE(holds(BTL_THINK_EXEC_TURN, 0));
+    EXPECT_FALSE(holds(9, 0));
+}
+
+TEST_F(BtlCharaRulesTest, DrawsFollowConditionsWeightsAndUseLimits) {
+    BtlCharaMonster* m = monster(kThinkingMonster);
+    ASSERT_NE(m, nullptr);
+    BtlThink& think = m->getThink();
+    ASSERT_EQ(think.getEntries(false).size(), 6u);
+    // Full HP, turn 0, no last skill, no character 1: only the always row (movement 0) is
+    // eligible among the limited ones, so every draw yields it.
+    m->setVar(12, 0);
+    m->setVar(14, -1);
+    std::set<int32_t> drawn;
+    for (int32_t i = 0; i < 40; ++i) {
+        int32_t movement = -1, target = -1;
+        think.selectMovement(false, movement, target);
+        drawn.insert(movement);
+    }
+    EXPECT_EQ(drawn, (std::set<int32_t>{0}));
+    // At low HP the once-only row (movement 2, target condition 3) is drawn at most once.
+    m->setParam(1, 1);
+    int32_t lowHpDraws = 0;
+    for (int32_t i = 0; i < 60; ++i) {
+        int32_t movement = -1, target = -1;
+        think.selectMovement(false, movement, target);
+        lowHpDraws += movement == 2 && target == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(lowHpDraws, 1);
+    EXPECT_EQ(think.getUses(false)[2], 1);
+    // Loading the patterns again restarts the counts.
+    think.loadPatterns(kThinkingMonster, 0);
+    EXPECT_EQ(think.getUses(false)[2], 0);
+}
+
+TEST_F(BtlCharaRulesTest, ASingleEligibleRowStillDrawsOnce) {
+    BtlCharaMonster* m = monster(kThinkingMonster);
+    ASSERT_NE(m, nullptr);
+    m->setVar(12, 0);  // the advanced pattern's every-second-turn row does not hold
+    platform::srand(99);
+    int32_t movement = -1, target = -1;
+    m->getThink().selectMovement(true, movement, target);
+    const int32_t after = platform::rand();
+    platform::srand(99);
+    platform::rand();
+    EXPECT_EQ(after, platform::rand());
+    EXPECT_EQ(movement, 2);
+    EXPECT_EQ(target, 3);
+}
+
+TEST_F(BtlCharaRulesTest, NoDrawableRowFallsBackToMovementZero) {
+    BtlThink think(kThinkingMonster, 0);  // never loaded: both lists empty
+    int32_t movement = -1, target = -1;
+    think.selectMovement(true, movement, target);
+    EXPECT_EQ(movement, 0);
+    EXPECT_EQ(target, 0);
+}
+
+TEST_F(BtlCharaRulesTest, AMonsterTurnsItsDrawIntoASkillAction) {
+    BtlCharaMonster* m = monster(kThinkingMonster);
+    BtlChara* member = party(0);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(member, nullptr);
+    m->setVar(12, 0);
+    m->setVar(14, -1);
+    m->decideAction();
+    ASSERT_NE(m->getCurrentAction(), nullptr);
+    EXPECT_EQ(m->getCurrentActionKind(), BTL_ACTION_SKILL);
+    EXPECT_EQ(m->getCurrentActionSkillIndex(), MonsterDataManager::getMovement(kThinkingMonster, 0, 0));
+    EXPECT_EQ(m->getCurrentAction()->getTargetId(), member->getBattleId());
+    EXPECT_EQ(m->getMovementSkillIndex(9), -1) << "running away uses no skill slot";
+}
+
+// ---- monster forms, difficulty and gauge ----
+
+TEST_F(BtlCharaRulesTest, DifficultyScalesMonsterParameters) {
+    struct Case {
+        int32_t level;
+        int32_t enemy;
+        float hpScale;
+        int32_t extraActions;
+    };
+    for (const Case c : {Case{0, 0, 0.7f, 0}, Case{1, 0, 1.0f, 0}, Case{4, 0, 6.0f, 1}, Case{3, kDemoBoss, 2.5f, 1},
+                         Case{4, kDemoBoss, 5.0f, 1}, Case{3, 0, 3.0f, 0}}) {
+        SystemDataOption::setGameOptionLevel(c.level);
+        BtlCharaMonster* m = monster(c.enemy);
+        ASSERT_NE(m, nullptr);
+        const int32_t hp = MonsterDataManager::getHp(c.enemy, 0);
+        EXPECT_EQ(m->getParam(3), int32_t(float(hp) * c.hpScale)) << "level " << c.level << " enemy " << c.enemy;
+        EXPECT_EQ(m->getParam(1), m->getParam(3)) << "a monster starts with full HP";
+        EXPECT_EQ(m->getActionsPerTurn(), MonsterDataManager::getAtkNum(c.enemy, 0) + c.extraActions);
+        charas().removeChara(m);
+    }
+}
+
+TEST_F(BtlCharaRulesTest, FormsAndRevivalCounts) {
+    BtlCharaMonster* m = monster(kDemoBoss);
+    ASSERT_NE(m, nullptr);
+    EXPECT_FALSE(m->changeForm(7));
+    EXPECT_EQ(m->getForm(), 0);
+    m->addStatus(36, 5, 0, -1);
+    m->setVar(12, 4);
+    ASSERT_TRUE(m->changeForm(1));
+    EXPECT_EQ(m->getForm(), 1);
+    EXPECT_EQ(m->getVar(12), 0);
+    EXPECT_FALSE(m->hasStatus(36));
+    EXPECT_EQ(m->getBaseParam(3), MonsterDataManager::getHp(kDemoBoss, 1));
+    const int32_t speed = m->getBaseParam(7);
+    for (const int32_t revivals : {1, 2}) {
+        m->setVar(40, revivals);
+        m->changeForm(1);
+        EXPECT_EQ(m->getBaseParam(3), MonsterDataManager::getHp(kDemoBoss, 1) / (2 * revivals));
+        EXPECT_EQ(m->getBaseParam(7), speed / (2 * revivals));
+    }
+}
+
+TEST_F(BtlCharaRulesTest, TheActionGauge) {
+    BtlCharaMonster* m = monster(0);  // gains 10 a turn up to 100
+    ASSERT_NE(m, nullptr);
+    m->addGauge(-500);
+    EXPECT_EQ(m->getGauge(), 0);
+    m->addGauge(95);
+    m->chargeGauge();
+    EXPECT_EQ(m->getGauge(), 100);
+    EXPECT_TRUE(m->isGaugeFull());
+    m->addStatus(113, 1, 0, -1);
+    m->chargeGauge();
+    EXPECT_EQ(m->getGauge(), 100) << "status 113 keeps a full gauge full";
+    m->removeStatus(113);
+    m->chargeGauge();
+    EXPECT_EQ(m->getGauge(), 0);
+    m->addStatus(90, 50, 0, -1);
+    m->chargeGauge();
+    EXPECT_EQ(m->getGauge(), 15);
+    // A form that gains nothing starts with an empty gauge and never fills it.
+    BtlCharaMonster* boss = monster(kDemoBoss);
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(boss->changeForm(1));
+    EXPECT_EQ(boss->getGaugeRate(), 0);
+    boss->addGauge(-500);
+    boss->chargeGauge();
+    EXPECT_EQ(boss->getGauge(), 0);
+}
+
+TEST_F(BtlCharaRulesTest, MonsterSkillIdsIgnoreTheForcedSkill) {
+    BtlCharaMonster* m = monster(0);
+    ASSERT_NE(m, nullptr);
+    const int32_t own = m->getSkillId(0);
+    m->setVar(30, 5);
+    EXPECT_EQ(m->getSkillId(0), own);
+    EXPECT_EQ(m->getSkillId(25), -1);
+    EXPECT_EQ(m->getIndex(), 13);
+}
+
+// ---- party members ----
+
+TEST_F(BtlCharaRulesTest, MemberParametersComeFromTheRecordsSums) {
+    // The record's own sums (maximum HP and MP, attack .. luck and the further values from its
+    // parameter 59 on) become battle parameters 3 .. 19.
+    PartyMember* record = UserDataParty::getMember(0);
+    for (int32_t stat = 0; stat < 13; ++stat)
+        record->setParam(PartyMember::kBaseOffset + stat, 10 + stat);
+    record->setParam(0, 5);
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+    for (int32_t i = 3; i <= 15; ++i)
+        EXPECT_EQ(member->getBaseParam(i), record->getParam(PartyMember::kDerivedOffset + i - 3)) << i;
+    EXPECT_EQ(member->getParam(1), 5);
+    EXPECT_EQ(member->getBaseParam(0), record->getLevel());
+}
+
+TEST_F(BtlCharaRulesTest, CommandSlotsAndForcedSkills) {
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+    for (const int32_t index : {18, 19, 43})
+        EXPECT_FALSE(member->canUseSkill(index, -1)) << index;
+    member->setVar(30, 12);
+    EXPECT_EQ(member->getSkillId(0), 12);
+    EXPECT_EQ(member->getSkillId(200), 12) << "also outside the skill list";
+    EXPECT_EQ(member->getSkillCount(), UserDataParty::getMember(0)->getSkillCount());
+}
+
+TEST_F(BtlCharaRulesTest, EnduranceRollsAtMost75Percent) {
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->setParam(15, 90);
+    int32_t survived = 0;
+    for (int32_t i = 0; i < 2000; ++i) {
+        member->setParam(1, 0);
+        member->setFlag(BTL_FLAG_ENDURED, false);
+        survived += member->tryEndure() ? 1 : 0;
+    }
+    EXPECT_NEAR(survived, 1500, 80);
+    // Once endured, not again until healed; variable 7 guarantees it.
+    member->setParam(1, 0);
+    member->setFlag(BTL_FLAG_ENDURED, true);
+    member->setVar(7, 1);
+    EXPECT_FALSE(member->tryEndure());
+    member->healHp(0);
+    member->setParam(1, 0);
+    EXPECT_TRUE(member->tryEndure());
+    EXPECT_EQ(member->getParam(1), 1);
+}
+
+TEST_F(BtlCharaRulesTest, SupportMembersChargeWhileTheirMemberCanAct) {
+    // The support tables give the member's support its charge limit by the member's level.
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->setParam(0, 10);
+    auto* support = createGameObject<BtlSupportChara>(member, 0);
+    member->addSupport(support);
+    support->setActive(true);
+    const float limit = support->getChargeLimit();
+    ASSERT_GT(limit, 30.0f);
+    support->addCharge(limit - 10.0f);
+    member->setParam(1, 0);
+    member->updateAliveFlag();
+    member->advanceTime(30.0f);
+    EXPECT_FLOAT_EQ(support->getCharge(), limit - 10.0f) << "a fallen member's supports do not charge";
+    member->setParam(1, 5);
+    member->updateAliveFlag();
+    member->advanceTime(30.0f);
+    EXPECT_FLOAT_EQ(support->getCharge(), limit);
+    EXPECT_EQ(member->findSupport(0), support);
+    EXPECT_EQ(member->countActiveSupports(), 1);
+    EXPECT_EQ(member->countInactiveSupports(), 0);
+}
+
+// ---- motions ----
+
+TEST(BtlCharaMotion, BattleMotionNumbers) {
+    struct Case {
+        int32_t kind, step;
+        bool alt;
+        int32_t motion, stepAfter;
+    };
+    const Case cases[] = {
+        {0, 7, false, 1000, -1},  {2, 0, false, 1010, -1},  {3, 0, true, 1140, -1},  {3, 11, false, 1061, -1},
+        {3, 10, true, 1150, -1},  {3, 5, false, -1, 5},     {4, 0, true, 1100, -1},  {4, 1, true, 1010, -1},
+        {4, 2, false, -1, 2},     {6, 0, true, 1121, -1},   {8, 2, true, 1052, -1},  {8, 3, false, -1, 3},
+        {22, 10, false, 1070, -1}, {22, 4, true, 1142, -1}, {23, 9, true, 1141, -1}, {9, 0, false, -1, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t step = c.step;
+        EXPECT_EQ(BtlChara::battleMotionOf(c.kind, step, c.alt), c.motion) << c.kind << "/" << c.step;
+        EXPECT_EQ(step, c.stepAfter) << c.kind << "/" << c.step;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---- motion command lists ----
+
+constexpr uint32_t kSlot = 0x78000006u;
+constexpr uint32_t kNone = 0xffffffffu;
+
+class BtlMotionScriptTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+    }
+    std::vector<uint32_t> build(BtlChara* chara, BtlMotionScript script, BtlMotionRun expectedRun) {
+        std::vector<uint32_t> words;
+        EXPECT_EQ(chara->buildMotionScript(script, words), expectedRun);
+        return words;
+    }
+};
+
+TEST_F(BtlMotionScriptTest, PosesOfAPartyMember) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    const uint32_t id = uint32_t(member->getBattleId());
+    EXPECT_EQ(build(member, BtlMotionScript::IdlePose, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1000, kNone, 600, kNone, 0x73000008u, 10064,
+                                     kNone, kNone, 1, kSlot, 59, kNone}));
+    member->setFlag(BTL_FLAG_GUARDING, true);
+    EXPECT_EQ(build(member, BtlMotionScript::IdlePose, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1061, kNone, 600, kNone, 0x73000009u, 10064,
+                                     100, kSlot, 59, kNone}));
+    // Guarding comes before pinch; the hit loop of a guard.
+    member->setParam(1, 1);
+    EXPECT_EQ(build(member, BtlMotionScript::HitMotion, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000052u, 10064, 0x7300005eu, 10064, 1, 0x73000051u, 10064,
+                                     1070, kNone, 0, 0x73000051u, 10064, 1061, kNone, 0, kSlot, 59, kNone}));
+    member->setFlag(BTL_FLAG_GUARDING, false);
+    battle->setBattleVar(41, 1);
+    EXPECT_EQ(build(member, BtlMotionScript::IdlePose, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1010, kNone, 600, kNone, 0x73000008u, 10064,
+                                     kNone, kNone, 1, kSlot, 59, kNone}))
+        << "pinch idle";
+    member->setParam(1, member->getParam(3));
+    EXPECT_EQ(build(member, BtlMotionScript::Revive, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000052u, 10064, 0x7300005eu, 10064, 1, 0x73000051u, 10064,
+                                     1122, kNone, 0, 0x73000051u, 10064, 1080, kNone, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(member, BtlMotionScript::Defeat, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000052u, 10064, 0x7300005eu, 10064, 1, 0x73000051u, 10064,
+                                     1120, kNone, 0, 0x73000051u, 10064, 1121, kNone, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(member, BtlMotionScript::ResetTransform, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000004u, 10064, 1, 10064, 0, 0, 0, 0, 0x73000066u, 10064,
+                                     0x73000023u, 10064, 100, 100, 100}))
+        << "slot 59 keeps naming the character";
+    EXPECT_TRUE(build(member, BtlMotionScript::Hide, BtlMotionRun::None).empty());
+    member->setParam(1, 0);
+    member->updateAliveFlag();
+    EXPECT_TRUE(build(member, BtlMotionScript::IdlePose, BtlMotionRun::None).empty()) << "a fallen member";
+    EXPECT_TRUE(build(member, BtlMotionScript::GuardSequence, BtlMotionRun::None).empty());
+}
+
+TEST_F(BtlMotionScriptTest, SequencesOfAMonster) {
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(monster, nullptr);
+    const uint32_t id = uint32_t(monster->getBattleId());
+    EXPECT_EQ(build(monster, BtlMotionScript::ShortReaction, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000005u, 10064, 1010, kNone, 600, kNone, 0x73000008u, 10064,
+                                     kNone, kNone, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::Defeat, BtlMotionRun::Timed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000010u, 10064, 200, 60, 60, 60, 30, 3, 0x73000011u, 10064,
+                                     0x73000010u, 10064, 200, 60, 60, 0, 30, 1, 0x73000046u, 10064, 0, kSlot, 59,
+                                     kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::Hide, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000046u, 10064, 0, kSlot, 59, kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::WaitMotion, BtlMotionRun::Untimed),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x73000006u, 10064, kSlot, 59, kNone}));
+    EXPECT_EQ(build(monster, BtlMotionScript::GuardSequence, BtlMotionRun::Queued),
+              (std::vector<uint32_t>{kSlot, 59, id, 0x74000001u, 1, 0x74000003u, 5, 10064, 3, 0, 100, uint32_t(-400),
+                                     0x74000006u, 0, 0, 0, 0, 50, 0, 0x73000052u, 10064, 0x7300005eu, 10064, 1,
+                                     0x73000051u, 10064, 1060, kNone, 0, 0x73000051u, 10064, 1061, kNone, 0, 0x70000001u, 150, kSlot, 59, kNone}));
+    EXPECT_TRUE(build(monster, BtlMotionScript::Revive, BtlMotionRun::None).empty());
+}
+
+TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {
+    BtlChara* body = addMonster(10);
+    BtlChara* part = charas().createBossPart(0);
+    ASSERT_NE(body, nullptr);
+    ASSERT_NE(part, nullptr);
+    body->attachPart(part);
+    battle->getBoss()->setBossChara(body);
+    EXPECT_FALSE(build(body, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
+    EXPECT_FALSE(body->getMonsterFlag());
+    EXPECT_TRUE(build(body, BtlMotionScript::HitMotion, BtlMotionRun::None).empty());
+    EXPECT_TRUE(build(part, BtlMotionScript::HitMotion, BtlMotionRun::None).empty()) << "a part asks its body";
+    body->setMonsterFlag(true);
+    EXPECT_FALSE(build(part, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
+    EXPECT_FALSE(body->getMonsterFlag());
+}
+
+} // namespace

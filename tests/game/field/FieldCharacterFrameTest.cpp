@@ -1,0 +1,338 @@
+// Field characters in a collision scene: standing, snapping and falling to the ground, the lift on
+// slopes, sliding off enemies, recovery from a position that is not a number, the fell-out flag;
+// the distance fade with its hysteresis; the short-way turn, the brain modes, the frame order and
+// the bounded wait of finalize.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include "FieldCollisionSupport.h"
+#include "ambrix/core/Framework.h"
+#include "event/chara/Chara.h"
+#include "field/FMBrainBase.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A brain that wants the same move every frame.
+class SteadyMoveBrain final : public FMBrainBase {
+public:
+    void update(float dt) override {
+        FMBrainBase::update(dt);
+        setMoveVector(move);
+    }
+    Vector3 move{0.0f, 0.0f, 0.0f};
+};
+
+// The player's rays also meet enemy bodies.
+class RayToEnemiesCharacter final : public FMICharacter {
+public:
+    using FMICharacter::FMICharacter;
+    bool castRay(const ambrix::AXCollisionRay& ray, ambrix::AXCollisionHit& hit) override {
+        ambrix::AXCollisionScene* scene = getCollisionScene();
+        if (scene == nullptr)
+            return false;
+        hit = scene->castRay(ray, 100000.0f, kCharacterRayMask | kEnemyBodyGroup);
+        return hit.hit != 0;
+    }
+};
+
+// One character with a bare model and a brain, standing in the world's collision scene.
+class WalkingCharacterTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_world.ready()); }
+    void TearDown() override { m_character.reset(); }
+
+    template <class Kind = FMICharacter> Kind& place(const Vector3& feet, float radius = 50.0f, float slope = 45.0f) {
+        auto character = std::make_unique<Kind>(0, 0, 0, 0);
+        Kind& made = *character;
+        m_character = std::move(character);
+        m_character->setModel(&m_model);
+        m_character->setBrain(&m_brain);
+        m_character->setPosition(feet);
+        m_character->createCollisionBodyWith(radius, 180.0f, slope, kCharacterBodyGroup);
+        m_world.scene->step();
+        return made;
+    }
+    float feetY() const { return m_character->getStoredPosition().getY(); }
+
+    fieldtest::FieldCollisionWorld m_world;
+    Chara m_model{-1, 0};
+    SteadyMoveBrain m_brain;
+    std::unique_ptr<FMICharacter> m_character;
+};
+
+TEST_F(WalkingCharacterTest, AStillCharacterStandsAndOneAboveSnapsOrFallsAtTheFallRate) {
+    m_world.addGround(0.0f);
+    struct Case {
+        float above;
+        float after;  // feet height after one frame of 1/60 s (fall step 12.26)
+    };
+    for (const Case& c : {Case{0.0f, 0.0f}, Case{10.0f, 0.0f}, Case{50.0f, 50.0f - 6.1291563f}}) {
+        FMICharacter& character = place(Vector3(0.0f, c.above, 0.0f));
+        ASSERT_NE(character.getCollisionBody(), nullptr);
+        character.runFrame(kFrame);
+        EXPECT_NEAR(feetY(), c.after, 1e-3f) << c.above;
+        EXPECT_EQ(character.isGrounded(), c.after == 0.0f) << c.above;
+        EXPECT_FALSE(character.isAirborne());
+    }
+    // Standing on the ground, frame after frame nothing moves it.
+    FMICharacter& still = place(Vector3(20.0f, 0.0f, 30.0f));
+    for (int i = 0; i < 30; ++i)
+        still.runFrame(kFrame);
+    EXPECT_NEAR(still.getPosition().getX(), 20.0f, 1e-3f);
+    EXPECT_NEAR(still.getPosition().getZ(), 30.0f, 1e-3f);
+    EXPECT_NEAR(still.getPosition().getY(), 0.0f, 1e-3f);
+    EXPECT_TRUE(still.isGrounded());
+    EXPECT_TRUE(still.isLanded());
+}
+
+TEST_F(WalkingCharacterTest, OnSlopesTheFeetRiseByTheCapsuleLiftUpToTheLimit) {
+    // Each character starts where its capsule touches the slope: r / cos a - r above the ground.
+    struct Case {
+        float degrees;
+        float radius;
+        float maxSlope;
+        float after;  // feet above the ground below the centre after one frame; -1: a fall
+    };
+    for (const Case& c : {Case{30.0f, 50.0f, 45.0f, 7.7350269f},  // lifted by r (1 - cos a) / cos a
+                          Case{60.0f, 20.0f, 70.0f, 10.0f},       // the lift of 20 is capped
+                          Case{60.0f, 20.0f, 45.0f, -1.0f}}) {  // too steep: no lift, 20 above falls
+        ambrix::AXCollisionBody* slope = m_world.addSlope(c.degrees);
+        ASSERT_NE(slope, nullptr);
+        const float angle = c.degrees * 0.017453292f;
+        const float tangent = std::tan(angle);
+        const float rest = c.radius / std::cos(angle) - c.radius;
+        const float startY = 100.0f * tangent + rest + 0.01f;
+        FMICharacter& character = place(Vector3(100.0f, startY, 0.0f), c.radius, c.maxSlope);
+        character.runFrame(kFrame);
+        const Vector3 feet = character.getStoredPosition();
+        if (c.after < 0.0f)
+            EXPECT_NEAR(startY - feet.getY(), 6.1291563f, 0.1f) << c.degrees << " " << c.maxSlope;
+        else
+            EXPECT_NEAR(feet.getY() - feet.getX() * tangent, c.after, 0.05f) << c.degrees << " " << c.maxSlope;
+        m_character.reset();
+        m_world.scene->removeObject(slope);
+        m_world.scene->step();
+    }
+}
+
+TEST_F(WalkingCharacterTest, ACharacterLandingOnAnEnemySlidesOffIt) {
+    m_world.addGround(0.0f);
+    ambrix::AXCollisionBody* enemy = m_world.scene->createCharacterBody(Vector3(0, 0, 0), 180.0f, 30.0f, 45.0f, kEnemyBodyGroup);
+    ASSERT_NE(enemy, nullptr);
+    m_world.scene->step();
+    RayToEnemiesCharacter& character = place<RayToEnemiesCharacter>(Vector3(10.0f, 185.0f, 0.0f));
+    character.runFrame(kFrame);
+    EXPECT_FALSE(character.isGrounded()) << "nobody stands on an enemy";
+    EXPECT_GT(character.getStoredPosition().getX(), 10.0f) << "pushed away from the enemy's centre";
+
+    // The same fall onto the plain ground below the enemy's height stands.
+    FMICharacter& plain = place(Vector3(300.0f, 5.0f, 0.0f));
+    plain.runFrame(kFrame);
+    EXPECT_TRUE(plain.isGrounded());
+}
+
+TEST_F(WalkingCharacterTest, ABodyThatStepsToNoNumberIsPutBackAtTheCharacter) {
+    m_world.addGround(0.0f);
+    FMICharacter& character = place(Vector3(40.0f, 0.0f, -20.0f));
+    character.runFrame(kFrame);
+    m_brain.move = Vector3(std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f);
+    character.runFrame(kFrame);
+    const Vector3 feet = character.getStoredPosition();
+    EXPECT_FALSE(std::isnan(feet.getX()) || std::isnan(feet.getY()) || std::isnan(feet.getZ()));
+    EXPECT_NEAR(feet.getX(), 40.0f, 1e-3f);
+    EXPECT_NEAR(feet.getZ(), -20.0f, 1e-3f);
+    EXPECT_FALSE(std::isnan(character.getCollisionBody()->getPosition().getX()));
+}
+
+TEST_F(WalkingCharacterTest, ThreeSecondsWithoutGroundRaiseTheFellOutFlag) {
+    FMICharacter& character = place(Vector3(0.0f, 500.0f, 0.0f));
+    bool fellOut = false;
+    for (int i = 0; i < 5; ++i)
+        character.runFrame(0.5f, &fellOut);
+    EXPECT_TRUE(character.isAirborne());
+    EXPECT_FALSE(fellOut) << "2.5 s";
+    character.runFrame(0.5f, &fellOut);
+    EXPECT_TRUE(fellOut) << "3 s";
+    // Without a flag to raise the time does not count.
+    const float counted = character.getAirborneTime();
+    character.runFrame(0.5f);
+    EXPECT_EQ(character.getAirborneTime(), counted);
+}
+
+TEST(FieldCharacterFadeTest, FarCharactersFadeOutAndComeBackInsideTheHysteresis) {
+    FMICharacter character(5, 5);
+    Chara model(-1, 0);
+    FMBrainBase brain;
+    character.setModel(&model);
+    character.setBrain(&brain);
+    const float farSquared = 1000000.0f;
+    const auto at = [&](float distance) {
+        character.setPosition(Vector3(distance, 0.0f, 0.0f));
+        character.updateVisibility(kFrame, Vector3(0.0f, 300.0f, 0.0f), farSquared);
+    };
+    at(500.0f);
+    EXPECT_EQ(character.getFadeState(), FADE_STATE_SHOWN);
+    EXPECT_TRUE(character.isInView());
+    at(1000.0f);
+    EXPECT_EQ(character.getFadeState(), FADE_STATE_SHOWN) << "within the far margin";
+    at(1001.0f);
+    EXPECT_EQ(character.getFadeState(), FADE_STATE_FAR_HIDDEN);
+    EXPECT_TRUE(character.isInView()) << "still fading out";
+    character.runFrame(0.1f);
+    EXPECT_NEAR(character.getFadeValue(), 0.5f, 1e-4f) << "0.2 s fade";
+    EXPECT_NEAR(model.getColor()[3], 0.5f, 1e-4f);
+    character.runFrame(0.1f);
+    EXPECT_FLOAT_EQ(character.getFadeValue(), 0.0f);
+    at(960.0f);
+    EXPECT_EQ(character.getFadeState(), FADE_STATE_FAR_HIDDEN) << "outside sqrt(910000)";
+    EXPECT_FALSE(character.isInView());
+    EXPECT_TRUE(model.m_viewExcluded);
+    at(953.0f);
+    EXPECT_EQ(character.getFadeState(), FADE_STATE_SHOWN);
+    EXPECT_TRUE(character.isInView());
+    EXPECT_FALSE(model.m_viewExcluded);
+
+    // No far limit: nothing fades however far.
+    FMICharacter unlimited(6, 6);
+    unlimited.setPosition(Vector3(1.0e6f, 0.0f, 0.0f));
+    unlimited.updateVisibility(kFrame, Vector3(0.0f, 0.0f, 0.0f), -1.0f);
+    EXPECT_EQ(unlimited.getFadeState(), FADE_STATE_SHOWN);
+    // Right at the camera: hidden at once as too near.
+    FMICharacter near(7, 7);
+    near.setPosition(Vector3(10.0f, 0.0f, 0.0f));
+    near.updateVisibility(kFrame, Vector3(0.0f, 0.0f, 0.0f), farSquared);
+    EXPECT_EQ(near.getFadeState(), FADE_STATE_NEAR_HIDDEN);
+    EXPECT_FLOAT_EQ(near.getFadeValue(), 0.0f);
+    near.setVisibilityFrozen(true);
+    near.setPosition(Vector3(500.0f, 0.0f, 0.0f));
+    near.updateVisibility(kFrame, Vector3(0.0f, 0.0f, 0.0f), farSquared);
+    EXPECT_EQ(near.getFadeState(), FADE_STATE_NEAR_HIDDEN) << "frozen";
+}
+
+TEST(FieldCharacterTurnTest, RotationsTakeTheShortWay) {
+    FMICharacter character(5, 5);
+    FMBrainBase brain;
+    character.setBrain(&brain);
+    character.setRotation(Vector3(0.0f, 3.0f, 0.0f));
+    character.moveRotation(Vector3(0.0f, -3.0f, 0.0f), 1.0f);
+    brain.update(0.5f);
+    EXPECT_NEAR(character.getRotation().getY(), 3.0f + 0.1415927f, 1e-4f) << "half of a 0.283 turn";
+    brain.update(0.5f);
+    EXPECT_NEAR(character.getRotation().getY(), -3.0f + 6.2831853f, 1e-4f);
+    // In degrees: from 170 to -170 degrees through 180.
+    character.setRotation(Vector3(0.0f, 170.0f * kFieldDegToRad, 0.0f));
+    character.moveRotationY(-170.0f, 1.0f);
+    brain.update(1.0f);
+    EXPECT_NEAR(character.getRotation().getY(), 190.0f * kFieldDegToRad, 1e-4f);
+}
+
+TEST(FieldCharacterBrainTest, BrainModesAreReplacedOnlyWhenTheyChangeOrAreForced) {
+    FMICharacter character(5, 5);
+    character.setPosition(Vector3(1.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(character.setBrainMode(BRAIN_MODE_NPC, false)) << "no brain yet: only a forced change makes one";
+    EXPECT_EQ(character.getBrain(), nullptr);
+    ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_NPC, true));
+    FMBrainBase* npcBrain = character.getBrain();
+    ASSERT_NE(npcBrain, nullptr);
+    EXPECT_EQ(character.getBrainMode(), BRAIN_MODE_NPC);
+    EXPECT_EQ(character.getDefaultBrainMode(), BRAIN_MODE_NPC);
+    EXPECT_EQ(npcBrain->getPosition().getZ(), 3.0f) << "bound at the stored position";
+    npcBrain->setState(7);
+
+    EXPECT_FALSE(character.setBrainMode(BRAIN_MODE_NPC, false));
+    EXPECT_EQ(character.getBrain(), npcBrain) << "the same mode keeps the brain";
+    EXPECT_FALSE(character.setBrainMode(BRAIN_MODE_DEFAULT, false)) << "already the default";
+
+    ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_EVENT, false));
+    EXPECT_EQ(character.getBrainMode(), BRAIN_MODE_EVENT);
+    EXPECT_EQ(character.getDefaultBrainMode(), BRAIN_MODE_NPC) << "the default survives";
+    EXPECT_EQ(character.getBrain()->getState(), 7) << "and so does the state";
+
+    // A brain that asks to be kept goes back to its default in place.
+    FMBrainBase* eventBrain = character.getBrain();
+    eventBrain->setKeepFlag(true);
+    ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_ENEMY, false));
+    EXPECT_EQ(character.getBrain(), eventBrain);
+    EXPECT_EQ(character.getBrainMode(), BRAIN_MODE_NPC);
+    EXPECT_FALSE(eventBrain->takeKeepFlag()) << "read once";
+
+    ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_NPC, true));
+    EXPECT_NE(character.getBrain(), nullptr);
+    // An unknown mode leaves the character without a brain.
+    EXPECT_FALSE(character.setBrainMode(9, true));
+    EXPECT_EQ(character.getBrain(), nullptr);
+    EXPECT_EQ(character.getBrainMode(), -1);
+}
+
+TEST(FieldCharacterFrameOrderTest, AFrameNeedsAReadyModelAndTheQueuePlaysInTurn) {
+    FMICharacter character(5, 5);
+    FMBrainBase brain;
+    character.setBrain(&brain);
+    EXPECT_FALSE(character.preUpdate(kFrame)) << "no model";
+    EXPECT_FALSE(character.isUpdating());
+    Chara model(-1, 0);
+    vxgl::CMotionData data(0.5f, {});
+    for (int32_t motion : {1, 2, 3}) {
+        ambrix::MotionEntry entry;
+        entry.id = motion;
+        entry.motionData = &data;
+        model.addMotion(entry);
+    }
+    character.setModel(&model);
+    character.setInView(true);
+    character.queueMotions({FMMotionRequest{1, -1, 0.0f, 0}, FMMotionRequest{2, -1, 0.0f, 0}, FMMotionRequest{3, -1, 0.0f, 1}});
+    EXPECT_EQ(character.getMotionTag(), 1) << "the first plays at once";
+    EXPECT_FALSE(character.setMotion(0, -1, 0.0f, true, false)) << "the queue is busy";
+    // Each frame plays the next request once the motion before it has ended.
+    character.runFrame(0.6f);
+    EXPECT_EQ(character.getMotionTag(), 1);
+    character.runFrame(0.6f);
+    EXPECT_EQ(character.getMotionTag(), 2);
+    character.runFrame(0.6f);
+    EXPECT_EQ(character.getMotionTag(), 3);
+    EXPECT_FALSE(character.isMotionQueueBusy());
+    EXPECT_TRUE(character.setMotion(0, -1, 0.0f, true, false));
+
+    // Out of view, not the player and no event: the frame skips the update and the animation.
+    character.setInView(false);
+    EXPECT_TRUE(character.preUpdate(kFrame));
+    EXPECT_FALSE(character.update(kFrame, nullptr));
+}
+
+} // namespace
+
+namespace {
+
+TEST(FieldCharacterFinalizeTest, TheWaitForAModelOnTheLoadingThreadEndsWhenItIsAttachedOrTheGameQuits) {
+    using Clock = std::chrono::steady_clock;
+    {
+        FMICharacter character(5, 5);
+        character.setAsyncLoading(true);
+        std::thread loader([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            character.attachToScene(true);
+        });
+        character.finalize();
+        loader.join();
+        EXPECT_TRUE(character.isAttached());
+    }
+    ambrix::AXFramework framework;
+    framework.requestQuit();
+    FMICharacter never(6, 6);
+    never.setAsyncLoading(true);
+    const Clock::time_point start = Clock::now();
+    never.finalize();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1)) << "a quitting game does not wait";
+    EXPECT_FALSE(never.isAttached());
+}
+
+} // namespace
