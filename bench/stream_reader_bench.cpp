@@ -1,8 +1,10 @@
 // The Vorbis stream reader decoding 60 s of 48 kHz stereo, from a memory file (buffers decoded
-// straight into the voice's 32 KB buffers) and from a disk file (the reader thread filling its
-// ring), against a bare ov_read loop over the same Ogg bytes. The goal is at most 1.1 times the
-// bare loop. A third benchmark reports how long a stream player takes from a posted play of a
-// disk stream to a voice that plays (the ring filled far enough), in milliseconds.
+// straight into 32 KB buffers) and from a disk file (the reader thread filling a 1 MB ring while
+// 32 KB buffers are taken out of it), against a bare ov_read loop over the same Ogg bytes into a
+// 32 KB buffer. The goal is at most 1.1 times the bare loop; compare CPU times, the disk
+// benchmark counting the whole process's since its decoding runs on the reader thread. A last
+// benchmark reports how long a stream player takes from a posted play of a disk stream to a voice
+// that plays (its ring filled far enough), in milliseconds.
 #include <benchmark/benchmark.h>
 
 #include <vorbis/vorbisfile.h>
@@ -127,8 +129,10 @@ BENCHMARK(BM_VorbisReaderMemory)->Unit(benchmark::kMillisecond);
 
 void BM_VorbisReaderDisk(benchmark::State& state) {
     const Streams& s = streams();
-    // Room for the whole stream: the reader thread reads it once, to the end.
-    std::vector<uint8_t> work(size_t(kRate) * kSeconds * 4 + 4096);
+    // A ring of a megabyte, as a player's work memory: the reader thread fills it while the
+    // buffers are taken out of it, until the whole stream went through.
+    std::vector<uint8_t> work(1u << 20);
+    std::vector<uint8_t> buffer(kBufferBytes);
     for (auto _ : state) {
         CVxslStrFile file;
         if (file.openFileA(s.vovsPath.c_str()) != 0)
@@ -137,13 +141,26 @@ void BM_VorbisReaderDisk(benchmark::State& state) {
         source.setWorkMemory(work.data(), uint32_t(work.size()));
         if (source.attach(&file, 0) != 0 || source.prepare({0, 0}) != 0)
             std::abort();
-        while (source.getBufferFill() < 1.0f)
-            std::this_thread::yield();
+        S_STREAM_BUFFER_DESC desc;
+        int32_t loops = 0;
+        uint64_t frames = 0;
+        do {
+            desc = S_STREAM_BUFFER_DESC{};
+            const platform::HRESULT hr = source.submitNext(nullptr, buffer.data(), kBufferBytes, &desc, &loops);
+            if (hr < 0)
+                std::abort();
+            if (desc.frames == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            frames += desc.frames;
+        } while ((desc.flags & VXSL_BUFFER_LAST) == 0);
+        benchmark::DoNotOptimize(frames);
         source.detach();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kRate * kSeconds * 4);
 }
-BENCHMARK(BM_VorbisReaderDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The decoding runs on the reader's thread: the process's CPU time counts it (the taking thread
+// sleeps while the ring is empty), which on a busy machine says more than the wall time.
+BENCHMARK(BM_VorbisReaderDisk)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_StreamStartLatency(benchmark::State& state) {
     const Streams& s = streams();

@@ -276,9 +276,11 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
         if (frames != 0)
             takeFromRing(destination, frames * align);
         const bool low = m_ringFill.load() < m_ringSize / 2;
+        const bool dataEnded = m_state.load() == kEnded;
         LeaveCriticalSection(&m_lock);
+        // A file that ends before its header said it would leaves nothing more to wait for.
         if (frames == 0)
-            return 1;
+            return dataEnded && m_position < m_totalFrames ? E_FAIL : 1;
         if (low)
             wake();
     } else {

@@ -124,6 +124,14 @@ uint32_t CVxslXA2Stream::getPlayPosition(uint64_t* samplesPlayed) {
     return position;
 }
 
+IXAudio2SourceVoice* CVxslXA2Stream::sourceVoice() {
+    // The streaming thread holds the command lock whenever it creates or destroys the voice.
+    EnterCriticalSection(&m_commandLock);
+    IXAudio2SourceVoice* voice = m_output.voice();
+    LeaveCriticalSection(&m_commandLock);
+    return voice;
+}
+
 // ---- posting ----
 
 HRESULT CVxslXA2Stream::post(Command& command) {

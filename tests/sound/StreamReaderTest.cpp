@@ -262,8 +262,9 @@ TEST_F(VorbisReaderTest, LoopComments) {
     for (const auto& c : cases) {
         ASSERT_EQ(open(oggOf(tone, 1, 48000, {c.comment})), S_OK) << c.comment;
         EXPECT_EQ(m_reader.getLoopLength() != 0, c.loops) << c.comment;
-        if (c.loops)
+        if (c.loops) {
             EXPECT_EQ(m_reader.getLoopStart(), c.loopStart) << c.comment;
+        }
         EXPECT_TRUE(m_reader.isStandardLayout());
     }
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StreamTestSupport.h"
@@ -226,6 +227,16 @@ TEST_F(StreamVoiceTest, DamagedVorbisInMemoryEndsInsteadOfWaiting) {
     platform::renderAudioPasses(1100);
     EXPECT_TRUE(waitUntil([&] { return m_voice.getState() != CVxslXA2Stream::kPlaying; }));
     EXPECT_EQ(m_voice.getState(), CVxslXA2Stream::kFailed);
+}
+
+TEST_F(StreamVoiceTest, DiskStreamCutShortFailsInsteadOfWaiting) {
+    std::vector<uint8_t> wav = wavOf(rampSamples(48000, 1), 1, 48000);
+    wav.resize(wav.size() / 4); // the data chunk still claims the whole second
+    open(wav, true, "voice_truncated.wav");
+    // The reader reaches the file's end with the ring empty: the start gives up with an error.
+    EXPECT_EQ(m_voice.play(&m_source, 0, 1.0f, 1.0f, 0, 0, 1), platform::E_FAIL);
+    EXPECT_EQ(m_voice.getState(), CVxslXA2Stream::kStopped);
+    EXPECT_EQ(m_voice.sourceVoice(), nullptr);
 }
 
 } // namespace

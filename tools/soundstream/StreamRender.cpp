@@ -2,6 +2,8 @@
 #include "StreamRender.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <cstddef>
 #include <memory>
 #include <cstdlib>
@@ -32,6 +34,7 @@ void renderNotify(void* user, uint32_t bits) {
 
 constexpr uint32_t kRenderWorkBytes = 1u << 20;
 constexpr uint32_t kPassesPerSecond = 100;
+constexpr int kRenderStartSeconds = 10;
 
 } // namespace
 
@@ -52,8 +55,19 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
         *error = streamPath + " is no stream the readers play";
         return false;
     }
+    // The output is chosen when the engine is created; the caller's choice comes back afterwards.
+    const char* previousOutput = std::getenv("NERITH_AUDIO");
+    const std::string previous = previousOutput != nullptr ? previousOutput : "";
     setenv("NERITH_AUDIO", ("wav:" + wavPath).c_str(), 1);
+    const platform::AudioPacing previousPacing = platform::audioPacing();
     platform::setAudioPacing(platform::AudioPacing::manual);
+    auto restore = [&] {
+        if (previousOutput != nullptr)
+            setenv("NERITH_AUDIO", previous.c_str(), 1);
+        else
+            unsetenv("NERITH_AUDIO");
+        platform::setAudioPacing(previousPacing);
+    };
     platform::CoInitializeEx(nullptr, platform::COINIT_MULTITHREADED);
     const size_t coreSize = vxslDeviceGetMemorySize(nullptr);
     std::vector<std::max_align_t> coreMemory(coreSize / sizeof(std::max_align_t) + 1);
@@ -62,6 +76,7 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
     if (vxslDeviceCreate(&core, &desc, coreMemory.data(), coreSize) != 0) {
         *error = "the sound device could not be created";
         platform::CoUninitialize();
+        restore();
         return false;
     }
     bool ok = true;
@@ -83,6 +98,12 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
             play.file = &file;
             play.playLoopCount = loopCount;
             player->post(play, nullptr, true);
+            // A disk stream starts once its reader has filled the ring far enough; passes rendered
+            // before then would be silence.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderStartSeconds);
+            while (!player->isVoiceActive() && (player->getStateBits() & VXSL_STREAM_FAILED) == 0 &&
+                   std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const uint64_t underrunsBefore = platform::audioUnderrunCount();
             const uint32_t passes = uint32_t(seconds * kPassesPerSecond);
             for (uint32_t i = 0; i < passes; ++i) {
@@ -105,6 +126,7 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
     vxslDeviceRelease(core);
     platform::CoUninitialize();
     result->peak = platform::audioRunSummary().peak;
+    restore();
     return ok;
 }
 

@@ -13,6 +13,7 @@
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/spatial/BvhResource.h"
+#include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/spatial/CollisionFileReader.h"
@@ -535,20 +536,67 @@ AXCollisionBody* AXCollisionScene::createMeshBody(vxgl::CBvhResource* mesh, uint
     return addBody(nullptr, object, group, true, kFileMask, true, false, true);
 }
 
-AXCollisionBody* AXCollisionScene::createObjectBody(const void* data, uint64_t size, uint64_t group) {
-    static constexpr char kCollisionFileMagic[4] = {'O', 'C', '1', 'G'};
-    vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
-    if (engine == nullptr || data == nullptr || size < sizeof kCollisionFileMagic ||
-        std::memcmp(data, kCollisionFileMagic, sizeof kCollisionFileMagic) != 0)
-        return nullptr;
+namespace {
+
+constexpr char kCollisionFileMagic[4] = {'O', 'C', '1', 'G'};
+
+bool isCollisionFile(const void* data, uint64_t size) {
+    return data != nullptr && size >= sizeof kCollisionFileMagic &&
+           std::memcmp(data, kCollisionFileMagic, sizeof kCollisionFileMagic) == 0;
+}
+
+// The objects of a collision file held in memory (read under the creation lock); null when the
+// file is refused.
+vxgl::CCollisionObjectList* readCollisionFileBytes(vxgl::CCollisionEngine& engine, const void* data, uint64_t size) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(data, 0, size);
+    SpinLockGuard guard(&getCollisionCreationLock());
+    return vxgl::readCollisionFile(engine, &stream, engine.getComputePlanes());
+}
+
+} // namespace
+
+AXCollisionBody* AXCollisionScene::createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group) {
+    vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
+    if (engine == nullptr || !isCollisionFile(data, size))
+        return nullptr;
+    vxgl::CCollisionObjectList* container = readCollisionFileBytes(*engine, data, size);
+    if (container == nullptr)
+        return nullptr;
+    AXCollisionBody* body = nullptr;
+    vxgl::CCollisionObject* first = container->getItem(0);
+    if (first != nullptr && first->getKind() == vxgl::COLL_SHAPE_MESH) {
+        const auto* mesh = static_cast<const vxgl::S_COLL_MESH*>(first->getShape());
+        body = createMeshBody(const_cast<vxgl::CBvhResource*>(mesh->data), group);
+    }
+    container->release();
+    return body;
+}
+
+AXCollisionBody* AXCollisionScene::loadCollisionBodies(const void* data, uint64_t size, uint64_t group) {
+    if (data == nullptr)
+        return nullptr;
+    if (isCollisionFile(data, size))
+        return createMeshBodyFromFile(data, size, group);
+    std::vector<UnpackedSection> entries;
+    if (!unpackContainer(static_cast<const uint8_t*>(data), size, true, entries))
+        return nullptr;
+    AXCollisionBody* last = nullptr;
+    for (const UnpackedSection& entry : entries)
+        last = createMeshBodyFromFile(entry.data.data(), entry.data.size(), group);
+    return last;
+}
+
+AXCollisionBody* AXCollisionScene::createObjectBody(const void* data, uint64_t size, uint64_t group) {
+    vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
+    if (engine == nullptr || !isCollisionFile(data, size))
+        return nullptr;
     vxgl::CCollisionObject* object = nullptr;
     {
-        SpinLockGuard guard(&getCollisionCreationLock());
-        vxgl::CCollisionObjectList* container = vxgl::readCollisionFile(*engine, &stream, engine->getComputePlanes());
+        vxgl::CCollisionObjectList* container = readCollisionFileBytes(*engine, data, size);
         if (container == nullptr)
             return nullptr;
+        SpinLockGuard guard(&getCollisionCreationLock());
         // A mesh or a hull is the container's only object and is taken as it is; primitive shapes
         // give a copy of the first, so the body owns its object alone.
         if (vxgl::CCollisionObject* first = container->getItem(0)) {

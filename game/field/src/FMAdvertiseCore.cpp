@@ -16,30 +16,6 @@ std::string noticePrefix(const char* format, int32_t id) {
 
 } // namespace
 
-// ---- icons ----
-
-void FMIconEmotion::setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId) {
-    m_owner = ownerCharaId;
-    if (kind == -1) {
-        m_kind = -1;
-        m_prefix.clear();
-        reset();
-        return;
-    }
-    if (kind == m_kind && prefix == m_prefix)
-        return;  // the clones under this prefix exist and are reused as they stand
-    m_kind = kind;
-    m_prefix = prefix;
-    m_removeRequested = false;
-    reset();
-    show();
-}
-
-void FMIconEmotion::hideAndRemove() {
-    m_removeRequested = true;
-    hide();
-}
-
 // ---- core ----
 
 FMAdvertiseCore::~FMAdvertiseCore() { release(); }
@@ -167,7 +143,7 @@ void FMAdvertiseCore::hideAllGimmickInfo() {
 FMIconEmotion* FMAdvertiseCore::setCharaEmotionIcon(int32_t charaId, int32_t kind) {
     std::unique_ptr<FMIconEmotion>& icon = m_charaEmotionIcons[charaId];
     if (!icon) {
-        icon = std::make_unique<FMIconEmotion>();
+        icon = std::make_unique<FMIconEmotion>(m_gimmickLayout);
         icon->setActive(false);
     }
     icon->setKind(kind, noticePrefix("EmotionIcon_%03d_", charaId), charaId);
@@ -182,7 +158,7 @@ void FMAdvertiseCore::hideCharaEmotionIcon(int32_t charaId) {
 FMIconEmotion* FMAdvertiseCore::prepareCharacterIcon(int32_t key, int32_t kind) {
     std::unique_ptr<FMIconEmotion>& icon = m_characterIcons[key];
     if (!icon)
-        icon = std::make_unique<FMIconEmotion>();
+        icon = std::make_unique<FMIconEmotion>(m_gimmickLayout);
     icon->setActive(false);
     // The icon gets its panes, so it shows and can finish when it is hidden.
     icon->setKind(kind, noticePrefix("CharacterIcon_%03d_", key), key);
@@ -193,6 +169,13 @@ FMIconEmotion* FMAdvertiseCore::showCharacterIcon(int32_t mapSymbol, int32_t kin
     FMIconEmotion* icon = prepareCharacterIcon(mapSymbol, kind);
     icon->setTarget(target);
     return icon;
+}
+
+void FMAdvertiseCore::removeCharacterIcon(int32_t mapSymbol) {
+    if (FMIconEmotion* icon = findCharacterIcon(mapSymbol)) {
+        icon->setTarget(nullptr);
+        icon->hideAndRemove();
+    }
 }
 
 void FMAdvertiseCore::hideCharacterIcon(int32_t key) {
@@ -225,7 +208,8 @@ void FMAdvertiseCore::updateCharacterIcons(float dt) {
         if (m_host->projectCharacterByKey(key, pixels)) {
             if (icon->isActive())
                 icon->setActive(pixels.getZ() >= -1.0f);
-            icon->setLayoutPosition(layoutOf(pixels));
+            // An icon of a field character sits above its projected point.
+            icon->setLayoutPosition(layoutOf(icon->getTarget() != nullptr ? icon->placeAbove(pixels) : pixels));
         } else {
             icon->hideAndRemove();  // its character has gone
         }
@@ -245,7 +229,7 @@ void FMAdvertiseCore::updateCharacterIcons(float dt) {
     eraseFinishedIcons(m_gimmickIcons);
 }
 
-void FMAdvertiseCore::eraseFinishedIcons(IconMap& icons) {
+template <class Icons> void FMAdvertiseCore::eraseFinishedIcons(Icons& icons) {
     for (auto it = icons.begin(); it != icons.end();)
         it = it->second->isFinished() ? icons.erase(it) : std::next(it);
 }
@@ -258,7 +242,7 @@ void FMAdvertiseCore::showAccessIcon(int32_t owner, int32_t kind, int32_t second
     if (!m_accessIcon || owner != m_accessOwner) {
         hideAccessIcon(true);
         if (!m_accessIcon)
-            m_accessIcon = std::make_unique<FMIconEmotion>();
+            m_accessIcon = std::make_unique<FMIconEmotion>(m_gimmickLayout);
         // The two-choice form shows nothing.
         if (secondKind == -1)
             m_accessIcon->setKind(kind, "PlayerGimmickAccess_first_", -1);
@@ -294,24 +278,24 @@ void FMAdvertiseCore::updateAccessIcon(float dt) {
 // ---- gimmick icons ----
 
 void FMAdvertiseCore::setGimmickIcon(int32_t gimmickId, int32_t kind) {
-    std::unique_ptr<FMIconEmotion>& icon = m_gimmickIcons[gimmickId];
+    std::unique_ptr<FMIconGimmick>& icon = m_gimmickIcons[gimmickId];
     if (!icon)
-        icon = std::make_unique<FMIconEmotion>();
-    icon->setKind(kind, noticePrefix("GimmickIcon_%03d_", gimmickId), -1);
+        icon = std::make_unique<FMIconGimmick>(m_gimmickLayout);
+    icon->setIcon(kind, noticePrefix("GimmickIcon_%03d_", gimmickId));
     updateGimmickIcons(0.0f);
 }
 
 void FMAdvertiseCore::hideGimmickIcon(int32_t gimmickId) {
-    if (FMIconEmotion* icon = findGimmickIcon(gimmickId))
-        icon->hideAndRemove();
+    if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
+        icon->close(1);
 }
 
 void FMAdvertiseCore::setGimmickIconActive(int32_t gimmickId, bool active) {
-    if (FMIconEmotion* icon = findGimmickIcon(gimmickId))
-        icon->setActive(active);
+    if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
+        icon->setActive(active, false);
 }
 
-FMIconEmotion* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {
+FMIconGimmick* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {
     auto it = m_gimmickIcons.find(gimmickId);
     return it == m_gimmickIcons.end() ? nullptr : it->second.get();
 }
@@ -320,10 +304,8 @@ void FMAdvertiseCore::updateGimmickIcons(float dt) {
     Vector3 pixels(0.0f);
     for (auto& [id, icon] : m_gimmickIcons) {
         bool inView = false;
-        if (m_host->projectGimmick(id, pixels, inView)) {
-            icon->setLayoutPosition(layoutOf(pixels));
-            icon->setActive(inView);
-        }
+        if (m_host->projectGimmick(id, pixels, inView))
+            icon->setPosition(layoutOf(pixels), inView);
         icon->update(dt);
     }
 }

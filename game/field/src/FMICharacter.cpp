@@ -136,6 +136,9 @@ void FMICharacter::initFields() {
 
 FMICharacter::~FMICharacter() {
     liveCharacters().erase(m_serial);
+    // An icon closing after its character has gone must not reach back to it.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore(); advertise != nullptr && m_iconKey != -1)
+        advertise->removeCharacterIcon(m_iconKey);
     releaseCollisionBody();
     if (m_ownsModel && m_model != nullptr)
         destroyChara(m_model);
@@ -920,13 +923,16 @@ FMIconEmotion* FMICharacter::setEmotionIcon(int32_t kind) {
     FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
     if (advertise == nullptr)
         return nullptr;
-    return advertise->showCharacterIcon(getMapSymbol(), kind, this);
+    m_iconKey = getMapSymbol();
+    return advertise->showCharacterIcon(m_iconKey, kind, this);
 }
 
 void FMICharacter::unsetEmotionIcon() {
     m_emotionIcon = kNoEmotionIcon;
+    const int32_t key = m_iconKey != -1 ? m_iconKey : getMapSymbol();
+    m_iconKey = -1;
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
-        advertise->removeCharacterIcon(getMapSymbol());
+        advertise->removeCharacterIcon(key);
 }
 
 FMIconEmotion* FMICharacter::setEmotionIconFor(int32_t kind) {
@@ -989,8 +995,9 @@ bool FMICharacter::checkAccess(FMICharacter* player, int32_t index, bool force) 
                                       kAccessIconKind, -1);
         return checkPadButton(kAccessButton, 1, kAccessCaption);
     }
-    if (advertise != nullptr && advertise->getAccessOwner() == FMAdvertiseCore::kAccessOwnerNearPerson)
-        advertise->hideAccessIcon(false);
+    // An icon a forced talk showed stays.
+    if (advertise != nullptr)
+        advertise->hideNearAccessIcon();
     return false;
 }
 

@@ -54,7 +54,7 @@ public:
     uint32_t getPlayPosition(uint64_t* samplesPlayed);
     uint32_t getState() const { return m_state.load(); }
     // The source voice while one exists (for meters and taps; only the streaming thread drives it).
-    platform::IXAudio2SourceVoice* sourceVoice() const { return m_output.voice(); }
+    platform::IXAudio2SourceVoice* sourceVoice();
 
     platform::HRESULT play(CVxslStrSource* source, uint32_t creationFlags, float volume, float ratio,
                            int32_t loopCount, uint32_t playFlags, uint32_t outputBus);

@@ -12,8 +12,12 @@
 #include "vxgl/spatial/CollisionObjectList.h"
 #include "ambrix/resource/AXResourceReaders.h"
 #include "vxgl/spatial/CollisionEngine.h"
+#include "vxgl/collision/CollisionRecords.h"
 
 #include "CollisionImageWriter.h"
+#include "ContainerWriter.h"
+#include "GzBlockWriter.h"
+#include "HeapTestSupport.h"
 #include "HeightFieldImageWriter.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +313,49 @@ TEST_F(CollisionSceneTest, ObjectBodiesComeFromCollisionFiles) {
     EXPECT_EQ(m_scene->createObjectBody(wrong.data(), wrong.size(), 16), nullptr);
     EXPECT_EQ(m_scene->createObjectBody(nullptr, 0, 16), nullptr);
     EXPECT_TRUE(m_scene->getBodies().empty());
+}
+
+// A collision file holding one square floor mesh at height y.
+std::vector<uint8_t> floorFile(float y) {
+    const std::vector<vxgl::S_BVH_NODE> nodes = {
+        nerithcollision::makeBvhNode({100, y, 100}, {-100, y, -100}, 0, vxgl::S_BVH_NODE::kLeafDistance, 2, 0)};
+    const std::vector<nerithcollision::HullPoint> vertices = {{-100, y, -100}, {-100, y, 100}, {100, y, 100}, {100, y, -100}};
+    return nerithcollision::buildCollisionFileImage(1, {}, nerithcollision::buildBvhImage(nodes, {0, 1, 2, 0, 2, 3}, vertices));
+}
+
+// The field's collision files: one file's mesh, or every mesh of a compressed container of files.
+TEST_F(CollisionSceneTest, CollisionBodiesFromAFileOrACompressedContainerOfFiles) {
+    testsupport::SmallFrameworkHeaps heaps;
+    const std::vector<uint8_t> low = floorFile(3);
+    AXCollisionBody* single = m_scene->loadCollisionBodies(low.data(), low.size(), 2);
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->getShapeKind(), vxgl::COLL_SHAPE_MESH);
+    EXPECT_EQ(single->getMask(), 7u);
+    EXPECT_FALSE(single->isActive());
+    EXPECT_EQ(m_scene->getGridBodies().size(), 1u);
+    m_scene->removeObject(single);
+
+    vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(0, 0, 0, 1), 4};
+    nerithcollision::CollisionFileShape shape{1, std::vector<uint8_t>(20)};
+    std::memcpy(shape.record.data(), &sphere, 20);
+    std::vector<uint8_t> image;
+    ASSERT_TRUE(nerithcontainer::buildContainer({{"floor", floorFile(3)},
+                                                 {"ball", nerithcollision::buildCollisionFileImage(0, {shape}, {})},
+                                                 {"upper", floorFile(8)}},
+                                                1, image));
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(gzblock::writeBlockStream(packed, image.data(), image.size(), gzblock::kDefaultBlockSize));
+    AXCollisionBody* last = m_scene->loadCollisionBodies(packed.data(), packed.size(), 4);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(m_scene->getBodies().size(), 2u) << "a file without a mesh makes no body";
+    EXPECT_EQ(m_scene->getBodies().back(), last);
+    for (AXCollisionBody* body : m_scene->getBodies())
+        body->activate();
+    m_scene->step();
+    EXPECT_NEAR(m_scene->findGroundHeight(10, 20, 0), 8.0f, 1e-4f);
+
+    EXPECT_EQ(m_scene->loadCollisionBodies(image.data(), 12, 4), nullptr) << "neither a file nor a container";
+    EXPECT_EQ(m_scene->loadCollisionBodies(nullptr, 0, 4), nullptr);
 }
 
 } // namespace

@@ -156,7 +156,7 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     field.gimmicks[4] = Vector3(0.0f, 0.0f, 0.5f);
     core->setGimmickIcon(4, 1);
     frames(1);
-    const Vector3 before = core->findGimmickIcon(4)->getLayoutPosition();
+    const Vector3 before = core->findGimmickIcon(4)->getPanePosition();
     EXPECT_FLOAT_EQ(before.getX(), -960.0f);
     EXPECT_FLOAT_EQ(before.getY(), 540.0f);
 
@@ -167,7 +167,7 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     EXPECT_EQ(core->getAccessOwner(), -1);
     ASSERT_NE(core->getAccessIcon(), nullptr);
     EXPECT_TRUE(core->getAccessIcon()->isOutPlaying());  // held until icons move again
-    EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getLayoutPosition().getX(), -960.0f);
+    EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getPanePosition().getX(), -960.0f);
 
     field.eventRunning = false;
     field.frontState = FMAdvertiseCore::kStateBusy;  // the busy field state counts the same
@@ -176,7 +176,7 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     EXPECT_FALSE(core->getMapName()->isShown());
     field.frontState = 0;
     frames(1);
-    EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getLayoutPosition().getX(), 960.0f);
+    EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getPanePosition().getX(), 960.0f);
     EXPECT_EQ(core->getAccessIcon(), nullptr);
 }
 

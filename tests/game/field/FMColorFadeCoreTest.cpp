@@ -1,4 +1,4 @@
-// The colour fade core on framework models, and the icons' pulsing value.
+// The colour fade core on framework models.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +7,6 @@
 #include "MountedRootSupport.h"
 #include "ambrix/Model/AXModelBase.h"
 #include "field/FMColorFadeCore.h"
-#include "field/UtilBlink.h"
 
 namespace {
 
@@ -47,40 +46,6 @@ TEST_F(FMColorFadeCoreTest, FadingModelsOfTheCurrentMapReturnToWhite) {
     EXPECT_TRUE(otherChara.m_colorCurve.isPlaying());
     EXPECT_EQ(otherChara.m_colorCurve.getKind(), 30);
     EXPECT_FLOAT_EQ(otherChara.m_colorCurve.getTarget().getX(), 1.0f);
-}
-
-TEST(UtilBlinkTest, ModesStartAndStep) {
-    UtilBlink<float> once;
-    once.start(3, 2.0f, 4.0f, 2.0f);
-    EXPECT_FLOAT_EQ(once.getValue(), 2.0f);
-    once.update(1.0f);
-    EXPECT_FLOAT_EQ(once.getValue(), 3.0f);
-    once.update(1.5f);
-    EXPECT_FLOAT_EQ(once.getValue(), 4.0f);
-    EXPECT_EQ(once.getDirection(), -1);
-    once.update(1.0f);
-    EXPECT_FLOAT_EQ(once.getValue(), 4.0f);
-
-    UtilBlink<float> bounce;
-    bounce.start(0, 0.0f, 1.0f, 1.0f);
-    EXPECT_FLOAT_EQ(bounce.getPhase(), 1.0f);
-    bounce.update(0.75f);
-    EXPECT_FLOAT_EQ(bounce.getPhase(), 0.25f);
-    bounce.update(0.5f);
-    EXPECT_FLOAT_EQ(bounce.getPhase(), 0.25f);  // bounced off 0
-    EXPECT_EQ(bounce.getDirection(), 0);
-
-    UtilBlink<float> steady;  // the stopped blink of an icon: a steady 1
-    steady.start(0, 1.0f, 1.0f, 0.0f);
-    steady.update(0.5f);
-    EXPECT_FLOAT_EQ(steady.getValue(), 1.0f);
-
-    UtilBlink<float> other;
-    other.start(3, 0.0f, 1.0f, 1.0f);
-    other.update(0.5f);
-    other.start(7, 0.0f, 2.0f, 1.0f);  // an unknown mode keeps phase and direction
-    EXPECT_FLOAT_EQ(other.getPhase(), 0.5f);
-    EXPECT_EQ(other.getDirection(), 0);
 }
 
 } // namespace

@@ -31,6 +31,12 @@ public:
     Vector3 move{0.0f, 0.0f, 0.0f};
 };
 
+// A brain in a jump: the character flies by its own fall velocity.
+class JumpingBrain final : public FMBrainBase {
+public:
+    bool isBallisticMove() const override { return true; }
+};
+
 // The player's rays also meet enemy bodies.
 class RayToEnemiesCharacter final : public FMICharacter {
 public:
@@ -166,6 +172,46 @@ TEST_F(WalkingCharacterTest, ThreeSecondsWithoutGroundRaiseTheFellOutFlag) {
     const float counted = character.getAirborneTime();
     character.runFrame(0.5f);
     EXPECT_EQ(character.getAirborneTime(), counted);
+}
+
+TEST_F(WalkingCharacterTest, AJumpFollowsItsArcUnderGravity) {
+    FMICharacter& character = place(Vector3(0.0f, 100.0f, 0.0f));
+    JumpingBrain jump;
+    character.setBrain(&jump);
+    character.setPosition(Vector3(0.0f, 100.0f, 0.0f));
+    character.setFallVelocity(Vector3(0.0f, 2.0f, 0.0f));  // metres per second, upwards
+    character.runFrame(0.1f);
+    // (2 - 7.3549875 x 0.1) x 0.1 metres, in field units.
+    EXPECT_NEAR(character.getStoredPosition().getY(), 100.0f + 12.645012f, 1e-2f);
+    EXPECT_NEAR(character.getFallVelocity().getY(), 2.0f - 1.4709975f, 1e-5f);
+    character.runFrame(0.1f);
+    EXPECT_NEAR(character.getStoredPosition().getY(), 100.0f + 12.645012f - 2.0649625f, 1e-2f) << "past the top";
+}
+
+TEST_F(WalkingCharacterTest, GroundHeightsAndBlockedLines) {
+    m_world.addGround(25.0f);
+    // One of the field's walls across +z, 100 high.
+    m_world.addBox(Vector3(0.0f, 50.0f, 300.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(500.0f, 50.0f, 10.0f),
+                   kFieldCollisionMask);
+    FMICharacter& character = place(Vector3(0.0f, 100.0f, 0.0f));
+    EXPECT_NEAR(character.getGroundHeight(Vector3(50.0f, 30.0f, 0.0f), false), 25.0f, 1e-3f);
+    EXPECT_NEAR(character.getGroundHeight(Vector3(50.0f, -100.0f, 0.0f), true), 25.0f, 1e-3f) << "from 1000 above";
+    EXPECT_EQ(character.getGroundHeight(Vector3(50.0f, -100.0f, 0.0f), false), -100.0f) << "nothing below";
+    EXPECT_EQ(character.getGroundHeight(Vector3(5000.0f, 30.0f, 0.0f), true), 30.0f) << "off the ground";
+    character.setGroundedPosition(Vector3(50.0f, 500.0f, 50.0f));
+    EXPECT_NEAR(character.getStoredPosition().getY(), 25.0f, 1e-3f);
+    EXPECT_NEAR(character.getCollisionBody()->getPosition().getY() + character.getCollisionBody()->getOffset().getY(),
+                25.0f, 1e-3f) << "the body moves with the character";
+
+    EXPECT_TRUE(character.isLineBlocked(Vector3(0.0f, 0.0f, 600.0f), kFieldCollisionMask));
+    EXPECT_FALSE(character.isLineBlocked(Vector3(250.0f, 0.0f, 0.0f), kFieldCollisionMask));
+    EXPECT_FALSE(character.isLineBlocked(Vector3(0.0f, 0.0f, 600.0f), 4)) << "another mask";
+    character.setCollisionEnabled(false);
+    EXPECT_FALSE(character.getCollisionBody()->isEnabled());
+    EXPECT_TRUE(character.isLineBlocked(Vector3(250.0f, 0.0f, 0.0f), kFieldCollisionMask))
+        << "without collision every line counts as blocked";
+    EXPECT_EQ(character.getGroundHeight(Vector3(50.0f, 30.0f, 0.0f), false), 30.0f);
+    EXPECT_TRUE(character.isLanded());
 }
 
 TEST(FieldCharacterFadeTest, FarCharactersFadeOutAndComeBackInsideTheHysteresis) {

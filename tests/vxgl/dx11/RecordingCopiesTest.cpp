@@ -6,11 +6,31 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 using dx11test::RecorderFixture;
 
-class RecordingCopiesTest : public RecorderFixture {};
+class RecordingCopiesTest : public RecorderFixture {
+protected:
+    // Reads target index while a stand-in GPU completes the submitted work.
+    uint64_t readWithGpu(vxgl::IOutputStream* sink, uint32_t index, uint32_t rowBytes) {
+        std::atomic<bool> done{false};
+        std::thread gpu([this, &done] {
+            while (!done.load()) {
+                m_test->completeGpuWork();
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        const uint64_t bytes = m_recorder->readRenderTarget(sink, index, rowBytes);
+        done.store(true);
+        gpu.join();
+        return bytes;
+    }
+};
 
 class CopiesReadSink final : public vxgl::IOutputStream {
 public:
@@ -87,15 +107,15 @@ TEST_F(RecordingCopiesTest, CopiesDefaultToWholeSurfacesAndReadBackSeesRecordedW
     EXPECT_EQ(wordsSince(from)[1], 1u);
 
     CopiesReadSink sink;
-    EXPECT_EQ(m_recorder->readRenderTarget(&sink, 0, 8), 16u);
+    EXPECT_EQ(readWithGpu(&sink, 0, 8), 16u);
     EXPECT_EQ(sink.bytes, (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4, 1, 2, 3, 4}))
         << "the clear ran before the read";
     m_recorder->popRenderTargets();
     ASSERT_TRUE(m_recorder->pushColorTargets(&copy, 1, true, 0, 0));
     CopiesReadSink copied;
-    EXPECT_EQ(m_recorder->readRenderTarget(&copied, 0, 8), 16u);
+    EXPECT_EQ(readWithGpu(&copied, 0, 8), 16u);
     EXPECT_EQ(copied.bytes, sink.bytes) << "the copy reached the destination";
-    EXPECT_EQ(m_recorder->readRenderTarget(&copied, 1, 8), 0u) << "no second target";
+    EXPECT_EQ(readWithGpu(&copied, 1, 8), 0u) << "no second target";
     m_recorder->popRenderTargets();
 }
 

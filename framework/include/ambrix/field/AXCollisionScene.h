@@ -168,6 +168,10 @@ public:
     // hull, else a copy of its first primitive shape; mask 263, inactive and out of the grid until
     // the object is placed. Null for data that is not a collision file or is refused.
     AXCollisionBody* createObjectBody(const void* data, uint64_t size, uint64_t group);
+    // The field's collision files: a collision file whose mesh becomes one body, or a compressed
+    // framework container of such files, one mesh body each (mask 7, inactive, in the grid). The
+    // last body made; null when none was (a file without a mesh makes none).
+    AXCollisionBody* loadCollisionBodies(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind);
     // A bare sphere object at the origin, no body.
     vxgl::CCollisionObject* createSphereObject(float radius);
@@ -206,6 +210,8 @@ private:
         vxgl::CCollisionObject* object;
     };
 
+    // The mesh body of one collision file; null when it is refused or holds no mesh.
+    AXCollisionBody* createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* addBody(vxgl::CCollisionBody* movingBody, vxgl::CCollisionObject* object, uint64_t group,
                              bool setGroup, uint64_t mask, bool setMask, bool active, bool grid);
     void addMovingBody(AXCollisionBody* body);

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "field/FMHudElementBase.h"
+#include "field/FMIconEmotion.h"
+#include "field/FMIconGimmick.h"
 #include "field/FMMarquee.h"
 #include "vxgl/math/Vector.h"
 
@@ -42,38 +44,6 @@ public:
     virtual bool projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const = 0;
     virtual float getScreenWidth() const = 0;
     virtual float getScreenHeight() const = 0;
-};
-
-// One notice icon: its kind (0 to 9, -1 none), the name prefix of its pane clones and the
-// character it floats over.
-class FMIconEmotion : public FMHudElementBase {
-public:
-    FMIconEmotion() : FMHudElementBase(true) {}
-    // A new kind or prefix rebuilds the panes and starts the in phase; the same kind and prefix
-    // keep the panes in whatever phase they are. Kind -1 removes the panes.
-    void setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId);
-    // Out phase; the icon finishes once it has ended.
-    void hideAndRemove();
-    bool isFinished() const { return m_removeRequested && getPhase() == Phase::Hidden; }
-    void setActive(bool active) { m_active = active; }
-    bool isActive() const { return m_active; }
-    void setLayoutPosition(const Vector3& position) { m_position = position; }
-    const Vector3& getLayoutPosition() const { return m_position; }
-    int32_t getKind() const { return m_kind; }
-    const std::string& getPrefix() const { return m_prefix; }
-    int32_t getOwnerCharaId() const { return m_owner; }
-    // The character the icon floats over (not owned), or null.
-    void setTarget(FMICharacter* target) { m_target = target; }
-    FMICharacter* getTarget() const { return m_target; }
-
-private:
-    FMICharacter* m_target = nullptr;
-    int32_t m_kind = -1;
-    std::string m_prefix;
-    int32_t m_owner = -1;
-    bool m_active = true;
-    bool m_removeRequested = false;
-    Vector3 m_position{0.0f};
 };
 
 class FMAdvertiseCore {
@@ -133,7 +103,8 @@ public:
     FMIconEmotion* findCharaEmotionIcon(int32_t charaId) const;
     // The icon of a field character, keyed by its map-symbol value.
     FMIconEmotion* showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target);
-    void removeCharacterIcon(int32_t mapSymbol) { hideCharacterIcon(mapSymbol); }
+    // Closes the icon and lets go of its character, which may be about to go.
+    void removeCharacterIcon(int32_t mapSymbol);
 
     // ---- access icon ----
     void showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind);
@@ -147,17 +118,18 @@ public:
     void hideGimmickIcon(int32_t gimmickId);
     void setGimmickIconActive(int32_t gimmickId, bool active);
     bool hasGimmickIcon(int32_t gimmickId) const { return m_gimmickIcons.count(gimmickId) != 0; }
-    FMIconEmotion* findGimmickIcon(int32_t gimmickId) const;
+    FMIconGimmick* findGimmickIcon(int32_t gimmickId) const;
 
     // Screen pixels to the coordinates of the 1920 x 1080 layout.
     static Vector3 toLayoutPosition(const Vector3& pixels, float width, float height);
 
 private:
     using IconMap = std::map<int32_t, std::unique_ptr<FMIconEmotion>>;
+    using GimmickIconMap = std::map<int32_t, std::unique_ptr<FMIconGimmick>>;
     void updateCharacterIcons(float dt);
     void updateGimmickIcons(float dt);
     void updateAccessIcon(float dt);
-    static void eraseFinishedIcons(IconMap& icons);
+    template <class Icons> static void eraseFinishedIcons(Icons& icons);
     Vector3 layoutOf(const Vector3& pixels) const;
 
     FMAdvertiseHost* m_host;
@@ -170,7 +142,7 @@ private:
     bool m_suppressed = false;
     IconMap m_characterIcons;
     IconMap m_charaEmotionIcons;
-    IconMap m_gimmickIcons;
+    GimmickIconMap m_gimmickIcons;
     ambrix::AXLayout* m_fieldLayout = nullptr;
     ambrix::AXLayout* m_gimmickLayout = nullptr;
 };

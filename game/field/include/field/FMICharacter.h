@@ -380,6 +380,8 @@ private:
     UtilMove<float> m_fadeMove;
     ambrix::AXCurve<float> m_alphaCurve;
     int32_t m_emotionIcon = kNoEmotionIcon;
+    // The map-symbol value the advertise core keeps this character's icon under, -1 for none.
+    int32_t m_iconKey = -1;
     std::vector<FMDataNpcOutput> m_npcEntry;  // zero or one entry
     const FMDataNpcMarker* m_npcMarker = nullptr;
     const FMDataNpcPeople* m_npcPeople = nullptr;

@@ -248,6 +248,10 @@ TEST_F(CharaPlacementTest, WeaponsAreRebuiltOnlyFromAnApplyingEquipList) {
     EXPECT_EQ(weapon->getRenderer(), &renderer);
     equipped->removeFromRenderer(&renderer);
     owner->removeFromRenderer(&renderer);
+    // A carried weapon keeps its renderer field after its carrier leaves the renderer; it must
+    // let go too before this test's renderer goes out of scope.
+    weapon->removeFromRenderer(&renderer);
+    kept->removeFromRenderer(&renderer);
 }
 
 } // namespace

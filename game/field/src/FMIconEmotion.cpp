@@ -1,0 +1,125 @@
+// Icons above field characters.
+#include "field/FMIconEmotion.h"
+
+#include <cmath>
+
+#include "core/CurrentModeShortcuts.h"
+#include "event/chara/Chara.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMConstants.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+// Characters whose icon sits higher; the list ends at -1 and names none.
+constexpr int32_t kLiftedIconCharas[] = {-1};
+
+bool isLiftedIconChara(int32_t charaId) {
+    for (int32_t id : kLiftedIconCharas) {
+        if (id == -1)
+            return false;
+        if (id == charaId)
+            return true;
+    }
+    return false;
+}
+
+FMICharacter* currentLeadCharacter() {
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    return core != nullptr ? core->findByCharaId(UserDataEvent::getFlagValue4()) : nullptr;
+}
+
+} // namespace
+
+void FMIconEmotion::setIcon(int32_t kind, FMICharacter* target, const std::string& paneName, int32_t style) {
+    (void)style;
+    m_target = target;
+    m_paneName = paneName;
+    if (kind == -1) {
+        releasePane();
+        return;
+    }
+    if (m_pane && m_pane->getKind() == kind)
+        return;
+    m_pane = std::make_unique<FMIconPane>(kind, paneName);
+    m_pane->setVisible(true);
+    m_pane->setPosition(m_position);
+    m_pane->start();
+}
+
+void FMIconEmotion::update(float dt) {
+    const FMICharacter* player = currentLeadCharacter();
+    if (player != nullptr && m_target != nullptr) {
+        const Vector3 a = player->getPosition();
+        const Vector3 b = m_target->getPosition();
+        const float dx = a.getX() - b.getX();
+        const float dz = a.getZ() - b.getZ();
+        const float limit = m_target->getBrainMode() == BRAIN_MODE_ENEMY ? kEnemyShowDistance : kShowDistance;
+        const Chara* model = m_target->getModel();
+        const bool visible = std::sqrt(dx * dx + dz * dz) <= limit && m_target->isModelReady() && !isEventRunning() &&
+                             model != nullptr && model->m_visibleThisFrame.load();
+        setActive(visible, false);
+    }
+    if (m_pane)
+        m_pane->step(dt);
+}
+
+void FMIconEmotion::updatePosition(const Vector3& p) { setLayoutPosition(placeAbove(p)); }
+
+Vector3 FMIconEmotion::placeAbove(const Vector3& p) const {
+    Vector3 offset = fm_constants::kEmotionIconOffsets[0];
+    if (m_target != nullptr && m_target->getCharaId() != UserDataEvent::getFlagValue4()) {
+        const int32_t encounter = m_target->getEncountIndex();
+        const FMDataEnemy* enemies = FMDataEnemy::getInstance();
+        if (encounter != -1 && enemies != nullptr) {
+            if (const FMEnemyRecord* record = enemies->findEnemyRecord(encounter)) {
+                offset.x() += record->iconOffsetX();
+                offset.y() += record->iconOffsetY();
+            }
+        }
+        if (isLiftedIconChara(m_target->getCharaId()))
+            offset.y() += fm_constants::kEmotionIconOffsets[2].yConst();
+    }
+    return p + offset;
+}
+
+void FMIconEmotion::setLayoutPosition(const Vector3& position) {
+    m_position = position;
+    if (m_pane)
+        m_pane->setPosition(position);
+}
+
+void FMIconEmotion::close(int32_t value) {
+    m_closed = true;
+    if (m_pane)
+        m_pane->close(value);
+}
+
+bool FMIconEmotion::isClosing() const { return m_pane && m_pane->getCloseRequest() != 0 && m_pane->isOutPlaying(); }
+
+bool FMIconEmotion::isFinished() const {
+    return m_closed && (!m_pane || m_pane->getPhase() == FMHudElementBase::Phase::Hidden);
+}
+
+void FMIconEmotion::setActive(bool value, bool force) {
+    if ((isActive() || force) && m_pane)
+        m_pane->setVisible(value);
+    storeActive(value);
+}
+
+void FMIconEmotion::setKind(int32_t kind, const std::string& prefix, int32_t ownerCharaId) {
+    m_owner = ownerCharaId;
+    if (kind == -1) {
+        m_paneName.clear();
+        releasePane();
+        return;
+    }
+    if (m_pane && m_pane->getKind() == kind && prefix == m_paneName)
+        return;  // the panes under this name exist and are kept in whatever phase they are
+    releasePane();
+    m_closed = false;
+    setIcon(kind, m_target, prefix, 0);
+}

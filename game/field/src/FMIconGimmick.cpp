@@ -1,0 +1,46 @@
+// Icons above field gimmicks.
+#include "field/FMIconGimmick.h"
+
+void FMIconGimmick::setIcon(int32_t kind, const std::string& paneName) {
+    if (kind == -1) {
+        releasePane();
+        return;
+    }
+    if (m_pane && m_pane->getKind() == kind)
+        return;
+    m_pane = std::make_unique<FMIconPane>(kind, paneName);
+    m_closed = false;
+    m_pane->setVisible(true);
+    m_pane->start();
+}
+
+void FMIconGimmick::update(float dt) {
+    m_blink.update(dt);
+    if (!m_pane)
+        return;
+    m_pane->step(dt);
+    setActive(m_wantVisible, false);
+}
+
+void FMIconGimmick::setPosition(const Vector3& screenPosition, bool visible) {
+    if (!m_pane)
+        return;
+    m_wantVisible = visible;
+    m_pane->setPosition(screenPosition);
+}
+
+Vector3 FMIconGimmick::getPanePosition() const { return m_pane ? m_pane->getPosition() : Vector3(0.0f, 0.0f, 0.0f); }
+
+void FMIconGimmick::close(int32_t value) {
+    m_closed = true;
+    if (m_pane)
+        m_pane->close(value);
+}
+
+bool FMIconGimmick::isClosing() const { return m_pane && m_pane->getCloseRequest() != 0 && m_pane->isOutPlaying(); }
+
+void FMIconGimmick::setActive(bool value, bool force) {
+    if ((isActive() || force) && m_pane)
+        m_pane->setVisible(value);
+    storeActive(value);
+}
