@@ -133,8 +133,8 @@ float distanceXZ(const Vector3& a, const Vector3& b) {
 FMICharacter* activeChara() {
     const FMCharacterCore* core = FMGlobal::getCharacterCore();
     for (size_t i = 0; i < core->getEnemyCount(); ++i)
-        if (core->getEnemy(i)->isActiveScript())
-            return core->getEnemy(i);
+        if (core->getEnemyAt(i)->isActiveScript())
+            return core->getEnemyAt(i);
     return nullptr;
 }
 

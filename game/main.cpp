@@ -41,6 +41,7 @@
 #include "core/CharaAppSteps.h"
 #include "core/CoreDataTables.h"
 #include "core/GameModeManager.h"
+#include "core/Ipu.h"
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
@@ -359,6 +360,8 @@ void printRun(const LimitedRunApp& app) {
         std::printf("nerith: post effects: %s; %d frames through the scene pass; %d effects listed at the end\n",
                     postEffects.enabled ? "enabled" : "disabled", postEffects.sceneFrames, postEffects.listed);
     std::printf("nerith: %d frames\n", app.getAnimatedFrames());
+    std::printf("nerith: picture textures: %d loaded, %d missing\n", Ipu::getTexturesLoaded(),
+                Ipu::getTexturesMissing());
     const ambrix::AXGraphicsRunSummary graphics = ambrix::AXDX11GraphicsDevice::getLastRunSummary();
     std::printf("nerith: graphics: level %d, %ux%u, %llu frames presented, %llu command lists, display-list peak "
                 "%llu bytes, %llu validation errors\n",

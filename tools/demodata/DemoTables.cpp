@@ -23,6 +23,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"sound-effect banks", &writeSoundEffectBanks},
         {"title music", &writeTitleMusic},
         {"battle skill files", &writeBattleSkillFiles},
+        {"texture files", &writeDemoTextures},
     };
     return writers;
 }

@@ -44,5 +44,7 @@ void writeTitleMusic(DemoDataSet& set);
 // The battle's skill effect files: the common test file the skills fall back on and the macros
 // of the battle start and end ("event/skill/").
 void writeBattleSkillFiles(DemoDataSet& set);
+// Texture files: the boot's pictures, the character shader textures and the console font.
+void writeDemoTextures(DemoDataSet& set);
 
 } // namespace demodata

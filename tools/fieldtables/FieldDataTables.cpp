@@ -55,11 +55,18 @@ FMDataNpcTables demoNpcMapTables() {
         people.partsConfig = 1 + i;
         tables.mapPeopleData[people.peopleId] = people;
 
+        // A two-message talk: the second line follows from the same speaker.
         FMDataNpcMessage message;
         message.messageId = i;
         message.charaId = people.charaId;
         message.firstMessage = i;
+        message.nextMessageId = 10 + i;
         tables.mapMessageData[message.messageId] = message;
+        FMDataNpcMessage second = message;
+        second.messageId = 10 + i;
+        second.firstMessage = 10 + i;
+        second.nextMessageId = -1;
+        tables.mapMessageData[second.messageId] = second;
 
         FMDataNpcOutput entry;
         entry.markerId = marker.markerId;
@@ -69,6 +76,7 @@ FMDataNpcTables demoNpcMapTables() {
         // The third stands there only when it does not rain.
         entry.addWeather = i == 2 ? 0b10011 : 0b11111;
         entry.messageId = message.messageId;
+        entry.cMessageData = message.messageId;
         entry.msgInterval = 3.0f;
         tables.vecNpcData.push_back(entry);
     }

@@ -26,6 +26,7 @@
 #include "PeripheralTables.h"
 #include "TableFiles.h"
 #include "StreamWriters.h"
+#include "TextureFileWriter.h"
 #include "WaveBankWriter.h"
 #include "vxsl/VovsHeader.h"
 #include "data/ByteBuffer.h"
@@ -457,6 +458,42 @@ void addGpuPrograms(Corpus& corpus) {
             corpus.add("gpu_program_fuzz", prefixed(0, program));
 }
 
+// Texture files from the writer: a 2D texture with mips, a cube map, a 2D array with attributes
+// and an old version without the attribute block; first byte 0x00 loads in one pass, 0x80 in two
+// passes, 0x42 drops a level and limits the size.
+void addTextureFiles(Corpus& corpus) {
+    texfile::Texture plain;
+    plain.log2Width = 3;
+    plain.log2Height = 2;
+    plain.mipCount = 4;
+    plain.data = texfile::patternData(plain, 1);
+    texfile::Texture cube;
+    cube.kind = 1;
+    cube.log2Width = 2;
+    cube.mipCount = 2;
+    cube.extension = true;
+    cube.data = texfile::patternData(cube, 2);
+    texfile::Texture array;
+    array.kind = 3;
+    array.code = 6;
+    array.log2Width = 3;
+    array.log2Height = 3;
+    array.mipCount = 3;
+    array.extension = true;
+    array.elementCount = 2;
+    array.srgb = true;
+    array.attributes = {{1, {0x3F800000}}, {7, {}}};
+    array.data = texfile::patternData(array, 3);
+    texfile::File current;
+    current.textures = {plain, cube, array};
+    texfile::File old;
+    old.version = texfile::kVersion0400;
+    old.textures = {plain};
+    for (const texfile::File& file : {current, old})
+        for (uint8_t first : {uint8_t(0x00), uint8_t(0x80), uint8_t(0x42)})
+            corpus.add("texture_file_fuzz", prefixed(first, texfile::writeTextureFile(file)));
+}
+
 // Texts people write: input scripts in the form the run documents, and regular expressions of the
 // string library (the pattern's line, then the subject).
 void addWrittenTexts(Corpus& corpus) {
@@ -545,6 +582,7 @@ int main(int argc, char** argv) {
     }
     addWrittenTexts(corpus);
     addGpuPrograms(corpus);
+    addTextureFiles(corpus);
     addModelImages(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);

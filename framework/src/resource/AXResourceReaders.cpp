@@ -1,5 +1,6 @@
-// The default reader table: collision files and hierarchy images through the collision engine root;
-// every other graphics file kind reads as nothing until its subsystem exists.
+// The default reader table: texture files through the graphics device; collision files and
+// hierarchy images through the collision engine root; every other graphics file kind reads as
+// nothing until its subsystem exists.
 #include "ambrix/resource/AXResourceReaders.h"
 
 #include "ambrix/render/AXTerrainShader.h"
@@ -21,6 +22,16 @@ vxgl::CResource* AXResourceReaders::readTerrainShader(vxgl::IInputStream* stream
     if (physicallyBased)
         return nullptr;
     return createTerrainShader(vxgl::getGraphicsDevice(), stream, allocator, true, nullptr, nullptr);
+}
+
+vxgl::CResource* AXResourceReaders::readTexture(vxgl::IInputStream* stream, uint8_t, uint8_t, uint8_t) {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    return device != nullptr && device->isDeviceCreated() ? device->createTextureFromFile(stream) : nullptr;
+}
+
+vxgl::CResource* AXResourceReaders::readTextureOnDevice(vxgl::IInputStream* stream, void* device, uint8_t, uint8_t) {
+    auto* graphics = static_cast<vxgl::CDX11GraphicsDevice*>(device);
+    return graphics != nullptr && graphics->isDeviceCreated() ? graphics->createTextureFromFile(stream) : nullptr;
 }
 
 vxgl::CResource* AXResourceReaders::readCollisionData(vxgl::IInputStream* stream, void*) {

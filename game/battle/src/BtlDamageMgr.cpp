@@ -1,5 +1,7 @@
-// Built-in skill effects on an action and the hits of the hit sequences.
+// Built-in skill effects on an action, the hits of the hit sequences and the characters' upkeep changes.
 #include "battle/BtlDamageMgr.h"
+
+#include <algorithm>
 
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlRunStats.h"
@@ -8,8 +10,6 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlHitRecord.h"
 #include "vxgl/math/Random.h"
-
-#include <algorithm>
 
 void BtlDamageMgr::applyBuiltInSkill(int32_t row) {
     getFieldEffectCounts(row, m_summary);

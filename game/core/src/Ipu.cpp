@@ -1,9 +1,11 @@
 // One full-screen picture: choosing its texture, its quad, camera, pan and fade.
 #include "core/Ipu.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "ambrix/core/GraphicsSettings.h"
+#include "ambrix/resource/TypedLoaders.h"
 #include "core/IpuPictureTable.h"
 #include "core/ScreenCaptureList.h"
 #include "data/LocalizedPath.h"
@@ -13,6 +15,11 @@ namespace {
 
 // tan(pi / 8): the eye distance at which a rectangle of the screen's height fills the view.
 constexpr float kHalfViewTangent = 0.41421356f;
+// Pictures load on the framework's texture channel, kept until the picture changes.
+constexpr int32_t kIpuTextureChannel = 0;
+
+std::atomic<int32_t> g_ipuTexturesLoaded{0};
+std::atomic<int32_t> g_ipuTexturesMissing{0};
 
 } // namespace
 
@@ -45,14 +52,40 @@ void Ipu::show(int32_t id, bool force) {
     buildQuad();
 }
 
+void Ipu::TextureRelease::operator()(ambrix::AXResourceHandle* handle) const {
+    // A request still queued is taken back; one being read is waited for; then the texture goes
+    // with the entry.
+    if (!handle->settleOrCancel())
+        handle->waitUntilSettled();
+    handle->release();
+}
+
 void Ipu::loadTexture(const std::string& path) {
-    // The texture reader of the graphics device resolves the path; until it exists the picture
-    // has no texture description and keeps texture coordinates of 1.
     m_isActive = true;
     m_texturePath = path;
     m_source = SOURCE_TEXTURE;
     ++m_loadCount;
+    m_texture.reset(ambrix::loadTexture(path.c_str(), kIpuTextureChannel, 0));
+    m_textureCounted = false;
+    if (m_texture == nullptr) {
+        g_ipuTexturesMissing.fetch_add(1);
+        m_textureCounted = true;
+    }
 }
+
+void Ipu::pollTexture() {
+    if (m_texture == nullptr || m_textureCounted || !m_texture->isSettled())
+        return;
+    m_textureCounted = true;
+    (m_texture->getResource() != nullptr ? g_ipuTexturesLoaded : g_ipuTexturesMissing).fetch_add(1);
+}
+
+vxgl::CResource* Ipu::getTexture() const {
+    return m_texture != nullptr && m_texture->isSettled() ? m_texture->getResource() : nullptr;
+}
+
+int32_t Ipu::getTexturesLoaded() { return g_ipuTexturesLoaded.load(); }
+int32_t Ipu::getTexturesMissing() { return g_ipuTexturesMissing.load(); }
 
 void Ipu::useCapture() {
     m_isActive = true;
@@ -63,6 +96,7 @@ void Ipu::useCapture() {
             ScreenCaptureList::add(m_captureTarget.get());
     }
     m_texturePath.clear();
+    m_texture.reset();
     m_source = SOURCE_CAPTURE;
 }
 
@@ -122,6 +156,7 @@ void Ipu::placeCamera(float width, float height, float x, float y) {
 }
 
 int32_t Ipu::update(float dt) {
+    pollTexture();
     if (m_moveSeconds > 0.0f && m_moveElapsed < m_moveSeconds)
         m_moveElapsed += dt;
     if (!m_isActive)
@@ -159,6 +194,7 @@ int32_t Ipu::update(float dt) {
 }
 
 bool Ipu::render() {
+    pollTexture();
     if (!m_isActive)
         return false;
     ++m_drawCount;

@@ -272,8 +272,8 @@ void FMDataNpcMgr::bindCharacters(int32_t fieldMapId, const std::vector<FMIChara
         if (FMBrainBase* brain = npc->getBrain())
             brain->setIsNeedMove(needMove);
     }
-    if (const FMCharacterCore* core = FMGlobal::getCharacterCore())
-        core->createNpcs(fieldMapId, 1);
+    if (FMCharacterCore* core = FMGlobal::getCharacterCore())
+        core->createNpcsForMap(fieldMapId, 1);
 }
 
 const FMDataNpcOutput* FMDataNpcMgr::findEntryByChara(int32_t fieldMapId, int32_t charaId) const {

@@ -3,6 +3,7 @@
 // field queries.
 #include "field/FMICharacter.h"
 
+#include "field/FMCharacterEvent.h"
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -17,6 +18,7 @@
 #include "data/PadCaptions.h"
 #include "data/SeRequest.h"
 #include "event/chara/Chara.h"
+#include "field/FMCharacterEvent.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "field/FMAdvertiseCore.h"
@@ -126,6 +128,7 @@ FMICharacter::FMICharacter(int32_t tag, int32_t charaId) : m_serial(++g_lastSeri
 }
 
 void FMICharacter::initFields() {
+    m_eventExec = std::make_unique<FMCharacterEvent>(this);
     m_position = Vector3(0.0f, 0.0f, 0.0f);
     m_rotation = Vector3(0.0f, 0.0f, 0.0f);
     m_scale = Vector3(1.0f, 1.0f, 1.0f);
@@ -1024,3 +1027,23 @@ void FMICharacter::setNpcEntry(const FMDataNpcOutput& entry) { m_npcEntry.assign
 void FMICharacter::clearNpcEntry() { m_npcEntry.clear(); }
 
 const FMDataNpcOutput* FMICharacter::getNpcEntry() const { return m_npcEntry.empty() ? nullptr : &m_npcEntry.front(); }
+
+// ---- event commands ----
+
+void FMICharacter::onEventStart() { m_eventExec->onEventStart(); }
+
+void FMICharacter::onEventEnd() { m_eventExec->onEventEnd(); }
+
+bool FMICharacter::pushEventCommand(float dt, const EventCmdArgList& list) { return m_eventExec->pushCommand(dt, list); }
+
+bool FMICharacter::acceptEventCommand(const EventCmdArgList& list) { return m_eventExec->acceptCommand(list); }
+
+bool FMICharacter::canAcceptEventCommand(const EventCmdArgList& list) { return m_eventExec->canAccept(list); }
+
+bool FMICharacter::queryEventCommand(const EventCmdArgList& list, EventQueryResult& result) {
+    return m_eventExec->queryCommand(list, result);
+}
+
+bool FMICharacter::checkEventWait(const EventCmdArgList& list, bool& done) { return m_eventExec->checkWait(list, done); }
+
+void FMICharacter::runEventCommands(float dt) { m_eventExec->processQueue(dt); }

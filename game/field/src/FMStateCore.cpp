@@ -21,3 +21,12 @@ bool FMStateCore::popForceEncount(ForceEncountRequest& out) {
     m_forceEncounts.erase(m_forceEncounts.begin());
     return true;
 }
+
+void FMStateCore::requestTalk(FMICharacter* npc) {
+    if (npc != nullptr)
+        m_talks.push_back(npc->getSerial());
+}
+
+void FMStateCore::requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind) {
+    m_encounts.push_back(EncountRequest{fieldId, encountNo, firstStrike, kind});
+}

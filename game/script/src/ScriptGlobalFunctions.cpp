@@ -114,10 +114,10 @@ FMICharacter* getActiveChara() {
     if (core == nullptr)
         return nullptr;
     for (size_t i = 0; i < core->getEnemyCount(); ++i)
-        if (FMICharacter* enemy = core->getEnemy(i); enemy != nullptr && enemy->isActiveScript())
+        if (FMICharacter* enemy = core->getEnemyAt(i); enemy != nullptr && enemy->isActiveScript())
             return enemy;
     for (size_t i = 0; i < core->getNpcCount(); ++i)
-        if (FMICharacter* npc = core->getNpc(i); npc != nullptr && npc->isActiveScript())
+        if (FMICharacter* npc = core->getNpcAt(i); npc != nullptr && npc->isActiveScript())
             return npc;
     return nullptr;
 }

@@ -124,6 +124,15 @@ enum ViewDimension : uint32_t {
     kViewBuffer = 1,
     kViewTexture2D = 4,
     kViewTexture2DArray = 5,
+    // Cube views keep their six faces per cube in ArraySize.
+    kViewTextureCube = 9,
+    kViewTextureCubeArray = 10,
+};
+enum ResourceMiscFlag : uint32_t {
+    kMiscTextureCube = 0x4,
+    kMiscDrawIndirectArgs = 0x10,
+    kMiscBufferAllowRawViews = 0x20,
+    kMiscBufferStructured = 0x40,
 };
 enum DepthStencilViewDimension : uint32_t { kDsvTexture2D = 3, kDsvTexture2DArray = 4 };
 enum ClearFlag : uint32_t { kClearDepth = 1, kClearStencil = 2 };

@@ -144,7 +144,7 @@ TEST(FieldCharacterTest, TheCoreListsAndFindsByCharaId) {
     EXPECT_EQ(core.findByCharaId(7), &player);
     EXPECT_EQ(core.findByCharaId(8), &enemy) << "enemies before NPCs";
     EXPECT_EQ(core.findByCharaId(9), nullptr);
-    EXPECT_EQ(core.getEnemy(1), nullptr);
+    EXPECT_EQ(core.getEnemyAt(1), nullptr);
     core.remove(&enemy);
     EXPECT_EQ(core.findByCharaId(8), &npc);
     EXPECT_EQ(core.getEnemyCount(), 0u);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -37,6 +38,7 @@ public:
         }
         void* block = std::aligned_alloc(size_t(alignment), size_t((size + alignment - 1) / alignment * alignment + alignment));
         m_live.insert(block);
+        m_largest = std::max(m_largest, size);
         return block;
     }
     void free(void* pointer) override {
@@ -58,12 +60,18 @@ public:
         std::lock_guard guard(m_lock);
         return m_live.size();
     }
+    // The largest block handed out so far.
+    uint64_t largestBlock() {
+        std::lock_guard guard(m_lock);
+        return m_largest;
+    }
 
 private:
     std::mutex m_lock;
     std::set<void*> m_live;
     int m_refuse = 0;
     int m_passes = 0;
+    uint64_t m_largest = 0;
 };
 
 // A vertex program reading a position and one texture coordinate, with a 64-byte constant block

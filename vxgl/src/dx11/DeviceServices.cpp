@@ -126,7 +126,7 @@ void CDX11DeviceServices::addInputLayoutSet(CDX11InputLayoutSet* set) {
     m_inputLayoutSets = set;
 }
 
-void CDX11DeviceServices::destroyInputLayoutSet(CDX11InputLayoutSet* set) {
+void CDX11DeviceServices::unlinkInputLayoutSet(CDX11InputLayoutSet* set) {
     if (m_inputLayoutSets == set)
         m_inputLayoutSets = set->getNext();
     else
@@ -135,6 +135,10 @@ void CDX11DeviceServices::destroyInputLayoutSet(CDX11InputLayoutSet* set) {
                 at->setNext(set->getNext());
                 break;
             }
+}
+
+void CDX11DeviceServices::destroyInputLayoutSet(CDX11InputLayoutSet* set) {
+    unlinkInputLayoutSet(set);
     set->~CDX11InputLayoutSet();
     m_allocator->free(set);
 }

@@ -26,7 +26,8 @@ S_ALLOC_TAG deviceTag() { return {kGraphicsAllocCategory, 0, nullptr}; }
 } // namespace
 
 CDX11GraphicsDevice::CDX11GraphicsDevice(IMemoryAllocator* allocator)
-    : CDX11SynergisticGraphicsContext(nullptr), CDX11DeviceServices(allocator, nullptr), m_deviceAllocator(allocator) {
+    : CDX11SynergisticGraphicsContext(nullptr), CDX11DeviceServices(allocator, nullptr),
+      CDX11TextureFactory(allocator, nullptr), m_deviceAllocator(allocator) {
     g_liveDevices.fetch_add(1);
 }
 
@@ -52,6 +53,7 @@ CDX11GraphicsDevice::~CDX11GraphicsDevice() {
         m_gpuDevice->Release();
     m_gpuDevice = nullptr;
     setGpuDevice(nullptr);
+    setTextureGpuDevice(nullptr);
     if (m_deviceLock != nullptr)
         m_deviceLock->release();
     g_liveDevices.fetch_sub(1);
@@ -106,6 +108,8 @@ CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemory
     auto* device = new (block) CDX11GraphicsDevice(allocator);
     g_device = device;
     device->m_config = settings;
+    device->setTextureViewFlags(settings.viewFlags);
+    device->setStagingAllocator(settings.textureAllocator);
     device->m_pending = settings.windowParams;
     device->m_deviceLock = lock;
     if (!device->initialize(settings.initConfig, allocator, lock)) {
@@ -369,11 +373,13 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
         m_gpuDevice->GetImmediateContext(&immediate);
         adoptGpuContext(immediate);
         setGpuDevice(m_gpuDevice);
+        setTextureGpuDevice(m_gpuDevice);
         m_multithreadProtected = m_config.multithreadProtected;
         queryMultisampleQualities();
         if (!createSwapChain(mode)) {
             adoptGpuContext(nullptr);
             setGpuDevice(nullptr);
+            setTextureGpuDevice(nullptr);
             m_gpuDevice->Release();
             m_gpuDevice = nullptr;
             return false;
@@ -407,6 +413,7 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
 }
 
 void CDX11GraphicsDevice::releaseSizeDependentResources() {
+    processReleaseQueue();
     releaseResources();
     for (CDX11GraphicsContext* context : m_contextList)
         context->releaseResources();
@@ -490,6 +497,8 @@ void CDX11GraphicsDevice::present(const S_PRESENT_OVERRIDE* override) {
         m_swapChain->Present(0, platform::gpu::kPresentTest);
     }
     unlock();
+    // The frame's command lists have run: what waited for them can go.
+    processReleaseQueue();
     ++m_presents;
     m_presentEndTick = getTimerCount();
 }

@@ -25,10 +25,9 @@ public:
 
     virtual ~AXResourceReaders() = default;
 
-    // One texture file on graphics device deviceIndex; a and b go to the upload unchanged.
-    virtual vxgl::CResource* readTexture(vxgl::IInputStream* stream, uint8_t deviceIndex, uint8_t a, uint8_t b) {
-        return nullptr;
-    }
+    // One texture file on graphics device deviceIndex (there is one device) as a texture context;
+    // a and b are kept for the upload's level settings, and no level is dropped for now.
+    virtual vxgl::CResource* readTexture(vxgl::IInputStream* stream, uint8_t deviceIndex, uint8_t a, uint8_t b);
     // Sampler states of every texture of a field scene's section 2 (2 in the three 2-bit fields at
     // bits 10-15 of the first state word, 2 in bits 0-2 of the second).
     virtual void setFieldTextureStates(vxgl::CResource* texture) {}
@@ -63,9 +62,7 @@ public:
         return nullptr;
     }
     // A texture created on the graphics device given by pointer (an effect set's texture).
-    virtual vxgl::CResource* readTextureOnDevice(vxgl::IInputStream* stream, void* device, uint8_t a, uint8_t b) {
-        return nullptr;
-    }
+    virtual vxgl::CResource* readTextureOnDevice(vxgl::IInputStream* stream, void* device, uint8_t a, uint8_t b);
     virtual vxgl::CResource* readPostEffect(vxgl::IInputStream* stream, void* postEffectSystem) { return nullptr; }
     // A collision file's object list, read by the collision engine root (null without one).
     virtual vxgl::CResource* readCollisionData(vxgl::IInputStream* stream, void* collisionWorld);

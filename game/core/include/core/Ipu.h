@@ -14,6 +14,11 @@
 #include <string>
 
 #include "vxgl/math/Vector.h"
+#include "vxgl/system/Resource.h"
+
+namespace ambrix {
+class AXResourceHandle;
+}
 
 // Picture ids of the start-up logos.
 inline constexpr int32_t kIpuWarningText = 9;
@@ -82,8 +87,20 @@ public:
     float getAspect() const { return m_aspect; }
     uint32_t getLoadCount() const { return m_loadCount; }
     uint32_t getDrawCount() const { return m_drawCount; }
+    // The picture's texture once its file has loaded; null while loading, for a missing or
+    // unreadable file and for the capture.
+    vxgl::CResource* getTexture() const;
+    // Picture textures settled over the process's life: loaded, and missing or unreadable.
+    static int32_t getTexturesLoaded();
+    static int32_t getTexturesMissing();
 
 private:
+    struct TextureRelease {
+        void operator()(ambrix::AXResourceHandle* handle) const;
+    };
+    // Counts the texture request once it has settled.
+    void pollTexture();
+
     void startFade(float from, float to, float seconds);
     void placeCamera(float width, float height, float x, float y);
 
@@ -108,6 +125,8 @@ private:
     int32_t m_width;
     int32_t m_height;
     std::string m_texturePath;
+    std::unique_ptr<ambrix::AXResourceHandle, TextureRelease> m_texture;
+    bool m_textureCounted = false;
     // The capture render target: one 32-bit pixel per screen pixel, listed for the frame copy.
     std::unique_ptr<uint32_t[]> m_captureTarget;
     std::array<Vertex, 4> m_quad{};

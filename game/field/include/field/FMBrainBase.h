@@ -126,6 +126,18 @@ public:
     virtual bool isBallisticMove() const { return false; }
     // The character counts as in view whatever the camera sees.
     virtual bool isAlwaysInView() const { return false; }
+    // A brain that broke away may leave once this answers true.
+    virtual bool isReadyToLeave() const { return true; }
+    // The enemy brain's chosen encounter group; -1 elsewhere.
+    virtual int32_t getEncountNo() const { return -1; }
+    // The user brain: contacts with enemies start no encounter while this is true.
+    virtual bool isContactSuppressed() const { return false; }
+    // The user brain: the player may walk up to an NPC and talk.
+    virtual bool canApproach() const { return false; }
+    // While set, the enemy brain waits (its "ai_wait" script) instead of moving. Written on the
+    // game thread between job passes.
+    bool isWaiting() const { return m_waiting; }
+    void setWaiting(bool waiting) { m_waiting = waiting; }
 
 protected:
     static Vector3 zero() { return Vector3(0.0f, 0.0f, 0.0f); }
@@ -142,6 +154,7 @@ private:
     int32_t m_mode = -1;
     int32_t m_defaultMode = -1;
     bool m_keepOnce = false;
+    bool m_waiting = false;
     bool m_preCollision = false;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_rotation{0.0f, 0.0f, 0.0f};

@@ -1,53 +1,247 @@
-// The field's character lists: the enemies and NPCs in the order the field placed them, and the
-// player. The field world owns the characters; the core only lists them.
+// The field's character core: it owns the player, the NPCs, the visible enemies and the scripted
+// objects of the current map, finds them by character id (the player is 0) or by field id (the id
+// their model carries), and steps them every frame as named jobs in the field world's sections,
+// where the copies of one job share a list through an atomic cursor. Beside the lists it keeps the
+// enemy side of the map (candidates drawn from the placement table, a state per placement and map,
+// group fades and the delayed refill, strike and contact encounters) and the NPC side (creation
+// from the NPC data, event NPCs, the walk-up talk and the speech balloons).
+//
+// Creation and removal run on the game thread between job passes, except the pruning and the
+// delayed refill, which run in the single list pass of "CC-Preanimate" before any job walks the
+// lists.
 #pragma once
 
-#include <cstddef>
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
+#include "ambrix/task/JobHelper.h"
+#include "vxgl/math/Vector.h"
+#include "vxgl/system/SpinLock.h"
+
+class Balloon;
 class FMICharacter;
+struct FMDataNpcMessage;
+struct FMDataNpcOutput;
+struct FMEnemyPlacement;
+struct FMEnemyRecord;
 
-class FMCharacterCore {
+class FMCharacterCore : public ambrix::JobHelper {
 public:
-    void setPlayer(FMICharacter* player) { m_player = player; }
-    FMICharacter* getPlayer() const { return m_player; }
-    void addEnemy(FMICharacter* enemy) { m_enemies.push_back(enemy); }
-    void addNpc(FMICharacter* npc) { m_npcs.push_back(npc); }
-    // Takes a character out of every list (when the world destroys it).
-    void remove(FMICharacter* character);
+    static constexpr int32_t kMaxCharaId = 654;
+    static constexpr float kRespawnDelay = 1.5f;
+    static constexpr float kEnemyFadeSeconds = 1.5f;
+    // Below this model alpha a character that broke away counts as faded out.
+    static constexpr float kBreakAwayAlpha = 0.1f;
+    // Enemy placement states on a map.
+    static constexpr int32_t kEnemyGone = 0;
+    static constexpr int32_t kEnemyPresent = 1;
+    static constexpr int32_t kEnemyDefeated = 2;
 
-    // Null at or beyond the list's size.
-    FMICharacter* getEnemy(size_t index) const { return index < m_enemies.size() ? m_enemies[index] : nullptr; }
-    FMICharacter* getNpc(size_t index) const { return index < m_npcs.size() ? m_npcs[index] : nullptr; }
-    size_t getEnemyCount() const { return m_enemies.size(); }
+    // How the core makes its characters. The field installs the real classes; a factory left
+    // empty makes nothing (the creator then answers null).
+    struct Factory {
+        std::function<FMICharacter*(int32_t charaId)> player;
+        std::function<FMICharacter*(int32_t charaId, int32_t mapIndex, int32_t modelParam,
+                                    const FMDataNpcOutput* placement)>
+            npc;
+        std::function<FMICharacter*(int32_t charaId, const FMEnemyPlacement* row, int32_t kind)> enemy;
+        std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
+    };
+    static void setFactory(const Factory& factory);
+    // The kinds built so far (enemies).
+    static Factory defaultFactory();
+    static const Factory& getFactory();
+
+    // The random roll of the enemy draw (percentage -> hit); the runtime generator by default.
+    using PercentRoll = bool (*)(int32_t percentage);
+    static void setPercentRoll(PercentRoll roll);
+
+    FMCharacterCore();
+    ~FMCharacterCore() override;
+
+    // ---- set-up (the element core) ----
+    // Adds "CC-Preanimate" (17), "CC-Animate" (18), "CC-Postanimate" (19) to the world's job
+    // manager when there is one, then registers the jobs.
+    void createSections();
+    void registerJobs();
+    // Removes every character, takes the jobs out and removes the three sections again.
+    void teardown();
+
+    // ---- player ----
+    FMICharacter* createPlayer(int32_t charaId);
+    bool destroyPlayer();
+    FMICharacter* getPlayer() const { return m_player; }
+
+    // ---- objects ----
+    // Null outside the field-map mode and for id -1.
+    FMICharacter* createObject(int32_t charaId, const Vector3& shapeSize, int32_t flag);
+    // Destroys the object and clears the caller's pointer; false when it is not in the list.
+    bool removeObject(FMICharacter** object);
+    bool removeObjectByFieldId(int32_t fieldId);
+    void removeAllObjects();
+    FMICharacter* findObjectByCharaId(int32_t charaId) const;
+    FMICharacter* findObjectByFieldId(int32_t fieldId) const;
+    size_t getObjectCount() const { return m_objects.size(); }
+    FMICharacter* getObjectAt(size_t index) const { return index < m_objects.size() ? m_objects[index] : nullptr; }
+
+    // ---- NPCs ----
+    FMICharacter* findNpcByCharaId(int32_t charaId) const;
+    FMICharacter* findNpcByFieldId(int32_t fieldId) const;
+    FMICharacter* getNpcAt(size_t index) const { return index < m_npcs.size() ? m_npcs[index] : nullptr; }
     size_t getNpcCount() const { return m_npcs.size(); }
-    // The player, then the enemies, then the NPCs; null when none has the id.
-    FMICharacter* findByCharaId(int32_t charaId) const;
+    // Nearest in the horizontal plane; ties keep the earlier NPC.
+    FMICharacter* findNearestNpc(const Vector3& position) const;
+    bool removeNpcByCharaId(int32_t charaId);
+    bool removeNpcByFieldId(int32_t fieldId);
+    void removeAllNpcs();
+
+    FMICharacter* createNpc(int32_t charaId, int32_t mapIndex, int32_t modelParam, int32_t mode,
+                            const FMDataNpcOutput* placement, const Vector3& position, bool createNow);
+    // One NPC per active entry of the NPC data (mode 1 skips the entries a standing NPC took).
+    void createNpcsForMap(int32_t mapIndex, int32_t mode);
+    // Null for the player's id and for an id an NPC already has.
+    FMICharacter* addEventNpc(int32_t charaId, int32_t mapIndex, int32_t modelParam);
+    // The walk-up talk: true when the talk state was asked for.
+    bool checkNpcApproach();
+    // The character's point of that kind projects inside the screen (edges included).
+    bool isOnScreen(int32_t fieldId, int32_t jointKind) const;
+
+    // ---- balloons ----
+    void addBalloonCharacter(FMICharacter* character);
+    void removeBalloonCharacter(FMICharacter* character);
+    bool hasBalloonCharacter(const FMICharacter* character) const;
+    void openNpcBalloon(FMICharacter* character);
+    void closeNpcBalloon(int32_t fieldId);
+    // True when the balloon is gone (closed now or there was none); false for negative ids.
+    bool advanceNpcBalloon(int32_t fieldId);
+    void closeAllNpcBalloons();
+    void hideAllBalloons();
+    Balloon* getBalloon(int32_t fieldId) const;
+    size_t getBalloonCount() const { return m_balloons.size(); }
+
+    // ---- enemies ----
+    FMICharacter* findEnemyByCharaId(int32_t charaId) const;
+    FMICharacter* findEnemyByFieldId(int32_t fieldId) const;
+    FMICharacter* getEnemyAt(size_t index) const { return index < m_enemies.size() ? m_enemies[index] : nullptr; }
+    size_t getEnemyCount() const { return m_enemies.size(); }
+    // Removes the enemy and sets its placement's state on the current map.
+    bool removeEnemyByFieldId(int32_t fieldId, int32_t state);
+    // The enemy states are kept.
+    void removeAllEnemies();
+    void removeAllEnemiesAndStates();
+    void setEnemiesWaiting(bool on);
+
+    void collectEnemyCandidates(int32_t group);
+    void spawnEnemyCandidates(bool force);
+    void respawnEnemies(int32_t group);
+    bool createEnemy(int32_t charaId, int32_t kind, const FMEnemyPlacement* row, int32_t thinkState);
+    const std::vector<std::pair<const FMEnemyPlacement*, const FMEnemyRecord*>>& getEnemyCandidates() const {
+        return m_enemyCandidates;
+    }
+    void setEnemyState(int32_t map, int32_t key, int32_t state);
+    // -1 when the map or the key has no entry.
+    int32_t getEnemyState(int32_t map, int32_t key) const;
+    void clearEnemyStates(int32_t map);
+    void clearAllEnemyStates();
+    bool isMapCleared(int32_t map) const;
+    void fadeOutEnemies(bool immediate, int32_t group);
+    bool checkEncounter(bool playerFlashing);
+    bool isRespawnPending() const { return m_respawnPending; }
 
     // The clear drop: while it is on, the field plays its clear-drop effects around the player.
-    // Its value is 100 when off; the expiry after the given hours comes with the enemy population.
-    void setClearDrop(bool on, int32_t /*hours*/, int32_t value) {
-        m_clearDropActive = on;
-        m_clearDropValue = on ? value : 100;
-    }
+    // Its value is 100 when off; on, it remembers the hour it runs out (the clock's hour plus
+    // hours, the clock reading 0:00 here).
+    void setClearDrop(bool on, int32_t hours, int32_t value);
     bool isClearDropActive() const { return m_clearDropActive; }
     int32_t getClearDropValue() const { return m_clearDropValue; }
 
-    // The field world makes NPCs (it owns them): for each active NPC entry of the map (with flag
-    // 1 only those no standing NPC took over) it creates and places one.
-    using NpcCreator = void (*)(int32_t fieldMapId, int32_t flag);
-    void setNpcCreator(NpcCreator creator) { m_npcCreator = creator; }
-    void createNpcs(int32_t fieldMapId, int32_t flag) const {
-        if (m_npcCreator != nullptr)
-            m_npcCreator(fieldMapId, flag);
-    }
+    // ---- any character ----
+    // Null outside 0..654; 0 is the player when there is one; then NPCs, enemies, objects.
+    FMICharacter* getCharacter(int32_t charaId) const;
+    // NPCs, enemies, objects, then the player.
+    FMICharacter* findByFieldId(int32_t fieldId) const;
+    bool removeByCharaId(int32_t charaId, int32_t fieldId);
+    bool removeByFieldId(int32_t fieldId);
+    // NPCs, enemies, objects, then the player.
+    void collectAll(std::vector<FMICharacter*>& out) const;
+    // The script host's lookup: the player by its id, then the enemies, then the NPCs.
+    FMICharacter* findByCharaId(int32_t charaId) const;
+
+    // ---- characters a host owns itself (script host and tools): listed and stepped, never
+    // destroyed by the core ----
+    void setPlayer(FMICharacter* player);
+    void addEnemy(FMICharacter* enemy);
+    void addNpc(FMICharacter* npc);
+    // Takes a character out of every list without destroying it.
+    void remove(FMICharacter* character);
+
+    // The field id of a character: its model's, -1 without a model.
+    static int32_t fieldIdOf(const FMICharacter* character);
 
 private:
+    enum Cursor {
+        kNpcUpdate,
+        kEnemyUpdate,
+        kObjectUpdate,
+        kNpcPostUpdate,
+        kObjectPostUpdate,
+        kEnemyPostUpdate,
+        kNpcVisibility,
+        kEnemyVisibility,
+        kCursorCount,
+    };
+
+    bool jobAnimatePlayer(const ambrix::Job::Arg& arg);
+    bool jobAnimateBalloon(const ambrix::Job::Arg& arg);
+    bool jobPostAnimatePlayer(const ambrix::Job::Arg& arg);
+    bool jobPreAnimateChara(const ambrix::Job::Arg& arg);
+    bool jobAnimateEnemy(const ambrix::Job::Arg& arg);
+    bool jobAnimateNpc(const ambrix::Job::Arg& arg);
+    bool jobAnimateObject(const ambrix::Job::Arg& arg);
+    bool jobPostAnimateNpc(const ambrix::Job::Arg& arg);
+    bool jobPostAnimateObject(const ambrix::Job::Arg& arg);
+    bool jobPostAnimateEnemy(const ambrix::Job::Arg& arg);
+    bool jobEntryMovingPlayer(const ambrix::Job::Arg& arg);
+    bool jobEntryMovingEnemy(const ambrix::Job::Arg& arg);
+    bool jobEntryMovingNpc(const ambrix::Job::Arg& arg);
+    bool jobAnimateFadeout(const ambrix::Job::Arg& arg);
+
+    // Claims indices of list by the cursor until the list (its count read once) is exhausted.
+    template <class Step>
+    void shareList(std::vector<FMICharacter*>& list, Cursor cursor, Step step);
+    // The camera's eye and the far limit for the visibility jobs; false when they must skip.
+    bool visibilityView(Vector3& eye, float& farLimit) const;
+    static bool isReadyToRemove(const FMICharacter* character);
+
+    void destroy(FMICharacter* character);
+    bool isBorrowed(const FMICharacter* character) const;
+    bool eraseAndDestroy(std::vector<FMICharacter*>& list, FMICharacter* character);
+    void eraseBalloonsOf(FMICharacter* character);
+
     FMICharacter* m_player = nullptr;
-    std::vector<FMICharacter*> m_enemies;
     std::vector<FMICharacter*> m_npcs;
-    NpcCreator m_npcCreator = nullptr;
+    std::map<int32_t, std::unique_ptr<Balloon>> m_balloons;
+    std::vector<FMICharacter*> m_balloonCharacters;
+    std::vector<FMICharacter*> m_enemies;
+    std::vector<std::pair<const FMEnemyPlacement*, const FMEnemyRecord*>> m_enemyCandidates;
+    std::map<int32_t, std::map<int32_t, int32_t>> m_enemyStates;
+    std::vector<FMICharacter*> m_objects;
+    float m_respawnTimer = 0.0f;
+    bool m_respawnPending = false;
+    // Set by the refill timer; the refill runs at the next list pass.
+    bool m_respawnDue = false;
     bool m_clearDropActive = false;
+    int32_t m_clearDropDayOffset = 0;
+    int32_t m_clearDropHour = 0;
+    int32_t m_clearDropMinute = 0;
     int32_t m_clearDropValue = 100;
+    std::atomic<uint32_t> m_cursors[kCursorCount];
+    SpinLock m_listLock{-1, 0};
+    std::vector<const FMICharacter*> m_borrowed;
+    bool m_sectionsAdded = false;
 };

@@ -16,6 +16,7 @@
 
 #include "ambrix/curve/AXCurve.h"
 #include "camera/UtilMove.h"
+#include "field/FMCharacterSteps.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -26,6 +27,7 @@ struct AXCollisionRay;
 } // namespace ambrix
 
 class FMBrainBase;
+class FMCharacterEvent;
 class FMIconEmotion;
 class Chara;
 struct FMDataNpcMarker;
@@ -81,7 +83,7 @@ struct FMMotionRequest {
     int32_t loop = 0;
 };
 
-class FMICharacter {
+class FMICharacter : public FMCharacterSteps {
 public:
     // The spare arguments a and b belong to the derived kinds; modelOption goes to the model's
     // creation unchanged. The character tag is the character id.
@@ -186,6 +188,22 @@ public:
     bool isEndMotin() const;
     // Puts the model's motion at a random time between its start and its end.
     void setRandomMotion();
+    // An event command plays a motion on the model: the tags follow it.
+    void noteEventMotion(int32_t motion) {
+        m_oldMotionNo = m_motionNo;
+        m_motionNo = motion;
+    }
+
+    // ---- event commands (the character's own executor, then its model's) ----
+    FMCharacterEvent* getEventExec() const { return m_eventExec.get(); }
+    void onEventStart() override;
+    void onEventEnd() override;
+    bool pushEventCommand(float dt, const EventCmdArgList& list) override;
+    bool acceptEventCommand(const EventCmdArgList& list) override;
+    bool canAcceptEventCommand(const EventCmdArgList& list) override;
+    bool queryEventCommand(const EventCmdArgList& list, EventQueryResult& result) override;
+    bool checkEventWait(const EventCmdArgList& list, bool& done) override;
+    void runEventCommands(float dt) override;
 
     // ---- placement ----
     // The brain's position (its mover stops), the stored one, the model and the body.
@@ -334,6 +352,7 @@ private:
     FMBrainBase* makeBrain(int32_t mode, int32_t savedValue);
 
     uint32_t m_serial;
+    std::unique_ptr<FMCharacterEvent> m_eventExec;
     bool m_active = true;
     int32_t m_fadeState = FADE_STATE_UNDECIDED;
     int32_t m_tag;

@@ -16,6 +16,16 @@ public:
         int32_t last = 0;
     };
 
+    // A queued encounter with a field enemy.
+    struct EncountRequest {
+        int32_t fieldId = -1;
+        int32_t encountNo = -1;
+        bool firstStrike = false;
+        int32_t kind = -1;
+    };
+    // The id of the event state.
+    static constexpr int32_t kStateEvent = 8;
+
     FMStateCore();
     ~FMStateCore();
     FMStateCore(const FMStateCore&) = delete;
@@ -33,8 +43,16 @@ public:
     // Takes the oldest request; false when none is queued.
     bool popForceEncount(ForceEncountRequest& out);
 
+    // Queues the talk state with an NPC (by serial, so a removed NPC is noticed).
+    void requestTalk(FMICharacter* npc);
+    const std::vector<uint32_t>& getTalkRequests() const { return m_talks; }
+    void requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind);
+    const std::vector<EncountRequest>& getEncountRequests() const { return m_encounts; }
+
 private:
     static inline FMStateCore* s_instance = nullptr;
+    std::vector<uint32_t> m_talks;
+    std::vector<EncountRequest> m_encounts;
     std::vector<ForceEncountRequest> m_forceEncounts;
     int32_t m_currentStateId = -1;
 };

@@ -78,6 +78,8 @@ public:
     void addInputLayoutSet(CDX11InputLayoutSet* set);
     // Unlinks and destroys a set whose last reference went.
     virtual void destroyInputLayoutSet(CDX11InputLayoutSet* set);
+    // Takes a set out of the list (nothing when it is not in it).
+    void unlinkInputLayoutSet(CDX11InputLayoutSet* set);
     // Destroys a shader object whose last reference went and frees its memory.
     virtual void destroyShaderObject(CDX11ShaderConstTable* shader);
 

@@ -2,7 +2,8 @@
 // chain and the back-buffer and depth surfaces, and it is at the same time the main recording
 // context: everything drawn is recorded into its display lists, replayed by its dispatcher and
 // executed and presented once per frame. It also serves the contexts (CDX11DeviceServices):
-// the allocator, state objects, built-in 2D programs and the constant-buffer size table.
+// the allocator, state objects, built-in 2D programs and the constant-buffer size table; and it
+// creates textures, texture sets and textures from texture files (CDX11TextureFactory).
 //
 // Until textures and buffers have their own device objects, the device also keeps the shared
 // vertex declarations, in-memory vertex streams and the render-pass context and textures the
@@ -10,7 +11,9 @@
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/graphics/Texture.h"
@@ -97,7 +100,9 @@ struct S_PRESENT_OVERRIDE {
 
 inline constexpr uint32_t kFeatureLevel11 = 0xB000;
 
-class CDX11GraphicsDevice : public CDX11SynergisticGraphicsContext, public CDX11DeviceServices {
+class CDX11GraphicsDevice : public CDX11SynergisticGraphicsContext,
+                            public CDX11DeviceServices,
+                            public CDX11TextureFactory {
 public:
     static constexpr uint32_t kMaxVertexElements = 32;
 
@@ -154,6 +159,35 @@ public:
     // A stream with the caller's reference; null for length 0 or when a test refuses it.
     CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
     void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
+    // ---- release queue ----
+    // Objects whose destruction waits for the next present. Kinds 4 (texture set), 14 (vertex
+    // declaration) and 15 (input-layout set) leave their device list at once; 5 is a surface; other
+    // kinds up to 18 are destroyed as they are; higher kinds are dropped unreleased.
+    enum ReleaseKind : int32_t {
+        RELEASE_TEXTURE_SET = 4,
+        RELEASE_SURFACE = 5,
+        RELEASE_VERTEX_DECLARATION = 14,
+        RELEASE_INPUT_LAYOUT_SET = 15,
+        RELEASE_KIND_LAST = 18,
+    };
+    void releaseLater(int32_t kind, CResource* object);
+    // Destroys every queued object (run by present and releaseSizeDependentResources).
+    void processReleaseQueue();
+    size_t getReleaseQueueLength();
+
+    // ---- buffers ----
+    // Index formats: 1 sixteen-bit, 2 thirty-two-bit; usage 0 default, 1 dynamic. Null for another
+    // format or usage (nothing is made) or when the GPU refuses the buffer.
+    CDX11IndexStream* createIndexStream(const void* initialData, uint32_t size, int32_t format, int32_t usage);
+    // General buffers; usage index 0 default, 1 immutable, 2 dynamic, 3 staging. Views are made
+    // for the shader-resource and unordered-access bind flags.
+    CDX11Buffer* createTypedBuffer(const void* initialData, uint32_t size, int32_t formatIndex, int32_t usage,
+                                   uint32_t bindFlags, bool indirectArgs);
+    CDX11Buffer* createRawBuffer(const void* initialData, uint32_t size, int32_t usage, uint32_t bindFlags,
+                                 bool indirectArgs);
+    CDX11Buffer* createStructuredBuffer(const void* initialData, uint32_t size, uint32_t stride, int32_t usage,
+                                        uint32_t bindFlags);
+
     // A render-pass texture of the given size with the caller's reference; null for a zero size.
     CDX11Texture* createRenderTarget(int32_t format, int32_t sampling, int32_t levels, uint32_t width, uint32_t height);
     int32_t getRenderTargetsCreated() const { return m_renderTargetsCreated.load(); }
@@ -207,6 +241,12 @@ private:
     int64_t m_presentEndTick = 0;
     CDX11CriticalSection* m_deviceLock = nullptr;
 
+    struct S_RELEASE_ENTRY {
+        int32_t kind;
+        CResource* object;
+    };
+    std::mutex m_releaseLock;
+    std::vector<S_RELEASE_ENTRY> m_releaseQueue;
     std::mutex m_declarationLock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
     std::atomic<int32_t> m_refusedStreams{0};

@@ -29,7 +29,13 @@ public:
     CDX11Surface(platform::gpu::Texture2D* texture, platform::gpu::View* view, int32_t formatCode, int32_t width,
                  int32_t height);
     ~CDX11Surface() override;
-    void destroySelf() override { delete this; }
+    // A surface inside its texture's storage dies with the texture: its count goes back to 1.
+    void destroySelf() override {
+        if (m_embedded)
+            m_refCount.store(1);
+        else
+            delete this;
+    }
 
     platform::gpu::Texture2D* getTexture() const { return m_texture; }
     platform::gpu::View* getView() const { return m_view; }

@@ -1,0 +1,71 @@
+// The holder of the field's elements: the element command executor, the advertise core, the
+// character core and the element helper, each published in the field-object registry while it
+// lives. The world forwards overlay and event notifications and offers event commands here; the
+// element core hands them on to its executor first, then to the player, the NPCs, the enemies and
+// the objects.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "field/FMElementEvent.h"
+
+class EventCmdArgList;
+class FMAdvertiseCore;
+class FMAdvertiseHost;
+class FMCharacterCore;
+class FMElementHelper;
+class FMICharacter;
+struct BalloonMessageRecord;
+struct EventQueryResult;
+struct FMDataNpcMessage;
+struct FMDataNpcOutput;
+
+class FMElementCore {
+public:
+    // Without an advertise host no advertise core is made.
+    explicit FMElementCore(FMAdvertiseHost* advertiseHost = nullptr);
+    ~FMElementCore();
+    FMElementCore(const FMElementCore&) = delete;
+    FMElementCore& operator=(const FMElementCore&) = delete;
+
+    void setup();
+    void teardown();
+
+    FMICharacter* getPlayer() const;
+    FMCharacterCore* getCharacterCore() const { return m_characterCore.get(); }
+    FMElementEvent* getElementEvent() const { return m_elementEvent.get(); }
+
+    // The message list of an NPC's talk (balloon false) or balloon (true): the first record (the
+    // cursor's, else the placement's), then the records that follow it while the speaker stays
+    // and the record is a plain message; a chain is never longer than the message table. The
+    // cursor receives the last record used. False with an empty list when there is no record.
+    static bool buildNpcMessages(const FMDataNpcOutput* placement, std::vector<BalloonMessageRecord>& list,
+                                 bool alternative, const FMDataNpcMessage** cursor, int32_t speakerOverride,
+                                 int32_t fieldId, bool balloon);
+
+    void onOverlayOpened();
+    void onOverlayClosed();
+    void onEventStart();
+    void onEventEnd();
+
+    // Event-command routing: the executor, then the player, NPCs, enemies and objects; the first
+    // that answers true ends the search.
+    bool pushEventCommand(float dt, const EventCmdArgList& list);
+    bool acceptEventCommand(const EventCmdArgList& list);
+    bool canAcceptEventCommand(const EventCmdArgList& list);
+    bool queryEventCommand(const EventCmdArgList& list, EventQueryResult& result);
+    bool checkEventWait(const EventCmdArgList& list, bool& done);
+    // Every one of them, without stopping.
+    void runEventCommands(float dt);
+
+private:
+    // The characters in routing order: player, NPCs, enemies, objects.
+    std::vector<FMICharacter*> routingOrder() const;
+
+    std::unique_ptr<FMElementEvent> m_elementEvent;
+    std::unique_ptr<FMAdvertiseCore> m_advertiseCore;
+    std::unique_ptr<FMCharacterCore> m_characterCore;
+    std::unique_ptr<FMElementHelper> m_elementHelper;
+};

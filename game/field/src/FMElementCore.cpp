@@ -1,0 +1,216 @@
+// The field's element holder: creation order, notifications and event-command routing.
+#include "field/FMElementCore.h"
+
+#include <set>
+
+#include "event/Balloon.h"
+#include "event/chara/Chara.h"
+#include "field/FMAdvertiseCore.h"
+#include "field/FMBrainBase.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataNpcMgr.h"
+#include "field/FMElementHelper.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "save/AchievementManager.h"
+
+FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost) {
+    m_elementEvent = std::make_unique<FMElementEvent>();
+    if (advertiseHost != nullptr) {
+        m_advertiseCore = std::make_unique<FMAdvertiseCore>(advertiseHost);
+        FMGlobal::setAdvertiseCore(m_advertiseCore.get());
+    }
+    m_characterCore = std::make_unique<FMCharacterCore>();
+    FMGlobal::setCharacterCore(m_characterCore.get());
+    m_elementHelper = std::make_unique<FMElementHelper>();
+    FMGlobal::setElementHelper(m_elementHelper.get());
+}
+
+FMElementCore::~FMElementCore() {
+    m_elementHelper.reset();
+    FMGlobal::unsetElementHelper();
+    m_characterCore.reset();
+    FMGlobal::unsetCharacterCore();
+    if (m_advertiseCore != nullptr) {
+        m_advertiseCore.reset();
+        FMGlobal::unsetAdvertiseCore();
+    }
+    m_elementEvent.reset();
+}
+
+void FMElementCore::setup() { m_characterCore->createSections(); }
+
+void FMElementCore::teardown() { m_characterCore->teardown(); }
+
+FMICharacter* FMElementCore::getPlayer() const { return m_characterCore->getPlayer(); }
+
+bool FMElementCore::buildNpcMessages(const FMDataNpcOutput* placement, std::vector<BalloonMessageRecord>& list,
+                                     bool alternative, const FMDataNpcMessage** cursor, int32_t speakerOverride,
+                                     int32_t fieldId, bool balloon) {
+    list.clear();
+    const FMDataNpcMgr* data = FMDataNpcMgr::getInstance();
+    const FMDataNpcMessage* record = cursor != nullptr ? *cursor : nullptr;
+    if (record == nullptr && placement != nullptr && data != nullptr)
+        record = data->getMessage(balloon ? placement->cMessageData : placement->messageId);
+    if (record == nullptr)
+        return false;
+
+    const int32_t speaker = record->charaId;
+    int32_t speakerField = fieldId;
+    int32_t portrait = -1;
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    if (const FMICharacter* npc = core != nullptr ? core->findNpcByCharaId(speaker) : nullptr;
+        npc != nullptr && npc->getModel() != nullptr) {
+        speakerField = FMCharacterCore::fieldIdOf(npc);
+        if (const FMDataNpcPeople* people = npc->getNpcPeople())
+            portrait = people->nameId;
+    }
+    if (record->questId == -1 && !balloon && placement != nullptr) {
+        if (AchievementManager* goals = AchievementManager::getInstance())
+            goals->notifyNpcTalk(speakerOverride != -1 ? speakerOverride : speaker, placement->messageId);
+    }
+
+    // Message ids chain through the table; a chain that comes back to a record it used stops
+    // there, so bad data cannot loop.
+    std::set<int32_t> used;
+    for (;;) {
+        used.insert(record->messageId);
+        BalloonMessageRecord message;
+        message.mode = balloon ? 1 : 0;
+        message.character = speaker;
+        message.secondWord = 0;
+        message.thirdWord = speakerField;
+        message.speakerName = portrait;
+        message.fifthWord = -1;
+        message.sixthWord = -1;
+        message.voiceNumber = alternative ? record->secondVoiceNo : record->firstVoiceNo;
+        message.frameKind = balloon ? 1 : 2;
+        message.textId = alternative ? record->secondMessage : record->firstMessage;
+        message.text.clear();
+        list.push_back(std::move(message));
+        const FMDataNpcMessage* next = data != nullptr ? data->getMessage(record->nextMessageId) : nullptr;
+        if (next == nullptr || next->charaId != speaker || record->questId != -1 || used.count(next->messageId) != 0)
+            break;
+        record = next;
+    }
+    if (cursor != nullptr)
+        *cursor = record;
+    return !list.empty();
+}
+
+std::vector<FMICharacter*> FMElementCore::routingOrder() const {
+    std::vector<FMICharacter*> order;
+    const FMCharacterCore& core = *m_characterCore;
+    order.reserve(core.getNpcCount() + core.getEnemyCount() + core.getObjectCount() + 1);
+    if (core.getPlayer() != nullptr)
+        order.push_back(core.getPlayer());
+    for (size_t i = 0; i < core.getNpcCount(); ++i)
+        order.push_back(core.getNpcAt(i));
+    for (size_t i = 0; i < core.getEnemyCount(); ++i)
+        order.push_back(core.getEnemyAt(i));
+    for (size_t i = 0; i < core.getObjectCount(); ++i)
+        order.push_back(core.getObjectAt(i));
+    return order;
+}
+
+void FMElementCore::onOverlayOpened() {
+    FMCharacterCore& core = *m_characterCore;
+    if (FMICharacter* player = core.getPlayer())
+        player->unloadModelResources();
+    for (FMICharacter* c : routingOrder())
+        if (c != core.getPlayer())
+            c->unloadModelResources();
+    core.setEnemiesWaiting(true);
+}
+
+void FMElementCore::onOverlayClosed() {
+    FMCharacterCore& core = *m_characterCore;
+    core.setEnemiesWaiting(false);
+    for (FMICharacter* c : routingOrder())
+        if (c != core.getPlayer())
+            c->reloadModelResources();
+    if (FMICharacter* player = core.getPlayer()) {
+        player->reloadModelResources();
+        const FMBrainBase* brain = player->getBrain();
+        if (brain != nullptr && brain->isBallisticMove())
+            player->setMotion(player->getMotionTag(), player->getMotionVariation(), 0.0f, false, true);
+        else
+            player->setMotion(0, -1, 0.0f, true, true);
+    }
+}
+
+void FMElementCore::onEventStart() {
+    m_elementEvent->onEventStart();
+    FMCharacterCore& core = *m_characterCore;
+    if (FMICharacter* player = core.getPlayer()) {
+        const FMBrainBase* brain = player->getBrain();
+        if (brain != nullptr && brain->getMode() == 0) {
+            player->setMotion(0, -1, 0.3f, true, false);
+            if (Chara* model = player->getModel())
+                model->setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+            player->onEventStart();
+        }
+    }
+    for (FMICharacter* c : routingOrder())
+        if (c != core.getPlayer())
+            c->onEventStart();
+    core.setEnemiesWaiting(true);
+}
+
+void FMElementCore::onEventEnd() {
+    m_elementEvent->onEventEnd();
+    m_characterCore->setEnemiesWaiting(false);
+    for (FMICharacter* c : routingOrder())
+        c->onEventEnd();
+}
+
+bool FMElementCore::pushEventCommand(float dt, const EventCmdArgList& list) {
+    if (m_elementEvent->pushCommand(dt, list))
+        return true;
+    for (FMICharacter* c : routingOrder())
+        if (c->pushEventCommand(dt, list))
+            return true;
+    return false;
+}
+
+bool FMElementCore::acceptEventCommand(const EventCmdArgList& list) {
+    if (m_elementEvent->acceptCommand(list))
+        return true;
+    for (FMICharacter* c : routingOrder())
+        if (c->acceptEventCommand(list))
+            return true;
+    return false;
+}
+
+bool FMElementCore::canAcceptEventCommand(const EventCmdArgList& list) {
+    if (m_elementEvent->canAccept(list))
+        return true;
+    for (FMICharacter* c : routingOrder())
+        if (c->canAcceptEventCommand(list))
+            return true;
+    return false;
+}
+
+bool FMElementCore::queryEventCommand(const EventCmdArgList& list, EventQueryResult& result) {
+    if (m_elementEvent->queryCommand(list, result))
+        return true;
+    for (FMICharacter* c : routingOrder())
+        if (c->queryEventCommand(list, result))
+            return true;
+    return false;
+}
+
+bool FMElementCore::checkEventWait(const EventCmdArgList& list, bool& done) {
+    if (m_elementEvent->checkWait(list, done))
+        return true;
+    for (FMICharacter* c : routingOrder())
+        if (c->checkEventWait(list, done))
+            return true;
+    return false;
+}
+
+void FMElementCore::runEventCommands(float dt) {
+    m_elementEvent->processQueue(dt);
+    for (FMICharacter* c : routingOrder())
+        c->runEventCommands(dt);
+}

@@ -1,0 +1,121 @@
+// Placed field objects: identifier keys, the bodies' placement from the object's transform, the
+// visibility by fade state, the fade box and the motion object's range.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXFieldObject.h"
+#include "vxgl/spatial/CollisionEngine.h"
+
+namespace ambrix {
+namespace {
+
+TEST(FieldObjectTest, IdentifierKeys) {
+    struct Case {
+        int16_t group;
+        int16_t index;
+        int32_t key;
+    };
+    for (const Case& c : {Case{-1, 5, -1}, Case{2, -1, 131071}, Case{0, 0, 0}, Case{3, 7, 3 * 65536 + 7}}) {
+        AXFieldObject object;
+        object.setIdPair(c.group, c.index);
+        EXPECT_EQ(object.getIdKey(), c.key) << c.group << "," << c.index;
+    }
+}
+
+TEST(FieldObjectTest, FadeStatesZeroAndFourKeepAnObjectVisible) {
+    AXFieldObject object;
+    object.m_color[3] = 0.0f;
+    const std::pair<int32_t, bool> cases[] = {{0, true}, {4, true}, {1, false}, {2, false}};
+    for (const auto& [state, visible] : cases) {
+        object.setFadeState(state);
+        EXPECT_EQ(object.isVisible(), visible) << state;
+    }
+    object.setFadeState(1);
+    object.m_color[3] = 0.05f;
+    EXPECT_TRUE(object.isVisible());
+}
+
+TEST(FieldObjectTest, APlainObjectHasNoMotion) {
+    AXFieldObject object;
+    EXPECT_EQ(object.getMotionObject(), nullptr);
+    EXPECT_FALSE(object.isMotionObject());
+    object.setMotionRange(1.0f, 2.0f, 1.0f, 0, true); // ignored
+    AXFieldObjectMotion moving;
+    EXPECT_EQ(moving.getMotionObject(), &moving);
+    EXPECT_TRUE(moving.isMotionObject());
+    moving.setMotionRange(-5.0f, -1.0f, 2.0f, 1, true);
+    EXPECT_EQ(moving.getMotionStart(), 0.0f);
+    EXPECT_EQ(moving.getMotionEnd(), 0.0f) << "the length of motion slot 0, none loaded";
+    EXPECT_EQ(moving.getMotionSpeed(), 2.0f);
+    EXPECT_TRUE(moving.getMotionLoop());
+}
+
+TEST(FieldObjectTest, FadeBoundsShrinkTheHorizontalHalfExtents) {
+    AXFieldObject object;
+    object.m_bounds.halfExtents = Vector4(100.0f, 50.0f, 20.0f, 0.0f);
+    object.computeFadeBounds();
+    EXPECT_TRUE(object.isFadeBoundsValid());
+    EXPECT_FLOAT_EQ(object.getFadeBounds().halfExtents[0], 85.0f);
+    EXPECT_FLOAT_EQ(object.getFadeBounds().halfExtents[1], 50.0f);
+    EXPECT_FLOAT_EQ(object.getFadeBounds().halfExtents[2], 17.0f);
+}
+
+class FieldObjectTestHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
+};
+
+class FieldObjectBodyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = vxgl::createCollisionEngine(&m_heap, 1, 64, false);
+        ASSERT_NE(m_root, nullptr);
+        m_scene = std::make_unique<AXCollisionScene>();
+        ASSERT_TRUE(m_scene->initialize());
+    }
+    void TearDown() override {
+        m_scene.reset();
+        if (m_root != nullptr)
+            m_root->release();
+    }
+    FieldObjectTestHeap m_heap;
+    vxgl::CCollisionEngine* m_root = nullptr;
+    std::unique_ptr<AXCollisionScene> m_scene;
+};
+
+TEST_F(FieldObjectBodyTest, BodiesAreTurnedMovedAndScaledByTheObject) {
+    // Object turned a quarter about y at (1000, 0, 0), scale 2; the entry offsets by (10, 0, 0).
+    Quaternion r;
+    Quaternion::setEulerAngles(&r, Vector3(0.0f, 1.5707964f, 0.0f));
+    const float entry[6] = {0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f};
+    Vector3 turned;
+    rotateByQuaternion(&turned, r, Vector3(1.0f, 0.0f, 0.0f));
+
+    struct Case {
+        float ownX;
+        bool centred;
+    };
+    for (const Case& c : {Case{0.001f, true}, Case{0.002f, false}}) {
+        AXCollisionBody* body =
+            m_scene->createBoxBody(Vector3(c.ownX, 0.0f, 0.0f), Vector3(0, 0, 0), Vector3(1, 1, 1), 2);
+        ASSERT_NE(body, nullptr);
+        AXFieldObject::placeBody(body, r, Vector3(1000.0f, 0.0f, 0.0f), 2.0f, entry);
+        const Vector3 at = body->getPosition();
+        const float along = 20.0f + (c.centred ? 0.0f : c.ownX * 2.0f);
+        EXPECT_NEAR(at[0], 1000.0f + turned[0] * along, 1e-3f) << c.ownX;
+        EXPECT_NEAR(at[2], turned[2] * along, 1e-3f) << c.ownX;
+        const Quaternion q = body->getRotation();
+        EXPECT_NEAR(std::fabs(Quaternion::dot(q, r)), 1.0f, 1e-5f);
+    }
+}
+
+} // namespace
+} // namespace ambrix

@@ -1,0 +1,530 @@
+// The character core: its frame jobs sharing lists among workers, the lookups, the pruning of
+// NPCs that broke away, the enemy draw and states, encounters, the NPC message chains and the
+// element core's command routing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HeapTestSupport.h"
+#include "ambrix/task/JobManager.h"
+#include "ambrix/task/JobSection.h"
+#include "event/Balloon.h"
+#include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
+#include "field/FMBrainBase.h"
+#include "field/FMCharacterEvent.h"
+#include "field/FMCore.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMDataInformation.h"
+#include "field/FMDataNpcMgr.h"
+#include "field/FMDataNpcXml.h"
+#include "field/FMElementCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMWorld.h"
+
+namespace {
+
+// Runs every section on the calling thread, each worker index in turn.
+class CoreSyncJobs final : public ambrix::IJobManager {
+public:
+    ambrix::IJobSection* findSection(const char* name) override {
+        for (ambrix::IJobSection* s : m_sections)
+            if (name != nullptr && std::string(s->getName()) == name)
+                return s;
+        return nullptr;
+    }
+    void addSection(ambrix::IJobSection* section) override {
+        m_sections.push_back(section);
+        std::stable_sort(m_sections.begin(), m_sections.end(),
+                         [](ambrix::IJobSection* a, ambrix::IJobSection* b) { return a->getOrder() < b->getOrder(); });
+    }
+    ambrix::IJobSection* removeSection(const char* name) override {
+        ambrix::IJobSection* s = findSection(name);
+        if (s != nullptr)
+            m_sections.erase(std::find(m_sections.begin(), m_sections.end(), s));
+        return s;
+    }
+    void execute(float dt) override {
+        for (ambrix::IJobSection* s : m_sections) {
+            s->begin(false);
+            for (int32_t w = 0; w < FMWorld::kWorkerCount; ++w)
+                s->run(w, dt);
+            s->cleanup();
+        }
+    }
+    void requestTrace() override {}
+    int32_t getWorkerCount() override { return FMWorld::kWorkerCount; }
+
+private:
+    std::vector<ambrix::IJobSection*> m_sections;
+};
+
+class CoreTestBrain : public FMBrainBase {
+public:
+    void setThinkState(int32_t state) override { think = state; }
+    int32_t getThinkState() const override { return think; }
+    int32_t getEncountNo() const override { return 40; }
+    int32_t think = 0;
+};
+
+// A character that counts its frame steps.
+class CoreTestChara : public FMICharacter {
+public:
+    explicit CoreTestChara(int32_t charaId) : FMICharacter(0, charaId) {}
+    bool preUpdate(float) override { ++preUpdates; return true; }
+    bool update(float, bool*) override { ++updates; return true; }
+    bool postUpdate(float) override { ++postUpdates; return true; }
+    int32_t getEnemyRecordId() const override { return recordId; }
+    int32_t getEnemyKind() const override { return kind; }
+
+    std::atomic<int> preUpdates{0};
+    std::atomic<int> updates{0};
+    std::atomic<int> postUpdates{0};
+    int32_t recordId = -1;
+    int32_t kind = -1;
+};
+
+std::vector<CoreTestChara*> g_made;
+// Every test character shows an outside model (set up and attached), so no model is made through
+// the character registry.
+std::vector<std::unique_ptr<Chara>> g_models;
+
+CoreTestChara* madeChara(int32_t id) {
+    auto* c = new CoreTestChara(id);
+    g_models.push_back(std::make_unique<Chara>(-1, 0));
+    c->setModel(g_models.back().get());
+    g_made.push_back(c);
+    return c;
+}
+
+FMCharacterCore::Factory testFactory() {
+    FMCharacterCore::Factory f;
+    f.player = [](int32_t id) { return madeChara(id); };
+    f.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*) { return madeChara(id); };
+    f.enemy = [](int32_t id, const FMEnemyPlacement* row, int32_t kind) {
+        CoreTestChara* c = madeChara(id);
+        c->recordId = row->placementId;
+        c->kind = kind;
+        return c;
+    };
+    return f;
+}
+
+class FMCharacterCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_heaps.ok());
+        g_made.clear();
+        FMCharacterCore::setFactory(testFactory());
+        m_world = std::make_unique<FMWorld>(&m_jobs);
+        m_elements = std::make_unique<FMElementCore>();
+        m_elements->setup();
+    }
+    void TearDown() override {
+        m_elements->teardown();
+        m_elements.reset();
+        m_world.reset();
+        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
+        FMCharacterCore::setPercentRoll(nullptr);
+        g_models.clear();
+        // The models' data table lives in this test's heaps.
+        CharaDataTable::destroy();
+    }
+    FMCharacterCore& core() { return *m_elements->getCharacterCore(); }
+    // Puts the world and its elements on another job manager.
+    void rebuildOn(ambrix::IJobManager* jobs) {
+        m_elements->teardown();
+        m_elements.reset();
+        m_world.reset();
+        m_world = std::make_unique<FMWorld>(jobs);
+        m_elements = std::make_unique<FMElementCore>();
+        m_elements->setup();
+    }
+
+    testsupport::SmallFrameworkHeaps m_heaps;
+    CoreSyncJobs m_jobs;
+    std::unique_ptr<FMWorld> m_world;
+    std::unique_ptr<FMElementCore> m_elements;
+};
+
+TEST_F(FMCharacterCoreTest, EachListIsSteppedOncePerFrameWhateverTheWorkerCount) {
+    auto* a = static_cast<CoreTestChara*>(core().createNpc(10, 0, 0, 0, nullptr, Vector3(), true));
+    auto* b = static_cast<CoreTestChara*>(core().createNpc(11, 0, 0, 0, nullptr, Vector3(), true));
+    auto* c = static_cast<CoreTestChara*>(core().createNpc(12, 0, 0, 0, nullptr, Vector3(), true));
+    auto* player = static_cast<CoreTestChara*>(core().createPlayer(1));
+    ASSERT_EQ(FMGlobal::getPlayer(), player);
+    for (int frame = 1; frame <= 2; ++frame) {
+        m_jobs.execute(1.0f / 60.0f);
+        for (CoreTestChara* npc : {a, b, c}) {
+            EXPECT_EQ(npc->preUpdates.load(), frame);
+            EXPECT_EQ(npc->updates.load(), frame) << "seven copies of the job, one update each";
+            EXPECT_EQ(npc->postUpdates.load(), frame);
+        }
+        EXPECT_EQ(player->updates.load(), frame);
+        EXPECT_EQ(player->postUpdates.load(), frame);
+    }
+}
+
+TEST_F(FMCharacterCoreTest, SevenRealWorkersShareTheListsExactlyOnce) {
+    ambrix::JobManager workers(FMWorld::kWorkerCount, 128 * 1024, "CoreTest");
+    ASSERT_TRUE(workers.isValid());
+    rebuildOn(&workers);
+    std::vector<CoreTestChara*> npcs;
+    for (int i = 0; i < 100; ++i)
+        npcs.push_back(static_cast<CoreTestChara*>(core().createNpc(20 + i, 0, 0, 0, nullptr, Vector3(), true)));
+    for (int i = 0; i < 30; ++i) {
+        FMEnemyPlacement row;
+        row.placementId = i;
+        core().createEnemy(300 + i, 0, &row, 0);
+    }
+    constexpr int kFrames = 20;
+    for (int frame = 0; frame < kFrames; ++frame)
+        workers.execute(1.0f / 60.0f);
+    for (CoreTestChara* npc : npcs) {
+        ASSERT_EQ(npc->updates.load(), kFrames);
+        ASSERT_EQ(npc->postUpdates.load(), kFrames);
+    }
+    for (size_t i = 0; i < core().getEnemyCount(); ++i)
+        ASSERT_EQ(static_cast<CoreTestChara*>(core().getEnemyAt(i))->updates.load(), kFrames);
+    rebuildOn(&m_jobs);
+}
+
+TEST_F(FMCharacterCoreTest, CharacterLookupsByIdAndFieldId) {
+    FMICharacter* npc = core().createNpc(30, 0, 0, 0, nullptr, Vector3(), true);
+    FMICharacter* player = core().createPlayer(0);
+    EXPECT_EQ(core().getCharacter(0), player);
+    EXPECT_EQ(core().getCharacter(655), nullptr);
+    EXPECT_EQ(core().getCharacter(-1), nullptr);
+    EXPECT_EQ(core().getCharacter(30), npc);
+    core().destroyPlayer();
+    EXPECT_EQ(FMGlobal::getPlayer(), nullptr);
+    FMICharacter* zeroNpc = core().createNpc(0, 0, 0, 0, nullptr, Vector3(), true);
+    EXPECT_EQ(core().getCharacter(0), zeroNpc) << "without a player id 0 searches the lists";
+
+    // Field ids come from the models; a character without one is not found by field id.
+    EXPECT_EQ(core().findByFieldId(30), npc);
+    EXPECT_EQ(core().findByFieldId(0), zeroNpc);
+    zeroNpc->setModel(nullptr);
+    EXPECT_EQ(core().findByFieldId(0), nullptr);
+    EXPECT_TRUE(core().removeByFieldId(30));
+    EXPECT_EQ(core().getCharacter(30), nullptr);
+    EXPECT_FALSE(core().removeByFieldId(30));
+}
+
+TEST_F(FMCharacterCoreTest, NpcsThatBrokeAwayGoOutOfViewOrOnceFaded) {
+    auto* away = core().createNpc(40, 0, 0, 0, nullptr, Vector3(), true);
+    auto* seen = core().createNpc(41, 0, 0, 0, nullptr, Vector3(), true);
+    CoreTestBrain awayBrain, seenBrain;
+    awayBrain.think = THINK_STATE_BREAK_AWAY;
+    seenBrain.think = THINK_STATE_BREAK_AWAY;
+    away->setBrain(&awayBrain);
+    seen->setBrain(&seenBrain);
+    Chara seenModel(-1, 0);
+    seen->setModel(&seenModel);
+    seen->setInView(true);
+    seenModel.setColor(Vector4(1.0f, 1.0f, 1.0f, 0.5f));
+    m_jobs.execute(1.0f / 60.0f);
+    EXPECT_EQ(core().findNpcByCharaId(40), nullptr) << "out of view: gone the next frame";
+    ASSERT_EQ(core().findNpcByCharaId(41), seen) << "in view: stays while visible";
+    seenModel.setColor(Vector4(1.0f, 1.0f, 1.0f, 0.1f));
+    m_jobs.execute(1.0f / 60.0f);
+    EXPECT_EQ(core().findNpcByCharaId(41), seen) << "alpha 0.1 is not below 0.1";
+    seenModel.setColor(Vector4(1.0f, 1.0f, 1.0f, 0.09f));
+    m_jobs.execute(1.0f / 60.0f);
+    EXPECT_EQ(core().findNpcByCharaId(41), nullptr);
+}
+
+// ---- enemies ----
+
+std::string coreRows(const std::string& body) { return "<?xml version=\"1.0\"?>\n<root>\n" + body + "</root>\n"; }
+
+std::string corePlacement(int row, int placementId, int map) {
+    return "<row row=\"" + std::to_string(row) + "\" placementId=\"" + std::to_string(placementId) +
+           "\" enemyRecord=\"" + std::to_string(row) + "\" group=\"-1\" afterEvent=\"-1\" beforeEvent=\"-1\" "
+           "beforeEvent2=\"-1\" missionIs=\"-1\" missionIsNot=\"-1\" map=\"" + std::to_string(map) + "\"/>\n";
+}
+
+std::string coreRecord(int id, int percent, int kind) {
+    return "<row id=\"" + std::to_string(id) + "\" charaId=\"" + std::to_string(500 + id) + "\" spawnPercent=\"" +
+           std::to_string(percent) + "\" spawnKind=\"" + std::to_string(kind) + "\"/>\n";
+}
+
+class FMEnemyPopulationTest : public FMCharacterCoreTest {
+protected:
+    static constexpr int32_t kMap = 4;
+    // Two sure placements and five kind-0 ones at the given chance, on a map holding three.
+    void load(int chance, int limit = 3) {
+        std::string placements, records;
+        for (int i = 0; i < 7; ++i) {
+            placements += corePlacement(i, i, kMap);
+            records += coreRecord(i, i < 2 ? 100 : chance, 0);
+        }
+        ASSERT_TRUE(m_enemies.parse(coreRows(placements), coreRows(records)));
+        m_info.initialize(0);
+        ASSERT_TRUE(m_info.parse(coreRows("<row map=\"" + std::to_string(kMap) + "\" area=\"1\" group=\"-1\" "
+                                          "number2=\"-1\" enemyLimit=\"" + std::to_string(limit) + "\"/>\n")));
+        m_world->setMapNo(kMap);
+    }
+    FMDataEnemy m_enemies;
+    FMDataInformation m_info;
+};
+
+int g_rolls = 0;
+bool coreRollEveryOther(int32_t) { return (++g_rolls % 2) == 0; }
+bool coreRollAlways(int32_t p) { ++g_rolls; return p > 0; }
+
+TEST_F(FMEnemyPopulationTest, TheDrawFillsTheMapUpToItsLimit) {
+    load(50);
+    FMCharacterCore::setPercentRoll(&coreRollEveryOther);
+    core().collectEnemyCandidates(-1);
+    ASSERT_EQ(core().getEnemyCandidates().size(), 3u);
+    EXPECT_EQ(core().getEnemyCandidates()[0].second->id, 0);
+    EXPECT_EQ(core().getEnemyCandidates()[1].second->id, 1);
+    core().spawnEnemyCandidates(true);
+    EXPECT_EQ(core().getEnemyCount(), 3u);
+    EXPECT_EQ(core().getEnemyState(kMap, 0), FMCharacterCore::kEnemyPresent);
+}
+
+TEST_F(FMEnemyPopulationTest, ADrawWithNoChanceLeftEnds) {
+    load(0, 5);
+    g_rolls = 0;
+    FMCharacterCore::setPercentRoll(&coreRollAlways);
+    core().collectEnemyCandidates(-1);
+    EXPECT_EQ(core().getEnemyCandidates().size(), 2u) << "only the sure ones";
+    EXPECT_EQ(g_rolls, 0);
+}
+
+TEST_F(FMEnemyPopulationTest, DefeatedEnemiesStayAwayUntilTheMapIsLeft) {
+    load(0);
+    Chara model(-1, 0);
+    core().collectEnemyCandidates(-1);
+    core().spawnEnemyCandidates(true);
+    ASSERT_EQ(core().getEnemyCount(), 2u);
+    EXPECT_FALSE(core().isMapCleared(kMap));
+    EXPECT_FALSE(core().isMapCleared(kMap + 1)) << "never visited";
+    FMICharacter* first = core().getEnemyAt(0);
+    const int32_t firstId = first->getCharaId();
+    first->setModel(&model);
+    ASSERT_TRUE(core().removeEnemyByFieldId(firstId, FMCharacterCore::kEnemyDefeated));
+    core().removeAllEnemies();
+    core().spawnEnemyCandidates(false);
+    EXPECT_EQ(core().getEnemyCount(), 1u) << "state 2 keeps the defeated one away";
+    core().removeAllEnemies();
+    core().collectEnemyCandidates(-1);
+    EXPECT_TRUE(core().getEnemyCandidates().empty()) << "neither the defeated one nor one still marked present";
+    core().clearAllEnemyStates(); // the player went elsewhere
+    core().removeAllEnemies();
+    core().collectEnemyCandidates(-1);
+    EXPECT_EQ(core().getEnemyCandidates().size(), 2u);
+}
+
+TEST_F(FMEnemyPopulationTest, ContactIgnoresAnEnemyHighAboveThePlayer) {
+    load(0);
+    FMCore field(nullptr);
+    FMICharacter* player = core().createPlayer(0);
+    CoreTestBrain playerBrain;
+    player->setBrain(&playerBrain);
+    FMEnemyPlacement row;
+    row.placementId = 0;
+    ASSERT_TRUE(core().createEnemy(510, 0, &row, 0));
+    FMICharacter* enemy = core().getEnemyAt(0);
+    CoreTestBrain enemyBrain;
+    enemy->setBrain(&enemyBrain);
+    Chara model(-1, 0);
+    enemy->setModel(&model);
+    // Neither has a collision capsule here, so the player's top is its feet at 0 and the contact
+    // radius is 0: an enemy straight above whose bottom is at 11 stands 11 above the player's top.
+    for (const auto& [bottom, met] : std::vector<std::pair<float, bool>>{{11.0f, false}, {10.0f, true}}) {
+        enemy->setPosition(Vector3(0.0f, bottom, 0.0f));
+        EXPECT_EQ(core().checkEncounter(false), met) << bottom;
+    }
+    ASSERT_EQ(field.getStateCore().getEncountRequests().size(), 1u);
+    EXPECT_EQ(field.getStateCore().getEncountRequests()[0].fieldId, 510);
+    EXPECT_FALSE(field.getStateCore().getEncountRequests()[0].firstStrike);
+    EXPECT_EQ(field.getStateCore().getEncountRequests()[0].encountNo, 40);
+}
+
+TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {
+    load(0);
+    FMCore field(nullptr);
+    core().fadeOutEnemies(false, -1);
+    ASSERT_TRUE(core().isRespawnPending());
+    for (int frame = 0; frame < 3; ++frame)
+        m_jobs.execute(0.5f);
+    EXPECT_EQ(core().getEnemyCount(), 0u) << "1.5 s is not past the delay";
+    m_jobs.execute(0.5f);
+    EXPECT_FALSE(core().isRespawnPending());
+    EXPECT_EQ(core().getEnemyCount(), 0u) << "not while this frame's jobs walk the enemy list";
+    m_jobs.execute(0.5f);
+    EXPECT_EQ(core().getEnemyCount(), 2u) << "at the next frame's list pass";
+}
+
+// ---- NPC messages ----
+
+TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
+    constexpr int32_t kNpcMap = 9;
+    FMDataNpcXml::destroyInstance();
+    auto& messages = FMDataNpcXml::getInstance()->getMessageData(kNpcMap);
+    auto add = [&](int32_t id, int32_t speaker, int32_t branch, int32_t next) {
+        FMDataNpcMessage m;
+        m.messageId = id;
+        m.charaId = speaker;
+        m.questId = branch;
+        m.nextMessageId = next;
+        m.firstMessage = 1000 + id;
+        messages[id] = m;
+    };
+    add(1, 7, -1, 2);
+    add(2, 7, 5, 3);   // a branch: included, then the chain ends
+    add(3, 7, -1, -1);
+    add(10, 7, -1, 11);
+    add(11, 8, -1, -1); // another speaker
+    add(20, 7, -1, 21);
+    add(21, 7, -1, 20); // a loop in the data
+    FMDataNpcMgr npcData;
+    ASSERT_TRUE(npcData.setFieldMap(kNpcMap));
+    struct Case {
+        int32_t first;
+        std::vector<int32_t> texts;
+    };
+    for (const Case& c : {Case{1, {1001, 1002}}, Case{10, {1010}}, Case{20, {1020, 1021}}}) {
+        FMDataNpcOutput placement;
+        placement.cMessageData = c.first;
+        std::vector<BalloonMessageRecord> list;
+        ASSERT_TRUE(FMElementCore::buildNpcMessages(&placement, list, false, nullptr, -1, 55, true));
+        std::vector<int32_t> texts;
+        for (const BalloonMessageRecord& m : list) {
+            texts.push_back(m.textId);
+            EXPECT_EQ(m.thirdWord, 55);
+            EXPECT_EQ(m.mode, 1);
+        }
+        EXPECT_EQ(texts, c.texts) << c.first;
+    }
+    FMDataNpcOutput none;
+    std::vector<BalloonMessageRecord> list(1);
+    EXPECT_FALSE(FMElementCore::buildNpcMessages(&none, list, false, nullptr, -1, 55, true));
+    EXPECT_TRUE(list.empty());
+
+    // A balloon opened from a two-message chain closes after its last message.
+    FMICharacter* npc = core().createNpc(7, kNpcMap, 0, 0, nullptr, Vector3(), true);
+    Chara model(-1, 0);
+    npc->setModel(&model);
+    FMDataNpcOutput talk;
+    talk.cMessageData = 1;
+    npc->setNpcEntry(talk);
+    core().openNpcBalloon(npc);
+    ASSERT_NE(core().getBalloon(7), nullptr);
+    EXPECT_EQ(core().getBalloon(7)->getMessageCount(), 2);
+    EXPECT_FALSE(core().advanceNpcBalloon(7));
+    EXPECT_TRUE(core().advanceNpcBalloon(7));
+    EXPECT_EQ(core().getBalloon(7), nullptr);
+    EXPECT_TRUE(core().advanceNpcBalloon(7)) << "no balloon";
+    EXPECT_FALSE(core().advanceNpcBalloon(-1));
+    FMDataNpcXml::destroyInstance();
+}
+
+TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlacements) {
+    constexpr int32_t kNpcMap = 12;
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcXml& tables = *FMDataNpcXml::getInstance();
+    for (int32_t i = 0; i < 3; ++i) {
+        FMDataNpcMarker marker;
+        marker.markerId = i;
+        marker.inPos[2] = 10.0f;
+        marker.pos[0] = float(i);
+        tables.getMarkerData(kNpcMap)[i] = marker;
+        FMDataNpcPeople people;
+        people.peopleId = i;
+        people.charaId = 60 + i;
+        people.noCollision = i == 1;
+        people.script = "route"; // every one has a route
+        tables.getPeopleData(kNpcMap)[i] = people;
+        FMDataNpcOutput entry;
+        entry.markerId = i;
+        entry.peopleId = i;
+        entry.addWeek = entry.addTimeZone = entry.addWeather = -1 & 0x7FFFFFFF;
+        tables.getNpcData(kNpcMap).push_back(entry);
+    }
+    FMDataNpcMgr::Inputs inputs;
+    inputs.dayCycle = [] { return 0; };
+    inputs.skyId = [] { return 0; };
+    inputs.isEventExecuted = [](int32_t) { return false; };
+    inputs.isMissionTaken = [](int32_t) { return false; };
+    FMDataNpcMgr npcData(inputs);
+    ASSERT_TRUE(npcData.setFieldMap(kNpcMap));
+    npcData.updateActiveEntries();
+    ASSERT_EQ(npcData.getActiveCount(), 3u);
+    // The NPC takes its marker and people records from its placement, as the NPC class does.
+    FMCharacterCore::Factory factory = testFactory();
+    factory.npc = [](int32_t id, int32_t map, int32_t, const FMDataNpcOutput* placement) {
+        CoreTestChara* c = madeChara(id);
+        if (placement != nullptr) {
+            c->setNpcMarker(FMDataNpcMgr::getInstance()->getMarker(map, placement->markerId));
+            c->setNpcPeople(FMDataNpcMgr::getInstance()->getNpcData(map, placement->peopleId));
+        }
+        c->setBrain(new CoreTestBrain); // released below
+        return c;
+    };
+    FMCharacterCore::setFactory(factory);
+
+    core().createNpcsForMap(kNpcMap, 0);
+    ASSERT_EQ(core().getNpcCount(), 3u);
+    EXPECT_FLOAT_EQ(core().getNpcAt(2)->getStoredPosition()[0], 200.0f) << "markers are metres";
+    EXPECT_FALSE(core().getNpcAt(1)->isCollisionEnabled());
+    EXPECT_EQ(core().getNpcAt(0)->getThinkState(), THINK_STATE_NORMAL);
+
+    std::vector<FMBrainBase*> brains;
+    for (size_t i = 0; i < core().getNpcCount(); ++i)
+        brains.push_back(core().getNpcAt(i)->getBrain());
+    core().removeAllNpcs();
+    npcData.getActiveEntry(0)->bound = true;
+    npcData.getActiveEntry(2)->bound = true;
+    core().createNpcsForMap(kNpcMap, 1);
+    ASSERT_EQ(core().getNpcCount(), 1u) << "taken placements are skipped";
+    FMICharacter* late = core().getNpcAt(0);
+    EXPECT_EQ(late->getCharaId(), 61);
+    EXPECT_EQ(late->getThinkState(), THINK_STATE_JOIN);
+    EXPECT_FLOAT_EQ(late->getStoredPosition()[0], 100.0f) << "entry out of view: it stands at its marker";
+    EXPECT_FLOAT_EQ(late->getStoredPosition()[2], 0.0f);
+    brains.push_back(late->getBrain());
+    core().removeAllNpcs();
+    for (FMBrainBase* brain : brains)
+        delete brain;
+    FMDataNpcXml::destroyInstance();
+}
+
+// ---- element core ----
+
+TEST_F(FMCharacterCoreTest, TheElementCoreClaimsWaitsOnAbsentCharactersAndAddsEventNpcs) {
+    FMElementCore& elements = *m_elements;
+    const EventCmdArgList waitAbsent({ECT_MACRO_CHARA_WAIT, 33u});
+    bool done = false;
+    EXPECT_TRUE(elements.checkEventWait(waitAbsent, done));
+    EXPECT_TRUE(done) << "a wait on a character not on the field completes";
+    FMICharacter* present = core().createNpc(33, 0, 0, 0, nullptr, Vector3(), true);
+    done = false;
+    EXPECT_FALSE(elements.getElementEvent()->checkWait(waitAbsent, done)) << "left to the character's executor";
+    EXPECT_TRUE(present->getEventExec()->isMyWaitCommand(waitAbsent));
+    EXPECT_TRUE(elements.checkEventWait(waitAbsent, done));
+
+    core().createPlayer(0);
+    const size_t before = core().getNpcCount();
+    EXPECT_TRUE(elements.pushEventCommand(0.0f, EventCmdArgList({ECT_FIELDMAP_CHARA_ADDITION, 0u})));
+    EXPECT_EQ(core().getNpcCount(), before) << "the player's id adds nothing";
+    EXPECT_TRUE(elements.pushEventCommand(0.0f, EventCmdArgList({ECT_FIELDMAP_CHARA_ADDITION, 34u})));
+    EXPECT_NE(core().findNpcByCharaId(34), nullptr);
+    EXPECT_TRUE(elements.pushEventCommand(0.0f, EventCmdArgList({ECT_FIELDMAP_CHARA_DELETE, 34u})));
+    EXPECT_EQ(core().findNpcByCharaId(34), nullptr);
+
+    EventQueryResult ids;
+    EXPECT_TRUE(elements.queryEventCommand(EventCmdArgList({kQueryFieldCharacterIds}), ids));
+    EXPECT_EQ(ids.list, (std::vector<int32_t>{0, 33}));
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+// The demo set's texture files: the pictures the boot and the title show (the two logos and the
+// black cover) in every language's picture folder, the two textures the character shader
+// parameters name, and a 16 x 8 glyph font texture for the debug text console.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "DemoTables.h"
+#include "TextureFileWriter.h"
+
+namespace demodata {
+
+namespace {
+
+// Relative texture paths resolve under RES:, the game folder's Data/x64/.
+constexpr const char* kResourceArchive = "PACK00_01.PAK";
+constexpr const char* kLanguageFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
+
+std::vector<uint8_t> oneTextureFile(texfile::Texture texture) {
+    texfile::File file;
+    file.textures.push_back(std::move(texture));
+    return texfile::writeTextureFile(file);
+}
+
+// A picture of width x height texels: a diagonal two-colour band pattern, so that logos differ.
+std::vector<uint8_t> bandPicture(uint32_t width, uint32_t height, uint32_t first, uint32_t second) {
+    std::vector<uint8_t> rgba(size_t(width) * height * 4);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint32_t colour = ((x + y) / 8) % 2 == 0 ? first : second;
+            for (uint32_t c = 0; c < 4; ++c)
+                rgba[(size_t(y) * width + x) * 4 + c] = uint8_t(colour >> (24 - 8 * c));
+        }
+    return rgba;
+}
+
+// 16 x 8 cells of 8 x 16 texels; each glyph shows its code's bits as rows of lit texels, white
+// on transparent, so every cell differs and can be told apart on screen.
+std::vector<uint8_t> glyphGrid() {
+    constexpr uint32_t kWidth = 128, kHeight = 128, kCellWidth = 8, kCellHeight = 16;
+    std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4, 0);
+    for (uint32_t code = 0x21; code < 0x80; ++code) {
+        const uint32_t left = (code & 15) * kCellWidth, top = (code >> 4) * kCellHeight;
+        for (uint32_t bit = 0; bit < 7; ++bit) {
+            if ((code >> bit & 1) == 0)
+                continue;
+            const uint32_t y = top + 2 + bit * 2;
+            for (uint32_t x = left + 1; x < left + 7; ++x)
+                for (uint32_t c = 0; c < 4; ++c)
+                    rgba[(size_t(y) * kWidth + x) * 4 + c] = 0xFF;
+        }
+    }
+    return rgba;
+}
+
+} // namespace
+
+void writeDemoTextures(DemoDataSet& set) {
+    struct Picture {
+        const char* file;
+        uint32_t first, second;
+    };
+    const Picture pictures[] = {
+        {"bg_black.g1t", 0x000000FF, 0x000000FF},
+        {"logo_tern.g1t", 0xF0E0C0FF, 0x303848FF},
+        {"logo_vx.g1t", 0x20A0E0FF, 0xF8F8F8FF},
+    };
+    for (const Picture& picture : pictures) {
+        const std::vector<uint8_t> bytes =
+            oneTextureFile(texfile::makeRgbaTexture(bandPicture(64, 32, picture.first, picture.second), 64, 32, true));
+        for (const char* language : kLanguageFolders)
+            set.addFile(kResourceArchive, std::string("Data/x64/") + language + "Ipu/" + picture.file, bytes);
+    }
+    // A 32 x 4 ramp from dark to light, and a 16 x 16 rim mask bright towards the edges.
+    std::vector<uint8_t> ramp(32 * 4 * 4);
+    for (uint32_t i = 0; i < 32 * 4; ++i)
+        for (uint32_t c = 0; c < 4; ++c)
+            ramp[i * 4 + c] = c == 3 ? 0xFF : uint8_t((i % 32) * 8);
+    set.addFile(kResourceArchive, "Data/x64/Shader/texture/demo_toon_ramp.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(ramp, 32, 4, false)));
+    std::vector<uint8_t> rim(16 * 16 * 4);
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 16; ++x) {
+            const uint32_t edge = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+            for (uint32_t c = 0; c < 4; ++c)
+                rim[(y * 16 + x) * 4 + c] = c == 3 ? 0xFF : uint8_t(255 - edge * 32);
+        }
+    set.addFile(kResourceArchive, "Data/x64/Shader/texture/demo_rim.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(rim, 16, 16, true)));
+    set.addFile(kResourceArchive, "Data/x64/Font/debug_font.g1t",
+                oneTextureFile(texfile::makeRgbaTexture(glyphGrid(), 128, 128, false)));
+}
+
+} // namespace demodata

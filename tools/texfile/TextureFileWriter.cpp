@@ -1,0 +1,207 @@
+// Texture file writer and header printer.
+#include "TextureFileWriter.h"
+
+#include "vxgl/dx11/TextureFactory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+namespace texfile {
+
+namespace {
+
+void putWord(std::vector<uint8_t>& out, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
+}
+
+uint32_t getWord(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+}
+
+uint32_t log2Of(uint32_t value) {
+    uint32_t log = 0;
+    while ((1u << (log + 1)) <= value)
+        ++log;
+    return log;
+}
+
+} // namespace
+
+uint64_t textureDataBytes(const Texture& texture) {
+    const bool cube = texture.kind == 1 || texture.kind == 4;
+    uint64_t elements = 1;
+    if (texture.kind == 1)
+        elements = 6;
+    else if (texture.kind == 3)
+        elements = texture.elementCount;
+    else if (texture.kind == 4)
+        elements = 6 * uint64_t(std::max(1u, texture.elementCount));
+    uint64_t total = 0;
+    for (uint32_t level = 0; level < texture.mipCount; ++level) {
+        const uint32_t width = std::max(1u, (1u << texture.log2Width) >> level);
+        const uint32_t height = std::max(1u, (1u << (cube ? texture.log2Width : texture.log2Height)) >> level);
+        const uint64_t depth = texture.kind == 2 ? std::max(1u, (1u << texture.log2Depth) >> level) : 1;
+        total += vxgl::getTextureImageBytes(int32_t(texture.code), width, height) * elements * depth;
+    }
+    return total;
+}
+
+std::vector<uint8_t> patternData(const Texture& texture, uint32_t seed) {
+    std::vector<uint8_t> data(size_t(textureDataBytes(texture)));
+    for (size_t i = 0; i < data.size(); ++i)
+        data[i] = uint8_t((i * 131 + seed * 17 + (i >> 8) * 7) & 0xFF);
+    return data;
+}
+
+std::vector<uint8_t> writeTextureFile(const File& file) {
+    const bool attributes = file.version >= kVersion0500;
+    const bool extensions = file.version >= kVersion0600;
+    const uint32_t fixedSize = attributes ? 28 : 20;
+    std::vector<uint8_t> attributeBlock;
+    for (const Texture& texture : file.textures)
+        for (const Attribute& attribute : texture.attributes) {
+            attributeBlock.push_back(uint8_t(attribute.id));
+            attributeBlock.push_back(uint8_t(attribute.id >> 8));
+            attributeBlock.push_back(uint8_t(attribute.words.size()));
+            attributeBlock.push_back(0);
+            for (uint32_t word : attribute.words)
+                putWord(attributeBlock, word);
+        }
+    if (!attributes)
+        attributeBlock.clear();
+
+    std::vector<std::vector<uint8_t>> records;
+    for (const Texture& texture : file.textures) {
+        std::vector<uint8_t> record;
+        const uint32_t attributeCount = attributes ? uint32_t(std::min<size_t>(texture.attributes.size(), 15)) : 0;
+        putWord(record, (texture.kind & 0xF) | (texture.mipCount & 0xF) << 4 | (texture.code & 0x7F) << 8 |
+                            (texture.log2Width & 0xF) << 16 | (texture.log2Height & 0xF) << 20 |
+                            (texture.log2Depth & 0xF) << 24 | attributeCount << 28);
+        const bool withExtension = extensions && texture.extension;
+        putWord(record, (texture.samplerWord & 0x0FFFFFFF) | (withExtension ? 1u << 28 : 0));
+        if (withExtension) {
+            putWord(record, 12);
+            uint32_t bias = 0;
+            std::memcpy(&bias, &texture.lodBias, 4);
+            putWord(record, bias);
+            putWord(record, (texture.minLod & 0xF) | (texture.elementCount & 0xFFF) << 4 | (texture.srgb ? 1u << 24 : 0));
+        }
+        record.insert(record.end(), texture.data.begin(), texture.data.end());
+        records.push_back(std::move(record));
+    }
+
+    std::vector<uint8_t> out;
+    const uint32_t headerSize = fixedSize + file.surplusHeaderBytes;
+    putWord(out, vxgl::kTextureFileMagic);
+    putWord(out, file.version);
+    uint64_t total = headerSize + 4 * records.size() + attributeBlock.size();
+    for (const auto& record : records)
+        total += record.size();
+    putWord(out, uint32_t(total));
+    putWord(out, headerSize);
+    putWord(out, uint32_t(records.size()));
+    if (attributes) {
+        putWord(out, file.flags);
+        putWord(out, uint32_t(attributeBlock.size()));
+    }
+    out.resize(out.size() + file.surplusHeaderBytes, 0);
+    // Offsets count from the start of the offset table.
+    uint32_t offset = uint32_t(4 * records.size() + attributeBlock.size());
+    for (const auto& record : records) {
+        putWord(out, offset);
+        offset += uint32_t(record.size());
+    }
+    out.insert(out.end(), attributeBlock.begin(), attributeBlock.end());
+    for (const auto& record : records)
+        out.insert(out.end(), record.begin(), record.end());
+    return out;
+}
+
+Texture makeRgbaTexture(const std::vector<uint8_t>& rgba, uint32_t width, uint32_t height, bool mips) {
+    Texture texture;
+    texture.code = 0;
+    texture.log2Width = log2Of(width);
+    texture.log2Height = log2Of(height);
+    texture.mipCount = mips ? std::max(texture.log2Width, texture.log2Height) + 1 : 1;
+    texture.samplerWord = mips ? 0x00211111 : 0x00011111;
+    texture.data = rgba;
+    std::vector<uint8_t> level = rgba;
+    uint32_t w = width, h = height;
+    for (uint32_t i = 1; i < texture.mipCount; ++i) {
+        const uint32_t nw = std::max(1u, w / 2), nh = std::max(1u, h / 2);
+        std::vector<uint8_t> next(size_t(nw) * nh * 4);
+        for (uint32_t y = 0; y < nh; ++y)
+            for (uint32_t x = 0; x < nw; ++x)
+                for (uint32_t c = 0; c < 4; ++c) {
+                    uint32_t sum = 0;
+                    for (uint32_t dy = 0; dy < 2; ++dy)
+                        for (uint32_t dx = 0; dx < 2; ++dx) {
+                            const uint32_t sx = std::min(w - 1, x * 2 + dx), sy = std::min(h - 1, y * 2 + dy);
+                            sum += level[(size_t(sy) * w + sx) * 4 + c];
+                        }
+                    next[(size_t(y) * nw + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                }
+        texture.data.insert(texture.data.end(), next.begin(), next.end());
+        level = std::move(next);
+        w = nw;
+        h = nh;
+    }
+    return texture;
+}
+
+std::string describeTextureFile(const uint8_t* bytes, size_t size) {
+    std::ostringstream out;
+    if (size < 20 || getWord(bytes) != vxgl::kTextureFileMagic) {
+        out << "not a texture file\n";
+        return out.str();
+    }
+    const uint32_t version = getWord(bytes + 4);
+    const uint32_t headerSize = getWord(bytes + 12);
+    const uint32_t count = getWord(bytes + 16);
+    out << "version " << std::string(reinterpret_cast<const char*>(bytes + 4), 4) << ", header " << headerSize
+        << " bytes, " << count << " textures";
+    uint32_t attributeBytes = 0;
+    if (version >= kVersion0500 && size >= 28) {
+        attributeBytes = getWord(bytes + 24);
+        out << ", attribute block " << attributeBytes << " bytes";
+    }
+    out << "\n";
+    const uint64_t table = headerSize;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (table + 4 * uint64_t(i) + 4 > size) {
+            out << "offset table runs past the file\n";
+            break;
+        }
+        const uint64_t at = table + getWord(bytes + table + 4 * uint64_t(i));
+        if (at + 8 > size) {
+            out << "texture " << i << ": record past the file\n";
+            continue;
+        }
+        const uint32_t word0 = getWord(bytes + at);
+        const uint32_t word1 = getWord(bytes + at + 4);
+        out << "texture " << i << ": kind " << (word0 & 0xF) << ", code " << ((word0 >> 8) & 0x7F) << ", "
+            << (1u << ((word0 >> 16) & 0xF)) << "x" << (1u << ((word0 >> 20) & 0xF));
+        if ((word0 & 0xF) == 2)
+            out << "x" << (1u << ((word0 >> 24) & 0xF));
+        out << ", " << ((word0 >> 4) & 0xF) << " mips, " << (word0 >> 28) << " attributes";
+        if ((word1 >> 28) != 0 && version >= kVersion0600 && at + 20 <= size) {
+            const uint32_t flags = getWord(bytes + at + 16);
+            out << ", elements " << ((flags >> 4) & 0xFFF) << ((flags >> 24 & 1) ? ", sRGB" : "");
+        }
+        out << "\n";
+    }
+    return out.str();
+}
+
+bool writeBytesToFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+} // namespace texfile

@@ -1,0 +1,106 @@
+// nerith-texture: writes texture files and prints their headers.
+//   nerith-texture png <in.png> <out.g1t> [--no-mips] [--srgb]
+//   nerith-texture solid <out.g1t> <width> <height> <rrggbbaa>
+//   nerith-texture print <file.g1t>
+#include "TextureFileWriter.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+bool readPngRgba(const std::string& path, std::vector<uint8_t>& rgba, uint32_t& width, uint32_t& height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) {
+        png_image_free(&image);
+        return false;
+    }
+    width = image.width;
+    height = image.height;
+    return true;
+}
+
+bool isPowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0 && value <= 16384; }
+
+int usage() {
+    std::cerr << "usage: nerith-texture png <in.png> <out.g1t> [--no-mips] [--srgb]\n"
+                 "       nerith-texture solid <out.g1t> <width> <height> <rrggbbaa>\n"
+                 "       nerith-texture print <file.g1t>\n";
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return usage();
+    const std::string command = argv[1];
+    if (command == "print") {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::cerr << "cannot open " << argv[2] << "\n";
+            return 1;
+        }
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::cout << texfile::describeTextureFile(bytes.data(), bytes.size());
+        return 0;
+    }
+    texfile::Texture texture;
+    std::string out;
+    if (command == "png" && argc >= 4) {
+        std::vector<uint8_t> rgba;
+        uint32_t width = 0, height = 0;
+        if (!readPngRgba(argv[2], rgba, width, height)) {
+            std::cerr << "cannot read " << argv[2] << "\n";
+            return 1;
+        }
+        if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
+            std::cerr << "picture sizes must be powers of two up to 16384\n";
+            return 1;
+        }
+        bool mips = true, srgb = false;
+        for (int i = 4; i < argc; ++i) {
+            mips = mips && std::strcmp(argv[i], "--no-mips") != 0;
+            srgb = srgb || std::strcmp(argv[i], "--srgb") == 0;
+        }
+        texture = texfile::makeRgbaTexture(rgba, width, height, mips);
+        texture.extension = srgb;
+        texture.srgb = srgb;
+        out = argv[3];
+    } else if (command == "solid" && argc == 6) {
+        const uint32_t width = uint32_t(std::strtoul(argv[3], nullptr, 10));
+        const uint32_t height = uint32_t(std::strtoul(argv[4], nullptr, 10));
+        const uint32_t colour = uint32_t(std::strtoul(argv[5], nullptr, 16));
+        if (!isPowerOfTwo(width) || !isPowerOfTwo(height)) {
+            std::cerr << "sizes must be powers of two up to 16384\n";
+            return 1;
+        }
+        std::vector<uint8_t> rgba(size_t(width) * height * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = uint8_t(colour >> (24 - 8 * (i % 4)));
+        texture = texfile::makeRgbaTexture(rgba, width, height, false);
+        out = argv[2];
+    } else {
+        return usage();
+    }
+    texfile::File file;
+    file.textures.push_back(std::move(texture));
+    if (!texfile::writeBytesToFile(out, texfile::writeTextureFile(file))) {
+        std::cerr << "cannot write " << out << "\n";
+        return 1;
+    }
+    return 0;
+}
