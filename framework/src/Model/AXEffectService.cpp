@@ -6,6 +6,7 @@
 #include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/EffectCollisionSystem.h"
 
 namespace ambrix {
 
@@ -63,6 +64,7 @@ bool startEffectService() {
     state.system = vxgl::CEffectSystem::create(vxgl::getGraphicsDevice(), desc, nullptr);
     if (state.system == nullptr)
         return false;
+    vxgl::CEffectCollisionSystem::initialize();
     state.sharedDepth = getSharedDepthTarget();
     for (int32_t i = 0; i < kEffectGroupCount; ++i)
         state.groups[i] = state.system->createGroup(4096, kEffectGroupCapacities[i], 0, 2, nullptr);

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "CollisionHeapSupport.h"
 #include "ambrix/Model/AXEffectService.h"
 #include "ambrix/camera/AXCamera.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/effect/EffectCollisionSystem.h"
+#include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/system/StandInLog.h"
 
 using namespace ambrix;
@@ -34,6 +37,25 @@ void expectBlendTable(const vxgl::CEffectGroup& group, const vxgl::EffectBlendTa
         EXPECT_EQ(mutableGroup.blendTable()[kind][0], table[kind][0]) << kind;
         EXPECT_EQ(mutableGroup.blendTable()[kind][1], table[kind][1]) << kind;
     }
+}
+
+TEST_F(EffectServiceTest, StartUpSetsTheEffectCollisionSystemUpOnceOnTheCollisionEngine) {
+    vxgl::CEffectCollisionSystem::reset();
+    ASSERT_TRUE(startEffectService());
+    EXPECT_TRUE(vxgl::CEffectCollisionSystem::isInitialized());
+    EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), nullptr) << "no engine at set-up";
+    stopEffectService();
+
+    vxgl::CEffectCollisionSystem::reset();
+    collisionheap::ThreadSafeTestHeap heap;
+    vxgl::CCollisionEngine* root = vxgl::createCollisionEngine(&heap, 1, 64, false);
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(startEffectService());
+    EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), root);
+    stopEffectService();
+    root->release();
+    EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), nullptr) << "a released root is not kept";
+    vxgl::CEffectCollisionSystem::reset();
 }
 
 TEST_F(EffectServiceTest, StartUpMakesSevenGroupsInEightMiBWithTheServiceBlendSet) {

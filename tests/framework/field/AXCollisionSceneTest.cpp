@@ -4,6 +4,8 @@
 // the ray with no length, and the one rebuild when two threads query a stale scene.
 #include "ambrix/field/AXCollisionScene.h"
 
+#include "CollisionHeapSupport.h"
+
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/HeightField.h"
@@ -32,21 +34,7 @@ namespace {
 
 using namespace ambrix;
 
-class SceneTestHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        ++blocks;
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    }
-    void free(void* pointer) override {
-        if (pointer == nullptr)
-            return;
-        --blocks;
-        std::free(pointer);
-    }
-    bool isThreadSafe() override { return true; }
-    std::atomic<int64_t> blocks{0};
-};
+using SceneTestHeap = collisionheap::ThreadSafeTestHeap;
 
 class CollisionSceneTest : public ::testing::Test {
 protected:

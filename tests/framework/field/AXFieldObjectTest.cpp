@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CollisionHeapSupport.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -64,14 +65,7 @@ TEST(FieldObjectTest, FadeBoundsShrinkTheHorizontalHalfExtents) {
     EXPECT_FLOAT_EQ(object.getFadeBounds().halfExtents[2], 17.0f);
 }
 
-class FieldObjectTestHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-    bool isThreadSafe() override { return true; }
-};
+using FieldObjectTestHeap = collisionheap::ThreadSafeTestHeap;
 
 class FieldObjectBodyTest : public ::testing::Test {
 protected:

@@ -1,6 +1,7 @@
 // The field resource readers over byte fixtures: object-id tables with and without header,
 // collision shapes into a collision scene, placement lists, decals, grass, rivers past their point
 // limit, and counts and lengths that claim more than the data holds.
+#include "CollisionHeapSupport.h"
 #include "ContainerWriter.h"
 #include "HeapTestSupport.h"
 
@@ -22,22 +23,7 @@ using nerithcontainer::appendU32;
 
 namespace {
 
-// The collision root needs a thread-safe allocator.
-class FieldCollTestHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        ++blocks;
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
-    }
-    void free(void* pointer) override {
-        if (pointer != nullptr) {
-            --blocks;
-            std::free(pointer);
-        }
-    }
-    bool isThreadSafe() override { return true; }
-    std::atomic<int64_t> blocks{0};
-};
+using FieldCollTestHeap = collisionheap::ThreadSafeTestHeap;
 
 class FieldResourcesTest : public ::testing::Test {
 protected:

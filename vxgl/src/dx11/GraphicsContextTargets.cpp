@@ -578,32 +578,7 @@ uint64_t CDX11GraphicsContext::readRenderTarget(IOutputStream* stream, uint32_t 
         m_services == nullptr)
         return 0;
     flushPrimitive2D();
-    platform::gpu::Texture2DDesc desc;
-    desc.Width = uint32_t(target->m_width);
-    desc.Height = uint32_t(target->m_height);
-    desc.Format = target->m_texture->GetDesc().Format;
-    desc.Usage = platform::gpu::kUsageStaging;
-    desc.CPUAccessFlags = platform::gpu::kCpuAccessRead;
-    platform::gpu::Texture2D* staging = nullptr;
-    if (!platform::gpu::succeeded(m_services->getGpuDevice()->CreateTexture2D(&desc, nullptr, &staging)))
-        return 0;
-    m_context->CopySubresourceRegion(staging, 0, 0, 0, 0, target->m_texture, uint32_t(target->m_subresource),
-                                     nullptr);
-    platform::gpu::MappedSubresource mapped;
-    if (!platform::gpu::succeeded(m_context->Map(staging, 0, platform::gpu::kMapRead, 0, &mapped))) {
-        staging->Release();
-        return 0;
-    }
-    const uint32_t copied = std::min(rowBytes, mapped.RowPitch);
-    const auto* rows = static_cast<const uint8_t*>(mapped.pData);
-    for (uint32_t row = 0; row < desc.Height; ++row) {
-        stream->write(rows + uint64_t(row) * mapped.RowPitch, 0, copied);
-        for (uint32_t pad = copied; pad < rowBytes; ++pad)
-            stream->writeByte(0);
-    }
-    m_context->Unmap(staging, 0);
-    staging->Release();
-    return uint64_t(rowBytes) * desc.Height;
+    return readSurfaceTexels(m_services->getGpuDevice(), m_context, *target, stream, rowBytes);
 }
 
 } // namespace vxgl

@@ -482,31 +482,7 @@ uint64_t CDX11SynergisticGraphicsContext::readRenderTarget(IOutputStream* stream
         gpu == nullptr)
         return 0;
     waitGpuFence(insertGpuFence());
-    platform::gpu::Texture2DDesc desc;
-    desc.Width = uint32_t(target->getWidth());
-    desc.Height = uint32_t(target->getHeight());
-    desc.Format = target->m_texture->GetDesc().Format;
-    desc.Usage = platform::gpu::kUsageStaging;
-    desc.CPUAccessFlags = platform::gpu::kCpuAccessRead;
-    platform::gpu::Texture2D* staging = nullptr;
-    if (!platform::gpu::succeeded(services->getGpuDevice()->CreateTexture2D(&desc, nullptr, &staging)))
-        return 0;
-    gpu->CopySubresourceRegion(staging, 0, 0, 0, 0, target->m_texture, uint32_t(target->m_subresource), nullptr);
-    platform::gpu::MappedSubresource mapped;
-    if (!platform::gpu::succeeded(gpu->Map(staging, 0, platform::gpu::kMapRead, 0, &mapped))) {
-        staging->Release();
-        return 0;
-    }
-    const uint32_t copied = std::min(rowBytes, mapped.RowPitch);
-    const auto* rows = static_cast<const uint8_t*>(mapped.pData);
-    for (uint32_t row = 0; row < desc.Height; ++row) {
-        stream->write(rows + uint64_t(row) * mapped.RowPitch, 0, copied);
-        for (uint32_t pad = copied; pad < rowBytes; ++pad)
-            stream->writeByte(0);
-    }
-    gpu->Unmap(staging, 0);
-    staging->Release();
-    return uint64_t(rowBytes) * desc.Height;
+    return readSurfaceTexels(services->getGpuDevice(), gpu, *target, stream, rowBytes);
 }
 
 CDX11Surface* CDX11SynergisticGraphicsContext::getRenderTarget(uint32_t index) const {

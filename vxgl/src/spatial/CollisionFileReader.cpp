@@ -51,12 +51,7 @@ CCollisionObject* createHullFromImage(CCollisionEngine& context, const uint8_t* 
         createPolytopeFromImage(image, readEmbeddedImageSize(image), context.getAllocator(), error);
     if (resource == nullptr)
         return nullptr;
-    S_COLL_CONVEX_HULL hull{};
-    hull.transform = Matrix4::identity();
-    hull.scale = 1.0f;
-    hull.data = resource;
-    computeHullVertexBounds(*resource, hull.localBounds);
-    CCollisionObject* object = context.createPolytopeObject(hull);
+    CCollisionObject* object = context.createPolytopeObject(resource);
     if (object == nullptr)
         resource->release();
     return object;

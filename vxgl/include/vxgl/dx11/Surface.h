@@ -12,6 +12,8 @@
 
 namespace vxgl {
 
+class IOutputStream;
+
 struct S_SURFACE_RECT {
     int32_t left, top, right, bottom;
 };
@@ -68,5 +70,11 @@ public:
     S_SURFACE_VIEWPORT m_scissors[kRectCount] = {};
     S_SURFACE_VIEWPORT m_viewports[kRectCount] = {};
 };
+
+// Copies a surface's texels through a staging texture into a stream, rowBytes per row (each row
+// cut to, or padded with zeros up to, that width), once the GPU work that draws it is done. Answers
+// the bytes written, 0 when the staging texture cannot be made or mapped.
+uint64_t readSurfaceTexels(platform::gpu::Device* device, platform::gpu::DeviceContext* context,
+                           const CDX11Surface& surface, IOutputStream* stream, uint32_t rowBytes);
 
 } // namespace vxgl
