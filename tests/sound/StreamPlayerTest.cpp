@@ -193,6 +193,7 @@ TEST_F(StreamPlayerTest, LongStopFadeIsCutToThirtySecondsAndEndsTheStream) {
     stop.fadeOutTime = 45000;
     stop.fadeOutCurve = VXSL_FADE_LINEAR;
     ASSERT_EQ(m_player->post(stop, nullptr, true), 0);
+    ASSERT_TRUE(waitUntil([&] { return (m_player->getStateBits() & VXSL_STREAM_FADING_OUT) != 0; }));
     advance(1500);
     EXPECT_TRUE(volumeNear(0.5f)) << m_player->getVolume();
     // A second stop that may only shorten the fade leaves it alone when it asks for longer.
@@ -232,6 +233,10 @@ TEST_F(StreamPlayerTest, VolumeAGlidesWhilePausedAndTheOthersResumeWhereTheyFroz
     glide.pitch = -1.0f;
     glide.pitchGlide = 1000;
     ASSERT_EQ(m_player->post(glide, nullptr, true), 0);
+    // A post only hands the block over; the glides start on the clock when the control thread
+    // takes it, so the passes wait for that.
+    const uint32_t glides = VXSL_STREAM_VOLUME_B_GLIDE | VXSL_STREAM_PITCH_GLIDE;
+    ASSERT_TRUE(waitUntil([&] { return (m_player->getStateBits() & glides) == glides; }));
     advance(40);
     ASSERT_TRUE(waitUntil([&] { return std::fabs(status().volumeB - 0.6f) < 0.02f; })) << status().volumeB;
 

@@ -21,6 +21,7 @@ namespace {
 
 struct RenderEvents {
     std::atomic<uint32_t> loops{0};
+    std::atomic<bool> started{false};
     std::atomic<bool> stopped{false};
 };
 
@@ -28,6 +29,8 @@ void renderNotify(void* user, uint32_t bits) {
     auto* events = static_cast<RenderEvents*>(user);
     if ((bits & VXSL_NOTIFY_LOOPED) != 0)
         events->loops.fetch_add(1);
+    if ((bits & VXSL_NOTIFY_STARTED) != 0)
+        events->started.store(true);
     if ((bits & VXSL_NOTIFY_STOPPED) != 0)
         events->stopped.store(true);
 }
@@ -36,6 +39,7 @@ constexpr uint32_t kRenderWorkBytes = 1u << 20;
 constexpr uint32_t kPassesPerSecond = 100;
 constexpr int kRenderStartSeconds = 10;
 constexpr int kRenderPassWaitMs = 200;
+constexpr int kRenderStopSeconds = 5;
 
 // Offline rendering runs faster than the stream's reader thread can be relied on to keep up, so a
 // pass starts only once the stream voice holds a full queue (three buffers), as a real device's
@@ -114,10 +118,11 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
             play.file = &file;
             play.playLoopCount = loopCount;
             player->post(play, nullptr, true);
-            // A disk stream starts once its reader has filled the ring far enough; passes rendered
-            // before then would be silence.
+            // The voice is created paused and the player's thread starts it after the reader has
+            // filled the ring far enough; its start report comes once the voice runs. Passes
+            // rendered before then would be silence.
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderStartSeconds);
-            while (!player->isVoiceActive() && (player->getStateBits() & VXSL_STREAM_FAILED) == 0 &&
+            while (!events.started.load() && (player->getStateBits() & VXSL_STREAM_FAILED) == 0 &&
                    std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             const uint64_t underrunsBefore = platform::audioUnderrunCount();
@@ -132,19 +137,18 @@ bool renderStream(const std::string& streamPath, const std::string& wavPath, flo
                 }
             }
             result->underruns = platform::audioUnderrunCount() - underrunsBefore;
-            // The player's thread reports loops after the voice posts them; the passes can end
-            // before it has run, so its reports are let settle (50 ms without news, 1 s at most).
-            const auto settleLimit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-            auto quietSince = std::chrono::steady_clock::now();
-            uint32_t seen = events.loops.load();
-            while (std::chrono::steady_clock::now() < settleLimit &&
-                   std::chrono::steady_clock::now() - quietSince < std::chrono::milliseconds(50)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                if (events.loops.load() != seen) {
-                    seen = events.loops.load();
-                    quietSince = std::chrono::steady_clock::now();
-                }
+            // Loops are reported by the player's thread after the voice posts them. Stopping the
+            // stream makes the voice post its stop after every loop it has posted, and the player
+            // reports its voice's events in order, so once the stop is reported every loop is.
+            if (!events.stopped.load()) {
+                S_STREAM_COMMAND stop;
+                stop.commandFlags = VXSL_CMD_STOP;
+                player->post(stop, nullptr, true);
             }
+            const auto stopLimit = std::chrono::steady_clock::now() + std::chrono::seconds(kRenderStopSeconds);
+            while (!events.stopped.load() && (player->getStateBits() & VXSL_STREAM_PLAYING) != 0 &&
+                   std::chrono::steady_clock::now() < stopLimit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             result->loopsPassed = events.loops.load();
             if ((player->getStateBits() & VXSL_STREAM_FAILED) != 0) {
                 *error = "the stream failed while playing";
