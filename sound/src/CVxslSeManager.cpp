@@ -683,30 +683,29 @@ template <class Change> void CVxslSeManager::forEachActive(Change change) {
         change(*h);
 }
 
-int32_t CVxslSeManager::pauseByMask(uint32_t mask) {
+template <class Change> void CVxslSeManager::forEachInMask(uint32_t mask, Change change) {
     forEachActive([&](Handle& h) {
         if (h.param.pauseMask & mask)
-            requestPause(h);
+            change(h);
     });
+}
+
+int32_t CVxslSeManager::pauseByMask(uint32_t mask) {
+    forEachInMask(mask, [&](Handle& h) { requestPause(h); });
     return 0;
 }
 
 int32_t CVxslSeManager::resumeByMask(uint32_t mask) {
-    forEachActive([&](Handle& h) {
-        if (h.param.pauseMask & mask)
-            requestResume(h);
-    });
+    forEachInMask(mask, [&](Handle& h) { requestResume(h); });
     return 0;
 }
 
 int32_t CVxslSeManager::setVolumeByMask(uint32_t mask, float volume) {
     if (!seInRange(volume, 0.0f, 1.0f))
         return VXSL_E_ARGUMENT;
-    forEachActive([&](Handle& h) {
-        if (h.param.pauseMask & mask) {
-            h.param.volume = volume;
-            h.requests |= kSeRequestVolume;
-        }
+    forEachInMask(mask, [&](Handle& h) {
+        h.param.volume = volume;
+        h.requests |= kSeRequestVolume;
     });
     return 0;
 }
@@ -714,11 +713,9 @@ int32_t CVxslSeManager::setVolumeByMask(uint32_t mask, float volume) {
 int32_t CVxslSeManager::setPitchByMask(uint32_t mask, float octaves) {
     if (!seInRange(octaves, kVxslMinPitch, kVxslMaxPitch))
         return VXSL_E_ARGUMENT;
-    forEachActive([&](Handle& h) {
-        if (h.param.pauseMask & mask) {
-            h.param.pitch = octaves;
-            h.requests |= kSeRequestPitch;
-        }
+    forEachInMask(mask, [&](Handle& h) {
+        h.param.pitch = octaves;
+        h.requests |= kSeRequestPitch;
     });
     return 0;
 }
@@ -726,11 +723,9 @@ int32_t CVxslSeManager::setPitchByMask(uint32_t mask, float octaves) {
 int32_t CVxslSeManager::setCutoffByMask(uint32_t mask, int32_t hz) {
     if (hz < 0 || hz > int32_t(kVxslMaxCutoffHz))
         return VXSL_E_ARGUMENT;
-    forEachActive([&](Handle& h) {
-        if (h.param.pauseMask & mask) {
-            h.param.cutoff = hz;
-            h.requests |= kSeRequestCutoff;
-        }
+    forEachInMask(mask, [&](Handle& h) {
+        h.param.cutoff = hz;
+        h.requests |= kSeRequestCutoff;
     });
     return 0;
 }
@@ -738,11 +733,9 @@ int32_t CVxslSeManager::setCutoffByMask(uint32_t mask, int32_t hz) {
 int32_t CVxslSeManager::setSendByMask(uint32_t mask, float send) {
     if (!seInRange(send, 0.0f, kSeMaxSend))
         return VXSL_E_ARGUMENT;
-    forEachActive([&](Handle& h) {
-        if (h.param.pauseMask & mask) {
-            h.param.send = send;
-            h.requests |= kSeRequestSend;
-        }
+    forEachInMask(mask, [&](Handle& h) {
+        h.param.send = send;
+        h.requests |= kSeRequestSend;
     });
     return 0;
 }

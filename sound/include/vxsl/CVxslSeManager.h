@@ -211,6 +211,8 @@ private:
     int32_t withHandle(uint32_t id, uint16_t request, void (*change)(Handle&, const void*), const void* value,
                        bool only3D = false, bool only2D = false);
     template <class Change> void forEachActive(Change change);
+    // The active handles whose pause mask shares a bit with mask.
+    template <class Change> void forEachInMask(uint32_t mask, Change change);
     void requestPause(Handle& handle);
     void requestResume(Handle& handle);
     void requestStop(Handle& handle, int32_t mode, int32_t fadeMs);
