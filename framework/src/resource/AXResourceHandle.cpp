@@ -92,6 +92,11 @@ bool AXResourceHandle::cancel() { return resourceLoaderCancel(this); }
 
 bool AXResourceHandle::settleOrCancel() { return isSettled() || cancel(); }
 
+void AXResourceHandle::cancelOrWaitUntilSettled() {
+    if (!settleOrCancel())
+        waitUntilSettled();
+}
+
 vxgl::CResource* AXResourceHandle::getChildResource(size_t index) const {
     return index < m_children.size() && m_children[index] != nullptr ? m_children[index]->getResource() : nullptr;
 }
@@ -118,8 +123,8 @@ void ResourceHandleSet::finish() {
     for (AXResourceHandle* handle : handles) {
         if (quitRequested())
             return;
-        if (handle != nullptr && !handle->settleOrCancel())
-            handle->waitUntilSettled();
+        if (handle != nullptr)
+            handle->cancelOrWaitUntilSettled();
     }
 }
 

@@ -53,10 +53,7 @@ void Ipu::show(int32_t id, bool force) {
 }
 
 void Ipu::TextureRelease::operator()(ambrix::AXResourceHandle* handle) const {
-    // A request still queued is taken back; one being read is waited for; then the texture goes
-    // with the entry.
-    if (!handle->settleOrCancel())
-        handle->waitUntilSettled();
+    handle->cancelOrWaitUntilSettled();
     handle->release();
 }
 

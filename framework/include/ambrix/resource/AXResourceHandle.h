@@ -85,6 +85,9 @@ public:
     bool cancel();
     // True when settled; otherwise the answer of cancel.
     bool settleOrCancel();
+    // Before letting go of a handle: a request still queued is taken back, one being read is
+    // waited for (until settled or the framework quits).
+    void cancelOrWaitUntilSettled();
 
     // ---- contents ----
     vxgl::CResource* getResource() const { return m_resource; }

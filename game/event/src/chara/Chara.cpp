@@ -66,8 +66,7 @@ Chara::~Chara() {
     for (ambrix::AXResourceHandle* handle : {m_neckMotion, m_facialMotion}) {
         if (handle == nullptr)
             continue;
-        if (!handle->settleOrCancel())
-            handle->waitUntilSettled();
+        handle->cancelOrWaitUntilSettled();
         handle->release();
     }
     delete m_mover;
