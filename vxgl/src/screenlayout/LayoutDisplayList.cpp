@@ -479,34 +479,36 @@ bool CLayoutDisplayListMaster::appendQuad(const float size[2], uint8_t anchor, c
     return true;
 }
 
-void CLayoutDisplayListMaster::sortPackets(bool descending) {
-    // Bottom-up stable merge sort; keys within the tolerance keep their order.
-    const auto before = [descending](float a, float b) {
-        if (std::fabs(a - b) <= kSortKeyTolerance)
+namespace {
+
+// Top-down stable merge sort of packets [lo, hi), splitting at the middle; a right-hand key moves
+// ahead only when it is beyond the tolerance on the sorted side.
+void mergeSortPackets(prvt::S_DRAW_PACKET* packets, prvt::S_DRAW_PACKET* buffer, uint32_t lo, uint32_t hi,
+                      bool descending) {
+    if (hi - lo < 2)
+        return;
+    const uint32_t mid = lo + (hi - lo) / 2;
+    mergeSortPackets(packets, buffer, lo, mid, descending);
+    mergeSortPackets(packets, buffer, mid, hi, descending);
+    const auto rightFirst = [descending](float left, float right) {
+        if (std::fabs(left - right) <= kSortKeyTolerance)
             return false;
-        return descending ? b > a : b < a;
+        return descending ? right > left : right < left;
     };
-    prvt::S_DRAW_PACKET* from = m_packets;
-    prvt::S_DRAW_PACKET* to = m_sortBuffer;
-    const uint32_t n = m_packetCount;
-    for (uint32_t width = 1; width < n; width *= 2) {
-        for (uint32_t lo = 0; lo < n; lo += 2 * width) {
-            const uint32_t mid = lo + width < n ? lo + width : n;
-            const uint32_t hi = lo + 2 * width < n ? lo + 2 * width : n;
-            uint32_t a = lo, b = mid, k = lo;
-            while (a < mid && b < hi)
-                to[k++] = before(from[a].sortKey, from[b].sortKey) ? from[b++] : from[a++];
-            while (a < mid)
-                to[k++] = from[a++];
-            while (b < hi)
-                to[k++] = from[b++];
-        }
-        prvt::S_DRAW_PACKET* held = from;
-        from = to;
-        to = held;
-    }
-    if (from != m_packets)
-        std::memcpy(m_packets, from, n * sizeof(prvt::S_DRAW_PACKET));
+    uint32_t a = lo, b = mid, k = lo;
+    while (a < mid && b < hi)
+        buffer[k++] = rightFirst(packets[a].sortKey, packets[b].sortKey) ? packets[b++] : packets[a++];
+    while (a < mid)
+        buffer[k++] = packets[a++];
+    while (b < hi)
+        buffer[k++] = packets[b++];
+    std::memcpy(packets + lo, buffer + lo, (hi - lo) * sizeof(prvt::S_DRAW_PACKET));
+}
+
+} // namespace
+
+void CLayoutDisplayListMaster::sortPackets(bool descending) {
+    mergeSortPackets(m_packets, m_sortBuffer, 0, m_packetCount, descending);
 }
 
 void CLayoutDisplayListMaster::sortByDistance(const float point[3], bool descending) {
