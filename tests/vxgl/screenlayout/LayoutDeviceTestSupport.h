@@ -7,6 +7,7 @@
 
 #include "../dx11/Dx11TestSupport.h"
 #include "screenlayout/LayoutDisplayList.h"
+#include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
 #include "platform/GpuDisplay.h"
@@ -41,6 +42,31 @@ protected:
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
     int64_t m_baseline = 0;
 };
+
+// The commands recorded between two cursor positions, each as its number and its words.
+struct RecordedCommand {
+    uint32_t number;
+    std::vector<uint32_t> words;
+};
+inline std::vector<RecordedCommand> readRecordedCommands(const uint32_t* from, const uint32_t* to) {
+    std::vector<RecordedCommand> commands;
+    while (from < to) {
+        const uint64_t size = vxgl::getDisplayListCommandSize(from, to);
+        if (size == 0) {
+            ADD_FAILURE() << "unreadable command " << (*from & 0xFFFFu);
+            break;
+        }
+        commands.push_back(RecordedCommand{*from & 0xFFFFu, std::vector<uint32_t>(from, from + size)});
+        from += size;
+    }
+    return commands;
+}
+inline size_t countCommands(const std::vector<RecordedCommand>& commands, uint32_t number) {
+    size_t count = 0;
+    for (const RecordedCommand& command : commands)
+        count += command.number == number ? 1 : 0;
+    return count;
+}
 
 // Writes one quad of a fixed size, anchor, coordinates and colours.
 class FixedQuadResource final : public vxgl::scl::IGraphicsResource {
