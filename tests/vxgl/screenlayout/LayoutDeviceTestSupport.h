@@ -26,8 +26,12 @@ protected:
         ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
     }
     void TearDown() override {
-        if (m_device != nullptr)
+        if (m_device != nullptr) {
+            platform::gpu::GpuTest test(m_device->getGpuDevice());
+            for (const std::string& message : test.validationErrors())
+                ADD_FAILURE() << "validation: " << message;
             m_device->release();
+        }
         m_device = nullptr;
         EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
         platform::gpu::resetDisplayControls();
