@@ -3,7 +3,9 @@
 // render-side jobs per renderer, and the perspective camera.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include "LayoutDeviceTestSupport.h"
@@ -11,6 +13,7 @@
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/system/Log.h"
 
 using scldraw::BoundTexture;
 using scldraw::FixedQuadResource;
@@ -369,6 +372,134 @@ TEST_F(RendererFixture, PerspectiveEyeFillsTheViewHeightAtZeroDepth) {
     m_renderer->setViewSize(1080, 1920);  // taller than wide: the angle narrows with the aspect
     const float phi = (1080.0f / 1920.0f) * 3.14159265f / 4.0f;
     EXPECT_NEAR(m_renderer->getCamera().getEye()[2], 960.0f / std::tan(phi / 2.0f), 0.1f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
+    CLayoutDisplayList* list = CLayoutDisplayList::create(&m_allocator);
+    list->addRef();
+    const uint32_t scratch = 16 * 1024;
+    ASSERT_TRUE(list->initialize(m_device, 3, 64 * 1024, 32 * 1024, 64, scratch, 8, nullptr, nullptr, nullptr));
+    constexpr int kFrames = 300;
+    constexpr uint32_t kPackets = 5;
+    std::atomic<bool> recording{true};
+    std::atomic<int> recorded{0};
+    std::thread recorder([&] {
+        FixedQuadResource quad;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            CLayoutDisplayListMaster* master = list->acquireForRecording();
+            if (master == nullptr)
+                continue;
+            if (master->beginRecording()) {
+                for (uint32_t i = 0; i < kPackets; ++i) {
+                    CSpriteDrawInfo sprite = spriteOf(0);
+                    sprite.matrix().at(3, 0) = float(frame);
+                    master->addDrawInfo(&quad, &sprite, true);
+                }
+                master->endRecording();
+            }
+            list->releaseRecording(true);
+            ++recorded;
+        }
+        recording = false;
+    });
+    int drawn = 0;
+    bool consistent = true;
+    while (recording.load() || drawn == 0) {
+        CLayoutDisplayListMaster* master = list->acquireForDrawing(false);
+        if (master == nullptr) {
+            std::this_thread::yield();
+            continue;
+        }
+        const uint32_t count = master->getPacketCount();
+        consistent = consistent && (count == 0 || count == kPackets) && !master->isRecording();
+        if (count == kPackets) {
+            // Every packet of a master comes from the same frame.
+            const float frame = master->getPacket(0).drawInfo->getWorldMatrix()->at(3, 0);
+            for (uint32_t i = 1; i < count; ++i)
+                consistent = consistent && master->getPacket(i).drawInfo->getWorldMatrix()->at(3, 0) == frame;
+        }
+        EXPECT_TRUE(m_renderer->render(master, nullptr));
+        list->releaseDrawing();
+        ++drawn;
+        // Keep the device's display list from filling up between frames.
+        if (drawn % 16 == 0) {
+            m_device->beginFrame();
+            m_device->endFrame();
+            m_device->present();
+        }
+    }
+    recorder.join();
+    EXPECT_TRUE(consistent);
+    EXPECT_EQ(recorded.load(), kFrames);
+    EXPECT_GT(drawn, 0);
+    list->clearAllMasters();
+    list->release();
+}
+
+TEST_F(RendererFixture, RefusedStreamsAndLocksLeaveTheMasterUndrawn) {
+    CLayoutDisplayList* list = CLayoutDisplayList::create(&m_allocator);
+    list->addRef();
+    m_device->refuseNextVertexStreams(1);
+    EXPECT_FALSE(list->initialize(m_device, 2, 4096, 2048, 8, 0, 4, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(list->initialize(m_device, 1, 4096, 2048, 8, 0, 4, nullptr, nullptr, nullptr));
+    CSpriteDrawInfo sprite = spriteOf(0);
+    CLayoutDisplayListMaster* master = list->acquireForRecording();
+    ASSERT_TRUE(master->beginRecording());
+    ASSERT_TRUE(master->addDrawInfo(&m_quad, &sprite, false));
+    master->endRecording();
+    list->releaseRecording(true);
+    master = list->acquireForDrawing(true);
+    list->nextStreamSet()->vertices->refuseNextLocks(1);
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE before = m_device->getRecordCache();
+    const uint32_t* from = m_device->getCursor();
+    EXPECT_FALSE(m_renderer->render(master, nullptr));
+    const std::vector<RecordedCommand> commands = scldraw::readRecordedCommands(from, m_device->getCursor());
+    EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_DRAW_INDEXED), 0u);
+    EXPECT_EQ(m_device->getRecordCache().blendEnable[0], before.blendEnable[0]);
+    list->releaseDrawing();
+    list->release();
+}
+
+struct CapturedLog final : vxgl::IDebugLogWriter {
+    void write(int32_t, uint64_t, const char*, uint32_t, const char*, const char* message) override {
+        lines.emplace_back(message);
+    }
+    std::vector<std::string> lines;
+};
+
+TEST_F(RendererFixture, MasksPastTheEightStencilBitsAreLoggedAndTestNothing) {
+    CapturedLog m_log;
+    const uint32_t flags = vxgl::getLogFlags();
+    vxgl::setLogFlags(flags | 1u << vxgl::kLogLevelWarn1R);
+    vxgl::setLogWriter(&m_log);
+    std::vector<CSpriteDrawInfo> masks(10, spriteOf(2));
+    CSpriteDrawInfo sprite = spriteOf(0);
+    sprite.maskUsed = 1;
+    sprite.maskIndex = 9;
+    std::vector<vxgl::scl::IDrawInfo*> infos;
+    for (CSpriteDrawInfo& mask : masks)
+        infos.push_back(&mask);
+    infos.push_back(&sprite);
+    CLayoutDisplayListMaster* master = recordMaster(infos);
+    const std::vector<RecordedCommand> commands = renderAndRead(master);
+    uint32_t lastTest = 0xFFFFFFFFu;
+    int draws = 0;
+    for (const RecordedCommand& command : commands) {
+        if (command.number == vxgl::DLCMD_STENCIL_FUNC)
+            lastTest = command.words[1];
+        if (command.number == vxgl::DLCMD_DRAW_INDEXED && ++draws == 11)
+            break;
+    }
+    // Mask 9 has no bit: the test compares with reference and masks 0.
+    EXPECT_EQ(lastTest, 5u);
+    vxgl::setLogWriter(nullptr);
+    vxgl::setLogFlags(flags);
+    ASSERT_EQ(m_log.lines.size(), 1u);
+    EXPECT_NE(m_log.lines[0].find("view mask 8"), std::string::npos);
 }
 
 } // namespace
