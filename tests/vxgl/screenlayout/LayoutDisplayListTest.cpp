@@ -434,3 +434,42 @@ TEST_F(DisplayListFixture, PaneQuadsFlipAndTransformTheirStageCoordinates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DisplayListFixture, SubTexturesMappedAtDrawTimeAreMappedInLiveAndCopiedQuadsAlike) {
+    makeList(1, 8, 4096);
+    auto* sheet = new vxgl::scl::CTextureObject(nullptr);
+    sheet->addRef();
+    auto* sub = new vxgl::scl::CSpriteSheetSubTexture(0.5f, 0.25f, 1.0f, 0.75f, true, sheet);
+    sub->addRef();
+    vxgl::scl::prvt::S_LAYOUT_TEXELEM element;
+    element.kind = vxgl::scl::prvt::kTexElemSubTexture;
+    element.source = sub;
+    scldraw::DrawTestPane pane("Tex_s", vxgl::scl::CPaneBase::KIND_PICTURE, 1);
+    pane.stage(0)->property->setTextureHandle(&element);
+    vxgl::scl::prvt::CPaneGraphicsResource live(&pane);
+    CSpriteDrawInfo sprite = makeSprite(0);
+    CLayoutDisplayListMaster* master = m_list->acquireForRecording();
+    ASSERT_TRUE(master->beginRecording());
+    ASSERT_TRUE(master->addDrawInfo(&live, &sprite, false));
+    ASSERT_TRUE(master->addDrawInfo(&live, &sprite, true));
+    master->endRecording();
+    ASSERT_TRUE(master->prepareStreams());
+    const std::vector<uint8_t>& bytes = master->getVertexStream()->getBytes();
+    for (uint32_t quad = 0; quad < 2; ++quad) {
+        SCOPED_TRACE(quad);
+        // Vertex 2 is the bottom-right corner: (1, 1) on the sheet's rectangle.
+        const scldraw::LayoutVertexView corner = scldraw::readLayoutVertex(bytes, 40, 6 * quad + 2);
+        EXPECT_FLOAT_EQ(corner.coords[0], 1.0f);
+        EXPECT_FLOAT_EQ(corner.coords[1], 0.75f);
+        const scldraw::LayoutVertexView origin = scldraw::readLayoutVertex(bytes, 40, 6 * quad);
+        EXPECT_FLOAT_EQ(origin.coords[0], 0.5f);
+        EXPECT_FLOAT_EQ(origin.coords[1], 0.25f);
+    }
+    m_list->releaseRecording(true);
+    sub->release();
+    sheet->release();
+}
+
+} // namespace

@@ -14,6 +14,8 @@
 #include "screenlayout/LayoutShader.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/Log.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "screenlayout/Fontset.h"
 
 using scldraw::BoundTexture;
 using scldraw::FixedQuadResource;
@@ -219,11 +221,12 @@ TEST_F(RendererFixture, SpriteTextWithShadowAndOutlineDrawsTenTimesOverSixIndice
     CLayoutDisplayListMaster* master = recordMaster({&element, &after});
     std::vector<RecordedCommand> commands = renderAndRead(master);
     std::vector<uint32_t> firstIndices;
-    for (const RecordedCommand& command : commands)
+    for (const RecordedCommand& command : commands) {
         if (command.number == vxgl::DLCMD_DRAW_INDEXED) {
             firstIndices.push_back(command.words[1]);
             EXPECT_EQ(command.words[2], 6u);
         }
+    }
     ASSERT_EQ(firstIndices.size(), 11u);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(firstIndices[i], 0u) << i;
@@ -262,9 +265,11 @@ TEST_F(RendererFixture, InstancedBatchIsOneDrawWithAMatrixPerSprite) {
     std::vector<RecordedCommand> commands = scldraw::readRecordedCommands(from, m_device->getCursor());
     list->releaseDrawing();
     ASSERT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_DRAW_INDEXED), 1u);
-    for (const RecordedCommand& command : commands)
-        if (command.number == vxgl::DLCMD_DRAW_INDEXED)
+    for (const RecordedCommand& command : commands) {
+        if (command.number == vxgl::DLCMD_DRAW_INDEXED) {
             EXPECT_EQ(command.words[2], 18u);
+        }
+    }
     EXPECT_EQ(m_shader->getSkinningBones(), 64);
     EXPECT_EQ(m_shader->getSelectedParameterSet(), 2);
     // Slot i holds the first three columns: the x translation is the last float of register 0.
@@ -387,8 +392,9 @@ TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
     constexpr uint32_t kPackets = 5;
     std::atomic<bool> recording{true};
     std::atomic<int> recorded{0};
+    // Shared by both threads: the recorder hands it in, the drawer has it write the quads.
+    FixedQuadResource quad;
     std::thread recorder([&] {
-        FixedQuadResource quad;
         for (int frame = 0; frame < kFrames; ++frame) {
             CLayoutDisplayListMaster* master = list->acquireForRecording();
             if (master == nullptr)
@@ -397,7 +403,7 @@ TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
                 for (uint32_t i = 0; i < kPackets; ++i) {
                     CSpriteDrawInfo sprite = spriteOf(0);
                     sprite.matrix().at(3, 0) = float(frame);
-                    master->addDrawInfo(&quad, &sprite, true);
+                    master->addDrawInfo(&quad, &sprite, false);
                 }
                 master->endRecording();
             }
@@ -407,6 +413,7 @@ TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
         recording = false;
     });
     int drawn = 0;
+    int full = 0;
     bool consistent = true;
     while (recording.load() || drawn == 0) {
         CLayoutDisplayListMaster* master = list->acquireForDrawing(false);
@@ -417,6 +424,7 @@ TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
         const uint32_t count = master->getPacketCount();
         consistent = consistent && (count == 0 || count == kPackets) && !master->isRecording();
         if (count == kPackets) {
+            ++full;
             // Every packet of a master comes from the same frame.
             const float frame = master->getPacket(0).drawInfo->getWorldMatrix()->at(3, 0);
             for (uint32_t i = 1; i < count; ++i)
@@ -435,7 +443,7 @@ TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
     recorder.join();
     EXPECT_TRUE(consistent);
     EXPECT_EQ(recorded.load(), kFrames);
-    EXPECT_GT(drawn, 0);
+    EXPECT_GT(full, 0);
     list->clearAllMasters();
     list->release();
 }
@@ -500,6 +508,47 @@ TEST_F(RendererFixture, MasksPastTheEightStencilBitsAreLoggedAndTestNothing) {
     vxgl::setLogFlags(flags);
     ASSERT_EQ(m_log.lines.size(), 1u);
     EXPECT_NE(m_log.lines[0].find("view mask 8"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+vxgl::CFontset* loadTinyFontset(uint8_t fill) {
+    const uint8_t bytes[8] = {fill, fill, fill, fill, fill, fill, fill, fill};
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes, 0, sizeof(bytes));
+    return vxgl::CFontset::load(&stream, nullptr);
+}
+
+TEST_F(RendererFixture, ResetFontSystemJobSwitchesTheRendererAndEveryListsMapper) {
+    vxgl::CFontset* oldSet = loadTinyFontset(1);
+    vxgl::CFontset* newSet = loadTinyFontset(2);
+    vxgl::CFontsetCacheMapper* listMapper = vxgl::CFontsetCacheMapper::create(oldSet, 4, nullptr, 0);
+    vxgl::CFontsetCacheMapper* newMapper = vxgl::CFontsetCacheMapper::create(newSet, 4, nullptr, 0);
+    CLayoutDisplayList* list = CLayoutDisplayList::create(&m_allocator);
+    list->addRef();
+    ASSERT_TRUE(list->initialize(m_device, 1, 4096, 2048, 8, 0, 4, nullptr, nullptr, listMapper));
+    vxgl::scl::prvt::S_RESET_FONT_SYSTEM_JOB_CREATE_CTX context;
+    context.rendererIndex = 0;
+    context.fontset = newSet;
+    context.mapper = newMapper;
+    context.displayLists[0] = list;
+    context.displayLists[2] = m_list;  // after the first null: not reached
+    vxgl::scl::prvt::IPerformReliablyJob* job = vxgl::scl::prvt::createResetFontSystemJob(&m_allocator, context);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->getJobKind(), 1);
+    EXPECT_EQ(job->perform(m_renderer), 0);
+    EXPECT_EQ(listMapper->getFontset(), newSet);
+    EXPECT_EQ(newSet->getRefCount(), 3);  // ours, the new mapper's, the list mapper's
+    EXPECT_EQ(oldSet->getRefCount(), 1);  // ours alone
+    job->destroy();
+    list->release();
+    m_renderer->setDefaultFontsetCacheMapper(nullptr);
+    listMapper->release();
+    newMapper->release();
+    oldSet->release();
+    newSet->release();
 }
 
 } // namespace

@@ -105,6 +105,18 @@ TEST_F(LayoutShaderFixture, ApplySelectsTheFilesSetEqualToTheWorkingImage) {
     EXPECT_EQ(shader->getWorkingImage().instanced, shader->getCommittedImage().instanced);
 }
 
+TEST(LayoutShaderCreatorTest, DecoratedShaderLivesInOneBlockWithRoomForItsRows) {
+    scltest::SystemTestAllocator heap;
+    CLayoutShader* shader = vxgl::scl::createDecoratedLayoutShader(&heap);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(heap.usedBlocks(), 1);
+    shader->addRef();
+    shader->setInstancedSelector(1);
+    EXPECT_TRUE(shader->isParameterSetChanged());
+    shader->release();
+    EXPECT_EQ(heap.usedBlocks(), 0);
+}
+
 TEST_F(LayoutShaderFixture, PassesNeedABegunShader) {
     EXPECT_FALSE(shader->setPass(0));
     ASSERT_TRUE(shader->begin());

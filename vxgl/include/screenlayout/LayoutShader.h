@@ -146,4 +146,8 @@ private:
     uint32_t m_applies = 0;
 };
 
+// The shader table's creator: a decorated layout shader in one block (allocation category 6) whose
+// parameter area also holds the seven rows of the layout shader's table; null on failure.
+CLayoutShader* createDecoratedLayoutShader(IMemoryAllocator* allocator);
+
 } // namespace vxgl::scl

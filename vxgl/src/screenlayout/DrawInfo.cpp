@@ -421,7 +421,7 @@ IGraphicsResource* CPaneGraphicsResource::copyTo(void* memory) const {
 }
 
 bool CPaneGraphicsResource::gather(S_QUAD_INPUT* input) const {
-    std::memset(input, 0, sizeof(*input));
+    *input = S_QUAD_INPUT{};
     if (m_snapshot != nullptr) {
         const S_SNAPSHOT& s = *m_snapshot;
         input->size[0] = float(s.width);

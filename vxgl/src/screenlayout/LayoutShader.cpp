@@ -12,6 +12,9 @@ namespace vxgl::scl {
 
 namespace {
 
+// Shaders are allocated with this category.
+constexpr int16_t kShaderAllocCategory = 6;
+
 constexpr uint32_t rowCode(int32_t kind) { return 2u | uint32_t(kind) << 8; }
 
 const S_SHADER_PARAM_DECL kLayoutShaderRows[CLayoutShader::kParameterCount] = {
@@ -181,6 +184,21 @@ void CLayoutShader::setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignmen
                                     const S_LAYOUT_TEXTURE_SLOTS* textures) {
     m_assignment = assignment;
     m_textures = textures;
+}
+
+CLayoutShader* createDecoratedLayoutShader(IMemoryAllocator* allocator) {
+    using Decorated = CShaderDecorator<CLayoutShader>;
+    if (allocator == nullptr)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = kShaderAllocCategory;
+    const uint64_t bytes = sizeof(Decorated) + shaderParameterStorageSize(CLayoutShader::kParameterCount);
+    void* memory = allocator->allocateAlignedZero(bytes, 16, tag);
+    if (memory == nullptr)
+        return nullptr;
+    auto* shader = new (memory) Decorated();
+    shader->setBlockAllocator(allocator);
+    return shader;
 }
 
 CDX11Texture* CLayoutShader::getAssignedTexture(int32_t stage) const {
