@@ -358,8 +358,7 @@ void GameModeBattle::setupStage() {
     if (m_setup == nullptr)
         return;
     if (m_boss != nullptr)
-        for (const BtlSetupData::MonsterEntry& entry : m_setup->getMonsters())
-            m_boss->setBossByMonster(entry.enemyIndex);
+        m_setup->registerWithBoss(*m_boss);
     if (m_field == nullptr)
         createField(m_setup->getStageId(), true);
     setBattleVar(39, m_setup->getValue39());

@@ -22,8 +22,8 @@ public:
 
     virtual bool isLoaded() const { return true; }
     virtual void update(float) { ++m_updateCount; }
-    void dim() { m_color = Vector4(0.7f, 0.7f, 0.7f, 1.0f); }
-    void undim() { m_color = Vector4(1.0f, 1.0f, 1.0f, 1.0f); }
+    void dim(float = 0.0f) { m_color = Vector4(0.7f, 0.7f, 0.7f, 1.0f); }
+    void undim(float = 0.0f) { m_color = Vector4(1.0f, 1.0f, 1.0f, 1.0f); }
     const Vector4& getColor() const { return m_color; }
     // Stops the stage's running field effect (a special skill takes the stage over).
     void stopFieldEffect() { m_fieldEffectRunning = false; }

@@ -1,14 +1,22 @@
 // The battle state stack.
 #include "battle/state/BtlStateMgr.h"
 
+#include "battle/state/BtlStateAfterBattle.h"
+#include "battle/state/BtlStateChainEncount.h"
 #include "battle/state/BtlStateChangeActiveChara.h"
 #include "battle/state/BtlStateCheckPower.h"
+#include "battle/state/BtlStateDeadBoss.h"
+#include "battle/state/BtlStateEndCheck.h"
+#include "battle/state/BtlStateEndWait.h"
 #include "battle/state/BtlStateEnter.h"
 #include "battle/state/BtlStateExecCommand.h"
 #include "battle/state/BtlStateHelpSkillBefore.h"
 #include "battle/state/BtlStateReactionSkillAfter.h"
 #include "battle/state/BtlStateReactionSkillBefore.h"
+#include "battle/state/BtlStateResultDropItem.h"
+#include "battle/state/BtlStateResultStart.h"
 #include "battle/state/BtlStateSelectCommand.h"
+#include "battle/state/BtlStateSelectReflect.h"
 #include "battle/state/BtlStateSelectSkill.h"
 #include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateStartInterval.h"
@@ -54,6 +62,22 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateReactionSkillAfter(battle);
     case 25:
         return new BtlStateCheckPower(battle);
+    case 27:
+        return new BtlStateEndCheck(battle);
+    case 28:
+        return new BtlStateChainEncount(battle);
+    case 29:
+        return new BtlStateSelectReflect(battle);
+    case 30:
+        return new BtlStateDeadBoss(battle);
+    case 31:
+        return new BtlStateEndWait(battle);
+    case 32:
+        return new BtlStateResultStart(battle);
+    case 33:
+        return new BtlStateResultDropItem(battle);
+    case 34:
+        return new BtlStateAfterBattle(battle);
     case 35:
         return new BtlStateStartInterval(battle);
     default:

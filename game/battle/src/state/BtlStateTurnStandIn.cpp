@@ -6,7 +6,6 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
-#include "battle/data/BtlReturn.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ int32_t standInSuccessor(int32_t id) {
 
 bool BtlStateTurnStandIn::coversId(int32_t id) {
     switch (id) {
-    case 6: case 7: case 12: case 15: case 22: case 23: case 24: case 27:
+    case 6: case 7: case 12: case 15: case 22: case 23: case 24:
         return true;
     default:
         return false;
@@ -78,23 +77,7 @@ void BtlStateTurnStandIn::enter() {
         charas->playGroupIdle(BtlCharaMgr::kSelectEveryone);
         charas->removeAllEffectCharas();
         battle->undimScene();
-    } else if (m_id == 27 && battle->checkResult() != -1) {
-        // The update ends the battle.
-        return;
     }
     setTransition(BTL_TRANSITION_RESET, standInSuccessor(m_id));
 }
 
-bool BtlStateTurnStandIn::update(float) {
-    if (m_id != 27)
-        return true;
-    GameModeBattle* battle = getBattle();
-    const int32_t result = battle->checkResult();
-    if (result == -1) {
-        setTransition(BTL_TRANSITION_RESET, standInSuccessor(m_id));
-        return true;
-    }
-    if (BtlReturn* record = battle->getReturnRecord())
-        record->setResult(result);
-    return false;
-}

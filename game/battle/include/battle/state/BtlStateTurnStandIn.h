@@ -1,9 +1,8 @@
 // The turn steps whose own states are not built yet, in their least form, so that a turn runs
-// from the turn start to the end check: 6 and 7 (boss revival, support return) and 23 and 24
+// from the turn start to the check after the action: 6 and 7 (boss revival, support return) and 23 and 24
 // (boss break-down, support escape) pass on; 12 (the confirmation of a guard or an escape) takes
 // the choice as confirmed and goes on to 15; 15 aims the action at its target before the help
-// state (16); 22 brings the characters back to their idle poses and removes the effect characters;
-// 27 ends the battle with its result once it is decided, else changes the active character (2).
+// state (16); 22 brings the characters back to their idle poses and removes the effect characters.
 // Each id's own state class takes its place when it lands.
 #pragma once
 
@@ -17,7 +16,6 @@ public:
     BtlStateTurnStandIn(GameModeBattle* battle, int32_t id) : BtlState(battle), m_id(id) {}
 
     void enter() override;
-    bool update(float dt) override;
     int32_t getId() const { return m_id; }
 
 private:
