@@ -28,6 +28,8 @@ void BtlSupportChara::initParams() {
         record = &fallback;
     m_charaId = record->charaId;
     m_returnTurns = record->recoveryTurn;
+    m_escapeMacro = record->escapeSkill;
+    m_returnMacro = record->returnSkill;
     const int32_t t = record->chargeTime;
     const int32_t f = UserDataEvent::getFlagValue(kChargeFlagBase + m_supportId);
     // Single precision throughout: 10 % of the charge time, and 0.1 % more per flag point.
