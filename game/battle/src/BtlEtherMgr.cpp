@@ -118,17 +118,21 @@ bool BtlEtherMgr::updateSelection(float) {
     for (int32_t kind = 0; kind < kKindCount && wanted < 0; ++kind)
         if (isKindActive(kind) && checkPadButton(kKindButtons[kind], 0, -1))
             wanted = kind;
-    if (wanted == m_kind)
-        return true;
+    selectKind(wanted);
+    return true;
+}
+
+void BtlEtherMgr::selectKind(int32_t kind) {
+    if (kind == m_kind)
+        return;
     const int32_t previous = m_kind;
-    m_kind = wanted;
+    m_kind = kind;
     startKindPostEffect();
     startKindEffect();
     startKindCamera();
     playKindSe();
     playKindVoice();
     endKind(previous);
-    return true;
 }
 
 bool BtlEtherMgr::update(float dt) {

@@ -64,6 +64,9 @@ public:
     // Follows the held button: a kind starts (with its post effect, hero effect, camera scene,
     // sound and voice) when the wanted kind changes; the previous one ends. True.
     bool updateSelection(float dt);
+    // The wanted kind (-1 none): when it differs from the running one, the new kind starts and
+    // the previous one ends.
+    void selectKind(int32_t kind);
     // The time-driven effect of the running kind. True.
     bool update(float dt);
     void endSelection();
