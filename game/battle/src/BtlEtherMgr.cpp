@@ -112,7 +112,7 @@ bool BtlEtherMgr::updateSelection(float) {
     if (isKindActive(kChargeKind) && checkPadButton(kKindButtons[kChargeKind], 1, -1)) {
         const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
         const BtlTimelineEntry* next = timeline != nullptr ? timeline->findNextEntry() : nullptr;
-        m_pressMark = next != nullptr ? next->wait : -1.0f;
+        setPressMark(next != nullptr ? next->wait : -1.0f);
     }
     int32_t wanted = -1;
     for (int32_t kind = 0; kind < kKindCount && wanted < 0; ++kind)

@@ -106,6 +106,11 @@ public:
     int32_t getLastKindWasRecovery() const { return m_lastKindWasRecovery; }
     float getPressMark() const { return m_pressMark; }
     float getChargeRate() const { return m_chargeRate; }
+    float getHpRate() const { return m_hpRate; }
+    float getMpRate() const { return m_mpRate; }
+    float getSupportCharge() const { return m_supportCharge; }
+    // The wait of the timeline's next entry when the charge button was pressed (-1 none).
+    void setPressMark(float wait) { m_pressMark = wait; }
     bool isSupportActive() const { return m_supportActive; }
     bool isAccelActive() const { return m_accelActive; }
     int32_t getEffectHandle() const { return m_effectHandle; }
