@@ -23,7 +23,10 @@ void BtlStateSelectCharge::enter() {
     GameModeBattle* battle = getBattle();
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
-    const int32_t kind = actor != nullptr ? actor->getCurrentActionKind() : -1;
+    // The kind the action was queued as: a guard is built as a wait action, whose own kind is
+    // that of a plain wait.
+    const BtlCharaAction* action = actor != nullptr ? actor->getCurrentAction() : nullptr;
+    const int32_t kind = action != nullptr ? action->getRequestedKind() : -1;
     m_caption = kind == BTL_ACTION_GUARD ? kGuardCaption : kGuardCaption + 1;
     if (charas != nullptr)
         charas->showAll();
@@ -50,6 +53,8 @@ bool BtlStateSelectCharge::animate(float) {
         actor->popLastAction();
         if (BtlTimeline* timeline = battle->getTimeline())
             timeline->popPendingCost(actor);
+        // The menu below must not take the same press as its own cancel.
+        ambrix::flushInput();
         SoundUtil::playSe(kCancelSe);
         setTransition(BTL_TRANSITION_POP, -1);
     }
