@@ -351,7 +351,7 @@ bool GameModeBattle::isEventEndPending() const {
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
     if (BtlField::isValidStage(stageId))
-        m_field = createGameObject<BtlField>(this, stageId, m_stageVariant, m_stageFlag, loadNow);
+        m_field = createGameObject<BtlField>(this, m_renderManager, stageId, m_stageVariant, m_stageFlag, !loadNow);
 }
 
 void GameModeBattle::setupStage() {
@@ -487,6 +487,8 @@ void GameModeBattle::restartBattle() {
         m_effectManager->killAllEffects();
     if (m_effectManager2 != nullptr)
         m_effectManager2->killAllEffects();
+    if (m_field != nullptr)
+        m_field->advanceStage();
     resetCameraFov();
     if (m_etherMgr != nullptr)
         m_etherMgr->setChainFlag(false);
