@@ -352,6 +352,8 @@ void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
     if (BtlField::isValidStage(stageId))
         m_field = createGameObject<BtlField>(this, m_renderManager, stageId, m_stageVariant, m_stageFlag, !loadNow);
+    if (m_camera != nullptr)
+        m_camera->setStage(m_field);
 }
 
 void GameModeBattle::setupStage() {

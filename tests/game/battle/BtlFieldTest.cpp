@@ -14,6 +14,7 @@
 #include "ambrix/Model/AXLightSet.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlCamera.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -225,6 +226,48 @@ TEST_F(BtlFieldTest, ADeferredStageIsReadyOnlyOnceItHasLoaded) {
     EXPECT_EQ(field.getHiddenPatterns().size(), 4u);
     field.update(1.0f);
     EXPECT_EQ(field.getUpdateCount(), 1);
+}
+
+TEST_F(BtlFieldTest, TheCameraHandsItsControllersTheCharactersAndTheStage) {
+    BtlCamera& camera = *battle->getCamera();
+    // The battle's stage is the camera's stage; a controller made before it keeps none until its
+    // kind is set again.
+    battle->changeStage(4);
+    EXPECT_EQ(camera.getStage(), battle->getField());
+    camera.setControllerType(CAMERA_C_PRESET);
+    auto* preset = dynamic_cast<CameraCPreset*>(camera.getController());
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->getBattleCharacters(), &camera);
+    EXPECT_EQ(preset->getBattleContext(), reinterpret_cast<intptr_t>(battle->getField()));
+    // The same kind again keeps the controller and hands the links again.
+    battle->changeStage(6);
+    camera.setControllerType(CAMERA_C_PRESET);
+    EXPECT_EQ(camera.getController(), preset);
+    EXPECT_EQ(preset->getBattleContext(), reinterpret_cast<intptr_t>(battle->getField()));
+    camera.setControllerType(CAMERA_C_BATTLE_PLAYER);
+    auto* player = dynamic_cast<CameraCBattlePlayer*>(camera.getController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getBattleCharacters(), &camera);
+    camera.setControllerType(CAMERA_C_BATTLE_PLAYER2);
+    auto* second = dynamic_cast<CameraCPreset*>(camera.getController());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getBattleCharacters(), &camera);
+
+    // The characters as the controllers see them: the actor, its target and a selection.
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    CameraFramedChara framed;
+    EXPECT_FALSE(camera.getCurrentChara(framed));
+    charas().setActor(member);
+    charas().setTarget(monster);
+    ASSERT_TRUE(camera.getCurrentChara(framed));
+    EXPECT_EQ(framed.side, BTL_SIDE_PARTY);
+    ASSERT_TRUE(camera.getActiveChara(framed));
+    EXPECT_EQ(framed.side, BTL_SIDE_MONSTER);
+    std::vector<CameraFramedChara> monsters;
+    camera.selectCharas(BtlCharaMgr::kSelectMonsters, monsters);
+    ASSERT_EQ(monsters.size(), 1u);
+    EXPECT_FLOAT_EQ(monsters[0].position.getX(), monster->getModelPosition().getX());
 }
 
 } // namespace
