@@ -326,4 +326,25 @@ TEST_F(BtlSupportEscapeTest, MembersWhoseGaugeJustFellLeaveInTargetOrderAndTheRo
     EXPECT_EQ(id, BtlStateEscapeSupport::kCheckPowerState);
 }
 
+TEST_F(BtlSupportEscapeTest, AMemberLeavesWithoutItsSceneWhenTheManagerHasNoRoomForIt) {
+    BtlSupportChara* support = addSupport(first, 0);
+    support->damage(100000);
+    while (!charas().isFull())
+        ASSERT_GE(charas().createEffectChara(900, Vector3(0.0f, 0.0f, 0.0f)), 0);
+    charas().setActor(charas().getCharas()[2]);
+    charas().setTarget(first);
+    battle->getCmdSelect()->build(0, 0);
+    battle->getCmdSelect()->resolveTargets(first->getBattleId(), 0);
+    ASSERT_EQ(battle->getCmdSelect()->getTargets().size(), 1u);
+    BtlStateMgr* states = battle->getStateMgr();
+    states->resetAndPush(24);
+    BtlState* escape = states->getState(24);
+    EXPECT_FALSE(support->isActive());
+    EXPECT_FALSE(escape->isWaitingEvent());
+    int32_t action = -1;
+    int32_t id = -1;
+    escape->getTransition(action, id);
+    EXPECT_EQ(id, BtlStateEscapeSupport::kCheckPowerState);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "BattleTestSupport.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlCameraMgr.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlSupportChara.h"
 #include "save/UserDataEvent.h"
@@ -143,6 +144,26 @@ TEST_F(BtlEtherMgrTest, RecoveryHealsThePartyByItsRateAndReleasingTheButtonsEnds
     const float gauge = ether().getGauge();
     ether().update(1.0f);
     EXPECT_FLOAT_EQ(ether().getGauge(), gauge);
+}
+
+TEST_F(BtlEtherMgrTest, AKindsEffectSitsOnTheHeroAndIsLeftOutWithoutOne) {
+    unlock(BtlEtherMgr::kChargeKind, 1);
+    ether().init();
+    ether().setGauge(50.0f);
+    // No hero in the battle: the kind runs without its effect.
+    ether().selectKind(BtlEtherMgr::kChargeKind);
+    EXPECT_EQ(ether().getKind(), BtlEtherMgr::kChargeKind);
+    EXPECT_EQ(ether().getEffectHandle(), -1);
+    EXPECT_EQ(battle->getCameraMgr()->getScene(), 9);
+    ether().endSelection();
+    ASSERT_NE(addParty(0, 0, 10), nullptr);
+    ASSERT_NE(charas().findByCharaId(BtlEtherMgr::kHeroCharaId), nullptr);
+    ether().selectKind(BtlEtherMgr::kChargeKind);
+    EXPECT_GE(ether().getEffectHandle(), 0);
+    ether().endSelection();
+    EXPECT_EQ(ether().getKind(), -1);
+    EXPECT_EQ(ether().getEffectHandle(), -1);
+    EXPECT_FALSE(ether().isSlowMotion());
 }
 
 TEST_F(BtlEtherMgrTest, OverdriveLevelsFollowTheStoryAndAreBoughtOnlyWhenTheGaugeHoldsThem) {
