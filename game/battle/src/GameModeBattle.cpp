@@ -351,15 +351,16 @@ bool GameModeBattle::isEventEndPending() const {
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
     if (BtlField::isValidStage(stageId))
-        m_field = createGameObject<BtlField>(this, stageId, m_stageVariant, m_stageFlag, loadNow);
+        m_field = createGameObject<BtlField>(this, m_renderManager, stageId, m_stageVariant, m_stageFlag, !loadNow);
+    if (m_camera != nullptr)
+        m_camera->setStage(m_field);
 }
 
 void GameModeBattle::setupStage() {
     if (m_setup == nullptr)
         return;
     if (m_boss != nullptr)
-        for (const BtlSetupData::MonsterEntry& entry : m_setup->getMonsters())
-            m_boss->setBossByMonster(entry.enemyIndex);
+        m_setup->registerWithBoss(*m_boss);
     if (m_field == nullptr)
         createField(m_setup->getStageId(), true);
     setBattleVar(39, m_setup->getValue39());
@@ -488,6 +489,8 @@ void GameModeBattle::restartBattle() {
         m_effectManager->killAllEffects();
     if (m_effectManager2 != nullptr)
         m_effectManager2->killAllEffects();
+    if (m_field != nullptr)
+        m_field->advanceStage();
     resetCameraFov();
     if (m_etherMgr != nullptr)
         m_etherMgr->setChainFlag(false);

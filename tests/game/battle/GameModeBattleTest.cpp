@@ -135,10 +135,13 @@ TEST_F(GameModeBattleTest, TheMusicChoiceFollowsTheEncounter) {
 
 TEST_F(GameModeBattleTest, AnEncounterBattleSetsUpRunsAndPopsItselfRestoringTheFallen) {
     SetUpAndEndState::onUpdate = [](GameModeBattle& b) {
-        // The first party member falls in the battle.
+        // The first party member falls in the battle; the members leave with their maximum HP
+        // written back, so the first is given a maximum of 0 to reach the restore to 1 HP.
         BtlChara* first = b.getCharaMgr()->findPartyByPosition(0);
         first->setParam(1, 0);
+        first->setBaseParam(3, 0);
         first->setFlag(BTL_FLAG_ALIVE, false);
+        b.getCharaMgr()->findPartyByPosition(1)->setParam(1, 7);
     };
     GameModeBattle* b = pushBattle(29);
     ASSERT_NE(b, nullptr);
@@ -167,6 +170,9 @@ TEST_F(GameModeBattleTest, AnEncounterBattleSetsUpRunsAndPopsItselfRestoringTheF
     manager->update(kFrame);
     EXPECT_EQ(SetUpAndEndState::updates, 3);
     EXPECT_EQ(UserDataParty::getMember(0)->getParam(0), 1);
+    // A wounded member leaves with its maximum HP and MP.
+    EXPECT_EQ(UserDataParty::getMember(1)->getParam(0), 100);
+    EXPECT_EQ(UserDataParty::getMember(1)->getParam(1), 30);
     EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
     EXPECT_EQ(getCurrentBattle(), nullptr);
     EXPECT_EQ(returnRecord.getResult(), 0);
