@@ -45,6 +45,11 @@ public:
         ++aliveQueries;
         return alive.count(handle) != 0;
     }
+    bool execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) override {
+        calls.push_back("command " + std::to_string(cmd.getCode()) + " at " + std::to_string(cursor));
+        return true;
+    }
+    bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return true; }
 
     std::vector<Create> created;
     std::vector<std::string> calls;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ambrix/Model/AXNode.h"
+#include "event/EventCmdArgList.h"
 #include "vxgl/math/Vector.h"
 
 class Chara;
@@ -57,6 +58,9 @@ public:
     // Removes the effect at once.
     virtual void removeEffect(int32_t handle) = 0;
     virtual bool isEffectAlive(int32_t handle) const = 0;
+    // The characters' effect commands (read at the cursor, which they advance) and their waits.
+    virtual bool execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) = 0;
+    virtual bool isEffectCommandDone(const EventCmdArgList& cmd, int32_t& cursor) = 0;
 };
 
 class CharaEffectSlot {
