@@ -30,7 +30,7 @@ void EffectObject::play(int32_t effectNumber, const ambrix::EffectParentNode* pa
 }
 
 bool EffectObject::isAlive() const {
-    return getEngineEffect() != nullptr && isVisible();
+    return isAnyEmitterActive();
 }
 
 void EffectObject::setEffectParam(float value) {
@@ -53,15 +53,17 @@ Matrix4 EffectObject::composeWorldMatrix() const {
     Matrix4 base;
     Matrix4::setEulerAngles(&base, m_baseRotation);
     base.setTranslation(m_position);
+    // The local scale and rotation first, then the base rotation and position, then the owner's
+    // rotation and translation (row vectors: the left operand is applied first).
     Matrix4 placed;
-    Matrix4::multiply(&placed, base, sr);
+    Matrix4::multiply(&placed, sr, base);
     Matrix4 world = placed;
     if (m_followMode == kEffectFollowAll) {
-        Matrix4 follow;
-        Matrix4::multiply(&follow, m_followTranslation, m_followRotation);
-        Matrix4::multiply(&world, follow, placed);
+        Matrix4 turned;
+        Matrix4::multiply(&turned, placed, m_followRotation);
+        Matrix4::multiply(&world, turned, m_followTranslation);
     } else if (m_followMode == kEffectFollowTranslation) {
-        Matrix4::multiply(&world, m_followTranslation, placed);
+        Matrix4::multiply(&world, placed, m_followTranslation);
     }
     return world;
 }

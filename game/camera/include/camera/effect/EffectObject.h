@@ -41,7 +41,7 @@ public:
     // The effect's place in the world: the position plus the attachment's (or the own matrix's)
     // translation.
     Vector3 getWorldPosition() const;
-    // Whether the engine effect exists and is shown.
+    // Whether the engine effect exists and some emitter of it is still active.
     bool isAlive() const;
     // Every emitter is told to end, so the effect fades out by itself.
     void endEmission() { finishEmitters(); }
