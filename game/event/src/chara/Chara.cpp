@@ -353,6 +353,7 @@ void Chara::findHeadNode() {
 }
 
 void Chara::onAnimate(float dt) {
+    updateAttachGroups();
     m_weaponSwitch.apply();
     if (m_lookActive)
         updateLook(dt);
@@ -616,6 +617,7 @@ void Chara::releaseAll() {
     m_setupDone = false;
     m_drawEnabled = true;
     m_partsChange.fill(-1);
+    clearAttachGroups();
     // Slot 2 carries the database's size and height offset, which the character keeps for its
     // next user.
     m_transforms[0].reset();
