@@ -440,6 +440,28 @@ int32_t EffectManager::createNodeEffect(const Create& create) {
                               create.scale, colour, group);
 }
 
+int32_t EffectManager::createPlacedEffect(ambrix::AXEffectNode* node, int32_t effectId, const Placement& placement) {
+    EffectTransformParam transform;
+    transform.position = placement.position;
+    transform.rotation = Quaternion(placement.rotation[0], placement.rotation[1], placement.rotation[2],
+                                    placement.rotation[3]);
+    transform.scale = placement.scale;
+    transform.colour = placement.colour;
+    transform.followMode = placement.followMode;
+    if (node == nullptr)
+        return createEffectWithTransform(effectId, transform);
+    ambrix::EffectParentNode parent;
+    parent.attachment = static_cast<ambrix::AXClothModelObject*>(node->modelObject);
+    parent.index = int32_t(node->attachment);
+    return createEffectOnNodeWithTransform(&parent, effectId, transform);
+}
+
+void EffectManager::setEffectFollow(int32_t handle, const Matrix4& translation, const Matrix4* rotation) {
+    setFollowTranslation(handle, translation);
+    if (rotation != nullptr)
+        setFollowRotation(handle, *rotation);
+}
+
 void EffectManager::startEffect(int32_t handle) {
     refreshEffect(handle);
 }

@@ -318,6 +318,8 @@ bool Chara::advanceMotion(float dt) {
 void Chara::animate(float dt) {
     AXModelBase::animate(dt);
     onAnimate(dt);
+    // Following effects take the node matrices of this frame.
+    m_timeline.follow();
 }
 
 Vector3 Chara::lookTurnedForB0(const Vector3& angles) {
@@ -358,6 +360,7 @@ void Chara::onAnimate(float dt) {
     if (m_lookActive)
         updateLook(dt);
     updateMotionSounds();
+    m_timeline.update();
     m_tintMover.update(dt);
     m_emissiveParam.update(dt);
 }

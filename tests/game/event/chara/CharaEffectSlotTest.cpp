@@ -50,6 +50,8 @@ public:
         return true;
     }
     bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return true; }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
 
     std::vector<Create> created;
     std::vector<std::string> calls;

@@ -34,6 +34,8 @@ public:
         return true;
     }
     bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return done; }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
 
     std::vector<std::vector<uint32_t>> commands;
     std::vector<int32_t> cursors;

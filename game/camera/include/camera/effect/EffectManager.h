@@ -142,6 +142,8 @@ public:
     bool isEffectCommandDone(const EventCmdArgList& cmd, int32_t& cursor) override {
         return isCommandDone(cmd, cursor);
     }
+    int32_t createPlacedEffect(ambrix::AXEffectNode* node, int32_t effectId, const Placement& placement) override;
+    void setEffectFollow(int32_t handle, const Matrix4& translation, const Matrix4* rotation) override;
 
     // ---- for tests and the benchmark ----
     int32_t findSlot(int32_t handle);
