@@ -26,7 +26,7 @@
 #include "battle/state/BtlStateMgr.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
@@ -538,14 +538,15 @@ int32_t GameModeBattle::placeEffect(EffectManager* effects, int32_t id, float sc
                                     const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour) {
     if (effects == nullptr)
         return -1;
-    EffectManager::CreateRecord record;
+    // The scale is the effect's emitter parameter; 0 keeps the effect's own.
+    EffectCreateParam record;
     if (scale != 0.0f)
-        record.scale = scale;
+        record.effectParam = scale;
     record.colour = colour;
     const int32_t handle = effects->createEffect(id, record);
-    effects->setEffectPosition(handle, position);
-    effects->setEffectRotation(handle, rotation);
-    effects->setEffectScale(handle, scaleVector);
+    effects->setEffectPosition(handle, Vector3::fromVector4(position));
+    effects->setEffectRotation(handle, Vector3::fromVector4(rotation));
+    effects->setEffectScale(handle, Vector3::fromVector4(scaleVector));
     return handle;
 }
 
