@@ -159,6 +159,31 @@ TEST_F(CharaLooksTest, PartsChangeHidesTheOtherVariantsAndAlternatingGroupsKeepO
     EXPECT_EQ(chara->getPartsChange(6), -1);
 }
 
+TEST_F(CharaLooksTest, OneOfTheFirstTwoPartsModelsStaysShownAndMaterialColoursAreKept) {
+    CharaTableSet set;
+    for (const char* name : {"P_Glass", "P_Hat", "P_Bag"})
+        set[CHARA_PARTS_MODEL].row().set("PartsModelName", name);
+    load(set);
+    makeChara();
+    for (const char* mesh : {"m_P_Glass.x", "m_P_Hat.x", "m_P_Bag.x"})
+        chara->addMesh(mesh);
+    chara->hideMesh(1);
+    run({0x7300009eu, w(kLooksCharaId), 0, 0});
+    EXPECT_FALSE(chara->isPartsModelVisible(0));
+    EXPECT_TRUE(chara->isPartsModelVisible(1)) << "hiding model 0 while 1 is hidden shows 1";
+    run({0x7300009eu, w(kLooksCharaId), 2, 0});
+    run({0x7300009eu, w(kLooksCharaId), 17, 0});
+    EXPECT_FALSE(chara->isPartsModelVisible(2));
+    EXPECT_FALSE(chara->isPartsModelVisible(17));
+    EXPECT_TRUE(chara->isMeshGroupShownByName("Hat"));
+    EXPECT_FALSE(chara->isMeshGroupShown(-1));
+
+    run({0x730000aau, w(kLooksCharaId), 25500, 0, 12750, 0, 25500, 0});
+    EXPECT_FLOAT_EQ(chara->getFirstColor()[0], 1.0f);
+    EXPECT_FLOAT_EQ(chara->getFirstColor()[2], 0.5f);
+    EXPECT_FLOAT_EQ(chara->getSecondColor()[1], 1.0f);
+}
+
 TEST_F(CharaLooksTest, ColourCommandsSetTheColourAndItsShadow) {
     makeChara();
     run({0x7300000fu, w(kLooksCharaId), 128, 64, 0, 0});
