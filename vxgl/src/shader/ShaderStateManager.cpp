@@ -177,7 +177,10 @@ CShaderStateManager::CShaderStateManager(CDX11SynergisticGraphicsContext* contex
     buildBlocks();
 }
 
-CShaderStateManager::~CShaderStateManager() = default;
+CShaderStateManager::~CShaderStateManager() {
+    if (m_programLayout != nullptr)
+        m_programLayout->release();
+}
 
 void CShaderStateManager::buildBlocks() {
     Storage& s = *m_storage;
@@ -606,7 +609,13 @@ void CShaderStateManager::setParamRange(uint32_t firstMatrix, uint32_t lastMatri
     transform->markRangeDirty(ROW_L2W, first, end - first);
 }
 
-void CShaderStateManager::setSceneSwitches() { std::fill(std::begin(m_sceneSwitches), std::end(m_sceneSwitches), 1); }
+void CShaderStateManager::setSceneSwitches() {
+    std::fill(std::begin(m_sceneSwitches), std::end(m_sceneSwitches), 1);
+    std::fill(std::begin(m_stageChanged), std::end(m_stageChanged), 1);
+}
+
+float* CShaderStateManager::getTextureIndexStorage() { return m_storage->textureIndices; }
+float* CShaderStateManager::getWeightMaskStorage() { return m_storage->weightMask; }
 
 // ---- timer ----
 
