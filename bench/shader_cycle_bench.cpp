@@ -61,7 +61,7 @@ struct CycleBenchStorage {
     struct alignas(16) Chunk {
         uint8_t bytes[16];
     };
-    std::vector<vxgl::CStageProgramBinding*> m_bindings[6];
+    std::vector<vxgl::CStageProgramBinding*> m_bindingStore[6];
     std::vector<uint8_t> m_sets;
     std::vector<Chunk> m_own;
 };
@@ -72,8 +72,8 @@ public:
                vxgl::CShaderStateManager* manager) {
         vxgl::CStageProgramBinding** arrays[6] = {};
         for (int s = 0; s < 6; ++s) {
-            m_bindings[s].assign(file->getProgramCount(s) + 1, nullptr);
-            arrays[s] = m_bindings[s].data();
+            m_bindingStore[s].assign(file->getProgramCount(s) + 1, nullptr);
+            arrays[s] = m_bindingStore[s].data();
         }
         m_sets.assign(2 * file->getParameterSetSize(), 0);
         m_own.assign(vxgl::CShaderParamBlock::getBlockSize(&kCycleDesc) / 16 + 1, Chunk{});
