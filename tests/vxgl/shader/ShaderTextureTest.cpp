@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -91,15 +92,21 @@ protected:
     // A one-pass file with the given texture layout, light configuration and texture-slot block.
     bool setUpShader(shadertest::FileShader& shader, const vxgl::S_TEXTURE_LAYOUT_RECORD& textureLayout,
                      std::vector<int32_t> lightWords, shaderfile::TextureSlotBlock block = {}) {
+        return setUpShader(shader, std::vector<vxgl::S_TEXTURE_LAYOUT_RECORD>{textureLayout}, std::move(lightWords),
+                           std::move(block));
+    }
+    bool setUpShader(shadertest::FileShader& shader, const std::vector<vxgl::S_TEXTURE_LAYOUT_RECORD>& layouts,
+                     std::vector<int32_t> lightWords, shaderfile::TextureSlotBlock block = {}) {
         shaderfile::ShaderFileDesc desc;
         desc.programs[0].push_back(shaderfile::programContainer(0));
         desc.programs[1].push_back(shaderfile::programContainer(1));
         desc.states[0].push_back(shaderfile::wordRecord(std::move(lightWords)));
-        desc.states[4].push_back(shaderfile::recordBytes(textureLayout));
+        for (const vxgl::S_TEXTURE_LAYOUT_RECORD& textureLayout : layouts)
+            desc.states[4].push_back(shaderfile::recordBytes(textureLayout));
         const bool hasBlock = !block.entries.empty();
         if (hasBlock)
             desc.blocks.push_back(block);
-        desc.techniques.push_back({0, 0, -1, -1, -1, -1, hasBlock ? 0 : -1});
+        desc.techniques.assign(layouts.size(), {0, 0, -1, -1, -1, -1, hasBlock ? 0 : -1});
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return false;
@@ -199,6 +206,63 @@ TEST_F(ShaderTextureTest, RegisteredEntriesBindThroughTheBlockAndBadSlotsGoToThe
     const float* texIdx = m_manager->getTextureIndexStorage();
     EXPECT_EQ(texIdx[3], 2.0f) << "layout flag 0x8: the coordinate sets reach texIdx";
     EXPECT_TRUE(m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL)->isDirty(vxgl::CShaderStateManager::ROW_TEX_IDX));
+}
+
+TEST_F(ShaderTextureTest, TheTextureListChoosesTheLayoutVariant) {
+    shadertest::FileShader shader;
+    ASSERT_TRUE(setUpShader(shader, {layout(0, 1), layout(0x20, 1), layout(0x800, 1)}, {0, 0, 0, 0, 0, 0, 0, 1}));
+    using M = vxgl::CShaderStateManager;
+    const vxgl::CShaderParamBlock* general = m_manager->getBlock(M::BLOCK_GENERAL);
+    auto stageNum = [&] { return reinterpret_cast<const float*>(general->row(M::ROW_STAGE_NUM).elements())[0]; };
+
+    EXPECT_TRUE(shader.setTextureList(textureList(1, 1, -1), m_textures.get(), 0));
+    EXPECT_EQ(shader.getSelection(4), 0) << "the first layout fits: no scan";
+    EXPECT_EQ(stageNum(), 1.0f);
+    S_MATERIAL_TEXTURE_LIST special = textureList(1, 2, 1);
+    special.entries[1].coordinateSet = 3;
+    EXPECT_FALSE(shader.setTextureList(special, m_textures.get(), 0)) << "no layout gives the sphere map its own set";
+    EXPECT_EQ(shader.getSelection(4), 1) << "the best one still chosen";
+    special.entries[1].coordinateSet = 0;
+    EXPECT_TRUE(shader.setTextureList(special, m_textures.get(), 0));
+    EXPECT_EQ(shader.getSelection(4), 1) << "a special texture needs the layout with its own slot";
+    EXPECT_STREQ(shader.getSlotName(1), "sSpMap");
+    m_recorder->setRenderModeByte(1);
+    EXPECT_TRUE(shader.setTextureList(textureList(1, 1, -1), m_textures.get(), 0));
+    EXPECT_EQ(shader.getSelection(4), 2) << "the second render mode's variant";
+    EXPECT_NE(shader.getFlags() & vxgl::CShader::FLAG_RENDER_MODE, 0u);
+    EXPECT_TRUE(shader.setTextureList(textureList(1, 1, -1), nullptr, 0));
+    EXPECT_EQ(stageNum(), 0.0f) << "no texture context";
+    m_recorder->setRenderModeByte(0);
+}
+
+TEST_F(ShaderTextureTest, LayoutAwareShadersFillSlotsFromTheUsageCodes) {
+    shadertest::FileShader shader;
+    ASSERT_TRUE(setUpShader(shader, layout(0x100, 2), {0, 0, 0, 0, 0, 0, 0, 1}));
+    shader.setFlags(shader.getFlags() | vxgl::CShader::FLAG_LAYOUT_AWARE);
+    S_MATERIAL_TEXTURE_LIST list = textureList(1, 4, -1);
+    list.entries[0].secondCode = 4;
+    for (int i = 1; i < 3; ++i) {
+        list.entries[i].secondCode = 1;
+        list.entries[i].secondBlend = 4;
+    }
+    list.entries[3].secondCode = 2; // not a stage texture
+    ASSERT_TRUE(shader.setTextureList(list, m_textures.get(), 0));
+    ASSERT_TRUE(shader.begin());
+    shader.updateTextureBindings();
+    EXPECT_EQ(shader.getBoundSlotCount(), 3);
+    for (uint32_t i = 0; i < 3; ++i)
+        EXPECT_EQ(shader.getPixelTexture(i), m_textures.record(int(i)));
+    EXPECT_EQ(shader.getPixelTexture(3), vxgl::CShader::unchangedTexture());
+    using M = vxgl::CShaderStateManager;
+    const vxgl::CShaderParamBlock* general = m_manager->getBlock(M::BLOCK_GENERAL);
+    EXPECT_EQ(reinterpret_cast<const float*>(general->row(M::ROW_STAGE_NUM).elements())[0], 3.0f);
+    const uint32_t sphere[4] = {0xBF810204u, 0x3FFF0000u, 0, 0x40008102u};
+    EXPECT_EQ(std::memcmp(general->row(M::ROW_SA_MAP).elements(), sphere, 16), 0) << "usage 4's sphere address map";
+
+    ASSERT_TRUE(shader.setTextureList(textureList(0, 0, -1), m_textures.get(), 0));
+    shader.updateTextureBindings();
+    EXPECT_EQ(shader.getBoundSlotCount(), 0) << "an empty list binds nothing";
+    EXPECT_EQ(reinterpret_cast<const float*>(general->row(M::ROW_STAGE_NUM).elements())[0], 0.0f);
 }
 
 } // namespace
