@@ -73,7 +73,7 @@ vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsConte
     if (decorated) {
         auto* decoratedShader = new (block) DecoratedTerrainShader();
         shader = decoratedShader;
-        shader->setShaderBlockAllocator(allocator);
+        shader->setBlockAllocator(allocator);
         decoratedShader->accessories().readFromFile(*file);
         const uint32_t accessoryValues = decoratedShader->accessories().extraValueCount();
         if (uint64_t(accessoryValues) + valueCount > kTerrainShaderMaxValues) {
@@ -85,7 +85,7 @@ vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsConte
         allCount = accessoryValues;
     } else {
         shader = new (block) AXTerrainShader();
-        shader->setShaderBlockAllocator(allocator);
+        shader->setBlockAllocator(allocator);
         if (valueCount > kTerrainShaderMaxValues)
             valueCount = kTerrainShaderMaxValues;
     }

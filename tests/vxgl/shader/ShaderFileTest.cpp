@@ -286,6 +286,12 @@ TEST_F(ShaderFileProgramTest, OpenedFilesReadEachProgramFromTheHandle) {
         }
         file->release();
     }
+    filetest::writeHostFile(folder / "bad.g1s", std::vector<uint8_t>(300, 0));
+    uint64_t handle = 0;
+    ASSERT_EQ(device->open("ROOT:bad.g1s", vxgl::kOpenRead, 2, &handle, 0, false), vxgl::kFileOk);
+    EXPECT_EQ(CShaderFile::open(handle, &m_allocator, nullptr, device), nullptr);
+    vxgl::S_FILE_INFO info{};
+    EXPECT_NE(device->getHandleInfo(handle, &info), vxgl::kFileOk) << "a refused file's handle is closed";
     device->destroy();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -48,7 +48,6 @@ public:
     uint32_t getValueCount() const { return m_valueCount; }
     const uint32_t* getValues() const { return m_values; }
     const S_SHADER_EXTRA_DECL* getExtraDeclaration() const { return m_extra; }
-    void setShaderBlockAllocator(IMemoryAllocator* allocator) { setBlockAllocator(allocator); }
 
     // The answer of prepareTextureSlots (tests).
     static void setPrepareResult(bool result);

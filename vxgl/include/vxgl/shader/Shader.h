@@ -279,11 +279,12 @@ public:
     void setGeneralUsageMask(uint64_t mask) { m_usageMask = mask; }
     void setLightConfiguration(const S_LIGHT_CONFIGURATION& configuration);
 
+    // The allocator the shader's own memory block came from; destroySelf gives the block back
+    // through it (none: the block is not freed).
+    void setBlockAllocator(IMemoryAllocator* allocator) { m_blockAllocator = allocator; }
+
 protected:
     CShader();
-    // The shader's memory block came from the allocator given to setup (or none: not freed).
-    void setBlockAllocator(IMemoryAllocator* allocator) { m_blockAllocator = allocator; }
-    friend class CShaderTestAccess;
 
     bool selectStateBlock(int table, uint32_t n);
     bool bindStagePrograms(int stage, CStageProgramBinding* binding);
