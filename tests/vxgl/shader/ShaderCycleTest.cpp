@@ -351,6 +351,34 @@ TEST_F(StageProgramTest, OneCommandPerRealProgramChange) {
     m_manager->bindShader(nullptr);
 }
 
+TEST_F(StageProgramTest, OneStageCommitsRecordOnlyThatStagesCommands) {
+    shadertest::OwnedBlock own(&shadertest::kShapeDesc);
+    shadertest::FileShader shader;
+    ASSERT_TRUE(shader.setUp(m_recorder, &m_allocator, nullptr, m_manager));
+    shader.setParameterTable(own.get());
+    m_manager->bindShader(&shader);
+    // vColor read by both stages at packed locations.
+    vxgl::S_PARAM_ROW& row = own->row(3);
+    row.location[vxgl::SHADER_STAGE_VERTEX] = 0x10010;
+    row.location[vxgl::SHADER_STAGE_PIXEL] = 0x10020;
+    own->usedMask = vxgl::CShaderParamBlock::rowBit(3);
+    const float color[4] = {1, 2, 3, 4};
+    own->setVector4(3, color);
+    for (int slot = 0; slot < vxgl::CShaderStateManager::kBlockSlotCount; ++slot) {
+        if (vxgl::CShaderParamBlock* block = m_manager->getBlock(slot))
+            block->dirtyMask &= slot == 6 ? ~uint64_t(0) : 0;
+    }
+    const uint32_t* from = m_recorder->getCursor();
+    m_manager->commitStage(vxgl::SHADER_STAGE_PIXEL);
+    EXPECT_EQ(commandNames(wordsSince(from)), Names{"CONSTANTS_PS"});
+    EXPECT_EQ(own->dirtyMask, 0u) << "cleared as after a commit";
+    own->setVector4(3, color); // unchanged: stays clean
+    from = m_recorder->getCursor();
+    m_manager->commitBlockStage(6, vxgl::SHADER_STAGE_VERTEX);
+    EXPECT_EQ(commandNames(wordsSince(from)), Names{});
+    m_manager->bindShader(nullptr);
+}
+
 TEST_F(StageProgramTest, ProgramLayoutsMustFitTheCurrentShader) {
     vxgl::CShaderFile* file = load(cycleDesc());
     ASSERT_NE(file, nullptr);

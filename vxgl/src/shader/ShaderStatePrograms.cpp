@@ -194,6 +194,33 @@ void CShaderStateManager::flushForDispatch(CDX11SynergisticGraphicsContext* disp
     }
 }
 
+void CShaderStateManager::commitBlockStage(int slot, int stage) {
+    if (slot < 0 || slot >= kBlockSlotCount || slot == BLOCK_LIGHT_STRUCTURES || stage < 0 || stage >= 6)
+        return;
+    CShaderParamBlock* block = m_slots[slot];
+    if (block == nullptr || m_context == nullptr)
+        return;
+    const uint64_t mask = block->dirtyMask & block->usedMask;
+    if (slot == BLOCK_GENERAL)
+        block->uploadStageSelected(stage, m_context, mask);
+    else
+        block->uploadStage(stage, m_context, mask);
+    block->dirtyMask = 0;
+}
+
+void CShaderStateManager::commitStage(int stage) {
+    if (stage == SHADER_STAGE_VERTEX) {
+        const CShaderParamBlock* general = m_slots[BLOCK_GENERAL];
+        const uint64_t matrixRows = CShaderParamBlock::rowBit(ROW_L2W) | CShaderParamBlock::rowBit(ROW_W2P) |
+                                    CShaderParamBlock::rowBit(ROW_W2S);
+        if ((general->isUsed(ROW_L2P) || general->isUsed(ROW_L2WT)) &&
+            (m_slots[BLOCK_TRANSFORM]->dirtyMask & matrixRows) != 0)
+            updateDerivedMatrices();
+    }
+    for (int slot = 0; slot < kBlockSlotCount; ++slot)
+        commitBlockStage(slot, stage);
+}
+
 // ---- material and skinning values ----
 
 void CShaderStateManager::applyFormatMask(uint32_t a, const float colors[4][4]) {

@@ -187,6 +187,13 @@ public:
     bool bindSystemRows(int stage, CStageProgramBinding* binding, const CShader* shader) const;
     // Uploads the dirty and used rows of every block into a dispatch context.
     void flushForDispatch(CDX11SynergisticGraphicsContext* dispatch);
+    // The commit restricted to one stage (its constant commands only, packed locations): the whole
+    // manager (system blocks 0 to 3, the general block's used rows, the five shader block slots),
+    // or one block slot. Dirty masks are cleared as after a commit. The vertex form of the whole
+    // manager first recomputes the derived matrices when the general block uses them and a
+    // transform they come from changed.
+    void commitStage(int stage);
+    void commitBlockStage(int slot, int stage);
     bool getStageChanged(int stage) const { return m_stageChanged[stage] != 0; }
 
     // ---- material and skinning values the variant selection writes ----
