@@ -175,6 +175,19 @@ TEST_F(ShaderFileTest, DamagedFilesAreRefusedWithNothingAllocated) {
     EXPECT_EQ(loadShaderBytes(good, &m_allocator), nullptr) << "no room for the program section";
 }
 
+// An older file whose second pass names a "block" just before the technique table: its entry's
+// name offset is the first pass's block offset, which the conversion marks after moving it.
+TEST_F(ShaderFileTest, AnOlderFileWhoseBlocksOverlapItsPassRecordsIsRefused) {
+    std::vector<uint8_t> bytes = shaderfile::writeShaderFile(sharedBlockDesc("2000"));
+    uint32_t techniques;
+    std::memcpy(&techniques, bytes.data() + 148, 4);
+    const uint16_t fake[4] = {1, 0, 0, 0}; // one entry, no extra slots, codes 0
+    std::memcpy(bytes.data() + techniques - 8, fake, sizeof fake);
+    const uint32_t fakeAt = techniques - 8;
+    std::memcpy(bytes.data() + techniques + 16 + 4, &fakeAt, 4);
+    EXPECT_EQ(loadShaderBytes(bytes, &m_allocator), nullptr);
+}
+
 TEST_F(ShaderFileTest, AccessoryRecordsAndDefaultsAreCheckedAgainstTheImage) {
     shaderfile::ShaderFileDesc desc = sharedBlockDesc("3000");
     desc.accessories.push_back({"fog", 2, {{int32_t(vxgl::hashShaderName("density")), 7}}});

@@ -280,12 +280,18 @@ bool CShaderFile::convert(uint32_t version, uint64_t oldRecords, uint32_t g) {
                 entries[e].nameOffset |= kNameMark;
         }
     }
-    // Marked names move once, however many passes share their block.
+    // Marked names move once, however many passes share their block. A block may overlap the
+    // records or another block in a damaged file, so every range is checked again.
     for (uint64_t i = 0; i < records; ++i) {
-        if (passes[i].textureBlockOffset == 0)
+        const uint64_t at = passes[i].textureBlockOffset;
+        if (at == 0)
             continue;
-        auto* block = reinterpret_cast<S_TEXTURE_SLOT_BLOCK*>(image + passes[i].textureBlockOffset);
-        auto* entries = reinterpret_cast<S_TEXTURE_SLOT_ENTRY*>(image + passes[i].textureBlockOffset + 4);
+        if (!shaderRangeFits(at, 1, 4, d))
+            return false;
+        auto* block = reinterpret_cast<S_TEXTURE_SLOT_BLOCK*>(image + at);
+        if (!shaderRangeFits(at + 4, block->entryCount, 12, d))
+            return false;
+        auto* entries = reinterpret_cast<S_TEXTURE_SLOT_ENTRY*>(image + at + 4);
         for (uint32_t e = 0; e < block->entryCount; ++e) {
             if ((entries[e].nameOffset & kNameMark) != 0)
                 entries[e].nameOffset = (entries[e].nameOffset & ~kNameMark) + g;
