@@ -30,7 +30,9 @@ constexpr int kCycleDraws = 1000;
 
 class CycleBenchHeap final : public vxgl::IMemoryAllocator {
 public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+        return allocateAligned(size, 16, tag);
+    }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
         return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
     }
@@ -68,8 +70,8 @@ struct CycleBenchStorage {
 
 class CycleBenchShader final : private CycleBenchStorage, public vxgl::CShader {
 public:
-    bool setUp(vxgl::CDX11SynergisticGraphicsContext* context, vxgl::IMemoryAllocator* heap, vxgl::CShaderFile* file,
-               vxgl::CShaderStateManager* manager) {
+    bool setUp(vxgl::CDX11SynergisticGraphicsContext* context, vxgl::IMemoryAllocator* heap,
+               vxgl::CShaderFile* file, vxgl::CShaderStateManager* manager) {
         vxgl::CStageProgramBinding** arrays[6] = {};
         for (int s = 0; s < 6; ++s) {
             m_bindingStore[s].assign(file->getProgramCount(s) + 1, nullptr);
@@ -77,7 +79,8 @@ public:
         }
         m_sets.assign(2 * file->getParameterSetSize(), 0);
         m_own.assign(vxgl::CShaderParamBlock::getBlockSize(&kCycleDesc) / 16 + 1, Chunk{});
-        return setup(context, heap, file, m_own.data(), &kCycleDesc, 0, nullptr, arrays, m_sets.data(), manager);
+        return setup(context, heap, file, m_own.data(), &kCycleDesc, 0, nullptr, arrays, m_sets.data(),
+                     manager);
     }
 };
 
@@ -195,10 +198,14 @@ void loadShaderFileBench(benchmark::State& state, const char* version) {
     state.SetBytesProcessed(state.iterations() * int64_t(bytes.size()));
 }
 
-void BM_LoadNewestShaderFile(benchmark::State& state) { loadShaderFileBench(state, "3000"); }
+void BM_LoadNewestShaderFile(benchmark::State& state) {
+    loadShaderFileBench(state, "3000");
+}
 BENCHMARK(BM_LoadNewestShaderFile);
 
-void BM_LoadConvertedShaderFile(benchmark::State& state) { loadShaderFileBench(state, "1000"); }
+void BM_LoadConvertedShaderFile(benchmark::State& state) {
+    loadShaderFileBench(state, "1000");
+}
 BENCHMARK(BM_LoadConvertedShaderFile);
 
 void BM_ReadShaderFileBytes(benchmark::State& state) {

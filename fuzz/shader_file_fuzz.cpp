@@ -16,11 +16,14 @@ namespace {
 class ShaderFuzzHeap final : public vxgl::IMemoryAllocator {
 public:
     static constexpr uint64_t kLargest = 64u << 20;
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+        return allocateAligned(size, 16, tag);
+    }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
         if (size > kLargest)
             return nullptr;
-        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+        void* block =
+            std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
         if (block != nullptr)
             m_live.insert(block);
         return block;
@@ -57,7 +60,8 @@ void walkShaderFile(const vxgl::CShaderFile& file) {
             touchShaderBytes(file.getProgramEntry(s, n), 8);
     }
     const uint64_t records = vxgl::CShaderFile::getTechniqueRecordCount(file.header());
-    const auto* passes = reinterpret_cast<const vxgl::S_SHADER_PASS_RECORD*>(file.image() + file.header().techniqueOffset);
+    const auto* passes =
+        reinterpret_cast<const vxgl::S_SHADER_PASS_RECORD*>(file.image() + file.header().techniqueOffset);
     for (uint64_t i = 0; i < records; ++i) {
         touchShaderBytes(&passes[i], sizeof passes[i]);
         if (const vxgl::S_TEXTURE_SLOT_BLOCK* block = file.getTextureBlock(passes[i].textureBlockOffset)) {

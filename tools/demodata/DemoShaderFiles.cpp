@@ -34,7 +34,8 @@ std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::st
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s",
                 demoShaderFile("CharaToon", {"sStage0", "g_ToonRampTex", "g_RimTex"}, {"cDiff", "vEye"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", demoShaderFile("Layout", {"sStage0"}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s",
+                demoShaderFile("Layout", {"sStage0"}, {"cDiff"}));
     set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
 }
 

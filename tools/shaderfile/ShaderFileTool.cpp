@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
                 status = 1;
                 continue;
             }
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                             std::istreambuf_iterator<char>());
             std::printf("%s:\n%s", argv[i], shaderfile::describeShaderFile(bytes).c_str());
         }
         return status;

@@ -151,7 +151,8 @@ std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
     w.align(4);
     w.put32(148, w.size());
     for (const PassRecord& p : d.techniques) {
-        const uint32_t block = p.block >= 0 && size_t(p.block) < blockAt.size() ? blockAt[size_t(p.block)] : 0;
+        const uint32_t block =
+            p.block >= 0 && size_t(p.block) < blockAt.size() ? blockAt[size_t(p.block)] : 0;
         w.u16(uint16_t(p.vertex));
         w.u16(uint16_t(p.pixel));
         w.u32(block);
@@ -281,22 +282,22 @@ std::string describeShaderFile(const std::vector<uint8_t>& bytes) {
     }
     out << "magic " << magic << " version " << version << " header " << c << " bytes, file " << word(8)
         << " bytes, target " << (word(12) >> 16) << "\n";
-    out << "passes " << word(60) << ", usage mask 0x" << std::hex << (uint64_t(word(68)) << 32 | word(64)) << std::dec
-        << "\n";
-    static const char* const kTables[6] = {"light configurations", "feature masks", "skinning", "vertex formats",
-                                           "texture layouts", "three-byte codes"};
+    out << "passes " << word(60) << ", usage mask 0x" << std::hex << (uint64_t(word(68)) << 32 | word(64))
+        << std::dec << "\n";
+    static const char* const kTables[6] = {"light configurations", "feature masks",   "skinning",
+                                           "vertex formats",       "texture layouts", "three-byte codes"};
     for (int t = 0; t < 6; ++t)
-        out << "state table " << t << " (" << kTables[t] << "): " << word(72 + 4 * t) << " at " << word(120 + 4 * t)
-            << "\n";
+        out << "state table " << t << " (" << kTables[t] << "): " << word(72 + 4 * t) << " at "
+            << word(120 + 4 * t) << "\n";
     out << "parameter sets: " << word(96) << " of " << word(100) << " bytes at " << word(144) << "\n";
-    out << "techniques at " << word(148) << ", accessories " << word(112) << " at " << word(160) << ", defaults at "
-        << word(172) << "\n";
+    out << "techniques at " << word(148) << ", accessories " << word(112) << " at " << word(160)
+        << ", defaults at " << word(172) << "\n";
     static const char* const kStages[6] = {"vertex", "pixel", "hull", "domain", "geometry", "compute"};
     for (int s = 0; s < 6; ++s) {
         if (kCountAt[s] + 4 > c)
             continue;
-        out << kStages[s] << " programs: " << word(kCountAt[s]) << " at " << word(kTableAt[s]) << ", profile 0x"
-            << std::hex << word(kProfileAt[s]) << std::dec << "\n";
+        out << kStages[s] << " programs: " << word(kCountAt[s]) << " at " << word(kTableAt[s])
+            << ", profile 0x" << std::hex << word(kProfileAt[s]) << std::dec << "\n";
     }
     out << "program section: " << word(176) << " + " << word(180) << " bytes\n";
     return out.str();

@@ -79,8 +79,7 @@ uint32_t headerSizeOf(const std::string& version);
 std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& desc);
 
 // Small helpers for state records.
-template <typename T>
-std::vector<uint8_t> recordBytes(const T& record) {
+template <typename T> std::vector<uint8_t> recordBytes(const T& record) {
     const auto* p = reinterpret_cast<const uint8_t*>(&record);
     return std::vector<uint8_t>(p, p + sizeof record);
 }

@@ -13,8 +13,8 @@ namespace ambrix {
 namespace {
 
 const vxgl::S_SHADER_PARAM_DECL kFirst[] = {
-    {"scale", 0x401},     {"gMrpRng", 0x401},    {"texsize0", 0x40B}, {"texsize1", 0x20B},
-    {"bmsize", 0x40B},    {"clipToRTT", 0x401},  {"spec0", 0x403},    {"spec1", 0x403},
+    {"scale", 0x401},      {"gMrpRng", 0x401},      {"texsize0", 0x40B},       {"texsize1", 0x20B},
+    {"bmsize", 0x40B},     {"clipToRTT", 0x401},    {"spec0", 0x403},          {"spec1", 0x403},
     {"texsizeFar", 0x40B}, {"mNormalL2V", 0x30403}, {"heightmapScale", 0x40E},
 };
 const vxgl::S_SHADER_PARAM_DECL2 kSecond[] = {
@@ -23,7 +23,9 @@ const vxgl::S_SHADER_PARAM_DECL2 kSecond[] = {
     {"cvColor", 2, 4},
 };
 
-uint64_t roundUp16(uint64_t value) { return (value + 15) & ~uint64_t(15); }
+uint64_t roundUp16(uint64_t value) {
+    return (value + 15) & ~uint64_t(15);
+}
 
 using DecoratedTerrainShader = vxgl::CShaderDecorator<AXTerrainShader>;
 
@@ -31,9 +33,10 @@ using DecoratedTerrainShader = vxgl::CShaderDecorator<AXTerrainShader>;
 
 const vxgl::S_SHADER_EXTRA_DECL kTerrainShaderExtraParameters = {kFirst, 11, 3, kSecond};
 
-vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsContext* context, vxgl::CShaderFile* file,
-                                             const uint32_t* values, uint32_t valueCount,
-                                             vxgl::IMemoryAllocator* allocator, bool flag, void* accessoryContext) {
+vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsContext* context,
+                                             vxgl::CShaderFile* file, const uint32_t* values,
+                                             uint32_t valueCount, vxgl::IMemoryAllocator* allocator,
+                                             bool flag, void* accessoryContext) {
     (void)accessoryContext;
     if (file == nullptr)
         return nullptr;
@@ -48,7 +51,8 @@ vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsConte
     uint64_t programs = 0;
     for (int stage = 0; stage < vxgl::kShaderFileStageCount; ++stage)
         programs += file->getProgramCount(stage);
-    const uint64_t objectBytes = roundUp16(decorated ? sizeof(DecoratedTerrainShader) : sizeof(AXTerrainShader));
+    const uint64_t objectBytes =
+        roundUp16(decorated ? sizeof(DecoratedTerrainShader) : sizeof(AXTerrainShader));
     const uint64_t parameterBytes = roundUp16(vxgl::shaderParameterStorageSize(parameterCount));
     const uint64_t bindingBytes = roundUp16(programs * sizeof(vxgl::CStageProgramBinding*));
     const uint64_t setBytes = roundUp16(2 * uint64_t(file->getParameterSetSize()));
@@ -59,7 +63,8 @@ vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsConte
         file->release();
         return nullptr;
     }
-    auto* bindingStorage = reinterpret_cast<vxgl::CStageProgramBinding**>(block + objectBytes + parameterBytes);
+    auto* bindingStorage =
+        reinterpret_cast<vxgl::CStageProgramBinding**>(block + objectBytes + parameterBytes);
     vxgl::CStageProgramBinding** bindings[vxgl::kShaderFileStageCount] = {};
     for (int stage = 0, at = 0; stage < vxgl::kShaderFileStageCount; ++stage) {
         bindings[stage] = bindingStorage + at;
@@ -91,8 +96,8 @@ vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsConte
     }
     for (uint32_t i = 0; i < valueCount; ++i)
         allValues[allCount++] = values[i];
-    if (!shader->setupTerrain(context, allocator, file, &kTerrainShaderExtraParameters, allCount, allValues, bindings,
-                              parameterSets)) {
+    if (!shader->setupTerrain(context, allocator, file, &kTerrainShaderExtraParameters, allCount, allValues,
+                              bindings, parameterSets)) {
         shader->release();
         file->release();
         return nullptr;
@@ -103,13 +108,13 @@ vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsConte
     return shader;
 }
 
-vxgl::CResource* createTerrainShader(vxgl::CDX11SynergisticGraphicsContext* context, vxgl::IInputStream* stream,
-                                     vxgl::IMemoryAllocator* allocator, bool flag, void* accessoryContext,
-                                     vxgl::IMemoryAllocator* secondAllocator) {
+vxgl::CResource* createTerrainShader(vxgl::CDX11SynergisticGraphicsContext* context,
+                                     vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator, bool flag,
+                                     void* accessoryContext, vxgl::IMemoryAllocator* secondAllocator) {
     if (allocator == nullptr && vxgl::getSystem() != nullptr)
         allocator = vxgl::getSystem()->getAllocator();
-    vxgl::CShaderFile* file =
-        vxgl::CShaderFile::load(stream, allocator, secondAllocator != nullptr && flag ? secondAllocator : nullptr);
+    vxgl::CShaderFile* file = vxgl::CShaderFile::load(
+        stream, allocator, secondAllocator != nullptr && flag ? secondAllocator : nullptr);
     if (file == nullptr)
         return nullptr;
     return createTerrainShaderFromFile(context, file, nullptr, 0, allocator, flag, accessoryContext);

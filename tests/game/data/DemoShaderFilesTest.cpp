@@ -18,7 +18,9 @@ namespace {
 
 class DemoShaderHeap final : public vxgl::IMemoryAllocator {
 public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
+        return allocateAligned(size, 16, tag);
+    }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
         ++live;
         return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);

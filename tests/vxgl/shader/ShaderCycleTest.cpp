@@ -20,7 +20,9 @@ using shadertest::commandNames;
 using shadertest::FileShader;
 using Names = std::vector<std::string>;
 
-long countOf(const Names& names, const std::string& name) { return std::count(names.begin(), names.end(), name); }
+long countOf(const Names& names, const std::string& name) {
+    return std::count(names.begin(), names.end(), name);
+}
 
 // Two passes; four parameter sets of 16 bytes (set k holds the byte k); pass 1 adds a compute
 // program. Programs read vColor.
@@ -74,7 +76,8 @@ TEST_F(ShaderCycleTest, SetUpSelectsTheFirstVariantAndNamesThePassSlots) {
         ASSERT_TRUE(shader.setUp(m_recorder, &m_allocator, file, m_manager, &shadertest::kShapeDesc));
         EXPECT_EQ(file->getRefCount(), 2);
         EXPECT_EQ(shader.getFlags() & (vxgl::CShader::FLAG_PROGRAMS | vxgl::CShader::FLAG_TECHNIQUE), 0x18u);
-        EXPECT_EQ(shader.getTablePresence(), 0x1001u | 0x2000u) << "one light configuration, several parameter sets";
+        EXPECT_EQ(shader.getTablePresence(), 0x1001u | 0x2000u)
+            << "one light configuration, several parameter sets";
         EXPECT_EQ(shader.getLightConfiguration()[1], 1);
         EXPECT_EQ(shader.getWorkingParameterSet()[0], 0);
         EXPECT_STREQ(shader.getSlotName(0), "sDiffuse");
@@ -212,7 +215,8 @@ TEST_F(ShaderCycleTest, DispatchCycleBindsComputeProgramsWithoutCommands) {
     EXPECT_FALSE(shader.beginDispatch(m_recorder)) << "only compute classes dispatch";
     shader.compute = true;
     ASSERT_TRUE(shader.beginDispatch(m_recorder));
-    EXPECT_EQ(m_manager->getStageProgram(vxgl::SHADER_STAGE_COMPUTE), nullptr) << "pass 0 has no compute program";
+    EXPECT_EQ(m_manager->getStageProgram(vxgl::SHADER_STAGE_COMPUTE), nullptr)
+        << "pass 0 has no compute program";
     const uint32_t* from = m_recorder->getCursor();
     ASSERT_TRUE(shader.setPassWith(m_recorder, 1));
     EXPECT_EQ(m_manager->getStageProgram(vxgl::SHADER_STAGE_COMPUTE), shader.getBinding(5, 0));
@@ -232,7 +236,8 @@ TEST_F(ShaderCycleTest, ParameterSetsCommitToAnEqualStoredSetOrFallBack) {
     file->release();
 
     EXPECT_TRUE(shader.setParameterSet(0));
-    EXPECT_EQ(shader.getFlags() & vxgl::CShader::FLAG_PROGRAMS, vxgl::CShader::FLAG_PROGRAMS) << "from set-up";
+    EXPECT_EQ(shader.getFlags() & vxgl::CShader::FLAG_PROGRAMS, vxgl::CShader::FLAG_PROGRAMS)
+        << "from set-up";
     shader.setFlags(shader.getFlags() & ~0x18u);
     EXPECT_TRUE(shader.setParameterSet(0));
     EXPECT_EQ(shader.getFlags() & 0x18u, 0u) << "the selected set again does no work";
@@ -258,7 +263,8 @@ TEST_F(ShaderCycleTest, ParametersByNameHandleAndList) {
     vxgl::CShaderFile* file = load(cycleDesc());
     ASSERT_NE(file, nullptr);
     shadertest::OwnedBlock stage0(&shadertest::kShapeDesc);
-    static const vxgl::S_PARAM_ROW_DESC kOnlyRows[] = {{"fStageOnly", 0x03, 1, 0, 0}, {"vTint", 0x03, 4, 0, 0}};
+    static const vxgl::S_PARAM_ROW_DESC kOnlyRows[] = {{"fStageOnly", 0x03, 1, 0, 0},
+                                                       {"vTint", 0x03, 4, 0, 0}};
     static const vxgl::S_PARAM_SET_DESC kOnlyDesc = {nullptr, 0, 2, kOnlyRows};
     shadertest::OwnedBlock stage1(&kOnlyDesc);
     shadertest::OwnedBlock stage2(&kOnlyDesc);
@@ -409,13 +415,15 @@ TEST_F(StageProgramTest, ProgramLayoutsMustFitTheCurrentShader) {
 
 TEST_F(StageProgramTest, ABindingTooSmallForTheUsedRowsFails) {
     const std::vector<uint8_t> bytes = shaderfile::programContainer(0, {"vColor"});
-    vxgl::CDX11ShaderConstTable* program = vxgl::createVertexShader(m_services.get(), bytes.data(), bytes.size());
+    vxgl::CDX11ShaderConstTable* program =
+        vxgl::createVertexShader(m_services.get(), bytes.data(), bytes.size());
     ASSERT_NE(program, nullptr);
     shadertest::OwnedBlock table(&shadertest::kShapeDesc);
     vxgl::CStageProgramBinding* binding = vxgl::createStageProgramBinding(3, program, &m_allocator);
     program->release();
     ASSERT_NE(binding, nullptr);
-    EXPECT_FALSE(binding->bindRows(vxgl::SHADER_STAGE_VERTEX, table.get(), 0, 0xF)) << "four used rows, room for three";
+    EXPECT_FALSE(binding->bindRows(vxgl::SHADER_STAGE_VERTEX, table.get(), 0, 0xF))
+        << "four used rows, room for three";
     EXPECT_TRUE(binding->bindRows(vxgl::SHADER_STAGE_VERTEX, table.get(), 0, 0x8));
     EXPECT_NE(binding->entries()[0].location, 0u) << "vColor is a constant of the program";
     vxgl::destroyStageProgramBinding(binding);

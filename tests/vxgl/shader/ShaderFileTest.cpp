@@ -42,7 +42,8 @@ shaderfile::ShaderFileDesc sharedBlockDesc(const std::string& version) {
         desc.programs[5].push_back(shaderfile::programContainer(5));
     desc.blocks.push_back({2, {{1, 0, 3, 1, "sNormal"}, {2, 9, 4, 2, "sLight"}}});
     for (int i = 0; i < 4; ++i)
-        desc.techniques.push_back({0, 0, -1, -1, int16_t(version == "7110" ? -1 : 0), int16_t(i % 2 == 0 ? 0 : -1), 0});
+        desc.techniques.push_back(
+            {0, 0, -1, -1, int16_t(version == "7110" ? -1 : 0), int16_t(i % 2 == 0 ? 0 : -1), 0});
     return desc;
 }
 
@@ -61,7 +62,8 @@ TEST_F(ShaderFileTest, EveryLayoutIsConvertedToTheNewest) {
         uint32_t growth;
         bool computeKept;
     };
-    for (const Case& c : {Case{"3000", 0, true}, Case{"2000", 24, true}, Case{"1000", 36, false}, Case{"7110", 72, false}}) {
+    for (const Case& c :
+         {Case{"3000", 0, true}, Case{"2000", 24, true}, Case{"1000", 36, false}, Case{"7110", 72, false}}) {
         SCOPED_TRACE(c.version);
         const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(sharedBlockDesc(c.version));
         CShaderFile* file = loadShaderBytes(bytes, &m_allocator);
@@ -124,14 +126,16 @@ TEST_F(ShaderFileTest, DamagedFilesAreRefusedWithNothingAllocated) {
         {"short program section", [](std::vector<uint8_t>& b) { b.resize(b.size() - 1); }},
         {"magic", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"version", [](std::vector<uint8_t>& b) { std::memcpy(b.data() + 4, "4000", 4); }},
-        {"older magic with a newer version", [](std::vector<uint8_t>& b) { std::memcpy(b.data(), "LHSV", 4); }},
+        {"older magic with a newer version",
+         [](std::vector<uint8_t>& b) { std::memcpy(b.data(), "LHSV", 4); }},
         {"section at 256",
          [&](std::vector<uint8_t>& b) {
              const uint32_t size = word(b, 8);
              put(b, 176, 256);
              put(b, 180, size - 256);
          }},
-        {"section not ending at the file size", [&](std::vector<uint8_t>& b) { put(b, 180, word(b, 180) + 1); }},
+        {"section not ending at the file size",
+         [&](std::vector<uint8_t>& b) { put(b, 180, word(b, 180) + 1); }},
         {"target code 1 with usage bit 35",
          [](std::vector<uint8_t>& b) {
              b[14] = 1;
@@ -143,9 +147,11 @@ TEST_F(ShaderFileTest, DamagedFilesAreRefusedWithNothingAllocated) {
              for (uint32_t t = 1; t < 6; ++t)
                  put(b, 72 + 4 * t, 0xFFFFFFFFu);
          }},
-        {"program entry outside the section", [&](std::vector<uint8_t>& b) { put(b, word(b, 152) + 4, 0x7FFFFFFF); }},
+        {"program entry outside the section",
+         [&](std::vector<uint8_t>& b) { put(b, word(b, 152) + 4, 0x7FFFFFFF); }},
         {"program index past the stage's table", [&](std::vector<uint8_t>& b) { b[word(b, 148)] = 5; }},
-        {"texture-slot block past the image", [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, 0x7FFFFFF0); }},
+        {"texture-slot block past the image",
+         [&](std::vector<uint8_t>& b) { put(b, word(b, 148) + 4, 0x7FFFFFF0); }},
         {"texture-slot name past the image",
          [&](std::vector<uint8_t>& b) { put(b, word(b, word(b, 148) + 4) - 0 + 12, 0x7FFFFFF0); }},
         {"name without terminator",
@@ -241,19 +247,20 @@ TEST(ShaderProfileTest, AcceptedCombinations) {
     };
     const Case cases[] = {
         {0x41, 0x10041, 0, 0, 0, 0, true},
-        {0x3A, 0x10030, 0, 0, 0, 0, true},         // the pixel code is only checked with hull programs
+        {0x3A, 0x10030, 0, 0, 0, 0, true}, // the pixel code is only checked with hull programs
         {0x41, 0x10030, 0x20041, 0x40041, 0, 0, false},
         {0x41, 0x1003B, 0x20041, 0x40041, 0, 0, true},
-        {0x41, 0x1003B, 0x2003A, 0, 0, 0, false},  // hull must be 0x20041
+        {0x41, 0x1003B, 0x2003A, 0, 0, 0, false}, // hull must be 0x20041
         {0x41, 0x10041, 0, 0x4003A, 0, 0, false},
         {0x41, 0x10041, 0, 0, 0x8003B, 0, true},
         {0x41, 0x10041, 0, 0, 0x80040, 0, false},
         {0x30, 0x10041, 0, 0, 0, 0, false},
         {0, 0, 0, 0, 0, 0x10003A, true},
-        {0, 0x10041, 0, 0, 0, 0, false},           // neither a vertex nor a compute program
+        {0, 0x10041, 0, 0, 0, 0, false}, // neither a vertex nor a compute program
     };
     for (const Case& c : cases)
-        EXPECT_EQ(vxgl::checkShaderProfiles(c.v, c.p, c.h, c.d, c.g, c.c), c.ok) << std::hex << c.v << " " << c.p;
+        EXPECT_EQ(vxgl::checkShaderProfiles(c.v, c.p, c.h, c.d, c.g, c.c), c.ok)
+            << std::hex << c.v << " " << c.p;
 }
 
 class ShaderFileProgramTest : public dx11test::RecorderFixture {};
@@ -262,7 +269,8 @@ TEST_F(ShaderFileProgramTest, ProgramsOfEveryLayoutAreCreatedAndTheSectionIsRele
     ASSERT_TRUE(startRecorder());
     for (const char* version : {"2000", "3000"}) {
         SCOPED_TRACE(version);
-        CShaderFile* file = loadShaderBytes(shaderfile::writeShaderFile(sharedBlockDesc(version)), &m_allocator);
+        CShaderFile* file =
+            loadShaderBytes(shaderfile::writeShaderFile(sharedBlockDesc(version)), &m_allocator);
         ASSERT_NE(file, nullptr);
         vxgl::CDX11ShaderConstTable* geometry = file->createGeometryProgram(m_recorder, 0);
         ASSERT_NE(geometry, nullptr) << "read at the moved table offset";
@@ -282,7 +290,8 @@ TEST_F(ShaderFileProgramTest, OpenedFilesReadEachProgramFromTheHandle) {
     const std::filesystem::path folder = filetest::makeTempFolder();
     std::vector<unsigned char> block(vxgl::CFileDevice::requiredSize(filetest::kGameConfig), 0);
     vxgl::CFileDevice* device = nullptr;
-    ASSERT_EQ(vxgl::CFileDevice::create(&device, filetest::kGameConfig, block.data(), block.size(), true), vxgl::kFileOk);
+    ASSERT_EQ(vxgl::CFileDevice::create(&device, filetest::kGameConfig, block.data(), block.size(), true),
+              vxgl::kFileOk);
     ASSERT_EQ(device->registerAlias(filetest::drivePath(folder).c_str(), "ROOT:", 0), vxgl::kFileOk);
     for (const char* version : {"1000", "3000"}) {
         SCOPED_TRACE(version);

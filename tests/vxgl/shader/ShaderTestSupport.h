@@ -16,7 +16,8 @@
 
 namespace shadertest {
 
-inline vxgl::CShaderFile* loadShaderFile(const std::vector<uint8_t>& bytes, vxgl::IMemoryAllocator* allocator) {
+inline vxgl::CShaderFile* loadShaderFile(const std::vector<uint8_t>& bytes,
+                                         vxgl::IMemoryAllocator* allocator) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
     return vxgl::CShaderFile::load(&stream, allocator, nullptr);
@@ -48,7 +49,8 @@ class FileShader : private FileShaderStorage, public vxgl::CShader {
 public:
     bool setUp(vxgl::CDX11SynergisticGraphicsContext* context, vxgl::IMemoryAllocator* allocator,
                vxgl::CShaderFile* file, vxgl::CShaderStateManager* manager,
-               const vxgl::S_PARAM_SET_DESC* own = nullptr, std::vector<vxgl::CShaderParamBlock*> stageTables = {}) {
+               const vxgl::S_PARAM_SET_DESC* own = nullptr,
+               std::vector<vxgl::CShaderParamBlock*> stageTables = {}) {
         vxgl::CStageProgramBinding** arrays[6] = {};
         for (int s = 0; s < 6; ++s) {
             m_bindingStore[s].assign((file != nullptr ? file->getProgramCount(s) : 0) + 1, nullptr);

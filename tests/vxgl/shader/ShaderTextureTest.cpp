@@ -92,10 +92,11 @@ protected:
     // A one-pass file with the given texture layout, light configuration and texture-slot block.
     bool setUpShader(shadertest::FileShader& shader, const vxgl::S_TEXTURE_LAYOUT_RECORD& textureLayout,
                      std::vector<int32_t> lightWords, shaderfile::TextureSlotBlock block = {}) {
-        return setUpShader(shader, std::vector<vxgl::S_TEXTURE_LAYOUT_RECORD>{textureLayout}, std::move(lightWords),
-                           std::move(block));
+        return setUpShader(shader, std::vector<vxgl::S_TEXTURE_LAYOUT_RECORD>{textureLayout},
+                           std::move(lightWords), std::move(block));
     }
-    bool setUpShader(shadertest::FileShader& shader, const std::vector<vxgl::S_TEXTURE_LAYOUT_RECORD>& layouts,
+    bool setUpShader(shadertest::FileShader& shader,
+                     const std::vector<vxgl::S_TEXTURE_LAYOUT_RECORD>& layouts,
                      std::vector<int32_t> lightWords, shaderfile::TextureSlotBlock block = {}) {
         shaderfile::ShaderFileDesc desc;
         desc.programs[0].push_back(shaderfile::programContainer(0));
@@ -136,10 +137,12 @@ TEST_F(ShaderTextureTest, ListTexturesFillTheStagesAndTheSpecialSlot) {
     shader.apply();
     EXPECT_EQ(shader.getPixelTexture(0), m_textures.record(0));
     EXPECT_EQ(shader.getPixelTexture(1), m_textures.record(1));
-    EXPECT_EQ(shader.getPixelTexture(2), nullptr) << "no special entry: slot N binds null; the third entry is not bound";
+    EXPECT_EQ(shader.getPixelTexture(2), nullptr)
+        << "no special entry: slot N binds null; the third entry is not bound";
     EXPECT_EQ(shader.getPixelTexture(3), vxgl::CShader::unchangedTexture());
     const std::vector<std::string> names = shadertest::commandNames(wordsSince(from));
-    EXPECT_EQ(std::count(names.begin(), names.end(), "SHADER_RESOURCE"), 2) << "a null slot that was empty records nothing";
+    EXPECT_EQ(std::count(names.begin(), names.end(), "SHADER_RESOURCE"), 2)
+        << "a null slot that was empty records nothing";
 
     // An index offset moves every entry; the special entry fills slot N.
     ASSERT_TRUE(shader.setTextureList(textureList(2, 3, 2), m_textures.get(), 1));
@@ -177,8 +180,8 @@ TEST_F(ShaderTextureTest, RegisteredEntriesBindThroughTheBlockAndBadSlotsGoToThe
     shaderfile::TextureSlotBlock block;
     block.extraSlots = 2;
     block.entries.push_back({9, 10, 6, 3, "sNormal"});
-    block.entries.push_back({17, 0, 40, 2, "sFar"});       // slot past the 16: sink
-    block.entries.push_back({18, 0, 0x41, 12, "sDown"});   // 64 - 0x41 = -1: sink; value slot past 8
+    block.entries.push_back({17, 0, 40, 2, "sFar"});     // slot past the 16: sink
+    block.entries.push_back({18, 0, 0x41, 12, "sDown"}); // 64 - 0x41 = -1: sink; value slot past 8
     shadertest::FileShader shader;
     ASSERT_TRUE(setUpShader(shader, layout(0x8, 1), {0, 0, 0, 0, 0, 0, 0, 1}, block));
     EXPECT_STREQ(shader.getSlotName(6), "sNormal");
@@ -205,22 +208,27 @@ TEST_F(ShaderTextureTest, RegisteredEntriesBindThroughTheBlockAndBadSlotsGoToThe
     EXPECT_EQ(shader.getCoordinateSets()[3], 2.0f);
     const float* texIdx = m_manager->getTextureIndexStorage();
     EXPECT_EQ(texIdx[3], 2.0f) << "layout flag 0x8: the coordinate sets reach texIdx";
-    EXPECT_TRUE(m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL)->isDirty(vxgl::CShaderStateManager::ROW_TEX_IDX));
+    EXPECT_TRUE(m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL)
+                    ->isDirty(vxgl::CShaderStateManager::ROW_TEX_IDX));
 }
 
 TEST_F(ShaderTextureTest, TheTextureListChoosesTheLayoutVariant) {
     shadertest::FileShader shader;
-    ASSERT_TRUE(setUpShader(shader, {layout(0, 1), layout(0x20, 1), layout(0x800, 1)}, {0, 0, 0, 0, 0, 0, 0, 1}));
+    ASSERT_TRUE(
+        setUpShader(shader, {layout(0, 1), layout(0x20, 1), layout(0x800, 1)}, {0, 0, 0, 0, 0, 0, 0, 1}));
     using M = vxgl::CShaderStateManager;
     const vxgl::CShaderParamBlock* general = m_manager->getBlock(M::BLOCK_GENERAL);
-    auto stageNum = [&] { return reinterpret_cast<const float*>(general->row(M::ROW_STAGE_NUM).elements())[0]; };
+    auto stageNum = [&] {
+        return reinterpret_cast<const float*>(general->row(M::ROW_STAGE_NUM).elements())[0];
+    };
 
     EXPECT_TRUE(shader.setTextureList(textureList(1, 1, -1), m_textures.get(), 0));
     EXPECT_EQ(shader.getSelection(4), 0) << "the first layout fits: no scan";
     EXPECT_EQ(stageNum(), 1.0f);
     S_MATERIAL_TEXTURE_LIST special = textureList(1, 2, 1);
     special.entries[1].coordinateSet = 3;
-    EXPECT_FALSE(shader.setTextureList(special, m_textures.get(), 0)) << "no layout gives the sphere map its own set";
+    EXPECT_FALSE(shader.setTextureList(special, m_textures.get(), 0))
+        << "no layout gives the sphere map its own set";
     EXPECT_EQ(shader.getSelection(4), 1) << "the best one still chosen";
     special.entries[1].coordinateSet = 0;
     EXPECT_TRUE(shader.setTextureList(special, m_textures.get(), 0));
@@ -257,7 +265,8 @@ TEST_F(ShaderTextureTest, LayoutAwareShadersFillSlotsFromTheUsageCodes) {
     const vxgl::CShaderParamBlock* general = m_manager->getBlock(M::BLOCK_GENERAL);
     EXPECT_EQ(reinterpret_cast<const float*>(general->row(M::ROW_STAGE_NUM).elements())[0], 3.0f);
     const uint32_t sphere[4] = {0xBF810204u, 0x3FFF0000u, 0, 0x40008102u};
-    EXPECT_EQ(std::memcmp(general->row(M::ROW_SA_MAP).elements(), sphere, 16), 0) << "usage 4's sphere address map";
+    EXPECT_EQ(std::memcmp(general->row(M::ROW_SA_MAP).elements(), sphere, 16), 0)
+        << "usage 4's sphere address map";
 
     ASSERT_TRUE(shader.setTextureList(textureList(0, 0, -1), m_textures.get(), 0));
     shader.updateTextureBindings();

@@ -59,7 +59,9 @@ TEST(ShaderScoringTest, FeatureMasksSkinningFormatsAndCodes) {
     EXPECT_EQ(vxgl::findVertexFormat(formats, 2, {0, 0x01}, &exact), 1) << "nibble 0 may be a superset";
     EXPECT_TRUE(exact);
 
-    auto code = [](char a, char b, char c) { return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16; };
+    auto code = [](char a, char b, char c) {
+        return uint32_t(uint8_t(a)) | uint32_t(uint8_t(b)) << 8 | uint32_t(uint8_t(c)) << 16;
+    };
     const uint32_t codes[2] = {code('b', 'b', 'c'), code('a', 'c', 'c')};
     EXPECT_EQ(vxgl::findThreeByteCode(codes, 2, code('a', 'b', 'c'), &exact), 1) << "256 against 65536";
     EXPECT_FALSE(exact);
@@ -135,7 +137,8 @@ TEST_F(ShaderVariantTest, SkinningSelectionSizesTheMatrices) {
 TEST_F(ShaderVariantTest, BoneInfluenceCountWritesTheSkinSwitchesAndWeightMask) {
     m_manager->setBoneInfluenceCount(3);
     const vxgl::CShaderParamBlock* general = m_manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL);
-    const auto* skin = reinterpret_cast<const uint32_t*>(general->row(vxgl::CShaderStateManager::ROW_SKIN).elements());
+    const auto* skin =
+        reinterpret_cast<const uint32_t*>(general->row(vxgl::CShaderStateManager::ROW_SKIN).elements());
     EXPECT_EQ(std::vector<uint32_t>(skin, skin + 3), (std::vector<uint32_t>{1, 1, 0}));
     const float* mask = m_manager->getWeightMaskStorage();
     EXPECT_EQ(std::vector<float>(mask, mask + 8), (std::vector<float>{1, 1, 1, 0, 0, 0, 0, 0}));

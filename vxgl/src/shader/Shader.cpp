@@ -159,8 +159,11 @@ bool CShader::setup(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* 
             std::fill(m_bindings[stage], m_bindings[stage] + file->getProgramCount(stage), nullptr);
     }
     if (file != nullptr) {
-        auto profileOf = [file](int stage) { return file->getProgramCount(stage) != 0 ? file->getProfile(stage) : 0; };
-        if (!checkShaderProfiles(profileOf(0), profileOf(1), profileOf(2), profileOf(3), profileOf(4), profileOf(5)))
+        auto profileOf = [file](int stage) {
+            return file->getProgramCount(stage) != 0 ? file->getProfile(stage) : 0;
+        };
+        if (!checkShaderProfiles(profileOf(0), profileOf(1), profileOf(2), profileOf(3), profileOf(4),
+                                 profileOf(5)))
             return false;
         // A stage with programs and no array to keep their bindings in could never be drawn.
         for (int stage = 0; stage < kShaderFileStageCount; ++stage) {
@@ -207,7 +210,8 @@ bool CShader::setup(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* 
             }
         }
         m_technique = file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 0);
-        m_textureBlock = m_technique != nullptr ? file->getTextureBlock(m_technique->textureBlockOffset) : nullptr;
+        m_textureBlock =
+            m_technique != nullptr ? file->getTextureBlock(m_technique->textureBlockOffset) : nullptr;
         rebuildTextureSlotNames();
     } else {
         m_shadowSlotStart = -1;
@@ -277,8 +281,8 @@ bool CShader::createResources() {
                 ok = false;
                 continue;
             }
-            CStageProgramBinding* binding =
-                createStageProgramBinding(uint32_t(std::max(getRegisterCount(stage), 0)), program, m_allocator);
+            CStageProgramBinding* binding = createStageProgramBinding(
+                uint32_t(std::max(getRegisterCount(stage), 0)), program, m_allocator);
             program->release();
             if (binding == nullptr) {
                 ok = false;
@@ -331,8 +335,8 @@ bool CShader::createPassPrograms() {
             CDX11ShaderConstTable* program = m_file->createProgram(stage, m_context, uint32_t(index));
             if (program == nullptr)
                 return false;
-            CStageProgramBinding* binding =
-                createStageProgramBinding(uint32_t(std::max(getRegisterCount(stage), 0)), program, m_allocator);
+            CStageProgramBinding* binding = createStageProgramBinding(
+                uint32_t(std::max(getRegisterCount(stage), 0)), program, m_allocator);
             program->release();
             if (binding == nullptr)
                 return false;
@@ -503,7 +507,9 @@ void CShader::endDispatch(CDX11SynergisticGraphicsContext* dispatch) {
         m_manager->setComputeProgramForDispatch(dispatch, nullptr);
 }
 
-uint32_t CShader::getPassCount() { return m_file != nullptr ? m_file->getPassCount() : 0; }
+uint32_t CShader::getPassCount() {
+    return m_file != nullptr ? m_file->getPassCount() : 0;
+}
 
 uint32_t CShader::getPassCountCommitted() {
     if ((m_flags & FLAG_PARAMETER_SET_EDITED) != 0)
@@ -518,7 +524,9 @@ void CShader::flushDeferredParameters() {
 
 // ---- parameter sets ----
 
-bool CShader::isParameterSetEqual(const uint8_t*, const uint8_t*) { return true; }
+bool CShader::isParameterSetEqual(const uint8_t*, const uint8_t*) {
+    return true;
+}
 
 bool CShader::selectParameterSet(uint32_t n) {
     m_selections[6] = int32_t(n);
@@ -550,7 +558,8 @@ bool CShader::commitParameterSet() {
     if (m_file == nullptr || m_workingSet == nullptr)
         return true;
     const uint32_t count = m_file->getParameterSetCount();
-    if (m_selections[6] >= 0 && uint32_t(m_selections[6]) < count && isParameterSetEqual(m_workingSet, m_liveSet))
+    if (m_selections[6] >= 0 && uint32_t(m_selections[6]) < count &&
+        isParameterSetEqual(m_workingSet, m_liveSet))
         return true;
     for (uint32_t n = 0; n < count; ++n) {
         if (!isParameterSetEqual(m_file->getParameterSet(n), m_liveSet))
@@ -600,7 +609,8 @@ bool CShader::setParameterByName(const char* name, int kind, uint32_t count, con
     return false;
 }
 
-bool CShader::setParameterByHandle(uint32_t handle, int kind, uint32_t count, const void* data, const char* name) {
+bool CShader::setParameterByHandle(uint32_t handle, int kind, uint32_t count, const void* data,
+                                   const char* name) {
     const uint32_t selector = handle >> 14;
     const uint32_t first = handle < 0x4000 || selector > 4 ? 0 : selector - 1;
     for (uint32_t i = 0; i < 4; ++i) {
@@ -625,7 +635,9 @@ bool CShader::setParam(uint32_t handle, int kind, uint32_t count, const void* da
     return setParameterByHandle(handle, kind, count, data, name);
 }
 
-int32_t CShader::getParamIndex(const char* name) const { return m_ownTable != nullptr ? m_ownTable->findRow(name) : -1; }
+int32_t CShader::getParamIndex(const char* name) const {
+    return m_ownTable != nullptr ? m_ownTable->findRow(name) : -1;
+}
 
 void CShader::bindParameterList(S_SHADER_PARAMETER_LIST* list) {
     if (m_ownTable == nullptr || list == nullptr)
@@ -729,9 +741,13 @@ void CShader::setMatrixParam(uint32_t n, const float* matrix) {
 
 // ---- names ----
 
-void* CShader::findAccessory(uint32_t) { return nullptr; }
+void* CShader::findAccessory(uint32_t) {
+    return nullptr;
+}
 
-const char* CShader::getName() { return m_file != nullptr ? m_file->getName() : ""; }
+const char* CShader::getName() {
+    return m_file != nullptr ? m_file->getName() : "";
+}
 
 uint32_t CShader::getNameCount(const void* record) {
     uint32_t offset;

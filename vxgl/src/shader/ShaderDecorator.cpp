@@ -34,10 +34,16 @@ bool findShaderAccessoryCreator(const char* name, S_ACCESSORY_CREATOR* creator) 
     return true;
 }
 
-uint64_t shaderParameterStorageSize(uint32_t count) { return uint64_t(count) * 16; }
+uint64_t shaderParameterStorageSize(uint32_t count) {
+    return uint64_t(count) * 16;
+}
 
-CShaderAccessoryList::CShaderAccessoryList() { standInLog().add("accessories.construct"); }
-CShaderAccessoryList::~CShaderAccessoryList() { standInLog().add("accessories.destroy"); }
+CShaderAccessoryList::CShaderAccessoryList() {
+    standInLog().add("accessories.construct");
+}
+CShaderAccessoryList::~CShaderAccessoryList() {
+    standInLog().add("accessories.destroy");
+}
 
 bool CShaderAccessoryList::readFromFile(const CShaderFile& file) {
     standInLog().add("accessories.readFromFile");
@@ -54,18 +60,28 @@ bool CShaderAccessoryList::hookBegin() {
     standInLog().add("accessories.begin");
     return true;
 }
-void CShaderAccessoryList::hookEnd() { standInLog().add("accessories.end"); }
-void CShaderAccessoryList::hookApply() { standInLog().add("accessories.apply"); }
+void CShaderAccessoryList::hookEnd() {
+    standInLog().add("accessories.end");
+}
+void CShaderAccessoryList::hookApply() {
+    standInLog().add("accessories.apply");
+}
 void* CShaderAccessoryList::hookFindAccessory(uint32_t) {
     standInLog().add("accessories.findAccessory");
     return this;
 }
-void CShaderAccessoryList::hookSetTexture() { standInLog().add("accessories.setTexture"); }
+void CShaderAccessoryList::hookSetTexture() {
+    standInLog().add("accessories.setTexture");
+}
 bool CShaderAccessoryList::hookPrepareTextureSlots() {
     standInLog().add("accessories.prepareTextureSlots");
     return true;
 }
-void CShaderAccessoryList::hookRegisterTextureSlots() { standInLog().add("accessories.registerTextureSlots"); }
-void CShaderAccessoryList::hookSelectParameterSet() { standInLog().add("accessories.selectParameterSet"); }
+void CShaderAccessoryList::hookRegisterTextureSlots() {
+    standInLog().add("accessories.registerTextureSlots");
+}
+void CShaderAccessoryList::hookSelectParameterSet() {
+    standInLog().add("accessories.selectParameterSet");
+}
 
 } // namespace vxgl

@@ -2,8 +2,8 @@
 // safe to follow, program creation from the program section and the small accessors.
 #include "vxgl/shader/ShaderFile.h"
 
-#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/ShaderObjects.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/file/FileDevice.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/AllocCategory.h"
@@ -23,7 +23,8 @@ constexpr uint32_t kDefaultsVersion4000 = 0x30303034u;
 constexpr uint32_t kDefaultsVersion5000 = 0x30303035u;
 constexpr uint32_t kNameMark = 0x80000000u;
 // Header words that are offsets of the older layouts and move with the header's growth.
-constexpr uint32_t kMovedHeaderWords[] = {116, 120, 124, 128, 132, 136, 140, 144, 148, 152, 156, 160, 164, 172, 176,
+constexpr uint32_t kMovedHeaderWords[] = {116, 120, 124, 128, 132, 136, 140, 144, 148, 152, 156, 160, 164,
+                                          172, 176,
                                           // program tables of hull, domain, geometry and compute
                                           208, 212, 216, 228};
 
@@ -32,7 +33,9 @@ uint32_t shaderFileWord(const uint8_t* image, uint32_t offset) {
     std::memcpy(&word, image + offset, 4);
     return word;
 }
-void putShaderFileWord(uint8_t* image, uint32_t offset, uint32_t word) { std::memcpy(image + offset, &word, 4); }
+void putShaderFileWord(uint8_t* image, uint32_t offset, uint32_t word) {
+    std::memcpy(image + offset, &word, 4);
+}
 
 S_ALLOC_TAG shaderFileTag() {
     S_ALLOC_TAG tag;
@@ -139,7 +142,7 @@ bool CShaderFile::isShaderFile(const void* header) {
 
 uint64_t CShaderFile::getTechniqueRecordCount(const S_SHADER_FILE_HEADER& h) {
     // In 64 bits, saturating: a product past the range can never fit an image anyway.
-    const uint32_t factors[8] = {h.passCount,     h.stateCounts[0], h.stateCounts[1], h.stateCounts[2],
+    const uint32_t factors[8] = {h.passCount,      h.stateCounts[0], h.stateCounts[1], h.stateCounts[2],
                                  h.stateCounts[3], h.stateCounts[4], h.stateCounts[5], h.parameterSetCount};
     uint64_t count = h.passCount;
     if (count == 0)
@@ -188,7 +191,8 @@ CShaderFile* CShaderFile::readWith(Source& source, IMemoryAllocator* allocator) 
     const uint32_t c = shaderFileHeaderSize(magic, version);
     if (c == 0)
         return nullptr;
-    if (c > kOldestHeaderSize && source.read(head + kOldestHeaderSize, c - kOldestHeaderSize) != c - kOldestHeaderSize)
+    if (c > kOldestHeaderSize &&
+        source.read(head + kOldestHeaderSize, c - kOldestHeaderSize) != c - kOldestHeaderSize)
         return nullptr;
     const uint32_t g = kHeaderSize - c;
     const bool old = magic == kOldMagic;
@@ -356,11 +360,13 @@ bool CShaderFile::validate() const {
     if (!shaderRangeFits(h.accessoryTableOffset, h.accessoryCount, 4, limit))
         return false;
     for (uint32_t n = 0; n < h.accessoryCount; ++n) {
-        const uint64_t at = uint64_t(h.accessoryTableOffset) + shaderFileWord(img, h.accessoryTableOffset + 4 * n);
+        const uint64_t at =
+            uint64_t(h.accessoryTableOffset) + shaderFileWord(img, h.accessoryTableOffset + 4 * n);
         if (!shaderRangeFits(at, 1, 12, limit))
             return false;
         const uint32_t options = shaderFileWord(img, uint32_t(at) + 8);
-        if (!shaderRangeFits(at + 12, options, 8, limit) || !shaderStringFits(img, at + 12 + 8 * uint64_t(options), limit))
+        if (!shaderRangeFits(at + 12, options, 8, limit) ||
+            !shaderStringFits(img, at + 12 + 8 * uint64_t(options), limit))
             return false;
     }
     if (h.defaultsOffset != 0) {
@@ -391,14 +397,16 @@ bool CShaderFile::validate() const {
     return true;
 }
 
-CShaderFile* CShaderFile::load(IInputStream* stream, IMemoryAllocator* allocator, IMemoryAllocator* programAllocator) {
+CShaderFile* CShaderFile::load(IInputStream* stream, IMemoryAllocator* allocator,
+                               IMemoryAllocator* programAllocator) {
     CShaderFile* file = read(stream, allocator);
     if (file == nullptr)
         return nullptr;
     if (programAllocator == nullptr)
         programAllocator = file->m_imageAllocator;
     const uint32_t size = file->header().programSectionSize;
-    auto* buffer = static_cast<uint8_t*>(programAllocator->allocateAligned(size != 0 ? size : 1, 16, shaderFileTag()));
+    auto* buffer =
+        static_cast<uint8_t*>(programAllocator->allocateAligned(size != 0 ? size : 1, 16, shaderFileTag()));
     if (buffer == nullptr) {
         file->release();
         return nullptr;
@@ -414,8 +422,8 @@ CShaderFile* CShaderFile::load(IInputStream* stream, IMemoryAllocator* allocator
     return file;
 }
 
-CShaderFile* CShaderFile::open(uint64_t handle, IMemoryAllocator* allocator, IMemoryAllocator* programAllocator,
-                               CFileDevice* device) {
+CShaderFile* CShaderFile::open(uint64_t handle, IMemoryAllocator* allocator,
+                               IMemoryAllocator* programAllocator, CFileDevice* device) {
     if (device == nullptr && getSystem() != nullptr)
         device = getSystem()->getFileDevice();
     if (device == nullptr)
@@ -467,9 +475,10 @@ void CShaderFile::destroySelf() {
     allocator->free(this);
 }
 
-CDX11ShaderConstTable* CShaderFile::createProgram(int stage, CDX11SynergisticGraphicsContext* context, uint32_t n) {
-    if (m_programBuffer == nullptr || stage < 0 || stage >= kShaderFileStageCount || n >= getProgramCount(stage) ||
-        context == nullptr)
+CDX11ShaderConstTable* CShaderFile::createProgram(int stage, CDX11SynergisticGraphicsContext* context,
+                                                  uint32_t n) {
+    if (m_programBuffer == nullptr || stage < 0 || stage >= kShaderFileStageCount ||
+        n >= getProgramCount(stage) || context == nullptr)
         return nullptr;
     const S_SHADER_PROGRAM_ENTRY* entry = getProgramEntry(stage, n);
     const uint8_t* bytes = m_programBuffer + entry->offset;
@@ -551,12 +560,15 @@ const uint8_t* CShaderFile::getParameterSet(uint32_t n) const {
 }
 
 uint32_t CShaderFile::getProgramCount(int stage) const {
-    return stage >= 0 && stage < kShaderFileStageCount ? shaderFileWord(image(), uint32_t(kStageCountOffsets[stage])) : 0;
+    return stage >= 0 && stage < kShaderFileStageCount
+               ? shaderFileWord(image(), uint32_t(kStageCountOffsets[stage]))
+               : 0;
 }
 
 uint32_t CShaderFile::getProfile(int stage) const {
-    return stage >= 0 && stage < kShaderFileStageCount ? shaderFileWord(image(), uint32_t(kStageProfileOffsets[stage]))
-                                                       : 0;
+    return stage >= 0 && stage < kShaderFileStageCount
+               ? shaderFileWord(image(), uint32_t(kStageProfileOffsets[stage]))
+               : 0;
 }
 
 const S_SHADER_PROGRAM_ENTRY* CShaderFile::getProgramEntry(int stage, uint32_t n) const {
@@ -570,7 +582,8 @@ const S_SHADER_ACCESSORY_RECORD* CShaderFile::getAccessory(uint32_t n) const {
     const S_SHADER_FILE_HEADER& h = header();
     if (n >= h.accessoryCount)
         return nullptr;
-    const uint64_t at = uint64_t(h.accessoryTableOffset) + shaderFileWord(image(), h.accessoryTableOffset + 4 * n);
+    const uint64_t at =
+        uint64_t(h.accessoryTableOffset) + shaderFileWord(image(), h.accessoryTableOffset + 4 * n);
     return reinterpret_cast<const S_SHADER_ACCESSORY_RECORD*>(image() + at);
 }
 
@@ -599,13 +612,14 @@ const char* CShaderFile::getString(uint32_t offset) const {
     return offset != 0 ? reinterpret_cast<const char*>(image() + offset) : nullptr;
 }
 
-const S_SHADER_PASS_RECORD* CShaderFile::getTechniqueRecord(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3,
-                                                            uint32_t t4, uint32_t t5, uint32_t s) const {
+const S_SHADER_PASS_RECORD* CShaderFile::getTechniqueRecord(uint32_t t0, uint32_t t1, uint32_t t2,
+                                                            uint32_t t3, uint32_t t4, uint32_t t5,
+                                                            uint32_t s) const {
     const S_SHADER_FILE_HEADER& h = header();
     if (h.passCount == 0)
         return nullptr;
     const uint32_t selections[7] = {t0, t1, t2, t3, t4, t5, s};
-    const uint32_t counts[7] = {h.stateCounts[0], h.stateCounts[1], h.stateCounts[2], h.stateCounts[3],
+    const uint32_t counts[7] = {h.stateCounts[0], h.stateCounts[1], h.stateCounts[2],   h.stateCounts[3],
                                 h.stateCounts[4], h.stateCounts[5], h.parameterSetCount};
     uint64_t index = 0;
     for (int k = 0; k < 7; ++k) {

@@ -10,7 +10,9 @@ namespace vxgl {
 
 namespace {
 
-int64_t absDiff(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
+int64_t absDiff(int64_t a, int64_t b) {
+    return a > b ? a - b : b - a;
+}
 
 } // namespace
 
@@ -27,8 +29,8 @@ uint32_t getShadowTextureCount(int32_t shadowKind) {
     }
 }
 
-int32_t findLightConfiguration(const S_LIGHT_CONFIGURATION* records, uint32_t count, const S_LIGHT_CONFIGURATION& key,
-                               bool* exact) {
+int32_t findLightConfiguration(const S_LIGHT_CONFIGURATION* records, uint32_t count,
+                               const S_LIGHT_CONFIGURATION& key, bool* exact) {
     const int32_t* K = key.words;
     int32_t result = -1;
     int64_t bestPrimary = INT64_MAX;
@@ -119,7 +121,8 @@ int32_t findFeatureMask(const uint32_t* records, uint32_t count, uint32_t key, b
     return result;
 }
 
-int32_t findSkinning(const S_SKINNING_RECORD* records, uint32_t count, const S_SKINNING_RECORD& K, bool* exact) {
+int32_t findSkinning(const S_SKINNING_RECORD* records, uint32_t count, const S_SKINNING_RECORD& K,
+                     bool* exact) {
     int32_t result = -1;
     uint64_t best = UINT64_MAX;
     *exact = false;
@@ -154,8 +157,8 @@ int32_t findSkinning(const S_SKINNING_RECORD* records, uint32_t count, const S_S
     return result;
 }
 
-int32_t findVertexFormat(const S_VERTEX_FORMAT_RECORD* records, uint32_t count, const S_VERTEX_FORMAT_RECORD& K,
-                         bool* exact) {
+int32_t findVertexFormat(const S_VERTEX_FORMAT_RECORD* records, uint32_t count,
+                         const S_VERTEX_FORMAT_RECORD& K, bool* exact) {
     int32_t result = -1;
     uint64_t best = UINT64_MAX;
     *exact = false;
@@ -190,8 +193,8 @@ int32_t findVertexFormat(const S_VERTEX_FORMAT_RECORD* records, uint32_t count, 
     return result;
 }
 
-int32_t findTextureLayout(const S_TEXTURE_LAYOUT_RECORD* records, uint32_t count, const S_TEXTURE_LAYOUT_RECORD& K,
-                          bool* exact) {
+int32_t findTextureLayout(const S_TEXTURE_LAYOUT_RECORD* records, uint32_t count,
+                          const S_TEXTURE_LAYOUT_RECORD& K, bool* exact) {
     uint32_t F = K.flags & 0xFFF;
     if ((F & 0x20) == 0)
         F &= ~0x80u;
@@ -233,7 +236,8 @@ int32_t findTextureLayout(const S_TEXTURE_LAYOUT_RECORD* records, uint32_t count
             }
             if (comparePairs) {
                 for (uint32_t s = 1; s < Kn && s < 8; ++s)
-                    e += 16 * ((R.pairs[s][0] != K.pairs[s][0] ? 1 : 0) + (R.pairs[s][1] != K.pairs[s][1] ? 1 : 0));
+                    e += 16 * ((R.pairs[s][0] != K.pairs[s][0] ? 1 : 0) +
+                               (R.pairs[s][1] != K.pairs[s][1] ? 1 : 0));
             }
         }
         if ((F & 0x20) != 0 && ((F ^ Rf) & 0x80) != 0)

@@ -58,7 +58,8 @@ uint32_t countGeneralRows(const CShaderParamBlock* general, int stage, uint64_t 
 
 } // namespace
 
-CShaderProgramLayout::CShaderProgramLayout(uint64_t usageMask, const int32_t counts[6]) : m_usageMask(usageMask) {
+CShaderProgramLayout::CShaderProgramLayout(uint64_t usageMask, const int32_t counts[6])
+    : m_usageMask(usageMask) {
     std::copy(counts, counts + 6, m_counts);
 }
 
@@ -70,7 +71,8 @@ int32_t CShaderStateManager::getRegisterBase(int stage, const CShader* shader) c
     return int32_t(base + countGeneralRows(m_slots[BLOCK_GENERAL], stage, mask));
 }
 
-bool CShaderStateManager::bindSystemRows(int stage, CStageProgramBinding* binding, const CShader* shader) const {
+bool CShaderStateManager::bindSystemRows(int stage, CStageProgramBinding* binding,
+                                         const CShader* shader) const {
     uint32_t position = 0;
     for (int b = 0; b < kSystemRowBlocks; ++b) {
         if (!binding->bindRows(stage, m_slots[b], position, ~uint64_t(0)))
@@ -81,7 +83,8 @@ bool CShaderStateManager::bindSystemRows(int stage, CStageProgramBinding* bindin
     return binding->bindRows(stage, m_slots[BLOCK_GENERAL], position, mask);
 }
 
-void CShaderStateManager::attachShaderSlots(int stage, CStageProgramBinding* binding, uint32_t base, bool changed) {
+void CShaderStateManager::attachShaderSlots(int stage, CStageProgramBinding* binding, uint32_t base,
+                                            bool changed) {
     for (int slot = kSystemBlockCount; slot < kBlockSlotCount; ++slot) {
         CShaderParamBlock* block = m_slots[slot];
         if (block == nullptr)
@@ -110,8 +113,8 @@ void CShaderStateManager::setStageProgram(int stage, CStageProgramBinding* bindi
     const uint64_t recorded = m_context != nullptr ? m_context->getRecordCache().shaders[commandStage] : 0;
     if (m_programLayout == nullptr || m_programLayout->getCount(stage) < 0) {
         CStageProgramBinding* previous = m_stagePrograms[stage];
-        const bool changed =
-            m_stageChanged[stage] != 0 || uint64_t(reinterpret_cast<uintptr_t>(bindingProgram(previous))) != recorded;
+        const bool changed = m_stageChanged[stage] != 0 ||
+                             uint64_t(reinterpret_cast<uintptr_t>(bindingProgram(previous))) != recorded;
         m_stageChanged[stage] = 0;
         if (changed || binding != previous) {
             attachStageRows(stage, binding, changed);
@@ -158,7 +161,8 @@ bool CShaderStateManager::bindProgramLayout(CShaderProgramLayout* layout) {
         if (m_currentShader == nullptr || m_currentShader->getGeneralUsageMask() != layout->getUsageMask())
             return false;
         for (int stage = 0; stage < 6; ++stage) {
-            if (layout->getCount(stage) >= 0 && layout->getCount(stage) != m_currentShader->getRegisterCount(stage))
+            if (layout->getCount(stage) >= 0 &&
+                layout->getCount(stage) != m_currentShader->getRegisterCount(stage))
                 return false;
         }
         layout->addRef();
@@ -169,9 +173,11 @@ bool CShaderStateManager::bindProgramLayout(CShaderProgramLayout* layout) {
     if (layout == nullptr)
         return true;
     for (int stage = 0; stage < 6; ++stage) {
-        const uint64_t recorded = m_context != nullptr ? m_context->getRecordCache().shaders[kCommandStageOf[stage]] : 0;
-        const bool changed = m_stageChanged[stage] != 0 ||
-                             uint64_t(reinterpret_cast<uintptr_t>(bindingProgram(m_stagePrograms[stage]))) != recorded;
+        const uint64_t recorded =
+            m_context != nullptr ? m_context->getRecordCache().shaders[kCommandStageOf[stage]] : 0;
+        const bool changed =
+            m_stageChanged[stage] != 0 ||
+            uint64_t(reinterpret_cast<uintptr_t>(bindingProgram(m_stagePrograms[stage]))) != recorded;
         m_stageChanged[stage] = 0;
         attachStageRows(stage, layout->getBinding(stage), changed);
     }
@@ -280,9 +286,15 @@ void CShaderStateManager::setMaterialAmbient(const float* c) {
     m_slots[BLOCK_MATERIAL]->setVector4(ROW_AMB, value);
 }
 
-void CShaderStateManager::setMaterialSpecular(const float* color) { m_slots[BLOCK_MATERIAL]->setVector4(ROW_SPEC, color); }
-void CShaderStateManager::setMaterialEmissive(const float* color) { m_slots[BLOCK_MATERIAL]->setVector4(ROW_EMIS, color); }
-void CShaderStateManager::setMaterialBaseColor(const float* color) { std::memcpy(m_materialBase, color, sizeof m_materialBase); }
+void CShaderStateManager::setMaterialSpecular(const float* color) {
+    m_slots[BLOCK_MATERIAL]->setVector4(ROW_SPEC, color);
+}
+void CShaderStateManager::setMaterialEmissive(const float* color) {
+    m_slots[BLOCK_MATERIAL]->setVector4(ROW_EMIS, color);
+}
+void CShaderStateManager::setMaterialBaseColor(const float* color) {
+    std::memcpy(m_materialBase, color, sizeof m_materialBase);
+}
 
 void CShaderStateManager::setBoneInfluenceCount(uint32_t n) {
     CShaderParamBlock* general = m_slots[BLOCK_GENERAL];
@@ -300,7 +312,9 @@ void CShaderStateManager::setBoneInfluenceCount(uint32_t n) {
     general->markRangeDirty(ROW_WMASK, 0, 2);
 }
 
-void CShaderStateManager::setPaletteFlag(bool on) { m_slots[BLOCK_GENERAL]->setFloat(ROW_MAT_IDX, on ? 1.0f : 0.0f); }
+void CShaderStateManager::setPaletteFlag(bool on) {
+    m_slots[BLOCK_GENERAL]->setFloat(ROW_MAT_IDX, on ? 1.0f : 0.0f);
+}
 
 void CShaderStateManager::setLocalToWorldUsed(uint32_t elements) {
     S_PARAM_ROW& row = m_slots[BLOCK_TRANSFORM]->row(ROW_L2W);

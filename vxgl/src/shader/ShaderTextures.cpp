@@ -24,10 +24,14 @@ const char* const kShadowSlotNames[4] = {"sShadow", "sShadow2", "sShadow3", "sSh
 constexpr uint32_t kValueSlots = 8;
 
 // A texture-slot block's slot field: with bit 6 set the slot counts down from 64.
-int32_t textureBlockSlot(int16_t field) { return (field & 0x40) != 0 ? 64 - int32_t(field) : int32_t(field); }
+int32_t textureBlockSlot(int16_t field) {
+    return (field & 0x40) != 0 ? 64 - int32_t(field) : int32_t(field);
+}
 
 // Slot indices from files and lists land in the sink slot when they name none of the 16.
-uint32_t pixelSlotOrSink(int32_t slot) { return slot >= 0 && slot < 16 ? uint32_t(slot) : CShader::kSinkSlot; }
+uint32_t pixelSlotOrSink(int32_t slot) {
+    return slot >= 0 && slot < 16 ? uint32_t(slot) : CShader::kSinkSlot;
+}
 
 const S_TEXTURE_DATA* texContextEntry(CDX11TexContext* textures, uint32_t index) {
     return textures != nullptr ? textures->getEntry(int32_t(index)) : nullptr;
@@ -58,7 +62,9 @@ void CShader::registerTextureSlots(S_TEXTURE_REGISTER_MAP& map) {
         const S_TEXTURE_SLOT_ENTRY& entry = entries[i];
         const int32_t slot = textureBlockSlot(entry.slot);
         const int32_t s = int32_t(pixelSlotOrSink(slot));
-        const int32_t v = entry.valueSlot >= 0 && entry.valueSlot < int32_t(kValueSlots) ? entry.valueSlot : int32_t(kValueSlots);
+        const int32_t v = entry.valueSlot >= 0 && entry.valueSlot < int32_t(kValueSlots)
+                              ? entry.valueSlot
+                              : int32_t(kValueSlots);
         const char* name = m_file->getString(entry.nameOffset);
         auto write = [&](int table, int16_t code) {
             const uint32_t index = textureRegisterIndex(uint16_t(code));
@@ -114,16 +120,19 @@ void CShader::rebuildTextureSlotNames() {
         m_usedSlotCount += m_textureBlock->extraSlotCount;
         const S_TEXTURE_SLOT_ENTRY* entries = m_textureBlock->entries();
         for (uint32_t i = 0; i < m_textureBlock->entryCount; ++i)
-            m_slotNames[pixelSlotOrSink(textureBlockSlot(entries[i].slot))] = m_file->getString(entries[i].nameOffset);
+            m_slotNames[pixelSlotOrSink(textureBlockSlot(entries[i].slot))] =
+                m_file->getString(entries[i].nameOffset);
     }
 }
 
-bool CShader::setTextureList(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures, int32_t indexOffset) {
+bool CShader::setTextureList(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures,
+                             int32_t indexOffset) {
     std::fill(m_pixelTextures, m_pixelTextures + kPixelTextureSlots, unchangedTexture());
     const bool changed = std::memcmp(&list, &m_textureList, sizeof list) != 0;
     m_textureList = list;
     // Counts from the model data never reach past the list's 16 entries.
-    m_textureList.totalCount = uint16_t(std::min<uint32_t>(list.totalCount, S_MATERIAL_TEXTURE_LIST::kMaxEntries));
+    m_textureList.totalCount =
+        uint16_t(std::min<uint32_t>(list.totalCount, S_MATERIAL_TEXTURE_LIST::kMaxEntries));
     m_textureList.primaryCount = uint16_t(std::min<uint32_t>(list.primaryCount, m_textureList.totalCount));
     if (textures != nullptr)
         textures->addRef();
@@ -154,7 +163,8 @@ int32_t CShader::bindListTextures(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCont
     V[0] = 0;
     uint32_t i = 0;
     if (S != nullptr) {
-        const uint32_t primary = std::min<uint32_t>({L.primaryCount, N, S_MATERIAL_TEXTURE_LIST::kMaxEntries});
+        const uint32_t primary =
+            std::min<uint32_t>({L.primaryCount, N, S_MATERIAL_TEXTURE_LIST::kMaxEntries});
         for (; i < primary; ++i) {
             V[i] = float(L.entries[i].coordinateSet);
             T[i] = texContextEntry(S, L.entries[i].textureIndex);
@@ -178,7 +188,8 @@ int32_t CShader::bindListTextures(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCont
 
 int32_t CShader::bindVariantTextures(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexContext* S, float* V,
                                      const S_TEXTURE_DATA** T) {
-    CShaderParamBlock* general = m_manager != nullptr ? m_manager->getBlock(CShaderStateManager::BLOCK_GENERAL) : nullptr;
+    CShaderParamBlock* general =
+        m_manager != nullptr ? m_manager->getBlock(CShaderStateManager::BLOCK_GENERAL) : nullptr;
     const uint32_t N = std::min<uint32_t>(m_textureLayout.stageCount, 8);
     if (L.totalCount == 0) {
         if (general != nullptr)
@@ -258,8 +269,10 @@ void CShader::bindRegisteredTextures() {
         // Codes past the map have no entry: they bind to the sink slot.
         S_TEXTURE_REGISTER_ENTRY sinkA{int32_t(kSinkSlot), int32_t(kValueSlots), 0, nullptr};
         S_TEXTURE_REGISTER_ENTRY sinkB = sinkA;
-        S_TEXTURE_REGISTER_ENTRY& A = a < S_TEXTURE_REGISTER_MAP::kEntries ? m_registerMap.tables[0][a] : sinkA;
-        S_TEXTURE_REGISTER_ENTRY& B = b < S_TEXTURE_REGISTER_MAP::kEntries ? m_registerMap.tables[1][b] : sinkB;
+        S_TEXTURE_REGISTER_ENTRY& A =
+            a < S_TEXTURE_REGISTER_MAP::kEntries ? m_registerMap.tables[0][a] : sinkA;
+        S_TEXTURE_REGISTER_ENTRY& B =
+            b < S_TEXTURE_REGISTER_MAP::kEntries ? m_registerMap.tables[1][b] : sinkB;
         A.listIndex = int32_t(i);
         B.listIndex = int32_t(i);
         const S_TEXTURE_DATA* texture = texContextEntry(m_texContext, entry.textureIndex);
@@ -282,13 +295,15 @@ void CShader::bindRegisteredTextures() {
 void CShader::commitTextureCoordinateSets() {
     if ((m_textureLayout.flags & 0x208) == 0 || m_manager == nullptr)
         return;
-    const int32_t M = std::min<int32_t>(std::max<int32_t>(m_boundSlotCount, std::min<int32_t>(m_registerMap.highMark, 8)),
-                                        int32_t(kValueSlots));
+    const int32_t M =
+        std::min<int32_t>(std::max<int32_t>(m_boundSlotCount, std::min<int32_t>(m_registerMap.highMark, 8)),
+                          int32_t(kValueSlots));
     float* storage = m_manager->getTextureIndexStorage();
     if (M <= 0 || std::memcmp(storage, m_coordinateSets, sizeof(float) * uint32_t(M)) == 0)
         return;
     std::memcpy(storage, m_coordinateSets, sizeof(float) * kValueSlots);
-    m_manager->getBlock(CShaderStateManager::BLOCK_GENERAL)->markRangeDirty(CShaderStateManager::ROW_TEX_IDX, 0, 2);
+    m_manager->getBlock(CShaderStateManager::BLOCK_GENERAL)
+        ->markRangeDirty(CShaderStateManager::ROW_TEX_IDX, 0, 2);
 }
 
 void CShader::bindShadowTextures(CShadowMapper* provider, const S_TEXTURE_DATA** slots) {
@@ -304,9 +319,10 @@ void CShader::bindShadowTextures(CShadowMapper* provider, const S_TEXTURE_DATA**
 
 void CShader::updateTextureBindings() {
     if ((m_flags & FLAG_TEXTURES) != 0) {
-        m_boundSlotCount = (m_flags & FLAG_LAYOUT_AWARE) != 0
-                               ? bindVariantTextures(m_textureList, m_texContext, m_coordinateSets, m_pixelTextures)
-                               : bindListTextures(m_textureList, m_texContext, m_coordinateSets, m_pixelTextures);
+        m_boundSlotCount =
+            (m_flags & FLAG_LAYOUT_AWARE) != 0
+                ? bindVariantTextures(m_textureList, m_texContext, m_coordinateSets, m_pixelTextures)
+                : bindListTextures(m_textureList, m_texContext, m_coordinateSets, m_pixelTextures);
         m_flags &= ~uint32_t(FLAG_TEXTURES);
         m_flags |= FLAG_COORDINATE_SETS;
     }

@@ -15,10 +15,10 @@ namespace vxgl {
 
 namespace {
 
-template <typename T>
-const T* shaderStateRecords(const CShaderFile* file, int table) {
-    return file != nullptr && file->getStateCount(table) > 0 ? static_cast<const T*>(file->getStateRecord(table, 0))
-                                                             : nullptr;
+template <typename T> const T* shaderStateRecords(const CShaderFile* file, int table) {
+    return file != nullptr && file->getStateCount(table) > 0
+               ? static_cast<const T*>(file->getStateRecord(table, 0))
+               : nullptr;
 }
 
 constexpr float kSphereAddressHalf = 0.5f;
@@ -82,12 +82,24 @@ bool CShader::selectStateBlock(int table, uint32_t n) {
     return true;
 }
 
-bool CShader::selectStateBlock0(uint32_t n) { return selectStateBlock(0, n); }
-bool CShader::selectStateBlock1(uint32_t n) { return selectStateBlock(1, n); }
-bool CShader::selectStateBlock2(uint32_t n) { return selectStateBlock(2, n); }
-bool CShader::selectStateBlock3(uint32_t n) { return selectStateBlock(3, n); }
-bool CShader::selectStateBlock4(uint32_t n) { return selectStateBlock(4, n); }
-bool CShader::selectStateBlock5(uint32_t n) { return selectStateBlock(5, n); }
+bool CShader::selectStateBlock0(uint32_t n) {
+    return selectStateBlock(0, n);
+}
+bool CShader::selectStateBlock1(uint32_t n) {
+    return selectStateBlock(1, n);
+}
+bool CShader::selectStateBlock2(uint32_t n) {
+    return selectStateBlock(2, n);
+}
+bool CShader::selectStateBlock3(uint32_t n) {
+    return selectStateBlock(3, n);
+}
+bool CShader::selectStateBlock4(uint32_t n) {
+    return selectStateBlock(4, n);
+}
+bool CShader::selectStateBlock5(uint32_t n) {
+    return selectStateBlock(5, n);
+}
 
 bool CShader::setStateBlock(int table, uint32_t n) {
     if (m_file == nullptr || table < 0 || table >= 6 || n >= m_file->getStateCount(table))
@@ -113,7 +125,8 @@ bool CShader::setStateBlock(int table, uint32_t n) {
 bool CShader::findStateBlock0(const S_LIGHT_CONFIGURATION& key) {
     bool exact = false;
     const uint32_t count = m_file != nullptr ? m_file->getStateCount(0) : 0;
-    const int32_t best = findLightConfiguration(shaderStateRecords<S_LIGHT_CONFIGURATION>(m_file, 0), count, key, &exact);
+    const int32_t best =
+        findLightConfiguration(shaderStateRecords<S_LIGHT_CONFIGURATION>(m_file, 0), count, key, &exact);
     if (best >= 0 && best != m_selections[0])
         selectStateBlock0(uint32_t(best));
     return exact;
@@ -140,7 +153,8 @@ bool CShader::findStateBlock2(const S_SKINNING_RECORD& key) {
 bool CShader::findStateBlock3(const S_VERTEX_FORMAT_RECORD& key) {
     bool exact = false;
     const uint32_t count = m_file != nullptr ? m_file->getStateCount(3) : 0;
-    const int32_t best = findVertexFormat(shaderStateRecords<S_VERTEX_FORMAT_RECORD>(m_file, 3), count, key, &exact);
+    const int32_t best =
+        findVertexFormat(shaderStateRecords<S_VERTEX_FORMAT_RECORD>(m_file, 3), count, key, &exact);
     if (best >= 0 && best != m_selections[3])
         selectStateBlock3(uint32_t(best));
     return exact;
@@ -149,7 +163,8 @@ bool CShader::findStateBlock3(const S_VERTEX_FORMAT_RECORD& key) {
 bool CShader::findStateBlock4(const S_TEXTURE_LAYOUT_RECORD& key) {
     bool exact = false;
     const uint32_t count = m_file != nullptr ? m_file->getStateCount(4) : 0;
-    const int32_t best = findTextureLayout(shaderStateRecords<S_TEXTURE_LAYOUT_RECORD>(m_file, 4), count, key, &exact);
+    const int32_t best =
+        findTextureLayout(shaderStateRecords<S_TEXTURE_LAYOUT_RECORD>(m_file, 4), count, key, &exact);
     if (best >= 0 && best != m_selections[4])
         selectStateBlock4(uint32_t(best));
     return exact;
@@ -195,9 +210,10 @@ bool CShader::selectSkinningVariant(uint32_t a, uint32_t b, uint32_t flags, uint
     bool result = true;
     if (m_file->getStateCount(2) > 1) {
         const S_SKINNING_RECORD& R = m_skinning;
-        const bool fits = ((R.flags & 4) != 0 || (R.bones != 0) == (b != 0)) && (R.bones >= b || b <= 1) &&
-                          R.capacity >= c && (R.capacity == 0 || c != 0) && ((R.flags & 1) != 0 || R.influences == a) &&
-                          ((flags & 0x20) != 0 || (R.flags & 0x20) == 0) && (flags & 0xC0) == (R.flags & 0xC0);
+        const bool fits =
+            ((R.flags & 4) != 0 || (R.bones != 0) == (b != 0)) && (R.bones >= b || b <= 1) &&
+            R.capacity >= c && (R.capacity == 0 || c != 0) && ((R.flags & 1) != 0 || R.influences == a) &&
+            ((flags & 0x20) != 0 || (R.flags & 0x20) == 0) && (flags & 0xC0) == (R.flags & 0xC0);
         if (!fits && !findStateBlock2(S_SKINNING_RECORD{flags & 0xE0, a, b, c})) {
             result = false;
             b = std::min(b, m_skinning.bones);
@@ -266,7 +282,8 @@ bool CShader::selectTextureVariant(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCon
                 fit = false;
             if ((layout.flags & 2) == 0) {
                 for (uint32_t i = 1; i < n && i < 8; ++i) {
-                    if (layout.pairs[i][0] != L.entries[i].firstBlend || layout.pairs[i][1] != L.entries[i].secondBlend)
+                    if (layout.pairs[i][0] != L.entries[i].firstBlend ||
+                        layout.pairs[i][1] != L.entries[i].secondBlend)
                         fit = false;
                 }
             }
@@ -296,7 +313,10 @@ bool CShader::selectTextureVariant(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCon
             else if (E == 0 && n > 0)
                 key.flags = L.entries[0].secondCode == 4 ? 0x100 : 0x40;
             else
-                key.flags = E < int32_t(S_MATERIAL_TEXTURE_LIST::kMaxEntries) && L.entries[E].coordinateSet != 0 ? 0xA0 : 0x20;
+                key.flags =
+                    E < int32_t(S_MATERIAL_TEXTURE_LIST::kMaxEntries) && L.entries[E].coordinateSet != 0
+                        ? 0xA0
+                        : 0x20;
             if (!identity)
                 key.flags |= 8;
             if (renderMode != 0)
@@ -307,7 +327,8 @@ bool CShader::selectTextureVariant(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCon
                 key.pairs[i][1] = L.entries[i].secondBlend;
             }
             result = findStateBlock4(key);
-            if ((m_textureLayout.flags & 0x208) == 0 && (!coordinateRule(m_textureLayout) || !specialRule(m_textureLayout))) {
+            if ((m_textureLayout.flags & 0x208) == 0 &&
+                (!coordinateRule(m_textureLayout) || !specialRule(m_textureLayout))) {
                 key.flags |= 8;
                 result = findStateBlock4(key);
             }
@@ -323,7 +344,8 @@ bool CShader::selectTextureVariant(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCon
         for (uint32_t i = 1; i < n && i < 8; ++i) {
             if (L.entries[i].firstBlend != m_manager->getTextureStageMode(int(i), 0) ||
                 L.entries[i].secondBlend != m_manager->getTextureStageMode(int(i), 1)) {
-                m_manager->setTextureBlendStages(reinterpret_cast<const S_MATERIAL_TEXTURE_ENTRY*>(L.entries), n);
+                m_manager->setTextureBlendStages(reinterpret_cast<const S_MATERIAL_TEXTURE_ENTRY*>(L.entries),
+                                                 n);
                 break;
             }
         }
@@ -337,7 +359,8 @@ bool CShader::selectTextureVariant(const S_MATERIAL_TEXTURE_LIST& L, CDX11TexCon
         general->setVector4(CShaderStateManager::ROW_SP_MAP, value);
     }
     if ((flags & 0x102) != 0)
-        setSphereAddressMap(general, n > 0 ? L.entries[0].secondCode : 0, m_file != nullptr ? m_file->getProfile(1) : 0);
+        setSphereAddressMap(general, n > 0 ? L.entries[0].secondCode : 0,
+                            m_file != nullptr ? m_file->getProfile(1) : 0);
     return result;
 }
 

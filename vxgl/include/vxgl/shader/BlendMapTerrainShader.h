@@ -42,9 +42,10 @@ public:
     virtual int32_t slot61(bool flag) { return flag ? 2 : 1; }
 
     // Keeps the declarations and values, then the base set-up.
-    bool setupTerrain(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator, CShaderFile* file,
-                      const S_SHADER_EXTRA_DECL* extra, uint32_t valueCount, const uint32_t* values,
-                      CStageProgramBinding** const* bindings, void* parameterSetMemory);
+    bool setupTerrain(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator,
+                      CShaderFile* file, const S_SHADER_EXTRA_DECL* extra, uint32_t valueCount,
+                      const uint32_t* values, CStageProgramBinding** const* bindings,
+                      void* parameterSetMemory);
     uint32_t getValueCount() const { return m_valueCount; }
     const uint32_t* getValues() const { return m_values; }
     const S_SHADER_EXTRA_DECL* getExtraDeclaration() const { return m_extra; }

@@ -105,7 +105,9 @@ public:
     static constexpr uint32_t kSinkSlot = 16;
     static constexpr uint32_t kShaderBlockSlot = 6;
     // A pixel texture that leaves its slot as it is.
-    static const S_TEXTURE_DATA* unchangedTexture() { return reinterpret_cast<const S_TEXTURE_DATA*>(uintptr_t(1)); }
+    static const S_TEXTURE_DATA* unchangedTexture() {
+        return reinterpret_cast<const S_TEXTURE_DATA*>(uintptr_t(1));
+    }
 
     // ---- virtual operations ----
     ~CShader() override;
@@ -270,8 +272,12 @@ public:
     // the file has no light configurations).
     CShaderParamBlock* getParameterTable() const { return m_ownTable; }
     CShaderParamBlock* getStageParameterTable(uint32_t n) const { return n < 4 ? m_stageTables[n] : nullptr; }
-    uint64_t getGeneralUsageMask() const { return m_file != nullptr ? m_file->getGeneralUsageMask() : m_usageMask; }
-    const int32_t* getLightConfiguration() const { return (m_tablePresence & 1) != 0 ? m_lightConfiguration.words : nullptr; }
+    uint64_t getGeneralUsageMask() const {
+        return m_file != nullptr ? m_file->getGeneralUsageMask() : m_usageMask;
+    }
+    const int32_t* getLightConfiguration() const {
+        return (m_tablePresence & 1) != 0 ? m_lightConfiguration.words : nullptr;
+    }
     // For shaders without a file (and their tests): the own table, the usage mask and a fixed light
     // configuration set directly.
     void setParameterTable(CShaderParamBlock* table) { m_ownTable = table; }

@@ -39,8 +39,7 @@ private:
 };
 
 // A shader followed by an accessory list; its operations pair the shader's own with the list's.
-template <class T>
-class CShaderDecorator final : public T {
+template <class T> class CShaderDecorator final : public T {
 public:
     // Flags the decorator reads: set while it runs the inner apply, and the class option that lets
     // the accessories re-apply after a parameter set is selected.

@@ -158,9 +158,11 @@ public:
     // Reads and converts the header part; the program section stays unread. Null on any failure.
     static CShaderFile* read(IInputStream* stream, IMemoryAllocator* allocator);
     // The same from an open handle of the file device (null device: the engine system's).
-    static CShaderFile* readFromHandle(uint64_t handle, IMemoryAllocator* allocator, CFileDevice* device = nullptr);
+    static CShaderFile* readFromHandle(uint64_t handle, IMemoryAllocator* allocator,
+                                       CFileDevice* device = nullptr);
     // read, then the whole program section from the program allocator (null: the image allocator).
-    static CShaderFile* load(IInputStream* stream, IMemoryAllocator* allocator, IMemoryAllocator* programAllocator);
+    static CShaderFile* load(IInputStream* stream, IMemoryAllocator* allocator,
+                             IMemoryAllocator* programAllocator);
     // readFromHandle; keeps the handle open and a buffer for one program read on demand. The
     // handle is closed on failure.
     static CShaderFile* open(uint64_t handle, IMemoryAllocator* allocator, IMemoryAllocator* programAllocator,
@@ -173,12 +175,24 @@ public:
     // caller; null without programs, for an index outside the stage's table or when reading or
     // creation fails.
     CDX11ShaderConstTable* createProgram(int stage, CDX11SynergisticGraphicsContext* context, uint32_t n);
-    CDX11ShaderConstTable* createVertexProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) { return createProgram(0, c, n); }
-    CDX11ShaderConstTable* createPixelProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) { return createProgram(1, c, n); }
-    CDX11ShaderConstTable* createHullProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) { return createProgram(2, c, n); }
-    CDX11ShaderConstTable* createDomainProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) { return createProgram(3, c, n); }
-    CDX11ShaderConstTable* createGeometryProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) { return createProgram(4, c, n); }
-    CDX11ShaderConstTable* createComputeProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) { return createProgram(5, c, n); }
+    CDX11ShaderConstTable* createVertexProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) {
+        return createProgram(0, c, n);
+    }
+    CDX11ShaderConstTable* createPixelProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) {
+        return createProgram(1, c, n);
+    }
+    CDX11ShaderConstTable* createHullProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) {
+        return createProgram(2, c, n);
+    }
+    CDX11ShaderConstTable* createDomainProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) {
+        return createProgram(3, c, n);
+    }
+    CDX11ShaderConstTable* createGeometryProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) {
+        return createProgram(4, c, n);
+    }
+    CDX11ShaderConstTable* createComputeProgram(CDX11SynergisticGraphicsContext* c, uint32_t n) {
+        return createProgram(5, c, n);
+    }
     // Closes the handle and frees the program buffer; no program can be made afterwards.
     void releasePrograms();
     bool hasPrograms() const { return m_programBuffer != nullptr; }
@@ -191,7 +205,9 @@ public:
                                    uint64_t* accessoryBytes, uint32_t* parameterRows);
 
     // ---- the image ----
-    const S_SHADER_FILE_HEADER& header() const { return *reinterpret_cast<const S_SHADER_FILE_HEADER*>(image()); }
+    const S_SHADER_FILE_HEADER& header() const {
+        return *reinterpret_cast<const S_SHADER_FILE_HEADER*>(image());
+    }
     const uint8_t* image() const { return reinterpret_cast<const uint8_t*>(this) + kObjectBytes; }
     uint64_t imageSize() const { return m_imageSize; }
     const char* getName() const;
@@ -216,8 +232,8 @@ public:
 
     // The pass record of the selections with pass 0; the shorter forms take the missing leading
     // selections as 0.
-    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3, uint32_t t4,
-                                                   uint32_t t5, uint32_t s) const;
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3,
+                                                   uint32_t t4, uint32_t t5, uint32_t s) const;
     const S_SHADER_PASS_RECORD* getTechniqueRecord(const int32_t selections[7]) const;
     static uint64_t getTechniqueRecordCount(const S_SHADER_FILE_HEADER& header);
 

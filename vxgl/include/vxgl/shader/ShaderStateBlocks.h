@@ -31,14 +31,15 @@ static_assert(sizeof(S_LIGHT_CONFIGURATION) == 48 && sizeof(S_SKINNING_RECORD) =
               sizeof(S_VERTEX_FORMAT_RECORD) == 8 && sizeof(S_TEXTURE_LAYOUT_RECORD) == 40);
 
 // Each scan answers the index of the best record (-1 for an empty table) and whether it fits.
-int32_t findLightConfiguration(const S_LIGHT_CONFIGURATION* records, uint32_t count, const S_LIGHT_CONFIGURATION& key,
-                               bool* exact);
+int32_t findLightConfiguration(const S_LIGHT_CONFIGURATION* records, uint32_t count,
+                               const S_LIGHT_CONFIGURATION& key, bool* exact);
 int32_t findFeatureMask(const uint32_t* records, uint32_t count, uint32_t key, bool* exact);
-int32_t findSkinning(const S_SKINNING_RECORD* records, uint32_t count, const S_SKINNING_RECORD& key, bool* exact);
-int32_t findVertexFormat(const S_VERTEX_FORMAT_RECORD* records, uint32_t count, const S_VERTEX_FORMAT_RECORD& key,
-                         bool* exact);
-int32_t findTextureLayout(const S_TEXTURE_LAYOUT_RECORD* records, uint32_t count, const S_TEXTURE_LAYOUT_RECORD& key,
-                          bool* exact);
+int32_t findSkinning(const S_SKINNING_RECORD* records, uint32_t count, const S_SKINNING_RECORD& key,
+                     bool* exact);
+int32_t findVertexFormat(const S_VERTEX_FORMAT_RECORD* records, uint32_t count,
+                         const S_VERTEX_FORMAT_RECORD& key, bool* exact);
+int32_t findTextureLayout(const S_TEXTURE_LAYOUT_RECORD* records, uint32_t count,
+                          const S_TEXTURE_LAYOUT_RECORD& key, bool* exact);
 int32_t findThreeByteCode(const uint32_t* records, uint32_t count, uint32_t key, bool* exact);
 
 // Shadow textures of a light configuration's shadow kind (word 9): 1 up to 12, then 2, 3, 4.
