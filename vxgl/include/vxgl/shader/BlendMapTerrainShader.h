@@ -7,25 +7,9 @@
 #include <cstdint>
 
 #include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderExtraDeclaration.h"
 
 namespace vxgl {
-
-// A shader parameter declared by a shader class beside those of its file.
-struct S_SHADER_PARAM_DECL {
-    const char* name;
-    uint32_t code;
-};
-struct S_SHADER_PARAM_DECL2 {
-    const char* name;
-    uint32_t a;
-    uint32_t b;
-};
-struct S_SHADER_EXTRA_DECL {
-    const S_SHADER_PARAM_DECL* first;
-    uint32_t firstCount;
-    uint32_t secondCount;
-    const S_SHADER_PARAM_DECL2* second;
-};
 
 class CBlendMapTerrainShader : public CShader {
 public:
