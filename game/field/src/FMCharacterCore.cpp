@@ -14,6 +14,7 @@
 #include "field/FMBrainBase.h"
 #include "field/FMCore.h"
 #include "field/FMEnemy.h"
+#include "field/FMNpc.h"
 #include "field/FMPlayer.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
@@ -43,6 +44,10 @@ FMCharacterCore::Factory& charaCoreFactory() {
 FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
     Factory factory;
     factory.player = [](int32_t charaId) -> FMICharacter* { return new FMPlayer(charaId, -1, 0, 0, 0); };
+    factory.npc = [](int32_t charaId, int32_t mapIndex, int32_t modelParam,
+                     const FMDataNpcOutput* placement) -> FMICharacter* {
+        return new FMNpc(charaId, 47, BRAIN_MODE_NPC, mapIndex, modelParam, -1, placement, false);
+    };
     factory.enemy = [](int32_t charaId, const FMEnemyPlacement* row, int32_t kind) -> FMICharacter* {
         return new FMEnemy(charaId, -1, 0, row, kind, -1);
     };

@@ -141,6 +141,9 @@ public:
     virtual bool runMovement(float dt, float cameraYaw) { return false; }
     // The user brain: the stick's tilt of this frame (0 at rest, 1 fully tilted).
     virtual float getStickTilt() const { return 0.0f; }
+    // The NPC brain: the motion number and sub-index it walks in.
+    virtual int32_t getWalkMotion() const { return 11; }
+    virtual int32_t getWalkMotionSub() const { return -1; }
     // A fresh start: the enemy brain draws a new random wait, the others keep their state.
     virtual void reset() {}
     // Set when a user brain is made for the other world, where the player's motions run slower.

@@ -53,7 +53,7 @@ public:
         std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
     };
     static void setFactory(const Factory& factory);
-    // The player and the enemies.
+    // The player, the NPCs and the enemies.
     static Factory defaultFactory();
     static const Factory& getFactory();
 
