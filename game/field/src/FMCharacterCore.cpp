@@ -15,6 +15,7 @@
 #include "field/FMCore.h"
 #include "field/FMEnemy.h"
 #include "field/FMNpc.h"
+#include "field/FMObject.h"
 #include "field/FMPlayer.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
@@ -50,6 +51,12 @@ FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
     };
     factory.enemy = [](int32_t charaId, const FMEnemyPlacement* row, int32_t kind) -> FMICharacter* {
         return new FMEnemy(charaId, -1, 0, row, kind, -1);
+    };
+    factory.object = [](int32_t charaId, const Vector3& shapeSize, int32_t flag) -> FMICharacter* {
+        (void)flag;
+        auto* object = new FMObject(charaId, 0, -1);
+        object->setObjectScale(shapeSize);
+        return object;
     };
     return factory;
 }

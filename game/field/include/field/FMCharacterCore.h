@@ -53,7 +53,7 @@ public:
         std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
     };
     static void setFactory(const Factory& factory);
-    // The player, the NPCs and the enemies.
+    // The player, the NPCs, the enemies and the objects.
     static Factory defaultFactory();
     static const Factory& getFactory();
 
