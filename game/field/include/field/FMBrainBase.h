@@ -12,6 +12,7 @@
 #include "vxgl/math/Vector.h"
 
 class FMICharacter;
+struct FMEnemyPlacement;
 
 // Think states of the enemy brain.
 enum FMThinkState : int32_t {
@@ -128,6 +129,8 @@ public:
     virtual bool isAlwaysInView() const { return false; }
     // A brain that broke away may leave once this answers true.
     virtual bool isReadyToLeave() const { return true; }
+    // The enemy brain takes its placement and picks its encounter group from it.
+    virtual void setEncountData(const FMEnemyPlacement* placement) {}
     // The enemy brain's chosen encounter group; -1 elsewhere.
     virtual int32_t getEncountNo() const { return -1; }
     // The user brain: contacts with enemies start no encounter while this is true.
