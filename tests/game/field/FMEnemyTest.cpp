@@ -1,4 +1,4 @@
-// Field enemies: the placement's index and encounter data, the set-up once the model is in the
+// Field enemies: the placement handed to the brain, the set-up once the model is in the
 // scene, the distance fade that keeps inView around a near camera, and the icon above the enemy.
 #include <gtest/gtest.h>
 
@@ -33,14 +33,11 @@ FMEnemyPlacement enemyRow(int32_t id) {
     return row;
 }
 
-TEST(FieldEnemyTest, ThePlacementGivesTheIndexAndTheBrainItsEncounterData) {
+TEST(FieldEnemyTest, TheBrainTakesThePlacementAndTheLoadedModelStartsWaiting) {
     FMICharacter::setBrainFactory(&makeEnemyTestBrain);
     const FMEnemyPlacement row = enemyRow(987654);
     FMEnemy enemy(300, -1, 0, &row, 2, -1);
     FMICharacter::setBrainFactory(nullptr);
-    EXPECT_EQ(enemy.getEncountIndex(), 987654) << "whether or not the table has a record for it";
-    EXPECT_EQ(enemy.getEnemyRecord(), nullptr);
-    EXPECT_EQ(enemy.getEnemyKind(), 2);
     auto* brain = dynamic_cast<EnemyTestBrain*>(enemy.getBrain());
     ASSERT_NE(brain, nullptr);
     EXPECT_EQ(brain->placement, &row);

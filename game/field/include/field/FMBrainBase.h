@@ -65,6 +65,9 @@ public:
     void startPositionMove(const Vector3& from, const Vector3& to, float seconds);
     void clearPositionMove() { m_positionMover.stop(); }
     bool isPositionMoving() const { return m_positionMover.isMoving(); }
+    // Seconds the position move holds before it starts; the hold counts down in update.
+    void setPositionPreWait(float seconds) { m_preWait = seconds; }
+    bool isPositionPreWaiting() const { return m_positionMover.isMoving() && m_preWait > 0.0f; }
     const UtilMove<Vector3>& getPositionMover() const { return m_positionMover; }
 
     // ---- values shared with scripts ----
@@ -175,6 +178,7 @@ private:
     bool m_waiting = false;
     bool m_preCollision = false;
     bool m_otherWorld = false;
+    float m_preWait = 0.0f;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_rotation{0.0f, 0.0f, 0.0f};
     Vector3 m_scale{1.0f, 1.0f, 1.0f};
