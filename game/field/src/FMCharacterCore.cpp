@@ -99,6 +99,7 @@ void FMCharacterCore::registerJobs() {
         return;
     const int32_t workers = jobs->getWorkerCount();
     using Core = FMCharacterCore;
+    addJobToSection(jobs, "Physics", "animateClearDrop", &Core::jobAnimateClearDrop);
     addJobToSection(jobs, "Chara", "animatePlayer", &Core::jobAnimatePlayer);
     addJobToSection(jobs, "Chara", "animateBaloon", &Core::jobAnimateBalloon);
     addJobToSection(jobs, "CC-Preanimate", "postAnimatePlayer", &Core::jobPostAnimatePlayer);

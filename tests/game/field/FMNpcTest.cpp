@@ -1,6 +1,6 @@
 // NPCs: records found from the placement, the marker's pose and motion, walking and waiting by
-// whether the NPC moved, visibility while walking, the ground probe and the parts from the parts
-// configuration.
+// whether the NPC moved, visibility while walking, the ground probe, the parts from the parts
+// configuration and the talk icon.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "ambrix/field/AXCollisionScene.h"
 #include "data/LocalizedPath.h"
 #include "event/chara/Chara.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataNpcMgr.h"
@@ -20,6 +21,7 @@
 #include "field/FMDataNpcXml.h"
 #include "field/FMFieldSurroundings.h"
 #include "field/FMGlobal.h"
+#include "field/FMIconEmotion.h"
 #include "field/FMNpc.h"
 
 namespace {
@@ -264,6 +266,35 @@ TEST_F(NpcPartsTest, ThePartsConfigurationSwitchesSkirtShoesAndRibbon) {
         character.setModel(nullptr);
     }
     FMDataNpcXml::destroyInstance();
+}
+
+TEST_F(NpcTest, TheTalkIconShowsWhileTheTalkMessageHasText) {
+    FMDataNpcMessage message;
+    message.messageId = 3;
+    message.firstMessage = 77;
+    FMDataNpcXml::getInstance()->getMessageData(kNpcTestMap)[3] = message;
+    ASSERT_TRUE(m_mgr->setFieldMap(kNpcTestMap));
+    FMAdvertiseCore advertise(nullptr);
+    FMGlobal::setAdvertiseCore(&advertise);
+    m_entry.messageId = 3;
+    FMNpc& npc = makeNpc(&m_entry);
+    m_model.getFieldId() = 12;
+    EXPECT_TRUE(npc.updateTalkIcon(false));
+    FMIconEmotion* icon = advertise.findCharacterIcon(12);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->getTarget(), &npc);
+
+    // The message loses its text: the core's refresh closes the icon.
+    FMDataNpcXml::getInstance()->getMessageData(kNpcTestMap)[3].firstMessage = -1;
+    ASSERT_TRUE(m_mgr->setFieldMap(kNpcTestMap));
+    FMCharacterCore core;
+    core.addNpc(&npc);
+    core.refreshTalkIcons();
+    EXPECT_EQ(icon->getTarget(), nullptr);
+    EXPECT_TRUE(icon->isClosing());
+    core.remove(&npc);
+    npc.setModel(nullptr);
+    FMGlobal::unsetAdvertiseCore();
 }
 
 TEST(NpcCoreTest, TheCoreMakesNpcsByDefault) {
