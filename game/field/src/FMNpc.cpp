@@ -245,9 +245,17 @@ void FMNpc::applyAppearance() {
     default: m_model->setSubModelVisible(true, 8); break;
     }
 
-    if (config.attachGlasses >= 1 && config.attachGlasses <= kGlassesKinds)
+    if (config.attachGlasses >= 1 && config.attachGlasses <= kGlassesKinds &&
+        !hasChild(kFirstGlasses + config.attachGlasses - 1))
         attachAccessory(kFirstGlasses + config.attachGlasses - 1, kHeadNode, Vector3(0.0f, 0.0f, 0.0f),
                         Vector3(0.0f, 0.0f, 0.0f));
+}
+
+bool FMNpc::hasChild(int32_t charaId) const {
+    for (const Chara* child : m_model->getChildCharas())
+        if (child->getCharaId() == charaId)
+            return true;
+    return false;
 }
 
 void FMNpc::attachAccessory(int32_t charaId, const char* node, const Vector3& offset, const Vector3& rotation) {
@@ -264,11 +272,9 @@ void FMNpc::attachAccessory(int32_t charaId, const char* node, const Vector3& of
 
 void FMNpc::attachCarriedObject() {
     const FMDataNpcPeople* people = getNpcPeople();
-    if (people == nullptr || m_model == nullptr || people->attachChara < 0 || people->attachChara > kNpcMaxCharaId)
+    if (people == nullptr || m_model == nullptr || people->attachChara < 0 || people->attachChara > kNpcMaxCharaId ||
+        hasChild(people->attachChara))
         return;
-    for (const Chara* child : m_model->getChildCharas())
-        if (child->getCharaId() == people->attachChara)
-            return;
     attachAccessory(people->attachChara, people->attachOid.c_str(), npcVector(people->offset),
                     npcVector(people->rotation) * kFieldDegToRad);
 }

@@ -268,6 +268,30 @@ TEST_F(NpcPartsTest, ThePartsConfigurationSwitchesSkirtShoesAndRibbon) {
     FMDataNpcXml::destroyInstance();
 }
 
+TEST_F(NpcPartsTest, GlassesHangOnceHoweverOftenTheNpcIsSetUp) {
+    writeParts("<r attach_glasses=\"2\"/>\n");
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcXml& npc = *FMDataNpcXml::getInstance();
+    FMDataNpcPeople people;
+    people.peopleId = 0;
+    people.partsConfig = 0;
+    npc.getPeopleData(kNpcTestMap)[0] = people;
+    FMDataNpcMgr mgr(npcAlwaysInputs());
+    ASSERT_TRUE(mgr.setFieldMap(kNpcTestMap));
+    FMDataNpcOutput entry;
+    entry.peopleId = 0;
+    Chara model(-1, 0);
+    FMNpc character(kWalkerId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, &entry, false);
+    character.setModel(&model);
+    character.attachToScene(true);
+    character.attachToScene(true);
+    ASSERT_EQ(model.getChildCharas().size(), 1u);
+    EXPECT_EQ(model.getChildCharas()[0]->getCharaId(), FMNpc::kFirstGlasses + 1);
+    character.releaseChildModels();
+    character.setModel(nullptr);
+    FMDataNpcXml::destroyInstance();
+}
+
 TEST_F(NpcTest, TheTalkIconShowsWhileTheTalkMessageHasText) {
     FMDataNpcMessage message;
     message.messageId = 3;

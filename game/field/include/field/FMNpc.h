@@ -52,6 +52,8 @@ private:
     void applyAppearance();
     void attachCarriedObject();
     void attachResidentEffect();
+    // Whether the model already carries a character of that id (set-up runs again around events).
+    bool hasChild(int32_t charaId) const;
     // Creates the character under the stage's scene and carries it on the node of the model.
     void attachAccessory(int32_t charaId, const char* node, const Vector3& offset, const Vector3& rotation);
 
