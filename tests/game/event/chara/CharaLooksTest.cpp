@@ -57,6 +57,11 @@ void recordLooksSound(const Chara::SoundPlay& play) {
     looksSounds().push_back(play);
 }
 
+Chara* g_looksOther = nullptr;
+Chara* findLooksOther(int32_t id) {
+    return g_looksOther != nullptr && g_looksOther->getCharaId() == id ? g_looksOther : nullptr;
+}
+
 // A character whose mesh groups a test lists itself.
 class LooksTestChara : public Chara {
 public:
@@ -182,6 +187,26 @@ TEST_F(CharaLooksTest, OneOfTheFirstTwoPartsModelsStaysShownAndMaterialColoursAr
     EXPECT_FLOAT_EQ(chara->getFirstColor()[0], 1.0f);
     EXPECT_FLOAT_EQ(chara->getFirstColor()[2], 0.5f);
     EXPECT_FLOAT_EQ(chara->getSecondColor()[1], 1.0f);
+}
+
+TEST_F(CharaLooksTest, AttachingAnotherCharacterPlacesAndShowsItAndDetachingCanHideIt) {
+    makeChara();
+    Chara other(9, 0);
+    g_looksOther = &other;
+    EventExecChara::setCharaFinder(&findLooksOther);
+    other.setVisible(false);
+    // Slot 0 is not a slot of a character without effect records: placed and shown, not hung.
+    run({0x73000043u, w(kLooksCharaId), 0, 9, 1, 2, 3, 0, 9000, 0, 100, 100, 100});
+    EXPECT_TRUE(other.isShown());
+    EXPECT_FLOAT_EQ(other.getPosition().getX(), 1.0f) << "the word itself: hundredths multiplied back by 100";
+    EXPECT_NEAR(other.getRotation().getY(), 1.5707964f, 1e-5f);
+    EXPECT_TRUE(chara->getChildCharas().empty());
+    run({0x73000094u, w(kLooksCharaId), 9});
+    EXPECT_FALSE(other.isShown());
+    // A character nobody finds: nothing happens.
+    run({0x73000043u, w(kLooksCharaId), 0, 77, 1, 2, 3, 0, 0, 0, 100, 100, 100});
+    EventExecChara::setCharaFinder(nullptr);
+    g_looksOther = nullptr;
 }
 
 TEST_F(CharaLooksTest, ColourCommandsSetTheColourAndItsShadow) {
