@@ -72,7 +72,6 @@ protected:
         if (HasFatalFailure())
             return;
         m_shader = CLayoutShader::create(&m_allocator);
-        m_shader->addRef();
         m_renderer = CLayoutRenderer::create(&m_allocator);
         m_renderer->addRef();
         ASSERT_TRUE(m_renderer->initialize(m_device, m_shader, nullptr, nullptr, &m_declarationToken, 1920, 1080, 0, 0));
