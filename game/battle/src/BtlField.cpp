@@ -11,7 +11,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlBoss.h"
 #include "battle/GameModeBattle.h"
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "data/ByteBuffer.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlElementUtil.h"
@@ -382,7 +382,7 @@ void BtlField::update(float dt) {
                 for (int32_t i = 0; i < kRainGridSize; ++i)
                     if (const int32_t handle = m_rain[j * kRainGridSize + i]; handle >= 0) {
                         const Vector3 p = rainCellPosition(i, j, eye);
-                        effects->setEffectPosition(handle, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f));
+                        effects->setEffectPosition(handle, p);
                     }
         }
     if (m_colourCurve.isPlaying()) {
