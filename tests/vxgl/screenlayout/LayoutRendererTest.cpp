@@ -72,7 +72,6 @@ protected:
         if (HasFatalFailure())
             return;
         m_shader = CLayoutShader::create(&m_allocator);
-        m_shader->addRef();
         m_renderer = CLayoutRenderer::create(&m_allocator);
         m_renderer->addRef();
         ASSERT_TRUE(m_renderer->initialize(m_device, m_shader, nullptr, nullptr, &m_declarationToken, 1920, 1080, 0, 0));
@@ -415,7 +414,12 @@ TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
     int drawn = 0;
     int full = 0;
     bool consistent = true;
-    while (recording.load() || drawn == 0) {
+    // After the recorder stops, the drawer goes on until it has drawn a full master: on a busy
+    // machine the recorder can finish every frame before the drawer sees one.
+    int triesAfterRecording = 0;
+    while ((recording.load() || full == 0) && triesAfterRecording < 1000) {
+        if (!recording.load())
+            ++triesAfterRecording;
         CLayoutDisplayListMaster* master = list->acquireForDrawing(false);
         if (master == nullptr) {
             std::this_thread::yield();
