@@ -35,6 +35,7 @@ using namespace platform;
 constexpr uint32_t kBenchChannels = 8;
 constexpr uint32_t kBenchTracks = 4;
 constexpr uint32_t kBenchHandles = 240;
+constexpr uint32_t kBenchVoices = 128; // the engine's most; the other handles wait or steal
 constexpr uint32_t kBenchFirstBuffer = 64 * 1024;
 
 std::vector<uint8_t> loopingWav(uint32_t frames) {
@@ -90,7 +91,7 @@ public:
         spec.sounds.push_back(sound);
         std::string error;
         soundbank::buildWaveBank(spec, &m_bank, &error);
-        const vxsl::impl::se::S_SE_MANAGER_DESC md{0, 1, 1, kBenchHandles, kBenchHandles, 0};
+        const vxsl::impl::se::S_SE_MANAGER_DESC md{0, 1, 1, kBenchVoices, kBenchHandles, 0};
         m_managerMemory.resize(vxslSeManagerGetMemorySize(&md) / 8 + 1);
         vxslSeManagerCreate(&manager, core, &md, m_managerMemory.data(), m_managerMemory.size() * 8);
         vxslSeManagerLoadBank(manager, 0, 0, m_bank.header.data(), m_bank.header.size(), m_bank.data.data(),
