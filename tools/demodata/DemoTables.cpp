@@ -25,6 +25,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"streamed effects", &writeStreamedEffects},
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
+        {"shader files", &writeDemoShaderFiles},
     };
     return writers;
 }

@@ -12,6 +12,7 @@
 #include "vxgl/math/Vector.h"
 
 class FMICharacter;
+struct FMEnemyPlacement;
 
 // Think states of the enemy brain.
 enum FMThinkState : int32_t {
@@ -64,6 +65,9 @@ public:
     void startPositionMove(const Vector3& from, const Vector3& to, float seconds);
     void clearPositionMove() { m_positionMover.stop(); }
     bool isPositionMoving() const { return m_positionMover.isMoving(); }
+    // Seconds the position move holds before it starts; the hold counts down in update.
+    void setPositionPreWait(float seconds) { m_preWait = seconds; }
+    bool isPositionPreWaiting() const { return m_positionMover.isMoving() && m_preWait > 0.0f; }
     const UtilMove<Vector3>& getPositionMover() const { return m_positionMover; }
 
     // ---- values shared with scripts ----
@@ -128,12 +132,29 @@ public:
     virtual bool isAlwaysInView() const { return false; }
     // A brain that broke away may leave once this answers true.
     virtual bool isReadyToLeave() const { return true; }
+    // The enemy brain takes its placement and picks its encounter group from it.
+    virtual void setEncountData(const FMEnemyPlacement* placement) {}
     // The enemy brain's chosen encounter group; -1 elsewhere.
     virtual int32_t getEncountNo() const { return -1; }
     // The user brain: contacts with enemies start no encounter while this is true.
     virtual bool isContactSuppressed() const { return false; }
     // The user brain: the player may walk up to an NPC and talk.
     virtual bool canApproach() const { return false; }
+    // The user brain: the pad's input is locked (the player takes no input).
+    virtual bool isInputLocked() const { return false; }
+    // The user brain: runs its movement mode with the frame time and the field camera's yaw;
+    // answers whether the input moved the player.
+    virtual bool runMovement(float dt, float cameraYaw) { return false; }
+    // The user brain: the stick's tilt of this frame (0 at rest, 1 fully tilted).
+    virtual float getStickTilt() const { return 0.0f; }
+    // The NPC brain: the motion number and sub-index it walks in.
+    virtual int32_t getWalkMotion() const { return 11; }
+    virtual int32_t getWalkMotionSub() const { return -1; }
+    // A fresh start: the enemy brain draws a new random wait, the others keep their state.
+    virtual void reset() {}
+    // Set when a user brain is made for the other world, where the player's motions run slower.
+    bool isOtherWorld() const { return m_otherWorld; }
+    void setOtherWorld(bool otherWorld) { m_otherWorld = otherWorld; }
     // While set, the enemy brain waits (its "ai_wait" script) instead of moving. Written on the
     // game thread between job passes.
     bool isWaiting() const { return m_waiting; }
@@ -156,6 +177,8 @@ private:
     bool m_keepOnce = false;
     bool m_waiting = false;
     bool m_preCollision = false;
+    bool m_otherWorld = false;
+    float m_preWait = 0.0f;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_rotation{0.0f, 0.0f, 0.0f};
     Vector3 m_scale{1.0f, 1.0f, 1.0f};

@@ -53,7 +53,7 @@ public:
         std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
     };
     static void setFactory(const Factory& factory);
-    // The kinds built so far (enemies).
+    // The player, the NPCs, the enemies and the objects.
     static Factory defaultFactory();
     static const Factory& getFactory();
 
@@ -76,6 +76,8 @@ public:
     FMICharacter* createPlayer(int32_t charaId);
     bool destroyPlayer();
     FMICharacter* getPlayer() const { return m_player; }
+    // The field state's input step, handed to the player when there is one; true.
+    bool updatePlayerInput(float dt, float cameraYaw);
 
     // ---- objects ----
     // Null outside the field-map mode and for id -1.
@@ -106,6 +108,8 @@ public:
     void createNpcsForMap(int32_t mapIndex, int32_t mode);
     // Null for the player's id and for an id an NPC already has.
     FMICharacter* addEventNpc(int32_t charaId, int32_t mapIndex, int32_t modelParam);
+    // Every NPC shows or hides its talk icon again (when the field resumes).
+    void refreshTalkIcons();
     // The walk-up talk: true when the talk state was asked for.
     bool checkNpcApproach();
     // The character's point of that kind projects inside the screen (edges included).
@@ -159,6 +163,11 @@ public:
     void setClearDrop(bool on, int32_t hours, int32_t value);
     bool isClearDropActive() const { return m_clearDropActive; }
     int32_t getClearDropValue() const { return m_clearDropValue; }
+    // The calendar day the clear drop runs out on.
+    int32_t getClearDropDay() const { return m_clearDropDay; }
+    // One frame of the clear drop: held (and its effect stopped) while an event runs, restarted
+    // after it, switched off once the calendar reaches its end.
+    void animateClearDrop();
 
     // ---- any character ----
     // Null outside 0..654; 0 is the player when there is one; then NPCs, enemies, objects.
@@ -210,6 +219,7 @@ private:
     bool jobEntryMovingEnemy(const ambrix::Job::Arg& arg);
     bool jobEntryMovingNpc(const ambrix::Job::Arg& arg);
     bool jobAnimateFadeout(const ambrix::Job::Arg& arg);
+    bool jobAnimateClearDrop(const ambrix::Job::Arg& arg);
 
     // Claims indices of list by the cursor until the list (its count read once) is exhausted.
     template <class Step>
@@ -236,7 +246,8 @@ private:
     // Set by the refill timer; the refill runs at the next list pass.
     bool m_respawnDue = false;
     bool m_clearDropActive = false;
-    int32_t m_clearDropDayOffset = 0;
+    bool m_clearDropRestart = false;
+    int32_t m_clearDropDay = 0;
     int32_t m_clearDropHour = 0;
     int32_t m_clearDropMinute = 0;
     int32_t m_clearDropValue = 100;
