@@ -1,12 +1,19 @@
 // Installs the field's application steps.
 #include "field/FieldAppSteps.h"
 
+#include <cstring>
+
 #include "core/AppSteps.h"
+#include "core/GameModeFactory.h"
+#include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
+#include "core/TitleServices.h"
+#include "field/FMCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataManager.h"
 #include "field/TownMapManager.h"
 #include "save/SaveSectionServices.h"
+#include "save/UserDataGlobal.h"
 
 namespace {
 
@@ -42,6 +49,23 @@ bool releaseFieldData() {
     return true;
 }
 
+// A loaded game replaces the title by the field at the place the save data resumes at.
+void startLoadedGameOnField(SaveDataManager&) {
+    GameModeManager* manager = getGameModeManager();
+    if (manager == nullptr)
+        return;
+    int32_t words[UserDataGlobal::kResumeWords] = {};
+    UserDataGlobal::getResumeBlock(words);
+    FieldMapDestination destination;
+    destination.mapNumber = words[1];
+    std::memcpy(&destination.linkValue, &words[2], sizeof(float));
+    std::memcpy(destination.position, &words[3], sizeof(destination.position));
+    destination.value = words[7];
+    GAMEMODE_CREATE_DATA data;
+    data.setFieldMapDestination(destination, false);
+    manager->requestChange(0, data);
+}
+
 } // namespace
 
 void installFieldAppSteps() {
@@ -50,6 +74,10 @@ void installFieldAppSteps() {
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, &releaseFieldData);
     saveServices().areaOfFieldMap = &areaOfFieldMapFromTable;
     TownMapManager::registerCreator(true);
+    FMCore::registerCreator();
+    TitleServices title = getTitleServices();
+    title.startLoadedGame = &startLoadedGameOnField;
+    setTitleServices(title);
 }
 
 void removeFieldAppSteps() {
@@ -58,4 +86,8 @@ void removeFieldAppSteps() {
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, nullptr);
     saveServices().areaOfFieldMap = nullptr;
     TownMapManager::registerCreator(false);
+    registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
+    TitleServices title = getTitleServices();
+    title.startLoadedGame = nullptr;
+    setTitleServices(title);
 }
