@@ -533,20 +533,22 @@ void FMWorld::placePlayer(const FMMapEntry& entry) {
     if (controller == nullptr)
         return;
     controller->setTargetId(0, 0);
-    if (controller->isFollowEnabled()) {
-        float cameraYaw = yaw + std::numbers::pi_v<float>;
-        // Only values beyond a full turn either way are brought back, once.
-        if (cameraYaw > kFullTurn)
-            cameraYaw -= kFullTurn;
-        else if (cameraYaw < -kFullTurn)
-            cameraYaw += kFullTurn;
-        controller->setYaw(cameraYaw);
-    }
+    if (controller->isFollowEnabled())
+        controller->setYaw(cameraYawBehindPlayer(yaw));
     followPlayerWithCamera(true);
     m_fieldCamera->update(0.0f);
 }
 
 // ---- free queries ----
+
+float cameraYawBehindPlayer(float playerYaw) {
+    float yaw = playerYaw + std::numbers::pi_v<float>;
+    if (yaw > kFullTurn)
+        yaw -= kFullTurn;
+    else if (yaw < -kFullTurn)
+        yaw += kFullTurn;
+    return yaw;
+}
 
 int32_t getCurrentFieldMapId() {
     const FMWorld* world = FMWorld::getInstance();

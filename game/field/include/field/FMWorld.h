@@ -190,6 +190,10 @@ private:
     int32_t m_sceneLoads = 0;
 };
 
+// The camera yaw behind a player turned by playerYaw (radians): playerYaw + pi, brought back by a
+// full turn once when it lies beyond one either way (exactly 2 pi stays).
+float cameraYawBehindPlayer(float playerYaw);
+
 // The world's current field-map number; -1 without a world.
 int32_t getCurrentFieldMapId();
 // The kind the world stored at its last map load (0 school, 1 off-campus, 3 the dungeon hub,
