@@ -10,6 +10,7 @@
 #include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/FieldTransition.h"
+#include "core/GameHost.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int32_t kMessageLogLayer = 2;
 // Event flag 5 asks for a second update pass of the field each frame.
 constexpr int32_t kRepeatEventFlag = 5;
+// The event character lists the field empties when it starts.
+constexpr int32_t kFieldStartCharaLists = 3;
 // The pending field return after a defeat.
 constexpr int32_t kAnnihilationReturn = 2;
 
@@ -73,6 +76,7 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
 
 FMCore::~FMCore() {
     releaseCores();
+    getGameHost().clearCharaList(kEventCharaList);
     if (s_instance == this) {
         s_instance = nullptr;
         SimpleMenuCtrl::setInputPauseQuery(nullptr);
@@ -107,6 +111,8 @@ void FMCore::releaseCores() {
 void FMCore::start() {
     if (ambrix::AXNowLoading* icon = loadingIcon())
         icon->showAndWait();
+    for (int32_t list = 0; list < kFieldStartCharaLists; ++list)
+        getGameHost().clearCharaList(list);
     waitForResourceLoaders();
 
     if (m_world == nullptr)
