@@ -165,6 +165,7 @@ public:
     // owns the collision scene it loads (tests may put their own here).
     ambrix::AXCollisionScene* collisionScene = nullptr;
     vxgl::CScene* scene = nullptr;
+    ambrix::RenderManager* renderManager = nullptr;  // the renderer characters join; not owned
 
 private:
     ambrix::AXField* m_field = nullptr;
