@@ -32,6 +32,7 @@ bool FMStage::loadFieldById(int32_t mapId) {
 
 bool FMStage::loadField(const char*) {
     m_renderManager = std::make_unique<ambrix::RenderManager>();
+    renderManager = m_renderManager.get();
     m_modelDistanceLimit = m_mapId == kDistanceLimitedMap ? kMapModelDistanceLimit : 0.0f;
 
     m_ownedCollisionScene = std::make_unique<ambrix::AXCollisionScene>();
@@ -62,6 +63,8 @@ void FMStage::release() {
     if (m_ownedCollisionScene != nullptr && collisionScene == m_ownedCollisionScene.get())
         collisionScene = nullptr;
     m_ownedCollisionScene.reset();
+    if (renderManager == m_renderManager.get())
+        renderManager = nullptr;
     m_renderManager.reset();
     if (m_ownedField != nullptr && m_field == m_ownedField.get())
         m_field = nullptr;

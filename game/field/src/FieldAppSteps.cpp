@@ -8,9 +8,14 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/TitleServices.h"
+#include "event/EventCheck.h"
+#include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataManager.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMWorld.h"
 #include "field/TownMapManager.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataGlobal.h"
@@ -66,6 +71,34 @@ void startLoadedGameOnField(SaveDataManager&) {
     manager->requestChange(0, data);
 }
 
+// What the event check asks of the field: whether it runs, its map and area, the player's place
+// and its characters.
+bool fieldModeExists() { return FMCore::getInstance() != nullptr; }
+int32_t fieldMapForEvents() { return getCurrentFieldMapId(); }
+int32_t fieldAreaForEvents() { return areaOfFieldMapFromTable(getCurrentFieldMapId()); }
+bool fieldPlayerPosition(Vector3& out) {
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+    if (player == nullptr)
+        return false;
+    out = player->getPosition();
+    return true;
+}
+bool fieldHasCharacter(int32_t character) {
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    return characters != nullptr && characters->findByCharaId(character) != nullptr;
+}
+
+void setFieldEventCheckServices(bool install) {
+    EventCheckServices services = eventCheckServices();
+    services.hasFieldMode = install ? &fieldModeExists : nullptr;
+    services.currentFieldMap = install ? &fieldMapForEvents : nullptr;
+    services.currentFieldArea = install ? &fieldAreaForEvents : nullptr;
+    services.playerPosition = install ? &fieldPlayerPosition : nullptr;
+    services.hasFieldCharacter = install ? &fieldHasCharacter : nullptr;
+    setEventCheckServices(services);
+}
+
 } // namespace
 
 void installFieldAppSteps() {
@@ -75,6 +108,7 @@ void installFieldAppSteps() {
     saveServices().areaOfFieldMap = &areaOfFieldMapFromTable;
     TownMapManager::registerCreator(true);
     FMCore::registerCreator();
+    setFieldEventCheckServices(true);
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGameOnField;
     setTitleServices(title);
@@ -87,6 +121,7 @@ void removeFieldAppSteps() {
     saveServices().areaOfFieldMap = nullptr;
     TownMapManager::registerCreator(false);
     registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
+    setFieldEventCheckServices(false);
     TitleServices title = getTitleServices();
     title.startLoadedGame = nullptr;
     setTitleServices(title);

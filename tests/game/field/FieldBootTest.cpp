@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kBootFrame = 1.0f / 60.0f;
 
 // Runs every section on the calling thread, in key order (stable at equal keys), each on all
 // seven workers in turn; records the order the sections ran in.
@@ -137,11 +137,11 @@ TEST_F(FieldBootTest, OnlyTheFrontStateRunsAndADoneStateGivesTheFrontBack) {
     ProbeState* second = push(states, 31, "second");
     second->onUpdate = [](ProbeState& s) { s.setDone(true); };
     EXPECT_FALSE(states.isReturned());
-    ASSERT_TRUE(states.update(kFrame));
+    ASSERT_TRUE(states.update(kBootFrame));
     EXPECT_EQ(updates, (std::vector<std::string>{"second"})) << "requests stack: the last one runs first";
     EXPECT_EQ(states.getCurrentStateId(), 30);
     EXPECT_TRUE(states.isReturned()) << "a removal holds the free-movement state's input for a frame";
-    states.update(kFrame);
+    states.update(kBootFrame);
     EXPECT_EQ(updates.back(), "first");
 }
 
@@ -157,12 +157,12 @@ TEST_F(FieldBootTest, AStateThatFinishesWhileRequestingAnotherWaitsAndRunsOnceMo
             FMStateCore::getInstance()->pushState(inner);
         }
     };
-    states.update(kFrame);
+    states.update(kBootFrame);
     EXPECT_EQ(states.getCurrentStateId(), 31) << "the done state stays below the new one";
     EXPECT_EQ(states.getStateCount(), 3u);
-    states.update(kFrame);
+    states.update(kBootFrame);
     EXPECT_EQ(states.getCurrentStateId(), 30);
-    states.update(kFrame);
+    states.update(kBootFrame);
     EXPECT_EQ(updates, (std::vector<std::string>{"first", "inner", "first"}));
     EXPECT_EQ(states.getCurrentStateId(), 0);
 }
@@ -173,8 +173,8 @@ TEST_F(FieldBootTest, ADroppedStateGoesWithoutAnotherUpdateAndRemovalByIdTakesTh
     ProbeState* dropped = push(states, 30, "dropped");
     push(states, 31, "top")->onUpdate = [](ProbeState& s) { s.setDone(true); };
     dropped->setDropped(true);
-    states.update(kFrame);
-    states.update(kFrame);
+    states.update(kBootFrame);
+    states.update(kBootFrame);
     EXPECT_EQ(updates, (std::vector<std::string>{"top", "base"}));
 
     push(states, 40, "a");
@@ -234,7 +234,7 @@ TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfAS
     std::vector<int32_t> modes;
     for (int frame = 0; frame < 8 && field.getStateCore().getCurrentStateId() == FM_STATE_CHANGE_FIELD_MAP; ++frame) {
         modes.push_back(change->getMode());
-        field.update(kFrame);
+        field.update(kBootFrame);
     }
     EXPECT_EQ(modes, (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_NORMAL);
@@ -268,7 +268,7 @@ TEST_F(FieldBootTest, ReenteringTheSameMapKeepsTheSceneAndOnlyPlacesThePlayerAga
     EXPECT_EQ(stage->getCollisionScene(), scene);
     EXPECT_FLOAT_EQ(FMGlobal::getCharacterCore()->getPlayer()->getPosition().getX(), 400.0f);
 
-    world.animate(kFrame);
+    world.animate(kBootFrame);
     entry.mapNo = -1;
     world.loadMap(entry, false);
     EXPECT_EQ(world.getFieldMapId(), 1) << "map -1 loads nothing";
@@ -279,7 +279,7 @@ TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoin
     FMCore field(manager);
     field.start();
     ASSERT_NE(g_bootJobs, nullptr);
-    field.getWorld()->animate(kFrame);
+    field.getWorld()->animate(kBootFrame);
     EXPECT_EQ(g_bootJobs->ranSections,
               (std::vector<std::string>{"Physics", "Chara", "CC-Preanimate", "CC-Animate", "CC-Postanimate", "Camera",
                                         "PostChara", "Animate", "PostAnimate"}));
@@ -320,8 +320,8 @@ TEST_F(FieldBootTest, EventFlagFiveAddsExactlyOneUpdatePassPerFrame) {
     for (const int32_t flag : {0, 1}) {
         UserDataEvent::setFlagValue(5, flag);
         updates.clear();
-        field->animate(kFrame);
-        manager->update(kFrame);
+        field->animate(kBootFrame);
+        manager->update(kBootFrame);
         EXPECT_EQ(updates.size(), size_t(flag + 1)) << "flag " << flag;
     }
 }
