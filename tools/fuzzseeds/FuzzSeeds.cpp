@@ -126,6 +126,17 @@ bool addCoreTables(Corpus& corpus) {
     return written;
 }
 
+// A battle stage's settings file with every element it reads.
+void addBattleStageSettings(Corpus& corpus) {
+    corpus.add("battle_tables_fuzz",
+               bytesOf("<field><camera dir=\"0,30,0\" offset=\"0,1,2\"/><terrain offset=\"1,0,2\" rotateY=\"45\"/>"
+                       "<pattern_map speed_u=\"0.1\" area_width=\"20\"/><hdr threshold=\"0.4\"/>"
+                       "<fog start=\"5\" end=\"50\"/><light ambient=\"0.5,0.5,0.5,1\">"
+                       "<param type=\"PARALLEL\" color=\"1,1,1,1\" rot=\"45,30,0\"/>"
+                       "<param type=\"POINT\" pos=\"1,2,3\" range=\"4\" name=\"lamp\"/>"
+                       "<param type=\"SPOT\" pos=\"1,1,1\" inner=\"5\"/></light></field>"));
+}
+
 bool addPeripheralTables(Corpus& corpus) {
     CapturingSink sink;
     const bool written = writeDemoPeripheralTables(sink) && writeDemoSkinFolders(sink);
@@ -582,6 +593,7 @@ int main(int argc, char** argv) {
     }
     addWrittenTexts(corpus);
     addGpuPrograms(corpus);
+    addBattleStageSettings(corpus);
     addTextureFiles(corpus);
     addModelImages(corpus);
     addWaveBanks(corpus);

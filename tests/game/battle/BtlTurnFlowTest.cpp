@@ -118,7 +118,13 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     EXPECT_EQ(states->getTop(), states->getState(11));
     const BtlChara* target = b->getCharaMgr()->getTarget();
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->getSide(), BTL_SIDE_MONSTER);
+    // Which member acts first depends on the seeded draws; the target is on the side its skill
+    // aims at (group 0: the other side).
+    ASSERT_NE(actor->getLastAction(), nullptr);
+    int32_t group = -1;
+    int32_t filter = -1;
+    actor->getLastAction()->getTargetType(group, filter);
+    EXPECT_EQ(target->getSide(), group == 0 ? BTL_SIDE_MONSTER : BTL_SIDE_PARTY) << "target group " << group;
     press();
     ASSERT_TRUE(runUntilTop(b, 5)) << "the turn did not come back to the turn wait";
 

@@ -114,6 +114,11 @@ public:
     void setTextureBlendStages(const S_MATERIAL_TEXTURE_ENTRY* entries, uint32_t primaryCount);
     uint16_t getTextureStageMode(int stage, int which) const { return m_textureStageModes[stage][which]; }
     void setParamRange(uint32_t firstMatrix, uint32_t lastMatrix);
+    // Writes world-matrix slot i of the local-to-world row as three registers, the first three
+    // columns of the matrix, and marks them dirty; false past the row's slots.
+    bool setMatrix(uint32_t slot, const Matrix4& world);
+    // The three registers of a slot; null past the row's slots.
+    const float* getMatrixRegisters(uint32_t slot) const;
     // The six switches a scene's begin sets, and the per-stage change bytes.
     void setSceneSwitches();
     bool getSceneSwitch(int n) const { return m_sceneSwitches[n] != 0; }
