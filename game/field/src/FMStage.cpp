@@ -44,6 +44,8 @@ bool FMStage::loadField(const char*) {
     if (stageQuitRequested())
         return false;
 
+    // The framework field has no scene reader yet (terrain, placed objects, collision meshes):
+    // the map's field is made empty and the tag names nothing to read.
     m_ownedField = std::make_unique<ambrix::AXField>();
     m_field = m_ownedField.get();
     if (stageQuitRequested())
