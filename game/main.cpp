@@ -394,8 +394,8 @@ void printRun(const LimitedRunApp& app) {
     if (const FieldRecord& field = app.getFieldRecord(); field.frame >= 0) {
         char player[96] = "no player";
         if (field.hasPlayer)
-            std::snprintf(player, sizeof(player), "player at (%.0f, %.0f, %.0f)", field.player[0], field.player[1],
-                          field.player[2]);
+            std::snprintf(player, sizeof(player), "player at (%ld, %ld, %ld)", std::lround(field.player[0]),
+                          std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
     }
