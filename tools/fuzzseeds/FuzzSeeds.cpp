@@ -26,6 +26,7 @@
 #include "PeripheralTables.h"
 #include "TableFiles.h"
 #include "StreamWriters.h"
+#include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
 #include "WaveBankWriter.h"
 #include "vxsl/VovsHeader.h"
@@ -505,6 +506,31 @@ void addTextureFiles(Corpus& corpus) {
             corpus.add("texture_file_fuzz", prefixed(first, texfile::writeTextureFile(file)));
 }
 
+// Shader files from the writer in each layout: two passes sharing a texture-slot block, two light
+// configurations, programs of three stages, an accessory record and parameter defaults.
+void addShaderFiles(Corpus& corpus) {
+    for (const char* version : {"1000", "2000", "3000", "7110"}) {
+        shaderfile::ShaderFileDesc desc;
+        desc.version = version;
+        desc.passCount = 2;
+        desc.states[0].push_back(shaderfile::wordRecord({0, 1}));
+        desc.states[0].push_back(shaderfile::wordRecord({0, 2}));
+        desc.parameterSetSize = 16;
+        desc.parameterSets.assign(2, Bytes(16, 1));
+        desc.programs[0].push_back(shaderfile::programContainer(0, {"vColor"}));
+        desc.programs[1].push_back(shaderfile::programContainer(1, {"vColor"}));
+        if (std::string(version) != "7110")
+            desc.programs[4].push_back(shaderfile::programContainer(4));
+        desc.blocks.push_back({1, {{1, 2, 0, 0, "sStage0"}, {9, 0, 0x41, 1, "sNormal"}}});
+        for (int i = 0; i < 8; ++i)
+            desc.techniques.push_back({0, 0, -1, -1, int16_t(std::string(version) == "7110" ? -1 : 0), -1, 0});
+        desc.accessories.push_back({"fog", 2, {{7, 1}}});
+        desc.hasDefaults = true;
+        desc.defaults.push_back({"vColor", 0, 4, 1, {1, 2, 3, 4}});
+        corpus.add("shader_file_fuzz", shaderfile::writeShaderFile(desc));
+    }
+}
+
 // Texts people write: input scripts in the form the run documents, and regular expressions of the
 // string library (the pattern's line, then the subject).
 void addWrittenTexts(Corpus& corpus) {
@@ -595,6 +621,7 @@ int main(int argc, char** argv) {
     addGpuPrograms(corpus);
     addBattleStageSettings(corpus);
     addTextureFiles(corpus);
+    addShaderFiles(corpus);
     addModelImages(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);

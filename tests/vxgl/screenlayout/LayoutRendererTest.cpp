@@ -72,7 +72,6 @@ protected:
         if (HasFatalFailure())
             return;
         m_shader = CLayoutShader::create(&m_allocator);
-        m_shader->addRef();
         m_renderer = CLayoutRenderer::create(&m_allocator);
         m_renderer->addRef();
         ASSERT_TRUE(m_renderer->initialize(m_device, m_shader, nullptr, nullptr, &m_declarationToken, 1920, 1080, 0, 0));
@@ -554,6 +553,24 @@ TEST_F(RendererFixture, ResetFontSystemJobSwitchesTheRendererAndEveryListsMapper
     newMapper->release();
     oldSet->release();
     newSet->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RendererFixture, TextRunFailsWhenTheRenderStateCannotBeSaved) {
+    m_renderer->setFontRenderer(&m_fonts, nullptr);
+    alignas(16) unsigned char block[1024];
+    vxgl::scl::prvt::CTextDrawInfo* text = vxgl::scl::prvt::CTextDrawInfo::build(block, 1, 1, 0);
+    // No render-target set is pushed, so the context cannot save its render state.
+    CLayoutDisplayListMaster* master = recordMaster({text});
+    bool result = true;
+    renderAndRead(master, &result);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(m_fonts.elementX.empty());
+    EXPECT_EQ(m_renderer->getRenderState(), CLayoutRenderer::STATE_IDLE);
+    EXPECT_FALSE(m_device->isRenderState2D());
 }
 
 } // namespace

@@ -16,7 +16,7 @@ struct LayoutShaderFixture : ::testing::Test {
     void SetUp() override {
         shader = CLayoutShader::create(&heap);
         ASSERT_NE(shader, nullptr);
-        shader->addRef();
+        EXPECT_EQ(shader->getRefCount(), 1) << "a new shader holds the creator's reference";
     }
     void TearDown() override {
         shader->release();
@@ -93,7 +93,7 @@ TEST_F(LayoutShaderFixture, ApplySelectsTheFilesSetEqualToTheWorkingImage) {
     EXPECT_EQ(shader->getSelectedParameterSet(), 3);
     EXPECT_FALSE(shader->isParameterSetChanged());
     shader->setInstancedSelector(0);
-    EXPECT_EQ(shader->getPassCountCommitted(), 1);
+    EXPECT_EQ(shader->getPassCountCommitted(), 1u);
     EXPECT_EQ(shader->getSelectedParameterSet(), 1);
     EXPECT_EQ(shader->getCommittedImage().instanced, 0);
 
@@ -110,7 +110,6 @@ TEST(LayoutShaderCreatorTest, DecoratedShaderLivesInOneBlockWithRoomForItsRows) 
     CLayoutShader* shader = vxgl::scl::createDecoratedLayoutShader(&heap);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(heap.usedBlocks(), 1);
-    shader->addRef();
     shader->setInstancedSelector(1);
     EXPECT_TRUE(shader->isParameterSetChanged());
     shader->release();

@@ -14,6 +14,7 @@
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/TextureStage.h"
 #include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderExtraDeclaration.h"
 
 namespace vxgl {
 class CShaderStateManager;
@@ -79,7 +80,7 @@ public:
     void setIndirectTextureScale(float x, float y);
     const S_LAYOUT_PARAMETER_SET& getWorkingImage() const { return m_working; }
     const S_LAYOUT_PARAMETER_SET& getCommittedImage() const { return m_committed; }
-    bool isParameterSetChanged() const { return (getStateFlags() & kFlagParameterSetChanged) != 0; }
+    bool isParameterSetChanged() const { return (getFlags() & kFlagParameterSetChanged) != 0; }
     // What a parameter handle last received (tests and the upload).
     const S_LAYOUT_PARAMETER_VALUE& getHandleValue(uint32_t handle) const { return m_handleValues[handle % kParameterCount]; }
 
@@ -96,15 +97,15 @@ public:
     void setStateManager(CShaderStateManager* manager) { m_stateManager = manager; }
     CShaderStateManager* getStateManager() const { return m_stateManager; }
     // False when the shader cannot draw (set up failed, or a test said so).
-    virtual bool begin();
-    virtual int32_t getPassCountCommitted();
+    bool begin() override;
+    uint32_t getPassCountCommitted() override;
     // False for a pass the shader does not have.
-    virtual bool setPass(int32_t pass);
-    virtual void clearPass() { m_pass = -1; }
-    virtual void end() { m_begun = false; }
+    bool setPass(int32_t pass) override;
+    void clearPass() override { m_pass = -1; }
+    void end() override { m_begun = false; }
     // Commits a changed parameter set, then the state manager's dirty rows.
-    virtual void apply();
-    virtual bool prepareTextureSlots() { return true; }
+    void apply() override;
+    bool prepareTextureSlots() override { return true; }
     void selectSkinningVariant(int32_t bones) { m_skinningBones = bones; }
     void selectFormatVariant(uint32_t mask, const float colour[4]);
     void setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignment, const S_LAYOUT_TEXTURE_SLOTS* textures);
@@ -120,11 +121,10 @@ public:
 
 protected:
     CLayoutShader() = default;
-    const char* logPrefix() const override { return "layoutshader"; }
 
 private:
     void writeParameter(uint32_t index, int32_t kind, const void* value);
-    void markChanged() { setStateFlags(getStateFlags() | kFlagParameterSetChanged); }
+    void markChanged() { setFlags(getFlags() | kFlagParameterSetChanged); }
 
     S_LAYOUT_PARAMETER_SET m_working;
     S_LAYOUT_PARAMETER_SET m_committed;

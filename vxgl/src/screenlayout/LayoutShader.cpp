@@ -5,6 +5,7 @@
 #include <new>
 
 #include "screenlayout/MemoryAllocatorRes.h"
+#include "vxgl/shader/ShaderDecorator.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
@@ -130,7 +131,7 @@ bool CLayoutShader::isParameterSetEqual(const S_LAYOUT_PARAMETER_SET& set) const
 }
 
 void CLayoutShader::commitParameterSet() {
-    setStateFlags(getStateFlags() & ~kFlagParameterSetChanged);
+    setFlags(getFlags() & ~kFlagParameterSetChanged);
     if (m_selectedSet >= 0 && isParameterSetEqual(m_committed))
         return;
     for (uint32_t i = 0; i < m_setCount; ++i) {
@@ -153,10 +154,10 @@ bool CLayoutShader::begin() {
     return true;
 }
 
-int32_t CLayoutShader::getPassCountCommitted() {
+uint32_t CLayoutShader::getPassCountCommitted() {
     if (isParameterSetChanged())
         commitParameterSet();
-    return m_passCount;
+    return uint32_t(m_passCount);
 }
 
 bool CLayoutShader::setPass(int32_t pass) {

@@ -177,7 +177,10 @@ CShaderStateManager::CShaderStateManager(CDX11SynergisticGraphicsContext* contex
     buildBlocks();
 }
 
-CShaderStateManager::~CShaderStateManager() = default;
+CShaderStateManager::~CShaderStateManager() {
+    if (m_programLayout != nullptr)
+        m_programLayout->release();
+}
 
 void CShaderStateManager::buildBlocks() {
     Storage& s = *m_storage;
@@ -623,7 +626,13 @@ const float* CShaderStateManager::getMatrixRegisters(uint32_t slot) const {
     return slot < kSlots ? m_storage->localToWorld + 12 * slot : nullptr;
 }
 
-void CShaderStateManager::setSceneSwitches() { std::fill(std::begin(m_sceneSwitches), std::end(m_sceneSwitches), 1); }
+void CShaderStateManager::setSceneSwitches() {
+    std::fill(std::begin(m_sceneSwitches), std::end(m_sceneSwitches), 1);
+    std::fill(std::begin(m_stageChanged), std::end(m_stageChanged), 1);
+}
+
+float* CShaderStateManager::getTextureIndexStorage() { return m_storage->textureIndices; }
+float* CShaderStateManager::getWeightMaskStorage() { return m_storage->weightMask; }
 
 // ---- timer ----
 
