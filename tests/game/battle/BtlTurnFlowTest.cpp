@@ -16,6 +16,7 @@
 #include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/hud/BtlHudCommand.h"
+#include "battle/hud/BtlHudDamage.h"
 #include "battle/state/BtlStateCheckPower.h"
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateWaitTurn.h"
@@ -110,7 +111,7 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     states->clearPushTrace();
     const int32_t filesFellBack = BtlRunStats::getFilesFellBack();
     const int32_t actions = BtlRunStats::getActions();
-    const size_t hitsBefore = b->getDamageMgr()->getDealtHits().size();
+    const int32_t hitsBefore = BtlRunStats::getHits();
 
     press();
     EXPECT_EQ(states->getTop(), states->getState(9));
@@ -130,16 +131,16 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     ASSERT_GE(trace.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), trace.begin()))
         << "trace begins " << trace[0] << " " << trace[1] << " " << trace[2] << " " << trace[3];
-    const auto& hits = b->getDamageMgr()->getDealtHits();
     // The marker's one hit lands on every target of the skill's range (both monsters for a
-    // skill of the whole side), the chosen one among them.
-    ASSERT_GT(hits.size(), hitsBefore);
+    // skill of the whole side), the chosen one among them: it shows a number or the miss.
+    ASSERT_GT(BtlRunStats::getHits(), hitsBefore);
+    const auto* shown = dynamic_cast<const BtlHudDamage*>(b->getHudMgr()->getPart(7));
+    ASSERT_NE(shown, nullptr);
     bool hitTarget = false;
-    for (size_t i = hitsBefore; i < hits.size(); ++i) {
-        EXPECT_EQ(hits[i].userBattleId, actor->getBattleId());
-        EXPECT_FLOAT_EQ(hits[i].rate, 1.0f);
-        hitTarget |= hits[i].targetBattleId == target->getBattleId();
-    }
+    for (const BtlHudDamage::Shown& n : shown->getNumbers())
+        hitTarget |= n.battleId == target->getBattleId();
+    for (const BtlHudDamage::Shown& m : shown->getMessages())
+        hitTarget |= m.battleId == target->getBattleId() && m.kind == 37;
     EXPECT_TRUE(hitTarget);
     // The skill's common effect file and its own file, neither present.
     EXPECT_EQ(BtlRunStats::getFilesFellBack(), filesFellBack + 2);

@@ -41,6 +41,12 @@ public:
     virtual float getTimeScale(bool partySide) const { return partySide ? m_partyScale : m_monsterScale; }
     void setTimeScale(bool partySide, float scale) { (partySide ? m_partyScale : m_monsterScale) = scale; }
     virtual void onWaitTick(class BtlChara*, float) {}
+    // The damage cut the ether gives the party (percent) and its counter, as the damage code
+    // reads them.
+    virtual float getDamageCut() const { return m_damageCut; }
+    void setDamageCut(float percent) { m_damageCut = percent; }
+    virtual bool isCounterReady() const { return false; }
+    virtual void finishCut() {}
     bool getChainFlag() const { return m_chain; }
     void setChainFlag(bool flag) { m_chain = flag; }
     GameModeBattle* getBattle() const { return m_battle; }
@@ -53,4 +59,5 @@ private:
     float m_monsterScale = 1.0f;
     int32_t m_levels[kKindCount] = {};
     float m_gauge = kInitialGauge;
+    float m_damageCut = 0.0f;
 };
