@@ -259,6 +259,12 @@ void BtlDamageMgr::executeHit(BtlHitRecord& request) {
     default:
         break;
     }
+    if (charas != nullptr) {
+        std::vector<BtlChara*> party;
+        charas->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+        for (const BtlChara* member : party)
+            BtlRunStats::setPartyHp(member->getPartyPosition(), member->getParam(1));
+    }
 }
 
 void BtlDamageMgr::applyToTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request) {
@@ -363,6 +369,8 @@ void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitReco
             if (attacker != nullptr && attacker->getSide() == BTL_SIDE_PARTY)
                 setBtlValue(24, attacker->getBattleId());
         }
+        if (target->getSide() == BTL_SIDE_MONSTER)
+            BtlRunStats::countMonsterDefeated();
         target->onDefeated(false);
     }
     if (total > 0 && attributeProduct > 1.0f) {
