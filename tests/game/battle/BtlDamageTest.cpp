@@ -319,6 +319,27 @@ TEST_F(BtlDamageTest, PowerAdjustmentsOfTheDamageFamily) {
     EXPECT_EQ(damage->adjustPower(member, enemy, 13, 10, 20, 1.0f, 0), 10);
 }
 
+TEST_F(BtlDamageTest, TheCriticalRollNeedsACriticalSkillAndMarksTheTarget) {
+    BtlChara* attacker = charas().createMonster(60);
+    ASSERT_NE(attacker, nullptr);
+    attacker->setParam(7, 0);
+    attacker->setParam(8, 0);
+    member->setParam(7, 500);
+    member->setParam(8, 0);
+    // Its first skill deals damage (criticals apply); its second damages MP (they do not).
+    scriptRolls({0});
+    attacker->rollStatusHit(member, 0, 0);
+    EXPECT_TRUE(member->getFlag(BTL_FLAG_LAST_HIT));
+    EXPECT_EQ(attacker->getVar(24), 1);
+    scriptRolls({99});
+    attacker->rollStatusHit(member, 0, 0);
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_LAST_HIT)) << "a chance of about 33";
+    member->setFlag(BTL_FLAG_LAST_HIT, true);
+    scriptRolls({0});
+    attacker->rollStatusHit(member, 0, 1);
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_LAST_HIT));
+}
+
 // ---- a whole hit ----
 
 class BtlDamageHitTest : public BtlDamageTest {

@@ -27,6 +27,12 @@
 
 namespace {
 
+// The party's HP (of 100 each) at the end of the seeded fixture battle: the monsters' attacks
+// all went to the leader.
+constexpr int32_t kFixtureHpLeft0 = 84;
+constexpr int32_t kFixtureHpLeft1 = 100;
+constexpr int32_t kFixtureHpLeft2 = 100;
+
 class BtlTurnFlowTest : public btltest::BattleTest {
 protected:
     void SetUp() override {
@@ -148,6 +154,60 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     // The plan was used up by the action.
     EXPECT_EQ(b->getPartyList()->getActionCount(), 0);
     EXPECT_TRUE(b->getPartyList()->isQueueEmpty());
+}
+
+TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLossesShown) {
+    writeEventFile(btlskill::kFallbackFile, {0x78000008u, 10000u, 0u, 0u, 10001u, 0x73000001u, 10000u, 0u, 0u, 0u,
+                                            100u, ECT_END});
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    ASSERT_FALSE(monsters.empty());
+    std::vector<BtlChara*> party;
+    b->getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+    ASSERT_EQ(party.size(), 3u);
+    std::vector<int32_t> startHp;
+    for (const BtlChara* member : party)
+        startHp.push_back(member->getParam(1));
+    const size_t monsterCount = monsters.size();
+    // Until the battle ends: a party member takes the first skill on the first target (decide
+    // in the command menu, the skill list and the target choice), and every member's HP is what
+    // it started with less and plus the numbers the HUD showed on it.
+    int32_t frames = 0;
+    for (; frames < 6000; ++frames) {
+        auto* live = static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+        if (live == nullptr || live->getHudMgr() == nullptr)
+            break;
+        const auto* shown = dynamic_cast<const BtlHudDamage*>(live->getHudMgr()->getPart(7));
+        ASSERT_NE(shown, nullptr);
+        for (size_t i = 0; i < party.size(); ++i) {
+            int32_t hp = startHp[i];
+            for (const BtlHudDamage::Shown& n : shown->getNumbers()) {
+                if (n.battleId != party[i]->getBattleId())
+                    continue;
+                if (n.kind == BTL_NUMBER_HP_DAMAGE)
+                    hp = std::max(hp - n.value, 0);
+                else if (n.kind == BTL_NUMBER_HP_RECOVERY)
+                    hp = std::min(hp + n.value, party[i]->getParam(3));
+            }
+            ASSERT_EQ(party[i]->getParam(1), hp) << "member " << i << " at frame " << frames;
+        }
+        BtlStateMgr* states = live->getStateMgr();
+        const BtlState* top = states->getTop();
+        const BtlChara* actor = live->getCharaMgr()->getActor();
+        if ((top == states->getState(8) || top == states->getState(9) || top == states->getState(11)) &&
+            actor != nullptr && actor->getSide() == BTL_SIDE_PARTY)
+            press();
+        else
+            frame(false);
+    }
+    ASSERT_LT(frames, 6000) << "the battle did not end";
+    EXPECT_EQ(BtlRunStats::getMonstersDefeated(), int32_t(monsterCount));
+    // The seeded battle: the monsters' attacks leave the party these HP.
+    const int32_t expectedHp[] = {kFixtureHpLeft0, kFixtureHpLeft1, kFixtureHpLeft2};
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(BtlRunStats::getPartyHp(slot), expectedHp[slot]) << "slot " << slot;
 }
 
 TEST_F(BtlTurnFlowTest, CancellingTheTargetTakesTheSkillActionBackAndReturnsToTheList) {

@@ -171,6 +171,9 @@ void BtlCharaActionSkill::execute() {
     }
     battle->dimScene();
 
+    // The critical roll on every target.
+    for (BtlChara* target : targets)
+        m_owner->rollStatusHit(target, 0, m_effectiveIndex);
     EventManager* events = currentEventManager(battle);
     BtlEventAnalyzer* counter = nullptr;
     if (events != nullptr) {

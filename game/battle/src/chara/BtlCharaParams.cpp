@@ -11,6 +11,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
 #include "battle/damage/BtlDamage.h"
+#include "core/SkillQueries.h"
 #include "data/SeRequest.h"
 #include "save/UserDataDate.h"
 #include "vxgl/math/Random.h"
@@ -377,6 +378,22 @@ void BtlChara::reviveWith(int32_t amount, int32_t mode) {
     m_flags[BTL_FLAG_ALIVE] = true;
     onRevived();
     m_vars[37] = 0;
+}
+
+void BtlChara::rollStatusHit(BtlChara* target, int32_t ignoreSkill, int32_t skillIndex) {
+    if (!hasSkillFlag1(getSkillId(skillIndex))) {
+        target->setFlag(BTL_FLAG_LAST_HIT, false);
+        return;
+    }
+    int32_t chance = std::max(0, btlformula::hitChance(getParam(7), getParam(8), target->getParam(7),
+                                                       target->getParam(8)));
+    chance += getHitBonus(ignoreSkill != 0, skillIndex);
+    if (ignoreSkill == 0)
+        chance += getRaceBonus(target->getRace());
+    const bool hit = randPercent(chance);
+    target->setFlag(BTL_FLAG_LAST_HIT, hit);
+    if (hit)
+        m_vars[24] = 1;
 }
 
 int32_t BtlChara::getAccuracyBonus() const {

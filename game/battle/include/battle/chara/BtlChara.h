@@ -337,6 +337,9 @@ public:
     int32_t getHpDrainPerTick();
     int32_t getMpDrainPerTick() { return takeStatusTickValue(89); }
     int32_t getAccuracyBonus() const;
+    // The critical roll of this character's skill on a target: sets the target's last-hit flag
+    // (and this character's counter 24 on a hit); skills without the critical property clear it.
+    void rollStatusHit(BtlChara* target, int32_t ignoreSkill, int32_t skillIndex);
     // Skill effect 210: the bonus of every named partner that is in pinch.
     int32_t pinchPartnerBonus() const;
     int32_t getTargetedAccuracyBonus() const;
