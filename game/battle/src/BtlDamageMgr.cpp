@@ -124,9 +124,11 @@ void BtlDamageMgr::setupAction(BtlHitRecord& request) {
     BtlChara* attacker = charas->findByBattleId(request.getUserBattleId());
     BtlChara* target = charas->findByBattleId(request.getTargetBattleId());
     const int32_t kind = request.getSourceKind();
+    // The lists are emptied even when the action has no target, so its hits cannot land the
+    // previous action's effects on the previous targets.
+    clearLists();
     if (target == nullptr && kind != BTL_REQUEST_FIELD_ACTION)
         return;
-    clearLists();
     if (isSkillKind(kind)) {
         if (attacker == nullptr)
             return;

@@ -10,6 +10,7 @@
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/SkillEffectKind.h"
+#include "battle/chara/BtlEventAnalyzer.h"
 #include "battle/chara/BtlHitRecord.h"
 #include "battle/damage/BtlDamage.h"
 #include "battle/damage/BtlDamageStatus.h"
@@ -338,6 +339,61 @@ TEST_F(BtlDamageTest, TheCriticalRollNeedsACriticalSkillAndMarksTheTarget) {
     scriptRolls({0});
     attacker->rollStatusHit(member, 0, 1);
     EXPECT_FALSE(member->getFlag(BTL_FLAG_LAST_HIT));
+}
+
+TEST_F(BtlDamageTest, OutOfRangeNumbersAndEmptyListsFailSafely) {
+    charas().setActor(member);
+    battle->getCmdSelect()->build(0, 0);
+    // A skill index the member does not have: no effects, and the hit check reads the empty
+    // slots as missed.
+    BtlHitRecord& request = member->startHit(BtlHitRecord::kSourceSkill, 9999, enemy->getBattleId(), 1);
+    request.setTargets(0, 1);
+    damage->setupAction(request);
+    EXPECT_TRUE(damage->getEffectList().empty());
+    EXPECT_EQ(damage->checkHit(member, enemy, request), 1);
+    setHp(enemy, 100, 100);
+    enemy->setVar(1, 0);
+    request.hit(0, 0, 1.0f);
+    EXPECT_EQ(enemy->getParam(1), 100);
+
+    // An action whose target is gone leaves nothing of the one before it.
+    BtlHitRecord& valid = member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+    damage->setupAction(valid);
+    ASSERT_FALSE(damage->getEffectList().empty());
+    BtlHitRecord& orphan = member->startHit(BtlHitRecord::kSourceSkill, 0, 77, 1);
+    damage->setupAction(orphan);
+    EXPECT_TRUE(damage->getEffectList().empty());
+    EXPECT_TRUE(damage->getTargetList().empty());
+
+    // A field action number outside the table: no effects, every character listed.
+    BtlHitRecord field(damage);
+    field.start(BtlHitRecord::kSourceFieldAction, 36, -1, -1, 1);
+    damage->setupAction(field);
+    EXPECT_TRUE(damage->getEffectList().empty());
+    EXPECT_EQ(damage->getTargetList().size(), 2u);
+    field.start(BtlHitRecord::kSourceFieldAction, -1, -1, -1, 1);
+    damage->setupAction(field);
+    EXPECT_TRUE(damage->getEffectList().empty());
+
+    // A splash with no targets keeps its power rather than dividing by zero.
+    damage->clearLists();
+    EXPECT_EQ(damage->adjustPower(member, enemy, 14, 80, 0, 1.0f, 0), 80);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 16, 80, 50, 1.0f, 0), 80 * ((0 - 1) * 50 / 100));
+}
+
+TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
+    BtlEventAnalyzer analyzer(battle);
+    EXPECT_EQ(analyzer.getCount(), 0);
+    const std::vector<std::vector<uint32_t>> commands = {
+        {0x73000001u, 10000u, 0u}, {0x73000001u, 10000u, 1u}, {0x73000001u, 10001u, 4u}, {0x73000002u, 10000u, 0u}};
+    for (const std::vector<uint32_t>& words : commands) {
+        EventCmdArgList cmd;
+        cmd.assign(words.data(), words.size());
+        analyzer.analyzeCommand(cmd);
+    }
+    EXPECT_EQ(analyzer.getCount(), 2) << "markers of kinds 0 and 4";
+    EXPECT_EQ(analyzer.getCharaModel(member->getBattleId()), member->getModel());
+    EXPECT_EQ(analyzer.getCharaModel(10002), nullptr);
 }
 
 // ---- a whole hit ----
