@@ -14,6 +14,7 @@
 #include "field/FMBrainBase.h"
 #include "field/FMCore.h"
 #include "field/FMEnemy.h"
+#include "field/FMPlayer.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -41,6 +42,7 @@ FMCharacterCore::Factory& charaCoreFactory() {
 
 FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
     Factory factory;
+    factory.player = [](int32_t charaId) -> FMICharacter* { return new FMPlayer(charaId, -1, 0, 0, 0); };
     factory.enemy = [](int32_t charaId, const FMEnemyPlacement* row, int32_t kind) -> FMICharacter* {
         return new FMEnemy(charaId, -1, 0, row, kind, -1);
     };
@@ -213,6 +215,12 @@ FMICharacter* FMCharacterCore::createPlayer(int32_t charaId) {
     m_player->initialize();
     FMGlobal::setPlayer(m_player);
     return m_player;
+}
+
+bool FMCharacterCore::updatePlayerInput(float dt, float cameraYaw) {
+    if (auto* player = dynamic_cast<FMPlayer*>(m_player))
+        player->runInput(dt, cameraYaw);
+    return true;
 }
 
 bool FMCharacterCore::destroyPlayer() {

@@ -14,25 +14,7 @@ FMEnemy::FMEnemy(int32_t charaId, int32_t b, int32_t c, const FMEnemyPlacement* 
         setBrainMode(BRAIN_MODE_ENEMY, true);
 }
 
-bool FMEnemy::preUpdate(float dt) {
-    m_updating.store(true);
-    checkModelReady();
-    if (!m_updating.load() || (!isInView() && !isEventTest()))
-        return false;
-    FMBrainBase* brain = getBrain();
-    if (brain != nullptr) {
-        const Vector3 position = brain->getPosition();
-        const Vector3 rotation = brain->getRotation();
-        brain->update(dt);
-        const Vector3 movedTo = brain->getPosition();
-        const Vector3 turnedTo = brain->getRotation();
-        bool moved = false;
-        for (int i = 0; i < 3; ++i)
-            moved = moved || movedTo[i] != position[i] || turnedTo[i] != rotation[i];
-        m_brainMoved.store(moved);
-    }
-    return true;
-}
+bool FMEnemy::preUpdate(float dt) { return preUpdateTracked(dt); }
 
 void FMEnemy::createCollision(float radiusScale, float heightScale) {
     createCollisionBody(radiusScale, heightScale, kEnemyBodyGroup);

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
-#include <unordered_map>
+#include <map>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/field/AXCollisionScene.h"
@@ -28,15 +28,18 @@
 #include "field/FMElementHelper.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
+#include "field/FMPlayerOutfit.h"
+#include "field/FMWorld.h"
 #include "field/FMStage.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Random.h"
 
 namespace {
 
-// Characters are made and destroyed on the game thread only, so the registry takes no lock.
-std::unordered_map<uint32_t, FMICharacter*>& liveCharacters() {
-    static std::unordered_map<uint32_t, FMICharacter*> characters;
+// Characters are made and destroyed on the game thread only, so the registry takes no lock. An
+// ordered map keeps no storage once its last character is gone.
+std::map<uint32_t, FMICharacter*>& liveCharacters() {
+    static std::map<uint32_t, FMICharacter*> characters;
     return characters;
 }
 uint32_t g_lastSerial = 0;
@@ -86,6 +89,8 @@ constexpr float kAccessHalfAngleDegrees = 75.0f;
 constexpr int32_t kAccessIconKind = 0;
 constexpr int32_t kAccessButton = 1;
 constexpr int32_t kAccessCaption = 0x400035;
+// The field variation of a character in the other world.
+constexpr int32_t kOtherWorldVariation = 3;
 
 float wrapAngle(float a) {
     a = std::fmod(a + kPi, kTwoPi);
@@ -232,6 +237,25 @@ bool FMICharacter::preUpdate(float dt) {
     return true;
 }
 
+bool FMICharacter::preUpdateTracked(float dt) {
+    m_updating.store(true);
+    checkModelReady();
+    if (!m_updating.load() || (!m_inView && !isEventTest()))
+        return false;
+    if (m_brain != nullptr) {
+        const Vector3 position = m_brain->getPosition();
+        const Vector3 rotation = m_brain->getRotation();
+        m_brain->update(dt);
+        const Vector3 movedTo = m_brain->getPosition();
+        const Vector3 turnedTo = m_brain->getRotation();
+        bool moved = false;
+        for (int i = 0; i < 3; ++i)
+            moved = moved || movedTo[i] != position[i] || turnedTo[i] != rotation[i];
+        m_brainMoved.store(moved);
+    }
+    return true;
+}
+
 bool FMICharacter::update(float dt, bool* fellOut) {
     const bool wasGrounded = m_grounded;
     m_grounded = false;
@@ -358,7 +382,9 @@ void FMICharacter::applyModelColorAlpha(float alpha) {
     m_model->setColor(color);
 }
 
-bool FMICharacter::postUpdate(float dt) {
+bool FMICharacter::postUpdate(float dt) { return postUpdateAnimated(dt, dt); }
+
+bool FMICharacter::postUpdateAnimated(float dt, float animationDt) {
     if (!m_updating.load() || m_model == nullptr)
         return false;
     if (!isPlayer() && !m_inView && !isEventTest())
@@ -375,7 +401,8 @@ bool FMICharacter::postUpdate(float dt) {
         m_motionQueue.erase(m_motionQueue.begin());
         playMotionIfChanged(next.motion, next.sub, next.blend, next.loop != 0);
     }
-    m_model->animateIfActive(dt);
+    m_model->footstepOverride = -1;
+    m_model->animateIfActive(animationDt);
     lateUpdate(dt);
     return true;
 }
@@ -461,6 +488,13 @@ void FMICharacter::checkModelReady() {
     m_updating.store(false);
 }
 
+int32_t FMICharacter::getFieldVariation() const {
+    FMOutfitCharacter outfit;
+    outfit.charaId = m_charaId;
+    outfit.defaultModel = 0;
+    return getFieldModelNumber(outfit, getCurrentFieldMapId());
+}
+
 int32_t FMICharacter::getBrainMode() const { return m_brain != nullptr ? m_brain->getMode() : -1; }
 
 int32_t FMICharacter::getDefaultBrainMode() const { return m_brain != nullptr ? m_brain->getDefaultMode() : -1; }
@@ -509,6 +543,8 @@ bool FMICharacter::setBrainMode(int32_t mode, bool force) {
     m_brain->setMode(made);
     m_brain->setState(state);
     m_brain->setDefaultMode(hadBrain ? savedDefault : mode);
+    if (made == BRAIN_MODE_USER)
+        m_brain->setOtherWorld(getFieldVariation() == kOtherWorldVariation);
     if (isHitPreCollision())
         m_brain->setPreCollision(true);
     setPosition(start);
@@ -602,6 +638,10 @@ void FMICharacter::setGroundedPosition(const Vector3& p) {
 }
 
 Vector3 FMICharacter::getPosition() const { return m_model != nullptr ? m_model->getPosition() : m_position; }
+
+Vector3 FMICharacter::getJointPosition(int32_t kind) const {
+    return m_model != nullptr ? m_model->getOffsetPosition(kind) : m_position;
+}
 
 Vector3 FMICharacter::getRotation() const { return m_brain != nullptr ? m_brain->getRotation() : m_rotation; }
 

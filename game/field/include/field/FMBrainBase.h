@@ -134,6 +134,18 @@ public:
     virtual bool isContactSuppressed() const { return false; }
     // The user brain: the player may walk up to an NPC and talk.
     virtual bool canApproach() const { return false; }
+    // The user brain: the pad's input is locked (the player takes no input).
+    virtual bool isInputLocked() const { return false; }
+    // The user brain: runs its movement mode with the frame time and the field camera's yaw;
+    // answers whether the input moved the player.
+    virtual bool runMovement(float dt, float cameraYaw) { return false; }
+    // The user brain: the stick's tilt of this frame (0 at rest, 1 fully tilted).
+    virtual float getStickTilt() const { return 0.0f; }
+    // A fresh start: the enemy brain draws a new random wait, the others keep their state.
+    virtual void reset() {}
+    // Set when a user brain is made for the other world, where the player's motions run slower.
+    bool isOtherWorld() const { return m_otherWorld; }
+    void setOtherWorld(bool otherWorld) { m_otherWorld = otherWorld; }
     // While set, the enemy brain waits (its "ai_wait" script) instead of moving. Written on the
     // game thread between job passes.
     bool isWaiting() const { return m_waiting; }
@@ -156,6 +168,7 @@ private:
     bool m_keepOnce = false;
     bool m_waiting = false;
     bool m_preCollision = false;
+    bool m_otherWorld = false;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_rotation{0.0f, 0.0f, 0.0f};
     Vector3 m_scale{1.0f, 1.0f, 1.0f};

@@ -74,6 +74,7 @@ public:
     int32_t getShotKind() const { return m_shotKind; }
     bool isReturning() const { return m_returning; }
     bool isQuick() const { return m_quick; }
+    bool isPlayerHidden() const { return m_playerHidden; }
     const UtilMove<Vector3>& getEyeMover() const { return m_eye; }
     const UtilMove<Vector3>& getTargetMover() const { return m_target; }
     const UtilMove<float>& getDistanceMover() const { return m_distance; }

@@ -53,7 +53,7 @@ public:
         std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
     };
     static void setFactory(const Factory& factory);
-    // The kinds built so far (enemies).
+    // The player and the enemies.
     static Factory defaultFactory();
     static const Factory& getFactory();
 
@@ -76,6 +76,8 @@ public:
     FMICharacter* createPlayer(int32_t charaId);
     bool destroyPlayer();
     FMICharacter* getPlayer() const { return m_player; }
+    // The field state's input step, handed to the player when there is one; true.
+    bool updatePlayerInput(float dt, float cameraYaw);
 
     // ---- objects ----
     // Null outside the field-map mode and for id -1.

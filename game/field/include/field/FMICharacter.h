@@ -156,7 +156,8 @@ public:
 
     int32_t getCharaTag() const { return m_tag; }
     int32_t getCharaId() const { return m_charaId; }
-    bool isPlayer() const { return m_charaId == 0; }
+    // Character 0, or the player's own class whatever character it shows.
+    bool isPlayer() const { return m_charaId == 0 || m_playerKind; }
     int32_t getModelOption() const { return m_modelOption; }
     bool isActiveScript() const { return m_activeScript; }
     void setActiveScript(bool flag) { m_activeScript = flag; }
@@ -211,6 +212,8 @@ public:
     void setGroundedPosition(const Vector3& position);
     // The model's position, or the stored one without a model.
     Vector3 getPosition() const;
+    // The model's point of that kind (feet 1, body 2, ...), or the stored position without a model.
+    Vector3 getJointPosition(int32_t kind) const;
     const Vector3& getStoredPosition() const { return m_position; }
     // The brain's rotation and scale; without a brain the last ones set.
     Vector3 getRotation() const;
@@ -347,11 +350,23 @@ protected:
     std::atomic<bool> m_updating{false};
     std::atomic<bool> m_brainMoved{false};
 
+    // The preUpdate of the NPCs, enemies and objects: skips the frame until the model is ready
+    // and, out of view without an event, altogether; the brain has moved the character when its
+    // position or rotation changed in its update.
+    bool preUpdateTracked(float dt);
+    // The base postUpdate with the model animated by animationDt.
+    bool postUpdateAnimated(float dt, float animationDt);
+    // The character's field variation on the current map (3: the other world).
+    int32_t getFieldVariation() const;
+
 private:
     void initFields();
     FMBrainBase* makeBrain(int32_t mode, int32_t savedValue);
 
+protected:
+    // The derived kinds' frame variants read and write the state below directly.
     uint32_t m_serial;
+    bool m_playerKind = false;
     std::unique_ptr<FMCharacterEvent> m_eventExec;
     bool m_active = true;
     int32_t m_fadeState = FADE_STATE_UNDECIDED;

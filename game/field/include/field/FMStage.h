@@ -14,6 +14,7 @@
 namespace ambrix {
 class AXCollisionScene;
 class AXField;
+class RenderManager;
 }
 namespace vxgl {
 class CScene;
@@ -117,6 +118,7 @@ public:
     // world owns both.
     ambrix::AXCollisionScene* collisionScene = nullptr;
     vxgl::CScene* scene = nullptr;
+    ambrix::RenderManager* renderManager = nullptr;  // the renderer characters join; not owned
 
 private:
     ambrix::AXField* m_field = nullptr;

@@ -272,6 +272,9 @@ public:
     bool isShown() const { return m_drawEnabled; }
     const Vector4& getColor() const { return m_color; }
     bool isColorFading() const { return m_colorCurve.isPlaying(); }
+    // The footstep sound a motion asks for this frame (-1: the ground decides); the field
+    // character clears it before each animation step.
+    int32_t footstepOverride = -1;
 
     // ---- mover and curves ----
     // Takes the mover (a previous one is deleted); null empties it.

@@ -1,0 +1,391 @@
+// The player character: footsteps by the walk cycle and by the ground, water, world and model;
+// the hit flash and its end; the following light; the slower animation of the other world; the
+// input step, reach and action flags; the core's player.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameModeTestSupport.h"
+#include "ambrix/render/RenderManager.h"
+#include "core/EventManager.h"
+#include "event/chara/Chara.h"
+#include "field/FMBrainBase.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataInformation.h"
+#include "field/FMFieldSurroundings.h"
+#include "field/FMGlobal.h"
+#include "field/FMPlayer.h"
+#include "field/FMStage.h"
+#include "field/FMWorld.h"
+
+namespace {
+
+// What the map around the player answers in these tests.
+class PlayerSurroundings final : public FMFieldSurroundings {
+public:
+    int32_t getWorldKind() const override { return worldKind; }
+    bool getWaterHeight(const Vector3&, float& height) const override {
+        height = water;
+        return hasWater;
+    }
+    int32_t findGroundAreaSound(const Vector3&, float) const override { return groundSound; }
+    int32_t getSkyMapNumber() const override { return skyMap; }
+    int32_t getSkyWeather() const override { return weather; }
+    bool isRainFalling() const override { return raining; }
+
+    int32_t worldKind = -1;
+    bool hasWater = false;
+    float water = 0.0f;
+    int32_t groundSound = -1;
+    int32_t skyMap = -1;
+    int32_t weather = -1;
+    bool raining = false;
+};
+
+// Records the footsteps instead of only playing them.
+class StepCountingPlayer final : public FMPlayer {
+public:
+    using FMPlayer::FMPlayer;
+    void playFootstep(const FMFootstep& step, const Vector3& position) override {
+        steps.push_back(step);
+        FMPlayer::playFootstep(step, position);
+    }
+    std::vector<FMFootstep> steps;
+};
+
+// A user brain whose input a test sets.
+class InputBrain final : public FMBrainBase {
+public:
+    bool isInputLocked() const override { return locked; }
+    bool runMovement(float dt, float cameraYaw) override {
+        lastYaw = cameraYaw;
+        return moved;
+    }
+    float getStickTilt() const override { return tilt; }
+    int32_t getSavedValue() const override { return moveState; }
+
+    bool locked = false;
+    bool moved = false;
+    float lastYaw = 0.0f;
+    float tilt = 0.0f;
+    int32_t moveState = 0;
+};
+
+std::string playerMapRow(int map, int footstepRow, int noWeather) {
+    return "<row map=\"" + std::to_string(map) + "\" footstepRow=\"" + std::to_string(footstepRow) +
+           "\" skyFlag=\"" + std::to_string(noWeather) + "\" group=\"-1\" number2=\"-1\"/>\n";
+}
+
+constexpr int32_t kStepMap = 1;      // footstep row 1, with weather
+constexpr int32_t kDryMap = 2;       // no weather
+
+class PlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_info.initialize(0);
+        ASSERT_TRUE(m_info.parse("<?xml version=\"1.0\"?>\n<root>\n" + playerMapRow(kStepMap, 1, 0) +
+                                 playerMapRow(kDryMap, 1, 1) + "</root>\n"));
+        m_world.setMapNo(kStepMap);
+        FMFieldSurroundings::set(&m_around);
+        for (int32_t motion : {0, FMPlayer::kWalkMotion, FMPlayer::kShuffleMotion}) {
+            ambrix::MotionEntry entry;
+            entry.id = motion;
+            entry.motionData = &m_oneSecond;
+            m_model.addMotion(entry);
+        }
+    }
+    void TearDown() override {
+        m_player.reset();
+        FMFieldSurroundings::set(nullptr);
+        FMGlobal::unsetStage();
+    }
+
+    template <class Kind = FMPlayer> Kind& makePlayer() {
+        auto player = std::make_unique<Kind>(0, 0, 0, 0, 0);
+        Kind& made = *player;
+        made.setModel(&m_model);
+        m_player = std::move(player);
+        return made;
+    }
+    const std::array<int32_t, 4>& stepRow() const { return *m_info.getFootstepRow(kStepMap); }
+
+    FMDataInformation m_info;
+    FMWorld m_world;
+    PlayerSurroundings m_around;
+    vxgl::CMotionData m_oneSecond{1.0f, {}};
+    Chara m_model{-1, 0};
+    std::unique_ptr<FMPlayer> m_player;
+};
+
+TEST_F(PlayerTest, AWalkCycleStepsOnceInEachHalfAndTheShuffleEveryFrame) {
+    StepCountingPlayer& player = makePlayer<StepCountingPlayer>();
+    player.setMotion(FMPlayer::kWalkMotion, -1, 0.0f, true, true);
+    // Times 0.25, 0.45, 0.6, 0.9, then 0.1 of the next cycle, 0.3 and 0.55.
+    const float frames[] = {0.25f, 0.2f, 0.15f, 0.3f, 0.2f, 0.2f, 0.25f};
+    const size_t stepsAfter[] = {1, 1, 2, 2, 3, 3, 4};
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        player.runFrame(frames[i]);
+        EXPECT_EQ(player.steps.size(), stepsAfter[i]) << "frame " << i;
+    }
+    ASSERT_EQ(player.steps.size(), 4u);
+    // The first half steps with foot 1, the second with foot 0, on the map's row from index 2.
+    EXPECT_EQ(player.steps[0].sound, stepRow()[3]);
+    EXPECT_EQ(player.steps[1].sound, stepRow()[2]);
+    EXPECT_EQ(player.getSoundId(), stepRow()[3]);
+
+    player.steps.clear();
+    player.setMotion(FMPlayer::kShuffleMotion, -1, 0.0f, true, true);
+    for (int i = 0; i < 3; ++i)
+        player.runFrame(0.01f);
+    ASSERT_EQ(player.steps.size(), 3u) << "the shuffle steps every frame";
+    EXPECT_EQ(player.steps[2].sound, stepRow()[0]);
+
+    player.steps.clear();
+    player.setMotion(0, -1, 0.0f, true, true);
+    player.runFrame(0.3f);
+    EXPECT_TRUE(player.steps.empty()) << "the wait motion makes no footsteps";
+}
+
+TEST_F(PlayerTest, TheFootstepSoundAndEffectComeFromTheMotionGroundWaterAndWorld) {
+    FMPlayer& player = makePlayer();
+    const Vector3 feet(0.0f, 10.0f, 0.0f);
+    // Sound: the motion's override, else a ground area, else the map's row at index + foot.
+    EXPECT_EQ(player.chooseFootstep(feet, 2, -1, 1).sound, stepRow()[3]);
+    m_around.groundSound = 41;
+    EXPECT_EQ(player.chooseFootstep(feet, 2, -1, 1).sound, 41);
+    m_model.footstepOverride = 77;
+    EXPECT_EQ(player.chooseFootstep(feet, 2, -1, 1).sound, 77);
+    m_model.footstepOverride = -1;
+    m_around.groundSound = -1;
+    EXPECT_EQ(player.chooseFootstep(feet, 3, -1, 1).sound, -1) << "an entry beyond the row is no sound";
+    m_world.setMapNo(200);
+    EXPECT_EQ(player.chooseFootstep(feet, 0, -1, 0).sound, -1) << "a map without records";
+
+    // Effect: a splash under water, else the world kind's.
+    const int32_t worldEffects[][2] = {{-1, -1}, {0, -1}, {3, -1},    {4, 3111},  {5, 3112},
+                                       {7, 3114}, {8, 3111}, {11, 3114}, {12, -1}};
+    for (const auto& [kind, effect] : worldEffects)
+        EXPECT_EQ(player.chooseFootstep(feet, 0, kind, 0).effect, effect) << "world kind " << kind;
+    m_around.hasWater = true;
+    m_around.water = 10.5f;
+    EXPECT_EQ(player.chooseFootstep(feet, 0, 4, 0).effect, FMPlayer::kSplashEffect);
+    m_around.water = 10.0f;
+    EXPECT_EQ(player.chooseFootstep(feet, 0, 4, 0).effect, 3111) << "water level with the feet";
+
+    // Some models step barefoot in world kind 0, among them 655 and 656 past the character ids.
+    const int32_t models[][2] = {{6, 295}, {7, 295}, {609, 295}, {614, 295}, {655, 295},
+                                 {656, 295}, {8, 30},  {608, 30},  {615, 30},  {0, 30}};
+    for (const auto& [model, sound] : models)
+        EXPECT_EQ(FMPlayer::footstepSoundOfModel(30, 0, model), sound) << "model " << model;
+    EXPECT_EQ(FMPlayer::footstepSoundOfModel(30, 1, 6), 30) << "only in world kind 0";
+}
+
+TEST_F(PlayerTest, RainAddsItsStepUnlessTheSkyMapHasNoWeather) {
+    FMPlayer& player = makePlayer();
+    const FMFootstep step{31, -1};
+    const Vector3 feet(0.0f, 0.0f, 0.0f);
+    m_around.weather = 3;
+    m_around.raining = true;
+    m_around.skyMap = kStepMap;
+    player.playFootstep(step, feet);
+    EXPECT_EQ(player.getSoundId(), FMPlayer::kRainStepSound);
+    m_around.skyMap = kDryMap;
+    player.playFootstep(step, feet);
+    EXPECT_EQ(player.getSoundId(), 31);
+    m_around.skyMap = kStepMap;
+    m_around.weather = 1;
+    player.playFootstep(step, feet);
+    EXPECT_EQ(player.getSoundId(), 31) << "a cloudy sky";
+    m_around.weather = 2;
+    m_around.raining = false;
+    player.playFootstep(step, feet);
+    EXPECT_EQ(player.getSoundId(), 31) << "rain that is not falling";
+    player.playFootstep(FMFootstep{-1, -1}, feet);
+    EXPECT_EQ(player.getSoundId(), 31) << "no sound leaves the running one";
+}
+
+TEST_F(PlayerTest, TheHitFlashBlinksForThreeSecondsThenTheColourReturns) {
+    FMPlayer& player = makePlayer();
+    player.startFlash();
+    EXPECT_FALSE(player.isFirstUpdateDone());
+    float brightest = 0.0f;
+    for (int i = 0; i < 10; ++i) {
+        player.runFrame(0.1f);
+        const Vector4& colour = m_model.getColor();
+        EXPECT_GE(colour[0], 1.0f);
+        EXPECT_LE(colour[0], 1.25f);
+        EXPECT_EQ(colour[0], colour[1]);
+        EXPECT_EQ(colour[3], 1.0f);
+        brightest = std::max(brightest, colour[0]);
+    }
+    EXPECT_GT(brightest, 1.1f);
+    EXPECT_TRUE(player.isFlashing());
+    EXPECT_FALSE(player.isFirstUpdateDone());
+    for (int i = 0; i < 25 && player.isFlashing(); ++i)
+        player.runFrame(0.1f);
+    EXPECT_FALSE(player.isFlashing());
+
+    // After the flash a brightened colour returns to white; one that is not bright in red and
+    // green together is left.
+    m_model.setColor(Vector4(1.2f, 1.2f, 1.2f, 1.0f));
+    player.runFrame(0.01f);
+    EXPECT_EQ(m_model.getColor()[0], 1.0f);
+    EXPECT_TRUE(player.isFirstUpdateDone());
+    m_model.setColor(Vector4(1.2f, 1.0f, 1.2f, 1.0f));
+    player.runFrame(0.01f);
+    EXPECT_FLOAT_EQ(m_model.getColor()[0], 1.2f);
+}
+
+TEST_F(PlayerTest, ThePointLightOfTheStageFollowsThePlayerInXAndZ) {
+    ambrix::RenderManager renderer;
+    ambrix::AXPointLight light;
+    light.position = Vector4(1.0f, 250.0f, 2.0f, 1.0f);
+    ASSERT_TRUE(renderer.getLightSet().setPointLight(light, -1));
+    ASSERT_TRUE(renderer.getLightSet().setPointLight(light, -1));
+    FMStage stage;
+    stage.renderManager = &renderer;
+    stage.attachedLight = 1;
+    FMGlobal::setStage(&stage);
+    FMPlayer& player = makePlayer();
+    player.setPosition(Vector3(300.0f, 5.0f, -40.0f));
+    player.runFrame(0.01f);
+    const Vector4& moved = renderer.getLightSet().getPointLight(1).position;
+    EXPECT_EQ(moved[0], 300.0f);
+    EXPECT_EQ(moved[1], 250.0f) << "the light keeps its height";
+    EXPECT_EQ(moved[2], -40.0f);
+    EXPECT_EQ(renderer.getLightSet().getPointLight(0).position[0], 1.0f);
+    stage.attachedLight = 2;  // beyond the set
+    player.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    player.runFrame(0.01f);
+    EXPECT_EQ(renderer.getLightSet().getPointLight(1).position[0], 300.0f);
+}
+
+TEST_F(PlayerTest, TheOtherWorldSlowsTheUserBrainsAnimation) {
+    FMPlayer& player = makePlayer();
+    player.setMotion(FMPlayer::kWalkMotion, -1, 0.0f, true, true);
+    player.setInView(false);
+    player.runFrame(0.5f);
+    EXPECT_FLOAT_EQ(m_model.m_motion.current().frame, 0.5f) << "the player steps out of view too";
+    ASSERT_NE(player.getBrain(), nullptr);
+    ASSERT_EQ(player.getBrainMode(), BRAIN_MODE_USER);
+    player.getBrain()->setOtherWorld(true);
+    player.runFrame(0.25f);
+    EXPECT_FLOAT_EQ(m_model.m_motion.current().frame, 0.5f + 0.25f * FMPlayer::kOtherWorldAnimationRate);
+    player.setBrainMode(BRAIN_MODE_EVENT, false);
+    ASSERT_NE(player.getBrain(), nullptr);
+    const float before = m_model.m_motion.current().frame;
+    player.runFrame(0.1f);
+    EXPECT_NEAR(m_model.m_motion.current().frame, before + 0.1f, 1e-5f) << "an event brain runs at full rate";
+}
+
+TEST_F(PlayerTest, InputReachAndActionFlags) {
+    FMPlayer& player = makePlayer();
+    InputBrain brain;
+    player.setBrain(&brain);
+    brain.moved = true;
+    EXPECT_TRUE(player.runInput(0.016f, 1.5f));
+    EXPECT_EQ(brain.lastYaw, 1.5f);
+    brain.locked = true;
+    EXPECT_FALSE(player.runInput(0.016f, 0.0f));
+    EXPECT_TRUE(player.getInputResult()) << "a locked input leaves the last answer";
+
+    const float tilts[][2] = {{0.74f, 0}, {0.75f, 1}, {1.1f, 1}, {1.11f, 0}};
+    brain.moveState = 1;
+    for (const auto& [tilt, running] : tilts) {
+        brain.tilt = tilt;
+        EXPECT_EQ(player.isRunInputRange(), running != 0) << tilt;
+    }
+    brain.moveState = 0;
+    EXPECT_FALSE(player.isRunInputRange());
+
+    EXPECT_EQ(player.getReachRadius(), 180.0f);
+    player.setRotation(Vector3(0.0f, 1.5707964f, 0.0f));
+    const Vector3 body = player.getJointPosition(2);
+    const Vector3 front = player.getFrontPosition();
+    EXPECT_NEAR(front.getX() - body.getX(), 150.0f, 1e-3f);
+    EXPECT_NEAR(front.getZ() - body.getZ(), 0.0f, 1e-3f);
+
+    player.setActionFlag(0, true);
+    player.setActionFlag(5, true);
+    player.setActionFlag(6, true);
+    player.setActionFlag(-1, true);
+    EXPECT_TRUE(player.isActionFlag(0));
+    EXPECT_TRUE(player.isActionFlag(5));
+    EXPECT_FALSE(player.isActionFlag(1));
+    EXPECT_FALSE(player.isActionFlag(6));
+    EXPECT_FALSE(player.isActionFlag(-1));
+    player.setActionFlag(0, false);
+    EXPECT_FALSE(player.isActionFlag(0));
+    player.setBrain(nullptr);
+    EXPECT_TRUE(player.runInput(0.016f, 0.0f)) << "no brain";
+}
+
+TEST_F(PlayerTest, ANearCameraHidesThePlayerAtOnceWithoutTouchingItsCollision) {
+    FMPlayer& player = makePlayer();
+    player.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    const Vector3 farEye(0.0f, 0.0f, 1000.0f);
+    player.updateVisibility(0.01f, farEye, -1.0f);
+    EXPECT_EQ(player.getFadeState(), FADE_STATE_SHOWN);
+    EXPECT_TRUE(player.isInView());
+    m_model.m_viewExcluded = true;
+    player.updateVisibility(0.01f, Vector3(10.0f, 0.0f, 0.0f), -1.0f);
+    EXPECT_EQ(player.getFadeState(), FADE_STATE_NEAR_HIDDEN);
+    EXPECT_FALSE(player.isInView()) << "out of view as the fade-out starts";
+    EXPECT_TRUE(m_model.m_viewExcluded) << "left as it was";
+    player.updateVisibility(0.01f, farEye, -1.0f);
+    EXPECT_TRUE(player.isInView()) << "in view as the fade-in starts";
+    EXPECT_TRUE(m_model.isShown());
+}
+
+// A game-mode manager whose event manager can run an event. A character model made once before
+// the heap count is taken keeps the model's own first-use storage out of the count.
+class PlayerEventTest : public modetest::GameModeTest {
+protected:
+    void SetUp() override {
+        { Chara firstUse(-1, 0); }
+        modetest::GameModeTest::SetUp();
+    }
+};
+
+TEST_F(PlayerEventTest, AnEventCancelsTheFlashAndTheFootsteps) {
+    Chara model(-1, 0);
+    vxgl::CMotionData oneSecond(1.0f, {});
+    ambrix::MotionEntry entry;
+    entry.id = FMPlayer::kShuffleMotion;
+    entry.motionData = &oneSecond;
+    model.addMotion(entry);
+    // A character no list of the registry holds, so nothing outlives the test.
+    StepCountingPlayer player(500, 0, 0, 0, 0);
+    player.setModel(&model);
+    player.setMotion(FMPlayer::kShuffleMotion, -1, 0.0f, true, true);
+    player.startFlash();
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    events->startLoadedEvent(modetest::makeEvent(events, -1, {}), EVENT_QUEUE_BACK);
+    ASSERT_TRUE(events->isEventRunning());
+    player.runFrame(0.1f);
+    EXPECT_FALSE(player.isFlashing());
+    EXPECT_TRUE(player.steps.empty());
+    events->endEvent();
+    ASSERT_FALSE(events->isEventRunning());
+    player.runFrame(0.1f);
+    EXPECT_EQ(player.steps.size(), 1u) << "the footsteps come back after the event";
+}
+
+TEST(PlayerCoreTest, TheCoreMakesPublishesAndStepsThePlayer) {
+    FMCharacterCore core;
+    FMICharacter* made = core.createPlayer(0);
+    ASSERT_NE(dynamic_cast<FMPlayer*>(made), nullptr);
+    EXPECT_EQ(FMGlobal::getPlayer(), made);
+    EXPECT_EQ(core.getCharacter(0), made);
+    EXPECT_EQ(made->getBrainMode(), BRAIN_MODE_USER);
+    EXPECT_TRUE(made->isInView());
+    EXPECT_TRUE(core.updatePlayerInput(0.016f, 0.0f));
+    core.destroyPlayer();
+    EXPECT_EQ(FMGlobal::getPlayer(), nullptr);
+}
+
+} // namespace
