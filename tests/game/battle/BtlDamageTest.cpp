@@ -8,6 +8,7 @@
 #include "BattleTestSupport.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/SkillEffectKind.h"
 #include "battle/chara/BtlEventAnalyzer.h"
@@ -479,6 +480,52 @@ TEST_F(BtlDamageHitTest, DamageIsAttackOverHalfTheDefenceTimesThePowerAndAQuarte
     attack.hit(0, 0, 1.0f);
     // (60 - 20) x 0.25 x 400 / 100 = 40
     EXPECT_EQ(member->getParam(1), 460);
+}
+
+TEST_F(BtlDamageHitTest, EffectRowsChangeTheTargetTheAttackerAndTheEther) {
+    struct Row {
+        int32_t id;
+        int32_t k1;
+        int32_t k2;
+        // What the row left, read after the hit.
+        bool (*check)(const BtlChara* member, const BtlChara* enemy, float ether);
+        const char* what;
+    };
+    const Row rows[] = {
+        {2, 30, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(1) == 470; }, "fixed damage"},
+        {3, 10, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(1) == 450; }, "10 % of 500"},
+        {5, 7, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(2) == 43; }, "MP damage"},
+        {130, 0, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(1) == 0 && !e->isAlive(); },
+         "absolute death"},
+        {63, 10, 3, [](const BtlChara*, const BtlChara* e, float) { return e->hasStatus(37); }, "attack buff"},
+        {70, 10, 3, [](const BtlChara*, const BtlChara* e, float) { return e->getStatusValue(70) == -10; },
+         "attack debuff"},
+        {112, 5, 0,
+         [](const BtlChara* m, const BtlChara* e, float) {
+             return e->getStatusValue(98) == -5 && m->getStatusValue(93) == 5;
+         },
+         "attack drain"},
+        {101, 25, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getVar(11) == 25; }, "instant avoid"},
+        {104, 40, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getVar(7) == 40; }, "damage cut"},
+        {310, 10, 0, [](const BtlChara*, const BtlChara*, float ether) { return ether == 30.0f; }, "ether up"},
+        {311, 10, 0, [](const BtlChara*, const BtlChara*, float ether) { return ether == 10.0f; }, "ether down"},
+    };
+    for (const Row& row : rows) {
+        battle->getEtherMgr()->setGauge(20.0f);
+        enemy->clearAllStatus();
+        member->clearAllStatus();
+        enemy->setVar(1, 0);
+        setHp(enemy, 500, 500);
+        enemy->setParam(2, 50);
+        request = &member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+        request->setTargets(0, 1);
+        damage->setupAction(*request);
+        BtlEffectEntry entry = entryOf(row.id, row.k1, row.k1);
+        entry.secondRange[0] = entry.secondRange[1] = row.k2;
+        damage->getEffectList() = {entry};
+        request->hit(0, 0, 1.0f);
+        EXPECT_TRUE(row.check(member, enemy, battle->getEtherMgr()->getGauge())) << row.what;
+    }
 }
 
 TEST_F(BtlDamageHitTest, AGroupOfFourHitsSettlesTheFallOnItsLastHit) {
