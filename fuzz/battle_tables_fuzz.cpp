@@ -1,10 +1,12 @@
 // The battle's tables fed one fuzzed XML text: the field points (point names, the three positions
-// of each record, the lookups at and past the entries) and the monster sizes the placement grid
-// turns into footprints must cope with whatever the text holds.
+// of each record, the lookups at and past the entries), the monster sizes the placement grid
+// turns into footprints and a battle stage's settings file (read by a stage as it sets up) must
+// cope with whatever the text holds.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "battle/BtlField.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "data/EnemyXml.h"
@@ -52,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         grid.pick(footprint, where);
     }
     EnemyXml::releaseInstance();
+
+    // The stage reads its settings file through the same reader; the text parsed directly too.
+    { BtlField stage(nullptr, nullptr, 3, 12, false, false); }
+    BtlFieldSettings settings;
+    settings.parse(reinterpret_cast<const char*>(data), size);
     setDataFileReader(nullptr);
     return 0;
 }

@@ -85,6 +85,12 @@ struct BattleRecord {
     int32_t monsters = 0;
     int32_t orderCount = 0;
     int32_t order[BtlTimeline::kEntryCount] = {};
+    // The frame the battle reached its close (-1: it had not when the run quit), and what the
+    // return record then said.
+    int32_t endFrame = -1;
+    int32_t result = -1;
+    bool memberFlags[3] = {};
+    int32_t treasureItems = 0;
 };
 
 // The game's application with the executable's frame limit, seed and battle start on top.
@@ -135,8 +141,16 @@ private:
             m_battleRequested = true;
             return;
         }
-        if (m_battle.frame >= 0)
+        if (m_battle.frame >= 0) {
+            if (m_battle.endFrame < 0 && BtlRunStats::hasOutcome()) {
+                m_battle.endFrame = getFrameCount();
+                m_battle.result = m_return.getResult();
+                for (int32_t member = 0; member < 3; ++member)
+                    m_battle.memberFlags[member] = m_return.getMemberFlag(member);
+                m_battle.treasureItems = BtlRunStats::getTreasureItems();
+            }
             return;
+        }
         auto* battle = static_cast<GameModeBattle*>(getCurrentBattle());
         if (battle == nullptr || battle->getSetupData() != nullptr || battle->getTimeline() == nullptr ||
             battle->getTimeline()->getEntries().empty())
@@ -359,6 +373,18 @@ void printRun(const LimitedRunApp& app) {
                 if (BtlRunStats::getPartyHp(slot) >= 0)
                     std::printf(" %d", BtlRunStats::getPartyHp(slot));
             std::printf("\n");
+            if (battle.endFrame < 0) {
+                std::printf("nerith: battle (encounter %d) had not ended at quit\n", app.getBattleRow());
+            } else {
+                const char* outcome = battle.result == 0   ? "victory"
+                                      : battle.result == 2 ? "defeat"
+                                      : battle.result == 3 ? "ended by event"
+                                                           : "undecided";
+                std::printf("nerith: battle (encounter %d) ended at frame %d: result %d (%s); member flags %d %d %d; "
+                            "treasure: %d items\n",
+                            app.getBattleRow(), battle.endFrame, battle.result, outcome, int(battle.memberFlags[0]),
+                            int(battle.memberFlags[1]), int(battle.memberFlags[2]), battle.treasureItems);
+            }
         }
     }
     if (const PostEffectRunSummary& postEffects = PostEffectManager::getLastRunSummary(); postEffects.recorded)
@@ -387,6 +413,7 @@ int main() {
     g_app.setSeed(numberOption("NERITH_SEED", -1));
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
     GameModeBattle::registerCreator();
+    installBattleEncountSource();
     BtlBossTable::installDataLoadEntry(true);
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();

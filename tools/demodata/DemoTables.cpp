@@ -24,6 +24,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"title music", &writeTitleMusic},
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
+        {"shader files", &writeDemoShaderFiles},
     };
     return writers;
 }

@@ -46,5 +46,7 @@ void writeTitleMusic(DemoDataSet& set);
 void writeBattleSkillFiles(DemoDataSet& set);
 // Texture files: the boot's pictures, the character shader textures and the console font.
 void writeDemoTextures(DemoDataSet& set);
+// The shader files the shader table names.
+void writeDemoShaderFiles(DemoDataSet& set);
 
 } // namespace demodata

@@ -14,7 +14,7 @@ namespace {
 
 // Relative texture paths resolve under RES:, the game folder's Data/x64/.
 constexpr const char* kResourceArchive = "PACK00_01.PAK";
-constexpr const char* kLanguageFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
+constexpr const char* kPictureLanguageFolders[kLanguageCount] = {"Res_EN/", "Res_CH/", "Res_JP/"};
 
 std::vector<uint8_t> oneTextureFile(texfile::Texture texture) {
     texfile::File file;
@@ -68,7 +68,7 @@ void writeDemoTextures(DemoDataSet& set) {
     for (const Picture& picture : pictures) {
         const std::vector<uint8_t> bytes =
             oneTextureFile(texfile::makeRgbaTexture(bandPicture(64, 32, picture.first, picture.second), 64, 32, true));
-        for (const char* language : kLanguageFolders)
+        for (const char* language : kPictureLanguageFolders)
             set.addFile(kResourceArchive, std::string("Data/x64/") + language + "Ipu/" + picture.file, bytes);
     }
     // A 32 x 4 ramp from dark to light, and a 16 x 16 rim mask bright towards the edges.

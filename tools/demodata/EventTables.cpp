@@ -6,7 +6,9 @@
 // map player and variable 1 to classmate 21, has the player play motion 1, the classmate change
 // expression (by its id: the variables do not reach the facial commands) and look at the player's
 // head, and the player walk to the world point (150, 0, -20)
-// (the character's own queue waits for the walk), waits a second, turns
+// (the character's own queue waits for the walk); the player then starts a one-second effect (the
+// demo hit effect, effect number 0, at the walk's end point), waits for it and fades its colour to
+// half over half a second; the event waits a second, turns
 // the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
 // second), shows a range of three messages, asks choice group 0 with the last message as its
 // question, fades the conversation to black and ends; its
@@ -71,6 +73,14 @@ constexpr uint32_t kStraightMove = 0;    // MOVE_NORMAL
 constexpr uint32_t kWalkSpeed = 150;     // units a second
 constexpr uint32_t kWalkX = 150;
 constexpr uint32_t kWalkZ = uint32_t(-20);
+constexpr uint32_t kCharaEffAdd = 0x73000026u;
+constexpr uint32_t kCharaEffWait = 0x73000027u;
+constexpr uint32_t kCharaColorMoveSet = 0x73000010u;
+constexpr uint32_t kOpenerEffectNumber = 0;
+constexpr uint32_t kOpenerEffectId = 1; // the resident demo hit effect
+constexpr uint32_t kDepthTested = 1;
+constexpr uint32_t kColourFull = 128;
+constexpr uint32_t kColourHalf = 64;
 
 const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};
 
@@ -164,6 +174,11 @@ void writeEventTables(DemoDataSet& set) {
                   kCharaLookSetTarget, kClassmateVariable, kTargetChara, kPlayerVariable, kPointHead, 0, 0, 0,
                   kCharaMoveSetWait, kPlayerVariable, kTargetWorld, 0, 0, kWalkX, 0, kWalkZ, kFaceThePath,
                   kStraightMove, kWalkSpeed, 0, 0, 0,
+                  kCharaEffAdd, kPlayerVariable, kOpenerEffectNumber, 0, kOpenerEffectId, kTargetWorld, 0, 0,
+                  kWalkX, 0, kWalkZ, kOneSecond, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, kDepthTested, 0,
+                  kCharaEffWait, kPlayerVariable, kOpenerEffectNumber,
+                  kCharaColorMoveSet, kPlayerVariable, kColourFull, kColourFull, kColourFull, kColourHalf,
+                  kHalfSecond, 0,
                   kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
                   kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
                   kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,

@@ -26,6 +26,7 @@
 #include "PeripheralTables.h"
 #include "TableFiles.h"
 #include "StreamWriters.h"
+#include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
 #include "WaveBankWriter.h"
 #include "vxsl/VovsHeader.h"
@@ -124,6 +125,17 @@ bool addCoreTables(Corpus& corpus) {
         corpus.add("xml_records_fuzz", bytesOf(text));
     }
     return written;
+}
+
+// A battle stage's settings file with every element it reads.
+void addBattleStageSettings(Corpus& corpus) {
+    corpus.add("battle_tables_fuzz",
+               bytesOf("<field><camera dir=\"0,30,0\" offset=\"0,1,2\"/><terrain offset=\"1,0,2\" rotateY=\"45\"/>"
+                       "<pattern_map speed_u=\"0.1\" area_width=\"20\"/><hdr threshold=\"0.4\"/>"
+                       "<fog start=\"5\" end=\"50\"/><light ambient=\"0.5,0.5,0.5,1\">"
+                       "<param type=\"PARALLEL\" color=\"1,1,1,1\" rot=\"45,30,0\"/>"
+                       "<param type=\"POINT\" pos=\"1,2,3\" range=\"4\" name=\"lamp\"/>"
+                       "<param type=\"SPOT\" pos=\"1,1,1\" inner=\"5\"/></light></field>"));
 }
 
 bool addPeripheralTables(Corpus& corpus) {
@@ -494,6 +506,31 @@ void addTextureFiles(Corpus& corpus) {
             corpus.add("texture_file_fuzz", prefixed(first, texfile::writeTextureFile(file)));
 }
 
+// Shader files from the writer in each layout: two passes sharing a texture-slot block, two light
+// configurations, programs of three stages, an accessory record and parameter defaults.
+void addShaderFiles(Corpus& corpus) {
+    for (const char* version : {"1000", "2000", "3000", "7110"}) {
+        shaderfile::ShaderFileDesc desc;
+        desc.version = version;
+        desc.passCount = 2;
+        desc.states[0].push_back(shaderfile::wordRecord({0, 1}));
+        desc.states[0].push_back(shaderfile::wordRecord({0, 2}));
+        desc.parameterSetSize = 16;
+        desc.parameterSets.assign(2, Bytes(16, 1));
+        desc.programs[0].push_back(shaderfile::programContainer(0, {"vColor"}));
+        desc.programs[1].push_back(shaderfile::programContainer(1, {"vColor"}));
+        if (std::string(version) != "7110")
+            desc.programs[4].push_back(shaderfile::programContainer(4));
+        desc.blocks.push_back({1, {{1, 2, 0, 0, "sStage0"}, {9, 0, 0x41, 1, "sNormal"}}});
+        for (int i = 0; i < 8; ++i)
+            desc.techniques.push_back({0, 0, -1, -1, int16_t(std::string(version) == "7110" ? -1 : 0), -1, 0});
+        desc.accessories.push_back({"fog", 2, {{7, 1}}});
+        desc.hasDefaults = true;
+        desc.defaults.push_back({"vColor", 0, 4, 1, {1, 2, 3, 4}});
+        corpus.add("shader_file_fuzz", shaderfile::writeShaderFile(desc));
+    }
+}
+
 // Texts people write: input scripts in the form the run documents, and regular expressions of the
 // string library (the pattern's line, then the subject).
 void addWrittenTexts(Corpus& corpus) {
@@ -582,7 +619,9 @@ int main(int argc, char** argv) {
     }
     addWrittenTexts(corpus);
     addGpuPrograms(corpus);
+    addBattleStageSettings(corpus);
     addTextureFiles(corpus);
+    addShaderFiles(corpus);
     addModelImages(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);

@@ -65,7 +65,7 @@ void AXFieldObject::placeBody(AXCollisionBody* body, const Quaternion& r, const 
     body->setScale(s);
 }
 
-void AXFieldObject::createCollisionBodies(const std::vector<vxgl::CResource*>& files,
+void AXFieldObject::createCollisionBodies(const std::vector<CollisionFile>& files,
                                           const std::vector<float>& placements, AXCollisionScene* scene,
                                           uint64_t group) {
     const AXCharacterMatrix& layer = m_transforms[0];
@@ -74,10 +74,11 @@ void AXFieldObject::createCollisionBodies(const std::vector<vxgl::CResource*>& f
     const Vector3 p = layer.translation;
     const float s = layer.scale[0];
     for (size_t i = 0; i < files.size(); ++i) {
-        m_collisionResources.push_back(files[i]);
-        if (scene == nullptr || files[i] == nullptr)
+        if (files[i].resource != nullptr)
+            m_collisionResources.push_back(files[i].resource);
+        if (scene == nullptr || files[i].data == nullptr)
             continue;
-        AXCollisionBody* body = scene->createMeshBody(static_cast<vxgl::CBvhResource*>(files[i]), group);
+        AXCollisionBody* body = scene->createObjectBody(files[i].data, files[i].size, group);
         if (body == nullptr)
             continue;
         float entry[6] = {};

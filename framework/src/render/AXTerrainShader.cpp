@@ -5,6 +5,7 @@
 #include <new>
 
 #include "vxgl/memory/AllocCategory.h"
+#include "vxgl/shader/ShaderDecorator.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -12,8 +13,8 @@ namespace ambrix {
 namespace {
 
 const vxgl::S_SHADER_PARAM_DECL kFirst[] = {
-    {"scale", 0x401},     {"gMrpRng", 0x401},    {"texsize0", 0x40B}, {"texsize1", 0x20B},
-    {"bmsize", 0x40B},    {"clipToRTT", 0x401},  {"spec0", 0x403},    {"spec1", 0x403},
+    {"scale", 0x401},      {"gMrpRng", 0x401},      {"texsize0", 0x40B},       {"texsize1", 0x20B},
+    {"bmsize", 0x40B},     {"clipToRTT", 0x401},    {"spec0", 0x403},          {"spec1", 0x403},
     {"texsizeFar", 0x40B}, {"mNormalL2V", 0x30403}, {"heightmapScale", 0x40E},
 };
 const vxgl::S_SHADER_PARAM_DECL2 kSecond[] = {
@@ -22,7 +23,9 @@ const vxgl::S_SHADER_PARAM_DECL2 kSecond[] = {
     {"cvColor", 2, 4},
 };
 
-uint64_t roundUp16(uint64_t value) { return (value + 15) & ~uint64_t(15); }
+uint64_t roundUp16(uint64_t value) {
+    return (value + 15) & ~uint64_t(15);
+}
 
 using DecoratedTerrainShader = vxgl::CShaderDecorator<AXTerrainShader>;
 
@@ -30,32 +33,44 @@ using DecoratedTerrainShader = vxgl::CShaderDecorator<AXTerrainShader>;
 
 const vxgl::S_SHADER_EXTRA_DECL kTerrainShaderExtraParameters = {kFirst, 11, 3, kSecond};
 
-vxgl::CResource* createTerrainShaderFromFile(void* device, vxgl::CShaderFile* file, const uint32_t* values,
-                                             uint32_t valueCount, vxgl::IMemoryAllocator* allocator, bool flag,
-                                             void* accessoryContext) {
+vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsContext* context,
+                                             vxgl::CShaderFile* file, const uint32_t* values,
+                                             uint32_t valueCount, vxgl::IMemoryAllocator* allocator,
+                                             bool flag, void* accessoryContext) {
+    (void)accessoryContext;
     if (file == nullptr)
         return nullptr;
     uint64_t accessoryStorage = 0;
     uint32_t parameterCount = 0;
-    if (allocator == nullptr || !vxgl::measureShaderResources(*file, &accessoryStorage, &parameterCount)) {
+    if (allocator == nullptr || !file->measureResources(&accessoryStorage, &parameterCount)) {
         file->release();
         return nullptr;
     }
     parameterCount += kTerrainShaderExtraParameterCount;
     const bool decorated = accessoryStorage != 0;
-    const uint64_t objectBytes = roundUp16(decorated ? sizeof(DecoratedTerrainShader) : sizeof(AXTerrainShader));
+    uint64_t programs = 0;
+    for (int stage = 0; stage < vxgl::kShaderFileStageCount; ++stage)
+        programs += file->getProgramCount(stage);
+    const uint64_t objectBytes =
+        roundUp16(decorated ? sizeof(DecoratedTerrainShader) : sizeof(AXTerrainShader));
     const uint64_t parameterBytes = roundUp16(vxgl::shaderParameterStorageSize(parameterCount));
-    const uint64_t tableBytes = roundUp16(vxgl::CShader::kTableCount * sizeof(void*));
-    const uint64_t shortTableBytes = roundUp16(uint64_t(file->tableEntries) * sizeof(uint16_t));
-    const uint64_t total = objectBytes + parameterBytes + tableBytes + shortTableBytes + accessoryStorage;
+    const uint64_t bindingBytes = roundUp16(programs * sizeof(vxgl::CStageProgramBinding*));
+    const uint64_t setBytes = roundUp16(2 * uint64_t(file->getParameterSetSize()));
+    const uint64_t total = objectBytes + parameterBytes + bindingBytes + setBytes + accessoryStorage;
     auto* block = static_cast<uint8_t*>(
         allocator->allocateAlignedZero(total, 16, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_SHADER}));
     if (block == nullptr) {
         file->release();
         return nullptr;
     }
-    uint8_t* parameters = block + objectBytes;
-    auto* tables = reinterpret_cast<void**>(parameters + parameterBytes);
+    auto* bindingStorage =
+        reinterpret_cast<vxgl::CStageProgramBinding**>(block + objectBytes + parameterBytes);
+    vxgl::CStageProgramBinding** bindings[vxgl::kShaderFileStageCount] = {};
+    for (int stage = 0, at = 0; stage < vxgl::kShaderFileStageCount; ++stage) {
+        bindings[stage] = bindingStorage + at;
+        at += int(file->getProgramCount(stage));
+    }
+    void* parameterSets = block + objectBytes + parameterBytes + bindingBytes;
 
     AXTerrainShader* shader = nullptr;
     uint32_t allValues[kTerrainShaderMaxValues] = {};
@@ -63,11 +78,10 @@ vxgl::CResource* createTerrainShaderFromFile(void* device, vxgl::CShaderFile* fi
     if (decorated) {
         auto* decoratedShader = new (block) DecoratedTerrainShader();
         shader = decoratedShader;
+        shader->setBlockAllocator(allocator);
         decoratedShader->accessories().readFromFile(*file);
         const uint32_t accessoryValues = decoratedShader->accessories().extraValueCount();
         if (uint64_t(accessoryValues) + valueCount > kTerrainShaderMaxValues) {
-            shader->setBlockAllocator(allocator);
-            shader->addRef();
             shader->release();
             file->release();
             return nullptr;
@@ -76,15 +90,14 @@ vxgl::CResource* createTerrainShaderFromFile(void* device, vxgl::CShaderFile* fi
         allCount = accessoryValues;
     } else {
         shader = new (block) AXTerrainShader();
+        shader->setBlockAllocator(allocator);
         if (valueCount > kTerrainShaderMaxValues)
             valueCount = kTerrainShaderMaxValues;
     }
     for (uint32_t i = 0; i < valueCount; ++i)
         allValues[allCount++] = values[i];
-    shader->setBlockAllocator(allocator);
-    shader->addRef();
-    if (!shader->setup(device, allocator, file, parameters, &kTerrainShaderExtraParameters, allCount, allValues, tables,
-                       accessoryContext)) {
+    if (!shader->setupTerrain(context, allocator, file, &kTerrainShaderExtraParameters, allCount, allValues,
+                              bindings, parameterSets)) {
         shader->release();
         file->release();
         return nullptr;
@@ -95,19 +108,16 @@ vxgl::CResource* createTerrainShaderFromFile(void* device, vxgl::CShaderFile* fi
     return shader;
 }
 
-vxgl::CResource* createTerrainShader(void* device, vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator,
-                                     bool flag, void* accessoryContext, vxgl::IMemoryAllocator* secondAllocator) {
+vxgl::CResource* createTerrainShader(vxgl::CDX11SynergisticGraphicsContext* context,
+                                     vxgl::IInputStream* stream, vxgl::IMemoryAllocator* allocator, bool flag,
+                                     void* accessoryContext, vxgl::IMemoryAllocator* secondAllocator) {
     if (allocator == nullptr && vxgl::getSystem() != nullptr)
         allocator = vxgl::getSystem()->getAllocator();
-    vxgl::CShaderFile* file =
-        vxgl::CShaderFile::load(stream, allocator, secondAllocator != nullptr && flag ? secondAllocator : nullptr);
+    vxgl::CShaderFile* file = vxgl::CShaderFile::load(
+        stream, allocator, secondAllocator != nullptr && flag ? secondAllocator : nullptr);
     if (file == nullptr)
         return nullptr;
-    if (!file->isSuitable()) {
-        file->release();
-        return nullptr;
-    }
-    return createTerrainShaderFromFile(device, file, nullptr, 0, allocator, flag, accessoryContext);
+    return createTerrainShaderFromFile(context, file, nullptr, 0, allocator, flag, accessoryContext);
 }
 
 } // namespace ambrix

@@ -2,10 +2,30 @@
 #include "battle/BtlPartyList.h"
 
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+
+namespace {
+
+// By step 1 .. 4.
+constexpr float kChainDamageScale[4] = {1.0f, 1.5f, 1.8f, 2.0f};
+constexpr float kChainCostScale[4] = {1.0f, 0.75f, 0.5f, 0.25f};
+
+} // namespace
+
+void BtlPartyList::setup() {
+    const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+    m_maximum = (ether != nullptr ? ether->getOverDriveLevels() : 0) + 1;
+}
+
+float BtlPartyList::getDamageScale() const {
+    return m_step >= 1 && m_step <= 4 ? kChainDamageScale[m_step - 1] : 1.0f;
+}
+
+float BtlPartyList::getCostScale() const { return m_step >= 1 && m_step <= 4 ? kChainCostScale[m_step - 1] : 1.0f; }
 
 void BtlPartyList::reset() {
     m_actions = 0;

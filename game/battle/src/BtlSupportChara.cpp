@@ -28,15 +28,17 @@ void BtlSupportChara::initParams() {
         record = &fallback;
     m_charaId = record->charaId;
     m_returnTurns = record->recoveryTurn;
+    m_escapeMacro = record->escapeSkill;
+    m_returnMacro = record->returnSkill;
     const int32_t t = record->chargeTime;
     const int32_t f = UserDataEvent::getFlagValue(kChargeFlagBase + m_supportId);
     // Single precision throughout: 10 % of the charge time, and 0.1 % more per flag point.
     const float cut = float(t) * (100.0f + float(100 * f) / 100.0f) / 1000.0f;
     m_chargeLimit = float(t - truncToInt32(cut));
-    m_level = m_owner != nullptr ? m_owner->getParam(0) : 0;
+    // The level comes from the save data: held to the table's rows 1 .. 100.
+    m_level = std::clamp(m_owner != nullptr ? m_owner->getParam(0) : 1, 1, kSupportParamRowCount);
     const SupportParamTable* rows = party != nullptr ? party->getSupportParam(m_supportId) : nullptr;
-    // Levels run 1 .. 100; a level outside them reads no row.
-    if (rows != nullptr && m_level >= 1 && m_level <= kSupportParamRowCount) {
+    if (rows != nullptr) {
         const auto& row = rows->rows[size_t(m_level - 1)];
         m_gaugeMax = row[0];
         m_levelValue = row[1];

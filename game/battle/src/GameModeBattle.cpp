@@ -26,7 +26,7 @@
 #include "battle/state/BtlStateMgr.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
@@ -351,15 +351,16 @@ bool GameModeBattle::isEventEndPending() const {
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
     if (BtlField::isValidStage(stageId))
-        m_field = createGameObject<BtlField>(this, stageId, m_stageVariant, m_stageFlag, loadNow);
+        m_field = createGameObject<BtlField>(this, m_renderManager, stageId, m_stageVariant, m_stageFlag, !loadNow);
+    if (m_camera != nullptr)
+        m_camera->setStage(m_field);
 }
 
 void GameModeBattle::setupStage() {
     if (m_setup == nullptr)
         return;
     if (m_boss != nullptr)
-        for (const BtlSetupData::MonsterEntry& entry : m_setup->getMonsters())
-            m_boss->setBossByMonster(entry.enemyIndex);
+        m_setup->registerWithBoss(*m_boss);
     if (m_field == nullptr)
         createField(m_setup->getStageId(), true);
     setBattleVar(39, m_setup->getValue39());
@@ -488,6 +489,8 @@ void GameModeBattle::restartBattle() {
         m_effectManager->killAllEffects();
     if (m_effectManager2 != nullptr)
         m_effectManager2->killAllEffects();
+    if (m_field != nullptr)
+        m_field->advanceStage();
     resetCameraFov();
     if (m_etherMgr != nullptr)
         m_etherMgr->setChainFlag(false);
@@ -535,14 +538,15 @@ int32_t GameModeBattle::placeEffect(EffectManager* effects, int32_t id, float sc
                                     const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour) {
     if (effects == nullptr)
         return -1;
-    EffectManager::CreateRecord record;
+    // The scale is the effect's emitter parameter; 0 keeps the effect's own.
+    EffectCreateParam record;
     if (scale != 0.0f)
-        record.scale = scale;
+        record.effectParam = scale;
     record.colour = colour;
     const int32_t handle = effects->createEffect(id, record);
-    effects->setEffectPosition(handle, position);
-    effects->setEffectRotation(handle, rotation);
-    effects->setEffectScale(handle, scaleVector);
+    effects->setEffectPosition(handle, Vector3::fromVector4(position));
+    effects->setEffectRotation(handle, Vector3::fromVector4(rotation));
+    effects->setEffectScale(handle, Vector3::fromVector4(scaleVector));
     return handle;
 }
 

@@ -1,7 +1,7 @@
 // The fragment reinforcement mode and the factories of its parts.
 #include "core/GameModeReinforceFragment.h"
 
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/PartyParamsAccess.h"
 #include "core/ReinforceFragmentScreens.h"

@@ -1,6 +1,7 @@
 // The battle set-up factory.
 #include "field/BattleSetupFactory.h"
 
+#include "battle/data/BtlEncountSource.h"
 #include "battle/data/BtlSetupData.h"
 #include "core/GameObjectHeap.h"
 #include "field/EncountTable.h"
@@ -20,3 +21,5 @@ BtlSetupData* createBattleSetup(int32_t rowIndex) {
 BtlSetupData* createBattleSetupForKey(int32_t key) {
     return createBattleSetup(pickEncountRecord(key));
 }
+
+void installBattleEncountSource() { btlencount::install(&pickEncountRecord, &getEncountRecord); }

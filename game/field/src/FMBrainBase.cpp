@@ -16,6 +16,10 @@ void FMBrainBase::update(float dt) {
     if (m_scaleMover.isPlaying())
         m_scale = m_scaleMover.getValue();
     m_moveVector = Vector3(0.0f, 0.0f, 0.0f);
+    if (m_preWait > 0.0f) {
+        m_preWait -= dt;
+        return;
+    }
     if (m_positionMover.isMoving()) {
         m_positionMover.update(dt);
         m_moveVector = m_positionMover.getValue() - m_position;

@@ -14,6 +14,8 @@
 #include "field/FMBrainBase.h"
 #include "field/FMCore.h"
 #include "field/FMEnemy.h"
+#include "field/FMNpc.h"
+#include "field/FMObject.h"
 #include "field/FMPlayer.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
@@ -43,8 +45,18 @@ FMCharacterCore::Factory& charaCoreFactory() {
 FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
     Factory factory;
     factory.player = [](int32_t charaId) -> FMICharacter* { return new FMPlayer(charaId, -1, 0, 0, 0); };
+    factory.npc = [](int32_t charaId, int32_t mapIndex, int32_t modelParam,
+                     const FMDataNpcOutput* placement) -> FMICharacter* {
+        return new FMNpc(charaId, 47, BRAIN_MODE_NPC, mapIndex, modelParam, -1, placement, false);
+    };
     factory.enemy = [](int32_t charaId, const FMEnemyPlacement* row, int32_t kind) -> FMICharacter* {
         return new FMEnemy(charaId, -1, 0, row, kind, -1);
+    };
+    factory.object = [](int32_t charaId, const Vector3& shapeSize, int32_t flag) -> FMICharacter* {
+        (void)flag;
+        auto* object = new FMObject(charaId, 0, -1);
+        object->setObjectScale(shapeSize);
+        return object;
     };
     return factory;
 }
@@ -87,6 +99,7 @@ void FMCharacterCore::registerJobs() {
         return;
     const int32_t workers = jobs->getWorkerCount();
     using Core = FMCharacterCore;
+    addJobToSection(jobs, "Physics", "animateClearDrop", &Core::jobAnimateClearDrop);
     addJobToSection(jobs, "Chara", "animatePlayer", &Core::jobAnimatePlayer);
     addJobToSection(jobs, "Chara", "animateBaloon", &Core::jobAnimateBalloon);
     addJobToSection(jobs, "CC-Preanimate", "postAnimatePlayer", &Core::jobPostAnimatePlayer);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/CurrentModeShortcuts.h"
 #include "core/EventManager.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
@@ -11,6 +12,7 @@
 #include "field/FMCore.h"
 #include "field/FMDataEnemy.h"
 #include "field/FMDataInformation.h"
+#include "field/FMEffectCore.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
 #include "menu/MissionManager.h"
@@ -18,6 +20,10 @@
 #include "vxgl/math/Random.h"
 
 namespace {
+
+// The clock the clear drop is timed by reads 0:00.
+constexpr int32_t kClearDropClockHour = 0;
+constexpr int32_t kClearDropClockMinute = 0;
 
 bool defaultEnemyRoll(int32_t percentage) { return randPercent(percentage); }
 
@@ -303,9 +309,39 @@ void FMCharacterCore::setClearDrop(bool on, int32_t hours, int32_t value) {
         m_clearDropValue = 100;
         return;
     }
-    const int32_t h = hours; // the clock's hour is 0
-    m_clearDropDayOffset = h > 23 ? 1 : 0;
+    const int32_t h = hours + kClearDropClockHour;
+    m_clearDropDay = UserDataDate::getDay() + (h > 23 ? 1 : 0);
     m_clearDropHour = h > 23 ? h - 24 : h;
-    m_clearDropMinute = 0;
+    m_clearDropMinute = kClearDropClockMinute;
     m_clearDropValue = value;
+}
+
+bool FMCharacterCore::jobAnimateClearDrop(const ambrix::Job::Arg& arg) {
+    (void)arg;
+    animateClearDrop();
+    return false;
+}
+
+void FMCharacterCore::animateClearDrop() {
+    if (!m_clearDropActive)
+        return;
+    FMEffectCore* effects = FMEffectCore::getInstance();
+    if (isEventRunning() && effects != nullptr) {
+        effects->stopClearDropEffect();
+        m_clearDropRestart = true;
+        return;
+    }
+    const int32_t today = UserDataDate::getDay();
+    const bool clockPast = kClearDropClockHour > m_clearDropHour ||
+                           (kClearDropClockHour == m_clearDropHour && kClearDropClockMinute >= m_clearDropMinute);
+    if (today > m_clearDropDay || (today >= m_clearDropDay && clockPast)) {
+        setClearDrop(false, 0, 100);
+        if (effects != nullptr)
+            effects->stopClearDropEffect();
+        return;
+    }
+    if (effects != nullptr && m_clearDropRestart) {
+        effects->restartClearDropEffect();
+        m_clearDropRestart = false;
+    }
 }

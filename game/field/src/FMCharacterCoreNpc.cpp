@@ -16,6 +16,7 @@
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/FMNpc.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -100,6 +101,12 @@ void FMCharacterCore::createNpcsForMap(int32_t mapIndex, int32_t mode) {
         if (npc != nullptr)
             npc->setThinkState(mode);
     }
+}
+
+void FMCharacterCore::refreshTalkIcons() {
+    for (FMICharacter* npc : m_npcs)
+        if (auto* person = dynamic_cast<FMNpc*>(npc))
+            person->updateTalkIcon(false);
 }
 
 FMICharacter* FMCharacterCore::addEventNpc(int32_t charaId, int32_t mapIndex, int32_t modelParam) {

@@ -1,9 +1,14 @@
 // A field character's own event commands and the hand-over to its model's executor.
 #include "field/FMCharacterEvent.h"
 
+#include <cmath>
+
+#include "camera/EventMoverFactory.h"
+#include "camera/MoveData.h"
 #include "camera/PositionTarget.h"
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
+#include "field/FMBrainBase.h"
 #include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -17,11 +22,21 @@ bool isOwnCode(uint32_t code) {
     case ECT_FIELDMAP_CHARA_SET_BRAIN_MODE:
     case ECT_CHARA_TIME_WAIT:
     case ECT_CHARA_POS_SET:
+    case ECT_CHARA_MOVE_SET:
+    case ECT_CHARA_MOVE_WAIT:
+    case ECT_CHARA_MOVE_SET_WAIT:
+    case ECT_CHARA_MOVE_PRE_WAIT:
+    case ECT_CHARA_CHANGE_ADD_OBJ:
         return true;
     default:
         return false;
     }
 }
+
+// Commands whose whole work is done here; the change of added objects goes on to the model.
+bool isHandledHere(uint32_t code) { return isOwnCode(code) && code != ECT_CHARA_CHANGE_ADD_OBJ; }
+
+constexpr float kRadiansToDegrees = 57.29578f;
 
 } // namespace
 
@@ -78,7 +93,21 @@ bool FMCharacterEvent::isMyQueryCommand(const EventCmdArgList& cmd) {
 }
 
 bool FMCharacterEvent::execImmediate(const EventCmdArgList& cmd) {
-    if (cmd.getCode() == kCharaUserModeCommand) {
+    const uint32_t code = cmd.getCode();
+    if (code == kFieldCharaAdditionCommand || code == kFieldCharaAdditionModelCommand) {
+        m_owner->setBrainMode(BRAIN_MODE_EVENT, false);
+        int32_t cursor = 2;
+        float yaw = 0.0f;
+        const Vector3 position = readTargetPosition(cmd, cursor, &yaw);
+        m_owner->setPosition(position);
+        m_owner->moveRotationY(yaw * kRadiansToDegrees, kPlacedTurnSeconds);
+        if (EventExec* exec = modelExec())
+            exec->acceptCommand(cmd);
+        if (Chara* model = m_owner->getModel())
+            model->setClothElementPair(kClothSettleA, kClothSettleB);
+        return false;
+    }
+    if (code == kCharaUserModeCommand) {
         if (!isTarget(cmd))
             return false;
         m_owner->setBrainMode(BRAIN_MODE_USER, false);
@@ -110,6 +139,23 @@ bool FMCharacterEvent::execCommand(const EventCmdArgList& cmd) {
             model->setTimedRequest(2, -1.0f);
         return true;
     }
+    case ECT_CHARA_MOVE_SET:
+    case ECT_CHARA_MOVE_SET_WAIT:
+        startCommandMove(cmd);
+        return true;
+    case ECT_CHARA_MOVE_WAIT:
+        return true;
+    case ECT_CHARA_MOVE_PRE_WAIT: {
+        float seconds = 0.0f;
+        cmd.getFloat(2, seconds);
+        if (FMBrainBase* brain = m_owner->getBrain())
+            brain->setPositionPreWait(seconds);
+        return true;
+    }
+    case ECT_CHARA_CHANGE_ADD_OBJ:
+        if (Chara* model = m_owner->getModel())
+            model->changeAddObject(cmd.getInt(2), cmd.getInt(3), cmd.getInt(4) != 0 ? 1 : 0);
+        break;
     case ECT_CHARA_MOTION_SET:
     case ECT_CHARA_MOTION_SET_LOOP:
     case ECT_CHARA_MOTION_SET_AUTO_LOOP:
@@ -123,11 +169,20 @@ bool FMCharacterEvent::execCommand(const EventCmdArgList& cmd) {
 }
 
 bool FMCharacterEvent::updateCommand(float dt, const EventCmdArgList& cmd) {
-    if (cmd.getCode() == ECT_CHARA_TIME_WAIT) {
+    const FMBrainBase* brain = m_owner->getBrain();
+    switch (cmd.getCode()) {
+    case ECT_CHARA_TIME_WAIT:
         m_waitTimer -= dt;
         return m_waitTimer <= 0.0f;
+    case ECT_CHARA_MOVE_WAIT:
+    case ECT_CHARA_MOVE_SET_WAIT:
+        return brain == nullptr || !brain->isPositionMoving();
+    case ECT_CHARA_MOVE_PRE_WAIT:
+        return brain == nullptr || !brain->isPositionPreWaiting();
+    default:
+        break;
     }
-    if (isOwnCode(cmd.getCode()))
+    if (isHandledHere(cmd.getCode()))
         return true;
     EventExec* exec = modelExec();
     return exec == nullptr || exec->updateCommand(dt, cmd);
@@ -136,4 +191,25 @@ bool FMCharacterEvent::updateCommand(float dt, const EventCmdArgList& cmd) {
 bool FMCharacterEvent::execQuery(const EventCmdArgList& cmd, EventQueryResult& result) {
     EventExec* exec = modelExec();
     return exec != nullptr && exec->execQuery(cmd, result);
+}
+
+void FMCharacterEvent::startCommandMove(const EventCmdArgList& cmd) {
+    FMBrainBase* brain = m_owner->getBrain();
+    if (brain == nullptr)
+        return;
+    const Vector3 start = m_owner->getPosition();
+    size_t cursor = 2;
+    MoveData* move = nullptr;
+    createMoveData(cmd, cursor, start, move);
+    if (move == nullptr)
+        return;
+    const Vector3 target = move->getTarget();
+    float seconds = move->getRemainingTime();
+    // A mover given by its speed (metres a second) takes the time its distance needs.
+    if (!(seconds > 0.0f) && move->getSpeed() > 0.0f)
+        seconds = (target - start).length() * 0.01f / move->getSpeed();
+    delete move;
+    if (!std::isfinite(target.getX()) || !std::isfinite(target.getY()) || !std::isfinite(target.getZ()))
+        return;
+    brain->startPositionMove(start, target, seconds);
 }

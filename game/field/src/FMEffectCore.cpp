@@ -5,7 +5,7 @@
 
 #include "ambrix/field/AXField.h"
 #include "camera/Camera.h"
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameObjectHeap.h"
 #include "field/FMCharacterCore.h"
@@ -19,8 +19,6 @@
 #include "field/FMWorld.h"
 
 namespace {
-
-Vector4 effectPoint(const Vector3& v) { return Vector4(v.getX(), v.getY(), v.getZ(), 1.0f); }
 
 // The player's position raised by a height; the origin raised without a player.
 Vector3 abovePlayer(float height) {
@@ -78,23 +76,24 @@ int32_t FMEffectCore::createFromRecord(int32_t effectNumber, float value1, float
                                        bool flag, float option) {
     if (m_effects == nullptr)
         return -1;
-    EffectManager::CreateRecord record;
-    record.value1 = value1;
-    record.value2 = value2;
+    EffectCreateParam record;
+    record.lifeTime = value1;
+    record.effectParam = value2;
     record.colour = colour;
-    record.groupSwitch = flag ? 0 : 1;
-    record.option = option;
+    record.group = flag ? 0 : 1;
+    record.preRoll = option;
     return m_effects->createEffect(effectNumber, record);
 }
 
 void FMEffectCore::placeEffect(int32_t handle, const Vector3& position, const Vector3* rotation,
                                const Vector3* scale, bool noCull) {
-    m_effects->setEffectPosition(handle, effectPoint(position));
+    m_effects->setEffectPosition(handle, position);
     if (rotation != nullptr)
-        m_effects->setEffectRotation(handle, effectPoint(*rotation));
+        m_effects->setEffectRotation(handle, *rotation);
     if (scale != nullptr)
-        m_effects->setEffectScale(handle, effectPoint(*scale));
-    m_effects->setEffectNeverCull(handle, noCull);
+        m_effects->setEffectScale(handle, *scale);
+    // The user flag exempts the effect from distance culling.
+    m_effects->setEffectUserFlag(handle, noCull ? 1 : 0);
 }
 
 int32_t FMEffectCore::createAt(int32_t effectNumber, const Vector3& position, bool noCull) {
@@ -168,10 +167,7 @@ bool FMEffectCore::killGrouped(int32_t handle) {
             break;
         }
     }
-    if (m_effects == nullptr || !m_effects->isAlive(handle))
-        return false;
-    m_effects->killEffect(handle);
-    return true;
+    return m_effects != nullptr && m_effects->killEffect(handle);
 }
 
 bool FMEffectCore::killGroup(int32_t group) {
@@ -202,12 +198,13 @@ EffectObject* FMEffectCore::findGrouped(int32_t handle) const {
 float FMEffectCore::getGroupedValue(int32_t handle) const {
     if (m_effects == nullptr || !isGrouped(handle))
         return 0.0f;
-    return m_effects->getEffectValue(handle);
+    const EffectObject* effect = m_effects->getEffectObject(handle);
+    return effect != nullptr ? effect->getEffectParam() : 0.0f;
 }
 
 void FMEffectCore::moveGrouped(int32_t handle, const Vector3& position) {
     if (m_effects != nullptr && isGrouped(handle))
-        m_effects->setEffectPosition(handle, effectPoint(position));
+        m_effects->setEffectPosition(handle, position);
 }
 
 const std::vector<int32_t>* FMEffectCore::getGroup(int32_t group) const {
@@ -284,7 +281,7 @@ int32_t FMEffectCore::clearClearDropHandles() {
 int32_t FMEffectCore::isClearDropEffectPlaying() const {
     if (m_clearDropHandles[0] < 0)
         return m_clearDropHandles[0];
-    return m_effects != nullptr && m_effects->isEffectPlaying(m_clearDropHandles[0]) ? 1 : 0;
+    return m_effects != nullptr && m_effects->getEffectObject(m_clearDropHandles[0]) != nullptr ? 1 : 0;
 }
 
 void FMEffectCore::stopClearDropEffect() {
@@ -313,7 +310,7 @@ bool FMEffectCore::update(float) {
     if (m_effects == nullptr)
         return true;
     if (isClearDropOn())
-        m_effects->setEffectPosition(m_clearDropHandles[0], effectPoint(abovePlayer(kClearDropHeight)));
+        m_effects->setEffectPosition(m_clearDropHandles[0], abovePlayer(kClearDropHeight));
     if (isCullingHeld())
         return true;
 
@@ -324,9 +321,9 @@ bool FMEffectCore::update(float) {
     if (d >= 0.0f && camera != nullptr) {
         const float h = std::max(d - kCullHysteresis, 0.0f);
         const Vector3 eye = camera->getEyePosition();
-        for (int32_t handle = 0; handle < EffectManager::kEffectCount; ++handle) {
-            EffectObject* effect = m_effects->getEffectObject(handle);
-            if (effect == nullptr || effect->isNeverCull())
+        for (int32_t slot = 0; slot < EffectManager::kSlots; ++slot) {
+            EffectObject* effect = m_effects->getSlotEffect(slot);
+            if (effect == nullptr || effect->getUserFlag() != 0)
                 continue;
             const Vector3 offset = effect->getWorldPosition() - eye;
             const float s = Vector3::dot(offset, offset);
@@ -341,7 +338,7 @@ bool FMEffectCore::update(float) {
         if (m_effects->getEffectObject(m_playerEffect) == nullptr)
             m_playerEffect = -1;
         else
-            m_effects->setEffectPosition(m_playerEffect, effectPoint(abovePlayer(kPlayerEffectHeight)));
+            m_effects->setEffectPosition(m_playerEffect, abovePlayer(kPlayerEffectHeight));
     }
     return true;
 }

@@ -863,6 +863,10 @@ float FMICharacter::getNearFadeRadius() const {
 
 void FMICharacter::updateVisibility(float dt, const Vector3& cameraEye, float farSquared) {
     (void)dt;
+    updateDistanceFade(cameraEye, farSquared, false);
+}
+
+void FMICharacter::updateDistanceFade(const Vector3& cameraEye, float farSquared, bool keepInViewNear) {
     if (m_visibilityFrozen)
         return;
     Vector3 where = m_position;
@@ -903,8 +907,9 @@ void FMICharacter::updateVisibility(float dt, const Vector3& cameraEye, float fa
         if (!near && fade <= 1.0f) {
             m_fadeMove.start(fade, 1.0f, kNearFadeSeconds);
             m_fadeState = FADE_STATE_SHOWN;
-            inView = true;
-        } else {
+            if (!keepInViewNear)
+                inView = true;
+        } else if (!keepInViewNear) {
             inView = false;
         }
         break;

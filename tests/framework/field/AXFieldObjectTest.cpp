@@ -1,14 +1,17 @@
-// Placed field objects: identifier keys, the bodies' placement from the object's transform, the
-// visibility by fade state, the fade box and the motion object's range.
+// Placed field objects: identifier keys, the bodies made from collision files and placed by the
+// object's transform, the visibility by fade state, the fade box and the motion object's range.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
 #include "CollisionHeapSupport.h"
+#include "CollisionImageWriter.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/spatial/CollisionEngine.h"
 
 namespace ambrix {
@@ -109,6 +112,41 @@ TEST_F(FieldObjectBodyTest, BodiesAreTurnedMovedAndScaledByTheObject) {
         const Quaternion q = body->getRotation();
         EXPECT_NEAR(std::fabs(Quaternion::dot(q, r)), 1.0f, 1e-5f);
     }
+}
+
+// A resource that counts the references let go of.
+class CountedCollisionFile final : public vxgl::CResource {
+public:
+    void destroySelf() override { ++destroyed; }
+    int destroyed = 0;
+};
+
+TEST_F(FieldObjectBodyTest, CollisionFilesBecomeBodiesInTheGridAndTheirResourcesAreKept) {
+    vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(0, 0, 0, 1), 4};
+    nerithcollision::CollisionFileShape shape{1, std::vector<uint8_t>(20)};
+    std::memcpy(shape.record.data(), &sphere, 20);
+    const std::vector<uint8_t> image = nerithcollision::buildCollisionFileImage(0, {shape}, {});
+    CountedCollisionFile held;
+    held.addRef();
+    {
+        AXFieldObject object;
+        object.m_transforms[0].translation = Vector3(100.0f, 0.0f, 0.0f);
+        object.m_transforms[0].scale = Vector3(2.0f, 2.0f, 2.0f);
+        const std::vector<AXFieldObject::CollisionFile> files = {
+            {image.data(), image.size(), &held},
+            {image.data(), image.size() - 4, nullptr},  // cut short: refused
+        };
+        object.createCollisionBodies(files, {0.0f, 0.0f, 0.0f, 10.0f, 0.0f, 0.0f}, m_scene.get(), 2);
+        ASSERT_EQ(object.getCollisionBodies().size(), 1u);
+        AXCollisionBody* body = object.getCollisionBodies()[0];
+        EXPECT_EQ(body->getShapeKind(), vxgl::COLL_SHAPE_SPHERE);
+        EXPECT_EQ(body->getGroup(), 2u);
+        EXPECT_NEAR(body->getPosition().getX(), 120.0f, 1e-3f) << "the entry's offset, scaled";
+        ASSERT_EQ(m_scene->getGridBodies().size(), 1u);
+        EXPECT_EQ(m_scene->getGridBodies()[0], body);
+        EXPECT_EQ(held.destroyed, 0);
+    }
+    EXPECT_EQ(held.destroyed, 1) << "the object lets go of the file it took over";
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 // order against the graphics library's recording stand-ins.
 #include "HeapTestSupport.h"
 
+#include "ShaderFileWriter.h"
 #include "ambrix/render/AXTerrainShader.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/shader/ShaderDecorator.h"
 #include "vxgl/system/StandInLog.h"
 
 #include <gtest/gtest.h>
@@ -17,30 +19,42 @@ namespace {
 
 using Decorated = vxgl::CShaderDecorator<AXTerrainShader>;
 
+// A one-pass file with a vertex and a pixel program and the given accessory records.
+std::vector<uint8_t> terrainFileBytes(std::vector<shaderfile::Accessory> accessories) {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "terrain";
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    desc.parameterSetSize = 16;
+    desc.parameterSets.push_back(std::vector<uint8_t>(16, 1));
+    desc.accessories = std::move(accessories);
+    return shaderfile::writeShaderFile(desc);
+}
+
 class TerrainShaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_heaps.ok());
         vxgl::clearShaderAccessoryCreators();
-        vxgl::CShader::setSlotResults(true, 1, true, true);
+        vxgl::CBlendMapTerrainShader::setPrepareResult(true);
         vxgl::standInLog().clear();
     }
     void TearDown() override {
         vxgl::clearShaderAccessoryCreators();
-        vxgl::CShader::setSlotResults(true, 1, true, true);
-        vxgl::setShaderFileReader(nullptr);
+        vxgl::CBlendMapTerrainShader::setPrepareResult(true);
     }
     vxgl::IMemoryAllocator* heap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
-    static vxgl::CShaderFile* file(std::vector<vxgl::S_SHADER_ACCESSORY_DECL> accessories = {}) {
-        auto* f = new vxgl::CShaderFile;
-        f->addRef();
-        f->accessories = std::move(accessories);
-        f->tableEntries = 5;
-        return f;
+    vxgl::CShaderFile* file(std::vector<shaderfile::Accessory> accessories = {}) {
+        m_bytes = terrainFileBytes(std::move(accessories));
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(m_bytes.data(), 0, m_bytes.size());
+        return vxgl::CShaderFile::load(&stream, heap(), nullptr);
     }
     static Lines logged() { return vxgl::standInLog().lines(); }
 
     testsupport::SmallFrameworkHeaps m_heaps;
+    std::vector<uint8_t> m_bytes;
 };
 
 } // namespace
@@ -48,15 +62,17 @@ protected:
 TEST_F(TerrainShaderTest, WithoutAccessoryStorageThePlainShaderIsBuilt) {
     vxgl::registerShaderAccessoryCreator("noStorage", {2, 0});
     const uint32_t values[2] = {7, 8};
-    vxgl::CResource* resource =
-        createTerrainShaderFromFile(nullptr, file({{"noStorage", true}, {"unknown", false}}), values, 2, heap(), false, nullptr);
+    vxgl::CResource* resource = createTerrainShaderFromFile(
+        nullptr, file({{"noStorage", 2, {}}, {"unknown", 0, {}}}), values, 2, heap(), false, nullptr);
     ASSERT_NE(resource, nullptr);
     auto* shader = dynamic_cast<AXTerrainShader*>(resource);
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(dynamic_cast<Decorated*>(resource), nullptr);
-    EXPECT_FALSE(shader->hasResources()) << "flag clear: no GPU resources, shader still answered";
+    EXPECT_TRUE(shader->getShaderFile()->hasPrograms()) << "flag clear: the programs are still to be made";
     EXPECT_EQ(shader->getValueCount(), 2u);
     EXPECT_EQ(shader->getValues()[1], 8u);
+    EXPECT_STREQ(shader->getName(), "terrain");
+    EXPECT_EQ(shader->getWorkingParameterSet()[15], 1) << "parameter set 0 selected at set-up";
     ASSERT_EQ(shader->getExtraDeclaration(), &kTerrainShaderExtraParameters);
     EXPECT_EQ(kTerrainShaderExtraParameters.firstCount + kTerrainShaderExtraParameters.secondCount,
               kTerrainShaderExtraParameterCount);
@@ -66,99 +82,89 @@ TEST_F(TerrainShaderTest, WithoutAccessoryStorageThePlainShaderIsBuilt) {
     EXPECT_EQ(shader->slot60(), 1);
     EXPECT_EQ(shader->slot61(true), 2);
     EXPECT_EQ(shader->slot61(false), 1);
-    vxgl::CShader::setSlotResults(true, 5, true, true);
-    EXPECT_EQ(shader->slot45(), 1) << "the blend-map answer as a bool";
-    EXPECT_EQ(logged(), (Lines{"terrain.setup", "terrain.slot45"}));
-    resource->release();
-    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "one block, given back";
+    EXPECT_EQ(logged(), (Lines{"terrain.setup", "terrain.prepareTextureSlots"}));
+    EXPECT_EQ(resource->release(), 0u) << "the creator's reference is the only one";
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "shader, file and state manager given back";
 }
 
 TEST_F(TerrainShaderTest, AccessoriesWithStorageDecorateTheShaderAndPutTheirValuesFirst) {
     vxgl::registerShaderAccessoryCreator("fog", {3, 40});
     const uint32_t values[1] = {9};
-    vxgl::CResource* resource = createTerrainShaderFromFile(nullptr, file({{"fog", true}}), values, 1, heap(), true, nullptr);
+    vxgl::CResource* resource = createTerrainShaderFromFile(nullptr, file({{"fog", 2, {}}}), values, 1, heap(), false, nullptr);
     auto* shader = dynamic_cast<Decorated*>(resource);
     ASSERT_NE(shader, nullptr);
-    EXPECT_TRUE(shader->hasResources());
     ASSERT_EQ(shader->getValueCount(), 2u);
     EXPECT_EQ(shader->getValues()[0], 0xACC00000u) << "the accessories' value first";
     EXPECT_EQ(shader->getValues()[1], 9u);
-    EXPECT_EQ(shader->getStateFlags() & vxgl::CShader::kStatePreparing, 0u);
-    EXPECT_EQ(logged(), (Lines{"accessories.construct", "accessories.readFromFile", "terrain.setup", "terrain.createResources"}));
+    EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_DECORATOR_APPLY, 0u);
+    EXPECT_EQ(logged(), (Lines{"accessories.construct", "accessories.readFromFile", "terrain.setup",
+                               "terrain.prepareTextureSlots", "accessories.prepareTextureSlots",
+                               "accessories.registerTextureSlots"}));
     vxgl::standInLog().clear();
     resource->release();
-    EXPECT_EQ(logged(), (Lines{"accessories.destroy", "shader.destroy"})) << "the list goes before the shader";
+    EXPECT_EQ(logged(), (Lines{"accessories.destroy"})) << "the list goes before the shader";
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0);
 }
 
 TEST_F(TerrainShaderTest, CreationFailures) {
     vxgl::registerShaderAccessoryCreator("fog", {1, 16});
     const uint32_t values[4] = {1, 2, 3, 4};
-    EXPECT_EQ(createTerrainShaderFromFile(nullptr, file({{"fog", true}}), values, 4, heap(), true, nullptr), nullptr)
+    EXPECT_EQ(createTerrainShaderFromFile(nullptr, file({{"fog", 2, {}}}), values, 4, heap(), true, nullptr), nullptr)
         << "one accessory value and four of the caller's";
-    EXPECT_EQ(createTerrainShaderFromFile(nullptr, file({{"missing", true}}), values, 0, heap(), true, nullptr), nullptr)
+    EXPECT_EQ(createTerrainShaderFromFile(nullptr, file({{"missing", 2, {}}}), values, 0, heap(), true, nullptr), nullptr)
         << "a required accessory without a creator";
-    vxgl::CShader::setSlotResults(true, 1, true, false);
+    vxgl::CBlendMapTerrainShader::setPrepareResult(false);
     EXPECT_EQ(createTerrainShaderFromFile(nullptr, file(), values, 0, heap(), true, nullptr), nullptr) << "set-up fails";
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "nothing left behind";
 }
 
-TEST_F(TerrainShaderTest, DecoratorPairsEachSlotWithItsHook) {
+TEST_F(TerrainShaderTest, DecoratorPairsEachOperationWithItsHook) {
     vxgl::registerShaderAccessoryCreator("fog", {1, 16});
-    auto* shader = static_cast<Decorated*>(createTerrainShaderFromFile(nullptr, file({{"fog", false}}), nullptr, 0, heap(), false, nullptr));
+    auto* shader = static_cast<Decorated*>(
+        createTerrainShaderFromFile(nullptr, file({{"fog", 0, {}}}), nullptr, 0, heap(), false, nullptr));
     ASSERT_NE(shader, nullptr);
     vxgl::standInLog().clear();
-    shader->slot34();
-    shader->slot46();
-    shader->slot13();
-    shader->slot11();
-    shader->slot45();
-    EXPECT_EQ(shader->slot29(), 29) << "answered by the hook alone";
-    shader->slot23();
-    shader->slot55(); // bit 0x800 clear again: no hook
-    shader->setStateFlags(vxgl::CShader::kStatePreparing | vxgl::CShader::kStateReady);
-    shader->slot55();
-    EXPECT_EQ(logged(), (Lines{"terrain.slot34", "accessories.hook34", "terrain.slot46", "accessories.hook46",
-                               "accessories.hook13", "terrain.slot13", "terrain.slot11", "accessories.hook11",
-                               "terrain.slot45", "accessories.hook45", "accessories.hook29", "terrain.prepareFirst",
-                               "terrain.prepareSecond", "accessories.hook23", "terrain.slot23", "terrain.slot55",
-                               "terrain.slot55", "accessories.hook55"}));
+    shader->setTexture(1, nullptr, nullptr);
+    vxgl::S_TEXTURE_REGISTER_MAP map{};
+    shader->registerTextureSlots(map);
+    shader->end();
+    EXPECT_FALSE(shader->begin()) << "without a context pass 0's programs cannot be made";
+    shader->prepareTextureSlots();
+    EXPECT_NE(shader->findAccessory(vxgl::hashShaderName("fog")), nullptr) << "answered by the list";
+    shader->apply();
+    shader->selectParameterSet(0); // the keyed option is clear: no hook
+    shader->setFlags(shader->getFlags() | vxgl::CShader::FLAG_PARAMETER_SET_KEYED | vxgl::CShader::FLAG_DECORATOR_APPLY);
+    shader->selectParameterSet(0);
+    EXPECT_EQ(logged(), (Lines{"accessories.setTexture", "accessories.registerTextureSlots", "accessories.end",
+                               "terrain.end", "terrain.begin", "terrain.prepareTextureSlots",
+                               "accessories.prepareTextureSlots", "accessories.findAccessory", "accessories.apply",
+                               "terrain.apply", "accessories.selectParameterSet"}));
     vxgl::standInLog().clear();
-    vxgl::CShader::setSlotResults(false, 0, false, true);
-    shader->slot11();
-    shader->slot45();
-    shader->slot55();
-    EXPECT_EQ(logged(), (Lines{"terrain.slot11", "terrain.slot45", "terrain.slot55"})) << "failed slots skip their hooks";
+    vxgl::CBlendMapTerrainShader::setPrepareResult(false);
+    shader->prepareTextureSlots();
+    EXPECT_EQ(logged(), (Lines{"terrain.prepareTextureSlots"})) << "a failed preparation skips its hook";
     shader->release();
 }
 
-namespace {
-vxgl::IMemoryAllocator* g_readWith = nullptr;
-bool g_suitable = true;
-vxgl::CShaderFile* readFile(vxgl::IInputStream*, vxgl::IMemoryAllocator* allocator) {
-    g_readWith = allocator;
-    auto* f = new vxgl::CShaderFile;
-    f->addRef();
-    f->suitable = g_suitable;
-    return f;
-}
-} // namespace
-
-TEST_F(TerrainShaderTest, CreationFromAStreamUsesTheSecondAllocatorOnlyWithTheFlag) {
-    vxgl::setShaderFileReader(readFile);
+TEST_F(TerrainShaderTest, CreationFromAStreamTakesProgramsFromTheSecondAllocatorOnlyWithTheFlag) {
+    const std::vector<uint8_t> bytes = terrainFileBytes({});
     vxgl::CByteArrayInputStream stream;
-    const uint8_t bytes[4] = {};
-    stream.setBuffer(bytes, 0, sizeof bytes);
     vxgl::IMemoryAllocator* second = getHeapByKind(HEAP_KIND_USER);
+    const int32_t before = getHeapAllocationCount(HEAP_KIND_USER);
+    stream.setBuffer(bytes.data(), 0, bytes.size());
     vxgl::CResource* a = createTerrainShader(nullptr, &stream, heap(), false, nullptr, second);
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(g_readWith, heap());
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before);
+    stream.setBuffer(bytes.data(), 0, bytes.size());
     vxgl::CResource* b = createTerrainShader(nullptr, &stream, heap(), true, nullptr, second);
-    EXPECT_EQ(g_readWith, second);
-    g_suitable = false;
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before + 1) << "the program section, kept while programs are missing";
+    const uint8_t garbage[200] = {};
+    stream.setBuffer(garbage, 0, sizeof garbage);
     EXPECT_EQ(createTerrainShader(nullptr, &stream, heap(), true, nullptr, nullptr), nullptr);
-    g_suitable = true;
     a->release();
     b->release();
+    EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before);
 }
 
 TEST_F(TerrainShaderTest, SemiTransparentPassRunsInOrder) {

@@ -2,6 +2,7 @@
 // absent sections, section readers that fail or stop early, damaged tables, the field scene's
 // layouts, model sets, shared children and their unloading, and containers unpacked in memory.
 #include "ResourceTestSupport.h"
+#include "ShaderFileWriter.h"
 
 #include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceSwg.h"
@@ -392,21 +393,16 @@ TEST_F(ContainerTest, EnvironmentMotionPostEffectAndPairLayouts) {
     }
 }
 
-namespace {
-vxgl::CShaderFile* readAnyShaderFile(vxgl::IInputStream*, vxgl::IMemoryAllocator*) {
-    auto* file = new vxgl::CShaderFile;
-    file->addRef();
-    return file;
-}
-} // namespace
-
 TEST_F(ContainerTest, DefaultReadersBuildTheFrameworkTerrainShaderForOlderFieldScenes) {
     setResourceReaders(nullptr);
-    vxgl::setShaderFileReader(readAnyShaderFile);
-    AXResourceHandle* scene = load(loadFieldScene, "old.ambrix", container(fieldScene(12)));
+    std::vector<Section> sections = fieldScene(12);
+    shaderfile::ShaderFileDesc shader;
+    shader.programs[0].push_back(shaderfile::programContainer(0));
+    shader.techniques.push_back({0, -1, -1, -1, -1, -1, -1});
+    sections[kFieldSceneTerrainShader].data = shaderfile::writeShaderFile(shader);
+    AXResourceHandle* scene = load(loadFieldScene, "old.ambrix", container(sections));
     EXPECT_NE(dynamic_cast<AXTerrainShader*>(scene->getChildResource(kFieldSceneTerrainShader)), nullptr);
     EXPECT_EQ(scene->getChildResource(kFieldSceneTerrain), nullptr) << "no terrain reader exists yet";
     EXPECT_NE(dynamic_cast<AXResourceOpl2*>(scene->getChildResource(kFieldScenePlacement)), nullptr);
     scene->release();
-    vxgl::setShaderFileReader(nullptr);
 }

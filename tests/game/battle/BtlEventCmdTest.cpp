@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "battle/BtlCmdSelect.h"
 #include "battle/chara/BtlEventExecChara.h"
 #include "battle/state/BtlState.h"
 

@@ -27,11 +27,10 @@
 
 namespace {
 
-// The party's HP (of 100 each) at the end of the seeded fixture battle: the monsters' attacks
-// all went to the leader.
+// The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory.
 constexpr int32_t kFixtureHpLeft0 = 84;
-constexpr int32_t kFixtureHpLeft1 = 100;
-constexpr int32_t kFixtureHpLeft2 = 100;
+constexpr int32_t kFixtureHpLeft1 = 68;
+constexpr int32_t kFixtureHpLeft2 = 68;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
 protected:
@@ -125,7 +124,13 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     EXPECT_EQ(states->getTop(), states->getState(11));
     const BtlChara* target = b->getCharaMgr()->getTarget();
     ASSERT_NE(target, nullptr);
-    EXPECT_EQ(target->getSide(), BTL_SIDE_MONSTER);
+    // Which member acts first depends on the seeded draws; the target is on the side its skill
+    // aims at (group 0: the other side).
+    ASSERT_NE(actor->getLastAction(), nullptr);
+    int32_t group = -1;
+    int32_t filter = -1;
+    actor->getLastAction()->getTargetType(group, filter);
+    EXPECT_EQ(target->getSide(), group == 0 ? BTL_SIDE_MONSTER : BTL_SIDE_PARTY) << "target group " << group;
     press();
     ASSERT_TRUE(runUntilTop(b, 5)) << "the turn did not come back to the turn wait";
 
@@ -177,7 +182,7 @@ TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLosses
     int32_t frames = 0;
     for (; frames < 6000; ++frames) {
         auto* live = static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
-        if (live == nullptr || live->getHudMgr() == nullptr)
+        if (live == nullptr || live->getHudMgr() == nullptr || BtlRunStats::hasOutcome())
             break;
         const auto* shown = dynamic_cast<const BtlHudDamage*>(live->getHudMgr()->getPart(7));
         ASSERT_NE(shown, nullptr);
@@ -196,13 +201,21 @@ TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLosses
         BtlStateMgr* states = live->getStateMgr();
         const BtlState* top = states->getTop();
         const BtlChara* actor = live->getCharaMgr()->getActor();
-        if ((top == states->getState(8) || top == states->getState(9) || top == states->getState(11)) &&
-            actor != nullptr && actor->getSide() == BTL_SIDE_PARTY)
+        const bool choosing = (top == states->getState(8) || top == states->getState(9) ||
+                               top == states->getState(11)) &&
+                              actor != nullptr && actor->getSide() == BTL_SIDE_PARTY;
+        // Decide also takes the result screens once every monster is down.
+        bool monstersDown = true;
+        for (const BtlChara* m : monsters)
+            monstersDown = monstersDown && !m->isAlive();
+        if (choosing || monstersDown)
             press();
         else
             frame(false);
     }
     ASSERT_LT(frames, 6000) << "the battle did not end";
+    ASSERT_TRUE(BtlRunStats::hasOutcome());
+    EXPECT_EQ(BtlRunStats::getOutcome(), 0) << "victory";
     EXPECT_EQ(BtlRunStats::getMonstersDefeated(), int32_t(monsterCount));
     // The seeded battle: the monsters' attacks leave the party these HP.
     const int32_t expectedHp[] = {kFixtureHpLeft0, kFixtureHpLeft1, kFixtureHpLeft2};

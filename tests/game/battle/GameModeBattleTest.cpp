@@ -12,7 +12,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "core/GameModeFactory.h"
 #include "core/Ipu.h"
 #include "ui/NowLoadingIcon.h"
@@ -135,10 +135,13 @@ TEST_F(GameModeBattleTest, TheMusicChoiceFollowsTheEncounter) {
 
 TEST_F(GameModeBattleTest, AnEncounterBattleSetsUpRunsAndPopsItselfRestoringTheFallen) {
     SetUpAndEndState::onUpdate = [](GameModeBattle& b) {
-        // The first party member falls in the battle.
+        // The first party member falls in the battle; the members leave with their maximum HP
+        // written back, so the first is given a maximum of 0 to reach the restore to 1 HP.
         BtlChara* first = b.getCharaMgr()->findPartyByPosition(0);
         first->setParam(1, 0);
+        first->setBaseParam(3, 0);
         first->setFlag(BTL_FLAG_ALIVE, false);
+        b.getCharaMgr()->findPartyByPosition(1)->setParam(1, 7);
     };
     GameModeBattle* b = pushBattle(29);
     ASSERT_NE(b, nullptr);
@@ -167,6 +170,9 @@ TEST_F(GameModeBattleTest, AnEncounterBattleSetsUpRunsAndPopsItselfRestoringTheF
     manager->update(kFrame);
     EXPECT_EQ(SetUpAndEndState::updates, 3);
     EXPECT_EQ(UserDataParty::getMember(0)->getParam(0), 1);
+    // A wounded member leaves with its maximum HP and MP.
+    EXPECT_EQ(UserDataParty::getMember(1)->getParam(0), 100);
+    EXPECT_EQ(UserDataParty::getMember(1)->getParam(1), 30);
     EXPECT_EQ(manager->findMode(GAME_MODE_TYPE_BATTLE, 0), nullptr);
     EXPECT_EQ(getCurrentBattle(), nullptr);
     EXPECT_EQ(returnRecord.getResult(), 0);
@@ -405,24 +411,32 @@ TEST_F(GameModeBattleTest, TheRenderFrameTimeIsSetOnlyWithAStage) {
 
 namespace {
 
-TEST_F(GameModeBattleTest, EffectsArePlacedWithTheirRecordAndRefusedWhenAllAreInUse) {
+TEST_F(GameModeBattleTest, EffectsArePlacedWithTheirRecordAndAFullManagerRecycles) {
     makeBattle();
     const Vector4 at(10.0f, 20.0f, 30.0f, 1.0f);
     const Vector4 red(1.0f, 0.0f, 0.0f, 0.5f);
     const int32_t scaled = battle->playEffect(7, 2.0f, at, Vector4(0.0f), Vector4(1.0f), red);
     const int32_t unscaled = battle->playEffect(7, 0.0f);
     EffectManager& effects = *battle->getEffectManager();
-    EXPECT_FLOAT_EQ(effects.getEffectRecord(scaled).scale, 2.0f);
-    EXPECT_FLOAT_EQ(effects.getEffectRecord(scaled).colour[3], 0.5f);
-    EXPECT_FLOAT_EQ(effects.getEffectRecord(unscaled).scale, 1.0f);
-    Vector4 where(0.0f);
-    ASSERT_TRUE(effects.getEffectPosition(scaled, where));
+    ASSERT_NE(effects.getEffectObject(scaled), nullptr);
+    // The scale is the emitter parameter; 0 keeps the effect's own (the record's 0).
+    EXPECT_FLOAT_EQ(effects.getEffectObject(scaled)->getPlayRecord().effectParam, 2.0f);
+    EXPECT_FLOAT_EQ(effects.getEffectObject(scaled)->getPlayRecord().colour[3], 0.5f);
+    EXPECT_FLOAT_EQ(effects.getEffectObject(unscaled)->getPlayRecord().effectParam, 0.0f);
+    Vector3 where(0.0f);
+    ASSERT_TRUE(effects.getEffectPosition(where, scaled));
     EXPECT_FLOAT_EQ(where.getY(), 20.0f);
     // The second manager is apart.
-    EXPECT_EQ(battle->playEffect2(7), 0);
-    while (effects.getLiveCount() < EffectManager::kEffectCount)
-        ASSERT_GE(battle->playEffect(1), 0);
-    EXPECT_EQ(battle->playEffect(1, 1.0f, at), -1);
+    const int32_t live = effects.getLiveCount();
+    const int32_t second = battle->playEffect2(7);
+    ASSERT_NE(battle->getEffectManager2()->getEffectObject(second), nullptr);
+    EXPECT_EQ(battle->getEffectManager2()->getLiveCount(), 1);
+    EXPECT_EQ(effects.getLiveCount(), live);
+    while (effects.getLiveCount() < EffectManager::kSlots)
+        ASSERT_NE(battle->playEffect(1), -1);
+    EXPECT_NE(battle->playEffect(1, 1.0f, at), -1);
+    EXPECT_EQ(effects.getLiveCount(), EffectManager::kSlots);
+    EXPECT_NE(effects.getEffectObject(scaled), nullptr) << "the newest effect is recycled, not the first";
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "SmallModeTestSupport.h"
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "core/GameModeReinforceFragment.h"
 #include "core/GameModeSupportEquip.h"
 #include "core/PartyParamsAccess.h"
@@ -94,7 +94,7 @@ TEST_F(ReinforceFragmentTest, StartsItsPartsAndForwardsTheFramePasses) {
     frame(kDt);
     auto* mode = top<GameModeReinforceFragment>(0);
     ASSERT_NE(mode, nullptr);
-    EXPECT_EQ(mode->getEffects()->getResidentGroupCount(), EffectManager::kResidentGroupCount);
+    EXPECT_EQ(mode->getEffects()->groups(), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(screenLog, (std::vector<std::string>{"states initialize", "windows start 42", "states push 0",
                                                    "windows update", "states update", "windows render",
                                                    "states render"}));

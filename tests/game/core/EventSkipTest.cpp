@@ -6,6 +6,7 @@
 #include "core/GameModeType.h"
 #include "event/EventData.h"
 #include "event/EventSequenceData.h"
+#include "event/VariIndexTable.h"
 
 using namespace eventtest;
 

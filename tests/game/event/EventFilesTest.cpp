@@ -2,6 +2,8 @@
 // and in the demo set's pack archives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "EventFileWriter.h"
@@ -102,7 +104,15 @@ TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives)
     for (EventCmdArgList& cmd : commands)
         if ((table.rewrite(cmd) || cmd.getCode() == 0x73000057u) && (cmd.getCode() >> 24) == 0x73u)
             named.insert(named.end(), {cmd.getCode(), cmd.getWord(1)});
-    EXPECT_EQ(named, (Words{0x73000005u, 3, 0x73000057u, 21, 0x73000033u, 21, 0x73000014u, 3}));
+    EXPECT_EQ(named, (Words{0x73000005u, 3, 0x73000057u, 21, 0x73000033u, 21, 0x73000014u, 3, 0x73000026u, 3,
+                            0x73000027u, 3, 0x73000010u, 3}));
+    // The player's effect: number 0, attach kind 0, the demo hit effect, for a second.
+    const auto effect = std::find_if(commands.begin(), commands.end(),
+                                     [](const EventCmdArgList& cmd) { return cmd.getCode() == 0x73000026u; });
+    ASSERT_NE(effect, commands.end());
+    EXPECT_EQ(effect->size(), 25u);
+    EXPECT_EQ(effect->getWord(4), 1u);
+    EXPECT_EQ(effect->getWord(11), 100u);
     UserDataEvent::setFlagValue(4, 0);
     std::vector<BalloonMessageRecord> lines;
     loadEventMessagesOf(1, lines);

@@ -27,6 +27,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
+#include "save/UserDataDate.h"
 
 namespace {
 
@@ -363,6 +364,27 @@ TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {
     EXPECT_EQ(core().getEnemyCount(), 0u) << "not while this frame's jobs walk the enemy list";
     m_jobs.execute(0.5f);
     EXPECT_EQ(core().getEnemyCount(), 2u) << "at the next frame's list pass";
+}
+
+TEST_F(FMCharacterCoreTest, TheClearDropRunsOutWithTheCalendar) {
+    UserDataDate::setDay(10);
+    // 30 hours from 0:00: 6:00 of the next day.
+    core().setClearDrop(true, 30, 40);
+    EXPECT_EQ(core().getClearDropDay(), 11);
+    EXPECT_EQ(core().getClearDropValue(), 40);
+    m_jobs.execute(0.1f);
+    EXPECT_TRUE(core().isClearDropActive());
+    UserDataDate::setDay(11);
+    m_jobs.execute(0.1f);
+    EXPECT_TRUE(core().isClearDropActive()) << "the clock stands at 0:00, before 6:00";
+    UserDataDate::setDay(12);
+    m_jobs.execute(0.1f);
+    EXPECT_FALSE(core().isClearDropActive());
+    EXPECT_EQ(core().getClearDropValue(), 100);
+    core().setClearDrop(true, 0, 40);
+    m_jobs.execute(0.1f);
+    EXPECT_FALSE(core().isClearDropActive()) << "no hours: over at once";
+    UserDataDate::reset();
 }
 
 // ---- NPC messages ----

@@ -1,5 +1,6 @@
 // A field character's own event commands: which character claims a command, the brain-mode and
-// motion bookkeeping; and the field enemy's placement data.
+// motion bookkeeping, moves with their pre-wait, the placing addition; and the field enemy's
+// placement data.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,6 +8,7 @@
 #include "HeapTestSupport.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
+#include "field/FMBrainBase.h"
 #include "field/FMCharacterEvent.h"
 #include "field/FMDataEnemy.h"
 #include "field/FMElementHelper.h"
@@ -67,6 +69,51 @@ TEST_F(FMCharacterEventTest, BrainModesAndMotionTags) {
     EXPECT_TRUE(exec.execCommand(EventCmdArgList({ECT_CHARA_TIME_WAIT, 30u, 50u}))); // 0.5 s
     EXPECT_FALSE(exec.updateCommand(0.3f, EventCmdArgList({ECT_CHARA_TIME_WAIT, 30u, 50u})));
     EXPECT_TRUE(exec.updateCommand(0.3f, EventCmdArgList({ECT_CHARA_TIME_WAIT, 30u, 50u})));
+}
+
+TEST_F(FMCharacterEventTest, MovesRunOnTheBrainAfterTheirPreWait) {
+    FMICharacter npc(30, 30);
+    npc.setModel(model());
+    npc.setBrainMode(BRAIN_MODE_EVENT, true);
+    FMCharacterEvent& exec = *npc.getEventExec();
+    FMBrainBase* brain = npc.getBrain();
+    ASSERT_NE(brain, nullptr);
+    // To the world point (300, 0, 0) at 300 units a second: one second.
+    const EventCmdArgList move({ECT_CHARA_MOVE_SET_WAIT, 30u, 0u, 0u, 0u, 300u, 0u, 0u, 0u, 0u, 300u});
+    EXPECT_TRUE(exec.isMyCommand(move));
+    EXPECT_FALSE(exec.isMyCommand(EventCmdArgList({ECT_CHARA_MOVE_SET_WAIT, 31u})));
+    EXPECT_TRUE(exec.execCommand(move));
+    EXPECT_FALSE(exec.updateCommand(0.1f, move));
+    brain->update(0.5f);
+    EXPECT_NEAR(brain->getPosition().getX(), 150.0f, 1e-2f);
+    brain->update(0.6f);
+    EXPECT_NEAR(brain->getPosition().getX(), 300.0f, 1e-2f);
+    EXPECT_TRUE(exec.updateCommand(0.1f, move));
+    EXPECT_TRUE(exec.updateCommand(0.1f, EventCmdArgList({ECT_CHARA_MOVE_WAIT, 30u})));
+
+    // A pre-wait of 0.5 s holds the next move.
+    npc.setPosition(Vector3(300.0f, 0.0f, 0.0f));
+    npc.movePosition(Vector3(400.0f, 0.0f, 0.0f), 1.0f);
+    const EventCmdArgList hold({ECT_CHARA_MOVE_PRE_WAIT, 30u, 50u});
+    EXPECT_TRUE(exec.execCommand(hold));
+    EXPECT_FALSE(exec.updateCommand(0.0f, hold));
+    brain->update(0.3f);
+    EXPECT_NEAR(brain->getPosition().getX(), 300.0f, 1e-2f) << "held";
+    brain->update(0.3f);
+    EXPECT_TRUE(exec.updateCommand(0.0f, hold));
+    brain->update(0.5f);
+    EXPECT_NEAR(brain->getPosition().getX(), 350.0f, 1e-2f);
+}
+
+TEST_F(FMCharacterEventTest, AnAdditionCommandPlacesTheCharacterForTheEvent) {
+    FMICharacter npc(30, 30);
+    npc.setModel(model());
+    npc.setBrainMode(BRAIN_MODE_NPC, true);
+    const EventCmdArgList add({kFieldCharaAdditionCommand, 30u, 0u, 0u, 0u, 100u, 0u, 200u});
+    EXPECT_FALSE(npc.getEventExec()->execImmediate(add)) << "the addition goes on to the others";
+    EXPECT_EQ(npc.getBrainMode(), BRAIN_MODE_EVENT);
+    EXPECT_EQ(npc.getPosition().getX(), 100.0f);
+    EXPECT_EQ(npc.getPosition().getZ(), 200.0f);
 }
 
 TEST_F(FMCharacterEventTest, AnEnemyKeepsItsPlacementIndexWithoutARecord) {

@@ -8,7 +8,7 @@
 #include "HeapTestSupport.h"
 #include "ambrix/field/AXField.h"
 #include "camera/Camera.h"
-#include "core/EffectManager.h"
+#include "camera/effect/EffectManager.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataEffect.h"
 #include "field/FMEffectCore.h"
@@ -46,9 +46,14 @@ protected:
 
     EffectManager& effects() { return *m_core->getEffectManager(); }
     Vector3 positionOf(int32_t handle) {
-        Vector4 out(0.0f);
-        EXPECT_TRUE(effects().getEffectPosition(handle, out)) << handle;
-        return Vector3::fromVector4(out);
+        Vector3 out(0.0f);
+        EXPECT_TRUE(effects().getEffectPosition(out, handle)) << handle;
+        return out;
+    }
+    bool alive(int32_t handle) { return effects().getEffectObject(handle) != nullptr; }
+    int32_t idOf(int32_t handle) {
+        const EffectObject* effect = effects().getEffectObject(handle);
+        return effect != nullptr ? effect->getEffectNumber() : -1;
     }
     void addSceneObject(const char* name, int32_t number, const Vector3& position, bool enabled = true) {
         ambrix::AXFieldEffectObject object;
@@ -91,28 +96,28 @@ TEST_F(FMEffectCoreTest, SceneEffectsComeFromEnabledObjectsWithTheirTagRowOrTheB
 
     const int32_t torch = (*scene)[0];
     const int32_t rock = (*scene)[1];
-    EXPECT_EQ(effects().getEffectId(torch), 120);
-    EXPECT_EQ(effects().getEffectId(rock), 121);
+    EXPECT_EQ(idOf(torch), 120);
+    EXPECT_EQ(idOf(rock), 121);
     expectVector(positionOf(rock), 4.0f, 5.0f, 6.0f);
     const EffectObject* placed = effects().getEffectObject(rock);
-    expectVector(Vector3::fromVector4(placed->getRotation()), 0.1f, 0.2f, 0.3f);
-    expectVector(Vector3::fromVector4(placed->getScale()), 2.0f, 2.0f, 2.0f);
-    EXPECT_FALSE(placed->isNeverCull());
+    expectVector(placed->getRotation(), 0.1f, 0.2f, 0.3f);
+    expectVector(placed->getScale(), 2.0f, 2.0f, 2.0f);
+    EXPECT_EQ(placed->getUserFlag(), 0);
 
     const FMEffectObjectRecord* row = m_effectTable.findByName("obj_xxTorchLxx_01");
     ASSERT_NE(row, nullptr);
-    const EffectManager::CreateRecord torchRecord = effects().getEffectRecord(torch);
-    EXPECT_FLOAT_EQ(torchRecord.value1, row->a);
+    const EffectObject::PlayRecord torchRecord = effects().getEffectObject(torch)->getPlayRecord();
+    EXPECT_FLOAT_EQ(torchRecord.lifeTime, row->a);
     EXPECT_FLOAT_EQ(torchRecord.colour[0], row->color[0]);
-    EXPECT_EQ(torchRecord.groupSwitch, 0) << "the row's flag 1";
+    EXPECT_EQ(torchRecord.group, 0) << "the row's flag 1";
 
-    const EffectManager::CreateRecord rockRecord = effects().getEffectRecord(rock);
-    EXPECT_FLOAT_EQ(rockRecord.value1, -1.0f);
-    EXPECT_FLOAT_EQ(rockRecord.value2, 0.0f);
+    const EffectObject::PlayRecord rockRecord = effects().getEffectObject(rock)->getPlayRecord();
+    EXPECT_FLOAT_EQ(rockRecord.lifeTime, -1.0f);
+    EXPECT_FLOAT_EQ(rockRecord.effectParam, 0.0f);
     for (int i = 0; i < 3; ++i)
         EXPECT_FLOAT_EQ(rockRecord.colour[i], 0.0f);
     EXPECT_FLOAT_EQ(rockRecord.colour[3], 1.0f);
-    EXPECT_EQ(rockRecord.groupSwitch, 0);
+    EXPECT_EQ(rockRecord.group, 0);
 
     m_core->rebuildSceneEffects();
     EXPECT_EQ(effects().getLiveCount(), 2) << "a rebuild replaces, never adds";
@@ -127,8 +132,8 @@ TEST_F(FMEffectCoreTest, GroupedEffectsAreFoundMovedAndKilledOnlyThroughTheirGro
     const int32_t c = m_core->createInGroup(7, 12, Vector3(0.0f), one, 0.5f, 0.0f, white, -1, true, false);
     const int32_t loose = m_core->createAt(13, Vector3(3.0f, 0.0f, 0.0f), false);
     ASSERT_NE(loose, -1);
-    EXPECT_EQ(effects().getEffectRecord(a).groupSwitch, 1) << "flag false";
-    EXPECT_TRUE(effects().getEffectObject(a)->isNeverCull());
+    EXPECT_EQ(effects().getEffectObject(a)->getPlayRecord().group, 1) << "flag false";
+    EXPECT_EQ(effects().getEffectObject(a)->getUserFlag(), 1);
     effects().setEffectValue(a, 0.75f);
     effects().setEffectValue(loose, 0.25f);
 
@@ -142,36 +147,36 @@ TEST_F(FMEffectCoreTest, GroupedEffectsAreFoundMovedAndKilledOnlyThroughTheirGro
     expectVector(positionOf(loose), 3.0f, 0.0f, 0.0f);
 
     EXPECT_TRUE(m_core->killGrouped(a));
-    EXPECT_FALSE(effects().isAlive(a));
+    EXPECT_FALSE(alive(a));
     EXPECT_EQ(m_core->getGroup(5)->size(), 1u);
     EXPECT_EQ(m_core->findGrouped(a), nullptr);
     EXPECT_FALSE(m_core->killGrouped(a)) << "already gone";
 
     EXPECT_FALSE(m_core->killGroup(6));
     EXPECT_TRUE(m_core->killGroup(5));
-    EXPECT_FALSE(effects().isAlive(b));
+    EXPECT_FALSE(alive(b));
     EXPECT_EQ(m_core->getGroup(5), nullptr);
-    EXPECT_TRUE(effects().isAlive(c));
-    EXPECT_TRUE(effects().isAlive(loose));
+    EXPECT_TRUE(alive(c));
+    EXPECT_TRUE(alive(loose));
 }
 
-TEST_F(FMEffectCoreTest, AFullManagerRefusesEveryCreateAndGroupsNothing) {
-    for (int32_t i = 0; i < EffectManager::kEffectCount; ++i)
-        ASSERT_EQ(m_core->createAt(1, Vector3(0.0f), false), i);
-    const Vector3 one(1.0f, 1.0f, 1.0f);
-    EXPECT_EQ(m_core->createAt(1, Vector3(0.0f), false), -1);
-    EXPECT_EQ(m_core->create(1, Vector3(0.0f), one, 0.0f, 0.0f, Vector4(1.0f), -1, false, false, 0.0f), -1);
-    EXPECT_EQ(m_core->createSceneEffect(1, Vector3(0.0f), one, 0.0f, 0.0f, Vector4(1.0f), -1, false, false), -1);
-    EXPECT_EQ(m_core->getGroup(FMEffectCore::kSceneEffectGroup), nullptr);
-    EXPECT_EQ(effects().getEffectObject(EffectManager::kEffectCount), nullptr);
+TEST_F(FMEffectCoreTest, AFullManagerRecyclesTheNewestEffectAndASlotTakenAgainStartsFresh) {
+    std::vector<int32_t> handles;
+    for (int32_t i = 0; i < EffectManager::kSlots; ++i)
+        handles.push_back(m_core->createAt(1, Vector3(0.0f), true));
+    const int32_t newest = handles.back();
+    const int32_t extra = m_core->createAt(2, Vector3(0.0f), false);
+    ASSERT_NE(extra, -1);
+    EXPECT_EQ(effects().getLiveCount(), EffectManager::kSlots);
+    EXPECT_FALSE(alive(newest)) << "the newest effect gave its slot";
+    EXPECT_TRUE(alive(handles.front()));
 
-    // A slot taken again starts as a fresh effect, whatever the last one in it was.
-    effects().getEffectObject(4)->setPaused(true);
-    effects().setEffectNeverCull(4, true);
-    effects().killEffect(4);
-    ASSERT_EQ(m_core->createAt(2, Vector3(0.0f), false), 4);
-    EXPECT_FALSE(effects().getEffectObject(4)->isPaused());
-    EXPECT_FALSE(effects().getEffectObject(4)->isNeverCull());
+    // The recycled slot holds a fresh effect: not paused, culled again.
+    const EffectObject* fresh = effects().getEffectObject(extra);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_FALSE(fresh->isPaused());
+    EXPECT_EQ(fresh->getUserFlag(), 0);
+    EXPECT_EQ(fresh->getEffectNumber(), 2);
 }
 
 TEST_F(FMEffectCoreTest, FarEffectsPauseAndComeBackOnlyWellInsideTheDistance) {
@@ -236,7 +241,7 @@ TEST_F(FMEffectCoreTest, SuspendKillsEverythingAndResumeBringsBackOnlyTheSceneEf
     EXPECT_EQ(effects().getLiveCount(), 2) << "the clear-drop effects wait for a restart";
     EXPECT_EQ(m_core->getClearDropHandle(0), -1);
     for (int32_t handle : *m_core->getGroup(FMEffectCore::kSceneEffectGroup))
-        EXPECT_TRUE(effects().isAlive(handle));
+        EXPECT_TRUE(alive(handle));
 
     const int32_t restarted = m_core->restartClearDropEffect();
     EXPECT_GE(restarted, 0);
@@ -256,8 +261,8 @@ TEST_F(FMEffectCoreTest, ClearDropEffectsStartAbovePlayerAndOnlyTheFirstFollowsI
     const int32_t second = m_core->getClearDropHandle(1);
     ASSERT_GE(first, 0);
     ASSERT_GE(second, 0);
-    EXPECT_EQ(effects().getEffectId(first), 40);
-    EXPECT_EQ(effects().getEffectId(second), 41);
+    EXPECT_EQ(idOf(first), 40);
+    EXPECT_EQ(idOf(second), 41);
     expectVector(positionOf(second), 100.0f, 90.0f, 0.0f);
     EXPECT_EQ(m_core->isClearDropEffectPlaying(), 1);
     EXPECT_EQ(m_core->restartClearDropEffect(), 0) << "already running";
@@ -273,8 +278,8 @@ TEST_F(FMEffectCoreTest, ClearDropEffectsStartAbovePlayerAndOnlyTheFirstFollowsI
     // With only one handle left nothing is killed.
     EXPECT_EQ(m_core->clearClearDropHandles(), FMEffectCore::kClearDropIncomplete);
     m_core->stopClearDropEffect();
-    EXPECT_TRUE(effects().isAlive(first));
-    EXPECT_TRUE(effects().isAlive(second));
+    EXPECT_TRUE(alive(first));
+    EXPECT_TRUE(alive(second));
 }
 
 TEST_F(FMEffectCoreTest, ReleaseStopsTheClearDropAndInitializeRestartsItWhileTheClearDropIsOn) {
@@ -288,9 +293,10 @@ TEST_F(FMEffectCoreTest, ReleaseStopsTheClearDropAndInitializeRestartsItWhileThe
     m_characters.setClearDrop(true, 1, 120);
     m_core->initialize();
     ASSERT_NE(m_core->getEffectManager(), nullptr);
-    EXPECT_EQ(effects().getResidentGroupCount(), EffectManager::kResidentGroupCount);
+    EXPECT_EQ(effects().getGroupMode(), EffectManager::kGroupModeResident);
+    EXPECT_EQ(effects().groups(), (std::vector<int32_t>{0, 1, 2, 3}));
     ASSERT_GE(m_core->getClearDropHandle(0), 0);
-    EXPECT_EQ(effects().getEffectId(m_core->getClearDropHandle(1)), 41);
+    EXPECT_EQ(idOf(m_core->getClearDropHandle(1)), 41);
 }
 
 TEST_F(FMEffectCoreTest, TheAuraFollowsThePlayerAndIsForgottenOnceItsEffectIsGone) {
@@ -298,7 +304,7 @@ TEST_F(FMEffectCoreTest, TheAuraFollowsThePlayerAndIsForgottenOnceItsEffectIsGon
     m_core->startPlayerEffect();
     const int32_t aura = m_core->getPlayerEffect();
     ASSERT_GE(aura, 0);
-    EXPECT_EQ(effects().getEffectId(aura), FMEffectCore::kPlayerEffectNumber);
+    EXPECT_EQ(idOf(aura), FMEffectCore::kPlayerEffectNumber);
     expectVector(positionOf(aura), 5.0f, 180.0f, 5.0f);
     m_core->startPlayerEffect();
     EXPECT_EQ(effects().getLiveCount(), 1) << "one aura at a time";

@@ -149,7 +149,7 @@ TEST_F(ShaderStateManagerTest, BindingAShaderTakesItsBlocksSelectionAndLightCoun
     float storage[8 * 4] = {};
     own->bindArraySource(7, storage, sizeof storage);
     own->dirtyMask = 0;
-    const int32_t configuration[8] = {0, 2, 0, 0, 0, 0, 0, 0};
+    const vxgl::S_LIGHT_CONFIGURATION configuration{{0, 2}};
     TestShader shader;
     shader.setParameterTable(own.get());
     shader.setGeneralUsageMask(0b1010);

@@ -36,6 +36,9 @@ public:
     void setPageTextures(CDX11Texture* const pages[kPageCount]);
     CDX11Texture* getPage(int index) const { return m_pages[index]; }
     uint32_t getCellCount() const { return m_cells; }
+    CFontset* getFontset() const { return m_fontset; }
+    // Maps the glyphs of another font set: counts the new set and releases the old one.
+    void setFontset(CFontset* fontset);
 
 private:
     CFontset* m_fontset = nullptr;

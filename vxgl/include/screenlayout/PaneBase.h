@@ -10,6 +10,7 @@
 
 #include "screenlayout/ArrayEx.h"
 #include "screenlayout/LayoutObjectMemory.h"
+#include "screenlayout/TextFormat.h"
 #include "screenlayout/TextureSources.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
@@ -18,6 +19,7 @@ namespace vxgl::scl {
 
 class CFunctionCurve;
 class CLayout;
+struct S_TEXTURE_STAGE;
 
 // Four floats, w = 1 when made from x, y, z.
 struct S_FLOAT_VECTOR4 {
@@ -39,9 +41,14 @@ inline constexpr int32_t kAnimationKindCount = 57;
 // The attribute group (0 to 6) of an animation kind; -1 outside 0 to 56.
 int32_t animationGroupOfKind(int32_t kind);
 
+class CLayoutDisplayListMaster;
+
 class IDrawingObject {
 public:
     virtual ~IDrawingObject() = default;
+    // Records the object (and what it draws beneath it) into the master; false when a packet was
+    // refused. Objects that draw nothing answer true.
+    virtual bool draw(CLayoutDisplayListMaster* master) { return true; }
 };
 
 class CPaneBase : public IDrawingObject, public CResource {
@@ -122,6 +129,29 @@ public:
                                        const void* newValue);
     virtual void applySubTextureCoords();
     virtual void onAddedToLayout() {}
+
+    // ---- what draw information reads; the panes that draw answer their own ----
+    // The stage record of a part's texture stage; null without one.
+    virtual S_TEXTURE_STAGE* getTextureStage(uint32_t stage, uint32_t part) const { return nullptr; }
+    // The render targets a text box draws its text, shadow and outline into.
+    virtual CDX11Texture* getTextTexture() const { return nullptr; }
+    virtual CDX11Texture* getShadowTexture() const { return nullptr; }
+    virtual CDX11Texture* getOutlineTexture() const { return nullptr; }
+    // The text as drawn (a marquee may show part of it).
+    virtual const char16_t* getDrawText() const { return getText(); }
+    virtual void getTextAttributes(S_TEXT_ATTRIBUTES* out) const {
+        if (out != nullptr)
+            *out = S_TEXT_ATTRIBUTES{};
+    }
+    // True while a marquee runs and no longer waits: the scroll edges then apply.
+    virtual bool isMarqueeScrolling() const { return false; }
+    // False while a text box waits for its text to be drawn into its targets.
+    virtual bool isDrawInfoReady() const { return true; }
+    // Bit 0 shader parameters, bit 1 uses a view mask.
+    uint32_t getMaskWord() const { return m_maskFlags; }
+    void setMaskWord(uint32_t word) { m_maskFlags = word; }
+    int32_t getMaskIndex() const { return m_maskIndex; }
+    void setMaskIndex(int32_t index) { m_maskIndex = index; }
     // Releases children, curves, the fixed block and the layout (factory-made panes only), then
     // resets the pane.
     virtual void releaseResources();

@@ -163,6 +163,13 @@ void CDX11SynergisticGraphicsContext::setStageShader(int commandStage, const voi
     m_cache.shaders[commandStage] = handle;
 }
 
+void CDX11SynergisticGraphicsContext::setParameterDeferral(bool on) {
+    if (on == m_parameterDeferral || !reserveWords(1))
+        return;
+    writeWord(on ? DLCMD_PARAM_DEFER_ON : DLCMD_PARAM_DEFER_OFF);
+    m_parameterDeferral = on;
+}
+
 void CDX11SynergisticGraphicsContext::setDepthTestEnable(bool on) {
     if (on == m_cache.depthTest || !reserveWords(1))
         return;

@@ -29,12 +29,21 @@ CFontsetCacheMapper* CFontsetCacheMapper::create(CFontset* fontset, uint32_t cel
     return mapper;
 }
 
+void CFontsetCacheMapper::setFontset(CFontset* fontset) {
+    if (fontset != nullptr)
+        fontset->addRef();
+    if (m_fontset != nullptr)
+        m_fontset->release();
+    m_fontset = fontset;
+}
+
 void CFontsetCacheMapper::destroySelf() {
     for (CDX11Texture* page : m_pages) {
         if (page != nullptr)
             page->release();
     }
-    m_fontset->release();
+    if (m_fontset != nullptr)
+        m_fontset->release();
     delete this;
 }
 

@@ -177,7 +177,10 @@ CShaderStateManager::CShaderStateManager(CDX11SynergisticGraphicsContext* contex
     buildBlocks();
 }
 
-CShaderStateManager::~CShaderStateManager() = default;
+CShaderStateManager::~CShaderStateManager() {
+    if (m_programLayout != nullptr)
+        m_programLayout->release();
+}
 
 void CShaderStateManager::buildBlocks() {
     Storage& s = *m_storage;
@@ -606,7 +609,30 @@ void CShaderStateManager::setParamRange(uint32_t firstMatrix, uint32_t lastMatri
     transform->markRangeDirty(ROW_L2W, first, end - first);
 }
 
-void CShaderStateManager::setSceneSwitches() { std::fill(std::begin(m_sceneSwitches), std::end(m_sceneSwitches), 1); }
+bool CShaderStateManager::setMatrix(uint32_t slot, const Matrix4& world) {
+    constexpr uint32_t kSlots = sizeof(Storage::localToWorld) / (12 * sizeof(float));
+    if (slot >= kSlots)
+        return false;
+    float* registers = m_storage->localToWorld + 12 * slot;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 4; ++row)
+            registers[4 * column + row] = world.at(row, column);
+    m_slots[BLOCK_TRANSFORM]->markRangeDirty(ROW_L2W, 3 * slot, 3);
+    return true;
+}
+
+const float* CShaderStateManager::getMatrixRegisters(uint32_t slot) const {
+    constexpr uint32_t kSlots = sizeof(Storage::localToWorld) / (12 * sizeof(float));
+    return slot < kSlots ? m_storage->localToWorld + 12 * slot : nullptr;
+}
+
+void CShaderStateManager::setSceneSwitches() {
+    std::fill(std::begin(m_sceneSwitches), std::end(m_sceneSwitches), 1);
+    std::fill(std::begin(m_stageChanged), std::end(m_stageChanged), 1);
+}
+
+float* CShaderStateManager::getTextureIndexStorage() { return m_storage->textureIndices; }
+float* CShaderStateManager::getWeightMaskStorage() { return m_storage->weightMask; }
 
 // ---- timer ----
 

@@ -36,6 +36,20 @@ public:
     // 1.0 for a channel outside 0..4.
     float getChannelSpeed(int32_t channel) const;
     void setMouthBlendRatio(float ratio) { m_mouthBlendRatio = ratio; }
+
+    // The face sequence a channel is asked to play (-1 none). Asking for the sequence the channel
+    // already plays changes nothing; otherwise channels 0 and 3 blend from the previous sequence
+    // for kChannelBlendSeconds, restart resets the channel's play time, and a negative sequence
+    // clears the request. Nothing for a channel outside 0..4.
+    static constexpr float kChannelBlendSeconds = 0.3f;
+    void setChannelSequence(int32_t channel, int32_t sequence, bool restart);
+    int32_t getChannelSequence(int32_t channel) const;
+    // The blend time the last change of the channel started (0 without one).
+    float getChannelBlend(int32_t channel) const;
+    // Seconds the channel's sequence has played (reset by a restart).
+    float getChannelTime(int32_t channel) const;
+    void setChannelLoop(int32_t channel, bool loop);
+    bool getChannelLoop(int32_t channel) const;
     float getMouthBlendRatio() const { return m_mouthBlendRatio; }
 
 private:
@@ -43,6 +57,13 @@ private:
     FacialFile m_rig;
     std::array<float, kChannelCount> m_channelSpeeds{1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     float m_mouthBlendRatio = 1.0f;
+    struct Channel {
+        int32_t sequence = -1;
+        float blend = 0.0f;
+        float time = 0.0f;
+        bool loop = true;
+    };
+    std::array<Channel, kChannelCount> m_channels{};
 };
 
 } // namespace ambrix

@@ -62,10 +62,17 @@ public:
     bool hasNameFlags(int32_t mask) const { return (m_nameFlags & mask) != 0; }
     bool isMotionObject() const { return m_isMotionObject != 0; }
 
-    // One body per collision file (the object takes over one reference of each file), placed by
-    // the object's transform and the placement entry of the file: six floats, Euler rotation then
-    // offset. A missing entry counts as zeros.
-    void createCollisionBodies(const std::vector<vxgl::CResource*>& files, const std::vector<float>& placements,
+    // One collision file of the object: its image (magic "OC1G") and the resource that holds it,
+    // whose reference the object takes over (null when the caller keeps the image alive).
+    struct CollisionFile {
+        const void* data = nullptr;
+        uint64_t size = 0;
+        vxgl::CResource* resource = nullptr;
+    };
+    // One body per collision file, made by the scene from the file's image, placed by the
+    // object's transform and the placement entry of the file: six floats, Euler rotation then
+    // offset. A missing entry counts as zeros; a file the scene refuses makes no body.
+    void createCollisionBodies(const std::vector<CollisionFile>& files, const std::vector<float>& placements,
                                AXCollisionScene* scene, uint64_t group);
     // Places one body: R the object's rotation, P its position, s its x scale.
     static void placeBody(AXCollisionBody* body, const Quaternion& r, const Vector3& p, float s, const float entry[6]);

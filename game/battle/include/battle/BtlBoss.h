@@ -32,10 +32,21 @@ public:
     virtual bool playPhaseMusic() { return false; }
     virtual void onHide() {}
     virtual void onShow() {}
+    // The boss type of the battle's boss table record; -1 while none is read.
+    virtual int32_t getBossType() const { return -1; }
+    // Whether the boss body is the special body (enemy 42) whose defeat the result plays as a
+    // scene of its own.
+    bool isMob13cBody() const;
+    // The boss's own defeat macro and result skill: true when one played. No boss table is read
+    // yet, so no boss has either.
+    virtual bool playDeadMacro() { return false; }
+    virtual bool playResultSkill() { return false; }
     // The boss's body character (null outside a boss battle).
     BtlChara* getBossChara() const { return m_bossChara; }
     void setBossChara(BtlChara* chara) { m_bossChara = chara; }
     GameModeBattle* getBattle() const { return m_battle; }
+
+    static constexpr int32_t kSpecialBodyEnemy = 42;
 
 private:
     GameModeBattle* m_battle;

@@ -19,6 +19,8 @@ public:
         m_lastTiming = timing;
         ++m_triggerCount;
     }
+    // Before every action: the lines of the last one are forgotten.
+    virtual void reset() {}
     int32_t getLastTiming() const { return m_lastTiming; }
     int32_t getTriggerCount() const { return m_triggerCount; }
     GameModeBattle* getBattle() const { return m_battle; }

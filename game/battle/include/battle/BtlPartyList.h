@@ -16,9 +16,9 @@ public:
     BtlPartyList(const BtlPartyList&) = delete;
     BtlPartyList& operator=(const BtlPartyList&) = delete;
 
-    // The most actions a turn may be granted: one more than the overdrive levels (none bought
-    // while the ether manager sells none).
-    virtual void setup() { m_maximum = 1; }
+    // The most actions a turn may be granted: one more than the overdrive levels the story has
+    // unlocked (1 to 4).
+    virtual void setup();
     virtual void reset();
 
     bool canAddActions(int32_t n) const { return m_actions + n >= 0 && m_actions + n <= m_maximum; }
@@ -35,6 +35,10 @@ public:
     void setLinkDone(bool flag) { m_linkDone = flag; }
     // Four actions planned in one turn and no link attack yet.
     bool isLinkReady() const { return m_snapshot == 4 && !m_linkDone; }
+
+    // The scales of a chained action by step (1 .. 4; any other step scales by 1).
+    float getDamageScale() const;
+    float getCostScale() const;
 
     bool isQueueEmpty() const { return m_targets.empty(); }
     bool isQueueFull() const { return int32_t(m_targets.size()) == m_actions; }

@@ -1,6 +1,6 @@
 // What the battles of a run did, for the run summary the executable prints: actions begun, hits
-// dealt, skill effect files found or replaced by the fallback, monsters defeated by hits and the
-// party's HP after the last hit. Plain counters, touched on the
+// dealt, skill effect files found or replaced by the fallback, monsters defeated by hits, the
+// party's HP after the last hit, and how the last battle ended. Plain counters, touched on the
 // game thread only, kept outside the heaps so that they outlive the battle.
 #pragma once
 
@@ -11,6 +11,15 @@ public:
     static void countAction() { ++s_actions; }
     static void countHit() { ++s_hits; }
     static void countEffectFile(bool found) { ++(found ? s_filesFound : s_filesFellBack); }
+    // The last battle reached its close with the return record's result and its treasure.
+    static void noteOutcome(int32_t result, int32_t treasureItems) {
+        s_ended = true;
+        s_result = result;
+        s_treasureItems = treasureItems;
+    }
+    static bool hasOutcome() { return s_ended; }
+    static int32_t getOutcome() { return s_result; }
+    static int32_t getTreasureItems() { return s_treasureItems; }
     static int32_t getActions() { return s_actions; }
     static int32_t getHits() { return s_hits; }
     static int32_t getFilesFound() { return s_filesFound; }
@@ -28,6 +37,9 @@ public:
         s_actions = s_hits = s_filesFound = s_filesFellBack = s_monstersDefeated = 0;
         for (int32_t& hp : s_partyHp)
             hp = -1;
+        s_ended = false;
+        s_result = -1;
+        s_treasureItems = 0;
     }
 
 private:
@@ -37,4 +49,7 @@ private:
     static inline int32_t s_filesFellBack = 0;
     static inline int32_t s_monstersDefeated = 0;
     static inline int32_t s_partyHp[kPartySlots] = {-1, -1, -1};
+    static inline bool s_ended = false;
+    static inline int32_t s_result = -1;
+    static inline int32_t s_treasureItems = 0;
 };

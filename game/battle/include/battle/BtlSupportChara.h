@@ -51,6 +51,9 @@ public:
     int32_t getGauge() const { return m_gauge; }
     int32_t getGaugeMax() const { return m_gaugeMax; }
     int32_t getLevelValue() const { return m_levelValue; }
+    // The battle macros the member plays when it leaves and when it comes back (-1 none).
+    int32_t getEscapeMacro() const { return m_escapeMacro; }
+    int32_t getReturnMacro() const { return m_returnMacro; }
 
 private:
     BtlChara* m_owner;
@@ -66,4 +69,6 @@ private:
     int32_t m_gauge = 0;
     int32_t m_gaugeMax = 0;
     int32_t m_levelValue = 0;
+    int32_t m_escapeMacro = -1;
+    int32_t m_returnMacro = -1;
 };

@@ -120,7 +120,7 @@ public:
     void dimScene();
     void undimScene();
     // An effect placed, turned and scaled; a scale of exactly 0 keeps the effect's own. The
-    // handle, or -1 when the manager has no free effect.
+    // handle, or -1 without a manager (a full manager recycles its newest effect).
     int32_t playEffect(int32_t id, float scale = 1.0f, const Vector4& position = Vector4(0.0f, 0.0f, 0.0f, 1.0f),
                        const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
                        const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
@@ -261,11 +262,8 @@ void BtlCharaActionSkill::scheduleTimedFollowUps() {
 BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, GameModeBattle* battle, bool guard, const char* effectFile,
                                        int32_t actionId)
     : BtlCharaAction(owner, battle, effectFile, actionId), m_guard(guard) {
-    if (guard) {
-        static constexpr int32_t kGuardWaits[] = {2000, 5000, 3000};
-        const int32_t position = owner->getPartyPosition();
-        m_wait = position >= 0 && position < 3 ? kGuardWaits[position] : 0;
-    }
+    if (guard)
+        m_wait = BtlEtherMgr::getGuardWait(owner->getPartyPosition());
     if (battle != nullptr && battle->getCmdSelect() != nullptr)
         battle->getCmdSelect()->resolveTargets(owner->getBattleId(), 0);
 }

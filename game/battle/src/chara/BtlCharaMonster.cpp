@@ -199,14 +199,8 @@ void BtlCharaMonster::onDefeated(bool instant) {
     if (!getFlag(BTL_FLAG_ESCAPED)) {
         UserDataKnowledge::setMonsterLevel(m_index, kDefeatedLevel, false);
         GameModeBattle* battle = getBattle();
-        if (BtlTreasure* treasure = battle != nullptr ? battle->getTreasure() : nullptr) {
-            std::vector<int32_t> items;
-            for (int32_t drop = 0; drop < 3; ++drop) {
-                items.clear();
-                if (rollDrop(drop, items) && !items.empty())
-                    treasure->addItem(items.front());
-            }
-        }
+        if (BtlTreasure* treasure = battle != nullptr ? battle->getTreasure() : nullptr)
+            treasure->addMonster(this, nullptr);
     }
     BtlChara::onDefeated(instant);
 }

@@ -6,6 +6,7 @@
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
@@ -55,9 +56,13 @@ void BtlCharaParty::createSupports() {
 bool BtlCharaParty::advanceTime(float units) {
     const bool result = BtlChara::advanceTime(units);
     // Support members charge only while their member can act.
-    if (isInState(BTL_STATE_CAN_ACT))
+    if (isInState(BTL_STATE_CAN_ACT)) {
+        // The ether's support kind makes them charge faster while it runs.
+        const BtlEtherMgr* ether = getBattle() != nullptr ? getBattle()->getEtherMgr() : nullptr;
+        const float scale = ether != nullptr ? ether->getSupportSpeedScale() : 1.0f;
         for (BtlSupportChara* support : getSupports())
-            support->advance(units);
+            support->advance(units * scale);
+    }
     return result;
 }
 
@@ -124,8 +129,9 @@ void BtlCharaParty::storeParams() {
     PartyMember* record = getMember();
     if (record == nullptr)
         return;
-    record->setParam(0, getParam(1));
-    record->setParam(1, getParam(2));
+    // The member leaves every battle with full HP and MP (its base maxima).
+    record->setParam(0, getBaseParam(3));
+    record->setParam(1, getBaseParam(4));
 }
 
 void BtlCharaParty::decideAction() {
@@ -227,6 +233,10 @@ int32_t BtlCharaParty::getSkillCost(int32_t index) const {
     if (record == nullptr)
         return 0;
     float v = float(PartySkillQueries::getSkillCost(*record, getSkillId(index)));
+    // A chained action costs less the later it comes in the turn.
+    const BtlPartyList* plan = getBattle() != nullptr ? getBattle()->getPartyList() : nullptr;
+    if (plan != nullptr)
+        v *= plan->getCostScale();
     if (hasStatus(80))
         v = v * float(getStatusValue(80) + 100) / 100.0f;
     v = std::max(v + float(getSkillEffectValue(index, 387, 0)), 0.0f);

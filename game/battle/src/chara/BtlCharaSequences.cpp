@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr uint32_t kMacroTimeWait = 0x70000001u;
+constexpr uint32_t kSequenceTimeWait = 0x70000001u;
 constexpr int32_t kVictorySkill = 50;
 constexpr int32_t kEscapeSkill = 51;
 constexpr int32_t kWinMacro = 25;
@@ -16,12 +16,12 @@ constexpr int32_t kAutoReviveMacro = 183;
 } // namespace
 
 void BtlChara::queueWait1() {
-    const uint32_t words[] = {kMacroTimeWait, 1u, ECT_END};
+    const uint32_t words[] = {kSequenceTimeWait, 1u, ECT_END};
     btlskill::runCommandEvent(m_battle, words, false);
 }
 
 void BtlChara::queueWait100() {
-    const uint32_t words[] = {kMacroTimeWait, 100u, ECT_END};
+    const uint32_t words[] = {kSequenceTimeWait, 100u, ECT_END};
     btlskill::runCommandEvent(m_battle, words, true);
 }
 

@@ -87,8 +87,11 @@ bool BtlPlacementGrid::pick(const Footprint& footprint, Vector3& out) {
     Slot slots[kCandidates];
     for (int32_t j = 0; j < kRows; ++j)
         for (int32_t k = 0; k < kColumns; ++k) {
-            const int32_t cost =
-                fits(footprint, k, j) ? std::abs(13 - k) + truncToInt32(1.2f * float(std::abs(20 - j))) : kNoFit;
+            // The slots stay sorted: a cell no cheaper than the last slot would not be kept, so its
+            // footprint need not be tested.
+            const int32_t cost = std::abs(13 - k) + truncToInt32(1.2f * float(std::abs(20 - j)));
+            if (cost >= slots[kCandidates - 1].cost || !fits(footprint, k, j))
+                continue;
             // Before the first dearer slot, so the earlier of equal cells stays first.
             for (int32_t s = 0; s < kCandidates; ++s)
                 if (slots[s].cost > cost) {

@@ -1,10 +1,15 @@
 // The battle's set-up record.
 #include "battle/data/BtlSetupData.h"
 
+#include <algorithm>
+
+#include "battle/BtlBoss.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/chara/BtlCharaMonster.h"
 #include "battle/data/BtlPlacementGrid.h"
+#include "core/MonsterDataManager.h"
 #include "save/UserDataParty.h"
 #include "vxgl/math/Random.h"
 
@@ -61,6 +66,7 @@ void BtlSetupData::createCharacters(BtlCharaMgr& charaMgr) {
             charaMgr.setActor(chara);
         }
     }
+    placeMonsters();
     for (MonsterEntry& entry : m_monsters) {
         if (entry.created)
             continue;
@@ -74,6 +80,42 @@ void BtlSetupData::createCharacters(BtlCharaMgr& charaMgr) {
         if (charaMgr.getTarget() == nullptr)
             charaMgr.setTarget(monster);
     }
+    // Each entry's HP and MP go to the monsters of its enemy not yet given theirs.
+    std::vector<BtlChara*> monsters;
+    charaMgr.collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    for (const MonsterEntry& entry : m_monsters) {
+        if (entry.created)
+            continue;
+        for (BtlChara* chara : monsters) {
+            auto* monster = dynamic_cast<BtlCharaMonster*>(chara);
+            if (monster != nullptr && monster->getEnemyIndex() == entry.enemyIndex && !monster->isHpOverridden())
+                monster->applyHpMpOverride(entry.hp, entry.mp);
+        }
+    }
+}
+
+void BtlSetupData::placeMonsters() {
+    struct Placing {
+        size_t entry;
+        int32_t size;
+    };
+    std::vector<Placing> order;
+    order.reserve(m_monsters.size());
+    for (size_t i = 0; i < m_monsters.size(); ++i) {
+        m_monsters[i].position = Vector3(-1.0f, -1.0f, -1.0f);
+        order.push_back(Placing{i, MonsterDataManager::getSize(m_monsters[i].enemyIndex)});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Placing& a, const Placing& b) { return a.size > b.size; });
+    BtlPlacementGrid grid;
+    for (const Placing& placing : order) {
+        MonsterEntry& entry = m_monsters[placing.entry];
+        grid.pick(BtlPlacementGrid::footprintOfEnemy(entry.enemyIndex), entry.position);
+    }
+}
+
+void BtlSetupData::registerWithBoss(BtlBoss& boss) const {
+    for (const MonsterEntry& entry : m_monsters)
+        boss.setBossByMonster(entry.enemyIndex);
 }
 
 void BtlSetupData::scheduleFieldActions(BtlTimeline& timeline) const {
@@ -90,8 +132,9 @@ bool BtlSetupData::findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*
         int32_t col = 0;
         int32_t row = 0;
         BtlPlacementGrid::positionToCell(chara->getModelHomePosition(), col, row);
-        // A monster's index is its enemy's.
-        grid.occupy(BtlPlacementGrid::footprintOfEnemy(chara->getIndex()), col, row);
+        // The enemy number itself: a monster's getIndex answers it shifted past the party's.
+        const auto* monster = dynamic_cast<const BtlCharaMonster*>(chara);
+        grid.occupy(BtlPlacementGrid::footprintOfEnemy(monster != nullptr ? monster->getEnemyIndex() : -1), col, row);
     }
     return grid.pick(BtlPlacementGrid::footprintOfEnemy(enemyIndex), out);
 }

@@ -1,14 +1,29 @@
 // The battle state stack.
 #include "battle/state/BtlStateMgr.h"
 
+#include "battle/state/BtlStateAfterBattle.h"
+#include "battle/state/BtlStateAfterSkill.h"
+#include "battle/state/BtlStateBeforeSkill.h"
+#include "battle/state/BtlStateChainEncount.h"
 #include "battle/state/BtlStateChangeActiveChara.h"
 #include "battle/state/BtlStateCheckPower.h"
+#include "battle/state/BtlStateDeadBoss.h"
+#include "battle/state/BtlStateEndCheck.h"
+#include "battle/state/BtlStateEndWait.h"
 #include "battle/state/BtlStateEnter.h"
+#include "battle/state/BtlStateEscapeSupport.h"
 #include "battle/state/BtlStateExecCommand.h"
+#include "battle/state/BtlStateExecLink.h"
 #include "battle/state/BtlStateHelpSkillBefore.h"
 #include "battle/state/BtlStateReactionSkillAfter.h"
 #include "battle/state/BtlStateReactionSkillBefore.h"
+#include "battle/state/BtlStateResultDropItem.h"
+#include "battle/state/BtlStateResultStart.h"
+#include "battle/state/BtlStateReturnSupport.h"
+#include "battle/state/BtlStateSelectCharge.h"
 #include "battle/state/BtlStateSelectCommand.h"
+#include "battle/state/BtlStateSelectOverDrive.h"
+#include "battle/state/BtlStateSelectReflect.h"
 #include "battle/state/BtlStateSelectSkill.h"
 #include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateStartInterval.h"
@@ -36,12 +51,20 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateChangeActiveChara(battle);
     case 5:
         return new BtlStateWaitTurn(battle);
+    case 7:
+        return new BtlStateReturnSupport(battle);
     case 8:
         return new BtlStateSelectCommand(battle);
     case 9:
         return new BtlStateSelectSkill(battle);
     case 11:
         return new BtlStateSelectTarget(battle);
+    case 12:
+        return new BtlStateSelectCharge(battle);
+    case 13:
+        return new BtlStateSelectOverDrive(battle);
+    case 15:
+        return new BtlStateBeforeSkill(battle);
     case 16:
         return new BtlStateHelpSkillBefore(battle);
     case 17:
@@ -52,8 +75,30 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateWaitAction(battle);
     case 20:
         return new BtlStateReactionSkillAfter(battle);
+    case 22:
+        return new BtlStateAfterSkill(battle);
+    case 24:
+        return new BtlStateEscapeSupport(battle);
     case 25:
         return new BtlStateCheckPower(battle);
+    case 26:
+        return new BtlStateExecLink(battle);
+    case 27:
+        return new BtlStateEndCheck(battle);
+    case 28:
+        return new BtlStateChainEncount(battle);
+    case 29:
+        return new BtlStateSelectReflect(battle);
+    case 30:
+        return new BtlStateDeadBoss(battle);
+    case 31:
+        return new BtlStateEndWait(battle);
+    case 32:
+        return new BtlStateResultStart(battle);
+    case 33:
+        return new BtlStateResultDropItem(battle);
+    case 34:
+        return new BtlStateAfterBattle(battle);
     case 35:
         return new BtlStateStartInterval(battle);
     default:

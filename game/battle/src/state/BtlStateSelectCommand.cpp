@@ -5,6 +5,7 @@
 
 #include "ambrix/input/Input.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlPartyList.h"
@@ -170,10 +171,15 @@ void BtlStateSelectCommand::decide(BtlChara* actor) {
         setTransition(BTL_TRANSITION_PUSH, kConfirmState);
         break;
     }
-    case BtlHudCommand::kCommandOverDrive:
-        // The ether gauge sells no overdrive level yet.
-        ok = false;
+    case BtlHudCommand::kCommandOverDrive: {
+        const BtlPartyList* plan = battle->getPartyList();
+        const BtlEtherMgr* ether = battle->getEtherMgr();
+        if (plan != nullptr && plan->canAddActions(1) && ether != nullptr && ether->canOverDrive(actor))
+            setTransition(BTL_TRANSITION_PUSH, kOverDriveState);
+        else
+            ok = false;
         break;
+    }
     case BtlHudCommand::kCommandInfo:
         setTransition(BTL_TRANSITION_PUSH, kInfoState);
         break;
@@ -190,7 +196,11 @@ void BtlStateSelectCommand::cancel(BtlChara* actor) {
     if (plan == nullptr || plan->isQueueEmpty()) {
         if (plan != nullptr && plan->getActionCount() > 1) {
             const int32_t cursor = commands != nullptr ? commands->getCursor() : 0;
-            plan->addActions(1 - plan->getActionCount());
+            const int32_t granted = plan->getActionCount();
+            plan->addActions(1 - granted);
+            // The overdrive levels bought for this turn are paid back.
+            if (BtlEtherMgr* ether = battle->getEtherMgr())
+                ether->refundOverDrive(granted - 1, actor);
             if (commands != nullptr) {
                 commands->refresh(actor);
                 commands->setCursor(cursor);

@@ -1,6 +1,7 @@
 // The turn wait.
 #include "battle/state/BtlStateWaitTurn.h"
 
+#include "battle/BtlEtherMgr.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlTimeline.h"
@@ -22,6 +23,13 @@ void BtlStateWaitTurn::enter() {
         charas->callBestSupport(next);
     if (m_expectedActor != nullptr)
         charas->callFirstAvailableSupport(m_expectedActor);
+    if (BtlEtherMgr* ether = battle->getEtherMgr())
+        ether->onPartyTurn();
+}
+
+bool BtlStateWaitTurn::animate(float dt) {
+    BtlEtherMgr* ether = getBattle()->getEtherMgr();
+    return ether == nullptr || ether->updateSelection(dt);
 }
 
 bool BtlStateWaitTurn::update(float dt) {
@@ -34,11 +42,25 @@ bool BtlStateWaitTurn::update(float dt) {
                 live->trigger(4);
             m_liveTimer = 0.0f;
         }
+        BtlEtherMgr* ether = battle->getEtherMgr();
+        if (ether != nullptr)
+            ether->update(dt);
         BtlTimeline* timeline = battle->getTimeline();
         if (timeline == nullptr || !timeline->advance(dt))
             return true;
+        if (ether != nullptr) {
+            const BtlCharaMgr* charas = battle->getCharaMgr();
+            const BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+            if (actor != nullptr && actor->getSide() != BTL_SIDE_PARTY)
+                ether->onMonsterTurn();
+            else
+                ether->onPartyTurn();
+            ether->endSelection();
+        }
         const BtlFieldActMgr* fieldActs = battle->getFieldActMgr();
         next = fieldActs != nullptr && fieldActs->isRunning() ? kFieldActionState : kTurnStartState;
+    } else if (BtlEtherMgr* ether = battle->getEtherMgr()) {
+        ether->onPartyTurn();
     }
     setTransition(BTL_TRANSITION_RESET, next);
     return true;

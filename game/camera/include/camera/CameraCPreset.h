@@ -66,6 +66,8 @@ public:
         m_characters = characters;
         m_context = context;
     }
+    CameraBattleCharacters* getBattleCharacters() const { return m_characters; }
+    intptr_t getBattleContext() const { return m_context; }
 
     int32_t getKind() const { return m_kind; }
     int32_t getMoveType() const { return m_moveType; }
@@ -134,6 +136,7 @@ public:
     bool readTypeArguments(const EventCmdArgList& cmd) override;
     bool execCommand(const EventCmdArgList& cmd) override;
     void setBattleCharacters(CameraBattleCharacters* characters) { m_characters = characters; }
+    CameraBattleCharacters* getBattleCharacters() const { return m_characters; }
 
     AccelData<float>& getPitchValue() { return m_pitch; }
     AccelData<float>& getYawValue() { return m_yaw; }

@@ -117,6 +117,11 @@ public:
         m_pMoveData = mover;
     }
     MoveData* getMoveData() const { return m_pMoveData; }
+    // Steps the mover when there is one.
+    void update(float dt) {
+        if (m_pMoveData != nullptr)
+            m_pMoveData->update(dt);
+    }
     void setNearEndThreshold(float seconds) {
         if (m_pMoveData != nullptr)
             m_pMoveData->setNearEndThreshold(seconds);

@@ -318,6 +318,8 @@ bool Chara::advanceMotion(float dt) {
 void Chara::animate(float dt) {
     AXModelBase::animate(dt);
     onAnimate(dt);
+    // Following effects take the node matrices of this frame.
+    m_timeline.follow();
 }
 
 Vector3 Chara::lookTurnedForB0(const Vector3& angles) {
@@ -353,10 +355,12 @@ void Chara::findHeadNode() {
 }
 
 void Chara::onAnimate(float dt) {
+    updateAttachGroups();
     m_weaponSwitch.apply();
     if (m_lookActive)
         updateLook(dt);
     updateMotionSounds();
+    m_timeline.update();
     m_tintMover.update(dt);
     m_emissiveParam.update(dt);
 }
@@ -616,6 +620,7 @@ void Chara::releaseAll() {
     m_setupDone = false;
     m_drawEnabled = true;
     m_partsChange.fill(-1);
+    clearAttachGroups();
     // Slot 2 carries the database's size and height offset, which the character keeps for its
     // next user.
     m_transforms[0].reset();

@@ -37,6 +37,11 @@ void CharaActionTimeline::start(const WrenAction* action, float startTime, float
                                 bool loop, bool noMotion) {
     m_action = action;
     m_currentActNo = action != nullptr ? action->ActNo : -1;
+    m_effects.start(action, startTime, endTime);
+    m_models.clear();
+    if (action != nullptr)
+        for (const WrenActionModel& model : action->models)
+            m_models.push_back(&model);
     if (action == nullptr || noMotion)
         return;
     m_owner->playMotion(action->BMotNo, -1, blendTime, true);
@@ -57,6 +62,50 @@ void CharaActionTimeline::startByActNo(int32_t actNo) {
 void CharaActionTimeline::stop() {
     m_action = nullptr;
     m_currentActNo = -1;
+    m_startFrame = 0.0f;
+    m_effects.stop();
+    m_models.clear();
+}
+
+void CharaActionTimeline::update() {
+    const ambrix::MotionState& motion = m_owner->m_motion.current();
+    updateModels(motion.frame, motion.start);
+    m_effects.update();
+}
+
+void CharaActionTimeline::updateModels(float now, float rangeStart) {
+    for (const WrenActionModel* model : m_models) {
+        if (model->charaId == -1)
+            continue;
+        Chara* target = nullptr;
+        for (const std::vector<Chara*>* list : {&m_owner->getWeaponCharas(), &m_owner->getNodeCharas(),
+                                                &m_owner->getChildCharas()})
+            for (Chara* chara : *list)
+                if (target == nullptr && chara != nullptr && chara->getCharaId() == model->charaId)
+                    target = chara;
+        if (target == nullptr)
+            continue;
+        const bool visible = target->isShown();
+        bool changed = false;
+        bool show = visible;
+        for (const WrenActionKey& key : model->keys) {
+            const float s = float(key.first) / CharaActionEffectTrack::kFramesPerSecond;
+            const float e = float(key.second) / CharaActionEffectTrack::kFramesPerSecond;
+            if (!visible && key.first >= 0) {
+                if (rangeStart <= s && s <= now && (key.second < 0 || now < e)) {
+                    show = true;
+                    changed = true;
+                }
+            } else if (visible && key.second >= 0) {
+                if (rangeStart <= e && e <= now && e > s) {
+                    show = false;
+                    changed = true;
+                }
+            }
+        }
+        if (changed && (!show || m_owner->isShown()))
+            target->setVisible(show, nullptr);
+    }
 }
 
 void CharaActionTimeline::killEffectsIn(const std::vector<int32_t>& handles) {

@@ -84,3 +84,21 @@ void Chara::killAllNodeEffects(CharaEffectHost* manager) {
     for (CharaEffectSlot* slot : m_effectSlots)
         slot->kill(manager);
 }
+
+void Chara::fadeOutNodeEffect(int32_t slot, CharaEffectHost* manager) {
+    if (manager == nullptr || slot < 0 || size_t(slot) >= m_effectSlots.size())
+        return;
+    const int32_t handle = m_effectSlots[size_t(slot)]->getHandle();
+    if (handle != -1)
+        manager->fadeOutEffect(handle);
+}
+
+bool Chara::execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) {
+    CharaEffectHost* manager = getEffectManager();
+    return manager == nullptr || manager->execEffectCommand(cmd, cursor);
+}
+
+bool Chara::isEffectCommandDone(const EventCmdArgList& cmd, int32_t& cursor) {
+    CharaEffectHost* manager = getEffectManager();
+    return manager == nullptr || manager->isEffectCommandDone(cmd, cursor);
+}

@@ -39,31 +39,36 @@ void Chara::setModelColor(int32_t object, int32_t group, const Vector3& color) {
 
 void Chara::setEmissiveParam(int32_t index, float value1, float value2) {
     m_emissiveParam.setParamByIndex(index, value1, value2);
-    for (Chara* child : m_childCharas)
-        child->setEmissiveParam(index, value1, value2);
+    for (Chara* weapon : m_weapons)
+        if (weapon != nullptr)
+            weapon->setEmissiveParam(index, value1, value2);
 }
 
 void Chara::resetEmissiveParam(int32_t index) {
     m_emissiveParam.resetParamByIndex(index);
-    for (Chara* child : m_childCharas)
-        child->resetEmissiveParam(index);
+    for (Chara* weapon : m_weapons)
+        if (weapon != nullptr)
+            weapon->resetEmissiveParam(index);
 }
 
 void Chara::setEmissiveParamAll(float value1, float value2) {
     m_emissiveParam.setParamAll(value1, value2);
-    for (Chara* child : m_childCharas)
-        child->setEmissiveParamAll(value1, value2);
+    for (Chara* weapon : m_weapons)
+        if (weapon != nullptr)
+            weapon->setEmissiveParamAll(value1, value2);
 }
 
 void Chara::resetEmissiveParamAll() {
     m_emissiveParam.resetParamAll();
-    for (Chara* child : m_childCharas)
-        child->resetEmissiveParamAll();
+    for (Chara* weapon : m_weapons)
+        if (weapon != nullptr)
+            weapon->resetEmissiveParamAll();
 }
 
 void Chara::startEmissiveMove(int32_t index, float from1, float from2, float to1, float to2, float seconds,
                               int32_t curve) {
     m_emissiveParam.startMoveByIndex(index, from1, from2, to1, to2, seconds, curve);
-    for (Chara* child : m_childCharas)
-        child->startEmissiveMove(index, from1, from2, to1, to2, seconds, curve);
+    for (Chara* weapon : m_weapons)
+        if (weapon != nullptr)
+            weapon->startEmissiveMove(index, from1, from2, to1, to2, seconds, curve);
 }

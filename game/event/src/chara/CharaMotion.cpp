@@ -4,6 +4,7 @@
 #include <map>
 
 #include "data/SeRequest.h"
+#include "data/VoiceRequest.h"
 #include "event/chara/Chara.h"
 #include "vxgl/math/Random.h"
 
@@ -13,6 +14,25 @@ constexpr float kCharaSoundFramesPerSecond = 60.0f;
 constexpr int32_t kCharaPercent = 100;
 
 void playCharaSound(const Chara::SoundPlay& play) {
+    switch (play.kind) {
+    case Chara::SoundKind::SeStop:
+        SoundUtil::stopSe(play.id);
+        return;
+    case Chara::SoundKind::Voice:
+        if (play.channel < 0) {
+            VoiceRequest request;
+            request.id = play.id;
+            request.play(-1);
+        } else {
+            SoundUtil::playVoice(play.id, play.channel);
+        }
+        return;
+    case Chara::SoundKind::VoiceStop:
+        SoundUtil::stopVoice(play.channel);
+        return;
+    case Chara::SoundKind::Se:
+        break;
+    }
     if (play.placed) {
         Se3dRequest request;
         request.id = play.id;
@@ -27,6 +47,8 @@ void playCharaSound(const Chara::SoundPlay& play) {
         request.id = play.id;
         request.volume = play.volume;
         request.pitch = play.pitch;
+        request.pan = play.pan;
+        request.delay = play.param;
         request.play();
     }
 }
@@ -37,6 +59,10 @@ Chara::SoundSink g_charaSoundSink = &playCharaSound;
 
 void Chara::setSoundSink(SoundSink sink) {
     g_charaSoundSink = sink != nullptr ? sink : &playCharaSound;
+}
+
+void Chara::playSound(const SoundPlay& play) {
+    g_charaSoundSink(play);
 }
 
 Chara* Chara::playMotion(int32_t motion, int32_t division, float blend, bool noTimelineNotice) {
@@ -194,6 +220,6 @@ void Chara::updateMotionSounds() {
         if (id < 0)
             continue;
         g_charaSoundSink({id, record->volume, pitch, record->is3DSE, m_transforms[0].translation,
-                          record->maxDistance, record->minDistance});
+                          record->maxDistance, record->minDistance, SoundKind::Se, 0.0f, 64.0f, 0});
     }
 }

@@ -57,6 +57,8 @@ enum : uint32_t {
     kScaleMoveSet = 0x73000024u,
     kScaleMoveWait = 0x73000025u,
     kEffWait = 0x73000027u,
+    kEffAddWait = 0x73000028u,
+    kEffPreWait = 0x7300002cu,
     kEffMoveWait = 0x7300002au,
     kEffMoveWaitStop = 0x7300002bu,
     kLookSet = 0x73000032u,
@@ -281,7 +283,7 @@ bool EventExecChara::startCommand(const EventCmdArgList& cmd) {
         break;
     }
     return execMotion(code, cmd) || execTransform(code, cmd) || execTargeted(code, cmd) ||
-           execWeapon(code, cmd);
+           execWeapon(code, cmd) || execLooks(code, cmd);
 }
 
 bool EventExecChara::execMotion(uint32_t code, const EventCmdArgList& cmd) {
@@ -619,6 +621,14 @@ bool EventExecChara::updateCommand(float dt, const EventCmdArgList& cmd) {
         return !m_owner->isScaling();
     case kLookMoveWait:
         return !m_owner->isLookCurvePlaying();
+    case kEffWait:
+    case kEffAddWait:
+    case kEffMoveWait:
+    case kEffMoveWaitStop:
+    case kEffPreWait: {
+        int32_t cursor = 2;
+        return m_owner->isEffectCommandDone(cmd, cursor);
+    }
     default:
         return true;
     }

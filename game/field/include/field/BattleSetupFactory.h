@@ -10,3 +10,5 @@ class BtlSetupData;
 BtlSetupData* createBattleSetup(int32_t rowIndex);
 // createBattleSetup of the row pickEncountRecord(key) chooses.
 BtlSetupData* createBattleSetupForKey(int32_t key);
+// Lets the battle read the encounter table (a chain encounter draws its next wave from it).
+void installBattleEncountSource();

@@ -12,6 +12,7 @@
 #include "vxgl/math/Vector.h"
 
 class FMICharacter;
+struct FMEnemyPlacement;
 
 // Think states of the enemy brain.
 enum FMThinkState : int32_t {
@@ -64,6 +65,9 @@ public:
     void startPositionMove(const Vector3& from, const Vector3& to, float seconds);
     void clearPositionMove() { m_positionMover.stop(); }
     bool isPositionMoving() const { return m_positionMover.isMoving(); }
+    // Seconds the position move holds before it starts; the hold counts down in update.
+    void setPositionPreWait(float seconds) { m_preWait = seconds; }
+    bool isPositionPreWaiting() const { return m_positionMover.isMoving() && m_preWait > 0.0f; }
     const UtilMove<Vector3>& getPositionMover() const { return m_positionMover; }
 
     // ---- values shared with scripts ----
@@ -128,6 +132,8 @@ public:
     virtual bool isAlwaysInView() const { return false; }
     // A brain that broke away may leave once this answers true.
     virtual bool isReadyToLeave() const { return true; }
+    // The enemy brain takes its placement and picks its encounter group from it.
+    virtual void setEncountData(const FMEnemyPlacement* placement) {}
     // The enemy brain's chosen encounter group; -1 elsewhere.
     virtual int32_t getEncountNo() const { return -1; }
     // The user brain: contacts with enemies start no encounter while this is true.
@@ -141,6 +147,9 @@ public:
     virtual bool runMovement(float dt, float cameraYaw) { return false; }
     // The user brain: the stick's tilt of this frame (0 at rest, 1 fully tilted).
     virtual float getStickTilt() const { return 0.0f; }
+    // The NPC brain: the motion number and sub-index it walks in.
+    virtual int32_t getWalkMotion() const { return 11; }
+    virtual int32_t getWalkMotionSub() const { return -1; }
     // A fresh start: the enemy brain draws a new random wait, the others keep their state.
     virtual void reset() {}
     // Set when a user brain is made for the other world, where the player's motions run slower.
@@ -169,6 +178,7 @@ private:
     bool m_waiting = false;
     bool m_preCollision = false;
     bool m_otherWorld = false;
+    float m_preWait = 0.0f;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     Vector3 m_rotation{0.0f, 0.0f, 0.0f};
     Vector3 m_scale{1.0f, 1.0f, 1.0f};

@@ -53,7 +53,7 @@ public:
         std::function<FMICharacter*(int32_t charaId, const Vector3& shapeSize, int32_t flag)> object;
     };
     static void setFactory(const Factory& factory);
-    // The player and the enemies.
+    // The player, the NPCs, the enemies and the objects.
     static Factory defaultFactory();
     static const Factory& getFactory();
 
@@ -108,6 +108,8 @@ public:
     void createNpcsForMap(int32_t mapIndex, int32_t mode);
     // Null for the player's id and for an id an NPC already has.
     FMICharacter* addEventNpc(int32_t charaId, int32_t mapIndex, int32_t modelParam);
+    // Every NPC shows or hides its talk icon again (when the field resumes).
+    void refreshTalkIcons();
     // The walk-up talk: true when the talk state was asked for.
     bool checkNpcApproach();
     // The character's point of that kind projects inside the screen (edges included).
@@ -161,6 +163,11 @@ public:
     void setClearDrop(bool on, int32_t hours, int32_t value);
     bool isClearDropActive() const { return m_clearDropActive; }
     int32_t getClearDropValue() const { return m_clearDropValue; }
+    // The calendar day the clear drop runs out on.
+    int32_t getClearDropDay() const { return m_clearDropDay; }
+    // One frame of the clear drop: held (and its effect stopped) while an event runs, restarted
+    // after it, switched off once the calendar reaches its end.
+    void animateClearDrop();
 
     // ---- any character ----
     // Null outside 0..654; 0 is the player when there is one; then NPCs, enemies, objects.
@@ -212,6 +219,7 @@ private:
     bool jobEntryMovingEnemy(const ambrix::Job::Arg& arg);
     bool jobEntryMovingNpc(const ambrix::Job::Arg& arg);
     bool jobAnimateFadeout(const ambrix::Job::Arg& arg);
+    bool jobAnimateClearDrop(const ambrix::Job::Arg& arg);
 
     // Claims indices of list by the cursor until the list (its count read once) is exhausted.
     template <class Step>
@@ -238,7 +246,8 @@ private:
     // Set by the refill timer; the refill runs at the next list pass.
     bool m_respawnDue = false;
     bool m_clearDropActive = false;
-    int32_t m_clearDropDayOffset = 0;
+    bool m_clearDropRestart = false;
+    int32_t m_clearDropDay = 0;
     int32_t m_clearDropHour = 0;
     int32_t m_clearDropMinute = 0;
     int32_t m_clearDropValue = 100;

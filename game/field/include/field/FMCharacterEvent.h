@@ -17,6 +17,14 @@ inline constexpr uint32_t ECT_CHARA_POS_SET = 0x73000004u;
 inline constexpr uint32_t ECT_CHARA_MOTION_SET = 0x73000005u;
 inline constexpr uint32_t ECT_CHARA_MOTION_SET_LOOP = 0x7300000Au;
 inline constexpr uint32_t ECT_CHARA_MOTION_SET_AUTO_LOOP = 0x7300000Bu;
+inline constexpr uint32_t ECT_CHARA_MOVE_SET = 0x73000012u;
+inline constexpr uint32_t ECT_CHARA_MOVE_WAIT = 0x73000013u;
+inline constexpr uint32_t ECT_CHARA_MOVE_SET_WAIT = 0x73000014u;
+inline constexpr uint32_t ECT_CHARA_MOVE_PRE_WAIT = 0x73000015u;
+inline constexpr uint32_t ECT_CHARA_CHANGE_ADD_OBJ = 0x73000041u;
+// The field's character additions, which place the named character where the event says.
+inline constexpr uint32_t kFieldCharaAdditionCommand = 0x71000004u;
+inline constexpr uint32_t kFieldCharaAdditionModelCommand = 0x71000028u;
 // Gives a named character back to the player's control.
 inline constexpr uint32_t kCharaUserModeCommand = 0x7800000Cu;
 
@@ -41,8 +49,17 @@ public:
     bool updateCommand(float dt, const EventCmdArgList& cmd) override;
     bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override;
 
+    // The cloth settle request of a character the event places.
+    static constexpr float kClothSettleA = 0.4f;
+    static constexpr float kClothSettleB = 0.008f;
+    // The turn of a placed character towards its facing.
+    static constexpr float kPlacedTurnSeconds = 0.5f;
+
 private:
     EventExec* modelExec() const;
+    // Reads the move of a move command and starts it on the brain; nothing when the target
+    // cannot be resolved.
+    void startCommandMove(const EventCmdArgList& cmd);
 
     FMICharacter* m_owner;
     float m_waitTimer = 0.0f;

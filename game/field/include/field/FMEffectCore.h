@@ -1,4 +1,4 @@
-// The field's owner of particle effects: one game effect manager with 256 handles. It places the
+// The field's owner of particle effects: one game effect manager (256 effects at once). It places the
 // effects the field scene declares, lets gimmicks and characters start effects at positions,
 // keeps grouped effects so a whole group can go at once, carries the clear-drop effects and the
 // aura effect along with the player, pauses effects far from the camera, and kills or rebuilds
@@ -45,7 +45,7 @@ public:
     // Carries the clear-drop and aura effects with the player and pauses far effects; true.
     virtual bool update(float dt);
 
-    // Each create answers the handle, or -1 without a manager or when the manager is full. The
+    // Each create answers the handle, or -1 without a manager (a full manager recycles). The
     // reserved arguments are not used. flag true gives group switch 0, false 1.
     int32_t createAt(int32_t effectNumber, const Vector3& position, bool noCull);
     int32_t create(int32_t effectNumber, const Vector3& position, const Vector3& scale, float value1, float value2,

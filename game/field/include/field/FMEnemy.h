@@ -15,8 +15,20 @@ public:
     FMEnemy(int32_t charaId, int32_t b, int32_t c, const FMEnemyPlacement* placement, int32_t enemyNumber,
             int32_t modelOption);
 
+    ~FMEnemy() override;
+
     bool preUpdate(float dt) override;
+    // Set-up once the model is in the scene: a fresh brain wait, the wait motion at a random time.
+    void onModelLoaded() override;
     void createCollision(float radiusScale, float heightScale) override;
+    // The enemy's "!" and "?" above it, keyed by its map-symbol value.
+    FMIconEmotion* setEmotionIcon(int32_t kind) override;
+    void unsetEmotionIcon() override;
+    // The distance fade; coming back from near the camera leaves inView as it was.
+    void updateVisibility(float dt, const Vector3& cameraEye, float farSquared) override;
+    // The model's node effects go while an overlay covers the field and come back after it.
+    void unloadModelResources() override;
+    void reloadModelResources() override;
     bool isForceEncount() const override { return m_forceEncount; }
     // The placement's id, whether or not the enemy table has a record for it.
     int32_t getEncountIndex() const override { return m_placementIndex; }
@@ -35,4 +47,6 @@ private:
     int32_t m_enemyNumber;
     const FMEnemyRecord* m_enemyData;
     bool m_forceEncount = false;
+    // The map-symbol value the enemy's icon is kept under, -1 without one.
+    int32_t m_enemyIconKey = -1;
 };

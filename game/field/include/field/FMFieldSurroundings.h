@@ -1,8 +1,8 @@
-// What the field characters ask of the map around them that the field world, its sky, its water
-// and its gimmicks answer: the world's kind, the water surface, the ground areas gimmicks lay
-// down, the weather and the path-map area under a point. The world installs its answers while a
-// map is loaded; until then (and in tools) the neutral answers below hold: no world, no water, no
-// ground areas, no rain, no area.
+// What the field characters ask of the map around them that the field world, its sky, its water,
+// its terrain and its gimmicks answer: the world's kind, the water surface, the terrain height,
+// the ground areas gimmicks lay down, the weather and the path-map area under a point. The world
+// installs its answers while a map is loaded; until then (and in tools) the neutral answers hold:
+// no world, no water, no terrain, no ground areas, no rain, no area.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,8 @@ public:
     virtual int32_t getSkyMapNumber() const { return -1; }
     virtual int32_t getSkyWeather() const { return -1; }
     virtual bool isRainFalling() const { return false; }
+    // The stage's terrain height and normal at (x, z); false where the height field does not reach.
+    virtual bool getTerrainHeight(float x, float z, float& height, Vector3& normal) const { return false; }
     // The path-map area under the position; null off the path map or without one.
     virtual const void* findPathArea(const Vector3& position) const { return nullptr; }
 

@@ -350,6 +350,9 @@ protected:
     std::atomic<bool> m_updating{false};
     std::atomic<bool> m_brainMoved{false};
 
+    // The distance fade; with keepInViewNear (the enemy's rule) leaving or staying in the
+    // near-hidden state leaves inView as it was.
+    void updateDistanceFade(const Vector3& cameraEye, float farSquared, bool keepInViewNear);
     // The preUpdate of the NPCs, enemies and objects: skips the frame until the model is ready
     // and, out of view without an event, altogether; the brain has moved the character when its
     // position or rotation changed in its update.

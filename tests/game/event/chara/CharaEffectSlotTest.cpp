@@ -45,6 +45,13 @@ public:
         ++aliveQueries;
         return alive.count(handle) != 0;
     }
+    bool execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) override {
+        calls.push_back("command " + std::to_string(cmd.getCode()) + " at " + std::to_string(cursor));
+        return true;
+    }
+    bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return true; }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
 
     std::vector<Create> created;
     std::vector<std::string> calls;

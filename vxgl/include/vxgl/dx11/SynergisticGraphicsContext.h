@@ -127,6 +127,13 @@ public:
     void setShaderProgram(uint32_t kind, const void* program);
     void setPrimitiveVertexShader(const void* shader);
     void setAlphaToCoverage(bool on);
+    // The parameter-deferral flag of compute passes: command 53 turns it on, 54 off (each recorded
+    // only when the flag changes).
+    bool isParameterDeferralOn() const { return m_parameterDeferral; }
+    void setParameterDeferral(bool on);
+    // The render mode shaders pick their texture-layout variant by (0: the first mode).
+    uint8_t getRenderModeByte() const { return m_renderMode; }
+    void setRenderModeByte(uint8_t mode) { m_renderMode = mode; }
 
     // ---- resource binding ----
     // A null texture binds nothing (view 0, no sampler). Answers the slot.
@@ -375,6 +382,8 @@ private:
     S_CONTEXT_CONFIG m_initConfig{};
     S_CONTEXT_RESOURCE_CONFIG m_recorderConfig{};
     IMemoryAllocator* m_recordAllocator = nullptr;
+    bool m_parameterDeferral = false;
+    uint8_t m_renderMode = 0;
     CDX11CriticalSection* m_contextLock = nullptr;
     CDX11DeviceServices* m_recordServices = nullptr;
     uint32_t m_frameCount = 0;

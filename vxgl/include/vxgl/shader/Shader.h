@@ -1,247 +1,335 @@
-// The shader system as far as the framework's terrain shader needs it: shader files with their
-// declared accessories, the accessory creators that size them, the engine shader base with the
-// virtual slots the terrain shader and the shader decorator override, and the accessory list a
-// decorator runs beside its shader. Until the shader system exists the base slots do no drawing:
-// each logs itself to the stand-in log and answers what a test set.
+// The base of every shader object: one loaded shader file bound to the recording context and the
+// process's shader state manager. It keeps the seven selections (a record of each state table and
+// a parameter set), resolves the technique they name lazily, creates the stage programs of a
+// technique on first use, binds the programs and pixel textures of the selected pass before each
+// draw and commits the parameter values that changed.
+//
+// Draw cycle: begin, then per pass setPass and per draw apply followed by the draw command, then
+// end. Compute shaders use beginDispatch, setPassWith, drawWith, endDispatch.
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/ShaderFile.h"
+#include "vxgl/shader/ShaderStateBlocks.h"
 #include "vxgl/system/Resource.h"
-#include "vxgl/file/Stream.h"
 
 namespace vxgl {
 
+class CDX11SynergisticGraphicsContext;
+class CDX11TexContext;
 class CShaderParamBlock;
+class CShaderStateManager;
+class CShadowMapper;
+class CStageProgramBinding;
+class IMemoryAllocator;
+struct S_PARAM_ROW;
+struct S_PARAM_SET_DESC;
+struct S_TEXTURE_DATA;
 
-struct S_SHADER_ACCESSORY_DECL {
-    std::string name;
-    bool required = false;
+// One entry of a material texture list.
+struct S_MATERIAL_TEXTURE_LIST_ENTRY {
+    uint16_t textureIndex;
+    uint16_t coordinateSet;
+    uint16_t firstCode;
+    // For primary entries the usage code.
+    uint16_t secondCode;
+    uint16_t firstBlend;
+    uint16_t secondBlend;
 };
+// The texture description of one draw: entries below the primary count are bound by position, the
+// others through the register map; the special entry is the sphere-map texture.
+struct S_MATERIAL_TEXTURE_LIST {
+    static constexpr uint32_t kMaxEntries = 16;
+    uint16_t totalCount;
+    uint16_t primaryCount;
+    int16_t specialIndex;
+    uint16_t spare;
+    S_MATERIAL_TEXTURE_LIST_ENTRY entries[kMaxEntries];
+};
+static_assert(sizeof(S_MATERIAL_TEXTURE_LIST) == 200);
 
-// A shader parameter declared by a shader class beside those of its file.
-struct S_SHADER_PARAM_DECL {
+// Register codes of texture-list entries to pixel slots and coordinate-set value slots.
+struct S_TEXTURE_REGISTER_ENTRY {
+    int32_t slot;
+    int32_t valueSlot;
+    int32_t listIndex;
     const char* name;
-    uint32_t code;
 };
-struct S_SHADER_PARAM_DECL2 {
+struct S_TEXTURE_REGISTER_MAP {
+    static constexpr uint32_t kEntries = 72;
+    S_TEXTURE_REGISTER_ENTRY tables[2][kEntries];
+    int16_t highMark;
+    uint8_t empty;
+};
+// The map index of a register code; kEntries or more: the code has no entry.
+inline constexpr uint32_t textureRegisterIndex(uint32_t code) {
+    return (code & 7) + 8 * ((code >> 3) & 15) + 64 * (code >> 7);
+}
+
+// A parameter list entry as bindParameterList reads it (32 bytes): a handle at byte 10 and a
+// name pointer at byte 16.
+struct S_SHADER_PARAMETER_LIST_ENTRY {
+    uint8_t unused0[10];
+    uint16_t handle;
+    uint8_t unused12[4];
     const char* name;
-    uint32_t a;
-    uint32_t b;
+    uint8_t unused24[8];
 };
-struct S_SHADER_EXTRA_DECL {
-    const S_SHADER_PARAM_DECL* first;
-    uint32_t firstCount;
-    uint32_t secondCount;
-    const S_SHADER_PARAM_DECL2* second;
+static_assert(sizeof(S_SHADER_PARAMETER_LIST_ENTRY) == 32);
+struct S_SHADER_PARAMETER_LIST {
+    uint32_t count;
+    S_SHADER_PARAMETER_LIST_ENTRY* entries;
 };
 
-class CShaderFile : public CResource {
-public:
-    // What the file declares.
-    std::vector<S_SHADER_ACCESSORY_DECL> accessories;
-    uint32_t parameterCount = 0;
-    // Entries of the optional table of 16-bit values (0: none).
-    uint32_t tableEntries = 0;
-    bool suitable = true;
-
-    void destroySelf() override { delete this; }
-    // The shader system's suitability test.
-    bool isSuitable() const { return suitable; }
-
-    // Reads a shader file from stream; null when there is no reader or it fails.
-    static CShaderFile* load(IInputStream* stream, IMemoryAllocator* allocator, IMemoryAllocator* second);
-};
-
-using ShaderFileReader = CShaderFile* (*)(IInputStream* stream, IMemoryAllocator* allocator);
-// The reader of shader files (null: none yet).
-void setShaderFileReader(ShaderFileReader reader);
-
-struct S_ACCESSORY_CREATOR {
-    uint32_t parameterCount;
-    uint32_t storageBytes;
-};
-void registerShaderAccessoryCreator(const std::string& name, const S_ACCESSORY_CREATOR& creator);
-void clearShaderAccessoryCreators();
-// Storage of the file's accessories (each rounded up to 16 bytes) and their parameter count plus
-// the file's own. False when a required accessory has no creator.
-bool measureShaderResources(const CShaderFile& file, uint64_t* storage, uint32_t* parameterCount);
-// Bytes of a parameter block of count parameters.
-uint64_t shaderParameterStorageSize(uint32_t count);
-
-// The engine shader. Objects are built inside one block from an allocator (with their parameter
-// storage behind them) and give the block back at their last release.
 class CShader : public CResource {
 public:
-    static constexpr uint32_t kStatePreparing = 0x800;
-    static constexpr uint32_t kStateReady = 0x4;
-    static constexpr uint32_t kTableCount = 6;
+    // Shader flags.
+    enum Flag : uint32_t {
+        FLAG_CLASS_OPTION = 0x1,
+        FLAG_LAYOUT_AWARE = 0x2,
+        FLAG_PARAMETER_SET_KEYED = 0x4,
+        FLAG_PROGRAMS = 0x8,
+        FLAG_TECHNIQUE = 0x10,
+        FLAG_PARAMETER_SET_EDITED = 0x20,
+        FLAG_TEXTURES = 0x40,
+        FLAG_LAYOUT_VARIANT = 0x80,
+        FLAG_REGISTER_MAP = 0x100,
+        FLAG_COORDINATE_SETS = 0x200,
+        FLAG_SHADOW_TEXTURES = 0x400,
+        FLAG_DECORATOR_APPLY = 0x800,
+        FLAG_RENDER_MODE = 0x1000,
+        FLAG_13 = 0x2000,
+    };
+    static constexpr uint32_t kPixelTextureSlots = 16;
+    static constexpr uint32_t kSinkSlot = 16;
+    static constexpr uint32_t kShaderBlockSlot = 6;
+    // A pixel texture that leaves its slot as it is.
+    static const S_TEXTURE_DATA* unchangedTexture() {
+        return reinterpret_cast<const S_TEXTURE_DATA*>(uintptr_t(1));
+    }
 
+    // ---- virtual operations ----
     ~CShader() override;
     void destroySelf() override;
-    void setBlockAllocator(IMemoryAllocator* allocator) { m_blockAllocator = allocator; }
+    virtual void releaseShaderFile();
+    virtual bool findStateBlock0(const S_LIGHT_CONFIGURATION& key);
+    virtual bool findStateBlock1(uint32_t key);
+    virtual bool findStateBlock2(const S_SKINNING_RECORD& key);
+    virtual bool findStateBlock3(const S_VERTEX_FORMAT_RECORD& key);
+    virtual bool findStateBlock4(const S_TEXTURE_LAYOUT_RECORD& key);
+    virtual bool findStateBlock5(uint32_t key);
+    virtual bool beginDispatch(CDX11SynergisticGraphicsContext* dispatch);
+    virtual bool begin();
+    virtual void endDispatch(CDX11SynergisticGraphicsContext* dispatch);
+    virtual void end();
+    virtual uint32_t getPassCount();
+    virtual uint32_t getPassCountCommitted();
+    virtual void onHook16() {}
+    virtual void flushDeferredParameters();
+    virtual bool setPassWith(CDX11SynergisticGraphicsContext* dispatch, int32_t pass);
+    virtual bool setPass(int32_t pass);
+    virtual void clearPass() { m_currentPass = -1; }
+    virtual void clearPass2() { m_currentPass = -1; }
+    virtual void drawWith(CDX11SynergisticGraphicsContext* dispatch);
+    virtual void apply();
+    virtual bool isComputeShader() { return false; }
+    virtual bool getDispatchSize() { return false; }
+    virtual bool hook26() { return false; }
+    virtual uint32_t getFlag13() { return (m_flags >> 13) & 1; }
+    virtual bool isFurShader() { return false; }
+    // The decorator answers one of its accessories by name hash.
+    virtual void* findAccessory(uint32_t nameHash);
+    virtual uint32_t getNameCount(const void* record);
+    virtual uint32_t getNameAt(char* destination, uint32_t size, const void* record, uint32_t n);
+    virtual const char* getName();
+    virtual void bindParameterList(S_SHADER_PARAMETER_LIST* list);
+    virtual void setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* texture, CResource* owner);
+    virtual bool isShadowMapShader() { return false; }
+    virtual int32_t getRange(int32_t* first, int32_t* second);
+    virtual bool hook37() { return false; }
+    virtual void hook38() {}
+    virtual bool hook39() { return false; }
+    virtual void hook40() {}
+    virtual bool hook41() { return false; }
+    virtual void hook42() {}
+    virtual void hook43() {}
+    virtual void setTexture(uint32_t usageKind, const S_TEXTURE_DATA* texture, CResource* owner) {
+        setTextureImpl(usageKind, texture, owner);
+    }
+    virtual bool prepareTextureSlots() { return true; }
+    virtual void registerTextureSlots(S_TEXTURE_REGISTER_MAP& map);
+    virtual void onParameterSetCommitted() {}
+    virtual bool isParameterSetEqual(const uint8_t* a, const uint8_t* b);
+    virtual bool selectStateBlock0(uint32_t n);
+    virtual bool selectStateBlock1(uint32_t n);
+    virtual bool selectStateBlock2(uint32_t n);
+    virtual bool selectStateBlock3(uint32_t n);
+    virtual bool selectStateBlock4(uint32_t n);
+    virtual bool selectStateBlock5(uint32_t n);
+    virtual bool selectParameterSet(uint32_t n);
+    virtual void onPassSelected(CDX11SynergisticGraphicsContext* dispatch, int32_t pass) {}
+    virtual void recordPass(int32_t pass) {}
 
-    virtual bool slot11();
-    virtual void slot13();
-    virtual void slot23();
-    virtual int32_t slot29();
-    virtual void slot34();
-    virtual int32_t slot45();
-    virtual void slot46();
-    virtual bool slot55();
-
-    // The two preparation steps the decorator's slot 23 runs first.
-    void prepareFirst();
-    void prepareSecond();
-
-    bool setup(void* device, IMemoryAllocator* allocator, CShaderFile* file, void* parameterBlock,
-               const S_SHADER_EXTRA_DECL* extra, uint32_t valueCount, const uint32_t* values, void* const* tables,
-               void* accessoryContext);
+    // ---- set-up and resources ----
+    // Binds the shader to its context (a reference), allocator, file (a reference, may be null)
+    // and state manager (null: the process's, created on first use) and selects the first
+    // variant. ownTableMemory holds the own parameter table built from ownDescription (null: none);
+    // bindings are six arrays (vertex, pixel, hull, domain, geometry, compute) with an entry per
+    // program of that stage; parameterSetMemory holds two parameter-set images.
+    bool setup(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator, CShaderFile* file,
+               void* ownTableMemory, const S_PARAM_SET_DESC* ownDescription, uint32_t stageTableCount,
+               CShaderParamBlock* const* stageTables, CStageProgramBinding** const* bindings,
+               void* parameterSetMemory, CShaderStateManager* manager);
+    // Creates every stage program at once; releases the file's programs when all were made.
     bool createResources();
 
-    uint32_t getStateFlags() const { return m_stateFlags; }
-    void setStateFlags(uint32_t flags) { m_stateFlags = flags; }
-    uint32_t getValueCount() const { return m_valueCount; }
-    const uint32_t* getValues() const { return m_values; }
-    const S_SHADER_EXTRA_DECL* getExtraDeclaration() const { return m_extra; }
-    bool hasResources() const { return m_resources; }
+    // ---- technique and passes ----
+    void refreshTechnique();
+    void selectPassTextureBlock(int32_t pass);
+    bool createPassPrograms();
+    bool applyPass(int32_t pass);
+    bool applyComputePass(CDX11SynergisticGraphicsContext* dispatch, int32_t pass);
+    bool commitParameterSet();
+    int32_t getRegisterCount(int stage) const;
 
-    // Answers of the base slots and of setup (tests).
-    static void setSlotResults(bool slot11, int32_t slot45, bool slot55, bool setupResult);
+    // ---- texture binding ----
+    // The model code's setter of the next draws' textures (a reference on the context is held).
+    bool setTextureList(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures, int32_t indexOffset);
+    void updateTextureBindings();
+    int32_t bindListTextures(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures, float* values,
+                             const S_TEXTURE_DATA** slots);
+    int32_t bindVariantTextures(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures, float* values,
+                                const S_TEXTURE_DATA** slots);
+    void bindRegisteredTextures();
+    void commitTextureCoordinateSets();
+    void bindShadowTextures(CShadowMapper* provider, const S_TEXTURE_DATA** slots);
+    void rebuildTextureSlotNames();
+    void rebuildTextureRegisterMap();
+    static void resetTextureRegisterMap(S_TEXTURE_REGISTER_MAP& map);
+
+    // ---- variants ----
+    bool setStateBlock(int table, uint32_t n);
+    bool setStateBlock0(uint32_t n) { return setStateBlock(0, n); }
+    bool setStateBlock1(uint32_t n) { return setStateBlock(1, n); }
+    bool setStateBlock2(uint32_t n) { return setStateBlock(2, n); }
+    bool setStateBlock3(uint32_t n) { return setStateBlock(3, n); }
+    bool setStateBlock4(uint32_t n) { return setStateBlock(4, n); }
+    bool setStateBlock5(uint32_t n) { return setStateBlock(5, n); }
+    bool setParameterSet(uint32_t n);
+    bool selectFeatureVariant(uint32_t mask);
+    bool selectFormatVariant(uint32_t mask, const float colors[4][4]);
+    bool selectSkinningVariant(uint32_t influences, uint32_t bones, uint32_t flags, uint32_t capacity);
+    bool selectTextureVariant(const S_MATERIAL_TEXTURE_LIST& list, CDX11TexContext* textures);
+
+    // ---- parameters ----
+    bool setParameterByName(const char* name, int kind, uint32_t count, const void* data);
+    bool setParameterByHandle(uint32_t handle, int kind, uint32_t count, const void* data, const char* name);
+    bool setParam(uint32_t handle, int kind, uint32_t count, const void* data, const char* name);
+    int32_t getParamIndex(const char* name) const;
+    bool applyParameterDefaults();
+    bool attachStageTable(CShaderParamBlock* table);
+    CShaderParamBlock* findStageTableByNode(const S_PARAM_ROW* node) const;
+    void setStageTable(uint32_t k, CShaderParamBlock* table);
+    void setParamRange(uint32_t first, uint32_t last);
+    void setMatrixParam(uint32_t n, const float* matrix);
+    void commitParams() {}
+
+    // ---- observers ----
+    CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
+    CShaderFile* getShaderFile() const { return m_file; }
+    CShaderStateManager* getStateManager() const { return m_manager; }
+    IMemoryAllocator* getAllocator() const { return m_allocator; }
+    uint32_t getFlags() const { return m_flags; }
+    void setFlags(uint32_t flags) { m_flags = flags; }
+    uint32_t getTablePresence() const { return m_tablePresence; }
+    int32_t getSelection(int k) const { return m_selections[k]; }
+    int32_t getCurrentPass() const { return m_currentPass; }
+    const S_SHADER_PASS_RECORD* getTechnique() const { return m_technique; }
+    const S_TEXTURE_SLOT_BLOCK* getTextureBlock() const { return m_textureBlock; }
+    const uint8_t* getWorkingParameterSet() const { return m_workingSet; }
+    uint8_t* getLiveParameterSet() { return m_liveSet; }
+    const S_TEXTURE_DATA* getPixelTexture(uint32_t slot) const { return m_pixelTextures[slot]; }
+    const char* getSlotName(uint32_t slot) const { return m_slotNames[slot]; }
+    const S_TEXTURE_REGISTER_MAP& getRegisterMap() const { return m_registerMap; }
+    const float* getCoordinateSets() const { return m_coordinateSets; }
+    const S_MATERIAL_TEXTURE_LIST& getTextureList() const { return m_textureList; }
+    CDX11TexContext* getTexContext() const { return m_texContext; }
+    int32_t getBoundSlotCount() const { return m_boundSlotCount; }
+    int32_t getMaterialSlotCount() const { return m_materialSlotCount; }
+    int32_t getShadowSlotStart() const { return m_shadowSlotStart; }
+    int32_t getShadowSlotCount() const { return m_shadowSlotCount; }
+    int32_t getUsedSlotCount() const { return m_usedSlotCount; }
+    CStageProgramBinding* getBinding(int stage, uint32_t n) const;
+    const S_TEXTURE_LAYOUT_RECORD& getTextureLayout() const { return m_textureLayout; }
+    const S_SKINNING_RECORD& getSkinning() const { return m_skinning; }
+    const S_VERTEX_FORMAT_RECORD& getVertexFormat() const { return m_vertexFormat; }
+    uint32_t getFeatureMask() const { return m_featureMask; }
+    uint32_t getThreeByteCode() const { return m_threeByteCode; }
 
     // What the shader state manager reads of a bound shader: its own parameter table, its four
-    // stage parameter tables, its usage mask of the general block (from its shader file; 0 without
-    // one) and its light configuration (words 1 to 4: the light counts; null when it has none).
-    CShaderParamBlock* getParameterTable() const { return m_parameterTable; }
+    // stage tables, its usage mask of the general block and its light configuration (null when
+    // the file has no light configurations).
+    CShaderParamBlock* getParameterTable() const { return m_ownTable; }
     CShaderParamBlock* getStageParameterTable(uint32_t n) const { return n < 4 ? m_stageTables[n] : nullptr; }
-    uint64_t getGeneralUsageMask() const { return m_generalUsage; }
-    const int32_t* getLightConfiguration() const { return m_lightConfiguration; }
-    void setParameterTable(CShaderParamBlock* table) { m_parameterTable = table; }
-    void setStageParameterTable(uint32_t n, CShaderParamBlock* table) {
-        if (n < 4)
-            m_stageTables[n] = table;
+    uint64_t getGeneralUsageMask() const {
+        return m_file != nullptr ? m_file->getGeneralUsageMask() : m_usageMask;
     }
-    void setGeneralUsageMask(uint64_t mask) { m_generalUsage = mask; }
-    void setLightConfiguration(const int32_t* words) { m_lightConfiguration = words; }
+    const int32_t* getLightConfiguration() const {
+        return (m_tablePresence & 1) != 0 ? m_lightConfiguration.words : nullptr;
+    }
+    // For shaders without a file (and their tests): the own table, the usage mask and a fixed light
+    // configuration set directly.
+    void setParameterTable(CShaderParamBlock* table) { m_ownTable = table; }
+    void setStageParameterTable(uint32_t n, CShaderParamBlock* table) { setStageTable(n, table); }
+    void setGeneralUsageMask(uint64_t mask) { m_usageMask = mask; }
+    void setLightConfiguration(const S_LIGHT_CONFIGURATION& configuration);
+
+    // The allocator the shader's own memory block came from; destroySelf gives the block back
+    // through it (none: the block is not freed).
+    void setBlockAllocator(IMemoryAllocator* allocator) { m_blockAllocator = allocator; }
 
 protected:
-    CShader() = default;
-    // Logs "<prefix>.<what>".
-    void log(const char* what) const;
-    virtual const char* logPrefix() const { return "shader"; }
+    CShader();
 
-private:
+    bool selectStateBlock(int table, uint32_t n);
+    bool bindStagePrograms(int stage, CStageProgramBinding* binding);
+    CShaderParamBlock* tableAt(int k) const { return k == 0 ? m_ownTable : m_stageTables[k - 1]; }
+
+    CDX11SynergisticGraphicsContext* m_context = nullptr;
+    IMemoryAllocator* m_allocator = nullptr;
     IMemoryAllocator* m_blockAllocator = nullptr;
-    uint32_t m_stateFlags = 0;
-    uint32_t m_valueCount = 0;
-    uint32_t m_values[4] = {};
-    const S_SHADER_EXTRA_DECL* m_extra = nullptr;
-    bool m_resources = false;
-    CShaderParamBlock* m_parameterTable = nullptr;
+    CShaderFile* m_file = nullptr;
+    CShaderStateManager* m_manager = nullptr;
+    CShaderParamBlock* m_ownTable = nullptr;
     CShaderParamBlock* m_stageTables[4] = {};
-    uint64_t m_generalUsage = 0;
-    const int32_t* m_lightConfiguration = nullptr;
-};
-
-// The accessories of a decorated shader, run beside the shader's slots.
-class CShaderAccessoryList {
-public:
-    static constexpr uint32_t kMaxExtraValues = 4;
-
-    CShaderAccessoryList();
-    ~CShaderAccessoryList();
-    // Reads the file's accessory declarations; answers false when that fails.
-    bool readFromFile(const CShaderFile& file);
-    // Extra values the accessories add (one per accessory here).
-    uint32_t extraValueCount() const { return m_extraValues; }
-    void extraValues(uint32_t* out) const;
-
-    bool hook11();
-    void hook13();
-    void hook23();
-    int32_t hook29();
-    void hook34();
-    bool hook45();
-    void hook46();
-    void hook55();
-
-private:
-    uint32_t m_extraValues = 0;
-};
-
-// A shader followed by an accessory list; its slots pair the shader's own with the list's hooks.
-template <class T>
-class CShaderDecorator final : public T {
-public:
-    CShaderDecorator() { this->setStateFlags(this->getStateFlags() & ~CShader::kStatePreparing); }
-
-    CShaderAccessoryList& accessories() { return m_accessories; }
-
-    bool slot11() override {
-        const bool result = T::slot11();
-        if (result)
-            m_accessories.hook11();
-        return result;
-    }
-    void slot13() override {
-        m_accessories.hook13();
-        T::slot13();
-    }
-    void slot23() override {
-        this->prepareFirst();
-        this->prepareSecond();
-        this->setStateFlags(this->getStateFlags() | CShader::kStatePreparing);
-        m_accessories.hook23();
-        T::slot23();
-        this->setStateFlags(this->getStateFlags() & ~CShader::kStatePreparing);
-    }
-    int32_t slot29() override { return m_accessories.hook29(); }
-    void slot34() override {
-        T::slot34();
-        m_accessories.hook34();
-    }
-    int32_t slot45() override {
-        const int32_t result = T::slot45();
-        if (result != 0)
-            m_accessories.hook45();
-        return result;
-    }
-    void slot46() override {
-        T::slot46();
-        m_accessories.hook46();
-    }
-    bool slot55() override {
-        const bool result = T::slot55();
-        const uint32_t both = CShader::kStatePreparing | CShader::kStateReady;
-        if (result && (this->getStateFlags() & both) == both)
-            m_accessories.hook55();
-        return result;
-    }
-
-private:
-    // Destroyed before the shader, as the decorator's destructor requires.
-    CShaderAccessoryList m_accessories;
-};
-
-// The blend-map terrain shader of the terrain subsystem: the engine shader with its terrain
-// slots and four additions (58 to 61).
-class CBlendMapTerrainShader : public CShader {
-public:
-    bool slot11() override;
-    void slot13() override;
-    void slot23() override;
-    int32_t slot45() override;
-
-    virtual void slot58() {}
-    virtual int32_t slot59() { return 0; }
-    virtual int32_t slot60() { return 1; }
-    virtual int32_t slot61(bool flag) { return flag ? 2 : 1; }
-
-protected:
-    const char* logPrefix() const override { return "terrain"; }
+    CStageProgramBinding** m_bindings[kShaderFileStageCount] = {};
+    const S_TEXTURE_DATA* m_pixelTextures[kPixelTextureSlots + 1] = {};
+    const char* m_slotNames[kPixelTextureSlots + 1] = {};
+    S_TEXTURE_REGISTER_MAP m_registerMap{};
+    float m_coordinateSets[kPixelTextureSlots] = {};
+    S_MATERIAL_TEXTURE_LIST m_textureList{};
+    int32_t m_boundSlotCount = 0;
+    const S_TEXTURE_SLOT_BLOCK* m_textureBlock = nullptr;
+    CDX11TexContext* m_texContext = nullptr;
+    uint32_t m_tablePresence = 0;
+    S_LIGHT_CONFIGURATION m_lightConfiguration{};
+    uint32_t m_featureMask = 0;
+    S_SKINNING_RECORD m_skinning{};
+    S_VERTEX_FORMAT_RECORD m_vertexFormat{};
+    S_TEXTURE_LAYOUT_RECORD m_textureLayout{};
+    uint32_t m_threeByteCode = 0;
+    uint8_t* m_workingSet = nullptr;
+    uint8_t* m_liveSet = nullptr;
+    int32_t m_materialSlotCount = 0;
+    int32_t m_shadowSlotStart = -1;
+    int32_t m_shadowSlotCount = 0;
+    int32_t m_usedSlotCount = 16;
+    int32_t m_selections[7] = {};
+    const S_SHADER_PASS_RECORD* m_technique = nullptr;
+    int32_t m_currentPass = -1;
+    uint32_t m_flags = 0;
+    uint64_t m_usageMask = 0;
 };
 
 } // namespace vxgl

@@ -19,7 +19,26 @@ namespace vxgl {
 class CDX11GraphicsDevice;
 class CDX11SynergisticGraphicsContext;
 class CShader;
+class CStageProgramBinding;
 class IMemoryAllocator;
+
+// A layout that fixes, for one general usage mask, the register count of each stage (negative:
+// the stage is left free). While it is bound, a fixed stage does not re-bind rows when its program
+// changes.
+class CShaderProgramLayout : public CResource {
+public:
+    CShaderProgramLayout(uint64_t usageMask, const int32_t counts[6]);
+    uint64_t getUsageMask() const { return m_usageMask; }
+    int32_t getCount(int stage) const { return m_counts[stage]; }
+    // Entries of every stage's rows at their register positions (one per register).
+    CStageProgramBinding* getBinding(int stage) const { return m_bindings[stage]; }
+    void setBinding(int stage, CStageProgramBinding* binding) { m_bindings[stage] = binding; }
+
+private:
+    uint64_t m_usageMask;
+    int32_t m_counts[6];
+    CStageProgramBinding* m_bindings[6] = {};
+};
 
 // One texture entry of a material texture list as the blend stages read it.
 struct S_MATERIAL_TEXTURE_ENTRY {
@@ -48,8 +67,8 @@ public:
                                   ROW_LIT_COS = 8, ROW_LIT_OCC = 9 };
     enum CameraRow : uint32_t { ROW_EYE = 0, ROW_CAM_D = 1 };
     enum GeneralRow : uint32_t {
-        ROW_L2P = 0, ROW_L2WT = 1, ROW_SKIN = 2, ROW_BLOOP = 3, ROW_WMASK = 4, ROW_TEX_IDX = 6,
-        ROW_TEX_BLEND = 7, ROW_SM = 10, ROW_CTRL = 13, ROW_DIR_COUNT = 19, ROW_POINT_COUNT = 20,
+        ROW_L2P = 0, ROW_L2WT = 1, ROW_SKIN = 2, ROW_BLOOP = 3, ROW_WMASK = 4, ROW_STAGE_NUM = 5, ROW_TEX_IDX = 6,
+        ROW_TEX_BLEND = 7, ROW_SP_MAP = 8, ROW_SA_MAP = 9, ROW_SM = 10, ROW_MAT_IDX = 11, ROW_CTRL = 13, ROW_DIR_COUNT = 19, ROW_POINT_COUNT = 20,
         ROW_SPOT_COUNT = 21, ROW_HEMI_COUNT = 22, ROW_SS_LOOP = 23, ROW_JITTER = 24, ROW_SCAT = 25,
         ROW_SD_PLANE = 26, ROW_TIMER = 30, ROW_WV = 35, ROW_FOG_PARAM1 = 42, ROW_FOG_PARAM2 = 43,
     };
@@ -114,6 +133,11 @@ public:
     void setTextureBlendStages(const S_MATERIAL_TEXTURE_ENTRY* entries, uint32_t primaryCount);
     uint16_t getTextureStageMode(int stage, int which) const { return m_textureStageModes[stage][which]; }
     void setParamRange(uint32_t firstMatrix, uint32_t lastMatrix);
+    // Writes world-matrix slot i of the local-to-world row as three registers, the first three
+    // columns of the matrix, and marks them dirty; false past the row's slots.
+    bool setMatrix(uint32_t slot, const Matrix4& world);
+    // The three registers of a slot; null past the row's slots.
+    const float* getMatrixRegisters(uint32_t slot) const;
     // The six switches a scene's begin sets, and the per-stage change bytes.
     void setSceneSwitches();
     bool getSceneSwitch(int n) const { return m_sceneSwitches[n] != 0; }
@@ -143,6 +167,57 @@ public:
     const uint8_t* getUploadedLightCounts() const { return m_uploadedLightCounts; }
     void uploadLights(const int32_t shaderCounts[kLightKindCount]);
     void uploadLightsTransformed(const int32_t shaderCounts[kLightKindCount], const Matrix4& matrix, int32_t normalize);
+
+    // ---- stage programs (stages in parameter order: vertex, pixel, hull, domain, geometry,
+    // compute) ----
+    void setStageProgram(int stage, CStageProgramBinding* binding);
+    void setVertexProgram(CStageProgramBinding* b) { setStageProgram(0, b); }
+    void setPixelProgram(CStageProgramBinding* b) { setStageProgram(1, b); }
+    void setHullProgram(CStageProgramBinding* b) { setStageProgram(2, b); }
+    void setDomainProgram(CStageProgramBinding* b) { setStageProgram(3, b); }
+    void setGeometryProgram(CStageProgramBinding* b) { setStageProgram(4, b); }
+    void setComputeProgram(CStageProgramBinding* b) { setStageProgram(5, b); }
+    // As setComputeProgram without recording a command.
+    void setComputeProgramForDispatch(CDX11SynergisticGraphicsContext* dispatch, CStageProgramBinding* binding);
+    // In the order vertex, hull, domain, geometry, compute, pixel.
+    void setStagePrograms(CStageProgramBinding* vertex, CStageProgramBinding* pixel, CStageProgramBinding* hull,
+                          CStageProgramBinding* domain, CStageProgramBinding* geometry, CStageProgramBinding* compute);
+    CStageProgramBinding* getStageProgram(int stage) const { return m_stagePrograms[stage]; }
+    // False for a layout that does not fit the current shader (the previous one stays bound).
+    bool bindProgramLayout(CShaderProgramLayout* layout);
+    CShaderProgramLayout* getProgramLayout() const { return m_programLayout; }
+    // Registers of the system blocks and the general rows the shader uses, for one stage.
+    int32_t getRegisterBase(int stage, const CShader* shader) const;
+    // Binds the system rows of a stage into a shader's program binding; false when it runs out.
+    bool bindSystemRows(int stage, CStageProgramBinding* binding, const CShader* shader) const;
+    // Uploads the dirty and used rows of every block into a dispatch context.
+    void flushForDispatch(CDX11SynergisticGraphicsContext* dispatch);
+    // The commit restricted to one stage (its constant commands only, packed locations): the whole
+    // manager (system blocks 0 to 3, the general block's used rows, the five shader block slots),
+    // or one block slot. Dirty masks are cleared as after a commit. The vertex form of the whole
+    // manager first recomputes the derived matrices when the general block uses them and a
+    // transform they come from changed.
+    void commitStage(int stage);
+    void commitBlockStage(int slot, int stage);
+    bool getStageChanged(int stage) const { return m_stageChanged[stage] != 0; }
+
+    // ---- material and skinning values the variant selection writes ----
+    void applyFormatMask(uint32_t mask, const float colors[4][4]);
+    uint32_t getFormatMask() const { return m_formatMask; }
+    void setMaterialDiffuse(const float* color);
+    void setMaterialAmbient(const float* color);
+    void setMaterialSpecular(const float* color);
+    void setMaterialEmissive(const float* color);
+    void setMaterialBaseColor(const float* color);
+    void setBoneInfluenceCount(uint32_t count);
+    void setPaletteFlag(bool on);
+    void setBoneMatrixCount(uint32_t bones);
+    // The used element count of `mL2W` (three float4 per matrix).
+    uint32_t getLocalToWorldUsed() const { return m_localToWorldUsed; }
+    void setLocalToWorldUsed(uint32_t elements);
+    // The storage of `texIdx` (eight floats) and `wmask` (eight floats).
+    float* getTextureIndexStorage();
+    float* getWeightMaskStorage();
 
     // ---- timer ----
     // Adds dt to the timer; past the period the period is taken off and one wrap is counted.
@@ -195,6 +270,17 @@ private:
     S_SHADER_STATE_TABLE m_internalTable{};
     S_CAMERA_RECORD m_internalCamera{};
     Storage* m_storage = nullptr;
+    CStageProgramBinding* m_stagePrograms[6] = {};
+    uint8_t m_stageChanged[6] = {1, 1, 1, 1, 1, 1};
+    CShaderProgramLayout* m_programLayout = nullptr;
+    uint32_t m_formatMask = 0;
+    float m_lastDiffuse[4] = {1, 1, 1, 1};
+    float m_lastAmbient[4] = {1, 1, 1, 1};
+    float m_materialBase[4] = {1, 1, 1, 1};
+    uint32_t m_localToWorldUsed = 384;
+
+    void attachStageRows(int stage, CStageProgramBinding* binding, bool changed);
+    void attachShaderSlots(int stage, CStageProgramBinding* binding, uint32_t base, bool changed);
 };
 
 // The scene code's shadow filter setter: forwards to the process's manager when there is one.

@@ -8,6 +8,7 @@
 
 #include "vxgl/math/Vector.h"
 
+class BtlBoss;
 class BtlChara;
 class BtlCharaMgr;
 class BtlTimeline;
@@ -40,8 +41,14 @@ public:
     // The monsters of an encounter-table row: a random count between its minimum and maximum,
     // filled from its three groups in order; then the row's values.
     void fillFromEncounter(const int32_t (&row)[kEncountColumnCount]);
-    // The party (the first becomes actor and turn character) and monster characters.
+    // The party (the first becomes actor and turn character) and monster characters: the monsters
+    // placed on the stage grid, created at their places, then given the record's HP and MP.
     void createCharacters(BtlCharaMgr& charaMgr);
+    // Every monster entry gets a place on a fresh grid, larger monsters first (equal sizes in list
+    // order); an entry that finds none keeps (-1, -1, -1) and is created at its default place.
+    void placeMonsters();
+    // Each monster entry in order names its enemy to the boss.
+    void registerWithBoss(BtlBoss& boss) const;
     void scheduleFieldActions(BtlTimeline& timeline) const;
     // A free stage point for a monster of the enemy among the living monsters present (their home
     // positions block the grid); false when none is left.
@@ -49,6 +56,7 @@ public:
 
     const std::vector<PartyEntry>& getParty() const { return m_party; }
     const std::vector<MonsterEntry>& getMonsters() const { return m_monsters; }
+    std::vector<MonsterEntry>& getMonsters() { return m_monsters; }
     const std::vector<int32_t>& getFieldActions() const { return m_fieldActions; }
     int32_t getStageId() const { return m_stageId; }
     void setStageId(int32_t id) { m_stageId = id; }
@@ -60,6 +68,7 @@ public:
     int32_t getValue39() const { return m_value39; }
     int32_t getTreasureValueA() const { return m_treasureValueA; }
     int32_t getTreasureValueB() const { return m_treasureValueB; }
+    int32_t getColumn18() const { return m_column18; }
     int32_t getStageVariant() const { return m_stageVariant; }
     void setStageVariant(int32_t variant) { m_stageVariant = variant; }
     int32_t getChainCount() const { return m_chainCount; }

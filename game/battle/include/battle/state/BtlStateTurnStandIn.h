@@ -1,10 +1,6 @@
-// The turn steps whose own states are not built yet, in their least form, so that a turn runs
-// from the turn start to the end check: 6 and 7 (boss revival, support return) and 23 and 24
-// (boss break-down, support escape) pass on; 12 (the confirmation of a guard or an escape) takes
-// the choice as confirmed and goes on to 15; 15 aims the action at its target before the help
-// state (16); 22 brings the characters back to their idle poses and removes the effect characters;
-// 27 ends the battle with its result once it is decided, else changes the active character (2).
-// Each id's own state class takes its place when it lands.
+// The boss steps whose own states are not built yet, in their least form: 6 (boss revival at a
+// turn start) goes on to the support return (7), 23 (boss break-down after an action) to the
+// support escape (24). Each id's own state class takes its place when it lands.
 #pragma once
 
 #include "battle/state/BtlState.h"
@@ -17,11 +13,8 @@ public:
     BtlStateTurnStandIn(GameModeBattle* battle, int32_t id) : BtlState(battle), m_id(id) {}
 
     void enter() override;
-    bool update(float dt) override;
     int32_t getId() const { return m_id; }
 
 private:
-    void aimAction();
-
     int32_t m_id;
 };

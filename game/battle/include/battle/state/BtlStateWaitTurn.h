@@ -18,6 +18,8 @@ public:
     explicit BtlStateWaitTurn(GameModeBattle* battle) : BtlState(battle) {}
 
     void enter() override;
+    // The ether gauge's selection follows the held buttons.
+    bool animate(float dt) override;
     bool update(float dt) override;
     float getLiveTimer() const { return m_liveTimer; }
     BtlChara* getExpectedActor() const { return m_expectedActor; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ambrix/Model/AXCharacterBase.h"
+#include "ambrix/Model/PartVisibilityBinding.h"
 #include "ambrix/curve/AXCurve.h"
 #include "data/SkinClothExtensionCore.h"
 #include "event/EventCmdArgList.h"
@@ -124,6 +125,9 @@ public:
     void updateIfActive() override;
     bool advanceMotion(float dt) override;
     bool onLoaded() override;
+    // The character data and the shape bound: the parts binders are made.
+    void onBinaryLoaded() override;
+    void onShapeLoaded() override;
     // Once its build has run, a character whose files were missing counts as loaded (it shows
     // nothing); otherwise the framework's answer.
     bool isLoaded() override;
@@ -172,6 +176,42 @@ public:
     void stopNodeEffect(int32_t slot, CharaEffectHost* manager);
     void killNodeEffect(int32_t slot, CharaEffectHost* manager);
     void killAllNodeEffects(CharaEffectHost* manager);
+    // ---- appearance ----
+    // The part a mesh-group name names ("P_" and the part name; empty without "_P_"): from
+    // position 1 on the first "." ends the name, and a digit just before it goes too.
+    static std::string partOfMeshGroup(const char* meshGroup);
+    // "H_<digit>_RFN_" and the part name without its "P_".
+    static std::string partNodeName(const std::string& part, int32_t digit);
+    // The node of a part: the "H_2_" node, or the "H_4_" one when that is missing.
+    int32_t findPartNode(const std::string& part) const;
+    // The variant of parts-change group 0..5; other groups change nothing and answer -1.
+    void setPartsChange(int32_t group, int32_t variant);
+    int32_t getPartsChange(int32_t group) const;
+    // Hides the shown meshes of the group's other variants; never shows a mesh.
+    void applyPartsChange(int32_t group, int32_t variant);
+    // A group made only of alternating entries keeps its first mesh shown when none is.
+    void ensureGroupDefaultShown(int32_t group);
+    // Binders read their nodes, show or hide their meshes, then the parts changes apply.
+    void updateAttachGroups();
+    const std::vector<ambrix::PartVisibilityBinding>& getAttachGroup(int32_t group) const {
+        return m_attachGroups[size_t(group)];
+    }
+    void clearAttachGroups();
+    // The model's colour, passed to the alpha-following effects and node characters; the shadow
+    // goes with a zero alpha.
+    void setColor(const Vector4& colour) override;
+    // Stops a colour fade and sets the colour at once.
+    void setColorNow(const Vector4& colour);
+    bool castsShadow() const { return m_castsShadow; }
+    void setWeaponVisible(bool shown);
+
+    // The effect manager's end request on the slot's effect.
+    void fadeOutNodeEffect(int32_t slot, CharaEffectHost* manager);
+    // The effect commands and their waits through the character's effect manager; true (done)
+    // without one.
+    bool execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor);
+    bool isEffectCommandDone(const EventCmdArgList& cmd, int32_t& cursor);
+
     // The model node of that name, -1 when the model has none (or no model is built).
     int32_t findNodeIndex(const char* name) const;
 
@@ -409,8 +449,17 @@ public:
     // The playing speed of a face channel and the mouth blend of the facial player.
     void setFacialSpeed(int32_t channel, float speed) { m_facial.setChannelSpeed(channel, speed); }
     void setMouthBlendRatio(float ratio) { m_facial.setMouthBlendRatio(ratio); }
+    // Face channels 0 brow, 1 eye, 2 mouth, 3 the fourth; -1 clears the channel's request.
+    void setFacialSequence(int32_t channel, int32_t sequence, bool restart) {
+        m_facial.setChannelSequence(channel, sequence, restart);
+    }
+    const ambrix::FacialPlayer& getFacialPlayer() const { return m_facial; }
+    ambrix::FacialPlayer& getFacialPlayer() { return m_facial; }
 
     // Where motion sounds go; tests and tools replace it.
+    // What a sound request does: play an effect (plain or placed), stop an effect, play or stop a
+    // voice.
+    enum class SoundKind : int32_t { Se, SeStop, Voice, VoiceStop };
     struct SoundPlay {
         int32_t id;
         float volume;
@@ -418,9 +467,17 @@ public:
         bool placed;
         Vector3 position;
         float maxDistance, minDistance;
+        SoundKind kind;
+        // The effect request's float parameter and pan (centre 64).
+        float param;
+        float pan;
+        // The voice channel; below 0 the voice plays with the default request.
+        int32_t channel;
     };
     using SoundSink = void (*)(const SoundPlay& play);
     static void setSoundSink(SoundSink sink);
+    // Sends a sound request to the sound sink.
+    static void playSound(const SoundPlay& play);
 
 private:
     void notifyTimelineMotion(int32_t motion) { m_timeline.startByActNo(motion); }
@@ -433,6 +490,7 @@ private:
     void addMotionSets(const CharaBaseRow& record);
     void playQueueEntry(const QueuedMotion& entry);
     void returnCarriedCharas();
+    bool hasAttachNode(int32_t node) const;
 
     Vector4 m_firstColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
@@ -462,6 +520,7 @@ private:
     int32_t m_currentMotion = -1;
     int32_t m_autoLoopCount = -1;
     std::array<int32_t, kPartsChangeGroups> m_partsChange{-1, -1, -1, -1, -1, -1};
+    std::array<std::vector<ambrix::PartVisibilityBinding>, kPartsChangeGroups> m_attachGroups;
     std::vector<Chara*> m_weapons;
     Chara* m_firstWeapon = nullptr;
     vxgl::CScene* m_scene = nullptr;

@@ -1,18 +1,22 @@
 // The action a character plays: an action of the action list names a motion, started on the
 // character with its range and loop; playing a motion that has an action of the same number
 // starts that action with the motion left alone. Effects the actions started on the character
-// are removed through it when the character is released.
+// are removed through it when the character is released. Each frame the action's effect keys fire
+// and end against the motion time and its model keys show and hide the attached characters.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "event/chara/CharaActionEffectTrack.h"
+
 struct WrenAction;
+struct WrenActionModel;
 class Chara;
 
 class CharaActionTimeline {
 public:
-    explicit CharaActionTimeline(Chara* owner) : m_owner(owner) {}
+    explicit CharaActionTimeline(Chara* owner) : m_owner(owner), m_effects(owner) {}
 
     // The action group of a base (the base row's action base when it names one) and its first
     // action of the number; null when none.
@@ -26,6 +30,15 @@ public:
     // The action of that number with the motion left alone; stop when there is none.
     void startByActNo(int32_t actNo);
     void stop();
+    // The effects only.
+    void stopEffects() { m_effects.stop(); }
+    // The model keys, then the effect keys, against the owner's motion time (once a frame).
+    void update();
+    // Following effects after animation.
+    void follow() { m_effects.follow(); }
+    // The model keys' step with given times.
+    void updateModels(float now, float rangeStart);
+    CharaActionEffectTrack& getEffectTrack() { return m_effects; }
     // Removes the effects of the handles at once (nothing without an effect manager).
     void killEffectsIn(const std::vector<int32_t>& handles);
     bool isMotionEnd() const;
@@ -38,6 +51,8 @@ public:
 
 private:
     Chara* m_owner;
+    CharaActionEffectTrack m_effects;
+    std::vector<const WrenActionModel*> m_models;
     const WrenAction* m_action = nullptr;
     int32_t m_currentActNo = -1;
     int32_t m_askedActNo = -1;

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "ambrix/Model/AXNode.h"
+#include "event/EventCmdArgList.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 
 class Chara;
@@ -57,6 +59,22 @@ public:
     // Removes the effect at once.
     virtual void removeEffect(int32_t handle) = 0;
     virtual bool isEffectAlive(int32_t handle) const = 0;
+    // The characters' effect commands (read at the cursor, which they advance) and their waits.
+    virtual bool execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) = 0;
+    virtual bool isEffectCommandDone(const EventCmdArgList& cmd, int32_t& cursor) = 0;
+
+    // An effect placed by a transform: on a node, or free (node null) with a follow mode.
+    struct Placement {
+        Vector3 position{0.0f, 0.0f, 0.0f};
+        // x, y, z, w; all zero is no rotation.
+        Vector4 rotation{0.0f, 0.0f, 0.0f, 0.0f};
+        Vector3 scale{1.0f, 1.0f, 1.0f};
+        Vector4 colour{0.0f, 0.0f, 0.0f, 0.0f};
+        int32_t followMode = 0;
+    };
+    virtual int32_t createPlacedEffect(ambrix::AXEffectNode* node, int32_t effectId, const Placement& placement) = 0;
+    // The matrices a following effect is carried by: a translation, and a rotation when given.
+    virtual void setEffectFollow(int32_t handle, const Matrix4& translation, const Matrix4* rotation) = 0;
 };
 
 class CharaEffectSlot {

@@ -67,6 +67,8 @@ private:
     bool execTransform(uint32_t code, const EventCmdArgList& cmd);
     bool execTargeted(uint32_t code, const EventCmdArgList& cmd);
     bool execWeapon(uint32_t code, const EventCmdArgList& cmd);
+    // Colour, effects, parts, face, emissive, cloth and sound.
+    bool execLooks(uint32_t code, const EventCmdArgList& cmd);
     bool updateAutoLoop(const EventCmdArgList& cmd);
 
     Chara* m_owner;

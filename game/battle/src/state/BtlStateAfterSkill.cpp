@@ -1,0 +1,46 @@
+// The clean-up after an action.
+#include "battle/state/BtlStateAfterSkill.h"
+
+#include <vector>
+
+#include "battle/BtlHud.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+
+namespace {
+
+constexpr int32_t kSupportPart = 4;
+
+} // namespace
+
+void BtlStateAfterSkill::enter() {
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    if (charas != nullptr) {
+        std::vector<BtlChara*> everyone;
+        charas->collectCharas(everyone, BtlCharaMgr::kSelectEveryone, 0);
+        for (BtlChara* chara : everyone)
+            chara->resetTransform();
+    }
+    battle->resetCameraFov();
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        if (BtlHud* supportPart = hud->getPart(kSupportPart))
+            supportPart->hide(0.0f);
+    battle->takeSpecialSkillFlag();
+    if (charas != nullptr) {
+        charas->playGroupIdle(BtlCharaMgr::kSelectEveryone);
+        charas->removeAllEffectCharas();
+    }
+    battle->undimScene();
+    if (charas != nullptr) {
+        charas->restoreSupportColours();
+        charas->setPartner2(nullptr);
+    }
+}
+
+bool BtlStateAfterSkill::update(float) {
+    setTransition(BTL_TRANSITION_RESET, kBossPartState);
+    return true;
+}

@@ -1,0 +1,26 @@
+// The end check after every action.
+#include "battle/state/BtlStateEndCheck.h"
+
+#include "battle/BtlEtherMgr.h"
+#include "battle/BtlField.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/data/BtlReturn.h"
+
+void BtlStateEndCheck::enter() {
+    GameModeBattle* battle = getBattle();
+    battle->setBattleVar(33, 0);
+    if (BtlCharaMgr* charas = battle->getCharaMgr())
+        charas->removeSupportsExceptCurrent();
+    const int32_t result = battle->checkResult();
+    if (BtlReturn* record = battle->getReturnRecord())
+        record->setResult(result);
+    const BtlEtherMgr* ether = battle->getEtherMgr();
+    if (result != -1 || (ether != nullptr && ether->getChainFlag())) {
+        if (BtlField* field = battle->getField())
+            field->stopFieldEffect();
+        setTransition(BTL_TRANSITION_RESET, kIntervalState);
+        return;
+    }
+    setTransition(BTL_TRANSITION_RESET, kNextTurnState);
+}

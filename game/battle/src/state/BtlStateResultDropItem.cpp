@@ -1,0 +1,45 @@
+// The dropped items of a won battle.
+#include "battle/state/BtlStateResultDropItem.h"
+
+#include "ambrix/input/Input.h"
+#include "battle/BtlBoss.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/GameModeBattle.h"
+#include "battle/data/BtlTreasure.h"
+
+namespace {
+
+constexpr int32_t kDropDirectionDecide = 4;
+constexpr int32_t kDropNewlyPressed = 1;
+
+} // namespace
+
+void BtlStateResultDropItem::enter() {
+    GameModeBattle* battle = getBattle();
+    const BtlBoss* boss = battle->getBoss();
+    if (battle->checkResult() != 0 || (boss != nullptr && boss->isBossBattle())) {
+        setTransition(BTL_TRANSITION_RESET, kAfterBattleState);
+        return;
+    }
+    BtlHudMgr* hud = battle->getHudMgr();
+    m_panel = hud != nullptr ? hud->openPart(kResultPart) : nullptr;
+    m_step = 0;
+    // The panel's opening is waited on; without a panel there is nothing to wait for.
+    setWaitingEvent(m_panel != nullptr);
+}
+
+bool BtlStateResultDropItem::update(float) {
+    if (m_step == 0) {
+        if (isWaitingEvent() || !ambrix::isDirectionInput(kDropDirectionDecide, kDropNewlyPressed))
+            return true;
+        if (const BtlTreasure* treasure = getBattle()->getTreasure())
+            treasure->commit();
+        m_step = 1;
+        // The same press must not close the panel too.
+        ambrix::flushInput();
+        return true;
+    }
+    if (ambrix::isDirectionInput(kDropDirectionDecide, kDropNewlyPressed))
+        setTransition(BTL_TRANSITION_RESET, kAfterBattleState);
+    return true;
+}

@@ -1,0 +1,62 @@
+// The confirmation of a guard or an escape.
+#include "battle/state/BtlStateSelectCharge.h"
+
+#include "ambrix/input/Input.h"
+#include "battle/BtlCmdSelect.h"
+#include "battle/BtlPartyList.h"
+#include "battle/BtlTimeline.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaAction.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "data/SeRequest.h"
+
+namespace {
+
+constexpr int32_t kChargeDirectionDecide = 4;
+constexpr int32_t kChargeDirectionCancel = 5;
+constexpr int32_t kChargeNewlyPressed = 1;
+
+} // namespace
+
+void BtlStateSelectCharge::enter() {
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    // The kind the action was queued as: a guard is built as a wait action, whose own kind is
+    // that of a plain wait.
+    const BtlCharaAction* action = actor != nullptr ? actor->getCurrentAction() : nullptr;
+    const int32_t kind = action != nullptr ? action->getRequestedKind() : -1;
+    m_caption = kind == BTL_ACTION_GUARD ? kGuardCaption : kGuardCaption + 1;
+    if (charas != nullptr)
+        charas->showAll();
+    if (BtlCmdSelect* select = battle->getCmdSelect(); select != nullptr && actor != nullptr)
+        select->setupFromAction(actor->getLastAction());
+}
+
+bool BtlStateSelectCharge::animate(float) {
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    if (actor == nullptr)
+        return true;
+    if (ambrix::isDirectionInput(kChargeDirectionDecide, kChargeNewlyPressed)) {
+        if (BtlPartyList* plan = battle->getPartyList()) {
+            plan->queueTarget(actor->getBattleId());
+            const BtlCharaAction* last = actor->getLastAction();
+            plan->queueCost(last != nullptr ? actor->getSkillCost(last->getSkillIndex()) : 0);
+        }
+        ambrix::flushInput();
+        SoundUtil::playSe(kDecideSe);
+        setTransition(BTL_TRANSITION_RESET, kBeforeSkillState);
+    } else if (ambrix::isDirectionInput(kChargeDirectionCancel, kChargeNewlyPressed)) {
+        actor->popLastAction();
+        if (BtlTimeline* timeline = battle->getTimeline())
+            timeline->popPendingCost(actor);
+        // The menu below must not take the same press as its own cancel.
+        ambrix::flushInput();
+        SoundUtil::playSe(kCancelSe);
+        setTransition(BTL_TRANSITION_POP, -1);
+    }
+    return true;
+}

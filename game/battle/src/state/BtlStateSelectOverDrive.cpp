@@ -1,0 +1,93 @@
+// The overdrive level choice.
+#include "battle/state/BtlStateSelectOverDrive.h"
+
+#include "ambrix/input/Input.h"
+#include "battle/BtlCameraMgr.h"
+#include "battle/BtlEtherMgr.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlPartyList.h"
+#include "battle/BtlSkillEffect.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudCommand.h"
+#include "data/SeRequest.h"
+
+namespace {
+
+constexpr int32_t kOverDriveDirectionDecide = 4;
+constexpr int32_t kOverDriveDirectionCancel = 5;
+constexpr int32_t kOverDriveNewlyPressed = 1;
+constexpr int32_t kCommandPart = 5;
+
+} // namespace
+
+void BtlStateSelectOverDrive::enter() {
+    m_level = 0;
+    const BtlEtherMgr* ether = getBattle()->getEtherMgr();
+    m_levelCount = ether != nullptr ? ether->getOverDriveLevels() : 0;
+    m_decided = false;
+}
+
+bool BtlStateSelectOverDrive::animate(float) {
+    if (m_decided)
+        return true;
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    if (ambrix::isDirectionInput(kOverDriveDirectionDecide, kOverDriveNewlyPressed)) {
+        BtlEtherMgr* ether = battle->getEtherMgr();
+        if (ether == nullptr || !ether->payOverDrive(m_level + 1, actor)) {
+            SoundUtil::playSe(kRefusedSe);
+            return true;
+        }
+        if (BtlPartyList* plan = battle->getPartyList())
+            plan->addActions(m_level + 1);
+        SoundUtil::playSe(kLevelSe[m_level < 0 ? 0 : m_level > 2 ? 2 : m_level]);
+        if (auto* commands = dynamic_cast<BtlHudCommand*>(battle->getHudMgr() != nullptr
+                                                              ? battle->getHudMgr()->getPart(kCommandPart)
+                                                              : nullptr)) {
+            commands->refresh(actor);
+            commands->selectFirstEnabled();
+        }
+        m_decided = true;
+        if (BtlCameraMgr* camera = battle->getCameraMgr()) {
+            camera->reset();
+            camera->resetCommandQueue();
+        }
+        btlskill::playMacro(battle, battle->getBattleVar(41) != 0 ? kOverDriveMacro2 : kOverDriveMacro, nullptr, true,
+                            false);
+        setWaitingEvent(true);
+        ambrix::flushInput();
+        return true;
+    }
+    if (ambrix::isDirectionInput(kOverDriveDirectionCancel, kOverDriveNewlyPressed)) {
+        ambrix::flushInput();
+        SoundUtil::playSe(kCancelSe);
+        setTransition(BTL_TRANSITION_POP, -1);
+        return true;
+    }
+    if (m_levelCount <= 0)
+        return true;
+    const int32_t old = m_level;
+    int32_t step = 0;
+    if (ambrix::isButtonInput(kButtonUp, kOverDriveNewlyPressed))
+        step = 1;
+    // Down wins when both are pressed: one level down.
+    if (ambrix::isButtonInput(kButtonDown, kOverDriveNewlyPressed))
+        step = m_levelCount - 1;
+    if (step != 0)
+        m_level = (m_level + step) % m_levelCount;
+    if (m_level != old)
+        SoundUtil::playSe(kCursorSe);
+    return true;
+}
+
+bool BtlStateSelectOverDrive::update(float) {
+    if (!m_decided || isWaitingEvent())
+        return true;
+    GameModeBattle* battle = getBattle();
+    if (BtlCameraMgr* camera = battle->getCameraMgr())
+        camera->watchChara(battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr);
+    setTransition(BTL_TRANSITION_POP, -1);
+    return true;
+}

@@ -1,0 +1,28 @@
+// The support member's macro.
+#include "battle/state/BtlStateSupportMacro.h"
+
+#include "battle/BtlSkillEffect.h"
+#include "battle/BtlSupportChara.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/state/BtlState.h"
+
+BtlChara* showSupportMacro(BtlState& state, const BtlSupportChara& member, int32_t macro) {
+    GameModeBattle* battle = state.getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    if (charas == nullptr)
+        return nullptr;
+    BtlChara* chara = charas->findByCharaId(member.getCharaId());
+    if (chara == nullptr)
+        chara = charas->findByBattleId(charas->createSupportChara(member.getCharaId(), Vector3(0.0f, 0.0f, 0.0f), false));
+    // A full manager makes no character: the member leaves or returns without its scene.
+    if (chara == nullptr)
+        return nullptr;
+    chara->setModelVisible(true);
+    chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    battle->setRepeat(true);
+    btlskill::playMacro(battle, macro, chara, true, true);
+    state.setWaitingEvent(true);
+    return chara;
+}

@@ -1,0 +1,466 @@
+// How a battle ends: a whole battle from a fixture encounter row, played by a seeded generator and
+// scripted input until it pops itself, the end paths (victory, defeat, ended by an event, an
+// event-controlled battle) with what they book, the chain encounter's next wave, and the set-up,
+// return and treasure records the field and the battle exchange.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "battle/BtlRunStats.h"
+#include "battle/BtlTimeline.h"
+#include "battle/chara/BtlCharaMonster.h"
+#include "battle/data/BtlEncountSource.h"
+#include "battle/data/BtlPlacementGrid.h"
+#include "battle/data/BtlTreasure.h"
+#include "battle/state/BtlStateResultDropItem.h"
+#include "core/GameModeFactory.h"
+#include "core/RunningBattles.h"
+#include "platform/Input.h"
+#include "save/SystemDataOption.h"
+#include "save/UserDataGlobal.h"
+#include "save/UserDataItem.h"
+#include "save/UserDataKnowledge.h"
+#include "vxgl/math/Random.h"
+
+namespace {
+
+constexpr float kEndFrame = 1.0f / 60.0f;
+// A battle must close within this many frames, so a state that never hands over fails the test.
+constexpr int32_t kFrameCap = 3000;
+constexpr int32_t kBonusItem = 5;
+
+// An encounter row: one monster of enemy 0, the bonus item at a sure chance, a next key of 40.
+void fixtureRow(int32_t (&row)[kEncountColumnCount]) {
+    std::fill(std::begin(row), std::end(row), -1);
+    row[0] = 7;
+    row[1] = 1;
+    row[2] = 0;
+    row[3] = 1;
+    row[4] = 1;
+    row[5] = 0;
+    row[6] = 1;
+    row[14] = 40;
+    row[15] = 0;
+    row[16] = kBonusItem;
+    row[17] = 100;
+    row[18] = 0;
+}
+
+class BtlBattleEndTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        GameModeBattle::registerCreator();
+        platform::resetScriptedInput();
+        ambrix::setInputProfile(&profile);
+        ambrix::initInput();
+        for (int32_t i = 0; i < ambrix::kDevicePollInterval; ++i)
+            ambrix::updateInput();
+        UserDataGlobal::reset();
+        UserDataItem::reset();
+        UserDataKnowledge::reset();
+        SystemDataOption::setGameOptionLevel(0);
+    }
+    void TearDown() override {
+        ambrix::shutdownInput();
+        ambrix::setInputProfile(nullptr);
+        platform::resetScriptedInput();
+        registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+        btlencount::install(nullptr, nullptr);
+        BattleTest::TearDown();
+    }
+    // The fixture row's battle pushed on the manager and set up.
+    GameModeBattle* pushFixtureBattle() {
+        auto* setup = createGameObject<BtlSetupData>();
+        setup->fillPartyFromCurrentParty();
+        int32_t row[kEncountColumnCount];
+        fixtureRow(row);
+        setup->fillFromEncounter(row);
+        GAMEMODE_CREATE_DATA data;
+        data.setBattle(setup, &returnRecord, true, true, true);
+        manager->requestPush(0, data);
+        frame(false);
+        return static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+    }
+    void frame(bool decide) {
+        platform::setScriptedKey(platform::kKeyEnter, decide);
+        ambrix::updateInput();
+        manager->update(kEndFrame);
+    }
+    bool battleRunning() const { return manager->findMode(GAME_MODE_TYPE_BATTLE, 0) != nullptr; }
+    bool runUntilTop(GameModeBattle* b, int32_t id) {
+        for (int32_t i = 0; i < kFrameCap; ++i) {
+            if (b->getStateMgr()->getTop() == b->getStateMgr()->getState(id))
+                return true;
+            frame(false);
+        }
+        return false;
+    }
+    // Frames with decide pressed for one frame in every ten until the battle has popped; the
+    // states the battle went through before its last frame, oldest first (the battle is gone after
+    // it, so the run's statistics tell that its last state ran).
+    bool runToTheEnd(GameModeBattle* b, std::vector<int32_t>& trace) {
+        BtlRunStats::reset();
+        for (int32_t i = 0; i < kFrameCap; ++i) {
+            const std::deque<int32_t>& pushed = b->getStateMgr()->getPushTrace();
+            trace.assign(pushed.begin(), pushed.end());
+            frame(i % 10 == 9);
+            if (!battleRunning())
+                return true;
+        }
+        return false;
+    }
+    static void fall(BtlChara* chara) {
+        chara->setParam(1, 0);
+        chara->setFlag(BTL_FLAG_ALIVE, false);
+    }
+    static bool inOrder(const std::vector<int32_t>& trace, const std::vector<int32_t>& expected) {
+        auto at = trace.begin();
+        for (int32_t id : expected) {
+            at = std::find(at, trace.end(), id);
+            if (at == trace.end())
+                return false;
+        }
+        return true;
+    }
+
+    ambrix::AppProfile profile{nullptr};
+};
+
+TEST_F(BtlBattleEndTest, AWonBattleBooksItsOutcomeCommitsItsTreasureAndPops) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    // The monster falls, and so does the third member; the turn wait finds the battle won.
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    ASSERT_EQ(monsters.size(), 1u);
+    fall(monsters[0]);
+    BtlChara* third = b->getCharaMgr()->findPartyByPosition(2);
+    ASSERT_NE(third, nullptr);
+    const int32_t thirdMember = third->getIndex();
+    fall(third);
+    b->getStateMgr()->clearPushTrace();
+    returnRecord.reset();
+
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace)) << "the battle did not end within the frame cap";
+    // End check, interval, reflect (no boss), close, end wait, result start, dropped items; the
+    // last state booked the outcome and the treasure's size.
+    EXPECT_TRUE(inOrder(trace, {27, 35, 29, 30, 31, 32, 33}));
+    EXPECT_TRUE(BtlRunStats::hasOutcome());
+    EXPECT_EQ(BtlRunStats::getTreasureItems(), 1);
+    EXPECT_EQ(returnRecord.getResult(), 0);
+    for (int32_t member = 0; member < 3; ++member)
+        EXPECT_EQ(returnRecord.getMemberFlag(member), member != thirdMember) << member;
+    EXPECT_EQ(UserDataGlobal::getBattleCount(), 1);
+    EXPECT_EQ(UserDataGlobal::getBattleWinCount(), 1);
+    EXPECT_EQ(UserDataGlobal::getBattleEscapeCount(), 0);
+    // The row's bonus item went into the inventory, known at the full level.
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+    EXPECT_EQ(UserDataKnowledge::getItemLevel(kBonusItem), BtlTreasure::kKnownLevel);
+    EXPECT_EQ(getCurrentBattle(), nullptr);
+}
+
+TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {
+    struct Case {
+        const char* name;
+        void (*decide)(GameModeBattle&);
+        int32_t result;
+        int32_t wins;
+        int32_t escapes;
+        int32_t battles;
+    };
+    const Case cases[] = {
+        {"defeat",
+         [](GameModeBattle& b) {
+             std::vector<BtlChara*> party;
+             b.getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+             for (BtlChara* member : party)
+                 fall(member);
+         },
+         2, 0, 0, 1},
+        {"ended by event", [](GameModeBattle& b) { b.setBattleVar(22, 1); }, 3, 0, 1, 1},
+        // A battle an event runs shows no result unless variable 9 asks for one: nothing booked.
+        {"event battle",
+         [](GameModeBattle& b) {
+             b.setBattleVar(7, 1);
+             b.setBattleVar(9, 0);
+             b.setBattleVar(22, 1);
+         },
+         3, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDataGlobal::reset();
+        UserDataItem::reset();
+        GameModeBattle* b = pushFixtureBattle();
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(runUntilTop(b, 5));
+        c.decide(*b);
+        b->getStateMgr()->clearPushTrace();
+        std::vector<int32_t> trace;
+        ASSERT_TRUE(runToTheEnd(b, trace));
+        EXPECT_EQ(returnRecord.getResult(), c.result);
+        EXPECT_EQ(UserDataGlobal::getBattleWinCount(), c.wins);
+        EXPECT_EQ(UserDataGlobal::getBattleEscapeCount(), c.escapes);
+        EXPECT_EQ(UserDataGlobal::getBattleCount(), c.battles);
+        // Without a scene to wait on, the whole close may run within one frame.
+        EXPECT_TRUE(BtlRunStats::hasOutcome());
+        EXPECT_EQ(BtlRunStats::getOutcome(), c.result);
+        // Only a won battle commits its items.
+        EXPECT_EQ(UserDataItem::getCount(kBonusItem), 0);
+        // The party flags stay as the battle's reset left them.
+        EXPECT_TRUE(returnRecord.getMemberFlag(0));
+    }
+}
+
+TEST_F(BtlBattleEndTest, TheDroppedItemsAreCommittedOnTheFirstDecideAndClosedOnTheSecond) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    for (BtlChara* monster : monsters)
+        fall(monster);
+    ASSERT_TRUE(runUntilTop(b, 33));
+    const auto* drop = static_cast<const BtlStateResultDropItem*>(b->getStateMgr()->getState(33));
+    for (int32_t i = 0; i < 30; ++i)
+        frame(false);
+    EXPECT_EQ(drop->getStep(), 0);
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 0);
+    frame(true);
+    EXPECT_EQ(drop->getStep(), 1);
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+    // Held, the same press does not close the panel.
+    frame(true);
+    EXPECT_TRUE(battleRunning());
+    frame(false);
+    frame(true);
+    frame(false);
+    EXPECT_FALSE(battleRunning());
+    EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
+}
+
+TEST_F(BtlBattleEndTest, AChainEncounterReplacesTheFallenWaveFromTheNextKey) {
+    // The encounter table of the field: key 40 names row 3, whose next key is 41.
+    static int32_t chainRow[kEncountColumnCount];
+    std::fill(std::begin(chainRow), std::end(chainRow), -1);
+    chainRow[0] = 40;
+    chainRow[3] = 3;
+    chainRow[4] = 3;
+    chainRow[5] = 4;
+    chainRow[6] = 2;
+    chainRow[7] = 0;
+    chainRow[8] = 5;
+    chainRow[14] = 41;
+    btlencount::install([](int32_t key) { return key == 40 ? 3 : -1; },
+                        [](int32_t index) -> const int32_t(*)[kEncountColumnCount] {
+                            return index == 3 ? &chainRow : nullptr;
+                        });
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    EXPECT_EQ(b->getBattleVar(6), 40);
+    std::vector<BtlChara*> group;
+    b->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectMonsters, 0);
+    for (BtlChara* monster : group)
+        fall(monster);
+
+    b->getStateMgr()->resetAndPush(28);
+    EXPECT_EQ(b->getBattleVar(38), 40);
+    EXPECT_EQ(b->getBattleVar(6), 41);
+    group.clear();
+    b->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectMonsters, 0);
+    // Three of the row: two of enemy 4 (larger, placed first), then one of enemy 0.
+    ASSERT_EQ(group.size(), 3u);
+    std::vector<int32_t> enemies;
+    std::vector<float> waits;
+    for (const BtlChara* monster : group) {
+        enemies.push_back(static_cast<const BtlCharaMonster*>(monster)->getEnemyIndex());
+        for (const BtlTimelineEntry* entry : b->getTimeline()->getEntries())
+            if (entry->isInUse() && entry->charaId == monster->getBattleId())
+                waits.push_back(entry->wait);
+    }
+    EXPECT_EQ(enemies, (std::vector<int32_t>{4, 4, 0}));
+    EXPECT_EQ(waits, (std::vector<float>{1.0f, 151.0f, 301.0f}));
+    EXPECT_EQ(b->checkResult(), -1);
+    // The chain macro is waited on; then the next turn.
+    ASSERT_TRUE(runUntilTop(b, 5));
+
+    // A battle not won, or one without a next key, closes instead.
+    for (int32_t key : {41, -1}) {
+        b->setBattleVar(6, key);
+        b->getStateMgr()->clearPushTrace();
+        b->getStateMgr()->resetAndPush(28);
+        b->getStateMgr()->processTransitions();
+        const std::deque<int32_t>& trace = b->getStateMgr()->getPushTrace();
+        ASSERT_GE(trace.size(), 2u);
+        EXPECT_EQ(trace[1], 30) << key;
+    }
+}
+
+// ---- the records ----
+
+using BtlBattleRecordsTest = btltest::BattleTest;
+
+TEST_F(BtlBattleRecordsTest, AnEncounterRowFillsItsGroupsInOrderWhileTheCountLasts) {
+    struct Case {
+        int32_t min, max;
+        int32_t groups[6];
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        // Two monsters: group 0 gives both, group 1 none.
+        {2, 2, {5, 3, 7, 3, -1, 0}, {5, 5}},
+        // Four: one of 5, two of 7; the empty group gives none though one is left.
+        {4, 4, {5, 1, 7, 2, -1, 9}, {5, 7, 7}},
+    };
+    for (const Case& c : cases) {
+        int32_t row[kEncountColumnCount];
+        std::fill(std::begin(row), std::end(row), -1);
+        row[3] = c.min;
+        row[4] = c.max;
+        std::copy(std::begin(c.groups), std::end(c.groups), row + 5);
+        row[11] = 12;
+        BtlSetupData setup;
+        setup.fillFromEncounter(row);
+        std::vector<int32_t> got;
+        for (const BtlSetupData::MonsterEntry& entry : setup.getMonsters())
+            got.push_back(entry.enemyIndex);
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(setup.getFieldActions(), (std::vector<int32_t>{12, -1, -1}));
+    }
+}
+
+TEST_F(BtlBattleRecordsTest, LargerMonstersArePlacedFirstAndEqualSizesKeepListOrder) {
+    // Enemy 4 is of size 4 (five rows by five columns), enemy 0 of size 0 (one cell).
+    BtlSetupData setup;
+    for (int32_t enemy : {0, 4, 4})
+        setup.addMonster(enemy);
+    const uint32_t seed = 99;
+    // The same draws on a grid filled by hand in the expected order.
+    platform::srand(seed);
+    BtlPlacementGrid grid;
+    Vector3 large1(0.0f, -1.0f, 0.0f), large2 = large1, small = large1;
+    ASSERT_TRUE(grid.pick(BtlPlacementGrid::footprintOfEnemy(4), large1));
+    ASSERT_TRUE(grid.pick(BtlPlacementGrid::footprintOfEnemy(4), large2));
+    ASSERT_TRUE(grid.pick(BtlPlacementGrid::footprintOfEnemy(0), small));
+    platform::srand(seed);
+    setup.placeMonsters();
+    const auto& placed = setup.getMonsters();
+    EXPECT_EQ(placed[0].position.getX(), small.getX());
+    EXPECT_EQ(placed[0].position.getZ(), small.getZ());
+    EXPECT_EQ(placed[1].position.getX(), large1.getX());
+    EXPECT_EQ(placed[1].position.getZ(), large1.getZ());
+    EXPECT_EQ(placed[2].position.getX(), large2.getX());
+    EXPECT_EQ(placed[2].position.getZ(), large2.getZ());
+
+    // A monster that finds no place keeps (-1, -1, -1).
+    BtlSetupData crowded;
+    for (int32_t i = 0; i < 40; ++i)
+        crowded.addMonster(4);
+    crowded.placeMonsters();
+    EXPECT_EQ(crowded.getMonsters().back().position.getY(), -1.0f);
+    EXPECT_EQ(crowded.getMonsters().back().position.getX(), -1.0f);
+}
+
+TEST_F(BtlBattleRecordsTest, ASummonAvoidsTheFootprintOfEachMonstersOwnEnemy) {
+    makeBattle();
+    // A large monster at the front centre; its footprint and margin are those of enemy 4.
+    BtlChara* large = charas().createMonster(4);
+    ASSERT_NE(large, nullptr);
+    large->setModelHomePosition(BtlPlacementGrid::cellToPosition(13, 20));
+    BtlPlacementGrid expected;
+    expected.occupy(BtlPlacementGrid::footprintOfEnemy(4), 13, 20);
+    const BtlPlacementGrid::Footprint single = BtlPlacementGrid::footprintOfEnemy(0);
+    for (uint32_t seed = 1; seed <= 20; ++seed) {
+        platform::srand(seed);
+        Vector3 place(0.0f, -1.0f, 0.0f);
+        ASSERT_TRUE(BtlSetupData::findFreePlace(0, charas().getCharas(), place));
+        int32_t col = 0;
+        int32_t row = 0;
+        BtlPlacementGrid::positionToCell(place, col, row);
+        EXPECT_TRUE(expected.fits(single, col, row)) << "seed " << seed << ": cell " << col << ", " << row;
+    }
+}
+
+TEST_F(BtlBattleRecordsTest, TheRecordsHpAndMpGoToTheMonstersOfItsEnemyClampedToTheirMaxima) {
+    makeBattle();
+    BtlSetupData setup;
+    setup.addMonster(0);
+    setup.addMonster(1);
+    setup.getMonsters()[0].hp = 5;
+    setup.getMonsters()[1].hp = 999999;
+    setup.getMonsters()[1].mp = 0;
+    setup.createCharacters(charas());
+    std::vector<BtlChara*> monsters;
+    charas().collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    ASSERT_EQ(monsters.size(), 2u);
+    EXPECT_EQ(monsters[0]->getParam(1), 5);
+    EXPECT_EQ(monsters[1]->getParam(1), monsters[1]->getParam(3));
+    EXPECT_EQ(monsters[1]->getParam(2), 0);
+    // Placed by the grid: standing on the stage.
+    EXPECT_GE(monsters[0]->getModelHomePosition().getY(), 0.0f);
+    EXPECT_EQ(charas().getTarget(), monsters[0]);
+}
+
+TEST_F(BtlBattleRecordsTest, TheTreasureTakesItsBonusByTheDifficultyAndCommitsEveryItem) {
+    // At option level 3 a chance of 10 rolls as 60.
+    SystemDataOption::setGameOptionLevel(3);
+    platform::srand(17);
+    int32_t expected = 0;
+    for (int32_t i = 0; i < 500; ++i)
+        expected += randPercent(60) ? 1 : 0;
+    platform::srand(17);
+    BtlTreasure bonus;
+    for (int32_t i = 0; i < 500; ++i)
+        bonus.addBonusItem(3, 10);
+    EXPECT_EQ(int32_t(bonus.getItems().size()), expected);
+    // No item, no roll; a chance from the table near the integer limit does not wrap.
+    BtlTreasure none;
+    none.addBonusItem(-1, 100);
+    none.addBonusItem(4, 2147483647);
+    EXPECT_EQ(none.getItems(), std::vector<int32_t>{4});
+    SystemDataOption::setGameOptionLevel(0);
+
+    UserDataItem::reset();
+    UserDataKnowledge::reset();
+    BtlTreasure treasure;
+    for (int32_t item : {3, 3, 8})
+        treasure.addItem(item);
+    treasure.commit();
+    EXPECT_EQ(UserDataItem::getCount(3), 2);
+    EXPECT_EQ(UserDataItem::getCount(8), 1);
+    EXPECT_EQ(UserDataKnowledge::getItemLevel(3), BtlTreasure::kKnownLevel);
+    EXPECT_EQ(UserDataKnowledge::getItemLevel(8), BtlTreasure::kKnownLevel);
+
+    // Only monsters roll their drops.
+    makeBattle();
+    BtlChara* member = charas().findByBattleId(charas().createPartyChara(0, 0));
+    BtlTreasure fromParty;
+    fromParty.addMonster(member, nullptr);
+    fromParty.addMonster(nullptr, nullptr);
+    EXPECT_TRUE(fromParty.getItems().empty());
+}
+
+TEST(BtlReturnTest, MemberFlagsOutsideThePartyAnswerFalse) {
+    BtlReturn record;
+    record.setResult(2);
+    record.setMemberFlag(1, false);
+    record.setMemberFlag(3, false);
+    EXPECT_TRUE(record.getMemberFlag(0));
+    EXPECT_FALSE(record.getMemberFlag(1));
+    EXPECT_FALSE(record.getMemberFlag(3));
+    EXPECT_FALSE(record.getMemberFlag(-1));
+    record.reset();
+    EXPECT_EQ(record.getResult(), 0);
+    EXPECT_TRUE(record.getMemberFlag(1));
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+// The battle stage: its stage table and hidden parts, the sky helpers and the rain grid's places,
+// the settings file's values and lights, colour moves, field effects, the stage object, the restart
+// that moves the stage on by the chain count, and a stage that loads deferred.
+#include "battle/BtlField.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "BattleTestSupport.h"
+#include "ambrix/Model/AXLightSet.h"
+#include "ambrix/render/RenderManager.h"
+#include "battle/BtlBoss.h"
+#include "battle/BtlCamera.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+bool holds(const std::vector<const char*>& patterns, const char* pattern) {
+    return std::any_of(patterns.begin(), patterns.end(), [&](const char* p) { return std::strcmp(p, pattern) == 0; });
+}
+
+TEST(BtlFieldTablesTest, StagesMapToTheirFieldMapsAndTheOpenFieldsDrawNearer) {
+    const std::pair<int32_t, int32_t> rows[] = {{0, 336}, {7, 343}, {8, 344},  {10, 344}, {13, 345},
+                                                {19, 347}, {22, 348}, {23, 75}, {24, 360}, {31, 367},
+                                                {-1, -1},  {32, -1}};
+    for (const auto& [stage, map] : rows)
+        EXPECT_EQ(BtlField::stageToFieldMap(stage), map) << stage;
+    EXPECT_EQ(BtlField::distanceLimitOf(8), BtlField::kNearDistanceLimit);
+    EXPECT_EQ(BtlField::distanceLimitOf(22), BtlField::kNearDistanceLimit);
+    EXPECT_EQ(BtlField::distanceLimitOf(23), BtlField::kDefaultDistanceLimit);
+}
+
+TEST(BtlFieldTablesTest, TheSkyIdGivesTimeAndWeatherAndTheRainHangsAroundTheEye) {
+    EXPECT_EQ(BtlField::skyIdToTimePart(12), 2);
+    EXPECT_EQ(BtlField::skyIdToWeather(12), 2);
+    EXPECT_EQ(BtlField::skyIdToTimePart(-1), -1);
+    EXPECT_EQ(BtlField::skyIdToWeather(-1), -1);
+    // Sky 12 rains lightly and takes the evening light set.
+    EXPECT_EQ(BtlField::rainEffectOf(2), 3156);
+    EXPECT_EQ(BtlField::rainEffectOf(3), 3158);
+    EXPECT_EQ(BtlField::rainEffectOf(1), -1);
+    EXPECT_EQ(BtlField::lightSetOfTimePart(2), 1);
+    EXPECT_EQ(BtlField::lightSetOfTimePart(1), 0);
+    EXPECT_EQ(BtlField::lightSetOfTimePart(4), -1);
+    const Vector3 cell = BtlField::rainCellPosition(0, 4, Vector3(100.0f, 1000.0f, -50.0f));
+    EXPECT_FLOAT_EQ(cell.getX(), -400.0f);
+    EXPECT_FLOAT_EQ(cell.getY(), 750.0f);
+    EXPECT_FLOAT_EQ(cell.getZ(), 450.0f);
+    EXPECT_FLOAT_EQ(BtlField::distanceBeyondEdge(Vector3(300.0f, 0.0f, 400.0f)), 0.0f);
+    EXPECT_FLOAT_EQ(BtlField::distanceBeyondEdge(Vector3(600.0f, 50.0f, 800.0f)), 500.0f);
+}
+
+TEST(BtlFieldTablesTest, EachStageHidesItsPartsAndTheSunflowersOnlyUntilTheirEvent) {
+    UserDataEvent::reset();
+    struct Case {
+        int32_t stage;
+        size_t count;
+        bool common2, common3, sunflower;
+    };
+    // The park stages hide their 28 park parts besides the common parts, the sunflowers and the net.
+    const Case cases[] = {{8, 32, true, true, true},    {9, 31, false, true, true},  {10, 30, false, false, true},
+                          {11, 32, true, true, true},   {14, 4, true, true, true},   {15, 3, false, true, true},
+                          {16, 2, false, false, true},  {20, 4, true, true, false},  {21, 3, false, true, false},
+                          {22, 2, false, false, false}, {0, 1, false, false, false}, {5, 0, false, false, false}};
+    for (const Case& c : cases) {
+        std::vector<const char*> patterns;
+        BtlField::collectHiddenPatterns(c.stage, patterns);
+        EXPECT_EQ(patterns.size(), c.count) << c.stage;
+        EXPECT_EQ(holds(patterns, "commonparts-02"), c.common2) << c.stage;
+        EXPECT_EQ(holds(patterns, "commonparts-03"), c.common3) << c.stage;
+        EXPECT_EQ(holds(patterns, "sunflower-01"), c.sunflower) << c.stage;
+    }
+    std::vector<const char*> patterns;
+    BtlField::collectHiddenPatterns(8, patterns);
+    EXPECT_TRUE(holds(patterns, "park-01a"));
+    EXPECT_TRUE(holds(patterns, "park-01zzz"));
+    UserDataEvent::setExecuted(95, true, 0);
+    patterns.clear();
+    BtlField::collectHiddenPatterns(8, patterns);
+    EXPECT_FALSE(holds(patterns, "sunflower-01"));
+    EXPECT_TRUE(holds(patterns, "S74-L-GROUND-net"));
+    UserDataEvent::reset();
+}
+
+TEST(BtlFieldSettingsTest, TheSettingsFileGivesCentimetresRadiansAndAtMostEightPointLights) {
+    std::string xml = "<field><terrain offset=\"1,2,3\" rotateY=\"90\"/><fog start=\"5\"/>"
+                      "<hdr threshold=\"0.25\"/><light ambient=\"0.5,0.5,0.5,1\">"
+                      "<param type=\"PARALLEL\" color=\"1,0,0,1\" rot=\"90,0,0\"/>"
+                      "<param dir=\"0,0,1\"/>"
+                      "<param type=\"SPOT\" pos=\"1,1,1\"/>";
+    for (int32_t i = 0; i < 9; ++i)
+        xml += "<param type=\"POINT\" pos=\"" + std::to_string(i) + ",0,0\" range=\"2\" att0=\"1\" att2=\"0.1\" name=\"lamp\"/>";
+    xml += "</light></field>";
+    BtlFieldSettings settings;
+    ASSERT_TRUE(settings.parse(xml.data(), xml.size()));
+    EXPECT_FLOAT_EQ(settings.terrainOffset.getY(), 200.0f);
+    EXPECT_NEAR(settings.terrainRotation, 3.14159265f / 2.0f, 1e-6f);
+    EXPECT_TRUE(settings.hasFog);
+    EXPECT_FLOAT_EQ(settings.fogStart, 500.0f);
+    EXPECT_FLOAT_EQ(settings.fogEnd, 3000.0f);
+    EXPECT_FLOAT_EQ(settings.hdrThreshold, 0.25f);
+    EXPECT_FLOAT_EQ(settings.glowAddRate, 1.0f);
+    ASSERT_EQ(settings.parallelLights.size(), 2u);
+    // The forward axis turned 90 degrees about x points down.
+    EXPECT_NEAR(settings.parallelLights[0].direction.getY(), -1.0f, 1e-6f);
+    EXPECT_NEAR(settings.parallelLights[0].direction.getZ(), 0.0f, 1e-6f);
+    // Without rot the light keeps its direction and the default angles.
+    EXPECT_FLOAT_EQ(settings.parallelLights[1].direction.getZ(), 1.0f);
+    EXPECT_FLOAT_EQ(settings.parallelLights[1].rotation.getX(), 30.0f);
+    EXPECT_EQ(settings.spotLightsRead, 1);
+    ASSERT_EQ(settings.pointLights.size(), 8u);
+    const BtlFieldSettings::PointLight& lamp = settings.pointLights[1];
+    EXPECT_FLOAT_EQ(lamp.position.getX(), 100.0f);
+    EXPECT_FLOAT_EQ(lamp.rangeSquared, 40000.0f);
+    const float a2 = 0.1f + 1.1920929e-7f;
+    EXPECT_FLOAT_EQ(lamp.k, (1.0f - a2) / (40000.0f * a2));
+
+    // Text that does not parse leaves the defaults.
+    const char broken[] = "<field><terrain offset=\"1,2,3\"";
+    EXPECT_FALSE(settings.parse(broken, sizeof broken - 1));
+    EXPECT_FALSE(settings.read);
+    EXPECT_FLOAT_EQ(settings.terrainOffset.getY(), 0.0f);
+    EXPECT_TRUE(settings.pointLights.empty());
+}
+
+class BtlFieldTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+    }
+};
+
+TEST_F(BtlFieldTest, TheSettingsLightTheStageThroughTheRenderManagersLightSet) {
+    ambrix::RenderManager render;
+    BtlField field(battle, &render, 3, 0, true, false);
+    const std::string xml = "<field><light ambient=\"0.5,0.5,0.5,1\"><param rot=\"0,90,0\"/>"
+                            "<param type=\"POINT\" range=\"1\"/></light></field>";
+    ASSERT_TRUE(field.applySettingsText(xml.data(), xml.size()));
+    const ambrix::AXLightSet& lights = render.getLightSet();
+    EXPECT_EQ(lights.getAmbientCount(), 1);
+    EXPECT_EQ(lights.getDirectionalCount(), 1);
+    EXPECT_EQ(lights.getPointCount(), 1);
+    EXPECT_FLOAT_EQ(lights.getAmbient()[0], 0.5f);
+    // Turned 90 degrees about y, the forward axis points along x.
+    EXPECT_NEAR(lights.getDirectional(0).direction[0], 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(lights.getRotation(0)[1], 90.0f);
+    EXPECT_EQ(lights.getPointInfo(0).name, "none");
+}
+
+TEST_F(BtlFieldTest, ColourMovesRunByTimeAndAtOnceWithoutIt) {
+    BtlField field(battle, nullptr, 3, 0, true, false);
+    field.dim();
+    EXPECT_FLOAT_EQ(field.getColor()[0], 0.7f);
+    EXPECT_FALSE(field.isColourMoving());
+    field.undim(1.0f);
+    EXPECT_TRUE(field.isColourMoving());
+    field.update(0.5f);
+    EXPECT_GT(field.getColor()[0], 0.7f);
+    EXPECT_LT(field.getColor()[0], 1.0f);
+    for (int32_t i = 0; i < 4; ++i)
+        field.update(0.5f);
+    EXPECT_FLOAT_EQ(field.getColor()[0], 1.0f);
+    EXPECT_FALSE(field.isColourMoving());
+    // Stopped halfway, the colour stays where it was.
+    field.moveColour(Vector4(1.0f, 1.0f, 1.0f, 0.0f), 2.0f, 0);
+    field.update(1.0f);
+    field.stopColourMove();
+    const float alpha = field.getColor()[3];
+    field.update(1.0f);
+    EXPECT_FLOAT_EQ(field.getColor()[3], alpha);
+}
+
+TEST_F(BtlFieldTest, FieldEffectsTheExtraEffectAndTheStageObject) {
+    BtlField field(battle, nullptr, 3, 0, true, false);
+    EXPECT_FALSE(field.isFieldEffectRunning());
+    field.startFieldEffect(BtlField::kHighFieldEffect);
+    EXPECT_EQ(field.getFieldEffectId(), BtlField::kHighFieldEffect);
+    field.stopFieldEffect();
+    EXPECT_EQ(field.getFieldEffectId(), -1);
+    // The extra effect plays only in object mode.
+    field.setExtraEffect(true);
+    EXPECT_EQ(field.getExtraEffect(), -1);
+    field.setObjectMode(true);
+    EXPECT_TRUE(field.isObjectMode());
+    EXPECT_GE(field.getExtraEffect(), 0);
+    field.setObjectMode(false);
+    EXPECT_EQ(field.getExtraEffect(), -1);
+    EXPECT_FLOAT_EQ(field.getFieldColour()[3], 1.0f);
+    // Taking the stage object away over a second fades the field back in.
+    field.showStageObject(0, Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f), 1.0f);
+    EXPECT_FLOAT_EQ(field.getFieldColour()[3], 0.0f);
+    field.update(0.5f);
+    EXPECT_GT(field.getFieldColour()[3], 0.0f);
+    for (int32_t i = 0; i < 3; ++i)
+        field.update(0.5f);
+    EXPECT_FLOAT_EQ(field.getFieldColour()[3], 1.0f);
+}
+
+TEST_F(BtlFieldTest, EveryRestartMovesTheStageOnByTheWholeChainCount) {
+    battle->getBoss()->setBossBattle(true);
+    battle->changeStage(8);
+    ASSERT_NE(battle->getField(), nullptr);
+    // Phase 1 adds 1, phase 2 adds 2 more: the count is added as it stands at each restart.
+    battle->advanceChain();
+    battle->restartBattle();
+    EXPECT_EQ(battle->getField()->getStageId(), 9);
+    battle->advanceChain();
+    battle->restartBattle();
+    EXPECT_EQ(battle->getField()->getStageId(), 11);
+    // The parts hidden are those of the new stage number.
+    EXPECT_EQ(battle->getField()->getHiddenPatterns().size(), 32u);
+}
+
+TEST_F(BtlFieldTest, ADeferredStageIsReadyOnlyOnceItHasLoaded) {
+    BtlField field(battle, nullptr, 20, -1, true, true);
+    EXPECT_FALSE(field.isReady());
+    field.update(1.0f);
+    EXPECT_EQ(field.getUpdateCount(), 0);
+    EXPECT_TRUE(field.isLoaded());
+    EXPECT_TRUE(field.isReady());
+    EXPECT_EQ(field.getHiddenPatterns().size(), 4u);
+    field.update(1.0f);
+    EXPECT_EQ(field.getUpdateCount(), 1);
+}
+
+TEST_F(BtlFieldTest, TheCameraHandsItsControllersTheCharactersAndTheStage) {
+    BtlCamera& camera = *battle->getCamera();
+    // The battle's stage is the camera's stage; a controller made before it keeps none until its
+    // kind is set again.
+    battle->changeStage(4);
+    EXPECT_EQ(camera.getStage(), battle->getField());
+    camera.setControllerType(CAMERA_C_PRESET);
+    auto* preset = dynamic_cast<CameraCPreset*>(camera.getController());
+    ASSERT_NE(preset, nullptr);
+    EXPECT_EQ(preset->getBattleCharacters(), &camera);
+    EXPECT_EQ(preset->getBattleContext(), reinterpret_cast<intptr_t>(battle->getField()));
+    // The same kind again keeps the controller and hands the links again.
+    battle->changeStage(6);
+    camera.setControllerType(CAMERA_C_PRESET);
+    EXPECT_EQ(camera.getController(), preset);
+    EXPECT_EQ(preset->getBattleContext(), reinterpret_cast<intptr_t>(battle->getField()));
+    camera.setControllerType(CAMERA_C_BATTLE_PLAYER);
+    auto* player = dynamic_cast<CameraCBattlePlayer*>(camera.getController());
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->getBattleCharacters(), &camera);
+    camera.setControllerType(CAMERA_C_BATTLE_PLAYER2);
+    auto* second = dynamic_cast<CameraCPreset*>(camera.getController());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->getBattleCharacters(), &camera);
+
+    // The characters as the controllers see them: the actor, its target and a selection.
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    CameraFramedChara framed;
+    EXPECT_FALSE(camera.getCurrentChara(framed));
+    charas().setActor(member);
+    charas().setTarget(monster);
+    ASSERT_TRUE(camera.getCurrentChara(framed));
+    EXPECT_EQ(framed.side, BTL_SIDE_PARTY);
+    ASSERT_TRUE(camera.getActiveChara(framed));
+    EXPECT_EQ(framed.side, BTL_SIDE_MONSTER);
+    std::vector<CameraFramedChara> monsters;
+    camera.selectCharas(BtlCharaMgr::kSelectMonsters, monsters);
+    ASSERT_EQ(monsters.size(), 1u);
+    EXPECT_FLOAT_EQ(monsters[0].position.getX(), monster->getModelPosition().getX());
+}
+
+} // namespace

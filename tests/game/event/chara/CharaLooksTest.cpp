@@ -1,0 +1,261 @@
+// What a character shows and plays from its commands: the part names of mesh groups and their
+// nodes, the parts-change variants, the colour's shadow, and the executor's effect, sound, voice
+// and face commands against a recording effect manager and sound sink.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "CharaTestSupport.h"
+#include "event/chara/EventExecChara.h"
+#include "vxgl/math/Random.h"
+
+namespace {
+
+using namespace charatest;
+
+constexpr int32_t kLooksCharaId = 5;
+constexpr uint32_t kLooksEffAdd = 0x73000026u;
+
+// Writes down the effect commands it is handed (with the words as it saw them) and their waits.
+class LooksRecordingHost final : public CharaEffectHost {
+public:
+    int32_t createNodeEffect(const Create&) override { return -1; }
+    void startEffect(int32_t) override {}
+    void setEffectValue(int32_t, float) override {}
+    void setEffectAlpha(int32_t handle, float alpha) override { alphas.push_back({handle, alpha}); }
+    void fadeOutEffect(int32_t handle) override { faded.push_back(handle); }
+    void removeEffect(int32_t) override {}
+    bool isEffectAlive(int32_t) const override { return true; }
+    bool execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) override {
+        commands.push_back(cmd.words());
+        cursors.push_back(cursor);
+        return true;
+    }
+    bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return done; }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
+
+    std::vector<std::vector<uint32_t>> commands;
+    std::vector<int32_t> cursors;
+    std::vector<std::pair<int32_t, float>> alphas;
+    std::vector<int32_t> faded;
+    bool done = true;
+};
+
+LooksRecordingHost* g_looksHost = nullptr;
+CharaEffectHost* resolveLooksHost(const Chara&) {
+    return g_looksHost;
+}
+
+std::vector<Chara::SoundPlay>& looksSounds() {
+    static std::vector<Chara::SoundPlay> sounds;
+    return sounds;
+}
+void recordLooksSound(const Chara::SoundPlay& play) {
+    looksSounds().push_back(play);
+}
+
+// A character whose mesh groups a test lists itself.
+class LooksTestChara : public Chara {
+public:
+    using Chara::Chara;
+    void addMesh(const char* name) {
+        ambrix::SubModelEntry entry;
+        entry.name = name;
+        m_subModels.push_back(entry);
+    }
+    bool meshShown(int32_t i) const { return isSubModelEnabled(i); }
+    void hideMesh(int32_t i) { m_subModels[size_t(i)].enabled = false; }
+};
+
+class CharaLooksTest : public CharaFixtureTest {
+protected:
+    void SetUp() override {
+        CharaFixtureTest::SetUp();
+        g_looksHost = &host;
+        Chara::setEffectHostResolver(&resolveLooksHost);
+        Chara::setSoundSink(&recordLooksSound);
+        looksSounds().clear();
+    }
+    void TearDown() override {
+        chara.reset();
+        Chara::setEffectHostResolver(nullptr);
+        Chara::setSoundSink(nullptr);
+        g_looksHost = nullptr;
+        CharaFixtureTest::TearDown();
+    }
+    void makeChara() {
+        chara = std::make_unique<LooksTestChara>(kLooksCharaId, 0);
+        chara->createEventExecs();
+    }
+    // Starts the command on the character's executor and steps its queue once.
+    void run(std::vector<uint32_t> words) {
+        EventExecChara* exec = chara->getEventExec();
+        exec->pushCommand(0.0f, EventCmdArgList(std::move(words)));
+        exec->processQueue(0.0f);
+    }
+    static uint32_t w(int32_t value) { return uint32_t(value); }
+
+    LooksRecordingHost host;
+    std::unique_ptr<LooksTestChara> chara;
+};
+
+TEST(CharaPartNames, AMeshGroupNamesItsPartAndThePartItsNodes) {
+    const struct {
+        const char* mesh;
+        const char* part;
+    } cases[] = {
+        {"x_P_Name3.ext", "P_Name"}, {"body_P_Hair.g1m", "P_Hair"}, {"x_P_Name", "P_Name"},
+        {"plain_mesh.1", ""},        {".P_x", ""},                  {"a_P_B2.c.d", "P_B"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Chara::partOfMeshGroup(c.mesh), c.part) << c.mesh;
+    EXPECT_EQ(Chara::partOfMeshGroup(nullptr), "");
+    EXPECT_EQ(Chara::partNodeName("P_Name", 2), "H_2_RFN_Name");
+    EXPECT_EQ(Chara::partNodeName("P_Name", 4), "H_4_RFN_Name");
+    // A name past the buffer is cut, not overrun.
+    const std::string longName = "m_P_" + std::string(300, 'z') + ".x";
+    EXPECT_LE(Chara::partOfMeshGroup(longName.c_str()).size(), 127u);
+}
+
+TEST_F(CharaLooksTest, PartsChangeHidesTheOtherVariantsAndAlternatingGroupsKeepOneMeshShown) {
+    CharaTableSet set;
+    const std::string base = baseTag(0);
+    for (const char* mesh : {"P_Hat_A", "P_Hat_B", "P_Hat_C"})
+        set[CHARA_PARTS_CHANGE].row().set("BaseTag", base).set("GroupNo", 1).set("Node1", mesh);
+    for (const char* mesh : {"P_Mouth_A", "P_Mouth_B"})
+        set[CHARA_PAKAPAKA].row().set("BaseTag", base).set("GroupNo", 2).set("Node1", mesh);
+    load(set);
+    makeChara();
+    for (const char* mesh : {"m_P_Hat_A.x", "m_P_Hat_B.x", "m_P_Hat_C.x", "m_P_Mouth_A.x", "m_P_Mouth_B.x"})
+        chara->addMesh(mesh);
+
+    chara->applyPartsChange(1, 1);
+    EXPECT_FALSE(chara->meshShown(0));
+    EXPECT_TRUE(chara->meshShown(1));
+    EXPECT_FALSE(chara->meshShown(2));
+    chara->applyPartsChange(1, 0);
+    EXPECT_FALSE(chara->meshShown(0)) << "a hidden mesh stays hidden when selected";
+    chara->applyPartsChange(1, 5);
+    EXPECT_FALSE(chara->meshShown(1)) << "variant 5 hides all";
+
+    chara->hideMesh(3);
+    chara->hideMesh(4);
+    chara->ensureGroupDefaultShown(2);
+    EXPECT_TRUE(chara->meshShown(3)) << "the first entry comes back";
+    EXPECT_FALSE(chara->meshShown(4));
+    chara->ensureGroupDefaultShown(1);
+    EXPECT_FALSE(chara->meshShown(0)) << "a group of ordinary entries is left alone";
+
+    // Groups 0..5 hold a variant; others change nothing.
+    for (int32_t group : {-1, 6})
+        chara->setPartsChange(group, 2);
+    EXPECT_EQ(chara->getPartsChange(6), -1);
+    run({0x7300003fu, w(kLooksCharaId), 5, 2});
+    run({0x7300003fu, w(kLooksCharaId), 6, 3});
+    EXPECT_EQ(chara->getPartsChange(5), 2);
+    EXPECT_EQ(chara->getPartsChange(6), -1);
+}
+
+TEST_F(CharaLooksTest, ColourCommandsSetTheColourAndItsShadow) {
+    makeChara();
+    run({0x7300000fu, w(kLooksCharaId), 128, 64, 0, 0});
+    EXPECT_FLOAT_EQ(chara->getColor()[0], 1.0f);
+    EXPECT_FLOAT_EQ(chara->getColor()[1], 0.5f);
+    EXPECT_FALSE(chara->castsShadow()) << "alpha 0";
+    chara->setColor(Vector4(1.0f, 1.0f, 1.0f, 0.01f));
+    EXPECT_TRUE(chara->castsShadow());
+    run({0x73000010u, w(kLooksCharaId), 128, 128, 128, 128, 100, 0});
+    EXPECT_TRUE(chara->isColorFading());
+}
+
+TEST_F(CharaLooksTest, EffectStartsTurnWithTheCharacterOnlyForKindZero) {
+    makeChara();
+    chara->setRotation(Vector3(0.0f, 1.5707964f, 0.0f));
+    std::vector<uint32_t> add(25, 0);
+    add[0] = kLooksEffAdd;
+    add[1] = w(kLooksCharaId);
+    add[14] = w(1000);
+    run(add);
+    add[3] = 1;
+    run(add);
+    run({0x7300002du, w(kLooksCharaId), 4});
+    ASSERT_EQ(host.commands.size(), 3u);
+    EXPECT_EQ(int32_t(host.commands[0][14]), 10000) << "10 degrees and the 90 of the yaw";
+    EXPECT_EQ(int32_t(host.commands[1][14]), 1000) << "kind 1: unchanged";
+    EXPECT_EQ(host.cursors, (std::vector<int32_t>{2, 2, 2}));
+    EXPECT_EQ(host.commands[2][0], 0x7300002du);
+
+    // Effect waits last while the manager says so.
+    host.done = false;
+    EventExecChara* exec = chara->getEventExec();
+    exec->pushCommand(0.0f, EventCmdArgList({0x73000027u, w(kLooksCharaId), 4}));
+    exec->processQueue(0.0f);
+    EXPECT_FALSE(exec->getQueue()->isEmpty());
+    host.done = true;
+    exec->processQueue(0.0f);
+    EXPECT_TRUE(exec->getQueue()->isEmpty());
+}
+
+TEST_F(CharaLooksTest, SoundCommandsRoundThePitchDefaultTheVolumeAndTheDistances) {
+    makeChara();
+    const struct {
+        int32_t pitch;
+        int32_t volume;
+        float expectedPitch;
+        float expectedVolume;
+    } cases[] = {
+        {100, 50, 1.0f / 12.0f, 0.5f}, {-100, 0, -1.0f / 12.0f, 1.0f}, {99, -5, 0.0f, 1.0f},
+        {400, 100, 2.0f / 12.0f, 1.0f}, {-400, 100, -2.0f / 12.0f, 1.0f},
+    };
+    for (const auto& c : cases)
+        run({0x7300003du, w(kLooksCharaId), 7, 0, w(c.volume), 6400, w(c.pitch)});
+    run({0x73000074u, w(kLooksCharaId), 8, 0, 100, w(-1), w(-1), 0});
+    ASSERT_EQ(looksSounds().size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_FLOAT_EQ(looksSounds()[i].pitch, cases[i].expectedPitch) << cases[i].pitch;
+        EXPECT_FLOAT_EQ(looksSounds()[i].volume, cases[i].expectedVolume) << cases[i].volume;
+        EXPECT_FALSE(looksSounds()[i].placed);
+    }
+    const Chara::SoundPlay& placed = looksSounds().back();
+    EXPECT_TRUE(placed.placed);
+    EXPECT_FLOAT_EQ(placed.maxDistance, 20000.0f);
+    EXPECT_FLOAT_EQ(placed.minDistance, 1000.0f);
+}
+
+TEST_F(CharaLooksTest, ARandomVoiceDrawsOnlyWhenSomeIdIsValid) {
+    makeChara();
+    std::srand(17);
+    const int expected = std::rand();
+    std::srand(17);
+    run({0x7300007fu, w(kLooksCharaId), w(-1), w(-2), w(-1), w(-7), w(-1), 2});
+    EXPECT_TRUE(looksSounds().empty());
+    EXPECT_EQ(std::rand(), expected) << "no number was drawn";
+
+    run({0x7300007fu, w(kLooksCharaId), w(-1), 300, w(-1), 301, w(-1), 2});
+    ASSERT_EQ(looksSounds().size(), 1u);
+    EXPECT_EQ(looksSounds()[0].kind, Chara::SoundKind::Voice);
+    EXPECT_TRUE(looksSounds()[0].id == 300 || looksSounds()[0].id == 301);
+    EXPECT_EQ(looksSounds()[0].channel, 2);
+}
+
+TEST_F(CharaLooksTest, FaceChannelsTakeTheirSequencesAndTheClearingValues) {
+    makeChara();
+    run({0x730000a7u, w(kLooksCharaId), 3, 4, 5, 6});
+    const ambrix::FacialPlayer& face = chara->getFacialPlayer();
+    EXPECT_EQ(face.getChannelSequence(0), 3);
+    EXPECT_EQ(face.getChannelSequence(3), 4);
+    EXPECT_EQ(face.getChannelSequence(1), 5);
+    EXPECT_EQ(face.getChannelSequence(2), 6);
+    run({0x730000a7u, w(kLooksCharaId), 15, 15, 7, 14});
+    for (int32_t channel : {0, 1, 2, 3})
+        EXPECT_EQ(face.getChannelSequence(channel), -1) << channel;
+
+    run({0x7300005au, w(kLooksCharaId), 9, 0});
+    EXPECT_EQ(face.getChannelSequence(0), 9);
+    EXPECT_FALSE(face.getChannelLoop(0));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+// Field enemies: the placement handed to the brain, the set-up once the model is in the
+// scene, the distance fade that keeps inView around a near camera, and the icon above the enemy.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "event/chara/Chara.h"
+#include "field/FMAdvertiseCore.h"
+#include "field/FMBrainBase.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMEnemy.h"
+#include "field/FMGlobal.h"
+#include "field/FMIconEmotion.h"
+
+namespace {
+
+// Counts resets and keeps the placement the enemy handed over.
+class EnemyTestBrain final : public FMBrainBase {
+public:
+    void reset() override { ++resets; }
+    void setEncountData(const FMEnemyPlacement* row) override { placement = row; }
+    int resets = 0;
+    const FMEnemyPlacement* placement = nullptr;
+};
+
+FMBrainBase* makeEnemyTestBrain(int32_t mode, FMICharacter&, int32_t) {
+    return mode >= 0 && mode <= 3 ? new EnemyTestBrain() : nullptr;
+}
+
+FMEnemyPlacement enemyRow(int32_t id) {
+    FMEnemyPlacement row;
+    row.placementId = id;
+    return row;
+}
+
+TEST(FieldEnemyTest, TheBrainTakesThePlacementAndTheLoadedModelStartsWaiting) {
+    FMICharacter::setBrainFactory(&makeEnemyTestBrain);
+    const FMEnemyPlacement row = enemyRow(987654);
+    FMEnemy enemy(300, -1, 0, &row, 2, -1);
+    FMICharacter::setBrainFactory(nullptr);
+    auto* brain = dynamic_cast<EnemyTestBrain*>(enemy.getBrain());
+    ASSERT_NE(brain, nullptr);
+    EXPECT_EQ(brain->placement, &row);
+    EXPECT_EQ(enemy.getBrainMode(), BRAIN_MODE_ENEMY);
+
+    // Once the model is in the scene: a fresh wait and the wait motion.
+    Chara model(-1, 0);
+    vxgl::CMotionData data(2.0f, {});
+    ambrix::MotionEntry entry;
+    entry.id = 0;
+    entry.motionData = &data;
+    model.addMotion(entry);
+    enemy.setModel(&model);
+    enemy.setMotion(7, -1, 0.0f, true, true);
+    enemy.onModelLoaded();
+    EXPECT_EQ(brain->resets, 1);
+    EXPECT_EQ(enemy.getMotionTag(), 0);
+    EXPECT_TRUE(enemy.isModelReady());
+    EXPECT_EQ(model.getColor()[0], 1.0f);
+}
+
+TEST(FieldEnemyTest, ANearCameraLeavesTheEnemysInViewAsItWas) {
+    // The same camera path for a plain character and an enemy: shown, near, near again, away.
+    const Vector3 away(0.0f, 0.0f, 500.0f);
+    const Vector3 near(0.0f, 0.0f, 10.0f);
+    const FMEnemyPlacement row = enemyRow(1);
+    FMEnemy enemy(300, -1, 0, &row, 0, -1);
+    FMICharacter plain(301, 0, 0, 0);
+    for (FMICharacter* character : {static_cast<FMICharacter*>(&enemy), &plain}) {
+        const bool isEnemy = character == &enemy;
+        character->updateVisibility(0.01f, away, -1.0f);
+        ASSERT_EQ(character->getFadeState(), FADE_STATE_SHOWN);
+        ASSERT_TRUE(character->isInView());
+        character->updateVisibility(0.01f, near, -1.0f);
+        EXPECT_EQ(character->getFadeState(), FADE_STATE_NEAR_HIDDEN);
+        character->updateVisibility(0.01f, near, -1.0f);
+        EXPECT_EQ(character->isInView(), isEnemy) << "staying near";
+        character->setInView(false);
+        character->updateVisibility(0.01f, away, -1.0f);
+        EXPECT_EQ(character->getFadeState(), FADE_STATE_SHOWN);
+        EXPECT_EQ(character->isInView(), !isEnemy) << "leaving the near state";
+    }
+}
+
+TEST(FieldEnemyTest, TheIconAboveTheEnemyLetsGoOfItWhenItCloses) {
+    FMAdvertiseCore advertise(nullptr);
+    FMGlobal::setAdvertiseCore(&advertise);
+    Chara model(-1, 0);
+    model.getFieldId() = 42;
+    const FMEnemyPlacement row = enemyRow(1);
+    {
+        FMEnemy enemy(300, -1, 0, &row, 0, -1);
+        enemy.setModel(&model);
+        model.getFieldId() = 42;
+        FMIconEmotion* icon = enemy.setEmotionIcon(EMOTION_ICON_ENEMY_EX);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(advertise.findCharaEmotionIcon(42), icon);
+        EXPECT_EQ(icon->getTarget(), &enemy);
+        EXPECT_EQ(icon->getPrefix().rfind("EmotionIcon_042_", 0), 0u) << icon->getPrefix();
+        EXPECT_EQ(enemy.setEmotionIcon(EMOTION_ICON_ENEMY_QUESTION), icon) << "the icon is reused";
+        enemy.unsetEmotionIcon();
+        EXPECT_EQ(icon->getTarget(), nullptr);
+        enemy.setEmotionIcon(EMOTION_ICON_ENEMY_EX);
+        EXPECT_EQ(icon->getTarget(), &enemy);
+        enemy.setModel(nullptr);
+    }
+    EXPECT_EQ(advertise.findCharaEmotionIcon(42)->getTarget(), nullptr) << "a gone enemy is let go of";
+    FMGlobal::unsetAdvertiseCore();
+}
+
+} // namespace

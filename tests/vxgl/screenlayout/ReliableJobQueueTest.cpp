@@ -1,0 +1,243 @@
+// The reliable job queue: take-in up to the work queue's room, discarding by kind, the priority
+// sort, and the three jobs performed against a renderer.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "LayoutTestSupport.h"
+#include "screenlayout/LayoutRenderer.h"
+#include "screenlayout/ReliableJobQueue.h"
+#include "vxgl/graphics/Texture.h"
+
+using vxgl::scl::prvt::CPerformReliablyJobQueueManager;
+using vxgl::scl::prvt::IPerformReliablyJob;
+using vxgl::scl::prvt::JobQueue;
+
+namespace {
+
+// A job that records its destruction.
+class TaggedJob final : public IPerformReliablyJob {
+public:
+    TaggedJob(int32_t kind, int32_t priority, int32_t tag, std::vector<int32_t>* destroyed)
+        : m_kind(kind), m_priority(priority), m_tag(tag), m_destroyed(destroyed) {}
+    int32_t getJobKind() const override { return m_kind; }
+    int32_t getRendererIndex() const override { return -1; }
+    int32_t getPriority() const override { return m_priority; }
+    void destroy() override {
+        if (m_destroyed != nullptr)
+            m_destroyed->push_back(m_tag);
+        delete this;
+    }
+    int32_t tag() const { return m_tag; }
+
+private:
+    int32_t m_kind;
+    int32_t m_priority;
+    int32_t m_tag;
+    std::vector<int32_t>* m_destroyed;
+};
+
+int32_t tagAt(JobQueue* queue, uint32_t i) { return static_cast<TaggedJob*>(*queue->at(i))->tag(); }
+
+struct JobQueueFixture : ::testing::Test {
+    void SetUp() override {
+        manager = CPerformReliablyJobQueueManager::create(&heap, &heap);
+        ASSERT_NE(manager, nullptr);
+        manager->addRef();
+    }
+    void TearDown() override {
+        manager->release();
+        EXPECT_EQ(heap.usedBlocks(), 0);
+    }
+    void post(int32_t kind, int32_t priority, int32_t tag) {
+        JobQueue* pending = manager->lockPendingJobs();
+        pending->enqueue(new TaggedJob(kind, priority, tag, &destroyed));
+        manager->unlockPendingJobs();
+    }
+    scltest::SystemTestAllocator heap;
+    CPerformReliablyJobQueueManager* manager = nullptr;
+    std::vector<int32_t> destroyed;
+};
+
+TEST_F(JobQueueFixture, TakeInStopsAtTheWorkQueuesRoomAndKeepsTheRestInOrder) {
+    for (int32_t i = 0; i < 600; ++i)
+        post(3, 0, i);
+    manager->takeInPendingJobs();
+    EXPECT_EQ(manager->getPendingCount(), 88u);
+    JobQueue* work = manager->tryTakeWorkJobs();
+    ASSERT_NE(work, nullptr);
+    ASSERT_EQ(work->getCount(), 512u);
+    EXPECT_EQ(tagAt(work, 0), 0);
+    EXPECT_EQ(tagAt(work, 511), 511);
+    // A held work queue leaves the pending jobs where they are.
+    manager->takeInPendingJobs();
+    EXPECT_EQ(manager->getPendingCount(), 88u);
+    manager->giveBackWorkJobs();
+    JobQueue* pending = manager->lockPendingJobs();
+    EXPECT_EQ(tagAt(pending, 0), 512);
+    EXPECT_EQ(tagAt(pending, 87), 599);
+    manager->unlockPendingJobs();
+    // Teardown destroys every job still queued.
+    manager->teardown();
+    EXPECT_EQ(destroyed.size(), 600u);
+}
+
+TEST_F(JobQueueFixture, DiscardingAKindKeepsTheOthersInOrder) {
+    post(0, 2, 1);
+    post(3, 0, 2);
+    post(0, 2, 3);
+    post(1, 2, 4);
+    manager->discardPendingJobsOfKind(0);
+    EXPECT_EQ(destroyed, (std::vector<int32_t>{1, 3}));
+    manager->takeInPendingJobs();
+    manager->discardWorkJobsOfKind(1);
+    JobQueue* work = manager->tryTakeWorkJobs();
+    ASSERT_EQ(work->getCount(), 1u);
+    EXPECT_EQ(tagAt(work, 0), 2);
+    manager->giveBackWorkJobs();
+    manager->discardAllWorkJobs();
+    EXPECT_EQ(destroyed.size(), 4u);
+}
+
+TEST(JobPrioritySortTest, HigherPrioritiesComeFirstAndEqualRangesStayUntouched) {
+    struct Case {
+        std::vector<int32_t> priorities;
+        std::vector<int32_t> expected;
+    };
+    const Case cases[] = {
+        {{0, 2, 2}, {2, 2, 0}},
+        {{1, 1, 1}, {1, 1, 1}},
+        {{0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}},
+        {{2, 0}, {2, 0}},
+        {{0, 0, 0, 5}, {5, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<TaggedJob> jobs;
+        jobs.reserve(c.priorities.size());
+        for (size_t i = 0; i < c.priorities.size(); ++i)
+            jobs.emplace_back(0, c.priorities[i], int32_t(i), nullptr);
+        std::vector<IPerformReliablyJob*> order;
+        for (TaggedJob& job : jobs)
+            order.push_back(&job);
+        CPerformReliablyJobQueueManager::sortByPriority(order.data(), 0, int64_t(order.size()) - 1);
+        std::vector<int32_t> sorted;
+        for (IPerformReliablyJob* job : order)
+            sorted.push_back(job->getPriority());
+        EXPECT_EQ(sorted, c.expected);
+    }
+    // All equal: nothing moves.
+    std::vector<TaggedJob> same;
+    same.reserve(3);
+    for (int32_t i = 0; i < 3; ++i)
+        same.emplace_back(0, 1, i, nullptr);
+    std::vector<IPerformReliablyJob*> order = {&same[0], &same[1], &same[2]};
+    CPerformReliablyJobQueueManager::sortByPriority(order.data(), 0, 2);
+    EXPECT_EQ(static_cast<TaggedJob*>(order[1])->tag(), 1);
+}
+
+// A resource that counts its destruction.
+class CountedResource final : public vxgl::CResource {
+public:
+    explicit CountedResource(int* destroyed) : m_destroyed(destroyed) {}
+    void destroySelf() override { ++*m_destroyed; }
+
+private:
+    int* m_destroyed;
+};
+
+TEST(DeleteGraphicsResourceJobTest, WaitsThreePassesThenForTheLastHolder) {
+    scltest::SystemTestAllocator heap;
+    int destroyed = 0;
+    CountedResource resource(&destroyed);
+    resource.addRef();
+    resource.addRef();  // a second holder
+    vxgl::scl::prvt::S_DELETE_GRAPHICS_RESOURCE_JOB_CREATE_CTX context;
+    context.resource = &resource;
+    IPerformReliablyJob* job = vxgl::scl::prvt::getJobCreator(vxgl::scl::prvt::kJobDeleteGraphicsResource)(&heap, context);
+    ASSERT_NE(job, nullptr);
+    EXPECT_EQ(job->getRendererIndex(), -1);
+    EXPECT_EQ(job->getPriority(), 0);
+    EXPECT_EQ(job->perform(nullptr), 2);
+    EXPECT_EQ(job->perform(nullptr), 2);
+    EXPECT_EQ(job->perform(nullptr), 2);  // the other holder is still there
+    EXPECT_EQ(job->perform(nullptr), 2);
+    resource.release();
+    EXPECT_EQ(job->perform(nullptr), 0);
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(job->perform(nullptr), 1);  // nothing left to destroy
+    job->destroy();
+    EXPECT_EQ(heap.usedBlocks(), 0);
+
+    // Alone from the start: destroyed on the third perform.
+    int alone = 0;
+    CountedResource only(&alone);
+    only.addRef();
+    context.resource = &only;
+    job = vxgl::scl::prvt::createDeleteGrpResJob(&heap, context);
+    EXPECT_EQ(job->perform(nullptr), 2);
+    EXPECT_EQ(job->perform(nullptr), 2);
+    EXPECT_EQ(alone, 0);
+    EXPECT_EQ(job->perform(nullptr), 0);
+    EXPECT_EQ(alone, 1);
+    job->destroy();
+    EXPECT_EQ(vxgl::scl::prvt::getJobCreator(2), nullptr);
+}
+
+// A converter that places one glyph per text unit.
+class GlyphPerUnitConverter final : public vxgl::scl::CTextConverter {
+public:
+    bool generateRenderCommands(vxgl::scl::prvt::S_SCL_QUEUE<vxgl::S_SCL_FONT_RENDER_CMD>* commands,
+                                vxgl::scl::prvt::S_SCL_ARRAY_EX<char>* chars, vxgl::scl::S_TEXT_FORMAT* adjusted,
+                                const vxgl::scl::S_TEXT_FORMAT& format, int32_t boxWidth, int32_t) override {
+        lastBoxWidth = boxWidth;
+        *adjusted = format;
+        adjusted->format.scaleX = 0.5f;
+        if (format.text == nullptr)
+            return true;
+        if (refuse)
+            return false;
+        for (const char16_t* unit = format.text; *unit != 0; ++unit) {
+            commands->enqueue(vxgl::S_SCL_FONT_RENDER_CMD{{3, 0, 0, uint32_t(*unit), 0}});
+            chars->add(char(*unit));
+        }
+        return true;
+    }
+    int32_t lastBoxWidth = 0;
+    bool refuse = false;
+};
+
+TEST(DrawTextJobTest, JobLaysTheTextOutForItsTargetAndKeepsItsOwnCopy) {
+    scltest::SystemTestAllocator heap;
+    GlyphPerUnitConverter converter;
+    auto* target = new vxgl::CDX11Texture(128, 32);
+    target->addRef();
+    char16_t words[] = u"Go^a1~";
+    vxgl::scl::S_TEXT_FORMAT format;
+    format.text = words;
+    vxgl::scl::prvt::S_DRAW_TEXT_JOB_CREATE_CTX context;
+    context.rendererIndex = 1;
+    context.primary = 0;
+    context.textConverter = &converter;
+    context.textTexture = target;
+    context.format = &format;
+    auto* job = static_cast<vxgl::scl::prvt::CPerformReliablyDrawTextJob*>(
+        vxgl::scl::prvt::createDrawTextJob(&heap, context));
+    ASSERT_NE(job, nullptr);
+    words[0] = u'X';
+    EXPECT_EQ(converter.lastBoxWidth, 128);
+    EXPECT_EQ(job->getCommandCount(), 6u);
+    EXPECT_EQ(std::u16string(job->getParameters()->text), u"Go^a1~");
+    EXPECT_EQ(job->getParameters()->format.scaleX, 0.5f);
+    EXPECT_EQ(job->getRendererIndex(), 1);
+    EXPECT_EQ(job->getPrimary(), 0);
+    EXPECT_EQ(job->getPriority(), 2);
+    EXPECT_EQ(job->perform(nullptr), 2);
+    job->destroy();
+
+    converter.refuse = true;
+    EXPECT_EQ(vxgl::scl::prvt::createDrawTextJob(&heap, context), nullptr);
+    target->release();
+    EXPECT_EQ(heap.usedBlocks(), 0);
+}
+
+} // namespace

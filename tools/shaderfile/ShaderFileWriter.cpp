@@ -1,0 +1,306 @@
+// Writer of shader files and of the program containers they carry.
+#include "ShaderFileWriter.h"
+
+#include "platform/GpuProgram.h"
+
+#include <cstring>
+#include <sstream>
+
+namespace shaderfile {
+
+namespace {
+
+class ShaderByteWriter {
+public:
+    std::vector<uint8_t> bytes;
+
+    uint32_t size() const { return uint32_t(bytes.size()); }
+    void align(uint32_t to) {
+        while (bytes.size() % to != 0)
+            bytes.push_back(0);
+    }
+    void append(const void* data, size_t length) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        bytes.insert(bytes.end(), p, p + length);
+    }
+    void u16(uint16_t v) { append(&v, 2); }
+    void u32(uint32_t v) { append(&v, 4); }
+    void str(const std::string& s) {
+        append(s.data(), s.size());
+        bytes.push_back(0);
+    }
+    void put32(uint32_t at, uint32_t v) { std::memcpy(bytes.data() + at, &v, 4); }
+    void put16(uint32_t at, uint16_t v) { std::memcpy(bytes.data() + at, &v, 2); }
+};
+
+uint32_t versionWord(const std::string& version) {
+    uint32_t word = 0;
+    std::memcpy(&word, version.data(), std::min<size_t>(4, version.size()));
+    return word;
+}
+
+const uint32_t kCountAt[6] = {104, 108, 196, 200, 204, 224};
+const uint32_t kTableAt[6] = {152, 156, 208, 212, 216, 228};
+const uint32_t kProfileAt[6] = {52, 56, 184, 188, 192, 220};
+const int kContainerStage[6] = {0, 4, 1, 2, 3, 5};
+
+} // namespace
+
+uint32_t headerSizeOf(const std::string& version) {
+    if (version == "1000")
+        return 220;
+    if (version == "2000")
+        return 232;
+    if (version == "3000")
+        return 256;
+    if (version == "7110")
+        return 184;
+    return 0;
+}
+
+std::vector<uint8_t> wordRecord(std::vector<int32_t> words) {
+    std::vector<uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants) {
+    platform::gpu::ProgramBuilder builder(kContainerStage[stage]);
+    if (!constants.empty()) {
+        builder.constantBuffer("Constants", uint32_t(16 * constants.size()), 0);
+        for (size_t i = 0; i < constants.size(); ++i)
+            builder.variable(constants[i], uint32_t(16 * i), 16);
+    }
+    if (stage == 0)
+        builder.input("POSITION", 0, 0);
+    if (stage == 2)
+        builder.controlPoints(3, 3);
+    return builder.build();
+}
+
+std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
+    const uint32_t c = headerSizeOf(d.version);
+    const bool old = d.version == "7110";
+    ShaderByteWriter w;
+    w.bytes.assign(c, 0);
+    std::memcpy(w.bytes.data(), old ? "LHSV" : "_S2G", 4);
+    w.put32(4, versionWord(d.version));
+    w.put16(14, d.targetCode);
+    if (d.inlineName && d.name.size() < 36)
+        std::memcpy(w.bytes.data() + 16, d.name.data(), d.name.size());
+    w.put32(60, d.passCount);
+    std::memcpy(w.bytes.data() + 64, &d.usageMask, 8);
+    for (int t = 0; t < 6; ++t)
+        w.put32(72 + 4 * t, uint32_t(d.states[t].size()));
+    w.put32(96, uint32_t(d.parameterSets.size()));
+    w.put32(100, d.parameterSetSize);
+    w.put32(112, uint32_t(d.accessories.size()));
+    // Stages the layout has no header words for cannot be written.
+    for (int s = 0; s < 6; ++s) {
+        if (kCountAt[s] + 4 <= c) {
+            w.put32(kCountAt[s], uint32_t(d.programs[s].size()));
+            w.put32(kProfileAt[s], d.programs[s].empty() && s >= 2 ? 0 : d.profiles[s]);
+        }
+    }
+    if (!d.inlineName) {
+        w.put32(116, w.size());
+        w.str(d.name);
+    }
+    static const uint32_t kRecordSizes[6] = {48, 4, 16, 8, 40, 4};
+    for (int t = 0; t < 6; ++t) {
+        w.align(4);
+        if (d.states[t].empty())
+            continue;
+        w.put32(120 + 4 * t, w.size());
+        for (const auto& record : d.states[t]) {
+            std::vector<uint8_t> padded = record;
+            padded.resize(kRecordSizes[t], 0);
+            w.append(padded.data(), padded.size());
+        }
+    }
+    w.align(4);
+    if (!d.parameterSets.empty()) {
+        w.put32(144, w.size());
+        for (const auto& set : d.parameterSets) {
+            std::vector<uint8_t> padded = set;
+            padded.resize(d.parameterSetSize, 0);
+            w.append(padded.data(), padded.size());
+        }
+    }
+    // Texture-slot blocks first, so the pass records can name them.
+    std::vector<uint32_t> blockAt;
+    for (const TextureSlotBlock& block : d.blocks) {
+        w.align(4);
+        blockAt.push_back(w.size());
+        w.u16(uint16_t(block.entries.size()));
+        w.u16(block.extraSlots);
+        for (const TextureSlotEntry& e : block.entries) {
+            w.u16(uint16_t(e.firstCode));
+            w.u16(uint16_t(e.secondCode));
+            w.u16(uint16_t(e.slot));
+            w.u16(uint16_t(e.valueSlot));
+            w.u32(0);
+        }
+        for (size_t i = 0; i < block.entries.size(); ++i) {
+            if (block.entries[i].name.empty())
+                continue;
+            w.put32(blockAt.back() + 4 + 12 * uint32_t(i) + 8, w.size());
+            w.str(block.entries[i].name);
+        }
+    }
+    w.align(4);
+    w.put32(148, w.size());
+    for (const PassRecord& p : d.techniques) {
+        const uint32_t block =
+            p.block >= 0 && size_t(p.block) < blockAt.size() ? blockAt[size_t(p.block)] : 0;
+        w.u16(uint16_t(p.vertex));
+        w.u16(uint16_t(p.pixel));
+        w.u32(block);
+        if (!old) {
+            w.u16(uint16_t(p.hull));
+            w.u16(uint16_t(p.domain));
+            w.u16(uint16_t(p.geometry));
+            w.u16(uint16_t(p.compute));
+        }
+    }
+    if (!d.accessories.empty()) {
+        w.align(4);
+        const uint32_t table = w.size();
+        w.put32(160, table);
+        for (size_t i = 0; i < d.accessories.size(); ++i)
+            w.u32(0);
+        for (size_t i = 0; i < d.accessories.size(); ++i) {
+            w.align(4);
+            const Accessory& a = d.accessories[i];
+            w.put32(table + 4 * uint32_t(i), w.size() - table);
+            uint32_t h = 0;
+            for (char ch : a.name)
+                h = h * 27u + uint32_t(int32_t(int8_t(ch)));
+            w.u32(h);
+            w.u32(a.flags);
+            w.u32(uint32_t(a.options.size()));
+            for (const auto& [hash, value] : a.options) {
+                w.u32(uint32_t(hash));
+                w.u32(uint32_t(value));
+            }
+            w.str(a.name);
+        }
+    }
+    if (d.hasDefaults) {
+        w.align(4);
+        const uint32_t block = w.size();
+        w.put32(172, block);
+        w.u32(0);
+        w.u32(versionWord(d.defaultsVersion));
+        w.u32(uint32_t(d.defaults.size()));
+        w.u32(0);
+        w.u32(0);
+        w.u32(24);
+        const uint32_t table = w.size();
+        for (size_t i = 0; i < d.defaults.size(); ++i)
+            w.u32(0);
+        for (size_t i = 0; i < d.defaults.size(); ++i) {
+            w.align(16);
+            const DefaultEntry& e = d.defaults[i];
+            const uint32_t at = w.size();
+            w.put32(table + 4 * uint32_t(i), at - table);
+            w.u32(e.flags);
+            w.u32(e.kind);
+            w.u32(e.count);
+            w.u32(0);
+            w.u32(36);
+            w.u32(0);
+            w.u32(0);
+            w.u32(0);
+            w.u32(0);
+            w.str(e.name);
+            if (!e.values.empty()) {
+                w.align(16);
+                w.put32(at + 32, w.size() - at);
+                w.append(e.values.data(), e.values.size() * 4);
+            }
+        }
+    }
+    // Program tables, then the program section at the end.
+    uint32_t sectionOffset = 0;
+    std::vector<uint32_t> tableAt(6, 0);
+    for (int s = 0; s < 6; ++s) {
+        if (d.programs[s].empty() || kTableAt[s] + 4 > c)
+            continue;
+        w.align(4);
+        tableAt[size_t(s)] = w.size();
+        w.put32(kTableAt[s], w.size());
+        for (size_t n = 0; n < d.programs[s].size(); ++n) {
+            w.u32(0);
+            w.u32(0);
+        }
+    }
+    w.align(16);
+    // The section starts past the newest header's size even for the shortest files.
+    while (w.size() <= 256)
+        w.u32(0);
+    const uint32_t section = w.size();
+    for (int s = 0; s < 6; ++s) {
+        if (tableAt[size_t(s)] == 0)
+            continue;
+        for (size_t n = 0; n < d.programs[s].size(); ++n) {
+            w.align(4);
+            w.put32(tableAt[size_t(s)] + 8 * uint32_t(n), w.size() - section);
+            w.put32(tableAt[size_t(s)] + 8 * uint32_t(n) + 4, uint32_t(d.programs[s][n].size()));
+            w.append(d.programs[s][n].data(), d.programs[s][n].size());
+        }
+    }
+    sectionOffset = section;
+    w.put32(176, sectionOffset);
+    w.put32(180, w.size() - sectionOffset);
+    w.put32(8, w.size());
+    if (c == 256) {
+        for (uint32_t k = 0; k < 5; ++k)
+            w.put32(232 + 4 * k, k);
+    }
+    return w.bytes;
+}
+
+std::string describeShaderFile(const std::vector<uint8_t>& bytes) {
+    std::ostringstream out;
+    if (bytes.size() < 184) {
+        out << "not a shader file: " << bytes.size() << " bytes\n";
+        return out.str();
+    }
+    auto word = [&](uint32_t at) {
+        uint32_t v = 0;
+        if (at + 4 <= bytes.size())
+            std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    const std::string magic(reinterpret_cast<const char*>(bytes.data()), 4);
+    const std::string version(reinterpret_cast<const char*>(bytes.data()) + 4, 4);
+    const uint32_t c = headerSizeOf(version);
+    if ((magic != "_S2G" && magic != "LHSV") || c == 0) {
+        out << "not a shader file: magic " << magic << " version " << version << "\n";
+        return out.str();
+    }
+    out << "magic " << magic << " version " << version << " header " << c << " bytes, file " << word(8)
+        << " bytes, target " << (word(12) >> 16) << "\n";
+    out << "passes " << word(60) << ", usage mask 0x" << std::hex << (uint64_t(word(68)) << 32 | word(64))
+        << std::dec << "\n";
+    static const char* const kTables[6] = {"light configurations", "feature masks",   "skinning",
+                                           "vertex formats",       "texture layouts", "three-byte codes"};
+    for (int t = 0; t < 6; ++t)
+        out << "state table " << t << " (" << kTables[t] << "): " << word(72 + 4 * t) << " at "
+            << word(120 + 4 * t) << "\n";
+    out << "parameter sets: " << word(96) << " of " << word(100) << " bytes at " << word(144) << "\n";
+    out << "techniques at " << word(148) << ", accessories " << word(112) << " at " << word(160)
+        << ", defaults at " << word(172) << "\n";
+    static const char* const kStages[6] = {"vertex", "pixel", "hull", "domain", "geometry", "compute"};
+    for (int s = 0; s < 6; ++s) {
+        if (kCountAt[s] + 4 > c)
+            continue;
+        out << kStages[s] << " programs: " << word(kCountAt[s]) << " at " << word(kTableAt[s])
+            << ", profile 0x" << std::hex << word(kProfileAt[s]) << std::dec << "\n";
+    }
+    out << "program section: " << word(176) << " + " << word(180) << " bytes\n";
+    return out.str();
+}
+
+} // namespace shaderfile

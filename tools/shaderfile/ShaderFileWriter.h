@@ -1,0 +1,95 @@
+// Writer of shader files (".g1s"): the newest layout ("_S2G" "3000") and the older ones the game
+// converts at load ("1000", "2000" and "LHSV" "7110"), from a description of the tables. Offsets
+// are laid out by the writer; every table is written in the order the header lists it, then the
+// program section.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace shaderfile {
+
+// Program indices per stage (-1: none) and the texture-slot block of the pass (-1: none).
+struct PassRecord {
+    int16_t vertex = -1;
+    int16_t pixel = -1;
+    int16_t hull = -1;
+    int16_t domain = -1;
+    int16_t geometry = -1;
+    int16_t compute = -1;
+    int32_t block = -1;
+};
+
+struct TextureSlotEntry {
+    int16_t firstCode = 0;
+    int16_t secondCode = 0;
+    int16_t slot = 0;
+    int16_t valueSlot = 0;
+    std::string name;
+};
+struct TextureSlotBlock {
+    uint16_t extraSlots = 0;
+    std::vector<TextureSlotEntry> entries;
+};
+
+struct Accessory {
+    std::string name;
+    uint32_t flags = 0; // bit 1: required
+    std::vector<std::pair<int32_t, int32_t>> options;
+};
+
+struct DefaultEntry {
+    std::string name;
+    uint32_t flags = 0; // bit 3: skip
+    uint32_t kind = 4;
+    uint32_t count = 1;
+    std::vector<float> values; // empty: no value
+};
+
+struct ShaderFileDesc {
+    // "1000", "2000", "3000" (magic "_S2G") or "7110" (magic "LHSV").
+    std::string version = "3000";
+    uint16_t targetCode = 0;
+    std::string name = "shader";
+    // Short names can stay in the header; otherwise (or when false) a name string is written.
+    bool inlineName = false;
+    // Profile codes in the order vertex, pixel, hull, domain, geometry, compute.
+    uint32_t profiles[6] = {0x41, 0x10041, 0x20041, 0x40041, 0x80041, 0x100041};
+    uint32_t passCount = 1;
+    uint64_t usageMask = 0;
+    // Raw records of the six state tables (48, 4, 16, 8, 40 and 4 bytes each).
+    std::vector<std::vector<uint8_t>> states[6];
+    uint32_t parameterSetSize = 0;
+    std::vector<std::vector<uint8_t>> parameterSets;
+    // One record per combination (pass count times the table counts, each at least 1).
+    std::vector<PassRecord> techniques;
+    std::vector<TextureSlotBlock> blocks;
+    // Program bytes per stage, in the order above.
+    std::vector<std::vector<uint8_t>> programs[6];
+    std::vector<Accessory> accessories;
+    bool hasDefaults = false;
+    std::string defaultsVersion = "4000";
+    std::vector<DefaultEntry> defaults;
+};
+
+// The header size of a version (184 to 256); 0 for an unknown one.
+uint32_t headerSizeOf(const std::string& version);
+std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& desc);
+
+// Small helpers for state records.
+template <typename T> std::vector<uint8_t> recordBytes(const T& record) {
+    const auto* p = reinterpret_cast<const uint8_t*>(&record);
+    return std::vector<uint8_t>(p, p + sizeof record);
+}
+std::vector<uint8_t> wordRecord(std::vector<int32_t> words);
+
+// A program container of a stage (parameter order: 0 vertex, 1 pixel, 2 hull, 3 domain,
+// 4 geometry, 5 compute) with one constant buffer holding the named float4 variables.
+std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>& constants = {});
+
+// The file's header and tables as text; an error line for bytes that are no shader file.
+std::string describeShaderFile(const std::vector<uint8_t>& bytes);
+
+} // namespace shaderfile
