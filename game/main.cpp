@@ -458,6 +458,11 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: battle: %d actions, %d hits; effect files: %d found, %d fell back\n",
                         BtlRunStats::getActions(), BtlRunStats::getHits(), BtlRunStats::getFilesFound(),
                         BtlRunStats::getFilesFellBack());
+            std::printf("nerith: battle: %d monsters defeated; party HP left:", BtlRunStats::getMonstersDefeated());
+            for (int32_t slot = 0; slot < BtlRunStats::kPartySlots; ++slot)
+                if (BtlRunStats::getPartyHp(slot) >= 0)
+                    std::printf(" %d", BtlRunStats::getPartyHp(slot));
+            std::printf("\n");
             if (battle.endFrame < 0) {
                 std::printf("nerith: battle (encounter %d) had not ended at quit\n", app.getBattleRow());
             } else {

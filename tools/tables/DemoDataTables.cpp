@@ -356,21 +356,29 @@ bool writeDemoEnemyTables(TableSink& sink) {
            writeEnemyParts(sink);
 }
 
+// The power (percent of the attack over half the defence) of the demo's damage skills.
+constexpr int kDemoDamagePower = 400;
+
 bool writeDemoSkillTable(TableSink& sink) {
     TableXml xml;
     static const char* const kTypes[] = {"TYPE_ATK", "TYPE_DEF", "TYPE_SPT", "TYPE_TEC"};
     for (int s = 0; s < 64; ++s) {
+        // The first skill of each party member (0, 8, 16), the first general skill (30) and the
+        // first skill of the encounter monsters (24) deal HP damage to one enemy by attack.
+        const bool damage = s == 0 || s == 8 || s == 16 || s == 24 || s == 30;
         xml.row().set("name_id", "").set("debug_name", "demo skill " + std::to_string(s))
-            .set("target", tag(TagGroup::SkillTarget, s % 7)).set("wt", 20 + s % 30).set("cost", s % 5 * 10)
-            .set("category", tag(TagGroup::SkillCategory, s % 2)).set("range", tag(TagGroup::Range, s % 3))
-            .set("se", tag(TagGroup::Se, s)).set("hit_check", tag(TagGroup::ActHitCheck, s % 3))
+            .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", 20 + s % 30)
+            .set("cost", damage ? 0 : s % 5 * 10)
+            .set("category", tag(TagGroup::SkillCategory, s % 2)).set("range", tag(TagGroup::Range, damage ? 0 : s % 3))
+            .set("se", tag(TagGroup::Se, s)).set("hit_check", tag(TagGroup::ActHitCheck, damage ? 0 : s % 3))
             .set("common_type", tag(TagGroup::CommonSkillType, s % 3)).set("icon", s % 12)
             .set("rankup", s + 1 < 64 && s % 4 != 3 ? tag(TagGroup::Skill, s + 1) : "")
-            .set("act_tag_0", tag(TagGroup::Act, s % 20)).set("att_tag_0", tag(TagGroup::Att, s % 10))
-            .set("param_min_0_0", std::to_string(80 + s)).set("param_max_0_0", std::to_string(100 + s))
+            .set("act_tag_0", tag(TagGroup::Act, damage ? 0 : s % 20)).set("att_tag_0", tag(TagGroup::Att, damage ? 0 : s % 10))
+            .set("param_min_0_0", std::to_string(damage ? kDemoDamagePower : 80 + s))
+            .set("param_max_0_0", std::to_string(damage ? kDemoDamagePower + 20 : 100 + s))
             .set("param_min_0_1", "").set("param_max_0_1", "")
-            .set("lv_00", 1 + s / 4).set("hp_00", 0).set("mp_00", 0).set("atk_00", 2).set("def_00", 0)
-            .set("spd_00", 0).set("luc_00", 0)
+            .set("lv_00", damage ? 0 : 1 + s / 4).set("hp_00", 0).set("mp_00", 0).set("atk_00", damage ? 1 : 2)
+            .set("def_00", 0).set("spd_00", 0).set("luc_00", 0)
             .set("comment", "").set("macro", "step " + std::to_string(s) + "\nfinish")
             .set("type", kTypes[s % 4]);
     }

@@ -1,81 +1,387 @@
-// Built-in skill effects on an action, the hits of the hit sequences and the characters' upkeep changes.
+// The damage manager's work on an action: set-up, hit check, the hits over the targets and the
+// bookkeeping at the end of a hit group; its output to the HUD and the battle values it keeps.
 #include "battle/BtlDamageMgr.h"
 
 #include <algorithm>
 
+#include "battle/BattleFieldEffects.h"
+#include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlEtherMgr.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
 #include "battle/GameModeBattle.h"
+#include "battle/SkillEffectKind.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/chara/BtlFormula.h"
 #include "battle/chara/BtlHitRecord.h"
+#include "battle/damage/BtlDamage.h"
+#include "battle/hud/BtlHudChain.h"
+#include "battle/hud/BtlHudDamage.h"
+#include "core/SkillQueries.h"
+#include "data/RandomRange.h"
+#include "data/SeRequest.h"
+#include "save/AchievementManager.h"
 #include "vxgl/math/Random.h"
 
-void BtlDamageMgr::applyBuiltInSkill(int32_t row) {
-    getFieldEffectCounts(row, m_summary);
-    appendFieldEffectRecords(row, m_effects);
+namespace {
+
+constexpr int32_t kMissCounter = 1;
+constexpr int32_t kCarriedDamage = 35;
+constexpr int32_t kInstantHitRate = 100;
+constexpr int32_t kReviveEffect = 131;
+constexpr int32_t kShiftPhaseEffect = 270;
+constexpr int32_t kReduceCheckRate = 163;
+constexpr int32_t kMissMessage = 37;
+
+bool isBadStatusEffect(int32_t id) { return (id >= 31 && id <= 41) || (id >= 43 && id <= 45) || id == 128; }
+
+BtlEffectEntry entryOfSkillRecord(const RandomRange& range) {
+    BtlEffectEntry entry;
+    entry.effectId = range.act;
+    entry.attribute = range.att;
+    entry.firstRange[0] = range.min1;
+    entry.firstRange[1] = range.max1;
+    entry.secondRange[0] = range.min2;
+    entry.secondRange[1] = range.max2;
+    for (int32_t i = 0; i < 7; ++i)
+        entry.weights[i] = range.reserved[size_t(i)];
+    return entry;
 }
 
-void BtlDamageMgr::applyHit(const BtlHitRecord& record) {
-    DealtHit hit;
-    hit.userBattleId = record.getUserBattleId();
-    hit.sourceKind = record.getSourceKind();
-    hit.skillNo = record.getSkillNo();
-    hit.rate = record.getRate();
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
-    const BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;
-    const BtlCmdSelect* select = m_battle != nullptr ? m_battle->getCmdSelect() : nullptr;
-    const std::vector<BtlChara*>* list = select != nullptr ? &select->getTargets() : nullptr;
-    if (record.getTargetMode() == 1 || list == nullptr || list->empty()) {
-        hit.targetBattleId = target != nullptr ? target->getBattleId() : -1;
-        m_dealtHits.push_back(hit);
-        BtlRunStats::countHit();
-        return;
-    }
-    if (record.getTargetMode() == 3) {
-        hit.targetBattleId = (*list)[size_t(randInt(int32_t(list->size())))]->getBattleId();
-        m_dealtHits.push_back(hit);
-        BtlRunStats::countHit();
-        return;
-    }
-    for (const BtlChara* chara : *list) {
-        hit.targetBattleId = chara->getBattleId();
-        m_dealtHits.push_back(hit);
-        BtlRunStats::countHit();
-    }
+// The skill a request uses, -1 for field actions and unknown users.
+int32_t skillIdOf(const BtlChara* attacker, const BtlHitRecord& request) {
+    if (request.getSourceKind() == BTL_REQUEST_FIELD_ACTION || attacker == nullptr)
+        return -1;
+    return attacker->getSkillId(request.getSkillNo());
 }
 
-void BtlDamageMgr::runUpkeep(BtlUpkeepKind kind, BtlChara* source, BtlChara* target, int32_t amount, int32_t extra) {
+bool isSkillKind(int32_t kind) { return kind == BTL_REQUEST_SKILL || kind == BTL_REQUEST_SUPPORT; }
+
+} // namespace
+
+BtlDamageMgr::~BtlDamageMgr() {
+    clearLists();
+    m_effectList.shrink_to_fit();
+    m_targetList.shrink_to_fit();
+}
+
+void BtlDamageMgr::clearLists() {
+    m_effectList.clear();
+    m_targetList.clear();
+}
+
+// ---- battle services ----
+
+int32_t BtlDamageMgr::getBtlValue(int32_t n) const { return m_battle != nullptr ? m_battle->getBattleVar(n) : 0; }
+
+void BtlDamageMgr::setBtlValue(int32_t n, int32_t value) {
+    if (m_battle != nullptr)
+        m_battle->setBattleVar(n, value);
+}
+
+int32_t BtlDamageMgr::addBtlValue(int32_t n, int32_t value) {
+    setBtlValue(n, getBtlValue(n) + value);
+    return getBtlValue(n);
+}
+
+bool BtlDamageMgr::isBossActive() const {
+    const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
+    return boss != nullptr && boss->isBossBattle();
+}
+
+bool BtlDamageMgr::isLastHitOfGroup(const BtlHitRecord& request) const { return request.isGroupEnd(); }
+
+// ---- output ----
+
+void BtlDamageMgr::showNumber(int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target, bool force) {
     if (target == nullptr)
         return;
-    m_upkeeps.push_back(BtlUpkeep{kind, source != nullptr ? source->getBattleId() : -1, target->getBattleId(),
-                                  amount, extra});
-    switch (kind) {
-    case BtlUpkeepKind::HpPoison: {
-        const bool wasAlive = target->isAlive();
-        int32_t applied = amount;
-        target->applyHpDamage(applied, false, 0, false);
-        target->updateAliveFlag();
-        if (wasAlive && !target->isAlive())
-            target->onDefeated(false);
+    if ((force || target->getModel() != nullptr) && m_hudDamage != nullptr)
+        m_hudDamage->addNumber(value, kind, target);
+    if (kind != BTL_NUMBER_HP_DAMAGE)
+        return;
+    if (BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr)
+        if (BtlHudChain* chain = hud->getChain())
+            chain->addHit(attacker, target, value);
+    if (target->getSide() == BTL_SIDE_PARTY || target->getSide() == BTL_SIDE_MONSTER)
+        if (AchievementManager* goals = AchievementManager::getInstance())
+            goals->notifyDamage(value, attacker != nullptr ? attacker->getSide() : -1);
+}
+
+void BtlDamageMgr::showMessage(int32_t id, BtlChara* chara, int32_t value) {
+    if (m_hudDamage != nullptr)
+        m_hudDamage->addMessage(id, chara, value);
+}
+
+// ---- set-up ----
+
+void BtlDamageMgr::setupAction(BtlHitRecord& request) {
+    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    if (charas == nullptr)
+        return;
+    BtlChara* attacker = charas->findByBattleId(request.getUserBattleId());
+    BtlChara* target = charas->findByBattleId(request.getTargetBattleId());
+    const int32_t kind = request.getSourceKind();
+    // The lists are emptied even when the action has no target, so its hits cannot land the
+    // previous action's effects on the previous targets.
+    clearLists();
+    if (target == nullptr && kind != BTL_REQUEST_FIELD_ACTION)
+        return;
+    if (isSkillKind(kind)) {
+        if (attacker == nullptr)
+            return;
+        const int32_t skillId = skillIdOf(attacker, request);
+        SkillTargetInfo info;
+        getSkillTargetInfo(skillId, info);
+        m_targetInfo = BtlTargetInfo{info.target, info.range, info.hitCheck};
+        std::vector<RandomRange> records;
+        appendSkillEffectRecords(skillId, records);
+        for (const RandomRange& record : records)
+            m_effectList.push_back(entryOfSkillRecord(record));
+        request.setAttackerAttack(attacker->getParam(5));
+        request.setReserved(0);
+        int32_t bonus = attacker->getParam(16);
+        if (target->hasSkillEffect(kReduceCheckRate))
+            bonus -= target->getSkillEffectTotal(kReduceCheckRate, 0);
+        if (bonus != 0)
+            for (BtlEffectEntry& entry : m_effectList)
+                if (isBadStatusEffect(entry.effectId)) {
+                    entry.firstRange[0] += bonus;
+                    entry.firstRange[1] += bonus;
+                }
+        if (attacker->hasStatus(31))
+            m_targetInfo.scope = 0;
+        BtlCmdSelect* select = m_battle->getCmdSelect();
+        if (select != nullptr && select->resolveTargets(target->getBattleId(), m_targetInfo.scope) != nullptr)
+            select->copyTargets(m_targetList);
+        else
+            m_targetList.push_back(target);
+        return;
+    }
+    if (kind == BTL_REQUEST_FIELD_ACTION) {
+        // A number outside the field actions leaves the target information as it was.
+        int32_t counts[3] = {m_targetInfo.first, m_targetInfo.scope, m_targetInfo.hitCheck};
+        getFieldEffectCounts(request.getSkillNo(), counts);
+        m_targetInfo = BtlTargetInfo{counts[0], counts[1], counts[2]};
+        appendFieldEffectRecords(request.getSkillNo(), m_effectList);
+        std::vector<BtlChara*> everyone;
+        charas->collectCharas(everyone, BtlCharaMgr::kSelectEveryone, 0);
+        for (BtlChara* chara : everyone) {
+            if (chara->getSide() != BTL_SIDE_PARTY && chara->getSide() != BTL_SIDE_MONSTER)
+                continue;
+            m_targetList.push_back(chara);
+            // Field actions never miss.
+            chara->setVar(kMissCounter, 0);
+        }
+    }
+}
+
+// ---- hit check ----
+
+int32_t BtlDamageMgr::checkHit(BtlChara* attacker, BtlChara* target, BtlHitRecord& request) {
+    if (attacker == nullptr || target == nullptr)
+        return 1;
+    const int32_t skillId = skillIdOf(attacker, request);
+    int32_t hit = btlformula::hitChance(attacker->getParam(7), attacker->getParam(8), target->getParam(7),
+                                        target->getParam(8));
+    hit += rollSkillParam(skillId, kInstantHitRate, 0);
+    request.setHitPercent(hit);
+    if (isSkillKind(request.getSourceKind())) {
+        hit += attacker->getAccuracyBonus() + target->getTargetedAccuracyBonus();
+        const bool canMiss = hasSkillFlag7(skillId) && request.getSkillNo() != 18 && request.getSkillNo() != 19;
+        for (BtlEffectEntry& entry : m_effectList) {
+            if (!canMiss || entry.effectId == kShiftPhaseEffect)
+                entry.missFlag = 0;
+            else if (entry.effectId == -1)
+                entry.missFlag = 1;
+            else
+                entry.missFlag = randPercent(hit) ? 0 : 1;
+        }
+    } else {
+        for (BtlEffectEntry& entry : m_effectList)
+            if (entry.effectId != -1)
+                entry.missFlag = 0;
+    }
+    // A slot the list does not hold counts as missed.
+    const int32_t first = m_effectList.size() > 0 ? m_effectList[0].missFlag : 1;
+    const int32_t second = m_effectList.size() > 1 ? m_effectList[1].missFlag : 1;
+    switch (m_targetInfo.hitCheck) {
+    case 0: return first;
+    case 1: return second;
+    case 2: return std::max(first, second);
+    default: return 1;
+    }
+}
+
+// ---- hits ----
+
+void BtlDamageMgr::notifyStruck(BtlChara* chara) {
+    if (chara->getBody() != nullptr)
+        chara->getBody()->onStruck(true);
+    else if (!chara->getParts().empty())
+        chara->onStruck(true);
+}
+
+void BtlDamageMgr::executeHit(BtlHitRecord& request) {
+    setBtlValue(30, 0);
+    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlChara* attacker = charas != nullptr ? charas->findByBattleId(request.getUserBattleId()) : nullptr;
+    resetTargetCount();
+    switch (request.getTargetMode()) {
+    case 0:
+    case 2: {
+        const std::vector<BtlChara*> targets = m_targetList;
+        for (BtlChara* target : targets) {
+            nextTarget();
+            applyToTarget(attacker, target, request);
+            BtlRunStats::countHit();
+        }
+        for (BtlChara* target : targets)
+            notifyStruck(target);
         break;
     }
-    case BtlUpkeepKind::MpPoison:
-        target->applyMpDamage(amount);
+    case 1:
+        // The action's main target.
+        if (BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr) {
+            applyToTarget(attacker, target, request);
+            BtlRunStats::countHit();
+            notifyStruck(target);
+        }
         break;
-    case BtlUpkeepKind::RecoveryHp:
-        target->healHp(amount);
+    case 3:
+        if (!m_targetList.empty()) {
+            BtlChara* target = m_targetList[size_t(randInt(int32_t(m_targetList.size())))];
+            applyToTarget(attacker, target, request);
+            BtlRunStats::countHit();
+            notifyStruck(target);
+        }
         break;
-    case BtlUpkeepKind::RecoveryMp:
-        target->healMp(amount);
-        break;
-    case BtlUpkeepKind::Revive: {
-        const int64_t hp = int64_t(target->getParam(3)) * amount / 100;
-        target->setParam(1, int32_t(std::clamp<int64_t>(hp, 1, std::max(1, target->getParam(3)))));
+    default:
         break;
     }
-    case BtlUpkeepKind::Buff:
-        target->addStatus(extra, amount, 0, -1);
-        break;
+    if (charas != nullptr) {
+        std::vector<BtlChara*> party;
+        charas->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+        for (const BtlChara* member : party)
+            BtlRunStats::setPartyHp(member->getPartyPosition(), member->getParam(1));
     }
+}
+
+void BtlDamageMgr::applyToTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request) {
+    if (target->getVar(kMissCounter) == 1) {
+        showMessage(kMissMessage, target, 0);
+        if (attacker != nullptr)
+            attacker->setVar(25, 1);
+        return;
+    }
+    applyModifiers(attacker, target, request, request.getRate());
+    applyEffects(attacker, target, request);
+}
+
+int32_t BtlDamageMgr::playHitSound(BtlChara* attacker, const BtlHitRecord& request) const {
+    if (!isSkillKind(request.getSourceKind()))
+        return -1;
+    const int32_t skillId = request.getCommandItem() > 0 ? request.getCommandItem() : skillIdOf(attacker, request);
+    const int32_t sound = getSkillSe(skillId);
+    if (sound >= 0)
+        SoundUtil::playSe(sound);
+    return sound;
+}
+
+void BtlDamageMgr::applyEffects(BtlChara* attacker, BtlChara* target, BtlHitRecord& request) {
+    const int32_t kind = request.getSourceKind();
+    if (!target->isAlive() && kind != BTL_REQUEST_FIELD_ACTION) {
+        const bool reaches = std::any_of(m_effectList.begin(), m_effectList.end(), [](const BtlEffectEntry& e) {
+            return e.effectId == kReviveEffect || e.effectId == kShiftPhaseEffect;
+        });
+        if (!reaches)
+            return;
+    }
+    const int32_t hitSound = playHitSound(attacker, request);
+    const int32_t hpBefore = target->getParam(1);
+    TargetPass pass;
+    float attributeProduct = 1.0f;
+    const bool lastHit = isLastHitOfGroup(request);
+    for (size_t i = 0; i < m_effectList.size(); ++i) {
+        BtlEffectEntry& entry = m_effectList[i];
+        if (entry.effectId == -1)
+            continue;
+        int32_t flat = 0;
+        if (target->hasStatus(81) && isSkillKind(kind))
+            flat += target->getStatusValue(81);
+        const bool oncePerGroup = SkillEffectKind::getFlag(entry.effectId, 0) != 0;
+        if ((oncePerGroup && !lastHit) || (entry.sideFilter >= 0 && target->getSide() != entry.sideFilter))
+            continue;
+        int32_t first = 0;
+        int32_t second = 0;
+        rollEntry(entry, first, second);
+        float factor = 1.0f;
+        const float rate = effectiveRate(attacker, target, request, entry, factor);
+        attributeProduct *= factor;
+        applyEffect(entry, attacker, target, request, first, second, rate, flat, hitSound, pass);
+    }
+    finishTarget(attacker, target, request, pass, hpBefore, attributeProduct);
+}
+
+void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request, const TargetPass& pass,
+                                int32_t hpBefore, float attributeProduct) {
+    const bool lastHit = isLastHitOfGroup(request);
+    BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
+    if (pass.cutUsed && isLastTarget() && lastHit && ether != nullptr) {
+        if (ether->isCounterReady() && attacker != nullptr && m_battle->getCharaMgr() != nullptr) {
+            int32_t partyHp = 0;
+            std::vector<BtlChara*> party;
+            m_battle->getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+            for (const BtlChara* member : party)
+                partyHp += member->getParam(1);
+            BtlDamageHpPoison(this, target, attacker, partyHp / 10).run();
+        }
+        ether->finishCut();
+    }
+    if (request.getSourceKind() == BTL_REQUEST_FIELD_ACTION)
+        return;
+    const int32_t total = hpBefore + target->getVar(kCarriedDamage) - target->getParam(1);
+    if (!lastHit) {
+        target->setVar(kCarriedDamage, total);
+        return;
+    }
+    setBtlValue(26, 100);
+    target->tryEndure();
+    if (pass.drainPercent != 0 && attacker != nullptr && attacker->getParam(1) > 0)
+        BtlDamageRecoveryHp(this, attacker, int32_t(int64_t(total) * pass.drainPercent / 100)).run();
+    target->setFlag(BTL_FLAG_STATUS_INFLICTED, false);
+    const bool aliveBefore = target->isAlive();
+    target->updateAliveFlag();
+    const bool aliveAfter = target->isAlive();
+    if (aliveBefore == aliveAfter) {
+        if (target->getFlag(BTL_FLAG_HIT0))
+            target->setFlag(BTL_FLAG_HIT0, false);
+        else if (pass.dealt && attacker != nullptr && attacker != target &&
+                 attacker->getModelNo() != target->getModelNo() && target->getVar(9) == 0)
+            target->playShortReaction();
+    } else if (aliveAfter) {
+        target->onRevived();
+    } else {
+        if (attacker == nullptr || attacker->getSide() != target->getSide()) {
+            target->setVar(19, 1);
+            target->setVar(37, 1);
+            setBtlValue(23, target->getSide());
+            if (attacker != nullptr && attacker->getSide() == BTL_SIDE_PARTY)
+                setBtlValue(24, attacker->getBattleId());
+        }
+        if (target->getSide() == BTL_SIDE_MONSTER)
+            BtlRunStats::countMonsterDefeated();
+        target->onDefeated(false);
+    }
+    if (total > 0 && attributeProduct > 1.0f) {
+        showMessage(4, target, 0);
+        if (target->getSide() == BTL_SIDE_MONSTER)
+            if (AchievementManager* goals = AchievementManager::getInstance())
+                goals->notifyWeakHit();
+    } else if (attributeProduct < 1.0f) {
+        showMessage(35, target, 0);
+    }
+    target->setVar(kCarriedDamage, 0);
 }

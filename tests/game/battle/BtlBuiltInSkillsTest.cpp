@@ -1,10 +1,8 @@
-// The built-in skill table's index rules and what the damage manager and HUD take from a row.
+// The built-in skill table's index rules and what the HUD takes from a row.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "battle/BtlBuiltInSkills.h"
 #include "battle/BtlConstants.h"
-#include "battle/BtlDamageMgr.h"
 #include "battle/BtlHud.h"
 
 namespace {
@@ -21,29 +19,6 @@ TEST(BtlBuiltInSkillsTest, RowsAnswerOnlyInsideTheTable) {
         EXPECT_EQ(skill->effects[1].secondKey, -1);
         EXPECT_STREQ(skill->text, "");
     }
-}
-
-TEST(BtlBuiltInSkillsTest, DamageManagerAppendsBothEffectsOfARow) {
-    BtlDamageMgr manager;
-    manager.applyBuiltInSkill(36);
-    manager.applyBuiltInSkill(-1);
-    EXPECT_TRUE(manager.getEffectEntries().empty());
-    EXPECT_EQ(manager.getSummary()[0], 0);
-
-    manager.applyBuiltInSkill(5);
-    ASSERT_EQ(manager.getEffectEntries().size(), 2u);
-    EXPECT_EQ(manager.getSummary()[0], 2);
-    EXPECT_EQ(manager.getSummary()[1], 2);
-    EXPECT_EQ(manager.getSummary()[2], 0);
-    const BtlEffectEntry& first = manager.getEffectEntries()[0];
-    const BtlEffectEntry& second = manager.getEffectEntries()[1];
-    EXPECT_EQ(first.flag, 1);
-    EXPECT_EQ(first.value, 50);
-    EXPECT_EQ(first.record.kind, 245);
-    EXPECT_EQ(second.record.kind, -1);
-    EXPECT_EQ(second.record.values[0], 10);
-    EXPECT_EQ(second.record.values[3], 10);
-    EXPECT_EQ(std::memcmp(&second.record, &getBuiltInSkill(5)->effects[1], sizeof(BtlActionEffectRecord)), 0);
 }
 
 TEST(BtlBuiltInSkillsTest, HudShowsTheNameTextUnlessItIsEmpty) {

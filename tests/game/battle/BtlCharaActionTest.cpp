@@ -174,11 +174,11 @@ TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
     EXPECT_EQ(p->getVar(13), BTL_ACTION_SKILL);
     p->beginAction();
     EXPECT_TRUE(p->getActionQueue().isEmpty());
-    ASSERT_EQ(battle->getDamageMgr()->getSkillUses().size(), 1u);
-    const BtlSkillUse& hit = battle->getDamageMgr()->getSkillUses()[0];
-    EXPECT_EQ(hit.userId, p->getBattleId());
-    EXPECT_EQ(hit.targetId, m->getBattleId());
-    EXPECT_EQ(hit.hitCount, 2);
+    // The damage manager took the action's target and decided the hit on it.
+    const std::vector<BtlChara*>& targets = battle->getDamageMgr()->getTargetList();
+    ASSERT_EQ(targets.size(), 1u);
+    EXPECT_EQ(targets[0], m);
+    EXPECT_TRUE(m->getVar(1) == 0 || m->getVar(1) == 1);
     // The file started at once and, with nothing in it waiting, ran to its end in that step.
     EXPECT_EQ(manager->getEventManager()->getRunningCount(), 0);
     EXPECT_EQ(manager->getEventManager()->getAnalyzer(), nullptr);

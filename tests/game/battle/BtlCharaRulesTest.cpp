@@ -37,12 +37,6 @@ protected:
     BtlCharaParty* party(int32_t member) {
         return dynamic_cast<BtlCharaParty*>(charas().findByBattleId(charas().createPartyChara(member, member)));
     }
-    int32_t upkeepCount(BtlUpkeepKind kind) const {
-        int32_t n = 0;
-        for (const BtlUpkeep& u : battle->getDamageMgr()->getUpkeeps())
-            n += u.kind == kind ? 1 : 0;
-        return n;
-    }
 };
 
 // ---- parameters, HP and MP ----
@@ -105,7 +99,6 @@ TEST_F(BtlCharaRulesTest, PoisonAndRegenerationAtTurnStart) {
     member->addStatus(17, 20, 0, -1);           // 5 % of 100, at most 20
     member->onTurnStart();
     EXPECT_EQ(member->getParam(1), maxHp - 5);
-    EXPECT_EQ(upkeepCount(BtlUpkeepKind::HpPoison), 1);
     member->removeStatus(17);
     member->addStatus(107, 3, 2, -1);  // grows by 2 each turn, heals its value
     member->onTurnStart();

@@ -115,15 +115,17 @@ TEST_F(BtlEventCmdTest, CharacterCommandsReachTheNamedCharactersExecutorAndHitsI
     // The skill file's hit start and marker name the actor by special id.
     ASSERT_TRUE(cmd->dispatch(command({0x78000008u, 10000u, 0u, 4u, 10001u})));
     cmd->update(0.0f);
-    EXPECT_TRUE(party->getHitRecord().isRunning());
+    const BtlHitRecord& record = party->getHitRecord();
+    EXPECT_TRUE(record.isRunning());
+    EXPECT_EQ(record.getUserBattleId(), party->getBattleId());
+    EXPECT_EQ(record.getTargetBattleId(), monster->getBattleId());
+    EXPECT_EQ(record.getSkillNo(), 4);
     ASSERT_TRUE(cmd->dispatch(command({0x73000001u, 10000u, 0u, 1u, 2u, 50u})));
     cmd->update(0.0f);
-    const auto& hits = battle->getDamageMgr()->getDealtHits();
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].userBattleId, party->getBattleId());
-    EXPECT_EQ(hits[0].targetBattleId, monster->getBattleId());
-    EXPECT_EQ(hits[0].skillNo, 4);
-    EXPECT_FLOAT_EQ(hits[0].rate, 0.5f);
+    // The one hit was dealt at its percent and ended the sequence.
+    EXPECT_FLOAT_EQ(record.getRate(), 0.5f);
+    EXPECT_EQ(record.getLastA(), 1);
+    EXPECT_FALSE(record.isRunning());
     // A marker wait for the actor is the actor's executor's wait.
     bool done = false;
     ASSERT_TRUE(cmd->checkWait(command({0x70000004u, 10000u}), done));

@@ -2,10 +2,27 @@
 // damage manager that records what reaches it.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "battle/BtlDamageMgr.h"
 #include "battle/chara/BtlHitRecord.h"
 
 namespace {
+
+// Records the hits that reach it.
+class RecordingDamageMgr final : public BtlDamageMgr {
+public:
+    struct Hit {
+        int32_t userBattleId;
+        int32_t skillNo;
+        float rate;
+    };
+    void executeHit(BtlHitRecord& request) override {
+        hits.push_back(Hit{request.getUserBattleId(), request.getSkillNo(), request.getRate()});
+    }
+    const std::vector<Hit>& getDealtHits() const { return hits; }
+    std::vector<Hit> hits;
+};
 
 struct HitShareCase {
     int32_t hitCount;
@@ -21,7 +38,7 @@ TEST(BtlHitRecordTest, ARateOfExactlyOneBecomesAnEqualShareUnlessTheRecordKeepsI
         {4, 1, true, 1.0f, 1.0f},   {1, 1, false, 1.0f, 1.0f}, {3, 0, false, 1.0f, 1.0f / 3.0f},
     };
     for (const HitShareCase& c : cases) {
-        BtlDamageMgr damage;
+        RecordingDamageMgr damage;
         BtlHitRecord record(&damage);
         record.start(BtlHitRecord::kSourceSkill, 7, 3, -1, c.hitCount);
         record.setTargets(0, c.repeats);
@@ -35,7 +52,7 @@ TEST(BtlHitRecordTest, ARateOfExactlyOneBecomesAnEqualShareUnlessTheRecordKeepsI
 }
 
 TEST(BtlHitRecordTest, NoSequenceDealsNothingAndTheLastHitResetsTheRecord) {
-    BtlDamageMgr damage;
+    RecordingDamageMgr damage;
     BtlHitRecord record(&damage);
     record.hit(1, 1, 1.0f);
     EXPECT_TRUE(damage.getDealtHits().empty());

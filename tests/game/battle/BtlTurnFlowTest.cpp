@@ -16,6 +16,7 @@
 #include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/hud/BtlHudCommand.h"
+#include "battle/hud/BtlHudDamage.h"
 #include "battle/state/BtlStateCheckPower.h"
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateWaitTurn.h"
@@ -25,6 +26,11 @@
 #include "platform/Input.h"
 
 namespace {
+
+// The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory.
+constexpr int32_t kFixtureHpLeft0 = 84;
+constexpr int32_t kFixtureHpLeft1 = 68;
+constexpr int32_t kFixtureHpLeft2 = 68;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
 protected:
@@ -110,7 +116,7 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     states->clearPushTrace();
     const int32_t filesFellBack = BtlRunStats::getFilesFellBack();
     const int32_t actions = BtlRunStats::getActions();
-    const size_t hitsBefore = b->getDamageMgr()->getDealtHits().size();
+    const int32_t hitsBefore = BtlRunStats::getHits();
 
     press();
     EXPECT_EQ(states->getTop(), states->getState(9));
@@ -136,16 +142,16 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     ASSERT_GE(trace.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), trace.begin()))
         << "trace begins " << trace[0] << " " << trace[1] << " " << trace[2] << " " << trace[3];
-    const auto& hits = b->getDamageMgr()->getDealtHits();
     // The marker's one hit lands on every target of the skill's range (both monsters for a
-    // skill of the whole side), the chosen one among them.
-    ASSERT_GT(hits.size(), hitsBefore);
+    // skill of the whole side), the chosen one among them: it shows a number or the miss.
+    ASSERT_GT(BtlRunStats::getHits(), hitsBefore);
+    const auto* shown = dynamic_cast<const BtlHudDamage*>(b->getHudMgr()->getPart(7));
+    ASSERT_NE(shown, nullptr);
     bool hitTarget = false;
-    for (size_t i = hitsBefore; i < hits.size(); ++i) {
-        EXPECT_EQ(hits[i].userBattleId, actor->getBattleId());
-        EXPECT_FLOAT_EQ(hits[i].rate, 1.0f);
-        hitTarget |= hits[i].targetBattleId == target->getBattleId();
-    }
+    for (const BtlHudDamage::Shown& n : shown->getNumbers())
+        hitTarget |= n.battleId == target->getBattleId();
+    for (const BtlHudDamage::Shown& m : shown->getMessages())
+        hitTarget |= m.battleId == target->getBattleId() && m.kind == 37;
     EXPECT_TRUE(hitTarget);
     // The skill's common effect file and its own file, neither present.
     EXPECT_EQ(BtlRunStats::getFilesFellBack(), filesFellBack + 2);
@@ -153,6 +159,68 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     // The plan was used up by the action.
     EXPECT_EQ(b->getPartyList()->getActionCount(), 0);
     EXPECT_TRUE(b->getPartyList()->isQueueEmpty());
+}
+
+TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLossesShown) {
+    writeEventFile(btlskill::kFallbackFile, {0x78000008u, 10000u, 0u, 0u, 10001u, 0x73000001u, 10000u, 0u, 0u, 0u,
+                                            100u, ECT_END});
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    ASSERT_FALSE(monsters.empty());
+    std::vector<BtlChara*> party;
+    b->getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
+    ASSERT_EQ(party.size(), 3u);
+    std::vector<int32_t> startHp;
+    for (const BtlChara* member : party)
+        startHp.push_back(member->getParam(1));
+    const size_t monsterCount = monsters.size();
+    // Until the battle ends: a party member takes the first skill on the first target (decide
+    // in the command menu, the skill list and the target choice), and every member's HP is what
+    // it started with less and plus the numbers the HUD showed on it.
+    int32_t frames = 0;
+    for (; frames < 6000; ++frames) {
+        auto* live = static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+        if (live == nullptr || live->getHudMgr() == nullptr || BtlRunStats::hasOutcome())
+            break;
+        const auto* shown = dynamic_cast<const BtlHudDamage*>(live->getHudMgr()->getPart(7));
+        ASSERT_NE(shown, nullptr);
+        for (size_t i = 0; i < party.size(); ++i) {
+            int32_t hp = startHp[i];
+            for (const BtlHudDamage::Shown& n : shown->getNumbers()) {
+                if (n.battleId != party[i]->getBattleId())
+                    continue;
+                if (n.kind == BTL_NUMBER_HP_DAMAGE)
+                    hp = std::max(hp - n.value, 0);
+                else if (n.kind == BTL_NUMBER_HP_RECOVERY)
+                    hp = std::min(hp + n.value, party[i]->getParam(3));
+            }
+            ASSERT_EQ(party[i]->getParam(1), hp) << "member " << i << " at frame " << frames;
+        }
+        BtlStateMgr* states = live->getStateMgr();
+        const BtlState* top = states->getTop();
+        const BtlChara* actor = live->getCharaMgr()->getActor();
+        const bool choosing = (top == states->getState(8) || top == states->getState(9) ||
+                               top == states->getState(11)) &&
+                              actor != nullptr && actor->getSide() == BTL_SIDE_PARTY;
+        // Decide also takes the result screens once every monster is down.
+        bool monstersDown = true;
+        for (const BtlChara* m : monsters)
+            monstersDown = monstersDown && !m->isAlive();
+        if (choosing || monstersDown)
+            press();
+        else
+            frame(false);
+    }
+    ASSERT_LT(frames, 6000) << "the battle did not end";
+    ASSERT_TRUE(BtlRunStats::hasOutcome());
+    EXPECT_EQ(BtlRunStats::getOutcome(), 0) << "victory";
+    EXPECT_EQ(BtlRunStats::getMonstersDefeated(), int32_t(monsterCount));
+    // The seeded battle: the monsters' attacks leave the party these HP.
+    const int32_t expectedHp[] = {kFixtureHpLeft0, kFixtureHpLeft1, kFixtureHpLeft2};
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(BtlRunStats::getPartyHp(slot), expectedHp[slot]) << "slot " << slot;
 }
 
 TEST_F(BtlTurnFlowTest, CancellingTheTargetTakesTheSkillActionBackAndReturnsToTheList) {

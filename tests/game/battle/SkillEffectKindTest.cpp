@@ -54,13 +54,14 @@ TEST(BattleFieldEffectsTest, RowsGiveTwoEntriesAndTheirCounts) {
     std::vector<BtlEffectEntry> list;
     appendFieldEffectRecords(3, list);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[0].flag, 1);
-    EXPECT_EQ(list[1].value, 50);
-    EXPECT_EQ(list[1].record.kind, 244);
-    EXPECT_EQ(list[1].record.values[0], 100);
+    EXPECT_EQ(list[0].sideFilter, 1);
+    EXPECT_EQ(list[1].builderValue, 50);
+    EXPECT_EQ(list[1].effectId, 244);
+    EXPECT_EQ(list[1].firstRange[0], 100);
+    EXPECT_EQ(list[1].secondRange[1], 10);
     appendFieldEffectRecords(5, list); // a second effect of kind -1 still adds its entry
     ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[3].record.kind, -1);
+    EXPECT_EQ(list[3].effectId, -1);
 
     int32_t counts[3] = {7, 7, 7};
     getFieldEffectCounts(36, counts);

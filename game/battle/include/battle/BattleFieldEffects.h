@@ -1,18 +1,14 @@
 // The battle field effects: the rows of the built-in skill table read as field effects, for the
 // skill queries and the damage manager. Each row holds two effect records; a field effect adds
-// both to an action, each as an effect entry with the row's effect flag and a fixed value of 50.
+// both to an action, each as an effect entry whose side filter is the row's effect flag and whose
+// builder value is a fixed 50.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "battle/BtlBuiltInSkills.h"
-
-struct BtlEffectEntry {
-    int32_t flag;
-    int32_t value;
-    BtlActionEffectRecord record;
-};
+#include "battle/BtlDamageMgr.h"
 
 inline constexpr int32_t kFieldEffectValue = 50;
 

@@ -1,98 +1,164 @@
-// The battle damage manager as far as actions go: the skill uses the skill actions register and
-// the hits their sequences deal (recorded in order, with the targets each hit lands on), the
-// action summary values and the effect entries a built-in skill row adds to an action. Working the
-// damage out grows on it.
+// The battle's damage manager: turns an action into changes on its targets. At set-up it reads the
+// action's effects into its effect list, works out the targets and the hit-check selector; the hit
+// check decides per target whether the action lands; every hit of the action's hit sequence then
+// runs the effect list against the targets (working ranges and rates, rolls, the effect switch)
+// and, after the last hit of a group, settles drain, death and revival. Damage objects change the
+// characters; numbers and messages go to the damage HUD part and the chain counter.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "battle/BattleFieldEffects.h"
-
 class BtlChara;
 class BtlHitRecord;
+class BtlHudDamage;
 class GameModeBattle;
 
-// The HP and MP changes a character's own upkeep causes (poison, regeneration, revival, buffs),
-// as the damage manager runs them.
-enum class BtlUpkeepKind : int32_t {
-    HpPoison,
-    MpPoison,
-    RecoveryHp,
-    RecoveryMp,
-    // amount: percent of maximum HP; extra: the mode (0 automatic, 1 by a skill).
-    Revive,
-    // extra: the buff kind (a status kind) given with the amount as its value.
-    Buff,
+// One effect of the current action, built from a skill's or a field action's effect record.
+struct BtlEffectEntry {
+    // 0 .. 406; -1 an empty slot.
+    int32_t effectId = -1;
+    // 0 .. 7 (physical, magic, auto, bless, slash, strike, spear, shoot).
+    int32_t attribute = 0;
+    int32_t firstRange[2] = {0, 0};
+    int32_t secondRange[2] = {0, 0};
+    // Level, HP, MP, ATK, DEF, SPD, LUC weights of the weighted attack.
+    int32_t weights[7] = {};
+    int32_t builderValue = 0;
+    int32_t missFlag = 0;
+    // First minimum, maximum, second minimum, maximum after the modifiers.
+    int32_t workRange[4] = {};
+    float rate = 1.0f;
+    int32_t builderValue2 = 0;
+    // -1, or the only side (0 party, 1 monster) the entry reaches.
+    int32_t sideFilter = -1;
+    int32_t growthRate = 0;
+    int32_t growthBonus = 0;
 };
 
-struct BtlUpkeep {
-    BtlUpkeepKind kind = BtlUpkeepKind::HpPoison;
-    int32_t sourceBattleId = -1;
-    int32_t targetBattleId = -1;
-    int32_t amount = 0;
-    int32_t extra = 0;
+struct BtlTargetInfo {
+    int32_t first = 0;
+    // Expands the chosen target into the target list.
+    int32_t scope = 0;
+    // 0 the first entry's miss flag, 1 the second's, 2 the larger.
+    int32_t hitCheck = 0;
 };
 
-// One registered skill use: who uses which skill on whom, and how many hits its effect file deals.
-struct BtlSkillUse {
-    int32_t userId = -1;
-    int32_t targetId = -1;
-    int32_t skillIndex = -1;
-    int32_t skillId = -1;
-    int32_t requestedKind = 0;
-    int32_t partnerIndex = -1;
-    int32_t hitCount = 0;
-    // The hits keep the rate they are given (a monster's basic attack).
-    bool keepRate = false;
+// Request kinds (the hit record's source kind).
+enum BtlRequestKind : int32_t {
+    BTL_REQUEST_SKILL = 0,
+    BTL_REQUEST_ITEM = 1,
+    BTL_REQUEST_SUPPORT = 2,
+    BTL_REQUEST_FIELD_ACTION = 3,
+};
+
+// HUD number kinds.
+enum BtlNumberKind : int32_t {
+    BTL_NUMBER_HP_DAMAGE = 0,
+    BTL_NUMBER_MP_DAMAGE = 1,
+    BTL_NUMBER_HP_RECOVERY = 2,
+    BTL_NUMBER_MP_RECOVERY = 3,
 };
 
 class BtlDamageMgr {
 public:
     explicit BtlDamageMgr(GameModeBattle* battle = nullptr) : m_battle(battle) {}
+    virtual ~BtlDamageMgr();
+    BtlDamageMgr(const BtlDamageMgr&) = delete;
+    BtlDamageMgr& operator=(const BtlDamageMgr&) = delete;
 
-    void registerSkillUse(const BtlSkillUse& record) { m_skillUses.push_back(record); }
-    const std::vector<BtlSkillUse>& getSkillUses() const { return m_skillUses; }
-    // The hit count of the last registered skill use (its effect file was read meanwhile).
-    void setLastHitCount(int32_t count) {
-        if (!m_skillUses.empty())
-            m_skillUses.back().hitCount = count;
-    }
-
-    // One hit landing on one character.
-    struct DealtHit {
-        int32_t userBattleId = -1;
-        int32_t targetBattleId = -1;
-        int32_t sourceKind = 0;
-        int32_t skillNo = 0;
-        float rate = 0.0f;
-    };
-    // A hit of a sequence: target mode 1 lands on the manager's target, 3 on one character of the
-    // command selection's targets drawn at random, the others on every one of them (the manager's
-    // target when the list is empty).
-    void applyHit(const BtlHitRecord& record);
-    const std::vector<DealtHit>& getDealtHits() const { return m_dealtHits; }
     GameModeBattle* getBattle() const { return m_battle; }
+    void setHudDamage(BtlHudDamage* part) { m_hudDamage = part; }
+    BtlHudDamage* getHudDamage() const { return m_hudDamage; }
 
-    // Value every effect entry of a built-in skill carries.
-    static constexpr int32_t kBuiltInEffectValue = kFieldEffectValue;
+    // ---- an action ----
+    // Fills the effect list, the target information and the target list for the request.
+    void setupAction(BtlHitRecord& request);
+    // 0 when the action lands on the target, 1 when it misses; the caller stores it in the
+    // target's counter 1.
+    int32_t checkHit(BtlChara* attacker, BtlChara* target, BtlHitRecord& request);
+    // One hit of the request's hit sequence on the targets its target mode picks.
+    virtual void executeHit(BtlHitRecord& request);
+    void clearLists();
 
-    // Sets the summary to 2, 2, 0 and appends one entry per effect record of the row (also for
-    // kind -1). A row outside 0 .. 35 changes nothing.
-    void applyBuiltInSkill(int32_t row);
+    const std::vector<BtlEffectEntry>& getEffectList() const { return m_effectList; }
+    std::vector<BtlEffectEntry>& getEffectList() { return m_effectList; }
+    const BtlTargetInfo& getTargetInfo() const { return m_targetInfo; }
+    const std::vector<BtlChara*>& getTargetList() const { return m_targetList; }
 
-    // Runs one upkeep change on the target at once and records it.
-    void runUpkeep(BtlUpkeepKind kind, BtlChara* source, BtlChara* target, int32_t amount, int32_t extra = 0);
-    const std::vector<BtlUpkeep>& getUpkeeps() const { return m_upkeeps; }
+    // ---- target counter ----
+    void nextTarget() { ++m_targetsDone; }
+    void resetTargetCount() { m_targetsDone = 0; }
+    bool isLastTarget() const { return m_targetsDone == int32_t(m_targetList.size()); }
 
-    const int32_t* getSummary() const { return m_summary; }
-    const std::vector<BtlEffectEntry>& getEffectEntries() const { return m_effects; }
+    // ---- output ----
+    void showNumber(int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target, bool force);
+    void showMessage(int32_t id, BtlChara* chara, int32_t value);
+
+    // Working ranges and rates of every entry for one target (hitRate: the hit's share).
+    void applyModifiers(BtlChara* attacker, BtlChara* target, BtlHitRecord& request, float hitRate);
+    // The two rolls of an entry from its working ranges (the growth shift is stored back).
+    void rollEntry(BtlEffectEntry& entry, int32_t& first, int32_t& second) const;
+    // The entry's rate with its attribute factor, the link rate and the boss-part factor; the
+    // attribute factor is also given back.
+    float effectiveRate(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request, const BtlEffectEntry& entry,
+                        float& attributeFactorOut);
+    float attributeFactor(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request,
+                          const BtlEffectEntry& entry);
+
+    // The roll of a damage-family power by its effect id.
+    int32_t adjustPower(BtlChara* attacker, BtlChara* target, int32_t id, int32_t power, int32_t second, float rate,
+                        int32_t flat);
+
+    // ---- battle services the damage code reads ----
+    int32_t getBtlValue(int32_t n) const;
+    void setBtlValue(int32_t n, int32_t value);
+    int32_t addBtlValue(int32_t n, int32_t value);
+    bool isBossActive() const;
+    bool isLastHitOfGroup(const BtlHitRecord& request) const;
 
 private:
+    // What one pass over a target's entries records for the end of the target.
+    struct TargetPass {
+        bool dealt = false;
+        bool cutUsed = false;
+        int32_t drainPercent = 0;
+    };
+    void applyToTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request);
+    void applyEffects(BtlChara* attacker, BtlChara* target, BtlHitRecord& request);
+    void finishTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request, const TargetPass& pass,
+                      int32_t hpBefore, float attributeProduct);
+    int32_t playHitSound(BtlChara* attacker, const BtlHitRecord& request) const;
+    void applyEffect(BtlEffectEntry& entry, BtlChara* attacker, BtlChara* target, BtlHitRecord& request, int32_t k1,
+                     int32_t k2, float rate, int32_t flat, int32_t hitSound, TargetPass& pass);
+    void applyDamageFamily(BtlEffectEntry& entry, BtlChara* attacker, BtlChara* target, BtlHitRecord& request,
+                           int32_t k1, int32_t k2, float rate, int32_t flat, int32_t hitSound, TargetPass& pass);
+    float damageCutPercent(const BtlHitRecord& request, BtlChara* target, TargetPass& pass);
+    void drainAfterDamage(BtlChara* attacker, const BtlHitRecord& request, int32_t id, int32_t amount,
+                          int32_t second);
+    void buff(BtlChara* attacker, BtlChara* target, int32_t id, int32_t value, int32_t turns, int32_t extra);
+    void changeEther(float delta);
+    int32_t countLiveTimelineEntries(int32_t side) const;
+    static void notifyStruck(BtlChara* chara);
+
+    int32_t attackerBonus(BtlChara* attacker, BtlChara* target) const;
+    int32_t defenderReduction(BtlChara* attacker, BtlChara* target) const;
+    int32_t powerBonus(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request) const;
+    int32_t skillBonusPercent(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request) const;
+    int32_t entryBonusPercent(BtlChara* attacker, BtlChara* target, int32_t id, const BtlEffectEntry& modifier,
+                              const BtlHitRecord& request);
+    int32_t entryBonusFlat(BtlChara* attacker, int32_t id, const BtlEffectEntry& modifier,
+                           const BtlHitRecord& request);
+    float computeEntryRate(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request, int32_t id,
+                           int32_t attackPercent, int32_t powerPercent) const;
+    float bossPartFactor(BtlChara* target) const;
+    float linkDamageRate() const;
+    int32_t overdriveCount() const;
+
     GameModeBattle* m_battle;
-    std::vector<BtlSkillUse> m_skillUses;
-    std::vector<DealtHit> m_dealtHits;
-    std::vector<BtlUpkeep> m_upkeeps;
-    int32_t m_summary[3] = {};
-    std::vector<BtlEffectEntry> m_effects;
+    BtlHudDamage* m_hudDamage = nullptr;
+    std::vector<BtlEffectEntry> m_effectList;
+    BtlTargetInfo m_targetInfo;
+    std::vector<BtlChara*> m_targetList;
+    int32_t m_targetsDone = 0;
 };

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class BtlHud;
+class BtlHudChain;
 class GameModeBattle;
 
 class BtlHudMgr {
@@ -31,6 +32,11 @@ public:
     void closePart(int32_t n);
 
     bool arePartsSetUp() const { return m_partsSetUp; }
+    // The chain counter part (null until the parts are set up).
+    BtlHudChain* getChain() const;
+    // Hides or shows the turn timeline and the party panels.
+    void setBasicHidden(bool hidden);
+    bool isBasicHidden() const { return m_basicHidden; }
     // The special skill of a boss phase was taken (the after-skill state shows it).
     virtual void onSpecialSkillTaken() { ++m_specialSkillNotices; }
     int32_t getSpecialSkillNotices() const { return m_specialSkillNotices; }
@@ -43,6 +49,7 @@ private:
     GameModeBattle* m_battle;
     BtlHud* m_parts[kPartCount] = {};
     bool m_partsSetUp = false;
+    bool m_basicHidden = false;
     int32_t m_updateCount = 0;
     int32_t m_drawCount = 0;
     int32_t m_releaseCount = 0;

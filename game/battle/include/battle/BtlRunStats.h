@@ -1,5 +1,6 @@
 // What the battles of a run did, for the run summary the executable prints: actions begun, hits
-// dealt, skill effect files found or replaced by the fallback, and how the last battle ended. Plain counters, touched on the
+// dealt, skill effect files found or replaced by the fallback, monsters defeated by hits, the
+// party's HP after the last hit, and how the last battle ended. Plain counters, touched on the
 // game thread only, kept outside the heaps so that they outlive the battle.
 #pragma once
 
@@ -23,8 +24,19 @@ public:
     static int32_t getHits() { return s_hits; }
     static int32_t getFilesFound() { return s_filesFound; }
     static int32_t getFilesFellBack() { return s_filesFellBack; }
+    static void countMonsterDefeated() { ++s_monstersDefeated; }
+    static int32_t getMonstersDefeated() { return s_monstersDefeated; }
+    static constexpr int32_t kPartySlots = 3;
+    // The HP of the party member in slot 0 .. 2 (-1: none in that slot).
+    static void setPartyHp(int32_t slot, int32_t hp) {
+        if (slot >= 0 && slot < kPartySlots)
+            s_partyHp[slot] = hp;
+    }
+    static int32_t getPartyHp(int32_t slot) { return slot >= 0 && slot < kPartySlots ? s_partyHp[slot] : -1; }
     static void reset() {
-        s_actions = s_hits = s_filesFound = s_filesFellBack = 0;
+        s_actions = s_hits = s_filesFound = s_filesFellBack = s_monstersDefeated = 0;
+        for (int32_t& hp : s_partyHp)
+            hp = -1;
         s_ended = false;
         s_result = -1;
         s_treasureItems = 0;
@@ -35,6 +47,8 @@ private:
     static inline int32_t s_hits = 0;
     static inline int32_t s_filesFound = 0;
     static inline int32_t s_filesFellBack = 0;
+    static inline int32_t s_monstersDefeated = 0;
+    static inline int32_t s_partyHp[kPartySlots] = {-1, -1, -1};
     static inline bool s_ended = false;
     static inline int32_t s_result = -1;
     static inline int32_t s_treasureItems = 0;

@@ -11,6 +11,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/chara/BtlEventAnalyzer.h"
 #include "core/EventManager.h"
 #include "event/EventAnalyzer.h"
 #include "core/GameModeManager.h"
@@ -33,23 +34,6 @@ constexpr int32_t kEffectWaitAdd = 386;
 constexpr int32_t kEffectActionDone = 374;
 constexpr int32_t kEffectTimedFollowUps = 247;
 constexpr int32_t kGuardSe = 42;
-
-// Counts the hits in the effect file read while a skill starts: the character marker commands of
-// the two hit-dealing marker kinds.
-class SkillHitCounter final : public EventAnalyzer {
-public:
-    static constexpr uint32_t kSetMarker = 0x73000001u;
-
-    void analyzeCommand(const EventCmdArgList& cmd) override {
-        const int32_t kind = cmd.getIntOr(2, -1);
-        if (cmd.getCode() == kSetMarker && (kind == 0 || kind == 4))
-            ++m_count;
-    }
-    int32_t getCount() const { return m_count; }
-
-private:
-    int32_t m_count = 0;
-};
 
 EventManager* currentEventManager(GameModeBattle* battle) {
     GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
@@ -188,22 +172,30 @@ void BtlCharaActionSkill::execute() {
     }
     battle->dimScene();
 
+    // The critical roll on every target.
+    for (BtlChara* target : targets)
+        m_owner->rollStatusHit(target, 0, m_effectiveIndex);
     EventManager* events = currentEventManager(battle);
-    SkillHitCounter* counter = nullptr;
+    BtlEventAnalyzer* counter = nullptr;
     if (events != nullptr) {
         // Global new serves the User heap; the event manager's slot deletes it.
-        counter = new SkillHitCounter();
+        counter = new BtlEventAnalyzer(battle);
         events->setAnalyzer(counter);
     }
-    BtlSkillUse record;
-    record.userId = m_owner->getBattleId();
-    record.targetId = m_targetId;
-    record.skillIndex = m_effectiveIndex;
-    record.skillId = m_effectiveSkillId;
-    record.requestedKind = m_requestedKind;
-    record.partnerIndex = m_partnerIndex;
-    if (BtlDamageMgr* damage = battle->getDamageMgr())
-        damage->registerSkillUse(record);
+    // The hit sequence of the action: the damage manager sets it up and decides per target
+    // whether it lands (kept in the target's counter 1).
+    BtlHitRecord& hit = m_owner->startHit(m_requestedKind == BTL_ACTION_ASSIST ? BtlHitRecord::kSourceSupport
+                                                                               : BtlHitRecord::kSourceSkill,
+                                          m_effectiveIndex, m_targetId, 1);
+    hit.setExtraWord(BtlHitRecord::kCommandItemWord, m_effectiveSkillId);
+    hit.setExtraWord(BtlHitRecord::kCommandKindWord, m_requestedKind);
+    hit.setExtraWord(BtlHitRecord::kCommandExtraWord, m_partnerIndex);
+    hit.setTargets(0, 1);
+    if (BtlDamageMgr* damage = battle->getDamageMgr()) {
+        damage->setupAction(hit);
+        for (BtlChara* target : targets)
+            target->setVar(1, damage->checkHit(m_owner, target, hit));
+    }
     if (m_variant < 1) {
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();
@@ -222,8 +214,8 @@ void BtlCharaActionSkill::execute() {
     } else {
         m_owner->requestSkillEffect(m_effectiveIndex, m_variant, m_effectFile);
     }
-    if (counter != nullptr && battle->getDamageMgr() != nullptr)
-        battle->getDamageMgr()->setLastHitCount(counter->getCount());
+    if (counter != nullptr)
+        hit.setHitCount(counter->getCount());
     if (AchievementManager* goals = AchievementManager::getInstance())
         goals->notifySkillUsed(m_effectiveSkillId, m_effectiveIndex, m_owner->getSide() == BTL_SIDE_PARTY);
     if (events != nullptr)

@@ -10,6 +10,8 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
+#include "battle/damage/BtlDamage.h"
+#include "core/SkillQueries.h"
 #include "data/SeRequest.h"
 #include "save/UserDataDate.h"
 #include "vxgl/math/Random.h"
@@ -211,11 +213,11 @@ void BtlChara::onStatusRemoved() {
     if (damage == nullptr)
         return;
     if (hasSkillEffect(251))
-        damage->runUpkeep(BtlUpkeepKind::RecoveryHp, this, this, getSkillEffectTotal(251, 0));
+        BtlDamageRecoveryHp(damage, this, getSkillEffectTotal(251, 0)).run();
     if (hasSkillEffect(252)) {
         const int32_t value = getSkillEffectTotal(252, 0);
         for (int32_t buff : {63, 64, 65, 67})
-            damage->runUpkeep(BtlUpkeepKind::Buff, this, this, value, buff);
+            BtlDamageBuff(damage, this, this, buff, 0, value, 0, 0).run();
     }
 }
 
@@ -250,17 +252,17 @@ bool BtlChara::applyTickHpMp() {
     if (hp != 0 && damage != nullptr) {
         m_flags[BTL_FLAG_LAST_HIT] = false;
         if (hp <= 0)
-            damage->runUpkeep(BtlUpkeepKind::HpPoison, this, this, -hp);
+            BtlDamageHpPoison(damage, this, this, -hp).run();
         else
-            damage->runUpkeep(BtlUpkeepKind::RecoveryHp, this, this, hp);
+            BtlDamageRecoveryHp(damage, this, hp).run();
     }
     const int32_t mp = takeStatusTickValue(3) - getMpDrainPerTick();
     if (mp != 0 && damage != nullptr) {
         m_flags[BTL_FLAG_LAST_HIT] = false;
         if (mp <= 0)
-            damage->runUpkeep(BtlUpkeepKind::MpPoison, this, this, -mp);
+            BtlDamageMpPoison(damage, this, this, -mp).run();
         else
-            damage->runUpkeep(BtlUpkeepKind::RecoveryMp, this, this, mp);
+            BtlDamageRecoveryMp(damage, this, mp).run();
     }
     return true;
 }
@@ -296,20 +298,24 @@ bool BtlChara::onTurnStart() {
                 regen += getStatusValue(107);
             if (regen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
-                damage->runUpkeep(regen <= 0 ? BtlUpkeepKind::HpPoison : BtlUpkeepKind::RecoveryHp, this, this,
-                                  regen <= 0 ? -regen : regen);
+                if (regen <= 0)
+                    BtlDamageHpPoison(damage, this, this, -regen).run();
+                else
+                    BtlDamageRecoveryHp(damage, this, regen).run();
             }
             const int32_t mpRegen = hasSkillEffect(257) ? getSkillEffectTotal(257, 0) : 0;
             if (mpRegen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
-                damage->runUpkeep(mpRegen < 1 ? BtlUpkeepKind::MpPoison : BtlUpkeepKind::RecoveryMp, this, this,
-                                  mpRegen < 1 ? -mpRegen : mpRegen);
+                if (mpRegen < 1)
+                    BtlDamageMpPoison(damage, this, this, -mpRegen).run();
+                else
+                    BtlDamageRecoveryMp(damage, this, mpRegen).run();
             }
             removeStatusGroup(46, 0);
             if (hasStatus(17) && damage != nullptr) {
                 const int32_t poison = btlformula::percentDamage(m_params[3], getStatusValue(17));
                 m_flags[BTL_FLAG_LAST_HIT] = false;
-                damage->runUpkeep(BtlUpkeepKind::HpPoison, this, this, poison);
+                BtlDamageHpPoison(damage, this, this, poison).run();
             }
             if (hasStatus(28))
                 damageSupports(getStatusValue(28), true);
@@ -366,13 +372,28 @@ bool BtlChara::tryRevive() {
 }
 
 void BtlChara::reviveWith(int32_t amount, int32_t mode) {
-    if (BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr)
-        damage->runUpkeep(BtlUpkeepKind::Revive, this, this, amount, mode);
-    else
-        m_params[1] = std::max(1, paramsPercent(m_params[3], amount));
+    // A revival by a skill (mode 1) announces itself; it always leaves at least 1 HP.
+    BtlDamageRevive(m_battle != nullptr ? m_battle->getDamageMgr() : nullptr, this, amount, mode == 1).run();
+    m_params[1] = std::max(1, m_params[1]);
     m_flags[BTL_FLAG_ALIVE] = true;
     onRevived();
     m_vars[37] = 0;
+}
+
+void BtlChara::rollStatusHit(BtlChara* target, int32_t ignoreSkill, int32_t skillIndex) {
+    if (!hasSkillFlag1(getSkillId(skillIndex))) {
+        target->setFlag(BTL_FLAG_LAST_HIT, false);
+        return;
+    }
+    int32_t chance = std::max(0, btlformula::hitChance(getParam(7), getParam(8), target->getParam(7),
+                                                       target->getParam(8)));
+    chance += getHitBonus(ignoreSkill != 0, skillIndex);
+    if (ignoreSkill == 0)
+        chance += getRaceBonus(target->getRace());
+    const bool hit = randPercent(chance);
+    target->setFlag(BTL_FLAG_LAST_HIT, hit);
+    if (hit)
+        m_vars[24] = 1;
 }
 
 int32_t BtlChara::getAccuracyBonus() const {

@@ -49,7 +49,7 @@ void BtlHitRecord::hit(int32_t a, int32_t b, float rate) {
     if (!m_keepRate && rate == 1.0f)
         m_rate = 1.0f / float(m_hitCount) * float(repeats);
     if (m_damageMgr != nullptr)
-        m_damageMgr->applyHit(*this);
+        m_damageMgr->executeHit(*this);
     ++m_hitsDone;
     if (m_hitsDone >= m_hitCount * repeats)
         reset();

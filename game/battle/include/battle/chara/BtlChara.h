@@ -149,6 +149,8 @@ public:
     virtual void onTurnStartSupports() {}
     virtual void onDefeated(bool instant);
     virtual void onRevived();
+    // A hit of an action landed on this body or one of its parts.
+    virtual void onStruck(bool) {}
     virtual bool changeForm(int32_t) { return false; }
     virtual void chargeGauge() {}
     virtual bool isGaugeFull() const { return false; }
@@ -335,6 +337,11 @@ public:
     int32_t getHpDrainPerTick();
     int32_t getMpDrainPerTick() { return takeStatusTickValue(89); }
     int32_t getAccuracyBonus() const;
+    // The critical roll of this character's skill on a target: sets the target's last-hit flag
+    // (and this character's counter 24 on a hit); skills without the critical property clear it.
+    void rollStatusHit(BtlChara* target, int32_t ignoreSkill, int32_t skillIndex);
+    // Skill effect 210: the bonus of every named partner that is in pinch.
+    int32_t pinchPartnerBonus() const;
     int32_t getTargetedAccuracyBonus() const;
 
     // ---- actions ----
@@ -423,8 +430,6 @@ protected:
     void setBaseParams(const int32_t* values);
     // The revival itself: amount percent of maximum HP, mode 0 automatic, 1 by a skill.
     void reviveWith(int32_t amount, int32_t mode);
-    // Skill effect 210: the bonus of every named partner that is in pinch.
-    int32_t pinchPartnerBonus() const;
 
     int32_t m_index = 0;
     int32_t m_actionsPerTurn = 1;

@@ -46,6 +46,23 @@ public:
     int32_t getRepeats() const { return m_repeats; }
     bool getKeepRate() const { return m_keepRate; }
     void setKeepRate(bool flag) { m_keepRate = flag; }
+    // The request's target: the value given at start.
+    int32_t getTargetBattleId() const { return m_value20; }
+    // Written by the damage manager: the hit chance of the last hit check, the attacker's ATK at
+    // set-up and a word it clears.
+    int32_t getHitPercent() const { return m_hitPercent; }
+    void setHitPercent(int32_t value) { m_hitPercent = value; }
+    int32_t getAttackerAttack() const { return m_attackerAttack; }
+    void setAttackerAttack(int32_t value) { m_attackerAttack = value; }
+    void setReserved(int32_t value) { m_reserved = value; }
+    // The command's skill or item id used for data look-ups, the command's kind and its extra
+    // number (a support member's index): the first three further words.
+    int32_t getCommandItem() const { return m_extra[kCommandItemWord]; }
+    int32_t getCommandKind() const { return m_extra[kCommandKindWord]; }
+    int32_t getCommandExtra() const { return m_extra[kCommandExtraWord]; }
+    static constexpr int32_t kCommandItemWord = 0;
+    static constexpr int32_t kCommandKindWord = 1;
+    static constexpr int32_t kCommandExtraWord = 2;
     // The further words the actions fill for the hit application.
     int32_t getExtraWord(int32_t i) const { return i >= 0 && i < kExtraWordCount ? m_extra[i] : 0; }
     void setExtraWord(int32_t i, int32_t value) {
@@ -72,4 +89,7 @@ private:
     int32_t m_word72 = 0;
     bool m_keepRate = false;
     int32_t m_word80 = -1;
+    int32_t m_hitPercent = 0;
+    int32_t m_attackerAttack = 0;
+    int32_t m_reserved = 0;
 };

@@ -1,0 +1,27 @@
+// The analyser a skill action hands the event manager while its effect file is read: it counts the
+// file's hit-dealing marker commands, which become the hit count of the action's hit sequence.
+#pragma once
+
+#include <cstdint>
+
+#include "event/EventAnalyzer.h"
+
+class Chara;
+class GameModeBattle;
+
+class BtlEventAnalyzer final : public EventAnalyzer {
+public:
+    static constexpr uint32_t kSetMarker = 0x73000001u;
+
+    explicit BtlEventAnalyzer(GameModeBattle* battle) : m_battle(battle) {}
+
+    // Markers of kind 0 (a hit of the user) and 4 (a hit of a created weapon) count.
+    void analyzeCommand(const EventCmdArgList& cmd) override;
+    // The model of a battle character by number (below 10002), else null.
+    Chara* getCharaModel(int32_t number) const;
+    int32_t getCount() const { return m_count; }
+
+private:
+    int32_t m_count = 0;
+    GameModeBattle* m_battle;
+};

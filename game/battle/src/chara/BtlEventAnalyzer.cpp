@@ -1,0 +1,19 @@
+// Hit counting over a skill's effect file.
+#include "battle/chara/BtlEventAnalyzer.h"
+
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMgr.h"
+
+void BtlEventAnalyzer::analyzeCommand(const EventCmdArgList& cmd) {
+    const int32_t kind = cmd.getIntOr(2, -1);
+    if (cmd.getCode() == kSetMarker && (kind == 0 || kind == 4))
+        ++m_count;
+}
+
+Chara* BtlEventAnalyzer::getCharaModel(int32_t number) const {
+    if (number >= 10002 || m_battle == nullptr || m_battle->getCharaMgr() == nullptr)
+        return nullptr;
+    const BtlChara* chara = m_battle->getCharaMgr()->findByBattleId(number);
+    return chara != nullptr ? chara->getModel() : nullptr;
+}

@@ -1,0 +1,556 @@
+// The battle's damage code with scripted rolls: damage objects, bad-status infliction, the power
+// modifiers and rates, the power adjustments of the damage family, the hit check and the damage
+// formula through a whole hit.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "BattleTestSupport.h"
+#include "battle/BtlCmdSelect.h"
+#include "battle/BtlDamageMgr.h"
+#include "battle/BtlEtherMgr.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/SkillEffectKind.h"
+#include "battle/chara/BtlEventAnalyzer.h"
+#include "battle/chara/BtlHitRecord.h"
+#include "battle/damage/BtlDamage.h"
+#include "battle/damage/BtlDamageStatus.h"
+#include "battle/hud/BtlHudChain.h"
+#include "battle/hud/BtlHudDamage.h"
+#include "core/SkillQueries.h"
+#include "data/PartyData.h"
+#include "data/SkillData.h"
+#include "platform/Crt.h"
+#include "save/PartyMember.h"
+
+namespace {
+
+// The rolls the generator answers, in order (0 once they run out).
+std::vector<int> g_damageRolls;
+size_t g_damageRollNext = 0;
+int scriptedDamageRoll() { return g_damageRollNext < g_damageRolls.size() ? g_damageRolls[g_damageRollNext++] : 0; }
+void scriptRolls(std::vector<int> rolls) {
+    g_damageRolls = std::move(rolls);
+    g_damageRollNext = 0;
+}
+
+class BtlDamageTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+        ASSERT_TRUE(SkillData::getInstance()->loadAll());
+        ASSERT_TRUE(PartyData::getInstance()->loadPartySkill());
+        for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
+            UserDataParty::getMember(slot)->rebuildSkillLists();
+        setEffectKindFlagQuery(&SkillEffectKind::getFlag);
+        scriptRolls({});
+        platform::setRandSource(&scriptedDamageRoll);
+        makeBattle();
+        battle->getHudMgr()->setupParts();
+        damage = battle->getDamageMgr();
+        member = charas().findByBattleId(charas().createPartyChara(0, 0));
+        enemy = charas().createMonster(0);
+        ASSERT_NE(member, nullptr);
+        ASSERT_NE(enemy, nullptr);
+    }
+    void TearDown() override {
+        platform::setRandSource(nullptr);
+        setEffectKindFlagQuery(nullptr);
+        SkillData::releaseInstance();
+        BattleTest::TearDown();
+    }
+    const BtlHudDamage& hud() const { return *damage->getHudDamage(); }
+    // Gives the character a maximum HP and its current HP.
+    static void setHp(BtlChara* chara, int32_t maxHp, int32_t hp) {
+        chara->setBaseParam(3, maxHp);
+        chara->setParam(1, hp);
+        chara->updateAliveFlag();
+    }
+
+    BtlDamageMgr* damage = nullptr;
+    BtlChara* member = nullptr;
+    BtlChara* enemy = nullptr;
+};
+
+// ---- damage objects ----
+
+TEST_F(BtlDamageTest, HpDamageIsCutByAGuardClampedAndSummedIntoACounterStance) {
+    struct Case {
+        int32_t amount;
+        int32_t guard;
+        int32_t dealt;
+    };
+    const Case cases[] = {{0, 0, 1}, {-40, 0, 1}, {20000, 0, 9999}, {1, 50, 1}, {100, 50, 50}, {100, 0, 100}};
+    for (const Case& c : cases) {
+        setHp(enemy, 50000, 50000);
+        enemy->setVar(7, c.guard);
+        enemy->setVar(9, 1);
+        enemy->setVar(10, 0);
+        BtlDamageHp hit(damage, member, enemy, c.amount, -1, true);
+        hit.run();
+        EXPECT_EQ(hit.getAmount(), c.dealt) << c.amount << " guard " << c.guard;
+        EXPECT_EQ(enemy->getParam(1), 50000 - c.dealt) << c.amount;
+        EXPECT_EQ(enemy->getVar(10), c.dealt) << "the counter stance sums what it took";
+        ASSERT_FALSE(hud().getNumbers().empty());
+        EXPECT_EQ(hud().getNumbers().back().value, c.dealt);
+        EXPECT_EQ(hud().getNumbers().back().kind, BTL_NUMBER_HP_DAMAGE);
+    }
+    // Every HP number of a party member on a monster counts into the chain.
+    EXPECT_EQ(battle->getHudMgr()->getChain()->getChainHits(), int32_t(std::size(cases)));
+    EXPECT_EQ(battle->getBattleVar(BtlHudChain::kBestDamageValue), 1 + 1 + 9999 + 1 + 50 + 100);
+}
+
+TEST_F(BtlDamageTest, PoisonNeverLeavesLessThanOneHp) {
+    setHp(member, 100, 30);
+    BtlDamageHpPoison(damage, nullptr, member, 500).run();
+    EXPECT_EQ(member->getParam(1), 1);
+    setHp(member, 100, 0);
+    BtlDamageHpPoison(damage, nullptr, member, 5).run();
+    EXPECT_EQ(member->getParam(1), 0) << "a fallen character is not healed by a negative poison";
+}
+
+TEST_F(BtlDamageTest, RecoveryFollowsCurseAntiHealAndItsFloor) {
+    struct Case {
+        int32_t status;
+        int32_t amount;
+        int32_t hpAfter;
+    };
+    const Case cases[] = {{-1, 30, 80}, {-1, 0, 51}, {19, 30, 20}, {22, 30, 50}, {111, 30, 50}};
+    for (const Case& c : cases) {
+        setHp(member, 100, 50);
+        member->clearAllStatus();
+        if (c.status >= 0)
+            member->addStatus(c.status, 1, 0, 0);
+        BtlDamageRecoveryHp(damage, member, c.amount).run();
+        EXPECT_EQ(member->getParam(1), c.hpAfter) << "status " << c.status << " amount " << c.amount;
+    }
+}
+
+TEST_F(BtlDamageTest, RevivalHealsAShareOfMaximumHpAndMarksTheFallen) {
+    setHp(member, 301, 0);
+    ASSERT_FALSE(member->isAlive());
+    BtlDamageRevive revive(damage, member, 50, true);
+    revive.run();
+    EXPECT_EQ(member->getParam(1), 150);
+    EXPECT_EQ(member->getVar(26), 1);
+    ASSERT_FALSE(hud().getMessages().empty());
+    EXPECT_EQ(hud().getMessages().back().kind, 3);
+    EXPECT_EQ(hud().getNumbers().back().value, 150);
+    EXPECT_EQ(hud().getNumbers().back().kind, BTL_NUMBER_HP_RECOVERY);
+}
+
+TEST_F(BtlDamageTest, BuffsMapEffectsToStatusesAndAMaximumHpBuffHealsByTheOldMaximum) {
+    setHp(member, 500, 200);
+    BtlDamageBuff(damage, member, member, 120, 0, 20, 3, 0).run();
+    EXPECT_TRUE(member->hasStatus(42));
+    EXPECT_EQ(member->getParam(1), 300);
+    EXPECT_EQ(hud().getMessages().back().kind, 6);
+    EXPECT_EQ(hud().getMessages().back().value, 100);
+
+    const size_t shown = hud().getMessages().size();
+    BtlDamageBuff(damage, member, member, 63, 0, 0, 0, 0).run();
+    EXPECT_FALSE(member->hasStatus(37)) << "value 0 and turns 0 add nothing";
+    EXPECT_EQ(hud().getMessages().size(), shown);
+    EXPECT_EQ(BtlDamageBuff::statusOfEffect(375), 37);
+    EXPECT_EQ(BtlDamageBuff::statusOfEffect(500), -1);
+}
+
+TEST_F(BtlDamageTest, InstantDeathRollsItsChanceUnlessForced) {
+    setHp(enemy, 100, 100);
+    scriptRolls({50});
+    BtlDamageDeath(damage, enemy, 50, false).run();
+    EXPECT_EQ(enemy->getParam(1), 100);
+    EXPECT_EQ(hud().getMessages().back().kind, 37);
+    BtlDamageDeath(damage, enemy, 0, true).run();
+    EXPECT_EQ(enemy->getParam(1), 0);
+    EXPECT_EQ(hud().getMessages().back().kind, 42);
+}
+
+// ---- bad statuses ----
+
+TEST_F(BtlDamageTest, TheTripletAddsItsStatusesWhenTheNumberAllowsAndAnnouncesBlindness) {
+    BtlDamageStatus triplet(damage, member, enemy, 36, 100, 3);
+    triplet.run();
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{17, 3}, {20, 3}, {21, 3}};
+    EXPECT_EQ(triplet.getPairs(), expected);
+    EXPECT_TRUE(enemy->hasStatus(17) && enemy->hasStatus(20) && enemy->hasStatus(21));
+    EXPECT_EQ(enemy->getVar(20), 1);
+    ASSERT_EQ(hud().getMessages().size(), 1u);
+    EXPECT_EQ(hud().getMessages()[0].kind, 33);
+
+    BtlDamageStatus none(damage, member, enemy, 36, 100, 0);
+    none.run();
+    EXPECT_TRUE(none.getPairs().empty()) << "poison, blindness and weakness need a number";
+    EXPECT_EQ(hud().getMessages().back().kind, 37);
+    BtlDamageStatus sleep(damage, member, enemy, 31, 100, 0);
+    EXPECT_EQ(sleep.getPairs().size(), 1u) << "sleep needs no number";
+    EXPECT_TRUE(enemy->getFlag(BTL_FLAG_STATUS_INFLICTED));
+}
+
+TEST_F(BtlDamageTest, RandomPicksAreDistinctAndTheChanceFallsByStatus41Over78) {
+    // Picks 7 of 8 (seal), 0 of 7 (sleep), 1 of 6 (slow); then three rolls of 0.
+    scriptRolls({7, 7, 7, 0, 0, 0});
+    BtlDamageStatus three(damage, nullptr, enemy, 276, 100, 1);
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{16, 1}, {18, 1}, {23, 1}};
+    EXPECT_EQ(three.getPairs(), expected);
+
+    // The two replace each other within one list; a field action's list holds the second.
+    enemy->addStatus(41, 30, 0, 0);
+    enemy->getFieldActStatusList().add(78, 10);
+    struct Case {
+        int roll;
+        size_t added;
+    };
+    for (const Case c : {Case{29, 1}, Case{30, 0}}) {
+        scriptRolls({c.roll});
+        BtlDamageStatus sleep(damage, nullptr, enemy, 31, 50, 1);
+        EXPECT_EQ(sleep.getPairs().size(), c.added) << "a chance of 50 becomes 30; roll " << c.roll;
+    }
+}
+
+// ---- modifiers and rates ----
+
+struct ModifierFixture {
+    BtlHitRecord request;
+    // Skill index 0 is a damage skill of one enemy.
+    ModifierFixture(BtlDamageMgr* damage, const BtlChara* user, const BtlChara* target, int32_t skillIndex = 0)
+        : request(damage) {
+        request.start(BtlHitRecord::kSourceSkill, skillIndex, user->getBattleId(), target->getBattleId(), 1);
+        request.setTargets(0, 1);
+    }
+};
+
+BtlEffectEntry entryOf(int32_t id, int32_t lo, int32_t hi) {
+    BtlEffectEntry entry;
+    entry.effectId = id;
+    entry.firstRange[0] = lo;
+    entry.firstRange[1] = hi;
+    entry.secondRange[0] = lo;
+    entry.secondRange[1] = hi;
+    return entry;
+}
+
+TEST_F(BtlDamageTest, RatesHaveAFloorBeforeTheHitShareAndCriticalsMultiplyByOneAndAQuarter) {
+    ModifierFixture f(damage, member, enemy);
+    damage->getEffectList() = {entryOf(0, 10, 10)};
+    damage->applyModifiers(member, enemy, f.request, 1.0f);
+    EXPECT_FLOAT_EQ(damage->getEffectList()[0].rate, 1.0f);
+
+    enemy->setFlag(BTL_FLAG_LAST_HIT, true);
+    damage->applyModifiers(member, enemy, f.request, 1.0f);
+    EXPECT_FLOAT_EQ(damage->getEffectList()[0].rate, 1.25f);
+    enemy->setFlag(BTL_FLAG_LAST_HIT, false);
+
+    member->addStatus(21, 100, 0, 0);
+    damage->applyModifiers(member, enemy, f.request, 0.5f);
+    EXPECT_FLOAT_EQ(damage->getEffectList()[0].rate, 0.15f * 0.5f);
+    // An effect applied once per group keeps its rate whole.
+    damage->getEffectList() = {entryOf(2, 10, 10)};
+    damage->applyModifiers(member, enemy, f.request, 0.5f);
+    EXPECT_FLOAT_EQ(damage->getEffectList()[0].rate, 0.15f);
+}
+
+TEST_F(BtlDamageTest, ACapOfZeroStopsPercentBonusesButNotTheFlatOne) {
+    ModifierFixture f(damage, member, enemy);
+    // Fixed damage (cap 0) and the damage family (cap 9999) beside a +50 % and a +7 modifier.
+    damage->getEffectList() = {entryOf(2, 10, 10), entryOf(0, 10, 20), entryOf(340, 50, 50), entryOf(339, 7, 7)};
+    damage->applyModifiers(member, enemy, f.request, 1.0f);
+    const BtlEffectEntry& fixed = damage->getEffectList()[0];
+    EXPECT_EQ(fixed.workRange[0], 17);
+    EXPECT_EQ(fixed.workRange[1], 17);
+    EXPECT_EQ(fixed.workRange[2], 10) << "the second range takes no flat bonus";
+    const BtlEffectEntry& family = damage->getEffectList()[1];
+    EXPECT_EQ(family.workRange[0], 15 + 7);
+    EXPECT_EQ(family.workRange[1], 30 + 7);
+    // The +50 % of the power modifier also raises the attack percent of the rate.
+    EXPECT_FLOAT_EQ(family.rate, 1.5f);
+}
+
+TEST_F(BtlDamageTest, SlashGuardZeroesTheFactorAndUsesACountOnTheGroupsLastHit) {
+    // Not the plain attack, so the member's own attack attributes stay out.
+    ModifierFixture f(damage, member, enemy, 5);
+    BtlEffectEntry slash = entryOf(0, 10, 10);
+    slash.attribute = 4;
+    enemy->addStatus(14, 20, 0, 0);  // slash weak (1.25)
+    EXPECT_FLOAT_EQ(damage->attributeFactor(member, enemy, f.request, slash), 1.25f);
+    slash.attribute = 5;
+    EXPECT_FLOAT_EQ(damage->attributeFactor(member, enemy, f.request, slash), 1.0f);
+    slash.attribute = 4;
+    enemy->addStatus(9, 2, 0, 0);
+    EXPECT_FLOAT_EQ(damage->attributeFactor(member, enemy, f.request, slash), 0.0f);
+    EXPECT_EQ(enemy->getStatusValue(9), 1);
+    damage->attributeFactor(member, enemy, f.request, slash);
+    EXPECT_FALSE(enemy->hasStatus(9));
+}
+
+// ---- power adjustments ----
+
+TEST_F(BtlDamageTest, PowerAdjustmentsOfTheDamageFamily) {
+    // A field action lists every character: the member and four monsters.
+    for (int32_t i = 0; i < 3; ++i)
+        charas().createMonster(0);
+    BtlHitRecord field(damage);
+    field.start(BtlHitRecord::kSourceFieldAction, 0, -1, -1, 1);
+    damage->setupAction(field);
+    ASSERT_EQ(damage->getTargetList().size(), 5u);
+    setHp(enemy, 100, 50);
+    enemy->addStatus(17, 1, 0, 0);
+    enemy->addStatus(20, 1, 0, 0);
+    enemy->addStatus(50, 1, 0, 0);
+    struct Case {
+        int32_t id;
+        int32_t power;
+        int32_t second;
+        int32_t adjusted;
+    };
+    const Case cases[] = {
+        {14, 100, 0, 20},   // split over five targets
+        {16, 100, 50, 200}, // (5 - 1) x 50 / 100 = 2
+        {16, 100, 20, 0},   // 4 x 20 / 100 = 0
+        {8, 10, 0, 40},     // three statuses in 16 .. 101
+        {13, 10, 20, 20},   // 10 + min (10, 20 x 100 / 50)
+        {318, 10, 99, 10},  // no paralysis
+        {1, 10, 99, 10},    // no adjustment
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(damage->adjustPower(member, enemy, c.id, c.power, c.second, 1.0f, 0), c.adjusted) << c.id;
+    enemy->addStatus(26, 1, 0, 0);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 318, 10, 99, 1.0f, 0), 99);
+    setHp(enemy, 100, 0);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 13, 10, 20, 1.0f, 0), 10);
+}
+
+TEST_F(BtlDamageTest, TheCriticalRollNeedsACriticalSkillAndMarksTheTarget) {
+    BtlChara* attacker = charas().createMonster(60);
+    ASSERT_NE(attacker, nullptr);
+    attacker->setParam(7, 0);
+    attacker->setParam(8, 0);
+    member->setParam(7, 500);
+    member->setParam(8, 0);
+    // Its first skill deals damage (criticals apply); its second damages MP (they do not).
+    scriptRolls({0});
+    attacker->rollStatusHit(member, 0, 0);
+    EXPECT_TRUE(member->getFlag(BTL_FLAG_LAST_HIT));
+    EXPECT_EQ(attacker->getVar(24), 1);
+    scriptRolls({99});
+    attacker->rollStatusHit(member, 0, 0);
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_LAST_HIT)) << "a chance of about 33";
+    member->setFlag(BTL_FLAG_LAST_HIT, true);
+    scriptRolls({0});
+    attacker->rollStatusHit(member, 0, 1);
+    EXPECT_FALSE(member->getFlag(BTL_FLAG_LAST_HIT));
+}
+
+TEST_F(BtlDamageTest, OutOfRangeNumbersAndEmptyListsFailSafely) {
+    charas().setActor(member);
+    battle->getCmdSelect()->build(0, 0);
+    // A skill index the member does not have: no effects, and the hit check reads the empty
+    // slots as missed.
+    BtlHitRecord& request = member->startHit(BtlHitRecord::kSourceSkill, 9999, enemy->getBattleId(), 1);
+    request.setTargets(0, 1);
+    damage->setupAction(request);
+    EXPECT_TRUE(damage->getEffectList().empty());
+    EXPECT_EQ(damage->checkHit(member, enemy, request), 1);
+    setHp(enemy, 100, 100);
+    enemy->setVar(1, 0);
+    request.hit(0, 0, 1.0f);
+    EXPECT_EQ(enemy->getParam(1), 100);
+
+    // An action whose target is gone leaves nothing of the one before it.
+    BtlHitRecord& valid = member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+    damage->setupAction(valid);
+    ASSERT_FALSE(damage->getEffectList().empty());
+    BtlHitRecord& orphan = member->startHit(BtlHitRecord::kSourceSkill, 0, 77, 1);
+    damage->setupAction(orphan);
+    EXPECT_TRUE(damage->getEffectList().empty());
+    EXPECT_TRUE(damage->getTargetList().empty());
+
+    // A field action number outside the table: no effects, every character listed.
+    BtlHitRecord field(damage);
+    field.start(BtlHitRecord::kSourceFieldAction, 36, -1, -1, 1);
+    damage->setupAction(field);
+    EXPECT_TRUE(damage->getEffectList().empty());
+    EXPECT_EQ(damage->getTargetList().size(), 2u);
+    field.start(BtlHitRecord::kSourceFieldAction, -1, -1, -1, 1);
+    damage->setupAction(field);
+    EXPECT_TRUE(damage->getEffectList().empty());
+
+    // A splash with no targets keeps its power rather than dividing by zero.
+    damage->clearLists();
+    EXPECT_EQ(damage->adjustPower(member, enemy, 14, 80, 0, 1.0f, 0), 80);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 16, 80, 50, 1.0f, 0), 80 * ((0 - 1) * 50 / 100));
+}
+
+TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
+    BtlEventAnalyzer analyzer(battle);
+    EXPECT_EQ(analyzer.getCount(), 0);
+    const std::vector<std::vector<uint32_t>> commands = {
+        {0x73000001u, 10000u, 0u}, {0x73000001u, 10000u, 1u}, {0x73000001u, 10001u, 4u}, {0x73000002u, 10000u, 0u}};
+    for (const std::vector<uint32_t>& words : commands) {
+        EventCmdArgList cmd;
+        cmd.assign(words.data(), words.size());
+        analyzer.analyzeCommand(cmd);
+    }
+    EXPECT_EQ(analyzer.getCount(), 2) << "markers of kinds 0 and 4";
+    EXPECT_EQ(analyzer.getCharaModel(member->getBattleId()), member->getModel());
+    EXPECT_EQ(analyzer.getCharaModel(10002), nullptr);
+}
+
+// ---- a whole hit ----
+
+class BtlDamageHitTest : public BtlDamageTest {
+protected:
+    void SetUp() override {
+        BtlDamageTest::SetUp();
+        charas().setActor(member);
+        battle->getCmdSelect()->build(0, 0);
+        request = &member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+        request->setTargets(0, 1);
+    }
+    BtlHitRecord* request = nullptr;
+};
+
+TEST_F(BtlDamageHitTest, TheHitChanceComesFromSpeedAndLuckAndAMissShowsItsMessage) {
+    damage->setupAction(*request);
+    ASSERT_EQ(damage->getTargetList().size(), 1u);
+    ASSERT_EQ(damage->getEffectList().size(), 2u);
+    EXPECT_EQ(damage->getEffectList()[0].effectId, 0);
+    member->setParam(7, 100);
+    member->setParam(8, 30);
+    enemy->setParam(7, 40);
+    enemy->setParam(8, 15);
+    // 100 + ((200 + 45) / 3 - (80 + 10) / 3) / 5 = 110.33
+    EXPECT_EQ(damage->checkHit(member, enemy, *request), 0);
+    EXPECT_EQ(request->getHitPercent(), 110);
+
+    member->setParam(7, 0);
+    member->setParam(8, 0);
+    enemy->setParam(7, 500);
+    enemy->setParam(8, 0);
+    scriptRolls({40});
+    const int32_t miss = damage->checkHit(member, enemy, *request);
+    EXPECT_EQ(request->getHitPercent(), 33);
+    EXPECT_EQ(miss, 1);
+    enemy->setVar(1, miss);
+    setHp(enemy, 500, 500);
+    request->hit(0, 0, 1.0f);
+    EXPECT_EQ(enemy->getParam(1), 500);
+    EXPECT_EQ(hud().getMessages().back().kind, 37);
+    EXPECT_EQ(member->getVar(25), 1);
+}
+
+TEST_F(BtlDamageHitTest, DamageIsAttackOverHalfTheDefenceTimesThePowerAndAQuarterOnTheParty) {
+    damage->setupAction(*request);
+    enemy->setVar(1, 0);
+    setHp(enemy, 999, 999);
+    member->setParam(5, 50);
+    enemy->setParam(6, 20);
+    // Power 400 .. 420: the roll 5 picks 405; (50 - 10) x 405 / 100 = 162.
+    scriptRolls({5, 0});
+    request->hit(0, 0, 1.0f);
+    EXPECT_EQ(enemy->getParam(1), 999 - 162);
+    EXPECT_EQ(hud().getNumbers().back().value, 162);
+    EXPECT_FALSE(request->isRunning());
+
+    // Equal attack and half defence: the base is 1.
+    request = &member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+    request->setTargets(0, 1);
+    damage->setupAction(*request);
+    member->setParam(5, 10);
+    scriptRolls({0, 0});
+    request->hit(0, 0, 1.0f);
+    EXPECT_EQ(enemy->getParam(1), 999 - 162 - 1);
+
+    // An encounter monster's attack on a party member: a quarter of (ATK - DEF / 2) x power.
+    BtlChara* attacker = charas().createMonster(60);
+    ASSERT_NE(attacker, nullptr);
+    charas().setActor(attacker);
+    battle->getCmdSelect()->build(0, 0);
+    setHp(member, 500, 500);
+    attacker->setParam(5, 60);
+    member->setParam(6, 40);
+    member->setVar(1, 0);
+    BtlHitRecord& attack = attacker->startHit(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), 1);
+    attack.setTargets(0, 1);
+    damage->setupAction(attack);
+    ASSERT_EQ(damage->getTargetList().size(), 1u);
+    ASSERT_EQ(damage->getEffectList()[0].effectId, 0) << "the encounter monster's first skill";
+    scriptRolls({0, 0});
+    attack.hit(0, 0, 1.0f);
+    // (60 - 20) x 0.25 x 400 / 100 = 40
+    EXPECT_EQ(member->getParam(1), 460);
+}
+
+TEST_F(BtlDamageHitTest, EffectRowsChangeTheTargetTheAttackerAndTheEther) {
+    struct Row {
+        int32_t id;
+        int32_t k1;
+        int32_t k2;
+        // What the row left, read after the hit.
+        bool (*check)(const BtlChara* member, const BtlChara* enemy, float ether);
+        const char* what;
+    };
+    const Row rows[] = {
+        {2, 30, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(1) == 470; }, "fixed damage"},
+        {3, 10, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(1) == 450; }, "10 % of 500"},
+        {5, 7, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(2) == 43; }, "MP damage"},
+        {130, 0, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getParam(1) == 0 && !e->isAlive(); },
+         "absolute death"},
+        {63, 10, 3, [](const BtlChara*, const BtlChara* e, float) { return e->hasStatus(37); }, "attack buff"},
+        {70, 10, 3, [](const BtlChara*, const BtlChara* e, float) { return e->getStatusValue(70) == -10; },
+         "attack debuff"},
+        {112, 5, 0,
+         [](const BtlChara* m, const BtlChara* e, float) {
+             return e->getStatusValue(98) == -5 && m->getStatusValue(93) == 5;
+         },
+         "attack drain"},
+        {101, 25, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getVar(11) == 25; }, "instant avoid"},
+        {104, 40, 0, [](const BtlChara*, const BtlChara* e, float) { return e->getVar(7) == 40; }, "damage cut"},
+        {310, 10, 0, [](const BtlChara*, const BtlChara*, float ether) { return ether == 30.0f; }, "ether up"},
+        {311, 10, 0, [](const BtlChara*, const BtlChara*, float ether) { return ether == 10.0f; }, "ether down"},
+    };
+    for (const Row& row : rows) {
+        battle->getEtherMgr()->setGauge(20.0f);
+        enemy->clearAllStatus();
+        member->clearAllStatus();
+        enemy->setVar(1, 0);
+        setHp(enemy, 500, 500);
+        enemy->setParam(2, 50);
+        request = &member->startHit(BtlHitRecord::kSourceSkill, 0, enemy->getBattleId(), 1);
+        request->setTargets(0, 1);
+        damage->setupAction(*request);
+        BtlEffectEntry entry = entryOf(row.id, row.k1, row.k1);
+        entry.secondRange[0] = entry.secondRange[1] = row.k2;
+        damage->getEffectList() = {entry};
+        request->hit(0, 0, 1.0f);
+        EXPECT_TRUE(row.check(member, enemy, battle->getEtherMgr()->getGauge())) << row.what;
+    }
+}
+
+TEST_F(BtlDamageHitTest, AGroupOfFourHitsSettlesTheFallOnItsLastHit) {
+    damage->setupAction(*request);
+    enemy->setVar(1, 0);
+    setHp(enemy, 999, 100);
+    member->setParam(5, 50);
+    enemy->setParam(6, 20);
+    request->setHitCount(4);
+    // Each hit carries a quarter: (40 x 400 / 100) x 0.25 = 40, so the third leaves 0 HP.
+    for (int32_t i = 0; i < 3; ++i) {
+        scriptRolls({0, 0});
+        request->hit(0, 0, 1.0f);
+        EXPECT_TRUE(enemy->isAlive()) << "the alive flag waits for the group's last hit";
+    }
+    EXPECT_EQ(enemy->getParam(1), 0);
+    EXPECT_EQ(enemy->getVar(35), 100) << "the damage of hits 1 to 3 is carried";
+    EXPECT_EQ(battle->getBattleVar(23), -1);
+    scriptRolls({0, 0});
+    request->hit(0, 0, 1.0f);
+    EXPECT_FALSE(enemy->isAlive());
+    EXPECT_EQ(enemy->getVar(35), 0);
+    EXPECT_EQ(enemy->getVar(19), 1);
+    EXPECT_EQ(battle->getBattleVar(23), BTL_SIDE_MONSTER);
+    EXPECT_EQ(battle->getBattleVar(24), member->getBattleId());
+}
+
+} // namespace
