@@ -140,9 +140,12 @@ TEST_F(RendererFixture, HeldOrBusyRendererAnswersTrueAndRecordsNothing) {
     ASSERT_TRUE(m_renderer->hold());
     EXPECT_EQ(m_renderer->getRenderState(), CLayoutRenderer::STATE_HELD);
     bool result = false;
+    const float tinted[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    m_shader->getStateManager()->setGlobalColour(tinted);
     EXPECT_TRUE(renderAndRead(master, &result).empty());
     EXPECT_TRUE(result);
     EXPECT_EQ(m_quad.writes, 0);
+    EXPECT_EQ(m_shader->getStateManager()->getGlobalColour()[0], 0.5f) << "a held renderer sets nothing";
     m_renderer->releaseHold();
     EXPECT_EQ(m_renderer->getRenderState(), CLayoutRenderer::STATE_IDLE);
     // Without any shader nothing draws and the answer is false.
@@ -153,6 +156,10 @@ TEST_F(RendererFixture, HeldOrBusyRendererAnswersTrueAndRecordsNothing) {
 }
 
 TEST_F(RendererFixture, StatesAreRestoredAndRecordedOnlyOnChange) {
+    vxgl::CShaderStateManager* manager = m_shader->getStateManager();
+    ASSERT_NE(manager, nullptr);
+    const float tinted[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+    manager->setGlobalColour(tinted);
     m_device->setAlphaTestEnable(true);
     m_device->setAlphaTestFunc(4, 10);
     const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE before = m_device->getRecordCache();
@@ -169,6 +176,9 @@ TEST_F(RendererFixture, StatesAreRestoredAndRecordedOnlyOnChange) {
     EXPECT_EQ(after.alphaFunc, 4u);
     EXPECT_EQ(after.alphaReference, 10u);
     EXPECT_TRUE(after.alphaTest);
+    // Layouts draw with a white global colour, left set after the render.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(manager->getGlobalColour()[i], 1.0f) << i;
 
     // With the layout's own blending already set, an empty render records nothing at all.
     m_device->setBlendEnable(0, true);

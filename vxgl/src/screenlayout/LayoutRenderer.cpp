@@ -359,6 +359,10 @@ bool CLayoutRenderer::renderMaster(CLayoutDisplayListMaster* master, CLayoutShad
     if (!m_renderState.compare_exchange_strong(expected, STATE_RENDERING))
         return true;
     saveStates();
+    if (CShaderStateManager* manager = m_shader->getStateManager()) {
+        static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        manager->setGlobalColour(kWhite);
+    }
     m_layoutColour[0] = m_layoutColour[1] = m_layoutColour[2] = m_layoutColour[3] = 1.0f;
     m_context->setBlendEnable(0, true);
     m_context->setBlendMode(kLayoutBlendDescription);
