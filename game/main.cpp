@@ -54,6 +54,8 @@
 #include "core/PostEffectAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
+#include "data/BgmRequest.h"
+#include "vxsl/VxslTypes.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
 #include "field/FieldAppSteps.h"
@@ -104,6 +106,9 @@ public:
     const BattleRecord& getBattleRecord() const { return m_battle; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
+    // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
+    int32_t getMusic() const { return m_music; }
+    int32_t getMusicSince() const { return m_musicSince; }
 
     int initialize() override {
         m_initialized = true;
@@ -117,6 +122,7 @@ public:
     int animate(float dt) override {
         const int result = TernApp::animate(dt);
         ++m_frames;
+        trackMusic();
         if (m_battleRow >= 0)
             stepBattleStart();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
@@ -125,6 +131,18 @@ public:
     }
 
 private:
+    // Notes which music the stream player plays (its status, not the request) and since when.
+    void trackMusic() {
+        int32_t playing = -1;
+        for (int32_t channel = 0; channel < SoundUtil::kBgmChannelCount && playing < 0; ++channel)
+            if ((SoundUtil::getBgmStatus(channel) & VXSL_STREAM_PLAYING) != 0)
+                playing = SoundUtil::getCurrentBgm(channel);
+        if (playing != m_music) {
+            m_music = playing;
+            m_musicSince = playing >= 0 ? getFrameCount() : -1;
+        }
+    }
+
     void stepBattleStart() {
         if (!m_battleRequested) {
             GameModeManager* manager = getGameModeManager();
@@ -171,6 +189,8 @@ private:
 
     int32_t m_frameLimit = 0;
     int32_t m_frames = 0;
+    int32_t m_music = -1;
+    int32_t m_musicSince = -1;
     bool m_initialized = false;
     long m_seed = -1;
     int32_t m_battleRow = -1;
@@ -274,17 +294,34 @@ void printTitle(const TernApp::TitleRecord& record) {
     std::printf("; cursor on %s\n", titleEntryName(record.cursorItem));
 }
 
-// What the audio output did over the run (nothing opens with NERITH_AUDIO=off).
-void printSound() {
+// The file name of a BGM's stream without folder and extension ("sy_title01").
+std::string musicName(int32_t id) {
+    const SoundUtil::BgmRow* row = SoundUtil::getBgmRow(id);
+    std::string name = row != nullptr && row->streamPath != nullptr ? row->streamPath : "unknown";
+    const size_t slash = name.find_last_of("/:");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.resize(dot);
+    return name;
+}
+
+// What the audio output did over the run (nothing opens with NERITH_AUDIO=off): the music the
+// stream player played at the end and the loudest sample of the mix.
+void printSound(const LimitedRunApp& app) {
     const platform::AudioRunSummary sound = platform::audioRunSummary();
     if (!sound.opened) {
         std::printf("nerith: sound: no output\n");
         return;
     }
     const double peakDb = sound.peak > 1e-5f ? 20.0 * std::log10(double(sound.peak)) : -100.0;
-    std::printf("nerith: sound: %u channels at %u Hz (%s), %llu passes, peak %.1f dB\n", sound.channels,
-                sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
-                static_cast<unsigned long long>(sound.passes), peakDb);
+    const std::string music = app.getMusic() >= 0 ? "music " + musicName(app.getMusic()) + " playing since frame " +
+                                                        std::to_string(app.getMusicSince())
+                                                  : std::string("no music playing");
+    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)\n", music.c_str(), peakDb,
+                sound.channels, sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
+                static_cast<unsigned long long>(sound.passes));
 }
 
 void printRun(const LimitedRunApp& app) {
@@ -396,7 +433,7 @@ void printRun(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(graphics.commandLists),
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
                 static_cast<unsigned long long>(graphics.validationErrors));
-    printSound();
+    printSound(app);
 }
 
 } // namespace
