@@ -109,6 +109,9 @@ void CLayoutShader::setInstancedSelector(int32_t value) {
 bool CLayoutShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
     if (!CShader::isParameterSetEqual(a, b) || a == nullptr || b == nullptr)
         return false;
+    // Images too small to hold both selectors are compared as the base compares them.
+    if (m_file == nullptr || m_file->getParameterSetSize() < sizeof(S_LAYOUT_PARAMETER_SET))
+        return true;
     S_LAYOUT_PARAMETER_SET left, right;
     std::memcpy(&left, a, sizeof left);
     std::memcpy(&right, b, sizeof right);
