@@ -60,6 +60,12 @@
 #include "field/BattleSetupFactory.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataInformation.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
@@ -95,6 +101,18 @@ struct BattleRecord {
     int32_t treasureItems = 0;
 };
 
+// What the run saw of the first field map it reached. Plain storage, as above.
+struct FieldRecord {
+    int32_t frame = -1;
+    int32_t map = -1;
+    char tag[48] = {};
+    bool hasPlayer = false;
+    float player[3] = {0.0f, 0.0f, 0.0f};
+    int32_t npcs = 0;
+    int32_t enemies = 0;
+    int32_t state = -1;
+};
+
 // The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
@@ -104,6 +122,7 @@ public:
     int32_t getBattleRow() const { return m_battleRow; }
     bool wasBattleRequested() const { return m_battleRequested; }
     const BattleRecord& getBattleRecord() const { return m_battle; }
+    const FieldRecord& getFieldRecord() const { return m_field; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
@@ -125,6 +144,8 @@ public:
         trackMusic();
         if (m_battleRow >= 0)
             stepBattleStart();
+        if (m_field.frame < 0)
+            recordField();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
@@ -141,6 +162,29 @@ private:
             m_music = playing;
             m_musicSince = playing >= 0 ? getFrameCount() : -1;
         }
+    }
+
+    void recordField() {
+        const FMWorld* world = FMWorld::getInstance();
+        if (world == nullptr || world->getFieldMapId() < 0)
+            return;
+        m_field.frame = getFrameCount();
+        m_field.map = world->getFieldMapId();
+        const char* tag = getFieldMapTag(m_field.map);
+        std::snprintf(m_field.tag, sizeof(m_field.tag), "%s", tag != nullptr ? tag : "?");
+        if (const FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
+            if (const FMICharacter* player = characters->getPlayer()) {
+                const Vector3 at = player->getPosition();
+                m_field.hasPlayer = true;
+                m_field.player[0] = at.getX();
+                m_field.player[1] = at.getY();
+                m_field.player[2] = at.getZ();
+            }
+            m_field.npcs = int32_t(characters->getNpcCount());
+            m_field.enemies = int32_t(characters->getEnemyCount());
+        }
+        if (const FMStateCore* states = FMStateCore::getInstance())
+            m_field.state = states->getCurrentStateId();
     }
 
     void stepBattleStart() {
@@ -197,6 +241,7 @@ private:
     bool m_battleRequested = false;
     BtlReturn m_return;
     BattleRecord m_battle;
+    FieldRecord m_field;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -383,6 +428,14 @@ void printRun(const LimitedRunApp& app) {
         printTitle(app.getTitleRecord());
     } else
         std::printf("nerith: the title was not reached\n");
+    if (const FieldRecord& field = app.getFieldRecord(); field.frame >= 0) {
+        char player[96] = "no player";
+        if (field.hasPlayer)
+            std::snprintf(player, sizeof(player), "player at (%ld, %ld, %ld)", std::lround(field.player[0]),
+                          std::lround(field.player[1]), std::lround(field.player[2]));
+        std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
+                    field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+    }
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
         std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
