@@ -97,6 +97,8 @@ struct DrawBenchScene {
         if (!list->initialize(device, 2, 1u << 20, 1u << 18, 2048, 1u << 20, 16, nullptr, nullptr, nullptr))
             return false;
         shader = vxgl::scl::CLayoutShader::create(&heap);
+        if (!shader->initialize(device, nullptr, nullptr))
+            return false;
         shader->addRef();
         renderer = vxgl::scl::CLayoutRenderer::create(&heap);
         renderer->addRef();

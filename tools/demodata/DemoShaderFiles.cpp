@@ -1,8 +1,10 @@
 // The shader files the demo set's shader table names ("Shader/" + its File attribute, and
 // Shader/Outline.g1s for the entries with the outline flag): the newest layout, one pass with a
 // vertex and a pixel program as program containers, and a texture-slot block naming the stage
-// textures.
+// textures. The layout shader's file also holds its seven parameters and four parameter sets, one
+// for each pair of its two selectors.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DemoTables.h"
@@ -14,8 +16,8 @@ namespace {
 
 constexpr const char* kShaderArchive = "PACK00_01.PAK";
 
-std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::string> textures,
-                                    const std::vector<std::string>& constants) {
+shaderfile::ShaderFileDesc demoShaderDesc(const std::string& name, std::vector<std::string> textures,
+                                           const std::vector<std::string>& constants) {
     shaderfile::ShaderFileDesc desc;
     desc.name = name;
     desc.states[0].push_back(shaderfile::wordRecord({0, 1, 0, 0, 0, 0, 0, 1}));
@@ -26,6 +28,33 @@ std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::st
         block.entries.push_back({int16_t(1 + i), 0, int16_t(i), int16_t(i), textures[i]});
     desc.blocks.push_back(block);
     desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
+    return desc;
+}
+
+std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::string> textures,
+                                    const std::vector<std::string>& constants) {
+    return shaderfile::writeShaderFile(demoShaderDesc(name, std::move(textures), constants));
+}
+
+// The layout shader's parameters, in the order of their indices.
+const std::vector<std::string> kLayoutShaderParameters = {
+    "BlendTexture1BlendModeOfColor", "BlendTexture1BlendModeOfAlpha", "BlendTexture2BlendModeOfColor",
+    "BlendTexture2BlendModeOfAlpha", "WhiteColorInterpolationRGBA",   "BlackColorInterpolationRGBA",
+    "ScaleForCalcOfIndirectTexture",
+};
+
+// Parameter sets of two int32 selectors (per-element shader parameters, instanced vertices); the
+// same pass for each of the four.
+std::vector<uint8_t> layoutShaderFile() {
+    std::vector<std::string> constants = {"cDiff"};
+    constants.insert(constants.end(), kLayoutShaderParameters.begin(), kLayoutShaderParameters.end());
+    shaderfile::ShaderFileDesc desc = demoShaderDesc("Layout", {"sStage0"}, constants);
+    desc.parameterSetSize = 8;
+    for (int32_t instanced = 0; instanced < 2; ++instanced) {
+        for (int32_t parameters = 0; parameters < 2; ++parameters)
+            desc.parameterSets.push_back(shaderfile::wordRecord({parameters, instanced}));
+    }
+    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
     return shaderfile::writeShaderFile(desc);
 }
 
@@ -34,8 +63,7 @@ std::vector<uint8_t> demoShaderFile(const std::string& name, std::vector<std::st
 void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s",
                 demoShaderFile("CharaToon", {"sStage0", "g_ToonRampTex", "g_RimTex"}, {"cDiff", "vEye"}));
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s",
-                demoShaderFile("Layout", {"sStage0"}, {"cDiff"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
 }
 

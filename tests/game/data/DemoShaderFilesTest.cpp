@@ -1,16 +1,22 @@
 // The demo set's shader files: one for each file the shader table names (and the outline shader
 // of its outline flag), each a newest-layout file the shader file reader accepts, with programs
-// of accepted profiles.
+// of accepted profiles; the layout shader's file carries its parameters and selects its variants.
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 
+#include "platform/GpuDisplay.h"
+#include "screenlayout/LayoutShader.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ShaderFile.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -29,7 +35,9 @@ public:
         --live;
         std::free(pointer);
     }
-    int live = 0;
+    // The graphics device asks for an allocator that any thread may use.
+    bool isThreadSafe() override { return true; }
+    std::atomic<int> live{0};
 };
 
 TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
@@ -60,6 +68,64 @@ TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
         ASSERT_NE(file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 0), nullptr);
         EXPECT_EQ(file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 0)->pixel, 0);
         file->release();
+    }
+    EXPECT_EQ(heap.live, 0);
+}
+
+TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoShaderFiles(set);
+    std::vector<uint8_t> bytes;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        if (entry.input.name == "\\data\\x64\\shader\\demo_layout.g1s")
+            bytes = entry.input.data;
+    }
+    ASSERT_FALSE(bytes.empty());
+    DemoShaderHeap heap;
+    {
+        vxgl::CByteArrayInputStream stream;
+        stream.setBuffer(bytes.data(), 0, bytes.size());
+        vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(file->getParameterSetSize(), sizeof(vxgl::scl::S_LAYOUT_PARAMETER_SET));
+        ASSERT_EQ(file->getParameterSetCount(), 4u);
+        // Set n: the shader-parameters selector is bit 0 of n, the instanced selector bit 1.
+        for (uint32_t n = 0; n < 4; ++n) {
+            vxgl::scl::S_LAYOUT_PARAMETER_SET image;
+            std::memcpy(&image, file->getParameterSet(n), sizeof image);
+            EXPECT_EQ(image.shaderParameters, int32_t(n & 1)) << n;
+            EXPECT_EQ(image.instanced, int32_t(n >> 1)) << n;
+        }
+
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &heap);
+        ASSERT_NE(device, nullptr);
+        ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        // The pixel program declares each of the layout shader's parameters.
+        vxgl::CDX11ShaderConstTable* pixel = file->createProgram(1, device, 0);
+        ASSERT_NE(pixel, nullptr);
+        const uint32_t missing = pixel->getConstantHandle("NoSuchLayoutParameter");
+        const vxgl::S_SHADER_EXTRA_DECL& table = vxgl::scl::CLayoutShader::getParameterTable();
+        for (uint32_t i = 0; i < table.firstCount; ++i)
+            EXPECT_NE(pixel->getConstantHandle(table.first[i].name), missing) << table.first[i].name;
+        pixel->release();
+
+        vxgl::scl::CLayoutShader* shader = vxgl::scl::CLayoutShader::create(&heap);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->initialize(device, file, nullptr));
+        const struct {
+            int32_t parameters, instanced, set;
+        } cases[] = {{1, 0, 1}, {1, 1, 3}, {0, 1, 2}, {0, 0, 0}};
+        for (const auto& c : cases) {
+            shader->setShaderParametersSelector(c.parameters);
+            shader->setInstancedSelector(c.instanced);
+            shader->apply();
+            EXPECT_EQ(shader->getSelectedParameterSet(), c.set) << c.parameters << c.instanced;
+        }
+        shader->release();
+        file->release();
+        device->release();
     }
     EXPECT_EQ(heap.live, 0);
 }

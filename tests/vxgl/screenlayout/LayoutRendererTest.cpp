@@ -15,6 +15,7 @@
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "ShaderFileWriter.h"
 #include "screenlayout/Fontset.h"
 
 using scldraw::BoundTexture;
@@ -72,6 +73,7 @@ protected:
         if (HasFatalFailure())
             return;
         m_shader = CLayoutShader::create(&m_allocator);
+        ASSERT_TRUE(m_shader->initialize(m_device, nullptr, nullptr));
         m_renderer = CLayoutRenderer::create(&m_allocator);
         m_renderer->addRef();
         ASSERT_TRUE(m_renderer->initialize(m_device, m_shader, nullptr, nullptr, &m_declarationToken, 1920, 1080, 0, 0));
@@ -138,9 +140,12 @@ TEST_F(RendererFixture, HeldOrBusyRendererAnswersTrueAndRecordsNothing) {
     ASSERT_TRUE(m_renderer->hold());
     EXPECT_EQ(m_renderer->getRenderState(), CLayoutRenderer::STATE_HELD);
     bool result = false;
+    const float tinted[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    m_shader->getStateManager()->setGlobalColour(tinted);
     EXPECT_TRUE(renderAndRead(master, &result).empty());
     EXPECT_TRUE(result);
     EXPECT_EQ(m_quad.writes, 0);
+    EXPECT_EQ(m_shader->getStateManager()->getGlobalColour()[0], 0.5f) << "a held renderer sets nothing";
     m_renderer->releaseHold();
     EXPECT_EQ(m_renderer->getRenderState(), CLayoutRenderer::STATE_IDLE);
     // Without any shader nothing draws and the answer is false.
@@ -151,6 +156,10 @@ TEST_F(RendererFixture, HeldOrBusyRendererAnswersTrueAndRecordsNothing) {
 }
 
 TEST_F(RendererFixture, StatesAreRestoredAndRecordedOnlyOnChange) {
+    vxgl::CShaderStateManager* manager = m_shader->getStateManager();
+    ASSERT_NE(manager, nullptr);
+    const float tinted[4] = {0.25f, 0.5f, 0.75f, 0.5f};
+    manager->setGlobalColour(tinted);
     m_device->setAlphaTestEnable(true);
     m_device->setAlphaTestFunc(4, 10);
     const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE before = m_device->getRecordCache();
@@ -167,6 +176,9 @@ TEST_F(RendererFixture, StatesAreRestoredAndRecordedOnlyOnChange) {
     EXPECT_EQ(after.alphaFunc, 4u);
     EXPECT_EQ(after.alphaReference, 10u);
     EXPECT_TRUE(after.alphaTest);
+    // Layouts draw with a white global colour, left set after the render.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(manager->getGlobalColour()[i], 1.0f) << i;
 
     // With the layout's own blending already set, an empty render records nothing at all.
     m_device->setBlendEnable(0, true);
@@ -241,11 +253,25 @@ TEST_F(RendererFixture, InstancedBatchIsOneDrawWithAMatrixPerSprite) {
     vxgl::scl::S_LAYOUT_RENDER_SETTINGS settings;
     settings.instancedVertex = 1;
     vxgl::scl::setLayoutRenderSettings(settings);
-    vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
+    // A shader over a file with the four selector images as its parameter sets.
+    shaderfile::ShaderFileDesc desc;
+    desc.parameterSetSize = sizeof(vxgl::scl::S_LAYOUT_PARAMETER_SET);
+    for (const vxgl::scl::S_LAYOUT_PARAMETER_SET set : {vxgl::scl::S_LAYOUT_PARAMETER_SET{0, 0}, {1, 0}, {0, 1}, {1, 1}})
+        desc.parameterSets.push_back(shaderfile::recordBytes(set));
+    // One skinning variant holding a batch's 64 matrices.
+    desc.states[2].push_back(shaderfile::recordBytes(vxgl::S_SKINNING_RECORD{0, 0, 64, 0}));
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.techniques.assign(4, shaderfile::PassRecord{0, 0, -1, -1, -1, -1, -1});
+    const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &m_allocator, nullptr);
+    ASSERT_NE(file, nullptr);
+    CLayoutShader* shader = CLayoutShader::create(&m_allocator);
+    ASSERT_TRUE(shader->initialize(m_device, file, nullptr));
+    vxgl::CShaderStateManager* manager = shader->getStateManager();
     ASSERT_NE(manager, nullptr);
-    m_shader->setStateManager(manager);
-    const vxgl::scl::S_LAYOUT_PARAMETER_SET sets[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-    m_shader->setParameterSets(sets, 4);
     CLayoutDisplayList* list = CLayoutDisplayList::create(&m_allocator);
     list->addRef();
     ASSERT_TRUE(list->initialize(m_device, 2, 16 * 1024, 8 * 1024, 16, 0, 4, nullptr, nullptr, nullptr));
@@ -260,7 +286,7 @@ TEST_F(RendererFixture, InstancedBatchIsOneDrawWithAMatrixPerSprite) {
     list->releaseRecording(true);
     master = list->acquireForDrawing(true);
     const uint32_t* from = m_device->getCursor();
-    EXPECT_TRUE(m_renderer->render(master, nullptr));
+    EXPECT_TRUE(m_renderer->render(master, shader));
     std::vector<RecordedCommand> commands = scldraw::readRecordedCommands(from, m_device->getCursor());
     list->releaseDrawing();
     ASSERT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_DRAW_INDEXED), 1u);
@@ -269,13 +295,13 @@ TEST_F(RendererFixture, InstancedBatchIsOneDrawWithAMatrixPerSprite) {
             EXPECT_EQ(command.words[2], 18u);
         }
     }
-    EXPECT_EQ(m_shader->getSkinningBones(), 64);
-    EXPECT_EQ(m_shader->getSelectedParameterSet(), 2);
+    EXPECT_EQ(manager->getLocalToWorldUsed(), 3u * 64u) << "the batch asks for the instancing bone count";
+    EXPECT_EQ(shader->getSelectedParameterSet(), 2);
     // Slot i holds the first three columns: the x translation is the last float of register 0.
     for (uint32_t i = 0; i < 3; ++i)
         EXPECT_EQ(manager->getMatrixRegisters(i)[3], float(10 * (i + 1))) << i;
-    m_shader->setStateManager(nullptr);
-    manager->release();
+    shader->release();
+    file->release();
     list->release();
     vxgl::scl::setLayoutRenderSettings(saved);
 }

@@ -359,6 +359,10 @@ bool CLayoutRenderer::renderMaster(CLayoutDisplayListMaster* master, CLayoutShad
     if (!m_renderState.compare_exchange_strong(expected, STATE_RENDERING))
         return true;
     saveStates();
+    if (CShaderStateManager* manager = m_shader->getStateManager()) {
+        static constexpr float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        manager->setGlobalColour(kWhite);
+    }
     m_layoutColour[0] = m_layoutColour[1] = m_layoutColour[2] = m_layoutColour[3] = 1.0f;
     m_context->setBlendEnable(0, true);
     m_context->setBlendMode(kLayoutBlendDescription);
@@ -522,7 +526,11 @@ void CLayoutRenderer::writeWorldMatrix(uint32_t slot, const Matrix4& world) {
 void CLayoutRenderer::setShaderParameters(const ISpriteDrawInfo* element) {
     if (!element->hasShaderParameters())
         return;
-    m_shader->selectFormatVariant(kLayoutFormatMask, m_layoutColour);
+    // The layout colour record stands for every colour source the format names.
+    float formatColours[4][4];
+    for (float(&colour)[4] : formatColours)
+        std::memcpy(colour, m_layoutColour, sizeof colour);
+    m_shader->selectFormatVariant(kLayoutFormatMask, formatColours);
     const bool gamma = (getLayoutRenderSettings().renderFlags & kRenderFlagGammaInterpolation) != 0;
     uint32_t colours[2] = {0u, 0u};
     element->getInterpolationColours(colours);
@@ -642,7 +650,7 @@ bool CLayoutRenderer::drawElement(CLayoutDisplayListMaster* master, const ISprit
     applyMask(element);
     const int32_t kind = element->getKind();
     if (kind == kDrawKindSprite || kind == kDrawKindViewMask) {
-        m_shader->selectSkinningVariant(0);
+        m_shader->selectSkinningVariant(0, 0, 0, 0);
         if (CShaderStateManager* manager = m_shader->getStateManager())
             manager->setParamRange(0, 1);
         if (const Matrix4* world = element->getWorldMatrix())
@@ -682,7 +690,7 @@ bool CLayoutRenderer::drawBatch(CLayoutDisplayListMaster* master, uint32_t first
     m_layoutColour[3] = 1.0f;
     applyBlendInfo(blend);
     applyMask(opener);
-    m_shader->selectSkinningVariant(getLayoutRenderSettings().instancingBoneCount);
+    m_shader->selectSkinningVariant(0, uint32_t(getLayoutRenderSettings().instancingBoneCount), 0, 0);
     if (CShaderStateManager* manager = m_shader->getStateManager())
         manager->setParamRange(0, count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -720,7 +728,7 @@ uint32_t CLayoutRenderer::drawSpriteText(CLayoutDisplayListMaster* master, const
     };
     if (element->isDrawCallSuppressed())
         return 0;
-    m_shader->selectSkinningVariant(0);
+    m_shader->selectSkinningVariant(0, 0, 0, 0);
     if (CShaderStateManager* manager = m_shader->getStateManager())
         manager->setParamRange(0, 1);
     if (f.shadow != 0)

@@ -6,8 +6,6 @@
 
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "vxgl/shader/ShaderDecorator.h"
-#include "vxgl/shader/ShaderParamBlock.h"
-#include "vxgl/shader/ShaderStateManager.h"
 
 namespace vxgl::scl {
 
@@ -50,42 +48,79 @@ CLayoutShader* CLayoutShader::create(IMemoryAllocator* allocator) {
 
 const S_SHADER_EXTRA_DECL& CLayoutShader::getParameterTable() { return kLayoutShaderTable; }
 
+CLayoutShader::~CLayoutShader() {
+    // The binding arrays live in the storage block: empty them while it is still there.
+    CShader::releaseShaderFile();
+    for (CStageProgramBinding**& array : m_bindings)
+        array = nullptr;
+    m_workingSet = nullptr;
+    m_liveSet = nullptr;
+    if (m_storage != nullptr && m_allocator != nullptr)
+        m_allocator->free(m_storage);
+    m_storage = nullptr;
+}
+
+bool CLayoutShader::initialize(CDX11SynergisticGraphicsContext* context, CShaderFile* file,
+                               CShaderStateManager* manager) {
+    IMemoryAllocator* allocator = m_blockAllocator;
+    if (allocator == nullptr || m_storage != nullptr)
+        return false;
+    uint64_t bindingCount = 0;
+    for (int stage = 0; stage < kShaderFileStageCount; ++stage)
+        bindingCount += file != nullptr ? file->getProgramCount(stage) : 0;
+    const uint64_t setBytes = file != nullptr ? 2ull * file->getParameterSetSize() : 0;
+    const uint64_t bytes = bindingCount * sizeof(CStageProgramBinding*) + setBytes + 16;
+    m_storage = allocator->allocateAlignedZero(bytes, 16, prvt::layoutAllocTag());
+    if (m_storage == nullptr)
+        return false;
+    auto* cursor = static_cast<CStageProgramBinding**>(m_storage);
+    CStageProgramBinding** arrays[kShaderFileStageCount] = {};
+    for (int stage = 0; stage < kShaderFileStageCount; ++stage) {
+        arrays[stage] = cursor;
+        cursor += file != nullptr ? file->getProgramCount(stage) : 0;
+    }
+    void* sets = setBytes != 0 ? static_cast<void*>(cursor) : nullptr;
+    return setup(context, allocator, file, nullptr, nullptr, 0, nullptr, arrays, sets, manager);
+}
+
+S_LAYOUT_PARAMETER_SET* CLayoutShader::editableImage() {
+    // Images smaller than the two selectors cannot be keyed by them.
+    if (m_liveSet == nullptr || m_file == nullptr || m_file->getParameterSetSize() < sizeof(S_LAYOUT_PARAMETER_SET))
+        return nullptr;
+    return reinterpret_cast<S_LAYOUT_PARAMETER_SET*>(m_liveSet);
+}
+
 void CLayoutShader::setShaderParametersSelector(int32_t value) {
-    if (value == m_working.shaderParameters)
+    S_LAYOUT_PARAMETER_SET* image = editableImage();
+    if (image == nullptr || value == image->shaderParameters)
         return;
-    m_working.shaderParameters = value;
-    markChanged();
+    image->shaderParameters = value;
+    setFlags(getFlags() | kFlagParameterSetChanged);
 }
 
 void CLayoutShader::setInstancedSelector(int32_t value) {
-    if (value == m_working.instanced)
+    S_LAYOUT_PARAMETER_SET* image = editableImage();
+    if (image == nullptr || value == image->instanced)
         return;
-    m_working.instanced = value;
-    markChanged();
+    image->instanced = value;
+    setFlags(getFlags() | kFlagParameterSetChanged);
 }
 
+bool CLayoutShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
+    if (!CShader::isParameterSetEqual(a, b) || a == nullptr || b == nullptr)
+        return false;
+    // Images too small to hold both selectors are compared as the base compares them.
+    if (m_file == nullptr || m_file->getParameterSetSize() < sizeof(S_LAYOUT_PARAMETER_SET))
+        return true;
+    S_LAYOUT_PARAMETER_SET left, right;
+    std::memcpy(&left, a, sizeof left);
+    std::memcpy(&right, b, sizeof right);
+    return left.shaderParameters == right.shaderParameters && left.instanced == right.instanced;
+}
+
+// An own table row by index (array rows through setArray), else the handle of the same number.
 void CLayoutShader::writeParameter(uint32_t index, int32_t kind, const void* value) {
-    CShaderParamBlock* table = CShader::getParameterTable();
-    if (table == nullptr || table->rowCount <= index) {
-        S_LAYOUT_PARAMETER_VALUE& slot = m_handleValues[index];
-        slot.kind = kind;
-        std::memcpy(slot.floats, value, kind == KIND_FLOAT4 ? 16 : (kind == KIND_FLOAT2 ? 8 : 4));
-        return;
-    }
-    const auto* floats = static_cast<const float*>(value);
-    switch (kind) {
-    case KIND_INTEGER:
-        table->setInt(index, *static_cast<const int32_t*>(value));
-        break;
-    case KIND_FLOAT4:
-        table->setVector4(index, floats);
-        break;
-    case KIND_FLOAT2:
-        table->setFloat2(index, floats[0], floats[1]);
-        break;
-    default:
-        break;
-    }
+    setParam(index, kind, 1, value, nullptr);
 }
 
 void CLayoutShader::setBlackColour(uint32_t rgba) {
@@ -118,67 +153,6 @@ void CLayoutShader::setStageBlendModes(const S_TEXTURE_STAGE_SETTINGS* stage1, c
 void CLayoutShader::setIndirectTextureScale(float x, float y) {
     const float scale[2] = {x, y};
     writeParameter(PARAM_INDIRECT_SCALE, KIND_FLOAT2, scale);
-}
-
-void CLayoutShader::setParameterSets(const S_LAYOUT_PARAMETER_SET* sets, uint32_t count) {
-    m_sets = sets;
-    m_setCount = sets != nullptr ? count : 0;
-    m_selectedSet = -1;
-}
-
-bool CLayoutShader::isParameterSetEqual(const S_LAYOUT_PARAMETER_SET& set) const {
-    return set.shaderParameters == m_working.shaderParameters && set.instanced == m_working.instanced;
-}
-
-void CLayoutShader::commitParameterSet() {
-    setFlags(getFlags() & ~kFlagParameterSetChanged);
-    if (m_selectedSet >= 0 && isParameterSetEqual(m_committed))
-        return;
-    for (uint32_t i = 0; i < m_setCount; ++i) {
-        if (!isParameterSetEqual(m_sets[i]))
-            continue;
-        if (m_selectedSet != int32_t(i)) {
-            m_selectedSet = int32_t(i);
-            m_committed = m_sets[i];
-        }
-        return;
-    }
-    ++m_unmatchedCommits;
-    m_working = m_committed;
-}
-
-bool CLayoutShader::begin() {
-    if (!m_drawable)
-        return false;
-    m_begun = true;
-    return true;
-}
-
-uint32_t CLayoutShader::getPassCountCommitted() {
-    if (isParameterSetChanged())
-        commitParameterSet();
-    return uint32_t(m_passCount);
-}
-
-bool CLayoutShader::setPass(int32_t pass) {
-    if (!m_begun || pass < 0 || pass >= m_passCount)
-        return false;
-    m_pass = pass;
-    return true;
-}
-
-void CLayoutShader::apply() {
-    if (isParameterSetChanged())
-        commitParameterSet();
-    if (m_stateManager != nullptr)
-        m_stateManager->commit();
-    ++m_applies;
-}
-
-void CLayoutShader::selectFormatVariant(uint32_t mask, const float colour[4]) {
-    m_formatMask = mask;
-    if (colour != nullptr)
-        std::memcpy(m_formatColour, colour, sizeof(m_formatColour));
 }
 
 void CLayoutShader::setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignment,

@@ -211,6 +211,9 @@ public:
     void setMaterialBaseColor(const float* color);
     void setBoneInfluenceCount(uint32_t count);
     void setPaletteFlag(bool on);
+    // The colour a drawer sets for everything it draws next (the layout renderer's is white).
+    void setGlobalColour(const float colour[4]);
+    const float* getGlobalColour() const { return m_globalColour; }
     void setBoneMatrixCount(uint32_t bones);
     // The used element count of `mL2W` (three float4 per matrix).
     uint32_t getLocalToWorldUsed() const { return m_localToWorldUsed; }
@@ -277,6 +280,7 @@ private:
     float m_lastDiffuse[4] = {1, 1, 1, 1};
     float m_lastAmbient[4] = {1, 1, 1, 1};
     float m_materialBase[4] = {1, 1, 1, 1};
+    float m_globalColour[4] = {1, 1, 1, 1};
     uint32_t m_localToWorldUsed = 384;
 
     void attachStageRows(int stage, CStageProgramBinding* binding, bool changed);
