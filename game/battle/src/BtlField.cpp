@@ -352,14 +352,14 @@ void BtlField::startWeatherEffects() {
     if (effect < 0 || effects == nullptr)
         return;
     for (int32_t& handle : m_rain)
-        if (handle < 0)
+        if (handle == -1)
             handle = effects->createEffect(effect);
 }
 
 void BtlField::stopWeatherEffects() {
     EffectManager* effects = m_battle != nullptr ? m_battle->getEffectManager() : nullptr;
     for (int32_t& handle : m_rain) {
-        if (handle >= 0 && effects != nullptr)
+        if (handle != -1 && effects != nullptr)
             effects->killEffect(handle);
         handle = -1;
     }
@@ -380,10 +380,8 @@ void BtlField::update(float dt) {
             const Vector3 eye(0.0f, 0.0f, 0.0f);
             for (int32_t j = 0; j < kRainGridSize; ++j)
                 for (int32_t i = 0; i < kRainGridSize; ++i)
-                    if (const int32_t handle = m_rain[j * kRainGridSize + i]; handle >= 0) {
-                        const Vector3 p = rainCellPosition(i, j, eye);
-                        effects->setEffectPosition(handle, p);
-                    }
+                    if (const int32_t handle = m_rain[j * kRainGridSize + i]; handle != -1)
+                        effects->setEffectPosition(handle, rainCellPosition(i, j, eye));
         }
     if (m_colourCurve.isPlaying()) {
         m_colourCurve.update(dt);

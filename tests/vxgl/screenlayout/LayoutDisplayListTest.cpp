@@ -12,6 +12,7 @@
 #include "LayoutDeviceTestSupport.h"
 #include "LayoutDrawTestSupport.h"
 #include "screenlayout/LayoutDisplayList.h"
+#include "screenlayout/ViewMask.h"
 
 using scldraw::BoundTexture;
 using scldraw::FixedQuadResource;
@@ -470,6 +471,47 @@ TEST_F(DisplayListFixture, SubTexturesMappedAtDrawTimeAreMappedInLiveAndCopiedQu
     m_list->releaseRecording(true);
     sub->release();
     sheet->release();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DisplayListFixture, ViewMaskRecordsItselfFirstWithItsOwnQuadUnlessDisabled) {
+    makeList(1, 8, 4096);
+    vxgl::scl::CViewMask* mask = vxgl::scl::CViewMask::create(&m_allocator);
+    ASSERT_NE(mask, nullptr);
+    mask->addRef();
+    Matrix4 parent = Matrix4::identity();
+    parent.at(3, 0) = 10.0f;
+    mask->setParentMatrix(parent);
+    mask->position.x = 5.0f;
+    mask->setInverted(true);
+    CSpriteDrawInfo sprite = makeSprite(0);
+    FixedQuadResource quad;
+    CLayoutDisplayListMaster* master = m_list->acquireForRecording();
+    ASSERT_TRUE(master->beginRecording());
+    ASSERT_TRUE(master->addDrawInfo(&quad, &sprite, false));
+    ASSERT_TRUE(mask->draw(master));
+    mask->setEnabled(0);
+    ASSERT_TRUE(mask->draw(master));
+    master->endRecording();
+    ASSERT_EQ(master->getPacketCount(), 2u);
+    const auto* recorded = static_cast<const vxgl::scl::ISpriteDrawInfo*>(master->getPacket(0).drawInfo);
+    EXPECT_EQ(recorded->getKind(), 2);
+    EXPECT_TRUE(recorded->isMaskInverted());
+    EXPECT_EQ(recorded->getWorldMatrix()->at(3, 0), 15.0f);
+    vxgl::scl::S_DRAW_BLEND_INFO blend;
+    recorded->getBlendInfo(&blend);
+    EXPECT_EQ(blend.blendDescription, 0x554400u);
+    ASSERT_TRUE(master->prepareStreams());
+    // The mask's quad comes first: 100 x 100 about its centre.
+    const scldraw::LayoutVertexView corner = scldraw::readLayoutVertex(master->getVertexStream()->getBytes(), 40, 0);
+    EXPECT_EQ(corner.position[0], -50.0f);
+    EXPECT_EQ(corner.position[1], 50.0f);
+    EXPECT_EQ(corner.colour, 0xFFFFFFFFu);
+    m_list->releaseRecording(true);
+    mask->release();
 }
 
 } // namespace

@@ -556,3 +556,21 @@ TEST_F(RendererFixture, ResetFontSystemJobSwitchesTheRendererAndEveryListsMapper
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RendererFixture, TextRunFailsWhenTheRenderStateCannotBeSaved) {
+    m_renderer->setFontRenderer(&m_fonts, nullptr);
+    alignas(16) unsigned char block[1024];
+    vxgl::scl::prvt::CTextDrawInfo* text = vxgl::scl::prvt::CTextDrawInfo::build(block, 1, 1, 0);
+    // No render-target set is pushed, so the context cannot save its render state.
+    CLayoutDisplayListMaster* master = recordMaster({text});
+    bool result = true;
+    renderAndRead(master, &result);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(m_fonts.elementX.empty());
+    EXPECT_EQ(m_renderer->getRenderState(), CLayoutRenderer::STATE_IDLE);
+    EXPECT_FALSE(m_device->isRenderState2D());
+}
+
+} // namespace

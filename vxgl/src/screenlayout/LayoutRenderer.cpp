@@ -570,10 +570,11 @@ bool CLayoutRenderer::fillTextureAssignment(CLayoutDisplayListMaster* master, co
         return true;
     }
     if (kind == kDrawKindText) {
+        // The text texture on stage 0; each text pass then sets its own.
         S_TEXTURE_ENTRY entry;
         element->getTexture(0, &entry);
-        S_TEXT_FORMAT format;
-        element->getTextDrawParameters(&format);
+        out->stageCount = 1;
+        out->stages[0] = {master->findTexture(entry.texture), 0};
         return true;
     }
     return false;

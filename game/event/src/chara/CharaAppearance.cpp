@@ -179,3 +179,47 @@ void Chara::setWeaponVisible(bool shown) {
     else
         m_weaponSwitch.setAllVisible(shown);
 }
+
+bool Chara::isMeshGroupShown(int32_t index) const {
+    return index >= 0 && size_t(index) < m_subModels.size() && isSubModelEnabled(index);
+}
+
+void Chara::setMeshGroupShown(int32_t index, bool shown) {
+    if (index >= 0 && size_t(index) < m_subModels.size())
+        setSubModelVisible(shown, index);
+}
+
+bool Chara::isMeshGroupShownByName(const char* text) {
+    return isMeshGroupShown(findSubModel(text));
+}
+
+void Chara::setMeshGroupShownByName(const char* text, bool shown) {
+    setMeshGroupShown(findSubModel(text), shown);
+}
+
+bool Chara::isPartsModelVisible(int32_t number) {
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    if (table == nullptr || number < 0 || number >= kPartsModelCount)
+        return false;
+    const std::string& name = table->getPartsModelName(number);
+    return !name.empty() && isMeshGroupShownByName(name.c_str());
+}
+
+void Chara::setPartsModelVisible(int32_t number, bool shown) {
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    if (table == nullptr || number < 0 || number >= kPartsModelCount)
+        return;
+    const std::string& name = table->getPartsModelName(number);
+    if (!name.empty())
+        setMeshGroupShownByName(name.c_str(), shown);
+}
+
+void Chara::setFirstColor(const Vector4& colour) {
+    m_firstColor = colour;
+    m_colorParam.setColor1(Vector3::fromVector4(colour));
+}
+
+void Chara::setSecondColor(const Vector4& colour) {
+    m_secondColor = colour;
+    m_colorParam.setColor2(Vector3::fromVector4(colour));
+}

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "event/chara/EventExecChara.h"
 #include "vxgl/math/Random.h"
 
@@ -64,7 +65,20 @@ enum : uint32_t {
     kLooksFacialSetExp = 0x730000a7u,
     kLooksFacialMouthBlend = 0x730000a8u,
     kLooksClothPointValues = 0x730000a9u,
+    kLooksChangeAddObj = 0x73000041u,
+    kLooksSetAddObjDisp = 0x73000042u,
+    kLooksNodeCharaAdd = 0x73000043u,
+    kLooksNodeCharaDetachChild = 0x73000044u,
+    kLooksNodeCharaDetach = 0x73000045u,
+    kLooksChangeAddObjAlt = 0x73000067u,
+    kLooksNodeCharaDetachChildHide = 0x73000094u,
+    kLooksReloadWeapons = 0x73000095u,
+    kLooksPartsModelVisible = 0x7300009eu,
+    kLooksMaterialColors = 0x730000aau,
 };
+
+constexpr float kLooksDegreesToRadians = 3.14159265358979f / 180.0f;
+constexpr float kLooksColourWordScale = 255.0f;
 
 constexpr float kLooksColourScale = 128.0f;
 constexpr float kLooksRadiansToDegrees = 180.0f / 3.14159265358979f;
@@ -131,12 +145,99 @@ void looksNodeEffectAdd(Chara* target, const EventCmdArgList& cmd, int32_t& curs
         target->addNodeEffect(slot, target->getEffectManager(), &params);
 }
 
+EventExecChara::CharaFinder g_looksCharaFinder = nullptr;
+
 } // namespace
+
+void EventExecChara::setCharaFinder(CharaFinder finder) {
+    g_looksCharaFinder = finder;
+}
+
+Chara* EventExecChara::findOtherChara(int32_t id) {
+    return g_looksCharaFinder != nullptr ? g_looksCharaFinder(id) : findChara(id);
+}
 
 bool EventExecChara::execLooks(uint32_t code, const EventCmdArgList& cmd) {
     int32_t cursor = 2;
     Chara* weapon = m_owner->getWeaponChara();
     switch (code) {
+    case kLooksChangeAddObj: {
+        const int32_t a = looksInt(cmd, cursor, 0);
+        const int32_t b = looksInt(cmd, cursor, 0);
+        m_owner->changeAddObject(a, b, looksInt(cmd, cursor, 0));
+        return true;
+    }
+    case kLooksSetAddObjDisp:
+        // Additional objects are not shown apart from the character: the arguments are read only.
+        looksInt(cmd, cursor, 0);
+        looksInt(cmd, cursor, 1);
+        return true;
+    case kLooksChangeAddObjAlt: {
+        const int32_t first = looksInt(cmd, cursor, 0);
+        const int32_t last = looksInt(cmd, cursor, 0);
+        m_owner->changeAddObjectAlt(first, last, looksInt(cmd, cursor, 0));
+        return true;
+    }
+    case kLooksNodeCharaAdd: {
+        const int32_t slot = looksInt(cmd, cursor, -1);
+        Chara* other = findOtherChara(looksInt(cmd, cursor, -1));
+        const Vector3 position = looksVector(cmd, cursor) * 100.0f;
+        const Vector3 rotation = looksVector(cmd, cursor) * kLooksDegreesToRadians;
+        const Vector3 scale = looksVector(cmd, cursor);
+        if (other == nullptr)
+            return true;
+        other->setPosition(position);
+        other->setScale(scale);
+        other->setRotation(rotation);
+        other->setVisible(true);
+        if (Chara* own = m_owner->findWeaponChara(other->getCharaId()))
+            own->setVisible(true);
+        else
+            m_owner->attachChildChara(slot, other);
+        return true;
+    }
+    case kLooksNodeCharaDetachChild:
+    case kLooksNodeCharaDetachChildHide: {
+        Chara* other = findOtherChara(looksInt(cmd, cursor, -1));
+        if (other == nullptr)
+            return true;
+        if (code == kLooksNodeCharaDetachChild && m_owner->findWeaponChara(other->getCharaId()) != nullptr) {
+            other->setVisible(false);
+            return true;
+        }
+        m_owner->detachChildChara(other);
+        if (code == kLooksNodeCharaDetachChildHide)
+            other->setVisible(false);
+        return true;
+    }
+    case kLooksNodeCharaDetach:
+        m_owner->detachFromParent();
+        return true;
+    case kLooksReloadWeapons:
+        // The switch that allows the rebuild is owned outside the characters and never set here.
+        looksInt(cmd, cursor, 0);
+        return true;
+    case kLooksPartsModelVisible: {
+        const int32_t index = looksInt(cmd, cursor, -1);
+        const bool shown = looksInt(cmd, cursor, 0) != 0;
+        if (index < 0 || index >= Chara::kPartsModelCount)
+            return true;
+        m_owner->setPartsModelVisible(index, shown);
+        // Of parts models 0 and 1 one stays shown: 1 first, else 0.
+        if ((index == 0 || index == 1) && !m_owner->isPartsModelVisible(0) && !m_owner->isPartsModelVisible(1)) {
+            m_owner->setPartsModelVisible(1, true);
+            if (!m_owner->isPartsModelVisible(1))
+                m_owner->setPartsModelVisible(0, true);
+        }
+        return true;
+    }
+    case kLooksMaterialColors: {
+        const Vector3 first = looksVector(cmd, cursor) * (1.0f / kLooksColourWordScale);
+        const Vector3 second = looksVector(cmd, cursor) * (1.0f / kLooksColourWordScale);
+        m_owner->setFirstColor(Vector4(first.getX(), first.getY(), first.getZ(), 0.0f));
+        m_owner->setSecondColor(Vector4(second.getX(), second.getY(), second.getZ(), 0.0f));
+        return true;
+    }
     case kLooksColorSet:
         m_owner->setColorNow(looksColour(cmd, cursor));
         return true;

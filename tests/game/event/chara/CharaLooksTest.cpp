@@ -57,6 +57,11 @@ void recordLooksSound(const Chara::SoundPlay& play) {
     looksSounds().push_back(play);
 }
 
+Chara* g_looksOther = nullptr;
+Chara* findLooksOther(int32_t id) {
+    return g_looksOther != nullptr && g_looksOther->getCharaId() == id ? g_looksOther : nullptr;
+}
+
 // A character whose mesh groups a test lists itself.
 class LooksTestChara : public Chara {
 public:
@@ -157,6 +162,51 @@ TEST_F(CharaLooksTest, PartsChangeHidesTheOtherVariantsAndAlternatingGroupsKeepO
     run({0x7300003fu, w(kLooksCharaId), 6, 3});
     EXPECT_EQ(chara->getPartsChange(5), 2);
     EXPECT_EQ(chara->getPartsChange(6), -1);
+}
+
+TEST_F(CharaLooksTest, OneOfTheFirstTwoPartsModelsStaysShownAndMaterialColoursAreKept) {
+    CharaTableSet set;
+    for (const char* name : {"P_Glass", "P_Hat", "P_Bag"})
+        set[CHARA_PARTS_MODEL].row().set("PartsModelName", name);
+    load(set);
+    makeChara();
+    for (const char* mesh : {"m_P_Glass.x", "m_P_Hat.x", "m_P_Bag.x"})
+        chara->addMesh(mesh);
+    chara->hideMesh(1);
+    run({0x7300009eu, w(kLooksCharaId), 0, 0});
+    EXPECT_FALSE(chara->isPartsModelVisible(0));
+    EXPECT_TRUE(chara->isPartsModelVisible(1)) << "hiding model 0 while 1 is hidden shows 1";
+    run({0x7300009eu, w(kLooksCharaId), 2, 0});
+    run({0x7300009eu, w(kLooksCharaId), 17, 0});
+    EXPECT_FALSE(chara->isPartsModelVisible(2));
+    EXPECT_FALSE(chara->isPartsModelVisible(17));
+    EXPECT_TRUE(chara->isMeshGroupShownByName("Hat"));
+    EXPECT_FALSE(chara->isMeshGroupShown(-1));
+
+    run({0x730000aau, w(kLooksCharaId), 25500, 0, 12750, 0, 25500, 0});
+    EXPECT_FLOAT_EQ(chara->getFirstColor()[0], 1.0f);
+    EXPECT_FLOAT_EQ(chara->getFirstColor()[2], 0.5f);
+    EXPECT_FLOAT_EQ(chara->getSecondColor()[1], 1.0f);
+}
+
+TEST_F(CharaLooksTest, AttachingAnotherCharacterPlacesAndShowsItAndDetachingCanHideIt) {
+    makeChara();
+    Chara other(9, 0);
+    g_looksOther = &other;
+    EventExecChara::setCharaFinder(&findLooksOther);
+    other.setVisible(false);
+    // Slot 0 is not a slot of a character without effect records: placed and shown, not hung.
+    run({0x73000043u, w(kLooksCharaId), 0, 9, 1, 2, 3, 0, 9000, 0, 100, 100, 100});
+    EXPECT_TRUE(other.isShown());
+    EXPECT_FLOAT_EQ(other.getPosition().getX(), 1.0f) << "the word itself: hundredths multiplied back by 100";
+    EXPECT_NEAR(other.getRotation().getY(), 1.5707964f, 1e-5f);
+    EXPECT_TRUE(chara->getChildCharas().empty());
+    run({0x73000094u, w(kLooksCharaId), 9});
+    EXPECT_FALSE(other.isShown());
+    // A character nobody finds: nothing happens.
+    run({0x73000043u, w(kLooksCharaId), 0, 77, 1, 2, 3, 0, 0, 0, 100, 100, 100});
+    EventExecChara::setCharaFinder(nullptr);
+    g_looksOther = nullptr;
 }
 
 TEST_F(CharaLooksTest, ColourCommandsSetTheColourAndItsShadow) {

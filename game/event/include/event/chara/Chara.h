@@ -204,6 +204,21 @@ public:
     void setColorNow(const Vector4& colour);
     bool castsShadow() const { return m_castsShadow; }
     void setWeaponVisible(bool shown);
+    // Mesh groups by index and by name (the first group whose name contains the text); a bad
+    // index or a missing name answers false and changes nothing.
+    bool isMeshGroupShown(int32_t index) const;
+    void setMeshGroupShown(int32_t index, bool shown);
+    bool isMeshGroupShownByName(const char* text);
+    void setMeshGroupShownByName(const char* text, bool shown);
+    // Parts models 0..16 by their names of the parts-model table.
+    static constexpr int32_t kPartsModelCount = 17;
+    bool isPartsModelVisible(int32_t number);
+    void setPartsModelVisible(int32_t number, bool shown);
+    // The two material colours (components 0..1), kept and written to the colour parameter.
+    void setFirstColor(const Vector4& colour);
+    void setSecondColor(const Vector4& colour);
+    const Vector4& getFirstColor() const { return m_firstColor; }
+    const Vector4& getSecondColor() const { return m_secondColor; }
 
     // The effect manager's end request on the slot's effect.
     void fadeOutNodeEffect(int32_t slot, CharaEffectHost* manager);

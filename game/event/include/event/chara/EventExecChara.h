@@ -31,6 +31,11 @@ public:
     };
     static void setTargetReaders(const TargetReaders& readers);
 
+    // The other character a command names by id (the attachment commands); the registry's
+    // character of that id unless a finder is installed.
+    using CharaFinder = Chara* (*)(int32_t id);
+    static void setCharaFinder(CharaFinder finder);
+
     static constexpr uint32_t kResetQueues = 0x75f00007u;
     static constexpr uint32_t kCharaWait = 0x70000003u;
     static constexpr uint32_t kQueryChara = 0x76000002u;
@@ -69,6 +74,7 @@ private:
     bool execWeapon(uint32_t code, const EventCmdArgList& cmd);
     // Colour, effects, parts, face, emissive, cloth and sound.
     bool execLooks(uint32_t code, const EventCmdArgList& cmd);
+    static Chara* findOtherChara(int32_t id);
     bool updateAutoLoop(const EventCmdArgList& cmd);
 
     Chara* m_owner;

@@ -1,0 +1,60 @@
+// A view mask: a rectangle that layers and controls draw into the stencil buffer, so that later
+// panes which use the mask are drawn only inside (or, inverted, outside) it. It records itself
+// into a display list as a draw information of kind 2 with its own quad; the renderer gives each
+// recorded mask one stencil bit in recording order.
+#pragma once
+
+#include <cstdint>
+
+#include "screenlayout/DrawInfo.h"
+#include "screenlayout/PaneBase.h"
+#include "vxgl/math/Matrix4.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/system/Resource.h"
+
+namespace vxgl::scl {
+
+class CViewMask final : public IDrawingObject, public CResource {
+public:
+    // Allocated with 16-byte alignment (tag 40) and freed through the allocator; null on failure.
+    static CViewMask* create(IMemoryAllocator* allocator);
+    void destroySelf() override;
+
+    // Records the mask into the master (nothing while disabled); false when the packet is refused.
+    bool draw(CLayoutDisplayListMaster* master) override;
+
+    void setEnabled(uint8_t enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled != 0; }
+    // Inverted masks let later panes draw outside the rectangle.
+    void setInverted(bool inverted) { m_inverted = inverted; }
+    void setParentMatrix(const Matrix4& matrix) { m_parent = matrix; }
+
+    S_FLOAT_VECTOR4 position;
+    int16_t size[2] = {100, 100};
+    uint8_t pivot = 0x11;
+
+private:
+    // Writes the mask's quad: its size about its pivot, white, unit texture coordinates.
+    class CMaskGraphicsResource final : public IGraphicsResource {
+    public:
+        bool writeVertices(CLayoutDisplayListMaster* master) override;
+        bool canCopy() const override { return true; }
+        IGraphicsResource* copyTo(void* memory) const override;
+        uint64_t getCopySize() const override { return sizeof(CMaskGraphicsResource); }
+
+        float size[2] = {100.0f, 100.0f};
+        uint8_t pivot = 0x11;
+    };
+
+    explicit CViewMask(IMemoryAllocator* allocator);
+    ~CViewMask() override = default;
+
+    IMemoryAllocator* m_allocator;
+    Matrix4 m_parent;
+    prvt::CSpriteDrawInfo m_info;
+    CMaskGraphicsResource m_resource;
+    uint8_t m_enabled = 1;
+    bool m_inverted = false;
+};
+
+} // namespace vxgl::scl
