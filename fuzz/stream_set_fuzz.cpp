@@ -1,10 +1,12 @@
-// Fuzzes the stream set head reader of the sound device: the input is the head (magic, version,
-// sizes, stream count, offset table). Counts and sizes that disagree with the data must be refused
-// before the offset table is read, and every accepted head must answer its offsets in bounds.
+// Fuzzes stream sets from outside: the head (magic, version, sizes, stream count, offset table)
+// read by the sound device, kept whole in memory, and then every stream of an accepted set handed
+// to the real stream readers for its description. Counts and sizes that disagree with the data
+// must be refused before anything is sized from them, and every read must stay inside the set.
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/SoundDevice.h"
 #include "vxgl/SoundStreamset.h"
 #include "vxgl/system/System.h"
+#include "vxsl/SoundCalls.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +15,8 @@
 namespace {
 
 constexpr uint64_t kEngineBytes = 16u << 20;
+// Streams looked at per set, so a huge count costs no more than a few.
+constexpr uint32_t kStreamsLookedAt = 8;
 
 // One engine system and sound device for the whole run.
 vxgl::CSoundDevice* device() {
@@ -33,12 +37,16 @@ vxgl::CSoundDevice* device() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(data, 0, size);
-    vxgl::CSoundStreamset* set = device()->createStreamSetFromPath(&stream, "ROOT:fuzz.g1l", 0, nullptr);
+    vxgl::CSoundStreamset* set = device()->createStreamSetInMemory(&stream, nullptr);
     if (set == nullptr)
         return 0;
-    uint64_t sum = 0;
-    for (uint32_t i = 0; i <= set->getStreamCount(); ++i)
-        sum += set->getStreamOffset(i);
+    uint64_t frames = 0;
+    for (uint32_t i = 0; i < set->getStreamCount() && i < kStreamsLookedAt; ++i) {
+        S_STREAM_INFO info;
+        int32_t result = 0;
+        if (vxslStreamGetInfo(set->getFile(), set->getStreamOffset(i), &info, &result) == 0)
+            frames += info.totalFrames;
+    }
     set->release();
-    return sum == 1 ? 1 : 0;
+    return frames == 1 ? 1 : 0;
 }

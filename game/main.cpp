@@ -54,10 +54,18 @@
 #include "core/PostEffectAppSteps.h"
 #include "core/SmallModeAppSteps.h"
 #include "core/TernApp.h"
+#include "data/BgmRequest.h"
+#include "vxsl/VxslTypes.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataInformation.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
@@ -93,6 +101,18 @@ struct BattleRecord {
     int32_t treasureItems = 0;
 };
 
+// What the run saw of the first field map it reached. Plain storage, as above.
+struct FieldRecord {
+    int32_t frame = -1;
+    int32_t map = -1;
+    char tag[48] = {};
+    bool hasPlayer = false;
+    float player[3] = {0.0f, 0.0f, 0.0f};
+    int32_t npcs = 0;
+    int32_t enemies = 0;
+    int32_t state = -1;
+};
+
 // The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
@@ -102,8 +122,12 @@ public:
     int32_t getBattleRow() const { return m_battleRow; }
     bool wasBattleRequested() const { return m_battleRequested; }
     const BattleRecord& getBattleRecord() const { return m_battle; }
+    const FieldRecord& getFieldRecord() const { return m_field; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
+    // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
+    int32_t getMusic() const { return m_music; }
+    int32_t getMusicSince() const { return m_musicSince; }
 
     int initialize() override {
         m_initialized = true;
@@ -117,14 +141,52 @@ public:
     int animate(float dt) override {
         const int result = TernApp::animate(dt);
         ++m_frames;
+        trackMusic();
         if (m_battleRow >= 0)
             stepBattleStart();
+        if (m_field.frame < 0)
+            recordField();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
     }
 
 private:
+    // Notes which music the stream player plays (its status, not the request) and since when.
+    void trackMusic() {
+        int32_t playing = -1;
+        for (int32_t channel = 0; channel < SoundUtil::kBgmChannelCount && playing < 0; ++channel)
+            if ((SoundUtil::getBgmStatus(channel) & VXSL_STREAM_PLAYING) != 0)
+                playing = SoundUtil::getCurrentBgm(channel);
+        if (playing != m_music) {
+            m_music = playing;
+            m_musicSince = playing >= 0 ? getFrameCount() : -1;
+        }
+    }
+
+    void recordField() {
+        const FMWorld* world = FMWorld::getInstance();
+        if (world == nullptr || world->getFieldMapId() < 0)
+            return;
+        m_field.frame = getFrameCount();
+        m_field.map = world->getFieldMapId();
+        const char* tag = getFieldMapTag(m_field.map);
+        std::snprintf(m_field.tag, sizeof(m_field.tag), "%s", tag != nullptr ? tag : "?");
+        if (const FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
+            if (const FMICharacter* player = characters->getPlayer()) {
+                const Vector3 at = player->getPosition();
+                m_field.hasPlayer = true;
+                m_field.player[0] = at.getX();
+                m_field.player[1] = at.getY();
+                m_field.player[2] = at.getZ();
+            }
+            m_field.npcs = int32_t(characters->getNpcCount());
+            m_field.enemies = int32_t(characters->getEnemyCount());
+        }
+        if (const FMStateCore* states = FMStateCore::getInstance())
+            m_field.state = states->getCurrentStateId();
+    }
+
     void stepBattleStart() {
         if (!m_battleRequested) {
             GameModeManager* manager = getGameModeManager();
@@ -171,12 +233,15 @@ private:
 
     int32_t m_frameLimit = 0;
     int32_t m_frames = 0;
+    int32_t m_music = -1;
+    int32_t m_musicSince = -1;
     bool m_initialized = false;
     long m_seed = -1;
     int32_t m_battleRow = -1;
     bool m_battleRequested = false;
     BtlReturn m_return;
     BattleRecord m_battle;
+    FieldRecord m_field;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -274,17 +339,34 @@ void printTitle(const TernApp::TitleRecord& record) {
     std::printf("; cursor on %s\n", titleEntryName(record.cursorItem));
 }
 
-// What the audio output did over the run (nothing opens with NERITH_AUDIO=off).
-void printSound() {
+// The file name of a BGM's stream without folder and extension ("sy_title01").
+std::string musicName(int32_t id) {
+    const SoundUtil::BgmRow* row = SoundUtil::getBgmRow(id);
+    std::string name = row != nullptr && row->streamPath != nullptr ? row->streamPath : "unknown";
+    const size_t slash = name.find_last_of("/:");
+    if (slash != std::string::npos)
+        name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos)
+        name.resize(dot);
+    return name;
+}
+
+// What the audio output did over the run (nothing opens with NERITH_AUDIO=off): the music the
+// stream player played at the end and the loudest sample of the mix.
+void printSound(const LimitedRunApp& app) {
     const platform::AudioRunSummary sound = platform::audioRunSummary();
     if (!sound.opened) {
         std::printf("nerith: sound: no output\n");
         return;
     }
     const double peakDb = sound.peak > 1e-5f ? 20.0 * std::log10(double(sound.peak)) : -100.0;
-    std::printf("nerith: sound: %u channels at %u Hz (%s), %llu passes, peak %.1f dB\n", sound.channels,
-                sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
-                static_cast<unsigned long long>(sound.passes), peakDb);
+    const std::string music = app.getMusic() >= 0 ? "music " + musicName(app.getMusic()) + " playing since frame " +
+                                                        std::to_string(app.getMusicSince())
+                                                  : std::string("no music playing");
+    std::printf("nerith: sound: %s, peak %.1f dB (%u channels at %u Hz, %s, %llu passes)\n", music.c_str(), peakDb,
+                sound.channels, sound.sampleRate, sound.kind == platform::AudioOutputKind::wav ? "wav" : "null",
+                static_cast<unsigned long long>(sound.passes));
 }
 
 void printRun(const LimitedRunApp& app) {
@@ -346,6 +428,14 @@ void printRun(const LimitedRunApp& app) {
         printTitle(app.getTitleRecord());
     } else
         std::printf("nerith: the title was not reached\n");
+    if (const FieldRecord& field = app.getFieldRecord(); field.frame >= 0) {
+        char player[96] = "no player";
+        if (field.hasPlayer)
+            std::snprintf(player, sizeof(player), "player at (%ld, %ld, %ld)", std::lround(field.player[0]),
+                          std::lround(field.player[1]), std::lround(field.player[2]));
+        std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
+                    field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+    }
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
         std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
@@ -396,7 +486,7 @@ void printRun(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(graphics.commandLists),
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
                 static_cast<unsigned long long>(graphics.validationErrors));
-    printSound();
+    printSound(app);
 }
 
 } // namespace

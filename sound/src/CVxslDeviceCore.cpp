@@ -3,6 +3,8 @@
 // reverb and listener.
 #include "vxsl/CVxslDeviceCore.h"
 #include "vxsl/CVxslSeManager.h"
+#include "vxsl/CVxslStreamChannel.h"
+#include "vxsl/CVxslTrackPlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -169,7 +171,21 @@ struct StepArguments {
 } // namespace
 
 // Where each effect lives in the work memory behind the object.
+// The bytes the memory size query sets aside for the object and for each effect: fixed figures
+// callers size their blocks by, each at least what the object needs.
+namespace {
+constexpr size_t kCoreObjectBytes = 21680;
+constexpr size_t kCoreEqBytes = 1328;
+constexpr size_t kCoreMeterBytes = 1328;
+constexpr size_t kCoreLimiterBytes = 208;
+constexpr size_t kCoreDetectorBytes = 160;
+} // namespace
+
 struct CVxslDeviceCore::EffectMemory {
+    static_assert(sizeof(CVxslFXParamEQ) <= kCoreEqBytes && sizeof(CVxslFXLevelMeter) <= kCoreMeterBytes &&
+                  sizeof(CVxslFXSimpleLimiter) <= kCoreLimiterBytes &&
+                  sizeof(CVxslFXLevelDetector) <= kCoreDetectorBytes);
+
     size_t eq = 0, preMeter = 0, limiter = 0, postMeter = 0, busMeter[kMaxBuses] = {}, busLimiter[kMaxBuses] = {},
            detector = 0, total = 0;
 
@@ -184,21 +200,21 @@ struct CVxslDeviceCore::EffectMemory {
         };
         const bool meters = (flags & VXSL_DEVICE_METERS) != 0;
         if (flags & VXSL_DEVICE_EQUALIZER)
-            eq = take(sizeof(CVxslFXParamEQ));
+            eq = take(kCoreEqBytes);
         if (flags & VXSL_DEVICE_LIMITER) {
             if (meters)
-                preMeter = take(sizeof(CVxslFXLevelMeter));
-            limiter = take(sizeof(CVxslFXSimpleLimiter));
+                preMeter = take(kCoreMeterBytes);
+            limiter = take(kCoreLimiterBytes);
         }
         if (meters)
-            postMeter = take(sizeof(CVxslFXLevelMeter));
+            postMeter = take(kCoreMeterBytes);
         for (uint32_t j = 0; j < busCount; ++j) {
             if (meters)
-                busMeter[j] = take(sizeof(CVxslFXLevelMeter));
-            busLimiter[j] = take(sizeof(CVxslFXSimpleLimiter));
+                busMeter[j] = take(kCoreMeterBytes);
+            busLimiter[j] = take(kCoreLimiterBytes);
         }
         if (busCount > 0)
-            detector = take(sizeof(CVxslFXLevelDetector));
+            detector = take(kCoreDetectorBytes);
         total = at;
     }
 };
@@ -254,7 +270,8 @@ CVxslDeviceCore::~CVxslDeviceCore() {
 }
 
 size_t CVxslDeviceCore::memorySize(const S_DEVICE_CORE_DESC* d) {
-    return align16(sizeof(CVxslDeviceCore)) + EffectMemory(d).total;
+    static_assert(sizeof(CVxslDeviceCore) <= kCoreObjectBytes);
+    return kCoreObjectBytes + EffectMemory(d).total;
 }
 
 // ---- worker thread ----
@@ -364,7 +381,7 @@ int32_t CVxslDeviceCore::create(const S_DEVICE_CORE_DESC& d, size_t blockSize) {
     else if (blockSize < memorySize(&d))
         status = VXSL_E_ARGUMENT;
     if (status == VXSL_OK) {
-        m_work = reinterpret_cast<uint8_t*>(this) + align16(sizeof(CVxslDeviceCore));
+        m_work = reinterpret_cast<uint8_t*>(this) + kCoreObjectBytes;
         m_workSize = EffectMemory(&d).total;
         if (runOnWorker(&initialiseJob, this) != VXSL_OK) {
             runOnWorker(&releaseVoicesJob, this);
@@ -700,12 +717,13 @@ int32_t CVxslDeviceCore::step(uint32_t mask) {
             CVxslDeviceCore* core = a->core;
             EnterCriticalSection(&core->lock);
             int32_t status = VXSL_OK;
+            CVxslStreamChannel* channels[kStreamSlots] = {};
+            CVxslTrackPlayer* tracks = nullptr;
             if (core->mastering == nullptr) {
                 status = VXSL_E_NOT_READY;
             } else {
                 if ((a->mask & 1u) && core->seManager != nullptr)
                     core->seManager->preStep();
-                // The stand-in stream channels and track player have nothing to do in a step yet.
                 if (a->mask & (1u << 24)) {
                     if (core->listener.dirtyMask != 0) {
                         applyListener(core->listener, &core->listenerContext);
@@ -724,8 +742,24 @@ int32_t CVxslDeviceCore::step(uint32_t mask) {
                 }
                 if ((a->mask & 1u) && core->seManager != nullptr)
                     core->seManager->postStep();
+                for (int i = 0; i < kStreamSlots; ++i)
+                    if (a->mask & (1u << (8 + i)))
+                        channels[i] = core->streamSlots[i];
+                if (a->mask & (1u << 16))
+                    tracks = core->trackPlayer;
             }
             LeaveCriticalSection(&core->lock);
+            // The stream players are stepped without the main lock: their control threads take it
+            // (for the output sends) while they hold their own lock, which the steps take. The
+            // worker lock, held for the whole step, keeps them registered meanwhile: a player
+            // unregisters under it.
+            if (tracks != nullptr)
+                tracks->preStep();
+            for (CVxslStreamChannel* channel : channels)
+                if (channel != nullptr)
+                    channel->step();
+            if (tracks != nullptr)
+                tracks->step();
             return status;
         },
         &arguments);

@@ -144,6 +144,12 @@ int32_t CVxslStrPlayer::post(const S_STREAM_COMMAND& command, const S_EMITTER* p
     }
     m_pending = command;
     m_pending.commandFlags &= ~VXSL_CMD_TERMINATE;
+    // The caller's pairs may change once this returns: the player keeps its own copy.
+    if (m_pending.trackVolumes != nullptr) {
+        m_pending.trackVolumeCount = std::min(m_pending.trackVolumeCount, kTracks);
+        std::copy_n(command.trackVolumes, m_pending.trackVolumeCount, m_pendingPairs);
+        m_pending.trackVolumes = m_pendingPairs;
+    }
     if ((m_pending.commandFlags & VXSL_CMD_PLAY) != 0 && m_pending.file != nullptr)
         m_pending.file->addRef();
     else if ((m_pending.commandFlags & VXSL_CMD_PLAY) == 0)

@@ -1,255 +1,417 @@
-// Track player: short in-memory streams on up to four tracks, addressed by id or by track mask.
-// The stand-in applies every request at once and keeps the per-track state a status query reads.
+// Track player: track choice, the active-track list, the per-track requests by id or mask and the
+// device step that hands the requests to the slot group.
+#include "vxsl/CVxslTrackPlayer.h"
+
 #include <cmath>
 #include <new>
 
-#include "SoundObjects.h"
-#include "vxsl/SoundStandIn.h"
+#include "vxsl/CVxslDeviceCore.h"
 
-using vxsl::inUnit;
-using vxsl::isPitch;
-using vxsl::logged;
+using namespace platform;
 
 namespace {
 
-constexpr uint32_t kTrackIndexBits = 8;
-constexpr float kSmallestDistance = 1.17549e-37f;
+constexpr uint32_t kTrackIndexMask = 0xFF;
+constexpr float kTrackSmallestDistance = 1.17549e-37f;
 
-bool finite4(const float* v) {
-    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
+class TrackPlayerLockScope {
+public:
+    explicit TrackPlayerLockScope(CRITICAL_SECTION* lock) : m_lock(lock) { EnterCriticalSection(m_lock); }
+    ~TrackPlayerLockScope() { LeaveCriticalSection(m_lock); }
+    TrackPlayerLockScope(const TrackPlayerLockScope&) = delete;
+    TrackPlayerLockScope& operator=(const TrackPlayerLockScope&) = delete;
+
+private:
+    CRITICAL_SECTION* m_lock;
+};
+
+size_t trackAlign16(size_t value) {
+    return (value + 15) & ~size_t(15);
 }
 
-bool validDistance(float value) {
-    return std::isfinite(value) && value >= kSmallestDistance;
+bool trackUnit(float v) {
+    return v >= 0.0f && v <= 1.0f;
+}
+bool trackPitch(float v) {
+    return v >= kVxslMinPitch && v <= kVxslMaxPitch;
+}
+bool trackPan(float v) {
+    return v >= -1.0f && v <= 1.0f;
+}
+bool trackFinite4(const float* v) {
+    return v != nullptr && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]) && std::isfinite(v[3]);
+}
+bool trackDistance(float v) {
+    return std::isfinite(v) && v >= kTrackSmallestDistance;
 }
 
-// Checks shared by the 2D and 3D plays.
-bool validPlay(const S_TRACK_PLAY_COMMON& play) {
-    return inUnit(play.volumeB) && isPitch(play.pitch) && inUnit(play.sendLevel) &&
-           play.cutoff <= kVxslMaxCutoffHz && play.fadeInTime <= kVxslMaxFadeMs;
+bool validCommonPlay(const S_TRACK_PLAY_COMMON& p) {
+    return trackUnit(p.volumeB) && trackPitch(p.pitch) && trackUnit(p.sendLevel) && p.cutoff <= kVxslMaxCutoffHz &&
+           p.fadeInTime <= kVxslMaxFadeMs;
 }
 
-// Checks a play, picks a track of the mask, replaces what it played and starts the file on it;
-// setup(track) then fills in what the 2D or 3D play adds. Records the call.
-template <class Setup>
-int32_t startPlay(const char* name, CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file,
-                  uint64_t offset, const S_TRACK_PLAY_COMMON& play, bool valid, bool positional,
-                  const vxsl::SoundCallArgs& args, uint32_t* id, Setup setup) {
-    if (player == nullptr || file == nullptr || !valid || !validPlay(play))
-        return logged(name, player, args, VXSL_E_ARGUMENT);
-    std::lock_guard<std::mutex> guard(player->lock);
-    const int32_t index = file->isOpen() && file->isMemory() ? player->chooseTrack(mask) : -1;
-    if (index < 0)
-        return logged(name, player, args, VXSL_E_ARGUMENT);
-    CVxslTrackPlayer::Track& track = player->tracks[index];
-    file->addRef();
-    player->stopTrack(track);
-    track.file = file;
-    track.offset = offset;
-    track.playing = true;
-    track.paused = false;
-    track.positional = positional;
-    track.volume = play.volumeB;
-    track.pitch = play.pitch;
-    track.startOrder = ++player->startCounter;
-    track.id = (player->nextSerial++ << kTrackIndexBits) | static_cast<uint32_t>(index);
-    setup(track);
-    if (id != nullptr)
-        *id = track.id;
-    return logged(name, player, args, VXSL_OK);
-}
-
-// Checks a per-track setting, applies it to every playing track of the mask and records the call.
-template <class Apply>
-int32_t maskSetting(const char* name, CVxslTrackPlayer* player, uint32_t mask, bool valid,
-                    const vxsl::SoundCallArgs& args, Apply apply) {
-    if (player == nullptr || !valid)
-        return logged(name, player, args, VXSL_E_ARGUMENT);
-    std::lock_guard<std::mutex> guard(player->lock);
-    for (uint32_t i = 0; i < player->trackCount; ++i)
-        if (player->selected(mask, i) && player->tracks[i].playing)
-            apply(player->tracks[i]);
-    return logged(name, player, args, VXSL_OK);
+S_STREAM_REQUEST_PLAY requestPlayOf(const S_TRACK_PLAY_COMMON& p) {
+    S_STREAM_REQUEST_PLAY r;
+    r.playOptions = p.playOptions;
+    r.outputBus = p.outputBus;
+    r.startValue = p.startValue;
+    r.fadeInTime = p.fadeInTime;
+    r.fadeInCurve = p.fadeInCurve;
+    r.volume = p.volumeB;
+    r.pitch = p.pitch;
+    r.sendLevel = p.sendLevel;
+    r.lowPassCutoff = p.cutoff;
+    return r;
 }
 
 } // namespace
 
-int32_t CVxslTrackPlayer::chooseTrack(uint32_t mask) const {
-    for (uint32_t i = 0; i < trackCount; ++i)
-        if (selected(mask, i) && !tracks[i].playing)
-            return static_cast<int32_t>(i);
-    int32_t oldest = -1;
-    for (uint32_t i = 0; i < trackCount; ++i)
-        if (selected(mask, i) && (oldest < 0 || tracks[i].startOrder < tracks[oldest].startOrder))
-            oldest = static_cast<int32_t>(i);
-    return oldest;
+CVxslTrackPlayer::CVxslTrackPlayer(CVxslDeviceCore* device) : m_device(device), m_group(device) {
+    InitializeCriticalSection(&m_lock);
 }
 
-void CVxslTrackPlayer::stopTrack(Track& track) {
-    if (track.file != nullptr)
-        track.file->release();
-    track.file = nullptr;
-    track.playing = false;
-    track.paused = false;
+CVxslTrackPlayer::~CVxslTrackPlayer() {
+    release();
+    DeleteCriticalSection(&m_lock);
 }
 
-size_t vxslTrackPlayerGetMemorySize(const S_TRACK_PLAYER_DESC*) {
-    return sizeof(CVxslTrackPlayer);
+size_t CVxslTrackPlayer::workSize(const S_TRACK_PLAYER_DESC& desc) {
+    const uint32_t count = desc.trackCount;
+    return trackAlign16(CVxslStrGroup::memorySize(count, desc.bufferSize)) +
+           trackAlign16(sizeof(S_STREAM_REQUEST) * count);
 }
 
-int32_t vxslTrackPlayerCreate(CVxslTrackPlayer** out, CVxslDeviceCore* device,
-                              const S_TRACK_PLAYER_DESC* desc, void* memory, size_t memorySize) {
-    if (out == nullptr)
-        return logged("vxslTrackPlayerCreate", device, {}, VXSL_E_ARGUMENT);
-    *out = nullptr;
-    if (device == nullptr || desc == nullptr || memory == nullptr ||
-        memorySize < vxslTrackPlayerGetMemorySize(desc))
-        return logged("vxslTrackPlayerCreate", device, {}, VXSL_E_ARGUMENT);
-    if (desc->trackCount < 1 || desc->trackCount > CVxslTrackPlayer::kMaxTracks)
-        return logged("vxslTrackPlayerCreate", device, {double(desc->trackCount)}, VXSL_E_ARGUMENT);
-    CVxslTrackPlayer* player = new (memory) CVxslTrackPlayer(device);
-    player->trackCount = desc->trackCount;
-    const int32_t slot = device->registerTrackPlayer(player);
-    if (slot < 0) {
-        player->~CVxslTrackPlayer();
-        return logged("vxslTrackPlayerCreate", device, {double(desc->trackCount)}, slot);
-    }
-    player->slot = slot;
-    *out = player;
-    return logged("vxslTrackPlayerCreate", player, {double(desc->trackCount)}, VXSL_OK);
-}
-
-CVxslTrackPlayer* vxslTrackPlayerRelease(CVxslTrackPlayer* player) {
-    vxsl::recordSoundCall("vxslTrackPlayerRelease", player, {}, 0);
-    if (player == nullptr)
-        return nullptr;
-    player->device->unregisterTrackPlayer(player);
+int32_t CVxslTrackPlayer::initialize(const S_TRACK_PLAYER_DESC& desc, void* work) {
+    int32_t status = VXSL_OK;
     {
-        std::lock_guard<std::mutex> guard(player->lock);
-        for (CVxslTrackPlayer::Track& track : player->tracks)
-            player->stopTrack(track);
+        TrackPlayerLockScope scope(&m_lock);
+        if (desc.trackCount < 1 || desc.trackCount > kMaxTracks || work == nullptr) {
+            status = VXSL_E_ARGUMENT;
+        } else {
+            S_STREAM_GROUP_INFO info;
+            info.slotCount = desc.trackCount;
+            info.workSize = desc.bufferSize;
+            info.defaultBus = desc.defaultBus;
+            status = m_group.create(info, work);
+            if (status == VXSL_OK) {
+                auto* records = static_cast<uint8_t*>(work) +
+                                trackAlign16(CVxslStrGroup::memorySize(desc.trackCount, desc.bufferSize));
+                m_tracks = reinterpret_cast<S_STREAM_REQUEST*>(records);
+                m_count = desc.trackCount;
+                for (uint32_t i = 0; i < m_count; ++i) {
+                    new (&m_tracks[i]) S_STREAM_REQUEST;
+                    m_tracks[i].slotIndex = i;
+                }
+            }
+        }
     }
-    player->~CVxslTrackPlayer();
-    return player;
+    // Registration takes the device's main lock, which the device step holds while it takes ours:
+    // it happens outside our lock.
+    if (status == VXSL_OK) {
+        const int32_t slot = m_device != nullptr ? m_device->registerTrackPlayer(this) : VXSL_E_ARGUMENT;
+        if (slot < 0) {
+            status = slot;
+        } else {
+            TrackPlayerLockScope scope(&m_lock);
+            m_slot = slot;
+            for (uint32_t i = 0; i < m_count; ++i)
+                m_group.onSlotStart(i);
+        }
+    }
+    if (status != VXSL_OK)
+        release();
+    return status;
 }
 
-int32_t vxslTrackPlayerGetTrackStatusByIndex(CVxslTrackPlayer* player, uint32_t track,
-                                             S_STREAM_STATUS* status, float* level) {
-    if (player == nullptr || status == nullptr)
+void CVxslTrackPlayer::release(bool keepRegistration) {
+    if (!keepRegistration && m_slot >= 0 && m_device != nullptr) {
+        // Under the device's worker lock: once out, no step is stepping this player. Before our
+        // own lock, which the step takes after the device's.
+        TrackPlayerLockScope worker(&m_device->worker.lock);
+        m_device->unregisterTrackPlayer(this);
+        m_slot = -1;
+    }
+    TrackPlayerLockScope scope(&m_lock);
+    m_group.destroy();
+    for (uint32_t i = 0; i < m_count; ++i) {
+        if (m_tracks[i].block.file != nullptr)
+            m_tracks[i].block.file->release();
+        m_tracks[i].~S_STREAM_REQUEST();
+    }
+    m_tracks = nullptr;
+    m_count = 0;
+    m_head = m_tail = nullptr;
+    m_listCount = 0;
+}
+
+void CVxslTrackPlayer::unlink(S_STREAM_REQUEST& t) {
+    if (t.inList == 0)
+        return;
+    (t.previous != nullptr ? t.previous->next : m_head) = t.next;
+    (t.next != nullptr ? t.next->previous : m_tail) = t.previous;
+    t.next = t.previous = nullptr;
+    t.inList = 0;
+    --m_listCount;
+}
+
+void CVxslTrackPlayer::append(S_STREAM_REQUEST& t) {
+    unlink(t);
+    t.previous = m_tail;
+    t.next = nullptr;
+    (m_tail != nullptr ? m_tail->next : m_head) = &t;
+    m_tail = &t;
+    t.inList = 1;
+    ++m_listCount;
+}
+
+void CVxslTrackPlayer::refresh(S_STREAM_REQUEST& t, S_STREAM_STATUS* status, float* level) {
+    const uint32_t bits = m_group.getSlotStatus(t.slotIndex, status, level);
+    const bool pendingPlay = (t.block.flags & (VXSL_REQ_PLAY | VXSL_REQ_POSITIONAL_PLAY)) != 0;
+    if ((bits & VXSL_STREAM_PLAYING) != 0 || pendingPlay)
+        t.requestState = VXSL_REQ_STATE_PLAYING | (bits & VXSL_STREAM_PAUSED);
+    else if (t.block.flags == 0)
+        t.commit(0);
+    else
+        t.requestState = 0;
+}
+
+void CVxslTrackPlayer::preStep() {
+    TrackPlayerLockScope scope(&m_lock);
+    // Blocks a busy player refused at the last step go first.
+    m_group.flushAll(false);
+}
+
+void CVxslTrackPlayer::step() {
+    TrackPlayerLockScope scope(&m_lock);
+    m_group.step(m_head, false);
+    for (S_STREAM_REQUEST* t = m_head; t != nullptr;) {
+        S_STREAM_REQUEST* next = t->next;
+        refresh(*t, nullptr, nullptr);
+        if (!plays(*t) && t->block.flags == 0)
+            unlink(*t);
+        t = next;
+    }
+}
+
+int32_t CVxslTrackPlayer::chooseTrack(uint32_t mask, CVxslStrFile* file) {
+    if (file == nullptr || !file->isOpen() || !file->isMemory())
+        return -1;
+    auto selected = [mask](uint32_t i) { return mask == 0 || (mask & (1u << i)) != 0; };
+    for (uint32_t i = 0; i < m_count; ++i) {
+        if (!selected(i))
+            continue;
+        refresh(m_tracks[i], nullptr, nullptr);
+        if (!plays(m_tracks[i])) {
+            append(m_tracks[i]);
+            return int32_t(i);
+        }
+    }
+    for (S_STREAM_REQUEST* t = m_head; t != nullptr; t = t->next) {
+        if (selected(t->slotIndex)) {
+            append(*t);
+            return int32_t(t->slotIndex);
+        }
+    }
+    return -1;
+}
+
+int32_t CVxslTrackPlayer::play2D(uint32_t mask, CVxslStrFile* file, uint64_t offset, const S_TRACK_PLAY& play,
+                                 uint32_t* id) {
+    if (file == nullptr || !validCommonPlay(play) || !trackPan(play.pan) || offset > 0xFFFFFFFFu)
         return VXSL_E_ARGUMENT;
-    std::lock_guard<std::mutex> guard(player->lock);
-    *status = S_STREAM_STATUS{};
-    if (level != nullptr)
-        *level = 0.0f;
-    if (track >= player->trackCount)
+    TrackPlayerLockScope scope(&m_lock);
+    const int32_t index = chooseTrack(mask, file);
+    if (index < 0)
         return VXSL_E_ARGUMENT;
-    const CVxslTrackPlayer::Track& t = player->tracks[track];
-    status->status = (t.playing ? VXSL_STREAM_PLAYING : 0) | (t.paused ? VXSL_STREAM_PAUSED : 0);
-    status->volumeB = t.volume;
-    status->pitch = t.pitch;
+    S_STREAM_REQUEST& t = m_tracks[index];
+    t.setPlay(file, uint32_t(offset), requestPlayOf(play), play.pan);
+    if (id != nullptr)
+        *id = t.requestId;
     return VXSL_OK;
 }
 
-int32_t vxslTrackPlayerPlay(CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file, uint64_t offset,
-                            const S_TRACK_PLAY* play, uint32_t* id) {
-    if (play == nullptr)
-        return logged("vxslTrackPlayerPlay", player, {double(mask)}, VXSL_E_ARGUMENT);
-    const vxsl::SoundCallArgs args = {
-        double(mask),         double(offset),           play->volumeB, play->pitch, play->sendLevel,
-        double(play->cutoff), double(play->fadeInTime), play->pan};
-    const bool valid = play->pan >= -1.0f && play->pan <= 1.0f;
-    return startPlay("vxslTrackPlayerPlay", player, mask, file, offset, *play, valid, false, args, id,
-                     [&](CVxslTrackPlayer::Track& track) { track.pan = play->pan; });
+int32_t CVxslTrackPlayer::play3D(uint32_t mask, CVxslStrFile* file, uint64_t offset, const S_TRACK_PLAY_3D& play,
+                                 uint32_t* id) {
+    if (file == nullptr || !validCommonPlay(play) || !trackFinite4(play.position) ||
+        !trackFinite4(play.velocity) || !trackDistance(play.minDistance) || !trackDistance(play.maxDistance) ||
+        play.maxDistance < play.minDistance || offset > 0xFFFFFFFFu)
+        return VXSL_E_ARGUMENT;
+    TrackPlayerLockScope scope(&m_lock);
+    const int32_t index = chooseTrack(mask, file);
+    if (index < 0)
+        return VXSL_E_ARGUMENT;
+    S_STREAM_POSITIONAL values;
+    for (int i = 0; i < 4; ++i) {
+        values.position[i] = play.position[i];
+        values.velocity[i] = play.velocity[i];
+    }
+    values.minDistance = play.minDistance;
+    values.maxDistance = play.maxDistance;
+    S_STREAM_REQUEST& t = m_tracks[index];
+    t.setPositionalPlay(file, uint32_t(offset), requestPlayOf(play), values);
+    if (id != nullptr)
+        *id = t.requestId;
+    return VXSL_OK;
 }
 
-int32_t vxslTrackPlayerPlay3d(CVxslTrackPlayer* player, uint32_t mask, CVxslStrFile* file, uint64_t offset,
-                              const S_TRACK_PLAY_3D* play, uint32_t* id) {
-    if (play == nullptr)
-        return logged("vxslTrackPlayerPlay3d", player, {double(mask)}, VXSL_E_ARGUMENT);
-    const vxsl::SoundCallArgs args = {double(mask),
-                                      double(offset),
-                                      play->volumeB,
-                                      play->pitch,
-                                      play->sendLevel,
-                                      double(play->cutoff),
-                                      double(play->fadeInTime),
-                                      play->position[0],
-                                      play->position[1],
-                                      play->position[2],
-                                      play->minDistance,
-                                      play->maxDistance};
-    const bool valid = finite4(play->position) && finite4(play->velocity) &&
-                       validDistance(play->minDistance) && validDistance(play->maxDistance) &&
-                       play->maxDistance >= play->minDistance;
-    return startPlay("vxslTrackPlayerPlay3d", player, mask, file, offset, *play, valid, true, args, id,
-                     [&](CVxslTrackPlayer::Track& track) {
-                         for (int i = 0; i < 4; ++i) {
-                             track.position[i] = play->position[i];
-                             track.velocity[i] = play->velocity[i];
-                         }
-                     });
+int32_t CVxslTrackPlayer::getStatusById(uint32_t id, S_STREAM_STATUS* status, float* level) {
+    if (status == nullptr)
+        return VXSL_E_ARGUMENT;
+    TrackPlayerLockScope scope(&m_lock);
+    const uint32_t index = id & kTrackIndexMask;
+    if (index >= m_count || m_tracks[index].requestId != id) {
+        *status = S_STREAM_STATUS{};
+        if (level != nullptr)
+            *level = 0.0f;
+        return VXSL_E_ARGUMENT;
+    }
+    refresh(m_tracks[index], status, level);
+    status->status = m_tracks[index].requestState;
+    return VXSL_OK;
 }
 
-int32_t vxslTrackPlayerSet3d(CVxslTrackPlayer* player, uint32_t mask, const float* position,
-                             const float* velocity, uint32_t which) {
-    const bool valid = (!(which & VXSL_3D_POSITION) || (position != nullptr && finite4(position))) &&
-                       (!(which & VXSL_3D_VELOCITY) || (velocity != nullptr && finite4(velocity)));
-    vxsl::SoundCallArgs args = {double(mask), double(which)};
-    if (valid && (which & VXSL_3D_POSITION))
-        for (int i = 0; i < 3; ++i)
-            args.push(position[i]);
-    return maskSetting("vxslTrackPlayerSet3d", player, mask, valid, args,
-                       [&](CVxslTrackPlayer::Track& track) {
-                           if (!track.positional)
-                               return;
-                           for (int i = 0; i < 4; ++i) {
-                               if (which & VXSL_3D_POSITION)
-                                   track.position[i] = position[i];
-                               if (which & VXSL_3D_VELOCITY)
-                                   track.velocity[i] = velocity[i];
-                           }
-                       });
+int32_t CVxslTrackPlayer::getStatusByIndex(uint32_t index, S_STREAM_STATUS* status, float* level) {
+    if (status == nullptr)
+        return VXSL_E_ARGUMENT;
+    TrackPlayerLockScope scope(&m_lock);
+    if (index >= m_count) {
+        *status = S_STREAM_STATUS{};
+        if (level != nullptr)
+            *level = 0.0f;
+        return VXSL_E_ARGUMENT;
+    }
+    refresh(m_tracks[index], status, level);
+    status->status = m_tracks[index].requestState;
+    return VXSL_OK;
 }
 
-int32_t vxslTrackPlayerSetPan(CVxslTrackPlayer* player, uint32_t mask, float pan) {
-    return maskSetting("vxslTrackPlayerSetPan", player, mask, pan >= -1.0f && pan <= 1.0f,
-                       {double(mask), pan}, [&](CVxslTrackPlayer::Track& track) {
-                           if (!track.positional)
-                               track.pan = pan;
-                       });
+template <class Apply>
+int32_t CVxslTrackPlayer::forTracks(bool byId, uint32_t key, bool is3dOnly, bool is2dOnly, Apply apply) {
+    TrackPlayerLockScope scope(&m_lock);
+    if (byId) {
+        const uint32_t index = key & kTrackIndexMask;
+        if (index >= m_count || m_tracks[index].requestId != key)
+            return VXSL_E_ARGUMENT;
+        S_STREAM_REQUEST& t = m_tracks[index];
+        if ((is3dOnly && t.positional == 0) || (is2dOnly && t.positional != 0))
+            return VXSL_E_ARGUMENT;
+        if (plays(t))
+            apply(t);
+        return VXSL_OK;
+    }
+    for (uint32_t i = 0; i < m_count; ++i) {
+        S_STREAM_REQUEST& t = m_tracks[i];
+        const bool selected = key == 0 || (key & (1u << i)) != 0;
+        if (!selected || !plays(t) || (is3dOnly && t.positional == 0) || (is2dOnly && t.positional != 0))
+            continue;
+        apply(t);
+    }
+    return VXSL_OK;
 }
 
-int32_t vxslTrackPlayerPause(CVxslTrackPlayer* player, uint32_t mask, int32_t pause, uint32_t fadeMs) {
-    return maskSetting("vxslTrackPlayerPause", player, mask, fadeMs <= kVxslMaxFadeMs,
-                       {double(mask), double(pause), double(fadeMs)},
-                       [&](CVxslTrackPlayer::Track& track) { track.paused = pause != 0; });
+int32_t CVxslTrackPlayer::setVolume(bool byId, uint32_t key, float volume) {
+    if (!trackUnit(volume))
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) { t.setVolume(volume, 0); });
 }
 
-int32_t vxslTrackPlayerSetPitch(CVxslTrackPlayer* player, uint32_t mask, float octaves, uint32_t fadeMs) {
-    return maskSetting("vxslTrackPlayerSetPitch", player, mask, isPitch(octaves) && fadeMs <= kVxslMaxFadeMs,
-                       {double(mask), octaves, double(fadeMs)},
-                       [&](CVxslTrackPlayer::Track& track) { track.pitch = octaves; });
+int32_t CVxslTrackPlayer::fadeVolume(bool byId, uint32_t key, float volume, uint32_t ms) {
+    if (!trackUnit(volume) || ms > kVxslMaxFadeMs)
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) { t.setVolume(volume, ms); });
 }
 
-int32_t vxslTrackPlayerFadeVolume(CVxslTrackPlayer* player, uint32_t mask, float volume, uint32_t fadeMs) {
-    return maskSetting("vxslTrackPlayerFadeVolume", player, mask, inUnit(volume) && fadeMs <= kVxslMaxFadeMs,
-                       {double(mask), volume, double(fadeMs)},
-                       [&](CVxslTrackPlayer::Track& track) { track.volume = volume; });
+int32_t CVxslTrackPlayer::setPitch(bool byId, uint32_t key, float octaves, uint32_t ms) {
+    if (!trackPitch(octaves) || ms > kVxslMaxFadeMs)
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) { t.setPitch(octaves, ms); });
 }
 
-int32_t vxslTrackPlayerStop(CVxslTrackPlayer* player, uint32_t mask, uint32_t fadeMs, int32_t mode) {
-    const vxsl::SoundCallArgs args = {double(mask), double(fadeMs), double(mode)};
-    if (player == nullptr || fadeMs > kVxslMaxFadeMs)
-        return logged("vxslTrackPlayerStop", player, args, VXSL_E_ARGUMENT);
-    std::lock_guard<std::mutex> guard(player->lock);
-    for (uint32_t i = 0; i < player->trackCount; ++i)
-        if (player->selected(mask, i))
-            player->stopTrack(player->tracks[i]);
-    return logged("vxslTrackPlayerStop", player, args, VXSL_OK);
+int32_t CVxslTrackPlayer::setPan(bool byId, uint32_t key, float pan) {
+    if (!trackPan(pan))
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, true, [&](S_STREAM_REQUEST& t) { t.setPan(pan); });
 }
 
-void vxslStandInFinishTrack(CVxslTrackPlayer* player, uint32_t track) {
-    std::lock_guard<std::mutex> guard(player->lock);
-    if (track < player->trackCount)
-        player->stopTrack(player->tracks[track]);
+int32_t CVxslTrackPlayer::set3d(bool byId, uint32_t key, const float* position, const float* velocity,
+                                uint32_t mask) {
+    if (((mask & VXSL_3D_POSITION) && !trackFinite4(position)) || ((mask & VXSL_3D_VELOCITY) && !trackFinite4(velocity)))
+        return VXSL_E_ARGUMENT;
+    S_STREAM_POSITIONAL values;
+    for (int i = 0; i < 4; ++i) {
+        values.position[i] = (mask & VXSL_3D_POSITION) ? position[i] : 0.0f;
+        values.velocity[i] = (mask & VXSL_3D_VELOCITY) ? velocity[i] : 0.0f;
+    }
+    const uint32_t which = mask & (VXSL_POS_POSITION | VXSL_POS_VELOCITY);
+    return forTracks(byId, key, true, false, [&](S_STREAM_REQUEST& t) { t.setPositional(values, which); });
+}
+
+int32_t CVxslTrackPlayer::setFilter(bool byId, uint32_t key, uint32_t index, const S_FILTER_DESC* desc) {
+    if (index > 1 || desc == nullptr || !isValidFilterDesc(*desc))
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) { t.setFilter(index, *desc); });
+}
+
+int32_t CVxslTrackPlayer::setFilters(bool byId, uint32_t key, uint32_t count, const S_FILTER_DESC* descs) {
+    if (count > 2 || (count > 0 && descs == nullptr))
+        return VXSL_E_ARGUMENT;
+    for (uint32_t i = 0; i < count; ++i)
+        if (!isValidFilterDesc(descs[i]))
+            return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) {
+        for (uint32_t i = 0; i < count; ++i)
+            t.setFilter(i, descs[i]);
+    });
+}
+
+int32_t CVxslTrackPlayer::setLowPass(bool byId, uint32_t key, uint32_t hz) {
+    if (hz > kVxslMaxCutoffHz)
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) { t.setLowPass(hz); });
+}
+
+int32_t CVxslTrackPlayer::setHighPass(bool byId, uint32_t key, uint32_t hz) {
+    if (hz > kVxslMaxCutoffHz)
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) { t.setHighPass(hz); });
+}
+
+int32_t CVxslTrackPlayer::pause(bool byId, uint32_t key, int32_t pauseFlag, uint32_t ms) {
+    if (ms > kVxslMaxFadeMs)
+        return VXSL_E_ARGUMENT;
+    return forTracks(byId, key, false, false, [&](S_STREAM_REQUEST& t) { t.setPause(pauseFlag != 0, ms); });
+}
+
+int32_t CVxslTrackPlayer::stop(bool byId, uint32_t key, uint32_t ms, int32_t mode) {
+    if (ms > kVxslMaxFadeMs)
+        return VXSL_E_ARGUMENT;
+    TrackPlayerLockScope scope(&m_lock);
+    auto stopTrack = [&](S_STREAM_REQUEST& t) {
+        t.setStop(ms, uint32_t(mode));
+        if (!plays(t))
+            t.clear();
+    };
+    if (byId) {
+        const uint32_t index = key & kTrackIndexMask;
+        if (index >= m_count || m_tracks[index].requestId != key)
+            return VXSL_E_ARGUMENT;
+        stopTrack(m_tracks[index]);
+        return VXSL_OK;
+    }
+    for (uint32_t i = 0; i < m_count; ++i)
+        if (key == 0 || (key & (1u << i)) != 0)
+            stopTrack(m_tracks[i]);
+    return VXSL_OK;
+}
+
+int32_t CVxslTrackPlayer::fadeMaster(float level, uint32_t ms) {
+    if (!trackUnit(level) || ms > kVxslMaxFadeMs)
+        return VXSL_E_ARGUMENT;
+    TrackPlayerLockScope scope(&m_lock);
+    return m_group.setGroupVolume(level, ms);
+}
+
+int32_t CVxslTrackPlayer::setMute(bool mute) {
+    TrackPlayerLockScope scope(&m_lock);
+    return m_group.setMuteAll(mute);
 }

@@ -1,39 +1,33 @@
-// The engine's sound device and the factories of its stream sets and players.
+// The engine's sound device, its slot table, the present step, and the factories of its players
+// and stream sets.
 #include "vxgl/SoundDevice.h"
 
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <vector>
 
-#include "vxgl/memory/AllocCategory.h"
+#include "SoundResourceSupport.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/SoundStreamPlayer.h"
 #include "vxgl/SoundStreamset.h"
 #include "vxgl/system/System.h"
+#include "vxsl/CVxslStreamChannel.h"
+#include "vxsl/CVxslTrackPlayer.h"
 #include "vxsl/SoundCalls.h"
 
 namespace vxgl {
 
 namespace {
 
-constexpr uint64_t kAlignment = 16;
-constexpr S_ALLOC_TAG kSoundTag = {ALLOC_CATEGORY_SOUND_DEVICE, 0, nullptr};
+constexpr uint8_t kStreamSetMagic[4] = {'_', 'L', '1', 'G'};
+constexpr uint8_t kStreamSetVersion[4] = {'0', '0', '0', '0'};
 
 std::atomic<CSoundDevice*> g_devices[CSoundDevice::kSlotCount];
 
-constexpr size_t alignUp(size_t value) {
-    return (value + kAlignment - 1) & ~(kAlignment - 1);
-}
-
-uint32_t readWord(const uint8_t* bytes) {
-    uint32_t value;
-    std::memcpy(&value, bytes, sizeof(value));
-    return value;
-}
-
 } // namespace
 
-CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc,
-                                IMemoryAllocator* allocator) {
+CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc, IMemoryAllocator* allocator) {
     if (index >= CSoundDevice::kSlotCount)
         return nullptr;
     SystemLockScope scope;
@@ -57,14 +51,13 @@ CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc,
     coreDesc.channelCount = desc.channelCount;
     coreDesc.busCount = static_cast<uint8_t>(desc.busCount);
     const size_t coreSize = desc.existingCore == nullptr ? vxslDeviceGetMemorySize(&coreDesc) : 0;
-    const size_t objectSize = alignUp(sizeof(CSoundDevice));
-    void* block = allocator->allocateAligned(objectSize + coreSize, kAlignment, kSoundTag);
+    const size_t objectSize = soundAlign16(sizeof(CSoundDevice));
+    void* block = allocator->allocateAligned(objectSize + coreSize, 16, kSoundResourceTag);
     if (block == nullptr)
         return nullptr;
     CSoundDevice* device = new (block) CSoundDevice(static_cast<uint8_t>(index), allocator);
     if (desc.existingCore == nullptr) {
-        if (vxslDeviceCreate(&device->m_core, &coreDesc, static_cast<uint8_t*>(block) + objectSize,
-                             coreSize) != 0) {
+        if (vxslDeviceCreate(&device->m_core, &coreDesc, static_cast<uint8_t*>(block) + objectSize, coreSize) != 0) {
             device->~CSoundDevice();
             allocator->free(block);
             return nullptr;
@@ -73,6 +66,9 @@ CSoundDevice* createSoundDevice(uint32_t index, const S_SOUND_DEVICE_DESC& desc,
     } else {
         device->m_core = desc.existingCore;
     }
+    device->m_streamStart.workSize = CSoundDevice::kStreamWorkSize;
+    device->m_streamStart.defaultBus = CSoundDevice::kDefaultOutputBus;
+    device->m_trackDesc.defaultBus = CSoundDevice::kDefaultOutputBus;
     device->addRef();
     g_devices[index].store(device, std::memory_order_release);
     return device;
@@ -82,7 +78,15 @@ CSoundDevice* getSoundDevice(uint32_t index) {
     return index < CSoundDevice::kSlotCount ? g_devices[index].load(std::memory_order_acquire) : nullptr;
 }
 
+void presentFrame(CSoundDevice* sound, CDX11GraphicsDevice* graphics) {
+    if (sound != nullptr)
+        sound->step();
+    if (graphics != nullptr && graphics->isDeviceCreated())
+        graphics->present();
+}
+
 void CSoundDevice::destroySelf() {
+    // Releasing the core stops its worker thread.
     if (m_ownsCore)
         vxslDeviceRelease(m_core);
     m_core = nullptr;
@@ -101,24 +105,23 @@ int32_t CSoundDevice::runWorkerStep(uint32_t mask) {
     return vxslDeviceUpdate(m_core, mask);
 }
 
+// ---- players ----
+
 CSoundStreamPlayer* CSoundDevice::createStreamPlayer(IMemoryAllocator* allocator) {
     if (allocator == nullptr)
         allocator = m_allocator;
-    S_STREAM_START start;
-    start.workSize = kStreamWorkSize;
-    start.defaultBus = kDefaultOutputBus;
-    const size_t workSize = alignUp(start.workSize);
-    const size_t objectSize = alignUp(sizeof(CSoundStreamPlayer));
-    const size_t channelSize = vxslStreamChannelGetMemorySize(&start);
+    const size_t workSize = soundAlign16(m_streamStart.workSize);
+    const size_t objectSize = soundAlign16(sizeof(CSoundStreamPlayer));
+    const size_t channelSize = soundAlign16(vxslStreamChannelGetMemorySize(&m_streamStart));
     uint8_t* block = static_cast<uint8_t*>(
-        allocator->allocateAligned(workSize + objectSize + channelSize, kAlignment, kSoundTag));
+        allocator->allocateAligned(workSize + objectSize + channelSize, 16, kSoundResourceTag));
     if (block == nullptr)
         return nullptr;
-    start.workMemory = block;
+    m_streamStart.workMemory = block;
     CSoundStreamPlayer* player = new (block + workSize) CSoundStreamPlayer(this, allocator, block);
     uint8_t* channelMemory = block + workSize + objectSize;
     std::memset(channelMemory, 0, channelSize);
-    if (vxslStreamChannelCreate(&player->m_channel, m_core, &start, channelMemory, channelSize) != 0) {
+    if (vxslStreamChannelCreate(&player->m_channel, m_core, &m_streamStart, channelMemory, channelSize) != 0) {
         player->~CSoundStreamPlayer();
         allocator->free(block);
         return nullptr;
@@ -129,9 +132,9 @@ CSoundStreamPlayer* CSoundDevice::createStreamPlayer(IMemoryAllocator* allocator
 
 void CSoundStreamPlayer::destroySelf() {
     if (m_channel != nullptr) {
-        S_STREAM_STOP stop;
+        const S_STREAM_STOP stop;
         vxslStreamChannelStop(m_channel, &stop);
-        vxslStreamChannelRelease(m_channel);
+        vxslStreamChannelDestroy(m_channel);
     }
     IMemoryAllocator* allocator = m_allocator;
     void* block = m_block;
@@ -143,17 +146,14 @@ CSoundInMemoryStreamPlayer* CSoundDevice::createInMemoryStreamPlayer(uint32_t tr
                                                                      IMemoryAllocator* allocator) {
     if (allocator == nullptr)
         allocator = m_allocator;
-    S_TRACK_PLAYER_DESC desc;
-    desc.trackCount = trackCount;
-    desc.defaultBus = kDefaultOutputBus;
-    const size_t objectSize = alignUp(sizeof(CSoundInMemoryStreamPlayer));
-    const size_t playerSize = vxslTrackPlayerGetMemorySize(&desc);
-    uint8_t* block =
-        static_cast<uint8_t*>(allocator->allocateAligned(objectSize + playerSize, kAlignment, kSoundTag));
+    m_trackDesc.trackCount = trackCount;
+    const size_t objectSize = soundAlign16(sizeof(CSoundInMemoryStreamPlayer));
+    const size_t playerSize = vxslTrackPlayerGetMemorySize(&m_trackDesc);
+    uint8_t* block = static_cast<uint8_t*>(allocator->allocateAligned(objectSize + playerSize, 16, kSoundResourceTag));
     if (block == nullptr)
         return nullptr;
     CSoundInMemoryStreamPlayer* player = new (block) CSoundInMemoryStreamPlayer(this, allocator);
-    if (vxslTrackPlayerCreate(&player->m_player, m_core, &desc, block + objectSize, playerSize) != 0) {
+    if (vxslTrackPlayerCreate(&player->m_player, m_core, &m_trackDesc, block + objectSize, playerSize) != 0) {
         player->~CSoundInMemoryStreamPlayer();
         allocator->free(block);
         return nullptr;
@@ -165,87 +165,114 @@ CSoundInMemoryStreamPlayer* CSoundDevice::createInMemoryStreamPlayer(uint32_t tr
 void CSoundInMemoryStreamPlayer::destroySelf() {
     if (m_player != nullptr) {
         vxslTrackPlayerStop(m_player, 0xF, 0, 0);
-        vxslTrackPlayerRelease(m_player);
+        vxslTrackPlayerDestroy(m_player);
     }
     IMemoryAllocator* allocator = m_allocator;
     this->~CSoundInMemoryStreamPlayer();
     allocator->free(this);
 }
 
-CSoundStreamset* CSoundDevice::createStreamSetHead(IInputStream* head, IMemoryAllocator*& allocator) {
+// ---- stream sets ----
+
+CSoundStreamset* CSoundDevice::createStreamSet(IInputStream* head, const char* path, const void* memory,
+                                               uint64_t memorySize, uint64_t sizeHint, uint64_t openFile,
+                                               IMemoryAllocator* allocator) {
     if (head == nullptr)
+        return nullptr;
+    uint8_t fixed[CSoundStreamset::kHeadFixedSize];
+    if (head->read(fixed, 0, sizeof(fixed)) != sizeof(fixed) || std::memcmp(fixed, kStreamSetMagic, 4) != 0 ||
+        std::memcmp(fixed + 4, kStreamSetVersion, 4) != 0)
         return nullptr;
     if (allocator == nullptr)
         allocator = m_allocator;
     if (allocator == nullptr || !allocator->isThreadSafe())
         return nullptr;
-    uint8_t fixed[CSoundStreamset::kHeadFixedSize];
-    if (head->read(fixed, 0, sizeof(fixed)) != sizeof(fixed) || std::memcmp(fixed, "_L1G", 4) != 0 ||
-        std::memcmp(fixed + 4, "0000", 4) != 0)
+    // The head must hold the offset table of its count and lie inside the file (64-bit sums).
+    const uint64_t totalSize = soundReadWord(fixed + 8);
+    const uint64_t headSize = soundReadWord(fixed + 12);
+    if (headSize < CSoundStreamset::getStreamSetHeadSize(soundReadWord(fixed + 20)) || totalSize < headSize)
         return nullptr;
-    // Only the head is kept: the streams are read from the file. The head must hold the offset
-    // table of its stream count and lie inside the file.
-    const uint32_t totalSize = readWord(fixed + 8);
-    const uint32_t headSize = readWord(fixed + 12);
-    const uint64_t tableEnd = CSoundStreamset::kHeadFixedSize + 4ull * readWord(fixed + 20);
-    if (headSize < tableEnd || headSize > totalSize)
+    const bool hasSource = path != nullptr || memory != nullptr || openFile != 0;
+    const uint64_t kept = hasSource ? headSize : totalSize;
+    // What the stream really holds decides the allocation, never the size field alone.
+    std::vector<uint8_t> rest;
+    if (!soundReadExactly(head, kept - CSoundStreamset::kHeadFixedSize, &rest))
         return nullptr;
-    const size_t objectSize = alignUp(sizeof(CSoundStreamset));
-    uint8_t* block =
-        static_cast<uint8_t*>(allocator->allocateAligned(objectSize + headSize, kAlignment, kSoundTag));
+    const size_t objectSize = soundAlign16(sizeof(CSoundStreamset));
+    uint8_t* block = static_cast<uint8_t*>(allocator->allocateAligned(objectSize + kept, 16, kSoundResourceTag));
     if (block == nullptr)
         return nullptr;
     uint8_t* copy = block + objectSize;
     CSoundStreamset* set = new (block) CSoundStreamset(this, allocator, copy);
+    set->m_kept = kept;
     std::memcpy(copy, fixed, sizeof(fixed));
-    const uint64_t rest = headSize - CSoundStreamset::kHeadFixedSize;
-    if (rest > 0 && head->read(copy, CSoundStreamset::kHeadFixedSize, rest) != rest) {
+    if (!rest.empty())
+        std::memcpy(copy + sizeof(fixed), rest.data(), rest.size());
+    CSoundStreamFile* file = set->getFile();
+    int32_t opened;
+    if (path != nullptr)
+        opened = sizeHint != 0 ? file->openPath(path, CSoundStreamFile::kOpenFlagsWithSize,
+                                                CSoundStreamFile::kPriorityClass, sizeHint)
+                               : file->openFileA(path);
+    else if (memory != nullptr)
+        opened = memorySize > 0xFFFFFFFFu ? CVxslStrFile::kBadArgument
+                                          : file->openMemory(memory, uint32_t(memorySize));
+    else if (openFile != 0)
+        opened = file->attach(openFile);
+    else
+        opened = file->openMemory(copy, uint32_t(totalSize));
+    if (opened != 0) {
+        file->forget();
         set->~CSoundStreamset();
         allocator->free(block);
         return nullptr;
     }
+    set->addRef();
     return set;
 }
 
-CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const char* path,
-                                                       uint32_t sizeHint, IMemoryAllocator* allocator) {
+CSoundStreamset* CSoundDevice::createStreamSetInMemory(IInputStream* head, IMemoryAllocator* allocator) {
+    return createStreamSet(head, nullptr, nullptr, 0, 0, 0, allocator);
+}
+
+CSoundStreamset* CSoundDevice::createStreamSetFromPath(IInputStream* head, const char* path, uint64_t sizeHint,
+                                                       IMemoryAllocator* allocator) {
     if (path == nullptr)
         return nullptr;
-    CSoundStreamset* set = createStreamSetHead(head, allocator);
-    if (set == nullptr)
-        return nullptr;
-    if (set->getFile()->openEnginePath(path) != 0) {
-        set->~CSoundStreamset();
-        allocator->free(set);
-        return nullptr;
-    }
-    (void)sizeHint; // the file is opened by path; its size comes from the file itself
-    set->addRef();
-    return set;
+    return createStreamSet(head, path, nullptr, 0, sizeHint, 0, allocator);
 }
 
 CSoundStreamset* CSoundDevice::createStreamSetOverMemory(IInputStream* head, const void* memory, uint64_t size,
                                                          IMemoryAllocator* allocator) {
     if (memory == nullptr)
         return nullptr;
-    CSoundStreamset* set = createStreamSetHead(head, allocator);
-    if (set == nullptr)
+    return createStreamSet(head, nullptr, memory, size, 0, 0, allocator);
+}
+
+CSoundStreamset* CSoundDevice::createStreamSetOverFile(IInputStream* head, uint64_t openFile,
+                                                       IMemoryAllocator* allocator) {
+    if (openFile == 0)
         return nullptr;
-    if ((size > 0xFFFFFFFFu ? CVxslStrFile::kBadArgument : set->getFile()->openMemory(memory, uint32_t(size))) != 0) {
-        set->~CSoundStreamset();
-        allocator->free(set);
-        return nullptr;
-    }
-    set->addRef();
-    return set;
+    return createStreamSet(head, nullptr, nullptr, 0, 0, openFile, allocator);
 }
 
 uint32_t CSoundStreamset::word(uint32_t offset) const {
-    return readWord(m_head + offset);
+    return soundReadWord(m_head + offset);
+}
+
+void CSoundStreamset::CMySoundStreamFile::onFirstReference() {
+    m_set->addRef();
+}
+
+void CSoundStreamset::CMySoundStreamFile::onLastRelease() {
+    m_set->release();
 }
 
 void CSoundStreamset::destroySelf() {
-    m_file.close();
+    if (m_file.isAttached())
+        m_file.forget();
+    else
+        m_file.close();
     IMemoryAllocator* allocator = m_allocator;
     this->~CSoundStreamset();
     allocator->free(this);

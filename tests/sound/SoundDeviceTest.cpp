@@ -1,5 +1,6 @@
 // The engine sound device: slot table, reference counts, creation failures, stream sets and the
 // device core's checks of listener, limiter and equaliser settings.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -57,10 +58,14 @@ protected:
     }
     CVxslDeviceCore* core() { return m_device->getCore(); }
 
-    vxgl::CSoundStreamset* loadSet(const std::vector<uint8_t>& head) {
+    // The set over its head, its streams read from the file "ROOT:bgm.g1l" (written here).
+    vxgl::CSoundStreamset* loadSet(const std::vector<uint8_t>& head, uint64_t sizeHint = 0) {
+        std::vector<uint8_t> file = head;
+        file.resize(std::max<size_t>(file.size(), 4096), 0x5A);
+        m_system.writeRootFile("bgm.g1l", file);
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(head.data(), 0, head.size());
-        return m_device->createStreamSetFromPath(&stream, "RES:sound/bgm.ogg", 0, nullptr);
+        return m_device->createStreamSetFromPath(&stream, "ROOT:bgm.g1l", sizeHint, nullptr);
     }
 
     vxgl::CSoundDevice* m_device = nullptr;
@@ -169,7 +174,13 @@ TEST_F(SoundDeviceTest, StreamSetKeepsItsHeadAndLivesWhileItsFileIsRead) {
     EXPECT_EQ(set->getStreamCount(), 2u);
     EXPECT_EQ(set->getStreamOffset(1), 2048u);
     EXPECT_EQ(set->getStreamOffset(2), 0u);
-    EXPECT_EQ(set->getFile()->getPath(), "RES:sound/bgm.ogg");
+    EXPECT_EQ(set->getKeptSize(), 32u) << "only the head is kept";
+    EXPECT_FALSE(set->getFile()->isMemory());
+    EXPECT_EQ(set->getFile()->getSize(), 4096u);
+    uint8_t bytes[4] = {};
+    ASSERT_EQ(set->getFile()->read(bytes, 4, 2048), 0) << "read through the file device";
+    EXPECT_EQ(bytes[0], 0x5A);
+    EXPECT_EQ(set->getFile()->read(bytes, 8, 4092), CVxslStrFile::kReadFailed) << "beyond the end";
 
     set->getFile()->addRef(); // a player reading the file
     EXPECT_EQ(set->release(), 1u);

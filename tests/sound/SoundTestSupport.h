@@ -5,11 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <string>
+#include <vector>
+
+#include "../platform/TempFolder.h"
 
 #include "platform/Audio.h"
+#include "vxgl/file/FileDevice.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/SoundDevice.h"
 #include "vxgl/system/System.h"
@@ -59,13 +69,83 @@ private:
     int16_t m_lastCategory = 0;
 };
 
-// An engine system over a private block for the lifetime of the object.
+// A fresh temporary folder mounted under the given aliases on a file device (the engine system's
+// when none is given), for stream and bank files the sound code opens by engine path.
+class MountedSoundFolder {
+public:
+    explicit MountedSoundFolder(vxgl::CFileDevice* device = nullptr,
+                                std::vector<const char*> aliases = {"ROOT:", "DISC:", "RES:"}) {
+        if (device == nullptr && vxgl::getSystem() != nullptr)
+            device = vxgl::getSystem()->getFileDevice();
+        if (device == nullptr)
+            return;
+        m_mounted = true;
+        // Each alias has a subfolder of its name, so a native path tells which alias it came by.
+        for (const char* alias : aliases) {
+            const std::string name(alias, std::strlen(alias) - 1);
+            std::filesystem::create_directories(m_folder.path() / name);
+            std::string root = "Z:" + (m_folder.path() / name).string();
+            std::replace(root.begin(), root.end(), '/', '\\');
+            const bool registered = device->registerAlias(root.c_str(), alias, 0) == vxgl::kFileOk;
+            m_mounted = m_mounted && registered;
+        }
+    }
+    bool ok() const { return m_mounted; }
+    // Writes a file by engine path ("DISC:Sound/BGM/a.vvs"); a name without an alias is ROOT:'s.
+    void writeEngineFile(const std::string& enginePath, const std::vector<uint8_t>& bytes) const {
+        const size_t colon = enginePath.find(':');
+        const std::filesystem::path path =
+            colon == std::string::npos ? m_folder.path() / "ROOT" / enginePath
+                                       : m_folder.path() / enginePath.substr(0, colon) / enginePath.substr(colon + 1);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void writeRootFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        writeEngineFile("ROOT:" + name, bytes);
+    }
+    // The engine path of a native path below the folder ("DISC:Sound/BGM/a.vvs"); the path as it
+    // is when it lies elsewhere.
+    static std::string enginePathOf(const std::string& native) {
+        for (const char* alias : {"ROOT", "DISC", "RES"}) {
+            const std::string marker = std::string("\\") + alias + "\\";
+            const size_t at = native.rfind(marker);
+            if (at == std::string::npos)
+                continue;
+            std::string rest = native.substr(at + marker.size());
+            std::replace(rest.begin(), rest.end(), '\\', '/');
+            return std::string(alias) + ":" + rest;
+        }
+        return native;
+    }
+
+private:
+    nerith_test::TempFolder m_folder;
+    bool m_mounted = false;
+};
+
+// An engine system over a private block for the lifetime of the object, whose file device mounts
+// a fresh temporary folder as "ROOT:", "DISC:" and "RES:".
 class EngineSystemScope {
 public:
     EngineSystemScope() {
         m_block = std::malloc(kBlockBytes);
-        const vxgl::S_SYSTEM_DESC desc(vxgl::S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr);
+        // Fixed disk on the current drive, 12 requests, 7 mounts.
+        const vxgl::S_SYSTEM_DESC desc(vxgl::S_FILE_DEVICE_CONFIG(0x20002, 12, 7, 1, 0, 0), nullptr);
         m_system = vxgl::createSystem(m_block, kBlockBytes, &desc);
+        if (m_system != nullptr) {
+            m_folder = std::make_unique<MountedSoundFolder>(m_system->getFileDevice());
+            if (!m_folder->ok()) {
+                m_system->release();
+                m_system = nullptr;
+            }
+        }
+    }
+    void writeRootFile(const std::string& name, const std::vector<uint8_t>& bytes) const {
+        m_folder->writeRootFile(name, bytes);
+    }
+    void writeEngineFile(const std::string& enginePath, const std::vector<uint8_t>& bytes) const {
+        m_folder->writeEngineFile(enginePath, bytes);
     }
     ~EngineSystemScope() {
         if (m_system != nullptr)
@@ -75,7 +155,8 @@ public:
     bool ok() const { return m_system != nullptr; }
 
 private:
-    static constexpr uint64_t kBlockBytes = 2u << 20;
+    static constexpr uint64_t kBlockBytes = 8u << 20;
+    std::unique_ptr<MountedSoundFolder> m_folder;
     void* m_block;
     vxgl::CDX11System* m_system;
 };

@@ -1,16 +1,21 @@
-// The track player and the stream channel behind the stand-in: track choice, id and mask forms,
-// argument checks, status.
+// The track player and its slot group over short generated streams under manual pacing: track
+// choice, stale ids, the id and mask forms, argument checks, and the request merge of a step.
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "SoundTestSupport.h"
+#include "StreamTestSupport.h"
 #include "vxgl/SoundDevice.h"
 #include "vxgl/SoundStreamPlayer.h"
+#include "vxsl/CVxslStrGroup.h"
+#include "vxsl/CVxslTrackPlayer.h"
 #include "vxsl/SoundCalls.h"
-#include "vxsl/SoundStandIn.h"
 
 namespace {
+
+using streamtest::waitUntil;
 
 class TrackPlayerTest : public soundtest::SoundTest {
 protected:
@@ -20,7 +25,12 @@ protected:
         ASSERT_NE(m_device, nullptr);
         m_tracks = m_device->createInMemoryStreamPlayer(2, nullptr);
         ASSERT_NE(m_tracks, nullptr);
-        ASSERT_EQ(m_memoryFile.openMemory(m_bytes, sizeof m_bytes), 0);
+        // A second of tone, so a track keeps playing while a test looks at it.
+        soundstream::WavSpec spec;
+        spec.channels = 1;
+        spec.data = soundstream::pcmBytes(soundstream::makeTone(48000, 1, 48000));
+        m_bytes = soundstream::buildWav(spec);
+        ASSERT_EQ(m_memoryFile.openMemory(m_bytes.data(), uint32_t(m_bytes.size())), 0);
     }
     void TearDown() override {
         m_tracks->release();
@@ -33,6 +43,7 @@ protected:
         S_TRACK_PLAY request;
         uint32_t id = 0;
         EXPECT_EQ(vxslTrackPlayerPlay(player(), mask, &m_memoryFile, 0, &request, &id), 0);
+        m_device->step();
         return id;
     }
     bool playing(uint32_t track) {
@@ -40,14 +51,27 @@ protected:
         return vxslTrackPlayerGetTrackStatusByIndex(player(), track, &status, nullptr) == 0 &&
                (status.status & VXSL_STREAM_PLAYING) != 0;
     }
+    S_STREAM_STATUS status(uint32_t track) {
+        S_STREAM_STATUS s;
+        vxslTrackPlayerGetTrackStatusByIndex(player(), track, &s, nullptr);
+        return s;
+    }
+    // Steps the device and renders passes until the condition holds.
+    bool runUntil(const std::function<bool()>& condition) {
+        return waitUntil([&] {
+            m_device->step();
+            platform::renderAudioPasses(1);
+            return condition();
+        });
+    }
 
     vxgl::CSoundDevice* m_device = nullptr;
     vxgl::CSoundInMemoryStreamPlayer* m_tracks = nullptr;
-    uint8_t m_bytes[64] = {};
+    std::vector<uint8_t> m_bytes;
     CVxslStrFile m_memoryFile;
 };
 
-TEST_F(TrackPlayerTest, PlayTakesAnIdleTrackThenTheOldestStarted) {
+TEST_F(TrackPlayerTest, PlayTakesAnIdleTrackThenTheOldestStartedAndItsOldIdGoesStale) {
     const uint32_t first = play(0);
     const uint32_t second = play(0);
     EXPECT_EQ(first & 0xFF, 0u);
@@ -55,23 +79,47 @@ TEST_F(TrackPlayerTest, PlayTakesAnIdleTrackThenTheOldestStarted) {
     const uint32_t third = play(0); // both busy: track 0 started first
     EXPECT_EQ(third & 0xFF, 0u);
     EXPECT_NE(third, first);
-    EXPECT_EQ(m_memoryFile.getRefCount(), 2);
-    vxslStandInFinishTrack(player(), 1);
-    EXPECT_FALSE(playing(1));
-    EXPECT_EQ(play(0) & 0xFF, 1u);
+    EXPECT_EQ(play(0) & 0xFF, 1u) << "then track 1, now the oldest";
+
+    EXPECT_EQ(vxslTrackPlayerSetVolumeById(player(), first, 0.5f), VXSL_E_ARGUMENT) << "stale id";
+    EXPECT_EQ(vxslTrackPlayerStopById(player(), first, 0, 0), VXSL_E_ARGUMENT);
+    S_STREAM_STATUS s;
+    EXPECT_EQ(vxslTrackPlayerGetTrackStatus(player(), first, &s, nullptr), VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslTrackPlayerGetTrackStatus(player(), third, &s, nullptr), 0);
+    EXPECT_EQ(vxslTrackPlayerSetVolume(player(), 1, 0.5f), 0) << "the mask form never minds ids";
+}
+
+TEST_F(TrackPlayerTest, AFinishedTrackIsChosenBeforeTheOldestAndAnIdOnItChangesNothing) {
+    // A short sound on track 0, the long one on track 1.
+    soundstream::WavSpec spec;
+    spec.channels = 1;
+    spec.data = soundstream::pcmBytes(soundstream::makeTone(960, 1, 48000));
+    const std::vector<uint8_t> shortBytes = soundstream::buildWav(spec);
+    CVxslStrFile shortFile;
+    ASSERT_EQ(shortFile.openMemory(shortBytes.data(), uint32_t(shortBytes.size())), 0);
+    S_TRACK_PLAY request;
+    uint32_t shortId = 0;
+    ASSERT_EQ(vxslTrackPlayerPlay(player(), 1, &shortFile, 0, &request, &shortId), 0);
+    play(2);
+    ASSERT_TRUE(runUntil([&] { return !playing(0); }));
+    EXPECT_TRUE(playing(1));
+    EXPECT_EQ(vxslTrackPlayerSetVolumeById(player(), shortId, 0.5f), 0) << "ended: 0 and no change";
+    EXPECT_EQ(play(0) & 0xFF, 0u) << "the idle track goes first";
+    EXPECT_TRUE(waitUntil([&] { return shortFile.getRefCount() == 0; }));
 }
 
 TEST_F(TrackPlayerTest, PlayRefusesDiskFilesAndValuesOutOfRange) {
-    const std::string path = ::testing::TempDir() + "track_player_disk.ogg";
-    std::FILE* host = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(host, nullptr);
-    std::fputs("OggS", host);
-    std::fclose(host);
+    const std::string path = streamtest::tempFile("track_player_disk.wav", m_bytes);
     CVxslStrFile diskFile;
     ASSERT_EQ(diskFile.openFileA(path.c_str()), 0);
     ASSERT_FALSE(diskFile.isMemory());
+    const uint32_t id = play(1);
     S_TRACK_PLAY request;
     EXPECT_EQ(vxslTrackPlayerPlay(player(), 0, &diskFile, 0, &request, nullptr), VXSL_E_ARGUMENT);
+    S_STREAM_STATUS s;
+    EXPECT_EQ(vxslTrackPlayerGetTrackStatus(player(), id, &s, nullptr), 0) << "no track changed";
+    EXPECT_FALSE(playing(1));
+    EXPECT_EQ(diskFile.getRefCount(), 0);
     struct Case {
         const char* what;
         void (*spoil)(S_TRACK_PLAY&);
@@ -87,54 +135,115 @@ TEST_F(TrackPlayerTest, PlayRefusesDiskFilesAndValuesOutOfRange) {
     for (const Case& c : cases) {
         S_TRACK_PLAY spoiled;
         c.spoil(spoiled);
-        EXPECT_EQ(vxslTrackPlayerPlay(player(), 0, &m_memoryFile, 0, &spoiled, nullptr), VXSL_E_ARGUMENT)
+        EXPECT_EQ(vxslTrackPlayerPlay(player(), 2, &m_memoryFile, 0, &spoiled, nullptr), VXSL_E_ARGUMENT)
             << c.what;
     }
-    EXPECT_FALSE(playing(0));
+    EXPECT_FALSE(playing(1));
     S_TRACK_PLAY_3D far;
     far.minDistance = 10.0f;
     far.maxDistance = 5.0f;
     EXPECT_EQ(vxslTrackPlayerPlay3d(player(), 0, &m_memoryFile, 0, &far, nullptr), VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslTrackPlayerFadeVolume(player(), 0, 0.5f, 30001), VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslTrackPlayerSetLowPass(player(), 0, 24001), VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslTrackPlayerSetPanById(player(), id, 1.5f), VXSL_E_ARGUMENT);
 }
 
-TEST_F(TrackPlayerTest, MaskFormsReachOnlyPlayingTracksOfTheMask) {
+TEST_F(TrackPlayerTest, MaskFormsReachOnlyPlayingTracksOfTheMaskAndZeroMeansAll) {
     play(1);
     play(2);
-    EXPECT_EQ(vxslTrackPlayerFadeVolume(player(), 2, 0.25f, 100), 0);
-    S_STREAM_STATUS status;
-    vxslTrackPlayerGetTrackStatusByIndex(player(), 0, &status, nullptr);
-    EXPECT_EQ(status.volumeB, 1.0f);
-    vxslTrackPlayerGetTrackStatusByIndex(player(), 1, &status, nullptr);
-    EXPECT_EQ(status.volumeB, 0.25f);
-    EXPECT_EQ(vxslTrackPlayerStop(player(), 0, 0, 0), 0); // mask 0: every track
-    EXPECT_FALSE(playing(0));
-    EXPECT_FALSE(playing(1));
-    EXPECT_EQ(vxslTrackPlayerGetTrackStatusByIndex(player(), 2, &status, nullptr), VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslTrackPlayerFadeVolume(player(), 2, 0.25f, 0), 0);
+    EXPECT_TRUE(runUntil([&] { return status(1).volumeB == 0.25f; }));
+    EXPECT_EQ(status(0).volumeB, 1.0f);
+    EXPECT_EQ(vxslTrackPlayerSetPitch(player(), 0, 0.5f, 0), 0);
+    EXPECT_TRUE(runUntil([&] { return status(0).pitch == 0.5f && status(1).pitch == 0.5f; }));
+    EXPECT_EQ(vxslTrackPlayerStop(player(), 0, 0, 0), 0);
+    EXPECT_TRUE(runUntil([&] { return !playing(0) && !playing(1); }));
+    S_STREAM_STATUS s;
+    EXPECT_EQ(vxslTrackPlayerGetTrackStatusByIndex(player(), 2, &s, nullptr), VXSL_E_ARGUMENT);
 }
 
-TEST_F(TrackPlayerTest, StreamChannelKeepsWhatItWasAskedAndLetsTheFileGoOnStop) {
-    vxgl::CSoundStreamPlayer* voice = m_device->createStreamPlayer(nullptr);
-    ASSERT_NE(voice, nullptr);
-    CVxslStreamChannel* channel = voice->getChannel();
-    S_STREAM_PLAY_SHORT play;
-    play.playOptions = VXSL_PLAY_VOLUME_B | VXSL_PLAY_PITCH;
-    play.volumeB = 0.5f;
-    play.loopCount = -1;
-    ASSERT_EQ(vxslStreamChannelPlaySimple(channel, &m_memoryFile, 0, &play), 0);
-    EXPECT_EQ(vxslStreamChannelGetState(channel), VXSL_STREAM_PLAYING | VXSL_STREAM_LOOPS);
-    EXPECT_EQ(vxslStreamChannelSetVolume(channel, 1.5f, 0), VXSL_E_ARGUMENT);
-    EXPECT_EQ(vxslStreamChannelPause(channel, 30001), VXSL_E_ARGUMENT);
-    ASSERT_EQ(vxslStreamChannelPause(channel, 0), 0);
-    S_STREAM_STATUS status;
-    ASSERT_EQ(vxslStreamChannelGetStatus(channel, &status), 0);
-    EXPECT_EQ(status.volumeB, 0.5f);
-    EXPECT_NE(status.status & VXSL_STREAM_PAUSED, 0u);
-    EXPECT_EQ(m_memoryFile.getRefCount(), 1);
-    S_STREAM_STOP stop;
-    ASSERT_EQ(vxslStreamChannelStop(channel, &stop), 0);
-    EXPECT_EQ(vxslStreamChannelGetState(channel), 0u);
-    EXPECT_EQ(m_memoryFile.getRefCount(), 0);
-    voice->release();
+TEST_F(TrackPlayerTest, TwoVolumeSetsBetweenStepsLeaveOnlyTheSecond) {
+    const uint32_t id = play(1);
+    ASSERT_EQ(vxslTrackPlayerFadeVolumeById(player(), id, 0.3f, 1000), 0);
+    ASSERT_EQ(vxslTrackPlayerFadeVolumeById(player(), id, 0.6f, 0), 0);
+    EXPECT_TRUE(runUntil([&] { return status(0).volumeB == 0.6f; }));
+    for (int i = 0; i < 20; ++i) {
+        m_device->step();
+        platform::renderAudioPasses(1);
+    }
+    EXPECT_EQ(status(0).volumeB, 0.6f) << "the first set, a glide, never arrived";
+}
+
+TEST_F(TrackPlayerTest, CreationChecksTheTrackCountAndTheMemory) {
+    for (uint32_t count : {0u, 5u}) {
+        S_TRACK_PLAYER_DESC desc;
+        desc.trackCount = count;
+        std::vector<uint64_t> memory(vxslTrackPlayerGetMemorySize(&desc) / 8 + 1);
+        CVxslTrackPlayer* out = reinterpret_cast<CVxslTrackPlayer*>(this);
+        EXPECT_EQ(vxslTrackPlayerCreate(&out, m_device->getCore(), &desc, memory.data(), memory.size() * 8),
+                  VXSL_E_ARGUMENT)
+            << count;
+        EXPECT_EQ(out, nullptr);
+    }
+    S_TRACK_PLAYER_DESC desc;
+    desc.trackCount = 1;
+    std::vector<uint64_t> memory(vxslTrackPlayerGetMemorySize(&desc) / 8 + 1);
+    CVxslTrackPlayer* out = nullptr;
+    EXPECT_EQ(vxslTrackPlayerCreate(&out, m_device->getCore(), &desc, memory.data(), 64), VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslTrackPlayerCreate(nullptr, m_device->getCore(), &desc, memory.data(), memory.size() * 8),
+              VXSL_E_ARGUMENT);
+    EXPECT_EQ(vxslTrackPlayerCreate(&out, m_device->getCore(), &desc, memory.data(), memory.size() * 8),
+              VXSL_E_TAKEN)
+        << "the device's one track-player slot is taken";
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(vxslTrackPlayerRelease(nullptr), nullptr);
+}
+
+TEST(StreamGroupTest, WorkSizeZeroGivesEachSlot128KilobytesAndCutoffsAreLimited) {
+    EXPECT_EQ(CVxslStrGroup::memorySize(3, 0), CVxslStrGroup::memorySize(3, 131072));
+    EXPECT_EQ(CVxslStrGroup::memorySize(2, 100) - CVxslStrGroup::memorySize(1, 100),
+              CVxslStrGroup::memorySize(1, 112));
+    struct Case {
+        uint32_t hz;
+        uint32_t type;
+        float frequency;
+    } cases[] = {{5, 1, 20.0f}, {30000, 1, 20000.0f}, {440, 1, 440.0f}, {0, 0, 0.0f}};
+    for (const Case& c : cases) {
+        const S_FILTER_DESC desc = passFilter(1, c.hz);
+        EXPECT_EQ(desc.type, c.type) << c.hz;
+        EXPECT_EQ(desc.frequency, c.frequency) << c.hz;
+    }
+}
+
+TEST(StreamGroupTest, RequestIdsNeverHaveZeroInTheirUpperBitsAcrossTheCounterWrap) {
+    S_STREAM_REQUEST request;
+    request.slotIndex = 3;
+    bool zeroSeen = false;
+    uint32_t previous = 0;
+    for (uint32_t i = 0; i <= 0x1000000u; ++i) {
+        request.setPlay(nullptr, 0, S_STREAM_REQUEST_PLAY{}, 0.0f);
+        zeroSeen = zeroSeen || (request.requestId >> 8) == 0 || (request.requestId & 0xFF) != 3;
+        zeroSeen = zeroSeen || request.requestId == previous;
+        previous = request.requestId;
+    }
+    EXPECT_FALSE(zeroSeen);
+}
+
+TEST(StreamGroupTest, StopOfARequestWithoutAPlayClearsItAndAStopAfterAPlayKeepsOnlyTheStop) {
+    CVxslStrFile file;
+    uint8_t bytes[16] = {};
+    ASSERT_EQ(file.openMemory(bytes, sizeof bytes), 0);
+    S_STREAM_REQUEST request;
+    request.setVolume(0.5f, 0);
+    request.setStop(100, 0);
+    EXPECT_EQ(request.block.flags, 0u);
+    request.setPlay(&file, 0, S_STREAM_REQUEST_PLAY{}, 0.0f);
+    request.setVolume(0.5f, 0);
+    EXPECT_EQ(file.getRefCount(), 1);
+    request.setStop(100, 0);
+    EXPECT_EQ(file.getRefCount(), 0);
+    EXPECT_EQ(request.block.flags & (VXSL_REQ_PLAY | VXSL_REQ_STOP), uint32_t(VXSL_REQ_STOP));
+    EXPECT_EQ(request.block.fadeOutTime, 100u);
 }
 
 } // namespace

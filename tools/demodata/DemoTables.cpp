@@ -22,6 +22,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"voice series", &writeVoiceSeries},
         {"sound-effect banks", &writeSoundEffectBanks},
         {"title music", &writeTitleMusic},
+        {"streamed effects", &writeStreamedEffects},
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
         {"shader files", &writeDemoShaderFiles},

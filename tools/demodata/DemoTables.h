@@ -41,6 +41,8 @@ void writeVoiceSeries(DemoDataSet& set);
 void writeSoundEffectBanks(DemoDataSet& set);
 // The title music, a looping VOVS stream, loose under Sound/BGM/.
 void writeTitleMusic(DemoDataSet& set);
+// The effect table's streamed-effect set (a WAV and a VOVS stream), loose under Sound/SE/.
+void writeStreamedEffects(DemoDataSet& set);
 // The battle's skill effect files: the common test file the skills fall back on and the macros
 // of the battle start and end ("event/skill/").
 void writeBattleSkillFiles(DemoDataSet& set);

@@ -572,7 +572,11 @@ void addWaveBanks(Corpus& corpus) {
             Bytes seed{uint8_t((files ? 0x80 : 0) | (header.size() >> 8)), uint8_t(header.size())};
             seed.insert(seed.end(), header.begin(), header.end());
             seed.insert(seed.end(), data.begin(), data.end());
-            corpus.add("wave_bank_fuzz", std::move(seed));
+            corpus.add("wave_bank_fuzz", seed);
+            if (files) {
+                seed[0] = uint8_t(header.size() >> 8);
+                corpus.add("bank_file_fuzz", std::move(seed));
+            }
         }
     }
 }
@@ -599,6 +603,7 @@ void addStreams(Corpus& corpus) {
     vovs.flags = VXSL_VOVS_TRACKS;
     vovs.trackCount = 1;
     corpus.add("stream_reader_fuzz", soundstream::buildVovs(vovs, ogg));
+    corpus.add("stream_set_fuzz", soundstream::buildStreamSet({soundstream::buildWav(wav), soundstream::buildVovs(vovs, ogg)}));
 }
 
 } // namespace

@@ -186,6 +186,29 @@ bool encodeVorbis(const VorbisSpec& spec, const std::vector<int16_t>& samples, s
     return true;
 }
 
+std::vector<uint8_t> buildStreamSet(const std::vector<std::vector<uint8_t>>& streams) {
+    const uint32_t headSize = 24 + 4 * uint32_t(streams.size());
+    std::vector<uint8_t> out = {'_', 'L', '1', 'G', '0', '0', '0', '0'};
+    std::vector<uint32_t> offsets;
+    uint32_t at = (headSize + 15) & ~15u;
+    for (const std::vector<uint8_t>& stream : streams) {
+        offsets.push_back(at);
+        at = (at + uint32_t(stream.size()) + 15) & ~15u;
+    }
+    const uint32_t total = streams.empty() ? headSize : offsets.back() + uint32_t(streams.back().size());
+    put32(out, total);
+    put32(out, headSize);
+    put32(out, 0);
+    put32(out, uint32_t(streams.size()));
+    for (uint32_t offset : offsets)
+        put32(out, offset);
+    for (size_t i = 0; i < streams.size(); ++i) {
+        out.resize(offsets[i], 0);
+        out.insert(out.end(), streams[i].begin(), streams[i].end());
+    }
+    return out;
+}
+
 std::vector<uint8_t> buildVovs(const VovsSpec& spec, const std::vector<uint8_t>& ogg) {
     S_VOVS_HEADER header{};
     std::memcpy(header.magic, "VOVS", 4);

@@ -57,6 +57,10 @@ struct VovsSpec {
 // The VOVS file of Ogg data: header, then the data with its first 256 bytes masked.
 std::vector<uint8_t> buildVovs(const VovsSpec& spec, const std::vector<uint8_t>& ogg);
 
+// A stream set (".g1l"): the 24-byte head ("_L1G", "0000", total size, head size, 0, count), one
+// offset per stream, then the streams, each starting on a 16-byte boundary.
+std::vector<uint8_t> buildStreamSet(const std::vector<std::vector<uint8_t>>& streams);
+
 // The whole linear decode of Ogg data (or of a VOVS file) as interleaved 16-bit samples.
 bool decodeVorbis(const std::vector<uint8_t>& bytes, std::vector<int16_t>* samples, uint32_t* channels,
                   uint32_t* sampleRate);

@@ -115,12 +115,25 @@ void AXVoicePlayer::initialize(vxgl::CSoundDevice* device, vxgl::CSoundInMemoryS
 }
 
 void AXVoicePlayer::freeChannels() {
-    if (m_player != nullptr && m_usableChannels > 0)
+    if (m_player != nullptr && m_usableChannels > 0) {
         stopVoices(m_player, kVoiceMaskBits, 0, 0);
+        if (m_device != nullptr)
+            m_device->runWorkerStep(kStopStepMask);
+    }
     for (int32_t i = 0; i < m_usableChannels; ++i) {
         Channel& channel = m_channels[i];
-        // The stopped tracks have let go of the set's file, so the set goes now, before its buffer.
+        // A track reads the buffer until its stop took effect and it let the set's file go; the
+        // wait is bounded, and a buffer still read after it is kept rather than freed under it.
+        CVxslStrFile* file = channel.stream->getFile();
+        for (int32_t waited = 0; file->getRefCount() > 0 && waited < kStopPollLimitMs; ++waited) {
+            platform::Sleep(1);
+            if (m_device != nullptr)
+                m_device->runWorkerStep(kStopStepMask);
+        }
+        const bool stillRead = file->getRefCount() > 0;
         channel.stream->release();
+        if (stillRead)
+            continue;
         m_heap->free(channel.buffer);
         m_heap->free(channel.head);
     }

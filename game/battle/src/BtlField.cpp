@@ -10,6 +10,7 @@
 #include "ambrix/Model/AXLightSet.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlCamera.h"
 #include "battle/GameModeBattle.h"
 #include "camera/effect/EffectManager.h"
 #include "data/ByteBuffer.h"
@@ -377,7 +378,8 @@ void BtlField::update(float dt) {
     ++m_updateCount;
     if (m_hasSkyEffects && m_battle != nullptr)
         if (EffectManager* effects = m_battle->getEffectManager()) {
-            const Vector3 eye(0.0f, 0.0f, 0.0f);
+            const BtlCamera* camera = m_battle->getCamera();
+            const Vector3 eye = camera != nullptr ? camera->getEyePosition() : Vector3(0.0f, 0.0f, 0.0f);
             for (int32_t j = 0; j < kRainGridSize; ++j)
                 for (int32_t i = 0; i < kRainGridSize; ++i)
                     if (const int32_t handle = m_rain[j * kRainGridSize + i]; handle != -1)

@@ -22,6 +22,9 @@ EventTelopGameMode::~EventTelopGameMode() {
     std::vector<EventTelopGameMode*>& modes = telopModeRegistry();
     if (auto it = std::find(modes.begin(), modes.end(), this); it != modes.end())
         modes.erase(it);
+    // The registry outlives the heaps the modes live in: its storage goes with the last mode.
+    if (modes.empty())
+        std::vector<EventTelopGameMode*>().swap(modes);
 }
 
 const std::vector<EventTelopGameMode*>& EventTelopGameMode::getRegistry() { return telopModeRegistry(); }

@@ -170,6 +170,11 @@ const Tables& tables() {
     return built;
 }
 
+// The tables live until the process exits, after the framework's heaps are gone: they are built
+// while the program starts, before the heaps are bound, so that their memory comes from the
+// system allocator and not from a heap that is taken down under them.
+[[maybe_unused]] const Tables& g_tablesBuiltAtStart = tables();
+
 const EventRow* row(int32_t eventIndex) {
     return eventIndex >= 0 && eventIndex < kEventIndexCount ? &tables().events[size_t(eventIndex)] : nullptr;
 }

@@ -13,6 +13,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
+#include "field/FMWorld.h"
 #include "save/SystemDataOption.h"
 
 namespace {
@@ -108,3 +109,5 @@ bool FMCameraServices::isCameraInvertX() {
 bool FMCameraServices::isCameraInvertY() {
     return SystemDataOption::getCameraInvertY() != 0;
 }
+
+int32_t FMCameraServices::getCurrentFieldMapId() { return ::getCurrentFieldMapId(); }

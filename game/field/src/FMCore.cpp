@@ -1,19 +1,37 @@
-// The field-map mode's registration.
+// The field-map game mode.
 #include "field/FMCore.h"
 
+#include <chrono>
+#include <thread>
+
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/NowLoading.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "camera/PositionTarget.h"
+#include "core/EventManager.h"
+#include "core/FieldTransition.h"
+#include "core/GameHost.h"
+#include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMEffectCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/FMWorld.h"
+#include "save/UserDataEvent.h"
 #include "ui/SimpleMenuCtrl.h"
 
 namespace {
 
 // The layer the message log opens on over the field.
 constexpr int32_t kMessageLogLayer = 2;
+// Event flag 5 asks for a second update pass of the field each frame.
+constexpr int32_t kRepeatEventFlag = 5;
+// The event character lists the field empties when it starts.
+constexpr int32_t kFieldStartCharaLists = 3;
+// The pending field return after a defeat.
+constexpr int32_t kAnnihilationReturn = 2;
 
 // Selection lists take no input while the message log is open over the field.
 bool isMessageLogOpen() {
@@ -22,9 +40,34 @@ bool isMessageLogOpen() {
            core->getManager()->findMode(GAME_MODE_TYPE_MESSAGE_LOG, kMessageLogLayer) != nullptr;
 }
 
+bool frameworkQuitting() {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
+}
+
+ambrix::AXNowLoading* loadingIcon() {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr ? framework->getNowLoading() : nullptr;
+}
+
+// Waits in 1 ms sleeps until the resource loader has nothing pending; bounded, and over at once
+// when the program is asked to quit.
+void waitForResourceLoaders() {
+    if (!ambrix::isResourceLoaderRunning())
+        return;
+    for (int32_t tries = 0; tries < FMCore::kStartWaitTries && !frameworkQuitting(); ++tries) {
+        if (ambrix::kickLoadChannels())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 } // namespace
 
-FMCore::FMCore(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_FIELDMAP) {
+FMCore::FMCore(GameModeManager* manager) : FMCore(manager, FMMapEntry{}, false) {}
+
+FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValue)
+    : GameModeBase(manager, GAME_MODE_TYPE_FIELDMAP), m_mapEntry(entry), m_startValue(startValue) {
     s_instance = this;
     m_effectCore = createGameObject<FMEffectCore>();
     SimpleMenuCtrl::setInputPauseQuery(isMessageLogOpen);
@@ -32,7 +75,8 @@ FMCore::FMCore(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_
 }
 
 FMCore::~FMCore() {
-    destroyGameObject(m_effectCore);
+    releaseCores();
+    getGameHost().clearCharaList(kEventCharaList);
     if (s_instance == this) {
         s_instance = nullptr;
         SimpleMenuCtrl::setInputPauseQuery(nullptr);
@@ -40,10 +84,114 @@ FMCore::~FMCore() {
     }
 }
 
+IGameMode* FMCore::create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
+    const FieldMapDestination& d = data.m_fieldMap;
+    FMMapEntry entry;
+    entry.mapNo = d.mapNumber;
+    entry.angle = d.linkValue;
+    entry.x = d.position[0];
+    entry.y = d.position[1];
+    entry.z = d.position[2];
+    entry.entry = d.value;
+    return createGameObject<FMCore>(&manager, entry, data.m_fieldMapStart);
+}
+
+void FMCore::registerCreator() { registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, &FMCore::create); }
+
+void FMCore::releaseCores() {
+    m_stateCore.clearStates();
+    if (m_world != nullptr) {
+        destroyGameObject(m_world);
+        m_world = nullptr;
+    }
+    destroyGameObject(m_effectCore);
+    m_effectCore = nullptr;
+}
+
+void FMCore::start() {
+    if (ambrix::AXNowLoading* icon = loadingIcon())
+        icon->showAndWait();
+    for (int32_t list = 0; list < kFieldStartCharaLists; ++list)
+        getGameHost().clearCharaList(list);
+    waitForResourceLoaders();
+
+    if (m_world == nullptr)
+        m_world = createGameObject<FMWorld>(FMWorld::Build::Full);
+    if (m_world != nullptr)
+        m_world->initialize();
+    if (m_effectCore != nullptr)
+        m_effectCore->initialize();
+    m_stateCore.initialize();
+
+    const int32_t startKind = FieldTransition::getStartKind();
+    const bool loadedGame = startKind == FIELD_START_LOADED;
+    EventManager* events = getEventManager();
+    if (startKind == FIELD_START_NEW_GAME && !UserDataEvent::isExecuted(kOpeningEvent) && events != nullptr)
+        events->startEventByIndex(kOpeningEvent, EVENT_QUEUE_FRONT);
+    FieldTransition::setStartKind(FIELD_START_STARTED);
+
+    const bool eventQueued = events != nullptr && events->isEventRunning();
+    // A queued event brings the field in itself.
+    if (!eventQueued)
+        m_stateCore.requestChangeFieldMapEx(m_mapEntry, !loadedGame, FieldTransition::isPendingAction(kAnnihilationReturn),
+                                            true, loadedGame, m_startValue);
+    m_startValue = false;
+}
+
+bool FMCore::animate(float dt) {
+    m_extraPassUsed = false;
+    m_stateCore.animate(dt);
+    return true;
+}
+
+bool FMCore::preUpdate(float) {
+    const int32_t id = m_stateCore.getCurrentStateId();
+    if (id == FM_STATE_CHANGE_FIELD_MAP || id == FM_STATE_CHANGE_WORLD_MAP)
+        if (ambrix::AXNowLoading* icon = loadingIcon())
+            icon->setVisible(true, false);
+    return true;
+}
+
 bool FMCore::update(float dt) {
+    // A repeat request set here makes the manager run another update pass after this one.
+    m_stateCore.update(dt);
     if (m_effectCore != nullptr)
         m_effectCore->update(dt);
-    return GameModeBase::update(dt);
+    // Event flag 5 adds one pass per frame, not one per pass: a flag left set must not keep the
+    // manager updating the field within a frame for ever.
+    if (UserDataEvent::getFlagValue(kRepeatEventFlag) != 0 && !m_extraPassUsed) {
+        m_extraPassUsed = true;
+        setRepeat(true);
+    }
+    return true;
+}
+
+bool FMCore::render() {
+    m_stateCore.render();
+    return true;
+}
+
+// ---- event commands ----
+
+bool FMCore::acceptEventCommand(const EventCmdArgList& cmd) {
+    return m_world != nullptr && m_world->acceptEventCommand(cmd);
+}
+
+bool FMCore::acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) {
+    return m_world != nullptr && m_world->acceptEventCommandTimed(dt, cmd);
+}
+
+bool FMCore::canAcceptEventCommand(const EventCmdArgList& cmd) {
+    return m_world != nullptr && m_world->canAcceptEventCommand(cmd);
+}
+
+void FMCore::updateEventCommands(float dt) {
+    if (m_world != nullptr)
+        m_world->updateEventCommands(dt);
+}
+
+bool FMCore::isEventCommandWaitDone(const EventCmdArgList& cmd, bool& done) {
+    return m_world != nullptr && m_world->isEventCommandWaiting(cmd, done);
 }
 
 namespace {
@@ -54,6 +202,8 @@ constexpr int32_t kReferenceYawPlayer = 999 * 100;
 } // namespace
 
 bool FMCore::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) {
+    if (m_world != nullptr && m_world->eventCommandArgument(cmd, result))
+        return true;
     switch (cmd.getCode()) {
     case kQueryFieldCharacterPosition: {
         FMCharacterCore* core = FMGlobal::getCharacterCore();
@@ -78,4 +228,53 @@ bool FMCore::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& res
     default:
         return GameModeBase::queryEventCommand(cmd, result);
     }
+}
+
+void FMCore::onEventStart() {
+    if (!m_stateCore.isSkipFieldResume() && m_world != nullptr)
+        m_world->prepareForEvent();
+    setRepeat(true);
+    if (GameModeManager* manager = getManager())
+        manager->setFixedStep(true, 1);
+}
+
+void FMCore::onEventEnd() {
+    if (m_stateCore.getCurrentStateId() == FM_STATE_EVENT)
+        m_stateCore.removeFront();
+    if (!m_stateCore.isSkipFieldResume() && m_world != nullptr)
+        m_world->restoreAfterEvent();
+    m_stateCore.setSkipFieldResume(false);
+}
+
+// ---- battles ----
+
+void FMCore::onModePushed(int32_t typeId) {
+    if (typeId == GAME_MODE_TYPE_BATTLE)
+        pauseField();
+}
+
+void FMCore::onModePopped(int32_t typeId) {
+    if (typeId == GAME_MODE_TYPE_BATTLE)
+        resumeField();
+}
+
+void FMCore::pauseField() {
+    if (m_pauseCount == 0) {
+        if (m_world != nullptr)
+            m_world->pause();
+        if (m_effectCore != nullptr)
+            m_effectCore->onSuspend();
+    }
+    ++m_pauseCount;
+}
+
+void FMCore::resumeField() {
+    if (m_pauseCount == 1) {
+        if (m_world != nullptr)
+            m_world->resume();
+        if (m_effectCore != nullptr)
+            m_effectCore->onResume();
+    }
+    if (m_pauseCount > 0)
+        --m_pauseCount;
 }

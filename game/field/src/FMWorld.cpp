@@ -1,11 +1,39 @@
-// The field world's sections, map number and fade distance.
+// The field world: its members, jobs, event-command chain and map loads.
 #include "field/FMWorld.h"
 
+#include <cmath>
 #include <iterator>
+#include <numbers>
 
+#include "ambrix/core/Framework.h"
+#include "ambrix/core/NowLoading.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "camera/Camera.h"
+#include "camera/CameraCFieldMap.h"
+#include "camera/EventExecCamera.h"
+#include "core/EventManager.h"
+#include "core/FieldTransition.h"
+#include "core/GameModeManager.h"
+#include "event/Contrast.h"
+#include "event/EventCheck.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMColorFadeCore.h"
+#include "field/FMCore.h"
+#include "field/FMDataInformation.h"
+#include "field/FMEffectCore.h"
+#include "field/FMElementCore.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMPathTrackerSet.h"
+#include "field/FMStage.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorldEvent.h"
+#include "field/FMWorldEventBridge.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataGlobal.h"
+#include "save/UserDataKnowledge.h"
 
 namespace {
 
@@ -14,27 +42,129 @@ struct WorldSectionDef {
     uint32_t order;
 };
 
+// The world's sections. "Camera" runs the camera after the characters' and gimmicks' sections
+// (17 to 19) and before "PostChara", whose jobs read the camera: the camera is never written
+// while a job of the same section reads it.
 constexpr WorldSectionDef kWorldSections[] = {
-    {"Physics", 0}, {"Chara", 16}, {"PostChara", 32}, {"Animate", 48}, {"PostAnimate", 64},
+    {"Physics", 0},    {"Chara", 16},    {"Camera", 24},
+    {"PostChara", 32}, {"Animate", 48},  {"PostAnimate", 64},
 };
+
+// What the path trackers' engine may spend per frame.
+constexpr float kPathFinderBudget = 0.01f;
+// The knowledge level an ordinary visit raises a map to.
+constexpr int32_t kVisitedMapLevel = 10;
+// The field contrast's owner type.
+constexpr int32_t kWorldContrastOwner = 0;
+constexpr float kFullTurn = 2.0f * std::numbers::pi_v<float>;
+
+ambrix::IJobManager* makeWorkerJobManager() {
+    return ambrix::createJobManager(2, FMWorld::kWorkerCount, FMWorld::kWorkerStackBytes, FMWorld::kJobNamePrefix);
+}
+void destroyWorkerJobManager(ambrix::IJobManager* manager) { ambrix::destroyJobManager(manager); }
+
+FMWorld::JobManagerMaker g_makeJobs = &makeWorkerJobManager;
+FMWorld::JobManagerDestroyer g_destroyJobs = &destroyWorkerJobManager;
+
+bool isEventQueued() {
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    return events != nullptr && events->isEventRunning();
+}
+
+bool isTitleModeAlive() {
+    const FMCore* mode = FMCore::getInstance();
+    const GameModeManager* manager = mode != nullptr ? mode->getManager() : nullptr;
+    return manager != nullptr && manager->findMode(GAME_MODE_TYPE_TITLE, kGameModeAllLayers) != nullptr;
+}
+
+FMEffectCore* fieldEffectCore() {
+    FMCore* mode = FMCore::getInstance();
+    return mode != nullptr ? mode->getEffectCore() : nullptr;
+}
 
 } // namespace
 
+void FMWorld::setJobManagerSource(JobManagerMaker make, JobManagerDestroyer destroy) {
+    g_makeJobs = make != nullptr ? make : &makeWorkerJobManager;
+    g_destroyJobs = make != nullptr ? destroy : &destroyWorkerJobManager;
+}
+
 FMWorld::FMWorld(ambrix::IJobManager* jobs) : m_jobs(jobs) {
-    static_assert(std::size(kWorldSections) == kSectionCount);
-    if (m_jobs != nullptr) {
-        for (int i = 0; i < kSectionCount; ++i) {
-            m_sections[i] = ambrix::createJobSection(kWorldSections[i].name, kWorldSections[i].order);
-            if (m_sections[i] != nullptr)
-                m_jobs->addSection(m_sections[i]);
-        }
-    }
+    addSections();
     FMGlobal::setWorld(this);
 }
 
+FMWorld::FMWorld(Build) : m_full(true) {
+    m_jobs = g_makeJobs();
+    m_ownsJobs = m_jobs != nullptr;
+    m_valid = m_jobs != nullptr;
+    FMGlobal::setWorld(this);
+
+    m_stage = std::make_unique<FMStage>();
+    FMGlobal::setStage(m_stage.get());
+    m_elementCore = std::make_unique<FMElementCore>();
+    FMGlobal::setElementCore(m_elementCore.get());
+    m_fieldCamera = std::make_unique<FMFieldCamera>();
+    FMGlobal::setFieldCamera(m_fieldCamera.get());
+    m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
+    m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
+    m_colorFade = std::make_unique<FMColorFadeCore>();
+    FMGlobal::setColorFadeCore(m_colorFade.get());
+    m_pathTrackers = std::make_unique<FMPathTrackerSet>();
+    m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
+    addSections();
+}
+
 FMWorld::~FMWorld() {
+    if (m_full) {
+        finalize();
+        removeSections();
+        m_contrast.reset();
+        if (FMGlobal::getStage() == m_stage.get())
+            FMGlobal::unsetStage();
+        m_stage.reset();
+        if (FMGlobal::getElementCore() == m_elementCore.get())
+            FMGlobal::unsetElementCore();
+        m_elementCore.reset();
+        if (FMGlobal::getFieldCamera() == m_fieldCamera.get())
+            FMGlobal::unsetFieldCamera();
+        m_fieldCamera.reset();
+        m_worldEvent.reset();
+        m_worldEventHost.reset();
+        if (FMGlobal::getColorFadeCore() == m_colorFade.get())
+            FMGlobal::unsetColorFadeCore();
+        m_colorFade.reset();
+        m_pathTrackers.reset();
+        if (m_ownsJobs)
+            g_destroyJobs(m_jobs);
+        m_jobs = nullptr;
+        // The last-map values of the game-mode layer.
+        FieldTransition::setIndex(-1, 0);
+        FieldTransition::setIndex(-1, 1);
+    } else {
+        removeSections();
+    }
     if (FMGlobal::getWorld() == this)
         FMGlobal::unsetWorld();
+}
+
+FMWorld* FMWorld::getInstance() { return FMGlobal::getWorld(); }
+
+void FMWorld::addSections() {
+    static_assert(std::size(kWorldSections) == kSectionCount);
+    if (m_jobs == nullptr)
+        return;
+    for (int i = 0; i < kSectionCount; ++i) {
+        m_sections[i] = ambrix::createJobSection(kWorldSections[i].name, kWorldSections[i].order);
+        if (m_sections[i] != nullptr)
+            m_jobs->addSection(m_sections[i]);
+        else
+            m_valid = false;
+    }
+}
+
+void FMWorld::removeSections() {
     if (m_jobs == nullptr)
         return;
     for (int i = 0; i < kSectionCount; ++i) {
@@ -42,12 +172,409 @@ FMWorld::~FMWorld() {
             continue;
         m_jobs->removeSection(m_sections[i]->getName());
         ambrix::destroyJobSection(m_sections[i]);
+        m_sections[i] = nullptr;
     }
 }
 
-FMWorld* FMWorld::getInstance() { return FMGlobal::getWorld(); }
+// ---- life ----
+
+void FMWorld::initialize() {
+    if (!m_full || m_initialized)
+        return;
+    m_initialized = true;
+    m_elementCore->setup();
+    m_fieldCamera->create();
+    registerJobs();
+}
+
+void FMWorld::finalize() {
+    if (!m_full || !m_initialized)
+        return;
+    m_initialized = false;
+    unregisterJobs();
+    m_fieldCamera->destroy();
+    m_elementCore->teardown();
+    m_pathTrackers->clear();
+    m_stage->release();
+}
+
+void FMWorld::registerJobs() {
+    ambrix::IJobManager* jobs = m_jobs;
+    if (jobs == nullptr)
+        return;
+    const int32_t workers = jobs->getWorkerCount();
+    using W = FMWorld;
+    addJobToSection(jobs, "Physics", "animatePhysics", &W::jobAnimatePhysics);
+    addJobToSection(jobs, "Camera", "animateCamera", &W::jobAnimateCamera);
+    addJobToSection(jobs, "PostChara", "preAnimatePortal", &W::jobPreAnimatePortal);
+    for (int32_t i = 0; i < workers; ++i)
+        addJobToSection(jobs, "Animate", "animateFlexibleCollisionObject", &W::jobAnimateFlexibleCollisionObject);
+    addJobToSection(jobs, "PostAnimate", "animatePathFinder", &W::jobAnimatePathFinder);
+    addJobToSection(jobs, "PostAnimate", "animatePortal", &W::jobAnimatePortal);
+    addJobToSection(jobs, "PostAnimate", "animateContrast", &W::jobAnimateContrast);
+    addJobToSection(jobs, "PostAnimate", "animateMiniMap", &W::jobAnimateMiniMap);
+}
+
+bool FMWorld::animate(float dt) {
+    if (m_jobs != nullptr)
+        m_jobs->execute(dt);
+    return true;
+}
+
+bool FMWorld::render() { return true; }
+
+// ---- jobs: each answers false to stay registered ----
+
+bool FMWorld::jobAnimatePhysics(const ambrix::Job::Arg& arg) {
+    m_stage->animatePhysics(arg.deltaTime);
+    return false;
+}
+
+bool FMWorld::jobAnimateCamera(const ambrix::Job::Arg& arg) {
+    followPlayerWithCamera(false);
+    if (m_fieldCamera->hasController())
+        m_fieldCamera->update(arg.deltaTime);
+    return false;
+}
+
+bool FMWorld::jobPreAnimatePortal(const ambrix::Job::Arg&) {
+    m_stage->preAnimate();
+    return false;
+}
+
+bool FMWorld::jobAnimateFlexibleCollisionObject(const ambrix::Job::Arg&) {
+    m_stage->animateFlexibleCollisionObject();
+    return false;
+}
+
+bool FMWorld::jobAnimatePathFinder(const ambrix::Job::Arg&) {
+    m_pathTrackers->update(kPathFinderBudget);
+    return false;
+}
+
+bool FMWorld::jobAnimatePortal(const ambrix::Job::Arg& arg) {
+    m_stage->animate(arg.deltaTime);
+    return false;
+}
+
+bool FMWorld::jobAnimateContrast(const ambrix::Job::Arg& arg) {
+    m_contrast->update(arg.deltaTime);
+    return false;
+}
+
+bool FMWorld::jobAnimateMiniMap(const ambrix::Job::Arg&) { return false; }
+
+// ---- the read-and-reset music flags ----
+
+bool FMWorld::takeBgmReselect() {
+    const bool value = m_bgmReselect;
+    m_bgmReselect = true;
+    return value;
+}
+
+bool FMWorld::takeAmbientReselect() {
+    const bool value = m_ambientReselect;
+    m_ambientReselect = true;
+    return value;
+}
+
+// ---- battles and events ----
+
+// The characters, gimmicks, environment sound and sky have no pause of their own yet: the world
+// only records that a battle holds it.
+void FMWorld::pause() { m_paused = true; }
+
+void FMWorld::resume() { m_paused = false; }
+
+void FMWorld::prepareForEvent() {
+    if (Camera* camera = m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr)
+        if (EventExec* exec = camera->getEventExec())
+            exec->onEventStart();
+    if (m_elementCore != nullptr)
+        m_elementCore->onEventStart();
+    if (m_contrast != nullptr)
+        m_contrast->onEventStart();
+}
+
+void FMWorld::restoreAfterEvent() {
+    if (m_fieldCamera != nullptr && m_fieldCamera->hasController())
+        if (EventExec* exec = m_fieldCamera->getCamera()->getEventExec())
+            exec->onEventEnd();
+    if (m_elementCore != nullptr)
+        m_elementCore->onEventEnd();
+    if (m_contrast != nullptr)
+        m_contrast->onEventEnd();
+    if (m_fieldCamera != nullptr && m_fieldCamera->hasController())
+        followPlayerWithCamera(true);
+}
+
+// ---- contrast ----
+
+void FMWorld::startContrast(int32_t mode, float seconds) {
+    if (m_contrast != nullptr)
+        m_contrast->start(mode, seconds);
+}
+
+bool FMWorld::isContrastBusy() { return m_contrast != nullptr && m_contrast->isBusy(); }
+
+// ---- event commands ----
+
+std::vector<EventExec*> FMWorld::commandChain() const {
+    std::vector<EventExec*> chain;
+    chain.push_back(m_worldEvent.get());
+    Camera* camera = m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr;
+    chain.push_back(camera != nullptr ? camera->getEventExec() : nullptr);
+    chain.push_back(nullptr);  // the element core's place: it routes on its own
+    chain.push_back(m_contrast.get());
+    return chain;
+}
+
+bool FMWorld::acceptEventCommand(const EventCmdArgList& cmd) {
+    for (EventExec* exec : commandChain()) {
+        if (exec == nullptr) {
+            if (m_elementCore != nullptr && m_elementCore->acceptEventCommand(cmd))
+                return true;
+        } else if (exec->acceptCommand(cmd)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FMWorld::acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) {
+    for (EventExec* exec : commandChain()) {
+        if (exec == nullptr) {
+            if (m_elementCore != nullptr && m_elementCore->pushEventCommand(dt, cmd))
+                return true;
+        } else if (exec->pushCommand(dt, cmd)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FMWorld::canAcceptEventCommand(const EventCmdArgList& cmd) {
+    for (EventExec* exec : commandChain()) {
+        if (exec == nullptr) {
+            if (m_elementCore != nullptr && m_elementCore->canAcceptEventCommand(cmd))
+                return true;
+        } else if (exec->canAccept(cmd)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void FMWorld::updateEventCommands(float dt) {
+    const bool cameraRuns = m_fieldCamera != nullptr && m_fieldCamera->hasController();
+    std::vector<EventExec*> chain = commandChain();
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (chain[i] == nullptr) {
+            if (m_elementCore != nullptr)
+                m_elementCore->runEventCommands(dt);
+        } else if (i != 1 || cameraRuns) {
+            chain[i]->processQueue(dt);
+        }
+    }
+}
+
+bool FMWorld::isEventCommandWaiting(const EventCmdArgList& cmd, bool& done) {
+    for (EventExec* exec : commandChain()) {
+        if (exec == nullptr) {
+            if (m_elementCore != nullptr && m_elementCore->checkEventWait(cmd, done))
+                return true;
+        } else if (exec->checkWait(cmd, done)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FMWorld::eventCommandArgument(const EventCmdArgList& cmd, EventQueryResult& result) {
+    for (EventExec* exec : commandChain()) {
+        if (exec == nullptr) {
+            if (m_elementCore != nullptr && m_elementCore->queryEventCommand(cmd, result))
+                return true;
+        } else if (exec->queryCommand(cmd, result)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- maps ----
+
+void FMWorld::restartLoadingIcon() {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    if (ambrix::AXNowLoading* icon = framework != nullptr ? framework->getNowLoading() : nullptr)
+        icon->restart();
+}
+
+void FMWorld::storePlayerPosition() const {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+    if (player == nullptr)
+        return;
+    const Vector3 position = player->getPosition();
+    ResumeRecord record;
+    record.fieldMap = m_mapNo;
+    record.angle = player->getRotation().getY() * 180.0f / std::numbers::pi_v<float>;
+    record.x = position.getX() / kFieldUnitsPerMetre;
+    record.y = position.getY() / kFieldUnitsPerMetre;
+    record.z = position.getZ() / kFieldUnitsPerMetre;
+    UserDataGlobal::storeRecord(record);
+}
+
+void FMWorld::checkPositionEvents() {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+    if (player == nullptr || m_mapNo < 0)
+        return;
+    const EventStartRecord found = checkEventAtPosition(m_mapNo, player->getPosition(), true);
+    if (found.eventIndex < 0)
+        return;
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestEvent(found.eventIndex, false, 0, true);
+}
+
+void FMWorld::followPlayerWithCamera(bool snap) {
+    CameraCFieldMap* controller = m_fieldCamera != nullptr ? m_fieldCamera->getFieldMapController() : nullptr;
+    if (controller == nullptr || controller->getTargetId() == -1)
+        return;
+    // The controller reads the followed character's position itself at its update; a snap makes
+    // it jump there instead of easing.
+    if (snap)
+        if (FMCore* mode = FMCore::getInstance())
+            mode->getCameraServices().requestCut();
+}
+
+bool FMWorld::loadMapAtEntry(int32_t map) {
+    FMMapEntry entry;
+    entry.mapNo = map;
+    if (const FMDataInformation* info = FMDataInformation::getInstance())
+        if (const FMMapRecord* record = info->getMapInfo(map)) {
+            entry.x = record->startPosition.getX();
+            entry.y = record->startPosition.getY();
+            entry.z = record->startPosition.getZ();
+        }
+    return loadMap(entry, false);
+}
+
+bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepCharacters) {
+    FMMapEntry entry = request;
+    entry.x *= kFieldUnitsPerMetre;
+    entry.y *= kFieldUnitsPerMetre;
+    entry.z *= kFieldUnitsPerMetre;
+    const int32_t map = entry.mapNo;
+    if (map != -1 && m_full) {
+        ++m_mapLoads;
+        const bool eventQueued = isEventQueued();
+        const bool titleAlive = isTitleModeAlive();
+        const int32_t previous = m_stage->getMapId();
+        FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        if (map != previous) {
+            // Where the party left the departing map is stored before its scene goes.
+            storePlayerPosition();
+            finalize();
+            if (FMEffectCore* effects = fieldEffectCore()) {
+                effects->release();
+                effects->initialize();
+            }
+            initialize();
+            characters = FMGlobal::getCharacterCore();
+            if (!eventQueued) {
+                FieldTransition::setIndex(-1, 0);
+                FieldTransition::setIndex(-1, 1);
+            }
+            const int32_t kind = ::getFieldMapKind(map);
+            if (kind != m_mapKind)
+                m_mapKind = kind;
+            if (m_stage->loadFieldById(map))
+                ++m_sceneLoads;
+            m_mapNo = map;
+            if (m_fieldCamera->getCamera() != nullptr) {
+                m_fieldCamera->setControllerType(kFieldMapController);
+                if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
+                    controller->applyPreset(map);
+            }
+        } else if (!eventQueued && characters != nullptr) {
+            characters->removeAllNpcs();
+            characters->removeAllEnemies();
+        }
+        placePlayer(entry);
+        // The map's NPCs and enemies are placed by the character core's own placement, which
+        // keepCharacters will hold back; the core does not place map characters yet.
+        if (!eventQueued && !titleAlive)
+            UserDataKnowledge::setFieldMapLevel(map, kVisitedMapLevel, false);
+        if (FMStateCore* states = FMStateCore::getInstance())
+            states->setReturned(true);
+        if (FMCore* mode = FMCore::getInstance()) {
+            if (GameModeManager* manager = mode->getManager())
+                manager->setFixedStep(true, 1);
+            mode->setRepeat(true);
+        }
+    }
+    restartLoadingIcon();
+    return true;
+}
+
+void FMWorld::placePlayer(const FMMapEntry& entry) {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    if (characters == nullptr)
+        return;
+    characters->destroyPlayer();
+    FMICharacter* player = characters->createPlayer(UserDataEvent::getFlagValue4());
+    if (player == nullptr)
+        return;
+    const float yaw = entry.angle * std::numbers::pi_v<float> / 180.0f;
+    player->setPosition(Vector3(entry.x, entry.y, entry.z));
+    player->setRotationY(yaw);
+    CameraCFieldMap* controller = m_fieldCamera->getFieldMapController();
+    if (controller == nullptr)
+        return;
+    controller->setTargetId(0, 0);
+    if (controller->isFollowEnabled())
+        controller->setYaw(cameraYawBehindPlayer(yaw));
+    followPlayerWithCamera(true);
+    m_fieldCamera->update(0.0f);
+}
+
+// ---- free queries ----
+
+float cameraYawBehindPlayer(float playerYaw) {
+    float yaw = playerYaw + std::numbers::pi_v<float>;
+    if (yaw > kFullTurn)
+        yaw -= kFullTurn;
+    else if (yaw < -kFullTurn)
+        yaw += kFullTurn;
+    return yaw;
+}
 
 int32_t getCurrentFieldMapId() {
     const FMWorld* world = FMWorld::getInstance();
-    return world != nullptr ? world->getMapNo() : -1;
+    return world != nullptr ? world->getFieldMapId() : -1;
+}
+
+int32_t getCurrentFieldMapKind() {
+    const FMWorld* world = FMWorld::getInstance();
+    return world != nullptr ? world->getFieldMapKind() : -1;
+}
+
+int32_t getFieldMapKind(int32_t map) {
+    if (map < 0 || map >= FMDataInformation::kMapCount)
+        return -1;
+    const FMDataInformation* info = FMDataInformation::getInstance();
+    const FMAreaRecord* area = info != nullptr ? info->getAreaInfo(map) : nullptr;
+    return area != nullptr ? area->area : -1;
+}
+
+bool isSchoolLifeMap(int32_t map) {
+    const int32_t kind = ::getFieldMapKind(map);
+    return kind == 0 || kind == 1;
+}
+bool isSchoolMap(int32_t map) { return getFieldMapKind(map) == 0; }
+bool isOffCampusMap(int32_t map) { return getFieldMapKind(map) == 1; }
+bool isDungeonMap(int32_t map) {
+    const int32_t kind = ::getFieldMapKind(map);
+    return kind >= 3 && kind <= 11;
 }

@@ -1,12 +1,24 @@
 // Installs the field's application steps.
 #include "field/FieldAppSteps.h"
 
+#include <cstring>
+
 #include "core/AppSteps.h"
+#include "core/GameModeFactory.h"
+#include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
+#include "core/TitleServices.h"
+#include "event/EventCheck.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataManager.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMWorld.h"
 #include "field/TownMapManager.h"
 #include "save/SaveSectionServices.h"
+#include "save/UserDataGlobal.h"
 
 namespace {
 
@@ -42,6 +54,51 @@ bool releaseFieldData() {
     return true;
 }
 
+// A loaded game replaces the title by the field at the place the save data resumes at.
+void startLoadedGameOnField(SaveDataManager&) {
+    GameModeManager* manager = getGameModeManager();
+    if (manager == nullptr)
+        return;
+    int32_t words[UserDataGlobal::kResumeWords] = {};
+    UserDataGlobal::getResumeBlock(words);
+    FieldMapDestination destination;
+    destination.mapNumber = words[1];
+    std::memcpy(&destination.linkValue, &words[2], sizeof(float));
+    std::memcpy(destination.position, &words[3], sizeof(destination.position));
+    destination.value = words[7];
+    GAMEMODE_CREATE_DATA data;
+    data.setFieldMapDestination(destination, false);
+    manager->requestChange(0, data);
+}
+
+// What the event check asks of the field: whether it runs, its map and area, the player's place
+// and its characters.
+bool fieldModeExists() { return FMCore::getInstance() != nullptr; }
+int32_t fieldMapForEvents() { return getCurrentFieldMapId(); }
+int32_t fieldAreaForEvents() { return areaOfFieldMapFromTable(getCurrentFieldMapId()); }
+bool fieldPlayerPosition(Vector3& out) {
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+    if (player == nullptr)
+        return false;
+    out = player->getPosition();
+    return true;
+}
+bool fieldHasCharacter(int32_t character) {
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    return characters != nullptr && characters->findByCharaId(character) != nullptr;
+}
+
+void setFieldEventCheckServices(bool install) {
+    EventCheckServices services = eventCheckServices();
+    services.hasFieldMode = install ? &fieldModeExists : nullptr;
+    services.currentFieldMap = install ? &fieldMapForEvents : nullptr;
+    services.currentFieldArea = install ? &fieldAreaForEvents : nullptr;
+    services.playerPosition = install ? &fieldPlayerPosition : nullptr;
+    services.hasFieldCharacter = install ? &fieldHasCharacter : nullptr;
+    setEventCheckServices(services);
+}
+
 } // namespace
 
 void installFieldAppSteps() {
@@ -50,6 +107,11 @@ void installFieldAppSteps() {
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, &releaseFieldData);
     saveServices().areaOfFieldMap = &areaOfFieldMapFromTable;
     TownMapManager::registerCreator(true);
+    FMCore::registerCreator();
+    setFieldEventCheckServices(true);
+    TitleServices title = getTitleServices();
+    title.startLoadedGame = &startLoadedGameOnField;
+    setTitleServices(title);
 }
 
 void removeFieldAppSteps() {
@@ -58,4 +120,9 @@ void removeFieldAppSteps() {
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, nullptr);
     saveServices().areaOfFieldMap = nullptr;
     TownMapManager::registerCreator(false);
+    registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
+    setFieldEventCheckServices(false);
+    TitleServices title = getTitleServices();
+    title.startLoadedGame = nullptr;
+    setTitleServices(title);
 }

@@ -1,15 +1,15 @@
 // A stream set: a small head ("_L1G", "0000", total size, head size, a word, the stream count and
-// one offset per stream) and the stream file the streams are read from. The set lives while the
-// caller or any player reading its file holds it: the file's first reference takes one on the set
-// and its last release drops it.
+// one offset per stream) and the stream file the streams are read from (a path, the caller's
+// memory, an open engine file, or a copy of the whole set). The set lives while the caller or any
+// player reading its file holds it: the file's first reference takes one on the set and its last
+// release drops it.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
-#include "vxsl/CVxslStrFile.h"
+#include "vxgl/SoundStreamFile.h"
 
 namespace vxgl {
 
@@ -19,44 +19,17 @@ class CSoundStreamset final : public CSafeResource {
 public:
     static constexpr uint32_t kHeadFixedSize = 24;
 
-    // The stream file of the set; it keeps the set alive while referenced. A file named by an
-    // engine path is recorded by name; its reads answer "no file device" until the engine's file
-    // device serves them.
-    class CMySoundStreamFile final : public CVxslStrFile {
+    // The stream file of the set; it keeps the set alive while referenced.
+    class CMySoundStreamFile final : public CSoundStreamFile {
     public:
         explicit CMySoundStreamFile(CSoundStreamset* set) : m_set(set) {}
 
-        int32_t openEnginePath(const char* path) {
-            if (isOpen())
-                return kAlreadyOpen;
-            if (path == nullptr || *path == '\0')
-                return kBadArgument;
-            m_path = path;
-            m_mediaKind = kMediaEngine;
-            return kOk;
-        }
-        int32_t close(int32_t* sysError = nullptr) override {
-            m_path.clear();
-            return CVxslStrFile::close(sysError);
-        }
-        // The engine path an engine file was opened with; empty otherwise.
-        const std::string& getPath() const { return m_path; }
-        int32_t read(void* destination, uint32_t size, uint64_t offset, int32_t* sysError) override {
-            if (m_mediaKind == kMediaEngine) {
-                if (sysError != nullptr)
-                    *sysError = 0;
-                return kNoDevice;
-            }
-            return CVxslStrFile::read(destination, size, offset, sysError);
-        }
-
     protected:
-        void onFirstReference() override { m_set->addRef(); }
-        void onLastRelease() override { m_set->release(); }
+        void onFirstReference() override;
+        void onLastRelease() override;
 
     private:
         CSoundStreamset* m_set;
-        std::string m_path;
     };
 
     CSoundStreamset(CSoundDevice* device, IMemoryAllocator* allocator, uint8_t* head)
@@ -65,21 +38,26 @@ public:
     CSoundDevice* getDevice() const { return m_device; }
     uint32_t getStreamCount() const { return word(20); }
     // Byte offset of stream i from the start of the file; 0 outside the count.
-    uint32_t getStreamOffset(uint32_t i) const {
-        return i < getStreamCount() ? word(kHeadFixedSize + 4 * i) : 0;
-    }
+    uint32_t getStreamOffset(uint32_t i) const { return i < getStreamCount() ? word(kHeadFixedSize + 4 * i) : 0; }
     CMySoundStreamFile* getFile() { return &m_file; }
     const uint8_t* getHead() const { return m_head; }
+    // The bytes kept in memory: the head, or the whole set when it has no source of its own.
+    uint64_t getKeptSize() const { return m_kept; }
 
     void destroySelf() override;
 
+    // The head size for a count of streams.
+    static constexpr uint64_t getStreamSetHeadSize(uint32_t count) { return kHeadFixedSize + 4ull * count; }
+
 private:
+    friend class CSoundDevice;
     uint32_t word(uint32_t offset) const;
 
     CSoundDevice* m_device;
     uint8_t* m_head;
     IMemoryAllocator* m_allocator;
     CMySoundStreamFile m_file;
+    uint64_t m_kept = 0;
 };
 
 } // namespace vxgl

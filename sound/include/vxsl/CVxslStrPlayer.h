@@ -63,11 +63,6 @@ enum : uint32_t {
     VXSL_STREAM_FAILED = 1u << 15,
 };
 
-struct S_STREAM_TRACK_VOLUME {
-    uint32_t track = 0;
-    float volume = 1.0f;
-};
-
 struct S_STREAM_COMMAND {
     uint32_t commandFlags = 0;
     CVxslStrFile* file = nullptr; // one reference held while a play command is pending
@@ -179,6 +174,7 @@ private:
     uint32_t m_threadId = 0;
     std::atomic<bool> m_running{false};
     S_STREAM_COMMAND m_pending;
+    S_STREAM_TRACK_VOLUME m_pendingPairs[kTracks];
     S_EMITTER m_emitter{};
     S_RAMP m_volumeA;
     S_FADE m_fade;

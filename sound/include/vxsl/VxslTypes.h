@@ -14,6 +14,8 @@ enum : int32_t {
     VXSL_E_MISSING = -3,   // effect, bus, voice or bank missing
     VXSL_E_FAILED = -4,    // engine, worker or stream operation failed
     VXSL_E_ARGUMENT = -5,  // null pointer, value out of range, invalid record
+    VXSL_E_HANDLE = -6,    // a sound-effect handle id that is not valid
+    VXSL_E_NO_HANDLE = -7, // no free sound-effect handle
 };
 
 // ---- ranges shared by every player ----
@@ -132,6 +134,28 @@ struct S_STREAM_START {
     uint8_t defaultBus = 1;
 };
 
+// One track of a multi-track stream and its volume.
+struct S_STREAM_TRACK_VOLUME {
+    uint32_t track = 0;
+    float volume = 1.0f;
+};
+
+// The play record of a stream channel.
+struct S_STREAM_PLAY {
+    uint32_t playOptions = 0;
+    uint8_t outputBus = 0; // 0: the player's default
+    uint32_t startValue = 0;
+    uint32_t fadeInTime = 0; // ms
+    uint32_t fadeInCurve = 0;
+    float volumeB = 1.0f;
+    float pitch = 0.0f;
+    float sendLevel = 0.0f;
+    uint32_t lowPassCutoff = 0; // Hz, with VXSL_PLAY_CUTOFF
+    int32_t loopCount = 0;      // -1 endless
+    uint32_t trackVolumeCount = 0;
+    const S_STREAM_TRACK_VOLUME* trackVolumes = nullptr;
+};
+
 // The short play record of a stream channel (32 bytes).
 struct S_STREAM_PLAY_SHORT {
     uint32_t playOptions = 0;
@@ -178,6 +202,35 @@ struct S_TRACK_PLAY : S_TRACK_PLAY_COMMON {
 };
 
 struct S_TRACK_PLAY_3D : S_TRACK_PLAY_COMMON {
+    alignas(16) float position[4] = {};
+    float velocity[4] = {};
+    float minDistance = 1.0f;
+    float maxDistance = 1.0f;
+    uint32_t extra[2] = {};
+};
+
+// The short forms of the track plays: volume B, pitch, send level and cutoff always given.
+struct S_TRACK_PLAY_SHORT {
+    uint32_t playOptions = 0;
+    float volumeB = 1.0f;
+    float pitch = 0.0f;
+    uint32_t startValue = 0;
+    uint32_t fadeInTime = 0;
+    float sendLevel = 0.0f;
+    uint32_t cutoff = 0;
+    uint8_t outputBus = 0;
+    float pan = 0.0f;
+};
+
+struct S_TRACK_PLAY_3D_SHORT {
+    uint32_t playOptions = 0;
+    float volumeB = 1.0f;
+    float pitch = 0.0f;
+    uint32_t startValue = 0;
+    uint32_t fadeInTime = 0;
+    float sendLevel = 0.0f;
+    uint32_t cutoff = 0;
+    uint8_t outputBus = 0;
     alignas(16) float position[4] = {};
     float velocity[4] = {};
     float minDistance = 1.0f;

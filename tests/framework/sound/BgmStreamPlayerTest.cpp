@@ -1,12 +1,16 @@
-// The stream sound player over the sound library's stand-in: channel mapping and swaps, automatic
-// choice, play descriptors, volumes, retirement of finished streams.
+// The stream sound player over the sound library's stream channels, with short generated streams
+// under manual pacing: channel mapping and swaps, automatic choice, play descriptors, volumes,
+// retirement of finished streams, and a tune heard in the mix with its fades.
+#include <cmath>
 #include <cstring>
 
 #include "../sound/SoundTestSupport.h"
 #include "ambrix/sound/BgmStreamPlayer.h"
 #include "ambrix/core/Framework.h"
 #include "vxsl/SoundCalls.h"
-#include "vxsl/SoundStandIn.h"
+#include "StreamWriters.h"
+#include "platform/Audio.h"
+#include "vxsl/CVxslDeviceCore.h"
 
 namespace {
 
@@ -21,6 +25,11 @@ protected:
         m_device = createDevice();
         ASSERT_NE(m_device, nullptr);
         m_player.initialize(m_device);
+        // A second of tone as the stream every request plays.
+        soundstream::WavSpec spec;
+        spec.channels = 1;
+        spec.data = soundstream::pcmBytes(soundstream::makeTone(48000, 1, 48000));
+        m_system.writeRootFile("field01.wav", soundstream::buildWav(spec));
         vxsl::clearSoundCalls();
     }
     void TearDown() override {
@@ -46,9 +55,24 @@ protected:
     CVxslStreamChannel* voiceOf(int i) { return physical(i).getVoice()->getChannel(); }
     BgmStreamRequest request(int32_t channel) {
         BgmStreamRequest r;
-        r.name = "RES:sound/bgm/field01.ogg";
+        r.name = "ROOT:field01.wav";
         r.channel = channel;
         return r;
+    }
+    // One device step and one audio pass of 10 ms.
+    void tick() {
+        m_device->step();
+        platform::renderAudioPasses(1);
+    }
+    // Runs the channel's stream to its end.
+    bool finishStream(int i) {
+        for (int pass = 0; pass < 400; ++pass) {
+            if (pass > 2 && (vxslStreamChannelGetState(voiceOf(i)) & VXSL_STREAM_PLAYING) == 0)
+                return true;
+            tick();
+            platform::Sleep(1);
+        }
+        return false;
     }
 
     vxgl::CSoundDevice* m_device = nullptr;
@@ -101,7 +125,7 @@ TEST_F(BgmStreamPlayerTest, AutomaticChoiceUsesOnlyAnIdleChannelSeven) {
     EXPECT_EQ(m_player.play(request(-1)), -1);
     EXPECT_EQ(vxsl::countSoundCalls("vxslStreamChannelPlaySimple"), plays);
     physical(7).setReserved(1);
-    vxslStandInFinishStream(voiceOf(7));
+    ASSERT_TRUE(finishStream(7));
     EXPECT_EQ(m_player.play(request(-1)), -1);
 }
 
@@ -146,9 +170,12 @@ TEST_F(BgmStreamPlayerTest, PlayHandsTheVoiceTheRequestsDescriptor) {
 }
 
 TEST_F(BgmStreamPlayerTest, LoadIntoALoadedChannelIsRefused) {
-    EXPECT_TRUE(m_player.load("RES:a.ogg", 3));
-    EXPECT_FALSE(m_player.load("RES:b.ogg", 3));
-    EXPECT_EQ(physical(3).getStreamList()->getFile()->getPath(), "RES:a.ogg");
+    m_system.writeRootFile("a.wav", std::vector<uint8_t>(300, 1));
+    m_system.writeRootFile("b.wav", std::vector<uint8_t>(500, 1));
+    EXPECT_FALSE(m_player.load("ROOT:missing.wav", 3));
+    EXPECT_TRUE(m_player.load("ROOT:a.wav", 3));
+    EXPECT_FALSE(m_player.load("ROOT:b.wav", 3));
+    EXPECT_EQ(physical(3).getStreamList()->getFile()->getSize(), 300u);
 }
 
 TEST_F(BgmStreamPlayerTest, VolumeChangesSendTheProductOfTheFactors) {
@@ -175,9 +202,8 @@ TEST_F(BgmStreamPlayerTest, VolumeChangesSendTheProductOfTheFactors) {
 TEST_F(BgmStreamPlayerTest, UpdateRetiresFinishedStreamsUnlessPaused) {
     m_player.play(request(0));
     m_player.play(request(2));
-    m_player.pause(true, 2, 0.0f);
-    vxslStandInFinishStream(voiceOf(0));
-    vxslStandInFinishStream(voiceOf(2));
+    m_player.pause(true, 2, 0.0f); // a paused stream never reaches its end
+    ASSERT_TRUE(finishStream(0));
     m_player.update(1.0f / 60.0f);
     EXPECT_FALSE(physical(0).isLoaded());
     EXPECT_EQ(physical(0).getCurrentIndex(), -1);
@@ -186,9 +212,14 @@ TEST_F(BgmStreamPlayerTest, UpdateRetiresFinishedStreamsUnlessPaused) {
 
 TEST_F(BgmStreamPlayerTest, ProgressIsTheStreamLengthTimesTheFractionPlayed) {
     m_player.play(request(1));
-    vxslStandInSetStreamPosition(voiceOf(1), 0.25f, 48000);
-    EXPECT_EQ(m_player.getProgress(1), 12000);
-    EXPECT_FLOAT_EQ(m_player.getVolume(1), 0.25f);
+    for (int pass = 0; pass < 30; ++pass) {
+        tick();
+        platform::Sleep(2);
+    }
+    const float fraction = m_player.getVolume(1);
+    EXPECT_GT(fraction, 0.05f);
+    EXPECT_LT(fraction, 0.5f);
+    EXPECT_NEAR(m_player.getProgress(1), 48000.0f * fraction, 1.0f);
     m_player.setPitch(9.0f, 1);
     EXPECT_EQ(vxsl::lastSoundCall("vxslStreamChannelSetPitch", voiceOf(1))->args[0], 1.0);
 }
@@ -196,10 +227,70 @@ TEST_F(BgmStreamPlayerTest, ProgressIsTheStreamLengthTimesTheFractionPlayed) {
 TEST_F(BgmStreamPlayerTest, NothingLoadsOrPlaysWhileTheFrameworkQuits) {
     ambrix::AXFramework framework;
     framework.requestQuit();
-    EXPECT_FALSE(m_player.load("RES:a.ogg", 3));
+    EXPECT_FALSE(m_player.load("ROOT:field01.wav", 3));
     EXPECT_EQ(m_player.play(request(2)), 2);
     EXPECT_FALSE(physical(2).isLoaded());
     EXPECT_EQ(vxsl::countSoundCalls("vxslStreamChannelPlaySimple"), 0u);
+}
+
+// The RMS of each 10 ms pass of the main mix's first channel.
+std::vector<float> passLevels(const std::vector<float>& mix) {
+    std::vector<float> levels;
+    const size_t frames = 480;
+    for (size_t at = 0; at + frames * 8 <= mix.size(); at += frames * 8) {
+        double sum = 0.0;
+        for (size_t f = 0; f < frames; ++f)
+            sum += double(mix[at + f * 8]) * mix[at + f * 8];
+        levels.push_back(float(std::sqrt(sum / frames)));
+    }
+    return levels;
+}
+
+TEST_F(BgmStreamPlayerTest, AVovsTuneIsHeardInTheMixWithItsFadeInAndFadesOutOnStop) {
+    std::vector<uint8_t> ogg;
+    std::string error;
+    soundstream::VorbisSpec vorbis;
+    vorbis.channels = 2;
+    ASSERT_TRUE(soundstream::encodeVorbis(vorbis, soundstream::makeTone(96000, 2, 48000, 0.5f), &ogg, &error)) << error;
+    m_system.writeRootFile("tune.vvs", soundstream::buildVovs(soundstream::VovsSpec{}, ogg));
+    CVxslDeviceCore* core = m_device->getCore();
+    platform::tapAudioVoice(core->mainSubmix);
+    BgmStreamRequest tune = request(0);
+    tune.name = "ROOT:tune.vvs";
+    tune.fadeInMs = 300;
+    tune.loop = 1;
+    ASSERT_EQ(m_player.play(tune), 0);
+    std::vector<float> mix;
+    auto run = [&](int passes) {
+        for (int i = 0; i < passes; ++i) {
+            tick();
+            platform::Sleep(2); // the stream's reader keeps its buffers full at a device's pace
+            const std::vector<float> part = platform::takeAudioVoiceTap(core->mainSubmix);
+            mix.insert(mix.end(), part.begin(), part.end());
+        }
+    };
+    // Until the tune is heard (the voice starts a few passes after the step), then 45 passes more.
+    std::vector<float> levels;
+    for (int i = 0; i < 100 && (levels.empty() || levels.back() < 1e-4f); ++i) {
+        run(1);
+        levels = passLevels(mix);
+    }
+    const size_t first = levels.size() - 1;
+    run(45);
+    levels = passLevels(mix);
+    ASSERT_GT(levels[first], 1e-4f) << "the tune is heard";
+    EXPECT_LT(levels[first + 5], levels[first + 25] * 0.8f) << "still fading in";
+    EXPECT_NEAR(levels[first + 40], levels[levels.size() - 1], levels[levels.size() - 1] * 0.3f) << "faded in";
+    const float steady = levels.back();
+
+    m_player.stop(0, 0.3f);
+    mix.clear();
+    run(50);
+    levels = passLevels(mix);
+    ASSERT_GE(levels.size(), 45u);
+    EXPECT_LT(levels[15], steady * 0.9f) << "fading out";
+    EXPECT_GT(levels[5], steady * 0.3f) << "not cut at once";
+    EXPECT_LT(levels[44], 1e-4f) << "silent after the fade";
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The framework's sound front end over sound device 0 of the stand-in library.
+// The framework's sound front end over sound device 0.
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "../sound/SoundTestSupport.h"
 #include "platform/Debug.h"

@@ -1,9 +1,10 @@
-// The voice player over the recording sound stand-in: series lists, voice numbering, which voices
+// The voice player over the sound library's track player under manual pacing: series lists, voice numbering, which voices
 // can be read, the open series files, channel choice, the start, pause, resume, end and stop of a
 // channel at the update, volumes and positions as the track player receives them, and release.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@
 #include "vxgl/SoundDevice.h"
 #include "vxgl/SoundStreamPlayer.h"
 #include "vxsl/SoundCallLog.h"
-#include "vxsl/SoundStandIn.h"
+#include "StreamWriters.h"
+#include "platform/Audio.h"
 
 using ambrix::AXVoicePlayer;
 using ambrix::VoiceListEntry;
@@ -31,6 +33,8 @@ class VoicePlayerTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
+        // Voices play only as far as a test renders them.
+        platform::setAudioPacing(platform::AudioPacing::manual);
         vxsl::setSoundCallRecording(true);
         vxgl::S_SOUND_DEVICE_DESC desc;
         m_device = vxgl::createSoundDevice(0, desc, &m_heap);
@@ -42,7 +46,7 @@ protected:
         // Series 1: voice 1000 fits, voice 1001 fills the buffer exactly, voice 1002 one byte less,
         // voice 1003 lies past the end of the series file.
         writeFile("s1.fpl", seriesList({{100, 0}, {460800, 100}, {460799, 460900}, {10, 921699}}, 4));
-        writeFile("s1.fp", std::vector<uint8_t>(921699, 0x5A));
+        writeFile("s1.fp", seriesOfWaves({100, 460800, 460799}, 921699));
         m_player.registerSeries(1, "ROOT:/s1.fp", "ROOT:/s1.fpl");
         vxsl::clearSoundCalls();
     }
@@ -54,7 +58,48 @@ protected:
             m_device->release();
         EXPECT_EQ(m_heap.liveBlocks(), 0u);
         vxsl::setSoundCallRecording(false);
+        platform::setAudioPacing(platform::AudioPacing::clock);
         packtest::FileSystemTest::TearDown();
+    }
+
+    // A series file of the given size holding one WAV voice of each size, back to back (8-bit
+    // mono, so every size above the 44-byte head is a whole number of frames).
+    static std::vector<uint8_t> seriesOfWaves(const std::vector<uint32_t>& sizes, size_t total) {
+        std::vector<uint8_t> bytes;
+        for (uint32_t size : sizes) {
+            soundstream::WavSpec spec;
+            spec.channels = 1;
+            spec.bitsPerSample = 8;
+            spec.data.assign(size - 44, 0x90);
+            const std::vector<uint8_t> wav = soundstream::buildWav(spec);
+            bytes.insert(bytes.end(), wav.begin(), wav.end());
+        }
+        bytes.resize(total, 0x5A);
+        return bytes;
+    }
+    // Steps the device and renders passes until the track no longer plays.
+    bool finishTrack(uint32_t track) {
+        for (int pass = 0; pass < 200; ++pass) {
+            S_STREAM_STATUS status;
+            vxslTrackPlayerGetTrackStatusByIndex(m_tracks->getPlayer(), track, &status, nullptr);
+            if ((status.status & VXSL_STREAM_PLAYING) == 0)
+                return true;
+            m_device->step();
+            platform::renderAudioPasses(1);
+            platform::Sleep(1);
+        }
+        return false;
+    }
+
+    // Steps the device (no audio passes) until the condition holds or two seconds went by.
+    bool settle(const std::function<bool()>& condition) {
+        for (int i = 0; i < 2000; ++i) {
+            if (condition())
+                return true;
+            m_device->step();
+            platform::Sleep(1);
+        }
+        return false;
     }
 
     // A series of 1,000 small voices whose bytes are their own voice numbers.
@@ -273,7 +318,7 @@ TEST_F(VoicePlayerTest, StoppingAPlayingVoiceStopsItsTrackAndFreesTheChannel) {
 TEST_F(VoicePlayerTest, AVoiceThatEndsFreesItsChannelAtTheNextUpdate) {
     m_player.play2DOn(1, voice(1000));
     m_player.update(0.0f);
-    vxslStandInFinishTrack(m_tracks->getPlayer(), 1);
+    ASSERT_TRUE(finishTrack(1));
     EXPECT_EQ(m_player.getVoice(1), 1000);
     m_player.update(0.0f);
     EXPECT_EQ(m_player.getVoice(1), -1);
@@ -287,7 +332,7 @@ TEST_F(VoicePlayerTest, PauseAndResumeAreAppliedByTheUpdate) {
     m_player.setPaused(0, true);
     m_player.update(0.0f); // starts, then pauses
     EXPECT_EQ(lastArgs("vxslTrackPlayerPause"), (std::vector<double>{1.0, 1.0, 0.0}));
-    EXPECT_TRUE(m_player.isFlag3Set(0));
+    EXPECT_TRUE(settle([&] { return m_player.isFlag3Set(0); })) << "the pause reaches the track at a step";
     EXPECT_TRUE(m_player.isAnyFlag3Set());
     EXPECT_TRUE(m_player.getChannel(0)->state & AXVoicePlayer::kStatePaused);
     m_player.setPaused(0, true);
@@ -297,7 +342,7 @@ TEST_F(VoicePlayerTest, PauseAndResumeAreAppliedByTheUpdate) {
     m_player.setPaused(0, false);
     m_player.update(0.0f);
     EXPECT_EQ(lastArgs("vxslTrackPlayerPause"), (std::vector<double>{1.0, 0.0, 0.0}));
-    EXPECT_FALSE(m_player.isFlag3Set(0));
+    EXPECT_TRUE(settle([&] { return !m_player.isFlag3Set(0); }));
     EXPECT_EQ(m_player.getChannel(0)->state &
                   (AXVoicePlayer::kStatePaused | AXVoicePlayer::kStateResumeRequested),
               0);

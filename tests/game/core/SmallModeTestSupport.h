@@ -1,8 +1,9 @@
 // Shared set-up of the small-mode tests: the game-mode fixture with the real creators of the
-// small modes, the game's real sound players over the sound library's recording stand-in, layout
+// small modes, the game's real sound players over the sound library (nothing steps its device), layout
 // descriptions registered by name, and a frame step (animate, update, render).
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,20 +15,28 @@
 #include "core/SmallModeCreators.h"
 #include "../../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundFrontEnd.h"
+#include "data/BgmTable.h"
 #include "data/SoundUtil.h"
 #include "data/TextDataXml.h"
 #include "vxsl/SoundCallLog.h"
 
 namespace modetest {
 
-// The stream player on sound device 0 of the stand-in, the effect pool with the three start-up
+// The stream player on sound device 0, the effect pool with the three start-up
 // banks in slots 0 to 2, and what the modes asked of them.
 struct SoundPlayers {
     soundtest::CountingHeap heap;
 
+    // Every music file of the table, as placeholders: loading opens the file, and no test here
+    // lets a device step play it. A test that mounts DISC: itself keeps its own folder.
+    std::unique_ptr<soundtest::MountedSoundFolder> files;
+
     void start() {
         vxsl::setSoundCallRecording(true);
         vxsl::clearSoundCalls();
+        files = std::make_unique<soundtest::MountedSoundFolder>(nullptr, std::vector<const char*>{"DISC:", "RES:"});
+        for (int32_t id = 0; id < SoundUtil::kBgmCount; ++id)
+            files->writeEngineFile(SoundUtil::getBgmRow(id)->streamPath, {0});
         ASSERT_TRUE(ambrix::initSound(&heap));
         SoundUtil::getSePlayer()->reset();
         SoundUtil::computeSeRunTable();
@@ -42,6 +51,7 @@ struct SoundPlayers {
         SoundUtil::resetBgmState();
         ambrix::terminateSound();
         vxsl::setSoundCallRecording(false);
+        files.reset();
     }
     // The effect ids playing, in buffer order.
     std::vector<int32_t> effects() const {

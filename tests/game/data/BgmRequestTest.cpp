@@ -1,11 +1,12 @@
 // Music and streamed sound-effect requests against the framework's stream player over the sound
-// library's recording stand-in.
+// library, with placeholder files where the tables point (no test steps the device to play them).
 #include <string>
 
 #include "../../sound/SoundTestSupport.h"
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "data/BgmRequest.h"
 #include "data/SeRequest.h"
+#include "data/SeTable.h"
 #include "vxsl/SoundCallLog.h"
 
 using ambrix::BgmStreamChannel;
@@ -16,6 +17,14 @@ class BgmRequestTest : public soundtest::SoundTest {
 protected:
     void SetUp() override {
         SoundTest::SetUp();
+        for (int32_t id = 0; id < SoundUtil::kBgmCount; ++id)
+            m_system.writeEngineFile(SoundUtil::getBgmRow(id)->streamPath, {0});
+        for (int32_t slot = 0; slot < SoundUtil::kStreamSeSlotCount; ++slot)
+            if (const char* path = SoundUtil::getStreamSePath(slot); path != nullptr && path[0] != '\0')
+                m_system.writeEngineFile(path, {0});
+        for (int32_t slot = 0; slot < SoundUtil::kEnvSeSlotCount; ++slot)
+            if (const char* path = SoundUtil::getEnvSePath(slot); path != nullptr && path[0] != '\0')
+                m_system.writeEngineFile(path, {0});
         ASSERT_TRUE(ambrix::initSound(&m_heap));
         SoundUtil::resetBgmState();
         SoundUtil::getBgmHeardFlags().reset();
@@ -49,7 +58,8 @@ protected:
     // The file a physical channel has loaded, "" when none.
     static std::string loaded(int32_t index) {
         const BgmStreamChannel& channel = physical(index);
-        return channel.isLoaded() ? channel.getStreamList()->getFile()->getPath() : std::string();
+        return channel.isLoaded() ? soundtest::MountedSoundFolder::enginePathOf(channel.getStreamList()->getFile()->getPath())
+                                  : std::string();
     }
 };
 

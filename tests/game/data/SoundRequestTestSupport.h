@@ -1,6 +1,6 @@
 // A ROOT: folder whose DISC: and RES: aliases hold the sound-effect banks and the voice series
 // lists, with the framework's effect pool reset around each test and the sound front end (with the
-// voice player) started over the stand-in sound device for each test.
+// voice player) started over sound device 0 for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "ambrix/sound/SoundUtil.h"
 #include "data/SeRequest.h"
 #include "data/VoiceRequest.h"
+#include "platform/Audio.h"
 
 namespace soundtest {
 
@@ -26,12 +27,15 @@ protected:
         ambrix::registerPathAlias((packtest::drivePath(m_folder) + ambrix::kResourceSubfolder).c_str(),
                                   ambrix::kAliasDisc);
         pool().reset();
+        // Voices play only as far as a test renders them.
+        platform::setAudioPacing(platform::AudioPacing::manual);
         ASSERT_TRUE(ambrix::initSound(&m_soundHeap));
     }
     void TearDown() override {
         SoundUtil::releaseSound();
         pool().reset();
         ambrix::terminateSound();
+        platform::setAudioPacing(platform::AudioPacing::clock);
         packtest::FileSystemTest::TearDown();
     }
 
@@ -52,13 +56,41 @@ protected:
             writeResource(std::string("Sound/SE/") + name + ".wb2", {2});
         }
     }
-    // Every voice bank lists `count` small voices, all the same 16 bytes of its series file.
+    // A voice: a second of 8-bit mono WAV at 48 kHz, so a voice the tests start is still playing
+    // when they look at it.
+    static std::vector<uint8_t> voiceWav() {
+        constexpr uint32_t kFrames = 48000;
+        std::vector<uint8_t> bytes;
+        auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+        auto word = [&](uint32_t value, int size) {
+            for (int i = 0; i < size; ++i)
+                bytes.push_back(uint8_t(value >> (8 * i)));
+        };
+        text("RIFF");
+        word(36 + kFrames, 4);
+        text("WAVE");
+        text("fmt ");
+        word(16, 4);
+        word(1, 2); // PCM
+        word(1, 2); // mono
+        word(48000, 4);
+        word(48000, 4);
+        word(1, 2);
+        word(8, 2);
+        text("data");
+        word(kFrames, 4);
+        for (uint32_t n = 0; n < kFrames; ++n)
+            bytes.push_back(uint8_t(128 + ((n / 24) % 2 == 0 ? 40 : -40)));
+        return bytes;
+    }
+    // Every voice bank lists `count` voices, all the same WAV at the start of its series file.
     void writeVoiceLists(uint32_t count) {
-        std::vector<ambrix::VoiceListEntry> entries(count, ambrix::VoiceListEntry{16, 0});
+        const std::vector<uint8_t> voice = voiceWav();
+        std::vector<ambrix::VoiceListEntry> entries(count, ambrix::VoiceListEntry{uint32_t(voice.size()), 0});
         for (int32_t k = 0; k < SoundUtil::kVoiceBankCount; ++k) {
             const std::string series = "Sound/Voice/Series" + std::string(k == 0 ? "0000" : std::to_string(k * 1000));
             writeResource(series + ".fpl", voicetest::seriesList(entries, count));
-            writeResource(series + ".fp", std::vector<uint8_t>(16, 0));
+            writeResource(series + ".fp", voice);
         }
     }
 };

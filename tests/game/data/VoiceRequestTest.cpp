@@ -1,6 +1,10 @@
 // Voice requests by id against the framework's voice player, set up by the sound front end over
-// the stand-in sound device.
+// sound device 0.
 #include "SoundRequestTestSupport.h"
+
+#include <cmath>
+
+#include "platform/Threads.h"
 
 #include "DemoDataSet.h"
 #include "DemoTables.h"
@@ -22,6 +26,14 @@ protected:
         S_STREAM_STATUS status;
         EXPECT_TRUE(ambrix::getVoiceStatus(ambrix::getInMemoryStreamPlayer(), uint32_t(channel), &status));
         return status.volumeB;
+    }
+    // Steps the device until the track's player has taken the volume (two seconds at most).
+    static float settledTrackVolume(int32_t channel, float expected) {
+        for (int i = 0; i < 2000 && std::fabs(trackVolume(channel) - expected) > 1e-6f; ++i) {
+            ambrix::getSoundDevice()->step();
+            platform::Sleep(1);
+        }
+        return trackVolume(channel);
     }
 };
 
@@ -95,9 +107,9 @@ TEST_F(VoiceRequestTest, VolumeSettingIsAppliedAsTheMasterVoiceVolume) {
     EXPECT_FLOAT_EQ(voices().getMasterVolume(), 0.8f);
     SoundUtil::playVoice(5, 0);
     ambrix::updateSound(0.0f);
-    EXPECT_FLOAT_EQ(trackVolume(0), 0.8f * 0.495f);
+    EXPECT_FLOAT_EQ(settledTrackVolume(0, 0.8f * 0.495f), 0.8f * 0.495f);
     SoundUtil::setVoiceVolume(0.5f, 0);
-    EXPECT_FLOAT_EQ(trackVolume(0), 0.5f * 0.8f * 0.495f);
+    EXPECT_FLOAT_EQ(settledTrackVolume(0, 0.5f * 0.8f * 0.495f), 0.5f * 0.8f * 0.495f);
     SoundUtil::setVoicePitch(-7.0f, 0);
     EXPECT_FLOAT_EQ(voices().getChannel(0)->pitch, -2.0f);
     SoundUtil::setVoiceVolumeSetting(SoundUtil::kDefaultVoiceVolumeSetting);

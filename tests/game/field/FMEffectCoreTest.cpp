@@ -212,10 +212,12 @@ TEST_F(FMEffectCoreTest, NothingIsCulledWithoutADistanceOrWhileTheFieldRunsItsEv
 
     m_world.setEffectViewDistance(1000.0f);
     FMStateCore states;
-    states.setCurrentStateId(FMEffectCore::kEventStateId);
+    states.initialize();
+    ASSERT_TRUE(states.requestEvent(1, false, 0, true));
+    ASSERT_EQ(states.getCurrentStateId(), FMEffectCore::kEventStateId);
     m_core->update(0.0f);
     EXPECT_FALSE(effects().getEffectObject(far)->isPaused());
-    states.setCurrentStateId(0);
+    states.removeFront();
     m_core->update(0.0f);
     EXPECT_TRUE(effects().getEffectObject(far)->isPaused());
 }

@@ -84,7 +84,8 @@ public:
     bool enable();
     bool disable();
     void suspend();
-    void activate() { m_flags |= kActive; }
+    // Atomic: the field's wake-up jobs activate bodies from several workers at once.
+    void activate() { std::atomic_ref<uint16_t>(m_flags).fetch_or(kActive, std::memory_order_relaxed); }
     void deactivate() { m_flags &= uint16_t(~kActive); }
     void setFloor(bool floor);
     bool isFloor() const { return (m_flags & kFloor) != 0; }

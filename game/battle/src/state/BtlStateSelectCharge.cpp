@@ -53,8 +53,6 @@ bool BtlStateSelectCharge::animate(float) {
         actor->popLastAction();
         if (BtlTimeline* timeline = battle->getTimeline())
             timeline->popPendingCost(actor);
-        // The menu below must not take the same press as its own cancel.
-        ambrix::flushInput();
         SoundUtil::playSe(kCancelSe);
         setTransition(BTL_TRANSITION_POP, -1);
     }

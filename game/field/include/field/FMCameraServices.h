@@ -7,7 +7,8 @@
 class FMCameraServices : public FieldCameraServices {
 public:
     FieldCameraData* createCameraData(int32_t fieldMapId) override;
-    int32_t getCurrentFieldMapId() override { return m_fieldMapId; }
+    // The field world's map number (-1 without a world).
+    int32_t getCurrentFieldMapId() override;
     // Id 0 is the player, others the character with that character id.
     bool getCharacter(int32_t id, FieldCameraCharacter& out) override;
     float getPlayerYaw() override;
@@ -30,12 +31,10 @@ public:
     void clearCutRequest() override { m_cut = false; }
     // The field raises it when it places the camera on the player.
     void requestCut() { m_cut = true; }
-    void setFieldMapId(int32_t id) { m_fieldMapId = id; }
 
     // The caption the camera's button help shows.
     static constexpr int32_t kCameraCaptionText = 0x40003C;
 
 private:
-    int32_t m_fieldMapId = -1;
     bool m_cut = false;
 };

@@ -1,14 +1,18 @@
-// The field stage's lighting and camera-collision values as a map's parameter file sets them:
-// lights, fog, character-shader values, glow, camera collision, display distances, the values of
-// the field's render manager and the stage's five object groups that clustered lights anchor to.
-// The field world hands the stage its collision scene and render scene when it loads a map.
+// The field stage: the scene of the current field map. For one map it owns the render manager,
+// the framework field and the collision scene, and it keeps the map's lighting and camera-collision
+// values as the map's parameter file sets them (lights, fog, character-shader values, glow, camera
+// collision, display distances, the values of the field's render manager and the five object
+// groups that clustered lights anchor to). Its per-frame work runs as jobs of the field world.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "ambrix/curve/AXCurve.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -81,6 +85,45 @@ class FMStage {
 public:
     static constexpr int32_t kMaxPointLights = 8;
     static constexpr int32_t kObjectGroups = 5;
+    // Grid cells of the collision scene: 10 m.
+    static constexpr float kCollisionCellSize = 1000.0f;
+    // The map whose models are not drawn beyond a distance, and that distance (field units).
+    static constexpr int32_t kDistanceLimitedMap = 69;
+    static constexpr float kMapModelDistanceLimit = 8000.0f;
+    // How far a moving body wakes the collision objects around it (field units, square test):
+    // 5 m, or 1 m for a body of kind 1.
+    static constexpr float kWakeRadius = 500.0f;
+    static constexpr float kNarrowWakeRadius = 100.0f;
+    static constexpr uint16_t kNarrowWakeKind = 1;
+
+    FMStage();
+    // Releases the loaded scene.
+    ~FMStage();
+    FMStage(const FMStage&) = delete;
+    FMStage& operator=(const FMStage&) = delete;
+
+    // Loads the scene of field map 0..367; false, with nothing changed, outside that range.
+    bool loadFieldById(int32_t mapId);
+    // Loads the scene of the map with the tag. False when the program is asked to quit at one of
+    // its checks: what was made so far stays until release.
+    bool loadField(const char* tag);
+    // Empties the object lists and destroys the collision scene, the render manager and the field.
+    void release();
+
+    // The jobs: the physics step; the per-frame reset before the wake-ups; the wake-ups, shared by
+    // one job per worker; the stage's update.
+    bool animatePhysics(float dt);
+    void preAnimate();
+    void animateFlexibleCollisionObject();
+    bool animate(float dt);
+
+    int32_t getMapId() const { return m_mapId; }
+    ambrix::RenderManager* getRenderManager() const { return m_renderManager.get(); }
+    ambrix::AXCollisionScene* getCollisionScene() const { return collisionScene; }
+    // The distance beyond which the render manager leaves models out; 0 means no limit.
+    float getModelDistanceLimit() const { return m_modelDistanceLimit; }
+    // The next index of the flexible-body list to claim (the wake-up jobs share it).
+    int32_t getFlexibleCounter() const { return m_flexibleCounter.load(std::memory_order_relaxed); }
 
     // The five character-shader values back to their defaults.
     void resetCharaShader();
@@ -114,12 +157,22 @@ public:
     // Positions of the objects of each clustered-light group.
     std::array<std::vector<Vector3>, kObjectGroups> objectGroups;
     FMRenderValues render;
-    // The loaded map's collision scene and the render scene characters are added to; the field
-    // world owns both.
+    // The colour the whole field is tinted with, and the curve that moves it (advanced by the
+    // stage's update while it plays).
+    Vector4 fieldColor{1.0f, 1.0f, 1.0f, 1.0f};
+    ambrix::AXCurve<Vector4> fieldColorCurve;
+    // The loaded map's collision scene and the render scene characters are added to; the stage
+    // owns the collision scene it loads (tests may put their own here).
     ambrix::AXCollisionScene* collisionScene = nullptr;
     vxgl::CScene* scene = nullptr;
     ambrix::RenderManager* renderManager = nullptr;  // the renderer characters join; not owned
 
 private:
     ambrix::AXField* m_field = nullptr;
+    int32_t m_mapId = -1;
+    float m_modelDistanceLimit = 0.0f;
+    std::unique_ptr<ambrix::RenderManager> m_renderManager;
+    std::unique_ptr<ambrix::AXField> m_ownedField;
+    std::unique_ptr<ambrix::AXCollisionScene> m_ownedCollisionScene;
+    std::atomic<int32_t> m_flexibleCounter{0};
 };

@@ -1,34 +1,106 @@
-// The field world as the field's characters and effects see it so far: its job manager with the
-// world's sections, the current field-map number and the distances beyond which characters fade
-// out and effects pause. The
-// world publishes itself in the field-object registry while it lives.
+// The field world: the one object that owns what exists on a field map while the field mode runs.
+// It builds and publishes the stage, the element core (characters), the field camera, the
+// colour fades, the path trackers and the screen contrast; runs the field's per-frame work as
+// named jobs on its own job manager ("FMWorld_", seven workers), section by section in key order;
+// offers event commands to its chain of executors; and loads maps.
+//
+// A bare world (the one-argument constructor) only adds its sections to a caller's job manager and
+// keeps the map number and fade distances: the character core and the field effects run on it in
+// their own tests.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ambrix/task/JobHelper.h"
+#include "field/FMIState.h"
 
 namespace ambrix {
 class IJobManager;
 class IJobSection;
 }
 
-class FMWorld {
+class Contrast;
+class EventCmdArgList;
+class EventExec;
+class FMColorFadeCore;
+class FMElementCore;
+class FMFieldCamera;
+class FMPathTrackerSet;
+class FMStage;
+class FMWorldEvent;
+class FMWorldEventBridge;
+struct EventQueryResult;
+
+class FMWorld : public ambrix::JobHelper {
 public:
     static constexpr int32_t kWorkerCount = 7;
+    static constexpr uint32_t kWorkerStackBytes = 0x20000;
+    static constexpr const char* kJobNamePrefix = "FMWorld_";
+    // The field-map camera controller a map load gives the field camera.
+    static constexpr int32_t kFieldMapController = 8;
+    // Field units per metre: map entries and stored places are in metres.
+    static constexpr float kFieldUnitsPerMetre = 100.0f;
 
-    // Adds the world's sections "Physics" (0), "Chara" (16), "PostChara" (32), "Animate" (48)
-    // and "PostAnimate" (64) to jobs (not owned; may be null) and publishes the world.
+    // Where a full world's job manager comes from; by default a job manager with the world's
+    // seven workers. Tests install a synchronous one.
+    using JobManagerMaker = ambrix::IJobManager* (*)();
+    using JobManagerDestroyer = void (*)(ambrix::IJobManager*);
+    static void setJobManagerSource(JobManagerMaker make, JobManagerDestroyer destroy);
+
+    enum class Build { Full };
+    // The full field world: its job manager with the seven world sections and every member,
+    // each published in the field registry. isValid tells whether all of them could be made.
+    explicit FMWorld(Build);
+    // A bare world: the world's sections on jobs (not owned; may be null), published.
     explicit FMWorld(ambrix::IJobManager* jobs = nullptr);
-    // Takes its sections out of the manager again and unpublishes the world.
-    ~FMWorld();
+    ~FMWorld() override;
     FMWorld(const FMWorld&) = delete;
     FMWorld& operator=(const FMWorld&) = delete;
 
     // The published world, or null.
     static FMWorld* getInstance();
 
-    ambrix::IJobManager* getJobManager() const { return m_jobs; }
+    bool isValid() const { return m_valid; }
+    // The members set up (character core sections and jobs, camera), then the world's own jobs.
+    void initialize();
+    // The world's jobs out, members finalised, the stage's scene released.
+    void finalize();
+    // The frame: every section of the job manager.
+    bool animate(float dt);
+    bool render();
+
+    // ---- maps ----
+    // Puts the player on a map (positions in the entry are metres). keepCharacters: the map's
+    // characters are not placed again. Always true.
+    bool loadMap(const FMMapEntry& entry, bool keepCharacters);
+    // The map at the entry position of its information record, rotation 0.
+    bool loadMapAtEntry(int32_t map);
+    // Writes where the player stands (map, yaw in degrees, metres) into the save data.
+    void storePlayerPosition() const;
+    // The field events at the player's position on this map.
+    void checkPositionEvents();
+    // Points the camera at the followed character; with snap the camera jumps there.
+    void followPlayerWithCamera(bool snap);
+
+    int32_t getFieldMapId() const { return m_mapNo; }
+    int32_t getFieldMapKind() const { return m_mapKind; }
     int32_t getMapNo() const { return m_mapNo; }
     void setMapNo(int32_t mapNo) { m_mapNo = mapNo; }
+    bool isInDungeon() const { return m_inDungeon; }
+    void setInDungeon(bool inDungeon) { m_inDungeon = inDungeon; }
+    int32_t getReturnMap() const { return m_returnMap; }
+    void setReturnMap(int32_t map) { m_returnMap = map; }
+    // The next map load keeps the music, or the environment sound, once.
+    void keepBgmOnce() { m_bgmReselect = false; }
+    void keepAmbientOnce() { m_ambientReselect = false; }
+    // Read-and-reset: answers the value and sets it back to true.
+    bool takeBgmReselect();
+    bool takeAmbientReselect();
+    int32_t getPendingEncounter() const { return m_pendingEncounter; }
+    void setPendingEncounterRecord(int32_t record) { m_pendingEncounter = record; }
+
     // Negative: no far fade.
     float getCharacterFadeDistance() const { return m_fadeDistance; }
     void setCharacterFadeDistance(float distance) { m_fadeDistance = distance; }
@@ -36,15 +108,100 @@ public:
     float getEffectViewDistance() const { return m_effectViewDistance; }
     void setEffectViewDistance(float distance) { m_effectViewDistance = distance; }
 
-private:
-    static constexpr int kSectionCount = 5;
+    ambrix::IJobManager* getJobManager() const { return m_jobs; }
+    FMStage* getStage() const { return m_stage.get(); }
+    FMElementCore* getElementCore() const { return m_elementCore.get(); }
+    FMFieldCamera* getFieldCamera() const { return m_fieldCamera.get(); }
+    FMPathTrackerSet* getPathTrackers() const { return m_pathTrackers.get(); }
+    Contrast* getContrast() const { return m_contrast.get(); }
 
-    ambrix::IJobManager* m_jobs;
+    // ---- battles and events ----
+    void pause();
+    void resume();
+    bool isPaused() const { return m_paused; }
+    void prepareForEvent();
+    void restoreAfterEvent();
+
+    // ---- the screen contrast ----
+    void startContrast(int32_t mode, float seconds);
+    bool isContrastBusy();
+
+    // ---- event commands: offered along the chain world executor, camera, element core,
+    // contrast; the first that takes one ends the search ----
+    bool acceptEventCommand(const EventCmdArgList& cmd);
+    bool acceptEventCommandTimed(float dt, const EventCmdArgList& cmd);
+    bool canAcceptEventCommand(const EventCmdArgList& cmd);
+    void updateEventCommands(float dt);
+    bool isEventCommandWaiting(const EventCmdArgList& cmd, bool& done);
+    bool eventCommandArgument(const EventCmdArgList& cmd, EventQueryResult& result);
+
+    // Hides the framework's loading icon and shows it again as it was.
+    static void restartLoadingIcon();
+
+    // How many map loads ran, and how many of them built a new scene.
+    int32_t getMapLoadCount() const { return m_mapLoads; }
+    int32_t getSceneLoadCount() const { return m_sceneLoads; }
+
+private:
+    static constexpr int kSectionCount = 6;
+
+    void addSections();
+    void removeSections();
+    void registerJobs();
+    void placePlayer(const FMMapEntry& entry);
+    // The executors in chain order; null entries are skipped.
+    std::vector<EventExec*> commandChain() const;
+
+    bool jobAnimatePhysics(const ambrix::Job::Arg& arg);
+    bool jobAnimateCamera(const ambrix::Job::Arg& arg);
+    bool jobPreAnimatePortal(const ambrix::Job::Arg& arg);
+    bool jobAnimateFlexibleCollisionObject(const ambrix::Job::Arg& arg);
+    bool jobAnimatePathFinder(const ambrix::Job::Arg& arg);
+    bool jobAnimatePortal(const ambrix::Job::Arg& arg);
+    bool jobAnimateContrast(const ambrix::Job::Arg& arg);
+    bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
+
+    bool m_full = false;
+    bool m_valid = true;
+    bool m_ownsJobs = false;
+    ambrix::IJobManager* m_jobs = nullptr;
     ambrix::IJobSection* m_sections[kSectionCount] = {};
+    std::unique_ptr<FMStage> m_stage;
+    std::unique_ptr<FMElementCore> m_elementCore;
+    std::unique_ptr<FMFieldCamera> m_fieldCamera;
+    std::unique_ptr<FMWorldEventBridge> m_worldEventHost;
+    std::unique_ptr<FMWorldEvent> m_worldEvent;
+    std::unique_ptr<FMColorFadeCore> m_colorFade;
+    std::unique_ptr<FMPathTrackerSet> m_pathTrackers;
+    std::unique_ptr<Contrast> m_contrast;
+    bool m_initialized = false;
+    bool m_paused = false;
+
     int32_t m_mapNo = -1;
+    int32_t m_mapKind = -1;
+    int32_t m_pendingEncounter = -1;
+    int32_t m_returnMap = -1;
+    bool m_inDungeon = false;
+    bool m_bgmReselect = true;
+    bool m_ambientReselect = true;
     float m_fadeDistance = -1.0f;
     float m_effectViewDistance = -1.0f;
+    int32_t m_mapLoads = 0;
+    int32_t m_sceneLoads = 0;
 };
+
+// The camera yaw behind a player turned by playerYaw (radians): playerYaw + pi, brought back by a
+// full turn once when it lies beyond one either way (exactly 2 pi stays).
+float cameraYawBehindPlayer(float playerYaw);
 
 // The world's current field-map number; -1 without a world.
 int32_t getCurrentFieldMapId();
+// The kind the world stored at its last map load (0 school, 1 off-campus, 3 the dungeon hub,
+// 4..11 dungeon areas); -1 without a world.
+int32_t getCurrentFieldMapKind();
+// A map's kind from the field-map information; -1 outside 0..367 or without a record.
+int32_t getFieldMapKind(int32_t map);
+bool isSchoolLifeMap(int32_t map);
+bool isSchoolMap(int32_t map);
+bool isOffCampusMap(int32_t map);
+bool isDungeonMap(int32_t map);

@@ -1,7 +1,8 @@
 // The field's parts of the application's start-up and shut-down: the field data manager is made
 // with its built-in rows when the application starts, reads its game-data documents while the
 // resources load (the archives are mounted by then) and is released at the end; while it lives
-// the save data asks it for the area of a field map. The town map mode's creator is installed with
+// the save data asks it for the area of a field map. The creators of the field-map and town map
+// modes and the title's start of a loaded game (the field at the saved place) are installed with
 // them.
 #pragma once
 

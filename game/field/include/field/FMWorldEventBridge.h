@@ -1,0 +1,69 @@
+// What the field world's event executor reaches of the world: map changes and the dungeon values
+// go to the world, lights and the field colour to the stage, character questions to the character
+// core. Parts of the field that do not exist yet (map visibility, missions, the notices' feeling
+// gauge, the sky's environment) take their commands without effect.
+#pragma once
+
+#include "field/FMWorldEventHost.h"
+
+class FMWorld;
+
+class FMWorldEventBridge final : public FMWorldEventHost {
+public:
+    explicit FMWorldEventBridge(FMWorld& world) : m_world(world) {}
+
+    int32_t getFieldMapNumber() const override;
+    void changeFieldMap(int32_t map) override;
+    void clearMapChangeFlags() override;
+    void resetNpcsAndEnemies(bool sync) override;
+    void setMapVisible(int32_t, bool, bool) override {}
+    bool startGroupAnimation(int32_t, float, float, float, bool, bool) override { return false; }
+    void setCurrentMission(int32_t) override {}
+    void enterDungeonRecord(int32_t, int32_t) override {}
+    void setReturnMap(int32_t map) override;
+    void setInDungeon(bool inDungeon) override;
+    void resetPartyModifiers() override {}
+    void setDungeonStateFlag() override {}
+    void requestEncounter(int32_t encountRecord) override;
+    void setModeEventFlag() override {}
+
+    void deleteAllCharacters() override;
+    void stopEnemies(bool stop) override;
+    bool setCharacterShadow(int32_t, bool) override { return false; }
+    bool getCharacterPosition(int32_t character, Vector3& out) const override;
+    bool getCharacterRotation(int32_t character, Vector3& out) const override;
+    bool getCharacterMovePosition(int32_t character, Vector3& out) const override;
+    bool projectCharacterJoint(int32_t, int32_t, const Vector3&, Vector3&) const override { return false; }
+    float getScreenWidth() const override { return kScreenWidth; }
+    float getScreenHeight() const override { return kScreenHeight; }
+
+    const FMStage& getLoadedStage() const override;
+    Vector4 getFieldColor() const override;
+    void setFieldColor(const Vector4& color) override;
+    ambrix::AXCurve<Vector4>& getFieldColorCurve() override;
+    FMEnvironmentRecord& getLiveEnvironment() override { return m_environment; }
+    const FMEnvironmentRecord* getSkyEnvironment() const override { return nullptr; }
+    void applyEnvironment() override {}
+    void setScattering(const FMScatteringBlock& block) override;
+    void setDirectionalLight(int32_t index, const Vector3& direction, const Vector4& color) override;
+    void setAmbientColor(const Vector4& color) override;
+    void setCharaLightDir(const Vector3& direction) override;
+    void setRimLightDir(const Vector3& direction) override;
+    void setOnlyPointLight(const FMEventPointLight& light) override;
+
+    void showFeeling(int32_t) override {}
+    void addFeeling(int32_t) override {}
+    void hideFeeling() override {}
+
+    void execEffectCommand(const EventCmdArgList&) override {}
+    bool updateEffectCommand(const EventCmdArgList&) override { return true; }
+    void* getEffectManager() override;
+
+private:
+    // The layout the field's screen positions are given for.
+    static constexpr float kScreenWidth = 1280.0f;
+    static constexpr float kScreenHeight = 720.0f;
+
+    FMWorld& m_world;
+    FMEnvironmentRecord m_environment;
+};

@@ -1,0 +1,134 @@
+// The field stage's scene: loading and releasing a map's render manager, framework field and
+// collision scene, and the stage's frame jobs.
+#include "field/FMStage.h"
+
+#include <cmath>
+
+#include "ambrix/core/Framework.h"
+#include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/render/RenderManager.h"
+#include "field/FMDataInformation.h"
+
+namespace {
+
+bool stageQuitRequested() {
+    const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
+    return framework != nullptr && framework->isQuitRequested();
+}
+
+} // namespace
+
+FMStage::FMStage() = default;
+
+FMStage::~FMStage() { release(); }
+
+bool FMStage::loadFieldById(int32_t mapId) {
+    if (mapId < 0 || mapId >= FMDataInformation::kMapCount)
+        return false;
+    m_mapId = mapId;
+    return loadField(getFieldMapTag(mapId));
+}
+
+bool FMStage::loadField(const char*) {
+    m_renderManager = std::make_unique<ambrix::RenderManager>();
+    renderManager = m_renderManager.get();
+    m_modelDistanceLimit = m_mapId == kDistanceLimitedMap ? kMapModelDistanceLimit : 0.0f;
+
+    m_ownedCollisionScene = std::make_unique<ambrix::AXCollisionScene>();
+    // Without the collision engine the scene stays without a broad phase and its step does
+    // nothing; the map still loads.
+    m_ownedCollisionScene->initialize();
+    m_ownedCollisionScene->setCellSize(kCollisionCellSize);
+    collisionScene = m_ownedCollisionScene.get();
+    if (stageQuitRequested())
+        return false;
+
+    // The framework field has no scene reader yet (terrain, placed objects, collision meshes):
+    // the map's field is made empty and the tag names nothing to read.
+    m_ownedField = std::make_unique<ambrix::AXField>();
+    m_field = m_ownedField.get();
+    if (stageQuitRequested())
+        return false;
+
+    m_renderManager->scene = scene;
+    if (stageQuitRequested())
+        return false;
+    for (std::vector<Vector3>& group : objectGroups)
+        group.clear();
+    return true;
+}
+
+void FMStage::release() {
+    for (std::vector<Vector3>& group : objectGroups)
+        group.clear();
+    if (m_ownedCollisionScene != nullptr && collisionScene == m_ownedCollisionScene.get())
+        collisionScene = nullptr;
+    m_ownedCollisionScene.reset();
+    if (renderManager == m_renderManager.get())
+        renderManager = nullptr;
+    m_renderManager.reset();
+    if (m_ownedField != nullptr && m_field == m_ownedField.get())
+        m_field = nullptr;
+    m_ownedField.reset();
+    m_modelDistanceLimit = 0.0f;
+    fieldColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+    fieldColorCurve.clear();
+}
+
+bool FMStage::animatePhysics(float) { return collisionScene != nullptr && collisionScene->step(); }
+
+void FMStage::preAnimate() {
+    if (collisionScene != nullptr) {
+        SpinLockGuard guard(&collisionScene->getLock());
+        for (ambrix::AXCollisionBody* body : collisionScene->getBodies())
+            body->deactivate();
+    }
+    m_flexibleCounter.store(0, std::memory_order_relaxed);
+}
+
+void FMStage::animateFlexibleCollisionObject() {
+    ambrix::AXCollisionScene* scene = collisionScene;
+    if (scene == nullptr)
+        return;
+    std::vector<ambrix::AXCollisionBody*> near;
+    for (;;) {
+        const int32_t index = m_flexibleCounter.fetch_add(1, std::memory_order_relaxed);
+        ambrix::AXCollisionBody* body = nullptr;
+        {
+            SpinLockGuard guard(&scene->getLock());
+            const std::vector<ambrix::AXCollisionBody*>& moving = scene->getMovingBodies();
+            if (index < 0 || size_t(index) >= moving.size())
+                return;
+            body = moving[size_t(index)];
+        }
+        if (body == nullptr || body->getMovingBody() == nullptr)
+            continue;
+        const Vector3 position = body->getPosition();
+        if (!scene->collectNeighbours(near, position))
+            continue;
+        const float radius = (body->getUserValue() == kNarrowWakeKind ? kNarrowWakeRadius : kWakeRadius) +
+                             body->getHalfExtents().getX();
+        for (ambrix::AXCollisionBody* other : near) {
+            if (other == nullptr || other->isActive())
+                continue;
+            if (other->isMultiCell()) {
+                other->activate();
+                continue;
+            }
+            const Vector3 at = other->getPosition();
+            if (std::fabs(at.getX() - position.getX()) < radius && std::fabs(at.getZ() - position.getZ()) < radius)
+                other->activate();
+        }
+    }
+}
+
+bool FMStage::animate(float dt) {
+    if (m_renderManager == nullptr)
+        return false;
+    fieldColorCurve.update(dt);
+    if (fieldColorCurve.isPlaying())
+        fieldColor = fieldColorCurve.getValue();
+    m_renderManager->setFrameTime(dt);
+    return true;
+}

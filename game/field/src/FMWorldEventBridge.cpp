@@ -1,0 +1,121 @@
+// The field world's side of its event executor.
+#include "field/FMWorldEventBridge.h"
+
+#include "field/FMCharacterCore.h"
+#include "field/FMCore.h"
+#include "field/FMEffectCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMWorld.h"
+
+namespace {
+
+// Character 0 is the player; others are looked up by character id.
+FMICharacter* findFieldCharacter(int32_t character) {
+    FMCharacterCore* core = FMGlobal::getCharacterCore();
+    if (core == nullptr || character < 0)
+        return nullptr;
+    return character == 0 ? core->getPlayer() : core->findByCharaId(character);
+}
+
+// The stage the executor's light commands change; the world always has one.
+FMStage& stageOf(FMWorld& world) { return *world.getStage(); }
+
+} // namespace
+
+int32_t FMWorldEventBridge::getFieldMapNumber() const { return m_world.getFieldMapId(); }
+
+void FMWorldEventBridge::changeFieldMap(int32_t map) { m_world.loadMapAtEntry(map); }
+
+void FMWorldEventBridge::clearMapChangeFlags() {
+    m_world.keepBgmOnce();
+    m_world.keepAmbientOnce();
+}
+
+void FMWorldEventBridge::resetNpcsAndEnemies(bool) {
+    if (FMCharacterCore* core = FMGlobal::getCharacterCore()) {
+        core->removeAllNpcs();
+        core->removeAllEnemies();
+    }
+}
+
+void FMWorldEventBridge::setReturnMap(int32_t map) { m_world.setReturnMap(map); }
+
+void FMWorldEventBridge::setInDungeon(bool inDungeon) { m_world.setInDungeon(inDungeon); }
+
+void FMWorldEventBridge::requestEncounter(int32_t encountRecord) {
+    if (FMCore* mode = FMCore::getInstance())
+        mode->setRepeat(true);
+    m_world.setPendingEncounterRecord(encountRecord);
+}
+
+void FMWorldEventBridge::deleteAllCharacters() { resetNpcsAndEnemies(true); }
+
+void FMWorldEventBridge::stopEnemies(bool stop) {
+    if (FMCharacterCore* core = FMGlobal::getCharacterCore())
+        core->setEnemiesWaiting(stop);
+}
+
+bool FMWorldEventBridge::getCharacterPosition(int32_t character, Vector3& out) const {
+    const FMICharacter* found = findFieldCharacter(character);
+    if (found == nullptr)
+        return false;
+    out = found->getPosition();
+    return true;
+}
+
+bool FMWorldEventBridge::getCharacterRotation(int32_t character, Vector3& out) const {
+    const FMICharacter* found = findFieldCharacter(character);
+    if (found == nullptr)
+        return false;
+    out = found->getRotation();
+    return true;
+}
+
+bool FMWorldEventBridge::getCharacterMovePosition(int32_t character, Vector3& out) const {
+    return getCharacterPosition(character, out);
+}
+
+const FMStage& FMWorldEventBridge::getLoadedStage() const { return *m_world.getStage(); }
+
+Vector4 FMWorldEventBridge::getFieldColor() const { return m_world.getStage()->fieldColor; }
+
+void FMWorldEventBridge::setFieldColor(const Vector4& color) {
+    FMStage& stage = stageOf(m_world);
+    stage.fieldColorCurve.clear();
+    stage.fieldColor = color;
+}
+
+ambrix::AXCurve<Vector4>& FMWorldEventBridge::getFieldColorCurve() { return stageOf(m_world).fieldColorCurve; }
+
+void FMWorldEventBridge::setScattering(const FMScatteringBlock& block) { stageOf(m_world).scattering = block; }
+
+void FMWorldEventBridge::setDirectionalLight(int32_t index, const Vector3& direction, const Vector4& color) {
+    if (index < 0)
+        return;
+    std::vector<FMDirectionalLight>& lights = stageOf(m_world).directionalLights;
+    if (size_t(index) >= lights.size())
+        lights.resize(size_t(index) + 1);
+    lights[size_t(index)].direction = direction;
+    lights[size_t(index)].color = color;
+}
+
+void FMWorldEventBridge::setAmbientColor(const Vector4& color) { stageOf(m_world).ambientColor = color; }
+
+void FMWorldEventBridge::setCharaLightDir(const Vector3& direction) { stageOf(m_world).charaLightDir = direction; }
+
+void FMWorldEventBridge::setRimLightDir(const Vector3& direction) { stageOf(m_world).rimLightDir = direction; }
+
+void FMWorldEventBridge::setOnlyPointLight(const FMEventPointLight& light) {
+    FMPointLight point;
+    point.position = Vector4(light.position.getX(), light.position.getY(), light.position.getZ(), 1.0f);
+    point.color = Vector4(light.color.getX(), light.color.getY(), light.color.getZ(), 1.0f);
+    point.rangeSquared = light.range * light.range;
+    stageOf(m_world).pointLights.assign(1, point);
+}
+
+void* FMWorldEventBridge::getEffectManager() {
+    FMCore* mode = FMCore::getInstance();
+    FMEffectCore* effects = mode != nullptr ? mode->getEffectCore() : nullptr;
+    return effects != nullptr ? static_cast<void*>(effects->getEffectManager()) : nullptr;
+}

@@ -1,0 +1,396 @@
+// The field's boot and map changes: the state queue as a stack, the field mode's start on a new
+// and a loaded game, battle pauses, event flag 5's extra pass, the stage's map numbers, the
+// camera's yaw behind a placed player and the wake-ups of collision objects near a moving body.
+#include "../core/GameModeTestSupport.h"
+#include "FieldCollisionSupport.h"
+
+#include <algorithm>
+#include <numbers>
+#include <string>
+
+#include "ambrix/task/JobManager.h"
+#include "ambrix/task/JobSection.h"
+#include "core/FieldTransition.h"
+#include "event/Contrast.h"
+#include "event/chara/CharaDataTable.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStage.h"
+#include "field/FMStateChangeFieldMap.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+constexpr float kBootFrame = 1.0f / 60.0f;
+
+// Runs every section on the calling thread, in key order (stable at equal keys), each on all
+// seven workers in turn; records the order the sections ran in.
+class BootSyncJobs final : public ambrix::IJobManager {
+public:
+    ambrix::IJobSection* findSection(const char* name) override {
+        for (ambrix::IJobSection* section : m_sections)
+            if (name != nullptr && std::string(section->getName()) == name)
+                return section;
+        return nullptr;
+    }
+    void addSection(ambrix::IJobSection* section) override {
+        m_sections.push_back(section);
+        std::stable_sort(m_sections.begin(), m_sections.end(),
+                         [](ambrix::IJobSection* a, ambrix::IJobSection* b) { return a->getOrder() < b->getOrder(); });
+    }
+    ambrix::IJobSection* removeSection(const char* name) override {
+        ambrix::IJobSection* section = findSection(name);
+        if (section != nullptr)
+            m_sections.erase(std::find(m_sections.begin(), m_sections.end(), section));
+        return section;
+    }
+    void execute(float dt) override {
+        ranSections.clear();
+        for (ambrix::IJobSection* section : m_sections) {
+            ranSections.push_back(section->getName());
+            section->begin(false);
+            for (int32_t w = 0; w < FMWorld::kWorkerCount; ++w)
+                section->run(w, dt);
+            section->cleanup();
+        }
+    }
+    void requestTrace() override {}
+    int32_t getWorkerCount() override { return FMWorld::kWorkerCount; }
+
+    std::vector<std::string> ranSections;
+
+private:
+    std::vector<ambrix::IJobSection*> m_sections;
+};
+
+BootSyncJobs* g_bootJobs = nullptr;
+
+ambrix::IJobManager* makeBootJobs() {
+    g_bootJobs = new BootSyncJobs();
+    return g_bootJobs;
+}
+void destroyBootJobs(ambrix::IJobManager* jobs) {
+    delete jobs;
+    g_bootJobs = nullptr;
+}
+
+// A state that logs its updates and runs a step the test gives it.
+class ProbeState final : public FMIState {
+public:
+    ProbeState(int32_t id, std::string name, std::vector<std::string>* log) : m_id(id), m_name(std::move(name)), m_log(log) {}
+    void initialize() override { setStateId(m_id); }
+    bool update(float) override {
+        m_log->push_back(m_name);
+        if (onUpdate)
+            onUpdate(*this);
+        return true;
+    }
+    std::function<void(ProbeState&)> onUpdate;
+
+private:
+    int32_t m_id;
+    std::string m_name;
+    std::vector<std::string>* m_log;
+};
+
+class FieldBootTest : public modetest::GameModeTest {
+protected:
+    void SetUp() override {
+        modetest::GameModeTest::SetUp();
+        FMWorld::setJobManagerSource(&makeBootJobs, &destroyBootJobs);
+        UserDataEvent::reset();
+        FieldTransition::setStartKind(FIELD_START_NONE);
+        FieldTransition::clearPendingAction();
+        FMCharacterCore::Factory factory;
+        factory.player = [](int32_t charaId) { return new FMICharacter(charaId, 0, 0, 0); };
+        FMCharacterCore::setFactory(factory);
+    }
+    void TearDown() override {
+        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
+        FMWorld::setJobManagerSource(nullptr, nullptr);
+        UserDataEvent::reset();
+        FieldTransition::setStartKind(FIELD_START_NONE);
+        // The player's first frame made the character data table, which lives in these heaps.
+        CharaDataTable::destroy();
+        modetest::GameModeTest::TearDown();
+    }
+
+    ProbeState* push(FMStateCore& states, int32_t id, const std::string& name) {
+        auto* state = createGameObject<ProbeState>(id, name, &updates);
+        states.pushState(state);
+        return state;
+    }
+
+    std::vector<std::string> updates;
+};
+
+// ---- the state queue ----
+
+TEST_F(FieldBootTest, OnlyTheFrontStateRunsAndADoneStateGivesTheFrontBack) {
+    FMStateCore states;
+    push(states, 0, "base");
+    push(states, 30, "first");
+    ProbeState* second = push(states, 31, "second");
+    second->onUpdate = [](ProbeState& s) { s.setDone(true); };
+    EXPECT_FALSE(states.isReturned());
+    ASSERT_TRUE(states.update(kBootFrame));
+    EXPECT_EQ(updates, (std::vector<std::string>{"second"})) << "requests stack: the last one runs first";
+    EXPECT_EQ(states.getCurrentStateId(), 30);
+    EXPECT_TRUE(states.isReturned()) << "a removal holds the free-movement state's input for a frame";
+    states.update(kBootFrame);
+    EXPECT_EQ(updates.back(), "first");
+}
+
+TEST_F(FieldBootTest, AStateThatFinishesWhileRequestingAnotherWaitsAndRunsOnceMore) {
+    FMStateCore states;
+    push(states, 0, "base");
+    ProbeState* first = push(states, 30, "first");
+    first->onUpdate = [this](ProbeState& s) {
+        s.setDone(true);
+        if (updates.size() == 1) {
+            ProbeState* inner = createGameObject<ProbeState>(31, "inner", &updates);
+            inner->onUpdate = [](ProbeState& t) { t.setDone(true); };
+            FMStateCore::getInstance()->pushState(inner);
+        }
+    };
+    states.update(kBootFrame);
+    EXPECT_EQ(states.getCurrentStateId(), 31) << "the done state stays below the new one";
+    EXPECT_EQ(states.getStateCount(), 3u);
+    states.update(kBootFrame);
+    EXPECT_EQ(states.getCurrentStateId(), 30);
+    states.update(kBootFrame);
+    EXPECT_EQ(updates, (std::vector<std::string>{"first", "inner", "first"}));
+    EXPECT_EQ(states.getCurrentStateId(), 0);
+}
+
+TEST_F(FieldBootTest, ADroppedStateGoesWithoutAnotherUpdateAndRemovalByIdTakesTheFirstMatch) {
+    FMStateCore states;
+    push(states, 0, "base");
+    ProbeState* dropped = push(states, 30, "dropped");
+    push(states, 31, "top")->onUpdate = [](ProbeState& s) { s.setDone(true); };
+    dropped->setDropped(true);
+    states.update(kBootFrame);
+    states.update(kBootFrame);
+    EXPECT_EQ(updates, (std::vector<std::string>{"top", "base"}));
+
+    push(states, 40, "a");
+    push(states, 41, "b");
+    push(states, 40, "c");
+    states.removeStateById(40);
+    EXPECT_EQ(states.getCurrentStateId(), 41);
+    EXPECT_TRUE(states.isStateQueued(40));
+    states.removeStateById(99);
+    EXPECT_EQ(states.getStateCount(), 3u);
+}
+
+// ---- the field mode's start ----
+
+TEST_F(FieldBootTest, ANewGameQueuesTheOpeningEventInsteadOfAMapChangeUnlessItHasRun) {
+    struct Case {
+        bool openerRan;
+        bool eventQueued;
+        int32_t frontState;
+    };
+    for (const Case& c : {Case{false, true, FM_STATE_NORMAL}, Case{true, false, FM_STATE_CHANGE_FIELD_MAP}}) {
+        UserDataEvent::reset();
+        UserDataEvent::setExecuted(FMCore::kOpeningEvent, c.openerRan, 0);
+        FieldTransition::setStartKind(FIELD_START_NEW_GAME);
+        {
+            FMCore field(manager);
+            field.start();
+            ASSERT_NE(field.getWorld(), nullptr);
+            EXPECT_EQ(FMWorld::getInstance(), field.getWorld());
+            EXPECT_EQ(manager->getEventManager()->isEventRunning(), c.eventQueued) << c.openerRan;
+            EXPECT_EQ(field.getStateCore().getCurrentStateId(), c.frontState) << c.openerRan;
+            EXPECT_EQ(FieldTransition::getStartKind(), FIELD_START_STARTED);
+            while (manager->getEventManager()->isEventRunning())
+                manager->getEventManager()->endEvent();
+        }
+        EXPECT_EQ(FMWorld::getInstance(), nullptr);
+        EXPECT_EQ(FMGlobal::getStage(), nullptr);
+    }
+}
+
+TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfASecond) {
+    FieldTransition::setStartKind(FIELD_START_LOADED);
+    FMMapEntry entry;
+    entry.mapNo = 0;
+    entry.angle = 90.0f;
+    entry.x = 1.0f;
+    entry.y = 2.0f;
+    entry.z = 3.5f;
+    FMCore field(manager, entry, false);
+    field.start();
+    ASSERT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_CHANGE_FIELD_MAP);
+    auto* change = static_cast<FMStateChangeFieldMap*>(field.getStateCore().getFrontState());
+    EXPECT_FALSE(change->checkAfterEvents);
+    EXPECT_TRUE(change->restoreMusic);
+    EXPECT_EQ(change->getMode(), FMStateChangeFieldMap::MODE_LOADING_ICON) << "no before-leave check at the start";
+
+    std::vector<int32_t> modes;
+    for (int frame = 0; frame < 8 && field.getStateCore().getCurrentStateId() == FM_STATE_CHANGE_FIELD_MAP; ++frame) {
+        modes.push_back(change->getMode());
+        field.update(kBootFrame);
+    }
+    EXPECT_EQ(modes, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_NORMAL);
+    EXPECT_TRUE(field.getStateCore().isReturned());
+    EXPECT_EQ(getCurrentFieldMapId(), 0);
+    EXPECT_EQ(field.getWorld()->getStage()->getMapId(), 0);
+    ASSERT_NE(field.getWorld()->getContrast(), nullptr);
+    EXPECT_EQ(field.getWorld()->getContrast()->getMode(), CONTRAST_MODE_BLACK_IN);
+
+    const FMICharacter* player = FMGlobal::getCharacterCore()->getPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_FLOAT_EQ(player->getPosition().getX(), 100.0f) << "metres become field units";
+    EXPECT_FLOAT_EQ(player->getPosition().getY(), 200.0f);
+    EXPECT_FLOAT_EQ(player->getPosition().getZ(), 350.0f);
+    EXPECT_FLOAT_EQ(player->getRotation().getY(), std::numbers::pi_v<float> / 2.0f);
+}
+
+TEST_F(FieldBootTest, ReenteringTheSameMapKeepsTheSceneAndOnlyPlacesThePlayerAgain) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    const FMStage* stage = world.getStage();
+    const void* scene = stage->getCollisionScene();
+    entry.x = 4.0f;
+    world.loadMap(entry, false);
+    EXPECT_EQ(world.getMapLoadCount(), 2);
+    EXPECT_EQ(world.getSceneLoadCount(), 1);
+    EXPECT_EQ(stage->getCollisionScene(), scene);
+    EXPECT_FLOAT_EQ(FMGlobal::getCharacterCore()->getPlayer()->getPosition().getX(), 400.0f);
+
+    world.animate(kBootFrame);
+    entry.mapNo = -1;
+    world.loadMap(entry, false);
+    EXPECT_EQ(world.getFieldMapId(), 1) << "map -1 loads nothing";
+    EXPECT_EQ(world.getMapLoadCount(), 2);
+}
+
+TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoined) {
+    FMCore field(manager);
+    field.start();
+    ASSERT_NE(g_bootJobs, nullptr);
+    field.getWorld()->animate(kBootFrame);
+    EXPECT_EQ(g_bootJobs->ranSections,
+              (std::vector<std::string>{"Physics", "Chara", "CC-Preanimate", "CC-Animate", "CC-Postanimate", "Camera",
+                                        "PostChara", "Animate", "PostAnimate"}));
+}
+
+TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {
+    FMWorld::setJobManagerSource(nullptr, nullptr);
+    FMWorld world(FMWorld::Build::Full);
+    ASSERT_TRUE(world.isValid());
+    auto* jobs = static_cast<ambrix::JobManager*>(world.getJobManager());
+    EXPECT_EQ(jobs->getWorkerCount(), 7);
+    ASSERT_NE(jobs->getWorkerThread(6), nullptr);
+    EXPECT_EQ(jobs->getWorkerThread(7), nullptr);
+}
+
+// ---- battles and event flag 5 ----
+
+TEST_F(FieldBootTest, TwoBattlesPauseTheFieldOnceAndItResumesAfterTheLast) {
+    FMCore field(manager);
+    field.start();
+    field.onModePushed(GAME_MODE_TYPE_BATTLE);
+    field.onModePushed(GAME_MODE_TYPE_BATTLE);
+    EXPECT_TRUE(field.getWorld()->isPaused());
+    EXPECT_EQ(field.getPauseCount(), 2);
+    field.onModePopped(GAME_MODE_TYPE_BATTLE);
+    EXPECT_TRUE(field.getWorld()->isPaused()) << "one battle is still there";
+    field.onModePopped(GAME_MODE_TYPE_BATTLE);
+    EXPECT_FALSE(field.getWorld()->isPaused());
+    field.onModePopped(GAME_MODE_TYPE_BATTLE);
+    EXPECT_EQ(field.getPauseCount(), 0) << "never below zero";
+}
+
+TEST_F(FieldBootTest, EventFlagFiveAddsExactlyOneUpdatePassPerFrame) {
+    auto* field = createGameObject<FMCore>(manager);
+    manager->attachMode(0, field);
+    field->getStateCore().clearStates();
+    push(field->getStateCore(), 0, "field");
+    for (const int32_t flag : {0, 1}) {
+        UserDataEvent::setFlagValue(5, flag);
+        updates.clear();
+        field->animate(kBootFrame);
+        manager->update(kBootFrame);
+        EXPECT_EQ(updates.size(), size_t(flag + 1)) << "flag " << flag;
+    }
+}
+
+// ---- the stage ----
+
+TEST_F(FieldBootTest, TheStageLoadsOnlyMapNumbersOfTheTableAndLimitsModelDistanceOnMap69) {
+    FMStage stage;
+    for (const int32_t map : {-1, 368}) {
+        EXPECT_FALSE(stage.loadFieldById(map)) << map;
+        EXPECT_EQ(stage.getMapId(), -1);
+        EXPECT_EQ(stage.getRenderManager(), nullptr);
+    }
+    struct Case {
+        int32_t map;
+        float limit;
+    };
+    for (const Case& c : {Case{69, 8000.0f}, Case{68, 0.0f}, Case{0, 0.0f}}) {
+        ASSERT_TRUE(stage.loadFieldById(c.map));
+        EXPECT_EQ(stage.getModelDistanceLimit(), c.limit) << c.map;
+        EXPECT_NE(stage.getField(), nullptr);
+        stage.release();
+        EXPECT_EQ(stage.getField(), nullptr);
+        EXPECT_EQ(stage.getCollisionScene(), nullptr);
+    }
+}
+
+TEST_F(FieldBootTest, AMovingBodyWakesOnlyObjectsInsideItsSquare) {
+    fieldtest::FieldCollisionWorld collision;
+    ASSERT_NE(collision.scene, nullptr);
+    ambrix::AXCollisionScene& scene = *collision.scene;
+    scene.createCharacterBody(Vector3(0.0f, 0.0f, 0.0f), 150.0f, 30.0f, 45.0f, 1);
+    struct Case {
+        Vector3 at;
+        bool woken;
+    };
+    const Case cases[] = {{Vector3(400.0f, 0.0f, 400.0f), true},   // 4 m along x and z: inside the square
+                          {Vector3(600.0f, 0.0f, 0.0f), false},   // 6 m along x
+                          {Vector3(0.0f, 900.0f, 100.0f), true}}; // height is ignored
+    std::vector<ambrix::AXCollisionBody*> bodies;
+    for (const Case& c : cases) {
+        bodies.push_back(scene.createSphereBody(c.at, 10.0f, 2));
+        ASSERT_NE(bodies.back(), nullptr);
+    }
+    FMStage& stage = collision.stage;
+    stage.preAnimate();
+    for (ambrix::AXCollisionBody* body : bodies)
+        EXPECT_FALSE(body->isActive()) << "the frame starts with nothing awake";
+    for (int32_t worker = 0; worker < FMWorld::kWorkerCount; ++worker)
+        stage.animateFlexibleCollisionObject();
+    for (size_t i = 0; i < bodies.size(); ++i)
+        EXPECT_EQ(bodies[i]->isActive(), cases[i].woken) << i;
+    EXPECT_EQ(stage.getFlexibleCounter(), 1 + FMWorld::kWorkerCount) << "each job claims past the end once";
+}
+
+// ---- the camera behind a placed player ----
+
+TEST(FieldCameraYawTest, TheYawBehindThePlayerWrapsOnlyBeyondAFullTurn) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    struct Case {
+        float playerDegrees;
+        float expected;
+    };
+    for (const Case& c : {Case{180.0f, 2.0f * pi}, Case{0.0f, pi}, Case{270.0f, 0.5f * pi}, Case{-270.0f, -0.5f * pi},
+                          Case{-540.0f, -2.0f * pi}}) {
+        const float yaw = c.playerDegrees * pi / 180.0f;
+        EXPECT_NEAR(cameraYawBehindPlayer(yaw), c.expected, 1e-5f) << c.playerDegrees;
+    }
+    EXPECT_EQ(cameraYawBehindPlayer(pi), 2.0f * pi) << "exactly a full turn stays";
+}
+
+} // namespace
