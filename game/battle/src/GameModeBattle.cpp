@@ -66,11 +66,17 @@ CharaEffectHost* runningBattleEffects(const Chara&) {
     return battle != nullptr ? battle->getEffectManager() : nullptr;
 }
 
+int32_t battleMessageEvent(IGameMode* mode) {
+    auto* battle = dynamic_cast<GameModeBattle*>(mode);
+    return battle != nullptr ? battle->getEventMessageIndex() : -1;
+}
+
 } // namespace
 
 void GameModeBattle::registerCreator() {
     registerGameModeCreator(GAME_MODE_TYPE_BATTLE, &createBattle);
     Chara::setEffectHostResolver(&runningBattleEffects);
+    setBattleMessageEventQuery(&battleMessageEvent);
 }
 
 GameModeBattle::GameModeBattle(GameModeManager* manager, BtlSetupData* setup, BtlReturn* returnRecord)

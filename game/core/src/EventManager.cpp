@@ -11,8 +11,10 @@
 #include "core/GameHost.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
+#include "core/GameModeType.h"
 #include "core/GameObjectHeap.h"
 #include "core/IGameMode.h"
+#include "core/RunningBattles.h"
 #include "event/EventAnalyzer.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventProcessData.h"
@@ -329,6 +331,13 @@ void EventManager::openEventGameMode(int32_t type) {
         conversation->getBalloon().reset(false);
         if (const Event* running = getRunningEvent())
             conversation->getBalloon().loadEventMessages(running->getEventIndex());
+        // A battle talking through its own message event shows those lines in the battle's frame.
+        const int32_t battleEvent =
+            getBattleMessageEventIndex(m_modeManager->findModeAnyLayer(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers));
+        if (battleEvent != -1) {
+            conversation->getBalloon().loadEventMessages(battleEvent);
+            conversation->getBalloon().setFrameOption(true);
+        }
     }
 }
 

@@ -1,5 +1,5 @@
-// The list of running battles. Fixed storage: the list outlives the heaps (it is a static), and
-// only one battle runs at a time in the game.
+// The list of running battles and the battle's message-event answer. Fixed storage: the list
+// outlives the heaps (it is a static), and only one battle runs at a time in the game.
 #include "core/RunningBattles.h"
 
 #include <cstddef>
@@ -9,6 +9,7 @@ namespace {
 constexpr size_t kMaxRunningBattles = 8;
 IGameMode* g_battles[kMaxRunningBattles] = {};
 size_t g_count = 0;
+BattleMessageEventQuery g_messageEventQuery = nullptr;
 
 } // namespace
 
@@ -29,3 +30,9 @@ void removeRunningBattle(IGameMode* battle) {
 }
 
 IGameMode* getCurrentBattle() { return g_count > 0 ? g_battles[0] : nullptr; }
+
+void setBattleMessageEventQuery(BattleMessageEventQuery query) { g_messageEventQuery = query; }
+
+int32_t getBattleMessageEventIndex(IGameMode* battle) {
+    return battle != nullptr && g_messageEventQuery != nullptr ? g_messageEventQuery(battle) : -1;
+}

@@ -3,8 +3,11 @@
 
 #include <cstring>
 
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "ui/NowLoadingIcon.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 
 namespace {
 
@@ -27,9 +30,25 @@ constexpr ContrastColour kClear = {0, 0, 0, 0};
 
 bool isMode(int32_t mode) { return mode >= 0 && mode < kContrastModeCount; }
 
+// The overlay shader when the shader table has loaded one (a table without the entry, as in tools
+// and tests that load none, leaves the overlay without a shader).
+vxgl::CShader* findContrastShader() {
+    if (ambrix::shaderTableEntries().size() <= Contrast::kShaderEntry)
+        return nullptr;
+    return dynamic_cast<vxgl::CShader*>(ambrix::getResourceByIndex(Contrast::kShaderEntry));
+}
+
+constexpr float kContrastIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 } // namespace
 
 Contrast::Contrast(int32_t ownerType) : m_ownerType(ownerType) {
+    m_shader = findContrastShader();
+    if (m_shader != nullptr) {
+        m_rateParam = m_shader->getParamIndex("rate");
+        m_eColorParam = m_shader->getParamIndex("eColor");
+        m_sColorParam = m_shader->getParamIndex("sColor");
+    }
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (device == nullptr)
         return;
@@ -74,6 +93,19 @@ void Contrast::start(int32_t mode, float seconds) {
     m_duration = seconds;
     m_elapsed = 0.0f;
     m_rate = seconds > 0.0f ? 0.0f : 1.0f;
+    uploadParams();
+}
+
+void Contrast::uploadParams() {
+    if (m_shader == nullptr || !isMode(m_mode))
+        return;
+    // A shader without the parameter leaves it out rather than writing some other row.
+    if (m_rateParam >= 0)
+        m_shader->setParam(uint32_t(m_rateParam), vxgl::PARAM_TYPE_FLOAT, 1, &m_rate, nullptr);
+    if (m_sColorParam >= 0)
+        m_shader->setParam(uint32_t(m_sColorParam), vxgl::PARAM_TYPE_FLOAT4, 1, &kModes[m_mode].start, nullptr);
+    if (m_eColorParam >= 0)
+        m_shader->setParam(uint32_t(m_eColorParam), vxgl::PARAM_TYPE_FLOAT4, 1, &kModes[m_mode].end, nullptr);
 }
 
 void Contrast::unset() {
@@ -120,18 +152,44 @@ bool Contrast::draw() {
     // A finished fade to transparent leaves nothing to draw.
     if (m_rate >= 1.0f && kModes[m_mode].end.a <= 0.0f)
         return false;
-    ++m_drawCount;
-    // The colour itself is mixed by the overlay shader from rate and the mode's two colours.
-    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice(); device != nullptr && m_stream != nullptr) {
-        vxgl::CDX11PassContext& context = device->getContext();
-        context.setCullMode(kCullNone);
-        context.setDepthTestEnable(false);
-        context.setBlendEnable(0, true);
-        context.setBlendMode(kBlendWord);
-        context.setVertexDeclaration(m_declaration);
-        context.setVertexStream(0, m_stream, kVertexStride, 0);
-        context.drawPrimitive(kTriangleStrip, 0, 4);
+    uploadParams();
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    vxgl::CDX11PassContext* context = device != nullptr && m_stream != nullptr ? &device->getContext() : nullptr;
+    if (context != nullptr) {
+        context->setCullMode(kCullNone);
+        context->setDepthTestEnable(false);
+        context->setBlendEnable(0, true);
+        context->setBlendMode(kBlendWord);
     }
+    auto drawQuad = [this, context] {
+        if (context == nullptr)
+            return;
+        context->setVertexDeclaration(m_declaration);
+        context->setVertexStream(0, m_stream, kVertexStride, 0);
+        context->drawPrimitive(kTriangleStrip, 0, 4);
+    };
+    // Without a loaded overlay shader (tools, tests) the quad is drawn once with the state alone.
+    if (m_shader == nullptr) {
+        ++m_drawCount;
+        drawQuad();
+        return true;
+    }
+    // The shader mixes the pixel colour from rate and the mode's two colours.
+    if (!m_shader->begin())
+        return false;
+    ++m_drawCount;
+    const uint32_t passes = m_shader->getPassCountCommitted();
+    for (uint32_t pass = 0; pass < passes; ++pass) {
+        m_shader->setPass(int32_t(pass));
+        m_shader->setParamRange(0, 1);
+        m_shader->setMatrixParam(0, kContrastIdentity);
+        m_shader->commitParams();
+        m_shader->apply();
+        drawQuad();
+        m_shader->clearPass();
+    }
+    m_shader->flushDeferredParameters();
+    m_shader->end();
     return true;
 }
 

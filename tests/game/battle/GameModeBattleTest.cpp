@@ -92,6 +92,14 @@ TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideT
     EXPECT_EQ(model.getEffectManager(), battle->getEffectManager());
 }
 
+TEST_F(GameModeBattleTest, TheBattleAnswersItsMessageEventThroughTheRunningBattlesQuery) {
+    makeBattle();
+    EXPECT_EQ(getBattleMessageEventIndex(battle), -1) << "no message event until the battle names one";
+    battle->setEventMessageIndex(2);
+    EXPECT_EQ(getBattleMessageEventIndex(battle), 2);
+    EXPECT_EQ(getBattleMessageEventIndex(nullptr), -1);
+}
+
 TEST_F(GameModeBattleTest, TheResultFollowsTheLivingSidesAndVariableTwentyTwo) {
     makeBattle();
     struct Case {

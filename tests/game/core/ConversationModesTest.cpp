@@ -13,6 +13,7 @@
 #include "core/EventItemSelectGameMode.h"
 #include "core/EventModeCreators.h"
 #include "core/GameModeType.h"
+#include "core/RunningBattles.h"
 #include "data/TextDataXml.h"
 #include "event/BalloonSelectData.h"
 #include "event/EventMessageLogManager.h"
@@ -132,6 +133,49 @@ TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
     ASSERT_EQ(EventRunLog::getCount(), 1);
     EXPECT_EQ(EventRunLog::describeConversation(*EventRunLog::get(0)),
               "event EVENT_CE01_010: 3 lines shown, choice 1 taken; message log 3 lines");
+}
+
+namespace {
+
+// A battle on layer 0 whose balloon talks through a message event of its own.
+class ConversationBattleStandIn : public GameModeBase {
+public:
+    ConversationBattleStandIn(GameModeManager* manager, int32_t messageEvent)
+        : GameModeBase(manager, GAME_MODE_TYPE_BATTLE), messageEvent(messageEvent) {}
+    int32_t messageEvent;
+};
+
+} // namespace
+
+TEST_F(ConversationModesTest, ABattleWithAMessageEventHasTheConversationShowItsLinesInTheBattleFrame) {
+    setBattleMessageEventQuery(
+        [](IGameMode* mode) { return static_cast<ConversationBattleStandIn*>(mode)->messageEvent; });
+    writeMessages(1, {"Field one.", "Field two.", "Field three."});
+    writeMessages(2, {"Battle one.", "Battle two."});
+    setProcessLists({{}, {{kOpenModes, 2, ECT_END}, {ECT_END}}});
+    writeScript(1, {{kShowWait, 0, 1, ECT_END}});
+    struct Case {
+        int32_t battleEvent;
+        int32_t lines;
+        bool frameOption;
+    };
+    for (const Case& c : {Case{-1, 3, false}, Case{2, 2, true}}) {
+        SCOPED_TRACE(c.battleEvent);
+        auto* battle = createGameObject<ConversationBattleStandIn>(manager, c.battleEvent);
+        manager->attachMode(0, battle);
+        ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+        step();
+        ASSERT_NE(conversation(), nullptr);
+        EXPECT_EQ(conversation()->getBalloon().getMessageCount(), c.lines);
+        EXPECT_EQ(conversation()->getBalloon().getFrameOption(), c.frameOption);
+        for (int frame = 0; frame < 300 && events->isEventRunning(); ++frame)
+            step(conversation() != nullptr && conversation()->getBalloon().isWaitingForInput()
+                     ? std::initializer_list<const char*>{"ENTER"}
+                     : std::initializer_list<const char*>{});
+        EXPECT_FALSE(events->isEventRunning());
+        manager->destroyMode(0, battle);
+    }
+    setBattleMessageEventQuery(nullptr);
 }
 
 TEST_F(ConversationModesTest, SkippingIsOfferedOnlyForSeenEventsWithTheSkipOptionAtZero) {

@@ -1,12 +1,17 @@
 // The contrast overlay: a zero-time start, the busy answer with its hold frame, the frame delay,
-// what is drawn, and the colours between the mode's two ends.
+// what is drawn, the colours between the mode's two ends, and the overlay shader's inputs and passes.
 #include <gtest/gtest.h>
 
+#include "../../vxgl/shader/ShaderParamTestSupport.h"
+#include "ambrix/resource/ShaderTableLookups.h"
 #include "event/Contrast.h"
 #include "ui/NowLoadingIcon.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/shader/Shader.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 TEST(Contrast, AZeroTimeStartArrivesAtOnceAndStaysBusyForOneHoldFrame) {
     Contrast overlay(-1);
@@ -133,5 +138,118 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
         EXPECT_EQ(context.getStream(), overlay.getVertexStream());
     }
     EXPECT_EQ(device.getDeclarationCount(), 0u) << "the declaration went with the overlay";
+    vxgl::setGraphicsDevice(nullptr);
+}
+
+namespace {
+
+// An overlay shader stand-in: an own parameter table with the overlay's three inputs and a log of
+// the draw cycle, each pass noting how many quads the device had drawn when it was cleared.
+class ContrastCycleShader : public vxgl::CShader {
+public:
+    explicit ContrastCycleShader(vxgl::CDX11GraphicsDevice& device) : m_device(device) {
+        setParameterTable(m_table.get());
+    }
+    bool begin() override {
+        m_log.push_back("begin");
+        return m_accepts;
+    }
+    uint32_t getPassCountCommitted() override { return 2; }
+    bool setPass(int32_t pass) override {
+        m_log.push_back("pass " + std::to_string(pass));
+        return true;
+    }
+    void apply() override { m_log.push_back("apply"); }
+    void clearPass() override { m_log.push_back("clear after " + std::to_string(m_device.getContext().getDrawCount())); }
+    void flushDeferredParameters() override { m_log.push_back("flush"); }
+    void end() override { m_log.push_back("end"); }
+
+    float value(const char* name, int component) const {
+        return shadertest::floatAt(m_table->row(uint32_t(m_table->findRow(name))), component);
+    }
+
+    vxgl::CDX11GraphicsDevice& m_device;
+    bool m_accepts = true;
+    std::vector<std::string> m_log;
+
+private:
+    static constexpr vxgl::S_PARAM_ROW_DESC kRows[] = {
+        {"sColor", 0x03, 4, 0, 0}, {"rate", 0x03, 1, 0, 0}, {"eColor", 0x03, 4, 0, 0}};
+    static constexpr vxgl::S_PARAM_SET_DESC kDesc = {nullptr, 0, 3, kRows};
+    shadertest::OwnedBlock m_table{&kDesc};
+};
+
+// Puts a resource at the overlay shader's entry of the shader table for the scope.
+class ContrastShaderEntry {
+public:
+    explicit ContrastShaderEntry(vxgl::CResource* shader) {
+        m_handle.setResource(shader);
+        ambrix::shaderTableEntries().assign(Contrast::kShaderEntry + 1, ambrix::ShaderTableEntry{});
+        ambrix::shaderTableEntries()[Contrast::kShaderEntry].handle = &m_handle;
+    }
+    ~ContrastShaderEntry() {
+        ambrix::shaderTableEntries().clear();
+        m_handle.setResource(nullptr);
+    }
+
+private:
+    ambrix::AXResourceHandle m_handle{0, 1};
+};
+
+} // namespace
+
+TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
+    vxgl::CDX11GraphicsDevice device;
+    vxgl::setGraphicsDevice(&device);
+    {
+        ContrastCycleShader shader(device);
+        ContrastShaderEntry entry(&shader);
+        Contrast overlay(CONTRAST_TYPE_BALLOON_BUC);
+        ASSERT_EQ(overlay.getShader(), &shader);
+
+        overlay.start(13, 1.0f);
+        EXPECT_FLOAT_EQ(shader.value("rate", 0), 0.0f) << "start uploads at once";
+        EXPECT_FLOAT_EQ(shader.value("eColor", 0), 1.0f);
+        EXPECT_FLOAT_EQ(shader.value("eColor", 3), 0.3f);
+        EXPECT_FLOAT_EQ(shader.value("sColor", 3), 0.0f);
+        overlay.update(0.25f);
+        EXPECT_FLOAT_EQ(shader.value("rate", 0), 0.0f) << "the rate goes up with the next draw";
+        ASSERT_TRUE(overlay.draw());
+        EXPECT_FLOAT_EQ(shader.value("rate", 0), 0.25f);
+        EXPECT_EQ(shader.m_log, (std::vector<std::string>{"begin", "pass 0", "apply", "clear after 1", "pass 1", "apply",
+                                                         "clear after 2", "flush", "end"}));
+        EXPECT_EQ(device.getContext().getBlendMode(), Contrast::kBlendWord);
+
+        // A shader that refuses to begin draws nothing.
+        shader.m_log.clear();
+        shader.m_accepts = false;
+        EXPECT_FALSE(overlay.draw());
+        EXPECT_EQ(shader.m_log, std::vector<std::string>{"begin"});
+        EXPECT_EQ(device.getContext().getDrawCount(), 2);
+    }
+    vxgl::setGraphicsDevice(nullptr);
+}
+
+TEST(Contrast, AShaderWithoutTheOverlayInputsOrAnEntryThatIsNoShaderIsLeftAlone) {
+    class Plain : public vxgl::CResource {};
+    Plain notAShader;
+    {
+        ContrastShaderEntry entry(&notAShader);
+        Contrast overlay(CONTRAST_TYPE_FIELDMAP);
+        EXPECT_EQ(overlay.getShader(), nullptr);
+        overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
+        EXPECT_TRUE(overlay.draw()) << "the quad is still drawn without a shader";
+    }
+    vxgl::CDX11GraphicsDevice device;
+    vxgl::setGraphicsDevice(&device);
+    {
+        ContrastCycleShader shader(device);
+        shader.setParameterTable(nullptr);
+        ContrastShaderEntry entry(&shader);
+        Contrast overlay(CONTRAST_TYPE_FIELDMAP);
+        overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
+        EXPECT_TRUE(overlay.draw()) << "no parameter table: nothing uploaded, the passes still drawn";
+        EXPECT_EQ(device.getContext().getDrawCount(), 2);
+    }
     vxgl::setGraphicsDevice(nullptr);
 }

@@ -188,6 +188,10 @@ public:
     bool isUpdateSuspended() const { return m_updateSuspended; }
     void setUpdateSuspended(bool flag) { m_updateSuspended = flag; }
     int32_t getReleaseCount() const { return m_releaseCount; }
+    // The event whose messages the battle's balloon shows (-1: none); a conversation opened during
+    // the battle shows that event's lines.
+    int32_t getEventMessageIndex() const { return m_eventMessageIndex; }
+    void setEventMessageIndex(int32_t index) { m_eventMessageIndex = index; }
 
     // Installs the battle's creator in the game-mode factory (type BATTLE).
     static void registerCreator();
@@ -228,6 +232,7 @@ private:
     bool m_drawEnabled = true;
     bool m_introTransition = true;
     int32_t m_savedBgm = -1;
+    int32_t m_eventMessageIndex = -1;
     bool m_ended = false;
     bool m_updateSuspended = false;
     SpecialSkillEntry m_specialSkills[2];

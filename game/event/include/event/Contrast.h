@@ -6,6 +6,7 @@
 // 3 world map; -1 takes no command).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "event/EventExec.h"
@@ -43,6 +44,7 @@ struct ContrastColour {
 namespace vxgl {
 class CDX11VertexDeclaration;
 class CDX11VertexStream;
+class CShader;
 } // namespace vxgl
 
 class Contrast : public EventExec {
@@ -54,8 +56,11 @@ public:
     static constexpr uint32_t kBlendWord = 0x554400;
     static constexpr int32_t kCullNone = 1;
     static constexpr int32_t kTriangleStrip = 4;
+    // The overlay shader's entry in the shader table; it mixes the two colours by rate.
+    static constexpr size_t kShaderEntry = 26;
 
-    // Takes its vertex declaration and stream from the graphics device when there is one.
+    // Takes its vertex declaration and stream from the graphics device and its shader from the
+    // shader table, each when there is one.
     explicit Contrast(int32_t ownerType);
     ~Contrast() override;
     Contrast(const Contrast&) = delete;
@@ -76,9 +81,11 @@ public:
     // true once more per hold frame, counting them down.
     bool isBusy();
     void update(float dt);
-    // Records the quad on the graphics device's context; true when the overlay was drawn.
+    // Records the quad on the graphics device's context, once per pass of the overlay shader;
+    // true when the overlay was drawn.
     bool draw();
     const vxgl::CDX11VertexStream* getVertexStream() const { return m_stream; }
+    const vxgl::CShader* getShader() const { return m_shader; }
 
     void setFrameDelay(int32_t frames) { m_frameDelay = frames; }
     void setHoldFrames(int32_t frames) { m_holdFrames = frames; }
@@ -91,13 +98,21 @@ public:
     uint32_t getDrawCount() const { return m_drawCount; }
 
 private:
+    // Hands rate and the mode's two colours to the shader.
+    void uploadParams();
+
     int32_t m_mode = -1;
     int32_t m_ownerType;
+    int32_t m_rateParam = -1;
+    int32_t m_eColorParam = -1;
+    int32_t m_sColorParam = -1;
     int32_t m_frameDelay = 0;
     int32_t m_holdFrames = 1;
     bool m_active = false;
     vxgl::CDX11VertexDeclaration* m_declaration = nullptr;
     vxgl::CDX11VertexStream* m_stream = nullptr;
+    // The shader table's, not owned.
+    vxgl::CShader* m_shader = nullptr;
     float m_duration = 0.0f;
     float m_elapsed = 0.0f;
     float m_rate = 1.0f;
