@@ -249,6 +249,11 @@ TEST_F(ShaderCycleTest, ParameterSetsCommitToAnEqualStoredSetOrFallBack) {
     EXPECT_EQ(shader.getSelection(6), 3) << "the edited set equals stored set 3";
     EXPECT_EQ(shader.getWorkingParameterSet()[0], 3);
     EXPECT_EQ(shader.getTechnique(), file->getTechniqueRecord(0, 0, 0, 0, 0, 0, 3));
+    // The shorter forms take the missing leading selections as 0.
+    EXPECT_EQ(file->getTechniqueRecord(3u), shader.getTechnique());
+    EXPECT_EQ(file->getTechniqueRecord(0, 3), shader.getTechnique());
+    EXPECT_EQ(file->getTechniqueRecord(0, 0, 0, 0, 0, 3), shader.getTechnique());
+    EXPECT_EQ(file->getTechniqueRecord(4u), nullptr) << "outside the file's sets";
     EXPECT_EQ(shader.committedCalls, 0);
 
     std::fill(shader.getLiveParameterSet(), shader.getLiveParameterSet() + 16, uint8_t(9));

@@ -633,7 +633,7 @@ const S_SHADER_PASS_RECORD* CShaderFile::getTechniqueRecord(uint32_t t0, uint32_
     return reinterpret_cast<const S_SHADER_PASS_RECORD*>(image() + h.techniqueOffset) + index;
 }
 
-const S_SHADER_PASS_RECORD* CShaderFile::getTechniqueRecord(const int32_t selections[7]) const {
+const S_SHADER_PASS_RECORD* CShaderFile::getTechniqueRecord(const int32_t (&selections)[7]) const {
     return getTechniqueRecord(uint32_t(selections[0]), uint32_t(selections[1]), uint32_t(selections[2]),
                               uint32_t(selections[3]), uint32_t(selections[4]), uint32_t(selections[5]),
                               uint32_t(selections[6]));

@@ -234,7 +234,26 @@ public:
     // selections as 0.
     const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t0, uint32_t t1, uint32_t t2, uint32_t t3,
                                                    uint32_t t4, uint32_t t5, uint32_t s) const;
-    const S_SHADER_PASS_RECORD* getTechniqueRecord(const int32_t selections[7]) const;
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t1, uint32_t t2, uint32_t t3, uint32_t t4,
+                                                   uint32_t t5, uint32_t s) const {
+        return getTechniqueRecord(0, t1, t2, t3, t4, t5, s);
+    }
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t2, uint32_t t3, uint32_t t4, uint32_t t5,
+                                                   uint32_t s) const {
+        return getTechniqueRecord(0, 0, t2, t3, t4, t5, s);
+    }
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t3, uint32_t t4, uint32_t t5, uint32_t s) const {
+        return getTechniqueRecord(0, 0, 0, t3, t4, t5, s);
+    }
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t4, uint32_t t5, uint32_t s) const {
+        return getTechniqueRecord(0, 0, 0, 0, t4, t5, s);
+    }
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t t5, uint32_t s) const {
+        return getTechniqueRecord(0, 0, 0, 0, 0, t5, s);
+    }
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(uint32_t s) const { return getTechniqueRecord(0, 0, 0, 0, 0, 0, s); }
+    // The whole selection as one array (a reference, so that a literal 0 picks the form above).
+    const S_SHADER_PASS_RECORD* getTechniqueRecord(const int32_t (&selections)[7]) const;
     static uint64_t getTechniqueRecordCount(const S_SHADER_FILE_HEADER& header);
 
 private:
