@@ -168,7 +168,7 @@ void DataLoadTable::reportFailedEntry(int32_t index) {
     if (problem.empty())
         problem = ambrix::AXXMLDocument::takeFirstLoadFailure();
     if (problem.empty())
-        problem = "its loader gave no file problem (a bad record or a quit request)";
+        problem = "its loader gave no file problem (a bad record)";
     std::string skipped;
     for (int32_t later = index + 1; later < kEntryCount; ++later) {
         if (g_entries[later].load() == nullptr)
@@ -209,7 +209,9 @@ bool DataLoadTable::loadEntries() {
         takeDataFileProblem();
         ambrix::AXXMLDocument::takeFirstLoadFailure();
         if (!entry()) {
-            reportFailedEntry(index);
+            // A quit asked for while an entry loads stops it early; that is no failure to report.
+            if (!quitRequested())
+                reportFailedEntry(index);
             return false;
         }
         g_loadedEntries.fetch_add(1);

@@ -196,6 +196,18 @@ TEST_F(DataLoadTableTest, EntriesRunInOrderUntilOneFailsOrAQuitArrives) {
     host.quitChecks = 0;
     EXPECT_FALSE(DataLoadTable::loadAll());
     EXPECT_TRUE(ran.empty());
+
+    // An entry that stops because the quit arrived while it loaded is no failure to report.
+    host.quitAfterChecks = -1;
+    static bool* quitFlag = nullptr;
+    quitFlag = &host.quit;
+    DataLoadTable::setEntry(7, [] { return ran.push_back(7), *quitFlag = true, false; });
+    ran.clear();
+    platform::DebugOutputCapture log;
+    EXPECT_FALSE(DataLoadTable::loadAll());
+    EXPECT_EQ(ran, (std::vector<int>{2, 7}));
+    EXPECT_EQ(log.text().find("failed"), std::string::npos) << log.text();
+    DataLoadTable::setEntry(7, nullptr);
 }
 
 } // namespace
