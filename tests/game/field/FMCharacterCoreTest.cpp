@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FieldSyncJobs.h"
 #include "HeapTestSupport.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
@@ -30,41 +31,6 @@
 #include "save/UserDataDate.h"
 
 namespace {
-
-// Runs every section on the calling thread, each worker index in turn.
-class CoreSyncJobs final : public ambrix::IJobManager {
-public:
-    ambrix::IJobSection* findSection(const char* name) override {
-        for (ambrix::IJobSection* s : m_sections)
-            if (name != nullptr && std::string(s->getName()) == name)
-                return s;
-        return nullptr;
-    }
-    void addSection(ambrix::IJobSection* section) override {
-        m_sections.push_back(section);
-        std::stable_sort(m_sections.begin(), m_sections.end(),
-                         [](ambrix::IJobSection* a, ambrix::IJobSection* b) { return a->getOrder() < b->getOrder(); });
-    }
-    ambrix::IJobSection* removeSection(const char* name) override {
-        ambrix::IJobSection* s = findSection(name);
-        if (s != nullptr)
-            m_sections.erase(std::find(m_sections.begin(), m_sections.end(), s));
-        return s;
-    }
-    void execute(float dt) override {
-        for (ambrix::IJobSection* s : m_sections) {
-            s->begin(false);
-            for (int32_t w = 0; w < FMWorld::kWorkerCount; ++w)
-                s->run(w, dt);
-            s->cleanup();
-        }
-    }
-    void requestTrace() override {}
-    int32_t getWorkerCount() override { return FMWorld::kWorkerCount; }
-
-private:
-    std::vector<ambrix::IJobSection*> m_sections;
-};
 
 class CoreTestBrain : public FMBrainBase {
 public:
@@ -149,7 +115,7 @@ protected:
     }
 
     testsupport::SmallFrameworkHeaps m_heaps;
-    CoreSyncJobs m_jobs;
+    FieldSyncJobs m_jobs;
     std::unique_ptr<FMWorld> m_world;
     std::unique_ptr<FMElementCore> m_elements;
 };
