@@ -130,7 +130,7 @@ TEST(FieldCharacterTest, TheCollisionLineFollowsTheRunningPositionMoveRaised) {
     EXPECT_FALSE(character.isHitCollision()) << "a move of no length";
     character.movePosition(Vector3(0.0f, -50.0f, 200.0f), 1.0f);
     character.stopMovePosition();
-    EXPECT_FALSE(brain.isMovePosition());
+    EXPECT_FALSE(brain.isMoving());
     EXPECT_FALSE(character.isHitCollision());
     EXPECT_EQ(character.getMotionTag(), 0);
 }
