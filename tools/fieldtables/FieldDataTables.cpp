@@ -168,14 +168,14 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         "  <clustered_forward_light><point pos=\"5,2,5\" radius=\"4\" rgb=\"1,0.8,0.6\"/></clustered_forward_light>\n"
         "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n</root>\n";
     ok = sink.addTable(FMFieldParamFile::fileName(center), parameters, true) && ok;
-    FMGimmickData save;
+    FMGimmickProperty save;
     save.fixID = 1;
-    save.gimmickType = findGimmickTypeTag(getTagName(TagGroup::GimmickType, 0, ""));
+    save.gimmickTypeTag = findGimmickTypeTag(getTagName(TagGroup::GimmickType, 0, ""));
     save.position = Vector3(300.0f, 0.0f, 200.0f);
-    FMGimmickData message = save;
+    FMGimmickProperty message = save;
     message.fixID = 2;
     message.position = Vector3(-300.0f, 0.0f, 100.0f);
-    message.params[0] = 1;
+    message.values[0] = 1;
     ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {save, message}) && ok;
 
     FMDataNpcTables mission;
