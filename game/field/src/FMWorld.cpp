@@ -81,9 +81,12 @@ bool isTitleModeAlive() {
 
 FMGimmickManager* worldGimmickManager() { return FMGlobal::getGimmickManager(); }
 
-// The current map's gimmicks leave it: inside a dungeon the floors' lists stay loaded.
-void clearWorldGimmicks(bool inDungeon) {
+// The current map's gimmicks leave it: inside a dungeon the floors' lists stay loaded. Their
+// states are saved first, so what happened to them on the departing map is kept.
+void clearWorldGimmicks(int32_t departingMap, bool inDungeon) {
     if (FMGimmickManager* gimmicks = worldGimmickManager()) {
+        if (departingMap >= 0)
+            gimmicks->storeMapStates(departingMap);
         if (inDungeon)
             gimmicks->emptyCurrentLists();
         else
@@ -496,7 +499,7 @@ bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepChara
         if (map != previous) {
             // Where the party left the departing map is stored before its scene goes.
             storePlayerPosition();
-            clearWorldGimmicks(m_inDungeon);
+            clearWorldGimmicks(m_mapNo, m_inDungeon);
             finalize();
             if (FMEffectCore* effects = fieldEffectCore()) {
                 effects->release();
@@ -522,7 +525,7 @@ bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepChara
         } else if (!eventQueued && characters != nullptr) {
             characters->removeAllNpcs();
             characters->removeAllEnemies();
-            clearWorldGimmicks(m_inDungeon);
+            clearWorldGimmicks(m_mapNo, m_inDungeon);
         }
         placePlayer(entry);
         if ((map != previous || !eventQueued) && !titleAlive)

@@ -17,13 +17,18 @@ bool FMGimmickBehaviorNormal::canUse() const {
     return true;
 }
 
+int32_t FMGimmickBehaviorNormal::getCaption() const {
+    if (m_gimmick->getTypeId() == kShopTypeId)
+        return kShopCaptionTextId;
+    return m_gimmick->getActionTextId(m_behaviorIndex);
+}
+
 bool FMGimmickBehaviorNormal::check(int32_t& kind) {
     const int32_t mode = m_gimmick->getAccessMode();
     if (mode == FM_GIMMICK_ACCESS_AUTO || mode == FM_GIMMICK_ACCESS_AUTO_UNUSED)
         return true;
     const size_t slot = m_behaviorIndex >= 0 && m_behaviorIndex < int32_t(kButtons.size()) ? size_t(m_behaviorIndex) : 0;
     const int32_t button = kButtons[slot];
-    int32_t caption = m_gimmick->getActionTextId(m_behaviorIndex);
     // The button also acts and jumps: the brain must not take the same press.
     if (FMICharacter* player = FMGimmickPlayer::get()) {
         const FMGimmickPlayerQueries& queries = FMGimmickPlayer::queries();
@@ -34,9 +39,7 @@ bool FMGimmickBehaviorNormal::check(int32_t& kind) {
                 queries.clearJumpFlag(*player);
         }
     }
-    if (m_gimmick->getTypeId() == kShopTypeId)
-        caption = kShopCaptionTextId;
-    if (!checkPadButton(button, 1, caption))
+    if (!checkPadButton(button, 1, getCaption()))
         return false;
     kind = m_execKind;
     return true;
