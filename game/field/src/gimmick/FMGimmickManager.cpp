@@ -20,6 +20,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMSkyIds.h"
+#include "field/FMStage.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
@@ -198,9 +199,9 @@ bool FMGimmickManager::jobEntryMovingGimmick(const ambrix::Job::Arg& arg) {
     const Vector3& target = camera->getTarget();
     if (eye[0] == target[0] && eye[1] == target[1] && eye[2] == target[2])
         return false;
-    const FMWorld* world = FMWorld::getInstance();
-    const float range = world != nullptr ? world->getCharacterFadeDistance() : -1.0f;
-    const float farLimitSq = range >= 0.0f ? range * range : -1.0f;
+    // The field's character display range (its parameter file's "chara" range); no stage, no limit.
+    const FMStage* stage = FMGlobal::getStage();
+    const float farLimitSq = stage != nullptr ? stage->dispChara * stage->dispChara : -1.0f;
     const int32_t n = int32_t(m_gimmicks.size());
     for (;;) {
         const int32_t i = m_entryCursor.fetch_add(1);
@@ -712,7 +713,8 @@ FMGimmickBase* FMGimmickManager::findGimmickByCharaId(int32_t charaId) const {
     for (FMGimmickBase* gimmick : m_gimmicks) {
         const FMIGimmickObject* object = gimmick->getObject();
         const FMICharacter* character = object != nullptr ? object->getCharacter() : nullptr;
-        if (character != nullptr && character->getModel() != nullptr && character->getCharaId() == charaId)
+        const Chara* model = character != nullptr ? character->getModel() : nullptr;
+        if (model != nullptr && model->getCharaId() == charaId)
             return gimmick;
     }
     return nullptr;

@@ -209,6 +209,7 @@ TEST_F(FMGimmickManagerTest, TheNearestAccessibleGimmickIsTheTarget) {
     CountingGimmick* far = addAt(kManagerMixType, 0.9f);
     CountingGimmick* right = addAt(kManagerMixType, 0.6f);
     CountingGimmick* left = addAt(kManagerMixType, -0.6f);
+    EXPECT_EQ(addAt(38, 0.0f), nullptr) << "a type without a row builds nothing and takes no index";
     CountingGimmick* never = addAt(14, 0.0f);
     CountingGimmick* out = addAt(kManagerMixType, 3.0f);
     ASSERT_TRUE(manager->placeGimmicks(kManagerMap, -1));

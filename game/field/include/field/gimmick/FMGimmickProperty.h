@@ -42,8 +42,10 @@ struct FMGimmickProperty {
     int32_t enumTag = -1;
 };
 
-// A placement file holds at most this many gimmicks; further elements are ignored (logged).
-inline constexpr int32_t kMaxGimmicksPerPlacementFile = 1024;
+// A placement file holds at most this many gimmicks; further elements are ignored (logged). The
+// gimmick indices a file gives then stay below 998 and 999, the values with which the gimmick info
+// pane marks itself locked by a talk prompt or held by a talk partner.
+inline constexpr int32_t kMaxGimmicksPerPlacementFile = 998;
 
 // "Saves/FieldMap/gimmick/GIMMICK_" + the map's tag + ".xml".
 std::string gimmickFileName(const char* mapTag);
