@@ -68,6 +68,9 @@
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/FMDataGimmick.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
@@ -115,6 +118,14 @@ struct FieldRecord {
     int32_t state = -1;
 };
 
+// The gimmicks of the field map at the last frame the field had one. Plain storage, as above.
+struct GimmickRecord {
+    int32_t map = -1;
+    int32_t placed = 0;
+    int32_t targetIndex = -1;
+    char targetType[64] = {};
+};
+
 // The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
@@ -126,6 +137,7 @@ public:
     bool wasBattleRequested() const { return m_battleRequested; }
     const BattleRecord& getBattleRecord() const { return m_battle; }
     const FieldRecord& getFieldRecord() const { return m_field; }
+    const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
@@ -152,6 +164,7 @@ public:
             stepBattleStart();
         if (m_field.frame < 0)
             recordField();
+        recordGimmicks();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
@@ -200,6 +213,20 @@ private:
         }
         if (const FMStateCore* states = FMStateCore::getInstance())
             m_field.state = states->getCurrentStateId();
+    }
+
+    void recordGimmicks() {
+        const FMWorld* world = FMWorld::getInstance();
+        const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        if (world == nullptr || world->getFieldMapId() < 0 || gimmicks == nullptr)
+            return;
+        m_gimmicks.map = world->getFieldMapId();
+        m_gimmicks.placed = int32_t(gimmicks->getPlacedGimmicks().size());
+        const FMGimmickBase* target = gimmicks->getAccessTarget();
+        m_gimmicks.targetIndex = target != nullptr ? target->getIndex() : -1;
+        const FMGimmickTypeRecord* type = target != nullptr ? target->getTypeRecord() : nullptr;
+        std::snprintf(m_gimmicks.targetType, sizeof(m_gimmicks.targetType), "%s",
+                      type != nullptr ? type->typeName : "?");
     }
 
     void stepBattleStart() {
@@ -258,6 +285,7 @@ private:
     BtlReturn m_return;
     BattleRecord m_battle;
     FieldRecord m_field;
+    GimmickRecord m_gimmicks;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -452,6 +480,14 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+        if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
+            if (gimmicks.targetIndex >= 0)
+                std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,
+                            gimmicks.placed, gimmicks.targetIndex, gimmicks.targetType);
+            else
+                std::printf("nerith: gimmicks on map %d: %d placed; access target: none\n", gimmicks.map,
+                            gimmicks.placed);
+        }
     }
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
