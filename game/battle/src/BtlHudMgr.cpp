@@ -8,6 +8,7 @@
 #include "ambrix/resource/TypedLoaders.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlLiveMgr.h"
+#include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/hud/BtlHudActiveCommand.h"
@@ -109,6 +110,7 @@ void BtlHudMgr::load() {
             live->bindHud(m_parts[BTL_HUD_LIVE]);
     }
     m_isLoaded = true;
+    BtlRunStats::noteHud(countLoadedLayouts(), countParts());
 }
 
 void BtlHudMgr::createBasicAnimators() {

@@ -9,6 +9,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "battle/BtlCamera.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlRunStats.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/hud/BtlHudAnim.h"
@@ -148,6 +149,7 @@ vxgl::scl::CPaneBase* BtlHudDamage::makeNumberPane(int32_t d, int32_t value) {
         ambrix::setPaneNumber(m_layout->findPane(name), value, true, false);
     }
     ++m_shownCount;
+    BtlRunStats::countDamageNumberShown();
     return pane;
 }
 
