@@ -32,6 +32,7 @@
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
@@ -511,6 +512,10 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: battle: %d actions, %d hits; effect files: %d found, %d fell back\n",
                         BtlRunStats::getActions(), BtlRunStats::getHits(), BtlRunStats::getFilesFound(),
                         BtlRunStats::getFilesFellBack());
+            if (BtlRunStats::hasHud())
+                std::printf("nerith: battle: HUD: %d of %d layouts loaded, %d parts, %d damage numbers shown\n",
+                            BtlRunStats::getHudLayouts(), BtlHudMgr::kLayoutCount, BtlRunStats::getHudParts(),
+                            BtlRunStats::getDamageNumbersShown());
             std::printf("nerith: battle: %d monsters defeated; party HP left:", BtlRunStats::getMonstersDefeated());
             for (int32_t slot = 0; slot < BtlRunStats::kPartySlots; ++slot)
                 if (BtlRunStats::getPartyHp(slot) >= 0)

@@ -23,6 +23,7 @@
 #include "core/Title.h"
 #include "core/TitleMenuCtrl.h"
 #include "data/DataFileSystem.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "data/LocalizedPath.h"
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
@@ -443,3 +444,5 @@ int TernApp::finalize() {
     m_bootState.store(kNoBootSequence, std::memory_order_release);
     return 0;
 }
+
+ambrix::AXLayoutSystem* TernApp::getLayoutSystem() { return ambrix::AXLayoutSystem::getInstance(); }
