@@ -340,9 +340,13 @@ CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t li
     if (adopted != nullptr) {
         // The adopted root keeps the system reference it was made with.
         adopted->addRef();
-        try {
-            adopted->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
-        } catch (const std::bad_alloc&) {
+        {
+            SpinLockGuard listGuard(&adopted->m_spinLock);
+            try {
+                adopted->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
+            } catch (const std::bad_alloc&) {
+                // The list keeps its room and grows when a broad phase needs it.
+            }
         }
         adopted->setMultithreaded(multithread);
         g_collisionRoot.store(adopted);
