@@ -6,6 +6,7 @@
 #include "ShaderFileWriter.h"
 
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "ShaderAccessorySupport.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderFile.h"
 
@@ -50,7 +51,6 @@ shaderfile::ShaderFileDesc sharedBlockDesc(const std::string& version) {
 class ShaderFileTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        vxgl::clearShaderAccessoryCreators();
         EXPECT_EQ(m_allocator.liveBlocks(), 0u) << "blocks left behind";
     }
     dx11test::CountingAllocator m_allocator;
@@ -215,7 +215,7 @@ TEST_F(ShaderFileTest, AccessoryRecordsAndDefaultsAreCheckedAgainstTheImage) {
     uint32_t rows = 99;
     EXPECT_FALSE(file->measureResources(&bytesNeeded, &rows)) << "a required accessory without a creator";
     EXPECT_EQ(bytesNeeded, 99u) << "outputs untouched";
-    vxgl::registerShaderAccessoryCreator("fog", {3, 20});
+    accessorytest::RecordingCreator fog("fog", 20, nullptr, 3);
     ASSERT_TRUE(file->measureResources(&bytesNeeded, &rows));
     EXPECT_EQ(bytesNeeded, 32u) << "rounded up to 16";
     EXPECT_EQ(rows, 3u);

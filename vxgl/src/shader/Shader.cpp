@@ -741,7 +741,7 @@ void CShader::setMatrixParam(uint32_t n, const float* matrix) {
 
 // ---- names ----
 
-void* CShader::findAccessory(uint32_t) {
+CShaderAccessory* CShader::findAccessory(const char*) {
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/ShaderAccessory.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/system/System.h"
 
@@ -514,14 +515,14 @@ bool CShaderFile::measureAccessories(uint32_t count, const S_SHADER_ACCESSORY_RE
     uint64_t bytes = 0;
     uint32_t rows = 0;
     for (uint32_t n = 0; n < count; ++n) {
-        S_ACCESSORY_CREATOR creator;
-        if (!findShaderAccessoryCreator(records[n]->name(), &creator)) {
+        CShaderAccessoryCreator* creator = CShaderAccessoryCreator::findForRecord(records[n]);
+        if (creator == nullptr) {
             if (records[n]->isRequired())
                 return false;
             continue;
         }
-        rows += creator.parameterCount;
-        bytes += (uint64_t(creator.storageBytes) + 15) & ~uint64_t(15);
+        rows += creator->getParameterSize(records[n]);
+        bytes += roundAccessorySize(creator->getAccessorySize(records[n]));
     }
     *accessoryBytes += bytes;
     *parameterRows += rows;
@@ -606,6 +607,26 @@ const S_SHADER_DEFAULT_ENTRY* CShaderFile::getDefaultEntry(uint32_t n) const {
 
 const S_TEXTURE_SLOT_BLOCK* CShaderFile::getTextureBlock(uint32_t offset) const {
     return offset != 0 ? reinterpret_cast<const S_TEXTURE_SLOT_BLOCK*>(image() + offset) : nullptr;
+}
+
+uint32_t CShaderFile::findRegisterSlot(int stage, int16_t code) const {
+    // Header words 0xE8 (stage 0) and 0xF8 (stage 5): {uint16 count, uint16, 12-byte entries}.
+    if (stage != 0 && stage != 5)
+        return kNoRegisterSlot;
+    const int32_t offset = header().reserved232[stage == 0 ? 0 : 4];
+    if (offset <= 0 || !shaderRangeFits(uint64_t(offset), 1, 4, m_imageSize))
+        return kNoRegisterSlot;
+    uint16_t count;
+    std::memcpy(&count, image() + offset, 2);
+    if (!shaderRangeFits(uint64_t(offset) + 4, count, 12, m_imageSize))
+        return kNoRegisterSlot;
+    for (uint32_t n = 0; n < count; ++n) {
+        int16_t entry[3];
+        std::memcpy(entry, image() + offset + 4 + 12 * n, 6);
+        if (entry[0] == code)
+            return uint32_t(uint16_t(entry[2]));
+    }
+    return kNoRegisterSlot;
 }
 
 const char* CShaderFile::getString(uint32_t offset) const {

@@ -168,6 +168,8 @@ public:
     static CShaderFile* open(uint64_t handle, IMemoryAllocator* allocator, IMemoryAllocator* programAllocator,
                              CFileDevice* device = nullptr);
     static bool isShaderFile(const void* header);
+    // The read file carries the newest magic (always, once converted at load).
+    bool hasShaderMagic() const { return header().magic == kMagic; }
 
     void destroySelf() override;
 
@@ -229,6 +231,10 @@ public:
     // Texture-slot block at an image offset (null for 0).
     const S_TEXTURE_SLOT_BLOCK* getTextureBlock(uint32_t offset) const;
     const char* getString(uint32_t offset) const;
+    // The slot of a register code in the file's register-slot table of stage 0 (vertex) or 5
+    // (compute); kNoRegisterSlot when the table or the code is missing.
+    static constexpr uint32_t kNoRegisterSlot = 16;
+    uint32_t findRegisterSlot(int stage, int16_t code) const;
 
     // The pass record of the selections with pass 0; the shorter forms take the missing leading
     // selections as 0.
