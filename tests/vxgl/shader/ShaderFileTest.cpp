@@ -78,8 +78,9 @@ TEST_F(ShaderFileTest, EveryLayoutIsConvertedToTheNewest) {
         const bool old = std::string(c.version) == "7110";
         EXPECT_EQ(file->imageSize(), h.programSectionOffset + (old ? 4u * 16 : 0u))
             << "a rebuilt technique table behind the image for the oldest layout";
+        const shaderfile::ShaderFileDesc written;
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(h.reserved232[k], c.growth == 0 ? k : -1);
+            EXPECT_EQ(h.reserved232[k], c.growth == 0 ? written.reserved232[k] : -1);
         for (uint32_t t = 0; t < 2; ++t) {
             const vxgl::S_SHADER_PASS_RECORD* pass = file->getTechniqueRecord(t, 0, 0, 0, 0, 0, 0);
             ASSERT_NE(pass, nullptr);

@@ -385,13 +385,26 @@ bool CShaderFile::validate() const {
                 std::memcpy(&entry, img + at, sizeof entry);
                 if (!shaderStringFits(img, at + entry.nameOffset, limit))
                     return false;
-                if (entry.valueOffset == 0)
+                // Records of an unknown type are skipped by their readers; their value is not read.
+                if (entry.valueOffset == 0 || entry.kind < 1 || entry.kind > 7)
                     continue;
-                if (entry.kind < 1 || entry.kind > 7)
-                    return false;
                 static constexpr uint32_t kStoredBytes[8] = {0, 4, 8, 12, 16, 4, 4, 64};
-                if (!shaderRangeFits(at + entry.valueOffset, entry.count, kStoredBytes[entry.kind], limit))
+                const uint64_t values = std::max<uint64_t>(entry.count, 1);
+                if (!shaderRangeFits(at + entry.valueOffset, values, kStoredBytes[entry.kind], limit))
                     return false;
+            }
+            if (defaults->textureCount != 0) {
+                if (!shaderRangeFits(h.defaultsOffset, 1, 28, limit))
+                    return false;
+                const uint64_t items = uint64_t(h.defaultsOffset) + shaderFileWord(img, h.defaultsOffset + 24);
+                if (!shaderRangeFits(items, defaults->textureCount, 4, limit))
+                    return false;
+                for (uint32_t n = 0; n < defaults->textureCount; ++n) {
+                    const uint64_t at = items + shaderFileWord(img, uint32_t(items) + 4 * n);
+                    if (!shaderRangeFits(at, 1, sizeof(S_SHADER_TEXTURE_ITEM), limit) ||
+                        !shaderStringFits(img, at + shaderFileWord(img, uint32_t(at) + 28), limit))
+                        return false;
+                }
             }
         }
     }
@@ -603,6 +616,20 @@ const S_SHADER_DEFAULT_ENTRY* CShaderFile::getDefaultEntry(uint32_t n) const {
     const uint64_t table = uint64_t(header().defaultsOffset) + block->entryTableOffset;
     return reinterpret_cast<const S_SHADER_DEFAULT_ENTRY*>(image() + table +
                                                            shaderFileWord(image(), uint32_t(table) + 4 * n));
+}
+
+uint32_t CShaderFile::getTextureItemCount() const {
+    const S_SHADER_DEFAULTS_BLOCK* block = getDefaults();
+    return block != nullptr ? block->textureCount : 0;
+}
+
+const S_SHADER_TEXTURE_ITEM* CShaderFile::getTextureItem(uint32_t n) const {
+    if (n >= getTextureItemCount())
+        return nullptr;
+    const uint32_t at = header().defaultsOffset;
+    const uint64_t table = uint64_t(at) + shaderFileWord(image(), at + 24);
+    return reinterpret_cast<const S_SHADER_TEXTURE_ITEM*>(image() + table +
+                                                          shaderFileWord(image(), uint32_t(table) + 4 * n));
 }
 
 const S_TEXTURE_SLOT_BLOCK* CShaderFile::getTextureBlock(uint32_t offset) const {
