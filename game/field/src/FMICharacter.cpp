@@ -14,6 +14,7 @@
 #include "vxgl/collision/CollisionObject.h"
 #include "camera/Camera.h"
 #include "camera/FieldCameraServices.h"
+#include "camera/Movers.h"
 #include "core/CurrentModeShortcuts.h"
 #include "data/PadCaptions.h"
 #include "data/SeRequest.h"
@@ -22,7 +23,6 @@
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "field/FMAdvertiseCore.h"
-#include "camera/Movers.h"
 #include "field/FMBrainBase.h"
 #include "field/brain/FMBrainFactory.h"
 #include "field/FMDataInformation.h"
@@ -89,7 +89,8 @@ constexpr int32_t kAccessIconKind = 0;
 constexpr int32_t kAccessButton = 1;
 constexpr int32_t kAccessCaption = 0x400035;
 // The field variation of a character in the other world.
-constexpr int32_t kOtherWorldVariation = 3;
+// The form kind of a character database record that marks the other-world form.
+constexpr int32_t kOtherWorldForm = 3;
 
 float wrapAngle(float a) {
     a = std::fmod(a + kPi, kTwoPi);
@@ -433,9 +434,9 @@ void FMICharacter::attachToScene(bool keepColour) {
 void FMICharacter::createModel(int32_t charaId, int32_t variation, int32_t c, int32_t modelOption, bool deferAttach) {
     if (m_model != nullptr)
         return;
-    (void)variation;  // the registry builds the character's own variation
-    (void)modelOption;
-    Chara* model = ::createChara(charaId, nullptr, c);
+    if (variation == -1)
+        variation = getCharaDefaultVariation(charaId);
+    Chara* model = ::createChara(charaId, variation, nullptr, c, modelOption, true);
     if (model == nullptr)
         return;
     m_model = model;
@@ -496,7 +497,11 @@ int32_t FMICharacter::getFieldVariation() const {
     return getFieldModelNumber(outfit, getCurrentFieldMapId());
 }
 
-bool FMICharacter::isOtherWorldForm() const { return getFieldVariation() == kOtherWorldVariation; }
+bool FMICharacter::isOtherWorldForm() const {
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(m_charaId) : nullptr;
+    return row != nullptr && CharaDataTable::getRowBaseId(*row) == kOtherWorldForm;
+}
 
 int32_t FMICharacter::getBrainMode() const { return m_brain != nullptr ? m_brain->getKind() : -1; }
 
@@ -575,6 +580,20 @@ bool FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSecon
     // A new motion starts at the model's normal speed; the character's own speed stays.
     m_model->setSpeedCurve(m_motionSpeed, 0.0f, 0);
     return true;
+}
+
+void FMICharacter::setMotionData(const CharaMotionRecord* record, float a, float b, float blendSeconds, bool loop) {
+    if (record == nullptr || (m_motionNo >= 0 && record->motion == m_motionNo))
+        return;
+    m_motionQueue.clear();
+    m_oldMotionNo = m_motionNo;
+    m_motionNo = record->motion;
+    m_motionVariation = record->division;
+    m_motionLoop = loop;
+    if (m_model == nullptr)
+        return;
+    m_model->playMotionRecord(*record, a, b, blendSeconds, loop);
+    m_model->setSpeedCurve(m_motionSpeed, 0.0f, 0);
 }
 
 void FMICharacter::playMotionIfChanged(int32_t motion, int32_t variation, float blendSeconds, bool loop) {

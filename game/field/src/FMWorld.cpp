@@ -31,6 +31,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataKnowledge.h"
@@ -78,6 +79,21 @@ bool isTitleModeAlive() {
     return manager != nullptr && manager->findMode(GAME_MODE_TYPE_TITLE, kGameModeAllLayers) != nullptr;
 }
 
+FMGimmickManager* worldGimmickManager() { return FMGlobal::getGimmickManager(); }
+
+// The current map's gimmicks leave it: inside a dungeon the floors' lists stay loaded. Their
+// states are saved first, so what happened to them on the departing map is kept.
+void clearWorldGimmicks(int32_t departingMap, bool inDungeon) {
+    if (FMGimmickManager* gimmicks = worldGimmickManager()) {
+        if (departingMap >= 0)
+            gimmicks->storeMapStates(departingMap);
+        if (inDungeon)
+            gimmicks->emptyCurrentLists();
+        else
+            gimmicks->destroyAllGimmicks();
+    }
+}
+
 FMEffectCore* fieldEffectCore() {
     FMCore* mode = FMCore::getInstance();
     return mode != nullptr ? mode->getEffectCore() : nullptr;
@@ -114,6 +130,16 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_pathTrackers = std::make_unique<FMPathTrackerSet>();
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
     addSections();
+    // Free movement's gimmick steps: the gimmick in reach fires its behaviours, and the access
+    // target is chosen among the gimmicks.
+    m_freeMovementHooks.checkGimmickExec = [](float dt) {
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+            gimmicks->checkExecRequest(dt);
+    };
+    m_freeMovementHooks.selectAccessTarget = []() {
+        FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        return gimmicks != nullptr && gimmicks->selectAccessTarget();
+    };
 }
 
 FMWorld::~FMWorld() {
@@ -216,12 +242,18 @@ void FMWorld::registerJobs() {
 }
 
 bool FMWorld::animate(float dt) {
+    if (FMGimmickManager* gimmicks = worldGimmickManager())
+        gimmicks->updateDisappearing();
     if (m_jobs != nullptr)
         m_jobs->execute(dt);
     return true;
 }
 
-bool FMWorld::render() { return true; }
+bool FMWorld::render() {
+    if (FMGimmickManager* gimmicks = worldGimmickManager())
+        gimmicks->lateUpdateGimmicks();
+    return true;
+}
 
 // ---- jobs: each answers false to stay registered ----
 
@@ -472,9 +504,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepChara
         const bool titleAlive = isTitleModeAlive();
         const int32_t previous = m_stage->getMapId();
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        if (FMGimmickManager* gimmicks = worldGimmickManager())
+            gimmicks->storeMapStates(map);
         if (map != previous) {
             // Where the party left the departing map is stored before its scene goes.
             storePlayerPosition();
+            clearWorldGimmicks(m_mapNo, m_inDungeon);
             finalize();
             if (FMEffectCore* effects = fieldEffectCore()) {
                 effects->release();
@@ -500,8 +535,16 @@ bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepChara
         } else if (!eventQueued && characters != nullptr) {
             characters->removeAllNpcs();
             characters->removeAllEnemies();
+            clearWorldGimmicks(m_mapNo, m_inDungeon);
         }
         placePlayer(entry);
+        if ((map != previous || !eventQueued) && !titleAlive)
+            if (FMGimmickManager* gimmicks = worldGimmickManager()) {
+                if (!m_inDungeon)
+                    gimmicks->loadGimmickXml(map);
+                gimmicks->respawnGimmicks(map);
+                gimmicks->placeGimmicks(map, -1);
+            }
         // The map's NPCs and enemies are placed by the character core's own placement, which
         // keepCharacters will hold back; the core does not place map characters yet.
         if (!eventQueued && !titleAlive)

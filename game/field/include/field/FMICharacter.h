@@ -30,6 +30,7 @@ class FMBrainBase;
 class FMCharacterEvent;
 class FMIconEmotion;
 class Chara;
+struct CharaMotionRecord;
 struct FMDataNpcMarker;
 struct FMDataNpcOutput;
 struct FMDataNpcPeople;
@@ -139,7 +140,8 @@ public:
     // The collision scene of the current field stage; null outside the field.
     static ambrix::AXCollisionScene* getCollisionScene();
 
-    // Makes the model through the character registry (owned). variation -1: the default.
+    // Makes the model through the character registry (owned), in the variation (-1: the
+    // character's default, a party member's costume choice) with the model option as its weapon.
     void createModel(int32_t charaId, int32_t variation, int32_t c, int32_t modelOption, bool deferAttach);
     void recreateModel(bool deferAttach);
     void releaseModel();
@@ -157,8 +159,8 @@ public:
     int32_t getBrainMode() const;
     int32_t getDefaultBrainMode() const;
 
-    // The character's form on the current map is the other-world one (its player brain takes the
-    // Awakened movement).
+    // The character's database record names the other-world form (its form kind is 3): its player
+    // brain takes the Awakened movement.
     bool isOtherWorldForm() const;
     int32_t getCharaTag() const { return m_tag; }
     int32_t getCharaId() const { return m_charaId; }
@@ -179,6 +181,9 @@ public:
     // setMotion, then the speed when it differs from the current one.
     virtual void setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop,
                              bool force);
+    // Plays the record's motion on the model over the time pair a..b, dropping the queue; a null
+    // record, or one of the motion already playing, changes nothing.
+    virtual void setMotionData(const CharaMotionRecord* record, float a, float b, float blendSeconds, bool loop);
     // Plays unless the same motion and sub-index already play.
     void playMotionIfChanged(int32_t motion, int32_t variation, float blendSeconds, bool loop);
     // Replaces the queue, plays the first request at once; postUpdate plays the rest in turn.

@@ -114,7 +114,7 @@ void FMBrainUser::setRoll(Roll roll) { g_userRoll = roll != nullptr ? roll : &ro
 void FMBrainUser::setStickReader(StickReader reader) { g_stickReader = reader != nullptr ? reader : &readPadMoveStick; }
 
 FMBrainUser::FMBrainUser(FMICharacter* owner, int32_t modeKind, int32_t unused, int32_t subState)
-    : FMBrainBase(owner), m_modeKind(modeKind), m_wandAction(subState) {
+    : FMBrainBase(owner), m_modeKind(modeKind), m_wandAction(subState == 1 ? 1 : 0) {
     (void)unused;
     if (modeKind == kModeAwakened) {
         m_maxSpeed = kAwakenedMaxSpeed;

@@ -42,8 +42,8 @@ public:
     static constexpr int32_t kWandButton = 0;
     static constexpr int32_t kJumpButton = 2;
 
-    // modeKind: 0 real world, 1 Awakened; unused is not read; subState: the old brain's, which
-    // keeps a running wand action going in the new brain.
+    // modeKind: 0 real world, 1 Awakened; unused is not read; subState: the old brain's, whose 1
+    // keeps a running wand action going in the new brain (any other value is none).
     FMBrainUser(FMICharacter* owner, int32_t modeKind, int32_t unused, int32_t subState);
     ~FMBrainUser() override;
 
