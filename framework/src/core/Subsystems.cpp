@@ -40,7 +40,7 @@ void AXSubsystems::stepFileObjects() { updateFileObjects(); }
 void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
 void AXSubsystems::createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries) {
     // Broad phases run serially: field runs stay reproducible and leave the cores to the job workers.
-    vxgl::createCollisionEngine(heap, 1, entries, false);
+    vxgl::createCollisionEngine(heap, 1, nullptr, entries, false);
 }
 void AXSubsystems::releaseSpatialContext() {
     if (vxgl::CCollisionEngine* root = vxgl::getBvhContext())
