@@ -16,7 +16,6 @@
 #include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
-#include "vxgl/spatial/CollisionFileReader.h"
 #include "vxgl/spatial/CollisionObjectList.h"
 
 namespace ambrix {
@@ -551,7 +550,7 @@ vxgl::CCollisionObjectList* readCollisionFileBytes(vxgl::CCollisionEngine& engin
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(data, 0, size);
     SpinLockGuard guard(&getCollisionCreationLock());
-    return vxgl::readCollisionFile(engine, &stream, engine.getComputePlanes());
+    return engine.loadCollisionFile(&stream);
 }
 
 } // namespace
