@@ -27,12 +27,14 @@ class IInputStream;
 
 namespace vxgl::scl {
 
+struct S_OWN_LOCKED_HEAP;
 class CLayout;
 class CLayoutDisplayList;
 class CLayoutRenderer;
 class CLayoutRenderUtil;
 class CLayoutShader;
 class CTextConverter;
+class CViewMask;
 namespace prvt {
 class CMemoryAllocatorRes;
 }
@@ -94,11 +96,15 @@ public:
     void removeRenderer(CLayoutRenderer* renderer);
     // The system's render utility, made on first request; one more reference for each caller.
     CLayoutRenderUtil* getRenderUtil();
+    // A view mask from the base allocator; null when that fails.
+    CViewMask* createViewMask();
 
     // Layout files: answered null until their format is read (the caches are always cleared).
     CLayout* loadLayout(IInputStream* stream);
     CLayout* loadLayoutAt(IInputStream* stream, int32_t a, int32_t b, int32_t c, int32_t d,
                           IMemoryAllocator* allocator);
+    CLayout* loadLayoutRelative(IInputStream* stream, int32_t loaderOption, int32_t a, int32_t b, int32_t c,
+                                int32_t d, bool buildOption, IMemoryAllocator* allocator);
 
     // ---- font system and render-side work ----
     void setFontSystem(CFontset* fontset, CFontsetCacheMapper* mapper, CFontsetWriter* writer);
@@ -160,6 +166,8 @@ private:
     IMemoryAllocator* m_heaps[kHeapCount] = {};
     void* m_heapBlocks[kHeapCount] = {};
     CDX11CriticalSection* m_heapLocks[kHeapCount] = {};
+    // Locked sub-heaps of a thread-safe base allocator made while no engine system exists.
+    struct S_OWN_LOCKED_HEAP* m_ownLockedHeaps[kHeapCount] = {};
     prvt::CMemoryAllocatorRes* m_auxAllocatorRes = nullptr;
     CLayoutShader* m_layoutShader = nullptr;
     CDX11VertexDeclaration* m_vertexDeclaration = nullptr;

@@ -15,6 +15,7 @@
 #include "screenlayout/LayoutSystemLink.h"
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/TextConverter.h"
+#include "screenlayout/ViewMask.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/memory/SafeMemoryAllocator.h"
@@ -143,6 +144,14 @@ CLayoutSystem* CLayoutSystem::createWithoutShader(CDX11GraphicsDevice* device, I
     return create(device, nullptr, allocator, param);
 }
 
+// A locked sub-heap made without an engine system: the lock lives in the same block.
+struct S_OWN_LOCKED_HEAP {
+    platform::CRITICAL_SECTION section;
+    CSafeMemoryAllocator allocator;
+    explicit S_OWN_LOCKED_HEAP() : allocator(&section) { platform::InitializeCriticalSection(&section); }
+    ~S_OWN_LOCKED_HEAP() { platform::DeleteCriticalSection(&section); }
+};
+
 bool CLayoutSystem::createHeap(int32_t which, uint32_t size) {
     if (size == 0)
         return true;
@@ -151,33 +160,44 @@ bool CLayoutSystem::createHeap(int32_t which, uint32_t size) {
     if (block == nullptr)
         return false;
     IMemoryAllocator* heap = nullptr;
-    if (threadSafe) {
-        CDX11CriticalSection* section = getSystem() != nullptr ? createCriticalSection(getSystem()) : nullptr;
-        void* object = section != nullptr ? m_allocator->allocateAlignedZero(sizeof(CExclusiveSafeMemoryAllocator),
-                                                                             alignof(CExclusiveSafeMemoryAllocator),
-                                                                             prvt::layoutAllocTag())
-                                          : nullptr;
-        if (object == nullptr) {
-            if (section != nullptr)
-                section->release();
-            m_allocator->free(block);
-            return false;
+    void* object = nullptr;
+    if (threadSafe && getSystem() != nullptr) {
+        CDX11CriticalSection* section = createCriticalSection(getSystem());
+        object = section != nullptr ? m_allocator->allocateAlignedZero(sizeof(CExclusiveSafeMemoryAllocator),
+                                                                       alignof(CExclusiveSafeMemoryAllocator),
+                                                                       prvt::layoutAllocTag())
+                                    : nullptr;
+        if (object != nullptr) {
+            auto* safe = new (object) CExclusiveSafeMemoryAllocator(section);
+            // The system keeps the creation reference; the allocator took one of its own.
+            m_heapLocks[which] = section;
+            safe->init(block, size, kSubHeapAlignmentExponent, kSubHeapGranularityExponent, kSubHeapClassCount);
+            heap = safe;
+        } else if (section != nullptr) {
+            section->release();
         }
-        auto* safe = new (object) CExclusiveSafeMemoryAllocator(section);
-        // The allocator took its own reference to the section.
-        m_heapLocks[which] = section;
-        safe->init(block, size, kSubHeapAlignmentExponent, kSubHeapGranularityExponent, kSubHeapClassCount);
-        heap = safe;
+    } else if (threadSafe) {
+        object = m_allocator->allocateAlignedZero(sizeof(S_OWN_LOCKED_HEAP), alignof(S_OWN_LOCKED_HEAP),
+                                                  prvt::layoutAllocTag());
+        if (object != nullptr) {
+            auto* own = new (object) S_OWN_LOCKED_HEAP();
+            own->allocator.init(block, size, kSubHeapAlignmentExponent, kSubHeapGranularityExponent,
+                                kSubHeapClassCount);
+            m_ownLockedHeaps[which] = own;
+            heap = &own->allocator;
+        }
     } else {
-        void* object =
+        object =
             m_allocator->allocateAlignedZero(sizeof(CMemoryAllocator), alignof(CMemoryAllocator), prvt::layoutAllocTag());
-        if (object == nullptr) {
-            m_allocator->free(block);
-            return false;
+        if (object != nullptr) {
+            auto* plain = new (object) CMemoryAllocator();
+            plain->init(block, size, kSubHeapAlignmentExponent, kSubHeapGranularityExponent, kSubHeapClassCount);
+            heap = plain;
         }
-        auto* plain = new (object) CMemoryAllocator();
-        plain->init(block, size, kSubHeapAlignmentExponent, kSubHeapGranularityExponent, kSubHeapClassCount);
-        heap = plain;
+    }
+    if (heap == nullptr) {
+        m_allocator->free(block);
+        return false;
     }
     m_heaps[which] = heap;
     m_heapBlocks[which] = block;
@@ -289,12 +309,18 @@ void CLayoutSystem::terminate() {
                 renderer->release();
         m_renderers.clear();
         for (int32_t i = 0; i < kHeapCount; ++i) {
-            if (m_heaps[i] != nullptr) {
+            if (m_ownLockedHeaps[i] != nullptr) {
+                m_ownLockedHeaps[i]->~S_OWN_LOCKED_HEAP();
+                m_allocator->free(m_ownLockedHeaps[i]);
+            } else if (m_heaps[i] != nullptr) {
                 m_heaps[i]->~IMemoryAllocator();
                 m_allocator->free(m_heaps[i]);
             }
+            if (m_heapLocks[i] != nullptr)
+                m_heapLocks[i]->release();
             m_heaps[i] = nullptr;
             m_heapLocks[i] = nullptr;
+            m_ownLockedHeaps[i] = nullptr;
         }
         for (void*& block : m_heapBlocks) {
             if (block != nullptr)
@@ -420,7 +446,20 @@ CLayoutRenderUtil* CLayoutSystem::getRenderUtil() {
     return m_renderUtil;
 }
 
+CViewMask* CLayoutSystem::createViewMask() { return CViewMask::create(m_allocator); }
+
 CLayout* CLayoutSystem::loadLayout(IInputStream* stream) { return loadLayoutAt(stream, 0, 0, 0, 0, nullptr); }
+
+CLayout* CLayoutSystem::loadLayoutRelative(IInputStream* stream, int32_t loaderOption, int32_t a, int32_t b,
+                                           int32_t c, int32_t d, bool buildOption, IMemoryAllocator* allocator) {
+    CVSCLFileLoader loader(m_device, this, allocator != nullptr ? allocator : m_allocator, m_heaps[kHeapLoad]);
+    CLayout* layout = nullptr;
+    // The four numbers are added to the header's values by the build once it reads them.
+    if (loader.open(stream, loaderOption))
+        layout = loader.build(a, b, c, d, 0, 0, buildOption);
+    loader.clear();
+    return layout;
+}
 
 CLayout* CLayoutSystem::loadLayoutAt(IInputStream* stream, int32_t a, int32_t b, int32_t c, int32_t d,
                                      IMemoryAllocator* allocator) {
