@@ -18,6 +18,10 @@ CFontset* CFontset::load(IInputStream* stream, IMemoryAllocator*) {
         if (got == 0)
             break;
     }
+    // Some streams read nothing when less than a whole chunk is left: the tail comes bytewise.
+    uint8_t byte = 0;
+    while (stream->readByte(&byte) != 0)
+        bytes.push_back(byte);
     return create(bytes.data(), bytes.size());
 }
 
