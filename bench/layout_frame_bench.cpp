@@ -5,6 +5,7 @@
 //   sum of the same glyph advances.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -48,6 +49,7 @@ public:
         return grown;
     }
     void free(void* pointer) override { std::free(pointer); }
+    bool isThreadSafe() override { return true; }
     uint64_t getLargestFreeSize() override { return uint64_t(1) << 40; }
 };
 
@@ -75,36 +77,46 @@ struct FrameBenchScene {
     bool open() {
         platform::gpu::displayControls().noPacing = true;
         device = vxgl::createGraphicsDevice(nullptr, &heap);
-        if (device == nullptr || !device->createDevice(vxgl::S_DISPLAY_MODE(64, 64, 2, 1, 5, 0, 8, 0, 64, 64, false, 0)))
+        if (device == nullptr || !device->createDevice(vxgl::S_DISPLAY_MODE(64, 64, 2, 1, 5, 0, 8, 0, 64, 64, false, 0))) {
+            std::fprintf(stderr, "device\n");
             return false;
+        }
         platform::gpu::GpuTest(device->getGpuDevice()).setLogging(false);
         shader = vxgl::scl::CLayoutShader::create(&heap);
-        if (!shader->initialize(device, nullptr, nullptr))
+        if (!shader->initialize(device, nullptr, nullptr)) {
+            std::fprintf(stderr, "shader\n");
             return false;
+        }
         vxgl::scl::S_LAYOUT_SYSTEM_CREATE_PARAM param;
         param.layoutMode = 1;
         param.instancedVertex = 1;
         param.instancingBoneCount = 64;
         param.renderFlags = 0x7;
         system = vxgl::scl::CLayoutSystem::create(device, shader, &heap, param);
-        if (system == nullptr)
+        if (system == nullptr) {
+            std::fprintf(stderr, "system\n");
             return false;
+        }
         const std::vector<uint8_t> bytes = benchFontset();
         fontset = vxgl::CFontset::create(bytes.data(), bytes.size());
         system->setFontSystem(fontset, nullptr, nullptr);
         list = system->createDisplayList(2, 1 << 20, 1 << 18, 1024, 1 << 20, 16, nullptr, nullptr);
         renderer = system->createRenderer(1, nullptr);
         layout = vxgl::scl::CLayout::create(&heap, 1, 1u << 20, true);
-        if (list == nullptr || renderer == nullptr || layout == nullptr)
+        if (list == nullptr || renderer == nullptr || layout == nullptr) {
+            std::fprintf(stderr, "parts %d %d %d\n", list != nullptr, renderer != nullptr, layout != nullptr);
             return false;
+        }
         vxgl::scl::prvt::CMemoryAllocatorRes* containers = vxgl::scl::prvt::sclCreateHeapAllocatorRes(&heap, 1u << 20);
         layout->setupMemory(containers, 0, kFramePanes + 2, 0, 0);
         vxgl::scl::prvt::sclReleaseRes(containers);
         vxgl::scl::CPaneBase* root = layout->createPane("Root_b", vxgl::scl::CPaneBase::KIND_NULL, 0, 0, kFramePanes);
         for (uint32_t i = 0; i < kFramePanes; ++i) {
             vxgl::scl::CPaneBase* pane = layout->createPane("Tex_b", vxgl::scl::CPaneBase::KIND_PICTURE, 32, 16, 0);
-            if (pane == nullptr)
+            if (pane == nullptr) {
+                std::fprintf(stderr, "pane %u\n", i);
                 return false;
+            }
             pane->setPosition(vxgl::scl::S_FLOAT_VECTOR4{float(i % 20) * 40.0f, float(i / 20) * 20.0f, 0.0f, 1.0f});
             vxgl::scl::CPaneBase::attachTo(root, pane, false);
         }
