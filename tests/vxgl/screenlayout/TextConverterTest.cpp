@@ -6,6 +6,7 @@
 
 #include "LayoutTestSupport.h"
 #include "TextBoxTestSupport.h"
+#include "screenlayout/FontRenderer.h"
 #include "screenlayout/TextConverter.h"
 
 using namespace vxgl::scl;
@@ -102,4 +103,25 @@ TEST_F(TextConverterFixture, FittingScalesOneLineIntoTheBox) {
         << "the spacing alone fills the box";
     ASSERT_TRUE(converter->generateFitted(&commands, &chars, &adjusted, u"ab", format, 145, 40, false));
     EXPECT_FLOAT_EQ(adjusted.scaleX, 1.0f) << "a text that fits keeps its format";
+}
+
+TEST_F(TextConverterFixture, FontRendererKeepsGlyphsWithinTheCacheCells) {
+    vxgl::CFontsetCacheMapper* mapper = vxgl::CFontsetCacheMapper::create(fontset, 2, nullptr, 1);
+    vxgl::CFontsetWriter* writer = vxgl::CFontsetWriter::create(4, nullptr);
+    prvt::CFontRenderer* renderer = prvt::createFontRenderer(nullptr, writer, &heap);
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_FORMAT{}, nullptr, 0)) << "not begun";
+    ASSERT_TRUE(renderer->begin(mapper));
+    EXPECT_FALSE(renderer->begin(mapper)) << "already begun";
+    const vxgl::S_SCL_FONT_RENDER_CMD two[3] = {{{kFontRenderCmdGlyph, 0, 0, u'a', 0}},
+                                          {{kFontRenderCmdGlyph, 0, 0, u'b', 0}},
+                                          {{kFontRenderCmdGlyph, 0, 0, u'a', 0}}};
+    EXPECT_TRUE(renderer->prepareGlyphs(S_TEXT_FORMAT{}, two, 3)) << "two distinct glyphs fill two cells";
+    const vxgl::S_SCL_FONT_RENDER_CMD third = {{kFontRenderCmdGlyph, 0, 0, u'c', 0}};
+    EXPECT_FALSE(renderer->prepareGlyphs(S_TEXT_FORMAT{}, &third, 1)) << "the cache is full";
+    renderer->end();
+    EXPECT_EQ(mapper->getRefCount(), 1) << "end gives the mapper back";
+    renderer->release();
+    writer->release();
+    mapper->release();
 }

@@ -57,8 +57,9 @@ public:
 };
 
 // The font renderer over a glyph writer: it keeps the glyphs of the texts it is given in the
-// mapper's cache cells (refusing a text when they are full) and counts the glyphs each element
-// and pass draws. One reference; null when the allocator fails.
+// mapper's cache cells, refusing a text when they are full. Glyphs are not rasterised into the
+// cache or the targets yet: element and pass draws answer success while it is begun and draw
+// nothing. One reference; null when the allocator fails.
 CFontRenderer* createFontRenderer(CDX11GraphicsDevice* device, CFontsetWriter* writer, IMemoryAllocator* allocator);
 
 } // namespace prvt

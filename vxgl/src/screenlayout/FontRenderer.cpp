@@ -1,4 +1,4 @@
-// The font renderer: glyph cache bookkeeping and per-element glyph counts.
+// The font renderer: glyph cache bookkeeping for the texts the renderer draws.
 #include "screenlayout/FontRenderer.h"
 
 #include <new>
@@ -53,19 +53,13 @@ public:
         }
         return true;
     }
-    bool drawTextElement(CFontsetCacheMapper*, const S_TEXT_FORMAT&, const S_GLYPH_RECORD& glyphs, int32_t, int32_t,
+    bool drawTextElement(CFontsetCacheMapper*, const S_TEXT_FORMAT&, const S_GLYPH_RECORD&, int32_t, int32_t,
                          const float[4], uint32_t, float) override {
-        if (!m_begun)
-            return false;
-        m_drawnGlyphs += glyphs.commandCount;
-        return true;
+        return m_begun;
     }
     bool drawTextPass(int32_t, CFontsetCacheMapper*, CDX11Texture* target, uint8_t, const S_TEXT_FORMAT&,
-                      const S_GLYPH_RECORD& glyphs) override {
-        if (!m_begun || target == nullptr)
-            return false;
-        m_drawnGlyphs += glyphs.commandCount;
-        return true;
+                      const S_GLYPH_RECORD&) override {
+        return m_begun && target != nullptr;
     }
     void end() override {
         if (m_mapper != nullptr)
@@ -91,7 +85,6 @@ private:
     CFontsetCacheMapper* m_mapper = nullptr;
     bool m_begun = false;
     std::unordered_set<uint64_t> m_cached;
-    uint64_t m_drawnGlyphs = 0;
 };
 
 } // namespace
