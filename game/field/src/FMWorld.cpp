@@ -130,6 +130,16 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_pathTrackers = std::make_unique<FMPathTrackerSet>();
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
     addSections();
+    // Free movement's gimmick steps: the gimmick in reach fires its behaviours, and the access
+    // target is chosen among the gimmicks.
+    m_freeMovementHooks.checkGimmickExec = [](float dt) {
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+            gimmicks->checkExecRequest(dt);
+    };
+    m_freeMovementHooks.selectAccessTarget = []() {
+        FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        return gimmicks != nullptr && gimmicks->selectAccessTarget();
+    };
 }
 
 FMWorld::~FMWorld() {
