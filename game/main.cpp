@@ -10,7 +10,9 @@
 //   NERITH_GPU_DUMP     a folder: the back buffer is written there as PNG every 60th present
 //   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
 //                       battle of that row replaces the title on layer 0
-//   NERITH_SEED         seeds the random generator and makes every frame last 1/60 s
+//   NERITH_SEED         seeds the random generator, makes every frame last 1/60 s, starts each
+//                       frame once the loads in flight have come to rest and mixes the sound
+//                       by frames (a seed and an input script fix the run)
 // The platform layer also reads NERITH_AUDIO and NERITH_AUDIO_CHANNELS (the sound output),
 // NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
 // NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
@@ -30,6 +32,7 @@
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
@@ -129,6 +132,7 @@ class LimitedRunApp final : public TernApp {
 public:
     void setFrameLimit(int32_t frames) { m_frameLimit = frames; }
     void setSeed(long seed) { m_seed = seed; }
+    bool isSeeded() const { return m_seed >= 0; }
     void setBattleRow(int32_t row) { m_battleRow = row; }
     int32_t getBattleRow() const { return m_battleRow; }
     bool wasBattleRequested() const { return m_battleRequested; }
@@ -147,12 +151,15 @@ public:
         if (m_seed >= 0) {
             platform::srand(uint32_t(m_seed));
             setFixedFrameDelta(1.0f / 60.0f);
+            setRestBeforeFrame(true);
         }
         return TernApp::initialize();
     }
     int animate(float dt) override {
         const int result = TernApp::animate(dt);
         ++m_frames;
+        if (m_seed >= 0)
+            paceAudio();
         trackMusic();
         if (m_battleRow >= 0)
             stepBattleStart();
@@ -165,6 +172,15 @@ public:
     }
 
 private:
+    // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
+    // frame, so voices and music end in the same frame on every run.
+    void paceAudio() {
+        const uint64_t due = uint64_t(m_frames) * kAudioPassesPerSecond / 60;
+        if (due > m_audioPasses)
+            m_audioPasses += platform::renderAudioPasses(uint32_t(due - m_audioPasses));
+    }
+    static constexpr uint64_t kAudioPassesPerSecond = 100; // one pass mixes 10 ms
+
     // Notes which music the stream player plays (its status, not the request) and since when.
     void trackMusic() {
         int32_t playing = -1;
@@ -264,6 +280,7 @@ private:
     int32_t m_musicSince = -1;
     bool m_initialized = false;
     long m_seed = -1;
+    uint64_t m_audioPasses = 0; // mixed so far by a seeded run
     int32_t m_battleRow = -1;
     bool m_battleRequested = false;
     BtlReturn m_return;
@@ -441,7 +458,8 @@ void printRun(const LimitedRunApp& app) {
     }
     std::printf("nerith: application steps of other subsystems: %d done, %d failed, %d not built yet\n", done,
                 failed, skipped);
-    const int64_t loadMilliseconds = DataLoadTable::getLoadMilliseconds();
+    // A seeded run prints no clock times: its lines repeat run for run.
+    const int64_t loadMilliseconds = app.isSeeded() ? -1 : DataLoadTable::getLoadMilliseconds();
     const std::string loadTime =
         loadMilliseconds >= 0 ? " in " + std::to_string(loadMilliseconds) + " ms" : std::string();
     std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
@@ -494,6 +512,10 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: battle: %d actions, %d hits; effect files: %d found, %d fell back\n",
                         BtlRunStats::getActions(), BtlRunStats::getHits(), BtlRunStats::getFilesFound(),
                         BtlRunStats::getFilesFellBack());
+            if (BtlRunStats::hasHud())
+                std::printf("nerith: battle: HUD: %d of %d layouts loaded, %d parts, %d damage numbers shown\n",
+                            BtlRunStats::getHudLayouts(), BtlHudMgr::kLayoutCount, BtlRunStats::getHudParts(),
+                            BtlRunStats::getDamageNumbersShown());
             std::printf("nerith: battle: %d monsters defeated; party HP left:", BtlRunStats::getMonstersDefeated());
             for (int32_t slot = 0; slot < BtlRunStats::kPartySlots; ++slot)
                 if (BtlRunStats::getPartyHp(slot) >= 0)
@@ -537,6 +559,8 @@ int main() {
     applyScreenOption();
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     g_app.setSeed(numberOption("NERITH_SEED", -1));
+    if (g_app.isSeeded())
+        platform::setAudioPacing(platform::AudioPacing::manual);
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
     GameModeBattle::registerCreator();
     installBattleEncountSource();
