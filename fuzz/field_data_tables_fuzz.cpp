@@ -78,10 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (FMDataNpcPartsConfigXml::getInstance()->getPartsConfig(109) != nullptr)
         __builtin_trap();
     std::vector<FMGimmickProperty> gimmicks;
-    if (parseGimmickProperties(data, size, gimmicks))
-        for (const FMGimmickProperty& gimmick : gimmicks)
-            if (gimmick.values.size() != FMGimmickProperty::kValueCount)
-                __builtin_trap();
+    if (parseGimmickProperties(data, size, gimmicks) && gimmicks.size() > size_t(kMaxGimmicksPerPlacementFile))
+        __builtin_trap();
+    for (const FMGimmickProperty& gimmick : gimmicks)
+        if (gimmick.values.size() != FMGimmickProperty::kValueCount)
+            __builtin_trap();
     {
         FMDataInformation information;
         information.initialize(0);

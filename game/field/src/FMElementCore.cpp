@@ -30,6 +30,8 @@ FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost) {
 }
 
 FMElementCore::~FMElementCore() {
+    // What happened to the gimmicks is in the save data before they go with the field.
+    m_gimmickManager->storeStates(-1);
     m_gimmickManager.reset();
     FMGlobal::unsetGimmickManager();
     m_elementHelper.reset();

@@ -238,7 +238,8 @@ bool FMGimmickManager::selectAccessTarget() {
         FMGimmickBase* best = nullptr;
         float bestDist = std::numeric_limits<float>::max();
         m_autoExecutingGimmicks.clear();
-        // Auto-executing gimmicks may request states but never change the placed list here.
+        // An auto-executing gimmick's execute only queues requests (their states run later), so the
+        // placed list stays as it is while it is walked.
         for (FMGimmickBase* gimmick : m_gimmicks) {
             const bool in = gimmick->isInAccessRange(p, r, false);
             gimmick->setInRange(in);

@@ -4,6 +4,8 @@
 #include "../../core/GameModeTestSupport.h"
 #include "../FieldSyncJobs.h"
 
+#include <memory>
+
 #include "core/FieldTransition.h"
 #include "event/chara/CharaDataTable.h"
 #include "field/FMCharacterCore.h"
@@ -47,10 +49,10 @@ protected:
     }
 };
 
-TEST_F(FMGimmickMapChangeTest, LeavingAMapSavesItsGimmicksAndTheNewMapGetsItsList) {
-    FMCore field(manager);
-    field.start();
-    FMWorld& world = *field.getWorld();
+TEST_F(FMGimmickMapChangeTest, LeavingAMapOrTheFieldSavesItsGimmicksAndTheNewMapGetsItsList) {
+    auto field = std::make_unique<FMCore>(manager);
+    field->start();
+    FMWorld& world = *field->getWorld();
     FMMapEntry entry;
     entry.mapNo = 1;
     world.loadMap(entry, false);
@@ -78,6 +80,15 @@ TEST_F(FMGimmickMapChangeTest, LeavingAMapSavesItsGimmicksAndTheNewMapGetsItsLis
     EXPECT_NE(gimmicks->getMapGimmicks(2), nullptr);
     EXPECT_TRUE(gimmicks->getPlacedGimmicks().empty());
     world.animate(1.0f / 60.0f);
+
+    saved.fixID = 78;
+    FMGimmickBase* second = gimmicks->addGimmick(2, saved);
+    ASSERT_NE(second, nullptr);
+    second->setState(3);
+    field.reset();
+    EXPECT_EQ(FMGlobal::getGimmickManager(), nullptr);
+    ASSERT_NE(UserDataFMap::findGimmick(2, 78), nullptr) << "the field's end saves every map's gimmicks";
+    EXPECT_EQ(UserDataFMap::findGimmick(2, 78)->value, 3);
 }
 
 } // namespace
