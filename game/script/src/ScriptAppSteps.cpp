@@ -2,6 +2,7 @@
 
 #include "ambrix/file/ScriptVmHooks.h"
 #include "core/AppSteps.h"
+#include "field/brain/FMScriptCall.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 #include "script/ScriptCore.h"
@@ -39,6 +40,14 @@ bool releaseScriptCore() {
     return true;
 }
 
+// The field's brains and states call the game's script functions through here.
+int32_t callScriptForField(const char* name, std::span<const int32_t> arguments) {
+    ScriptCore* core = ScriptCore::getInstance();
+    if (core == nullptr || !core->isOpen())
+        return kScriptCallMissing;
+    return core->callFunctionWith(name, arguments);
+}
+
 } // namespace
 
 void installScriptSaveQueries() {
@@ -51,6 +60,7 @@ void installScriptSaveQueries() {
 
 void installScriptAppSteps() {
     installScriptSaveQueries();
+    setFieldScriptCaller(&callScriptForField);
     setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
     setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
     setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);
