@@ -58,6 +58,7 @@
 #include "vxsl/VxslTypes.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/battle/FMFieldBattleLog.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMCharacterCore.h"
@@ -113,6 +114,13 @@ struct FieldRecord {
     int32_t state = -1;
 };
 
+// Where the field stood once it ran again after its first battle. Plain storage, as above.
+struct FieldBattleReturn {
+    bool back = false;
+    int32_t map = -1;
+    int32_t state = -1;
+};
+
 // The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
@@ -123,6 +131,7 @@ public:
     bool wasBattleRequested() const { return m_battleRequested; }
     const BattleRecord& getBattleRecord() const { return m_battle; }
     const FieldRecord& getFieldRecord() const { return m_field; }
+    const FieldBattleReturn& getFieldBattleReturn() const { return m_fieldBattleReturn; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
@@ -146,6 +155,8 @@ public:
             stepBattleStart();
         if (m_field.frame < 0)
             recordField();
+        if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
+            recordFieldBattleReturn();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
@@ -185,6 +196,16 @@ private:
         }
         if (const FMStateCore* states = FMStateCore::getInstance())
             m_field.state = states->getCurrentStateId();
+    }
+
+    // The field is back once free movement is in front again with no battle above it.
+    void recordFieldBattleReturn() {
+        const FMStateCore* states = FMStateCore::getInstance();
+        const FMWorld* world = FMWorld::getInstance();
+        if (states == nullptr || world == nullptr || getCurrentBattle() != nullptr ||
+            states->getCurrentStateId() != FM_STATE_NORMAL)
+            return;
+        m_fieldBattleReturn = FieldBattleReturn{true, world->getFieldMapId(), states->getCurrentStateId()};
     }
 
     void stepBattleStart() {
@@ -242,6 +263,7 @@ private:
     BtlReturn m_return;
     BattleRecord m_battle;
     FieldRecord m_field;
+    FieldBattleReturn m_fieldBattleReturn;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -443,6 +465,15 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
         if (const std::string characters = EventRunLog::describeCharacters(record); !characters.empty())
             std::printf("nerith: %s\n", characters.c_str());
+    }
+    if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
+        const FieldBattleReturn& back = app.getFieldBattleReturn();
+        std::printf("nerith: battle from the field: encounter %d, result %d; ", fieldBattle.encountRow,
+                    fieldBattle.result);
+        if (back.back)
+            std::printf("back on map %d in state %d\n", back.map, back.state);
+        else
+            std::printf("not back in free movement at quit\n");
     }
     if (app.getBattleRow() >= 0) {
         const BattleRecord& battle = app.getBattleRecord();

@@ -13,6 +13,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/battle/FMBattleStart.h"
+#include "field/battle/FMFieldBattleLog.h"
 #include "field/brain/FMScriptCall.h"
 #include "save/AchievementManager.h"
 #include "save/UserDataEvent.h"
@@ -110,6 +111,7 @@ void FMStateEncount::enterBattleResult() {
     FMCharacterCore* characters = FMGlobal::getCharacterCore();
     FMICharacter* enemy = characters != nullptr && enemyId >= 0 ? characters->findByFieldId(enemyId) : nullptr;
     UserDataEvent::setFlagValue(kGameOverFlag, 0);
+    FMFieldBattleLog::noteResult(encountRow, m_result->getResult());
     bool enemyStays = false;
     switch (m_result->getResult()) {
     case 0:

@@ -19,6 +19,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/battle/FMBattleStart.h"
+#include "field/battle/FMFieldBattleLog.h"
 #include "field/dungeon/FMGimmickServices.h"
 #include "save/UserDataEvent.h"
 
@@ -108,6 +109,7 @@ int32_t FMStateGimmickForceEncount::updateBattleStart(float) {
 void FMStateGimmickForceEncount::enterBattleResult() {
     bool removeEnemy = true;
     UserDataEvent::setFlagValue(kForceGameOverFlag, 0);
+    FMFieldBattleLog::noteResult(encountRow, m_result->getResult());
     FMICharacter* player = FMGlobal::getPlayer();
     FMCharacterCore* characters = FMGlobal::getCharacterCore();
     // The enemy is found again by its field id: the pointer of the request may be gone.
