@@ -33,6 +33,7 @@
 #include "field/FMStage.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Random.h"
+#include "field/brain/FMBrainKinds.h"
 
 namespace {
 
@@ -44,7 +45,9 @@ std::map<uint32_t, FMICharacter*>& liveCharacters() {
 }
 uint32_t g_lastSerial = 0;
 
-FMBrainBase* makeBaseBrain(int32_t mode, FMICharacter&, int32_t) {
+FMBrainBase* makeBaseBrain(int32_t mode, FMICharacter& owner, int32_t savedValue) {
+    if (FMBrainBase* brain = makeFieldBrainOfKind(mode, owner, savedValue))
+        return brain;
     return mode >= BRAIN_MODE_USER && mode <= BRAIN_MODE_ENEMY ? new (std::nothrow) FMBrainBase() : nullptr;
 }
 FMICharacter::BrainFactory g_brainFactory = &makeBaseBrain;

@@ -40,12 +40,22 @@ bool releaseScriptCore() {
     return true;
 }
 
-// The field's brains and states call the game's script functions through here.
-int32_t callScriptForField(const char* name, std::span<const int32_t> arguments) {
+// The field's brains and states reach the scripts through these.
+ScriptCore* openCoreForField() {
     ScriptCore* core = ScriptCore::getInstance();
-    if (core == nullptr || !core->isOpen())
-        return kScriptCallMissing;
-    return core->callFunctionWith(name, arguments);
+    return core != nullptr && core->isOpen() ? core : nullptr;
+}
+int32_t callScriptForField(const char* name, std::span<const int32_t> arguments) {
+    ScriptCore* core = openCoreForField();
+    return core != nullptr ? core->callFunctionWith(name, arguments) : kScriptCallMissing;
+}
+int32_t runScriptForField(const char* name) {
+    ScriptCore* core = openCoreForField();
+    return core != nullptr ? core->runScript(name) : kScriptCallMissing;
+}
+int32_t loadScriptForField(const char* name) {
+    ScriptCore* core = openCoreForField();
+    return core != nullptr ? core->loadScript(name, false, true) : kScriptCallMissing;
 }
 
 } // namespace
@@ -60,7 +70,7 @@ void installScriptSaveQueries() {
 
 void installScriptAppSteps() {
     installScriptSaveQueries();
-    setFieldScriptCaller(&callScriptForField);
+    setFieldScriptHost(FMScriptHost{&callScriptForField, &runScriptForField, &loadScriptForField});
     setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
     setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
     setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);

@@ -1,18 +1,45 @@
-// The field's script caller.
+// The field's script calls.
 #include "field/brain/FMScriptCall.h"
 
-#include <atomic>
+#include <mutex>
+
+#include "field/FMICharacter.h"
 
 namespace {
-// Brains think on the world's workers; the caller is installed once on the game thread.
-std::atomic<FMScriptCaller> g_fieldScriptCaller{nullptr};
+
+FMScriptHost g_fieldScriptHost;
+// A script may call back into the field and from there into another script, so the lock is
+// recursive.
+std::recursive_mutex g_fieldScriptLock;
+
 } // namespace
 
-void setFieldScriptCaller(FMScriptCaller caller) { g_fieldScriptCaller.store(caller); }
+void setFieldScriptHost(const FMScriptHost& host) {
+    const std::lock_guard<std::recursive_mutex> hold(g_fieldScriptLock);
+    g_fieldScriptHost = host;
+}
 
 int32_t callFieldScript(const char* name, std::span<const int32_t> arguments) {
-    const FMScriptCaller caller = g_fieldScriptCaller.load();
-    if (caller == nullptr || name == nullptr)
+    const std::lock_guard<std::recursive_mutex> hold(g_fieldScriptLock);
+    if (g_fieldScriptHost.callFunction == nullptr || name == nullptr)
         return kScriptCallMissing;
-    return caller(name, arguments);
+    return g_fieldScriptHost.callFunction(name, arguments);
+}
+
+int32_t runFieldScriptFor(FMICharacter& character, const char* name) {
+    const std::lock_guard<std::recursive_mutex> hold(g_fieldScriptLock);
+    if (g_fieldScriptHost.runScript == nullptr || name == nullptr || name[0] == '\0')
+        return kScriptCallMissing;
+    const bool wasActive = character.isActiveScript();
+    character.setActiveScript(true);
+    const int32_t answer = g_fieldScriptHost.runScript(name);
+    character.setActiveScript(wasActive);
+    return answer;
+}
+
+int32_t loadFieldScript(const char* name) {
+    const std::lock_guard<std::recursive_mutex> hold(g_fieldScriptLock);
+    if (g_fieldScriptHost.loadScript == nullptr || name == nullptr || name[0] == '\0')
+        return kScriptCallMissing;
+    return g_fieldScriptHost.loadScript(name);
 }
