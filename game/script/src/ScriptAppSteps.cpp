@@ -3,6 +3,7 @@
 #include "ambrix/file/ScriptVmHooks.h"
 #include "core/AppSteps.h"
 #include "field/brain/FMScriptCall.h"
+#include "field/gimmick/FMGimmickBehaviorWandAction.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 #include "script/ScriptCore.h"
@@ -28,6 +29,12 @@ bool preloadScripts() {
         return false;
     core->preloadScripts();
     return true;
+}
+
+// A wand hit on a gimmick plays the scripts' hit effect on the gimmick's character.
+void runWandHitEffect(int32_t charaId, int32_t value) {
+    if (ScriptCore* core = ScriptCore::getInstance(); core != nullptr && core->isOpen())
+        core->callFunction("wandHitEffect", charaId, value);
 }
 
 bool releaseScriptCore() {
@@ -74,6 +81,7 @@ void installScriptAppSteps() {
     setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
     setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
     setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);
+    FMGimmickBehaviorWandAction::setHitEffect(&runWandHitEffect);
 }
 
 } // namespace nspSQ

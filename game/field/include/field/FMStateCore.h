@@ -95,6 +95,11 @@ public:
     // movement or a gimmick's execution and no forced encounter is queued. False when nothing was
     // queued.
     bool requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind);
+    // The gimmick-execution state for a placed gimmick's index.
+    void requestGimmickExec(int32_t gimmickIndex);
+    const std::vector<int32_t>& getGimmickExecRequests() const { return m_gimmickExecs; }
+    // Takes the oldest request; false when none is kept.
+    bool popGimmickExec(int32_t& gimmickIndex);
     // The talk state with an NPC (by serial, so a removed NPC is noticed).
     void requestTalk(FMICharacter* npc);
     const std::vector<uint32_t>& getTalkRequests() const { return m_talks; }
@@ -128,4 +133,5 @@ private:
     bool m_eventHold = false;
     bool m_returned = false;
     std::vector<uint32_t> m_talks;
+    std::vector<int32_t> m_gimmickExecs;
 };
