@@ -244,8 +244,13 @@ void FMStateEnterDungeon::changeMap() {
     }
     FMMapEntry destination;
     destination.mapNo = setup.startMap;
-    if (const auto load = fieldGimmickServices().loadDungeonGimmicks)
-        load(setup, &destination);
+    const auto load = fieldGimmickServices().loadDungeonGimmicks;
+    if (load != nullptr && !load(setup, &destination, &m_failure)) {
+        debugPrintf("field: the dungeon entry stopped: %s\n", m_failure.c_str());
+        setup.clear();
+        world->startContrast(CONTRAST_MODE_BLACK_IN, 0.3f);
+        return;
+    }
     if (!world->isInDungeon()) {
         world->setReturnMap(world->getFieldMapId());
         world->setInDungeon(true);

@@ -25,6 +25,7 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickFactory.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 #include "field/gimmick/FMGimmickProperty.h"
 #include "platform/Crt.h"

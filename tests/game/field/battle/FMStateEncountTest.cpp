@@ -241,7 +241,7 @@ TEST_F(FieldBattleTest, AForcedEncounterCountsAnEscapeAsAWinAndPutsADrawBackInPl
         }
     }
     characters.setPlayer(nullptr);
-    setFieldGimmickServices(FMGimmickServices{});
+    setFieldGimmickServices(defaultFieldGimmickServices());
 }
 
 TEST_F(FieldBattleTest, AnAnnihilationEndsAtTheTitleLeavesTheDungeonOrRestartsUnlessTheEventTookOver) {

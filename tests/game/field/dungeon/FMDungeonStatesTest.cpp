@@ -53,7 +53,7 @@ protected:
         DungeonData::releaseInstance();
         SystemMessage::releaseInstance();
         TextDataXml::releaseInstance();
-        setFieldGimmickServices(FMGimmickServices{});
+        setFieldGimmickServices(defaultFieldGimmickServices());
         characters.setPlayer(nullptr);
         FMGlobal::setCharacterCore(nullptr);
         GameModeTest::TearDown();
