@@ -6,6 +6,7 @@
 #include "field/FMEnemy.h"
 #include "field/FMICharacter.h"
 #include "field/brain/FMBrainEnemy.h"
+#include "field/brain/FMBrainNpc.h"
 
 FMBrainBase* makeFieldBrainOfKind(int32_t mode, FMICharacter& owner, int32_t) {
     if (mode == BRAIN_MODE_ENEMY) {
@@ -15,6 +16,12 @@ FMBrainBase* makeFieldBrainOfKind(int32_t mode, FMICharacter& owner, int32_t) {
             return new (std::nothrow) FMBrainEnemy(owner, nullptr);
         const FMEnemyDefinition definition = FMEnemyDefinition::fromRecord(*record);
         return new (std::nothrow) FMBrainEnemy(owner, &definition);
+    }
+    if (mode == BRAIN_MODE_NPC)
+        return new (std::nothrow) FMBrainNpc(owner);
+    if (mode == BRAIN_MODE_EVENT) {
+        const FMBrainBase* previous = owner.getBrain();
+        return new (std::nothrow) FMBrainEvent(previous != nullptr ? previous->getState() : 0);
     }
     return nullptr;
 }
