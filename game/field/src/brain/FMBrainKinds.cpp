@@ -19,9 +19,5 @@ FMBrainBase* makeFieldBrainOfKind(int32_t mode, FMICharacter& owner, int32_t) {
     }
     if (mode == BRAIN_MODE_NPC)
         return new (std::nothrow) FMBrainNpc(owner);
-    if (mode == BRAIN_MODE_EVENT) {
-        const FMBrainBase* previous = owner.getBrain();
-        return new (std::nothrow) FMBrainEvent(previous != nullptr ? previous->getState() : 0);
-    }
     return nullptr;
 }

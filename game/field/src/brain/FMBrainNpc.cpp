@@ -1,4 +1,4 @@
-// The NPC and event brains.
+// The NPC brain.
 #include "field/brain/FMBrainNpc.h"
 
 #include <algorithm>
@@ -175,18 +175,4 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
     setMoveVector(to - from);
     clearPositionMove();
     setPosition(to);
-}
-
-void FMBrainEvent::update(float dt) {
-    // Once the event's move is over the character keeps its last position.
-    if (!isPositionMoving())
-        return;
-    FMBrainBase::update(dt);
-}
-
-void FMBrainEvent::bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t) {
-    clearPositionMove();
-    setPosition(position);
-    setRotation(rotation);
-    setScale(scale);
 }

@@ -1,4 +1,4 @@
-// The NPC brain's notice balloon and the event brain's move.
+// The NPC brain's notice balloon.
 #include <gtest/gtest.h>
 
 #include "event/chara/Chara.h"
@@ -100,18 +100,6 @@ TEST_F(FMBrainNpcTest, WhoIsNoticedDependsOnTheMessageTheRangeAndTheDirection) {
         b.update(0.1f);
         EXPECT_EQ(b.isTalking(), c.talks) << c.name;
     }
-}
-
-TEST(FMBrainEventTest, AnEventBrainKeepsItsLastPositionOnceTheMoveIsOver) {
-    FMBrainEvent brain(3);
-    EXPECT_EQ(brain.getSubState(), 3);
-    brain.bind(Vector3(10.0f, 0.0f, 0.0f), Vector3(0.0f), Vector3(1.0f), 0);
-    brain.startPositionMove(Vector3(10.0f, 0.0f, 0.0f), Vector3(30.0f, 0.0f, 0.0f), 0.2f);
-    for (int32_t i = 0; i < 30; ++i)
-        brain.update(0.05f);
-    EXPECT_FLOAT_EQ(brain.getPosition().getX(), 30.0f);
-    brain.update(0.05f);
-    EXPECT_FLOAT_EQ(brain.getPosition().getX(), 30.0f);
 }
 
 } // namespace

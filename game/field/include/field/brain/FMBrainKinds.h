@@ -1,5 +1,5 @@
-// The brains of the field characters the player does not steer, by brain kind: the event brain
-// (1), the NPC brain (2) and the enemy brain (3). The character's brain factory asks here first.
+// The brains of the field characters the player does not steer, by brain kind: the NPC brain (2)
+// and the enemy brain (3). The character's brain factory asks here first.
 #pragma once
 
 #include <cstdint>

@@ -78,16 +78,3 @@ private:
     Vector3 m_objective{0.0f};
     int32_t m_thinkState = THINK_STATE_NORMAL;
 };
-
-// The brain of a character while an event drives it: it only walks the position move an event
-// command started, and keeps its last position once the move is over.
-class FMBrainEvent final : public FMBrainBase {
-public:
-    explicit FMBrainEvent(int32_t subState) : m_subState(subState) {}
-    void update(float dt) override;
-    void bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t flag) override;
-    int32_t getSubState() const { return m_subState; }
-
-private:
-    int32_t m_subState;
-};
