@@ -150,6 +150,7 @@ public:
     bool isModelReady() const { return m_modelReady; }
     bool isAttached() const { return m_attached; }
     void setAsyncLoading(bool loading) { m_asyncLoading.store(loading); }
+    bool isAsyncLoading() const { return m_asyncLoading.load(); }
 
     // Brain modes; the brain is replaced unless it already runs the mode (force rebuilds it).
     bool setBrainMode(int32_t mode, bool force);

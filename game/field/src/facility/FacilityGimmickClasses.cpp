@@ -9,6 +9,8 @@
 #include "field/facility/FMGimmickJump.h"
 #include "field/facility/FMGimmickMapChangeInformation.h"
 #include "field/facility/FMGimmickMessage.h"
+#include "field/facility/FMGimmickObjectChara.h"
+#include "field/facility/FMGimmickObjectIcon.h"
 #include "field/facility/FMGimmickShop.h"
 #include "field/facility/FMGimmickSimpleEvent.h"
 #include "field/facility/FMGimmickStateDoors.h"
@@ -22,10 +24,18 @@ FMGimmickBase* makeFacilityGimmick(int32_t index, int32_t state, FMGimmickProper
     return new (std::nothrow) T(index, state, record);
 }
 
+FMIGimmickObject* makeCharaObject(FMGimmickBase& gimmick, int32_t variant) {
+    return new (std::nothrow) FMGimmickObjectChara(gimmick, variant);
+}
+FMIGimmickObject* makeIconObject(FMGimmickBase& gimmick) { return new (std::nothrow) FMGimmickObjectIcon(gimmick); }
+
 } // namespace
 
 void installFacilityGimmickClasses() {
     using namespace FMGimmickFactory;
+    // The visual objects that show something; effects are not part of the field yet (their
+    // gimmicks keep the dummy object).
+    FMGimmickBase::setObjectMakers(FMGimmickObjectMakers{&makeCharaObject, nullptr, &makeIconObject});
     registerKind(0, &makeFacilityGimmick<FMGimmickBox>);
     registerKind(2, &makeFacilityGimmick<FMGimmickWorldMapChange>);
     registerKind(3, &makeFacilityGimmick<FMGimmickMessage>);

@@ -1,12 +1,16 @@
-// The facility gimmicks: what using them asks for, and the shapes of the invisible walls.
+// The facility gimmicks: what using them asks for, the shapes of the invisible walls, and how the
+// gimmicks' character and icon objects turn and show.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "field/facility/FMFacilityRequests.h"
 #include "field/facility/FMGimmickBox.h"
 #include "field/facility/FMGimmickJump.h"
 #include "field/facility/FMGimmickMessage.h"
+#include "field/facility/FMGimmickObjectChara.h"
+#include "field/facility/FMGimmickObjectIcon.h"
 #include "field/facility/FMGimmickSimpleEvent.h"
 #include "field/gimmick/FMGimmickProperty.h"
 
@@ -93,6 +97,39 @@ TEST_F(FacilityGimmicksTest, AMessageWithoutATextShowsNothing) {
     ASSERT_EQ(g_facilityCalls.size(), 1u);
     EXPECT_EQ(g_facilityCalls[0].a, 0x400123);
     EXPECT_EQ(sign.getInfoKind(true), -1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(FMGimmickObjectTest, AnObjectWithoutItsOwnRotationFacesTheGimmicksTurnDirectly) {
+    const Vector3 plain = FMGimmickObjectChara::combinedRotation(1.5707963f, Vector3(0.0f, 0.0f, 0.001f));
+    EXPECT_FLOAT_EQ(plain.getX(), 0.0f);
+    EXPECT_FLOAT_EQ(plain.getY(), 1.5707963f);
+    EXPECT_FLOAT_EQ(plain.getZ(), 0.0f);
+    // A turn about y alone through the matrix path adds up with the gimmick's turn.
+    const Vector3 turned = FMGimmickObjectChara::combinedRotation(0.5f, Vector3(0.0f, 0.25f, 0.0f));
+    EXPECT_NEAR(std::fabs(turned.getY()), 0.75f, 1e-4f);
+}
+
+TEST(FMGimmickObjectTest, IconsShowWithinTheirDistanceOrAsTheEventFlagSays) {
+    struct Case {
+        float distance, range;
+        bool active, numberedEvent, showInEvent, visible;
+    };
+    const Case cases[] = {
+        {2499.0f, 2500.0f, true, false, false, true},   // icon distance 25 m
+        {2500.0f, 2500.0f, true, false, false, false},  // not closer
+        {99999.0f, -1.0f, true, false, false, true},    // no limit
+        {10.0f, 2500.0f, false, false, false, false},   // an inactive gimmick shows none
+        {99999.0f, 2500.0f, false, true, true, true},   // an event shows them all
+        {10.0f, 2500.0f, true, true, false, false},     // or none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FMGimmickObjectIcon::decideVisible(c.distance, c.range, c.active, c.numberedEvent, c.showInEvent),
+                  c.visible)
+            << c.distance << " " << c.range;
 }
 
 } // namespace
