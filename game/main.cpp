@@ -118,6 +118,10 @@ struct FieldRecord {
     int32_t npcs = 0;
     int32_t enemies = 0;
     int32_t state = -1;
+    // How far the player went (horizontally, field units) in frames that began and ended in free
+    // movement on the same map, and the map of the last such frame.
+    double walked = 0.0;
+    int32_t walkMap = -1;
 };
 
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
@@ -174,6 +178,8 @@ public:
             stepBattleStart();
         if (m_field.frame < 0)
             recordField();
+        else
+            trackWalk();
         if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
             recordFieldBattleReturn();
         recordGimmicks();
@@ -235,6 +241,28 @@ private:
             states->getCurrentStateId() != FM_STATE_NORMAL)
             return;
         m_fieldBattleReturn = FieldBattleReturn{true, world->getFieldMapId(), states->getCurrentStateId()};
+    }
+
+    void trackWalk() {
+        const FMWorld* world = FMWorld::getInstance();
+        const FMStateCore* states = FMStateCore::getInstance();
+        const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+        const bool free = world != nullptr && states != nullptr && player != nullptr &&
+                          states->getCurrentStateId() == FM_STATE_NORMAL;
+        if (!free) {
+            m_walkFrom.valid = false;
+            return;
+        }
+        const Vector3 at = player->getPosition();
+        const int32_t map = world->getFieldMapId();
+        if (m_walkFrom.valid && m_walkFrom.map == map) {
+            const double dx = double(at.getX()) - m_walkFrom.x;
+            const double dz = double(at.getZ()) - m_walkFrom.z;
+            m_field.walked += std::sqrt(dx * dx + dz * dz);
+            m_field.walkMap = map;
+        }
+        m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
     }
 
     void recordGimmicks() {
@@ -308,6 +336,12 @@ private:
     BattleRecord m_battle;
     FieldRecord m_field;
     FieldBattleReturn m_fieldBattleReturn;
+    struct WalkSample {
+        bool valid = false;
+        int32_t map = -1;
+        double x = 0.0;
+        double z = 0.0;
+    } m_walkFrom;
     GimmickRecord m_gimmicks;
 };
 
@@ -503,6 +537,9 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+        if (field.walkMap >= 0)
+            std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
+                        std::lround(field.walked), field.walkMap);
         if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
             if (gimmicks.targetIndex >= 0)
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,

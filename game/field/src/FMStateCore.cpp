@@ -28,6 +28,7 @@
 #include "field/facility/FMStateLogViewer.h"
 #include "field/facility/FMStateSelectAlternative.h"
 #include "save/UserDataFMap.h"
+#include "vxgl/system/Log.h"
 
 FMStateCore::FMStateCore() { s_instance = this; }
 
@@ -218,7 +219,7 @@ bool FMStateCore::requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter*
     state->gimmickIndex = gimmickIndex;
     state->firstStrikeKind = kind;
     if (enemy != nullptr && enemy->getBrain() != nullptr)
-        state->encountRow = enemy->getBrain()->getEncountNo();
+        state->encountRow = enemy->getBrain()->getEncountGroup();
     return pushState(state);
 }
 
@@ -288,3 +289,24 @@ bool FMStateCore::requestSelectAlternative(bool* answer, int32_t messageNo, int3
 bool FMStateCore::requestLogViewer() { return pushState(createGameObject<FMStateLogViewer>()); }
 
 bool FMStateCore::requestAreamap() { return pushState(createGameObject<FMStateAreamap>()); }
+
+// ---- requests whose states the field does not have yet ----
+
+namespace {
+
+bool dropStateRequest(const char* request, int32_t& dropped) {
+    ++dropped;
+    debugPrintf("field: %s dropped (its state is not part of the field)\n", request);
+    return false;
+}
+
+} // namespace
+
+bool FMStateCore::requestMenuMain(int32_t page) {
+    (void)page;
+    return dropStateRequest("the main menu request", m_droppedRequests);
+}
+
+bool FMStateCore::requestFreeSpace() { return dropStateRequest("the free-space request", m_droppedRequests); }
+
+bool FMStateCore::requestSchoolMap() { return dropStateRequest("the school map request", m_droppedRequests); }

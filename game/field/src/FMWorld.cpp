@@ -1,5 +1,6 @@
 // The field world: its members, jobs, event-command chain and map loads.
 #include "field/FMWorld.h"
+#include "field/battle/FMBattleHooks.h"
 
 #include <cmath>
 #include <iterator>
@@ -130,6 +131,17 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_pathTrackers = std::make_unique<FMPathTrackerSet>();
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
     addSections();
+    // Free movement's gimmick steps: the gimmick in reach fires its behaviours, and the access
+    // target is chosen among the gimmicks.
+    m_freeMovementHooks.checkGimmickExec = [](float dt) {
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+            gimmicks->checkExecRequest(dt);
+    };
+    m_freeMovementHooks.selectAccessTarget = []() {
+        FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        return gimmicks != nullptr && gimmicks->selectAccessTarget();
+    };
+    installBattleHooks(m_freeMovementHooks);
 }
 
 FMWorld::~FMWorld() {

@@ -121,6 +121,13 @@ public:
     bool requestLogViewer();
     bool requestAreamap();
 
+    // Requests free movement turns buttons and triggers into. Until their states are part of the
+    // field, each is dropped (false) with a line in the debug output, and counted.
+    bool requestMenuMain(int32_t page);
+    bool requestFreeSpace();
+    bool requestSchoolMap();
+    int32_t getDroppedRequestCount() const { return m_droppedRequests; }
+
     // Queues a state made elsewhere (taken over): initialize runs, then it goes in front. False,
     // with the state destroyed, for null.
     bool pushState(FMIState* state);
@@ -134,4 +141,5 @@ private:
     bool m_returned = false;
     std::vector<uint32_t> m_talks;
     std::vector<int32_t> m_gimmickExecs;
+    int32_t m_droppedRequests = 0;
 };

@@ -16,6 +16,7 @@
 #include "ambrix/task/JobHelper.h"
 #include "field/FMIState.h"
 #include "field/dungeon/FMDungeonSetup.h"
+#include "field/movement/FMFreeMovementHooks.h"
 
 namespace ambrix {
 class IJobManager;
@@ -118,6 +119,8 @@ public:
     FMFieldCamera* getFieldCamera() const { return m_fieldCamera.get(); }
     FMPathTrackerSet* getPathTrackers() const { return m_pathTrackers.get(); }
     Contrast* getContrast() const { return m_contrast.get(); }
+    // The slots through which free movement reaches the field's triggers.
+    FMFreeMovementHooks& getFreeMovementHooks() { return m_freeMovementHooks; }
 
     // ---- battles and events ----
     void pause();
@@ -180,6 +183,7 @@ private:
     std::unique_ptr<Contrast> m_contrast;
     bool m_initialized = false;
     bool m_paused = false;
+    FMFreeMovementHooks m_freeMovementHooks;
 
     int32_t m_mapNo = -1;
     int32_t m_mapKind = -1;

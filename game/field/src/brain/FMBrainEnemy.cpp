@@ -47,7 +47,7 @@ FMEnemyDefinition FMEnemyDefinition::fromRecord(const FMEnemyRecord& record) {
 }
 
 FMBrainEnemy::FMBrainEnemy(FMICharacter& owner, const FMEnemyDefinition* definition)
-    : m_owner(owner), m_hasDefinition(definition != nullptr) {
+    : FMBrainBase(&owner), m_owner(owner), m_hasDefinition(definition != nullptr) {
     if (definition == nullptr)
         return;
     m_definition = *definition;
@@ -75,39 +75,41 @@ Vector3 FMBrainEnemy::playerPosition() const {
     return player != nullptr ? player->getPosition() : Vector3(0.0f);
 }
 
-void FMBrainEnemy::update(float dt) {
-    // The base counts the timer down and steps the movers; a position step that jumps more than
-    // the longest step is a broken mover: it is dropped and the enemy stays where it was.
-    const Vector3 before = getPosition();
+bool FMBrainEnemy::update(float dt) {
     FMBrainBase::update(dt);
-    const Vector3 step = getMoveVector();
+    // A mover step that jumps more than the longest step is a broken mover: it is dropped and
+    // the enemy does not move this frame.
+    const Vector3 before = getPosition();
+    const Vector3 step = stepMover(dt);
     if (step.getX() * step.getX() + step.getY() * step.getY() + step.getZ() * step.getZ() >
         kLongestStep * kLongestStep) {
-        setMoveVector(Vector3(0.0f));
         setPosition(before);
-        clearPositionMove();
+        setMoveDelta(Vector3(0.0f));
+    } else {
+        setMoveDelta(step);
     }
+    stepRotationAndScale(dt);
     if (m_waitTimer > 0.0f) {
         m_waitTimer = std::max(0.0f, m_waitTimer - dt);
-        return;
+        return false;
     }
     switch (m_thinkState) {
     case THINK_STATE_NORMAL:
-        if (isWaiting())
+        if (isHold())
             runScript(kWaitScript);
         else if (m_hasDefinition)
             runScript(isRangeIn(playerPosition()) ? m_definition.sightScript : m_definition.roamScript);
-        break;
+        return true;
     case THINK_STATE_JOIN:
         runScript(kJoinScript);
         if (getState() == 2)
             setThinkState(THINK_STATE_NORMAL);
-        break;
+        return true;
     case THINK_STATE_BREAK_AWAY:
         runScript(kBreakAwayScript);
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
 }
 
@@ -228,7 +230,6 @@ Vector3 FMBrainEnemy::getPositionToPlayerEscape(float angle) const {
 }
 
 void FMBrainEnemy::bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t) {
-    clearPositionMove();
     setPosition(position);
     setRotation(rotation);
     setScale(scale);

@@ -32,7 +32,11 @@ Vector3 markerPoint(const float (&p)[3]) { return Vector3(p[0], p[1], p[2]) * kN
 
 void FMBrainNpc::setScreenTest(ScreenTest test) { g_npcScreenTest = test != nullptr ? test : &coreScreenTest; }
 
-FMBrainNpc::FMBrainNpc(FMICharacter& owner) : m_owner(owner) { owner.setCollisionEnabled(true); }
+FMBrainNpc::FMBrainNpc(FMICharacter& owner) : FMBrainBase(&owner), m_owner(owner) { owner.setCollisionEnabled(true); }
+
+bool FMBrainNpc::isPathFinished() const {
+    return m_tracker == nullptr || m_tracker->getLastStep() == vxgl::PATH_STEP_ARRIVED;
+}
 
 FMBrainNpc::~FMBrainNpc() { release(); }
 
@@ -55,7 +59,6 @@ void FMBrainNpc::bind(const Vector3& position, const Vector3& rotation, const Ve
     m_people = m_owner.getNpcPeople();
     if (m_output == nullptr || m_people == nullptr || !m_people->talk)
         m_owner.enableMapSymbol(false);
-    clearPositionMove();
     setPosition(position);
     setRotation(rotation);
     setScale(scale);
@@ -83,10 +86,14 @@ void FMBrainNpc::bind(const Vector3& position, const Vector3& rotation, const Ve
     m_needMove = m_needMove || m_alwaysMove;
 }
 
-void FMBrainNpc::update(float dt) {
+bool FMBrainNpc::update(float dt) {
     FMBrainBase::update(dt);
+    setMoveDelta(stepMover(dt));
     noticeStep(dt);
+    if (m_owner.getModel() != nullptr)
+        stepRotationAndScale(dt);
     scriptAndRouteStep(dt);
+    return true;
 }
 
 void FMBrainNpc::noticeStep(float dt) {
@@ -172,7 +179,6 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
     m_routeActive = m_tracker->update(dt, to, endedShort);
     if (m_tracker->getLastStep() == vxgl::PATH_STEP_ARRIVED)
         m_needMove = false;
-    setMoveVector(to - from);
-    clearPositionMove();
+    setMoveDelta(to - from);
     setPosition(to);
 }

@@ -88,7 +88,7 @@ void FMGimmickObjectChara::update(float) {
         return;
     const FMICharacter* player = FMGlobal::getPlayer();
     // The busy flag of a wand hit lasts while the swing that set it can still hit.
-    if (player == nullptr || !player->isRunInputRange())
+    if (player == nullptr || !player->isInWandHitWindow())
         m_isBusy = false;
 }
 

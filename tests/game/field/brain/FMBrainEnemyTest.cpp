@@ -114,7 +114,7 @@ TEST_F(FMBrainEnemyTest, TheSpeedFollowsTheSightAndTheWaitLiesBetweenHalfAndAll)
     EXPECT_LE(high, 5.0001f);
     EXPECT_LT(low, 3.0f);
     EXPECT_GT(high, 4.5f);
-    EXPECT_EQ(b.getEncountNo(), 29) << "the row of the placement's key";
+    EXPECT_EQ(b.getEncountGroup(), 29) << "the row of the placement's key";
     FMBrainEnemy bare(owner, nullptr);
     EXPECT_EQ(bare.getMoveSpeed(), 0.0f);
     EXPECT_EQ(bare.getWaitTime(), 0.0f);
@@ -129,9 +129,9 @@ TEST_F(FMBrainEnemyTest, ThinkStatesRunTheirScriptsAndTheJoinEndsWhenItsScriptSa
     b.update(dt);
     player.setPosition(Vector3(1000.0f, 0.0f, 2500.0f)); // in sight
     b.update(dt);
-    b.setWaiting(true);
+    b.setHold(true);
     b.update(dt);
-    b.setWaiting(false);
+    b.setHold(false);
     b.setState(2);
     b.setThinkState(THINK_STATE_JOIN);
     b.update(dt);
@@ -165,14 +165,17 @@ TEST_F(FMBrainEnemyTest, ThinkStatesRunTheirScriptsAndTheJoinEndsWhenItsScriptSa
 
 TEST_F(FMBrainEnemyTest, AMoverStepOfMoreThanAMetreInOneFrameIsDropped) {
     FMBrainEnemy& b = makeBrain();
-    b.startPositionMove(Vector3(1000.0f, 0.0f, 2000.0f), Vector3(1000.0f, 0.0f, 2600.0f), 1.0f);
+    owner.setBrain(&b);
+    owner.setPosition(Vector3(1000.0f, 0.0f, 2000.0f));
+    owner.movePosition(Vector3(1000.0f, 0.0f, 2600.0f), 1.0f); // 600 units a second
     b.update(0.1f); // 60 units
     EXPECT_NEAR(b.getPosition().getZ(), 2060.0f, 0.01f);
-    EXPECT_NEAR(b.getMoveVector().getZ(), 60.0f, 0.01f);
+    EXPECT_NEAR(b.getMoveDelta().getZ(), 60.0f, 0.01f);
     b.update(0.2f); // 120 units: broken
     EXPECT_NEAR(b.getPosition().getZ(), 2060.0f, 0.01f);
-    EXPECT_EQ(b.getMoveVector().getZ(), 0.0f);
-    EXPECT_FALSE(b.isPositionMoving());
+    EXPECT_EQ(b.getMoveDelta().getZ(), 0.0f);
+    EXPECT_FALSE(b.isMoving());
+    owner.setBrain(nullptr);
 }
 
 TEST_F(FMBrainEnemyTest, PointsStayInTheTerritoryAndMoveAwayFromThePlayer) {

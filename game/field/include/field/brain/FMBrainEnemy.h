@@ -45,15 +45,15 @@ public:
     // With a definition (copied), its four scripts are loaded into the script cache at once.
     FMBrainEnemy(FMICharacter& owner, const FMEnemyDefinition* definition);
 
-    void update(float dt) override;
+    bool update(float dt) override;
     void reset() override;
     // The definition's scale, at once.
-    void applyData();
+    void applyData() override;
 
     void setThinkState(int32_t state) override { m_thinkState = state; }
     int32_t getThinkState() const override { return m_thinkState; }
     void setEncountData(const FMEnemyPlacement* placement) override;
-    int32_t getEncountNo() const override { return m_encountGroup; }
+    int32_t getEncountGroup() const override { return m_encountGroup; }
     bool hasPlacement() const { return m_placement != nullptr; }
 
     Vector3 getPositionToPlayerLeave(float distance) const override;

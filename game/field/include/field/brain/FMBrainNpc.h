@@ -30,14 +30,17 @@ public:
     explicit FMBrainNpc(FMICharacter& owner);
     ~FMBrainNpc() override;
 
-    void update(float dt) override;
+    bool update(float dt) override;
     void bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t flag) override;
     // Hands the route tracker back to the field world's tracker set.
-    void release();
+    void release() override;
 
     void setThinkState(int32_t state) override { m_thinkState = state; }
     int32_t getThinkState() const override { return m_thinkState; }
     float getMoveSpeed() const override { return m_moveSpeed; }
+    int32_t getMoveMotionIndex() const override { return m_moveMotionIndex; }
+    int32_t getMoveMotionNo() const override { return m_moveMotionNo; }
+    bool isPathFinished() const override;
     Vector3 getOriginPosition() const override { return m_originPos; }
     Vector3 getOriginRotation() const override { return m_originRot; }
     Vector3 getInPosition() const override { return m_inPos; }
@@ -48,8 +51,8 @@ public:
     void setObjectivePointInPath(const Vector3& position) override;
     bool isArrivedDestination() const override { return !m_needMove; }
     bool isNeedMove() const override { return m_needMove; }
-    bool isAlwaysMove() const { return m_alwaysMove; }
-    TrackingBase* getPathTracker() const { return m_tracker; }
+    bool isAlwaysMove() const override { return m_alwaysMove; }
+    TrackingBase* getPathTracker() const override { return m_tracker; }
 
     // Ends the talk: the balloon goes and the head turns back.
     void stopChatter();
