@@ -61,6 +61,7 @@
 #include "vxsl/VxslTypes.h"
 #include "data/SeRequest.h"
 #include "field/BattleSetupFactory.h"
+#include "field/battle/FMFieldBattleLog.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMCharacterCore.h"
@@ -124,6 +125,13 @@ struct FieldRecord {
     int32_t walkMap = -1;
 };
 
+// Where the field stood once it ran again after its first battle. Plain storage, as above.
+struct FieldBattleReturn {
+    bool back = false;
+    int32_t map = -1;
+    int32_t state = -1;
+};
+
 // The gimmicks of the field map at the last frame the field had one. Plain storage, as above.
 struct GimmickRecord {
     int32_t map = -1;
@@ -143,6 +151,7 @@ public:
     bool wasBattleRequested() const { return m_battleRequested; }
     const BattleRecord& getBattleRecord() const { return m_battle; }
     const FieldRecord& getFieldRecord() const { return m_field; }
+    const FieldBattleReturn& getFieldBattleReturn() const { return m_fieldBattleReturn; }
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
@@ -172,6 +181,8 @@ public:
             recordField();
         else
             trackWalk();
+        if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
+            recordFieldBattleReturn();
         recordGimmicks();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
@@ -221,6 +232,16 @@ private:
         }
         if (const FMStateCore* states = FMStateCore::getInstance())
             m_field.state = states->getCurrentStateId();
+    }
+
+    // The field is back once free movement is in front again with no battle above it.
+    void recordFieldBattleReturn() {
+        const FMStateCore* states = FMStateCore::getInstance();
+        const FMWorld* world = FMWorld::getInstance();
+        if (states == nullptr || world == nullptr || getCurrentBattle() != nullptr ||
+            states->getCurrentStateId() != FM_STATE_NORMAL)
+            return;
+        m_fieldBattleReturn = FieldBattleReturn{true, world->getFieldMapId(), states->getCurrentStateId()};
     }
 
     void trackWalk() {
@@ -315,6 +336,7 @@ private:
     BtlReturn m_return;
     BattleRecord m_battle;
     FieldRecord m_field;
+    FieldBattleReturn m_fieldBattleReturn;
     struct WalkSample {
         bool valid = false;
         int32_t map = -1;
@@ -535,6 +557,15 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: %s\n", EventRunLog::describeConversation(record).c_str());
         if (const std::string characters = EventRunLog::describeCharacters(record); !characters.empty())
             std::printf("nerith: %s\n", characters.c_str());
+    }
+    if (const FMFieldBattleRecord& fieldBattle = FMFieldBattleLog::first(); fieldBattle.recorded) {
+        const FieldBattleReturn& back = app.getFieldBattleReturn();
+        std::printf("nerith: battle from the field: encounter %d, result %d; ", fieldBattle.encountRow,
+                    fieldBattle.result);
+        if (back.back)
+            std::printf("back on map %d in state %d\n", back.map, back.state);
+        else
+            std::printf("not back in free movement at quit\n");
     }
     if (app.getBattleRow() >= 0) {
         const BattleRecord& battle = app.getBattleRecord();

@@ -169,8 +169,8 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n</root>\n";
     ok = sink.addTable(FMFieldParamFile::fileName(center), parameters, true) && ok;
     // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box
-    // and a message to the sides, and a door to map 1 behind, away from the way ahead. Map 1 has
-    // the door back.
+    // and a message to the sides, a door to map 1 behind, away from the way ahead, and the entrance
+    // of the three-floor dungeon (set 4) further to the right. Map 1 has the door back.
     const auto demoGimmick = [](int32_t fixID, const char* type, const Vector3& metres) {
         FMGimmickProperty r;
         r.fixID = fixID;
@@ -187,7 +187,10 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     FMGimmickProperty message = demoGimmick(3, "FIELDMAP_GIMMICK_TYPE_MESSAGE", Vector3(-4.0f, 0.0f, 3.0f));
     message.values[0] = 1;
     const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MIX", Vector3(0.0f, 0.0f, 8.0f));
-    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {door, box, message, mix}) && ok;
+    FMGimmickProperty entrance = demoGimmick(5, "FIELDMAP_GIMMICK_TYPE_DUNGEON_ENTRANCE", Vector3(12.0f, 0.0f, 0.0f));
+    entrance.values[0] = 4;
+    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {door, box, message, mix, entrance}) &&
+         ok;
     FMGimmickProperty doorBack = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
     doorBack.values[0] = center;
     ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(1)), {doorBack}) && ok;

@@ -153,7 +153,8 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
                               {"missionIsNot", "-1"},
                               {"map", std::to_string(e.map)},
                               {"position", e.position},
-                              {"direction", fieldNumber(e.direction)}});
+                              {"direction", fieldNumber(e.direction)},
+                              {"encount", "29"}});
         records.push_back({{"id", n},
                            {"charaId", std::to_string(e.charaId)},
                            {"scale", "1"},
@@ -169,7 +170,9 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
                            {"p14", "10.92"},
                            {"p15", "1"},
                            {"p18", "8"},
-                           {"p19", "360"}});
+                           {"p19", "360"},
+                           {"sightScript", "ai_tracking"},
+                           {"roamScript", "ai_wait"}});
     }
     ok = writeEnemyTables(sink, placements, records) && ok;
 

@@ -327,6 +327,9 @@ bool writeDungeons(TableSink& sink) {
     for (int s = 0; s < 4; ++s)
         sets.row().set("dungeonSetTag", tag(TagGroup::DungeonSet, s)).set("jointPtnTag", tag(TagGroup::JointPattern, s % 2))
             .set("mapMin", 6 + s).set("mapMax", 10 + s).set("collectPtnTag", tag(TagGroup::CollectPattern, s % 2));
+    // Set 4: a run of exactly three floors, the three maps its pattern requires.
+    sets.row().set("dungeonSetTag", tag(TagGroup::DungeonSet, 4)).set("jointPtnTag", tag(TagGroup::JointPattern, 2))
+        .set("mapMin", 3).set("mapMax", 3).set("collectPtnTag", tag(TagGroup::CollectPattern, 0));
     for (int j = 0; j < 2; ++j) {
         joints.row().set("jointPtnTag", tag(TagGroup::JointPattern, j));
         // A 19 x 6 grid: a corridor along the middle rows, the start at its west end, one
@@ -341,9 +344,15 @@ bool writeDungeons(TableSink& sink) {
             joints.set(name, value);
         }
     }
+    joints.row().set("jointPtnTag", tag(TagGroup::JointPattern, 2));
+    for (int cell = 1; cell <= 114; ++cell) {
+        char name[8];
+        std::snprintf(name, sizeof name, "S%02d", cell);
+        joints.set(name, cell >= 101 && cell <= 103 ? 2 : -1);
+    }
     for (int c = 0; c < 4; ++c)
         collects.row().set("collectPtnTag", tag(TagGroup::CollectPattern, c % 2)).set("itemGroupTag", tag(TagGroup::CollectGroup, c))
-            .set("chgLv", 5 * (c + 1)).set("chgMin", c).set("chgMax", c + 2);
+            .set("chgLv", c % 3 + 1).set("chgMin", c).set("chgMax", c + 2);
     return addEncoded(sink, "Saves/dungeon/dungeonSet.xml", sets.text()) &&
            addEncoded(sink, "Saves/dungeon/jointPtn.xml", joints.text()) &&
            addEncoded(sink, "Saves/dungeon/collectPtn.xml", collects.text());

@@ -25,6 +25,7 @@ struct EnemyPlacementXml {
     int32_t map = -1;
     Vector3 position{0.0f};
     float direction = 0.0f;
+    int32_t encount = -1;
 };
 
 struct EnemyRecordXml {
@@ -35,6 +36,7 @@ struct EnemyRecordXml {
     int32_t spawnKind = 0;
     float p5 = 0, p6 = 0, p7 = 0, p8 = 0, p9 = 0, p10 = 0, p11 = 0, p12 = 0, p13 = 0, p14 = 0, p15 = 0, p16 = 0,
           p17 = 0, p18 = 0, p19 = 0;
+    std::string sightScript, roamScript;
 };
 
 bool refuseEnemyTable(const char* file, const std::string& reason) {
@@ -78,6 +80,7 @@ bool FMDataEnemy::parse(const std::string& placementText, const std::string& rec
     loader.addInt(&EnemyPlacementXml::missionIs, "missionIs");
     loader.addInt(&EnemyPlacementXml::missionIsNot, "missionIsNot");
     loader.addInt(&EnemyPlacementXml::map, "map");
+    loader.addInt(&EnemyPlacementXml::encount, "encount");
     loader.addVector3(&EnemyPlacementXml::position, "position");
     loader.addFloat(&EnemyPlacementXml::direction, "direction");
     std::vector<EnemyPlacementXml> placements;
@@ -98,6 +101,8 @@ bool FMDataEnemy::parse(const std::string& placementText, const std::string& rec
                                         "p13", "p14", "p15", "p16", "p17", "p18", "p19"};
     for (size_t i = 0; i < 15; ++i)
         recordLoader.addFloat(params[i], paramNames[i]);
+    recordLoader.addString(&EnemyRecordXml::sightScript, "sightScript");
+    recordLoader.addString(&EnemyRecordXml::roamScript, "roamScript");
     std::vector<EnemyRecordXml> records;
     if (!parseXmlRecords(recordLoader, recordText.data(), recordText.size(), records, kRecordFile))
         return refuseEnemyTable(kRecordFile, "it does not parse");
@@ -132,6 +137,7 @@ bool FMDataEnemy::parse(const std::string& placementText, const std::string& rec
         row.map = x.map;
         row.position = x.position;
         row.direction = x.direction;
+        row.encountKey = x.encount;
         placementRows.push_back(row);
     }
     std::vector<FMEnemyRecord> recordRows;
@@ -145,6 +151,8 @@ bool FMDataEnemy::parse(const std::string& placementText, const std::string& rec
         row.spawnKind = x.spawnKind;
         for (size_t i = 0; i < 15; ++i)
             row.params[i] = x.*params[i];
+        row.sightScript = x.sightScript;
+        row.roamScript = x.roamScript;
         recordRows.push_back(row);
     }
     m_placements = std::move(placementRows);

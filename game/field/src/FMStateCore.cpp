@@ -2,6 +2,7 @@
 #include "field/FMStateCore.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
@@ -15,7 +16,18 @@
 #include "field/FMStateChangeWorldMap.h"
 #include "field/FMStateEvent.h"
 #include "field/FMStateNormal.h"
+#include "field/FMGlobal.h"
 #include "field/FMWorld.h"
+#include "field/FMBrainBase.h"
+#include "field/battle/FMStateAnnihilation.h"
+#include "field/battle/FMStateEncount.h"
+#include "field/battle/FMStateGimmickForceEncount.h"
+#include "field/dungeon/FMStateEnterDungeon.h"
+#include "field/dungeon/FMStateExitDungeon.h"
+#include "field/facility/FMStateAreamap.h"
+#include "field/facility/FMStateLogViewer.h"
+#include "field/facility/FMStateSelectAlternative.h"
+#include "save/UserDataFMap.h"
 #include "vxgl/system/Log.h"
 
 FMStateCore::FMStateCore() { s_instance = this; }
@@ -194,18 +206,21 @@ bool FMStateCore::requestPendingEvent() {
     return requestEvent(front->getEventIndex(), false, 0, true);
 }
 
-// ---- requests kept for states the field does not have yet ----
+// ---- battles, dungeons and small states ----
 
-void FMStateCore::requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind) {
-    m_forceEncounts.push_back(ForceEncountRequest{gimmickIndex, enemy != nullptr ? enemy->getSerial() : 0u, kind});
-}
-
-bool FMStateCore::popForceEncount(ForceEncountRequest& out) {
-    if (m_forceEncounts.empty())
+bool FMStateCore::requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind) {
+    const int32_t front = getCurrentStateId();
+    if ((front != FM_STATE_NORMAL && front != FM_STATE_GIMMICK_EXEC) || isStateQueued(FM_STATE_GIMMICK_FORCE_ENCOUNT))
         return false;
-    out = m_forceEncounts.front();
-    m_forceEncounts.erase(m_forceEncounts.begin());
-    return true;
+    auto* state = createGameObject<FMStateGimmickForceEncount>();
+    if (state == nullptr)
+        return false;
+    state->enemy = enemy;
+    state->gimmickIndex = gimmickIndex;
+    state->firstStrikeKind = kind;
+    if (enemy != nullptr && enemy->getBrain() != nullptr)
+        state->encountRow = enemy->getBrain()->getEncountGroup();
+    return pushState(state);
 }
 
 void FMStateCore::requestGimmickExec(int32_t gimmickIndex) { m_gimmickExecs.push_back(gimmickIndex); }
@@ -223,9 +238,57 @@ void FMStateCore::requestTalk(FMICharacter* npc) {
         m_talks.push_back(npc->getSerial());
 }
 
-void FMStateCore::requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind) {
-    m_encounts.push_back(EncountRequest{fieldId, encountNo, firstStrike, kind});
+bool FMStateCore::requestEncount(int32_t fieldId, int32_t encountRow, bool firstStrike, int32_t value) {
+    auto* state = createGameObject<FMStateEncount>();
+    if (state == nullptr)
+        return false;
+    state->enemyId = fieldId;
+    state->encountRow = encountRow;
+    state->firstStrikeKind = firstStrike ? 1 : 0;
+    state->requestValue = value;
+    return pushState(state);
 }
+
+bool FMStateCore::requestAnnihilation() { return pushState(createGameObject<FMStateAnnihilation>()); }
+
+bool FMStateCore::requestEnterDungeon(int32_t missionNo, int32_t dungeonSetNo, int32_t entranceGimmickIndex) {
+    const FMWorld* world = FMWorld::getInstance();
+    if (world != nullptr && !world->isInDungeon()) {
+        // The restart point: this map at the player's place, in metres.
+        Vector3 at(0.0f);
+        if (const FMICharacter* player = FMGlobal::getPlayer())
+            at = player->getPosition();
+        const int32_t words[6] = {world->getFieldMapId(),
+                                  std::bit_cast<int32_t>(0.0f),
+                                  std::bit_cast<int32_t>(at.getX() * 0.01f),
+                                  std::bit_cast<int32_t>(at.getY() * 0.01f),
+                                  std::bit_cast<int32_t>(at.getZ() * 0.01f),
+                                  0};
+        UserDataFMap::setRestartPoint(words);
+    }
+    return pushState(createGameObject<FMStateEnterDungeon>(missionNo, dungeonSetNo, entranceGimmickIndex));
+}
+
+bool FMStateCore::requestEnterDungeonForMission(int32_t missionNo) {
+    int32_t setNo = -1;
+    if (!FMStateEnterDungeon::findMissionDungeon(missionNo, setNo))
+        return false;
+    return requestEnterDungeon(missionNo, setNo, -1);
+}
+
+bool FMStateCore::requestExitDungeon(bool skipQuestion) {
+    return pushState(createGameObject<FMStateExitDungeon>(skipQuestion));
+}
+
+bool FMStateCore::requestSelectAlternative(bool* answer, int32_t messageNo, int32_t yesTextId, int32_t noTextId,
+                                           bool stopPlayer, bool holdEnemies) {
+    return pushState(
+        createGameObject<FMStateSelectAlternative>(answer, messageNo, yesTextId, noTextId, stopPlayer, holdEnemies));
+}
+
+bool FMStateCore::requestLogViewer() { return pushState(createGameObject<FMStateLogViewer>()); }
+
+bool FMStateCore::requestAreamap() { return pushState(createGameObject<FMStateAreamap>()); }
 
 // ---- requests whose states the field does not have yet ----
 
@@ -246,11 +309,4 @@ bool FMStateCore::requestMenuMain(int32_t page) {
 
 bool FMStateCore::requestFreeSpace() { return dropStateRequest("the free-space request", m_droppedRequests); }
 
-bool FMStateCore::requestExitDungeon(bool skipQuestion) {
-    (void)skipQuestion;
-    return dropStateRequest("the dungeon exit request", m_droppedRequests);
-}
-
 bool FMStateCore::requestSchoolMap() { return dropStateRequest("the school map request", m_droppedRequests); }
-
-bool FMStateCore::requestAnnihilation() { return dropStateRequest("the annihilation request", m_droppedRequests); }

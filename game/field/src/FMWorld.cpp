@@ -1,5 +1,6 @@
 // The field world: its members, jobs, event-command chain and map loads.
 #include "field/FMWorld.h"
+#include "field/battle/FMBattleHooks.h"
 
 #include <cmath>
 #include <iterator>
@@ -140,6 +141,7 @@ FMWorld::FMWorld(Build) : m_full(true) {
         FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
         return gimmicks != nullptr && gimmicks->selectAccessTarget();
     };
+    installBattleHooks(m_freeMovementHooks);
 }
 
 FMWorld::~FMWorld() {
@@ -492,7 +494,7 @@ bool FMWorld::loadMapAtEntry(int32_t map) {
     return loadMap(entry, false);
 }
 
-bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepCharacters) {
+bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
     FMMapEntry entry = request;
     entry.x *= kFieldUnitsPerMetre;
     entry.y *= kFieldUnitsPerMetre;
@@ -545,8 +547,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepChara
                 gimmicks->respawnGimmicks(map);
                 gimmicks->placeGimmicks(map, -1);
             }
-        // The map's NPCs and enemies are placed by the character core's own placement, which
-        // keepCharacters will hold back; the core does not place map characters yet.
+        // The map's enemies stand where the placement table puts them; keepCharacters holds the
+        // ones already there. The NPCs come with the NPC data's own placement.
+        if (!keepCharacters && characters != nullptr) {
+            characters->collectEnemyCandidates(-1);
+            characters->spawnEnemyCandidates(false);
+        }
         if (!eventQueued && !titleAlive)
             UserDataKnowledge::setFieldMapLevel(map, kVisitedMapLevel, false);
         if (FMStateCore* states = FMStateCore::getInstance())

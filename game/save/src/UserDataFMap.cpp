@@ -143,6 +143,9 @@ uint8_t UserDataFMap::getWetLevel() { return g_fmapState.wetLevel; }
 void UserDataFMap::setWetLevel(uint8_t level) { g_fmapState.wetLevel = level; }
 const int32_t* UserDataFMap::getMarqueeQueue() { return g_fmapState.marquee; }
 const int32_t* UserDataFMap::getRestartPoint() { return g_fmapState.restart; }
+void UserDataFMap::setRestartPoint(const int32_t words[6]) {
+    std::memcpy(g_fmapState.restart, words, sizeof g_fmapState.restart);
+}
 
 void UserDataFMap::reset() {
     g_fmapState.collectCount = 0;

@@ -2,6 +2,7 @@
 
 #include "ambrix/file/ScriptVmHooks.h"
 #include "core/AppSteps.h"
+#include "field/brain/FMScriptCall.h"
 #include "field/gimmick/FMGimmickBehaviorWandAction.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
@@ -46,6 +47,24 @@ bool releaseScriptCore() {
     return true;
 }
 
+// The field's brains and states reach the scripts through these.
+ScriptCore* openCoreForField() {
+    ScriptCore* core = ScriptCore::getInstance();
+    return core != nullptr && core->isOpen() ? core : nullptr;
+}
+int32_t callScriptForField(const char* name, std::span<const int32_t> arguments) {
+    ScriptCore* core = openCoreForField();
+    return core != nullptr ? core->callFunctionWith(name, arguments) : kScriptCallMissing;
+}
+int32_t runScriptForField(const char* name) {
+    ScriptCore* core = openCoreForField();
+    return core != nullptr ? core->runScript(name) : kScriptCallMissing;
+}
+int32_t loadScriptForField(const char* name) {
+    ScriptCore* core = openCoreForField();
+    return core != nullptr ? core->loadScript(name, false, true) : kScriptCallMissing;
+}
+
 } // namespace
 
 void installScriptSaveQueries() {
@@ -58,6 +77,7 @@ void installScriptSaveQueries() {
 
 void installScriptAppSteps() {
     installScriptSaveQueries();
+    setFieldScriptHost(FMScriptHost{&callScriptForField, &runScriptForField, &loadScriptForField});
     setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
     setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
     setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);

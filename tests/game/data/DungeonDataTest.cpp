@@ -79,9 +79,13 @@ TEST_F(DungeonDataTest, DemoTablesAndMissingFiles) {
     ASSERT_NE(joint, nullptr);
     EXPECT_EQ(joint->cells[38], DUNGEON_CELL_START);
     EXPECT_EQ(joint->cells[56], DUNGEON_CELL_REQUIRED);
+    const DungeonSetRecord* threeFloors = dungeons->findDungeonSet(4);
+    ASSERT_NE(threeFloors, nullptr);
+    EXPECT_EQ(threeFloors->mapMin, 3);
+    EXPECT_EQ(threeFloors->mapMax, 3);
     std::filesystem::remove(m_folder / "Saves_EN/dungeon/collectPtn.xml.e");
     EXPECT_FALSE(dungeons->loadAll());
-    EXPECT_EQ(dungeons->getDungeonSets().size(), 4u);
+    EXPECT_EQ(dungeons->getDungeonSets().size(), 5u);
 
     setDungeonStateFlag(1);
     EXPECT_EQ(getDungeonStateFlag(), 1);

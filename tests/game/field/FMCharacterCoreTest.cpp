@@ -20,6 +20,7 @@
 #include "field/FMCharacterEvent.h"
 #include "field/FMCore.h"
 #include "field/FMCharacterCore.h"
+#include "field/battle/FMStateEncount.h"
 #include "field/FMDataEnemy.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataNpcMgr.h"
@@ -311,10 +312,12 @@ TEST_F(FMEnemyPopulationTest, ContactIgnoresAnEnemyHighAboveThePlayer) {
         enemy->setPosition(Vector3(0.0f, bottom, 0.0f));
         EXPECT_EQ(core().checkEncounter(false), met) << bottom;
     }
-    ASSERT_EQ(field.getStateCore().getEncountRequests().size(), 1u);
-    EXPECT_EQ(field.getStateCore().getEncountRequests()[0].fieldId, 510);
-    EXPECT_FALSE(field.getStateCore().getEncountRequests()[0].firstStrike);
-    EXPECT_EQ(field.getStateCore().getEncountRequests()[0].encountNo, 40);
+    ASSERT_EQ(field.getStateCore().getStateCount(), 1u);
+    auto* encount = dynamic_cast<FMStateEncount*>(field.getStateCore().getFrontState());
+    ASSERT_NE(encount, nullptr);
+    EXPECT_EQ(encount->enemyId, 510);
+    EXPECT_EQ(encount->firstStrikeKind, 0);
+    EXPECT_EQ(encount->encountRow, 40);
 }
 
 TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {

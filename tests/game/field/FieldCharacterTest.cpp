@@ -287,23 +287,6 @@ TEST(FieldCharacterTest, TheCoreListsAndFindsByCharaId) {
     EXPECT_EQ(core.getEnemyCount(), 0u);
 }
 
-TEST(FieldCharacterTest, TheStateQueueHandsOutForcedEncountersInOrder) {
-    EXPECT_EQ(FMStateCore::getInstance(), nullptr);
-    FMICharacter a(1, 1), b(2, 2);
-    {
-        FMStateCore states;
-        EXPECT_EQ(FMStateCore::getInstance(), &states);
-        states.requestGimmickForceEncount(-1, &a, 0);
-        states.requestGimmickForceEncount(-1, &b, 0);
-        FMStateCore::ForceEncountRequest request;
-        ASSERT_TRUE(states.popForceEncount(request));
-        EXPECT_EQ(request.characterSerial, a.getSerial());
-        ASSERT_TRUE(states.popForceEncount(request));
-        EXPECT_EQ(request.characterSerial, b.getSerial());
-        EXPECT_FALSE(states.popForceEncount(request));
-    }
-    EXPECT_EQ(FMStateCore::getInstance(), nullptr);
-}
 
 } // namespace
 

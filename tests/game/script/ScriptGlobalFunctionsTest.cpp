@@ -13,6 +13,7 @@
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
 #include "field/FMCore.h"
+#include "field/battle/FMStateGimmickForceEncount.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 #include "script/ScriptAppSteps.h"
@@ -258,12 +259,14 @@ TEST_F(ScriptMacroTest, AForcedEncounterIsQueuedWithTheCharacterOfTheSameCharaId
     field.addEnemy(3, 40);
     FieldActor& twin = field.addEnemy(4, 41);
     twin.character->setActiveScript(true);
-    ASSERT_EQ(run("SQ.setForceEncount(SQ.getActiveChara()); SQ.setForceEncount(SQ.FMChara());"), 0);
-    const auto& requests = fieldMode.getStateCore().getForceEncountRequests();
-    ASSERT_EQ(requests.size(), 1u) << "an FMChara that refers to nothing queues nothing";
-    EXPECT_EQ(requests[0].first, -1);
-    EXPECT_EQ(requests[0].characterSerial, twin.character->getSerial());
-    EXPECT_EQ(requests[0].last, 0);
+    ASSERT_TRUE(fieldMode.getStateCore().requestNormal());
+    ASSERT_EQ(run("SQ.setForceEncount(SQ.FMChara()); SQ.setForceEncount(SQ.getActiveChara());"), 0);
+    ASSERT_EQ(fieldMode.getStateCore().getStateCount(), 2u) << "an FMChara that refers to nothing queues nothing";
+    auto* state = dynamic_cast<FMStateGimmickForceEncount*>(fieldMode.getStateCore().getFrontState());
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->gimmickIndex, -1);
+    EXPECT_EQ(state->enemy, twin.character.get());
+    EXPECT_EQ(state->firstStrikeKind, 0);
 }
 
 } // namespace

@@ -8,10 +8,15 @@
 //   row (must equal the row's position), placementId, enemyRecord (a row of enemyData.xml),
 //   group (-1 ordinary enemies, else an enemy-appearance gimmick's group), afterEvent,
 //   beforeEvent, beforeEvent2, missionIs, missionIsNot, map (0 .. 367), position ("x,y,z" metres),
-//   direction (float degrees).
+//   direction (float degrees), encount (the encounter key the enemy's brain picks its encounter
+//   row by; absent: 0).
 // enemyData.xml attributes: id (the placement id it belongs to), charaId, scale (float),
 //   spawnPercent, spawnKind (0 by chance, 1 .. 5 always, else never), p5 .. p19 (floats read by the
-//   field enemy; p18 and p19 are the x and y offsets of its emotion icon).
+//   field enemy; p18 and p19 are the x and y offsets of its emotion icon), and the names of the
+//   scripts its brain runs with the player in sight and out of sight (sightScript, roamScript;
+//   absent: none). The brain reads p5 walk speed, p6 chase speed (metres a second), p7 wait time
+//   (seconds), p9 roam radius, p10 territory radius, p18 sight distance (metres) and p19 sight
+//   angle (degrees, the full opening).
 // A document with too many rows, a row out of place, a map outside 0 .. 367, an event below -1 or
 // a placement naming a missing enemy record is refused whole with a log line; the table stays empty.
 #pragma once
@@ -39,6 +44,7 @@ struct FMEnemyPlacement {
     int32_t map = 0;
     Vector3 position{0.0f}; // metres
     float direction = 0.0f; // degrees
+    int32_t encountKey = -1;
 };
 
 struct FMEnemyRecord {
@@ -48,6 +54,8 @@ struct FMEnemyRecord {
     int32_t spawnPercent = 0;
     int32_t spawnKind = 0;
     std::array<float, 15> params{}; // p5 .. p19
+    std::string sightScript;
+    std::string roamScript;
     float iconOffsetX() const { return params[13]; }
     float iconOffsetY() const { return params[14]; }
 };

@@ -151,6 +151,7 @@ public:
     bool isModelReady() const { return m_modelReady; }
     bool isAttached() const { return m_attached; }
     void setAsyncLoading(bool loading) { m_asyncLoading.store(loading); }
+    bool isAsyncLoading() const { return m_asyncLoading.load(); }
 
     // The brain change: kinds 0 to 3, or 5 for the character's default kind. Nothing without a
     // brain or when the kind is the current one, unless forced; nothing at all for 5 while the

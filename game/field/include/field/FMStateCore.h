@@ -18,20 +18,19 @@ enum FMStateId : int32_t {
     FM_STATE_NORMAL = 0,
     FM_STATE_CHANGE_FIELD_MAP = 1,
     FM_STATE_CHANGE_WORLD_MAP = 2,
+    FM_STATE_ANNIHILATION = 3,
+    FM_STATE_ENCOUNT = 7,
     FM_STATE_EVENT = 8,
+    FM_STATE_DUNGEON = 9,
     FM_STATE_GIMMICK_EXEC = 21,
     FM_STATE_GIMMICK_FORCE_ENCOUNT = 22,
+    FM_STATE_SELECT_ALTERNATIVE = 33,
+    FM_STATE_AREAMAP = 48,
+    FM_STATE_LOG_VIEWER = 58,
 };
 
 class FMStateCore {
 public:
-    // An encounter with a field enemy, kept until the encounter state exists to take it.
-    struct EncountRequest {
-        int32_t fieldId = -1;
-        int32_t encountNo = -1;
-        bool firstStrike = false;
-        int32_t kind = -1;
-    };
     // The id of the event state.
     static constexpr int32_t kStateEvent = FM_STATE_EVENT;
 
@@ -92,16 +91,10 @@ public:
     // state is already in front.
     bool requestPendingEvent();
 
-    // Requests whose states are not part of the field yet: they are kept here, in order.
-    void requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind);
-    struct ForceEncountRequest {
-        int32_t first = -1;
-        uint32_t characterSerial = 0;
-        int32_t last = 0;
-    };
-    const std::vector<ForceEncountRequest>& getForceEncountRequests() const { return m_forceEncounts; }
-    // Takes the oldest request; false when none is kept.
-    bool popForceEncount(ForceEncountRequest& out);
+    // The forced encounter with the enemy (not owned); only while the front state is free
+    // movement or a gimmick's execution and no forced encounter is queued. False when nothing was
+    // queued.
+    bool requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind);
     // The gimmick-execution state for a placed gimmick's index.
     void requestGimmickExec(int32_t gimmickIndex);
     const std::vector<int32_t>& getGimmickExecRequests() const { return m_gimmickExecs; }
@@ -110,16 +103,29 @@ public:
     // The talk state with an NPC (by serial, so a removed NPC is noticed).
     void requestTalk(FMICharacter* npc);
     const std::vector<uint32_t>& getTalkRequests() const { return m_talks; }
-    void requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind);
-    const std::vector<EncountRequest>& getEncountRequests() const { return m_encounts; }
+    // The encounter with the enemy whose model has the field id (-1: an encounter of the world
+    // with no enemy on the field), fighting the encounter row; firstStrike: the player's wand hit
+    // first.
+    bool requestEncount(int32_t fieldId, int32_t encountRow, bool firstStrike, int32_t value);
+    bool requestAnnihilation();
+    // The dungeon entry of a set (missionNo -1 and the entrance gimmick's index, or a mission and
+    // -1). Outside a dungeon the restart point becomes the current map at the player's place.
+    bool requestEnterDungeon(int32_t missionNo, int32_t dungeonSetNo, int32_t entranceGimmickIndex);
+    // The entry of the mission's dungeon set; false when the mission has no record.
+    bool requestEnterDungeonForMission(int32_t missionNo);
+    bool requestExitDungeon(bool skipQuestion);
+    // The Yes/No question of a system message; -1 texts take the shared Yes and No. The answer is
+    // written once, before the window closes.
+    bool requestSelectAlternative(bool* answer, int32_t messageNo, int32_t yesTextId, int32_t noTextId,
+                                  bool stopPlayer, bool holdEnemies);
+    bool requestLogViewer();
+    bool requestAreamap();
 
     // Requests free movement turns buttons and triggers into. Until their states are part of the
     // field, each is dropped (false) with a line in the debug output, and counted.
     bool requestMenuMain(int32_t page);
     bool requestFreeSpace();
-    bool requestExitDungeon(bool skipQuestion);
     bool requestSchoolMap();
-    bool requestAnnihilation();
     int32_t getDroppedRequestCount() const { return m_droppedRequests; }
 
     // Queues a state made elsewhere (taken over): initialize runs, then it goes in front. False,
@@ -134,8 +140,6 @@ private:
     bool m_eventHold = false;
     bool m_returned = false;
     std::vector<uint32_t> m_talks;
-    std::vector<EncountRequest> m_encounts;
-    std::vector<ForceEncountRequest> m_forceEncounts;
-    int32_t m_droppedRequests = 0;
     std::vector<int32_t> m_gimmickExecs;
+    int32_t m_droppedRequests = 0;
 };

@@ -15,6 +15,7 @@
 
 #include "ambrix/task/JobHelper.h"
 #include "field/FMIState.h"
+#include "field/dungeon/FMDungeonSetup.h"
 #include "field/movement/FMFreeMovementHooks.h"
 
 namespace ambrix {
@@ -93,6 +94,9 @@ public:
     void setInDungeon(bool inDungeon) { m_inDungeon = inDungeon; }
     int32_t getReturnMap() const { return m_returnMap; }
     void setReturnMap(int32_t map) { m_returnMap = map; }
+    // The current dungeon run (empty outside a dungeon).
+    FMDungeonSetup& getDungeonSetup() { return m_dungeonSetup; }
+    const FMDungeonSetup& getDungeonSetup() const { return m_dungeonSetup; }
     // The next map load keeps the music, or the environment sound, once.
     void keepBgmOnce() { m_bgmReselect = false; }
     void keepAmbientOnce() { m_ambientReselect = false; }
@@ -186,6 +190,7 @@ private:
     int32_t m_pendingEncounter = -1;
     int32_t m_returnMap = -1;
     bool m_inDungeon = false;
+    FMDungeonSetup m_dungeonSetup;
     bool m_bgmReselect = true;
     bool m_ambientReselect = true;
     float m_fadeDistance = -1.0f;

@@ -5,6 +5,7 @@
 
 #include "field/FMICharacter.h"
 #include "field/brain/FMBrainEvent.h"
+#include "field/brain/FMBrainKinds.h"
 #include "field/brain/FMBrainUser.h"
 
 FMBrainBase* makeFieldBrain(int32_t kind, FMICharacter& owner, int32_t subState) {
@@ -17,7 +18,7 @@ FMBrainBase* makeFieldBrain(int32_t kind, FMICharacter& owner, int32_t subState)
         return new (std::nothrow) FMBrainEvent(&owner, subState);
     case BRAIN_MODE_NPC:
     case BRAIN_MODE_ENEMY:
-        return new (std::nothrow) FMBrainEvent(&owner, 0);
+        return makeFieldBrainOfKind(kind, owner, subState);
     default:
         return nullptr;
     }

@@ -26,6 +26,7 @@
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickFactory.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 #include "field/gimmick/FMGimmickProperty.h"
 #include "platform/Crt.h"

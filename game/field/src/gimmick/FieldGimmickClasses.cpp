@@ -2,4 +2,6 @@
 // that holds gimmick classes offers one install function and is called from here.
 #include "field/gimmick/FMGimmickFactory.h"
 
-void installFieldGimmickClasses() {}
+#include "field/facility/FacilityGimmickClasses.h"
+
+void installFieldGimmickClasses() { installFacilityGimmickClasses(); }

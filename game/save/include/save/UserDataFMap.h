@@ -50,6 +50,7 @@ public:
     static const int32_t* getMarqueeQueue();
     // The six restart words: map, angle, x, y, z (floats as bits), entry value.
     static const int32_t* getRestartPoint();
+    static void setRestartPoint(const int32_t words[6]);
     static void reset();
 };
 

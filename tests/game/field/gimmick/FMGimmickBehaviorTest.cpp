@@ -11,6 +11,7 @@
 #include "field/gimmick/FMGimmickBehaviorNormal.h"
 #include "field/gimmick/FMGimmickBehaviorSelectItem.h"
 #include "field/gimmick/FMGimmickBehaviorWandAction.h"
+#include "field/gimmick/FMIGimmickObject.h"
 
 namespace {
 

@@ -25,6 +25,12 @@ FMGimmickBase* makeTagged(int32_t index, int32_t state, FMGimmickProperty* r) {
 
 class FMGimmickFactoryTest : public GimmickTest {
 protected:
+    // The field's own classes register on the factory's first use; that use comes first, so the
+    // registrations a test makes are the last word.
+    void SetUp() override {
+        GimmickTest::SetUp();
+        built(9);
+    }
     void TearDown() override {
         for (int32_t kind = 0; kind < FMGimmickFactory::kKindCount; ++kind)
             FMGimmickFactory::registerKind(kind, nullptr);

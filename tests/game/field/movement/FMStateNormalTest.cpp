@@ -169,7 +169,9 @@ TEST_F(FMStateNormalTest, TriggersRunInOrderAndTheFirstThatAnswersEndsTheCheck) 
         EXPECT_TRUE(normal().checkTriggers()) << c.answer;
         EXPECT_EQ(log, c.asked) << c.answer << ": no music step after a trigger answers";
     }
-    EXPECT_EQ(states().getDroppedRequestCount(), 1) << "the annihilation state is not part of the field yet";
+    EXPECT_EQ(states().getDroppedRequestCount(), 0);
+    EXPECT_TRUE(states().isStateQueued(FM_STATE_ANNIHILATION)) << "the annihilation was asked for";
+    states().removeStateById(FM_STATE_ANNIHILATION);
 
     // The post-battle grace: only a wand hit counts.
     answer = "grace";
@@ -235,12 +237,13 @@ TEST_F(FMStateNormalTest, DungeonAndFreeSpaceButtonsArePolledOnlyWhileTheirWaysA
     EXPECT_EQ(states().getDroppedRequestCount(), 1) << "the menu only";
     EXPECT_EQ(getPadCaptionId(FMStateNormal::kL1Button), 7) << "L1 not polled in the menu's frame";
     animateWith({"Q"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 2) << "the dungeon exit";
+    EXPECT_TRUE(states().isStateQueued(FM_STATE_DUNGEON)) << "the dungeon exit";
+    states().removeStateById(FM_STATE_DUNGEON);
     EXPECT_EQ(getPadCaptionId(FMStateNormal::kL1Button), FMStateNormal::kExitDungeonCaption);
     UserDataEvent::setExecuted(FMStateNormal::kDungeonExitClosedEvent, true, 0);
     setPadCaption(FMStateNormal::kL1Button, 7);
     animateWith({"Q"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 2);
+    EXPECT_FALSE(states().isStateQueued(FM_STATE_DUNGEON));
     EXPECT_EQ(getPadCaptionId(FMStateNormal::kL1Button), 7) << "after the event the exit is not offered";
 
     world.setInDungeon(false);
@@ -250,8 +253,8 @@ TEST_F(FMStateNormalTest, DungeonAndFreeSpaceButtonsArePolledOnlyWhileTheirWaysA
     UserDataEvent::setExecuted(FMStateNormal::kFreeSpaceFirstEvent, true, 0);
     UserDataEvent::setExecuted(FMStateNormal::kFreeSpaceSecondEvent, true, 0);
     animateWith({"E"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 3) << "the free-space apps";
+    EXPECT_EQ(states().getDroppedRequestCount(), 2) << "the free-space apps";
     UserDataEvent::setExecuted(FMStateNormal::kFreeSpaceClosedEvent, true, 0);
     animateWith({"E"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 3);
+    EXPECT_EQ(states().getDroppedRequestCount(), 2);
 }

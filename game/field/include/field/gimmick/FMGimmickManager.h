@@ -84,6 +84,8 @@ public:
     // Appends a gimmick built from a copy of record to the map's list (index: the last one's + 1).
     // Null, with no index used, when the record's type builds nothing.
     FMGimmickBase* addGimmick(int32_t mapId, const FMGimmickProperty& record);
+    // The map's list exists from here on, empty until gimmicks are added.
+    void createMapList(int32_t mapId) { m_mapGimmicks[mapId]; }
     // The factory; takes ownership of record when it answers a gimmick.
     static FMGimmickBase* createGimmick(int32_t index, int32_t state, FMGimmickProperty* record);
 

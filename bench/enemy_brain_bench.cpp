@@ -1,0 +1,223 @@
+// Fifty field enemies thinking for one frame through their brains: each brain runs its think
+// step, which runs the enemy's script by name through the script host (the project's "ai_wait",
+// idling with its wait running while the player is far), against the same fifty brains whose
+// script step is the same logic written in C++ (the named peer). Both go through the field's
+// locked script calls and mark the active character the same way; only the script's body differs.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "ambrix/file/PackArchive.h"
+#include "ambrix/file/PathAlias.h"
+#include "ambrix/file/ScriptVmHooks.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "event/chara/Chara.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/brain/FMBrainEnemy.h"
+#include "field/brain/FMScriptCall.h"
+#include "script/ScriptCore.h"
+#include "script/ScriptGlobalFunctions.h"
+#include "vxgl/system/System.h"
+
+namespace {
+
+constexpr int32_t kEnemies = 50;
+
+// ---- the script host on the data folder ----
+
+class Host {
+public:
+    Host() {
+        m_block = std::malloc(kEngineBlockBytes);
+        const vxgl::S_FILE_DEVICE_CONFIG device(0x20002, 12, 7, 1, 0, 0);
+        const vxgl::S_SYSTEM_DESC desc(device, nullptr);
+        m_system = vxgl::createSystem(m_block, kEngineBlockBytes, &desc);
+        if (m_system == nullptr || !ambrix::createFrameworkHeaps())
+            return;
+        ambrix::allocateHeapMemory({4 << 20, 16 << 20, 4 << 20, 1 << 19, 1 << 19, 1 << 19});
+        setDefaultHeap(nullptr, nullptr, 0);
+        ambrix::createPathAliasTable();
+        std::string root = std::string("Z:") + NERITH_DATA_DIR;
+        for (char& c : root)
+            if (c == '/')
+                c = '\\';
+        ambrix::registerPathAlias(root.c_str(), ambrix::kAliasRoot);
+        ambrix::setupArchiveSlots();
+        ambrix::installScriptVmHooks();
+        m_core = std::make_unique<nspSQ::ScriptCore>();
+        m_core->open();
+        m_core->preloadScripts();
+        m_ready = m_core->isCached("ai_wait") && m_core->isCached("ai_move");
+    }
+    ~Host() {
+        m_core.reset();
+        ambrix::removeScriptVmHooks();
+        ambrix::destroyArchiveSlots();
+        ambrix::destroyPathAliasTable();
+        ambrix::freeHeapMemory();
+        setDefaultHeap(nullptr, nullptr, 0);
+        ambrix::destroyFrameworkHeaps();
+        if (m_system != nullptr)
+            m_system->release();
+        std::free(m_block);
+    }
+    bool ready() const { return m_ready; }
+    nspSQ::ScriptCore& core() { return *m_core; }
+
+private:
+    static constexpr size_t kEngineBlockBytes = 8 << 20;
+    void* m_block = nullptr;
+    vxgl::CDX11System* m_system = nullptr;
+    std::unique_ptr<nspSQ::ScriptCore> m_core;
+    bool m_ready = false;
+};
+
+constexpr float kDegPerRad = 57.29578f;
+
+float distanceXZ(const Vector3& a, const Vector3& b) {
+    const float dx = b.getX() - a.getX(), dz = b.getZ() - a.getZ();
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+FMICharacter* activeChara() {
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    for (size_t i = 0; i < core->getEnemyCount(); ++i)
+        if (core->getEnemyAt(i)->isActiveScript())
+            return core->getEnemyAt(i);
+    return nullptr;
+}
+
+void aiWaitNative() {
+    FMICharacter& chara = *activeChara();
+    FMICharacter& player = *FMGlobal::getPlayer();
+    FMBrainBase& brain = *chara.getBrain();
+    const int32_t state = brain.getState();
+    if (state == 0) {
+        chara.setMotionNo(0, -1, 0.3f, 1.0f, true, false);
+        brain.setTimer(brain.getWaitTime());
+        brain.setState(1);
+    } else if (state == 1 || state == 3) {
+        if (brain.isRangeIn(player.getPosition())) {
+            chara.moveRotationY(nspSQ::getDirY(chara.getPosition(), player.getPosition()) * kDegPerRad, 0.2f);
+            chara.setEmotionIcon(1);
+            chara.setMotionNo(0, -1, 0.1f, 1.5f, true, true);
+            brain.setThinkState(1);
+            brain.setState(2);
+        } else if (state == 1 && brain.getTimer() <= 0.0f) {
+            const Vector3 target = brain.getRandomRangePosition();
+            chara.moveRotationY(nspSQ::getDirY(chara.getPosition(), target) * kDegPerRad, 0.3f);
+            brain.setCustomPos(target);
+            chara.movePosition(target, distanceXZ(chara.getPosition(), target) / brain.getMoveSpeed());
+            chara.setMotionNo(11, -1, 0.3f, 1.0f, true, false);
+            brain.setState(3);
+        } else if (state == 3 && distanceXZ(chara.getPosition(), brain.getCustomPos()) < 1.0f) {
+            chara.setMotionNo(0, -1, 0.3f, 1.0f, true, false);
+            brain.setTimer(brain.getWaitTime());
+            brain.setState(1);
+        }
+    }
+}
+
+
+Host* g_host = nullptr;
+
+int32_t runHostScript(const char* name) { return g_host->core().runScript(name); }
+int32_t loadNothingHere(const char*) { return 0; }
+int32_t runNativeScript(const char* name) {
+    if (std::strcmp(name, "ai_wait") == 0)
+        aiWaitNative();
+    return 0;
+}
+
+// Fifty enemies in a row with their brains, waiting with a long timer; the player far away.
+struct EnemyField {
+    EnemyField() : player(1, 0) {
+        definition.walkSpeed = 1.0f;
+        definition.chaseSpeed = 2.0f;
+        definition.waitTime = 5.0f;
+        definition.roamRadius = 5.0f;
+        definition.territoryRadius = 30.0f;
+        definition.sightDistance = 8.0f;
+        definition.sightAngle = 360.0f;
+        definition.sightScript = "ai_wait";
+        definition.roamScript = "ai_wait";
+        core.setPlayer(&player);
+        player.setPosition(Vector3(100000.0f, 0.0f, 100000.0f));
+        placement.position = Vector3(0.0f);
+        for (int32_t i = 0; i < kEnemies; ++i) {
+            enemies.push_back(std::make_unique<FMICharacter>(10 + i, 70));
+            models.push_back(std::make_unique<Chara>());
+            FMICharacter& enemy = *enemies.back();
+            enemy.setModel(models.back().get());
+            brains.push_back(std::make_unique<FMBrainEnemy>(enemy, &definition));
+            FMBrainEnemy& brain = *brains.back();
+            brain.setEncountData(&placement);
+            brain.bind(Vector3(float(i) * 100.0f, 0.0f, 0.0f), Vector3(0.0f), Vector3(1.0f), 0);
+            brain.setState(1);
+            brain.setTimer(1.0e9f);
+            enemy.setBrain(&brain);
+            core.addEnemy(&enemy);
+        }
+        FMGlobal::setCharacterCore(&core);
+    }
+    ~EnemyField() {
+        for (auto& enemy : enemies)
+            core.remove(enemy.get());
+        core.setPlayer(nullptr);
+        FMGlobal::clear();
+    }
+    void frame() {
+        for (auto& brain : brains)
+            brain->update(1.0f / 60.0f);
+    }
+    FMEnemyDefinition definition;
+    FMEnemyPlacement placement;
+    FMICharacter player;
+    FMCharacterCore core;
+    std::vector<std::unique_ptr<FMICharacter>> enemies;
+    std::vector<std::unique_ptr<Chara>> models;
+    std::vector<std::unique_ptr<FMBrainEnemy>> brains;
+};
+
+void BM_FiftyEnemyBrainsWithScripts(benchmark::State& state) {
+    Host host;
+    if (!host.ready()) {
+        state.SkipWithError("the project's scripts did not load");
+        return;
+    }
+    g_host = &host;
+    setFieldScriptHost(FMScriptHost{nullptr, &runHostScript, &loadNothingHere});
+    {
+        EnemyField field;
+        for (auto _ : state)
+            field.frame();
+    }
+    setFieldScriptHost(FMScriptHost{});
+    g_host = nullptr;
+}
+
+void BM_FiftyEnemyBrainsInCpp(benchmark::State& state) {
+    Host host; // the same heaps under the field
+    setFieldScriptHost(FMScriptHost{nullptr, &runNativeScript, &loadNothingHere});
+    {
+        EnemyField field;
+        for (auto _ : state)
+            field.frame();
+    }
+    setFieldScriptHost(FMScriptHost{});
+}
+
+BENCHMARK(BM_FiftyEnemyBrainsWithScripts);
+BENCHMARK(BM_FiftyEnemyBrainsInCpp);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+// Free movement's battle triggers.
+#include "field/battle/FMBattleHooks.h"
+
+#include "core/FieldTransition.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMPlayer.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
+#include "field/battle/FMBattleStart.h"
+#include "field/movement/FMFreeMovementHooks.h"
+
+void installBattleHooks(FMFreeMovementHooks& hooks) {
+    hooks.isAnnihilationPending = [] { return FieldTransition::isPendingAction(0); };
+    hooks.startPendingEncounter = [] {
+        FMWorld* world = FMWorld::getInstance();
+        FMStateCore* states = FMStateCore::getInstance();
+        if (world == nullptr || states == nullptr || world->getPendingEncounter() == -1)
+            return false;
+        const int32_t row = world->getPendingEncounter();
+        world->setPendingEncounterRecord(-1);
+        states->requestEncount(-1, row, false, 1);
+        requestFieldRepeat();
+        return true;
+    };
+    hooks.checkEnemyContact = [](bool wandOnly) {
+        FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        return characters != nullptr && characters->checkEncounter(wandOnly);
+    };
+    hooks.isInBattleGrace = [] {
+        const auto* player = dynamic_cast<const FMPlayer*>(FMGlobal::getPlayer());
+        return player != nullptr && player->isFlashing();
+    };
+}

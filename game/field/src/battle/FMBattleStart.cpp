@@ -1,0 +1,64 @@
+// Battles started from the field.
+#include "field/battle/FMBattleStart.h"
+
+#include "battle/data/BtlSetupData.h"
+#include "core/GameModeCreateData.h"
+#include "core/GameObjectHeap.h"
+#include "event/EventCheck.h"
+#include "field/BattleSetupFactory.h"
+#include "field/EncountTable.h"
+#include "field/FMCore.h"
+#include "field/FMDataInformation.h"
+#include "field/FMSkyIds.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
+
+bool startFieldBattle(int32_t encountRow, int32_t firstStrikeKind, BtlReturn* result) {
+    FMCore* mode = FMCore::getInstance();
+    if (mode == nullptr)
+        return false;
+    const FMAreaRecord* area = nullptr;
+    if (const FMDataInformation* info = FMDataInformation::getInstance())
+        area = info->getAreaInfo(getCurrentFieldMapId());
+    BtlSetupData* setup = createBattleSetup(encountRow);
+    if (setup == nullptr)
+        return false;
+    setup->setAdvantageSide(firstStrikeKind);
+    setup->setStageVariant(pickSkyId());
+    // The area record's battle field; -1 keeps the set-up's own.
+    if (area != nullptr && area->number2 != -1)
+        setup->setStageId(area->number2);
+    if (mode->getManager() == nullptr) {
+        destroyGameObject(setup);
+        return false;
+    }
+    GAMEMODE_CREATE_DATA data;
+    data.setBattle(setup, result, true, true, true);
+    mode->pushMode(0, data);
+    mode->flushRequests();
+    return true;
+}
+
+int32_t encountEventKey(int32_t encountRow) {
+    const EncountRecord* row = getEncountRecord(encountRow);
+    return row != nullptr ? (*row)[0] : -1;
+}
+
+int32_t findBattleTriggerEvent(int32_t group, int32_t key) {
+    if (key == -1)
+        return -1;
+    return askEventCheck(EventCheckQuery(group, {key}), true).eventIndex;
+}
+
+void requestBattleTriggerEvent(FMIState& state, int32_t eventId) {
+    if (eventId < 0)
+        return;
+    state.rememberEvent(eventId, false);
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestEvent(eventId, false, 0, true);
+}
+
+void requestFieldRepeat() {
+    if (FMCore* mode = FMCore::getInstance())
+        mode->setRepeat(true);
+}

@@ -1,0 +1,180 @@
+// The encounter state.
+#include "field/battle/FMStateEncount.h"
+
+#include "battle/data/BtlReturn.h"
+#include "core/FieldTransition.h"
+#include "event/Contrast.h"
+#include "event/EventCheck.h"
+#include "field/FMAdvertiseCore.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMPlayer.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
+#include "field/battle/FMBattleStart.h"
+#include "field/battle/FMFieldBattleLog.h"
+#include "field/brain/FMScriptCall.h"
+#include "save/AchievementManager.h"
+#include "save/UserDataEvent.h"
+#include "data/SoundUtil.h"
+#include "ui/NowLoadingIcon.h"
+
+namespace {
+
+constexpr int32_t kGameOverFlag = 5;
+constexpr int32_t kStrikeVoiceChannel = 1;
+
+// The grace after a battle: the player blinks and enemies cannot start another encounter.
+void startPlayerGrace() {
+    if (auto* player = dynamic_cast<FMPlayer*>(FMGlobal::getPlayer()))
+        player->startFlash();
+}
+
+} // namespace
+
+FMStateEncount::FMStateEncount()
+    : m_runner(std::make_unique<UtilMode<FMStateEncount>>(this)), m_result(std::make_unique<BtlReturn>()) {
+    using S = FMStateEncount;
+    m_runner->addMode(&S::enterFirstStrike, &S::updateFirstStrike, nullptr);
+    m_runner->addMode(&S::enterBattleStart, &S::updateBattleStart, nullptr);
+    m_runner->addMode(&S::enterBattleResult, &S::updateBattleResult, nullptr);
+    m_runner->addMode(&S::enterKillEvent, &S::updateKillEvent, nullptr);
+    m_runner->setHooks(nullptr, nullptr, nullptr, &S::draw);
+}
+
+FMStateEncount::~FMStateEncount() {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    if (characters != nullptr) {
+        if (m_won && characters->isMapCleared(getCurrentFieldMapId()))
+            if (AchievementManager* achievements = AchievementManager::getInstance())
+                achievements->notifyAllSymbolsKilled();
+        characters->setEnemiesWaiting(false);
+    }
+    NowLoadingIcon::setMode(0);
+}
+
+void FMStateEncount::initialize() {
+    setStateId(FM_STATE_ENCOUNT);
+    SoundUtil::stopVoice(kStrikeVoiceChannel);
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->hideCharaEmotionIcon(enemyId);
+    m_runner->changeMode(MODE_FIRST_STRIKE);
+}
+
+bool FMStateEncount::update(float dt) {
+    if (FMWorld* world = FMWorld::getInstance())
+        world->animate(dt);
+    m_runner->update(dt);
+    return true;
+}
+
+bool FMStateEncount::render() {
+    m_runner->draw();
+    return true;
+}
+
+void FMStateEncount::draw() {
+    if (FMWorld* world = FMWorld::getInstance())
+        world->render();
+}
+
+void FMStateEncount::enterFirstStrike() {
+    if (firstStrikeKind != 1)
+        return;
+    callFieldScript("wandHitEffect", {enemyId, 0});
+    if (AchievementManager* achievements = AchievementManager::getInstance())
+        achievements->notifyFirstAttack();
+    m_strikeMove.start(0.0f, 1.0f, kStrikeSeconds);
+}
+
+int32_t FMStateEncount::updateFirstStrike(float dt) {
+    m_strikeMove.update(dt);
+    if (!m_strikeMove.isMoving())
+        m_runner->changeMode(MODE_BATTLE_START);
+    return 0;
+}
+
+void FMStateEncount::enterBattleStart() {
+    // The gimmicks' object effects stop before the battle; the gimmick manager keeps no list of
+    // live gimmicks yet, so there is nothing to stop.
+    startFieldBattle(encountRow, firstStrikeKind, m_result.get());
+}
+
+int32_t FMStateEncount::updateBattleStart(float) {
+    // Runs again only once the battle mode has left the layer.
+    m_runner->changeMode(MODE_BATTLE_RESULT);
+    return 0;
+}
+
+void FMStateEncount::enterBattleResult() {
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    FMICharacter* enemy = characters != nullptr && enemyId >= 0 ? characters->findByFieldId(enemyId) : nullptr;
+    UserDataEvent::setFlagValue(kGameOverFlag, 0);
+    FMFieldBattleLog::noteResult(encountRow, m_result->getResult());
+    bool enemyStays = false;
+    switch (m_result->getResult()) {
+    case 0:
+        startPlayerGrace();
+        break;
+    case 1:
+        m_won = false;
+        break;
+    case 2:
+        m_won = false;
+        FieldTransition::setPendingAction(0, 1);
+        enemyStays = true;
+        break;
+    case 3:
+        m_won = false;
+        startPlayerGrace();
+        enemyStays = true;
+        break;
+    default:
+        break;
+    }
+    for (int32_t slot = 0; slot < FieldTransition::kMemberCount; ++slot)
+        FieldTransition::setMemberMark(slot, m_result->getMemberFlag(slot) ? 1 : 0);
+    if (!enemyStays) {
+        if (enemy != nullptr) {
+            m_enemyPosition = enemy->getPosition();
+            characters->removeEnemyByFieldId(enemyId, FMCharacterCore::kEnemyDefeated);
+        }
+    } else if (enemy != nullptr) {
+        enemy->unsetEmotionIcon();
+    }
+    if (FMWorld* world = FMWorld::getInstance())
+        world->startContrast(CONTRAST_MODE_BLACK_IN, kContrastSeconds);
+    if (!m_won) {
+        const int32_t key = encountEventKey(encountRow);
+        int32_t eventId = -1;
+        if (m_result->getResult() == 2)
+            eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_BATTLE_LOSE, key);
+        else if (m_result->getResult() == 3)
+            eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_BATTLE_DRAW, key);
+        requestBattleTriggerEvent(*this, eventId);
+    }
+}
+
+int32_t FMStateEncount::updateBattleResult(float) {
+    if (m_won) {
+        requestFieldRepeat();
+        m_runner->changeMode(MODE_KILL_EVENT);
+    } else {
+        setDone(true);
+    }
+    return 0;
+}
+
+void FMStateEncount::enterKillEvent() {
+    const int32_t key = encountEventKey(encountRow);
+    int32_t eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_ENEMY_KILL, key);
+    if (eventId < 0)
+        eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_FIELD_ENEMY, key);
+    requestBattleTriggerEvent(*this, eventId);
+}
+
+int32_t FMStateEncount::updateKillEvent(float) {
+    setDone(true);
+    return 0;
+}

@@ -1,0 +1,184 @@
+// The NPC brain.
+#include "field/brain/FMBrainNpc.h"
+
+#include <algorithm>
+
+#include "event/chara/Chara.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataNpcTables.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMPathTrackerSet.h"
+#include "field/FMWorld.h"
+#include "field/TrackingBase.h"
+#include "field/brain/FMBrainEnemy.h"
+#include "field/brain/FMScriptCall.h"
+#include "vxgl/path/PathTracker.h"
+
+namespace {
+
+constexpr float kNpcUnitsPerMetre = 100.0f;
+constexpr int32_t kHeadJoint = 4;
+
+bool coreScreenTest(const FMICharacter& character) {
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    return core != nullptr && core->isOnScreen(FMCharacterCore::fieldIdOf(&character), kHeadJoint);
+}
+FMBrainNpc::ScreenTest g_npcScreenTest = &coreScreenTest;
+
+Vector3 markerPoint(const float (&p)[3]) { return Vector3(p[0], p[1], p[2]) * kNpcUnitsPerMetre; }
+
+} // namespace
+
+void FMBrainNpc::setScreenTest(ScreenTest test) { g_npcScreenTest = test != nullptr ? test : &coreScreenTest; }
+
+FMBrainNpc::FMBrainNpc(FMICharacter& owner) : FMBrainBase(&owner), m_owner(owner) { owner.setCollisionEnabled(true); }
+
+bool FMBrainNpc::isPathFinished() const {
+    return m_tracker == nullptr || m_tracker->getLastStep() == vxgl::PATH_STEP_ARRIVED;
+}
+
+FMBrainNpc::~FMBrainNpc() { release(); }
+
+void FMBrainNpc::release() {
+    if (m_tracker == nullptr)
+        return;
+    if (const FMWorld* world = FMWorld::getInstance())
+        if (FMPathTrackerSet* trackers = world->getPathTrackers())
+            trackers->remove(&m_tracker->getPathTracker());
+    m_tracker = nullptr;
+}
+
+void FMBrainNpc::setObjectivePointInPath(const Vector3& position) {
+    m_objective = position;
+    m_needMove = true;
+}
+
+void FMBrainNpc::bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t) {
+    m_output = m_owner.getNpcData();
+    m_people = m_owner.getNpcPeople();
+    if (m_output == nullptr || m_people == nullptr || !m_people->talk)
+        m_owner.enableMapSymbol(false);
+    setPosition(position);
+    setRotation(rotation);
+    setScale(scale);
+    if (m_output == nullptr)
+        return;
+    if (const FMDataNpcMarker* marker = m_owner.getNpcMarker()) {
+        m_originPos = markerPoint(marker->pos);
+        m_inPos = markerPoint(marker->inPos);
+        m_outPos = markerPoint(marker->outPos);
+        m_originRot = Vector3(rotation.getX(), marker->rotateY, rotation.getZ());
+        m_inRot = Vector3(rotation.getX(), marker->inRotateY, rotation.getZ());
+        m_outRot = Vector3(rotation.getX(), marker->outRotateY, rotation.getZ());
+        m_moveSpeed = marker->moveSpeed * kNpcUnitsPerMetre;
+        m_moveMotionIndex = marker->moveMotIdx;
+        m_moveMotionNo = marker->moveMotNo;
+    }
+    if (m_people != nullptr && !m_people->script.empty()) {
+        loadFieldScript(m_people->script.c_str());
+        const FMWorld* world = FMWorld::getInstance();
+        if (FMPathTrackerSet* trackers = world != nullptr ? world->getPathTrackers() : nullptr)
+            if ((m_tracker = trackers->add(0, &m_owner, false)) != nullptr)
+                m_tracker->start();
+    }
+    m_alwaysMove = m_people != nullptr && m_people->alwaysMove;
+    m_needMove = m_needMove || m_alwaysMove;
+}
+
+bool FMBrainNpc::update(float dt) {
+    FMBrainBase::update(dt);
+    setMoveDelta(stepMover(dt));
+    noticeStep(dt);
+    if (m_owner.getModel() != nullptr)
+        stepRotationAndScale(dt);
+    scriptAndRouteStep(dt);
+    return true;
+}
+
+void FMBrainNpc::noticeStep(float dt) {
+    if (m_output == nullptr || m_output->cMessageData == -1 || m_owner.getModel() == nullptr)
+        return;
+    const FMICharacter* player = FMGlobal::getPlayer();
+    const bool anyDirection = m_output->targetChara == -1;
+    const bool seen = player != nullptr &&
+                      FMBrainEnemy::isInSight(m_owner, getPosition(), getRotation().getY(), player->getPosition(),
+                                              float(m_output->senseRange), kNoticeHalfAngle, anyDirection);
+    if (!seen || !g_npcScreenTest(m_owner)) {
+        if (m_talking) {
+            m_balloonTime = 0.0f;
+            stopChatter();
+        }
+        return;
+    }
+    if (!m_talking)
+        startTalk(anyDirection);
+    if (!m_talking)
+        return;
+    m_balloonTime += dt;
+    const float interval = std::max(m_output->msgInterval, kShortestPage);
+    if (m_balloonTime < interval)
+        return;
+    m_balloonTime = 0.0f;
+    FMCharacterCore* core = FMGlobal::getCharacterCore();
+    if (core != nullptr && core->advanceNpcBalloon(FMCharacterCore::fieldIdOf(&m_owner)) && m_output->isLoop) {
+        m_talking = false;
+        core->removeBalloonCharacter(&m_owner);
+    }
+}
+
+void FMBrainNpc::startTalk(bool anyDirection) {
+    if (m_thinkState != THINK_STATE_NORMAL && !m_alwaysMove)
+        return;
+    FMCharacterCore* core = FMGlobal::getCharacterCore();
+    if (core == nullptr || core->hasBalloonCharacter(&m_owner))
+        return;
+    // A head turn towards the player has no target of its own here: the look-at ignores a
+    // request whose target is the model itself, so only the stop pose is played.
+    if (!anyDirection)
+        m_owner.setMotion(0, -1, 1.0f, false, false);
+    core->openNpcBalloon(&m_owner);
+    core->addBalloonCharacter(&m_owner);
+    m_talking = true;
+}
+
+void FMBrainNpc::stopChatter() {
+    if (m_owner.getModel() == nullptr)
+        return;
+    m_talking = false;
+    if (FMCharacterCore* core = FMGlobal::getCharacterCore()) {
+        m_owner.getModel()->clearLook();
+        core->closeNpcBalloon(FMCharacterCore::fieldIdOf(&m_owner));
+    }
+}
+
+void FMBrainNpc::scriptAndRouteStep(float dt) {
+    if (m_output == nullptr || m_people == nullptr)
+        return;
+    if (m_people->script.empty()) {
+        if (m_thinkState == THINK_STATE_BREAK_AWAY)
+            m_owner.setAlpha(0.0f, 0.2f, 0);
+        return;
+    }
+    runFieldScriptFor(m_owner, m_people->script.c_str());
+    m_needMove = m_needMove || m_alwaysMove;
+    if (!m_needMove || m_tracker == nullptr)
+        return;
+    const Vector3 from = getPosition();
+    if (!m_routeActive) {
+        if (getTimer() > 0.0f)
+            return;
+        // A route that cannot be found now is asked for again after a pause.
+        m_routeActive = m_tracker->goTo(m_objective);
+        setTimer(m_routeActive ? kRouteWait : kRouteRetry);
+        if (!m_routeActive)
+            return;
+    }
+    Vector3 to = from;
+    bool endedShort = false;
+    m_routeActive = m_tracker->update(dt, to, endedShort);
+    if (m_tracker->getLastStep() == vxgl::PATH_STEP_ARRIVED)
+        m_needMove = false;
+    setMoveDelta(to - from);
+    setPosition(to);
+}

@@ -1,0 +1,14 @@
+// The call gimmick.
+#include "field/facility/FMGimmickCall.h"
+
+#include "field/FMCharacterCore.h"
+#include "field/FMGlobal.h"
+
+void FMGimmickCall::update(float dt) {
+    const int32_t* p = getParameters();
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const bool present = p != nullptr && characters != nullptr && characters->findByCharaId(p[0]) != nullptr;
+    setEnabled(present);
+    setActive(present, false);
+    FMGimmickBase::update(dt);
+}

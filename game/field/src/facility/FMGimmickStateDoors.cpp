@@ -1,0 +1,60 @@
+// The facility gimmicks that ask for a field state.
+#include "field/facility/FMGimmickStateDoors.h"
+
+#include "field/facility/FMFacilityRequests.h"
+
+void FMGimmickSaveAndLoad::execute() {
+    if (!isEnabled())
+        return;
+    if (const auto request = facilityRequests().saveLoad)
+        request();
+    else
+        dropFacilityRequest("the save screen");
+}
+
+void FMGimmickMakingSystem::execute() {
+    if (!isEnabled())
+        return;
+    if (const auto request = facilityRequests().makeSystem)
+        request();
+    else
+        dropFacilityRequest("crafting");
+}
+
+namespace {
+void requestTimePart(int32_t kind) {
+    if (const auto request = facilityRequests().transitionTimePart)
+        request(kind);
+    else
+        dropFacilityRequest("the next time part");
+}
+} // namespace
+
+void FMGimmickLeaveSchool::execute() {
+    if (isEnabled())
+        requestTimePart(kTransitionKind);
+}
+
+void FMGimmickBed::execute() {
+    if (isEnabled())
+        requestTimePart(kTransitionKind);
+}
+
+void FMGimmickMotionAndMessage::execute() {
+    const int32_t* p = getParameters();
+    if (!isEnabled() || p == nullptr || p[0] == -1)
+        return;
+    if (const auto request = facilityRequests().barrels)
+        request(getIndex(), p[0]);
+    else
+        dropFacilityRequest("the barrels state");
+}
+
+void FMGimmickContainer::execute() {
+    if (!isEnabled())
+        return;
+    if (const auto request = facilityRequests().container)
+        request(getIndex());
+    else
+        dropFacilityRequest("the container state");
+}

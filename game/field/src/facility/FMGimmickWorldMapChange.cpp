@@ -1,0 +1,13 @@
+// The world-map door gimmick.
+#include "field/facility/FMGimmickWorldMapChange.h"
+
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
+
+void FMGimmickWorldMapChange::execute() {
+    const int32_t* p = getParameters();
+    FMStateCore* states = FMStateCore::getInstance();
+    if (!isEnabled() || p == nullptr || states == nullptr)
+        return;
+    states->requestChangeWorldMap(getCurrentFieldMapId(), p[0], -1, p[1] & 0xFF, p[2] & 0xFF, true);
+}
