@@ -10,11 +10,18 @@
 #include "core/GameObjectHeap.h"
 #include "field/FMCore.h"
 #include "field/FMDataInformation.h"
+#include "event/chara/Chara.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCharacterEvent.h"
+#include "field/FMDataNpcTables.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateChangeFieldMap.h"
 #include "field/FMStateChangeWorldMap.h"
 #include "field/FMStateEvent.h"
 #include "field/FMStateNormal.h"
+#include "field/talk/FMStateMessage.h"
+#include "field/talk/FMStateShop.h"
+#include "field/talk/FMStateTalk.h"
 #include "field/FMWorld.h"
 
 FMStateCore::FMStateCore() { s_instance = this; }
@@ -193,6 +200,46 @@ bool FMStateCore::requestPendingEvent() {
     return requestEvent(front->getEventIndex(), false, 0, true);
 }
 
+// ---- talks ----
+
+namespace {
+
+// The shop kinds of an appearance entry's call_menu (FM_CALLMENU_SHOP_GROCER .. DOLLMAKE).
+constexpr int32_t kLastShopCallMenu = 8;
+
+// Whether the NPC can be talked to now.
+bool isTalkable(FMICharacter* npc) {
+    if (npc == nullptr || !npc->isAttached() || npc->getNpcEntry() == nullptr)
+        return false;
+    FMCharacterEvent* exec = npc->getEventExec();
+    return exec == nullptr || !exec->isBusy();
+}
+
+int32_t talkCharaIdOf(const FMICharacter& npc) {
+    return npc.getModel() != nullptr ? npc.getModel()->getCharaId() : npc.getCharaId();
+}
+
+} // namespace
+
+bool FMStateCore::requestTalk(FMICharacter* npc) {
+    if (!isTalkable(npc))
+        return false;
+    const int32_t menu = npc->getNpcEntry()->callMenu;
+    if (menu >= 0 && menu <= kLastShopCallMenu)
+        return requestShop(npc);
+    return pushState(createGameObject<FMStateTalk>(npc, FMCharacterCore::fieldIdOf(npc), talkCharaIdOf(*npc)));
+}
+
+bool FMStateCore::requestShop(FMICharacter* npc) {
+    if (!isTalkable(npc))
+        return false;
+    return pushState(createGameObject<FMStateShop>(npc, FMCharacterCore::fieldIdOf(npc), talkCharaIdOf(*npc)));
+}
+
+bool FMStateCore::requestMessage(const std::vector<BalloonMessageRecord>& messages, bool freezeCharacters) {
+    return pushState(createGameObject<FMStateMessage>(messages, freezeCharacters));
+}
+
 // ---- requests kept for states the field does not have yet ----
 
 void FMStateCore::requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind) {
@@ -207,10 +254,6 @@ bool FMStateCore::popForceEncount(ForceEncountRequest& out) {
     return true;
 }
 
-void FMStateCore::requestTalk(FMICharacter* npc) {
-    if (npc != nullptr)
-        m_talks.push_back(npc->getSerial());
-}
 
 void FMStateCore::requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind) {
     m_encounts.push_back(EncountRequest{fieldId, encountNo, firstStrike, kind});

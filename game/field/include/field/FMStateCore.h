@@ -12,6 +12,7 @@
 #include "field/FMIState.h"
 
 class FMICharacter;
+struct BalloonMessageRecord;
 
 // Field state ids other objects test.
 enum FMStateId : int32_t {
@@ -102,9 +103,13 @@ public:
     const std::vector<ForceEncountRequest>& getForceEncountRequests() const { return m_forceEncounts; }
     // Takes the oldest request; false when none is kept.
     bool popForceEncount(ForceEncountRequest& out);
-    // The talk state with an NPC (by serial, so a removed NPC is noticed).
-    void requestTalk(FMICharacter* npc);
-    const std::vector<uint32_t>& getTalkRequests() const { return m_talks; }
+    // The talk state with an NPC; nothing while the NPC is not in the scene, its event executor
+    // is busy or it has no appearance entry. An NPC whose entry calls a shop (call_menu 0..8) gets
+    // the shop state instead. False when nothing was queued.
+    bool requestTalk(FMICharacter* npc);
+    bool requestShop(FMICharacter* npc);
+    // A few balloon messages over the field; freezeCharacters holds the field enemies meanwhile.
+    bool requestMessage(const std::vector<BalloonMessageRecord>& messages, bool freezeCharacters);
     void requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind);
     const std::vector<EncountRequest>& getEncountRequests() const { return m_encounts; }
 
@@ -119,7 +124,6 @@ private:
     std::deque<FMIState*> m_states;
     bool m_eventHold = false;
     bool m_returned = false;
-    std::vector<uint32_t> m_talks;
     std::vector<EncountRequest> m_encounts;
     std::vector<ForceEncountRequest> m_forceEncounts;
 };
