@@ -19,6 +19,9 @@
 #include "field/FMStateChangeWorldMap.h"
 #include "field/FMStateEvent.h"
 #include "field/FMStateNormal.h"
+#include "field/item/FMStateGetItem.h"
+#include "field/item/FMStateGetPrizeItem.h"
+#include "field/item/FMStateSelectItem.h"
 #include "field/talk/FMStateMessage.h"
 #include "field/talk/FMStateShop.h"
 #include "field/talk/FMStateTalk.h"
@@ -238,6 +241,25 @@ bool FMStateCore::requestShop(FMICharacter* npc) {
 
 bool FMStateCore::requestMessage(const std::vector<BalloonMessageRecord>& messages, bool freezeCharacters) {
     return pushState(createGameObject<FMStateMessage>(messages, freezeCharacters));
+}
+
+// ---- items ----
+
+bool FMStateCore::requestGetItem(const std::vector<FMItemLogRecord>& items, std::vector<FMItemLogRecord>* obtained,
+                                 bool* obtainedFlag, bool* secondFlag) {
+    auto* state = createGameObject<FMStateGetItem>();
+    if (state == nullptr)
+        return false;
+    state->initialize();
+    state->setRequest(items, obtained, obtainedFlag, secondFlag);
+    m_states.push_front(state);
+    return true;
+}
+
+bool FMStateCore::requestGetPrizeItem() { return pushState(createGameObject<FMStateGetPrizeItem>()); }
+
+bool FMStateCore::requestSelectItem(std::vector<int32_t>* result, const FMSelectItemRequest& request) {
+    return pushState(createGameObject<FMStateSelectItem>(result, request));
 }
 
 // ---- requests kept for states the field does not have yet ----

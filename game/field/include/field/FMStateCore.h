@@ -13,6 +13,8 @@
 
 class FMICharacter;
 struct BalloonMessageRecord;
+struct FMItemLogRecord;
+struct FMSelectItemRequest;
 
 // Field state ids other objects test.
 enum FMStateId : int32_t {
@@ -110,6 +112,14 @@ public:
     bool requestShop(FMICharacter* npc);
     // A few balloon messages over the field; freezeCharacters holds the field enemies meanwhile.
     bool requestMessage(const std::vector<BalloonMessageRecord>& messages, bool freezeCharacters);
+
+    // ---- items ----
+    // Gives the items (copied) to the stock and appends them to the caller's obtained list; the
+    // obtained flag is set when done; the second flag is kept and never written.
+    bool requestGetItem(const std::vector<FMItemLogRecord>& items, std::vector<FMItemLogRecord>* obtained,
+                        bool* obtainedFlag, bool* secondFlag);
+    bool requestGetPrizeItem();
+    bool requestSelectItem(std::vector<int32_t>* result, const FMSelectItemRequest& request);
     void requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind);
     const std::vector<EncountRequest>& getEncountRequests() const { return m_encounts; }
 
