@@ -7,6 +7,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
+#include "ambrix/input/AXPadController.h"
 #include "data/TextTable.h"
 #include "event/EventCheck.h"
 #include "event/EventCmdArgList.h"
@@ -541,7 +542,9 @@ void FMStateTalk::enterChoices() {
         const char* text = TextTable::getText(textId);
         entries.emplace_back(text != nullptr ? text : "");
     }
-    m_choiceDialog->setContent("", entries, kChoiceCaptionText, false);
+    // Each choice replaces the last one's entries, so a second choice in one talk does not list
+    // the first one's options too.
+    m_choiceDialog->setContent("", entries, kChoiceCaptionText, true);
     m_choiceDialog->setCursor(0);
     m_choiceDialog->setInputEnabled(true);
     m_choiceDialog->clearResult();
@@ -554,11 +557,14 @@ int32_t FMStateTalk::updateChoices(float dt) {
         m_choiceDialog->updateInput(dt);
         m_choiceDialog->animate(dt);
     }
-    const int32_t chosen = m_choiceDialog->getResult();
-    if (chosen < 0)
+    // Only a decision ends the choice; the dialog cannot be cancelled out of.
+    if (m_choiceDialog->getResult() != ambrix::AXPadController::kResultDecide)
         return 0;
+    m_choiceDialog->clearResult();
+    const int32_t chosen = m_choiceDialog->getCursor();
     const FMDataNpcMgr* data = FMDataNpcMgr::getInstance();
-    const int32_t next = chosen < int32_t(std::size(m_choice.mesChoice)) ? m_choice.mesChoice[chosen] : -1;
+    const int32_t next =
+        chosen >= 0 && chosen < int32_t(std::size(m_choice.mesChoice)) ? m_choice.mesChoice[chosen] : -1;
     m_currentMessage = data != nullptr ? data->getMessage(next) : nullptr;
     m_choiceDialog->setInputEnabled(false);
     m_choiceDialog->close();

@@ -11,6 +11,10 @@
 #include <vector>
 
 #include "EventFileWriter.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "platform/Input.h"
+#include "ui/CommonDialogWindow.h"
 #include "ambrix/layout/AXLayout.h"
 #include "data/TextDataXml.h"
 #include "core/EventManager.h"
@@ -359,6 +363,70 @@ TEST_F(FieldTalkTest, AnAfterTalkEventRunsAndTheTalkGoesOnBehindIt) {
     states().removeFront();
     frames(4);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+TEST_F(FieldTalkTest, AChosenOptionStartsItsOwnChainAndASecondChoiceListsOnlyItsOwnOptions) {
+    FMDataNpcXml& npcData = *FMDataNpcXml::getInstance();
+    npcData.getMessageData(kTalkMap)[11].choiceId = 5;
+    message(20, 0x400600, -1, -1);
+    message(21, 0x400601, -1, -1);
+    npcData.getMessageData(kTalkMap)[21].choiceId = 6;
+    FMDataNpcChoice first;
+    first.choiceId = 5;
+    first.choiceStr[0] = 0x400500;
+    first.choiceStr[1] = 0x400501;
+    first.mesChoice[0] = 20;
+    first.mesChoice[1] = 21;
+    npcData.getFieldMapTables(kTalkMap).mapChoiceData[5] = first;
+    FMDataNpcChoice second = first;
+    second.choiceId = 6;
+    second.choiceStr[1] = -1;  // one option: the list ends at the first missing text
+    second.mesChoice[0] = 20;
+    npcData.getFieldMapTables(kTalkMap).mapChoiceData[6] = second;
+    m_data->setFieldMap(kTalkMap);
+
+    ambrix::AppProfile profile{nullptr};
+    platform::resetScriptedInput();
+    ambrix::setInputProfile(&profile);
+    ambrix::initInput();
+    for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
+        ambrix::updateInput();
+    const auto press = [this](uint8_t key) {
+        platform::setScriptedKey(key, true);
+        ambrix::updateInput();
+        frames(1);
+        platform::setScriptedKey(key, false);
+        ambrix::updateInput();
+        frames(1);
+    };
+
+    ASSERT_TRUE(states().requestTalk(placeNpc(0.0f)));
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    frames(1);
+    talk()->getBalloon()->startClose();
+    ASSERT_TRUE(until(FMStateTalk::TALK_CHOICES));
+    frames(2);
+    EXPECT_EQ(talk()->getChoiceDialog()->getEntryCount(), 2u);
+    press(platform::kKeyDownArrow);
+    press(platform::kKeyEnter);
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON)) << "the second option's chain";
+    frames(1);
+    EXPECT_EQ(shownTextIds(), (std::vector<int32_t>{0x400601}));
+    talk()->getBalloon()->startClose();
+    ASSERT_TRUE(until(FMStateTalk::TALK_CHOICES));
+    frames(2);
+    EXPECT_EQ(talk()->getChoiceDialog()->getEntryCount(), 1u);
+    press(platform::kKeyEnter);
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    frames(1);
+    EXPECT_EQ(shownTextIds(), (std::vector<int32_t>{0x400600}));
+    talk()->getBalloon()->startClose();
+    frames(6);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+
+    ambrix::shutdownInput();
+    ambrix::setInputProfile(nullptr);
+    platform::resetScriptedInput();
 }
 
 TEST_F(FieldTalkTest, FriendEventsAreTheTwelveFromSixHundredEightyThreeInStepsOfTwenty) {
