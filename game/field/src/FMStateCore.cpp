@@ -20,6 +20,9 @@
 #include "field/FMStateEvent.h"
 #include "field/FMStateNormal.h"
 #include "field/item/FMStateGetItem.h"
+#include "field/item/FMStateGimmickBarrels.h"
+#include "field/item/FMStateGimmickContainer.h"
+#include "field/item/FMStateGimmickJump.h"
 #include "field/item/FMStateGetPrizeItem.h"
 #include "field/item/FMStateSelectItem.h"
 #include "field/talk/FMStateMessage.h"
@@ -261,6 +264,18 @@ bool FMStateCore::requestGetPrizeItem() { return pushState(createGameObject<FMSt
 bool FMStateCore::requestSelectItem(std::vector<int32_t>* result, const FMSelectItemRequest& request) {
     return pushState(createGameObject<FMStateSelectItem>(result, request));
 }
+
+// ---- gimmick actions ----
+
+bool FMStateCore::requestGimmickJump(const Vector3& target, float gravity, float duration) {
+    return pushState(createGameObject<FMStateGimmickJump>(target, gravity, duration));
+}
+
+bool FMStateCore::requestGimmickBarrels(int32_t gimmickIndex, int32_t systemMessage) {
+    return pushState(createGameObject<FMStateGimmickBarrels>(gimmickIndex, systemMessage));
+}
+
+bool FMStateCore::requestGimmickContainer() { return pushState(createGameObject<FMStateGimmickContainer>()); }
 
 // ---- requests kept for states the field does not have yet ----
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "field/FMIState.h"
+#include "vxgl/math/Vector.h"
 
 class FMICharacter;
 struct BalloonMessageRecord;
@@ -120,6 +121,15 @@ public:
                         bool* obtainedFlag, bool* secondFlag);
     bool requestGetPrizeItem();
     bool requestSelectItem(std::vector<int32_t>* result, const FMSelectItemRequest& request);
+
+    // ---- gimmick actions ----
+    // The jump to a target (field units); a gravity or duration (seconds) of 0 or less keeps the
+    // jump's default.
+    bool requestGimmickJump(const Vector3& target, float gravity, float duration);
+    // A system message of a motion-and-message gimmick.
+    bool requestGimmickBarrels(int32_t gimmickIndex, int32_t systemMessage);
+    // Waits while the menu a container gimmick opened is on screen.
+    bool requestGimmickContainer();
     void requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind);
     const std::vector<EncountRequest>& getEncountRequests() const { return m_encounts; }
 

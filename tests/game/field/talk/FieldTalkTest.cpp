@@ -2,8 +2,7 @@
 // hold on the player, the message state's canned commands, and talks with an NPC from the request
 // to the end (turns, balloon, before and after events, variants, shops), with the command lists
 // the field mode receives recorded word for word.
-#include "../../core/GameModeTestSupport.h"
-#include "../FieldSyncJobs.h"
+#include "../FieldStateFixture.h"
 
 #include <cmath>
 #include <numbers>
@@ -13,87 +12,38 @@
 #include "EventFileWriter.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
-#include "platform/Input.h"
-#include "ui/CommonDialogWindow.h"
-#include "ambrix/layout/AXLayout.h"
-#include "data/TextDataXml.h"
 #include "core/EventManager.h"
 #include "core/IpuManager.h"
-#include "event/EventCheck.h"
+#include "event/EventConditionCodes.h"
 #include "event/SbgManager.h"
 #include "event/chara/Chara.h"
-#include "event/chara/CharaDataTable.h"
-#include "event/EventConditionCodes.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCharacterCore.h"
 #include "field/FMCharacterEvent.h"
-#include "field/FMCore.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMDataNpcXml.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
 #include "field/FMStage.h"
-#include "field/FMStateCore.h"
 #include "field/FMStateEvent.h"
-#include "field/FMWorld.h"
 #include "field/FMWorldEvent.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/talk/FMStateMessage.h"
 #include "field/talk/FMStateShop.h"
 #include "field/talk/FMStateTalk.h"
-#include "save/AchievementManager.h"
-#include "save/AchievementXml.h"
-#include "save/UserDataEvent.h"
-#include "save/UserDataKnowledge.h"
+#include "platform/Input.h"
+#include "ui/CommonDialogWindow.h"
 
 namespace {
 
-constexpr float kTalkFrame = 1.0f / 60.0f;
-constexpr int32_t kTalkMap = 0;
+using fieldstate::kLead;
+using fieldstate::g_startedEvents;
+constexpr float kTalkFrame = fieldstate::kFrame;
+constexpr int32_t kTalkMap = fieldstate::kMap;
 constexpr int32_t kNpcChara = 30;
-constexpr int32_t kLead = 7;  // the controlled character (event flag 4)
 
-ambrix::IJobManager* makeTalkJobs() { return new FieldSyncJobs(); }
-void destroyTalkJobs(ambrix::IJobManager* jobs) { delete jobs; }
-
-// The field mode with every command list it is handed written down.
-class RecordingField final : public FMCore {
-public:
-    explicit RecordingField(GameModeManager* manager) : FMCore(manager) {}
-    bool acceptEventCommand(const EventCmdArgList& cmd) override {
-        commands.push_back(cmd.words());
-        return FMCore::acceptEventCommand(cmd);
-    }
-    bool acceptEventCommandTimed(float dt, const EventCmdArgList& cmd) override {
-        commands.push_back(cmd.words());
-        return FMCore::acceptEventCommandTimed(dt, cmd);
-    }
-    std::vector<std::vector<uint32_t>> commands;
-};
-
-std::vector<int32_t> g_startedEvents;
-
-class FieldTalkTest : public modetest::GameModeTest {
+class FieldTalkTest : public fieldstate::FieldStateTest {
 protected:
     void SetUp() override {
-        modetest::GameModeTest::SetUp();
-        FMWorld::setJobManagerSource(&makeTalkJobs, &destroyTalkJobs);
-        UserDataEvent::reset();
-        UserDataEvent::setFlagValue(4, kLead);
-        UserDataKnowledge::reset();
-        FMCharacterCore::Factory factory;
-        factory.player = [](int32_t charaId) { return new FMICharacter(charaId, 0, 0, 0); };
-        FMCharacterCore::setFactory(factory);
+        FieldStateTest::SetUp();
         FMStateTalk::setOnScreenCheck([](int32_t) { return true; });
-        g_startedEvents.clear();
-        EventCheckServices services;
-        services.startCheckedEvent = [](const EventStartRecord& record) {
-            g_startedEvents.push_back(record.eventIndex);
-            return true;
-        };
-        setEventCheckServices(services);
-        createEventCheckData();
-
         FMDataNpcXml::destroyInstance();
         FMDataNpcXml& npc = *FMDataNpcXml::getInstance();
         message(10, 0x400100, 0x400200, 11);
@@ -105,38 +55,20 @@ protected:
         npc.getPeopleData(kTalkMap)[1] = person;
         m_data = std::make_unique<FMDataNpcMgr>();
         m_data->setFieldMap(kTalkMap);
-
-        field = createGameObject<RecordingField>(manager);
-        manager->attachMode(0, field);
-        states().clearStates();
-        states().requestNormal();
-        FMMapEntry entry;
-        entry.mapNo = kTalkMap;
-        field->getWorld()->loadMap(entry, false);
-        field->commands.clear();
+        startField();
     }
     void TearDown() override {
         if (m_npc != nullptr && m_npc->getEventExec() != nullptr)
             m_npc->getEventExec()->resetQueue();
         m_npc.reset();
         m_model.reset();
-        manager->destroyMode(0, field);
+        if (field != nullptr)
+            manager->destroyMode(0, field);
+        field = nullptr;
         m_data.reset();
         FMDataNpcXml::destroyInstance();
-        destroyEventCheckData();
-        setEventCheckServices(EventCheckServices());
         FMStateTalk::setOnScreenCheck(nullptr);
-        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
-        FMWorld::setJobManagerSource(nullptr, nullptr);
-        UserDataEvent::reset();
-        CharaDataTable::destroy();
-        // A talk tells the goals; their manager and table were made on first use.
-        AchievementManager::release();
-        AchievementXml::release();
-        // Balloons and the dialog made the text table and the layout system in the test heaps.
-        TextDataXml::releaseInstance();
-        ambrix::AXLayoutSystem::destroyInstance();
-        modetest::GameModeTest::TearDown();
+        FieldStateTest::TearDown();
     }
 
     static void message(int32_t id, int32_t first, int32_t second, int32_t next) {
@@ -160,8 +92,6 @@ protected:
         getEventCheckData()->parse(eventfiles::writeEventCheckData(entries));
     }
 
-    FMStateCore& states() { return field->getStateCore(); }
-    FMICharacter* player() { return FMGlobal::getPlayer(); }
 
     // An NPC at the origin facing +z, the player 2 m away at the given angle off the NPC's facing.
     FMICharacter* placeNpc(float playerDegrees, int32_t callMenu = -1, int32_t modelChara = kNpcChara) {
@@ -181,10 +111,6 @@ protected:
         player()->setPosition(Vector3(200.0f * std::sin(a), 0.0f, 200.0f * std::cos(a)));
         return m_npc.get();
     }
-    void frames(int count) {
-        for (int i = 0; i < count; ++i)
-            field->update(kTalkFrame);
-    }
     FMStateTalk* talk() { return dynamic_cast<FMStateTalk*>(states().getFrontState()); }
     // Runs frames until the talk in front reaches the sub-mode (at most 30).
     bool until(int32_t subMode) {
@@ -202,7 +128,6 @@ protected:
         return ids;
     }
 
-    RecordingField* field = nullptr;
     std::unique_ptr<FMDataNpcMgr> m_data;
     std::unique_ptr<Chara> m_model;
     std::unique_ptr<FMICharacter> m_npc;
