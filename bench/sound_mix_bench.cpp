@@ -2,8 +2,8 @@
 // buses, detector and reverb) with 16, 64 and 128 mono voices, each resampled from 44,100 Hz and
 // filtered by a biquad effect, against a plain float loop that applies the same per-channel gains
 // of the same voices into 8 channels. The budget is a pass of 128 voices in under 5% of a core
-// (0.5 ms). Both run ten passes per iteration. A second pair runs the 8-channel biquad kernel
-// against a scalar biquad loop.
+// (0.5 ms). Both run ten passes per iteration. Two more pairs run the 8-channel and the
+// one-channel biquad kernels against a scalar biquad loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -175,8 +175,39 @@ void BM_ScalarBiquad8(benchmark::State& state) {
     }
 }
 
+// One channel: the four-frame kernel against the direct form over the same 8 x 480 samples.
+void BM_Biquad1Kernel(benchmark::State& state) {
+    S_BIQUAD_STATE filter;
+    designBiquad(&filter.coeffs, S_FILTER_DESC{8, 1000.0f, 1.0f, 2.0f});
+    std::vector<float> samples = kernelInput();
+    for (auto _ : state) {
+        processBiquad1(&filter, samples.data(), uint32_t(samples.size()));
+        benchmark::DoNotOptimize(samples.data());
+    }
+}
+
+void BM_ScalarBiquad1(benchmark::State& state) {
+    S_BIQUAD_COEFFS c;
+    designBiquad(&c, S_FILTER_DESC{8, 1000.0f, 1.0f, 2.0f});
+    std::vector<float> samples = kernelInput();
+    float h[4] = {};
+    for (auto _ : state) {
+        for (float& s : samples) {
+            const float y = c.b0 * s + c.b1 * h[0] + c.b2 * h[1] + c.na1 * h[2] + c.na2 * h[3];
+            h[1] = h[0];
+            h[0] = s;
+            h[3] = h[2];
+            h[2] = y;
+            s = y;
+        }
+        benchmark::DoNotOptimize(samples.data());
+    }
+}
+
 BENCHMARK(BM_Biquad8Kernel);
 BENCHMARK(BM_ScalarBiquad8);
+BENCHMARK(BM_Biquad1Kernel);
+BENCHMARK(BM_ScalarBiquad1);
 
 } // namespace
 

@@ -73,6 +73,37 @@ inline void addScaled(float* frame, const float* column, float x, uint32_t width
         frame[o] += column[o] * x;
 }
 
+// One source channel into eight output channels, the most common send (a mono voice into the
+// 7.1 mix). It is built for the baseline processor and again for processors with 256-bit vectors,
+// and the loader picks one; both add the same products in the same order, so the mix is the same.
+__attribute__((target_clones("avx", "default"))) void mixMonoIntoEight(float* target, const float* column,
+                                                                        const float* samples, uint32_t frames) {
+    using Float8 = float __attribute__((vector_size(32)));
+    Float8 levels;
+    std::memcpy(&levels, column, sizeof levels);
+    for (uint32_t n = 0; n < frames; ++n) {
+        Float8 frame;
+        std::memcpy(&frame, target + size_t(n) * 8, sizeof frame);
+        frame += levels * samples[n];
+        std::memcpy(target + size_t(n) * 8, &frame, sizeof frame);
+    }
+}
+
+// One source channel into two, two frames per vector operation; the same products and sums as
+// the frame-by-frame loop.
+void mixMonoIntoTwo(float* target, const float* column, const float* samples, uint32_t frames) {
+    const Float4 levels = {column[0], column[1], column[0], column[1]};
+    uint32_t n = 0;
+    for (; n + 2 <= frames; n += 2) {
+        Float4 pair;
+        std::memcpy(&pair, target + size_t(n) * 2, sizeof pair);
+        pair += levels * Float4{samples[n], samples[n], samples[n + 1], samples[n + 1]};
+        std::memcpy(target + size_t(n) * 2, &pair, sizeof pair);
+    }
+    for (; n < frames; ++n)
+        addScaled(target + size_t(n) * 2, column, samples[n], 2);
+}
+
 // A voice into a destination of a common width, frame by frame: every source channel with a
 // level adds its column of the send matrix to the whole output frame at once, four output
 // channels per vector operation (the plain loop walks one output channel at a time with strided,
@@ -93,7 +124,11 @@ void mixInto(float* target, const float* matrix, const float* samples, uint32_t 
             sources[used++] = s;
     }
     if (channels == 1) {
-        if (used == 1)
+        if (used == 1 && Width == 8)
+            mixMonoIntoEight(target, columns[0], samples, frames);
+        else if (used == 1 && Width == 2)
+            mixMonoIntoTwo(target, columns[0], samples, frames);
+        else if (used == 1)
             for (uint32_t n = 0; n < frames; ++n)
                 addScaled(target + size_t(n) * Width, columns[0], samples[n], Width);
         return;
@@ -884,7 +919,25 @@ private:
         constexpr float kFraction = 1.0f / 4294967296.0f;
         uint64_t position = start;
         if (channels == 1 && available == crossings + 2) {
-            // Every frame is there (the common case): one multiply-add per sample.
+            // Every frame is there (the common case): one multiply-add per sample, four samples
+            // at a time. Each lane computes the scalar loop's expression (the vector conversion
+            // of the fraction rounds as the scalar one does), so the output is the same.
+            using Lanes = uint32_t __attribute__((vector_size(16)));
+            const uint32_t fractionStep = uint32_t(increment);
+            Lanes fractions = {uint32_t(position), uint32_t(position + increment),
+                               uint32_t(position + 2 * increment), uint32_t(position + 3 * increment)};
+            for (; produced + 4 <= frames; produced += 4) {
+                const uint32_t i0 = uint32_t(position >> 32), i1 = uint32_t((position + increment) >> 32),
+                               i2 = uint32_t((position + 2 * increment) >> 32),
+                               i3 = uint32_t((position + 3 * increment) >> 32);
+                const Float4 a = {source[i0], source[i1], source[i2], source[i3]};
+                const Float4 b = {source[i0 + 1], source[i1 + 1], source[i2 + 1], source[i3 + 1]};
+                const Float4 t = __builtin_convertvector(fractions, Float4) * kFraction;
+                const Float4 value = a + (b - a) * t;
+                std::memcpy(out + produced, &value, sizeof value);
+                position += 4 * increment;
+                fractions += 4 * fractionStep;
+            }
             for (; produced < frames; ++produced, position += increment) {
                 const uint32_t index = uint32_t(position >> 32);
                 const float t = float(uint32_t(position)) * kFraction;

@@ -1,9 +1,12 @@
 // Biquad designs (cookbook-style second-order sections with the library's own variants) and the
 // kernels that run them. The fixed kernels handle groups of four channels at once; they compute
 // every sample with the same float expression as the generic kernel, so all give equal output.
+// One channel alone runs four frames at a time, in the generic kernel as in the fixed one.
 #include "vxsl/Biquad.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +89,102 @@ inline void vectorGroup(S_BIQUAD_STATE* state, int group, float* samples, uint32
         ys[l] = y1[l];
         ys[4 + l] = y2[l];
     }
+}
+
+using BiquadFloat4 = float __attribute__((vector_size(16)));
+
+inline BiquadFloat4 broadcastLane(BiquadFloat4 v, int lane) {
+    return BiquadFloat4{v[lane], v[lane], v[lane], v[lane]};
+}
+
+// Four steps of the feedback's response to the feed-forward sums u[0..3] alone: lane k adds
+// h[j] x u[k - j]; the lanes with k < j read the block before and are weighted 0.
+inline BiquadFloat4 feedForward(const float* u, BiquadFloat4 h1, BiquadFloat4 h2, BiquadFloat4 h3) {
+    BiquadFloat4 u0, um1, um2, um3;
+    std::memcpy(&u0, u, sizeof u0);
+    std::memcpy(&um1, u - 1, sizeof um1);
+    std::memcpy(&um2, u - 2, sizeof um2);
+    std::memcpy(&um3, u - 3, sizeof um3);
+    return u0 + h1 * um1 + h2 * um2 + h3 * um3;
+}
+
+// One channel, four frames at a time. A single channel's direct form waits on a multiply and an
+// add of the sample before for every sample; here the four outputs of a block are written from
+// the block's inputs and the two outputs before it only (the feedback unrolled over four steps),
+// so the chain from block to block is one multiply and two adds for four samples. The outputs
+// equal the direct form's up to rounding, and are the same on every machine (no fused
+// operations). The feed-forward sums of a run of blocks are computed first, into a buffer, so
+// the shifted copies the unrolled feedback needs are plain loads. Frames that do not fill a
+// block finish with the direct form.
+void monoBlocks(S_BIQUAD_STATE* state, float* samples, uint32_t frames) {
+    const S_BIQUAD_COEFFS f = state->coeffs;
+    float x1 = state->x[0], x2 = state->x[1], y1 = state->y[0], y2 = state->y[1];
+    // h: the feedback's impulse response; c and d: what y[n-1] and y[n-2] add to step k.
+    float h[4], c[4], d[4];
+    h[0] = 1.0f;
+    h[1] = f.na1;
+    h[2] = f.na1 * h[1] + f.na2 * h[0];
+    h[3] = f.na1 * h[2] + f.na2 * h[1];
+    float c1 = 1.0f, c2 = 0.0f, d1 = 0.0f, d2 = 1.0f;
+    for (int k = 0; k < 4; ++k) {
+        c[k] = f.na1 * c1 + f.na2 * c2;
+        c2 = c1;
+        c1 = c[k];
+        d[k] = f.na1 * d1 + f.na2 * d2;
+        d2 = d1;
+        d1 = d[k];
+    }
+    const BiquadFloat4 h1 = {0.0f, h[1], h[1], h[1]};
+    const BiquadFloat4 h2 = {0.0f, 0.0f, h[2], h[2]};
+    const BiquadFloat4 h3 = {0.0f, 0.0f, 0.0f, h[3]};
+    const BiquadFloat4 cv = {c[0], c[1], c[2], c[3]};
+    const BiquadFloat4 dv = {d[0], d[1], d[2], d[3]};
+    constexpr uint32_t kRun = 256;
+    alignas(16) float input[kRun + 2];
+    // The shifted loads reach three slots before the first sum; four keep the sums aligned.
+    alignas(16) float forward[kRun + 4];
+    std::fill(forward, forward + 4, 0.0f);
+    uint32_t n = 0;
+    while (frames - n >= 4) {
+        const uint32_t run = std::min(kRun, (frames - n) & ~3u);
+        float* block = samples + n;
+        input[0] = x2;
+        input[1] = x1;
+        std::memcpy(input + 2, block, run * sizeof(float));
+        float* u = forward + 4;
+        for (uint32_t i = 0; i < run; i += 4) {
+            BiquadFloat4 x0, xm1, xm2;
+            std::memcpy(&x0, input + i + 2, sizeof x0);
+            std::memcpy(&xm1, input + i + 1, sizeof xm1);
+            std::memcpy(&xm2, input + i, sizeof xm2);
+            const BiquadFloat4 sum = f.b0 * x0 + f.b1 * xm1 + f.b2 * xm2;
+            std::memcpy(u + i, &sum, sizeof sum);
+        }
+        BiquadFloat4 previousY = {0.0f, 0.0f, y2, y1};
+        for (uint32_t i = 0; i < run; i += 4) {
+            const BiquadFloat4 part = feedForward(u + i, h1, h2, h3);
+            previousY = part + (cv * broadcastLane(previousY, 3) + dv * broadcastLane(previousY, 2));
+            std::memcpy(block + i, &previousY, sizeof previousY);
+        }
+        x1 = input[run + 1];
+        x2 = input[run];
+        y1 = previousY[3];
+        y2 = previousY[2];
+        n += run;
+    }
+    for (; n < frames; ++n) {
+        const float x = samples[n];
+        const float y = biquadStep(f, x, x1, x2, y1, y2);
+        samples[n] = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
+    }
+    state->x[0] = x1;
+    state->x[1] = x2;
+    state->y[0] = y1;
+    state->y[1] = y2;
 }
 
 } // namespace
@@ -245,7 +344,7 @@ void clearBiquadState(S_BIQUAD_STATE* state) {
 }
 
 void processBiquad1(S_BIQUAD_STATE* state, float* samples, uint32_t frames) {
-    processBiquad(state, 1, samples, frames);
+    monoBlocks(state, samples, frames);
 }
 
 void processBiquad2(S_BIQUAD_STATE* state, float* samples, uint32_t frames) {
@@ -274,6 +373,10 @@ void processBiquad12(S_BIQUAD_STATE* state, float* samples, uint32_t frames) {
 void processBiquad(S_BIQUAD_STATE* state, uint32_t channels, float* samples, uint32_t frames) {
     if (channels == 0 || channels > kBiquadMaxChannels)
         return;
+    if (channels == 1) {
+        monoBlocks(state, samples, frames);
+        return;
+    }
     const S_BIQUAD_COEFFS f = state->coeffs;
     for (uint32_t ch = 0; ch < channels; ++ch) {
         float x1 = state->x[2 * ch], x2 = state->x[2 * ch + 1];

@@ -304,6 +304,33 @@ TEST_F(AudioEngineTest, ResamplesLinearlyAndExactlyAtRatioOne) {
         ASSERT_EQ(out[i + 1] - out[i], 1.0f) << i;
 }
 
+TEST_F(AudioEngineTest, EveryResampledFrameIsTheInterpolationAtItsFixedPointPosition) {
+    // An uneven step and uneven samples: each output frame is a + (b - a) x t at its 32.32
+    // position, exactly, over two passes (so the position carries across passes).
+    WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 44100, 0);
+    IXAudio2SourceVoice* voice = source(&mono.Format);
+    std::vector<float> wave(4 * kPass);
+    for (size_t i = 0; i < wave.size(); ++i)
+        wave[i] = float((i * 7919) % 1000) / 997.0f - 0.5f;
+    XAUDIO2_BUFFER b = bufferOf(wave.data(), uint32_t(wave.size() * 4));
+    ASSERT_EQ(voice->SubmitSourceBuffer(&b), S_OK);
+    ASSERT_EQ(voice->SetFrequencyRatio(1.37f), S_OK);
+    voice->Start();
+    startAudioCapture();
+    renderAudioPasses(2);
+    const std::vector<float> out = left(takeAudioCapture());
+    ASSERT_EQ(out.size(), 2 * size_t(kPass));
+    const double step = double(1.37f) * 44100.0 / 48000.0;
+    const uint64_t increment = uint64_t(step * 4294967296.0 + 0.5);
+    uint64_t position = 0;
+    for (size_t n = 0; n < out.size(); ++n, position += increment) {
+        const uint32_t index = uint32_t(position >> 32);
+        const float t = float(uint32_t(position)) * (1.0f / 4294967296.0f);
+        const float expected = wave[index] + (wave[index + 1] - wave[index]) * t;
+        ASSERT_EQ(out[n], expected) << n;
+    }
+}
+
 TEST_F(AudioEngineTest, PlaysRegionsAndLoopsWithCallbacksAtTheirFrames) {
     RecordingCallback callback;
     WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);

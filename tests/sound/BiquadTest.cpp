@@ -2,6 +2,7 @@
 // each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <random>
@@ -157,6 +158,55 @@ TEST(BiquadKernelTest, FixedKernelsEqualTheGenericOneAndTypeZeroPassesThrough) {
     std::vector<float> copy = signal;
     processBiquad(&pass, 1, copy.data(), uint32_t(copy.size()));
     EXPECT_EQ(copy, signal);
+}
+
+TEST(BiquadKernelTest, OneChannelBlocksFollowTheDirectFormInDoublePrecision) {
+    // A stiff low pass (poles near the unit circle), a peaking filter and a high pass, fed in
+    // blocks of odd lengths so the four-frame blocks and the tail alternate across calls.
+    const S_FILTER_DESC filters[] = {{1, 60.0f, 6.0f, 1.0f}, {8, 3000.0f, 1.5f, 3.0f}, {2, 8000.0f, 0.7f, 1.0f}};
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (const S_FILTER_DESC& desc : filters) {
+        S_BIQUAD_STATE state;
+        ASSERT_TRUE(designBiquad(&state.coeffs, desc));
+        const S_BIQUAD_COEFFS& f = state.coeffs;
+        std::vector<float> signal(4801);
+        for (float& v : signal)
+            v = sample(random);
+        std::vector<double> expected(signal.size());
+        double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        for (size_t n = 0; n < signal.size(); ++n) {
+            const double x = signal[n];
+            const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 + f.na1 * y1 + f.na2 * y2;
+            expected[n] = y;
+            x2 = x1;
+            x1 = x;
+            y2 = y1;
+            y1 = y;
+        }
+        std::vector<float> out = signal;
+        for (size_t at = 0, block = 1; at < out.size(); at += block, block = block % 7 + 2)
+            processBiquad1(&state, out.data() + at, uint32_t(std::min(block, out.size() - at)));
+        // The single-precision direct form's own distance from the double one is the yardstick.
+        std::vector<float> direct = signal;
+        float fx1 = 0, fx2 = 0, fy1 = 0, fy2 = 0;
+        for (float& s : direct) {
+            const float y = (f.b0 * s + f.b1 * fx1 + f.b2 * fx2 + f.na2 * fy2) + f.na1 * fy1;
+            fx2 = fx1;
+            fx1 = s;
+            fy2 = fy1;
+            fy1 = y;
+            s = y;
+        }
+        double worst = 0, directWorst = 0;
+        for (size_t n = 0; n < out.size(); ++n) {
+            worst = std::max(worst, std::abs(double(out[n]) - expected[n]));
+            directWorst = std::max(directWorst, std::abs(double(direct[n]) - expected[n]));
+        }
+        EXPECT_LT(worst, 4.0 * directWorst + 1e-6) << desc.type << " at " << desc.frequency;
+        EXPECT_EQ(state.y[0], out.back());
+        EXPECT_EQ(state.x[0], signal.back());
+    }
 }
 
 } // namespace

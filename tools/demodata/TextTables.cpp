@@ -1,5 +1,5 @@
 // The demo set's text table: a few texts of every kind the game shows (pad captions, menu words,
-// a chapter title), enough for the text table to load and answer ids.
+// a chapter title, battle messages), enough for the text table to load and answer ids.
 #include "DemoTables.h"
 
 #include <string>
@@ -12,6 +12,9 @@ void writeTextTables(DemoDataSet& set) {
         {65537, "Decide"},      {65538, "Back"},   {65539, "Menu"},  {65540, "Skip"},
         {131073, "New Game"},   {131074, "Continue"}, {131075, "Extras"}, {131076, "Options"},
         {196609, "Chapter 1"},  {196610, "Chapter 2"},
+        // The battle's item message (one string placeholder, the item's name) and its result
+        // screen's row when nothing was obtained.
+        {4718603, "Used %s."},  {4718614, "No items obtained"},
     };
     std::string text = "<root>";
     for (const auto& [id, words] : kTexts)

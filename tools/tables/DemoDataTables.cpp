@@ -400,6 +400,14 @@ bool writeDemoLayoutLists(TableSink& sink) {
         {"battle_live_icon", "tex_btl_live_icon_", 8},
         {"frag_owner", "tex_frag_owner_", 12},
         {"item_category_icon", "tex_item_category_", 6},
+        // The battle HUD's number textures, icons and fragment type marks.
+        {"battle_number_m", "tex_btl_num_m_", 10},
+        {"battle_number_timeflag", "tex_btl_num_timeflag_", 10},
+        {"battle_target_icon", "tex_btl_target_icon_", 8},
+        {"battle_buff_icon", "tex_btl_buff_icon_", 16},
+        {"skill_icon", "tex_cmn_skl_icon_", 16},
+        {"item_icon", "tex_cmn_item_icon_", 16},
+        {"flagment_type_icon", "tex_frag_type_icon_", 4},
     };
     for (const List& list : kLists) {
         TableXml xml;

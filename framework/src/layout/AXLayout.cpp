@@ -1,11 +1,16 @@
 // The layout handle.
 #include "ambrix/layout/AXLayout.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/PaneGroup.h"
 #include "vxgl/memory/AllocCategory.h"
 
 namespace ambrix {
@@ -48,6 +53,7 @@ void deleteLayout(AXLayout*& layout) {
 void AXLayout::load(const char* name) {
     release();
     m_drawCount = 0;
+    m_name = name != nullptr ? name : "";
     m_pLayout = m_pLayoutSystem->load(this, name);
 }
 
@@ -57,8 +63,10 @@ void AXLayout::load3D(const char* name) {
 }
 
 void AXLayout::release() {
-    // The animators belong to the layout and go with it.
+    // The animators and clones belong to the layout and go with it.
     m_animators.clear();
+    m_clones.clear();
+    m_externalSets.clear();
     if (m_pLayout == nullptr)
         return;
     // A handle outliving the layout system (a screen destroyed after the system's shut-down)
@@ -115,6 +123,87 @@ vxgl::scl::CAnimatorBase* AXLayout::findAnimator(const char* name) const {
         if (record.nameHash == hash)
             return record.animator;
     return nullptr;
+}
+
+vxgl::scl::CPaneGroup* AXLayout::findPaneGroup(const char* name) const {
+    if (m_pLayout == nullptr || name == nullptr || *name == '\0')
+        return nullptr;
+    const size_t length = std::strlen(name);
+    for (uint32_t i = 0; i < m_pLayout->getPaneGroupCount(); ++i) {
+        vxgl::scl::CPaneGroup* group = m_pLayout->getPaneGroup(i);
+        if (group == nullptr)
+            continue;
+        const char* groupName = group->getName();
+        const size_t shorter = std::min(length, std::strlen(groupName));
+        if (shorter > 0 && std::strncmp(groupName, name, shorter) == 0)
+            return group;
+    }
+    return nullptr;
+}
+
+vxgl::scl::prvt::S_LAYOUT_TEXELEM* AXLayout::findTexture(const char* name) const {
+    return m_pLayout != nullptr && name != nullptr ? m_pLayout->findTexture(name) : nullptr;
+}
+
+bool AXLayout::loadExternal(const char* name) {
+    if (name != nullptr)
+        m_externalSets.emplace_back(name);
+    return false;
+}
+
+vxgl::scl::CPaneBase* AXLayout::cloneSubtree(const char* prefix, vxgl::scl::CPaneBase* source,
+                                             vxgl::scl::CPaneGroup* const* groups, int32_t groupCount) {
+    char name[64];
+    std::snprintf(name, sizeof(name), "%s%s", prefix, source->getName());
+    vxgl::scl::CPaneBase* copy = m_pLayout->clonePane(name, source);
+    if (copy == nullptr)
+        return nullptr;
+    for (int32_t g = 0; g < groupCount; ++g) {
+        vxgl::scl::CPaneGroup* group = groups[g];
+        if (group == nullptr)
+            continue;
+        for (uint32_t p = 0; p < group->getPaneCount(); ++p)
+            if (group->getPane(p) == source) {
+                group->addPane(copy);
+                break;
+            }
+    }
+    const uint32_t children = source->getChildCount();
+    copy->reserveChildren(children);
+    for (uint32_t c = 0; c < children; ++c)
+        if (vxgl::scl::CPaneBase* child = cloneSubtree(prefix, source->getChild(c), groups, groupCount))
+            vxgl::scl::CPaneBase::attachTo(copy, child, false);
+    return copy;
+}
+
+vxgl::scl::CPaneBase* AXLayout::clonePane(const char* prefix, vxgl::scl::CPaneBase* source,
+                                          vxgl::scl::CPaneGroup* const* groups, int32_t groupCount) {
+    if (m_pLayout == nullptr || source == nullptr || source->getLayout() != m_pLayout)
+        return nullptr;
+    vxgl::scl::CPaneBase* copy = cloneSubtree(prefix != nullptr ? prefix : "", source, groups,
+                                              groups != nullptr ? groupCount : 0);
+    if (copy != nullptr)
+        m_clones.push_back(CloneRecord{source, copy, true});
+    return copy;
+}
+
+vxgl::scl::CPaneBase* AXLayout::takeClonedPane(vxgl::scl::CPaneBase* source) {
+    for (CloneRecord& record : m_clones)
+        if (record.source == source && !record.inUse) {
+            record.inUse = true;
+            return record.clone;
+        }
+    return nullptr;
+}
+
+bool AXLayout::releaseClonedPane(vxgl::scl::CPaneBase* clone) {
+    for (CloneRecord& record : m_clones)
+        if (record.clone == clone && clone != nullptr) {
+            clone->setVisible(false);
+            record.inUse = false;
+            return true;
+        }
+    return false;
 }
 
 } // namespace ambrix

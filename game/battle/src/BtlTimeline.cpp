@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "ambrix/layout/AXLayout.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/GameModeBattle.h"
@@ -16,6 +17,7 @@
 #include "save/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
+#include "screenlayout/PaneBase.h"
 
 void BtlTimelineEntry::reset(bool action, int32_t icon, int32_t chara, const TimedSkillRecord* timedRecord,
                              int32_t uses, int32_t action_, int32_t target) {
@@ -711,4 +713,14 @@ void BtlTimeline::getTurnOrder(std::vector<int32_t>& out) const {
                      [](const BtlTimelineEntry* a, const BtlTimelineEntry* b) { return a->wait < b->wait; });
     for (const BtlTimelineEntry* entry : inUse)
         out.push_back(entry->charaId);
+}
+
+void BtlTimeline::bindHud(BtlHudTurn* turn, const ambrix::AXLayout* basicLayout) {
+    m_hudTurn = turn;
+    static constexpr const char* kBarPaneNames[kBarPointCount] = {"tml_pl_1_0003", "tml_pr_1_0003", "tml_center_b"};
+    for (int32_t point = 0; point < kBarPointCount; ++point) {
+        vxgl::scl::CPaneBase* pane = basicLayout != nullptr ? basicLayout->findPane(kBarPaneNames[point]) : nullptr;
+        const vxgl::scl::S_FLOAT_VECTOR4 position = pane != nullptr ? pane->getPosition() : vxgl::scl::S_FLOAT_VECTOR4{};
+        m_barPoints[point] = Vector3(position.x, position.y, position.z);
+    }
 }

@@ -129,8 +129,8 @@ void GameModeBattle::term() {
     NowLoadingIcon::setMode(1);
     if (m_stateMgr != nullptr)
         m_stateMgr->popAll();
-    if (m_hudMgr != nullptr && m_hudMgr->arePartsSetUp())
-        m_hudMgr->releaseParts();
+    if (m_hudMgr != nullptr && m_hudMgr->isLoaded())
+        m_hudMgr->releaseAll();
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setMaxFrameDelta();
     releaseBattle();
@@ -387,12 +387,16 @@ void GameModeBattle::setupStage() {
 bool GameModeBattle::isReady() {
     const bool stageLoaded = m_field == nullptr || m_field->isLoaded();
     return stageLoaded && (m_charaMgr == nullptr || m_charaMgr->allReady()) &&
-           (m_hudMgr == nullptr || m_hudMgr->isReady());
+           (m_hudMgr == nullptr || m_hudMgr->isTextureLoadDone());
 }
 
 void GameModeBattle::setupBattle() {
-    if (m_hudMgr != nullptr)
-        m_hudMgr->setupParts();
+    if (m_hudMgr != nullptr) {
+        m_hudMgr->load();
+        // The damage numbers and the chain counter stay open for the whole battle.
+        m_hudMgr->openPart(BTL_HUD_DAMAGE);
+        m_hudMgr->openPart(BTL_HUD_CHAIN);
+    }
     if (m_partyList != nullptr)
         m_partyList->setup();
     if (m_liveMgr != nullptr)
@@ -470,7 +474,7 @@ void GameModeBattle::restoreParty() {
 
 void GameModeBattle::releaseBattle() {
     const bool hadCharas = m_charaMgr != nullptr && m_charaMgr->getCount() > 0;
-    const bool hadParts = m_hudMgr != nullptr && m_hudMgr->arePartsSetUp();
+    const bool hadParts = m_hudMgr != nullptr && m_hudMgr->isLoaded();
     if (m_charaMgr != nullptr) {
         m_charaMgr->playGroupIdle(BtlCharaMgr::kSelectEveryone);
         m_charaMgr->release();
@@ -483,7 +487,7 @@ void GameModeBattle::releaseBattle() {
         m_effectManager2->killAllEffects();
     // The parts are released once; later calls find nothing left.
     if (hadParts)
-        m_hudMgr->releaseParts();
+        m_hudMgr->releaseAll();
     if (hadCharas || hadParts)
         ++m_releaseCount;
 }

@@ -23,6 +23,7 @@
 #include "core/Title.h"
 #include "core/TitleMenuCtrl.h"
 #include "data/DataFileSystem.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "data/LocalizedPath.h"
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
@@ -155,16 +156,27 @@ void TernApp::mountArchives() {
         debugPrintf("%s", problems.c_str());
 }
 
+bool TernApp::isBootPastSystemData() const {
+    const int32_t state = getBootState();
+    // No boot sequence (never made, or gone): nothing to wait for.
+    return state == kNoBootSequence || state > BOOT_STATE_READ_SYSTEM_DATA;
+}
+
 bool TernApp::waitForBootPastSystemData() {
+    // While the boot has not passed, this thread is at rest for a reproducible run's frame wait.
+    setLoadingWaitsForGame([](void* app) { return !static_cast<TernApp*>(app)->isBootPastSystemData(); }, this);
+    bool passed = false;
     for (;;) {
-        const int32_t state = getBootState();
-        // No boot sequence (never made, or gone): nothing to wait for.
-        if (state == kNoBootSequence || state > BOOT_STATE_READ_SYSTEM_DATA)
-            return true;
+        if (isBootPastSystemData()) {
+            passed = true;
+            break;
+        }
         if (quitCheck())
-            return false;
+            break;
         platform::Sleep(kWaitMilliseconds);
     }
+    setLoadingWaitsForGame(nullptr, nullptr);
+    return passed;
 }
 
 int TernApp::loadResources() {
@@ -432,3 +444,5 @@ int TernApp::finalize() {
     m_bootState.store(kNoBootSequence, std::memory_order_release);
     return 0;
 }
+
+ambrix::AXLayoutSystem* TernApp::getLayoutSystem() { return ambrix::AXLayoutSystem::getInstance(); }

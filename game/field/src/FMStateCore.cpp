@@ -291,6 +291,15 @@ bool FMStateCore::popForceEncount(ForceEncountRequest& out) {
     return true;
 }
 
+void FMStateCore::requestGimmickExec(int32_t gimmickIndex) { m_gimmickExecs.push_back(gimmickIndex); }
+
+bool FMStateCore::popGimmickExec(int32_t& gimmickIndex) {
+    if (m_gimmickExecs.empty())
+        return false;
+    gimmickIndex = m_gimmickExecs.front();
+    m_gimmickExecs.erase(m_gimmickExecs.begin());
+    return true;
+}
 
 void FMStateCore::requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind) {
     m_encounts.push_back(EncountRequest{fieldId, encountNo, firstStrike, kind});

@@ -30,6 +30,16 @@ void UserDataFragment::setPlacement(int32_t fragment, int32_t which, int32_t val
 int32_t UserDataFragment::getPlacement(int32_t fragment, int32_t which) {
     return isFragment(fragment) ? g_fragmentState.records[fragment][which] : -1;
 }
+int32_t UserDataFragment::getSkillFragments(int32_t charaId, int32_t skillSlot, int32_t (&out)[3]) {
+    int32_t found = 0;
+    for (int32_t& f : out)
+        f = -1;
+    for (int32_t f = 0; f < kFragmentCount && found < 3; ++f)
+        if (getPlacement1(f) == charaId && getPlacement2(f) == skillSlot && charaId >= 0 && skillSlot >= 0)
+            out[found++] = f;
+    return found;
+}
+
 UserDataFragment::Marks& UserDataFragment::owned() { return g_fragmentState.owned; }
 UserDataFragment::Marks& UserDataFragment::newMarks() { return g_fragmentState.newMarks; }
 

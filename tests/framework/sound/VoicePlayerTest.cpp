@@ -16,6 +16,7 @@
 #include "vxgl/SoundDevice.h"
 #include "vxgl/SoundStreamPlayer.h"
 #include "vxsl/SoundCallLog.h"
+#include "vxsl/SoundCalls.h"
 #include "StreamWriters.h"
 #include "platform/Audio.h"
 

@@ -86,7 +86,7 @@ protected:
     bool moveMenuTo(GameModeBattle* b, int32_t command) {
         auto* menu = dynamic_cast<BtlHudCommand*>(b->getHudMgr()->getPart(5));
         for (int32_t i = 0; i < 12 && menu != nullptr; ++i) {
-            if (menu->getCommandAtCursor() == command)
+            if (menu->getKindAtCursor() == command)
                 return true;
             press({i < 6 ? platform::kKeyDownArrow : platform::kKeyRightArrow});
         }
@@ -162,6 +162,7 @@ TEST_F(BtlActionStepsTest, ALevelTheGaugeCannotPayIsRefusedAndOneLevelDoesNotMov
 }
 
 TEST_F(BtlActionStepsTest, AGuardIsConfirmedOrTakenBackWithItsTimelineCost) {
+    UserDataEvent::setExecuted(BtlHudCommand::kChargeUnlockEvent, true, 0);
     GameModeBattle* b = battleAtPartyMenu();
     ASSERT_NE(b, nullptr);
     BtlChara* actor = b->getCharaMgr()->getActor();

@@ -1,9 +1,8 @@
-// The built-in skill table's index rules and what the HUD takes from a row.
+// The built-in skill table's index rules.
 #include <gtest/gtest.h>
 
 #include "battle/BtlBuiltInSkills.h"
 #include "battle/BtlConstants.h"
-#include "battle/BtlHud.h"
 
 namespace {
 
@@ -19,16 +18,6 @@ TEST(BtlBuiltInSkillsTest, RowsAnswerOnlyInsideTheTable) {
         EXPECT_EQ(skill->effects[1].secondKey, -1);
         EXPECT_STREQ(skill->text, "");
     }
-}
-
-TEST(BtlBuiltInSkillsTest, HudShowsTheNameTextUnlessItIsEmpty) {
-    char out[BtlHud::kTextBufferSize];
-    auto lookup = [](int32_t id) -> const char* { return id == 0x80026 + 3 ? "Guard Break" : ""; };
-    EXPECT_TRUE(BtlHud::formatSkillName(3, lookup, out));
-    EXPECT_STREQ(out, "Guard Break");
-    EXPECT_FALSE(BtlHud::formatSkillName(4, lookup, out));
-    EXPECT_STREQ(out, "");
-    EXPECT_FALSE(BtlHud::formatSkillName(40, lookup, out));
 }
 
 TEST(BtlConstantsTest, BossThresholdPassesAtOneThousand) {

@@ -47,7 +47,7 @@ protected:
         scriptRolls({});
         platform::setRandSource(&scriptedDamageRoll);
         makeBattle();
-        battle->getHudMgr()->setupParts();
+        battle->getHudMgr()->load();
         damage = battle->getDamageMgr();
         member = charas().findByBattleId(charas().createPartyChara(0, 0));
         enemy = charas().createMonster(0);

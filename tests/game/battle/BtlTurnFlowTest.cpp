@@ -112,7 +112,7 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
     ASSERT_EQ(b->getPartyList()->getActionCount(), 1);
     const auto* menu = dynamic_cast<const BtlHudCommand*>(b->getHudMgr()->getPart(5));
     ASSERT_NE(menu, nullptr);
-    ASSERT_EQ(menu->getCommandAtCursor(), BtlHudCommand::kCommandSkill) << actor->getSkillCount();
+    ASSERT_EQ(menu->getKindAtCursor(), BtlHudCommand::kCommandSkill) << actor->getSkillCount();
     states->clearPushTrace();
     const int32_t filesFellBack = BtlRunStats::getFilesFellBack();
     const int32_t actions = BtlRunStats::getActions();
@@ -287,7 +287,7 @@ TEST(BtlCommandCursorTest, MovesFollowTheSlotTablesAndJumpDiagonallyWithoutAPart
     for (const Case& c : cases) {
         BtlHudCommand menu(nullptr);
         for (int32_t slot : c.enabled)
-            menu.setCommand(slot, 1);
+            menu.setSlotKind(slot, 1);
         EXPECT_EQ(BtlStateSelectCommand::moveCursor(menu, c.cursor, c.leftColumn, c.input), c.expected)
             << "from " << c.cursor;
     }

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "core/SystemMessage.h"
 #include "data/TextDataXml.h"
 #include "event/EventCheck.h"

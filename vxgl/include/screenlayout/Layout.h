@@ -104,6 +104,7 @@ public:
     // Counts and appends a group; -1 when the group list is full.
     int32_t addPaneGroup(CPaneGroup* group);
     uint32_t getPaneGroupCount() const { return m_groups.getCount(); }
+    CPaneGroup* getPaneGroup(uint32_t index) const { return index < m_groups.getCount() ? m_groups[index] : nullptr; }
 
     // ---- sections and animators ----
     CAnimationSectionInfo* addAnimationSection(const char* name, uint32_t groupCapacity);

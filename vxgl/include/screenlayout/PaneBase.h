@@ -203,6 +203,10 @@ public:
     CPaneBase* getParent() const { return m_parent; }
     uint32_t getChildCount() const { return m_children.getCount(); }
     CPaneBase* getChild(uint32_t index) const { return index < m_children.getCount() ? m_children[index] : nullptr; }
+    // Room in the children container (children attach without growing it until it is full).
+    uint32_t getChildCapacity() const { return uint32_t(m_children.getCapacity()); }
+    // Makes room for n more children; false when the container cannot grow.
+    bool reserveChildren(uint32_t n);
     int16_t getListIndex() const { return m_listIndex; }
     void setListIndex(int16_t index) { m_listIndex = index; }
     void* getListNode() const { return m_listNode; }

@@ -576,6 +576,13 @@ void CPaneBase::applySubTextureCoords() {
     // Panes with texture stages map each stage's corners through its sub-texture; the base has none.
 }
 
+bool CPaneBase::reserveChildren(uint32_t n) {
+    const uint64_t wanted = uint64_t(m_children.getCount()) + n;
+    if (wanted <= m_children.getCapacity())
+        return true;
+    return m_children.reserve(wanted) && m_children.getCapacity() >= wanted;
+}
+
 bool CPaneBase::prepareContainers(prvt::CMemoryAllocatorRes* resource, uint32_t childCapacity,
                                   uint32_t bindingCapacity) {
     if (testFlag(kFlagGrowable)) {

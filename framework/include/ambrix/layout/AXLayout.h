@@ -7,10 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
 namespace vxgl::scl {
 class CAnimatorBase;
 class CLayout;
 class CPaneBase;
+class CPaneGroup;
+namespace prvt {
+struct S_LAYOUT_TEXELEM;
+}
 } // namespace vxgl::scl
 
 namespace ambrix {
@@ -48,8 +54,31 @@ public:
     uint32_t getDrawCount() const { return m_drawCount; }
 
     vxgl::scl::CLayout* getLayout() const { return m_pLayout; }
+    // The name of the last load (empty before one).
+    const char* getName() const { return m_name.c_str(); }
     vxgl::scl::CPaneBase* findPane(const char* name) const;
     vxgl::scl::CPaneBase* getPane(int32_t index) const;
+    // The group whose name agrees with name over the shorter of the two lengths; null for an
+    // empty name or none.
+    vxgl::scl::CPaneGroup* findPaneGroup(const char* name) const;
+    // A texture registered in the layout under the name; null when none.
+    vxgl::scl::prvt::S_LAYOUT_TEXELEM* findTexture(const char* name) const;
+    // Loads a named external texture set into the layout. There is no reader of texture-set files
+    // yet: the name is kept and false answered; the layout's own textures stay usable.
+    bool loadExternal(const char* name);
+    const std::vector<std::string>& getExternalSets() const { return m_externalSets; }
+
+    // A copy of the source pane's subtree, each copy named prefix + its source's name (names that
+    // do not fit in 64 characters are cut), the copies of panes that belong to one of the given
+    // groups joining that group. The copy's root hangs under no pane. Recorded as a clone of the
+    // source in use; null when the layout cannot take the panes.
+    vxgl::scl::CPaneBase* clonePane(const char* prefix, vxgl::scl::CPaneBase* source,
+                                    vxgl::scl::CPaneGroup* const* groups, int32_t groupCount);
+    // A recorded clone of the source that is free, now marked in use; null when none.
+    vxgl::scl::CPaneBase* takeClonedPane(vxgl::scl::CPaneBase* source);
+    // Hides the clone and marks it free; false when it is not a recorded clone.
+    bool releaseClonedPane(vxgl::scl::CPaneBase* clone);
+    size_t getClonedPaneCount() const { return m_clones.size(); }
 
     // A new animator on the animation tag, recorded under the hash of its name; null (and nothing
     // recorded) when the layout has no such tag.
@@ -64,7 +93,19 @@ private:
         uint32_t nameHash;
     };
 
+    struct CloneRecord {
+        vxgl::scl::CPaneBase* source;
+        vxgl::scl::CPaneBase* clone;
+        bool inUse;
+    };
+
+    vxgl::scl::CPaneBase* cloneSubtree(const char* prefix, vxgl::scl::CPaneBase* source,
+                                       vxgl::scl::CPaneGroup* const* groups, int32_t groupCount);
+
     vxgl::scl::CLayout* m_pLayout = nullptr;
+    std::string m_name;
+    std::vector<std::string> m_externalSets;
+    std::vector<CloneRecord> m_clones;
     std::vector<AnimatorRecord> m_animators;
     bool m_enabled = true;
     AXLayoutSystem* m_pLayoutSystem;

@@ -1,6 +1,7 @@
-// Base of every battle HUD part: a value given at construction (the parts pass 0) and a request
-// flag that asks the HUD manager to terminate the part; the parts override the steps they use.
-// Also the HUD's line for a built-in skill.
+// Base of every battle HUD part. A part looks its panes and animations up once, at construction;
+// the HUD manager updates every part each frame and sends open, close, show and hide from the
+// battle flow. A part that wants to be cleared (its request dropped) sets its request flag; the
+// manager then calls clearRequest on the next frame, before any part updates.
 #pragma once
 
 #include <cstdint>
@@ -9,33 +10,31 @@ class BtlHudMgr;
 
 class BtlHud {
 public:
-    static constexpr int kTextBufferSize = 256;
-    using TextLookup = const char* (*)(int32_t textId);
-
-    explicit BtlHud(int32_t value) : m_value(value) {}
-    virtual ~BtlHud() = default;
+    explicit BtlHud(int64_t requestValue) : m_requestValue(requestValue) {}
+    virtual ~BtlHud() {
+        m_isRequested = false;
+        m_requestValue = 0;
+    }
     BtlHud(const BtlHud&) = delete;
     BtlHud& operator=(const BtlHud&) = delete;
 
+    // Every override ends by calling the base, which answers true.
     virtual bool update(float) { return true; }
-    virtual void terminate(BtlHudMgr*) {
-        m_value = 0;
-        m_request = false;
+    virtual void clearRequest(BtlHudMgr*) {
+        m_isRequested = false;
+        m_requestValue = 0;
     }
     virtual void open(BtlHudMgr*) {}
     virtual void close(BtlHudMgr*) {}
+    // Visibility switches sent to groups of parts; the float is passed through by the callers.
     virtual void show(float) {}
     virtual void hide(float) {}
 
-    int32_t getValue() const { return m_value; }
-    bool isRequested() const { return m_request; }
-    void setRequested(bool flag) { m_request = flag; }
-
-    // The text of a built-in skill row's name text id printed with "%s" into a 256-byte buffer.
-    // False (nothing shown) for a row outside the table or an empty text.
-    static bool formatSkillName(int32_t row, TextLookup lookup, char (&out)[kTextBufferSize]);
+    bool isRequested() const { return m_isRequested; }
+    void setRequested(bool flag) { m_isRequested = flag; }
+    int64_t getRequestValue() const { return m_requestValue; }
 
 private:
-    int32_t m_value;
-    bool m_request = false;
+    int64_t m_requestValue;
+    bool m_isRequested = false;
 };

@@ -1,42 +1,116 @@
-// The battle HUD manager as far as the battle's set-up and frame need it: it holds the 17 HUD parts
-// by number, sets them up at battle start, reports ready once its layouts are in, updates the
-// parts every frame (terminating a part that asks for it), draws, and releases the parts at the
-// end. The parts and the layouts grow under it; a number whose part is not built holds none.
+// The battle head-up display: the twenty screen layouts of the battle, the five layout lists built
+// from them and the seventeen HUD parts. The battle mode loads it at the battle's start, updates
+// and draws it every frame and releases it at the end; the battle states open, close, show and
+// hide parts by index through it and play the basic HUD's in and out animations.
+//
+// A layout whose description cannot be loaded stays not ready: the parts find none of its panes
+// and the battle runs without drawing it.
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "vxgl/system/SpinLock.h"
+
+namespace ambrix {
+class AXLayout;
+class AXLayoutList;
+class AXLayoutSystem;
+class AXResourceHandle;
+} // namespace ambrix
+namespace vxgl::scl {
+class CAnimatorBase;
+class CPaneBase;
+class CPaneGroup;
+} // namespace vxgl::scl
 
 class BtlHud;
 class BtlHudChain;
 class GameModeBattle;
 
+// Part indices.
+enum BtlHudPart : int32_t {
+    BTL_HUD_TURN = 0,
+    BTL_HUD_PARAM_PARTY = 1,
+    BTL_HUD_TARGET_MONSTER = 2,
+    BTL_HUD_TARGET_PARTY = 3,
+    BTL_HUD_SUPPORT_CHARA = 4,
+    BTL_HUD_COMMAND = 5,
+    BTL_HUD_RESULT = 6,
+    BTL_HUD_DAMAGE = 7,
+    BTL_HUD_SKILL = 8,
+    BTL_HUD_MESSAGE = 9,
+    BTL_HUD_CHAIN = 10,
+    BTL_HUD_CUTIN = 11,
+    BTL_HUD_LIVE = 12,
+    BTL_HUD_INFO = 13,
+    BTL_HUD_ETHER = 14,
+    BTL_HUD_BG_EFF = 15,
+    BTL_HUD_ACTIVE_COMMAND = 16,
+};
+
 class BtlHudMgr {
 public:
     static constexpr int32_t kPartCount = 17;
+    static constexpr int32_t kLayoutCount = 20;
+    static constexpr int32_t kListCount = 5;
+    // The layout of the basic HUD (timeline, party panels) and of the damage numbers.
+    static constexpr int32_t kBasicLayout = 9;
+    static constexpr int32_t kReactLayout = 10;
 
-    explicit BtlHudMgr(GameModeBattle* battle) : m_battle(battle) {}
+    // The names the layouts load, by index.
+    static const char* getLayoutName(int32_t index);
+    static bool isBasicPart(int32_t index);
+
+    explicit BtlHudMgr(GameModeBattle* battle);
     virtual ~BtlHudMgr();
     BtlHudMgr(const BtlHudMgr&) = delete;
     BtlHudMgr& operator=(const BtlHudMgr&) = delete;
 
-    // True once the HUD layouts are loaded (there are none to wait for yet).
-    virtual bool isReady() const { return true; }
-    virtual void setupParts();
-    virtual void releaseParts();
-    virtual void update(float dt);
-    virtual void draw() { ++m_drawCount; }
+    // Creates and loads the layouts, the lists and the parts and hands parts to the damage
+    // manager, the timeline and the live manager.
+    void load();
+    // Deletes the parts, lists and layouts with the global UI switch off meanwhile.
+    void releaseAll();
+    void clearRequests();
+    void clearAllRequests();
+    bool isLoaded() const { return m_isLoaded; }
 
-    // Part n, null outside 0 .. 16 or while the part is not built.
-    BtlHud* getPart(int32_t n) const { return n >= 0 && n < kPartCount ? m_parts[n] : nullptr; }
-    BtlHud* openPart(int32_t n);
-    void closePart(int32_t n);
+    bool update(float dt);
+    bool draw();
 
-    bool arePartsSetUp() const { return m_partsSetUp; }
-    // The chain counter part (null until the parts are set up).
+    // The part at index 0 to 16; null outside that range or while the part is not created.
+    BtlHud* getPart(int32_t index) const { return index >= 0 && index < kPartCount ? m_parts[index] : nullptr; }
+    BtlHud* openPart(int32_t index);
+    void closePart(int32_t index);
     BtlHudChain* getChain() const;
-    // Hides or shows the turn timeline and the party panels.
+    ambrix::AXLayout* getLayout(int32_t index) const;
+    ambrix::AXLayoutList* getLayoutList(int32_t index) const;
+    vxgl::scl::CAnimatorBase* createLayoutAnimator(int32_t index, const char* name);
+    static void setPaneGroupVisible(vxgl::scl::CPaneGroup* group, bool visible);
+    // Attaches child under parent keeping its screen place; false when either is missing or the
+    // parent has no free place for a child.
+    static bool attachPane(vxgl::scl::CPaneBase* parent, vxgl::scl::CPaneBase* child);
+    // Layouts that loaded (ready to draw).
+    int32_t countLoadedLayouts() const;
+    int32_t countParts() const;
+
+    // ---- the basic HUD ----
+    void showBasic(float dt);
+    void hideBasic(float dt);
+    void playBasicIn();
+    void playBasicOut();
+    void finishBasicIn();
+    void finishBasicOut();
+    bool isTimelineInPlaying() const;
+    bool isBasicOutPlaying() const;
+    bool isBasicOpen() const { return m_isBasicOpen; }
     void setBasicHidden(bool hidden);
-    bool isBasicHidden() const { return m_basicHidden; }
+
+    // ---- texture loads ----
+    void addTextureLoad(const char* name);
+    bool isTextureLoadDone() const;
+
     // The special skill of a boss phase was taken (the after-skill state shows it).
     virtual void onSpecialSkillTaken() { ++m_specialSkillNotices; }
     int32_t getSpecialSkillNotices() const { return m_specialSkillNotices; }
@@ -46,10 +120,23 @@ public:
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
+    void createBasicAnimators();
+    void loadExternalTextures();
+    void createParts();
+
     GameModeBattle* m_battle;
     BtlHud* m_parts[kPartCount] = {};
-    bool m_partsSetUp = false;
-    bool m_basicHidden = false;
+    std::vector<ambrix::AXResourceHandle*> m_textureLoads;
+    bool m_isLoaded = false;
+    bool m_isBasicOpen = false;
+    vxgl::scl::CAnimatorBase* m_basicIn = nullptr;
+    vxgl::scl::CAnimatorBase* m_basicOut = nullptr;
+    vxgl::scl::CAnimatorBase* m_timelineIn = nullptr;
+    vxgl::scl::CAnimatorBase* m_timelineOut = nullptr;
+    ambrix::AXLayoutSystem* m_layoutSystem;
+    ambrix::AXLayout* m_layouts[kLayoutCount] = {};
+    ambrix::AXLayoutList* m_lists[kListCount] = {};
+    SpinLock m_lock{-1, 0};
     int32_t m_updateCount = 0;
     int32_t m_drawCount = 0;
     int32_t m_releaseCount = 0;

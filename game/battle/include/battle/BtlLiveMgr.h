@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+class BtlHud;
 class GameModeBattle;
 
 class BtlLiveMgr {
@@ -21,12 +22,16 @@ public:
     }
     // Before every action: the lines of the last one are forgotten.
     virtual void reset() {}
+    // Takes the HUD's live part, through which the commentary shows.
+    void bindHud(BtlHud* part) { m_hud = part; }
+    BtlHud* getHud() const { return m_hud; }
     int32_t getLastTiming() const { return m_lastTiming; }
     int32_t getTriggerCount() const { return m_triggerCount; }
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     GameModeBattle* m_battle;
+    BtlHud* m_hud = nullptr;
     int32_t m_lastTiming = -1;
     int32_t m_triggerCount = 0;
 };

@@ -1,6 +1,6 @@
 // What the battles of a run did, for the run summary the executable prints: actions begun, hits
 // dealt, skill effect files found or replaced by the fallback, monsters defeated by hits, the
-// party's HP after the last hit, and how the last battle ended. Plain counters, touched on the
+// party's HP after the last hit, how the last battle ended, and what its HUD loaded and showed. Plain counters, touched on the
 // game thread only, kept outside the heaps so that they outlive the battle.
 #pragma once
 
@@ -33,8 +33,22 @@ public:
             s_partyHp[slot] = hp;
     }
     static int32_t getPartyHp(int32_t slot) { return slot >= 0 && slot < kPartySlots ? s_partyHp[slot] : -1; }
+    // The HUD of the last battle: layouts that loaded and parts made, and damage numbers that got a
+    // pane.
+    static void noteHud(int32_t layoutsLoaded, int32_t parts) {
+        s_hudLayouts = layoutsLoaded;
+        s_hudParts = parts;
+    }
+    static bool hasHud() { return s_hudParts >= 0; }
+    static int32_t getHudLayouts() { return s_hudLayouts; }
+    static int32_t getHudParts() { return s_hudParts; }
+    static void countDamageNumberShown() { ++s_damageNumbersShown; }
+    static int32_t getDamageNumbersShown() { return s_damageNumbersShown; }
     static void reset() {
         s_actions = s_hits = s_filesFound = s_filesFellBack = s_monstersDefeated = 0;
+        s_hudLayouts = 0;
+        s_hudParts = -1;
+        s_damageNumbersShown = 0;
         for (int32_t& hp : s_partyHp)
             hp = -1;
         s_ended = false;
@@ -52,4 +66,7 @@ private:
     static inline bool s_ended = false;
     static inline int32_t s_result = -1;
     static inline int32_t s_treasureItems = 0;
+    static inline int32_t s_hudLayouts = 0;
+    static inline int32_t s_hudParts = -1;
+    static inline int32_t s_damageNumbersShown = 0;
 };

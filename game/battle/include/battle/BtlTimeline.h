@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "vxgl/math/Vector.h"
+
+namespace ambrix {
+class AXLayout;
+}
 class BtlChara;
+class BtlHudTurn;
 class BtlCharaMgr;
 class BtlSetupData;
 class GameModeBattle;
@@ -141,6 +147,13 @@ public:
     // The battle ids of the in-use turn entries in order of their waits (ties: entry order).
     void getTurnOrder(std::vector<int32_t>& out) const;
 
+    // Takes the HUD's turn part and reads the bar's geometry from the basic layout: the positions
+    // of the party end, the monster end and the centre of the bar (zero for a missing pane).
+    void bindHud(BtlHudTurn* turn, const ambrix::AXLayout* basicLayout);
+    BtlHudTurn* getHudTurn() const { return m_hudTurn; }
+    enum BarPoint : int32_t { kBarPartyEnd = 0, kBarMonsterEnd = 1, kBarCentre = 2, kBarPointCount = 3 };
+    const Vector3& getBarPoint(int32_t point) const { return m_barPoints[point]; }
+
 private:
     BtlCharaMgr* charaMgr() const;
     BtlChara* charaOf(const BtlTimelineEntry* entry) const;
@@ -155,4 +168,6 @@ private:
     std::vector<BtlTimelineEntry*> m_entries;
     BtlTimelineEntry* m_current = nullptr;
     std::vector<BtlChara*> m_costMembers;
+    BtlHudTurn* m_hudTurn = nullptr;
+    Vector3 m_barPoints[kBarPointCount];
 };

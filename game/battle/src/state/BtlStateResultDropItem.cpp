@@ -6,6 +6,7 @@
 #include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/data/BtlTreasure.h"
+#include "battle/hud/BtlHudResult.h"
 
 namespace {
 
@@ -22,18 +23,21 @@ void BtlStateResultDropItem::enter() {
         return;
     }
     BtlHudMgr* hud = battle->getHudMgr();
-    m_panel = hud != nullptr ? hud->openPart(kResultPart) : nullptr;
+    m_panel = hud != nullptr ? dynamic_cast<BtlHudResult*>(hud->openPart(kResultPart)) : nullptr;
     m_step = 0;
-    // The panel's opening is waited on; without a panel there is nothing to wait for.
-    setWaitingEvent(m_panel != nullptr);
 }
 
 bool BtlStateResultDropItem::update(float) {
     if (m_step == 0) {
-        if (isWaitingEvent() || !ambrix::isDirectionInput(kDropDirectionDecide, kDropNewlyPressed))
+        // The panel's opening is waited on.
+        if ((m_panel != nullptr && m_panel->isResultInPlaying()) ||
+            !ambrix::isDirectionInput(kDropDirectionDecide, kDropNewlyPressed))
             return true;
-        if (const BtlTreasure* treasure = getBattle()->getTreasure())
+        if (const BtlTreasure* treasure = getBattle()->getTreasure()) {
+            if (m_panel != nullptr)
+                m_panel->showItems(treasure->getItems());
             treasure->commit();
+        }
         m_step = 1;
         // The same press must not close the panel too.
         ambrix::flushInput();

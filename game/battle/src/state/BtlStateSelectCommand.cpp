@@ -40,7 +40,7 @@ int32_t stepInSlotTable(const BtlHudCommand& menu, const int32_t* table, int32_t
     for (int32_t i = (position + step) % n;; i = (i + step) % n) {
         if (table[i] == cursor)
             return cursor;
-        if (menu.isSlotEnabled(table[i]))
+        if (menu.isOffered(table[i]))
             return table[i];
     }
 }
@@ -68,7 +68,7 @@ int32_t BtlStateSelectCommand::moveCursor(const BtlHudCommand& menu, int32_t cur
     if (pressed && moved == cursor && cursor != 4) {
         // No partner in the direction: the diagonal slot or the next enabled one after it.
         for (int32_t slot = (cursor + 2) % 4; slot != cursor; slot = (slot + 1) % 4)
-            if (menu.isSlotEnabled(slot))
+            if (menu.isOffered(slot))
                 return slot;
     }
     return moved;
@@ -115,9 +115,9 @@ void BtlStateSelectCommand::enter() {
         }
     }
     BtlHudCommand* commands = menu();
-    const int32_t enabled = commands != nullptr ? commands->refresh(actor) : 0;
+    const int32_t enabled = commands != nullptr ? commands->setupForChara(actor) : 0;
     if (commands != nullptr)
-        commands->selectFirstEnabled();
+        commands->selectFirstOffered();
     // Nothing to choose (a monster without an action of its own chooses nothing here): it waits.
     if ((enabled == 0 || !party) && (plan == nullptr || plan->isQueueEmpty())) {
         actor->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
@@ -128,7 +128,7 @@ void BtlStateSelectCommand::enter() {
         return;
     }
     charas->showAll();
-    m_commandId = commands != nullptr ? commands->getCommandAtCursor() : -1;
+    m_commandId = commands != nullptr ? commands->getKindAtCursor() : -1;
     m_leftColumn = columnOf(commands != nullptr ? commands->getCursor() : 0, m_leftColumn);
 }
 
@@ -137,9 +137,9 @@ void BtlStateSelectCommand::resume() {
     if (commands == nullptr)
         return;
     const int32_t cursor = commands->getCursor();
-    commands->setCursor(cursor);
+    commands->moveCursor(cursor);
     m_leftColumn = columnOf(cursor, m_leftColumn);
-    m_commandId = commands->getCommandAtCursor();
+    m_commandId = commands->getKindAtCursor();
     if (BtlCharaMgr* charas = getBattle()->getCharaMgr())
         charas->showAll();
     const BtlPartyList* plan = getBattle()->getPartyList();
@@ -202,8 +202,8 @@ void BtlStateSelectCommand::cancel(BtlChara* actor) {
             if (BtlEtherMgr* ether = battle->getEtherMgr())
                 ether->refundOverDrive(granted - 1, actor);
             if (commands != nullptr) {
-                commands->refresh(actor);
-                commands->setCursor(cursor);
+                commands->setupForChara(actor);
+                commands->moveCursor(cursor);
             }
         }
     } else {
@@ -212,10 +212,10 @@ void BtlStateSelectCommand::cancel(BtlChara* actor) {
         if (BtlTimeline* timeline = battle->getTimeline())
             timeline->popPendingCost(actor);
         if (commands != nullptr)
-            commands->refresh(actor);
+            commands->setupForChara(actor);
         if (!m_decided.empty()) {
             if (commands != nullptr)
-                commands->setCursor(m_decided.back().cursor);
+                commands->moveCursor(m_decided.back().cursor);
             m_decided.pop_back();
         }
     }
@@ -250,10 +250,10 @@ bool BtlStateSelectCommand::update(float) {
     input.left = ambrix::isButtonInput(kButtonLeft, kPressed);
     const int32_t cursor = commands->getCursor();
     const int32_t moved = moveCursor(*commands, cursor, m_leftColumn, input);
-    if (moved == cursor || !commands->isSlotEnabled(moved))
+    if (moved == cursor || !commands->isOffered(moved))
         return true;
-    commands->setCursor(moved);
-    m_commandId = commands->getCommandAtCursor();
+    commands->moveCursor(moved);
+    m_commandId = commands->getKindAtCursor();
     m_leftColumn = columnOf(moved, m_leftColumn);
     SoundUtil::playSe(kMoveSe);
     return true;

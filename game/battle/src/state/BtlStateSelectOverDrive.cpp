@@ -46,8 +46,8 @@ bool BtlStateSelectOverDrive::animate(float) {
         if (auto* commands = dynamic_cast<BtlHudCommand*>(battle->getHudMgr() != nullptr
                                                               ? battle->getHudMgr()->getPart(kCommandPart)
                                                               : nullptr)) {
-            commands->refresh(actor);
-            commands->selectFirstEnabled();
+            commands->setupForChara(actor);
+            commands->selectFirstOffered();
         }
         m_decided = true;
         if (BtlCameraMgr* camera = battle->getCameraMgr()) {

@@ -30,7 +30,7 @@ void BtlStateSelectSkill::enter() {
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     BtlHudSkill* skills = skillList(battle);
-    m_count = skills != nullptr ? skills->fillList(actor, list) : 0;
+    m_count = skills != nullptr ? skills->setupSkillList(actor, list) : 0;
     if (m_count == 0) {
         setTransition(BTL_TRANSITION_POP, -1);
         return;
@@ -43,7 +43,7 @@ void BtlStateSelectSkill::enter() {
     // Rows the actor cannot afford stay in the list but cannot be chosen.
     const BtlPartyList* plan = battle->getPartyList();
     for (int32_t row = 0; row < m_count; ++row)
-        if (plan != nullptr && !plan->canAfford(actor, skills->getSkillIndexAt(row)))
+        if (plan != nullptr && !plan->canAfford(actor, skills->getListedSkill(row)))
             m_controller.setCellUndecidable(0, row);
     m_controller.setPageSize(kPageSize);
     m_controller.setPosition(0, 0);
@@ -71,7 +71,7 @@ bool BtlStateSelectSkill::update(float dt) {
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     BtlHudSkill* skills = skillList(battle);
-    const int32_t index = skills != nullptr ? skills->getSkillIndexAt(row) : -1;
+    const int32_t index = skills != nullptr ? skills->getListedSkill(row) : -1;
     const BtlPartyList* plan = battle->getPartyList();
     if (actor == nullptr || index < 0 || (plan != nullptr && !plan->canAfford(actor, index)))
         return true;

@@ -22,8 +22,9 @@
 class Title;
 
 namespace ambrix {
+class AXLayoutSystem;
 class AXSequenceManager;
-}
+} // namespace ambrix
 class GameSpeedControl;
 class InstallUtil;
 
@@ -60,6 +61,8 @@ public:
 
     InstallUtil* getInstallUtil() const { return m_pInstallUtil; }
     GameSpeedControl* getSpeedControl() const { return m_pSpeedControl; }
+    // The application's screen-layout service (the framework's one instance, made on first use).
+    static ambrix::AXLayoutSystem* getLayoutSystem();
     ambrix::AXSequenceManager* getSequenceManager() const { return m_pSequenceManager; }
     float getLastFrameDelta() const { return m_lastFrameDelta; }
 
@@ -115,6 +118,7 @@ private:
     void mountArchives();
     void recordTitle(const Title& title);
     // Loading step 24: waits while the boot sequence is still before its logos. False on quit.
+    bool isBootPastSystemData() const;
     bool waitForBootPastSystemData();
 
     float m_lastFrameDelta = 0.0f;

@@ -106,6 +106,11 @@ public:
     const std::vector<ForceEncountRequest>& getForceEncountRequests() const { return m_forceEncounts; }
     // Takes the oldest request; false when none is kept.
     bool popForceEncount(ForceEncountRequest& out);
+    // The gimmick-execution state for a placed gimmick's index.
+    void requestGimmickExec(int32_t gimmickIndex);
+    const std::vector<int32_t>& getGimmickExecRequests() const { return m_gimmickExecs; }
+    // Takes the oldest request; false when none is kept.
+    bool popGimmickExec(int32_t& gimmickIndex);
     // The talk state with an NPC; nothing while the NPC is not in the scene, its event executor
     // is busy or it has no appearance entry. An NPC whose entry calls a shop (call_menu 0..8) gets
     // the shop state instead. False when nothing was queued.
@@ -146,4 +151,5 @@ private:
     bool m_returned = false;
     std::vector<EncountRequest> m_encounts;
     std::vector<ForceEncountRequest> m_forceEncounts;
+    std::vector<int32_t> m_gimmickExecs;
 };

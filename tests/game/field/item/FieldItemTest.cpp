@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "core/SaveMessageBalloon.h"
 #include "core/SystemMessage.h"
 #include "data/TextDataXml.h"

@@ -16,8 +16,19 @@ public:
 
     explicit BtlHudChain(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {}
 
+    // Hides and drops the request.
+    void close(BtlHudMgr*) override {
+        hide(0.25f);
+        setRequested(false);
+    }
     // Counts a hit of a party member on a monster; other hits change nothing.
     void addHit(const BtlChara* attacker, const BtlChara* target, int32_t damage);
+    // A new chain starts; the damage dealt to monsters is kept.
+    void resetChain() {
+        m_chainHits = 0;
+        m_chainDamage = 0;
+        m_lastAttacker = nullptr;
+    }
 
     int32_t getChainHits() const { return m_chainHits; }
     int32_t getChainDamage() const { return m_chainDamage; }

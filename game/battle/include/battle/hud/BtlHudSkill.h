@@ -1,28 +1,123 @@
-// HUD part 8, the skill list of one command slot: the skill indexes of the acting character that
-// it can use from that list, in order, with their rows. The list's layout is not drawn yet.
+// The skill menu (part 8), opened after a command of the first menu: for the attack and support
+// commands the acting character's usable skills of that category in a scrolling list with name,
+// MP cost and icon, the skills that cannot be paid marked, the detail text of the highlighted
+// skill and the fragments set into it; for the overdrive command the overdrive count and its
+// arrows. The battle states own the pad cursor and call this part to mirror it.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "battle/BtlHud.h"
 
 class BtlChara;
+class GameModeBattle;
+namespace ambrix {
+class AXLayout;
+class AXLayoutList;
+class AXPadController;
+} // namespace ambrix
+namespace vxgl::scl {
+class CAnimatorBase;
+class CPaneBase;
+} // namespace vxgl::scl
 
 class BtlHudSkill final : public BtlHud {
 public:
-    BtlHudSkill() : BtlHud(0) {}
+    static constexpr int32_t kMenuCount = 5;
+    static constexpr int32_t kVisibleRows = 5;
+    static constexpr int32_t kFragmentSlots = 3;
+    // The slot animation lists, one entry per item layout of the list.
+    enum SlotAnimation : int32_t {
+        kSlotIn = 0,
+        kSlotOut,
+        kCursorIn,
+        kCursorOut,
+        kCursorSubIn,
+        kCursorSubOut,
+        kSlotAnimationCount,
+    };
 
-    // The character's usable skills of the list; answers their count.
-    int32_t fillList(BtlChara* chara, int32_t list);
-    int32_t getSkillIndexAt(int32_t row) const {
-        return row >= 0 && row < int32_t(m_indexes.size()) ? m_indexes[size_t(row)] : -1;
-    }
-    // The wait the skill at the row puts on the timeline for the character.
-    int32_t getSkillWaitAt(const BtlChara* chara, int32_t row) const;
-    int32_t getCount() const { return int32_t(m_indexes.size()); }
+    explicit BtlHudSkill(GameModeBattle* battle);
+
+    bool update(float dt) override;
+    void open(BtlHudMgr* hud) override;
+    void close(BtlHudMgr* hud) override;
+
+    // Lists the character's usable skills of the category; answers their count.
+    int32_t setupSkillList(BtlChara* chara, int32_t category);
+    // Marks every listed skill decidable in the pad's column 0 when it can be paid and is usable.
+    void bindPad(ambrix::AXPadController* pad);
+    void setTopIndex(int32_t top);
+    void refreshDecidableMarks();
+    void selectSkill(int32_t item);
+    void showDetailText(int32_t textId);
+    void setListVisible(bool visible);
+    void setDetailVisible(bool visible);
+    // The listed skill index of the item; -1 outside the list.
+    int32_t getListedSkill(int32_t item) const;
+    int32_t getListedSkillWait(int32_t item) const;
+    int32_t getListedCount() const { return int32_t(m_listedSkills.size()); }
+    void showOverdriveNumber(int32_t n);
+    void playOverdriveEnter();
+    void playArrowUp();
+    void playArrowDown();
+    void cancelMenu();
+    void backToFirstMenu();
+    void closeSkillList();
+    void showSkillNameAt(int32_t item);
+    // Whether the skill can be paid now (its cost and the queued costs) and is not blocked.
+    bool canChooseSkill(int32_t skillIndex) const;
+
+    int32_t getMenuKind() const { return m_menuKind; }
+    int32_t getSelectedItem() const { return m_selectedItem; }
+    int32_t getCursorLayoutIndex() const { return m_cursorLayoutIndex; }
+    bool isFragmentListShown() const { return m_isFragmentListShown; }
+    vxgl::scl::CAnimatorBase* getSlotAnimator(int32_t kind, int32_t layout) const;
+    vxgl::scl::CAnimatorBase* getFragmentIn() const { return m_fragmentIn; }
+    vxgl::scl::CAnimatorBase* getFragmentOut() const { return m_fragmentOut; }
 
 private:
-    std::vector<int32_t> m_indexes;
+    struct MenuSlot {
+        vxgl::scl::CAnimatorBase* in = nullptr;
+        vxgl::scl::CAnimatorBase* cancel = nullptr;
+        vxgl::scl::CPaneBase* pane = nullptr;
+    };
+
+    void refreshRows();
+    void moveListCursor(int32_t item);
+    void showSkillDetail(int32_t item);
+    void showFragments(int32_t item);
+    void resetSlotAnimations();
+    void setLayoutsEnabled(bool enabled);
+    bool isItemDecidable(int32_t item) const;
+    int32_t findRowOfItem(int32_t item) const;
+
+    GameModeBattle* m_battle;
+    BtlChara* m_chara = nullptr;
+    std::vector<int32_t> m_listedSkills;
+    ambrix::AXPadController* m_pad = nullptr;
+    int32_t m_menuKind = -1;
+    int32_t m_selectedItem = -1;
+    int32_t m_cursorLayoutIndex = -1;
+    bool m_isFragmentListShown = false;
+    ambrix::AXLayout* m_layout = nullptr;
+    vxgl::scl::CPaneBase* m_rootPane = nullptr;
+    vxgl::scl::CPaneBase* m_fragmentRoot = nullptr;
+    vxgl::scl::CPaneBase* m_skillSlotPane = nullptr;
+    vxgl::scl::CPaneBase* m_detailBase = nullptr;
+    vxgl::scl::CPaneBase* m_detailText = nullptr;
+    MenuSlot m_menus[kMenuCount];
+    vxgl::scl::CAnimatorBase* m_toThirdMenu[2] = {};
+    vxgl::scl::CPaneBase* m_arrowPanes[2] = {};
+    ambrix::AXLayoutList* m_list = nullptr;
+    std::vector<vxgl::scl::CAnimatorBase*> m_slotAnimators[kSlotAnimationCount];
+    vxgl::scl::CAnimatorBase* m_overdriveLoop = nullptr;
+    vxgl::scl::CAnimatorBase* m_overdriveEnter = nullptr;
+    vxgl::scl::CAnimatorBase* m_arrowUp = nullptr;
+    vxgl::scl::CAnimatorBase* m_arrowDown = nullptr;
+    vxgl::scl::CPaneBase* m_overdriveNumberPane = nullptr;
+    bool m_overdriveInWasPlaying = false;
+    vxgl::scl::CAnimatorBase* m_fragmentIn = nullptr;
+    vxgl::scl::CAnimatorBase* m_fragmentOut = nullptr;
 };

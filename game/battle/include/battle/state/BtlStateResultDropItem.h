@@ -5,7 +5,7 @@
 
 #include "battle/state/BtlState.h"
 
-class BtlHud;
+class BtlHudResult;
 
 class BtlStateResultDropItem final : public BtlState {
 public:
@@ -21,5 +21,5 @@ public:
 
 private:
     int32_t m_step = 0;
-    BtlHud* m_panel = nullptr;
+    BtlHudResult* m_panel = nullptr;
 };

@@ -1,0 +1,15 @@
+// Part 16 of the battle HUD: the active command display. Shows nothing yet.
+#pragma once
+
+#include "battle/BtlHud.h"
+
+class GameModeBattle;
+
+class BtlHudActiveCommand final : public BtlHud {
+public:
+    explicit BtlHudActiveCommand(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {}
+    GameModeBattle* getBattle() const { return m_battle; }
+
+private:
+    GameModeBattle* m_battle;
+};

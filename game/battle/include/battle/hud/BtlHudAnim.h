@@ -1,0 +1,40 @@
+// Small steps every battle HUD part takes on its animators and panes; each does nothing for null.
+// To play once is mode 0 with rewind, to play looped mode 1 with rewind; setting a frame "now"
+// applies it at once, so the panes show that frame in the same frame.
+#pragma once
+
+#include <cstdint>
+
+namespace ambrix {
+class AXLayout;
+}
+namespace vxgl::scl {
+class CAnimatorBase;
+class CPaneBase;
+namespace prvt {
+struct S_LAYOUT_TEXELEM;
+}
+} // namespace vxgl::scl
+
+namespace btlhud {
+
+void playOnce(vxgl::scl::CAnimatorBase* animator);
+void playLooped(vxgl::scl::CAnimatorBase* animator);
+void stop(vxgl::scl::CAnimatorBase* animator);
+bool isPlaying(const vxgl::scl::CAnimatorBase* animator);
+void setFrameNow(vxgl::scl::CAnimatorBase* animator, float frame);
+void setStartNow(vxgl::scl::CAnimatorBase* animator);
+void setEndNow(vxgl::scl::CAnimatorBase* animator);
+void setVisible(vxgl::scl::CPaneBase* pane, bool visible);
+// Gives a texture stage of the pane (part 0) the element; nothing when the pane has no such stage.
+void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt::S_LAYOUT_TEXELEM* element);
+// The element on a texture stage of the pane; null when none.
+vxgl::scl::prvt::S_LAYOUT_TEXELEM* getStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage);
+// The layout's texture registered under entry n of a layout list group; null when the list has no
+// such entry or the layout no such texture.
+vxgl::scl::prvt::S_LAYOUT_TEXELEM* findListTexture(const ambrix::AXLayout* layout, const char* group, int32_t n);
+// Pane and animator look-ups by a formatted name (the result cut to 64 characters).
+vxgl::scl::CPaneBase* findPanef(const ambrix::AXLayout* layout, const char* format, int32_t a, int32_t b = 0);
+vxgl::scl::CAnimatorBase* createAnimatorf(ambrix::AXLayout* layout, const char* format, int32_t a);
+
+} // namespace btlhud

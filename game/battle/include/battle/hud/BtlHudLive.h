@@ -1,0 +1,16 @@
+// Part 12 of the battle HUD: the live commentary's panel; the live manager takes it at load.
+// Shows nothing yet.
+#pragma once
+
+#include "battle/BtlHud.h"
+
+class GameModeBattle;
+
+class BtlHudLive final : public BtlHud {
+public:
+    explicit BtlHudLive(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {}
+    GameModeBattle* getBattle() const { return m_battle; }
+
+private:
+    GameModeBattle* m_battle;
+};

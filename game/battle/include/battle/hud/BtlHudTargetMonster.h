@@ -1,0 +1,9 @@
+// Part 2 of the battle HUD: the monster target list of the third menu. Shows nothing yet.
+#pragma once
+
+#include "battle/hud/BtlHudTargetBase.h"
+
+class BtlHudTargetMonster final : public BtlHudTargetBase {
+public:
+    explicit BtlHudTargetMonster(GameModeBattle* battle) : BtlHudTargetBase(battle) {}
+};

@@ -1,0 +1,89 @@
+// Animator and pane steps of the battle HUD parts.
+#include "battle/hud/BtlHudAnim.h"
+
+#include <cstdio>
+
+#include "ambrix/layout/AXLayout.h"
+#include "data/LayoutList.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/PaneBase.h"
+#include "screenlayout/TextureStage.h"
+#include "ui/UIAccessors.h"
+
+namespace btlhud {
+
+void playOnce(vxgl::scl::CAnimatorBase* animator) {
+    if (animator != nullptr)
+        animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
+}
+
+void playLooped(vxgl::scl::CAnimatorBase* animator) {
+    if (animator != nullptr)
+        animator->play(vxgl::scl::CAnimatorBase::kPlayLoop, true);
+}
+
+void stop(vxgl::scl::CAnimatorBase* animator) {
+    if (animator != nullptr)
+        animator->stop();
+}
+
+bool isPlaying(const vxgl::scl::CAnimatorBase* animator) { return animator != nullptr && isAnimatorPlaying(animator); }
+
+void setFrameNow(vxgl::scl::CAnimatorBase* animator, float frame) {
+    if (animator == nullptr)
+        return;
+    animator->setFrame(frame);
+    animator->apply();
+}
+
+void setStartNow(vxgl::scl::CAnimatorBase* animator) {
+    if (animator != nullptr)
+        setFrameNow(animator, animator->getStartFrame());
+}
+
+void setEndNow(vxgl::scl::CAnimatorBase* animator) {
+    if (animator != nullptr)
+        setFrameNow(animator, animator->getEndFrame());
+}
+
+void setVisible(vxgl::scl::CPaneBase* pane, bool visible) {
+    if (pane != nullptr)
+        pane->setVisible(visible);
+}
+
+void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt::S_LAYOUT_TEXELEM* element) {
+    if (pane == nullptr || element == nullptr)
+        return;
+    vxgl::scl::S_TEXTURE_STAGE* record = pane->getTextureStage(stage, 0);
+    if (record != nullptr && record->property != nullptr)
+        record->property->setTextureHandle(element);
+}
+
+vxgl::scl::prvt::S_LAYOUT_TEXELEM* getStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage) {
+    vxgl::scl::S_TEXTURE_STAGE* record = pane != nullptr ? pane->getTextureStage(stage, 0) : nullptr;
+    return record != nullptr && record->property != nullptr ? record->property->getTextureHandle() : nullptr;
+}
+
+vxgl::scl::prvt::S_LAYOUT_TEXELEM* findListTexture(const ambrix::AXLayout* layout, const char* group, int32_t n) {
+    const LayoutList* lists = LayoutList::getInstance();
+    const char* path = layout != nullptr && lists != nullptr ? lists->findPath(group, n) : nullptr;
+    return path != nullptr ? layout->findTexture(path) : nullptr;
+}
+
+vxgl::scl::CPaneBase* findPanef(const ambrix::AXLayout* layout, const char* format, int32_t a, int32_t b) {
+    if (layout == nullptr)
+        return nullptr;
+    char name[64];
+    std::snprintf(name, sizeof(name), format, a, b);
+    return layout->findPane(name);
+}
+
+vxgl::scl::CAnimatorBase* createAnimatorf(ambrix::AXLayout* layout, const char* format, int32_t a) {
+    if (layout == nullptr)
+        return nullptr;
+    char name[64];
+    std::snprintf(name, sizeof(name), format, a);
+    return layout->createAnimator(name);
+}
+
+} // namespace btlhud

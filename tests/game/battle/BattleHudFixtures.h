@@ -1,0 +1,159 @@
+// Layout descriptions of the battle HUD that the HUD tests register in place of layout files,
+// with the panes and animations the parts look up (a part finds nothing in a layout left out).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "battle/BtlHudMgr.h"
+#include "screenlayout/PaneBase.h"
+#include "screenlayout/TextBoxPane.h"
+
+namespace btlhudtest {
+
+inline std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+inline void addLayout(int32_t index, const ambrix::AXLayoutDescription& d) {
+    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BtlHudMgr::getLayoutName(index), d);
+}
+
+// The react layout: templates react_str_00 .. (count - 1), each with its group and animation, and
+// the number panes of templates 0 to 2 (attachReactNumbers puts them under their templates).
+inline void addReactLayout(int count) {
+    ambrix::AXLayoutDescription d;
+    d.panes.push_back({"Root_react", 0, false});
+    for (const char* number : {"Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical"})
+        d.panes.push_back({number, 2, false});
+    for (int i = 0; i < count; ++i) {
+        d.panes.push_back({"react_str_" + two(i), 0, false});
+        d.animationTags.push_back({"Grp_react_str_" + two(i), 0, 5, {"react_str_" + two(i)}});
+        d.animationTags.push_back({"Tag_react_str_" + two(i), 0, 5, {}});
+    }
+    addLayout(BtlHudMgr::kReactLayout, d);
+}
+
+inline void attachReactNumbers(const ambrix::AXLayout& react) {
+    const char* numbers[3] = {"Num_dmg_hp", "Num_dmg_mp", "Num_dmg_critical"};
+    for (int d = 0; d < 3; ++d) {
+        vxgl::scl::CPaneBase* parent = react.findPane(("react_str_" + two(d)).c_str());
+        if (parent != nullptr && parent->reserveChildren(1))
+            vxgl::scl::CPaneBase::attachTo(parent, react.findPane(numbers[d]), false);
+    }
+}
+
+inline void addMessageLayout() {
+    ambrix::AXLayoutDescription d;
+    d.panes = {{"Root_btl_actdisp", 0, false}, {"Txt_actdisp_00", 2, false}};
+    d.animationTags = {{"Tag_btl_disp_in", 0, 10, {}}, {"Tag_btl_disp_out", 0, 10, {}}};
+    addLayout(15, d);
+}
+
+inline void addFirstMenuLayout() {
+    ambrix::AXLayoutDescription d;
+    d.panes.push_back({"Root_btl_1st_menu", 0, false});
+    for (const char* pane : {"Null_mm_atk", "Null_mm_sup", "Null_mm_ech", "Null_mm_ovd", "Null_mm_esc"})
+        d.panes.push_back({pane, 0, false});
+    for (int box : {11, 12, 13, 14, 15})
+        d.panes.push_back({"btl_1st_box_" + std::to_string(box), 0, false});
+    d.panes.push_back({"Tex_btl_num", 1, false});
+    d.animationTags = {{"Tag_btl_1st_menu_in", 0, 10, {}}, {"Tag_btl_1st_menu_short_in", 0, 10, {}},
+                       {"Tag_btl_1st_menu_enter", 0, 10, {}}};
+    for (const char* tag : {"atk", "sup", "ech", "ovd", "esc"})
+        for (const char* step : {"in", "loop", "out", "enter"})
+            d.animationTags.push_back({std::string("Tag_mm_") + tag + "_" + step, 0, 10, {}});
+    addLayout(1, d);
+}
+
+// The basic layout: the timeline and the party panels.
+inline void addBasicLayout() {
+    ambrix::AXLayoutDescription d;
+    d.panes = {{"Root_basic", 0, false},          {"Root_timeline", 0, false},     {"Root_btl_timeflag_all", 0, false},
+               {"Obj_btl_arrow_a", 0, false},     {"Obj_btl_next_pc", 0, false},   {"Obj_btl_next_ene", 0, false},
+               {"Obj_btl_ech", 0, false},         {"Obj_timeflag_ko", 0, false},   {"Obj_timeflag_target", 0, false},
+               {"Null_timeflag_parts", 0, false}, {"Obj_card", 0, false},          {"Null_pc_status", 0, false},
+               {"Gg_grd_body_00", 1, false},      {"Num_grd_per_00", 2, false}};
+    for (int s = 0; s < 3; ++s) {
+        for (const char* name : {"Num_hp_pc", "Num_mp_pc", "Num_hp_max_pc", "Num_mp_max_pc"})
+            d.panes.push_back({name + two(s), 2, false});
+        d.panes.push_back({"Gg_plyr_gg_hp_" + two(s), 1, false});
+        d.panes.push_back({"Gg_plyr_gg_mp_" + two(s), 1, false});
+        for (int i = 0; i < 5; ++i)
+            d.panes.push_back({"Tex_bdbf_" + two(s) + "_" + two(i), 1, false});
+        d.panes.push_back({"pc_stt_base_ko_" + two(s), 0, true});
+        d.panes.push_back({"Root_stt_pc_" + two(s), 0, false});
+        d.animationTags.push_back({"Tag_px_status_csr_pc" + two(s), 0, 10, {}});
+    }
+    for (const char* tag : {"Tag_battle_basic_in", "Tag_battle_basic_out", "Tag_timeline_in", "Tag_timeline_out",
+                            "Tag_timeflag_arrow_loop", "Tag_timeflg_next_pc_in", "Tag_timeflg_next_ene_in",
+                            "Tag_flag_focus_enemy_in", "Tag_flag_focus_pc_in", "Tag_flag_focus_enemy_loop",
+                            "Tag_flag_focus_pc_loop", "Tag_timeflg_ech_loop", "Tag_sub_info_in", "Tag_sub_info_out"})
+        d.animationTags.push_back({tag, 0, 10, {}});
+    addLayout(BtlHudMgr::kBasicLayout, d);
+}
+
+// The skill menu, its row layout and a list layout of seven rows.
+inline void addSkillLayouts() {
+    ambrix::AXLayoutDescription menu;
+    menu.panes = {{"Root_2nd_menu", 0, false},     {"Root_fragment_list", 0, false}, {"ctrl_skill_slot", 0, false},
+                  {"skill_det_base", 0, false},    {"Txt_skill_detail", 2, false},   {"Null_menu_attack", 0, false},
+                  {"Null_menu_support", 0, false}, {"btl_2nd_arrow_l", 0, false},    {"btl_2nd_arrow_d", 0, false}};
+    for (int j = 0; j < 3; ++j) {
+        menu.panes.push_back({"Null_frg_set_" + two(j), 0, false});
+        menu.panes.push_back({"Txt_frg_name_" + two(j), 2, false});
+        menu.panes.push_back({"Txt_frg_effect_" + two(j), 2, false});
+    }
+    for (const char* tag : {"Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out", "Tag_2nd_sup_in", "Tag_2nd_sup_cancel_out",
+                            "Tag_2nd_fragment_in", "Tag_2nd_fragment_out"})
+        menu.animationTags.push_back({tag, 0, 10, {}});
+    addLayout(2, menu);
+    ambrix::AXLayoutDescription row;
+    row.panes = {{"Root_skill_row", 0, false},       {"Txt_skill_name", 2, false},      {"Num_skill_usemp", 2, false},
+                 {"btl_2nd_cursor0_sub", 0, false},  {"btl_2nd_cursor1_sub", 0, false}, {"btl_2nd_cursor_layer_sub", 0, false},
+                 {"btl_2nd_cursor1", 0, false},      {"btl_2nd_cursor_layer", 0, false}};
+    for (const char* tag : {"Tag_skill_slot_in", "Tag_skill_slot_out", "Tag_skill_slot_cursor_in",
+                            "Tag_skill_slot_cursor_out", "Tag_skill_slot_cursor_sub_in",
+                            "Tag_skill_slot_cursor_sub_out"})
+        row.animationTags.push_back({tag, 0, 10, {}});
+    addLayout(3, row);
+    ambrix::AXLayoutDescription list;
+    list.panes = {{"Root_skill_slot", 0, false}, {"scroll_base", 0, false}, {"scroll_slider", 0, false}};
+    for (int r = 0; r < 7; ++r)
+        list.panes.push_back({"Null_slot_" + two(r), 0, false});
+    addLayout(4, list);
+}
+
+// The result screen, its row layout and a list layout of four rows.
+inline void addResultLayouts() {
+    ambrix::AXLayoutDescription result;
+    result.panes = {{"Root_battle_result", 0, false}};
+    result.animationTags = {{"Tag_battle_result_in", 0, 10, {}}};
+    for (int i = 0; i < 9; ++i) {
+        result.panes.push_back({"ctrl_sub_title_" + two(i), 0, false});
+        result.animationTags.push_back({"Tag_sub_title_" + two(i) + "_in", 0, 10, {}});
+    }
+    addLayout(16, result);
+    ambrix::AXLayoutDescription row;
+    row.panes = {{"Null_itemmenu_SL", 0, false}, {"Txt_itemname0", 2, false}, {"Txt_itemname1", 2, false},
+                 {"Num_itemstock0", 2, false},   {"Num_itemstock1", 2, false}, {"Tex_item_icon0", 1, false},
+                 {"itm_slot_on", 0, false}};
+    row.animationTags = {{"Tag_itemget_slot_in", 0, 10, {}}};
+    addLayout(17, row);
+    ambrix::AXLayoutDescription list;
+    list.panes = {{"Root_item_list", 0, false}, {"Null_itemmenu_SL", 0, false}};
+    for (int r = 0; r < 4; ++r)
+        list.panes.push_back({"Null_slot_" + two(r), 0, false});
+    addLayout(18, list);
+}
+
+// The text of a text-box pane as UTF-8 (ASCII texts only); empty for none.
+inline std::string paneText(const vxgl::scl::CPaneBase* pane) {
+    std::string out;
+    const char16_t* text = pane != nullptr ? pane->getText() : nullptr;
+    for (; text != nullptr && *text != 0; ++text)
+        out.push_back(char(*text));
+    return out;
+}
+
+} // namespace btlhudtest

@@ -1,0 +1,214 @@
+// Damage numbers and the action line: templates and signs, stacking over a character, screen
+// clamps, life and the live limit, reaction delays, and the item message's placeholder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "BattleHudFixtures.h"
+#include "BattleTestSupport.h"
+#include "ambrix/layout/AXLayout.h"
+#include "battle/BtlCamera.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/hud/BtlHudDamage.h"
+#include "battle/hud/BtlHudDamageNumber.h"
+#include "battle/hud/BtlHudMessage.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/PaneBase.h"
+
+namespace {
+
+class BtlHudDamageTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        btlhudtest::addReactLayout(9);
+        btlhudtest::addMessageLayout();
+        makeBattle();
+        chara = addParty(0, 0, 10);
+        ASSERT_NE(chara, nullptr);
+        // The screen view maps world (1280 - x, 720 - y, 0) onto screen pixel (x, y).
+        battle->getCamera()->setScreenView();
+        placeAt(640.0f, 360.0f);
+        battle->getHudMgr()->load();
+        damage = static_cast<BtlHudDamage*>(battle->getHudMgr()->getPart(BTL_HUD_DAMAGE));
+        ASSERT_EQ(damage->getTemplateCount(), 9);
+        btlhudtest::attachReactNumbers(*react());
+    }
+    void TearDown() override {
+        BattleTest::TearDown();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    void placeAt(float x, float y) { chara->setModelPosition(Vector3(1280.0f - x, 720.0f - y, 0.0f)); }
+    const BtlHudDamageNumber& last() const { return *damage->getLiveNumbers().back(); }
+    ambrix::AXLayout* react() { return battle->getHudMgr()->getLayout(BtlHudMgr::kReactLayout); }
+
+    BtlChara* chara = nullptr;
+    BtlHudDamage* damage = nullptr;
+};
+
+} // namespace
+
+TEST_F(BtlHudDamageTest, EachKindPicksItsTemplateAndSign) {
+    struct Case {
+        int32_t value;
+        int32_t kind;
+        bool critical;
+        const char* clonedTemplate;
+        const char* numberPane;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {120, 0, false, "react_str_00", "Num_dmg_hp", "-120"},
+        {120, 0, true, "react_str_02", "Num_dmg_critical", "-120"},
+        {7, 1, false, "react_str_01", "Num_dmg_mp", "-7"},
+        {50, 2, false, "react_str_00", "Num_dmg_hp", "+50"},
+        {9, 3, false, "react_str_01", "Num_dmg_mp", "+9"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        chara->setFlag(BTL_FLAG_LAST_HIT, c.critical);
+        damage->addNumber(c.value, c.kind, chara);
+        const vxgl::scl::CPaneBase* pane = last().getPane();
+        char expected[64];
+        std::snprintf(expected, sizeof(expected), "Txt_Dmg_%03d_%s", n++, c.clonedTemplate);
+        EXPECT_STREQ(pane->getName(), expected) << c.kind;
+        EXPECT_TRUE(pane->isVisible());
+        std::snprintf(expected, sizeof(expected), "Txt_Dmg_%03d_%s", n - 1, c.numberPane);
+        EXPECT_EQ(btlhudtest::paneText(react()->findPane(expected)), c.shown) << expected;
+    }
+    EXPECT_EQ(damage->getShownNumberCount(), 5);
+    EXPECT_EQ(damage->getNumbers().back().kind, 3);
+}
+
+TEST_F(BtlHudDamageTest, NumbersStackOnACharacterWithinTheWindowAndStartOverAfterIt) {
+    // Row r: 10 r - 20 units right and -40 r - 20 down on a 1280 x 720 screen.
+    struct Row {
+        float dx, dy;
+    };
+    const Row rows[] = {{-20, -20}, {-10, -60}, {0, -100}, {10, -140}, {20, -180}, {30, -220}, {30, -220}};
+    for (const Row& r : rows) {
+        damage->addNumber(10, 0, chara);
+        EXPECT_FLOAT_EQ(last().getOffsetX(), r.dx);
+        EXPECT_FLOAT_EQ(last().getOffsetY(), r.dy);
+        EXPECT_NEAR(last().getScreenX(), 640.0f + r.dx, 0.01f);
+        EXPECT_NEAR(last().getScreenY(), 360.0f + r.dy, 0.01f);
+        battle->getHudMgr()->update(0.1f);
+    }
+    // A reaction stacks on its own rows: row 0 is 40 right and 50 down.
+    damage->addMessage(4, chara, 0);
+    EXPECT_FLOAT_EQ(last().getOffsetX(), 40.0f);
+    EXPECT_FLOAT_EQ(last().getOffsetY(), 50.0f);
+    // After 1.5 s without any number the next one starts at row 0 again.
+    for (int i = 0; i < 16; ++i)
+        battle->getHudMgr()->update(0.1f);
+    EXPECT_TRUE(damage->getLiveNumbers().empty()) << "every number lived 1.5 s";
+    damage->addNumber(10, 0, chara);
+    EXPECT_FLOAT_EQ(last().getOffsetX(), -20.0f);
+}
+
+TEST_F(BtlHudDamageTest, NumbersStayInsideTheScreen) {
+    struct Case {
+        float x, y;
+        float shownX, shownY;
+    };
+    // Row 0 adds (-20, -20); the clamps hold x in 0 .. 1152 and y in 72 .. 648 before and after.
+    const Case cases[] = {{-500.0f, -500.0f, 0.0f, 72.0f}, {5000.0f, 5000.0f, 1132.0f, 628.0f}, {10.0f, 80.0f, 0.0f, 72.0f}};
+    for (const Case& c : cases) {
+        placeAt(c.x, c.y);
+        battle->getHudMgr()->update(2.0f);
+        damage->addNumber(1, 0, chara);
+        EXPECT_NEAR(last().getScreenX(), c.shownX, 0.01f) << c.x;
+        EXPECT_NEAR(last().getScreenY(), c.shownY, 0.01f) << c.y;
+    }
+}
+
+TEST_F(BtlHudDamageTest, TheLiveListHoldsAtMostOneHundredAndOneAndPanesReturnToThePool) {
+    for (int i = 0; i < 101; ++i)
+        damage->addNumber(i, 0, chara);
+    ASSERT_EQ(damage->getLiveNumbers().size(), 101u);
+    vxgl::scl::CPaneBase* oldest = damage->getLiveNumbers().front()->getPane();
+    damage->addNumber(1000, 0, chara);
+    EXPECT_EQ(damage->getLiveNumbers().size(), 101u);
+    EXPECT_NE(damage->getLiveNumbers().front()->getPane(), oldest);
+    EXPECT_EQ(damage->getCloneCount(), 102);
+    // The evicted pane is the next one taken: no new clone.
+    damage->addNumber(5, 0, chara);
+    EXPECT_EQ(damage->getCloneCount(), 102);
+    EXPECT_EQ(last().getPane(), oldest);
+    damage->clearNumbers();
+    EXPECT_TRUE(damage->getLiveNumbers().empty());
+    EXPECT_FALSE(oldest->isVisible());
+}
+
+TEST_F(BtlHudDamageTest, AReactionBeyondTheTemplatesShowsNothingAndDelaysRunOnlyWhileNumbersLive) {
+    damage->addMessage(9, chara, 0);
+    damage->addMessage(-1, chara, 0);
+    EXPECT_TRUE(damage->getLiveNumbers().empty());
+    EXPECT_EQ(damage->getMessages().size(), 2u) << "recorded as asked";
+
+    // A number first, then a reaction on the same character: the reaction waits 0.2 s.
+    damage->addNumber(5, 0, chara);
+    EXPECT_FLOAT_EQ(damage->getReactionDelay(0), 0.0f);
+    damage->addMessage(3, chara, 0);
+    EXPECT_FLOAT_EQ(damage->getReactionDelay(3), 0.2f);
+    vxgl::scl::CAnimatorBase* anim = react()->findAnimator("Tag_react_str_03");
+    ASSERT_NE(anim, nullptr);
+    battle->getHudMgr()->update(0.1f);
+    EXPECT_NEAR(damage->getReactionDelay(3), 0.1f, 1e-5f);
+    battle->getHudMgr()->update(0.15f);
+    EXPECT_FLOAT_EQ(damage->getReactionDelay(3), 0.0f) << "first it reaches 0";
+    EXPECT_FALSE(anim->isPlaying());
+    battle->getHudMgr()->update(0.01f);
+    EXPECT_FLOAT_EQ(damage->getReactionDelay(3), -1.0f) << "then it plays, on the next frame";
+    EXPECT_TRUE(anim->isPlaying());
+}
+
+TEST_F(BtlHudDamageTest, TheItemMessageFillsOnePlaceholderAndNeverActsAsAFormat) {
+    struct Case {
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Used %s.", "Used Potion."},
+        {"%s and %s", "Potion and %s"},
+        {"100%% %s", "100% Potion"},
+        {"%n%d%x%p %s", "%n%d%x%p Potion"},
+        {"no placeholder", "no placeholder"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        char out[BtlHudMessage::kTextBufferSize];
+        BtlHudMessage::fillTextPlaceholder(c.format, "Potion", out, sizeof(out));
+        EXPECT_STREQ(out, c.expected) << c.format;
+    }
+    // Cut to the buffer, terminated.
+    const std::string longName(400, 'x');
+    char out[BtlHudMessage::kTextBufferSize];
+    BtlHudMessage::fillTextPlaceholder("[%s]", longName.c_str(), out, sizeof(out));
+    EXPECT_EQ(std::strlen(out), BtlHudMessage::kTextBufferSize - 1);
+    BtlHudMessage::fillTextPlaceholder(nullptr, nullptr, out, sizeof(out));
+    EXPECT_STREQ(out, "");
+}
+
+TEST_F(BtlHudDamageTest, TheActionLineShowsForTwoSecondsAndASecondTextRestartsTheWait) {
+    auto* message = static_cast<BtlHudMessage*>(battle->getHudMgr()->getPart(BTL_HUD_MESSAGE));
+    ambrix::AXLayout* layout = battle->getHudMgr()->getLayout(15);
+    vxgl::scl::CPaneBase* root = layout->findPane("Root_btl_actdisp");
+    vxgl::scl::CAnimatorBase* out = layout->findAnimator("Tag_btl_disp_out");
+    EXPECT_FALSE(root->isVisible());
+    message->showText("Slash");
+    EXPECT_TRUE(root->isVisible());
+    EXPECT_EQ(btlhudtest::paneText(layout->findPane("Txt_actdisp_00")), "Slash");
+    message->update(1.5f);
+    message->showText("Guard");
+    message->update(1.5f);
+    EXPECT_FALSE(out->isPlaying()) << "the wait started again";
+    message->update(0.5f);
+    EXPECT_TRUE(out->isPlaying());
+    message->hideText();
+    EXPECT_FALSE(root->isVisible());
+    EXPECT_FALSE(out->isPlaying());
+    // Field actions outside the table show nothing.
+    message->showFieldActionName(36);
+    EXPECT_FALSE(root->isVisible());
+}
