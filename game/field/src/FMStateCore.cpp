@@ -22,6 +22,8 @@
 #include "field/item/FMStateGetItem.h"
 #include "field/item/FMStateGimmickBarrels.h"
 #include "field/item/FMStateGimmickContainer.h"
+#include "field/item/FMStateGimmickExec.h"
+#include "field/item/FMStateGimmickReactMainStream.h"
 #include "field/item/FMStateGimmickJump.h"
 #include "field/item/FMStateGetPrizeItem.h"
 #include "field/item/FMStateSelectItem.h"
@@ -277,6 +279,28 @@ bool FMStateCore::requestGimmickBarrels(int32_t gimmickIndex, int32_t systemMess
 
 bool FMStateCore::requestGimmickContainer() { return pushState(createGameObject<FMStateGimmickContainer>()); }
 
+bool FMStateCore::requestGimmickExec(int32_t gimmickIndex) {
+    return pushState(createGameObject<FMStateGimmickExec>(gimmickIndex));
+}
+
+bool FMStateCore::requestGimmickReact(int32_t gimmickIndex, int32_t descriptorIndex) {
+    return pushState(FMStateGimmickReactMainStream::create(gimmickIndex, descriptorIndex));
+}
+
+bool FMStateCore::requestGimmickReactWithItems(int32_t gimmickIndex, const std::vector<FMItemLogRecord>& items,
+                                               int32_t collectKey, int32_t descriptorIndex) {
+    FMStateGimmickReactMainStream* stream = FMStateGimmickReactMainStream::create(gimmickIndex, descriptorIndex);
+    if (stream == nullptr)
+        return false;
+    stream->setCollectKey(collectKey);
+    stream->setItemsToGive(items);
+    return pushState(stream);
+}
+
+bool FMStateCore::requestGimmickReactBridge(int32_t gimmickIndex, int32_t descriptorIndex) {
+    return requestGimmickReact(gimmickIndex, descriptorIndex);
+}
+
 // ---- requests kept for states the field does not have yet ----
 
 void FMStateCore::requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind) {
@@ -291,15 +315,6 @@ bool FMStateCore::popForceEncount(ForceEncountRequest& out) {
     return true;
 }
 
-void FMStateCore::requestGimmickExec(int32_t gimmickIndex) { m_gimmickExecs.push_back(gimmickIndex); }
-
-bool FMStateCore::popGimmickExec(int32_t& gimmickIndex) {
-    if (m_gimmickExecs.empty())
-        return false;
-    gimmickIndex = m_gimmickExecs.front();
-    m_gimmickExecs.erase(m_gimmickExecs.begin());
-    return true;
-}
 
 void FMStateCore::requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind) {
     m_encounts.push_back(EncountRequest{fieldId, encountNo, firstStrike, kind});

@@ -11,6 +11,9 @@
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "save/UserDataKnowledge.h"
 
 FMStateEvent::FMStateEvent(int32_t eventId, bool startEvent, int32_t startValue, bool playerVisible)
@@ -26,6 +29,10 @@ FMStateEvent::~FMStateEvent() {
     m_runner.reset();
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
         advertise->hideAllGimmickInfo();
+    if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
+        gimmicks->setEffectGimmicksActive(true);
+        gimmicks->refreshAfterEvent();
+    }
     const int32_t map = getCurrentFieldMapId();
     if (map >= 0)
         UserDataKnowledge::setFieldMapLevel(map, kMapKnowledgeAfterEvent, false);
@@ -43,6 +50,14 @@ void FMStateEvent::initialize() {
     if (player != nullptr)
         if (FMBrainBase* brain = player->getBrain())
             brain->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+    // The effect characters among the gimmicks go quiet for the event.
+    if (const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
+        std::vector<FMGimmickBase*> quiet;
+        gimmicks->collectGimmicksOfKind(kQuietGimmickKind, quiet);
+        for (FMGimmickBase* gimmick : quiet)
+            if (FMIGimmickObject* object = gimmick->getObject())
+                object->onFarView();
+    }
     setStateId(FM_STATE_EVENT);
 }
 

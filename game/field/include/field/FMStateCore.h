@@ -107,10 +107,14 @@ public:
     // Takes the oldest request; false when none is kept.
     bool popForceEncount(ForceEncountRequest& out);
     // The gimmick-execution state for a placed gimmick's index.
-    void requestGimmickExec(int32_t gimmickIndex);
-    const std::vector<int32_t>& getGimmickExecRequests() const { return m_gimmickExecs; }
-    // Takes the oldest request; false when none is kept.
-    bool popGimmickExec(int32_t& gimmickIndex);
+    bool requestGimmickExec(int32_t gimmickIndex);
+    // The reaction stream of a placed gimmick with the type's reaction descriptor of that index
+    // (0..2); nothing when the gimmick is not placed or its type has no row. The items version
+    // also hands the stream the items to give (copied) and the collect key (-1 none).
+    bool requestGimmickReact(int32_t gimmickIndex, int32_t descriptorIndex);
+    bool requestGimmickReactWithItems(int32_t gimmickIndex, const std::vector<FMItemLogRecord>& items,
+                                      int32_t collectKey, int32_t descriptorIndex);
+    bool requestGimmickReactBridge(int32_t gimmickIndex, int32_t descriptorIndex);
     // The talk state with an NPC; nothing while the NPC is not in the scene, its event executor
     // is busy or it has no appearance entry. An NPC whose entry calls a shop (call_menu 0..8) gets
     // the shop state instead. False when nothing was queued.
@@ -151,5 +155,4 @@ private:
     bool m_returned = false;
     std::vector<EncountRequest> m_encounts;
     std::vector<ForceEncountRequest> m_forceEncounts;
-    std::vector<int32_t> m_gimmickExecs;
 };

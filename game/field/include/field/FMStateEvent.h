@@ -1,7 +1,8 @@
 // The event state: put in front while a story event runs over the field, so that the field's jobs
 // and states that test for it hold still; the field mode removes it when the last event ends. It
 // can start its event itself, stops the player and shows or hides the player model for the
-// event; when it goes it clears the gimmick notices and raises the map's knowledge level. The
+// event and silences the interactive gimmicks; when it goes it clears the gimmick notices, lets the
+// gimmicks decide their presence again and raises the map's knowledge level. The
 // player's visibility is left as the event set it.
 #pragma once
 
@@ -27,6 +28,8 @@ public:
 
     // The knowledge level the current map reaches once an event has run on it.
     static constexpr int32_t kMapKnowledgeAfterEvent = 10;
+    // The class kind of the gimmicks an event silences.
+    static constexpr int32_t kQuietGimmickKind = 23;
 
 private:
     void enterWait() {}

@@ -15,6 +15,7 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickFactory.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/item/FMStateGimmickExec.h"
 
 namespace {
 
@@ -302,6 +303,8 @@ TEST_F(FMGimmickManagerTest, AutoExecutingGimmicksAndTheHeldInfoPane) {
 }
 
 TEST_F(FMGimmickManagerTest, AChosenGimmickThatFiresQueuesItsExecution) {
+    testsupport::SmallFrameworkHeaps heaps;  // the execution state is a game object
+    ASSERT_TRUE(heaps.ok());
     FMStateCore states;
     player(Vector3(0.0f));
     addAt(kManagerMixType, 2.0f);
@@ -311,7 +314,8 @@ TEST_F(FMGimmickManagerTest, AChosenGimmickThatFiresQueuesItsExecution) {
     manager->selectAccessTarget();
     ASSERT_EQ(manager->getAccessTarget(), door);
     EXPECT_TRUE(manager->checkExecRequest(0.016f));
-    EXPECT_EQ(states.getGimmickExecRequests(), std::vector<int32_t>{door->getIndex()});
+    ASSERT_EQ(states.getCurrentStateId(), FMStateGimmickExec::kStateId);
+    EXPECT_EQ(static_cast<FMStateGimmickExec*>(states.getFrontState())->getGimmickIndex(), door->getIndex());
 }
 
 TEST_F(FMGimmickManagerTest, ReloadingATypeKeepsSavedStatesAndIndices) {
