@@ -1,9 +1,9 @@
 // The event state: put in front while a story event runs over the field, so that the field's jobs
 // and states that test for it hold still; the field mode removes it when the last event ends. It
-// can start its event itself, stops the player and shows or hides the player model for the
-// event and silences the interactive gimmicks; when it goes it clears the gimmick notices, lets the
-// gimmicks decide their presence again and raises the map's knowledge level. The
-// player's visibility is left as the event set it.
+// can start its event itself, stops the player, shows or hides the player model for the event and
+// silences the interactive gimmicks; when it goes it clears the gimmick notices, lets the gimmicks
+// decide their presence again and raises the map's knowledge level. The player's visibility is
+// left as the event set it.
 #pragma once
 
 #include <cstdint>
