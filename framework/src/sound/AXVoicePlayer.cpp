@@ -353,10 +353,14 @@ void AXVoicePlayer::stop(int32_t index, int32_t fade) {
     }
     stopVoices(m_player, channelMask(index), uint32_t(std::max(fade, 0)), 0);
     m_device->runWorkerStep(kStopStepMask);
-    // The track ends within the device's step; the wait is bounded all the same, so a track that
-    // never reports its end cannot hold the game thread.
-    for (int32_t waited = 0; isPlaying(index) && waited < kStopPollLimitMs && !isQuitting(); ++waited)
+    // The track ends within the device's step. A step can find the stream still busy with the
+    // start and keep the stop for the next step, so the wait steps the device again each time;
+    // it is bounded all the same, so a track that never reports its end cannot hold the game
+    // thread.
+    for (int32_t waited = 0; isPlaying(index) && waited < kStopPollLimitMs && !isQuitting(); ++waited) {
         platform::Sleep(1);
+        m_device->runWorkerStep(kStopStepMask);
+    }
     channel->voice = -1;
 }
 
