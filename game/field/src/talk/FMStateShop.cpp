@@ -1,12 +1,15 @@
 // The shop state.
 #include "field/talk/FMStateShop.h"
 
+#include "data/VoiceRequest.h"
 #include "field/FMCameraHelper.h"
 #include "field/FMGlobal.h"
 
 void FMStateShop::initialize() {
     FMStateTalk::initialize();
     setStateId(kShopStateId);
+    // The shopkeeper's greeting may still be speaking on the talk channel.
+    SoundUtil::stopVoice(kShopVoiceChannel);
 }
 
 // The shop waits for the talk camera to settle; without a talk camera there is nothing to wait

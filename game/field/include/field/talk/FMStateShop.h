@@ -7,6 +7,8 @@
 
 class FMStateShop final : public FMStateTalk {
 public:
+    static constexpr int32_t kShopVoiceChannel = 1;
+
     FMStateShop(FMICharacter* npc, int32_t npcFieldId, int32_t npcCharaId) : FMStateTalk(npc, npcFieldId, npcCharaId) {}
 
     void initialize() override;
