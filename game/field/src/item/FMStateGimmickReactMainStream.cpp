@@ -31,6 +31,9 @@ FMGimmickBase* findStreamGimmick(int32_t index) {
 
 std::unique_ptr<FMGimmickReactComponentBase> FMStateGimmickReactMainStream::makeComponent(int32_t phase,
                                                                                           int32_t kind) {
+    // Kinds run 0 to 4; anything else, -1 included, is the base.
+    if (kind < 0 || kind > 4)
+        return std::make_unique<FMGimmickReactComponentBase>();
     switch (phase * 8 + kind) {
     case PHASE_PLAYER * 8 + 0: return std::make_unique<FMGimmickReactCmpPlayerNormalCollect>();
     case PHASE_PLAYER * 8 + 1: return std::make_unique<FMGimmickReactCmpPlayerTalkMatterCollect>();

@@ -5,6 +5,8 @@
 #include "../FieldStateFixture.h"
 
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "EventFileWriter.h"
@@ -18,6 +20,7 @@
 #include "field/item/FMGimmickFieldMapChange.h"
 #include "field/item/FMGimmickItemBox.h"
 #include "field/item/FMGimmickItemDMultiple.h"
+#include "field/item/FMGimmickReactComponents.h"
 #include "field/item/FMGimmickTalkMatter.h"
 #include "field/item/FMStateGimmickExec.h"
 #include "field/item/FMStateGimmickReactMainStream.h"
@@ -235,6 +238,43 @@ TEST_F(FieldItemGimmickTest, AForcedEncounterAreaExistsOnlyWithItsEnemy) {
     ASSERT_EQ(states().getForceEncountRequests().size(), 1u);
     EXPECT_EQ(states().getForceEncountRequests()[0].first, area->getIndex());
     FMGlobal::getCharacterCore()->remove(&enemy);
+}
+
+TEST(FMGimmickReactSelectionTest, EachPhaseBuildsItsComponentByKindAndTheBaseForAnyOther) {
+    using Stream = FMStateGimmickReactMainStream;
+    const auto is = [](int32_t phase, int32_t kind, auto* sample) {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        const std::unique_ptr<FMGimmickReactComponentBase> component = Stream::makeComponent(phase, kind);
+        return dynamic_cast<T*>(component.get()) != nullptr;
+    };
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 0, (FMGimmickReactCmpPlayerNormalCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 1, (FMGimmickReactCmpPlayerTalkMatterCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 2, (FMGimmickReactCmpPlayerTreasureCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 3, (FMGimmickReactCmpPlayerItemUse*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GIMMICK, 0, (FMGimmickReactCmpGimmickWandAction*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GIMMICK, 1, (FMGimmickReactCmpGimmickTreasureBox*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GIMMICK, 2, (FMGimmickReactCmpGimmickItemUse*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GET_ITEM, 0, (FMGimmickReactCmpGetItemCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_WAIT, 0, (FMGimmickReactCmpWaitTimeNormalCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_WAIT, 1, (FMGimmickReactCmpWaitTimeMissionCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_WAIT, 2, (FMGimmickReactCmpWaitTimeEffect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 0, (FMGimmickReactCmpAfterCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 1, (FMGimmickReactCmpAfterTalkMatter*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 2, (FMGimmickReactCmpAfterTreasure*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 3, (FMGimmickReactCmpAfterTeleportDim*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 4, (FMGimmickReactCmpAfterEvent*)nullptr));
+    struct Unselected {
+        int32_t phase;
+        int32_t kind;
+    };
+    for (const Unselected u : {Unselected{Stream::PHASE_PLAYER, 4}, Unselected{Stream::PHASE_GIMMICK, 3},
+                               Unselected{Stream::PHASE_GET_ITEM, 1}, Unselected{Stream::PHASE_WAIT, 3},
+                               Unselected{Stream::PHASE_AFTER, 5}, Unselected{Stream::PHASE_AFTER, -1},
+                               Unselected{Stream::PHASE_PLAYER, 8}}) {
+        const std::unique_ptr<FMGimmickReactComponentBase> component = Stream::makeComponent(u.phase, u.kind);
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(typeid(*component), typeid(FMGimmickReactComponentBase)) << u.phase << " " << u.kind;
+    }
 }
 
 } // namespace
