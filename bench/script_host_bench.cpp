@@ -37,11 +37,16 @@ public:
     Vector3 getRandomRangePosition() const override { return Vector3(100.0f, 0.0f, 0.0f); }
     bool isRangeIn(const Vector3& p) const override { return distance(p) <= 300.0f; }
     bool isMaxRangeIn(const Vector3& p) const override { return distance(p) <= 600.0f; }
-    void setObjectivePointInPath(const Vector3& p) override { setPathTarget(p); }
+    void setObjectivePointInPath(const Vector3& p) override {
+        (void)p;
+        m_needMove = true;
+    }
+    bool isNeedMove() const override { return m_needMove; }
 
 private:
     static float distance(const Vector3& p) { return std::sqrt(p.getX() * p.getX() + p.getZ() * p.getZ()); }
     int32_t m_thinkState = 0;
+    bool m_needMove = false;
 };
 
 struct Field {
@@ -347,7 +352,7 @@ void prepare(Field& field, Step step) {
 
 // Checks the step leaves the field where the benchmark expects it, so every iteration repeats it.
 bool stepHeld(const Field& field, Step step) {
-    return step == Step::Idle ? field.brain.getState() == 1 : field.brain.isMovePosition();
+    return step == Step::Idle ? field.brain.getState() == 1 : field.brain.isNeedMove();
 }
 
 void BM_AiStepScriptHost(benchmark::State& state, Step step) {

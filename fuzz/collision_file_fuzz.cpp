@@ -15,7 +15,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/spatial/CollisionEngine.h"
-#include "vxgl/spatial/CollisionFileReader.h"
+#include "vxgl/spatial/CollisionObjectList.h"
 
 #include "CollisionImageWriter.h"
 
@@ -75,10 +75,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     stream.setBuffer(image.data(), 0, image.size());
     std::string error;
     const int kind = mode % 5;
+    context.setComputePlanes((mode & 1) != 0);
     if (kind <= 2) {
         vxgl::CCollisionObjectList* list =
-            fromMemory ? vxgl::parseCollisionFile(context, image.data(), image.size(), (mode & 1) != 0, &error)
-                       : vxgl::readCollisionFile(context, &stream, (mode & 1) != 0, &error);
+            fromMemory ? context.parseCollisionFile(image.data(), image.size(), &error)
+                       : context.loadCollisionFile(&stream, &error);
         if (list != nullptr) {
             for (uint64_t i = 0; i < list->getCount(); ++i) {
                 vxgl::CCollisionObject* object = list->getItem(i);

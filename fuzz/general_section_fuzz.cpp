@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "vxgl/dx11/TextureData.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/GeneralShader.h"

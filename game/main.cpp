@@ -117,6 +117,10 @@ struct FieldRecord {
     int32_t npcs = 0;
     int32_t enemies = 0;
     int32_t state = -1;
+    // How far the player went (horizontally, field units) in frames that began and ended in free
+    // movement on the same map, and the map of the last such frame.
+    double walked = 0.0;
+    int32_t walkMap = -1;
 };
 
 // The gimmicks of the field map at the last frame the field had one. Plain storage, as above.
@@ -165,6 +169,8 @@ public:
             stepBattleStart();
         if (m_field.frame < 0)
             recordField();
+        else
+            trackWalk();
         recordGimmicks();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
@@ -214,6 +220,28 @@ private:
         }
         if (const FMStateCore* states = FMStateCore::getInstance())
             m_field.state = states->getCurrentStateId();
+    }
+
+    void trackWalk() {
+        const FMWorld* world = FMWorld::getInstance();
+        const FMStateCore* states = FMStateCore::getInstance();
+        const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+        const bool free = world != nullptr && states != nullptr && player != nullptr &&
+                          states->getCurrentStateId() == FM_STATE_NORMAL;
+        if (!free) {
+            m_walkFrom.valid = false;
+            return;
+        }
+        const Vector3 at = player->getPosition();
+        const int32_t map = world->getFieldMapId();
+        if (m_walkFrom.valid && m_walkFrom.map == map) {
+            const double dx = double(at.getX()) - m_walkFrom.x;
+            const double dz = double(at.getZ()) - m_walkFrom.z;
+            m_field.walked += std::sqrt(dx * dx + dz * dz);
+            m_field.walkMap = map;
+        }
+        m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
     }
 
     void recordGimmicks() {
@@ -286,6 +314,12 @@ private:
     BtlReturn m_return;
     BattleRecord m_battle;
     FieldRecord m_field;
+    struct WalkSample {
+        bool valid = false;
+        int32_t map = -1;
+        double x = 0.0;
+        double z = 0.0;
+    } m_walkFrom;
     GimmickRecord m_gimmicks;
 };
 
@@ -481,6 +515,9 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+        if (field.walkMap >= 0)
+            std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
+                        std::lround(field.walked), field.walkMap);
         if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
             if (gimmicks.targetIndex >= 0)
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,

@@ -2,7 +2,9 @@
 // Shader/Outline.g1s for the entries with the outline flag): the newest layout, one pass with a
 // vertex and a pixel program as program containers, and a texture-slot block naming the stage
 // textures. The layout shader's file also holds its seven parameters and four parameter sets, one
-// for each pair of its two selectors.
+// for each pair of its two selectors, and a general section with the two interpolation colours
+// start values and its stage texture as a texture item. The character shader names the tone-map
+// accessory (type 2, exposure mode 0) and the light-propagation accessory.
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,14 +57,33 @@ std::vector<uint8_t> layoutShaderFile() {
             desc.parameterSets.push_back(shaderfile::wordRecord({parameters, instanced}));
     }
     desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
+    desc.hasDefaults = true;
+    desc.defaults = {{"WhiteColorInterpolationRGBA", 0, 4, 0, {1, 1, 1, 1}},
+                     {"BlackColorInterpolationRGBA", 0, 4, 0, {0, 0, 0, 0}}};
+    desc.textureItems = {{"sStage0", 1, 1, 0, 0, -1}};
+    return shaderfile::writeShaderFile(desc);
+}
+
+// h = h * 27 + c, the hash accessory records name their options by.
+int32_t demoOptionHash(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p != '\0'; ++p)
+        h = h * 27u + uint32_t(int32_t(int8_t(*p)));
+    return int32_t(h);
+}
+
+std::vector<uint8_t> charaToonShaderFile() {
+    shaderfile::ShaderFileDesc desc =
+        demoShaderDesc("CharaToon", {"sStage0", "g_ToonRampTex", "g_RimTex"}, {"cDiff", "vEye"});
+    desc.accessories = {{"ToneMap", 0, {{demoOptionHash("Type"), 2}, {demoOptionHash("Exposure"), 0}}},
+                        {"LPV", 0, {}}};
     return shaderfile::writeShaderFile(desc);
 }
 
 } // namespace
 
 void writeDemoShaderFiles(DemoDataSet& set) {
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s",
-                demoShaderFile("CharaToon", {"sStage0", "g_ToonRampTex", "g_RimTex"}, {"cDiff", "vEye"}));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_chara_toon.g1s", charaToonShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_layout.g1s", layoutShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/Outline.g1s", demoShaderFile("Outline", {}, {"cDiff"}));
 }

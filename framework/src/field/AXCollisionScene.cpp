@@ -16,8 +16,8 @@
 #include "ambrix/resource/ContainerFiles.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
-#include "vxgl/spatial/CollisionFileReader.h"
 #include "vxgl/spatial/CollisionObjectList.h"
+#include "ambrix/memory/Memory.h"
 
 namespace ambrix {
 
@@ -347,7 +347,7 @@ void AXCollisionScene::releaseAll() {
     }
     for (AXCollisionBody* body : m_bodies) {
         body->releaseEngineObjects();
-        delete body;
+        deleteBody(body);
     }
     m_bodies.clear();
     for (const PendingRelease& pending : m_pendingReleases) {
@@ -359,12 +359,40 @@ void AXCollisionScene::releaseAll() {
     m_pendingReleases.clear();
 }
 
+AXCollisionBody* AXCollisionScene::newBody(vxgl::CCollisionBody* movingBody, vxgl::CCollisionObject* object) {
+    vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_USER);
+    AXCollisionBody* body =
+        heap != nullptr ? createObject<AXCollisionBody>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT}, this,
+                                                        movingBody, object)
+                        : new AXCollisionBody(this, movingBody, object);
+    if (body != nullptr)
+        body->m_heap = heap;
+    return body;
+}
+
+void AXCollisionScene::deleteBody(AXCollisionBody* body) {
+    if (body == nullptr)
+        return;
+    if (body->m_heap != nullptr)
+        destroyObject(body, body->m_heap);
+    else
+        delete body;
+}
+
 AXCollisionBody* AXCollisionScene::addBody(vxgl::CCollisionBody* movingBody, vxgl::CCollisionObject* object,
                                            uint64_t group, bool setGroup, uint64_t mask, bool setMask, bool active,
                                            bool grid) {
     if (movingBody == nullptr && object == nullptr)
         return nullptr;
-    auto* body = new AXCollisionBody(this, movingBody, object);
+    AXCollisionBody* body = newBody(movingBody, object);
+    if (body == nullptr) {
+        // The body would have owned them.
+        if (movingBody != nullptr)
+            movingBody->release();
+        if (object != nullptr)
+            object->release();
+        return nullptr;
+    }
     const uint64_t engineGroup = movingBody != nullptr ? movingBody->getGroupBits() : object->getGroupBits();
     const uint64_t engineMask = movingBody != nullptr ? movingBody->getMaskBits() : object->getMaskBits();
     body->m_storedGroup = setGroup ? group : engineGroup;
@@ -474,6 +502,8 @@ AXCollisionBody* AXCollisionScene::createCharacterBody(const Vector3& position, 
     moving->slopeAngle = slopeAngle;
     moving->groundAngle = kCharacterGroundAngle;
     AXCollisionBody* body = addBody(moving, nullptr, group, true, 0, false, true, false);
+    if (body == nullptr)
+        return nullptr;
     body->setOffset(Vector3(0.0f, -(h + radius), 0.0f));
     addMovingBody(body);
     return body;
@@ -493,6 +523,8 @@ AXCollisionBody* AXCollisionScene::createCameraBody(float radius) {
     if (moving == nullptr)
         return nullptr;
     AXCollisionBody* body = addBody(moving, nullptr, 0, false, 0, false, true, false);
+    if (body == nullptr)
+        return nullptr;
     body->setOffset(Vector3(0.0f, -(0.05f + radius), 0.0f));
     addMovingBody(body);
     return body;
@@ -551,7 +583,7 @@ vxgl::CCollisionObjectList* readCollisionFileBytes(vxgl::CCollisionEngine& engin
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(data, 0, size);
     SpinLockGuard guard(&getCollisionCreationLock());
-    return vxgl::readCollisionFile(engine, &stream, engine.getComputePlanes());
+    return engine.loadCollisionFile(&stream);
 }
 
 } // namespace
@@ -659,7 +691,7 @@ void AXCollisionScene::removeObject(AXCollisionBody* body) {
     else
         body->releaseEngineObjects();
     m_bodies.erase(found);
-    delete body;
+    deleteBody(body);
 }
 
 uint32_t AXCollisionScene::cellKey(float x, float z) const {

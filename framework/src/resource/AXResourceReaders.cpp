@@ -4,11 +4,10 @@
 #include "ambrix/resource/AXResourceReaders.h"
 
 #include "ambrix/render/AXTerrainShader.h"
-#include "vxgl/collision/BvhImage.h"
-#include "vxgl/collision/CollisionDataFile.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionEngine.h"
-#include "vxgl/spatial/CollisionFileReader.h"
+#include "vxgl/spatial/CollisionObjectList.h"
 
 namespace ambrix {
 
@@ -36,25 +35,12 @@ vxgl::CResource* AXResourceReaders::readTextureOnDevice(vxgl::IInputStream* stre
 
 vxgl::CResource* AXResourceReaders::readCollisionData(vxgl::IInputStream* stream, void*) {
     vxgl::CCollisionEngine* root = vxgl::getBvhContext();
-    if (root == nullptr || stream == nullptr)
-        return nullptr;
-    return vxgl::readCollisionFile(*root, stream, root->getComputePlanes());
+    return root != nullptr ? root->loadCollisionFile(stream) : nullptr;
 }
 
 vxgl::CResource* AXResourceReaders::readBvh(vxgl::IInputStream* stream, void*) {
     vxgl::CCollisionEngine* root = vxgl::getBvhContext();
-    if (root == nullptr || stream == nullptr)
-        return nullptr;
-    vxgl::IMemoryAllocator* allocator = root->getAllocator();
-    // The loader checks the image once; the resource is then made from the checked copy.
-    void* image = vxgl::loadBvhImage(stream, allocator, 0);
-    if (image == nullptr)
-        return nullptr;
-    const auto* header = static_cast<const vxgl::S_BVH_HEADER*>(image);
-    vxgl::CResource* resource =
-        vxgl::createBvhResourceFromImage(image, header->totalSize, allocator, root->getComputePlanes());
-    allocator->free(image);
-    return resource;
+    return root != nullptr ? root->loadBvhResource(stream) : nullptr;
 }
 
 AXResourceReaders* getResourceReaders() { return g_readers; }

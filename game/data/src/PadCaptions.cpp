@@ -50,6 +50,29 @@ void readRightStick(float& x, float& y, int32_t textId, float deadZone) {
     ambrix::getRightStick(&x, &y, g_sticks[1].take(textId), deadZone);
 }
 
+namespace {
+
+// A full deflection as the input layer reports it: the pad's 127 and a held key, over 128.
+constexpr float kFullStickValue = float(ambrix::kKeyStickValue) / ambrix::kKeyStickScale;
+
+float moveStickAxis(float value) {
+    if (!(value == value))
+        return 0.0f;
+    if (value >= kFullStickValue)
+        return 1.0f;
+    if (value <= -kFullStickValue)
+        return -1.0f;
+    return value;
+}
+
+} // namespace
+
+void readPadMoveStick(float& x, float& y, int32_t textId, float deadZone) {
+    readLeftStick(x, y, textId, deadZone);
+    x = moveStickAxis(x);
+    y = moveStickAxis(y);
+}
+
 void setPadCaption(int32_t button, int32_t textId) {
     if (!validButton(button))
         return;

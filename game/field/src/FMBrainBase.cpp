@@ -1,45 +1,75 @@
-// The field brain's shared values and movers.
+// The common base of the field brains.
 #include "field/FMBrainBase.h"
 
-FMBrainBase::FMBrainBase() : m_customPos(0.0f, 0.0f, 0.0f), m_customRot(0.0f, 0.0f, 0.0f), m_pathTarget(0.0f, 0.0f, 0.0f) {}
+FMBrainBase::FMBrainBase(FMICharacter* owner)
+    : m_move(std::make_unique<Move>()), m_rotation(std::make_unique<FMRotation>()),
+      m_scale(std::make_unique<FMScale>()), m_owner(owner) {
+    m_rotation->setOwner(owner);
+    setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    setRotation(Vector3(0.0f, 0.0f, 0.0f));
+    setScale(Vector3(1.0f, 1.0f, 1.0f));
+}
 
-void FMBrainBase::update(float dt) {
+FMBrainBase::~FMBrainBase() = default;
+
+void FMBrainBase::bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t unused) {
+    (void)position;
+    (void)rotation;
+    (void)scale;
+    (void)unused;
+}
+
+bool FMBrainBase::control(float dt, float cameraYaw) {
+    (void)dt;
+    (void)cameraYaw;
+    return true;
+}
+
+bool FMBrainBase::update(float dt) {
     if (m_timer > 0.0f) {
         m_timer -= dt;
         if (m_timer < 0.0f)
             m_timer = 0.0f;
     }
-    m_rotationMover.update(dt);
-    if (m_rotationMover.isPlaying())
-        m_rotation = m_rotationMover.getValue();
-    m_scaleMover.update(dt);
-    if (m_scaleMover.isPlaying())
-        m_scale = m_scaleMover.getValue();
-    m_moveVector = Vector3(0.0f, 0.0f, 0.0f);
-    if (m_preWait > 0.0f) {
-        m_preWait -= dt;
+    return true;
+}
+
+void FMBrainBase::setPosition(const Vector3& position) {
+    m_move->setPosition(position);
+    m_move->setMoveData(nullptr);
+}
+
+void FMBrainBase::syncPosition(const Vector3& position) {
+    m_move->setPosition(position);
+    MoveData* mover = m_move->getMoveData();
+    if (mover == nullptr)
         return;
-    }
-    if (m_positionMover.isMoving()) {
-        m_positionMover.update(dt);
-        m_moveVector = m_positionMover.getValue() - m_position;
-        m_position = m_positionMover.getValue();
-    }
+    const Vector3& target = mover->getTarget();
+    mover->setTarget(Vector3(target.getX(), position.getY(), target.getZ()));
+    mover->syncPosition(position);
 }
 
-void FMBrainBase::startPositionMove(const Vector3& from, const Vector3& to, float seconds) {
-    m_positionMover.start(from, to, seconds);
+bool FMBrainBase::isMoving() const {
+    const MoveData* mover = m_move->getMoveData();
+    return mover != nullptr && mover->isMoving();
 }
 
-void FMBrainBase::setPathTarget(const Vector3& target) {
-    m_pathTarget = target;
-    m_hasPathTarget = true;
+void FMBrainBase::setMoveMark(float t) {
+    if (MoveData* mover = m_move->getMoveData())
+        mover->setNearEndThreshold(t);
 }
 
-void FMBrainBase::startRotationMove(const Vector3& from, const Vector3& to, float seconds) {
-    m_rotationMover.setCurveData(0, from, to, seconds);
+bool FMBrainBase::isBeforeMoveMark() const {
+    const MoveData* mover = m_move->getMoveData();
+    return mover != nullptr && mover->isNearEndPending() && mover->getRemainingTime() > 0.0f;
 }
 
-void FMBrainBase::startScaleMove(const Vector3& from, const Vector3& to, float seconds) {
-    m_scaleMover.setCurveData(0, from, to, seconds);
+Vector3 FMBrainBase::stepMover(float dt) {
+    MoveData* mover = m_move->getMoveData();
+    if (mover == nullptr || !mover->isMoving())
+        return Vector3(0.0f, 0.0f, 0.0f);
+    const Vector3 before = m_move->getPosition();
+    mover->update(dt);
+    m_move->setPosition(mover->getPosition());
+    return mover->getPosition() - before;
 }

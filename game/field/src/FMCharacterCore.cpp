@@ -231,8 +231,13 @@ FMICharacter* FMCharacterCore::createPlayer(int32_t charaId) {
 }
 
 bool FMCharacterCore::updatePlayerInput(float dt, float cameraYaw) {
-    if (auto* player = dynamic_cast<FMPlayer*>(m_player))
+    if (auto* player = dynamic_cast<FMPlayer*>(m_player)) {
         player->runInput(dt, cameraYaw);
+    } else if (m_player != nullptr) {
+        FMBrainBase* brain = m_player->getBrain();
+        if (brain != nullptr && !brain->isHold())
+            brain->control(dt, cameraYaw);
+    }
     return true;
 }
 
@@ -355,7 +360,7 @@ void FMCharacterCore::removeAllEnemies() {
 void FMCharacterCore::setEnemiesWaiting(bool on) {
     for (FMICharacter* enemy : m_enemies)
         if (FMBrainBase* brain = enemy->getBrain())
-            brain->setWaiting(on);
+            brain->setHold(on);
 }
 
 // ---- any character ----
@@ -424,7 +429,7 @@ void FMCharacterCore::shareList(std::vector<FMICharacter*>& list, Cursor cursor,
 
 bool FMCharacterCore::isReadyToRemove(const FMICharacter* character) {
     const FMBrainBase* brain = character->getBrain();
-    if (brain == nullptr || brain->getThinkState() != THINK_STATE_BREAK_AWAY || !brain->isReadyToLeave())
+    if (brain == nullptr || brain->getThinkState() != THINK_STATE_BREAK_AWAY || !brain->isPathFinished())
         return false;
     if (!character->checkInView(0.0f))
         return true;

@@ -142,7 +142,7 @@ bool FMCharacterCore::createEnemy(int32_t charaId, int32_t kind, const FMEnemyPl
     const FMEnemyRecord* record = table != nullptr ? table->findEnemyRecord(row->placementId) : nullptr;
     const float s = record != nullptr ? record->scale : 1.0f;
     if (FMBrainBase* brain = enemy->getBrain())
-        brain->startScaleMove(Vector3(s, s, s), Vector3(s, s, s), 0.0f);
+        brain->setScale(Vector3(s, s, s));
     enemy->setScale(Vector3(s, s, s));
     setEnemyState(getCurrentFieldMapId(), row->placementId, kEnemyPresent);
     enemy->recreateModel(false);
@@ -240,7 +240,7 @@ bool FMCharacterCore::checkEncounter(bool playerFlashing) {
     FMICharacter* found = nullptr;
 
     // Strike: the player's front point against each enemy's centre, in 3D.
-    if (player->getBrain() != nullptr && player->isRunInputRange()) {
+    if (player->getBrain() != nullptr && player->isInWandHitWindow()) {
         const Vector3 strike = player->getFrontPosition();
         for (FMICharacter* enemy : m_enemies) {
             if (!enemy->checkInView(0.0f) || enemy->getBrain() == nullptr || !enemy->isModelReady() ||
@@ -260,28 +260,25 @@ bool FMCharacterCore::checkEncounter(bool playerFlashing) {
     bool firstStrike = true;
     if (found == nullptr && !playerFlashing) {
         firstStrike = false;
-        const FMBrainBase* brain = player->getBrain();
-        if (brain == nullptr || !brain->isContactSuppressed()) {
-            const float rp = player->getCollisionRadius() * 1.5f;
-            const Vector3 feet = player->getPosition();
-            const float top = feet[1] + player->getCollisionHeight();
-            for (FMICharacter* enemy : m_enemies) {
-                if (enemy->getBrain() == nullptr || !enemy->isModelReady() ||
-                    enemy->getThinkState() != THINK_STATE_NORMAL)
-                    continue;
-                const Vector3 p = enemy->getPosition();
-                const float bottom = p[1];
-                const float enemyTop = bottom + enemy->getCollisionHeight();
-                if (feet[1] - enemyTop > 10.0f || bottom - top > 10.0f)
-                    continue;
-                const float r = rp + enemy->getCollisionRadius() * 1.1f;
-                const float dx = p[0] - feet[0];
-                const float dz = p[2] - feet[2];
-                const float d = std::sqrt(dx * dx + dz * dz);
-                if (d * d <= r * r && d < best) {
-                    best = d;
-                    found = enemy;
-                }
+        const float rp = player->getCollisionRadius() * 1.5f;
+        const Vector3 feet = player->getPosition();
+        const float top = feet[1] + player->getCollisionHeight();
+        for (FMICharacter* enemy : m_enemies) {
+            if (enemy->getBrain() == nullptr || !enemy->isModelReady() ||
+                enemy->getThinkState() != THINK_STATE_NORMAL)
+                continue;
+            const Vector3 p = enemy->getPosition();
+            const float bottom = p[1];
+            const float enemyTop = bottom + enemy->getCollisionHeight();
+            if (feet[1] - enemyTop > 10.0f || bottom - top > 10.0f)
+                continue;
+            const float r = rp + enemy->getCollisionRadius() * 1.1f;
+            const float dx = p[0] - feet[0];
+            const float dz = p[2] - feet[2];
+            const float d = std::sqrt(dx * dx + dz * dz);
+            if (d * d <= r * r && d < best) {
+                best = d;
+                found = enemy;
             }
         }
     }
@@ -291,7 +288,7 @@ bool FMCharacterCore::checkEncounter(bool playerFlashing) {
     const int32_t fieldId = fieldIdOf(found);
     if (fieldId < 0)
         return false;
-    const int32_t encountNo = found->getBrain() != nullptr ? found->getBrain()->getEncountNo() : -1;
+    const int32_t encountNo = found->getBrain() != nullptr ? found->getBrain()->getEncountGroup() : -1;
     const int32_t kind = found->getEnemyKind();
     FMICharacter* met = findByFieldId(fieldId);
     if (met == nullptr || met->isForceEncount())

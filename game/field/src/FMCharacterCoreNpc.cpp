@@ -120,7 +120,7 @@ bool FMCharacterCore::checkNpcApproach() {
     FMBrainBase* brain = player != nullptr ? player->getBrain() : nullptr;
     if (brain == nullptr)
         return false;
-    if (!player->isLanded() || brain->isBallisticMove() || !brain->canApproach() || brain->getMode() != BRAIN_MODE_USER)
+    if (!player->isLanded() || brain->isInAir() || !brain->canInteract() || brain->getKind() != BRAIN_MODE_USER)
         return false;
     FMICharacter* npc = findNearestNpc(player->getStoredPosition());
     if (npc == nullptr || npc->getModel() == nullptr)
@@ -133,7 +133,7 @@ bool FMCharacterCore::checkNpcApproach() {
     const FMDataNpcPeople* people = npc->getNpcPeople();
     const FMBrainBase* npcBrain = npc->getBrain();
     const bool qualifies = people != nullptr && people->talk && npc->isModelReady() && !npc->isDistanceFading() &&
-                           (npcBrain == nullptr || npcBrain->getMode() != BRAIN_MODE_EVENT);
+                           (npcBrain == nullptr || npcBrain->getKind() != BRAIN_MODE_EVENT);
     if (!qualifies || !npc->checkAccess(player, 0, false))
         return false;
     FMCore* mode = FMCore::getInstance();

@@ -2,9 +2,11 @@
 #include "field/FMCharacterEvent.h"
 
 #include <cmath>
+#include <new>
 
 #include "camera/EventMoverFactory.h"
 #include "camera/MoveData.h"
+#include "camera/Movers.h"
 #include "camera/PositionTarget.h"
 #include "event/chara/Chara.h"
 #include "event/chara/EventExecChara.h"
@@ -149,7 +151,7 @@ bool FMCharacterEvent::execCommand(const EventCmdArgList& cmd) {
         float seconds = 0.0f;
         cmd.getFloat(2, seconds);
         if (FMBrainBase* brain = m_owner->getBrain())
-            brain->setPositionPreWait(seconds);
+            brain->setMoveMark(seconds);
         return true;
     }
     case ECT_CHARA_CHANGE_ADD_OBJ:
@@ -176,9 +178,9 @@ bool FMCharacterEvent::updateCommand(float dt, const EventCmdArgList& cmd) {
         return m_waitTimer <= 0.0f;
     case ECT_CHARA_MOVE_WAIT:
     case ECT_CHARA_MOVE_SET_WAIT:
-        return brain == nullptr || !brain->isPositionMoving();
+        return brain == nullptr || !brain->isMoving();
     case ECT_CHARA_MOVE_PRE_WAIT:
-        return brain == nullptr || !brain->isPositionPreWaiting();
+        return brain == nullptr || !brain->isBeforeMoveMark();
     default:
         break;
     }
@@ -211,5 +213,11 @@ void FMCharacterEvent::startCommandMove(const EventCmdArgList& cmd) {
     delete move;
     if (!std::isfinite(target.getX()) || !std::isfinite(target.getY()) || !std::isfinite(target.getZ()))
         return;
-    brain->startPositionMove(start, target, seconds);
+    // The brain walks it as a straight move of that time.
+    const float distance = (target - start).length();
+    if (!(seconds > 0.0f) || !(distance > 0.0f)) {
+        brain->setMoveData(nullptr);
+        return;
+    }
+    brain->setMoveData(new (std::nothrow) MdNormal(start, target, distance / seconds, Vector3(0.0f, 0.0f, 0.0f)));
 }

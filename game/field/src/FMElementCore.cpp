@@ -143,7 +143,7 @@ void FMElementCore::onOverlayClosed() {
     if (FMICharacter* player = core.getPlayer()) {
         player->reloadModelResources();
         const FMBrainBase* brain = player->getBrain();
-        if (brain != nullptr && brain->isBallisticMove())
+        if (brain != nullptr && brain->isInAir())
             player->setMotion(player->getMotionTag(), player->getMotionVariation(), 0.0f, false, true);
         else
             player->setMotion(0, -1, 0.0f, true, true);
@@ -155,7 +155,7 @@ void FMElementCore::onEventStart() {
     FMCharacterCore& core = *m_characterCore;
     if (FMICharacter* player = core.getPlayer()) {
         const FMBrainBase* brain = player->getBrain();
-        if (brain != nullptr && brain->getMode() == 0) {
+        if (brain != nullptr && brain->getKind() == BRAIN_MODE_USER) {
             player->setMotion(0, -1, 0.3f, true, false);
             if (Chara* model = player->getModel())
                 model->setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));

@@ -98,5 +98,5 @@ void FMEnemy::createCollision(float radiusScale, float heightScale) {
 
 int32_t FMEnemy::getEncountGroup() const {
     const FMBrainBase* brain = getBrain();
-    return brain != nullptr ? brain->getEncountNo() : -1;
+    return brain != nullptr ? brain->getEncountGroup() : -1;
 }

@@ -14,6 +14,7 @@
 #include "vxgl/collision/CollisionObject.h"
 #include "camera/Camera.h"
 #include "camera/FieldCameraServices.h"
+#include "camera/Movers.h"
 #include "core/CurrentModeShortcuts.h"
 #include "data/PadCaptions.h"
 #include "data/SeRequest.h"
@@ -23,6 +24,7 @@
 #include "event/chara/CharaRegistry.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
+#include "field/brain/FMBrainFactory.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataNpcTables.h"
 #include "field/FMElementHelper.h"
@@ -44,10 +46,7 @@ std::map<uint32_t, FMICharacter*>& liveCharacters() {
 }
 uint32_t g_lastSerial = 0;
 
-FMBrainBase* makeBaseBrain(int32_t mode, FMICharacter&, int32_t) {
-    return mode >= BRAIN_MODE_USER && mode <= BRAIN_MODE_ENEMY ? new (std::nothrow) FMBrainBase() : nullptr;
-}
-FMICharacter::BrainFactory g_brainFactory = &makeBaseBrain;
+FMICharacter::BrainFactory g_brainFactory = &makeFieldBrain;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
@@ -90,7 +89,8 @@ constexpr int32_t kAccessIconKind = 0;
 constexpr int32_t kAccessButton = 1;
 constexpr int32_t kAccessCaption = 0x400035;
 // The field variation of a character in the other world.
-constexpr int32_t kOtherWorldVariation = 3;
+// The form kind of a character database record that marks the other-world form.
+constexpr int32_t kOtherWorldForm = 3;
 
 float wrapAngle(float a) {
     a = std::fmod(a + kPi, kTwoPi);
@@ -152,7 +152,7 @@ FMICharacter::~FMICharacter() {
         destroyChara(m_model);
 }
 
-void FMICharacter::setBrainFactory(BrainFactory factory) { g_brainFactory = factory != nullptr ? factory : &makeBaseBrain; }
+void FMICharacter::setBrainFactory(BrainFactory factory) { g_brainFactory = factory != nullptr ? factory : &makeFieldBrain; }
 
 FMICharacter* FMICharacter::findBySerial(uint32_t serial) {
     auto found = liveCharacters().find(serial);
@@ -274,7 +274,7 @@ bool FMICharacter::update(float dt, bool* fellOut) {
         if (m_collisionBody != nullptr)
             m_collisionBody->setPosition(m_position);
     }
-    if (m_model != nullptr && m_brain->getMode() != BRAIN_MODE_EVENT) {
+    if (m_model != nullptr && m_brain->getKind() != BRAIN_MODE_EVENT) {
         m_model->setRotation(m_brain->getRotation());
         m_model->setScale(m_brain->getScale());
     }
@@ -300,9 +300,9 @@ bool FMICharacter::isEnemyGroup(const ambrix::AXCollisionHit& hit) const {
 
 void FMICharacter::collisionStep(float dt, bool wasGrounded, bool* fellOut) {
     ambrix::AXCollisionBody* body = m_collisionBody;
-    const Vector3 move = m_brain->getMoveVector();
+    const Vector3 move = m_brain->getMoveDelta();
     bool moved = false;
-    if (m_brain->isBallisticMove() && !m_airborne) {
+    if (m_brain->isInAir() && !m_airborne) {
         body->setMoveVector(move);
         applyBodyMove();
         const Vector3 halfFall(0.0f, kFallRate, 0.0f);
@@ -311,6 +311,8 @@ void FMICharacter::collisionStep(float dt, bool wasGrounded, bool* fellOut) {
         body->setMoveVector(displacement);
         m_fallVelocity = m_fallVelocity - Vector3(0.0f, kGravity, 0.0f) * dt;
         applyBodyMove();
+        // On the way down, the body's ground contact ends the jump.
+        m_grounded = m_fallVelocity.getY() <= 0.0f && body->isGrounded();
         return;
     }
     body->setMoveVector(move);
@@ -394,7 +396,7 @@ bool FMICharacter::postUpdateAnimated(float dt, float animationDt) {
         m_position = feet;
         m_model->setPosition(feet);
         if (m_brain != nullptr)
-            m_brain->setPosition(feet);
+            m_brain->syncPosition(feet);
     }
     if (!m_motionQueue.empty() && m_model->isMotionEnd()) {
         const FMMotionRequest next = m_motionQueue.front();
@@ -495,18 +497,27 @@ int32_t FMICharacter::getFieldVariation() const {
     return getFieldModelNumber(outfit, getCurrentFieldMapId());
 }
 
-int32_t FMICharacter::getBrainMode() const { return m_brain != nullptr ? m_brain->getMode() : -1; }
+bool FMICharacter::isOtherWorldForm() const {
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    const CharaDataRow* row = table != nullptr ? table->findCharaRow(m_charaId) : nullptr;
+    return row != nullptr && CharaDataTable::getRowBaseId(*row) == kOtherWorldForm;
+}
 
-int32_t FMICharacter::getDefaultBrainMode() const { return m_brain != nullptr ? m_brain->getDefaultMode() : -1; }
+int32_t FMICharacter::getBrainMode() const { return m_brain != nullptr ? m_brain->getKind() : -1; }
 
-FMBrainBase* FMICharacter::makeBrain(int32_t mode, int32_t savedValue) { return g_brainFactory(mode, *this, savedValue); }
+int32_t FMICharacter::getDefaultBrainMode() const { return m_brain != nullptr ? m_brain->getPrevKind() : -1; }
+
+FMBrainBase* FMICharacter::makeBrain(int32_t mode, int32_t subState) { return g_brainFactory(mode, *this, subState); }
 
 bool FMICharacter::setBrainMode(int32_t mode, bool force) {
+    const bool valid = (mode >= BRAIN_MODE_USER && mode <= BRAIN_MODE_ENEMY) || mode == BRAIN_MODE_DEFAULT;
+    if (!valid)
+        return false;
     const int32_t current = getBrainMode();
-    const int32_t defaultMode = getDefaultBrainMode();
     if ((current == -1 || mode == current) && !force)
         return false;
-    if (mode == BRAIN_MODE_DEFAULT && defaultMode == current && !force)
+    // Back to the default kind while already there: nothing, forced or not.
+    if (mode == BRAIN_MODE_DEFAULT && m_brain != nullptr && m_brain->getPrevKind() == current)
         return false;
     const Vector3 start = m_position;
     Vector3 rotation = getRotation();
@@ -515,38 +526,34 @@ bool FMICharacter::setBrainMode(int32_t mode, bool force) {
         rotation = m_model->getRotation();
         scale = m_model->getScale();
     }
-    int32_t state = 0;
-    int32_t savedDefault = -1;
-    int32_t savedValue = 0;
+    int32_t customParam = 0;
+    int32_t prevKind = -1;
+    int32_t subState = 0;
     const bool hadBrain = m_brain != nullptr;
     if (hadBrain) {
-        if (m_brain->takeKeepFlag()) {
-            m_brain->setMode(m_brain->getDefaultMode());
+        if (m_brain->takeKeepOnChange()) {
+            m_brain->setKind(m_brain->getPrevKind());
             setPosition(start);
             return true;
         }
-        state = m_brain->getState();
-        savedDefault = m_brain->getDefaultMode();
-        savedValue = m_brain->getSavedValue();
-        m_ownedBrain.reset();
-        m_brain = nullptr;
+        customParam = m_brain->getCustomParam();
+        prevKind = m_brain->getPrevKind();
+        subState = m_brain->getSubState();
     }
-    const int32_t made = mode == BRAIN_MODE_DEFAULT ? savedDefault : mode;
-    m_ownedBrain.reset(makeBrain(made, savedValue));
-    m_brain = m_ownedBrain.get();
-    if (m_brain == nullptr)
+    const int32_t made = mode == BRAIN_MODE_DEFAULT ? prevKind : mode;
+    if (made < BRAIN_MODE_USER || made > BRAIN_MODE_ENEMY)
         return false;
-    m_brain->setPosition(start);
-    m_brain->setRotation(rotation);
-    m_brain->setScale(scale);
+    FMBrainBase* brain = makeBrain(made, subState);
+    if (brain == nullptr)
+        return false;
+    m_ownedBrain.reset(brain);
+    m_brain = brain;
     m_brain->bind(start, rotation, scale, 0);
-    m_brain->setMode(made);
-    m_brain->setState(state);
-    m_brain->setDefaultMode(hadBrain ? savedDefault : mode);
-    if (made == BRAIN_MODE_USER)
-        m_brain->setOtherWorld(getFieldVariation() == kOtherWorldVariation);
+    m_brain->setKind(made);
+    m_brain->setCustomParam(customParam);
+    m_brain->setPrevKind(hadBrain ? prevKind : made);
     if (isHitPreCollision())
-        m_brain->setPreCollision(true);
+        m_brain->setIsRange(true);
     setPosition(start);
     return true;
 }
@@ -636,10 +643,8 @@ void FMICharacter::setRandomMotion() {
 // ---- placement ----
 
 void FMICharacter::setPosition(const Vector3& position) {
-    if (m_brain != nullptr) {
+    if (m_brain != nullptr)
         m_brain->setPosition(position);
-        m_brain->clearPositionMove();
-    }
     m_position = position;
     if (m_model != nullptr)
         m_model->setPosition(position);
@@ -682,11 +687,16 @@ void FMICharacter::setScale(const Vector3& scale) {
 }
 
 void FMICharacter::movePosition(const Vector3& target, float seconds) {
-    if (m_brain != nullptr)
-        m_brain->startPositionMove(getPosition(), target, seconds);
+    if (m_brain == nullptr || !(seconds > 0.0f))
+        return;
+    const Vector3 from = getPosition();
+    const float distance = (target - from).length();
+    if (!(distance > 0.0f))
+        return;
+    m_brain->setMoveData(new (std::nothrow) MdNormal(from, target, distance / seconds, Vector3(0.0f, 0.0f, 0.0f)));
 }
 
-bool FMICharacter::isPositionMoving() const { return m_brain != nullptr && m_brain->isPositionMoving(); }
+bool FMICharacter::isPositionMoving() const { return m_brain != nullptr && m_brain->isMoving(); }
 
 void FMICharacter::moveRotation(const Vector3& target, float seconds) {
     if (m_brain == nullptr)
@@ -697,7 +707,7 @@ void FMICharacter::moveRotation(const Vector3& target, float seconds) {
         start[axis] = wrapAngle(current[axis]);
         to[axis] = shortWay(start[axis], target[axis]);
     }
-    m_brain->startRotationMove(start, to, seconds);
+    m_brain->startRotation(start, to, seconds);
 }
 
 void FMICharacter::moveRotationY(float degrees, float seconds) {
@@ -711,19 +721,18 @@ void FMICharacter::moveRotationY(float degrees, float seconds) {
     to.y() = wrapAngle(degrees * kFieldDegToRad);
     for (int axis = 0; axis < 3; ++axis)
         to[axis] = shortWay(start[axis], to[axis]);
-    m_brain->startRotationMove(start, to, seconds);
+    m_brain->startRotation(start, to, seconds);
 }
 
 void FMICharacter::moveScale(const Vector3& target, float seconds) {
     if (m_brain != nullptr)
-        m_brain->startScaleMove(getScale(), target, seconds);
+        m_brain->startScale(getScale(), target, seconds);
 }
 
 void FMICharacter::stopMovePosition() {
     if (m_brain == nullptr)
         return;
-    m_brain->clearPositionMove();
-    m_brain->clearPathTarget();
+    m_brain->setMoveData(nullptr);
     setMotion(kStopMotion, -1, kStopMotionBlend, true, false);
 }
 
@@ -954,7 +963,7 @@ void FMICharacter::updateDistanceFade(const Vector3& cameraEye, float farSquared
 }
 
 bool FMICharacter::updateInView(float farDistance) {
-    if (m_brain != nullptr && m_brain->isAlwaysInView()) {
+    if (m_brain != nullptr && m_brain->isAlwaysMove()) {
         m_inView = true;
         return true;
     }
@@ -1008,10 +1017,10 @@ FMIconEmotion* FMICharacter::setEmotionIconFor(int32_t kind) {
 // ---- field queries ----
 
 bool FMICharacter::isHitCollision() const {
-    if (m_brain == nullptr || !m_brain->isPositionMoving())
+    if (m_brain == nullptr || !m_brain->isMoving())
         return false;
-    const UtilMove<Vector3>& mover = m_brain->getPositionMover();
-    Vector3 from = mover.getStart();
+    const MoveData& mover = *m_brain->getMoveData();
+    Vector3 from = mover.getPosition();
     Vector3 to = mover.getTarget();
     from.y() += kCollisionLineHeight;
     to.y() += kCollisionLineHeight;

@@ -27,6 +27,7 @@ namespace {
 constexpr float kNpcMetres = 100.0f;
 // The highest character id; carried characters beyond it are ignored.
 constexpr int32_t kNpcMaxCharaId = 654;
+constexpr int32_t kNpcWalkMotion = 11;
 // How far below its origin the NPC's ground probe starts looking.
 constexpr float kNpcProbeDepth = 100000.0f;
 // The blend of the marker's motion when an event puts the NPC back at its marker.
@@ -91,14 +92,16 @@ bool FMNpc::postUpdate(float dt) {
         return true;
     }
     const FMBrainBase* brain = getBrain();
-    setMotion(brain->getWalkMotion(), brain->getWalkMotionSub(), kWalkBlend, true, false);
+    // A brain without a marker motion walks in the walk motion.
+    const int32_t walk = brain->getMoveMotionNo() >= 0 ? brain->getMoveMotionNo() : kNpcWalkMotion;
+    setMotion(walk, brain->getMoveMotionIndex(), kWalkBlend, true, false);
     setPlaySpeed(1.0f);
     return true;
 }
 
 void FMNpc::updateVisibility(float dt, const Vector3& cameraEye, float farSquared) {
     const FMBrainBase* brain = getBrain();
-    if (brain != nullptr && (brain->isNeedMove() || brain->isAlwaysInView())) {
+    if (brain != nullptr && (brain->isNeedMove() || brain->isAlwaysMove())) {
         // A walking NPC stays visible wherever the camera is.
         m_inView = true;
         return;
@@ -110,7 +113,7 @@ void FMNpc::createCollision(float radiusScale, float heightScale) {
     FMICharacter::createCollision(radiusScale, heightScale);
     if (ambrix::AXCollisionBody* body = getCollisionBody()) {
         const FMBrainBase* brain = getBrain();
-        const bool alwaysInView = brain != nullptr && brain->isAlwaysInView();
+        const bool alwaysInView = brain != nullptr && brain->isAlwaysMove();
         body->setUserValue(alwaysInView ? 0 : 1);
     }
 }

@@ -13,6 +13,7 @@
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "field/FMBrainBase.h"
+#include "field/brain/FMBrainUser.h"
 #include "field/FMCameraHelper.h"
 #include "field/FMCharacterEvent.h"
 #include "field/FMDataInformation.h"
@@ -36,9 +37,9 @@ constexpr int32_t kPlayerBodyJoint = 2;
 // The footstep table index of the walk and run cycles and of the shuffle.
 constexpr int32_t kCycleStepIndex = 2;
 constexpr int32_t kShuffleStepIndex = 0;
-// The stick's tilt that counts as running input.
-constexpr float kRunTiltLow = 0.75f;
-constexpr float kRunTiltHigh = 1.1f;
+// The wand action progress inside which the swing hits.
+constexpr float kWandHitLow = 0.75f;
+constexpr float kWandHitHigh = 1.1f;
 // Weathers of the sky that rain.
 constexpr int32_t kPlayerLightRain = 2;
 constexpr int32_t kPlayerHeavyRain = 3;
@@ -154,7 +155,8 @@ bool FMPlayer::update(float dt, bool* fellOut) {
 
 bool FMPlayer::postUpdate(float dt) {
     const FMBrainBase* brain = getBrain();
-    const bool slower = brain != nullptr && brain->getMode() == BRAIN_MODE_USER && brain->isOtherWorld();
+    const auto* user = dynamic_cast<const FMBrainUser*>(brain);
+    const bool slower = user != nullptr && user->getKind() == BRAIN_MODE_USER && user->getModeKind() == FMBrainUser::kModeAwakened;
     return postUpdateAnimated(dt, slower ? dt * kOtherWorldAnimationRate : dt);
 }
 
@@ -365,9 +367,9 @@ bool FMPlayer::runInput(float dt, float cameraYaw) {
     FMBrainBase* brain = getBrain();
     if (brain == nullptr)
         return true;
-    if (brain->isInputLocked())
+    if (brain->isHold())
         return false;
-    m_inputResult = brain->runMovement(dt, cameraYaw);
+    m_inputResult = brain->control(dt, cameraYaw);
     return m_inputResult;
 }
 
@@ -388,12 +390,12 @@ void FMPlayer::resetReach() {
     m_reachRadius = kPlayerReachRadius[m_reachIndex];
 }
 
-bool FMPlayer::isRunInputRange() const {
+bool FMPlayer::isInWandHitWindow() const {
     const FMBrainBase* brain = getBrain();
-    if (brain == nullptr || brain->getSavedValue() != 1)
+    if (brain == nullptr || brain->getSubState() != 1)
         return false;
-    const float tilt = brain->getStickTilt();
-    return tilt >= kRunTiltLow && tilt <= kRunTiltHigh;
+    const float progress = brain->getActionProgress();
+    return progress >= kWandHitLow && progress <= kWandHitHigh;
 }
 
 void FMPlayer::setActionFlag(int32_t index, bool on) {
@@ -474,7 +476,7 @@ void FMPlayer::releaseModelFully() {
 
 void FMPlayer::stopAndSetMotion(int32_t motion, int32_t sub, float blend, bool loop, bool force) {
     if (FMBrainBase* brain = getBrain())
-        brain->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+        brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
     setMotion(motion, sub, blend, loop, force);
 }
 

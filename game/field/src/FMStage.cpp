@@ -104,6 +104,8 @@ void FMStage::animateFlexibleCollisionObject() {
         }
         if (body == nullptr || body->getMovingBody() == nullptr)
             continue;
+        // A moving body is awake itself, with or without static neighbours around it.
+        body->activate();
         const Vector3 position = body->getPosition();
         if (!scene->collectNeighbours(near, position))
             continue;

@@ -31,6 +31,7 @@
 #include "field/talk/FMStateMessage.h"
 #include "field/talk/FMStateShop.h"
 #include "field/talk/FMStateTalk.h"
+#include "vxgl/system/Log.h"
 
 FMStateCore::FMStateCore() { s_instance = this; }
 
@@ -319,3 +320,31 @@ bool FMStateCore::popForceEncount(ForceEncountRequest& out) {
 void FMStateCore::requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind) {
     m_encounts.push_back(EncountRequest{fieldId, encountNo, firstStrike, kind});
 }
+
+// ---- requests whose states the field does not have yet ----
+
+namespace {
+
+bool dropStateRequest(const char* request, int32_t& dropped) {
+    ++dropped;
+    debugPrintf("field: %s dropped (its state is not part of the field)\n", request);
+    return false;
+}
+
+} // namespace
+
+bool FMStateCore::requestMenuMain(int32_t page) {
+    (void)page;
+    return dropStateRequest("the main menu request", m_droppedRequests);
+}
+
+bool FMStateCore::requestFreeSpace() { return dropStateRequest("the free-space request", m_droppedRequests); }
+
+bool FMStateCore::requestExitDungeon(bool skipQuestion) {
+    (void)skipQuestion;
+    return dropStateRequest("the dungeon exit request", m_droppedRequests);
+}
+
+bool FMStateCore::requestSchoolMap() { return dropStateRequest("the school map request", m_droppedRequests); }
+
+bool FMStateCore::requestAnnihilation() { return dropStateRequest("the annihilation request", m_droppedRequests); }

@@ -49,7 +49,7 @@ void FMStateEvent::initialize() {
     }
     if (player != nullptr)
         if (FMBrainBase* brain = player->getBrain())
-            brain->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+            brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
     // The effect characters among the gimmicks go quiet for the event.
     if (const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
         std::vector<FMGimmickBase*> quiet;

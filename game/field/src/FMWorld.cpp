@@ -134,6 +134,21 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_pictures = std::make_unique<FMPictureEventExec>();
     m_backgrounds = std::make_unique<SbgManager>();
     addSections();
+    // Free movement's gimmick steps: the gimmick in reach fires its behaviours, and the access
+    // target is chosen among the gimmicks.
+    m_freeMovementHooks.checkGimmickExec = [](float dt) {
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+            gimmicks->checkExecRequest(dt);
+    };
+    m_freeMovementHooks.selectAccessTarget = []() {
+        FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        return gimmicks != nullptr && gimmicks->selectAccessTarget();
+    };
+    // The talk trigger: an NPC the player faces and may address is talked to.
+    m_freeMovementHooks.checkTalk = []() {
+        FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        return characters != nullptr && characters->checkNpcApproach();
+    };
 }
 
 FMWorld::~FMWorld() {

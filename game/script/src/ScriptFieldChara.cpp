@@ -77,8 +77,8 @@ int32_t getThinkState(Brain& b) { return b.getThinkState(); }
 void setObjectivePointInPath(Brain& b, const Vector3& position) { b.setObjectivePointInPath(position); }
 bool isRangeIn(Brain& b, const Vector3& position) { return b.isRangeIn(position); }
 bool isMaxRangeIn(Brain& b, const Vector3& position) { return b.isMaxRangeIn(position); }
-bool isMovePosition(Brain& b) { return b.isMovePosition(); }
-bool isMoveRotation(Brain& b) { return b.isMoveRotation(); }
+bool isMovePosition(Brain& b) { return b.isMoving(); }
+bool isMoveRotation(Brain& b) { return b.isRotating(); }
 bool isArrivedDestination(Brain& b) { return b.isArrivedDestination(); }
 bool isNeedMove(Brain& b) { return b.isNeedMove(); }
 

@@ -344,6 +344,41 @@ TEST_F(CollisionSceneTest, CollisionBodiesFromAFileOrACompressedContainerOfFiles
 
     EXPECT_EQ(m_scene->loadCollisionBodies(image.data(), 12, 4), nullptr) << "neither a file nor a container";
     EXPECT_EQ(m_scene->loadCollisionBodies(nullptr, 0, 4), nullptr);
+    // The bodies go back to the User heap before the heaps go.
+    m_scene.reset();
+}
+
+// Bodies take the User heap while it exists and the host allocator otherwise; each goes back where
+// it came from, even when the heaps came or went in between.
+TEST_F(CollisionSceneTest, BodiesLiveInTheUserHeapWhileItExists) {
+    ASSERT_EQ(getHeapAllocationCount(HEAP_KIND_USER), -1);
+    AXCollisionBody* hostBody = m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(1, 1, 1), 4);
+    ASSERT_NE(hostBody, nullptr);
+    {
+        testsupport::SmallFrameworkHeaps heaps;
+        ASSERT_TRUE(heaps.ok());
+        const int64_t before = getHeapAllocationCount(HEAP_KIND_USER);
+        AXCollisionBody* removed = m_scene->createSphereBody(Vector3(5, 0, 0), 1.0f, 4);
+        AXCollisionBody* kept = m_scene->createCharacterBody(Vector3(9, 0, 0), 180.0f, 30.0f, 0.5f, 1);
+        ASSERT_NE(removed, nullptr);
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before + 2);
+        m_scene->removeObject(removed);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before + 1);
+        // A body made before the heaps existed is not the User heap's to take back.
+        m_scene->removeObject(hostBody);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before + 1);
+        m_scene->step();
+        // The scene's teardown returns the rest.
+        m_scene.reset();
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before);
+    }
+    // Without the heaps again, bodies come from the host.
+    m_scene = std::make_unique<AXCollisionScene>();
+    ASSERT_TRUE(m_scene->initialize());
+    AXCollisionBody* again = m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(1, 1, 1), 4);
+    ASSERT_NE(again, nullptr);
+    m_scene->removeObject(again);
 }
 
 } // namespace

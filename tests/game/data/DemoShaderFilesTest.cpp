@@ -72,6 +72,30 @@ TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
     EXPECT_EQ(heap.live, 0);
 }
 
+TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAccessories) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoShaderFiles(set);
+    std::vector<uint8_t> bytes;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        if (entry.input.name == "\\data\\x64\\shader\\demo_chara_toon.g1s")
+            bytes = entry.input.data;
+    }
+    DemoShaderHeap heap;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->getAccessoryCount(), 2u);
+    EXPECT_STREQ(file->getAccessory(0)->name(), "ToneMap");
+    const int32_t* type = vxgl::findShaderParameter(file->getAccessory(0), "Type");
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type[1], 2);
+    EXPECT_NE(vxgl::findShaderParameter(file->getAccessory(0), "Exposure"), nullptr);
+    EXPECT_STREQ(file->getAccessory(1)->name(), "LPV");
+    file->release();
+    EXPECT_EQ(heap.live, 0);
+}
+
 TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
@@ -89,6 +113,10 @@ TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFrom
         ASSERT_NE(file, nullptr);
         ASSERT_EQ(file->getParameterSetSize(), sizeof(vxgl::scl::S_LAYOUT_PARAMETER_SET));
         ASSERT_EQ(file->getParameterSetCount(), 4u);
+        ASSERT_NE(file->getDefaults(), nullptr) << "a general section";
+        EXPECT_EQ(file->getDefaults()->entryCount, 2u);
+        ASSERT_EQ(file->getTextureItemCount(), 1u);
+        EXPECT_STREQ(file->getTextureItem(0)->name(), "sStage0");
         // Set n: the shader-parameters selector is bit 0 of n, the instanced selector bit 1.
         for (uint32_t n = 0; n < 4; ++n) {
             vxgl::scl::S_LAYOUT_PARAMETER_SET image;

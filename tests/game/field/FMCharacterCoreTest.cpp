@@ -36,7 +36,7 @@ class CoreTestBrain : public FMBrainBase {
 public:
     void setThinkState(int32_t state) override { think = state; }
     int32_t getThinkState() const override { return think; }
-    int32_t getEncountNo() const override { return 40; }
+    int32_t getEncountGroup() const override { return 40; }
     int32_t think = 0;
 };
 

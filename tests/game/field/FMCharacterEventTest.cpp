@@ -88,21 +88,24 @@ TEST_F(FMCharacterEventTest, MovesRunOnTheBrainAfterTheirPreWait) {
     EXPECT_NEAR(brain->getPosition().getX(), 150.0f, 1e-2f);
     brain->update(0.6f);
     EXPECT_NEAR(brain->getPosition().getX(), 300.0f, 1e-2f);
+    brain->update(0.1f);  // the mover reports the end on the update after its arrival
+    EXPECT_NEAR(brain->getPosition().getX(), 300.0f, 1e-2f) << "and stays there";
     EXPECT_TRUE(exec.updateCommand(0.1f, move));
     EXPECT_TRUE(exec.updateCommand(0.1f, EventCmdArgList({ECT_CHARA_MOVE_WAIT, 30u})));
 
-    // A pre-wait of 0.5 s holds the next move.
+    // A pre-wait of 0.5 s waits until half a second of the running move is left.
     npc.setPosition(Vector3(300.0f, 0.0f, 0.0f));
     npc.movePosition(Vector3(400.0f, 0.0f, 0.0f), 1.0f);
     const EventCmdArgList hold({ECT_CHARA_MOVE_PRE_WAIT, 30u, 50u});
     EXPECT_TRUE(exec.execCommand(hold));
     EXPECT_FALSE(exec.updateCommand(0.0f, hold));
     brain->update(0.3f);
-    EXPECT_NEAR(brain->getPosition().getX(), 300.0f, 1e-2f) << "held";
+    EXPECT_NEAR(brain->getPosition().getX(), 330.0f, 1e-2f) << "the move runs meanwhile";
+    EXPECT_FALSE(exec.updateCommand(0.0f, hold)) << "0.7 s left";
     brain->update(0.3f);
-    EXPECT_TRUE(exec.updateCommand(0.0f, hold));
-    brain->update(0.5f);
-    EXPECT_NEAR(brain->getPosition().getX(), 350.0f, 1e-2f);
+    EXPECT_TRUE(exec.updateCommand(0.0f, hold)) << "0.4 s left";
+    EXPECT_NEAR(brain->getPosition().getX(), 360.0f, 1e-2f);
+    EXPECT_FALSE(exec.updateCommand(0.0f, EventCmdArgList({ECT_CHARA_MOVE_WAIT, 30u})));
 }
 
 TEST_F(FMCharacterEventTest, AnAdditionCommandPlacesTheCharacterForTheEvent) {

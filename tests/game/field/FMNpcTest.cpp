@@ -32,13 +32,14 @@ constexpr int32_t kWalkerId = 200;
 // A walking brain: it wants to move, and steps by `step` each update.
 class WalkerBrain final : public FMBrainBase {
 public:
-    void update(float dt) override {
+    bool update(float dt) override {
         FMBrainBase::update(dt);
         setPosition(getPosition() + step);
+        return true;
     }
     bool isNeedMove() const override { return wantsMove; }
-    int32_t getWalkMotion() const override { return 11; }
-    int32_t getWalkMotionSub() const override { return 3; }
+    int32_t getMoveMotionNo() const override { return 11; }
+    int32_t getMoveMotionIndex() const override { return 3; }
     Vector3 step{0.0f, 0.0f, 0.0f};
     bool wantsMove = true;
 };

@@ -146,7 +146,7 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     EXPECT_NEAR(position.getX(), 550.0f, 1e-3f);
     EXPECT_NEAR(position.getZ(), 150.0f, 1e-3f);
     EXPECT_FLOAT_EQ(walker->getPathTracker().getRadius(), 25.0f);
-    EXPECT_TRUE(brain.isMoveRotation()) << "turned toward where it went";
+    EXPECT_TRUE(brain.isRotating()) << "turned toward where it went";
     set.remove(&walker->getPathTracker());
     set.update(0.01f);
     EXPECT_EQ(set.getSlot(0), nullptr);

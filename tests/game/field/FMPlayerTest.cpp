@@ -13,6 +13,7 @@
 #include "core/EventManager.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
+#include "field/brain/FMBrainUser.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMFieldSurroundings.h"
@@ -59,19 +60,17 @@ public:
 // A user brain whose input a test sets.
 class InputBrain final : public FMBrainBase {
 public:
-    bool isInputLocked() const override { return locked; }
-    bool runMovement(float dt, float cameraYaw) override {
+    bool control(float dt, float cameraYaw) override {
         lastYaw = cameraYaw;
         return moved;
     }
-    float getStickTilt() const override { return tilt; }
-    int32_t getSavedValue() const override { return moveState; }
+    float getActionProgress() const override { return progress; }
+    int32_t getSubState() const override { return wandAction; }
 
-    bool locked = false;
     bool moved = false;
     float lastYaw = 0.0f;
-    float tilt = 0.0f;
-    int32_t moveState = 0;
+    float progress = 0.0f;
+    int32_t wandAction = 0;
 };
 
 std::string playerMapRow(int map, int footstepRow, int noWeather) {
@@ -271,7 +270,10 @@ TEST_F(PlayerTest, TheOtherWorldSlowsTheUserBrainsAnimation) {
     EXPECT_FLOAT_EQ(m_model.m_motion.current().frame, 0.5f) << "the player steps out of view too";
     ASSERT_NE(player.getBrain(), nullptr);
     ASSERT_EQ(player.getBrainMode(), BRAIN_MODE_USER);
-    player.getBrain()->setOtherWorld(true);
+    FMBrainUser awakened(&player, FMBrainUser::kModeAwakened, 0, 0);
+    awakened.setKind(BRAIN_MODE_USER);
+    awakened.setPrevKind(BRAIN_MODE_USER);
+    player.setBrain(&awakened);
     player.runFrame(0.25f);
     EXPECT_FLOAT_EQ(m_model.m_motion.current().frame, 0.5f + 0.25f * FMPlayer::kOtherWorldAnimationRate);
     player.setBrainMode(BRAIN_MODE_EVENT, false);
@@ -288,18 +290,18 @@ TEST_F(PlayerTest, InputReachAndActionFlags) {
     brain.moved = true;
     EXPECT_TRUE(player.runInput(0.016f, 1.5f));
     EXPECT_EQ(brain.lastYaw, 1.5f);
-    brain.locked = true;
+    brain.setHold(true);
     EXPECT_FALSE(player.runInput(0.016f, 0.0f));
     EXPECT_TRUE(player.getInputResult()) << "a locked input leaves the last answer";
 
-    const float tilts[][2] = {{0.74f, 0}, {0.75f, 1}, {1.1f, 1}, {1.11f, 0}};
-    brain.moveState = 1;
-    for (const auto& [tilt, running] : tilts) {
-        brain.tilt = tilt;
-        EXPECT_EQ(player.isRunInputRange(), running != 0) << tilt;
+    const float progresses[][2] = {{0.74f, 0}, {0.75f, 1}, {1.1f, 1}, {1.11f, 0}};
+    brain.wandAction = 1;
+    for (const auto& [progress, inWindow] : progresses) {
+        brain.progress = progress;
+        EXPECT_EQ(player.isInWandHitWindow(), inWindow != 0) << progress;
     }
-    brain.moveState = 0;
-    EXPECT_FALSE(player.isRunInputRange());
+    brain.wandAction = 0;
+    EXPECT_FALSE(player.isInWandHitWindow());
 
     EXPECT_EQ(player.getReachRadius(), 180.0f);
     player.setRotation(Vector3(0.0f, 1.5707964f, 0.0f));

@@ -24,9 +24,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A brain that wants the same move every frame.
 class SteadyMoveBrain final : public FMBrainBase {
 public:
-    void update(float dt) override {
+    bool update(float dt) override {
         FMBrainBase::update(dt);
-        setMoveVector(move);
+        setMoveDelta(move);
+        return true;
     }
     Vector3 move{0.0f, 0.0f, 0.0f};
 };
@@ -34,7 +35,7 @@ public:
 // A brain in a jump: the character flies by its own fall velocity.
 class JumpingBrain final : public FMBrainBase {
 public:
-    bool isBallisticMove() const override { return true; }
+    bool isInAir() const override { return true; }
 };
 
 // The player's rays also meet enemy bodies.
@@ -270,14 +271,14 @@ TEST(FieldCharacterTurnTest, RotationsTakeTheShortWay) {
     character.setBrain(&brain);
     character.setRotation(Vector3(0.0f, 3.0f, 0.0f));
     character.moveRotation(Vector3(0.0f, -3.0f, 0.0f), 1.0f);
-    brain.update(0.5f);
+    brain.getTimedRotation().update(0.5f);
     EXPECT_NEAR(character.getRotation().getY(), 3.0f + 0.1415927f, 1e-4f) << "half of a 0.283 turn";
-    brain.update(0.5f);
+    brain.getTimedRotation().update(0.5f);
     EXPECT_NEAR(character.getRotation().getY(), -3.0f + 6.2831853f, 1e-4f);
     // In degrees: from 170 to -170 degrees through 180.
     character.setRotation(Vector3(0.0f, 170.0f * kFieldDegToRad, 0.0f));
     character.moveRotationY(-170.0f, 1.0f);
-    brain.update(1.0f);
+    brain.getTimedRotation().update(1.0f);
     EXPECT_NEAR(character.getRotation().getY(), 190.0f * kFieldDegToRad, 1e-4f);
 }
 
@@ -292,7 +293,7 @@ TEST(FieldCharacterBrainTest, BrainModesAreReplacedOnlyWhenTheyChangeOrAreForced
     EXPECT_EQ(character.getBrainMode(), BRAIN_MODE_NPC);
     EXPECT_EQ(character.getDefaultBrainMode(), BRAIN_MODE_NPC);
     EXPECT_EQ(npcBrain->getPosition().getZ(), 3.0f) << "bound at the stored position";
-    npcBrain->setState(7);
+    npcBrain->setCustomParam(7);
 
     EXPECT_FALSE(character.setBrainMode(BRAIN_MODE_NPC, false));
     EXPECT_EQ(character.getBrain(), npcBrain) << "the same mode keeps the brain";
@@ -301,22 +302,24 @@ TEST(FieldCharacterBrainTest, BrainModesAreReplacedOnlyWhenTheyChangeOrAreForced
     ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_EVENT, false));
     EXPECT_EQ(character.getBrainMode(), BRAIN_MODE_EVENT);
     EXPECT_EQ(character.getDefaultBrainMode(), BRAIN_MODE_NPC) << "the default survives";
-    EXPECT_EQ(character.getBrain()->getState(), 7) << "and so does the state";
+    EXPECT_EQ(character.getBrain()->getCustomParam(), 7) << "and so does the custom parameter";
 
     // A brain that asks to be kept goes back to its default in place.
     FMBrainBase* eventBrain = character.getBrain();
-    eventBrain->setKeepFlag(true);
+    eventBrain->setKeepOnChange(true);
     ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_ENEMY, false));
     EXPECT_EQ(character.getBrain(), eventBrain);
     EXPECT_EQ(character.getBrainMode(), BRAIN_MODE_NPC);
-    EXPECT_FALSE(eventBrain->takeKeepFlag()) << "read once";
+    EXPECT_FALSE(eventBrain->takeKeepOnChange()) << "read once";
 
     ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_NPC, true));
     EXPECT_NE(character.getBrain(), nullptr);
-    // An unknown mode leaves the character without a brain.
-    EXPECT_FALSE(character.setBrainMode(9, true));
-    EXPECT_EQ(character.getBrain(), nullptr);
-    EXPECT_EQ(character.getBrainMode(), -1);
+    // Kind 4 does not exist, nor anything past 5: the request changes nothing.
+    FMBrainBase* kept = character.getBrain();
+    for (int32_t kind : {4, 9, -1}) {
+        EXPECT_FALSE(character.setBrainMode(kind, true)) << kind;
+        EXPECT_EQ(character.getBrain(), kept) << kind;
+    }
 }
 
 TEST(FieldCharacterFrameOrderTest, AFrameNeedsAReadyModelAndTheQueuePlaysInTurn) {

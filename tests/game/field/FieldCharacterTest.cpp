@@ -235,9 +235,9 @@ TEST(FieldCharacterTest, TheViewTestForNewCharactersTakesTheNearRadiusAndTheLimi
     }
     FMGlobal::unsetStage();
 
-    // A brain that keeps its character in view wins over every distance.
+    // A brain that always moves keeps its character in view over every distance.
     struct AlwaysSeenBrain final : FMBrainBase {
-        bool isAlwaysInView() const override { return true; }
+        bool isAlwaysMove() const override { return true; }
     } brain;
     character.setBrain(&brain);
     character.setPosition(Vector3(1.0e6f, 0.0f, 0.0f));
@@ -267,7 +267,7 @@ TEST(FieldCharacterTest, TheCollisionLineFollowsTheRunningPositionMoveRaised) {
     EXPECT_FALSE(character.isHitCollision()) << "a move of no length";
     character.movePosition(Vector3(0.0f, -50.0f, 200.0f), 1.0f);
     character.stopMovePosition();
-    EXPECT_FALSE(brain.isMovePosition());
+    EXPECT_FALSE(brain.isMoving());
     EXPECT_FALSE(character.isHitCollision());
     EXPECT_EQ(character.getMotionTag(), 0);
 }

@@ -80,8 +80,8 @@ TEST_F(ScriptDataTest, TheWaitingEnemyIdlesStrollsNoticesAndChases) {
     EXPECT_EQ(m_enemy->model.getMotionSpeed(), 1.5f);
 
     step("ai_move");
-    EXPECT_TRUE(m_enemy->brain.isMovePosition());
-    EXPECT_EQ(m_enemy->brain.getPathTarget().getZ(), 200.0f);
+    EXPECT_TRUE(m_enemy->brain.isNeedMove());
+    EXPECT_EQ(m_enemy->brain.objective.getZ(), 200.0f);
     EXPECT_EQ(m_enemy->model.playing(), "21 loop");
     m_field->player.character->setPosition(Vector3(0.0f, 0.0f, -900.0f));
     m_enemy->brain.setState(0);

@@ -44,6 +44,12 @@ private:
 // and within `maxRange` in its largest range.
 class RecordingBrain final : public FMBrainBase {
 public:
+    bool update(float dt) override {
+        FMBrainBase::update(dt);
+        setMoveDelta(stepMover(dt));
+        stepRotationAndScale(dt);
+        return true;
+    }
     void setThinkState(int32_t state) override { thinkState = state; }
     int32_t getThinkState() const override { return thinkState; }
     float getWaitTime() const override { return waitTime; }
@@ -52,7 +58,11 @@ public:
     Vector3 getOriginPosition() const override { return origin; }
     bool isRangeIn(const Vector3& p) const override { return distance(p) <= range; }
     bool isMaxRangeIn(const Vector3& p) const override { return distance(p) <= maxRange; }
-    void setObjectivePointInPath(const Vector3& p) override { setPathTarget(p); }
+    void setObjectivePointInPath(const Vector3& p) override {
+        objective = p;
+        needMove = true;
+    }
+    bool isNeedMove() const override { return needMove; }
 
     int32_t thinkState = THINK_STATE_NORMAL;
     float waitTime = 1.0f;
@@ -61,6 +71,8 @@ public:
     float maxRange = 600.0f;
     Vector3 origin{0.0f, 0.0f, 0.0f};
     Vector3 strollTarget{100.0f, 0.0f, 0.0f};
+    Vector3 objective{0.0f, 0.0f, 0.0f};
+    bool needMove = false;
 
 private:
     float distance(const Vector3& p) const {

@@ -5,7 +5,7 @@
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
-#include "vxgl/spatial/CollisionFileReader.h"
+#include "vxgl/spatial/CollisionObjectList.h"
 
 #include "CollisionTestSupport.h"
 
@@ -62,12 +62,12 @@ protected:
     CCollisionObjectList* read(const std::vector<uint8_t>& image, std::string* error = nullptr) {
         CByteArrayInputStream stream;
         stream.setBuffer(image.data(), 0, image.size());
-        return readCollisionFile(m_context, &stream, false, error);
+        return m_context.loadCollisionFile(&stream, error);
     }
     // The image in memory; its block is gone again before the objects are looked at.
     CCollisionObjectList* parse(const std::vector<uint8_t>& image, std::string* error = nullptr) {
         std::vector<uint8_t> copy = image;
-        CCollisionObjectList* list = parseCollisionFile(m_context, copy.data(), copy.size(), false, error);
+        CCollisionObjectList* list = m_context.parseCollisionFile(copy.data(), copy.size(), error);
         std::fill(copy.begin(), copy.end(), uint8_t(0xCD));
         return list;
     }

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 using accessorytest::RecordingCreator;
@@ -252,4 +254,33 @@ TEST_F(ShaderCreationTest, DecoratorRunsAccessoriesAroundTheShadersOwnWork) {
     shader->setTexture(6, nullptr, nullptr);
     EXPECT_EQ(m_log, (Lines{"ab.apply", "bG.apply", "ab.setTexture(6)", "bG.setTexture(6)"}));
     shader->release();
+}
+
+TEST_F(ShaderCreationTest, EnvironmentMapShadersTakeTheirTextureOfKindSix) {
+    vxgl::CShader* shader = make<vxgl::CStandardEnvMapShader>();
+    ASSERT_NE(shader, nullptr);
+    auto* env = static_cast<vxgl::CStandardEnvMapShader*>(shader);
+    EXPECT_EQ(shader->getParamIndex("cRl"), 6) << "the environment-map rows";
+    EXPECT_FLOAT_EQ(env->getEnvironmentMatrix()[5], 1.0f) << "identity";
+    EXPECT_FLOAT_EQ(env->getEnvironmentValue(), 1.0f);
+
+    // Attribute record 0: {id 0, two words, last}, bit 0 set, then the float 0.5.
+    alignas(4) uint8_t attributes[12] = {0, 0, 2, 1, 1, 0, 0, 0};
+    const float half = 0.5f;
+    std::memcpy(attributes + 8, &half, 4);
+    vxgl::S_TEXTURE_DATA record{};
+    record.attributes = attributes;
+    struct Counted final : vxgl::CResource {
+        Counted() { addRef(); }
+    } texture;
+    shader->setTexture(5, &record, &texture);
+    EXPECT_EQ(env->getEnvironmentTexture(), nullptr) << "other kinds do nothing";
+    shader->setFlags(shader->getFlags() & ~vxgl::CShader::FLAG_PARAMETER_SET_EDITED);
+    shader->setTexture(6, &record, &texture);
+    EXPECT_EQ(env->getEnvironmentBinding(), &record);
+    EXPECT_EQ(texture.getRefCount(), 2);
+    EXPECT_FLOAT_EQ(env->getEnvironmentValue(), 0.5f);
+    EXPECT_NE(shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u) << "the value changed";
+    shader->release();
+    EXPECT_EQ(texture.getRefCount(), 1) << "the template lets go of its texture";
 }

@@ -235,6 +235,49 @@ TEST_F(ShaderFileTest, AccessoryRecordsAndDefaultsAreCheckedAgainstTheImage) {
     EXPECT_EQ(loadShaderBytes(shaderfile::writeShaderFile(desc), &m_allocator), nullptr);
 }
 
+// General sections: value extents of single values and arrays, names and texture items inside
+// the image; a record of an unknown type is left for its readers to skip.
+TEST_F(ShaderFileTest, GeneralSectionsAreCheckedWhole) {
+    shaderfile::ShaderFileDesc desc = sharedBlockDesc("3000");
+    desc.hasDefaults = true;
+    desc.defaults = {{"vOne", 0, 4, 0, {1, 2, 3, 4}}, {"oddType", 0, 9, 0, {1}}};
+    desc.textureItems = {{"albedo", 1, 21, 0, 0, -1}};
+    std::vector<uint8_t> bytes = shaderfile::writeShaderFile(desc);
+    CShaderFile* file = loadShaderBytes(bytes, &m_allocator);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->getTextureItemCount(), 1u);
+    EXPECT_STREQ(file->getTextureItem(0)->name(), "albedo");
+    EXPECT_EQ(file->getTextureItem(0)->firstKind, 21);
+    const uint32_t section = file->header().defaultsOffset;
+    file->release();
+
+    auto damaged = [&](uint32_t at, uint32_t value) {
+        std::vector<uint8_t> copy = bytes;
+        std::memcpy(copy.data() + at, &value, 4);
+        return loadShaderBytes(copy, &m_allocator);
+    };
+    uint32_t items;
+    std::memcpy(&items, bytes.data() + section + 24, 4);
+    uint32_t item;
+    std::memcpy(&item, bytes.data() + section + items, 4);
+    EXPECT_EQ(damaged(section + 12, 0x10000000), nullptr) << "texture count past the image";
+    EXPECT_EQ(damaged(section + items + item + 28, 0x7FFFFFF0), nullptr) << "item name past the image";
+    uint32_t table;
+    std::memcpy(&table, bytes.data() + section + 20, 4);
+    uint32_t first;
+    std::memcpy(&first, bytes.data() + section + table, 4);
+    const uint32_t record = section + table + first;
+    EXPECT_EQ(damaged(record + 32, uint32_t(bytes.size() - record - 8)), nullptr)
+        << "a single float4 whose value runs past the image";
+    uint32_t second;
+    std::memcpy(&second, bytes.data() + section + table + 4, 4);
+    CShaderFile* odd = damaged(section + table + second + 32, 0x7FFFFFF0);
+    EXPECT_NE(odd, nullptr) << "the unknown type's value is never read";
+    if (odd != nullptr)
+        odd->release();
+    EXPECT_EQ(m_allocator.liveBlocks(), 0u);
+}
+
 TEST(ShaderNameHashTest, BytesAboveSevenBitsCountAsNegative) {
     EXPECT_EQ(vxgl::hashShaderName("ab"), uint32_t('a') * 27 + 'b');
     const char high[] = {char(0xC3), 'x', 0};

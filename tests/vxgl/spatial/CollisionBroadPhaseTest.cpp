@@ -381,6 +381,115 @@ TEST_F(BroadPhaseFixture, FiltersStatesAndContactCallbacks) {
     EXPECT_EQ(bitFilter.calls, 1);
 }
 
+// A caller's manifold test: the record's word says whether the pair touches.
+void markManifoldFromWord(void* raw) {
+    auto* record = static_cast<S_CE_MANIFOLD_INPUT*>(raw);
+    record->output.hit = uint8_t(record->word);
+    record->output.pointA = CollVector(float(record->word), 2, 3, 1);
+    record->output.data[0] = 0xEE; // the test's own bytes do not count as a hit
+}
+
+class CountingGroupHandler final : public ICollisionGroupHandler {
+public:
+    void onContact(const S_COLLISION_GROUP&, CCollisionObject* a, CCollisionObject* b, int64_t count, void*) override {
+        pairs.emplace_back(a, b);
+        counts.push_back(count);
+    }
+    std::vector<std::pair<CCollisionObject*, CCollisionObject*>> pairs;
+    std::vector<int64_t> counts;
+};
+
+// A caller driving the phases itself: queue its own tests, run them, take what the group table
+// leaves over, hand the manifold hits to the groups alone, forget the records.
+TEST_F(BroadPhaseFixture, ListControlsDriveThePhasesByHand) {
+    CCollisionBroadPhase& bp = broadPhase();
+    CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
+    CCollisionObject* b = addBox(5, 0, 0, 1, 1, 1);
+    CCollisionObject* c = addBox(9, 0, 0, 1, 1, 1);
+    a->setGroupBits(1);
+    b->setGroupBits(2);
+    c->setGroupBits(0x100);
+    CountingGroupHandler handler;
+    S_COLLISION_GROUP group;
+    group.threshold = -1;
+    group.flags = S_COLLISION_GROUP::kCallUpToThreshold | S_COLLISION_GROUP::kInvertThreshold; // every pass, consumed
+    const int32_t slot = bp.addGroup(group, &handler);
+    ASSERT_GE(slot, 0);
+    ASSERT_TRUE(bp.bindGroupBit(uint32_t(slot), 0, CCollisionBpGroupTable::kSideA));
+    ASSERT_TRUE(bp.bindGroupBit(uint32_t(slot), 1, CCollisionBpGroupTable::kSideB));
+    ContactRecorder recorder;
+    gp::LazyConcreteFunctionoid<uint64_t (ContactRecorder::*)(S_CE_BNP_INPUT*, S_CE_BNP_OUTPUT*)> contact(
+        &recorder, &ContactRecorder::onContact);
+    ASSERT_TRUE(bp.setCallback(0, CCollisionBroadPhase::kContactCallbacks, 1, &contact));
+
+    const uint32_t manifolds = CCollisionBroadPhase::kManifoldRecords;
+    ASSERT_TRUE(bp.queuePairTest(manifolds, a, b, 1, CCollisionBroadPhase::kStateContact, &markManifoldFromWord));
+    ASSERT_TRUE(bp.queuePairTest(manifolds, a, c, 1, CCollisionBroadPhase::kStateContact, &markManifoldFromWord));
+    ASSERT_TRUE(bp.queuePairTest(manifolds, b, c, 0, CCollisionBroadPhase::kStateContact, &markManifoldFromWord));
+    EXPECT_FALSE(bp.recordsRan(manifolds));
+    bp.beginGroupPass();
+    EXPECT_EQ(bp.takeUnconsumedRecord(manifolds), nullptr) << "nothing is handed out before the run";
+    bp.endGroupPass();
+
+    // Multithreaded with a queue: the records run as chunk tasks.
+    ASSERT_TRUE(bp.runRecords(manifolds, &m_queue));
+    EXPECT_EQ(m_queue.pushedPerBatch.size(), 1u);
+    EXPECT_TRUE(bp.recordsRan(manifolds));
+
+    // The group takes a-b; a-c (a hit outside every group) and b-c (no hit) come out in order.
+    bp.beginGroupPass();
+    auto* first = static_cast<S_CE_MANIFOLD_INPUT*>(bp.takeUnconsumedRecord(manifolds));
+    auto* second = static_cast<S_CE_MANIFOLD_INPUT*>(bp.takeUnconsumedRecord(manifolds));
+    EXPECT_EQ(bp.takeUnconsumedRecord(manifolds), nullptr);
+    bp.endGroupPass();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->b, c);
+    EXPECT_EQ(first->output.hit, 1);
+    EXPECT_EQ(second->a, b);
+    EXPECT_EQ(second->output.hit, 0);
+    EXPECT_EQ(CCollisionBroadPhase::outputOf(first), &first->output);
+    S_CE_MANIFOLD_SUMMARY summary{};
+    CCollisionBroadPhase::copyManifoldSummary(first->output, summary);
+    EXPECT_EQ(summary.hit, 1);
+    EXPECT_FLOAT_EQ(summary.pointA.x(), 1.0f);
+    EXPECT_FLOAT_EQ(summary.pointA.z(), 3.0f);
+    EXPECT_EQ(handler.counts, (std::vector<int64_t>{0}));
+
+    // The groups alone see the manifold hits: the contact callbacks are not called.
+    bp.dispatchManifoldsToGroups();
+    EXPECT_EQ(handler.counts, (std::vector<int64_t>{0, 1}));
+    EXPECT_TRUE(recorder.hits.empty());
+
+    // Forgotten records: the contact ends at the next pass.
+    ASSERT_TRUE(bp.resetRecords(manifolds));
+    EXPECT_TRUE(bp.recordsRan(manifolds));
+    bp.dispatchManifoldsToGroups();
+    EXPECT_EQ(handler.counts, (std::vector<int64_t>{0, 1, -1}));
+
+    // Not multithreaded: the queue is not used, the records run all the same.
+    bp.setMultithreaded(false);
+    ASSERT_TRUE(bp.queuePairTest(manifolds, a, c, 1, CCollisionBroadPhase::kStateContact, &markManifoldFromWord));
+    ASSERT_TRUE(bp.runRecords(manifolds, &m_queue));
+    EXPECT_EQ(m_queue.pushedPerBatch.size(), 1u);
+    EXPECT_TRUE(bp.recordsRan(manifolds));
+    // dispatchPairs reads a manifold record's hit byte: a-c reaches the contact callback.
+    ASSERT_TRUE(bp.dispatchPairs());
+    ASSERT_EQ(recorder.hits.size(), 1u);
+    EXPECT_EQ(recorder.hits[0].second, c);
+
+    // A list name that is neither list does nothing.
+    S_COLLISION_COMMAND command;
+    command.payload = first;
+    command.function = &markManifoldFromWord;
+    EXPECT_FALSE(bp.pushRecord(2, command));
+    EXPECT_FALSE(bp.queuePairTest(2, a, b, 1, 0, &markManifoldFromWord));
+    EXPECT_FALSE(bp.queuePairTest(manifolds, a, nullptr, 1, 0, &markManifoldFromWord));
+    EXPECT_FALSE(bp.runRecords(2, nullptr));
+    EXPECT_FALSE(bp.recordsRan(2));
+    EXPECT_EQ(bp.takeUnconsumedRecord(2), nullptr);
+}
+
 TEST_F(BroadPhaseFixture, GroupAndMaskWordsSkipPairs) {
     CCollisionBroadPhase& bp = broadPhase();
     CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);

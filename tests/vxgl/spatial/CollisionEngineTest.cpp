@@ -4,9 +4,15 @@
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/collision/HeightField.h"
+#include "vxgl/collision/PolytopeResource.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/spatial/BvhResource.h"
+#include "vxgl/spatial/HeightFieldBuilder.h"
 #include "vxgl/system/System.h"
 
 #include "collision/CollisionTestSupport.h"
+#include "HeightFieldImageWriter.h"
 
 namespace {
 
@@ -253,6 +259,92 @@ TEST(CollisionEngine, ClonesCopyGroupsMaskAndTurnAndShareTheirData) {
             o->release();
     }
     EXPECT_EQ(heap.blocks, 0);
+}
+
+// Every shape image loads through the engine from a stream and from memory, into the engine's own
+// allocator; a cut-short image gives null and leaves nothing behind in either form.
+TEST(CollisionEngine, ShapeResourcesLoadThroughTheEngine) {
+    std::vector<uint8_t> hull;
+    ASSERT_TRUE(nerithcollision::buildHullImage(collisiontest::cubeCorners(1), collisiontest::cubeFaces(), true, hull));
+    const S_BVH_NODE root = nerithcollision::makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 12, 0);
+    const std::vector<uint8_t> mesh =
+        nerithcollision::buildBvhImage({root}, collisiontest::cubeFaces(), collisiontest::cubeCorners(1));
+    nerithcollision::HeightFieldGrid grid;
+    grid.cellsX = grid.cellsZ = 2;
+    grid.heights = {0, 1, 2, 0, 1, 2, 0, 1, 2};
+    const std::vector<uint8_t> field = nerithcollision::buildHeightFieldImage(grid);
+
+    collisiontest::CountingHeap heap;
+    CCollisionEngine engine(&heap);
+    const int64_t base = heap.blocks;
+    using StreamLoad = CResource* (*)(CCollisionEngine&, IInputStream*);
+    using ImageLoad = CResource* (*)(CCollisionEngine&, const std::vector<uint8_t>&, uint64_t);
+    struct Case {
+        const char* name;
+        const std::vector<uint8_t>* image;
+        StreamLoad fromStream;
+        ImageLoad fromImage;
+    };
+    const Case cases[] = {
+        {"mesh", &mesh, [](CCollisionEngine& e, IInputStream* s) -> CResource* { return e.loadBvhResource(s); },
+         [](CCollisionEngine& e, const std::vector<uint8_t>& i, uint64_t n) -> CResource* {
+             return e.loadBvhResource(i.data(), n);
+         }},
+        {"hull", &hull, [](CCollisionEngine& e, IInputStream* s) -> CResource* { return e.loadPolytopeResource(s); },
+         [](CCollisionEngine& e, const std::vector<uint8_t>& i, uint64_t n) -> CResource* {
+             return e.loadPolytopeResource(i.data(), n);
+         }},
+        {"height field", &field,
+         [](CCollisionEngine& e, IInputStream* s) -> CResource* { return e.loadHeightFieldResource(s); },
+         [](CCollisionEngine& e, const std::vector<uint8_t>& i, uint64_t n) -> CResource* {
+             return e.loadHeightFieldResource(i.data(), n);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t>& image = *c.image;
+        ASSERT_FALSE(image.empty());
+        for (const uint64_t size : {uint64_t(image.size()), uint64_t(image.size() - 8)}) {
+            const bool whole = size == image.size();
+            CByteArrayInputStream stream;
+            ASSERT_TRUE(stream.setBuffer(image.data(), 0, size));
+            CResource* streamed = c.fromStream(engine, &stream);
+            CResource* copied = c.fromImage(engine, image, size);
+            EXPECT_EQ(streamed != nullptr, whole);
+            EXPECT_EQ(copied != nullptr, whole);
+            EXPECT_EQ(heap.blocks, base + (whole ? 2 : 0)) << "one block per resource, no leftovers";
+            for (CResource* r : {streamed, copied})
+                if (r != nullptr)
+                    r->release();
+            EXPECT_EQ(heap.blocks, base);
+        }
+    }
+
+    // Planes follow the engine's setting from memory only.
+    engine.setComputePlanes(true);
+    CByteArrayInputStream stream;
+    ASSERT_TRUE(stream.setBuffer(mesh.data(), 0, mesh.size()));
+    CBvhResource* streamed = engine.loadBvhResource(&stream);
+    CBvhResource* copied = engine.loadBvhResource(mesh.data(), mesh.size());
+    ASSERT_NE(streamed, nullptr);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(streamed->planes(), nullptr);
+    EXPECT_NE(copied->planes(), nullptr);
+    EXPECT_EQ(copied->header().planeOffset, uint32_t(mesh.size()));
+    streamed->release();
+    copied->release();
+
+    // The builders default to the engine's allocator too.
+    CPolytopeResource* prism = engine.buildPrism(6, 1.0f, 1.0f, true);
+    const std::vector<float> heights = {0, 0, 0, 1};
+    CHeightField* built = engine.buildHeightFieldResource(S_HEIGHT_FIELD_DESCRIPTION{2, 2, 1.0f, heights.data(), 0});
+    ASSERT_NE(prism, nullptr);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(heap.blocks, base + 2);
+    prism->release();
+    built->release();
+    EXPECT_EQ(engine.buildPrism(2, 1.0f, 1.0f, false), nullptr);
+    EXPECT_EQ(heap.blocks, base);
 }
 
 } // namespace

@@ -389,8 +389,11 @@ bool CShaderFile::validate() const {
                 if (entry.valueOffset == 0 || entry.kind < 1 || entry.kind > 7)
                     continue;
                 static constexpr uint32_t kStoredBytes[8] = {0, 4, 8, 12, 16, 4, 4, 64};
+                // A single value is one element; its readers take only the first row of a
+                // single matrix.
                 const uint64_t values = std::max<uint64_t>(entry.count, 1);
-                if (!shaderRangeFits(at + entry.valueOffset, values, kStoredBytes[entry.kind], limit))
+                const uint64_t bytes = entry.count == 0 && entry.kind == 7 ? 16 : kStoredBytes[entry.kind];
+                if (!shaderRangeFits(at + entry.valueOffset, values, bytes, limit))
                     return false;
             }
             if (defaults->textureCount != 0) {

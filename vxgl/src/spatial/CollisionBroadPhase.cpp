@@ -382,7 +382,7 @@ bool CCollisionBroadPhase::dispatchPairs() {
         list->rewind();
         while (void* raw = list->takeNext()) {
             auto* record = static_cast<S_CE_BNP_INPUT*>(raw);
-            if (record->output.hit == 0)
+            if (!recordHit(*list, raw))
                 continue;
             if (m_groups.activeCount() > 0 && m_groups.dispatchPair(record->a, record->b, &record->output))
                 continue;
@@ -403,6 +403,114 @@ bool CCollisionBroadPhase::dispatchPairs() {
     }
     m_groups.endPairPass();
     return true;
+}
+
+bool CCollisionBroadPhase::recordHit(const CCollisionCommandList& list, const void* record) const {
+    if (&list == &m_manifoldList)
+        return static_cast<const S_CE_MANIFOLD_INPUT*>(record)->output.hit != 0;
+    return static_cast<const S_CE_BNP_INPUT*>(record)->output.hit != 0;
+}
+
+CCollisionCommandList* CCollisionBroadPhase::listAt(uint32_t list) {
+    return list == kPairRecords ? &m_pairList : list == kManifoldRecords ? &m_manifoldList : nullptr;
+}
+
+const CCollisionCommandList* CCollisionBroadPhase::listAt(uint32_t list) const {
+    return list == kPairRecords ? &m_pairList : list == kManifoldRecords ? &m_manifoldList : nullptr;
+}
+
+bool CCollisionBroadPhase::pushRecord(uint32_t list, const S_COLLISION_COMMAND& request) {
+    CCollisionCommandList* target = listAt(list);
+    return target != nullptr && target->push(request, 1.0f);
+}
+
+bool CCollisionBroadPhase::queuePairTest(uint32_t list, CCollisionObject* a, CCollisionObject* b, uint64_t word,
+                                         int64_t state, CollisionCommandFunction test) {
+    CCollisionCommandList* target = listAt(list);
+    if (target == nullptr || a == nullptr || b == nullptr)
+        return false;
+    // Large enough for either record kind; the list copies its own record size.
+    S_CE_MANIFOLD_INPUT record{};
+    record.a = a;
+    record.b = b;
+    record.word = word;
+    record.state = state;
+    S_COLLISION_COMMAND command;
+    command.payload = &record;
+    command.function = test;
+    command.growthRequest = m_settings.listCapacity;
+    command.growthStep = m_settings.listGrowth;
+    command.kindA = uint8_t(a->getKind());
+    command.kindB = uint8_t(b->getKind());
+    return target->push(command, 1.0f);
+}
+
+bool CCollisionBroadPhase::runRecords(uint32_t list, IStandardTaskQueue* queue) {
+    CCollisionCommandList* target = listAt(list);
+    if (target == nullptr)
+        return false;
+    runList(*target, m_multithreaded, queue);
+    return true;
+}
+
+bool CCollisionBroadPhase::runRecordsSerially(uint32_t list) {
+    CCollisionCommandList* target = listAt(list);
+    if (target == nullptr)
+        return false;
+    runList(*target, false, nullptr);
+    return true;
+}
+
+bool CCollisionBroadPhase::rewindRecords(uint32_t list) {
+    CCollisionCommandList* target = listAt(list);
+    if (target == nullptr)
+        return false;
+    target->rewind();
+    return true;
+}
+
+bool CCollisionBroadPhase::resetRecords(uint32_t list) {
+    CCollisionCommandList* target = listAt(list);
+    if (target == nullptr)
+        return false;
+    target->resetCount();
+    return true;
+}
+
+bool CCollisionBroadPhase::recordsRan(uint32_t list) const {
+    const CCollisionCommandList* target = listAt(list);
+    return target != nullptr && target->executed() >= target->count();
+}
+
+void* CCollisionBroadPhase::takeUnconsumedRecord(uint32_t list) {
+    CCollisionCommandList* target = listAt(list);
+    if (target == nullptr)
+        return nullptr;
+    while (void* raw = target->takeNext()) {
+        if (!recordHit(*target, raw))
+            return raw;
+        auto* record = static_cast<S_CE_BNP_INPUT*>(raw);
+        if (m_groups.activeCount() == 0 || !m_groups.dispatchPair(record->a, record->b, outputOf(raw)))
+            return raw;
+    }
+    return nullptr;
+}
+
+void CCollisionBroadPhase::dispatchManifoldsToGroups() {
+    m_groups.beginPairPass();
+    m_manifoldList.rewind();
+    while (void* raw = m_manifoldList.takeNext()) {
+        auto* record = static_cast<S_CE_MANIFOLD_INPUT*>(raw);
+        if (record->output.hit != 0)
+            m_groups.dispatchPair(record->a, record->b, &record->output);
+    }
+    m_groups.endPairPass();
+}
+
+void CCollisionBroadPhase::copyManifoldSummary(const S_CE_MANIFOLD_OUTPUT& output, S_CE_MANIFOLD_SUMMARY& out) {
+    out.pointA = output.pointA;
+    out.pointB = output.pointB;
+    out.hit = output.hit;
 }
 
 bool CCollisionBroadPhase::refreshGrid(bool parallel, IStandardTaskQueue* queue) {

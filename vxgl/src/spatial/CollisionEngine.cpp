@@ -7,12 +7,15 @@
 #include <mutex>
 #include <new>
 
+#include "vxgl/collision/BvhImage.h"
 #include "vxgl/collision/CollisionBody.h"
+#include "vxgl/collision/CollisionDataFile.h"
 #include "vxgl/collision/ConvexHull.h"
 #include "vxgl/collision/HeightField.h"
 #include "vxgl/collision/PolytopeResource.h"
 #include "vxgl/spatial/BvhResource.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
+#include "vxgl/spatial/HeightFieldBuilder.h"
 #include "vxgl/spatial/PrismBuilder.h"
 #include "vxgl/system/System.h"
 
@@ -223,8 +226,7 @@ CCollisionObject* CCollisionEngine::createPolytopeObject(CPolytopeResource* reso
 
 CCollisionObject* CCollisionEngine::createPrismObject(uint32_t sides, float radius, float halfHeight,
                                                       IMemoryAllocator* allocator, bool withLists) {
-    CPolytopeResource* prism = buildPrism(sides, radius, halfHeight, allocator != nullptr ? allocator : m_allocator,
-                                          withLists);
+    CPolytopeResource* prism = buildPrism(sides, radius, halfHeight, withLists, allocator);
     if (prism == nullptr)
         return nullptr;
     // The object takes its own reference; the builder's goes either way.
@@ -234,6 +236,74 @@ CCollisionObject* CCollisionEngine::createPrismObject(uint32_t sides, float radi
         prism->release();
     prism->release();
     return object;
+}
+
+CBvhResource* CCollisionEngine::loadBvhResource(IInputStream* stream, IMemoryAllocator* allocator) {
+    allocator = allocator != nullptr ? allocator : m_allocator;
+    if (stream == nullptr || allocator == nullptr)
+        return nullptr;
+    // The stream loader checks the image once; the resource is made from the checked copy.
+    void* image = loadBvhImage(stream, allocator, 0);
+    if (image == nullptr)
+        return nullptr;
+    CBvhResource* resource =
+        createBvhResourceFromImage(image, static_cast<const S_BVH_HEADER*>(image)->totalSize, allocator, false);
+    allocator->free(image);
+    return resource;
+}
+
+CBvhResource* CCollisionEngine::loadBvhResource(const void* image, uint64_t size, IMemoryAllocator* allocator) {
+    allocator = allocator != nullptr ? allocator : m_allocator;
+    if (image == nullptr || allocator == nullptr)
+        return nullptr;
+    return createBvhResourceFromImage(image, size, allocator, m_computePlanes);
+}
+
+CPolytopeResource* CCollisionEngine::loadPolytopeResource(IInputStream* stream, IMemoryAllocator* allocator) {
+    allocator = allocator != nullptr ? allocator : m_allocator;
+    if (stream == nullptr || allocator == nullptr)
+        return nullptr;
+    void* image = loadHullImage(stream, allocator, 0);
+    if (image == nullptr)
+        return nullptr;
+    CPolytopeResource* resource = createPolytopeFromImage(
+        image, static_cast<const S_POLYTOPE_HEADER*>(image)->imageSize, allocator);
+    allocator->free(image);
+    return resource;
+}
+
+CPolytopeResource* CCollisionEngine::loadPolytopeResource(const void* image, uint64_t size,
+                                                          IMemoryAllocator* allocator) {
+    allocator = allocator != nullptr ? allocator : m_allocator;
+    if (image == nullptr || allocator == nullptr)
+        return nullptr;
+    return createPolytopeFromImage(image, size, allocator);
+}
+
+CPolytopeResource* CCollisionEngine::buildPrism(uint32_t sides, float radius, float halfHeight, bool withLists,
+                                                IMemoryAllocator* allocator) {
+    return vxgl::buildPrism(sides, radius, halfHeight, allocator != nullptr ? allocator : m_allocator, withLists);
+}
+
+CHeightField* CCollisionEngine::loadHeightFieldResource(IInputStream* stream, IMemoryAllocator* allocator) {
+    allocator = allocator != nullptr ? allocator : m_allocator;
+    if (stream == nullptr || allocator == nullptr)
+        return nullptr;
+    return CHeightField::create(*stream, allocator);
+}
+
+CHeightField* CCollisionEngine::loadHeightFieldResource(const void* image, uint64_t size,
+                                                        IMemoryAllocator* allocator) {
+    allocator = allocator != nullptr ? allocator : m_allocator;
+    if (image == nullptr || allocator == nullptr)
+        return nullptr;
+    return CHeightField::createFromImage(image, size, allocator);
+}
+
+CHeightField* CCollisionEngine::buildHeightFieldResource(const S_HEIGHT_FIELD_DESCRIPTION& description,
+                                                         IMemoryAllocator* allocator) {
+    allocator = allocator != nullptr ? allocator : m_allocator;
+    return allocator != nullptr ? buildHeightField(description, allocator) : nullptr;
 }
 
 CCollisionObject* CCollisionEngine::cloneObject(const CCollisionObject& source) {

@@ -1,6 +1,7 @@
-// Reading a collision file into objects. The image is checked as it is loaded, so the walk below
-// trusts its sizes, type bytes and embedded images.
-#include "vxgl/spatial/CollisionFileReader.h"
+// The engine root's readers of collision files: one file image made into the list of objects it
+// describes. The image is checked as it is loaded, so the walk below trusts its sizes, type bytes
+// and embedded images.
+#include "vxgl/spatial/CollisionObjectList.h"
 
 #include <cstring>
 #include <new>
@@ -100,25 +101,23 @@ CCollisionObjectList* buildCollisionObjectList(CCollisionEngine& context, const 
 
 } // namespace
 
-CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream* stream, bool computePlanes,
-                                        std::string* error) {
-    IMemoryAllocator* allocator = context.getAllocator();
+CCollisionObjectList* CCollisionEngine::loadCollisionFile(IInputStream* stream, std::string* error) {
+    IMemoryAllocator* allocator = m_allocator;
     auto* block = static_cast<uint8_t*>(loadCollisionFileImage(stream, allocator, 0, error));
     if (block == nullptr)
         return nullptr;
     S_COLLISION_FILE_LAYOUT layout;
     checkCollisionFileImage(block, readEmbeddedImageSize(block), &layout, nullptr);
-    CCollisionObjectList* list = buildCollisionObjectList(context, block, layout, computePlanes, error);
+    CCollisionObjectList* list = buildCollisionObjectList(*this, block, layout, m_computePlanes, error);
     allocator->free(block);
     return list;
 }
 
-CCollisionObjectList* parseCollisionFile(CCollisionEngine& context, const void* image, uint64_t size,
-                                         bool computePlanes, std::string* error) {
+CCollisionObjectList* CCollisionEngine::parseCollisionFile(const void* image, uint64_t size, std::string* error) {
     S_COLLISION_FILE_LAYOUT layout;
     if (image == nullptr || !checkCollisionFileImage(image, size, &layout, error))
         return nullptr;
-    return buildCollisionObjectList(context, static_cast<const uint8_t*>(image), layout, computePlanes, error);
+    return buildCollisionObjectList(*this, static_cast<const uint8_t*>(image), layout, m_computePlanes, error);
 }
 
 } // namespace vxgl

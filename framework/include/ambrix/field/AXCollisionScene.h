@@ -119,6 +119,8 @@ private:
     Vector3 m_cellCentre{0.0f, 0.0f, 0.0f};
     uint64_t m_storedGroup = 0;
     uint64_t m_storedMask = 0;
+    // The heap the body was made in; null for the host allocator.
+    vxgl::IMemoryAllocator* m_heap = nullptr;
 };
 
 struct AXCollisionRay {
@@ -215,6 +217,11 @@ private:
     AXCollisionBody* createMeshBodyFromFile(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* addBody(vxgl::CCollisionBody* movingBody, vxgl::CCollisionObject* object, uint64_t group,
                              bool setGroup, uint64_t mask, bool setMask, bool active, bool grid);
+    // Bodies live in the User heap while the framework heaps exist, else in the host allocator
+    // (scenes of tools and tests that run without the heaps); each goes back where it came from.
+    // Null when the heap has no room.
+    AXCollisionBody* newBody(vxgl::CCollisionBody* movingBody, vxgl::CCollisionObject* object);
+    static void deleteBody(AXCollisionBody* body);
     void addMovingBody(AXCollisionBody* body);
     void addToGridLocked(AXCollisionBody* body);
     bool removeFromGridLocked(AXCollisionBody* body);

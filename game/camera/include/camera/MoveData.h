@@ -71,6 +71,8 @@ public:
         m_isMoving = false;
     }
     const Vector3& getTarget() const { return m_target; }
+    // Owners move the end point (a brain keeps the target on the ground it was put on).
+    void setTarget(const Vector3& target) { m_target = target; }
     bool isMoving() const { return m_isMoving; }
 
 protected:
@@ -129,4 +131,15 @@ public:
 
 private:
     MoveData* m_pMoveData = nullptr;
+};
+
+// A mover holder with the position it carries: the brains of the field keep their character's
+// position here, and a mover, when one runs, moves it.
+class Move : public MoveCtrl {
+public:
+    const Vector3& getPosition() const { return m_position; }
+    void setPosition(const Vector3& p) { m_position = p; }
+
+private:
+    Vector3 m_position{0.0f, 0.0f, 0.0f};
 };

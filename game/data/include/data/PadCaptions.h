@@ -13,6 +13,10 @@ bool checkPadDirection(int32_t direction, int32_t mode, int32_t textId);
 // The framework's stick readings with the caption of textId (values inside +-deadZone read 0).
 void readLeftStick(float& x, float& y, int32_t textId, float deadZone);
 void readRightStick(float& x, float& y, int32_t textId, float deadZone);
+// The movement stick (the left stick and the keys bound to it) with the caption of textId, each
+// value clamped to -1..1 and 0 inside +-deadZone. The pad's largest deflection and a held movement
+// key (both 127/128 of the axis) read as a full 1.
+void readPadMoveStick(float& x, float& y, int32_t textId, float deadZone);
 // Sets the framework's caption of a button to the text of textId, unless that id is already shown.
 void setPadCaption(int32_t button, int32_t textId);
 // Fetches every cached text again: an id of 0 (never set) becomes -1, and -1 reads as the

@@ -76,7 +76,8 @@ public:
     FMICharacter* createPlayer(int32_t charaId);
     bool destroyPlayer();
     FMICharacter* getPlayer() const { return m_player; }
-    // The field state's input step, handed to the player when there is one; true.
+    // Free movement's control step: the player's brain runs its control with the frame time and
+    // the camera's yaw, unless it is held; true.
     bool updatePlayerInput(float dt, float cameraYaw);
 
     // ---- objects ----

@@ -16,7 +16,7 @@ public:
     virtual ~FMCharacterSteps() = default;
 
     // ---- the player's strike reach ----
-    virtual bool isRunInputRange() const { return false; }
+    virtual bool isInWandHitWindow() const { return false; }
     virtual Vector3 getFrontPosition() const { return Vector3(0.0f, 0.0f, 0.0f); }
     virtual float getReachRadius() const { return 0.0f; }
 

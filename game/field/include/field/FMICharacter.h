@@ -99,9 +99,10 @@ public:
     static FMICharacter* findBySerial(uint32_t serial);
     uint32_t getSerial() const { return m_serial; }
 
-    // Makes the brain of a mode (0 user, 1 event, 2 NPC, 3 enemy) for a character; the field's
-    // brain kinds install theirs. Null answers no brain. The default makes the base brain.
-    using BrainFactory = FMBrainBase* (*)(int32_t mode, FMICharacter& character, int32_t savedValue);
+    // Makes the brain of a kind (0 user, 1 event, 2 NPC, 3 enemy) for a character, given the old
+    // brain's sub-state (0 without one). Null answers no brain. The default is the field's own
+    // (makeFieldBrain); null puts it back.
+    using BrainFactory = FMBrainBase* (*)(int32_t kind, FMICharacter& character, int32_t subState);
     static void setBrainFactory(BrainFactory factory);
 
     // ---- element state ----
@@ -151,11 +152,16 @@ public:
     bool isAttached() const { return m_attached; }
     void setAsyncLoading(bool loading) { m_asyncLoading.store(loading); }
 
-    // Brain modes; the brain is replaced unless it already runs the mode (force rebuilds it).
+    // The brain change: kinds 0 to 3, or 5 for the character's default kind. Nothing without a
+    // brain or when the kind is the current one, unless forced; nothing at all for 5 while the
+    // default kind runs. A brain that asked to be kept only returns to its default kind.
     bool setBrainMode(int32_t mode, bool force);
     int32_t getBrainMode() const;
     int32_t getDefaultBrainMode() const;
 
+    // The character's database record names the other-world form (its form kind is 3): its player
+    // brain takes the Awakened movement.
+    bool isOtherWorldForm() const;
     int32_t getCharaTag() const { return m_tag; }
     int32_t getCharaId() const { return m_charaId; }
     // Character 0, or the player's own class whatever character it shows.
@@ -257,7 +263,8 @@ public:
     float getCollisionRadius() const { return m_collisionRadius; }
     float getCollisionHeight() const { return m_collisionHeight; }
     float getMaxSlopeAngle() const { return m_maxSlopeAngle; }
-    bool isGrounded() const { return m_grounded; }
+    // True without a collision body, or when the last update put the character on the ground.
+    virtual bool isGrounded() const { return m_collisionBody == nullptr || m_grounded; }
     bool isAirborne() const { return m_airborne; }
     float getAirborneTime() const { return m_airborneTime; }
     void setAirborneTime(float seconds) { m_airborneTime = seconds; }
@@ -372,7 +379,7 @@ protected:
 
 private:
     void initFields();
-    FMBrainBase* makeBrain(int32_t mode, int32_t savedValue);
+    FMBrainBase* makeBrain(int32_t mode, int32_t subState);
 
 protected:
     // The derived kinds' frame variants read and write the state below directly.

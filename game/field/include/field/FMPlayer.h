@@ -74,7 +74,7 @@ public:
     Vector3 getFrontPosition() const override;
     void resetReach();
     float getReachRadius() const override { return m_reachRadius; }
-    bool isRunInputRange() const override;
+    bool isInWandHitWindow() const override;
 
     // Six flags, 0..5; any other index is ignored and tests false.
     void setActionFlag(int32_t index, bool on);

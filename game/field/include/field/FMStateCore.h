@@ -142,6 +142,15 @@ public:
     void requestEncount(int32_t fieldId, int32_t encountNo, bool firstStrike, int32_t kind);
     const std::vector<EncountRequest>& getEncountRequests() const { return m_encounts; }
 
+    // Requests free movement turns buttons and triggers into. Until their states are part of the
+    // field, each is dropped (false) with a line in the debug output, and counted.
+    bool requestMenuMain(int32_t page);
+    bool requestFreeSpace();
+    bool requestExitDungeon(bool skipQuestion);
+    bool requestSchoolMap();
+    bool requestAnnihilation();
+    int32_t getDroppedRequestCount() const { return m_droppedRequests; }
+
     // Queues a state made elsewhere (taken over): initialize runs, then it goes in front. False,
     // with the state destroyed, for null.
     bool pushState(FMIState* state);
@@ -155,4 +164,5 @@ private:
     bool m_returned = false;
     std::vector<EncountRequest> m_encounts;
     std::vector<ForceEncountRequest> m_forceEncounts;
+    int32_t m_droppedRequests = 0;
 };

@@ -15,6 +15,7 @@
 
 #include "ambrix/task/JobHelper.h"
 #include "field/FMIState.h"
+#include "field/movement/FMFreeMovementHooks.h"
 
 namespace ambrix {
 class IJobManager;
@@ -122,6 +123,8 @@ public:
     FMWorldEvent* getWorldEvent() const { return m_worldEvent.get(); }
     FMPictureEventExec* getPictureExec() const { return m_pictures.get(); }
     SbgManager* getBackgrounds() const { return m_backgrounds.get(); }
+    // The slots through which free movement reaches the field's triggers.
+    FMFreeMovementHooks& getFreeMovementHooks() { return m_freeMovementHooks; }
 
     // ---- battles and events ----
     void pause();
@@ -187,6 +190,7 @@ private:
     std::unique_ptr<SbgManager> m_backgrounds;
     bool m_initialized = false;
     bool m_paused = false;
+    FMFreeMovementHooks m_freeMovementHooks;
 
     int32_t m_mapNo = -1;
     int32_t m_mapKind = -1;

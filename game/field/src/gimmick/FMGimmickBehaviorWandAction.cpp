@@ -4,6 +4,7 @@
 #include "event/chara/Chara.h"
 #include "field/FMICharacter.h"
 #include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 
 namespace {

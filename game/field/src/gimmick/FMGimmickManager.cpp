@@ -24,6 +24,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickFactory.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 #include "field/gimmick/FMGimmickProperty.h"

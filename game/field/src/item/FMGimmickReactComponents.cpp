@@ -43,7 +43,7 @@ void reactStopPlayer(FMICharacter* player, int32_t motion) {
     if (player == nullptr)
         return;
     if (FMBrainBase* brain = player->getBrain())
-        brain->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+        brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
     player->setMotion(0, -1, 0.9f, true, false);
     player->setMotion(motion, -1, 0.3f, false, false);
 }

@@ -33,7 +33,7 @@ void FMStateGimmickBarrels::initialize() {
     m_message->showSystemMessage(m_systemMessage);
     if (FMICharacter* player = FMGlobal::getPlayer()) {
         if (FMBrainBase* brain = player->getBrain())
-            brain->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+            brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
         player->setMotion(0, -1, 0.9f, true, true);
     }
     m_runner->changeMode(0);

@@ -44,7 +44,7 @@ void FMStateGimmickJump::initialize() {
     setStateId(kStateId);
     m_player = FMGlobal::getPlayer();
     if (m_player != nullptr) {
-        setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+        setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
         m_player->setMotion(0, -1, 0.9f, true, true);
         m_player->setBrainMode(BRAIN_MODE_EVENT, false);
     }
@@ -81,10 +81,10 @@ bool FMStateGimmickJump::render() {
     return true;
 }
 
-void FMStateGimmickJump::setMoveVector(const Vector3& move) {
+void FMStateGimmickJump::setMoveDelta(const Vector3& move) {
     if (m_player != nullptr)
         if (FMBrainBase* brain = m_player->getBrain())
-            brain->setMoveVector(move);
+            brain->setMoveDelta(move);
 }
 
 void FMStateGimmickJump::setFlightMask(bool on) {
@@ -98,7 +98,7 @@ void FMStateGimmickJump::setFlightMask(bool on) {
 void FMStateGimmickJump::beforeStep(float dt) {
     if (m_flying) {
         m_velocity.y() -= m_gravity * dt;
-        setMoveVector(m_velocity * dt);
+        setMoveDelta(m_velocity * dt);
     }
     if (FMWorld* world = FMWorld::getInstance())
         world->animate(dt);
@@ -139,7 +139,7 @@ void FMStateGimmickJump::enterFlight() {
         m_player->setMotion(MOTION_FLIGHT, -1, 0.28f, false, true);
         m_player->setGroundFollow(false);
     }
-    setMoveVector(m_velocity);
+    setMoveDelta(m_velocity);
     setFlightMask(true);
     m_flightTime = 0.0f;
     m_flying = true;
@@ -155,7 +155,7 @@ int32_t FMStateGimmickJump::updateFlight(float dt) {
         m_player->queueMotions({FMMotionRequest{MOTION_LAND, -1, 0.1f, 0}, FMMotionRequest{0, -1, 0.0f, 1}});
         m_player->setGroundFollow(true);
     }
-    setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+    setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
     setFlightMask(false);
     m_runner->changeMode(3);
     return 0;

@@ -88,10 +88,11 @@ FMGimmickReactComponentBase* FMStateGimmickReactMainStream::getComponent(int32_t
 }
 
 void FMStateGimmickReactMainStream::initialize() {
+    // The player's brain answers as an event brain and holds still; the brain stays the same.
     if (m_player != nullptr)
         if (FMBrainBase* brain = m_player->getBrain()) {
-            m_savedBrainMode = brain->getRawMode();
-            brain->setMode(BRAIN_MODE_EVENT);
+            brain->setKind(BRAIN_MODE_EVENT);
+            brain->setHold(true);
         }
     if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
         characters->setEnemiesWaiting(true);
@@ -116,8 +117,10 @@ void FMStateGimmickReactMainStream::finalize() {
         component.reset();
     }
     if (FMICharacter* player = FMGlobal::getPlayer())
-        if (FMBrainBase* brain = player->getBrain(); brain != nullptr && m_savedBrainMode != -1)
-            brain->setMode(m_savedBrainMode);
+        if (FMBrainBase* brain = player->getBrain()) {
+            brain->setKind(brain->getPrevKind());
+            brain->setHold(false);
+        }
     if (FMCharacterCore* characters = FMGlobal::getCharacterCore())
         characters->setEnemiesWaiting(false);
     if (FMCore* mode = FMCore::getInstance())

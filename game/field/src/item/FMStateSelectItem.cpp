@@ -65,7 +65,7 @@ FMStateSelectItem::~FMStateSelectItem() {
 void FMStateSelectItem::initialize() {
     if (FMICharacter* player = FMGlobal::getPlayer()) {
         if (FMBrainBase* brain = player->getBrain())
-            brain->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+            brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
         player->setMotion(0, -1, 0.9f, true, false);
     }
     setStateId(kStateId);

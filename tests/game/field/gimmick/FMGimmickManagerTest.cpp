@@ -16,6 +16,9 @@
 #include "field/gimmick/FMGimmickFactory.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/item/FMStateGimmickExec.h"
+#include "data/TextDataXml.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 
 namespace {
 
@@ -316,6 +319,11 @@ TEST_F(FMGimmickManagerTest, AChosenGimmickThatFiresQueuesItsExecution) {
     EXPECT_TRUE(manager->checkExecRequest(0.016f));
     ASSERT_EQ(states.getCurrentStateId(), FMStateGimmickExec::kStateId);
     EXPECT_EQ(static_cast<FMStateGimmickExec*>(states.getFrontState())->getGimmickIndex(), door->getIndex());
+    // The state told the goals of the access; their manager and table live in these heaps.
+    states.clearStates();
+    AchievementManager::release();
+    AchievementXml::release();
+    TextDataXml::releaseInstance();
 }
 
 TEST_F(FMGimmickManagerTest, ReloadingATypeKeepsSavedStatesAndIndices) {

@@ -68,7 +68,7 @@ TEST_F(FieldGimmickActionTest, TheFlightFallsAfterFortyThreePercentLandsAndGives
     EXPECT_EQ(player()->getMotionTag(), FMStateGimmickJump::MOTION_LAND);
     ASSERT_EQ(player()->getMotionQueue().size(), 1u);
     EXPECT_EQ(player()->getMotionQueue()[0].motion, 0);
-    EXPECT_FLOAT_EQ(player()->getBrain()->getMoveVector().getZ(), 0.0f);
+    EXPECT_FLOAT_EQ(player()->getBrain()->getMoveDelta().getZ(), 0.0f);
     frames(1);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
     EXPECT_EQ(player()->getBrainMode(), BRAIN_MODE_USER) << "the brain it had before";

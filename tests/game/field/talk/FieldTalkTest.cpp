@@ -176,11 +176,11 @@ TEST_F(FieldTalkTest, AnEventHidesThePlayerForItsTimeAndLeavesItHiddenButRaisesT
     FMBrainBase brain;
     player()->setModel(&model);
     player()->setBrain(&brain);
-    player()->getBrain()->setMoveVector(Vector3(5.0f, 0.0f, 0.0f));
+    player()->getBrain()->setMoveDelta(Vector3(5.0f, 0.0f, 0.0f));
     ASSERT_TRUE(states().requestEvent(40, false, 0, false));
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
     EXPECT_FALSE(model.isShown());
-    EXPECT_FLOAT_EQ(player()->getBrain()->getMoveVector().getX(), 0.0f) << "the player stops";
+    EXPECT_FLOAT_EQ(player()->getBrain()->getMoveDelta().getX(), 0.0f) << "the player stops";
     EXPECT_FALSE(manager->getEventManager()->isEventRunning()) << "the event check already queued it";
     states().removeFront();
     EXPECT_FALSE(model.isShown()) << "not restored by the event state";

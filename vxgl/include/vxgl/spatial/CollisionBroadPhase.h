@@ -71,6 +71,36 @@ struct S_CE_BNP_INPUT {
 };
 static_assert(sizeof(S_CE_BNP_INPUT) == 80);
 
+// The output of a manifold-list record. Its hit flag is one byte placed where a pair-list record
+// keeps its hit word (32 bytes into the output, behind the two points), so that both kinds of
+// record answer "did they touch" at the same offset; the three bytes behind it stay 0. The rest
+// belongs to the test that fills the record.
+struct S_CE_MANIFOLD_OUTPUT {
+    CollVector pointA;
+    CollVector pointB;
+    uint8_t hit;
+    uint8_t reserved[3];
+    uint8_t data[236];
+};
+static_assert(sizeof(S_CE_MANIFOLD_OUTPUT) == 272);
+
+// A manifold-list record: the same four words as a pair-list record, then the manifold output.
+struct S_CE_MANIFOLD_INPUT {
+    CCollisionObject* a;
+    CCollisionObject* b;
+    uint64_t word;
+    int64_t state;
+    S_CE_MANIFOLD_OUTPUT output;
+};
+static_assert(sizeof(S_CE_MANIFOLD_INPUT) == 304);
+
+// What copyManifoldSummary hands out of a manifold output.
+struct S_CE_MANIFOLD_SUMMARY {
+    CollVector pointA;
+    CollVector pointB;
+    uint8_t hit;
+};
+
 class CCollisionBroadPhase final : public CResource {
 public:
     // Pair states: undecided, overlap test, contact test; any other value queues nothing.
@@ -80,7 +110,10 @@ public:
     // Callback rows.
     static constexpr uint32_t kPairFilters = 0;
     static constexpr uint32_t kContactCallbacks = 1;
-    static constexpr uint32_t kManifoldRecordSize = 304;
+    static constexpr uint32_t kManifoldRecordSize = sizeof(S_CE_MANIFOLD_INPUT);
+    // The command lists, as the list controls below name them.
+    static constexpr uint32_t kPairRecords = 0;
+    static constexpr uint32_t kManifoldRecords = 1;
 
     // allocator holds the command lists; null takes the engine system's.
     explicit CCollisionBroadPhase(IMemoryAllocator* allocator = nullptr, const S_COLLISION_BP_SETTINGS* settings = nullptr,
@@ -137,6 +170,37 @@ public:
     // own grid is untouched. False when the temporary grid could not be had or its update failed.
     bool oneShotGridPass(bool parallel, uint8_t cellOption = 1);
 
+    // List controls for callers that drive the phases themselves, from the thread that steps the
+    // frame (never during update or dispatchPairs). list is kPairRecords or kManifoldRecords; any
+    // other value answers false or null and does nothing.
+    //
+    // Appends a prepared record (the list's record size read from request.payload).
+    bool pushRecord(uint32_t list, const S_COLLISION_COMMAND& request);
+    // Queues the pair with the caller's test function: a record of the list's size holding a, b,
+    // word and state, the rest 0, for the test to fill. False for a null object or when the list
+    // cannot grow.
+    bool queuePairTest(uint32_t list, CCollisionObject* a, CCollisionObject* b, uint64_t word, int64_t state,
+                       CollisionCommandFunction test);
+    // Runs the list's records (on the queue when given, else on OpenMP threads; serially when the
+    // engine is not multithreaded), then rewinds it.
+    bool runRecords(uint32_t list, IStandardTaskQueue* queue);
+    bool runRecordsSerially(uint32_t list);
+    bool rewindRecords(uint32_t list);
+    // Forgets the list's records under its lock; the storage stays.
+    bool resetRecords(uint32_t list);
+    // Whether the list's last run covered every record now in it.
+    bool recordsRan(uint32_t list) const;
+    // The next record, skipping the hits the group table takes; null at the end or before the list
+    // ran. Called between beginGroupPass and endGroupPass.
+    void* takeUnconsumedRecord(uint32_t list);
+    // Offers every hit of the manifold list to the group table alone, in a pass of its own.
+    void dispatchManifoldsToGroups();
+    void beginGroupPass() { m_groups.beginPairPass(); }
+    void endGroupPass() { m_groups.endPairPass(); }
+    // The output behind a record of either list.
+    static void* outputOf(void* record) { return static_cast<uint8_t*>(record) + 32; }
+    static void copyManifoldSummary(const S_CE_MANIFOLD_OUTPUT& output, S_CE_MANIFOLD_SUMMARY& out);
+
     // Bytes a caller may supply as bit-set memory for castRayDown.
     uint64_t queryScratchSize() const;
     // The highest hit's y below top (a ray down from top to bottom), or FLT_MAX.
@@ -180,6 +244,11 @@ private:
     };
 
     static bool entryMatches(const CallbackEntry& entry, uint16_t bitsA, uint16_t bitsB);
+    // Whether a record of that list reports a touch: the hit word of a pair record, the hit byte of
+    // a manifold record.
+    bool recordHit(const CCollisionCommandList& list, const void* record) const;
+    CCollisionCommandList* listAt(uint32_t list);
+    const CCollisionCommandList* listAt(uint32_t list) const;
     bool queuePair(CCollisionObject* a, CCollisionObject* b);
     void runList(CCollisionCommandList& list, bool parallel, IStandardTaskQueue* queue);
     bool joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, uint32_t type);

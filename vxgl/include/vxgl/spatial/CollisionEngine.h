@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "vxgl/collision/CollisionObject.h"
@@ -20,8 +21,13 @@
 
 namespace vxgl {
 
+class CBvhResource;
 class CCollisionBody;
+class CCollisionObjectList;
+class CHeightField;
 class CPolytopeResource;
+class IInputStream;
+struct S_HEIGHT_FIELD_DESCRIPTION;
 
 class CCollisionObjectPool {
 public:
@@ -124,6 +130,27 @@ public:
     CCollisionObject* cloneObject(const CCollisionObject& source);
     // A body over a new capsule object (reference count 1); null when either cannot be had.
     CCollisionBody* createBody(const S_COLL_CAPSULE& record);
+
+    // Shape data. Each answers a resource with one reference (the caller's), or null when the data
+    // is refused or storage cannot be had; nothing is left allocated then. A null allocator takes
+    // this engine's. A hierarchy from memory gets a plane table when computePlanes is set; one read
+    // from a stream never has one.
+    CBvhResource* loadBvhResource(IInputStream* stream, IMemoryAllocator* allocator = nullptr);
+    CBvhResource* loadBvhResource(const void* image, uint64_t size, IMemoryAllocator* allocator = nullptr);
+    CPolytopeResource* loadPolytopeResource(IInputStream* stream, IMemoryAllocator* allocator = nullptr);
+    CPolytopeResource* loadPolytopeResource(const void* image, uint64_t size, IMemoryAllocator* allocator = nullptr);
+    CPolytopeResource* buildPrism(uint32_t sides, float radius, float halfHeight, bool withLists,
+                                  IMemoryAllocator* allocator = nullptr);
+    CHeightField* loadHeightFieldResource(IInputStream* stream, IMemoryAllocator* allocator = nullptr);
+    CHeightField* loadHeightFieldResource(const void* image, uint64_t size, IMemoryAllocator* allocator = nullptr);
+    CHeightField* buildHeightFieldResource(const S_HEIGHT_FIELD_DESCRIPTION& description,
+                                           IMemoryAllocator* allocator = nullptr);
+    // A collision file made into the list of objects it describes (primitive shapes, one mesh or one
+    // convex hull), reference count 1; null when the file is refused (error says why) or storage
+    // cannot be had. Meshes follow the computePlanes setting. The stream form reads the file from
+    // its header; the memory form checks size bytes at image and does not keep them.
+    CCollisionObjectList* loadCollisionFile(IInputStream* stream, std::string* error = nullptr);
+    CCollisionObjectList* parseCollisionFile(const void* image, uint64_t size, std::string* error = nullptr);
 
 private:
     friend CCollisionEngine* createCollisionEngine(IMemoryAllocator*, uint64_t, const S_COLLISION_ENGINE_SETTINGS*,

@@ -51,7 +51,7 @@ private:
     void enterLanded();
     int32_t updateLanded(float dt);
     void drawWorld();
-    void setMoveVector(const Vector3& move);
+    void setMoveDelta(const Vector3& move);
     void setFlightMask(bool on);
 
     std::unique_ptr<UtilMode<FMStateGimmickJump>> m_runner;

@@ -71,6 +71,5 @@ private:
     bool m_itemsObtained = false;
     bool m_secondFlag = false;
     int32_t m_gimmickIndex;
-    int32_t m_savedBrainMode = -1;
     bool m_finalized = false;
 };
