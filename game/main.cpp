@@ -77,6 +77,7 @@
 #include "platform/Crt.h"
 #include "save/GameSaveSections.h"
 #include "ambrix/core/WinMain.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "platform/Environment.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -586,6 +587,11 @@ void printRun(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(graphics.commandLists),
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
                 static_cast<unsigned long long>(graphics.validationErrors));
+    if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded)
+        std::printf("nerith: layout: %d display lists, %llu frames rendered, %llu packets%s\n", layouts.displayLists,
+                    static_cast<unsigned long long>(layouts.framesRendered),
+                    static_cast<unsigned long long>(layouts.packetsDrawn),
+                    layouts.shader ? "" : " (no layout shader: nothing is drawn)");
     printSound(app);
 }
 

@@ -60,6 +60,8 @@ void FontSetResources::registerWithRenderer() const {
     fonts.fontset = m_fontset;
     fonts.mapper = m_mappers[0];
     fonts.writer = m_writer;
+    for (int i = 0; i < 3; ++i)
+        fonts.listMappers[i] = m_mappers[i];
 }
 
 void FontSetResources::release() {

@@ -113,8 +113,8 @@ void FMNpc::createCollision(float radiusScale, float heightScale) {
     FMICharacter::createCollision(radiusScale, heightScale);
     if (ambrix::AXCollisionBody* body = getCollisionBody()) {
         const FMBrainBase* brain = getBrain();
-        const bool alwaysInView = brain != nullptr && brain->isAlwaysMove();
-        body->setUserValue(alwaysInView ? 0 : 1);
+        const bool alwaysMove = brain != nullptr && brain->isAlwaysMove();
+        body->setUserValue(alwaysMove ? 0 : 1);
     }
 }
 

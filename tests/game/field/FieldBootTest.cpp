@@ -316,6 +316,8 @@ TEST_F(FieldBootTest, AMovingBodyWakesOnlyObjectsInsideItsSquare) {
     ASSERT_NE(collision.scene, nullptr);
     ambrix::AXCollisionScene& scene = *collision.scene;
     scene.createCharacterBody(Vector3(0.0f, 0.0f, 0.0f), 150.0f, 30.0f, 45.0f, 1);
+    // A second one far from everything, with no neighbours to wake.
+    scene.createCharacterBody(Vector3(100000.0f, 0.0f, 100000.0f), 150.0f, 30.0f, 45.0f, 1);
     struct Case {
         Vector3 at;
         bool woken;
@@ -336,7 +338,10 @@ TEST_F(FieldBootTest, AMovingBodyWakesOnlyObjectsInsideItsSquare) {
         stage.animateFlexibleCollisionObject();
     for (size_t i = 0; i < bodies.size(); ++i)
         EXPECT_EQ(bodies[i]->isActive(), cases[i].woken) << i;
-    EXPECT_EQ(stage.getFlexibleCounter(), 1 + FMWorld::kWorkerCount) << "each job claims past the end once";
+    ASSERT_EQ(scene.getMovingBodies().size(), 2u);
+    for (const ambrix::AXCollisionBody* moving : scene.getMovingBodies())
+        EXPECT_TRUE(moving->isActive()) << "a moving body keeps itself awake, neighbours or not";
+    EXPECT_EQ(stage.getFlexibleCounter(), 2 + FMWorld::kWorkerCount) << "each job claims past the end once";
 }
 
 // ---- the camera behind a placed player ----

@@ -183,8 +183,8 @@ TEST_F(PaneFixture, AnimationValuesFollowTheKindTable) {
     EXPECT_EQ(child->getBlendInfo(0)->alpha, 255);
     child->applyAnimationValue(0, 2, 10, -1.0);
     EXPECT_EQ(child->getBlendInfo(0)->alpha, 0);
-    child->applyAnimationValue(0, 3, 21, 0.5);  // corner 0, green
-    EXPECT_EQ(child->getVertexColour(0), 0xFFFF7FFFu);
+    grandchild->applyAnimationValue(0, 3, 21, 0.5);  // corner 0, green (null panes have no corners)
+    EXPECT_EQ(grandchild->getVertexColour(0), 0xFFFF7FFFu);
     child->applyAnimationValue(3, 0, 0, 50.0);  // a part the pane does not have
     child->applyAnimationValue(0, 0, 60, 50.0);  // a kind outside the table
     EXPECT_EQ(child->getPosition().x, 0.0f);

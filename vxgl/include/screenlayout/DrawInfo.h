@@ -238,6 +238,15 @@ public:
     const S_SCL_FONT_RENDER_CMD* getCommandsAgain() const { return m_commands; }
 
     const char16_t* getText() const { return m_text; }
+    // Points the record at lists and a text kept elsewhere (a direct-mode text box's own).
+    void useExternalLists(S_SCL_FONT_RENDER_CMD* commands, uint32_t commandCount, char* chars, uint32_t charCount,
+                          char16_t* text) {
+        m_commands = commands;
+        m_commandCount = commandCount;
+        m_chars = chars;
+        m_charCount = charCount;
+        m_text = text;
+    }
     Matrix4* transform() { return m_transform; }
     S_SCL_FONT_RENDER_CMD* commands() { return m_commands; }
     char* chars() { return m_chars; }

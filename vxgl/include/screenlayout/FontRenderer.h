@@ -1,19 +1,21 @@
-// The seams through which the layout library's drawing reaches its text subsystem: the text
-// converter that lays a text out into glyph commands, and the font renderer that caches glyphs
-// and draws text elements and text passes. The display lists, jobs and renderer call these
-// operations; the text subsystem derives the working classes from them. The bases do nothing and
-// answer failure, so a layout system without a text subsystem draws its sprites and no text.
+// The font renderer through which the layout renderer caches glyphs and draws text elements and
+// text passes. The base does nothing and answers failure, so a renderer without a font renderer
+// draws its sprites and no text; createFontRenderer makes the working one.
 #pragma once
 
 #include <cstdint>
 
 #include "screenlayout/ArrayEx.h"
 #include "screenlayout/QueueStack.h"
+#include "screenlayout/TextConverter.h"
 #include "screenlayout/TextFormat.h"
 #include "vxgl/system/Resource.h"
 
 namespace vxgl {
+class CDX11GraphicsDevice;
 class CDX11Texture;
+class CFontsetWriter;
+class IMemoryAllocator;
 class CFontsetCacheMapper;
 } // namespace vxgl
 
@@ -25,19 +27,6 @@ struct S_GLYPH_RECORD {
     uint32_t commandCount = 0;
     const char* chars = nullptr;
     uint32_t charCount = 0;
-};
-
-class CTextConverter : public CResource {
-public:
-    // Appends the text's glyph commands and chars for a box, writing the format actually used
-    // (fitted texts scale it). A null text answers true and generates nothing.
-    virtual bool generateRenderCommands(prvt::S_SCL_QUEUE<S_SCL_FONT_RENDER_CMD>* commands,
-                                        prvt::S_SCL_ARRAY_EX<char>* chars, S_TEXT_FORMAT* adjusted,
-                                        const S_TEXT_FORMAT& format, int32_t boxWidth, int32_t boxHeight) {
-        if (adjusted != nullptr)
-            *adjusted = format;
-        return format.text == nullptr;
-    }
 };
 
 namespace prvt {
@@ -66,6 +55,12 @@ public:
     virtual void end() {}
     virtual void setMapper(CFontsetCacheMapper* mapper) {}
 };
+
+// The font renderer over a glyph writer: it keeps the glyphs of the texts it is given in the
+// mapper's cache cells, refusing a text when they are full. Glyphs are not rasterised into the
+// cache or the targets yet: element and pass draws answer success while it is begun and draw
+// nothing. One reference; null when the allocator fails.
+CFontRenderer* createFontRenderer(CDX11GraphicsDevice* device, CFontsetWriter* writer, IMemoryAllocator* allocator);
 
 } // namespace prvt
 } // namespace vxgl::scl

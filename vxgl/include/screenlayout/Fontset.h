@@ -1,11 +1,13 @@
-// Font sets, their glyph cache mappers and the glyph writer, as far as the framework's font-set
-// resources create and wire them. Glyph layout and rasterising belong to the layout library's text
-// subsystem and grow here with it.
+// Font sets, their glyph cache mappers and the glyph writer. A font set holds the glyph data its
+// file carries (a 32-byte header with the font count at byte 28, one offset per font, each font a
+// table of 65,536 glyph indexes followed by 12-byte glyph records) for the text converter's
+// metrics.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "screenlayout/LayoutUtils.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 #include "vxgl/file/Stream.h"
@@ -17,11 +19,17 @@ class CFontset final : public CSafeResource {
 public:
     // A font set from its file (one reference); null for an empty stream.
     static CFontset* load(IInputStream* stream, IMemoryAllocator* allocator);
+    // A font set over a copy of the bytes (one reference); null for none.
+    static CFontset* create(const uint8_t* data, uint64_t size);
     void destroySelf() override { delete this; }
-    uint64_t getFileSize() const { return m_fileSize; }
+    uint64_t getFileSize() const { return m_data.size(); }
+    // The glyph data as the metrics read it.
+    scl::S_FONTSET_HOLDER getHolder() const { return scl::S_FONTSET_HOLDER{m_data.data(), m_data.size()}; }
+    // 0 when the data is shorter than its header.
+    uint32_t getFontCount() const;
 
 private:
-    uint64_t m_fileSize = 0;
+    std::vector<uint8_t> m_data;
 };
 
 class CFontsetCacheMapper final : public CSafeResource {

@@ -118,6 +118,7 @@ public:
     CCamera& getCamera() { return m_camera; }
     const S_CAMERA_RECORD& getCameraRecord() const { return m_cameraRecord; }
     int32_t getRendererNumber() const { return m_rendererNumber; }
+    bool hasFontRenderer() const { return m_fontRenderer != nullptr; }
     int32_t getPreparedTextCount() const { return m_preparedText; }
     int32_t getViewMaskCount() const { return m_viewMaskCount; }
     uint32_t getPendingTextRequests() const { return m_textRequests.getCount(); }

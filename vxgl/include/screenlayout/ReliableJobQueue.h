@@ -152,6 +152,7 @@ public:
     void destroy() override;
 
     const S_TEXT_FORMAT* getParameters() const { return m_parameters; }
+    CDX11Texture* getTextTexture() const { return m_textTexture; }
     uint32_t getCommandCount() const { return m_commands.getCount(); }
     int32_t getPrimary() const { return m_primary; }
 
@@ -177,6 +178,11 @@ public:
     static CPerformReliablyResetFontSystemJob* create(IMemoryAllocator* allocator,
                                                       const S_RESET_FONT_SYSTEM_JOB_CREATE_CTX& context);
     int32_t getJobKind() const override { return kJobResetFontSystem; }
+    CLayoutDisplayList* getDisplayList(int32_t index) const {
+        return index >= 0 && index < S_RESET_FONT_SYSTEM_JOB_CREATE_CTX::kMaxDisplayLists ? m_displayLists[index]
+                                                                                         : nullptr;
+    }
+    CFontset* getFontset() const { return m_fontset; }
     int32_t getRendererIndex() const override { return m_rendererIndex; }
     int32_t getPriority() const override { return 2; }
     int32_t perform(CLayoutRenderer* renderer) override;

@@ -54,6 +54,9 @@ struct S_TEXT_FORMAT {
     S_TEXT_GENERATOR_FORMAT format;
     uint8_t scrollEdges[4] = {};
     int32_t fitMode = 0;
+    // Added to the text position when the text is laid out.
+    float offsetX = 0.0f;
+    float offsetY = 0.0f;
 };
 
 // The conversion leaves the text pointer null; the caller sets it.
@@ -63,6 +66,8 @@ inline S_TEXT_FORMAT textAttributesToFormat(const S_TEXT_ATTRIBUTES& attributes)
     for (int i = 0; i < 4; ++i)
         format.scrollEdges[i] = attributes.scrollEdges[i];
     format.fitMode = attributes.fitMode;
+    format.offsetX = attributes.offsetX;
+    format.offsetY = attributes.offsetY;
     return format;
 }
 

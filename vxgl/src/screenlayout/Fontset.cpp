@@ -1,21 +1,46 @@
 // Font set stand-ins.
 #include "screenlayout/Fontset.h"
 
+#include <cstring>
+
 namespace vxgl {
 
 CFontset* CFontset::load(IInputStream* stream, IMemoryAllocator*) {
     if (stream == nullptr)
         return nullptr;
-    uint64_t size = 0;
+    std::vector<uint8_t> bytes;
+    constexpr uint64_t kChunk = 64 * 1024;
+    for (;;) {
+        const uint64_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        const uint64_t got = stream->read(bytes.data(), at, kChunk);
+        bytes.resize(at + got);
+        if (got == 0)
+            break;
+    }
+    // Some streams read nothing when less than a whole chunk is left: the tail comes bytewise.
     uint8_t byte = 0;
     while (stream->readByte(&byte) != 0)
-        ++size;
-    if (size == 0)
+        bytes.push_back(byte);
+    return create(bytes.data(), bytes.size());
+}
+
+CFontset* CFontset::create(const uint8_t* data, uint64_t size) {
+    if (data == nullptr || size == 0)
         return nullptr;
     auto* fontset = new CFontset;
-    fontset->m_fileSize = size;
+    fontset->m_data.assign(data, data + size);
     fontset->addRef();
     return fontset;
+}
+
+uint32_t CFontset::getFontCount() const {
+    constexpr uint64_t kHeaderBytes = 32;
+    if (m_data.size() < kHeaderBytes)
+        return 0;
+    uint32_t count;
+    std::memcpy(&count, m_data.data() + 28, sizeof(count));
+    return count;
 }
 
 CFontsetCacheMapper* CFontsetCacheMapper::create(CFontset* fontset, uint32_t cells, IMemoryAllocator*, int32_t) {

@@ -5,7 +5,9 @@
 #include <new>
 
 #include "screenlayout/BasicPanes.h"
+#include "screenlayout/LayoutSystemLink.h"
 #include "screenlayout/TextBoxPane.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace vxgl::scl {
 
@@ -56,6 +58,14 @@ CPaneBase* createPane(const S_PANE_CREATION_CONTEXT& context, uint8_t kind, cons
     if (pane == nullptr)
         return nullptr;
     pane->setSize(width, height);
+    if (kind == CPaneBase::KIND_TEXT_BOX) {
+        CDX11GraphicsDevice* device = context.device != nullptr ? context.device : getLayoutSystemLink().device;
+        CDX11Texture* targets[3] = {};
+        if (device != nullptr && width > 0 && height > 0)
+            for (CDX11Texture*& target : targets)
+                target = device->createRenderTarget(1, 0, 1, uint32_t(width), uint32_t(height));
+        static_cast<CTextBoxPane*>(pane)->adoptRenderTargets(targets[0], targets[1], targets[2]);
+    }
     if (context.layoutMode == 1)
         pane->setFlag(CPaneBase::kFlagLayoutMode, true);
     pane->addRef();

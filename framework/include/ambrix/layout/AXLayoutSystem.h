@@ -9,6 +9,11 @@
 // animation section per animation) through the calls the layout file loader makes. Layouts take
 // their memory from one process-wide allocator, which also backs the layout library's global and
 // shared allocator resources.
+//
+// Drawing goes through the layout library's system once a graphics device exists: one system
+// (layout mode 1, gamma and instanced drawing, 64-bone batches), five display lists and one
+// renderer of a 1920 x 1080 view. Each list records its layouts into a master and the renderer
+// draws the newest master at once.
 #pragma once
 
 #include <cstdint>
@@ -19,13 +24,30 @@
 #include "ambrix/layout/AXLayoutDescription.h"
 #include "vxgl/system/SpinLock.h"
 
+namespace vxgl {
+class CDX11GraphicsDevice;
+}
+
 namespace vxgl::scl {
 class CLayout;
-}
+class CLayoutDisplayList;
+class CLayoutRenderer;
+class CLayoutShader;
+class CLayoutSystem;
+} // namespace vxgl::scl
 
 namespace ambrix {
 
 class AXLayout;
+
+// What the drawing did over the life of the last layout system, kept when it goes.
+struct AXLayoutRunSummary {
+    bool recorded = false;
+    int32_t displayLists = 0;
+    bool shader = false;
+    uint64_t framesRendered = 0;
+    uint64_t packetsDrawn = 0;
+};
 
 class AXLayoutSystem {
 public:
@@ -47,8 +69,33 @@ public:
     void removeLayoutDefinition(const char* name);
     bool hasLayoutDefinition(const char* name) const;
 
+    // ---- drawing ----
+    // The display lists as (masters, vertex bytes, index bytes, packets, scratch bytes, texture
+    // slots, glyph-cache mapper 0 to 2 or -1 for none).
+    struct DrawListSetup {
+        int32_t masters, vertexBytes, indexBytes, packets, scratchBytes, textureSlots, mapper;
+    };
+    static const DrawListSetup kDrawListSetups[kDrawListCount];
+    static constexpr int32_t kViewWidth = 1920;
+    static constexpr int32_t kViewHeight = 1080;
+    // Creates the layout library's system, its display lists and renderer on the device (the
+    // shader may be null: nothing is drawn then). False when any of them cannot be made.
+    bool setupDrawing(vxgl::CDX11GraphicsDevice* device, vxgl::scl::CLayoutShader* shader);
+    // Done by the first render when a graphics device exists.
+    bool ensureDrawing();
+    void releaseDrawing();
+    vxgl::scl::CLayoutSystem* getLayoutLibrarySystem() const { return m_system; }
+    vxgl::scl::CLayoutDisplayList* getDisplayList(int32_t list) const;
+    vxgl::scl::CLayoutRenderer* getRenderer() const { return m_renderer; }
+    bool hasLayoutShader() const { return m_hasShader; }
+    // Frames in which a draw list was drawn, and packets drawn over all of them.
+    uint64_t getFramesRendered() const { return m_framesRendered; }
+    uint64_t getPacketsDrawn() const { return m_packetsDrawn; }
+    static const AXLayoutRunSummary& getLastRunSummary();
+
     // ---- per frame ----
-    // Gives back the layouts unloaded since the last update.
+    // Gives back the layouts unloaded since the last update (the display lists forget their
+    // recordings first, since those may still point into the layouts).
     virtual void update(float dt);
     // Records and draws lists 0, 1 and 2 in that order; the argument is not used.
     virtual void render(int32_t unused);
@@ -78,6 +125,13 @@ private:
     std::map<std::string, AXLayoutDescription, std::less<>> m_definitions;
     std::vector<AXLayout*> m_drawLists[kDrawListCount];
     std::vector<vxgl::scl::CLayout*> m_pendingReleases;
+    vxgl::scl::CLayoutSystem* m_system = nullptr;
+    vxgl::scl::CLayoutDisplayList* m_displayLists[kDrawListCount] = {};
+    vxgl::scl::CLayoutRenderer* m_renderer = nullptr;
+    bool m_hasShader = false;
+    bool m_drawingTried = false;
+    uint64_t m_framesRendered = 0;
+    uint64_t m_packetsDrawn = 0;
     // Loads may come from the loading thread while the game thread draws.
     mutable SpinLock m_lock{10, 0};
 };

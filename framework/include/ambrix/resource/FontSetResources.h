@@ -14,6 +14,8 @@ struct LayoutRendererFonts {
     vxgl::CFontset* fontset = nullptr;
     vxgl::CFontsetCacheMapper* mapper = nullptr;
     vxgl::CFontsetWriter* writer = nullptr;
+    // The glyph-cache mappers of the three text-drawing display lists.
+    vxgl::CFontsetCacheMapper* listMappers[3] = {};
 };
 LayoutRendererFonts& layoutRendererFonts();
 

@@ -1,0 +1,88 @@
+// The framework's layout drawing: the layout library's system with its five display lists and
+// renderer, a catalogue layout's frame recorded and drawn into command words, and the release of
+// layouts after the lists forget their recordings.
+#include <gtest/gtest.h>
+
+#include "../../vxgl/dx11/Dx11TestSupport.h"
+#include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "screenlayout/LayoutDisplayList.h"
+#include "screenlayout/LayoutRenderer.h"
+#include "screenlayout/LayoutShader.h"
+#include "screenlayout/LayoutSystem.h"
+#include "screenlayout/PaneBase.h"
+#include "vxgl/dx11/DisplayList.h"
+
+using ambrix::AXLayout;
+using ambrix::AXLayoutSystem;
+
+namespace {
+
+class LayoutDrawingTest : public scldraw::LayoutDeviceFixture {
+protected:
+    void SetUp() override {
+        LayoutDeviceFixture::SetUp();
+        shader = vxgl::scl::CLayoutShader::create(&m_allocator);
+        ASSERT_TRUE(shader->initialize(m_device, nullptr, nullptr));
+        ambrix::AXLayoutDescription definition;
+        definition.panes = {{"Root_d", 0, false}, {"Tex_a", 1, false}, {"Tex_b", 1, false}, {"Tex_hidden", 1, true}};
+        AXLayoutSystem::getInstance()->addLayoutDefinition("00_draw_test", definition);
+    }
+    void TearDown() override {
+        AXLayoutSystem::destroyInstance();
+        shader->release();
+        LayoutDeviceFixture::TearDown();
+    }
+    vxgl::scl::CLayoutShader* shader = nullptr;
+};
+
+} // namespace
+
+TEST_F(LayoutDrawingTest, SetupMakesFiveListsAndAPerspectiveRenderer) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    vxgl::scl::CLayoutSystem* library = system->getLayoutLibrarySystem();
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(library->getLayoutMode(), 1);
+    EXPECT_EQ(vxgl::scl::getLayoutVertexStride(), 44u);
+    EXPECT_EQ(library->getDisplayListCount(), 5u);
+    struct Expect {
+        int32_t list;
+        uint32_t masters;
+        uint64_t scratch;
+    };
+    for (const Expect& e : {Expect{0, 4, 1048576}, Expect{1, 4, 16384}, Expect{3, 4, 65536}, Expect{4, 2, 4096}}) {
+        vxgl::scl::CLayoutDisplayList* list = system->getDisplayList(e.list);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->getMasterCount(), e.masters) << e.list;
+        EXPECT_EQ(list->getMaster(0)->getScratchCapacity(), e.scratch) << e.list;
+    }
+    ASSERT_NE(system->getRenderer(), nullptr);
+    EXPECT_EQ(library->getRendererListCount(), 1u);
+}
+
+TEST_F(LayoutDrawingTest, ACatalogueLayoutsFrameReadsBackAsCommandWords) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    AXLayout handle;
+    handle.load("00_draw_test");
+    ASSERT_TRUE(handle.isReady());
+    handle.update(1.0f / 60.0f);
+    ASSERT_TRUE(handle.draw());
+    const uint32_t* from = m_device->getCursor();
+    system->render(0);
+    const std::vector<scldraw::RecordedCommand> commands = scldraw::readRecordedCommands(from, m_device->getCursor());
+    EXPECT_EQ(system->getFramesRendered(), 1u);
+    EXPECT_EQ(system->getPacketsDrawn(), 2u) << "two visible pictures; the hidden one and the null pane draw nothing";
+    EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_DRAW_INDEXED), 1u) << "one instanced batch";
+    EXPECT_EQ(scldraw::countCommands(commands, vxgl::DLCMD_BLEND_ENABLE), 6u) << "on and off for each of lists 0 to 2";
+    EXPECT_EQ(handle.getDrawCount(), 1u);
+
+    // A released layout goes only after the lists forget what they recorded from it.
+    handle.release();
+    EXPECT_EQ(system->getPendingReleaseCount(), 1u);
+    system->update(0.0f);
+    EXPECT_EQ(system->getPendingReleaseCount(), 0u);
+    EXPECT_EQ(system->getDisplayList(0)->getNewestMaster()->getPacketCount(), 0u);
+}
