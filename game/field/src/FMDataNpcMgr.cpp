@@ -76,6 +76,17 @@ bool FMDataNpcMgr::setFieldMap(int32_t fieldMapId) {
     return true;
 }
 
+const FMDataNpcChoice* FMDataNpcMgr::getChoice(int32_t fieldMapId, int32_t choiceId) const {
+    if (fieldMapId < 0 || fieldMapId >= kFieldMapCount)
+        return nullptr;
+    const auto& maps = FMDataNpcXml::getInstance()->getAllFieldMapTables();
+    const auto tables = maps.find(fieldMapId);
+    if (tables == maps.end())
+        return nullptr;
+    const auto found = tables->second.mapChoiceData.find(choiceId);
+    return found != tables->second.mapChoiceData.end() ? &found->second : nullptr;
+}
+
 FMDataNpcTables* FMDataNpcMgr::missionTables() const { return &FMDataNpcXml::getInstance()->getMissionTables(); }
 
 const FMDataNpcMessage* FMDataNpcMgr::getMessage(int32_t messageId) const {

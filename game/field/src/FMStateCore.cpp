@@ -9,8 +9,12 @@
 #include "core/EventManager.h"
 #include "core/FieldTransition.h"
 #include "core/GameObjectHeap.h"
+#include "event/chara/Chara.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCharacterEvent.h"
 #include "field/FMCore.h"
 #include "field/FMDataInformation.h"
+#include "field/FMDataNpcTables.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateChangeFieldMap.h"
 #include "field/FMStateChangeWorldMap.h"
@@ -28,6 +32,17 @@
 #include "field/facility/FMStateLogViewer.h"
 #include "field/facility/FMStateSelectAlternative.h"
 #include "save/UserDataFMap.h"
+#include "field/item/FMStateGetItem.h"
+#include "field/item/FMStateGetPrizeItem.h"
+#include "field/item/FMStateGimmickBarrels.h"
+#include "field/item/FMStateGimmickContainer.h"
+#include "field/item/FMStateGimmickExec.h"
+#include "field/item/FMStateGimmickJump.h"
+#include "field/item/FMStateGimmickReactMainStream.h"
+#include "field/item/FMStateSelectItem.h"
+#include "field/talk/FMStateMessage.h"
+#include "field/talk/FMStateShop.h"
+#include "field/talk/FMStateTalk.h"
 #include "vxgl/system/Log.h"
 
 FMStateCore::FMStateCore() { s_instance = this; }
@@ -206,6 +221,99 @@ bool FMStateCore::requestPendingEvent() {
     return requestEvent(front->getEventIndex(), false, 0, true);
 }
 
+// ---- talks ----
+
+namespace {
+
+// The shop kinds of an appearance entry's call_menu (FM_CALLMENU_SHOP_GROCER .. DOLLMAKE).
+constexpr int32_t kLastShopCallMenu = 8;
+
+// Whether the NPC can be talked to now.
+bool isTalkable(FMICharacter* npc) {
+    if (npc == nullptr || !npc->isAttached() || npc->getNpcEntry() == nullptr)
+        return false;
+    FMCharacterEvent* exec = npc->getEventExec();
+    return exec == nullptr || !exec->isBusy();
+}
+
+int32_t talkCharaIdOf(const FMICharacter& npc) {
+    return npc.getModel() != nullptr ? npc.getModel()->getCharaId() : npc.getCharaId();
+}
+
+} // namespace
+
+bool FMStateCore::requestTalk(FMICharacter* npc) {
+    if (!isTalkable(npc))
+        return false;
+    const int32_t menu = npc->getNpcEntry()->callMenu;
+    if (menu >= 0 && menu <= kLastShopCallMenu)
+        return requestShop(npc);
+    return pushState(createGameObject<FMStateTalk>(npc, FMCharacterCore::fieldIdOf(npc), talkCharaIdOf(*npc)));
+}
+
+bool FMStateCore::requestShop(FMICharacter* npc) {
+    if (!isTalkable(npc))
+        return false;
+    return pushState(createGameObject<FMStateShop>(npc, FMCharacterCore::fieldIdOf(npc), talkCharaIdOf(*npc)));
+}
+
+bool FMStateCore::requestMessage(const std::vector<BalloonMessageRecord>& messages, bool freezeCharacters) {
+    return pushState(createGameObject<FMStateMessage>(messages, freezeCharacters));
+}
+
+// ---- items ----
+
+bool FMStateCore::requestGetItem(const std::vector<FMItemLogRecord>& items, std::vector<FMItemLogRecord>* obtained,
+                                 bool* obtainedFlag, bool* secondFlag) {
+    auto* state = createGameObject<FMStateGetItem>();
+    if (state == nullptr)
+        return false;
+    state->initialize();
+    state->setRequest(items, obtained, obtainedFlag, secondFlag);
+    m_states.push_front(state);
+    return true;
+}
+
+bool FMStateCore::requestGetPrizeItem() { return pushState(createGameObject<FMStateGetPrizeItem>()); }
+
+bool FMStateCore::requestSelectItem(std::vector<int32_t>* result, const FMSelectItemRequest& request) {
+    return pushState(createGameObject<FMStateSelectItem>(result, request));
+}
+
+// ---- gimmick actions ----
+
+bool FMStateCore::requestGimmickJump(const Vector3& target, float gravity, float duration) {
+    return pushState(createGameObject<FMStateGimmickJump>(target, gravity, duration));
+}
+
+bool FMStateCore::requestGimmickBarrels(int32_t gimmickIndex, int32_t systemMessage) {
+    return pushState(createGameObject<FMStateGimmickBarrels>(gimmickIndex, systemMessage));
+}
+
+bool FMStateCore::requestGimmickContainer() { return pushState(createGameObject<FMStateGimmickContainer>()); }
+
+bool FMStateCore::requestGimmickExec(int32_t gimmickIndex) {
+    return pushState(createGameObject<FMStateGimmickExec>(gimmickIndex));
+}
+
+bool FMStateCore::requestGimmickReact(int32_t gimmickIndex, int32_t descriptorIndex) {
+    return pushState(FMStateGimmickReactMainStream::create(gimmickIndex, descriptorIndex));
+}
+
+bool FMStateCore::requestGimmickReactWithItems(int32_t gimmickIndex, const std::vector<FMItemLogRecord>& items,
+                                               int32_t collectKey, int32_t descriptorIndex) {
+    FMStateGimmickReactMainStream* stream = FMStateGimmickReactMainStream::create(gimmickIndex, descriptorIndex);
+    if (stream == nullptr)
+        return false;
+    stream->setCollectKey(collectKey);
+    stream->setItemsToGive(items);
+    return pushState(stream);
+}
+
+bool FMStateCore::requestGimmickReactBridge(int32_t gimmickIndex, int32_t descriptorIndex) {
+    return requestGimmickReact(gimmickIndex, descriptorIndex);
+}
+
 // ---- battles, dungeons and small states ----
 
 bool FMStateCore::requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind) {
@@ -223,20 +331,6 @@ bool FMStateCore::requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter*
     return pushState(state);
 }
 
-void FMStateCore::requestGimmickExec(int32_t gimmickIndex) { m_gimmickExecs.push_back(gimmickIndex); }
-
-bool FMStateCore::popGimmickExec(int32_t& gimmickIndex) {
-    if (m_gimmickExecs.empty())
-        return false;
-    gimmickIndex = m_gimmickExecs.front();
-    m_gimmickExecs.erase(m_gimmickExecs.begin());
-    return true;
-}
-
-void FMStateCore::requestTalk(FMICharacter* npc) {
-    if (npc != nullptr)
-        m_talks.push_back(npc->getSerial());
-}
 
 bool FMStateCore::requestEncount(int32_t fieldId, int32_t encountRow, bool firstStrike, int32_t value) {
     auto* state = createGameObject<FMStateEncount>();

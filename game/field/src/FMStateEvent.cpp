@@ -1,24 +1,82 @@
 // The event state.
 #include "field/FMStateEvent.h"
 
+#include "core/EventManager.h"
+#include "event/chara/Chara.h"
+#include "field/FMAdvertiseCore.h"
+#include "field/FMBrainBase.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMIGimmickObject.h"
+#include "save/UserDataKnowledge.h"
 
 FMStateEvent::FMStateEvent(int32_t eventId, bool startEvent, int32_t startValue, bool playerVisible)
-    : m_startEvent(startEvent), m_startValue(startValue), m_playerVisible(playerVisible) {
+    : m_runner(std::make_unique<UtilMode<FMStateEvent>>(this)), m_startEvent(startEvent), m_startValue(startValue),
+      m_playerVisible(playerVisible) {
     setEventId(eventId);
+    m_runner->setHooks(nullptr, nullptr, nullptr, &FMStateEvent::drawWorld);
+    m_runner->addMode(&FMStateEvent::enterWait, &FMStateEvent::updateWait, nullptr);
+    m_runner->changeMode(0);
 }
 
-void FMStateEvent::initialize() { setStateId(FM_STATE_EVENT); }
+FMStateEvent::~FMStateEvent() {
+    m_runner.reset();
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->hideAllGimmickInfo();
+    if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
+        gimmicks->setEffectGimmicksActive(true);
+        gimmicks->refreshAfterEvent();
+    }
+    const int32_t map = getCurrentFieldMapId();
+    if (map >= 0)
+        UserDataKnowledge::setFieldMapLevel(map, kMapKnowledgeAfterEvent, false);
+}
+
+void FMStateEvent::initialize() {
+    FMICharacter* player = FMGlobal::getPlayer();
+    if (player != nullptr && player->getModel() != nullptr)
+        player->getModel()->setVisible(m_playerVisible);
+    if (m_startEvent) {
+        FMCore* mode = FMCore::getInstance();
+        if (EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr)
+            events->startEventByIndex(EventStartRecord{getEventId(), m_startValue, 1, 0}, EVENT_QUEUE_FRONT);
+    }
+    if (player != nullptr)
+        if (FMBrainBase* brain = player->getBrain())
+            brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
+    // The effect characters among the gimmicks go quiet for the event.
+    if (const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
+        std::vector<FMGimmickBase*> quiet;
+        gimmicks->collectGimmicksOfKind(kQuietGimmickKind, quiet);
+        for (FMGimmickBase* gimmick : quiet)
+            if (FMIGimmickObject* object = gimmick->getObject())
+                object->onFarView();
+    }
+    setStateId(FM_STATE_EVENT);
+}
+
+bool FMStateEvent::animate(float) { return true; }
 
 bool FMStateEvent::update(float dt) {
+    m_runner->update(dt);
+    animate(dt);
     if (FMWorld* world = FMWorld::getInstance())
         world->animate(dt);
     return true;
 }
 
 bool FMStateEvent::render() {
+    m_runner->draw();
+    return true;
+}
+
+void FMStateEvent::drawWorld() {
     if (FMWorld* world = FMWorld::getInstance())
         world->render();
-    return true;
 }

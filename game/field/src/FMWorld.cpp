@@ -18,6 +18,7 @@
 #include "core/GameModeManager.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
+#include "event/SbgManager.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMCore.h"
@@ -32,6 +33,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
+#include "field/event/FMPictureEventExec.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
@@ -130,6 +132,8 @@ FMWorld::FMWorld(Build) : m_full(true) {
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_pathTrackers = std::make_unique<FMPathTrackerSet>();
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
+    m_pictures = std::make_unique<FMPictureEventExec>();
+    m_backgrounds = std::make_unique<SbgManager>();
     addSections();
     // Free movement's gimmick steps: the gimmick in reach fires its behaviours, and the access
     // target is chosen among the gimmicks.
@@ -142,12 +146,19 @@ FMWorld::FMWorld(Build) : m_full(true) {
         return gimmicks != nullptr && gimmicks->selectAccessTarget();
     };
     installBattleHooks(m_freeMovementHooks);
+    // The talk trigger: an NPC the player faces and may address is talked to.
+    m_freeMovementHooks.checkTalk = []() {
+        FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        return characters != nullptr && characters->checkNpcApproach();
+    };
 }
 
 FMWorld::~FMWorld() {
     if (m_full) {
         finalize();
         removeSections();
+        m_backgrounds.reset();
+        m_pictures.reset();
         m_contrast.reset();
         if (FMGlobal::getStage() == m_stage.get())
             FMGlobal::unsetStage();
@@ -293,6 +304,8 @@ bool FMWorld::jobAnimatePortal(const ambrix::Job::Arg& arg) {
 
 bool FMWorld::jobAnimateContrast(const ambrix::Job::Arg& arg) {
     m_contrast->update(arg.deltaTime);
+    m_pictures->getPictures().update(arg.deltaTime);
+    m_backgrounds->update(arg.deltaTime);
     return false;
 }
 
@@ -360,6 +373,8 @@ std::vector<EventExec*> FMWorld::commandChain() const {
     chain.push_back(camera != nullptr ? camera->getEventExec() : nullptr);
     chain.push_back(nullptr);  // the element core's place: it routes on its own
     chain.push_back(m_contrast.get());
+    chain.push_back(m_pictures.get());
+    chain.push_back(m_backgrounds.get());
     return chain;
 }
 
@@ -413,6 +428,19 @@ void FMWorld::updateEventCommands(float dt) {
 }
 
 bool FMWorld::isEventCommandWaiting(const EventCmdArgList& cmd, bool& done) {
+    switch (cmd.getCode()) {
+    case kWaitFieldColorMove:
+        if (m_stage == nullptr || !m_stage->fieldColorCurve.isPlaying())
+            done = true;
+        return true;
+    case kWaitFeelingGauge:
+        // The notices have no feeling gauge yet, so with them the gauge never holds the event.
+        if (FMGlobal::getAdvertiseCore() != nullptr)
+            done = true;
+        return true;
+    default:
+        break;
+    }
     for (EventExec* exec : commandChain()) {
         if (exec == nullptr) {
             if (m_elementCore != nullptr && m_elementCore->checkEventWait(cmd, done))

@@ -98,6 +98,7 @@ bool FMWorldEvent::execCommand(const EventCmdArgList& cmd) {
         break;
     case 0x71000006:
         host.deleteAllCharacters();
+        m_charactersDeleted = true;
         break;
     case 0x7100000b:
         host.resetNpcsAndEnemies(false);

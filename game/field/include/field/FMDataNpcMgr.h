@@ -58,6 +58,8 @@ public:
     // The mission set first, then the map's own table; null when neither has the id.
     const FMDataNpcMarker* getMarker(int32_t fieldMapId, int32_t markerId) const;
     const FMDataNpcPeople* getNpcData(int32_t fieldMapId, int32_t peopleId) const;
+    // The map's choice record of the id; null outside 0..367 or when the map has none.
+    const FMDataNpcChoice* getChoice(int32_t fieldMapId, int32_t choiceId) const;
 
     void updateActiveEntries();
     // Appends the mission entries standing on the map now to the active list; names gets the name

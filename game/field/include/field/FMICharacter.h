@@ -330,6 +330,9 @@ public:
     virtual const FMDataNpcMarker* getNpcMarker() const { return m_npcMarker; }
     void setNpcPeople(const FMDataNpcPeople* people) { m_npcPeople = people; }
     virtual const FMDataNpcPeople* getNpcPeople() const { return m_npcPeople; }
+    // Which of its two message variants the character says next (0 or 1); kept between talks.
+    int32_t getTalkParity() const { return m_talkParity; }
+    void setTalkParity(int32_t parity) { m_talkParity = parity & 1; }
 
     // ---- forwards to the brain (neutral answers without one) ----
     void setState(int32_t state);
@@ -410,6 +413,7 @@ protected:
     Vector3 m_scale;
     Vector3 m_fallVelocity;
     int32_t m_seId = -1;
+    int32_t m_talkParity = 0;
     float m_collisionRadius = 0.0f;
     float m_maxSlopeAngle = 0.0f;
     float m_collisionHeight = 0.0f;

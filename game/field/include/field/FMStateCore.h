@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "field/FMIState.h"
+#include "vxgl/math/Vector.h"
 
 class FMICharacter;
+struct BalloonMessageRecord;
+struct FMItemLogRecord;
+struct FMSelectItemRequest;
 
 // Field state ids other objects test.
 enum FMStateId : int32_t {
@@ -96,13 +100,38 @@ public:
     // queued.
     bool requestGimmickForceEncount(int32_t gimmickIndex, FMICharacter* enemy, int32_t kind);
     // The gimmick-execution state for a placed gimmick's index.
-    void requestGimmickExec(int32_t gimmickIndex);
-    const std::vector<int32_t>& getGimmickExecRequests() const { return m_gimmickExecs; }
-    // Takes the oldest request; false when none is kept.
-    bool popGimmickExec(int32_t& gimmickIndex);
-    // The talk state with an NPC (by serial, so a removed NPC is noticed).
-    void requestTalk(FMICharacter* npc);
-    const std::vector<uint32_t>& getTalkRequests() const { return m_talks; }
+    bool requestGimmickExec(int32_t gimmickIndex);
+    // The reaction stream of a placed gimmick with the type's reaction descriptor of that index
+    // (0..2); nothing when the gimmick is not placed or its type has no row. The items version
+    // also hands the stream the items to give (copied) and the collect key (-1 none).
+    bool requestGimmickReact(int32_t gimmickIndex, int32_t descriptorIndex);
+    bool requestGimmickReactWithItems(int32_t gimmickIndex, const std::vector<FMItemLogRecord>& items,
+                                      int32_t collectKey, int32_t descriptorIndex);
+    bool requestGimmickReactBridge(int32_t gimmickIndex, int32_t descriptorIndex);
+    // The talk state with an NPC; nothing while the NPC is not in the scene, its event executor
+    // is busy or it has no appearance entry. An NPC whose entry calls a shop (call_menu 0..8) gets
+    // the shop state instead. False when nothing was queued.
+    bool requestTalk(FMICharacter* npc);
+    bool requestShop(FMICharacter* npc);
+    // A few balloon messages over the field; freezeCharacters holds the field enemies meanwhile.
+    bool requestMessage(const std::vector<BalloonMessageRecord>& messages, bool freezeCharacters);
+
+    // ---- items ----
+    // Gives the items (copied) to the stock and appends them to the caller's obtained list; the
+    // obtained flag is set when done; the second flag is kept and never written.
+    bool requestGetItem(const std::vector<FMItemLogRecord>& items, std::vector<FMItemLogRecord>* obtained,
+                        bool* obtainedFlag, bool* secondFlag);
+    bool requestGetPrizeItem();
+    bool requestSelectItem(std::vector<int32_t>* result, const FMSelectItemRequest& request);
+
+    // ---- gimmick actions ----
+    // The jump to a target (field units); a gravity or duration (seconds) of 0 or less keeps the
+    // jump's default.
+    bool requestGimmickJump(const Vector3& target, float gravity, float duration);
+    // A system message of a motion-and-message gimmick.
+    bool requestGimmickBarrels(int32_t gimmickIndex, int32_t systemMessage);
+    // Waits while the menu a container gimmick opened is on screen.
+    bool requestGimmickContainer();
     // The encounter with the enemy whose model has the field id (-1: an encounter of the world
     // with no enemy on the field), fighting the encounter row; firstStrike: the player's wand hit
     // first.
@@ -139,7 +168,5 @@ private:
     std::deque<FMIState*> m_states;
     bool m_eventHold = false;
     bool m_returned = false;
-    std::vector<uint32_t> m_talks;
-    std::vector<int32_t> m_gimmickExecs;
     int32_t m_droppedRequests = 0;
 };

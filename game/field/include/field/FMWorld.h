@@ -30,6 +30,8 @@ class FMColorFadeCore;
 class FMElementCore;
 class FMFieldCamera;
 class FMPathTrackerSet;
+class FMPictureEventExec;
+class SbgManager;
 class FMStage;
 class FMWorldEvent;
 class FMWorldEventBridge;
@@ -44,6 +46,9 @@ public:
     static constexpr int32_t kFieldMapController = 8;
     // Field units per metre: map entries and stored places are in metres.
     static constexpr float kFieldUnitsPerMetre = 100.0f;
+    // The waits the world answers itself: the field colour's move and the feeling gauge.
+    static constexpr uint32_t kWaitFieldColorMove = 0x71000024;
+    static constexpr uint32_t kWaitFeelingGauge = 0x7100003f;
 
     // Where a full world's job manager comes from; by default a job manager with the world's
     // seven workers. Tests install a synchronous one.
@@ -119,6 +124,9 @@ public:
     FMFieldCamera* getFieldCamera() const { return m_fieldCamera.get(); }
     FMPathTrackerSet* getPathTrackers() const { return m_pathTrackers.get(); }
     Contrast* getContrast() const { return m_contrast.get(); }
+    FMWorldEvent* getWorldEvent() const { return m_worldEvent.get(); }
+    FMPictureEventExec* getPictureExec() const { return m_pictures.get(); }
+    SbgManager* getBackgrounds() const { return m_backgrounds.get(); }
     // The slots through which free movement reaches the field's triggers.
     FMFreeMovementHooks& getFreeMovementHooks() { return m_freeMovementHooks; }
 
@@ -134,7 +142,8 @@ public:
     bool isContrastBusy();
 
     // ---- event commands: offered along the chain world executor, camera, element core,
-    // contrast; the first that takes one ends the search ----
+    // contrast, pictures, backgrounds; the first that takes one ends the search. The waits on the
+    // field colour (0x71000024) and the feeling gauge (0x7100003f) are the world's own. ----
     bool acceptEventCommand(const EventCmdArgList& cmd);
     bool acceptEventCommandTimed(float dt, const EventCmdArgList& cmd);
     bool canAcceptEventCommand(const EventCmdArgList& cmd);
@@ -181,6 +190,8 @@ private:
     std::unique_ptr<FMColorFadeCore> m_colorFade;
     std::unique_ptr<FMPathTrackerSet> m_pathTrackers;
     std::unique_ptr<Contrast> m_contrast;
+    std::unique_ptr<FMPictureEventExec> m_pictures;
+    std::unique_ptr<SbgManager> m_backgrounds;
     bool m_initialized = false;
     bool m_paused = false;
     FMFreeMovementHooks m_freeMovementHooks;

@@ -26,8 +26,13 @@ public:
     // The return map a dungeon entry stores when its return map word is -1.
     static constexpr int32_t kDefaultReturnMap = 61;
 
+    // Set when an event deleted every field character: a talk with one of them cannot go on.
+    bool isCharactersDeleted() const { return m_charactersDeleted; }
+    void clearCharactersDeleted() { m_charactersDeleted = false; }
+
 private:
     FMWorldEventHost* m_host;
+    bool m_charactersDeleted = false;
 };
 
 // (0, 0, 1) turned about the x axis by angleX and then about the y axis by angleY (degrees),

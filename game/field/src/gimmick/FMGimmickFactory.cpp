@@ -24,9 +24,20 @@ GimmickCreatorTable& gimmickCreators() {
     return table;
 }
 
+// The field's classes are installed before the first registration or creation, so that a
+// registration made later (a test's own class) replaces theirs rather than being replaced. The
+// installer registers through the same calls, which must not wait for the install they are part of.
+thread_local bool t_installingGimmickClasses = false;
+
 void ensureGimmickClassesInstalled() {
+    if (t_installingGimmickClasses)
+        return;
     static std::once_flag once;
-    std::call_once(once, [] { installFieldGimmickClasses(); });
+    std::call_once(once, [] {
+        t_installingGimmickClasses = true;
+        installFieldGimmickClasses();
+        t_installingGimmickClasses = false;
+    });
 }
 
 // Kinds that are FMGimmickBase by design: no class is missing for them.
@@ -42,11 +53,13 @@ bool isBaseKind(int32_t kind) {
 namespace FMGimmickFactory {
 
 void registerKind(int32_t kind, Creator creator) {
+    ensureGimmickClassesInstalled();
     if (kind >= 0 && kind < kKindCount)
         gimmickCreators().byKind[size_t(kind)] = creator;
 }
 
 void registerType(int32_t typeId, Creator creator) {
+    ensureGimmickClassesInstalled();
     if (typeId >= 0 && typeId < FMDataGimmick::kTypeCount)
         gimmickCreators().byType[size_t(typeId)] = creator;
 }

@@ -15,6 +15,10 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickFactory.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/item/FMStateGimmickExec.h"
+#include "data/TextDataXml.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 
 namespace {
 
@@ -302,6 +306,8 @@ TEST_F(FMGimmickManagerTest, AutoExecutingGimmicksAndTheHeldInfoPane) {
 }
 
 TEST_F(FMGimmickManagerTest, AChosenGimmickThatFiresQueuesItsExecution) {
+    testsupport::SmallFrameworkHeaps heaps;  // the execution state is a game object
+    ASSERT_TRUE(heaps.ok());
     FMStateCore states;
     player(Vector3(0.0f));
     addAt(kManagerMixType, 2.0f);
@@ -311,7 +317,13 @@ TEST_F(FMGimmickManagerTest, AChosenGimmickThatFiresQueuesItsExecution) {
     manager->selectAccessTarget();
     ASSERT_EQ(manager->getAccessTarget(), door);
     EXPECT_TRUE(manager->checkExecRequest(0.016f));
-    EXPECT_EQ(states.getGimmickExecRequests(), std::vector<int32_t>{door->getIndex()});
+    ASSERT_EQ(states.getCurrentStateId(), FMStateGimmickExec::kStateId);
+    EXPECT_EQ(static_cast<FMStateGimmickExec*>(states.getFrontState())->getGimmickIndex(), door->getIndex());
+    // The state told the goals of the access; their manager and table live in these heaps.
+    states.clearStates();
+    AchievementManager::release();
+    AchievementXml::release();
+    TextDataXml::releaseInstance();
 }
 
 TEST_F(FMGimmickManagerTest, ReloadingATypeKeepsSavedStatesAndIndices) {

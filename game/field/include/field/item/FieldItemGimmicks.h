@@ -1,0 +1,4 @@
+// Registers this folder's gimmick classes with the gimmick factory.
+#pragma once
+
+void installItemGimmickClasses();

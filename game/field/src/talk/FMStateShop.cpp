@@ -1,0 +1,31 @@
+// The shop state.
+#include "field/talk/FMStateShop.h"
+
+#include "data/VoiceRequest.h"
+#include "field/FMCameraHelper.h"
+#include "field/FMGlobal.h"
+
+void FMStateShop::initialize() {
+    FMStateTalk::initialize();
+    setStateId(kShopStateId);
+    // The shopkeeper's greeting may still be speaking on the talk channel.
+    SoundUtil::stopVoice(kShopVoiceChannel);
+}
+
+// The shop waits for the talk camera to settle; without a talk camera there is nothing to wait
+// for, so it does not stand still for ever.
+int32_t FMStateShop::updateBeforeEvent(float) {
+    FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper();
+    if (cameraHelper == nullptr || !cameraHelper->isBusy())
+        changeSubMode(TALK_MESSAGES);
+    return 0;
+}
+
+// The shop's menu has no mode in this game: its request would name none, and the shop's message
+// look-up answers -1, so nothing opens.
+void FMStateShop::enterBalloon() { ++m_shopRequests; }
+
+int32_t FMStateShop::updateBalloon(float) {
+    changeSubMode(TALK_AFTER_EVENT);
+    return 0;
+}

@@ -1,0 +1,114 @@
+// The gimmick action states on a running field: the jump's launch velocity and its motions over
+// the flight, the message state's portrait wait, and the container state's wait for the menu.
+#include "../FieldStateFixture.h"
+
+#include "core/SaveMessageBalloon.h"
+#include "field/FMBrainBase.h"
+#include "field/item/FMStateGimmickBarrels.h"
+#include "field/item/FMStateGimmickContainer.h"
+#include "field/item/FMStateGimmickJump.h"
+
+namespace {
+
+using fieldstate::kFrame;
+
+class FieldGimmickActionTest : public fieldstate::FieldStateTest {
+protected:
+    void SetUp() override {
+        FieldStateTest::SetUp();
+        startField();
+    }
+};
+
+TEST_F(FieldGimmickActionTest, TheLaunchReachesTheTargetHeightAfterTheDurationWithDefaultsForZero) {
+    struct Case {
+        Vector3 target;
+        float gravity;
+        float duration;
+        Vector3 velocity;
+    };
+    const Case cases[] = {
+        {Vector3(300.0f, 0.0f, 400.0f), 0.0f, 0.0f, Vector3(300.0f, 490.0f, 400.0f)},  // 1 s, 980
+        {Vector3(0.0f, 100.0f, -200.0f), 500.0f, 2.0f, Vector3(0.0f, 550.0f, -100.0f)},
+        {Vector3(50.0f, -50.0f, 0.0f), -1.0f, 0.5f, Vector3(100.0f, 145.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        player()->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+        ASSERT_TRUE(states().requestGimmickJump(c.target, c.gravity, c.duration));
+        const auto* jump = static_cast<FMStateGimmickJump*>(states().getFrontState());
+        EXPECT_NEAR(jump->getVelocity().getX(), c.velocity.getX(), 1e-3f);
+        EXPECT_NEAR(jump->getVelocity().getY(), c.velocity.getY(), 1e-3f);
+        EXPECT_NEAR(jump->getVelocity().getZ(), c.velocity.getZ(), 1e-3f);
+        states().removeFront();
+    }
+}
+
+TEST_F(FieldGimmickActionTest, TheFlightFallsAfterFortyThreePercentLandsAndGivesThePlayerItsBrainBack) {
+    player()->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(states().requestGimmickJump(Vector3(0.0f, 0.0f, 600.0f), 0.0f, 1000.0f * 0.001f));
+    auto* jump = static_cast<FMStateGimmickJump*>(states().getFrontState());
+    EXPECT_EQ(player()->getBrainMode(), BRAIN_MODE_EVENT);
+    frames(2);  // the turn (at once) and the crouch
+    EXPECT_EQ(player()->getMotionTag(), FMStateGimmickJump::MOTION_START);
+    frames(1);
+    ASSERT_EQ(jump->getSubMode(), 2);
+    EXPECT_TRUE(jump->isFlying());
+    EXPECT_EQ(player()->getMotionTag(), FMStateGimmickJump::MOTION_FLIGHT);
+    frames(24);  // 25 passes, 0.417 s, into the flight
+    EXPECT_EQ(player()->getMotionTag(), FMStateGimmickJump::MOTION_FLIGHT);
+    EXPECT_NEAR(jump->getVelocity().getY(), 490.0f - 980.0f * 24.0f / 60.0f, 1e-2f) << "gravity per pass";
+    frames(1);
+    EXPECT_EQ(player()->getMotionTag(), FMStateGimmickJump::MOTION_FALL) << "past 43 percent";
+    int passes = 26;
+    while (jump->getSubMode() == 2 && passes < 80) {
+        frames(1);
+        ++passes;
+    }
+    EXPECT_NEAR(passes, 60, 1) << "landed after the duration";
+    EXPECT_EQ(player()->getMotionTag(), FMStateGimmickJump::MOTION_LAND);
+    ASSERT_EQ(player()->getMotionQueue().size(), 1u);
+    EXPECT_EQ(player()->getMotionQueue()[0].motion, 0);
+    EXPECT_FLOAT_EQ(player()->getBrain()->getMoveDelta().getZ(), 0.0f);
+    frames(1);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    EXPECT_EQ(player()->getBrainMode(), BRAIN_MODE_USER) << "the brain it had before";
+}
+
+TEST_F(FieldGimmickActionTest, AMessageOfThePortraitKindWaitsForThePortraitAfterTheBalloon) {
+    SystemMessage::Entry plain;
+    plain.balloonMode = 3;
+    SystemMessage::Entry portrait;
+    portrait.balloonMode = FMStateGimmickBarrels::kPortraitMode;
+    SystemMessage::getInstance()->setEntries({plain, portrait});
+    struct Case {
+        int32_t message;
+        int updatesAfterClose;
+    };
+    for (const Case& c : {Case{0, 1}, Case{1, 4}}) {
+        ASSERT_TRUE(states().requestGimmickBarrels(4, c.message));
+        auto* barrels = static_cast<FMStateGimmickBarrels*>(states().getFrontState());
+        frames(3);
+        EXPECT_EQ(states().getCurrentStateId(), FMStateGimmickBarrels::kStateId) << "the balloon is still open";
+        barrels->getMessage()->balloon().startClose();
+        int updates = 0;
+        while (states().getCurrentStateId() == FMStateGimmickBarrels::kStateId && updates < 10) {
+            frames(1);
+            ++updates;
+        }
+        EXPECT_EQ(updates, c.updatesAfterClose) << c.message;
+    }
+}
+
+TEST_F(FieldGimmickActionTest, TheContainerStateEndsOnceNoMenuIsLeftOnTheMainLayer) {
+    manager->requestPush(0, data(GAME_MODE_TYPE_MENU, spec("menu")));
+    manager->processRequests();
+    ASSERT_TRUE(states().requestGimmickContainer());
+    frames(3);
+    EXPECT_EQ(states().getCurrentStateId(), FMStateGimmickContainer::kStateId);
+    manager->requestPop(0);
+    manager->processRequests();
+    frames(1);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+} // namespace

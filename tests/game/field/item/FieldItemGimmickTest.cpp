@@ -1,0 +1,279 @@
+// The item, door, event, topic and enemy gimmicks on a running field, from the gimmick-execution
+// state through the reaction stream: the items reach the stock and the item log, the box keeps its
+// emptiness and respawn day, a gather point counts the collect, goes and starts the event its
+// item starts; doors, event gimmicks and forced encounters request their states.
+#include "../FieldStateFixture.h"
+
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+#include "EventFileWriter.h"
+#include "FieldDataTables.h"
+#include "event/EventConditionCodes.h"
+#include "field/FMDataCollect.h"
+#include "field/FMItemLog.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMGimmickProperty.h"
+#include "field/item/FMGimmickEnemyForceAttack.h"
+#include "field/item/FMGimmickFieldMapChange.h"
+#include "field/item/FMGimmickItemBox.h"
+#include "field/item/FMGimmickItemDMultiple.h"
+#include "field/item/FMGimmickReactComponents.h"
+#include "field/item/FMGimmickTalkMatter.h"
+#include "field/item/FMStateGimmickExec.h"
+#include "field/item/FMStateGimmickReactMainStream.h"
+#include "field/item/FieldItemGimmicks.h"
+#include "field/FMStateChangeFieldMap.h"
+#include "save/UserDataDate.h"
+#include "save/UserDataFMap.h"
+#include "save/UserDataItem.h"
+
+namespace {
+
+using fieldstate::g_startedEvents;
+using fieldstate::kMap;
+
+constexpr int32_t kTypeGather = 0;
+constexpr int32_t kTypeDoor = 1;
+constexpr int32_t kTypeEvent = 7;
+constexpr int32_t kTypeForceAttack = 25;
+constexpr int32_t kTypeBox = 26;
+constexpr int32_t kTypeTopic = 31;
+constexpr int32_t kBoxGroup = 3;    // one drop: item 20
+constexpr int32_t kMixedGroup = 4;  // one drop: item 21
+constexpr int32_t kGatherPoint = 0; // two rolls of group 4
+
+std::vector<int32_t> g_foundTopics;
+
+class FieldItemGimmickTest : public fieldstate::FieldStateTest {
+protected:
+    void SetUp() override {
+        FieldStateTest::SetUp();
+        UserDataItem::reset();
+        UserDataFMap::reset();
+        installItemGimmickClasses();
+        const std::string points = fieldTableDocument({{{"row", "0"}, {"dropGroup", std::to_string(kMixedGroup)},
+                                                        {"minRolls", "2"}, {"maxRolls", "2"}, {"afterEvent", "-1"},
+                                                        {"beforeEvent", "-1"}, {"map", "0"}, {"chance", "100"}}});
+        const std::string drops = fieldTableDocument(
+            {{{"row", "0"}, {"dropGroup", std::to_string(kBoxGroup)}, {"item", "20"}, {"weight", "1"},
+              {"afterEvent", "-1"}, {"beforeEvent", "-1"}},
+             {{"row", "1"}, {"dropGroup", std::to_string(kMixedGroup)}, {"item", "21"}, {"weight", "1"},
+              {"afterEvent", "-1"}, {"beforeEvent", "-1"}}});
+        ASSERT_TRUE(m_collect.parse(points, drops));
+        startField();
+        m_log = std::make_unique<FMItemLog>();
+        g_foundTopics.clear();
+    }
+    void TearDown() override {
+        FMGimmickTalkMatter::setTopicServices(FMTalkTopicServices());
+        m_log.reset();
+        if (field != nullptr)
+            manager->destroyMode(0, field);
+        field = nullptr;
+        UserDataItem::reset();
+        UserDataFMap::reset();
+        FieldStateTest::TearDown();
+    }
+
+    static FMGimmickManager& gimmicks() { return *FMGlobal::getGimmickManager(); }
+    // A gimmick of a type next to the player with its parameters, placed on map 0.
+    FMGimmickBase* place(int32_t type, std::vector<int32_t> values, int32_t enumTag = -1) {
+        FMGimmickProperty r;
+        r.fixID = int32_t(gimmicks().getPlacedGimmicks().size()) + 1;
+        r.gimmickTypeTag = type;
+        r.formTag = 1;
+        r.saveFlag = true;
+        r.enumTag = enumTag;
+        for (size_t i = 0; i < values.size() && i < r.values.size(); ++i)
+            r.values[i] = values[i];
+        FMGimmickBase* gimmick = gimmicks().addGimmick(kMap, r);
+        EXPECT_NE(gimmick, nullptr);
+        gimmicks().placeGimmicks(kMap, -1);
+        return gimmick;
+    }
+    // Runs frames until only free movement is left (at most 200); the frames taken.
+    int runOut() {
+        for (int i = 1; i <= 200; ++i) {
+            frames(1);
+            if (states().getCurrentStateId() == FM_STATE_NORMAL)
+                return i;
+        }
+        return -1;
+    }
+    static void itemEvent(int32_t event, int32_t item) {
+        std::vector<eventfiles::EventCheckEntry> entries(kEventCheckEventCount);
+        entries[size_t(event)].groups = {{}, {EVENT_TRIGGER_ITEM_GET, item}};
+        getEventCheckData()->parse(eventfiles::writeEventCheckData(entries));
+    }
+
+    FMDataCollect m_collect;
+    std::unique_ptr<FMItemLog> m_log;
+};
+
+TEST_F(FieldItemGimmickTest, AnOpenedBoxGivesItsMergedDrawsStaysEmptyAndKeepsItsRespawnDay) {
+    struct Case {
+        int32_t draws;
+        int32_t respawnAfter;
+        int32_t expectedCount;
+    };
+    const int32_t today = UserDataDate::getDate().getDay();
+    for (const Case& c : {Case{3, 2, 3}, Case{0, -1, 1}}) {
+        UserDataItem::reset();
+        FMGimmickBase* box = place(kTypeBox, {0, kBoxGroup, c.draws, c.respawnAfter});
+        ASSERT_NE(dynamic_cast<FMGimmickItemBox*>(box), nullptr);
+        const int32_t respawnBefore = box->getRespawnDay();
+        ASSERT_TRUE(states().requestGimmickExec(box->getIndex()));
+        frames(2);
+        ASSERT_EQ(states().getCurrentStateId(), FMStateGimmickReactMainStream::kStateId);
+        const auto* stream = static_cast<FMStateGimmickReactMainStream*>(states().getFrontState());
+        ASSERT_EQ(stream->getItemsToGive().size(), 1u) << "repeated draws raise one entry";
+        EXPECT_EQ(stream->getItemsToGive()[0].count, c.expectedCount);
+        EXPECT_GT(runOut(), 40) << "the treasure gesture takes its time";
+        EXPECT_EQ(UserDataItem::getCount(20), c.expectedCount);
+        EXPECT_FALSE(box->isAvailable()) << "empty for good";
+        EXPECT_FALSE(box->isEnabled()) << "the box reaction disables it";
+        EXPECT_EQ(box->getRespawnDay(), c.respawnAfter >= 0 ? today + c.respawnAfter : respawnBefore);
+        ASSERT_FALSE(m_log->entries().empty());
+        EXPECT_EQ(m_log->entries().back().count, c.expectedCount);
+    }
+}
+
+TEST_F(FieldItemGimmickTest, AGatherPointCountsTheCollectGoesAndStartsTheEventOfItsItem) {
+    itemEvent(77, 21);
+    FMGimmickBase* point = place(kTypeGather, {kGatherPoint, -1, -1, 1});
+    ASSERT_NE(dynamic_cast<FMGimmickItemDMultiple*>(point), nullptr);
+    ASSERT_TRUE(states().requestGimmickExec(point->getIndex()));
+    frames(2);
+    ASSERT_EQ(states().getCurrentStateId(), FMStateGimmickReactMainStream::kStateId) << "contents rolled";
+    frames(1);
+    EXPECT_EQ(FMGlobal::getPlayer()->getMotionTag(), 160);
+    for (int i = 0; i < 60 && states().getCurrentStateId() != FM_STATE_EVENT; ++i)
+        frames(1);
+    ASSERT_EQ(states().getCurrentStateId(), FM_STATE_EVENT) << "the item's event stands in front";
+    EXPECT_EQ(g_startedEvents, (std::vector<int32_t>{77}));
+    EXPECT_EQ(UserDataItem::getCount(21), 2);
+    EXPECT_EQ(UserDataFMap::getCollectCount(), 1u);
+    EXPECT_TRUE(point->isDisappearing()) << "type 0 goes after a collect";
+    states().removeFront();
+    EXPECT_GT(runOut(), 0) << "the stream finishes behind the event";
+}
+
+TEST_F(FieldItemGimmickTest, AGatherPointWhoseTableGivesNothingHidesWithoutAReaction) {
+    FMGimmickBase* point = place(kTypeGather, {-1, -1, -1, 1});
+    ASSERT_TRUE(states().requestGimmickExec(point->getIndex()));
+    EXPECT_EQ(runOut(), 3) << "the execution state's three steps only";
+    EXPECT_FALSE(point->isEnabled());
+    EXPECT_FALSE(point->isActive());
+}
+
+TEST_F(FieldItemGimmickTest, ADoorTakesThePlayerToItsDestinationInMetres) {
+    auto* door = dynamic_cast<FMGimmickFieldMapChange*>(place(kTypeDoor, {90, 90, 150, 0, -2500, 2}));
+    ASSERT_NE(door, nullptr);
+    const FMMapEntry& to = door->getDestination();
+    EXPECT_EQ(to.mapNo, 90);
+    EXPECT_FLOAT_EQ(to.angle, 90.0f);
+    EXPECT_FLOAT_EQ(to.x, 1.5f);
+    EXPECT_FLOAT_EQ(to.y, 0.0f);
+    EXPECT_FLOAT_EQ(to.z, -25.0f);
+    EXPECT_EQ(to.entry, 2);
+    EXPECT_EQ(door->getInfoKind(false), 3) << "map 0 is a school map";
+    EXPECT_EQ(door->getInfoKind(true), -1);
+    EXPECT_EQ(door->getActionTextId(0), 0x400034);
+    door->execute();
+    ASSERT_EQ(states().getCurrentStateId(), FM_STATE_CHANGE_FIELD_MAP);
+    EXPECT_EQ(static_cast<FMStateChangeFieldMap*>(states().getFrontState())->destination.mapNo, 90);
+}
+
+TEST_F(FieldItemGimmickTest, AnEventGimmickStartsOnlyEventsOfTheTable) {
+    FMGimmickBase* outside = place(kTypeEvent, {kEventCheckEventCount});
+    outside->execute();
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    FMGimmickBase* event = place(kTypeEvent, {40});
+    event->execute();
+    ASSERT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
+    EXPECT_EQ(states().getFrontState()->getEventId(), 40);
+    states().removeFront();
+}
+
+TEST_F(FieldItemGimmickTest, AFoundTopicPlaysItsGestureMovesOnAndGoes) {
+    FMGimmickBase* hidden = place(kTypeTopic, {12});
+    EXPECT_FALSE(hidden->isAvailable()) << "without talk topics there is nothing to find";
+    EXPECT_FALSE(hidden->isPlaced());
+    FMTalkTopicServices services;
+    services.isFindable = [](int32_t id) { return id == 12; };
+    services.onFound = [](int32_t id) { g_foundTopics.push_back(id); };
+    FMGimmickTalkMatter::setTopicServices(services);
+    FMGimmickBase* topic = place(kTypeTopic, {12});
+    EXPECT_TRUE(topic->isAvailable());
+    topic->execute();
+    ASSERT_EQ(states().getCurrentStateId(), FMStateGimmickReactMainStream::kStateId);
+    frames(1);
+    EXPECT_EQ(FMGlobal::getPlayer()->getMotionTag(), 110);
+    frames(80);
+    EXPECT_EQ(states().getCurrentStateId(), FMStateGimmickReactMainStream::kStateId) << "1.45 s of gesture";
+    EXPECT_GT(runOut(), 0);
+    ASSERT_FALSE(g_foundTopics.empty());
+    EXPECT_EQ(g_foundTopics.back(), 12);
+    EXPECT_TRUE(topic->isDisappearing());
+    EXPECT_EQ(UserDataItem::getCount(20), 0) << "no items";
+}
+
+TEST_F(FieldItemGimmickTest, AForcedEncounterAreaExistsOnlyWithItsEnemy) {
+    FMGimmickBase* area = place(kTypeForceAttack, {55, 90, 0, 0, 0});
+    ASSERT_NE(dynamic_cast<FMGimmickEnemyForceAttack*>(area), nullptr);
+    area->update(0.016f);
+    EXPECT_FALSE(area->isEnabled());
+    EXPECT_FALSE(area->isActive());
+    area->execute();
+    EXPECT_FALSE(states().isStateQueued(FM_STATE_GIMMICK_FORCE_ENCOUNT));
+
+    FMICharacter enemy(55, 55);
+    FMGlobal::getCharacterCore()->addEnemy(&enemy);
+    area->update(0.016f);
+    EXPECT_TRUE(area->isEnabled());
+    area->execute();
+    EXPECT_TRUE(states().isStateQueued(FM_STATE_GIMMICK_FORCE_ENCOUNT));
+    FMGlobal::getCharacterCore()->remove(&enemy);
+}
+
+TEST(FMGimmickReactSelectionTest, EachPhaseBuildsItsComponentByKindAndTheBaseForAnyOther) {
+    using Stream = FMStateGimmickReactMainStream;
+    const auto is = [](int32_t phase, int32_t kind, auto* sample) {
+        using T = std::remove_pointer_t<decltype(sample)>;
+        const std::unique_ptr<FMGimmickReactComponentBase> component = Stream::makeComponent(phase, kind);
+        return dynamic_cast<T*>(component.get()) != nullptr;
+    };
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 0, (FMGimmickReactCmpPlayerNormalCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 1, (FMGimmickReactCmpPlayerTalkMatterCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 2, (FMGimmickReactCmpPlayerTreasureCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_PLAYER, 3, (FMGimmickReactCmpPlayerItemUse*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GIMMICK, 0, (FMGimmickReactCmpGimmickWandAction*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GIMMICK, 1, (FMGimmickReactCmpGimmickTreasureBox*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GIMMICK, 2, (FMGimmickReactCmpGimmickItemUse*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_GET_ITEM, 0, (FMGimmickReactCmpGetItemCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_WAIT, 0, (FMGimmickReactCmpWaitTimeNormalCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_WAIT, 1, (FMGimmickReactCmpWaitTimeMissionCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_WAIT, 2, (FMGimmickReactCmpWaitTimeEffect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 0, (FMGimmickReactCmpAfterCollect*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 1, (FMGimmickReactCmpAfterTalkMatter*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 2, (FMGimmickReactCmpAfterTreasure*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 3, (FMGimmickReactCmpAfterTeleportDim*)nullptr));
+    EXPECT_TRUE(is(Stream::PHASE_AFTER, 4, (FMGimmickReactCmpAfterEvent*)nullptr));
+    struct Unselected {
+        int32_t phase;
+        int32_t kind;
+    };
+    for (const Unselected u : {Unselected{Stream::PHASE_PLAYER, 4}, Unselected{Stream::PHASE_GIMMICK, 3},
+                               Unselected{Stream::PHASE_GET_ITEM, 1}, Unselected{Stream::PHASE_WAIT, 3},
+                               Unselected{Stream::PHASE_AFTER, 5}, Unselected{Stream::PHASE_AFTER, -1},
+                               Unselected{Stream::PHASE_PLAYER, 8}}) {
+        const std::unique_ptr<FMGimmickReactComponentBase> component = Stream::makeComponent(u.phase, u.kind);
+        ASSERT_NE(component, nullptr);
+        EXPECT_EQ(typeid(*component), typeid(FMGimmickReactComponentBase)) << u.phase << " " << u.kind;
+    }
+}
+
+} // namespace

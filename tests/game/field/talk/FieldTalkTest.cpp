@@ -1,0 +1,387 @@
+// Talking on the field: the world's chain of event executors and its two waits, the event state's
+// hold on the player, the message state's canned commands, and talks with an NPC from the request
+// to the end (turns, balloon, before and after events, variants, shops), with the command lists
+// the field mode receives recorded word for word.
+#include "../FieldStateFixture.h"
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "EventFileWriter.h"
+#include "ambrix/input/Input.h"
+#include "ambrix/system/AppProfile.h"
+#include "core/EventManager.h"
+#include "core/IpuManager.h"
+#include "event/EventConditionCodes.h"
+#include "event/SbgManager.h"
+#include "event/chara/Chara.h"
+#include "field/FMBrainBase.h"
+#include "field/FMCharacterEvent.h"
+#include "field/FMDataNpcMgr.h"
+#include "field/FMDataNpcXml.h"
+#include "field/FMStage.h"
+#include "field/FMStateEvent.h"
+#include "field/FMWorldEvent.h"
+#include "field/event/FMPictureEventExec.h"
+#include "field/talk/FMStateMessage.h"
+#include "field/talk/FMStateShop.h"
+#include "field/talk/FMStateTalk.h"
+#include "platform/Input.h"
+#include "ui/CommonDialogWindow.h"
+
+namespace {
+
+using fieldstate::kLead;
+using fieldstate::g_startedEvents;
+constexpr float kTalkFrame = fieldstate::kFrame;
+constexpr int32_t kTalkMap = fieldstate::kMap;
+constexpr int32_t kNpcChara = 30;
+
+class FieldTalkTest : public fieldstate::FieldStateTest {
+protected:
+    void SetUp() override {
+        FieldStateTest::SetUp();
+        FMStateTalk::setOnScreenCheck([](int32_t) { return true; });
+        FMDataNpcXml::destroyInstance();
+        FMDataNpcXml& npc = *FMDataNpcXml::getInstance();
+        message(10, 0x400100, 0x400200, 11);
+        message(11, 0x400101, -1, -1);
+        FMDataNpcPeople person;
+        person.peopleId = 1;
+        person.charaId = kNpcChara;
+        person.talk = true;
+        npc.getPeopleData(kTalkMap)[1] = person;
+        m_data = std::make_unique<FMDataNpcMgr>();
+        m_data->setFieldMap(kTalkMap);
+        startField();
+    }
+    void TearDown() override {
+        if (m_npc != nullptr && m_npc->getEventExec() != nullptr)
+            m_npc->getEventExec()->resetQueue();
+        m_npc.reset();
+        m_model.reset();
+        if (field != nullptr)
+            manager->destroyMode(0, field);
+        field = nullptr;
+        m_data.reset();
+        FMDataNpcXml::destroyInstance();
+        FMStateTalk::setOnScreenCheck(nullptr);
+        FieldStateTest::TearDown();
+    }
+
+    static void message(int32_t id, int32_t first, int32_t second, int32_t next) {
+        FMDataNpcMessage record;
+        record.messageId = id;
+        record.charaId = kNpcChara;
+        record.firstMessage = first;
+        record.secondMessage = second;
+        record.talkMotNo = -1;
+        record.nextMessageId = next;
+        FMDataNpcXml::getInstance()->getMessageData(kTalkMap)[id] = record;
+    }
+    // Events found by the event check for a talk with the NPC, before (12) or after (13).
+    static void talkEvents(const std::vector<std::pair<int32_t, int32_t>>& events) {
+        std::vector<eventfiles::EventCheckEntry> entries(kEventCheckEventCount);
+        for (const auto& [event, kind] : events) {
+            const int32_t code = kind == 12 ? EVENT_TRIGGER_OTHER_TALK_BEFORE_IS : EVENT_TRIGGER_OTHER_TALK_AFTER_IS;
+            entries[size_t(event)].priority = 1;
+            entries[size_t(event)].groups = {{}, {code, kNpcChara}};
+        }
+        getEventCheckData()->parse(eventfiles::writeEventCheckData(entries));
+    }
+
+
+    // An NPC at the origin facing +z, the player 2 m away at the given angle off the NPC's facing.
+    FMICharacter* placeNpc(float playerDegrees, int32_t callMenu = -1, int32_t modelChara = kNpcChara) {
+        m_npc = std::make_unique<FMICharacter>(kNpcChara, kNpcChara);
+        m_model = std::make_unique<Chara>(modelChara);
+        m_npc->setModel(m_model.get());
+        FMDataNpcOutput entry;
+        entry.peopleId = 1;
+        entry.messageId = 10;
+        entry.callMenu = callMenu;
+        entry.cameraType = -1;
+        m_npc->setNpcEntry(entry);
+        m_npc->setNpcPeople(&FMDataNpcXml::getInstance()->getPeopleData(kTalkMap)[1]);
+        m_npc->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+        FMGlobal::getCharacterCore()->addNpc(m_npc.get());
+        const float a = playerDegrees * std::numbers::pi_v<float> / 180.0f;
+        player()->setPosition(Vector3(200.0f * std::sin(a), 0.0f, 200.0f * std::cos(a)));
+        return m_npc.get();
+    }
+    FMStateTalk* talk() { return dynamic_cast<FMStateTalk*>(states().getFrontState()); }
+    // Runs frames until the talk in front reaches the sub-mode (at most 30).
+    bool until(int32_t subMode) {
+        for (int i = 0; i < 30; ++i) {
+            if (talk() != nullptr && talk()->getSubMode() == subMode)
+                return true;
+            frames(1);
+        }
+        return false;
+    }
+    std::vector<int32_t> shownTextIds() {
+        std::vector<int32_t> ids;
+        for (const BalloonMessageRecord& m : talk()->getBalloon()->getMessages())
+            ids.push_back(m.textId);
+        return ids;
+    }
+
+    std::unique_ptr<FMDataNpcMgr> m_data;
+    std::unique_ptr<Chara> m_model;
+    std::unique_ptr<FMICharacter> m_npc;
+};
+
+// ---- the world's executors ----
+
+TEST_F(FieldTalkTest, TheWorldOffersCommandsToPicturesAndBackgroundsAfterTheContrast) {
+    FMWorld& world = *field->getWorld();
+    EXPECT_TRUE(world.acceptEventCommand(EventCmdArgList({IpuManager::kCmdShow, IPU_BLACK_BG, ECT_END})));
+    EXPECT_TRUE(world.getPictureExec()->isBusy() || world.getPictureExec()->getOwnQueue().isEmpty() == false);
+    world.updateEventCommands(kTalkFrame);
+    EXPECT_EQ(world.getPictureExec()->getPictures().getNewestId(), IPU_BLACK_BG);
+
+    EXPECT_TRUE(world.acceptEventCommand(EventCmdArgList({SbgManager::kShow, 3, ECT_END})));
+    world.updateEventCommands(kTalkFrame);
+    EXPECT_EQ(world.getBackgrounds()->getPictureCount(), 1u);
+
+    EXPECT_FALSE(world.acceptEventCommand(EventCmdArgList({0x7E000001, ECT_END}))) << "nobody claims it";
+}
+
+TEST_F(FieldTalkTest, TheFieldColourWaitHoldsWhileTheColourMovesAndTheGaugeWaitIsAnsweredWithoutNotices) {
+    FMWorld& world = *field->getWorld();
+    const EventCmdArgList colourWait({FMWorld::kWaitFieldColorMove, ECT_END});
+    world.getStage()->fieldColorCurve.setCurveData(0, Vector4(1.0f), Vector4(0.5f), 1.0f);
+    ASSERT_TRUE(world.getStage()->fieldColorCurve.isPlaying());
+    bool done = false;
+    EXPECT_TRUE(world.isEventCommandWaiting(colourWait, done));
+    EXPECT_FALSE(done) << "still moving: left as it was";
+    world.getStage()->fieldColorCurve.clear();
+    EXPECT_TRUE(world.isEventCommandWaiting(colourWait, done));
+    EXPECT_TRUE(done);
+
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    FMGlobal::setAdvertiseCore(nullptr);
+    bool gaugeDone = false;
+    EXPECT_TRUE(world.isEventCommandWaiting(EventCmdArgList({FMWorld::kWaitFeelingGauge, ECT_END}), gaugeDone));
+    EXPECT_FALSE(gaugeDone) << "without notices the answer leaves done unchanged";
+    FMGlobal::setAdvertiseCore(notices);
+}
+
+// ---- the event and message states ----
+
+TEST_F(FieldTalkTest, AnEventHidesThePlayerForItsTimeAndLeavesItHiddenButRaisesTheMapKnowledge) {
+    Chara model(0);
+    FMBrainBase brain;
+    player()->setModel(&model);
+    player()->setBrain(&brain);
+    player()->getBrain()->setMoveDelta(Vector3(5.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(states().requestEvent(40, false, 0, false));
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
+    EXPECT_FALSE(model.isShown());
+    EXPECT_FLOAT_EQ(player()->getBrain()->getMoveDelta().getX(), 0.0f) << "the player stops";
+    EXPECT_FALSE(manager->getEventManager()->isEventRunning()) << "the event check already queued it";
+    states().removeFront();
+    EXPECT_FALSE(model.isShown()) << "not restored by the event state";
+    EXPECT_EQ(UserDataKnowledge::getFieldMapLevel(kTalkMap), FMStateEvent::kMapKnowledgeAfterEvent);
+    player()->setModel(nullptr);
+    player()->setBrain(nullptr);
+}
+
+TEST_F(FieldTalkTest, AMessageSendsItsCannedCommandsAndEndsWhenTheBalloonCloses) {
+    BalloonMessageRecord line;
+    line.textId = 0x400300;
+    ASSERT_TRUE(states().requestMessage({line}, true));
+    EXPECT_EQ(states().getCurrentStateId(), FMStateMessage::kStateId);
+    const std::vector<std::vector<uint32_t>> expected = {{0x71000007, kLead, ECT_END},
+                                                         {0x73000005, kLead, 47, 0, 30, 0xFFFFFFFFu, ECT_END}};
+    EXPECT_EQ(field->commands, expected);
+    frames(2);
+    EXPECT_EQ(states().getCurrentStateId(), FMStateMessage::kStateId) << "the balloon is still open";
+    static_cast<FMStateMessage*>(states().getFrontState())->getBalloon()->startClose();
+    field->commands.clear();
+    frames(1);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    EXPECT_EQ(field->commands, (std::vector<std::vector<uint32_t>>{{0x71000009, kLead, 5, ECT_END}}));
+}
+
+// ---- talks ----
+
+TEST_F(FieldTalkTest, ATalkTurnsTheHeadShowsTheChainAndAlternatesTheVariantNextTime) {
+    FMICharacter* npc = placeNpc(30.0f);
+    ASSERT_TRUE(states().requestTalk(npc));
+    EXPECT_EQ(states().getCurrentStateId(), FMStateTalk::kStateId);
+    ASSERT_TRUE(until(FMStateTalk::TALK_HEAD_TURN));
+    frames(1);
+    ASSERT_FALSE(field->commands.empty());
+    EXPECT_EQ(field->commands[0], (std::vector<uint32_t>{0x73000005, kNpcChara, 0xFFFFFFFFu, 0, 10, 0xFFFFFFFFu}));
+    EXPECT_EQ(field->commands[1], (std::vector<uint32_t>{0x73000034, kNpcChara, 0, 30, 0, 40, 1}))
+        << "the head turns by the angle in whole degrees";
+    EXPECT_EQ(field->commands[2], (std::vector<uint32_t>{0x73000036, kNpcChara}));
+    EXPECT_EQ(field->commands[3], (std::vector<uint32_t>{0x70000003, kNpcChara}));
+
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    frames(1);
+    EXPECT_EQ(shownTextIds(), (std::vector<int32_t>{0x400100, 0x400101})) << "the chain of one speaker";
+    talk()->getBalloon()->startClose();
+    frames(6);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    EXPECT_EQ(npc->getTalkParity(), 1);
+
+    ASSERT_TRUE(states().requestTalk(npc));
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    frames(1);
+    EXPECT_EQ(shownTextIds(), (std::vector<int32_t>{0x400200, -1})) << "the second variant";
+    talk()->getBalloon()->startClose();
+    frames(6);
+    EXPECT_EQ(npc->getTalkParity(), 0);
+}
+
+TEST_F(FieldTalkTest, TheHeadTurnsOnlyWithinItsLimitElseTheBodyUnlessTheNpcMayNotTurn) {
+    struct Case {
+        float degrees;
+        int32_t modelChara;
+        bool noTurn;
+        int32_t expected;
+    };
+    for (const Case& c : {Case{50.0f, kNpcChara, false, FMStateTalk::TALK_HEAD_TURN},
+                          Case{60.0f, kNpcChara, false, FMStateTalk::TALK_BODY_TURN},
+                          Case{30.0f, 16, false, FMStateTalk::TALK_BODY_TURN},
+                          Case{20.0f, 16, false, FMStateTalk::TALK_HEAD_TURN},
+                          Case{120.0f, kNpcChara, true, FMStateTalk::TALK_CAMERA}}) {
+        states().clearStates();
+        states().requestNormal();
+        FMDataNpcXml::getInstance()->getPeopleData(kTalkMap)[1].noTurn = c.noTurn;
+        if (m_npc != nullptr)
+            FMGlobal::getCharacterCore()->remove(m_npc.get());
+        ASSERT_TRUE(states().requestTalk(placeNpc(c.degrees, -1, c.modelChara)));
+        frames(2);
+        ASSERT_NE(talk(), nullptr);
+        EXPECT_EQ(talk()->getSubMode(), c.expected) << c.degrees << " chara " << c.modelChara;
+    }
+}
+
+TEST_F(FieldTalkTest, ABeforeTalkEventTakesOverAndTheTalkEndsBehindIt) {
+    talkEvents({{120, 12}});
+    FMICharacter* npc = placeNpc(0.0f);
+    ASSERT_TRUE(states().requestTalk(npc));
+    frames(1);
+    EXPECT_EQ(g_startedEvents, (std::vector<int32_t>{120}));
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
+    states().removeFront();  // the event has ended
+    frames(3);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL) << "no messages after a before-talk event";
+}
+
+TEST_F(FieldTalkTest, AnAfterTalkEventRunsAndTheTalkGoesOnBehindIt) {
+    talkEvents({{130, 13}});
+    FMICharacter* npc = placeNpc(0.0f);
+    ASSERT_TRUE(states().requestTalk(npc));
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    frames(1);
+    talk()->getBalloon()->startClose();
+    frames(2);
+    EXPECT_EQ(g_startedEvents, (std::vector<int32_t>{130}));
+    ASSERT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
+    EXPECT_TRUE(states().isStateQueued(FMStateTalk::kStateId));
+    states().removeFront();
+    frames(4);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+TEST_F(FieldTalkTest, AChosenOptionStartsItsOwnChainAndASecondChoiceListsOnlyItsOwnOptions) {
+    FMDataNpcXml& npcData = *FMDataNpcXml::getInstance();
+    npcData.getMessageData(kTalkMap)[11].choiceId = 5;
+    message(20, 0x400600, -1, -1);
+    message(21, 0x400601, -1, -1);
+    npcData.getMessageData(kTalkMap)[21].choiceId = 6;
+    FMDataNpcChoice first;
+    first.choiceId = 5;
+    first.choiceStr[0] = 0x400500;
+    first.choiceStr[1] = 0x400501;
+    first.mesChoice[0] = 20;
+    first.mesChoice[1] = 21;
+    npcData.getFieldMapTables(kTalkMap).mapChoiceData[5] = first;
+    FMDataNpcChoice second = first;
+    second.choiceId = 6;
+    second.choiceStr[1] = -1;  // one option: the list ends at the first missing text
+    second.mesChoice[0] = 20;
+    npcData.getFieldMapTables(kTalkMap).mapChoiceData[6] = second;
+    m_data->setFieldMap(kTalkMap);
+
+    ambrix::AppProfile profile{nullptr};
+    platform::resetScriptedInput();
+    ambrix::setInputProfile(&profile);
+    ambrix::initInput();
+    for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
+        ambrix::updateInput();
+    const auto press = [this](uint8_t key) {
+        platform::setScriptedKey(key, true);
+        ambrix::updateInput();
+        frames(1);
+        platform::setScriptedKey(key, false);
+        ambrix::updateInput();
+        frames(1);
+    };
+
+    ASSERT_TRUE(states().requestTalk(placeNpc(0.0f)));
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    frames(1);
+    talk()->getBalloon()->startClose();
+    ASSERT_TRUE(until(FMStateTalk::TALK_CHOICES));
+    frames(2);
+    EXPECT_EQ(talk()->getChoiceDialog()->getEntryCount(), 2u);
+    press(platform::kKeyDownArrow);
+    press(platform::kKeyEnter);
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON)) << "the second option's chain";
+    frames(1);
+    EXPECT_EQ(shownTextIds(), (std::vector<int32_t>{0x400601}));
+    talk()->getBalloon()->startClose();
+    ASSERT_TRUE(until(FMStateTalk::TALK_CHOICES));
+    frames(2);
+    EXPECT_EQ(talk()->getChoiceDialog()->getEntryCount(), 1u);
+    press(platform::kKeyEnter);
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    frames(1);
+    EXPECT_EQ(shownTextIds(), (std::vector<int32_t>{0x400600}));
+    talk()->getBalloon()->startClose();
+    frames(6);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+
+    ambrix::shutdownInput();
+    ambrix::setInputProfile(nullptr);
+    platform::resetScriptedInput();
+}
+
+TEST_F(FieldTalkTest, FriendEventsAreTheTwelveFromSixHundredEightyThreeInStepsOfTwenty) {
+    for (const int32_t id : {683, 703, 903})
+        EXPECT_TRUE(FMStateTalk::isFriendEvent(id)) << id;
+    for (const int32_t id : {663, 684, 923, -1})
+        EXPECT_FALSE(FMStateTalk::isFriendEvent(id)) << id;
+}
+
+TEST_F(FieldTalkTest, AShopNpcRunsTheShopStateWhichOpensNothingAndEnds) {
+    FMICharacter* npc = placeNpc(0.0f, 5);
+    ASSERT_TRUE(states().requestTalk(npc));
+    EXPECT_EQ(states().getCurrentStateId(), FMStateTalk::kShopStateId);
+    auto* shop = dynamic_cast<FMStateShop*>(states().getFrontState());
+    ASSERT_NE(shop, nullptr);
+    frames(12);
+    EXPECT_EQ(shop->getShopRequests(), 1);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+
+    m_npc->clearNpcEntry();
+    EXPECT_FALSE(states().requestTalk(npc)) << "no entry: nothing to say";
+}
+
+TEST_F(FieldTalkTest, ATalkWhoseCharactersAnEventDeletedDropsItself) {
+    FMICharacter* npc = placeNpc(0.0f);
+    ASSERT_TRUE(states().requestTalk(npc));
+    field->getWorld()->acceptEventCommand(EventCmdArgList({0x71000006, ECT_END}));
+    field->getWorld()->updateEventCommands(kTalkFrame);
+    frames(2);
+    EXPECT_FALSE(states().isStateQueued(FMStateTalk::kStateId));
+}
+
+} // namespace
