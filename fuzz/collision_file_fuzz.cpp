@@ -1,5 +1,6 @@
-// Fuzzes the stream loaders of the collision data images and the collision-file reader: the first
-// byte picks the collision file, the hierarchy image or the hull image; the input is either taken as
+// Fuzzes the stream loaders of the collision data images and the collision-file reader (from a
+// stream or from memory): the first byte picks the collision file, the hierarchy image or the hull
+// image, and the way a collision file is read; the input is either taken as
 // it is or laid over a valid image from the writers (header kept right), so the fuzzer reaches the
 // content checks. An accepted collision file must give objects whose bounds and positions can be
 // asked for.
@@ -59,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     const int mode = data[0] % 10;
+    const bool fromMemory = ((data[0] / 10) & 1) != 0;
     std::vector<uint8_t> image(data + 1, data + size);
     if (mode >= 5) {
         // Changes over a valid image, past its 16-byte header.
@@ -74,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     const int kind = mode % 5;
     if (kind <= 2) {
-        vxgl::CCollisionObjectList* list = vxgl::readCollisionFile(context, &stream, (mode & 1) != 0, &error);
+        vxgl::CCollisionObjectList* list =
+            fromMemory ? vxgl::parseCollisionFile(context, image.data(), image.size(), (mode & 1) != 0, &error)
+                       : vxgl::readCollisionFile(context, &stream, (mode & 1) != 0, &error);
         if (list != nullptr) {
             for (uint64_t i = 0; i < list->getCount(); ++i) {
                 vxgl::CCollisionObject* object = list->getItem(i);

@@ -21,7 +21,7 @@
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMDataTweet.h"
-#include "field/FMGimmickData.h"
+#include "field/gimmick/FMGimmickProperty.h"
 #include "field/FMVisualEffectTable.h"
 #include "field/SkyWeatherTable.h"
 
@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FMDataNpcPartsConfigXml::getInstance()->load();
     if (FMDataNpcPartsConfigXml::getInstance()->getPartsConfig(109) != nullptr)
         __builtin_trap();
-    std::vector<FMGimmickData> gimmicks;
-    if (parseGimmickXml(data, size, gimmicks))
-        for (const FMGimmickData& gimmick : gimmicks)
-            if (gimmick.params.size() != FMGimmickData::kParamCount)
+    std::vector<FMGimmickProperty> gimmicks;
+    if (parseGimmickProperties(data, size, gimmicks))
+        for (const FMGimmickProperty& gimmick : gimmicks)
+            if (gimmick.values.size() != FMGimmickProperty::kValueCount)
                 __builtin_trap();
     {
         FMDataInformation information;

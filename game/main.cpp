@@ -10,7 +10,9 @@
 //   NERITH_GPU_DUMP     a folder: the back buffer is written there as PNG every 60th present
 //   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
 //                       battle of that row replaces the title on layer 0
-//   NERITH_SEED         seeds the random generator and makes every frame last 1/60 s
+//   NERITH_SEED         seeds the random generator, makes every frame last 1/60 s, starts each
+//                       frame once the loads in flight have come to rest and mixes the sound
+//                       by frames (a seed and an input script fix the run)
 // The platform layer also reads NERITH_AUDIO and NERITH_AUDIO_CHANNELS (the sound output),
 // NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
 // NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
@@ -67,6 +69,9 @@
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/FMDataGimmick.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/FMSoundMapData.h"
 #include "platform/Audio.h"
 #include "platform/Crt.h"
@@ -114,16 +119,26 @@ struct FieldRecord {
     int32_t state = -1;
 };
 
+// The gimmicks of the field map at the last frame the field had one. Plain storage, as above.
+struct GimmickRecord {
+    int32_t map = -1;
+    int32_t placed = 0;
+    int32_t targetIndex = -1;
+    char targetType[64] = {};
+};
+
 // The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
     void setFrameLimit(int32_t frames) { m_frameLimit = frames; }
     void setSeed(long seed) { m_seed = seed; }
+    bool isSeeded() const { return m_seed >= 0; }
     void setBattleRow(int32_t row) { m_battleRow = row; }
     int32_t getBattleRow() const { return m_battleRow; }
     bool wasBattleRequested() const { return m_battleRequested; }
     const BattleRecord& getBattleRecord() const { return m_battle; }
     const FieldRecord& getFieldRecord() const { return m_field; }
+    const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
@@ -136,23 +151,36 @@ public:
         if (m_seed >= 0) {
             platform::srand(uint32_t(m_seed));
             setFixedFrameDelta(1.0f / 60.0f);
+            setRestBeforeFrame(true);
         }
         return TernApp::initialize();
     }
     int animate(float dt) override {
         const int result = TernApp::animate(dt);
         ++m_frames;
+        if (m_seed >= 0)
+            paceAudio();
         trackMusic();
         if (m_battleRow >= 0)
             stepBattleStart();
         if (m_field.frame < 0)
             recordField();
+        recordGimmicks();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
     }
 
 private:
+    // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
+    // frame, so voices and music end in the same frame on every run.
+    void paceAudio() {
+        const uint64_t due = uint64_t(m_frames) * kAudioPassesPerSecond / 60;
+        if (due > m_audioPasses)
+            m_audioPasses += platform::renderAudioPasses(uint32_t(due - m_audioPasses));
+    }
+    static constexpr uint64_t kAudioPassesPerSecond = 100; // one pass mixes 10 ms
+
     // Notes which music the stream player plays (its status, not the request) and since when.
     void trackMusic() {
         int32_t playing = -1;
@@ -186,6 +214,20 @@ private:
         }
         if (const FMStateCore* states = FMStateCore::getInstance())
             m_field.state = states->getCurrentStateId();
+    }
+
+    void recordGimmicks() {
+        const FMWorld* world = FMWorld::getInstance();
+        const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        if (world == nullptr || world->getFieldMapId() < 0 || gimmicks == nullptr)
+            return;
+        m_gimmicks.map = world->getFieldMapId();
+        m_gimmicks.placed = int32_t(gimmicks->getPlacedGimmicks().size());
+        const FMGimmickBase* target = gimmicks->getAccessTarget();
+        m_gimmicks.targetIndex = target != nullptr ? target->getIndex() : -1;
+        const FMGimmickTypeRecord* type = target != nullptr ? target->getTypeRecord() : nullptr;
+        std::snprintf(m_gimmicks.targetType, sizeof(m_gimmicks.targetType), "%s",
+                      type != nullptr ? type->typeName : "?");
     }
 
     void stepBattleStart() {
@@ -238,11 +280,13 @@ private:
     int32_t m_musicSince = -1;
     bool m_initialized = false;
     long m_seed = -1;
+    uint64_t m_audioPasses = 0; // mixed so far by a seeded run
     int32_t m_battleRow = -1;
     bool m_battleRequested = false;
     BtlReturn m_return;
     BattleRecord m_battle;
     FieldRecord m_field;
+    GimmickRecord m_gimmicks;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -414,7 +458,8 @@ void printRun(const LimitedRunApp& app) {
     }
     std::printf("nerith: application steps of other subsystems: %d done, %d failed, %d not built yet\n", done,
                 failed, skipped);
-    const int64_t loadMilliseconds = DataLoadTable::getLoadMilliseconds();
+    // A seeded run prints no clock times: its lines repeat run for run.
+    const int64_t loadMilliseconds = app.isSeeded() ? -1 : DataLoadTable::getLoadMilliseconds();
     const std::string loadTime =
         loadMilliseconds >= 0 ? " in " + std::to_string(loadMilliseconds) + " ms" : std::string();
     std::printf("nerith: data-load table: %d of %d installed entries loaded%s, %d of %d not built yet\n",
@@ -436,6 +481,14 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+        if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
+            if (gimmicks.targetIndex >= 0)
+                std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,
+                            gimmicks.placed, gimmicks.targetIndex, gimmicks.targetType);
+            else
+                std::printf("nerith: gimmicks on map %d: %d placed; access target: none\n", gimmicks.map,
+                            gimmicks.placed);
+        }
     }
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
@@ -506,6 +559,8 @@ int main() {
     applyScreenOption();
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     g_app.setSeed(numberOption("NERITH_SEED", -1));
+    if (g_app.isSeeded())
+        platform::setAudioPacing(platform::AudioPacing::manual);
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
     GameModeBattle::registerCreator();
     installBattleEncountSource();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include <limits.h>
 #include <pthread.h>
@@ -19,14 +20,13 @@
 
 namespace platform {
 
-// Every signal also wakes the waiters of WaitForMultipleObjects, which check each object in turn.
-std::mutex g_anySignalMutex;
-std::condition_variable g_anySignal;
-
-void notifyAnyWaiters() {
-    std::lock_guard lock(g_anySignalMutex);
-    g_anySignal.notify_all();
-}
+// A WaitForMultipleObjects call in progress. It registers with each object it waits on, and a
+// signal of one of them wakes just the calls registered there (not every waiting thread).
+struct AnyWaiter {
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool signalled = false;
+};
 
 class KernelObject {
 public:
@@ -46,6 +46,33 @@ public:
     virtual bool wait(uint32_t milliseconds) = 0;
     // Drops the handle's reference; the object may live on while a thread still runs.
     virtual void close() { delete this; }
+
+    void addAnyWaiter(AnyWaiter* waiter) {
+        std::lock_guard lock(m_anyWaitersMutex);
+        m_anyWaiters.push_back(waiter);
+    }
+    void removeAnyWaiter(AnyWaiter* waiter) {
+        std::lock_guard lock(m_anyWaitersMutex);
+        const auto found = std::find(m_anyWaiters.begin(), m_anyWaiters.end(), waiter);
+        if (found != m_anyWaiters.end())
+            m_anyWaiters.erase(found);
+    }
+
+protected:
+    // Called after the object's state changed. A waiter cannot leave (it must remove itself
+    // under the list's lock) while it is being woken here.
+    void notifyAnyWaiters() {
+        std::lock_guard lock(m_anyWaitersMutex);
+        for (AnyWaiter* waiter : m_anyWaiters) {
+            std::lock_guard woken(waiter->mutex);
+            waiter->signalled = true;
+            waiter->woken.notify_one();
+        }
+    }
+
+private:
+    std::mutex m_anyWaitersMutex;
+    std::vector<AnyWaiter*> m_anyWaiters;
 };
 
 namespace {
@@ -166,7 +193,7 @@ public:
             thread->m_finished = true;
             thread->m_changed.notify_all();
         }
-        notifyAnyWaiters();
+        thread->notifyAnyWaiters();
         thread->dropReference();
         return nullptr;
     }
@@ -270,19 +297,34 @@ uint32_t WaitForMultipleObjects(uint32_t count, const Handle* objects, uint32_t 
         if (objects[i] == nullptr)
             return kWaitFailed;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::unique_lock lock(g_anySignalMutex);
-    for (;;) {
+    AnyWaiter waiter;
+    for (uint32_t i = 0; i < count; ++i)
+        objects[i]->addAnyWaiter(&waiter);
+    const auto leave = [&](uint32_t result) {
+        for (uint32_t i = 0; i < count; ++i)
+            objects[i]->removeAnyWaiter(&waiter);
+        return result;
+    };
+    const auto firstSignalled = [&]() -> int64_t {
         for (uint32_t i = 0; i < count; ++i)
             if (objects[i]->tryAcquire())
-                return kWaitObject0 + i;
-        if (milliseconds == kInfinite)
-            g_anySignal.wait(lock);
-        else if (g_anySignal.wait_until(lock, deadline) == std::cv_status::timeout) {
-            for (uint32_t i = 0; i < count; ++i)
-                if (objects[i]->tryAcquire())
-                    return kWaitObject0 + i;
-            return kWaitTimeout;
+                return i;
+        return -1;
+    };
+    for (;;) {
+        // A signal after this check sets the waiter's flag, so the wait below cannot miss it.
+        if (const int64_t index = firstSignalled(); index >= 0)
+            return leave(kWaitObject0 + uint32_t(index));
+        std::unique_lock lock(waiter.mutex);
+        const auto woken = [&waiter] { return waiter.signalled; };
+        if (milliseconds == kInfinite) {
+            waiter.woken.wait(lock, woken);
+        } else if (!waiter.woken.wait_until(lock, deadline, woken)) {
+            lock.unlock();
+            const int64_t index = firstSignalled();
+            return leave(index >= 0 ? kWaitObject0 + uint32_t(index) : kWaitTimeout);
         }
+        waiter.signalled = false;
     }
 }
 

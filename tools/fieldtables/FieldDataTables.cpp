@@ -168,15 +168,29 @@ bool writeDemoFieldDataTables(TableSink& sink) {
         "  <clustered_forward_light><point pos=\"5,2,5\" radius=\"4\" rgb=\"1,0.8,0.6\"/></clustered_forward_light>\n"
         "  <hdr threshold=\"0.8\"/>\n  <disp_range shadow=\"60\"/>\n</root>\n";
     ok = sink.addTable(FMFieldParamFile::fileName(center), parameters, true) && ok;
-    FMGimmickData save;
-    save.fixID = 1;
-    save.gimmickType = findGimmickTypeTag(getTagName(TagGroup::GimmickType, 0, ""));
-    save.position = Vector3(300.0f, 0.0f, 200.0f);
-    FMGimmickData message = save;
-    message.fixID = 2;
-    message.position = Vector3(-300.0f, 0.0f, 100.0f);
-    message.params[0] = 1;
-    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {save, message}) && ok;
+    // Around the entry point (the origin, facing +z): a MIX gimmick a few metres ahead, an item box
+    // and a message to the sides, and a door to map 1 behind, away from the way ahead. Map 1 has
+    // the door back.
+    const auto demoGimmick = [](int32_t fixID, const char* type, const Vector3& metres) {
+        FMGimmickProperty r;
+        r.fixID = fixID;
+        r.gimmickTypeTag = findGimmickTypeTag(type);
+        r.formTag = findGimmickFormTag("FIELDMAP_GIMMICK_FORM_CYLINDER");
+        r.formParam = Vector3(2.0f, 2.0f, 2.0f);
+        r.position = metres;
+        return r;
+    };
+    FMGimmickProperty door = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
+    door.values[0] = 1;
+    FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(4.0f, 0.0f, 3.0f));
+    box.saveFlag = true;
+    FMGimmickProperty message = demoGimmick(3, "FIELDMAP_GIMMICK_TYPE_MESSAGE", Vector3(-4.0f, 0.0f, 3.0f));
+    message.values[0] = 1;
+    const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MIX", Vector3(0.0f, 0.0f, 8.0f));
+    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {door, box, message, mix}) && ok;
+    FMGimmickProperty doorBack = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
+    doorBack.values[0] = center;
+    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(1)), {doorBack}) && ok;
 
     FMDataNpcTables mission;
     std::map<int32_t, FMDataNpcTables> maps{{kDemoNpcMap, demoNpcMapTables()}};

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "TableFiles.h"
-#include "field/FMGimmickData.h"
+#include "field/gimmick/FMGimmickProperty.h"
 
-std::string gimmickXmlDocument(const std::vector<FMGimmickData>& records);
+std::string gimmickXmlDocument(const std::vector<FMGimmickProperty>& records);
 // Stores the document under the game path name (for example gimmickFileName(mapTag)).
-bool writeGimmickXml(TableSink& sink, const std::string& name, const std::vector<FMGimmickData>& records);
+bool writeGimmickXml(TableSink& sink, const std::string& name, const std::vector<FMGimmickProperty>& records);

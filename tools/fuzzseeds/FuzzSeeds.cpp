@@ -529,6 +529,26 @@ void addShaderFiles(Corpus& corpus) {
         desc.defaults.push_back({"vColor", 0, 4, 1, {1, 2, 3, 4}});
         corpus.add("shader_file_fuzz", shaderfile::writeShaderFile(desc));
     }
+    // General sections: rows of every type, arrays with and without areas, texture items.
+    shaderfile::ShaderFileDesc general;
+    general.programs[0].push_back(shaderfile::programContainer(0));
+    general.techniques.push_back({0, -1, -1, -1, -1, -1, -1});
+    general.hasDefaults = true;
+    general.defaults = {{"fOne", 0, 1, 0, {0.5f}},       {"vArr", 2, 4, 2, {1, 2, 3, 4, 5, 6, 7, 8}},
+                        {"nQuad", 0, 5, 4, {1, 2, 3, 4}}, {"mOne", 0, 7, 0, {1, 2, 3, 4}},
+                        {"hidden", 8, 1, 0, {}},         {"bWide", 0, 6, 6, {1, 0, 1, 0, 1, 0}}};
+    general.textureItems = {{"albedo", 1, 21, 6, 0, -1}, {"fixed", 0x101, 22, 0, 0, 3}};
+    for (const char* version : {"4000", "5000"}) {
+        general.defaultsVersion = version;
+        corpus.add("general_section_fuzz", shaderfile::writeShaderFile(general));
+    }
+    // Scene files: an empty one, and entries of a plain and a shadow type.
+    shaderfile::SceneFileDesc scene;
+    corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
+    scene.mapperKind = 6;
+    scene.flags = 3;
+    scene.entries = {{3, "STD-body", shaderfile::writeShaderFile(general)}, {4, "SMLEAF", shaderfile::writeShaderFile(general)}};
+    corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
 }
 
 // Texts people write: input scripts in the form the run documents, and regular expressions of the

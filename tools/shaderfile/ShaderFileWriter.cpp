@@ -3,6 +3,7 @@
 
 #include "platform/GpuProgram.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -76,6 +77,26 @@ std::vector<uint8_t> programContainer(int stage, const std::vector<std::string>&
     if (stage == 2)
         builder.controlPoints(3, 3);
     return builder.build();
+}
+
+std::vector<uint8_t> writeSceneFile(const SceneFileDesc& d) {
+    ShaderByteWriter w;
+    w.bytes.assign(68, 0);
+    std::memcpy(w.bytes.data(), d.magic.data(), std::min<size_t>(4, d.magic.size()));
+    w.put32(4, versionWord(d.version));
+    w.put32(52, d.mapperKind);
+    w.put32(56, d.flags);
+    w.put32(64, uint32_t(d.entries.size()));
+    for (size_t i = 0; i < d.entries.size(); ++i)
+        w.u32(0);
+    for (const SceneEntry& e : d.entries) {
+        w.u32(e.slot);
+        char name[16] = {};
+        std::memcpy(name, e.name.data(), std::min<size_t>(16, e.name.size()));
+        w.append(name, 16);
+        w.append(e.shaderFile.data(), e.shaderFile.size());
+    }
+    return w.bytes;
 }
 
 std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
@@ -193,9 +214,10 @@ std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
         w.u32(0);
         w.u32(versionWord(d.defaultsVersion));
         w.u32(uint32_t(d.defaults.size()));
+        w.u32(uint32_t(d.textureItems.size()));
         w.u32(0);
+        w.u32(28);
         w.u32(0);
-        w.u32(24);
         const uint32_t table = w.size();
         for (size_t i = 0; i < d.defaults.size(); ++i)
             w.u32(0);
@@ -219,6 +241,43 @@ std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
                 w.put32(at + 32, w.size() - at);
                 w.append(e.values.data(), e.values.size() * 4);
             }
+        }
+        w.align(4);
+        const uint32_t items = w.size();
+        w.put32(block + 24, items - block);
+        for (size_t i = 0; i < d.textureItems.size(); ++i)
+            w.u32(0);
+        for (size_t i = 0; i < d.textureItems.size(); ++i) {
+            w.align(4);
+            const TextureItem& t = d.textureItems[i];
+            const uint32_t at = w.size();
+            w.put32(items + 4 * uint32_t(i), at - items);
+            w.u32(t.flags);
+            w.u32(uint32_t(t.firstKind));
+            w.u32(uint32_t(t.secondKind));
+            w.u32(0);
+            w.u32(0);
+            w.u32(uint32_t(t.bindFlags));
+            w.u32(uint32_t(t.slot));
+            w.u32(32);
+            w.str(t.name);
+        }
+    }
+    int32_t reservedWords[5];
+    std::copy(std::begin(d.reserved232), std::end(d.reserved232), reservedWords);
+    for (int t = 0; t < 2; ++t) {
+        if (d.registerSlots[t].empty())
+            continue;
+        w.align(4);
+        reservedWords[t == 0 ? 0 : 4] = int32_t(w.size());
+        w.u16(uint16_t(d.registerSlots[t].size()));
+        w.u16(0);
+        for (const auto& [code, slot] : d.registerSlots[t]) {
+            w.u16(uint16_t(code));
+            w.u16(0);
+            w.u16(uint16_t(slot));
+            w.u16(0);
+            w.u32(0);
         }
     }
     // Program tables, then the program section at the end.
@@ -256,7 +315,7 @@ std::vector<uint8_t> writeShaderFile(const ShaderFileDesc& d) {
     w.put32(8, w.size());
     if (c == 256) {
         for (uint32_t k = 0; k < 5; ++k)
-            w.put32(232 + 4 * k, k);
+            w.put32(232 + 4 * k, uint32_t(reservedWords[k]));
     }
     return w.bytes;
 }

@@ -48,6 +48,16 @@ struct DefaultEntry {
     std::vector<float> values; // empty: no value
 };
 
+// A texture item of the general section.
+struct TextureItem {
+    std::string name;
+    uint32_t flags = 1; // bit n: used in pass n; 0x100 bind even with a slot; 0x200 never bind
+    int32_t firstKind = 0;
+    int32_t secondKind = 0;
+    uint8_t bindFlags = 0; // bits 4 and 5: never bind
+    int32_t slot = -1;
+};
+
 struct ShaderFileDesc {
     // "1000", "2000", "3000" (magic "_S2G") or "7110" (magic "LHSV").
     std::string version = "3000";
@@ -72,7 +82,29 @@ struct ShaderFileDesc {
     bool hasDefaults = false;
     std::string defaultsVersion = "4000";
     std::vector<DefaultEntry> defaults;
+    std::vector<TextureItem> textureItems;
+    // The five header words at 232 ("3000" only). Words 0 and 4 locate the register-slot tables
+    // of the vertex and compute stages; the writer fills them when the tables below are given.
+    int32_t reserved232[5] = {-1, 1, 2, 3, -1};
+    // Register-slot tables of the vertex (0) and compute (1) stages: {register code, slot}.
+    std::vector<std::pair<int16_t, int16_t>> registerSlots[2];
 };
+
+// One entry of a scene file: the slot, the 16-byte name field (longer names are cut, a name of 16
+// characters has no terminator) and a complete shader file.
+struct SceneEntry {
+    uint32_t slot = 0;
+    std::string name;
+    std::vector<uint8_t> shaderFile;
+};
+struct SceneFileDesc {
+    std::string magic = "CS1G";
+    std::string version = "1100";
+    uint32_t mapperKind = 0;
+    uint32_t flags = 0;
+    std::vector<SceneEntry> entries;
+};
+std::vector<uint8_t> writeSceneFile(const SceneFileDesc& desc);
 
 // The header size of a version (184 to 256); 0 for an unknown one.
 uint32_t headerSizeOf(const std::string& version);

@@ -1,9 +1,11 @@
 // One frame on the game thread: timing, the services' steps, the application's update, and the
 // locked draw and present that the loading screen must not overlap.
+#include "ambrix/core/BackgroundRest.h"
 #include "ambrix/core/FrameLocks.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/core/Subsystems.h"
+#include "vxgl/system/Log.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -42,6 +44,10 @@ int AXFramework::doFrame() {
         m_frameDelta = m_maxFrameDelta;
     m_previousTick = now;
 
+    if (m_restBeforeFrame && !waitForBackgroundRest(kBackgroundRestLimitMs))
+        vxgl::logPrint(vxgl::kLogLevelError1F, false, __FILE__, __LINE__, "Framework",
+                       "the background work did not come to rest within %u ms; the frame goes on\n",
+                       unsigned(kBackgroundRestLimitMs));
     if (isLoadingFinished() && m_loadingThread != nullptr)
         joinLoadingThread();
 

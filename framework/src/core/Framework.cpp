@@ -3,6 +3,7 @@
 // ran, so a failed initialisation can be finalised the same way as a full run.
 #include "ambrix/core/Framework.h"
 
+#include "ambrix/core/BackgroundRest.h"
 #include "ambrix/core/FrameLocks.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/core/NowLoading.h"
@@ -118,6 +119,7 @@ int AXFramework::startup() {
                           : nullptr;
     m_loadingThreadStarted = true;
     if (m_loadingThread != nullptr) {
+        addBackgroundProbe(&AXFramework::loadingAtRest, this);
         m_loadingThread->wake();
     } else {
         // Without a thread the resources are loaded here, so that nothing waits for a finished
@@ -136,9 +138,23 @@ uint32_t AXFramework::loadingThreadMain(vxgl::CDX11SimpleThread*, void* framewor
     return 0;
 }
 
+void AXFramework::setLoadingWaitsForGame(LoadingWaitCondition stillWaiting, void* context) {
+    m_loadingWaitContext.store(context, std::memory_order_release);
+    m_loadingWait.store(stillWaiting, std::memory_order_release);
+}
+
+bool AXFramework::loadingAtRest(void* framework) {
+    const auto* self = static_cast<const AXFramework*>(framework);
+    if (self->isLoadingFinished())
+        return true;
+    const LoadingWaitCondition stillWaiting = self->m_loadingWait.load(std::memory_order_acquire);
+    return stillWaiting != nullptr && stillWaiting(self->m_loadingWaitContext.load(std::memory_order_acquire));
+}
+
 void AXFramework::joinLoadingThread() {
     if (m_loadingThread == nullptr)
         return;
+    removeBackgroundProbe(&AXFramework::loadingAtRest, this);
     m_loadingThread->join();
     m_loadingThread->release();
     m_loadingThread = nullptr;

@@ -11,6 +11,8 @@
 #include "ambrix/Model/MotionEntry.h"
 #include "ambrix/file/PathAlias.h"
 #include "ambrix/resource/ResourceLoader.h"
+#include "vxgl/shader/LPVParameter.h"
+#include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "ambrix/sound/SoundFrontEnd.h"
 #include "ambrix/system/SteamServices.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -38,7 +40,7 @@ void AXSubsystems::stepFileObjects() { updateFileObjects(); }
 void AXSubsystems::endFileSystem() { shutdownFileSystem(); }
 void AXSubsystems::createSpatialContext(vxgl::IMemoryAllocator* heap, uint32_t entries) {
     // Broad phases run serially: field runs stay reproducible and leave the cores to the job workers.
-    vxgl::createCollisionEngine(heap, 1, entries, false);
+    vxgl::createCollisionEngine(heap, 1, nullptr, entries, false);
 }
 void AXSubsystems::releaseSpatialContext() {
     if (vxgl::CCollisionEngine* root = vxgl::getBvhContext())
@@ -52,6 +54,17 @@ void AXSubsystems::endResourceLoader() {
     setMotionLoader(nullptr);
     terminateResourceLoader();
 }
+void AXSubsystems::startShaderTables() {
+    vxgl::registerShaderAccessories();
+}
+
+void AXSubsystems::endShaderTables() {
+    if (vxgl::CLPVParameter* parameter = vxgl::getLPVParameter()) {
+        vxgl::setLPVParameter(nullptr);
+        parameter->release();
+    }
+}
+
 void AXSubsystems::startTaskLists() { initTaskLists(); }
 void AXSubsystems::stepTaskLists() { updateTaskLists(); }
 void AXSubsystems::endTaskLists() { shutdownTaskLists(); }

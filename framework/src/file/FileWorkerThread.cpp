@@ -1,6 +1,7 @@
 // The file worker's thread: one callback run per wake, idle reported under the thread's own lock.
 #include "ambrix/file/FileWorkerThread.h"
 
+#include "ambrix/core/BackgroundRest.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -38,10 +39,14 @@ bool FileWorkerThread::start(Callback callback, const char* name, int32_t priori
     // Engine threads wait for a first wake before entering their body.
     m_thread->wake();
     waitIdle();
+    addBackgroundProbe(&FileWorkerThread::probeIdle, this);
     return true;
 }
 
+bool FileWorkerThread::probeIdle(void* self) { return static_cast<FileWorkerThread*>(self)->isIdle(); }
+
 void FileWorkerThread::wake() {
+    noteBackgroundWork();
     setIdle(0);
     if (m_thread != nullptr)
         m_thread->wake();
@@ -63,6 +68,7 @@ bool FileWorkerThread::waitIdle() {
 void FileWorkerThread::stop() {
     if (m_thread == nullptr)
         return;
+    removeBackgroundProbe(&FileWorkerThread::probeIdle, this);
     waitIdle();
     m_stop.store(1, std::memory_order_release);
     wake();

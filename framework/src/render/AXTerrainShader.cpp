@@ -6,6 +6,7 @@
 
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/shader/ShaderDecorator.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/system/System.h"
 
 namespace ambrix {
@@ -53,55 +54,59 @@ vxgl::CResource* createTerrainShaderFromFile(vxgl::CDX11SynergisticGraphicsConte
         programs += file->getProgramCount(stage);
     const uint64_t objectBytes =
         roundUp16(decorated ? sizeof(DecoratedTerrainShader) : sizeof(AXTerrainShader));
-    const uint64_t parameterBytes = roundUp16(vxgl::shaderParameterStorageSize(parameterCount));
+    const uint64_t parameterBytes = roundUp16(uint64_t(parameterCount) * sizeof(vxgl::S_PARAM_ROW));
     const uint64_t bindingBytes = roundUp16(programs * sizeof(vxgl::CStageProgramBinding*));
     const uint64_t setBytes = roundUp16(2 * uint64_t(file->getParameterSetSize()));
-    const uint64_t total = objectBytes + parameterBytes + bindingBytes + setBytes + accessoryStorage;
+    const uint64_t total = objectBytes + accessoryStorage + parameterBytes + bindingBytes + setBytes;
     auto* block = static_cast<uint8_t*>(
         allocator->allocateAlignedZero(total, 16, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_SHADER}));
     if (block == nullptr) {
         file->release();
         return nullptr;
     }
-    auto* bindingStorage =
-        reinterpret_cast<vxgl::CStageProgramBinding**>(block + objectBytes + parameterBytes);
+    uint8_t* accessoryArea = block + objectBytes;
+    uint8_t* afterAccessories = accessoryArea + accessoryStorage;
+    auto* bindingStorage = reinterpret_cast<vxgl::CStageProgramBinding**>(afterAccessories + parameterBytes);
     vxgl::CStageProgramBinding** bindings[vxgl::kShaderFileStageCount] = {};
     for (int stage = 0, at = 0; stage < vxgl::kShaderFileStageCount; ++stage) {
         bindings[stage] = bindingStorage + at;
         at += int(file->getProgramCount(stage));
     }
-    void* parameterSets = block + objectBytes + parameterBytes + bindingBytes;
+    void* parameterSets = afterAccessories + parameterBytes + bindingBytes;
 
     AXTerrainShader* shader = nullptr;
-    uint32_t allValues[kTerrainShaderMaxValues] = {};
-    uint32_t allCount = 0;
+    vxgl::CShaderParamBlock* sharedTables[4] = {};
+    uint32_t sharedCount = 0;
     if (decorated) {
         auto* decoratedShader = new (block) DecoratedTerrainShader();
         shader = decoratedShader;
         shader->setBlockAllocator(allocator);
-        decoratedShader->accessories().readFromFile(*file);
-        const uint32_t accessoryValues = decoratedShader->accessories().extraValueCount();
-        if (uint64_t(accessoryValues) + valueCount > kTerrainShaderMaxValues) {
+        uint32_t made = 0;
+        const bool created = vxgl::accessoryChainCreate(accessoryArea, file, 0, nullptr, &made);
+        auto* head = made != 0 ? reinterpret_cast<vxgl::CShaderAccessory*>(accessoryArea) : nullptr;
+        decoratedShader->setAccessoryHead(head);
+        if (created)
+            sharedCount = vxgl::accessoryChainCollect(head, sharedTables, allocator);
+        // The accessories' shared tables and the caller's values share the four stage places.
+        if (!created || uint64_t(sharedCount) + valueCount > kTerrainShaderMaxValues) {
             shader->release();
             file->release();
             return nullptr;
         }
-        decoratedShader->accessories().extraValues(allValues);
-        allCount = accessoryValues;
     } else {
         shader = new (block) AXTerrainShader();
         shader->setBlockAllocator(allocator);
         if (valueCount > kTerrainShaderMaxValues)
             valueCount = kTerrainShaderMaxValues;
     }
-    for (uint32_t i = 0; i < valueCount; ++i)
-        allValues[allCount++] = values[i];
-    if (!shader->setupTerrain(context, allocator, file, &kTerrainShaderExtraParameters, allCount, allValues,
+    if (!shader->setupTerrain(context, allocator, file, &kTerrainShaderExtraParameters, valueCount, values,
                               bindings, parameterSets)) {
         shader->release();
         file->release();
         return nullptr;
     }
+    for (uint32_t i = 0; i < sharedCount && i < 4; ++i)
+        shader->attachStageTable(sharedTables[i]);
     if (flag)
         shader->createResources();
     file->release();

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ResourceLoaderInternal.h"
+#include "ambrix/core/BackgroundRest.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/memory/Memory.h"
 #include "platform/Threads.h"
@@ -107,6 +108,7 @@ bool pushLoadRequest(S_IO_RSC_LOAD_CHANNEL& channel, S_IO_RSC_LOAD_REQUEST* requ
     // At most limit - 1 pending; the stop mark refuses everything.
     if (channel.pending.load() >= channel.queueLimit - 1)
         return false;
+    noteBackgroundWork();
     channel.queue.push_back(request);
     channel.pending.fetch_add(1);
     if (channel.thread != nullptr)
@@ -307,6 +309,13 @@ bool resourceLoaderCancel(AXResourceHandle* entry) {
 
 // ---- public operations ----
 
+namespace {
+
+// The loader's units for a reproducible run's wait: every channel's queue empty and its request done.
+bool loadChannelsAtRest(void*) { return kickLoadChannels(); }
+
+} // namespace
+
 bool initResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t topPriority, uint32_t queueLimit) {
     vxgl::CDX11System* system = vxgl::getSystem();
     if (system == nullptr || g_loaderState.entries != nullptr)
@@ -321,14 +330,18 @@ bool initResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t topPriority, 
     for (int32_t i = 0; i < kLoadChannelCount && started; ++i)
         started = startLoadChannel(system, g_loaderState.channels[i], queueLimit, topPriority - 2 + i);
     system->unlock();
-    if (!started)
+    if (!started) {
         terminateResourceLoader();
-    return started;
+        return false;
+    }
+    addBackgroundProbe(&loadChannelsAtRest, nullptr);
+    return true;
 }
 
 void terminateResourceLoader() {
     if (g_loaderState.entries == nullptr)
         return;
+    removeBackgroundProbe(&loadChannelsAtRest, nullptr);
     {
         LoaderLock lock;
         g_loaderState.shuttingDown.store(true);

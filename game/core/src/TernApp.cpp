@@ -156,16 +156,27 @@ void TernApp::mountArchives() {
         debugPrintf("%s", problems.c_str());
 }
 
+bool TernApp::isBootPastSystemData() const {
+    const int32_t state = getBootState();
+    // No boot sequence (never made, or gone): nothing to wait for.
+    return state == kNoBootSequence || state > BOOT_STATE_READ_SYSTEM_DATA;
+}
+
 bool TernApp::waitForBootPastSystemData() {
+    // While the boot has not passed, this thread is at rest for a reproducible run's frame wait.
+    setLoadingWaitsForGame([](void* app) { return !static_cast<TernApp*>(app)->isBootPastSystemData(); }, this);
+    bool passed = false;
     for (;;) {
-        const int32_t state = getBootState();
-        // No boot sequence (never made, or gone): nothing to wait for.
-        if (state == kNoBootSequence || state > BOOT_STATE_READ_SYSTEM_DATA)
-            return true;
+        if (isBootPastSystemData()) {
+            passed = true;
+            break;
+        }
         if (quitCheck())
-            return false;
+            break;
         platform::Sleep(kWaitMilliseconds);
     }
+    setLoadingWaitsForGame(nullptr, nullptr);
+    return passed;
 }
 
 int TernApp::loadResources() {

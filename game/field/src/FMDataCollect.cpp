@@ -6,7 +6,7 @@
 #include "data/FileXmlLoader.h"
 #include "data/XmlRecordList.h"
 #include "field/FMDataInformation.h"
-#include "field/FMGimmickManager.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/FMGlobal.h"
 #include "platform/Crt.h"
 #include "save/UserDataEvent.h"
@@ -212,7 +212,7 @@ void FMDataCollect::selectPoints(int32_t map, std::vector<int32_t>& out, int32_t
     if (const std::vector<int32_t>* points = findPointsOfMap(map)) {
         for (int32_t point : *points) {
             const FMCollectPoint& record = m_points[size_t(point)];
-            const int32_t state = gimmicks != nullptr ? gimmicks->getPointState(map, point) : -1;
+            const int32_t state = gimmicks != nullptr ? gimmicks->getCollectMark(map, point) : -1;
             if (!pointHolds(record) || record.chance <= 0 || (gimmicks != nullptr && state == skipState))
                 continue;
             if (record.chance >= 100) {
@@ -237,7 +237,7 @@ void FMDataCollect::selectPoints(int32_t map, std::vector<int32_t>& out, int32_t
             }
             if (gimmicks != nullptr) {
                 out.push_back(candidates[i].point);
-                gimmicks->setPointState(map, candidates[i].point, 1);
+                gimmicks->setCollectMark(map, candidates[i].point, 1);
                 candidates.erase(candidates.begin() + std::ptrdiff_t(i));
             } else {
                 ++i;

@@ -12,6 +12,7 @@
 #include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "save/AchievementManager.h"
 
 FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost) {
@@ -24,9 +25,13 @@ FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost) {
     FMGlobal::setCharacterCore(m_characterCore.get());
     m_elementHelper = std::make_unique<FMElementHelper>();
     FMGlobal::setElementHelper(m_elementHelper.get());
+    m_gimmickManager = std::make_unique<FMGimmickManager>();
+    FMGlobal::setGimmickManager(m_gimmickManager.get());
 }
 
 FMElementCore::~FMElementCore() {
+    m_gimmickManager.reset();
+    FMGlobal::unsetGimmickManager();
     m_elementHelper.reset();
     FMGlobal::unsetElementHelper();
     m_characterCore.reset();
@@ -38,9 +43,15 @@ FMElementCore::~FMElementCore() {
     m_elementEvent.reset();
 }
 
-void FMElementCore::setup() { m_characterCore->createSections(); }
+void FMElementCore::setup() {
+    m_characterCore->createSections();
+    m_gimmickManager->createSections();
+}
 
-void FMElementCore::teardown() { m_characterCore->teardown(); }
+void FMElementCore::teardown() {
+    m_gimmickManager->removeSections();
+    m_characterCore->teardown();
+}
 
 FMICharacter* FMElementCore::getPlayer() const { return m_characterCore->getPlayer(); }
 

@@ -432,9 +432,9 @@ void FMICharacter::attachToScene(bool keepColour) {
 void FMICharacter::createModel(int32_t charaId, int32_t variation, int32_t c, int32_t modelOption, bool deferAttach) {
     if (m_model != nullptr)
         return;
-    (void)variation;  // the registry builds the character's own variation
-    (void)modelOption;
-    Chara* model = ::createChara(charaId, nullptr, c);
+    if (variation == -1)
+        variation = getCharaDefaultVariation(charaId);
+    Chara* model = ::createChara(charaId, variation, nullptr, c, modelOption, true);
     if (model == nullptr)
         return;
     m_model = model;
@@ -573,6 +573,20 @@ bool FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSecon
     // A new motion starts at the model's normal speed; the character's own speed stays.
     m_model->setSpeedCurve(m_motionSpeed, 0.0f, 0);
     return true;
+}
+
+void FMICharacter::setMotionData(const CharaMotionRecord* record, float a, float b, float blendSeconds, bool loop) {
+    if (record == nullptr || (m_motionNo >= 0 && record->motion == m_motionNo))
+        return;
+    m_motionQueue.clear();
+    m_oldMotionNo = m_motionNo;
+    m_motionNo = record->motion;
+    m_motionVariation = record->division;
+    m_motionLoop = loop;
+    if (m_model == nullptr)
+        return;
+    m_model->playMotionRecord(*record, a, b, blendSeconds, loop);
+    m_model->setSpeedCurve(m_motionSpeed, 0.0f, 0);
 }
 
 void FMICharacter::playMotionIfChanged(int32_t motion, int32_t variation, float blendSeconds, bool loop) {

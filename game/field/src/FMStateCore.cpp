@@ -207,6 +207,16 @@ bool FMStateCore::popForceEncount(ForceEncountRequest& out) {
     return true;
 }
 
+void FMStateCore::requestGimmickExec(int32_t gimmickIndex) { m_gimmickExecs.push_back(gimmickIndex); }
+
+bool FMStateCore::popGimmickExec(int32_t& gimmickIndex) {
+    if (m_gimmickExecs.empty())
+        return false;
+    gimmickIndex = m_gimmickExecs.front();
+    m_gimmickExecs.erase(m_gimmickExecs.begin());
+    return true;
+}
+
 void FMStateCore::requestTalk(FMICharacter* npc) {
     if (npc != nullptr)
         m_talks.push_back(npc->getSerial());

@@ -31,6 +31,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataKnowledge.h"
@@ -76,6 +77,21 @@ bool isTitleModeAlive() {
     const FMCore* mode = FMCore::getInstance();
     const GameModeManager* manager = mode != nullptr ? mode->getManager() : nullptr;
     return manager != nullptr && manager->findMode(GAME_MODE_TYPE_TITLE, kGameModeAllLayers) != nullptr;
+}
+
+FMGimmickManager* worldGimmickManager() { return FMGlobal::getGimmickManager(); }
+
+// The current map's gimmicks leave it: inside a dungeon the floors' lists stay loaded. Their
+// states are saved first, so what happened to them on the departing map is kept.
+void clearWorldGimmicks(int32_t departingMap, bool inDungeon) {
+    if (FMGimmickManager* gimmicks = worldGimmickManager()) {
+        if (departingMap >= 0)
+            gimmicks->storeMapStates(departingMap);
+        if (inDungeon)
+            gimmicks->emptyCurrentLists();
+        else
+            gimmicks->destroyAllGimmicks();
+    }
 }
 
 FMEffectCore* fieldEffectCore() {
@@ -216,12 +232,18 @@ void FMWorld::registerJobs() {
 }
 
 bool FMWorld::animate(float dt) {
+    if (FMGimmickManager* gimmicks = worldGimmickManager())
+        gimmicks->updateDisappearing();
     if (m_jobs != nullptr)
         m_jobs->execute(dt);
     return true;
 }
 
-bool FMWorld::render() { return true; }
+bool FMWorld::render() {
+    if (FMGimmickManager* gimmicks = worldGimmickManager())
+        gimmicks->lateUpdateGimmicks();
+    return true;
+}
 
 // ---- jobs: each answers false to stay registered ----
 
@@ -472,9 +494,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepChara
         const bool titleAlive = isTitleModeAlive();
         const int32_t previous = m_stage->getMapId();
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        if (FMGimmickManager* gimmicks = worldGimmickManager())
+            gimmicks->storeMapStates(map);
         if (map != previous) {
             // Where the party left the departing map is stored before its scene goes.
             storePlayerPosition();
+            clearWorldGimmicks(m_mapNo, m_inDungeon);
             finalize();
             if (FMEffectCore* effects = fieldEffectCore()) {
                 effects->release();
@@ -500,8 +525,16 @@ bool FMWorld::loadMap(const FMMapEntry& request, [[maybe_unused]] bool keepChara
         } else if (!eventQueued && characters != nullptr) {
             characters->removeAllNpcs();
             characters->removeAllEnemies();
+            clearWorldGimmicks(m_mapNo, m_inDungeon);
         }
         placePlayer(entry);
+        if ((map != previous || !eventQueued) && !titleAlive)
+            if (FMGimmickManager* gimmicks = worldGimmickManager()) {
+                if (!m_inDungeon)
+                    gimmicks->loadGimmickXml(map);
+                gimmicks->respawnGimmicks(map);
+                gimmicks->placeGimmicks(map, -1);
+            }
         // The map's NPCs and enemies are placed by the character core's own placement, which
         // keepCharacters will hold back; the core does not place map characters yet.
         if (!eventQueued && !titleAlive)

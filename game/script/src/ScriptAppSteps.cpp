@@ -2,6 +2,7 @@
 
 #include "ambrix/file/ScriptVmHooks.h"
 #include "core/AppSteps.h"
+#include "field/gimmick/FMGimmickBehaviorWandAction.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 #include "script/ScriptCore.h"
@@ -29,6 +30,12 @@ bool preloadScripts() {
     return true;
 }
 
+// A wand hit on a gimmick plays the scripts' hit effect on the gimmick's character.
+void runWandHitEffect(int32_t charaId, int32_t value) {
+    if (ScriptCore* core = ScriptCore::getInstance(); core != nullptr && core->isOpen())
+        core->callFunction("wandHitEffect", charaId, value);
+}
+
 bool releaseScriptCore() {
     ScriptCore* core = ScriptCore::getInstance();
     if (core == nullptr)
@@ -54,6 +61,7 @@ void installScriptAppSteps() {
     setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
     setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
     setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);
+    FMGimmickBehaviorWandAction::setHitEffect(&runWandHitEffect);
 }
 
 } // namespace nspSQ

@@ -48,7 +48,7 @@ TEST_F(EffectServiceTest, StartUpSetsTheEffectCollisionSystemUpOnceOnTheCollisio
 
     vxgl::CEffectCollisionSystem::reset();
     collisionheap::ThreadSafeTestHeap heap;
-    vxgl::CCollisionEngine* root = vxgl::createCollisionEngine(&heap, 1, 64, false);
+    vxgl::CCollisionEngine* root = collisionheap::createTestRoot(heap);
     ASSERT_NE(root, nullptr);
     ASSERT_TRUE(startEffectService());
     EXPECT_EQ(vxgl::CEffectCollisionSystem::getCollisionEngine(), root);

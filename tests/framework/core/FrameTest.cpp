@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstring>
+#include <thread>
 
 #include "FrameworkTestSupport.h"
 #include "ambrix/core/FrameLocks.h"
@@ -151,6 +152,23 @@ TEST_F(FrameTest, StartupRunsTheServicesInOrderAndTheNextFrameAfterLoadingJoinsT
         platform::Sleep(1);
     EXPECT_TRUE(app.hasLoadingThread()); // joined by the next frame, not by the flag
     app.doFrame();
+    EXPECT_FALSE(app.hasLoadingThread());
+    EXPECT_EQ(log.count("app.loadResources"), 1);
+}
+
+TEST_F(FrameTest, AFrameThatRestsFirstStartsOnlyOnceTheLoadingThreadHasFinished) {
+    // The same start-up with rest before each frame: the gate opens 50 ms into the first frame,
+    // and that frame goes on only after loading, so it already joins the loader.
+    app.loadGate = &loadGate;
+    app.setRestBeforeFrame(true);
+    app.startup();
+    std::thread opener([this] {
+        platform::Sleep(50);
+        loadGate.open();
+    });
+    app.doFrame();
+    opener.join();
+    EXPECT_TRUE(app.isLoadingFinished());
     EXPECT_FALSE(app.hasLoadingThread());
     EXPECT_EQ(log.count("app.loadResources"), 1);
 }

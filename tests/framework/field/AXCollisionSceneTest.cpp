@@ -39,7 +39,7 @@ using SceneTestHeap = collisionheap::ThreadSafeTestHeap;
 class CollisionSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_root = vxgl::createCollisionEngine(&m_heap, 1, 64, false);
+        m_root = collisionheap::createTestRoot(m_heap);
         ASSERT_NE(m_root, nullptr);
         m_scene = std::make_unique<AXCollisionScene>();
         ASSERT_TRUE(m_scene->initialize());

@@ -98,7 +98,7 @@ TEST_F(FieldResourcesTest, CollisionShapesGoIntoTheSceneWithMaskFour) {
     Held<AXResourceColl> coll(createResourceColl(over(bytes), nullptr));
     ASSERT_NE(coll, nullptr);
     FieldCollTestHeap heap;
-    vxgl::CCollisionEngine* root = vxgl::createCollisionEngine(&heap, 1, 64, false);
+    vxgl::CCollisionEngine* root = collisionheap::createTestRoot(heap);
     ASSERT_NE(root, nullptr);
     {
         AXCollisionScene scene;

@@ -7,7 +7,9 @@
 #include "ambrix/render/AXTerrainShader.h"
 #include "ambrix/render/RenderManager.h"
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderDecorator.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/system/StandInLog.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,47 @@ using Lines = std::vector<std::string>;
 namespace {
 
 using Decorated = vxgl::CShaderDecorator<AXTerrainShader>;
+
+// An accessory that writes its operations to the stand-in log, so they interleave with the
+// terrain shader's own; its creator reports the given size and may hand out a shared table.
+class LoggedAccessory final : public vxgl::CShaderAccessory {
+public:
+    explicit LoggedAccessory(vxgl::CShaderParamBlock* shared) : m_shared(shared) {}
+    ~LoggedAccessory() override { vxgl::standInLog().add("accessory.destroy"); }
+    vxgl::CShaderParamBlock* getSharedParameterTable(vxgl::IMemoryAllocator*) override { return m_shared; }
+    bool onAttach(vxgl::CShader*) override {
+        vxgl::standInLog().add("accessory.attach");
+        return true;
+    }
+    bool begin(vxgl::CShader*) override {
+        vxgl::standInLog().add("accessory.begin");
+        return true;
+    }
+    void end(vxgl::CShader*) override { vxgl::standInLog().add("accessory.end"); }
+    void applyTextures(vxgl::CShader*) override { vxgl::standInLog().add("accessory.apply"); }
+    void onTextureSlotsRegistered(vxgl::CShader*) override { vxgl::standInLog().add("accessory.registered"); }
+    void setTexture(int32_t, const vxgl::S_TEXTURE_DATA*, vxgl::CResource*, vxgl::CShader*) override {
+        vxgl::standInLog().add("accessory.setTexture");
+    }
+
+private:
+    vxgl::CShaderParamBlock* m_shared;
+};
+
+class LoggedCreator final : public vxgl::CShaderAccessoryCreator {
+public:
+    LoggedCreator(const char* name, uint32_t size, vxgl::CShaderParamBlock* shared = nullptr)
+        : vxgl::CShaderAccessoryCreator(name), m_size(size), m_shared(shared) {}
+    uint32_t getAccessorySize(const vxgl::S_SHADER_ACCESSORY_RECORD*) const override { return m_size; }
+    vxgl::CShaderAccessory* construct(void* memory, const vxgl::S_SHADER_ACCESSORY_RECORD*,
+                                      const vxgl::CShaderFile*) override {
+        return new (memory) LoggedAccessory(m_shared);
+    }
+
+private:
+    uint32_t m_size;
+    vxgl::CShaderParamBlock* m_shared;
+};
 
 // A one-pass file with a vertex and a pixel program and the given accessory records.
 std::vector<uint8_t> terrainFileBytes(std::vector<shaderfile::Accessory> accessories) {
@@ -32,18 +75,18 @@ std::vector<uint8_t> terrainFileBytes(std::vector<shaderfile::Accessory> accesso
     return shaderfile::writeShaderFile(desc);
 }
 
+const vxgl::S_PARAM_ROW_DESC kTerrainTestSharedRows[] = {{"shared", 0x02, vxgl::PARAM_TYPE_FLOAT4, 0, 0}};
+const vxgl::S_PARAM_SET_DESC kTerrainTestShared = {nullptr, 0, 1, kTerrainTestSharedRows};
+
 class TerrainShaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_heaps.ok());
-        vxgl::clearShaderAccessoryCreators();
         vxgl::CBlendMapTerrainShader::setPrepareResult(true);
         vxgl::standInLog().clear();
+        m_shared = vxgl::CShaderParamBlock::construct(m_sharedMemory, &kTerrainTestShared);
     }
-    void TearDown() override {
-        vxgl::clearShaderAccessoryCreators();
-        vxgl::CBlendMapTerrainShader::setPrepareResult(true);
-    }
+    void TearDown() override { vxgl::CBlendMapTerrainShader::setPrepareResult(true); }
     vxgl::IMemoryAllocator* heap() { return getHeapByKind(HEAP_KIND_VXGL_SYSTEM); }
     vxgl::CShaderFile* file(std::vector<shaderfile::Accessory> accessories = {}) {
         m_bytes = terrainFileBytes(std::move(accessories));
@@ -55,12 +98,14 @@ protected:
 
     testsupport::SmallFrameworkHeaps m_heaps;
     std::vector<uint8_t> m_bytes;
+    alignas(16) uint8_t m_sharedMemory[256] = {};
+    vxgl::CShaderParamBlock* m_shared = nullptr;
 };
 
 } // namespace
 
 TEST_F(TerrainShaderTest, WithoutAccessoryStorageThePlainShaderIsBuilt) {
-    vxgl::registerShaderAccessoryCreator("noStorage", {2, 0});
+    LoggedCreator noStorage("noStorage", 0);
     const uint32_t values[2] = {7, 8};
     vxgl::CResource* resource = createTerrainShaderFromFile(
         nullptr, file({{"noStorage", 2, {}}, {"unknown", 0, {}}}), values, 2, heap(), false, nullptr);
@@ -87,39 +132,44 @@ TEST_F(TerrainShaderTest, WithoutAccessoryStorageThePlainShaderIsBuilt) {
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "shader, file and state manager given back";
 }
 
-TEST_F(TerrainShaderTest, AccessoriesWithStorageDecorateTheShaderAndPutTheirValuesFirst) {
-    vxgl::registerShaderAccessoryCreator("fog", {3, 40});
+TEST_F(TerrainShaderTest, AccessoriesWithStorageDecorateTheShaderAndShareTheirTables) {
+    LoggedCreator fog("fog", 40, m_shared);
     const uint32_t values[1] = {9};
     vxgl::CResource* resource = createTerrainShaderFromFile(nullptr, file({{"fog", 2, {}}}), values, 1, heap(), false, nullptr);
     auto* shader = dynamic_cast<Decorated*>(resource);
     ASSERT_NE(shader, nullptr);
-    ASSERT_EQ(shader->getValueCount(), 2u);
-    EXPECT_EQ(shader->getValues()[0], 0xACC00000u) << "the accessories' value first";
-    EXPECT_EQ(shader->getValues()[1], 9u);
+    ASSERT_EQ(shader->getValueCount(), 1u);
+    EXPECT_EQ(shader->getValues()[0], 9u);
+    EXPECT_EQ(shader->getStageParameterTable(0), m_shared) << "the accessory's shared table";
+    EXPECT_EQ(m_shared->referenceCount, 2u);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(shader->getAccessoryHead()),
+              reinterpret_cast<uint8_t*>(shader) + vxgl::roundAccessorySize(sizeof(Decorated)))
+        << "the first accessory right behind the shader";
     EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_DECORATOR_APPLY, 0u);
-    EXPECT_EQ(logged(), (Lines{"accessories.construct", "accessories.readFromFile", "terrain.setup",
-                               "terrain.prepareTextureSlots", "accessories.prepareTextureSlots",
-                               "accessories.registerTextureSlots"}));
+    EXPECT_EQ(logged(), (Lines{"terrain.setup", "terrain.prepareTextureSlots", "accessory.attach",
+                               "accessory.registered"}));
     vxgl::standInLog().clear();
     resource->release();
-    EXPECT_EQ(logged(), (Lines{"accessories.destroy"})) << "the list goes before the shader";
+    EXPECT_EQ(logged(), (Lines{"accessory.destroy"}));
+    EXPECT_EQ(m_shared->referenceCount, 1u);
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0);
 }
 
 TEST_F(TerrainShaderTest, CreationFailures) {
-    vxgl::registerShaderAccessoryCreator("fog", {1, 16});
+    LoggedCreator fog("fog", 16, m_shared);
     const uint32_t values[4] = {1, 2, 3, 4};
     EXPECT_EQ(createTerrainShaderFromFile(nullptr, file({{"fog", 2, {}}}), values, 4, heap(), true, nullptr), nullptr)
-        << "one accessory value and four of the caller's";
+        << "one accessory table and four of the caller's";
     EXPECT_EQ(createTerrainShaderFromFile(nullptr, file({{"missing", 2, {}}}), values, 0, heap(), true, nullptr), nullptr)
         << "a required accessory without a creator";
     vxgl::CBlendMapTerrainShader::setPrepareResult(false);
     EXPECT_EQ(createTerrainShaderFromFile(nullptr, file(), values, 0, heap(), true, nullptr), nullptr) << "set-up fails";
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_VXGL_SYSTEM), 0) << "nothing left behind";
+    EXPECT_EQ(m_shared->referenceCount, 1u);
 }
 
-TEST_F(TerrainShaderTest, DecoratorPairsEachOperationWithItsHook) {
-    vxgl::registerShaderAccessoryCreator("fog", {1, 16});
+TEST_F(TerrainShaderTest, DecoratorRunsTheAccessoriesAroundEachOperation) {
+    LoggedCreator fog("fog", 16);
     auto* shader = static_cast<Decorated*>(
         createTerrainShaderFromFile(nullptr, file({{"fog", 0, {}}}), nullptr, 0, heap(), false, nullptr));
     ASSERT_NE(shader, nullptr);
@@ -130,19 +180,17 @@ TEST_F(TerrainShaderTest, DecoratorPairsEachOperationWithItsHook) {
     shader->end();
     EXPECT_FALSE(shader->begin()) << "without a context pass 0's programs cannot be made";
     shader->prepareTextureSlots();
-    EXPECT_NE(shader->findAccessory(vxgl::hashShaderName("fog")), nullptr) << "answered by the list";
+    EXPECT_NE(shader->findAccessory("fog"), nullptr);
+    EXPECT_EQ(shader->findAccessory("fig"), nullptr);
     shader->apply();
-    shader->selectParameterSet(0); // the keyed option is clear: no hook
-    shader->setFlags(shader->getFlags() | vxgl::CShader::FLAG_PARAMETER_SET_KEYED | vxgl::CShader::FLAG_DECORATOR_APPLY);
-    shader->selectParameterSet(0);
-    EXPECT_EQ(logged(), (Lines{"accessories.setTexture", "accessories.registerTextureSlots", "accessories.end",
-                               "terrain.end", "terrain.begin", "terrain.prepareTextureSlots",
-                               "accessories.prepareTextureSlots", "accessories.findAccessory", "accessories.apply",
-                               "terrain.apply", "accessories.selectParameterSet"}));
+    EXPECT_EQ(logged(), (Lines{"accessory.setTexture", "accessory.registered", "accessory.end", "terrain.end",
+                               "terrain.begin", "terrain.prepareTextureSlots", "accessory.attach",
+                               "accessory.apply", "terrain.apply"}))
+        << "a refused begin of the shader asks no accessory";
     vxgl::standInLog().clear();
     vxgl::CBlendMapTerrainShader::setPrepareResult(false);
     shader->prepareTextureSlots();
-    EXPECT_EQ(logged(), (Lines{"terrain.prepareTextureSlots"})) << "a failed preparation skips its hook";
+    EXPECT_EQ(logged(), (Lines{"terrain.prepareTextureSlots"})) << "a failed preparation asks no accessory";
     shader->release();
 }
 

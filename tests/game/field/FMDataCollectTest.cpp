@@ -11,7 +11,7 @@
 #include "FieldDataTables.h"
 #include "field/FMDataCollect.h"
 #include "field/FMDataInformation.h"
-#include "field/FMGimmickManager.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/FMGlobal.h"
 #include "platform/Crt.h"
 #include "save/UserDataEvent.h"
@@ -273,23 +273,25 @@ TEST_F(FMDataCollectTest, SelectionStaysWithinTheAreaLimitAndMarksChosenPoints) 
     EXPECT_TRUE(out.empty());
 
     FMGimmickManager gimmicks;
+    // Marks are kept for maps whose gimmicks are loaded (this one has no placement file).
+    gimmicks.loadGimmickXml(13);
     FMGlobal::setGimmickManager(&gimmicks);
     out.clear();
     m_table.selectPoints(13, out, 1, false);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0], 7);
     EXPECT_EQ(std::set<int32_t>(out.begin() + 1, out.end()), (std::set<int32_t>{5, 6}));
-    EXPECT_EQ(gimmicks.getPointState(13, 5), 1);
-    EXPECT_EQ(gimmicks.getPointState(13, 6), 1);
-    EXPECT_EQ(gimmicks.getPointState(13, 7), -1) << "always-active points are not marked";
+    EXPECT_EQ(gimmicks.getCollectMark(13, 5), 1);
+    EXPECT_EQ(gimmicks.getCollectMark(13, 6), 1);
+    EXPECT_EQ(gimmicks.getCollectMark(13, 7), -1) << "always-active points are not marked";
 
     out.clear();
     m_table.selectPoints(13, out, 1, false);
     EXPECT_EQ(out, (std::vector<int32_t>{7})) << "points already chosen are passed over";
 
-    gimmicks.setPointState(13, 5, 0);
-    gimmicks.setPointState(13, 6, 0);
-    gimmicks.setPointState(13, 7, 1);
+    gimmicks.setCollectMark(13, 5, 0);
+    gimmicks.setCollectMark(13, 6, 0);
+    gimmicks.setCollectMark(13, 7, 1);
     out.clear();
     m_table.selectPoints(13, out, 1, true);
     EXPECT_EQ(out.size(), 1u) << "just one";
@@ -298,8 +300,8 @@ TEST_F(FMDataCollectTest, SelectionStaysWithinTheAreaLimitAndMarksChosenPoints) 
     m_table.collectPossibleItems(items, 13);
     EXPECT_EQ(items, (std::set<int32_t>{71, 72, 73}));
     items.clear();
-    gimmicks.setPointState(13, 5, 1);
-    gimmicks.setPointState(13, 6, 1);
+    gimmicks.setCollectMark(13, 5, 1);
+    gimmicks.setCollectMark(13, 6, 1);
     m_table.collectSelectedItems(items, 13);
     EXPECT_TRUE(items.empty()) << "every point of the map is already chosen";
 }

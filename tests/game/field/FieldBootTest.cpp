@@ -242,8 +242,9 @@ TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoin
     ASSERT_NE(g_bootJobs, nullptr);
     field.getWorld()->animate(kBootFrame);
     EXPECT_EQ(g_bootJobs->ranSections,
-              (std::vector<std::string>{"Physics", "Chara", "CC-Preanimate", "CC-Animate", "CC-Postanimate", "Camera",
-                                        "PostChara", "Animate", "PostAnimate"}));
+              (std::vector<std::string>{"Physics", "Chara", "CC-Preanimate", "GM-Preanimate", "CC-Animate", "GM-Animate",
+                                        "CC-Postanimate", "GM-Postanimate", "Camera", "PostChara", "Animate",
+                                        "PostAnimate"}));
 }
 
 TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {

@@ -5,10 +5,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "HeapTestSupport.h"
+#include "camera/Camera.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMConstants.h"
+#include "field/FMFieldCamera.h"
+#include "field/FMStage.h"
 #include "FieldCollisionSupport.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -108,6 +113,138 @@ TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsL
     EXPECT_FALSE(model.isShown());
     model.m_bounds.halfExtents = Vector4(15.0f, 0.0f, 20.0f, 0.0f);
     EXPECT_FLOAT_EQ(character.getRadius(), 25.0f);
+}
+
+TEST(FieldCharacterTest, MotionRecordsPlayOverTheirTimePairAndDropTheQueue) {
+    FMICharacter character(1, 10);
+    Chara model(-1, 0);
+    vxgl::CMotionData data(2.0f, {});
+    for (int32_t motion : {5, 6}) {
+        ambrix::MotionEntry entry;
+        entry.id = motion;
+        entry.motionData = &data;
+        model.addMotion(entry);
+    }
+    character.setModel(&model);
+    character.setMotion(5, -1, 0.0f, true, true);
+    character.queueMotion(9);
+    character.setPlaySpeed(1.5f);
+
+    const CharaMotionRecord six{6, -1};
+    character.setMotionData(&six, 0.5f, 1.5f, 0.0f, false);
+    EXPECT_EQ(character.getMotionTag(), 6);
+    EXPECT_EQ(character.getOldMotionTag(), 5);
+    EXPECT_FALSE(character.isMotionQueueBusy()) << "a record drops the queue, busy or not";
+    const ambrix::MotionState& state = model.m_motion.current();
+    EXPECT_EQ(state.id, 6);
+    EXPECT_FLOAT_EQ(state.start, 0.5f);
+    EXPECT_FLOAT_EQ(state.end, 1.5f);
+    EXPECT_FLOAT_EQ(state.frame, 0.5f);
+    EXPECT_FALSE(state.loop);
+    EXPECT_FLOAT_EQ(state.speed, 1.5f) << "the character's speed stays";
+
+    // The motion already playing, and a null record, change nothing.
+    character.setMotionData(&six, 0.0f, 2.0f, 0.0f, true);
+    EXPECT_FLOAT_EQ(model.m_motion.current().start, 0.5f);
+    character.setMotionData(nullptr, 0.0f, 2.0f, 0.0f, true);
+    EXPECT_EQ(character.getMotionTag(), 6);
+    // Without a model only the tags follow.
+    FMICharacter bare(2, 11);
+    bare.setMotionData(&six, 0.0f, 1.0f, 0.0f, true);
+    EXPECT_EQ(bare.getMotionTag(), 6);
+}
+
+Chara* buildFieldTestChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t weapon, bool) {
+    auto* chara = new Chara(charaId, baseId);
+    chara->setWeaponNo(weapon);
+    return chara;
+}
+
+// Character 300 stands for a party member that chose outfit 4.
+const CharaCostumeService kFieldPartyCostume{
+    [] { return false; }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    [](int32_t id) { return id == 300; },
+    [](int32_t id) { return id == 300 ? 4 : -1; },
+};
+
+TEST(FieldCharacterTest, ModelsComeInTheAskedOrTheDefaultVariationWithTheOptionAsWeapon) {
+    setCharaCreateFunction(&buildFieldTestChara);
+    setCharaCostumeService(&kFieldPartyCostume);
+    struct Case {
+        int32_t charaId;
+        int32_t variation;
+        int32_t option;
+        int32_t expectedVariation;
+    };
+    for (const Case& c : {Case{301, 2, 1, 2}, Case{300, -1, -1, 4}, Case{300, 3, 0, 3}}) {
+        FMICharacter character(c.charaId, 0, 0, c.option);
+        character.setPosition(Vector3(5.0f, 0.0f, -5.0f));
+        character.createModel(c.charaId, c.variation, -1, c.option, true);
+        Chara* model = character.getModel();
+        ASSERT_NE(model, nullptr) << c.charaId;
+        EXPECT_EQ(model->getVariation(), c.expectedVariation) << c.charaId << " asked " << c.variation;
+        EXPECT_EQ(model->getWeaponNo(), c.option);
+        EXPECT_EQ(model->getPosition().getX(), 5.0f);
+        EXPECT_FALSE(character.isAttached()) << "attached later";
+        character.createModel(c.charaId, 1, -1, c.option, true);
+        EXPECT_EQ(character.getModel(), model) << "only when there is no model yet";
+        character.releaseModel();
+        EXPECT_EQ(character.getModel(), nullptr);
+    }
+    setCharaCostumeService(nullptr);
+    setCharaCreateFunction(nullptr);
+}
+
+// The view test the core runs for new NPCs: near characters are always in view, others within the
+// limit (the argument, else the stage's draw distance; none when that is negative).
+TEST(FieldCharacterTest, TheViewTestForNewCharactersTakesTheNearRadiusAndTheLimit) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    FMICharacter character(1, 10);
+    EXPECT_FALSE(character.updateInView(100.0f)) << "no field camera";
+
+    FMFieldCamera camera;
+    ASSERT_TRUE(camera.create());
+    FMGlobal::setFieldCamera(&camera);
+    camera.getCamera()->setLookAt(Vector3(0.0f, 100.0f, 0.0f), Vector3(0.0f, 100.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f));
+    character.setInView(true);
+    character.setPosition(Vector3(5000.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(character.updateInView(100.0f)) << "eye on the target";
+    EXPECT_TRUE(character.isInView()) << "and nothing changes";
+
+    camera.getCamera()->setLookAt(Vector3(0.0f, 100.0f, 0.0f), Vector3(0.0f, 0.0f, 10.0f), Vector3(0.0f, 1.0f, 0.0f));
+    FMStage stage;
+    stage.dispChara = 500.0f;
+    struct Case {
+        float x;
+        float farDistance;
+        bool withStage;
+        bool inView;
+    };
+    // Without a database row the near radius is the margin of 40; y never counts.
+    for (const Case& c : {Case{999.0f, 1000.0f, true, true}, Case{1001.0f, 1000.0f, true, false},
+                          Case{30.0f, 10.0f, true, true}, Case{600.0f, 0.0f, true, false},
+                          Case{100000.0f, 0.0f, false, true}}) {
+        if (c.withStage)
+            FMGlobal::setStage(&stage);
+        else
+            FMGlobal::unsetStage();
+        character.setPosition(Vector3(c.x, 300.0f, 0.0f));
+        EXPECT_EQ(character.updateInView(c.farDistance), c.inView) << c.x << " limit " << c.farDistance;
+        EXPECT_EQ(character.isInView(), c.inView);
+    }
+    FMGlobal::unsetStage();
+
+    // A brain that keeps its character in view wins over every distance.
+    struct AlwaysSeenBrain final : FMBrainBase {
+        bool isAlwaysInView() const override { return true; }
+    } brain;
+    character.setBrain(&brain);
+    character.setPosition(Vector3(1.0e6f, 0.0f, 0.0f));
+    EXPECT_TRUE(character.updateInView(10.0f));
+    character.setBrain(nullptr);
+    FMGlobal::clear();
+    camera.destroy();
 }
 
 TEST(FieldCharacterTest, TheCollisionLineFollowsTheRunningPositionMoveRaised) {

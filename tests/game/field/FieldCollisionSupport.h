@@ -25,6 +25,8 @@ public:
         ++blocks;
         return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
     }
+    // The engine system a root makes for itself is allocated this way.
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
     void free(void* pointer) override {
         if (pointer == nullptr)
             return;
@@ -38,7 +40,10 @@ public:
 class FieldCollisionWorld {
 public:
     FieldCollisionWorld() {
-        root = vxgl::createCollisionEngine(&heap, 1, 64, false);
+        // Without an engine system the root makes one over the heap, with no file device.
+        vxgl::S_COLLISION_ENGINE_SETTINGS settings;
+        settings.systemFileDevice.flags = 0;
+        root = vxgl::createCollisionEngine(&heap, 1, &settings, 64, false);
         if (root == nullptr)
             return;
         scene = std::make_unique<ambrix::AXCollisionScene>();

@@ -147,13 +147,17 @@ TEST_F(FieldDataManagerTest, GimmickTypesAndEffectNames) {
     const FMGimmickTypeRecord* box = gimmicks.getType(26);
     EXPECT_STREQ(box->typeName, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ");
     EXPECT_EQ(box->kind, 19);
-    const std::array<int32_t, 21> boxParams{0, -1, -1, 2, 1, 0, 0, 2, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, 0, 1, -1};
-    EXPECT_EQ(box->params, boxParams);
+    EXPECT_EQ(box->behaviorKind, (std::array<int32_t, 3>{0, -1, -1}));
+    EXPECT_EQ(box->react[0], (std::array<int32_t, 5>{2, 1, 0, 0, 2}));
+    EXPECT_EQ(box->react[1], (std::array<int32_t, 5>{-1, -1, -1, -1, -1}));
+    EXPECT_EQ(box->accessMode, 0);
+    EXPECT_EQ(box->infoKind, 1);
+    EXPECT_EQ(box->infoKindSecond, -1);
     const FMGimmickTypeRecord* delivery = gimmicks.getType(29);
-    EXPECT_EQ(delivery->params[0], 4);
-    EXPECT_EQ(delivery->params[7], 4);
-    EXPECT_EQ(delivery->params[19], 7);
-    EXPECT_FLOAT_EQ(gimmicks.getType(27)->value, 300.0f);
+    EXPECT_EQ(delivery->behaviorKind[0], 4);
+    EXPECT_EQ(delivery->react[0][4], 4);
+    EXPECT_EQ(delivery->infoKind, 7);
+    EXPECT_FLOAT_EQ(gimmicks.getType(27)->iconDistance, 300.0f);
     EXPECT_STREQ(gimmicks.getType(34)->typeName, "FIELDMAP_GIMMICK_TYPE_DUNGOEN_START_PLACE");
 
     FMDataEffect effects;

@@ -23,6 +23,9 @@
 #                     they were)
 #   --exit N          the exit status the run must end with (default 0)
 #   --timeout S       the run is killed and fails after S seconds (default 60)
+#   --seed N          NERITH_SEED (a seeded run repeats frame for frame)
+#   --fps N           NERITH_FPS (0: presents do not wait for the display's refresh)
+#   --stdout-to FILE  copies the run's standard output to FILE once it has passed
 #   --system-heaps    in builds that serve the framework heaps from the system allocator
 #                     (sanitizer builds), keeps them so (every block visible to the sanitizers);
 #                     without it such builds run over the real heaps (NERITH_REAL_HEAPS=1), as
@@ -52,6 +55,9 @@ settings_unwritten=0
 expected_exit=0
 timeout=60
 real_heaps=1
+seed=""
+fps=""
+stdout_to=""
 
 while [ $# -gt 0 ]; do
   option=$1
@@ -78,6 +84,9 @@ while [ $# -gt 0 ]; do
     --expect-error) expect_errors+=("$value") ;;
     --exit) expected_exit=$value ;;
     --timeout) timeout=$value ;;
+    --seed) seed=$value ;;
+    --fps) fps=$value ;;
+    --stdout-to) stdout_to=$value ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -112,6 +121,8 @@ err="$temp/stderr"
 env_vars=(NERITH_DOCUMENTS_DIR="$temp/documents" NERITH_LOCK_DIR="$temp/lock" NERITH_FRAMES="$frames"
           NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=$real_heaps)
 [ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$input")
+[ -n "$seed" ] && env_vars+=(NERITH_SEED="$seed")
+[ -n "$fps" ] && env_vars+=(NERITH_FPS="$fps")
 
 (cd "$data" && exec env "${env_vars[@]}" "$game") > "$out" 2> "$err" &
 pid=$!
@@ -176,4 +187,5 @@ fi
 if grep -qE 'blocks are still in the [A-Za-z-]+ heap as it is taken down' "$err"; then
   fail "shut-down reports blocks left in a framework heap"
 fi
+[ -n "$stdout_to" ] && cp "$out" "$stdout_to"
 echo "run-game: exit status $status; $(grep -E '^nerith: [0-9]+ frames' "$out" || true)"

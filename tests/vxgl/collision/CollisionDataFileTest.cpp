@@ -1,6 +1,6 @@
-// Tests of the collision data images loaded from streams: collision files of shape records, of one
-// mesh and of one hull read into objects, and damaged images of all three kinds refused with
-// nothing left allocated.
+// Tests of the collision data images loaded from streams (collision files also from memory):
+// collision files of shape records, of one mesh and of one hull read into objects, and damaged
+// images of all three kinds refused with nothing left allocated.
 #include "vxgl/collision/CollisionDataFile.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -9,7 +9,9 @@
 
 #include "CollisionTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,6 +64,16 @@ protected:
         stream.setBuffer(image.data(), 0, image.size());
         return readCollisionFile(m_context, &stream, false, error);
     }
+    // The image in memory; its block is gone again before the objects are looked at.
+    CCollisionObjectList* parse(const std::vector<uint8_t>& image, std::string* error = nullptr) {
+        std::vector<uint8_t> copy = image;
+        CCollisionObjectList* list = parseCollisionFile(m_context, copy.data(), copy.size(), false, error);
+        std::fill(copy.begin(), copy.end(), uint8_t(0xCD));
+        return list;
+    }
+    // Both ways of reading an image.
+    using Reader = CCollisionObjectList* (CollisionDataFile::*)(const std::vector<uint8_t>&, std::string*);
+    static constexpr Reader kReaders[] = {&CollisionDataFile::read, &CollisionDataFile::parse};
 
     using Loader = void* (*)(IInputStream*, IMemoryAllocator*, uint64_t, std::string*);
     void* load(Loader loader, const std::vector<uint8_t>& image, uint64_t prefix, std::string* error) {
@@ -75,9 +87,10 @@ protected:
 };
 
 TEST_F(CollisionDataFile, PrimitiveListSkipsUnknownTypesAndTheExtraBlock) {
-    for (uint8_t extra : {uint8_t(0), uint8_t(8)}) {
+    for (const auto& [extra, reader] : {std::pair{uint8_t(0), kReaders[0]}, std::pair{uint8_t(8), kReaders[0]},
+                                        std::pair{uint8_t(8), kReaders[1]}}) {
         std::string error;
-        CCollisionObjectList* list = read(primitiveFile(extra), &error);
+        CCollisionObjectList* list = (this->*reader)(primitiveFile(extra), &error);
         ASSERT_NE(list, nullptr) << error;
         ASSERT_EQ(list->getCount(), 3u);
         EXPECT_EQ(list->getCapacity(), 4u);
@@ -103,15 +116,18 @@ TEST_F(CollisionDataFile, MeshAndHullFilesMakeOneObject) {
     };
     const Case cases[] = {{1, cubeMeshImage(), COLL_SHAPE_MESH}, {2, cubeHullImage(), COLL_SHAPE_CONVEX_HULL}};
     for (const Case& c : cases) {
-        std::string error;
-        CCollisionObjectList* list = read(nerithcollision::buildCollisionFileImage(c.content, {}, c.embedded, 4), &error);
-        ASSERT_NE(list, nullptr) << error;
-        ASSERT_EQ(list->getCount(), 1u);
-        ASSERT_NE(list->getItem(0), nullptr);
-        EXPECT_EQ(list->getItem(0)->getKind(), c.kind);
-        EXPECT_TRUE(list->getItem(0)->containsPoint(CollVector(0.5f, 0.5f, 0.5f, 1)));
-        EXPECT_FALSE(list->getItem(0)->containsPoint(CollVector(1.5f, 0.5f, 0.5f, 1)));
-        list->release();
+        for (const Reader reader : kReaders) {
+            std::string error;
+            CCollisionObjectList* list =
+                (this->*reader)(nerithcollision::buildCollisionFileImage(c.content, {}, c.embedded, 4), &error);
+            ASSERT_NE(list, nullptr) << error;
+            ASSERT_EQ(list->getCount(), 1u);
+            ASSERT_NE(list->getItem(0), nullptr);
+            EXPECT_EQ(list->getItem(0)->getKind(), c.kind);
+            EXPECT_TRUE(list->getItem(0)->containsPoint(CollVector(0.5f, 0.5f, 0.5f, 1)));
+            EXPECT_FALSE(list->getItem(0)->containsPoint(CollVector(1.5f, 0.5f, 0.5f, 1)));
+            list->release();
+        }
     }
     EXPECT_EQ(m_heap.blocks, 1); // the pool's chunk: images and resources are gone
 }
@@ -142,10 +158,12 @@ TEST_F(CollisionDataFile, DamagedCollisionFilesAreRefused) {
     for (const Case& c : cases) {
         std::vector<uint8_t> file = primitiveFile();
         c.damage(file);
-        std::string error;
-        EXPECT_EQ(read(file, &error), nullptr) << c.what;
-        EXPECT_FALSE(error.empty()) << c.what;
-        EXPECT_EQ(m_heap.blocks, 0) << c.what;
+        for (const Reader reader : kReaders) {
+            std::string error;
+            EXPECT_EQ((this->*reader)(file, &error), nullptr) << c.what;
+            EXPECT_FALSE(error.empty()) << c.what;
+            EXPECT_EQ(m_heap.blocks, 0) << c.what;
+        }
     }
     // Version 50 is the first one read.
     std::vector<uint8_t> file = primitiveFile();
@@ -163,10 +181,12 @@ TEST_F(CollisionDataFile, DamagedEmbeddedImagesAreRefused) {
     putWord(mesh, 12, uint32_t(mesh.size() + 64)); // image size beyond the file
     for (const auto& file : {nerithcollision::buildCollisionFileImage(2, {}, hull),
                              nerithcollision::buildCollisionFileImage(1, {}, mesh)}) {
-        std::string error;
-        EXPECT_EQ(read(file, &error), nullptr);
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(m_heap.blocks, 0);
+        for (const Reader reader : kReaders) {
+            std::string error;
+            EXPECT_EQ((this->*reader)(file, &error), nullptr);
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(m_heap.blocks, 0);
+        }
     }
 }
 

@@ -292,4 +292,23 @@ TEST_F(CollisionMesh, DamagedHierarchyImagesAreRefused) {
     EXPECT_EQ(createBvhResourceFromImage(good.data(), good.size(), &m_heap, true), nullptr);
 }
 
+// A hierarchy resource heads its block and gives all of it back to the allocator it names; the
+// aligned base it builds on owns no memory and frees nothing at its own last release.
+TEST_F(CollisionMesh, HierarchyResourcesReturnTheirBlockToTheirAllocator) {
+    const std::vector<uint8_t> image = nerithcollision::buildBvhImage(
+        {makeBvhNode({1, 1, 1}, {-1, -1, -1}, 0, 0, 12, 0)}, collisiontest::cubeFaces(), collisiontest::cubeCorners(1));
+    CBvhResource* resource = createBvhResourceFromImage(image.data(), image.size(), &m_heap, false);
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->getAllocator(), &m_heap);
+    EXPECT_EQ(m_heap.blocks, 1);
+    resource->release();
+    EXPECT_EQ(m_heap.blocks, 0);
+
+    rh::CAlignedResource base(&m_heap);
+    EXPECT_EQ(base.getRefCount(), 0);
+    base.addRef();
+    base.release();
+    EXPECT_EQ(base.getAllocator(), &m_heap);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "ShaderFileWriter.h"
 
 #include "vxgl/file/ByteArrayInputStream.h"
+#include "ShaderAccessorySupport.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/shader/ShaderFile.h"
 
@@ -50,7 +51,6 @@ shaderfile::ShaderFileDesc sharedBlockDesc(const std::string& version) {
 class ShaderFileTest : public ::testing::Test {
 protected:
     void TearDown() override {
-        vxgl::clearShaderAccessoryCreators();
         EXPECT_EQ(m_allocator.liveBlocks(), 0u) << "blocks left behind";
     }
     dx11test::CountingAllocator m_allocator;
@@ -78,8 +78,9 @@ TEST_F(ShaderFileTest, EveryLayoutIsConvertedToTheNewest) {
         const bool old = std::string(c.version) == "7110";
         EXPECT_EQ(file->imageSize(), h.programSectionOffset + (old ? 4u * 16 : 0u))
             << "a rebuilt technique table behind the image for the oldest layout";
+        const shaderfile::ShaderFileDesc written;
         for (int k = 0; k < 5; ++k)
-            EXPECT_EQ(h.reserved232[k], c.growth == 0 ? k : -1);
+            EXPECT_EQ(h.reserved232[k], c.growth == 0 ? written.reserved232[k] : -1);
         for (uint32_t t = 0; t < 2; ++t) {
             const vxgl::S_SHADER_PASS_RECORD* pass = file->getTechniqueRecord(t, 0, 0, 0, 0, 0, 0);
             ASSERT_NE(pass, nullptr);
@@ -215,7 +216,7 @@ TEST_F(ShaderFileTest, AccessoryRecordsAndDefaultsAreCheckedAgainstTheImage) {
     uint32_t rows = 99;
     EXPECT_FALSE(file->measureResources(&bytesNeeded, &rows)) << "a required accessory without a creator";
     EXPECT_EQ(bytesNeeded, 99u) << "outputs untouched";
-    vxgl::registerShaderAccessoryCreator("fog", {3, 20});
+    accessorytest::RecordingCreator fog("fog", 20, nullptr, 3);
     ASSERT_TRUE(file->measureResources(&bytesNeeded, &rows));
     EXPECT_EQ(bytesNeeded, 32u) << "rounded up to 16";
     EXPECT_EQ(rows, 3u);

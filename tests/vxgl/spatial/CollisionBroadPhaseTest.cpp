@@ -199,6 +199,38 @@ TEST_F(BroadPhaseFixture, PairRulesTouchingUnmovedAndKeys) {
     EXPECT_EQ(gridPairs(), std::set<uint32_t>{makeBpPairKey(0, 2)});
 }
 
+// A one-shot pass runs on a grid of its own: the broad phase's pairs, moved list and bounds stay
+// as they were, and the temporary grid's memory goes back.
+TEST_F(BroadPhaseFixture, OneShotGridPassLeavesTheOwnGridAlone) {
+    CCollisionBroadPhase& bp = broadPhase();
+    EXPECT_EQ(bp.getGrid().getCellOption(), 1);
+    addBox(0, 0, 0, 1, 1, 1);
+    addBox(0.5f, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    const std::set<uint32_t> pairs = gridPairs();
+    ASSERT_EQ(pairs, std::set<uint32_t>{makeBpPairKey(0, 1)});
+    m_objects[0]->setPosition(CollVector(0.1f, 0, 0, 1));
+    ASSERT_EQ(bp.getMovedCount(), 1u);
+    const float boundsMax = bp.getGrid().gridBounds().max[0];
+    const int64_t blocks = m_heap.blocks;
+
+    for (const bool parallel : {false, true}) {
+        EXPECT_TRUE(bp.oneShotGridPass(parallel, 7));
+        EXPECT_EQ(m_heap.blocks, blocks);
+        EXPECT_EQ(gridPairs(), pairs);
+        EXPECT_EQ(bp.getMovedCount(), 1u);
+        EXPECT_EQ(bp.getGrid().gridBounds().max[0], boundsMax);
+        EXPECT_EQ(bp.getGrid().getCellOption(), 1);
+    }
+    // The moved object is still reported by the broad phase's own next update.
+    ASSERT_TRUE(step());
+    EXPECT_EQ(gridPairs(), pairs);
+
+    m_heap.refuse = true;
+    EXPECT_FALSE(bp.oneShotGridPass(false));
+    m_heap.refuse = false;
+}
+
 TEST_F(BroadPhaseFixture, EmptyFlatAndEdgeRemovals) {
     CCollisionBroadPhase& bp = broadPhase();
     ASSERT_TRUE(step());

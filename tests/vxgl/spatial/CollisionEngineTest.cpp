@@ -4,6 +4,7 @@
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/CollisionRecords.h"
+#include "vxgl/system/System.h"
 
 #include "collision/CollisionTestSupport.h"
 
@@ -16,24 +17,44 @@ public:
     void* allocateAligned(uint64_t size, uint64_t alignment, const S_ALLOC_TAG& tag) override {
         return inner.allocateAligned(size, alignment, tag);
     }
+    // The engine system a root makes is allocated this way.
+    void* allocate(uint64_t size, const S_ALLOC_TAG& tag) override { return inner.allocateAligned(size, 16, tag); }
     void free(void* pointer) override { inner.free(pointer); }
     bool isThreadSafe() override { return threadSafe; }
     collisiontest::CountingHeap inner;
     bool threadSafe = true;
 };
 
+// Settings whose engine system, when the root has to make one, opens no file device.
+S_COLLISION_ENGINE_SETTINGS quietSettings() {
+    S_COLLISION_ENGINE_SETTINGS settings;
+    settings.systemFileDevice.flags = 0;
+    return settings;
+}
+
+CCollisionEngine* createQuietRoot(IMemoryAllocator* heap, bool multithread) {
+    const S_COLLISION_ENGINE_SETTINGS settings = quietSettings();
+    return createCollisionEngine(heap, 1, &settings, 64, multithread);
+}
+
 TEST(CollisionEngine, OneRootAtATimeAndItsBroadPhases) {
     ThreadSafeCountingHeap heap;
     ThreadSafeCountingHeap unsafe;
     unsafe.threadSafe = false;
-    EXPECT_EQ(createCollisionEngine(&unsafe, 1, 64, true), nullptr);
+    ASSERT_EQ(getSystem(), nullptr);
+    EXPECT_EQ(createQuietRoot(&unsafe, true), nullptr);
     EXPECT_FALSE(hasCollisionEngine());
+    EXPECT_EQ(getSystem(), nullptr);
 
-    CCollisionEngine* root = createCollisionEngine(&heap, 1, 64, false);
+    // Without an engine system the root makes one over its heap and holds it to the end.
+    CCollisionEngine* root = createQuietRoot(&heap, false);
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(getBvhContext(), root);
-    EXPECT_EQ(createCollisionEngine(&heap, 1, 64, true), nullptr);
+    ASSERT_NE(getSystem(), nullptr);
+    EXPECT_EQ(getSystem()->getRefCount(), 1);
+    EXPECT_EQ(createQuietRoot(&heap, true), nullptr);
     EXPECT_EQ(getBvhContext(), root);
+    EXPECT_EQ(getSystem()->getRefCount(), 1) << "a refused second root keeps no system reference";
     EXPECT_FALSE(root->isMultithreaded());
     EXPECT_EQ(root->getObjectPool().getChunkCount(), 1u);
 
@@ -58,12 +79,71 @@ TEST(CollisionEngine, OneRootAtATimeAndItsBroadPhases) {
     sphere->release(); // the broad phase's reference is the last one now
     root->release();
     EXPECT_FALSE(hasCollisionEngine());
+    EXPECT_EQ(getSystem(), nullptr);
     EXPECT_EQ(heap.inner.blocks, 0);
+}
+
+TEST(CollisionEngine, AnExistingSystemIsSharedAndOutlivesTheRoot) {
+    ThreadSafeCountingHeap heap;
+    const S_SYSTEM_DESC noDevice(S_FILE_DEVICE_CONFIG(0, 0, 0, 0, 0, 0), nullptr);
+    CDX11System* system = createSystemWithAllocator(&heap, &noDevice);
+    ASSERT_NE(system, nullptr);
+    const int64_t systemBlocks = heap.inner.blocks;
+
+    // No allocator given: the root comes from the system's.
+    CCollisionEngine* root = createCollisionEngine(nullptr, 1, nullptr, 64, false);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getAllocator(), system->getAllocator());
+    EXPECT_EQ(system->getRefCount(), 2);
+    root->release();
+    EXPECT_EQ(getSystem(), system);
+    EXPECT_EQ(system->getRefCount(), 1);
+    EXPECT_EQ(heap.inner.blocks, systemBlocks);
+    system->release();
+    EXPECT_EQ(heap.inner.blocks, 0);
+}
+
+TEST(CollisionEngine, AnAdoptedRootIsPublishedWithOneMoreReference) {
+    ThreadSafeCountingHeap heap;
+    CCollisionEngine* root = createQuietRoot(&heap, false);
+    ASSERT_NE(root, nullptr);
+    CDX11System* system = getSystem();
+    ASSERT_NE(system, nullptr);
+
+    S_COLLISION_ENGINE_SETTINGS adopt = quietSettings();
+    adopt.root = root;
+    EXPECT_EQ(createCollisionEngine(nullptr, 4, &adopt, 64, true), root);
+    EXPECT_EQ(root->getRefCount(), 2);
+    EXPECT_EQ(getBvhContext(), root);
+    EXPECT_TRUE(root->isMultithreaded()) << "the adopter's multithread setting holds";
+    EXPECT_EQ(system->getRefCount(), 1) << "the adopted root keeps the one system reference it has";
+
+    root->release();
+    EXPECT_EQ(getBvhContext(), root);
+    root->release();
+    EXPECT_FALSE(hasCollisionEngine());
+    EXPECT_EQ(getSystem(), nullptr);
+    EXPECT_EQ(heap.inner.blocks, 0);
+}
+
+TEST(CollisionEngine, ARootThatCannotBeMadeGivesItsSystemBack) {
+    ThreadSafeCountingHeap systemHeap;
+    ThreadSafeCountingHeap rootHeap;
+    rootHeap.inner.refuse = true;
+    S_COLLISION_ENGINE_SETTINGS settings = quietSettings();
+    settings.systemAllocator = &systemHeap;
+    EXPECT_EQ(createCollisionEngine(&rootHeap, 1, &settings, 64, false), nullptr);
+    EXPECT_FALSE(hasCollisionEngine());
+    EXPECT_EQ(getSystem(), nullptr);
+    EXPECT_EQ(systemHeap.inner.blocks, 0);
+
+    // With no allocator at all nothing can be made.
+    EXPECT_EQ(createCollisionEngine(nullptr, 1, nullptr, 64, false), nullptr);
 }
 
 TEST(CollisionEngine, ReleasingABroadPhaseLeavesTheList) {
     ThreadSafeCountingHeap heap;
-    CCollisionEngine* root = createCollisionEngine(&heap, 1, 64, true);
+    CCollisionEngine* root = createQuietRoot(&heap, true);
     ASSERT_NE(root, nullptr);
     CCollisionBroadPhase* broadPhase = root->createBroadPhase(8, nullptr);
     ASSERT_NE(broadPhase, nullptr);

@@ -1,8 +1,16 @@
 // Scene stand-in.
 #include "vxgl/model/Scene.h"
 
+#include <new>
+
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shadow/ShadowMapper.h"
 #include "vxgl/system/StandInLog.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 
@@ -14,6 +22,82 @@ CScene::~CScene() {
     CShaderStateManager* manager = CShaderStateManager::getInstance();
     if (manager != nullptr && manager->getStateTable() == &m_stateTable)
         manager->setStateTable(nullptr);
+    for (CShader*& shader : m_shaders) {
+        if (shader != nullptr)
+            shader->release();
+        shader = nullptr;
+    }
+    setShadowMapper(nullptr);
+    if (m_context != nullptr)
+        m_context->release();
+    m_context = nullptr;
+}
+
+CScene* CScene::create(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator) {
+    if (allocator == nullptr && getSystem() != nullptr)
+        allocator = getSystem()->getAllocator();
+    if (allocator == nullptr)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = ALLOC_CATEGORY_MODEL;
+    void* memory = allocator->allocateZero(sizeof(CScene), tag);
+    if (memory == nullptr)
+        return nullptr;
+    auto* scene = new (memory) CScene();
+    if (context != nullptr) {
+        SystemLockScope lock;
+        context->addRef();
+    }
+    scene->m_context = context;
+    scene->m_allocator = allocator;
+    scene->m_allocated = true;
+    scene->m_refCount.store(1, std::memory_order_relaxed);
+    return scene;
+}
+
+void CScene::destroySelf() {
+    if (!m_allocated)
+        return;
+    IMemoryAllocator* allocator = m_allocator;
+    this->~CScene();
+    allocator->free(this);
+}
+
+void CScene::setShadowMapper(CShadowMapper* mapper) {
+    if (mapper != nullptr)
+        mapper->addRef();
+    if (m_shadowMapper != nullptr)
+        m_shadowMapper->release();
+    m_shadowMapper = mapper;
+}
+
+uint32_t CScene::hashSlotName(const char* name, uint32_t maxLength) {
+    if (name == nullptr || name[0] == '\0' || maxLength == 0)
+        return 0;
+    uint32_t h = uint32_t(int32_t(int8_t(name[0])));
+    uint32_t power = 31;
+    for (uint32_t k = 0; k < maxLength && name[k] != '\0'; ++k) {
+        h += uint32_t(int32_t(int8_t(name[k]))) * power;
+        power *= 31;
+    }
+    return h;
+}
+
+void CScene::setNamedSlot(uint32_t index, const char* name) {
+    if (index < kSlotCount)
+        m_slotNames[index] = hashSlotName(name, kSlotNameLength);
+}
+
+void CScene::setShader(uint32_t index, CShader* shader) {
+    if (index >= kSlotCount)
+        return;
+    // The stand-in's current shader is only a link; it is dropped, not ended.
+    m_currentShader = nullptr;
+    if (shader != nullptr)
+        shader->addRef();
+    if (m_shaders[index] != nullptr)
+        m_shaders[index]->release();
+    m_shaders[index] = shader;
 }
 
 bool CScene::beginScene(CSceneCoordinator* coordinator, const void*) {

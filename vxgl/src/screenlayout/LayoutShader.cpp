@@ -167,7 +167,7 @@ CLayoutShader* createDecoratedLayoutShader(IMemoryAllocator* allocator) {
         return nullptr;
     S_ALLOC_TAG tag;
     tag.category = kShaderAllocCategory;
-    const uint64_t bytes = sizeof(Decorated) + shaderParameterStorageSize(CLayoutShader::kParameterCount);
+    const uint64_t bytes = sizeof(Decorated) + 16 * uint64_t(CLayoutShader::kParameterCount);
     void* memory = allocator->allocateAlignedZero(bytes, 16, tag);
     if (memory == nullptr)
         return nullptr;

@@ -666,7 +666,7 @@ bool CShader::applyParameterDefaults() {
         return false;
     for (uint32_t n = 0; n < block->entryCount; ++n) {
         const S_SHADER_DEFAULT_ENTRY* entry = m_file->getDefaultEntry(n);
-        if ((entry->flags & 8) != 0 || entry->valueOffset == 0)
+        if ((entry->flags & 8) != 0 || entry->valueOffset == 0 || !isParamTypeValid(int(entry->kind)))
             continue;
         const uint8_t* at = reinterpret_cast<const uint8_t*>(entry);
         const char* name = reinterpret_cast<const char*>(at + entry->nameOffset);
@@ -741,7 +741,7 @@ void CShader::setMatrixParam(uint32_t n, const float* matrix) {
 
 // ---- names ----
 
-void* CShader::findAccessory(uint32_t) {
+CShaderAccessory* CShader::findAccessory(const char*) {
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "vxgl/file/Stream.h"
 #include "vxgl/memory/AllocCategory.h"
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/ShaderAccessory.h"
 #include "vxgl/shader/ShaderAccessoryCreator.h"
 #include "vxgl/system/System.h"
 
@@ -384,13 +385,26 @@ bool CShaderFile::validate() const {
                 std::memcpy(&entry, img + at, sizeof entry);
                 if (!shaderStringFits(img, at + entry.nameOffset, limit))
                     return false;
-                if (entry.valueOffset == 0)
+                // Records of an unknown type are skipped by their readers; their value is not read.
+                if (entry.valueOffset == 0 || entry.kind < 1 || entry.kind > 7)
                     continue;
-                if (entry.kind < 1 || entry.kind > 7)
-                    return false;
                 static constexpr uint32_t kStoredBytes[8] = {0, 4, 8, 12, 16, 4, 4, 64};
-                if (!shaderRangeFits(at + entry.valueOffset, entry.count, kStoredBytes[entry.kind], limit))
+                const uint64_t values = std::max<uint64_t>(entry.count, 1);
+                if (!shaderRangeFits(at + entry.valueOffset, values, kStoredBytes[entry.kind], limit))
                     return false;
+            }
+            if (defaults->textureCount != 0) {
+                if (!shaderRangeFits(h.defaultsOffset, 1, 28, limit))
+                    return false;
+                const uint64_t items = uint64_t(h.defaultsOffset) + shaderFileWord(img, h.defaultsOffset + 24);
+                if (!shaderRangeFits(items, defaults->textureCount, 4, limit))
+                    return false;
+                for (uint32_t n = 0; n < defaults->textureCount; ++n) {
+                    const uint64_t at = items + shaderFileWord(img, uint32_t(items) + 4 * n);
+                    if (!shaderRangeFits(at, 1, sizeof(S_SHADER_TEXTURE_ITEM), limit) ||
+                        !shaderStringFits(img, at + shaderFileWord(img, uint32_t(at) + 28), limit))
+                        return false;
+                }
             }
         }
     }
@@ -514,14 +528,14 @@ bool CShaderFile::measureAccessories(uint32_t count, const S_SHADER_ACCESSORY_RE
     uint64_t bytes = 0;
     uint32_t rows = 0;
     for (uint32_t n = 0; n < count; ++n) {
-        S_ACCESSORY_CREATOR creator;
-        if (!findShaderAccessoryCreator(records[n]->name(), &creator)) {
+        CShaderAccessoryCreator* creator = CShaderAccessoryCreator::findForRecord(records[n]);
+        if (creator == nullptr) {
             if (records[n]->isRequired())
                 return false;
             continue;
         }
-        rows += creator.parameterCount;
-        bytes += (uint64_t(creator.storageBytes) + 15) & ~uint64_t(15);
+        rows += creator->getParameterSize(records[n]);
+        bytes += roundAccessorySize(creator->getAccessorySize(records[n]));
     }
     *accessoryBytes += bytes;
     *parameterRows += rows;
@@ -604,8 +618,42 @@ const S_SHADER_DEFAULT_ENTRY* CShaderFile::getDefaultEntry(uint32_t n) const {
                                                            shaderFileWord(image(), uint32_t(table) + 4 * n));
 }
 
+uint32_t CShaderFile::getTextureItemCount() const {
+    const S_SHADER_DEFAULTS_BLOCK* block = getDefaults();
+    return block != nullptr ? block->textureCount : 0;
+}
+
+const S_SHADER_TEXTURE_ITEM* CShaderFile::getTextureItem(uint32_t n) const {
+    if (n >= getTextureItemCount())
+        return nullptr;
+    const uint32_t at = header().defaultsOffset;
+    const uint64_t table = uint64_t(at) + shaderFileWord(image(), at + 24);
+    return reinterpret_cast<const S_SHADER_TEXTURE_ITEM*>(image() + table +
+                                                          shaderFileWord(image(), uint32_t(table) + 4 * n));
+}
+
 const S_TEXTURE_SLOT_BLOCK* CShaderFile::getTextureBlock(uint32_t offset) const {
     return offset != 0 ? reinterpret_cast<const S_TEXTURE_SLOT_BLOCK*>(image() + offset) : nullptr;
+}
+
+uint32_t CShaderFile::findRegisterSlot(int stage, int16_t code) const {
+    // Header words 0xE8 (stage 0) and 0xF8 (stage 5): {uint16 count, uint16, 12-byte entries}.
+    if (stage != 0 && stage != 5)
+        return kNoRegisterSlot;
+    const int32_t offset = header().reserved232[stage == 0 ? 0 : 4];
+    if (offset <= 0 || !shaderRangeFits(uint64_t(offset), 1, 4, m_imageSize))
+        return kNoRegisterSlot;
+    uint16_t count;
+    std::memcpy(&count, image() + offset, 2);
+    if (!shaderRangeFits(uint64_t(offset) + 4, count, 12, m_imageSize))
+        return kNoRegisterSlot;
+    for (uint32_t n = 0; n < count; ++n) {
+        int16_t entry[3];
+        std::memcpy(entry, image() + offset + 4 + 12 * n, 6);
+        if (entry[0] == code)
+            return uint32_t(uint16_t(entry[2]));
+    }
+    return kNoRegisterSlot;
 }
 
 const char* CShaderFile::getString(uint32_t offset) const {

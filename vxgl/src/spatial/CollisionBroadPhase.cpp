@@ -413,6 +413,32 @@ bool CCollisionBroadPhase::refreshGrid(bool parallel, IStandardTaskQueue* queue)
     return ok;
 }
 
+bool CCollisionBroadPhase::oneShotGridPass(bool parallel, uint8_t cellOption) {
+    if (m_allocator == nullptr)
+        return false;
+    S_ALLOC_TAG tag;
+    tag.category = CCollisionEngine::kAllocCategory;
+    void* block = m_allocator->allocateAligned(sizeof(CCollisionBpGrid), 128, tag);
+    if (block == nullptr)
+        return false;
+    auto* grid = new (block) CCollisionBpGrid();
+    bool ok = false;
+    {
+        std::lock_guard<std::mutex> section(m_section);
+        grid->initialize(&m_objects, m_settings.primarySlabs, m_settings.secondarySlabs);
+        grid->setReserve(m_settings.objectGrowth);
+        grid->setParallel(m_multithreaded && parallel);
+        grid->setCellOption(cellOption);
+        if (grid->grow(std::max<uint64_t>(m_objects.capacity(), 1))) {
+            ok = grid->update(nullptr);
+            grid->resetMoved(true);
+        }
+    }
+    grid->~CCollisionBpGrid();
+    m_allocator->free(block);
+    return ok;
+}
+
 uint64_t CCollisionBroadPhase::queryScratchSize() const {
     const uint64_t words = (getObjectCount() + 31) / 32;
     return 2 * ((words * 4 + 15) / 16 * 16);

@@ -294,6 +294,7 @@ std::atomic<CCollisionEngine*> g_collisionRoot{nullptr};
 
 void CCollisionEngine::destroySelf() {
     IMemoryAllocator* allocator = m_allocator;
+    CDX11System* system = m_system;
     {
         std::lock_guard<std::mutex> guard(g_collisionRootMutex);
         CCollisionEngine* expected = this;
@@ -302,38 +303,86 @@ void CCollisionEngine::destroySelf() {
     this->~CCollisionEngine();
     if (allocator != nullptr)
         allocator->free(this);
+    // Last: the system may go with this reference, and the allocator may be its heap.
+    if (system != nullptr)
+        system->release();
 }
 
-CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t listCapacity, uint64_t elementsPerBlock,
+namespace {
+
+// A reference on the engine system for a new root: the existing system's, the adopted one's, or a
+// new system's over the settings' allocator. Null when none can be had.
+CDX11System* referenceEngineSystem(IMemoryAllocator* allocator, const S_COLLISION_ENGINE_SETTINGS* settings) {
+    S_SYSTEM_DESC desc;
+    IMemoryAllocator* systemAllocator = allocator;
+    if (settings != nullptr) {
+        desc.fileDevice = settings->systemFileDevice;
+        desc.sharedSystem = settings->system;
+        if (settings->systemAllocator != nullptr)
+            systemAllocator = settings->systemAllocator;
+    }
+    return createSystemWithAllocator(systemAllocator, &desc);
+}
+
+} // namespace
+
+CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t listCapacity,
+                                        const S_COLLISION_ENGINE_SETTINGS* settings, uint64_t elementsPerBlock,
                                         bool multithread) {
-    std::lock_guard<std::mutex> guard(g_collisionRootMutex);
-    if (g_collisionRoot.load() != nullptr)
-        return nullptr;
-    if (allocator == nullptr) {
-        CDX11System* system = getSystem();
-        allocator = system != nullptr ? system->getAllocator() : nullptr;
+    CCollisionEngine* adopted = settings != nullptr ? settings->root : nullptr;
+    CDX11System* system = nullptr;
+    if (adopted == nullptr) {
+        system = referenceEngineSystem(allocator, settings);
+        if (system == nullptr)
+            return nullptr;
     }
-    if (allocator == nullptr || !allocator->isThreadSafe())
-        return nullptr;
-    S_ALLOC_TAG tag;
-    tag.category = CCollisionEngine::kAllocCategory;
-    void* block = allocator->allocateAligned(sizeof(CCollisionEngine), 16, tag);
-    if (block == nullptr)
-        return nullptr;
-    auto* root = new (block) CCollisionEngine(allocator, elementsPerBlock);
-    root->addRef();
-    bool ok = root->getObjectPool().reserveFirstChunk();
-    try {
-        root->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
-    } catch (const std::bad_alloc&) {
-        ok = false;
+    std::unique_lock<std::mutex> guard(g_collisionRootMutex);
+    if (adopted != nullptr) {
+        // The adopted root keeps the system reference it was made with.
+        adopted->addRef();
+        {
+            SpinLockGuard listGuard(&adopted->m_spinLock);
+            try {
+                adopted->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
+            } catch (const std::bad_alloc&) {
+                // The list keeps its room and grows when a broad phase needs it.
+            }
+        }
+        adopted->setMultithreaded(multithread);
+        g_collisionRoot.store(adopted);
+        return adopted;
     }
-    if (!ok) {
-        root->~CCollisionEngine();
-        allocator->free(block);
+    CCollisionEngine* root = nullptr;
+    if (g_collisionRoot.load() == nullptr) {
+        if (allocator == nullptr)
+            allocator = system->getAllocator();
+        if (allocator != nullptr && allocator->isThreadSafe()) {
+            S_ALLOC_TAG tag;
+            tag.category = CCollisionEngine::kAllocCategory;
+            if (void* block = allocator->allocateAligned(sizeof(CCollisionEngine), 16, tag)) {
+                root = new (block) CCollisionEngine(allocator, elementsPerBlock);
+                root->addRef();
+                bool ok = root->getObjectPool().reserveFirstChunk();
+                try {
+                    root->m_broadPhases.reserve(std::max<uint64_t>(listCapacity, 1));
+                } catch (const std::bad_alloc&) {
+                    ok = false;
+                }
+                if (!ok) {
+                    root->~CCollisionEngine();
+                    allocator->free(block);
+                    root = nullptr;
+                }
+            }
+        }
+    }
+    if (root == nullptr) {
+        guard.unlock();
+        system->release();
         return nullptr;
     }
     root->setMultithreaded(multithread);
+    root->m_system = system;
     g_collisionRoot.store(root);
     return root;
 }

@@ -57,21 +57,13 @@ CCollisionObject* createHullFromImage(CCollisionEngine& context, const uint8_t* 
     return object;
 }
 
-} // namespace
-
-CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream* stream, bool computePlanes,
-                                        std::string* error) {
-    IMemoryAllocator* allocator = context.getAllocator();
-    auto* block = static_cast<uint8_t*>(loadCollisionFileImage(stream, allocator, 0, error));
-    if (block == nullptr)
-        return nullptr;
-    S_COLLISION_FILE_LAYOUT layout;
-    checkCollisionFileImage(block, readEmbeddedImageSize(block), &layout, nullptr);
+// The objects of a checked image.
+CCollisionObjectList* buildCollisionObjectList(CCollisionEngine& context, const uint8_t* block,
+                                               const S_COLLISION_FILE_LAYOUT& layout, bool computePlanes,
+                                               std::string* error) {
     auto* list = new (std::nothrow) CCollisionObjectList(uint64_t(layout.shapeCount));
-    if (list == nullptr) {
-        allocator->free(block);
+    if (list == nullptr)
         return nullptr;
-    }
     list->addRef();
     const uint8_t* content = block + layout.contentOffset;
     if (layout.content == kCollisionFileMesh) {
@@ -103,8 +95,30 @@ CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream*
             position += kShapeRecordSizes[types[i]];
         }
     }
+    return list;
+}
+
+} // namespace
+
+CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream* stream, bool computePlanes,
+                                        std::string* error) {
+    IMemoryAllocator* allocator = context.getAllocator();
+    auto* block = static_cast<uint8_t*>(loadCollisionFileImage(stream, allocator, 0, error));
+    if (block == nullptr)
+        return nullptr;
+    S_COLLISION_FILE_LAYOUT layout;
+    checkCollisionFileImage(block, readEmbeddedImageSize(block), &layout, nullptr);
+    CCollisionObjectList* list = buildCollisionObjectList(context, block, layout, computePlanes, error);
     allocator->free(block);
     return list;
+}
+
+CCollisionObjectList* parseCollisionFile(CCollisionEngine& context, const void* image, uint64_t size,
+                                         bool computePlanes, std::string* error) {
+    S_COLLISION_FILE_LAYOUT layout;
+    if (image == nullptr || !checkCollisionFileImage(image, size, &layout, error))
+        return nullptr;
+    return buildCollisionObjectList(context, static_cast<const uint8_t*>(image), layout, computePlanes, error);
 }
 
 } // namespace vxgl

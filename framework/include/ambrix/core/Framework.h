@@ -21,6 +21,8 @@ public:
     static constexpr const char* kProfileName = "NRsetting";
     // Ceiling of the frame delta, about three frames at 59.94 Hz (bits 0x3D4D0148).
     static constexpr float kMaxFrameDelta = 0.05005005f;
+    // How long a reproducible run's frame waits for the background work before going on anyway.
+    static constexpr uint32_t kBackgroundRestLimitMs = 30000;
     static constexpr uint32_t kDefaultClearColor = 0xFFFFFFFFu;
     // Answer of initializeFramework when no device level works.
     static constexpr int kInitDeviceFailed = 5;
@@ -97,6 +99,16 @@ public:
     // 0 goes back to the clock.
     void setFixedFrameDelta(float seconds) { m_fixedFrameDelta = seconds; }
     float getFixedFrameDelta() const { return m_fixedFrameDelta; }
+    // On: each frame starts only once the background work (loading thread, file reads, resource
+    // loads) has come to rest, so loads finish in the same frame on every run (reproducible runs).
+    void setRestBeforeFrame(bool on) { m_restBeforeFrame = on; }
+    bool getRestBeforeFrame() const { return m_restBeforeFrame; }
+    // The loading thread marks the spans in which it waits for the game thread: it is at rest
+    // while `stillWaiting(context)` holds (asked on the game thread), and a frame that waited for
+    // it would wait for itself. Once the condition turns, the thread counts as busy until it
+    // marks the span's end (nullptr), so the frame after the turn waits for its next step.
+    using LoadingWaitCondition = bool (*)(void* context);
+    void setLoadingWaitsForGame(LoadingWaitCondition stillWaiting, void* context);
     uint32_t getClearColor() const { return m_clearColor; }
     void setClearColor(uint32_t color) { m_clearColor = color; }
     bool isLoadingFinished() const { return m_loadingFinished.load(std::memory_order_acquire); }
@@ -109,12 +121,16 @@ public:
 
 private:
     static uint32_t loadingThreadMain(vxgl::CDX11SimpleThread* thread, void* framework);
+    static bool loadingAtRest(void* framework);
     static uint32_t nowLoadingThreadMain(vxgl::CDX11SimpleThread* thread, void* nowLoading);
     void stopNowLoading();
     void joinLoadingThread();
 
     std::atomic<bool> m_quitRequested{false};
     std::atomic<bool> m_loadingFinished{false};
+    std::atomic<LoadingWaitCondition> m_loadingWait{nullptr};
+    std::atomic<void*> m_loadingWaitContext{nullptr};
+    bool m_restBeforeFrame = false;
     uint8_t m_spareFlag = 0;
     bool m_firstFrame = true;
     float m_frameDelta = 0.0f;

@@ -39,7 +39,8 @@ public:
     virtual void startResourceLoader(vxgl::IMemoryAllocator* allocator, int32_t basePriority, int32_t value);
     virtual void startInput();
     virtual void startSound(vxgl::IMemoryAllocator* heap);
-    virtual void startShaderTables() {}
+    // Registers the shader accessory creators and makes the light-propagation parameter object.
+    virtual void startShaderTables();
     virtual void startTaskLists();
     virtual void startSceneRenderer() {}
     // The collision engine root over heap, with entries collision objects per pool block.
@@ -71,7 +72,8 @@ public:
     virtual void end2D() {}
     // Shuts the scene rendering object down and releases it, when it exists.
     virtual void endSceneRenderer() {}
-    virtual void endShaderTables() {}
+    // Releases the light-propagation parameter object.
+    virtual void endShaderTables();
     virtual void endSound();
     virtual void endInput();
     virtual void endResourceLoader();

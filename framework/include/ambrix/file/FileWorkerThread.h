@@ -42,6 +42,7 @@ public:
 
 private:
     static uint32_t threadMain(vxgl::CDX11SimpleThread* thread, void* self);
+    static bool probeIdle(void* self);
     void setIdle(uint8_t idle);
 
     vxgl::CDX11SimpleThread* m_thread = nullptr;

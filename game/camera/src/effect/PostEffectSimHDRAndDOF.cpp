@@ -39,10 +39,12 @@ void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvironmentParamBlock*
         return;
     }
     const ambrix::EnvironmentParamBlock& e = *environment;
-    vxgl::CToneMapParameter& toneMap = vxgl::getToneMapParameter();
-    toneMap.setWhite(std::max(e.maxLuminance, kMinWhite));
+    // The white point is the exposure of the installed tone-map parameter object, when there is one.
+    const float white = std::max(e.maxLuminance, kMinWhite);
+    if (vxgl::CToneMapParameter* toneMap = vxgl::getToneMapParameter())
+        toneMap->setExposure(white);
     if (m_simHdrIndex != -1) {
-        const float f = simHdrToneCurve(toneMap.getWhite());
+        const float f = simHdrToneCurve(white);
         const float curve[2] = {1.0f / f, f};
         writeParam(m_simHdrIndex, curve, 2);
     }

@@ -118,6 +118,7 @@ private:
     void mountArchives();
     void recordTitle(const Title& title);
     // Loading step 24: waits while the boot sequence is still before its logos. False on quit.
+    bool isBootPastSystemData() const;
     bool waitForBootPastSystemData();
 
     float m_lastFrameDelta = 0.0f;

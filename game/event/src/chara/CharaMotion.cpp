@@ -112,6 +112,17 @@ Chara* Chara::changeMotion(int32_t motion, float blend, float start, float end, 
     return this;
 }
 
+Chara* Chara::playMotionRecord(const CharaMotionRecord& record, float start, float end, float blend, bool loop) {
+    if (m_baseId == -1 || record.motion < 0)
+        return this;
+    const int32_t division = record.division >= 0 ? record.division : m_motion.defaultSub();
+    m_currentMotion = record.motion;
+    m_motion.playWithSub(record.motion, division, blend, start, end, loop, 1.0f);
+    notifyTimelineMotion(record.motion);
+    refillMotionSounds(record.motion);
+    return this;
+}
+
 void Chara::addMotion(const ambrix::MotionEntry& entry) {
     if (m_motion.findEntry(entry.id, entry.sub) == nullptr)
         ++m_motionTableSize;

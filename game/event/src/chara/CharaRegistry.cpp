@@ -201,6 +201,14 @@ Chara* createChara(int32_t id, vxgl::CScene* parent, int32_t reserved, int32_t w
     return createCharaWithBase(id, getCharaBaseId(id), parent, reserved, weapon, reservedFlag);
 }
 
+Chara* createChara(int32_t id, int32_t variation, vxgl::CScene* parent, int32_t reserved, int32_t weapon,
+                   bool registered) {
+    Chara* chara = createCharaWithBase(id, getCharaBaseId(id), parent, reserved, weapon, registered);
+    if (chara != nullptr)
+        chara->setVariation(variation != -1 ? variation : getCharaDefaultVariation(id));
+    return chara;
+}
+
 Chara* createCharaWithBase(int32_t id, int32_t base, vxgl::CScene* parent, int32_t, int32_t weapon, bool) {
     if (base == -1)
         base = getCharaBaseId(id);
@@ -387,6 +395,21 @@ void releaseMasterChara() {
 bool isCostumeChara(int32_t id) {
     const CharaCostumeService* costume = registry().costume;
     return costume != nullptr && costume->isCostumeChara != nullptr && costume->isCostumeChara(id);
+}
+
+bool isPartyMember(int32_t id) {
+    const CharaCostumeService* costume = registry().costume;
+    return costume != nullptr && costume->isPartyMember != nullptr && costume->isPartyMember(id);
+}
+
+int32_t getCharaDefaultVariation(int32_t id) {
+    const CharaCostumeService* costume = registry().costume;
+    if (isPartyMember(id) && costume->getCostumeVariation != nullptr) {
+        const int32_t chosen = costume->getCostumeVariation(id);
+        if (chosen >= 0)
+            return chosen;
+    }
+    return getCharaRow(id) != nullptr ? kCharaBaseVariation : -1;
 }
 
 bool isCostumePartner(int32_t id) {

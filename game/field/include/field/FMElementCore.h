@@ -1,6 +1,6 @@
 // The holder of the field's elements: the element command executor, the advertise core, the
-// character core and the element helper, each published in the field-object registry while it
-// lives. The world forwards overlay and event notifications and offers event commands here; the
+// character core, the element helper and the gimmick manager, each published in the field-object
+// registry while it lives. The world forwards overlay and event notifications and offers event commands here; the
 // element core hands them on to its executor first, then to the player, the NPCs, the enemies and
 // the objects.
 #pragma once
@@ -16,6 +16,7 @@ class FMAdvertiseCore;
 class FMAdvertiseHost;
 class FMCharacterCore;
 class FMElementHelper;
+class FMGimmickManager;
 class FMICharacter;
 struct BalloonMessageRecord;
 struct EventQueryResult;
@@ -35,6 +36,7 @@ public:
 
     FMICharacter* getPlayer() const;
     FMCharacterCore* getCharacterCore() const { return m_characterCore.get(); }
+    FMGimmickManager* getGimmickManager() const { return m_gimmickManager.get(); }
     FMElementEvent* getElementEvent() const { return m_elementEvent.get(); }
 
     // The message list of an NPC's talk (balloon false) or balloon (true): the first record (the
@@ -68,4 +70,5 @@ private:
     std::unique_ptr<FMAdvertiseCore> m_advertiseCore;
     std::unique_ptr<FMCharacterCore> m_characterCore;
     std::unique_ptr<FMElementHelper> m_elementHelper;
+    std::unique_ptr<FMGimmickManager> m_gimmickManager;
 };

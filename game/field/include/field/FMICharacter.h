@@ -30,6 +30,7 @@ class FMBrainBase;
 class FMCharacterEvent;
 class FMIconEmotion;
 class Chara;
+struct CharaMotionRecord;
 struct FMDataNpcMarker;
 struct FMDataNpcOutput;
 struct FMDataNpcPeople;
@@ -138,7 +139,8 @@ public:
     // The collision scene of the current field stage; null outside the field.
     static ambrix::AXCollisionScene* getCollisionScene();
 
-    // Makes the model through the character registry (owned). variation -1: the default.
+    // Makes the model through the character registry (owned), in the variation (-1: the
+    // character's default, a party member's costume choice) with the model option as its weapon.
     void createModel(int32_t charaId, int32_t variation, int32_t c, int32_t modelOption, bool deferAttach);
     void recreateModel(bool deferAttach);
     void releaseModel();
@@ -173,6 +175,9 @@ public:
     // setMotion, then the speed when it differs from the current one.
     virtual void setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop,
                              bool force);
+    // Plays the record's motion on the model over the time pair a..b, dropping the queue; a null
+    // record, or one of the motion already playing, changes nothing.
+    virtual void setMotionData(const CharaMotionRecord* record, float a, float b, float blendSeconds, bool loop);
     // Plays unless the same motion and sub-index already play.
     void playMotionIfChanged(int32_t motion, int32_t variation, float blendSeconds, bool loop);
     // Replaces the queue, plays the first request at once; postUpdate plays the rest in turn.

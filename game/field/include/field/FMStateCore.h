@@ -102,6 +102,11 @@ public:
     const std::vector<ForceEncountRequest>& getForceEncountRequests() const { return m_forceEncounts; }
     // Takes the oldest request; false when none is kept.
     bool popForceEncount(ForceEncountRequest& out);
+    // The gimmick-execution state for a placed gimmick's index.
+    void requestGimmickExec(int32_t gimmickIndex);
+    const std::vector<int32_t>& getGimmickExecRequests() const { return m_gimmickExecs; }
+    // Takes the oldest request; false when none is kept.
+    bool popGimmickExec(int32_t& gimmickIndex);
     // The talk state with an NPC (by serial, so a removed NPC is noticed).
     void requestTalk(FMICharacter* npc);
     const std::vector<uint32_t>& getTalkRequests() const { return m_talks; }
@@ -122,4 +127,5 @@ private:
     std::vector<uint32_t> m_talks;
     std::vector<EncountRequest> m_encounts;
     std::vector<ForceEncountRequest> m_forceEncounts;
+    std::vector<int32_t> m_gimmickExecs;
 };

@@ -14,6 +14,7 @@
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
 #include "camera/effect/PostEffectSoftDOF.h"
 #include "event/EventCmdArgList.h"
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ToneMapParameter.h"
 
 namespace {
@@ -64,13 +65,19 @@ protected:
 };
 
 TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
+    std::vector<unsigned char> memory(1u << 16);
+    vxgl::CMemoryAllocator heap;
+    heap.init(memory.data(), memory.size(), 4, 4, 16);
+    vxgl::CToneMapParameter* toneMap = vxgl::CToneMapParameter::create(&heap);
+    ASSERT_NE(toneMap, nullptr);
+    vxgl::setToneMapParameter(toneMap);
     EXPECT_EQ(values("vScreenSize"), (Floats{1280.0f, 720.0f}));
     environment.maxLuminance = 11.2f;
     environment.thresholdRate = 0.5f;
     environment.gamma = 2.0f;
     environment.colorScale[1] = 0.5f;
     hdr.setEnvironment(&environment);
-    EXPECT_FLOAT_EQ(vxgl::getToneMapParameter().getWhite(), 11.2f);
+    EXPECT_FLOAT_EQ(toneMap->getExposure(), 11.2f) << "the white point is the installed exposure";
     const Floats params = values("SIMHDR_PARAMS");
     ASSERT_EQ(params.size(), 2u);
     EXPECT_NEAR(params[0], 1.153f, 1e-3f);
@@ -82,7 +89,7 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
 
     environment.maxLuminance = 0.0f;
     hdr.setEnvironment(&environment);
-    EXPECT_FLOAT_EQ(vxgl::getToneMapParameter().getWhite(), 0.000001f);
+    EXPECT_FLOAT_EQ(toneMap->getExposure(), 0.000001f);
     EXPECT_NEAR(values("SIMHDR_PARAMS")[1], 0.0000337f, 1e-6f);
 
     // Without an environment only the gamma goes back to 1.
@@ -90,6 +97,8 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
     EXPECT_FLOAT_EQ(values("fGamma")[0], 1.0f);
     EXPECT_FLOAT_EQ(values("fThreshold")[0], 0.0f);
     EXPECT_FLOAT_EQ(values("fMaxLum")[0], 0.0f);
+    vxgl::setToneMapParameter(nullptr);
+    EXPECT_EQ(toneMap->release(), 0u);
 }
 
 TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {

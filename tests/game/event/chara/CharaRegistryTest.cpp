@@ -19,9 +19,11 @@ using namespace charatest;
 
 // Bare characters (no files) that remember how many were built.
 int g_registryBuilds = 0;
-Chara* buildBareRegistryChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
+Chara* buildBareRegistryChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t weapon, bool) {
     ++g_registryBuilds;
-    return new Chara(charaId, baseId);
+    auto* chara = new Chara(charaId, baseId);
+    chara->setWeaponNo(weapon);
+    return chara;
 }
 
 class CharaRegistryTest : public CharaFixtureTest {
@@ -296,6 +298,36 @@ TEST_F(CharaRegistryTest, WornCostumesReplaceBases) {
     Chara* dressed = createChara(40, nullptr);
     EXPECT_EQ(dressed->getBaseId(), 41);
     destroyChara(dressed);
+}
+
+// Costume data whose party is characters 1 and 2; only character 1 has chosen an outfit (4).
+const CharaCostumeService kPartyCostume{
+    [] { return false; }, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    [](int32_t id) { return id == 1 || id == 2; },
+    [](int32_t id) { return id == 1 ? 4 : -1; },
+};
+
+TEST_F(CharaRegistryTest, OwnersGetTheVariationTheyAskOrTheCharactersDefault) {
+    setCharaCostumeService(&kPartyCostume);
+    struct Case {
+        int32_t id;
+        int32_t asked;
+        int32_t variation;
+    };
+    for (const Case& c : {Case{1, -1, 4}, Case{2, -1, kCharaBaseVariation}, Case{300, -1, kCharaBaseVariation},
+                          Case{1, 2, 2}, Case{300, 3, 3}}) {
+        Chara* chara = createChara(c.id, c.asked, nullptr, -1, 1, true);
+        ASSERT_NE(chara, nullptr) << c.id;
+        EXPECT_EQ(chara->getVariation(), c.variation) << c.id << " asked " << c.asked;
+        EXPECT_EQ(chara->getWeaponNo(), 1) << "the model option is the weapon";
+        destroyChara(chara);
+    }
+    EXPECT_TRUE(isPartyMember(2));
+    EXPECT_FALSE(isPartyMember(300));
+    EXPECT_EQ(getCharaDefaultVariation(kRows + 500), -1) << "no record";
+    setCharaCostumeService(nullptr);
+    EXPECT_FALSE(isPartyMember(1));
+    EXPECT_EQ(getCharaDefaultVariation(1), kCharaBaseVariation);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "vxgl/math/Vector.h"
 #include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/system/Resource.h"
 
 namespace vxgl {
 
@@ -78,12 +79,38 @@ private:
 };
 
 class CModelObject;
+class CDX11SynergisticGraphicsContext;
+class CShader;
+class CShadowMapper;
+class IMemoryAllocator;
 
-class CScene {
+class CScene : public CResource {
 public:
+    static constexpr uint32_t kSlotCount = 256;
+    static constexpr uint32_t kSlotNameLength = 33;
+
     CScene() = default;
-    // Takes its state table back out of the shader state manager when it is installed there.
-    ~CScene();
+    // Takes its state table back out of the shader state manager when it is installed there, and
+    // drops its shaders, its shadow mapper and its context.
+    ~CScene() override;
+    // A scene of reference count 1 over the context (a reference) from the allocator (null: the
+    // engine's); null when the allocation fails.
+    static CScene* create(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator);
+    void destroySelf() override;
+
+    // Drops the mapper held before and keeps a reference on the new one (may be null).
+    void setShadowMapper(CShadowMapper* mapper);
+    CShadowMapper* getShadowMapper() const { return m_shadowMapper; }
+    // Names slot index (below kSlotCount; others are ignored) by the slot-name hash of name.
+    void setNamedSlot(uint32_t index, const char* name);
+    uint32_t getSlotName(uint32_t index) const { return index < kSlotCount ? m_slotNames[index] : 0; }
+    // h = c0 + the sum of c_k * 31^(k+1) over at most maxLength characters (signed bytes, 32-bit
+    // wrap-around), stopping at a zero.
+    static uint32_t hashSlotName(const char* name, uint32_t maxLength);
+    // Ends the current shader's link, drops slot index's shader and keeps a reference on the new one.
+    void setShader(uint32_t index, CShader* shader);
+    CShader* getShader(uint32_t index) const { return index < kSlotCount ? m_shaders[index] : nullptr; }
+    CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
     // Binds each mesh of the object to its shader in the scene (asking the scene's shader-request
     // callback once for a missing one); with perInstance, the object's per-instance parameter
     // blocks are registered with those shaders too. False when a shader stays missing.
@@ -107,6 +134,12 @@ private:
     const void* m_currentShader = nullptr;
     S_SHADER_STATE_TABLE m_stateTable{};
     bool m_usesOcclusion = false;
+    CDX11SynergisticGraphicsContext* m_context = nullptr;
+    IMemoryAllocator* m_allocator = nullptr;
+    bool m_allocated = false;
+    CShadowMapper* m_shadowMapper = nullptr;
+    CShader* m_shaders[kSlotCount] = {};
+    uint32_t m_slotNames[kSlotCount] = {};
 };
 
 } // namespace vxgl

@@ -18,6 +18,7 @@ namespace vxgl {
 
 class CDX11SynergisticGraphicsContext;
 class CDX11TexContext;
+class CShaderAccessory;
 class CShaderParamBlock;
 class CShaderStateManager;
 class CShadowMapper;
@@ -109,6 +110,10 @@ public:
         return reinterpret_cast<const S_TEXTURE_DATA*>(uintptr_t(1));
     }
 
+    // The built-in parameter description of the class (none for the base); classes with rows of
+    // their own hide it with theirs.
+    static const S_PARAM_SET_DESC* getParameterDescription() { return nullptr; }
+
     // ---- virtual operations ----
     ~CShader() override;
     void destroySelf() override;
@@ -138,8 +143,8 @@ public:
     virtual bool hook26() { return false; }
     virtual uint32_t getFlag13() { return (m_flags >> 13) & 1; }
     virtual bool isFurShader() { return false; }
-    // The decorator answers one of its accessories by name hash.
-    virtual void* findAccessory(uint32_t nameHash);
+    // The decorator answers one of its accessories by name; a plain shader has none.
+    virtual CShaderAccessory* findAccessory(const char* name);
     virtual uint32_t getNameCount(const void* record);
     virtual uint32_t getNameAt(char* destination, uint32_t size, const void* record, uint32_t n);
     virtual const char* getName();
@@ -250,6 +255,16 @@ public:
     const uint8_t* getWorkingParameterSet() const { return m_workingSet; }
     uint8_t* getLiveParameterSet() { return m_liveSet; }
     const S_TEXTURE_DATA* getPixelTexture(uint32_t slot) const { return m_pixelTextures[slot]; }
+    // Entry n (0 to 16, 16 the sink) of the pixel textures the next apply binds.
+    void setPixelTextureEntry(uint32_t n, const S_TEXTURE_DATA* binding) {
+        if (n <= kPixelTextureSlots)
+            m_pixelTextures[n] = binding;
+    }
+    // The pixel texture entry the register map gives a register code; -1 when none.
+    int32_t getRegisterEntry(uint32_t code) const {
+        const uint32_t index = textureRegisterIndex(code);
+        return index < S_TEXTURE_REGISTER_MAP::kEntries ? m_registerMap.tables[0][index].slot : -1;
+    }
     const char* getSlotName(uint32_t slot) const { return m_slotNames[slot]; }
     const S_TEXTURE_REGISTER_MAP& getRegisterMap() const { return m_registerMap; }
     const float* getCoordinateSets() const { return m_coordinateSets; }

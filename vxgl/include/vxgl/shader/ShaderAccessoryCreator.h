@@ -1,21 +1,55 @@
-// The accessory creators shader files name, as far as measuring a shader's resources needs them:
-// per creator name the parameter rows it declares and the bytes of its accessory. Until the
-// accessories themselves exist, a creator is these two numbers, registered by name.
+// The process-wide factories of shader accessories. Every accessory kind has one creator, found by
+// the accessory record's name; the creators form one list sorted by name hash (ascending,
+// unsigned), built during start-up and only read afterwards. A creator says how many parameter rows
+// and how many bytes its accessory needs for a record, and constructs the accessory in place inside
+// the shader's memory block.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace vxgl {
 
-struct S_ACCESSORY_CREATOR {
-    uint32_t parameterCount;
-    uint32_t storageBytes;
+class CShaderAccessory;
+class CShaderFile;
+struct S_SHADER_ACCESSORY_RECORD;
+
+class CShaderAccessoryCreator {
+public:
+    // Links the creator into the list in front of the first creator whose hash is not lower.
+    explicit CShaderAccessoryCreator(const char* name);
+    // Unlinks the creator when it is in the list.
+    virtual ~CShaderAccessoryCreator();
+    CShaderAccessoryCreator(const CShaderAccessoryCreator&) = delete;
+    CShaderAccessoryCreator& operator=(const CShaderAccessoryCreator&) = delete;
+
+    // Parameter rows the accessory appends to the shader's own table.
+    virtual uint32_t getParameterSize(const S_SHADER_ACCESSORY_RECORD* record) const;
+    // Bytes of the accessory object; 0: no accessory is made for the record.
+    virtual uint32_t getAccessorySize(const S_SHADER_ACCESSORY_RECORD* record) const;
+    virtual CShaderAccessory* create(void* memory, const S_SHADER_ACCESSORY_RECORD* record, const CShaderFile* file);
+    // Constructs the accessory at memory and reads its options; null when it cannot be made.
+    virtual CShaderAccessory* construct(void* memory, const S_SHADER_ACCESSORY_RECORD* record,
+                                        const CShaderFile* file);
+
+    uint32_t getNameHash() const { return m_nameHash; }
+    const char* getName() const { return m_name; }
+    CShaderAccessoryCreator* getNext() const { return m_next; }
+
+    // The creator of the record's name (hash, then the name byte for byte); null when none.
+    static CShaderAccessoryCreator* findForRecord(const S_SHADER_ACCESSORY_RECORD* record);
+    static CShaderAccessoryCreator* getHead();
+
+private:
+    uint32_t m_nameHash;
+    const char* m_name;
+    CShaderAccessoryCreator* m_next = nullptr;
 };
 
-void registerShaderAccessoryCreator(const std::string& name, const S_ACCESSORY_CREATOR& creator);
-void clearShaderAccessoryCreators();
-// False when no creator of that name is registered.
-bool findShaderAccessoryCreator(const char* name, S_ACCESSORY_CREATOR* creator);
+// The record's name: the bytes behind its options.
+const char* getAccessoryRecordName(const S_SHADER_ACCESSORY_RECORD* record);
+
+// Runs the registration functions of the shader system's own accessory creators and creates the
+// process-wide light-propagation parameter object; once per process, before any shader is made.
+void registerShaderAccessories();
 
 } // namespace vxgl

@@ -1,97 +1,84 @@
-// The accessories of a decorated shader and the decorator that runs them beside the shader's own
-// operations. Until the accessories exist, the list logs each hook to the stand-in log and the
-// decorator pairs the slots with the hooks in the order the shaders rely on.
+// The decorator that gives any concrete shader class the accessories its shader file names: it
+// derives from the class and runs the accessory chain around the class's own begin, end, apply,
+// texture and parameter-set operations. The accessories live in the shader's memory block right
+// behind the decorator object; the creation builds them there before the shader is set up.
 #pragma once
 
 #include <cstdint>
 
 #include "vxgl/shader/Shader.h"
-#include "vxgl/shader/ShaderAccessoryCreator.h"
+#include "vxgl/shader/ShaderAccessory.h"
 
 namespace vxgl {
 
-// Bytes of a parameter block of count parameters.
-uint64_t shaderParameterStorageSize(uint32_t count);
-
-class CShaderAccessoryList {
-public:
-    static constexpr uint32_t kMaxExtraValues = 4;
-
-    CShaderAccessoryList();
-    ~CShaderAccessoryList();
-    // Reads the file's accessory records; answers false when that fails.
-    bool readFromFile(const CShaderFile& file);
-    // Extra values the accessories add (one per accessory here).
-    uint32_t extraValueCount() const { return m_extraValues; }
-    void extraValues(uint32_t* out) const;
-
-    bool hookBegin();
-    void hookEnd();
-    void hookApply();
-    void* hookFindAccessory(uint32_t nameHash);
-    void hookSetTexture();
-    bool hookPrepareTextureSlots();
-    void hookRegisterTextureSlots();
-    void hookSelectParameterSet();
-
-private:
-    uint32_t m_extraValues = 0;
-};
-
-// A shader followed by an accessory list; its operations pair the shader's own with the list's.
 template <class T> class CShaderDecorator final : public T {
 public:
-    // Flags the decorator reads: set while it runs the inner apply, and the class option that lets
-    // the accessories re-apply after a parameter set is selected.
-    static constexpr uint32_t kStatePreparing = CShader::FLAG_DECORATOR_APPLY;
-    static constexpr uint32_t kStateReady = CShader::FLAG_PARAMETER_SET_KEYED;
+    // Set for the duration of the decorator's apply; a parameter set selected meanwhile (with the
+    // keyed flag) lets the accessories apply their textures once more.
+    static constexpr uint32_t kApplyInProgress = CShader::FLAG_DECORATOR_APPLY;
+    static constexpr uint32_t kReapplyOnSelect = CShader::FLAG_PARAMETER_SET_KEYED;
 
-    CShaderDecorator() { this->setFlags(this->getFlags() & ~kStatePreparing); }
+    CShaderDecorator() { this->setFlags(this->getFlags() & ~kApplyInProgress); }
+    ~CShaderDecorator() override {
+        if (m_head != nullptr)
+            accessoryChainDelete(m_head);
+        m_head = nullptr;
+    }
 
-    CShaderAccessoryList& accessories() { return m_accessories; }
+    // The chain head (the first accessory of the area behind the object); null without accessories.
+    CShaderAccessory* getAccessoryHead() const { return m_head; }
+    void setAccessoryHead(CShaderAccessory* head) { m_head = head; }
+    // Where the accessory area starts for a decorator at object.
+    static void* accessoryArea(void* object) {
+        return static_cast<uint8_t*>(object) + roundAccessorySize(sizeof(CShaderDecorator));
+    }
 
     bool begin() override {
-        const bool result = T::begin();
-        if (result)
-            m_accessories.hookBegin();
-        return result;
+        if (!T::begin())
+            return false;
+        return m_head == nullptr || accessoryChainValidate(m_head, this);
     }
     void end() override {
-        m_accessories.hookEnd();
+        if (m_head != nullptr)
+            accessoryChainFinish(m_head, this);
         T::end();
     }
     void apply() override {
-        this->setFlags(this->getFlags() | kStatePreparing);
-        m_accessories.hookApply();
+        if ((this->getFlags() & CShader::FLAG_PARAMETER_SET_EDITED) != 0)
+            this->commitParameterSet();
+        this->setFlags(this->getFlags() | kApplyInProgress);
+        this->refreshTechnique();
+        if (m_head != nullptr)
+            accessoryChainApply(m_head, this);
         T::apply();
-        this->setFlags(this->getFlags() & ~kStatePreparing);
+        this->setFlags(this->getFlags() & ~kApplyInProgress);
     }
-    void* findAccessory(uint32_t nameHash) override { return m_accessories.hookFindAccessory(nameHash); }
-    void setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* texture, CResource* owner) override {
-        T::setTextureImpl(usageKind, texture, owner);
-        m_accessories.hookSetTexture();
+    CShaderAccessory* findAccessory(const char* name) override { return accessoryChainFind(m_head, name); }
+    void setTextureImpl(uint32_t usageKind, const S_TEXTURE_DATA* binding, CResource* texture) override {
+        T::setTextureImpl(usageKind, binding, texture);
+        if (m_head != nullptr)
+            accessoryChainSetObjectParams(m_head, int32_t(usageKind), binding, texture, this);
     }
     bool prepareTextureSlots() override {
-        const bool result = T::prepareTextureSlots();
-        if (result)
-            m_accessories.hookPrepareTextureSlots();
-        return result;
+        if (!T::prepareTextureSlots())
+            return false;
+        return m_head == nullptr || accessoryChainPrepare(m_head, this);
     }
     void registerTextureSlots(S_TEXTURE_REGISTER_MAP& map) override {
         T::registerTextureSlots(map);
-        m_accessories.hookRegisterTextureSlots();
+        if (m_head != nullptr)
+            accessoryChainRegisterTextureSlots(m_head, this);
     }
     bool selectParameterSet(uint32_t n) override {
         const bool result = T::selectParameterSet(n);
-        const uint32_t both = kStatePreparing | kStateReady;
-        if (result && (this->getFlags() & both) == both)
-            m_accessories.hookSelectParameterSet();
+        const uint32_t both = kApplyInProgress | kReapplyOnSelect;
+        if (result && (this->getFlags() & both) == both && m_head != nullptr)
+            accessoryChainApply(m_head, this);
         return result;
     }
 
 private:
-    // Destroyed before the shader, as the decorator's destructor requires.
-    CShaderAccessoryList m_accessories;
+    CShaderAccessory* m_head = nullptr;
 };
 
 } // namespace vxgl

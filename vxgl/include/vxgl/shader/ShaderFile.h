@@ -118,11 +118,14 @@ struct S_SHADER_ACCESSORY_RECORD {
     bool isRequired() const { return (flags & 2) != 0; }
 };
 
+// The general section: named parameter records and texture items. The texture-table offset (a
+// word at byte 24) is present when textureCount is not 0.
 struct S_SHADER_DEFAULTS_BLOCK {
     uint32_t unused0;
     uint32_t version;
     uint32_t entryCount;
-    uint32_t unused12[2];
+    uint32_t textureCount;
+    uint32_t unused16;
     uint32_t entryTableOffset;
 };
 struct S_SHADER_DEFAULT_ENTRY {
@@ -135,6 +138,23 @@ struct S_SHADER_DEFAULT_ENTRY {
     uint32_t valueOffset;
 };
 static_assert(sizeof(S_SHADER_DEFAULT_ENTRY) == 36);
+
+// A texture item of the general section.
+struct S_SHADER_TEXTURE_ITEM {
+    // Bit n: used in pass n; 0x100 bind even with a slot given; 0x200 never bind at apply.
+    uint32_t flags;
+    // The first usage kind is also the item's register code.
+    int32_t firstKind;
+    int32_t secondKind;
+    uint32_t unused12[2];
+    // Bits 4 and 5: never bind at apply.
+    uint8_t bindFlags;
+    uint8_t unused21[3];
+    int32_t slot;
+    uint32_t nameOffset;
+    const char* name() const { return reinterpret_cast<const char*>(this) + nameOffset; }
+};
+static_assert(sizeof(S_SHADER_TEXTURE_ITEM) == 32);
 
 // Record sizes of the six state tables.
 inline constexpr uint32_t kShaderStateRecordSizes[6] = {48, 4, 16, 8, 40, 4};
@@ -168,6 +188,8 @@ public:
     static CShaderFile* open(uint64_t handle, IMemoryAllocator* allocator, IMemoryAllocator* programAllocator,
                              CFileDevice* device = nullptr);
     static bool isShaderFile(const void* header);
+    // The read file carries the newest magic (always, once converted at load).
+    bool hasShaderMagic() const { return header().magic == kMagic; }
 
     void destroySelf() override;
 
@@ -226,9 +248,15 @@ public:
     // Null when the file has none or its version is neither "4000" nor "5000".
     const S_SHADER_DEFAULTS_BLOCK* getDefaults() const;
     const S_SHADER_DEFAULT_ENTRY* getDefaultEntry(uint32_t n) const;
+    uint32_t getTextureItemCount() const;
+    const S_SHADER_TEXTURE_ITEM* getTextureItem(uint32_t n) const;
     // Texture-slot block at an image offset (null for 0).
     const S_TEXTURE_SLOT_BLOCK* getTextureBlock(uint32_t offset) const;
     const char* getString(uint32_t offset) const;
+    // The slot of a register code in the file's register-slot table of stage 0 (vertex) or 5
+    // (compute); kNoRegisterSlot when the table or the code is missing.
+    static constexpr uint32_t kNoRegisterSlot = 16;
+    uint32_t findRegisterSlot(int stage, int16_t code) const;
 
     // The pass record of the selections with pass 0; the shorter forms take the missing leading
     // selections as 0.

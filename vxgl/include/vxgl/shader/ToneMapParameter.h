@@ -1,29 +1,84 @@
-// The tone-map parameter block of the framework: the white value the tone-map shader accessory
-// maps to full brightness, with a flag telling the accessory that it has to upload it again.
-// Game thread only.
+// The tone-map parameter object: exposure, key value, luminance and exposure range, and the
+// textures the tone-map accessory binds. The post-effect system installs one process-wide object
+// (setToneMapParameter) and writes its values; the tone-map accessory turns them into the rows of
+// the shared tone-map table when a shader applies.
 #pragma once
+
+#include <cstdint>
+
+#include "vxgl/system/Resource.h"
 
 namespace vxgl {
 
-class CToneMapParameter {
+class CShaderParamBlock;
+class IMemoryAllocator;
+struct S_TEXTURE_DATA;
+
+class CToneMapParameter final : public CResource {
 public:
-    float getWhite() const { return m_white; }
-    // Sets the changed flag only when the value differs.
-    void setWhite(float white) {
-        if (white != m_white) {
-            m_white = white;
-            m_changed = true;
-        }
+    // Allocates the object with its defaults and reference count 1 (null allocator: the engine's).
+    static CToneMapParameter* create(IMemoryAllocator* allocator);
+    void destroySelf() override;
+
+    // Writes the shared table's rows from the values for tone-map type k and exposure mode e; only
+    // with k not negative and the dirty flag set, which it clears.
+    void update(int32_t type, int32_t exposureMode);
+
+    float getExposure() const { return m_exposure; }
+    // The setters mark the object dirty when a value changes.
+    void setExposure(float value) { setValue(m_exposure, value); }
+    void setManualExposure(float value) { setValue(m_manualExposure, value); }
+    void setKeyValue(float value) { setValue(m_keyValue, value); }
+    void setAverageLuminance(float value) { setValue(m_averageLuminance, value); }
+    void setExposureRange(float minimum, float maximum) {
+        setValue(m_minimumExposure, minimum);
+        setValue(m_maximumExposure, maximum);
     }
-    bool isChanged() const { return m_changed; }
-    void clearChanged() { m_changed = false; }
+    // Texture n (0 to 3): reference taken on the new one, the old one released.
+    void setTexture(uint32_t n, CResource* owner, const S_TEXTURE_DATA* record);
+    const S_TEXTURE_DATA* getTextureRecord(uint32_t n) const { return n < 4 ? m_records[n] : nullptr; }
+    bool isDirty() const { return m_dirty != 0; }
+    void setDirty() { m_dirty = 1; }
+
+    // The shared tone-map table, made from allocator on first use under the engine system lock.
+    static CShaderParamBlock* getSharedTable(IMemoryAllocator* allocator);
+    static CShaderParamBlock* peekSharedTable();
+    static int32_t getLiveCount();
 
 private:
-    float m_white = 1.0f;
-    bool m_changed = false;
+    CToneMapParameter() = default;
+    ~CToneMapParameter() override;
+    void setValue(float& field, float value) {
+        if (field != value) {
+            field = value;
+            m_dirty = 1;
+        }
+    }
+
+    IMemoryAllocator* m_allocator = nullptr;
+    float m_exposure = 1.0f;
+    float m_manualExposure = 1.0f;
+    float m_keyValue = 0.18f;
+    float m_averageLuminance = 0.18f;
+    float m_minimumExposure = 0.0f;
+    float m_maximumExposure = 3.4028235e38f;
+    CResource* m_textures[4] = {};
+    const S_TEXTURE_DATA* m_records[4] = {};
+    uint8_t m_dirty = 1;
 };
 
-// The framework's one block.
-CToneMapParameter& getToneMapParameter();
+// The process-wide tone-map type and exposure mode, -1 (unset) until the first tone-map accessory
+// names them.
+int32_t getToneMapType();
+int32_t getToneMapExposureMode();
+void setToneMapType(int32_t type);
+void setToneMapExposureMode(int32_t mode);
+// Puts both back to unset; a new process starts that way, tests use it between cases.
+void resetToneMapSettings();
+
+// Installs the process-wide object: updates it with the process-wide type and mode, takes a
+// reference on it, marks the previous one dirty and releases it. Null uninstalls.
+void setToneMapParameter(CToneMapParameter* parameter);
+CToneMapParameter* getToneMapParameter();
 
 } // namespace vxgl

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "vxgl/memory/MemoryAllocator.h"
-#include "vxgl/system/Resource.h"
+#include "vxgl/system/AlignedResource.h"
 
 namespace vxgl {
 
@@ -45,7 +45,7 @@ struct S_BVH_NODE {
 };
 static_assert(sizeof(S_BVH_NODE) == 48);
 
-class CBvhResource final : public CResource {
+class CBvhResource final : public rh::CAlignedResource {
 public:
     // The header starts this many bytes into the object.
     static constexpr uint32_t kHeaderOffset = 32;
@@ -72,10 +72,9 @@ public:
     }
 
 private:
-    CBvhResource(IMemoryAllocator* allocator, uint64_t size) : m_allocator(allocator), m_allocationSize(size) {}
+    CBvhResource(IMemoryAllocator* allocator, uint64_t size) : CAlignedResource(allocator), m_allocationSize(size) {}
     ~CBvhResource() override = default;
 
-    IMemoryAllocator* m_allocator;
     uint64_t m_allocationSize;
     S_BVH_HEADER m_header{};
 };

@@ -63,6 +63,9 @@ public:
     void setReserve(uint64_t reserve) { m_reserve = reserve; }
     void setParallel(bool parallel) { m_parallel = parallel; }
     bool isParallel() const { return m_parallel; }
+    // The per-cell option byte a one-shot pass hands its grid (1 unless set).
+    void setCellOption(uint8_t option) { m_cellOption = option; }
+    uint8_t getCellOption() const { return m_cellOption; }
 
     // One update. True, or false when storage could not be had (the pair lists are then empty).
     bool update(IStandardTaskQueue* queue);
@@ -174,6 +177,7 @@ private:
     uint32_t m_secondaryAxis = 2;
     uint64_t m_slabCount[2] = {8, 4};
     bool m_parallel = false;
+    uint8_t m_cellOption = 1;
     bool m_rebuilt = false;
     uint32_t m_threadCount = 1;
     // Cell axes and slices of the current update.

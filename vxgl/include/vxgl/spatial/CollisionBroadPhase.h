@@ -132,6 +132,10 @@ public:
     bool dispatchPairs();
     // Brings the grid up to date for queries.
     bool refreshGrid(bool parallel, IStandardTaskQueue* queue);
+    // Runs one update of a temporary grid over this broad phase's objects, made from the settings
+    // with the parallel flag and the per-cell option byte, and frees it again; this broad phase's
+    // own grid is untouched. False when the temporary grid could not be had or its update failed.
+    bool oneShotGridPass(bool parallel, uint8_t cellOption = 1);
 
     // Bytes a caller may supply as bit-set memory for castRayDown.
     uint64_t queryScratchSize() const;

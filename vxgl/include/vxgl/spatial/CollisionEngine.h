@@ -16,6 +16,7 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 #include "vxgl/system/SpinLock.h"
+#include "vxgl/system/System.h"
 
 namespace vxgl {
 
@@ -57,7 +58,18 @@ private:
 };
 
 class CCollisionBroadPhase;
+class CCollisionEngine;
 struct S_COLLISION_BP_SETTINGS;
+
+// How createCollisionEngine comes by the engine system and the root. Without an engine system the
+// root makes one over systemAllocator (null: the root's allocator) with the file-device words
+// given here; an existing system or root named here is adopted instead of making a new one.
+struct S_COLLISION_ENGINE_SETTINGS {
+    IMemoryAllocator* systemAllocator = nullptr;
+    S_FILE_DEVICE_CONFIG systemFileDevice;
+    CDX11System* system = nullptr;
+    CCollisionEngine* root = nullptr;
+};
 
 class CCollisionEngine final : public CResource {
 public:
@@ -114,7 +126,8 @@ public:
     CCollisionBody* createBody(const S_COLL_CAPSULE& record);
 
 private:
-    friend CCollisionEngine* createCollisionEngine(IMemoryAllocator*, uint64_t, uint64_t, bool);
+    friend CCollisionEngine* createCollisionEngine(IMemoryAllocator*, uint64_t, const S_COLLISION_ENGINE_SETTINGS*,
+                                                   uint64_t, bool);
 
     CCollisionObject* create(CollShapeKind kind, const void* record);
 
@@ -125,13 +138,19 @@ private:
     uint32_t m_idCounter = 3;
     bool m_multithreaded = true;
     bool m_computePlanes = false;
+    // The engine system reference a published root holds (null for a root made directly).
+    CDX11System* m_system = nullptr;
 };
 
 // Publishes a new root (reference count 1) over allocator (null: the engine system's), which must be
-// thread-safe: broad phases, command lists and grids allocate from it on worker threads. Null when a
-// root exists already, the allocator is missing or not thread-safe, or storage fails. listCapacity
-// is the room reserved for broad phases.
-CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t listCapacity, uint64_t elementsPerBlock,
+// thread-safe: broad phases, command lists and grids allocate from it on worker threads. The root
+// holds a reference on the engine system, made first when there is none, until it is destroyed.
+// A root named in the settings is adopted: it is published with one more reference, whatever root
+// was published before. Null when a root exists already and none is adopted, when the engine system
+// cannot be had, the allocator is missing or not thread-safe, or storage fails. listCapacity is the
+// room reserved for broad phases.
+CCollisionEngine* createCollisionEngine(IMemoryAllocator* allocator, uint64_t listCapacity,
+                                        const S_COLLISION_ENGINE_SETTINGS* settings, uint64_t elementsPerBlock,
                                         bool multithread);
 // The published root, or null.
 CCollisionEngine* getBvhContext();

@@ -15,5 +15,8 @@ class IInputStream;
 // why) or storage cannot be had. computePlanes gives a mesh one precomputed plane per triangle.
 CCollisionObjectList* readCollisionFile(CCollisionEngine& context, IInputStream* stream, bool computePlanes,
                                         std::string* error = nullptr);
+// The same from an image of size bytes in memory, checked first; the image is not kept.
+CCollisionObjectList* parseCollisionFile(CCollisionEngine& context, const void* image, uint64_t size,
+                                         bool computePlanes, std::string* error = nullptr);
 
 } // namespace vxgl

@@ -48,6 +48,12 @@ public:
 
 class EventExecChara;
 
+// A motion as a motion record names it: its number and its division (-1: the character's default).
+struct CharaMotionRecord {
+    int32_t motion = -1;
+    int32_t division = -1;
+};
+
 class Chara : public ambrix::AXCharacterBase, public SkinClothCharacter {
 public:
     // Turns asked by a move run at this speed.
@@ -242,6 +248,9 @@ public:
     // ---- identity ----
     int32_t getCharaId() const { return m_charaId; }
     int32_t getBaseId() const { return m_baseId; }
+    // The model variation its owner asked for (the field's outfits; -1: none asked).
+    int32_t getVariation() const { return m_variation; }
+    void setVariation(int32_t variation) { m_variation = variation; }
     int32_t getRowCharaId() const { return m_rowCharaId; }
     int32_t& getFieldId() { return m_fieldId; }
     int32_t getLoadQueue() const { return m_loadQueue; }
@@ -413,6 +422,9 @@ public:
     Chara* playMotionNow(int32_t motion);
     Chara* playMotionDiv(int32_t motion, int32_t division);
     Chara* changeMotion(int32_t motion, float blend, float start, float end, bool loop, float speed);
+    // Plays the record's motion with the blend over the time pair start..end (-1: from the
+    // motion's start, to its end), looping or not.
+    Chara* playMotionRecord(const CharaMotionRecord& record, float start, float end, float blend, bool loop);
     void addMultiMotionLoop(int32_t motion, int32_t division, float blend);
     void clearMultiMotionLoop() { m_motionQueue.clear(); }
     void setMultiMotionLoopType(int32_t type) { m_queueType = type; }
@@ -532,6 +544,7 @@ private:
     int32_t m_charaId = -1;
     int32_t m_rowCharaId = -1;
     int32_t m_baseId = -1;
+    int32_t m_variation = -1;
     int32_t m_currentMotion = -1;
     int32_t m_autoLoopCount = -1;
     std::array<int32_t, kPartsChangeGroups> m_partsChange{-1, -1, -1, -1, -1, -1};

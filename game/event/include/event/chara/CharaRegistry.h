@@ -30,6 +30,8 @@ inline constexpr int32_t kCharaListIds[kClassmateCount + 2] = {21, 26, 31, 36, 4
 inline constexpr int32_t kEventFlagCharaMaster = 4;
 inline constexpr int32_t kEventFlagStagedInstall = 6;
 inline constexpr int32_t kEventFlagBackpack = 17;
+// The model variation of a character record (the rows name no other).
+inline constexpr int32_t kCharaBaseVariation = 0;
 
 // What the costume data answers the registry and the character build; until the costume screens
 // install theirs, the feature is off and no character is a costume character.
@@ -42,6 +44,9 @@ struct CharaCostumeService {
     int32_t (*getWornCostume)(int32_t charaId) = nullptr;
     int32_t (*getCostumeBase)(int32_t entry) = nullptr;
     int32_t (*getCostumePartnerBase)(int32_t entry) = nullptr;
+    // One of the party's 15 entries, and the model variation its costume choice gives (-1: none).
+    bool (*isPartyMember)(int32_t charaId) = nullptr;
+    int32_t (*getCostumeVariation)(int32_t charaId) = nullptr;
 };
 // The service is not owned; null puts the default back.
 void setCharaCostumeService(const CharaCostumeService* service);
@@ -70,6 +75,10 @@ int32_t getLastFoundCharaList();
 // ---- handing characters out and back ----
 Chara* createChara(int32_t id, vxgl::CScene* parent, int32_t reserved = -1, int32_t weapon = -1,
                    bool reservedFlag = false);
+// The same for an owner that asks for a model variation, which the character keeps (-1: the
+// character's default variation, getCharaDefaultVariation).
+Chara* createChara(int32_t id, int32_t variation, vxgl::CScene* parent, int32_t reserved, int32_t weapon,
+                   bool registered);
 Chara* createCharaWithBase(int32_t id, int32_t base, vxgl::CScene* parent, int32_t reserved = -1,
                            int32_t weapon = -1, bool reservedFlag = false);
 Chara* acquireChara(int32_t loadQueue, bool noListBuild, int32_t id, vxgl::CScene* parent, int32_t weapon);
@@ -91,6 +100,10 @@ void releaseMasterChara();
 
 // ---- character-id helpers ----
 bool isCostumeChara(int32_t id);
+// A party member's default variation is its costume choice when it has one; otherwise the base
+// variation of the character's record, -1 for an id without one.
+bool isPartyMember(int32_t id);
+int32_t getCharaDefaultVariation(int32_t id);
 bool isCostumePartner(int32_t id);
 int32_t resolveCostumeBase(int32_t base);
 int32_t resolveCostumeBaseByPartner(int32_t base);

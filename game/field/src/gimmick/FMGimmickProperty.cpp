@@ -1,6 +1,8 @@
 // Reading gimmick placement files.
-#include "field/FMGimmickData.h"
+#include "field/gimmick/FMGimmickProperty.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "data/TagTables.h"
 #include "data/TextTable.h"
 #include "data/XmlElementUtil.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 
@@ -55,16 +58,29 @@ int32_t gimmickTag(const tinyxml2::XMLElement* element, const char* name, int32_
     return find(XmlElementUtil::getString(element, name, ""));
 }
 
-void readGimmickElement(const tinyxml2::XMLElement* e, FMGimmickData& r) {
+// Metres in a value text to whole field units. Out-of-range and not-a-number texts are clamped
+// (0 for not-a-number) so the conversion stays defined.
+int32_t metresTextToUnits(const char* text) {
+    const double units = std::trunc(double(std::strtof(text, nullptr) * 100.0f));
+    if (std::isnan(units))
+        return 0;
+    if (units >= double(INT32_MAX))
+        return INT32_MAX;
+    if (units <= double(INT32_MIN))
+        return INT32_MIN;
+    return int32_t(units);
+}
+
+void readGimmickElement(const tinyxml2::XMLElement* e, FMGimmickProperty& r) {
     using namespace XmlElementUtil;
     r.fixID = getInt(e, "fixID", 0);
-    r.gimmickType = gimmickTag(e, "gimmickTypeTag", &findGimmickTypeTag);
-    r.form = gimmickTag(e, "formTag", &findGimmickFormTag);
+    r.gimmickTypeTag = gimmickTag(e, "gimmickTypeTag", &findGimmickTypeTag);
+    r.formTag = gimmickTag(e, "formTag", &findGimmickFormTag);
     r.formParam = getVector3(e, "formParam", Vector3(0.0f, 0.0f, 0.0f));
     r.position = getVector3(e, "position", Vector3(0.0f, 0.0f, 0.0f));
     r.rotationY = xmlFloatAttribute(e, "rotationY", 0.0f);
     r.rotX = xmlFloatAttribute(e, "rotX", 0.0f);
-    r.iconRotationY = xmlFloatAttribute(e, "iconRatationY", 0.0f);
+    r.iconRatationY = xmlFloatAttribute(e, "iconRatationY", 0.0f);
     r.group = gimmickTag(e, "group", &findGimmickGroupTag);
     r.model = gimmickTag(e, "model", &findCharaTag);
     r.effect = gimmickTag(e, "effect", &findFmVisualEffectTag);
@@ -73,13 +89,13 @@ void readGimmickElement(const tinyxml2::XMLElement* e, FMGimmickData& r) {
     r.icon = gimmickTag(e, "icon", &findEmotionIconTag);
     r.weather = getInt(e, "weather", 0);
     r.rate = getInt(e, "rate", 100);
-    r.startTimeZone = gimmickTag(e, "startTZ", &findTimeZoneTag);
-    r.endTimeZone = -1;
-    if (r.startTimeZone != -1) {
-        r.endTimeZone = gimmickTag(e, "endTZ", &findTimeZoneTag);
+    r.startTZ = gimmickTag(e, "startTZ", &findTimeZoneTag);
+    r.endTZ = -1;
+    if (r.startTZ != -1) {
+        r.endTZ = gimmickTag(e, "endTZ", &findTimeZoneTag);
         // The same zone at both ends, or no end, is no time window.
-        if (r.endTimeZone == r.startTimeZone || r.endTimeZone == -1)
-            r.startTimeZone = r.endTimeZone = -1;
+        if (r.endTZ == r.startTZ || r.endTZ == -1)
+            r.startTZ = r.endTZ = -1;
     }
     r.startEvent = gimmickTag(e, "startEvent", &findEventTag);
     r.endEvent = gimmickTag(e, "endEvent", &findEventTag);
@@ -87,14 +103,14 @@ void readGimmickElement(const tinyxml2::XMLElement* e, FMGimmickData& r) {
     if (const tinyxml2::XMLElement* parameter = e->FirstChildElement("Parameter")) {
         int32_t index = 0;
         for (const tinyxml2::XMLElement* value = parameter->FirstChildElement("Value");
-             value != nullptr && index < FMGimmickData::kParamCount; value = value->NextSiblingElement(), ++index) {
+             value != nullptr && index < FMGimmickProperty::kValueCount; value = value->NextSiblingElement(), ++index) {
             const char* text = value->GetText();
             if (text == nullptr)
-                r.params[size_t(index)] = -1;
-            else if (isFieldMapChangeType(r.gimmickType) && isHundredthsParam(index))
-                r.params[size_t(index)] = int32_t(std::trunc(std::strtof(text, nullptr) * 100.0f));
+                r.values[size_t(index)] = -1;
+            else if (isFieldMapChangeType(r.gimmickTypeTag) && isHundredthsParam(index))
+                r.values[size_t(index)] = metresTextToUnits(text);
             else
-                r.params[size_t(index)] = parseGimmickParamValue(text);
+                r.values[size_t(index)] = parseGimmickParamValue(text);
         }
     }
     r.enumTag = gimmickTag(e, "enumTag", &findGimmickEnumTag);
@@ -120,15 +136,24 @@ int32_t parseGimmickParamValue(const char* text) {
     return -1;
 }
 
-bool parseGimmickXml(const void* text, uint64_t length, std::vector<FMGimmickData>& records) {
+bool parseGimmickProperties(const void* text, uint64_t length, std::vector<FMGimmickProperty>& records) {
+    records.clear();
     tinyxml2::XMLDocument document;
-    if (document.Parse(static_cast<const char*>(text), size_t(length)) != tinyxml2::XML_SUCCESS)
+    if (text == nullptr || document.Parse(static_cast<const char*>(text), size_t(length)) != tinyxml2::XML_SUCCESS)
         return false;
     const tinyxml2::XMLElement* root = document.RootElement();
     if (root == nullptr)
         return false;
-    records.clear();
+    int32_t count = 0;
     for (const tinyxml2::XMLElement* element = root->FirstChildElement(); element != nullptr;
+         element = element->NextSiblingElement())
+        ++count;
+    if (count > kMaxGimmicksPerPlacementFile)
+        debugPrintf("field: a gimmick placement file lists %d gimmicks; the first %d are read\n", count,
+                    kMaxGimmicksPerPlacementFile);
+    records.reserve(size_t(std::min(count, kMaxGimmicksPerPlacementFile)));
+    for (const tinyxml2::XMLElement* element = root->FirstChildElement();
+         element != nullptr && int32_t(records.size()) < kMaxGimmicksPerPlacementFile;
          element = element->NextSiblingElement()) {
         records.emplace_back();
         readGimmickElement(element, records.back());
@@ -136,9 +161,10 @@ bool parseGimmickXml(const void* text, uint64_t length, std::vector<FMGimmickDat
     return true;
 }
 
-bool readGimmickXml(const char* name, std::vector<FMGimmickData>& records) {
+bool readGimmickProperties(const char* name, std::vector<FMGimmickProperty>& records) {
+    records.clear();
     FileXmlLoader loader;
     if (name == nullptr || !loader.load(name) || loader.textBuffer() == nullptr)
         return false;
-    return parseGimmickXml(loader.textBuffer()->data(), loader.textBuffer()->size(), records);
+    return parseGimmickProperties(loader.textBuffer()->data(), loader.textBuffer()->size(), records);
 }

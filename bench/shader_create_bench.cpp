@@ -1,0 +1,203 @@
+// Shader creation and the decorator's cost:
+// - creating and releasing a standard shader whose file names two accessories, against the same
+//   file without accessory records, and against loading the file alone from its bytes;
+// - 1,000 applies of a decorated shader with two accessories, against a plain shader over the same
+//   file, on the recording context over the GPU seam.
+#include <benchmark/benchmark.h>
+
+#include "ShaderFileWriter.h"
+
+#include "vxgl/dx11/DeviceServices.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/shader/ConcreteShaders.h"
+#include "vxgl/shader/ShaderAccessoryCreator.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderStateManager.h"
+
+#include "platform/Gpu.h"
+#include "platform/GpuTest.h"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace {
+
+constexpr int kCreateApplies = 1000;
+
+class CreateBenchHeap final : public vxgl::IMemoryAllocator {
+public:
+    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
+    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
+        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
+    }
+    void free(void* pointer) override { std::free(pointer); }
+};
+
+// An accessory that counts its texture applications, like a small real one.
+class CountingBenchAccessory final : public vxgl::CShaderAccessory {
+public:
+    void applyTextures(vxgl::CShader*) override { ++applied; }
+    uint64_t applied = 0;
+};
+
+class CountingBenchCreator final : public vxgl::CShaderAccessoryCreator {
+public:
+    explicit CountingBenchCreator(const char* name) : vxgl::CShaderAccessoryCreator(name) {}
+    uint32_t getAccessorySize(const vxgl::S_SHADER_ACCESSORY_RECORD*) const override {
+        return sizeof(CountingBenchAccessory);
+    }
+    vxgl::CShaderAccessory* construct(void* memory, const vxgl::S_SHADER_ACCESSORY_RECORD*,
+                                      const vxgl::CShaderFile*) override {
+        return new (memory) CountingBenchAccessory();
+    }
+};
+
+CountingBenchCreator g_firstBenchCreator("benchFirst");
+CountingBenchCreator g_secondBenchCreator("benchSecond");
+
+std::vector<uint8_t> createBenchFile(bool accessories) {
+    shaderfile::ShaderFileDesc desc;
+    desc.parameterSetSize = 16;
+    desc.parameterSets.assign(2, std::vector<uint8_t>(16, 0));
+    desc.programs[0].push_back(shaderfile::programContainer(0, {"vColor"}));
+    desc.programs[1].push_back(shaderfile::programContainer(1, {"vColor"}));
+    desc.blocks.push_back({0, {{1, 0, 0, 0, "sStage0"}}});
+    desc.techniques.assign(2, {0, 0, -1, -1, -1, -1, 0});
+    if (accessories)
+        desc.accessories = {{"benchFirst", 0, {{1, 2}}}, {"benchSecond", 0, {}}};
+    return shaderfile::writeShaderFile(desc);
+}
+
+vxgl::CShaderFile* loadBenchFile(const std::vector<uint8_t>& bytes, vxgl::IMemoryAllocator* heap) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    return vxgl::CShaderFile::load(&stream, heap, nullptr);
+}
+
+void createBench(benchmark::State& state, bool accessories) {
+    CreateBenchHeap heap;
+    vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(nullptr, &heap);
+    vxgl::CShaderFile* file = loadBenchFile(createBenchFile(accessories), &heap);
+    if (manager == nullptr || file == nullptr) {
+        state.SkipWithError("no state manager or shader file");
+        return;
+    }
+    for (auto _ : state) {
+        file->addRef();
+        vxgl::CShader* shader =
+            vxgl::createShader<vxgl::CStandardShader>(nullptr, file, 0, nullptr, &heap, false, manager);
+        if (shader == nullptr) {
+            state.SkipWithError("creation failed");
+            break;
+        }
+        benchmark::DoNotOptimize(shader);
+        shader->release();
+    }
+    file->release();
+    manager->release();
+}
+
+void BM_CreateWithTwoAccessories(benchmark::State& state) {
+    createBench(state, true);
+}
+BENCHMARK(BM_CreateWithTwoAccessories);
+
+void BM_CreateWithoutAccessories(benchmark::State& state) {
+    createBench(state, false);
+}
+BENCHMARK(BM_CreateWithoutAccessories);
+
+void BM_ReadFileAlone(benchmark::State& state) {
+    CreateBenchHeap heap;
+    const std::vector<uint8_t> bytes = createBenchFile(true);
+    for (auto _ : state) {
+        vxgl::CShaderFile* file = loadBenchFile(bytes, &heap);
+        if (file == nullptr) {
+            state.SkipWithError("file refused");
+            break;
+        }
+        benchmark::DoNotOptimize(file);
+        file->release();
+    }
+}
+BENCHMARK(BM_ReadFileAlone);
+
+struct ApplyBenchScene {
+    CreateBenchHeap heap;
+    platform::gpu::Device* device = nullptr;
+    platform::gpu::DeviceContext* gpu = nullptr;
+    std::unique_ptr<platform::gpu::GpuTest> test;
+    std::unique_ptr<vxgl::CDX11DeviceServices> services;
+    vxgl::CDX11SynergisticGraphicsContext* recorder = nullptr;
+    vxgl::CShaderStateManager* manager = nullptr;
+    bool ready = false;
+
+    ApplyBenchScene() {
+        platform::gpu::CreateDevice(&device);
+        device->GetImmediateContext(&gpu);
+        test = std::make_unique<platform::gpu::GpuTest>(device);
+        test->setLogging(false);
+        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
+        gpu->AddRef();
+        recorder = new vxgl::CDX11SynergisticGraphicsContext(gpu);
+        recorder->addRef();
+        vxgl::S_CONTEXT_RESOURCE_CONFIG config{};
+        ready = recorder->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr) &&
+                recorder->createResources(config, services.get(), 3);
+        manager = ready ? vxgl::CShaderStateManager::create(recorder, &heap) : nullptr;
+        ready = ready && manager != nullptr;
+    }
+    ~ApplyBenchScene() {
+        if (manager != nullptr) {
+            manager->bindShader(nullptr);
+            manager->release();
+        }
+        recorder->release();
+        services.reset();
+        gpu->Release();
+        test.reset();
+        device->Release();
+    }
+};
+
+void applyBench(benchmark::State& state, bool accessories) {
+    ApplyBenchScene scene;
+    vxgl::CShaderFile* file = scene.ready ? loadBenchFile(createBenchFile(accessories), &scene.heap) : nullptr;
+    vxgl::CShader* shader =
+        file != nullptr ? vxgl::createShader<vxgl::CStandardShader>(scene.recorder, file, 0, nullptr, &scene.heap,
+                                                                    true, scene.manager)
+                        : nullptr;
+    if (shader == nullptr) {
+        state.SkipWithError("no recording context or shader");
+        return;
+    }
+    for (auto _ : state) {
+        scene.recorder->resetDisplayList();
+        shader->begin();
+        shader->setPass(0);
+        for (int n = 0; n < kCreateApplies; ++n)
+            shader->apply();
+        shader->end();
+        benchmark::DoNotOptimize(scene.recorder->getCursor());
+    }
+    scene.manager->bindShader(nullptr);
+    shader->release();
+    state.SetItemsProcessed(state.iterations() * kCreateApplies);
+}
+
+void BM_DecoratedApply(benchmark::State& state) {
+    applyBench(state, true);
+}
+BENCHMARK(BM_DecoratedApply);
+
+void BM_PlainApply(benchmark::State& state) {
+    applyBench(state, false);
+}
+BENCHMARK(BM_PlainApply);
+
+} // namespace
+
+BENCHMARK_MAIN();

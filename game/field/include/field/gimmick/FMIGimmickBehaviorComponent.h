@@ -1,0 +1,27 @@
+// A behaviour decides when the player triggers its gimmick: canUse tells whether it may fire at
+// all now (the player character's state), check whether it fires this frame and with which
+// execution kind. The gimmick owns its behaviours; a behaviour keeps a plain pointer back.
+#pragma once
+
+#include <cstdint>
+
+class FMGimmickBase;
+
+class FMIGimmickBehaviorComponent {
+public:
+    virtual ~FMIGimmickBehaviorComponent() = default;
+    virtual bool canUse() const = 0;
+    // On true, kind may have been written with the execution kind.
+    virtual bool check(int32_t& kind) = 0;
+    virtual FMGimmickBase* getGimmick() const = 0;
+};
+
+// The common base of the behaviour classes; it adds nothing but the owner.
+class FMGimmickBehaviorBase : public FMIGimmickBehaviorComponent {
+public:
+    explicit FMGimmickBehaviorBase(FMGimmickBase* gimmick) : m_gimmick(gimmick) {}
+    FMGimmickBase* getGimmick() const override { return m_gimmick; }
+
+protected:
+    FMGimmickBase* m_gimmick;
+};

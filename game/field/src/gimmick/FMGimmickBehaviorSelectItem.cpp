@@ -1,0 +1,35 @@
+// The item-use behaviour.
+#include "field/gimmick/FMGimmickBehaviorSelectItem.h"
+
+#include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickPlayer.h"
+
+namespace {
+
+int32_t frontFieldStateId() {
+    const FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr ? states->getCurrentStateId() : -1;
+}
+
+} // namespace
+
+bool FMGimmickBehaviorSelectItem::canUse() const {
+    const FMICharacter* player = FMGimmickPlayer::get();
+    if (player == nullptr)
+        return true;
+    const FMGimmickPlayerQueries& queries = FMGimmickPlayer::queries();
+    return !queries.isInAir(*player) && queries.getSubState(*player) == 0;
+}
+
+bool FMGimmickBehaviorSelectItem::check(int32_t& kind) {
+    if (frontFieldStateId() == kSelectItemStateId)
+        return false;
+    if (m_results.empty() || m_results.front() == -1)
+        return false;
+    m_gimmick->setUseItemId(m_results.front());
+    m_results.clear();
+    kind = m_execKind;
+    return true;
+}

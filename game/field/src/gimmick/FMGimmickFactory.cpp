@@ -1,0 +1,81 @@
+// The gimmick factory.
+#include "field/gimmick/FMGimmickFactory.h"
+
+#include <array>
+#include <mutex>
+
+#include "field/FMDataGimmick.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickProperty.h"
+#include "vxgl/system/Log.h"
+
+namespace {
+
+constexpr int32_t kKindByTypeOnly = 13;
+constexpr int32_t kKindJump = 20;
+
+struct GimmickCreatorTable {
+    std::array<FMGimmickFactory::Creator, FMGimmickFactory::kKindCount> byKind{};
+    std::array<FMGimmickFactory::Creator, FMDataGimmick::kTypeCount> byType{};
+};
+
+GimmickCreatorTable& gimmickCreators() {
+    static GimmickCreatorTable table;
+    return table;
+}
+
+void ensureGimmickClassesInstalled() {
+    static std::once_flag once;
+    std::call_once(once, [] { installFieldGimmickClasses(); });
+}
+
+// Kinds that are FMGimmickBase by design: no class is missing for them.
+bool isBaseKind(int32_t kind) {
+    switch (kind) {
+    case 4: case 9: case 10: case 15: case 18: case 22: return true;
+    default: return kind < 0 || kind >= FMGimmickFactory::kKindCount;
+    }
+}
+
+} // namespace
+
+namespace FMGimmickFactory {
+
+void registerKind(int32_t kind, Creator creator) {
+    if (kind >= 0 && kind < kKindCount)
+        gimmickCreators().byKind[size_t(kind)] = creator;
+}
+
+void registerType(int32_t typeId, Creator creator) {
+    if (typeId >= 0 && typeId < FMDataGimmick::kTypeCount)
+        gimmickCreators().byType[size_t(typeId)] = creator;
+}
+
+FMGimmickBase* create(int32_t index, int32_t state, FMGimmickProperty* record) {
+    if (record == nullptr)
+        return nullptr;
+    const FMGimmickTypeRecord* row = findGimmickType(record->gimmickTypeTag);
+    if (row == nullptr)
+        return nullptr;
+    ensureGimmickClassesInstalled();
+    const GimmickCreatorTable& table = gimmickCreators();
+    const int32_t typeId = record->gimmickTypeTag;
+    const int32_t kind = row->kind;
+    if (kind == kKindByTypeOnly && typeId != 18 && typeId != 19)
+        return nullptr;
+    if (kind == kKindJump)
+        record->effect = kJumpEffect;
+    Creator creator = table.byType[size_t(typeId)];
+    // Interactive gimmicks other than the bridge use the interactive base of their kind; the
+    // other type-dispatched kind has no kind-wide class.
+    if (creator == nullptr && kind != kKindByTypeOnly && kind >= 0 && kind < kKindCount)
+        creator = table.byKind[size_t(kind)];
+    if (creator != nullptr)
+        return creator(index, state, record);
+    if (!isBaseKind(kind))
+        debugPrintf("field: gimmick %d (%s, kind %d) has no class of its own yet; it is a plain gimmick\n",
+                    record->fixID, row->typeName, kind);
+    return new FMGimmickBase(index, state, record);
+}
+
+} // namespace FMGimmickFactory

@@ -1,0 +1,83 @@
+// Gimmicks across the field world's map loads: the world's element core owns the manager, a map
+// change takes the departing map's gimmicks away with their states saved, and the new map's list
+// is made.
+#include "../../core/GameModeTestSupport.h"
+#include "../FieldSyncJobs.h"
+
+#include "core/FieldTransition.h"
+#include "event/chara/CharaDataTable.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMWorld.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMGimmickProperty.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataFMap.h"
+
+namespace {
+
+ambrix::IJobManager* makeMapChangeJobs() { return new FieldSyncJobs(); }
+void destroyMapChangeJobs(ambrix::IJobManager* jobs) { delete jobs; }
+
+class FMGimmickMapChangeTest : public modetest::GameModeTest {
+protected:
+    void SetUp() override {
+        modetest::GameModeTest::SetUp();
+        FMWorld::setJobManagerSource(&makeMapChangeJobs, &destroyMapChangeJobs);
+        UserDataEvent::reset();
+        releaseFieldMapLists();
+        createFieldMapLists();
+        FieldTransition::setStartKind(FIELD_START_NONE);
+        FieldTransition::clearPendingAction();
+        FMCharacterCore::Factory factory;
+        factory.player = [](int32_t charaId) { return new FMICharacter(charaId, 0, 0, 0); };
+        FMCharacterCore::setFactory(factory);
+    }
+    void TearDown() override {
+        FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
+        FMWorld::setJobManagerSource(nullptr, nullptr);
+        UserDataEvent::reset();
+        releaseFieldMapLists();
+        createFieldMapLists();
+        CharaDataTable::destroy();
+        modetest::GameModeTest::TearDown();
+    }
+};
+
+TEST_F(FMGimmickMapChangeTest, LeavingAMapSavesItsGimmicksAndTheNewMapGetsItsList) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+    ASSERT_NE(gimmicks, nullptr);
+    ASSERT_NE(gimmicks->getMapGimmicks(1), nullptr) << "a map without a placement file has an empty list";
+
+    FMGimmickProperty saved;
+    saved.fixID = 77;
+    saved.gimmickTypeTag = 9;
+    saved.saveFlag = true;
+    FMGimmickBase* gimmick = gimmicks->addGimmick(1, saved);
+    ASSERT_NE(gimmick, nullptr);
+    ASSERT_TRUE(gimmicks->placeGimmicks(1, -1));
+    gimmick->setState(6);
+    world.animate(1.0f / 60.0f);
+
+    entry.mapNo = 2;
+    world.loadMap(entry, false);
+    EXPECT_EQ(FMGlobal::getGimmickManager(), gimmicks);
+    const FMapGimmickEntry* record = UserDataFMap::findGimmick(1, 77);
+    ASSERT_NE(record, nullptr) << "the departing map's states are saved before its gimmicks go";
+    EXPECT_EQ(record->value, 6);
+    EXPECT_EQ(gimmicks->getMapGimmicks(1), nullptr);
+    EXPECT_NE(gimmicks->getMapGimmicks(2), nullptr);
+    EXPECT_TRUE(gimmicks->getPlacedGimmicks().empty());
+    world.animate(1.0f / 60.0f);
+}
+
+} // namespace

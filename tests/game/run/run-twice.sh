@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Runs the game twice through run-game.sh with the same options (a seed among them) and requires
+# the two standard outputs to be the same line for line, frame numbers included. Only the
+# settings line differs by design (each run writes into a Documents folder of its own).
+#
+# Usage: run-twice.sh <run-game.sh option...>
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-twice.XXXXXX")
+trap 'rm -rf "$temp"' EXIT
+for run in first second; do
+  bash "$here/run-game.sh" "$@" --stdout-to "$temp/$run" || { echo "run-twice: the $run run failed"; exit 1; }
+done
+strip() { grep -v '^nerith: settings written to ' "$1"; }
+if ! diff <(strip "$temp/first") <(strip "$temp/second") > "$temp/diff"; then
+  echo "run-twice: the two runs printed different lines"
+  cat "$temp/diff"
+  exit 1
+fi
+echo "run-twice: both runs printed the same $(strip "$temp/first" | wc -l) lines"

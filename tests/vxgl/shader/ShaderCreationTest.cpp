@@ -1,0 +1,255 @@
+// One-block creation of concrete shaders over a real recording context, and the decorator's
+// operations around the shader's own: plain or decorated, built-in and accessory rows, stage
+// tables, every failure path leaving nothing behind, the shadow-map loader.
+#include "ShaderAccessorySupport.h"
+#include "ShaderTestSupport.h"
+
+#include "../dx11/RecorderTestSupport.h"
+
+#include "vxgl/material/MaterialShaders.h"
+#include "vxgl/material/ShadowMapShader.h"
+#include "vxgl/shader/ConcreteShaders.h"
+#include "vxgl/shader/MotionBlurShader.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shadow/ShadowMapper.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using accessorytest::RecordingCreator;
+using Lines = std::vector<std::string>;
+
+// A standard shader whose apply can select a parameter set while it runs, as material shaders do.
+class SelectingShader : public vxgl::CStandardShader {
+public:
+    void apply() override {
+        if (selectDuringApply)
+            selectParameterSet(1);
+        CShader::apply();
+    }
+    bool begin() override { return refuseBegin ? false : CShader::begin(); }
+    bool selectDuringApply = false;
+    bool refuseBegin = false;
+};
+
+shaderfile::ShaderFileDesc creationDesc(std::vector<shaderfile::Accessory> accessories = {}) {
+    shaderfile::ShaderFileDesc desc;
+    desc.name = "made";
+    desc.parameterSetSize = 16;
+    desc.parameterSets.push_back(std::vector<uint8_t>(16, 0));
+    desc.parameterSets.push_back(std::vector<uint8_t>(16, 1));
+    desc.programs[0].push_back(shaderfile::programContainer(0, {"clSp2"}));
+    desc.programs[1].push_back(shaderfile::programContainer(1));
+    desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    desc.techniques.push_back({0, 0, -1, -1, -1, -1, -1});
+    desc.accessories = std::move(accessories);
+    return desc;
+}
+
+const vxgl::S_PARAM_ROW_DESC kCreationSharedRows[] = {{"sharedRow", 0x02, vxgl::PARAM_TYPE_FLOAT4, 0, 0}};
+const vxgl::S_PARAM_SET_DESC kCreationShared = {nullptr, 0, 1, kCreationSharedRows};
+
+class ShaderCreationTest : public dx11test::RecorderFixture {
+protected:
+    void SetUp() override {
+        RecorderFixture::SetUp();
+        ASSERT_TRUE(startRecorder());
+        m_manager = vxgl::CShaderStateManager::create(m_recorder, &m_allocator);
+        ASSERT_NE(m_manager, nullptr);
+        for (auto& table : m_tables)
+            table = vxgl::CShaderParamBlock::create(&m_allocator, &kCreationShared, 0);
+        // The device keeps what the first program creation caches (the input-layout set).
+        if (vxgl::CShader* warm = make<vxgl::CStandardShader>({}, 0, true))
+            warm->release();
+        m_baseline = m_allocator.liveBlocks();
+    }
+    void TearDown() override {
+        EXPECT_EQ(m_allocator.liveBlocks(), m_baseline) << "blocks left behind";
+        for (auto* table : m_tables)
+            vxgl::CShaderParamBlock::destroy(table);
+        m_manager->release();
+        RecorderFixture::TearDown();
+    }
+    vxgl::CShaderFile* file(std::vector<shaderfile::Accessory> accessories = {}) {
+        return shadertest::loadShaderFile(shaderfile::writeShaderFile(creationDesc(std::move(accessories))),
+                                          &m_allocator);
+    }
+    template <class T>
+    vxgl::CShader* make(std::vector<shaderfile::Accessory> accessories = {}, uint32_t count = 0,
+                        bool resources = false) {
+        return vxgl::createShader<T>(m_recorder, file(std::move(accessories)), count, m_tables, &m_allocator,
+                                     resources, m_manager);
+    }
+
+    vxgl::CShaderStateManager* m_manager = nullptr;
+    vxgl::CShaderParamBlock* m_tables[5] = {};
+    size_t m_baseline = 0;
+    Lines m_log;
+};
+
+} // namespace
+
+TEST_F(ShaderCreationTest, PlainWithoutAccessoriesDecoratedWithThem) {
+    RecordingCreator lit("lit", 40, &m_log);
+    vxgl::CShader* plain = make<vxgl::CStandardShader>({{"unregistered", 0, {}}});
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(dynamic_cast<vxgl::CShaderDecorator<vxgl::CStandardShader>*>(plain), nullptr)
+        << "an optional record without creator is skipped";
+    EXPECT_EQ(plain->getParameterTable(), nullptr) << "the standard shader has no rows of its own";
+    EXPECT_EQ(plain->getRefCount(), 1);
+    plain->release();
+
+    vxgl::CShader* decorated = make<vxgl::CStandardShader>({{"lit", 0, {}}});
+    auto* as = dynamic_cast<vxgl::CShaderDecorator<vxgl::CStandardShader>*>(decorated);
+    ASSERT_NE(as, nullptr);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(as->getAccessoryHead()),
+              reinterpret_cast<uint8_t*>(decorated) +
+                  vxgl::roundAccessorySize(sizeof(vxgl::CShaderDecorator<vxgl::CStandardShader>)));
+    EXPECT_EQ(m_log, (Lines{"lit.construct", "lit.attach", "lit.registered"}));
+    m_log.clear();
+    decorated->release();
+    EXPECT_EQ(m_log, Lines{"lit.destroy"});
+}
+
+TEST_F(ShaderCreationTest, BuiltInRowsComeFirstAndAccessoryRowsFollow) {
+    vxgl::CShader* hair = make<vxgl::CHairShader>();
+    ASSERT_NE(hair, nullptr);
+    ASSERT_NE(hair->getParameterTable(), nullptr);
+    EXPECT_EQ(hair->getParameterTable()->rowCount, 2u);
+    EXPECT_EQ(hair->getParamIndex("spShif"), 1);
+    hair->release();
+
+    const vxgl::S_PARAM_ROW_DESC rows[2] = {{"accA", 0x02, vxgl::PARAM_TYPE_FLOAT4, 0, 0},
+                                            {"accB", 0x02, vxgl::PARAM_TYPE_FLOAT, 0, 0}};
+    RecordingCreator rowsCreator("rows", 64, nullptr, 2);
+    rowsCreator.rowTable = rows;
+    vxgl::CShader* decorated = make<vxgl::CHairShader>({{"rows", 0, {}}});
+    ASSERT_NE(decorated, nullptr);
+    EXPECT_EQ(decorated->getParameterTable()->rowCount, 4u);
+    EXPECT_EQ(decorated->getParamIndex("accB"), 3);
+    decorated->release();
+
+    vxgl::CShader* furUtil = make<vxgl::CFurUtilShader>();
+    ASSERT_NE(furUtil, nullptr);
+    EXPECT_EQ(furUtil->getParameterTable()->rowCount, 14u) << "ten rows behind the fur base's four";
+    furUtil->release();
+    vxgl::CShader* water = make<vxgl::CCalmWaterShader2>();
+    ASSERT_NE(water, nullptr);
+    EXPECT_EQ(water->getParamIndex("cwCyc"), 16);
+    water->release();
+}
+
+TEST_F(ShaderCreationTest, AccessoryTablesComeBeforeTheCallersAndFourIsTheLimit) {
+    vxgl::CShaderParamBlock* shared = vxgl::CShaderParamBlock::create(&m_allocator, &kCreationShared, 0);
+    RecordingCreator tabled("tabled", 32, nullptr);
+    tabled.shared = shared;
+    vxgl::CShader* three = make<vxgl::CStandardShader>({{"tabled", 0, {}}}, 3);
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->getStageParameterTable(0), shared);
+    EXPECT_EQ(three->getStageParameterTable(1), m_tables[0]);
+    EXPECT_EQ(three->getStageParameterTable(3), m_tables[2]);
+    three->release();
+    EXPECT_EQ(make<vxgl::CStandardShader>({{"tabled", 0, {}}}, 4), nullptr) << "one accessory table and four";
+    EXPECT_EQ(make<vxgl::CStandardShader>({}, 5), nullptr) << "five caller tables";
+    EXPECT_EQ(shared->referenceCount, 1u) << "every shader let go of the shared table";
+    vxgl::CShaderParamBlock::destroy(shared);
+}
+
+TEST_F(ShaderCreationTest, EveryFailureLeavesNothingBehind) {
+    Lines expectations;
+    RecordingCreator failing("failing", 32, &m_log);
+    failing.failConstruct = true;
+    EXPECT_EQ(make<vxgl::CStandardShader>({{"failing", 0, {}}}), nullptr) << "an accessory that cannot be made";
+    EXPECT_EQ(make<vxgl::CStandardShader>({{"absent", 2, {}}}), nullptr) << "a required record without creator";
+    RecordingCreator refusing("refusing", 32, &m_log);
+    refusing.refuseAttach = true;
+    EXPECT_EQ(make<vxgl::CStandardShader>({{"refusing", 0, {}}}), nullptr) << "an accessory refusing to attach";
+    EXPECT_EQ(m_log, (Lines{"refusing.construct", "refusing.attach", "refusing.destroy"}));
+    m_allocator.refuseAfter(1);
+    EXPECT_EQ(make<vxgl::CStandardShader>(), nullptr) << "the block cannot be allocated";
+    vxgl::S_PARAM_ROW_DESC many[64] = {};
+    for (auto& row : many)
+        row = {"many", 0x02, vxgl::PARAM_TYPE_FLOAT, 0, 0};
+    RecordingCreator wide("wide", 32, nullptr, 63);
+    wide.rowTable = many;
+    EXPECT_EQ(make<vxgl::CHairShader>({{"wide", 0, {}}}), nullptr) << "2 + 63 rows exceed the 64 a table holds";
+
+    const std::vector<uint8_t> noise(300, 7);
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(noise.data(), 0, noise.size());
+    EXPECT_EQ(vxgl::loadShader<vxgl::CStandardShader>(m_recorder, &stream, 0, nullptr, &m_allocator, true, m_manager,
+                                                      nullptr),
+              nullptr);
+}
+
+TEST_F(ShaderCreationTest, ResourcesOnRequestAndTheShadowMapLoader) {
+    vxgl::CShader* later = make<vxgl::CStandardShader>({}, 0, false);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->getBinding(0, 0), nullptr) << "no programs made yet";
+    EXPECT_TRUE(later->createResources());
+    EXPECT_NE(later->getBinding(0, 0), nullptr);
+    later->release();
+
+    vxgl::CShadowMapper* mapper = vxgl::CShadowMapper::create(&m_allocator, vxgl::getShadowMapParameterDescription());
+    ASSERT_NE(mapper, nullptr);
+    const std::vector<uint8_t> bytes = shaderfile::writeShaderFile(creationDesc());
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CShader* shadow = vxgl::loadShadowMapShader<vxgl::CWavingAnimationShadowMapShader>(
+        m_recorder, &stream, mapper, 0, nullptr, &m_allocator, true, m_manager, nullptr);
+    ASSERT_NE(shadow, nullptr);
+    EXPECT_TRUE(shadow->isShadowMapShader());
+    EXPECT_EQ(shadow->getStageParameterTable(0), mapper->getParameterTable());
+    EXPECT_EQ(shadow->getStageParameterTable(1), nullptr);
+    EXPECT_EQ(mapper->getRefCount(), 2);
+    EXPECT_EQ(shadow->getParameterTable()->rowCount, 8u) << "the waving-animation rows";
+    shadow->release();
+    EXPECT_EQ(mapper->getRefCount(), 1);
+    mapper->release();
+}
+
+TEST_F(ShaderCreationTest, DecoratorRunsAccessoriesAroundTheShadersOwnWork) {
+    RecordingCreator ab("ab", 32, &m_log);
+    RecordingCreator bG("bG", 32, &m_log);
+    vxgl::CShader* shader = make<SelectingShader>({{"ab", 0, {}}, {"bG", 0, {}}}, 0, true);
+    ASSERT_NE(shader, nullptr);
+    auto* own = static_cast<SelectingShader*>(shader);
+    EXPECT_EQ(shader->findAccessory("bG"), reinterpret_cast<vxgl::CShaderAccessory*>(
+                                               static_cast<vxgl::CShaderDecorator<SelectingShader>*>(shader)
+                                                   ->getAccessoryHead()
+                                                   ->getNext()))
+        << "the second accessory although the first shares its hash";
+    EXPECT_EQ(shader->findAccessory("zz"), nullptr);
+
+    m_log.clear();
+    own->refuseBegin = true;
+    EXPECT_FALSE(shader->begin());
+    EXPECT_TRUE(m_log.empty()) << "a refused begin asks no accessory";
+    own->refuseBegin = false;
+    bG.refuseBegin = true;
+    EXPECT_FALSE(shader->begin());
+    shader->end();
+    EXPECT_EQ(m_log, (Lines{"ab.begin", "bG.begin", "ab.end", "bG.end"}));
+
+    m_log.clear();
+    shader->setFlags(shader->getFlags() | vxgl::CShader::FLAG_PARAMETER_SET_KEYED);
+    shader->selectParameterSet(0);
+    EXPECT_TRUE(m_log.empty()) << "outside apply the accessories are not asked";
+    own->selectDuringApply = true;
+    shader->apply();
+    EXPECT_EQ(m_log, (Lines{"ab.apply", "bG.apply", "ab.apply", "bG.apply"}))
+        << "a set selected inside apply re-applies the accessories";
+    EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_DECORATOR_APPLY, 0u);
+    m_log.clear();
+    own->selectDuringApply = false;
+    shader->setFlags(shader->getFlags() & ~vxgl::CShader::FLAG_PARAMETER_SET_KEYED);
+    shader->getLiveParameterSet()[0] = 1;
+    shader->setFlags(shader->getFlags() | vxgl::CShader::FLAG_PARAMETER_SET_EDITED);
+    shader->apply();
+    EXPECT_EQ(shader->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u) << "committed before the accessories";
+    shader->setTexture(6, nullptr, nullptr);
+    EXPECT_EQ(m_log, (Lines{"ab.apply", "bG.apply", "ab.setTexture(6)", "bG.setTexture(6)"}));
+    shader->release();
+}

@@ -1,0 +1,94 @@
+// Creation of the shadow mappers with their parameter tables, and their descriptions. The
+// mappers' rendering belongs to the shadow code; until it exists they draw nothing.
+#include "vxgl/shadow/ShadowMapper.h"
+
+#include <new>
+
+#include "vxgl/memory/AllocCategory.h"
+#include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/shader/ShaderParamBlock.h"
+#include "vxgl/system/System.h"
+
+namespace vxgl {
+
+namespace {
+
+// The row names are the shadow code's; these stand in for them until it exists.
+const S_PARAM_ROW_DESC kShadowMapRows[] = {{"smParam", 0x03, PARAM_TYPE_FLOAT4, 0, 0}};
+const S_PARAM_SET_DESC kShadowMapDescription = {nullptr, 0, 1, kShadowMapRows};
+const S_PARAM_ROW_DESC kCubeShadowMapRows[] = {
+    {"smCube0", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
+    {"smCube1", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
+    {"smCube2", 0x03, PARAM_TYPE_FLOAT4, 0, 0},
+};
+S_PARAM_SET_DESC g_cubeShadowMapDescription;
+
+constexpr uint64_t kMapperObjectAlign = 16;
+
+uint64_t roundMapperSize(uint64_t size) {
+    return (size + kMapperObjectAlign - 1) & ~(kMapperObjectAlign - 1);
+}
+
+} // namespace
+
+const S_PARAM_SET_DESC* getShadowMapParameterDescription() {
+    return &kShadowMapDescription;
+}
+
+const S_PARAM_SET_DESC* getCubeShadowMapParameterDescription() {
+    g_cubeShadowMapDescription.parent = &kShadowMapDescription;
+    g_cubeShadowMapDescription.firstRow = 1;
+    g_cubeShadowMapDescription.rowCount = 3;
+    g_cubeShadowMapDescription.rows = kCubeShadowMapRows;
+    return &g_cubeShadowMapDescription;
+}
+
+void CShadowMapper::destroySelf() {
+    IMemoryAllocator* allocator = m_blockAllocator;
+    this->~CShadowMapper();
+    if (allocator != nullptr)
+        allocator->free(this);
+}
+
+void* CShadowMapper::allocateMapper(IMemoryAllocator** allocator, uint64_t objectBytes,
+                                    const S_PARAM_SET_DESC* description) {
+    if (*allocator == nullptr && getSystem() != nullptr)
+        *allocator = getSystem()->getAllocator();
+    if (*allocator == nullptr || description == nullptr ||
+        CShaderParamBlock::getDescriptionRowCount(description) > CShaderParamBlock::kMaxRows)
+        return nullptr;
+    S_ALLOC_TAG tag;
+    tag.category = ALLOC_CATEGORY_SHADER;
+    return (*allocator)->allocateAlignedZero(roundMapperSize(objectBytes) + CShaderParamBlock::getBlockSize(description),
+                                             16, tag);
+}
+
+void CShadowMapper::attachTable(IMemoryAllocator* allocator, void* tableMemory, const S_PARAM_SET_DESC* description) {
+    m_blockAllocator = allocator;
+    m_parameterTable = CShaderParamBlock::construct(tableMemory, description);
+    m_refCount.store(1, std::memory_order_relaxed);
+}
+
+template <class M> M* CShadowMapper::createIn(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    void* memory = allocateMapper(&allocator, sizeof(M), description);
+    if (memory == nullptr)
+        return nullptr;
+    M* mapper = new (memory) M();
+    mapper->attachTable(allocator, static_cast<uint8_t*>(memory) + roundMapperSize(sizeof(M)), description);
+    return mapper;
+}
+
+CShadowMapper* CShadowMapper::create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return createIn<CShadowMapper>(allocator, description);
+}
+CShadowMapper* CLSPShadowMapper::create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return createIn<CLSPShadowMapper>(allocator, description);
+}
+CShadowMapper* CCubeShadowMapper::create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return createIn<CCubeShadowMapper>(allocator, description);
+}
+CShadowMapper* CCascadeLSPShadowMapper::create(IMemoryAllocator* allocator, const S_PARAM_SET_DESC* description) {
+    return createIn<CCascadeLSPShadowMapper>(allocator, description);
+}
+
+} // namespace vxgl
