@@ -53,9 +53,13 @@ Vector3 numberAnchorOf(const BtlChara* chara, const BtlBoss* boss) {
 
 } // namespace
 
-void BtlHudDamage::setDamageLayout(ambrix::AXLayout* layout) { g_damageLayout = layout; }
+void BtlHudDamage::setDamageLayout(ambrix::AXLayout* layout) {
+    g_damageLayout = layout;
+}
 
-ambrix::AXLayout* BtlHudDamage::getDamageLayout() { return g_damageLayout; }
+ambrix::AXLayout* BtlHudDamage::getDamageLayout() {
+    return g_damageLayout;
+}
 
 BtlHudDamage::BtlHudDamage(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;

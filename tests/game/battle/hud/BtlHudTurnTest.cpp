@@ -33,7 +33,9 @@ protected:
         BattleTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }
-    bool sorting() const { return (basic->getLayout()->getFlags() & vxgl::scl::CLayout::kFlagSortPanesByDepth) != 0; }
+    bool sorting() const {
+        return (basic->getLayout()->getFlags() & vxgl::scl::CLayout::kFlagSortPanesByDepth) != 0;
+    }
 
     BtlChara* member = nullptr;
     BtlHudTurn* turn = nullptr;
