@@ -67,7 +67,9 @@ int32_t AXLayoutList::getItemIndex(int32_t slot) const {
     return item < m_itemCount ? item : -1;
 }
 
-int32_t AXLayoutList::findSlotOfItem(int32_t slot) const { return slot >= 0 && slot < getSlotCount() ? slot : -1; }
+int32_t AXLayoutList::findSlotOfItem(int32_t slot) const {
+    return slot >= 0 && slot < getSlotCount() ? slot : -1;
+}
 
 void AXLayoutList::setItemCount(int32_t count) {
     m_itemCount = std::max(count, 0);
@@ -80,14 +82,17 @@ void AXLayoutList::setTopIndex(int32_t top) {
     refreshScrollBar();
 }
 
-void AXLayoutList::setScrollBar(vxgl::scl::CPaneBase* track, vxgl::scl::CPaneBase* knob, int32_t visibleRows) {
+void AXLayoutList::setScrollBar(vxgl::scl::CPaneBase* track, vxgl::scl::CPaneBase* knob,
+                                int32_t visibleRows) {
     m_track = track;
     m_knob = knob;
     m_visibleRows = visibleRows;
     refreshScrollBar();
 }
 
-bool AXLayoutList::isScrollBarShown() const { return m_visible && m_itemCount > m_visibleRows; }
+bool AXLayoutList::isScrollBarShown() const {
+    return m_visible && m_itemCount > m_visibleRows;
+}
 
 void AXLayoutList::refreshScrollBar() {
     const bool shown = isScrollBarShown();
@@ -115,7 +120,9 @@ void AXLayoutList::drawItems() {
         item->draw();
 }
 
-bool AXLayoutList::loadItemTextures(const char* name) { return name != nullptr && !m_kept.empty(); }
+bool AXLayoutList::loadItemTextures(const char* name) {
+    return name != nullptr && !m_kept.empty();
+}
 
 void AXLayoutList::keepItemTexture(const char* path, vxgl::scl::S_TEXTURE_HANDLE* handle) {
     if (path == nullptr || handle == nullptr)
@@ -129,7 +136,7 @@ void AXLayoutList::keepItemTexture(const char* path, vxgl::scl::S_TEXTURE_HANDLE
 }
 
 vxgl::scl::prvt::S_LAYOUT_TEXELEM* AXLayoutList::registerItemTexture(int32_t slot, const char* path,
-                                                                      const char* name, bool replace) {
+                                                                     const char* name, bool replace) {
     AXLayout* item = getItemLayout(slot);
     if (item == nullptr || item->getLayout() == nullptr || path == nullptr || name == nullptr)
         return nullptr;

@@ -39,15 +39,16 @@
 namespace {
 
 constexpr const char* kBattleLayoutNames[BtlHudMgr::kLayoutCount] = {
-    "00x_battle_bg_eff",      "00x_battle_1st_menu",  "00x_battle_2nd_menu",   "00x_battle_2nd_menu_VL",
-    "00x_battle_2nd_menu_SL", "00x_battle_3rd_menu",  "00x_battle_support",    "00x_battle_command",
-    "00x_battle_live",        "00x_battle_basic",     "00x_battle_react",      "00x_battle_info_VL_00",
-    "00x_battle_info_VL_01",  "00x_battle_info_VL_02", "00x_battle_info_SL",   "00x_battle_actdisp",
-    "00x_battle_result",      "00x_battle_result_VL", "03_itemmenu_SL",        "00x_battle_intro",
+    "00x_battle_bg_eff",      "00x_battle_1st_menu",   "00x_battle_2nd_menu", "00x_battle_2nd_menu_VL",
+    "00x_battle_2nd_menu_SL", "00x_battle_3rd_menu",   "00x_battle_support",  "00x_battle_command",
+    "00x_battle_live",        "00x_battle_basic",      "00x_battle_react",    "00x_battle_info_VL_00",
+    "00x_battle_info_VL_01",  "00x_battle_info_VL_02", "00x_battle_info_SL",  "00x_battle_actdisp",
+    "00x_battle_result",      "00x_battle_result_VL",  "03_itemmenu_SL",      "00x_battle_intro",
 };
 
 // Item layout and list layout of each layout list.
-constexpr int32_t kBattleListLayouts[BtlHudMgr::kListCount][2] = {{17, 18}, {3, 4}, {11, 14}, {12, 14}, {13, 14}};
+constexpr int32_t kBattleListLayouts[BtlHudMgr::kListCount][2] = {
+    {17, 18}, {3, 4}, {11, 14}, {12, 14}, {13, 14}};
 
 // External texture sets, in load order.
 struct BattleTextureSet {
@@ -55,13 +56,14 @@ struct BattleTextureSet {
     const char* name;
 };
 constexpr BattleTextureSet kBattleTextureSets[] = {
-    {1, "00x_battle_1st_menu"}, {2, "00x_battle_2nd_menu"}, {5, "00x_battle_basic"},  {5, "00x_battle_3rd_menu"},
-    {9, "00x_battle_basic"},    {9, "x0_btl_enemy_icon"},   {9, "x0_cmn_skl_icon"},   {8, "00x_battle_live"},
-    {6, "00x_battle_support"},  {5, "x0_btl_enemy_icon"},
+    {1, "00x_battle_1st_menu"}, {2, "00x_battle_2nd_menu"}, {5, "00x_battle_basic"},
+    {5, "00x_battle_3rd_menu"}, {9, "00x_battle_basic"},    {9, "x0_btl_enemy_icon"},
+    {9, "x0_cmn_skl_icon"},     {8, "00x_battle_live"},     {6, "00x_battle_support"},
+    {5, "x0_btl_enemy_icon"},
 };
 
-constexpr int32_t kBasicParts[] = {BTL_HUD_TURN, BTL_HUD_PARAM_PARTY, BTL_HUD_SKILL, BTL_HUD_MESSAGE,
-                                   BTL_HUD_CHAIN, BTL_HUD_CUTIN, BTL_HUD_ETHER};
+constexpr int32_t kBasicParts[] = {BTL_HUD_TURN,  BTL_HUD_PARAM_PARTY, BTL_HUD_SKILL, BTL_HUD_MESSAGE,
+                                   BTL_HUD_CHAIN, BTL_HUD_CUTIN,       BTL_HUD_ETHER};
 constexpr int32_t kBasicOpenedParts[] = {BTL_HUD_TURN, BTL_HUD_PARAM_PARTY, BTL_HUD_ETHER};
 
 } // namespace
@@ -175,7 +177,8 @@ void BtlHudMgr::releaseAll() {
         m_battle->getDamageMgr()->getHudDamage() == m_parts[BTL_HUD_DAMAGE])
         m_battle->getDamageMgr()->setHudDamage(nullptr);
     if (m_battle != nullptr) {
-        if (BtlTimeline* timeline = m_battle->getTimeline(); timeline != nullptr && timeline->getHudTurn() != nullptr)
+        if (BtlTimeline* timeline = m_battle->getTimeline();
+            timeline != nullptr && timeline->getHudTurn() != nullptr)
             timeline->bindHud(nullptr, nullptr);
         if (BtlLiveMgr* live = m_battle->getLiveMgr())
             live->bindHud(nullptr);
@@ -267,7 +270,9 @@ void BtlHudMgr::closePart(int32_t index) {
         part->close(this);
 }
 
-BtlHudChain* BtlHudMgr::getChain() const { return static_cast<BtlHudChain*>(m_parts[BTL_HUD_CHAIN]); }
+BtlHudChain* BtlHudMgr::getChain() const {
+    return static_cast<BtlHudChain*>(m_parts[BTL_HUD_CHAIN]);
+}
 
 ambrix::AXLayout* BtlHudMgr::getLayout(int32_t index) const {
     return index >= 0 && index < kLayoutCount ? m_layouts[index] : nullptr;
@@ -361,9 +366,13 @@ void BtlHudMgr::finishBasicOut() {
     btlhud::setEndNow(m_basicOut);
 }
 
-bool BtlHudMgr::isTimelineInPlaying() const { return btlhud::isPlaying(m_timelineIn); }
+bool BtlHudMgr::isTimelineInPlaying() const {
+    return btlhud::isPlaying(m_timelineIn);
+}
 
-bool BtlHudMgr::isBasicOutPlaying() const { return btlhud::isPlaying(m_basicOut) || btlhud::isPlaying(m_timelineOut); }
+bool BtlHudMgr::isBasicOutPlaying() const {
+    return btlhud::isPlaying(m_basicOut) || btlhud::isPlaying(m_timelineOut);
+}
 
 void BtlHudMgr::setBasicHidden(bool hidden) {
     if (auto* turn = static_cast<BtlHudTurn*>(m_parts[BTL_HUD_TURN]))

@@ -129,8 +129,10 @@ void GameModeBattle::term() {
     NowLoadingIcon::setMode(1);
     if (m_stateMgr != nullptr)
         m_stateMgr->popAll();
-    if (m_hudMgr != nullptr && m_hudMgr->isLoaded())
+    if (m_hudMgr != nullptr && m_hudMgr->isLoaded()) {
+        m_hudMgr->clearRequests();
         m_hudMgr->releaseAll();
+    }
     if (ambrix::AXFramework* framework = ambrix::AXFramework::getInstance())
         framework->setMaxFrameDelta();
     releaseBattle();

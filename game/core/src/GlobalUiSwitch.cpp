@@ -7,6 +7,10 @@ namespace {
 std::atomic<uint8_t> g_globalUiSwitch{1};
 }
 
-uint8_t getGlobalUiSwitch() { return g_globalUiSwitch.load(std::memory_order_relaxed); }
+uint8_t getGlobalUiSwitch() {
+    return g_globalUiSwitch.load(std::memory_order_relaxed);
+}
 
-void setGlobalUiSwitch(uint8_t value) { g_globalUiSwitch.store(value, std::memory_order_relaxed); }
+void setGlobalUiSwitch(uint8_t value) {
+    g_globalUiSwitch.store(value, std::memory_order_relaxed);
+}

@@ -30,7 +30,9 @@ void ItemStatusData::setRecord(int32_t item, const ItemStatusRecord& record) {
     itemRecordSlots()[size_t(item)] = ItemRecordSlot{record, true};
 }
 
-void ItemStatusData::clear() { itemRecordSlots().fill(ItemRecordSlot{}); }
+void ItemStatusData::clear() {
+    itemRecordSlots().fill(ItemRecordSlot{});
+}
 
 int32_t ItemData::getNameTextId(int32_t item) {
     const ItemStatusRecord* record = ItemStatusData::find(item);

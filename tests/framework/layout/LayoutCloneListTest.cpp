@@ -124,7 +124,8 @@ TEST_F(LayoutCloneListTest, AScreenPositionBecomesLayoutUnitsFromTheMiddleWithYU
         float lx, ly;
     };
     // The settings' default screen is 1280 x 720; layouts are 1920 x 1080.
-    const Case cases[] = {{640.0f, 360.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -960.0f, 540.0f}, {1280.0f, 720.0f, 960.0f, -540.0f}};
+    const Case cases[] = {
+        {640.0f, 360.0f, 0.0f, 0.0f}, {0.0f, 0.0f, -960.0f, 540.0f}, {1280.0f, 720.0f, 960.0f, -540.0f}};
     for (const Case& c : cases) {
         ambrix::setPaneScreenPosition(pane, c.x, c.y);
         handle.update(0.0f);

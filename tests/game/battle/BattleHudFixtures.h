@@ -13,7 +13,9 @@
 
 namespace btlhudtest {
 
-inline std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+inline std::string two(int n) {
+    return (n < 10 ? "0" : "") + std::to_string(n);
+}
 
 inline void addLayout(int32_t index, const ambrix::AXLayoutDescription& d) {
     ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BtlHudMgr::getLayoutName(index), d);
@@ -58,7 +60,8 @@ inline void addFirstMenuLayout() {
     for (int box : {11, 12, 13, 14, 15})
         d.panes.push_back({"btl_1st_box_" + std::to_string(box), 0, false});
     d.panes.push_back({"Tex_btl_num", 1, false});
-    d.animationTags = {{"Tag_btl_1st_menu_in", 0, 10, {}}, {"Tag_btl_1st_menu_short_in", 0, 10, {}},
+    d.animationTags = {{"Tag_btl_1st_menu_in", 0, 10, {}},
+                       {"Tag_btl_1st_menu_short_in", 0, 10, {}},
                        {"Tag_btl_1st_menu_enter", 0, 10, {}}};
     for (const char* tag : {"atk", "sup", "ech", "ovd", "esc"})
         for (const char* step : {"in", "loop", "out", "enter"})
@@ -69,11 +72,12 @@ inline void addFirstMenuLayout() {
 // The basic layout: the timeline and the party panels.
 inline void addBasicLayout() {
     ambrix::AXLayoutDescription d;
-    d.panes = {{"Root_basic", 0, false},          {"Root_timeline", 0, false},     {"Root_btl_timeflag_all", 0, false},
-               {"Obj_btl_arrow_a", 0, false},     {"Obj_btl_next_pc", 0, false},   {"Obj_btl_next_ene", 0, false},
-               {"Obj_btl_ech", 0, false},         {"Obj_timeflag_ko", 0, false},   {"Obj_timeflag_target", 0, false},
-               {"Null_timeflag_parts", 0, false}, {"Obj_card", 0, false},          {"Null_pc_status", 0, false},
-               {"Gg_grd_body_00", 1, false},      {"Num_grd_per_00", 2, false}};
+    d.panes = {
+        {"Root_basic", 0, false},          {"Root_timeline", 0, false},   {"Root_btl_timeflag_all", 0, false},
+        {"Obj_btl_arrow_a", 0, false},     {"Obj_btl_next_pc", 0, false}, {"Obj_btl_next_ene", 0, false},
+        {"Obj_btl_ech", 0, false},         {"Obj_timeflag_ko", 0, false}, {"Obj_timeflag_target", 0, false},
+        {"Null_timeflag_parts", 0, false}, {"Obj_card", 0, false},        {"Null_pc_status", 0, false},
+        {"Gg_grd_body_00", 1, false},      {"Num_grd_per_00", 2, false}};
     for (int s = 0; s < 3; ++s) {
         for (const char* name : {"Num_hp_pc", "Num_mp_pc", "Num_hp_max_pc", "Num_mp_max_pc"})
             d.panes.push_back({name + two(s), 2, false});
@@ -85,10 +89,11 @@ inline void addBasicLayout() {
         d.panes.push_back({"Root_stt_pc_" + two(s), 0, false});
         d.animationTags.push_back({"Tag_px_status_csr_pc" + two(s), 0, 10, {}});
     }
-    for (const char* tag : {"Tag_battle_basic_in", "Tag_battle_basic_out", "Tag_timeline_in", "Tag_timeline_out",
-                            "Tag_timeflag_arrow_loop", "Tag_timeflg_next_pc_in", "Tag_timeflg_next_ene_in",
-                            "Tag_flag_focus_enemy_in", "Tag_flag_focus_pc_in", "Tag_flag_focus_enemy_loop",
-                            "Tag_flag_focus_pc_loop", "Tag_timeflg_ech_loop", "Tag_sub_info_in", "Tag_sub_info_out"})
+    for (const char* tag :
+         {"Tag_battle_basic_in", "Tag_battle_basic_out", "Tag_timeline_in", "Tag_timeline_out",
+          "Tag_timeflag_arrow_loop", "Tag_timeflg_next_pc_in", "Tag_timeflg_next_ene_in",
+          "Tag_flag_focus_enemy_in", "Tag_flag_focus_pc_in", "Tag_flag_focus_enemy_loop",
+          "Tag_flag_focus_pc_loop", "Tag_timeflg_ech_loop", "Tag_sub_info_in", "Tag_sub_info_out"})
         d.animationTags.push_back({tag, 0, 10, {}});
     addLayout(BtlHudMgr::kBasicLayout, d);
 }
@@ -96,25 +101,27 @@ inline void addBasicLayout() {
 // The skill menu, its row layout and a list layout of seven rows.
 inline void addSkillLayouts() {
     ambrix::AXLayoutDescription menu;
-    menu.panes = {{"Root_2nd_menu", 0, false},     {"Root_fragment_list", 0, false}, {"ctrl_skill_slot", 0, false},
-                  {"skill_det_base", 0, false},    {"Txt_skill_detail", 2, false},   {"Null_menu_attack", 0, false},
-                  {"Null_menu_support", 0, false}, {"btl_2nd_arrow_l", 0, false},    {"btl_2nd_arrow_d", 0, false}};
+    menu.panes = {
+        {"Root_2nd_menu", 0, false},     {"Root_fragment_list", 0, false}, {"ctrl_skill_slot", 0, false},
+        {"skill_det_base", 0, false},    {"Txt_skill_detail", 2, false},   {"Null_menu_attack", 0, false},
+        {"Null_menu_support", 0, false}, {"btl_2nd_arrow_l", 0, false},    {"btl_2nd_arrow_d", 0, false}};
     for (int j = 0; j < 3; ++j) {
         menu.panes.push_back({"Null_frg_set_" + two(j), 0, false});
         menu.panes.push_back({"Txt_frg_name_" + two(j), 2, false});
         menu.panes.push_back({"Txt_frg_effect_" + two(j), 2, false});
     }
-    for (const char* tag : {"Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out", "Tag_2nd_sup_in", "Tag_2nd_sup_cancel_out",
-                            "Tag_2nd_fragment_in", "Tag_2nd_fragment_out"})
+    for (const char* tag : {"Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out", "Tag_2nd_sup_in",
+                            "Tag_2nd_sup_cancel_out", "Tag_2nd_fragment_in", "Tag_2nd_fragment_out"})
         menu.animationTags.push_back({tag, 0, 10, {}});
     addLayout(2, menu);
     ambrix::AXLayoutDescription row;
-    row.panes = {{"Root_skill_row", 0, false},       {"Txt_skill_name", 2, false},      {"Num_skill_usemp", 2, false},
-                 {"btl_2nd_cursor0_sub", 0, false},  {"btl_2nd_cursor1_sub", 0, false}, {"btl_2nd_cursor_layer_sub", 0, false},
-                 {"btl_2nd_cursor1", 0, false},      {"btl_2nd_cursor_layer", 0, false}};
-    for (const char* tag : {"Tag_skill_slot_in", "Tag_skill_slot_out", "Tag_skill_slot_cursor_in",
-                            "Tag_skill_slot_cursor_out", "Tag_skill_slot_cursor_sub_in",
-                            "Tag_skill_slot_cursor_sub_out"})
+    row.panes = {{"Root_skill_row", 0, false},      {"Txt_skill_name", 2, false},
+                 {"Num_skill_usemp", 2, false},     {"btl_2nd_cursor0_sub", 0, false},
+                 {"btl_2nd_cursor1_sub", 0, false}, {"btl_2nd_cursor_layer_sub", 0, false},
+                 {"btl_2nd_cursor1", 0, false},     {"btl_2nd_cursor_layer", 0, false}};
+    for (const char* tag :
+         {"Tag_skill_slot_in", "Tag_skill_slot_out", "Tag_skill_slot_cursor_in", "Tag_skill_slot_cursor_out",
+          "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out"})
         row.animationTags.push_back({tag, 0, 10, {}});
     addLayout(3, row);
     ambrix::AXLayoutDescription list;
@@ -135,7 +142,7 @@ inline void addResultLayouts() {
     }
     addLayout(16, result);
     ambrix::AXLayoutDescription row;
-    row.panes = {{"Null_itemmenu_SL", 0, false}, {"Txt_itemname0", 2, false}, {"Txt_itemname1", 2, false},
+    row.panes = {{"Null_itemmenu_SL", 0, false}, {"Txt_itemname0", 2, false},  {"Txt_itemname1", 2, false},
                  {"Num_itemstock0", 2, false},   {"Num_itemstock1", 2, false}, {"Tex_item_icon0", 1, false},
                  {"itm_slot_on", 0, false}};
     row.animationTags = {{"Tag_itemget_slot_in", 0, 10, {}}};

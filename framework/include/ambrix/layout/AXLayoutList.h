@@ -63,7 +63,7 @@ public:
     // Registers the kept texture of the path in the row's item layout under the name and answers
     // the registered element; null when the row or the texture is missing.
     vxgl::scl::prvt::S_LAYOUT_TEXELEM* registerItemTexture(int32_t slot, const char* path, const char* name,
-                                                          bool replace);
+                                                           bool replace);
 
 private:
     struct KeptTexture {

@@ -28,6 +28,8 @@ public:
     void setPartsRecord(const EnemyPartsRecord* record) { m_partsRecord = record; }
     const EnemyPartsRecord* getPartsRecord() const { return m_partsRecord; }
     virtual bool acceptsRevival(const BtlChara*) const { return false; }
+    // Whether the character is one of the boss's parts: in a boss battle, a monster made as a part.
+    bool isBossPart(const BtlChara* chara) const;
     // True when the boss starts music of its own for the phase.
     virtual bool playPhaseMusic() { return false; }
     virtual void onHide() {}

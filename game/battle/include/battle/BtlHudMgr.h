@@ -80,7 +80,9 @@ public:
     bool draw();
 
     // The part at index 0 to 16; null outside that range or while the part is not created.
-    BtlHud* getPart(int32_t index) const { return index >= 0 && index < kPartCount ? m_parts[index] : nullptr; }
+    BtlHud* getPart(int32_t index) const {
+        return index >= 0 && index < kPartCount ? m_parts[index] : nullptr;
+    }
     BtlHud* openPart(int32_t index);
     void closePart(int32_t index);
     BtlHudChain* getChain() const;

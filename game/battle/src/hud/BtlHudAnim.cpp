@@ -27,7 +27,9 @@ void stop(vxgl::scl::CAnimatorBase* animator) {
         animator->stop();
 }
 
-bool isPlaying(const vxgl::scl::CAnimatorBase* animator) { return animator != nullptr && isAnimatorPlaying(animator); }
+bool isPlaying(const vxgl::scl::CAnimatorBase* animator) {
+    return animator != nullptr && isAnimatorPlaying(animator);
+}
 
 void setFrameNow(vxgl::scl::CAnimatorBase* animator, float frame) {
     if (animator == nullptr)
@@ -64,7 +66,8 @@ vxgl::scl::prvt::S_LAYOUT_TEXELEM* getStageTexture(vxgl::scl::CPaneBase* pane, u
     return record != nullptr && record->property != nullptr ? record->property->getTextureHandle() : nullptr;
 }
 
-vxgl::scl::prvt::S_LAYOUT_TEXELEM* findListTexture(const ambrix::AXLayout* layout, const char* group, int32_t n) {
+vxgl::scl::prvt::S_LAYOUT_TEXELEM* findListTexture(const ambrix::AXLayout* layout, const char* group,
+                                                   int32_t n) {
     const LayoutList* lists = LayoutList::getInstance();
     const char* path = layout != nullptr && lists != nullptr ? lists->findPath(group, n) : nullptr;
     return path != nullptr ? layout->findTexture(path) : nullptr;

@@ -149,7 +149,8 @@ int32_t BtlHudCommand::setupForChara(const BtlChara* chara) {
         const bool single = plan != nullptr && plan->getActionCount() == 1;
         setSlot(kCommandSkill, side != BTL_SIDE_PARTY || chara->countUsableSkills(0) > 0, 0);
         setSlot(kCommandSkill, side != BTL_SIDE_PARTY || chara->countUsableSkills(1) > 0, 1);
-        setSlot(kCommandGuard, single && side != BTL_SIDE_MONSTER && UserDataEvent::isExecuted(kChargeUnlockEvent), 2);
+        setSlot(kCommandGuard,
+                single && side != BTL_SIDE_MONSTER && UserDataEvent::isExecuted(kChargeUnlockEvent), 2);
         setSlot(kCommandOverDrive,
                 single && side != BTL_SIDE_MONSTER && UserDataEvent::isExecuted(kOverDriveUnlockEvent), 3);
         setSlot(kCommandEscape, isEscapeAllowed() && side != BTL_SIDE_MONSTER, 4);
@@ -223,7 +224,9 @@ void BtlHudCommand::playMenuIn() {
     btlhud::playOnce(m_menuShortIn);
 }
 
-bool BtlHudCommand::isMenuInPlaying() const { return btlhud::isPlaying(m_menuIn); }
+bool BtlHudCommand::isMenuInPlaying() const {
+    return btlhud::isPlaying(m_menuIn);
+}
 
 void BtlHudCommand::playEnter() {
     btlhud::playOnce(m_menuEnter);
@@ -269,6 +272,10 @@ void BtlHudCommand::playReflectionEnter() {
     m_reflectionInWasPlaying = false;
 }
 
-bool BtlHudCommand::isReflectionInPlaying() const { return btlhud::isPlaying(m_reflectionIn); }
+bool BtlHudCommand::isReflectionInPlaying() const {
+    return btlhud::isPlaying(m_reflectionIn);
+}
 
-bool BtlHudCommand::isReflectionEnterPlaying() const { return btlhud::isPlaying(m_reflectionEnter); }
+bool BtlHudCommand::isReflectionEnterPlaying() const {
+    return btlhud::isPlaying(m_reflectionEnter);
+}

@@ -7,6 +7,7 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
+#include "battle/BtlBoss.h"
 #include "battle/BtlCamera.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
@@ -40,20 +41,25 @@ const char* reactionNumberPane(int32_t d) {
     }
 }
 
-// The character's point that numbers float over (model point 5; its place without a model).
-Vector3 numberAnchorOf(const BtlChara* chara) {
+// The character's point that numbers float over: model point 5, or point 1 for a part of the boss
+// (whose body is large); its place without a model.
+Vector3 numberAnchorOf(const BtlChara* chara, const BtlBoss* boss) {
     if (chara == nullptr)
         return Vector3(0.0f, 0.0f, 0.0f);
     if (const Chara* model = chara->getModel())
-        return getCharaPoint(*model, 5);
+        return getCharaPoint(*model, boss != nullptr && boss->isBossPart(chara) ? 1 : 5);
     return chara->getModelPosition();
 }
 
 } // namespace
 
-void BtlHudDamage::setDamageLayout(ambrix::AXLayout* layout) { g_damageLayout = layout; }
+void BtlHudDamage::setDamageLayout(ambrix::AXLayout* layout) {
+    g_damageLayout = layout;
+}
 
-ambrix::AXLayout* BtlHudDamage::getDamageLayout() { return g_damageLayout; }
+ambrix::AXLayout* BtlHudDamage::getDamageLayout() {
+    return g_damageLayout;
+}
 
 BtlHudDamage::BtlHudDamage(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
     BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
@@ -166,9 +172,9 @@ void BtlHudDamage::addFloatingNumber(vxgl::scl::CPaneBase* pane, BtlChara* chara
     }
     m_sinceLastNumber = 0.0f;
     Camera* camera = m_battle != nullptr ? m_battle->getCamera() : nullptr;
+    const Vector3 anchor = numberAnchorOf(chara, m_battle != nullptr ? m_battle->getBoss() : nullptr);
     const int32_t row = style == BtlHudDamageNumber::kStyleNumber ? numberRow : reactionRow;
-    if (auto* number =
-            createGameObject<BtlHudDamageNumber>(camera, pane, numberAnchorOf(chara), style, kNumberLife, row))
+    if (auto* number = createGameObject<BtlHudDamageNumber>(camera, pane, anchor, style, kNumberLife, row))
         m_numbers.push_back(number);
     else if (m_layout != nullptr)
         m_layout->releaseClonedPane(pane);

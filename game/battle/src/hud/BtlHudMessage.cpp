@@ -71,8 +71,8 @@ void BtlHudMessage::fillTextPlaceholder(const char* format, const char* argument
 
 void BtlHudMessage::showItemMessage(int32_t item) {
     char text[kTextBufferSize];
-    fillTextPlaceholder(TextTable::getText(kItemMessageText), TextTable::getText(ItemData::getNameTextId(item)), text,
-                        sizeof(text));
+    fillTextPlaceholder(TextTable::getText(kItemMessageText),
+                        TextTable::getText(ItemData::getNameTextId(item)), text, sizeof(text));
     showText(text);
 }
 
@@ -88,11 +88,17 @@ void BtlHudMessage::showTextId(int32_t textId) {
     showText(buffer);
 }
 
-void BtlHudMessage::showItemName(int32_t item) { showTextId(ItemData::getNameTextId(item)); }
+void BtlHudMessage::showItemName(int32_t item) {
+    showTextId(ItemData::getNameTextId(item));
+}
 
-void BtlHudMessage::showSkillName(int32_t skill) { showTextId(getSkillNameId(skill)); }
+void BtlHudMessage::showSkillName(int32_t skill) {
+    showTextId(getSkillNameId(skill));
+}
 
-void BtlHudMessage::showCommandName(int32_t skill) { showTextId(getSkillCommentId(skill)); }
+void BtlHudMessage::showCommandName(int32_t skill) {
+    showTextId(getSkillCommentId(skill));
+}
 
 void BtlHudMessage::showFieldActionName(int32_t n) {
     const BtlBuiltInSkill* action = getBuiltInSkill(n);

@@ -113,10 +113,10 @@ void BtlHudParamPartyS::refreshStatusIcons(int32_t slot, BtlChara* chara) {
     const std::vector<BtlStatusEntry>& entries = chara->getStatusList().getEntries();
     for (int32_t i = 0; i < kIconCount; ++i) {
         vxgl::scl::CPaneBase* pane = m_panes[slot].icons[i];
-        const int32_t icon = i < int32_t(entries.size())
-                                 ? BtlStatusList::statusIconIndex(entries[size_t(i)].kind,
-                                                                  int32_t(entries[size_t(i)].value))
-                                 : -1;
+        const int32_t icon =
+            i < int32_t(entries.size())
+                ? BtlStatusList::statusIconIndex(entries[size_t(i)].kind, int32_t(entries[size_t(i)].value))
+                : -1;
         if (icon < 0) {
             btlhud::setVisible(pane, false);
             continue;
@@ -154,7 +154,9 @@ bool BtlHudParamPartyS::update(float dt) {
     return BtlHud::update(dt);
 }
 
-void BtlHudParamPartyS::open(BtlHudMgr*) { show(0.5f); }
+void BtlHudParamPartyS::open(BtlHudMgr*) {
+    show(0.5f);
+}
 
 void BtlHudParamPartyS::close(BtlHudMgr*) {
     setRequested(false);
@@ -166,7 +168,9 @@ void BtlHudParamPartyS::show(float) {
         btlhud::setVisible(m_statusRoot, true);
 }
 
-void BtlHudParamPartyS::hide(float) { btlhud::setVisible(m_statusRoot, false); }
+void BtlHudParamPartyS::hide(float) {
+    btlhud::setVisible(m_statusRoot, false);
+}
 
 void BtlHudParamPartyS::setCursor(int32_t slot) {
     for (int32_t s = 0; s < kSlotCount; ++s) {
@@ -181,7 +185,9 @@ void BtlHudParamPartyS::setCursor(int32_t slot) {
     }
 }
 
-void BtlHudParamPartyS::playSubInfoIn() { btlhud::playOnce(m_subInfoIn); }
+void BtlHudParamPartyS::playSubInfoIn() {
+    btlhud::playOnce(m_subInfoIn);
+}
 
 void BtlHudParamPartyS::playSubInfoOut() {
     btlhud::stop(m_subInfoIn);

@@ -42,7 +42,9 @@ BtlHudResult::BtlHudResult(GameModeBattle* battle) : BtlHud(0), m_battle(battle)
     }
 }
 
-BtlHudResult::~BtlHudResult() { close(nullptr); }
+BtlHudResult::~BtlHudResult() {
+    close(nullptr);
+}
 
 ambrix::AXLayout* BtlHudResult::getListLayout() const {
     BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
@@ -57,7 +59,9 @@ void BtlHudResult::open(BtlHudMgr*) {
     btlhud::playOnce(m_resultIn);
 }
 
-bool BtlHudResult::isResultInPlaying() const { return btlhud::isPlaying(m_resultIn); }
+bool BtlHudResult::isResultInPlaying() const {
+    return btlhud::isPlaying(m_resultIn);
+}
 
 void BtlHudResult::close(BtlHudMgr*) {
     if (ambrix::AXLayout* listLayout = getListLayout())
@@ -109,8 +113,9 @@ void BtlHudResult::showItems(const std::vector<int32_t>& items) {
         ambrix::setPaneNumber(row->findPane("Num_itemstock0"), pairs[size_t(i)].second);
         ambrix::setPaneNumber(row->findPane("Num_itemstock1"), pairs[size_t(i)].second);
         const LayoutList* lists = LayoutList::getInstance();
-        const char* path = status != nullptr && lists != nullptr ? lists->findPath("item_icon", status->iconNumber)
-                                                                 : nullptr;
+        const char* path = status != nullptr && lists != nullptr
+                               ? lists->findPath("item_icon", status->iconNumber)
+                               : nullptr;
         if (path != nullptr) {
             vxgl::scl::prvt::S_LAYOUT_TEXELEM* current = row->findTexture("item_icon");
             vxgl::scl::prvt::S_LAYOUT_TEXELEM* icon = m_list->registerItemTexture(r, path, "item_icon", true);

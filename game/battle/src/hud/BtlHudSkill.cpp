@@ -43,7 +43,7 @@ constexpr SkillMenuNames kSkillMenuNames[BtlHudSkill::kMenuCount] = {
 };
 
 constexpr const char* kSkillSlotAnimationNames[BtlHudSkill::kSlotAnimationCount] = {
-    "Tag_skill_slot_in",        "Tag_skill_slot_out",           "Tag_skill_slot_cursor_in",
+    "Tag_skill_slot_in",         "Tag_skill_slot_out",           "Tag_skill_slot_cursor_in",
     "Tag_skill_slot_cursor_out", "Tag_skill_slot_cursor_sub_in", "Tag_skill_slot_cursor_sub_out",
 };
 
@@ -63,7 +63,8 @@ BtlHudSkill::BtlHudSkill(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
         m_skillSlotPane = m_layout->findPane("ctrl_skill_slot");
         m_detailBase = m_layout->findPane("skill_det_base");
         m_detailText = m_layout->findPane("Txt_skill_detail");
-        for (vxgl::scl::CPaneBase* pane : {m_rootPane, m_fragmentRoot, m_skillSlotPane, m_detailBase, m_detailText})
+        for (vxgl::scl::CPaneBase* pane :
+             {m_rootPane, m_fragmentRoot, m_skillSlotPane, m_detailBase, m_detailText})
             btlhud::setVisible(pane, false);
         for (int32_t m = 0; m < kMenuCount; ++m) {
             m_menus[m].in = m_layout->createAnimator(kSkillMenuNames[m].in);
@@ -86,7 +87,8 @@ BtlHudSkill::BtlHudSkill(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
     ambrix::AXLayout* listLayout = hud->getLayout(kSkillListLayout);
     if (m_list != nullptr) {
         m_list->setScrollBar(listLayout != nullptr ? listLayout->findPane("scroll_base") : nullptr,
-                             listLayout != nullptr ? listLayout->findPane("scroll_slider") : nullptr, kVisibleRows);
+                             listLayout != nullptr ? listLayout->findPane("scroll_slider") : nullptr,
+                             kVisibleRows);
         if (ambrix::AXLayout* item = hud->getLayout(kSkillItemLayout))
             btlhud::setVisible(item->getPane(0), true);
         for (std::vector<vxgl::scl::CAnimatorBase*>& list : m_slotAnimators)
@@ -94,7 +96,8 @@ BtlHudSkill::BtlHudSkill(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
         m_list->loadItemTextures("x0_cmn_skl_icon");
         for (int32_t r = 0; r < m_list->getSlotCount(); ++r)
             for (int32_t a = 0; a < kSlotAnimationCount; ++a)
-                m_slotAnimators[a].push_back(m_list->getItemLayout(r)->createAnimator(kSkillSlotAnimationNames[a]));
+                m_slotAnimators[a].push_back(
+                    m_list->getItemLayout(r)->createAnimator(kSkillSlotAnimationNames[a]));
     }
     if (listLayout != nullptr) {
         btlhud::setVisible(listLayout->findPane("Root_skill_slot"), false);
@@ -105,7 +108,8 @@ BtlHudSkill::BtlHudSkill(GameModeBattle* battle) : BtlHud(0), m_battle(battle) {
 }
 
 vxgl::scl::CAnimatorBase* BtlHudSkill::getSlotAnimator(int32_t kind, int32_t layout) const {
-    if (kind < 0 || kind >= kSlotAnimationCount || layout < 0 || layout >= int32_t(m_slotAnimators[kind].size()))
+    if (kind < 0 || kind >= kSlotAnimationCount || layout < 0 ||
+        layout >= int32_t(m_slotAnimators[kind].size()))
         return nullptr;
     return m_slotAnimators[kind][size_t(layout)];
 }
@@ -203,7 +207,9 @@ void BtlHudSkill::bindPad(ambrix::AXPadController* pad) {
     refreshDecidableMarks();
 }
 
-bool BtlHudSkill::isItemDecidable(int32_t item) const { return m_pad != nullptr && m_pad->isCellDecidable(0, item); }
+bool BtlHudSkill::isItemDecidable(int32_t item) const {
+    return m_pad != nullptr && m_pad->isCellDecidable(0, item);
+}
 
 void BtlHudSkill::setTopIndex(int32_t top) {
     if (m_list != nullptr)
@@ -237,10 +243,12 @@ void BtlHudSkill::refreshRows() {
         const int32_t skill = m_listedSkills[size_t(item)];
         ambrix::AXLayout* row = m_list->getItemLayout(r);
         btlhud::setVisible(row->getPane(0), true);
-        ambrix::setPaneText(row->findPane("Txt_skill_name"), TextTable::getText(m_chara->getSkillTag(skill)), true);
+        ambrix::setPaneText(row->findPane("Txt_skill_name"), TextTable::getText(m_chara->getSkillTag(skill)),
+                            true);
         ambrix::setPaneNumber(row->findPane("Num_skill_usemp"), m_chara->getSkillCost(skill));
-        const char* path =
-            lists != nullptr ? lists->findPath("skill_icon", getSkillIcon(m_chara->getSkillId(skill))) : nullptr;
+        const char* path = lists != nullptr
+                               ? lists->findPath("skill_icon", getSkillIcon(m_chara->getSkillId(skill)))
+                               : nullptr;
         if (path == nullptr)
             continue;
         vxgl::scl::prvt::S_LAYOUT_TEXELEM* current = row->findTexture("skill_icon");
@@ -265,8 +273,7 @@ void BtlHudSkill::moveListCursor(int32_t item) {
         const size_t old = size_t(m_cursorLayoutIndex);
         btlhud::stop(m_slotAnimators[kCursorIn][old]);
         btlhud::stop(m_slotAnimators[kCursorSubIn][old]);
-        btlhud::playOnce(
-            m_slotAnimators[isItemDecidable(m_selectedItem) ? kCursorOut : kCursorSubOut][old]);
+        btlhud::playOnce(m_slotAnimators[isItemDecidable(m_selectedItem) ? kCursorOut : kCursorSubOut][old]);
     }
     const int32_t row = findRowOfItem(item);
     if (row < 0)
@@ -322,9 +329,9 @@ void BtlHudSkill::showFragments(int32_t item) {
         ambrix::setPaneText(btlhud::findPanef(m_layout, "Txt_frg_name_%02d", j), text.c_str(), true);
         TextTable::copyText(base != nullptr ? base->noteTextId : -1, text);
         ambrix::setPaneText(btlhud::findPanef(m_layout, "Txt_frg_effect_%02d", j), text.c_str(), true);
-        btlhud::setStageTexture(btlhud::findPanef(m_layout, "Tex_frg_icn_dummy_%02d", j), 0,
-                                btlhud::findListTexture(m_layout, "flagment_type_icon",
-                                                        base != nullptr ? base->type : -1));
+        btlhud::setStageTexture(
+            btlhud::findPanef(m_layout, "Tex_frg_icn_dummy_%02d", j), 0,
+            btlhud::findListTexture(m_layout, "flagment_type_icon", base != nullptr ? base->type : -1));
         ++j;
     }
     for (int32_t k = j; k < kFragmentSlots; ++k)
@@ -361,7 +368,8 @@ int32_t BtlHudSkill::getListedSkillWait(int32_t item) const {
 }
 
 void BtlHudSkill::showOverdriveNumber(int32_t n) {
-    btlhud::setStageTexture(m_overdriveNumberPane, 0, btlhud::findListTexture(m_layout, "battle_number_m", n));
+    btlhud::setStageTexture(m_overdriveNumberPane, 0,
+                            btlhud::findListTexture(m_layout, "battle_number_m", n));
 }
 
 void BtlHudSkill::playOverdriveEnter() {
@@ -433,6 +441,7 @@ void BtlHudSkill::showSkillNameAt(int32_t item) {
     const int32_t skill = getListedSkill(item);
     if (skill < 0 || m_chara == nullptr || m_layout == nullptr)
         return;
-    ambrix::setPaneText(m_layout->findPane("Txt_skill_name"), TextTable::getText(m_chara->getSkillTag(skill)), true);
+    ambrix::setPaneText(m_layout->findPane("Txt_skill_name"), TextTable::getText(m_chara->getSkillTag(skill)),
+                        true);
     ambrix::setPaneNumber(m_layout->findPane("Num_skill_usemp"), m_chara->getSkillCost(skill));
 }

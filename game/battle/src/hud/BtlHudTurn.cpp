@@ -20,8 +20,8 @@
 namespace {
 
 constexpr const char* kCardFocusPanes[5] = {
-    "Prg_Card_%02d_Obj_timeline_focus_pc00", "Prg_Card_%02d_Obj_timeline_focus_pc01",
-    "Prg_Card_%02d_Obj_timeline_focus_pc02", "Prg_Card_%02d_Obj_timeline_focus_monster",
+    "Prg_Card_%02d_Obj_timeline_focus_pc00",  "Prg_Card_%02d_Obj_timeline_focus_pc01",
+    "Prg_Card_%02d_Obj_timeline_focus_pc02",  "Prg_Card_%02d_Obj_timeline_focus_monster",
     "Prg_Card_%02d_Obj_timeline_focus_skill",
 };
 
@@ -101,7 +101,9 @@ bool BtlHudTurn::update(float dt) {
     return BtlHud::update(dt);
 }
 
-void BtlHudTurn::open(BtlHudMgr*) { show(0.0f); }
+void BtlHudTurn::open(BtlHudMgr*) {
+    show(0.0f);
+}
 
 void BtlHudTurn::close(BtlHudMgr*) {
     hide(0.0f);
@@ -163,8 +165,9 @@ vxgl::scl::CPaneBase* BtlHudTurn::findFocusPane(int32_t n, int32_t kind) const {
 }
 
 vxgl::scl::CPaneBase* BtlHudTurn::findNumberPane(int32_t n, int32_t kind) const {
-    return kind >= 0 && kind <= kCardSkill ? btlhud::findPanef(m_layout, "Prg_Card_%02d_Tex_tmflg_num_%02d", n, kind)
-                                           : nullptr;
+    return kind >= 0 && kind <= kCardSkill
+               ? btlhud::findPanef(m_layout, "Prg_Card_%02d_Tex_tmflg_num_%02d", n, kind)
+               : nullptr;
 }
 
 vxgl::scl::CPaneBase* BtlHudTurn::findEtherPane(int32_t n, int32_t kind) const {
@@ -188,8 +191,9 @@ void BtlHudTurn::setSkillIcon(int32_t n, const BtlChara* chara, int32_t skillInd
     vxgl::scl::CPaneBase* pane = btlhud::findPanef(m_layout, "Prg_Card_%02d_btl_timeflag_skill", n);
     if (pane == nullptr || chara == nullptr)
         return;
-    btlhud::setStageTexture(pane, 1,
-                            btlhud::findListTexture(m_layout, "skill_icon", getSkillIcon(chara->getSkillId(skillIndex))));
+    btlhud::setStageTexture(
+        pane, 1,
+        btlhud::findListTexture(m_layout, "skill_icon", getSkillIcon(chara->getSkillId(skillIndex))));
 }
 
 void BtlHudTurn::setWaitNumber(vxgl::scl::CPaneBase* pane, int32_t n) {
@@ -202,7 +206,8 @@ void BtlHudTurn::setWaitNumber(vxgl::scl::CPaneBase* pane, int32_t n) {
 void BtlHudTurn::setFocusState(int32_t state) {
     m_focusState = state;
     if (state == -1) {
-        for (vxgl::scl::CAnimatorBase* animator : {m_focusIn[0], m_focusIn[1], m_focusLoop[0], m_focusLoop[1]})
+        for (vxgl::scl::CAnimatorBase* animator :
+             {m_focusIn[0], m_focusIn[1], m_focusLoop[0], m_focusLoop[1]})
             if (btlhud::isPlaying(animator)) {
                 btlhud::stop(animator);
                 btlhud::setFrameNow(animator, 0.0f);
@@ -272,7 +277,9 @@ void BtlHudTurn::hideTarget() {
     btlhud::setVisible(m_targetPane, false);
 }
 
-void BtlHudTurn::setPaneVisible(vxgl::scl::CPaneBase* pane, bool visible) { btlhud::setVisible(pane, visible); }
+void BtlHudTurn::setPaneVisible(vxgl::scl::CPaneBase* pane, bool visible) {
+    btlhud::setVisible(pane, visible);
+}
 
 void BtlHudTurn::setPaneVisibleSorted(vxgl::scl::CPaneBase* pane, bool visible) {
     if (pane == nullptr)
@@ -282,7 +289,8 @@ void BtlHudTurn::setPaneVisibleSorted(vxgl::scl::CPaneBase* pane, bool visible) 
         markLayoutDirty();
 }
 
-void BtlHudTurn::setPanePosition(int32_t, const vxgl::scl::S_FLOAT_VECTOR4& position, vxgl::scl::CPaneBase* pane) {
+void BtlHudTurn::setPanePosition(int32_t, const vxgl::scl::S_FLOAT_VECTOR4& position,
+                                 vxgl::scl::CPaneBase* pane) {
     if (pane != nullptr)
         pane->setPosition(position);
 }

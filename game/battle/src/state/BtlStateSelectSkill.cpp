@@ -41,10 +41,7 @@ void BtlStateSelectSkill::enter() {
     m_controller.setOption(ambrix::AXPadController::kOptionLeftRightPages, true, "");
     m_controller.setOption(3, false, "");
     // Rows the actor cannot afford stay in the list but cannot be chosen.
-    const BtlPartyList* plan = battle->getPartyList();
-    for (int32_t row = 0; row < m_count; ++row)
-        if (plan != nullptr && !plan->canAfford(actor, skills->getListedSkill(row)))
-            m_controller.setCellUndecidable(0, row);
+    skills->bindPad(&m_controller);
     m_controller.setPageSize(kPageSize);
     m_controller.setPosition(0, 0);
     m_controller.updateScroll();

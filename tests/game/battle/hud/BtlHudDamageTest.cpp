@@ -112,7 +112,8 @@ TEST_F(BtlHudDamageTest, NumbersStayInsideTheScreen) {
         float shownX, shownY;
     };
     // Row 0 adds (-20, -20); the clamps hold x in 0 .. 1152 and y in 72 .. 648 before and after.
-    const Case cases[] = {{-500.0f, -500.0f, 0.0f, 72.0f}, {5000.0f, 5000.0f, 1132.0f, 628.0f}, {10.0f, 80.0f, 0.0f, 72.0f}};
+    const Case cases[] = {
+        {-500.0f, -500.0f, 0.0f, 72.0f}, {5000.0f, 5000.0f, 1132.0f, 628.0f}, {10.0f, 80.0f, 0.0f, 72.0f}};
     for (const Case& c : cases) {
         placeAt(c.x, c.y);
         battle->getHudMgr()->update(2.0f);
@@ -169,12 +170,8 @@ TEST_F(BtlHudDamageTest, TheItemMessageFillsOnePlaceholderAndNeverActsAsAFormat)
         const char* expected;
     };
     const Case cases[] = {
-        {"Used %s.", "Used Potion."},
-        {"%s and %s", "Potion and %s"},
-        {"100%% %s", "100% Potion"},
-        {"%n%d%x%p %s", "%n%d%x%p Potion"},
-        {"no placeholder", "no placeholder"},
-        {"", ""},
+        {"Used %s.", "Used Potion."},       {"%s and %s", "Potion and %s"},       {"100%% %s", "100% Potion"},
+        {"%n%d%x%p %s", "%n%d%x%p Potion"}, {"no placeholder", "no placeholder"}, {"", ""},
     };
     for (const Case& c : cases) {
         char out[BtlHudMessage::kTextBufferSize];

@@ -84,8 +84,8 @@ TEST_F(BtlHudMenuTest, TheFirstMenuOffersItsSlotsByTheBattlesRules) {
         const char* what;
         bool monsterActs;
         bool eventsDone;
-        int32_t onlyKind;  // battle value 0
-        int32_t barred;    // battle value 2
+        int32_t onlyKind; // battle value 0
+        int32_t barred;   // battle value 2
         bool boss;
         int32_t actions;
         V expected;

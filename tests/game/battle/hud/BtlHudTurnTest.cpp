@@ -33,7 +33,9 @@ protected:
         BattleTest::TearDown();
         ambrix::AXLayoutSystem::destroyInstance();
     }
-    bool sorting() const { return (basic->getLayout()->getFlags() & vxgl::scl::CLayout::kFlagSortPanesByDepth) != 0; }
+    bool sorting() const {
+        return (basic->getLayout()->getFlags() & vxgl::scl::CLayout::kFlagSortPanesByDepth) != 0;
+    }
 
     BtlChara* member = nullptr;
     BtlHudTurn* turn = nullptr;
@@ -183,6 +185,11 @@ TEST_F(BtlHudTurnTest, TheEtherNumberShowsOneDecimalAndStaysWhenTheGaugeEmpties)
     EXPECT_EQ(btlhudtest::paneText(basic->findPane("Num_grd_per_00")), "35.5");
     EXPECT_FLOAT_EQ(basic->findPane("Gg_grd_body_00")->getScale()[0], 0.355f);
     EXPECT_EQ(in->getCurrentFrame(), in->getEndFrame());
+    // The text buffer holds seven characters: a value out of the gauge's range is cut, not overrun.
+    panels->setEther(123456.75f);
+    EXPECT_EQ(btlhudtest::paneText(basic->findPane("Num_grd_per_00")), "123456.");
+    EXPECT_FLOAT_EQ(basic->findPane("Gg_grd_body_00")->getScale()[0], 1.0f);
+    panels->setEther(35.5f);
     panels->setEther(0.0f);
     EXPECT_EQ(btlhudtest::paneText(basic->findPane("Num_grd_per_00")), "35.5") << "left as it was";
     EXPECT_EQ(in->getCurrentFrame(), in->getStartFrame());

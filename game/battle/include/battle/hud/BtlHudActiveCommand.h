@@ -1,4 +1,4 @@
-// Part 16 of the battle HUD: the active command display. Shows nothing yet.
+// The battle HUD's part at index 16: the active command display. Shows nothing yet.
 #pragma once
 
 #include "battle/BtlHud.h"

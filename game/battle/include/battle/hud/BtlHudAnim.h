@@ -32,7 +32,8 @@ void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt
 vxgl::scl::prvt::S_LAYOUT_TEXELEM* getStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage);
 // The layout's texture registered under entry n of a layout list group; null when the list has no
 // such entry or the layout no such texture.
-vxgl::scl::prvt::S_LAYOUT_TEXELEM* findListTexture(const ambrix::AXLayout* layout, const char* group, int32_t n);
+vxgl::scl::prvt::S_LAYOUT_TEXELEM* findListTexture(const ambrix::AXLayout* layout, const char* group,
+                                                   int32_t n);
 // Pane and animator look-ups by a formatted name (the result cut to 64 characters).
 vxgl::scl::CPaneBase* findPanef(const ambrix::AXLayout* layout, const char* format, int32_t a, int32_t b = 0);
 vxgl::scl::CAnimatorBase* createAnimatorf(ambrix::AXLayout* layout, const char* format, int32_t a);

@@ -1,4 +1,4 @@
-// Part 15 of the battle HUD: the background effect layer. Shows nothing yet.
+// The battle HUD's part at index 15: the background effect layer. Shows nothing yet.
 #pragma once
 
 #include "battle/BtlHud.h"

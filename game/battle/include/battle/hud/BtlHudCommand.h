@@ -46,7 +46,9 @@ public:
     void moveCursor(int32_t slot);
     int32_t getCursor() const { return m_cursor; }
     bool isOffered(int32_t slot) const { return getSlotKind(slot) != -1; }
-    int32_t getSlotKind(int32_t slot) const { return slot >= 0 && slot < kSlotCount ? m_slotKinds[slot] : -1; }
+    int32_t getSlotKind(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount ? m_slotKinds[slot] : -1;
+    }
     // Offers a slot with a kind directly (-1 takes the offer back).
     void setSlotKind(int32_t slot, int32_t kind) {
         if (slot >= 0 && slot < kSlotCount)

@@ -1,4 +1,4 @@
-// Part 14 of the battle HUD: the ether gauge, opened with the basic HUD. Shows nothing yet.
+// The battle HUD's part at index 14: the ether gauge, opened with the basic HUD. Shows nothing yet.
 #pragma once
 
 #include "battle/BtlHud.h"

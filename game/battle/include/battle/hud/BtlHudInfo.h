@@ -1,4 +1,4 @@
-// Part 13 of the battle HUD: the information lists (layout lists 2 to 4). Shows nothing yet.
+// The battle HUD's part at index 13: the information lists (layout lists 2 to 4). Shows nothing yet.
 #pragma once
 
 #include "battle/BtlHud.h"

@@ -1,4 +1,4 @@
-// Part 12 of the battle HUD: the live commentary's panel; the live manager takes it at load.
+// The battle HUD's part at index 12: the live commentary's panel; the live manager takes it at load.
 // Shows nothing yet.
 #pragma once
 

@@ -40,7 +40,9 @@ public:
     void setHidden(bool hidden);
     bool isHidden() const { return m_isHidden; }
     // How many times a panel's numbers were written (a test of the change rule).
-    int32_t getWriteCount(int32_t slot) const { return slot >= 0 && slot < kSlotCount ? m_writeCounts[slot] : 0; }
+    int32_t getWriteCount(int32_t slot) const {
+        return slot >= 0 && slot < kSlotCount ? m_writeCounts[slot] : 0;
+    }
     float getShownEther() const { return m_shownEther; }
 
 private:

@@ -1,4 +1,4 @@
-// Part 4 of the battle HUD: the support members' panel, opened by the support states. Shows
+// The battle HUD's part at index 4: the support members' panel, opened by the support states. Shows
 // nothing yet.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Part 2 of the battle HUD: the monster target list of the third menu. Shows nothing yet.
+// The battle HUD's part at index 2: the monster target list of the third menu. Shows nothing yet.
 #pragma once
 
 #include "battle/hud/BtlHudTargetBase.h"

@@ -1,4 +1,4 @@
-// Part 3 of the battle HUD: the party target list of the third menu. Shows nothing yet.
+// The battle HUD's part at index 3: the party target list of the third menu. Shows nothing yet.
 #pragma once
 
 #include "battle/hud/BtlHudTargetBase.h"
