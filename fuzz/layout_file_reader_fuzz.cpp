@@ -3,7 +3,7 @@
 // claim, the reader reads inside the data, and closing it gives every block back.
 #include <cstdint>
 #include <cstdlib>
-#include <set>
+#include <map>
 
 #include "screenlayout/LayoutFileReader.h"
 #include "vxgl/file/ByteArrayInputStream.h"
@@ -15,18 +15,22 @@ class LayoutReaderFuzzHeap final : public vxgl::IMemoryAllocator {
 public:
     void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
     void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        // Sections are bounded by the data, which libFuzzer keeps small.
+        // A claimed section of a stream of unknown length can ask for more than any file holds:
+        // such a request fails, as an exhausted heap's would.
         if (size > (uint64_t(1) << 26))
-            std::abort();
+            return nullptr;
         void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
         if (block != nullptr)
-            m_live.insert(block);
+            m_live[block] = size;
         return block;
     }
     void* reallocate(void* pointer, uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
         void* grown = allocate(size, tag);
         if (grown != nullptr && pointer != nullptr) {
-            __builtin_memcpy(grown, pointer, size);
+            const auto old = m_live.find(pointer);
+            if (old == m_live.end())
+                std::abort();
+            __builtin_memcpy(grown, pointer, old->second < size ? old->second : size);
             free(pointer);
         }
         return grown;
@@ -42,7 +46,7 @@ public:
     size_t live() const { return m_live.size(); }
 
 private:
-    std::set<void*> m_live;
+    std::map<void*, uint64_t> m_live; // block -> its size
 };
 
 } // namespace

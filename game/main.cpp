@@ -611,11 +611,15 @@ void printRun(const LimitedRunApp& app) {
     std::printf("nerith: picture textures: %d loaded, %d missing\n", Ipu::getTexturesLoaded(),
                 Ipu::getTexturesMissing());
     const ambrix::AXGraphicsRunSummary graphics = ambrix::AXDX11GraphicsDevice::getLastRunSummary();
-    std::printf("nerith: graphics: level %d, %ux%u, %llu frames presented, %llu command lists, display-list peak "
-                "%llu bytes, %llu validation errors\n",
-                graphics.level, graphics.width, graphics.height,
-                static_cast<unsigned long long>(graphics.framesPresented),
-                static_cast<unsigned long long>(graphics.commandLists),
+    // Loading screens present from their own thread at the clock's pace, so a seeded run leaves
+    // the present and command-list counts out: its lines repeat run for run.
+    char presents[96] = "";
+    if (!app.isSeeded())
+        std::snprintf(presents, sizeof presents, "%llu frames presented, %llu command lists, ",
+                      static_cast<unsigned long long>(graphics.framesPresented),
+                      static_cast<unsigned long long>(graphics.commandLists));
+    std::printf("nerith: graphics: level %d, %ux%u, %sdisplay-list peak %llu bytes, %llu validation errors\n",
+                graphics.level, graphics.width, graphics.height, presents,
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
                 static_cast<unsigned long long>(graphics.validationErrors));
     if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded)

@@ -58,6 +58,24 @@ void requestBattleTriggerEvent(FMIState& state, int32_t eventId) {
         states->requestEvent(eventId, false, 0, true);
 }
 
+void requestLoseOrDrawEvent(FMIState& state, int32_t battleResult, int32_t encountRow) {
+    const int32_t key = encountEventKey(encountRow);
+    int32_t eventId = -1;
+    if (battleResult == 2)
+        eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_BATTLE_LOSE, key);
+    else if (battleResult == 3)
+        eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_BATTLE_DRAW, key);
+    requestBattleTriggerEvent(state, eventId);
+}
+
+void requestKillEvent(FMIState& state, int32_t encountRow) {
+    const int32_t key = encountEventKey(encountRow);
+    int32_t eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_ENEMY_KILL, key);
+    if (eventId < 0)
+        eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_FIELD_ENEMY, key);
+    requestBattleTriggerEvent(state, eventId);
+}
+
 void requestFieldRepeat() {
     if (FMCore* mode = FMCore::getInstance())
         mode->setRepeat(true);

@@ -145,15 +145,8 @@ void FMStateEncount::enterBattleResult() {
     }
     if (FMWorld* world = FMWorld::getInstance())
         world->startContrast(CONTRAST_MODE_BLACK_IN, kContrastSeconds);
-    if (!m_won) {
-        const int32_t key = encountEventKey(encountRow);
-        int32_t eventId = -1;
-        if (m_result->getResult() == 2)
-            eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_BATTLE_LOSE, key);
-        else if (m_result->getResult() == 3)
-            eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_BATTLE_DRAW, key);
-        requestBattleTriggerEvent(*this, eventId);
-    }
+    if (!m_won)
+        requestLoseOrDrawEvent(*this, m_result->getResult(), encountRow);
 }
 
 int32_t FMStateEncount::updateBattleResult(float) {
@@ -167,11 +160,7 @@ int32_t FMStateEncount::updateBattleResult(float) {
 }
 
 void FMStateEncount::enterKillEvent() {
-    const int32_t key = encountEventKey(encountRow);
-    int32_t eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_ENEMY_KILL, key);
-    if (eventId < 0)
-        eventId = findBattleTriggerEvent(EVENT_CHECK_TRIGGER_GROUP_FIELD_ENEMY, key);
-    requestBattleTriggerEvent(*this, eventId);
+    requestKillEvent(*this, encountRow);
 }
 
 int32_t FMStateEncount::updateKillEvent(float) {

@@ -23,5 +23,12 @@ int32_t findBattleTriggerEvent(int32_t group, int32_t key);
 // Records the found event on the state and requests the event state in front of it.
 void requestBattleTriggerEvent(FMIState& state, int32_t eventId);
 
+// After a battle that was not won: the row's lose event (result 2) or draw event (result 3), if
+// the check has one.
+void requestLoseOrDrawEvent(FMIState& state, int32_t battleResult, int32_t encountRow);
+
+// After a won battle: the row's enemy-kill event, else its field-enemy event, if the check has one.
+void requestKillEvent(FMIState& state, int32_t encountRow);
+
 // Sets the field mode's repeat flag (another update pass this frame).
 void requestFieldRepeat();
