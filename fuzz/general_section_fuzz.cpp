@@ -4,8 +4,8 @@
 // allocator must get every block back.
 #include <cstdint>
 #include <cstdlib>
-#include <set>
 
+#include "FuzzTrackingHeap.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -13,35 +13,8 @@
 #include "vxgl/shader/ShaderCreation.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
-namespace {
-
-class GeneralFuzzHeap final : public vxgl::IMemoryAllocator {
-public:
-    static constexpr uint64_t kLargest = 64u << 20;
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        if (size > kLargest)
-            return nullptr;
-        void* block = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-        if (block != nullptr)
-            m_live.insert(block);
-        return block;
-    }
-    void free(void* pointer) override {
-        if (m_live.erase(pointer) == 0)
-            std::abort();
-        std::free(pointer);
-    }
-    size_t live() const { return m_live.size(); }
-
-private:
-    std::set<void*> m_live;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    GeneralFuzzHeap heap;
+    fuzzsupport::TrackingHeap heap;
     {
         vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(nullptr, &heap);
         vxgl::CByteArrayInputStream stream;
