@@ -16,6 +16,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"post-effect pack", &writePostEffectPack},
         {"camera shake patterns", &writeCameraQuakeTables},
         {"field path data", &writeFieldPathData},
+        {"field scenes", &writeFieldScenes},
         {"character database", &writeCharaTables},
         {"field sound maps", &writeFieldSoundMaps},
         {"field data tables", &writeFieldDataTables},

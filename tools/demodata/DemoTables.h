@@ -28,6 +28,9 @@ void writePostEffectPack(DemoDataSet& set);
 void writeCameraQuakeTables(DemoDataSet& set);
 // The path data of the demo field maps (RES:Field/<folder>/<folder>.g1pf).
 void writeFieldPathData(DemoDataSet& set);
+// The main scene containers of the demo field maps with their floors (RES:Field/<folder>/
+// <folder>.ambrix.gz).
+void writeFieldScenes(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
