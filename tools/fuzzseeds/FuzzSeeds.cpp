@@ -625,6 +625,13 @@ void addStreams(Corpus& corpus) {
     vovs.trackCount = 1;
     corpus.add("stream_reader_fuzz", soundstream::buildVovs(vovs, ogg));
     corpus.add("stream_set_fuzz", soundstream::buildStreamSet({soundstream::buildWav(wav), soundstream::buildVovs(vovs, ogg)}));
+    soundstream::XwmaSpec xwma;
+    xwma.packetBytes = 64;
+    xwma.decodedCumulative = soundstream::xwmaTable({100, 120, 80, 90}, 2);
+    corpus.add("stream_reader_fuzz", soundstream::buildXwma(xwma));
+    xwma.extensible = true;
+    xwma.formatTag = 0x162;
+    corpus.add("stream_reader_fuzz", soundstream::buildXwma(xwma));
 }
 
 
