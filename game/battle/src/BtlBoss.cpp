@@ -281,8 +281,7 @@ bool BtlBoss::update(float) {
     return true;
 }
 
-int32_t BtlBoss::findNextBoundary(int32_t pos) const {
-    const int32_t* row = getMusicRowData(m_musicRow);
+int32_t BtlBoss::findNextBoundary(const int32_t* row, int32_t pos) {
     if (row == nullptr)
         return 0;
     for (int32_t i = 1; i < kMusicColumns - 1; ++i)

@@ -73,10 +73,11 @@ public:
     bool update(float dt);
     void startMusicSync();
     bool playPhaseMusic();
-    // The position the slot's music must cross after pos in the current row; 0 when none (also
-    // before the first and from the last position on). A position on a boundary belongs to the
-    // interval that starts there.
-    int32_t findNextBoundary(int32_t pos) const;
+    // The position the music must cross after pos in a row of the boundary table (the current row
+    // for the member); 0 when none (also before the first and from the last position on). A
+    // position on a boundary belongs to the interval that starts there.
+    int32_t findNextBoundary(int32_t pos) const { return findNextBoundary(getMusicRowData(m_musicRow), pos); }
+    static int32_t findNextBoundary(const int32_t* row, int32_t pos);
     bool isMusicSyncArmed() const { return m_musicSyncArmed; }
     int32_t getMusicPhase() const { return m_musicPhase; }
     int32_t getMusicRow() const { return m_musicRow; }
