@@ -66,6 +66,7 @@
 #include "field/FieldDataTableEntries.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
+#include "field/FMFieldPlayLog.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -473,6 +474,32 @@ void printSound(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(sound.passes));
 }
 
+// The player's talks with NPCs (the first one's NPC, lines and choice) and the items obtained on
+// the field, once either happened.
+void printTalksAndItems() {
+    const int32_t talks = FMFieldPlayLog::getTalksStarted();
+    if (talks == 0 && FMFieldPlayLog::getItemCount() == 0)
+        return;
+    std::printf("nerith: talks: %d", talks);
+    if (talks > 0) {
+        const FMFieldTalkRecord& first = FMFieldPlayLog::getFirstTalk();
+        std::printf(" (NPC %d: %d lines, ", first.charaId, first.lines);
+        if (first.choice >= 0)
+            std::printf("choice %d", first.choice);
+        else
+            std::printf("no choice");
+        std::printf(first.ended ? ")" : ", not ended at quit)");
+    }
+    std::printf("; items obtained:");
+    if (FMFieldPlayLog::getItemCount() == 0)
+        std::printf(" none");
+    for (int32_t index = 0; index < FMFieldPlayLog::getItemCount(); ++index) {
+        const FMFieldObtainedItem& item = *FMFieldPlayLog::getItem(index);
+        std::printf("%s %d x%d", index == 0 ? "" : ",", item.itemId, item.count);
+    }
+    std::printf("\n");
+}
+
 void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
@@ -552,6 +579,7 @@ void printRun(const LimitedRunApp& app) {
                             gimmicks.placed);
         }
     }
+    printTalksAndItems();
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
         std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
