@@ -181,9 +181,15 @@ void PlaythroughRun::watchSave(int32_t frame) {
     if (front == FMStateSaveLoad::kStateId && !m_saveStateSeen) {
         m_saveStateSeen = true;
         m_writesBefore = activity.written;
+        m_failedWritesBefore = activity.failedWrites;
     }
     if (!m_saveStateSeen)
         return;
+    if (activity.failedWrites > m_failedWritesBefore) {
+        char file[32];
+        std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastFailedSlot);
+        m_tracker.miss(PLAYTHROUGH_SAVE, "the file screen could not write " + std::string(file));
+    }
     if (activity.written > m_writesBefore && m_tracker.isOpen(PLAYTHROUGH_SAVE)) {
         // The save state stored the player's place in the save data before the menu opened.
         int32_t words[UserDataGlobal::kResumeWords] = {};

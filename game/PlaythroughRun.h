@@ -53,6 +53,7 @@ private:
     bool m_talkSeen = false;
     bool m_saveStateSeen = false;
     int32_t m_writesBefore = 0;
+    int32_t m_failedWritesBefore = 0;
     int32_t m_readsAtTitle = 0;
     Snapshot m_saved;
 };

@@ -133,8 +133,11 @@ bool writeGameFile(int slot, const ByteBuffer& buffer) {
                        "slot %d: no path or no whole game archive (%u bytes); not written\n", slot, buffer.size());
         return false;
     }
-    if (!createSaveFolder(getSaveDataFolder()) || !writeFileDurably(path, buffer.data(), kGameArchiveBytes))
+    if (!createSaveFolder(getSaveDataFolder()) || !writeFileDurably(path, buffer.data(), kGameArchiveBytes)) {
+        ++g_slotActivity.failedWrites;
+        g_slotActivity.lastFailedSlot = slot;
         return false;
+    }
     ++g_slotActivity.written;
     g_slotActivity.lastWrittenSlot = slot;
     return true;

@@ -57,11 +57,13 @@ bool writeGameFile(int slot, const ByteBuffer& buffer);
 bool saveGameSlot(const SaveFileObject& files, int slot);
 bool loadGameSlot(const SaveFileObject& files, int slot);
 // What this process did with the slots, for the run's summary: game files written whole
-// (writeGameFile) and read whole by a load (loadGameSlot), and the slot of the last of each (-1
-// none).
+// (writeGameFile), writes that failed, and files read whole by a load (loadGameSlot), with the
+// slot of the last of each (-1 none).
 struct SaveSlotActivity {
     int written = 0;
     int lastWrittenSlot = -1;
+    int failedWrites = 0;
+    int lastFailedSlot = -1;
     int read = 0;
     int lastReadSlot = -1;
 };
