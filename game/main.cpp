@@ -17,7 +17,9 @@
 // NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
 // NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
 // close the main window, so the run shuts down in order. The game's files are read from the
-// current directory (ROOT:).
+// current directory (ROOT:). An input script with "# milestone" lines is a playthrough
+// (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
+// with 1 when one was missed.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +40,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
+#include "PlaythroughRun.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CameraAppSteps.h"
@@ -154,6 +157,7 @@ public:
     const FieldRecord& getFieldRecord() const { return m_field; }
     const FieldBattleReturn& getFieldBattleReturn() const { return m_fieldBattleReturn; }
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
+    PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
@@ -187,6 +191,9 @@ public:
         if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
             recordFieldBattleReturn();
         recordGimmicks();
+        // A playthrough ends once each milestone it expects is reached or missed.
+        if (m_playthrough.step(*this, getFrameCount()) && !isQuitRequested())
+            requestQuit();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
@@ -347,6 +354,7 @@ private:
         double z = 0.0;
     } m_walkFrom;
     GimmickRecord m_gimmicks;
+    PlaythroughRun m_playthrough;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -691,6 +699,8 @@ int main() {
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
+    // Read before the framework's heaps exist: the milestone table holds no block of theirs.
+    g_app.getPlaythrough().readScenarioFrom(platform::GetEnvironmentVariableA("NERITH_INPUT_SCRIPT"));
     const std::string folderProblem = makeSettingsFolder(g_app.getProfile().path());
     checkSettingsFile(g_app.getProfile().path());
 
@@ -709,6 +719,11 @@ int main() {
     const ambrix::AppProfile& profile = g_app.getProfile();
     if (profile.lastSaveSucceeded() || profile.lastSaveProblem()[0] != '\0')
         printSettingsOutcome(profile, folderProblem);
+    // The playthrough's summary comes last; a milestone missed fails the run.
+    PlaythroughRun& playthrough = g_app.getPlaythrough();
+    playthrough.print(g_app.getFrameCount());
     std::fflush(stdout);
+    if (result == 0 && playthrough.isActive() && !playthrough.allReached())
+        return 1;
     return result;
 }
