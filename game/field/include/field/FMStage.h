@@ -18,6 +18,7 @@
 namespace ambrix {
 class AXCollisionScene;
 class AXField;
+class FieldPathMap;
 class RenderManager;
 struct EnvironmentParamBlock;
 }
@@ -166,6 +167,10 @@ public:
     static bool loadOverrideEnvironment(ambrix::RenderManager* renderManager, const char* name);
     static constexpr const char* kOverrideEnvironmentFolder = "Saves/FieldMap/override_env/";
 
+    // The navigation data of the loaded map (not owned); null while the map has none.
+    ambrix::FieldPathMap* getNavigation() const { return m_navigation; }
+    void setNavigation(ambrix::FieldPathMap* navigation) { m_navigation = navigation; }
+
     // The framework field of the loaded map; null before a map is loaded. Not owned here.
     ambrix::AXField* getField() const { return m_field; }
     void setField(ambrix::AXField* field) { m_field = field; }
@@ -214,5 +219,6 @@ private:
     std::unique_ptr<ambrix::AXCollisionScene> m_ownedCollisionScene;
     std::atomic<int32_t> m_flexibleCounter{0};
     float m_mapAperture = 0.0f;
+    ambrix::FieldPathMap* m_navigation = nullptr;
     std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
 };
