@@ -36,6 +36,7 @@
 #include "field/FMWorldEventBridge.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/FMSkyManager.h"
+#include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMFieldMusic.h"
 #include "field/sound/FMSoundCore.h"
@@ -269,6 +270,22 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostChara", "animateFadeEnvSE", &W::jobAnimateFadeEnvSE);
     for (int32_t i = 0; i < workers; ++i)
         addJobToSection(jobs, "Animate", "animateFlexibleCollisionObject", &W::jobAnimateFlexibleCollisionObject);
+    // The object fades: one job per worker and list, sharing the list's claim counter.
+    FMStageFades* fades = &m_stage->getFades();
+    for (int32_t list = 0; list < FMStageFades::kCameraFadeLists; ++list)
+        for (int32_t i = 0; i < workers; ++i)
+            addJobToSection(jobs, "Animate", "animateCTFD", ambrix::Job::Function([fades, list](const ambrix::Job::Arg&) {
+                fades->animateCTFD(list, FMStageFades::currentView());
+                return false;
+            }), nullptr);
+    for (int32_t list = 0; list < FMStageFades::kDistanceFadeLists; ++list)
+        for (int32_t i = 0; i < workers; ++i)
+            addJobToSection(jobs, "Animate", "animateFTFD", ambrix::Job::Function([fades, list](const ambrix::Job::Arg&) {
+                Vector3 camera(0.0f, 0.0f, 0.0f);
+                const bool hasCamera = FMStageFades::currentCamera(camera);
+                fades->animateFTFD(list, camera, hasCamera);
+                return false;
+            }), nullptr);
     addJobToSection(jobs, "PostAnimate", "animatePathFinder", &W::jobAnimatePathFinder);
     addJobToSection(jobs, "PostAnimate", "animatePortal", &W::jobAnimatePortal);
     addJobToSection(jobs, "PostAnimate", "animateContrast", &W::jobAnimateContrast);
@@ -660,7 +677,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         if (const Camera* camera = m_fieldCamera->getCamera()) {
             const Vector3 eye = camera->getEyePosition();
             m_groundGrid->setCurrentCell(m_groundGrid->findCell(eye.getX(), eye.getZ()));
+            m_stage->getFades().applyDistanceFade(eye);
         }
+        if (eventQueued)
+            m_stage->getFades().leaveRailView();
+        else
+            m_stage->getFades().enterRailView(false);
         if ((map != previous || !eventQueued) && !titleAlive)
             if (FMGimmickManager* gimmicks = worldGimmickManager()) {
                 if (!m_inDungeon)

@@ -83,6 +83,8 @@ struct FMRenderValues {
     bool clipChanged = false;
 };
 
+class FMStageFades;
+
 class FMStage {
 public:
     static constexpr int32_t kMaxPointLights = 8;
@@ -167,6 +169,9 @@ public:
     static bool loadOverrideEnvironment(ambrix::RenderManager* renderManager, const char* name);
     static constexpr const char* kOverrideEnvironmentFolder = "Saves/FieldMap/override_env/";
 
+    // The fades of the map's placed objects.
+    FMStageFades& getFades() { return *m_fades; }
+
     // The navigation data of the loaded map (not owned); null while the map has none.
     ambrix::FieldPathMap* getNavigation() const { return m_navigation; }
     void setNavigation(ambrix::FieldPathMap* navigation) { m_navigation = navigation; }
@@ -187,7 +192,8 @@ public:
     float hdrThreshold = 0.85f;
     float glowAddRate = 1.0f;
     float glowLimit = 1.0f;
-    float cameraTransSpeed = 0.5f;
+    // Seconds of an object's camera fade.
+    float cameraTransSpeed = 0.2f;
     float cameraRadius = 150.0f;
     std::array<Vector3, 3> boxSizeOffsets{};
     // Display distances, field units: characters, objects 1 to 3, landmarks, effects.
@@ -221,4 +227,5 @@ private:
     float m_mapAperture = 0.0f;
     ambrix::FieldPathMap* m_navigation = nullptr;
     std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
+    std::unique_ptr<FMStageFades> m_fades;
 };
