@@ -9,6 +9,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "field/FMDataInformation.h"
+#include "field/fade/FMStageFades.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ bool stageQuitRequested() {
 
 } // namespace
 
-FMStage::FMStage() : m_environment(std::make_unique<ambrix::EnvironmentParamBlock>()) {}
+FMStage::FMStage()
+    : m_environment(std::make_unique<ambrix::EnvironmentParamBlock>()), m_fades(std::make_unique<FMStageFades>(*this)) {}
 
 FMStage::~FMStage() { release(); }
 
@@ -70,6 +72,7 @@ bool FMStage::loadField(const char*) {
 }
 
 void FMStage::release() {
+    m_fades->clear();
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();
     if (m_ownedCollisionScene != nullptr && collisionScene == m_ownedCollisionScene.get())
@@ -95,6 +98,7 @@ void FMStage::preAnimate() {
             body->deactivate();
     }
     m_flexibleCounter.store(0, std::memory_order_relaxed);
+    m_fades->resetCounters();
 }
 
 void FMStage::animateFlexibleCollisionObject() {
