@@ -50,5 +50,7 @@ void writeBattleSkillFiles(DemoDataSet& set);
 void writeDemoTextures(DemoDataSet& set);
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
+// The opening movie, loose under Movie/.
+void writeDemoMovies(DemoDataSet& set);
 
 } // namespace demodata
