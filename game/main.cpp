@@ -202,7 +202,9 @@ public:
         m_initialized = true;
         // After the start-up hooks seeded the generator from the clock.
         if (m_seed >= 0) {
-            platform::srand(uint32_t(m_seed));
+            // Held for the whole run: the game's own reseeds from the clock (the new game's first
+            // weather draw) start from this seed too.
+            platform::lockSeed(uint32_t(m_seed));
             setFixedFrameDelta(1.0f / 60.0f);
             setRestBeforeFrame(true);
         }

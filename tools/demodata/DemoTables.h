@@ -52,5 +52,7 @@ void writeDemoTextures(DemoDataSet& set);
 void writeDemoShaderFiles(DemoDataSet& set);
 // The opening movie, loose under Movie/.
 void writeDemoMovies(DemoDataSet& set);
+// The selection list's UI scenes ("ui/...": style, template, row format, fades).
+void writeMenuScenes(DemoDataSet& set);
 
 } // namespace demodata

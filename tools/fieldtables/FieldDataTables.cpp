@@ -189,7 +189,11 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MIX", Vector3(0.0f, 0.0f, 8.0f));
     FMGimmickProperty entrance = demoGimmick(5, "FIELDMAP_GIMMICK_TYPE_DUNGEON_ENTRANCE", Vector3(12.0f, 0.0f, 0.0f));
     entrance.values[0] = 4;
-    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)), {door, box, message, mix, entrance}) &&
+    // A save point a few metres behind the entry point, between it and the door.
+    const FMGimmickProperty savePoint =
+        demoGimmick(6, "FIELDMAP_GIMMICK_TYPE_SAVE_AND_LOAD", Vector3(0.0f, 0.0f, -5.0f));
+    ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)),
+                         {door, box, message, mix, entrance, savePoint}) &&
          ok;
     FMGimmickProperty doorBack = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
     doorBack.values[0] = center;

@@ -19,7 +19,7 @@ bool stageQuitRequested() {
 
 } // namespace
 
-FMStage::FMStage() = default;
+FMStage::FMStage() : m_environment(std::make_unique<ambrix::EnvironmentParamBlock>()) {}
 
 FMStage::~FMStage() { release(); }
 
@@ -52,10 +52,14 @@ bool FMStage::loadField(const char*) {
         return false;
 
     m_renderManager->scene = scene;
+    m_renderManager->environment = m_environment.get();
     if (stageQuitRequested())
         return false;
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();
+    storeAperture();
+    storeDirectionalLights();
+    applyTimeOfDayLights();
     return true;
 }
 
@@ -130,7 +134,7 @@ bool FMStage::animate(float dt) {
         return false;
     fieldColorCurve.update(dt);
     if (fieldColorCurve.isPlaying())
-        fieldColor = fieldColorCurve.getValue();
+        setFieldColor(fieldColorCurve.getValue());
     m_renderManager->setFrameTime(dt);
     return true;
 }

@@ -224,6 +224,7 @@ void FMWorld::initialize() {
     m_elementCore->setup();
     m_fieldCamera->create();
     registerJobs();
+    m_stage->applyGlowSettings();
 }
 
 void FMWorld::finalize() {
@@ -331,7 +332,13 @@ bool FMWorld::takeAmbientReselect() {
 // only records that a battle holds it.
 void FMWorld::pause() { m_paused = true; }
 
-void FMWorld::resume() { m_paused = false; }
+void FMWorld::resume() {
+    m_paused = false;
+    if (m_stage != nullptr) {
+        m_stage->applyGlowSettings();
+        m_stage->applyTimeOfDayLights();
+    }
+}
 
 void FMWorld::prepareForEvent() {
     if (Camera* camera = m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr)
@@ -556,6 +563,9 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_mapKind = kind;
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
+            // An event that starts with the map sees it without depth of field.
+            if (eventQueued)
+                m_stage->setAperture(0.0f);
             m_mapNo = map;
             if (m_fieldCamera->getCamera() != nullptr) {
                 m_fieldCamera->setControllerType(kFieldMapController);

@@ -19,6 +19,7 @@ namespace ambrix {
 class AXCollisionScene;
 class AXField;
 class RenderManager;
+struct EnvironmentParamBlock;
 }
 namespace vxgl {
 class CScene;
@@ -128,6 +129,43 @@ public:
     // The five character-shader values back to their defaults.
     void resetCharaShader();
 
+    // ---- the field colour: set at once, or moved along a curve that the stage's update
+    // advances (kinds: 0 the linear built-in curve, 1 up to the curve-data count its keys, above
+    // that the built-in curves; a negative kind leaves a curve that does not play) ----
+    void setFieldColor(const Vector4& color);
+    void startFieldColorCurve(const Vector4& target, float seconds, int32_t curveKind);
+    // The colour stays where the curve left it.
+    void stopFieldColorCurve();
+    bool isFieldColorCurvePlaying() const;
+
+    // ---- glow: stored, and handed to the glow post effect of the field mode when it has one ----
+    void setHdrThreshold(float threshold);
+    void setGlowAddRate(float rate);
+    void setGlowLimit(float limit);
+    void applyGlowSettings();
+
+    // ---- the depth-of-field aperture of the render manager's environment: stored as the map
+    // loads, switched off during events, restored afterwards; nothing without a render manager ----
+    void storeAperture();
+    void setAperture(float aperture);
+    void restoreAperture();
+    float getMapAperture() const { return m_mapAperture; }
+    // The environment block the stage's render manager holds while the map has no environment
+    // resource of its own.
+    ambrix::EnvironmentParamBlock* getEnvironmentBlock() const { return m_environment.get(); }
+
+    // ---- lights ----
+    // The day (time zones morning and day) or night (evening and night) set of the field's placed
+    // lights becomes the dynamic point lights; without a light resource there are none.
+    void applyTimeOfDayLights();
+    // The render manager's directional lights become the map's defaults (directionalLights).
+    void storeDirectionalLights();
+
+    // Reads "Saves/FieldMap/override_env/env_<name>.xml" over the render manager's environment and
+    // has the manager take it whole. False, with nothing changed, when the file cannot be read.
+    static bool loadOverrideEnvironment(ambrix::RenderManager* renderManager, const char* name);
+    static constexpr const char* kOverrideEnvironmentFolder = "Saves/FieldMap/override_env/";
+
     // The framework field of the loaded map; null before a map is loaded. Not owned here.
     ambrix::AXField* getField() const { return m_field; }
     void setField(ambrix::AXField* field) { m_field = field; }
@@ -175,4 +213,6 @@ private:
     std::unique_ptr<ambrix::AXField> m_ownedField;
     std::unique_ptr<ambrix::AXCollisionScene> m_ownedCollisionScene;
     std::atomic<int32_t> m_flexibleCounter{0};
+    float m_mapAperture = 0.0f;
+    std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
 };
