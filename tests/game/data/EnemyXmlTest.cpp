@@ -73,10 +73,9 @@ TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
     ASSERT_NE(enemies->getThinkList(0), nullptr);
     EXPECT_EQ(enemies->getThinkList(0)->size(), 2u);  // the second row continues the pattern
     EXPECT_EQ(enemies->getThinkList(kEnemyPatternCount), nullptr);
-    // The two-form boss (monster 5) and the demo boss fight's body (monster 0, one part).
-    ASSERT_EQ(enemies->getPartsList().size(), 2u);
+    ASSERT_EQ(enemies->getPartsList().size(), 2u);  // monster 5's, then the demo boss's
     EXPECT_EQ(enemies->getPartsList()[1].monster, 0);
-    EXPECT_EQ(enemies->getPartsList()[1].partMonster[1], -1);
+    EXPECT_EQ(enemies->getPartsList()[1].partMonster[0], kDemoBossPartMonster);
     EXPECT_EQ(enemies->getPartsList()[0].monster, 5);
     EXPECT_EQ(enemies->getPartsList()[0].partMonster[0], 4);
     EXPECT_FLOAT_EQ(enemies->getPartsList()[0].partPos[1].getX(), 150.0f);
