@@ -18,6 +18,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"field path data", &writeFieldPathData},
         {"character database", &writeCharaTables},
         {"field sound maps", &writeFieldSoundMaps},
+        {"field override environment", &writeFieldOverrideEnvironment},
         {"field data tables", &writeFieldDataTables},
         {"voice series", &writeVoiceSeries},
         {"sound-effect banks", &writeSoundEffectBanks},
