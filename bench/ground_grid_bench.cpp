@@ -1,5 +1,5 @@
 // Building the field's ground sample grid (100 x 100 cells of 2.5 m, one region and one height
-// query of the navigation data per cell) over a path engine map of 100 x 100 cells, against a
+// query of the navigation data per cell) over a path engine map of 60 x 60 cells, against a
 // plain scan that only asks the same map for the same 10,000 heights. The ratio is what the grid's
 // cells, region lookups and allocation cost beyond the height queries themselves.
 #include <benchmark/benchmark.h>
@@ -17,18 +17,22 @@
 
 namespace {
 
-constexpr uint64_t kGridEngineBlockBytes = 64ull << 20;
+constexpr uint64_t kGridEngineBlockBytes = 512ull << 20;
+constexpr int32_t kGridNavigationSide = 60;
 constexpr ambrix::FrameworkHeapSizes kGridHeapSizes = {1 << 20, 1 << 20, 16 << 20, 1 << 16, 1 << 16, 1 << 16};
 
 struct GridBenchMap {
     GridBenchMap() {
         nerithpath::PathDataInput input;
-        input.floors.push_back(nerithpath::gridFloor(FMGroundGrid::kWorldColumns, FMGroundGrid::kWorldRows,
-                                                     FMGroundGrid::kWorldCellSize));
+        // 60 x 60 navigation cells over the grid's 250 m square (the path data holds at most
+        // 32,765 links, fewer than a 100 x 100 mesh has).
+        input.floors.push_back(nerithpath::gridFloor(kGridNavigationSide, kGridNavigationSide,
+                                                     FMGroundGrid::kWorldCellSize * FMGroundGrid::kWorldColumns /
+                                                         float(kGridNavigationSide)));
         image = nerithpath::buildPathData(input);
         vxgl::CByteArrayInputStream stream;
         stream.setBuffer(image.data(), 0, image.size());
-        const vxgl::S_PATH_MAP_CREATE create{1, 0, uint32_t(image.size()) + (4u << 20)};
+        const vxgl::S_PATH_MAP_CREATE create{1, 0, uint32_t(image.size()) * 8 + (64u << 20)};
         map = vxgl::createPathMap(&stream, create);
     }
     ~GridBenchMap() { vxgl::destroyPathMap(map); }
