@@ -29,6 +29,7 @@
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
+#include "VideoStreamsetWriter.h"
 #include "WaveBankWriter.h"
 #include "vxsl/VovsHeader.h"
 #include "data/ByteBuffer.h"
@@ -552,6 +553,10 @@ void addShaderFiles(Corpus& corpus) {
     scene.flags = 3;
     scene.entries = {{3, "STD-body", shaderfile::writeShaderFile(general)}, {4, "SMLEAF", shaderfile::writeShaderFile(general)}};
     corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
+    // Video stream sets: an empty table, a one-entry set naming a file, and two streams with data.
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({}, {}));
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({0}, {}));
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({0, 5000}, {1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // Texts people write: input scripts in the form the run documents, and regular expressions of the

@@ -32,12 +32,18 @@ bool FMStage::loadFieldById(int32_t mapId) {
     return loadField(getFieldMapTag(mapId));
 }
 
+void FMStage::CollisionSceneDeleter::operator()(ambrix::AXCollisionScene* scene) const {
+    ambrix::AXCollisionScene::destroy(scene);
+}
+
 bool FMStage::loadField(const char*) {
     m_renderManager = std::make_unique<ambrix::RenderManager>();
     renderManager = m_renderManager.get();
     m_modelDistanceLimit = m_mapId == kDistanceLimitedMap ? kMapModelDistanceLimit : 0.0f;
 
-    m_ownedCollisionScene = std::make_unique<ambrix::AXCollisionScene>();
+    m_ownedCollisionScene.reset(ambrix::AXCollisionScene::create());
+    if (m_ownedCollisionScene == nullptr)
+        return false;
     // Without the collision engine the scene stays without a broad phase and its step does
     // nothing; the map still loads.
     m_ownedCollisionScene->initialize();

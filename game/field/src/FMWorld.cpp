@@ -24,6 +24,7 @@
 #include "field/FMColorFadeCore.h"
 #include "field/FMCore.h"
 #include "field/FMDataInformation.h"
+#include "field/FMDataNpcMgr.h"
 #include "field/FMEffectCore.h"
 #include "field/FMElementCore.h"
 #include "field/FMFieldCamera.h"
@@ -630,6 +631,9 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         const bool titleAlive = isTitleModeAlive();
         const int32_t previous = m_stage->getMapId();
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        // The NPC data switch to the map's tables before anything of the map is placed.
+        FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
+        const bool npcTables = npcData != nullptr && npcData->setFieldMap(map);
         if (FMGimmickManager* gimmicks = worldGimmickManager())
             gimmicks->storeMapStates(map);
         if (map != previous) {
@@ -695,6 +699,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         if (!keepCharacters && characters != nullptr) {
             characters->collectEnemyCandidates(-1);
             characters->spawnEnemyCandidates(false);
+            // One NPC per active entry, unless those of this map still stand (a same-map entry
+            // while an event is queued keeps its characters).
+            if (npcTables && (map != previous || !eventQueued)) {
+                npcData->updateActiveEntries();
+                characters->createNpcsForMap(map, 0);
+            }
         }
         if (!eventQueued && !titleAlive)
             UserDataKnowledge::setFieldMapLevel(map, kVisitedMapLevel, false);

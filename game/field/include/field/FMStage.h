@@ -222,7 +222,11 @@ private:
     float m_modelDistanceLimit = 0.0f;
     std::unique_ptr<ambrix::RenderManager> m_renderManager;
     std::unique_ptr<ambrix::AXField> m_ownedField;
-    std::unique_ptr<ambrix::AXCollisionScene> m_ownedCollisionScene;
+    // Gives the scene back to the heap AXCollisionScene::create took it from.
+    struct CollisionSceneDeleter {
+        void operator()(ambrix::AXCollisionScene* scene) const;
+    };
+    std::unique_ptr<ambrix::AXCollisionScene, CollisionSceneDeleter> m_ownedCollisionScene;
     std::atomic<int32_t> m_flexibleCounter{0};
     float m_mapAperture = 0.0f;
     ambrix::FieldPathMap* m_navigation = nullptr;
