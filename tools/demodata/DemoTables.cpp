@@ -19,6 +19,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"field scenes", &writeFieldScenes},
         {"character database", &writeCharaTables},
         {"field sound maps", &writeFieldSoundMaps},
+        {"field override environment", &writeFieldOverrideEnvironment},
         {"field data tables", &writeFieldDataTables},
         {"voice series", &writeVoiceSeries},
         {"sound-effect banks", &writeSoundEffectBanks},

@@ -35,6 +35,7 @@ void writeFieldScenes(DemoDataSet& set);
 void writeCharaTables(DemoDataSet& set);
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
+void writeFieldOverrideEnvironment(DemoDataSet& set);
 // The field data tables: map controls, simple events, visual effects, NPC costume parts and the
 // NPC cache ("FieldMap/...").
 void writeFieldDataTables(DemoDataSet& set);

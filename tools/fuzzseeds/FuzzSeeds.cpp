@@ -246,6 +246,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("field_sound_maps_fuzz", text);
         else if (contains(name, "\\achievement\\"))
             corpus.add("achievement_xml_fuzz", text);
+        else if (contains(name, "\\override_env\\"))
+            corpus.add("environment_xml_fuzz", text);
         else
             corpus.add("xml_records_fuzz", text);
         plainTexts.push_back(text);
