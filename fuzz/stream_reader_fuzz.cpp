@@ -1,6 +1,7 @@
 // Fuzzes the stream readers over a memory file: the input is the whole stream. The source chooses
-// a reader by the first bytes, opens it, prepares a start, and hands out buffers (decoding Vorbis
-// or copying WAV data) through up to two loops to the end; a description is queried as well.
+// a reader by the first bytes, opens it, prepares a start, and hands out buffers (decoding Vorbis,
+// copying WAV data or passing xWMA packets with their decoded-size table) through up to two loops to
+// the end; a description is queried as well.
 // Sizes, loop points and chunk walks from the input must never read outside it, and a damaged
 // stream must end instead of looping for ever.
 #include "vxsl/CVxslStrSource.h"

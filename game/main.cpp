@@ -8,6 +8,9 @@
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
 //   NERITH_FAIL_DEVICE  1: no GPU device can be created, so start-up fails (exit 1)
 //   NERITH_GPU_DUMP     a folder: the back buffer is written there as PNG every 60th present
+//   NERITH_GPU_INFO     0, 1 or 2: once loading has finished, the graphics device prints its
+//                       information overlay at that level through a debug console with the demo
+//                       font, and the summary gives the overlay's last figures
 //   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
 //                       battle of that row replaces the title on layer 0
 //   NERITH_SEED         seeds the random generator, makes every frame last 1/60 s, starts each
@@ -17,7 +20,9 @@
 // NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
 // NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
 // close the main window, so the run shuts down in order. The game's files are read from the
-// current directory (ROOT:).
+// current directory (ROOT:). An input script with "# milestone" lines is a playthrough
+// (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
+// with 1 when one was missed.
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +33,11 @@
 #include <vector>
 
 #include "ambrix/core/DX11GraphicsDevice.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "vxgl/dx11/DebugConsole.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "ambrix/core/Subsystems.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
@@ -38,6 +48,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
+#include "PlaythroughRun.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CameraAppSteps.h"
@@ -66,6 +77,7 @@
 #include "field/FieldDataTableEntries.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
+#include "field/FMFieldPlayLog.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -153,17 +165,51 @@ public:
     const FieldRecord& getFieldRecord() const { return m_field; }
     const FieldBattleReturn& getFieldBattleReturn() const { return m_fieldBattleReturn; }
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
+    PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
     int32_t getMusic() const { return m_music; }
     int32_t getMusicSince() const { return m_musicSince; }
+    void setGpuInfoLevel(int32_t level) { m_gpuInfoLevel = level; }
+    int32_t getGpuInfoLevel() const { return m_gpuInfoLevel; }
+    // The overlay's figures of the last frame it printed: CPU and GPU ms, draw calls 2D and 3D.
+    struct OverlayFigures {
+        bool shown = false;
+        float cpuMs = 0.0f;
+        float gpuMs = 0.0f;
+        uint32_t draws2D = 0;
+        uint32_t draws3D = 0;
+        bool font = false;
+    };
+    const OverlayFigures& getOverlayFigures() const { return m_overlay; }
+
+    // Runs under the render lock: the loading screen's thread cannot be printing meanwhile.
+    int renderFrame(ambrix::AXGraphicsDevice* device) override {
+        if (m_gpuInfoLevel >= 0)
+            stepGpuInfo();
+        return TernApp::renderFrame(device);
+    }
+
+    int finalize() override {
+        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+            device != nullptr && device->getInfoConsole() == &m_console)
+            device->setInfoPrinter(nullptr, 0);
+        if (m_fontHandle != nullptr) {
+            m_fontHandle->cancelOrWaitUntilSettled();
+            m_fontHandle->release();
+            m_fontHandle = nullptr;
+        }
+        return TernApp::finalize();
+    }
 
     int initialize() override {
         m_initialized = true;
         // After the start-up hooks seeded the generator from the clock.
         if (m_seed >= 0) {
-            platform::srand(uint32_t(m_seed));
+            // Held for the whole run: the game's own reseeds from the clock (the new game's first
+            // weather draw) start from this seed too.
+            platform::lockSeed(uint32_t(m_seed));
             setFixedFrameDelta(1.0f / 60.0f);
             setRestBeforeFrame(true);
         }
@@ -184,12 +230,35 @@ public:
         if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
             recordFieldBattleReturn();
         recordGimmicks();
+        // A playthrough ends once each milestone it expects is reached or missed.
+        if (m_playthrough.step(*this, getFrameCount()) && !isQuitRequested())
+            requestQuit();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
     }
 
 private:
+    // Installs the console once loading has finished and gives it the font when that has loaded.
+    void stepGpuInfo() {
+        vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+        if (device == nullptr || !device->isDeviceCreated() || !isLoadingFinished())
+            return;
+        if (device->getInfoConsole() != &m_console) {
+            m_console.initFont(device, 16, 16, 100, 128, 128, 8, 16, nullptr, 0);
+            device->setInfoPrinter(&m_console, m_gpuInfoLevel);
+            m_fontHandle = ambrix::loadTexture("Font/debug_font.g1t", 0, 0);
+        }
+        if (m_fontHandle != nullptr && m_console.font == nullptr && m_fontHandle->isSettled())
+            m_console.font = static_cast<vxgl::CDX11TexContext*>(m_fontHandle->getResource());
+        m_overlay.shown = true;
+        m_overlay.cpuMs = device->getCpuFrameTime();
+        m_overlay.gpuMs = device->getGpuFrameTime();
+        m_overlay.draws2D = device->getInfoDraws2D();
+        m_overlay.draws3D = device->getInfoDraws3D();
+        m_overlay.font = m_console.font != nullptr;
+    }
+
     // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
     // frame, so voices and music end in the same frame on every run.
     void paceAudio() {
@@ -330,6 +399,10 @@ private:
     int32_t m_musicSince = -1;
     bool m_initialized = false;
     long m_seed = -1;
+    int32_t m_gpuInfoLevel = -1;
+    vxgl::S_DEBUG_CONSOLE m_console;
+    ambrix::AXResourceHandle* m_fontHandle = nullptr;
+    OverlayFigures m_overlay;
     uint64_t m_audioPasses = 0; // mixed so far by a seeded run
     int32_t m_battleRow = -1;
     bool m_battleRequested = false;
@@ -344,6 +417,7 @@ private:
         double z = 0.0;
     } m_walkFrom;
     GimmickRecord m_gimmicks;
+    PlaythroughRun m_playthrough;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -471,6 +545,32 @@ void printSound(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(sound.passes));
 }
 
+// The player's talks with NPCs (the first one's NPC, lines and choice) and the items obtained on
+// the field, once either happened.
+void printTalksAndItems() {
+    const int32_t talks = FMFieldPlayLog::getTalksStarted();
+    if (talks == 0 && FMFieldPlayLog::getItemCount() == 0)
+        return;
+    std::printf("nerith: talks: %d", talks);
+    if (talks > 0) {
+        const FMFieldTalkRecord& first = FMFieldPlayLog::getFirstTalk();
+        std::printf(" (NPC %d: %d lines, ", first.charaId, first.lines);
+        if (first.choice >= 0)
+            std::printf("choice %d", first.choice);
+        else
+            std::printf("no choice");
+        std::printf(first.ended ? ")" : ", not ended at quit)");
+    }
+    std::printf("; items obtained:");
+    if (FMFieldPlayLog::getItemCount() == 0)
+        std::printf(" none");
+    for (int32_t index = 0; index < FMFieldPlayLog::getItemCount(); ++index) {
+        const FMFieldObtainedItem& item = *FMFieldPlayLog::getItem(index);
+        std::printf("%s %d x%d", index == 0 ? "" : ",", item.itemId, item.count);
+    }
+    std::printf("\n");
+}
+
 void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
@@ -550,6 +650,7 @@ void printRun(const LimitedRunApp& app) {
                             gimmicks.placed);
         }
     }
+    printTalksAndItems();
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
         std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
@@ -622,6 +723,11 @@ void printRun(const LimitedRunApp& app) {
                 graphics.level, graphics.width, graphics.height, presents,
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
                 static_cast<unsigned long long>(graphics.validationErrors));
+    // Timer figures vary run for run: only a run that asked for the overlay prints them.
+    if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
+        std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",
+                    app.getGpuInfoLevel(), overlay.shown ? (overlay.font ? "font loaded" : "no font") : "never shown",
+                    double(overlay.cpuMs), double(overlay.gpuMs), overlay.draws2D, overlay.draws3D);
     if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded)
         std::printf("nerith: layout: %d display lists, %llu frames rendered, %llu packets%s\n", layouts.displayLists,
                     static_cast<unsigned long long>(layouts.framesRendered),
@@ -637,6 +743,7 @@ int main() {
     applyScreenOption();
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     g_app.setSeed(numberOption("NERITH_SEED", -1));
+    g_app.setGpuInfoLevel(int32_t(numberOption("NERITH_GPU_INFO", -1)));
     if (g_app.isSeeded())
         platform::setAudioPacing(platform::AudioPacing::manual);
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
@@ -661,6 +768,8 @@ int main() {
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
+    // Read before the framework's heaps exist: the milestone table holds no block of theirs.
+    g_app.getPlaythrough().readScenarioFrom(platform::GetEnvironmentVariableA("NERITH_INPUT_SCRIPT"));
     const std::string folderProblem = makeSettingsFolder(g_app.getProfile().path());
     checkSettingsFile(g_app.getProfile().path());
 
@@ -679,6 +788,11 @@ int main() {
     const ambrix::AppProfile& profile = g_app.getProfile();
     if (profile.lastSaveSucceeded() || profile.lastSaveProblem()[0] != '\0')
         printSettingsOutcome(profile, folderProblem);
+    // The playthrough's summary comes last; a milestone missed fails the run.
+    PlaythroughRun& playthrough = g_app.getPlaythrough();
+    playthrough.print(g_app.getFrameCount());
     std::fflush(stdout);
+    if (result == 0 && playthrough.isActive() && !playthrough.allReached())
+        return 1;
     return result;
 }

@@ -48,6 +48,26 @@ bool describeFormat(const WAVEFORMATEX* format, SampleLayout* layout) {
         *layout = l;
         return true;
     }
+    uint16_t wmaTag = base.wFormatTag;
+    if (base.wFormatTag == WAVE_FORMAT_EXTENSIBLE && base.cbSize >= 22) {
+        WAVEFORMATEXTENSIBLE extensible;
+        std::memcpy(&extensible, format, sizeof extensible);
+        wmaTag = uint16_t(extensible.SubFormat.data1 & 0xFFFF);
+    }
+    if (wmaTag == WAVE_FORMAT_WMAUDIO2 || wmaTag == WAVE_FORMAT_WMAUDIO3) {
+        if (base.nChannels == 0 || base.nChannels > 6 || base.wBitsPerSample != 16 || base.nBlockAlign == 0 ||
+            base.nSamplesPerSec < 1000 || base.nSamplesPerSec > 200000)
+            return false;
+        SampleLayout l;
+        l.bits = 16;
+        l.channels = base.nChannels;
+        l.sampleRate = base.nSamplesPerSec;
+        l.blockAlign = base.nChannels * 2u;
+        l.xwma = true;
+        l.xwmaPacketBytes = base.nBlockAlign;
+        *layout = l;
+        return true;
+    }
     if (base.wFormatTag == WAVE_FORMAT_PCM) {
         isFloat = false;
     } else if (base.wFormatTag == WAVE_FORMAT_IEEE_FLOAT) {

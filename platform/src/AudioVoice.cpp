@@ -2,7 +2,9 @@
 // and sends, and the source voice's buffer queue, sample decoding and linear resampler.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "AudioEngineImpl.h"
 #include "platform/AudioAdpcm.h"
@@ -578,6 +580,14 @@ public:
     }
 };
 
+// xWMA plays as silence here; said once per process so a run's log shows why a stream is quiet.
+void noteSilentXwma() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::fprintf(stderr, "platform audio: no xWMA decoder here; xWMA packets play as silence of their decoded length\n");
+    });
+}
+
 struct QueuedBuffer {
     XAUDIO2_BUFFER buffer;
     uint32_t playBegin, playEnd, loopBegin, loopEnd, loopsLeft;
@@ -611,13 +621,33 @@ public:
             m_started = false;
         return S_OK;
     }
-    HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* b, const void*) override {
+    HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* b, const void* bufferWma) override {
         std::lock_guard<std::recursive_mutex> guard(engine->lock);
-        const uint32_t unit = m_layout.adpcm ? m_layout.adpcmBlockAlign : m_layout.blockAlign;
+        const uint32_t unit = m_layout.adpcm  ? m_layout.adpcmBlockAlign
+                              : m_layout.xwma ? m_layout.xwmaPacketBytes
+                                              : m_layout.blockAlign;
         if (b == nullptr || b->pAudioData == nullptr || b->AudioBytes == 0 || b->AudioBytes % unit != 0 ||
             m_queue.size() >= XAUDIO2_MAX_QUEUED_BUFFERS)
             return XAUDIO2_E_INVALID_CALL;
         QueuedBuffer q{*b, b->PlayBegin, 0, 0, 0, 0, b->PlayBegin};
+        if (m_layout.xwma) {
+            // One table entry a packet, never decreasing; the last entry is the buffer's decoded
+            // length. Without a decoder the packets become that much silence.
+            const auto* table = static_cast<const XAUDIO2_BUFFER_WMA*>(bufferWma);
+            if (table == nullptr || table->pDecodedPacketCumulativeBytes == nullptr ||
+                table->PacketCount != b->AudioBytes / unit)
+                return XAUDIO2_E_INVALID_CALL;
+            for (uint32_t i = 1; i < table->PacketCount; ++i)
+                if (table->pDecodedPacketCumulativeBytes[i] < table->pDecodedPacketCumulativeBytes[i - 1])
+                    return XAUDIO2_E_INVALID_CALL;
+            const uint32_t decodedFrames = table->pDecodedPacketCumulativeBytes[table->PacketCount - 1] / m_layout.blockAlign;
+            if (decodedFrames == 0)
+                return XAUDIO2_E_INVALID_CALL;
+            noteSilentXwma();
+            q.decoded.assign(size_t(decodedFrames) * m_layout.channels, 0);
+            q.buffer.pAudioData = reinterpret_cast<const uint8_t*>(q.decoded.data());
+            q.buffer.AudioBytes = uint32_t(q.decoded.size() * sizeof(int16_t));
+        }
         if (m_layout.adpcm) {
             // Play and loop positions count decoded frames, as they do for PCM.
             const uint32_t blocks = b->AudioBytes / unit;

@@ -10,17 +10,44 @@ namespace {
 constexpr uint32_t kMultiplier = 214013u;
 constexpr uint32_t kIncrement = 2531011u;
 std::atomic<uint32_t> g_state{1};
+std::atomic<uint32_t> g_seed{1};
+std::atomic<bool> g_seedLocked{false};
+std::atomic<uint32_t> g_lockedSeed{1};
 std::atomic<RandSource> g_source{nullptr};
+thread_local uint32_t* t_scopedState = nullptr;
 
 } // namespace
 
-void srand(uint32_t seed) { g_state.store(seed); }
+void srand(uint32_t seed) {
+    if (g_seedLocked.load())
+        seed = g_lockedSeed.load();
+    g_seed.store(seed);
+    g_state.store(seed);
+}
+
+void lockSeed(uint32_t seed) {
+    g_lockedSeed.store(seed);
+    g_seedLocked.store(true);
+    srand(seed);
+}
+
+void unlockSeed() { g_seedLocked.store(false); }
+
+uint32_t getSeed() { return g_seed.load(); }
+
+ThreadRandScope::ThreadRandScope(uint32_t& state) : m_previous(t_scopedState) { t_scopedState = &state; }
+
+ThreadRandScope::~ThreadRandScope() { t_scopedState = m_previous; }
 
 void setRandSource(RandSource source) { g_source.store(source); }
 
 int rand() {
     if (RandSource source = g_source.load(std::memory_order_relaxed))
         return source() & kRandMax;
+    if (uint32_t* scoped = t_scopedState) {
+        *scoped = *scoped * kMultiplier + kIncrement;
+        return int((*scoped >> 16) & kRandMax);
+    }
     uint32_t state = g_state.load(std::memory_order_relaxed);
     uint32_t next;
     do {

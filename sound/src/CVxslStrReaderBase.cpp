@@ -149,6 +149,10 @@ HRESULT CVxslStrReaderBase::startRing() {
         m_ringSize = uint32_t(remaining);
         m_ringMode = kWhole;
     }
+    return startReaderThread();
+}
+
+HRESULT CVxslStrReaderBase::startReaderThread() {
     m_quit.store(0);
     m_wakeEvent = CreateEvent(false, true);
     m_state.store(m_ringMode);
@@ -190,7 +194,7 @@ int32_t CVxslStrReaderBase::fillStep() {
     const uint32_t write = (m_ringHead + fill) % m_ringSize;
     uint32_t room = std::min(m_ringSize - fill, m_ringSize - write);
     room = std::min(room, kMaxFillStep);
-    room -= room % std::max(getBlockAlign(), 1u);
+    room -= room % std::max(getRingAlign(), 1u);
     if (room == 0)
         return 0;
     // Reading and decoding run without the lock so the voice can take buffers meanwhile.
@@ -330,7 +334,8 @@ HRESULT CVxslStrReaderBase::submitWhole(CVxslStreamVoiceOutput*, S_STREAM_BUFFER
 
 HRESULT CVxslStrReaderBase::submitBuffer(CVxslStreamVoiceOutput* voice, const uint8_t* data, uint32_t bytes,
                                          bool last, const XAUDIO2_BUFFER* region, S_STREAM_BUFFER_DESC* desc,
-                                         uint8_t flags, uint32_t frames, uint32_t endPosition) {
+                                         uint8_t flags, uint32_t frames, uint32_t endPosition,
+                                         const XAUDIO2_BUFFER_WMA* wma, uint32_t packetBytes) {
     XAUDIO2_BUFFER buffer{};
     if (region != nullptr)
         buffer = *region;
@@ -339,8 +344,8 @@ HRESULT CVxslStrReaderBase::submitBuffer(CVxslStreamVoiceOutput* voice, const ui
     buffer.pAudioData = data;
     buffer.pContext = desc;
     desc->flags = flags;
-    desc->packetFlag = 0;
-    desc->packetBytes = 0;
+    desc->packetFlag = wma != nullptr && wma->PacketCount == 1 ? 1 : 0;
+    desc->packetBytes = packetBytes;
     desc->frames = frames;
     desc->endPosition = endPosition;
     if (voice == nullptr || voice->voice() == nullptr) {
@@ -348,7 +353,7 @@ HRESULT CVxslStrReaderBase::submitBuffer(CVxslStreamVoiceOutput* voice, const ui
         return 1;
     }
     desc->state = 1;
-    const HRESULT hr = voice->voice()->SubmitSourceBuffer(&buffer);
+    const HRESULT hr = voice->voice()->SubmitSourceBuffer(&buffer, wma);
     if (FAILED(hr))
         desc->state = 0;
     return hr;

@@ -107,8 +107,9 @@ CVxslStrReaderBase* CVxslStrSource::build(ReaderKind kind) {
         return new (m_storage) CVxslVorbisStrReader(m_workMemory, m_workSize);
     case ReaderKind::wav:
         return new (m_storage) CVxslWavStrReader(m_workMemory, m_workSize);
+    case ReaderKind::xwma:
+        return new (m_storage) CVxslWmaStrReader(m_workMemory, m_workSize);
     default:
-        // Compressed engine-decoded streams have no reader here.
         return nullptr;
     }
 }

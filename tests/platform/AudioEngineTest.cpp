@@ -377,6 +377,51 @@ TEST_F(AudioEngineTest, PlaysRegionsAndLoopsWithCallbacksAtTheirFrames) {
     EXPECT_EQ(audioUnderrunCount(), 0u); // a stream that ended does not wait
 }
 
+TEST_F(AudioEngineTest, XwmaPacketsPlayAsSilenceOfTheirDecodedLengthWithTheirRegion) {
+    RecordingCallback callback;
+    WAVEFORMATEX wma{WAVE_FORMAT_WMAUDIO2, 1, 48000, 6000, 100, 16, 0};
+    IXAudio2SourceVoice* voice = source(&wma, &callback);
+    ASSERT_NE(voice, nullptr);
+    callback.voice = voice;
+    const std::vector<uint8_t> packets(300, 0x55);
+    // Three packets decoding to 40, 30 and 50 frames of 16-bit mono.
+    const uint32_t table[] = {80, 140, 240};
+    XAUDIO2_BUFFER_WMA wmaTable{table, 3};
+    XAUDIO2_BUFFER buffer = bufferOf(packets.data(), 300, reinterpret_cast<void*>(1));
+    buffer.PlayBegin = 10;
+    buffer.PlayLength = 100;
+    EXPECT_EQ(voice->SubmitSourceBuffer(&buffer, nullptr), XAUDIO2_E_INVALID_CALL) << "no table";
+    XAUDIO2_BUFFER_WMA wrongCount{table, 2};
+    EXPECT_EQ(voice->SubmitSourceBuffer(&buffer, &wrongCount), XAUDIO2_E_INVALID_CALL);
+    const uint32_t falling[] = {80, 60, 240};
+    XAUDIO2_BUFFER_WMA fallingTable{falling, 3};
+    EXPECT_EQ(voice->SubmitSourceBuffer(&buffer, &fallingTable), XAUDIO2_E_INVALID_CALL);
+    XAUDIO2_BUFFER tooLong = buffer;
+    tooLong.PlayLength = 111;  // past the 120 decoded frames
+    EXPECT_EQ(voice->SubmitSourceBuffer(&tooLong, &wmaTable), XAUDIO2_E_INVALID_CALL);
+    ASSERT_EQ(voice->SubmitSourceBuffer(&buffer, &wmaTable), S_OK);
+    // A last one-packet buffer ends the stream.
+    const uint32_t onePacket[] = {60};
+    XAUDIO2_BUFFER_WMA onePacketTable{onePacket, 1};
+    XAUDIO2_BUFFER last = bufferOf(packets.data(), 100, reinterpret_cast<void*>(2));
+    last.Flags = XAUDIO2_END_OF_STREAM;
+    ASSERT_EQ(voice->SubmitSourceBuffer(&last, &onePacketTable), S_OK);
+    voice->Start();
+    startAudioCapture();
+    renderAudioPasses(1);
+    const std::vector<float> out = takeAudioCapture();
+    for (float sample : out)
+        ASSERT_EQ(sample, 0.0f);
+    // Each buffer ends after exactly its region of decoded frames: 100, then the 30 of the packet.
+    const std::vector<std::pair<std::string, uint64_t>> wanted = {
+        {"bufferStart", 0}, {"bufferEnd", 100}, {"bufferStart", 100}, {"bufferEnd", 0}, {"streamEnd", 0}};
+    ASSERT_EQ(callback.events.size(), wanted.size());
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        EXPECT_EQ(callback.events[i].what, wanted[i].first) << i;
+        EXPECT_EQ(callback.events[i].samplesPlayed, wanted[i].second) << i;
+    }
+}
+
 TEST_F(AudioEngineTest, StopAndStartKeepTheCountAndFlushReportsBufferEndsOnly) {
     RecordingCallback callback;
     WAVEFORMATEXTENSIBLE mono = makeFloatFormat(1, 48000, 0);

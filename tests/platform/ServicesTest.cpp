@@ -3,6 +3,8 @@
 #include "platform/Crt.h"
 #include "platform/Debug.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -94,4 +96,42 @@ TEST(Crt, RandFollowsTheRuntimeLibrarySequence) {
         ASSERT_GE(value, 0);
         ASSERT_LE(value, kRandMax);
     }
+}
+
+TEST(Crt, ThreadRandScopeDrawsFromItsOwnStateOnItsThreadOnly) {
+    // A scope over the state 1 gives the sequence srand(1) gives, and leaves the process's
+    // generator where it was; another thread keeps drawing from the process's generator.
+    platform::srand(99);
+    EXPECT_EQ(platform::getSeed(), 99u);
+    const int processFirst = platform::rand();
+    const int processSecond = platform::rand();
+    platform::srand(99);
+    uint32_t state = 1;
+    int otherThread = -1;
+    {
+        platform::ThreadRandScope scope(state);
+        EXPECT_EQ(platform::rand(), 41);
+        std::thread([&] { otherThread = platform::rand(); }).join();
+        uint32_t inner = 1;
+        {
+            platform::ThreadRandScope nested(inner);
+            EXPECT_EQ(platform::rand(), 41);
+        }
+        EXPECT_EQ(platform::rand(), 18467);
+    }
+    EXPECT_EQ(otherThread, processFirst);
+    EXPECT_EQ(platform::rand(), processSecond);
+    EXPECT_EQ(platform::getSeed(), 99u);
+}
+
+TEST(Crt, ALockedSeedOutlastsReseedsUntilUnlocked) {
+    platform::lockSeed(1);
+    platform::srand(424242); // a reseed from the clock, say
+    EXPECT_EQ(platform::getSeed(), 1u);
+    EXPECT_EQ(platform::rand(), 41);
+    EXPECT_EQ(platform::rand(), 18467);
+    platform::unlockSeed();
+    platform::srand(12345);
+    EXPECT_EQ(platform::getSeed(), 12345u);
+    EXPECT_NE(platform::rand(), 41);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "EventFileWriter.h"
 #include "data/TagTables.h"
@@ -38,7 +39,9 @@ void writeBattleSkillFiles(DemoDataSet& set) {
     // The start macros (the leader's openings, the others running to their places) and the end
     // macros (the party's victory, a member's automatic revival) pause a moment each.
     const std::vector<uint8_t> pause = onePageScript({kTimeWait, kQuarterSecond, kEnd});
-    for (int32_t macro : {238, 239, 240, 241, 249, 250, 25, 183}) {
+    // So do the demo boss's macros: its phase entries, its defeat and its part's break and repair.
+    for (int32_t macro : {238, 239, 240, 241, 249, 250, 25, 183, kDemoBossEnterMacro, kDemoBossEnterMacro + 1,
+                          kDemoBossDeadMacro, kDemoBossBreakMacro, kDemoBossRepairMacro}) {
         const char* name = getTagName(TagGroup::SkillCommon, macro, "");
         if (name != nullptr && name[0] != '\0')
             set.addFile("PACK01.PAK", folder + name + ".ebd", pause);

@@ -27,6 +27,8 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
         {"shader files", &writeDemoShaderFiles},
+        {"movies", &writeDemoMovies},
+        {"menu scenes", &writeMenuScenes},
     };
     return writers;
 }

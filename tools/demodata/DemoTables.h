@@ -52,5 +52,9 @@ void writeBattleSkillFiles(DemoDataSet& set);
 void writeDemoTextures(DemoDataSet& set);
 // The shader files the shader table names.
 void writeDemoShaderFiles(DemoDataSet& set);
+// The opening movie, loose under Movie/.
+void writeDemoMovies(DemoDataSet& set);
+// The selection list's UI scenes ("ui/...": style, template, row format, fades).
+void writeMenuScenes(DemoDataSet& set);
 
 } // namespace demodata

@@ -133,7 +133,7 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
         const char* position;
         float direction;
     };
-    const DemoEnemy enemies[] = {{0, -1, -1, 106, "179.1,0.5,139.9", -1.77f},
+    const DemoEnemy enemies[] = {{0, -1, -1, 106, "0,0.5,-16", 0.0f},
                                  {0, -1, -1, 107, "170,0.5,150", 90.0f},
                                  {0, -1, 36, 108, "160,0.5,130", 180.0f},
                                  {1, -1, -1, 106, "20,0,20", 0.0f},

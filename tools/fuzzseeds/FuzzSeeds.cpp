@@ -28,6 +28,8 @@
 #include "StreamWriters.h"
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
+#include "TgaWriter.h"
+#include "VideoStreamsetWriter.h"
 #include "WaveBankWriter.h"
 #include "vxsl/VovsHeader.h"
 #include "data/ByteBuffer.h"
@@ -551,6 +553,10 @@ void addShaderFiles(Corpus& corpus) {
     scene.flags = 3;
     scene.entries = {{3, "STD-body", shaderfile::writeShaderFile(general)}, {4, "SMLEAF", shaderfile::writeShaderFile(general)}};
     corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
+    // Video stream sets: an empty table, a one-entry set naming a file, and two streams with data.
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({}, {}));
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({0}, {}));
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({0, 5000}, {1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // Texts people write: input scripts in the form the run documents, and regular expressions of the
@@ -626,6 +632,39 @@ void addStreams(Corpus& corpus) {
     vovs.trackCount = 1;
     corpus.add("stream_reader_fuzz", soundstream::buildVovs(vovs, ogg));
     corpus.add("stream_set_fuzz", soundstream::buildStreamSet({soundstream::buildWav(wav), soundstream::buildVovs(vovs, ogg)}));
+    soundstream::XwmaSpec xwma;
+    xwma.packetBytes = 64;
+    xwma.decodedCumulative = soundstream::xwmaTable({100, 120, 80, 90}, 2);
+    corpus.add("stream_reader_fuzz", soundstream::buildXwma(xwma));
+    xwma.extensible = true;
+    xwma.formatTag = 0x162;
+    corpus.add("stream_reader_fuzz", soundstream::buildXwma(xwma));
+}
+
+
+// TGA images from the writer: each kind, plain and run-length, in two pixel orders, one with an
+// identification field; the first byte picks the output format and the row padding.
+void addTgaImages(Corpus& corpus) {
+    struct Kind {
+        uint8_t type, depth, entryBits;
+    };
+    const Kind kinds[] = {{2, 32, 0}, {2, 24, 0}, {3, 8, 0}, {3, 16, 0}, {1, 8, 24}, {1, 16, 32}};
+    uint8_t first = 0;
+    for (const Kind& kind : kinds)
+        for (const bool runLength : {false, true}) {
+            tgawriter::TgaImage image;
+            image.width = 9;
+            image.height = 5;
+            image.imageType = uint8_t(kind.type | (runLength ? 8 : 0));
+            image.pixelDepth = kind.depth;
+            image.descriptor = runLength ? 0x20 : 0x10;
+            image.colorMapEntryBits = kind.entryBits;
+            image.colorMap.assign(size_t(kind.entryBits / 8) * 6, 0x40);
+            image.identification = runLength ? "" : "seed";
+            for (int i = 0; i < 9 * 5 * (kind.depth / 8); ++i)
+                image.pixels.push_back(uint8_t(kind.type == 1 ? (i / 4) % 6 : (i / 7) * 13));
+            corpus.add("tga_reader_fuzz", prefixed(first++, tgawriter::writeTga(image)));
+        }
 }
 
 } // namespace
@@ -648,6 +687,7 @@ int main(int argc, char** argv) {
     addGpuPrograms(corpus);
     addBattleStageSettings(corpus);
     addTextureFiles(corpus);
+    addTgaImages(corpus);
     addShaderFiles(corpus);
     addModelImages(corpus);
     addWaveBanks(corpus);

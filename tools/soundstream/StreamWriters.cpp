@@ -90,6 +90,56 @@ std::vector<uint8_t> buildWav(const WavSpec& spec) {
     return out;
 }
 
+std::vector<uint8_t> buildXwma(const XwmaSpec& spec) {
+    std::vector<uint8_t> fmt;
+    put16(fmt, spec.extensible ? 0xFFFE : spec.formatTag);
+    put16(fmt, spec.channels);
+    put32(fmt, spec.sampleRate);
+    put32(fmt, spec.sampleRate * spec.channels);  // a nominal compressed rate
+    put16(fmt, spec.packetBytes);
+    put16(fmt, 16);
+    if (spec.extensible) {
+        put16(fmt, 22);
+        put16(fmt, 16);
+        put32(fmt, 0);
+        std::vector<uint8_t> guid(kPcmGuid, kPcmGuid + 16);
+        guid[0] = uint8_t(spec.formatTag & 0xFF);
+        guid[1] = uint8_t(spec.formatTag >> 8);
+        fmt.insert(fmt.end(), guid.begin(), guid.end());
+    } else {
+        put16(fmt, 0);
+    }
+    std::vector<uint8_t> table;
+    for (uint32_t entry : spec.decodedCumulative)
+        put32(table, entry);
+    std::vector<uint8_t> data = spec.data;
+    if (data.empty()) {
+        data.resize(size_t(spec.packetBytes) * spec.decodedCumulative.size());
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 31 + 7);
+    }
+    std::vector<uint8_t> body;
+    putTag(body, "XWMA");
+    chunk(body, "fmt ", fmt);
+    chunk(body, "dpds", table);
+    chunk(body, "data", data);
+    std::vector<uint8_t> out;
+    putTag(out, "RIFF");
+    put32(out, uint32_t(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+std::vector<uint32_t> xwmaTable(const std::vector<uint32_t>& framesPerPacket, uint32_t channels) {
+    std::vector<uint32_t> out;
+    uint32_t total = 0;
+    for (uint32_t frames : framesPerPacket) {
+        total += frames * channels * 2;
+        out.push_back(total);
+    }
+    return out;
+}
+
 std::vector<uint8_t> pcmBytes(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> out;
     out.reserve(samples.size() * 2);

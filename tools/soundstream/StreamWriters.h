@@ -31,6 +31,24 @@ struct WavSpec {
 
 std::vector<uint8_t> buildWav(const WavSpec& spec);
 
+// An xWMA file ("RIFF" … "XWMA"): a "fmt " record of tag 0x161 or 0x162 (or 0xFFFE with that tag
+// as the sub-format's first 16 bits), a "dpds" table of cumulative decoded bytes at the end of each
+// packet, and a "data" chunk of whole packets. Packet bytes are whatever the spec gives (nothing
+// here encodes WMA).
+struct XwmaSpec {
+    uint32_t channels = 2;
+    uint32_t sampleRate = 48000;
+    uint16_t formatTag = 0x161;
+    bool extensible = false;
+    uint16_t packetBytes = 2048;              // the format's block align
+    std::vector<uint32_t> decodedCumulative;  // one entry a packet
+    std::vector<uint8_t> data;                // empty: packets of a counting byte pattern
+};
+
+std::vector<uint8_t> buildXwma(const XwmaSpec& spec);
+// Cumulative decoded bytes for packets of the given decoded frame counts (16-bit frames).
+std::vector<uint32_t> xwmaTable(const std::vector<uint32_t>& framesPerPacket, uint32_t channels);
+
 // Interleaved 16-bit samples as little-endian bytes.
 std::vector<uint8_t> pcmBytes(const std::vector<int16_t>& samples);
 // A tone of a few partials, interleaved, different per channel.

@@ -187,6 +187,12 @@ bool writeEnemyParts(TableSink& sink) {
             .set(std::string("emissive_") + n, tag(TagGroup::EmissiveGroup, k))
             .set(std::string("damage_") + n, std::to_string(k == 1 ? -150 : 150) + ",110,0");
     }
+    // The demo boss (monster 0) has one part, which joins from the second phase on.
+    xml.row().set("monster_tag", tag(TagGroup::Monster, 0)).set("main_pos", "0,0,0").set("damage_00", "0,120,0")
+        .set("parts_tag_01", tag(TagGroup::Monster, kDemoBossPartMonster)).set("parts_pos_01", "0,160,0")
+        .set("appear_01", 1).set("break_01", tag(TagGroup::SkillCommon, kDemoBossBreakMacro))
+        .set("repair_01", tag(TagGroup::SkillCommon, kDemoBossRepairMacro))
+        .set("emissive_01", tag(TagGroup::EmissiveGroup, 3)).set("damage_01", "0,170,0");
     return addEncoded(sink, "Saves/enemy/enemy_parts.xml", xml.text());
 }
 
@@ -445,6 +451,35 @@ bool writeDemoBattleFieldTable(TableSink& sink) {
     return addEncoded(sink, "Saves/BtlField/btlfield_data.xml", xml.text());
 }
 
+bool writeDemoBattleBossTable(TableSink& sink, bool main) {
+    // Type 1's two phases: its own stage point, the boss music and a stand well back; then a second
+    // stage and the music whose boundaries the phase change waits for. The other types name no
+    // record.
+    struct Phase {
+        int enterMacro;
+        bool partyWait;
+        int point;
+        int bgm;
+        const char* position;
+    };
+    const Phase phases[] = {{kDemoBossEnterMacro, false, 3, 3, "0,0,-300"}, {kDemoBossEnterMacro + 1, true, 4, 30, "0,0,-450"}};
+    TableXml xml;
+    for (const Phase& phase : phases) {
+        xml.row()
+            .set("btlboss_type", tag(TagGroup::Boss, 1))
+            .set("main", main ? "TRUE" : "FALSE")
+            .set("dead_macro", tag(TagGroup::SkillCommon, kDemoBossDeadMacro))
+            .set("enter_macro", tag(TagGroup::SkillCommon, phase.enterMacro))
+            .set("party_wait", phase.partyWait ? "true" : "false")
+            .set("field", tag(TagGroup::BtlField, phase.point))
+            .set("bgm", tag(TagGroup::Bgm, phase.bgm))
+            .set("weather", tag(TagGroup::Weather, 0))
+            .set("time", tag(TagGroup::TimePart, 4))
+            .set("boss_pos", phase.position);
+    }
+    return addEncoded(sink, "Saves/BtlBoss/btlboss_type.xml", xml.text());
+}
+
 bool writeDemoResidentEffects(TableSink& sink) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResidentEffect>\n";
     for (int g = 0; g < 4; ++g) {
@@ -496,5 +531,5 @@ bool writeDemoTables(TableSink& sink) {
     return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
            writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
            writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
-           writeDemoBattleFieldTable(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
+           writeDemoBattleFieldTable(sink) && writeDemoBattleBossTable(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
 }

@@ -5,6 +5,15 @@
 
 #include "TableFiles.h"
 
+// The battle macros of the demo boss (demo monster 0): its two phase entries, its defeat, and
+// its part's break and repair.
+inline constexpr int kDemoBossEnterMacro = 200;
+inline constexpr int kDemoBossDeadMacro = 202;
+inline constexpr int kDemoBossBreakMacro = 203;
+inline constexpr int kDemoBossRepairMacro = 204;
+// The demo boss's part (demo monster 1) joins from the second phase on.
+inline constexpr int kDemoBossPartMonster = 1;
+
 bool writeDemoEnemyTables(TableSink& sink);
 bool writeDemoSkillTable(TableSink& sink);
 bool writeDemoPartyTables(TableSink& sink);
@@ -16,6 +25,9 @@ bool writeDemoActionList(TableSink& sink);
 bool writeDemoDungeonTables(TableSink& sink);
 // The battle field points: a party formation for each of the 32 stage points.
 bool writeDemoBattleFieldTable(TableSink& sink);
+// The boss types: type 1 (the boss of demo monster 0) is a main boss of two phases; main false
+// writes the same row without its main flag.
+bool writeDemoBattleBossTable(TableSink& sink, bool main = true);
 bool writeDemoSchoolMap(TableSink& sink);
 
 // Every table above and the peripheral tables (PeripheralTables.h).

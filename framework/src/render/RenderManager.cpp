@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ambrix/Model/AXModelBase.h"
+#include "ambrix/render/AXPostEffectManager.h"
 
 #include "vxgl/system/StandInLog.h"
 
@@ -53,6 +54,17 @@ bool RenderManager::renderSemiTransZSort(vxgl::CDX11PassContext& context, int32_
     // below) is only recorded.
     vxgl::standInLog().add("lightSet.restore");
     return scene != nullptr && scene->setCurrentShader(nullptr);
+}
+
+void RenderManager::applyEnvironment() {
+    ++m_environmentApplies;
+    if (postEffectManager != nullptr && environment != nullptr)
+        postEffectManager->setEnvironment(environment);
+}
+
+void RenderManager::setEnvironment(EnvironmentParamBlock* block) {
+    environment = block;
+    applyEnvironment();
 }
 
 void RenderManager::applyLightingBlockA() {

@@ -37,6 +37,10 @@ std::string macroPath(int32_t macro) {
     return std::string("skill/") + (name != nullptr ? name : "") + ".ebd";
 }
 
+bool effectFileExists(const std::string& path) {
+    return isSafeEffectName(path) && ambrix::fileExists(eventFilePath(path.c_str()).c_str());
+}
+
 int32_t queuedMode(const GameModeBattle* battle) {
     return battle != nullptr && battle->getBattleVar(7) != 0 ? EVENT_QUEUE_BEFORE_LAST : EVENT_QUEUE_BACK;
 }

@@ -369,7 +369,8 @@ void GameModeBattle::setupStage() {
         return;
     if (m_boss != nullptr)
         m_setup->registerWithBoss(*m_boss);
-    if (m_field == nullptr)
+    // The boss's phase stage first; the encounter's own stage otherwise.
+    if (m_field == nullptr && (m_boss == nullptr || !m_boss->createStage(true)))
         createField(m_setup->getStageId(), true);
     setBattleVar(39, m_setup->getValue39());
     if (m_charaMgr != nullptr) {

@@ -43,6 +43,8 @@ TextDataXml* TextDataXml::getInstance() {
     return g_instance;
 }
 
+TextDataXml* TextDataXml::findInstance() { return g_instance; }
+
 void TextDataXml::releaseInstance() {
     TextDataXml* table = g_instance;
     g_instance = nullptr;

@@ -40,12 +40,12 @@ bool startPattern(int32_t id, std::string& out) {
 } // namespace
 
 const char* getText(int32_t id) {
-    const TextDataXml* table = TextDataXml::getInstance();
+    const TextDataXml* table = TextDataXml::findInstance();
     return table != nullptr ? table->getText(id) : "";
 }
 
 void copyText(int32_t id, std::string& out) {
-    if (const TextDataXml* table = TextDataXml::getInstance())
+    if (const TextDataXml* table = TextDataXml::findInstance())
         table->copyText(id, out);
     else if (id != kTextIdInline)
         out.clear();

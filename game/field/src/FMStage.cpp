@@ -9,6 +9,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "field/FMDataInformation.h"
+#include "field/fade/FMStageFades.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ bool stageQuitRequested() {
 
 } // namespace
 
-FMStage::FMStage() = default;
+FMStage::FMStage()
+    : m_environment(std::make_unique<ambrix::EnvironmentParamBlock>()), m_fades(std::make_unique<FMStageFades>(*this)) {}
 
 FMStage::~FMStage() { release(); }
 
@@ -30,12 +32,18 @@ bool FMStage::loadFieldById(int32_t mapId) {
     return loadField(getFieldMapTag(mapId));
 }
 
+void FMStage::CollisionSceneDeleter::operator()(ambrix::AXCollisionScene* scene) const {
+    ambrix::AXCollisionScene::destroy(scene);
+}
+
 bool FMStage::loadField(const char*) {
     m_renderManager = std::make_unique<ambrix::RenderManager>();
     renderManager = m_renderManager.get();
     m_modelDistanceLimit = m_mapId == kDistanceLimitedMap ? kMapModelDistanceLimit : 0.0f;
 
-    m_ownedCollisionScene = std::make_unique<ambrix::AXCollisionScene>();
+    m_ownedCollisionScene.reset(ambrix::AXCollisionScene::create());
+    if (m_ownedCollisionScene == nullptr)
+        return false;
     // Without the collision engine the scene stays without a broad phase and its step does
     // nothing; the map still loads.
     m_ownedCollisionScene->initialize();
@@ -52,14 +60,19 @@ bool FMStage::loadField(const char*) {
         return false;
 
     m_renderManager->scene = scene;
+    m_renderManager->environment = m_environment.get();
     if (stageQuitRequested())
         return false;
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();
+    storeAperture();
+    storeDirectionalLights();
+    applyTimeOfDayLights();
     return true;
 }
 
 void FMStage::release() {
+    m_fades->clear();
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();
     if (m_ownedCollisionScene != nullptr && collisionScene == m_ownedCollisionScene.get())
@@ -85,6 +98,7 @@ void FMStage::preAnimate() {
             body->deactivate();
     }
     m_flexibleCounter.store(0, std::memory_order_relaxed);
+    m_fades->resetCounters();
 }
 
 void FMStage::animateFlexibleCollisionObject() {
@@ -130,7 +144,7 @@ bool FMStage::animate(float dt) {
         return false;
     fieldColorCurve.update(dt);
     if (fieldColorCurve.isPlaying())
-        fieldColor = fieldColorCurve.getValue();
+        setFieldColor(fieldColorCurve.getValue());
     m_renderManager->setFrameTime(dt);
     return true;
 }

@@ -30,6 +30,7 @@
 #include "field/dungeon/FMStateExitDungeon.h"
 #include "field/facility/FMStateAreamap.h"
 #include "field/facility/FMStateLogViewer.h"
+#include "field/facility/FMStateSaveLoad.h"
 #include "field/facility/FMStateSelectAlternative.h"
 #include "save/UserDataFMap.h"
 #include "field/item/FMStateGetItem.h"
@@ -383,6 +384,8 @@ bool FMStateCore::requestSelectAlternative(bool* answer, int32_t messageNo, int3
 bool FMStateCore::requestLogViewer() { return pushState(createGameObject<FMStateLogViewer>()); }
 
 bool FMStateCore::requestAreamap() { return pushState(createGameObject<FMStateAreamap>()); }
+
+bool FMStateCore::requestSaveLoad() { return pushState(createGameObject<FMStateSaveLoad>()); }
 
 // ---- requests whose states the field does not have yet ----
 

@@ -82,8 +82,8 @@ Vector4 FMWorldEventBridge::getFieldColor() const { return m_world.getStage()->f
 
 void FMWorldEventBridge::setFieldColor(const Vector4& color) {
     FMStage& stage = stageOf(m_world);
-    stage.fieldColorCurve.clear();
-    stage.fieldColor = color;
+    stage.stopFieldColorCurve();
+    stage.setFieldColor(color);
 }
 
 ambrix::AXCurve<Vector4>& FMWorldEventBridge::getFieldColorCurve() { return stageOf(m_world).fieldColorCurve; }

@@ -107,6 +107,12 @@ struct XAUDIO2_BUFFER {
     void* pContext;
 };
 
+// The decoded-size table of an xWMA buffer: for each packet, the decoded bytes up to its end.
+struct XAUDIO2_BUFFER_WMA {
+    const uint32_t* pDecodedPacketCumulativeBytes;
+    uint32_t PacketCount;
+};
+
 struct XAUDIO2_VOICE_STATE {
     void* pCurrentBufferContext;
     uint32_t BuffersQueued;

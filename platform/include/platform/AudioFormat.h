@@ -11,6 +11,9 @@ namespace platform {
 constexpr uint16_t WAVE_FORMAT_PCM = 1;
 constexpr uint16_t WAVE_FORMAT_IEEE_FLOAT = 3;
 constexpr uint16_t WAVE_FORMAT_EXTENSIBLE = 0xFFFE;
+// xWMA (WMA 9 and WMA 10 Professional in a RIFF container), decoded by the engine itself.
+constexpr uint16_t WAVE_FORMAT_WMAUDIO2 = 0x161;
+constexpr uint16_t WAVE_FORMAT_WMAUDIO3 = 0x162;
 
 constexpr GUID KSDATAFORMAT_SUBTYPE_PCM = {0x00000001, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
 constexpr GUID KSDATAFORMAT_SUBTYPE_IEEE_FLOAT = {
@@ -63,6 +66,11 @@ struct SampleLayout {
     bool adpcm = false;
     uint32_t adpcmBlockAlign = 0;
     uint32_t samplesPerBlock = 0;
+    // xWMA (tags 0x161, 0x162, or extensible with such a sub-format): submitted packets of
+    // xwmaPacketBytes each, with their decoded-size table, play as 16-bit frames. There is no WMA
+    // decoder on this machine: each packet plays as silence of its exact decoded length.
+    bool xwma = false;
+    uint32_t xwmaPacketBytes = 0;
 };
 // False for formats the engine cannot play (other tags, sizes, or a block size that does not fit).
 bool describeFormat(const WAVEFORMATEX* format, SampleLayout* layout);

@@ -93,11 +93,19 @@ protected:
     void releaseFile();
     // Sets up the ring over the work memory for the rest of the data and starts the reader thread.
     platform::HRESULT startRing();
+    // Starts the reader thread over a ring already set up (m_ring, m_ringSize, m_ringMode).
+    platform::HRESULT startReaderThread();
+    // What each fill step's byte count is a multiple of: a frame, or a packet for packet streams.
+    virtual uint32_t getRingAlign() const { return getBlockAlign(); }
+    // Copies bytes out of the ring (the caller holds the lock and checked they are there).
+    uint32_t takeFromRing(uint8_t* destination, uint32_t bytes);
     void resetRing();
-    // Submits one buffer to the voice and fills its descriptor.
+    // Submits one buffer to the voice and fills its descriptor; packet streams pass their
+    // decoded-size table (a one-packet table marks the descriptor's packet flag).
     platform::HRESULT submitBuffer(CVxslStreamVoiceOutput* voice, const uint8_t* data, uint32_t bytes, bool last,
                                    const platform::XAUDIO2_BUFFER* region, S_STREAM_BUFFER_DESC* desc,
-                                   uint8_t flags, uint32_t frames, uint32_t endPosition);
+                                   uint8_t flags, uint32_t frames, uint32_t endPosition,
+                                   const platform::XAUDIO2_BUFFER_WMA* wma = nullptr, uint32_t packetBytes = 0);
 
     platform::CRITICAL_SECTION m_lock;
     uint8_t* m_workBuffer;
@@ -130,5 +138,4 @@ protected:
 private:
     bool m_wrappedEmpty = false; // the last fill step wrapped to the loop start
     static uint32_t readerThread(void* argument);
-    uint32_t takeFromRing(uint8_t* destination, uint32_t bytes);
 };

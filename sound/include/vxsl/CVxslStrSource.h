@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/Threads.h"
 #include "vxsl/CVxslStrReaderBase.h"
 #include "vxsl/CVxslVorbisStrReader.h"
 #include "vxsl/CVxslWavStrReader.h"
+#include "vxsl/CVxslWmaStrReader.h"
 
 // A start position: kind 0 frames, 1 milliseconds, 2 a float fraction of the stream.
 struct S_STREAM_START_POINT {
@@ -66,8 +68,7 @@ private:
     void* m_workMemory = nullptr;
     uint32_t m_workSize = 0;
     CVxslStrReaderBase* m_reader = nullptr;
-    static constexpr size_t kStorageBytes = sizeof(CVxslVorbisStrReader) > sizeof(CVxslWavStrReader)
-                                                ? sizeof(CVxslVorbisStrReader)
-                                                : sizeof(CVxslWavStrReader);
+    static constexpr size_t kStorageBytes =
+        std::max({sizeof(CVxslVorbisStrReader), sizeof(CVxslWavStrReader), sizeof(CVxslWmaStrReader)});
     alignas(std::max_align_t) unsigned char m_storage[kStorageBytes];
 };

@@ -381,4 +381,26 @@ TEST_F(CollisionSceneTest, BodiesLiveInTheUserHeapWhileItExists) {
     m_scene->removeObject(again);
 }
 
+// The scene's own state follows the same rule as its bodies.
+TEST_F(CollisionSceneTest, ACreatedSceneLivesInTheUserHeapWhileItExists) {
+    AXCollisionScene* hostScene = AXCollisionScene::create();
+    ASSERT_NE(hostScene, nullptr);
+    {
+        testsupport::SmallFrameworkHeaps heaps;
+        ASSERT_TRUE(heaps.ok());
+        const int64_t before = getHeapAllocationCount(HEAP_KIND_USER);
+        AXCollisionScene* scene = AXCollisionScene::create();
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before + 1);
+        ASSERT_TRUE(scene->initialize());
+        ASSERT_NE(scene->createSphereBody(Vector3(5, 0, 0), 1.0f, 4), nullptr);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before + 2);
+        AXCollisionScene::destroy(scene);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before);
+        // A scene made before the heaps existed goes back to the host.
+        AXCollisionScene::destroy(hostScene);
+        EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), before);
+    }
+}
+
 } // namespace

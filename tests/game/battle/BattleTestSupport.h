@@ -18,6 +18,7 @@
 #include "EventFileWriter.h"
 #include "TableTestSupport.h"
 #include "ambrix/task/JobManager.h"
+#include "battle/BtlBoss.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -178,6 +179,14 @@ protected:
         return battle;
     }
     BtlCharaMgr& charas() { return *battle->getCharaMgr(); }
+    // The demo boss table (type 1 a main boss or not) loaded, and the battle's boss set to its
+    // monster (demo monster 0).
+    void setBossBattle(bool main) {
+        ASSERT_TRUE(writeDemoBattleBossTable(demoSink(), main));
+        ASSERT_TRUE(BtlBossTable::getInstance()->loadBosses());
+        battle->getBoss()->setBossByMonster(0);
+        ASSERT_EQ(battle->getBoss()->isBossBattle(), main);
+    }
     // A monster of demo enemy 0 with its speed set.
     BtlChara* addMonster(int32_t speed) {
         BtlChara* monster = charas().createMonster(0);

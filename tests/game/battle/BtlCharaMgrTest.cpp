@@ -289,6 +289,7 @@ protected:
 
 TEST_F(BtlFormationTest, PartyMembersStandOnTheStagePointsFormation) {
     ASSERT_TRUE(writeDemoBattleFieldTable(demoSink()));
+    ASSERT_TRUE(writeDemoBattleBossTable(demoSink()));
     BtlBossTable* table = BtlBossTable::getInstance();
     ASSERT_TRUE(table->load());
     ASSERT_EQ(table->getFieldCount(), 32);
@@ -409,7 +410,7 @@ protected:
         return support;
     }
     void unlockSupportKind() {
-        battle->getBoss()->setBossBattle(true);
+        setBossBattle(true);
         UserDataEvent::setExecuted(BtlEtherMgr::kUnlockEventBase + 4 * BtlEtherMgr::kSupportKind, true, 0);
         battle->getEtherMgr()->init();
     }

@@ -539,7 +539,7 @@ TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {
     ASSERT_NE(body, nullptr);
     ASSERT_NE(part, nullptr);
     body->attachPart(part);
-    battle->getBoss()->setBossChara(body);
+    battle->getBoss()->setBossByMonster(0);
     EXPECT_FALSE(build(body, BtlMotionScript::HitMotion, BtlMotionRun::Untimed).empty());
     EXPECT_FALSE(body->getMonsterFlag());
     EXPECT_TRUE(build(body, BtlMotionScript::HitMotion, BtlMotionRun::None).empty());

@@ -51,7 +51,7 @@ TEST_F(BtlEtherMgrTest, EachLevelSetsItsKindsRates) {
         {2, 6.0f, 15.0f, 10.0f, 10.0f, 1.25f, 0.75f}, {3, 6.0f, 25.0f, 10.0f, 10.0f, 1.5f, 0.75f},
         {4, 6.0f, 25.0f, 20.0f, 15.0f, 1.5f, 0.5f},
     };
-    battle->getBoss()->setBossBattle(true);
+    setBossBattle(true);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.level);
         for (int32_t kind = 0; kind < BtlEtherMgr::kKindCount; ++kind)
@@ -74,7 +74,7 @@ TEST_F(BtlEtherMgrTest, EachLevelSetsItsKindsRates) {
         fresh.endSelection();
     }
     // Outside a boss battle the support kind stays locked whatever the events say.
-    battle->getBoss()->setBossBattle(false);
+    setBossBattle(false);
     ether().init();
     EXPECT_EQ(ether().getLevel(BtlEtherMgr::kSupportKind), 0);
     EXPECT_EQ(ether().getLevel(BtlEtherMgr::kChargeKind), 4);

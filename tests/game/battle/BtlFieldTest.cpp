@@ -202,7 +202,7 @@ TEST_F(BtlFieldTest, FieldEffectsTheExtraEffectAndTheStageObject) {
 }
 
 TEST_F(BtlFieldTest, EveryRestartMovesTheStageOnByTheWholeChainCount) {
-    battle->getBoss()->setBossBattle(true);
+    setBossBattle(true);
     battle->changeStage(8);
     ASSERT_NE(battle->getField(), nullptr);
     // Phase 1 adds 1, phase 2 adds 2 more: the count is added as it stands at each restart.

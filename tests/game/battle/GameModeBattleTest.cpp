@@ -335,7 +335,7 @@ TEST_F(GameModeBattleTest, TheSpecialSkillOfAPhaseStartsOnceWhenTheBossBodyIsAtI
 
     auto* body = createGameObject<FloorBoss>(battle, GameModeBattle::kSpecialSkillBossChara);
     ASSERT_TRUE(charas().addChara(body));
-    battle->getBoss()->setBossChara(body);
+    battle->getBoss()->setBossCharaId(body->getCharaId());
     body->atFloor = false;
     EXPECT_EQ(battle->getSpecialSkillId(), -1);
     body->atFloor = true;
@@ -367,7 +367,7 @@ TEST_F(GameModeBattleTest, TheSpecialSkillOfAPhaseStartsOnceWhenTheBossBodyIsAtI
         phase->start();
         auto* phaseBody = createGameObject<FloorBoss>(phase, GameModeBattle::kSpecialSkillBossChara);
         ASSERT_TRUE(phase->getCharaMgr()->addChara(phaseBody));
-        phase->getBoss()->setBossChara(phaseBody);
+        phase->getBoss()->setBossCharaId(phaseBody->getCharaId());
         EXPECT_EQ(phase->getSpecialSkillId(), chain == 1 ? 152 : -1) << chain;
         destroyGameObject(phase);
     }

@@ -73,7 +73,9 @@ TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
     ASSERT_NE(enemies->getThinkList(0), nullptr);
     EXPECT_EQ(enemies->getThinkList(0)->size(), 2u);  // the second row continues the pattern
     EXPECT_EQ(enemies->getThinkList(kEnemyPatternCount), nullptr);
-    ASSERT_EQ(enemies->getPartsList().size(), 1u);
+    ASSERT_EQ(enemies->getPartsList().size(), 2u);  // monster 5's, then the demo boss's
+    EXPECT_EQ(enemies->getPartsList()[1].monster, 0);
+    EXPECT_EQ(enemies->getPartsList()[1].partMonster[0], kDemoBossPartMonster);
     EXPECT_EQ(enemies->getPartsList()[0].monster, 5);
     EXPECT_EQ(enemies->getPartsList()[0].partMonster[0], 4);
     EXPECT_FLOAT_EQ(enemies->getPartsList()[0].partPos[1].getX(), 150.0f);
@@ -82,7 +84,7 @@ TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
     // Loading again rebuilds the tables instead of adding to them.
     ASSERT_TRUE(enemies->loadAll());
     EXPECT_EQ(enemies->getEnemy(5)->modes.size(), 2u);
-    EXPECT_EQ(enemies->getPartsList().size(), 1u);
+    EXPECT_EQ(enemies->getPartsList().size(), 2u);
 }
 
 TEST_F(EnemyXmlTest, DeferredBuildOnAWorkerMatchesTheWholeLoad) {

@@ -102,6 +102,10 @@ TEST_F(TextTableTest, LoadsTheLanguagesFileFirstRecordOfAnIdWins) {
                            "<t String_No='0' Text='zero'/><t Text='no number'/>"
                            "<other String_No='65538'/><t String_No='-1' Text='none'/>");
     writeTexts("Saves_JP", "<t String_No='65537' Text='nihongo'/>");
+    // Reading a text before the table exists answers empty and makes no table: a lookup must not
+    // tie the table to whatever heap is current at that moment.
+    EXPECT_STREQ(TextTable::getText(65537), "");
+    EXPECT_EQ(TextDataXml::findInstance(), nullptr);
     TextDataXml* table = TextDataXml::getInstance();
     EXPECT_FALSE(table->isLoaded());
     EXPECT_STREQ(TextTable::getText(65537), "");  // before loading: empty, never null

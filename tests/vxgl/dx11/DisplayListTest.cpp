@@ -3,6 +3,7 @@
 // undefined numbers, overruns and oversized counts.
 #include "TargetTestSupport.h"
 
+#include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/graphics/VertexStream.h"
 

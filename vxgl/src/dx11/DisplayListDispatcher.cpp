@@ -23,8 +23,6 @@ namespace {
 
 constexpr int kDispatcherPriorities[7] = {-15, -2, -1, 0, 1, 2, 15};
 constexpr int32_t kDispatcherSemaphoreMaximum = 1024;
-// Do-not-flush flag of a query read.
-constexpr uint32_t kQueryDoNotFlush = 1;
 
 S_ALLOC_TAG dispatcherTag() { return {kGraphicsAllocCategory, 0, nullptr}; }
 
@@ -344,6 +342,8 @@ void CDX11SynergisticGraphicsContext::pushCacheToReplay() {
     replay->setStencilOps(c.stencilOps[0], c.stencilOps[1], c.stencilOps[2]);
     replay->setStencilWriteMask(c.stencilWriteMask);
     replay->setAlphaTestEnable(c.alphaTest);
+    replay->setScissorEnable(c.scissorTest);
+    replay->setDepthBiasEnable(c.depthBias);
     replay->setAlphaFunc(c.alphaFunc, c.alphaReference);
     replay->setPrimitivePixelShader(c.pixelKind2D, reinterpret_cast<CDX11HLPixelShader*>(
                                                        static_cast<uintptr_t>(c.pixelProgram2D)));

@@ -558,9 +558,14 @@ void CDX11GraphicsContext::readTimestamps(bool disjoint, uint64_t frequency) {
         const size_t at = size_t(m_timestampSet) * m_queriesPerSet + index;
         if (m_issued[at] == 0)
             continue;
+        // Read once and never waited for: a result that is not there yet counts as 0.
         uint64_t ticks = 0;
-        if (!disjoint)
-            m_context->GetData(m_queries[at], &ticks, sizeof ticks, 0);
+        if (!disjoint) {
+            if (m_context->GetData(m_queries[at], &ticks, sizeof ticks, kQueryDoNotFlush) != platform::gpu::kOk)
+                ticks = 0;
+        } else {
+            m_context->GetData(m_queries[at], nullptr, 0, kQueryDoNotFlush);
+        }
         m_issued[at] = 0;
         m_timestampResults[index] = ticks;
     }

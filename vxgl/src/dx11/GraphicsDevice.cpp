@@ -3,6 +3,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 
 #include "vxgl/dx11/DX11Support.h"
+#include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/system/System.h"
 
@@ -32,6 +33,9 @@ CDX11GraphicsDevice::CDX11GraphicsDevice(IMemoryAllocator* allocator)
 }
 
 CDX11GraphicsDevice::~CDX11GraphicsDevice() {
+    if (m_overlay != nullptr)
+        m_overlay->forgetDevice(this);
+    setOverlay(nullptr);
     releaseSizeDependentResources();
     for (CDX11GraphicsContext* context : m_contextList)
         context->release();
@@ -303,6 +307,10 @@ bool CDX11GraphicsDevice::makeTimerQueries(uint32_t frameCount) {
     if (m_timerQueries == nullptr)
         return false;
     m_timerSets = frameCount;
+    m_timerIssued.assign(frameCount, false);
+    // The ring index survives a reset; a smaller ring starts over.
+    if (m_timerSet >= frameCount)
+        m_timerSet = 0;
     static const char* const kNames[3] = {"Query[%d].Begin", "Query[%d].End", "Query[%d].Disjoint"};
     for (uint32_t set = 0; set < frameCount; ++set) {
         for (uint32_t kind = 0; kind < 3; ++kind) {
@@ -426,6 +434,7 @@ void CDX11GraphicsDevice::releaseSizeDependentResources() {
     }
     m_timerQueries = nullptr;
     m_timerSets = 0;
+    m_timerIssued.clear();
     setFrameSurfaces(nullptr, nullptr);
     if (m_backBuffer != nullptr)
         m_backBuffer->release();
@@ -475,12 +484,8 @@ CDX11GraphicsContext* CDX11GraphicsDevice::createDeferredContext(const S_CONTEXT
 
 // ---- frames ----
 
-void CDX11GraphicsDevice::readGpuTimers() {
-    // The GPU frame timer and its read-back are the frame-statistics part's; the fence rows move on.
-    advanceFenceRow();
-}
-
 void CDX11GraphicsDevice::present(const S_PRESENT_OVERRIDE* override) {
+    const int64_t presentStart = getTimerCount();
     finishFrame();
     ++m_frameNumber;
     lock();
@@ -500,7 +505,11 @@ void CDX11GraphicsDevice::present(const S_PRESENT_OVERRIDE* override) {
     // The frame's command lists have run: what waited for them can go.
     processReleaseQueue();
     ++m_presents;
-    m_presentEndTick = getTimerCount();
+    const int64_t presentEnd = getTimerCount();
+    const int64_t frequency = std::max<int64_t>(getTimerFrequency(), 1);
+    m_presentDuration = uint64_t(presentEnd - presentStart);
+    m_cpuFrameMs = float(double(presentStart - m_presentEndTick) * 1000.0 / double(frequency));
+    m_presentEndTick = presentEnd;
 }
 
 bool CDX11GraphicsDevice::setSyncInterval(int32_t interval) {

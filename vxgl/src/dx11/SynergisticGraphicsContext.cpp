@@ -251,6 +251,20 @@ void CDX11SynergisticGraphicsContext::setCullMode(uint32_t cullMode) {
     m_cache.cullMode = cullMode;
 }
 
+void CDX11SynergisticGraphicsContext::setScissorEnable(bool on) {
+    if (on == m_cache.scissorTest || !reserveWords(1))
+        return;
+    writeWord(DLCMD_SCISSOR_ENABLE | uint32_t(on) << 16);
+    m_cache.scissorTest = on;
+}
+
+void CDX11SynergisticGraphicsContext::setDepthBiasEnable(bool on) {
+    if (on == m_cache.depthBias || !reserveWords(1))
+        return;
+    writeWord(DLCMD_DEPTH_BIAS_ENABLE | uint32_t(on) << 16);
+    m_cache.depthBias = on;
+}
+
 uint32_t CDX11SynergisticGraphicsContext::setVertexStream(uint32_t slot, CDX11VertexStream* stream, uint32_t stride,
                                                           uint32_t offset, bool stepZero) {
     if (slot >= uint32_t(kVertexSlots))

@@ -143,6 +143,11 @@ public:
     AXCollisionScene(const AXCollisionScene&) = delete;
     AXCollisionScene& operator=(const AXCollisionScene&) = delete;
 
+    // A scene whose own state lives in the User heap when the framework heaps exist (the host
+    // allocator otherwise); null when the heap is full. `destroy` gives it back where it came from.
+    static AXCollisionScene* create();
+    static void destroy(AXCollisionScene* scene);
+
     // Makes the broad phase through the collision engine root and registers the callbacks; false
     // without a root or storage.
     bool initialize();
@@ -242,6 +247,7 @@ private:
         m_narrowPhaseCallback;
     SpinLock m_lock{1000, 0};
     std::atomic<uint64_t> m_rebuilds{0};
+    vxgl::IMemoryAllocator* m_homeHeap = nullptr;  // where create() put the scene; null: the host
 };
 
 } // namespace ambrix

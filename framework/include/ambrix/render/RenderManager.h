@@ -31,8 +31,34 @@ struct EnvironmentLightShaft {
     float noise[3] = {};
 };
 
-// The environment's lighting blocks (eleven 32-bit values each) and the values of its scene
-// post effects (tone map, bloom, depth of field, star, lens flare, anti-aliasing, light shafts).
+// The environment's ambient light: colour and an extension value (2 switches the light off).
+struct EnvironmentAmbientLight {
+    float color[3] = {};
+    int32_t extension = 0;
+};
+
+// One parallel light of the environment: colour, elevation and azimuth in degrees, extension.
+struct EnvironmentParallelLight {
+    float color[3] = {};
+    float elevation = 0.0f;
+    float azimuth = 0.0f;
+    int32_t extension = 0;
+};
+
+// A scattering fog of the environment (the scene's and the sky's): Mie and Rayleigh terms.
+struct EnvironmentFog {
+    float start = 0.0f;
+    float end = 0.0f;
+    float mie[3] = {};
+    float g = 0.0f;
+    float rayleigh[3] = {};
+    float power = 0.0f;
+    float ambient = 0.0f;
+};
+
+// The environment's lighting blocks (eleven 32-bit values each), the values of its scene post
+// effects (tone map, bloom, depth of field, star, lens flare, anti-aliasing, light shafts), its
+// ambient and parallel lights and its two scattering fogs.
 struct EnvironmentParamBlock {
     static constexpr int kLightingValues = 11;
     float lightingA[kLightingValues] = {};
@@ -65,6 +91,12 @@ struct EnvironmentParamBlock {
     float lensFlareWeight = 0.0f;
     float aperture = 0.0f;
     EnvironmentLightShaft lightShaft;
+    // The depth-of-field type the data carries; the post effect does not forward it.
+    float dofType = 0.0f;
+    EnvironmentAmbientLight ambientLight;
+    EnvironmentParallelLight parallelLights[2];
+    EnvironmentFog fog;
+    EnvironmentFog skyFog;
 };
 
 // The field's physically based shader parameters with their six setters, in the order the
@@ -89,6 +121,7 @@ private:
 
 class AXModelBase;
 class AXCamera;
+class AXPostEffectManager;
 
 // What the visibility pass tests against: the eye, the view frustum's six planes (n, d), inside
 // where n . p + d >= 0) when culling is on, and the distance beyond which distances are clamped
@@ -136,6 +169,13 @@ public:
     AXLightSet& getLightSet() { return m_lightSet; }
     LightObject& getLightObject() { return m_lightObject; }
     EnvironmentParamBlock* getEnvironment() const { return environment; }
+    // The block in force (null while the manager has none).
+    EnvironmentParamBlock* getEnvironmentParamBlock() const { return environment; }
+    // Hands the block in force to its users again (the post effects); counted.
+    void applyEnvironment();
+    // Takes block as the environment in force and hands it to its users.
+    void setEnvironment(EnvironmentParamBlock* block);
+    int32_t getEnvironmentApplyCount() const { return m_environmentApplies; }
     AXCamera* getCamera() const { return camera; }
 
     // The frame time the passes animate by, and the scale applied to it.
@@ -152,6 +192,11 @@ public:
     std::vector<const void*> drawLists[kDrawGroups];
     const void* cameraBlock = nullptr;
     EnvironmentParamBlock* environment = nullptr;
+    // The start and target of a blend between environments; a block taken over whole is copied
+    // into both, so that no blend leads back to older values.
+    EnvironmentParamBlock environmentBlend[2];
+    // The environment's users beside the manager itself; null when none.
+    AXPostEffectManager* postEffectManager = nullptr;
     PhysicallyBasedShaderParameter* physicallyBasedParameters = nullptr;
     // The value 10 of the last lighting block, set on the active render resource.
     float activeResourceValue = 0.0f;
@@ -159,6 +204,7 @@ public:
 private:
     float m_frameTime = 0.0f;
     float m_timeScale = 1.0f;
+    int32_t m_environmentApplies = 0;
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
     LightObject m_lightObject;

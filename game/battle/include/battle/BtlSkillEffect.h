@@ -28,6 +28,8 @@ inline constexpr size_t kMaxNameLength = 511;
 bool isSafeEffectName(const std::string& name);
 // "skill/" + the macro's name + ".ebd"; a number outside 0 .. 253 names the empty string.
 std::string macroPath(int32_t macro);
+// Whether the file at "ROOT:Event/" + path can be opened (and its name is safe).
+bool effectFileExists(const std::string& path);
 // Behind the running events while battle variable 7 is set (a battle event runs), else at the back.
 int32_t queuedMode(const GameModeBattle* battle);
 // Starts the file at "ROOT:Event/" + path with the queued mode and steps the events once, so the

@@ -117,6 +117,9 @@ public:
     void restartBattle();
     // Replaces the stage by the stage of the id (none outside 0 .. 31), read at once.
     void changeStage(int32_t stageId);
+    // Replaces the stage by the stage of the id with the battle's own stage flag (the boss's
+    // phase stage); read at once when loadNow.
+    void buildStage(int32_t stageId, bool loadNow) { createField(stageId, loadNow); }
     void dimScene();
     void undimScene();
     // An effect placed, turned and scaled; a scale of exactly 0 keeps the effect's own. The

@@ -123,10 +123,7 @@ void BtlChara::beginAction() {
     if (BtlCmdSelect* select = m_battle->getCmdSelect())
         select->build(group, filter);
     // The action's commands start on empty queues.
-    if (m_execA != nullptr)
-        m_execA->resetQueue();
-    if (m_execB != nullptr)
-        m_execB->resetQueue();
+    resetEventQueues();
     // A monster turns to the party member it acts on.
     const BtlChara* facing = mgr != nullptr ? mgr->getTarget() : target;
     if (getSide() == BTL_SIDE_MONSTER && facing != nullptr && facing->getSide() == BTL_SIDE_PARTY)
@@ -481,6 +478,13 @@ bool BtlChara::hasQueuedSkillIndex(int32_t index) const {
 
 bool BtlChara::hasActionsLeft() const {
     return m_actionsTaken >= 1 && m_flags[BTL_FLAG_ALIVE] && m_actionsTaken < m_actionsPerTurn;
+}
+
+void BtlChara::resetEventQueues() {
+    if (m_execA != nullptr)
+        m_execA->resetQueue();
+    if (m_execB != nullptr)
+        m_execB->resetQueue();
 }
 
 void BtlChara::setModelPosition(const Vector3& position) {

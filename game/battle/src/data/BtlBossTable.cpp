@@ -1,4 +1,4 @@
-// The battle field points.
+// The battle field points and boss types.
 #include "battle/data/BtlBossTable.h"
 
 #include <new>
@@ -23,7 +23,25 @@ struct BtlFieldRow {
     Vector3 pos2{0.0f, 0.0f, 0.0f};
 };
 
+struct BtlBossRawRow {
+    std::string type;
+    bool main = false;
+    std::string deadMacro;
+    std::string enterMacro;
+    bool partyWait = false;
+    std::string field;
+    std::string bgm;
+    std::string weather;
+    std::string time;
+    Vector3 bossPos{0.0f, 0.0f, 0.0f};
+};
+
 Vector4 formationPoint(const Vector3& v) { return Vector4(v.getX(), v.getY(), v.getZ(), 0.0f); }
+
+// A name's index in its tag group; an empty name is none.
+int32_t bossTableTagIndex(TagGroup group, const std::string& name) {
+    return name.empty() ? -1 : findTag(group, name.c_str());
+}
 
 } // namespace
 
@@ -55,7 +73,7 @@ const char* BtlBossTable::getPath(int32_t which) {
     return which == 0 ? "Saves/BtlField/btlfield_data.xml" : "Saves/BtlBoss/btlboss_type.xml";
 }
 
-bool BtlBossTable::load() { return loadFields(); }
+bool BtlBossTable::load() { return loadFields() && loadBosses(); }
 
 bool BtlBossTable::loadFields() {
     m_fields.clear();
@@ -80,6 +98,61 @@ bool BtlBossTable::loadFields() {
         m_fields.push_back(entry);
     }
     return true;
+}
+
+bool BtlBossTable::loadBosses() {
+    FileXmlLoader loader;
+    loader.reset();
+    loader.addString(&BtlBossRawRow::type, "btlboss_type");
+    loader.addBool(&BtlBossRawRow::main, "main");
+    loader.addString(&BtlBossRawRow::deadMacro, "dead_macro");
+    loader.addString(&BtlBossRawRow::enterMacro, "enter_macro");
+    loader.addBool(&BtlBossRawRow::partyWait, "party_wait");
+    loader.addString(&BtlBossRawRow::field, "field");
+    loader.addString(&BtlBossRawRow::bgm, "bgm");
+    loader.addString(&BtlBossRawRow::weather, "weather");
+    loader.addString(&BtlBossRawRow::time, "time");
+    loader.addVector3(&BtlBossRawRow::bossPos, "boss_pos");
+    std::vector<BtlBossRawRow> rows;
+    const bool parsed = loadXmlRecords(loader, getPath(1), rows);
+    loader.release();
+    if (!parsed)
+        return false;
+    m_bosses.assign(size_t(kBossTypeCount), BtlBossRow());
+    // Records before the first named type, and records naming no known type, add their phase to
+    // the row of the last named type (row 0 to begin with).
+    int32_t lastType = -1;
+    BtlBossRow* current = &m_bosses[0];
+    for (const BtlBossRawRow& row : rows) {
+        const int32_t type = bossTableTagIndex(TagGroup::Boss, row.type);
+        if (type >= 0 && type < kBossTypeCount && type != lastType) {
+            lastType = type;
+            current = &m_bosses[size_t(type)];
+            current->type = type;
+            current->main = row.main;
+            current->deadMacro = bossTableTagIndex(TagGroup::SkillCommon, row.deadMacro);
+        }
+        BtlBossPhase phase;
+        phase.enterMacro = bossTableTagIndex(TagGroup::SkillCommon, row.enterMacro);
+        phase.partyWait = row.partyWait;
+        phase.field = bossTableTagIndex(TagGroup::BtlField, row.field);
+        phase.bgm = bossTableTagIndex(TagGroup::Bgm, row.bgm);
+        phase.weather = bossTableTagIndex(TagGroup::Weather, row.weather);
+        phase.time = bossTableTagIndex(TagGroup::TimePart, row.time);
+        phase.bossPos = formationPoint(row.bossPos);
+        current->phases.push_back(phase);
+    }
+    return true;
+}
+
+const BtlBossRow* BtlBossTable::getBoss(int32_t type) const {
+    return type >= 0 && type < int32_t(m_bosses.size()) ? &m_bosses[size_t(type)] : nullptr;
+}
+
+const BtlBossPhase* BtlBossTable::getPhase(int32_t type, int32_t phase) const {
+    const BtlBossRow* row = getBoss(type);
+    return row != nullptr && phase >= 0 && phase < int32_t(row->phases.size()) ? &row->phases[size_t(phase)]
+                                                                                : nullptr;
 }
 
 const BtlFieldEntry* BtlBossTable::getField(int32_t i) const {

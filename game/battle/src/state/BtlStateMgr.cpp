@@ -4,6 +4,7 @@
 #include "battle/state/BtlStateAfterBattle.h"
 #include "battle/state/BtlStateAfterSkill.h"
 #include "battle/state/BtlStateBeforeSkill.h"
+#include "battle/state/BtlStateBreakDownBoss.h"
 #include "battle/state/BtlStateChainEncount.h"
 #include "battle/state/BtlStateChangeActiveChara.h"
 #include "battle/state/BtlStateCheckPower.h"
@@ -20,6 +21,7 @@
 #include "battle/state/BtlStateResultDropItem.h"
 #include "battle/state/BtlStateResultStart.h"
 #include "battle/state/BtlStateReturnSupport.h"
+#include "battle/state/BtlStateReviveBoss.h"
 #include "battle/state/BtlStateSelectCharge.h"
 #include "battle/state/BtlStateSelectCommand.h"
 #include "battle/state/BtlStateSelectOverDrive.h"
@@ -28,7 +30,6 @@
 #include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateStartInterval.h"
 #include "battle/state/BtlStateStartWait.h"
-#include "battle/state/BtlStateTurnStandIn.h"
 #include "battle/state/BtlStateWaitAction.h"
 #include "battle/state/BtlStateWaitTurn.h"
 #include "vxgl/system/Log.h"
@@ -51,6 +52,8 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateChangeActiveChara(battle);
     case 5:
         return new BtlStateWaitTurn(battle);
+    case 6:
+        return new BtlStateReviveBoss(battle);
     case 7:
         return new BtlStateReturnSupport(battle);
     case 8:
@@ -77,6 +80,8 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateReactionSkillAfter(battle);
     case 22:
         return new BtlStateAfterSkill(battle);
+    case 23:
+        return new BtlStateBreakDownBoss(battle);
     case 24:
         return new BtlStateEscapeSupport(battle);
     case 25:
@@ -102,8 +107,6 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
     case 35:
         return new BtlStateStartInterval(battle);
     default:
-        if (BtlStateTurnStandIn::coversId(id))
-            return new BtlStateTurnStandIn(battle, id);
         return new BtlState(battle);
     }
 }

@@ -19,7 +19,7 @@ void BtlStateStartInterval::enter() {
     GameModeBattle* battle = getBattle();
     const BtlBoss* boss = battle->getBoss();
     if (battle->checkResult() == -1 && boss != nullptr && boss->isBossBattle() &&
-        boss->hasPhase(battle->getChainCount())) {
+        boss->hasPhase()) {
         if (BtlCharaMgr* charas = battle->getCharaMgr())
             charas->removeAllSupportCharas();
         battle->restartBattle();

@@ -25,6 +25,9 @@ public:
 
     // Created empty on the first call.
     static TextDataXml* getInstance();
+    // The instance if one exists; lookups use this so that reading a text never creates the table
+    // (and never ties it to whichever heap happens to be current).
+    static TextDataXml* findInstance();
     // Destroys the instance (the data-load table's release step); a later getInstance makes a new one.
     static void releaseInstance();
 

@@ -18,7 +18,9 @@
 namespace ambrix {
 class AXCollisionScene;
 class AXField;
+class FieldPathMap;
 class RenderManager;
+struct EnvironmentParamBlock;
 }
 namespace vxgl {
 class CScene;
@@ -81,6 +83,8 @@ struct FMRenderValues {
     bool clipChanged = false;
 };
 
+class FMStageFades;
+
 class FMStage {
 public:
     static constexpr int32_t kMaxPointLights = 8;
@@ -128,6 +132,50 @@ public:
     // The five character-shader values back to their defaults.
     void resetCharaShader();
 
+    // ---- the field colour: set at once, or moved along a curve that the stage's update
+    // advances (kinds: 0 the linear built-in curve, 1 up to the curve-data count its keys, above
+    // that the built-in curves; a negative kind leaves a curve that does not play) ----
+    void setFieldColor(const Vector4& color);
+    void startFieldColorCurve(const Vector4& target, float seconds, int32_t curveKind);
+    // The colour stays where the curve left it.
+    void stopFieldColorCurve();
+    bool isFieldColorCurvePlaying() const;
+
+    // ---- glow: stored, and handed to the glow post effect of the field mode when it has one ----
+    void setHdrThreshold(float threshold);
+    void setGlowAddRate(float rate);
+    void setGlowLimit(float limit);
+    void applyGlowSettings();
+
+    // ---- the depth-of-field aperture of the render manager's environment: stored as the map
+    // loads, switched off during events, restored afterwards; nothing without a render manager ----
+    void storeAperture();
+    void setAperture(float aperture);
+    void restoreAperture();
+    float getMapAperture() const { return m_mapAperture; }
+    // The environment block the stage's render manager holds while the map has no environment
+    // resource of its own.
+    ambrix::EnvironmentParamBlock* getEnvironmentBlock() const { return m_environment.get(); }
+
+    // ---- lights ----
+    // The day (time zones morning and day) or night (evening and night) set of the field's placed
+    // lights becomes the dynamic point lights; without a light resource there are none.
+    void applyTimeOfDayLights();
+    // The render manager's directional lights become the map's defaults (directionalLights).
+    void storeDirectionalLights();
+
+    // Reads "Saves/FieldMap/override_env/env_<name>.xml" over the render manager's environment and
+    // has the manager take it whole. False, with nothing changed, when the file cannot be read.
+    static bool loadOverrideEnvironment(ambrix::RenderManager* renderManager, const char* name);
+    static constexpr const char* kOverrideEnvironmentFolder = "Saves/FieldMap/override_env/";
+
+    // The fades of the map's placed objects.
+    FMStageFades& getFades() { return *m_fades; }
+
+    // The navigation data of the loaded map (not owned); null while the map has none.
+    ambrix::FieldPathMap* getNavigation() const { return m_navigation; }
+    void setNavigation(ambrix::FieldPathMap* navigation) { m_navigation = navigation; }
+
     // The framework field of the loaded map; null before a map is loaded. Not owned here.
     ambrix::AXField* getField() const { return m_field; }
     void setField(ambrix::AXField* field) { m_field = field; }
@@ -144,7 +192,8 @@ public:
     float hdrThreshold = 0.85f;
     float glowAddRate = 1.0f;
     float glowLimit = 1.0f;
-    float cameraTransSpeed = 0.5f;
+    // Seconds of an object's camera fade.
+    float cameraTransSpeed = 0.2f;
     float cameraRadius = 150.0f;
     std::array<Vector3, 3> boxSizeOffsets{};
     // Display distances, field units: characters, objects 1 to 3, landmarks, effects.
@@ -173,6 +222,14 @@ private:
     float m_modelDistanceLimit = 0.0f;
     std::unique_ptr<ambrix::RenderManager> m_renderManager;
     std::unique_ptr<ambrix::AXField> m_ownedField;
-    std::unique_ptr<ambrix::AXCollisionScene> m_ownedCollisionScene;
+    // Gives the scene back to the heap AXCollisionScene::create took it from.
+    struct CollisionSceneDeleter {
+        void operator()(ambrix::AXCollisionScene* scene) const;
+    };
+    std::unique_ptr<ambrix::AXCollisionScene, CollisionSceneDeleter> m_ownedCollisionScene;
     std::atomic<int32_t> m_flexibleCounter{0};
+    float m_mapAperture = 0.0f;
+    ambrix::FieldPathMap* m_navigation = nullptr;
+    std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
+    std::unique_ptr<FMStageFades> m_fades;
 };

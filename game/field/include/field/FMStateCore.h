@@ -149,6 +149,8 @@ public:
                                   bool stopPlayer, bool holdEnemies);
     bool requestLogViewer();
     bool requestAreamap();
+    // The save point: the save-point menu over the field, the field back once it has gone.
+    bool requestSaveLoad();
 
     // Requests free movement turns buttons and triggers into. Until their states are part of the
     // field, each is dropped (false) with a line in the debug output, and counted.

@@ -9,6 +9,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/brain/FMScriptCall.h"
+#include "platform/Crt.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -29,6 +30,12 @@ float angleBetweenDegrees(const Vector3& a, const Vector3& b) {
 // A random integer in [-32768, 32767] over 32767.
 float randomUnitSpread() { return float(randRange(-32768, 32767)) / 32767.0f; }
 
+// The brain's own generator state, from the run's seed and the enemy's placement: every enemy
+// draws its own sequence, the same on every run with the same seed.
+uint32_t enemyRandomState(int32_t placementId) {
+    return platform::getSeed() * 2654435761u ^ (uint32_t(placementId) + 1u) * 40503u;
+}
+
 } // namespace
 
 FMEnemyDefinition FMEnemyDefinition::fromRecord(const FMEnemyRecord& record) {
@@ -47,7 +54,8 @@ FMEnemyDefinition FMEnemyDefinition::fromRecord(const FMEnemyRecord& record) {
 }
 
 FMBrainEnemy::FMBrainEnemy(FMICharacter& owner, const FMEnemyDefinition* definition)
-    : FMBrainBase(&owner), m_owner(owner), m_hasDefinition(definition != nullptr) {
+    : FMBrainBase(&owner), m_owner(owner), m_hasDefinition(definition != nullptr),
+      m_randomState(enemyRandomState(-1)) {
     if (definition == nullptr)
         return;
     m_definition = *definition;
@@ -57,7 +65,10 @@ FMBrainEnemy::FMBrainEnemy(FMICharacter& owner, const FMEnemyDefinition* definit
     loadFieldScript(kBreakAwayScript);
 }
 
-void FMBrainEnemy::reset() { m_waitTimer = randRangeFloat(0.0f, kFirstWaitSeconds); }
+void FMBrainEnemy::reset() {
+    platform::ThreadRandScope draws(m_randomState);
+    m_waitTimer = randRangeFloat(0.0f, kFirstWaitSeconds);
+}
 
 void FMBrainEnemy::applyData() {
     const float s = m_hasDefinition ? m_definition.scale : 1.0f;
@@ -66,6 +77,8 @@ void FMBrainEnemy::applyData() {
 
 void FMBrainEnemy::setEncountData(const FMEnemyPlacement* placement) {
     m_placement = placement;
+    m_randomState = enemyRandomState(placement != nullptr ? placement->placementId : -1);
+    platform::ThreadRandScope draws(m_randomState);
     if (placement != nullptr)
         m_encountGroup = pickEncountRecord(placement->encountKey);
 }
@@ -76,6 +89,9 @@ Vector3 FMBrainEnemy::playerPosition() const {
 }
 
 bool FMBrainEnemy::update(float dt) {
+    // Brains think on job workers in no fixed order: the scripts' draws come from the brain's own
+    // generator.
+    platform::ThreadRandScope draws(m_randomState);
     FMBrainBase::update(dt);
     // A mover step that jumps more than the longest step is a broken mover: it is dropped and
     // the enemy does not move this frame.
@@ -159,6 +175,7 @@ float FMBrainEnemy::getMoveSpeed() const {
 float FMBrainEnemy::getWaitTime() const {
     if (!m_hasDefinition)
         return 0.0f;
+    platform::ThreadRandScope draws(m_randomState);
     return randRangeFloat(m_definition.waitTime * 0.5f, m_definition.waitTime);
 }
 
@@ -191,6 +208,7 @@ Vector3 FMBrainEnemy::getPositionToPlayerBehind() const {
     const float length = away.length();
     if (!(length > 0.0f))
         return player;
+    platform::ThreadRandScope draws(m_randomState);
     return player + away * (randRangeFloat(1.0f, 3.0f) * kEnemyUnitsPerMetre / length);
 }
 
@@ -201,6 +219,7 @@ Vector3 FMBrainEnemy::getRandomRangePosition() const {
     const float r = m_definition.roamRadius * kEnemyUnitsPerMetre;
     const float b = m_definition.territoryRadius * kEnemyUnitsPerMetre;
     Vector3 p = o;
+    platform::ThreadRandScope draws(m_randomState);
     for (int32_t attempt = 0; attempt < kRoamTries; ++attempt) {
         const float u = randomUnitSpread();
         const float w = randomUnitSpread();
@@ -219,6 +238,7 @@ Vector3 FMBrainEnemy::getPositionToPlayerEscape(float angle) const {
     const float b = m_hasDefinition ? m_definition.territoryRadius * kEnemyUnitsPerMetre : 0.0f;
     const Vector3 own = getPosition();
     Vector3 p = own;
+    platform::ThreadRandScope draws(m_randomState);
     for (int32_t attempt = 0; attempt < kRoamTries; ++attempt) {
         const float heading = base + randRangeFloat(0.0f, angle);
         const float length = randRangeFloat(c * 0.5f, c);

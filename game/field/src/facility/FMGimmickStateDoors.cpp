@@ -1,15 +1,14 @@
 // The facility gimmicks that ask for a field state.
 #include "field/facility/FMGimmickStateDoors.h"
 
+#include "field/FMStateCore.h"
 #include "field/facility/FMFacilityRequests.h"
 
 void FMGimmickSaveAndLoad::execute() {
     if (!isEnabled())
         return;
-    if (const auto request = facilityRequests().saveLoad)
-        request();
-    else
-        dropFacilityRequest("the save screen");
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestSaveLoad();
 }
 
 void FMGimmickMakingSystem::execute() {

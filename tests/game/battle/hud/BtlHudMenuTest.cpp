@@ -105,7 +105,7 @@ TEST_F(BtlHudMenuTest, TheFirstMenuOffersItsSlotsByTheBattlesRules) {
         UserDataEvent::setExecuted(BtlHudCommand::kOverDriveUnlockEvent, c.eventsDone, 0);
         battle->setBattleVar(0, c.onlyKind);
         battle->setBattleVar(2, c.barred);
-        battle->getBoss()->setBossBattle(c.boss);
+        setBossBattle(c.boss);
         BtlPartyList* plan = battle->getPartyList();
         plan->setMaximum(2);
         plan->addActions(c.actions - plan->getActionCount());

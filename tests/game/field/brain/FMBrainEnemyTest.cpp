@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "field/FMCharacterCore.h"
@@ -12,6 +13,7 @@
 #include "field/FMICharacter.h"
 #include "field/brain/FMBrainEnemy.h"
 #include "field/brain/FMScriptCall.h"
+#include "platform/Crt.h"
 
 namespace {
 
@@ -196,6 +198,33 @@ TEST_F(FMBrainEnemyTest, PointsStayInTheTerritoryAndMoveAwayFromThePlayer) {
     const Vector3 origin = b.getOriginPosition();
     EXPECT_FLOAT_EQ(origin.getX(), 10.0f) << "as stored, in metres";
     EXPECT_FLOAT_EQ(b.getOriginRotation().getY(), 45.0f);
+}
+
+TEST_F(FMBrainEnemyTest, EachBrainDrawsItsOwnSequenceWhateverElseDrawsMeanwhile) {
+    // Brains think on job workers in no fixed order; each draws from a generator of its own, set
+    // from the run's seed and its placement, so its roaming points do not depend on the order in
+    // which the brains ran nor on what the rest of the game drew from the shared generator.
+    platform::lockSeed(7);
+    const auto roamPoints = [&](int32_t placementId, int32_t drawsBetween) {
+        placement.placementId = placementId;
+        FMBrainEnemy& b = makeBrain();
+        std::vector<float> xs;
+        for (int32_t i = 0; i < 5; ++i) {
+            for (int32_t d = 0; d < drawsBetween; ++d)
+                platform::rand();
+            xs.push_back(b.getRandomRangePosition().getX());
+        }
+        return xs;
+    };
+    const std::vector<float> first = roamPoints(0, 0);
+    EXPECT_EQ(roamPoints(0, 3), first) << "the shared generator's draws do not reach the brain";
+    std::vector<float> onWorker;
+    std::thread([&] { onWorker = roamPoints(0, 1); }).join();
+    EXPECT_EQ(onWorker, first) << "nor does the thread it thinks on";
+    EXPECT_NE(roamPoints(1, 0), first) << "another placement roams its own way";
+    platform::lockSeed(8);
+    EXPECT_NE(roamPoints(0, 0), first) << "another seed, other points";
+    platform::unlockSeed();
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The Yes/No question, the area map and the log viewer as field states.
+// The Yes/No question, the area map, the log viewer and the save point as field states.
 #include <gtest/gtest.h>
 
 #include "../../core/GameModeTestSupport.h"
@@ -7,6 +7,7 @@
 #include "data/TextDataXml.h"
 #include "field/FMCore.h"
 #include "field/FMStateCore.h"
+#include "field/facility/FMStateSaveLoad.h"
 #include "field/facility/FMStateSelectAlternative.h"
 #include "ui/CommonDialogWindow.h"
 
@@ -72,6 +73,54 @@ TEST_F(FacilityStatesTest, TheLogViewerEndsOnceTheLogItOpenedHasClosed) {
     manager->processRequests();
     field.getStateCore().update(kTick);
     EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+// The save point's menu sits over the field until it leaves; then one update moves the state to
+// its day check and the next ends it. A menu that is gone before the state's first update still
+// gets that update's world step first.
+TEST_F(FacilityStatesTest, TheSaveStateWaitsForItsMenuAndEndsTwoUpdatesAfterItLeaves) {
+    struct Case {
+        int32_t updatesWithMenuOpen;
+        int32_t updatesAfterClose;
+    };
+    // The request carries the field mode as its opener, not a fake's description.
+    registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD, [](GameModeManager& modes, const GAMEMODE_CREATE_DATA& data) {
+        return static_cast<IGameMode*>(
+            createGameObject<modetest::RecordingMode>(&modes, data.m_type, modetest::FakeSpec{}, nullptr));
+    });
+    for (const Case c : {Case{4, 2}, Case{0, 3}}) {
+        FMCore field(manager);
+        FMStateCore& states = field.getStateCore();
+        ASSERT_TRUE(states.requestNormal());
+        ASSERT_TRUE(states.requestSaveLoad());
+        EXPECT_EQ(states.getCurrentStateId(), FMStateSaveLoad::kStateId);
+        ASSERT_NE(manager->findMode(GAME_MODE_TYPE_SAVELOAD, 0), nullptr) << "pushed at once, on layer 0";
+        for (int32_t i = 0; i < c.updatesWithMenuOpen; ++i)
+            states.update(kTick);
+        EXPECT_EQ(states.getCurrentStateId(), FMStateSaveLoad::kStateId) << "the menu is open";
+        manager->requestClear(0);
+        manager->processRequests();
+        for (int32_t i = 1; i < c.updatesAfterClose; ++i) {
+            states.update(kTick);
+            EXPECT_EQ(states.getCurrentStateId(), FMStateSaveLoad::kStateId) << c.updatesWithMenuOpen << " " << i;
+        }
+        states.update(kTick);
+        EXPECT_EQ(states.getCurrentStateId(), FM_STATE_NORMAL) << c.updatesWithMenuOpen;
+    }
+}
+
+// Without a game-mode manager there is no menu to wait for: the state does not stay in front.
+TEST_F(FacilityStatesTest, TheSaveStateWithoutAModeManagerEndsAtOnce) {
+    FMCore field(nullptr);
+    FMStateCore& states = field.getStateCore();
+    ASSERT_TRUE(states.requestNormal());
+    ASSERT_TRUE(states.requestSaveLoad());
+    auto* save = dynamic_cast<FMStateSaveLoad*>(states.getFrontState());
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->wasMenuOpened());
+    for (int32_t i = 0; i < 3; ++i)
+        states.update(kTick);
+    EXPECT_EQ(states.getCurrentStateId(), FM_STATE_NORMAL);
 }
 
 } // namespace

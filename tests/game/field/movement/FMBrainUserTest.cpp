@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
+#include "../FieldTestSingletons.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "data/PadCaptions.h"
@@ -58,6 +59,7 @@ protected:
     void TearDown() override {
         FMBrainUser::setStickReader(nullptr);
         FMBrainUser::setRoll(nullptr);
+        fieldtest::releaseFirstUseSingletons();  // a jump tells the goals, made in this test's heaps
         ambrix::shutdownInput();
         ambrix::setInputProfile(nullptr);
         platform::resetScriptedInput();

@@ -2,6 +2,7 @@
 // it polls them, the frame after another state, the busy contrast and a numbered event.
 #include "GameModeTestSupport.h"
 #include "../FieldSyncJobs.h"
+#include "../FieldTestSingletons.h"
 
 #include <string>
 #include <vector>
@@ -86,9 +87,7 @@ protected:
         if (FMICharacter* player = FMGlobal::getCharacterCore()->getPlayer())
             player->setBrain(nullptr);
         field.reset();
-        // The captions' texts came from the text table, made on first use.
-        forgetPadCaptionTexts();
-        TextDataXml::releaseInstance();
+        fieldtest::releaseFirstUseSingletons();
         ambrix::shutdownInput();
         ambrix::setInputProfile(nullptr);
         platform::resetScriptedInput();

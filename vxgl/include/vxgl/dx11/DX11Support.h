@@ -14,6 +14,9 @@ class Object;
 namespace vxgl {
 
 // Rows of the vertex-semantic table; the row index is a vertex element's usage code.
+// Do-not-flush flag of a query read.
+inline constexpr uint32_t kQueryDoNotFlush = 1;
+
 inline constexpr int kSemanticCount = 14;
 inline constexpr uint32_t kNoSemantic = 14;
 // Plain name (input layouts) and system-value name of usage code n.

@@ -30,6 +30,8 @@
 namespace vxgl {
 
 class CDX11GraphicsDevice;
+class CHeadUpDisplay;
+struct S_DEBUG_CONSOLE;
 
 // The display mode: twelve 32-bit values.
 struct S_DISPLAY_MODE {
@@ -149,6 +151,29 @@ public:
     // The device behind the one reference given at creation, and the live ones.
     static int64_t liveDevices();
 
+    // ---- frame timing and the information overlay ----
+    // Bracket the execution of a frame's command lists: the GPU timer set of the frame, read back
+    // frameCount - 1 frames later with the contexts' timestamps and the GPU fences.
+    void startGpuTimer();
+    void readGpuTimer();
+    // Prints the banner and, by level, the frame figures through the console (none set: nothing).
+    void drawInfo();
+    // Level 0: the banner line only; 1: also the frame lines; 2 and above: also the platform lines.
+    void setInfoPrinter(S_DEBUG_CONSOLE* console, int32_t level);
+    void setShowListInfo(bool on) { m_showListInfo = on; }
+    // Takes a reference to the new overlay object and drops the old one's.
+    void setOverlay(CHeadUpDisplay* overlay);
+    CHeadUpDisplay* getOverlay() const { return m_overlay; }
+    S_DEBUG_CONSOLE* getInfoConsole() const { return m_console; }
+    int32_t getInfoLevel() const { return m_infoLevel; }
+    float getCpuFrameTime() const { return m_cpuFrameMs; }
+    float getGpuFrameTime() const { return m_gpuFrameMs; }
+    uint64_t getPresentDuration() const { return m_presentDuration; }
+    uint32_t getTimerSetIndex() const { return m_timerSet; }
+    // The draw calls the last overlay counted: 2D batches and other draws.
+    uint32_t getInfoDraws2D() const { return m_infoDraws2D; }
+    uint32_t getInfoDraws3D() const { return m_infoDraws3D; }
+
     // ---- declarations, streams and pass textures ----
     // A declaration with the caller's reference: an existing one with the same elements, or a new
     // one. Null when count is 0, above 32, or elements is null.
@@ -205,7 +230,9 @@ public:
 protected:
     CDX11GraphicsContext* createReplayContext(const S_CONTEXT_CONFIG& config,
                                               const S_CONTEXT_RESOURCE_CONFIG& resources) override;
-    void readGpuTimers() override;
+    void readGpuTimers() override { readGpuTimer(); }
+    void startGpuFrameTimer() override { startGpuTimer(); }
+    void recordFrameOverlay() override { drawInfo(); }
 
 private:
     friend CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemoryAllocator* allocator);
@@ -234,6 +261,20 @@ private:
     CDX11Surface* m_depthSurface = nullptr;
     platform::gpu::Query** m_timerQueries = nullptr;
     uint32_t m_timerSets = 0;
+    // Sets whose queries were ended since they were made (the others cannot be waited for).
+    std::vector<bool> m_timerIssued;
+    uint32_t m_timerSet = 0;
+    bool m_timerStarted = false;
+    float m_gpuFrameMs = 0.0f;
+    float m_cpuFrameMs = 0.0f;
+    uint64_t m_presentDuration = 0;
+    S_DEBUG_CONSOLE* m_console = nullptr;
+    int32_t m_infoLevel = 0;
+    bool m_showListInfo = true;
+    uint64_t m_lastInfoTick = 0;
+    CHeadUpDisplay* m_overlay = nullptr;
+    uint32_t m_infoDraws2D = 0;
+    uint32_t m_infoDraws3D = 0;
     bool m_multithreadProtected = false;
     std::vector<uint32_t> m_requestedLevels;
     uint64_t m_presents = 0;

@@ -119,6 +119,8 @@ public:
     void setRenderState27(uint32_t fail, uint32_t depthFail, uint32_t pass);
     void setRenderState28(uint32_t writeMask);
     void setCullMode(uint32_t cullMode);
+    void setScissorEnable(bool on);
+    void setDepthBiasEnable(bool on);
     // Answers the slot. stepZero: the stream's instances step (bit 21 of the command).
     uint32_t setVertexStream(uint32_t slot, CDX11VertexStream* stream, uint32_t stride, uint32_t offset,
                              bool stepZero = false);
@@ -279,6 +281,7 @@ public:
     // ---- observers ----
     CDX11GraphicsContext* getReplayContext() const { return m_replay; }
     uint32_t* getDisplayListBase() const { return m_base; }
+    uint64_t getDisplayListBytes() const { return uint64_t(m_end - m_base) * 4; }
     uint32_t* getSegmentStart() const { return m_segmentStart; }
     uint32_t getUsedSlots() const { return m_usedSlots; }
     uint32_t getExecutedSlots() const { return m_executedSlots; }
@@ -321,6 +324,8 @@ public:
         uint32_t stencilReadMask = 0xFF;
         uint32_t stencilOps[3] = {};
         uint32_t stencilWriteMask = 0xFF;
+        bool scissorTest = false;
+        bool depthBias = false;
         // Command order: vertex, pixel, geometry, hull, domain, compute.
         uint64_t shaders[6] = {};
         CDX11VertexStream* streams[kVertexSlots] = {};

@@ -236,6 +236,8 @@ public:
     BtlEventExecChara* getExecA() const { return m_execA; }
     BtlEventExecChara* getExecB() const { return m_execB; }
     BtlEventExecChara* getActiveExec() const { return m_useExecB ? m_execB : m_execA; }
+    // Drops the commands both executors still hold.
+    void resetEventQueues();
     void setUseExecB(bool value) { m_useExecB = value; }
     // The event-slot base the character was created under (its effect slots are offset by it).
     int32_t getEventSlotBase() const { return m_eventSlotBase; }

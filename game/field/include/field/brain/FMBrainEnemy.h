@@ -91,5 +91,7 @@ private:
     const FMEnemyPlacement* m_placement = nullptr;
     float m_waitTimer = 0.0f;
     int32_t m_thinkState = -1;
+    // The state of the brain's own random generator (its draws do not touch the shared one).
+    mutable uint32_t m_randomState;
     std::string m_lastScript;
 };

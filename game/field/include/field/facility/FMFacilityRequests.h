@@ -1,7 +1,7 @@
-// The field states the facility gimmicks ask for that the field does not have yet: the save
-// screen, crafting, jumps, the time-part transition, barrels, containers, simple events and
-// message balloons. Each request goes to the function installed for it; without one it is
-// dropped with a line in the log naming what was asked.
+// The field states the facility gimmicks ask for that the field does not have yet: crafting,
+// jumps, the time-part transition, barrels, containers, simple events and message balloons. Each
+// request goes to the function installed for it; without one it is dropped with a line in the log
+// naming what was asked.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include "vxgl/math/Vector.h"
 
 struct FMFacilityRequests {
-    void (*saveLoad)() = nullptr;
     void (*makeSystem)() = nullptr;
     // Target in field units, gravity, duration in seconds.
     void (*jump)(const Vector3& target, float gravity, float seconds) = nullptr;

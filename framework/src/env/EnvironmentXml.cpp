@@ -1,0 +1,244 @@
+// Reading an environment parameter block from an environment document.
+#include "ambrix/env/EnvironmentXml.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/render/RenderManager.h"
+
+namespace ambrix {
+
+namespace {
+
+// One keyed value: its key, its float count (0 for an integer, else 1 to 4) and where it lives in
+// a block. instance tells the two parallel lights apart.
+struct EnvFieldDef {
+    const char* key;
+    int32_t components;
+    float* (*at)(EnvironmentParamBlock& block, int32_t instance, int32_t component);
+    int32_t* (*atInt)(EnvironmentParamBlock& block, int32_t instance);
+};
+
+#define ENV_FLOAT(key, member) \
+    {key, 1, [](EnvironmentParamBlock& b, int32_t, int32_t) { return &b.member; }, nullptr}
+#define ENV_ARRAY(key, n, member) \
+    {key, n, [](EnvironmentParamBlock& b, int32_t, int32_t c) { return &b.member[c]; }, nullptr}
+
+const EnvFieldDef kTrueHdrFields[] = {
+    ENV_FLOAT("fLumiMax", maxLuminance),
+    ENV_FLOAT("fHexInclination", hexInclination),
+    ENV_FLOAT("fHexScale", hexScale),
+    ENV_FLOAT("fDistantBlurZThreshold", distantBlurZThreshold),
+    ENV_FLOAT("fDistantBlurIntensity", distantBlurIntensity),
+    ENV_FLOAT("fWRENDOFType", dofType),
+    ENV_FLOAT("fLumiThreshold", thresholdRate),
+    ENV_FLOAT("fMiddleGray", middleGray),
+    {"vExposureRange", 2,
+     [](EnvironmentParamBlock& b, int32_t, int32_t c) { return c == 0 ? &b.exposureMin : &b.exposureMax; },
+     nullptr},
+    ENV_FLOAT("fLightAdaptedScale", lightAdaptedScale),
+    ENV_FLOAT("fDarkAdaptedScale", darkAdaptedScale),
+    ENV_FLOAT("fFXAAEdgeThreshold", fxaaEdgeThreshold),
+    ENV_FLOAT("fFXAAEdgeThresholdMin", fxaaEdgeThresholdMin),
+    ENV_FLOAT("fFXAAEdgeSharpness", fxaaEdgeSharpness),
+    ENV_FLOAT("fFXAAPixelRange", fxaaPixelRange),
+    ENV_FLOAT("fGamma", gamma),
+    ENV_ARRAY("vColorScale", 3, colorScale),
+    ENV_ARRAY("vSaturationScale", 3, saturationScale),
+    ENV_FLOAT("fBloomWeight", bloomWeight),
+    ENV_FLOAT("fStarWeight", starWeight),
+    ENV_FLOAT("nStarLines", starLines),
+    ENV_FLOAT("fStarLength", starLength),
+    ENV_FLOAT("fAttenuation", attenuation),
+    ENV_FLOAT("fInclination", inclination),
+    ENV_FLOAT("fLensFlareWeight", lensFlareWeight),
+    ENV_FLOAT("fAperture", aperture),
+};
+
+const EnvFieldDef kLightShaftFields[] = {
+    {"Color", 3,
+     [](EnvironmentParamBlock& b, int32_t, int32_t c) {
+         return c == 0 ? &b.lightShaft.powerRed : c == 1 ? &b.lightShaft.powerGreen : &b.lightShaft.powerBlue;
+     },
+     nullptr},
+    ENV_FLOAT("LightDistance", lightShaft.distance),
+    ENV_FLOAT("ShaftLength", lightShaft.powerW),
+    ENV_FLOAT("NoiseScale", lightShaft.noise[0]),
+    ENV_FLOAT("NoiseFrequency", lightShaft.noise[1]),
+    ENV_FLOAT("NoiseWeight", lightShaft.noise[2]),
+};
+
+const EnvFieldDef kAmbientFields[] = {
+    ENV_ARRAY("color", 3, ambientLight.color),
+    {"extension", 0, nullptr, [](EnvironmentParamBlock& b, int32_t) { return &b.ambientLight.extension; }},
+};
+
+const EnvFieldDef kParallelLightFields[] = {
+    {"color", 3, [](EnvironmentParamBlock& b, int32_t k, int32_t c) { return &b.parallelLights[k].color[c]; },
+     nullptr},
+    {"elevation", 1, [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &b.parallelLights[k].elevation; },
+     nullptr},
+    {"azimuth", 1, [](EnvironmentParamBlock& b, int32_t k, int32_t) { return &b.parallelLights[k].azimuth; },
+     nullptr},
+    {"extension", 0, nullptr, [](EnvironmentParamBlock& b, int32_t k) { return &b.parallelLights[k].extension; }},
+};
+
+#define ENV_FOG_FIELDS(fogMember)                                                              \
+    ENV_FLOAT("start", fogMember.start), ENV_FLOAT("end", fogMember.end),                      \
+        ENV_ARRAY("mie", 3, fogMember.mie), ENV_FLOAT("g", fogMember.g),                       \
+        ENV_ARRAY("rayleigh", 3, fogMember.rayleigh), ENV_FLOAT("power", fogMember.power),     \
+        ENV_FLOAT("ambient", fogMember.ambient)
+
+const EnvFieldDef kFogFields[] = {ENV_FOG_FIELDS(fog)};
+const EnvFieldDef kSkyFogFields[] = {ENV_FOG_FIELDS(skyFog)};
+
+#undef ENV_FOG_FIELDS
+#undef ENV_ARRAY
+#undef ENV_FLOAT
+
+// One group of the document. element is the group's element in the unversioned layout (null: the
+// root's own attributes). Groups whose values the block does not hold yet have no fields; their
+// elements are still searched for, since the next group is looked for after them.
+struct EnvGroupDef {
+    const char* prefix;
+    const char* element;
+    const EnvFieldDef* fields;
+    size_t fieldCount;
+    int32_t instance;
+    bool heightFog;
+};
+
+template <size_t N>
+constexpr EnvGroupDef envGroup(const char* prefix, const char* element, const EnvFieldDef (&fields)[N],
+                               int32_t instance = 0) {
+    return {prefix, element, fields, N, instance, false};
+}
+constexpr EnvGroupDef envGroupWithoutFields(const char* prefix, const char* element, bool heightFog = false) {
+    return {prefix, element, nullptr, 0, 0, heightFog};
+}
+
+const EnvGroupDef kEnvGroups[kEnvironmentGroupCount] = {
+    envGroup("trueHDR_", nullptr, kTrueHdrFields),
+    envGroupWithoutFields("heightFog_", "EnvDataHeightFog", true),
+    envGroupWithoutFields("skyPlane_", "EnvSkyPlane"),
+    envGroupWithoutFields("cloud_", "EnvCloud"),
+    envGroupWithoutFields("cloudParticle_", "EnvCloudParticle"),
+    envGroupWithoutFields("rlr_", "EnvRLR"),
+    envGroupWithoutFields("shadowMap_", "EnvShadowMap"),
+    envGroupWithoutFields("ssao_", "EnvSSAO"),
+    envGroupWithoutFields("gust_", "EnvGust"),
+    envGroup("lightShaft_", "EnvDataLightShaft", kLightShaftFields),
+    envGroupWithoutFields("lpv_", "EnvLPV"),
+    envGroup("ambientLight_", "EnvDataAmbientLight", kAmbientFields),
+    envGroup("parallelLight00_", "EnvDataParallelLight", kParallelLightFields, 0),
+    envGroup("parallelLight01_", "EnvDataParallelLight", kParallelLightFields, 1),
+    envGroup("fog_", "EnvDataFog", kFogFields),
+    envGroupWithoutFields("indirectStage_", "EnvIndirect"),
+    envGroupWithoutFields("patternMap_", "EnvPatternMap"),
+    envGroup("skyFog_", "EnvDataFog", kSkyFogFields),
+    envGroupWithoutFields("indirectChara_", "EnvIndirect"),
+    envGroupWithoutFields("albedoRetouch_", "EnvAlbedoRetouch"),
+    envGroupWithoutFields("twinkle_", "EnvTwinkle"),
+    envGroupWithoutFields("ir_", "EnvIR"),
+    envGroupWithoutFields("outline_", "EnvOutline"),
+    envGroupWithoutFields("illustration_", "EnvIllustration"),
+};
+
+constexpr int32_t kHeightFogLayers = 2;
+constexpr int32_t kHeightFogFlucs = 4;
+
+std::atomic<int32_t> g_envXmlVersion{0};
+
+void readEnvField(EnvironmentParamBlock& block, const EnvFieldDef& field, int32_t instance,
+                  const tinyxml2::XMLElement* element, const std::string& name) {
+    const char* text = element->Attribute(name.c_str());
+    if (text == nullptr)
+        return;
+    if (field.components == 0) {
+        *field.atInt(block, instance) = std::atoi(text);
+        return;
+    }
+    if (field.components == 1) {
+        *field.at(block, instance, 0) = float(std::atof(text));
+        return;
+    }
+    // Components the text does not give keep their values.
+    float values[4] = {};
+    for (int32_t c = 0; c < field.components; ++c)
+        values[c] = *field.at(block, instance, c);
+    static const char* const kFormats[] = {"", "", "%f,%f", "%f,%f,%f", "%f,%f,%f,%f"};
+    std::sscanf(text, kFormats[field.components], &values[0], &values[1], &values[2], &values[3]);
+    for (int32_t c = 0; c < field.components; ++c)
+        *field.at(block, instance, c) = values[c];
+}
+
+// Reads one group; answers the element the next group's search starts from.
+const tinyxml2::XMLElement* readEnvGroup(EnvironmentParamBlock& block, const EnvGroupDef& group,
+                                         const tinyxml2::XMLElement* element, bool versioned) {
+    if (!versioned && group.element != nullptr)
+        element = findNextElement(element, group.element);
+    if (element == nullptr)
+        return nullptr;
+    for (size_t i = 0; i < group.fieldCount; ++i) {
+        const EnvFieldDef& field = group.fields[i];
+        readEnvField(block, field, group.instance, element,
+                     versioned ? std::string(group.prefix) + field.key : std::string(field.key));
+    }
+    if (group.heightFog && !versioned) {
+        // The layers and their fluctuations follow the height fog's element in document order.
+        for (int32_t layer = 0; layer < kHeightFogLayers && element != nullptr; ++layer) {
+            element = findNextElement(element, "EnvDataHeightFogLayer");
+            for (int32_t fluc = 0; fluc < kHeightFogFlucs && element != nullptr; ++fluc)
+                element = findNextElement(element, "EnvDataHeightFogLayerFluc");
+        }
+    }
+    return element;
+}
+
+bool readEnvironmentDocument(EnvironmentParamBlock& block, const AXXMLDocument& document) {
+    const tinyxml2::XMLElement* root = document.FirstChildElement();
+    if (root == nullptr)
+        return false;
+    const int32_t version = root->IntAttribute("ver", 0);
+    g_envXmlVersion.store(version, std::memory_order_relaxed);
+    const bool versioned = version != 0;
+    const tinyxml2::XMLElement* element = root;
+    for (const EnvGroupDef& group : kEnvGroups) {
+        const tinyxml2::XMLElement* next = readEnvGroup(block, group, element, versioned);
+        // A group whose element is missing leaves it and every later group unchanged.
+        if (next == nullptr)
+            break;
+        element = next;
+    }
+    return true;
+}
+
+} // namespace
+
+const char* getEnvironmentGroupPrefix(int32_t group) {
+    return group >= 0 && group < kEnvironmentGroupCount ? kEnvGroups[group].prefix : nullptr;
+}
+
+bool readEnvironmentXml(EnvironmentParamBlock& block, const char* path) {
+    if (path == nullptr)
+        return false;
+    AXXMLDocument document;
+    document.loadFile(path);
+    return readEnvironmentDocument(block, document);
+}
+
+bool readEnvironmentXmlText(EnvironmentParamBlock& block, const char* text, uint64_t length) {
+    AXXMLDocument document;
+    if (text != nullptr)
+        document.parseMemory(text, length);
+    return readEnvironmentDocument(block, document);
+}
+
+int32_t getEnvironmentXmlVersion() { return g_envXmlVersion.load(std::memory_order_relaxed); }
+
+} // namespace ambrix

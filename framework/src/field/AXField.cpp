@@ -1,0 +1,72 @@
+// The framework field's placed objects, tint and placed lights.
+#include "ambrix/field/AXField.h"
+
+#include "ambrix/field/AXFieldObject.h"
+
+namespace ambrix {
+
+std::vector<AXPointLight>& getDynamicPointLights() {
+    static std::vector<AXPointLight> lights;
+    return lights;
+}
+
+bool matchFieldObjectName(const char* pattern, const char* name) {
+    if (pattern == nullptr || name == nullptr)
+        return false;
+    // Greedy match with one remembered star: linear in practice, no recursion.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name != '\0') {
+        if (*pattern == '*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == '?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (star != nullptr) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == '*')
+        ++pattern;
+    return *pattern == '\0';
+}
+
+void AXField::addObject(AXFieldObject* object, const std::string& name) {
+    if (object == nullptr)
+        return;
+    m_objects.push_back(object);
+    m_objectNames.push_back(name);
+}
+
+void AXField::findObjects(const char* pattern, std::vector<AXFieldObject*>& out) const {
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        if (matchFieldObjectName(pattern, m_objectNames[i].c_str()))
+            out.push_back(m_objects[i]);
+}
+
+void AXField::setColor(const Vector4& color) {
+    m_color = color;
+    for (AXFieldObject* object : m_objects)
+        object->setColor(color);
+}
+
+void AXField::applyLights(const AXFieldLightResource* resource, int32_t variant, const Vector3& offset) {
+    std::vector<AXPointLight>& lights = getDynamicPointLights();
+    lights.clear();
+    if (resource == nullptr)
+        return;
+    for (const AXFieldLight& placed : resource->lights) {
+        if (placed.variant != variant)
+            continue;
+        AXPointLight light = placed.light;
+        light.position = Vector4(light.position.x() + offset.getX(), light.position.y() + offset.getY(),
+                                 light.position.z() + offset.getZ(), light.position.w());
+        lights.push_back(light);
+    }
+}
+
+} // namespace ambrix

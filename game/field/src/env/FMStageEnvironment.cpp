@@ -1,0 +1,134 @@
+// The field stage's look beyond its scene: the field colour and its curve, the glow values, the
+// depth-of-field aperture around events, the day and night lights and the override environment
+// documents.
+#include "field/FMStage.h"
+
+#include <string>
+
+#include "ambrix/env/EnvironmentXml.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/render/RenderManager.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
+#include "core/GameModeManager.h"
+#include "field/FMCore.h"
+#include "field/FMSkyIds.h"
+
+namespace {
+
+// Time zones 0 (morning) and 1 (day) light the day set, 2 (evening) and 3 (night) the night set.
+constexpr int32_t kDayLights = 0;
+constexpr int32_t kNightLights = 1;
+constexpr int32_t kLastDayZone = 1;
+constexpr int32_t kLastNightZone = 3;
+
+PostEffectGlow* fieldGlowEffect() {
+    const FMCore* mode = FMCore::getInstance();
+    const GameModeManager* manager = mode != nullptr ? mode->getManager() : nullptr;
+    const PostEffectManager* effects = manager != nullptr ? manager->getPostEffectManager() : nullptr;
+    return effects != nullptr ? effects->getGlow() : nullptr;
+}
+
+} // namespace
+
+// ---- field colour ----
+
+void FMStage::setFieldColor(const Vector4& color) {
+    fieldColor = color;
+    if (m_field != nullptr)
+        m_field->setColor(color);
+}
+
+void FMStage::startFieldColorCurve(const Vector4& target, float seconds, int32_t curveKind) {
+    fieldColorCurve.setCurveData(curveKind, fieldColor, target, seconds);
+}
+
+void FMStage::stopFieldColorCurve() { fieldColorCurve.clear(); }
+
+bool FMStage::isFieldColorCurvePlaying() const { return fieldColorCurve.isPlaying(); }
+
+// ---- glow ----
+
+void FMStage::setHdrThreshold(float threshold) {
+    hdrThreshold = threshold;
+    if (PostEffectGlow* glow = fieldGlowEffect())
+        glow->setHdrThreshold(threshold);
+}
+
+void FMStage::setGlowAddRate(float rate) {
+    glowAddRate = rate;
+    if (PostEffectGlow* glow = fieldGlowEffect())
+        glow->setGlowAddRate(rate);
+}
+
+// The glow effect has no limit parameter: the value is only kept.
+void FMStage::setGlowLimit(float limit) { glowLimit = limit; }
+
+void FMStage::applyGlowSettings() {
+    setHdrThreshold(hdrThreshold);
+    setGlowAddRate(glowAddRate);
+    setGlowLimit(glowLimit);
+}
+
+// ---- aperture ----
+
+void FMStage::storeAperture() {
+    if (renderManager == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
+        return;
+    m_mapAperture = renderManager->getEnvironmentParamBlock()->aperture;
+    renderManager->applyEnvironment();
+}
+
+void FMStage::setAperture(float aperture) {
+    if (renderManager == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
+        return;
+    renderManager->getEnvironmentParamBlock()->aperture = aperture;
+    renderManager->applyEnvironment();
+}
+
+void FMStage::restoreAperture() { setAperture(m_mapAperture); }
+
+// ---- lights ----
+
+void FMStage::applyTimeOfDayLights() {
+    const ambrix::AXFieldLightResource* resource = m_field != nullptr ? m_field->getLightResource() : nullptr;
+    if (resource == nullptr) {
+        ambrix::getDynamicPointLights().clear();
+        return;
+    }
+    const int32_t zone = calendarTimeZone();
+    if (zone < 0 || zone > kLastNightZone)
+        return;
+    ambrix::AXField::applyLights(resource, zone <= kLastDayZone ? kDayLights : kNightLights, Vector3(0.0f));
+}
+
+void FMStage::storeDirectionalLights() {
+    if (renderManager == nullptr)
+        return;
+    const ambrix::AXLightSet& lights = renderManager->getLightSet();
+    directionalLights.clear();
+    for (int32_t i = 0; i < lights.getDirectionalCount() && i < ambrix::AXLightSet::kDirectionalSlots; ++i) {
+        const ambrix::AXDirectionalLight& light = lights.getDirectional(i);
+        FMDirectionalLight stored;
+        stored.direction = Vector3(light.direction.x(), light.direction.y(), light.direction.z());
+        stored.color = light.color;
+        const Vector4& rotation = lights.getRotation(i);
+        stored.rotation = Vector3(rotation.x(), rotation.y(), rotation.z());
+        directionalLights.push_back(stored);
+    }
+}
+
+// ---- override environment ----
+
+bool FMStage::loadOverrideEnvironment(ambrix::RenderManager* renderManager, const char* name) {
+    if (renderManager == nullptr || name == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
+        return false;
+    const std::string path = std::string(kOverrideEnvironmentFolder) + "env_" + name + ".xml";
+    ambrix::EnvironmentParamBlock& block = *renderManager->getEnvironmentParamBlock();
+    if (!ambrix::readEnvironmentXml(block, path.c_str()))
+        return false;
+    for (ambrix::EnvironmentParamBlock& copy : renderManager->environmentBlend)
+        copy = block;
+    renderManager->setEnvironment(&block);
+    return true;
+}

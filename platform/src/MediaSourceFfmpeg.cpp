@@ -1,0 +1,201 @@
+// The media graph's built-in source backend: FFmpeg demultiplexes the file, decodes its first
+// video stream into BGRA pictures (A8R8G8B8 in memory order) and decodes its audio, which is
+// dropped. Built only with NERITH_WITH_FFMPEG; otherwise there is no backend.
+#include "platform/MediaGraph.h"
+
+#if NERITH_WITH_FFMPEG
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstring>
+
+namespace platform::media {
+
+namespace {
+
+constexpr AVRational kHundredNanoseconds = {1, 10'000'000};
+
+class FfmpegSource final : public MediaSource {
+public:
+    ~FfmpegSource() override {
+        sws_freeContext(m_scaler);
+        av_frame_free(&m_frame);
+        av_packet_free(&m_packet);
+        avcodec_free_context(&m_video);
+        avcodec_free_context(&m_audio);
+        avformat_close_input(&m_format);
+    }
+
+    bool open(const std::string& path) {
+        if (avformat_open_input(&m_format, path.c_str(), nullptr, nullptr) < 0)
+            return false;
+        if (avformat_find_stream_info(m_format, nullptr) < 0)
+            return false;
+        m_videoIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        m_audioIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (m_videoIndex >= 0 && !openDecoder(m_videoIndex, &m_video))
+            m_decodable = false;
+        if (m_audioIndex >= 0 && !openDecoder(m_audioIndex, &m_audio))
+            m_decodable = false;
+        if (m_video == nullptr && m_audio == nullptr)
+            return false;
+        m_packet = av_packet_alloc();
+        m_frame = av_frame_alloc();
+        if (m_packet == nullptr || m_frame == nullptr)
+            return false;
+        if (m_format->duration > 0)
+            m_duration = av_rescale_q(m_format->duration, AV_TIME_BASE_Q, kHundredNanoseconds);
+        else if (m_videoIndex >= 0 && m_format->streams[m_videoIndex]->duration > 0)
+            m_duration = av_rescale_q(m_format->streams[m_videoIndex]->duration,
+                                      m_format->streams[m_videoIndex]->time_base, kHundredNanoseconds);
+        return true;
+    }
+
+    uint32_t width() const override { return m_video != nullptr ? uint32_t(m_video->width) : 0; }
+    uint32_t height() const override { return m_video != nullptr ? uint32_t(m_video->height) : 0; }
+    int64_t duration() const override { return m_duration; }
+    bool hasVideo() const override { return m_video != nullptr; }
+    bool hasAudio() const override { return m_audio != nullptr; }
+    bool allStreamsDecodable() const override { return m_decodable; }
+
+    bool seek(int64_t time) override {
+        if (m_video == nullptr)
+            return false;
+        const AVStream* stream = m_format->streams[m_videoIndex];
+        const int64_t target = av_rescale_q(time, kHundredNanoseconds, stream->time_base);
+        if (av_seek_frame(m_format, m_videoIndex, target, AVSEEK_FLAG_BACKWARD) < 0 &&
+            av_seek_frame(m_format, m_videoIndex, 0, AVSEEK_FLAG_BACKWARD) < 0)
+            return false;
+        avcodec_flush_buffers(m_video);
+        if (m_audio != nullptr)
+            avcodec_flush_buffers(m_audio);
+        m_skipBefore = time;
+        m_draining = false;
+        return true;
+    }
+
+    bool nextFrame(DecodedFrame& frame) override {
+        if (m_video == nullptr)
+            return false;
+        for (;;) {
+            const int received = avcodec_receive_frame(m_video, m_frame);
+            if (received == 0) {
+                if (convert(frame))
+                    return true;
+                continue;
+            }
+            if (received == AVERROR_EOF || (received != AVERROR(EAGAIN)))
+                return false;
+            if (m_draining)
+                return false;
+            if (av_read_frame(m_format, m_packet) < 0) {
+                m_draining = true;
+                avcodec_send_packet(m_video, nullptr);
+                continue;
+            }
+            if (m_packet->stream_index == m_videoIndex) {
+                avcodec_send_packet(m_video, m_packet);
+            } else if (m_packet->stream_index == m_audioIndex && m_audio != nullptr) {
+                // No sound card: audio is decoded to keep the stream honest, then dropped.
+                if (avcodec_send_packet(m_audio, m_packet) == 0)
+                    while (avcodec_receive_frame(m_audio, m_frame) == 0)
+                        av_frame_unref(m_frame);
+            }
+            av_packet_unref(m_packet);
+        }
+    }
+
+private:
+    bool openDecoder(int index, AVCodecContext** context) {
+        const AVCodec* codec = avcodec_find_decoder(m_format->streams[index]->codecpar->codec_id);
+        if (codec == nullptr)
+            return false;
+        *context = avcodec_alloc_context3(codec);
+        if (*context == nullptr ||
+            avcodec_parameters_to_context(*context, m_format->streams[index]->codecpar) < 0 ||
+            avcodec_open2(*context, codec, nullptr) < 0) {
+            avcodec_free_context(context);
+            return false;
+        }
+        return true;
+    }
+
+    bool convert(DecodedFrame& frame) {
+        const AVStream* stream = m_format->streams[m_videoIndex];
+        int64_t pts = m_frame->best_effort_timestamp;
+        if (pts == AV_NOPTS_VALUE)
+            pts = m_frame->pts != AV_NOPTS_VALUE ? m_frame->pts : 0;
+        const int64_t start = av_rescale_q(pts - (stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0),
+                                           stream->time_base, kHundredNanoseconds);
+        int64_t length = m_frame->pkt_duration > 0 ? av_rescale_q(m_frame->pkt_duration, stream->time_base,
+                                                               kHundredNanoseconds)
+                                               : 0;
+        if (length <= 0) {
+            const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : AVRational{25, 1};
+            length = av_rescale_q(1, av_inv_q(rate), kHundredNanoseconds);
+        }
+        if (start + length <= m_skipBefore) {
+            av_frame_unref(m_frame);
+            return false;
+        }
+        const uint32_t w = uint32_t(m_frame->width);
+        const uint32_t h = uint32_t(m_frame->height);
+        m_scaler = sws_getCachedContext(m_scaler, int(w), int(h), AVPixelFormat(m_frame->format), int(w), int(h),
+                                        AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+        if (m_scaler == nullptr) {
+            av_frame_unref(m_frame);
+            return false;
+        }
+        frame.width = w;
+        frame.height = h;
+        frame.start = start;
+        frame.end = start + length;
+        frame.pixels.resize(size_t(w) * h * 4);
+        uint8_t* planes[4] = {frame.pixels.data(), nullptr, nullptr, nullptr};
+        const int pitches[4] = {int(w * 4), 0, 0, 0};
+        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, int(h), planes, pitches);
+        av_frame_unref(m_frame);
+        return true;
+    }
+
+    AVFormatContext* m_format = nullptr;
+    AVCodecContext* m_video = nullptr;
+    AVCodecContext* m_audio = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_frame = nullptr;
+    SwsContext* m_scaler = nullptr;
+    int m_videoIndex = -1;
+    int m_audioIndex = -1;
+    int64_t m_duration = 0;
+    int64_t m_skipBefore = 0;
+    bool m_decodable = true;
+    bool m_draining = false;
+};
+
+std::unique_ptr<MediaSource> openFfmpegSource(const std::string& hostPath) {
+    auto source = std::make_unique<FfmpegSource>();
+    if (!source->open(hostPath))
+        return nullptr;
+    return source;
+}
+
+} // namespace
+
+MediaSourceFactory builtInMediaSource() { return &openFfmpegSource; }
+
+} // namespace platform::media
+
+#else
+
+namespace platform::media {
+
+MediaSourceFactory builtInMediaSource() { return nullptr; }
+
+} // namespace platform::media
+
+#endif

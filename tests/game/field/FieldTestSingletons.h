@@ -1,0 +1,26 @@
+// Singletons that field code makes on first use. Tests build them inside the test's heaps, so a
+// fixture that lets one outlive its heaps leaves the next test freeing into a dead heap: every
+// field fixture that runs the world releases them all in its TearDown.
+#pragma once
+
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "core/SystemMessage.h"
+#include "data/PadCaptions.h"
+#include "data/TextDataXml.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
+
+namespace fieldtest {
+
+inline void releaseFirstUseSingletons() {
+    // The goals (told of talks and gimmicks), the system messages, the text table with the pad
+    // captions that point into it, and the layout system (balloons and dialogs).
+    AchievementManager::release();
+    AchievementXml::release();
+    SystemMessage::releaseInstance();
+    forgetPadCaptionTexts();
+    TextDataXml::releaseInstance();
+    ambrix::AXLayoutSystem::destroyInstance();
+}
+
+} // namespace fieldtest
