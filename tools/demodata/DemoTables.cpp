@@ -15,6 +15,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"effect packages", &writeEffectPackages},
         {"post-effect pack", &writePostEffectPack},
         {"camera shake patterns", &writeCameraQuakeTables},
+        {"screen-effect scripts", &writeScreenEffectScripts},
         {"field path data", &writeFieldPathData},
         {"field scenes", &writeFieldScenes},
         {"character database", &writeCharaTables},
