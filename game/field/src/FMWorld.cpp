@@ -447,7 +447,7 @@ void FMWorld::restoreAfterEvent() {
         m_elementCore->onEventEnd();
     if (m_contrast != nullptr)
         m_contrast->onEventEnd();
-    if (m_fieldCamera != nullptr && m_fieldCamera->hasController())
+    if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !m_keepTalkCamera)
         followPlayerWithCamera(true);
     if (m_music != nullptr)
         m_music->restoreAfterEvent(m_mapNo, m_inDungeon, takeAmbientReselect());

@@ -157,6 +157,10 @@ public:
     bool isPaused() const { return m_paused; }
     void prepareForEvent();
     void restoreAfterEvent();
+    // Set by a talk whose event plays in the talk camera: the event's end then leaves the camera
+    // where the talk put it instead of returning it to the player.
+    void setKeepTalkCamera(bool keep) { m_keepTalkCamera = keep; }
+    bool isKeepTalkCamera() const { return m_keepTalkCamera; }
 
     // ---- the screen contrast ----
     void startContrast(int32_t mode, float seconds);
@@ -205,6 +209,7 @@ private:
     void runQueuedSoundWork();
 
     bool m_full = false;
+    bool m_keepTalkCamera = false;
     bool m_valid = true;
     bool m_ownsJobs = false;
     ambrix::IJobManager* m_jobs = nullptr;
