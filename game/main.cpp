@@ -8,6 +8,9 @@
 //   NERITH_FPS          refresh rate presents wait for (default 60; 0: no waiting)
 //   NERITH_FAIL_DEVICE  1: no GPU device can be created, so start-up fails (exit 1)
 //   NERITH_GPU_DUMP     a folder: the back buffer is written there as PNG every 60th present
+//   NERITH_GPU_INFO     0, 1 or 2: once loading has finished, the graphics device prints its
+//                       information overlay at that level through a debug console with the demo
+//                       font, and the summary gives the overlay's last figures
 //   NERITH_BATTLE       an encounter-table row: at the title a new game's sections start and a
 //                       battle of that row replaces the title on layer 0
 //   NERITH_SEED         seeds the random generator, makes every frame last 1/60 s, starts each
@@ -20,6 +23,7 @@
 // current directory (ROOT:). An input script with "# milestone" lines is a playthrough
 // (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
 // with 1 when one was missed.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -30,7 +34,13 @@
 #include <vector>
 
 #include "ambrix/core/DX11GraphicsDevice.h"
+#include "ambrix/resource/AXResourceHandle.h"
+#include "ambrix/resource/TypedLoaders.h"
+#include "vxgl/dx11/DebugConsole.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "ambrix/core/Subsystems.h"
+#include "battle/BtlBoss.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
@@ -69,6 +79,7 @@
 #include "field/FieldDataTableEntries.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
+#include "field/FMFieldPlayLog.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -110,6 +121,9 @@ struct BattleRecord {
     int32_t result = -1;
     bool memberFlags[3] = {};
     int32_t treasureItems = 0;
+    // The boss type of a boss battle (-1: none) and the phases it reached (its chain count + 1).
+    int32_t bossType = -1;
+    int32_t bossPhases = 0;
 };
 
 // What the run saw of the first field map it reached. Plain storage, as above.
@@ -126,6 +140,9 @@ struct FieldRecord {
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
     int32_t walkMap = -1;
+    // Whether the player stood on the ground, and where, at the last such frame.
+    bool walkGrounded = false;
+    float walkEnd[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
@@ -162,6 +179,37 @@ public:
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
     int32_t getMusic() const { return m_music; }
     int32_t getMusicSince() const { return m_musicSince; }
+    void setGpuInfoLevel(int32_t level) { m_gpuInfoLevel = level; }
+    int32_t getGpuInfoLevel() const { return m_gpuInfoLevel; }
+    // The overlay's figures of the last frame it printed: CPU and GPU ms, draw calls 2D and 3D.
+    struct OverlayFigures {
+        bool shown = false;
+        float cpuMs = 0.0f;
+        float gpuMs = 0.0f;
+        uint32_t draws2D = 0;
+        uint32_t draws3D = 0;
+        bool font = false;
+    };
+    const OverlayFigures& getOverlayFigures() const { return m_overlay; }
+
+    // Runs under the render lock: the loading screen's thread cannot be printing meanwhile.
+    int renderFrame(ambrix::AXGraphicsDevice* device) override {
+        if (m_gpuInfoLevel >= 0)
+            stepGpuInfo();
+        return TernApp::renderFrame(device);
+    }
+
+    int finalize() override {
+        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+            device != nullptr && device->getInfoConsole() == &m_console)
+            device->setInfoPrinter(nullptr, 0);
+        if (m_fontHandle != nullptr) {
+            m_fontHandle->cancelOrWaitUntilSettled();
+            m_fontHandle->release();
+            m_fontHandle = nullptr;
+        }
+        return TernApp::finalize();
+    }
 
     int initialize() override {
         m_initialized = true;
@@ -199,6 +247,26 @@ public:
     }
 
 private:
+    // Installs the console once loading has finished and gives it the font when that has loaded.
+    void stepGpuInfo() {
+        vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+        if (device == nullptr || !device->isDeviceCreated() || !isLoadingFinished())
+            return;
+        if (device->getInfoConsole() != &m_console) {
+            m_console.initFont(device, 16, 16, 100, 128, 128, 8, 16, nullptr, 0);
+            device->setInfoPrinter(&m_console, m_gpuInfoLevel);
+            m_fontHandle = ambrix::loadTexture("Font/debug_font.g1t", 0, 0);
+        }
+        if (m_fontHandle != nullptr && m_console.font == nullptr && m_fontHandle->isSettled())
+            m_console.font = static_cast<vxgl::CDX11TexContext*>(m_fontHandle->getResource());
+        m_overlay.shown = true;
+        m_overlay.cpuMs = device->getCpuFrameTime();
+        m_overlay.gpuMs = device->getGpuFrameTime();
+        m_overlay.draws2D = device->getInfoDraws2D();
+        m_overlay.draws3D = device->getInfoDraws3D();
+        m_overlay.font = m_console.font != nullptr;
+    }
+
     // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
     // frame, so voices and music end in the same frame on every run.
     void paceAudio() {
@@ -271,6 +339,9 @@ private:
             const double dz = double(at.getZ()) - m_walkFrom.z;
             m_field.walked += std::sqrt(dx * dx + dz * dz);
             m_field.walkMap = map;
+            m_field.walkGrounded = player->isGrounded();
+            for (int axis = 0; axis < 3; ++axis)
+                m_field.walkEnd[axis] = at[axis];
         }
         m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
     }
@@ -306,6 +377,8 @@ private:
             return;
         }
         if (m_battle.frame >= 0) {
+            if (auto* running = static_cast<GameModeBattle*>(getCurrentBattle()); running != nullptr)
+                m_battle.bossPhases = std::max(m_battle.bossPhases, running->getChainCount() + 1);
             if (m_battle.endFrame < 0 && BtlRunStats::hasOutcome()) {
                 m_battle.endFrame = getFrameCount();
                 m_battle.result = m_return.getResult();
@@ -320,6 +393,10 @@ private:
             battle->getTimeline()->getEntries().empty())
             return;
         m_battle.frame = getFrameCount();
+        if (const BtlBoss* boss = battle->getBoss(); boss != nullptr && boss->getBossType() != -1) {
+            m_battle.bossType = boss->getBossType();
+            m_battle.bossPhases = battle->getChainCount() + 1;
+        }
         std::vector<BtlChara*> group;
         battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectParty, 0);
         m_battle.party = int32_t(group.size());
@@ -339,6 +416,10 @@ private:
     int32_t m_musicSince = -1;
     bool m_initialized = false;
     long m_seed = -1;
+    int32_t m_gpuInfoLevel = -1;
+    vxgl::S_DEBUG_CONSOLE m_console;
+    ambrix::AXResourceHandle* m_fontHandle = nullptr;
+    OverlayFigures m_overlay;
     uint64_t m_audioPasses = 0; // mixed so far by a seeded run
     int32_t m_battleRow = -1;
     bool m_battleRequested = false;
@@ -481,6 +562,32 @@ void printSound(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(sound.passes));
 }
 
+// The player's talks with NPCs (the first one's NPC, lines and choice) and the items obtained on
+// the field, once either happened.
+void printTalksAndItems() {
+    const int32_t talks = FMFieldPlayLog::getTalksStarted();
+    if (talks == 0 && FMFieldPlayLog::getItemCount() == 0)
+        return;
+    std::printf("nerith: talks: %d", talks);
+    if (talks > 0) {
+        const FMFieldTalkRecord& first = FMFieldPlayLog::getFirstTalk();
+        std::printf(" (NPC %d: %d lines, ", first.charaId, first.lines);
+        if (first.choice >= 0)
+            std::printf("choice %d", first.choice);
+        else
+            std::printf("no choice");
+        std::printf(first.ended ? ")" : ", not ended at quit)");
+    }
+    std::printf("; items obtained:");
+    if (FMFieldPlayLog::getItemCount() == 0)
+        std::printf(" none");
+    for (int32_t index = 0; index < FMFieldPlayLog::getItemCount(); ++index) {
+        const FMFieldObtainedItem& item = *FMFieldPlayLog::getItem(index);
+        std::printf("%s %d x%d", index == 0 ? "" : ",", item.itemId, item.count);
+    }
+    std::printf("\n");
+}
+
 void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
@@ -548,9 +655,13 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
-        if (field.walkMap >= 0)
+        if (field.walkMap >= 0) {
             std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
                         std::lround(field.walked), field.walkMap);
+            std::printf("nerith: player %s the ground of map %d at (%ld, %ld, %ld) after the walk\n",
+                        field.walkGrounded ? "on" : "off", field.walkMap, std::lround(field.walkEnd[0]),
+                        std::lround(field.walkEnd[1]), std::lround(field.walkEnd[2]));
+        }
         if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
             if (gimmicks.targetIndex >= 0)
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,
@@ -560,6 +671,7 @@ void printRun(const LimitedRunApp& app) {
                             gimmicks.placed);
         }
     }
+    printTalksAndItems();
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
         std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
@@ -583,8 +695,11 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: battle (encounter %d) %s\n", app.getBattleRow(),
                         app.wasBattleRequested() ? "requested but not set up" : "not requested (no title)");
         } else {
-            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters; timeline order:",
-                        app.getBattleRow(), battle.frame, battle.party, battle.monsters);
+            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters", app.getBattleRow(),
+                        battle.frame, battle.party, battle.monsters);
+            if (battle.bossType != -1)
+                std::printf(", boss type %d", battle.bossType);
+            std::printf("; timeline order:");
             for (int32_t i = 0; i < battle.orderCount; ++i)
                 std::printf(" %d", battle.order[i]);
             std::printf("\n");
@@ -608,9 +723,12 @@ void printRun(const LimitedRunApp& app) {
                                       : battle.result == 3 ? "ended by event"
                                                            : "undecided";
                 std::printf("nerith: battle (encounter %d) ended at frame %d: result %d (%s); member flags %d %d %d; "
-                            "treasure: %d items\n",
+                            "treasure: %d items",
                             app.getBattleRow(), battle.endFrame, battle.result, outcome, int(battle.memberFlags[0]),
                             int(battle.memberFlags[1]), int(battle.memberFlags[2]), battle.treasureItems);
+                if (battle.bossType != -1)
+                    std::printf("; boss phases fought: %d", battle.bossPhases);
+                std::printf("\n");
             }
         }
     }
@@ -632,6 +750,11 @@ void printRun(const LimitedRunApp& app) {
                 graphics.level, graphics.width, graphics.height, presents,
                 static_cast<unsigned long long>(graphics.displayListPeakBytes),
                 static_cast<unsigned long long>(graphics.validationErrors));
+    // Timer figures vary run for run: only a run that asked for the overlay prints them.
+    if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
+        std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",
+                    app.getGpuInfoLevel(), overlay.shown ? (overlay.font ? "font loaded" : "no font") : "never shown",
+                    double(overlay.cpuMs), double(overlay.gpuMs), overlay.draws2D, overlay.draws3D);
     if (const ambrix::AXLayoutRunSummary& layouts = ambrix::AXLayoutSystem::getLastRunSummary(); layouts.recorded)
         std::printf("nerith: layout: %d display lists, %llu frames rendered, %llu packets%s\n", layouts.displayLists,
                     static_cast<unsigned long long>(layouts.framesRendered),
@@ -647,6 +770,7 @@ int main() {
     applyScreenOption();
     g_app.setFrameLimit(int32_t(numberOption("NERITH_FRAMES", kDefaultFrames)));
     g_app.setSeed(numberOption("NERITH_SEED", -1));
+    g_app.setGpuInfoLevel(int32_t(numberOption("NERITH_GPU_INFO", -1)));
     if (g_app.isSeeded())
         platform::setAudioPacing(platform::AudioPacing::manual);
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));

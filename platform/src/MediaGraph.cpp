@@ -446,6 +446,8 @@ struct GraphBuilder::Impl {
     int64_t frozen = 0;
     int64_t runBase = 0;
     int64_t stop = 0;
+    // Where the last seek started the stream: presented times count from it.
+    int64_t segmentStart = 0;
     bool endOfStream = false;
     DecodedFrame pending;
     bool hasPending = false;
@@ -499,6 +501,8 @@ struct GraphBuilder::Impl {
                 return runBase + pending.start;
             DecodedFrame frame = std::move(pending);
             hasPending = false;
+            frame.start -= segmentStart;
+            frame.end -= segmentStart;
             VideoRenderer* video = renderer();
             if (video == nullptr)
                 continue;
@@ -638,6 +642,7 @@ HRESULT GraphBuilder::RenderFile(const char16_t* path) {
         m_impl->rendered = true;
         m_impl->state = kStateStopped;
         m_impl->frozen = 0;
+        m_impl->segmentStart = 0;
         m_impl->stop = m_impl->source->duration();
         m_impl->endOfStream = false;
         m_impl->hasPending = false;
@@ -668,10 +673,6 @@ HRESULT GraphBuilder::QueryMediaSeeking(MediaSeeking** seeking) {
 HRESULT GraphBuilder::QueryBasicAudio(BasicAudio** audio) {
     if (audio == nullptr)
         return E_POINTER;
-    *audio = nullptr;
-    std::lock_guard guard(m_impl->lock);
-    if (m_impl->source == nullptr || !m_impl->source->hasAudio())
-        return E_NOINTERFACE;
     *audio = new BasicAudio(m_impl);
     g_liveMediaObjects.fetch_add(1);
     return S_OK;
@@ -746,6 +747,7 @@ HRESULT MediaSeeking::SetPositions(int64_t* current, uint32_t currentFlags, int6
         m_graph->source->seek(at);
         m_graph->hasPending = false;
         m_graph->frozen = at;
+        m_graph->segmentStart = at;
         m_graph->runBase = m_graph->clock() - at;
     }
     m_graph->endOfStream = false;

@@ -915,6 +915,18 @@ int32_t CVxslDeviceCore::getDeviceDetails(XAUDIO2_DEVICE_DETAILS* details, HRESU
     return SUCCEEDED(hr) ? VXSL_OK : (engine == nullptr ? VXSL_E_NOT_READY : VXSL_E_FAILED);
 }
 
+bool CVxslDeviceCore::usesDefaultOutputDevice() {
+    CoreLock held(&lock);
+    return desc.deviceIndex == 0;
+}
+
+HRESULT CVxslDeviceCore::getOutputDeviceDetails(XAUDIO2_DEVICE_DETAILS* details) {
+    CoreLock held(&lock);
+    if (engine == nullptr)
+        return CO_E_NOTINITIALIZED;
+    return engine->GetDeviceDetails(desc.deviceIndex, details);
+}
+
 int32_t CVxslDeviceCore::setLimiter(const S_LIMITER_PARAMS* params, bool enable) {
     CoreLock held(&lock);
     if (mastering == nullptr)

@@ -292,6 +292,17 @@ TEST_F(DeviceCoreTest, MuteKeepsTheMasterVolume) {
     EXPECT_EQ(snap(core->mastering).volume, 0.4f);
 }
 
+TEST_F(DeviceCoreTest, OutputDeviceQueriesOfTheMoviePlayer) {
+    CVxslDeviceCore* core = create(coreDesc(0, 2, 0));
+    EXPECT_TRUE(core->usesDefaultOutputDevice());
+    XAUDIO2_DEVICE_DETAILS details{};
+    ASSERT_EQ(core->getOutputDeviceDetails(&details), S_OK);
+    EXPECT_EQ(details.DisplayName[0], u'S') << "the software mix";
+    core->desc.deviceIndex = 3;
+    EXPECT_FALSE(core->usesDefaultOutputDevice());
+    EXPECT_EQ(core->getOutputDeviceDetails(&details), E_INVALIDARG) << "no such output";
+}
+
 TEST_F(DeviceCoreTest, BusesDuckOnlyWhileTheDetectorIsTriggered) {
     CVxslDeviceCore* core = create(coreDesc(kAllEffects, 2, 1));
     const S_BUS_PARAMS duckedBus{{0.0f, -12.0f, 0.0f, 0.0f, 1.0f, 0.0f}};

@@ -15,9 +15,12 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"effect packages", &writeEffectPackages},
         {"post-effect pack", &writePostEffectPack},
         {"camera shake patterns", &writeCameraQuakeTables},
+        {"screen-effect scripts", &writeScreenEffectScripts},
         {"field path data", &writeFieldPathData},
+        {"field scenes", &writeFieldScenes},
         {"character database", &writeCharaTables},
         {"field sound maps", &writeFieldSoundMaps},
+        {"field override environment", &writeFieldOverrideEnvironment},
         {"field data tables", &writeFieldDataTables},
         {"voice series", &writeVoiceSeries},
         {"sound-effect banks", &writeSoundEffectBanks},
@@ -26,6 +29,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"battle skill files", &writeBattleSkillFiles},
         {"texture files", &writeDemoTextures},
         {"shader files", &writeDemoShaderFiles},
+        {"movies", &writeDemoMovies},
         {"menu scenes", &writeMenuScenes},
     };
     return writers;

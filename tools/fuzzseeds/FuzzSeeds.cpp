@@ -29,6 +29,7 @@
 #include "ShaderFileWriter.h"
 #include "TextureFileWriter.h"
 #include "TgaWriter.h"
+#include "VideoStreamsetWriter.h"
 #include "WaveBankWriter.h"
 #include "vxsl/VovsHeader.h"
 #include "data/ByteBuffer.h"
@@ -233,6 +234,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             continue;
         if (contains(name, "camera_quake_data.xml"))
             corpus.add("camera_quake_fuzz", text);
+        else if (contains(name, "\\ez_eff_player\\"))
+            corpus.add("screen_effect_fuzz", text);
         else if (contains(name, "eff_pack_list.xml"))
             corpus.add("effect_package_list_fuzz", text);
         else if (contains(name, "\\chara\\"))
@@ -245,6 +248,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             corpus.add("field_sound_maps_fuzz", text);
         else if (contains(name, "\\achievement\\"))
             corpus.add("achievement_xml_fuzz", text);
+        else if (contains(name, "\\override_env\\"))
+            corpus.add("environment_xml_fuzz", text);
         else
             corpus.add("xml_records_fuzz", text);
         plainTexts.push_back(text);
@@ -550,6 +555,10 @@ void addShaderFiles(Corpus& corpus) {
     scene.flags = 3;
     scene.entries = {{3, "STD-body", shaderfile::writeShaderFile(general)}, {4, "SMLEAF", shaderfile::writeShaderFile(general)}};
     corpus.add("scene_file_fuzz", shaderfile::writeSceneFile(scene));
+    // Video stream sets: an empty table, a one-entry set naming a file, and two streams with data.
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({}, {}));
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({0}, {}));
+    corpus.add("video_streamset_fuzz", videoset::writeVideoStreamset({0, 5000}, {1, 2, 3, 4, 5, 6, 7, 8}));
 }
 
 // Texts people write: input scripts in the form the run documents, and regular expressions of the

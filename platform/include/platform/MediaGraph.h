@@ -226,7 +226,7 @@ public:
     HRESULT RenderFile(const char16_t* path);
     HRESULT QueryMediaControl(MediaControl** control);
     HRESULT QueryMediaSeeking(MediaSeeking** seeking);
-    // E_NOINTERFACE when the file had no audio stream.
+    // The volume is recorded whether or not the file has sound.
     HRESULT QueryBasicAudio(BasicAudio** audio);
 
     struct Impl;

@@ -1,6 +1,6 @@
-// Stand-in for the video playback service the framework's movie player drives (a media graph that
-// opens a movie file, plays it with or without sound and reports its status). This machine has no
-// video decoding: with no decoder installed every open fails, so a movie is never playing and its
+// The video playback service the framework's movie player drives: opens a movie file, plays it
+// with or without sound and reports its status. By default a media graph (MediaGraph.h) plays it
+// for its length; a build without a decoding backend has no playback, so every open fails and the
 // callers move on. Tests install a decoder of their own to run movies on a timeline.
 #pragma once
 
@@ -35,9 +35,9 @@ public:
 // Makes a playback object; installed by whoever provides decoding.
 using MoviePlaybackFactory = std::unique_ptr<IMoviePlayback> (*)();
 
-// Installs (null: removes) the decoder. None is installed by default.
+// Installs a decoder (null: back to the media graph).
 void installMovieDecoder(MoviePlaybackFactory factory);
-// A new playback object, or null when no decoder is installed.
+// A new playback object, or null when there is no decoding backend.
 std::unique_ptr<IMoviePlayback> createMoviePlayback();
 
 } // namespace platform

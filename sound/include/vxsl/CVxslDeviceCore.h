@@ -143,6 +143,10 @@ public:
     int32_t getMasterVolume(float* volume);
     int32_t setMute(bool mute);
     int32_t getDeviceDetails(platform::XAUDIO2_DEVICE_DETAILS* details, platform::HRESULT* result);
+    // What the movie player asks: true when no output device was chosen (index 0), and the
+    // engine's details of the chosen one (CO_E_NOTINITIALIZED without an engine).
+    bool usesDefaultOutputDevice();
+    platform::HRESULT getOutputDeviceDetails(platform::XAUDIO2_DEVICE_DETAILS* details);
     int32_t setLimiter(const S_LIMITER_PARAMS* params, bool enable);
     int32_t getLimiter(S_LIMITER_PARAMS* params, float* gain, S_LEVEL_RECORD* levels, bool* enabled);
     int32_t enableLimiter(bool enable);

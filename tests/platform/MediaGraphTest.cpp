@@ -1,0 +1,169 @@
+// The media graph on a scripted source and manual time: rendering results, states with their
+// intermediate answers, seeking in media time only, the end of the stream, the shared surface
+// aliased into a GPU texture, and the default movie playback built on the graph.
+#include "platform/MediaGraphTest.h"
+#include "platform/Movie.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+using namespace platform;
+using namespace platform::media;
+
+ScriptedMovie threeFrames(bool audio) {
+    ScriptedMovie movie;
+    movie.width = 2;
+    movie.height = 2;
+    movie.audio = audio;
+    movie.duration = 3000;
+    for (int f = 0; f < 3; ++f) {
+        DecodedFrame frame;
+        frame.start = f * 1000;
+        frame.end = frame.start + 1000;
+        frame.width = frame.height = 2;
+        frame.pixels.assign(16, uint8_t(f));
+        movie.frames.push_back(frame);
+    }
+    return movie;
+}
+
+class MediaGraphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_baseline = liveMediaObjects();
+        resetMediaTestControls();
+        mediaTestControls().manualTime = true;
+        installMediaSource(&openScriptedMovie);
+        setScriptedMovie("a.wmv", threeFrames(true));
+        ScriptedMovie broken = threeFrames(false);
+        broken.allDecodable = false;
+        setScriptedMovie("b.wmv", broken);
+        ASSERT_EQ(CreateFilterGraph(&m_graph), S_OK);
+    }
+    void TearDown() override {
+        if (m_control != nullptr)
+            m_control->Release();
+        if (m_seeking != nullptr)
+            m_seeking->Release();
+        m_graph->Release();
+        installMediaSource(nullptr);
+        clearScriptedMovies();
+        resetMediaTestControls();
+        EXPECT_EQ(liveMediaObjects(), m_baseline);
+    }
+    void renderA() {
+        ASSERT_EQ(m_graph->RenderFile(u"a.wmv"), S_OK);
+        ASSERT_EQ(m_graph->QueryMediaControl(&m_control), S_OK);
+        ASSERT_EQ(m_graph->QueryMediaSeeking(&m_seeking), S_OK);
+    }
+
+    int64_t m_baseline = 0;
+    GraphBuilder* m_graph = nullptr;
+    MediaControl* m_control = nullptr;
+    MediaSeeking* m_seeking = nullptr;
+};
+
+TEST_F(MediaGraphTest, RenderFileAnswersByWhatItCouldConnect) {
+    EXPECT_EQ(m_graph->RenderFile(u"b.wmv"), kPartialRender);
+    EXPECT_TRUE(FAILED(m_graph->RenderFile(u"missing.wmv")));
+    renderA();
+    // An audio stream brings the default audio renderer.
+    BaseFilter* filters[4] = {};
+    uint32_t count = 0;
+    EXPECT_EQ(m_graph->EnumFilters(filters, 4, &count), S_OK);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(filters[0]->name(), u"Default DirectSound Device");
+    filters[0]->Release();
+}
+
+TEST_F(MediaGraphTest, StatesSettleAfterTheirIntermediateAnswersAndTheStreamEndsAtItsStop) {
+    renderA();
+    int32_t state = -1;
+    EXPECT_EQ(m_control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, kStateStopped);
+    EXPECT_EQ(m_seeking->SetTimeFormat(kTimeFormatByte), E_NOTIMPL);
+    EXPECT_EQ(m_seeking->SetTimeFormat(kTimeFormatMediaTime), S_OK);
+    int64_t current = 1000;
+    int64_t stop = 2500;
+    ASSERT_EQ(m_seeking->SetPositions(&current, kSeekAbsolute, &stop, kSeekAbsolute), S_OK);
+
+    mediaTestControls().intermediateAnswers = 2;
+    ASSERT_EQ(m_control->Run(), S_OK);
+    EXPECT_EQ(m_control->GetState(0, &state), kStateIntermediate);
+    EXPECT_EQ(m_control->GetState(0, &state), kStateIntermediate);
+    EXPECT_EQ(m_control->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, kStateRunning);
+
+    advanceMediaTime(m_graph, 700);
+    m_seeking->GetPositions(&current, &stop);
+    EXPECT_EQ(current, 1700);
+    mediaTestControls().intermediateAnswers = 0;
+    m_control->Pause();
+    advanceMediaTime(m_graph, 5000);
+    m_seeking->GetPositions(&current, nullptr);
+    EXPECT_EQ(current, 1700) << "paused time stands";
+    m_control->Run();
+    advanceMediaTime(m_graph, 5000);
+    m_seeking->GetPositions(&current, &stop);
+    EXPECT_EQ(current, 2500);
+    EXPECT_EQ(stop, 2500);
+    m_control->GetState(0, &state);
+    EXPECT_EQ(state, kStateRunning) << "a finished stream keeps running at its stop position";
+}
+
+TEST_F(MediaGraphTest, SharedRenderTargetIsTheGpuTexturesBytes) {
+    gpu::Device* gpuDevice = nullptr;
+    ASSERT_EQ(gpu::CreateDevice(&gpuDevice), gpu::kOk);
+    SurfaceDevice* device = nullptr;
+    ASSERT_EQ(CreateSurfaceDevice(gpuDevice, &device), S_OK);
+    Surface* shared = nullptr;
+    SharedHandle handle = 0;
+    ASSERT_EQ(device->CreateRenderTarget(4, 4, kFormatA8R8G8B8, true, &shared, &handle), S_OK);
+    Surface* source = nullptr;
+    ASSERT_EQ(device->CreateOffscreenSurface(2, 2, kFormatA8R8G8B8, &source), S_OK);
+    for (uint32_t i = 0; i < 4; ++i)
+        std::memset(source->bits() + i * 4, int(10 * (i + 1)), 4);
+    ASSERT_EQ(device->StretchRect(source, shared), S_OK);
+    gpu::Texture2D* texture = nullptr;
+    ASSERT_EQ(OpenSharedTexture(gpuDevice, handle, &texture), S_OK);
+    // Nearest texel: the 4 x 4 target repeats each source texel twice each way.
+    EXPECT_EQ(texture->bytes(0)[0], 10);
+    EXPECT_EQ(texture->bytes(0)[(1 * 4 + 3) * 4], 20);
+    EXPECT_EQ(texture->bytes(0)[(3 * 4 + 0) * 4], 30);
+    gpu::Texture2D* other = nullptr;
+    EXPECT_EQ(OpenSharedTexture(gpuDevice, handle + 1, &other), E_INVALIDARG);
+    texture->Release();
+    source->Release();
+    shared->Release();
+    EXPECT_EQ(OpenSharedTexture(gpuDevice, handle, &texture), E_INVALIDARG) << "the surface is gone";
+    device->Release();
+    gpuDevice->Release();
+}
+
+TEST_F(MediaGraphTest, DefaultMoviePlaybackPlaysForTheMoviesLength) {
+    std::unique_ptr<IMoviePlayback> playback = createMoviePlayback();
+    ASSERT_NE(playback, nullptr);
+    EXPECT_FALSE(playback->open("missing.wmv", true));
+    ASSERT_TRUE(playback->open("a.wmv", true));
+    MovieStatus status = kMovieStatusNone;
+    ASSERT_TRUE(playback->queryStatus(status));
+    EXPECT_EQ(status, kMovieStatusPlaying);
+    playback->pause();
+    ASSERT_TRUE(playback->queryStatus(status));
+    EXPECT_EQ(status, kMovieStatusPaused);
+    playback->resume();
+    playback->setVolume(0.5f);
+    // The playback's graph runs on manual time too; it is not reachable from here, so a second
+    // open of a movie with no frames left shows the end instead.
+    ScriptedMovie empty;
+    empty.width = empty.height = 2;
+    setScriptedMovie("empty.wmv", empty);
+    ASSERT_TRUE(playback->open("empty.wmv", false));
+    ASSERT_TRUE(playback->queryStatus(status));
+    EXPECT_EQ(status, kMovieStatusNone) << "a movie of length 0 has ended at once";
+}
+
+} // namespace
