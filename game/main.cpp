@@ -20,7 +20,10 @@
 // NERITH_DOCUMENTS_DIR (settings and saves), NERITH_LOCK_DIR (the single-instance lock),
 // NERITH_STEAM (the store-client stand-in) and NERITH_INPUT_SCRIPT. SIGINT, SIGTERM and SIGHUP
 // close the main window, so the run shuts down in order. The game's files are read from the
-// current directory (ROOT:).
+// current directory (ROOT:). An input script with "# milestone" lines is a playthrough
+// (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
+// with 1 when one was missed.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +40,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "ambrix/core/Subsystems.h"
+#include "battle/BtlBoss.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
@@ -46,6 +50,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
+#include "PlaythroughRun.h"
 #include "core/AchievementAppSteps.h"
 #include "core/AppSteps.h"
 #include "core/CameraAppSteps.h"
@@ -74,6 +79,7 @@
 #include "field/FieldDataTableEntries.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
+#include "field/FMFieldPlayLog.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -115,6 +121,9 @@ struct BattleRecord {
     int32_t result = -1;
     bool memberFlags[3] = {};
     int32_t treasureItems = 0;
+    // The boss type of a boss battle (-1: none) and the phases it reached (its chain count + 1).
+    int32_t bossType = -1;
+    int32_t bossPhases = 0;
 };
 
 // What the run saw of the first field map it reached. Plain storage, as above.
@@ -131,6 +140,9 @@ struct FieldRecord {
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
     int32_t walkMap = -1;
+    // Whether the player stood on the ground, and where, at the last such frame.
+    bool walkGrounded = false;
+    float walkEnd[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
@@ -161,6 +173,7 @@ public:
     const FieldRecord& getFieldRecord() const { return m_field; }
     const FieldBattleReturn& getFieldBattleReturn() const { return m_fieldBattleReturn; }
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
+    PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
     // The BGM that played at the end of the run (-1: none) and the frame it began playing on.
@@ -225,6 +238,9 @@ public:
         if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
             recordFieldBattleReturn();
         recordGimmicks();
+        // A playthrough ends once each milestone it expects is reached or missed.
+        if (m_playthrough.step(*this, getFrameCount()) && !isQuitRequested())
+            requestQuit();
         if (m_frameLimit > 0 && m_frames >= m_frameLimit && !isQuitRequested())
             requestQuit();
         return result;
@@ -323,6 +339,9 @@ private:
             const double dz = double(at.getZ()) - m_walkFrom.z;
             m_field.walked += std::sqrt(dx * dx + dz * dz);
             m_field.walkMap = map;
+            m_field.walkGrounded = player->isGrounded();
+            for (int axis = 0; axis < 3; ++axis)
+                m_field.walkEnd[axis] = at[axis];
         }
         m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
     }
@@ -358,6 +377,8 @@ private:
             return;
         }
         if (m_battle.frame >= 0) {
+            if (auto* running = static_cast<GameModeBattle*>(getCurrentBattle()); running != nullptr)
+                m_battle.bossPhases = std::max(m_battle.bossPhases, running->getChainCount() + 1);
             if (m_battle.endFrame < 0 && BtlRunStats::hasOutcome()) {
                 m_battle.endFrame = getFrameCount();
                 m_battle.result = m_return.getResult();
@@ -372,6 +393,10 @@ private:
             battle->getTimeline()->getEntries().empty())
             return;
         m_battle.frame = getFrameCount();
+        if (const BtlBoss* boss = battle->getBoss(); boss != nullptr && boss->getBossType() != -1) {
+            m_battle.bossType = boss->getBossType();
+            m_battle.bossPhases = battle->getChainCount() + 1;
+        }
         std::vector<BtlChara*> group;
         battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectParty, 0);
         m_battle.party = int32_t(group.size());
@@ -409,6 +434,7 @@ private:
         double z = 0.0;
     } m_walkFrom;
     GimmickRecord m_gimmicks;
+    PlaythroughRun m_playthrough;
 };
 
 // The application object: constructed before main, destroyed after it returns.
@@ -536,6 +562,32 @@ void printSound(const LimitedRunApp& app) {
                 static_cast<unsigned long long>(sound.passes));
 }
 
+// The player's talks with NPCs (the first one's NPC, lines and choice) and the items obtained on
+// the field, once either happened.
+void printTalksAndItems() {
+    const int32_t talks = FMFieldPlayLog::getTalksStarted();
+    if (talks == 0 && FMFieldPlayLog::getItemCount() == 0)
+        return;
+    std::printf("nerith: talks: %d", talks);
+    if (talks > 0) {
+        const FMFieldTalkRecord& first = FMFieldPlayLog::getFirstTalk();
+        std::printf(" (NPC %d: %d lines, ", first.charaId, first.lines);
+        if (first.choice >= 0)
+            std::printf("choice %d", first.choice);
+        else
+            std::printf("no choice");
+        std::printf(first.ended ? ")" : ", not ended at quit)");
+    }
+    std::printf("; items obtained:");
+    if (FMFieldPlayLog::getItemCount() == 0)
+        std::printf(" none");
+    for (int32_t index = 0; index < FMFieldPlayLog::getItemCount(); ++index) {
+        const FMFieldObtainedItem& item = *FMFieldPlayLog::getItem(index);
+        std::printf("%s %d x%d", index == 0 ? "" : ",", item.itemId, item.count);
+    }
+    std::printf("\n");
+}
+
 void printRun(const LimitedRunApp& app) {
     std::printf("nerith: language %d; pack archives mounted:", app.getLanguage());
     int mounted = 0;
@@ -603,9 +655,13 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
-        if (field.walkMap >= 0)
+        if (field.walkMap >= 0) {
             std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
                         std::lround(field.walked), field.walkMap);
+            std::printf("nerith: player %s the ground of map %d at (%ld, %ld, %ld) after the walk\n",
+                        field.walkGrounded ? "on" : "off", field.walkMap, std::lround(field.walkEnd[0]),
+                        std::lround(field.walkEnd[1]), std::lround(field.walkEnd[2]));
+        }
         if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
             if (gimmicks.targetIndex >= 0)
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,
@@ -615,6 +671,7 @@ void printRun(const LimitedRunApp& app) {
                             gimmicks.placed);
         }
     }
+    printTalksAndItems();
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
         const EventRunRecord& record = *EventRunLog::get(index);
         std::printf("nerith: %s\n", EventRunLog::describe(record).c_str());
@@ -638,8 +695,11 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: battle (encounter %d) %s\n", app.getBattleRow(),
                         app.wasBattleRequested() ? "requested but not set up" : "not requested (no title)");
         } else {
-            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters; timeline order:",
-                        app.getBattleRow(), battle.frame, battle.party, battle.monsters);
+            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters", app.getBattleRow(),
+                        battle.frame, battle.party, battle.monsters);
+            if (battle.bossType != -1)
+                std::printf(", boss type %d", battle.bossType);
+            std::printf("; timeline order:");
             for (int32_t i = 0; i < battle.orderCount; ++i)
                 std::printf(" %d", battle.order[i]);
             std::printf("\n");
@@ -663,9 +723,12 @@ void printRun(const LimitedRunApp& app) {
                                       : battle.result == 3 ? "ended by event"
                                                            : "undecided";
                 std::printf("nerith: battle (encounter %d) ended at frame %d: result %d (%s); member flags %d %d %d; "
-                            "treasure: %d items\n",
+                            "treasure: %d items",
                             app.getBattleRow(), battle.endFrame, battle.result, outcome, int(battle.memberFlags[0]),
                             int(battle.memberFlags[1]), int(battle.memberFlags[2]), battle.treasureItems);
+                if (battle.bossType != -1)
+                    std::printf("; boss phases fought: %d", battle.bossPhases);
+                std::printf("\n");
             }
         }
     }
@@ -732,6 +795,8 @@ int main() {
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
+    // Read before the framework's heaps exist: the milestone table holds no block of theirs.
+    g_app.getPlaythrough().readScenarioFrom(platform::GetEnvironmentVariableA("NERITH_INPUT_SCRIPT"));
     const std::string folderProblem = makeSettingsFolder(g_app.getProfile().path());
     checkSettingsFile(g_app.getProfile().path());
 
@@ -750,6 +815,11 @@ int main() {
     const ambrix::AppProfile& profile = g_app.getProfile();
     if (profile.lastSaveSucceeded() || profile.lastSaveProblem()[0] != '\0')
         printSettingsOutcome(profile, folderProblem);
+    // The playthrough's summary comes last; a milestone missed fails the run.
+    PlaythroughRun& playthrough = g_app.getPlaythrough();
+    playthrough.print(g_app.getFrameCount());
     std::fflush(stdout);
+    if (result == 0 && playthrough.isActive() && !playthrough.allReached())
+        return 1;
     return result;
 }

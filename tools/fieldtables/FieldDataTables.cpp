@@ -83,6 +83,65 @@ FMDataNpcTables demoNpcMapTables() {
     return tables;
 }
 
+// The talk partner near the first demo map's entry point: one person to the right of the entry
+// (the origin, facing +z) with a two-message talk whose second message asks a two-way choice;
+// each option has its own answer.
+constexpr int32_t kTalkNpcMessage = 20;
+
+FMDataNpcTables demoEntryMapTables() {
+    FMDataNpcTables tables;
+    FMDataNpcMarker marker;
+    marker.markerId = findNpcMarkerTag("FIELDMAP_NPC_MARKER_FREE_01_00");
+    marker.pos[0] = -4.0f;
+    marker.pos[2] = -2.0f;
+    marker.inPos[0] = -4.0f;
+    marker.inPos[2] = -2.0f;
+    marker.outPos[0] = -4.0f;
+    marker.outPos[2] = -2.0f;
+    marker.moveSpeed = 1.0f;
+    tables.mapMarkerData[marker.markerId] = marker;
+
+    FMDataNpcPeople people;
+    people.peopleId = 0;
+    people.charaId = 110;
+    people.nameId = 20;
+    people.talk = true;
+    people.partsConfig = 1;
+    tables.mapPeopleData[people.peopleId] = people;
+
+    FMDataNpcChoice choice;
+    choice.choiceId = 0;
+    choice.choiceStr[0] = 30;
+    choice.choiceStr[1] = 31;
+    choice.mesChoice[0] = kTalkNpcMessage + 2;
+    choice.mesChoice[1] = kTalkNpcMessage + 3;
+    tables.mapChoiceData[choice.choiceId] = choice;
+
+    // 20 -> 21 (asks the choice); 22 and 23 answer the two options.
+    for (int32_t i = 0; i < 4; ++i) {
+        FMDataNpcMessage message;
+        message.messageId = kTalkNpcMessage + i;
+        message.charaId = people.charaId;
+        message.firstMessage = kTalkNpcMessage + i;
+        message.secondMessage = kTalkNpcMessage + i;
+        message.nextMessageId = i == 0 ? kTalkNpcMessage + 1 : -1;
+        message.choiceId = i == 1 ? choice.choiceId : -1;
+        tables.mapMessageData[message.messageId] = message;
+    }
+
+    FMDataNpcOutput entry;
+    entry.markerId = marker.markerId;
+    entry.peopleId = people.peopleId;
+    entry.addWeek = 0b11111;
+    entry.addTimeZone = 0b1111;
+    entry.addWeather = 0b11111;
+    entry.messageId = kTalkNpcMessage;
+    entry.cMessageData = kTalkNpcMessage;
+    entry.msgInterval = 3.0f;
+    tables.vecNpcData.push_back(entry);
+    return tables;
+}
+
 } // namespace
 
 std::string fieldTableDocument(const std::vector<FieldTableRow>& rows) {
@@ -182,8 +241,10 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     };
     FMGimmickProperty door = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
     door.values[0] = 1;
-    FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(4.0f, 0.0f, 3.0f));
+    FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-3.0f, 0.0f, -6.0f));
     box.saveFlag = true;
+    box.values[1] = 0;  // drop group 0 (items 0 and 1)
+    box.values[2] = 3;  // three draws, repeats merged
     FMGimmickProperty message = demoGimmick(3, "FIELDMAP_GIMMICK_TYPE_MESSAGE", Vector3(-4.0f, 0.0f, 3.0f));
     message.values[0] = 1;
     const FMGimmickProperty mix = demoGimmick(4, "FIELDMAP_GIMMICK_TYPE_MIX", Vector3(0.0f, 0.0f, 8.0f));
@@ -200,7 +261,7 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(1)), {doorBack}) && ok;
 
     FMDataNpcTables mission;
-    std::map<int32_t, FMDataNpcTables> maps{{kDemoNpcMap, demoNpcMapTables()}};
+    std::map<int32_t, FMDataNpcTables> maps{{center, demoEntryMapTables()}, {kDemoNpcMap, demoNpcMapTables()}};
     ok = sink.addTable(FMDataNpcXml::kCacheFile, encodeNpcCache(mission, maps), false) && ok;
     // News of the free-time apps from the start of the story; a new talk topic at any time.
     const auto eventName = [](int32_t event) { return std::string(getTagName(TagGroup::Event, event, "")).substr(6); };

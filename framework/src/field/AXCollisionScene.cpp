@@ -250,6 +250,25 @@ void AXCollisionBody::releaseEngineObjects() {
 
 AXCollisionScene::AXCollisionScene() { m_bodies.reserve(128); }
 
+AXCollisionScene* AXCollisionScene::create() {
+    vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_USER);
+    AXCollisionScene* scene = heap != nullptr
+                                  ? createObject<AXCollisionScene>(heap, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_OBJECT})
+                                  : new AXCollisionScene();
+    if (scene != nullptr)
+        scene->m_homeHeap = heap;
+    return scene;
+}
+
+void AXCollisionScene::destroy(AXCollisionScene* scene) {
+    if (scene == nullptr)
+        return;
+    if (scene->m_homeHeap != nullptr)
+        destroyObject(scene, scene->m_homeHeap);
+    else
+        delete scene;
+}
+
 AXCollisionScene::~AXCollisionScene() {
     if (m_broadPhase != nullptr)
         m_broadPhase->release();
@@ -617,6 +636,15 @@ AXCollisionBody* AXCollisionScene::loadCollisionBodies(const void* data, uint64_
     for (const UnpackedSection& entry : entries)
         last = createMeshBodyFromFile(entry.data.data(), entry.data.size(), group);
     return last;
+}
+
+AXCollisionBody* AXCollisionScene::addCollisionMesh(const void* data, uint64_t size, uint64_t group) {
+    AXCollisionBody* body = createMeshBodyFromFile(data, size, group);
+    if (body == nullptr)
+        return nullptr;
+    body->setMask(kFloorMask);
+    body->activate();
+    return body;
 }
 
 AXCollisionBody* AXCollisionScene::createObjectBody(const void* data, uint64_t size, uint64_t group) {

@@ -2,9 +2,11 @@
 #include "ambrix/sound/AXSoundEffectPool.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/sound/SoundFrontEnd.h"
+#include "vxsl/SoundCallLog.h"
 
 namespace ambrix {
 
@@ -98,10 +100,45 @@ void AXSoundBuffer3D::stop(float fadeSeconds) {
     AXSoundBuffer::stop(fadeSeconds);
     m_request3D = SoundRequest3D{};
     m_request3D.position[3] = 0.0f;
+    m_fadingIn = false;
+    m_fadingOut = fadeSeconds > 0.0f;
+    m_positionPending = false;
+}
+
+void AXSoundBuffer3D::fadeIn(float from, float to, float seconds) {
+    m_fadeFrom = from;
+    m_fadeTo = to;
+    m_fadeSeconds = seconds;
+    m_fadeElapsed = 0.0f;
+    m_fadingIn = seconds > 0.0f;
+    m_outputVolume = (m_fadingIn ? from : to) * kOutputScale;
+}
+
+void AXSoundBuffer3D::updateFade(float dt) {
+    // The library ends a fade-out on its own; the buffer only reports it for one step.
+    m_fadingOut = false;
+    if (m_positionPending) {
+        std::copy(std::begin(m_pendingPosition), std::end(m_pendingPosition), std::begin(m_request3D.position));
+        m_positionPending = false;
+    }
+    if (!m_fadingIn)
+        return;
+    m_fadeElapsed = std::min(m_fadeElapsed + dt, m_fadeSeconds);
+    const float t = m_fadeElapsed / m_fadeSeconds;
+    m_outputVolume = (m_fadeFrom + (m_fadeTo - m_fadeFrom) * t) * kOutputScale;
+    if (m_fadeElapsed >= m_fadeSeconds)
+        m_fadingIn = false;
+}
+
+void AXSoundBuffer3D::setPosition(const float position[4]) {
+    std::copy(position, position + 4, std::begin(m_pendingPosition));
+    m_positionPending = true;
 }
 
 void AXSoundBuffer3D::start() {
     AXSoundBuffer::start();
+    m_fadingIn = false;
+    m_fadingOut = false;
     m_outputVolume = m_request.volume * kOutputScale;
     m_minDistance = std::min(m_request3D.distanceA, m_request3D.distanceB);
     m_maxDistance = std::max(m_request3D.distanceA, m_request3D.distanceB);
@@ -122,12 +159,21 @@ void AXSoundEffectPool::reset() {
     m_masterVolume = 1.0f;
 }
 
+// The device has no voice groups of its own yet: the reset is recorded in the sound call log
+// and counted.
+void AXSoundEffectPool::resetVoiceGroups(int32_t group) {
+    ++m_voiceGroupResets;
+    vxsl::recordSoundCall("resetVoiceGroups", this, {double(group)}, 0);
+}
+
 void AXSoundEffectPool::update(float dt) {
     SpinLockGuard guard(&m_lock);
     for (AXSoundBuffer& buffer : m_buffers)
         buffer.update(dt);
-    for (AXSoundBuffer3D& buffer : m_buffers3D)
+    for (AXSoundBuffer3D& buffer : m_buffers3D) {
         buffer.update(dt);
+        buffer.updateFade(dt);
+    }
     std::fill(std::begin(m_recent), std::end(m_recent), -1);
 }
 

@@ -150,6 +150,12 @@ void setSeVolume(int32_t id, float volume) {
 void setStreamSePitch(float pitch) { getSePlayer()->setStreamPitch(pitch); }
 void setEnvSeVolume(float volume, float seconds) { getSePlayer()->fadeEnvironmentSoundVolume(volume, seconds); }
 
+bool isSePlaying(int32_t id) {
+    const int32_t kind = getSeKind(id);
+    return kind >= 0 && isBankKind(kind) &&
+           getSePlayer()->findSeBuffer(getLocalIndex(id), getSeBankSlot(kind)) != nullptr;
+}
+
 int32_t countSeInUse() { return getSePlayer()->countPlayingSe(); }
 int32_t count3dSeInUse() { return getSePlayer()->countPlaying3DSe(); }
 

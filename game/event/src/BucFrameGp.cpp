@@ -1,69 +1,154 @@
-// The bust-up portrait frame's window.
+// The bust-up portrait balloon frame.
 #include "event/BucFrameGp.h"
 
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/PaneText.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/Layout.h"
+#include "screenlayout/PaneBase.h"
+#include "ui/ButtonHelp.h"
 
 namespace {
-BucFrameGp* g_instance = nullptr;
-constexpr float kInstantClose = 0.01f;
+
+BucFrameGp* g_currentBucFrame = nullptr;
+
+void setBucButtonHelpStyle(bool balloon) {
+    if (ButtonHelp* help = ButtonHelp::getInstance())
+        help->setEventStyle(balloon);
+}
+
+vxgl::scl::CAnimatorBase* bucFrameAnimator(ambrix::AXLayout* layout, const char* name) {
+    vxgl::scl::CAnimatorBase* found = layout->findAnimator(name);
+    return found != nullptr ? found : layout->createAnimator(name);
+}
+
 } // namespace
 
 BucFrameGp::BucFrameGp() {
+    g_currentBucFrame = this;
     m_layout = ambrix::AXLayout::create();
     if (m_layout != nullptr) {
         m_layout->load(kLayoutName);
-        m_layout->createAnimator("Tag_cmn_dialog_c_00_txt_in");
-        m_layout->createAnimator("Tag_cmn_dialog_c_00_txt_out");
+        m_baseIn = bucFrameAnimator(m_layout, kBaseInName);
+        m_baseOut = bucFrameAnimator(m_layout, kBaseOutName);
+        m_textIn = bucFrameAnimator(m_layout, kTextInName);
+        m_textOut = bucFrameAnimator(m_layout, kTextOutName);
+        m_messageText = m_layout->findPane(kMessagePaneName);
+        m_nameText = m_layout->findPane(kNamePaneName);
+        m_base = m_layout->findPane(kBasePaneName);
     }
-    if (g_instance == nullptr)
-        g_instance = this;
+    clearTexts();
+    setBucButtonHelpStyle(true);
 }
 
 BucFrameGp::~BucFrameGp() {
-    if (g_instance == this)
-        g_instance = nullptr;
+    if (g_currentBucFrame == this)
+        g_currentBucFrame = nullptr;
     ambrix::deleteLayout(m_layout);
+    setBucButtonHelpStyle(false);
 }
 
-BucFrameGp* BucFrameGp::getInstance() { return g_instance; }
+BucFrameGp* BucFrameGp::getInstance() { return g_currentBucFrame; }
 
-void BucFrameGp::update(float dt) {
+bool BucFrameGp::update(float dt) {
+    if (m_closing && (m_baseOut == nullptr || !m_baseOut->isPlaying())) {
+        clearTexts();
+        m_closing = false;
+    }
     if (m_layout != nullptr)
         m_layout->update(dt);
-    if (m_closeSeconds > 0.0f) {
-        m_closeSeconds -= dt;
-        if (m_closeSeconds <= 0.0f)
-            setRootVisible(false);
-    }
+    return true;
 }
 
-void BucFrameGp::render() {
-    if (m_shown && m_layout != nullptr)
+bool BucFrameGp::draw() {
+    if (m_layout != nullptr)
         m_layout->draw();
+    return true;
 }
 
 void BucFrameGp::setRootVisible(bool visible) {
-    m_shown = visible;
-    m_closeSeconds = 0.0f;
+    vxgl::scl::CPaneBase* root = m_layout != nullptr ? m_layout->getPane(0) : nullptr;
+    if (root != nullptr)
+        root->setVisible(visible);
+}
+
+bool BucFrameGp::isRootVisible() const {
+    const vxgl::scl::CPaneBase* root = m_layout != nullptr ? m_layout->getPane(0) : nullptr;
+    return root != nullptr && root->isVisible();
+}
+
+void BucFrameGp::setBaseVisible(bool visible) {
+    if (m_base != nullptr)
+        m_base->setVisible(visible);
+}
+
+void BucFrameGp::playBase(vxgl::scl::CAnimatorBase* animator, float seconds) {
+    if (seconds > kInstantSeconds)
+        animator->playAtSpeed(vxgl::scl::CAnimatorBase::kPlayOnce, 1.0f / seconds, true);
+    else
+        animator->setFrame(animator->getEndFrame());
+}
+
+void BucFrameGp::open(float seconds) {
+    if (m_baseIn == nullptr)
+        return;
+    if (m_baseOut != nullptr)
+        m_baseOut->stop();
+    playBase(m_baseIn, seconds);
 }
 
 void BucFrameGp::close(float seconds) {
-    if (seconds <= kInstantClose) {
-        setRootVisible(false);
+    if (m_baseOut == nullptr)
         return;
-    }
-    m_closeSeconds = seconds;
+    if (m_baseIn != nullptr)
+        m_baseIn->stop();
+    playBase(m_baseOut, seconds);
+    m_closing = true;
 }
 
-vxgl::scl::CPaneBase* BucFrameGp::getMessagePane() const {
-    return m_layout != nullptr ? m_layout->findPane("Txt_msg_00") : nullptr;
+void BucFrameGp::clearTexts() {
+    if (m_nameText != nullptr)
+        ambrix::setPaneText(m_nameText, "");
+    if (m_messageText != nullptr)
+        ambrix::setPaneText(m_messageText, "");
 }
-vxgl::scl::CPaneBase* BucFrameGp::getNamePane() const {
-    return m_layout != nullptr ? m_layout->findPane("Txt_name_00") : nullptr;
+
+bool BucFrameGp::isAnimating() const {
+    return (m_baseIn != nullptr && m_baseIn->isPlaying()) || (m_baseOut != nullptr && m_baseOut->isPlaying());
 }
-vxgl::scl::CAnimatorBase* BucFrameGp::getTextInAnimator() const {
-    return m_layout != nullptr ? m_layout->findAnimator("Tag_cmn_dialog_c_00_txt_in") : nullptr;
+
+bool BucFrameGp::isMyCommand(const EventCmdArgList& cmd) {
+    switch (cmd.getCode()) {
+    case kBucFrameOpen:
+    case kBucFrameClose:
+    case kBucFrameWait:
+    case kBucFrameOpenNoBase:
+        return true;
+    default:
+        return false;
+    }
 }
-vxgl::scl::CAnimatorBase* BucFrameGp::getTextOutAnimator() const {
-    return m_layout != nullptr ? m_layout->findAnimator("Tag_cmn_dialog_c_00_txt_out") : nullptr;
+
+bool BucFrameGp::execCommand(const EventCmdArgList& cmd) {
+    const float seconds = float(cmd.getIntOr(1, 0)) / kEventCmdFixedScale;
+    switch (cmd.getCode()) {
+    case kBucFrameOpen:
+        setBaseVisible(true);
+        open(seconds);
+        break;
+    case kBucFrameOpenNoBase:
+        setBaseVisible(false);
+        open(seconds);
+        break;
+    case kBucFrameClose:
+        close(seconds);
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+bool BucFrameGp::updateCommand(float, const EventCmdArgList& cmd) {
+    return cmd.getCode() != kBucFrameWait || !isAnimating();
 }

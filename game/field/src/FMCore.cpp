@@ -19,6 +19,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
+#include "field/sound/FMSoundCore.h"
 #include "save/UserDataEvent.h"
 #include "ui/SimpleMenuCtrl.h"
 
@@ -104,6 +105,8 @@ void FMCore::releaseCores() {
         destroyGameObject(m_world);
         m_world = nullptr;
     }
+    destroyGameObject(m_soundCore);
+    m_soundCore = nullptr;
     destroyGameObject(m_effectCore);
     m_effectCore = nullptr;
 }
@@ -117,10 +120,14 @@ void FMCore::start() {
 
     if (m_world == nullptr)
         m_world = createGameObject<FMWorld>(FMWorld::Build::Full);
+    if (m_soundCore == nullptr)
+        m_soundCore = createGameObject<FMSoundCore>();
     if (m_world != nullptr)
         m_world->initialize();
     if (m_effectCore != nullptr)
         m_effectCore->initialize();
+    if (m_soundCore != nullptr)
+        m_soundCore->initialize();
     m_stateCore.initialize();
 
     const int32_t startKind = FieldTransition::getStartKind();

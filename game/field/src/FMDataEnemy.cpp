@@ -35,7 +35,7 @@ struct EnemyRecordXml {
     int32_t spawnPercent = 0;
     int32_t spawnKind = 0;
     float p5 = 0, p6 = 0, p7 = 0, p8 = 0, p9 = 0, p10 = 0, p11 = 0, p12 = 0, p13 = 0, p14 = 0, p15 = 0, p16 = 0,
-          p17 = 0, p18 = 0, p19 = 0;
+          p17 = 0, p18 = 0, p19 = 0, p20 = 0, p21 = 0;
     std::string sightScript, roamScript;
 };
 
@@ -93,13 +93,14 @@ bool FMDataEnemy::parse(const std::string& placementText, const std::string& rec
     recordLoader.addFloat(&EnemyRecordXml::scale, "scale");
     recordLoader.addInt(&EnemyRecordXml::spawnPercent, "spawnPercent");
     recordLoader.addInt(&EnemyRecordXml::spawnKind, "spawnKind");
-    float EnemyRecordXml::*const params[15] = {
+    float EnemyRecordXml::*const params[FMEnemyRecord::kParamCount] = {
         &EnemyRecordXml::p5,  &EnemyRecordXml::p6,  &EnemyRecordXml::p7,  &EnemyRecordXml::p8,  &EnemyRecordXml::p9,
         &EnemyRecordXml::p10, &EnemyRecordXml::p11, &EnemyRecordXml::p12, &EnemyRecordXml::p13, &EnemyRecordXml::p14,
-        &EnemyRecordXml::p15, &EnemyRecordXml::p16, &EnemyRecordXml::p17, &EnemyRecordXml::p18, &EnemyRecordXml::p19};
-    const char* const paramNames[15] = {"p5",  "p6",  "p7",  "p8",  "p9",  "p10", "p11", "p12",
-                                        "p13", "p14", "p15", "p16", "p17", "p18", "p19"};
-    for (size_t i = 0; i < 15; ++i)
+        &EnemyRecordXml::p15, &EnemyRecordXml::p16, &EnemyRecordXml::p17, &EnemyRecordXml::p18, &EnemyRecordXml::p19,
+        &EnemyRecordXml::p20, &EnemyRecordXml::p21};
+    const char* const paramNames[FMEnemyRecord::kParamCount] = {
+        "p5", "p6", "p7", "p8", "p9", "p10", "p11", "p12", "p13", "p14", "p15", "p16", "p17", "p18", "p19", "p20", "p21"};
+    for (size_t i = 0; i < FMEnemyRecord::kParamCount; ++i)
         recordLoader.addFloat(params[i], paramNames[i]);
     recordLoader.addString(&EnemyRecordXml::sightScript, "sightScript");
     recordLoader.addString(&EnemyRecordXml::roamScript, "roamScript");
@@ -149,7 +150,7 @@ bool FMDataEnemy::parse(const std::string& placementText, const std::string& rec
         row.scale = x.scale;
         row.spawnPercent = x.spawnPercent;
         row.spawnKind = x.spawnKind;
-        for (size_t i = 0; i < 15; ++i)
+        for (size_t i = 0; i < FMEnemyRecord::kParamCount; ++i)
             row.params[i] = x.*params[i];
         row.sightScript = x.sightScript;
         row.roamScript = x.roamScript;

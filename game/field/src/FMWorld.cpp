@@ -8,6 +8,7 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
+#include "ambrix/field/FieldPathMap.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
 #include "camera/Camera.h"
@@ -23,6 +24,7 @@
 #include "field/FMColorFadeCore.h"
 #include "field/FMCore.h"
 #include "field/FMDataInformation.h"
+#include "field/FMDataNpcMgr.h"
 #include "field/FMEffectCore.h"
 #include "field/FMElementCore.h"
 #include "field/FMFieldCamera.h"
@@ -34,6 +36,11 @@
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
 #include "field/event/FMPictureEventExec.h"
+#include "field/FMSkyManager.h"
+#include "field/fade/FMStageFades.h"
+#include "field/grid/FMGroundGrid.h"
+#include "field/sound/FMFieldMusic.h"
+#include "field/sound/FMSoundCore.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
@@ -131,6 +138,9 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_pathTrackers = std::make_unique<FMPathTrackerSet>();
+    m_groundGrid = std::make_unique<FMGroundGrid>();
+    m_sky = std::make_unique<FMSkyManager>();
+    m_music = std::make_unique<FMFieldMusic>(*m_sky);
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
     m_pictures = std::make_unique<FMPictureEventExec>();
     m_backgrounds = std::make_unique<SbgManager>();
@@ -146,6 +156,12 @@ FMWorld::FMWorld(Build) : m_full(true) {
         return gimmicks != nullptr && gimmicks->selectAccessTarget();
     };
     installBattleHooks(m_freeMovementHooks);
+    // When free movement has the frame: the map's music request, and the ambient sounds back on.
+    m_freeMovementHooks.updateBgm = [this]() { updateBgm(); };
+    m_freeMovementHooks.activateSound = []() {
+        if (FMSoundCore* sound = FMSoundCore::getInstance())
+            sound->setActive(true, false);
+    };
     // The talk trigger: an NPC the player faces and may address is talked to.
     m_freeMovementHooks.checkTalk = []() {
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
@@ -175,6 +191,10 @@ FMWorld::~FMWorld() {
             FMGlobal::unsetColorFadeCore();
         m_colorFade.reset();
         m_pathTrackers.reset();
+        m_groundGrid.reset();
+        m_music->shutDown();
+        m_music.reset();
+        m_sky.reset();
         if (m_ownsJobs)
             g_destroyJobs(m_jobs);
         m_jobs = nullptr;
@@ -247,8 +267,26 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "Physics", "animatePhysics", &W::jobAnimatePhysics);
     addJobToSection(jobs, "Camera", "animateCamera", &W::jobAnimateCamera);
     addJobToSection(jobs, "PostChara", "preAnimatePortal", &W::jobPreAnimatePortal);
+    addJobToSection(jobs, "PostChara", "animateSound", &W::jobAnimateSound);
+    addJobToSection(jobs, "PostChara", "animateFadeEnvSE", &W::jobAnimateFadeEnvSE);
     for (int32_t i = 0; i < workers; ++i)
         addJobToSection(jobs, "Animate", "animateFlexibleCollisionObject", &W::jobAnimateFlexibleCollisionObject);
+    // The object fades: one job per worker and list, sharing the list's claim counter.
+    FMStageFades* fades = &m_stage->getFades();
+    for (int32_t list = 0; list < FMStageFades::kCameraFadeLists; ++list)
+        for (int32_t i = 0; i < workers; ++i)
+            addJobToSection(jobs, "Animate", "animateCTFD", ambrix::Job::Function([fades, list](const ambrix::Job::Arg&) {
+                fades->animateCTFD(list, FMStageFades::currentView());
+                return false;
+            }), nullptr);
+    for (int32_t list = 0; list < FMStageFades::kDistanceFadeLists; ++list)
+        for (int32_t i = 0; i < workers; ++i)
+            addJobToSection(jobs, "Animate", "animateFTFD", ambrix::Job::Function([fades, list](const ambrix::Job::Arg&) {
+                Vector3 camera(0.0f, 0.0f, 0.0f);
+                const bool hasCamera = FMStageFades::currentCamera(camera);
+                fades->animateFTFD(list, camera, hasCamera);
+                return false;
+            }), nullptr);
     addJobToSection(jobs, "PostAnimate", "animatePathFinder", &W::jobAnimatePathFinder);
     addJobToSection(jobs, "PostAnimate", "animatePortal", &W::jobAnimatePortal);
     addJobToSection(jobs, "PostAnimate", "animateContrast", &W::jobAnimateContrast);
@@ -260,7 +298,16 @@ bool FMWorld::animate(float dt) {
         gimmicks->updateDisappearing();
     if (m_jobs != nullptr)
         m_jobs->execute(dt);
+    runQueuedSoundWork();
     return true;
+}
+
+void FMWorld::runQueuedSoundWork() {
+    if (m_soundUpdatePending.exchange(false))
+        if (FMSoundCore* sound = FMSoundCore::getInstance())
+            sound->update(m_soundUpdateDt.load());
+    if (m_ambientReselectPending.exchange(false))
+        selectAmbient();
 }
 
 bool FMWorld::render() {
@@ -280,6 +327,7 @@ bool FMWorld::jobAnimateCamera(const ambrix::Job::Arg& arg) {
     followPlayerWithCamera(false);
     if (m_fieldCamera->hasController())
         m_fieldCamera->update(arg.deltaTime);
+    followCameraOnGroundGrid();
     return false;
 }
 
@@ -312,6 +360,37 @@ bool FMWorld::jobAnimateContrast(const ambrix::Job::Arg& arg) {
 
 bool FMWorld::jobAnimateMiniMap(const ambrix::Job::Arg&) { return false; }
 
+// The sound library is driven from the game thread only: the two sound jobs hand their calls to
+// runQueuedSoundWork, which runs after the sections.
+bool FMWorld::jobAnimateSound(const ambrix::Job::Arg& arg) {
+    m_soundUpdateDt.store(arg.deltaTime);
+    m_soundUpdatePending.store(true);
+    return false;
+}
+
+bool FMWorld::jobAnimateFadeEnvSE(const ambrix::Job::Arg& arg) {
+    if (m_music->animateFadeEnvSE(arg.deltaTime))
+        m_ambientReselectPending.store(true);
+    return false;
+}
+
+// ---- music ----
+
+void FMWorld::selectMusic(bool allowMusicList, int32_t map) {
+    if (m_music != nullptr)
+        m_music->selectMusic(allowMusicList, map == -1 ? m_mapNo : map, m_inDungeon);
+}
+
+void FMWorld::updateBgm() {
+    if (m_music != nullptr)
+        m_music->updateBgm(m_inDungeon);
+}
+
+void FMWorld::selectAmbient() {
+    if (m_music != nullptr)
+        m_music->selectAmbient(m_inDungeon, takeAmbientReselect());
+}
+
 // ---- the read-and-reset music flags ----
 
 bool FMWorld::takeBgmReselect() {
@@ -328,9 +407,13 @@ bool FMWorld::takeAmbientReselect() {
 
 // ---- battles and events ----
 
-// The characters, gimmicks, environment sound and sky have no pause of their own yet: the world
-// only records that a battle holds it.
-void FMWorld::pause() { m_paused = true; }
+// The characters, gimmicks and sky have no pause of their own yet: the world records that a battle
+// holds it and stops the environment sound.
+void FMWorld::pause() {
+    m_paused = true;
+    if (m_music != nullptr)
+        m_music->stopAmbient();
+}
 
 void FMWorld::resume() {
     m_paused = false;
@@ -341,6 +424,11 @@ void FMWorld::resume() {
 }
 
 void FMWorld::prepareForEvent() {
+    if (m_music != nullptr) {
+        const FMCore* mode = FMCore::getInstance();
+        const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+        m_music->prepareForEvent(events != nullptr ? events->getRunningEventIndex() : -1, m_mapNo, m_inDungeon);
+    }
     if (Camera* camera = m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr)
         if (EventExec* exec = camera->getEventExec())
             exec->onEventStart();
@@ -360,6 +448,8 @@ void FMWorld::restoreAfterEvent() {
         m_contrast->onEventEnd();
     if (m_fieldCamera != nullptr && m_fieldCamera->hasController())
         followPlayerWithCamera(true);
+    if (m_music != nullptr)
+        m_music->restoreAfterEvent(m_mapNo, m_inDungeon, takeAmbientReselect());
 }
 
 // ---- contrast ----
@@ -541,6 +631,9 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         const bool titleAlive = isTitleModeAlive();
         const int32_t previous = m_stage->getMapId();
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        // The NPC data switch to the map's tables before anything of the map is placed.
+        FMDataNpcMgr* npcData = FMDataNpcMgr::getInstance();
+        const bool npcTables = npcData != nullptr && npcData->setFieldMap(map);
         if (FMGimmickManager* gimmicks = worldGimmickManager())
             gimmicks->storeMapStates(map);
         if (map != previous) {
@@ -566,6 +659,7 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // An event that starts with the map sees it without depth of field.
             if (eventQueued)
                 m_stage->setAperture(0.0f);
+            buildGroundGrid();
             m_mapNo = map;
             if (m_fieldCamera->getCamera() != nullptr) {
                 m_fieldCamera->setControllerType(kFieldMapController);
@@ -578,6 +672,21 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             clearWorldGimmicks(m_mapNo, m_inDungeon);
         }
         placePlayer(entry);
+        m_sky->loadMap(map);
+        if (takeBgmReselect())
+            selectMusic(true, map);
+        selectAmbient();
+        if (FMSoundCore* sound = FMSoundCore::getInstance())
+            sound->setMap(map);
+        if (const Camera* camera = m_fieldCamera->getCamera()) {
+            const Vector3 eye = camera->getEyePosition();
+            m_groundGrid->setCurrentCell(m_groundGrid->findCell(eye.getX(), eye.getZ()));
+            m_stage->getFades().applyDistanceFade(eye);
+        }
+        if (eventQueued)
+            m_stage->getFades().leaveRailView();
+        else
+            m_stage->getFades().enterRailView(false);
         if ((map != previous || !eventQueued) && !titleAlive)
             if (FMGimmickManager* gimmicks = worldGimmickManager()) {
                 if (!m_inDungeon)
@@ -590,6 +699,12 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         if (!keepCharacters && characters != nullptr) {
             characters->collectEnemyCandidates(-1);
             characters->spawnEnemyCandidates(false);
+            // One NPC per active entry, unless those of this map still stand (a same-map entry
+            // while an event is queued keeps its characters).
+            if (npcTables && (map != previous || !eventQueued)) {
+                npcData->updateActiveEntries();
+                characters->createNpcsForMap(map, 0);
+            }
         }
         if (!eventQueued && !titleAlive)
             UserDataKnowledge::setFieldMapLevel(map, kVisitedMapLevel, false);
@@ -624,6 +739,22 @@ void FMWorld::placePlayer(const FMMapEntry& entry) {
         controller->setYaw(cameraYawBehindPlayer(yaw));
     followPlayerWithCamera(true);
     m_fieldCamera->update(0.0f);
+}
+
+void FMWorld::buildGroundGrid() {
+    ambrix::FieldPathMap* navigation = m_stage->getNavigation();
+    m_groundGrid->setup(FMGroundGrid::kWorldColumns, FMGroundGrid::kWorldRows, FMGroundGrid::kWorldCellSize);
+    m_groundGrid->build(navigation != nullptr ? navigation->getMap() : nullptr);
+}
+
+void FMWorld::followCameraOnGroundGrid() {
+    const Camera* camera = m_fieldCamera->getCamera();
+    if (camera == nullptr || !m_groundGrid->isBuilt())
+        return;
+    const Vector3& target = camera->getTarget();
+    m_groundGrid->setCurrentCell(m_groundGrid->locateCell(target.getX(), target.getZ(),
+                                                          m_groundGrid->getCurrentCell(),
+                                                          FMGroundGrid::kLocateDepth));
 }
 
 // ---- free queries ----

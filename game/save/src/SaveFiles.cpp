@@ -120,6 +120,12 @@ bool readGameFile(const std::u16string& path, ByteBuffer& buffer) {
     return false;
 }
 
+namespace {
+SaveSlotActivity g_slotActivity;
+} // namespace
+
+const SaveSlotActivity& saveSlotActivity() { return g_slotActivity; }
+
 bool writeGameFile(int slot, const ByteBuffer& buffer) {
     const std::u16string path = getGameDataPath(slot);
     if (path.empty() || buffer.data() == nullptr || buffer.size() != kGameArchiveBytes) {
@@ -127,7 +133,14 @@ bool writeGameFile(int slot, const ByteBuffer& buffer) {
                        "slot %d: no path or no whole game archive (%u bytes); not written\n", slot, buffer.size());
         return false;
     }
-    return createSaveFolder(getSaveDataFolder()) && writeFileDurably(path, buffer.data(), kGameArchiveBytes);
+    if (!createSaveFolder(getSaveDataFolder()) || !writeFileDurably(path, buffer.data(), kGameArchiveBytes)) {
+        ++g_slotActivity.failedWrites;
+        g_slotActivity.lastFailedSlot = slot;
+        return false;
+    }
+    ++g_slotActivity.written;
+    g_slotActivity.lastWrittenSlot = slot;
+    return true;
 }
 
 bool saveGameSlot(const SaveFileObject& files, int slot) {
@@ -141,6 +154,10 @@ bool loadGameSlot(const SaveFileObject& files, int slot) {
     if (files.game == nullptr)
         return false;
     const bool read = readGameFile(getGameDataPath(slot), *files.game);
+    if (read) {
+        ++g_slotActivity.read;
+        g_slotActivity.lastReadSlot = slot;
+    }
     // A zero archive is reported as rejected by the load; a buffer that could not even be sized
     // would read as empty (a success), so that load is abandoned instead.
     if (files.game->size() == kGameArchiveBytes)

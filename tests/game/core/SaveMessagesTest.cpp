@@ -98,8 +98,9 @@ TEST_F(SaveMessagesTest, PortraitInMotionHoldsTheMessage) {
     SaveMessageBalloon message;
     message.showRecord(BalloonMessageRecord());
     Buc* portrait = message.portraits().getPortrait(0);
-    portrait->setShown(true);
-    portrait->startMove(0.25f);
+    ASSERT_NE(portrait, nullptr);
+    portrait->setVisible(true, false);
+    portrait->getScalarMover().start(0.0f, 1.0f, 0.25f);
     message.balloon().setState(Balloon::STATE_CLOSING);
     message.step(0.01f); // -> 1
     message.step(0.01f); // -> 2

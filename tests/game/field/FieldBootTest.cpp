@@ -16,6 +16,8 @@
 #include "event/chara/CharaDataTable.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
+#include "field/FMDataNpcMgr.h"
+#include "field/FMDataNpcXml.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStage.h"
@@ -234,6 +236,64 @@ TEST_F(FieldBootTest, ReenteringTheSameMapKeepsTheSceneAndOnlyPlacesThePlayerAga
     world.loadMap(entry, false);
     EXPECT_EQ(world.getFieldMapId(), 1) << "map -1 loads nothing";
     EXPECT_EQ(world.getMapLoadCount(), 2);
+}
+
+TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAddMore) {
+    // Map 1 has two people at two markers, one of them only on a day the game is not on; map 0 has
+    // no NPC data.
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcXml& tables = *FMDataNpcXml::getInstance();
+    for (int32_t id = 0; id < 2; ++id) {
+        FMDataNpcPeople people;
+        people.peopleId = id;
+        people.nameId = 10 + id;
+        people.charaId = 110 + id;
+        tables.getPeopleData(1)[id] = people;
+        FMDataNpcMarker marker;
+        marker.markerId = id;
+        marker.pos[0] = -4.0f;
+        marker.pos[2] = -2.0f + float(id);
+        tables.getMarkerData(1)[id] = marker;
+        FMDataNpcOutput entry;
+        entry.markerId = id;
+        entry.peopleId = id;
+        entry.addWeek = id == 0 ? 0b11111 : 0b10;
+        entry.addTimeZone = 0b1111;
+        entry.addWeather = 0b11111;
+        tables.getNpcData(1).push_back(entry);
+    }
+    FMDataNpcMgr::Inputs inputs;
+    inputs.dayCycle = [] { return 0; };
+    inputs.skyId = [] { return 0; };
+    inputs.isEventExecuted = [](int32_t) { return false; };
+    inputs.isMissionTaken = [](int32_t) { return false; };
+    auto npcData = std::make_unique<FMDataNpcMgr>(inputs);
+    FMCharacterCore::Factory factory = FMCharacterCore::getFactory();
+    factory.npc = FMCharacterCore::defaultFactory().npc;
+    FMCharacterCore::setFactory(factory);
+
+    {
+        FMCore field(manager);
+        field.start();
+        FMWorld& world = *field.getWorld();
+        FMMapEntry entry;
+        entry.mapNo = 1;
+        world.loadMap(entry, false);
+        const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+        ASSERT_EQ(characters->getNpcCount(), 1u);
+        const FMICharacter* npc = characters->getNpcAt(0);
+        EXPECT_EQ(npc->getCharaId(), 110);
+        EXPECT_FLOAT_EQ(npc->getPosition().getX(), -400.0f) << "the marker's metres become field units";
+        EXPECT_FLOAT_EQ(npc->getPosition().getZ(), -200.0f);
+
+        world.loadMap(entry, false);
+        EXPECT_EQ(characters->getNpcCount(), 1u) << "a same-map entry stands them again, not twice";
+        entry.mapNo = 0;
+        world.loadMap(entry, false);
+        EXPECT_EQ(FMGlobal::getCharacterCore()->getNpcCount(), 0u);
+    }
+    npcData.reset();
+    FMDataNpcXml::destroyInstance();
 }
 
 TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoined) {

@@ -20,6 +20,7 @@
 #include "field/FMDataTweet.h"
 #include "field/FMGlobal.h"
 #include "field/FieldAppSteps.h"
+#include "field/brain/FMBrainEnemy.h"
 #include "core/AppSteps.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
@@ -206,7 +207,8 @@ std::string placementRow(int row, int placementId, int group, int map,
 }
 
 TEST_F(FieldDataManagerTest, EnemyPlacementsMatchWithWildcardsGroupsAndEvents) {
-    const std::string records = rows("<row id=\"0\" charaId=\"106\" scale=\"1.5\" p18=\"2\" p19=\"3\"/>\n"
+    const std::string records = rows("<row id=\"0\" charaId=\"106\" scale=\"1.5\" p18=\"8\" p19=\"270\" p20=\"2\" "
+                                     "p21=\"3\"/>\n"
                                      "<row id=\"3\" charaId=\"129\"/>\n");
     const std::string placements =
         rows(placementRow(0, 0, -1, 5, {{"beforeEvent2", "40"}, {"position", "1.5,0,-2"}, {"direction", "45"}}) +
@@ -221,6 +223,11 @@ TEST_F(FieldDataManagerTest, EnemyPlacementsMatchWithWildcardsGroupsAndEvents) {
     EXPECT_FLOAT_EQ(table.findEnemyRecord(0)->scale, 1.5f);
     EXPECT_FLOAT_EQ(table.findEnemyRecord(0)->iconOffsetX(), 2.0f);
     EXPECT_FLOAT_EQ(table.findEnemyRecord(0)->iconOffsetY(), 3.0f);
+    // The two values before the icon offsets are the sight the enemy's brain reads.
+    const FMEnemyDefinition sight = FMEnemyDefinition::fromRecord(*table.findEnemyRecord(0));
+    EXPECT_FLOAT_EQ(sight.sightDistance, 8.0f);
+    EXPECT_FLOAT_EQ(sight.sightAngle, 270.0f);
+    EXPECT_FLOAT_EQ(table.findEnemyRecord(3)->iconOffsetX(), 0.0f) << "absent values are 0";
     EXPECT_EQ(table.findEnemyRecord(3)->charaId, 129);
     EXPECT_EQ(table.findEnemyRecord(1), nullptr);
 

@@ -26,6 +26,9 @@
 #   --seed N          NERITH_SEED (a seeded run repeats frame for frame)
 #   --fps N           NERITH_FPS (0: presents do not wait for the display's refresh)
 #   --stdout-to FILE  copies the run's standard output to FILE once it has passed
+#   --documents DIR   the Documents folder (settings and saves) to use and keep, instead of a
+#                     temporary one
+#   --env NAME=VALUE  one more variable in the game's environment (repeatable)
 #   --system-heaps    in builds that serve the framework heaps from the system allocator
 #                     (sanitizer builds), keeps them so (every block visible to the sanitizers);
 #                     without it such builds run over the real heaps (NERITH_REAL_HEAPS=1), as
@@ -58,6 +61,8 @@ real_heaps=1
 seed=""
 fps=""
 stdout_to=""
+documents=""
+extra_env=()
 
 while [ $# -gt 0 ]; do
   option=$1
@@ -87,6 +92,8 @@ while [ $# -gt 0 ]; do
     --seed) seed=$value ;;
     --fps) fps=$value ;;
     --stdout-to) stdout_to=$value ;;
+    --documents) documents=$value ;;
+    --env) extra_env+=("$value") ;;
     *) echo "run-game: unknown option $option" >&2; exit 2 ;;
   esac
 done
@@ -97,6 +104,7 @@ fi
 # The run's current directory is the data folder: paths given relative to here are made absolute.
 game=$(cd "$(dirname "$game")" && pwd)/$(basename "$game")
 [ -n "$input" ] && input=$(cd "$(dirname "$input")" && pwd)/$(basename "$input")
+[ -n "$documents" ] && { mkdir -p "$documents" && documents=$(cd "$documents" && pwd); }
 
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-run.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
@@ -118,8 +126,8 @@ err="$temp/stderr"
 : > "$out"
 : > "$err"
 
-env_vars=(NERITH_DOCUMENTS_DIR="$temp/documents" NERITH_LOCK_DIR="$temp/lock" NERITH_FRAMES="$frames"
-          NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=$real_heaps)
+env_vars=(NERITH_DOCUMENTS_DIR="${documents:-$temp/documents}" NERITH_LOCK_DIR="$temp/lock" NERITH_FRAMES="$frames"
+          NERITH_DEBUG_OUTPUT=on NERITH_REAL_HEAPS=$real_heaps "${extra_env[@]}")
 [ -n "$input" ] && env_vars+=(NERITH_INPUT_SCRIPT="$input")
 [ -n "$seed" ] && env_vars+=(NERITH_SEED="$seed")
 [ -n "$fps" ] && env_vars+=(NERITH_FPS="$fps")

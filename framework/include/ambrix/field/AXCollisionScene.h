@@ -143,6 +143,11 @@ public:
     AXCollisionScene(const AXCollisionScene&) = delete;
     AXCollisionScene& operator=(const AXCollisionScene&) = delete;
 
+    // A scene whose own state lives in the User heap when the framework heaps exist (the host
+    // allocator otherwise); null when the heap is full. `destroy` gives it back where it came from.
+    static AXCollisionScene* create();
+    static void destroy(AXCollisionScene* scene);
+
     // Makes the broad phase through the collision engine root and registers the callbacks; false
     // without a root or storage.
     bool initialize();
@@ -175,6 +180,9 @@ public:
     // framework container of such files, one mesh body each (mask 7, inactive, in the grid). The
     // last body made; null when none was (a file without a mesh makes none).
     AXCollisionBody* loadCollisionBodies(const void* data, uint64_t size, uint64_t group);
+    // One of the field's collision meshes (a collision file holding a mesh): a body in the grid
+    // with the group, mask 263, active. Null for no data, another file or a file without a mesh.
+    AXCollisionBody* addCollisionMesh(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind);
     // A bare sphere object at the origin, no body.
     vxgl::CCollisionObject* createSphereObject(float radius);
@@ -242,6 +250,7 @@ private:
         m_narrowPhaseCallback;
     SpinLock m_lock{1000, 0};
     std::atomic<uint64_t> m_rebuilds{0};
+    vxgl::IMemoryAllocator* m_homeHeap = nullptr;  // where create() put the scene; null: the host
 };
 
 } // namespace ambrix

@@ -95,6 +95,17 @@ public:
     // Also resets the positioned request (position and second point zero, distances 1 and 0).
     void stop(float fadeSeconds) override;
 
+    // Moves the request volume from `from` to `to` over seconds (the output volume follows),
+    // stepped by updateFade; a new play or a stop ends it.
+    void fadeIn(float from, float to, float seconds);
+    bool isFadingIn() const { return m_fadingIn; }
+    // Set by a stop with a fade: the sound is going away.
+    bool isFadingOut() const { return m_fadingOut; }
+    void updateFade(float dt);
+    // The position the buffer takes over at its next update.
+    void setPosition(const float position[4]);
+    bool hasPendingPosition() const { return m_positionPending; }
+
 protected:
     void start() override;
 
@@ -102,6 +113,14 @@ private:
     SoundRequest3D m_request3D;
     float m_minDistance = 0.0f;
     float m_maxDistance = 0.0f;
+    bool m_fadingIn = false;
+    bool m_fadingOut = false;
+    bool m_positionPending = false;
+    float m_fadeFrom = 0.0f;
+    float m_fadeTo = 0.0f;
+    float m_fadeSeconds = 0.0f;
+    float m_fadeElapsed = 0.0f;
+    float m_pendingPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 };
 
 class AXSoundEffectPool {
@@ -139,6 +158,9 @@ public:
     AXSoundBuffer* findSeBuffer(int32_t cue, int32_t bank);
     AXSoundBuffer* getBuffer(int32_t index);
     AXSoundBuffer3D* get3DBuffer(int32_t index);
+    // Resets the sound device's voice groups (0: every group); counted.
+    void resetVoiceGroups(int32_t group);
+    int32_t getVoiceGroupResetCount() const { return m_voiceGroupResets; }
     int32_t countPlayingSe() const;
     int32_t countPlaying3DSe() const;
 
@@ -176,6 +198,7 @@ private:
     AXSoundBuffer m_buffers[kBufferCount];
     AXSoundBuffer3D m_buffers3D[kBuffer3DCount];
     float m_masterVolume = 1.0f;
+    int32_t m_voiceGroupResets = 0;
     int32_t m_recent[kRecentCount] = {-1, -1, -1};
     bool m_bankLoaded[kBankSlotCount] = {};
     SpinLock m_lock{10, 0};

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "event/Balloon.h"
-#include "event/BucManager.h"
+#include "camera/portrait/BucManager.h"
 #include "core/SaveLoadMenuParts.h"
 
 class SaveMessageBalloon : public SaveLoadMessage {

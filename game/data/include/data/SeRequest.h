@@ -79,6 +79,8 @@ void setSeVolume(int32_t id, float volume);
 void setStreamSePitch(float pitch);
 // Moves the environment channel's request volume to volume times its option volume over seconds.
 void setEnvSeVolume(float volume, float seconds);
+// Whether a plain buffer plays the bank effect of this id.
+bool isSePlaying(int32_t id);
 int32_t countSeInUse();
 int32_t count3dSeInUse();
 

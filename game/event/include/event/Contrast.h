@@ -88,6 +88,8 @@ public:
     const vxgl::CShader* getShader() const { return m_shader; }
 
     void setFrameDelay(int32_t frames) { m_frameDelay = frames; }
+    // Whether a fade runs or its start delay still counts down (counts nothing down itself).
+    bool isInTransition() const { return (m_active && m_rate < 1.0f) || m_frameDelay > 0; }
     void setHoldFrames(int32_t frames) { m_holdFrames = frames; }
     int32_t getMode() const { return m_mode; }
     int32_t getOwnerType() const { return m_ownerType; }

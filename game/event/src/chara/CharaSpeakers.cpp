@@ -1,13 +1,16 @@
 // The speaker table and its lookups.
 #include "event/chara/CharaSpeakers.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
 
+// The entries are fixed storage: the table is first used in the middle of a game (the first
+// balloon), when operator new serves the framework's heap, and a block of that heap must not
+// outlive it in a static.
 struct SpeakerTable {
-    SpeakerTable() : entries(size_t(kSpeakerEntryCount)) {}
-    std::vector<SpeakerEntry> entries;
+    std::array<SpeakerEntry, size_t(kSpeakerEntryCount)> entries{};
     std::vector<SpeakerPair> pairs;
 };
 
@@ -28,7 +31,7 @@ constexpr SpeakerGroup kSpeakerGroups[] = {{0, {0, -1, -1, -1}}};
 void setSpeakerTable(std::vector<SpeakerEntry> entries, std::vector<SpeakerPair> pairs) {
     SpeakerTable& table = speakerTable();
     entries.resize(size_t(kSpeakerEntryCount));
-    table.entries = std::move(entries);
+    std::copy(entries.begin(), entries.end(), table.entries.begin());
     table.pairs.clear();
     for (const SpeakerPair& pair : pairs)
         if (pair.entry >= 0 && pair.entry < kSpeakerEntryCount)

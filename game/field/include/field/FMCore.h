@@ -12,6 +12,7 @@
 #include "field/FMStateCore.h"
 
 class FMEffectCore;
+class FMSoundCore;
 class FMWorld;
 class GAMEMODE_CREATE_DATA;
 
@@ -80,6 +81,7 @@ private:
     int32_t m_pauseCount = 0;
     FMWorld* m_world = nullptr;
     FMEffectCore* m_effectCore = nullptr;
+    FMSoundCore* m_soundCore = nullptr;
     FMStateCore m_stateCore;
     FMCameraServices m_cameraServices;
     bool m_startValue = false;

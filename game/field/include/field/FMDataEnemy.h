@@ -11,10 +11,10 @@
 //   direction (float degrees), encount (the encounter key the enemy's brain picks its encounter
 //   row by; absent: 0).
 // enemyData.xml attributes: id (the placement id it belongs to), charaId, scale (float),
-//   spawnPercent, spawnKind (0 by chance, 1 .. 5 always, else never), p5 .. p19 (floats read by the
-//   field enemy; p18 and p19 are the x and y offsets of its emotion icon), and the names of the
-//   scripts its brain runs with the player in sight and out of sight (sightScript, roamScript;
-//   absent: none). The brain reads p5 walk speed, p6 chase speed (metres a second), p7 wait time
+//   spawnPercent, spawnKind (0 by chance, 1 .. 5 always, else never), p5 .. p21 (floats read by the
+//   field enemy, absent: 0; the last two, p20 and p21, are the x and y offsets of its emotion icon),
+//   and the names of the scripts its brain runs with the player in sight and out of sight
+//   (sightScript, roamScript; absent: none). The brain reads p5 walk speed, p6 chase speed (metres a second), p7 wait time
 //   (seconds), p9 roam radius, p10 territory radius, p18 sight distance (metres) and p19 sight
 //   angle (degrees, the full opening).
 // A document with too many rows, a row out of place, a map outside 0 .. 367, an event below -1 or
@@ -53,11 +53,12 @@ struct FMEnemyRecord {
     float scale = 1.0f;
     int32_t spawnPercent = 0;
     int32_t spawnKind = 0;
-    std::array<float, 15> params{}; // p5 .. p19
+    static constexpr size_t kParamCount = 17;
+    std::array<float, kParamCount> params{}; // p5 .. p21
     std::string sightScript;
     std::string roamScript;
-    float iconOffsetX() const { return params[13]; }
-    float iconOffsetY() const { return params[14]; }
+    float iconOffsetX() const { return params[15]; }
+    float iconOffsetY() const { return params[16]; }
 };
 
 class FMDataEnemy : public FMIData, public ambrix::AXSingleton<FMDataEnemy> {

@@ -18,6 +18,7 @@
 namespace ambrix {
 class AXCollisionScene;
 class AXField;
+class FieldPathMap;
 class RenderManager;
 struct EnvironmentParamBlock;
 }
@@ -81,6 +82,8 @@ struct FMRenderValues {
     float farClip = 0.0f;
     bool clipChanged = false;
 };
+
+class FMStageFades;
 
 class FMStage {
 public:
@@ -166,6 +169,13 @@ public:
     static bool loadOverrideEnvironment(ambrix::RenderManager* renderManager, const char* name);
     static constexpr const char* kOverrideEnvironmentFolder = "Saves/FieldMap/override_env/";
 
+    // The fades of the map's placed objects.
+    FMStageFades& getFades() { return *m_fades; }
+
+    // The navigation data of the loaded map (not owned); null while the map has none.
+    ambrix::FieldPathMap* getNavigation() const { return m_navigation; }
+    void setNavigation(ambrix::FieldPathMap* navigation) { m_navigation = navigation; }
+
     // The framework field of the loaded map; null before a map is loaded. Not owned here.
     ambrix::AXField* getField() const { return m_field; }
     void setField(ambrix::AXField* field) { m_field = field; }
@@ -182,7 +192,8 @@ public:
     float hdrThreshold = 0.85f;
     float glowAddRate = 1.0f;
     float glowLimit = 1.0f;
-    float cameraTransSpeed = 0.5f;
+    // Seconds of an object's camera fade.
+    float cameraTransSpeed = 0.2f;
     float cameraRadius = 150.0f;
     std::array<Vector3, 3> boxSizeOffsets{};
     // Display distances, field units: characters, objects 1 to 3, landmarks, effects.
@@ -211,8 +222,14 @@ private:
     float m_modelDistanceLimit = 0.0f;
     std::unique_ptr<ambrix::RenderManager> m_renderManager;
     std::unique_ptr<ambrix::AXField> m_ownedField;
-    std::unique_ptr<ambrix::AXCollisionScene> m_ownedCollisionScene;
+    // Gives the scene back to the heap AXCollisionScene::create took it from.
+    struct CollisionSceneDeleter {
+        void operator()(ambrix::AXCollisionScene* scene) const;
+    };
+    std::unique_ptr<ambrix::AXCollisionScene, CollisionSceneDeleter> m_ownedCollisionScene;
     std::atomic<int32_t> m_flexibleCounter{0};
     float m_mapAperture = 0.0f;
+    ambrix::FieldPathMap* m_navigation = nullptr;
     std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
+    std::unique_ptr<FMStageFades> m_fades;
 };

@@ -9,6 +9,7 @@
 // their own tests.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +28,9 @@ class Contrast;
 class EventCmdArgList;
 class EventExec;
 class FMColorFadeCore;
+class FMGroundGrid;
+class FMFieldMusic;
+class FMSkyManager;
 class FMElementCore;
 class FMFieldCamera;
 class FMPathTrackerSet;
@@ -123,6 +127,16 @@ public:
     FMElementCore* getElementCore() const { return m_elementCore.get(); }
     FMFieldCamera* getFieldCamera() const { return m_fieldCamera.get(); }
     FMPathTrackerSet* getPathTrackers() const { return m_pathTrackers.get(); }
+    FMSkyManager* getSkyManager() const { return m_sky.get(); }
+    FMFieldMusic* getFieldMusic() const { return m_music.get(); }
+
+    // ---- music and the environment sound (map -1: the current map) ----
+    void selectMusic(bool allowMusicList, int32_t map);
+    void updateBgm();
+    void selectAmbient();
+
+    // The ground sample grid of the loaded map; its current cell follows the camera's look-at.
+    FMGroundGrid* getGroundGrid() const { return m_groundGrid.get(); }
     Contrast* getContrast() const { return m_contrast.get(); }
     FMWorldEvent* getWorldEvent() const { return m_worldEvent.get(); }
     FMPictureEventExec* getPictureExec() const { return m_pictures.get(); }
@@ -165,6 +179,9 @@ private:
     void removeSections();
     void registerJobs();
     void placePlayer(const FMMapEntry& entry);
+    // The grid sampled over the loaded map's navigation data, its current cell under the camera.
+    void buildGroundGrid();
+    void followCameraOnGroundGrid();
     // The executors in chain order; null entries are skipped.
     std::vector<EventExec*> commandChain() const;
 
@@ -176,6 +193,9 @@ private:
     bool jobAnimatePortal(const ambrix::Job::Arg& arg);
     bool jobAnimateContrast(const ambrix::Job::Arg& arg);
     bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
+    bool jobAnimateSound(const ambrix::Job::Arg& arg);
+    bool jobAnimateFadeEnvSE(const ambrix::Job::Arg& arg);
+    void runQueuedSoundWork();
 
     bool m_full = false;
     bool m_valid = true;
@@ -189,6 +209,14 @@ private:
     std::unique_ptr<FMWorldEvent> m_worldEvent;
     std::unique_ptr<FMColorFadeCore> m_colorFade;
     std::unique_ptr<FMPathTrackerSet> m_pathTrackers;
+    std::unique_ptr<FMGroundGrid> m_groundGrid;
+    std::unique_ptr<FMSkyManager> m_sky;
+    std::unique_ptr<FMFieldMusic> m_music;
+    // Sound work the jobs leave to the game thread, run once the frame's sections are done: the
+    // sound core's update and the environment sound chosen again after its fade.
+    std::atomic<bool> m_soundUpdatePending{false};
+    std::atomic<float> m_soundUpdateDt{0.0f};
+    std::atomic<bool> m_ambientReselectPending{false};
     std::unique_ptr<Contrast> m_contrast;
     std::unique_ptr<FMPictureEventExec> m_pictures;
     std::unique_ptr<SbgManager> m_backgrounds;

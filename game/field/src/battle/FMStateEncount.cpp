@@ -15,6 +15,7 @@
 #include "field/battle/FMBattleStart.h"
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/brain/FMScriptCall.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "save/AchievementManager.h"
 #include "save/UserDataEvent.h"
 #include "data/SoundUtil.h"
@@ -96,8 +97,8 @@ int32_t FMStateEncount::updateFirstStrike(float dt) {
 }
 
 void FMStateEncount::enterBattleStart() {
-    // The gimmicks' object effects stop before the battle; the gimmick manager keeps no list of
-    // live gimmicks yet, so there is nothing to stop.
+    if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+        gimmicks->stopObjectEffects();
     startFieldBattle(encountRow, firstStrikeKind, m_result.get());
 }
 

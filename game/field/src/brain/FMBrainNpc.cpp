@@ -19,6 +19,7 @@ namespace {
 
 constexpr float kNpcUnitsPerMetre = 100.0f;
 constexpr int32_t kHeadJoint = 4;
+constexpr int32_t kFaceOffset = 3;
 
 bool coreScreenTest(const FMICharacter& character) {
     const FMCharacterCore* core = FMGlobal::getCharacterCore();
@@ -115,6 +116,9 @@ void FMBrainNpc::noticeStep(float dt) {
         startTalk(anyDirection);
     if (!m_talking)
         return;
+    // An NPC that notices the player ahead of it keeps its head on the player while it talks.
+    if (!anyDirection)
+        lookAtPlayer();
     m_balloonTime += dt;
     const float interval = std::max(m_output->msgInterval, kShortestPage);
     if (m_balloonTime < interval)
@@ -133,13 +137,21 @@ void FMBrainNpc::startTalk(bool anyDirection) {
     FMCharacterCore* core = FMGlobal::getCharacterCore();
     if (core == nullptr || core->hasBalloonCharacter(&m_owner))
         return;
-    // A head turn towards the player has no target of its own here: the look-at ignores a
-    // request whose target is the model itself, so only the stop pose is played.
     if (!anyDirection)
         m_owner.setMotion(0, -1, 1.0f, false, false);
     core->openNpcBalloon(&m_owner);
     core->addBalloonCharacter(&m_owner);
     m_talking = true;
+}
+
+void FMBrainNpc::lookAtPlayer() {
+    Chara* model = m_owner.getModel();
+    const FMICharacter* player = FMGlobal::getPlayer();
+    if (model == nullptr || player == nullptr)
+        return;
+    const Chara* face = player->getModel();
+    model->setLookAngles(
+        model->getLookAnglesTo(face != nullptr ? face->getOffsetPosition(kFaceOffset) : player->getPosition()));
 }
 
 void FMBrainNpc::stopChatter() {

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "ambrix/field/AXCollisionScene.h"
+#include "camera/CameraCFieldMap.h"
 #include "core/EventManager.h"
 #include "data/PadCaptions.h"
 #include "data/SeRequest.h"
@@ -13,6 +15,7 @@
 #include "event/chara/Chara.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCore.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMPlayer.h"
@@ -437,10 +440,16 @@ void FMBrainUser::setMotionSpeed(float speed) {
 // ---- the movement modes ----
 
 FMBrainUser::UserModeRealWorld::UserModeRealWorld(FMBrainUser& brain) {
-    if (FMICharacter* owner = brain.getOwner())
+    if (FMICharacter* owner = brain.getOwner()) {
         owner->setGroundFollow(true);
+        if (ambrix::AXCollisionBody* body = owner->getCollisionBody())
+            body->setGroup(kPlayerBodyGroup);
+    }
     brain.m_wandAction = 0;
     brain.m_jumpEnabled = false;
+    if (const FMFieldCamera* camera = FMGlobal::getFieldCamera())
+        if (CameraCFieldMap* controller = camera->getFieldMapController())
+            controller->setFollowEnabled(true);
 }
 
 bool FMBrainUser::UserModeRealWorld::step(FMBrainUser& brain, float dt, float cameraYaw) {

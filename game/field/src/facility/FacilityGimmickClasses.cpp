@@ -10,6 +10,7 @@
 #include "field/facility/FMGimmickMapChangeInformation.h"
 #include "field/facility/FMGimmickMessage.h"
 #include "field/facility/FMGimmickObjectChara.h"
+#include "field/facility/FMGimmickObjectEffect.h"
 #include "field/facility/FMGimmickObjectIcon.h"
 #include "field/facility/FMGimmickShop.h"
 #include "field/facility/FMGimmickSimpleEvent.h"
@@ -27,15 +28,17 @@ FMGimmickBase* makeFacilityGimmick(int32_t index, int32_t state, FMGimmickProper
 FMIGimmickObject* makeCharaObject(FMGimmickBase& gimmick, int32_t variant) {
     return new (std::nothrow) FMGimmickObjectChara(gimmick, variant);
 }
+FMIGimmickObject* makeEffectObject(FMGimmickBase& gimmick, int32_t scale) {
+    return new (std::nothrow) FMGimmickObjectEffect(gimmick, float(scale));
+}
 FMIGimmickObject* makeIconObject(FMGimmickBase& gimmick) { return new (std::nothrow) FMGimmickObjectIcon(gimmick); }
 
 } // namespace
 
 void installFacilityGimmickClasses() {
     using namespace FMGimmickFactory;
-    // The visual objects that show something; effects are not part of the field yet (their
-    // gimmicks keep the dummy object).
-    FMGimmickBase::setObjectMakers(FMGimmickObjectMakers{&makeCharaObject, nullptr, &makeIconObject});
+    // The visual objects that show something.
+    FMGimmickBase::setObjectMakers(FMGimmickObjectMakers{&makeCharaObject, &makeEffectObject, &makeIconObject});
     registerKind(0, &makeFacilityGimmick<FMGimmickBox>);
     registerKind(2, &makeFacilityGimmick<FMGimmickWorldMapChange>);
     registerKind(3, &makeFacilityGimmick<FMGimmickMessage>);

@@ -696,6 +696,12 @@ void FMGimmickManager::hideAllGimmicks() {
     }
 }
 
+void FMGimmickManager::stopObjectEffects() {
+    for (FMGimmickBase* gimmick : m_gimmicks)
+        if (gimmick->isAvailable())
+            gimmick->stopObjectEffect();
+}
+
 void FMGimmickManager::restoreHiddenGimmicks() {
     for (FMGimmickBase* gimmick : m_gimmicks)
         if (auto found = m_savedActive.find(gimmick->getIndex()); found != m_savedActive.end())

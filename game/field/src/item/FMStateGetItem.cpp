@@ -1,6 +1,7 @@
 // The get-item state.
 #include "field/item/FMStateGetItem.h"
 
+#include "field/FMFieldPlayLog.h"
 #include "field/FMWorld.h"
 #include "save/UserDataItem.h"
 #include "save/UserDataKnowledge.h"
@@ -45,6 +46,7 @@ int32_t FMStateGetItem::updateGive(float) {
         // The stock ignores ids outside the item table and clamps the count it holds.
         UserDataItem::addCount(entry.itemId, entry.count);
         UserDataKnowledge::setItemLevel(entry.itemId, kItemKnowledge, false);
+        FMFieldPlayLog::noteItemObtained(entry.itemId, entry.count);
         if (m_obtained != nullptr)
             m_obtained->push_back(entry);
     }

@@ -19,6 +19,7 @@
 #include "field/FMCharacterEvent.h"
 #include "field/FMCore.h"
 #include "field/FMDataNpcMgr.h"
+#include "field/FMFieldPlayLog.h"
 #include "field/FMElementCore.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
@@ -161,6 +162,7 @@ void FMStateTalk::findNpcAgain() {
 
 void FMStateTalk::initialize() {
     setStateId(kStateId);
+    FMFieldPlayLog::noteTalkStarted(m_npcCharaId);
     m_balloon->reset(false);
     if (FMWorld* world = FMWorld::getInstance())
         if (FMWorldEvent* exec = world->getWorldEvent())
@@ -451,6 +453,7 @@ int32_t FMStateTalk::updateCamera(float) {
 // ---- 5: the balloon ----
 
 void FMStateTalk::enterBalloon() {
+    FMFieldPlayLog::noteLinesShown(int32_t(m_messages.size()));
     m_balloon->setMessages(m_messages);
     m_balloon->showMessage(0, true);
     m_balloon->setMessageBase(0);
@@ -562,6 +565,7 @@ int32_t FMStateTalk::updateChoices(float dt) {
         return 0;
     m_choiceDialog->clearResult();
     const int32_t chosen = m_choiceDialog->getCursor();
+    FMFieldPlayLog::noteChoice(chosen);
     const FMDataNpcMgr* data = FMDataNpcMgr::getInstance();
     const int32_t next =
         chosen >= 0 && chosen < int32_t(std::size(m_choice.mesChoice)) ? m_choice.mesChoice[chosen] : -1;
@@ -598,6 +602,7 @@ int32_t FMStateTalk::updateMission(float) {
 // ---- 10: the end ----
 
 void FMStateTalk::enterEnd() {
+    FMFieldPlayLog::noteTalkEnded();
     m_balloon->startClose();
     if (m_eventStarted)
         findNpcAgain();

@@ -56,6 +56,18 @@ bool writeGameFile(int slot, const ByteBuffer& buffer);
 // still raises game file read, and the zero buffer then makes the load report a rejected archive.
 bool saveGameSlot(const SaveFileObject& files, int slot);
 bool loadGameSlot(const SaveFileObject& files, int slot);
+// What this process did with the slots, for the run's summary: game files written whole
+// (writeGameFile), writes that failed, and files read whole by a load (loadGameSlot), with the
+// slot of the last of each (-1 none).
+struct SaveSlotActivity {
+    int written = 0;
+    int lastWrittenSlot = -1;
+    int failedWrites = 0;
+    int lastFailedSlot = -1;
+    int read = 0;
+    int lastReadSlot = -1;
+};
+const SaveSlotActivity& saveSlotActivity();
 
 // Sizes the system buffer to 51,200 bytes; when SYSTEM.DAT exists, reads it whole and unscrambles
 // it in place (a damaged file leaves zeros). Raises the system-file-read and ready flags.

@@ -102,4 +102,21 @@ TEST_F(FMBrainNpcTest, WhoIsNoticedDependsOnTheMessageTheRangeAndTheDirection) {
     }
 }
 
+TEST_F(FMBrainNpcTest, TheHeadTurnsToThePlayerOnlyForANoticeAheadAndLetsGoWhenTheTalkStops) {
+    for (const int32_t target : {7, -1}) {
+        characters.closeAllNpcBalloons();
+        characters.removeBalloonCharacter(&npc);
+        model.clearLook();
+        output.targetChara = target;
+        FMBrainNpc& b = bindBrain();
+        player.setPosition(Vector3(0.0f, 0.0f, 300.0f));
+        b.update(0.1f);
+        ASSERT_TRUE(b.isTalking()) << target;
+        EXPECT_EQ(model.isLookActive(), target != -1) << "an NPC that notices all around keeps its head";
+        player.setPosition(Vector3(0.0f, 0.0f, 900.0f));
+        b.update(0.1f);
+        EXPECT_FALSE(model.isLookActive()) << target;
+    }
+}
+
 } // namespace

@@ -15,6 +15,7 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickFactory.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMIGimmickObject.h"
 #include "field/item/FMStateGimmickExec.h"
 #include "data/TextDataXml.h"
 #include "save/AchievementManager.h"
@@ -43,9 +44,20 @@ public:
     bool isAutoExecute() const override { return getTypeId() == kExecEventInType; }
     void execute() override { ++executions; }
     void onLeaveRange() override { ++leaves; }
+    // An object that counts the effect stops it is asked for.
+    void createObject() override {
+        struct EffectCounter final : FMIGimmickObject {
+            explicit EffectCounter(int& stops) : stops(stops) {}
+            void onDisappear() override { ++stops; }
+            int& stops;
+        };
+        deleteObject();
+        m_object = new EffectCounter(effectStops);
+    }
     std::atomic<int> updates{0};
     int executions = 0;
     int leaves = 0;
+    int effectStops = 0;
 };
 
 FMGimmickBase* makeCountingGimmick(int32_t index, int32_t state, FMGimmickProperty* r) {
@@ -408,6 +420,21 @@ TEST_F(FMGimmickManagerTest, HidingAndCollectMarks) {
     manager->setCollectMark(kManagerMap + 1, 3, 1);
     EXPECT_EQ(manager->getCollectMark(kManagerMap + 1, 3), 1);
     EXPECT_EQ(manager->getCollectMark(kManagerMap + 1, 4), -1);
+}
+
+TEST_F(FMGimmickManagerTest, BeforeABattleOnlyPlacedAvailableGimmicksStopTheirEffects) {
+    CountingGimmick* shown = addAt(kManagerMixType, 1.0f, 1);
+    CountingGimmick* usedUp = addAt(kManagerMixType, 2.0f, 2);
+    FMGimmickProperty later = record(kManagerMixType, Vector3(3.0f, 0.0f, 0.0f));
+    later.startEvent = 42;
+    CountingGimmick* notYet = add(later);
+    ASSERT_TRUE(manager->placeGimmicks(kManagerMap, -1));
+    ASSERT_EQ(manager->getPlacedGimmicks(), (std::vector<FMGimmickBase*>{shown, usedUp}));
+    usedUp->setAvailable(false);
+    manager->stopObjectEffects();
+    EXPECT_EQ(shown->effectStops, 1);
+    EXPECT_EQ(usedUp->effectStops, 0) << "no longer available";
+    EXPECT_EQ(notYet->effectStops, 0) << "not on the map";
 }
 
 } // namespace

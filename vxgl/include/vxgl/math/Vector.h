@@ -171,6 +171,8 @@ public:
     const float& w() const { return m_f[3]; }
     float getX() const { return m_f[0]; }
     float getY() const { return m_f[1]; }
+    const float& zConst() const { return m_f[2]; }
+    float getZ() const { return zConst(); }
 
     float* raw() { return m_f; }
     const float* raw() const { return m_f; }

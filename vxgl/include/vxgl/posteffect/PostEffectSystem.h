@@ -33,6 +33,10 @@ public:
     bool bindTexture(int32_t handle, const CDX11Texture* texture);
     // The bound texture; null when none is bound or the name is not declared.
     const CDX11Texture* getTexture(const char* name) const;
+    // The resource bound to parameter entry i; null when none is bound or i is not an entry.
+    const CDX11Texture* getEntryResource(uint32_t i) const {
+        return i < m_entries.size() ? m_entries[i].texture : nullptr;
+    }
 
 private:
     struct Entry {

@@ -286,6 +286,9 @@ public:
     // stage tables, its usage mask of the general block and its light configuration (null when
     // the file has no light configurations).
     CShaderParamBlock* getParameterTable() const { return m_ownTable; }
+    // The same table under the name the shader accessories and scene coordinators use; null when
+    // the shader has none.
+    CShaderParamBlock* getParamTable() const { return m_ownTable; }
     CShaderParamBlock* getStageParameterTable(uint32_t n) const { return n < 4 ? m_stageTables[n] : nullptr; }
     uint64_t getGeneralUsageMask() const {
         return m_file != nullptr ? m_file->getGeneralUsageMask() : m_usageMask;

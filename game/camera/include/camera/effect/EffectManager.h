@@ -23,6 +23,7 @@
 
 class EventCmdArgList;
 class MoveData;
+struct ScreenEffectEntry;
 
 namespace vxgl {
 class CDX11PassContext;
@@ -82,6 +83,11 @@ public:
     int32_t createEffectOnNodeWithTransform(const ambrix::EffectParentNode* node, int32_t effectId,
                                             const EffectTransformParam& transform);
     int32_t createEffectWithTransform(int32_t effectId, const EffectTransformParam& transform);
+    // Emits a screen-effect script entry at base (script pixels, y down) with its emission time
+    // times scale and endOffset added to its end point; its sound plays even when no effect
+    // starts. The handle, -1 for an entry without an effect or when none started.
+    int32_t emitScreenEffectEntry(const ScreenEffectEntry& entry, const Vector3& base, float scale,
+                                  const Vector3& endOffset);
 
     // ---- per handle: nothing (false, zero, null) when the handle finds no effect ----
     bool killEffect(int32_t handle);

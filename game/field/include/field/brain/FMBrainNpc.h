@@ -63,6 +63,8 @@ public:
 private:
     void noticeStep(float dt);
     void startTalk(bool anyDirection);
+    // Turns the model's head toward the player's face (its feet without a model).
+    void lookAtPlayer();
     void scriptAndRouteStep(float dt);
 
     FMICharacter& m_owner;

@@ -65,6 +65,8 @@ public:
     void setEffectGimmicksActive(bool active);
     void updateDisappearing();
     void hideAllGimmicks();
+    // Every placed gimmick still available stops its object's effect (before a battle).
+    void stopObjectEffects();
     void restoreHiddenGimmicks();
     void destroyAllGimmicks();
     // Takes every gimmick off the current map; the map lists keep them (a dungeon's floors).

@@ -1,0 +1,264 @@
+// The playthrough's watch over the game.
+#include "PlaythroughRun.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/EventManager.h"
+#include "core/EventRunLog.h"
+#include "core/GameModeManager.h"
+#include "core/GameModeType.h"
+#include "core/TitleMenuCtrl.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCore.h"
+#include "field/FMDataInformation.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
+#include "field/battle/FMFieldBattleLog.h"
+#include "field/facility/FMStateSaveLoad.h"
+#include "field/item/FMStateGetItem.h"
+#include "field/item/FMStateGimmickExec.h"
+#include "field/item/FMStateGimmickReactMainStream.h"
+#include "field/talk/FMStateTalk.h"
+#include "save/SaveFiles.h"
+#include "save/UserDataGlobal.h"
+
+namespace {
+
+// The largest input script the run reads (the input layer refuses longer ones as well).
+constexpr std::streamoff kLargestScript = 1 << 20;
+// How far (field units) the player may stand from the saved place after Continue.
+constexpr float kPositionTolerance = 1.0f;
+
+int32_t itemTotal() {
+    int32_t total = 0;
+    for (int32_t item = 0; item < UserDataItem::kItemCount; ++item)
+        total += UserDataItem::getCount(item);
+    return total;
+}
+
+// "1 item", "3 items".
+std::string countOf(int32_t count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+bool isGimmickItemState(int32_t state) {
+    return state == FMStateGetItem::kStateId || state == FMStateGimmickExec::kStateId ||
+           state == FMStateGimmickReactMainStream::kStateId;
+}
+
+std::string placeText(int32_t map, const float position[3]) {
+    char text[96];
+    std::snprintf(text, sizeof text, "map %d at (%ld, %ld, %ld)", map, std::lround(position[0]),
+                  std::lround(position[1]), std::lround(position[2]));
+    return text;
+}
+
+} // namespace
+
+void PlaythroughRun::readScenarioFrom(const std::string& scriptPath) {
+    if (scriptPath.empty())
+        return;
+    std::ifstream file(scriptPath, std::ios::binary);
+    if (!file)
+        return; // the input layer says why it refused the script
+    std::string text;
+    text.resize(size_t(kLargestScript));
+    file.read(text.data(), kLargestScript);
+    text.resize(size_t(file.gcount()));
+    m_tracker.readScenario(text);
+}
+
+PlaythroughRun::Snapshot PlaythroughRun::takeSnapshot() {
+    Snapshot snapshot;
+    for (int32_t item = 0; item < UserDataItem::kItemCount; ++item)
+        snapshot.items[size_t(item)] = UserDataItem::getCount(item);
+    for (int32_t event = 0; event < UserDataEvent::kEventCount; ++event)
+        snapshot.events[size_t(event)] = UserDataEvent::isExecuted(event) ? 1 : 0;
+    for (int32_t flag = 0; flag < UserDataEvent::kFlagCount; ++flag)
+        snapshot.events[size_t(UserDataEvent::kEventCount + flag)] = UserDataEvent::getFlagValue(flag);
+    return snapshot;
+}
+
+int32_t PlaythroughRun::Snapshot::executedEvents() const {
+    int32_t executed = 0;
+    for (int32_t event = 0; event < UserDataEvent::kEventCount; ++event)
+        executed += events[size_t(event)];
+    return executed;
+}
+
+std::string PlaythroughRun::describeDifference(const Snapshot& saved, const Snapshot& now) {
+    std::string differences;
+    const auto add = [&differences](const std::string& what) {
+        differences += (differences.empty() ? "" : "; ") + what;
+    };
+    if (now.map != saved.map)
+        add("map " + std::to_string(now.map) + " instead of " + std::to_string(saved.map));
+    const float dx = now.position[0] - saved.position[0];
+    const float dy = now.position[1] - saved.position[1];
+    const float dz = now.position[2] - saved.position[2];
+    if (!(std::sqrt(dx * dx + dy * dy + dz * dz) <= kPositionTolerance))
+        add("player at " + placeText(now.map, now.position) + " instead of " + placeText(saved.map, saved.position));
+    if (now.items != saved.items)
+        add("the items differ from the saved ones");
+    if (now.events != saved.events)
+        add("the event flags differ from the saved ones");
+    return differences;
+}
+
+bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
+    if (!isActive())
+        return false;
+    if (app.getTitleFrame() >= 0)
+        m_tracker.reach(PLAYTHROUGH_TITLE, app.getTitleFrame());
+    if (FMCore::getInstance() != nullptr) {
+        m_fieldModeSeen = true;
+        if (app.getTitleRecord().decidedItem == TitleMenuCtrl::ITEM_NEW_GAME)
+            m_tracker.reach(PLAYTHROUGH_NEW_GAME, frame);
+    }
+    for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {
+        const EventRunRecord& record = *EventRunLog::get(index);
+        if (record.endFrame >= 0 && record.linesShown > 0 && record.choice >= 0) {
+            const std::string conversation = EventRunLog::describeConversation(record);
+            m_tracker.reach(PLAYTHROUGH_OPENING_EVENT, record.endFrame, conversation.substr(conversation.find(' ') + 1));
+        }
+    }
+    watchStates(frame);
+    watchSave(frame);
+    watchContinue(app, frame);
+    m_tracker.step(frame);
+    return m_tracker.isSettled();
+}
+
+bool PlaythroughRun::isInFreeMovement() {
+    const FMStateCore* states = FMStateCore::getInstance();
+    const FMWorld* world = FMWorld::getInstance();
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    return states != nullptr && world != nullptr && world->getFieldMapId() >= 0 &&
+           states->getCurrentStateId() == FM_STATE_NORMAL && (events == nullptr || !events->isNumberedEventRunning());
+}
+
+void PlaythroughRun::watchStates(int32_t frame) {
+    const FMStateCore* states = FMStateCore::getInstance();
+    const int32_t front = states != nullptr ? states->getCurrentStateId() : -1;
+    const bool free = isInFreeMovement();
+    const FMWorld* world = FMWorld::getInstance();
+    const int32_t map = world != nullptr ? world->getFieldMapId() : -1;
+    if (free && !m_tracker.isOpen(PLAYTHROUGH_OPENING_EVENT)) {
+        const char* tag = getFieldMapTag(map);
+        m_tracker.reach(PLAYTHROUGH_FIELD, frame,
+                        "map " + std::to_string(map) + " (" + (tag != nullptr ? tag : "?") + ") in free movement");
+    }
+    if (front == FMStateTalk::kStateId)
+        m_talkSeen = true;
+    else if (m_talkSeen && free)
+        m_tracker.reach(PLAYTHROUGH_TALK, frame, "the conversation ended, free movement again");
+    const int32_t items = itemTotal();
+    if (items > m_lastItemTotal && (isGimmickItemState(front) || isGimmickItemState(m_lastFrontState)))
+        m_tracker.reach(PLAYTHROUGH_ITEM_BOX, frame,
+                        countOf(items - m_lastItemTotal, "item") + " obtained (" + std::to_string(items) + " held)");
+    m_lastItemTotal = items;
+    m_lastFrontState = front;
+    if (const FMFieldBattleRecord& battle = FMFieldBattleLog::first(); battle.recorded) {
+        if (battle.result != 0)
+            m_tracker.miss(PLAYTHROUGH_FIELD_BATTLE, "the battle from the field (encounter " +
+                                                         std::to_string(battle.encountRow) + ") ended with result " +
+                                                         std::to_string(battle.result) + ", not a victory");
+        else if (free)
+            m_tracker.reach(PLAYTHROUGH_FIELD_BATTLE, frame,
+                            "encounter " + std::to_string(battle.encountRow) + " won, back on map " +
+                                std::to_string(map) + " in free movement");
+    }
+}
+
+void PlaythroughRun::watchSave(int32_t frame) {
+    const FMStateCore* states = FMStateCore::getInstance();
+    const int32_t front = states != nullptr ? states->getCurrentStateId() : -1;
+    const SaveSlotActivity& activity = saveSlotActivity();
+    if (front == FMStateSaveLoad::kStateId && !m_saveStateSeen) {
+        m_saveStateSeen = true;
+        m_writesBefore = activity.written;
+        m_failedWritesBefore = activity.failedWrites;
+    }
+    if (!m_saveStateSeen)
+        return;
+    if (activity.failedWrites > m_failedWritesBefore) {
+        char file[32];
+        std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastFailedSlot);
+        m_tracker.miss(PLAYTHROUGH_SAVE, "the file screen could not write " + std::string(file));
+    }
+    if (activity.written > m_writesBefore && m_tracker.isOpen(PLAYTHROUGH_SAVE)) {
+        // The save state stored the player's place in the save data before the menu opened.
+        int32_t words[UserDataGlobal::kResumeWords] = {};
+        UserDataGlobal::getResumeBlock(words);
+        m_saved = takeSnapshot();
+        m_saved.map = words[1];
+        for (int32_t axis = 0; axis < 3; ++axis) {
+            float metres = 0.0f;
+            std::memcpy(&metres, &words[3 + axis], sizeof metres);
+            m_saved.position[axis] = metres * FMWorld::kFieldUnitsPerMetre;
+        }
+        char file[32];
+        std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastWrittenSlot);
+        m_tracker.reach(PLAYTHROUGH_SAVE, frame,
+                        std::string(file) + ", " + placeText(m_saved.map, m_saved.position) + ", " +
+                            countOf(itemTotal(), "item") + ", " + countOf(m_saved.executedEvents(), "event") +
+                            " executed");
+        m_saveWritten = true;
+    }
+    if (front != FMStateSaveLoad::kStateId && FMCore::getInstance() != nullptr) {
+        if (activity.written == m_writesBefore)
+            m_tracker.miss(PLAYTHROUGH_SAVE, "the save-point menu closed without writing a game file");
+        m_saveStateSeen = false;
+    }
+}
+
+void PlaythroughRun::watchContinue(const TernApp&, int32_t frame) {
+    const SaveSlotActivity& activity = saveSlotActivity();
+    const GameModeManager* modes = getGameModeManager();
+    if (!m_backAtTitle) {
+        if (m_fieldModeSeen && m_saveWritten && FMCore::getInstance() == nullptr && modes != nullptr &&
+            modes->findMode(GAME_MODE_TYPE_TITLE, 0) != nullptr) {
+            m_backAtTitle = true;
+            m_readsAtTitle = activity.read;
+            m_tracker.reach(PLAYTHROUGH_QUIT_TO_TITLE, frame, "the field closed, the title is up");
+        }
+        return;
+    }
+    if (activity.read <= m_readsAtTitle || !isInFreeMovement())
+        return;
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+    if (player == nullptr)
+        return;
+    Snapshot now = takeSnapshot();
+    now.map = FMWorld::getInstance()->getFieldMapId();
+    const Vector3 at = player->getPosition();
+    now.position[0] = at.getX();
+    now.position[1] = at.getY();
+    now.position[2] = at.getZ();
+    const std::string differences = describeDifference(m_saved, now);
+    if (!differences.empty()) {
+        m_tracker.miss(PLAYTHROUGH_CONTINUE, "slot " + std::to_string(activity.lastReadSlot) + " loaded, but " +
+                                                 differences);
+        return;
+    }
+    m_tracker.reach(PLAYTHROUGH_CONTINUE, frame,
+                    placeText(now.map, now.position) + ", " + countOf(itemTotal(), "item") + " and " +
+                        countOf(now.executedEvents(), "executed event") + " as saved");
+}
+
+void PlaythroughRun::print(int32_t lastFrame) {
+    if (!isActive())
+        return;
+    m_tracker.endRun(lastFrame);
+    for (const std::string& line : m_tracker.summary())
+        std::printf("nerith: playthrough: %s\n", line.c_str());
+}

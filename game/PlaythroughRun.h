@@ -1,0 +1,59 @@
+// The executable's watch over a scripted playthrough: each frame it looks at the title, the field
+// and the save data for the milestones the input script expects (core/PlaythroughTracker.h) and
+// notes those it sees. At the save it keeps where the player stood and what the save data held,
+// and after Continue it compares the field it finds with that.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "core/PlaythroughTracker.h"
+#include "core/TernApp.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataItem.h"
+
+class PlaythroughRun {
+public:
+    // Reads the milestone lines of the input script named by NERITH_INPUT_SCRIPT (nothing to watch
+    // without one, or when it names no milestone).
+    void readScenarioFrom(const std::string& scriptPath);
+    bool isActive() const { return m_tracker.isActive(); }
+    // One look at the game after a frame; true once every expected milestone is settled.
+    bool step(const TernApp& app, int32_t frame);
+    // Settles what is still open (the run ended) and prints the summary.
+    void print(int32_t lastFrame);
+    bool allReached() const { return m_tracker.allReached(); }
+
+private:
+    // What the save data held when the save was written. Kept in place: the framework's heaps
+    // are gone by the time the run is printed.
+    struct Snapshot {
+        int32_t map = -1;
+        float position[3] = {}; // field units
+        std::array<int32_t, UserDataItem::kItemCount> items{};
+        // Executed flags of the events, then the flag values.
+        std::array<int32_t, UserDataEvent::kEventCount + UserDataEvent::kFlagCount> events{};
+        int32_t executedEvents() const;
+    };
+    static Snapshot takeSnapshot();
+    static std::string describeDifference(const Snapshot& saved, const Snapshot& now);
+
+    static bool isInFreeMovement();
+    void watchStates(int32_t frame);
+    void watchSave(int32_t frame);
+    void watchContinue(const TernApp& app, int32_t frame);
+
+    PlaythroughTracker m_tracker;
+    int32_t m_lastFrontState = -1;
+    int32_t m_lastItemTotal = 0;
+    bool m_fieldModeSeen = false;
+    bool m_saveWritten = false;
+    bool m_backAtTitle = false;
+    bool m_talkSeen = false;
+    bool m_saveStateSeen = false;
+    int32_t m_writesBefore = 0;
+    int32_t m_failedWritesBefore = 0;
+    int32_t m_readsAtTitle = 0;
+    Snapshot m_saved;
+};

@@ -1,0 +1,129 @@
+// The portrait balloon frame over a catalogue layout: the newest frame is the current one, open
+// and close jump to the end for short times and otherwise play at 1 / seconds, the texts clear
+// only once the out-animation has stopped, and its commands act at once.
+#include "event/BucFrameGp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "HeapTestSupport.h"
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/layout/PaneText.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/PaneBase.h"
+
+namespace {
+
+std::string bucFramePaneText(const vxgl::scl::CPaneBase* pane) {
+    std::string out;
+    const char16_t* text = pane != nullptr ? pane->getText() : nullptr;
+    for (; text != nullptr && *text != 0; ++text)
+        out.push_back(char(*text));
+    return out;
+}
+
+EventCmdArgList bucFrameCommand(std::vector<uint32_t> words) {
+    return EventCmdArgList(std::move(words));
+}
+
+class BucFrameGpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_heaps.ok());
+        ambrix::AXLayoutDescription frame;
+        frame.panes = {{"Root_cmn_dialog_c", 0, false},
+                       {BucFrameGp::kBasePaneName, 3, false},
+                       {BucFrameGp::kNamePaneName, 2, false},
+                       {BucFrameGp::kMessagePaneName, 2, false}};
+        frame.animationTags = {{BucFrameGp::kBaseInName, 0, 30, {BucFrameGp::kBasePaneName}},
+                               {BucFrameGp::kBaseOutName, 0, 30, {BucFrameGp::kBasePaneName}},
+                               {BucFrameGp::kTextInName, 0, 10, {}},
+                               {BucFrameGp::kTextOutName, 0, 10, {}}};
+        ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BucFrameGp::kLayoutName, frame);
+    }
+    void TearDown() override { ambrix::AXLayoutSystem::destroyInstance(); }
+    testsupport::SmallFrameworkHeaps m_heaps;
+};
+
+TEST_F(BucFrameGpTest, TheNewestFrameIsCurrentAndItsPartsAreFound) {
+    EXPECT_EQ(BucFrameGp::getInstance(), nullptr);
+    {
+        BucFrameGp first;
+        EXPECT_EQ(BucFrameGp::getInstance(), &first);
+        {
+            BucFrameGp second;
+            EXPECT_EQ(BucFrameGp::getInstance(), &second);
+        }
+        EXPECT_EQ(BucFrameGp::getInstance(), nullptr) << "the newest went, none is current";
+        EXPECT_NE(first.getBaseInAnimator(), nullptr);
+        EXPECT_NE(first.getTextOutAnimator(), nullptr);
+        EXPECT_NE(first.getNamePane(), nullptr);
+        EXPECT_NE(first.getBasePane(), nullptr);
+        EXPECT_STREQ(BucFrameGp::getLayoutName(), "99_cmn_dialog_c");
+        first.setRootVisible(false);
+        EXPECT_FALSE(first.isShown());
+        first.setRootVisible(true);
+        EXPECT_TRUE(first.isRootVisible());
+    }
+    EXPECT_EQ(BucFrameGp::getInstance(), nullptr);
+}
+
+TEST_F(BucFrameGpTest, OpenJumpsToTheEndForShortTimesAndPlaysAtOneOverSecondsOtherwise) {
+    BucFrameGp frame;
+    vxgl::scl::CAnimatorBase* in = frame.getBaseInAnimator();
+    ASSERT_NE(in, nullptr);
+    frame.open(0.01f);
+    EXPECT_FALSE(in->isPlaying());
+    EXPECT_FLOAT_EQ(in->getCurrentFrame(), in->getEndFrame());
+    EXPECT_FALSE(frame.isAnimating());
+
+    frame.open(0.5f);
+    EXPECT_TRUE(in->isPlaying());
+    EXPECT_FLOAT_EQ(in->getSpeed(), 2.0f);
+    EXPECT_TRUE(frame.isAnimating());
+    frame.close(0.0f);
+    EXPECT_FALSE(in->isPlaying()) << "closing stops the in-animation";
+    EXPECT_FALSE(frame.getBaseOutAnimator()->isPlaying());
+}
+
+TEST_F(BucFrameGpTest, TextsStayUntilTheOutAnimationHasStopped) {
+    BucFrameGp frame;
+    ambrix::setPaneText(frame.getNamePane(), "Name");
+    ambrix::setPaneText(frame.getMessagePane(), "Line");
+    frame.execCommand(bucFrameCommand({kBucFrameClose, 50}));
+    EXPECT_TRUE(frame.isClosing());
+    EXPECT_TRUE(frame.getBaseOutAnimator()->isPlaying());
+    frame.update(0.1f);
+    EXPECT_EQ(bucFramePaneText(frame.getNamePane()), "Name");
+    EXPECT_EQ(bucFramePaneText(frame.getMessagePane()), "Line");
+    for (int i = 0; i < 20 && frame.getBaseOutAnimator()->isPlaying(); ++i)
+        frame.update(0.1f);
+    ASSERT_FALSE(frame.getBaseOutAnimator()->isPlaying());
+    frame.update(0.1f);
+    EXPECT_EQ(bucFramePaneText(frame.getNamePane()), "");
+    EXPECT_EQ(bucFramePaneText(frame.getMessagePane()), "");
+    EXPECT_FALSE(frame.isClosing());
+}
+
+TEST_F(BucFrameGpTest, CommandsActAtOnceAndAnswerFalse) {
+    BucFrameGp frame;
+    for (uint32_t code : {kBucFrameOpen, kBucFrameClose, kBucFrameWait, kBucFrameOpenNoBase})
+        EXPECT_TRUE(frame.isMyCommand(bucFrameCommand({code})));
+    EXPECT_FALSE(frame.isMyCommand(bucFrameCommand({0x74200014u, 0})));
+    EXPECT_TRUE(frame.isMyWaitCommand(bucFrameCommand({kBucFrameQueueWait})));
+
+    EXPECT_FALSE(frame.execCommand(bucFrameCommand({kBucFrameOpenNoBase, 100})));
+    EXPECT_FALSE(frame.getBasePane()->isVisible());
+    EXPECT_TRUE(frame.getBaseInAnimator()->isPlaying());
+    EXPECT_FALSE(frame.updateCommand(0.0f, bucFrameCommand({kBucFrameWait}))) << "the wait holds while animating";
+    EXPECT_FALSE(frame.execCommand(bucFrameCommand({kBucFrameOpen})));
+    EXPECT_TRUE(frame.getBasePane()->isVisible());
+    // Through the queue: refused at the start, so nothing stays queued.
+    EXPECT_TRUE(frame.pushCommand(0.0f, bucFrameCommand({kBucFrameClose})));
+    EXPECT_TRUE(frame.getOwnQueue().isEmpty());
+}
+
+} // namespace

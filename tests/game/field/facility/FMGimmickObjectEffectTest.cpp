@@ -1,0 +1,169 @@
+// A gimmick's effect object over the field's effect core: the record's visual effect group plays
+// at the gimmick's place, turned and scaled with it; a disappearing gimmick lets its effects run
+// out, a released one kills them; map effects take their alternate form from their parameter.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "HeapTestSupport.h"
+#include "ambrix/field/AXField.h"
+#include "camera/effect/EffectManager.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMDataEffect.h"
+#include "field/FMEffectCore.h"
+#include "field/FMFieldCamera.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStage.h"
+#include "field/FMVisualEffectTable.h"
+#include "field/FMWorld.h"
+#include "field/facility/FMGimmickObjectEffect.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickProperty.h"
+
+namespace {
+
+// Group 0: two effects, 1 m ahead (+z) and 1 m up; group 1: one effect at the set's place.
+constexpr const char* kTwoGroups =
+    "<root>\n"
+    "<row index=\"0\" no=\"130\" offset=\"0,0,1\" rot=\"0,0,0\" scale=\"1,1,1\" eLife=\"0\" pLife=\"0\" "
+    "color=\"1,1,1,1\" ztest=\"1\"/>\n"
+    "<row index=\"0\" no=\"131\" offset=\"0,1,0\" rot=\"0,0,0\" scale=\"2,2,2\" eLife=\"0\" pLife=\"0\" "
+    "color=\"1,1,1,1\" ztest=\"1\"/>\n"
+    "<row index=\"7\" no=\"132\" offset=\"0,0,0\" rot=\"0,0,0\" scale=\"1,1,1\" eLife=\"0\" pLife=\"0\" "
+    "color=\"1,1,1,1\" ztest=\"1\"/>\n"
+    "</root>\n";
+
+class FMGimmickObjectEffectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_effectTable.initialize(0);
+        m_stage.setField(&m_field);
+        m_characters.setPlayer(&m_player);
+        ASSERT_TRUE(m_camera.create());
+        FMGlobal::setWorld(&m_world);
+        FMGlobal::setStage(&m_stage);
+        FMGlobal::setCharacterCore(&m_characters);
+        FMGlobal::setPlayer(&m_player);
+        FMGlobal::setFieldCamera(&m_camera);
+        m_core = std::make_unique<FMEffectCore>();
+        m_core->initialize();
+        ASSERT_NE(m_core->getEffectManager(), nullptr);
+        const std::string text = kTwoGroups;
+        ASSERT_TRUE(FMVisualEffectTable::getInstance()->parse(text.data(), text.size()));
+        ASSERT_EQ(FMVisualEffectTable::getInstance()->getGroups().size(), 2u);
+    }
+    void TearDown() override {
+        m_gimmick.reset();
+        FMVisualEffectTable::destroyInstance();
+        m_core.reset();
+        m_camera.destroy();
+        FMGlobal::clear();
+    }
+    // A gimmick at (3, 0, 5) m turned 90 degrees, with the visual effect group and type given.
+    FMGimmickBase& makeEffectGimmick(int32_t effect, int32_t type = 9, int32_t firstParameter = 0) {
+        auto* r = new FMGimmickProperty();
+        r->fixID = 1;
+        r->gimmickTypeTag = type;
+        r->formTag = 1;
+        r->position = Vector3(3.0f, 0.0f, 5.0f);
+        r->rotationY = 90.0f;
+        r->effect = effect;
+        r->values[0] = firstParameter;
+        m_gimmick = std::make_unique<FMGimmickBase>(0, 0, r);
+        return *m_gimmick;
+    }
+    EffectManager& effects() { return *m_core->getEffectManager(); }
+    bool alive(int32_t handle) { return effects().getEffectObject(handle) != nullptr; }
+
+    testsupport::SmallFrameworkHeaps m_heaps;
+    FMDataEffect m_effectTable;
+    ambrix::AXField m_field;
+    FMStage m_stage;
+    FMWorld m_world;
+    FMCharacterCore m_characters;
+    FMICharacter m_player{0, 0};
+    FMFieldCamera m_camera;
+    std::unique_ptr<FMEffectCore> m_core;
+    std::unique_ptr<FMGimmickBase> m_gimmick;
+};
+
+TEST_F(FMGimmickObjectEffectTest, TheGroupPlaysAtTheGimmickTurnedWithItAndFollowsItsMoves) {
+    FMGimmickBase& gimmick = makeEffectGimmick(0);
+    FMGimmickObjectEffect object(gimmick, 0.0f);
+    object.create();
+    const std::vector<int32_t>& handles = object.getEffectSet().getHandles();
+    ASSERT_EQ(handles.size(), 2u);
+    EXPECT_EQ(effects().getEffectObject(handles[0])->getEffectNumber(), 130);
+    EXPECT_EQ(effects().getEffectObject(handles[1])->getEffectNumber(), 131);
+    EXPECT_FALSE(object.isAlternate());
+
+    // The entry 1 m ahead lies 1 m along the gimmick's facing, whatever way it is turned.
+    const Vector3 place = gimmick.getPosition();
+    const float yaw = gimmick.getRotationY();
+    Vector3 ahead(0.0f);
+    object.getEffectNodePosition(ahead, 0);
+    EXPECT_NEAR(ahead.getX(), place.getX() + 100.0f * std::sin(yaw), 0.01f);
+    EXPECT_NEAR(ahead.getZ(), place.getZ() + 100.0f * std::cos(yaw), 0.01f);
+    Vector3 up(0.0f);
+    object.getEffectNodePosition(up, 1);
+    EXPECT_NEAR(up.getY(), place.getY() + 100.0f, 0.01f);
+    Vector3 facing(0.0f);
+    object.getEffectNodeDirection(facing, 0);
+    EXPECT_NEAR(facing.getX(), std::sin(yaw), 1e-5f);
+    EXPECT_NEAR(facing.getZ(), std::cos(yaw), 1e-5f);
+
+    object.setPosition(Vector3(0.0f, 0.0f, 0.0f));
+    object.setRotationY(0.0f);
+    object.getEffectNodePosition(ahead, 0);
+    EXPECT_NEAR(ahead.getX(), 0.0f, 0.01f);
+    EXPECT_NEAR(ahead.getZ(), 100.0f, 0.01f);
+    Vector3 none(1.0f);
+    object.getEffectNodePosition(none, 5);
+    EXPECT_EQ(none.getX(), 0.0f) << "no such node";
+}
+
+TEST_F(FMGimmickObjectEffectTest, ADisappearingGimmickLetsItsEffectsRunOutAReleasedOneKillsThem) {
+    FMGimmickBase& gimmick = makeEffectGimmick(0);
+    auto object = std::make_unique<FMGimmickObjectEffect>(gimmick, 0.0f);
+    object->create();
+    const std::vector<int32_t> first = object->getEffectSet().getHandles();
+    ASSERT_EQ(first.size(), 2u);
+    object->onDisappear();
+    EXPECT_FALSE(object->getEffectSet().isPlaying());
+    EXPECT_TRUE(alive(first[0]) && alive(first[1])) << "forgotten, not killed";
+
+    object->create();
+    const std::vector<int32_t> second = object->getEffectSet().getHandles();
+    ASSERT_EQ(second.size(), 2u);
+    object->create();
+    EXPECT_FALSE(alive(second[0])) << "playing again stops what played first";
+    const std::vector<int32_t> third = object->getEffectSet().getHandles();
+    object.reset();
+    EXPECT_FALSE(alive(third[0]) || alive(third[1])) << "the object's end kills its effects";
+}
+
+TEST_F(FMGimmickObjectEffectTest, MapEffectsTakeTheAlternateFormFromTheirFirstParameter) {
+    struct Case {
+        int32_t type, parameter, effect;
+        bool alternate;
+        size_t effects;
+    };
+    const Case cases[] = {
+        {FMGimmickObjectEffect::kMapEffectType, 1, 1, true, 1},
+        {FMGimmickObjectEffect::kMapEffectType, 0, 1, false, 1},
+        {9, 1, 1, false, 1},
+        {9, 0, 2, false, 0}, // no such group
+        {9, 0, -1, false, 0},
+    };
+    for (const Case& c : cases) {
+        FMGimmickObjectEffect object(makeEffectGimmick(c.effect, c.type, c.parameter), 0.0f);
+        object.create();
+        EXPECT_EQ(object.isAlternate(), c.alternate) << c.type << " " << c.parameter;
+        EXPECT_EQ(object.getEffectSet().getHandles().size(), c.effects) << c.effect;
+    }
+}
+
+} // namespace
