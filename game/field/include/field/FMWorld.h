@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,12 @@ public:
     bool takeAmbientReselect();
     int32_t getPendingEncounter() const { return m_pendingEncounter; }
     void setPendingEncounterRecord(int32_t record) { m_pendingEncounter = record; }
+    // Follow-up keys of completed missions, in the order they came; a key already waiting is not
+    // queued again. While any waits, the player is given no gimmick to use.
+    void pushMissionKey(int32_t key);
+    bool hasPendingMissionKeys() const { return !m_missionKeys.empty(); }
+    // The oldest waiting key, taken off the queue; -1 when none waits.
+    int32_t popMissionKey();
 
     // Negative: no far fade.
     float getCharacterFadeDistance() const { return m_fadeDistance; }
@@ -232,6 +239,7 @@ private:
     int32_t m_mapNo = -1;
     int32_t m_mapKind = -1;
     int32_t m_pendingEncounter = -1;
+    std::deque<int32_t> m_missionKeys;
     int32_t m_returnMap = -1;
     bool m_inDungeon = false;
     FMDungeonSetup m_dungeonSetup;
