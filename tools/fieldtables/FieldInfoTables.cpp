@@ -128,17 +128,22 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
     bool ok = writeMapInfoTable(sink, maps);
 
     // Three ordinary enemies on map 0 (the third only until event 36 has run) and two on map 1,
-    // one of them appearing with the enemy-appearance gimmick of group 1.
+    // one of them appearing with the enemy-appearance gimmick of group 1. The first stands
+    // 12.5 m behind map 0's entry point, beyond the save point, where a 12 m walk meets it; it does
+    // not roam, and its territory of 6 m keeps it from running at a player by the save point, the
+    // NPC or the item box.
     struct DemoEnemy {
         int32_t map, group, beforeEvent, charaId;
         const char* position;
         float direction;
+        const char* roam;
+        const char* territory;
     };
-    const DemoEnemy enemies[] = {{0, -1, -1, 106, "0,0.5,-16", 0.0f},
-                                 {0, -1, -1, 107, "170,0.5,150", 90.0f},
-                                 {0, -1, 36, 108, "160,0.5,130", 180.0f},
-                                 {1, -1, -1, 106, "20,0,20", 0.0f},
-                                 {1, 1, -1, 129, "30,0,10", 45.0f}};
+    const DemoEnemy enemies[] = {{0, -1, -1, 106, "0,0,-12.5", 0.0f, "0", "6"},
+                                 {0, -1, -1, 107, "170,0.5,150", 90.0f, "5", "30"},
+                                 {0, -1, 36, 108, "160,0.5,130", 180.0f, "5", "30"},
+                                 {1, -1, -1, 106, "20,0,20", 0.0f, "5", "30"},
+                                 {1, 1, -1, 129, "30,0,10", 45.0f, "5", "30"}};
     std::vector<FieldTableRow> placements, records;
     for (size_t i = 0; i < std::size(enemies); ++i) {
         const DemoEnemy& e = enemies[i];
@@ -164,8 +169,8 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
                            {"p5", "1"},
                            {"p6", "2.2"},
                            {"p7", "5"},
-                           {"p9", "5"},
-                           {"p10", "30"},
+                           {"p9", e.roam},
+                           {"p10", e.territory},
                            {"p12", "10.92"},
                            {"p13", "1"},
                            {"p14", "10.92"},
