@@ -140,6 +140,9 @@ struct FieldRecord {
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
     int32_t walkMap = -1;
+    // Whether the player stood on the ground, and where, at the last such frame.
+    bool walkGrounded = false;
+    float walkEnd[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
@@ -336,6 +339,9 @@ private:
             const double dz = double(at.getZ()) - m_walkFrom.z;
             m_field.walked += std::sqrt(dx * dx + dz * dz);
             m_field.walkMap = map;
+            m_field.walkGrounded = player->isGrounded();
+            for (int axis = 0; axis < 3; ++axis)
+                m_field.walkEnd[axis] = at[axis];
         }
         m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
     }
@@ -649,9 +655,13 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
-        if (field.walkMap >= 0)
+        if (field.walkMap >= 0) {
             std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
                         std::lround(field.walked), field.walkMap);
+            std::printf("nerith: player %s the ground of map %d at (%ld, %ld, %ld) after the walk\n",
+                        field.walkGrounded ? "on" : "off", field.walkMap, std::lround(field.walkEnd[0]),
+                        std::lround(field.walkEnd[1]), std::lround(field.walkEnd[2]));
+        }
         if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
             if (gimmicks.targetIndex >= 0)
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,

@@ -43,7 +43,8 @@ FieldTableRow demoMapRow(int32_t map) {
     if (map == 0 || map == 1) {
         area = 3;
         main = map == 1;
-        bgm = 53;
+        // The one piece of music the demo set builds (the title's): the field keeps it playing.
+        bgm = 0;
         envSe = 833;
         volume = 0.55f;
         footstep = 0;

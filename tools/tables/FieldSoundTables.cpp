@@ -77,10 +77,23 @@ bool writeDemoFieldSoundTables(TableSink& sink) {
         {"FIELDMAP_S01_M_CENTER", "obj_fountain", std::array<float, 3>{0.0f, 50.0f, 0.0f}, "SE_WAVE01",
          1500.0f, 300.0f, 0.8f},
         {"FIELDMAP_S01_M_CENTER", "obj_tree_01", std::nullopt, "SE_WIND01", 1200.0f, 200.0f, 0.5f},
+        // A sound at a place of its own, 8 m ahead of the entry point.
+        {"FIELDMAP_S01_M_CENTER", "", std::array<float, 3>{0.0f, 100.0f, 800.0f}, "SE_WIND01", 1500.0f, 300.0f,
+         0.6f},
         {"FIELDMAP_S02_L_HAP_MAIN", "obj_gate", std::array<float, 3>{0.0f, 0.0f, 100.0f}, "SE_WIND02",
          2000.0f, 400.0f, 0.6f},
     };
     const std::vector<SoundLineRowInput> lines = {
+        // A stream across map 0, 15 m ahead of the entry point.
+        {"FIELDMAP_S01_M_CENTER",
+         "",
+         {-500.0f, 0.0f, 1500.0f},
+         {500.0f, 0.0f, 1500.0f},
+         0,
+         "SE_WAVE01",
+         1200.0f,
+         200.0f,
+         0.5f},
         {"FIELDMAP_S02_L_HAP_MAIN",
          "line_river_a",
          {0.0f, 0.0f, 0.0f},

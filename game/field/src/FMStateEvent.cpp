@@ -9,8 +9,10 @@
 #include "field/FMCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/FMStage.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/fade/FMStageFades.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMIGimmickObject.h"
@@ -23,9 +25,14 @@ FMStateEvent::FMStateEvent(int32_t eventId, bool startEvent, int32_t startValue,
     m_runner->setHooks(nullptr, nullptr, nullptr, &FMStateEvent::drawWorld);
     m_runner->addMode(&FMStateEvent::enterWait, &FMStateEvent::updateWait, nullptr);
     m_runner->changeMode(0);
+    // Events are seen without depth of field.
+    if (FMStage* stage = FMGlobal::getStage())
+        stage->setAperture(0.0f);
 }
 
 FMStateEvent::~FMStateEvent() {
+    if (FMStage* stage = FMGlobal::getStage())
+        stage->restoreAperture();
     m_runner.reset();
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
         advertise->hideAllGimmickInfo();
@@ -33,6 +40,8 @@ FMStateEvent::~FMStateEvent() {
         gimmicks->setEffectGimmicksActive(true);
         gimmicks->refreshAfterEvent();
     }
+    if (FMStage* stage = FMGlobal::getStage())
+        stage->getFades().enterRailView(true);
     const int32_t map = getCurrentFieldMapId();
     if (map >= 0)
         UserDataKnowledge::setFieldMapLevel(map, kMapKnowledgeAfterEvent, false);
@@ -58,6 +67,9 @@ void FMStateEvent::initialize() {
             if (FMIGimmickObject* object = gimmick->getObject())
                 object->onFarView();
     }
+    // Objects the camera had faded are opaque again for the event.
+    if (FMStage* stage = FMGlobal::getStage())
+        stage->getFades().resetCameraFade();
     setStateId(FM_STATE_EVENT);
 }
 

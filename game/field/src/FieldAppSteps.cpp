@@ -17,6 +17,7 @@
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
 #include "field/TownMapManager.h"
+#include "freespace/BgmListMgr.h"
 #include "save/SaveSectionServices.h"
 #include "save/UserDataGlobal.h"
 
@@ -45,6 +46,8 @@ bool loadFieldData() {
 }
 
 bool releaseFieldData() {
+    // The music list the field music made on first use goes with the field's data.
+    BgmListMgr::release();
     FMDataManager* manager = FMDataManager::getGlobal();
     FMDataManager::setGlobal(nullptr);
     if (manager != nullptr) {

@@ -30,7 +30,11 @@ struct FadeTestObject {
     explicit FadeTestObject(const Vector3& at, float half = 100.0f) {
         object.m_loaded = true;
         object.getLayers()[0].translation = at;
-        const_cast<ambrix::OrientedBox&>(object.getFadeBounds()) = fadeTestBox(at, half);
+        // The fade box is the model's box with x and z scaled by 0.85.
+        object.m_bounds = fadeTestBox(at, half);
+        object.m_bounds.halfExtents[0] /= ambrix::AXFieldObject::kFadeBoundsScale;
+        object.m_bounds.halfExtents[2] /= ambrix::AXFieldObject::kFadeBoundsScale;
+        object.computeFadeBounds();
     }
     // Long enough for any fade to arrive.
     void settle() {

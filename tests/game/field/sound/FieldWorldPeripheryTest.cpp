@@ -1,0 +1,71 @@
+// The world's parts of a map load and a frame beyond the characters: the ground grid sampled and
+// following the camera, the sound core on the loaded map and its update run once the frame's
+// sections are done, and the object fades run by the world's jobs.
+#include <gtest/gtest.h>
+
+#include "FieldStateFixture.h"
+#include "ambrix/field/AXFieldObject.h"
+#include "ambrix/render/RenderManager.h"
+#include "camera/Camera.h"
+#include "field/FMFieldCamera.h"
+#include "field/FMStage.h"
+#include "field/FMStateEvent.h"
+#include "field/fade/FMStageFades.h"
+#include "field/grid/FMGroundGrid.h"
+#include "field/sound/FMSoundCore.h"
+
+namespace {
+
+class FieldWorldPeripheryTest : public fieldstate::FieldStateTest {};
+
+TEST_F(FieldWorldPeripheryTest, AMapLoadSamplesTheGridAndSelectsTheSoundMap) {
+    startField();
+    FMWorld& world = *field->getWorld();
+    const FMGroundGrid& grid = *world.getGroundGrid();
+    ASSERT_TRUE(grid.isBuilt());
+    EXPECT_EQ(grid.getColumnCount(), 100u);
+    EXPECT_FLOAT_EQ(grid.getCellSize(), 250.0f);
+    const Camera* camera = world.getFieldCamera()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    frames(1);
+    // After a frame the current cell is the one under the camera's look-at point.
+    const Vector3& target = camera->getTarget();
+    EXPECT_EQ(grid.getCurrentCell(), grid.findCell(target.getX(), target.getZ()));
+
+    FMSoundCore* sound = FMSoundCore::getInstance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->isActive());
+    EXPECT_EQ(sound->getMap(), fieldstate::kMap);
+    // The map has no emitters: the first update (run after the sections) clears both flags.
+    EXPECT_FALSE(sound->arePointsPending());
+    EXPECT_FALSE(sound->areLinesPending());
+}
+
+TEST_F(FieldWorldPeripheryTest, TheWorldsJobsFadeFarObjects) {
+    startField();
+    FMStage& stage = *field->getWorld()->getStage();
+    stage.dispLandmark = 1000.0f;
+    ambrix::AXFieldObject far, near;
+    far.getLayers()[0].translation = Vector3(50000.0f, 0.0f, 50000.0f);
+    const Vector3 eye = field->getWorld()->getFieldCamera()->getCamera()->getEyePosition();
+    near.getLayers()[0].translation = Vector3(eye.getX(), 0.0f, eye.getZ());
+    stage.getFades().addObject(&far, false, 3);
+    stage.getFades().addObject(&near, false, 3);
+    frames(1);
+    EXPECT_EQ(far.getFadeState(), FMStageFades::kFar);
+    EXPECT_EQ(near.getFadeState(), FMStageFades::kShown);
+    stage.getFades().clear();
+}
+
+TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt) {
+    startField();
+    FMStage& stage = *field->getWorld()->getStage();
+    stage.getEnvironmentBlock()->aperture = 4.0f;
+    stage.storeAperture();
+    FMStateEvent* event = createGameObject<FMStateEvent>(1, false, 0, true);
+    EXPECT_EQ(stage.getEnvironmentBlock()->aperture, 0.0f);
+    destroyGameObject(event);
+    EXPECT_FLOAT_EQ(stage.getEnvironmentBlock()->aperture, 4.0f);
+}
+
+} // namespace
