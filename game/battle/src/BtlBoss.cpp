@@ -38,7 +38,7 @@ constexpr int32_t kPartyIdlePoseVar = 41;
 constexpr float kPhaseMusicFade = 0.1f;
 constexpr int32_t kMaxResultSkillName = 127;
 
-const BtlCharaMonster* asMonster(const BtlChara* chara) {
+const BtlCharaMonster* bossAsMonster(const BtlChara* chara) {
     return chara != nullptr && chara->getSide() == BTL_SIDE_MONSTER ? dynamic_cast<const BtlCharaMonster*>(chara)
                                                                     : nullptr;
 }
@@ -84,12 +84,12 @@ bool BtlBoss::isBossBattle() const {
 bool BtlBoss::hasPhase() const { return getCurrentPhase() != nullptr; }
 
 bool BtlBoss::isMob13cBody() const {
-    const BtlCharaMonster* body = asMonster(getBossChara());
+    const BtlCharaMonster* body = bossAsMonster(getBossChara());
     return body != nullptr && body->getEnemyIndex() == kSpecialBodyEnemy;
 }
 
 bool BtlBoss::isBossBody(const BtlChara* chara, bool includeParts) const {
-    const BtlCharaMonster* monster = asMonster(chara);
+    const BtlCharaMonster* monster = bossAsMonster(chara);
     if (monster == nullptr)
         return false;
     if (m_bossCharaId != -1 && chara->getCharaId() == m_bossCharaId &&
@@ -115,7 +115,7 @@ int32_t BtlBoss::findPartIndex(int32_t monsterId) const {
 }
 
 int32_t BtlBoss::getRepairMacro(const BtlChara* part) const {
-    const BtlCharaMonster* monster = asMonster(part);
+    const BtlCharaMonster* monster = bossAsMonster(part);
     if (m_bossType == -1 || monster == nullptr || m_partsRecord == nullptr)
         return -1;
     const int32_t index = findPartIndex(monster->getEnemyIndex());
@@ -190,7 +190,7 @@ bool BtlBoss::playDeadMacro() {
 }
 
 bool BtlBoss::playPartBreak(BtlChara* part) {
-    const BtlCharaMonster* monster = asMonster(part);
+    const BtlCharaMonster* monster = bossAsMonster(part);
     if (m_bossType == -1 || monster == nullptr || part->isAlive() || m_partsRecord == nullptr)
         return false;
     resetActorQueues();
@@ -207,7 +207,7 @@ bool BtlBoss::playPartBreak(BtlChara* part) {
 }
 
 void BtlBoss::applyPartEmissive(BtlChara* chara) {
-    const BtlCharaMonster* monster = asMonster(chara);
+    const BtlCharaMonster* monster = bossAsMonster(chara);
     if (m_bossType == -1 || monster == nullptr || m_partsRecord == nullptr)
         return;
     const int32_t index = findPartIndex(monster->getEnemyIndex());

@@ -13,9 +13,9 @@
 namespace {
 
 constexpr int32_t kAlternativeMotionVar = 41;
-constexpr float kNone = BtlCameraMgr::kNoTimer;
+constexpr float kShotTimerNone = BtlCameraMgr::kNoTimer;
 
-// How long a shot lasts, by scene, shot and party position (kNone: until another scene is set).
+// How long a shot lasts, by scene, shot and party position (kShotTimerNone: until another scene is set).
 float cameraShotSeconds(int32_t scene, int32_t shot, int32_t position) {
     const int32_t p = position >= 0 && position <= 2 ? position : 0;
     auto byPosition = [p](float a, float b, float c) { return p == 0 ? a : p == 1 ? b : c; };
@@ -28,7 +28,7 @@ float cameraShotSeconds(int32_t scene, int32_t shot, int32_t position) {
         case 4: return 15.7f;
         case 5: return 6.0f;
         case 10: return 18.5f;
-        default: return kNone;
+        default: return kShotTimerNone;
         }
     case 1:
     case 3:
@@ -40,7 +40,7 @@ float cameraShotSeconds(int32_t scene, int32_t shot, int32_t position) {
         case 5: return 15.7f;
         case 6: return 6.0f;
         case 7: return 9.5f;
-        default: return kNone;
+        default: return kShotTimerNone;
         }
     case 2:
         switch (shot) {
@@ -51,12 +51,12 @@ float cameraShotSeconds(int32_t scene, int32_t shot, int32_t position) {
         case 5: return 15.7f;
         case 6: return 6.0f;
         case 7: return 9.5f;
-        default: return kNone;
+        default: return kShotTimerNone;
         }
-    case 4: return shot == 0 ? 0.8f : kNone;
-    case 5: return shot == 0 ? 15.7f : shot == 1 ? 6.0f : shot == 2 ? 9.5f : kNone;
-    case 9: return shot == 0 ? 0.7f : kNone;
-    default: return kNone;
+    case 4: return shot == 0 ? 0.8f : kShotTimerNone;
+    case 5: return shot == 0 ? 15.7f : shot == 1 ? 6.0f : shot == 2 ? 9.5f : kShotTimerNone;
+    case 9: return shot == 0 ? 0.7f : kShotTimerNone;
+    default: return kShotTimerNone;
     }
 }
 

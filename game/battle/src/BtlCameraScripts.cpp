@@ -18,7 +18,7 @@ enum class Cmd : uint8_t { CType, Fov, Rot, EyeAt, AtPos, AtMove, EyeMove, EyeMo
 // given character looked at from the actor.
 enum class Who : uint8_t { Actor, Target, Given, GivenFromActor };
 
-constexpr uint32_t word(int32_t value) { return uint32_t(value); }
+constexpr uint32_t scriptWord(int32_t value) { return uint32_t(value); }
 
 // ---- the scripts written out word for word ("G" is the given character's id) ----
 
@@ -155,8 +155,8 @@ constexpr int32_t kPreWaitWord = 30;
 
 void appendPosition(std::vector<uint32_t>& out, int32_t chara, int32_t node, const int32_t (&offset)[3],
                     int32_t up, int32_t back) {
-    out.insert(out.end(), {word(5), word(chara), word(node), word(offset[0]), word(offset[1] + up),
-                           word(offset[2] + back)});
+    out.insert(out.end(), {scriptWord(5), scriptWord(chara), scriptWord(node), scriptWord(offset[0]), scriptWord(offset[1] + up),
+                           scriptWord(offset[2] + back)});
 }
 
 void appendDef(const ScriptDef& def, int32_t given, std::vector<uint32_t>& out) {
@@ -174,7 +174,7 @@ void appendDef(const ScriptDef& def, int32_t given, std::vector<uint32_t>& out) 
             out.insert(out.end(), {kCTypeSet, 1u});
             break;
         case Fov:
-            out.insert(out.end(), {kFovSet, word(def.fov)});
+            out.insert(out.end(), {kFovSet, scriptWord(def.fov)});
             break;
         case Rot:
             out.insert(out.end(), {kRotMoveSet, 0u, 0u, 0u, 1u});
@@ -192,25 +192,25 @@ void appendDef(const ScriptDef& def, int32_t given, std::vector<uint32_t>& out) 
             ++atMoves;
             out.push_back(kAtMoveSet);
             appendPosition(out, subject, node, def.at, kMoveDriftUp * atMoves, 0);
-            out.insert(out.end(), {4u, word(def.moveTime), 100u});
+            out.insert(out.end(), {4u, scriptWord(def.moveTime), 100u});
             break;
         case EyeMove:
             ++eyeMoves;
             out.push_back(kEyeMoveSet);
             appendPosition(out, eyeChara, eyeNode, def.eye, 0, kMoveDriftBack * eyeMoves);
-            out.insert(out.end(), {4u, word(def.moveTime), 100u});
+            out.insert(out.end(), {4u, scriptWord(def.moveTime), 100u});
             break;
         case EyeMoveWait:
             out.push_back(kEyeMoveWait);
             break;
         case AtPreWait:
-            out.insert(out.end(), {kAtMovePreWait, word(kPreWaitWord)});
+            out.insert(out.end(), {kAtMovePreWait, scriptWord(kPreWaitWord)});
             break;
         case EyePreWait:
-            out.insert(out.end(), {kEyeMovePreWait, word(kPreWaitWord)});
+            out.insert(out.end(), {kEyeMovePreWait, scriptWord(kPreWaitWord)});
             break;
         case Quake:
-            out.insert(out.end(), {kQuakeHandshakeSet, word(quakes), word(6 + quakes), 15000u, 0u, 1000u});
+            out.insert(out.end(), {kQuakeHandshakeSet, scriptWord(quakes), scriptWord(6 + quakes), 15000u, 0u, 1000u});
             ++quakes;
             break;
         }
@@ -222,7 +222,7 @@ bool appendScript(int32_t number, int32_t given, std::vector<uint32_t>& out) {
         if (script.number != number)
             continue;
         for (int32_t w : script.words)
-            out.push_back(w == G ? word(given) : word(w));
+            out.push_back(w == G ? scriptWord(given) : scriptWord(w));
         return true;
     }
     for (const ScriptDef& def : kScripts)
@@ -301,7 +301,7 @@ int32_t scriptOf(const ShotKey& key) {
     }
 }
 
-void run(GameModeBattle* battle, const std::vector<uint32_t>& words) {
+void runCameraScript(GameModeBattle* battle, const std::vector<uint32_t>& words) {
     GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
     if (manager != nullptr)
         manager->dispatchCommandList(words, 0.0f, true);
@@ -337,38 +337,38 @@ void buildReset(std::vector<uint32_t>& out) { out = {kQuakeStop, kMoveKill, kRot
 void buildMoveKill(std::vector<uint32_t>& out) { out = {kMoveKill, ECT_END}; }
 void buildRotationReset(std::vector<uint32_t>& out) { out = {kRotMoveSet, 0u, 0u, 0u, 0u, ECT_END}; }
 void buildPreset(int32_t preset, std::vector<uint32_t>& out) {
-    out = {kCTypeSet, 4u, kPresetSet, word(preset), ECT_END};
+    out = {kCTypeSet, 4u, kPresetSet, scriptWord(preset), ECT_END};
 }
 
 void cameraReset(GameModeBattle* battle) {
     std::vector<uint32_t> words;
     buildReset(words);
-    run(battle, words);
+    runCameraScript(battle, words);
 }
 
 void cameraMoveKill(GameModeBattle* battle) {
     std::vector<uint32_t> words;
     buildMoveKill(words);
-    run(battle, words);
+    runCameraScript(battle, words);
 }
 
 void cameraRotationReset(GameModeBattle* battle) {
     std::vector<uint32_t> words;
     buildRotationReset(words);
-    run(battle, words);
+    runCameraScript(battle, words);
 }
 
 void cameraPreset(GameModeBattle* battle, int32_t preset) {
     std::vector<uint32_t> words;
     buildPreset(preset, words);
-    run(battle, words);
+    runCameraScript(battle, words);
 }
 
 bool playCameraShot(GameModeBattle* battle, const ShotKey& key, int32_t given) {
     std::vector<uint32_t> words;
     if (!buildShot(key, given, words))
         return false;
-    run(battle, words);
+    runCameraScript(battle, words);
     return true;
 }
 

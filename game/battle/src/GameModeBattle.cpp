@@ -511,6 +511,8 @@ void GameModeBattle::restartBattle() {
         m_partyList->reset();
     if (m_charaMgr != nullptr)
         m_charaMgr->setupAfterRestart();
+    if (m_boss != nullptr)
+        m_boss->refreshPartEmissives();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
     NowLoadingIcon::setMode(0);

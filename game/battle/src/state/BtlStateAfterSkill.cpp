@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "battle/BtlBoss.h"
 #include "battle/BtlHud.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlCameraScripts.h"
@@ -34,6 +35,9 @@ void BtlStateAfterSkill::enter() {
     battle->takeSpecialSkillFlag();
     if (charas != nullptr)
         charas->checkStageChange();
+    // The parts' highlights follow whether they fell or revived during the skill.
+    if (BtlBoss* boss = battle->getBoss())
+        boss->refreshPartEmissives();
     if (charas != nullptr) {
         charas->playGroupIdle(BtlCharaMgr::kSelectEveryone);
         charas->removeAllEffectCharas();
