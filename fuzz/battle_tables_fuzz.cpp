@@ -1,5 +1,6 @@
 // The battle's tables fed one fuzzed XML text: the field points (point names, the three positions
-// of each record, the lookups at and past the entries), the monster sizes the placement grid
+// of each record, the lookups at and past the entries), the boss types (their names, flags and
+// phases, the lookups around every row's phase list), the monster sizes the placement grid
 // turns into footprints and a battle stage's settings file (read by a stage as it sets up) must
 // cope with whatever the text holds.
 #include <cstddef>
@@ -42,6 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t i = -1; i <= table->getFieldCount(); ++i)
             if (const BtlFieldEntry* entry = table->getField(i))
                 (void)entry->positions[2];
+        for (int32_t type = -1; type <= BtlBossTable::kBossTypeCount; ++type) {
+            const BtlBossRow* row = table->getBoss(type);
+            const int32_t phases = row != nullptr ? int32_t(row->phases.size()) : 0;
+            for (int32_t phase = -1; phase <= phases; ++phase)
+                if (const BtlBossPhase* entry = table->getPhase(type, phase))
+                    (void)entry->bossPos[3];
+        }
     }
     BtlBossTable::releaseInstance();
 

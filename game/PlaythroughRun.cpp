@@ -43,6 +43,11 @@ int32_t itemTotal() {
     return total;
 }
 
+// "1 item", "3 items".
+std::string countOf(int32_t count, const char* thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
 bool isGimmickItemState(int32_t state) {
     return state == FMStateGetItem::kStateId || state == FMStateGimmickExec::kStateId ||
            state == FMStateGimmickReactMainStream::kStateId;
@@ -126,7 +131,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     }
     watchStates(frame);
     watchSave(frame);
-    watchContinue(app, frame);
+    watchContinue(frame);
     m_tracker.step(frame);
     return m_tracker.isSettled();
 }
@@ -158,8 +163,7 @@ void PlaythroughRun::watchStates(int32_t frame) {
     const int32_t items = itemTotal();
     if (items > m_lastItemTotal && (isGimmickItemState(front) || isGimmickItemState(m_lastFrontState)))
         m_tracker.reach(PLAYTHROUGH_ITEM_BOX, frame,
-                        std::to_string(items - m_lastItemTotal) + " items obtained (" + std::to_string(items) +
-                            " held)");
+                        countOf(items - m_lastItemTotal, "item") + " obtained (" + std::to_string(items) + " held)");
     m_lastItemTotal = items;
     m_lastFrontState = front;
     if (const FMFieldBattleRecord& battle = FMFieldBattleLog::first(); battle.recorded) {
@@ -205,9 +209,8 @@ void PlaythroughRun::watchSave(int32_t frame) {
         std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastWrittenSlot);
         m_tracker.reach(PLAYTHROUGH_SAVE, frame,
                         std::string(file) + ", " + placeText(m_saved.map, m_saved.position) + ", " +
-                            std::to_string(itemTotal()) + " items, " +
-                            std::to_string(m_saved.executedEvents()) +
-                            " events executed");
+                            countOf(itemTotal(), "item") + ", " + countOf(m_saved.executedEvents(), "event") +
+                            " executed");
         m_saveWritten = true;
     }
     if (front != FMStateSaveLoad::kStateId && FMCore::getInstance() != nullptr) {
@@ -217,7 +220,7 @@ void PlaythroughRun::watchSave(int32_t frame) {
     }
 }
 
-void PlaythroughRun::watchContinue(const TernApp&, int32_t frame) {
+void PlaythroughRun::watchContinue(int32_t frame) {
     const SaveSlotActivity& activity = saveSlotActivity();
     const GameModeManager* modes = getGameModeManager();
     if (!m_backAtTitle) {
@@ -229,7 +232,7 @@ void PlaythroughRun::watchContinue(const TernApp&, int32_t frame) {
         }
         return;
     }
-    if (activity.read <= m_readsAtTitle || !isInFreeMovement())
+    if (!m_tracker.isOpen(PLAYTHROUGH_CONTINUE) || activity.read <= m_readsAtTitle || !isInFreeMovement())
         return;
     const FMCharacterCore* characters = FMGlobal::getCharacterCore();
     const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
@@ -243,14 +246,14 @@ void PlaythroughRun::watchContinue(const TernApp&, int32_t frame) {
     now.position[2] = at.getZ();
     const std::string differences = describeDifference(m_saved, now);
     if (!differences.empty()) {
-        m_tracker.miss(PLAYTHROUGH_CONTINUE, "slot " + std::to_string(activity.lastReadSlot) + " loaded, but " +
-                                                 differences);
+        char file[32];
+        std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastReadSlot);
+        m_tracker.miss(PLAYTHROUGH_CONTINUE, std::string(file) + " loaded, but " + differences);
         return;
     }
     m_tracker.reach(PLAYTHROUGH_CONTINUE, frame,
-                    placeText(now.map, now.position) + ", " + std::to_string(itemTotal()) + " items and " +
-                        std::to_string(now.executedEvents()) +
-                        " executed events as saved");
+                    placeText(now.map, now.position) + ", " + countOf(itemTotal(), "item") + " and " +
+                        countOf(now.executedEvents(), "executed event") + " as saved");
 }
 
 void PlaythroughRun::print(int32_t lastFrame) {

@@ -23,6 +23,7 @@
 // current directory (ROOT:). An input script with "# milestone" lines is a playthrough
 // (PlaythroughRun.h): the run ends once each is reached or missed, prints them last and exits
 // with 1 when one was missed.
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +40,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "ambrix/core/Subsystems.h"
+#include "battle/BtlBoss.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
@@ -119,6 +121,9 @@ struct BattleRecord {
     int32_t result = -1;
     bool memberFlags[3] = {};
     int32_t treasureItems = 0;
+    // The boss type of a boss battle (-1: none) and the phases it reached (its chain count + 1).
+    int32_t bossType = -1;
+    int32_t bossPhases = 0;
 };
 
 // What the run saw of the first field map it reached. Plain storage, as above.
@@ -135,6 +140,9 @@ struct FieldRecord {
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
     int32_t walkMap = -1;
+    // Whether the player stood on the ground, and where, at the last such frame.
+    bool walkGrounded = false;
+    float walkEnd[3] = {0.0f, 0.0f, 0.0f};
 };
 
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
@@ -331,6 +339,9 @@ private:
             const double dz = double(at.getZ()) - m_walkFrom.z;
             m_field.walked += std::sqrt(dx * dx + dz * dz);
             m_field.walkMap = map;
+            m_field.walkGrounded = player->isGrounded();
+            for (int axis = 0; axis < 3; ++axis)
+                m_field.walkEnd[axis] = at[axis];
         }
         m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
     }
@@ -366,6 +377,8 @@ private:
             return;
         }
         if (m_battle.frame >= 0) {
+            if (auto* running = static_cast<GameModeBattle*>(getCurrentBattle()); running != nullptr)
+                m_battle.bossPhases = std::max(m_battle.bossPhases, running->getChainCount() + 1);
             if (m_battle.endFrame < 0 && BtlRunStats::hasOutcome()) {
                 m_battle.endFrame = getFrameCount();
                 m_battle.result = m_return.getResult();
@@ -380,6 +393,10 @@ private:
             battle->getTimeline()->getEntries().empty())
             return;
         m_battle.frame = getFrameCount();
+        if (const BtlBoss* boss = battle->getBoss(); boss != nullptr && boss->getBossType() != -1) {
+            m_battle.bossType = boss->getBossType();
+            m_battle.bossPhases = battle->getChainCount() + 1;
+        }
         std::vector<BtlChara*> group;
         battle->getCharaMgr()->collectCharas(group, BtlCharaMgr::kSelectParty, 0);
         m_battle.party = int32_t(group.size());
@@ -638,9 +655,13 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
-        if (field.walkMap >= 0)
+        if (field.walkMap >= 0) {
             std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
                         std::lround(field.walked), field.walkMap);
+            std::printf("nerith: player %s the ground of map %d at (%ld, %ld, %ld) after the walk\n",
+                        field.walkGrounded ? "on" : "off", field.walkMap, std::lround(field.walkEnd[0]),
+                        std::lround(field.walkEnd[1]), std::lround(field.walkEnd[2]));
+        }
         if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
             if (gimmicks.targetIndex >= 0)
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,
@@ -674,8 +695,11 @@ void printRun(const LimitedRunApp& app) {
             std::printf("nerith: battle (encounter %d) %s\n", app.getBattleRow(),
                         app.wasBattleRequested() ? "requested but not set up" : "not requested (no title)");
         } else {
-            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters; timeline order:",
-                        app.getBattleRow(), battle.frame, battle.party, battle.monsters);
+            std::printf("nerith: battle (encounter %d) started at frame %d: %d party, %d monsters", app.getBattleRow(),
+                        battle.frame, battle.party, battle.monsters);
+            if (battle.bossType != -1)
+                std::printf(", boss type %d", battle.bossType);
+            std::printf("; timeline order:");
             for (int32_t i = 0; i < battle.orderCount; ++i)
                 std::printf(" %d", battle.order[i]);
             std::printf("\n");
@@ -699,9 +723,12 @@ void printRun(const LimitedRunApp& app) {
                                       : battle.result == 3 ? "ended by event"
                                                            : "undecided";
                 std::printf("nerith: battle (encounter %d) ended at frame %d: result %d (%s); member flags %d %d %d; "
-                            "treasure: %d items\n",
+                            "treasure: %d items",
                             app.getBattleRow(), battle.endFrame, battle.result, outcome, int(battle.memberFlags[0]),
                             int(battle.memberFlags[1]), int(battle.memberFlags[2]), battle.treasureItems);
+                if (battle.bossType != -1)
+                    std::printf("; boss phases fought: %d", battle.bossPhases);
+                std::printf("\n");
             }
         }
     }

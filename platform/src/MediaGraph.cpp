@@ -520,7 +520,7 @@ struct GraphBuilder::Impl {
     void streamingLoop() {
         std::unique_lock guard(lock);
         while (!quit) {
-            if (state != kStateRunning || endOfStream) {
+            if (state != kStateRunning || endOfStream || source == nullptr) {
                 wake.wait(guard);
                 continue;
             }
@@ -530,7 +530,7 @@ struct GraphBuilder::Impl {
             if (quit)
                 break;
             if (due < 0) {
-                if (state == kStateRunning && !endOfStream)
+                if (state == kStateRunning && !endOfStream && source != nullptr)
                     continue;
                 wake.wait(guard);
             } else {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -112,6 +114,32 @@ TEST_F(MediaGraphTest, StatesSettleAfterTheirIntermediateAnswersAndTheStreamEnds
     EXPECT_EQ(stop, 2500);
     m_control->GetState(0, &state);
     EXPECT_EQ(state, kStateRunning) << "a finished stream keeps running at its stop position";
+}
+
+TEST(MediaGraphClock, StreamingThreadPlaysToTheEndInRealTime) {
+    installMediaSource(&openScriptedMovie);
+    setScriptedMovie("real.wmv", threeFrames(false));
+    GraphBuilder* graph = nullptr;
+    ASSERT_EQ(CreateFilterGraph(&graph), S_OK);
+    ASSERT_EQ(graph->RenderFile(u"real.wmv"), S_OK);
+    MediaControl* control = nullptr;
+    MediaSeeking* seeking = nullptr;
+    graph->QueryMediaControl(&control);
+    graph->QueryMediaSeeking(&seeking);
+    ASSERT_EQ(control->Run(), S_OK);
+    int64_t current = 0;
+    int64_t stop = 1;
+    for (int tries = 0; tries < 2000 && current != stop; ++tries) {
+        seeking->GetPositions(&current, &stop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(current, stop);
+    control->Stop();
+    control->Release();
+    seeking->Release();
+    graph->Release();
+    installMediaSource(nullptr);
+    clearScriptedMovies();
 }
 
 TEST_F(MediaGraphTest, SharedRenderTargetIsTheGpuTexturesBytes) {

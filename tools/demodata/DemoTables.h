@@ -26,8 +26,13 @@ void writeEffectPackages(DemoDataSet& set);
 void writePostEffectPack(DemoDataSet& set);
 // The camera-shake patterns ("cameraQuake/camera_quake_data.xml").
 void writeCameraQuakeTables(DemoDataSet& set);
+// The menus' screen-effect scripts (Saves/ez_eff_player/).
+void writeScreenEffectScripts(DemoDataSet& set);
 // The path data of the demo field maps (RES:Field/<folder>/<folder>.g1pf).
 void writeFieldPathData(DemoDataSet& set);
+// The main scene containers of the demo field maps with their floors (RES:Field/<folder>/
+// <folder>.ambrix.gz).
+void writeFieldScenes(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").

@@ -234,6 +234,8 @@ bool addDemoSetFiles(Corpus& corpus, std::vector<Bytes>& plainTexts) {
             continue;
         if (contains(name, "camera_quake_data.xml"))
             corpus.add("camera_quake_fuzz", text);
+        else if (contains(name, "\\ez_eff_player\\"))
+            corpus.add("screen_effect_fuzz", text);
         else if (contains(name, "eff_pack_list.xml"))
             corpus.add("effect_package_list_fuzz", text);
         else if (contains(name, "\\chara\\"))

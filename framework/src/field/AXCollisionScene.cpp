@@ -638,6 +638,15 @@ AXCollisionBody* AXCollisionScene::loadCollisionBodies(const void* data, uint64_
     return last;
 }
 
+AXCollisionBody* AXCollisionScene::addCollisionMesh(const void* data, uint64_t size, uint64_t group) {
+    AXCollisionBody* body = createMeshBodyFromFile(data, size, group);
+    if (body == nullptr)
+        return nullptr;
+    body->setMask(kFloorMask);
+    body->activate();
+    return body;
+}
+
 AXCollisionBody* AXCollisionScene::createObjectBody(const void* data, uint64_t size, uint64_t group) {
     vxgl::CCollisionEngine* engine = vxgl::getBvhContext();
     if (engine == nullptr || !isCollisionFile(data, size))

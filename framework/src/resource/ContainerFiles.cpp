@@ -489,7 +489,7 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
             return false;
         char name[S_CONTAINER_SECTION::kNameBytes + 1] = {};
         std::memcpy(name, record + 8, S_CONTAINER_SECTION::kNameBytes);
-        sections.push_back({prefix + name, std::vector<uint8_t>(data + offset, data + offset + size)});
+        sections.push_back({prefix + name, std::vector<uint8_t>(data + offset, data + offset + size), i});
         offset += size;
     }
     for (UnpackedSection& section : sections)

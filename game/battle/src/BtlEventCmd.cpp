@@ -33,6 +33,7 @@ constexpr uint32_t kSkillExec = 0x72000019u;
 constexpr uint32_t kEventEndWait = 0x7200001au;
 constexpr uint32_t kBossNotify = 0x72000023u;
 constexpr uint32_t kSlotBaseSet = 0x72000025u;
+constexpr uint32_t kBossMusicSync = 0x7200002bu;
 constexpr uint32_t kMoviePlay = 0x72000026u;
 constexpr uint32_t kMovieWait = 0x72000027u;
 constexpr uint32_t kPartyEffectAdd = 0x72000028u;
@@ -321,9 +322,16 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
     case kSkillExec:
         runSkillCommand(cmd);
         return true;
-    case kBossNotify:
+    case kBossNotify: {
         // The boss takes the value and does nothing with it.
-        nextInt(0);
+        const int32_t value = nextInt(0);
+        if (BtlBoss* boss = m_battle->getBoss())
+            boss->notifyValue(value);
+        return true;
+    }
+    case kBossMusicSync:
+        if (BtlBoss* boss = m_battle->getBoss())
+            boss->startMusicSync();
         return true;
     case kSlotBaseSet:
         m_eventTableBase = nextInt(0);

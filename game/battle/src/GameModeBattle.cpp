@@ -509,6 +509,8 @@ void GameModeBattle::restartBattle() {
         m_etherMgr->setChainFlag(false);
     if (m_partyList != nullptr)
         m_partyList->reset();
+    if (m_charaMgr != nullptr)
+        m_charaMgr->setupAfterRestart();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
     NowLoadingIcon::setMode(0);

@@ -48,6 +48,7 @@ BonusRecord convert(const BonusRow& row) {
 } // namespace
 
 BonusData* BonusData::getInstance() { return g_table.get(); }
+void BonusData::create() { g_table.get(); }
 void BonusData::releaseInstance() { g_table.release(); }
 
 bool BonusData::loadAll() { return load(); }

@@ -1,7 +1,8 @@
 // The encounter table. Every row is constant program data. The 73 empty encounters (kind -1, no
-// enemies) and the rows the demo battles use are the game's own; the remaining rows are
-// placeholders until the game's encounter data is supplied: each is an ordinary encounter (kind
-// 0) of one to three enemies drawn from the demo enemies, so every id still leads to a fight.
+// enemies) and the rows the demo battles use (row 414 the demo boss fight) are the game's own; the
+// remaining rows are placeholders until the game's encounter data is supplied: each is an ordinary
+// encounter (kind 0) of one to three enemies drawn from the demo enemies, so every id still leads
+// to a fight.
 #include "field/EncountTable.h"
 
 #include <cstddef>
@@ -18,6 +19,8 @@ constexpr EncountRecord kKnownEncountRows[] = {
     {39, 1, 0, 3, 4, 64, 2, 60, 1, 64, 1, -1, -1, -1, -1, 12, -1, 0, 0},
     {45, 1, 0, 3, 4, 61, 2, 60, 1, -1, 0, -1, -1, -1, -1, 27, -1, 0, 0},
     {413, 1, 3, 4, 4, 99, 4, -1, 0, -1, 0, -1, -1, -1, -1, 60, -1, 0, 0},
+    // The demo boss fight: monster 0 alone, a boss encounter (kind 3).
+    {414, 1, 3, 1, 1, 0, 1, -1, 0, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
 };
 
 // Inclusive id ranges of the empty encounters.

@@ -483,6 +483,7 @@ bool FMCharacterCore::jobPreAnimateChara(const ambrix::Job::Arg& arg) {
     }
     for (FMICharacter* object : m_objects)
         object->preUpdate(dt);
+    finishWithdrawal(dt);
     if (m_respawnDue) {
         m_respawnDue = false;
         respawnEnemies(-1);

@@ -218,6 +218,55 @@ void FMCharacterCore::fadeOutEnemies(bool immediate, int32_t group) {
         m_respawnPending = true;
 }
 
+void FMCharacterCore::placeEnemyGroup(int32_t group) { respawnEnemies(group); }
+
+void FMCharacterCore::withdrawEnemyGroup(bool keep, int32_t group) {
+    const Vector4 colour = enemyFadeColor(UserDataDate::getTimeZone());
+    const Vector4 clear(colour[0], colour[1], colour[2], 0.0f);
+    const FMDataEnemy* table = FMDataEnemy::getInstance();
+    const int32_t map = getCurrentFieldMapId();
+    SpinLockGuard guard(&m_listLock);
+    for (FMICharacter* enemy : m_enemies) {
+        if (table == nullptr || table->findPlacement(map, enemy->getPlacementId(), group) == nullptr)
+            continue;
+        if (std::find(m_withdrawn.begin(), m_withdrawn.end(), enemy->getSerial()) != m_withdrawn.end())
+            continue;
+        if (Chara* model = enemy->getModel()) {
+            if (FMBrainBase* brain = enemy->getBrain())
+                brain->setState(0);
+            model->setColor(colour);
+            model->fadeColor(clear, kEnemyFadeSeconds, 0);
+        }
+        m_withdrawn.push_back(enemy->getSerial());
+    }
+    if (m_withdrawn.empty())
+        return;
+    m_withdrawTimer = kEnemyFadeSeconds;
+    if (!keep)
+        m_withdrawing = true;
+}
+
+void FMCharacterCore::finishWithdrawal(float dt) {
+    if (m_withdrawn.empty())
+        return;
+    m_withdrawTimer -= dt;
+    if (m_withdrawTimer > 0.0f)
+        return;
+    for (const uint32_t serial : m_withdrawn) {
+        const auto found = std::find_if(m_enemies.begin(), m_enemies.end(),
+                                        [serial](const FMICharacter* enemy) { return enemy->getSerial() == serial; });
+        if (found == m_enemies.end())
+            continue;
+        FMICharacter* enemy = *found;
+        setEnemyState(getCurrentFieldMapId(), enemy->getEnemyRecordId(), kEnemyGone);
+        m_enemies.erase(found);
+        destroy(enemy);
+    }
+    m_withdrawn.clear();
+    m_withdrawTimer = 0.0f;
+    m_withdrawing = false;
+}
+
 bool FMCharacterCore::jobAnimateFadeout(const ambrix::Job::Arg& arg) {
     if (!m_respawnPending || FMCore::getInstance() == nullptr || isEventQueued())
         return false;

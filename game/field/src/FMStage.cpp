@@ -3,6 +3,7 @@
 #include "field/FMStage.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/field/AXCollisionScene.h"
@@ -18,6 +19,9 @@ bool stageQuitRequested() {
     return framework != nullptr && framework->isQuitRequested();
 }
 
+// Collision groups of the field's two collision meshes.
+constexpr uint64_t kFieldMeshGroups[2] = {2, 4};
+
 } // namespace
 
 FMStage::FMStage()
@@ -29,14 +33,17 @@ bool FMStage::loadFieldById(int32_t mapId) {
     if (mapId < 0 || mapId >= FMDataInformation::kMapCount)
         return false;
     m_mapId = mapId;
-    return loadField(getFieldMapTag(mapId));
+    // The map's scene files sit in the folder its information record names.
+    const FMDataInformation* information = FMDataInformation::getInstance();
+    const FMMapRecord* record = information != nullptr ? information->getMapInfo(mapId) : nullptr;
+    return loadField(record != nullptr && !record->name.empty() ? record->name.c_str() : getFieldMapTag(mapId));
 }
 
 void FMStage::CollisionSceneDeleter::operator()(ambrix::AXCollisionScene* scene) const {
     ambrix::AXCollisionScene::destroy(scene);
 }
 
-bool FMStage::loadField(const char*) {
+bool FMStage::loadField(const char* tag) {
     m_renderManager = std::make_unique<ambrix::RenderManager>();
     renderManager = m_renderManager.get();
     m_modelDistanceLimit = m_mapId == kDistanceLimitedMap ? kMapModelDistanceLimit : 0.0f;
@@ -52,10 +59,20 @@ bool FMStage::loadField(const char*) {
     if (stageQuitRequested())
         return false;
 
-    // The framework field has no scene reader yet (terrain, placed objects, collision meshes):
-    // the map's field is made empty and the tag names nothing to read.
+    // The framework field reads only its collision meshes so far (no terrain or placed objects);
+    // a map without scene files keeps an empty field.
     m_ownedField = std::make_unique<ambrix::AXField>();
     m_field = m_ownedField.get();
+    m_field->load(tag);
+    if (stageQuitRequested())
+        return false;
+
+    // The field's ground and walls: its two collision meshes, in groups 2 and 4.
+    for (uint32_t slot = 0; slot < std::size(kFieldMeshGroups); ++slot) {
+        const std::vector<uint8_t>& mesh = m_field->getCollisionMesh(slot);
+        if (!mesh.empty())
+            collisionScene->addCollisionMesh(mesh.data(), mesh.size(), kFieldMeshGroups[slot]);
+    }
     if (stageQuitRequested())
         return false;
 

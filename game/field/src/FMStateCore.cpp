@@ -34,6 +34,7 @@
 #include "field/facility/FMStateSelectAlternative.h"
 #include "save/UserDataFMap.h"
 #include "field/item/FMStateGetItem.h"
+#include "field/item/FMStateThrowContainer.h"
 #include "field/item/FMStateGetPrizeItem.h"
 #include "field/item/FMStateGimmickBarrels.h"
 #include "field/item/FMStateGimmickContainer.h"
@@ -43,6 +44,7 @@
 #include "field/item/FMStateSelectItem.h"
 #include "field/talk/FMStateMessage.h"
 #include "field/talk/FMStateShop.h"
+#include "field/talk/FMStateShopAutoRep.h"
 #include "field/talk/FMStateTalk.h"
 #include "vxgl/system/Log.h"
 
@@ -292,6 +294,8 @@ bool FMStateCore::requestGimmickBarrels(int32_t gimmickIndex, int32_t systemMess
 }
 
 bool FMStateCore::requestGimmickContainer() { return pushState(createGameObject<FMStateGimmickContainer>()); }
+bool FMStateCore::requestThrowContainer() { return pushState(createGameObject<FMStateThrowContainer>()); }
+bool FMStateCore::requestShopAutoRep() { return pushState(createGameObject<FMStateShopAutoRep>()); }
 
 bool FMStateCore::requestGimmickExec(int32_t gimmickIndex) {
     return pushState(createGameObject<FMStateGimmickExec>(gimmickIndex));

@@ -1,7 +1,8 @@
 // Tests of the framework collision scene: bodies join and leave the broad phase at the next step by
 // their flags, removed registered bodies keep their engine objects one step longer, the cell grid
 // (truncating indices, single- and multi-cell bodies), ground heights over boxes and a height field,
-// the ray with no length, and the one rebuild when two threads query a stale scene.
+// the ray with no length, the one rebuild when two threads query a stale scene, and the field's
+// collision meshes with rays that end on them.
 #include "ambrix/field/AXCollisionScene.h"
 
 #include "CollisionHeapSupport.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <cstring>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <thread>
 
@@ -379,6 +381,37 @@ TEST_F(CollisionSceneTest, BodiesLiveInTheUserHeapWhileItExists) {
     AXCollisionBody* again = m_scene->createBoxBody(Vector3(0, 0, 0), Vector3(0, 0, 0), Vector3(1, 1, 1), 4);
     ASSERT_NE(again, nullptr);
     m_scene->removeObject(again);
+}
+
+// The field's collision mesh: group as given, mask 263, active, in the grid over every cell it
+// spans; a ray cast from inside the scene's bounds, past a body the mask leaves out, finds the
+// floor at the very bottom of the bounds from any height.
+TEST_F(CollisionSceneTest, FieldCollisionMeshUnderACharacter) {
+    m_scene->setCellSize(1000.0f);
+    const std::vector<uint8_t> file = floorFile(-100.0f);
+    EXPECT_EQ(m_scene->addCollisionMesh(nullptr, 0, 2), nullptr);
+    EXPECT_EQ(m_scene->addCollisionMesh(file.data(), 8, 2), nullptr) << "truncated";
+    AXCollisionBody* floor = m_scene->addCollisionMesh(file.data(), file.size(), 2);
+    ASSERT_NE(floor, nullptr);
+    EXPECT_EQ(floor->getGroup(), 2u);
+    EXPECT_EQ(floor->getMask(), 263u);
+    EXPECT_TRUE(floor->isActive());
+    EXPECT_EQ(m_scene->getGridBodies().size(), 1u);
+    // A character body in group 32 above it stretches the bounds upwards.
+    AXCollisionBody* body = m_scene->createCharacterBody(Vector3(0, 0, 0), 60, 20, 45, 32);
+    ASSERT_NE(body, nullptr);
+    m_scene->step();
+    ASSERT_TRUE(floor->isRegistered());
+    int misses = 0;
+    for (int i = 0; i < 200; ++i) {
+        const float y = -90.0f + float(i) * 0.73f;
+        markCollisionDirty();
+        const AXCollisionHit hit =
+            m_scene->castRay(AXCollisionRay{Vector3(1.5f, y, -2.25f), Vector3(0, -1, 0)}, 100000.0f, 263);
+        if (hit.hit == 0 || hit.object != floor->getObject() || std::fabs(hit.position.getY() + 100.0f) > 1e-3f)
+            ++misses;
+    }
+    EXPECT_EQ(misses, 0) << "rays from inside the bounds that lost the floor at their far end";
 }
 
 // The scene's own state follows the same rule as its bodies.

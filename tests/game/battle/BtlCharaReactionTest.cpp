@@ -7,6 +7,8 @@
 
 #include "BattleTestSupport.h"
 #include "battle/BtlHelpMgr.h"
+#include "battle/BtlSupportChara.h"
+#include "data/PartyData.h"
 
 namespace {
 
@@ -97,6 +99,50 @@ TEST_F(BtlCharaReactionTest, AHurtCharacterTriggersTheRuleUntilItsUsesRunOut) {
     hurt->setFlag(BTL_FLAG_ALIVE, false);
     EXPECT_FALSE(owner->getReactions().tryReactions(2, hurt, hurt, hurt));
     EXPECT_EQ(owner->getReactions().getCount(), 1);
+}
+
+TEST_F(BtlCharaReactionTest, UsesCountQueuedReactionsAndAUsedUpRuleGoes) {
+    hurt->setParam(1, 10);
+    struct Case {
+        int32_t uses;
+        // Whether each of four tries in a row queues a reaction, and the rules left after them.
+        bool queued[4];
+        int32_t rulesLeft;
+    };
+    const Case cases[] = {{0, {true, false, false, false}, 0},
+                          {-1, {true, true, true, true}, 1},
+                          {2, {true, true, false, false}, 0},
+                          {1, {true, false, false, false}, 0}};
+    for (const Case& c : cases) {
+        owner->getReactions().clear();
+        owner->getActionQueue().clear();
+        addHurtRule(0, 50, c.uses);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_EQ(owner->getReactions().tryReactions(2, hurt, hurt, hurt), c.queued[i]) << c.uses << " try " << i;
+        EXPECT_EQ(owner->getReactions().getCount(), c.rulesLeft) << c.uses;
+    }
+}
+
+TEST_F(BtlCharaReactionTest, AReadySupportMemberOfTheActingCharacterMeetsItsRule) {
+    ASSERT_TRUE(writeDemoPartyTables(demoSink()));
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    BtlChara* member = createGameObject<ReactingChara>(battle, BTL_SIDE_PARTY);
+    ASSERT_TRUE(charas().addChara(member));
+    auto* support = createGameObject<BtlSupportChara>(member, 1);
+    member->addSupport(support);
+    // Kind 19: condition 23 on support index valueA.
+    const int32_t record[] = {0, 19, 0, 0, -1};
+    BtlCharaReaction* rule = BtlCharaReaction::fromEnemyRecord(record);
+    ASSERT_NE(rule, nullptr);
+    ASSERT_EQ(rule->condition, 23);
+    EXPECT_FALSE(rule->check(battle, member, member)) << "not charged yet";
+    support->addCharge(support->getChargeLimit());
+    ASSERT_TRUE(support->isCharged());
+    EXPECT_TRUE(rule->check(battle, member, member));
+    EXPECT_FALSE(rule->check(battle, member, hurt)) << "another character acts";
+    rule->valueA = 1;
+    EXPECT_FALSE(rule->check(battle, member, member)) << "no support member at index 1";
+    destroyGameObject(rule);
 }
 
 TEST_F(BtlCharaReactionTest, TheNewestRuleGoesFirstAndAOneTryRuleGoesEvenWithoutAnAction) {

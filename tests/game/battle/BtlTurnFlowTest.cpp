@@ -27,10 +27,11 @@
 
 namespace {
 
-// The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory.
-constexpr int32_t kFixtureHpLeft0 = 84;
-constexpr int32_t kFixtureHpLeft1 = 68;
-constexpr int32_t kFixtureHpLeft2 = 68;
+// The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory (the camera
+// draws its shots from the same generator).
+constexpr int32_t kFixtureHpLeft0 = 100;
+constexpr int32_t kFixtureHpLeft1 = 36;
+constexpr int32_t kFixtureHpLeft2 = 84;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
 protected:

@@ -23,6 +23,8 @@
 #include "field/battle/FMStateEncount.h"
 #include "field/FMDataEnemy.h"
 #include "field/FMDataInformation.h"
+#include "field/gimmick/FMGimmickProperty.h"
+#include "field/item/FMGimmickAppearEnemy.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMElementCore.h"
@@ -49,6 +51,7 @@ public:
     bool update(float, bool*) override { ++updates; return true; }
     bool postUpdate(float) override { ++postUpdates; return true; }
     int32_t getEnemyRecordId() const override { return recordId; }
+    int32_t getPlacementId() const override { return recordId; }
     int32_t getEnemyKind() const override { return kind; }
 
     std::atomic<int> preUpdates{0};
@@ -333,6 +336,58 @@ TEST_F(FMEnemyPopulationTest, AFadedMapRefillsAfterOneAndAHalfSeconds) {
     EXPECT_EQ(core().getEnemyCount(), 0u) << "not while this frame's jobs walk the enemy list";
     m_jobs.execute(0.5f);
     EXPECT_EQ(core().getEnemyCount(), 2u) << "at the next frame's list pass";
+}
+
+TEST_F(FMEnemyPopulationTest, AnAppearanceAreaStandsItsGroupWhileThePlayerIsInsideAndWithdrawsItOnceFaded) {
+    // Placements 0 and 1 stand from the start; 2 and 3 belong to spawn group 1.
+    std::string placements, records;
+    for (int i = 0; i < 4; ++i) {
+        std::string row = corePlacement(i, i, kMap);
+        if (i >= 2)
+            row.replace(row.find("group=\"-1\""), 10, "group=\"1\"");
+        placements += row;
+        records += coreRecord(i, 100, 0);
+    }
+    ASSERT_TRUE(m_enemies.parse(coreRows(placements), coreRows(records)));
+    m_info.initialize(0);
+    ASSERT_TRUE(m_info.parse(coreRows("<row map=\"4\" area=\"1\" group=\"-1\" number2=\"-1\" enemyLimit=\"6\"/>\n")));
+    m_world->setMapNo(kMap);
+    core().collectEnemyCandidates(-1);
+    core().spawnEnemyCandidates(false);
+    ASSERT_EQ(core().getEnemyCount(), 2u);
+
+    auto* record = new FMGimmickProperty(); // the gimmick owns its record
+    record->values[1] = 1;
+    FMGimmickAppearEnemy area(0, 0, record);
+    EXPECT_TRUE(area.isAutoExecute());
+    EXPECT_EQ(area.getEnemyGroup(), 1);
+    area.execute();
+    area.execute();
+    EXPECT_EQ(core().getEnemyCount(), 4u) << "the group stands once while the player stays inside";
+
+    area.onLeaveRange();
+    EXPECT_FALSE(area.isSpawned());
+    EXPECT_TRUE(core().isWithdrawing());
+    // Back in and out again while the group still fades: nothing stands twice, and the area stays
+    // marked so that leaving asks again later.
+    area.execute();
+    area.onLeaveRange();
+    EXPECT_TRUE(area.isSpawned());
+    EXPECT_EQ(core().getEnemyCount(), 4u);
+
+    m_jobs.execute(1.0f);
+    EXPECT_EQ(core().getEnemyCount(), 4u) << "the fade lasts 1.5 s";
+    m_jobs.execute(0.6f);
+    EXPECT_EQ(core().getEnemyCount(), 2u);
+    EXPECT_FALSE(core().isWithdrawing());
+    EXPECT_EQ(core().getEnemyState(kMap, 2), FMCharacterCore::kEnemyGone);
+    EXPECT_EQ(core().getEnemyState(kMap, 0), FMCharacterCore::kEnemyPresent) << "other groups stay";
+
+    area.onLeaveRange();
+    EXPECT_FALSE(area.isSpawned());
+    EXPECT_FALSE(core().isWithdrawing()) << "nothing of the group was left to withdraw";
+    area.execute();
+    EXPECT_EQ(core().getEnemyCount(), 4u) << "a withdrawn group can stand again";
 }
 
 TEST_F(FMCharacterCoreTest, TheClearDropRunsOutWithTheCalendar) {

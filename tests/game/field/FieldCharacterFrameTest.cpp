@@ -1,6 +1,6 @@
-// Field characters in a collision scene: standing, snapping and falling to the ground, the lift on
-// slopes, sliding off enemies, recovery from a position that is not a number, the fell-out flag;
-// the distance fade with its hysteresis; the short-way turn, the brain modes, the frame order and
+// Field characters in a collision scene: standing, snapping and falling to the ground, walking on a
+// map's floor mesh, the lift on slopes, sliding off enemies, recovery from a position that is not a
+// number, the fell-out flag; the distance fade with its hysteresis; the short-way turn, the brain modes, the frame order and
 // the bounded wait of finalize.
 #include <gtest/gtest.h>
 
@@ -99,6 +99,32 @@ TEST_F(WalkingCharacterTest, AStillCharacterStandsAndOneAboveSnapsOrFallsAtTheFa
     EXPECT_NEAR(still.getPosition().getY(), 0.0f, 1e-3f);
     EXPECT_TRUE(still.isGrounded());
     EXPECT_TRUE(still.isLanded());
+}
+
+// A map's floor is a flat collision mesh, the lowest thing in the scene: a character put above
+// it lands, then walks at 400 units a second with its feet on it and grounded every frame.
+TEST_F(WalkingCharacterTest, AWalkOnAFieldFloorMeshStaysOnTheFloor) {
+    for (const float floorY : {0.0f, -100.0f, 37.5f, 250.3f}) {
+        ambrix::AXCollisionBody* floor = m_world.addFloorMesh(floorY, 5000.0f);
+        ASSERT_NE(floor, nullptr);
+        FMICharacter& character = place(Vector3(0.0f, floorY + 100.0f, 0.0f), 20.0f);
+        for (int i = 0; i < 30; ++i)
+            character.runFrame(kFrame);
+        ASSERT_TRUE(character.isGrounded()) << floorY;
+        m_brain.move = Vector3(-400.0f * kFrame, 0.0f, 0.0f);
+        int offFloor = 0;
+        for (int i = 0; i < 120; ++i) {
+            character.runFrame(kFrame);
+            if (!character.isGrounded() || std::fabs(feetY() - floorY) > 1e-2f)
+                ++offFloor;
+        }
+        EXPECT_EQ(offFloor, 0) << "frames off the floor at " << floorY;
+        EXPECT_NEAR(character.getStoredPosition().getX(), -800.0f, 1.0f) << floorY;
+        m_brain.move = Vector3(0.0f, 0.0f, 0.0f);
+        m_character.reset();
+        m_world.scene->removeObject(floor);
+        m_world.scene->step();
+    }
 }
 
 TEST_F(WalkingCharacterTest, OnSlopesTheFeetRiseByTheCapsuleLiftUpToTheLimit) {

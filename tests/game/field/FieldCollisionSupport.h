@@ -1,6 +1,6 @@
 // A field stage with a collision scene for the field tests: a collision engine on a counting heap,
 // one scene published through the stage in the field-object registry, and builders of ground
-// boxes, slopes, walls and height fields.
+// boxes, slopes, walls, height fields and flat collision meshes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "CollisionImageWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "field/FMGlobal.h"
@@ -79,6 +80,18 @@ public:
         ambrix::AXCollisionBody* body = scene->createBoxBody(centre, rotation, half, group);
         if (body != nullptr)
             body->activate();
+        scene->step();
+        return body;
+    }
+    // A field collision mesh: a flat square at height y reaching half units every way from the
+    // origin, as a map's scene carries its floor (group 2, as the stage registers it).
+    ambrix::AXCollisionBody* addFloorMesh(float y, float half) {
+        const std::vector<vxgl::S_BVH_NODE> nodes = {
+            nerithcollision::makeBvhNode({half, y, half}, {-half, y, -half}, 0, vxgl::S_BVH_NODE::kLeafDistance, 2, 0)};
+        const std::vector<nerithcollision::HullPoint> corners = {{-half, y, -half}, {-half, y, half}, {half, y, half}, {half, y, -half}};
+        const std::vector<uint8_t> file = nerithcollision::buildCollisionFileImage(
+            1, {}, nerithcollision::buildBvhImage(nodes, {0, 1, 2, 0, 2, 3}, corners));
+        ambrix::AXCollisionBody* body = scene->addCollisionMesh(file.data(), file.size(), 2);
         scene->step();
         return body;
     }

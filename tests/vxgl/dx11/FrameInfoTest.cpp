@@ -8,6 +8,7 @@
 #include "vxgl/dx11/DebugConsole.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/HeadUpDisplay.h"
+#include "vxgl/input/InputSource.h"
 
 #include "platform/Clock.h"
 #include "platform/GpuDisplay.h"
@@ -182,6 +183,32 @@ void frameInfoPageDraw(vxgl::CHeadUpDisplayResource*, vxgl::S_DEBUG_CONSOLE* con
     console->putsLine("PAGE");
 }
 
+// What the ready page's callback received last.
+struct FrameInfoPageCall {
+    int calls = 0;
+    vxgl::CInputSource* input = nullptr;
+    vxgl::CInputSource* sourceA = nullptr;
+};
+FrameInfoPageCall g_frameInfoPageCall;
+
+void frameInfoPageRecord(vxgl::CHeadUpDisplayResource*, vxgl::S_DEBUG_CONSOLE*, vxgl::CInputSource* input,
+                         vxgl::CInputSource* sourceA, vxgl::CInputSource*) {
+    ++g_frameInfoPageCall.calls;
+    g_frameInfoPageCall.input = input;
+    g_frameInfoPageCall.sourceA = sourceA;
+}
+
+class FrameInfoInputPage final : public vxgl::CHeadUpDisplayResource {
+public:
+    explicit FrameInfoInputPage(vxgl::CDX11GraphicsDevice* device)
+        : CHeadUpDisplayResource(&frameInfoPageRecord), m_device(device) {}
+    vxgl::CDX11GraphicsDevice* getPageDevice() override { return m_device; }
+    bool wantsInput() override { return true; }
+
+private:
+    vxgl::CDX11GraphicsDevice* m_device;
+};
+
 TEST_F(FrameInfoTest, AttachedHeadUpDisplayDrawsItsReadyPageAfterTheFigures) {
     installConsole(0);
     vxgl::CHeadUpDisplay* display = vxgl::CHeadUpDisplay::create(&m_allocator);
@@ -202,6 +229,35 @@ TEST_F(FrameInfoTest, AttachedHeadUpDisplayDrawsItsReadyPageAfterTheFigures) {
     display->attachToDevice(nullptr);
     EXPECT_EQ(vxgl::getHeadUpDisplay(), nullptr);
     EXPECT_EQ(m_device->getOverlay(), nullptr);
+}
+
+TEST_F(FrameInfoTest, ReadyPageGetsTheSourcesItWantsAndNoneWhileTheHotKeysAreDown) {
+    installConsole(0);
+    vxgl::CHeadUpDisplay* display = vxgl::CHeadUpDisplay::create(&m_allocator);
+    ASSERT_NE(display, nullptr);
+    auto* input = new vxgl::CInputSource();
+    auto* sourceA = new vxgl::CInputSource();
+    display->setInput(input);
+    display->setSourceA(sourceA);
+    {
+        FrameInfoInputPage page(m_device);
+        display->attachToDevice(m_device);
+        display->setEnabled(true);
+        g_frameInfoPageCall = {};
+        overlayFrame();
+        EXPECT_EQ(g_frameInfoPageCall.calls, 1);
+        EXPECT_EQ(g_frameInfoPageCall.input, input);
+        EXPECT_EQ(g_frameInfoPageCall.sourceA, nullptr) << "the page does not want source A";
+
+        input->keyboard.valid = 1;
+        input->keyboard.modifiers = vxgl::KEY_MODIFIER_CONTROL | vxgl::KEY_MODIFIER_ALT;
+        overlayFrame();
+        EXPECT_EQ(g_frameInfoPageCall.calls, 2);
+        EXPECT_EQ(g_frameInfoPageCall.input, nullptr) << "the hot-key combination is the display's";
+        display->attachToDevice(nullptr);
+    }
+    display->release();
+    EXPECT_EQ(vxgl::getHeadUpDisplay(), nullptr);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Tests of the vector types and the scalar helpers: storage of the fourth float, exact-sign
 // results, range tests with NaN, and the fast sine and cosine including huge and infinite angles.
+#include "vxgl/math/Ray.h"
 #include "vxgl/math/ScalarMath.h"
 #include "vxgl/math/Vector.h"
 
@@ -8,6 +9,8 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <new>
 #include <limits>
 
 namespace {
@@ -216,4 +219,19 @@ TEST(ScalarMathTest, FloatTruncationSaturatesAndTakesNaNAsZero) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(truncToInt32(c.value), c.expected) << c.value;
+}
+
+TEST(RayTest, ANewRayIsZeroAndVector4ReadsItsZ) {
+    // Built over garbage, so a ray that left its floats unset would show it.
+    alignas(Ray) unsigned char storage[sizeof(Ray)];
+    std::memset(storage, 0xFF, sizeof storage);
+    const Ray& ray = *new (storage) Ray();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(ray.origin[i], 0.0f) << i;
+        EXPECT_EQ(ray.direction[i], 0.0f) << i;
+    }
+    EXPECT_EQ(ray.origin[3], 0.0f);
+    EXPECT_EQ(Vector4(1, 2, 3, 4).getZ(), 3.0f);
+    const Vector4 v(5, 6, 7, 8);
+    EXPECT_EQ(&v.zConst(), &v.z());
 }

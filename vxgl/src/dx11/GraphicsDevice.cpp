@@ -308,6 +308,7 @@ bool CDX11GraphicsDevice::makeTimerQueries(uint32_t frameCount) {
         return false;
     m_timerSets = frameCount;
     m_timerIssued.assign(frameCount, false);
+    m_timerStarted = false;
     // The ring index survives a reset; a smaller ring starts over.
     if (m_timerSet >= frameCount)
         m_timerSet = 0;

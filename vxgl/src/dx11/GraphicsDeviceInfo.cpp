@@ -24,7 +24,7 @@ constexpr const char* kInfoVersion = "2.5.0";
 constexpr const char* kInfoBuild = "RTL";
 
 // Waits for a query the GPU was given; false when the read failed.
-bool waitForQuery(platform::gpu::DeviceContext* context, platform::gpu::Query* query, void* data, uint32_t size) {
+bool waitForTimerQuery(platform::gpu::DeviceContext* context, platform::gpu::Query* query, void* data, uint32_t size) {
     for (;;) {
         const platform::gpu::Result result = context->GetData(query, data, size, 0);
         if (result != platform::gpu::kFalse)
@@ -33,7 +33,7 @@ bool waitForQuery(platform::gpu::DeviceContext* context, platform::gpu::Query* q
     }
 }
 
-double ticksToMilliseconds(uint64_t ticks) {
+double infoTicksToMilliseconds(uint64_t ticks) {
     return double(ticks) * 1000.0 / double(std::max<int64_t>(getTimerFrequency(), 1));
 }
 
@@ -67,7 +67,7 @@ void CDX11GraphicsDevice::readGpuTimer() {
         // The oldest set: issued frameCount - 1 frames ago, normally complete by now. A set
         // that was never issued has nothing to wait for and counts as a failed read.
         platform::gpu::Query** set = &m_timerQueries[m_timerSet * 3];
-        if (waitForQuery(immediate, set[2], nullptr, 0)) {
+        if (waitForTimerQuery(immediate, set[2], nullptr, 0)) {
             platform::gpu::TimestampDisjointData data{};
             if (immediate->GetData(set[2], &data, sizeof data, 0) == platform::gpu::kOk) {
                 frequency = data.Frequency;
@@ -76,13 +76,13 @@ void CDX11GraphicsDevice::readGpuTimer() {
         }
         uint64_t begin = 0;
         uint64_t end = 0;
-        if (!disjoint && waitForQuery(immediate, set[0], &begin, sizeof begin) &&
-            waitForQuery(immediate, set[1], &end, sizeof end)) {
+        if (!disjoint && waitForTimerQuery(immediate, set[0], &begin, sizeof begin) &&
+            waitForTimerQuery(immediate, set[1], &end, sizeof end)) {
             m_gpuFrameMs = float(double(end - begin) * 1000.0 / double(std::max<uint64_t>(frequency, 1)));
         } else {
             disjoint = true;
-            waitForQuery(immediate, set[0], nullptr, 0);
-            waitForQuery(immediate, set[1], nullptr, 0);
+            waitForTimerQuery(immediate, set[0], nullptr, 0);
+            waitForTimerQuery(immediate, set[1], nullptr, 0);
         }
     }
 
@@ -185,7 +185,7 @@ void CDX11GraphicsDevice::drawInfo() {
                 console->printf(" Usage Peak   : %d (%.1f%%)\n", int(getPeakFrameBytes()),
                                 double(getPeakFrameBytes()) * 100.0 / bufferBytes);
                 console->printf(" Flush Count  : %d\n", int(stats.segmentsClosed));
-                console->printf(" Wait Finish  : %.3fms\n", ticksToMilliseconds(getLastWaitTicks()));
+                console->printf(" Wait Finish  : %.3fms\n", infoTicksToMilliseconds(getLastWaitTicks()));
                 console->printf(" Wait Enq     : %d\n", int(stats.fullRingWaits));
                 console->puts("Display List Info:\n");
                 console->printf(" Command List : %d\n", int(stats.commandListsBegun));

@@ -26,7 +26,7 @@ constexpr size_t kRendererPrefixLength = 14;
 constexpr const char16_t* kVideoRendererName = u"VXGL_VMR9";
 
 template <typename T>
-void releaseMedia(T*& object) {
+void releasePlayerMedia(T*& object) {
     if (object != nullptr)
         object->Release();
     object = nullptr;
@@ -107,8 +107,8 @@ CDX11VideoPlayer::~CDX11VideoPlayer() {
     releaseMovie();
     if (m_presenter != nullptr)
         m_presenter->AdviseNotify(nullptr);
-    releaseMedia(m_graph);
-    releaseMedia(m_renderer);
+    releasePlayerMedia(m_graph);
+    releasePlayerMedia(m_renderer);
     if (m_presenter != nullptr)
         m_presenter->Release();
     m_presenter = nullptr;
@@ -127,9 +127,9 @@ void CDX11VideoPlayer::destroySelf() {
 }
 
 void CDX11VideoPlayer::releaseMovie() {
-    releaseMedia(m_audio);
-    releaseMedia(m_seeking);
-    releaseMedia(m_control);
+    releasePlayerMedia(m_audio);
+    releasePlayerMedia(m_seeking);
+    releasePlayerMedia(m_control);
     if (m_set != nullptr)
         m_set->release();
     m_set = nullptr;

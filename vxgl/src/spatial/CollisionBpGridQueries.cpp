@@ -113,8 +113,11 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
         return std::sqrt(x * x + y * y + z * z);
     };
     if (inside) {
+        // One unit past the exit, as a walk from outside starts one unit before the entry: a hit
+        // on the bounds' far face (a flat floor at the bottom of the scene) must not be lost to
+        // rounding of the exit distance.
         start = origin;
-        walk = std::min(distance(crossing, origin), query.maximumDistance);
+        walk = std::min(distance(crossing, origin) + 1.0f, query.maximumDistance);
     } else {
         start = CollVector(crossing.x() - direction.x(), crossing.y() - direction.y(), crossing.z() - direction.z(), 1.0f);
         const float before = distance(start, origin);

@@ -180,6 +180,9 @@ public:
     // framework container of such files, one mesh body each (mask 7, inactive, in the grid). The
     // last body made; null when none was (a file without a mesh makes none).
     AXCollisionBody* loadCollisionBodies(const void* data, uint64_t size, uint64_t group);
+    // One of the field's collision meshes (a collision file holding a mesh): a body in the grid
+    // with the group, mask 263, active. Null for no data, another file or a file without a mesh.
+    AXCollisionBody* addCollisionMesh(const void* data, uint64_t size, uint64_t group);
     AXCollisionBody* createLayerBody(vxgl::CBvhResource* mesh, uint32_t kind);
     // A bare sphere object at the origin, no body.
     vxgl::CCollisionObject* createSphereObject(float radius);

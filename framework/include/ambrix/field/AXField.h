@@ -1,7 +1,7 @@
 // The framework field of a loaded map as the game's field reads it so far: the effect objects
-// its scene places, in scene order; the placed objects, by name; the tint of the field; and the
+// its scene places, in scene order; the placed objects, by name; the tint of the field; the
 // resource of its placed lights, from which the dynamic point lights of the day or the night are
-// made. Loading a map's scene fills the lists.
+// made; and the collision meshes of its main container. Loading a map's scene fills them.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +45,18 @@ bool matchFieldObjectName(const char* pattern, const char* name);
 
 class AXField {
 public:
+    // The main container's sections of the two collision meshes.
+    static constexpr uint32_t kCollisionMeshSections[2] = {5, 7};
+
+    // Reads the map's main container "RES:Field/<name>/<name>.ambrix.gz" as far as the field
+    // needs it so far: the bytes of its two collision meshes. False, with nothing kept, when the
+    // map has no such container or it cannot be unpacked; a container without a mesh section
+    // keeps that mesh empty.
+    bool load(const char* name);
+    // The collision file of mesh 0 or 1; empty when the container has none.
+    const std::vector<uint8_t>& getCollisionMesh(uint32_t slot) const;
+    bool isLoaded() const { return m_loaded; }
+
     std::vector<AXFieldEffectObject>& getEffectObjects() { return m_effectObjects; }
     const std::vector<AXFieldEffectObject>& getEffectObjects() const { return m_effectObjects; }
 
@@ -71,6 +83,8 @@ private:
     std::vector<std::string> m_objectNames;
     Vector4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
     const AXFieldLightResource* m_lightResource = nullptr;
+    std::vector<uint8_t> m_collisionMeshes[2];
+    bool m_loaded = false;
 };
 
 } // namespace ambrix

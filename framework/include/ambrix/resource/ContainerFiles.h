@@ -80,6 +80,8 @@ bool readContainerTable(vxgl::IInputStream* stream, uint64_t available, S_CONTAI
 struct UnpackedSection {
     std::string name;
     std::vector<uint8_t> data;
+    // The section's place in the container's table (absent sections count too).
+    uint32_t index = 0;
 };
 
 // Splits a container held in memory (inflated first when compressed) into its present sections,

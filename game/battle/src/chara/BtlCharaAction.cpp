@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "battle/BtlCameraScripts.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlDamageMgr.h"
@@ -23,6 +24,9 @@
 #include "vxgl/math/ScalarMath.h"
 
 namespace {
+
+// The camera preset that frames a skill of a character that is not a party member.
+constexpr int32_t kMonsterSkillPreset = 9;
 
 // Effects a skill action reads.
 constexpr int32_t kEffectReachesFallen1 = 131;
@@ -170,6 +174,9 @@ void BtlCharaActionSkill::execute() {
                 battle->getCharaMgr()->setTarget(main);
         }
     }
+    // A monster's skill is framed by the camera's preset.
+    if (m_owner->getSide() != BTL_SIDE_PARTY)
+        btlcamera::cameraPreset(battle, kMonsterSkillPreset);
     battle->dimScene();
 
     // The critical roll on every target.

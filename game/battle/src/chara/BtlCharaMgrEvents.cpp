@@ -2,16 +2,41 @@
 // waits and the id queries, handed to the characters' own executors.
 #include "battle/chara/BtlCharaMgr.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "battle/BtlBoss.h"
+#include "battle/BtlField.h"
+#include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
+#include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlEventExecChara.h"
+#include "event/chara/Chara.h"
 
 namespace {
 
 constexpr uint32_t kCharaHitStart = 0x78000008u;
 constexpr uint32_t kFirstCharaCode = 0x73000000u;
 constexpr uint32_t kLastCharaCode = 0x730000aau;
+constexpr uint32_t kQueryModel = 0x76000002u;
+constexpr uint32_t kQueryIdList = 0x76000004u;
+constexpr uint32_t kQueryChara = 0x76000005u;
 constexpr uint32_t kQueryCharaId = 0x76000006u;
 constexpr uint32_t kQueryBattleId = 0x76000007u;
+constexpr uint32_t kQueryFacing = 0x76000008u;
+constexpr uint32_t kQueryActorYaw = 0x76000015u;
+
+// The yaw from one point to another on the ground (0 along +z, negative towards -x); fallback
+// when the two coincide.
+float groundYaw(const Vector3& from, const Vector3& to, float fallback) {
+    const float dx = to.getX() - from.getX();
+    const float dz = to.getZ() - from.getZ();
+    const float length = std::sqrt(dx * dx + dz * dz);
+    if (length <= 0.0f)
+        return fallback;
+    const float yaw = std::acos(std::clamp(dz / length, -1.0f, 1.0f));
+    return dx < 0.0f ? -yaw : yaw;
+}
 
 bool offerCharaCommand(BtlChara* chara, float dt, const EventCmdArgList& cmd) {
     BtlEventExecChara* exec = chara != nullptr ? chara->getActiveExec() : nullptr;
@@ -99,6 +124,18 @@ bool BtlCharaMgr::checkEventWait(const EventCmdArgList& command, bool& done) {
 
 bool BtlCharaMgr::queryEvent(const EventCmdArgList& cmd, EventQueryResult& result) {
     switch (cmd.getCode()) {
+    case kQueryIdList:
+        for (const BtlChara* chara : m_charas)
+            result.list.push_back(getSpecialId(chara));
+        result.count = int32_t(result.list.size());
+        return true;
+    case kQueryChara: {
+        BtlChara* chara = findByBattleId(cmd.getIntOr(1, -1));
+        result.value = chara != nullptr ? chara->getCharaId() : -1;
+        result.data = result.value;
+        result.object = chara;
+        return true;
+    }
     case kQueryCharaId:
         result.value = toCharaId(cmd.getIntOr(1, -1));
         result.data = result.value;
@@ -107,7 +144,111 @@ bool BtlCharaMgr::queryEvent(const EventCmdArgList& cmd, EventQueryResult& resul
         result.value = toBattleId(cmd.getIntOr(1, -1));
         result.data = result.value;
         return true;
-    default:
-        return false;
+    case kQueryFacing:
+        if (m_actor == nullptr || m_target == nullptr)
+            return false;
+        result.angle = groundYaw(m_actor->getModelPosition(), m_target->getModelPosition(),
+                                 m_actor->getModel() != nullptr ? m_actor->getModel()->getRotation().getY() : 0.0f);
+        return true;
+    case kQueryActorYaw: {
+        const BtlChara* source = m_actor;
+        if (source != nullptr && source->getCreator() != nullptr && source->getCreator()->getModel() != nullptr)
+            source = source->getCreator();
+        const Chara* model = source != nullptr ? source->getModel() : nullptr;
+        result.angle = model != nullptr ? model->getRotation().getY() : 0.0f;
+        return true;
     }
+    case kQueryModel: {
+        const BtlChara* chara = findByBattleId(cmd.getIntOr(2, -1));
+        result.object = chara != nullptr ? chara->getModel() : nullptr;
+        return true;
+    }
+    default:
+        break;
+    }
+    for (BtlChara* chara : m_charas)
+        for (BtlEventExecChara* exec : {chara->getExecA(), chara->getExecB()})
+            if (exec != nullptr && exec->queryCommand(cmd, result))
+                return true;
+    return false;
+}
+
+void BtlCharaMgr::setupAfterRestart() {
+    const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
+    if (boss != nullptr && boss->getBossCharaId() != -1)
+        if (BtlChara* body = findByCharaId(boss->getBossCharaId()))
+            if (const auto* monster = dynamic_cast<const BtlCharaMonster*>(body))
+                spawnBossParts(monster->getEnemyIndex(), body, false);
+    std::vector<BtlChara*> everyone;
+    collectCharas(everyone, kSelectEveryone, 0);
+    for (BtlChara* chara : everyone) {
+        chara->resetVars();
+        chara->resetFlags();
+        chara->getActionQueue().clear();
+        chara->playIdlePose();
+        if (auto* monster = dynamic_cast<BtlCharaMonster*>(chara))
+            monster->applyChainStage();
+    }
+}
+
+void BtlCharaMgr::resetAfterTurn() {
+    if (m_battle != nullptr) {
+        m_battle->setBattleVar(23, -1);
+        m_battle->setBattleVar(26, 100);
+        m_battle->setBattleVar(37, 0);
+    }
+    std::vector<BtlChara*> group;
+    collectCharas(group, kSelectParty, 0);
+    for (BtlChara* chara : group) {
+        chara->setFlag(13, false);
+        chara->setFlag(18, false);
+    }
+    group.clear();
+    collectCharas(group, kSelectEveryone, 0);
+    for (BtlChara* chara : group) {
+        for (int32_t var : {2, 3, 7, 9, 10, 11})
+            chara->setVar(var, 0);
+        for (int32_t var = 19; var <= 28; ++var)
+            chara->setVar(var, 0);
+        for (int32_t var : {13, 15, 17, 18})
+            chara->setVar(var, -1);
+    }
+    if (m_turnChara != nullptr) {
+        m_turnChara->setFlag(18, false);
+        m_turnChara->setFlag(19, false);
+        // A turn that granted a further action (variable 5) keeps the grant's counter (6).
+        if (m_turnChara->getVar(5) != 0)
+            m_turnChara->setVar(5, 0);
+        else
+            m_turnChara->setVar(6, 0);
+        m_turnChara->setVar(30, -1);
+        for (int32_t var : {20, 21, 22, 24})
+            m_turnChara->setVar(var, 0);
+    }
+}
+
+void BtlCharaMgr::checkStageChange() {
+    BtlField* stage = m_battle != nullptr ? m_battle->getField() : nullptr;
+    if (m_battle == nullptr)
+        return;
+    const int32_t pending = m_battle->getBattleVar(44);
+    if (pending != -1) {
+        if (stage != nullptr)
+            stage->startFieldEffect(pending);
+        m_battle->setBattleVar(44, -1);
+        return;
+    }
+    if (stage == nullptr || !stage->isFieldEffectRunning())
+        return;
+    bool marked = false;
+    for (const BtlChara* chara : m_charas)
+        marked = chara->hasMarkedStatus() || marked;
+    if (!marked)
+        stage->stopFieldEffect();
+}
+
+void BtlCharaMgr::clearTurnCounters() {
+    for (BtlChara* chara : m_charas)
+        for (int32_t var : {37, 38, 39})
+            chara->setVar(var, 0);
 }

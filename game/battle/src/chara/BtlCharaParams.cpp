@@ -324,6 +324,9 @@ bool BtlChara::onTurnStart() {
         }
     }
     m_flags[BTL_FLAG_LAST_HIT] = false;
+    // Every character's per-turn counters start afresh with this turn.
+    if (BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr)
+        charas->clearTurnCounters();
     m_vars[33] = 0;
     m_vars[34] = 0;
     m_vars[36] = 1;

@@ -149,11 +149,19 @@ bool BtlCharaReaction::check(GameModeBattle* battle, BtlChara* owner, BtlChara* 
                 return true;
             }
         return false;
+    case 23: {
+        // The acting character's own support member, charged for its support attack.
+        if (owner != acting)
+            return false;
+        const std::vector<BtlSupportChara*>& supports = owner->getSupports();
+        const BtlSupportChara* support =
+            valueA >= 0 && valueA < int32_t(supports.size()) ? supports[size_t(valueA)] : nullptr;
+        return support != nullptr && support->isCharged();
+    }
     case 24:
         return true;
     default:
-        // Condition 23 (a ready support member) waits for the turn plan's support state; the
-        // other codes are not checked by any moment of the battle.
+        // The other codes are not checked by any moment of the battle.
         return false;
     }
 }

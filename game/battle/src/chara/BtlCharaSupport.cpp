@@ -10,7 +10,11 @@ bool BtlCharaSupport::setupModel() {
     const bool loaded = model->isLoaded();
     if (!loaded || isModelReady())
         return loaded;
-    model->playMotion(0, -1, 0.0f, false);
+    // The idle motion when the body has one; no scale or visibility of its own is set.
+    int32_t step = 0;
+    const int32_t idle = getBattleMotion(0, step);
+    if (idle != -1)
+        model->playMotion(idle, -1, 0.0f, false);
     model->setColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
     setModelReady(true);
     return true;

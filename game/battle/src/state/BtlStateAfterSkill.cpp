@@ -5,6 +5,7 @@
 
 #include "battle/BtlHud.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlCameraScripts.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -25,10 +26,14 @@ void BtlStateAfterSkill::enter() {
             chara->resetTransform();
     }
     battle->resetCameraFov();
+    btlcamera::cameraRotationReset(battle);
+    btlcamera::cameraMoveKill(battle);
     if (BtlHudMgr* hud = battle->getHudMgr())
         if (BtlHud* supportPart = hud->getPart(kSupportPart))
             supportPart->hide(0.0f);
     battle->takeSpecialSkillFlag();
+    if (charas != nullptr)
+        charas->checkStageChange();
     if (charas != nullptr) {
         charas->playGroupIdle(BtlCharaMgr::kSelectEveryone);
         charas->removeAllEffectCharas();

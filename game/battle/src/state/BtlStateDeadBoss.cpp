@@ -2,6 +2,7 @@
 #include "battle/state/BtlStateDeadBoss.h"
 
 #include "battle/BtlBoss.h"
+#include "battle/BtlCameraScripts.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -10,6 +11,7 @@ void BtlStateDeadBoss::enter() {
     GameModeBattle* battle = getBattle();
     BtlBoss* boss = battle->getBoss();
     if (battle->checkResult() == 0 && (boss == nullptr || !boss->isMob13cBody())) {
+        btlcamera::cameraPreset(battle, kClosePreset);
         if (boss != nullptr && boss->playDeadMacro()) {
             if (BtlChara* actor = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr)
                 actor->playIdlePose();

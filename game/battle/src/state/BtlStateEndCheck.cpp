@@ -9,6 +9,8 @@
 
 void BtlStateEndCheck::enter() {
     GameModeBattle* battle = getBattle();
+    if (BtlCharaMgr* charas = battle->getCharaMgr())
+        charas->resetAfterTurn();
     battle->setBattleVar(33, 0);
     if (BtlCharaMgr* charas = battle->getCharaMgr())
         charas->removeSupportsExceptCurrent();

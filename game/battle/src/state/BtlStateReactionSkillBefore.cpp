@@ -1,6 +1,7 @@
 // The reactions before the action.
 #include "battle/state/BtlStateReactionSkillBefore.h"
 
+#include "battle/BtlCameraScripts.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -27,6 +28,8 @@ bool BtlStateReactionSkillBefore::update(float) {
     GameModeBattle* battle = getBattle();
     battle->undimScene();
     battle->resetCameraFov();
+    btlcamera::cameraRotationReset(battle);
+    btlcamera::cameraMoveKill(battle);
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;

@@ -2,6 +2,7 @@
 #include "battle/state/BtlStateSelectTarget.h"
 
 #include "battle/BtlCamera.h"
+#include "battle/BtlCameraMgr.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlTimeline.h"
@@ -31,6 +32,10 @@ void BtlStateSelectTarget::enter() {
     BtlCmdSelect* select = battle->getCmdSelect();
     BtlChara* target = select != nullptr ? select->cursorTarget() : nullptr;
     charas->setTarget(target != nullptr ? target : charas->getActor());
+    if (BtlCameraMgr* camera = battle->getCameraMgr()) {
+        camera->reset();
+        camera->startTargetScene(charas->getTarget());
+    }
 }
 
 void BtlStateSelectTarget::exit() {
@@ -80,12 +85,20 @@ bool BtlStateSelectTarget::update(float dt) {
             setTransition(BTL_TRANSITION_RESET, kBeforeSkillState);
         } else {
             plan->advanceStep(1);
+            if (BtlCameraMgr* camera = battle->getCameraMgr()) {
+                camera->reset();
+                camera->focusChara(actor);
+            }
             setTransition(BTL_TRANSITION_RESET, kCommandState);
         }
     } else if (result == 1) {
         actor->popLastAction();
         if (timeline != nullptr)
             timeline->popPendingCost(actor);
+        if (BtlCameraMgr* cameraMgr = battle->getCameraMgr()) {
+            cameraMgr->reset();
+            cameraMgr->focusChara(actor);
+        }
         if (BtlCamera* camera = battle->getCamera())
             camera->updateController(0.01f);
         setTransition(BTL_TRANSITION_POP, -1);

@@ -1,6 +1,7 @@
 // The turn wait.
 #include "battle/state/BtlStateWaitTurn.h"
 
+#include "battle/BtlCameraMgr.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlLiveMgr.h"
@@ -17,6 +18,8 @@ void BtlStateWaitTurn::enter() {
     BtlTimeline* timeline = battle->getTimeline();
     BtlCharaMgr* charas = battle->getCharaMgr();
     m_expectedActor = timeline != nullptr ? timeline->selectNextActor() : nullptr;
+    if (BtlCameraMgr* camera = battle->getCameraMgr())
+        camera->focusChara(m_expectedActor);
     if (charas == nullptr || timeline == nullptr)
         return;
     if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
@@ -56,6 +59,11 @@ bool BtlStateWaitTurn::update(float dt) {
             else
                 ether->onPartyTurn();
             ether->endSelection();
+        }
+        if (BtlCameraMgr* camera = battle->getCameraMgr()) {
+            BtlChara* actor = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr;
+            if (actor != m_expectedActor)
+                camera->focusChara(actor);
         }
         const BtlFieldActMgr* fieldActs = battle->getFieldActMgr();
         next = fieldActs != nullptr && fieldActs->isRunning() ? kFieldActionState : kTurnStartState;

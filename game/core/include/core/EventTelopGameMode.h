@@ -1,12 +1,13 @@
 // The caption mode (type 8, render priority 1000, above the conversation modes): owns the caption
 // executor, steps and draws it and hands it the event commands offered to the mode. A command
 // offered while the executor is idle starts in the same call. Every live caption mode is listed
-// in a registry for the application.
+// in the application's telop list.
 #pragma once
 
 #include <memory>
 #include <vector>
 
+#include "camera/TelopList.h"
 #include "core/EventTelop.h"
 #include "core/GameModeBase.h"
 
@@ -36,7 +37,8 @@ public:
     int32_t getRenderPriority() const override { return kRenderPriority; }
 
     EventTelop& getTelop() { return *m_telop; }
-    static const std::vector<EventTelopGameMode*>& getRegistry();
+    // The live caption modes (the application's telop list).
+    static const TelopList& getRegistry();
 
 private:
     std::unique_ptr<EventTelop> m_telop;

@@ -1,10 +1,13 @@
 // The fragment reinforcement screen's parts as its game mode drives them: the state stack (the
 // screen's steps; it marks the mode done when the player leaves) and the window manager (the
 // screen's windows, built with the request's argument). The equipment menus derive the real ones
-// and install their factories; without them the mode runs empty parts that never finish.
+// and install their factories; without them the mode runs empty parts that never finish. The
+// screen's cursor is an RFSTPadConStrID (it decides without a sound: the screen plays its own).
 #pragma once
 
 #include <cstdint>
+
+#include "camera/RFSTPadConStrID.h"
 
 class GameModeReinforceFragment;
 

@@ -28,8 +28,17 @@ class BonusData {
 public:
     static constexpr const char* kFile = "Saves/bonus/Bonus.xml";
 
+    // The published table, created (empty) first when there is none; null only when no memory
+    // is left.
     static BonusData* getInstance();
+    // Publishes an empty table unless one exists.
+    static void create();
     static void releaseInstance();
+    // The records of a table, as the mission windows, balloons and boot steps read them; null for
+    // no table.
+    static const std::vector<BonusRecord>* cast(const BonusData* holder) {
+        return holder != nullptr ? &holder->m_records : nullptr;
+    }
 
     // Runs load.
     bool loadAll();
@@ -44,6 +53,9 @@ public:
 private:
     std::vector<BonusRecord> m_records;
 };
+
+// The bonus table under the name its callers know it by.
+using BonusTable = BonusData;
 
 inline constexpr int kBonusValueCount = 128;
 

@@ -115,6 +115,10 @@ public:
     bool checkNpcApproach();
     // The character's point of that kind projects inside the screen (edges included).
     bool isOnScreen(int32_t fieldId, int32_t jointKind) const;
+    // The screen position (pixels) of a joint of the character with the character id; a
+    // coordinate is negative when the point lies off the screen to that side. False without such
+    // a character, its model or the field camera.
+    bool projectCharaJoint(int32_t charaId, int32_t jointKind, Vector3& screen) const;
 
     // ---- balloons ----
     void addBalloonCharacter(FMICharacter* character);
@@ -157,6 +161,14 @@ public:
     void fadeOutEnemies(bool immediate, int32_t group);
     bool checkEncounter(bool playerFlashing);
     bool isRespawnPending() const { return m_respawnPending; }
+    // Places the current map's enemies of spawn group `group` (-1: all) that are not standing
+    // already, and starts them.
+    void placeEnemyGroup(int32_t group);
+    // Fades the enemies of spawn group `group` out; once the fade has run they leave the map (their
+    // placements count as gone, so they can be placed again). Unless keep is set the core reports
+    // the withdrawal until then.
+    void withdrawEnemyGroup(bool keep, int32_t group);
+    bool isWithdrawing() const { return m_withdrawing; }
 
     // The clear drop: while it is on, the field plays its clear-drop effects around the player.
     // Its value is 100 when off; on, it remembers the hour it runs out (the clock's hour plus
@@ -194,6 +206,9 @@ public:
     static int32_t fieldIdOf(const FMICharacter* character);
 
 private:
+    // Takes the withdrawn enemies off the map once their fade has run (in the list pass).
+    void finishWithdrawal(float dt);
+
     enum Cursor {
         kNpcUpdate,
         kEnemyUpdate,
@@ -246,6 +261,11 @@ private:
     bool m_respawnPending = false;
     // Set by the refill timer; the refill runs at the next list pass.
     bool m_respawnDue = false;
+    // The enemies a withdrawal fades out (by serial: a battle may take one first) and the time
+    // left of their fade.
+    std::vector<uint32_t> m_withdrawn;
+    float m_withdrawTimer = 0.0f;
+    bool m_withdrawing = false;
     bool m_clearDropActive = false;
     bool m_clearDropRestart = false;
     int32_t m_clearDropDay = 0;

@@ -70,6 +70,8 @@ enum FMFadeState : int32_t {
 
 // Collision groups and ray masks of the field characters.
 inline constexpr uint64_t kCharacterBodyGroup = 32;
+// The player's body while a real-world player brain moves it.
+inline constexpr uint64_t kPlayerBodyGroup = 16;
 inline constexpr uint64_t kEnemyBodyGroup = 64;
 inline constexpr uint64_t kCharacterBodyMask = 128;
 inline constexpr uint64_t kCharacterRayMask = 263;

@@ -132,6 +132,9 @@ public:
     bool requestGimmickBarrels(int32_t gimmickIndex, int32_t systemMessage);
     // Waits while the menu a container gimmick opened is on screen.
     bool requestGimmickContainer();
+    // The one-frame returns after a container's menu and after a shop.
+    bool requestThrowContainer();
+    bool requestShopAutoRep();
     // The encounter with the enemy whose model has the field id (-1: an encounter of the world
     // with no enemy on the field), fighting the encounter row; firstStrike: the player's wand hit
     // first.

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "ambrix/field/AXCollisionScene.h"
+#include "camera/CameraCFieldMap.h"
 #include "core/EventManager.h"
 #include "data/PadCaptions.h"
 #include "data/SeRequest.h"
@@ -13,6 +15,7 @@
 #include "event/chara/Chara.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCore.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMPlayer.h"
@@ -21,6 +24,7 @@
 #include "field/movement/FMUserModes.h"
 #include "platform/Crt.h"
 #include "save/AchievementManager.h"
+#include "ui/ButtonHelp.h"
 
 namespace {
 
@@ -409,6 +413,8 @@ void FMBrainUser::postStepMovers(float dt) {
 void FMBrainUser::updateHudHints(float dt) {
     FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
     if (m_inputHold > 0.0f) {
+        if (ButtonHelp* bar = ButtonHelp::getInstance())
+            bar->requestHide();
         if (advertise != nullptr)
             advertise->hideMapName();
         m_inputHold -= dt;
@@ -437,10 +443,16 @@ void FMBrainUser::setMotionSpeed(float speed) {
 // ---- the movement modes ----
 
 FMBrainUser::UserModeRealWorld::UserModeRealWorld(FMBrainUser& brain) {
-    if (FMICharacter* owner = brain.getOwner())
+    if (FMICharacter* owner = brain.getOwner()) {
         owner->setGroundFollow(true);
+        if (ambrix::AXCollisionBody* body = owner->getCollisionBody())
+            body->setGroup(kPlayerBodyGroup);
+    }
     brain.m_wandAction = 0;
     brain.m_jumpEnabled = false;
+    if (const FMFieldCamera* camera = FMGlobal::getFieldCamera())
+        if (CameraCFieldMap* controller = camera->getFieldMapController())
+            controller->setFollowEnabled(true);
 }
 
 bool FMBrainUser::UserModeRealWorld::step(FMBrainUser& brain, float dt, float cameraYaw) {

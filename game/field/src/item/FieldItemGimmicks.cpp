@@ -4,6 +4,7 @@
 #include <new>
 
 #include "field/gimmick/FMGimmickFactory.h"
+#include "field/item/FMGimmickAppearEnemy.h"
 #include "field/item/FMGimmickEnemyForceAttack.h"
 #include "field/item/FMGimmickExecEvent.h"
 #include "field/item/FMGimmickFieldMapChange.h"
@@ -28,4 +29,5 @@ void installItemGimmickClasses() {
     FMGimmickFactory::registerKind(FMGimmickExecEvent::kKind, &createItemGimmick<FMGimmickExecEvent>);
     FMGimmickFactory::registerKind(FMGimmickTalkMatter::kKind, &createItemGimmick<FMGimmickTalkMatter>);
     FMGimmickFactory::registerKind(FMGimmickEnemyForceAttack::kKind, &createItemGimmick<FMGimmickEnemyForceAttack>);
+    FMGimmickFactory::registerKind(FMGimmickAppearEnemy::kKind, &createItemGimmick<FMGimmickAppearEnemy>);
 }

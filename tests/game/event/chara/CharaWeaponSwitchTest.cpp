@@ -85,6 +85,16 @@ TEST_F(CharaWeaponSwitchTest, TheHeldWeaponsNodesShowAndTheOthersHide) {
     EXPECT_EQ(weapons.getWeaponNo(), -56) << "eight bits";
 }
 
+TEST_F(CharaWeaponSwitchTest, SlotsOutsideZeroToSevenAreIgnored) {
+    CharaWeaponSwitch& weapons = chara->getWeaponSwitch();
+    for (int32_t slot : {-1, -33, 8, 40}) {
+        weapons.setSlotVisible(false, slot);
+        EXPECT_FALSE(weapons.isSlotVisible(slot)) << slot;
+    }
+    for (int32_t slot = 0; slot < CharaWeaponSwitch::kSlots; ++slot)
+        EXPECT_TRUE(weapons.isSlotVisible(slot)) << slot;
+}
+
 TEST_F(CharaWeaponSwitchTest, TheCharacterAppliesItsWeaponEveryFrame) {
     chara->setWeaponNo(2);
     chara->update(0.1f);

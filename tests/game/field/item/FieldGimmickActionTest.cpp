@@ -5,6 +5,8 @@
 #include "core/SaveMessageBalloon.h"
 #include "field/FMBrainBase.h"
 #include "field/item/FMStateGimmickBarrels.h"
+#include "field/FMStateAfterMenu.h"
+#include "field/FMWorld.h"
 #include "field/item/FMStateGimmickContainer.h"
 #include "field/item/FMStateGimmickJump.h"
 
@@ -109,6 +111,19 @@ TEST_F(FieldGimmickActionTest, TheContainerStateEndsOnceNoMenuIsLeftOnTheMainLay
     manager->processRequests();
     frames(1);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+TEST_F(FieldGimmickActionTest, TheReturnsAfterAContainerAndAShopChooseTheMusicAgainAndEndAfterOneFrame) {
+    for (const bool shop : {false, true}) {
+        int musicChoices = 0;
+        FMWorld::getInstance()->getFreeMovementHooks().updateBgm = [&musicChoices] { ++musicChoices; };
+        ASSERT_TRUE(shop ? states().requestShopAutoRep() : states().requestThrowContainer());
+        EXPECT_EQ(states().getCurrentStateId(), FMStateAfterMenu::kStateId) << shop;
+        EXPECT_EQ(musicChoices, 1) << "chosen as the state starts";
+        frames(1);
+        EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL) << shop;
+        FMWorld::getInstance()->getFreeMovementHooks().updateBgm = nullptr;
+    }
 }
 
 } // namespace

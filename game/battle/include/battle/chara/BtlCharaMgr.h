@@ -187,6 +187,17 @@ public:
     void setupBattleStart();
     // Battle end: every model shown and every character's parameters written back.
     void showAllForResult();
+    // After a boss phase's restart: the boss body's parts of the new phase join it, and every
+    // character starts afresh (variables, flags, action queue, pose; monsters take the phase's
+    // form).
+    void setupAfterRestart();
+    // The end of every turn: the turn's battle and character variables and flags cleared.
+    void resetAfterTurn();
+    // After a skill: a stage effect the skill asked for starts (battle variable 44); a running
+    // one stops once no character carries a status added under it.
+    void checkStageChange();
+    // Every character's per-turn counters (variables 37 .. 39) cleared.
+    void clearTurnCounters();
 
 private:
     bool animateJob(const ambrix::Job::Arg& arg);

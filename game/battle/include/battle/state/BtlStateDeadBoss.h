@@ -7,6 +7,7 @@
 class BtlStateDeadBoss final : public BtlState {
 public:
     static constexpr int32_t kEndWaitState = 31;
+    static constexpr int32_t kClosePreset = 6;
 
     explicit BtlStateDeadBoss(GameModeBattle* battle) : BtlState(battle) {}
 

@@ -1,0 +1,7 @@
+// The field's return after a container's menu: the player, the map's music and the ambience come
+// back in one frame.
+#pragma once
+
+#include "field/FMStateAfterMenu.h"
+
+class FMStateThrowContainer final : public FMStateAfterMenu {};

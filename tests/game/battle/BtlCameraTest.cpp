@@ -1,0 +1,298 @@
+// The battle camera: the shot catalogue's scripts (the written ones word for word, every other
+// one by its command sequence and field of view) and the camera manager's scenes, shot changes on
+// its timer, forced shots and the characters a shot needs.
+#include "battle/BtlCameraMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "BattleTestSupport.h"
+#include "battle/BtlCameraScripts.h"
+#include "event/EventCmdArgList.h"
+
+namespace {
+
+using btlcamera::ShotKey;
+
+constexpr uint32_t kC = btlcamera::kCTypeSet;
+constexpr uint32_t kF = btlcamera::kFovSet;
+constexpr uint32_t kEA = btlcamera::kEyeAtPosSet;
+constexpr uint32_t kR = btlcamera::kRotMoveSet;
+constexpr uint32_t kAM = btlcamera::kAtMoveSet;
+constexpr uint32_t kEM = btlcamera::kEyeMoveSet;
+constexpr uint32_t kAP = btlcamera::kAtPosSet;
+constexpr uint32_t kQ = btlcamera::kQuakeHandshakeSet;
+constexpr uint32_t kEW = btlcamera::kEyeMoveWait;
+constexpr uint32_t kEND = ECT_END;
+constexpr uint32_t kG = 7;  // the given character's id in these tests
+
+uint32_t w(int32_t v) { return uint32_t(v); }
+
+std::vector<uint32_t> shot(const ShotKey& key, int32_t given = int32_t(kG)) {
+    std::vector<uint32_t> words;
+    btlcamera::buildShot(key, given, words);
+    return words;
+}
+
+TEST(BtlCameraScriptTest, TheWrittenScriptsComeOutWordForWord) {
+    const std::vector<uint32_t> c43 = {kC, 1, kF, 4500, kEA, 5, 10000, 2, 0, 10, 0, 5, 10000, 2, 0, 10, 100,
+                                       kR, 0, 0, 0, 1, kAM, 5, 10000, 2, 0, 10, 0, 4, 50, 100,
+                                       kEM, 5, 10000, 2, 0, 10, 175, 4, 50, 100, kEND};
+    const std::vector<uint32_t> c44 = {kC, 1, kF, 4500, kEM, 5, 10000, 2, 0, 10, 225, 4, 400, 0, kEND};
+    const std::vector<uint32_t> c47 = {kC, 1, kF, 6000, kEA, 5, 10001, 2, 0, w(-600), 0, 5, 10001, 2, 800,
+                                       w(-1600), 1400, kQ, 0, 6, 15000, 0, 1000, kQ, 1, 7, 15000, 0, 1000, kEND};
+    const std::vector<uint32_t> c52 = {kC, 1, kF, 4000, kR, 0, 0, 0, 1,
+                                       kEA, 0, 10001, 0, 0, 50, 400, 0, 10001, 0, 0, 170, 870, kEND};
+    const std::vector<uint32_t> c07 = {kC, 1, kF, 4500, kAP, 5, kG, 1, 0, 20, 50, kAM, 5, kG, 1, 0, 70, 50, 4, 1000,
+                                       100, kEM, 5, kG, 1, 0, 150, 50, 1, 0, 0, 0, 470, 420, w(-50), 250, 320, 500, 0,
+                                       kEND};
+    const std::vector<uint32_t> c56 = {kC, 1, kF, 3000, kEA, 5, kG, 2, 0, w(-60), 0, 5, kG, 2, 0, w(-60), 120,
+                                       kR, 0, 0, 0, 1, kAM, 5, kG, 2, 0, 17, 0, 4, 40, 100,
+                                       kEM, 5, kG, 2, 0, 20, 120, 4, 40, 100, kEW,
+                                       kEM, 5, kG, 2, 0, 20, 150, 4, 400, 0, kEND};
+    EXPECT_EQ(shot({4, 0}), c43);
+    EXPECT_EQ(shot({4, 1}), c44);
+    for (int32_t type : {1, 2, 3})
+        EXPECT_EQ(shot({7, 0, -1, type}), c47) << type;
+    EXPECT_EQ(shot({8, 0}), c52);
+    EXPECT_EQ(shot({0, 2}), c07);
+    EXPECT_EQ(shot({1, 3}), c07);
+    EXPECT_EQ(shot({11, 0}), c56);
+
+    std::vector<uint32_t> words;
+    btlcamera::buildReset(words);
+    EXPECT_EQ(words, (std::vector<uint32_t>{btlcamera::kQuakeStop, btlcamera::kMoveKill, kR, 0, 0, 0, 0, kEND}));
+    btlcamera::buildPreset(9, words);
+    EXPECT_EQ(words, (std::vector<uint32_t>{kC, 4, btlcamera::kPresetSet, 9, kEND}));
+    btlcamera::buildMoveKill(words);
+    EXPECT_EQ(words, (std::vector<uint32_t>{btlcamera::kMoveKill, kEND}));
+    btlcamera::buildRotationReset(words);
+    EXPECT_EQ(words, (std::vector<uint32_t>{kR, 0, 0, 0, 0, kEND}));
+}
+
+// Splits a script into its commands by the camera's argument layouts; each command is written as
+// a short name, the field of view as "F<word>".
+std::string commandsOf(const std::vector<uint32_t>& words) {
+    std::ostringstream out;
+    size_t i = 0;
+    auto move = [&](size_t at) {
+        // A position (6 words), the mover's kind, then its values: 2 for a fixed acceleration, 10
+        // for a circle.
+        const uint32_t kind = words[at + 6];
+        return size_t(7 + (kind == 1 ? 10 : 2));
+    };
+    while (i < words.size() && words[i] != kEND) {
+        const uint32_t code = words[i++];
+        if (out.tellp() > 0)
+            out << ' ';
+        switch (code) {
+        case kC: out << 'C'; i += 1; break;
+        case kF: out << 'F' << words[i]; i += 1; break;
+        case kR: out << "R"; i += 4; break;
+        case kEA: out << "EA"; i += 12; break;
+        case kAP: out << "AP"; i += 6; break;
+        case kAM: out << "AM"; i += move(i); break;
+        case kEM: out << "EM"; i += move(i); break;
+        case kEW: out << "EW"; break;
+        case btlcamera::kAtMovePreWait: out << "APW"; i += 1; break;
+        case btlcamera::kEyeMovePreWait: out << "EPW"; i += 1; break;
+        case kQ: out << "Q"; i += 5; break;
+        default: out << "?" << std::hex << code; return out.str();
+        }
+    }
+    if (i >= words.size() || i + 1 != words.size())
+        out << " (unterminated)";
+    return out.str();
+}
+
+TEST(BtlCameraScriptTest, EveryKeyPlaysItsCommandsWithItsFieldOfView) {
+    struct Case {
+        ShotKey key;
+        const char* commands;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, "C F3000 EA R AM EM"},       {{0, 0, 1}, "C F3000 EA R AM EM"},
+        {{0, 0, 2}, "C F3000 EA R AM EM"},       {{0, 1, 0}, "C F3000 R AP AM EM"},
+        {{0, 1, 1}, "C F3000 R AP AM EM"},       {{0, 1, 2}, "C F3000 R EA AM EM"},
+        {{0, 3}, "C F4500 AP AM EM"},            {{0, 4, -1, 1}, "C F4500 R EA AM EM"},
+        {{0, 4, -1, 4}, "C F4500 R EA AM EM"},   {{0, 5}, "F4500 R EA EM EM"},
+        {{0, 10}, "EA R AM EM"},                 {{1, 0, 2}, "C F3000 EA AM EM"},
+        {{1, 1, 0}, "C F3000 AP AM EM"},         {{1, 2, 1}, "C F3000 EA AM EM"},
+        {{1, 4}, "C F4500 AP AM EM"},            {{1, 6}, "F4500 R EA EM EM"},
+        {{2, 0, 0}, "C F3000 R AP AM EM"},
+        {{2, 0, 1}, "C F4000 R EA AM EM APW AM EPW EM APW AM"},
+        {{2, 0, 2}, "C F4000 R EA EM AM APW AM EPW EM AM"},
+        {{2, 1, 0}, "C F1600 R EA AM EM"},       {{2, 1, 2}, "C F1600 R EA AM EM"},
+        {{2, 2, 0}, "C F1800 R EA AM EM"},       {{2, 2, 1}, "C F1800 R EA EM AM APW AM"},
+        {{2, 2, 2}, "C F1800 R EA EM AM APW AM"}, {{2, 3}, "C F4500 AP AM EM"},
+        {{2, 4}, "C F4500 AP AM EM"},            {{2, 7}, "C F4500 R EA AM EM"},
+        {{3, 0, 1}, "C F3000 EA AM EM"},         {{3, 1, 2}, "C F3000 AP AM EM"},
+        {{3, 2, 0}, "C F3000 EA AM EM"},         {{3, 3}, "C F4500 AP AM EM"},
+        {{3, 5, -1, 5}, "C F4500 R EA AM EM"},   {{3, 7}, "C F4500 R EA AM EM"},
+        {{5, 0, -1, 2}, "C F4500 R EA AM EM"},   {{5, 1}, "F4500 R EA EM EM"},
+        {{5, 2}, "C F4500 R EA AM EM"},          {{6, 0}, "C F4500 R AP EM"},
+        {{6, 1}, "C F4500 R AP EM"},             {{7, 0, -1, 4}, "C F6000 EA Q Q"},
+        {{7, 0, -1, 6}, "C EA F3000"},           {{7, 0, -1, 9}, "C EA F2000"},
+        {{7, 0, -1, 10}, "C EA F3500"},          {{9, 0}, "C F4500 EA AM EM"},
+        {{9, 1}, "EM"},                          {{10, 0}, "C F4500 AP AM EM"},
+        {{12, 0}, "C F3000 R AP AM EM"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> words = shot(c.key);
+        EXPECT_EQ(commandsOf(words), c.commands)
+            << c.key.scene << "." << c.key.shot << "." << c.key.position << " boss " << c.key.bossType;
+    }
+    // The boss types 4 and 5 have a close-up of their own, and the position-dependent shots differ
+    // by position.
+    EXPECT_NE(shot({0, 4, -1, 4}), shot({0, 4, -1, 3}));
+    EXPECT_EQ(shot({0, 4, -1, 4}), shot({2, 5, -1, 5}));
+    EXPECT_NE(shot({0, 0, 0}), shot({0, 0, 1}));
+    EXPECT_EQ(shot({5, 1}), shot({1, 6}));
+}
+
+TEST(BtlCameraScriptTest, KeysWithoutAScriptBuildNothing) {
+    const ShotKey none[] = {{0, 0, -1}, {0, 0, 3},      {0, 6},  {0, 9},  {1, 7},  {4, 2},
+                            {7, 0, -1, 0}, {7, 0, -1, 11}, {8, 1}, {11, 1}, {13, 0}, {-1, 0}};
+    for (const ShotKey& key : none) {
+        std::vector<uint32_t> words = {1, 2};
+        EXPECT_FALSE(btlcamera::buildShot(key, 0, words)) << key.scene << "." << key.shot;
+        EXPECT_TRUE(words.empty());
+    }
+}
+
+class BtlCameraMgrTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        hero = addParty(0, 0, 10);  // character id 0
+        ASSERT_NE(hero, nullptr);
+        ASSERT_EQ(hero->getCharaId(), 0);
+    }
+    BtlCameraMgr& camera() { return *battle->getCameraMgr(); }
+    // Steps the manager's clock until its shot changes (at most a minute); the seconds it took.
+    float untilNextShot() {
+        const int32_t played = camera().getShotsPlayed();
+        float seconds = 0.0f;
+        while (camera().getShotsPlayed() == played && seconds < 60.0f) {
+            camera().update(0.1f);
+            seconds += 0.1f;
+        }
+        return seconds;
+    }
+    BtlChara* hero = nullptr;
+};
+
+TEST_F(BtlCameraMgrTest, TwoShotsAlternateStrictlyOnTheirTimers) {
+    setBossBattle(true);
+    ASSERT_NE(addMonster(10), nullptr);  // the boss body the shots look at
+    camera().setScene(5, -1);
+    ASSERT_EQ(camera().getShotCount(), 2);
+    int32_t last = camera().getShot();
+    for (int32_t i = 0; i < 6; ++i) {
+        const float expected = last == 0 ? 15.7f : 6.0f;
+        EXPECT_NEAR(untilNextShot(), expected, 0.11f);
+        EXPECT_NE(camera().getShot(), last);
+        last = camera().getShot();
+    }
+}
+
+TEST_F(BtlCameraMgrTest, TheLastPositionsSecondShotForcesTheLingeringShotAndTheChoiceGoesOnFromOne) {
+    hero->setPartyPosition(2);
+    for (int32_t tries = 0; tries < 50 && camera().getShot() != 1; ++tries)
+        camera().setScene(0, 2);
+    ASSERT_EQ(camera().getShot(), 1);
+    EXPECT_FLOAT_EQ(camera().getTimer(), 8.0f);
+    EXPECT_EQ(camera().getForcedShot(), 10);
+    EXPECT_NEAR(untilNextShot(), 8.0f, 0.11f);
+    EXPECT_EQ(camera().getForcedShot(), -1);
+    EXPECT_FLOAT_EQ(camera().getTimer(), 18.5f);
+    EXPECT_EQ(camera().getShot(), 1) << "shot 10 played; the next choice counts from 1";
+    EXPECT_NEAR(untilNextShot(), 18.5f, 0.11f);
+    EXPECT_NE(camera().getShot(), 1);
+    EXPECT_LT(camera().getShot(), 4);
+}
+
+TEST_F(BtlCameraMgrTest, AShotWithoutATimerStaysUntilAnotherSceneIsSet) {
+    camera().setScene(8, -1);
+    EXPECT_EQ(camera().getShotsPlayed(), 1);
+    EXPECT_FLOAT_EQ(camera().getTimer(), BtlCameraMgr::kNoTimer);
+    for (int32_t i = 0; i < 100; ++i)
+        camera().update(0.5f);
+    EXPECT_EQ(camera().getShotsPlayed(), 1);
+    camera().setScene(9, -1);
+    EXPECT_EQ(camera().getShotsPlayed(), 2);
+    EXPECT_FLOAT_EQ(camera().getTimer(), 0.7f);
+}
+
+TEST_F(BtlCameraMgrTest, WatchingChangesTheShotFiveSecondsLaterWithTheEarlierScenesCount) {
+    camera().setScene(4, -1);
+    ASSERT_EQ(camera().getShotCount(), 2);
+    ASSERT_EQ(camera().getShot(), 0);
+    const int32_t played = camera().getShotsPlayed();
+    camera().watchChara(hero);
+    EXPECT_EQ(camera().getScene(), 0);
+    EXPECT_EQ(camera().getPosition(), 0);
+    EXPECT_EQ(camera().getShotsPlayed(), played) << "nothing plays now";
+    EXPECT_NEAR(untilNextShot(), 5.0f, 0.11f);
+    // Two shots to choose among, so the other one: shot 1 of the party scene at position 0.
+    EXPECT_EQ(camera().getShot(), 1);
+    EXPECT_FLOAT_EQ(camera().getTimer(), 34.5f);
+}
+
+TEST_F(BtlCameraMgrTest, ScenesFollowTheCharacterAndTheBattle) {
+    hero->setParam(3, 100);
+    hero->setParam(1, 20);  // in pinch
+    camera().focusChara(hero);
+    EXPECT_EQ(camera().getScene(), 1);
+    EXPECT_EQ(camera().getShotCount(), 5);
+    hero->setFlag(BTL_FLAG_GUARDING, true);
+    battle->setBattleVar(41, 1);
+    camera().focusChara(hero);
+    EXPECT_EQ(camera().getScene(), 2);
+    EXPECT_EQ(camera().getShotCount(), 8);
+    BtlChara* monster = addMonster(10);
+    camera().focusChara(monster);
+    EXPECT_EQ(camera().getScene(), 4);
+    camera().startTargetScene(monster);
+    EXPECT_EQ(camera().getScene(), 6);
+    camera().startTargetScene(hero);
+    EXPECT_EQ(camera().getScene(), 8);
+    setBossBattle(true);
+    camera().focusChara(monster);
+    EXPECT_EQ(camera().getScene(), 5);
+    camera().startTargetScene(monster);
+    EXPECT_EQ(camera().getScene(), 7);
+    EXPECT_EQ(camera().getShotCount(), 1);
+    // A scene outside the table keeps the count and the shot and plays nothing.
+    const int32_t played = camera().getShotsPlayed();
+    camera().setScene(13, -1);
+    EXPECT_EQ(camera().getShotCount(), 1);
+    EXPECT_EQ(camera().getShotsPlayed(), played);
+    camera().reset();
+    EXPECT_FLOAT_EQ(camera().getTimer(), BtlCameraMgr::kNoTimer);
+    EXPECT_EQ(camera().getShot(), 0);
+    EXPECT_EQ(camera().getPosition(), -1);
+}
+
+TEST_F(BtlCameraMgrTest, AShotNamingAnAbsentCharacterPlaysNothingAndKeepsTheTimer) {
+    // No support member was called in.
+    camera().setScene(11, -1);
+    EXPECT_EQ(camera().getShotsPlayed(), 0);
+    // The boss close-up without a boss body; the timer of the shot before stays.
+    camera().setScene(9, -1);
+    ASSERT_EQ(camera().getShotsPlayed(), 1);
+    setBossBattle(true);
+    camera().setScene(5, -1);
+    EXPECT_EQ(camera().getShotsPlayed(), 1);
+    EXPECT_FLOAT_EQ(camera().getTimer(), 0.7f);
+    // Without the hero the ether scenes play nothing either.
+    charas().removeChara(hero);
+    camera().setScene(10, -1);
+    EXPECT_EQ(camera().getShotsPlayed(), 1);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The character manager's event queries and its steps at the end of a turn, after a skill and
+// after a boss phase's restart.
+#include "battle/chara/BtlCharaMgr.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "BattleTestSupport.h"
+#include "battle/BtlField.h"
+#include "event/chara/Chara.h"
+
+namespace {
+
+class BtlCharaMgrHooksTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        makeBattle();
+        actor = addParty(0, 0, 10);
+        target = addMonster(10);
+        ASSERT_NE(actor, nullptr);
+        ASSERT_NE(target, nullptr);
+    }
+    EventQueryResult query(std::vector<uint32_t> words) {
+        EventQueryResult result;
+        answered = charas().queryEvent(EventCmdArgList(std::move(words)), result);
+        return result;
+    }
+    BtlChara* actor = nullptr;
+    BtlChara* target = nullptr;
+    bool answered = false;
+};
+
+TEST_F(BtlCharaMgrHooksTest, TheFacingQueryAnswersTheGroundYawToTheTarget) {
+    constexpr float kPi = 3.14159265f;
+    actor->getModel()->setRotation(Vector3(0.0f, 0.4f, 0.0f));
+    struct Case {
+        Vector3 to;
+        float yaw;
+    };
+    const Case cases[] = {{Vector3(0.0f, 50.0f, 100.0f), 0.0f},     // straight along +z, height ignored
+                          {Vector3(100.0f, 0.0f, 0.0f), kPi / 2},   // +x
+                          {Vector3(-100.0f, 0.0f, 0.0f), -kPi / 2}, // -x is negative
+                          {Vector3(0.0f, 0.0f, -100.0f), kPi},
+                          {Vector3(0.0f, 80.0f, 0.0f), 0.4f}};      // the same ground point: own yaw
+    actor->setModelPosition(Vector3(0.0f, 0.0f, 0.0f));
+    charas().setActor(actor);
+    charas().setTarget(target);
+    for (const Case& c : cases) {
+        target->setModelPosition(c.to);
+        const EventQueryResult result = query({0x76000008u});
+        EXPECT_TRUE(answered);
+        EXPECT_NEAR(result.angle, c.yaw, 1e-5f) << c.to.getX() << "," << c.to.getZ();
+    }
+    charas().setTarget(nullptr);
+    query({0x76000008u});
+    EXPECT_FALSE(answered) << "no target";
+}
+
+TEST_F(BtlCharaMgrHooksTest, TheIdListNamesEveryCharacterOnceByItsRoleOrItsId) {
+    BtlChara* other = addParty(1, 1, 10);
+    charas().setActor(actor);
+    charas().setTarget(target);
+    const EventQueryResult result = query({0x76000004u});
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(result.list, (std::vector<int32_t>{BTL_ID_ACTOR, BTL_ID_TARGET, other->getCharaId()}));
+
+    const EventQueryResult byId = query({0x76000005u, uint32_t(target->getBattleId())});
+    EXPECT_EQ(byId.object, target);
+    EXPECT_EQ(byId.value, target->getCharaId());
+    const EventQueryResult model = query({0x76000002u, 0u, uint32_t(other->getBattleId())});
+    EXPECT_EQ(model.object, other->getModel());
+    // The actor's yaw, or its creator's when the actor was made by a character with a model.
+    actor->getModel()->setRotation(Vector3(0.0f, 1.25f, 0.0f));
+    BtlChara* child = actor->createChild(300, false, -1);
+    ASSERT_NE(child, nullptr);
+    charas().setActor(child);
+    EXPECT_FLOAT_EQ(query({0x76000015u}).angle, 1.25f);
+    charas().setActor(nullptr);
+    EXPECT_FLOAT_EQ(query({0x76000015u}).angle, 0.0f);
+    EXPECT_TRUE(answered);
+}
+
+TEST_F(BtlCharaMgrHooksTest, TheEndOfATurnClearsItsVariablesAndTheTurnCharactersGrant) {
+    struct Case {
+        int32_t var5;
+        int32_t var5After;
+        int32_t var6After;
+    };
+    const Case cases[] = {{2, 0, 7}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        actor->setVar(5, c.var5);
+        actor->setVar(6, 7);
+        actor->setFlag(13, true);
+        actor->setFlag(19, true);
+        target->setFlag(13, true);
+        for (BtlChara* chara : {actor, target}) {
+            chara->setVar(2, 5);
+            chara->setVar(25, 5);
+            chara->setVar(13, 5);
+            chara->setVar(30, 5);
+        }
+        charas().setTurnChara(actor);
+        battle->setBattleVar(23, 4);
+        battle->setBattleVar(26, 50);
+        charas().resetAfterTurn();
+        EXPECT_EQ(actor->getVar(5), c.var5After) << c.var5;
+        EXPECT_EQ(actor->getVar(6), c.var6After) << c.var5;
+        EXPECT_EQ(actor->getVar(30), -1);
+        EXPECT_EQ(target->getVar(30), 5) << "only the turn character's";
+        EXPECT_FALSE(actor->getFlag(13));
+        EXPECT_FALSE(actor->getFlag(19));
+        EXPECT_TRUE(target->getFlag(13)) << "party flags only";
+        for (BtlChara* chara : {actor, target}) {
+            EXPECT_EQ(chara->getVar(2), 0);
+            EXPECT_EQ(chara->getVar(25), 0);
+            EXPECT_EQ(chara->getVar(13), -1);
+        }
+        EXPECT_EQ(battle->getBattleVar(23), -1);
+        EXPECT_EQ(battle->getBattleVar(26), 100);
+    }
+}
+
+TEST_F(BtlCharaMgrHooksTest, AStageEffectStartsWhenAskedAndStopsOnceNoMarkedStatusIsLeft) {
+    battle->changeStage(3);
+    BtlField* stage = battle->getField();
+    ASSERT_NE(stage, nullptr);
+    battle->setBattleVar(44, 3143);
+    charas().checkStageChange();
+    EXPECT_EQ(stage->getFieldEffectId(), 3143);
+    EXPECT_EQ(battle->getBattleVar(44), -1);
+    // A status added while the effect is asked for is marked; it keeps the effect running.
+    battle->setBattleVar(44, 3143);
+    target->addStatus(16, 1, 0, 3);
+    battle->setBattleVar(44, -1);
+    ASSERT_TRUE(target->hasMarkedStatus());
+    charas().checkStageChange();
+    EXPECT_TRUE(stage->isFieldEffectRunning());
+    target->clearAllStatus();
+    charas().checkStageChange();
+    EXPECT_FALSE(stage->isFieldEffectRunning());
+}
+
+TEST_F(BtlCharaMgrHooksTest, ATurnStartClearsEveryonesTurnCountersAndMarksItsOwn) {
+    for (BtlChara* chara : {actor, target})
+        for (int32_t var : {37, 38, 39})
+            chara->setVar(var, 9);
+    target->onTurnStart();
+    EXPECT_EQ(actor->getVar(37), 0);
+    EXPECT_EQ(actor->getVar(38), 0);
+    EXPECT_EQ(actor->getVar(39), 0);
+    EXPECT_EQ(target->getVar(38), 0);
+    EXPECT_EQ(target->getVar(39), 1);
+}
+
+TEST_F(BtlCharaMgrHooksTest, ARestartBringsTheNextPhasesPartsAndStartsEveryoneAfresh) {
+    // The target, demo monster 0, is the boss of type 1; its part joins from the second phase on.
+    setBossBattle(true);
+    BtlChara* body = target;
+    ASSERT_EQ(battle->getBoss()->getBossChara(), body);
+    EXPECT_TRUE(body->getParts().empty());
+    actor->setVar(12, 4);
+    actor->setFlag(BTL_FLAG_GUARDING, true);
+    actor->pushAction(8, 0, 0, nullptr, 0);
+    battle->advanceChain();
+    ASSERT_EQ(battle->getChainCount(), 1);
+    charas().setupAfterRestart();
+    EXPECT_EQ(body->getParts().size(), 1u);
+    EXPECT_EQ(actor->getVar(12), 0);
+    EXPECT_FALSE(actor->getFlag(BTL_FLAG_GUARDING));
+    EXPECT_TRUE(actor->getActionQueue().isEmpty());
+}
+
+TEST_F(BtlCharaMgrHooksTest, TheLightKindsHaveNoSkillsOfTheirOwn) {
+    const Vector3 origin(0.0f, 0.0f, 0.0f);
+    BtlChara* effect = charas().findByBattleId(charas().createEffectChara(300, origin));
+    BtlChara* weapon = charas().findByBattleId(charas().createRemoteWeapon(301, origin, actor->getHitRecord(), 0));
+    BtlChara* support = charas().findByBattleId(charas().createSupportChara(302, origin, false));
+    const std::pair<BtlChara*, int32_t> kinds[] = {
+        {effect, BTL_SIDE_EFFECT}, {weapon, BTL_SIDE_REMOTE_WEAPON}, {support, BTL_SIDE_SUPPORT}};
+    for (const auto& [chara, side] : kinds) {
+        ASSERT_NE(chara, nullptr) << side;
+        EXPECT_EQ(chara->getSide(), side);
+        EXPECT_EQ(chara->getCharaId(), chara->getConstructionIndex());
+        for (int32_t index : {0, 1, 5})
+            EXPECT_EQ(chara->getSkillId(index), -1) << side;
+        EXPECT_EQ(chara->getSkillHitCheck(0), -1);
+        EXPECT_FALSE(chara->hasSkillEffect(152));
+        EXPECT_EQ(chara->getSkillEffectTotal(152, 0), 0);
+        EXPECT_EQ(chara->getSkillEffectTotalAll(152, 0), 0);
+        EXPECT_EQ(chara->getSkillCount(), 0);
+    }
+    // The support body waits transparent once its model is set up.
+    ASSERT_TRUE(support->setupModel());
+    EXPECT_FLOAT_EQ(support->getModel()->getColor()[3], 0.0f);
+}
+
+} // namespace
