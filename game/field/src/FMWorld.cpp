@@ -57,9 +57,11 @@ struct WorldSectionDef {
 // The world's sections. "Camera" runs the camera after the characters' and gimmicks' sections
 // (17 to 19) and before "PostChara", whose jobs read the camera: the camera is never written
 // while a job of the same section reads it.
+// "DistanceFade" runs the distance fades after the camera fades of "Animate": an object can stand
+// in a list of each, and its fade state and colour are written by one job at a time.
 constexpr WorldSectionDef kWorldSections[] = {
-    {"Physics", 0},    {"Chara", 16},    {"Camera", 24},
-    {"PostChara", 32}, {"Animate", 48},  {"PostAnimate", 64},
+    {"Physics", 0},    {"Chara", 16},   {"Camera", 24},         {"PostChara", 32},
+    {"Animate", 48},   {"DistanceFade", 56}, {"PostAnimate", 64},
 };
 
 // What the path trackers' engine may spend per frame.
@@ -282,7 +284,7 @@ void FMWorld::registerJobs() {
             }), nullptr);
     for (int32_t list = 0; list < FMStageFades::kDistanceFadeLists; ++list)
         for (int32_t i = 0; i < workers; ++i)
-            addJobToSection(jobs, "Animate", "animateFTFD", ambrix::Job::Function([fades, list](const ambrix::Job::Arg&) {
+            addJobToSection(jobs, "DistanceFade", "animateFTFD", ambrix::Job::Function([fades, list](const ambrix::Job::Arg&) {
                 Vector3 camera(0.0f, 0.0f, 0.0f);
                 const bool hasCamera = FMStageFades::currentCamera(camera);
                 fades->animateFTFD(list, camera, hasCamera);

@@ -304,7 +304,7 @@ TEST_F(FieldBootTest, TheWorldRunsItsSectionsInKeyOrderAfterTheCharacterCoreJoin
     EXPECT_EQ(g_bootJobs->ranSections,
               (std::vector<std::string>{"Physics", "Chara", "CC-Preanimate", "GM-Preanimate", "CC-Animate", "GM-Animate",
                                         "CC-Postanimate", "GM-Postanimate", "Camera", "PostChara", "Animate",
-                                        "PostAnimate"}));
+                                        "DistanceFade", "PostAnimate"}));
 }
 
 TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {

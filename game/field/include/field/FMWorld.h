@@ -184,7 +184,7 @@ public:
     int32_t getSceneLoadCount() const { return m_sceneLoads; }
 
 private:
-    static constexpr int kSectionCount = 6;
+    static constexpr int kSectionCount = 7;
 
     void addSections();
     void removeSections();

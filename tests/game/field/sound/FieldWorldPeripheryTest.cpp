@@ -3,7 +3,10 @@
 // sections are done, and the object fades run by the world's jobs.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "FieldStateFixture.h"
+#include "SmallModeTestSupport.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
@@ -39,6 +42,26 @@ TEST_F(FieldWorldPeripheryTest, AMapLoadSamplesTheGridAndSelectsTheSoundMap) {
     // The map has no emitters: the first update (run after the sections) clears both flags.
     EXPECT_FALSE(sound->arePointsPending());
     EXPECT_FALSE(sound->areLinesPending());
+}
+
+TEST_F(FieldWorldPeripheryTest, TheSoundListenerFollowsTheFieldCamera) {
+    modetest::SoundPlayers sound;
+    sound.start();
+    startField();
+    frames(1);
+    const Camera* camera = field->getWorld()->getFieldCamera()->getCamera();
+    const Vector3 eye = camera->getEyePosition();
+    const Vector3& target = camera->getTarget();
+    const ambrix::SoundListener& listener = ambrix::getSoundListener();
+    EXPECT_FLOAT_EQ(listener.position[0], eye.getX());
+    EXPECT_FLOAT_EQ(listener.position[2], eye.getZ());
+    const float dx = target.getX() - eye.getX(), dy = target.getY() - eye.getY(), dz = target.getZ() - eye.getZ();
+    const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+    ASSERT_GT(length, 0.0f);
+    EXPECT_NEAR(listener.front[0], dx / length, 1e-5f);
+    EXPECT_NEAR(listener.front[2], dz / length, 1e-5f);
+    EXPECT_EQ(listener.velocity[0], 0.0f);
+    sound.stop();
 }
 
 TEST_F(FieldWorldPeripheryTest, TheWorldsJobsFadeFarObjects) {
