@@ -7,6 +7,7 @@
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutRenderSettings.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/file/ByteArrayInputStream.h"
 
 using namespace vxgl::scl;
 
