@@ -131,7 +131,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     }
     watchStates(frame);
     watchSave(frame);
-    watchContinue(app, frame);
+    watchContinue(frame);
     m_tracker.step(frame);
     return m_tracker.isSettled();
 }
@@ -220,7 +220,7 @@ void PlaythroughRun::watchSave(int32_t frame) {
     }
 }
 
-void PlaythroughRun::watchContinue(const TernApp&, int32_t frame) {
+void PlaythroughRun::watchContinue(int32_t frame) {
     const SaveSlotActivity& activity = saveSlotActivity();
     const GameModeManager* modes = getGameModeManager();
     if (!m_backAtTitle) {
@@ -232,7 +232,7 @@ void PlaythroughRun::watchContinue(const TernApp&, int32_t frame) {
         }
         return;
     }
-    if (activity.read <= m_readsAtTitle || !isInFreeMovement())
+    if (!m_tracker.isOpen(PLAYTHROUGH_CONTINUE) || activity.read <= m_readsAtTitle || !isInFreeMovement())
         return;
     const FMCharacterCore* characters = FMGlobal::getCharacterCore();
     const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
@@ -246,8 +246,9 @@ void PlaythroughRun::watchContinue(const TernApp&, int32_t frame) {
     now.position[2] = at.getZ();
     const std::string differences = describeDifference(m_saved, now);
     if (!differences.empty()) {
-        m_tracker.miss(PLAYTHROUGH_CONTINUE, "slot " + std::to_string(activity.lastReadSlot) + " loaded, but " +
-                                                 differences);
+        char file[32];
+        std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastReadSlot);
+        m_tracker.miss(PLAYTHROUGH_CONTINUE, std::string(file) + " loaded, but " + differences);
         return;
     }
     m_tracker.reach(PLAYTHROUGH_CONTINUE, frame,

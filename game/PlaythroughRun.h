@@ -42,7 +42,7 @@ private:
     static bool isInFreeMovement();
     void watchStates(int32_t frame);
     void watchSave(int32_t frame);
-    void watchContinue(const TernApp& app, int32_t frame);
+    void watchContinue(int32_t frame);
 
     PlaythroughTracker m_tracker;
     int32_t m_lastFrontState = -1;

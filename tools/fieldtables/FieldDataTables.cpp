@@ -241,7 +241,7 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     };
     FMGimmickProperty door = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
     door.values[0] = 1;
-    FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-3.0f, 0.0f, -6.0f));
+    FMGimmickProperty box = demoGimmick(2, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-6.5f, 0.0f, -2.0f));
     box.saveFlag = true;
     box.values[1] = 0;  // drop group 0 (items 0 and 1)
     box.values[2] = 3;  // three draws, repeats merged

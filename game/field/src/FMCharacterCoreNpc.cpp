@@ -154,6 +154,16 @@ bool FMCharacterCore::isOnScreen(int32_t fieldId, int32_t jointKind) const {
            screen[1] <= float(ambrix::getScreenHeight());
 }
 
+bool FMCharacterCore::projectCharaJoint(int32_t charaId, int32_t jointKind, Vector3& screen) const {
+    const FMICharacter* character = findByCharaId(charaId);
+    const FMFieldCamera* fieldCamera = FMGlobal::getFieldCamera();
+    Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+    if (character == nullptr || character->getModel() == nullptr || camera == nullptr)
+        return false;
+    screen = camera->projectToScreen(getCharaPoint(*character->getModel(), jointKind), nullptr);
+    return true;
+}
+
 // ---- balloons ----
 
 void FMCharacterCore::addBalloonCharacter(FMICharacter* character) {

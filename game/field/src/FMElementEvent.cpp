@@ -8,6 +8,8 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
 
 namespace {
 
@@ -178,8 +180,34 @@ bool FMElementEvent::execCommand(const EventCmdArgList& list) {
                 model->fadeColor(colour, seconds, curve);
         break;
     }
+    case ECT_FIELDMAP_GIMMICK_RESET:
+    case ECT_FIELDMAP_GIMMICK_RESET_BY_TYPE:
+        // The gimmicks keep their states through the rebuild.
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
+            const int32_t type = list.getCode() == ECT_FIELDMAP_GIMMICK_RESET ? -1 : argInt(list, 1, -1);
+            gimmicks->storeStates(type);
+            gimmicks->reloadGimmicks(type, false);
+        }
+        break;
+    case ECT_FIELDMAP_GIMMICK_ICON_DRAW_FLAG:
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+            gimmicks->setShowIconsInEvent(argBool(list, 1, false));
+        break;
+    case ECT_FIELDMAP_GIMMICK_ALL_NOT_VISIBLE:
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+            gimmicks->hideAllGimmicks();
+        break;
+    case ECT_FIELDMAP_GIMMICK_ALL_VISIBLE_RECOVER:
+        if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+            gimmicks->restoreHiddenGimmicks();
+        break;
+    case ECT_FIELDMAP_GIMMICK_SET_VISIBLE: {
+        const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        if (FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByIndex(argInt(list, 1, -1)) : nullptr)
+            gimmick->setActive(argBool(list, 2, false), false);
+        break;
+    }
     default:
-        // The gimmick commands act on the gimmick manager, which is not on the field yet.
         break;
     }
     return true;

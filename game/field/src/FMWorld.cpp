@@ -2,6 +2,7 @@
 #include "field/FMWorld.h"
 #include "field/battle/FMBattleHooks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -446,7 +447,7 @@ void FMWorld::restoreAfterEvent() {
         m_elementCore->onEventEnd();
     if (m_contrast != nullptr)
         m_contrast->onEventEnd();
-    if (m_fieldCamera != nullptr && m_fieldCamera->hasController())
+    if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !m_keepTalkCamera)
         followPlayerWithCamera(true);
     if (m_music != nullptr)
         m_music->restoreAfterEvent(m_mapNo, m_inDungeon, takeAmbientReselect());
@@ -755,6 +756,19 @@ void FMWorld::followCameraOnGroundGrid() {
     m_groundGrid->setCurrentCell(m_groundGrid->locateCell(target.getX(), target.getZ(),
                                                           m_groundGrid->getCurrentCell(),
                                                           FMGroundGrid::kLocateDepth));
+}
+
+void FMWorld::pushMissionKey(int32_t key) {
+    if (std::find(m_missionKeys.begin(), m_missionKeys.end(), key) == m_missionKeys.end())
+        m_missionKeys.push_back(key);
+}
+
+int32_t FMWorld::popMissionKey() {
+    if (m_missionKeys.empty())
+        return -1;
+    const int32_t key = m_missionKeys.front();
+    m_missionKeys.pop_front();
+    return key;
 }
 
 // ---- free queries ----

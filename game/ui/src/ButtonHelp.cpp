@@ -1,6 +1,8 @@
 // The button-help bar.
 #include "ui/ButtonHelp.h"
 
+#include <utility>
+
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/layout/PaneText.h"
@@ -44,12 +46,16 @@ bool ButtonHelp::update(float dt) {
 }
 
 void ButtonHelp::draw() {
-    if (m_drawnThisFrame || !m_visible)
+    if (m_drawnThisFrame)
+        return;
+    const bool hideRequested = std::exchange(m_hideRequested, false);
+    if (!m_visible)
         return;
     m_drawnThisFrame = true;
-    if (m_normalLayout != nullptr)
+    m_shownAtLastDraw = !hideRequested;
+    if (m_shownAtLastDraw && m_normalLayout != nullptr)
         m_normalLayout->draw();
-    if (m_eventLayout != nullptr)
+    if (m_shownAtLastDraw && m_eventLayout != nullptr)
         m_eventLayout->draw();
     if (m_layoutSystem != nullptr)
         m_layoutSystem->render(0);

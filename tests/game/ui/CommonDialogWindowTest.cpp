@@ -1,6 +1,6 @@
 // The shared dialog: frames chosen by the entry count, decide and cancel from the pad, the
 // button-help style switched while open and put back once closed, a layout without the dialog's
-// panes.
+// panes; the button-help bar hidden for one frame on request.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -136,4 +136,26 @@ TEST_F(CommonDialogWindowTest, ButtonHelpDrawsOncePerFrameAndRendersTheQueuedLay
     EXPECT_EQ(screen.getDrawCount(), 1u);
     bar().setText("<IM00>OK");
     EXPECT_EQ(bar().getText(), "<IM00>OK");
+}
+
+// The bar's hide request holds for the frame it was made in: that frame's draw leaves the bar out
+// and the next frame shows it again unless asked anew.
+TEST_F(CommonDialogWindowTest, TheButtonHelpBarHidesForOneFrameWhenAsked) {
+    const auto drawFrame = [&](bool hide) {
+        bar().beginFrame();
+        if (hide)
+            bar().requestHide();
+        bar().draw();
+        bar().draw();  // a second draw in the frame changes nothing
+        return bar().wasShownAtLastDraw();
+    };
+    EXPECT_TRUE(drawFrame(false));
+    EXPECT_FALSE(drawFrame(true));
+    EXPECT_TRUE(drawFrame(false));
+    bar().setVisible(false);
+    bar().requestHide();
+    bar().beginFrame();
+    bar().draw();
+    bar().setVisible(true);
+    EXPECT_TRUE(drawFrame(false)) << "a request made while the bar was hidden lapses with its frame";
 }

@@ -115,6 +115,10 @@ public:
     bool checkNpcApproach();
     // The character's point of that kind projects inside the screen (edges included).
     bool isOnScreen(int32_t fieldId, int32_t jointKind) const;
+    // The screen position (pixels) of a joint of the character with the character id; a
+    // coordinate is negative when the point lies off the screen to that side. False without such
+    // a character, its model or the field camera.
+    bool projectCharaJoint(int32_t charaId, int32_t jointKind, Vector3& screen) const;
 
     // ---- balloons ----
     void addBalloonCharacter(FMICharacter* character);

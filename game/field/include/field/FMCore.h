@@ -72,6 +72,11 @@ public:
     // Destroys the state queue's states, the world and the effect core.
     void releaseCores();
 
+    // While set, the gimmick manager chooses no access target (0 at construction; nothing of the
+    // field sets it: a holder for whoever must keep the player from using gimmicks).
+    void setGimmickSelectionHold(bool hold) { m_gimmickSelectionHold = hold ? 1 : 0; }
+    bool isGimmickSelectionHeld() const { return m_gimmickSelectionHold != 0; }
+
 private:
     void pauseField();
     void resumeField();
@@ -87,4 +92,5 @@ private:
     bool m_startValue = false;
     // Set once event flag 5 has had its extra update pass in the current frame.
     bool m_extraPassUsed = false;
+    uint8_t m_gimmickSelectionHold = 0;
 };

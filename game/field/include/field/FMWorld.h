@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,12 @@ public:
     bool takeAmbientReselect();
     int32_t getPendingEncounter() const { return m_pendingEncounter; }
     void setPendingEncounterRecord(int32_t record) { m_pendingEncounter = record; }
+    // Follow-up keys of completed missions, in the order they came; a key already waiting is not
+    // queued again. While any waits, the player is given no gimmick to use.
+    void pushMissionKey(int32_t key);
+    bool hasPendingMissionKeys() const { return !m_missionKeys.empty(); }
+    // The oldest waiting key, taken off the queue; -1 when none waits.
+    int32_t popMissionKey();
 
     // Negative: no far fade.
     float getCharacterFadeDistance() const { return m_fadeDistance; }
@@ -150,6 +157,10 @@ public:
     bool isPaused() const { return m_paused; }
     void prepareForEvent();
     void restoreAfterEvent();
+    // Set by a talk whose event plays in the talk camera: the event's end then leaves the camera
+    // where the talk put it instead of returning it to the player.
+    void setKeepTalkCamera(bool keep) { m_keepTalkCamera = keep; }
+    bool isKeepTalkCamera() const { return m_keepTalkCamera; }
 
     // ---- the screen contrast ----
     void startContrast(int32_t mode, float seconds);
@@ -198,6 +209,7 @@ private:
     void runQueuedSoundWork();
 
     bool m_full = false;
+    bool m_keepTalkCamera = false;
     bool m_valid = true;
     bool m_ownsJobs = false;
     ambrix::IJobManager* m_jobs = nullptr;
@@ -227,6 +239,7 @@ private:
     int32_t m_mapNo = -1;
     int32_t m_mapKind = -1;
     int32_t m_pendingEncounter = -1;
+    std::deque<int32_t> m_missionKeys;
     int32_t m_returnMap = -1;
     bool m_inDungeon = false;
     FMDungeonSetup m_dungeonSetup;

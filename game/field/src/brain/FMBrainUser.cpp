@@ -24,6 +24,7 @@
 #include "field/movement/FMUserModes.h"
 #include "platform/Crt.h"
 #include "save/AchievementManager.h"
+#include "ui/ButtonHelp.h"
 
 namespace {
 
@@ -412,6 +413,8 @@ void FMBrainUser::postStepMovers(float dt) {
 void FMBrainUser::updateHudHints(float dt) {
     FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
     if (m_inputHold > 0.0f) {
+        if (ButtonHelp* bar = ButtonHelp::getInstance())
+            bar->requestHide();
         if (advertise != nullptr)
             advertise->hideMapName();
         m_inputHold -= dt;

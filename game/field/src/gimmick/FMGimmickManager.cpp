@@ -224,7 +224,11 @@ void FMGimmickManager::clearAccessInfo() {
 
 bool FMGimmickManager::selectAccessTarget() {
     m_accessTarget = nullptr;
-    bool blocked = isGimmickEventQueued();
+    if (const FMCore* mode = FMCore::getInstance(); mode != nullptr && mode->isGimmickSelectionHeld())
+        return false;
+    // A completed mission's follow-up event comes first: no gimmick until it has been started.
+    const FMWorld* world = FMWorld::getInstance();
+    bool blocked = isGimmickEventQueued() || (world != nullptr && world->hasPendingMissionKeys());
     if (!blocked && gimmickPaneIndex() == kPaneHeldByTalk) {
         for (FMGimmickBase* gimmick : m_autoExecutingGimmicks)
             gimmick->onLeaveRange();
@@ -306,6 +310,10 @@ void FMGimmickManager::startCallTalk(FMGimmickBase& gimmick) {
     FMICharacter* player = FMGimmickPlayer::get();
     const FMCharacterCore* core = FMGlobal::getCharacterCore();
     if (parameters == nullptr || player == nullptr || core == nullptr)
+        return;
+    // Only a character the player can see on the screen is called.
+    Vector3 screen(0.0f);
+    if (!core->projectCharaJoint(parameters[0], kCallJoint, screen) || screen.getX() < 0.0f || screen.getY() < 0.0f)
         return;
     const FMGimmickPlayerQueries& queries = FMGimmickPlayer::queries();
     if (!queries.canAct(*player) || player->isBusy())

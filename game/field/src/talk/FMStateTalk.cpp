@@ -124,6 +124,8 @@ FMStateTalk::FMStateTalk(FMICharacter* npc, int32_t npcFieldId, int32_t npcChara
 }
 
 FMStateTalk::~FMStateTalk() {
+    if (FMWorld* world = FMWorld::getInstance())
+        world->setKeepTalkCamera(false);
     if (FMCharacterCore* characters = talkCharacters())
         characters->setEnemiesWaiting(false);
     m_choiceDialog.reset();
@@ -488,6 +490,8 @@ void FMStateTalk::enterAfterEvent() {
         const int32_t kind = cameraHelper != nullptr ? cameraHelper->getShotKind() : -1;
         playerVisible = kind != 0 && kind != 1;
         m_balloon->setHidden(true);
+        if (FMWorld* world = FMWorld::getInstance())
+            world->setKeepTalkCamera(!playerVisible);
     }
     if (FMStateCore* states = FMStateCore::getInstance())
         states->requestEvent(found.eventIndex, false, 0, playerVisible);

@@ -46,6 +46,11 @@ public:
     // A hidden bar draws nothing (conversations force it visible while their commands run).
     void setVisible(bool visible) { m_visible = visible; }
     bool isVisible() const { return m_visible; }
+    // Keeps the bar out of sight in this frame only (the player's brain asks every frame while the
+    // player moves); the frame's draw takes the request. The other layouts still render.
+    void requestHide() { m_hideRequested = true; }
+    // Whether the last draw of a visible bar showed it.
+    bool wasShownAtLastDraw() const { return m_shownAtLastDraw; }
 
 private:
     bool m_visible = true;
@@ -57,4 +62,6 @@ private:
     std::string m_shownText;
     bool m_eventStyle = false;
     bool m_drawnThisFrame = false;
+    bool m_hideRequested = false;
+    bool m_shownAtLastDraw = false;
 };

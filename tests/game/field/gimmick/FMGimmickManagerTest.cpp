@@ -12,6 +12,9 @@
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMStateCore.h"
+#include "event/EventCmdArgList.h"
+#include "field/FMCore.h"
+#include "field/FMElementEvent.h"
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickFactory.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -248,6 +251,78 @@ TEST_F(FMGimmickManagerTest, TheNearestAccessibleGimmickIsTheTarget) {
     right->beginDisappear(1);
     manager->selectAccessTarget();
     EXPECT_EQ(manager->getAccessTarget(), far) << "disabled and disappearing gimmicks are passed over";
+}
+
+// No gimmick is offered while a completed mission's follow-up key waits in the world (a key
+// already waiting is not queued twice) or while the field mode holds the choice.
+TEST_F(FMGimmickManagerTest, NoTargetWhileAMissionKeyWaitsOrTheFieldHoldsTheChoice) {
+    player(Vector3(0.0f));
+    queries.radius = 50.0f;
+    CountingGimmick* near = addAt(kManagerMixType, 0.3f);
+    ASSERT_TRUE(manager->placeGimmicks(kManagerMap, -1));
+    for (int32_t key : {7, 9, 7})
+        world->pushMissionKey(key);
+    manager->selectAccessTarget();
+    EXPECT_EQ(manager->getAccessTarget(), nullptr);
+    EXPECT_EQ(world->popMissionKey(), 7);
+    manager->selectAccessTarget();
+    EXPECT_EQ(manager->getAccessTarget(), nullptr) << "9 still waits";
+    EXPECT_EQ(world->popMissionKey(), 9);
+    EXPECT_EQ(world->popMissionKey(), -1) << "the second 7 was never queued";
+    manager->selectAccessTarget();
+    EXPECT_EQ(manager->getAccessTarget(), near);
+
+    FMCore field(nullptr);
+    field.setGimmickSelectionHold(true);
+    manager->selectAccessTarget();
+    EXPECT_EQ(manager->getAccessTarget(), nullptr);
+    field.setGimmickSelectionHold(false);
+    manager->selectAccessTarget();
+    EXPECT_EQ(manager->getAccessTarget(), near);
+}
+
+// Event scripts work on the placed gimmicks through the element commands: one gimmick shown or
+// hidden by index, all hidden and brought back as they were, the icon flag, and the reset that
+// rebuilds the gimmicks of one type from their records.
+TEST_F(FMGimmickManagerTest, ElementCommandsActOnThePlacedGimmicks) {
+    player(Vector3(0.0f));
+    CountingGimmick* first = addAt(kManagerMixType, 0.3f);
+    CountingGimmick* second = addAt(kManagerMixType, 2.0f, 2);
+    ASSERT_TRUE(manager->placeGimmicks(kManagerMap, -1));
+    FMElementEvent executor;
+    const auto run = [&](std::initializer_list<uint32_t> words) {
+        const EventCmdArgList command(words);
+        EXPECT_TRUE(executor.isMyCommand(command));
+        EXPECT_TRUE(executor.execCommand(command));
+    };
+    run({ECT_FIELDMAP_GIMMICK_SET_VISIBLE, 1u, 0u});
+    EXPECT_TRUE(first->isActive());
+    EXPECT_FALSE(second->isActive());
+    run({ECT_FIELDMAP_GIMMICK_SET_VISIBLE, 7u, 1u});  // no gimmick of that index: nothing
+    run({ECT_FIELDMAP_GIMMICK_ALL_NOT_VISIBLE});
+    EXPECT_FALSE(first->isActive());
+    run({ECT_FIELDMAP_GIMMICK_ALL_VISIBLE_RECOVER});
+    EXPECT_TRUE(first->isActive());
+    EXPECT_FALSE(second->isActive()) << "each comes back as it was";
+    run({ECT_FIELDMAP_GIMMICK_ICON_DRAW_FLAG, 1u});
+    EXPECT_TRUE(manager->getShowIconsInEvent());
+    run({ECT_FIELDMAP_GIMMICK_ICON_DRAW_FLAG});
+    EXPECT_FALSE(manager->getShowIconsInEvent()) << "the flag defaults to false";
+
+    FMGimmickProperty kept = record(kManagerMessageType, Vector3(-3.0f, 0.0f, 0.0f));
+    kept.fixID = 3;
+    kept.saveFlag = true;
+    CountingGimmick* message = add(kept);
+    ASSERT_TRUE(manager->placeGimmicks(kManagerMap, -1));
+    message->setState(5);
+    run({ECT_FIELDMAP_GIMMICK_RESET_BY_TYPE, uint32_t(kManagerMessageType)});
+    const FMGimmickBase* rebuilt = manager->findGimmickByIndex(message->getIndex());
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, message) << "built anew from its record";
+    EXPECT_EQ(rebuilt->getState(), 5) << "the rebuilt gimmick keeps its state";
+    EXPECT_EQ(manager->findGimmickByIndex(first->getIndex()), nullptr)
+        << "a reset of one type leaves the others off the map until the event ends";
+    EXPECT_EQ((*manager->getMapGimmicks(kManagerMap))[0], first);
 }
 
 TEST_F(FMGimmickManagerTest, ManyGimmicksWithSeededRatesPickTheNearestPresentOne) {

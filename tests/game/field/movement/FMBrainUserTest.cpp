@@ -1,6 +1,6 @@
 // The player's brain at fixed 1/60 s frames: steps, motions and play speeds from the stick,
-// turning, the dead zone, the idle variation, the jump and the ledge fall, the wand action, and a
-// replay of a scripted input.
+// turning, the dead zone, the idle variation, the jump and the ledge fall, the wand action, a
+// replay of a scripted input, and what the real-world mode sets up in the body and the camera.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "HeapTestSupport.h"
+#include "../FieldCollisionSupport.h"
 #include "../FieldTestSingletons.h"
+#include "HeapTestSupport.h"
+#include "ambrix/field/AXCollisionScene.h"
+#include "camera/CameraCFieldMap.h"
+#include "field/FMFieldCamera.h"
+#include "field/FMGlobal.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "data/PadCaptions.h"
@@ -356,4 +361,31 @@ TEST(FMMoveStickTest, HeldKeysGiveAFullStickAndValuesAreClamped) {
     ambrix::shutdownInput();
     ambrix::setInputProfile(nullptr);
     platform::resetScriptedInput();
+}
+
+// The real-world mode takes the player's body into the player's own collision group and lets the
+// player turn the field camera; the Awakened mode leaves both as they were.
+TEST_F(FMBrainUserTest, TheRealWorldModeTakesThePlayersGroupAndTheFieldCamera) {
+    fieldtest::FieldCollisionWorld world;
+    ASSERT_TRUE(world.ready());
+    FMFieldCamera camera;
+    ASSERT_TRUE(camera.create());
+    camera.setControllerType(CAMERA_C_FIELDMAP);
+    CameraCFieldMap* controller = camera.getFieldMapController();
+    ASSERT_NE(controller, nullptr);
+    FMGlobal::setFieldCamera(&camera);
+    owner.createCollisionBodyWith(30.0f, 180.0f, 45.0f, kCharacterBodyGroup);
+    ASSERT_NE(owner.getCollisionBody(), nullptr);
+
+    makeBrain(FMBrainUser::kModeAwakened);
+    EXPECT_EQ(owner.getCollisionBody()->getGroup(), kCharacterBodyGroup);
+    EXPECT_FALSE(controller->isFollowEnabled());
+    makeBrain(FMBrainUser::kModeRealWorld);
+    EXPECT_EQ(owner.getCollisionBody()->getGroup(), kPlayerBodyGroup);
+    EXPECT_TRUE(controller->isFollowEnabled());
+
+    owner.setBrain(nullptr);
+    brain.reset();
+    owner.releaseCollisionBody();
+    FMGlobal::unsetFieldCamera();
 }

@@ -22,6 +22,9 @@
 #include "field/FMDataNpcMgr.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMStage.h"
+#include "field/FMCameraServices.h"
+#include "field/FMCore.h"
+#include "field/FMWorld.h"
 #include "field/FMStateEvent.h"
 #include "field/FMWorldEvent.h"
 #include "field/event/FMPictureEventExec.h"
@@ -352,6 +355,22 @@ TEST_F(FieldTalkTest, AChosenOptionStartsItsOwnChainAndASecondChoiceListsOnlyIts
     ambrix::shutdownInput();
     ambrix::setInputProfile(nullptr);
     platform::resetScriptedInput();
+}
+
+TEST_F(FieldTalkTest, AnEventEndReturnsTheCameraToThePlayerUnlessATalkKeepsItsCamera) {
+    FMWorld& world = *FMWorld::getInstance();
+    FMCameraServices& camera = FMCore::getInstance()->getCameraServices();
+    for (const bool keep : {false, true}) {
+        camera.clearCutRequest();
+        world.setKeepTalkCamera(keep);
+        world.restoreAfterEvent();
+        EXPECT_EQ(camera.isCutRequested(), !keep) << keep;
+    }
+    // The talk that kept the camera lets it go when it ends.
+    ASSERT_TRUE(states().requestTalk(placeNpc(0.0f)));
+    frames(1);
+    states().removeFront();
+    EXPECT_FALSE(world.isKeepTalkCamera());
 }
 
 TEST_F(FieldTalkTest, FriendEventsAreTheTwelveFromSixHundredEightyThreeInStepsOfTwenty) {

@@ -27,6 +27,8 @@ public:
     static constexpr int32_t kExecStateId = 21;
     // Kinds and types the manager treats apart.
     static constexpr int32_t kCallKind = 6;
+    // The joint of the called character that must be on the screen.
+    static constexpr int32_t kCallJoint = 4;
     static constexpr int32_t kFootstepType = 15;
     static constexpr int32_t kMapEffectType = 28;
     // Seconds of the colour fade back when no gimmick is offered.
