@@ -332,6 +332,16 @@ HRESULT CVxslStrReaderBase::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* d
 
 HRESULT CVxslStrReaderBase::submitWhole(CVxslStreamVoiceOutput*, S_STREAM_BUFFER_DESC*) { return 1; }
 
+int64_t CVxslStrReaderBase::readRawData(uint8_t* destination, uint32_t maxBytes) {
+    if (m_file == nullptr || m_dataPos >= m_dataSize)
+        return 0;
+    const uint32_t bytes = std::min(maxBytes, m_dataSize - m_dataPos);
+    if (m_file->read(destination, bytes, m_dataOffset + m_dataPos) != 0)
+        return -1;
+    m_dataPos += bytes;
+    return bytes;
+}
+
 HRESULT CVxslStrReaderBase::submitBuffer(CVxslStreamVoiceOutput* voice, const uint8_t* data, uint32_t bytes,
                                          bool last, const XAUDIO2_BUFFER* region, S_STREAM_BUFFER_DESC* desc,
                                          uint8_t flags, uint32_t frames, uint32_t endPosition,

@@ -160,13 +160,7 @@ HRESULT CVxslWavStrReader::prepare(uint32_t startFrame, uint32_t loopStart) {
 }
 
 int64_t CVxslWavStrReader::produce(uint8_t* destination, uint32_t maxBytes, bool) {
-    if (m_file == nullptr || m_dataPos >= m_dataSize)
-        return 0;
-    const uint32_t bytes = std::min(maxBytes, m_dataSize - m_dataPos);
-    if (m_file->read(destination, bytes, m_dataOffset + m_dataPos) != 0)
-        return -1;
-    m_dataPos += bytes;
-    return bytes;
+    return readRawData(destination, maxBytes);
 }
 
 HRESULT CVxslWavStrReader::submitWhole(CVxslStreamVoiceOutput* voice, S_STREAM_BUFFER_DESC* desc) {

@@ -196,13 +196,7 @@ HRESULT CVxslWmaStrReader::prepare(uint32_t startFrame, uint32_t) {
 }
 
 int64_t CVxslWmaStrReader::produce(uint8_t* destination, uint32_t maxBytes, bool) {
-    if (m_file == nullptr || m_dataPos >= m_dataSize)
-        return 0;
-    const uint32_t bytes = std::min(maxBytes, m_dataSize - m_dataPos);
-    if (m_file->read(destination, bytes, m_dataOffset + m_dataPos) != 0)
-        return -1;
-    m_dataPos += bytes;
-    return bytes;
+    return readRawData(destination, maxBytes);
 }
 
 HRESULT CVxslWmaStrReader::submitNext(CVxslStreamVoiceOutput* voice, uint8_t* destination, uint32_t capacity,

@@ -88,6 +88,9 @@ protected:
     // Moves the data to a frame; *reached is the frame reading really continues at.
     virtual platform::HRESULT seekFrame(uint32_t frame, uint32_t* reached) = 0;
 
+    // Copies stored data bytes from the data position on (streams the engine plays as stored):
+    // the bytes read, 0 at the end of the data, -1 on a read error.
+    int64_t readRawData(uint8_t* destination, uint32_t maxBytes);
     // Adopts the file (one reference) after letting any earlier one go.
     void adopt(CVxslStrFile* file);
     void releaseFile();
