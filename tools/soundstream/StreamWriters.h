@@ -33,7 +33,7 @@ std::vector<uint8_t> buildWav(const WavSpec& spec);
 
 // An xWMA file ("RIFF" … "XWMA"): a "fmt " record of tag 0x161 or 0x162 (or 0xFFFE with that tag
 // as the sub-format's first 16 bits), a "dpds" table of cumulative decoded bytes at the end of each
-// packet, and a "data" chunk of whole packets. Packet bytes are whatever the spec gives (nothing
+// packet, and a "data" chunk of whole packets. Packet bytes are whatever the caller gives (nothing
 // here encodes WMA).
 struct XwmaSpec {
     uint32_t channels = 2;

@@ -345,6 +345,10 @@ bool FMGimmickBase::canAccess() {
         return false;
     if (!hasUsableBehavior())
         return false;
+    return accessModeAllows();
+}
+
+bool FMGimmickBase::accessModeAllows() const {
     switch (getAccessMode()) {
     case FM_GIMMICK_ACCESS_BUTTON: {
         if (FMWorld* world = FMWorld::getInstance(); world != nullptr && world->isContrastBusy())

@@ -30,27 +30,7 @@ void FMGimmickFieldMapChange::initialize() {
 }
 
 // A door stays usable while its object is busy or it is disappearing; only the way in counts.
-bool FMGimmickFieldMapChange::canAccess() {
-    if (!isEnabled())
-        return false;
-    switch (getAccessMode()) {
-    case FM_GIMMICK_ACCESS_BUTTON: {
-        if (FMWorld* world = FMWorld::getInstance(); world != nullptr && world->isContrastBusy())
-            return false;
-        if (const FMICharacter* player = FMGimmickPlayer::get()) {
-            const FMGimmickPlayerQueries& queries = FMGimmickPlayer::queries();
-            if (!queries.canAct(*player) || queries.isInAir(*player))
-                return false;
-        }
-        return true;
-    }
-    case FM_GIMMICK_ACCESS_AUTO:
-    case FM_GIMMICK_ACCESS_AUTO_UNUSED:
-        return true;
-    default:
-        return false;
-    }
-}
+bool FMGimmickFieldMapChange::canAccess() { return isEnabled() && accessModeAllows(); }
 
 void FMGimmickFieldMapChange::execute() {
     if (!isEnabled())

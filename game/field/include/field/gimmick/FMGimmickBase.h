@@ -148,6 +148,9 @@ public:
     const std::vector<FMIGimmickBehaviorComponent*>& getBehaviors() const { return m_behaviors; }
 
 protected:
+    // Whether the access mode lets the player in now: a button gimmick waits for the screen's fade
+    // and a player who can act on the ground; automatic ones always allow it.
+    bool accessModeAllows() const;
     void deleteBehaviors();
     void deleteObject();
 
