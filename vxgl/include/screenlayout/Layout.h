@@ -62,6 +62,8 @@ public:
     // null when the block cannot be had.
     static CLayout* create(IMemoryAllocator* allocator, int32_t layoutMode, uint64_t extraBytes, bool growable);
     static uint64_t getObjectSize();
+    // Bytes of the shared block used after the layout object (panes, groups, sections, animators).
+    uint64_t getSharedBytesUsed() const;
 
     ~CLayout() override;
     void releaseContents() override;
@@ -88,6 +90,11 @@ public:
     // A copy of source (kind, size, placement, visibility, flags and shared curve bindings) under a
     // new name, directly after source in the pane list; null when the list is full.
     CPaneBase* clonePane(const char* name, CPaneBase* source);
+    // Fills this layout, set up and still empty, as a copy of source: its settings, its textures
+    // (same names, parameters and order; pending ones stay pending), its panes with their contents
+    // linked into the same trees, its groups and its sections; animators are not copied. False
+    // when a container is too small or memory runs out (what was copied stays until release).
+    bool copyContentsFrom(CLayout* source);
     void updatePanes(const Vector3* eye);
     void applyAnimationsAt(double time);
     void setPaneBit9Clear(uint32_t value);
@@ -149,6 +156,8 @@ public:
 private:
     CLayout(prvt::CSharedMemory* sharedMemory, IMemoryAllocator* allocator, int32_t layoutMode, bool growable);
     bool paneListFull() const;
+    // The pane of this layout at the place in its list where sourcePane is in source's list.
+    CPaneBase* paneAtSamePlace(const CLayout* source, const CPaneBase* sourcePane) const;
 
     prvt::S_SCL_LIST<CPaneBase*> m_panes;
     prvt::S_SCL_ARRAY_EX<S_TEXTURE_REGISTER_INFO> m_textures;

@@ -38,6 +38,10 @@ class CViewMask;
 namespace prvt {
 class CMemoryAllocatorRes;
 }
+namespace ctrl {
+class CListView;
+class CScrollView;
+} // namespace ctrl
 
 struct S_LAYOUT_SYSTEM_CREATE_PARAM {
     uint32_t defaultMaskFlags = 1;
@@ -98,6 +102,10 @@ public:
     CLayoutRenderUtil* getRenderUtil();
     // A view mask from the base allocator; null when that fails.
     CViewMask* createViewMask();
+    // A control over a new view mask, from the base allocator; count 1, or null (the mask given
+    // back) when either cannot be made.
+    ctrl::CScrollView* createScrollView();
+    ctrl::CListView* createListView();
 
     // Layout files: answered null until their format is read (the caches are always cleared).
     CLayout* loadLayout(IInputStream* stream);
@@ -105,6 +113,10 @@ public:
                           IMemoryAllocator* allocator);
     CLayout* loadLayoutRelative(IInputStream* stream, int32_t loaderOption, int32_t a, int32_t b, int32_t c,
                                 int32_t d, bool buildOption, IMemoryAllocator* allocator);
+
+    // A copy of a loaded layout, made by a layout-file loader over the system's allocator; null
+    // when memory runs out.
+    CLayout* instantiateLayout(CLayout* templateLayout);
 
     // ---- font system and render-side work ----
     void setFontSystem(CFontset* fontset, CFontsetCacheMapper* mapper, CFontsetWriter* writer);

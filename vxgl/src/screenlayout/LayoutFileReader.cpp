@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "screenlayout/Layout.h"
+#include "screenlayout/PaneGroup.h"
 #include "vxgl/system/System.h"
 
 namespace vxgl::scl {
@@ -222,6 +224,25 @@ bool CVSCLFileLoader::open(IInputStream* stream, int32_t, uint64_t streamLength)
 CLayout* CVSCLFileLoader::build(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, bool) {
     // The section records are not read yet, so nothing describes a layout.
     return nullptr;
+}
+
+CLayout* CVSCLFileLoader::instantiateLayout(CLayout* templateLayout) {
+    if (templateLayout == nullptr || templateLayout->getAllocatorRes() == nullptr || m_allocator == nullptr)
+        return nullptr;
+    const uint64_t groupBytes = uint64_t(templateLayout->getPaneGroupCount()) * CPaneGroup::getObjectSize();
+    const uint64_t used = templateLayout->getSharedBytesUsed();
+    CLayout* layout = CLayout::create(m_allocator, templateLayout->getLayoutMode(), used > groupBytes ? used : groupBytes,
+                                      (templateLayout->getFlags() & CLayout::kFlagGrowableContainers) != 0);
+    if (layout == nullptr)
+        return nullptr;
+    if (!layout->setupMemory(templateLayout->getAllocatorRes(), templateLayout->getTextureCount(),
+                             templateLayout->getPaneCount(), templateLayout->getPaneGroupCount(),
+                             templateLayout->getAnimationSectionCount()) ||
+        !layout->copyContentsFrom(templateLayout)) {
+        layout->release();
+        return nullptr;
+    }
+    return layout;
 }
 
 void CVSCLFileLoader::clear() {

@@ -6,6 +6,7 @@
 
 #include "screenlayout/FontRenderer.h"
 #include "screenlayout/Fontset.h"
+#include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/LayoutFileReader.h"
 #include "screenlayout/LayoutRenderSettings.h"
@@ -448,6 +449,39 @@ CLayoutRenderUtil* CLayoutSystem::getRenderUtil() {
 
 CViewMask* CLayoutSystem::createViewMask() { return CViewMask::create(m_allocator); }
 
+namespace {
+
+// Builds a control of type T over a new mask: the creation reference of the mask is given back
+// once the control holds its own, or at once when the control cannot be had.
+template <typename T, typename... Args>
+T* createMaskedControl(CLayoutSystem* system, IMemoryAllocator* allocator, Args... args) {
+    CViewMask* mask = system->createViewMask();
+    if (mask == nullptr || allocator == nullptr) {
+        if (mask != nullptr) {
+            mask->addRef();
+            mask->release();
+        }
+        return nullptr;
+    }
+    mask->addRef();
+    void* memory = allocator->allocateAlignedZero(sizeof(T), 16, prvt::layoutAllocTag());
+    T* control = memory != nullptr ? new (memory) T(allocator, args..., mask) : nullptr;
+    if (control != nullptr)
+        control->addRef();
+    mask->release();
+    return control;
+}
+
+} // namespace
+
+ctrl::CScrollView* CLayoutSystem::createScrollView() {
+    return createMaskedControl<ctrl::CScrollView>(this, m_allocator);
+}
+
+ctrl::CListView* CLayoutSystem::createListView() {
+    return createMaskedControl<ctrl::CListView>(this, m_allocator, this);
+}
+
 CLayout* CLayoutSystem::loadLayout(IInputStream* stream) { return loadLayoutAt(stream, 0, 0, 0, 0, nullptr); }
 
 CLayout* CLayoutSystem::loadLayoutRelative(IInputStream* stream, int32_t loaderOption, int32_t a, int32_t b,
@@ -469,6 +503,11 @@ CLayout* CLayoutSystem::loadLayoutAt(IInputStream* stream, int32_t a, int32_t b,
         layout = loader.build(a, b, c, d, 0, 0, true);
     loader.clear();
     return layout;
+}
+
+CLayout* CLayoutSystem::instantiateLayout(CLayout* templateLayout) {
+    CVSCLFileLoader loader(m_device, this, m_allocator, m_heaps[kHeapLoad]);
+    return loader.instantiateLayout(templateLayout);
 }
 
 void CLayoutSystem::setFontSystem(CFontset* fontset, CFontsetCacheMapper* mapper, CFontsetWriter* writer) {
