@@ -85,6 +85,9 @@ public:
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
 
     // ---- drawing ----
+    // The base's apply, then each assigned stage's texture bound to the pixel slot of its stage
+    // number (a texture without a device record unbinds the slot).
+    void apply() override;
     void setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignment, const S_LAYOUT_TEXTURE_SLOTS* textures);
     const S_LAYOUT_TEXTURE_ASSIGNMENT& getTextureAssignment() const { return m_assignment; }
     CDX11Texture* getAssignedTexture(int32_t stage) const;

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "screenlayout/MemoryAllocatorRes.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
+#include "vxgl/graphics/Texture.h"
 #include "vxgl/shader/ShaderDecorator.h"
 
 namespace vxgl::scl {
@@ -174,6 +176,20 @@ CLayoutShader* createDecoratedLayoutShader(IMemoryAllocator* allocator) {
     auto* shader = new (memory) Decorated();
     shader->setBlockAllocator(allocator);
     return shader;
+}
+
+void CLayoutShader::apply() {
+    CShader::apply();
+    CDX11SynergisticGraphicsContext* context = getContext();
+    if (context == nullptr)
+        return;
+    for (int32_t i = 0; i < m_assignment.stageCount && i < 3; ++i) {
+        const int32_t stage = m_assignment.stages[i].stage;
+        if (stage < 0)
+            continue;
+        const CDX11Texture* texture = getAssignedTexture(i);
+        context->setPixelTexture(uint32_t(stage), texture != nullptr ? texture->getTextureRecord() : nullptr);
+    }
 }
 
 CDX11Texture* CLayoutShader::getAssignedTexture(int32_t stage) const {

@@ -9,6 +9,8 @@
 
 namespace vxgl {
 
+struct S_TEXTURE_DATA;
+
 class CDX11Texture final : public CSafeResource {
 public:
     CDX11Texture(uint16_t width, uint16_t height) : m_width(width), m_height(height) {}
@@ -22,6 +24,10 @@ public:
     void setSecondStateLow(uint16_t value) { m_state[1] = uint16_t((m_state[1] & ~7u) | (value & 7u)); }
     float getFloatState() const { return m_floatState; }
     void setFloatState(float value) { m_floatState = value; }
+    // The device texture record shaders bind the texture through; null while the texture has no
+    // GPU objects. Not owned.
+    const S_TEXTURE_DATA* getTextureRecord() const { return m_record; }
+    void setTextureRecord(const S_TEXTURE_DATA* record) { m_record = record; }
 
 private:
     friend void packStateBits(CDX11Texture* texture, uint32_t a, uint32_t b, uint32_t c);
@@ -29,6 +35,7 @@ private:
     uint16_t m_height;
     uint16_t m_state[2] = {};
     float m_floatState = 0.0f;
+    const S_TEXTURE_DATA* m_record = nullptr;
 };
 
 // A render-capable texture with a shader view (one reference); null for a zero size.
