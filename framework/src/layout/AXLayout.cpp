@@ -10,6 +10,8 @@
 #include "ambrix/memory/Memory.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
+#include "screenlayout/LayoutControls.h"
+#include "screenlayout/LayoutSystem.h"
 #include "screenlayout/PaneGroup.h"
 #include "vxgl/memory/AllocCategory.h"
 
@@ -63,6 +65,7 @@ void AXLayout::load3D(const char* name) {
 }
 
 void AXLayout::release() {
+    releaseViews();
     // The animators and clones belong to the layout and go with it.
     m_animators.clear();
     m_clones.clear();
@@ -85,6 +88,68 @@ void AXLayout::update(float dt) {
         return;
     m_pLayout->update(dt);
     m_pLayout->updatePanes(nullptr);
+    for (vxgl::scl::ctrl::CListView* view : m_listViews)
+        view->update();
+    for (vxgl::scl::ctrl::CScrollView* view : m_scrollViews)
+        view->update();
+}
+
+vxgl::scl::ctrl::CListView* AXLayout::createListView(const AXLayout& itemLayout) {
+    vxgl::scl::CLayoutSystem* library = m_pLayoutSystem->getLayoutLibrarySystem();
+    if (library == nullptr || m_pLayout == nullptr || itemLayout.m_pLayout == nullptr)
+        return nullptr;
+    vxgl::scl::ctrl::CListView* view = library->createListView();
+    if (view == nullptr)
+        return nullptr;
+    if (!view->bind(m_pLayout, itemLayout.m_pLayout)) {
+        view->release();
+        return nullptr;
+    }
+    m_listViews.push_back(view);
+    return view;
+}
+
+vxgl::scl::ctrl::CScrollView* AXLayout::createScrollView(const AXLayout& contentLayout) {
+    vxgl::scl::CLayoutSystem* library = m_pLayoutSystem->getLayoutLibrarySystem();
+    if (library == nullptr || m_pLayout == nullptr || contentLayout.m_pLayout == nullptr)
+        return nullptr;
+    vxgl::scl::ctrl::CScrollView* view = library->createScrollView();
+    if (view == nullptr)
+        return nullptr;
+    if (!view->bind(m_pLayout, contentLayout.m_pLayout)) {
+        view->release();
+        return nullptr;
+    }
+    m_scrollViews.push_back(view);
+    return view;
+}
+
+bool AXLayout::recordViews(vxgl::scl::CLayoutDisplayListMaster* master) {
+    bool all = true;
+    for (vxgl::scl::ctrl::CListView* view : m_listViews)
+        all = view->draw(master) && all;
+    for (vxgl::scl::ctrl::CScrollView* view : m_scrollViews)
+        all = view->draw(master) && all;
+    return all;
+}
+
+void AXLayout::releaseViews() {
+    AXLayoutSystem* system = AXLayoutSystem::findInstance();
+    const bool deferred = system != nullptr && system == m_pLayoutSystem;
+    for (vxgl::scl::ctrl::CListView* view : m_listViews) {
+        // Recorded masters may still show the slots: they go with the layouts given back after
+        // the display lists forget their recordings.
+        for (uint32_t slot = 0; deferred && slot < view->getSlotCount(); ++slot)
+            if (vxgl::scl::CLayout* layout = view->getSlotLayout(slot)) {
+                layout->addRef();
+                system->unload(this, layout);
+            }
+        view->release();
+    }
+    m_listViews.clear();
+    for (vxgl::scl::ctrl::CScrollView* view : m_scrollViews)
+        view->release();
+    m_scrollViews.clear();
 }
 
 bool AXLayout::draw() {

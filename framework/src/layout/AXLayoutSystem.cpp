@@ -236,8 +236,10 @@ void AXLayoutSystem::renderList(int32_t list) {
     const bool recording = master != nullptr && master->beginRecording();
     for (AXLayout* handle : handles) {
         handle->render();
-        if (recording && handle->getLayout() != nullptr)
+        if (recording && handle->getLayout() != nullptr) {
             master->recordLayout(handle->getLayout());
+            handle->recordViews(master);
+        }
     }
     if (displayList == nullptr)
         return;

@@ -7,6 +7,7 @@
 #include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutShader.h"
@@ -85,4 +86,44 @@ TEST_F(LayoutDrawingTest, ACatalogueLayoutsFrameReadsBackAsCommandWords) {
     system->update(0.0f);
     EXPECT_EQ(system->getPendingReleaseCount(), 0u);
     EXPECT_EQ(system->getDisplayList(0)->getNewestMaster()->getPacketCount(), 0u);
+}
+
+TEST_F(LayoutDrawingTest, AHandlesListViewIsUpdatedRecordedAfterItsLayoutAndReleasedWithIt) {
+    AXLayoutSystem* system = AXLayoutSystem::getInstance();
+    ambrix::AXLayoutDescription frameDefinition;
+    frameDefinition.panes = {{"Root_f", 0, false}};
+    system->addLayoutDefinition("00_list_frame", frameDefinition);
+    ambrix::AXLayoutDescription itemDefinition;
+    itemDefinition.panes = {{"Root_i", 0, false}, {"Icon_i", 1, false}};
+    system->addLayoutDefinition("00_list_item", itemDefinition);
+    AXLayout frame, item;
+    frame.load("00_list_frame");
+    item.load("00_list_item");
+    ASSERT_TRUE(frame.isReady() && item.isReady());
+    for (AXLayout* handle : {&frame, &item}) {
+        handle->getPane(0)->setOrigin(0);
+        handle->getPane(0)->setSize(200, handle == &frame ? 100 : 64);
+    }
+    EXPECT_EQ(frame.createListView(item), nullptr) << "no layout library system before drawing is set up";
+
+    ASSERT_TRUE(system->setupDrawing(m_device, shader));
+    vxgl::scl::ctrl::CListView* view = frame.createListView(item);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->getSlotCount(), 3u) << "100 over 64: two slots and one more";
+    view->setItemCount(3);
+    view->setScrollPosition(64.0f);
+    EXPECT_NE(view->popRefreshSlot(), -1);
+    frame.update(1.0f / 60.0f);
+    EXPECT_EQ(view->popRefreshSlot(), -1) << "the handle's update updates the view";
+    ASSERT_TRUE(frame.draw());
+    system->render(0);
+    EXPECT_EQ(system->getPacketsDrawn(), 4u) << "the view's mask and the three slots' pictures";
+    EXPECT_EQ(view->getSlotLayout(0)->findPane("Icon_i")->getMaskIndex(), 0);
+
+    // The slots go with the frame's layout, after the lists forget their recordings.
+    frame.release();
+    EXPECT_EQ(frame.getViewCount(), 0u);
+    EXPECT_EQ(system->getPendingReleaseCount(), 4u);
+    system->update(0.0f);
+    EXPECT_EQ(system->getPendingReleaseCount(), 0u);
 }

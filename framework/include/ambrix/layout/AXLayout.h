@@ -12,8 +12,13 @@
 namespace vxgl::scl {
 class CAnimatorBase;
 class CLayout;
+class CLayoutDisplayListMaster;
 class CPaneBase;
 class CPaneGroup;
+namespace ctrl {
+class CListView;
+class CScrollView;
+} // namespace ctrl
 namespace prvt {
 struct S_LAYOUT_TEXELEM;
 }
@@ -80,6 +85,17 @@ public:
     bool releaseClonedPane(vxgl::scl::CPaneBase* clone);
     size_t getClonedPaneCount() const { return m_clones.size(); }
 
+    // A list view (or scroll view) with this handle's layout as its window and the other handle's
+    // layout as its item (or content), bound and kept by this handle: updated after the layout in
+    // update, recorded after it, released with it. Null when the layout library's system is not
+    // there yet, either handle has no layout or binding fails.
+    vxgl::scl::ctrl::CListView* createListView(const AXLayout& itemLayout);
+    vxgl::scl::ctrl::CScrollView* createScrollView(const AXLayout& contentLayout);
+    size_t getViewCount() const { return m_listViews.size() + m_scrollViews.size(); }
+    // Records the kept views into the master (called by the layout system after the layout);
+    // false when one could not be recorded.
+    bool recordViews(vxgl::scl::CLayoutDisplayListMaster* master);
+
     // A new animator on the animation tag, recorded under the hash of its name; null (and nothing
     // recorded) when the layout has no such tag.
     vxgl::scl::CAnimatorBase* createAnimator(const char* name);
@@ -99,6 +115,7 @@ private:
         bool inUse;
     };
 
+    void releaseViews();
     vxgl::scl::CPaneBase* cloneSubtree(const char* prefix, vxgl::scl::CPaneBase* source,
                                        vxgl::scl::CPaneGroup* const* groups, int32_t groupCount);
 
@@ -107,6 +124,8 @@ private:
     std::vector<std::string> m_externalSets;
     std::vector<CloneRecord> m_clones;
     std::vector<AnimatorRecord> m_animators;
+    std::vector<vxgl::scl::ctrl::CListView*> m_listViews;      // one reference each
+    std::vector<vxgl::scl::ctrl::CScrollView*> m_scrollViews;  // one reference each
     bool m_enabled = true;
     AXLayoutSystem* m_pLayoutSystem;
     int32_t m_drawList = 0;
