@@ -7,11 +7,13 @@
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlCameraMgr.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudActiveCommand.h"
 #include "camera/effect/PostEffectBase.h"
 #include "camera/effect/PostEffectManager.h"
 #include "data/PadCaptions.h"
@@ -41,10 +43,19 @@ constexpr int32_t kPartyPositions = 3;
 
 } // namespace
 
+BtlHudActiveCommand* BtlEtherMgr::getButtonsHud() const {
+    const BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    return hud != nullptr ? static_cast<BtlHudActiveCommand*>(hud->getPart(BTL_HUD_ACTIVE_COMMAND)) : nullptr;
+}
+
 void BtlEtherMgr::init() {
     computeLevels();
     computeRates();
     updateEnabled();
+    if (BtlHudActiveCommand* buttons = getButtonsHud()) {
+        for (int32_t kind = 0; kind < kKindCount; ++kind)
+            buttons->setButtonVisible(kind, m_levels[kind] > 0);
+    }
 }
 
 void BtlEtherMgr::computeLevels() {
@@ -127,6 +138,8 @@ void BtlEtherMgr::selectKind(int32_t kind) {
         return;
     const int32_t previous = m_kind;
     m_kind = kind;
+    if (BtlHudActiveCommand* buttons = getButtonsHud())
+        buttons->showKind(kind);
     startKindPostEffect();
     startKindEffect();
     startKindCamera();

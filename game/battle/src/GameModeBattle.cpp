@@ -515,6 +515,8 @@ void GameModeBattle::restartBattle() {
         m_boss->refreshPartEmissives();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
+    if (m_liveMgr != nullptr)
+        m_liveMgr->reset();
     NowLoadingIcon::setMode(0);
 }
 

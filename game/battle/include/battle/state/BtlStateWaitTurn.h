@@ -6,6 +6,7 @@
 #include "battle/state/BtlState.h"
 
 class BtlChara;
+class BtlHudActiveCommand;
 
 class BtlStateWaitTurn final : public BtlState {
 public:
@@ -25,6 +26,8 @@ public:
     BtlChara* getExpectedActor() const { return m_expectedActor; }
 
 private:
+    BtlHudActiveCommand* buttonsHud() const;
+
     float m_liveTimer = 0.0f;
     BtlChara* m_expectedActor = nullptr;
 };
