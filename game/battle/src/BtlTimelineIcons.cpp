@@ -95,21 +95,26 @@ void BtlTimelineEntry::queue(int32_t kind, float time, int32_t a, int32_t b, int
 void BtlTimelineEntry::updateIcon(float dt) {
     if (sleep > 0.0f)
         sleep = std::max(0.0f, sleep - dt);
+    // A curve's value is taken while it runs and once more in the update in which it ends, so a
+    // change over 0 seconds still lands on its target.
+    const bool opacityRan = opacityCurve.isPlaying();
     opacityCurve.update(dt);
-    if (opacityCurve.isPlaying()) {
+    if (opacityRan || opacityCurve.isPlaying()) {
         opacity = opacityCurve.getValue();
         if (hud != nullptr)
             hud->setPaneAlpha(slotIndex, pane, std::clamp(opacity, 0, 255));
     }
+    const bool moveRan = moveCurve.isPlaying();
     moveCurve.update(dt);
-    if (moveCurve.isPlaying()) {
+    if (moveRan || moveCurve.isPlaying()) {
         // A move changes x and y; z stays as the order number set it.
         const Vector3 v = moveCurve.getValue();
         position = Vector3(v.getX(), v.getY(), position.getZ());
         moveCard();
     }
+    const bool alphaRan = alphaCurve.isPlaying();
     alphaCurve.update(dt);
-    if (alphaCurve.isPlaying())
+    if (alphaRan || alphaCurve.isPlaying())
         alpha = std::trunc(alphaCurve.getValue() * 100.0f) / 100.0f;
     // Non-blocking commands took effect when they started; a chain of them drains up to the next
     // command that blocks.

@@ -24,6 +24,8 @@ void BtlStateWaitTurn::enter() {
     m_expectedActor = timeline != nullptr ? timeline->selectNextActor() : nullptr;
     if (BtlCameraMgr* camera = battle->getCameraMgr())
         camera->focusChara(m_expectedActor);
+    if (timeline != nullptr)
+        timeline->setIconsFollowWait(true);
     if (charas == nullptr || timeline == nullptr)
         return;
     if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
@@ -32,6 +34,11 @@ void BtlStateWaitTurn::enter() {
         charas->callFirstAvailableSupport(m_expectedActor);
     if (BtlEtherMgr* ether = battle->getEtherMgr())
         ether->onPartyTurn();
+}
+
+void BtlStateWaitTurn::exit() {
+    if (BtlTimeline* timeline = getBattle()->getTimeline())
+        timeline->setIconsFollowWait(false);
 }
 
 BtlHudActiveCommand* BtlStateWaitTurn::buttonsHud() const {

@@ -19,6 +19,8 @@ public:
     explicit BtlStateWaitTurn(GameModeBattle* battle) : BtlState(battle) {}
 
     void enter() override;
+    // The icons stop following the waits.
+    void exit() override;
     // The ether gauge's selection follows the held buttons.
     bool animate(float dt) override;
     bool update(float dt) override;
