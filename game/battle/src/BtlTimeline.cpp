@@ -287,8 +287,11 @@ bool BtlTimeline::advance(float dt) {
     if (p->isFieldAction) {
         if (chara != nullptr)
             chara->exhaustActions();
-        if (m_battle != nullptr && m_battle->getFieldActMgr() != nullptr)
-            m_battle->getFieldActMgr()->run(p->actionId);
+        // The action starts and deals its hit; the action wait ends its run.
+        if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr) {
+            fieldActs->startFieldAction(0, p->actionId);
+            fieldActs->run();
+        }
         p->clearEntry();
         return false;
     }
