@@ -14,6 +14,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/hud/BtlHudActiveCommand.h"
+#include "battle/voice/BtlVoice.h"
 #include "camera/effect/PostEffectBase.h"
 #include "camera/effect/PostEffectManager.h"
 #include "data/PadCaptions.h"
@@ -319,10 +320,11 @@ void BtlEtherMgr::playKindSe() {
 }
 
 void BtlEtherMgr::playKindVoice() {
-    // The battle voices are not spoken yet; the speaker is still drawn so the run's draws stay
-    // those of the full game.
-    if ((m_kind == kChargeKind || m_kind == kRecoveryKind) && m_battle != nullptr && m_battle->getCharaMgr() != nullptr)
-        m_battle->getCharaMgr()->pickRandomChara(BtlCharaMgr::kSelectParty, 649);
+    // A party member remarks on the charge (0) and the recovery (1).
+    if ((m_kind == kChargeKind || m_kind == kRecoveryKind) && m_battle != nullptr && m_battle->getCharaMgr() != nullptr) {
+        BtlChara* speaker = m_battle->getCharaMgr()->pickRandomChara(BtlCharaMgr::kSelectParty, 649);
+        BtlVoice::playOccasion(speaker, BtlVoice::etherKind(m_kind));
+    }
 }
 
 void BtlEtherMgr::onMonsterTurn() {
