@@ -179,6 +179,8 @@ TEST_F(BtlHudTargetTest, OnlyChargedSupportMembersGetButtonsAndTheOutAnimationFo
     ASSERT_TRUE(PartyData::getInstance()->loadAll());
     ambrix::AXLayout* layout = hud->getLayout(BtlHudSupportChara::kLayout);
     auto* part = static_cast<BtlHudSupportChara*>(hud->getPart(BTL_HUD_SUPPORT_CHARA));
+    charas().setActor(nullptr);
+    EXPECT_FALSE(part->refreshButtons()) << "no actor";
     BtlChara* monster = addMonster(5);
     charas().setActor(monster);
     EXPECT_FALSE(part->refreshButtons()) << "a monster actor";
