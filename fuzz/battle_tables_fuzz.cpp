@@ -1,8 +1,9 @@
 // The battle's tables fed one fuzzed XML text: the field points (point names, the three positions
 // of each record, the lookups at and past the entries), the boss types (their names, flags and
 // phases, the lookups around every row's phase list), the monster sizes the placement grid
-// turns into footprints and a battle stage's settings file (read by a stage as it sets up) must
-// cope with whatever the text holds.
+// turns into footprints, a battle stage's settings file (read by a stage as it sets up) and the
+// commentary's lines and entries (their tags, the 72 slots, the lookups around them) must cope
+// with whatever the text holds.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "battle/BtlField.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlPlacementGrid.h"
+#include "battle/live/BtlLiveData.h"
 #include "data/EnemyXml.h"
 #include "data/DataFileEncoder.h"
 #include "data/EncodedDataFile.h"
@@ -52,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     BtlBossTable::releaseInstance();
+
+    if (BtlLiveData::loadAll()) {
+        const BtlLiveData* live = BtlLiveData::getInstance();
+        for (int32_t entry = -1; entry <= BtlLiveData::kEntryCount; ++entry) {
+            if (const std::vector<BtlLiveLine>* lines = live->getLines(entry))
+                for (const BtlLiveLine& line : *lines)
+                    (void)line.voiceNo;
+            if (const BtlLiveEntry* slot = live->getEntry(entry))
+                (void)slot->prm[4];
+        }
+    }
+    BtlLiveData::release();
 
     EnemyXml::getInstance()->loadAll();
     BtlPlacementGrid grid;

@@ -42,6 +42,7 @@
 #include "ambrix/core/Subsystems.h"
 #include "battle/BtlBoss.h"
 #include "battle/data/BtlBossTable.h"
+#include "battle/live/BtlLiveData.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
 #include "battle/BtlHudMgr.h"
@@ -728,7 +729,7 @@ void printRun(const LimitedRunApp& app) {
                             int(battle.memberFlags[1]), int(battle.memberFlags[2]), battle.treasureItems);
                 if (battle.bossType != -1)
                     std::printf("; boss phases fought: %d", battle.bossPhases);
-                std::printf("\n");
+                std::printf("; live lines: %d\n", BtlRunStats::getLiveLines());
             }
         }
     }
@@ -777,6 +778,7 @@ int main() {
     GameModeBattle::registerCreator();
     installBattleEncountSource();
     BtlBossTable::installDataLoadEntry(true);
+    BtlLiveData::installDataLoadEntry(true);
     // The subsystems that exist install their parts of the application's start-up and shut-down.
     nspSQ::installScriptAppSteps();
     installCoreDataTables();

@@ -15,6 +15,13 @@ void writeTextTables(DemoDataSet& set) {
         // The battle's item message (one string placeholder, the item's name) and its result
         // screen's row when nothing was obtained.
         {4718603, "Used %s."},  {4718614, "No items obtained"},
+        // Boss-battle commentary: two lines for each of the six moments the battle offers.
+        {0x550001, "Here it comes!"},          {0x550002, "Stay sharp, everyone."},
+        {0x550003, "Your move. Make it count."}, {0x550004, "I have your back."},
+        {0x550005, "It is shaking it off."},   {0x550006, "Keep the pressure on!"},
+        {0x550007, "That turn went well."},    {0x550008, "Watch its next move."},
+        {0x550009, "The bar is moving fast."}, {0x55000A, "Hold steady and wait for it."},
+        {0x55000B, "We can link up now!"},     {0x55000C, "Now, all together!"},
     };
     std::string text = "<root>";
     for (const auto& [id, words] : kTexts)

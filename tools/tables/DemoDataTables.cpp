@@ -412,7 +412,8 @@ bool writeDemoLayoutLists(TableSink& sink) {
         int count;
     };
     static constexpr List kLists[] = {
-        {"battle_live_icon", "tex_btl_live_icon_", 8},
+        // Twelve pictures, then four faces for each of the twelve support members.
+        {"battle_live_icon", "tex_btl_live_icon_", 60},
         {"frag_owner", "tex_frag_owner_", 12},
         {"item_category_icon", "tex_item_category_", 6},
         // The battle HUD's number textures, icons and fragment type marks.
@@ -420,6 +421,7 @@ bool writeDemoLayoutLists(TableSink& sink) {
         {"battle_number_timeflag", "tex_btl_num_timeflag_", 10},
         {"battle_target_icon", "tex_btl_target_icon_", 8},
         {"battle_buff_icon", "tex_btl_buff_icon_", 16},
+        {"battle_eval_icon", "tex_btl_eval_icon_", 5},
         {"skill_icon", "tex_cmn_skl_icon_", 16},
         {"item_icon", "tex_cmn_item_icon_", 16},
         {"flagment_type_icon", "tex_frag_type_icon_", 4},
@@ -480,6 +482,44 @@ bool writeDemoBattleBossTable(TableSink& sink, bool main) {
     return addEncoded(sink, "Saves/BtlBoss/btlboss_type.xml", xml.text());
 }
 
+bool writeDemoBattleLiveTables(TableSink& sink) {
+    // The 72 entries in tag order: entry t (t = 0..5) speaks at timing t with no condition and
+    // always; the other entries never match.
+    TableXml entries;
+    for (int e = 0; e < 72; ++e) {
+        const bool used = e < kDemoLiveTimings;
+        entries.row()
+            .set("entryTag", tag(TagGroup::BtlLiveEntry, e))
+            .set("condTag", used && e % 2 == 1 ? tag(TagGroup::BtlLiveCond, 18) : std::string())
+            .set("initRate", used ? 100 : 0)
+            .set("addRate", 0)
+            .set("priority", used ? 1 : -1)
+            .set("timingTag", used ? tag(TagGroup::BtlLiveTiming, e) : std::string());
+        for (int p = 1; p <= 5; ++p)
+            entries.set("prm" + std::to_string(p), "");
+    }
+    // Two lines per used entry, by support members 0 and 1 (characters 20 and 21), their texts
+    // STR_BTL_LIVE_000 onwards.
+    TableXml lines;
+    for (int e = 0; e < kDemoLiveTimings; ++e)
+        for (int speaker = 0; speaker < 2; ++speaker) {
+            const int n = 2 * e + speaker;
+            char text[32];
+            std::snprintf(text, sizeof text, "STR_BTL_LIVE_%03d", n);
+            lines.row()
+                .set("messID", text)
+                .set("messTag", tag(TagGroup::BtlLiveMessage, n))
+                .set("entryTag", tag(TagGroup::BtlLiveEntry, e))
+                .set("charaTag", tag(TagGroup::Chara, 20 + speaker))
+                .set("faceTag", tag(TagGroup::BtlLiveFace, n % 4))
+                .set("beginEvent", "")
+                .set("endEvent", "")
+                .set("voiceNo", -1);
+        }
+    return addEncoded(sink, "Saves/btlLive/live_entry.xml", entries.text()) &&
+           addEncoded(sink, "Saves/btlLive/live_data.xml", lines.text());
+}
+
 bool writeDemoResidentEffects(TableSink& sink) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ResidentEffect>\n";
     for (int g = 0; g < 4; ++g) {
@@ -531,5 +571,5 @@ bool writeDemoTables(TableSink& sink) {
     return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
            writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
            writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
-           writeDemoBattleFieldTable(sink) && writeDemoBattleBossTable(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
+           writeDemoBattleFieldTable(sink) && writeDemoBattleBossTable(sink) && writeDemoBattleLiveTables(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
 }

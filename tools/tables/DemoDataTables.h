@@ -28,6 +28,10 @@ bool writeDemoBattleFieldTable(TableSink& sink);
 // The boss types: type 1 (the boss of demo monster 0) is a main boss of two phases; main false
 // writes the same row without its main flag.
 bool writeDemoBattleBossTable(TableSink& sink, bool main = true);
+// The commentary tables: an entry for each of the six timings with two lines each.
+inline constexpr int kDemoLiveTimings = 6;
+inline constexpr int kDemoLiveTextBase = 0x550001;
+bool writeDemoBattleLiveTables(TableSink& sink);
 bool writeDemoSchoolMap(TableSink& sink);
 
 // Every table above and the peripheral tables (PeripheralTables.h).

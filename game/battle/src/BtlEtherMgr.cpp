@@ -7,11 +7,14 @@
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlCameraMgr.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudActiveCommand.h"
+#include "battle/voice/BtlVoice.h"
 #include "camera/effect/PostEffectBase.h"
 #include "camera/effect/PostEffectManager.h"
 #include "data/PadCaptions.h"
@@ -41,10 +44,19 @@ constexpr int32_t kPartyPositions = 3;
 
 } // namespace
 
+BtlHudActiveCommand* BtlEtherMgr::getButtonsHud() const {
+    const BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    return hud != nullptr ? static_cast<BtlHudActiveCommand*>(hud->getPart(BTL_HUD_ACTIVE_COMMAND)) : nullptr;
+}
+
 void BtlEtherMgr::init() {
     computeLevels();
     computeRates();
     updateEnabled();
+    if (BtlHudActiveCommand* buttons = getButtonsHud()) {
+        for (int32_t kind = 0; kind < kKindCount; ++kind)
+            buttons->setButtonVisible(kind, m_levels[kind] > 0);
+    }
 }
 
 void BtlEtherMgr::computeLevels() {
@@ -127,6 +139,8 @@ void BtlEtherMgr::selectKind(int32_t kind) {
         return;
     const int32_t previous = m_kind;
     m_kind = kind;
+    if (BtlHudActiveCommand* buttons = getButtonsHud())
+        buttons->showKind(kind);
     startKindPostEffect();
     startKindEffect();
     startKindCamera();
@@ -306,10 +320,11 @@ void BtlEtherMgr::playKindSe() {
 }
 
 void BtlEtherMgr::playKindVoice() {
-    // The battle voices are not spoken yet; the speaker is still drawn so the run's draws stay
-    // those of the full game.
-    if ((m_kind == kChargeKind || m_kind == kRecoveryKind) && m_battle != nullptr && m_battle->getCharaMgr() != nullptr)
-        m_battle->getCharaMgr()->pickRandomChara(BtlCharaMgr::kSelectParty, 649);
+    // A party member remarks on the charge (0) and the recovery (1).
+    if ((m_kind == kChargeKind || m_kind == kRecoveryKind) && m_battle != nullptr && m_battle->getCharaMgr() != nullptr) {
+        BtlChara* speaker = m_battle->getCharaMgr()->pickRandomChara(BtlCharaMgr::kSelectParty, 649);
+        BtlVoice::playOccasion(speaker, BtlVoice::etherKind(m_kind));
+    }
 }
 
 void BtlEtherMgr::onMonsterTurn() {

@@ -57,6 +57,7 @@ void BtlTimeline::clear() {
     m_entries.clear();
     m_current = nullptr;
     m_costMembers.clear();
+    clearIconSlots();
 }
 
 BtlCharaMgr* BtlTimeline::charaMgr() const { return m_battle != nullptr ? m_battle->getCharaMgr() : nullptr; }
@@ -170,6 +171,10 @@ void BtlTimeline::build(BtlCharaMgr* mgr, const BtlSetupData* setup) {
     }
     if (setup != nullptr)
         setup->scheduleFieldActions(*this);
+    if (m_hudTurn != nullptr) {
+        createIconSlots();
+        syncIconSlots();
+    }
     if (!m_entries.empty()) {
         if (BtlChara* first = charaOf(m_entries.front())) {
             mgr->setTurnChara(first);
@@ -204,8 +209,9 @@ void BtlTimeline::sortByWait() {
         entry->orderNo = entry->isInUse() ? ++order : 0;
 }
 
-bool BtlTimeline::update(float) {
-    sortByWait();
+bool BtlTimeline::update(float dt) {
+    // Sorts the entries by wait and numbers the cards.
+    updateIcons(dt);
     return true;
 }
 
@@ -248,6 +254,8 @@ void BtlTimeline::tick(float dt) {
         if (entry->wait <= 0.0f && entry->iconId < 0)
             entry->setWait(kFullWait);
     }
+    for (BtlTimelineEntry* entry : m_entries)
+        entry->followIconWait(*this);
 }
 
 void BtlTimeline::makeTurnCurrent(BtlTimelineEntry* entry) {
@@ -279,8 +287,11 @@ bool BtlTimeline::advance(float dt) {
     if (p->isFieldAction) {
         if (chara != nullptr)
             chara->exhaustActions();
-        if (m_battle != nullptr && m_battle->getFieldActMgr() != nullptr)
-            m_battle->getFieldActMgr()->run(p->actionId);
+        // The action starts and deals its hit; the action wait ends its run.
+        if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr) {
+            fieldActs->startFieldAction(0, p->actionId);
+            fieldActs->run();
+        }
         p->clearEntry();
         return false;
     }

@@ -104,7 +104,7 @@ void GameModeBattle::init() {
     m_cmdSelect = createGameObject<BtlCmdSelect>(this);
     m_helpMgr = createGameObject<BtlHelpMgr>(this);
     m_etherMgr = createGameObject<BtlEtherMgr>(this);
-    m_fieldActMgr = createGameObject<BtlFieldActMgr>(m_damageMgr);
+    m_fieldActMgr = createGameObject<BtlFieldActMgr>(this, m_damageMgr);
     m_boss = createGameObject<BtlBoss>(this);
     m_effectManager = createGameObject<EffectManager>();
     m_effectManager2 = createGameObject<EffectManager>();
@@ -515,6 +515,8 @@ void GameModeBattle::restartBattle() {
         m_boss->refreshPartEmissives();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
+    if (m_liveMgr != nullptr)
+        m_liveMgr->reset();
     NowLoadingIcon::setMode(0);
 }
 

@@ -177,7 +177,9 @@ TEST_F(BtlTimelineTest, FieldActionsAreScheduledFromTheSetUpRecord) {
     EXPECT_FLOAT_EQ(entries[0]->wait, 0.0f);
     // Its turn runs the field action and frees the entry; no character's turn begins.
     EXPECT_FALSE(timeline->advance(0.0f));
-    EXPECT_EQ(battle->getFieldActMgr()->getLastRun(), 3);
+    ASSERT_NE(battle->getFieldActMgr()->getCurrent(), nullptr);
+    EXPECT_EQ(battle->getFieldActMgr()->getCurrent()->actionId, 3);
+    EXPECT_TRUE(battle->getFieldActMgr()->isRunning());
     EXPECT_FALSE(entries[0]->isInUse());
 }
 
@@ -190,7 +192,8 @@ TEST_F(BtlTimelineTest, AFieldActionWithoutATargetStillFiresAndFreesItsEntry) {
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0]->charaId, -1);
     EXPECT_FALSE(timeline->advance(0.1f));
-    EXPECT_EQ(battle->getFieldActMgr()->getLastRun(), 5);
+    ASSERT_NE(battle->getFieldActMgr()->getCurrent(), nullptr);
+    EXPECT_EQ(battle->getFieldActMgr()->getCurrent()->actionId, 5);
     EXPECT_FALSE(entries[0]->isInUse());
     EXPECT_FLOAT_EQ(runToTurn(0.25f), 1.0f);
 }

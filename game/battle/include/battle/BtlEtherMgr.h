@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class BtlHudActiveCommand;
 class BtlChara;
 class GameModeBattle;
 
@@ -104,6 +105,7 @@ public:
     float getChargePercent() const { return m_chargePercent; }
     int32_t getJustState() const { return m_justState; }
     int32_t getLastKindWasRecovery() const { return m_lastKindWasRecovery; }
+    void setLastKindWasRecovery(int32_t value) { m_lastKindWasRecovery = value; }
     float getPressMark() const { return m_pressMark; }
     float getChargeRate() const { return m_chargeRate; }
     float getHpRate() const { return m_hpRate; }
@@ -123,6 +125,8 @@ public:
     GameModeBattle* getBattle() const { return m_battle; }
 
 private:
+    // The HUD's ether-kind buttons (part 16); null without a HUD.
+    BtlHudActiveCommand* getButtonsHud() const;
     void startKindPostEffect();
     void startKindEffect();
     void stopKindEffect();

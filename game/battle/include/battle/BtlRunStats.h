@@ -44,11 +44,15 @@ public:
     static int32_t getHudParts() { return s_hudParts; }
     static void countDamageNumberShown() { ++s_damageNumbersShown; }
     static int32_t getDamageNumbersShown() { return s_damageNumbersShown; }
+    // Commentary lines shown.
+    static void countLiveLine() { ++s_liveLines; }
+    static int32_t getLiveLines() { return s_liveLines; }
     static void reset() {
         s_actions = s_hits = s_filesFound = s_filesFellBack = s_monstersDefeated = 0;
         s_hudLayouts = 0;
         s_hudParts = -1;
         s_damageNumbersShown = 0;
+        s_liveLines = 0;
         for (int32_t& hp : s_partyHp)
             hp = -1;
         s_ended = false;
@@ -69,4 +73,5 @@ private:
     static inline int32_t s_hudLayouts = 0;
     static inline int32_t s_hudParts = -1;
     static inline int32_t s_damageNumbersShown = 0;
+    static inline int32_t s_liveLines = 0;
 };

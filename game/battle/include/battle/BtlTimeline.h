@@ -5,15 +5,21 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
+#include "ambrix/curve/AXCurve.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
 class AXLayout;
 }
+namespace vxgl::scl {
+class CPaneBase;
+}
 class BtlChara;
 class BtlHudTurn;
+class BtlTimeline;
 class BtlCharaMgr;
 class BtlSetupData;
 class GameModeBattle;
@@ -53,6 +59,72 @@ public:
     int32_t actionId = -1;
     int32_t repeats = 0;
     int32_t targetId = -1;
+
+    // ---- the entry's card on the turn-order bar ----
+    // Icon commands: 1 place at (a, b) at once, 2 move to (a, b) at 520 units per second, 3 move
+    // to (a, b) over time seconds, 4 wait for the move, 5 alpha to a / 100 over time, 6 sleep for
+    // time, 9 opacity from a to b over time.
+    struct IconCommand {
+        int32_t kind = 0;
+        float time = 0.0f;
+        int32_t a = 0;
+        int32_t b = 0;
+        int32_t c = 0;
+    };
+    static constexpr int32_t kIconPlace = 1;
+    static constexpr int32_t kIconMoveAtSpeed = 2;
+    static constexpr int32_t kIconMoveTimed = 3;
+    static constexpr int32_t kIconWaitMove = 4;
+    static constexpr int32_t kIconAlpha = 5;
+    static constexpr int32_t kIconSleep = 6;
+    static constexpr int32_t kIconOpacity = 9;
+    static constexpr float kIconMoveSpeed = 520.0f;
+
+    // Advances the curves and runs the command queue.
+    void updateIcon(float dt);
+    // Places the card at the icon position of the wait while followWait is set.
+    void followIconWait(const BtlTimeline& timeline);
+    // Appends a command; one queued into an empty queue starts at once.
+    void queue(int32_t kind, float time = 0.0f, int32_t a = 0, int32_t b = 0, int32_t c = 0);
+    void bindCard(BtlHudTurn* hud, vxgl::scl::CPaneBase* card, int32_t index, int32_t kind);
+    void setOrderNo(int32_t n);
+    void setDoneMark(bool value);
+    void setFocus(bool value);
+    void setDownMark(bool value);
+    bool hasCard() const { return pane != nullptr; }
+
+    std::deque<IconCommand> commands;
+    float sleep = 0.0f;
+    Vector3 position{0.0f, 0.0f, 0.0f};
+    ambrix::AXCurve<Vector3> moveCurve;
+    float alpha = 1.0f;
+    ambrix::AXCurve<float> alphaCurve;
+    int32_t opacity = 255;
+    ambrix::AXCurve<int32_t> opacityCurve;
+    BtlHudTurn* hud = nullptr;
+    vxgl::scl::CPaneBase* pane = nullptr;
+    vxgl::scl::CPaneBase* focusPane = nullptr;
+    vxgl::scl::CPaneBase* numberPane = nullptr;
+    vxgl::scl::CPaneBase* markPane = nullptr;
+    vxgl::scl::CPaneBase* downPane = nullptr;
+    int32_t slotIndex = -1;
+    int32_t slotKind = -1;
+    // The number the card shows (orderNo is the timeline's own count).
+    int32_t shownOrderNo = 0;
+
+private:
+    void startIconCommand(const IconCommand& command);
+    bool blocksQueue(const IconCommand& command) const;
+    void moveCard();
+};
+
+// A card of the turn-order bar: kind 0 to 2 the party characters of character id 0 to 2, 3 any
+// other character, 4 a timed skill.
+struct BtlTimelineIconSlot {
+    int32_t index = 0;
+    int32_t kind = 0;
+    vxgl::scl::CPaneBase* pane = nullptr;
+    bool free = true;
 };
 
 // A skill that fires again by itself later (the timed-skill table).
@@ -151,6 +223,40 @@ public:
     // of the party end, the monster end and the centre of the bar (zero for a missing pane).
     void bindHud(BtlHudTurn* turn, const ambrix::AXLayout* basicLayout);
     BtlHudTurn* getHudTurn() const { return m_hudTurn; }
+
+    // ---- the turn-order bar's cards ----
+    static constexpr int32_t kIconOpacityPercent = 80;
+    static constexpr int32_t kIconCardKinds = 5;
+    static constexpr float kIntroSeconds = 0.7f;
+    static int32_t iconKindFor(int32_t charaId, bool skill);
+    // Where a wait puts an icon: at the centre for 0, at the entry's end of the bar from 8000 on.
+    Vector3 iconPositionOfWait(float wait, bool partySide) const;
+    Vector3 iconPosition(const BtlTimelineEntry* entry) const;
+    // 51 cards: the three party cards, then 24 pairs of a skill card and an other-character card.
+    void createIconSlots();
+    void clearIconSlots() { m_iconSlots.clear(); }
+    const std::vector<BtlTimelineIconSlot>& getIconSlots() const { return m_iconSlots; }
+    // Gives every in-use entry without a card a card and takes the cards of free entries back.
+    void syncIconSlots();
+    void assignIconSlot(BtlTimelineEntry* entry, BtlChara* chara, bool skill);
+    void attachIconSlot(BtlTimelineEntry* entry, BtlTimelineIconSlot* slot, BtlChara* chara);
+    void releaseIconSlot(const vxgl::scl::CPaneBase* pane);
+    void hideEntryIcon(BtlTimelineEntry* entry);
+    // Every frame: cards follow the entries, icons animate, numbers count the in-use entries.
+    void updateIcons(float dt);
+    void renumber();
+    void refreshDoneMarks();
+    void setIconsFollowWait(bool value);
+    bool isAnimating() const;
+    void snapIcons();
+    void playAppear(BtlTimelineEntry* entry);
+    // The icons drop into place one after the other within 0.7 s.
+    void playIntro();
+    void previewCost(const BtlChara* chara, float cost);
+    void placeCharaIcon(const BtlChara* chara);
+    void dimCurrentIcon();
+    void markTargets(const BtlChara* cursorChara, const std::vector<BtlChara*>& targets);
+    void clearTargetMarks();
     enum BarPoint : int32_t { kBarPartyEnd = 0, kBarMonsterEnd = 1, kBarCentre = 2, kBarPointCount = 3 };
     const Vector3& getBarPoint(int32_t point) const { return m_barPoints[point]; }
 
@@ -170,4 +276,5 @@ private:
     std::vector<BtlChara*> m_costMembers;
     BtlHudTurn* m_hudTurn = nullptr;
     Vector3 m_barPoints[kBarPointCount];
+    std::vector<BtlTimelineIconSlot> m_iconSlots;
 };

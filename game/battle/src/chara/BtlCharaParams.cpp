@@ -149,6 +149,8 @@ void BtlChara::healHp(int32_t amount) {
         return;
     m_params[1] = std::min(m_params[1] + amount, m_params[3]);
     m_flags[BTL_FLAG_ENDURED] = false;
+    if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr)
+        fieldActs->addHealAmount(amount);
 }
 
 void BtlChara::healMp(int32_t amount) { m_params[2] = std::min(m_params[2] + amount, m_params[4]); }
@@ -202,9 +204,10 @@ void BtlChara::addStatus(int32_t kind, int32_t value, int32_t param, int32_t tur
         }
     }
     BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-    if (fieldActs != nullptr && fieldActs->isRunning())
+    if (fieldActs != nullptr && fieldActs->isRunning()) {
         m_fieldActStatusList.add(kind, value, param, turns);
-    else
+        fieldActs->recordStatus(kind);
+    } else
         m_statusList.add(kind, value, param, turns);
 }
 

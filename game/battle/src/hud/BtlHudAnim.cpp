@@ -53,6 +53,14 @@ void setVisible(vxgl::scl::CPaneBase* pane, bool visible) {
         pane->setVisible(visible);
 }
 
+void setGaugeRatio(vxgl::scl::CPaneBase* gauge, float ratio) {
+    if (gauge == nullptr)
+        return;
+    if (!(ratio > 0.0f))
+        ratio = 0.0f;
+    gauge->setScale(ratio < 1.0f ? ratio : 1.0f, gauge->getScale()[1]);
+}
+
 void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt::S_LAYOUT_TEXELEM* element) {
     if (pane == nullptr || element == nullptr)
         return;

@@ -29,6 +29,8 @@
 #include "battle/state/BtlStateSelectSkill.h"
 #include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateStartInterval.h"
+#include "battle/state/BtlStateInfo.h"
+#include "battle/state/BtlStateReStart.h"
 #include "battle/state/BtlStateStartWait.h"
 #include "battle/state/BtlStateWaitAction.h"
 #include "battle/state/BtlStateWaitTurn.h"
@@ -104,8 +106,12 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateResultDropItem(battle);
     case 34:
         return new BtlStateAfterBattle(battle);
+    case 14:
+        return new BtlStateInfo(battle);
     case 35:
         return new BtlStateStartInterval(battle);
+    case 36:
+        return new BtlStateReStart(battle);
     default:
         return new BtlState(battle);
     }

@@ -4,22 +4,28 @@
 #include "battle/BtlCameraMgr.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlFieldActMgr.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudActiveCommand.h"
 
 void BtlStateWaitTurn::enter() {
     GameModeBattle* battle = getBattle();
     if (BtlLiveMgr* live = battle->getLiveMgr())
         live->trigger(3);
     m_liveTimer = 0.0f;
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        hud->openPart(BTL_HUD_ACTIVE_COMMAND);
     BtlTimeline* timeline = battle->getTimeline();
     BtlCharaMgr* charas = battle->getCharaMgr();
     m_expectedActor = timeline != nullptr ? timeline->selectNextActor() : nullptr;
     if (BtlCameraMgr* camera = battle->getCameraMgr())
         camera->focusChara(m_expectedActor);
+    if (timeline != nullptr)
+        timeline->setIconsFollowWait(true);
     if (charas == nullptr || timeline == nullptr)
         return;
     if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
@@ -30,7 +36,20 @@ void BtlStateWaitTurn::enter() {
         ether->onPartyTurn();
 }
 
+void BtlStateWaitTurn::exit() {
+    if (BtlTimeline* timeline = getBattle()->getTimeline())
+        timeline->setIconsFollowWait(false);
+}
+
+BtlHudActiveCommand* BtlStateWaitTurn::buttonsHud() const {
+    const BtlHudMgr* hud = getBattle()->getHudMgr();
+    return hud != nullptr ? static_cast<BtlHudActiveCommand*>(hud->getPart(BTL_HUD_ACTIVE_COMMAND)) : nullptr;
+}
+
 bool BtlStateWaitTurn::animate(float dt) {
+    // The buttons are not read while their panel still opens.
+    if (const BtlHudActiveCommand* buttons = buttonsHud(); buttons != nullptr && buttons->isOpening())
+        return true;
     BtlEtherMgr* ether = getBattle()->getEtherMgr();
     return ether == nullptr || ether->updateSelection(dt);
 }
@@ -51,6 +70,8 @@ bool BtlStateWaitTurn::update(float dt) {
         BtlTimeline* timeline = battle->getTimeline();
         if (timeline == nullptr || !timeline->advance(dt))
             return true;
+        if (BtlHudActiveCommand* buttons = buttonsHud())
+            buttons->finish();
         if (ether != nullptr) {
             const BtlCharaMgr* charas = battle->getCharaMgr();
             const BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;

@@ -305,6 +305,19 @@ public:
     // ---- HP and MP ----
     // amount holds the damage applied afterwards (less what effect 213 diverts).
     void applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVoice, bool damageSupports);
+
+    // ---- the voice the character speaks ----
+    // False while a voice of the same number or a higher priority still plays; otherwise a
+    // playing voice is stopped and the answer is true.
+    bool canPlayVoice(int32_t voiceNo, int32_t priority);
+    void stopVoice();
+    void setVoiceSlot(int32_t handle, int32_t voiceNo, int32_t priority) {
+        m_voiceHandle = handle;
+        m_voiceNo = voiceNo;
+        m_voicePriority = priority;
+    }
+    int32_t getVoiceHandle() const { return m_voiceHandle; }
+    int32_t getVoiceNo() const { return m_voiceNo; }
     void applyMpDamage(int32_t amount);
     void healHp(int32_t amount);
     void healMp(int32_t amount);
@@ -447,6 +460,9 @@ private:
     int32_t m_battleId = -1;
     int32_t m_partyPosition = -1;
     int32_t m_charaId = -1;
+    int32_t m_voiceNo = -1;
+    int32_t m_voicePriority = -1;
+    int32_t m_voiceHandle = -1;
     int32_t m_actionsTaken = 0;
     int32_t m_params[kParamCount] = {};
     int32_t m_baseParams[kParamCount] = {};

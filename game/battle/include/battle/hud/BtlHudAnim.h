@@ -26,6 +26,9 @@ void setFrameNow(vxgl::scl::CAnimatorBase* animator, float frame);
 void setStartNow(vxgl::scl::CAnimatorBase* animator);
 void setEndNow(vxgl::scl::CAnimatorBase* animator);
 void setVisible(vxgl::scl::CPaneBase* pane, bool visible);
+// A gauge pane's width as a ratio (its horizontal scale, at most 1; below 0 or not a number gives
+// 0), its height kept.
+void setGaugeRatio(vxgl::scl::CPaneBase* gauge, float ratio);
 // Gives a texture stage of the pane (part 0) the element; nothing when the pane has no such stage.
 void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt::S_LAYOUT_TEXELEM* element);
 // The element on a texture stage of the pane; null when none.

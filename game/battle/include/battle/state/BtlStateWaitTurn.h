@@ -6,6 +6,7 @@
 #include "battle/state/BtlState.h"
 
 class BtlChara;
+class BtlHudActiveCommand;
 
 class BtlStateWaitTurn final : public BtlState {
 public:
@@ -18,6 +19,8 @@ public:
     explicit BtlStateWaitTurn(GameModeBattle* battle) : BtlState(battle) {}
 
     void enter() override;
+    // The icons stop following the waits.
+    void exit() override;
     // The ether gauge's selection follows the held buttons.
     bool animate(float dt) override;
     bool update(float dt) override;
@@ -25,6 +28,8 @@ public:
     BtlChara* getExpectedActor() const { return m_expectedActor; }
 
 private:
+    BtlHudActiveCommand* buttonsHud() const;
+
     float m_liveTimer = 0.0f;
     BtlChara* m_expectedActor = nullptr;
 };

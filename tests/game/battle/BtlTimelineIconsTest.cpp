@@ -1,0 +1,179 @@
+// The turn-order bar's cards: where a wait puts an icon, the card pool and its kinds, the icon
+// command queue, the intro's delays and the order numbers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "BattleHudFixtures.h"
+#include "BattleTestSupport.h"
+#include "ambrix/layout/AXLayout.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlTimeline.h"
+#include "battle/GameModeBattle.h"
+#include "battle/hud/BtlHudTurn.h"
+#include "screenlayout/PaneBase.h"
+
+namespace {
+
+class BtlTimelineIconsTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        ambrix::AXLayoutDescription basic;
+        basic.panes = {{"Root_basic", 0, false},        {"Root_timeline", 0, false},      {"Obj_timeflag_ko", 0, false},
+                       {"Obj_btl_ech", 0, false},       {"tml_pl_1_0003", 0, false},      {"tml_pr_1_0003", 0, false},
+                       {"tml_center_b", 0, false},      {"Null_timeflag_pc00", 0, false}, {"Null_timeflag_pc01", 0, false},
+                       {"Null_timeflag_pc02", 0, false}, {"Null_timeflag_monster", 0, false},
+                       {"Null_timeflag_skill", 0, false}};
+        btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic);
+        makeBattle();
+        battle->getHudMgr()->load();
+        layout = battle->getHudMgr()->getLayout(BtlHudMgr::kBasicLayout);
+        ASSERT_NE(layout, nullptr);
+        place("tml_pl_1_0003", 100.5f, 0.0f);
+        place("tml_pr_1_0003", 900.0f, 0.0f);
+        place("tml_center_b", 500.0f, 40.7f);
+        timeline = battle->getTimeline();
+        timeline->bindHud(static_cast<BtlHudTurn*>(battle->getHudMgr()->getPart(BTL_HUD_TURN)), layout);
+    }
+    void TearDown() override {
+        BattleTest::TearDown();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    void place(const char* pane, float x, float y) {
+        vxgl::scl::S_FLOAT_VECTOR4 at;
+        at.x = x;
+        at.y = y;
+        layout->findPane(pane)->setPosition(at);
+    }
+    // n entries put in use by hand, with waits 1000, 2000, ...
+    std::vector<BtlTimelineEntry*> useEntries(int32_t n) {
+        timeline->build(&charas(), nullptr);
+        std::vector<BtlTimelineEntry*> used;
+        for (int32_t i = 0; i < n; ++i) {
+            BtlTimelineEntry* entry = timeline->getEntries()[size_t(i)];
+            entry->iconId = 0;
+            entry->wait = float(1000 * (i + 1));
+            used.push_back(entry);
+        }
+        return used;
+    }
+
+    ambrix::AXLayout* layout = nullptr;
+    BtlTimeline* timeline = nullptr;
+};
+
+} // namespace
+
+TEST_F(BtlTimelineIconsTest, AWaitPutsTheIconBetweenTheCentreAndItsSidesEnd) {
+    struct Case {
+        float wait;
+        bool party;
+        float x;
+    };
+    const Case cases[] = {
+        {0.0f, true, 500.0f},    {0.0f, false, 500.0f},    {8000.0f, true, 100.0f}, {8000.0f, false, 900.0f},
+        {12000.0f, true, 100.0f}, {4000.0f, true, 300.0f}, {2000.0f, false, 600.0f},
+    };
+    for (const Case& c : cases) {
+        const Vector3 at = timeline->iconPositionOfWait(c.wait, c.party);
+        EXPECT_FLOAT_EQ(at.getX(), c.x) << c.wait << (c.party ? " party" : " other");
+        EXPECT_FLOAT_EQ(at.getY(), 40.0f) << "the centre's row, truncated";
+        EXPECT_FLOAT_EQ(at.getZ(), 80.0f) << "the default opacity percentage";
+    }
+}
+
+TEST_F(BtlTimelineIconsTest, ThePoolHoldsFiftyOneCardsAndAFourthPartyCharacterBorrowsAnOtherCard) {
+    struct Kind {
+        int32_t charaId;
+        bool skill;
+        int32_t kind;
+    };
+    for (const Kind& k : {Kind{0, false, 0}, Kind{2, false, 2}, Kind{3, false, 3}, Kind{-1, false, 3},
+                          Kind{1, true, 4}})
+        EXPECT_EQ(BtlTimeline::iconKindFor(k.charaId, k.skill), k.kind) << k.charaId;
+
+    BtlChara* fourth = addParty(0, 0, 10);
+    ASSERT_NE(fourth, nullptr);
+    fourth->setCharaId(3);
+    timeline->build(&charas(), nullptr);
+    const std::vector<BtlTimelineIconSlot>& slots = timeline->getIconSlots();
+    ASSERT_EQ(slots.size(), 51u);
+    EXPECT_EQ(slots[3].kind, 4);
+    EXPECT_EQ(slots[3].index, 3);
+    EXPECT_EQ(slots[50].kind, 3);
+    EXPECT_EQ(slots[50].index, 50);
+    BtlTimelineEntry* entry = timeline->findEntry(fourth, false, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->slotKind, 3);
+    EXPECT_EQ(entry->slotIndex, 4) << "the first free card of kind 3";
+    EXPECT_TRUE(entry->pane->isVisible());
+    EXPECT_FALSE(slots[4].free);
+    // A cleared entry gives its card back on the next update.
+    entry->clearEntry();
+    timeline->update(0.016f);
+    EXPECT_FALSE(entry->hasCard());
+    EXPECT_TRUE(slots[4].free);
+    EXPECT_FALSE(slots[4].pane->isVisible());
+}
+
+TEST_F(BtlTimelineIconsTest, TheIntroDropsTenIconsWithinSevenTenthsOfASecond) {
+    std::vector<BtlTimelineEntry*> used = useEntries(10);
+    timeline->playIntro();
+    for (BtlTimelineEntry* entry : used) {
+        const Vector3 at = timeline->iconPosition(entry);
+        EXPECT_FLOAT_EQ(entry->position.getY(), at.getY() - 150.0f) << "placed above, at once";
+    }
+    timeline->update(0.0f);
+    std::vector<float> sleeps;
+    for (BtlTimelineEntry* entry : used)
+        sleeps.push_back(entry->sleep);
+    for (int32_t i = 0; i < 10; ++i)
+        EXPECT_NEAR(sleeps[size_t(i)], 0.07f * float(i), 1e-5f) << i;
+    // The first icon falls at once and lands after 0.15 s; the last is still waiting.
+    for (int32_t step = 0; step < 12; ++step)
+        timeline->update(0.016f);
+    const Vector3 first = timeline->iconPosition(used[0]);
+    EXPECT_FLOAT_EQ(used[0]->position.getY(), first.getY());
+    EXPECT_TRUE(used[0]->commands.empty());
+    EXPECT_FALSE(used[9]->commands.empty());
+    EXPECT_TRUE(timeline->isAnimating());
+    for (int32_t step = 0; step < 60; ++step)
+        timeline->update(0.016f);
+    EXPECT_FALSE(timeline->isAnimating());
+    EXPECT_FLOAT_EQ(used[9]->position.getY(), timeline->iconPosition(used[9]).getY());
+}
+
+TEST_F(BtlTimelineIconsTest, NonBlockingCommandsDrainInOneUpdateUpToTheNextBlockingOne) {
+    BtlTimelineEntry entry(0);
+    entry.queue(BtlTimelineEntry::kIconPlace, 0.0f, 10, 20);
+    EXPECT_FLOAT_EQ(entry.position.getX(), 10.0f) << "queued into an empty queue: starts at once";
+    entry.queue(BtlTimelineEntry::kIconAlpha, 0.0f, 50);
+    entry.queue(BtlTimelineEntry::kIconMoveAtSpeed, 1.0f, 530, 20);
+    entry.queue(BtlTimelineEntry::kIconWaitMove);
+    entry.queue(BtlTimelineEntry::kIconPlace, 0.0f, 0, 0);
+    entry.updateIcon(0.0f);
+    ASSERT_EQ(entry.commands.size(), 2u) << "the wait for the move blocks";
+    EXPECT_TRUE(entry.moveCurve.isPlaying());
+    // 520 units take one second at the move speed.
+    entry.updateIcon(0.5f);
+    EXPECT_NEAR(entry.position.getX(), 270.0f, 0.5f);
+    entry.updateIcon(0.5f);
+    entry.updateIcon(0.0f);
+    EXPECT_TRUE(entry.commands.empty());
+    EXPECT_FLOAT_EQ(entry.position.getX(), 0.0f) << "the place after the move ran";
+    EXPECT_FLOAT_EQ(entry.alpha, 0.5f);
+}
+
+TEST_F(BtlTimelineIconsTest, OrderNumbersCountTheInUseEntriesAndSetTheCardsDepth) {
+    std::vector<BtlTimelineEntry*> used = useEntries(3);
+    used[0]->wait = 5000.0f;
+    timeline->update(0.0f);
+    EXPECT_EQ(used[1]->shownOrderNo, 1);
+    EXPECT_EQ(used[2]->shownOrderNo, 2);
+    EXPECT_EQ(used[0]->shownOrderNo, 3);
+    EXPECT_FLOAT_EQ(used[0]->position.getZ(), -3.0f);
+    used[0]->setOrderNo(0);
+    EXPECT_EQ(used[0]->shownOrderNo, 3) << "numbers below 1 are ignored";
+}

@@ -1,0 +1,217 @@
+// The target parts of the third menu, the menus' background effect and the support members'
+// buttons and lists.
+#include <gtest/gtest.h>
+
+#include "BattleHudFixtures.h"
+#include "BattleTestSupport.h"
+#include "ambrix/layout/AXLayout.h"
+#include "battle/BtlCmdSelect.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/BtlStatusList.h"
+#include "battle/BtlSupportChara.h"
+#include "battle/GameModeBattle.h"
+#include "battle/hud/BtlHudBgEff.h"
+#include "battle/hud/BtlHudSupportChara.h"
+#include "battle/hud/BtlHudTargetMonster.h"
+#include "battle/hud/BtlHudTargetParty.h"
+#include "data/PartyData.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/PaneBase.h"
+
+namespace {
+
+using btlhudtest::two;
+
+void addTargetLayouts() {
+    ambrix::AXLayoutDescription menu;
+    menu.panes.push_back({"Root_3rd_menu", 0, false});
+    for (int r = 0; r < 8; ++r) {
+        for (const char* pane : {"Null_target_data_", "3rd_cursor_", "3rd_cursor_sub_"})
+            menu.panes.push_back({pane + two(r), 0, false});
+        menu.panes.push_back({"Txt_target_name_" + two(r), 2, false});
+        menu.panes.push_back({"Num_target_hp_" + two(r), 2, false});
+        menu.panes.push_back({"Gg_target_hp_" + two(r), 1, false});
+        for (int j = 0; j < 4; ++j)
+            menu.panes.push_back({"Tex_bdbf_" + two(r) + "_" + two(j), 1, false});
+    }
+    for (const char* tag : {"Tag_3rd_menu_in", "Tag_3rd_menu_enter", "Tag_3rd_menu_cancel_out", "Tag_3rd_cursor_in",
+                            "Tag_3rd_cursor_out", "Tag_3rd_menu_sub_in"})
+        menu.animationTags.push_back({tag, 0, 10, {}});
+    btlhudtest::addLayout(BtlHudTargetMonster::kLayout, menu);
+    ambrix::AXLayoutDescription basic;
+    basic.panes.push_back({"Root_basic", 0, false});
+    for (const char* tag : {"Tag_pc_status_3rd_in", "Tag_pc_status_3rd_out"})
+        basic.animationTags.push_back({tag, 0, 10, {}});
+    for (int p = 0; p < 3; ++p)
+        for (const char* step : {"_in", "_out"})
+            basic.animationTags.push_back({"Tag_pc_status_sel_pc" + two(p) + step, 0, 10, {}});
+    btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic);
+    ambrix::AXLayoutDescription bg;
+    bg.panes.push_back({"Root_btl_bg_eff", 0, false});
+    for (const char* tag : {"Tag_btl_bg_in", "Tag_btl_bg_1st_to_2nd", "Tag_btl_bg_2nd_to_3rd",
+                            "Tag_btl_bg_2nd_to_3rd_pc", "Tag_btl_bg_3rd_out"})
+        bg.animationTags.push_back({tag, 0, 10, {}});
+    btlhudtest::addLayout(0, bg);
+    ambrix::AXLayoutDescription support;
+    support.panes.push_back({"Root_btl_support", 0, false});
+    for (int i = 0; i < 4; ++i) {
+        support.panes.push_back({"crtl_btn_" + two(i), 0, false});
+        support.panes.push_back({"Tex_sup_icon_" + two(i), 1, false});
+        support.animationTags.push_back({"Tag_btn_" + two(i) + "_on", 0, 10, {}});
+    }
+    support.animationTags.push_back({"Tag_btl_support_in", 0, 10, {}});
+    support.animationTags.push_back({"Tag_btl_support_out", 0, 10, {}});
+    btlhudtest::addLayout(BtlHudSupportChara::kLayout, support);
+}
+
+class BtlHudTargetTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        addTargetLayouts();
+        makeBattle();
+        battle->getHudMgr()->load();
+        hud = battle->getHudMgr();
+        menu = hud->getLayout(BtlHudTargetMonster::kLayout);
+        ASSERT_NE(menu, nullptr);
+    }
+    void TearDown() override {
+        BattleTest::TearDown();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    bool shown(const ambrix::AXLayout* layout, const std::string& pane) const {
+        const vxgl::scl::CPaneBase* p = layout->findPane(pane.c_str());
+        return p != nullptr && p->isVisible();
+    }
+
+    BtlHudMgr* hud = nullptr;
+    ambrix::AXLayout* menu = nullptr;
+};
+
+} // namespace
+
+TEST(BtlHudTargetEvaluation, RatesMapToLevelsAndLevelsToIcons) {
+    struct Case {
+        float rate;
+        int32_t level;
+        int32_t icon;
+    };
+    const Case cases[] = {
+        {2.0f, 0, 4},  {1.5f, 0, 4},   {1.25f, 1, 0}, {1.0f, 2, 3}, {0.75f, 3, 1},
+        {0.5f, 4, 2},  {0.25f, 5, 2},  {0.0f, 5, 2},  {-1.0f, 5, 2},
+        // Two attributes of 1.5 and 0.5 together.
+        {1.5f * 0.5f, 3, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(BtlHudTargetMonster::evaluationLevel(c.rate), c.level) << c.rate;
+        EXPECT_EQ(BtlHudTargetMonster::evaluationIcon(c.level), c.icon) << c.rate;
+    }
+}
+
+TEST_F(BtlHudTargetTest, EightRowsAtMostAndTheCursorLightsOnlyItsRow) {
+    // Ten candidates: the battle holds at most eight monsters, so two party members join the list.
+    std::vector<BtlChara*> monsters;
+    for (int i = 0; i < 8; ++i)
+        monsters.push_back(addMonster(5));
+    monsters.push_back(addParty(0, 0, 10));
+    monsters.push_back(addParty(1, 1, 10));
+    for (const BtlChara* m : monsters)
+        ASSERT_NE(m, nullptr);
+    // Three statuses with icons around one without.
+    BtlStatusList& statuses = monsters[0]->getStatusList();
+    statuses.add(36, 1);
+    statuses.add(43, 1);
+    ASSERT_EQ(BtlStatusList::statusIconIndex(5, 1), -1);
+    statuses.add(5, 1);
+    statuses.add(37, 1);
+    BtlCmdSelect* select = battle->getCmdSelect();
+    for (BtlChara* m : monsters)
+        select->addCandidate(m);
+    auto* part = static_cast<BtlHudTargetMonster*>(hud->getPart(BTL_HUD_TARGET_MONSTER));
+    part->open(hud);
+    for (int r = 0; r < 8; ++r)
+        EXPECT_TRUE(shown(menu, "Null_target_data_" + two(r))) << r;
+    for (int j = 0; j < 3; ++j)
+        EXPECT_TRUE(shown(menu, "Tex_bdbf_00_" + two(j))) << j;
+    EXPECT_FALSE(shown(menu, "Tex_bdbf_00_03"));
+    EXPECT_FALSE(shown(menu, "Tex_bdbf_01_00")) << "a monster without statuses";
+
+    // The cursor follows only after the in-animation has finished.
+    select->moveCursorTo(monsters[2]->getBattleId());
+    part->update(0.016f);
+    EXPECT_FALSE(shown(menu, "3rd_cursor_02"));
+    menu->findAnimator("Tag_3rd_menu_in")->stop();
+    part->update(0.016f);
+    EXPECT_TRUE(shown(menu, "3rd_cursor_02"));
+    EXPECT_EQ(part->getCursorRow(), 2);
+    select->moveCursorTo(monsters[8]->getBattleId());
+    part->updateCursor();
+    for (int r = 0; r < 8; ++r)
+        EXPECT_FALSE(shown(menu, "3rd_cursor_" + two(r))) << "the ninth candidate has no row";
+    part->decide(0);
+    EXPECT_FALSE(part->isOpen());
+    EXPECT_TRUE(menu->findAnimator("Tag_3rd_menu_enter")->isPlaying());
+}
+
+TEST_F(BtlHudTargetTest, PartyDecideAndCancelBothPlayTheOutAnimationAndTheBackgroundRunsBackwards) {
+    ambrix::AXLayout* basic = hud->getLayout(BtlHudMgr::kBasicLayout);
+    auto* party = static_cast<BtlHudTargetParty*>(hud->getPart(BTL_HUD_TARGET_PARTY));
+    for (bool decide : {true, false}) {
+        party->open(hud);
+        basic->findAnimator("Tag_pc_status_3rd_in")->stop();
+        basic->findAnimator("Tag_pc_status_3rd_out")->stop();
+        decide ? party->decide(0) : party->cancel();
+        EXPECT_TRUE(basic->findAnimator("Tag_pc_status_3rd_out")->isPlaying()) << decide;
+        EXPECT_FALSE(party->isOpen());
+    }
+    auto* bg = static_cast<BtlHudBgEff*>(hud->getPart(BTL_HUD_BG_EFF));
+    ambrix::AXLayout* bgLayout = hud->getLayout(0);
+    bg->playTransition(0, false);
+    bg->playTransition(1, true);
+    vxgl::scl::CAnimatorBase* second = bgLayout->findAnimator("Tag_btl_bg_1st_to_2nd");
+    EXPECT_FALSE(bgLayout->findAnimator("Tag_btl_bg_in")->isPlaying()) << "the others are stopped";
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_FLOAT_EQ(second->getSpeed(), -1.0f);
+    EXPECT_FLOAT_EQ(second->getCurrentFrame(), second->getEndFrame());
+}
+
+TEST_F(BtlHudTargetTest, OnlyChargedSupportMembersGetButtonsAndTheOutAnimationFollowsTheLastPress) {
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    ambrix::AXLayout* layout = hud->getLayout(BtlHudSupportChara::kLayout);
+    auto* part = static_cast<BtlHudSupportChara*>(hud->getPart(BTL_HUD_SUPPORT_CHARA));
+    charas().setActor(nullptr);
+    EXPECT_FALSE(part->refreshButtons()) << "no actor";
+    BtlChara* monster = addMonster(5);
+    charas().setActor(monster);
+    EXPECT_FALSE(part->refreshButtons()) << "a monster actor";
+
+    BtlChara* member = addParty(0, 0, 10);
+    std::vector<BtlSupportChara*> supports;
+    for (int i = 0; i < 4; ++i) {
+        supports.push_back(createGameObject<BtlSupportChara>(member, i));
+        supports.back()->setActive(true);
+        member->addSupport(supports.back());
+    }
+    charas().setActor(member);
+    part->open(hud);
+    EXPECT_FALSE(shown(layout, "Root_btl_support")) << "nobody charged";
+    supports[1]->addCharge(supports[1]->getChargeLimit());
+    part->open(hud);
+    EXPECT_TRUE(shown(layout, "Root_btl_support"));
+    EXPECT_TRUE(layout->findAnimator("Tag_btl_support_in")->isPlaying());
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(shown(layout, "crtl_btn_" + two(i)), i == 1) << i;
+
+    part->pressButton(0);
+    part->pressButton(1);
+    part->update(0.016f);
+    layout->findAnimator("Tag_btn_00_on")->stop();
+    part->update(0.016f);
+    EXPECT_FALSE(layout->findAnimator("Tag_btl_support_out")->isPlaying()) << "button 1 still presses";
+    layout->findAnimator("Tag_btn_01_on")->stop();
+    part->update(0.016f);
+    EXPECT_TRUE(layout->findAnimator("Tag_btl_support_out")->isPlaying());
+    layout->findAnimator("Tag_btl_support_out")->stop();
+    part->update(0.016f);
+    EXPECT_FALSE(layout->findAnimator("Tag_btl_support_out")->isPlaying()) << "once";
+}
