@@ -17,9 +17,18 @@ public:
     virtual void run(int32_t id) { m_lastRun = id; }
     int32_t getLastRun() const { return m_lastRun; }
     BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
+    // The last field effect a skill added: whether a party member added it, and its value.
+    void setEffectRecord(bool byParty, int32_t value) {
+        m_effectByParty = byParty;
+        m_effectValue = value;
+    }
+    bool isEffectByParty() const { return m_effectByParty; }
+    int32_t getEffectValue() const { return m_effectValue; }
 
 private:
     BtlDamageMgr* m_damageMgr;
     int32_t m_lastRun = -1;
     bool m_running = false;
+    bool m_effectByParty = false;
+    int32_t m_effectValue = 0;
 };
