@@ -15,6 +15,8 @@
 #include "save/PartyDataManager.h"
 #include "battle/BtlSupportChara.h"
 #include "core/GameObjectHeap.h"
+#include "core/SkillQueries.h"
+#include "data/SkillData.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 
@@ -545,4 +547,21 @@ void BtlChara::fadeModelColor(const Vector4& color, float seconds, int32_t curve
 void BtlChara::changeModelMotion(int32_t motion, float blend) {
     if (m_model != nullptr)
         m_model->playMotion(motion, -1, blend, false);
+}
+
+void BtlChara::appendSkillDataEffects(int32_t skillId, std::vector<SkillEffect>& list) {
+    const SkillRecord* record = getSkillRecord(skillId);
+    if (record == nullptr)
+        return;
+    for (const SkillActionEntry& action : record->actions) {
+        if (action.act < 0)
+            continue;
+        SkillEffect effect;
+        effect.effectId = action.act;
+        effect.values[0] = action.paramMin0;
+        effect.values[1] = action.paramMax0;
+        effect.values[2] = action.paramMin1;
+        effect.values[3] = action.paramMax1;
+        list.push_back(effect);
+    }
 }

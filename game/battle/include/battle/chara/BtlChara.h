@@ -119,6 +119,9 @@ public:
         int32_t values[4] = {0, 0, 0, 0};
     };
     virtual void getSkillEffects(int32_t, std::vector<SkillEffect>&) const {}
+    // Appends the skill data's effect entries of a skill id (its used action slots: the act tag
+    // and the two parameter ranges); nothing for an unknown id.
+    static void appendSkillDataEffects(int32_t skillId, std::vector<SkillEffect>& list);
     virtual int32_t getSkillId(int32_t) const { return 0; }
     virtual int32_t getSkillCategory(int32_t) const { return -1; }
     virtual int32_t getSkillHitCheck(int32_t) const { return 0; }
@@ -245,6 +248,7 @@ public:
 
     // ---- reactions ----
     BtlCharaReactionMgr& getReactions() { return m_reactions; }
+    const BtlCharaReactionMgr& getReactions() const { return m_reactions; }
 
     // ---- support members (owned: deleted with the character) ----
     void addSupport(BtlSupportChara* support);
