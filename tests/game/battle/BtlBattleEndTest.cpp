@@ -17,7 +17,9 @@
 #include "battle/data/BtlEncountSource.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/data/BtlTreasure.h"
+#include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/GameModeFactory.h"
 #include "core/RunningBattles.h"
 #include "platform/Input.h"
@@ -165,6 +167,27 @@ TEST_F(BtlBattleEndTest, AWonBattleBooksItsOutcomeCommitsItsTreasureAndPops) {
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     EXPECT_EQ(UserDataKnowledge::getItemLevel(kBonusItem), BtlTreasure::kKnownLevel);
     EXPECT_EQ(getCurrentBattle(), nullptr);
+}
+
+TEST_F(BtlBattleEndTest, TheCloseOfAWonBattleCrossFadesIntoTheClosingShot) {
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(battle->checkResult(), 0);
+    PostEffectManager* postEffects = battle->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    const int32_t listed = postEffects->getListedCount();
+    BtlState* close = battle->getStateMgr()->getState(30);
+    ASSERT_NE(close, nullptr);
+    close->enter();
+    EXPECT_EQ(postEffects->getListedCount(), listed + 1);
+    // A lost battle closes without it.
+    fall(member);
+    ASSERT_EQ(battle->checkResult(), 2);
+    close->enter();
+    EXPECT_EQ(postEffects->getListedCount(), listed + 1);
+    battle->finish();
 }
 
 TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {
