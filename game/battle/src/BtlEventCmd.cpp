@@ -17,6 +17,7 @@
 #include "camera/EventExecCamera.h"
 #include "camera/PositionTarget.h"
 #include "event/Contrast.h"
+#include "event/chara/Chara.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ constexpr uint32_t kCharaColorMoveSet = 0x72000012u;
 constexpr uint32_t kCharaColorMoveWait = 0x72000013u;
 constexpr uint32_t kCharaVisibleSet = 0x72000014u;
 constexpr uint32_t kCharaPosReset = 0x72000015u;
+constexpr uint32_t kCharaScaleMoveSet = 0x72000016u;
+constexpr uint32_t kCharaScaleMoveWait = 0x72000017u;
+constexpr uint32_t kCharaMotionSet = 0x72000018u;
 constexpr uint32_t kSkillExec = 0x72000019u;
 constexpr uint32_t kEventEndWait = 0x7200001au;
 constexpr uint32_t kBossNotify = 0x72000023u;
@@ -185,6 +189,9 @@ bool BtlEventCmd::checkWait(const EventCmdArgList& cmd, bool& done) {
     case kCharaColorMoveWait:
         done = charas == nullptr || !charas->isGroupFading(cmd.getIntOr(1, 0));
         return true;
+    case kCharaScaleMoveWait:
+        done = charas == nullptr || !charas->isGroupScaling(cmd.getIntOr(1, 0));
+        return true;
     case kEventEndWait:
         done = !m_battle->isEventEndPending();
         if (done) {
@@ -303,8 +310,13 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
         const int32_t number = nextInt(-1);
         const int32_t keepRotation = nextInt(0);
         const int32_t slot = nextInt(-1);
-        if (BtlChara* chara = byBattleId(owner))
-            chara->createChild(number, keepRotation != 0, slot);
+        Vector3 scale(1.0f, 1.0f, 1.0f);
+        for (int32_t i = 0; i < 3; ++i)
+            cmd.readFloat(cursor, scale[i]);
+        BtlChara* chara = byBattleId(owner);
+        BtlChara* child = chara != nullptr ? chara->createChild(number, keepRotation != 0, slot) : nullptr;
+        if (child != nullptr && child->getModel() != nullptr)
+            child->getModel()->setScale(scale);
         return true;
     }
     case kAddEffectSlot: {
@@ -391,6 +403,28 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
         if (charas != nullptr)
             charas->resetGroupPositions(nextInt(0));
         return true;
+    case kCharaScaleMoveSet: {
+        const int32_t selection = nextInt(0);
+        Vector3 scale(1.0f, 1.0f, 1.0f);
+        for (int32_t i = 0; i < 3; ++i)
+            cmd.readFloat(cursor, scale[i]);
+        float seconds = 1.0f;
+        cmd.readFloat(cursor, seconds);
+        const int32_t curve = nextInt(0);
+        if (charas != nullptr)
+            charas->setGroupScaleCurve(scale, seconds, curve, selection);
+        return true;
+    }
+    case kCharaMotionSet: {
+        const int32_t selection = nextInt(0);
+        const int32_t motion = nextInt(0);
+        nextInt(0);
+        float blend = 0.0f;
+        cmd.readFloat(cursor, blend);
+        if (charas != nullptr)
+            charas->playGroupMotion(motion, blend, selection);
+        return true;
+    }
     case kSkillExec:
         runSkillCommand(cmd);
         return true;

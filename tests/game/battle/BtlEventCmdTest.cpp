@@ -10,6 +10,7 @@
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
+#include "event/chara/Chara.h"
 #include "battle/chara/BtlEventExecChara.h"
 #include "battle/state/BtlState.h"
 
@@ -237,6 +238,29 @@ TEST_F(BtlEventCmdTest, StageColourEffectAndHudVisibilityCommands) {
     EXPECT_EQ(field->getExtraEffect(), -1);
     EXPECT_TRUE(cmd->dispatch(command({0x72000024u, 1u})));
     EXPECT_GE(field->getExtraEffect(), 0);
+}
+
+TEST_F(BtlEventCmdTest, GroupScaleCommandsAndTheChildsScale) {
+    ASSERT_NE(party->getModel(), nullptr);
+    // The party (selection 6) grows to twice its size over a second; the wait holds meanwhile.
+    EXPECT_TRUE(cmd->dispatch(command({0x72000016u, 6u, 200u, 200u, 200u, 100u, 0u})));
+    EXPECT_TRUE(charas().isGroupScaling(BtlCharaMgr::kSelectParty));
+    EXPECT_FALSE(charas().isGroupScaling(BtlCharaMgr::kSelectMonsters));
+    bool done = true;
+    EXPECT_TRUE(cmd->checkWait(command({0x72000017u, 6u}), done));
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(cmd->checkWait(command({0x72000017u, 7u}), done));
+    EXPECT_TRUE(done);
+
+    // A child takes the command's scale (hundredths; 1.0 for words left out).
+    charas().setActor(party);
+    EXPECT_TRUE(cmd->dispatch(command({0x72000005u, 10000u, 600u, 0u, uint32_t(-1), 50u, 150u})));
+    BtlChara* child = party->getChild(0);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->getModel(), nullptr);
+    EXPECT_FLOAT_EQ(child->getModel()->getScale()[0], 0.5f);
+    EXPECT_FLOAT_EQ(child->getModel()->getScale()[1], 1.5f);
+    EXPECT_FLOAT_EQ(child->getModel()->getScale()[2], 1.0f);
 }
 
 TEST_F(BtlEventCmdTest, AfterTheBattleFinishedCharacterCommandsAreNeitherRunNorWaitedOn) {

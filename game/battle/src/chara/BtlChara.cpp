@@ -11,6 +11,8 @@
 #include "battle/chara/BtlEventExecChara.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlSkillEffect.h"
+#include "battle/BtlCamera.h"
+#include "camera/EventExecCamera.h"
 #include "event/EventCmdArgList.h"
 #include "save/PartyDataManager.h"
 #include "battle/BtlSupportChara.h"
@@ -564,4 +566,24 @@ void BtlChara::appendSkillDataEffects(int32_t skillId, std::vector<SkillEffect>&
         effect.values[3] = action.paramMax1;
         list.push_back(effect);
     }
+}
+
+bool BtlChara::handleCameraCommand(const EventCmdArgList& cmd) {
+    // The character quake codes follow the camera's quake codes in the same order and with the
+    // same arguments after the character word. The target attachment (0x73000091) carries one
+    // word more than the camera's form and has no camera counterpart here.
+    constexpr uint32_t kFirstCharaQuake = 0x73000089u;
+    constexpr uint32_t kLastCharaQuake = 0x73000093u;
+    constexpr uint32_t kCharaQuakeAttach = 0x73000091u;
+    const uint32_t code = cmd.getCode();
+    if (code < kFirstCharaQuake || code > kLastCharaQuake || code == kCharaQuakeAttach || cmd.size() < 2)
+        return false;
+    BtlCamera* camera = m_battle != nullptr ? m_battle->getCamera() : nullptr;
+    EventExecCamera* exec = camera != nullptr ? camera->getEventExec() : nullptr;
+    if (exec == nullptr)
+        return false;
+    std::vector<uint32_t> words = cmd.words();
+    words.erase(words.begin() + 1);
+    words[0] = ECT_CAMERA_QUAKE_PARAM_SET + (code - kFirstCharaQuake);
+    return exec->execCommand(EventCmdArgList(std::move(words)));
 }

@@ -14,6 +14,7 @@
 #include "battle/chara/BtlHitRecord.h"
 #include "vxgl/math/Vector.h"
 
+class EventCmdArgList;
 class BtlEventExecChara;
 class BtlSupportChara;
 class Chara;
@@ -274,6 +275,10 @@ public:
     // A remote weapon built from this character's hit record (one hit), kept by it like a child;
     // null when the manager refuses it.
     BtlChara* createChildWithHit(int32_t charaNo, bool keepRotation, int32_t slot, int32_t arg);
+    // A camera-quake command of a character's skill event (word 1 names the character): run on the
+    // battle camera's shake as the camera's own quake command with the same arguments. Answers
+    // whether it was carried out (false without a camera or for a code with no camera form).
+    bool handleCameraCommand(const EventCmdArgList& cmd);
     void setCreator(BtlChara* creator) { m_creator = creator; }
     BtlChara* getCreator() const { return m_creator; }
     void addChild(BtlChara* chara) { m_children.push_back(chara); }
