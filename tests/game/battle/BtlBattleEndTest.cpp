@@ -11,6 +11,7 @@
 #include "BattleTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
@@ -21,6 +22,7 @@
 #include "battle/state/BtlStateResultDropItem.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/GameModeFactory.h"
+#include "event/chara/Chara.h"
 #include "core/RunningBattles.h"
 #include "platform/Input.h"
 #include "save/SystemDataOption.h"
@@ -188,6 +190,43 @@ TEST_F(BtlBattleEndTest, TheCloseOfAWonBattleCrossFadesIntoTheClosingShot) {
     close->enter();
     EXPECT_EQ(postEffects->getListedCount(), listed + 1);
     battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, TheResultBeginsWithTheHudFadingOut) {
+    makeBattle();
+    battle->start();
+    ASSERT_NE(addParty(0, 0, 10), nullptr);
+    BtlHudMgr* hud = battle->getHudMgr();
+    hud->showBasic(0.0f);
+    ASSERT_TRUE(hud->isBasicOpen());
+    BtlState* result = battle->getStateMgr()->getState(32);
+    ASSERT_NE(result, nullptr);
+    result->enter();
+    EXPECT_FALSE(hud->isBasicOpen());
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, AFallenMonsterFadesOutAndOneThatRanAwayIsHidden) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    BtlChara* fallen = b->getCharaMgr()->createMonster(0);
+    BtlChara* runner = b->getCharaMgr()->createMonster(0);
+    ASSERT_NE(fallen, nullptr);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(fallen->getModel(), nullptr);
+    ASSERT_FALSE(fallen->getModel()->isColorFading());
+    // The defeat sequence starts its colour move at once.
+    fallen->onDefeated(false);
+    EXPECT_TRUE(fallen->getModel()->isColorFading());
+    // An escaped monster is hidden by its hide list (queued, so it runs with the next frame) and
+    // does not fade.
+    runner->setFlag(BTL_FLAG_ESCAPED, true);
+    runner->onDefeated(false);
+    EXPECT_TRUE(runner->getModel()->isShown());
+    frame(false);
+    EXPECT_FALSE(runner->getModel()->isColorFading());
+    EXPECT_FALSE(runner->getModel()->isShown());
 }
 
 TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {

@@ -201,19 +201,23 @@ void BtlChara::onDefeated(bool instant) {
     m_flags[BTL_FLAG_AUTO_REVIVE] = revivable;
     m_flags[BTL_FLAG_REVIVED] = false;
     if (m_flags[BTL_FLAG_ESCAPED]) {
+        // A monster that ran away leaves the scene through its own command list.
         if (getSide() != BTL_SIDE_PARTY)
-            setModelVisible(false);
+            hideByCommand();
         return;
     }
     if (instant) {
         setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
         setModelVisible(false);
+        return;
     }
+    playDefeat();
 }
 
 void BtlChara::onRevived() {
     if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
         m_battle->getTimeline()->onCharaRevived(this);
+    playRevive();
 }
 
 bool BtlChara::setupModel() {
