@@ -13,6 +13,8 @@
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlCharaParty.h"
 #include "battle/chara/BtlCharaReaction.h"
+#include "battle/chara/BtlEventExecChara.h"
+#include "event/chara/Chara.h"
 #include "core/SkillQueries.h"
 #include "data/SkillData.h"
 #include "core/MonsterDataManager.h"
@@ -636,6 +638,39 @@ TEST_F(BtlMotionScriptTest, SequencesOfAMonster) {
                                      0x74000006u, 0, 0, 0, 0, 50, 0, 0x73000052u, 10064, 0x7300005eu, 10064, 1,
                                      0x73000051u, 10064, 1060, kNone, 0, 0x73000051u, 10064, 1061, kNone, 0, 0x70000001u, 150, kSlot, 59, kNone}));
     EXPECT_TRUE(build(monster, BtlMotionScript::Revive, BtlMotionRun::None).empty());
+}
+
+TEST_F(BtlMotionScriptTest, ResetPoseReturnsTheCharacterToItsRestingPlace) {
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    for (BtlChara* chara : {member, monster}) {
+        ASSERT_NE(chara->getModel(), nullptr);
+        chara->setModelHomePosition(Vector3(10.0f, 0.0f, 20.0f));
+        chara->setModelPosition(Vector3(300.0f, 5.0f, -40.0f));
+        chara->setModelRotation(Vector3(0.0f, 1.0f, 0.0f));
+        chara->setFlag(BTL_FLAG_MARKER1, true);
+        chara->setFlag(BTL_FLAG_MARKER2, true);
+        chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.5f));
+        // A command waiting in the character's queue is dropped.
+        chara->getExecA()->getQueue()->push(EventCmdArgList(std::vector<uint32_t>{0x7300004fu, 0u, 1u, 1u}));
+    }
+    member->resetPose(true);
+    monster->resetPose(false);
+    for (BtlChara* chara : {member, monster}) {
+        EXPECT_FALSE(chara->getFlag(BTL_FLAG_MARKER1));
+        EXPECT_FALSE(chara->getFlag(BTL_FLAG_MARKER2));
+        EXPECT_TRUE(chara->getExecA()->getQueue()->isEmpty());
+        EXPECT_FLOAT_EQ(chara->getModelPosition().getX(), 10.0f);
+        EXPECT_FLOAT_EQ(chara->getModelPosition().getZ(), 20.0f);
+    }
+    // The party faces the monsters (turned round); the others face forward.
+    EXPECT_FLOAT_EQ(member->getModel()->getRotation().getY(), 3.1415927f);
+    EXPECT_FLOAT_EQ(monster->getModel()->getRotation().getY(), 0.0f);
+    // Fading in starts from transparent when asked; without it the colour stays.
+    EXPECT_TRUE(member->getModel()->isColorFading());
+    EXPECT_FLOAT_EQ(monster->getModel()->getColor()[3], 0.5f);
 }
 
 TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {

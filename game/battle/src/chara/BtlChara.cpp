@@ -21,6 +21,7 @@
 #include "data/SkillData.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
+#include "event/chara/EventExecChara.h"
 
 namespace {
 
@@ -493,6 +494,27 @@ void BtlChara::resetEventQueues() {
         m_execA->resetQueue();
     if (m_execB != nullptr)
         m_execB->resetQueue();
+    // The model's own queues too; a linked part's model is its body's.
+    if (m_model != nullptr && m_body == nullptr)
+        for (EventExec* exec : {static_cast<EventExec*>(m_model->getEventExec1()),
+                                static_cast<EventExec*>(m_model->getEventExec2())})
+            if (exec != nullptr)
+                exec->resetQueue();
+}
+
+void BtlChara::resetPose(bool fadeIn) {
+    m_flags[BTL_FLAG_MARKER2] = false;
+    m_flags[BTL_FLAG_MARKER1] = false;
+    resetEventQueues();
+    if (m_model != nullptr) {
+        if (fadeIn && m_model->getColor()[3] != 1.0f) {
+            setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+            fadeModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f), 0.5f, 0);
+        }
+        setModelRotation(getSide() != BTL_SIDE_PARTY ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(0.0f, 3.1415927f, 0.0f));
+        setModelPosition(getModelHomePosition());
+    }
+    playIdlePose();
 }
 
 void BtlChara::setModelPosition(const Vector3& position) {

@@ -26,7 +26,7 @@ void BtlStateDeadBoss::enter() {
         btlcamera::cameraPreset(battle, kClosePreset);
         if (boss != nullptr && boss->playDeadMacro()) {
             if (BtlChara* actor = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr)
-                actor->playIdlePose();
+                actor->resetPose(false);
             setWaitingEvent(true);
             return;
         }

@@ -117,7 +117,7 @@ void BtlStateResultStart::playVictoryScene() {
     charas->setActor(winner);
     battle->setBattleVar(21, winner->getBattleId());
     winner->setModelColor(kOpaqueWhite);
-    winner->playIdlePose();
+    winner->resetPose(false);
     winner->setModelPosition(Vector3(0.0f, 0.0f, 700.0f));
     if (BtlField* field = battle->getField())
         field->dim(0.0f);

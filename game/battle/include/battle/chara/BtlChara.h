@@ -62,6 +62,9 @@ enum BtlCharaFlag : int32_t {
     BTL_FLAG_AUTO_REVIVE = 15,
     BTL_FLAG_REVIVED = 16,
     BTL_FLAG_ACTION_DONE = 17,
+    // Set when a skill event's marker of kind 2 (18) or kind 1 (19) arrived.
+    BTL_FLAG_MARKER2 = 18,
+    BTL_FLAG_MARKER1 = 19,
     BTL_FLAG_ANIMATES = 21,
     BTL_FLAG_KEEP_ON_CREATOR_EXIT = 22,
 };
@@ -241,7 +244,12 @@ public:
     BtlEventExecChara* getExecB() const { return m_execB; }
     BtlEventExecChara* getActiveExec() const { return m_useExecB ? m_execB : m_execA; }
     // Drops the commands both executors still hold.
+    // Empties the battle executors' queues and the model's.
     void resetEventQueues();
+    // Back to the resting pose: the marker flags cleared, the queues emptied, the model faced
+    // forward (the party turned round) on its home position, faded in when asked and not opaque,
+    // then the idle pose.
+    void resetPose(bool fadeIn);
     void setUseExecB(bool value) { m_useExecB = value; }
     // The event-slot base the character was created under (its effect slots are offset by it).
     int32_t getEventSlotBase() const { return m_eventSlotBase; }
