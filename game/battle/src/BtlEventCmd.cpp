@@ -4,14 +4,20 @@
 #include <cmath>
 
 #include "battle/BtlBoss.h"
+#include "battle/BtlCamera.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlField.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
 #include "battle/state/BtlStateMgr.h"
+#include "camera/EventExecCamera.h"
+#include "camera/PositionTarget.h"
 #include "event/Contrast.h"
+#include "event/chara/Chara.h"
 
 namespace {
 
@@ -25,10 +31,19 @@ constexpr uint32_t kDelChara = 0x72000008u;
 constexpr uint32_t kDelCharaAll = 0x72000009u;
 constexpr uint32_t kDelEffectCharaAll = 0x7200000au;
 constexpr uint32_t kStageChange = 0x7200000bu;
+constexpr uint32_t kStageColorSet = 0x7200000du;
+constexpr uint32_t kStageColorMoveSet = 0x7200000eu;
+constexpr uint32_t kStageColorMoveWait = 0x7200000fu;
+constexpr uint32_t kStageObjectSet = 0x72000010u;
+constexpr uint32_t kHudVisibleSet = 0x72000011u;
+constexpr uint32_t kStageEffectSet = 0x72000024u;
 constexpr uint32_t kCharaColorMoveSet = 0x72000012u;
 constexpr uint32_t kCharaColorMoveWait = 0x72000013u;
 constexpr uint32_t kCharaVisibleSet = 0x72000014u;
 constexpr uint32_t kCharaPosReset = 0x72000015u;
+constexpr uint32_t kCharaScaleMoveSet = 0x72000016u;
+constexpr uint32_t kCharaScaleMoveWait = 0x72000017u;
+constexpr uint32_t kCharaMotionSet = 0x72000018u;
 constexpr uint32_t kSkillExec = 0x72000019u;
 constexpr uint32_t kEventEndWait = 0x7200001au;
 constexpr uint32_t kBossNotify = 0x72000023u;
@@ -84,9 +99,16 @@ int32_t charaArgumentPosition(uint32_t code) {
 // A colour word of the character commands: 128 is full intensity.
 float charaColourWord(int32_t word) { return float(word) / 128.0f; }
 
+constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
 } // namespace
 
 bool BtlEventCmd::isBattleFinished() const { return m_battle == nullptr || m_battle->isEnded(); }
+
+EventExec* BtlEventCmd::cameraExec() const {
+    BtlCamera* camera = m_battle != nullptr ? m_battle->getCamera() : nullptr;
+    return camera != nullptr ? camera->getEventExec() : nullptr;
+}
 
 void BtlEventCmd::remapCharaArgument(EventCmdArgList& cmd) const {
     BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
@@ -117,6 +139,8 @@ bool BtlEventCmd::dispatch(const EventCmdArgList& command) {
         return true;
     if (m_battle == nullptr)
         return false;
+    if (EventExec* camera = cameraExec(); camera != nullptr && camera->acceptCommand(cmd))
+        return true;
     if (BtlCharaMgr* charas = m_battle->getCharaMgr(); charas != nullptr && charas->execEventCommand(cmd))
         return true;
     Contrast* contrast = m_battle->getContrast();
@@ -130,6 +154,8 @@ bool BtlEventCmd::dispatchTimed(float dt, const EventCmdArgList& command) {
         return true;
     if (m_battle == nullptr)
         return false;
+    if (EventExec* camera = cameraExec(); camera != nullptr && camera->pushCommand(dt, cmd))
+        return true;
     if (BtlCharaMgr* charas = m_battle->getCharaMgr(); charas != nullptr && charas->execEventCommandTimed(dt, cmd))
         return true;
     Contrast* contrast = m_battle->getContrast();
@@ -139,9 +165,12 @@ bool BtlEventCmd::dispatchTimed(float dt, const EventCmdArgList& command) {
 void BtlEventCmd::update(float dt) {
     if (m_battle == nullptr)
         return;
-    if (!isBattleFinished())
+    if (!isBattleFinished()) {
+        if (EventExec* camera = cameraExec())
+            camera->processQueue(dt);
         if (BtlCharaMgr* charas = m_battle->getCharaMgr())
             charas->updateEventCommands(dt);
+    }
     if (Contrast* contrast = m_battle->getContrast())
         contrast->processQueue(dt);
 }
@@ -160,6 +189,9 @@ bool BtlEventCmd::checkWait(const EventCmdArgList& cmd, bool& done) {
     case kCharaColorMoveWait:
         done = charas == nullptr || !charas->isGroupFading(cmd.getIntOr(1, 0));
         return true;
+    case kCharaScaleMoveWait:
+        done = charas == nullptr || !charas->isGroupScaling(cmd.getIntOr(1, 0));
+        return true;
     case kEventEndWait:
         done = !m_battle->isEventEndPending();
         if (done) {
@@ -171,11 +203,18 @@ bool BtlEventCmd::checkWait(const EventCmdArgList& cmd, bool& done) {
     case kMovieWait:
         done = !m_battle->isMoviePlaying();
         return true;
+    case kStageColorMoveWait:
+        done = m_battle->getField() == nullptr || !m_battle->getField()->isColourMoving();
+        return true;
     default:
         break;
     }
-    if (!isBattleFinished() && charas != nullptr && charas->checkEventWait(cmd, done))
-        return true;
+    if (!isBattleFinished()) {
+        if (EventExec* camera = cameraExec(); camera != nullptr && camera->checkWait(cmd, done))
+            return true;
+        if (charas != nullptr && charas->checkEventWait(cmd, done))
+            return true;
+    }
     Contrast* contrast = m_battle->getContrast();
     return contrast != nullptr && contrast->checkWait(cmd, done);
 }
@@ -209,7 +248,11 @@ bool BtlEventCmd::query(const EventCmdArgList& cmd, EventQueryResult& result) {
     default:
         break;
     }
-    return !isBattleFinished() && charas != nullptr && charas->queryEvent(cmd, result);
+    if (isBattleFinished())
+        return false;
+    if (EventExec* camera = cameraExec(); camera != nullptr && camera->queryCommand(cmd, result))
+        return true;
+    return charas != nullptr && charas->queryEvent(cmd, result);
 }
 
 void BtlEventCmd::onResume() {
@@ -267,8 +310,13 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
         const int32_t number = nextInt(-1);
         const int32_t keepRotation = nextInt(0);
         const int32_t slot = nextInt(-1);
-        if (BtlChara* chara = byBattleId(owner))
-            chara->createChild(number, keepRotation != 0, slot);
+        Vector3 scale(1.0f, 1.0f, 1.0f);
+        for (int32_t i = 0; i < 3; ++i)
+            cmd.readFloat(cursor, scale[i]);
+        BtlChara* chara = byBattleId(owner);
+        BtlChara* child = chara != nullptr ? chara->createChild(number, keepRotation != 0, slot) : nullptr;
+        if (child != nullptr && child->getModel() != nullptr)
+            child->getModel()->setScale(scale);
         return true;
     }
     case kAddEffectSlot: {
@@ -295,6 +343,42 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
     case kStageChange:
         m_battle->changeStage(nextInt(0));
         return true;
+    case kStageColorSet:
+    case kStageColorMoveSet: {
+        const float r = charaColourWord(nextInt(0));
+        const float g = charaColourWord(nextInt(0));
+        const float b = charaColourWord(nextInt(0));
+        const float a = charaColourWord(nextInt(0));
+        float seconds = 1.0f;
+        cmd.readFloat(cursor, seconds);
+        const int32_t curve = nextInt(0);
+        if (BtlField* field = m_battle->getField()) {
+            if (code == kStageColorSet)
+                field->setColour(Vector4(r, g, b, a));
+            else
+                field->moveColour(Vector4(r, g, b, a), seconds, curve);
+        }
+        return true;
+    }
+    case kStageObjectSet:
+        runStageObjectCommand(cmd);
+        return true;
+    case kHudVisibleSet: {
+        const int32_t show = nextInt(0);
+        float seconds = 0.0f;
+        cmd.readFloat(cursor, seconds);
+        if (BtlHudMgr* hud = m_battle->getHudMgr()) {
+            if (show != 0)
+                hud->showBasic(seconds);
+            else
+                hud->hideBasic(seconds);
+        }
+        return true;
+    }
+    case kStageEffectSet:
+        if (BtlField* field = m_battle->getField())
+            field->setExtraEffect(nextInt(0) != 0);
+        return true;
     case kCharaColorMoveSet: {
         const int32_t selection = nextInt(0);
         const float r = charaColourWord(nextInt(0));
@@ -319,6 +403,28 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
         if (charas != nullptr)
             charas->resetGroupPositions(nextInt(0));
         return true;
+    case kCharaScaleMoveSet: {
+        const int32_t selection = nextInt(0);
+        Vector3 scale(1.0f, 1.0f, 1.0f);
+        for (int32_t i = 0; i < 3; ++i)
+            cmd.readFloat(cursor, scale[i]);
+        float seconds = 1.0f;
+        cmd.readFloat(cursor, seconds);
+        const int32_t curve = nextInt(0);
+        if (charas != nullptr)
+            charas->setGroupScaleCurve(scale, seconds, curve, selection);
+        return true;
+    }
+    case kCharaMotionSet: {
+        const int32_t selection = nextInt(0);
+        const int32_t motion = nextInt(0);
+        nextInt(0);
+        float blend = 0.0f;
+        cmd.readFloat(cursor, blend);
+        if (charas != nullptr)
+            charas->playGroupMotion(motion, blend, selection);
+        return true;
+    }
     case kSkillExec:
         runSkillCommand(cmd);
         return true;
@@ -446,4 +552,25 @@ void BtlEventCmd::playPartyEffectCommand(const EventCmdArgList& cmd) {
     if (row < 0 || row >= GameModeBattle::kPartyEffectRows)
         return;
     m_battle->playPartyEffects(row, cmd.getIntOr(2, 0));
+}
+
+void BtlEventCmd::runStageObjectCommand(const EventCmdArgList& cmd) {
+    int32_t cursor = 1;
+    int32_t number = 0;
+    cmd.readInt(cursor, number);
+    float yaw = 0.0f;
+    const Vector3 position = readTargetPosition(cmd, cursor, &yaw);
+    int32_t degrees[3] = {0, 0, 0};
+    for (int32_t& d : degrees)
+        cmd.readInt(cursor, d);
+    float scale[3] = {0.0f, 0.0f, 0.0f};
+    for (float& f : scale)
+        cmd.readFloat(cursor, f);
+    float seconds = 0.0f;
+    cmd.readFloat(cursor, seconds);
+    // The object faces as its target does, turned by the command's own yaw.
+    const Vector3 rotation(float(degrees[0]) * kDegreesToRadians, float(degrees[1]) * kDegreesToRadians + yaw,
+                           float(degrees[2]) * kDegreesToRadians);
+    if (BtlField* field = m_battle->getField())
+        field->showStageObject(number, position, rotation, Vector3(scale[0], scale[1], scale[2]), seconds);
 }

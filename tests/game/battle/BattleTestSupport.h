@@ -101,6 +101,8 @@ private:
 };
 inline Chara* recordChara(int32_t, int32_t charaId, int32_t baseId, vxgl::CScene*, int32_t, bool) {
     Chara* model = new RecordedChara(charaId, baseId);
+    // Command executors as the game's characters have them, so model commands reach the model.
+    model->createEventExecs();
     createdModels().push_back(model);
     return model;
 }

@@ -11,14 +11,18 @@
 #include "BattleTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/data/BtlEncountSource.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/data/BtlTreasure.h"
+#include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/GameModeFactory.h"
+#include "event/chara/Chara.h"
 #include "core/RunningBattles.h"
 #include "platform/Input.h"
 #include "save/SystemDataOption.h"
@@ -165,6 +169,64 @@ TEST_F(BtlBattleEndTest, AWonBattleBooksItsOutcomeCommitsItsTreasureAndPops) {
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     EXPECT_EQ(UserDataKnowledge::getItemLevel(kBonusItem), BtlTreasure::kKnownLevel);
     EXPECT_EQ(getCurrentBattle(), nullptr);
+}
+
+TEST_F(BtlBattleEndTest, TheCloseOfAWonBattleCrossFadesIntoTheClosingShot) {
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_EQ(battle->checkResult(), 0);
+    PostEffectManager* postEffects = battle->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    const int32_t listed = postEffects->getListedCount();
+    BtlState* close = battle->getStateMgr()->getState(30);
+    ASSERT_NE(close, nullptr);
+    close->enter();
+    EXPECT_EQ(postEffects->getListedCount(), listed + 1);
+    // A lost battle closes without it.
+    fall(member);
+    ASSERT_EQ(battle->checkResult(), 2);
+    close->enter();
+    EXPECT_EQ(postEffects->getListedCount(), listed + 1);
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, TheResultBeginsWithTheHudFadingOut) {
+    makeBattle();
+    battle->start();
+    ASSERT_NE(addParty(0, 0, 10), nullptr);
+    BtlHudMgr* hud = battle->getHudMgr();
+    hud->showBasic(0.0f);
+    ASSERT_TRUE(hud->isBasicOpen());
+    BtlState* result = battle->getStateMgr()->getState(32);
+    ASSERT_NE(result, nullptr);
+    result->enter();
+    EXPECT_FALSE(hud->isBasicOpen());
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, AFallenMonsterFadesOutAndOneThatRanAwayIsHidden) {
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    BtlChara* fallen = b->getCharaMgr()->createMonster(0);
+    BtlChara* runner = b->getCharaMgr()->createMonster(0);
+    ASSERT_NE(fallen, nullptr);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_NE(fallen->getModel(), nullptr);
+    ASSERT_FALSE(fallen->getModel()->isColorFading());
+    // The defeat sequence starts its colour move at once.
+    fallen->onDefeated(false);
+    EXPECT_TRUE(fallen->getModel()->isColorFading());
+    // An escaped monster is hidden by its hide list (queued, so it runs with the next frame) and
+    // does not fade.
+    runner->setFlag(BTL_FLAG_ESCAPED, true);
+    runner->onDefeated(false);
+    EXPECT_TRUE(runner->getModel()->isShown());
+    frame(false);
+    EXPECT_FALSE(runner->getModel()->isColorFading());
+    EXPECT_FALSE(runner->getModel()->isShown());
 }
 
 TEST_F(BtlBattleEndTest, EachEndPathBooksItsResultAndItsCounters) {

@@ -12,6 +12,11 @@
 #include "battle/BtlThink.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlCharaParty.h"
+#include "battle/chara/BtlCharaReaction.h"
+#include "battle/chara/BtlEventExecChara.h"
+#include "event/chara/Chara.h"
+#include "core/SkillQueries.h"
+#include "data/SkillData.h"
 #include "core/MonsterDataManager.h"
 #include "save/SystemDataOption.h"
 
@@ -31,6 +36,7 @@ protected:
     }
     void TearDown() override {
         SystemDataOption::setGameOptionLevel(1);
+        SkillData::releaseInstance();
         BattleTest::TearDown();
     }
     BtlCharaMonster* monster(int32_t enemy) { return dynamic_cast<BtlCharaMonster*>(charas().createMonster(enemy)); }
@@ -353,6 +359,107 @@ TEST_F(BtlCharaRulesTest, MonsterSkillIdsIgnoreTheForcedSkill) {
     EXPECT_EQ(m->getIndex(), 13);
 }
 
+TEST_F(BtlCharaRulesTest, FloorRulesHoldAMonstersHpAndTellWhenItStandsThere) {
+    BtlCharaMonster* m = monster(0);
+    ASSERT_NE(m, nullptr);
+    m->setBaseParam(3, 200);
+    m->setParam(1, 200);
+    const int32_t self = m->getCharaId();
+    // Without a floor rule the floor is 0: a monster stands at it only when down.
+    int32_t hp = -5;
+    m->adjustHp(hp);
+    EXPECT_EQ(hp, -5);
+    EXPECT_FALSE(m->isAtHpFloor());
+
+    struct Rule {
+        int32_t kind;
+        int32_t condition;
+        int32_t chara;
+        int32_t percent;
+    };
+    // Only kinds 16 and 17 with an HP-threshold condition (3 or 8) naming the monster itself count;
+    // the largest floor wins.
+    const Rule rules[] = {{16, 3, self, 25}, {17, 8, self, 40}, {16, 3, self + 1, 90}, {0, 8, self, 90}, {16, 21, self, 90}};
+    BtlCharaReactionMgr& reactions = m->getReactions();
+    for (const Rule& r : rules) {
+        const int32_t record[] = {0, r.kind, r.chara, r.percent, -1};
+        reactions.addEnemyReaction(record);
+        BtlCharaReaction* rule = reactions.getRule(reactions.getCount() - 1);
+        ASSERT_NE(rule, nullptr);
+        EXPECT_EQ(rule->kind, r.kind);
+        rule->condition = r.condition;
+    }
+    struct Case {
+        int32_t in;
+        int32_t out;
+    };
+    const Case cases[] = {{0, 80}, {-30, 80}, {79, 80}, {80, 80}, {150, 150}};
+    for (const Case& c : cases) {
+        hp = c.in;
+        m->adjustHp(hp);
+        EXPECT_EQ(hp, c.out) << c.in;
+    }
+    // Damage runs through the floor: 190 taken from 200 leaves 80, which is the floor.
+    int32_t amount = 190;
+    m->applyHpDamage(amount, false, 0, false);
+    EXPECT_EQ(m->getParam(1), 80);
+    EXPECT_TRUE(m->isAtHpFloor());
+    m->setParam(1, 81);
+    EXPECT_FALSE(m->isAtHpFloor());
+
+    // A part linked to a body is held by its body only.
+    BtlCharaMonster* part = monster(0);
+    ASSERT_NE(part, nullptr);
+    part->setBaseParam(3, 200);
+    const int32_t record[] = {0, 16, part->getCharaId(), 50, -1};
+    part->getReactions().addEnemyReaction(record);
+    part->getReactions().getRule(part->getReactions().getCount() - 1)->condition = 3;
+    hp = 10;
+    part->adjustHp(hp);
+    EXPECT_EQ(hp, 100);
+    part->linkTo(m);
+    hp = 10;
+    part->adjustHp(hp);
+    EXPECT_EQ(hp, 10);
+}
+
+TEST_F(BtlCharaRulesTest, MonsterSkillEffectsComeFromTheSkillDataAndFollowTheForcedSkill) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    BtlCharaMonster* m = monster(0);
+    ASSERT_NE(m, nullptr);
+    // The used action slots of a skill's record as effect entries: act tag, then the two ranges.
+    auto fromRecord = [](int32_t skillId) {
+        std::vector<std::vector<int32_t>> out;
+        if (const SkillRecord* record = getSkillRecord(skillId))
+            for (const SkillActionEntry& a : record->actions)
+                if (a.act >= 0)
+                    out.push_back({a.act, a.paramMin0, a.paramMax0, a.paramMin1, a.paramMax1});
+        return out;
+    };
+    auto effectsOf = [&](int32_t index) {
+        std::vector<BtlChara::SkillEffect> list;
+        m->getSkillEffects(index, list);
+        std::vector<std::vector<int32_t>> out;
+        for (const BtlChara::SkillEffect& e : list)
+            out.push_back({e.effectId, e.values[0], e.values[1], e.values[2], e.values[3]});
+        return out;
+    };
+    const int32_t own = m->getSkillId(0);
+    ASSERT_FALSE(fromRecord(own).empty());
+    EXPECT_EQ(effectsOf(0), fromRecord(own));
+    EXPECT_TRUE(effectsOf(25).empty()) << "an index outside the form's list has no effects";
+    // A forced skill brings its effects while the skill id stays the slot's own.
+    int32_t forced = -1;
+    for (int32_t id = 0; id < kSkillIdCount && forced < 0; ++id)
+        if (!fromRecord(id).empty() && fromRecord(id) != fromRecord(own))
+            forced = id;
+    ASSERT_GE(forced, 0);
+    m->setVar(30, forced);
+    EXPECT_EQ(effectsOf(0), fromRecord(forced));
+    EXPECT_EQ(m->getSkillId(0), own);
+}
+
 // ---- party members ----
 
 TEST_F(BtlCharaRulesTest, MemberParametersComeFromTheRecordsSums) {
@@ -531,6 +638,39 @@ TEST_F(BtlMotionScriptTest, SequencesOfAMonster) {
                                      0x74000006u, 0, 0, 0, 0, 50, 0, 0x73000052u, 10064, 0x7300005eu, 10064, 1,
                                      0x73000051u, 10064, 1060, kNone, 0, 0x73000051u, 10064, 1061, kNone, 0, 0x70000001u, 150, kSlot, 59, kNone}));
     EXPECT_TRUE(build(monster, BtlMotionScript::Revive, BtlMotionRun::None).empty());
+}
+
+TEST_F(BtlMotionScriptTest, ResetPoseReturnsTheCharacterToItsRestingPlace) {
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    for (BtlChara* chara : {member, monster}) {
+        ASSERT_NE(chara->getModel(), nullptr);
+        chara->setModelHomePosition(Vector3(10.0f, 0.0f, 20.0f));
+        chara->setModelPosition(Vector3(300.0f, 5.0f, -40.0f));
+        chara->setModelRotation(Vector3(0.0f, 1.0f, 0.0f));
+        chara->setFlag(BTL_FLAG_MARKER1, true);
+        chara->setFlag(BTL_FLAG_MARKER2, true);
+        chara->setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.5f));
+        // A command waiting in the character's queue is dropped.
+        chara->getExecA()->getQueue()->push(EventCmdArgList(std::vector<uint32_t>{0x7300004fu, 0u, 1u, 1u}));
+    }
+    member->resetPose(true);
+    monster->resetPose(false);
+    for (BtlChara* chara : {member, monster}) {
+        EXPECT_FALSE(chara->getFlag(BTL_FLAG_MARKER1));
+        EXPECT_FALSE(chara->getFlag(BTL_FLAG_MARKER2));
+        EXPECT_TRUE(chara->getExecA()->getQueue()->isEmpty());
+        EXPECT_FLOAT_EQ(chara->getModelPosition().getX(), 10.0f);
+        EXPECT_FLOAT_EQ(chara->getModelPosition().getZ(), 20.0f);
+    }
+    // The party faces the monsters (turned round); the others face forward.
+    EXPECT_FLOAT_EQ(member->getModel()->getRotation().getY(), 3.1415927f);
+    EXPECT_FLOAT_EQ(monster->getModel()->getRotation().getY(), 0.0f);
+    // Fading in starts from transparent when asked; without it the colour stays.
+    EXPECT_TRUE(member->getModel()->isColorFading());
+    EXPECT_FLOAT_EQ(monster->getModel()->getColor()[3], 0.5f);
 }
 
 TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {

@@ -3,13 +3,18 @@
 // formula through a whole hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "BattleTestSupport.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlEtherMgr.h"
+#include "battle/BtlFieldActMgr.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlPartyList.h"
+#include "battle/BtlSupportChara.h"
+#include "battle/BtlTimeline.h"
 #include "battle/SkillEffectKind.h"
 #include "battle/chara/BtlEventAnalyzer.h"
 #include "battle/chara/BtlHitRecord.h"
@@ -17,6 +22,7 @@
 #include "battle/damage/BtlDamageStatus.h"
 #include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudDamage.h"
+#include "core/GameObjectHeap.h"
 #include "core/SkillQueries.h"
 #include "data/PartyData.h"
 #include "data/SkillData.h"
@@ -321,6 +327,43 @@ TEST_F(BtlDamageTest, PowerAdjustmentsOfTheDamageFamily) {
     EXPECT_EQ(damage->adjustPower(member, enemy, 13, 10, 20, 1.0f, 0), 10);
 }
 
+TEST_F(BtlDamageTest, ThePartyPlanGivesTheLinkRateTheOverdriveCountAndTheTimelineTheTimeLeft) {
+    BtlPartyList* plan = battle->getPartyList();
+    ASSERT_NE(plan, nullptr);
+    // Before any skill was prepared the plan holds no actions: the acting character counts as one.
+    EXPECT_EQ(damage->adjustPower(member, enemy, 314, 10, 5, 1.0f, 0), 10);
+    plan->setMaximum(4);
+    plan->addActions(3);
+    plan->takeSnapshot();
+    EXPECT_EQ(damage->adjustPower(member, enemy, 314, 10, 5, 1.0f, 0), 20) << "10 + 5 x (3 - 1)";
+
+    // The chain's step scales every entry's rate: 1.0, 1.5, 1.8, 2.0.
+    BtlHitRecord request(damage);
+    request.start(BtlHitRecord::kSourceSkill, 0, member->getBattleId(), enemy->getBattleId(), 1);
+    const BtlEffectEntry entry = entryOf(0, 10, 10);
+    const float expected[] = {1.0f, 1.5f, 1.8f};
+    for (float rate : expected) {
+        float attribute = 0.0f;
+        const float r = damage->effectiveRate(member, enemy, request, entry, attribute);
+        ASSERT_NE(attribute, 0.0f);
+        EXPECT_FLOAT_EQ(r / (entry.rate * attribute), rate) << "step " << plan->getStep();
+        plan->advanceStep(1);
+    }
+
+    // Without a current timeline entry there is no time left: 9 keeps its power and 25 counts 5.
+    BtlTimeline* timeline = battle->getTimeline();
+    ASSERT_EQ(timeline->getCurrent(), nullptr);
+    EXPECT_EQ(damage->adjustPower(member, enemy, 9, 100, 10, 1.0f, 0), 100);
+    timeline->build(&charas(), nullptr);
+    bool turn = false;
+    for (int32_t i = 0; i < 1000 && !turn; ++i)
+        turn = timeline->advance(0.1f);
+    ASSERT_TRUE(turn);
+    ASSERT_NE(timeline->getCurrent(), nullptr);
+    timeline->getCurrent()->repeats = 3;
+    EXPECT_EQ(damage->adjustPower(member, enemy, 9, 100, 10, 1.0f, 0), 70) << "100 - 10 x 3";
+}
+
 TEST_F(BtlDamageTest, TheCriticalRollNeedsACriticalSkillAndMarksTheTarget) {
     BtlChara* attacker = charas().createMonster(60);
     ASSERT_NE(attacker, nullptr);
@@ -526,6 +569,70 @@ TEST_F(BtlDamageHitTest, EffectRowsChangeTheTargetTheAttackerAndTheEther) {
         request->hit(0, 0, 1.0f);
         EXPECT_TRUE(row.check(member, enemy, battle->getEtherMgr()->getGauge())) << row.what;
     }
+}
+
+TEST_F(BtlDamageHitTest, RowsReachTheFieldActionRecordTheBossPhaseTheKnockBackAndTheSupports) {
+    auto applyRow = [&](BtlChara* attacker, BtlChara* target, int32_t id, int32_t k1, int32_t k2) {
+        charas().setActor(attacker);
+        battle->getCmdSelect()->build(0, 0);
+        target->setVar(1, 0);
+        BtlHitRecord& hit = attacker->startHit(BtlHitRecord::kSourceSkill, 0, target->getBattleId(), 1);
+        hit.setTargets(0, 1);
+        damage->setupAction(hit);
+        ASSERT_EQ(damage->getTargetList().size(), 1u);
+        BtlEffectEntry entry = entryOf(id, k1, k1);
+        entry.secondRange[0] = entry.secondRange[1] = k2;
+        damage->getEffectList() = {entry};
+        hit.hit(0, 0, 1.0f);
+    };
+    // 226: the field action manager records who added the field effect and its value.
+    applyRow(member, enemy, 226, 7, 0);
+    EXPECT_TRUE(battle->getFieldActMgr()->isEffectByParty());
+    EXPECT_EQ(battle->getFieldActMgr()->getEffectValue(), 7);
+    applyRow(enemy, member, 226, 4, 0);
+    EXPECT_FALSE(battle->getFieldActMgr()->isEffectByParty());
+    EXPECT_EQ(battle->getFieldActMgr()->getEffectValue(), 4);
+
+    // 270: outside a boss battle the phase is refused; in one it moves on and asks for the change.
+    applyRow(member, enemy, 270, 0, 0);
+    EXPECT_EQ(battle->getChainCount(), 0);
+    EXPECT_FALSE(battle->getEtherMgr()->getChainFlag());
+    setBossBattle(true);
+    applyRow(member, enemy, 270, 0, 0);
+    EXPECT_EQ(battle->getChainCount(), 1);
+    EXPECT_TRUE(battle->getEtherMgr()->getChainFlag());
+
+    // 144 at link level 3 (step 3) sends back by 1.4 x the roll.
+    BtlTimeline* timeline = battle->getTimeline();
+    timeline->build(&charas(), nullptr);
+    BtlPartyList* plan = battle->getPartyList();
+    plan->setMaximum(4);
+    plan->advanceStep(2);
+    ASSERT_EQ(plan->getStep(), 3);
+    const float before = timeline->getEntryWait(enemy, false);
+    applyRow(member, enemy, 144, 100, 0);
+    EXPECT_FLOAT_EQ(timeline->getEntryWait(enemy, false), before + 140.0f);
+    plan->resetStep();
+
+    // 312 and 327 move a party member's support charge by a hundred units a point, within
+    // 0 .. its limit. The member with the longest charge of the demo table shows the scale.
+    ASSERT_TRUE(writeDemoPartyTables(demoSink()));
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    int32_t longest = 0;
+    for (int32_t id = 1; id < 16; ++id)
+        if (BtlSupportChara(member, id).getChargeLimit() > BtlSupportChara(member, longest).getChargeLimit())
+            longest = id;
+    auto* support = createGameObject<BtlSupportChara>(member, longest);
+    member->addSupport(support);
+    const float limit = support->getChargeLimit();
+    ASSERT_GT(limit, 0.0f);
+    const float up = std::min(300.0f, limit);
+    applyRow(enemy, member, 312, 3, 0);
+    EXPECT_FLOAT_EQ(support->getCharge(), up);
+    applyRow(enemy, member, 327, 1, 0);
+    EXPECT_FLOAT_EQ(support->getCharge(), std::max(up - 100.0f, 0.0f));
+    applyRow(enemy, member, 327, 5, 0);
+    EXPECT_FLOAT_EQ(support->getCharge(), 0.0f) << "the charge never goes below empty";
 }
 
 TEST_F(BtlDamageHitTest, AGroupOfFourHitsSettlesTheFallOnItsLastHit) {

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "battle/BtlCamera.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlField.h"
+#include "battle/BtlHudMgr.h"
+#include "event/chara/Chara.h"
 #include "battle/chara/BtlEventExecChara.h"
 #include "battle/state/BtlState.h"
 
@@ -179,6 +183,84 @@ TEST_F(BtlEventCmdTest, WaitsOfTheBattleAndTheReportBackThatEndsAStatesWait) {
     top->setWaitingEvent(true);
     EXPECT_TRUE(cmd->dispatch(command({0x77000005u})));
     EXPECT_FALSE(top->isWaitingEvent());
+}
+
+TEST_F(BtlEventCmdTest, CameraCommandsReachTheBattleCamerasExecutorUntilTheBattleFinishes) {
+    BtlCamera* camera = battle->getCamera();
+    ASSERT_NE(camera, nullptr);
+    constexpr float kDegree = 3.14159265f / 180.0f;
+    // The field of view (hundredths of a degree) is set by the camera's own executor.
+    EXPECT_TRUE(cmd->dispatch(command({0x74000018u, 3000u})));
+    cmd->update(0.0f);
+    EXPECT_NEAR(camera->getFieldOfView(), 30.0f * kDegree, 1e-5f);
+    EXPECT_TRUE(cmd->dispatchTimed(0.0f, command({0x74000018u, 4500u})));
+    cmd->update(0.0f);
+    EXPECT_NEAR(camera->getFieldOfView(), 45.0f * kDegree, 1e-5f);
+
+    // After the battle has finished a queued camera command is not run.
+    battle->finish();
+    cmd->dispatch(command({0x74000018u, 6000u}));
+    cmd->update(0.0f);
+    EXPECT_NEAR(camera->getFieldOfView(), 45.0f * kDegree, 1e-5f);
+}
+
+TEST_F(BtlEventCmdTest, StageColourEffectAndHudVisibilityCommands) {
+    battle->changeStage(3);
+    BtlField* field = battle->getField();
+    ASSERT_NE(field, nullptr);
+    // Colour words: 128 is full intensity.
+    EXPECT_TRUE(cmd->dispatch(command({0x7200000du, 64u, 32u, 128u, 128u})));
+    EXPECT_FLOAT_EQ(field->getColor()[0], 0.5f);
+    EXPECT_FLOAT_EQ(field->getColor()[1], 0.25f);
+    EXPECT_FLOAT_EQ(field->getColor()[2], 1.0f);
+    // A move over a second runs until the stage has reached the colour; the wait tells.
+    EXPECT_TRUE(cmd->dispatch(command({0x7200000eu, 128u, 128u, 128u, 128u, 100u, 0u})));
+    EXPECT_TRUE(field->isColourMoving());
+    bool done = true;
+    EXPECT_TRUE(cmd->checkWait(command({0x7200000fu}), done));
+    EXPECT_FALSE(done);
+    // A time of 0 sets the colour at once, and the wait is over.
+    EXPECT_TRUE(cmd->dispatch(command({0x7200000eu, 128u, 0u, 0u, 128u, 0u, 0u})));
+    EXPECT_TRUE(cmd->checkWait(command({0x7200000fu}), done));
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(field->getColor()[1], 0.0f);
+
+    // The HUD shows and hides its basic parts.
+    BtlHudMgr* hud = battle->getHudMgr();
+    EXPECT_TRUE(cmd->dispatch(command({0x72000011u, 1u, 0u})));
+    EXPECT_TRUE(hud->isBasicOpen());
+    EXPECT_TRUE(cmd->dispatch(command({0x72000011u, 0u, 50u})));
+    EXPECT_FALSE(hud->isBasicOpen());
+
+    // The stage's extra effect: off stops it, on starts it again in object mode.
+    field->setObjectMode(true);
+    EXPECT_TRUE(cmd->dispatch(command({0x72000024u, 0u})));
+    EXPECT_EQ(field->getExtraEffect(), -1);
+    EXPECT_TRUE(cmd->dispatch(command({0x72000024u, 1u})));
+    EXPECT_GE(field->getExtraEffect(), 0);
+}
+
+TEST_F(BtlEventCmdTest, GroupScaleCommandsAndTheChildsScale) {
+    ASSERT_NE(party->getModel(), nullptr);
+    // The party (selection 6) grows to twice its size over a second; the wait holds meanwhile.
+    EXPECT_TRUE(cmd->dispatch(command({0x72000016u, 6u, 200u, 200u, 200u, 100u, 0u})));
+    EXPECT_TRUE(charas().isGroupScaling(BtlCharaMgr::kSelectParty));
+    EXPECT_FALSE(charas().isGroupScaling(BtlCharaMgr::kSelectMonsters));
+    bool done = true;
+    EXPECT_TRUE(cmd->checkWait(command({0x72000017u, 6u}), done));
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(cmd->checkWait(command({0x72000017u, 7u}), done));
+    EXPECT_TRUE(done);
+
+    // A child takes the command's scale (hundredths; 1.0 for words left out).
+    charas().setActor(party);
+    EXPECT_TRUE(cmd->dispatch(command({0x72000005u, 10000u, 600u, 0u, uint32_t(-1), 50u, 150u})));
+    BtlChara* child = party->getChild(0);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->getModel(), nullptr);
+    EXPECT_FLOAT_EQ(child->getModel()->getScale()[0], 0.5f);
+    EXPECT_FLOAT_EQ(child->getModel()->getScale()[1], 1.5f);
+    EXPECT_FLOAT_EQ(child->getModel()->getScale()[2], 1.0f);
 }
 
 TEST_F(BtlEventCmdTest, AfterTheBattleFinishedCharacterCommandsAreNeitherRunNorWaitedOn) {

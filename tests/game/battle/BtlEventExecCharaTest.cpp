@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "battle/BtlCamera.h"
+#include "camera/CameraQuakeParam.h"
 
 namespace {
 
@@ -103,6 +105,26 @@ TEST_F(BtlEventExecCharaTest, AnActionStartsOnEmptyQueues) {
     owner->beginAction();
     EXPECT_FALSE(owner->getActiveExec()->isBusy());
     EXPECT_TRUE(owner->getActiveExec()->getQueue()->isEmpty());
+}
+
+TEST_F(BtlEventExecCharaTest, CameraQuakeCommandsSetUpTheBattleCamerasShake) {
+    CameraQuakeParam* shake = battle->getCamera()->getQuakeParam();
+    ASSERT_NE(shake, nullptr);
+    // Channel 4, a sine of type 1: width 2.5, 1 s, interval 0.25, phase 0, no random phase.
+    EXPECT_TRUE(run({0x73000089u, kOwnerChara, 4u, 1u, 250u, 100u, 25u, 0u, 0u}));
+    EXPECT_NE(shake->findChannel(4), nullptr);
+    // Channel 5, random between 1 and 2 for 1 s.
+    EXPECT_TRUE(run({0x7300008au, kOwnerChara, 5u, 2u, 100u, 200u, 100u}));
+    EXPECT_NE(shake->findChannel(5), nullptr);
+    EXPECT_EQ(shake->getChannelCount(), 2u);
+    // A command naming another character is not this owner's.
+    EXPECT_FALSE(run({0x73000089u, kOwnerChara + 1, 6u, 1u, 250u, 100u, 25u, 0u, 0u}));
+    EXPECT_EQ(shake->findChannel(6), nullptr);
+    // The stop of one channel: it goes at the shake's next update.
+    EXPECT_TRUE(run({0x73000093u, kOwnerChara, 4u}));
+    shake->update(0.0f);
+    EXPECT_EQ(shake->findChannel(4), nullptr);
+    EXPECT_NE(shake->findChannel(5), nullptr);
 }
 
 } // namespace

@@ -152,8 +152,13 @@ private:
     float computeEntryRate(BtlChara* attacker, BtlChara* target, const BtlHitRecord& request, int32_t id,
                            int32_t attackPercent, int32_t powerPercent) const;
     float bossPartFactor(BtlChara* target) const;
+    // The party plan's chain: its damage scale, its step (the link level) and the actions it held
+    // when the current skill was prepared (the overdrive count).
     float linkDamageRate() const;
+    int32_t linkLevel() const;
     int32_t overdriveCount() const;
+    // The timeline's remaining-time value; negative when there is none.
+    int32_t timelineTimeLeft() const;
 
     GameModeBattle* m_battle;
     BtlHudDamage* m_hudDamage = nullptr;

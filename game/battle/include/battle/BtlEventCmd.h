@@ -1,7 +1,8 @@
 // The battle event command interpreter: every event command that reaches the battle passes
 // through it. It rewrites the character argument of the commands that name a character into a
 // battle id, runs the battle's own codes (groups 0x72, 0x75, 0x76, 0x77, 0x78 and the field-of-view
-// reset), and offers everything else to the characters and then to the contrast overlay. It also
+// reset), and offers everything else to the battle camera's executor, then the characters and
+// then the contrast overlay. It also
 // answers the event system's waits and queries for those codes, and clears the waiting flag of
 // the top battle state when an event reports back.
 #pragma once
@@ -11,6 +12,7 @@
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
 
+class EventExec;
 class GameModeBattle;
 
 class BtlEventCmd {
@@ -48,7 +50,11 @@ public:
 private:
     void runSkillCommand(const EventCmdArgList& cmd);
     void playPartyEffectCommand(const EventCmdArgList& cmd);
+    // Object number, target position, rotation in degrees, scale and time to the stage.
+    void runStageObjectCommand(const EventCmdArgList& cmd);
     bool isBattleFinished() const;
+    // The battle camera's command executor (null without a camera).
+    EventExec* cameraExec() const;
 
     GameModeBattle* m_battle;
     int32_t m_eventTableBase = 0;

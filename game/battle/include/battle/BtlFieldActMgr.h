@@ -56,6 +56,13 @@ public:
     const BtlFieldActRecord* getCurrent() const { return m_current; }
     BtlHitRecord& getHit() { return m_hit; }
     BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
+    // The last field effect a skill added: whether a party member added it, and its value.
+    void setEffectRecord(bool byParty, int32_t value) {
+        m_effectByParty = byParty;
+        m_effectValue = value;
+    }
+    bool isEffectByParty() const { return m_effectByParty; }
+    int32_t getEffectValue() const { return m_effectValue; }
 
 private:
     void removeStatuses(const std::vector<int32_t>& statuses);
@@ -70,4 +77,6 @@ private:
     int32_t m_pendingId = -1;
     int32_t m_pendingSide = 0;
     int32_t m_healCounter = 0;
+    bool m_effectByParty = false;
+    int32_t m_effectValue = 0;
 };

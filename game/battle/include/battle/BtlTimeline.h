@@ -203,6 +203,9 @@ public:
     void removeActionEntries(int32_t side);
     void addActionRepeats(int32_t amount, int32_t side);
     int32_t getCurrentRepeats() const { return m_current != nullptr ? m_current->repeats : 0; }
+    // The remaining-time value of the current entry (the uses a timed skill has left); -1 without
+    // a current entry.
+    int32_t getTimeLeft() const { return m_current != nullptr ? m_current->repeats : -1; }
     void scheduleFieldAction(int32_t fieldActionId);
 
     void noteActionCost(BtlChara* chara);

@@ -11,12 +11,17 @@
 #include "battle/chara/BtlEventExecChara.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlSkillEffect.h"
+#include "battle/BtlCamera.h"
+#include "camera/EventExecCamera.h"
 #include "event/EventCmdArgList.h"
 #include "save/PartyDataManager.h"
 #include "battle/BtlSupportChara.h"
 #include "core/GameObjectHeap.h"
+#include "core/SkillQueries.h"
+#include "data/SkillData.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
+#include "event/chara/EventExecChara.h"
 
 namespace {
 
@@ -197,19 +202,23 @@ void BtlChara::onDefeated(bool instant) {
     m_flags[BTL_FLAG_AUTO_REVIVE] = revivable;
     m_flags[BTL_FLAG_REVIVED] = false;
     if (m_flags[BTL_FLAG_ESCAPED]) {
+        // A monster that ran away leaves the scene through its own command list.
         if (getSide() != BTL_SIDE_PARTY)
-            setModelVisible(false);
+            hideByCommand();
         return;
     }
     if (instant) {
         setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
         setModelVisible(false);
+        return;
     }
+    playDefeat();
 }
 
 void BtlChara::onRevived() {
     if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
         m_battle->getTimeline()->onCharaRevived(this);
+    playRevive();
 }
 
 bool BtlChara::setupModel() {
@@ -485,6 +494,27 @@ void BtlChara::resetEventQueues() {
         m_execA->resetQueue();
     if (m_execB != nullptr)
         m_execB->resetQueue();
+    // The model's own queues too; a linked part's model is its body's.
+    if (m_model != nullptr && m_body == nullptr)
+        for (EventExec* exec : {static_cast<EventExec*>(m_model->getEventExec1()),
+                                static_cast<EventExec*>(m_model->getEventExec2())})
+            if (exec != nullptr)
+                exec->resetQueue();
+}
+
+void BtlChara::resetPose(bool fadeIn) {
+    m_flags[BTL_FLAG_MARKER2] = false;
+    m_flags[BTL_FLAG_MARKER1] = false;
+    resetEventQueues();
+    if (m_model != nullptr) {
+        if (fadeIn && m_model->getColor()[3] != 1.0f) {
+            setModelColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
+            fadeModelColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f), 0.5f, 0);
+        }
+        setModelRotation(getSide() != BTL_SIDE_PARTY ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(0.0f, 3.1415927f, 0.0f));
+        setModelPosition(getModelHomePosition());
+    }
+    playIdlePose();
 }
 
 void BtlChara::setModelPosition(const Vector3& position) {
@@ -545,4 +575,41 @@ void BtlChara::fadeModelColor(const Vector4& color, float seconds, int32_t curve
 void BtlChara::changeModelMotion(int32_t motion, float blend) {
     if (m_model != nullptr)
         m_model->playMotion(motion, -1, blend, false);
+}
+
+void BtlChara::appendSkillDataEffects(int32_t skillId, std::vector<SkillEffect>& list) {
+    const SkillRecord* record = getSkillRecord(skillId);
+    if (record == nullptr)
+        return;
+    for (const SkillActionEntry& action : record->actions) {
+        if (action.act < 0)
+            continue;
+        SkillEffect effect;
+        effect.effectId = action.act;
+        effect.values[0] = action.paramMin0;
+        effect.values[1] = action.paramMax0;
+        effect.values[2] = action.paramMin1;
+        effect.values[3] = action.paramMax1;
+        list.push_back(effect);
+    }
+}
+
+bool BtlChara::handleCameraCommand(const EventCmdArgList& cmd) {
+    // The character quake codes follow the camera's quake codes in the same order and with the
+    // same arguments after the character word. The target attachment (0x73000091) carries one
+    // word more than the camera's form and has no camera counterpart here.
+    constexpr uint32_t kFirstCharaQuake = 0x73000089u;
+    constexpr uint32_t kLastCharaQuake = 0x73000093u;
+    constexpr uint32_t kCharaQuakeAttach = 0x73000091u;
+    const uint32_t code = cmd.getCode();
+    if (code < kFirstCharaQuake || code > kLastCharaQuake || code == kCharaQuakeAttach || cmd.size() < 2)
+        return false;
+    BtlCamera* camera = m_battle != nullptr ? m_battle->getCamera() : nullptr;
+    EventExecCamera* exec = camera != nullptr ? camera->getEventExec() : nullptr;
+    if (exec == nullptr)
+        return false;
+    std::vector<uint32_t> words = cmd.words();
+    words.erase(words.begin() + 1);
+    words[0] = ECT_CAMERA_QUAKE_PARAM_SET + (code - kFirstCharaQuake);
+    return exec->execCommand(EventCmdArgList(std::move(words)));
 }

@@ -12,6 +12,7 @@
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/chara/BtlEventExecChara.h"
 #include "event/chara/Chara.h"
+#include "event/chara/EventExecChara.h"
 
 namespace {
 
@@ -38,11 +39,24 @@ float groundYaw(const Vector3& from, const Vector3& to, float fallback) {
     return dx < 0.0f ? -yaw : yaw;
 }
 
+// The model's command executor that a character's commands reach after its own executor: null
+// without a model and for a linked part, whose model is its body's.
+EventExec* modelExec(const BtlChara* chara) {
+    if (chara == nullptr || chara->getBody() != nullptr || chara->getModel() == nullptr)
+        return nullptr;
+    return chara->getModel()->getEventExec();
+}
+
+// The character's active executor first, then its model's own executor (motions, colours,
+// visibility and the other model commands).
 bool offerCharaCommand(BtlChara* chara, float dt, const EventCmdArgList& cmd) {
-    BtlEventExecChara* exec = chara != nullptr ? chara->getActiveExec() : nullptr;
-    if (exec == nullptr)
+    if (chara == nullptr)
         return false;
-    return dt >= 0.0f ? exec->pushCommand(dt, cmd) : exec->acceptCommand(cmd);
+    if (BtlEventExecChara* exec = chara->getActiveExec())
+        if (dt >= 0.0f ? exec->pushCommand(dt, cmd) : exec->acceptCommand(cmd))
+            return true;
+    EventExec* model = modelExec(chara);
+    return model != nullptr && (dt >= 0.0f ? model->pushCommand(dt, cmd) : model->acceptCommand(cmd));
 }
 
 // Word 1 of the command set to the character id of the character a special id names.
@@ -96,6 +110,15 @@ void BtlCharaMgr::updateEventCommands(float dt) {
         if (contains(chara))
             if (BtlEventExecChara* exec = chara->getExecB())
                 exec->processQueue(dt);
+        // The model's queues run while the character animates.
+        if (contains(chara) && chara->getFlag(BTL_FLAG_ANIMATES) && chara->getModel() != nullptr &&
+            chara->getBody() == nullptr) {
+            Chara* model = chara->getModel();
+            for (EventExec* exec : {static_cast<EventExec*>(model->getEventExec1()),
+                                    static_cast<EventExec*>(model->getEventExec2())})
+                if (exec != nullptr && contains(chara))
+                    exec->processQueue(dt);
+        }
     }
 }
 
@@ -112,7 +135,8 @@ bool BtlCharaMgr::checkEventWait(const EventCmdArgList& command, bool& done) {
         for (BtlEventExecChara* exec : {chara->getExecA(), chara->getExecB()})
             if (exec != nullptr && exec->isMyWaitCommand(cmd))
                 return exec->checkWait(cmd, done);
-        return false;
+        EventExec* model = modelExec(chara);
+        return model != nullptr && model->isMyWaitCommand(cmd) && model->checkWait(cmd, done);
     };
     if (first != nullptr && ask(first))
         return true;
@@ -166,10 +190,13 @@ bool BtlCharaMgr::queryEvent(const EventCmdArgList& cmd, EventQueryResult& resul
     default:
         break;
     }
-    for (BtlChara* chara : m_charas)
+    for (BtlChara* chara : m_charas) {
         for (BtlEventExecChara* exec : {chara->getExecA(), chara->getExecB()})
             if (exec != nullptr && exec->queryCommand(cmd, result))
                 return true;
+        if (EventExec* model = modelExec(chara); model != nullptr && model->queryCommand(cmd, result))
+            return true;
+    }
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "vxgl/math/Random.h"
 
@@ -146,6 +147,30 @@ bool BtlCharaMgr::isGroupFading(int32_t selection) const {
         if (chara->getModel() != nullptr && chara->getModel()->isColorFading())
             return true;
     return false;
+}
+
+void BtlCharaMgr::setGroupScaleCurve(const Vector3& scale, float seconds, int32_t curve, int32_t selection) {
+    std::vector<BtlChara*> group;
+    collectCharas(group, selection, 0);
+    for (BtlChara* chara : group)
+        if (chara->getModel() != nullptr)
+            chara->getModel()->setScaleCurve(scale, seconds, curve);
+}
+
+bool BtlCharaMgr::isGroupScaling(int32_t selection) const {
+    std::vector<BtlChara*> group;
+    collectCharas(group, selection, 0);
+    for (const BtlChara* chara : group)
+        if (chara->getModel() != nullptr && chara->getModel()->isScaling())
+            return true;
+    return false;
+}
+
+void BtlCharaMgr::playGroupMotion(int32_t motion, float blend, int32_t selection) {
+    std::vector<BtlChara*> group;
+    collectCharas(group, selection, 0);
+    for (BtlChara* chara : group)
+        chara->changeModelMotion(motion, blend);
 }
 
 void BtlCharaMgr::resetGroupPositions(int32_t selection) {

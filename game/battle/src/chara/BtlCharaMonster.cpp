@@ -2,15 +2,18 @@
 #include "battle/chara/BtlCharaMonster.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/chara/BtlCharaReaction.h"
 #include "battle/chara/BtlFormula.h"
 #include "battle/data/BtlTreasure.h"
 #include "core/MonsterDataManager.h"
 #include "core/SkillQueries.h"
+#include "save/AchievementManager.h"
 #include "save/SystemDataOption.h"
 #include "save/UserDataKnowledge.h"
 #include "vxgl/math/Random.h"
@@ -21,6 +24,12 @@ namespace {
 // Knowledge levels the battle gives a monster: seen when it enters, known once defeated.
 constexpr int32_t kSeenLevel = 3;
 constexpr int32_t kDefeatedLevel = 10;
+
+// The reaction rules that hold a monster's HP at a floor: their kinds and the HP-threshold
+// conditions they carry (subject a character id, threshold a percentage of maximum HP).
+bool isHpFloorRule(const BtlCharaReaction& rule) {
+    return (rule.kind == 16 || rule.kind == 17) && (rule.condition == 3 || rule.condition == 8);
+}
 
 int32_t monsterScaled(int32_t value, float scale) { return truncToInt32(float(value) * scale); }
 
@@ -198,11 +207,43 @@ int32_t BtlCharaMonster::getRace() const { return MonsterDataManager::getRace(m_
 void BtlCharaMonster::onDefeated(bool instant) {
     if (!getFlag(BTL_FLAG_ESCAPED)) {
         UserDataKnowledge::setMonsterLevel(m_index, kDefeatedLevel, false);
+        if (AchievementManager* achievements = AchievementManager::getInstance())
+            achievements->notifyMonsterKilled(m_index);
         GameModeBattle* battle = getBattle();
         if (BtlTreasure* treasure = battle != nullptr ? battle->getTreasure() : nullptr)
             treasure->addMonster(this, nullptr);
     }
     BtlChara::onDefeated(instant);
+}
+
+int32_t BtlCharaMonster::hpFloor() const {
+    // A linked part is held by its body, not by rules of its own.
+    if (getBody() != nullptr)
+        return 0;
+    const BtlCharaReactionMgr& reactions = getReactions();
+    int32_t floor = 0;
+    for (int32_t i = 0; i < reactions.getCount(); ++i) {
+        const BtlCharaReaction* rule = reactions.getRule(i);
+        if (rule == nullptr || !isHpFloorRule(*rule) || rule->valueA != getCharaId())
+            continue;
+        const int64_t value = int64_t(getParam(3)) * rule->valueB / 100;
+        floor = std::max(floor, int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)));
+    }
+    return floor;
+}
+
+void BtlCharaMonster::adjustHp(int32_t& hp) {
+    const int32_t floor = hpFloor();
+    if (floor > 0 && hp < floor)
+        hp = floor;
+}
+
+bool BtlCharaMonster::isAtHpFloor() const { return getParam(1) == hpFloor(); }
+
+void BtlCharaMonster::getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const {
+    // A skill the battle put in place of the chosen one (variable 30) brings its own effects.
+    const int32_t forced = getVar(30);
+    appendSkillDataEffects(forced == -1 ? skillIdOf(index) : forced, list);
 }
 
 void BtlCharaMonster::chargeGauge() {

@@ -191,6 +191,11 @@ int32_t BtlCharaParty::getSkillCount() const {
     return record != nullptr ? record->getSkillCount() : 0;
 }
 
+void BtlCharaParty::getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const {
+    // Party records keep no skill growth, so only the skill data's own effects are given.
+    appendSkillDataEffects(getSkillId(index), list);
+}
+
 int32_t BtlCharaParty::getSkillId(int32_t index) const {
     // A skill forced by the battle (variable 30) stands in for every index.
     if (getVar(30) >= 0)

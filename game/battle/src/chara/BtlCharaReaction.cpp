@@ -50,6 +50,7 @@ BtlCharaReaction* makeRule() { return createGameObject<BtlCharaReaction>(); }
 } // namespace
 
 void BtlCharaReaction::applyKind(int32_t kind) {
+    this->kind = kind;
     if (kind < 0 || kind >= kKindCount)
         return;
     const ReactionKind& k = kReactionKinds[kind];

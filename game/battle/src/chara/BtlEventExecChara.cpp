@@ -132,6 +132,11 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
             m_owner->getSide() != BTL_SIDE_PARTY ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(0.0f, 3.1415927f, 0.0f));
         return true;
     default:
+        // The camera-quake codes go to the battle camera's shake.
+        if (cmd.getCode() >= 0x73000089u && cmd.getCode() <= 0x73000093u) {
+            m_owner->handleCameraCommand(cmd);
+            return true;
+        }
         return false;
     }
 }

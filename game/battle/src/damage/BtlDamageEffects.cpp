@@ -5,6 +5,7 @@
 
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlEtherMgr.h"
+#include "battle/BtlFieldActMgr.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
@@ -75,8 +76,8 @@ int32_t BtlDamageMgr::adjustPower(BtlChara* attacker, BtlChara* target, int32_t 
     const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
     switch (id) {
     case 9: {
-        // The timeline keeps no remaining-time value yet: none (negative) leaves the power.
-        const int32_t t = -1;
+        // No remaining-time value (negative) leaves the power.
+        const int32_t t = timelineTimeLeft();
         return t >= 0 ? p - s * t : p;
     }
     case 8: {
@@ -234,7 +235,7 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
             BtlDamageRecoveryHpWithEff(this, t, timesRate(percentOf(a->getParam(5), k1), r)).run();
         return;
     case 25: {
-        const int32_t timeLeft = -1;
+        const int32_t timeLeft = timelineTimeLeft();
         BtlDamageRecoveryHpWithEff(this, t, timesRate(k1 - k2 * (timeLeft < 0 ? 5 : timeLeft), r)).run();
         return;
     }
@@ -324,9 +325,11 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
     case 104: t->setVar(7, k1); return;
     case 105:
     case 109: {
-        // The character manager keeps no assisting character yet, so 109 takes every target.
         BtlChara* evader = id == 105 ? a : t;
         if (evader == nullptr)
+            return;
+        // The support member called in to assist never evades its own area attack.
+        if (id == 109 && charas != nullptr && t == charas->getSupportChara())
             return;
         if (getBtlValue(14) < 0)
             setBtlValue(14, evader->getBattleId());
@@ -402,8 +405,10 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         t->setVar(29, n);
         const int32_t resist = t->getSkillEffectTotal(167, 0);
         const float step = std::clamp(1.0f - float(n - 1) * 0.5f, 0.0f, 1.0f);
-        // Link level 1 (the only one kept yet) sends back at 1.0.
-        const float link = 1.0f;
+        // Link levels 1 to 4 scale the knock-back; other levels leave it unscaled.
+        static constexpr float kKnockBackByLink[4] = {1.0f, 1.2f, 1.4f, 2.0f};
+        const int32_t level = linkLevel();
+        const float link = level >= 1 && level <= 4 ? kKnockBackByLink[level - 1] : 1.0f;
         const float w = float(k1) * step * link * float(100 - resist) / 100.0f;
         if (timeline != nullptr)
             timeline->delayChara(t, float(truncToInt32(w)));
@@ -452,8 +457,13 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         if (!t->isGaugeFull())
             t->addGauge(-k1);
         return;
+    case 226:
+        if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr)
+            fieldActs->setEffectRecord(a != nullptr && a->getSide() == BTL_SIDE_PARTY, k1);
+        return;
     case 270:
-        // The boss phase advances through the battle's boss, which keeps no phases yet.
+        if (isLastTarget() && m_battle != nullptr)
+            m_battle->advanceChain();
         return;
     case 275: {
         int32_t d = std::abs(k2);
@@ -483,6 +493,8 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
             showMessage(47, t, 0);
         return;
     }
+    case 312: t->updateSupports(float(k1) * 100.0f); return;
+    case 327: t->updateSupports(float(-k1) * 100.0f); return;
     case 334:
         if (needsAttacker())
             BtlDamageRecoveryHpWithEff(this, t, timesRate((a->countInactiveSupports() + 1) * k1, r)).run();

@@ -7,6 +7,7 @@
 #include "battle/BtlBoss.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlEtherMgr.h"
+#include "battle/BtlPartyList.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/SkillEffectKind.h"
@@ -55,13 +56,25 @@ void useStatusCount(BtlChara* chara, int32_t kind) {
 } // namespace
 
 float BtlDamageMgr::linkDamageRate() const {
-    // The party list does not keep a link level yet: level 1, whose rate is 1.
-    return 1.0f;
+    const BtlPartyList* plan = m_battle != nullptr ? m_battle->getPartyList() : nullptr;
+    return plan != nullptr ? plan->getDamageScale() : 1.0f;
+}
+
+int32_t BtlDamageMgr::linkLevel() const {
+    const BtlPartyList* plan = m_battle != nullptr ? m_battle->getPartyList() : nullptr;
+    return plan != nullptr ? plan->getStep() : 1;
 }
 
 int32_t BtlDamageMgr::overdriveCount() const {
-    // No overdrive is counted yet.
-    return 1;
+    // The actions the plan held when the acting character's skill was prepared; an acting
+    // character has at least its own one.
+    const BtlPartyList* plan = m_battle != nullptr ? m_battle->getPartyList() : nullptr;
+    return plan != nullptr ? std::max(plan->getSnapshot(), 1) : 1;
+}
+
+int32_t BtlDamageMgr::timelineTimeLeft() const {
+    const BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
+    return timeline != nullptr ? timeline->getTimeLeft() : -1;
 }
 
 int32_t BtlDamageMgr::countLiveTimelineEntries(int32_t side) const {

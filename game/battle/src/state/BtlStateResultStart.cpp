@@ -5,6 +5,7 @@
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlField.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSkillEffect.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr int32_t kResultFadeSeconds = 3;
+// The battle HUD fades out while the result begins.
+constexpr float kHudFadeSeconds = 0.3f;
 const Vector4 kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 } // namespace
@@ -25,6 +28,8 @@ const Vector4 kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
 void BtlStateResultStart::enter() {
     setWaitingEvent(false);
     GameModeBattle* battle = getBattle();
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        hud->hideBasic(kHudFadeSeconds);
     const int32_t result = battle->checkResult();
     bookOutcome(result);
     const BtlBoss* boss = battle->getBoss();
@@ -112,7 +117,7 @@ void BtlStateResultStart::playVictoryScene() {
     charas->setActor(winner);
     battle->setBattleVar(21, winner->getBattleId());
     winner->setModelColor(kOpaqueWhite);
-    winner->playIdlePose();
+    winner->resetPose(false);
     winner->setModelPosition(Vector3(0.0f, 0.0f, 700.0f));
     if (BtlField* field = battle->getField())
         field->dim(0.0f);

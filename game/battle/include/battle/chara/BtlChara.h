@@ -14,6 +14,7 @@
 #include "battle/chara/BtlHitRecord.h"
 #include "vxgl/math/Vector.h"
 
+class EventCmdArgList;
 class BtlEventExecChara;
 class BtlSupportChara;
 class Chara;
@@ -61,6 +62,9 @@ enum BtlCharaFlag : int32_t {
     BTL_FLAG_AUTO_REVIVE = 15,
     BTL_FLAG_REVIVED = 16,
     BTL_FLAG_ACTION_DONE = 17,
+    // Set when a skill event's marker of kind 2 (18) or kind 1 (19) arrived.
+    BTL_FLAG_MARKER2 = 18,
+    BTL_FLAG_MARKER1 = 19,
     BTL_FLAG_ANIMATES = 21,
     BTL_FLAG_KEEP_ON_CREATOR_EXIT = 22,
 };
@@ -119,6 +123,9 @@ public:
         int32_t values[4] = {0, 0, 0, 0};
     };
     virtual void getSkillEffects(int32_t, std::vector<SkillEffect>&) const {}
+    // Appends the skill data's effect entries of a skill id (its used action slots: the act tag
+    // and the two parameter ranges); nothing for an unknown id.
+    static void appendSkillDataEffects(int32_t skillId, std::vector<SkillEffect>& list);
     virtual int32_t getSkillId(int32_t) const { return 0; }
     virtual int32_t getSkillCategory(int32_t) const { return -1; }
     virtual int32_t getSkillHitCheck(int32_t) const { return 0; }
@@ -237,7 +244,12 @@ public:
     BtlEventExecChara* getExecB() const { return m_execB; }
     BtlEventExecChara* getActiveExec() const { return m_useExecB ? m_execB : m_execA; }
     // Drops the commands both executors still hold.
+    // Empties the battle executors' queues and the model's.
     void resetEventQueues();
+    // Back to the resting pose: the marker flags cleared, the queues emptied, the model faced
+    // forward (the party turned round) on its home position, faded in when asked and not opaque,
+    // then the idle pose.
+    void resetPose(bool fadeIn);
     void setUseExecB(bool value) { m_useExecB = value; }
     // The event-slot base the character was created under (its effect slots are offset by it).
     int32_t getEventSlotBase() const { return m_eventSlotBase; }
@@ -245,6 +257,7 @@ public:
 
     // ---- reactions ----
     BtlCharaReactionMgr& getReactions() { return m_reactions; }
+    const BtlCharaReactionMgr& getReactions() const { return m_reactions; }
 
     // ---- support members (owned: deleted with the character) ----
     void addSupport(BtlSupportChara* support);
@@ -270,6 +283,10 @@ public:
     // A remote weapon built from this character's hit record (one hit), kept by it like a child;
     // null when the manager refuses it.
     BtlChara* createChildWithHit(int32_t charaNo, bool keepRotation, int32_t slot, int32_t arg);
+    // A camera-quake command of a character's skill event (word 1 names the character): run on the
+    // battle camera's shake as the camera's own quake command with the same arguments. Answers
+    // whether it was carried out (false without a camera or for a code with no camera form).
+    bool handleCameraCommand(const EventCmdArgList& cmd);
     void setCreator(BtlChara* creator) { m_creator = creator; }
     BtlChara* getCreator() const { return m_creator; }
     void addChild(BtlChara* chara) { m_children.push_back(chara); }

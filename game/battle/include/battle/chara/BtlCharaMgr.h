@@ -170,6 +170,11 @@ public:
     // Support members keep their colour; a character that does not animate takes it at once.
     void fadeGroupColour(const Vector4& colour, float seconds, int32_t curve, int32_t selection);
     bool isGroupFading(int32_t selection) const;
+    // The selected models' node 0 moves to the scale over the time along the curve.
+    void setGroupScaleCurve(const Vector3& scale, float seconds, int32_t curve, int32_t selection);
+    bool isGroupScaling(int32_t selection) const;
+    // The selected models change to the motion with the blend time.
+    void playGroupMotion(int32_t motion, float blend, int32_t selection);
     void resetGroupPositions(int32_t selection);
     void playGroupIdle(int32_t selection);
     void defeatGroup(int32_t selection);

@@ -40,6 +40,9 @@ public:
     void addGauge(int32_t amount) override;
     int32_t getForm() const override { return m_form; }
     bool setupModel() override;
+    bool isAtHpFloor() const override;
+    void adjustHp(int32_t& hp) override;
+    void getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const override;
     void setMonsterFlag(bool value) override { m_monsterFlag = value; }
     bool getMonsterFlag() const override { return m_monsterFlag; }
 
@@ -61,6 +64,8 @@ public:
 private:
     // The skill data entry of a skill slot of the current form (-1 outside).
     int32_t skillIdOf(int32_t index) const;
+    // The highest HP floor the character's floor rules give (0 when none applies).
+    int32_t hpFloor() const;
 
     bool m_part;
     int32_t m_form = 0;

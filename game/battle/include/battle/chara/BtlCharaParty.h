@@ -31,6 +31,7 @@ public:
     int32_t getSkillEffectTotal(int32_t effectId, int32_t column) const override;
     int32_t getSkillCount() const override;
     int32_t getSkillId(int32_t index) const override;
+    void getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const override;
     int32_t getSkillCategory(int32_t index) const override;
     int32_t getSkillHitCheck(int32_t index) const override;
     int32_t getSkillTag(int32_t index) const override;

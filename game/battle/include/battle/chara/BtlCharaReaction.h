@@ -33,6 +33,8 @@ public:
     bool queueHelp(GameModeBattle* battle, BtlHelpMgr* helpMgr, BtlChara* owner, BtlChara* acting, BtlChara* target);
     bool isUsedUp() const { return uses == 0; }
 
+    // The record's kind number, kept as given (also outside the kind table).
+    int32_t kind = -1;
     int32_t timing = -1;
     int32_t helpMode = 0;
     int32_t selector = -1;
