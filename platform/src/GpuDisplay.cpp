@@ -124,6 +124,16 @@ Result CheckMultisampleQualityLevels(Device* device, uint32_t format, uint32_t s
     return kOk;
 }
 
+Result CheckFormatSupport(Device* device, uint32_t format, uint32_t* support) {
+    if (device == nullptr || support == nullptr)
+        return kErrorInvalidArg;
+    *support = 0;
+    if (formatBytes(format) == 0)
+        return kErrorInvalidArg;
+    *support = kFormatSupportTexture2D | kFormatSupportTextureCube;
+    return kOk;
+}
+
 Result Adapter::EnumOutputs(uint32_t index, Output** output) {
     if (output == nullptr)
         return kErrorInvalidArg;

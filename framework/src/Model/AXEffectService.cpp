@@ -19,6 +19,8 @@ namespace {
 
 // The scene copy's sampling setting: one sample.
 constexpr int32_t kSceneCopySampling = 0;
+// The scene copy has the back buffer's format (code 1: four 8-bit channels).
+constexpr int32_t kSceneCopyFormatCode = 1;
 
 struct EffectServiceState {
     vxgl::CEffectSystem* system = nullptr;
@@ -156,8 +158,8 @@ void setEffectShader(vxgl::CEffectShader* shader) {
     }
     if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
         state.sceneCopy =
-            device->createRenderTarget(device->getBackBufferFormat(), kSceneCopySampling, 1,
-                                       device->getBackBufferWidth(), device->getBackBufferHeight());
+            device->createRenderTarget(device->getBackBufferWidth(), device->getBackBufferHeight(), 1,
+                                       kSceneCopyFormatCode, kSceneCopySampling, 0);
     }
     shader->bindTexture(1, state.sceneCopy);
     shader->bindDepthTexture(state.sharedDepth, 0);

@@ -28,13 +28,14 @@ FontSetResources::~FontSetResources() { release(); }
 
 bool FontSetResources::create(const char* path) {
     release();
-    void* device = vxgl::getGraphicsDevice();
+    // Glyph pages are drawn into: render targets of four 8-bit channels (code 1).
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     for (auto& page : m_large) {
-        page = vxgl::createTexture(device, kLargePageSize, kLargePageSize, 1, 1, 1);
+        page = device != nullptr ? device->createRenderTarget(kLargePageSize, kLargePageSize, 1, 1, 0, 0) : nullptr;
         vxgl::packStateBits(page, 1, 1, 2);
     }
     for (auto& page : m_small) {
-        page = vxgl::createTexture(device, kSmallPageSize, kSmallPageSize, 1, 1, 1);
+        page = device != nullptr ? device->createRenderTarget(kSmallPageSize, kSmallPageSize, 1, 1, 0, 0) : nullptr;
         vxgl::packStateBits(page, 1, 1, 2);
     }
     vxgl::IMemoryAllocator* heap = getHeapByKind(HEAP_KIND_SCREEN_LAYOUT);

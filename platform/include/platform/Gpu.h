@@ -124,6 +124,8 @@ enum ViewDimension : uint32_t {
     kViewBuffer = 1,
     kViewTexture2D = 4,
     kViewTexture2DArray = 5,
+    kViewTexture2DMS = 6,
+    kViewTexture2DMSArray = 7,
     // Cube views keep their six faces per cube in ArraySize.
     kViewTextureCube = 9,
     kViewTextureCubeArray = 10,
@@ -134,7 +136,18 @@ enum ResourceMiscFlag : uint32_t {
     kMiscBufferAllowRawViews = 0x20,
     kMiscBufferStructured = 0x40,
 };
-enum DepthStencilViewDimension : uint32_t { kDsvTexture2D = 3, kDsvTexture2DArray = 4 };
+enum DepthStencilViewDimension : uint32_t {
+    kDsvTexture2D = 3,
+    kDsvTexture2DArray = 4,
+    kDsvTexture2DMS = 5,
+    kDsvTexture2DMSArray = 6,
+};
+// Bits of a format's support answer.
+enum FormatSupport : uint32_t {
+    kFormatSupportTexture2D = 0x20,
+    kFormatSupportTexture3D = 0x40,
+    kFormatSupportTextureCube = 0x80,
+};
 enum ClearFlag : uint32_t { kClearDepth = 1, kClearStencil = 2 };
 enum DepthWriteMask : uint32_t { kDepthWriteZero = 0, kDepthWriteAll = 1 };
 

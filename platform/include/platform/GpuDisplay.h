@@ -97,6 +97,10 @@ Result GetDeviceAdapter(Device* device, Adapter** adapter);
 Result GetAdapterFactory(Adapter* adapter, Factory** factory);
 // Quality levels of a sample count for a format: 1 for one sample; 2 and 4 samples as set.
 Result CheckMultisampleQualityLevels(Device* device, uint32_t format, uint32_t samples, uint32_t* levels);
+// ID3D11Device::CheckFormatSupport: the FormatSupport bits of a format. Every format the seam
+// stores works for 2D and cube textures; the seam has no volume textures. kErrorInvalidArg (and
+// no bits) for a format it does not store.
+Result CheckFormatSupport(Device* device, uint32_t format, uint32_t* support);
 
 class SwapChain final : public Object {
 public:

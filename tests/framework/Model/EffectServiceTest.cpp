@@ -1,5 +1,6 @@
 // The effect service: start-up groups and blend tables, the slow-frame rule, the effect shader's
 // scene copy and colour, group updates, drawing and the gathered data counts.
+#include "TestTextures.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,15 +21,14 @@ namespace {
 class EffectServiceTest : public testing::Test {
 protected:
     void SetUp() override {
-        vxgl::setGraphicsDevice(&m_device);
+        ASSERT_NE(m_device.get(), nullptr);
         vxgl::standInLog().clear();
     }
     void TearDown() override {
         stopEffectService();
-        vxgl::setGraphicsDevice(nullptr);
     }
 
-    vxgl::CDX11GraphicsDevice m_device;
+    testsupport::TestGraphicsDevice m_device;
 };
 
 void expectBlendTable(const vxgl::CEffectGroup& group, const vxgl::EffectBlendTable& table) {
@@ -121,25 +121,28 @@ TEST_F(EffectServiceTest, SlowFrameRuleByMode) {
 }
 
 TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
-    vxgl::CDX11Texture depth(16, 16);
+    testsupport::TestTexture depth(16, 16);
     ASSERT_TRUE(startEffectService());
     vxgl::CEffectShader shader;
     setEffectShaderColor({0.5f, 0.5f, 0.5f}); // no shader yet: nothing
     setEffectShader(&shader);
     setEffectShader(&shader);
     setEffectShader(nullptr);
-    EXPECT_EQ(m_device.getRenderTargetsCreated(), 1);
-    ASSERT_NE(getEffectSceneCopy(), nullptr);
-    EXPECT_EQ(getEffectSceneCopy()->getWidth(), m_device.getBackBufferWidth());
-    EXPECT_EQ(getEffectSceneCopy()->getHeight(), m_device.getBackBufferHeight());
+    vxgl::CDX11Texture* firstCopy = getEffectSceneCopy();
+    ASSERT_NE(firstCopy, nullptr);
+    // Held, so that the next copy cannot take its place in memory.
+    firstCopy->addRef();
+    EXPECT_EQ(getEffectSceneCopy()->getWidth(), m_device->getBackBufferWidth());
+    EXPECT_EQ(getEffectSceneCopy()->getHeight(), m_device->getBackBufferHeight());
     EXPECT_EQ(shader.getTexture(1), getEffectSceneCopy());
     EXPECT_EQ(shader.getTextureChanges(), 1);
 
     vxgl::CEffectShader other;
     setEffectShader(&other);
-    EXPECT_EQ(m_device.getRenderTargetsCreated(), 2);
-    bindEffectTexture(&depth);
-    EXPECT_EQ(other.getTexture(0), &depth);
+    EXPECT_NE(getEffectSceneCopy(), firstCopy) << "a new shader gets a new scene copy";
+    firstCopy->release();
+    bindEffectTexture(depth.get());
+    EXPECT_EQ(other.getTexture(0), depth.get());
     bindEffectSceneCopy();
     EXPECT_EQ(other.getTexture(1), getEffectSceneCopy());
     EXPECT_EQ(other.getTextureChanges(), 3);

@@ -1,5 +1,6 @@
 // Post-effect objects and their manager: progress and lifetimes, package lookup and parameters,
 // and the scene and post passes against the recording context's render-target stack.
+#include "TestTextures.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,7 @@
 #include "ambrix/render/PostEffectPack.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "vxgl/graphics/PassContext.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -34,11 +35,11 @@ private:
 class PostEffectPasses : public testing::Test {
 protected:
     void SetUp() override {
-        vxgl::CDX11Texture* targets[kSharedRenderTargets] = {&m_target0, &m_target1, &m_target2};
-        setSharedRenderTargets(targets, &m_sharedDepth);
+        vxgl::CDX11Texture* targets[kSharedRenderTargets] = {m_target0.get(), m_target1.get(), m_target2.get()};
+        setSharedRenderTargets(targets, m_sharedDepth.get());
         m_base.getParameterInstance(0)->declare("g_gain", 2);
         setPostEffectPack({{"glow.vps", &m_glow}, {"PostEffectBase.vps", &m_base}, {"blur.vps", &m_blur}});
-        m_context.setDepthTarget(&m_contextDepth);
+        m_context.setDepthTarget(m_contextDepth.get());
         m_manager.initialize();
         vxgl::standInLog().clear();
     }
@@ -49,8 +50,8 @@ protected:
         setSharedRenderTargets(none, nullptr);
     }
 
-    vxgl::CDX11Texture m_target0{64, 64}, m_target1{64, 64}, m_target2{64, 64};
-    vxgl::CDX11Texture m_sharedDepth{64, 64}, m_contextDepth{64, 64};
+    testsupport::TestTexture m_target0{64, 64}, m_target1{64, 64}, m_target2{64, 64};
+    testsupport::TestTexture m_sharedDepth{64, 64}, m_contextDepth{64, 64};
     vxgl::CPostEffect m_base{"base"}, m_glow{"glow"}, m_blur{"blur"};
     vxgl::CDX11PassContext m_context;
     AXPostEffectManager m_manager;
@@ -100,7 +101,7 @@ TEST_F(PostEffectPasses, PackagesAreFoundByNameAndGiveTheirParameters) {
     orphan.loadPackage("missing.vps");
     EXPECT_EQ(orphan.findParameter("g_gain"), -1);
     EXPECT_FALSE(orphan.setParameter("g_gain", gain, 1));
-    orphan.render(&m_target2);
+    orphan.render(m_target2.get());
     EXPECT_TRUE(vxgl::standInLog().lines().empty());
 }
 
@@ -134,24 +135,24 @@ TEST_F(PostEffectPasses, ScenePassesPushAndPopTheSharedTargets) {
     EXPECT_TRUE(m_manager.beginScene(m_context, 0xff336699u));
     ASSERT_EQ(m_context.getTargetStack().size(), 1u);
     const auto& scene = m_context.getTargetStack().back();
-    EXPECT_EQ(scene.colors, (std::vector<const vxgl::CDX11Texture*>{&m_target0}));
-    EXPECT_EQ(scene.depth, &m_sharedDepth);
+    EXPECT_EQ(scene.colors, (std::vector<const vxgl::CDX11Texture*>{m_target0.get()}));
+    EXPECT_EQ(scene.depth, m_sharedDepth.get());
     EXPECT_EQ(scene.clearFlags, 63u);
     EXPECT_EQ(scene.clearColor, 0xff336699u);
     EXPECT_EQ(scene.clearDepth, 1.0f);
 
     m_manager.endPost(m_context);
     EXPECT_TRUE(m_context.getTargetStack().empty());
-    EXPECT_EQ(m_context.getPushHistory().back().colors[0], &m_target0);
+    EXPECT_EQ(m_context.getPushHistory().back().colors[0], m_target0.get());
     EXPECT_EQ(m_context.getPushHistory().back().clearFlags, 0u);
-    EXPECT_EQ(m_context.getLastBlitSource(), &m_target2);
-    EXPECT_EQ(m_manager.getSource(), &m_target2);
+    EXPECT_EQ(m_context.getLastBlitSource(), m_target2.get());
+    EXPECT_EQ(m_manager.getSource(), m_target2.get());
 
     for (bool clear : {true, false}) {
         EXPECT_TRUE(m_manager.beginPost(m_context, clear));
         const auto& post = m_context.getTargetStack().back();
-        EXPECT_EQ(post.colors[0], &m_target2);
-        EXPECT_EQ(post.depth, &m_contextDepth);
+        EXPECT_EQ(post.colors[0], m_target2.get());
+        EXPECT_EQ(post.depth, m_contextDepth.get());
         EXPECT_EQ(post.clearFlags, clear ? 63u : 48u);
         EXPECT_FALSE(m_context.getDepthTest());
         EXPECT_FALSE(m_context.getDepthWrite());
@@ -181,28 +182,28 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
 
     // An empty list changes nothing, not even the target table.
     m_manager.renderList(m_context, 2);
-    EXPECT_EQ(getSharedRenderTarget(1), &m_target1);
+    EXPECT_EQ(getSharedRenderTarget(1), m_target1.get());
     EXPECT_EQ(m_manager.getSource(), nullptr);
 
     m_manager.endScene(m_context);
-    EXPECT_EQ(m_manager.getSource(), &m_target2);
+    EXPECT_EQ(m_manager.getSource(), m_target2.get());
     vxgl::standInLog().clear();
     m_manager.renderList(m_context, 1);
     // glow reads target 2 and writes target 1, which becomes 2; blur then reads it.
-    EXPECT_EQ(m_glow.getLastSource(), &m_target2);
-    EXPECT_EQ(m_blur.getLastSource(), &m_target1);
-    EXPECT_EQ(m_context.getPushHistory()[0].colors[0], &m_target1);
+    EXPECT_EQ(m_glow.getLastSource(), m_target2.get());
+    EXPECT_EQ(m_blur.getLastSource(), m_target1.get());
+    EXPECT_EQ(m_context.getPushHistory()[0].colors[0], m_target1.get());
     EXPECT_EQ(m_context.getPushHistory()[0].clearFlags, 15u);
-    EXPECT_EQ(m_context.getPushHistory()[1].colors[0], &m_target2);
-    EXPECT_EQ(getSharedRenderTarget(2), &m_target2);
-    EXPECT_EQ(m_manager.getSource(), &m_target2);
+    EXPECT_EQ(m_context.getPushHistory()[1].colors[0], m_target2.get());
+    EXPECT_EQ(getSharedRenderTarget(2), m_target2.get());
+    EXPECT_EQ(m_manager.getSource(), m_target2.get());
     EXPECT_EQ(vxgl::standInLog().lines(),
               (std::vector<std::string>{"context.pushRenderTargets(1,15)", "postEffect.run(glow,0)",
                                         "context.popRenderTargets(0)", "context.pushRenderTargets(1,15)",
                                         "postEffect.run(blur,0)", "context.popRenderTargets(0)"}));
 
     m_manager.present();
-    EXPECT_EQ(m_base.getLastSource(), &m_target2);
+    EXPECT_EQ(m_base.getLastSource(), m_target2.get());
 }
 
 TEST_F(PostEffectPasses, DisabledManagerDoesNothingAndKeepsItsSource) {

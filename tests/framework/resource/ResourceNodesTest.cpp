@@ -1,5 +1,6 @@
 // Model-data name identifiers, scene nodes, part visibility bindings, inline text tags with their
 // icon drawer, and the font-set resources of the layouts.
+#include "TestTextures.h"
 #include "HeapTestSupport.h"
 #include "PackArchiveTestSupport.h"
 
@@ -124,7 +125,7 @@ TEST(TextTagTest, ColourNamesPassThroughTextAndIcons) {
     EXPECT_EQ(formatter.commands, (std::vector<std::string>{"colour", "colour", "colourEnd", "kind2"}));
     EXPECT_EQ(formatter.texts[0], u"abc");
 
-    vxgl::CDX11Texture* icon = vxgl::createTexture(nullptr, 64, 32, 1, 1, 1);
+    vxgl::CDX11Texture* icon = testsupport::makeTestTexture(64, 32);
     TextImage::get().setIconTexture(3, icon);
     formatter.scaleX = 0.5f;
     formatter.scaleY = 2.0f;
@@ -153,6 +154,8 @@ class FontSetTest : public packtest::FileSystemTest {};
 
 TEST_F(FontSetTest, PagesMappersAndWriter) {
     writeFile("Data/x64/font/main.fnt", packtest::bytesOf("font-bytes"));
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
     FontSetResources fonts;
     EXPECT_FALSE(fonts.create("RES:font/missing.fnt"));
     EXPECT_EQ(fonts.getLargePage(0), nullptr) << "released again";
@@ -160,7 +163,8 @@ TEST_F(FontSetTest, PagesMappersAndWriter) {
     EXPECT_EQ(fonts.getFontset()->getFileSize(), 10u);
     EXPECT_EQ(fonts.getLargePage(11)->getWidth(), 1024);
     EXPECT_EQ(fonts.getSmallPage(5)->getHeight(), 512);
-    EXPECT_EQ(fonts.getLargePage(0)->getStateWord(0), (1u << 10) | (1u << 12) | (2u << 14));
+    // Bits 10-15 of the sampler key's first word; the filter bits below stay.
+    EXPECT_EQ(fonts.getLargePage(0)->getStateWord(0), 0x15u | (1u << 10) | (1u << 12) | (2u << 14));
     EXPECT_EQ(fonts.getMapper(0)->getPage(5), fonts.getLargePage(5));
     EXPECT_EQ(fonts.getMapper(1)->getPage(0), fonts.getLargePage(6));
     EXPECT_EQ(fonts.getMapper(2)->getPage(3), fonts.getSmallPage(3));
@@ -183,7 +187,7 @@ TEST(FontSetMapperTest, LaterPagesOnlyWhileAllEarlierOnesArePresent) {
     ASSERT_NE(fontset, nullptr);
     vxgl::CDX11Texture* pages[6] = {};
     for (int i : {0, 2, 3, 4})
-        pages[i] = vxgl::createTexture(nullptr, 8, 8, 1, 1, 1);
+        pages[i] = testsupport::makeTestTexture(8, 8);
     vxgl::CFontsetCacheMapper* mapper = vxgl::CFontsetCacheMapper::create(fontset, 1024, nullptr, 1);
     mapper->setPageTextures(pages);
     EXPECT_EQ(mapper->getPage(0), pages[0]);

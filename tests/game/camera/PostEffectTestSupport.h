@@ -4,6 +4,7 @@
 // services before and after.
 #pragma once
 
+#include "TestTextures.h"
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,7 +13,7 @@
 #include "ambrix/render/PostEffectPack.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "camera/effect/PostEffectServices.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectSystem.h"
 
 namespace testsupport {
@@ -22,8 +23,8 @@ public:
     using Params = std::vector<std::pair<std::string, uint32_t>>;
 
     PostEffectPackFixture() {
-        vxgl::CDX11Texture* targets[ambrix::kSharedRenderTargets] = {&target0, &target1, &target2};
-        ambrix::setSharedRenderTargets(targets, &depth);
+        vxgl::CDX11Texture* targets[ambrix::kSharedRenderTargets] = {target0.get(), target1.get(), target2.get()};
+        ambrix::setSharedRenderTargets(targets, depth.get());
         setPostEffectServices({});
     }
     ~PostEffectPackFixture() {
@@ -65,7 +66,7 @@ public:
         return nullptr;
     }
 
-    vxgl::CDX11Texture target0{64, 64}, target1{64, 64}, target2{64, 64}, depth{64, 64};
+    testsupport::TestTexture target0{64, 64}, target1{64, 64}, target2{64, 64}, depth{64, 64};
 
 private:
     std::vector<std::pair<std::string, std::unique_ptr<vxgl::CPostEffect>>> m_packages;

@@ -3,13 +3,14 @@
 // targets), and a texture that stands for a bound texture.
 #pragma once
 
+#include "TestTextures.h"
 #include <cstdint>
 #include <new>
 
 #include "screenlayout/DrawInfo.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/TextureStage.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace scldraw {
 
@@ -88,8 +89,7 @@ private:
 
 // Binds a texture object's handle to a stage through a layout-less element.
 struct BoundTexture {
-    explicit BoundTexture(uint16_t size = 8) : texture(new vxgl::CDX11Texture(size, size)) {
-        texture->addRef();
+    explicit BoundTexture(uint16_t size = 8) : texture(testsupport::makeTestTexture(size, size)) {
         handle.texture = texture;
         element.kind = vxgl::scl::prvt::kTexElemHandle;
         element.source = &handle;

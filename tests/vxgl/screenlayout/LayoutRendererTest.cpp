@@ -16,8 +16,6 @@
 #include "vxgl/system/Log.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "ShaderFileWriter.h"
-#include "TextureFileWriter.h"
-#include "vxgl/dx11/TextureSet.h"
 #include "screenlayout/Fontset.h"
 
 using scldraw::BoundTexture;
@@ -260,33 +258,23 @@ std::vector<std::pair<uint32_t, uint64_t>> pixelBindings(const std::vector<Recor
 }
 
 TEST_F(RendererFixture, EachDrawBindsItsStageTexturesThroughTheirDeviceRecords) {
-    texfile::File file;
-    for (uint32_t i = 0; i < 2; ++i)
-        file.textures.push_back(texfile::makeRgbaTexture(std::vector<uint8_t>(16, uint8_t(40 * i)), 2, 2, false));
-    const std::vector<uint8_t> bytes = texfile::writeTextureFile(file);
-    vxgl::CByteArrayInputStream stream;
-    stream.setBuffer(bytes.data(), 0, bytes.size());
-    vxgl::CDX11TexContext* loaded = m_device->createTextureFromFile(&stream);
-    ASSERT_NE(loaded, nullptr);
-    const vxgl::S_TEXTURE_DATA* records[2] = {loaded->getEntry(0), loaded->getEntry(1)};
-    const auto viewOf = [](const vxgl::S_TEXTURE_DATA* record) {
-        return uint64_t(reinterpret_cast<uintptr_t>(record->getSelectedView()));
+    const auto viewOf = [](const vxgl::CDX11Texture* texture) {
+        return uint64_t(reinterpret_cast<uintptr_t>(texture->getData().getSelectedView()));
     };
-    BoundTexture a, b, none;
-    a.texture->setTextureRecord(records[0]);
-    b.texture->setTextureRecord(records[1]);
+    BoundTexture a, b, c;
     {
         CSpriteDrawInfo first = spriteOf(0, a.texture), second = spriteOf(0, b.texture);
-        CSpriteDrawInfo again = spriteOf(0, a.texture), bare = spriteOf(0, none.texture);
+        CSpriteDrawInfo again = spriteOf(0, a.texture), third = spriteOf(0, c.texture);
         CSpriteDrawInfo twoStages = spriteOf(0, b.texture);
         twoStages.textureCount = 2;
         twoStages.textures[1].texture = a.texture;
-        const auto bindings = pixelBindings(renderAndRead(recordMaster({&first, &second, &again, &bare, &twoStages})));
+        const auto bindings = pixelBindings(renderAndRead(recordMaster({&first, &second, &again, &third, &twoStages})));
         const std::vector<std::pair<uint32_t, uint64_t>> expected = {
-            {0, viewOf(records[0])}, {0, viewOf(records[1])}, {0, viewOf(records[0])},
-            {0, 0},  // a texture without a device record unbinds the slot
-            {0, viewOf(records[1])}, {1, viewOf(records[0])}};
+            {0, viewOf(a.texture)}, {0, viewOf(b.texture)}, {0, viewOf(a.texture)},
+            {0, viewOf(c.texture)}, {0, viewOf(b.texture)}, {1, viewOf(a.texture)}};
         EXPECT_EQ(bindings, expected);
+        EXPECT_NE(viewOf(a.texture), 0u);
+        EXPECT_NE(viewOf(a.texture), viewOf(b.texture));
     }
     {
         // Text passes bind their own target: the shadow, then the text.
@@ -299,13 +287,10 @@ TEST_F(RendererFixture, EachDrawBindsItsStageTexturesThroughTheirDeviceRecords) 
         element.textDrawParameters.format.shadow = 1;
         const auto bindings = pixelBindings(renderAndRead(recordMaster({&element})));
         ASSERT_GE(bindings.size(), 2u);
-        EXPECT_EQ(bindings[bindings.size() - 2], std::make_pair(0u, viewOf(records[0])));
-        EXPECT_EQ(bindings.back(), std::make_pair(0u, viewOf(records[1])));
+        EXPECT_EQ(bindings[bindings.size() - 2], std::make_pair(0u, viewOf(a.texture)));
+        EXPECT_EQ(bindings.back(), std::make_pair(0u, viewOf(b.texture)));
     }
-    a.texture->setTextureRecord(nullptr);
-    b.texture->setTextureRecord(nullptr);
     m_list->clearAllMasters();
-    loaded->release();
 }
 
 TEST_F(RendererFixture, InstancedBatchIsOneDrawWithAMatrixPerSprite) {

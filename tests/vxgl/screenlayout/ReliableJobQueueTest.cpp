@@ -1,5 +1,6 @@
 // The reliable job queue: take-in up to the work queue's room, discarding by kind, the priority
 // sort, and the three jobs performed against a renderer.
+#include "TestTextures.h"
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,7 +8,7 @@
 #include "LayoutTestSupport.h"
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/ReliableJobQueue.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 using vxgl::scl::prvt::CPerformReliablyJobQueueManager;
 using vxgl::scl::prvt::IPerformReliablyJob;
@@ -180,6 +181,15 @@ TEST(DeleteGraphicsResourceJobTest, WaitsThreePassesThenForTheLastHolder) {
     EXPECT_EQ(job->perform(nullptr), 0);
     EXPECT_EQ(alone, 1);
     job->destroy();
+
+    // A job torn down before it ran lets its reference go.
+    int dropped = 0;
+    CountedResource pending(&dropped);
+    pending.addRef();
+    context.resource = &pending;
+    job = vxgl::scl::prvt::createDeleteGrpResJob(&heap, context);
+    job->destroy();
+    EXPECT_EQ(dropped, 1);
     EXPECT_EQ(vxgl::scl::prvt::getJobCreator(2), nullptr);
 }
 
@@ -209,8 +219,7 @@ public:
 TEST(DrawTextJobTest, JobLaysTheTextOutForItsTargetAndKeepsItsOwnCopy) {
     scltest::SystemTestAllocator heap;
     GlyphPerUnitConverter converter;
-    auto* target = new vxgl::CDX11Texture(128, 32);
-    target->addRef();
+    vxgl::CDX11Texture* target = testsupport::makeTestTexture(128, 32);
     char16_t words[] = u"Go^a1~";
     vxgl::scl::S_TEXT_FORMAT format;
     format.text = words;

@@ -249,56 +249,26 @@ bool CDX11GraphicsDevice::makeBackBuffer(const S_DISPLAY_MODE& mode) {
     platform::gpu::Texture2D* texture = nullptr;
     if (!platform::gpu::succeeded(m_swapChain->GetBuffer(0, &texture)))
         return false;
-    platform::gpu::ViewDesc desc;
-    desc.Format = backBufferFormat(mode.srgb);
-    platform::gpu::View* view = nullptr;
-    const platform::gpu::Result made = m_gpuDevice->CreateRenderTargetView(texture, &desc, &view);
-    if (!platform::gpu::succeeded(made)) {
-        texture->Release();
-        return false;
-    }
-    m_backBuffer = new (std::nothrow) CDX11Surface(texture, view, int32_t(kBackBufferCode), mode.width, mode.height);
-    view->Release();
+    m_backBuffer = createSurface(uint32_t(mode.width), uint32_t(mode.height), int32_t(kBackBufferCode),
+                                 std::clamp(mode.multisample, 0, 2), mode.srgb == 1 ? 1 : 0, texture);
     texture->Release();
-    if (m_backBuffer == nullptr)
-        return false;
-    m_backBuffer->addRef();
-    m_backBuffer->m_multisampleIndex = std::clamp(mode.multisample, 0, 2);
-    m_backBuffer->m_viewVariant = mode.srgb == 1 ? 1 : 0;
-    return true;
+    return m_backBuffer != nullptr;
 }
 
 bool CDX11GraphicsDevice::makeDepthBuffer(const S_DISPLAY_MODE& mode) {
-    S_FORMAT_INFO info;
-    getDefaultFormatInfo(info, mode.depthFormat);
-    if (!isDepthFormatCode(mode.depthFormat) || info.targetFormat == 0)
-        return false;
-    platform::gpu::Texture2DDesc desc;
-    desc.Width = uint32_t(mode.width);
-    desc.Height = uint32_t(mode.height);
-    desc.Format = info.resourceFormat;
-    desc.SampleCount = kSampleCounts[std::clamp(mode.multisample, 0, 2)];
-    desc.BindFlags = platform::gpu::kBindDepthStencil |
-                     (mode.depthTexture != 0 ? platform::gpu::kBindShaderResource : 0u);
-    platform::gpu::Texture2D* texture = nullptr;
-    if (!platform::gpu::succeeded(m_gpuDevice->CreateTexture2D(&desc, nullptr, &texture)))
-        return false;
-    platform::gpu::ViewDesc viewDesc;
-    viewDesc.Format = info.targetFormat;
-    viewDesc.Dimension = platform::gpu::kDsvTexture2D;
-    platform::gpu::View* view = nullptr;
-    if (!platform::gpu::succeeded(m_gpuDevice->CreateDepthStencilView(texture, &viewDesc, &view))) {
-        texture->Release();
-        return false;
+    const int32_t msaa = std::clamp(mode.multisample, 0, 2);
+    if (mode.depthTexture != 0) {
+        // A shader-readable depth buffer: a one-level render target whose first surface is drawn to.
+        m_depthTexture = createRenderTargetEx(uint32_t(mode.depthWidth), uint32_t(mode.depthHeight), 1,
+                                              mode.depthFormat, msaa, 0, false, 0, false);
+        if (m_depthTexture == nullptr)
+            return false;
+        m_depthSurface = m_depthTexture->getSurface(0);
+        m_depthSurface->addRef();
+        return true;
     }
-    m_depthSurface = new (std::nothrow) CDX11Surface(texture, view, mode.depthFormat, mode.width, mode.height);
-    view->Release();
-    texture->Release();
-    if (m_depthSurface == nullptr)
-        return false;
-    m_depthSurface->addRef();
-    m_depthSurface->m_multisampleIndex = std::clamp(mode.multisample, 0, 2);
-    return true;
+    m_depthSurface = createDepthSurface(uint32_t(mode.depthWidth), uint32_t(mode.depthHeight), mode.depthFormat, msaa, 0);
+    return m_depthSurface != nullptr;
 }
 
 bool CDX11GraphicsDevice::makeTimerQueries(uint32_t frameCount) {
@@ -442,6 +412,9 @@ void CDX11GraphicsDevice::releaseSizeDependentResources() {
     if (m_depthSurface != nullptr)
         m_depthSurface->release();
     m_backBuffer = m_depthSurface = nullptr;
+    if (m_depthTexture != nullptr)
+        m_depthTexture->release();
+    m_depthTexture = nullptr;
     if (m_fullScreenOutput != nullptr)
         m_fullScreenOutput->Release();
     m_fullScreenOutput = nullptr;
@@ -524,14 +497,8 @@ bool CDX11GraphicsDevice::setColorSpace(int32_t srgb) {
     if ((m_backBuffer->m_viewVariant == 1) != (srgb == 1)) {
         // The dispatcher may still be drawing into the old view.
         waitDisplayListFence(insertDisplayListFence());
-        platform::gpu::ViewDesc desc;
-        desc.Format = backBufferFormat(srgb);
-        platform::gpu::View* view = nullptr;
-        if (!platform::gpu::succeeded(m_gpuDevice->CreateRenderTargetView(m_backBuffer->m_texture, &desc, &view)))
+        if (!recreateSurfaceView(m_backBuffer, srgb == 1 ? 1 : 0))
             return false;
-        m_backBuffer->m_view->Release();
-        m_backBuffer->m_view = view;
-        m_backBuffer->m_viewVariant = srgb == 1 ? 1 : 0;
     }
     m_mode.srgb = srgb;
     return true;
@@ -612,13 +579,16 @@ CDX11VertexStream* CDX11GraphicsDevice::createVertexStream(const void* initialDa
     return stream;
 }
 
-CDX11Texture* CDX11GraphicsDevice::createRenderTarget(int32_t, int32_t, int32_t, uint32_t width, uint32_t height) {
-    if (width == 0 || height == 0 || width > 0xffff || height > 0xffff)
-        return nullptr;
-    auto* target = new CDX11Texture(uint16_t(width), uint16_t(height));
-    target->addRef();
-    m_renderTargetsCreated.fetch_add(1);
-    return target;
+platform::gpu::DeviceContext* CDX11GraphicsDevice::getTextureContext() { return getGpuContext(); }
+
+void CDX11GraphicsDevice::lockTextureContext() {
+    if (m_pending.lockImmediateContext)
+        lock();
+}
+
+void CDX11GraphicsDevice::unlockTextureContext() {
+    if (m_pending.lockImmediateContext)
+        unlock();
 }
 
 } // namespace vxgl

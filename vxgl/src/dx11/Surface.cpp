@@ -1,6 +1,7 @@
 // Surfaces: target views of textures with their scissor and viewport rectangles.
 #include "vxgl/dx11/Surface.h"
 
+#include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/file/Stream.h"
 
 #include <algorithm>
@@ -25,6 +26,18 @@ CDX11Surface::~CDX11Surface() {
           static_cast<platform::gpu::Object*>(m_secondResource), static_cast<platform::gpu::Object*>(m_texture)})
         if (object != nullptr)
             object->Release();
+}
+
+void CDX11Surface::destroySelf() {
+    if (m_embedded) {
+        m_refCount.store(1);
+    } else if (m_factory != nullptr) {
+        CDX11TextureFactory* factory = m_factory;
+        this->~CDX11Surface();
+        factory->freeTextureBlock(this);
+    } else {
+        delete this;
+    }
 }
 
 uint64_t readSurfaceTexels(platform::gpu::Device* device, platform::gpu::DeviceContext* context,

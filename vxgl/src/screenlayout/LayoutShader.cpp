@@ -188,7 +188,7 @@ void CLayoutShader::apply() {
         if (stage < 0)
             continue;
         const CDX11Texture* texture = getAssignedTexture(i);
-        context->setPixelTexture(uint32_t(stage), texture != nullptr ? texture->getTextureRecord() : nullptr);
+        context->setPixelTexture(uint32_t(stage), texture != nullptr ? &texture->getData() : nullptr);
     }
 }
 

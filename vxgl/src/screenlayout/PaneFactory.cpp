@@ -63,7 +63,7 @@ CPaneBase* createPane(const S_PANE_CREATION_CONTEXT& context, uint8_t kind, cons
         CDX11Texture* targets[3] = {};
         if (device != nullptr && width > 0 && height > 0)
             for (CDX11Texture*& target : targets)
-                target = device->createRenderTarget(1, 0, 1, uint32_t(width), uint32_t(height));
+                target = device->createRenderTarget(uint32_t(width), uint32_t(height), 1, 1, 0, 0);
         static_cast<CTextBoxPane*>(pane)->adoptRenderTargets(targets[0], targets[1], targets[2]);
     }
     if (context.layoutMode == 1)

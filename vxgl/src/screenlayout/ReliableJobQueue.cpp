@@ -9,7 +9,7 @@
 #include "screenlayout/LayoutRenderer.h"
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/MemoryAllocatorRes.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 #include "platform/Threads.h"
 
@@ -409,6 +409,10 @@ int32_t CPerformReliablyDeleteGrpResJob::perform(CLayoutRenderer*) {
 }
 
 void CPerformReliablyDeleteGrpResJob::destroy() {
+    // A queue torn down before the job ran still owns the reference the job was given.
+    if (m_resource != nullptr)
+        m_resource->release();
+    m_resource = nullptr;
     IMemoryAllocator* allocator = m_allocator;
     this->~CPerformReliablyDeleteGrpResJob();
     if (allocator != nullptr)

@@ -13,7 +13,7 @@
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/PaneFactory.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace vxgl::scl {
 
@@ -495,8 +495,8 @@ void CTextBoxPane::layoutText() {
             releaseRenderTargets();
             if (CDX11GraphicsDevice* device = getLayoutSystemLink().device) {
                 for (CDX11Texture*& target : m_targets)
-                    target = device->createRenderTarget(kTextTargetFormat, 0, 1, uint32_t(uint16_t(size[0])),
-                                                        uint32_t(uint16_t(size[1])));
+                    target = device->createRenderTarget(uint32_t(uint16_t(size[0])), uint32_t(uint16_t(size[1])), 1,
+                                                        kTextTargetFormat, 0, 0);
             }
             prvt::S_SCL_ARRAY_EX<uint16_t> copy;
             copy.setAllocator(m_text.getPreferredRes());

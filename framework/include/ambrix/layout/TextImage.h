@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <map>
 
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace ambrix {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "screenlayout/Fontset.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace ambrix {
 

@@ -6,7 +6,7 @@
 
 #include "screenlayout/TextFormatter.h"
 #include "vxgl/graphics/PassContext.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace ambrix {
 

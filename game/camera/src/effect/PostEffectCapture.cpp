@@ -4,7 +4,7 @@
 #include "ambrix/core/GraphicsSettings.h"
 #include "camera/effect/PostEffectServices.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 namespace {
 
@@ -20,10 +20,12 @@ void PostEffectCapture::create() {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
     if (device == nullptr)
         return;
-    m_target = device->createRenderTarget(kCaptureFormat, kCaptureSampling, kCaptureLevels,
-                                          uint32_t(ambrix::getScreenWidth()), uint32_t(ambrix::getScreenHeight()));
-    if (m_target != nullptr)
-        addPostEffectCaptureTarget(m_target);
+    m_target = device->createRenderTarget(uint32_t(ambrix::getScreenWidth()), uint32_t(ambrix::getScreenHeight()),
+                                          kCaptureLevels, kCaptureFormat, 0, 0);
+    if (m_target == nullptr)
+        return;
+    vxgl::packStateBits(m_target, kCaptureSampling & 3, (kCaptureSampling >> 2) & 3, (kCaptureSampling >> 4) & 3);
+    addPostEffectCaptureTarget(m_target);
 }
 
 void PostEffectCapture::release() {

@@ -3,7 +3,7 @@
 
 #include "ambrix/resource/TypedLoaders.h"
 #include "camera/effect/PostEffectServices.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 
 PostEffectTexFilter::~PostEffectTexFilter() {
     if (m_overlay != nullptr)

@@ -1,6 +1,7 @@
 // The game's post-effect manager: creation by id, list lifetimes, the event commands and the
 // post-effect wait, the scene pass and list passes against the recording context, and the quit
 // path.
+#include "TestTextures.h"
 #include "camera/effect/PostEffectManager.h"
 
 #include <gtest/gtest.h>
@@ -57,13 +58,12 @@ protected:
         g_capturesAdded.clear();
         g_capturesRemoved.clear();
         g_managerTestQuitting = false;
-        vxgl::setGraphicsDevice(&device);
+        ASSERT_NE(device.get(), nullptr);
         manager.initialize();
         vxgl::standInLog().clear();
     }
     void TearDown() override {
         manager.finalize();
-        vxgl::setGraphicsDevice(nullptr);
     }
 
     bool waitDone() {
@@ -72,12 +72,13 @@ protected:
         return done;
     }
     void drawFrameLists() {
-        manager.renderList(device.getContext(), 1);
-        manager.renderList(device.getContext(), 2);
+        manager.renderList(device->getContext(), 1);
+        manager.renderList(device->getContext(), 2);
     }
 
     testsupport::PostEffectPackFixture pack;
-    vxgl::CDX11GraphicsDevice device;
+    // The capture targets are made through the device.
+    testsupport::TestGraphicsDevice device;
     PostEffectManager manager;
 };
 
@@ -208,8 +209,8 @@ TEST_F(PostEffectManagerTest, AnEffectFinishingInItsStepIsStillDrawnThatFrame) {
 
 TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMode) {
     manager.createPostEffect(POST_EFFECT_FADE, 0, -1.0f, 1, nullptr, nullptr);
-    vxgl::CDX11PassContext& context = device.getContext();
-    const vxgl::CDX11Texture* earlier = &pack.target1;
+    vxgl::CDX11PassContext& context = device->getContext();
+    const vxgl::CDX11Texture* earlier = pack.target1.get();
     manager.setSource(earlier);
 
     // High-dynamic-range mode: the scene pass reads the untouched scene in target 0.
@@ -220,14 +221,14 @@ TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMod
     EXPECT_EQ(pushes[0].clearColor, 0xff000000u);
     EXPECT_EQ(pushes[1].clearFlags, 15u);
     EXPECT_EQ(pushes[1].clearColor, 0u);
-    EXPECT_EQ(ambrix::findPostEffectInPack("PostEffectSimHDRAndDOF.vps")->getLastSource(), &pack.target0);
+    EXPECT_EQ(ambrix::findPostEffectInPack("PostEffectSimHDRAndDOF.vps")->getLastSource(), pack.target0.get());
     EXPECT_EQ(managerTestRuns("PostEffectSimHDRAndDOF.vps"), 1);
     // Each pass's output became target 2 and the next source.
     EXPECT_EQ(manager.getSource(), ambrix::getSceneRenderTarget(2));
 
     // The background variant replaces it while the flag is set.
     manager.setUseBackgroundVariant(true);
-    manager.renderHDR(context, &pack.target0);
+    manager.renderHDR(context, pack.target0.get());
     EXPECT_EQ(managerTestRuns("PostEffectSimHDRAndDOF_sbg.vps"), 1);
 
     // Glow mode reads the current source.
@@ -246,7 +247,7 @@ TEST_F(PostEffectManagerTest, DisabledNothingIsAgedOrDrawnButEffectsAreStillList
     manager.createPostEffect(POST_EFFECT_FADE, 0, 0.1f, 1, nullptr, nullptr);
     manager.update(1.0f);
     drawFrameLists();
-    manager.renderHDR(device.getContext(), &pack.target0);
+    manager.renderHDR(device->getContext(), pack.target0.get());
     ASSERT_EQ(manager.getListedCount(), 1);
     EXPECT_EQ(manager.getList(1).front()->getElapsed(), 0.0f);
     EXPECT_TRUE(vxgl::standInLog().lines().empty());
@@ -273,14 +274,14 @@ TEST_F(PostEffectManagerTest, WhileQuittingEffectsAreNotListedAndTheCommandPathD
 }
 
 TEST_F(PostEffectManagerTest, FinishingTheScenePassEarlyClosesItOnce) {
-    vxgl::CDX11PassContext& context = device.getContext();
+    vxgl::CDX11PassContext& context = device->getContext();
     manager.beginScene(context, 0xff202020u);
     manager.finishScenePass(context, true);
     EXPECT_TRUE(manager.isScenePassDone());
     const size_t pushes = context.getPushHistory().size();
     manager.finishScenePass(context, true);
     EXPECT_EQ(context.getPushHistory().size(), pushes);
-    EXPECT_EQ(context.getPushHistory().back().colors.front(), &pack.target2);
+    EXPECT_EQ(context.getPushHistory().back().colors.front(), pack.target2.get());
     EXPECT_EQ(manager.getSceneFrameCount(), 1);
 }
 

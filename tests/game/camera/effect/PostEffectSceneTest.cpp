@@ -1,5 +1,6 @@
 // The scene effects: the tone curve and environment values of the high-dynamic-range pass, its
 // light shafts and effect-layer choice, the soft depth of field, and the glow setters.
+#include "TestTextures.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,8 +44,8 @@ protected:
         pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}});
         pack.add("PostEffectGlowLight.vps", {{"fHdrThreshold", 1}, {"fColRedRate", 1}});
         pack.install();
-        ambrix::setEffectTargets(&full, &half);
-        ambrix::setLightSceneTarget(&lightScene);
+        ambrix::setEffectTargets(full.get(), half.get());
+        ambrix::setLightSceneTarget(lightScene.get());
         hdr.loadShader();
         camera.setView(Vector3(0.0f, 0.0f, 10.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f,
                        1.0f, 100.0f, 16.0f / 9.0f);
@@ -58,7 +59,7 @@ protected:
     Floats values(const char* name) const { return pack.values("PostEffectSimHDRAndDOF.vps", name); }
 
     testsupport::PostEffectPackFixture pack;
-    vxgl::CDX11Texture full{64, 64}, half{32, 32}, lightScene{64, 64};
+    testsupport::TestTexture full{64, 64}, half{32, 32}, lightScene{64, 64};
     PostEffectSimHDRAndDOF hdr{0, -1.0f};
     ambrix::AXCamera camera;
     ambrix::EnvironmentParamBlock environment;
@@ -85,7 +86,7 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
     EXPECT_FLOAT_EQ(values("fThreshold")[0], 5.6f);
     EXPECT_FLOAT_EQ(values("fGamma")[0], 0.5f);
     EXPECT_EQ(values("vColorScale"), (Floats{1.0f, 0.5f, 1.0f}));
-    EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texLightScene"), &lightScene);
+    EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texLightScene"), lightScene.get());
 
     environment.maxLuminance = 0.0f;
     hdr.setEnvironment(&environment);
@@ -137,7 +138,7 @@ TEST_F(PostEffectSceneTest, EffectLayerIsHalfSizeInModeTwoOrSlowFramesOfModeOne)
         int32_t mode;
         float dt;
         const vxgl::CDX11Texture* expected;
-    } cases[] = {{2, 0.016f, &half}, {1, 0.04f, &half}, {1, 0.03448276f, &full}, {1, 0.016f, &full}, {0, 0.05f, &full}};
+    } cases[] = {{2, 0.016f, half.get()}, {1, 0.04f, half.get()}, {1, 0.03448276f, full.get()}, {1, 0.016f, full.get()}, {0, 0.05f, full.get()}};
     for (const auto& c : cases) {
         ambrix::setEffectResolutionMode(c.mode);
         hdr.setParameters(c.dt);
@@ -161,7 +162,7 @@ TEST_F(PostEffectSceneTest, SoftDepthOfFieldRunsItsFocusCurveOnlyWithACamera) {
     EXPECT_NEAR(pack.values("PostEffectDOF.vps", "fEyeToAtLength")[0], 15.0f, 1e-4f);
     EXPECT_FLOAT_EQ(pack.values("PostEffectDOF.vps", "fAperture")[0], 0.5f);
     EXPECT_FLOAT_EQ(pack.values("PostEffectDOF.vps", "fFov")[0], 1.0f);
-    EXPECT_EQ(pack.texture("PostEffectDOF.vps", "texZ"), &pack.depth);
+    EXPECT_EQ(pack.texture("PostEffectDOF.vps", "texZ"), pack.depth.get());
     dof.setParameters(1.0f);
     dof.setParameters(1.0f);
     EXPECT_NEAR(pack.values("PostEffectDOF.vps", "fEyeToAtLength")[0], 20.0f, 1e-4f);

@@ -5,9 +5,8 @@
 // the allocator, state objects, built-in 2D programs and the constant-buffer size table; and it
 // creates textures, texture sets and textures from texture files (CDX11TextureFactory).
 //
-// Until textures and buffers have their own device objects, the device also keeps the shared
-// vertex declarations, in-memory vertex streams and the render-pass context and textures the
-// render passes use.
+// Until vertex streams have their own device objects, the device also keeps the shared vertex
+// declarations, in-memory vertex streams and the render-pass context.
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
@@ -16,7 +15,7 @@
 #include "vxgl/dx11/TextureFactory.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/graphics/PassContext.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/graphics/VertexStream.h"
 
 #include "platform/GpuDisplay.h"
@@ -213,9 +212,12 @@ public:
     CDX11Buffer* createStructuredBuffer(const void* initialData, uint32_t size, uint32_t stride, int32_t usage,
                                         uint32_t bindFlags);
 
-    // A render-pass texture of the given size with the caller's reference; null for a zero size.
-    CDX11Texture* createRenderTarget(int32_t format, int32_t sampling, int32_t levels, uint32_t width, uint32_t height);
-    int32_t getRenderTargetsCreated() const { return m_renderTargetsCreated.load(); }
+    // The shader-readable depth buffer (a mode with depthTexture), or null.
+    CDX11Texture* getDepthTexture() const { return m_depthTexture; }
+    // Texture locks go through the immediate context, under the device lock when asked for.
+    platform::gpu::DeviceContext* getTextureContext() override;
+    void lockTextureContext() override;
+    void unlockTextureContext() override;
     uint32_t getBackBufferWidth() const { return m_backBufferWidth; }
     uint32_t getBackBufferHeight() const { return m_backBufferHeight; }
     int32_t getBackBufferFormat() const { return m_backBufferFormat; }
@@ -259,6 +261,7 @@ private:
     platform::WindowHandle m_procWindow = nullptr;
     CDX11Surface* m_backBuffer = nullptr;
     CDX11Surface* m_depthSurface = nullptr;
+    CDX11Texture* m_depthTexture = nullptr;
     platform::gpu::Query** m_timerQueries = nullptr;
     uint32_t m_timerSets = 0;
     // Sets whose queries were ended since they were made (the others cannot be waited for).
@@ -291,7 +294,6 @@ private:
     std::mutex m_declarationLock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
     std::atomic<int32_t> m_refusedStreams{0};
-    std::atomic<int32_t> m_renderTargetsCreated{0};
     uint32_t m_backBufferWidth = 1280;
     uint32_t m_backBufferHeight = 720;
     // 28: four 8-bit channels.

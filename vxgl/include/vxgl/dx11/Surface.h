@@ -12,6 +12,7 @@
 
 namespace vxgl {
 
+class CDX11TextureFactory;
 class IOutputStream;
 
 struct S_SURFACE_RECT {
@@ -31,13 +32,9 @@ public:
     CDX11Surface(platform::gpu::Texture2D* texture, platform::gpu::View* view, int32_t formatCode, int32_t width,
                  int32_t height);
     ~CDX11Surface() override;
-    // A surface inside its texture's storage dies with the texture: its count goes back to 1.
-    void destroySelf() override {
-        if (m_embedded)
-            m_refCount.store(1);
-        else
-            delete this;
-    }
+    // A surface inside its texture's storage dies with the texture: its count goes back to 1. A
+    // free-standing one goes back to the factory that made it (or the heap without one).
+    void destroySelf() override;
 
     platform::gpu::Texture2D* getTexture() const { return m_texture; }
     platform::gpu::View* getView() const { return m_view; }
@@ -69,6 +66,8 @@ public:
     bool m_shaderViewArray = false;
     S_SURFACE_VIEWPORT m_scissors[kRectCount] = {};
     S_SURFACE_VIEWPORT m_viewports[kRectCount] = {};
+    // The factory whose block holds a free-standing surface.
+    CDX11TextureFactory* m_factory = nullptr;
 };
 
 // Copies a surface's texels through a staging texture into a stream, rowBytes per row (each row

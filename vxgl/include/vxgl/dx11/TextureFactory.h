@@ -4,6 +4,8 @@
 // derives from it; tests use it over a seam device alone.
 #pragma once
 
+#include "vxgl/dx11/Surface.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/file/Stream.h"
@@ -61,6 +63,19 @@ uint32_t skipTextureMips(uint32_t& word0, uint32_t drop, uint32_t maxLog2);
 // whole 4 x 4 blocks, so levels under 4 pixels take one block row or column.
 uint64_t getTextureImageBytes(int32_t code, uint32_t width, uint32_t height, uint32_t* rowPitch = nullptr);
 
+class CDX11TextureFactory;
+
+class CTextureContextScope {
+public:
+    explicit CTextureContextScope(CDX11TextureFactory& factory);
+    ~CTextureContextScope();
+    CTextureContextScope(const CTextureContextScope&) = delete;
+    CTextureContextScope& operator=(const CTextureContextScope&) = delete;
+
+private:
+    CDX11TextureFactory& m_factory;
+};
+
 class CDX11TextureFactory {
 public:
     // Bit 0 of viewFlags: every texture also gets its sRGB view. The staging allocator holds the
@@ -82,6 +97,55 @@ public:
                                                   const platform::gpu::Texture2DDesc& description,
                                                   const platform::gpu::SubresourceData* initialData);
     bool hasDualViews() const { return (m_viewFlags & 1) != 0; }
+
+    // ---- textures, render targets and surfaces ----
+    // A 2D texture (usage 1: dynamic, CPU-writable) with its shader view(s), and with withUav an
+    // unordered-access view per mip; arraySize 0 is a single texture, above 0 an array. Null on
+    // any failure, nothing left behind.
+    CDX11Texture* createTextureEx(uint32_t width, uint32_t height, uint32_t mipLevels, int32_t code, int32_t usage,
+                                  bool withUav, uint32_t arraySize);
+    CDX11Texture* createTexture(uint32_t width, uint32_t height, uint32_t mipLevels, int32_t code, int32_t usage) {
+        return createTextureEx(width, height, mipLevels, code, usage, false, 0);
+    }
+    // A render target with one surface per mip (and per slice and mip with sliceSurfaces). A depth
+    // code makes two resources: the surfaces target the second and the shader views read the
+    // first. msaa 0, 1, 2: one, two, four samples; srgb selects the sRGB target and shader view.
+    CDX11Texture* createRenderTargetEx(uint32_t width, uint32_t height, uint32_t mipLevels, int32_t code,
+                                       int32_t msaa, int32_t srgb, bool withUav, uint32_t arraySize,
+                                       bool sliceSurfaces);
+    CDX11Texture* createRenderTarget(uint32_t width, uint32_t height, uint32_t mipLevels, int32_t code, int32_t msaa,
+                                     int32_t srgb) {
+        return createRenderTargetEx(width, height, mipLevels, code, msaa, srgb, false, 0, false);
+    }
+    // Cube textures; cubeCount 0 is a single cube, above 0 a cube array.
+    CDX11CubeTexture* createCubeTexture(uint32_t size, uint32_t cubeCount, uint32_t mipLevels, int32_t code);
+    // A cube target with 7 surfaces per cube and mip: the six faces, then the whole cube.
+    CDX11CubeTexture* createCubeRenderTarget(uint32_t size, uint32_t cubeCount, uint32_t mipLevels, int32_t code,
+                                             int32_t msaa, int32_t srgb);
+    // A free-standing surface over mip 0 of a texture (one reference taken on it).
+    CDX11Surface* createSurface(uint32_t width, uint32_t height, int32_t code, int32_t msaa, int32_t srgb,
+                                platform::gpu::Texture2D* texture);
+    // A depth-stencil surface (a render-target surface for a non-depth code) of its own resource.
+    CDX11Surface* createDepthSurface(uint32_t width, uint32_t height, int32_t code, int32_t msaa, int32_t srgb);
+    // Re-makes the surface's target view for the other sRGB selection; false (surface unchanged)
+    // when the view cannot be made.
+    bool recreateSurfaceView(CDX11Surface* surface, int32_t srgb);
+    // New objects sharing the source's GPU objects (one more reference on each).
+    CDX11Texture* cloneTexture(const CDX11Texture* source);
+    CDX11CubeTexture* cloneCubeTexture(const CDX11CubeTexture* source);
+    // kind: 0 2D, 1 cube, 2 volume, 3 2D array, 4 cube array.
+    bool isFormatSupported(int32_t kind, int32_t code);
+    bool isMultisampleSupported(int32_t kind, int32_t code, int32_t msaa, int32_t srgb);
+    // Without the kind rule and the format-support test.
+    bool isMultisampleSupported(int32_t code, int32_t msaa, int32_t srgb);
+    // Frees a texture object's block (its destructor has run).
+    void freeTextureBlock(void* block) { freeBlock(block); }
+    // The immediate context CPU locks go through (null before there is a GPU device).
+    virtual platform::gpu::DeviceContext* getTextureContext();
+    // Held around immediate-context calls of texture locks; the device locks its context here
+    // when it is asked to.
+    virtual void lockTextureContext() {}
+    virtual void unlockTextureContext() {}
 
     // ---- texture records ----
     // Selects the linear (0) or sRGB (1) view; in single-view mode the missing view is made from
@@ -133,6 +197,21 @@ private:
     }
     void* allocateBlock(uint64_t size);
     void freeBlock(void* block);
+    // View builders; each answers null when the view cannot be made.
+    platform::gpu::View* makeShaderView(platform::gpu::Texture2D* texture, uint32_t format, uint32_t firstMip,
+                                        uint32_t mips, bool arrayed);
+    platform::gpu::View* makeCubeShaderView(platform::gpu::Texture2D* texture, int32_t code, int32_t srgb,
+                                            uint32_t mips, bool arrayed);
+    platform::gpu::View* makeTargetView(platform::gpu::Texture2D* texture, uint32_t format, int32_t code,
+                                        uint32_t mipSlice, uint32_t firstSlice, uint32_t count);
+    platform::gpu::View* makeUnorderedView(platform::gpu::Texture2D* texture, uint32_t format, uint32_t mipSlice,
+                                           uint32_t arraySize);
+    platform::gpu::Texture2D* makeTextureResource(uint32_t width, uint32_t height, uint32_t mips, uint32_t arraySize,
+                                                  uint32_t format, int32_t msaa, uint32_t usage, uint32_t bind,
+                                                  uint32_t cpuAccess, uint32_t misc);
+    void initSurface(CDX11Surface* surface, platform::gpu::Texture2D* texture, platform::gpu::View* view,
+                     int32_t code, int32_t msaa, int32_t srgb, uint32_t width, uint32_t height, int32_t index,
+                     uint32_t firstSlice, uint32_t arraySize);
 
     IMemoryAllocator* m_textureAllocator;
     platform::gpu::Device* m_textureDevice;

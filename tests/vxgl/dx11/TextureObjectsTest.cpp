@@ -1,0 +1,395 @@
+// Texture objects over the GPU seam: 2D textures, render targets and cube targets with their
+// records, views and surfaces; per-subresource locks by mode; free-standing and depth surfaces;
+// clones; the format queries; and every failed creation leaving nothing behind.
+#include "Dx11TestSupport.h"
+
+#include "vxgl/dx11/GpuBuffers.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureFactory.h"
+
+#include <cstring>
+#include <functional>
+
+namespace {
+
+using dx11test::CountingAllocator;
+using platform::gpu::Call;
+
+class TextureObjectsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_baseline = platform::gpu::liveResourceObjects();
+        ASSERT_EQ(platform::gpu::CreateDevice(&m_device), platform::gpu::kOk);
+        m_test = std::make_unique<platform::gpu::GpuTest>(m_device);
+        m_test->setLogging(true);
+        m_factory = std::make_unique<vxgl::CDX11TextureFactory>(&m_allocator, m_device, m_viewFlags);
+    }
+
+    void TearDown() override {
+        for (const std::string& message : m_test->validationErrors())
+            ADD_FAILURE() << "validation: " << message;
+        m_factory.reset();
+        m_test.reset();
+        m_device->Release();
+        EXPECT_EQ(platform::gpu::liveResourceObjects(), m_baseline) << "GPU objects left alive";
+        EXPECT_EQ(m_allocator.liveBlocks(), 0u) << "engine blocks left allocated";
+    }
+
+    int64_t textureCreations() { return m_test->countCalls(Call::CreateTexture2D); }
+
+    uint32_t m_viewFlags = 1;
+    int64_t m_baseline = 0;
+    CountingAllocator m_allocator;
+    platform::gpu::Device* m_device = nullptr;
+    std::unique_ptr<platform::gpu::GpuTest> m_test;
+    std::unique_ptr<vxgl::CDX11TextureFactory> m_factory;
+};
+
+TEST_F(TextureObjectsTest, TexturesCarryTheirRecordViewsAndSamplerKey) {
+    vxgl::CDX11Texture* texture = m_factory->createTexture(256, 64, 9, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    const vxgl::S_TEXTURE_DATA& data = texture->getData();
+    EXPECT_EQ(texture->getWidth(), 256);
+    EXPECT_EQ(texture->getHeight(), 64);
+    EXPECT_EQ(texture->getMaxMipLevel(), 8u);
+    EXPECT_EQ(texture->getKind(), vxgl::TEXTURE_KIND_2D);
+    EXPECT_EQ(data.depth, 1);
+    EXPECT_EQ(data.samplerKey, 0x309415u);
+    EXPECT_EQ(data.reinterpretFormat, vxgl::kNoFormatCode);
+    ASSERT_NE(data.linearView, nullptr);
+    ASSERT_NE(data.srgbView, nullptr) << "dual views: the sRGB view is made too";
+    EXPECT_EQ(data.linearView->desc().Format, uint32_t(platform::gpu::kFormatR8G8B8A8Unorm));
+    EXPECT_EQ(data.srgbView->desc().Format, uint32_t(platform::gpu::kFormatR8G8B8A8UnormSrgb));
+    EXPECT_EQ(data.unorderedView, nullptr);
+    EXPECT_EQ(texture->getSurfaceCount(), 0u);
+    // The state words are views of the sampler key.
+    vxgl::packStateBits(texture, 1, 1, 2);
+    EXPECT_EQ(texture->getStateWord(0), 0x15u | 1u << 10 | 1u << 12 | 2u << 14);
+    EXPECT_EQ(texture->getStateWord(1), 0x30u);
+    texture->setLodBias(-1.5f);
+    EXPECT_EQ(texture->getLodBias(), -1.5f);
+    EXPECT_EQ(texture->getStateWord(1), 0x30u);
+    texture->release();
+
+    vxgl::CDX11Texture* array = m_factory->createTextureEx(32, 32, 3, 0, 0, true, 4);
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->getKind(), vxgl::TEXTURE_KIND_2D_ARRAY);
+    EXPECT_EQ(array->getArraySize(), 4u);
+    EXPECT_EQ(array->getData().linearView->desc().Dimension, uint32_t(platform::gpu::kViewTexture2DArray));
+    ASSERT_NE(array->getData().unorderedView, nullptr);
+    EXPECT_EQ(array->getMipUnorderedView(0), array->getData().unorderedView);
+    for (uint32_t mip = 1; mip < 3; ++mip) {
+        ASSERT_NE(array->getMipUnorderedView(mip), nullptr);
+        EXPECT_EQ(array->getMipUnorderedView(mip)->desc().MostDetailedMip, mip);
+    }
+    array->release();
+}
+
+TEST_F(TextureObjectsTest, SingleViewModeMakesOnlyTheSelectedView) {
+    m_factory = std::make_unique<vxgl::CDX11TextureFactory>(&m_allocator, m_device, 0);
+    vxgl::CDX11Texture* texture = m_factory->createTexture(16, 16, 1, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getData().srgbView, nullptr);
+    texture->switchShaderView(1);
+    EXPECT_NE(texture->getData().srgbView, nullptr) << "built on the first switch";
+    texture->release();
+
+    vxgl::CDX11Texture* target = m_factory->createRenderTarget(16, 16, 1, 0, 0, 1);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getData().linearView, nullptr);
+    ASSERT_NE(target->getData().srgbView, nullptr);
+    EXPECT_EQ(target->getSurface(0)->m_shaderView, target->getData().srgbView)
+        << "a single-level target's surface reads through the view of its selection";
+    EXPECT_EQ(target->getSurface(0)->m_view->desc().Format, uint32_t(platform::gpu::kFormatR8G8B8A8UnormSrgb));
+    target->release();
+}
+
+TEST_F(TextureObjectsTest, RefusedCreationsMakeNothing) {
+    struct Case {
+        const char* what;
+        uint32_t width, height, mips;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"unknown code", 16, 16, 1, 14},
+        {"zero width", 0, 16, 1, 0},
+        {"zero mips", 16, 16, 0, 0},
+        {"edge past 16 bits", 0x10000, 16, 1, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_factory->createTexture(c.width, c.height, c.mips, c.code, 0), nullptr) << c.what;
+        EXPECT_EQ(m_factory->createRenderTarget(c.width, c.height, c.mips, c.code, 0, 0), nullptr) << c.what;
+        EXPECT_EQ(m_factory->createCubeTexture(c.width, 0, c.mips, c.code), nullptr) << c.what;
+    }
+    EXPECT_EQ(m_factory->createRenderTarget(16, 16, 1, 0, 3, 0), nullptr) << "multisample index 3";
+    EXPECT_EQ(m_factory->createRenderTarget(16, 16, 2, 0, 1, 0), nullptr) << "mip targets of a multisampled target";
+    EXPECT_EQ(m_factory->createRenderTarget(16, 16, 1, 2, 0, 1), nullptr) << "sRGB asked of a code without one";
+    EXPECT_EQ(platform::gpu::liveResourceObjects(), m_baseline);
+}
+
+// Each GPU call and the block allocation fail in turn; nothing may be left behind.
+TEST_F(TextureObjectsTest, AFailureAtEachStepLeavesNothingAlive) {
+    using Make = std::function<vxgl::CResource*()>;
+    const std::pair<const char*, Make> makers[] = {
+        {"texture with views", [&] { return m_factory->createTextureEx(32, 32, 3, 0, 0, true, 2); }},
+        {"depth target", [&] { return m_factory->createRenderTargetEx(32, 32, 2, 5, 0, 0, false, 2, true); }},
+        {"colour target", [&] { return m_factory->createRenderTargetEx(32, 32, 3, 0, 0, 0, true, 0, false); }},
+        {"cube target", [&] { return m_factory->createCubeRenderTarget(16, 2, 2, 0, 0, 0); }},
+        {"cube texture", [&] { return m_factory->createCubeTexture(16, 0, 2, 0); }},
+        {"depth surface", [&] { return m_factory->createDepthSurface(16, 16, 5, 0, 0); }},
+    };
+    for (const auto& [what, make] : makers) {
+        for (Call call : {Call::CreateTexture2D, Call::CreateView}) {
+            for (int passes = 0;; ++passes) {
+                m_test->failAfter(call, passes);
+                vxgl::CResource* made = make();
+                m_test->failAfter(call, 0, 0);
+                if (made != nullptr) {
+                    made->release();
+                    break;
+                }
+                EXPECT_EQ(platform::gpu::liveResourceObjects(), m_baseline) << what << " after " << passes;
+                EXPECT_EQ(m_allocator.liveBlocks(), 0u) << what;
+                ASSERT_LT(passes, 200) << what << ": never succeeds";
+            }
+        }
+        m_allocator.refuseNext(1);
+        EXPECT_EQ(make(), nullptr) << what << " without its block";
+        EXPECT_EQ(platform::gpu::liveResourceObjects(), m_baseline) << what;
+    }
+}
+
+TEST_F(TextureObjectsTest, DepthTargetsDrawIntoASecondTexture) {
+    const int64_t before = textureCreations();
+    vxgl::CDX11Texture* target = m_factory->createRenderTargetEx(64, 32, 2, 5, 0, 0, false, 0, false);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(textureCreations() - before, 2);
+    ASSERT_EQ(target->getSurfaceCount(), 2u);
+    for (uint32_t mip = 0; mip < 2; ++mip) {
+        vxgl::CDX11Surface* surface = target->getSurface(mip);
+        EXPECT_TRUE(surface->isDepth());
+        EXPECT_NE(surface->getTexture(), target->getData().resource) << "surfaces target the second texture";
+        EXPECT_EQ(surface->m_secondResource, target->getData().resource) << "and carry the first for reading";
+        ASSERT_NE(surface->m_stencilView, nullptr);
+        EXPECT_EQ(surface->m_stencilView->desc().MostDetailedMip, mip);
+        EXPECT_EQ(surface->getWidth(), int32_t(64u >> mip));
+        EXPECT_EQ(surface->getHeight(), int32_t(32u >> mip));
+        EXPECT_EQ(surface->m_view->desc().MostDetailedMip, mip);
+    }
+    // An embedded surface released to 0 stays alive with its texture.
+    vxgl::CDX11Surface* first = target->getSurface(0);
+    EXPECT_EQ(first->release(), 0u);
+    EXPECT_EQ(first->getRefCount(), 1);
+    target->release();
+
+    vxgl::CDX11Texture* colour = m_factory->createRenderTarget(16, 16, 1, 0, 0, 0);
+    ASSERT_NE(colour, nullptr);
+    EXPECT_EQ(colour->getSurface(0)->getTexture(), colour->getData().resource) << "colour targets have one texture";
+    EXPECT_EQ(colour->getSurface(0)->m_secondResource, nullptr);
+    colour->release();
+}
+
+TEST_F(TextureObjectsTest, SliceSurfacesFollowTheWholeMipSurfaces) {
+    vxgl::CDX11Texture* target = m_factory->createRenderTargetEx(16, 16, 2, 0, 0, 0, false, 3, true);
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->getSurfaceCount(), 2u * 4u);
+    EXPECT_EQ(target->getSurface(1)->m_arraySize, 3);
+    EXPECT_EQ(target->getSurface(1)->m_view->desc().ArraySize, 3u);
+    for (uint32_t slice = 0; slice < 3; ++slice)
+        for (uint32_t mip = 0; mip < 2; ++mip) {
+            vxgl::CDX11Surface* surface = target->getSurface(2 + slice * 2 + mip);
+            EXPECT_EQ(surface->m_arraySlice, int32_t(slice));
+            EXPECT_EQ(surface->m_arraySize, 1);
+            EXPECT_EQ(surface->m_subresource, int32_t(target->getSubresourceIndex(slice, mip)));
+            EXPECT_EQ(surface->m_view->desc().FirstArraySlice, slice);
+            EXPECT_EQ(surface->getWidth(), int32_t(16u >> mip));
+        }
+    target->release();
+}
+
+TEST_F(TextureObjectsTest, LocksByModeCopyOnlyWhatTheModeWrites) {
+    struct Case {
+        int32_t mode;
+        bool dynamic;
+        bool stagingCopy; // a staging texture is made
+        bool keeps;       // the old texels are readable through the lock
+        bool writesBack;
+    };
+    const Case cases[] = {
+        {vxgl::GPU_LOCK_READ, false, true, true, false},
+        {vxgl::GPU_LOCK_WRITE, false, true, true, true},
+        {vxgl::GPU_LOCK_READ_WRITE, false, true, true, true},
+        {vxgl::GPU_LOCK_DISCARD, false, true, false, true},
+        {vxgl::GPU_LOCK_DISCARD, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        vxgl::CDX11Texture* texture = m_factory->createTexture(8, 4, 2, 0, c.dynamic ? 1 : 0);
+        ASSERT_NE(texture, nullptr);
+        auto* resource = static_cast<platform::gpu::Texture2D*>(texture->getData().resource);
+        // Mip 1 (4 x 2) starts as 0x11 everywhere.
+        std::memset(resource->bytes(1).data(), 0x11, resource->bytes(1).size());
+        const int64_t before = textureCreations();
+        void* memory = nullptr;
+        const uint32_t pitch = texture->lock(&memory, 1, c.mode);
+        ASSERT_NE(memory, nullptr) << c.mode;
+        EXPECT_EQ(pitch, 16u);
+        EXPECT_EQ(textureCreations() - before, c.stagingCopy ? 1 : 0) << c.mode;
+        if (c.keeps) {
+            EXPECT_EQ(static_cast<uint8_t*>(memory)[5], 0x11) << c.mode;
+        }
+        void* other = nullptr;
+        EXPECT_EQ(texture->lock(&other, 1, c.mode), 0u) << "a locked subresource is not locked twice";
+        EXPECT_NE(texture->lock(&other, 0, vxgl::GPU_LOCK_READ), 0u) << "another subresource locks at once";
+        texture->unlock(0);
+        std::memset(memory, 0x22, 4 * 2 * 4);
+        texture->unlock(1);
+        EXPECT_EQ(m_test->subresourceBytes(resource, 1)[5], c.writesBack ? 0x22 : 0x11) << c.mode;
+        texture->release();
+    }
+}
+
+TEST_F(TextureObjectsTest, LocksOutsideTheTextureFail) {
+    vxgl::CDX11Texture* texture = m_factory->createTextureEx(256, 64, 9, 0, 0, false, 2);
+    ASSERT_NE(texture, nullptr);
+    m_test->clearCalls();
+    void* memory = nullptr;
+    // 256 >> 8 = 1, 64 >> 8 = 0 -> 1: a 1 x 1 staging copy.
+    EXPECT_EQ(texture->lockSubresource(&memory, 1, 8, vxgl::GPU_LOCK_READ), 4u);
+    ASSERT_EQ(m_test->countCalls(Call::CreateTexture2D), 1);
+    for (const platform::gpu::CallRecord& record : m_test->calls())
+        if (record.call == Call::CreateTexture2D) {
+            EXPECT_EQ(record.a, 1);
+            EXPECT_EQ(record.b, 1);
+        }
+    texture->unlockSubresource(1, 8);
+    struct Case {
+        uint32_t slice, mip;
+        int32_t mode;
+    };
+    for (const Case& c : {Case{0, 9, 0}, Case{2, 0, 0}, Case{0, 0, 4}, Case{0, 0, -1}}) {
+        memory = reinterpret_cast<void*>(1);
+        EXPECT_EQ(texture->lockSubresource(&memory, c.slice, c.mip, c.mode), 0u) << c.slice << " " << c.mip;
+        EXPECT_EQ(memory, nullptr);
+    }
+    m_test->failNext(Call::Map);
+    EXPECT_EQ(texture->lock(&memory, 0, vxgl::GPU_LOCK_READ), 0u);
+    EXPECT_NE(texture->lock(&memory, 0, vxgl::GPU_LOCK_READ), 0u) << "a failed map leaves no lock record behind";
+    texture->unlock(0);
+    texture->release();
+}
+
+TEST_F(TextureObjectsTest, CubeTargetsHaveSevenSurfacesPerCubeAndLevel) {
+    vxgl::CDX11CubeTexture* cube = m_factory->createCubeRenderTarget(32, 2, 3, 0, 0, 0);
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->getKind(), vxgl::TEXTURE_KIND_CUBE_ARRAY);
+    EXPECT_EQ(cube->getCubeCount(), 2u);
+    EXPECT_EQ(cube->getData().linearView->desc().Dimension, uint32_t(platform::gpu::kViewTextureCubeArray));
+    ASSERT_EQ(cube->getSurfaceCount(), 2u * 3u * 7u);
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t mip = 0; mip < 3; ++mip) {
+            for (uint32_t face = 0; face < 6; ++face) {
+                const vxgl::CDX11Surface* surface = cube->getSurface(c, mip, face);
+                EXPECT_EQ(surface->m_view->desc().FirstArraySlice, c * 6 + face);
+                EXPECT_EQ(surface->m_view->desc().ArraySize, 1u);
+                EXPECT_EQ(surface->m_subresource, int32_t(cube->getSubresourceIndex(c, mip, face)));
+                EXPECT_EQ(surface->getWidth(), int32_t(32u >> mip));
+            }
+            const vxgl::CDX11Surface* whole = cube->getSurface(c, mip, 6);
+            EXPECT_EQ(whole->m_view->desc().FirstArraySlice, c * 6);
+            EXPECT_EQ(whole->m_view->desc().ArraySize, 6u);
+        }
+    EXPECT_EQ(cube->getSurface(0, 0, 7), nullptr);
+
+    // A face written in discard mode reaches the texture (the write is not lost).
+    void* memory = nullptr;
+    ASSERT_EQ(cube->lockSubresource(&memory, 1, 2, 4, vxgl::GPU_LOCK_DISCARD), 32u);
+    std::memset(memory, 0x5A, 8 * 8 * 4);
+    cube->unlockSubresource(1, 2, 4);
+    auto* resource = static_cast<platform::gpu::Texture2D*>(cube->getData().resource);
+    EXPECT_EQ(m_test->subresourceBytes(resource, cube->getSubresourceIndex(1, 2, 4))[0], 0x5A);
+    EXPECT_EQ(cube->lock(&memory, 0, 6, vxgl::GPU_LOCK_READ), 0u) << "face 6 is no face";
+    cube->release();
+
+    vxgl::CDX11CubeTexture* plain = m_factory->createCubeTexture(8, 0, 1, 0);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getKind(), vxgl::TEXTURE_KIND_CUBE);
+    EXPECT_EQ(static_cast<platform::gpu::Texture2D*>(plain->getData().resource)->GetDesc().ArraySize, 6u);
+    EXPECT_EQ(plain->getSurfaceCount(), 0u);
+    plain->release();
+}
+
+TEST_F(TextureObjectsTest, SurfacesSwitchTheirViewAndKeepItOnFailure) {
+    vxgl::CDX11Surface* depth = m_factory->createDepthSurface(64, 32, 5, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_TRUE(depth->isDepth());
+    EXPECT_EQ(depth->getTexture()->GetDesc().BindFlags, uint32_t(platform::gpu::kBindDepthStencil));
+    depth->release();
+
+    vxgl::CDX11Texture* target = m_factory->createRenderTarget(16, 16, 1, 1, 0, 0);
+    ASSERT_NE(target, nullptr);
+    auto* resource = static_cast<platform::gpu::Texture2D*>(target->getData().resource);
+    vxgl::CDX11Surface* surface = m_factory->createSurface(16, 16, 1, 0, 0, resource);
+    ASSERT_NE(surface, nullptr);
+    platform::gpu::View* linear = surface->m_view;
+    EXPECT_TRUE(m_factory->recreateSurfaceView(surface, 0));
+    EXPECT_EQ(surface->m_view, linear) << "same selection: nothing is made";
+    m_test->failNext(Call::CreateView);
+    EXPECT_FALSE(m_factory->recreateSurfaceView(surface, 1));
+    EXPECT_EQ(surface->m_view, linear);
+    EXPECT_EQ(surface->m_viewVariant, 0);
+    ASSERT_TRUE(m_factory->recreateSurfaceView(surface, 1));
+    EXPECT_EQ(surface->m_view->desc().Format, uint32_t(platform::gpu::kFormatB8G8R8A8UnormSrgb));
+    EXPECT_EQ(surface->m_viewVariant, 1);
+    target->release();
+    surface->release();
+}
+
+TEST_F(TextureObjectsTest, ClonesShareTheTexelsButNotTheObject) {
+    vxgl::CDX11Texture* source = m_factory->createRenderTargetEx(8, 8, 2, 0, 0, 0, true, 0, false);
+    ASSERT_NE(source, nullptr);
+    source->setLodBias(2.0f);
+    vxgl::CDX11Texture* clone = m_factory->cloneTexture(source);
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->getData().resource, source->getData().resource);
+    EXPECT_EQ(clone->getData().samplerKey, source->getData().samplerKey);
+    ASSERT_EQ(clone->getSurfaceCount(), 2u);
+    EXPECT_NE(clone->getSurface(1), source->getSurface(1));
+    EXPECT_EQ(clone->getSurface(1)->m_view, source->getSurface(1)->m_view);
+    EXPECT_EQ(clone->getMipUnorderedView(1), source->getMipUnorderedView(1));
+    source->release();
+    // The clone alone keeps the GPU objects: a write through it is read back from its texture.
+    void* memory = nullptr;
+    ASSERT_NE(clone->lock(&memory, 0, vxgl::GPU_LOCK_WRITE), 0u);
+    std::memset(memory, 0x33, 4);
+    clone->unlock(0);
+    EXPECT_EQ(m_test->subresourceBytes(clone->getData().resource, 0)[0], 0x33);
+    clone->release();
+
+    vxgl::CDX11CubeTexture* cube = m_factory->createCubeRenderTarget(8, 0, 1, 0, 0, 0);
+    ASSERT_NE(cube, nullptr);
+    vxgl::CDX11CubeTexture* cubeClone = m_factory->cloneCubeTexture(cube);
+    ASSERT_NE(cubeClone, nullptr);
+    EXPECT_EQ(cubeClone->getSurfaceCount(), 7u);
+    EXPECT_EQ(cubeClone->getSurface(0, 0, 6)->m_view, cube->getSurface(0, 0, 6)->m_view);
+    cube->release();
+    cubeClone->release();
+}
+
+TEST_F(TextureObjectsTest, FormatQueries) {
+    struct Case {
+        int32_t kind, code, msaa;
+        bool format, multisample;
+    };
+    const Case cases[] = {
+        {0, 0, 0, true, true},   {0, 0, 2, true, true},   {3, 1, 1, true, true},
+        {1, 0, 0, true, true},   {1, 0, 1, true, false},  {4, 0, 2, true, false},
+        {2, 0, 0, false, false}, {0, 14, 0, false, false}, {0, 0, 3, true, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_factory->isFormatSupported(c.kind, c.code), c.format) << c.kind << " " << c.code;
+        EXPECT_EQ(m_factory->isMultisampleSupported(c.kind, c.code, c.msaa, 0), c.multisample)
+            << c.kind << " " << c.code << " " << c.msaa;
+    }
+}
+
+} // namespace
