@@ -6,7 +6,7 @@
 
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
-#include "vxgl/graphics/Texture.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/shader/ShaderDecorator.h"
 
 namespace vxgl::scl {
