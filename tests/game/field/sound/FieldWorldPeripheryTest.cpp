@@ -12,7 +12,9 @@
 #include "camera/Camera.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMStage.h"
+#include "field/FMSkyIds.h"
 #include "field/FMStateEvent.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMSoundCore.h"
@@ -89,6 +91,21 @@ TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt
     EXPECT_EQ(stage.getEnvironmentBlock()->aperture, 0.0f);
     destroyGameObject(event);
     EXPECT_FLOAT_EQ(stage.getEnvironmentBlock()->aperture, 4.0f);
+}
+
+TEST_F(FieldWorldPeripheryTest, TheWorldsSkyIsLoadedWithTheMapAndAnEventsEndPutsTheCalendarsSkyBack) {
+    startField();
+    FMSkyManager* sky = field->getWorld()->getSkyManager();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(FMSkyManager::getInstance(), sky);
+    EXPECT_EQ(sky->getMap(), fieldstate::kMap);
+    const int32_t asked = pickSkyId();
+    ASSERT_NE(asked, 7);
+    sky->setSky(7);
+    FMStateEvent* event = createGameObject<FMStateEvent>(1, false, 0, true);
+    EXPECT_EQ(sky->getSkyId(), 7);
+    destroyGameObject(event);
+    EXPECT_EQ(sky->getSkyId(), asked);
 }
 
 } // namespace
