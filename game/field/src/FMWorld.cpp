@@ -258,6 +258,8 @@ void FMWorld::finalize() {
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
+    // The sky's field objects go with the stage's scene.
+    m_sky->releaseMap();
     m_stage->release();
 }
 

@@ -216,6 +216,18 @@ void FMSkyManager::loadForMap(int32_t map) {
     resetRainGrid();
 }
 
+void FMSkyManager::releaseMap() {
+    for (FMSkyObjectGroup& group : m_groups) {
+        group.objects.clear();
+        group.lights = nullptr;
+    }
+    stopEffects();
+    // The scene's field and render manager go with it; the next map's setup brings the new ones.
+    m_field = nullptr;
+    m_render = nullptr;
+    m_blendTarget = false;
+}
+
 void FMSkyManager::selectSky(bool immediate) {
     if (immediate)
         setSkyImmediate(pickSkyId());

@@ -24,6 +24,8 @@
 #include "field/grid/FMGroundGrid.h"
 #include "field/sky/FMSkyManager.h"
 #include "field/sky/SkyEffectSet.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 
@@ -68,6 +70,9 @@ protected:
     void TearDown() override {
         sky.reset();
         effectCore.reset();
+        // Made on first use in the test heaps: the goals the sky changes are told of.
+        AchievementManager::release();
+        AchievementXml::release();
         SkyWeatherTable::destroyInstance();
         uninstallDataFileSystemAccess();
         UserDataDate::reset();
@@ -204,6 +209,14 @@ TEST_F(FMSkyManagerTest, GroupsShowTheirObjectsAndLightsOnlyUnderTheirSkies) {
     EXPECT_FALSE(clear.isDrawEnabled());
     EXPECT_TRUE(plain.isDrawEnabled());
     EXPECT_FALSE(render.getLightSet().getPointInfo(0).enabled);
+
+    // Once the map's scene is released the sky no longer reaches its objects or lights.
+    sky->releaseMap();
+    EXPECT_TRUE(sky->getGroup(2).objects.empty());
+    sky->setSky(6);
+    EXPECT_FALSE(cloudy.isDrawEnabled());
+    EXPECT_FALSE(render.getLightSet().getPointInfo(0).enabled);
+    EXPECT_EQ(sky->getSkyId(), 6);
 }
 
 class FMSkyRainTest : public FMSkyManagerTest {

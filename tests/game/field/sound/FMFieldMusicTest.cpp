@@ -11,6 +11,8 @@
 #include "field/FMDataInformation.h"
 #include "field/sky/FMSkyManager.h"
 #include "freespace/BgmListMgr.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -38,6 +40,9 @@ protected:
     }
     void TearDown() override {
         BgmListMgr::release();
+        // Made on first use by the sky's changes: the goals they are told of.
+        AchievementManager::release();
+        AchievementXml::release();
         UserDataEvent::reset();
         sound.stop();
         GameModeTest::TearDown();

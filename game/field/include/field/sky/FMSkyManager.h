@@ -94,6 +94,9 @@ public:
     // the sky stays as it was.
     void loadForMap(int32_t map);
     void reload() { loadForMap(m_map); }
+    // The map's scene is about to go: forgets its field, objects, lights and render manager and
+    // stops the rain effects.
+    void releaseMap();
     // The frame: the environment blend and, while it rains, the rain grid.
     void update(float dt);
 
