@@ -24,6 +24,7 @@
 #include "field/gimmick/FMGimmickProperty.h"
 #include "field/FMVisualEffectTable.h"
 #include "field/SkyWeatherTable.h"
+#include "field/sky/SkyEffectSet.h"
 
 namespace {
 
@@ -123,6 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (SkyWeatherTable::getInstance()->get(int32_t(i))->weather < -1)
             __builtin_trap();
     SkyWeatherTable::destroyInstance();
+    // A map's placed rain effects: what reads also writes and reads back the same records.
+    SkyEffectSet rainEffects;
+    if (rainEffects.parse(bytes)) {
+        SkyEffectSet again;
+        if (!again.parse(rainEffects.toXml()) || again.getRecords().size() != rainEffects.getRecords().size())
+            __builtin_trap();
+    }
     FMDataMapControlXml::destroyInstance();
     FMDataSimpleEventXml::destroyInstance();
     FMVisualEffectTable::destroyInstance();

@@ -85,6 +85,8 @@
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/FMSkyIds.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -137,6 +139,8 @@ struct FieldRecord {
     int32_t npcs = 0;
     int32_t enemies = 0;
     int32_t state = -1;
+    // The sky preset in force when the map was reached.
+    int32_t skyId = -1;
     // How far the player went (horizontally, field units) in frames that began and ended in free
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
@@ -297,6 +301,8 @@ private:
         m_field.map = world->getFieldMapId();
         const char* tag = getFieldMapTag(m_field.map);
         std::snprintf(m_field.tag, sizeof(m_field.tag), "%s", tag != nullptr ? tag : "?");
+        if (const FMSkyManager* sky = world->getSkyManager())
+            m_field.skyId = sky->getSkyId();
         if (const FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
             if (const FMICharacter* player = characters->getPlayer()) {
                 const Vector3 at = player->getPosition();
@@ -656,6 +662,7 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+        std::printf("nerith: sky: preset %s on map %d\n", skyPresetName(field.skyId), field.map);
         if (field.walkMap >= 0) {
             std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
                         std::lround(field.walked), field.walkMap);

@@ -3,11 +3,15 @@
 
 #include <string>
 
+#include "core/EventStateSeams.h"
 #include "data/TagTables.h"
 #include "field/FMDataCollect.h"
 #include "field/FMDataEnemy.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataTweet.h"
+#include "field/FMSkyIds.h"
+#include "field/sky/FMSkyManager.h"
+#include "field/sky/SkyEffectSet.h"
 
 namespace {
 
@@ -121,11 +125,36 @@ bool writeCollectTables(TableSink& sink, const std::vector<FieldTableRow>& point
            sink.addTable(FMDataCollect::kDropFile, fieldTableDocument(drops), false);
 }
 
+bool writeSkyPresetTable(TableSink& sink, const std::vector<FieldTableRow>& rows) {
+    return sink.addTable(FMSkyManager::kPresetFile, fieldTableDocument(rows), false);
+}
+
+bool writeSkyEffectFile(TableSink& sink, const std::string& mapFolder, const SkyEffectSet& set) {
+    return sink.addTable(std::string(SkyEffectSet::kFolder) + mapFolder + ".xml", set.toXml(), false);
+}
+
+bool writeDemoSkyTables(TableSink& sink) {
+    // The twenty presets in sky-id order, each naming its own environment record.
+    std::vector<FieldTableRow> presets;
+    for (int32_t sky = 0; sky < FMSkyManager::kPresetCount; ++sky)
+        presets.push_back({{"tag", skyPresetName(sky)},
+                           {"weather", std::to_string(sky % kSkyWeatherCount)},
+                           {"time", std::to_string(sky / kSkyWeatherCount)},
+                           {"effect_no", "-1"}});
+    bool ok = writeSkyPresetTable(sink, presets);
+    // Two rain effects standing over the first map's entry square.
+    SkyEffectSet rain;
+    rain.parse("<root><effect eff_no=\"3160\" pos=\"1.50,0.00,-2.25\" rot=\"0,0,0\" scale=\"1,1,1\"/>"
+               "<effect eff_no=\"3160\" pos=\"-1.50,0.00,-2.25\" rot=\"0,180,0\" scale=\"1,1,1\"/></root>");
+    return writeSkyEffectFile(sink, demoFolderName(0), rain) && ok;
+}
+
 bool writeDemoFieldInfoTables(TableSink& sink) {
     std::vector<FieldTableRow> maps;
     for (int32_t map = 0; map < FMDataInformation::kMapCount; ++map)
         maps.push_back(demoMapRow(map));
     bool ok = writeMapInfoTable(sink, maps);
+    ok = writeDemoSkyTables(sink) && ok;
 
     // Three ordinary enemies on map 0 (the third only until event 36 has run) and two on map 1,
     // one of them appearing with the enemy-appearance gimmick of group 1. The first stands

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 
 #include "ambrix/Model/AXModelBase.h"
 #include "ambrix/render/AXPostEffectManager.h"
@@ -65,6 +67,86 @@ void RenderManager::applyEnvironment() {
 void RenderManager::setEnvironment(EnvironmentParamBlock* block) {
     environment = block;
     applyEnvironment();
+}
+
+namespace {
+
+float blendValue(float from, float to, float t) { return from + (to - from) * t; }
+
+void blendValues(float* out, const float* from, const float* to, size_t count, float t) {
+    for (size_t i = 0; i < count; ++i)
+        out[i] = blendValue(from[i], to[i], t);
+}
+
+template <size_t N> void blendArray(float (&out)[N], const float (&from)[N], const float (&to)[N], float t) {
+    blendValues(out, from, to, N, t);
+}
+
+void blendFog(EnvironmentFog& out, const EnvironmentFog& from, const EnvironmentFog& to, float t) {
+    out.start = blendValue(from.start, to.start, t);
+    out.end = blendValue(from.end, to.end, t);
+    blendArray(out.mie, from.mie, to.mie, t);
+    out.g = blendValue(from.g, to.g, t);
+    blendArray(out.rayleigh, from.rayleigh, to.rayleigh, t);
+    out.power = blendValue(from.power, to.power, t);
+    out.ambient = blendValue(from.ambient, to.ambient, t);
+}
+
+} // namespace
+
+bool RenderManager::setEnvironmentTarget(int32_t row, int32_t column) {
+    if (environment == nullptr || m_environmentTable == nullptr || row < 0 || row >= kEnvironmentRows ||
+        column < 0 || column >= kEnvironmentColumns)
+        return false;
+    environmentBlend[0] = *environment;
+    environmentBlend[1] = m_environmentTable[row * kEnvironmentColumns + column];
+    return true;
+}
+
+bool RenderManager::setEnvironmentRecord(int32_t row, int32_t column) {
+    if (!setEnvironmentTarget(row, column))
+        return false;
+    environmentBlend[0] = environmentBlend[1];
+    *environment = environmentBlend[1];
+    return true;
+}
+
+void RenderManager::blendEnvironment(float t) {
+    if (environment == nullptr)
+        return;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const EnvironmentParamBlock& a = environmentBlend[0];
+    const EnvironmentParamBlock& b = environmentBlend[1];
+    EnvironmentParamBlock& out = *environment;
+    // The scalar run from maxLuminance to aperture is all floats, laid out in declaration order.
+    static_assert(offsetof(EnvironmentParamBlock, aperture) > offsetof(EnvironmentParamBlock, maxLuminance));
+    blendArray(out.lightingA, a.lightingA, b.lightingA, t);
+    blendArray(out.lightingB, a.lightingB, b.lightingB, t);
+    constexpr size_t kScalars =
+        (offsetof(EnvironmentParamBlock, aperture) - offsetof(EnvironmentParamBlock, maxLuminance)) / sizeof(float) + 1;
+    blendValues(&out.maxLuminance, &a.maxLuminance, &b.maxLuminance, kScalars, t);
+    const EnvironmentLightShaft& sa = a.lightShaft;
+    const EnvironmentLightShaft& sb = b.lightShaft;
+    out.lightShaft.powerRed = blendValue(sa.powerRed, sb.powerRed, t);
+    out.lightShaft.powerGreen = blendValue(sa.powerGreen, sb.powerGreen, t);
+    out.lightShaft.powerBlue = blendValue(sa.powerBlue, sb.powerBlue, t);
+    out.lightShaft.distance = blendValue(sa.distance, sb.distance, t);
+    out.lightShaft.powerW = blendValue(sa.powerW, sb.powerW, t);
+    blendArray(out.lightShaft.noise, sa.noise, sb.noise, t);
+    out.dofType = blendValue(a.dofType, b.dofType, t);
+    blendArray(out.ambientLight.color, a.ambientLight.color, b.ambientLight.color, t);
+    out.ambientLight.extension = t >= 1.0f ? b.ambientLight.extension : a.ambientLight.extension;
+    for (size_t i = 0; i < std::size(out.parallelLights); ++i) {
+        const EnvironmentParallelLight& la = a.parallelLights[i];
+        const EnvironmentParallelLight& lb = b.parallelLights[i];
+        EnvironmentParallelLight& light = out.parallelLights[i];
+        blendArray(light.color, la.color, lb.color, t);
+        light.elevation = blendValue(la.elevation, lb.elevation, t);
+        light.azimuth = blendValue(la.azimuth, lb.azimuth, t);
+        light.extension = t >= 1.0f ? lb.extension : la.extension;
+    }
+    blendFog(out.fog, a.fog, b.fog, t);
+    blendFog(out.skyFog, a.skyFog, b.skyFog, t);
 }
 
 void RenderManager::applyLightingBlockA() {

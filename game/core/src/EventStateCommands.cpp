@@ -111,7 +111,21 @@ void unlockGrowth(int32_t eventNumber, int32_t n) {
         PlatformAchievement::unlock(kGrowthGoalMost);
 }
 
+// The current field map's area kind, for skyIdFor.
+int32_t (*g_skyAreaKind)() = nullptr;
+
 } // namespace
+
+int32_t skyIdFor(int32_t timeZone, int32_t weather) {
+    const int32_t kind = g_skyAreaKind != nullptr ? g_skyAreaKind() : -1;
+    if (kind >= kFirstSkylessAreaKind && kind <= kLastSkylessAreaKind)
+        return 0;
+    if (timeZone < 0 || timeZone > 3 || weather < 0 || weather >= kSkyWeatherCount)
+        return -1;
+    return timeZone * kSkyWeatherCount + weather;
+}
+
+void setSkyAreaKindSource(int32_t (*source)()) { g_skyAreaKind = source; }
 
 void setEventSkyControl(const EventSkyControl& control) { g_skyControl = control; }
 const EventSkyControl& eventSkyControl() { return g_skyControl; }

@@ -2,6 +2,10 @@
 #include "field/FMColorFadeCore.h"
 
 #include "ambrix/Model/AXModelBase.h"
+#include "event/chara/Chara.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
 
 namespace {
 
@@ -28,4 +32,19 @@ void FMColorFadeCore::restoreColors(float seconds, const std::vector<FMColorFade
     for (const FMColorFadeCharacter& character : characters)
         if ((character.flags & kCharacterFadeFlag) != 0)
             restoreModelColor(character.model, seconds);
+}
+
+void fadeFieldColorsBack(float seconds) {
+    FMColorFadeCore* fades = FMGlobal::getColorFadeCore();
+    if (fades == nullptr)
+        return;
+    std::vector<FMColorFadeCharacter> characters;
+    if (const FMCharacterCore* core = FMGlobal::getCharacterCore()) {
+        std::vector<FMICharacter*> all;
+        core->collectAll(all);
+        for (const FMICharacter* character : all)
+            if (Chara* model = character != nullptr ? character->getModel() : nullptr)
+                characters.push_back(FMColorFadeCharacter{uint32_t(model->getBuildFlags()), model});
+    }
+    fades->restoreColors(seconds, characters);
 }

@@ -6,6 +6,7 @@
 #include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
+#include "field/FMColorFadeCore.h"
 #include "field/FMCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -16,6 +17,7 @@
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMIGimmickObject.h"
+#include "field/sky/FMSkyManager.h"
 #include "save/UserDataKnowledge.h"
 
 FMStateEvent::FMStateEvent(int32_t eventId, bool startEvent, int32_t startValue, bool playerVisible)
@@ -33,6 +35,7 @@ FMStateEvent::FMStateEvent(int32_t eventId, bool startEvent, int32_t startValue,
 FMStateEvent::~FMStateEvent() {
     if (FMStage* stage = FMGlobal::getStage())
         stage->restoreAperture();
+    finalize();
     m_runner.reset();
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
         advertise->hideAllGimmickInfo();
@@ -47,6 +50,12 @@ FMStateEvent::~FMStateEvent() {
         UserDataKnowledge::setFieldMapLevel(map, kMapKnowledgeAfterEvent, false);
 }
 
+// The sky the calendar asks for now (an event may have moved the time or the weather).
+void FMStateEvent::finalize() {
+    if (FMSkyManager* sky = FMSkyManager::getInstance())
+        sky->restoreAfterEvent();
+}
+
 void FMStateEvent::initialize() {
     FMICharacter* player = FMGlobal::getPlayer();
     if (player != nullptr && player->getModel() != nullptr)
@@ -59,6 +68,8 @@ void FMStateEvent::initialize() {
     if (player != nullptr)
         if (FMBrainBase* brain = player->getBrain())
             brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
+    // Tinted gimmicks and characters take their own colour at once.
+    fadeFieldColorsBack(0.0f);
     // The effect characters among the gimmicks go quiet for the event.
     if (const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
         std::vector<FMGimmickBase*> quiet;

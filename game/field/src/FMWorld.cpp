@@ -37,7 +37,7 @@
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
 #include "field/event/FMPictureEventExec.h"
-#include "field/FMSkyManager.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMFieldMusic.h"
@@ -258,6 +258,8 @@ void FMWorld::finalize() {
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
+    // The sky's field objects go with the stage's scene.
+    m_sky->releaseMap();
     m_stage->release();
 }
 
@@ -294,6 +296,7 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animatePortal", &W::jobAnimatePortal);
     addJobToSection(jobs, "PostAnimate", "animateContrast", &W::jobAnimateContrast);
     addJobToSection(jobs, "PostAnimate", "animateMiniMap", &W::jobAnimateMiniMap);
+    addJobToSection(jobs, "PostAnimate", "animateSkyManager", &W::jobAnimateSkyManager);
 }
 
 bool FMWorld::animate(float dt) {
@@ -362,6 +365,11 @@ bool FMWorld::jobAnimateContrast(const ambrix::Job::Arg& arg) {
 }
 
 bool FMWorld::jobAnimateMiniMap(const ambrix::Job::Arg&) { return false; }
+
+bool FMWorld::jobAnimateSkyManager(const ambrix::Job::Arg& arg) {
+    m_sky->update(arg.deltaTime);
+    return false;
+}
 
 // The sound library is driven from the game thread only: the two sound jobs hand their calls to
 // runQueuedSoundWork, which runs after the sections.
@@ -675,7 +683,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             clearWorldGimmicks(m_mapNo, m_inDungeon);
         }
         placePlayer(entry);
-        m_sky->loadMap(map);
+        m_sky->setup(m_stage->getField(), m_groundGrid.get(), fieldEffectCore(), m_stage->getRenderManager());
+        m_sky->loadForMap(map);
         if (takeBgmReselect())
             selectMusic(true, map);
         selectAmbient();

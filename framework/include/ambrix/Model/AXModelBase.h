@@ -123,6 +123,8 @@ public:
     virtual void setSubModelVisible(bool visible, int32_t index) {}
     virtual void setSubModelVisibleIfShown(bool visible, int32_t index) {}
     virtual bool isVisible() { return m_color[3] >= kVisibleAlpha; }
+    // Whether setVisible (without a name) last left the model drawn.
+    bool isDrawEnabled() const { return m_drawEnabled; }
     virtual int32_t findSubModel(const char* name) { return 0; }
     virtual bool hasAttachedEffects() { return false; }
     virtual void setLocalMatrix(const Matrix4* matrix);

@@ -71,6 +71,15 @@ public:
     void setColor(const Vector4& color);
     const Vector4& getColor() const { return m_color; }
 
+    // The night lighting (0 day, 1 night): a new target keeps the current value as the previous one
+    // for the shaders to blend from.
+    void setNightLightingTarget(float target) {
+        m_nightPrevious = m_nightCurrent;
+        m_nightTarget = target;
+    }
+    float getNightLightingTarget() const { return m_nightTarget; }
+    float getNightLightingPrevious() const { return m_nightPrevious; }
+
     // The placed-light resource (not owned), null when the scene has none.
     void setLightResource(const AXFieldLightResource* resource) { m_lightResource = resource; }
     const AXFieldLightResource* getLightResource() const { return m_lightResource; }
@@ -82,6 +91,9 @@ private:
     std::vector<AXFieldObject*> m_objects;
     std::vector<std::string> m_objectNames;
     Vector4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_nightPrevious = 0.0f;
+    float m_nightCurrent = 0.0f;
+    float m_nightTarget = 0.0f;
     const AXFieldLightResource* m_lightResource = nullptr;
     std::vector<uint8_t> m_collisionMeshes[2];
     bool m_loaded = false;

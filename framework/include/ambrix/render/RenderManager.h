@@ -178,6 +178,24 @@ public:
     int32_t getEnvironmentApplyCount() const { return m_environmentApplies; }
     AXCamera* getCamera() const { return camera; }
 
+    // ---- blending between the records of the field's environment table ----
+    // Rows are weathers, columns time zones.
+    static constexpr int32_t kEnvironmentRows = 5;
+    static constexpr int32_t kEnvironmentColumns = 4;
+    // The table of kEnvironmentRows x kEnvironmentColumns records, row by row (not owned); null
+    // while the field has none.
+    void setEnvironmentTable(const EnvironmentParamBlock* table) { m_environmentTable = table; }
+    const EnvironmentParamBlock* getEnvironmentTable() const { return m_environmentTable; }
+    // Start := the live record, target := table record [row][column]. False, with nothing changed,
+    // without a live record or a table, or for a row or column outside the table.
+    bool setEnvironmentTarget(int32_t row, int32_t column);
+    // Live, start and target := table record [row][column] whole, with no blend left. False, with
+    // nothing changed, where setEnvironmentTarget refuses.
+    bool setEnvironmentRecord(int32_t row, int32_t column);
+    // Live := start blended to target by t (clamped to 0..1), field by field: the floats linearly,
+    // the integer light kinds keep the start's until t reaches 1. Nothing without a live record.
+    void blendEnvironment(float t);
+
     // The frame time the passes animate by, and the scale applied to it.
     void setFrameTime(float dt) { m_frameTime = dt; }
     float getFrameTime() const { return m_frameTime; }
@@ -205,6 +223,7 @@ private:
     float m_frameTime = 0.0f;
     float m_timeScale = 1.0f;
     int32_t m_environmentApplies = 0;
+    const EnvironmentParamBlock* m_environmentTable = nullptr;
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
     LightObject m_lightObject;

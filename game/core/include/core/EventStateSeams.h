@@ -7,13 +7,14 @@
 
 // Sky preset ids: time zone x 5 + weather (0 to 19), -1 none.
 inline constexpr int32_t kSkyWeatherCount = 5;
-// -1 when either part is none (or out of range), so a sky without a time zone never turns into
-// another preset's id.
-inline int32_t skyIdFor(int32_t timeZone, int32_t weather) {
-    if (timeZone < 0 || timeZone > 3 || weather < 0 || weather >= kSkyWeatherCount)
-        return -1;
-    return timeZone * kSkyWeatherCount + weather;
-}
+// Area kinds 3 to 11 (the dungeon areas) always have preset 0.
+inline constexpr int32_t kFirstSkylessAreaKind = 3;
+inline constexpr int32_t kLastSkylessAreaKind = 11;
+// Preset 0 while the current field map is a dungeon area; else -1 when either part is none (or out
+// of range), so a sky without a time zone never turns into another preset's id.
+int32_t skyIdFor(int32_t timeZone, int32_t weather);
+// Where skyIdFor learns the current field map's area kind (-1: none); the field installs it.
+void setSkyAreaKindSource(int32_t (*source)());
 // The time zone of a preset; -1 stays -1.
 inline int32_t skyIdToTimePart(int32_t skyId) { return skyId < 0 ? -1 : skyId / kSkyWeatherCount; }
 inline int32_t skyIdToWeather(int32_t skyId) { return skyId % kSkyWeatherCount; }

@@ -42,3 +42,7 @@ public:
 private:
     std::vector<ambrix::AXModelBase*> m_fadeObjects;
 };
+
+// The published colour fade core over the character core's characters: every still-fading model
+// back to white over seconds. Nothing without the core.
+void fadeFieldColorsBack(float seconds);

@@ -18,6 +18,8 @@ public:
     ~FMStateEvent() override;
 
     void initialize() override;
+    // Puts the sky back (also run by the destructor).
+    void finalize() override;
     bool animate(float dt) override;
     bool update(float dt) override;
     bool render() override;

@@ -204,6 +204,7 @@ private:
     bool jobAnimatePortal(const ambrix::Job::Arg& arg);
     bool jobAnimateContrast(const ambrix::Job::Arg& arg);
     bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
+    bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
     bool jobAnimateSound(const ambrix::Job::Arg& arg);
     bool jobAnimateFadeEnvSE(const ambrix::Job::Arg& arg);
     void runQueuedSoundWork();

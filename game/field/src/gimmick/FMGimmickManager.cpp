@@ -76,21 +76,6 @@ int32_t gimmickPaneIndex() {
     return advertise != nullptr ? advertise->getAccessOwner() : -1;
 }
 
-// Fades the gimmick objects and the flagged characters back to their colour.
-void fadeGimmickColorsBack(float seconds) {
-    FMColorFadeCore* fades = FMGlobal::getColorFadeCore();
-    if (fades == nullptr)
-        return;
-    std::vector<FMColorFadeCharacter> characters;
-    if (const FMCharacterCore* core = FMGlobal::getCharacterCore()) {
-        std::vector<FMICharacter*> all;
-        core->collectAll(all);
-        for (const FMICharacter* character : all)
-            if (Chara* model = character != nullptr ? character->getModel() : nullptr)
-                characters.push_back(FMColorFadeCharacter{uint32_t(model->getBuildFlags()), model});
-    }
-    fades->restoreColors(seconds, characters);
-}
 
 // A chance in percent: true with probability rate / 100 (always at 100 and above, never at 0 or
 // below).
@@ -219,7 +204,7 @@ bool FMGimmickManager::jobEntryMovingGimmick(const ambrix::Job::Arg& arg) {
 void FMGimmickManager::clearAccessInfo() {
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
         advertise->hideAccessIcon(false);
-    fadeGimmickColorsBack(kColorFadeBackSeconds);
+    fadeFieldColorsBack(kColorFadeBackSeconds);
 }
 
 bool FMGimmickManager::selectAccessTarget() {

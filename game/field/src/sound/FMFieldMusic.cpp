@@ -3,7 +3,7 @@
 
 #include "data/SoundUtil.h"
 #include "field/FMDataInformation.h"
-#include "field/FMSkyManager.h"
+#include "field/sky/FMSkyManager.h"
 #include "freespace/BgmListMgr.h"
 #include "save/UserDataDLCBgm.h"
 #include "save/UserDataEvent.h"
@@ -118,12 +118,12 @@ void FMFieldMusic::selectAmbient(bool inDungeon, bool ambientReselect) {
     }
     if (!ambientReselect)
         return;
-    const int32_t id = m_sky.getAmbientId();
+    const int32_t id = m_sky.getEnvSeId();
     if (id == -1)
         return;
     if (id == m_ambient)
         m_fadeInPending = 1;
-    playAmbient(id, m_sky.getAmbientVolume());
+    playAmbient(id, m_sky.getEnvSeVolume());
 }
 
 void FMFieldMusic::playAmbient(int32_t id, float volume) {
@@ -175,7 +175,7 @@ bool FMFieldMusic::animateFadeEnvSE(float dt) {
     m_fadeTimer = 0.0f;
     m_fadeInPending = 1;
     m_fadingOut.store(0);
-    return m_sky.getAmbientId() != -1;
+    return m_sky.getEnvSeId() != -1;
 }
 
 void FMFieldMusic::prepareForEvent(int32_t runningEvent, int32_t map, bool inDungeon) {

@@ -9,8 +9,10 @@
 
 #include "SmallModeTestSupport.h"
 #include "field/FMDataInformation.h"
-#include "field/FMSkyManager.h"
+#include "field/sky/FMSkyManager.h"
 #include "freespace/BgmListMgr.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -38,6 +40,9 @@ protected:
     }
     void TearDown() override {
         BgmListMgr::release();
+        // Made on first use by the sky's changes: the goals they are told of.
+        AchievementManager::release();
+        AchievementXml::release();
         UserDataEvent::reset();
         sound.stop();
         GameModeTest::TearDown();
@@ -156,7 +161,7 @@ TEST_F(FMFieldMusicTest, MusicKeepingEvents) {
 }
 
 TEST_F(FMFieldMusicTest, EnvironmentSoundFadesBetweenChangesAndIsNotRestarted) {
-    sky.loadMap(kSchoolMap);
+    sky.loadForMap(kSchoolMap);
     sky.setSky(5);
     music.selectAmbient(false, true);
     EXPECT_EQ(music.getPlayingAmbient(), 700);
@@ -181,10 +186,10 @@ TEST_F(FMFieldMusicTest, EnvironmentSoundFadesBetweenChangesAndIsNotRestarted) {
     sky.setSky(5);
     music.selectAmbient(false, false);
     EXPECT_EQ(music.getPlayingAmbient(), 701);
-    EXPECT_EQ(sky.getAmbientId(), 700);
+    EXPECT_EQ(sky.getEnvSeId(), 700);
     sky.setSky(9);
-    EXPECT_EQ(sky.getAmbientId(), -1);
-    EXPECT_FLOAT_EQ(sky.getAmbientVolume(), 1.0f);
+    EXPECT_EQ(sky.getEnvSeId(), -1);
+    EXPECT_FLOAT_EQ(sky.getEnvSeVolume(), 1.0f);
 }
 
 } // namespace

@@ -12,7 +12,12 @@
 #include "camera/Camera.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMStage.h"
+#include "ambrix/Model/AXModelBase.h"
+#include "field/FMColorFadeCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMSkyIds.h"
 #include "field/FMStateEvent.h"
+#include "field/sky/FMSkyManager.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMSoundCore.h"
@@ -89,6 +94,30 @@ TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt
     EXPECT_EQ(stage.getEnvironmentBlock()->aperture, 0.0f);
     destroyGameObject(event);
     EXPECT_FLOAT_EQ(stage.getEnvironmentBlock()->aperture, 4.0f);
+}
+
+TEST_F(FieldWorldPeripheryTest, AnEventTakesTintsOffAndItsEndPutsTheCalendarsSkyBack) {
+    startField();
+    // A model of the map still fading to a tint is white (alpha kept) once the event state starts.
+    ambrix::AXModelBase gate;
+    gate.fadeColor(Vector4(0.2f, 0.2f, 0.2f, 0.5f), 2.0f, 0);
+    gate.m_color = Vector4(0.2f, 0.2f, 0.2f, 0.5f);
+    ASSERT_NE(FMGlobal::getColorFadeCore(), nullptr);
+    FMGlobal::getColorFadeCore()->onMapChanged(fieldstate::kMap, {{"S01_xGL_gate", &gate}});
+    FMSkyManager* sky = field->getWorld()->getSkyManager();
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(FMSkyManager::getInstance(), sky);
+    EXPECT_EQ(sky->getMap(), fieldstate::kMap);
+    const int32_t asked = pickSkyId();
+    ASSERT_NE(asked, 7);
+    sky->setSky(7);
+    FMStateEvent* event = createGameObject<FMStateEvent>(1, false, 0, true);
+    event->initialize();
+    EXPECT_FLOAT_EQ(gate.m_color.getX(), 1.0f);
+    EXPECT_FLOAT_EQ(gate.m_color.w(), 0.5f);
+    EXPECT_EQ(sky->getSkyId(), 7);
+    destroyGameObject(event);
+    EXPECT_EQ(sky->getSkyId(), asked);
 }
 
 } // namespace
