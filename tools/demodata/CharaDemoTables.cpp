@@ -44,6 +44,9 @@ void writeCharaTables(DemoDataSet& set) {
         tables.base(directory, numbered("chara%03d", id), numbered("chara%03d", id))
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
+            // A field character takes slopes up to 45 degrees and slides along walls and other
+            // characters it meets at up to that angle; 0 would stop it at any touch.
+            .set("FMslp", "45")
             .set("motset0", getTagName(TagGroup::CharaMotionSet, id % kMotionSets, ""));
     }
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)

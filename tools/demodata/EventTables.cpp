@@ -11,7 +11,8 @@
 // half over half a second; the event waits a second, turns
 // the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
 // second), shows a range of three messages, asks choice group 0 with the last message as its
-// question, fades the conversation to black and ends; its
+// question, fades the conversation to black, puts the field camera back behind the player at once
+// (the player faces +z: a yaw of 180 degrees) and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
 // event and event 2, EVENT_CE01_020, its follow-up: it starts when event 1 ends, waits half a second
 // and ends. Beside them the caption scene and the item information panel the event modes load.
@@ -36,6 +37,7 @@ constexpr uint32_t kEventContrastSetMix = 0x75000016u;
 constexpr uint32_t kFieldCameraYawSet = 0x74100003u;
 constexpr uint32_t kCameraQuakeSet = 0x7400000Eu;
 constexpr uint32_t kQuarterTurnHundredths = 9000;
+constexpr uint32_t kBehindThePlayerHundredths = 18000;
 constexpr uint32_t kOpenerQuakePattern = 2;
 // The conversation's own overlay (the balloon mode's), fading to black.
 constexpr uint32_t kContrastOwnerBalloon = 1;
@@ -182,7 +184,7 @@ void writeEventTables(DemoDataSet& set) {
                   kTimeWait, kOneSecond, kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
                   kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
                   kChoice, kChoiceVariable, 0, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
-                  kContrastBlackOut, kHalfSecond, kEnd};
+                  kContrastBlackOut, kHalfSecond, kFieldCameraYawSet, kBehindThePlayerHundredths, 0, 0, kEnd};
     opener.pages.push_back(main);
     const std::vector<uint8_t> script = eventfiles::writeEventScript(opener);
     for (int32_t language = 0; language < kLanguageCount; ++language) {

@@ -175,6 +175,14 @@ void Title::enterPrepare() {
         own->endEvent();
     if (isQuitting())
         return;
+    // Back at the title after a game ran (a field started since the last title): the game state
+    // left in memory (items, flags, executed events, party...) goes back to a new game's, so a New
+    // Game starts clean and a Continue shows only what the file holds.
+    if (FieldTransition::getStartKind() != FIELD_START_NONE) {
+        if (getTitleServices().resetGameSections != nullptr)
+            getTitleServices().resetGameSections(true);
+        FieldTransition::setStartKind(FIELD_START_NONE);
+    }
     // A game or system archive still waiting from an earlier screen is dropped by the next poll.
     saveRequestFlags().loadCancelled = 1;
     m_hasSaveFile = hasSaveFileRecorded();

@@ -609,10 +609,13 @@ void FMWorld::checkPositionEvents() {
 
 void FMWorld::followPlayerWithCamera(bool snap) {
     CameraCFieldMap* controller = m_fieldCamera != nullptr ? m_fieldCamera->getFieldMapController() : nullptr;
-    if (controller == nullptr || controller->getTargetId() == -1)
+    if (controller == nullptr || controller->getTargetId() == -1 || !controller->isTrackTarget())
         return;
-    // The controller reads the followed character's position itself at its update; a snap makes
-    // it jump there instead of easing.
+    // The orbit turns about the followed character: its place becomes the controller's base
+    // point before the controller's update. A snap makes the eye jump there instead of easing.
+    FieldCameraCharacter followed;
+    if (getFieldCameraServices().getCharacter(controller->getTargetId(), followed))
+        controller->setPosition(followed.position);
     if (snap)
         if (FMCore* mode = FMCore::getInstance())
             mode->getCameraServices().requestCut();
@@ -747,8 +750,13 @@ void FMWorld::placePlayer(const FMMapEntry& entry) {
     if (controller == nullptr)
         return;
     controller->setTargetId(0, 0);
-    if (controller->isFollowEnabled())
+    if (controller->isFollowEnabled()) {
         controller->setYaw(cameraYawBehindPlayer(yaw));
+        // The free camera's update takes its yaw from where the eye stood last frame, which is
+        // wherever the previous map, the title or the last save left it; held, the yaw set here
+        // survives that first update and the eye is placed behind the player.
+        controller->setHoldYaw(1);
+    }
     followPlayerWithCamera(true);
     m_fieldCamera->update(0.0f);
 }

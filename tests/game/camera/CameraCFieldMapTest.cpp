@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "../../framework/HeapTestSupport.h"
 #include "camera/Camera.h"
@@ -416,3 +417,36 @@ TEST_F(CameraCFieldMapTest, HeightFollowerCreepsTowardTheGroundAndKeepsWithinIts
 }
 
 } // namespace
+
+// A free camera takes its yaw each frame from where its eye stood the frame before. A yaw set
+// together with the hold flag (as a map entry places the camera behind the player) outlives that
+// first update and puts the eye behind the new place; set without the hold, the stale eye wins.
+TEST_F(CameraCFieldMapTest, AYawSetWithTheHoldSurvivesAStaleEyeAndOneWithoutItDoesNot) {
+    constexpr float pi = std::numbers::pi_v<float>;
+    for (const bool hold : {true, false}) {
+        SCOPED_TRACE(hold);
+        follow();
+        m_controller->setPosition(Vector3(0.0f, 0.0f, 0.0f));
+        m_controller->setYaw(pi / 2.0f);
+        m_controller->setHoldYaw(1);
+        m_services.cut = true;
+        frame();
+        frame();
+        ASSERT_NEAR(m_controller->getYaw(), pi / 2.0f, 1e-4f) << "the eye stands on +x";
+        // The new place and the yaw behind a player facing +z.
+        m_controller->setPosition(Vector3(300.0f, 0.0f, -200.0f));
+        m_controller->setYaw(pi);
+        if (hold)
+            m_controller->setHoldYaw(1);
+        m_services.cut = true;
+        m_camera->updateController(0.0f);
+        frame();
+        if (hold) {
+            EXPECT_NEAR(m_controller->getYaw(), pi, 1e-3f);
+            EXPECT_LT(m_camera->getEyePosition().getZ(), -200.0f) << "the eye behind the player, on -z";
+            EXPECT_NEAR(m_camera->getEyePosition().getX(), 300.0f, 1.0f);
+        } else {
+            EXPECT_GT(std::fabs(m_controller->getYaw() - pi), 0.1f);
+        }
+    }
+}

@@ -21,10 +21,13 @@
 #include "core/TitleServices.h"
 #include "data/TextDataXml.h"
 #include "event/Contrast.h"
+#include "save/GameSaveSections.h"
 #include "save/SaveDataManager.h"
 #include "save/SaveFiles.h"
 #include "save/SaveRequestFlags.h"
 #include "save/SaveScreenRequest.h"
+#include "save/UserDataEvent.h"
+#include "save/UserDataItem.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
 using namespace modetest;
@@ -257,6 +260,34 @@ TEST_F(TitleModeTest, NewGameResetsTheGameAndTheFieldMapReplacesTheTitle) {
     EXPECT_EQ(manager->getGroup(0, 0)->size(), 1u);
     EXPECT_EQ(FieldTransition::getStartKind(), FIELD_START_NEW_GAME);
     EXPECT_EQ(host.loadingShows, 1) << "the loading icon shows as the title goes";
+}
+
+// Back at the title after a game ran (a field started since the last title), the items, flags
+// and executed events the game left are a new game's again, so a Continue shows only what its file
+// holds; a title reached with no game in between leaves the state alone.
+TEST_F(TitleModeTest, BackAtTheTitleAfterAGameTheGameStateIsANewGamesAgain) {
+    TitleServices services = getTitleServices();
+    services.resetGameSections = &resetGameSections;
+    setTitleServices(services);
+    const auto playSomething = [] {
+        UserDataItem::setCount(1, 3);
+        UserDataEvent::setFlagValue(20, 7);
+        UserDataEvent::setExecuted(2, true, 0);
+    };
+    for (const int32_t kind : {int32_t(FIELD_START_STARTED), int32_t(FIELD_START_NONE)}) {
+        SCOPED_TRACE(kind);
+        playSomething();
+        FieldTransition::setStartKind(kind);
+        Title* title = startTitle();
+        ASSERT_NE(title, nullptr);
+        step();
+        const bool reset = kind != FIELD_START_NONE;
+        EXPECT_EQ(UserDataItem::getCount(1), reset ? 0 : 3);
+        EXPECT_EQ(UserDataEvent::getFlagValue(20), reset ? 0 : 7);
+        EXPECT_EQ(UserDataEvent::isExecuted(2), !reset);
+        EXPECT_EQ(FieldTransition::getStartKind(), FIELD_START_NONE);
+    }
+    resetGameSections(true);
 }
 
 TEST_F(TitleModeTest, OptionsAndExtrasArePushedAndTheMenuIsRebuiltBehindAFadeFromBlack) {

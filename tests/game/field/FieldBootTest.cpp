@@ -12,12 +12,14 @@
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
 #include "core/FieldTransition.h"
+#include "camera/CameraCFieldMap.h"
 #include "event/Contrast.h"
 #include "event/chara/CharaDataTable.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMDataNpcXml.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStage.h"
@@ -405,6 +407,32 @@ TEST_F(FieldBootTest, AMovingBodyWakesOnlyObjectsInsideItsSquare) {
 }
 
 // ---- the camera behind a placed player ----
+
+// A map entry puts the camera behind the placed player: its base point on the player, its yaw the
+// player's rotation + pi, held over the first update so that where the eye stood on the map before
+// does not turn it away again.
+TEST_F(FieldBootTest, AMapEntryPutsTheCameraBehindThePlayerAndHoldsTheYaw) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    CameraCFieldMap* controller = FMGlobal::getFieldCamera()->getFieldMapController();
+    ASSERT_NE(controller, nullptr);
+    controller->setFollowEnabled(true); // the real-world mode's camera control
+    controller->setYaw(0.3f);
+    controller->setHoldYaw(0);
+    entry.angle = 90.0f;
+    entry.x = 4.0f;
+    entry.z = -2.0f;
+    world.loadMap(entry, false);
+    EXPECT_NEAR(controller->getYaw(), 1.5f * std::numbers::pi_v<float>, 1e-5f);
+    EXPECT_TRUE(controller->isHoldYaw());
+    EXPECT_EQ(controller->getTargetId(), 0);
+    EXPECT_FLOAT_EQ(controller->getBasePoint().getX(), 400.0f) << "the orbit turns about the player";
+    EXPECT_FLOAT_EQ(controller->getBasePoint().getZ(), -200.0f);
+}
 
 TEST(FieldCameraYawTest, TheYawBehindThePlayerWrapsOnlyBeyondAFullTurn) {
     constexpr float pi = std::numbers::pi_v<float>;

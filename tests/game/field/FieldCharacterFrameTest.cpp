@@ -127,6 +127,69 @@ TEST_F(WalkingCharacterTest, AWalkOnAFieldFloorMeshStaysOnTheFloor) {
     }
 }
 
+// Walking on the floor mesh goes the way the move points, along an axis or not: a step with two
+// horizontal parts (a diagonal, or a stick a hair off an axis) is not stopped by the floor, also
+// for a body whose slope angle is 0, where rounding once took such a step for a turn up a slope
+// and dropped it.
+TEST_F(WalkingCharacterTest, AWalkOnAFloorMeshGoesEveryWayAcrossIt) {
+    ambrix::AXCollisionBody* floor = m_world.addFloorMesh(0.0f, 5000.0f);
+    ASSERT_NE(floor, nullptr);
+    const float step = 400.0f * kFrame;
+    const float diagonal = step * std::sqrt(0.5f);
+    const Vector3 moves[] = {Vector3(0.0f, 0.0f, -step), Vector3(diagonal, 0.0f, diagonal),
+                             Vector3(-diagonal, 0.0f, diagonal), Vector3(0.05f, 0.0f, -step),
+                             Vector3(-step * 0.6f, 0.0f, -step * 0.8f)};
+    for (const float slope : {45.0f, 0.0f}) {
+        for (const Vector3& move : moves) {
+            SCOPED_TRACE(testing::Message() << "slope " << slope << ", move " << move.getX() << ", " << move.getZ());
+            FMICharacter& character = place(Vector3(0.0f, 0.0f, 0.0f), 20.0f, slope);
+            for (int i = 0; i < 5; ++i)
+                character.runFrame(kFrame);
+            m_brain.move = move;
+            for (int i = 0; i < 60; ++i)
+                character.runFrame(kFrame);
+            m_brain.move = Vector3(0.0f, 0.0f, 0.0f);
+            const Vector3 at = character.getStoredPosition();
+            EXPECT_NEAR(at.getX(), move.getX() * 60.0f, 1.0f);
+            EXPECT_NEAR(at.getZ(), move.getZ() * 60.0f, 1.0f);
+            EXPECT_NEAR(at.getY(), 0.0f, 1e-2f);
+            EXPECT_TRUE(character.isGrounded());
+            m_character.reset();
+        }
+    }
+    m_world.scene->removeObject(floor);
+}
+
+// A walk that meets a standing character at a shallow angle slides along its body when the
+// walker's slope angle allows that much of a turn; a slope angle of 0 allows no turn at all, so
+// the walker stops against it (why the demo characters carry a slope angle of 45 degrees).
+TEST_F(WalkingCharacterTest, AWalkAlongAStandingCharacterSlidesPastItUnlessTheSlopeAngleIsZero) {
+    ambrix::AXCollisionBody* floor = m_world.addFloorMesh(0.0f, 5000.0f);
+    ASSERT_NE(floor, nullptr);
+    ambrix::AXCollisionBody* other =
+        m_world.scene->createCharacterBody(Vector3(0.0f, 0.0f, -60.0f), 160.0f, 30.0f, 45.0f, kCharacterBodyGroup);
+    ASSERT_NE(other, nullptr);
+    m_world.scene->step();
+    const float step = 400.0f * kFrame;
+    const float angle = 10.0f * 0.017453292f; // 10 degrees into the other body
+    for (const float slope : {45.0f, 0.0f}) {
+        FMICharacter& character = place(Vector3(0.0f, 0.0f, 0.0f), 30.0f, slope);
+        for (int i = 0; i < 5; ++i)
+            character.runFrame(kFrame);
+        m_brain.move = Vector3(-step * std::cos(angle), 0.0f, -step * std::sin(angle));
+        for (int i = 0; i < 30; ++i)
+            character.runFrame(kFrame);
+        m_brain.move = Vector3(0.0f, 0.0f, 0.0f);
+        const Vector3 at = character.getStoredPosition();
+        if (slope > 0.0f)
+            EXPECT_LT(at.getX(), -150.0f) << "slid past the standing body";
+        else
+            EXPECT_GT(at.getX(), -10.0f) << "a slope angle of 0 turns no step aside";
+        EXPECT_GT(at.getZ(), -60.0f + 1.0f) << slope << ": never inside the standing body";
+        m_character.reset();
+    }
+}
+
 TEST_F(WalkingCharacterTest, OnSlopesTheFeetRiseByTheCapsuleLiftUpToTheLimit) {
     // Each character starts where its capsule touches the slope: r / cos a - r above the ground.
     struct Case {

@@ -22,6 +22,10 @@ namespace {
 // Two unit normals count as the same plane above this dot product.
 constexpr float kBodySameDirection = 1.0f - COLL_EPSILON;
 constexpr float kBodyRadiansPerDegree = 0.017453292f;
+// A move the contacts did not turn still gives (m / |m|) . dir a hair below 1 by rounding; the
+// slope test allows that much, or a body with a slope angle of 0 (cos 1) could move only along an
+// axis, every other step being taken for a turn up a slope.
+constexpr float kBodyTurnRounding = 1.0e-6f;
 // Candidate planes one gathering takes from one object.
 constexpr int kBodyCandidateRoom = 16;
 
@@ -469,7 +473,8 @@ void CCollisionBody::resolve(bool flag) {
 
     CollVector m = computeSlideVelocity();
     float mLength = length3(m);
-    if (mLength > COLL_FINE_EPSILON && dot3(scale3(m, 1.0f / mLength), dir) < slopeCos && m_onGround)
+    if (mLength > COLL_FINE_EPSILON && dot3(scale3(m, 1.0f / mLength), dir) < slopeCos - kBodyTurnRounding &&
+        m_onGround)
         m = zero;
 
     CollVector correction = zero;
@@ -501,7 +506,8 @@ void CCollisionBody::resolve(bool flag) {
     mLength = length3(m);
     if (mLength > COLL_FINE_EPSILON) {
         const CollVector u = scale3(m, 1.0f / mLength);
-        if (dot3(u, dir) < slopeCos && dot3(u, m_up) > std::cos((90.0f - slopeAngle) * kBodyRadiansPerDegree) &&
+        if (dot3(u, dir) < slopeCos - kBodyTurnRounding &&
+            dot3(u, m_up) > std::cos((90.0f - slopeAngle) * kBodyRadiansPerDegree) &&
             m_onGround)
             m = zero;
     }
