@@ -11,7 +11,10 @@
 #include "battle/state/BtlStateChangeActiveChara.h"
 #include "battle/state/BtlStateEnter.h"
 #include "battle/state/BtlStateExecCommand.h"
+#include "battle/state/BtlStateReactionSkillAfter.h"
 #include "battle/state/BtlStateStartWait.h"
+#include "battle/state/BtlStateWaitAction.h"
+#include "battle/BtlCmdSelect.h"
 #include "core/GameModeFactory.h"
 #include "field/BattleSetupFactory.h"
 
@@ -132,6 +135,61 @@ TEST_F(BtlTurnStatesTest, TheExecuteStateReadsItsBattleVariablesOnce) {
     EXPECT_EQ(charas().getActor(), party);
     EXPECT_TRUE(party->getActionQueue().isEmpty());
     EXPECT_EQ(requested(run), BtlStateExecCommand::kWaitState);
+}
+
+TEST_F(BtlTurnStatesTest, AFallenTargetWithARevivalStandsUpBeforeTheActionWaitEnds) {
+    makeBattle();
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* other = addParty(1, 1, 10);
+    BtlChara* monster = addMonster(5);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(monster, nullptr);
+    for (BtlChara* fallen : {member, other}) {
+        fallen->setBaseParam(3, 200);
+        fallen->setParam(1, 0);
+        fallen->updateAliveFlag();
+        ASSERT_FALSE(fallen->isAlive());
+    }
+    // Only the first carries a revival (status 1 with its percentage).
+    member->addStatus(1, 40, 0, 0);
+    charas().setActor(monster);
+    BtlCmdSelect* select = battle->getCmdSelect();
+    select->build(0, 1);
+    select->selectAllTargets(BTL_STATE_FALLEN);
+    ASSERT_EQ(select->getTargets().size(), 2u);
+
+    BtlStateWaitAction wait(battle);
+    wait.update(0.0f);
+    EXPECT_TRUE(member->isAlive());
+    EXPECT_EQ(member->getParam(1), 80);
+    EXPECT_FALSE(member->hasStatus(1));
+    EXPECT_FALSE(other->isAlive());
+    // The revival's event plays first; once it has reported back the wait moves on.
+    EXPECT_TRUE(wait.isWaitingEvent());
+    EXPECT_EQ(requested(wait), -1);
+    wait.setWaitingEvent(false);
+    wait.update(0.0f);
+    EXPECT_FALSE(other->isAlive());
+    EXPECT_EQ(requested(wait), BtlStateWaitAction::kAfterSkillState);
+}
+
+TEST_F(BtlTurnStatesTest, TheTurnCharacterStandsBackInItsPoseWhileAnotherReacts) {
+    makeBattle();
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(5);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    member->setModelHomePosition(Vector3(0.0f, 0.0f, 100.0f));
+    member->setModelPosition(Vector3(500.0f, 0.0f, 0.0f));
+    charas().setTurnChara(member);
+    charas().setActor(monster);
+    // A reaction of the monster is queued with the after-action id, so the state runs.
+    monster->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 3);
+    BtlStateReactionSkillAfter after(battle);
+    after.enter();
+    EXPECT_FLOAT_EQ(member->getModelPosition().getX(), 0.0f);
+    EXPECT_FLOAT_EQ(member->getModelPosition().getZ(), 100.0f);
 }
 
 } // namespace

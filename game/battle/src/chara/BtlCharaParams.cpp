@@ -383,6 +383,8 @@ void BtlChara::reviveWith(int32_t amount, int32_t mode) {
     m_params[1] = std::max(1, m_params[1]);
     m_flags[BTL_FLAG_ALIVE] = true;
     onRevived();
+    // A party member's revival plays its event (nothing for the others).
+    playAutoReviveEffect();
     m_vars[37] = 0;
 }
 

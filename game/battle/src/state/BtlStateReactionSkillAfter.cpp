@@ -35,6 +35,9 @@ void BtlStateReactionSkillAfter::enter() {
         }
     }
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
+    // The character whose turn it is stands back in its pose while others react.
+    if (BtlChara* turn = charas != nullptr ? charas->getTurnChara() : nullptr; turn != nullptr && turn != actor)
+        turn->resetPose(false);
     BtlHudMgr* hud = battle->getHudMgr();
     const bool partyActor = actor != nullptr && actor->getSide() == BTL_SIDE_PARTY;
     if (hud != nullptr) {

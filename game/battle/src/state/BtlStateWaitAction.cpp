@@ -1,9 +1,13 @@
 // The wait for the action's events.
 #include "battle/state/BtlStateWaitAction.h"
 
+#include <vector>
+
+#include "battle/BtlCmdSelect.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlHelpMgr.h"
 #include "battle/GameModeBattle.h"
+#include "battle/chara/BtlChara.h"
 
 void BtlStateWaitAction::enter() {
     if (getBattle()->isEventEndPending())
@@ -16,6 +20,19 @@ bool BtlStateWaitAction::update(float) {
     if (isWaitingEvent())
         return true;
     GameModeBattle* battle = getBattle();
+    // A target that revives now plays its revival first; the others are looked at after it.
+    if (const BtlCmdSelect* select = battle->getCmdSelect()) {
+        std::vector<BtlChara*> targets;
+        select->copyTargets(targets);
+        for (BtlChara* target : targets) {
+            if (target != nullptr && target->tryRevive()) {
+                if (battle->isEventEndPending()) {
+                    setWaitingEvent(true);
+                    return true;
+                }
+            }
+        }
+    }
     if (BtlFieldActMgr* fieldActs = battle->getFieldActMgr(); fieldActs != nullptr && fieldActs->isRunning())
         fieldActs->setRunning(false);
     if (BtlHelpMgr* help = battle->getHelpMgr())
