@@ -14,8 +14,11 @@
 #include "ambrix/core/Framework.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMEnemy.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/brain/FMBrainEnemy.h"
 
 namespace {
 
@@ -125,6 +128,38 @@ TEST_F(WalkingCharacterTest, AWalkOnAFieldFloorMeshStaysOnTheFloor) {
         m_world.scene->removeObject(floor);
         m_world.scene->step();
     }
+}
+
+// An enemy's brain moves it with a mover (a script's movePosition): over a map's floor mesh its
+// collision body follows the mover frame by frame and it arrives where it was sent.
+TEST_F(WalkingCharacterTest, AnEnemySentToAPointOnAFloorMeshArrives) {
+    ambrix::AXCollisionBody* floor = m_world.addFloorMesh(0.0f, 5000.0f);
+    ASSERT_NE(floor, nullptr);
+    FMEnemyPlacement row;
+    row.placementId = 5;
+    FMEnemy enemy(300, -1, 0, &row, 2, -1);
+    ASSERT_NE(dynamic_cast<FMBrainEnemy*>(enemy.getBrain()), nullptr);
+    Chara model(-1, 0);
+    enemy.setModel(&model);
+    enemy.setInView(true);
+    enemy.setPosition(Vector3(0.0f, 50.0f, 0.0f));
+    enemy.createCollisionBodyWith(30.0f, 180.0f, 45.0f, kEnemyBodyGroup);
+    m_world.scene->step();
+    for (int i = 0; i < 30; ++i)
+        enemy.runFrame(kFrame);
+    ASSERT_TRUE(enemy.isGrounded());
+    const Vector3 target(600.0f, 50.0f, -300.0f);
+    enemy.movePosition(target, 2.0f);
+    for (int i = 0; i < 150; ++i) {
+        enemy.runFrame(kFrame);
+        m_world.scene->step();
+    }
+    const Vector3 feet = enemy.getPosition();
+    EXPECT_NEAR(feet.getX(), target.getX(), 1.0f);
+    EXPECT_NEAR(feet.getZ(), target.getZ(), 1.0f);
+    EXPECT_NEAR(feet.getY(), 0.0f, 1e-2f) << "on the floor";
+    EXPECT_FALSE(enemy.isPositionMoving());
+    enemy.setModel(nullptr);
 }
 
 TEST_F(WalkingCharacterTest, OnSlopesTheFeetRiseByTheCapsuleLiftUpToTheLimit) {
