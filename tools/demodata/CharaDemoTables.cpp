@@ -44,6 +44,7 @@ void writeCharaTables(DemoDataSet& set) {
         tables.base(directory, numbered("chara%03d", id), numbered("chara%03d", id))
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
+            .set("FMslp", "45")
             .set("motset0", getTagName(TagGroup::CharaMotionSet, id % kMotionSets, ""));
     }
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
