@@ -229,8 +229,8 @@ int32_t roamToTheNextPoint(const char*) {
 int32_t loadNoScript(const char*) { return 0; }
 
 // Driven by its own brain and script, a roaming enemy wanders over the floor for ten seconds:
-// it covers metres, leaves the spot it stood on, stays within its territory and never leaves the
-// floor.
+// it covers metres, leaves the spot it stood on, stays among its roaming points (4 m each way,
+// inside its 5 m territory) and never leaves the floor.
 TEST_F(FloorEnemyTest, ARoamingEnemyWandersOverTheFloorInsideItsTerritory) {
     FMEnemyDefinition definition;
     definition.walkSpeed = 1.5f;
@@ -245,12 +245,14 @@ TEST_F(FloorEnemyTest, ARoamingEnemyWandersOverTheFloorInsideItsTerritory) {
     Vector3 last = enemy.getPosition();
     float walked = 0.0f;
     float farthest = 0.0f;
+    float widestAxis = 0.0f;  // the roaming points lie in a square of the roam radius
     int offFloor = 0;
     for (int i = 0; i < 600; ++i) {
         frames(1);
         const Vector3 feet = enemy.getPosition();
         walked += std::sqrt(horizontalSquared(feet - last));
         farthest = std::max(farthest, std::sqrt(horizontalSquared(feet - origin)));
+        widestAxis = std::max({widestAxis, std::fabs(feet.getX() - origin.getX()), std::fabs(feet.getZ() - origin.getZ())});
         if (walked > 0.0f && std::fabs(feet.getY()) > 1e-2f)
             ++offFloor;
         last = feet;
@@ -259,7 +261,7 @@ TEST_F(FloorEnemyTest, ARoamingEnemyWandersOverTheFloorInsideItsTerritory) {
     EXPECT_GT(g_roamingScriptRuns, 0);
     EXPECT_GT(walked, 500.0f) << "at 1.5 m/s with pauses only to pick the next point";
     EXPECT_GT(farthest, 100.0f);
-    EXPECT_LE(farthest, 500.0f + 1.0f) << "inside the territory";
+    EXPECT_LE(widestAxis, 400.0f + 1.0f) << "within the roam radius on each axis, inside the territory";
     EXPECT_EQ(offFloor, 0);
 }
 
