@@ -213,6 +213,13 @@ void AXCharacterBase::setTimedRequest(int32_t kind, float time) {
     m_swingWarmUpPending = true;
 }
 
+void AXCharacterBase::clearTimedRequests() {
+    m_resetKind = -1;
+    m_resetTime = -1.0f;
+    m_resetPending = false;
+    m_swingWarmUpPending = false;
+}
+
 // ---- swing ----
 
 void AXCharacterBase::resetSwingNow() {

@@ -87,8 +87,10 @@ FMPlayer::FMPlayer(int32_t charaId, int32_t b, int32_t x, int32_t c, int32_t mod
 }
 
 FMPlayer::~FMPlayer() {
-    if (m_model != nullptr)
+    if (m_model != nullptr) {
+        m_model->clearTimedRequests();
         m_model->emptyChildList();
+    }
     ambrix::RenderManager* renderer = stageRenderer();
     for (Chara* child : m_childModels) {
         if (renderer != nullptr)

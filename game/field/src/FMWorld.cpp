@@ -70,6 +70,8 @@ constexpr float kPathFinderBudget = 0.01f;
 constexpr int32_t kVisitedMapLevel = 10;
 // The field contrast's owner type.
 constexpr int32_t kWorldContrastOwner = 0;
+// The priority a completed mission's follow-up event is queued with.
+constexpr int32_t kMissionEventPriority = 100;
 constexpr float kFullTurn = 2.0f * std::numbers::pi_v<float>;
 
 ambrix::IJobManager* makeWorkerJobManager() {
@@ -165,6 +167,7 @@ FMWorld::FMWorld(Build) : m_full(true) {
         if (FMSoundCore* sound = FMSoundCore::getInstance())
             sound->setActive(true, false);
     };
+    m_freeMovementHooks.startPendingMissionEvent = [this]() { return startPendingMissionEvent(); };
     // The talk trigger: an NPC the player faces and may address is talked to.
     m_freeMovementHooks.checkTalk = []() {
         FMCharacterCore* characters = FMGlobal::getCharacterCore();
@@ -788,6 +791,20 @@ int32_t FMWorld::popMissionKey() {
     const int32_t key = m_missionKeys.front();
     m_missionKeys.pop_front();
     return key;
+}
+
+bool FMWorld::startPendingMissionEvent() {
+    if (m_missionKeys.empty())
+        return false;
+    const int32_t key = popMissionKey();
+    const int32_t operands[] = {key, 0};
+    const EventStartRecord found = checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_PROGRAM, operands, true);
+    if (found.eventIndex != key) {
+        FMCore* mode = FMCore::getInstance();
+        if (EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr)
+            events->startEventByIndex(EventStartRecord{key, 1, 1, kMissionEventPriority}, EVENT_QUEUE_BACK);
+    }
+    return true;
 }
 
 // ---- free queries ----

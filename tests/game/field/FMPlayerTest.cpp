@@ -377,6 +377,16 @@ TEST_F(PlayerEventTest, AnEventCancelsTheFlashAndTheFootsteps) {
     EXPECT_EQ(player.steps.size(), 1u) << "the footsteps come back after the event";
 }
 
+// A model that outlives its player (shared with an event) must not carry out the cloth reset and
+// swing warm-up the player asked for.
+TEST_F(PlayerTest, AGonePlayerLeavesNoTimedRequestOnItsModel) {
+    makePlayer();
+    m_model.setTimedRequest(2, -1.0f);
+    ASSERT_TRUE(m_model.hasTimedRequest());
+    m_player.reset();
+    EXPECT_FALSE(m_model.hasTimedRequest());
+}
+
 TEST(PlayerCoreTest, TheCoreMakesPublishesAndStepsThePlayer) {
     FMCharacterCore core;
     FMICharacter* made = core.createPlayer(0);

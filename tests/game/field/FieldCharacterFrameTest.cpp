@@ -4,6 +4,7 @@
 // the bounded wait of finalize.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -14,12 +15,18 @@
 #include "ambrix/core/Framework.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
+#include "field/FMDataEnemy.h"
+#include "field/FMEnemy.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/brain/FMBrainEnemy.h"
+#include "field/brain/FMScriptCall.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+
+float horizontalSquared(const Vector3& v) { return v.getX() * v.getX() + v.getZ() * v.getZ(); }
 
 // A brain that wants the same move every frame.
 class SteadyMoveBrain final : public FMBrainBase {
@@ -188,6 +195,137 @@ TEST_F(WalkingCharacterTest, AWalkAlongAStandingCharacterSlidesPastItUnlessTheSl
         EXPECT_GT(at.getZ(), -60.0f + 1.0f) << slope << ": never inside the standing body";
         m_character.reset();
     }
+}
+
+// An enemy on a map's floor mesh (a flat square at height 0), its capsule as wide and tall as
+// the demo characters', with a walkable slope limit, after half a second in which its body has
+// landed. (Its model keeps the placement's height until the brain first moves it: only a brain
+// move reads the body back.)
+class FloorEnemyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_world.ready());
+        ASSERT_NE(m_world.addFloorMesh(0.0f, 5000.0f), nullptr);
+        m_row.placementId = 5;
+        m_row.position = Vector3(2.0f, 0.5f, -3.0f);  // metres, half a metre above the floor
+    }
+    void TearDown() override {
+        if (m_enemy != nullptr)
+            m_enemy->setModel(nullptr);
+        m_enemy.reset();
+        m_brain.reset();
+        setFieldScriptHost(FMScriptHost{});
+    }
+    FMEnemy& place(const FMEnemyDefinition* definition = nullptr) {
+        if (m_enemy != nullptr)
+            m_enemy->setModel(nullptr);
+        m_enemy.reset();
+        m_enemy = std::make_unique<FMEnemy>(300, -1, 0, &m_row, 2, -1);
+        if (definition != nullptr) {
+            m_brain = std::make_unique<FMBrainEnemy>(*m_enemy, definition);
+            m_brain->setEncountData(&m_row);
+            m_enemy->setBrain(m_brain.get());
+        }
+        m_enemy->setThinkState(THINK_STATE_NORMAL);
+        m_enemy->setModel(&m_model);
+        m_enemy->setInView(true);
+        m_enemy->setPosition(m_row.position * 100.0f);
+        m_enemy->createCollisionBodyWith(30.0f, 160.0f, 45.0f, kEnemyBodyGroup);
+        m_world.scene->step();
+        frames(30);
+        return *m_enemy;
+    }
+    void frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            m_enemy->runFrame(kFrame);
+            m_world.scene->step();
+        }
+    }
+
+    fieldtest::FieldCollisionWorld m_world;
+    FMEnemyPlacement m_row;
+    Chara m_model{-1, 0};
+    std::unique_ptr<FMEnemy> m_enemy;
+    std::unique_ptr<FMBrainEnemy> m_brain;
+};
+
+// A script's movePosition gives the brain a mover: the enemy's body follows it frame by frame over
+// the floor, straight along an axis or obliquely, and the enemy arrives where it was sent, its feet
+// on the floor although the point lies half a metre above it.
+TEST_F(FloorEnemyTest, AnEnemySentToAPointArrivesOnTheFloor) {
+    for (const Vector3& target : {Vector3(200.0f, 50.0f, 500.0f), Vector3(800.0f, 50.0f, -600.0f)}) {
+        FMEnemy& enemy = place();
+        ASSERT_TRUE(enemy.isGrounded());
+        const Vector3 start = enemy.getPosition();
+        enemy.movePosition(target, 2.0f);
+        frames(60);
+        const float halfway = std::sqrt(horizontalSquared(enemy.getPosition() - start) /
+                                        horizontalSquared(target - start));
+        EXPECT_NEAR(halfway, 0.5f, 0.05f) << "half the time, half the way to " << target.getZ();
+        frames(90);
+        const Vector3 feet = enemy.getPosition();
+        EXPECT_NEAR(feet.getX(), target.getX(), 1.0f);
+        EXPECT_NEAR(feet.getZ(), target.getZ(), 1.0f);
+        EXPECT_NEAR(feet.getY(), 0.0f, 1e-2f);
+        EXPECT_FALSE(enemy.isPositionMoving());
+    }
+}
+
+FMICharacter* g_roamingEnemy = nullptr;
+int32_t g_roamingScriptRuns = 0;
+
+// The out-of-sight script's roaming, as the waiting enemy's script does it: when the enemy is not
+// on its way, it is sent to the brain's next roaming point at the brain's speed.
+int32_t roamToTheNextPoint(const char*) {
+    if (g_roamingEnemy == nullptr)
+        return 0;
+    ++g_roamingScriptRuns;
+    const FMBrainBase* brain = g_roamingEnemy->getBrain();
+    if (brain->isMoving())
+        return 0;
+    const Vector3 here = g_roamingEnemy->getPosition();
+    const Vector3 target = brain->getRandomRangePosition();
+    const float dx = target.getX() - here.getX(), dz = target.getZ() - here.getZ();
+    g_roamingEnemy->movePosition(target, std::sqrt(dx * dx + dz * dz) / brain->getMoveSpeed());
+    return 0;
+}
+int32_t loadNoScript(const char*) { return 0; }
+
+// Driven by its own brain and script, a roaming enemy wanders over the floor for ten seconds:
+// it covers metres, leaves the spot it stood on, stays among its roaming points (4 m each way,
+// inside its 5 m territory) and never leaves the floor.
+TEST_F(FloorEnemyTest, ARoamingEnemyWandersOverTheFloorInsideItsTerritory) {
+    FMEnemyDefinition definition;
+    definition.walkSpeed = 1.5f;
+    definition.roamRadius = 4.0f;
+    definition.territoryRadius = 5.0f;
+    definition.roamScript = "ai_wait";
+    setFieldScriptHost(FMScriptHost{nullptr, &roamToTheNextPoint, &loadNoScript});
+    g_roamingScriptRuns = 0;
+    FMEnemy& enemy = place(&definition);
+    g_roamingEnemy = &enemy;
+    const Vector3 origin = m_row.position * 100.0f;
+    Vector3 last = enemy.getPosition();
+    float walked = 0.0f;
+    float farthest = 0.0f;
+    float widestAxis = 0.0f;  // the roaming points lie in a square of the roam radius
+    int offFloor = 0;
+    for (int i = 0; i < 600; ++i) {
+        frames(1);
+        const Vector3 feet = enemy.getPosition();
+        walked += std::sqrt(horizontalSquared(feet - last));
+        farthest = std::max(farthest, std::sqrt(horizontalSquared(feet - origin)));
+        widestAxis = std::max({widestAxis, std::fabs(feet.getX() - origin.getX()), std::fabs(feet.getZ() - origin.getZ())});
+        if (walked > 0.0f && std::fabs(feet.getY()) > 1e-2f)
+            ++offFloor;
+        last = feet;
+    }
+    g_roamingEnemy = nullptr;
+    EXPECT_GT(g_roamingScriptRuns, 0);
+    EXPECT_GT(walked, 500.0f) << "at 1.5 m/s with pauses only to pick the next point";
+    EXPECT_GT(farthest, 100.0f);
+    EXPECT_LE(widestAxis, 400.0f + 1.0f) << "within the roam radius on each axis, inside the territory";
+    EXPECT_EQ(offFloor, 0);
 }
 
 TEST_F(WalkingCharacterTest, OnSlopesTheFeetRiseByTheCapsuleLiftUpToTheLimit) {

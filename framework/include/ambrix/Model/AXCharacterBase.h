@@ -74,6 +74,9 @@ public:
     const Matrix4* getNodeMatrix(uint32_t id) const { return findNodeMatrix(id); }
     // Kind 2 is what the game asks for: a timed cloth reset, and a swing warm-up and reset.
     void setTimedRequest(int32_t kind, float time);
+    // Drops a timed request not yet carried out (the swing warm-up with it).
+    void clearTimedRequests();
+    bool hasTimedRequest() const { return m_resetPending || m_swingWarmUpPending; }
 
     // ---- swing ----
     void resetSwingNow();

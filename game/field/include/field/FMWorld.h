@@ -121,6 +121,10 @@ public:
     bool hasPendingMissionKeys() const { return !m_missionKeys.empty(); }
     // The oldest waiting key, taken off the queue; -1 when none waits.
     int32_t popMissionKey();
+    // Takes the oldest waiting key and starts its follow-up: the event check is asked (and starts)
+    // what the program trigger finds for the key; unless that is the key's own event, event `key`
+    // is queued as well. False when no key waits. Free movement asks this once per update.
+    bool startPendingMissionEvent();
 
     // Negative: no far fade.
     float getCharacterFadeDistance() const { return m_fadeDistance; }

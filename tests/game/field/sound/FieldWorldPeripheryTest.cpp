@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
+#include "EventFileWriter.h"
 #include "FieldStateFixture.h"
 #include "SmallModeTestSupport.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
+#include "core/EventManager.h"
+#include "event/EventConditionCodes.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMStage.h"
 #include "ambrix/Model/AXModelBase.h"
@@ -118,6 +122,37 @@ TEST_F(FieldWorldPeripheryTest, AnEventTakesTintsOffAndItsEndPutsTheCalendarsSky
     EXPECT_EQ(sky->getSkyId(), 7);
     destroyGameObject(event);
     EXPECT_EQ(sky->getSkyId(), asked);
+}
+
+// A completed mission's follow-up keys start one per call, oldest first. The event check is asked
+// for the key's own event under the program trigger and starts what it finds; only when that is
+// not the key's event is event `key` queued at the event manager as well.
+TEST_F(FieldWorldPeripheryTest, MissionFollowUpKeysStartTheirEventsOnePerCall) {
+    startField();
+    FMWorld& world = *field->getWorld();
+    EventManager* events = field->getEventManager();
+    ASSERT_NE(events, nullptr);
+    EXPECT_FALSE(world.startPendingMissionEvent()) << "no key waits";
+    EXPECT_TRUE(fieldstate::g_startedEvents.empty());
+
+    // Event 12 holds for the program trigger with its own index; 40 has no such condition.
+    std::vector<eventfiles::EventCheckEntry> entries(kEventCheckEventCount);
+    entries[12].priority = 1;
+    entries[12].groups = {{}, {EVENT_TRIGGER_PROGRAM_EXEC}};
+    getEventCheckData()->parse(eventfiles::writeEventCheckData(entries));
+    world.pushMissionKey(12);
+    world.pushMissionKey(40);
+
+    EXPECT_TRUE(world.startPendingMissionEvent());
+    EXPECT_EQ(fieldstate::g_startedEvents, std::vector<int32_t>{12}) << "the check started the key's own event";
+    EXPECT_FALSE(events->isEventRunning()) << "nothing queued beside it";
+    EXPECT_TRUE(world.hasPendingMissionKeys());
+
+    EXPECT_TRUE(world.startPendingMissionEvent());
+    EXPECT_EQ(fieldstate::g_startedEvents, std::vector<int32_t>{12}) << "nothing found for 40";
+    EXPECT_EQ(events->getRunningEventIndex(), 40) << "the key's event is queued by the world";
+    EXPECT_FALSE(world.hasPendingMissionKeys());
+    EXPECT_FALSE(world.startPendingMissionEvent());
 }
 
 } // namespace

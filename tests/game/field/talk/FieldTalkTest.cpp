@@ -3,6 +3,7 @@
 // to the end (turns, balloon, before and after events, variants, shops), with the command lists
 // the field mode receives recorded word for word.
 #include "../FieldStateFixture.h"
+#include "../gimmick/GimmickTestSupport.h"
 
 #include <cmath>
 #include <numbers>
@@ -25,6 +26,9 @@
 #include "field/FMCameraServices.h"
 #include "field/FMCore.h"
 #include "field/FMWorld.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "camera/Camera.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMStateEvent.h"
 #include "field/FMWorldEvent.h"
 #include "field/event/FMPictureEventExec.h"
@@ -41,6 +45,7 @@ using fieldstate::g_startedEvents;
 constexpr float kTalkFrame = fieldstate::kFrame;
 constexpr int32_t kTalkMap = fieldstate::kMap;
 constexpr int32_t kNpcChara = 30;
+constexpr int32_t kCallGimmickType = 22;
 
 class FieldTalkTest : public fieldstate::FieldStateTest {
 protected:
@@ -351,6 +356,66 @@ TEST_F(FieldTalkTest, AChosenOptionStartsItsOwnChainAndASecondChoiceListsOnlyIts
     talk()->getBalloon()->startClose();
     frames(6);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+
+    ambrix::shutdownInput();
+    ambrix::setInputProfile(nullptr);
+    platform::resetScriptedInput();
+}
+
+// A call gimmick in the player's reach talks to its character when the talk prompt is accepted,
+// but only while the character's joint 4 projects onto the screen: moved off to the side of the
+// field camera's view (a negative screen x), the same press starts nothing.
+TEST_F(FieldTalkTest, ACallGimmickTalksOnlyToACharacterWhoseJointIsOnScreen) {
+    ambrix::AppProfile profile{nullptr};
+    platform::resetScriptedInput();
+    ambrix::setInputProfile(&profile);
+    ambrix::initInput();
+    for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
+        ambrix::updateInput();
+    // The talk prompt's button (button 1) answers to Enter.
+    const auto pressPrompt = [this]() {
+        platform::setScriptedKey(platform::kKeyEnter, true);
+        ambrix::updateInput();
+        frames(1);
+        platform::setScriptedKey(platform::kKeyEnter, false);
+        ambrix::updateInput();
+        frames(1);
+    };
+
+    FMICharacter* npc = placeNpc(0.0f);
+    FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+    ASSERT_NE(gimmicks, nullptr);
+    FMGimmickProperty call = gimmicktest::record(kCallGimmickType, player()->getPosition() * 0.01f);
+    call.values[0] = kNpcChara;
+    ASSERT_NE(gimmicks->addGimmick(kTalkMap, call), nullptr);
+    ASSERT_TRUE(gimmicks->placeGimmicks(kTalkMap, -1));
+    frames(2);
+    const FMCharacterCore& characters = *FMGlobal::getCharacterCore();
+    const Camera* camera = FMGlobal::getFieldCamera()->getCamera();
+    ASSERT_NE(camera, nullptr);
+
+    // Beside the camera's look-at point, far to its left.
+    const Vector3 eye = camera->getEyePosition();
+    const Vector3 look = camera->getTarget() - eye;
+    const Vector3 left = Vector3(look.getZ(), 0.0f, -look.getX()) * (1.0f / std::sqrt(look.getX() * look.getX() + look.getZ() * look.getZ()));
+    Vector3 screen(0.0f);
+    for (const float side : {5000.0f, -5000.0f}) {
+        npc->setPosition(camera->getTarget() + left * side);
+        ASSERT_TRUE(characters.projectCharaJoint(kNpcChara, 4, screen));
+        if (screen.getX() < 0.0f)
+            break;
+    }
+    ASSERT_LT(screen.getX(), 0.0f) << "the character stands off the screen";
+    pressPrompt();
+    frames(2);
+    EXPECT_EQ(talk(), nullptr) << "nobody off the screen is called";
+
+    npc->setPosition(camera->getTarget());
+    ASSERT_TRUE(characters.projectCharaJoint(kNpcChara, 4, screen));
+    ASSERT_GE(screen.getX(), 0.0f);
+    ASSERT_GE(screen.getY(), 0.0f);
+    pressPrompt();
+    EXPECT_TRUE(until(FMStateTalk::TALK_BALLOON)) << "the character on the screen is called";
 
     ambrix::shutdownInput();
     ambrix::setInputProfile(nullptr);
