@@ -251,8 +251,8 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
                           {"member", std::to_string(i % 3)},
                           {"afterEvent", "-1"},
                           {"beforeEvent", "-1"},
-                          {"textId", std::to_string(7864 + i)},
-                          {"memberValue", "-1"},
-                          {"extraId", std::to_string(131073 + i)}});
+                          {"voiceId", std::to_string(7864 + i)},
+                          {"nextId", "-1"},
+                          {"textId", std::to_string(131073 + i)}});
     return writeTweetTable(sink, tweets) && ok;
 }

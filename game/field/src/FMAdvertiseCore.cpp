@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/PaneText.h"
 #include "field/FMMarqueeManager.h"
 
 namespace {
@@ -16,6 +17,36 @@ std::string noticePrefix(const char* format, int32_t id) {
 
 } // namespace
 
+// ---- panes ----
+
+FMAdvertiseCore::MapName::MapName(ambrix::AXLayout* layout)
+    : FMHudElementBase(layout, "Null_field_name", "Tag_field_name_in", "Tag_field_name_out"),
+      textPane(fmhud::findPane(layout, "Txt_field_name")) {}
+
+void FMAdvertiseCore::MapName::setText(const std::string& value) {
+    text = value;
+    ambrix::setPaneText(textPane, value.c_str());
+}
+
+namespace {
+
+// Prompt 0 and 1 of the gimmick layout: root, text, in, loop and out names.
+constexpr const char* kGimmickInfoNames[2][5] = {
+    {"Null_gim_10b", "Txt_field_name_00", "Tag_fld_gim_10b_in", "Tag_fld_gim_10b_loop", "Tag_fld_gim_10b_out"},
+    {"Null_gim_11b", "Txt_field_name_01", "Tag_fld_gim_11b_in", "Tag_fld_gim_11b_loop", "Tag_fld_gim_11b_out"}};
+
+} // namespace
+
+FMAdvertiseCore::GimmickInfo::GimmickInfo(ambrix::AXLayout* layout, int32_t index)
+    : FMLoopHudElementBase(layout, kGimmickInfoNames[index][0], kGimmickInfoNames[index][2],
+                           kGimmickInfoNames[index][3], kGimmickInfoNames[index][4]),
+      textPane(fmhud::findPane(layout, kGimmickInfoNames[index][1])) {}
+
+void FMAdvertiseCore::GimmickInfo::setText(const std::string& value) {
+    text = value;
+    ambrix::setPaneText(textPane, value.c_str());
+}
+
 // ---- core ----
 
 FMAdvertiseCore::~FMAdvertiseCore() { release(); }
@@ -24,12 +55,17 @@ void FMAdvertiseCore::load() {
     m_gimmickLayout = ambrix::AXLayout::create();
     if (m_gimmickLayout != nullptr)
         m_gimmickLayout->load("05_field_gimmick");
-    for (auto& pane : m_gimmickInfo)
-        pane = std::make_unique<GimmickInfo>();
+    for (int32_t i = 0; i < 2; ++i)
+        m_gimmickInfo[i] = std::make_unique<GimmickInfo>(m_gimmickLayout, i);
     m_fieldLayout = ambrix::AXLayout::create();
     if (m_fieldLayout != nullptr)
         m_fieldLayout->load("05_field");
-    m_mapName = std::make_unique<MapName>();
+    m_mapName = std::make_unique<MapName>(m_fieldLayout);
+    m_tweetLog = std::make_unique<FMTweetLog>();
+    m_feeling = std::make_unique<FMFieldFeeling>();
+    m_itemImageLog = std::make_unique<FMItemImageLog>();
+    FMItemLog::setReceiver(m_itemImageLog.get());
+    m_missionNotices = std::make_unique<FMMissionNoticeList>();
     if (m_marqueeHost != nullptr)
         m_marquee = std::make_unique<FMMarquee>(m_marqueeHost, FMMarqueeManager::getInstance());
 }
@@ -40,6 +76,12 @@ void FMAdvertiseCore::release() {
     m_gimmickIcons.clear();
     m_mapName.reset();
     m_marquee.reset();
+    m_tweetLog.reset();
+    m_feeling.reset();
+    if (m_itemImageLog)
+        FMItemLog::setReceiver(nullptr);
+    m_itemImageLog.reset();
+    m_missionNotices.reset();
     for (auto& pane : m_gimmickInfo)
         pane.reset();
     m_accessIcon.reset();
@@ -64,6 +106,18 @@ bool FMAdvertiseCore::update(float dt) {
     }
     if (m_mapName)
         m_mapName->update(dt);
+    // Comments do not advance while a numbered event runs.
+    if (m_tweetLog && !m_host->isNumberedEventRunning())
+        m_tweetLog->update(dt);
+    if (m_feeling)
+        m_feeling->update(dt);
+    if (m_itemImageLog) {
+        // Off while an event runs or the event state is in front; what waits is dropped then.
+        m_itemImageLog->setEnabled(!busy);
+        m_itemImageLog->update(dt);
+    }
+    if (m_missionNotices && !m_suppressed)
+        m_missionNotices->update(dt);
     if (!m_suppressed && m_fieldLayout != nullptr)
         m_fieldLayout->update(dt);
     if (m_gimmickLayout != nullptr)
@@ -81,6 +135,14 @@ FMAdvertiseCore::Drawn FMAdvertiseCore::draw() {
         m_fieldLayout->draw();
         drawn.fieldLayout = true;
     }
+    if (m_tweetLog)
+        m_tweetLog->draw();
+    if (m_feeling)
+        m_feeling->draw();
+    if (m_itemImageLog)
+        m_itemImageLog->draw();
+    if (m_missionNotices && !m_suppressed)
+        m_missionNotices->draw();
     return drawn;
 }
 
@@ -90,19 +152,29 @@ void FMAdvertiseCore::setMapName(int32_t map) {
     if (!m_mapName)
         return;
     if (const char* text = m_host->getAreaNameText(map))
-        m_mapName->text = text;
+        m_mapName->setText(text);
 }
 
 void FMAdvertiseCore::showMapName() {
     const int32_t kind = m_host->getCurrentAreaKind();
     if (!m_mapName || (kind >= 3 && kind <= 11))
         return;
-    m_mapName->show();
+    m_mapName->in();
 }
 
 void FMAdvertiseCore::hideMapName() {
     if (m_mapName)
-        m_mapName->hide();
+        m_mapName->out();
+}
+
+void FMAdvertiseCore::showFriendGauge(int32_t charaId) {
+    if (m_feeling)
+        m_feeling->showForCharacter(charaId);
+}
+
+void FMAdvertiseCore::hideFriendGauge() {
+    if (m_feeling)
+        m_feeling->hide();
 }
 
 // ---- gimmick information ----
@@ -117,9 +189,9 @@ void FMAdvertiseCore::showGimmickInfo(int32_t index, int32_t gimmickId, const st
         return;
     if (pane->gimmickId != gimmickId) {
         pane->gimmickId = gimmickId;
-        pane->text = text;
+        pane->setText(text);
     }
-    pane->show();
+    pane->in();
 }
 
 void FMAdvertiseCore::hideGimmickInfo(int32_t index, int32_t gimmickId) {
@@ -127,14 +199,14 @@ void FMAdvertiseCore::hideGimmickInfo(int32_t index, int32_t gimmickId) {
     if (pane == nullptr || pane->gimmickId != gimmickId)
         return;
     pane->gimmickId = -1;
-    pane->hide();
+    pane->out();
 }
 
 void FMAdvertiseCore::hideAllGimmickInfo() {
     for (int32_t i = 0; i < 2; ++i)
         if (GimmickInfo* pane = getGimmickInfo(i)) {
             pane->gimmickId = -1;
-            pane->hide();
+            pane->out();
         }
 }
 

@@ -12,10 +12,10 @@ struct TweetXml {
     int32_t member = -1;
     int32_t afterEvent = -1;
     int32_t beforeEvent = -1;
+    int32_t voiceId = 0;
+    int32_t reserved = 0;
+    int32_t nextId = -1;
     int32_t textId = 0;
-    int32_t value6 = 0;
-    int32_t memberValue = -1;
-    int32_t extraId = 0;
 };
 
 constexpr int32_t kTweetMemberMax = 16;
@@ -77,10 +77,10 @@ bool FMDataTweet::parse(const std::string& text) {
     loader.addInt(&TweetXml::member, "member");
     loader.addInt(&TweetXml::afterEvent, "afterEvent");
     loader.addInt(&TweetXml::beforeEvent, "beforeEvent");
+    loader.addInt(&TweetXml::voiceId, "voiceId");
+    loader.addInt(&TweetXml::reserved, "reserved");
+    loader.addInt(&TweetXml::nextId, "nextId");
     loader.addInt(&TweetXml::textId, "textId");
-    loader.addInt(&TweetXml::value6, "value6");
-    loader.addInt(&TweetXml::memberValue, "memberValue");
-    loader.addInt(&TweetXml::extraId, "extraId");
     auto refuse = [](const std::string& reason) {
         debugPrintf("field: %s is refused: %s\n", kFile, reason.c_str());
         return false;
@@ -99,8 +99,10 @@ bool FMDataTweet::parse(const std::string& text) {
             return refuse("row " + std::to_string(i) + " names member " + std::to_string(x.member));
         if (x.afterEvent < -1 || x.beforeEvent < -1)
             return refuse("row " + std::to_string(i) + " names an event below -1");
-        tweets.push_back({int32_t(i), x.condition, x.member, x.afterEvent, x.beforeEvent, x.textId, x.value6,
-                          x.memberValue, x.extraId});
+        if (x.nextId < -1 || x.nextId >= kTweetCount)
+            return refuse("row " + std::to_string(i) + " names follow-up " + std::to_string(x.nextId));
+        tweets.push_back({int32_t(i), x.condition, x.member, x.afterEvent, x.beforeEvent, x.voiceId, x.reserved,
+                          x.nextId, x.textId});
     }
     m_tweets = std::move(tweets);
     buildIndex();

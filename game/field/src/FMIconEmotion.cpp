@@ -101,7 +101,7 @@ void FMIconEmotion::close(int32_t value) {
 bool FMIconEmotion::isClosing() const { return m_pane && m_pane->getCloseRequest() != 0 && m_pane->isOutPlaying(); }
 
 bool FMIconEmotion::isFinished() const {
-    return m_closed && (!m_pane || m_pane->getPhase() == FMHudElementBase::Phase::Hidden);
+    return m_closed && (!m_pane || m_pane->getPhase() == FMTimedHudElement::Phase::Hidden);
 }
 
 void FMIconEmotion::setActive(bool value, bool force) {

@@ -18,7 +18,7 @@ bool isMarqueeNewsOpen() {
 } // namespace
 
 void FMMarquee::MarqueeLog::update(float dt) {
-    FMHudElementBase::update(dt);
+    FMTimedHudElement::update(dt);
     if (getPhase() != Phase::Shown)
         return;
     if (m_timer <= kLineSeconds)
@@ -38,7 +38,7 @@ void FMMarquee::MarqueeLog::showMessage(int32_t kind, FMMarqueeHost& host) {
 }
 
 void FMMarquee::update(float dt) {
-    FMHudElementBase::update(dt);
+    FMTimedHudElement::update(dt);
     m_log.update(dt);
     if (isOutPlaying())
         return;

@@ -13,6 +13,9 @@
 #include "field/FMGlobal.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/FMDataInformation.h"
+#include "field/hud/FMTweet.h"
+#include "core/EventManager.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataKnowledge.h"
 #include "ui/NowLoadingIcon.h"
@@ -174,13 +177,35 @@ int32_t FMStateChangeFieldMap::updateAnnihilationReturn(float) {
     return 0;
 }
 
-void FMStateChangeFieldMap::finish(bool) {
-    // Party members' comments on the place belong to the tweets, which the field does not have
-    // yet: nothing is said.
+void FMStateChangeFieldMap::finish(bool withTweets) {
+    if (withTweets)
+        commentOnArrival();
     requestRepeat();
     if (restoreMusic)
         restoreLoadedGameMusic();
     setDone(true);
+}
+
+// A party member may comment on the place: the map's comments first, then its area's (the area
+// number of the map's area record), then the arrival trigger and, off the school, a generic one.
+void FMStateChangeFieldMap::commentOnArrival() {
+    FMTweet* tweets = FMTweet::getInstance();
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    if (tweets == nullptr || (events != nullptr && events->isNumberedEventRunning()))
+        return;
+    const FMPartySpeakers party = FMTweet::currentPartySpeakers();
+    const int32_t map = getCurrentFieldMapId();
+    if (tweets->tweetMap(party, map))
+        return;
+    const FMDataInformation* info = FMDataInformation::getInstance();
+    const FMAreaRecord* area = info != nullptr ? info->getAreaInfo(map) : nullptr;
+    if (area != nullptr && tweets->tweetArea(party, area->area))
+        return;
+    // The arrival trigger only until the map is fully known.
+    if (knowledgeLevel != UserDataKnowledge::kLibraryLevel && !tweets->tweetByTrigger(2, party, map) &&
+        !isSchoolLifeMap(map))
+        tweets->tweetGeneric(party);
 }
 
 int32_t FMStateChangeFieldMap::findLoadedGameBgm() {

@@ -31,6 +31,9 @@
 #include "field/facility/FMStateAreamap.h"
 #include "field/facility/FMStateLogViewer.h"
 #include "field/facility/FMStateSaveLoad.h"
+#include "field/states/FMStateFreeSpace.h"
+#include "field/states/FMStateMenuOpen.h"
+#include "field/states/FMStateTransitionTimePart.h"
 #include "field/facility/FMStateSelectAlternative.h"
 #include "save/UserDataFMap.h"
 #include "field/item/FMStateGetItem.h"
@@ -391,23 +394,17 @@ bool FMStateCore::requestAreamap() { return pushState(createGameObject<FMStateAr
 
 bool FMStateCore::requestSaveLoad() { return pushState(createGameObject<FMStateSaveLoad>()); }
 
-// ---- requests whose states the field does not have yet ----
+bool FMStateCore::requestMenuMain(int32_t page) { return pushState(createGameObject<FMStateMenuMain>(page)); }
 
-namespace {
+bool FMStateCore::requestSchoolMap() { return pushState(createGameObject<FMStateSchoolMap>()); }
 
-bool dropStateRequest(const char* request, int32_t& dropped) {
-    ++dropped;
-    debugPrintf("field: %s dropped (its state is not part of the field)\n", request);
-    return false;
+bool FMStateCore::requestTransitionTimePart(int32_t kind) {
+    return pushState(createGameObject<FMStateTransitionTimePart>(kind));
 }
 
-} // namespace
 
-bool FMStateCore::requestMenuMain(int32_t page) {
-    (void)page;
-    return dropStateRequest("the main menu request", m_droppedRequests);
-}
 
-bool FMStateCore::requestFreeSpace() { return dropStateRequest("the free-space request", m_droppedRequests); }
 
-bool FMStateCore::requestSchoolMap() { return dropStateRequest("the school map request", m_droppedRequests); }
+bool FMStateCore::requestFreeSpace() { return pushState(createGameObject<FMStateFreeSpace>()); }
+
+

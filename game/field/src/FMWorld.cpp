@@ -16,11 +16,13 @@
 #include "camera/CameraCFieldMap.h"
 #include "camera/EventExecCamera.h"
 #include "core/EventManager.h"
+#include "field/hud/FMTweet.h"
 #include "core/FieldTransition.h"
 #include "core/GameModeManager.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
 #include "event/SbgManager.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMCore.h"
@@ -143,6 +145,7 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_pathTrackers = std::make_unique<FMPathTrackerSet>();
+    m_tweet = std::make_unique<FMTweet>();
     m_groundGrid = std::make_unique<FMGroundGrid>();
     m_sky = std::make_unique<FMSkyManager>();
     m_music = std::make_unique<FMFieldMusic>(*m_sky);
@@ -197,6 +200,7 @@ FMWorld::~FMWorld() {
             FMGlobal::unsetColorFadeCore();
         m_colorFade.reset();
         m_pathTrackers.reset();
+        m_tweet.reset();
         m_groundGrid.reset();
         m_music->shutDown();
         m_music.reset();
@@ -258,6 +262,7 @@ void FMWorld::finalize() {
         return;
     m_initialized = false;
     unregisterJobs();
+    m_tweet->clear();
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
@@ -300,6 +305,8 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animateContrast", &W::jobAnimateContrast);
     addJobToSection(jobs, "PostAnimate", "animateMiniMap", &W::jobAnimateMiniMap);
     addJobToSection(jobs, "PostAnimate", "animateSkyManager", &W::jobAnimateSkyManager);
+    addJobToSection(jobs, "PostAnimate", "animateTweet", &W::jobAnimateTweet);
+    addJobToSection(jobs, "PostAnimate", "animateAdvertise", &W::jobAnimateAdvertise);
 }
 
 bool FMWorld::animate(float dt) {
@@ -371,6 +378,21 @@ bool FMWorld::jobAnimateMiniMap(const ambrix::Job::Arg&) { return false; }
 
 bool FMWorld::jobAnimateSkyManager(const ambrix::Job::Arg& arg) {
     m_sky->update(arg.deltaTime);
+    return false;
+}
+
+bool FMWorld::jobAnimateAdvertise(const ambrix::Job::Arg& arg) {
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+        notices->update(arg.deltaTime);
+    return false;
+}
+
+// Comments wait while a numbered event runs.
+bool FMWorld::jobAnimateTweet(const ambrix::Job::Arg& arg) {
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    if (m_tweet != nullptr && (events == nullptr || !events->isNumberedEventRunning()))
+        m_tweet->update(arg.deltaTime);
     return false;
 }
 
@@ -545,8 +567,9 @@ bool FMWorld::isEventCommandWaiting(const EventCmdArgList& cmd, bool& done) {
             done = true;
         return true;
     case kWaitFeelingGauge:
-        // The notices have no feeling gauge yet, so with them the gauge never holds the event.
-        if (FMGlobal::getAdvertiseCore() != nullptr)
+        // Held while the notices' gauge animates; without the notices the answer is left as it was.
+        if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+            notices != nullptr && (notices->getFeeling() == nullptr || !notices->getFeeling()->isAnimating()))
             done = true;
         return true;
     default:

@@ -1,6 +1,7 @@
 // The field world's side of its event executor.
 #include "field/FMWorldEventBridge.h"
 
+#include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMEffectCore.h"
@@ -118,4 +119,30 @@ void* FMWorldEventBridge::getEffectManager() {
     FMCore* mode = FMCore::getInstance();
     FMEffectCore* effects = mode != nullptr ? mode->getEffectCore() : nullptr;
     return effects != nullptr ? static_cast<void*>(effects->getEffectManager()) : nullptr;
+}
+
+// ---- the feeling gauge ----
+
+namespace {
+
+FMFieldFeeling* noticesFeeling() {
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    return notices != nullptr ? notices->getFeeling() : nullptr;
+}
+
+} // namespace
+
+void FMWorldEventBridge::showFeeling(int32_t flagIndex) {
+    if (FMFieldFeeling* feeling = noticesFeeling())
+        feeling->showSlot(flagIndex);
+}
+
+void FMWorldEventBridge::addFeeling(int32_t amount) {
+    if (FMFieldFeeling* feeling = noticesFeeling())
+        feeling->add(amount);
+}
+
+void FMWorldEventBridge::hideFeeling() {
+    if (FMFieldFeeling* feeling = noticesFeeling())
+        feeling->hide();
 }

@@ -18,6 +18,7 @@ struct DateState {
     CalendarDate date;
     int32_t timeZone = 0;
     int32_t timeCategory = 0;
+    int32_t timePart = kUnset;
     int32_t weather[1 + UserDataDate::kForecastDays] = {kUnset, kUnset, kUnset, kUnset};
 };
 
@@ -41,6 +42,16 @@ int32_t UserDataDate::getWeather() { return state().weather[0]; }
 int32_t UserDataDate::getWeatherAt(int32_t day) {
     return day >= 0 && day <= kForecastDays ? state().weather[day] : kUnset;
 }
+
+void UserDataDate::setTimePart(int32_t part) {
+    constexpr int32_t kZoneOfPart[6] = {0, 0, 1, 1, 2, 3};
+    if (part < 0 || part > 5)
+        return;
+    state().timePart = part;
+    setTimeZone(kZoneOfPart[part]);
+}
+
+int32_t UserDataDate::getTimePart() { return state().timePart; }
 
 void UserDataDate::setTimeZone(int32_t zone) {
     zone = std::clamp(zone, 0, kTimeZoneCount - 1);
@@ -111,6 +122,7 @@ void UserDataDate::setDay(int32_t day) {
 
 void UserDataDate::resetToStartDate() {
     state().date.set(0);
+    state().timePart = kUnset;
     setTimeZone(0);
     clearWeather();
     state().weather[0] = drawWeather();

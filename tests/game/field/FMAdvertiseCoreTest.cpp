@@ -76,21 +76,19 @@ TEST_F(FMAdvertiseCoreTest, GimmickInfoKeepsItsTextForTheSameGimmick) {
     core->showGimmickInfo(0, 12, "other text");
     FMAdvertiseCore::GimmickInfo* pane = core->getGimmickInfo(0);
     EXPECT_EQ(pane->text, "To the gym");
-    EXPECT_EQ(pane->getInStarts(), 1);
-    EXPECT_TRUE(pane->isLooping());
+    EXPECT_EQ(pane->getPhase(), FMLoopHudElementBase::kPhaseLooping) << "no in animation: the loop starts at once";
 
     core->showGimmickInfo(0, 13, "To the pool");
     EXPECT_EQ(pane->text, "To the pool");
-    EXPECT_TRUE(pane->isShown());
+    EXPECT_EQ(pane->getPhase(), FMLoopHudElementBase::kPhaseLooping);
     core->hideGimmickInfo(0, 12);  // not the pane's gimmick
-    EXPECT_TRUE(pane->isShown());
     core->hideGimmickInfo(1, 13);  // the other pane
-    EXPECT_TRUE(pane->isShown());
+    EXPECT_EQ(pane->getPhase(), FMLoopHudElementBase::kPhaseLooping);
     core->hideGimmickInfo(0, 13);
-    EXPECT_TRUE(pane->isOutPlaying());
+    EXPECT_EQ(pane->getPhase(), FMLoopHudElementBase::kPhaseGoingOut);
     EXPECT_EQ(pane->gimmickId, -1);
-    core->showGimmickInfo(0, 13, "back");  // an out phase is stopped and the pane comes in
-    EXPECT_TRUE(pane->isInPlaying());
+    core->showGimmickInfo(0, 13, "back");  // the pane comes in again
+    EXPECT_EQ(pane->getPhase(), FMLoopHudElementBase::kPhaseComingIn);
     core->showGimmickInfo(2, 1, "none");  // no such pane
 }
 
@@ -149,7 +147,7 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     EXPECT_EQ(core->getMapName()->text, "Rooftop");
     field.areaKind = 5;
     core->showMapName();
-    EXPECT_FALSE(core->getMapName()->isShown());
+    EXPECT_FALSE(core->getMapName()->isIn());
     field.areaKind = 0;
     core->showMapName();
     core->showAccessIcon(10, 2, -1);
@@ -163,7 +161,7 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     field.eventRunning = true;
     field.gimmicks[4] = Vector3(1280.0f, 720.0f, 0.5f);
     frames(2);
-    EXPECT_FALSE(core->getMapName()->isShown());
+    EXPECT_FALSE(core->getMapName()->isIn());
     EXPECT_EQ(core->getAccessOwner(), -1);
     ASSERT_NE(core->getAccessIcon(), nullptr);
     EXPECT_TRUE(core->getAccessIcon()->isOutPlaying());  // held until icons move again
@@ -173,7 +171,7 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     field.frontState = FMAdvertiseCore::kStateBusy;  // the busy field state counts the same
     core->showMapName();
     frames(1);
-    EXPECT_FALSE(core->getMapName()->isShown());
+    EXPECT_FALSE(core->getMapName()->isIn());
     field.frontState = 0;
     frames(1);
     EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getPanePosition().getX(), 960.0f);

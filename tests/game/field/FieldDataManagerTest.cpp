@@ -349,12 +349,12 @@ TEST_F(FieldDataManagerTest, CommentsAreFiledByTheKindOfTheirCondition) {
     }
     EXPECT_EQ(tweets.getCondition(37), nullptr);
 
-    ASSERT_TRUE(tweets.parse(rows("<row condition=\"2\" member=\"16\" textId=\"7864\" afterEvent=\"-1\" beforeEvent=\"-1\"/>\n"
+    ASSERT_TRUE(tweets.parse(rows("<row condition=\"2\" member=\"16\" voiceId=\"7864\" afterEvent=\"-1\" beforeEvent=\"-1\"/>\n"
                                   "<row condition=\"15\" member=\"0\"/>\n<row condition=\"9\" member=\"3\"/>\n")));
     const std::vector<const FMTweetRecord*>* kind24 = tweets.getTweetsOfKind(24);
     ASSERT_NE(kind24, nullptr);
     ASSERT_EQ(kind24->size(), 2u);
-    EXPECT_EQ((*kind24)[0]->textId, 7864);
+    EXPECT_EQ((*kind24)[0]->voiceId, 7864);
     EXPECT_EQ((*kind24)[1]->id, 2);
     EXPECT_EQ(tweets.getTweetsOfKind(1)->size(), 1u);
     EXPECT_EQ(tweets.getTweetsOfKind(10), nullptr);

@@ -1,5 +1,5 @@
-// The item table as the battle's screens read it: per item id (0 to 264) an item status record
-// with the item's name text id and its icon number. There is no reader of the item table yet:
+// The item table as the battle's screens and the field read it: per item id (0 to 264) an item
+// status record with the item's name text id, its icon number and its category. There is no reader of the item table yet:
 // records are registered (by the loader that grows here, and by tests); an item without a record
 // has no name (-1) and no status record.
 #pragma once
@@ -11,6 +11,7 @@ inline constexpr int32_t kItemIdCount = 265;
 struct ItemStatusRecord {
     int32_t nameTextId = -1;
     int32_t iconNumber = -1;
+    int32_t category = -1;
 };
 
 namespace ItemStatusData {

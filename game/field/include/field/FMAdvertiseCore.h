@@ -12,10 +12,14 @@
 #include <memory>
 #include <string>
 
-#include "field/FMHudElementBase.h"
 #include "field/FMIconEmotion.h"
 #include "field/FMIconGimmick.h"
 #include "field/FMMarquee.h"
+#include "field/hud/FMHudElementBase.h"
+#include "field/hud/FMFieldFeeling.h"
+#include "field/hud/FMItemImageLog.h"
+#include "field/hud/FMMissionNotice.h"
+#include "field/hud/FMTweet.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -53,12 +57,19 @@ public:
     static constexpr int32_t kStateNormal = 0;
     static constexpr int32_t kStateBusy = 8;
 
-    struct GimmickInfo : FMHudElementBase {
-        GimmickInfo() : FMHudElementBase(true) {}
+    // A gimmick prompt of "05_field_gimmick" (prompt 0 or 1).
+    struct GimmickInfo : FMLoopHudElementBase {
+        GimmickInfo(ambrix::AXLayout* layout, int32_t index);
+        void setText(const std::string& value);
+        vxgl::scl::CPaneBase* textPane = nullptr;
         int32_t gimmickId = -1;
         std::string text;
     };
+    // The map-name banner of "05_field".
     struct MapName : FMHudElementBase {
+        explicit MapName(ambrix::AXLayout* layout);
+        void setText(const std::string& value);
+        vxgl::scl::CPaneBase* textPane = nullptr;
         std::string text;
     };
     // What a draw call drew.
@@ -87,6 +98,17 @@ public:
     void hideMapName();
     MapName* getMapName() { return m_mapName.get(); }
     FMMarquee* getMarquee() { return m_marquee.get(); }
+    // The party's comments; null before load and after release.
+    FMTweetLog* getTweetLog() { return m_tweetLog.get(); }
+    // The feeling gauge; null before load and after release.
+    FMFieldFeeling* getFeeling() { return m_feeling.get(); }
+    // The column of obtained items; the field's item log hands it its items while it is loaded.
+    FMItemImageLog* getItemImageLog() { return m_itemImageLog.get(); }
+    // The mission cards; the missions and the achievement goals add their requests to it.
+    FMMissionNoticeList* getMissionNotices() { return m_missionNotices.get(); }
+    // The gauge of the character spoken to, and its end.
+    void showFriendGauge(int32_t charaId);
+    void hideFriendGauge();
 
     // ---- gimmick information ----
     void showGimmickInfo(int32_t index, int32_t gimmickId, const std::string& text);
@@ -136,6 +158,10 @@ private:
     FMMarqueeHost* m_marqueeHost;
     std::unique_ptr<MapName> m_mapName;
     std::unique_ptr<FMMarquee> m_marquee;
+    std::unique_ptr<FMTweetLog> m_tweetLog;
+    std::unique_ptr<FMFieldFeeling> m_feeling;
+    std::unique_ptr<FMItemImageLog> m_itemImageLog;
+    std::unique_ptr<FMMissionNoticeList> m_missionNotices;
     std::unique_ptr<GimmickInfo> m_gimmickInfo[2];
     std::unique_ptr<FMIconEmotion> m_accessIcon;
     int32_t m_accessOwner = -1;

@@ -1,8 +1,11 @@
 // The party's field comments: 37 condition records (built in) and up to 256 comment records, read
-// from "Saves/FieldMap/tweet.xml" by load once the game's archives are mounted, filed by the kind of their
-// condition. One "row" element per comment, in row order, with the integer attributes condition
-// (a row of the condition table), member (0 .. 16), afterEvent, beforeEvent (-1 none), textId,
-// value6, memberValue and extraId (an absent one reads as 0); the id is the row number. A document with too many rows or a
+// from "Saves/FieldMap/tweet.xml" by load once the game's archives are mounted, filed by the
+// trigger type of their condition. One "row" element per comment, in row order, with the integer
+// attributes condition (a row of the condition table), member (the speaker, 0 .. 16), afterEvent
+// (must have run) and beforeEvent (must not have run; -1 none), voiceId, reserved, nextId (a
+// follow-up comment, -1 none) and textId (an absent one reads as 0, nextId as -1); the id is the
+// row number. A condition's kind is the trigger type; its spare[0] the further parameter item
+// comments require to be 0 or less. A document with too many rows or a
 // value out of range is refused whole with a log line, leaving no comments.
 #pragma once
 
@@ -30,10 +33,10 @@ struct FMTweetRecord {
     int32_t member = 0;
     int32_t afterEvent = -1;
     int32_t beforeEvent = -1;
+    int32_t voiceId = 0;
+    int32_t reserved = 0;
+    int32_t nextId = -1;
     int32_t textId = 0;
-    int32_t value6 = 0;
-    int32_t memberValue = -1;
-    int32_t extraId = 0;
 };
 
 class FMDataTweet : public FMIData, public ambrix::AXSingleton<FMDataTweet> {
@@ -52,7 +55,7 @@ public:
     const FMTweetCondition* getCondition(int32_t row) const;
     const FMTweetRecord* getTweet(int32_t row) const;
     size_t getTweetCount() const { return m_tweets.size(); }
-    // The comments whose condition has this kind, in table order; null when none.
+    // The comments whose condition has this trigger type, in table order; null when none.
     const std::vector<const FMTweetRecord*>* getTweetsOfKind(int32_t kind) const;
 
 private:

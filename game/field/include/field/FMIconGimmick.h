@@ -27,7 +27,7 @@ public:
     void setActive(bool value, bool force) override;
 
     // Closed by its owner; finished once the out animation has ended.
-    bool isFinished() const { return m_closed && (!m_pane || m_pane->getPhase() == FMHudElementBase::Phase::Hidden); }
+    bool isFinished() const { return m_closed && (!m_pane || m_pane->getPhase() == FMTimedHudElement::Phase::Hidden); }
     UtilBlink<float>& getBlink() { return m_blink; }
     FMIconPane* getPane() const { return m_pane.get(); }
     bool getWantVisible() const { return m_wantVisible; }

@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
-#include "field/FMHudElementBase.h"
+#include "field/FMTimedHudElement.h"
 #include "vxgl/math/Vector.h"
 
-class FMIconPane : public FMHudElementBase {
+class FMIconPane : public FMTimedHudElement {
 public:
-    FMIconPane(int32_t kind, std::string name) : FMHudElementBase(true), m_kind(kind), m_name(std::move(name)) {}
+    FMIconPane(int32_t kind, std::string name) : FMTimedHudElement(true), m_kind(kind), m_name(std::move(name)) {}
 
     int32_t getKind() const { return m_kind; }
     // The clone name the panes were made under.

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "field/FMHudElementBase.h"
+#include "field/FMTimedHudElement.h"
 
 class FMMarqueeManager;
 
@@ -27,7 +27,7 @@ public:
     virtual void playSe(int32_t id) = 0;
 };
 
-class FMMarquee : public FMHudElementBase {
+class FMMarquee : public FMTimedHudElement {
 public:
     static constexpr int32_t kAppSlots = 5;
     static constexpr float kLineSeconds = 2.0f;
@@ -39,7 +39,7 @@ public:
         int32_t icon = -1;
     };
 
-    class MarqueeLog : public FMHudElementBase {
+    class MarqueeLog : public FMTimedHudElement {
     public:
         void update(float dt) override;
         bool isBusy() const { return isShown() || isOutPlaying(); }

@@ -61,6 +61,7 @@ private:
     int32_t updateAnnihilationReturn(float);
     void draw();
     void finish(bool withTweets);
+    void commentOnArrival();
     void restoreLoadedGameMusic();
     // The origin's kind and map, then 0 and the destination's map.
     int32_t checkMapChangeEvent(int32_t group) const;

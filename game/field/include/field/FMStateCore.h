@@ -154,13 +154,14 @@ public:
     bool requestAreamap();
     // The save point: the save-point menu over the field, the field back once it has gone.
     bool requestSaveLoad();
-
-    // Requests free movement turns buttons and triggers into. Until their states are part of the
-    // field, each is dropped (false) with a line in the debug output, and counted.
+    // The main menu at a page, and the school map, over the field; a mode that cannot be built
+    // ends its state at its first update.
     bool requestMenuMain(int32_t page);
-    bool requestFreeSpace();
     bool requestSchoolMap();
-    int32_t getDroppedRequestCount() const { return m_droppedRequests; }
+    // The school gate (kind 18) and the bed (kind 19): the question, and on yes the next time part.
+    bool requestTransitionTimePart(int32_t kind);
+    // The phone's free-time apps.
+    bool requestFreeSpace();
 
     // Queues a state made elsewhere (taken over): initialize runs, then it goes in front. False,
     // with the state destroyed, for null.
@@ -173,5 +174,4 @@ private:
     std::deque<FMIState*> m_states;
     bool m_eventHold = false;
     bool m_returned = false;
-    int32_t m_droppedRequests = 0;
 };

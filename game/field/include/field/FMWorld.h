@@ -35,6 +35,7 @@ class FMSkyManager;
 class FMElementCore;
 class FMFieldCamera;
 class FMPathTrackerSet;
+class FMTweet;
 class FMPictureEventExec;
 class SbgManager;
 class FMStage;
@@ -209,6 +210,8 @@ private:
     bool jobAnimateContrast(const ambrix::Job::Arg& arg);
     bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
     bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
+    bool jobAnimateTweet(const ambrix::Job::Arg& arg);
+    bool jobAnimateAdvertise(const ambrix::Job::Arg& arg);
     bool jobAnimateSound(const ambrix::Job::Arg& arg);
     bool jobAnimateFadeEnvSE(const ambrix::Job::Arg& arg);
     void runQueuedSoundWork();
@@ -226,6 +229,7 @@ private:
     std::unique_ptr<FMWorldEvent> m_worldEvent;
     std::unique_ptr<FMColorFadeCore> m_colorFade;
     std::unique_ptr<FMPathTrackerSet> m_pathTrackers;
+    std::unique_ptr<FMTweet> m_tweet;
     std::unique_ptr<FMGroundGrid> m_groundGrid;
     std::unique_ptr<FMSkyManager> m_sky;
     std::unique_ptr<FMFieldMusic> m_music;

@@ -51,9 +51,10 @@ public:
     void setRimLightDir(const Vector3& direction) override;
     void setOnlyPointLight(const FMEventPointLight& light) override;
 
-    void showFeeling(int32_t) override {}
-    void addFeeling(int32_t) override {}
-    void hideFeeling() override {}
+    // The notices' feeling gauge; nothing without the notices.
+    void showFeeling(int32_t flagIndex) override;
+    void addFeeling(int32_t amount) override;
+    void hideFeeling() override;
 
     void execEffectCommand(const EventCmdArgList&) override {}
     bool updateEffectCommand(const EventCmdArgList&) override { return true; }

@@ -9,7 +9,9 @@
 #include "data/SoundUtil.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMCore.h"
+#include "field/FMGlobal.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/battle/FMBattleStart.h"
@@ -48,7 +50,9 @@ void FMStateAnnihilation::initialize() {
         requestFieldRepeat();
         m_faded = true;
     }
-    // The tweets and their log are not part of the field yet: there is nothing to empty.
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+        if (FMTweetLog* log = notices->getTweetLog())
+            log->clear();
     SoundUtil::stopVoice(1);
 }
 

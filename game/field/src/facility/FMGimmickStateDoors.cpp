@@ -22,10 +22,8 @@ void FMGimmickMakingSystem::execute() {
 
 namespace {
 void requestTimePart(int32_t kind) {
-    if (const auto request = facilityRequests().transitionTimePart)
-        request(kind);
-    else
-        dropFacilityRequest("the next time part");
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestTransitionTimePart(kind);
 }
 } // namespace
 

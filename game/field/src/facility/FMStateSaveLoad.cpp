@@ -13,6 +13,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/sound/FMSoundCore.h"
 #include "save/UserDataDate.h"
 
 namespace {
@@ -46,6 +47,8 @@ void FMStateSaveLoad::initialize() {
         gimmicks->storeStates(-1);
     if (auto* player = dynamic_cast<FMPlayer*>(FMGlobal::getPlayer()))
         player->stopAndSetMotion(0, -1, kStandBlendSeconds, true, true);
+    if (FMSoundCore* sound = FMSoundCore::getInstance())
+        sound->setActive(false, false);
     m_dayAtOpening = UserDataDate::getDay();
     if (FMCore* mode = FMCore::getInstance(); mode != nullptr && mode->getManager() != nullptr) {
         GAMEMODE_CREATE_DATA data;
@@ -77,6 +80,8 @@ int32_t FMStateSaveLoad::updateWait(float dt) {
         return 0;
     }
     m_runner->changeMode(1);
+    if (FMWorld* world = FMWorld::getInstance())
+        world->selectMusic(true, -1);
     m_firstFrame = false;
     return 0;
 }

@@ -28,6 +28,11 @@ public:
 
     // Zones outside 0 to 5 are clamped (callers are events and scripts).
     static void setTimeZone(int32_t zone);
+    // The part of the school day (0 attendance, 1 class, 2 lunch break, 3 afternoon class, 4 after
+    // school, 5 night at home); setting one also sets its time zone. Parts outside 0 to 5 are
+    // ignored. -1 until one is set.
+    static void setTimePart(int32_t part);
+    static int32_t getTimePart();
     static void advanceTimeZone();
     static bool advanceDays(int32_t count);
     static void setDay(int32_t day);

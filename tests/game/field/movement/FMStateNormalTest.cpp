@@ -15,6 +15,8 @@
 #include "data/TextDataXml.h"
 #include "event/Contrast.h"
 #include "event/chara/CharaDataTable.h"
+#include "field/states/FMStateFreeSpace.h"
+#include "field/states/FMStateMenuOpen.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
@@ -22,6 +24,8 @@
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMStateNormal.h"
+#include "field/states/FMStateFreeSpace.h"
+#include "field/states/FMStateMenuOpen.h"
 #include "field/FMWorld.h"
 #include "platform/Input.h"
 #include "save/UserDataEvent.h"
@@ -168,7 +172,7 @@ TEST_F(FMStateNormalTest, TriggersRunInOrderAndTheFirstThatAnswersEndsTheCheck) 
         EXPECT_TRUE(normal().checkTriggers()) << c.answer;
         EXPECT_EQ(log, c.asked) << c.answer << ": no music step after a trigger answers";
     }
-    EXPECT_EQ(states().getDroppedRequestCount(), 0);
+    EXPECT_FALSE(states().isStateQueued(FMStateMenuMain::kStateId));
     EXPECT_TRUE(states().isStateQueued(FM_STATE_ANNIHILATION)) << "the annihilation was asked for";
     states().removeStateById(FM_STATE_ANNIHILATION);
 
@@ -203,20 +207,21 @@ TEST_F(FMStateNormalTest, ANumberedEventBringsTheEventStateInFrontOnce) {
 
 TEST_F(FMStateNormalTest, TheMenuButtonWorksOnlyWhenThePlayerMayActAndNotTheFrameAfterAnotherState) {
     animateWith({"TAB"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 1) << "TRIANGLE asked for the main menu";
+    EXPECT_TRUE(states().isStateQueued(FMStateMenuMain::kStateId)) << "TRIANGLE asked for the main menu";
+    states().removeStateById(FMStateMenuMain::kStateId);
     EXPECT_EQ(brain.controls, 1) << "the player moved first";
     EXPECT_EQ(getPadCaptionId(FMStateNormal::kMenuButton), FMStateNormal::kMenuCaption);
 
     states().setReturned(true);
     animateWith({"TAB"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 1) << "the frame after a menu: nothing opens";
+    EXPECT_FALSE(states().isStateQueued(FMStateMenuMain::kStateId)) << "the frame after a menu: nothing opens";
     EXPECT_FALSE(states().isReturned());
     EXPECT_EQ(brain.controls, 1) << "and nobody moves";
 
     field->getWorld()->startContrast(CONTRAST_MODE_BLACK_IN, 1.0f);
     ASSERT_TRUE(field->getWorld()->isContrastBusy());
     animateWith({"TAB"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 1) << "the contrast is busy: buttons do nothing";
+    EXPECT_FALSE(states().isStateQueued(FMStateMenuMain::kStateId)) << "the contrast is busy: buttons do nothing";
     EXPECT_EQ(brain.controls, 2) << "but the player moves";
 }
 
@@ -224,7 +229,7 @@ TEST_F(FMStateNormalTest, AGimmickThatTakesOverStopsThePlayerAndTheButtons) {
     hooks().checkGimmickExec = [this](float) { states().pushState(createGameObject<FrontState>()); };
     animateWith({"TAB"});
     EXPECT_EQ(brain.controls, 0);
-    EXPECT_EQ(states().getDroppedRequestCount(), 0);
+    EXPECT_FALSE(states().isStateQueued(FMStateMenuMain::kStateId));
     states().removeFront();
 }
 
@@ -233,7 +238,9 @@ TEST_F(FMStateNormalTest, DungeonAndFreeSpaceButtonsArePolledOnlyWhileTheirWaysA
     world.setInDungeon(true);
     setPadCaption(FMStateNormal::kL1Button, 7);
     animateWith({"TAB", "Q"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 1) << "the menu only";
+    EXPECT_TRUE(states().isStateQueued(FMStateMenuMain::kStateId)) << "the menu only";
+    EXPECT_FALSE(states().isStateQueued(FM_STATE_DUNGEON));
+    states().removeStateById(FMStateMenuMain::kStateId);
     EXPECT_EQ(getPadCaptionId(FMStateNormal::kL1Button), 7) << "L1 not polled in the menu's frame";
     animateWith({"Q"});
     EXPECT_TRUE(states().isStateQueued(FM_STATE_DUNGEON)) << "the dungeon exit";
@@ -252,8 +259,9 @@ TEST_F(FMStateNormalTest, DungeonAndFreeSpaceButtonsArePolledOnlyWhileTheirWaysA
     UserDataEvent::setExecuted(FMStateNormal::kFreeSpaceFirstEvent, true, 0);
     UserDataEvent::setExecuted(FMStateNormal::kFreeSpaceSecondEvent, true, 0);
     animateWith({"E"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 2) << "the free-space apps";
+    EXPECT_TRUE(states().isStateQueued(FMStateFreeSpace::kStateId)) << "the free-space apps";
+    states().removeStateById(FMStateFreeSpace::kStateId);
     UserDataEvent::setExecuted(FMStateNormal::kFreeSpaceClosedEvent, true, 0);
     animateWith({"E"});
-    EXPECT_EQ(states().getDroppedRequestCount(), 2);
+    EXPECT_FALSE(states().isStateQueued(FMStateFreeSpace::kStateId));
 }

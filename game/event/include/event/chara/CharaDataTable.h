@@ -30,6 +30,8 @@ struct CharaDataRow {
     float EncHeight = 0.0f, High = 0.0f, Height = 0.0f, Radius = 0.0f, CamH = 0.0f, CamR = 0.0f;
     float Foot = 0.0f, Body = 0.0f, Face = 0.0f, Head = 0.0f;
     bool isHideShadow = false;
+    // The character's group (the main characters are groups 3 to 14); -1 when none is given.
+    int32_t group = -1;
 };
 
 struct CharaDivision {

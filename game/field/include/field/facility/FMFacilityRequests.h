@@ -1,5 +1,5 @@
 // The field states the facility gimmicks ask for that the field does not have yet: crafting,
-// jumps, the time-part transition, barrels, containers, simple events and message balloons. Each
+// jumps, barrels, containers, simple events and message balloons. Each
 // request goes to the function installed for it; without one it is dropped with a line in the log
 // naming what was asked.
 #pragma once
@@ -12,8 +12,6 @@ struct FMFacilityRequests {
     void (*makeSystem)() = nullptr;
     // Target in field units, gravity, duration in seconds.
     void (*jump)(const Vector3& target, float gravity, float seconds) = nullptr;
-    // Kind 18 the school gate, 19 the bed.
-    void (*transitionTimePart)(int32_t kind) = nullptr;
     void (*barrels)(int32_t gimmickIndex, int32_t systemMessage) = nullptr;
     void (*container)(int32_t gimmickIndex) = nullptr;
     void (*simpleEvent)(int32_t simpleEventId, int32_t a, int32_t b) = nullptr;

@@ -38,6 +38,8 @@ public:
     CommonDialogWindow& getWindow() { return *m_window; }
     int32_t getYesTextId() const { return m_yesTextId; }
     int32_t getNoTextId() const { return m_noTextId; }
+    // Where the answer is written (the asking state's member).
+    bool* getAnswerTarget() const { return m_answer; }
 
 private:
     void enterOpen();

@@ -1,12 +1,12 @@
 // Phases of a field HUD element.
-#include "field/FMHudElementBase.h"
+#include "field/FMTimedHudElement.h"
 
-void FMHudElementBase::enter(Phase phase) {
+void FMTimedHudElement::enter(Phase phase) {
     m_phase = phase;
     m_remaining = phase == Phase::In ? m_inSeconds : phase == Phase::Out ? m_outSeconds : 0.0f;
 }
 
-void FMHudElementBase::update(float dt) {
+void FMTimedHudElement::update(float dt) {
     // A frame time of 0 only places the element; it moves no phase on.
     if ((m_phase != Phase::In && m_phase != Phase::Out) || dt <= 0.0f)
         return;
@@ -16,14 +16,14 @@ void FMHudElementBase::update(float dt) {
     enter(m_phase == Phase::In ? Phase::Shown : Phase::Hidden);
 }
 
-void FMHudElementBase::show() {
+void FMTimedHudElement::show() {
     if (isShown())
         return;
     ++m_inStarts;
     enter(Phase::In);
 }
 
-void FMHudElementBase::hide() {
+void FMTimedHudElement::hide() {
     if (m_phase == Phase::Hidden || m_phase == Phase::Out)
         return;
     enter(Phase::Out);

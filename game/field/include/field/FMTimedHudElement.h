@@ -1,16 +1,17 @@
-// A field HUD element: a part of a field layout shown with an in animation, held (optionally with a
-// loop animation) and hidden with an out animation. The phases last as long as their animations;
-// an element whose layout lacks an animation passes that phase in the next update.
+// A field notice timed by its owner instead of by layout animations: shown with an in phase, held
+// (optionally looping) and hidden with an out phase, each lasting the seconds set for it. The news
+// header and the icon panes use it while their layouts have no described panes; the notices whose
+// panes are described use the layout-driven bases of field/hud/FMHudElementBase.h.
 #pragma once
 
 #include <cstdint>
 
-class FMHudElementBase {
+class FMTimedHudElement {
 public:
     enum class Phase { Hidden, In, Shown, Out };
 
-    explicit FMHudElementBase(bool loops = false) : m_loops(loops) {}
-    virtual ~FMHudElementBase() = default;
+    explicit FMTimedHudElement(bool loops = false) : m_loops(loops) {}
+    virtual ~FMTimedHudElement() = default;
 
     virtual void update(float dt);
     // Starts the in animation unless the element is already shown or coming in; an out phase

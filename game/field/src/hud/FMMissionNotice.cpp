@@ -1,0 +1,270 @@
+// The field's mission cards.
+#include "field/hud/FMMissionNotice.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "ambrix/layout/AXLayout.h"
+#include "ambrix/layout/PaneText.h"
+#include "data/MissionData.h"
+#include "data/SeRequest.h"
+#include "data/TextTable.h"
+#include "event/chara/CharaDataTable.h"
+#include "field/FMStateCore.h"
+#include "field/hud/FMHudElementBase.h"
+#include "save/AchievementBase.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/PaneBase.h"
+
+namespace {
+
+struct NoticeSetup {
+    const char* hidden[3];
+    const char* in;
+    const char* out;
+    const char* clearIn;
+    const char* clearOut;
+};
+
+// Layout set-up by kind: the panes hidden, then the in, out, clear-in and clear-out animations.
+constexpr NoticeSetup kNoticeSetups[3] = {
+    {{"Root_mission_target", "fld_msn_icn_clear", nullptr}, "Tag_mission_slot_in", "Tag_mission_slot_out", nullptr,
+     nullptr},
+    {{"Root_missionmenu_SL", nullptr, nullptr}, "Tag_mission_target_in", "Tag_mission_target_out",
+     "Tag_mission_target_clear_in", "Tag_mission_target_clear_out"},
+    {{"Root_mission_target", "fld_msn_icn_clear", "msn_stmp_new0"}, "Tag_mission_slot_in", "Tag_mission_slot_out",
+     "Tag_mission_slot_clear_in", "Tag_mission_slot_clear_out"},
+};
+
+std::string noticeName(const char* format, int32_t value) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+void setTextOf(vxgl::scl::CPaneBase* pane, int32_t textId) {
+    std::string text;
+    TextTable::copyText(textId, text);
+    ambrix::setPaneText(pane, text.c_str());
+}
+
+} // namespace
+
+// ---- a card ----
+
+FMMissionNotice::FMMissionNotice(int32_t kind) : m_kind(std::clamp(kind, 0, 2)) {
+    m_layout = ambrix::AXLayout::create();
+    if (m_layout != nullptr) {
+        m_layout->load("05_field_mission");
+        for (const char* external : {"09x_missionmenu", "x0_cmn_item_icon", "x0_btl_enemy_icon"})
+            m_layout->loadExternal(external);
+    }
+    const NoticeSetup& setup = kNoticeSetups[m_kind];
+    for (const char* pane : setup.hidden)
+        if (pane != nullptr)
+            fmhud::setVisible(fmhud::findPane(m_layout, pane), false);
+    m_inAnim = fmhud::createAnimator(m_layout, setup.in);
+    m_outAnim = fmhud::createAnimator(m_layout, setup.out);
+    if (setup.clearIn != nullptr) {
+        m_clearInAnim = fmhud::createAnimator(m_layout, setup.clearIn);
+        m_clearOutAnim = fmhud::createAnimator(m_layout, setup.clearOut);
+    }
+}
+
+FMMissionNotice::~FMMissionNotice() { ambrix::deleteLayout(m_layout); }
+
+void FMMissionNotice::setContent(int32_t id) {
+    m_id = id;
+    if (m_kind == kTargetAdvanced)
+        fillTarget();
+    else
+        fillMission();
+}
+
+void FMMissionNotice::fillMission() {
+    if (m_id < 0 || m_id > kMissionIdMax)
+        return;
+    const MissionRecord* mission = MissionData::find(m_id);
+    if (mission == nullptr)
+        return;
+    const CharaDataTable* charas = CharaDataTable::getInstance();
+    const CharaDataRow* client = charas != nullptr ? charas->findCharaRow(mission->clientCharaId) : nullptr;
+    setTextOf(fmhud::findPane(m_layout, "Txt_msn_cntr_name0"), client != nullptr ? client->nameTextId : -1);
+    setTextOf(fmhud::findPane(m_layout, "Txt_msn_title0"), mission->titleTextId);
+    ambrix::setPaneNumber(fmhud::findPane(m_layout, "Num_msn_pt0"), mission->points);
+    // The reward icons fill the icon panes from the first; the panes left over are hidden.
+    int32_t shown = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        if (!mission->rewardIcons[size_t(i)])
+            continue;
+        vxgl::scl::CPaneBase* pane = fmhud::findPane(m_layout, noticeName("Tex_msn_icn0_%02d", shown).c_str());
+        // The icon's texture "msn_icn_%02d" comes from the mission menu's sheet, which has no
+        // reader yet: the pane keeps its picture.
+        fmhud::setVisible(pane, true);
+        ++shown;
+    }
+    for (; shown <= 3; ++shown)
+        fmhud::setVisible(fmhud::findPane(m_layout, noticeName("Tex_msn_icn0_%02d", shown).c_str()), false);
+}
+
+void FMMissionNotice::fillTarget() {
+    if (m_id < 0 || m_id > kTargetIdMax)
+        return;
+    const AchievementXml* table = AchievementXml::getInstance();
+    AchievementManager* goals = AchievementManager::getInstance();
+    if (table == nullptr)
+        return;
+    const AchievementRecord& record = table->getRecord(m_id);
+    setTextOf(fmhud::findPane(m_layout, "Txt_tgt_title_00"), record.m_nameStrId);
+    int32_t progress = 0;
+    int32_t goal = 0;
+    if (const AchievementBase* condition = goals != nullptr ? goals->getCondition(m_id) : nullptr)
+        condition->getValues(progress, goal);
+    ambrix::setPaneText(fmhud::findPane(m_layout, "Num_tgt_pt_00"), formatTargetPoints(progress, goal).c_str());
+    // The icon's texture comes from the icon sheet, which has no reader yet; the pane shows only
+    // for a target with an icon.
+    fmhud::setVisible(fmhud::findPane(m_layout, "Tex_tgt_icon_00"), record.m_iconNo >= 0);
+    fmhud::setVisible(fmhud::findPane(m_layout, "chek_mark_00"), false);
+}
+
+std::string FMMissionNotice::formatTargetPoints(int32_t progress, int32_t goal) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", std::min(progress, goal), goal);
+    return text;
+}
+
+void FMMissionNotice::update(float dt) {
+    m_life.update(dt);
+    if (m_layout != nullptr)
+        m_layout->update(dt);
+}
+
+void FMMissionNotice::draw() {
+    if (m_layout != nullptr)
+        m_layout->draw();
+}
+
+void FMMissionNotice::playIn() { fmhud::playOnce(m_inAnim); }
+void FMMissionNotice::playOut() { fmhud::playOnce(m_outAnim); }
+void FMMissionNotice::playClearOut() { fmhud::playOnce(m_clearOutAnim); }
+
+void FMMissionNotice::showClear() {
+    if (m_kind == kTargetAdvanced)
+        fmhud::setVisible(fmhud::findPane(m_layout, "chek_mark_00"), true);
+    else if (m_kind == kCleared)
+        fmhud::setVisible(fmhud::findPane(m_layout, "fld_msn_icn_clear"), true);
+    fmhud::playOnce(m_clearInAnim);
+}
+
+bool FMMissionNotice::isAnimating() const {
+    return fmhud::isPlaying(m_inAnim) || fmhud::isPlaying(m_outAnim) || fmhud::isPlaying(m_clearInAnim) ||
+           fmhud::isPlaying(m_clearOutAnim);
+}
+
+// ---- the list ----
+
+FMMissionNoticeList::~FMMissionNoticeList() {
+    m_notices.clear();
+    m_requests.clear();
+}
+
+void FMMissionNoticeList::addMissionIssued(int32_t id) {
+    if (id >= 0)
+        m_requests.push_back({id, FMMissionNotice::kIssued});
+}
+
+void FMMissionNoticeList::addMissionCleared(int32_t id) {
+    if (id >= 0)
+        m_requests.push_back({id, FMMissionNotice::kCleared});
+}
+
+void FMMissionNoticeList::addTargetAdvanced(int32_t id) {
+    if (id < 0)
+        return;
+    const bool waiting = std::any_of(m_requests.begin(), m_requests.end(), [id](const Request& r) {
+        return r.id == id && r.kind == FMMissionNotice::kTargetAdvanced;
+    });
+    if (!waiting)
+        m_requests.push_back({id, FMMissionNotice::kTargetAdvanced});
+}
+
+void FMMissionNoticeList::update(float dt) {
+    step();
+    for (auto& card : m_notices)
+        card->update(dt);
+}
+
+void FMMissionNoticeList::draw() {
+    for (auto& card : m_notices)
+        card->draw();
+}
+
+void FMMissionNoticeList::dropStartedCard() {
+    if (!m_notices.empty() && m_notices.front()->getState() != FMMissionNotice::kShown)
+        m_notices.pop_front();
+}
+
+void FMMissionNoticeList::step() {
+    for (auto it = m_notices.begin(); it != m_notices.end();) {
+        FMMissionNotice& card = **it;
+        switch (card.getState()) {
+        case FMMissionNotice::kShown: {
+            if (card.isAnimating())
+                break;
+            const int32_t kind = card.getKind();
+            SoundUtil::playSe(kind == FMMissionNotice::kIssued ? kIssuedSe
+                              : kind == FMMissionNotice::kTargetAdvanced ? kTargetSe
+                                                                          : kClearedSe);
+            bool cleared = kind == FMMissionNotice::kCleared;
+            if (kind == FMMissionNotice::kTargetAdvanced) {
+                AchievementManager* goals = AchievementManager::getInstance();
+                const AchievementBase* condition = goals != nullptr ? goals->getCondition(card.getId()) : nullptr;
+                cleared = condition != nullptr && condition->getState() == 1;
+            }
+            if (cleared) {
+                card.showClear();
+                card.setState(FMMissionNotice::kClearShown);
+            } else {
+                card.setState(FMMissionNotice::kLeaving);
+            }
+            break;
+        }
+        case FMMissionNotice::kClearShown:
+            if (!card.isAnimating())
+                card.setState(FMMissionNotice::kLeaving);
+            break;
+        case FMMissionNotice::kLeaving:
+            if (!card.getLife().isMoving()) {
+                card.playOut();
+                card.playClearOut();
+                card.setState(FMMissionNotice::kDone);
+            }
+            break;
+        case FMMissionNotice::kDone:
+            if (!card.isAnimating()) {
+                it = m_notices.erase(it);
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        ++it;
+    }
+    if (!m_notices.empty() || m_requests.empty())
+        return;
+    // Cards wait while another state than free movement is in front.
+    const FMStateCore* states = FMStateCore::getInstance();
+    if (states != nullptr && states->getCurrentStateId() != FM_STATE_NORMAL)
+        return;
+    const Request request = m_requests.front();
+    auto card = std::make_unique<FMMissionNotice>(request.kind);
+    card->setContent(request.id);
+    card->getLife().start(0.0f, 1.0f, FMMissionNotice::kLifeSeconds);
+    card->playIn();
+    m_notices.push_back(std::move(card));
+    m_requests.pop_front();
+}

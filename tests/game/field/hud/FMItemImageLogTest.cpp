@@ -1,0 +1,105 @@
+// The column of obtained items at 1/60 s frames: five rows staggered 0.1 s from the bottom slot,
+// 1.2 s each, the next batch only once all have gone; entries without an item or a count, items
+// without a record, and entries dropped by disabling.
+#include <gtest/gtest.h>
+
+#include "HudLayoutFixtures.h"
+#include "data/ItemData.h"
+#include "field/hud/FMItemImageLog.h"
+
+using hudtest::kFrame;
+
+namespace {
+
+class FMItemImageLogTest : public hudtest::HudTest {
+protected:
+    void SetUp() override {
+        hudtest::addLayout("03_itemmenu_SL",
+                           {{"itm_slot_off", 0}, {"itm_slot_on", 1}, {"Txt_itemname0", 2}, {"Num_itemstock0", 2},
+                            {"Tex_item_icon0", 1}},
+                           {{"Tag_itemget_slot_in", 6}, {"Tag_itemget_slot_out", 6}});
+        hudtest::addLayout("05_field_getitem_VL",
+                           {{"Null_slot_00", 0}, {"Null_slot_01", 0}, {"Null_slot_02", 0}, {"Null_slot_03", 0},
+                            {"Null_slot_04", 0}},
+                           {});
+        for (int32_t item = 1; item <= 9; ++item)
+            ItemStatusData::setRecord(item, ItemStatusRecord{0x10000 + item, item, 0});
+        log = std::make_unique<FMItemImageLog>();
+    }
+    void TearDown() override {
+        log.reset();
+        ItemStatusData::clear();
+        hudtest::HudTest::TearDown();
+    }
+    // The frame (from now) at which each view first comes in, within the frames given.
+    std::vector<int> framesUntilIn(int limit) {
+        std::vector<int> first(FMItemImageLog::kRowCount, -1);
+        for (int f = 0; f < limit; ++f) {
+            log->update(kFrame);
+            for (int32_t v = 0; v < FMItemImageLog::kRowCount; ++v)
+                if (first[size_t(v)] < 0 && log->getView(v)->isIn())
+                    first[size_t(v)] = f;
+        }
+        return first;
+    }
+    std::unique_ptr<FMItemImageLog> log;
+};
+
+std::vector<FMItemLogRecord> items(std::initializer_list<int32_t> ids) {
+    std::vector<FMItemLogRecord> list;
+    for (int32_t id : ids)
+        list.push_back({id, 2});
+    return list;
+}
+
+} // namespace
+
+TEST_F(FMItemImageLogTest, SevenItemsShowFiveStaggeredThenTheRestAfterAllHaveGone) {
+    log->addEntries(items({1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(log->getQueuedCount(), 7u);
+    const std::vector<int> first = framesUntilIn(40);
+    EXPECT_EQ(log->getQueuedCount(), 2u);
+    EXPECT_EQ(first[0], 0);
+    for (int32_t v = 1; v < FMItemImageLog::kRowCount; ++v)
+        EXPECT_NEAR(first[size_t(v)] - first[size_t(v - 1)], 6, 2) << "view " << v << " a tenth after the one below";
+
+    // Every row: its in animation, 1.2 s, its out animation; the last came in 0.4 s after the
+    // first. Until all have gone nothing more comes.
+    int frames = 0;
+    while (log->getQueuedCount() == 2u && frames < 300) {
+        log->update(kFrame);
+        ++frames;
+    }
+    EXPECT_NEAR(40 + frames, 24 + 7 + 72 + 7, 4);
+    EXPECT_EQ(log->getQueuedCount(), 0u);
+    EXPECT_TRUE(log->getView(1)->isPending()) << "the second batch starts again from view 0";
+}
+
+TEST_F(FMItemImageLogTest, EmptyEntriesAreNeverQueuedAndItemsWithoutARecordTakeTheirTurn) {
+    log->addEntries({{-1, 3}, {2, 0}, {3, -1}});
+    EXPECT_EQ(log->getQueuedCount(), 0u);
+    log->addEntries({{200, 1}, {4, 1}});  // item 200 has no record
+    log->update(kFrame);
+    EXPECT_EQ(log->getQueuedCount(), 0u) << "both consumed";
+    EXPECT_FALSE(log->getView(0)->isBusy()) << "the row without a record never comes in";
+    EXPECT_TRUE(log->getView(1)->isPending());
+}
+
+TEST_F(FMItemImageLogTest, DisablingDropsWhatWaitsAndRowsOnScreenFinish) {
+    log->addEntries(items({1, 2, 3, 4, 5, 6}));
+    log->update(kFrame);
+    EXPECT_EQ(log->getQueuedCount(), 1u);
+    log->setEnabled(false);
+    EXPECT_EQ(log->getQueuedCount(), 0u);
+    for (int f = 0; f < 200; ++f)
+        log->update(kFrame);
+    for (int32_t v = 0; v < FMItemImageLog::kRowCount; ++v)
+        EXPECT_FALSE(log->getView(v)->isBusy()) << v;
+    log->setEnabled(true);
+    FMItemLog itemLog;
+    itemLog.add({5, 1});
+    FMItemLog::setReceiver(log.get());
+    itemLog.update(kFrame);
+    FMItemLog::setReceiver(nullptr);
+    EXPECT_EQ(log->getQueuedCount(), 1u) << "the field's item log hands its records over";
+}

@@ -1,0 +1,140 @@
+// The field's mission cards at 1/60 s frames: requests shown one after another for about 4 s
+// each, waiting outside free movement, a target request dropped while the same one waits, the
+// clear mark of a cleared mission and never of an issued one, and the capped target points.
+#include <gtest/gtest.h>
+
+#include "HudLayoutFixtures.h"
+#include "ambrix/layout/AXLayout.h"
+#include "data/MissionData.h"
+#include "event/chara/CharaDataTable.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
+#include "field/FMIState.h"
+#include "field/FMStateCore.h"
+#include "field/hud/FMMissionNotice.h"
+#include "screenlayout/PaneBase.h"
+
+using hudtest::kFrame;
+
+namespace {
+
+
+class FMMissionNoticeTest : public hudtest::HudTest {
+protected:
+    void SetUp() override {
+        hudtest::addLayout("05_field_mission",
+                           {{"Root_mission_target", 0}, {"Root_missionmenu_SL", 0}, {"fld_msn_icn_clear", 1},
+                            {"msn_stmp_new0", 1}, {"chek_mark_00", 1}, {"Txt_msn_title0", 2}, {"Num_msn_pt0", 2},
+                            {"Tex_msn_icn0_00", 1}, {"Tex_msn_icn0_01", 1}, {"Tex_msn_icn0_02", 1},
+                            {"Tex_msn_icn0_03", 1}},
+                           {{"Tag_mission_slot_in", 6},
+                            {"Tag_mission_slot_out", 6},
+                            {"Tag_mission_slot_clear_in", 6},
+                            {"Tag_mission_slot_clear_out", 6},
+                            {"Tag_mission_target_in", 6},
+                            {"Tag_mission_target_out", 6}});
+        MissionRecord mission;
+        mission.points = 30;
+        mission.rewardIcons = {false, true, false, true};
+        MissionData::setRecord(12, mission);
+    }
+    void TearDown() override {
+        list.reset();
+        MissionData::clear();
+        // The cards make the goals, their table and the character table on first use, in the
+        // test's heaps.
+        AchievementManager::release();
+        AchievementXml::release();
+        CharaDataTable::destroy();
+        hudtest::HudTest::TearDown();
+    }
+    // Frames until no card is left (at most 30 s).
+    int framesUntilEmpty() {
+        int n = 0;
+        while (list->getCard() != nullptr && n < 1800) {
+            list->update(kFrame);
+            ++n;
+        }
+        return n;
+    }
+    std::unique_ptr<FMMissionNoticeList> list = std::make_unique<FMMissionNoticeList>();
+};
+
+vxgl::scl::CPaneBase* paneOf(FMMissionNotice* card, const char* name) { return card->getLayout()->findPane(name); }
+
+} // namespace
+
+TEST_F(FMMissionNoticeTest, RequestsShowOneAfterAnotherForAboutFourSeconds) {
+    list->addMissionIssued(12);
+    list->addMissionCleared(12);
+    list->addTargetAdvanced(40);
+    list->addMissionIssued(-1);
+    EXPECT_EQ(list->getRequests().size(), 3u) << "a negative id is ignored";
+    list->update(kFrame);
+    for (int kind : {0, 2, 1}) {
+        const FMMissionNotice* card = list->getCard();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(card->getKind(), kind);
+        // About 4 s on screen, then the out animation; the next card comes as this one goes.
+        int frames = 0;
+        while (list->getCard() == card && list->getCard()->getKind() == kind && frames < 600) {
+            list->update(kFrame);
+            ++frames;
+        }
+        EXPECT_NEAR(frames, 240 + 8, 4) << kind;
+    }
+    EXPECT_EQ(list->getCard(), nullptr);
+    EXPECT_TRUE(list->getRequests().empty());
+}
+
+TEST_F(FMMissionNoticeTest, OnlyACardOfAClearedMissionShowsTheClearMark) {
+    list->addMissionIssued(12);
+    list->update(kFrame);
+    FMMissionNotice* issued = list->getCard();
+    EXPECT_TRUE(paneOf(issued, "Tex_msn_icn0_00")->isVisible());
+    EXPECT_TRUE(paneOf(issued, "Tex_msn_icn0_01")->isVisible()) << "two reward icons fill the first two panes";
+    EXPECT_FALSE(paneOf(issued, "Tex_msn_icn0_02")->isVisible());
+    EXPECT_FALSE(paneOf(issued, "Tex_msn_icn0_03")->isVisible());
+    for (int i = 0; i < 20; ++i)
+        list->update(kFrame);
+    EXPECT_EQ(issued->getState(), FMMissionNotice::kLeaving);
+    EXPECT_FALSE(paneOf(issued, "fld_msn_icn_clear")->isVisible());
+    framesUntilEmpty();
+
+    list->addMissionCleared(12);
+    list->update(kFrame);
+    FMMissionNotice* cleared = list->getCard();
+    EXPECT_FALSE(paneOf(cleared, "fld_msn_icn_clear")->isVisible()) << "hidden until the card is in";
+    for (int i = 0; i < 10; ++i)
+        list->update(kFrame);
+    EXPECT_EQ(cleared->getState(), FMMissionNotice::kClearShown);
+    EXPECT_TRUE(paneOf(cleared, "fld_msn_icn_clear")->isVisible());
+}
+
+TEST_F(FMMissionNoticeTest, TargetRequestsAreNotQueuedTwiceAndCardsWaitOutsideFreeMovement) {
+    FMStateCore states;
+    ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(0)));
+    ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(30)));  // a menu over free movement
+    list->addTargetAdvanced(7);
+    list->addTargetAdvanced(7);
+    EXPECT_EQ(list->getRequests().size(), 1u);
+    for (int i = 0; i < 30; ++i)
+        list->update(kFrame);
+    EXPECT_EQ(list->getCard(), nullptr) << "the menu is in front";
+    states.removeFront();
+    list->update(kFrame);
+    ASSERT_NE(list->getCard(), nullptr);
+    list->addTargetAdvanced(7);
+    EXPECT_EQ(list->getRequests().size(), 1u) << "queued again once shown";
+}
+
+TEST_F(FMMissionNoticeTest, TargetPointsShowTheProgressCappedAtTheGoal) {
+    EXPECT_EQ(FMMissionNotice::formatTargetPoints(7, 5), "5/5");
+    EXPECT_EQ(FMMissionNotice::formatTargetPoints(3, 5), "3/5");
+    EXPECT_EQ(FMMissionNotice::formatTargetPoints(-2147483647 - 1, 2147483647), "-2147483648/2147483647");
+    // Ids outside the missions leave the card as it is.
+    FMMissionNotice card(FMMissionNotice::kIssued);
+    card.setContent(511);
+    card.setContent(-3);
+    EXPECT_EQ(card.getId(), -3);
+}

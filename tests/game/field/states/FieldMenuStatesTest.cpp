@@ -1,0 +1,178 @@
+// The states that open a full-screen mode from the field (the main menu, the school map, the save
+// point) against modes the test builds, and the time-part transition of the school gate and the
+// bed on a running field.
+#include "../FieldStateFixture.h"
+
+#include "core/GameModeCreateData.h"
+#include "core/GameModeFactory.h"
+#include "event/Contrast.h"
+#include "field/facility/FMStateSaveLoad.h"
+#include "field/facility/FMStateSelectAlternative.h"
+#include "field/sound/FMSoundCore.h"
+#include "field/states/FMStateMenuOpen.h"
+#include "field/states/FMStateTransitionTimePart.h"
+#include "save/UserDataDate.h"
+#include "data/PartyData.h"
+
+namespace {
+
+using fieldstate::kFrame;
+
+// The last request a built mode was made from.
+GAMEMODE_CREATE_DATA g_lastModeRequest;
+
+IGameMode* createRecordedMode(GameModeManager& modes, const GAMEMODE_CREATE_DATA& data) {
+    g_lastModeRequest = data;
+    return createGameObject<modetest::RecordingMode>(&modes, data.m_type, modetest::FakeSpec{}, nullptr);
+}
+
+class FieldMenuStatesTest : public fieldstate::FieldStateTest {
+protected:
+    void SetUp() override {
+        FieldStateTest::SetUp();
+        startField();
+    }
+    void TearDown() override {
+        // The party's recovery reads the party table, made on first use.
+        PartyData::releaseInstance();
+        UserDataDate::reset();
+        FieldStateTest::TearDown();
+    }
+    // Takes the full-screen modes the states opened off layer 0, the field mode stays.
+    void closeModes() {
+        for (int32_t type : {GAME_MODE_TYPE_MENU, GAME_MODE_TYPE_SCHOOL_MAP, GAME_MODE_TYPE_SAVELOAD})
+            if (IGameMode* mode = manager->findMode(type, 0))
+                manager->destroyMode(0, mode);
+    }
+};
+
+TEST_F(FieldMenuStatesTest, TheMainMenuOpensAtItsPageAndTheFieldTakesOverWhenItCloses) {
+    registerGameModeCreator(GAME_MODE_TYPE_MENU, &createRecordedMode);
+    ASSERT_TRUE(states().requestMenuMain(3));
+    EXPECT_EQ(states().getCurrentStateId(), FMStateMenuMain::kStateId);
+    frames(1);
+    ASSERT_NE(manager->findMode(GAME_MODE_TYPE_MENU, 0), nullptr) << "pushed on layer 0";
+    EXPECT_EQ(g_lastModeRequest.m_menuArg, 3);
+    EXPECT_NE(g_lastModeRequest.m_callerArg, 0) << "the field is the calling mode";
+    states().update(kFrame);
+    states().update(kFrame);
+    EXPECT_EQ(states().getCurrentStateId(), FMStateMenuMain::kStateId) << "waits while the menu is open";
+    closeModes();
+    states().update(kFrame);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+TEST_F(FieldMenuStatesTest, AMenuOrMapThatCannotBeBuiltEndsItsStateAtOnce) {
+    for (int32_t type : {GAME_MODE_TYPE_MENU, GAME_MODE_TYPE_SCHOOL_MAP})
+        registerGameModeCreator(type, nullptr);
+    ASSERT_TRUE(states().requestMenuMain(0));
+    states().update(kFrame);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    ASSERT_TRUE(states().requestSchoolMap());
+    states().update(kFrame);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    EXPECT_EQ(states().getStateCount(), 1u);
+}
+
+TEST_F(FieldMenuStatesTest, TheSchoolMapKeepsTheFreeMovementIdAndWaitsForTheMap) {
+    registerGameModeCreator(GAME_MODE_TYPE_SCHOOL_MAP, &createRecordedMode);
+    ASSERT_TRUE(states().requestSchoolMap());
+    EXPECT_EQ(states().getStateCount(), 2u);
+    EXPECT_EQ(states().getCurrentStateId(), 0) << "the school map sets no id";
+    states().update(kFrame);
+    ASSERT_NE(manager->findMode(GAME_MODE_TYPE_SCHOOL_MAP, 0), nullptr);
+    states().update(kFrame);
+    EXPECT_EQ(states().getStateCount(), 2u);
+    closeModes();
+    states().update(kFrame);
+    EXPECT_EQ(states().getStateCount(), 1u);
+}
+
+TEST_F(FieldMenuStatesTest, CompanionsDifferOnlyWhenANewOneJoined) {
+    using C = FMStateMenuMain::Companions;
+    struct Case {
+        C before, after;
+        bool differ;
+    };
+    for (const Case& c : {Case{{0, 1, 2}, {2, 0, 1}, false}, Case{{0, 1, -1}, {0, -1, 1}, false},
+                          Case{{0, 1, -1}, {0, 1, 2}, true}, Case{{0, 1, 2}, {0, 1, -1}, true}})
+        EXPECT_EQ(FMStateMenuMain::companionsDiffer(c.before, c.after), c.differ)
+            << c.after[0] << c.after[1] << c.after[2];
+}
+
+TEST_F(FieldMenuStatesTest, TheSavePointSwitchesTheAmbienceOffWhileItsMenuIsOpen) {
+    registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD, &createRecordedMode);
+    FMSoundCore* sound = FMSoundCore::getInstance();
+    ASSERT_NE(sound, nullptr);
+    sound->setActive(true, true);
+    ASSERT_TRUE(states().requestSaveLoad());
+    EXPECT_FALSE(sound->isActive());
+    closeModes();
+    for (int i = 0; i < 3; ++i)
+        states().update(kFrame);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+}
+
+// ---- the time-part transition ----
+
+class FieldTimePartTest : public FieldMenuStatesTest {
+protected:
+    // Answers the question in front and lets the transition run to its end; the frames the black
+    // overlay was busy fading out are counted.
+    void SetUp() override {
+        FieldMenuStatesTest::SetUp();
+        UserDataDate::reset();
+    }
+    int answerAndRun(bool yes) {
+        auto* question = dynamic_cast<FMStateSelectAlternative*>(states().getFrontState());
+        EXPECT_NE(question, nullptr);
+        if (question == nullptr)
+            return -1;
+        *question->getAnswerTarget() = yes;
+        states().removeFront();
+        int fadeFrames = 0;
+        for (int i = 0; i < 200 && states().isStateQueued(FMStateTransitionTimePart::kStateId); ++i) {
+            const auto* transition = dynamic_cast<FMStateTransitionTimePart*>(states().getFrontState());
+            if (transition != nullptr && transition->getSubMode() == 1)
+                ++fadeFrames;
+            frames(1);
+        }
+        return fadeFrames;
+    }
+};
+
+TEST_F(FieldTimePartTest, GateAndBedFadeForTheirTimesAndMoveTheCalendar) {
+    struct Case {
+        int32_t kind;
+        int32_t timePart;
+        int32_t timeZone;
+        float seconds;
+    };
+    for (const Case& c : {Case{FMStateTransitionTimePart::kKindLeaveSchool, 5, 3, 0.3f},
+                          Case{FMStateTransitionTimePart::kKindBed, 0, 0, 0.6333f}}) {
+        UserDataDate::setTimeZone(2);
+        ASSERT_TRUE(states().requestTransitionTimePart(c.kind));
+        EXPECT_EQ(states().getCurrentStateId(), FMStateTransitionTimePart::kStateId);
+        frames(1);
+        EXPECT_EQ(states().getCurrentStateId(), FM_STATE_SELECT_ALTERNATIVE) << "the question comes first";
+        const int fadeFrames = answerAndRun(true);
+        EXPECT_NEAR(fadeFrames, int(c.seconds * 60.0f), 3) << c.kind;
+        EXPECT_EQ(UserDataDate::getTimePart(), c.timePart);
+        EXPECT_EQ(UserDataDate::getTimeZone(), c.timeZone);
+        const Contrast* overlay = field->getWorld()->getContrast();
+        EXPECT_EQ(overlay->getMode(), CONTRAST_MODE_BLACK_IN) << "fading back in";
+        EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    }
+}
+
+TEST_F(FieldTimePartTest, AnsweringNoChangesNothing) {
+    UserDataDate::setTimeZone(2);
+    ASSERT_TRUE(states().requestTransitionTimePart(FMStateTransitionTimePart::kKindBed));
+    frames(1);
+    EXPECT_EQ(answerAndRun(false), 0);
+    EXPECT_EQ(UserDataDate::getTimePart(), -1);
+    EXPECT_EQ(UserDataDate::getTimeZone(), 2);
+    EXPECT_NE(field->getWorld()->getContrast()->getMode(), CONTRAST_MODE_BLACK_OUT);
+}
+
+} // namespace
