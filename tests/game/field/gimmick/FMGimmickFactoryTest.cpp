@@ -76,7 +76,10 @@ TEST_F(FMGimmickFactoryTest, KindsHoldingSeveralClassesDispatchByType) {
     FMGimmickFactory::registerType(18, nullptr);
     EXPECT_EQ(built(18), 0) << "kind 13 has no kind-wide class";
 
-    // The interactive kind: the bridge by type, its base for the others of the kind.
+    // The interactive kind: the bridge by type, its base for the others of the kind. The field's
+    // own delivery class for type 29 is taken off first, so the test's classes decide.
+    EXPECT_NE(built(29), -1) << "the field's delivery class";
+    FMGimmickFactory::registerType(29, nullptr);
     EXPECT_EQ(built(29), 0);
     FMGimmickFactory::registerKind(23, &makeTagged<123>);
     EXPECT_EQ(built(29), 123);
