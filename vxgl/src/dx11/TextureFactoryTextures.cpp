@@ -160,6 +160,22 @@ gpu::View* CDX11TextureFactory::makeTargetView(gpu::Texture2D* texture, uint32_t
     return gpu::succeeded(made) ? view : nullptr;
 }
 
+bool CDX11TextureFactory::attachMipViews(CDX11Texture* texture, gpu::View** views, gpu::View* first,
+                                         gpu::Texture2D* resource, uint32_t format, uint32_t mipLevels,
+                                         uint32_t arraySize) {
+    texture->m_mipViews = views;
+    views[0] = first;
+    first->AddRef();
+    for (uint32_t mip = 1; mip < mipLevels; ++mip) {
+        views[mip] = makeUnorderedView(resource, format, mip, arraySize);
+        if (views[mip] == nullptr) {
+            texture->release();
+            return false;
+        }
+    }
+    return true;
+}
+
 gpu::View* CDX11TextureFactory::makeUnorderedView(gpu::Texture2D* texture, uint32_t format, uint32_t mipSlice,
                                                   uint32_t arraySize) {
     if (format == gpu::kFormatUnknown)
@@ -234,18 +250,9 @@ CDX11Texture* CDX11TextureFactory::createTextureEx(uint32_t width, uint32_t heig
     texture->m_locks = textureBlockPart<S_TEXTURE_LOCK>(block, layout.locks);
     texture->m_lockCount = mipLevels * slices;
     texture->addRef();
-    if (withUav) {
-        texture->m_mipViews = textureBlockPart<gpu::View*>(block, layout.views);
-        texture->m_mipViews[0] = parts.unorderedView;
-        parts.unorderedView->AddRef();
-        for (uint32_t mip = 1; mip < mipLevels; ++mip) {
-            texture->m_mipViews[mip] = makeUnorderedView(resource, info.uavFormat, mip, arraySize);
-            if (texture->m_mipViews[mip] == nullptr) {
-                texture->release();
-                return nullptr;
-            }
-        }
-    }
+    if (withUav && !attachMipViews(texture, textureBlockPart<gpu::View*>(block, layout.views), parts.unorderedView,
+                                   resource, info.uavFormat, mipLevels, arraySize))
+        return nullptr;
     return texture;
 }
 
@@ -372,18 +379,9 @@ CDX11Texture* CDX11TextureFactory::createRenderTargetEx(uint32_t width, uint32_t
                 texture->m_surfaces[mipLevels + slice * mipLevels + mip].m_subresource =
                     int32_t(mip + slice * mipLevels);
     drawn->Release();
-    if (withUav) {
-        texture->m_mipViews = textureBlockPart<gpu::View*>(block, layout.views);
-        texture->m_mipViews[0] = parts.unorderedView;
-        parts.unorderedView->AddRef();
-        for (uint32_t mip = 1; mip < mipLevels; ++mip) {
-            texture->m_mipViews[mip] = makeUnorderedView(readable, info.uavFormat, mip, arraySize);
-            if (texture->m_mipViews[mip] == nullptr) {
-                texture->release();
-                return nullptr;
-            }
-        }
-    }
+    if (withUav && !attachMipViews(texture, textureBlockPart<gpu::View*>(block, layout.views), parts.unorderedView,
+                                   readable, info.uavFormat, mipLevels, arraySize))
+        return nullptr;
     return texture;
 }
 

@@ -206,6 +206,12 @@ private:
                                         uint32_t mipSlice, uint32_t firstSlice, uint32_t count);
     platform::gpu::View* makeUnorderedView(platform::gpu::Texture2D* texture, uint32_t format, uint32_t mipSlice,
                                            uint32_t arraySize);
+    // Gives the texture one unordered-access view per mip in the block's view array: the first is
+    // the one made with the resource, the others are made here. False, with the texture released,
+    // when one cannot be made.
+    bool attachMipViews(CDX11Texture* texture, platform::gpu::View** views, platform::gpu::View* first,
+                        platform::gpu::Texture2D* resource, uint32_t format, uint32_t mipLevels,
+                        uint32_t arraySize);
     platform::gpu::Texture2D* makeTextureResource(uint32_t width, uint32_t height, uint32_t mips, uint32_t arraySize,
                                                   uint32_t format, int32_t msaa, uint32_t usage, uint32_t bind,
                                                   uint32_t cpuAccess, uint32_t misc);
