@@ -6,6 +6,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
 #include "field/FMMarqueeManager.h"
+#include "field/hud/MissionDetailWindow.h"
 
 namespace {
 
@@ -122,6 +123,8 @@ bool FMAdvertiseCore::update(float dt) {
         m_fieldLayout->update(dt);
     if (m_gimmickLayout != nullptr)
         m_gimmickLayout->update(dt);
+    if (m_missionWindow != nullptr)
+        m_missionWindow->update(dt);
     return true;
 }
 
@@ -143,6 +146,10 @@ FMAdvertiseCore::Drawn FMAdvertiseCore::draw() {
         m_itemImageLog->draw();
     if (m_missionNotices && !m_suppressed)
         m_missionNotices->draw();
+    if (m_missionWindow != nullptr) {
+        m_missionWindow->draw();
+        drawn.missionWindow = true;
+    }
     return drawn;
 }
 

@@ -26,6 +26,7 @@ namespace ambrix {
 class AXLayout;
 }
 class FMICharacter;
+class MissionDetailWindow;
 
 // What the notices ask of the field around them.
 class FMAdvertiseHost {
@@ -76,6 +77,7 @@ public:
     struct Drawn {
         bool gimmickLayout = false;
         bool fieldLayout = false;  // banner and marquee
+        bool missionWindow = false;
     };
 
     // Without a marquee host the notices have no news header.
@@ -106,6 +108,9 @@ public:
     FMItemImageLog* getItemImageLog() { return m_itemImageLog.get(); }
     // The mission cards; the missions and the achievement goals add their requests to it.
     FMMissionNoticeList* getMissionNotices() { return m_missionNotices.get(); }
+    // A borrowed mission detail window, updated and drawn while registered; null clears it.
+    void setMissionWindow(MissionDetailWindow* window) { m_missionWindow = window; }
+    MissionDetailWindow* getMissionWindow() const { return m_missionWindow; }
     // The gauge of the character spoken to, and its end.
     void showFriendGauge(int32_t charaId);
     void hideFriendGauge();
@@ -164,6 +169,7 @@ private:
     std::unique_ptr<FMMissionNoticeList> m_missionNotices;
     std::unique_ptr<GimmickInfo> m_gimmickInfo[2];
     std::unique_ptr<FMIconEmotion> m_accessIcon;
+    MissionDetailWindow* m_missionWindow = nullptr;
     int32_t m_accessOwner = -1;
     bool m_suppressed = false;
     IconMap m_characterIcons;

@@ -7,6 +7,8 @@
 #include "core/EventManager.h"
 #include "data/PadCaptions.h"
 #include "event/Contrast.h"
+#include "data/MissionData.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMCore.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
@@ -17,6 +19,7 @@
 #include "field/dungeon/FMDungeonEvents.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/dungeon/FMGimmickServices.h"
+#include "field/hud/MissionDetailWindow.h"
 #include "menu/MissionManager.h"
 #include "save/UserDataEvent.h"
 #include "ui/NowLoadingIcon.h"
@@ -65,7 +68,13 @@ float wrapAngle(float a) {
 void FMStateEnterDungeon::setMissionDungeonLookup(MissionDungeonLookup lookup) { g_missionDungeonLookup = lookup; }
 
 bool FMStateEnterDungeon::findMissionDungeon(int32_t missionNo, int32_t& dungeonSetNo) {
-    return g_missionDungeonLookup != nullptr && g_missionDungeonLookup(missionNo, dungeonSetNo);
+    if (g_missionDungeonLookup != nullptr)
+        return g_missionDungeonLookup(missionNo, dungeonSetNo);
+    const MissionRecord* mission = MissionData::find(missionNo);
+    if (mission == nullptr)
+        return false;
+    dungeonSetNo = mission->dungeonSetNo;
+    return true;
 }
 
 FMStateEnterDungeon::FMStateEnterDungeon(int32_t missionNo, int32_t dungeonSetNo, int32_t entranceGimmickIndex)
@@ -83,7 +92,13 @@ FMStateEnterDungeon::FMStateEnterDungeon(int32_t missionNo, int32_t dungeonSetNo
     m_runner->setHooks(nullptr, nullptr, nullptr, &S::draw);
 }
 
-FMStateEnterDungeon::~FMStateEnterDungeon() = default;
+FMStateEnterDungeon::~FMStateEnterDungeon() {
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+        if (notices->getMissionWindow() == m_missionWindow.get())
+            notices->setMissionWindow(nullptr);
+    m_missionWindow.reset();
+    m_runner.reset();
+}
 
 void FMStateEnterDungeon::initialize() {
     setStateId(FM_STATE_DUNGEON);
@@ -104,8 +119,10 @@ void FMStateEnterDungeon::initialize() {
             first = std::sqrt(dx * dx + dz * dz) > kWalkInDistance ? MODE_WALK_IN : MODE_JUMP_IN;
         }
     } else {
-        // The mission's detail window belongs to the main menu, which the field does not show
-        // yet: the entry waits for the decide or cancel press it would take.
+        m_missionWindow = std::make_unique<MissionDetailWindow>();
+        m_missionWindow->setMission(m_missionNo);
+        if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+            notices->setMissionWindow(m_missionWindow.get());
         requestFieldRepeat();
         first = MODE_MISSION_WINDOW;
     }
@@ -129,7 +146,10 @@ void FMStateEnterDungeon::draw() {
         world->render();
 }
 
-void FMStateEnterDungeon::enterMissionWindow() {}
+void FMStateEnterDungeon::enterMissionWindow() {
+    if (m_missionWindow)
+        m_missionWindow->open();
+}
 
 int32_t FMStateEnterDungeon::updateMissionWindow(float) {
     if (checkPadDirection(kDecideDirection, 1, -1) || checkPadDirection(kCancelDirection, 1, -1))
@@ -163,9 +183,14 @@ int32_t FMStateEnterDungeon::updateQuestion(float) {
     return 0;
 }
 
-void FMStateEnterDungeon::enterCloseWindow() {}
+void FMStateEnterDungeon::enterCloseWindow() {
+    if (m_missionWindow)
+        m_missionWindow->close();
+}
 
 int32_t FMStateEnterDungeon::updateCloseWindow(float) {
+    if (m_missionWindow && m_missionWindow->isAnimating())
+        return 0;
     if (m_choice) {
         if (!isPlayerMotionFinished())
             return 0;
@@ -196,6 +221,8 @@ void FMStateEnterDungeon::enterWalkIn() {
 void FMStateEnterDungeon::enterWarp() {
     const int32_t voice = dungeonevent::kWarpVoices[randRange(0, 1)];
     dungeonevent::startDungeonEvent(dungeonevent::buildWarpEvent(playerCharaNo(), voice));
+    if (m_missionWindow)
+        m_missionWindow->close();
 }
 
 void FMStateEnterDungeon::enterJumpIn() {

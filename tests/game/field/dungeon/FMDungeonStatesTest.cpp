@@ -6,10 +6,15 @@
 #include <vector>
 
 #include "../../core/GameModeTestSupport.h"
+#include "ambrix/input/Input.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "ambrix/system/AppProfile.h"
 #include "core/SystemMessage.h"
 #include "data/TextDataXml.h"
 #include "data/DungeonData.h"
+#include "data/LayoutList.h"
+#include "data/MissionData.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMGlobal.h"
@@ -21,6 +26,12 @@
 #include "field/dungeon/FMGimmickServices.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "field/dungeon/FMStateExitDungeon.h"
+#include "field/hud/MissionDetailWindow.h"
+#include "platform/Input.h"
+#include "data/BonusData.h"
+#include "event/chara/CharaDataTable.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataFMap.h"
 
 namespace {
@@ -101,6 +112,85 @@ TEST_F(DungeonStatesTest, TheEntryWalksInFromFarAwayJumpsInFromNearAndSkipsBothI
             EXPECT_FLOAT_EQ(std::bit_cast<float>(restart[4]), 3.0f);
         }
     }
+}
+
+TEST_F(DungeonStatesTest, AMissionEntryShowsItsDetailWindowUntilTheAnswerAndTakesItAwayAfter) {
+    ambrix::AXLayoutDescription layout;
+    layout.panes.push_back({"Root_missionmenu_field", 0, false});
+    layout.animationTags.push_back({"Tag_missionmenu_in", 0, 6, {}});
+    layout.animationTags.push_back({"Tag_missionmenu_out", 0, 6, {}});
+    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(MissionDetailWindow::kDefaultLayout, layout);
+    MissionRecord mission;
+    mission.dungeonSetNo = 2;
+    MissionData::setRecord(12, mission);
+    FMAdvertiseCore notices(nullptr);
+    FMGlobal::setAdvertiseCore(&notices);
+    ambrix::AppProfile profile{nullptr};
+    platform::resetScriptedInput();
+    ambrix::setInputProfile(&profile);
+    ambrix::initInput();
+    for (int i = 0; i < ambrix::kDevicePollInterval; ++i)
+        ambrix::updateInput();
+
+    FMWorld world;
+    world.setMapNo(4);
+    {
+        FMCore field(manager);
+        FMStateCore& states = field.getStateCore();
+        ASSERT_TRUE(states.requestNormal());
+        ASSERT_TRUE(states.requestEnterDungeonForMission(12));
+        auto* entry = dynamic_cast<FMStateEnterDungeon*>(states.getFrontState());
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->getDungeonSetNo(), 2) << "the mission's own dungeon";
+        MissionDetailWindow* window = entry->getMissionWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(notices.getMissionWindow(), window) << "registered for the notices to draw";
+        EXPECT_TRUE(notices.draw().missionWindow);
+        EXPECT_EQ(window->getMission(), 12);
+        // The notices step the window; here the test does.
+        const auto frame = [&] {
+            states.update(kStep);
+            if (notices.getMissionWindow() != nullptr)
+                notices.getMissionWindow()->update(kStep);
+        };
+        frame();
+        EXPECT_EQ(window->getState(), MissionDetailWindow::kOpening);
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_EQ(window->getState(), MissionDetailWindow::kOpen);
+        EXPECT_EQ(entry->getMode(), FMStateEnterDungeon::MODE_MISSION_WINDOW) << "waits for a press";
+
+        platform::setScriptedKey(platform::kKeyEnter, true);
+        ambrix::updateInput();
+        frame();
+        platform::setScriptedKey(platform::kKeyEnter, false);
+        ambrix::updateInput();
+        frame();
+        ASSERT_EQ(states.getCurrentStateId(), FM_STATE_SELECT_ALTERNATIVE) << "the question after the press";
+        states.removeFront(); // closed without a Yes
+        frame();
+        frame();
+        EXPECT_EQ(entry->getMode(), FMStateEnterDungeon::MODE_CLOSE_WINDOW);
+        EXPECT_EQ(window->getState(), MissionDetailWindow::kClosing);
+        EXPECT_EQ(states.getFrontState(), entry) << "the entry waits for the window to close";
+        for (int i = 0; i < 12; ++i)
+            frame();
+        EXPECT_EQ(states.getCurrentStateId(), FM_STATE_NORMAL);
+        EXPECT_EQ(notices.getMissionWindow(), nullptr) << "the ended entry took its window back";
+        EXPECT_FALSE(notices.draw().missionWindow);
+        EXPECT_FALSE(world.isInDungeon());
+    }
+
+    ambrix::shutdownInput();
+    ambrix::setInputProfile(nullptr);
+    platform::resetScriptedInput();
+    FMGlobal::setAdvertiseCore(nullptr);
+    MissionData::clear();
+    LayoutList::releaseInstance();
+    BonusData::releaseInstance();
+    AchievementManager::release();
+    AchievementXml::release();
+    CharaDataTable::destroy();
 }
 
 TEST_F(DungeonStatesTest, AnEntryOfASetThatCannotBeBuiltEndsWithoutAMapChangeOrADungeon) {

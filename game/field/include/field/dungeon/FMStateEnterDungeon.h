@@ -12,6 +12,8 @@
 #include "core/UtilMode.h"
 #include "field/FMIState.h"
 
+class MissionDetailWindow;
+
 class FMStateEnterDungeon final : public FMIState {
 public:
     enum Mode : int32_t {
@@ -46,11 +48,13 @@ public:
     int32_t getMode() const { return m_runner->currentMode(); }
     int32_t getMissionNo() const { return m_missionNo; }
     int32_t getDungeonSetNo() const { return m_dungeonSetNo; }
+    // The mission's detail window; null on an entry from an entrance.
+    MissionDetailWindow* getMissionWindow() const { return m_missionWindow.get(); }
     // Why the last map change did not happen (a refused dungeon set); empty when it did.
     const std::string& getFailure() const { return m_failure; }
 
-    // The dungeon set of a mission's record; false when the mission has none. Installed by the
-    // mission data.
+    // The dungeon set of a mission's record; false when the mission has none. The mission table
+    // answers unless another lookup is installed.
     using MissionDungeonLookup = bool (*)(int32_t missionNo, int32_t& dungeonSetNo);
     static void setMissionDungeonLookup(MissionDungeonLookup lookup);
     static bool findMissionDungeon(int32_t missionNo, int32_t& dungeonSetNo);
@@ -74,6 +78,7 @@ private:
     void draw();
 
     std::unique_ptr<UtilMode<FMStateEnterDungeon>> m_runner;
+    std::unique_ptr<MissionDetailWindow> m_missionWindow;
     bool m_choice = false;
     int32_t m_missionNo;
     int32_t m_dungeonSetNo;

@@ -1,0 +1,160 @@
+// The mission detail panel on a fixture layout: its four pane groups filled from a mission and
+// emptied for none, the capped point total, and the open and close animation states.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "HudLayoutFixtures.h"
+#include "ambrix/layout/AXLayout.h"
+#include "data/BonusData.h"
+#include "data/LayoutList.h"
+#include "data/MissionData.h"
+#include "event/chara/CharaDataTable.h"
+#include "field/hud/MissionDetailWindow.h"
+#include "save/AchievementBase.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
+#include "save/UserDataAchievement.h"
+#include "save/UserDataMission.h"
+#include "screenlayout/PaneBase.h"
+
+using hudtest::kFrame;
+
+namespace {
+
+class MissionDetailWindowTest : public hudtest::HudTest {
+protected:
+    void SetUp() override {
+        hudtest::addLayout(MissionDetailWindow::kDefaultLayout,
+                           {{"Root_right1", 0},        {"Txt_msn_title", 2},      {"Txt_msn_exp", 2},
+                            {"Num_msn_pt", 2},         {"msn_lbl_dummy_0", 1},    {"msn_lbl_dummy_1", 1},
+                            {"msn_lbl_dummy_2", 1},    {"Txt_msn_bonus", 2},      {"msn_txt_bonus", 1},
+                            {"Root_right2", 0},        {"txt_msn_ipr", 1},        {"Null_tgt_info_00", 0},
+                            {"Tex_tgt_icon_00", 1},    {"Txt_tgt_title_00", 2},   {"Num_tgt_pt_00", 2},
+                            {"chek_mark_00", 1},       {"Null_tgt_info_01", 0},   {"Num_tgt_pt_01", 2},
+                            {"chek_mark_01", 1},       {"Null_tgt_info_02", 0},   {"Num_tgt_pt_02", 2},
+                            {"chek_mark_02", 1},       {"Root_right3", 0},        {"Txt_msn_cntr_name", 2},
+                            {"Tex_msn_char_img", 1},   {"msn_icn_from", 1},       {"Num_total_pt", 2}},
+                           {{"Tag_missionmenu_in", 6}, {"Tag_missionmenu_out", 9}, {"Tag_detail_reload", 4}});
+        MissionRecord mission;
+        mission.points = 30;
+        mission.rewardIcons = {false, true, false, true};
+        mission.targets = {40, -1, 41};
+        MissionData::setRecord(12, mission);
+        UserDataMission::reset();
+        UserDataAchievement::reset();
+    }
+    void TearDown() override {
+        window.reset();
+        MissionData::clear();
+        UserDataMission::reset();
+        UserDataAchievement::reset();
+        // The panel makes the goals, their table, the bonus table, the layout lists and the
+        // character table on first use.
+        LayoutList::releaseInstance();
+        BonusData::releaseInstance();
+        AchievementManager::release();
+        AchievementXml::release();
+        CharaDataTable::destroy();
+        hudtest::HudTest::TearDown();
+    }
+    bool shown(const char* name) const {
+        const vxgl::scl::CPaneBase* pane = window->getLayout()->findPane(name);
+        EXPECT_NE(pane, nullptr) << name;
+        return pane != nullptr && pane->isVisible();
+    }
+    std::u16string text(const char* name) const {
+        const vxgl::scl::CPaneBase* pane = window->getLayout()->findPane(name);
+        return pane != nullptr && pane->getText() != nullptr ? std::u16string(pane->getText()) : u"(none)";
+    }
+
+    std::unique_ptr<MissionDetailWindow> window;
+};
+
+TEST_F(MissionDetailWindowTest, AMissionFillsEveryGroupAndNoMissionEmptiesThem) {
+    UserDataMission::addPoints(1234);
+    UserDataAchievement::setValue2(41, kAchievementStateAchieved);
+    window = std::make_unique<MissionDetailWindow>();
+    EXPECT_EQ(window->getMission(), 0) << "mission 0 is shown from the start";
+    window->setMission(12);
+
+    EXPECT_EQ(text("Num_msn_pt"), u"30");
+    // Two icon bits: the first two labels show, the third does not.
+    EXPECT_TRUE(shown("msn_lbl_dummy_0"));
+    EXPECT_TRUE(shown("msn_lbl_dummy_1"));
+    EXPECT_FALSE(shown("msn_lbl_dummy_2"));
+    EXPECT_TRUE(shown("msn_txt_bonus"));
+    // Targets 40 and 41 show; the empty second slot is hidden. Only the achieved goal is checked.
+    EXPECT_TRUE(shown("txt_msn_ipr"));
+    EXPECT_TRUE(shown("Null_tgt_info_00"));
+    EXPECT_FALSE(shown("Null_tgt_info_01"));
+    EXPECT_TRUE(shown("Null_tgt_info_02"));
+    EXPECT_FALSE(shown("chek_mark_00"));
+    EXPECT_TRUE(shown("chek_mark_02"));
+    EXPECT_EQ(text("Num_tgt_pt_00"), u"0/0");
+    EXPECT_TRUE(shown("msn_icn_from"));
+    EXPECT_EQ(text("Num_total_pt"), u"1234");
+
+    for (int32_t none : {-1, 511, 13}) {
+        window->setMission(none);
+        EXPECT_EQ(text("Num_msn_pt"), u"0") << none;
+        EXPECT_FALSE(shown("msn_lbl_dummy_0")) << none;
+        EXPECT_FALSE(shown("msn_lbl_dummy_1")) << none;
+        EXPECT_FALSE(shown("msn_txt_bonus")) << none;
+        EXPECT_FALSE(shown("txt_msn_ipr")) << none;
+        EXPECT_FALSE(shown("chek_mark_02")) << none;
+        EXPECT_EQ(text("Num_tgt_pt_00"), u"") << none;
+        EXPECT_FALSE(shown("msn_icn_from")) << none;
+        EXPECT_EQ(text("Txt_msn_title"), u"") << none;
+    }
+}
+
+TEST_F(MissionDetailWindowTest, TheTotalIsCappedAtNineHundredNinetyNineMillion) {
+    UserDataMission::addPoints(999999999);
+    UserDataMission::addPoints(5);
+    window = std::make_unique<MissionDetailWindow>();
+    EXPECT_EQ(text("Num_total_pt"), u"999999999");
+}
+
+TEST_F(MissionDetailWindowTest, OpeningAndClosingAnimateUntilTheirAnimationsEnd) {
+    window = std::make_unique<MissionDetailWindow>();
+    EXPECT_EQ(window->getState(), MissionDetailWindow::kClosed);
+    EXPECT_FALSE(window->isAnimating());
+    window->open();
+    EXPECT_EQ(window->getState(), MissionDetailWindow::kOpening);
+    int frames = 0;
+    while (window->isAnimating() && frames < 60) {
+        window->update(kFrame);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 6, 1);
+    window->update(kFrame);
+    EXPECT_EQ(window->getState(), MissionDetailWindow::kOpen);
+
+    window->close();
+    EXPECT_TRUE(window->isAnimating());
+    // Closing half-way through does not wait for the in animation.
+    window->open();
+    window->update(kFrame);
+    window->close();
+    frames = 0;
+    while (window->isAnimating() && frames < 60) {
+        window->update(kFrame);
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 9, 1);
+    window->update(kFrame);
+    EXPECT_EQ(window->getState(), MissionDetailWindow::kClosed);
+}
+
+TEST_F(MissionDetailWindowTest, ALayoutWithoutPanesOrAnimationsNeitherCrashesNorAnimates) {
+    window = std::make_unique<MissionDetailWindow>("no_such_layout");
+    window->setMission(12);
+    window->open();
+    EXPECT_FALSE(window->isAnimating());
+    window->update(kFrame);
+    EXPECT_EQ(window->getState(), MissionDetailWindow::kOpen);
+    window->draw();
+}
+
+} // namespace
