@@ -305,6 +305,11 @@ void AXCharacterBase::resetClothTimed(float time) {
     resetSwingNow();
 }
 
+void AXCharacterBase::setClothEnabled(bool on) {
+    for (vxgl::ClothObjectSet* set : gatherClothSets())
+        set->setClothEnabled(on);
+}
+
 void AXCharacterBase::resetCloth() {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
         set->requestReset();

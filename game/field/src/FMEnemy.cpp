@@ -86,6 +86,10 @@ void FMEnemy::unloadModelResources() {
 void FMEnemy::reloadModelResources() {
     if (!m_modelReady || m_model == nullptr)
         return;
+    // The resident effects come back from the character data; any still playing go first so none
+    // is left behind without its slot.
+    m_model->killAllNodeEffects(m_model->getEffectManager());
+    m_model->buildEffectSlots();
     const FMStage* stage = FMGlobal::getStage();
     m_model->load(stage != nullptr ? stage->scene : nullptr);
 }

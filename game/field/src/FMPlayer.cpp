@@ -50,6 +50,7 @@ constexpr float kPlayerNearMargin = 40.0f;
 constexpr float kPlayerFarMargin = 100.0f;
 constexpr float kPlayerFarHysteresis = 90000.0f;
 constexpr float kPlayerRayLength = 100000.0f;
+constexpr int32_t kSkirtOnlyClothChara = 3;
 // A timed request without a time limit.
 constexpr float kPlayerNoTimeLimit = -1.0f;
 
@@ -180,6 +181,14 @@ void FMPlayer::attachToScene(bool keepColour) {
     const int32_t skirt = m_model->findSubModel(kSkirtSubModel);
     if (skirt >= 0 && size_t(skirt) < m_model->m_subModels.size() && m_model->m_subModels[size_t(skirt)].object != nullptr)
         m_skirtCloth = m_model->m_subModels[size_t(skirt)].object->getClothObjectSet();
+    // The model with the skirt outfit simulates its skirt alone; every other model all its cloth.
+    if (m_model->getCharaId() == kSkirtOnlyClothChara) {
+        m_model->setClothEnabled(false);
+        if (m_skirtCloth != nullptr)
+            m_skirtCloth->setClothEnabled(true);
+    } else {
+        m_model->setClothEnabled(true);
+    }
     m_model->setTimedRequest(2, kPlayerNoTimeLimit);
 }
 

@@ -9,6 +9,7 @@
 #include "ambrix/Model/AXCharacterBase.h"
 #include "ambrix/field/FieldWindSource.h"
 #include "ambrix/resource/AXResourceSwg.h"
+#include "vxgl/cloth/ClothObject.h"
 #include "vxgl/cloth/ClothObjectSet.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/model/ShapeData.h"
@@ -251,6 +252,24 @@ TEST_F(CharacterBaseTest, ClothForceWindAndSettingsReachEveryClothSet) {
     EXPECT_EQ(sets[0]->getObject(0, 0)->getStepCount(), 1u);
     EXPECT_EQ(sets[1]->getObject(0, 0)->getStepCount(), 1u);
     EXPECT_EQ(sets[2]->getObject(0, 0)->getStepCount(), 0u) << "a hidden sub-model's cloth rests";
+}
+
+TEST_F(CharacterBaseTest, ClothIsSwitchedInEveryClothSet) {
+    AXCharacterBase character;
+    loadCharacter(character, "k_", {});
+    const auto switchedOff = [](vxgl::ClothObjectSet* set) {
+        const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(set->getObject(0, 0));
+        return cloth != nullptr && cloth->isSwitchedOff();
+    };
+    character.setClothEnabled(false);
+    for (vxgl::ClothObjectSet* set : {mainCloth(character), subCloth(character, 0), subCloth(character, 1)})
+        EXPECT_TRUE(switchedOff(set));
+    subCloth(character, 1)->setClothEnabled(true);
+    character.updateCloth(nullptr);
+    EXPECT_EQ(mainCloth(character)->getObject(0, 0)->getStepCount(), 0u);
+    EXPECT_EQ(subCloth(character, 1)->getObject(0, 0)->getStepCount(), 1u) << "the one set switched back on";
+    character.setClothEnabled(true);
+    EXPECT_FALSE(switchedOff(mainCloth(character)));
 }
 
 TEST_F(CharacterBaseTest, SwingRecordsTheWindAndPreSimulationNeedsAPositiveStep) {

@@ -3,8 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "../event/chara/CharaTestSupport.h"
 
 #include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaEffectSlot.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
 #include "field/FMDataEnemy.h"
@@ -106,6 +112,84 @@ TEST(FieldEnemyTest, TheIconAboveTheEnemyLetsGoOfItWhenItCloses) {
     }
     EXPECT_EQ(advertise.findCharaEmotionIcon(42)->getTarget(), nullptr) << "a gone enemy is let go of";
     FMGlobal::unsetAdvertiseCore();
+}
+
+} // namespace
+
+// ---- resident effects around an unload ----
+
+namespace {
+
+// Hands out handles from 100 and records creations and removals.
+class EnemyEffectHost final : public CharaEffectHost {
+public:
+    int32_t createNodeEffect(const Create& create) override {
+        calls.push_back("create " + std::to_string(create.number) + " -> " + std::to_string(nextHandle));
+        return nextHandle++;
+    }
+    void startEffect(int32_t) override {}
+    void setEffectValue(int32_t, float) override {}
+    void setEffectAlpha(int32_t, float) override {}
+    void fadeOutEffect(int32_t) override {}
+    void removeEffect(int32_t handle) override { calls.push_back("remove " + std::to_string(handle)); }
+    bool isEffectAlive(int32_t) const override { return true; }
+    bool execEffectCommand(const EventCmdArgList&, int32_t&) override { return true; }
+    bool isEffectCommandDone(const EventCmdArgList&, int32_t&) override { return true; }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
+
+    std::vector<std::string> calls;
+    int32_t nextHandle = 100;
+};
+
+EnemyEffectHost* g_enemyEffects = nullptr;
+CharaEffectHost* resolveEnemyEffects(const Chara&) { return g_enemyEffects; }
+
+class FieldEnemyEffectTest : public charatest::CharaFixtureTest {
+protected:
+    void SetUp() override {
+        CharaFixtureTest::SetUp();
+        g_enemyEffects = &host;
+        Chara::setEffectHostResolver(&resolveEnemyEffects);
+    }
+    void TearDown() override {
+        Chara::setEffectHostResolver(nullptr);
+        g_enemyEffects = nullptr;
+        CharaFixtureTest::TearDown();
+    }
+    EnemyEffectHost host;
+};
+
+TEST_F(FieldEnemyEffectTest, AReloadedEnemyGetsItsResidentEffectsBackFromTheCharacterData) {
+    charatest::CharaTableSet set;
+    set.chara("", baseTag(0));
+    set.chara("", baseTag(0));
+    set.base("Pc00", "pc", "pc_MODEL");
+    set[charatest::CHARA_EFFECT]
+        .row()
+        .set("CharaTag", std::string(CharaDataTable::getCharaIdName(1)))
+        .set("Node", "B_Hand")
+        .set("AddEffect", 1)
+        .set("Number", 7);
+    load(set);
+    Chara* model = Chara::create(0, 1, 0, nullptr, -1, true);
+    ASSERT_NE(model, nullptr);
+    const FMEnemyPlacement row = enemyRow(5);
+    {
+        FMEnemy enemy(1, -1, 0, &row, 0, -1);
+        enemy.setModel(model);
+        enemy.onModelLoaded();
+        ASSERT_EQ(host.calls, (std::vector<std::string>{"create 7 -> 100"}));
+        enemy.unloadModelResources();
+        enemy.reloadModelResources();
+        EXPECT_EQ(host.calls, (std::vector<std::string>{"create 7 -> 100", "remove 100", "create 7 -> 101"}));
+        // A reload without an unload first removes what still plays.
+        enemy.reloadModelResources();
+        EXPECT_EQ(host.calls.size(), 5u);
+        EXPECT_EQ(host.calls[3], "remove 101");
+        enemy.setModel(nullptr);
+    }
+    delete model;
 }
 
 } // namespace

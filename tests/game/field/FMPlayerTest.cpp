@@ -1,6 +1,6 @@
 // The player character: footsteps by the walk cycle and by the ground, water, world and model;
 // the hit flash and its end; the following light; the slower animation of the other world; the
-// input step, reach and action flags; the core's player.
+// input step, reach and action flags; the cloth switch by model; the core's player.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameModeTestSupport.h"
+#include "ambrix/Model/AXClothModelObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "core/EventManager.h"
 #include "event/chara/Chara.h"
@@ -20,6 +21,9 @@
 #include "field/FMGlobal.h"
 #include "field/FMPlayer.h"
 #include "field/FMStage.h"
+#include "vxgl/cloth/ClothObject.h"
+#include "vxgl/cloth/ClothObjectSet.h"
+#include "vxgl/model/ModelData.h"
 #include "field/FMWorld.h"
 
 namespace {
@@ -385,6 +389,45 @@ TEST_F(PlayerTest, AGonePlayerLeavesNoTimedRequestOnItsModel) {
     ASSERT_TRUE(m_model.hasTimedRequest());
     m_player.reset();
     EXPECT_FALSE(m_model.hasTimedRequest());
+}
+
+// The model with the skirt outfit (model 3) simulates only its skirt's cloth; any other model
+// all of its cloth.
+TEST_F(PlayerTest, OnlyTheSkirtOutfitSwitchesItsOtherClothOff) {
+    vxgl::S_MODEL_DATA_DESC desc;
+    desc.nodes.resize(1);
+    desc.clothRecords[0] = 1;
+    for (int32_t charaId : {3, 0}) {
+        Chara model{charaId, 0};
+        vxgl::CModelData* data[3] = {vxgl::CModelData::create(desc), vxgl::CModelData::create(desc),
+                                     vxgl::CModelData::create(desc)};
+        ambrix::AXClothModelObject objects[3];
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(objects[i].setup(nullptr, data[i], nullptr));
+        model.m_modelObjects[0] = &objects[0];
+        model.m_subModels.push_back({&objects[1], "pc_coat.g1m"});
+        model.m_subModels.push_back({&objects[2], "pc_P_Skirt_Cloth.g1m"});
+        // Whatever the last model left switched.
+        model.setClothEnabled(charaId != 3);
+        {
+            FMPlayer player(0, 0, 0, 0, 0);
+            player.setModel(&model);
+            player.attachToScene(false);
+            const auto on = [&](int i) {
+                const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(
+                    objects[i].getClothObjectSet()->getObject(0, 0));
+                return cloth != nullptr && !cloth->isSwitchedOff();
+            };
+            EXPECT_EQ(on(0), charaId != 3) << charaId;
+            EXPECT_EQ(on(1), charaId != 3) << charaId;
+            EXPECT_TRUE(on(2)) << charaId;
+            player.setModel(nullptr);
+        }
+        model.m_modelObjects[0] = nullptr;
+        model.m_subModels.clear();
+        for (vxgl::CModelData* d : data)
+            d->release();
+    }
 }
 
 TEST(PlayerCoreTest, TheCoreMakesPublishesAndStepsThePlayer) {

@@ -51,6 +51,26 @@ TEST(ClothObjectSet, OneObjectPerRecordInListOrderAndNoneWithoutRecords) {
     data->release();
 }
 
+TEST(ClothObjectSet, SwitchedOffClothObjectsAreNotSteppedWhileTheOtherKindsAre) {
+    vxgl::CModelData* data = modelWithCloth(2, 1);
+    vxgl::ClothObjectSet* set = vxgl::createClothObjectSet(data, nullptr);
+    ASSERT_NE(set, nullptr);
+    set->setClothEnabled(false);
+    set->stepAll(0.02f);
+    for (uint32_t i = 0; i < 2; ++i) {
+        const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(set->getObject(0, i));
+        ASSERT_NE(cloth, nullptr);
+        EXPECT_TRUE(cloth->isSwitchedOff());
+        EXPECT_EQ(cloth->getStepCount(), 0u);
+    }
+    EXPECT_EQ(set->getObject(4, 0)->getStepCount(), 1u) << "a skinned cloth has no switch";
+    set->setClothEnabled(true);
+    set->stepAll(0.02f);
+    EXPECT_EQ(set->getObject(0, 1)->getStepCount(), 1u);
+    vxgl::destroyClothObjectSet(set);
+    data->release();
+}
+
 TEST(ClothModelObject, NewModelDataMakesANewSetAndTheSameDataKeepsIt) {
     vxgl::CModelData* first = modelWithCloth(1, 0);
     vxgl::CModelData* second = modelWithCloth(0, 2);

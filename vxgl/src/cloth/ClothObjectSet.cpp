@@ -38,7 +38,17 @@ void ClothObjectSet::setExternalForce(const Vector4& force) {
 }
 
 void ClothObjectSet::stepAll(float dt) {
-    FOR_EACH_OBJECT(object) object->step(dt);
+    FOR_EACH_OBJECT(object) {
+        const auto* cloth = dynamic_cast<const CClothObject*>(object);
+        if (cloth == nullptr || !cloth->isSwitchedOff())
+            object->step(dt);
+    }
+}
+
+void ClothObjectSet::setClothEnabled(bool on) {
+    for (CClothBaseObject* object : m_lists[0])
+        if (auto* cloth = dynamic_cast<CClothObject*>(object))
+            cloth->setFlag(CClothObject::kFlagSwitchedOff, !on);
 }
 
 void ClothObjectSet::requestReset() {

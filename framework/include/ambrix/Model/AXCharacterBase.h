@@ -97,6 +97,8 @@ public:
     void setClothPairB(float a, float b);
     // Nothing when a < 0 or b <= 0.
     void setClothElementPair(float a, float b);
+    // Switches the cloth objects of every cloth set on or off.
+    void setClothEnabled(bool on);
 
     // Stage-light mode: the model is lit by the stage's own lights.
     void setStageLight(bool on) { m_stageLight = on; }

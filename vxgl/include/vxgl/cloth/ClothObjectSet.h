@@ -27,8 +27,10 @@ public:
     CClothBaseObject* getObject(int list, uint32_t index) const;
 
     void setExternalForce(const Vector4& force);
-    // Steps every object in list order.
+    // Steps every object in list order; a cloth object that is switched off is not stepped.
     void stepAll(float dt);
+    // Switches every cloth object (the first list) on or off; the other lists have no switch.
+    void setClothEnabled(bool on);
     // Reset kind 1: a pending reset on every object.
     void requestReset();
     // Timed reset of kind 0 (root rebase) or kind 2 (reset with pre-roll) with its time.
