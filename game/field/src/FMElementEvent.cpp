@@ -250,9 +250,17 @@ bool FMElementEvent::execQuery(const EventCmdArgList& list, EventQueryResult& re
         }
         return true;
     }
-    case kQueryFieldGimmick:
-        result.object = nullptr;
+    case kQueryFieldGimmick: {
+        // The placed gimmick of that index, with its place for the position targets.
+        const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+        FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByIndex(argInt(list, 1, -1)) : nullptr;
+        result.object = gimmick;
+        if (gimmick != nullptr) {
+            result.position = gimmick->getPosition();
+            result.angle = gimmick->getRotationY();
+        }
         return true;
+    }
     default:
         return false;
     }

@@ -1,5 +1,6 @@
 // Field enemies: the placement handed to the brain, the set-up once the model is in the
-// scene, the distance fade that keeps inView around a near camera, and the icon above the enemy.
+// scene, the distance fade that keeps inView around a near camera, the icon above the enemy and
+// its resident effects around an unload and reload.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -14,6 +14,8 @@
 #include "field/FMStateCore.h"
 #include "event/EventCmdArgList.h"
 #include "field/FMCore.h"
+#include "camera/PositionTarget.h"
+#include "event/EventQueryResult.h"
 #include "field/FMElementEvent.h"
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickFactory.h"
@@ -299,6 +301,16 @@ TEST_F(FMGimmickManagerTest, ElementCommandsActOnThePlacedGimmicks) {
     EXPECT_TRUE(first->isActive());
     EXPECT_FALSE(second->isActive());
     run({ECT_FIELDMAP_GIMMICK_SET_VISIBLE, 7u, 1u});  // no gimmick of that index: nothing
+    // The gimmick query answers the placed gimmick of an index with its place.
+    for (const auto& [index, expected] : {std::pair<uint32_t, CountingGimmick*>{uint32_t(second->getIndex()), second}, {7u, nullptr}}) {
+        const EventCmdArgList query({kQueryFieldGimmick, index});
+        EventQueryResult answer;
+        ASSERT_TRUE(executor.isMyQueryCommand(query));
+        ASSERT_TRUE(executor.execQuery(query, answer));
+        EXPECT_EQ(answer.object, static_cast<FMGimmickBase*>(expected)) << index;
+        if (expected != nullptr)
+            EXPECT_FLOAT_EQ(answer.position.getX(), expected->getPosition().getX());
+    }
     run({ECT_FIELDMAP_GIMMICK_ALL_NOT_VISIBLE});
     EXPECT_FALSE(first->isActive());
     run({ECT_FIELDMAP_GIMMICK_ALL_VISIBLE_RECOVER});
