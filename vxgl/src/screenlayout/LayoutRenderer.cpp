@@ -634,7 +634,7 @@ bool CLayoutRenderer::drawElement(CLayoutDisplayListMaster* master, const ISprit
         if (const Matrix4* world = element->getWorldMatrix())
             writeWorldMatrix(0, *world);
         setShaderParameters(element);
-        m_shader->setSceneContext(assignment, &master->getTextureContext());
+        m_shader->setSceneContext(assignment, master->getTextureContext());
         m_shader->apply();
         if (kind == kDrawKindViewMask) {
             const int32_t index = m_viewMaskCount++;
@@ -676,7 +676,7 @@ bool CLayoutRenderer::drawBatch(CLayoutDisplayListMaster* master, uint32_t first
             writeWorldMatrix(i, *world);
     }
     setShaderParameters(opener);
-    m_shader->setSceneContext(assignment, &master->getTextureContext());
+    m_shader->setSceneContext(assignment, master->getTextureContext());
     m_shader->apply();
     if (opener->isDrawCallSuppressed())
         return false;
@@ -700,7 +700,7 @@ uint32_t CLayoutRenderer::drawSpriteText(CLayoutDisplayListMaster* master, const
         assignment.stages[0] = {master->findTexture(texture), 0};
         writeWorldMatrix(0, info.world());
         setShaderParameters(&info);
-        m_shader->setSceneContext(assignment, &master->getTextureContext());
+        m_shader->setSceneContext(assignment, master->getTextureContext());
         m_shader->apply();
         m_context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, uint32_t(m_indexOffset), 6);
     };
