@@ -46,7 +46,7 @@ constexpr GpuFormatInfo kGpuFormats[] = {
     {kFormatB8G8R8A8Unorm, 4, false},      {88, 4, false},  {kFormatB8G8R8A8UnormSrgb, 4, false},
     {95, 16, true},                        {kFormatBC7Unorm, 16, true},
     // Typeless, sRGB and other variants of the formats above.
-    {1, 16, false}, {9, 8, false},   {15, 8, false},  {21, 8, false},  {23, 4, false},  {25, 4, false},  {33, 4, false},
+    {1, 16, false}, {9, 8, false},   {15, 8, false},  {21, 8, false},  {22, 8, false},  {23, 4, false},  {25, 4, false},  {33, 4, false},
     {46, 4, false}, {47, 4, false},  {48, 2, false},  {51, 2, false},  {52, 2, false},  {53, 2, false},
     {60, 1, false}, {90, 4, false},  {92, 4, false},  {93, 4, false},  {70, 8, true},   {73, 16, true},
     {75, 16, true}, {76, 16, true},  {78, 16, true},  {79, 8, true},   {81, 8, true},   {82, 16, true},

@@ -175,8 +175,26 @@ TEST_F(DisplayListFixture, PacketAndTextureSlotLimitsRefuseWhileRecordingGoesOn)
     EXPECT_FALSE(master->addDrawInfo(nullptr, &again, false));  // three packets: full
     EXPECT_EQ(master->findTexture(b.texture), 1);
     EXPECT_EQ(master->findTexture(c.texture), -1);
+    // The slots are the device texture context's, holding the textures' records.
+    vxgl::CDX11TexContext* context = master->getTextureContext();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->getCount(), 2);
+    EXPECT_EQ(context->getEntry(0), &a.texture->getData());
+    EXPECT_EQ(context->getEntry(1), &b.texture->getData());
     master->endRecording();
     EXPECT_EQ(master->getPacketCount(), 3u);
+    m_list->releaseRecording(true);
+
+    // The next recording starts from empty slots.
+    master = m_list->acquireForRecording();
+    ASSERT_TRUE(master->beginRecording());
+    EXPECT_EQ(master->getRegisteredTextureCount(), 0);
+    EXPECT_EQ(context->getEntry(0), nullptr);
+    CSpriteDrawInfo fresh = makeSprite(0, c.texture);
+    EXPECT_TRUE(master->addDrawInfo(nullptr, &fresh, false));
+    EXPECT_EQ(master->findTexture(c.texture), 0);
+    EXPECT_EQ(master->findTexture(a.texture), -1);
+    master->endRecording();
     m_list->releaseRecording(true);
 }
 

@@ -18,6 +18,7 @@
 namespace vxgl {
 class CDX11GraphicsDevice;
 class CDX11IndexStream;
+class CDX11TexContext;
 class CDX11Texture;
 class CDX11VertexStream;
 class CFontsetCacheMapper;
@@ -47,13 +48,6 @@ inline constexpr uint32_t kQuadIndexBytes = 12;
 inline constexpr int32_t kMaxViewMasks = 33;
 // Sort keys this close count as equal.
 inline constexpr float kSortKeyTolerance = 0.0011920929f;
-
-// The textures a master's packets use, one slot each.
-struct S_LAYOUT_TEXTURE_SLOTS {
-    CDX11Texture** slots = nullptr;
-    int32_t capacity = 0;
-    int32_t count = 0;
-};
 
 class CLayoutDisplayListMaster final : public CResource {
 public:
@@ -85,7 +79,10 @@ public:
 
     CLayoutDisplayListMaster* getNext() const { return m_next; }
     CLayoutDisplayListMaster* getPrevious() const { return m_previous; }
-    const S_LAYOUT_TEXTURE_SLOTS& getTextureContext() const { return m_working; }
+    // The device texture context the master's packets fill: slot i holds the record of the i-th
+    // distinct texture they use (null past the registered count).
+    CDX11TexContext* getTextureContext() const { return m_working; }
+    int32_t getRegisteredTextureCount() const { return m_registeredTextures; }
     bool isRecording() const { return m_recording != 0; }
     bool isInstancedVertexMode() const { return getLayoutRenderSettings().instancedVertex != 0; }
     uint32_t getVertexStride() const { return isInstancedVertexMode() ? kLayoutInstancedVertexBytes : kLayoutVertexBytes; }
@@ -136,8 +133,9 @@ private:
     uint64_t m_scratchCapacity = 0;
     bool m_ownsScratch = false;
     CLayoutDisplayListMaster* m_self;
-    S_LAYOUT_TEXTURE_SLOTS m_context;
-    S_LAYOUT_TEXTURE_SLOTS m_working;
+    CDX11TexContext* m_context = nullptr;
+    CDX11TexContext* m_working = nullptr;
+    int32_t m_registeredTextures = 0;
     CDX11VertexStream* m_vertexStream = nullptr;
     CDX11IndexStream* m_indexStream = nullptr;
     uint8_t* m_vertexWrite = nullptr;

@@ -99,6 +99,7 @@ public:
     void setFontRenderer(prvt::CFontRenderer* fontRenderer, CFontsetCacheMapper* mapper);
     bool setDefaultFontsetCacheMapper(CFontsetCacheMapper* mapper);
     void setProjectionMode(int32_t mode);
+    int32_t getProjectionMode() const { return m_projectionMode; }
     void setViewSize(int32_t width, int32_t height);
     void updateProjection();
     void updateCamera();
@@ -151,7 +152,6 @@ private:
     void writeWorldMatrix(uint32_t slot, const Matrix4& world);
     void saveStates();
     void restoreStates();
-    static uint32_t stencilBit(int32_t index);
 
     IMemoryAllocator* m_allocator;
     CLayoutShader* m_defaultShader = nullptr;

@@ -15,8 +15,10 @@
 #include "vxgl/shader/ShaderExtraDeclaration.h"
 
 namespace vxgl {
+class CDX11TexContext;
 class CShaderStateManager;
-}
+struct S_TEXTURE_DATA;
+} // namespace vxgl
 
 namespace vxgl::scl {
 
@@ -85,12 +87,12 @@ public:
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
 
     // ---- drawing ----
-    // The base's apply, then each assigned stage's texture bound to the pixel slot of its stage
-    // number (a texture without a device record unbinds the slot).
+    // The base's apply, then each assigned stage's texture record (from its slot of the texture
+    // context) bound to the pixel slot of its stage number; an empty slot unbinds it.
     void apply() override;
-    void setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignment, const S_LAYOUT_TEXTURE_SLOTS* textures);
+    void setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignment, CDX11TexContext* textures);
     const S_LAYOUT_TEXTURE_ASSIGNMENT& getTextureAssignment() const { return m_assignment; }
-    CDX11Texture* getAssignedTexture(int32_t stage) const;
+    const S_TEXTURE_DATA* getAssignedTexture(int32_t stage) const;
 
 protected:
     CLayoutShader() = default;
@@ -105,7 +107,7 @@ private:
     // Binding arrays of the file's programs and the two parameter-set images, in one block.
     void* m_storage = nullptr;
     S_LAYOUT_TEXTURE_ASSIGNMENT m_assignment;
-    const S_LAYOUT_TEXTURE_SLOTS* m_textures = nullptr;
+    CDX11TexContext* m_textures = nullptr;
 };
 
 // The shader table's creator: a decorated layout shader in one block (allocation category 6) whose

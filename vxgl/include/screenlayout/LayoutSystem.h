@@ -18,6 +18,7 @@
 namespace vxgl {
 class CDX11CriticalSection;
 class CDX11GraphicsDevice;
+class CDX11Texture;
 class CDX11VertexDeclaration;
 class CFontset;
 class CFontsetCacheMapper;
@@ -28,6 +29,8 @@ class IInputStream;
 namespace vxgl::scl {
 
 struct S_OWN_LOCKED_HEAP;
+class CLayer;
+class CLayer2;
 class CLayout;
 class CLayoutDisplayList;
 class CLayoutRenderer;
@@ -106,6 +109,17 @@ public:
     // back) when either cannot be made.
     ctrl::CScrollView* createScrollView();
     ctrl::CListView* createListView();
+    // Layers from the base allocator with one reference; null when a target cannot be made.
+    // createLayer's colour target has the back buffer's size; the sized createLayer2 makes its own
+    // colour and depth targets, the other draws into the given ones (a reference on each).
+    CLayer* createLayer(uint32_t shaderView, int32_t targetOption);
+    CLayer2* createLayer2(CDX11Texture* colorTarget, CDX11Texture* depthTarget);
+    CLayer2* createLayer2(int32_t width, int32_t height, uint32_t shaderView, int32_t targetOption);
+    // A 32-bit texture (one mip, blue-green-red-alpha bytes) of a TGA image, with one reference,
+    // its second shader view selected; null when the image cannot be read or the texture cannot
+    // be made or locked.
+    static constexpr int32_t kTgaTextureFormat = 1;
+    CDX11Texture* createTextureFromTga(IInputStream* stream);
 
     // Layout files: answered null until their format is read (the caches are always cleared).
     CLayout* loadLayout(IInputStream* stream);

@@ -12,7 +12,23 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
+namespace vxgl {
+class CDX11SynergisticGraphicsContext;
+}
+
 namespace vxgl::scl {
+
+// The stencil has eight bits: mask index i owns bit i, and masks from the ninth on own none.
+inline constexpr int32_t kViewMaskStencilBits = 8;
+inline uint32_t viewMaskStencilBit(int32_t index) {
+    return index >= 0 && index < kViewMaskStencilBits ? 1u << index : 0u;
+}
+// Records the states under which the next draws write the mask's stencil bit (depth off, colour
+// blending off, alpha test on, the bit replaced wherever a pixel is drawn). Each setter records
+// only a change.
+void setupViewMaskStencilWrite(CDX11SynergisticGraphicsContext* context, int32_t index);
+// Records the stencil test of the mask's bit: draws land inside the mask or, inverted, outside it.
+void setupViewMaskStencilTest(CDX11SynergisticGraphicsContext* context, int32_t index, bool inverted);
 
 class CViewMask final : public IDrawingObject, public CResource {
 public:
@@ -27,7 +43,13 @@ public:
     bool isEnabled() const { return m_enabled != 0; }
     // Inverted masks let later panes draw outside the rectangle.
     void setInverted(bool inverted) { m_inverted = inverted; }
+    bool isInverted() const { return m_inverted; }
     void setParentMatrix(const Matrix4& matrix) { m_parent = matrix; }
+    // The mask's draw information as a renderer reads it (kind 2, its inversion).
+    const ISpriteDrawInfo* getDrawInfo() {
+        m_info.maskInverted = m_inverted ? 1 : 0;
+        return &m_info;
+    }
 
     S_FLOAT_VECTOR4 position;
     int16_t size[2] = {100, 100};

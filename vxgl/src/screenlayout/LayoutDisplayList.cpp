@@ -77,9 +77,13 @@ CLayoutDisplayListMaster::~CLayoutDisplayListMaster() {
         m_allocator->free(m_packets);
         if (m_ownsScratch)
             m_allocator->free(m_scratch);
-        m_allocator->free(m_context.slots);
-        m_allocator->free(m_working.slots);
     }
+    if (m_context != nullptr)
+        m_context->release();
+    if (m_working != nullptr)
+        m_working->release();
+    m_context = nullptr;
+    m_working = nullptr;
     m_packets = nullptr;
     m_sortBuffer = nullptr;
     m_vertexStarts = nullptr;
@@ -100,10 +104,10 @@ void CLayoutDisplayListMaster::linkAfter(CLayoutDisplayListMaster* previous, CLa
     next->m_previous = this;
 }
 
-bool CLayoutDisplayListMaster::setup(CDX11GraphicsDevice*, CLayoutDisplayList* list, uint32_t vertexBytes,
+bool CLayoutDisplayListMaster::setup(CDX11GraphicsDevice* device, CLayoutDisplayList* list, uint32_t vertexBytes,
                                      uint32_t indexBytes, uint32_t packetCapacity, uint32_t scratchBytes,
                                      int32_t textureSlots) {
-    if (m_allocator == nullptr || packetCapacity == 0 || textureSlots < 0)
+    if (m_allocator == nullptr || device == nullptr || packetCapacity == 0 || textureSlots < 0)
         return false;
     // Packets, the sort's second half and the vertex starts in one zeroed block.
     const uint64_t packetBytes = uint64_t(packetCapacity) * sizeof(prvt::S_DRAW_PACKET);
@@ -125,12 +129,11 @@ bool CLayoutDisplayListMaster::setup(CDX11GraphicsDevice*, CLayoutDisplayList* l
         m_scratchUsed = 0;
         m_ownsScratch = true;
     }
-    const uint64_t slotBytes = uint64_t(textureSlots > 0 ? textureSlots : 1) * sizeof(CDX11Texture*);
-    m_context.slots = static_cast<CDX11Texture**>(m_allocator->allocateAlignedZero(slotBytes, 16, prvt::layoutAllocTag()));
-    m_working.slots = static_cast<CDX11Texture**>(m_allocator->allocateAlignedZero(slotBytes, 16, prvt::layoutAllocTag()));
-    if (m_context.slots == nullptr || m_working.slots == nullptr)
+    // The device's texture context of the slot count, and the working copy recordings fill.
+    m_context = device->createTexContext(textureSlots);
+    m_working = m_context != nullptr ? device->copyTexContext(m_context) : nullptr;
+    if (m_working == nullptr)
         return false;
-    m_context.capacity = m_working.capacity = textureSlots;
     m_vertexCapacity = vertexBytes;
     m_indexCapacity = indexBytes;
     m_list = list;
@@ -159,9 +162,10 @@ bool CLayoutDisplayListMaster::beginRecording() {
             m_list->unlockDestructionJobQueue();
         }
     }
-    m_working.count = 0;
-    for (int32_t i = 0; i < m_working.capacity; ++i)
-        m_working.slots[i] = nullptr;
+    m_registeredTextures = 0;
+    S_TEXTURE_DATA** slots = m_working->getEntries();
+    for (int32_t i = 0; i < m_working->getCount(); ++i)
+        slots[i] = nullptr;
     m_recording = 1;
     return true;
 }
@@ -192,12 +196,11 @@ void* CLayoutDisplayListMaster::takeScratch(uint64_t bytes) {
 bool CLayoutDisplayListMaster::registerTexture(CDX11Texture* texture) {
     if (texture == nullptr)
         return true;
-    for (int32_t i = 0; i < m_working.count; ++i)
-        if (m_working.slots[i] == texture)
-            return true;
-    if (m_working.count >= m_working.capacity)
+    if (findTexture(texture) >= 0)
+        return true;
+    if (m_working == nullptr || m_registeredTextures >= m_working->getCount())
         return false;
-    m_working.slots[m_working.count++] = texture;
+    m_working->getEntries()[m_registeredTextures++] = &texture->getData();
     return true;
 }
 
@@ -225,8 +228,12 @@ bool CLayoutDisplayListMaster::registerTextures(const IDrawInfo* drawInfo) {
 }
 
 int32_t CLayoutDisplayListMaster::findTexture(const CDX11Texture* texture) const {
-    for (int32_t i = 0; i < m_working.count; ++i)
-        if (m_working.slots[i] == texture)
+    if (texture == nullptr || m_working == nullptr)
+        return -1;
+    const S_TEXTURE_DATA* record = &texture->getData();
+    S_TEXTURE_DATA* const* slots = m_working->getEntries();
+    for (int32_t i = 0; i < m_registeredTextures; ++i)
+        if (slots[i] == record)
             return i;
     return -1;
 }

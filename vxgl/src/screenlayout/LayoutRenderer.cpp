@@ -10,6 +10,7 @@
 #include "screenlayout/LayoutShader.h"
 #include "screenlayout/LayoutUtils.h"
 #include "screenlayout/MemoryAllocatorRes.h"
+#include "screenlayout/ViewMask.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -22,13 +23,6 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr uint32_t kLayoutFormatMask = 0x3313;
 constexpr uint32_t kLayoutBlendDescription = 0x00554400u;
-// Stencil comparison codes (never, less, equal, less-equal, greater, not-equal, greater-equal,
-// always) and operation codes (keep, zero, replace).
-constexpr uint32_t kStencilEqual = 2;
-constexpr uint32_t kStencilNotEqual = 5;
-constexpr uint32_t kStencilAlways = 7;
-constexpr uint32_t kStencilKeep = 0;
-constexpr uint32_t kStencilReplace = 2;
 // The text-drawing mode's program kind (recorded with a null program).
 constexpr uint32_t kTextProgramKind = 0;
 
@@ -482,19 +476,11 @@ void CLayoutRenderer::applyBlendInfo(const S_DRAW_BLEND_INFO& blend) {
     m_context->setAlphaTestFunc(blend.alphaTestFunction, blend.alphaTestReference);
 }
 
-uint32_t CLayoutRenderer::stencilBit(int32_t index) {
-    return index >= 0 && index < kStencilBits ? 1u << index : 0u;
-}
-
 void CLayoutRenderer::applyMask(const IDrawInfo* element) {
     const int32_t index = element->getMaskIndex();
     if (element->usesMask() && index >= 0 && index < m_viewMaskCount &&
         uint32_t(index) < m_viewMasks.getCount()) {
-        const uint32_t bit = stencilBit(index);
-        const uint32_t comparison = m_viewMasks[index]->isMaskInverted() ? kStencilEqual : kStencilNotEqual;
-        m_context->setRenderState26(comparison, bit, bit);
-        m_context->setRenderState28(bit);
-        m_context->setRenderState25(true);
+        setupViewMaskStencilTest(m_context, index, m_viewMasks[index]->isMaskInverted());
         return;
     }
     if (m_context->getRecordCache().stencil)
@@ -507,15 +493,7 @@ void CLayoutRenderer::setupViewMaskWrite(int32_t index) {
         logPrint(kLogLevelWarn1R, false, __FILE__, __LINE__, "layout",
                  "view mask %d lies beyond the %d stencil bits; it masks nothing", index, kStencilBits);
     }
-    const uint32_t bit = stencilBit(index);
-    m_context->setDepthTestEnable(false);
-    m_context->setDepthWriteEnable(false);
-    m_context->setRenderState25(true);
-    m_context->setRenderState27(kStencilKeep, kStencilKeep, kStencilReplace);
-    m_context->setBlendEnable(0, false);
-    m_context->setAlphaTestEnable(true);
-    m_context->setRenderState28(bit);
-    m_context->setRenderState26(kStencilAlways, bit, bit);
+    setupViewMaskStencilWrite(m_context, index);
 }
 
 void CLayoutRenderer::writeWorldMatrix(uint32_t slot, const Matrix4& world) {
@@ -656,7 +634,7 @@ bool CLayoutRenderer::drawElement(CLayoutDisplayListMaster* master, const ISprit
         if (const Matrix4* world = element->getWorldMatrix())
             writeWorldMatrix(0, *world);
         setShaderParameters(element);
-        m_shader->setSceneContext(assignment, &master->getTextureContext());
+        m_shader->setSceneContext(assignment, master->getTextureContext());
         m_shader->apply();
         if (kind == kDrawKindViewMask) {
             const int32_t index = m_viewMaskCount++;
@@ -698,7 +676,7 @@ bool CLayoutRenderer::drawBatch(CLayoutDisplayListMaster* master, uint32_t first
             writeWorldMatrix(i, *world);
     }
     setShaderParameters(opener);
-    m_shader->setSceneContext(assignment, &master->getTextureContext());
+    m_shader->setSceneContext(assignment, master->getTextureContext());
     m_shader->apply();
     if (opener->isDrawCallSuppressed())
         return false;
@@ -722,7 +700,7 @@ uint32_t CLayoutRenderer::drawSpriteText(CLayoutDisplayListMaster* master, const
         assignment.stages[0] = {master->findTexture(texture), 0};
         writeWorldMatrix(0, info.world());
         setShaderParameters(&info);
-        m_shader->setSceneContext(assignment, &master->getTextureContext());
+        m_shader->setSceneContext(assignment, master->getTextureContext());
         m_shader->apply();
         m_context->drawIndexedPrimitive(PRIMITIVE_TRIANGLE_LIST, uint32_t(m_indexOffset), 6);
     };

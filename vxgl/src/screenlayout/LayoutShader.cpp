@@ -7,6 +7,7 @@
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureSet.h"
 #include "vxgl/shader/ShaderDecorator.h"
 
 namespace vxgl::scl {
@@ -157,8 +158,7 @@ void CLayoutShader::setIndirectTextureScale(float x, float y) {
     writeParameter(PARAM_INDIRECT_SCALE, KIND_FLOAT2, scale);
 }
 
-void CLayoutShader::setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignment,
-                                    const S_LAYOUT_TEXTURE_SLOTS* textures) {
+void CLayoutShader::setSceneContext(const S_LAYOUT_TEXTURE_ASSIGNMENT& assignment, CDX11TexContext* textures) {
     m_assignment = assignment;
     m_textures = textures;
 }
@@ -187,16 +187,14 @@ void CLayoutShader::apply() {
         const int32_t stage = m_assignment.stages[i].stage;
         if (stage < 0)
             continue;
-        const CDX11Texture* texture = getAssignedTexture(i);
-        context->setPixelTexture(uint32_t(stage), texture != nullptr ? &texture->getData() : nullptr);
+        context->setPixelTexture(uint32_t(stage), getAssignedTexture(i));
     }
 }
 
-CDX11Texture* CLayoutShader::getAssignedTexture(int32_t stage) const {
+const S_TEXTURE_DATA* CLayoutShader::getAssignedTexture(int32_t stage) const {
     if (m_textures == nullptr || stage < 0 || stage >= m_assignment.stageCount)
         return nullptr;
-    const int32_t slot = m_assignment.stages[stage].slot;
-    return slot >= 0 && slot < m_textures->count ? m_textures->slots[slot] : nullptr;
+    return m_textures->getEntry(m_assignment.stages[stage].slot);
 }
 
 } // namespace vxgl::scl

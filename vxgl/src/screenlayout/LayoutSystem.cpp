@@ -6,6 +6,7 @@
 
 #include "screenlayout/FontRenderer.h"
 #include "screenlayout/Fontset.h"
+#include "screenlayout/Layer.h"
 #include "screenlayout/LayoutControls.h"
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/LayoutFileReader.h"
@@ -16,6 +17,7 @@
 #include "screenlayout/LayoutSystemLink.h"
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/TextConverter.h"
+#include "screenlayout/TgaReader.h"
 #include "screenlayout/ViewMask.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/VertexDeclaration.h"
@@ -448,6 +450,66 @@ CLayoutRenderUtil* CLayoutSystem::getRenderUtil() {
 }
 
 CViewMask* CLayoutSystem::createViewMask() { return CViewMask::create(m_allocator); }
+
+namespace {
+
+// Hands out a new layer with one reference, or destroys it when its set-up failed.
+template <typename T>
+T* finishLayer(T* layer, bool initialized) {
+    if (layer == nullptr)
+        return nullptr;
+    layer->addRef();
+    if (!initialized) {
+        layer->release();
+        return nullptr;
+    }
+    return layer;
+}
+
+} // namespace
+
+CLayer* CLayoutSystem::createLayer(uint32_t shaderView, int32_t targetOption) {
+    CLayer* layer = CLayer::create(m_allocator);
+    return finishLayer(layer, layer != nullptr && layer->initialize(m_device, shaderView, targetOption));
+}
+
+CLayer2* CLayoutSystem::createLayer2(CDX11Texture* colorTarget, CDX11Texture* depthTarget) {
+    CLayer2* layer = CLayer2::create(m_allocator);
+    return finishLayer(layer, layer != nullptr && layer->initialize(this, m_device, colorTarget, depthTarget));
+}
+
+CLayer2* CLayoutSystem::createLayer2(int32_t width, int32_t height, uint32_t shaderView, int32_t targetOption) {
+    CLayer2* layer = CLayer2::create(m_allocator);
+    return finishLayer(layer, layer != nullptr &&
+                                  layer->initializeWithSize(this, m_device, width, height, shaderView, targetOption));
+}
+
+CDX11Texture* CLayoutSystem::createTextureFromTga(IInputStream* stream) {
+    prvt::CTgaReader reader;
+    if (m_device == nullptr || !reader.open(stream, false, m_allocator))
+        return nullptr;
+    CDX11Texture* texture = m_device->createTexture(reader.getWidth(), reader.getHeight(), 1, kTgaTextureFormat, 0);
+    if (texture == nullptr)
+        return nullptr;
+    texture->switchShaderView(1);
+    void* pixels = nullptr;
+    const uint32_t pitch = texture->lock(&pixels, 0, GPU_LOCK_DISCARD);
+    if (pitch == 0 || pixels == nullptr || pitch > uint32_t(INT32_MAX)) {
+        if (pixels != nullptr)
+            texture->unlock(0);
+        texture->release();
+        return nullptr;
+    }
+    // The locked level holds pitch bytes per row: decode checks every row against that length.
+    const uint64_t length = uint64_t(pitch) * texture->getHeight();
+    const bool decoded = reader.decodeOnce(pixels, length, int32_t(pitch), prvt::TGA_OUTPUT_BGRA);
+    texture->unlock(0);
+    if (!decoded) {
+        texture->release();
+        return nullptr;
+    }
+    return texture;
+}
 
 namespace {
 

@@ -5,8 +5,38 @@
 
 #include "screenlayout/LayoutDisplayList.h"
 #include "screenlayout/MemoryAllocatorRes.h"
+#include "vxgl/dx11/SynergisticGraphicsContext.h"
 
 namespace vxgl::scl {
+
+namespace {
+// Stencil comparison codes (never, less, equal, less-equal, greater, not-equal, greater-equal,
+// always) and operation codes (keep, zero, replace).
+constexpr uint32_t kMaskStencilEqual = 2;
+constexpr uint32_t kMaskStencilNotEqual = 5;
+constexpr uint32_t kMaskStencilAlways = 7;
+constexpr uint32_t kMaskStencilKeep = 0;
+constexpr uint32_t kMaskStencilReplace = 2;
+} // namespace
+
+void setupViewMaskStencilWrite(CDX11SynergisticGraphicsContext* context, int32_t index) {
+    const uint32_t bit = viewMaskStencilBit(index);
+    context->setDepthTestEnable(false);
+    context->setDepthWriteEnable(false);
+    context->setRenderState25(true);
+    context->setRenderState27(kMaskStencilKeep, kMaskStencilKeep, kMaskStencilReplace);
+    context->setBlendEnable(0, false);
+    context->setAlphaTestEnable(true);
+    context->setRenderState28(bit);
+    context->setRenderState26(kMaskStencilAlways, bit, bit);
+}
+
+void setupViewMaskStencilTest(CDX11SynergisticGraphicsContext* context, int32_t index, bool inverted) {
+    const uint32_t bit = viewMaskStencilBit(index);
+    context->setRenderState26(inverted ? kMaskStencilEqual : kMaskStencilNotEqual, bit, bit);
+    context->setRenderState28(bit);
+    context->setRenderState25(true);
+}
 
 CViewMask* CViewMask::create(IMemoryAllocator* allocator) {
     if (allocator == nullptr)
