@@ -83,6 +83,7 @@
 #include "field/FMFieldPlayLog.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/FMStage.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/FMSkyIds.h"
@@ -139,8 +140,10 @@ struct FieldRecord {
     int32_t npcs = 0;
     int32_t enemies = 0;
     int32_t state = -1;
-    // The sky preset in force when the map was reached.
+    // The sky preset in force when the map was reached, and whether the map's environment table
+    // was read (the sky then blends the live environment between its records).
     int32_t skyId = -1;
+    bool environmentTable = false;
     // How far the player went (horizontally, field units) in frames that began and ended in free
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
@@ -303,6 +306,7 @@ private:
         std::snprintf(m_field.tag, sizeof(m_field.tag), "%s", tag != nullptr ? tag : "?");
         if (const FMSkyManager* sky = world->getSkyManager())
             m_field.skyId = sky->getSkyId();
+        m_field.environmentTable = world->getStage() != nullptr && world->getStage()->getEnvironmentTable() != nullptr;
         if (const FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
             if (const FMICharacter* player = characters->getPlayer()) {
                 const Vector3 at = player->getPosition();
@@ -662,7 +666,8 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
-        std::printf("nerith: sky: preset %s on map %d\n", skyPresetName(field.skyId), field.map);
+        std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
+                    field.environmentTable ? "environment table of 20 records" : "no environment table");
         if (field.walkMap >= 0) {
             std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
                         std::lround(field.walked), field.walkMap);

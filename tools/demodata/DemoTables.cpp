@@ -18,6 +18,7 @@ const std::vector<TableWriterEntry>& tableWriters() {
         {"screen-effect scripts", &writeScreenEffectScripts},
         {"field path data", &writeFieldPathData},
         {"field scenes", &writeFieldScenes},
+        {"field environments", &writeFieldEnvironments},
         {"character database", &writeCharaTables},
         {"field sound maps", &writeFieldSoundMaps},
         {"field override environment", &writeFieldOverrideEnvironment},

@@ -33,6 +33,9 @@ void writeFieldPathData(DemoDataSet& set);
 // The main scene containers of the demo field maps with their floors (RES:Field/<folder>/
 // <folder>.ambrix.gz).
 void writeFieldScenes(DemoDataSet& set);
+// The environment containers of the demo field maps, twenty preset records each (RES:Field/<folder>/
+// <folder>_Env.ambrix.gz).
+void writeFieldEnvironments(DemoDataSet& set);
 // The fifteen character tables ("chara/...").
 void writeCharaTables(DemoDataSet& set);
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").

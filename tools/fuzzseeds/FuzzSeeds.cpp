@@ -1,6 +1,6 @@
 // nerith-fuzzseeds: writes a seed corpus for the libFuzzer targets in fuzz/, one folder per target
 // named after it, every seed a valid input made by the project's own writers: the demo data set's
-// tables (plain and encoded), pack archives, zlib block streams, containers, save archives written
+// tables (plain and encoded), environment table sections, pack archives, zlib block streams, containers, save archives written
 // by the save sections, collision and height-field images, the event, choice, path, camera-shake,
 // effect-list and character files of the demo set, small model and motion images, input scripts
 // and regular expressions, and the project's scripts as source and compiled. Each seed carries the
@@ -12,11 +12,13 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "CollisionImageWriter.h"
+#include "EnvironmentTableWriter.h"
 #include "ContainerWriter.h"
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
@@ -669,6 +671,22 @@ void addTgaImages(Corpus& corpus) {
         }
 }
 
+// Environment table sections: a whole written table, and a short head whose odd first byte makes
+// the target repeat it up to the size of a table.
+void addEnvironmentTables(Corpus& corpus) {
+    auto table = std::make_unique<ambrix::EnvironmentTable>();
+    for (int32_t p = 0; p < ambrix::kEnvironmentPresetCount; ++p) {
+        table->presets[p].fog.start = 500.0f * float(p + 1);
+        table->presets[p].parallelLights[0].elevation = float(p * 4);
+        table->presets[p].ambientLight.extension = p % 3;
+    }
+    const Bytes section = nerithenv::writeEnvironmentTable(*table);
+    corpus.add("environment_table_fuzz", section);
+    Bytes head(section.begin(), section.begin() + 4096);
+    head[0] |= 1;
+    corpus.add("environment_table_fuzz", head);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -694,6 +712,7 @@ int main(int argc, char** argv) {
     addModelImages(corpus);
     addWaveBanks(corpus);
     addStreams(corpus);
+    addEnvironmentTables(corpus);
     if (!corpus.write(argv[1]))
         return 1;
     std::printf("nerith-fuzzseeds: %zu seeds written to %s\n", corpus.count(), argv[1]);

@@ -1,6 +1,8 @@
 // The event runner: the commands an event claims, how it waits, and how its pages end.
 #include "core/Event.h"
 
+#include "core/EventStateSeams.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -401,10 +403,14 @@ bool Event::isFinishedNow(float dt, const EventCmdArgList& cmd) {
     case 0x7500009d:
         return isSystemSaveOver();
     case 0x75000087:
-    case 0x7500008a:
-        // Without a field world the saved position is not taken; the wait lasts while a world
-        // map is open.
+    case 0x7500008a: {
+        // The wait lasts while a world map is open, or while the field world's map is still being
+        // set up.
+        const EventPlayerPlacement& field = eventPlayerPlacement();
+        if (field.isFieldSettingUp != nullptr && field.isFieldSettingUp())
+            return false;
         return !modeOpen(GAME_MODE_TYPE_WORLDMAP, 0);
+    }
     default:
         break;
     }

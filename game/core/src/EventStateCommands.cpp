@@ -28,6 +28,8 @@ namespace {
 
 EventSkyControl g_skyControl;
 EventGrowthUnlocks g_growthUnlocks;
+EventPlayerPlacement g_playerPlacement;
+SavedPlayerPosition g_savedPlayer;
 
 constexpr int32_t kEnvironmentSlot = 2;
 constexpr float kFadeLongestSeconds = 5.0f;
@@ -111,6 +113,39 @@ void unlockGrowth(int32_t eventNumber, int32_t n) {
         PlatformAchievement::unlock(kGrowthGoalMost);
 }
 
+// 0x75000087: the mark is set while a field mode exists; with the mark, the player's place is taken.
+void savePlayerPosition() {
+    const EventPlayerPlacement& p = g_playerPlacement;
+    if (p.fieldModeExists != nullptr && p.fieldModeExists())
+        g_savedPlayer.saved = true;
+    if (!g_savedPlayer.saved || p.getPlayer == nullptr)
+        return;
+    int32_t map = -1;
+    Vector3 position{0.0f};
+    Vector3 rotation{0.0f};
+    if (!p.getPlayer(map, position, rotation))
+        return;
+    g_savedPlayer.mapIndex = map;
+    g_savedPlayer.position = position;
+    g_savedPlayer.rotation = rotation;
+}
+
+// 0x75000088: back to the saved map (changed first when it differs), place and turn; the mark goes.
+void restorePlayerPosition() {
+    if (!g_savedPlayer.saved)
+        return;
+    const EventPlayerPlacement& p = g_playerPlacement;
+    int32_t map = -1;
+    Vector3 position{0.0f};
+    Vector3 rotation{0.0f};
+    const bool hasPlayer = p.getPlayer != nullptr && p.getPlayer(map, position, rotation);
+    if (p.changeMap != nullptr && g_savedPlayer.mapIndex >= 0 && (!hasPlayer || map != g_savedPlayer.mapIndex))
+        p.changeMap(g_savedPlayer.mapIndex);
+    if (p.setPlayer != nullptr)
+        p.setPlayer(g_savedPlayer.position, g_savedPlayer.rotation);
+    g_savedPlayer.saved = false;
+}
+
 // The current field map's area kind, for skyIdFor.
 int32_t (*g_skyAreaKind)() = nullptr;
 
@@ -126,6 +161,11 @@ int32_t skyIdFor(int32_t timeZone, int32_t weather) {
 }
 
 void setSkyAreaKindSource(int32_t (*source)()) { g_skyAreaKind = source; }
+
+void setEventPlayerPlacement(const EventPlayerPlacement& placement) { g_playerPlacement = placement; }
+const EventPlayerPlacement& eventPlayerPlacement() { return g_playerPlacement; }
+const SavedPlayerPosition& savedPlayerPosition() { return g_savedPlayer; }
+void resetSavedPlayerPosition() { g_savedPlayer = SavedPlayerPosition{}; }
 
 void setEventSkyControl(const EventSkyControl& control) { g_skyControl = control; }
 const EventSkyControl& eventSkyControl() { return g_skyControl; }
@@ -494,6 +534,12 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
         return true;
     case 0x77160018:
         unlockGrowth(m_key.eventIndex, word(cmd, 1, 0));
+        return true;
+    case 0x75000087:
+        savePlayerPosition();
+        return true;
+    case 0x75000088:
+        restorePlayerPosition();
         return true;
     default:
         return false;

@@ -363,6 +363,19 @@ void FMCharacterCore::setEnemiesWaiting(bool on) {
             brain->setHold(on);
 }
 
+void FMCharacterCore::stopAllChatter() {
+    const auto stop = [](FMICharacter* character) {
+        if (character != nullptr)
+            if (FMBrainBase* brain = character->getBrain())
+                brain->stopChatter();
+    };
+    stop(m_player);
+    for (FMICharacter* npc : m_npcs)
+        stop(npc);
+    for (FMICharacter* enemy : m_enemies)
+        stop(enemy);
+}
+
 // ---- any character ----
 
 FMICharacter* FMCharacterCore::getCharacter(int32_t charaId) const {

@@ -3,14 +3,22 @@
 #include "field/FMStage.h"
 
 #include <cmath>
+#include <cstdio>
 #include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ambrix/core/Framework.h"
+#include "ambrix/env/EnvironmentTable.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/render/RenderManager.h"
 #include "field/FMDataInformation.h"
 #include "field/fade/FMStageFades.h"
+#include "vxgl/system/Log.h"
 
 namespace {
 
@@ -18,6 +26,8 @@ bool stageQuitRequested() {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
     return framework != nullptr && framework->isQuitRequested();
 }
+
+constexpr size_t kEnvironmentPathBytes = 256;
 
 // Collision groups of the field's two collision meshes.
 constexpr uint64_t kFieldMeshGroups[2] = {2, 4};
@@ -78,6 +88,8 @@ bool FMStage::loadField(const char* tag) {
 
     m_renderManager->scene = scene;
     m_renderManager->environment = m_environment.get();
+    // A map without an environment container keeps the block it has; the sky then blends nothing.
+    loadEnvironmentTable(tag);
     if (stageQuitRequested())
         return false;
     for (std::vector<Vector3>& group : objectGroups)
@@ -88,8 +100,51 @@ bool FMStage::loadField(const char* tag) {
     return true;
 }
 
+bool FMStage::loadEnvironmentTable(const char* mapFolder) {
+    m_environmentTable.reset();
+    if (renderManager != nullptr)
+        renderManager->setEnvironmentTable(nullptr);
+    if (mapFolder == nullptr || mapFolder[0] == '\0')
+        return false;
+    char path[kEnvironmentPathBytes];
+    const int length = std::snprintf(path, sizeof path, "RES:Field/%s/%s_Env.ambrix.gz", mapFolder, mapFolder);
+    if (length < 0 || size_t(length) >= sizeof path)
+        return false;
+    // Most maps of a data set may lack an environment: a missing container is not worth a message.
+    ambrix::AXBufferedFileInputStreamMemory file;
+    if (!file.open(path))
+        return false;
+    std::vector<ambrix::UnpackedSection> sections;
+    const bool unpacked = ambrix::unpackContainer(file.getData(), file.getSize(), true, sections);
+    file.close();
+    const ambrix::UnpackedSection* tableSection = nullptr;
+    for (const ambrix::UnpackedSection& section : sections)
+        if (section.index == 0)
+            tableSection = &section;
+    if (!unpacked || tableSection == nullptr) {
+        debugPrintf("field: %s is refused: no environment table section\n", path);
+        return false;
+    }
+    auto table = std::make_unique<ambrix::EnvironmentTable>();
+    std::string reason;
+    if (!ambrix::readEnvironmentTable(tableSection->data.data(), tableSection->data.size(), *table, &reason)) {
+        debugPrintf("field: %s is refused: %s\n", path, reason.c_str());
+        return false;
+    }
+    m_environmentTable = std::move(table);
+    // As the environment loads, the live record and both ends of a blend are the clear morning.
+    *m_environment = m_environmentTable->presets[0];
+    if (renderManager != nullptr) {
+        renderManager->setEnvironmentTable(m_environmentTable->presets);
+        for (ambrix::EnvironmentParamBlock& end : renderManager->environmentBlend)
+            end = m_environmentTable->presets[0];
+    }
+    return true;
+}
+
 void FMStage::release() {
     m_fades->clear();
+    m_environmentTable.reset();
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();
     if (m_ownedCollisionScene != nullptr && collisionScene == m_ownedCollisionScene.get())

@@ -40,6 +40,7 @@
 #include "field/FMWorldEventBridge.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/sky/FMSkyManager.h"
+#include "field/event/FMEventPlayerPlacement.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMFieldMusic.h"
@@ -142,6 +143,7 @@ FMWorld::FMWorld(Build) : m_full(true) {
     FMGlobal::setFieldCamera(m_fieldCamera.get());
     m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
     m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
+    installEventPlayerPlacement();
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_pathTrackers = std::make_unique<FMPathTrackerSet>();

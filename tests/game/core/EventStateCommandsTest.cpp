@@ -31,6 +31,8 @@ protected:
     }
     void TearDown() override {
         setEventSkyControl(EventSkyControl{});
+        setEventPlayerPlacement(EventPlayerPlacement{});
+        resetSavedPlayerPosition();
         UserDataMoney::reset();
         UserDataDate::reset();
         EventTest::TearDown();
@@ -124,6 +126,88 @@ TEST_F(StateCommandTest, TheSystemSaveWaitEndsAtOnceWithoutASave) {
     Event* event = run({0x7500009du, 0x75000022u, 20, 1});
     EXPECT_NE(event, nullptr);
     EXPECT_EQ(UserDataEvent::getFlagValue(20), 1) << "the wait did not hold the script";
+}
+
+// A field with a player the commands can read and move, and a log of its map changes.
+struct RecordedField {
+    static inline bool fieldMode = true;
+    static inline int32_t map = 3;
+    static inline Vector3 position{100.0f, 0.0f, -250.0f};
+    static inline Vector3 rotation{0.0f, 1.5f, 0.0f};
+    static inline std::vector<int32_t> mapChanges;
+
+    static EventPlayerPlacement install() {
+        fieldMode = true;
+        map = 3;
+        position = Vector3(100.0f, 0.0f, -250.0f);
+        rotation = Vector3(0.0f, 1.5f, 0.0f);
+        mapChanges.clear();
+        EventPlayerPlacement p;
+        p.fieldModeExists = [] { return fieldMode; };
+        p.getPlayer = [](int32_t& m, Vector3& at, Vector3& turn) {
+            m = map;
+            at = position;
+            turn = rotation;
+            return true;
+        };
+        p.changeMap = [](int32_t m) {
+            mapChanges.push_back(m);
+            map = m;
+        };
+        p.setPlayer = [](const Vector3& at, const Vector3& turn) {
+            position = at;
+            rotation = turn;
+        };
+        setEventPlayerPlacement(p);
+        return p;
+    }
+};
+
+TEST_F(StateCommandTest, ThePlayersPlaceIsSavedAndRestoredAcrossAMapChange) {
+    RecordedField::install();
+    run({0x75000087u});
+    events->endEvent();
+    ASSERT_TRUE(savedPlayerPosition().saved);
+    EXPECT_EQ(savedPlayerPosition().mapIndex, 3);
+
+    // The event moves the party elsewhere; the restore changes the map first, then places.
+    RecordedField::map = 7;
+    RecordedField::position = Vector3(0.0f, 0.0f, 0.0f);
+    RecordedField::rotation = Vector3(0.0f, 0.0f, 0.0f);
+    run({0x75000088u});
+    events->endEvent();
+    EXPECT_EQ(RecordedField::mapChanges, (std::vector<int32_t>{3}));
+    EXPECT_FLOAT_EQ(RecordedField::position.getZ(), -250.0f);
+    EXPECT_FLOAT_EQ(RecordedField::rotation.getY(), 1.5f);
+    EXPECT_FALSE(savedPlayerPosition().saved);
+
+    // The mark is gone: a second restore moves nothing; on the same map no map change is made.
+    RecordedField::position = Vector3(5.0f, 0.0f, 5.0f);
+    run({0x75000088u});
+    events->endEvent();
+    EXPECT_FLOAT_EQ(RecordedField::position.getX(), 5.0f);
+    run({0x75000087u, 0x75000088u});
+    EXPECT_EQ(RecordedField::mapChanges.size(), 1u);
+}
+
+TEST_F(StateCommandTest, WithoutAFieldModeNoPlaceIsSavedAndTheSaveWaitsForTheMapToStand) {
+    RecordedField::install();
+    RecordedField::fieldMode = false;
+    run({0x75000087u});
+    events->endEvent();
+    EXPECT_FALSE(savedPlayerPosition().saved);
+
+    static bool settingUp = true;
+    EventPlayerPlacement placement = RecordedField::install();
+    placement.isFieldSettingUp = [] { return settingUp; };
+    setEventPlayerPlacement(placement);
+    Event* event = run({0x75000087u, 0x75000022u, 21, 1});
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(UserDataEvent::getFlagValue(21), 0) << "the save did not wait for the field's map";
+    settingUp = false;
+    frame();
+    frame();
+    EXPECT_EQ(UserDataEvent::getFlagValue(21), 1);
 }
 
 } // namespace

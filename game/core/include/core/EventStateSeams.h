@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "vxgl/math/Vector.h"
+
 // Sky preset ids: time zone x 5 + weather (0 to 19), -1 none.
 inline constexpr int32_t kSkyWeatherCount = 5;
 // Area kinds 3 to 11 (the dungeon areas) always have preset 0.
@@ -36,6 +38,32 @@ struct EventGrowthUnlocks {
     // How many growth entries are unlocked now.
     int32_t (*unlockedCount)() = nullptr;
 };
+
+// The field's player as the position commands save and restore it.
+struct EventPlayerPlacement {
+    // A field mode exists (the save takes the position only then).
+    bool (*fieldModeExists)() = nullptr;
+    // A field world exists whose map is still being set up (no framework field yet).
+    bool (*isFieldSettingUp)() = nullptr;
+    // The current field map and the player's position and rotation; false without a player.
+    bool (*getPlayer)(int32_t& map, Vector3& position, Vector3& rotation) = nullptr;
+    // Changes the field map at once.
+    void (*changeMap)(int32_t map) = nullptr;
+    void (*setPlayer)(const Vector3& position, const Vector3& rotation) = nullptr;
+};
+
+// The saved player position: one record for the whole program, not per event.
+struct SavedPlayerPosition {
+    bool saved = false;
+    int32_t mapIndex = -1;
+    Vector3 position{0.0f};
+    Vector3 rotation{0.0f};
+};
+
+void setEventPlayerPlacement(const EventPlayerPlacement& placement);
+const EventPlayerPlacement& eventPlayerPlacement();
+const SavedPlayerPosition& savedPlayerPosition();
+void resetSavedPlayerPosition();
 
 void setEventSkyControl(const EventSkyControl& control);
 const EventSkyControl& eventSkyControl();

@@ -40,6 +40,8 @@ public:
     virtual void bind(const Vector3& position, const Vector3& rotation, const Vector3& scale, int32_t unused = 0);
     virtual void release() {}
     virtual void onNotify() {}
+    // Ends the brain's own chatter (the NPC's notice balloon); nothing for brains that do not chat.
+    virtual void stopChatter() {}
     // The player's control step with the frame time and the field camera's yaw (radians).
     virtual bool control(float dt, float cameraYaw);
     // Counts the timer down to 0; true.

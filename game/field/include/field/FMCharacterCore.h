@@ -144,6 +144,8 @@ public:
     void removeAllEnemies();
     void removeAllEnemiesAndStates();
     void setEnemiesWaiting(bool on);
+    // Every brain of the core's characters (player, NPCs, enemies) stops its chatter.
+    void stopAllChatter();
 
     void collectEnemyCandidates(int32_t group);
     void spawnEnemyCandidates(bool force);

@@ -21,6 +21,7 @@ class AXField;
 class FieldPathMap;
 class RenderManager;
 struct EnvironmentParamBlock;
+struct EnvironmentTable;
 }
 namespace vxgl {
 class CScene;
@@ -157,6 +158,15 @@ public:
     // resource of its own.
     ambrix::EnvironmentParamBlock* getEnvironmentBlock() const { return m_environment.get(); }
 
+    // ---- the map's environment table (its twenty preset records), read as the map loads from
+    // "RES:Field/<map>/<map>_Env.ambrix.gz"; the render manager blends between its records ----
+    // Reads the table of the map folder into the stage and hands it to the render manager, whose
+    // live record becomes preset [0][0]. False, with the stage left without a table, when the
+    // container is missing or its table section is refused.
+    bool loadEnvironmentTable(const char* mapFolder);
+    // Null while the map has no table.
+    const ambrix::EnvironmentTable* getEnvironmentTable() const { return m_environmentTable.get(); }
+
     // ---- lights ----
     // The day (time zones morning and day) or night (evening and night) set of the field's placed
     // lights becomes the dynamic point lights; without a light resource there are none.
@@ -231,5 +241,6 @@ private:
     float m_mapAperture = 0.0f;
     ambrix::FieldPathMap* m_navigation = nullptr;
     std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
+    std::unique_ptr<ambrix::EnvironmentTable> m_environmentTable;
     std::unique_ptr<FMStageFades> m_fades;
 };

@@ -28,8 +28,8 @@ FMGimmickBase* makeFacilityGimmick(int32_t index, int32_t state, FMGimmickProper
 FMIGimmickObject* makeCharaObject(FMGimmickBase& gimmick, int32_t variant) {
     return new (std::nothrow) FMGimmickObjectChara(gimmick, variant);
 }
-FMIGimmickObject* makeEffectObject(FMGimmickBase& gimmick, int32_t scale) {
-    return new (std::nothrow) FMGimmickObjectEffect(gimmick, float(scale));
+FMIGimmickObject* makeEffectObject(FMGimmickBase& gimmick, float value) {
+    return new (std::nothrow) FMGimmickObjectEffect(gimmick, value);
 }
 FMIGimmickObject* makeIconObject(FMGimmickBase& gimmick) { return new (std::nothrow) FMGimmickObjectIcon(gimmick); }
 

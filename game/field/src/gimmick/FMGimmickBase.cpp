@@ -183,6 +183,10 @@ void FMGimmickBase::storeState(int32_t mapId) {
 // ---- object ----
 
 void FMGimmickBase::createObject() {
+    createObjectWith([] { return 0.0f; });
+}
+
+void FMGimmickBase::createObjectWith(float (*effectStart)()) {
     deleteObject();
     FMIGimmickObject* object = nullptr;
     if (m_data != nullptr && m_data->model != -1) {
@@ -190,7 +194,7 @@ void FMGimmickBase::createObject() {
             object = g_gimmickObjectMakers.character(*this, isNumberedEventRunningForGimmick() ? 0 : 1);
     } else if (m_data != nullptr && m_data->effect != -1) {
         if (g_gimmickObjectMakers.effect != nullptr)
-            object = g_gimmickObjectMakers.effect(*this, 0);
+            object = g_gimmickObjectMakers.effect(*this, effectStart());
     } else if (m_data != nullptr && m_data->icon != -1) {
         if (g_gimmickObjectMakers.icon != nullptr)
             object = g_gimmickObjectMakers.icon(*this);

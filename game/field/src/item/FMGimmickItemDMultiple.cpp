@@ -4,6 +4,7 @@
 #include "field/FMDataCollect.h"
 #include "field/FMStateCore.h"
 #include "field/item/FMGimmickItemBox.h"
+#include "vxgl/math/Random.h"
 
 FMGimmickItemDMultiple::FMGimmickItemDMultiple(int32_t index, int32_t state, FMGimmickProperty* record)
     : FMGimmickBase(index, state, record) {
@@ -69,4 +70,8 @@ bool FMGimmickItemDMultiple::isRespawnDue(int32_t day) const {
         return false;
     const_cast<FMGimmickItemDMultiple*>(this)->setRespawnDay(-1);
     return true;
+}
+
+void FMGimmickItemDMultiple::createObject() {
+    createObjectWith([] { return randRangeFloat(0.0f, kEffectStartMax); });
 }

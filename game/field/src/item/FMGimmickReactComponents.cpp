@@ -1,4 +1,5 @@
 // The reaction components.
+#include "field/hud/FMTweet.h"
 #include "field/item/FMGimmickReactComponents.h"
 
 #include "core/EventManager.h"
@@ -194,10 +195,12 @@ void FMGimmickReactCmpAfterCollect::start() {
             if (AchievementManager* goals = AchievementManager::getInstance())
                 goals->notifyGathered(obtained.front().itemId);
         UserDataFMap::addCollectCount(1);
-        // Without a follow-up event the party would comment on the first item; the field has no
-        // comments yet.
+        // Without a follow-up event the party may comment on the first item.
         if (isGimmickEvent(event))
             m_stream->requestFollowUpEvent(event);
+        else if (!obtained.empty())
+            if (FMTweet* tweets = FMTweet::getInstance())
+                tweets->tweetItem(FMTweet::currentPartySpeakers(), obtained.front().itemId);
     }
     const int32_t type = gimmick->getTypeId();
     if (type == kReactTypeGather || type == kReactTypeDungeonEntity)

@@ -7,6 +7,7 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/hud/FMTweet.h"
 #include "save/AchievementManager.h"
 
 namespace {
@@ -54,14 +55,15 @@ bool FMStateGimmickExec::render() {
     return true;
 }
 
-void FMStateGimmickExec::requestAccessEvent(int32_t group) {
+bool FMStateGimmickExec::requestAccessEvent(int32_t group) {
     const int32_t key = eventKey();
     const EventStartRecord found = checkEventTrigger(group, std::span<const int32_t>(&key, 1), true);
     if (found.eventIndex == -1)
-        return;
+        return false;
     rememberEvent(found.eventIndex, false);
     if (FMStateCore* states = FMStateCore::getInstance())
         states->requestEvent(found.eventIndex, false, 0, true);
+    return true;
 }
 
 void FMStateGimmickExec::enterBefore() { requestAccessEvent(kGimmickTriggerBefore); }
@@ -83,8 +85,15 @@ int32_t FMStateGimmickExec::updateExecute(float dt) {
     return 0;
 }
 
-// With no after-access event the party may comment on the gimmick; the field has no comments yet.
-void FMStateGimmickExec::enterAfter() { requestAccessEvent(kGimmickTriggerAfter); }
+// With no after-access event the party may comment on the gimmick, by its class kind.
+void FMStateGimmickExec::enterAfter() {
+    if (requestAccessEvent(kGimmickTriggerAfter))
+        return;
+    const FMGimmickBase* gimmick = findGimmick();
+    FMTweet* tweets = FMTweet::getInstance();
+    if (gimmick != nullptr && tweets != nullptr)
+        tweets->tweetGimmick(FMTweet::currentPartySpeakers(), gimmick->getKind());
+}
 
 int32_t FMStateGimmickExec::updateAfter(float) {
     setDone(true);

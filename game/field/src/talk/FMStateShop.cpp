@@ -4,6 +4,7 @@
 #include "data/VoiceRequest.h"
 #include "field/FMCameraHelper.h"
 #include "field/FMGlobal.h"
+#include "field/sound/FMSoundCore.h"
 
 void FMStateShop::initialize() {
     FMStateTalk::initialize();
@@ -22,8 +23,13 @@ int32_t FMStateShop::updateBeforeEvent(float) {
 }
 
 // The shop's menu has no mode in this game: its request would name none, and the shop's message
-// look-up answers -1, so nothing opens.
-void FMStateShop::enterBalloon() { ++m_shopRequests; }
+// look-up answers -1, so nothing opens. The field's ambience goes quiet as the shop opens; the
+// return after a shop switches it on again.
+void FMStateShop::enterBalloon() {
+    ++m_shopRequests;
+    if (FMSoundCore* sound = FMSoundCore::getInstance())
+        sound->setActive(false, false);
+}
 
 int32_t FMStateShop::updateBalloon(float) {
     changeSubMode(TALK_AFTER_EVENT);

@@ -1,6 +1,8 @@
 // The talk state.
 #include "field/talk/FMStateTalk.h"
 
+#include "field/brain/FMBrainNpc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -133,6 +135,11 @@ FMStateTalk::~FMStateTalk() {
     m_runner.reset();
 }
 
+void FMStateTalk::hideFriendGauge() {
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->hideFriendGauge();
+}
+
 FMICharacter* FMStateTalk::getNpc() const { return FMICharacter::findBySerial(m_npcSerial); }
 
 bool FMStateTalk::charactersDeleted() {
@@ -175,8 +182,10 @@ void FMStateTalk::initialize() {
             brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
         player->setMotion(0, -1, 0.9f, true, true);
     }
-    if (FMCharacterCore* characters = talkCharacters())
+    if (FMCharacterCore* characters = talkCharacters()) {
         characters->setEnemiesWaiting(true);
+        characters->stopAllChatter();
+    }
     FMICharacter* npc = getNpc();
     if (npc != nullptr && npc->getModel() != nullptr)
         npc->getModel()->clearLook();
@@ -184,6 +193,8 @@ void FMStateTalk::initialize() {
         cameraHelper->resetFlags();
 
     if (npc != nullptr) {
+        if (auto* brain = dynamic_cast<FMBrainNpc*>(npc->getBrain()))
+            brain->stopChatterForTalk();
         m_savedThinkState = npc->getThinkState();
         m_savedNeedMove = npc->isNeedMove();
         if (m_turn) {
@@ -455,6 +466,10 @@ int32_t FMStateTalk::updateCamera(float) {
 // ---- 5: the balloon ----
 
 void FMStateTalk::enterBalloon() {
+    // The gauge answers only for the friend characters.
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        if (m_people != nullptr)
+            advertise->showFriendGauge(m_people->charaId);
     FMFieldPlayLog::noteLinesShown(int32_t(m_messages.size()));
     m_balloon->setMessages(m_messages);
     m_balloon->showMessage(0, true);
@@ -495,6 +510,7 @@ void FMStateTalk::enterAfterEvent() {
     }
     if (FMStateCore* states = FMStateCore::getInstance())
         states->requestEvent(found.eventIndex, false, 0, playerVisible);
+    hideFriendGauge();
     if (FMICharacter* player = FMGlobal::getPlayer())
         player->queueMotions({});
     m_eventStarted = true;
@@ -588,14 +604,20 @@ int32_t FMStateTalk::updateCloseForMission(float dt) {
     m_npcOnScreen = isNpcOnScreen();
     if (m_npcOnScreen)
         m_balloon->update(dt);
+    // The advance step is where a closing balloon becomes idle once its frame has faded.
+    m_balloon->checkAdvance();
     if (m_balloon->getState() != Balloon::STATE_CLOSING)
         changeSubMode(TALK_MISSION);
     return 0;
 }
 
-// The dungeon of a mission is entered by the dungeon states, which the field does not have yet:
-// the talk ends as if the dungeon had been left again.
-void FMStateTalk::enterMission() {}
+// The mission's dungeon is entered through the field's dungeon-entry state, which stands in front
+// of the talk until the party is back.
+void FMStateTalk::enterMission() {
+    if (FMStateCore* states = FMStateCore::getInstance())
+        if (m_output != nullptr)
+            states->requestEnterDungeonForMission(m_output->issueMission);
+}
 
 int32_t FMStateTalk::updateMission(float) {
     if (isFront())
@@ -622,6 +644,7 @@ void FMStateTalk::enterEnd() {
     FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper();
     if ((events == nullptr || !events->isEventRunning()) && cameraHelper != nullptr && m_talkCameraKind != -1)
         cameraHelper->endShot();
+    hideFriendGauge();
     FMICharacter* npc = getNpc();
     if (npc == nullptr || !npc->isAttached() || m_output == nullptr) {
         setDone(true);

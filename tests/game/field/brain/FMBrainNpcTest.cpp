@@ -75,6 +75,33 @@ TEST_F(FMBrainNpcTest, ABalloonPageStaysThreeSecondsAndANpcWithoutLoopTalksOnce)
     EXPECT_FALSE(brain->isTalking()) << "losing the player stops the talk";
 }
 
+TEST_F(FMBrainNpcTest, ATalkStopsEveryChatterOfTheCoreAndTheTalkedToNpcStartsItsPageAfresh) {
+    const int32_t fieldId = FMCharacterCore::fieldIdOf(&npc);
+    player.setPosition(Vector3(0.0f, 0.0f, 300.0f));
+    characters.addNpc(&npc);
+    for (const bool wholeCore : {true, false}) {
+        characters.closeAllNpcBalloons();
+        characters.removeBalloonCharacter(&npc);
+        FMBrainNpc& b = bindBrain();
+        npc.setBrain(&b);
+        b.update(0.1f);
+        b.update(0.1f);
+        ASSERT_TRUE(b.isTalking());
+        ASSERT_NE(characters.getBalloon(fieldId), nullptr);
+        ASSERT_GT(b.getBalloonTime(), 0.0f);
+        if (wholeCore)
+            characters.stopAllChatter();
+        else
+            b.stopChatterForTalk();
+        EXPECT_FALSE(b.isTalking()) << wholeCore;
+        EXPECT_EQ(characters.getBalloon(fieldId), nullptr) << "the notice balloon goes";
+        if (!wholeCore)
+            EXPECT_EQ(b.getBalloonTime(), 0.0f);
+        npc.setBrain(nullptr);
+    }
+    characters.remove(&npc);
+}
+
 TEST_F(FMBrainNpcTest, WhoIsNoticedDependsOnTheMessageTheRangeAndTheDirection) {
     struct Case {
         const char* name;

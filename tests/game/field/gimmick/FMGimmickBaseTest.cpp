@@ -1,12 +1,15 @@
 // The common gimmick: sizes and the access range, the camera-distance states, the saved state, the
 // activity rules and the access modes of the type table.
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "GimmickTestSupport.h"
 #include "ambrix/Model/AXModelBase.h"
 #include "field/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickObjectDummy.h"
+#include "field/item/FMGimmickItemDMultiple.h"
+#include "platform/Crt.h"
 
 namespace {
 
@@ -33,6 +36,13 @@ public:
 };
 
 FMIGimmickObject* makeCountingObject(FMGimmickBase&) { return new CountingObject(); }
+
+// The start values effect objects were made with.
+std::vector<float> g_effectStarts;
+FMIGimmickObject* makeRecordingEffect(FMGimmickBase&, float value) {
+    g_effectStarts.push_back(value);
+    return new CountingObject();
+}
 
 class FMGimmickBaseTest : public GimmickTest {
 protected:
@@ -267,6 +277,37 @@ TEST_F(FMGimmickBaseTest, TypeTableAnswersAndTheirDefaults) {
     EXPECT_EQ(unknown->getKind(), -1);
     EXPECT_EQ(unknown->getInfoKind(false), 1);
     EXPECT_EQ(FMDataGimmick::getStaticType(29)->behaviorKind[0], FM_GIMMICK_BEHAVIOR_SELECT_ITEM);
+}
+
+TEST_F(FMGimmickBaseTest, GatherPointEffectsStartAtRandomValuesOthersAtZero) {
+    FMGimmickBase::setObjectMakers({nullptr, &makeRecordingEffect, nullptr});
+    g_effectStarts.clear();
+    uint32_t seed = 7;
+    platform::ThreadRandScope draws(seed);
+    FMGimmickProperty plain = record(kBaseMixType, Vector3(0.0f));
+    plain.effect = 3;
+    makeGimmick(plain)->createObject();
+    ASSERT_EQ(g_effectStarts, (std::vector<float>{0.0f}));
+
+    FMGimmickProperty gather = record(FMGimmickItemDMultiple::kTypeGather, Vector3(0.0f));
+    gather.effect = 3;
+    std::set<float> starts;
+    for (int i = 0; i < 8; ++i) {
+        FMGimmickItemDMultiple point(i, 0, new FMGimmickProperty(gather));
+        point.createObject();
+        ASSERT_EQ(g_effectStarts.size(), size_t(i) + 2);
+        const float start = g_effectStarts.back();
+        EXPECT_GE(start, 0.0f);
+        EXPECT_LE(start, FMGimmickItemDMultiple::kEffectStartMax + 0.001f);
+        starts.insert(start);
+    }
+    EXPECT_GT(starts.size(), 4u) << "the points do not start in step";
+
+    // Without an effect in the record nothing is drawn for it.
+    gather.effect = -1;
+    FMGimmickItemDMultiple quiet(9, 0, new FMGimmickProperty(gather));
+    quiet.createObject();
+    EXPECT_EQ(g_effectStarts.size(), 9u);
 }
 
 } // namespace

@@ -34,6 +34,8 @@
 #include "field/event/FMPictureEventExec.h"
 #include "field/talk/FMStateMessage.h"
 #include "field/talk/FMStateShop.h"
+#include "field/dungeon/FMStateEnterDungeon.h"
+#include "field/sound/FMSoundCore.h"
 #include "field/talk/FMStateTalk.h"
 #include "platform/Input.h"
 #include "ui/CommonDialogWindow.h"
@@ -457,6 +459,60 @@ TEST_F(FieldTalkTest, AShopNpcRunsTheShopStateWhichOpensNothingAndEnds) {
 
     m_npc->clearNpcEntry();
     EXPECT_FALSE(states().requestTalk(npc)) << "no entry: nothing to say";
+}
+
+TEST_F(FieldTalkTest, AnNpcIssuingAMissionSendsThePartyIntoItsDungeonAfterTheLastLine) {
+    constexpr int32_t kMission = 12;
+    FMStateEnterDungeon::setMissionDungeonLookup([](int32_t mission, int32_t& dungeonSet) {
+        if (mission != kMission)
+            return false;
+        dungeonSet = 1;
+        return true;
+    });
+    for (const int32_t mission : {kMission, 13}) {
+        FMICharacter* npc = placeNpc(0.0f);
+        FMDataNpcOutput entry = *npc->getNpcEntry();
+        entry.issueMission = mission;
+        npc->setNpcEntry(entry);
+        ASSERT_TRUE(states().requestTalk(npc));
+        ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+        frames(1);
+        talk()->getBalloon()->startClose();
+        ASSERT_TRUE(until(FMStateTalk::TALK_CLOSE_FOR_MISSION)) << mission;
+        for (int i = 0; i < 30 && talk() != nullptr; ++i)
+            frames(1);
+        if (mission == kMission) {
+            EXPECT_NE(dynamic_cast<FMStateEnterDungeon*>(states().getFrontState()), nullptr)
+                << "the dungeon entry stands in front of the talk";
+            states().removeFront();
+        }
+        // Without a dungeon for the mission (or once the party is back) the talk ends.
+        for (int i = 0; i < 30 && states().getCurrentStateId() != FM_STATE_NORMAL; ++i)
+            frames(1);
+        EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL) << mission;
+        if (m_npc != nullptr && m_npc->getEventExec() != nullptr)
+            m_npc->getEventExec()->resetQueue();
+        FMGlobal::getCharacterCore()->remove(m_npc.get());
+    }
+    FMStateEnterDungeon::setMissionDungeonLookup(nullptr);
+}
+
+TEST_F(FieldTalkTest, AShopSilencesTheFieldAmbience) {
+    FMSoundCore* sound = FMSoundCore::getInstance();
+    ASSERT_NE(sound, nullptr);
+    sound->setActive(true, true);
+    ASSERT_TRUE(sound->isActive());
+    ASSERT_TRUE(states().requestTalk(placeNpc(0.0f, 5)));
+    auto* shop = dynamic_cast<FMStateShop*>(states().getFrontState());
+    ASSERT_NE(shop, nullptr);
+    for (int i = 0; i < 12 && shop->getShopRequests() == 0; ++i)
+        frames(1);
+    ASSERT_EQ(shop->getShopRequests(), 1);
+    EXPECT_FALSE(sound->isActive()) << "quiet while the shop is open";
+    // Free movement has the frame again afterwards and switches the ambience back on.
+    frames(12);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    EXPECT_TRUE(sound->isActive());
 }
 
 TEST_F(FieldTalkTest, ATalkWhoseCharactersAnEventDeletedDropsItself) {

@@ -55,7 +55,14 @@ public:
     TrackingBase* getPathTracker() const override { return m_tracker; }
 
     // Ends the talk: the balloon goes and the head turns back.
-    void stopChatter();
+    void stopChatter() override;
+    // Before a talk: the chatter stops, and the balloon timer starts again from 0 afterwards.
+    void stopChatterForTalk() {
+        stopChatter();
+        m_talking = false;
+        m_balloonTime = 0.0f;
+    }
+    float getBalloonTime() const { return m_balloonTime; }
     bool isTalking() const { return m_talking; }
     bool isRouteActive() const { return m_routeActive; }
     const Vector3& getObjective() const { return m_objective; }

@@ -21,7 +21,8 @@ struct FMGimmickTypeRecord;
 struct FMGimmickObjectMakers {
     // flag: 0 while a numbered event runs, 1 otherwise.
     FMIGimmickObject* (*character)(FMGimmickBase& gimmick, int32_t flag) = nullptr;
-    FMIGimmickObject* (*effect)(FMGimmickBase& gimmick, int32_t value) = nullptr;
+    // value: the effect object's start value (0 for most gimmicks).
+    FMIGimmickObject* (*effect)(FMGimmickBase& gimmick, float value) = nullptr;
     FMIGimmickObject* (*icon)(FMGimmickBase& gimmick) = nullptr;
 };
 
@@ -148,6 +149,9 @@ public:
     const std::vector<FMIGimmickBehaviorComponent*>& getBehaviors() const { return m_behaviors; }
 
 protected:
+    // Deletes the current object and builds the one the record asks for; an effect object gets
+    // the start value effectStart answers, asked only when an effect object is made.
+    void createObjectWith(float (*effectStart)());
     // Whether the access mode lets the player in now: a button gimmick waits for the screen's fade
     // and a player who can act on the ground; automatic ones always allow it.
     bool accessModeAllows() const;

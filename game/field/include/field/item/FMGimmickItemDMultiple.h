@@ -26,7 +26,13 @@ public:
     int32_t getMaxItemCount() const override { return m_maxItemCount; }
     int32_t getSpareCount() const override { return m_spareCount; }
 
+    // As the base's, but an effect object starts at a random value in [0, 5], so that the map's
+    // gather points do not sparkle in step.
+    void createObject() override;
+
     bool isRefreshPending() const { return m_refreshPending; }
+
+    static constexpr float kEffectStartMax = 5.0f;
 
 private:
     // Rolls the contents into the item list; false when the table or group gives nothing.

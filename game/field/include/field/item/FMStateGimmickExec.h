@@ -31,7 +31,8 @@ private:
     // The gimmick's enumeration tag, -1 without the gimmick.
     int32_t eventKey() const;
     // Asks the event check of a trigger group for the key; a found event is queued in front.
-    void requestAccessEvent(int32_t group);
+    // False when the event check has no event for the group.
+    bool requestAccessEvent(int32_t group);
     void enterBefore();
     int32_t updateBefore(float dt);
     void enterExecute();

@@ -66,6 +66,7 @@ public:
 
     int32_t getSubMode() const { return m_runner != nullptr ? m_runner->currentMode() : -1; }
     FMICharacter* getNpc() const;
+    static void hideFriendGauge();
     Balloon* getBalloon() const { return m_balloon.get(); }
     CommonDialogWindow* getChoiceDialog() const { return m_choiceDialog.get(); }
     const FMDataNpcMessage* getCurrentMessage() const { return m_currentMessage; }

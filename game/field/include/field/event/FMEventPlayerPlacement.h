@@ -1,0 +1,7 @@
+// The field's side of the event commands that save and restore the player's place: whether a field
+// mode runs, whether the world's map is still being set up, and the player's map, position and
+// rotation, read and set through the world and its character core.
+#pragma once
+
+// Installs the entries into the event core; the field world does it as it is built.
+void installEventPlayerPlacement();

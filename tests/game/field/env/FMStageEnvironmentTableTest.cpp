@@ -1,0 +1,92 @@
+// The stage reads its map's environment table from the map's environment container and hands it
+// to the render manager, which then blends the live record between the table's records.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ContainerWriter.h"
+#include "EnvironmentTableWriter.h"
+#include "GzBlockWriter.h"
+#include "PackArchiveTestSupport.h"
+#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/render/RenderManager.h"
+#include "field/FMStage.h"
+
+namespace {
+
+class FMStageEnvironmentTableTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        FileSystemTest::SetUp();
+        stage.renderManager = &render;
+        render.environment = stage.getEnvironmentBlock();
+        // Record [w][t] carries w * 10 + t in its fog start and its key light's elevation.
+        table = std::make_unique<ambrix::EnvironmentTable>();
+        for (int32_t w = 0; w < 5; ++w)
+            for (int32_t t = 0; t < 4; ++t) {
+                table->presets[w * 4 + t].fog.start = float(w * 10 + t);
+                table->presets[w * 4 + t].parallelLights[0].elevation = float(w * 10 + t);
+            }
+    }
+    void TearDown() override {
+        stage.renderManager = nullptr;
+        FileSystemTest::TearDown();
+    }
+    void writeContainer(const std::string& folder, const std::vector<uint8_t>& section) {
+        std::vector<nerithcontainer::Section> sections(1);
+        sections[0].name = "environment";
+        sections[0].data = section;
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(nerithcontainer::buildContainer(sections, 1, image));
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(gzblock::writeBlockStream(packed, image.data(), image.size(), 16384, 0));
+        writeFile("Data/x64/" + nerithenv::environmentContainerPath(folder), packed);
+    }
+
+    FMStage stage;
+    ambrix::RenderManager render;
+    std::unique_ptr<ambrix::EnvironmentTable> table;
+};
+
+TEST_F(FMStageEnvironmentTableTest, TheMapsTableStartsAtTheClearMorningAndTheSkyBlendsToAnotherRecord) {
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
+    writeFile("Data/x64/" + nerithenv::environmentContainerPath("f30"), container);
+    stage.getEnvironmentBlock()->fog.start = -1.0f;
+
+    ASSERT_TRUE(stage.loadEnvironmentTable("f30"));
+    ASSERT_NE(stage.getEnvironmentTable(), nullptr);
+    EXPECT_EQ(render.getEnvironmentTable(), stage.getEnvironmentTable()->presets);
+    EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, 0.0f);
+
+    // What the sky does for heavy rain in the evening: halfway, then all the way.
+    ASSERT_TRUE(render.setEnvironmentTarget(3, 2));
+    render.blendEnvironment(0.5f);
+    EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, 16.0f);
+    render.blendEnvironment(1.0f);
+    EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].elevation, 32.0f);
+}
+
+TEST_F(FMStageEnvironmentTableTest, AMissingOrShortTableLeavesTheMapWithoutOneAndTheLiveRecordAsItWas) {
+    // A first map with a table, then maps whose tables cannot be used: none stays behind.
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
+    writeFile("Data/x64/" + nerithenv::environmentContainerPath("f30"), container);
+    ASSERT_TRUE(stage.loadEnvironmentTable("f30"));
+    stage.getEnvironmentBlock()->fog.start = -1.0f;
+
+    std::vector<uint8_t> shortSection = nerithenv::writeEnvironmentTable(*table);
+    shortSection.resize(shortSection.size() - 4);
+    writeContainer("f31", shortSection);
+    for (const char* folder : {"f31", "f32", ""}) {
+        EXPECT_FALSE(stage.loadEnvironmentTable(folder)) << folder;
+        EXPECT_EQ(stage.getEnvironmentTable(), nullptr) << folder;
+        EXPECT_EQ(render.getEnvironmentTable(), nullptr) << folder;
+        EXPECT_FALSE(render.setEnvironmentTarget(0, 0)) << folder;
+        EXPECT_FLOAT_EQ(render.getEnvironment()->fog.start, -1.0f) << folder;
+    }
+}
+
+} // namespace
