@@ -14,6 +14,8 @@ struct AXLayoutPaneDescription {
     std::string name;
     uint8_t kind = 0;  // 0 null, 1 picture, 2 text box, 3 window
     bool hidden = false;
+    // The pane this one hangs under (an earlier pane of the list); empty: the layout's root.
+    std::string parent;
 };
 
 struct AXLayoutAnimationDescription {
