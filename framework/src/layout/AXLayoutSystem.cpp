@@ -344,16 +344,17 @@ vxgl::scl::CLayout* AXLayoutSystem::buildLayout(const AXLayoutDescription& descr
     CPaneBase* root = nullptr;
     for (const AXLayoutPaneDescription& paneDescription : description.panes) {
         // Room for every pane that names this one as its parent (the root: for all the others).
-        uint32_t children = 0;
-        for (const AXLayoutPaneDescription& other : description.panes)
-            children += (root == nullptr ? &other != &paneDescription : other.parent == paneDescription.name) ? 1 : 0;
+        uint32_t children = root == nullptr ? paneCount - 1 : 0;
+        for (const auto& [child, parentName] : description.parents)
+            children += root != nullptr && parentName == paneDescription.name ? 1 : 0;
         CPaneBase* pane = layout->createPane(paneDescription.name.c_str(), paneDescription.kind, 0, 0, children);
         if (pane == nullptr) {
             layout->release();
             return nullptr;
         }
         pane->setVisible(!paneDescription.hidden);
-        CPaneBase* parent = paneDescription.parent.empty() ? root : layout->findPane(paneDescription.parent.c_str());
+        const std::string* parentName = description.findParent(paneDescription.name);
+        CPaneBase* parent = parentName != nullptr ? layout->findPane(parentName->c_str()) : root;
         if (root == nullptr)
             root = pane;
         else

@@ -302,20 +302,6 @@ void SchoolMapPlaceWindow::addSummaryMarker(ambrix::AXLayout* markerLayout, int3
     m_eventFlag |= event ? 1 : 0;
 }
 
-void SchoolMapPlaceWindow::showMarkers() {
-    if (m_markersShown != 0)
-        return;
-    for (SchoolMapIcon* marker : m_markers)
-        if (marker != nullptr)
-            marker->show();
-    m_markersShown = 1;
-}
+void SchoolMapPlaceWindow::showMarkers() { setSchoolMapMarkersShown(m_markers, m_markersShown, true); }
 
-void SchoolMapPlaceWindow::hideMarkers() {
-    if (m_markersShown == 0)
-        return;
-    for (SchoolMapIcon* marker : m_markers)
-        if (marker != nullptr)
-            marker->hide();
-    m_markersShown = 0;
-}
+void SchoolMapPlaceWindow::hideMarkers() { setSchoolMapMarkersShown(m_markers, m_markersShown, false); }

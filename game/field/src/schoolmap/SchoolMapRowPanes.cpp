@@ -5,6 +5,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "data/PadConStrID.h"
 #include "field/hud/FMHudElementBase.h"
+#include "field/schoolmap/SchoolMapIcon.h"
 
 namespace {
 
@@ -54,4 +55,18 @@ void SchoolMapRowPanes::highlight(int32_t previous, int32_t row) {
 void SchoolMapRowPanes::showSelectedOnly(int32_t row) {
     for (size_t i = 0; i < selectedMarks.size(); ++i)
         fmhud::setVisible(selectedMarks[i], int32_t(i) == row);
+}
+
+void setSchoolMapMarkersShown(const std::vector<SchoolMapIcon*>& markers, uint8_t& shown, bool show) {
+    if ((shown != 0) == show)
+        return;
+    for (SchoolMapIcon* marker : markers) {
+        if (marker == nullptr)
+            continue;
+        if (show)
+            marker->show();
+        else
+            marker->hide();
+    }
+    shown = show ? 1 : 0;
 }

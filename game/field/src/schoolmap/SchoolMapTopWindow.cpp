@@ -124,18 +124,6 @@ void SchoolMapTopWindow::addSummaryMarker(ambrix::AXLayout* markerLayout, int32_
     m_markers.push_back(marker);
 }
 
-void SchoolMapTopWindow::showMarkers() {
-    if (m_markersShown != 0)
-        return;
-    for (SchoolMapIcon* marker : m_markers)
-        marker->show();
-    m_markersShown = 1;
-}
+void SchoolMapTopWindow::showMarkers() { setSchoolMapMarkersShown(m_markers, m_markersShown, true); }
 
-void SchoolMapTopWindow::hideMarkers() {
-    if (m_markersShown == 0)
-        return;
-    for (SchoolMapIcon* marker : m_markers)
-        marker->hide();
-    m_markersShown = 0;
-}
+void SchoolMapTopWindow::hideMarkers() { setSchoolMapMarkersShown(m_markers, m_markersShown, false); }

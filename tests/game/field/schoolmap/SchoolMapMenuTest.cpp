@@ -63,8 +63,11 @@ std::vector<std::string> numbered(const char* pattern, int32_t first, int32_t co
 }
 
 void addPanes(ambrix::AXLayoutDescription& layout, const std::vector<std::string>& names, const char* parent = "") {
-    for (const std::string& name : names)
-        layout.panes.push_back({name, uint8_t(name.rfind("Txt_", 0) == 0 ? 2 : 0), false, parent});
+    for (const std::string& name : names) {
+        layout.panes.push_back({name, uint8_t(name.rfind("Txt_", 0) == 0 ? 2 : 0), false});
+        if (*parent != '\0')
+            layout.parents.emplace_back(name, parent);
+    }
 }
 
 void addTags(ambrix::AXLayoutDescription& layout, const std::vector<std::string>& names, const char* pane,

@@ -8,6 +8,7 @@
 #include <vector>
 
 class PadConStrID;
+class SchoolMapIcon;
 
 namespace ambrix {
 class AXLayout;
@@ -24,6 +25,10 @@ inline constexpr int32_t kSchoolMapTextBack = 4194368;
 
 // A one-column grid with one row per place, every cell enabled and decidable, the cursor on row.
 std::unique_ptr<PadConStrID> makeSchoolMapCursor(int32_t rows, int32_t row);
+
+// Shows (or hides) every marker of a list, in order, when the list is not shown (shown) yet;
+// shown follows. Null entries are skipped.
+void setSchoolMapMarkersShown(const std::vector<SchoolMapIcon*>& markers, uint8_t& shown, bool show);
 
 struct SchoolMapRowPanes {
     std::vector<vxgl::scl::CPaneBase*> switches;
