@@ -182,6 +182,22 @@ vxgl::scl::CAnimatorBase* AXLayout::createAnimator(const char* name) {
     return animator;
 }
 
+vxgl::scl::CAnimatorBase* AXLayout::createGroupAnimator(const char* tagName, const char* groupName,
+                                                        const char* recordName) {
+    if (m_pLayout == nullptr || tagName == nullptr || groupName == nullptr || recordName == nullptr)
+        return nullptr;
+    vxgl::scl::CAnimatorBase* animator = m_pLayout->createAnimatorForGroup(tagName, groupName);
+    if (animator != nullptr)
+        m_animators.push_back(AnimatorRecord{animator, calcNameHash(recordName)});
+    return animator;
+}
+
+vxgl::scl::CPaneGroup* AXLayout::createPaneGroup(const char* name, uint32_t capacity) {
+    if (m_pLayout == nullptr || name == nullptr || *name == '\0')
+        return nullptr;
+    return m_pLayout->createPaneGroup(name, capacity);
+}
+
 vxgl::scl::CAnimatorBase* AXLayout::findAnimator(const char* name) const {
     const uint32_t hash = calcNameHash(name);
     for (const AnimatorRecord& record : m_animators)

@@ -343,17 +343,22 @@ vxgl::scl::CLayout* AXLayoutSystem::buildLayout(const AXLayoutDescription& descr
     }
     CPaneBase* root = nullptr;
     for (const AXLayoutPaneDescription& paneDescription : description.panes) {
-        const uint32_t children = root == nullptr ? paneCount - 1 : 0;
+        // Room for every pane that names this one as its parent (the root: for all the others).
+        uint32_t children = root == nullptr ? paneCount - 1 : 0;
+        for (const auto& [child, parentName] : description.parents)
+            children += root != nullptr && parentName == paneDescription.name ? 1 : 0;
         CPaneBase* pane = layout->createPane(paneDescription.name.c_str(), paneDescription.kind, 0, 0, children);
         if (pane == nullptr) {
             layout->release();
             return nullptr;
         }
         pane->setVisible(!paneDescription.hidden);
+        const std::string* parentName = description.findParent(paneDescription.name);
+        CPaneBase* parent = parentName != nullptr ? layout->findPane(parentName->c_str()) : root;
         if (root == nullptr)
             root = pane;
         else
-            CPaneBase::attachTo(root, pane, false);
+            CPaneBase::attachTo(parent != nullptr ? parent : root, pane, false);
     }
     for (const AXLayoutAnimationDescription& tag : description.animationTags) {
         vxgl::scl::CAnimationSectionInfo* section =

@@ -43,6 +43,7 @@ void EventInformationMode::rebuildLabel(int32_t eventIndex, int32_t conditionNo)
         return;
     label->setName("parent");
     label->attachTo(m_scene.getRoot(), true);
+    label->setColour(0xFFF080FFu);  // red 255, green 240, blue 128, opaque
     label->setPosition(Vector3(20.0f, 50.0f, 0.0f));
     label->setString(m_text.c_str());
     m_pLabel = label;

@@ -5,7 +5,7 @@
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
 #include "core/IpuManager.h"
-#include "core/SchoolMapMenuController.h"
+#include "core/SchoolMapMenu.h"
 
 namespace {
 GameModeSchoolMap::FieldMapChanger g_fieldMapChanger = nullptr;
@@ -22,7 +22,7 @@ GameModeSchoolMap::GameModeSchoolMap(GameModeManager* manager)
         m_pIpuManager->setOwnerValue(kPictureOwner);
         m_pIpuManager->show(IPU_CAPTURE, false);
     }
-    m_pController = SchoolMapMenuController::create();
+    m_pController = SchoolMapMenu::create();
     if (m_pController != nullptr)
         m_pController->start();
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DataTableHolder.h"
+#include "data/TextTable.h"
 #include "TableIndex.h"
 #include "TableRows.h"
 #include "TableTagLookups.h"
@@ -10,6 +11,11 @@
 namespace {
 
 DataTableHolder<SchoolMapData> g_schoolMapData;
+SchoolMapData::Services g_schoolMapServices;
+
+bool schoolMapEventHasRun(int32_t event) {
+    return g_schoolMapServices.eventExecCount != nullptr && g_schoolMapServices.eventExecCount(event) > 0;
+}
 
 struct SchoolMapRow {
     int32_t nameId, commentId;
@@ -54,3 +60,62 @@ bool SchoolMapData::load() {
 }
 
 const SchoolMapEntry* SchoolMapData::getEntry(int32_t index) const { return tableRowAt(m_entries, index); }
+
+void SchoolMapData::setServices(const Services& services) { g_schoolMapServices = services; }
+
+void SchoolMapData::setEntries(std::vector<SchoolMapEntry> entries) {
+    m_entries = std::move(entries);
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_entries[i].index = int32_t(i);
+}
+
+std::vector<int32_t> SchoolMapData::getChildren(int32_t parent) const {
+    std::vector<int32_t> children;
+    for (const SchoolMapEntry& entry : m_entries)
+        if (entry.parent == parent)
+            children.push_back(entry.index);
+    return children;
+}
+
+const char* SchoolMapData::getCommentText(int32_t index) const {
+    const SchoolMapEntry* entry = getEntry(index);
+    return entry != nullptr ? TextTable::getText(entry->comment_id) : nullptr;
+}
+
+int32_t SchoolMapData::getLinkedFieldMap(int32_t index, bool* notFound) const {
+    int32_t fieldMap = -1;
+    const bool found = getEntry(index) != nullptr && g_schoolMapServices.linkedFieldMap != nullptr &&
+                       g_schoolMapServices.linkedFieldMap(index, &fieldMap);
+    if (notFound != nullptr)
+        *notFound = !found;
+    return found ? fieldMap : -1;
+}
+
+bool SchoolMapData::isOpen(int32_t index) const {
+    const SchoolMapEntry* entry = getEntry(index);
+    if (entry == nullptr)
+        return false;
+    // An event the place does not name never holds it shut.
+    const bool begun = entry->ev_begin == -1 || schoolMapEventHasRun(entry->ev_begin);
+    const bool ended = entry->ev_end != -1 && schoolMapEventHasRun(entry->ev_end);
+    if (!begun || ended)
+        return false;
+    if (entry->ev_ex != -1 && schoolMapEventHasRun(entry->ev_ex))
+        return false;
+    const int32_t zone = g_schoolMapServices.timeZone != nullptr ? g_schoolMapServices.timeZone() : -1;
+    return zone < 0 || zone >= kSchoolMapTimeZoneCount || entry->time_zone[size_t(zone)] == 0;
+}
+
+bool SchoolMapData::hasEventFlag(int32_t index) const {
+    if (getEntry(index) == nullptr || g_schoolMapServices.placeHasEvent == nullptr)
+        return false;
+    bool notFound = true;
+    const int32_t fieldMap = getLinkedFieldMap(index, &notFound);
+    return g_schoolMapServices.placeHasEvent(index, notFound ? -1 : fieldMap);
+}
+
+bool SchoolMapData::hasPersonFlag(int32_t index) const {
+    bool notFound = true;
+    const int32_t fieldMap = getLinkedFieldMap(index, &notFound);
+    return !notFound && g_schoolMapServices.mapHasPeople != nullptr && g_schoolMapServices.mapHasPeople(fieldMap);
+}

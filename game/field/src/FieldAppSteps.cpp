@@ -6,6 +6,7 @@
 #include "core/AppSteps.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
+#include "core/GameModeSchoolMap.h"
 #include "core/GameObjectHeap.h"
 #include "core/TitleServices.h"
 #include "event/EventCheck.h"
@@ -13,12 +14,18 @@
 #include "field/FMCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataManager.h"
+#include "field/FMDataNpcMgr.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/TownMapManager.h"
+#include "field/schoolmap/SchoolMapMenuController.h"
 #include "freespace/BgmListMgr.h"
 #include "save/SaveSectionServices.h"
+#include "save/UserDataDate.h"
+#include "save/UserDataEvent.h"
+#include "data/SchoolMapData.h"
 #include "save/UserDataGlobal.h"
 
 namespace {
@@ -102,6 +109,69 @@ void setFieldEventCheckServices(bool install) {
     setEventCheckServices(services);
 }
 
+FMDataNpcMgr* npcDataForSchoolMap() {
+    const FMDataManager* manager = FMDataManager::getGlobal();
+    return manager != nullptr ? manager->getNpcData() : nullptr;
+}
+
+bool schoolMapLinkedFieldMap(int32_t index, int32_t* fieldMap) {
+    const int32_t key[3] = {GameModeSchoolMap::kLinkKeyKind, index, 0};
+    MapLinkEntry entry;
+    if (!findLinkTableEntry(entry, key, false, nullptr) || entry.kind != 0)
+        return false;
+    *fieldMap = entry.destination.mapNumber;
+    return true;
+}
+
+bool schoolMapHasPeople(int32_t fieldMap) {
+    const FMDataNpcMgr* npcs = npcDataForSchoolMap();
+    if (npcs == nullptr)
+        return false;
+    std::vector<const FMDataNpcOutput*> entries;
+    npcs->collectEntriesOfMap(entries, fieldMap);
+    return !entries.empty();
+}
+
+// The place's own start check has no event data of its own here: what qualifies is a mission
+// NPC standing on its destination now.
+bool schoolMapHasEvent(int32_t, int32_t fieldMap) {
+    const FMDataNpcMgr* npcs = npcDataForSchoolMap();
+    return fieldMap >= 0 && npcs != nullptr && npcs->hasMissionEntryOnMap(fieldMap);
+}
+
+// The school map screen's travel while the field runs: a map change from the current map.
+bool changeFieldMapFromSchoolMap(const FieldMapDestination& destination) {
+    FMStateCore* states = FMStateCore::getInstance();
+    if (states == nullptr)
+        return false;
+    FMMapEntry entry;
+    entry.mapNo = destination.mapNumber;
+    entry.angle = destination.linkValue;
+    entry.x = destination.position[0];
+    entry.y = destination.position[1];
+    entry.z = destination.position[2];
+    entry.entry = destination.value;
+    const int32_t origin = getCurrentFieldMapId();
+    states->requestChangeFieldMap(&origin, entry, -1, false, true);
+    return true;
+}
+
+void setSchoolMapServices(bool install) {
+    SchoolMapData::Services services;
+    if (install) {
+        services.eventExecCount = &UserDataEvent::getExecCount;
+        services.timeZone = &UserDataDate::getTimeZone;
+        services.linkedFieldMap = &schoolMapLinkedFieldMap;
+        services.mapHasPeople = &schoolMapHasPeople;
+        services.placeHasEvent = &schoolMapHasEvent;
+        SchoolMapMenuController::registerFactory();
+    } else {
+        SchoolMapMenu::setFactory(nullptr);
+    }
+    SchoolMapData::setServices(services);
+    GameModeSchoolMap::setFieldMapChanger(install ? &changeFieldMapFromSchoolMap : nullptr);
+}
+
 } // namespace
 
 void installFieldAppSteps() {
@@ -112,6 +182,7 @@ void installFieldAppSteps() {
     TownMapManager::registerCreator(true);
     FMCore::registerCreator();
     setFieldEventCheckServices(true);
+    setSchoolMapServices(true);
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGameOnField;
     setTitleServices(title);
@@ -125,6 +196,7 @@ void removeFieldAppSteps() {
     TownMapManager::registerCreator(false);
     registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
     setFieldEventCheckServices(false);
+    setSchoolMapServices(false);
     TitleServices title = getTitleServices();
     title.startLoadedGame = nullptr;
     setTitleServices(title);

@@ -87,6 +87,20 @@ void UINode::copyFrom(const UINode& source) {
     m_flags = source.m_flags;
     m_userValue = source.m_userValue;
     m_colour = source.m_colour;
+    m_colourVector = source.m_colourVector;
+    m_rotationZ = source.m_rotationZ;
+}
+
+void UINode::setColourChannel(int32_t i, uint8_t value) {
+    if (i < 0 || i > 3)
+        return;
+    const int shift = (3 - i) * 8;
+    m_colour = (m_colour & ~(0xFFu << shift)) | (uint32_t(value) << shift);
+}
+
+void UINode::setColourVectorComponent(int32_t i, float value) {
+    if (i >= 0 && i <= 3)
+        m_colourVector[i] = value;
 }
 
 void UINode::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {

@@ -65,6 +65,7 @@ TEST_F(EventInformationModeTest, LabelFollowsNewNumberedEventsAndStaysAfterwards
     EXPECT_EQ(overlay->getLabel()->getName(), "parent");
     EXPECT_EQ(overlay->getLabel()->getPosition().getX(), 20.0f);
     EXPECT_EQ(overlay->getLabel()->getPosition().getY(), 50.0f);
+    EXPECT_EQ(overlay->getLabel()->getColour(), 0xFFF080FFu);
 
     const UIText* label = overlay->getLabel();
     run(5, 4);  // the same number: nothing is rebuilt

@@ -2,7 +2,7 @@
 // cancel, and a screen without its menu.
 #include "SmallModeTestSupport.h"
 #include "core/GameModeSchoolMap.h"
-#include "core/SchoolMapMenuController.h"
+#include "core/SchoolMapMenu.h"
 
 using namespace modetest;
 
@@ -17,7 +17,7 @@ Choice g_choice;
 int g_fieldChanges = 0;
 bool g_fieldRunning = false;
 
-struct ChoosingMenu final : SchoolMapMenuController {
+struct ChoosingMenu final : SchoolMapMenu {
     int updates = 0;
     void update(float) override { ++updates; }
     bool isFinished() const override { return updates >= 2; }
@@ -33,8 +33,8 @@ protected:
         g_choice = Choice();
         g_fieldChanges = 0;
         g_fieldRunning = false;
-        SchoolMapMenuController::setFactory(
-            []() -> SchoolMapMenuController* { return createGameObject<ChoosingMenu>(); });
+        SchoolMapMenu::setFactory(
+            []() -> SchoolMapMenu* { return createGameObject<ChoosingMenu>(); });
         // School-map index 4 is blocked; others lead to map 100 + index.
         setMapLinkLookup([](MapLinkEntry& out, const int32_t key[3], bool) {
             if (key[0] != GameModeSchoolMap::kLinkKeyKind || key[1] == 4)
@@ -51,7 +51,7 @@ protected:
         manager->processRequests();
     }
     void TearDown() override {
-        SchoolMapMenuController::setFactory(nullptr);
+        SchoolMapMenu::setFactory(nullptr);
         setMapLinkLookup(nullptr);
         GameModeSchoolMap::setFieldMapChanger(nullptr);
         SmallModeTest::TearDown();
@@ -112,7 +112,7 @@ TEST_F(SchoolMapModeTest, TheCostumeChoiceChangesLayerZeroAndAsksNothingMore) {
 }
 
 TEST_F(SchoolMapModeTest, WithoutItsMenuTheScreenLeavesOnItsFirstUpdate) {
-    SchoolMapMenuController::setFactory([]() -> SchoolMapMenuController* { return nullptr; });
+    SchoolMapMenu::setFactory([]() -> SchoolMapMenu* { return nullptr; });
     const int32_t groups = manager->getGroupCount(0);
     manager->requestPush(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_SCHOOL_MAP));
     manager->processRequests();

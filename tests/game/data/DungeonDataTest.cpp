@@ -1,6 +1,9 @@
 // The dungeon tables and the school map over written files.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "DemoDataTables.h"
 #include "TableTestSupport.h"
 
@@ -125,6 +128,47 @@ TEST_F(SchoolMapDataTest, PlacesLoadOnceWithTheirClosedTimes) {
     ASSERT_TRUE(writeDemoSchoolMap(demoSink()));
     ASSERT_TRUE(map->loadAll());
     EXPECT_EQ(map->getEntries().size(), size_t(kSchoolMapPlaceCount));
+}
+
+// A place is open when its begin event has run (or it names none), its end and exclusion events
+// have not, and it is not closed in the current part of the day (none: -1).
+TEST_F(SchoolMapDataTest, APlaceIsOpenBetweenItsEventsAndOutsideItsClosedTimes) {
+    static std::set<int32_t> s_ran;
+    static int32_t s_zone = -1;
+    SchoolMapData::Services services;
+    services.eventExecCount = [](int32_t event) { return s_ran.count(event) != 0 ? 1 : 0; };
+    services.timeZone = []() { return s_zone; };
+    SchoolMapData::setServices(services);
+    SchoolMapEntry place;
+    place.ev_begin = 10;
+    place.ev_end = 11;
+    place.ev_ex = 12;
+    place.time_zone[3] = 1;
+    SchoolMapEntry plain;
+    SchoolMapData* map = SchoolMapData::getInstance();
+    map->setEntries({place, plain});
+    struct Case {
+        std::set<int32_t> ran;
+        int32_t zone;
+        bool open;
+    } const cases[] = {
+        {{}, -1, false},          {{10}, -1, true},  {{10, 11}, -1, false}, {{10, 12}, -1, false},
+        {{10}, 3, false},         {{10}, 2, true},   {{10}, 6, true},
+    };
+    for (const Case& c : cases) {
+        s_ran = c.ran;
+        s_zone = c.zone;
+        EXPECT_EQ(map->isOpen(0), c.open) << c.ran.size() << " events run, zone " << c.zone;
+    }
+    s_ran = {};
+    s_zone = 3;
+    EXPECT_TRUE(map->isOpen(1)) << "a place without events or closed times";
+    EXPECT_FALSE(map->isOpen(2)) << "outside the list";
+    EXPECT_EQ(map->getChildren(-1), (std::vector<int32_t>{0, 1}));
+    bool notFound = false;
+    EXPECT_EQ(map->getLinkedFieldMap(0, &notFound), -1);
+    EXPECT_TRUE(notFound) << "no link lookup installed";
+    SchoolMapData::setServices({});
 }
 
 } // namespace

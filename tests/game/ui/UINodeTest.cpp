@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/UIDataBase.h"
+#include "ui/UIImage.h"
 #include "ui/UINode.h"
 #include "ui/UIText.h"
 
@@ -93,6 +94,35 @@ TEST_F(UINodeTest, DeletingASubtreeKeepsTheSiblingsLinked) {
     EXPECT_EQ(scene.getNodeCount(), before - 2);
     EXPECT_EQ(a->getFirstChild(), c);
     EXPECT_EQ(UINode::findNode(root, "t", -1), nullptr);
+}
+
+TEST_F(UINodeTest, ColourChannelsTurnAndImagePlacementAreSetOneByOneAndCloned) {
+    a->setColour(0x11223344u);
+    a->setColourChannel(3, 0x80);
+    a->setColourChannel(0, 0xFF);
+    a->setColourChannel(4, 0x00);
+    a->setColourChannel(-1, 0x00);
+    EXPECT_EQ(a->getColour(), 0xFF223380u);
+    a->setColourVectorComponent(2, 0.5f);
+    a->setColourVectorComponent(7, 0.0f);
+    EXPECT_FLOAT_EQ(a->getColourVector()[2], 0.5f);
+    EXPECT_FLOAT_EQ(a->getColourVector()[3], 1.0f);
+    a->setRotationZ(1.25f);
+    auto* image = static_cast<UIImage*>(add(a, UI_NODE_KIND_IMAGE, "img"));
+    image->setSize(40.0f, 10.0f);
+    image->centreImage();
+    image->setSourceRect(Vector4(1.0f, 2.0f, 3.0f, 4.0f));
+    image->setAddressModes(UIImage::kAddressClamp, 2);
+    UINode* copy = scene.cloneTree(a, d);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getColour(), 0xFF223380u);
+    EXPECT_FLOAT_EQ(copy->getRotationZ(), 1.25f);
+    UIImage* copiedImage = UIImage::find(copy, "img");
+    ASSERT_NE(copiedImage, nullptr);
+    EXPECT_FLOAT_EQ(copiedImage->getImageOffset().x(), -20.0f);
+    EXPECT_FLOAT_EQ(copiedImage->getImageOffset().y(), -5.0f);
+    EXPECT_FLOAT_EQ(copiedImage->getSourceRect()[3], 4.0f);
+    EXPECT_EQ(copiedImage->getAddressV(), 2);
 }
 
 } // namespace

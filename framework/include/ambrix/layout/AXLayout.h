@@ -101,6 +101,12 @@ public:
     vxgl::scl::CAnimatorBase* createAnimator(const char* name);
     // The first recorded animator whose name hashes like this one; null when none.
     vxgl::scl::CAnimatorBase* findAnimator(const char* name) const;
+    // A new animator of the animation tag driving only the named pane group, recorded under
+    // recordName (so that clones can keep animators of their own); null (and nothing recorded)
+    // when the tag or the group is missing.
+    vxgl::scl::CAnimatorBase* createGroupAnimator(const char* tagName, const char* groupName, const char* recordName);
+    // A new, empty pane group with room for capacity panes; null when the layout cannot take it.
+    vxgl::scl::CPaneGroup* createPaneGroup(const char* name, uint32_t capacity);
     vxgl::scl::CAnimatorBase* getAnimator(const char* name) const { return findAnimator(name); }
 
 private:

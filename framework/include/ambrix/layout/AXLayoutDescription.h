@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ambrix {
@@ -27,6 +28,15 @@ struct AXLayoutAnimationDescription {
 struct AXLayoutDescription {
     std::vector<AXLayoutPaneDescription> panes;
     std::vector<AXLayoutAnimationDescription> animationTags;
+    // Pane name -> the earlier pane it hangs under; panes not named here hang under the root.
+    std::vector<std::pair<std::string, std::string>> parents;
+
+    const std::string* findParent(const std::string& pane) const {
+        for (const auto& [child, parent] : parents)
+            if (child == pane)
+                return &parent;
+        return nullptr;
+    }
 };
 
 } // namespace ambrix

@@ -13,7 +13,7 @@ class AXLayoutSystem;
 }
 
 class IpuManager;
-class SchoolMapMenuController;
+class SchoolMapMenu;
 
 class GameModeSchoolMap final : public GameModeBase {
 public:
@@ -35,7 +35,7 @@ public:
 
     bool isDone() const { return m_done != 0; }
     const MapLinkEntry& getDestination() const { return m_destination; }
-    SchoolMapMenuController* getController() const { return m_pController; }
+    SchoolMapMenu* getController() const { return m_pController; }
 
 private:
     void handleChoice();
@@ -43,7 +43,7 @@ private:
     uint8_t m_done = 0;
     // A change of layer 0 was requested: the screen's group goes with it.
     bool m_replaced = false;
-    SchoolMapMenuController* m_pController = nullptr;
+    SchoolMapMenu* m_pController = nullptr;
     MapLinkEntry m_destination;
     ambrix::AXLayoutSystem* m_pLayoutSystem;
     IpuManager* m_pIpuManager = nullptr;

@@ -25,6 +25,25 @@ struct SchoolMapEntry {
 class SchoolMapData {
 public:
     static inline constexpr const char* kPath = "Saves/SchoolMap/SchoolMap.xml";
+    // Places with a fixed role in the school map menu.
+    static constexpr int32_t kChangingRoom = 26;
+    static constexpr int32_t kGatedPlace = 3;        // hidden until its begin event has run
+    static constexpr int32_t kNoActivityPlace = 28;  // never shows the person or event marks
+
+    // What the place queries need of the game above this table; each may be left null (an event
+    // then counts as never run, the time zone as none, and no place has a destination or marks).
+    struct Services {
+        int32_t (*eventExecCount)(int32_t event) = nullptr;
+        int32_t (*timeZone)() = nullptr;
+        // The field-map number of the place's kind-3 link entry; false when it has none.
+        bool (*linkedFieldMap)(int32_t index, int32_t* fieldMap) = nullptr;
+        // An NPC of the field map passes its date, event-window and condition checks.
+        bool (*mapHasPeople)(int32_t fieldMap) = nullptr;
+        // The place's link entry passes its start check here, or an NPC state of its destination
+        // (-1 for none) qualifies.
+        bool (*placeHasEvent)(int32_t index, int32_t fieldMap) = nullptr;
+    };
+    static void setServices(const Services& services);
 
     static SchoolMapData* getInstance();
     static void releaseInstance();
@@ -36,6 +55,22 @@ public:
     // Null outside the list.
     const SchoolMapEntry* getEntry(int32_t index) const;
     const std::vector<SchoolMapEntry>& getEntries() const { return m_entries; }
+    // Replaces the list as it stands (fixtures); indexes are renumbered by position.
+    void setEntries(std::vector<SchoolMapEntry> entries);
+
+    // ---- the place queries of the school map menu ----
+    // Indexes of the places whose parent is the given one, in record order.
+    std::vector<int32_t> getChildren(int32_t parent) const;
+    // The text of the place's comment; null for an index outside the list.
+    const char* getCommentText(int32_t index) const;
+    // The field-map number the place leads to; -1 with notFound set when it leads nowhere.
+    int32_t getLinkedFieldMap(int32_t index, bool* notFound) const;
+    // Open: inside the list, its begin event has run (or it has none) and its end event has not
+    // (or it has none), its exclusion event has not run, and it is not closed in the current part
+    // of the day.
+    bool isOpen(int32_t index) const;
+    bool hasEventFlag(int32_t index) const;
+    bool hasPersonFlag(int32_t index) const;
 
 private:
     std::vector<SchoolMapEntry> m_entries;

@@ -71,6 +71,7 @@ public:
     bool isVisible() const { return m_visible; }
     int32_t getChoiceGroup() const { return m_choiceGroup; }
     ambrix::AXLayout* getLayout() const { return m_layout; }
+    PadConStrID* getPadController() const { return m_pad.get(); }
 
 private:
     struct Choice {

@@ -2,8 +2,8 @@
 // position and a flag word. Node kinds (text, menu, menu item, animation controller) derive from
 // it and override the per-frame steps; screens reach nodes by slash-separated paths.
 //
-// Rotation, scale, colours, masks and the world matrices of the drawing walk are left to the node
-// renderers; a node here carries what placing, finding, showing and cloning need.
+// Scale, masks and the world matrices of the drawing walk are left to the node renderers; a node
+// here carries what placing, turning, tinting, finding, showing and cloning need.
 #pragma once
 
 #include <cstdint>
@@ -107,6 +107,14 @@ public:
     // The node's colour multiplier, 0xRRGGBBAA; opaque white until set.
     uint32_t getColour() const { return m_colour; }
     void setColour(uint32_t rgba) { m_colour = rgba; }
+    // Replaces channel i (0 red .. 3 alpha) of the colour; other channels outside 0..3 are ignored.
+    void setColourChannel(int32_t i, uint8_t value);
+    // The node's float colour vector, (1, 1, 1, 1) until set; component i outside 0..3 is ignored.
+    const Vector4& getColourVector() const { return m_colourVector; }
+    void setColourVectorComponent(int32_t i, float value);
+    // Rotation about the screen's z axis, in radians.
+    float getRotationZ() const { return m_rotationZ; }
+    void setRotationZ(float radians) { m_rotationZ = radians; }
 
     // Path lookup from `from`: each "/"-separated component matches the node where its step
     // starts or any node below it (pre-order); ".", "..", "ROOT" and "TOP_ROOT" are special at the
@@ -128,4 +136,6 @@ private:
     int32_t m_userValue = 0;
     Vector3 m_position{0.0f, 0.0f, 0.0f};
     uint32_t m_colour = 0xFFFFFFFFu;
+    Vector4 m_colourVector{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_rotationZ = 0.0f;
 };

@@ -1,22 +1,22 @@
 // The school map menu as its game mode drives it: it draws the map, moves the cursor and reports
-// the player's choice (a place, the costume screen, or nothing). The field map data grows the real
-// menu from this base and installs a factory; without one the mode runs this empty menu, which
-// never finishes.
+// the player's choice (a place, the costume screen, or nothing). The field builds the real menu
+// (SchoolMapMenuController) on this base and installs a factory; without one the mode runs this
+// empty menu, which never finishes.
 #pragma once
 
 #include <cstdint>
 
-class SchoolMapMenuController {
+class SchoolMapMenu {
 public:
-    using Factory = SchoolMapMenuController* (*)();
+    using Factory = SchoolMapMenu* (*)();
     static void setFactory(Factory factory);
     // A new menu from the installed factory, in the User heap; null when there is no room.
-    static SchoolMapMenuController* create();
+    static SchoolMapMenu* create();
 
-    SchoolMapMenuController() = default;
-    virtual ~SchoolMapMenuController() = default;
-    SchoolMapMenuController(const SchoolMapMenuController&) = delete;
-    SchoolMapMenuController& operator=(const SchoolMapMenuController&) = delete;
+    SchoolMapMenu() = default;
+    virtual ~SchoolMapMenu() = default;
+    SchoolMapMenu(const SchoolMapMenu&) = delete;
+    SchoolMapMenu& operator=(const SchoolMapMenu&) = delete;
 
     virtual void start() {}
     virtual void animate(float dt) {}
