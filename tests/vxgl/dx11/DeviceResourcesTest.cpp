@@ -159,6 +159,33 @@ TEST_F(DeviceResourcesTest, RefusedLocksHandOutNothing) {
     buffer->release();
 }
 
+TEST_F(DeviceResourcesTest, ConstantBuffersRoundTheGpuBufferUpAndLockTheirShadow) {
+    m_test->setLogging(true);
+    vxgl::CDX11ConstantBuffer* constants = m_device->createConstantBuffer(20);
+    ASSERT_NE(constants, nullptr);
+    EXPECT_EQ(constants->getBuffer()->GetDesc().ByteWidth, 32u);
+    EXPECT_EQ(constants->getBuffer()->GetDesc().Usage, platform::gpu::kUsageDynamic);
+    EXPECT_EQ(constants->getSize(), 20u);
+    EXPECT_EQ(constants->getLockState(), vxgl::CDX11ConstantBuffer::kUnlocked);
+    m_test->clearCalls();
+    for (int32_t write = 1; write <= 2; ++write) {
+        void* shadow = nullptr;
+        EXPECT_EQ(constants->lock(&shadow, 2), 20u);
+        EXPECT_EQ(shadow, constants->getShadow());
+        EXPECT_EQ(constants->getWriteCount(), write);
+        EXPECT_EQ(constants->getLockState(), 2);
+        std::memset(shadow, 0x5A, 20);
+        constants->unlock();
+        EXPECT_EQ(constants->getLockState(), vxgl::CDX11ConstantBuffer::kUnlocked);
+    }
+    EXPECT_EQ(m_test->countCalls(Call::Map), 0) << "the shadow is written, nothing is mapped";
+    constants->release();
+
+    EXPECT_EQ(m_device->createConstantBuffer(0), nullptr);
+    m_test->failNext(Call::CreateBuffer);
+    EXPECT_EQ(m_device->createConstantBuffer(64), nullptr);
+}
+
 TEST_F(DeviceResourcesTest, IndexRangesAndRepeatCounts) {
     const uint16_t narrow[] = {7, 3, 9};
     vxgl::CDX11IndexStream* stream = m_device->createIndexStream(narrow, sizeof narrow, 1, 0);

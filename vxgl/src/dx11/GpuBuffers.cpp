@@ -5,6 +5,8 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace vxgl {
 
@@ -176,9 +178,34 @@ uint32_t CDX11Buffer::lockRange(void** out, int32_t mode, uint64_t offset, uint6
     return *out != nullptr ? uint32_t(m_lock.length) : 0;
 }
 
-CDX11ConstantBuffer::CDX11ConstantBuffer(platform::gpu::Buffer* buffer, uint64_t size)
-    : m_buffer(holdGpuObject(buffer)), m_size(size) {}
+CDX11ConstantBuffer* CDX11ConstantBuffer::create(platform::gpu::Buffer* buffer, uint64_t size) {
+    // The shadow sits directly behind the record, in the same block.
+    constexpr size_t kRecordBytes = (sizeof(CDX11ConstantBuffer) + 15) / 16 * 16;
+    void* block = ::operator new(kRecordBytes + size_t(size), std::align_val_t{16}, std::nothrow);
+    if (block == nullptr)
+        return nullptr;
+    void* shadow = static_cast<uint8_t*>(block) + kRecordBytes;
+    std::memset(shadow, 0, size_t(size));
+    auto* made = new (block) CDX11ConstantBuffer(buffer, size, shadow);
+    made->addRef();
+    return made;
+}
+
+CDX11ConstantBuffer::CDX11ConstantBuffer(platform::gpu::Buffer* buffer, uint64_t size, void* shadow)
+    : m_size(size), m_buffer(holdGpuObject(buffer)), m_shadow(shadow) {}
 
 CDX11ConstantBuffer::~CDX11ConstantBuffer() { dropGpuObject(m_buffer); }
+
+void CDX11ConstantBuffer::destroySelf() {
+    this->~CDX11ConstantBuffer();
+    ::operator delete(static_cast<void*>(this), std::align_val_t{16});
+}
+
+uint32_t CDX11ConstantBuffer::lock(void** out, int32_t mode) {
+    *out = m_shadow;
+    ++m_writeCount;
+    m_lockState = mode;
+    return uint32_t(m_size);
+}
 
 } // namespace vxgl

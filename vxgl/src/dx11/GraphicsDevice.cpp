@@ -375,7 +375,8 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
             }
         }
     }
-    if (!makeBackBuffer(mode) || !makeDepthBuffer(mode) || !makeTimerQueries(m_pending.frameCount))
+    if (!makeBackBuffer(mode) || !makeDepthBuffer(mode) || !makeTimerQueries(m_pending.frameCount) ||
+        !makeBuiltIns())
         return false;
     setFrameSurfaces(m_backBuffer, m_depthSurface);
     if (!createResources(resources, this, m_pending.frameCount))
@@ -383,6 +384,10 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
     for (CDX11GraphicsContext* context : m_contextList)
         if (!context->createResources(resources, this, m_pending.frameCount))
             return false;
+    // The contexts gave up their shadow blocks with their resources; shaders made before a reset
+    // still write constants of the sizes they registered.
+    if (!reissueConstantBufferSizes())
+        return false;
     setFrameSurfaces(m_backBuffer, m_depthSurface);
     m_mode = mode;
     m_config.windowParams = m_pending;

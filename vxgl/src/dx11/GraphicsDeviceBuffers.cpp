@@ -1,4 +1,4 @@
-// The graphics device's buffer creation: index streams and general buffers (typed, raw and
+// The graphics device's buffer creation: index streams, constant buffers and general buffers (typed, raw and
 // structured) with their shader-resource and unordered-access views.
 #include "vxgl/dx11/GraphicsDevice.h"
 
@@ -93,6 +93,23 @@ CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData
     stream->addRef();
     buffer->Release();
     return stream;
+}
+
+CDX11ConstantBuffer* CDX11GraphicsDevice::createConstantBuffer(uint32_t size) {
+    if (size == 0 || m_gpuDevice == nullptr)
+        return nullptr;
+    platform::gpu::BufferDesc desc;
+    // Constant buffers are whole 16-byte registers; the shadow keeps the size asked for.
+    desc.ByteWidth = (size + 15) / 16 * 16;
+    desc.Usage = platform::gpu::kUsageDynamic;
+    desc.BindFlags = platform::gpu::kBindConstantBuffer;
+    desc.CPUAccessFlags = platform::gpu::kCpuAccessWrite;
+    platform::gpu::Buffer* buffer = nullptr;
+    if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, nullptr, &buffer)))
+        return nullptr;
+    CDX11ConstantBuffer* made = CDX11ConstantBuffer::create(buffer, size);
+    buffer->Release();
+    return made;
 }
 
 CDX11Buffer* CDX11GraphicsDevice::createTypedBuffer(const void* initialData, uint32_t size, int32_t formatIndex,

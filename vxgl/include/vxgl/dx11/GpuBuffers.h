@@ -1,5 +1,5 @@
 // The GPU buffer records the graphics context binds: index streams, general buffers (with their
-// shader and unordered-access views) and dynamic constant buffers. Each holds one reference on the
+// shader and unordered-access views) and dynamic constant buffers with a CPU shadow. Each holds one reference on the
 // GPU objects it names. The device creates and fills them; vertex streams are in
 // graphics/VertexStream.h.
 #pragma once
@@ -106,19 +106,45 @@ private:
     S_GPU_BUFFER_LOCK m_lock;
 };
 
+// A dynamic constant buffer written through a CPU shadow: lock hands out the shadow and counts the
+// write; nothing is mapped. The recording context uploads the shadow when the write count differs
+// from the count it uploaded last.
 class CDX11ConstantBuffer final : public CResource {
 public:
-    // size is the requested size; the buffer holds it rounded up to 16.
-    CDX11ConstantBuffer(platform::gpu::Buffer* buffer, uint64_t size);
+    // Idle lock state.
+    static constexpr int32_t kUnlocked = 4;
+
+    // The record and its size-byte shadow in one block, over a GPU buffer (one reference held),
+    // with the caller's reference; null when the block cannot be had.
+    static CDX11ConstantBuffer* create(platform::gpu::Buffer* buffer, uint64_t size);
     ~CDX11ConstantBuffer() override;
-    void destroySelf() override { delete this; }
+    void destroySelf() override;
 
     platform::gpu::Buffer* getBuffer() const { return m_buffer; }
+    // The requested size; the GPU buffer holds it rounded up to 16.
     uint64_t getSize() const { return m_size; }
+    const void* getShadow() const { return m_shadow; }
+
+    // *out = the shadow; counts the write, remembers the mode and answers the low 32 bits of the
+    // size.
+    uint32_t lock(void** out, int32_t mode);
+    void unlock() { m_lockState = kUnlocked; }
+    int32_t getWriteCount() const { return m_writeCount; }
+    int32_t getLockState() const { return m_lockState; }
+    // The write count the shadow was last uploaded at (the recording context keeps it).
+    bool isUploaded() const { return m_uploadedCount == m_writeCount; }
+    void markUploaded() { m_uploadedCount = m_writeCount; }
 
 private:
-    platform::gpu::Buffer* m_buffer;
+    CDX11ConstantBuffer(platform::gpu::Buffer* buffer, uint64_t size, void* shadow);
+
     uint64_t m_size;
+    platform::gpu::Buffer* m_buffer;
+    void* m_shadow;
+    int32_t m_writeCount = 0;
+    int32_t m_lockState = kUnlocked;
+    // One below the first write count: a new buffer's shadow (zeros) is uploaded on first use.
+    int32_t m_uploadedCount = -1;
 };
 
 } // namespace vxgl

@@ -203,6 +203,9 @@ public:
     // Index formats: 1 sixteen-bit, 2 thirty-two-bit; usage 0 default, 1 dynamic. Null for another
     // format or usage (nothing is made) or when the GPU refuses the buffer.
     CDX11IndexStream* createIndexStream(const void* initialData, uint32_t size, int32_t format, int32_t usage);
+    // A dynamic constant buffer of size bytes (the GPU buffer rounded up to 16) with a size-byte CPU
+    // shadow; null for size 0 or when the GPU refuses it.
+    CDX11ConstantBuffer* createConstantBuffer(uint32_t size);
     // General buffers; usage index 0 default, 1 immutable, 2 dynamic, 3 staging. Views are made
     // for the shader-resource and unordered-access bind flags.
     CDX11Buffer* createTypedBuffer(const void* initialData, uint32_t size, int32_t formatIndex, int32_t usage,

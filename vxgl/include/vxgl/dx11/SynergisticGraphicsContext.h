@@ -23,6 +23,7 @@
 
 namespace vxgl {
 
+class CDX11ConstantBuffer;
 class CDX11VertexStream;
 
 // Completion-slot kinds.
@@ -142,6 +143,9 @@ public:
     uint32_t setTexture(int stage, uint32_t slot, const S_TEXTURE_DATA* texture);
     uint32_t setPixelTexture(uint32_t slot, const S_TEXTURE_DATA* texture) { return setTexture(4, slot, texture); }
     uint32_t setPixelTextureBinding(uint32_t slot, const S_TEXTURE_DATA* binding) { return setTexture(4, slot, binding); }
+    // Binds a constant buffer to a stage's slot; when its shadow was written since its last upload
+    // the shadow travels with the command and counts as uploaded.
+    void setConstantBuffer(int stage, uint32_t slot, CDX11ConstantBuffer* buffer);
     // Unbinds every slot that shows the resource, so no surface is a target and a source at once.
     void unbindTexture(const platform::gpu::Resource* resource);
 
