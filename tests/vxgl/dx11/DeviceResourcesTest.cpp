@@ -106,6 +106,132 @@ TEST_F(DeviceResourcesTest, DynamicStreamsMapWholeDiscardsDirectlyAndCopyPartial
     stream->release();
 }
 
+TEST_F(DeviceResourcesTest, VertexStreamsByUsageAndTheirLocks) {
+    m_test->setLogging(true);
+    EXPECT_EQ(m_device->createVertexStream(nullptr, 64, 2), nullptr) << "usage 2";
+    EXPECT_EQ(m_device->createVertexStream(nullptr, 0, 1), nullptr) << "size 0";
+    m_test->failNext(Call::CreateBuffer);
+    EXPECT_EQ(m_device->createVertexStream(nullptr, 64, 1), nullptr) << "refused buffer";
+
+    const std::vector<uint8_t> initial = sequence(64, 1);
+    vxgl::CDX11VertexStream* fixed = m_device->createVertexStream(initial.data(), 64, 0);
+    vxgl::CDX11VertexStream* output = m_device->createStreamOutStream(nullptr, 64, 1);
+    vxgl::CDX11VertexStream* stream = m_device->createVertexStream(initial.data(), 64, 1);
+    ASSERT_NE(fixed, nullptr);
+    ASSERT_NE(output, nullptr);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_FALSE(fixed->isDynamic());
+    EXPECT_TRUE(stream->isDynamic());
+    EXPECT_EQ(stream->getBuffer()->GetDesc().BindFlags, uint32_t(platform::gpu::kBindVertexBuffer));
+    EXPECT_EQ(output->getBuffer()->GetDesc().BindFlags,
+              uint32_t(platform::gpu::kBindVertexBuffer | platform::gpu::kBindStreamOutput));
+    EXPECT_EQ(gpuBytes(fixed->getBuffer()), initial);
+
+    // Whole in mode 3: the stream itself, mapped with discard.
+    m_test->clearCalls();
+    void* memory = nullptr;
+    stream->lock(&memory, vxgl::GPU_LOCK_DISCARD);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(stream->getLockState().staging, nullptr);
+    EXPECT_EQ(m_test->countCalls(Call::CreateBuffer), 0);
+    ASSERT_EQ(m_test->countCalls(Call::Map), 1);
+    for (const platform::gpu::CallRecord& call : m_test->calls())
+        if (call.call == Call::Map)
+            EXPECT_EQ(call.a, platform::gpu::kMapWriteDiscard);
+    std::memset(memory, 0x11, 64);
+    stream->unlock();
+    EXPECT_EQ(m_test->countCalls(Call::CopySubresourceRegion), 0) << "unlock only unmaps";
+
+    // The second half in mode 3 through a staging copy; only that half is written back.
+    stream->lockRange(&memory, vxgl::GPU_LOCK_DISCARD, 32, 32);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_NE(stream->getLockState().staging, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(memory)[0], 0x11) << "old content copied in";
+    std::memset(static_cast<uint8_t*>(memory) - 32, 0x22, 64);
+    stream->unlock();
+    std::vector<uint8_t> expected(64, 0x11);
+    std::fill(expected.begin() + 32, expected.end(), 0x22);
+    EXPECT_EQ(gpuBytes(stream->getBuffer()), expected);
+
+    // Mode 0 on a default stream reads through a staging copy and changes nothing.
+    fixed->lock(&memory, vxgl::GPU_LOCK_READ);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_EQ(static_cast<uint8_t*>(memory)[63], 64);
+    static_cast<uint8_t*>(memory)[0] = 0xEE;
+    fixed->unlock();
+    EXPECT_EQ(gpuBytes(fixed->getBuffer()), initial);
+    // Past the end: nothing is mapped.
+    fixed->lockRange(&memory, vxgl::GPU_LOCK_WRITE, 48, 32);
+    EXPECT_EQ(memory, nullptr);
+    EXPECT_FALSE(fixed->isLocked());
+
+    for (vxgl::CDX11VertexStream* made : {fixed, output, stream})
+        made->release();
+}
+
+TEST_F(DeviceResourcesTest, StreamSetsAppendVerticesAndCopyOnlyTheWrittenRange) {
+    m_test->setLogging(true);
+    auto vertexAt = [](const std::vector<uint8_t>& bytes, uint32_t index) {
+        vxgl::S_STREAMSET_VERTEX vertex;
+        std::memcpy(&vertex, bytes.data() + index * 24, 24);
+        return vertex;
+    };
+    // Staging mode: three vertices at 0 copy bytes 0-71 and nothing else.
+    vxgl::CDX112DStreamset* staged = m_device->create2DStreamset(7, 8, 0);
+    ASSERT_NE(staged, nullptr);
+    EXPECT_EQ(staged->getKind(), 7);
+    EXPECT_EQ(staged->getStream()->getSize(), 8u * 24);
+    EXPECT_FALSE(staged->getStream()->isDynamic());
+    ASSERT_TRUE(staged->lock(0));
+    EXPECT_FALSE(staged->lock(0)) << "already locked";
+    for (int i = 0; i < 3; ++i)
+        staged->addVertex(float(i), 2.0f, 0.5f, 0.25f, 0xFF0000FFu + uint32_t(i), 0.75f);
+    EXPECT_EQ(staged->getEndVertex(), 3u);
+    staged->unlock();
+    EXPECT_EQ(staged->getFirstVertex(), vxgl::CDX112DStreamset::kNotLocked);
+    EXPECT_EQ(staged->getEndVertex(), vxgl::CDX112DStreamset::kNotLocked);
+    std::vector<uint8_t> held = gpuBytes(staged->getStream()->getBuffer());
+    EXPECT_EQ(vertexAt(held, 2).x, 2.0f);
+    EXPECT_EQ(vertexAt(held, 2).colour, 0xFF000101u);
+    EXPECT_EQ(vertexAt(held, 1).z, 0.75f);
+    EXPECT_EQ(vertexAt(held, 0).v, 0.25f);
+    EXPECT_EQ(std::vector<uint8_t>(held.begin() + 72, held.end()), std::vector<uint8_t>(5 * 24, 0));
+
+    // Dynamic mode: discard at vertex 0, no-overwrite further on; earlier vertices stay.
+    vxgl::CDX112DStreamset* mapped = m_device->create2DStreamset(0, 4, 1);
+    ASSERT_NE(mapped, nullptr);
+    m_test->clearCalls();
+    ASSERT_TRUE(mapped->lock(0));
+    mapped->addVertex(1, 1, 0, 0, 1, 0);
+    mapped->addVertex(2, 2, 0, 0, 2, 0);
+    mapped->unlock();
+    ASSERT_TRUE(mapped->lock(2));
+    mapped->addVertex(3, 3, 0, 0, 3, 0);
+    mapped->addVertex(4, 4, 0, 0, 4, 0);
+    mapped->addVertex(5, 5, 0, 0, 5, 0); // past the capacity: dropped
+    EXPECT_EQ(mapped->getEndVertex(), 4u);
+    mapped->unlock();
+    std::vector<int64_t> mapTypes;
+    for (const platform::gpu::CallRecord& call : m_test->calls())
+        if (call.call == Call::Map)
+            mapTypes.push_back(call.a);
+    EXPECT_EQ(mapTypes, (std::vector<int64_t>{platform::gpu::kMapWriteDiscard, platform::gpu::kMapWriteNoOverwrite}));
+    held = gpuBytes(mapped->getStream()->getBuffer());
+    for (uint32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(vertexAt(held, i).x, float(i + 1)) << i;
+    EXPECT_FALSE(mapped->lock(5)) << "first vertex past the capacity";
+
+    // Refusals leave nothing behind.
+    m_test->failNext(Call::Map);
+    EXPECT_FALSE(staged->lock(0));
+    EXPECT_FALSE(m_device->create2DStreamset(0, 4, 2) != nullptr);
+    m_test->failNext(Call::CreateBuffer);
+    EXPECT_EQ(m_device->create2DStreamset(0, 4, 1), nullptr);
+    EXPECT_EQ(m_device->create2DStreamset(0, 0x0AAAAAABu, 1), nullptr) << "byte size past 32 bits";
+    staged->release();
+    mapped->release();
+}
+
 TEST_F(DeviceResourcesTest, StagingBuffersLockedWholeAreMappedThemselves) {
     vxgl::CDX11Buffer* buffer = m_device->createStructuredBuffer(nullptr, 64, 16, 3, 0);
     ASSERT_NE(buffer, nullptr);

@@ -571,19 +571,6 @@ uint32_t CDX11GraphicsDevice::getDeclarationCount() {
     return uint32_t(m_declarations.size());
 }
 
-CDX11VertexStream* CDX11GraphicsDevice::createVertexStream(const void* initialData, uint32_t length, int32_t usage) {
-    if (length == 0)
-        return nullptr;
-    int32_t refused = m_refusedStreams.load();
-    while (refused > 0 && !m_refusedStreams.compare_exchange_weak(refused, refused - 1)) {
-    }
-    if (refused > 0)
-        return nullptr;
-    auto* stream = new CDX11VertexStream(initialData, length, usage);
-    stream->addRef();
-    return stream;
-}
-
 platform::gpu::DeviceContext* CDX11GraphicsDevice::getTextureContext() { return getGpuContext(); }
 
 void CDX11GraphicsDevice::lockTextureContext() {

@@ -1,6 +1,9 @@
-// The graphics device's buffer creation: index streams, constant buffers and general buffers (typed, raw and
+// The graphics device's buffer creation: vertex, stream-output and index streams, 2D stream sets,
+// constant buffers and general buffers (typed, raw and
 // structured) with their shader-resource and unordered-access views.
 #include "vxgl/dx11/GraphicsDevice.h"
+
+#include <new>
 
 namespace vxgl {
 
@@ -73,6 +76,48 @@ platform::gpu::BufferDesc generalBufferDesc(uint32_t size, int32_t usage, uint32
 }
 
 } // namespace
+
+CDX11VertexStream* CDX11GraphicsDevice::makeVertexStream(const void* initialData, uint32_t size, int32_t usage,
+                                                         uint32_t bindFlags) {
+    if (usage < 0 || usage >= 2 || size == 0 || m_gpuDevice == nullptr)
+        return nullptr;
+    platform::gpu::BufferDesc desc;
+    desc.ByteWidth = size;
+    desc.Usage = usage == 1 ? platform::gpu::kUsageDynamic : platform::gpu::kUsageDefault;
+    desc.CPUAccessFlags = usage == 1 ? platform::gpu::kCpuAccessWrite : 0;
+    desc.BindFlags = bindFlags;
+    platform::gpu::SubresourceData data;
+    data.pSysMem = initialData;
+    platform::gpu::Buffer* buffer = nullptr;
+    if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, initialData != nullptr ? &data : nullptr, &buffer)))
+        return nullptr;
+    auto* stream = new CDX11VertexStream(buffer);
+    stream->addRef();
+    buffer->Release();
+    return stream;
+}
+
+CDX11VertexStream* CDX11GraphicsDevice::createVertexStream(const void* initialData, uint32_t size, int32_t usage) {
+    return makeVertexStream(initialData, size, usage, platform::gpu::kBindVertexBuffer);
+}
+
+CDX11VertexStream* CDX11GraphicsDevice::createStreamOutStream(const void* initialData, uint32_t size, int32_t usage) {
+    return makeVertexStream(initialData, size, usage, platform::gpu::kBindVertexBuffer | platform::gpu::kBindStreamOutput);
+}
+
+CDX112DStreamset* CDX11GraphicsDevice::create2DStreamset(int32_t kind, uint32_t count, int32_t usage) {
+    // The byte size of the stream must fit its 32-bit width.
+    if (count == 0 || count > 0xFFFFFFFFu / sizeof(S_STREAMSET_VERTEX))
+        return nullptr;
+    CDX11VertexStream* stream = createVertexStream(nullptr, count * uint32_t(sizeof(S_STREAMSET_VERTEX)), usage);
+    if (stream == nullptr)
+        return nullptr;
+    auto* set = new (std::nothrow) CDX112DStreamset(kind, count, usage, stream);
+    stream->release();
+    if (set != nullptr)
+        set->addRef();
+    return set;
+}
 
 CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData, uint32_t size, int32_t format,
                                                          int32_t usage) {

@@ -6,7 +6,7 @@
 #include "vxgl/dx11/Surface.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/file/Stream.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,8 +5,7 @@
 // the allocator, state objects, built-in 2D programs and the constant-buffer size table; and it
 // creates textures, texture sets and textures from texture files (CDX11TextureFactory).
 //
-// Until vertex streams have their own device objects, the device also keeps the shared vertex
-// declarations, in-memory vertex streams and the render-pass context.
+// The device also keeps the shared vertex declarations and the render-pass context.
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
@@ -16,7 +15,6 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/Texture.h"
-#include "vxgl/graphics/VertexStream.h"
 
 #include "platform/GpuDisplay.h"
 #include "platform/Window.h"
@@ -180,9 +178,6 @@ public:
     uint32_t getDeclarationCount();
     // Called by a declaration as its last reference goes.
     void forgetDeclaration(CDX11VertexDeclaration* declaration);
-    // A stream with the caller's reference; null for length 0 or when a test refuses it.
-    CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
-    void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
     // ---- release queue ----
     // Objects whose destruction waits for the next present. Kinds 4 (texture set), 14 (vertex
     // declaration) and 15 (input-layout set) leave their device list at once; 5 is a surface; other
@@ -200,6 +195,14 @@ public:
     size_t getReleaseQueueLength();
 
     // ---- buffers ----
+    // Vertex streams: usage 0 default, 1 dynamic and CPU-writable; initialData may be null. Null
+    // for size 0, another usage or when the GPU refuses the buffer. Stream-output streams can also
+    // be written by the geometry stage.
+    CDX11VertexStream* createVertexStream(const void* initialData, uint32_t size, int32_t usage);
+    CDX11VertexStream* createStreamOutStream(const void* initialData, uint32_t size, int32_t usage);
+    // A stream set of count 24-byte 2D vertices; usage 0 fills it through staging copies, 1 maps the
+    // dynamic stream itself.
+    CDX112DStreamset* create2DStreamset(int32_t kind, uint32_t count, int32_t usage);
     // Index formats: 1 sixteen-bit, 2 thirty-two-bit; usage 0 default, 1 dynamic. Null for another
     // format or usage (nothing is made) or when the GPU refuses the buffer.
     CDX11IndexStream* createIndexStream(const void* initialData, uint32_t size, int32_t format, int32_t usage);
@@ -247,6 +250,7 @@ private:
     bool makeBackBuffer(const S_DISPLAY_MODE& mode);
     bool makeDepthBuffer(const S_DISPLAY_MODE& mode);
     bool makeTimerQueries(uint32_t frameCount);
+    CDX11VertexStream* makeVertexStream(const void* initialData, uint32_t size, int32_t usage, uint32_t bindFlags);
     uint32_t backBufferFormat(int32_t srgb) const;
 
     IMemoryAllocator* m_deviceAllocator;
@@ -296,7 +300,6 @@ private:
     std::vector<S_RELEASE_ENTRY> m_releaseQueue;
     std::mutex m_declarationLock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
-    std::atomic<int32_t> m_refusedStreams{0};
     uint32_t m_backBufferWidth = 1280;
     uint32_t m_backBufferHeight = 720;
     // 28: four 8-bit channels.
