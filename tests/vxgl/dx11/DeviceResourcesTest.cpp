@@ -8,7 +8,9 @@
 
 #include "platform/GpuDisplay.h"
 
+#include <functional>
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -230,6 +232,76 @@ TEST_F(DeviceResourcesTest, StreamSetsAppendVerticesAndCopyOnlyTheWrittenRange) 
     EXPECT_EQ(m_device->create2DStreamset(0, 0x0AAAAAABu, 1), nullptr) << "byte size past 32 bits";
     staged->release();
     mapped->release();
+}
+
+TEST_F(DeviceResourcesTest, FormatReinterpretationIsAnsweredByTryingAView) {
+    struct Case {
+        int32_t code;
+        int32_t other;
+        bool answer;
+        bool triesAView;
+    };
+    // Codes 0 and 2 are 32-bit, 3 is 64-bit; 14 and 200 have no formats.
+    for (const Case c : {Case{0, 0, true, true}, Case{0, 2, true, true}, Case{0, 3, false, true},
+                         Case{0, 14, false, false}, Case{200, 0, false, false}}) {
+        SCOPED_TRACE(std::to_string(c.code) + " as " + std::to_string(c.other));
+        const int64_t live = platform::gpu::liveResourceObjects();
+        m_test->setLogging(true);
+        m_test->clearCalls();
+        EXPECT_EQ(m_device->canReinterpretFormat(c.code, c.other), c.answer);
+        EXPECT_EQ(m_test->countCalls(Call::CreateView), c.triesAView ? 1 : 0);
+        EXPECT_EQ(platform::gpu::liveResourceObjects(), live) << "the trial texture and view are released";
+        // A refused view is what a debug layer reports.
+        m_test->clearValidationErrors();
+    }
+}
+
+TEST_F(DeviceResourcesTest, TextureBoundAsAnotherFormatRecordsItsReinterpretingView) {
+    vxgl::CDX11Texture* texture = m_device->createTexture(8, 8, 1, 0, 0);
+    ASSERT_NE(texture, nullptr);
+    vxgl::S_TEXTURE_DATA& record = texture->getData();
+    auto viewOf = [](const std::vector<uint32_t>& words) {
+        return reinterpret_cast<platform::gpu::View*>(uintptr_t(uint64_t(words[3]) | uint64_t(words[4]) << 32));
+    };
+    auto record5 = [this](const std::function<void()>& bind) {
+        const uint32_t* from = m_device->getCursor();
+        bind();
+        return std::vector<uint32_t>(from, static_cast<const uint32_t*>(m_device->getCursor()));
+    };
+    m_test->setLogging(true);
+
+    // Its own format binds the main view.
+    std::vector<uint32_t> words = record5([&] { m_device->setTextureAs(4, 2, &record, 0); });
+    ASSERT_EQ(words.size(), 5u);
+    EXPECT_EQ(viewOf(words), record.getSelectedView());
+
+    // Another format: a view made once per format change, recorded with the texture's key.
+    m_test->clearCalls();
+    words = record5([&] { m_device->setTextureAs(4, 2, &record, 2); });
+    ASSERT_EQ(words.size(), 5u);
+    ASSERT_NE(record.reinterpretView, nullptr);
+    EXPECT_EQ(record.reinterpretFormat, 2);
+    EXPECT_EQ(viewOf(words), record.reinterpretView);
+    EXPECT_EQ(uint64_t(words[1]) | uint64_t(words[2]) << 32, record.samplerKey);
+    EXPECT_EQ(record.reinterpretView->desc().Format, 41u);
+    words = record5([&] { m_device->setTextureAs(4, 2, &record, 2); });
+    EXPECT_EQ(words.size(), 5u) << "recorded again";
+    EXPECT_EQ(m_test->countCalls(Call::CreateView), 1) << "the view is kept for the same format";
+
+    // The main view bound afterwards is recorded, not taken for already bound.
+    words = record5([&] { m_device->setTexture(4, 2, &record); });
+    ASSERT_EQ(words.size(), 5u);
+    EXPECT_EQ(viewOf(words), record.getSelectedView());
+
+    // A format the texture cannot be read as records nothing.
+    words = record5([&] { m_device->setTextureAs(4, 3, &record, 3); });
+    EXPECT_TRUE(words.empty());
+    EXPECT_EQ(record.reinterpretFormat, 2);
+    m_test->clearValidationErrors();
+
+    m_device->setTexture(4, 2, nullptr);
+    m_device->present();
+    texture->release();
 }
 
 TEST_F(DeviceResourcesTest, StagingBuffersLockedWholeAreMappedThemselves) {

@@ -338,6 +338,34 @@ uint32_t CDX11SynergisticGraphicsContext::setTexture(int stage, uint32_t slot, c
     return slot;
 }
 
+uint32_t CDX11SynergisticGraphicsContext::setTextureAs(int stage, uint32_t slot, S_TEXTURE_DATA* binding,
+                                                       uint32_t format) {
+    if (binding == nullptr || format == binding->getFormatCode())
+        return setTexture(stage, slot, binding);
+    if (stage < 0 || stage >= kStages || slot >= uint32_t(kPixelSlots))
+        return slot;
+    if (binding->reinterpretView == nullptr || binding->reinterpretFormat != format) {
+        platform::gpu::View* view = makeAlternativeView(*binding, format);
+        if (view == nullptr)
+            return slot;
+        if (binding->reinterpretView != nullptr)
+            binding->reinterpretView->Release();
+        binding->reinterpretView = view;
+        binding->reinterpretFormat = uint8_t(format);
+    }
+    if (!reserveWords(5))
+        return slot;
+    const uint64_t key = binding->samplerKey;
+    writeWord(DLCMD_SHADER_RESOURCE | uint32_t(stage) << 16 | slot << 24);
+    writeWords(uint32_t(key), uint32_t(key >> 32));
+    writeWords(uint32_t(recordHandle(binding->reinterpretView)), uint32_t(recordHandle(binding->reinterpretView) >> 32));
+    // The slot now shows the reinterpreting view: a later setTexture of the main view must record.
+    m_cache.views[stage][slot] = binding->reinterpretView;
+    m_cache.keys[stage][slot] = key;
+    m_boundResources[stage][slot] = binding->resource;
+    return slot;
+}
+
 void CDX11SynergisticGraphicsContext::setConstantBuffer(int stage, uint32_t slot, CDX11ConstantBuffer* buffer) {
     if (stage < 0 || stage >= kStages || slot >= uint32_t(kConstantSlots))
         return;

@@ -241,6 +241,9 @@ protected:
     void readGpuTimers() override { readGpuTimer(); }
     void startGpuFrameTimer() override { startGpuTimer(); }
     void recordFrameOverlay() override { drawInfo(); }
+    platform::gpu::View* makeAlternativeView(const S_TEXTURE_DATA& record, uint32_t format) override {
+        return makeReinterpretView(record, int32_t(format));
+    }
 
 private:
     friend CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemoryAllocator* allocator);
