@@ -304,6 +304,45 @@ TEST_F(DeviceResourcesTest, TextureBoundAsAnotherFormatRecordsItsReinterpretingV
     texture->release();
 }
 
+TEST_F(DeviceResourcesTest, TypedAliasesAndVertexTwinsShareTheGpuBuffer) {
+    const uint32_t bind = platform::gpu::kBindShaderResource | platform::gpu::kBindUnorderedAccess;
+    // Format index 23: 32-bit floats; 14: four 8-bit channels.
+    vxgl::CDX11Buffer* original = m_device->createTypedBuffer(nullptr, 64, 23, 0, bind, false);
+    ASSERT_NE(original, nullptr);
+    EXPECT_EQ(original->getVertexStream(), nullptr);
+    vxgl::CDX11Buffer* alias = m_device->createTypedBufferAlias(original, 14, 0x88);
+    ASSERT_NE(alias, nullptr);
+    EXPECT_EQ(alias->getBuffer(), original->getBuffer());
+    EXPECT_EQ(alias->getSize(), 64u);
+    ASSERT_NE(alias->getShaderView(), nullptr);
+    ASSERT_NE(alias->getUnorderedView(), nullptr);
+    EXPECT_EQ(alias->getShaderView()->desc().Format, 28u);
+    EXPECT_EQ(alias->getShaderView()->desc().NumElements, 16u);
+    vxgl::CDX11Buffer* shaderOnly = m_device->createTypedBufferAlias(original, 14, 0x08);
+    ASSERT_NE(shaderOnly, nullptr);
+    EXPECT_EQ(shaderOnly->getUnorderedView(), nullptr);
+    EXPECT_EQ(m_device->createTypedBufferAlias(original, 39, 0x08), nullptr) << "no format index 39";
+    m_test->failNext(Call::CreateView);
+    EXPECT_EQ(m_device->createTypedBufferAlias(original, 14, 0x88), nullptr);
+    // The alias keeps the GPU buffer alive after the original goes.
+    original->release();
+    void* memory = nullptr;
+    EXPECT_EQ(alias->lock(&memory, vxgl::GPU_LOCK_READ), 64u);
+    alias->unlock();
+    alias->release();
+    shaderOnly->release();
+
+    // A buffer bound as vertices answers as a vertex stream over the same GPU buffer.
+    vxgl::CDX11Buffer* vertices =
+        m_device->createRawBuffer(nullptr, 96, 2, platform::gpu::kBindVertexBuffer | platform::gpu::kBindShaderResource,
+                                  false);
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_NE(vertices->getVertexStream(), nullptr);
+    EXPECT_EQ(vertices->getVertexStream()->getBuffer(), vertices->getBuffer());
+    EXPECT_TRUE(vertices->getVertexStream()->isDynamic());
+    vertices->release();
+}
+
 TEST_F(DeviceResourcesTest, StagingBuffersLockedWholeAreMappedThemselves) {
     vxgl::CDX11Buffer* buffer = m_device->createStructuredBuffer(nullptr, 64, 16, 3, 0);
     ASSERT_NE(buffer, nullptr);

@@ -180,6 +180,8 @@ CDX11Buffer::CDX11Buffer(platform::gpu::Buffer* buffer, platform::gpu::View* sha
       m_usage(buffer ? buffer->GetDesc().Usage : 0) {}
 
 CDX11Buffer::~CDX11Buffer() {
+    if (m_vertexStream != nullptr)
+        m_vertexStream->release();
     if (m_lock.staging != nullptr)
         m_lock.staging->Release();
     dropGpuObject(m_unorderedView);

@@ -55,8 +55,20 @@ CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, const void* initia
     if (ok && (desc.BindFlags & platform::gpu::kBindUnorderedAccess) != 0)
         ok = platform::gpu::succeeded(device->CreateUnorderedAccessView(buffer, &view, &unorderedView));
     CDX11Buffer* made = ok ? new CDX11Buffer(buffer, shaderView, unorderedView) : nullptr;
-    if (made != nullptr)
+    if (made != nullptr) {
         made->addRef();
+        // A buffer bound as vertices also answers as a vertex stream over the same GPU buffer.
+        if ((desc.BindFlags & platform::gpu::kBindVertexBuffer) != 0) {
+            auto* stream = new (std::nothrow) CDX11VertexStream(buffer);
+            if (stream != nullptr) {
+                stream->addRef();
+                made->setVertexStream(stream);
+            } else {
+                made->release();
+                made = nullptr;
+            }
+        }
+    }
     for (platform::gpu::Object* object : {static_cast<platform::gpu::Object*>(unorderedView),
                                           static_cast<platform::gpu::Object*>(shaderView),
                                           static_cast<platform::gpu::Object*>(buffer)})
@@ -165,6 +177,35 @@ CDX11Buffer* CDX11GraphicsDevice::createTypedBuffer(const void* initialData, uin
     return makeGeneralBuffer(m_gpuDevice, initialData,
                              generalBufferDesc(size, usage, bindFlags, indirectArgs ? platform::gpu::kMiscDrawIndirectArgs : 0),
                              format.format, size / format.bytes);
+}
+
+CDX11Buffer* CDX11GraphicsDevice::createTypedBufferAlias(CDX11Buffer* existing, int32_t formatIndex,
+                                                         uint32_t viewFlags) {
+    if (existing == nullptr || existing->getBuffer() == nullptr || formatIndex < 0 ||
+        formatIndex >= kBufferFormatCount || m_gpuDevice == nullptr)
+        return nullptr;
+    const S_BUFFER_FORMAT& format = kBufferFormats[formatIndex];
+    platform::gpu::Buffer* buffer = existing->getBuffer();
+    platform::gpu::ViewDesc view;
+    view.Format = format.format;
+    view.Dimension = platform::gpu::kViewBuffer;
+    view.NumElements = uint32_t(existing->getSize() / format.bytes);
+    platform::gpu::View* shaderView = nullptr;
+    platform::gpu::View* unorderedView = nullptr;
+    bool ok = true;
+    if ((viewFlags & kAliasShaderView) != 0)
+        ok = platform::gpu::succeeded(m_gpuDevice->CreateShaderResourceView(buffer, &view, &shaderView));
+    if (ok && (viewFlags & kAliasUnorderedView) != 0)
+        ok = platform::gpu::succeeded(m_gpuDevice->CreateUnorderedAccessView(buffer, &view, &unorderedView));
+    // The alias holds its own reference on the shared GPU buffer.
+    CDX11Buffer* made = ok ? new (std::nothrow) CDX11Buffer(buffer, shaderView, unorderedView) : nullptr;
+    if (made != nullptr)
+        made->addRef();
+    if (unorderedView != nullptr)
+        unorderedView->Release();
+    if (shaderView != nullptr)
+        shaderView->Release();
+    return made;
 }
 
 CDX11Buffer* CDX11GraphicsDevice::createRawBuffer(const void* initialData, uint32_t size, int32_t usage,

@@ -125,6 +125,10 @@ public:
     uint32_t lockRange(void** out, int32_t mode, uint64_t offset, uint64_t length);
     void unlock() { unlockGpuBuffer(m_buffer, m_lock); }
     const S_GPU_BUFFER_LOCK& getLockState() const { return m_lock; }
+    // The vertex stream over the same GPU buffer (buffers bound as vertex buffers), or null.
+    CDX11VertexStream* getVertexStream() const { return m_vertexStream; }
+    // Takes over the caller's reference.
+    void setVertexStream(CDX11VertexStream* stream) { m_vertexStream = stream; }
 
 private:
     platform::gpu::Buffer* m_buffer;
@@ -133,6 +137,7 @@ private:
     uint64_t m_size;
     uint32_t m_usage;
     S_GPU_BUFFER_LOCK m_lock;
+    CDX11VertexStream* m_vertexStream = nullptr;
 };
 
 // A dynamic constant buffer written through a CPU shadow: lock hands out the shadow and counts the

@@ -213,6 +213,11 @@ public:
     // for the shader-resource and unordered-access bind flags.
     CDX11Buffer* createTypedBuffer(const void* initialData, uint32_t size, int32_t formatIndex, int32_t usage,
                                    uint32_t bindFlags, bool indirectArgs);
+    // A second buffer record over the same GPU buffer with typed views of formatIndex: view flags
+    // 8 make a shader view, 0x80 an unordered-access view. Null when a view cannot be made.
+    static constexpr uint32_t kAliasShaderView = 8;
+    static constexpr uint32_t kAliasUnorderedView = 0x80;
+    CDX11Buffer* createTypedBufferAlias(CDX11Buffer* existing, int32_t formatIndex, uint32_t viewFlags);
     CDX11Buffer* createRawBuffer(const void* initialData, uint32_t size, int32_t usage, uint32_t bindFlags,
                                  bool indirectArgs);
     CDX11Buffer* createStructuredBuffer(const void* initialData, uint32_t size, uint32_t stride, int32_t usage,
