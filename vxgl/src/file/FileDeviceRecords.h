@@ -133,6 +133,10 @@ struct alignas(64) S_FILE_DRIVE {
     std::atomic<int32_t> queuedCount{0};
     // A request's priority changed since the queues were last re-sorted.
     std::atomic<bool> prioritiesChanged{false};
+    // Held by the thread running one of the drive's steps: its worker, or a caller that waits for
+    // one of the drive's requests and runs the steps itself meanwhile. Steps of a drive never
+    // overlap, so they follow the queues' order whichever thread runs them.
+    std::atomic<bool> stepping{false};
     alignas(64) S_FILE_REQUEST* queueHead[kDriveQueueCount] = {};
     S_FILE_REQUEST* queueTail[kDriveQueueCount] = {};
     platform::CRITICAL_SECTION lock;
