@@ -99,6 +99,10 @@ struct alignas(64) S_FILE_REQUEST {
     std::atomic<int32_t> doneSleepers{0};
     // Whether doneEvent may be set; it starts signalled. Changed with the request's lock held.
     bool doneEventSet = true;
+    // Times the record was released (its lock held). A waiter for a close compares it rather than
+    // the handle: the record may be reused by the time the waiter looks, and with only a few bits
+    // of sequence its new handle can equal the closed one.
+    uint64_t releases = 0;
     // For a finder over the mount list: the entry returned last and the name pattern.
     S_FILE_MOUNT* cursor = nullptr;
 };

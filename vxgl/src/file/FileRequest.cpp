@@ -237,10 +237,10 @@ int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint6
     return kFileOk;
 }
 
-int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle, S_FILE_DRIVE* drive) {
+int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uint64_t* handle, S_FILE_DRIVE* drive) {
     waitOrStep(request, drive);
     CFileLockGuard requestGuard(request->lock);
-    if (request->handle != issued) {
+    if (request->releases != releases) {
         *handle = 0;
         return kFileOk;
     }
@@ -281,6 +281,7 @@ void CFileDevice::releaseRequest(S_FILE_REQUEST* request) {
     request->remaining = request->transferOffset = 0;
     request->drive = nullptr;
     request->cursor = nullptr;
+    ++request->releases;
     signalDone(request);
 }
 
@@ -573,6 +574,7 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
     if (handle == nullptr)
         return kFileErrInvalid;
     const uint64_t issued = *handle;
+    uint64_t releases = 0;
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
@@ -598,8 +600,10 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
         }
         if (const int32_t result = submit(request, kRequestClosePending, drive); result != kFileOk)
             return result;
+        // The device lock keeps the record from being released before this is read.
+        releases = request->releases;
     }
-    return noWait ? kFileOk : awaitClosed(request, issued, handle);
+    return noWait ? kFileOk : awaitClosed(request, releases, handle);
 }
 
 // ---- transfers ----
@@ -740,6 +744,7 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
     if (handle == nullptr)
         return kFileErrInvalid;
     const uint64_t issued = *handle;
+    uint64_t releases = 0;
     S_FILE_REQUEST* request = nullptr;
     S_FILE_DRIVE* stepDrive = nullptr;
     {
@@ -771,8 +776,10 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
         if (const int32_t result = submit(request, kRequestClosePending, drive, stepDrive == nullptr);
             result != kFileOk)
             return result;
+        // The device lock keeps the record from being released before this is read.
+        releases = request->releases;
     }
-    return noWait ? kFileOk : awaitClosed(request, issued, handle, stepDrive);
+    return noWait ? kFileOk : awaitClosed(request, releases, handle, stepDrive);
 }
 
 int32_t CFileDevice::cancel(uint64_t handle, bool noWait) {

@@ -191,8 +191,9 @@ private:
     // Waits for a queued open or find-first (device lock released); a failed one gives its
     // slots back, a successful one hands out its handle.
     int32_t awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle, S_FILE_DRIVE* drive = nullptr);
-    // Waits for a queued close: success once the record was released.
-    int32_t awaitClosed(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle, S_FILE_DRIVE* drive = nullptr);
+    // Waits for a queued close: success once the record was released (its release count moved
+    // past releases, read before the close could finish).
+    int32_t awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uint64_t* handle, S_FILE_DRIVE* drive = nullptr);
     int32_t readOrWrite(uint64_t handle, bool write, bool atOffset, uint64_t offset, void* buffer, uint64_t count,
                         uint64_t* counted, bool noClamp, bool noWait);
     int32_t listMounts(S_FILE_REQUEST* request, S_FILE_MOUNT* after, const WChar* pattern, S_FILE_INFO* info);
