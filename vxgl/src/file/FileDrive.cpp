@@ -627,15 +627,12 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
         const bool create = write && (flags & kOpenCreate) != 0;
         const uint32_t creation =
             create ? ((flags & kOpenKeep) != 0 ? platform::kOpenAlways : platform::kCreateAlways) : platform::kOpenExisting;
-        platform::FileHandle file = platform::CreateFileW(native, access, share, creation, platform::kFileAttributeNormal);
+        // Size and times come with the open, from one host query.
+        platform::BY_HANDLE_FILE_INFORMATION information;
+        platform::FileHandle file =
+            platform::CreateFileW(native, access, share, creation, platform::kFileAttributeNormal, &information);
         if (file == platform::kInvalidFileHandle)
             return filetext::resultFromError(platform::GetLastError());
-        platform::BY_HANDLE_FILE_INFORMATION information;
-        if (!platform::GetFileInformationByHandle(file, &information)) {
-            const uint32_t error = platform::GetLastError();
-            platform::CloseFileHandle(file);
-            return filetext::resultFromError(error);
-        }
         // A file created afresh is empty whatever the host says.
         const bool createdEmpty = create && (flags & kOpenKeep) == 0;
         const int64_t size = createdEmpty ? 0 : int64_t(information.fileSize);
