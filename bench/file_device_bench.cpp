@@ -1,5 +1,5 @@
 // The engine file device against plain host calls: a sequential read of a 256 MB file (device
-// reads of 1 MB, a pread loop, std::ifstream), and opening, reading and closing 10,000 small
+// reads of 1 MB, a pread loop, std::ifstream), and opening, reading and closing 10,000 2 KB
 // files (device against open/read/close). The files live in a temporary folder made at start
 // and removed at the end.
 #include <benchmark/benchmark.h>
@@ -23,7 +23,7 @@ namespace {
 constexpr uint64_t kBigFileBytes = 256ull << 20;
 constexpr uint64_t kReadBytes = 1u << 20;
 constexpr int kSmallFileCount = 10000;
-constexpr uint64_t kSmallFileBytes = 4096;
+constexpr uint64_t kSmallFileBytes = 2048;
 
 // The framework's device configuration: fixed disk, current drive mounted, 12 requests.
 const vxgl::S_FILE_DEVICE_CONFIG kConfig(0x20002, 12, 7, 1, 0, 0);

@@ -665,6 +665,11 @@ WCHAR* _wfullpath(WCHAR* absolute, const WCHAR* path, int size) {
 
 FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
                        uint32_t attributes) {
+    return CreateFileW(path, access, shareMode, creation, attributes, nullptr);
+}
+
+FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
+                       uint32_t attributes, BY_HANDLE_FILE_INFORMATION* opened) {
     std::string host;
     if (!toHostPath(path, host))
         return kInvalidFileHandle;
@@ -705,9 +710,19 @@ FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, u
     if (fd < 0)
         return failErrno(), kInvalidFileHandle;
     struct stat info;
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (known && S_ISDIR(info.st_mode)) {
         ::close(fd);
         return fail(kErrorAccessDenied), kInvalidFileHandle;
+    }
+    if (opened != nullptr) {
+        if (!known) {
+            failErrno();
+            ::close(fd);
+            return kInvalidFileHandle;
+        }
+        fillTimes(info, &opened->ftCreationTime, &opened->ftLastAccessTime, &opened->ftLastWriteTime);
+        opened->fileSize = uint64_t(info.st_size);
     }
     auto* file = new FileObject;
     file->fd = fd;

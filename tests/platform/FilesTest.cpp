@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -185,6 +186,18 @@ TEST_F(FilesTest, CreationModesAndPositionalTransfers) {
     ASSERT_TRUE(FlushFileBuffers(file));
     ASSERT_TRUE(CloseFileHandle(file));
     EXPECT_EQ(get("f.bin"), std::string("0123456789\0\0AB", 14));
+
+    // The open that also answers size and times gives what a later query of the handle gives.
+    BY_HANDLE_FILE_INFORMATION opened;
+    file = CreateFileW(path("f.bin").c_str(), kGenericRead, kFileShareRead, kOpenExisting, 0, &opened);
+    ASSERT_NE(file, kInvalidFileHandle);
+    BY_HANDLE_FILE_INFORMATION asked;
+    ASSERT_TRUE(GetFileInformationByHandle(file, &asked));
+    EXPECT_EQ(opened.fileSize, 14u);
+    EXPECT_EQ(std::memcmp(&opened.ftLastWriteTime, &asked.ftLastWriteTime, sizeof asked.ftLastWriteTime), 0);
+    CloseFileHandle(file);
+    EXPECT_EQ(CreateFileW(path("").c_str(), kGenericRead, 0, kOpenExisting, 0, &opened), kInvalidFileHandle);
+    EXPECT_EQ(GetLastError(), kErrorAccessDenied) << "a folder is refused here too";
 
     file = CreateFileW(path("f.bin").c_str(), kGenericWrite, 0, kCreateAlways, kFileAttributeNormal);
     ASSERT_NE(file, kInvalidFileHandle);

@@ -133,6 +133,10 @@ struct BY_HANDLE_FILE_INFORMATION {
     uint64_t fileSize = 0;
 };
 bool GetFileInformationByHandle(FileHandle file, BY_HANDLE_FILE_INFORMATION* info);
+// CreateFileW that also answers the opened file's size and times, from the same host query that
+// refuses folders: one query where opening and asking would make two.
+FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,
+                       uint32_t attributes, BY_HANDLE_FILE_INFORMATION* opened);
 // Last access and last write are set; the host keeps no settable creation time, so a given
 // creation time is accepted and not stored.
 bool SetFileTime(FileHandle file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written);

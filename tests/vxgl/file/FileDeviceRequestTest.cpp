@@ -2,9 +2,10 @@
 // slots, cancel, short transfers, stale handles, callback files and the block cache.
 #include "FileDeviceTestSupport.h"
 
+#include <atomic>
 #include <cstring>
-#include <vector>
 #include <thread>
+#include <vector>
 
 using namespace vxgl;
 using filetest::FileDeviceTest;
@@ -335,6 +336,54 @@ TEST_F(RequestTest, RequestsFromManyThreads) {
         });
     }
     for (auto& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+// Callers that wait run the drive's steps themselves while the worker is idle. Requests queued
+// without waiting, here a streaming read of many chunks, must still be finished: by the worker,
+// woken for the work a waiting caller leaves behind, or by the waiting callers. With records
+// reused this fast, a waited close also sees its record handed out again, at times under the same
+// handle (the handle's sequence has 5 bits); the close still succeeds.
+TEST_F(RequestTest, NoWaitStreamingReadFinishesAmongWaitingCallers) {
+    const auto big = filetest::pattern(4u << 20, 3);
+    filetest::writeHostFile(host("big.bin"), big);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 3; ++t) {
+        callers.emplace_back([&] {
+            std::vector<uint8_t> buffer(1000);
+            while (!stop.load()) {
+                uint64_t handle = 0;
+                uint64_t count = 0;
+                int32_t opened = kFileErrNoSlot;
+                while ((opened = m_device->open("ROOT:file.bin", kOpenRead, 2, &handle, 0, false)) == kFileErrNoSlot)
+                    std::this_thread::yield();
+                if (opened != kFileOk || m_device->read(handle, buffer.data(), 1000, &count, false) != kFileOk ||
+                    buffer != m_bytes || m_device->close(&handle, false) != kFileOk)
+                    ++failures;
+            }
+        });
+    }
+    for (int round = 0; round < 8; ++round) {
+        uint64_t handle = 0;
+        int32_t state = 0;
+        int32_t opened = kFileErrNoSlot;
+        while ((opened = m_device->open("ROOT:big.bin", kOpenRead, 2, &handle, 0, true)) == kFileErrNoSlot)
+            std::this_thread::yield();
+        ASSERT_EQ(opened, kFileOk);
+        ASSERT_EQ(m_device->wait(handle, &state), kFileOk);
+        std::vector<uint8_t> buffer(big.size());
+        uint64_t count = 0;
+        ASSERT_EQ(m_device->read(handle, buffer.data(), buffer.size(), &count, true), kFileOk);
+        EXPECT_EQ(m_device->wait(handle, &state), kFileOk);
+        EXPECT_EQ(state, kRequestDone);
+        EXPECT_TRUE(buffer == big) << "round " << round;
+        EXPECT_EQ(m_device->close(&handle, false), kFileOk);
+    }
+    stop.store(true);
+    for (auto& thread : callers)
         thread.join();
     EXPECT_EQ(failures.load(), 0);
 }

@@ -99,6 +99,10 @@ struct alignas(64) S_FILE_REQUEST {
     std::atomic<int32_t> doneSleepers{0};
     // Whether doneEvent may be set; it starts signalled. Changed with the request's lock held.
     bool doneEventSet = true;
+    // Times the record was released (its lock held). A waiter for a close compares it rather than
+    // the handle: the record may be reused by the time the waiter looks, and with only a few bits
+    // of sequence its new handle can equal the closed one.
+    uint64_t releases = 0;
     // For a finder over the mount list: the entry returned last and the name pattern.
     S_FILE_MOUNT* cursor = nullptr;
 };
@@ -133,6 +137,10 @@ struct alignas(64) S_FILE_DRIVE {
     std::atomic<int32_t> queuedCount{0};
     // A request's priority changed since the queues were last re-sorted.
     std::atomic<bool> prioritiesChanged{false};
+    // Held by the thread running one of the drive's steps: its worker, or a caller that waits for
+    // one of the drive's requests and runs the steps itself meanwhile. Steps of a drive never
+    // overlap, so they follow the queues' order whichever thread runs them.
+    std::atomic<bool> stepping{false};
     alignas(64) S_FILE_REQUEST* queueHead[kDriveQueueCount] = {};
     S_FILE_REQUEST* queueTail[kDriveQueueCount] = {};
     platform::CRITICAL_SECTION lock;

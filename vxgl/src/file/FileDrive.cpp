@@ -192,6 +192,40 @@ void wakeDrive(S_FILE_DRIVE* drive) {
         platform::SetEvent(drive->wakeEvent);
 }
 
+namespace {
+
+bool takeStepTurn(S_FILE_DRIVE* drive) {
+    return !drive->stepping.load(std::memory_order_relaxed) &&
+           !drive->stepping.exchange(true, std::memory_order_acquire);
+}
+
+void endStepTurn(S_FILE_DRIVE* drive) { drive->stepping.store(false, std::memory_order_seq_cst); }
+
+} // namespace
+
+// A caller waiting for its request runs the drive's steps itself while no other thread runs one:
+// each hand-over to the worker and back costs a wake-up of the other thread, which on a busy
+// processor takes far longer than opening or reading a small file. The request was queued
+// without waking the worker. The steps are the worker's own (the highest queue first, slices and
+// all), one at a time, so the requests keep their order. Once the caller's request is done, or
+// when another thread holds the turn, the caller goes back to waiting; the worker is woken for
+// whatever is still queued, the caller's request included when it never got the turn.
+void CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive) {
+    if (drive != nullptr) {
+        while (!request->doneFlag.load(std::memory_order_acquire) && drive->running.load(std::memory_order_acquire) &&
+               takeStepTurn(drive)) {
+            const bool worked = step(drive, nullptr);
+            afterStep(drive);
+            endStepTurn(drive);
+            if (!worked)
+                break;
+        }
+        if (drive->queuedCount.load(std::memory_order_seq_cst) != 0)
+            wakeDrive(drive);
+    }
+    waitForDone(request);
+}
+
 // ---- queues ----
 
 void queueAppend(S_FILE_DRIVE* drive, S_FILE_REQUEST* request, int32_t queue) {
@@ -315,8 +349,14 @@ uint32_t CFileDevice::workerMain(void* argument) {
             waitForWork(drive);
         if (!drive->running.load(std::memory_order_acquire))
             return 0;
+        // A waiting caller runs the steps meanwhile; it wakes the drive for what it leaves.
+        if (!takeStepTurn(drive)) {
+            more = false;
+            continue;
+        }
         drive->device->step(drive, nullptr);
         drive->device->afterStep(drive);
+        endStepTurn(drive);
         more = drive->queuedCount.load(std::memory_order_acquire) != 0;
     }
 }
@@ -587,15 +627,12 @@ int32_t CFileDevice::openOnWorker(S_FILE_REQUEST* request) {
         const bool create = write && (flags & kOpenCreate) != 0;
         const uint32_t creation =
             create ? ((flags & kOpenKeep) != 0 ? platform::kOpenAlways : platform::kCreateAlways) : platform::kOpenExisting;
-        platform::FileHandle file = platform::CreateFileW(native, access, share, creation, platform::kFileAttributeNormal);
+        // Size and times come with the open, from one host query.
+        platform::BY_HANDLE_FILE_INFORMATION information;
+        platform::FileHandle file =
+            platform::CreateFileW(native, access, share, creation, platform::kFileAttributeNormal, &information);
         if (file == platform::kInvalidFileHandle)
             return filetext::resultFromError(platform::GetLastError());
-        platform::BY_HANDLE_FILE_INFORMATION information;
-        if (!platform::GetFileInformationByHandle(file, &information)) {
-            const uint32_t error = platform::GetLastError();
-            platform::CloseFileHandle(file);
-            return filetext::resultFromError(error);
-        }
         // A file created afresh is empty whatever the host says.
         const bool createdEmpty = create && (flags & kOpenKeep) == 0;
         const int64_t size = createdEmpty ? 0 : int64_t(information.fileSize);

@@ -142,7 +142,11 @@ void CFileDevice::prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S
     signalDone(request);
 }
 
-int32_t CFileDevice::submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive) {
+S_FILE_DRIVE* CFileDevice::callerSteps(S_FILE_DRIVE* drive, bool noWait) const {
+    return !noWait && drive != nullptr && drive->hasWorker && m_discCache == nullptr ? drive : nullptr;
+}
+
+int32_t CFileDevice::submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive, bool wakeWorker) {
     int32_t priority = 0;
     {
         CFileLockGuard guard(request->lock);
@@ -161,13 +165,13 @@ int32_t CFileDevice::submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE
         CFileLockGuard guard(drive->lock);
         queueAppend(drive, request, priority);
     }
-    if (drive->hasWorker)
+    if (drive->hasWorker && wakeWorker)
         wakeDrive(drive);
     return kFileOk;
 }
 
-int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle) {
-    waitForDone(request);
+int32_t CFileDevice::waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DRIVE* drive) {
+    waitOrStep(request, drive);
     CFileLockGuard guard(request->lock);
     if (request->handle != handle)
         return kFileErrInternal;
@@ -208,21 +212,21 @@ int32_t CFileDevice::nativeMountOf(const WChar* path, WChar* relative, S_FILE_MO
     return kFileOk;
 }
 
-int32_t CFileDevice::submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive) {
+int32_t CFileDevice::submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool wakeWorker) {
     int32_t result = kFileOk;
     if ((flags & kOpenAccessMask) == 0)
         result = kFileErrInvalid;
     else if ((flags & kOpenWrite) != 0 && !canWrite(drive))
         result = kFileErrNoWriteAccess;
     else
-        result = submit(request, kRequestOpenPending, drive);
+        result = submit(request, kRequestOpenPending, drive, wakeWorker);
     if (result != kFileOk)
         releaseRequest(request);
     return result;
 }
 
-int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle) {
-    const int32_t result = waitFor(request, issued);
+int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle, S_FILE_DRIVE* drive) {
+    const int32_t result = waitFor(request, issued, drive);
     if (result != kFileOk) {
         CFileLockGuard guard(m_lock);
         if (request->handle == issued)
@@ -233,10 +237,10 @@ int32_t CFileDevice::awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint6
     return kFileOk;
 }
 
-int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle) {
-    waitForDone(request);
+int32_t CFileDevice::awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uint64_t* handle, S_FILE_DRIVE* drive) {
+    waitOrStep(request, drive);
     CFileLockGuard requestGuard(request->lock);
-    if (request->handle != issued) {
+    if (request->releases != releases) {
         *handle = 0;
         return kFileOk;
     }
@@ -277,6 +281,7 @@ void CFileDevice::releaseRequest(S_FILE_REQUEST* request) {
     request->remaining = request->transferOffset = 0;
     request->drive = nullptr;
     request->cursor = nullptr;
+    ++request->releases;
     signalDone(request);
 }
 
@@ -289,6 +294,7 @@ int32_t CFileDevice::open(const char* path, uint32_t flags, int32_t priority, ui
         return kFileErrInvalid;
     uint64_t issued = 0;
     S_FILE_REQUEST* request = nullptr;
+    S_FILE_DRIVE* stepDrive = nullptr;
     {
         CFileLockGuard guard(m_lock);
         if (m_initialised == 0)
@@ -322,13 +328,14 @@ int32_t CFileDevice::open(const char* path, uint32_t flags, int32_t priority, ui
             command->nativeHandle = platform::kInvalidFileHandle;
         }
         prepareRequest(request, mount, command, flags, priority, kRequestKindFile, drive);
-        if (const int32_t result = submitOpen(request, flags, drive); result != kFileOk)
+        stepDrive = callerSteps(drive, noWait);
+        if (const int32_t result = submitOpen(request, flags, drive, stepDrive == nullptr); result != kFileOk)
             return result;
         issued = request->handle;
         if (noWait)
             *handle = issued;
     }
-    return noWait ? kFileOk : awaitOpened(request, issued, handle);
+    return noWait ? kFileOk : awaitOpened(request, issued, handle, stepDrive);
 }
 
 int32_t CFileDevice::openWithCallbacks(const char* path, uint32_t flags, int32_t priority,
@@ -567,6 +574,7 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
     if (handle == nullptr)
         return kFileErrInvalid;
     const uint64_t issued = *handle;
+    uint64_t releases = 0;
     S_FILE_REQUEST* request = nullptr;
     {
         CFileLockGuard guard(m_lock);
@@ -592,8 +600,10 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
         }
         if (const int32_t result = submit(request, kRequestClosePending, drive); result != kFileOk)
             return result;
+        // The device lock keeps the record from being released before this is read.
+        releases = request->releases;
     }
-    return noWait ? kFileOk : awaitClosed(request, issued, handle);
+    return noWait ? kFileOk : awaitClosed(request, releases, handle);
 }
 
 // ---- transfers ----
@@ -601,6 +611,7 @@ int32_t CFileDevice::findClose(uint64_t* handle, bool noWait) {
 int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uint64_t offset, void* buffer,
                                  uint64_t count, uint64_t* counted, bool noClamp, bool noWait) {
     S_FILE_REQUEST* request = nullptr;
+    S_FILE_DRIVE* stepDrive = nullptr;
     {
         CFileLockGuard guard(m_lock);
         if (const int32_t live = liveRequest(handle, &request); live != kFileOk)
@@ -644,11 +655,13 @@ int32_t CFileDevice::readOrWrite(uint64_t handle, bool write, bool atOffset, uin
                 }
             }
         }
-        if (const int32_t result = submit(request, write ? kRequestWritePending : kRequestReadPending, drive);
+        stepDrive = callerSteps(drive, noWait);
+        if (const int32_t result =
+                submit(request, write ? kRequestWritePending : kRequestReadPending, drive, stepDrive == nullptr);
             result != kFileOk)
             return result;
     }
-    return noWait ? kFileOk : waitFor(request, handle);
+    return noWait ? kFileOk : waitFor(request, handle, stepDrive);
 }
 
 int32_t CFileDevice::read(uint64_t handle, void* buffer, uint64_t count, uint64_t* countRead, bool noWait) {
@@ -731,7 +744,9 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
     if (handle == nullptr)
         return kFileErrInvalid;
     const uint64_t issued = *handle;
+    uint64_t releases = 0;
     S_FILE_REQUEST* request = nullptr;
+    S_FILE_DRIVE* stepDrive = nullptr;
     {
         CFileLockGuard guard(m_lock);
         if (const int32_t live = liveRequest(issued, &request); live != kFileOk)
@@ -757,10 +772,14 @@ int32_t CFileDevice::close(uint64_t* handle, bool noWait) {
             *handle = 0;
             return kFileOk;
         }
-        if (const int32_t result = submit(request, kRequestClosePending, drive); result != kFileOk)
+        stepDrive = callerSteps(drive, noWait);
+        if (const int32_t result = submit(request, kRequestClosePending, drive, stepDrive == nullptr);
+            result != kFileOk)
             return result;
+        // The device lock keeps the record from being released before this is read.
+        releases = request->releases;
     }
-    return noWait ? kFileOk : awaitClosed(request, issued, handle);
+    return noWait ? kFileOk : awaitClosed(request, releases, handle, stepDrive);
 }
 
 int32_t CFileDevice::cancel(uint64_t handle, bool noWait) {

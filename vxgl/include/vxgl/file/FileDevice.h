@@ -165,8 +165,16 @@ private:
     int32_t takeSlots(S_FILE_COMMAND** command, S_FILE_REQUEST** request);
     void prepareRequest(S_FILE_REQUEST* request, S_FILE_MOUNT* mount, S_FILE_COMMAND* command, uint32_t flags,
                         int32_t priority, int32_t kind, S_FILE_DRIVE* drive);
-    int32_t submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive);
-    int32_t waitFor(S_FILE_REQUEST* request, uint64_t handle);
+    // Queues a request on its drive; the worker is woken unless the caller runs the steps itself
+    // (callerSteps), which then wakes it only for work it leaves behind.
+    int32_t submit(S_FILE_REQUEST* request, int32_t state, S_FILE_DRIVE* drive, bool wakeWorker = true);
+    // The drive whose steps a caller that waits runs itself, or none: only drives with a worker
+    // and no disc cache.
+    S_FILE_DRIVE* callerSteps(S_FILE_DRIVE* drive, bool noWait) const;
+    // Waits until a queued request is done. With its drive given (the request was queued without
+    // waking the worker), the waiting thread runs the drive's steps itself (see waitOrStep).
+    int32_t waitFor(S_FILE_REQUEST* request, uint64_t handle, S_FILE_DRIVE* drive = nullptr);
+    void waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive);
     // The request of a live handle (device lock held): -12 without a device, -16 for a stale
     // or unknown handle.
     int32_t liveRequest(uint64_t handle, S_FILE_REQUEST** request);
@@ -179,12 +187,13 @@ private:
     // with "/" separators.
     int32_t nativeMountOf(const WChar* path, WChar* relative, S_FILE_MOUNT** mount);
     // Checks the access an open asks for and queues it; a refused open gives its slots back.
-    int32_t submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive);
+    int32_t submitOpen(S_FILE_REQUEST* request, uint32_t flags, S_FILE_DRIVE* drive, bool wakeWorker = true);
     // Waits for a queued open or find-first (device lock released); a failed one gives its
     // slots back, a successful one hands out its handle.
-    int32_t awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle);
-    // Waits for a queued close: success once the record was released.
-    int32_t awaitClosed(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle);
+    int32_t awaitOpened(S_FILE_REQUEST* request, uint64_t issued, uint64_t* handle, S_FILE_DRIVE* drive = nullptr);
+    // Waits for a queued close: success once the record was released (its release count moved
+    // past releases, read before the close could finish).
+    int32_t awaitClosed(S_FILE_REQUEST* request, uint64_t releases, uint64_t* handle, S_FILE_DRIVE* drive = nullptr);
     int32_t readOrWrite(uint64_t handle, bool write, bool atOffset, uint64_t offset, void* buffer, uint64_t count,
                         uint64_t* counted, bool noClamp, bool noWait);
     int32_t listMounts(S_FILE_REQUEST* request, S_FILE_MOUNT* after, const WChar* pattern, S_FILE_INFO* info);
