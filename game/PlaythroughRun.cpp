@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "battle/data/BtlSpoils.h"
 #include "core/EventManager.h"
 #include "core/EventRunLog.h"
 #include "core/GameModeManager.h"
@@ -40,6 +41,13 @@ int32_t itemTotal() {
     int32_t total = 0;
     for (int32_t item = 0; item < UserDataItem::kItemCount; ++item)
         total += UserDataItem::getCount(item);
+    return total;
+}
+
+int32_t itemTotal(const std::array<int32_t, UserDataItem::kItemCount>& counts) {
+    int32_t total = 0;
+    for (int32_t count : counts)
+        total += count;
     return total;
 }
 
@@ -131,6 +139,7 @@ bool PlaythroughRun::step(const TernApp& app, int32_t frame) {
     }
     watchStates(frame);
     watchSave(frame);
+    watchAfterSave(frame);
     watchContinue(frame);
     m_tracker.step(frame);
     return m_tracker.isSettled();
@@ -171,10 +180,14 @@ void PlaythroughRun::watchStates(int32_t frame) {
             m_tracker.miss(PLAYTHROUGH_FIELD_BATTLE, "the battle from the field (encounter " +
                                                          std::to_string(battle.encountRow) + ") ended with result " +
                                                          std::to_string(battle.result) + ", not a victory");
+        else if (free && BtlSpoils::isRecorded() && BtlSpoils::describe() == "nothing")
+            m_tracker.miss(PLAYTHROUGH_FIELD_BATTLE, "encounter " + std::to_string(battle.encountRow) +
+                                                         " won, but the victory granted no experience and no items");
         else if (free)
             m_tracker.reach(PLAYTHROUGH_FIELD_BATTLE, frame,
                             "encounter " + std::to_string(battle.encountRow) + " won, back on map " +
-                                std::to_string(map) + " in free movement");
+                                std::to_string(map) + " in free movement; gained " +
+                                (BtlSpoils::isRecorded() ? BtlSpoils::describe() : std::string("nothing")));
     }
 }
 
@@ -220,6 +233,23 @@ void PlaythroughRun::watchSave(int32_t frame) {
     }
 }
 
+void PlaythroughRun::watchAfterSave(int32_t frame) {
+    if (!m_saveWritten || m_backAtTitle || FMCore::getInstance() == nullptr)
+        return;
+    m_itemsAtQuit = itemTotal();
+    if (!m_tracker.isOpen(PLAYTHROUGH_AFTER_SAVE))
+        return;
+    const Snapshot now = takeSnapshot();
+    if (now.items != m_saved.items) {
+        m_tracker.reach(PLAYTHROUGH_AFTER_SAVE, frame,
+                        countOf(m_itemsAtQuit, "item") + " held, " + std::to_string(itemTotal(m_saved.items)) + " saved");
+    } else if (now.events != m_saved.events) {
+        m_tracker.reach(PLAYTHROUGH_AFTER_SAVE, frame,
+                        countOf(now.executedEvents(), "executed event") + ", " +
+                            std::to_string(m_saved.executedEvents()) + " saved, or the event flags changed");
+    }
+}
+
 void PlaythroughRun::watchContinue(int32_t frame) {
     const SaveSlotActivity& activity = saveSlotActivity();
     const GameModeManager* modes = getGameModeManager();
@@ -228,6 +258,9 @@ void PlaythroughRun::watchContinue(int32_t frame) {
             modes->findMode(GAME_MODE_TYPE_TITLE, 0) != nullptr) {
             m_backAtTitle = true;
             m_readsAtTitle = activity.read;
+            m_tracker.miss(PLAYTHROUGH_AFTER_SAVE,
+                           "nothing that the game file keeps changed between the save and the quit, so Continue "
+                           "cannot tell a loaded value from one left in memory");
             m_tracker.reach(PLAYTHROUGH_QUIT_TO_TITLE, frame, "the field closed, the title is up");
         }
         return;
@@ -251,9 +284,12 @@ void PlaythroughRun::watchContinue(int32_t frame) {
         m_tracker.miss(PLAYTHROUGH_CONTINUE, std::string(file) + " loaded, but " + differences);
         return;
     }
+    std::string quitNote;
+    if (m_itemsAtQuit != itemTotal(now.items))
+        quitNote = " (" + std::to_string(m_itemsAtQuit) + " held at the quit)";
     m_tracker.reach(PLAYTHROUGH_CONTINUE, frame,
                     placeText(now.map, now.position) + ", " + countOf(itemTotal(), "item") + " and " +
-                        countOf(now.executedEvents(), "executed event") + " as saved");
+                        countOf(now.executedEvents(), "executed event") + " as saved" + quitNote);
 }
 
 void PlaythroughRun::print(int32_t lastFrame) {

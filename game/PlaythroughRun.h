@@ -42,6 +42,9 @@ private:
     static bool isInFreeMovement();
     void watchStates(int32_t frame);
     void watchSave(int32_t frame);
+    // After the save, until the quit: an item or event changed against the save, so that Continue
+    // shows the file's values rather than those left in memory.
+    void watchAfterSave(int32_t frame);
     void watchContinue(int32_t frame);
 
     PlaythroughTracker m_tracker;
@@ -55,5 +58,7 @@ private:
     int32_t m_writesBefore = 0;
     int32_t m_failedWritesBefore = 0;
     int32_t m_readsAtTitle = 0;
+    // The items held on the field after the save, last seen before the quit.
+    int32_t m_itemsAtQuit = 0;
     Snapshot m_saved;
 };

@@ -47,6 +47,7 @@
 #include "battle/SkillEffectKind.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
+#include "battle/data/BtlSpoils.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -701,6 +702,8 @@ void printRun(const LimitedRunApp& app) {
             std::printf("back on map %d in state %d\n", back.map, back.state);
         else
             std::printf("not back in free movement at quit\n");
+        if (BtlSpoils::isRecorded())
+            std::printf("nerith: battle from the field: gained %s\n", BtlSpoils::describe().c_str());
     }
     if (app.getBattleRow() >= 0) {
         const BattleRecord& battle = app.getBattleRecord();
@@ -742,6 +745,9 @@ void printRun(const LimitedRunApp& app) {
                 if (battle.bossType != -1)
                     std::printf("; boss phases fought: %d", battle.bossPhases);
                 std::printf("; live lines: %d\n", BtlRunStats::getLiveLines());
+                if (BtlSpoils::isRecorded())
+                    std::printf("nerith: battle (encounter %d) gained %s\n", app.getBattleRow(),
+                                BtlSpoils::describe().c_str());
             }
         }
     }

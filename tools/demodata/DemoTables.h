@@ -3,6 +3,8 @@
 // (DemoTables.cpp).
 #pragma once
 
+#include <cstdint>
+
 #include "DemoDataSet.h"
 
 namespace demodata {
@@ -17,6 +19,9 @@ void writeCoreTables(DemoDataSet& set);
 void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
+// The goal definitions and their rewards; the first battle won grants the victory reward below.
+inline constexpr int32_t kDemoFirstVictoryExp = 40;
+inline constexpr int32_t kDemoFirstVictoryGrowthPoints = 1;
 void writeGoalTables(DemoDataSet& set);
 // The event process data and the opener event's script and messages in every language.
 void writeEventTables(DemoDataSet& set);

@@ -48,12 +48,16 @@ void writeGoalTables(DemoDataSet& set) {
         "  <Achievement NameStrID=\"104\" WorkCond=\"ACHIEVEMENT_WORK_COND_ACHIEVEMENT_CLEAR\" Prm0=\"" +
         firstGoal + "\" Prm1=\"" + tagOf(TagGroup::Achievement, 2) +
         "\"/>\n"
+        // The first battle won, with the victory's reward.
+        "  <Achievement NameStrID=\"105\" IconNo=\"0\" Bonus=\"" +
+        tagOf(TagGroup::Bonus, 1) +
+        "\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_WIN_COUNT\" Prm0=\"1\"/>\n"
         "</AchievementList>\n";
     set.addTable("achievement/achievement.xml", TableForm::Encoded, text);
 
     // The reward of the item goal (bonus 0): 1,000 money, 50 battle experience and 2 on bonus
     // value 1.
-    std::vector<BonusRecord> bonuses(1);
+    std::vector<BonusRecord> bonuses(2);
     const int32_t rewards[][2] = {{findBonusEntryTag("BonusEntry_GetMoney"), 1000},
                                   {findBonusEntryTag("BonusEntry_Get_Exp"), 50},
                                   {findBonusEntryTag("BonusEntry_Get_Adv_Exp_Rate"), 2}};
@@ -62,6 +66,13 @@ void writeGoalTables(DemoDataSet& set) {
         bonuses[0].entries[i].param[0] = rewards[i][1];
     }
     bonuses[0].nameStrId = 102;
+    // The reward of the first victory (bonus 1): 40 battle experience and a growth point for each
+    // party member.
+    bonuses[1].entries[0].kind = findBonusEntryTag("BonusEntry_Get_Exp");
+    bonuses[1].entries[0].param[0] = kDemoFirstVictoryExp;
+    bonuses[1].entries[1].kind = findBonusEntryTag("BonusEntry_Get_Growth_Point");
+    bonuses[1].entries[1].param[0] = kDemoFirstVictoryGrowthPoints;
+    bonuses[1].nameStrId = 105;
     DemoSetTableSink sink(set);
     writeBonusTable(sink, bonuses);
 }

@@ -253,8 +253,14 @@ bool writeDemoFieldDataTables(TableSink& sink) {
     // A save point a few metres behind the entry point, between it and the door.
     const FMGimmickProperty savePoint =
         demoGimmick(6, "FIELDMAP_GIMMICK_TYPE_SAVE_AND_LOAD", Vector3(0.0f, 0.0f, -5.0f));
+    // A second item box beside the save point, one draw from the same group.
+    FMGimmickProperty sideBox =
+        demoGimmick(7, "FIELDMAP_GIMMICK_TYPE_ITEM_BOX_WITH_OBJ", Vector3(-4.5f, 0.0f, -5.5f));
+    sideBox.saveFlag = true;
+    sideBox.values[1] = 0;
+    sideBox.values[2] = 1;
     ok = writeGimmickXml(sink, gimmickFileName(getFieldMapTagName(center)),
-                         {door, box, message, mix, entrance, savePoint}) &&
+                         {door, box, message, mix, entrance, savePoint, sideBox}) &&
          ok;
     FMGimmickProperty doorBack = demoGimmick(1, "FIELDMAP_GIMMICK_TYPE_FIELDMAP_CHANGE", Vector3(-10.0f, 0.0f, -10.0f));
     doorBack.values[0] = center;

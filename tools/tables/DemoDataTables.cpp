@@ -18,8 +18,7 @@ bool addEncoded(TableSink& sink, const std::string& path, const std::string& tex
 
 std::string tag(TagGroup group, int32_t value) { return demoTagName(group, value); }
 
-// Items live in the item table, which is not part of these tables; the demo names the one item
-// every item table starts with.
+// Items are named by their tags (the fixed ITEM_ table); the demo monsters name the first one.
 std::string itemTag() { return "ITEM_MAT_MAGIC_GRASS"; }
 
 // ---- enemies ----
@@ -30,6 +29,9 @@ constexpr int kDemoEncounterMonsters[] = {60, 64};
 // The first of the two think patterns of the encounter monsters (after the demo monsters' 0..4).
 constexpr int kEncounterPattern = 5;
 constexpr int kDemoSizeRows = 5;
+// The drops of the encounter monsters: item 1, then item 73 at one chance in three.
+constexpr const char* kEncounterDropTags[] = {"ITEM_MAT_COBALT_GRASS", "ITEM_MAT_CMN_00", ""};
+constexpr int kEncounterDropRates[] = {100, 35, 0};
 constexpr int kTreasureRows = 92;
 
 bool writeEnemyData(TableSink& sink) {
@@ -153,6 +155,15 @@ bool writeEnemyRewards(TableSink& sink) {
         for (int i = 0; i < 3; ++i) {
             drops.set("item_tag_" + std::to_string(i), itemTag());
             setItemValues(drops, i, 60 - 20 * i);
+        }
+    }
+    // The encounter monsters always leave their first item and now and then a second; the third
+    // slot is empty.
+    for (int m : kDemoEncounterMonsters) {
+        drops.row().set("monster_tag", tag(TagGroup::Monster, m));
+        for (int i = 0; i < 3; ++i) {
+            drops.set("item_tag_" + std::to_string(i), kEncounterDropTags[i]);
+            setItemValues(drops, i, kEncounterDropRates[i]);
         }
     }
     for (int s = 0; s < kDemoSizeRows; ++s)

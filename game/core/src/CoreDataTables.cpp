@@ -7,6 +7,8 @@
 #include "data/DungeonData.h"
 #include "data/EnemyXml.h"
 #include "data/FragmentData.h"
+#include "data/ItemTagTable.h"
+#include "data/TagForwarders.h"
 #include "data/LayoutList.h"
 #include "data/PartyData.h"
 #include "data/ResidentEffectData.h"
@@ -73,6 +75,8 @@ constexpr CoreTableEntry kCoreTables[] = {
 } // namespace
 
 void installCoreDataTables() {
+    // The monster drops, fragments and presents name their items by tag.
+    ItemTagTable::install();
     for (const CoreTableEntry& entry : kCoreTables) {
         DataLoadTable::setEntry(entry.index, entry.load);
         DataLoadTable::setRelease(entry.index, entry.release);
@@ -84,4 +88,5 @@ void removeCoreDataTables() {
         DataLoadTable::setEntry(entry.index, nullptr);
         DataLoadTable::setRelease(entry.index, nullptr);
     }
+    setItemTagLookups({});
 }

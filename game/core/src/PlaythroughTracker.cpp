@@ -8,7 +8,8 @@
 namespace {
 
 constexpr const char* kMilestoneNames[PLAYTHROUGH_MILESTONE_COUNT] = {
-    "title", "new-game", "opening-event", "field", "talk", "item-box", "field-battle", "save", "quit-to-title", "continue",
+    "title", "new-game", "opening-event", "field", "talk", "item-box", "field-battle", "save", "after-save", "quit-to-title",
+    "continue",
 };
 constexpr std::string_view kDirective = "# milestone";
 

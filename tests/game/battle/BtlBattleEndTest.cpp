@@ -17,6 +17,7 @@
 #include "battle/chara/BtlCharaMonster.h"
 #include "battle/data/BtlEncountSource.h"
 #include "battle/data/BtlPlacementGrid.h"
+#include "battle/data/BtlSpoils.h"
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
@@ -25,7 +26,12 @@
 #include "event/chara/Chara.h"
 #include "core/RunningBattles.h"
 #include "platform/Input.h"
+#include "data/TagTables.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementServices.h"
+#include "save/AchievementXml.h"
 #include "save/SystemDataOption.h"
+#include "save/UserDataBonus.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataItem.h"
 #include "save/UserDataKnowledge.h"
@@ -76,6 +82,12 @@ protected:
         platform::resetScriptedInput();
         registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
         btlencount::install(nullptr, nullptr);
+        // The result books every battle's end with the goal manager, which the first booking makes
+        // on this test's heaps.
+        AchievementUpdater::setSink(nullptr);
+        AchievementManager::release();
+        AchievementXml::release();
+        achievementServices() = AchievementServices{};
         BattleTest::TearDown();
     }
     // The fixture row's battle pushed on the manager and set up.
@@ -169,6 +181,60 @@ TEST_F(BtlBattleEndTest, AWonBattleBooksItsOutcomeCommitsItsTreasureAndPops) {
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     EXPECT_EQ(UserDataKnowledge::getItemLevel(kBonusItem), BtlTreasure::kKnownLevel);
     EXPECT_EQ(getCurrentBattle(), nullptr);
+}
+
+TEST_F(BtlBattleEndTest, TheVictorysGoalRewardAndTreasureAreTheBattlesSpoils) {
+    // A goal of one battle won whose reward grants battle experience and a growth point each.
+    const std::string goals = "<Root><A WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_WIN_COUNT\" Prm0=\"1\" Bonus=\"" +
+                              std::string(getTagName(TagGroup::Bonus, 1, "")) + "\"/></Root>";
+    ASSERT_TRUE(AchievementXml::getInstance()->parse(goals.data(), goals.size()));
+    AchievementUpdater::setSink(AchievementManager::getInstance());
+    static int32_t s_rewarded = -1;
+    s_rewarded = -1;
+    achievementServices().applyBonus = [](int32_t bonus) {
+        s_rewarded = bonus;
+        UserDataBonus::addBattleExp(40);
+        for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot)
+            UserDataParty::getMember(slot)->addGrowthPoints(1);
+    };
+    UserDataBonus::reset();
+    UserDataBonus::addBattleExp(7); // experience from before the battle is not the battle's
+    BtlSpoils::reset();
+
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    ASSERT_EQ(monsters.size(), 1u);
+    fall(monsters[0]);
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace)) << "the battle did not end within the frame cap";
+
+    EXPECT_EQ(s_rewarded, 1);
+    ASSERT_TRUE(BtlSpoils::isRecorded());
+    EXPECT_EQ(BtlSpoils::getExperience(), 40);
+    EXPECT_EQ(BtlSpoils::getGrowthPoints(), 3);
+    ASSERT_EQ(BtlSpoils::getItemKindCount(), 1);
+    EXPECT_EQ(BtlSpoils::getItem(0), kBonusItem);
+    EXPECT_EQ(BtlSpoils::getItemCount(0), 1);
+    EXPECT_EQ(BtlSpoils::describe(), "40 experience, 3 growth points, 1 item (ITEM_GDS_GEN_03 x1)");
+}
+
+TEST_F(BtlBattleEndTest, ALostBattleGainsNothing) {
+    BtlSpoils::reset();
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    for (int32_t position = 0; position < 3; ++position)
+        if (BtlChara* member = b->getCharaMgr()->findPartyByPosition(position))
+            fall(member);
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace)) << "the battle did not end within the frame cap";
+    EXPECT_EQ(returnRecord.getResult(), 2);
+    ASSERT_TRUE(BtlSpoils::isRecorded());
+    EXPECT_EQ(BtlSpoils::getItemTotal(), 0);
+    EXPECT_EQ(BtlSpoils::describe(), "nothing");
 }
 
 TEST_F(BtlBattleEndTest, TheCloseOfAWonBattleCrossFadesIntoTheClosingShot) {

@@ -5,6 +5,7 @@
 #include "battle/BtlRunStats.h"
 #include "battle/GameModeBattle.h"
 #include "battle/data/BtlReturn.h"
+#include "battle/data/BtlSpoils.h"
 #include "battle/data/BtlTreasure.h"
 #include "data/BgmRequest.h"
 
@@ -17,6 +18,7 @@ constexpr int32_t kLastBgmId = 69;
 void BtlStateAfterBattle::enter() {
     GameModeBattle* battle = getBattle();
     battle->finish();
+    BtlSpoils::end();
     const BtlReturn* record = battle->getReturnRecord();
     BtlRunStats::noteOutcome(record != nullptr ? record->getResult() : battle->checkResult(),
                              battle->getTreasure() != nullptr ? int32_t(battle->getTreasure()->getItems().size()) : 0);

@@ -11,6 +11,8 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
+#include "battle/data/BtlSpoils.h"
+#include "battle/voice/BtlVoice.h"
 #include "data/BgmRequest.h"
 #include "save/AchievementManager.h"
 #include "save/UserDataEvent.h"
@@ -31,6 +33,8 @@ void BtlStateResultStart::enter() {
     if (BtlHudMgr* hud = battle->getHudMgr())
         hud->hideBasic(kHudFadeSeconds);
     const int32_t result = battle->checkResult();
+    // The goals' rewards and the treasure land from here on.
+    BtlSpoils::begin();
     bookOutcome(result);
     const BtlBoss* boss = battle->getBoss();
     const bool bossBattle = boss != nullptr && boss->isBossBattle();
@@ -123,6 +127,7 @@ void BtlStateResultStart::playVictoryScene() {
         field->dim(0.0f);
     charas->setGroupVisible(false, BtlCharaMgr::kSelectEveryone);
     charas->setGroupVisible(true, 4);
+    BtlVoice::playOccasion(winner, BtlVoice::victoryKind(battle->getBattleVar(17), winner->getFlag(BTL_FLAG_PINCH)));
     winner->playVictorySkill();
 }
 

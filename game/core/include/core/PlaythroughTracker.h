@@ -23,6 +23,7 @@ enum PlaythroughMilestone : int32_t {
     PLAYTHROUGH_ITEM_BOX,      // a gimmick gave items
     PLAYTHROUGH_FIELD_BATTLE,  // a battle started from the field was won and free movement is back
     PLAYTHROUGH_SAVE,          // a game file was written at a save point
+    PLAYTHROUGH_AFTER_SAVE,    // after the save, the game changed an item or event that the file keeps
     PLAYTHROUGH_QUIT_TO_TITLE, // the title is up again after the save
     PLAYTHROUGH_CONTINUE,      // Continue brought back the field as it was saved
     PLAYTHROUGH_MILESTONE_COUNT,
