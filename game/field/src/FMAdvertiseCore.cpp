@@ -52,6 +52,8 @@ void FMAdvertiseCore::GimmickInfo::setText(const std::string& value) {
 FMAdvertiseCore::~FMAdvertiseCore() { release(); }
 
 void FMAdvertiseCore::load() {
+    // A second load starts from nothing: the layouts and parts of the first are given back.
+    release();
     m_gimmickLayout = ambrix::AXLayout::create();
     if (m_gimmickLayout != nullptr)
         m_gimmickLayout->load("05_field_gimmick");
