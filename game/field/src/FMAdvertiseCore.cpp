@@ -5,7 +5,10 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
+#include "field/FMGlobal.h"
 #include "field/FMMarqueeManager.h"
+#include "save/AchievementServices.h"
+#include "save/SaveSectionServices.h"
 
 namespace {
 
@@ -49,7 +52,41 @@ void FMAdvertiseCore::GimmickInfo::setText(const std::string& value) {
 
 // ---- core ----
 
-FMAdvertiseCore::~FMAdvertiseCore() { release(); }
+namespace {
+
+// The published notices' item image log for the mission save; false without notices.
+bool copyNoticeItemLog(std::vector<int32_t>& pairs) {
+    pairs.clear();
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (notices == nullptr)
+        return false;
+    if (const FMItemImageLog* log = notices->getItemImageLog())
+        log->copyQueued(pairs);
+    return true;
+}
+
+// A goal of an active mission advanced: its card joins the mission notices (once while queued).
+void queueGoalOnNotices(int32_t goal) {
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (FMMissionNoticeList* cards = notices != nullptr ? notices->getMissionNotices() : nullptr)
+        cards->addTargetAdvanced(goal);
+}
+
+} // namespace
+
+FMAdvertiseCore::FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost)
+    : m_host(host), m_marqueeHost(marqueeHost) {
+    saveServices().copyItemLog = &copyNoticeItemLog;
+    achievementServices().queueGoalOnItemLog = &queueGoalOnNotices;
+}
+
+FMAdvertiseCore::~FMAdvertiseCore() {
+    release();
+    if (saveServices().copyItemLog == &copyNoticeItemLog)
+        saveServices().copyItemLog = nullptr;
+    if (achievementServices().queueGoalOnItemLog == &queueGoalOnNotices)
+        achievementServices().queueGoalOnItemLog = nullptr;
+}
 
 void FMAdvertiseCore::load() {
     // A second load starts from nothing: the layouts and parts of the first are given back.

@@ -78,9 +78,10 @@ public:
         bool fieldLayout = false;  // banner and marquee
     };
 
-    // Without a marquee host the notices have no news header.
-    explicit FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost = nullptr)
-        : m_host(host), m_marqueeHost(marqueeHost) {}
+    // Without a marquee host the notices have no news header. While the core lives, the mission
+    // save copies its item image log's waiting entries and goals that advance in an active
+    // mission are queued on its mission notices.
+    explicit FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost = nullptr);
     ~FMAdvertiseCore();
     FMAdvertiseCore(const FMAdvertiseCore&) = delete;
     FMAdvertiseCore& operator=(const FMAdvertiseCore&) = delete;
