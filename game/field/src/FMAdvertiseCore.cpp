@@ -406,6 +406,11 @@ void FMAdvertiseCore::setGimmickIconActive(int32_t gimmickId, bool active) {
         icon->setActive(active, false);
 }
 
+void FMAdvertiseCore::startGimmickIconBlink(int32_t gimmickId, float period) {
+    if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
+        icon->startBlink(period);
+}
+
 FMIconGimmick* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {
     auto it = m_gimmickIcons.find(gimmickId);
     return it == m_gimmickIcons.end() ? nullptr : it->second.get();

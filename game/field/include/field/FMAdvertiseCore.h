@@ -140,6 +140,8 @@ public:
     void setGimmickIcon(int32_t gimmickId, int32_t kind);
     void hideGimmickIcon(int32_t gimmickId);
     void setGimmickIconActive(int32_t gimmickId, bool active);
+    // The gimmick's icon pulses over the period (nothing without an icon).
+    void startGimmickIconBlink(int32_t gimmickId, float period);
     bool hasGimmickIcon(int32_t gimmickId) const { return m_gimmickIcons.count(gimmickId) != 0; }
     FMIconGimmick* findGimmickIcon(int32_t gimmickId) const;
 
