@@ -79,6 +79,7 @@
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMFieldPlayLog.h"
@@ -87,6 +88,7 @@
 #include "field/FMStage.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/FMWorldEvent.h"
 #include "field/FMSkyIds.h"
 #include "field/sky/FMSkyManager.h"
 #include "field/FMDataGimmick.h"
@@ -169,6 +171,18 @@ struct GimmickRecord {
     char targetType[64] = {};
 };
 
+// The field's notices: the first frame the map-name banner came in and on which map, and the most
+// commands the field world's executor had taken. Plain storage, as above.
+struct NoticeRecord {
+    int32_t bannerFrame = -1;
+    char bannerTag[48] = {};
+    int32_t commandsTaken = 0;
+    // The first access icon: its frame, owner and kind.
+    int32_t accessFrame = -1;
+    int32_t accessOwner = -1;
+    int32_t accessKind = -1;
+};
+
 // The game's application with the executable's frame limit, seed and battle start on top.
 class LimitedRunApp final : public TernApp {
 public:
@@ -182,6 +196,7 @@ public:
     const FieldRecord& getFieldRecord() const { return m_field; }
     const FieldBattleReturn& getFieldBattleReturn() const { return m_fieldBattleReturn; }
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
+    const NoticeRecord& getNoticeRecord() const { return m_notices; }
     PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
@@ -247,6 +262,7 @@ public:
         if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
             recordFieldBattleReturn();
         recordGimmicks();
+        recordNotices();
         // A playthrough ends once each milestone it expects is reached or missed.
         if (m_playthrough.step(*this, getFrameCount()) && !isQuitRequested())
             requestQuit();
@@ -372,6 +388,27 @@ private:
                       type != nullptr ? type->typeName : "?");
     }
 
+    void recordNotices() {
+        const FMWorld* world = FMWorld::getInstance();
+        if (world == nullptr)
+            return;
+        if (const FMWorldEvent* executor = world->getWorldEvent())
+            m_notices.commandsTaken = std::max(m_notices.commandsTaken, executor->getCommandsTaken());
+        FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+        if (const FMIconEmotion* access = notices != nullptr ? notices->getAccessIcon() : nullptr;
+            access != nullptr && m_notices.accessFrame < 0 && access->isShown()) {
+            m_notices.accessFrame = getFrameCount();
+            m_notices.accessOwner = notices->getAccessOwner();
+            m_notices.accessKind = access->getKind();
+        }
+        const FMAdvertiseCore::MapName* banner = notices != nullptr ? notices->getMapName() : nullptr;
+        if (m_notices.bannerFrame >= 0 || banner == nullptr || !banner->isIn())
+            return;
+        m_notices.bannerFrame = getFrameCount();
+        const char* tag = getFieldMapTag(world->getFieldMapId());
+        std::snprintf(m_notices.bannerTag, sizeof(m_notices.bannerTag), "%s", tag != nullptr ? tag : "?");
+    }
+
     void stepBattleStart() {
         if (!m_battleRequested) {
             GameModeManager* manager = getGameModeManager();
@@ -446,6 +483,7 @@ private:
         double z = 0.0;
     } m_walkFrom;
     GimmickRecord m_gimmicks;
+    NoticeRecord m_notices;
     PlaythroughRun m_playthrough;
 };
 
@@ -684,6 +722,18 @@ void printRun(const LimitedRunApp& app) {
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: none\n", gimmicks.map,
                             gimmicks.placed);
         }
+    }
+    if (app.getFieldRecord().frame >= 0) {
+        const NoticeRecord& notices = app.getNoticeRecord();
+        std::printf("nerith: field notices: ");
+        if (notices.bannerFrame >= 0)
+            std::printf("banner %s at frame %d", notices.bannerTag, notices.bannerFrame);
+        else
+            std::printf("banner not shown");
+        if (notices.accessFrame >= 0)
+            std::printf("; access icon %d for %d at frame %d", notices.accessKind, notices.accessOwner,
+                        notices.accessFrame);
+        std::printf("; field commands taken: %d\n", notices.commandsTaken);
     }
     printTalksAndItems();
     for (int32_t index = 0; index < EventRunLog::getCount(); ++index) {

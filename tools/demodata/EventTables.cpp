@@ -2,7 +2,8 @@
 // per language (in that language's PACK02 under "event/event_XX/"), the script and messages of
 // event 1, EVENT_CE01_010, a new game's opener, and the choice texts of each language (in PACK01
 // under "event/balloonsel/"). The opener's pre-process list opens the conversation modes; page 0
-// changes to field map 0, opens the caption mode and shows name caption 5, binds variable 0 to the
+// changes to field map 0, moves the field colour to a warm tint over a second, turns the key
+// light, opens the caption mode and shows name caption 5, binds variable 0 to the
 // map player and variable 1 to classmate 21, has the player play motion 1, the classmate change
 // expression (by its id: the variables do not reach the facial commands) and look at the player's
 // head, and the player walk to the world point (150, 0, -20)
@@ -83,6 +84,14 @@ constexpr uint32_t kOpenerEffectId = 1; // the resident demo hit effect
 constexpr uint32_t kDepthTested = 1;
 constexpr uint32_t kColourFull = 128;
 constexpr uint32_t kColourHalf = 64;
+// The field world's commands: the field colour moves to a warm tint over a second on curve 0, and
+// the key light turns to 30 degrees across and 45 up (words in hundredths).
+constexpr uint32_t kFieldColorMove = 0x71000023u;
+constexpr uint32_t kWarmRed = 128, kWarmGreen = 120, kWarmBlue = 112;
+constexpr uint32_t kLinearCurve = 0;
+constexpr uint32_t kKeyLightAngleSet = 0x7100001fu;
+constexpr uint32_t kKeyLightAcross = 3000;
+constexpr uint32_t kKeyLightUp = 4500;
 
 const char* const kLanguageFolders[kLanguageCount] = {"event_en", "event_ch", "event_jp"};
 
@@ -170,7 +179,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript opener;
     eventfiles::ScriptPage main;
     main.name = "main";
-    main.words = {kFieldMapChange, 0, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
+    main.words = {kFieldMapChange, 0, kFieldColorMove, kWarmRed, kWarmGreen, kWarmBlue, kColourFull, kOneSecond,
+                  kLinearCurve, kKeyLightAngleSet, kKeyLightAcross, kKeyLightUp, kOpenEventModes, kCaptionModes, kCaptionShow, kOpenerCaption,
                   kVariIndexStart, kVariIndexSetting, 0, kMapPlayer, kVariIndexSetting, 1, kOpenerClassmate,
                   kCharaMotionSet, kPlayerVariable, 1, 0, 0, kCharaFacialMotionSet, kOpenerClassmate, 1,
                   kCharaLookSetTarget, kClassmateVariable, kTargetChara, kPlayerVariable, kPointHead, 0, 0, 0,

@@ -5,8 +5,11 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
+#include "field/FMGlobal.h"
 #include "field/FMMarqueeManager.h"
 #include "field/hud/MissionDetailWindow.h"
+#include "save/AchievementServices.h"
+#include "save/SaveSectionServices.h"
 
 namespace {
 
@@ -50,9 +53,45 @@ void FMAdvertiseCore::GimmickInfo::setText(const std::string& value) {
 
 // ---- core ----
 
-FMAdvertiseCore::~FMAdvertiseCore() { release(); }
+namespace {
+
+// The published notices' item image log for the mission save; false without notices.
+bool copyNoticeItemLog(std::vector<int32_t>& pairs) {
+    pairs.clear();
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (notices == nullptr)
+        return false;
+    if (const FMItemImageLog* log = notices->getItemImageLog())
+        log->copyQueued(pairs);
+    return true;
+}
+
+// A goal of an active mission advanced: its card joins the mission notices (once while queued).
+void queueGoalOnNotices(int32_t goal) {
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (FMMissionNoticeList* cards = notices != nullptr ? notices->getMissionNotices() : nullptr)
+        cards->addTargetAdvanced(goal);
+}
+
+} // namespace
+
+FMAdvertiseCore::FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost)
+    : m_host(host), m_marqueeHost(marqueeHost) {
+    saveServices().copyItemLog = &copyNoticeItemLog;
+    achievementServices().queueGoalOnItemLog = &queueGoalOnNotices;
+}
+
+FMAdvertiseCore::~FMAdvertiseCore() {
+    release();
+    if (saveServices().copyItemLog == &copyNoticeItemLog)
+        saveServices().copyItemLog = nullptr;
+    if (achievementServices().queueGoalOnItemLog == &queueGoalOnNotices)
+        achievementServices().queueGoalOnItemLog = nullptr;
+}
 
 void FMAdvertiseCore::load() {
+    // A second load starts from nothing: the layouts and parts of the first are given back.
+    release();
     m_gimmickLayout = ambrix::AXLayout::create();
     if (m_gimmickLayout != nullptr)
         m_gimmickLayout->load("05_field_gimmick");
@@ -372,6 +411,11 @@ void FMAdvertiseCore::hideGimmickIcon(int32_t gimmickId) {
 void FMAdvertiseCore::setGimmickIconActive(int32_t gimmickId, bool active) {
     if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
         icon->setActive(active, false);
+}
+
+void FMAdvertiseCore::startGimmickIconBlink(int32_t gimmickId, float period) {
+    if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
+        icon->startBlink(period);
 }
 
 FMIconGimmick* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {

@@ -15,10 +15,10 @@
 #include "field/gimmick/FMGimmickManager.h"
 #include "save/AchievementManager.h"
 
-FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost) {
+FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost, FMMarqueeHost* marqueeHost) {
     m_elementEvent = std::make_unique<FMElementEvent>();
     if (advertiseHost != nullptr) {
-        m_advertiseCore = std::make_unique<FMAdvertiseCore>(advertiseHost);
+        m_advertiseCore = std::make_unique<FMAdvertiseCore>(advertiseHost, marqueeHost);
         FMGlobal::setAdvertiseCore(m_advertiseCore.get());
     }
     m_characterCore = std::make_unique<FMCharacterCore>();
@@ -48,9 +48,13 @@ FMElementCore::~FMElementCore() {
 void FMElementCore::setup() {
     m_characterCore->createSections();
     m_gimmickManager->createSections();
+    if (m_advertiseCore != nullptr)
+        m_advertiseCore->load();
 }
 
 void FMElementCore::teardown() {
+    if (m_advertiseCore != nullptr)
+        m_advertiseCore->release();
     m_gimmickManager->removeSections();
     m_characterCore->teardown();
 }

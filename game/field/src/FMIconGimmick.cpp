@@ -44,3 +44,15 @@ void FMIconGimmick::setActive(bool value, bool force) {
         m_pane->setVisible(value);
     storeActive(value);
 }
+
+void FMIconGimmick::startBlink(float period) {
+    if (m_blinking)
+        return;
+    m_blink.set(UtilBlink<float>::kPingPong, 0.0f, 1.0f, 0.0f, period);
+    m_blinking = true;
+}
+
+void FMIconGimmick::stopBlink() {
+    m_blinking = false;
+    m_blink.set(UtilBlink<float>::kPingPong, 1.0f, 1.0f, 0.0f, 0.0f);
+}

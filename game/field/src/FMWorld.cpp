@@ -26,6 +26,7 @@
 #include "field/FMCharacterCore.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMCore.h"
+#include "field/FMAdvertiseBridge.h"
 #include "field/FMDataInformation.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMEffectCore.h"
@@ -137,7 +138,8 @@ FMWorld::FMWorld(Build) : m_full(true) {
 
     m_stage = std::make_unique<FMStage>();
     FMGlobal::setStage(m_stage.get());
-    m_elementCore = std::make_unique<FMElementCore>();
+    m_advertiseBridge = std::make_unique<FMAdvertiseBridge>();
+    m_elementCore = std::make_unique<FMElementCore>(m_advertiseBridge.get());
     FMGlobal::setElementCore(m_elementCore.get());
     m_fieldCamera = std::make_unique<FMFieldCamera>();
     FMGlobal::setFieldCamera(m_fieldCamera.get());
@@ -193,6 +195,7 @@ FMWorld::~FMWorld() {
         if (FMGlobal::getElementCore() == m_elementCore.get())
             FMGlobal::unsetElementCore();
         m_elementCore.reset();
+        m_advertiseBridge.reset();
         if (FMGlobal::getFieldCamera() == m_fieldCamera.get())
             FMGlobal::unsetFieldCamera();
         m_fieldCamera.reset();
@@ -329,6 +332,9 @@ void FMWorld::runQueuedSoundWork() {
 }
 
 bool FMWorld::render() {
+    // The notices draw over the scene, before the characters' and gimmicks' own drawing.
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+        notices->draw();
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->lateUpdateGimmicks();
     return true;
@@ -749,6 +755,9 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 characters->createNpcsForMap(map, 0);
             }
         }
+        // The banner's text: the area name of the map whose elements were just set up.
+        if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+            notices->setMapName(map);
         if (!eventQueued && !titleAlive)
             UserDataKnowledge::setFieldMapLevel(map, kVisitedMapLevel, false);
         if (FMStateCore* states = FMStateCore::getInstance())

@@ -59,6 +59,7 @@ bool FMWorldEvent::isMyQueryCommand(const EventCmdArgList& cmd) {
 }
 
 bool FMWorldEvent::execCommand(const EventCmdArgList& cmd) {
+    ++m_commandsTaken;
     FMWorldEventHost& host = *m_host;
     int32_t cursor = 1;
     const auto readInt = [&](int32_t fallback) {

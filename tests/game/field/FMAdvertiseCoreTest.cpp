@@ -8,6 +8,9 @@
 
 #include "MountedRootSupport.h"
 #include "field/FMAdvertiseCore.h"
+#include "field/FMGlobal.h"
+#include "save/AchievementServices.h"
+#include "save/SaveSectionServices.h"
 
 namespace {
 
@@ -246,3 +249,40 @@ TEST_F(FMAdvertiseCoreTest, IconsShowFinishAndGoWithTheirCharacters) {
 }
 
 } // namespace
+
+namespace {
+
+// The published core, as the field's element holder publishes it.
+struct Published {
+    explicit Published(FMAdvertiseCore* core) { FMGlobal::setAdvertiseCore(core); }
+    ~Published() { FMGlobal::unsetAdvertiseCore(); }
+};
+
+} // namespace
+
+TEST_F(FMAdvertiseCoreTest, TheMissionSaveCopiesTheWaitingItemsAndAdvancedGoalsQueueOnce) {
+    Published published(core.get());
+    // Disabled views hold nothing on screen, so every entry still waits.
+    core->getItemImageLog()->addEntries({{3, 10}, {-1, 4}, {7, 0}, {8, 2}});
+    std::vector<int32_t> pairs{99};
+    ASSERT_NE(saveServices().copyItemLog, nullptr);
+    ASSERT_TRUE(saveServices().copyItemLog(pairs));
+    EXPECT_EQ(pairs, (std::vector<int32_t>{3, 10, 8, 2})) << "id -1 and count 0 never queue; the rest in order";
+
+    ASSERT_NE(achievementServices().queueGoalOnItemLog, nullptr);
+    achievementServices().queueGoalOnItemLog(40);
+    achievementServices().queueGoalOnItemLog(40);
+    achievementServices().queueGoalOnItemLog(-1);
+    const auto& requests = core->getMissionNotices()->getRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().id, 40);
+    EXPECT_EQ(requests.front().kind, 1);
+}
+
+TEST_F(FMAdvertiseCoreTest, WithoutTheNoticesTheSaveKeepsItsOwnLog) {
+    std::vector<int32_t> pairs;
+    EXPECT_FALSE(saveServices().copyItemLog(pairs)) << "installed but nothing published";
+    core.reset();
+    EXPECT_EQ(saveServices().copyItemLog, nullptr);
+    EXPECT_EQ(achievementServices().queueGoalOnItemLog, nullptr);
+}

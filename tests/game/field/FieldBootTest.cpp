@@ -15,6 +15,8 @@
 #include "camera/CameraCFieldMap.h"
 #include "event/Contrast.h"
 #include "event/chara/CharaDataTable.h"
+#include "event/EventCmdArgList.h"
+#include "field/FMAdvertiseCore.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMDataNpcMgr.h"
@@ -26,6 +28,7 @@
 #include "field/FMStateChangeFieldMap.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "field/FMWorldEvent.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -317,6 +320,47 @@ TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {
     EXPECT_EQ(jobs->getWorkerCount(), 7);
     ASSERT_NE(jobs->getWorkerThread(6), nullptr);
     EXPECT_EQ(jobs->getWorkerThread(7), nullptr);
+}
+
+// ---- the notices and the world's executor ----
+
+TEST_F(FieldBootTest, TheNoticesAreLoadedWithEachMapAndForgetTheIconsOfTheMapBefore) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    ASSERT_NE(notices, nullptr) << "the world's element core makes the notices";
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    ASSERT_NE(notices->getMapName(), nullptr);
+    ASSERT_NE(notices->getTweetLog(), nullptr);
+    notices->setGimmickIcon(4, 2);
+    ASSERT_TRUE(notices->hasGimmickIcon(4));
+
+    // The same map keeps its elements; another map sets them up again without the old icons.
+    world.loadMap(entry, false);
+    EXPECT_TRUE(notices->hasGimmickIcon(4));
+    entry.mapNo = 2;
+    world.loadMap(entry, false);
+    EXPECT_EQ(FMGlobal::getAdvertiseCore(), notices);
+    EXPECT_FALSE(notices->hasGimmickIcon(4));
+    EXPECT_NE(notices->getMapName(), nullptr);
+    world.animate(kBootFrame);
+    world.render();
+}
+
+TEST_F(FieldBootTest, TheWorldsExecutorCountsOnlyTheCommandsItTakes) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    const int32_t before = world.getWorldEvent()->getCommandsTaken();
+    // Field colour (128, 64, 0, 128): the world's; a character motion is not.
+    EXPECT_TRUE(world.acceptEventCommand(EventCmdArgList({0x71000022u, 128, 64, 0, 128})));
+    world.acceptEventCommand(EventCmdArgList({0x73000005u, 10027, 1, 0, 0}));
+    world.updateEventCommands(kBootFrame);
+    EXPECT_EQ(world.getWorldEvent()->getCommandsTaken(), before + 1);
+    EXPECT_FLOAT_EQ(world.getStage()->fieldColor.getY(), 0.5f);
 }
 
 // ---- battles and event flag 5 ----

@@ -206,3 +206,21 @@ TEST(FieldGimmickIconTest, GimmickIconsShowAsTheirPositionAsks) {
 }
 
 } // namespace
+
+TEST(FieldGimmickIconTest, ABlinkPulsesOverItsPeriodAndStopsAtASteadyOne) {
+    FMIconGimmick icon;
+    icon.startBlink(1.0f);
+    icon.update(0.25f);
+    EXPECT_NEAR(icon.getBlink().value(), 0.75f, 1e-5f) << "starts at the top, falling";
+    icon.startBlink(4.0f);  // already pulsing: the period stays
+    icon.update(0.25f);
+    EXPECT_NEAR(icon.getBlink().value(), 0.5f, 1e-5f);
+    icon.update(0.75f);
+    EXPECT_NEAR(icon.getBlink().value(), 0.0f, 1e-5f);
+    icon.update(0.25f);
+    EXPECT_NEAR(icon.getBlink().value(), 0.25f, 1e-5f) << "turns at 0 and rises";
+    icon.stopBlink();
+    EXPECT_FALSE(icon.isBlinking());
+    icon.update(0.5f);
+    EXPECT_FLOAT_EQ(icon.getBlink().value(), 1.0f);
+}

@@ -80,9 +80,10 @@ public:
         bool missionWindow = false;
     };
 
-    // Without a marquee host the notices have no news header.
-    explicit FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost = nullptr)
-        : m_host(host), m_marqueeHost(marqueeHost) {}
+    // Without a marquee host the notices have no news header. While the core lives, the mission
+    // save copies its item image log's waiting entries and goals that advance in an active
+    // mission are queued on its mission notices.
+    explicit FMAdvertiseCore(FMAdvertiseHost* host, FMMarqueeHost* marqueeHost = nullptr);
     ~FMAdvertiseCore();
     FMAdvertiseCore(const FMAdvertiseCore&) = delete;
     FMAdvertiseCore& operator=(const FMAdvertiseCore&) = delete;
@@ -144,6 +145,8 @@ public:
     void setGimmickIcon(int32_t gimmickId, int32_t kind);
     void hideGimmickIcon(int32_t gimmickId);
     void setGimmickIconActive(int32_t gimmickId, bool active);
+    // The gimmick's icon pulses over the period (nothing without an icon).
+    void startGimmickIconBlink(int32_t gimmickId, float period);
     bool hasGimmickIcon(int32_t gimmickId) const { return m_gimmickIcons.count(gimmickId) != 0; }
     FMIconGimmick* findGimmickIcon(int32_t gimmickId) const;
 

@@ -18,6 +18,7 @@ class FMCharacterCore;
 class FMElementHelper;
 class FMGimmickManager;
 class FMICharacter;
+class FMMarqueeHost;
 struct BalloonMessageRecord;
 struct EventQueryResult;
 struct FMDataNpcMessage;
@@ -25,12 +26,15 @@ struct FMDataNpcOutput;
 
 class FMElementCore {
 public:
-    // Without an advertise host no advertise core is made.
-    explicit FMElementCore(FMAdvertiseHost* advertiseHost = nullptr);
+    // Without an advertise host no advertise core is made; without a marquee host the notices
+    // have no news header.
+    explicit FMElementCore(FMAdvertiseHost* advertiseHost = nullptr, FMMarqueeHost* marqueeHost = nullptr);
     ~FMElementCore();
     FMElementCore(const FMElementCore&) = delete;
     FMElementCore& operator=(const FMElementCore&) = delete;
 
+    // The map's elements: the character and gimmick sections, and the notices loaded; teardown
+    // releases the notices again.
     void setup();
     void teardown();
 
@@ -38,6 +42,7 @@ public:
     FMCharacterCore* getCharacterCore() const { return m_characterCore.get(); }
     FMGimmickManager* getGimmickManager() const { return m_gimmickManager.get(); }
     FMElementEvent* getElementEvent() const { return m_elementEvent.get(); }
+    FMAdvertiseCore* getAdvertiseCore() const { return m_advertiseCore.get(); }
 
     // The message list of an NPC's talk (balloon false) or balloon (true): the first record (the
     // cursor's, else the placement's), then the records that follow it while the speaker stays

@@ -29,6 +29,11 @@ public:
     // Closed by its owner; finished once the out animation has ended.
     bool isFinished() const { return m_closed && (!m_pane || m_pane->getPhase() == FMTimedHudElement::Phase::Hidden); }
     UtilBlink<float>& getBlink() { return m_blink; }
+    // Pulses 0 to 1 and back over the period, unless already pulsing.
+    void startBlink(float period);
+    // A steady 1.
+    void stopBlink();
+    bool isBlinking() const { return m_blinking; }
     FMIconPane* getPane() const { return m_pane.get(); }
     bool getWantVisible() const { return m_wantVisible; }
 
@@ -36,5 +41,6 @@ private:
     UtilBlink<float> m_blink;
     bool m_wantVisible = true;
     bool m_closed = false;
+    bool m_blinking = false;
     std::unique_ptr<FMIconPane> m_pane;
 };

@@ -28,6 +28,7 @@ class IJobSection;
 class Contrast;
 class EventCmdArgList;
 class EventExec;
+class FMAdvertiseBridge;
 class FMColorFadeCore;
 class FMGroundGrid;
 class FMFieldMusic;
@@ -223,6 +224,8 @@ private:
     ambrix::IJobManager* m_jobs = nullptr;
     ambrix::IJobSection* m_sections[kSectionCount] = {};
     std::unique_ptr<FMStage> m_stage;
+    // What the element core's notices see of the field; it outlives the element core.
+    std::unique_ptr<FMAdvertiseBridge> m_advertiseBridge;
     std::unique_ptr<FMElementCore> m_elementCore;
     std::unique_ptr<FMFieldCamera> m_fieldCamera;
     std::unique_ptr<FMWorldEventBridge> m_worldEventHost;

@@ -29,9 +29,12 @@ public:
     // Set when an event deleted every field character: a talk with one of them cannot go on.
     bool isCharactersDeleted() const { return m_charactersDeleted; }
     void clearCharactersDeleted() { m_charactersDeleted = false; }
+    // How many commands this executor has run since it was made.
+    int32_t getCommandsTaken() const { return m_commandsTaken; }
 
 private:
     FMWorldEventHost* m_host;
+    int32_t m_commandsTaken = 0;
     bool m_charactersDeleted = false;
 };
 

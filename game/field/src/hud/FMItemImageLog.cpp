@@ -95,6 +95,7 @@ FMItemImageLog::LogView* FMItemImageLog::getView(int32_t index) const {
 }
 
 void FMItemImageLog::addEntries(const std::vector<FMItemLogRecord>& entries) {
+    const std::lock_guard<std::mutex> guard(m_queueLock);
     for (const FMItemLogRecord& entry : entries)
         if (entry.itemId != -1 && entry.count > 0)
             m_queue.push_back(entry);
@@ -106,9 +107,25 @@ void FMItemImageLog::takeItems(std::deque<FMItemLogRecord>& queue) {
 }
 
 void FMItemImageLog::setEnabled(bool enabled) {
-    if (!enabled)
+    if (!enabled) {
+        const std::lock_guard<std::mutex> guard(m_queueLock);
         m_queue.clear();
+    }
     m_enabled = enabled;
+}
+
+size_t FMItemImageLog::getQueuedCount() const {
+    const std::lock_guard<std::mutex> guard(m_queueLock);
+    return m_queue.size();
+}
+
+void FMItemImageLog::copyQueued(std::vector<int32_t>& pairs) const {
+    const std::lock_guard<std::mutex> guard(m_queueLock);
+    pairs.clear();
+    for (const FMItemLogRecord& entry : m_queue) {
+        pairs.push_back(entry.itemId);
+        pairs.push_back(entry.count);
+    }
 }
 
 void FMItemImageLog::update(float dt) {
@@ -117,6 +134,7 @@ void FMItemImageLog::update(float dt) {
         view->update(dt);
         busy = busy || view->isBusy();
     }
+    const std::lock_guard<std::mutex> guard(m_queueLock);
     if (!m_queue.empty() && !busy) {
         float delay = 0.0f;
         for (auto& view : m_views) {

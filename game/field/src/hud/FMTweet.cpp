@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <string>
 
 #include "ambrix/layout/AXLayout.h"
@@ -104,6 +105,7 @@ FMTweetLog::TweetLog* FMTweetLog::getPane(int32_t speaker) const {
 }
 
 void FMTweetLog::update(float dt) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     if (TweetLog* pane = getPane(m_current)) {
         pane->update(dt);
         if (!pane->isActive())
@@ -132,11 +134,13 @@ void FMTweetLog::startNext() {
 }
 
 void FMTweetLog::draw() {
+    const std::lock_guard<std::mutex> guard(m_lock);
     if (m_visible && m_layout != nullptr)
         m_layout->draw();
 }
 
 void FMTweetLog::clear() {
+    const std::lock_guard<std::mutex> guard(m_lock);
     m_normal.clear();
     m_priority.clear();
     if (TweetLog* pane = getPane(m_current))
@@ -145,6 +149,7 @@ void FMTweetLog::clear() {
 }
 
 bool FMTweetLog::enqueue(int32_t tweetId, bool priority) {
+    const std::lock_guard<std::mutex> guard(m_lock);
     if (tweetId < 0)
         return false;
     (priority ? m_priority : m_normal).push_back(tweetId);
@@ -152,6 +157,7 @@ bool FMTweetLog::enqueue(int32_t tweetId, bool priority) {
 }
 
 bool FMTweetLog::isBusy() const {
+    const std::lock_guard<std::mutex> guard(m_lock);
     const TweetLog* pane = getPane(m_current);
     return pane != nullptr && pane->isActive();
 }

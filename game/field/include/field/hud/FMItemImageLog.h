@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "field/FMItemLog.h"
@@ -61,7 +62,10 @@ public:
     void setEnabled(bool enabled);
     bool isEnabled() const { return m_enabled; }
 
-    size_t getQueuedCount() const { return m_queue.size(); }
+    size_t getQueuedCount() const;
+    // The waiting entries as {item, count} pairs in the order they will show (the mission save
+    // keeps them). Safe beside the frame job that shows them.
+    void copyQueued(std::vector<int32_t>& pairs) const;
     LogView* getView(int32_t index) const;
 
 private:
@@ -69,6 +73,8 @@ private:
     ambrix::AXLayout* m_rowLayout = nullptr;
     ambrix::AXLayout* m_listLayout = nullptr;
     std::array<std::unique_ptr<LogView>, kRowCount> m_views;
+    // The waiting entries; the save reads them from outside the notices' frame job.
+    mutable std::mutex m_queueLock;
     std::deque<FMItemLogRecord> m_queue;
     bool m_enabled = true;
 };

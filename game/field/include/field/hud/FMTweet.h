@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "ambrix/core/AXSingleton.h"
@@ -68,6 +69,9 @@ public:
 
 private:
     void startNext();
+
+    // The comment chooser's frame job queues and asks while the notices' frame job steps the log.
+    mutable std::mutex m_lock;
 
     ambrix::AXLayout* m_layout = nullptr;
     std::array<std::unique_ptr<TweetLog>, kPaneCount> m_panes;

@@ -1,0 +1,24 @@
+// What the field's notices see of the running field: the event manager, the front field state, the
+// current map's area record and texts, the player and the field camera's projection of
+// characters and gimmicks onto the screen of the graphics settings.
+#pragma once
+
+#include "field/FMAdvertiseCore.h"
+
+class FMAdvertiseBridge final : public FMAdvertiseHost {
+public:
+    bool isNumberedEventRunning() const override;
+    int32_t getFrontStateId() const override;
+    int32_t getCurrentAreaKind() const override;
+    bool hasPlayer() const override;
+    int32_t getPlayerBrainState() const override;
+    // The text of the area record's name text id; null without an area record or a text id.
+    const char* getAreaNameText(int32_t map) const override;
+    // Characters are projected at their head point; gimmicks at their position.
+    bool projectCharacterByKey(int32_t key, Vector3& pixels) const override;
+    bool projectCharacterByCharaId(int32_t charaId, Vector3& pixels) const override;
+    bool projectLeadCharacter(Vector3& pixels) const override;
+    bool projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const override;
+    float getScreenWidth() const override;
+    float getScreenHeight() const override;
+};

@@ -1,0 +1,121 @@
+// The running field as the notices see it.
+#include "field/FMAdvertiseBridge.h"
+
+#include "ambrix/core/GraphicsSettings.h"
+#include "camera/Camera.h"
+#include "camera/PositionTarget.h"
+#include "core/EventManager.h"
+#include "data/TextTable.h"
+#include "event/chara/Chara.h"
+#include "field/FMBrainBase.h"
+#include "field/FMCharacterCore.h"
+#include "field/FMCore.h"
+#include "field/FMDataInformation.h"
+#include "field/FMFieldCamera.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
+#include "field/FMStateCore.h"
+#include "field/FMWorld.h"
+#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMGimmickManager.h"
+#include "save/UserDataEvent.h"
+
+namespace {
+
+// The model point an icon hangs over.
+constexpr int32_t kIconJoint = 4;
+
+Camera* fieldCamera() {
+    const FMFieldCamera* holder = FMGlobal::getFieldCamera();
+    return holder != nullptr ? holder->getCamera() : nullptr;
+}
+
+// Screen pixels (y down) and the negated clip depth of a character's icon point.
+bool projectCharacter(const FMICharacter* character, Vector3& pixels) {
+    Camera* camera = fieldCamera();
+    if (character == nullptr || character->getModel() == nullptr || camera == nullptr)
+        return false;
+    pixels = camera->projectToScreenDepth(getCharaPoint(*character->getModel(), kIconJoint));
+    return true;
+}
+
+FMICharacter* findByMapSymbol(int32_t key) {
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    if (core == nullptr)
+        return nullptr;
+    if (FMICharacter* player = core->getPlayer(); player != nullptr && player->getMapSymbol() == key)
+        return player;
+    for (size_t i = 0; i < core->getNpcCount(); ++i)
+        if (FMICharacter* c = core->getNpcAt(i); c != nullptr && c->getMapSymbol() == key)
+            return c;
+    for (size_t i = 0; i < core->getEnemyCount(); ++i)
+        if (FMICharacter* c = core->getEnemyAt(i); c != nullptr && c->getMapSymbol() == key)
+            return c;
+    for (size_t i = 0; i < core->getObjectCount(); ++i)
+        if (FMICharacter* c = core->getObjectAt(i); c != nullptr && c->getMapSymbol() == key)
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+bool FMAdvertiseBridge::isNumberedEventRunning() const {
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    return events != nullptr && events->isNumberedEventRunning();
+}
+
+int32_t FMAdvertiseBridge::getFrontStateId() const {
+    const FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr ? states->getCurrentStateId() : -1;
+}
+
+int32_t FMAdvertiseBridge::getCurrentAreaKind() const { return getFieldMapKind(getCurrentFieldMapId()); }
+
+bool FMAdvertiseBridge::hasPlayer() const { return FMGlobal::getPlayer() != nullptr; }
+
+int32_t FMAdvertiseBridge::getPlayerBrainState() const {
+    const FMICharacter* player = FMGlobal::getPlayer();
+    const FMBrainBase* brain = player != nullptr ? player->getBrain() : nullptr;
+    return brain != nullptr ? brain->getState() : 0;
+}
+
+const char* FMAdvertiseBridge::getAreaNameText(int32_t map) const {
+    const FMDataInformation* information = FMDataInformation::getInstance();
+    const FMAreaRecord* area = information != nullptr ? information->getAreaInfo(map) : nullptr;
+    // The area's name text id is its group word: the maps of one named area share it.
+    if (area == nullptr || area->group < 0)
+        return nullptr;
+    return TextTable::getText(area->group);
+}
+
+bool FMAdvertiseBridge::projectCharacterByKey(int32_t key, Vector3& pixels) const {
+    return projectCharacter(findByMapSymbol(key), pixels);
+}
+
+bool FMAdvertiseBridge::projectCharacterByCharaId(int32_t charaId, Vector3& pixels) const {
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    return projectCharacter(core != nullptr ? core->findByCharaId(charaId) : nullptr, pixels);
+}
+
+bool FMAdvertiseBridge::projectLeadCharacter(Vector3& pixels) const {
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    return projectCharacter(core != nullptr ? core->findByCharaId(UserDataEvent::getFlagValue4()) : nullptr, pixels);
+}
+
+bool FMAdvertiseBridge::projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const {
+    const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
+    const FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByIndex(gimmickId) : nullptr;
+    Camera* camera = fieldCamera();
+    if (gimmick == nullptr || camera == nullptr)
+        return false;
+    pixels = camera->projectToScreenDepth(gimmick->getPosition());
+    // In view: in front of the camera and inside the screen.
+    inView = pixels.getZ() >= -1.0f && pixels.getX() >= 0.0f && pixels.getX() <= getScreenWidth() &&
+             pixels.getY() >= 0.0f && pixels.getY() <= getScreenHeight();
+    return true;
+}
+
+float FMAdvertiseBridge::getScreenWidth() const { return float(ambrix::getScreenWidth()); }
+
+float FMAdvertiseBridge::getScreenHeight() const { return float(ambrix::getScreenHeight()); }
