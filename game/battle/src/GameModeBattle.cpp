@@ -26,6 +26,7 @@
 #include "battle/state/BtlStateMgr.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectWave.h"
 #include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameModeFactory.h"
@@ -668,4 +669,26 @@ bool GameModeBattle::takeSpecialSkillFlag() {
     if (m_hudMgr != nullptr)
         m_hudMgr->onSpecialSkillTaken();
     return true;
+}
+
+PostEffectWave* GameModeBattle::createWaveTransition() {
+    static constexpr int32_t kWaveList = 2;
+    static constexpr float kWaveForever = -1.0f;
+    PostEffectManager* postEffects = getPostEffectManager();
+    if (postEffects == nullptr)
+        return nullptr;
+    auto* wave = static_cast<PostEffectWave*>(
+        postEffects->createPostEffect(POST_EFFECT_WAVE, 0, kWaveForever, kWaveList, nullptr, nullptr));
+    return findWaveTransition(wave);
+}
+
+PostEffectWave* GameModeBattle::findWaveTransition(const PostEffectWave* wave) const {
+    PostEffectManager* postEffects = getPostEffectManager();
+    if (wave == nullptr || postEffects == nullptr)
+        return nullptr;
+    for (int32_t list = 0; list < 3; ++list)
+        for (ambrix::AXPostEffectObject* listed : postEffects->getList(list))
+            if (listed == wave)
+                return const_cast<PostEffectWave*>(wave);
+    return nullptr;
 }
