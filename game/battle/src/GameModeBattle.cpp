@@ -499,10 +499,14 @@ void GameModeBattle::releaseBattle() {
 void GameModeBattle::restartBattle() {
     NowLoadingIcon::setMode(1);
     resetBattleVars();
+    if (m_charaMgr != nullptr)
+        m_charaMgr->prepareRestart();
     if (m_effectManager != nullptr)
         m_effectManager->killAllEffects();
     if (m_effectManager2 != nullptr)
         m_effectManager2->killAllEffects();
+    if (PostEffectManager* postEffects = getPostEffectManager())
+        postEffects->clearAll();
     if (m_field != nullptr)
         m_field->advanceStage();
     resetCameraFov();
@@ -510,14 +514,18 @@ void GameModeBattle::restartBattle() {
         m_etherMgr->setChainFlag(false);
     if (m_partyList != nullptr)
         m_partyList->reset();
-    if (m_charaMgr != nullptr)
+    if (m_liveMgr != nullptr) {
+        m_liveMgr->reset();
+        m_liveMgr->initHistory();
+    }
+    if (m_charaMgr != nullptr) {
         m_charaMgr->setupAfterRestart();
+        m_charaMgr->restoreAttachedEffects();
+    }
     if (m_boss != nullptr)
         m_boss->refreshPartEmissives();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
-    if (m_liveMgr != nullptr)
-        m_liveMgr->reset();
     NowLoadingIcon::setMode(0);
 }
 

@@ -192,6 +192,11 @@ public:
     void setupBattleStart();
     // Battle end: every model shown and every character's parameters written back.
     void showAllForResult();
+    // Before a boss phase's restart: every model stops its curves and releases its attached
+    // effects.
+    void prepareRestart();
+    // After the restart: every model whose effects were released creates them again.
+    void restoreAttachedEffects();
     // After a boss phase's restart: the boss body's parts of the new phase join it, and every
     // character starts afresh (variables, flags, action queue, pose; monsters take the phase's
     // form).
