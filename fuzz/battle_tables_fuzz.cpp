@@ -1,15 +1,16 @@
 // The battle's tables fed one fuzzed XML text: the field points (point names, the three positions
 // of each record, the lookups at and past the entries), the boss types (their names, flags and
 // phases, the lookups around every row's phase list), the monster sizes the placement grid
-// turns into footprints, a battle stage's settings file (read by a stage as it sets up) and the
-// commentary's lines and entries (their tags, the 72 slots, the lookups around them) must cope
-// with whatever the text holds.
+// turns into footprints, a battle stage's settings file (read by a stage as it sets up), the
+// commentary's lines and entries (their tags, the 72 slots, the lookups around them) and the chat
+// channels with their articles must cope with whatever the text holds.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "battle/BtlField.h"
 #include "battle/data/BtlBossTable.h"
+#include "battle/data/ChannelTable.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/live/BtlLiveData.h"
 #include "data/EnemyXml.h"
@@ -66,6 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     BtlLiveData::release();
+
+    // Both chat-channel files read the same text: channels first, then articles by channel tag.
+    if (ChannelTable* channels = ChannelTable::get()) {
+        channels->load();
+        channels->load();
+        for (int32_t i = -1; i <= channels->getEntryCount(); ++i)
+            if (const ChannelTableEntry* entry = channels->getEntry(i))
+                (void)entry->articles.size();
+        channels->visitEntries([](const ChannelTableEntry& entry) { (void)entry.fieldMapTag; });
+    }
+    ChannelTable::destroy();
 
     EnemyXml::getInstance()->loadAll();
     BtlPlacementGrid grid;

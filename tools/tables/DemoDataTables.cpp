@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ChannelTables.h"
 #include "DemoTableNames.h"
 #include "PeripheralTables.h"
 #include "TableFiles.h"
@@ -582,5 +583,6 @@ bool writeDemoTables(TableSink& sink) {
     return writeDemoEnemyTables(sink) && writeDemoSkillTable(sink) && writeDemoPartyTables(sink) &&
            writeDemoFragmentTables(sink) && writeDemoLayoutLists(sink) && writeDemoBattleVoiceTables(sink) &&
            writeDemoResidentEffects(sink) && writeDemoActionList(sink) && writeDemoDungeonTables(sink) &&
-           writeDemoBattleFieldTable(sink) && writeDemoBattleBossTable(sink) && writeDemoBattleLiveTables(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink);
+           writeDemoBattleFieldTable(sink) && writeDemoBattleBossTable(sink) && writeDemoBattleLiveTables(sink) && writeDemoSchoolMap(sink) && writeDemoPeripheralTables(sink) &&
+           writeDemoChannelTables(sink);
 }

@@ -34,5 +34,6 @@ inline constexpr int kDemoLiveTextBase = 0x550001;
 bool writeDemoBattleLiveTables(TableSink& sink);
 bool writeDemoSchoolMap(TableSink& sink);
 
-// Every table above and the peripheral tables (PeripheralTables.h).
+// Every table above, the peripheral tables (PeripheralTables.h) and the chat channels
+// (ChannelTables.h).
 bool writeDemoTables(TableSink& sink);

@@ -26,6 +26,7 @@
 #include "battle/state/BtlStateMgr.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectWave.h"
 #include "camera/effect/EffectManager.h"
 #include "core/EventManager.h"
 #include "core/GameModeFactory.h"
@@ -498,10 +499,14 @@ void GameModeBattle::releaseBattle() {
 void GameModeBattle::restartBattle() {
     NowLoadingIcon::setMode(1);
     resetBattleVars();
+    if (m_charaMgr != nullptr)
+        m_charaMgr->prepareRestart();
     if (m_effectManager != nullptr)
         m_effectManager->killAllEffects();
     if (m_effectManager2 != nullptr)
         m_effectManager2->killAllEffects();
+    if (PostEffectManager* postEffects = getPostEffectManager())
+        postEffects->clearAll();
     if (m_field != nullptr)
         m_field->advanceStage();
     resetCameraFov();
@@ -509,14 +514,18 @@ void GameModeBattle::restartBattle() {
         m_etherMgr->setChainFlag(false);
     if (m_partyList != nullptr)
         m_partyList->reset();
-    if (m_charaMgr != nullptr)
+    if (m_liveMgr != nullptr) {
+        m_liveMgr->reset();
+        m_liveMgr->initHistory();
+    }
+    if (m_charaMgr != nullptr) {
         m_charaMgr->setupAfterRestart();
+        m_charaMgr->restoreAttachedEffects();
+    }
     if (m_boss != nullptr)
         m_boss->refreshPartEmissives();
     if (m_timeline != nullptr)
         m_timeline->resetForRestart();
-    if (m_liveMgr != nullptr)
-        m_liveMgr->reset();
     NowLoadingIcon::setMode(0);
 }
 
@@ -668,4 +677,26 @@ bool GameModeBattle::takeSpecialSkillFlag() {
     if (m_hudMgr != nullptr)
         m_hudMgr->onSpecialSkillTaken();
     return true;
+}
+
+PostEffectWave* GameModeBattle::createWaveTransition() {
+    static constexpr int32_t kWaveList = 2;
+    static constexpr float kWaveForever = -1.0f;
+    PostEffectManager* postEffects = getPostEffectManager();
+    if (postEffects == nullptr)
+        return nullptr;
+    auto* wave = static_cast<PostEffectWave*>(
+        postEffects->createPostEffect(POST_EFFECT_WAVE, 0, kWaveForever, kWaveList, nullptr, nullptr));
+    return findWaveTransition(wave);
+}
+
+PostEffectWave* GameModeBattle::findWaveTransition(const PostEffectWave* wave) const {
+    PostEffectManager* postEffects = getPostEffectManager();
+    if (wave == nullptr || postEffects == nullptr)
+        return nullptr;
+    for (int32_t list = 0; list < 3; ++list)
+        for (ambrix::AXPostEffectObject* listed : postEffects->getList(list))
+            if (listed == wave)
+                return const_cast<PostEffectWave*>(wave);
+    return nullptr;
 }

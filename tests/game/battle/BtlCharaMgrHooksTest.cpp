@@ -197,3 +197,26 @@ TEST_F(BtlCharaMgrHooksTest, TheLightKindsHaveNoSkillsOfTheirOwn) {
 }
 
 } // namespace
+
+TEST_F(BtlCharaMgrHooksTest, TheBattleStartPutsThePartnerOfCharactersOneTwoAnd146InItsIdleMotion) {
+    BtlChara* second = addParty(1, 1, 10);
+    ASSERT_NE(second, nullptr);
+    // Member 0 is character 0, who has no partner rule; member 1 is character 1, who has.
+    ASSERT_EQ(actor->getCharaId(), 0);
+    ASSERT_EQ(second->getCharaId(), 1);
+    std::vector<Chara*> partners;
+    for (BtlChara* chara : {actor, second}) {
+        // A partner on base model 0, so that its motions play.
+        Chara* partner = btltest::recordChara(0, chara->getCharaId(), 0, nullptr, -1, false);
+        ASSERT_NE(partner, nullptr);
+        chara->getModel()->addWeaponChara(partner, nullptr);
+        partners.push_back(partner);
+    }
+    const int32_t before = partners[0]->getCurrentMotion();
+    charas().setupBattleStart();
+    int32_t step = 0;
+    const int32_t idle = second->getBattleMotion(0, step);
+    ASSERT_GE(idle, 0);
+    EXPECT_EQ(partners[1]->getCurrentMotion(), idle);
+    EXPECT_EQ(partners[0]->getCurrentMotion(), before) << "character 0 has no partner rule";
+}

@@ -10,6 +10,8 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/state/BtlStateReStart.h"
+#include "camera/effect/PostEffectManager.h"
+#include "camera/effect/PostEffectWave.h"
 #include "event/EventCmdArgList.h"
 #include "event/chara/Chara.h"
 
@@ -74,4 +76,28 @@ TEST_F(BtlRestartStatesTest, AfterTheEnterMacroTheCharactersGetTheirLookAndPlace
     EXPECT_FLOAT_EQ(member->getModel()->getColor()[3], 1.0f);
     EXPECT_EQ(battle->getLiveMgr()->getTriggerCount(), chances + 1);
     EXPECT_EQ(charas().getActor(), charas().getTurnChara());
+}
+
+TEST_F(BtlRestartStatesTest, TheWaveStartsAtEnterAndFadesOutWhenTheBattleIsReady) {
+    battle->start();
+    PostEffectManager* postEffects = battle->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    const int32_t listed = postEffects->getListedCount();
+    state->enter();
+    EXPECT_EQ(postEffects->getListedCount(), listed + 1);
+    PostEffectWave* wave = state->getWave();
+    ASSERT_NE(wave, nullptr);
+    EXPECT_TRUE(wave->isTimeLimited());
+    EXPECT_FLOAT_EQ(wave->getValue(), 0.0f);
+
+    ASSERT_TRUE(battle->isReady());
+    state->update(0.016f);
+    EXPECT_TRUE(state->isPhaseStarted());
+    EXPECT_FALSE(wave->isTimeLimited()) << "mode 0: the wave fades out";
+    EXPECT_FLOAT_EQ(wave->getValue(), 1.0f);
+
+    // A clear of the post effects deletes the wave; the state no longer answers it.
+    postEffects->clearAll();
+    EXPECT_EQ(state->getWave(), nullptr);
+    battle->finish();
 }

@@ -10,6 +10,7 @@
 #include "battle/BtlTimeline.h"
 #include "battle/state/BtlStateChangeActiveChara.h"
 #include "battle/state/BtlStateEnter.h"
+#include "camera/effect/PostEffectWave.h"
 #include "battle/state/BtlStateExecCommand.h"
 #include "battle/state/BtlStateReactionSkillAfter.h"
 #include "battle/state/BtlStateStartWait.h"
@@ -45,6 +46,11 @@ TEST_F(BtlTurnStatesTest, TheEntryWaitsUntilItsStartMacrosHaveReportedBack) {
     ASSERT_EQ(b->getStateMgr()->getTop(), enter);
     EXPECT_TRUE(static_cast<BtlStateEnter*>(enter)->isSetUp());
     EXPECT_TRUE(enter->isWaitingEvent());
+    // The intro's wave is up and was given its value once the battle was ready.
+    const PostEffectWave* wave = static_cast<BtlStateEnter*>(enter)->getWave();
+    ASSERT_NE(wave, nullptr);
+    EXPECT_FLOAT_EQ(wave->getValue(), 1.0f);
+    EXPECT_TRUE(wave->isTimeLimited());
     int32_t frames = 0;
     while (b->getStateMgr()->getTop() == enter && frames < 600) {
         manager->update(1.0f / 60.0f);

@@ -10,11 +10,13 @@
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlLiveMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
 #include "camera/effect/EffectManager.h"
 #include "core/GameModeFactory.h"
 #include "core/Ipu.h"
+#include "event/chara/Chara.h"
 #include "ui/NowLoadingIcon.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
@@ -278,11 +280,26 @@ TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
     battle->setBattleVar(22, 1);
     battle->playEffect(5);
     battle->getTimeline()->getEntries()[0]->setWait(6000.0f);
+    // Running curves, a screen effect and a line said before the restart.
+    Chara* model = charas().getCharas().front()->getModel();
+    ASSERT_NE(model, nullptr);
+    model->setRotCurve(Vector3(0.0f, 1.0f, 0.0f), 2.0f, 0);
+    model->setScaleCurve(Vector3(2.0f, 2.0f, 2.0f), 2.0f, 0);
+    ASSERT_TRUE(model->isRotCurvePlaying() && model->isScaling());
+    PostEffectManager* postEffects = battle->getPostEffectManager();
+    ASSERT_NE(postEffects, nullptr);
+    ASSERT_NE(postEffects->createPostEffect(POST_EFFECT_WAVE, 0, -1.0f, 2, nullptr, nullptr), nullptr);
+    battle->getLiveMgr()->rememberLine(7);
+    ASSERT_TRUE(battle->getLiveMgr()->isInHistory(7));
     NowLoadingIcon::setMode(1);
     battle->restartBattle();
     EXPECT_EQ(NowLoadingIcon::getMode(), 0);
     EXPECT_EQ(battle->getBattleVar(22), 0);
     EXPECT_TRUE(battle->getEffectManager()->isIdle());
+    EXPECT_FALSE(model->isRotCurvePlaying());
+    EXPECT_FALSE(model->isScaling());
+    EXPECT_EQ(postEffects->getListedCount(), 0);
+    EXPECT_FALSE(battle->getLiveMgr()->isInHistory(7));
     EXPECT_EQ(charas().getCount(), count);
     float wait = 1000.0f;
     for (const BtlTimelineEntry* entry : battle->getTimeline()->getEntries()) {

@@ -35,6 +35,7 @@ class BtlTreasure;
 class Contrast;
 class EffectManager;
 class Ipu;
+class PostEffectWave;
 
 class GameModeBattle : public GameModeBase {
 public:
@@ -183,6 +184,11 @@ public:
     int32_t getStageVariant() const { return m_stageVariant; }
     int32_t getSavedBgm() const { return m_savedBgm; }
     bool isIntroTransition() const { return m_introTransition; }
+    // The wave transition the entry and restart states start: a permanent wave (post effect 16)
+    // drawn after every mode; null when the post-effect manager could not list one.
+    PostEffectWave* createWaveTransition();
+    // wave while the post-effect manager still lists it (a clear deletes its effects), else null.
+    PostEffectWave* findWaveTransition(const PostEffectWave* wave) const;
     bool isStageFlag() const { return m_stageFlag; }
     bool isBgmEnabled() const { return m_bgmEnabled; }
     bool isEnded() const { return m_ended; }

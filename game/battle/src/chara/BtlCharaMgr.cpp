@@ -2,6 +2,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
@@ -21,6 +22,7 @@
 #include "battle/chara/BtlCharaSupport.h"
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlSetupData.h"
+#include "event/chara/Chara.h"
 #include "core/GameObjectHeap.h"
 #include "data/EnemyXml.h"
 #include "event/chara/CharaRegistry.h"
@@ -646,7 +648,20 @@ void BtlCharaMgr::showAllForResult() {
 }
 
 void BtlCharaMgr::setupBattleStart() {
+    // Characters 1, 2 and 146 carry a partner: the first model attached to theirs, which stands
+    // in its idle motion from the start.
+    static constexpr int32_t kPartnerCharas[] = {1, 2, 146};
     publishPartyMaxima();
-    for (BtlChara* chara : m_charas)
+    for (BtlChara* chara : m_charas) {
         chara->setModelVisible(true);
+        Chara* model = chara->getModel();
+        Chara* partner = model != nullptr ? model->getWeaponChara() : nullptr;
+        if (partner == nullptr ||
+            std::find(std::begin(kPartnerCharas), std::end(kPartnerCharas), chara->getCharaId()) == std::end(kPartnerCharas))
+            continue;
+        int32_t step = 0;
+        const int32_t idle = chara->getBattleMotion(0, step);
+        if (idle >= 0)
+            partner->playMotion(idle, -1, 0.0f, false);
+    }
 }

@@ -200,6 +200,23 @@ bool BtlCharaMgr::queryEvent(const EventCmdArgList& cmd, EventQueryResult& resul
     return false;
 }
 
+void BtlCharaMgr::prepareRestart() {
+    for (BtlChara* chara : m_charas)
+        if (Chara* model = chara->getModel()) {
+            model->stopCurves();
+            model->freeEffectSlots();
+        }
+}
+
+void BtlCharaMgr::restoreAttachedEffects() {
+    // Only models whose effects were released are built again: a linked part shares its body's
+    // model, and the parts that joined with the new phase already carry theirs; building a model's
+    // slots twice would drop the first slots with their effects still playing.
+    for (BtlChara* chara : m_charas)
+        if (Chara* model = chara->getModel(); model != nullptr && model->getEffectSlots().empty())
+            model->buildEffectSlots();
+}
+
 void BtlCharaMgr::setupAfterRestart() {
     const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
     if (boss != nullptr && boss->getBossCharaId() != -1)

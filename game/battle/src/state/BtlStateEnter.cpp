@@ -9,14 +9,17 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlEventExecChara.h"
+#include "camera/effect/PostEffectWave.h"
 #include "vxgl/math/Random.h"
 
 void BtlStateEnter::enter() {
     m_setUp = false;
+    m_wave = nullptr;
     GameModeBattle* battle = getBattle();
     if (battle->isIntroTransition()) {
         battle->setUpdateSuspended(false);
         battle->setupStage();
+        m_wave = battle->createWaveTransition();
         // Nothing of the battle is drawn while it loads.
         battle->setDrawEnabled(false);
     } else {
@@ -45,6 +48,8 @@ void BtlStateEnter::playStartMacros() {
     btlskill::playMacro(battle, kMacroLeaderFinish[r], member[0], true, true);
 }
 
+PostEffectWave* BtlStateEnter::getWave() const { return getBattle()->findWaveTransition(m_wave); }
+
 bool BtlStateEnter::update(float) {
     GameModeBattle* battle = getBattle();
     BtlCharaMgr* charas = battle->getCharaMgr();
@@ -52,6 +57,10 @@ bool BtlStateEnter::update(float) {
         if (!battle->isReady())
             return true;
         battle->setUpdateSuspended(false);
+        if (PostEffectWave* wave = getWave()) {
+            wave->setValue(1.0f);
+            wave->setMode(1);
+        }
         battle->setupBattle();
         BtlTimeline* timeline = battle->getTimeline();
         if (charas != nullptr && timeline != nullptr)

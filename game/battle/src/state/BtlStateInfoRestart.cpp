@@ -11,6 +11,7 @@
 #include "battle/hud/BtlHudParamPartyS.h"
 #include "battle/state/BtlStateInfo.h"
 #include "battle/state/BtlStateReStart.h"
+#include "camera/effect/PostEffectWave.h"
 #include "data/SeRequest.h"
 #include "event/chara/Chara.h"
 
@@ -66,7 +67,11 @@ bool BtlStateInfo::animate(float) {
 void BtlStateReStart::enter() {
     m_phase = false;
     setWaitingEvent(false);
+    // The reloaded battle shows through a wave that fades out once it is ready.
+    m_wave = getBattle()->createWaveTransition();
 }
+
+PostEffectWave* BtlStateReStart::getWave() const { return getBattle()->findWaveTransition(m_wave); }
 
 bool BtlStateReStart::update(float) {
     GameModeBattle* battle = getBattle();
@@ -76,6 +81,10 @@ bool BtlStateReStart::update(float) {
         if (!battle->isReady())
             return true;
         m_phase = true;
+        if (PostEffectWave* wave = getWave()) {
+            wave->setValue(1.0f);
+            wave->setMode(0);
+        }
         BtlTimeline* timeline = battle->getTimeline();
         if (charas != nullptr && timeline != nullptr)
             if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))

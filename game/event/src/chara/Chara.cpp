@@ -645,3 +645,11 @@ void Chara::releaseAll() {
     if (SkinClothExtensionCore* cloth = SkinClothExtensionCore::getInstance())
         cloth->unregisterCharacter(this);
 }
+
+void Chara::stopCurves() {
+    m_rotCurve.clear();
+    m_scaleCurve.clear();
+    m_colorCurve.clear();
+    m_speedCurve.clear();
+    m_lookCurve.clear();
+}

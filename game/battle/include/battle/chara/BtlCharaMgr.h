@@ -192,6 +192,13 @@ public:
     void setupBattleStart();
     // Battle end: every model shown and every character's parameters written back.
     void showAllForResult();
+    // A support character's model waits at the origin, which is also its home.
+    void setupSupportModel(BtlChara* chara);
+    // Before a boss phase's restart: every model stops its curves and releases its attached
+    // effects.
+    void prepareRestart();
+    // After the restart: every model whose effects were released creates them again.
+    void restoreAttachedEffects();
     // After a boss phase's restart: the boss body's parts of the new phase join it, and every
     // character starts afresh (variables, flags, action queue, pose; monsters take the phase's
     // form).
@@ -208,7 +215,6 @@ private:
     bool animateJob(const ambrix::Job::Arg& arg);
     void clearRoleSlot(int32_t specialId);
     void clearPointersTo(const BtlChara* chara);
-    void setupSupportModel(BtlChara* chara);
     void removeSide(int32_t side, const BtlChara* keep);
     void destroyChara(BtlChara* chara);
 

@@ -4,6 +4,7 @@
 // that follow (the support escape, 24).
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "battle/state/BtlState.h"

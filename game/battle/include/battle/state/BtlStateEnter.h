@@ -6,6 +6,8 @@
 
 #include "battle/state/BtlState.h"
 
+class PostEffectWave;
+
 class BtlStateEnter final : public BtlState {
 public:
     static constexpr int32_t kNextState = 1;
@@ -20,10 +22,13 @@ public:
     void enter() override;
     bool update(float dt) override;
     bool isSetUp() const { return m_setUp; }
+    // The intro's wave transition while it is listed; null without an intro or after a clear.
+    PostEffectWave* getWave() const;
 
 private:
     // Plays the start macros unless the boss opens its own phase.
     void playStartMacros();
 
     bool m_setUp = false;
+    PostEffectWave* m_wave = nullptr;
 };

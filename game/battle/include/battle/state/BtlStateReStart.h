@@ -7,6 +7,8 @@
 
 #include "battle/state/BtlState.h"
 
+class PostEffectWave;
+
 class BtlStateReStart final : public BtlState {
 public:
     static constexpr int32_t kWaitTurnState = 5;
@@ -16,7 +18,10 @@ public:
     void enter() override;
     bool update(float dt) override;
     bool isPhaseStarted() const { return m_phase; }
+    // The wave this state started while it is listed; null after a clear.
+    PostEffectWave* getWave() const;
 
 private:
     bool m_phase = false;
+    PostEffectWave* m_wave = nullptr;
 };

@@ -37,12 +37,21 @@ public:
     const PostEffectWaveSettings& getSettings() const { return m_settings; }
     vxgl::CDX11Texture* getCaptureTarget() const { return m_capture.getTarget(); }
 
+    // The transition's value, kept as its owner sets it.
+    void setValue(float value) { m_value = value; }
+    float getValue() const { return m_value; }
+    // The time-limit switch: on (any mode but 0, and after construction) holds the running time
+    // within 0 .. 1.3 s; mode 0 lets the time run on, which ends the ripple's loop.
+    void setMode(int32_t mode) { m_wrap = mode != 0; }
+    bool isTimeLimited() const { return m_wrap; }
+
 private:
     void uploadSettings();
 
     PostEffectCapture m_capture;
     PostEffectWaveSettings m_settings;
     float m_time = 0.0f;
+    float m_value = 0.0f;
     bool m_wrap = true;
     int32_t m_inputIndex = -1;
     int32_t m_rateIndex = -1;

@@ -367,6 +367,9 @@ public:
     bool isRotCurvePlaying() const { return m_rotCurve.isPlaying(); }
     bool isScaling() const { return m_scaleCurve.isPlaying(); }
     void stopRotCurve() { m_rotCurve.clear(); }
+    // Stops every running curve (rotation, scale, colour, motion speed, look target); each value
+    // stays where its curve left it.
+    void stopCurves();
     // A mover runs.
     bool isMoving() const { return m_mover != nullptr && m_mover->isMoving(); }
     // Keeps the position of transform slot 0, and puts it back.
