@@ -2,6 +2,11 @@
 // hold on the player, the message state's canned commands, and talks with an NPC from the request
 // to the end (turns, balloon, before and after events, variants, shops), with the command lists
 // the field mode receives recorded word for word.
+#include "data/BonusData.h"
+#include "data/LayoutList.h"
+#include "event/chara/CharaDataTable.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "../FieldStateFixture.h"
 #include "../gimmick/GimmickTestSupport.h"
 
@@ -78,6 +83,12 @@ protected:
         m_data.reset();
         FMDataNpcXml::destroyInstance();
         FMStateTalk::setOnScreenCheck(nullptr);
+        // A mission's dungeon entry opens the mission window, which makes these tables on first use.
+        LayoutList::releaseInstance();
+        BonusData::releaseInstance();
+        AchievementManager::release();
+        AchievementXml::release();
+        CharaDataTable::destroy();
         FieldStateTest::TearDown();
     }
 
