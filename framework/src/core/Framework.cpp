@@ -8,6 +8,7 @@
 #include "ambrix/memory/Memory.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/core/Subsystems.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "platform/Threads.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/memory/RangeHeap.h"
@@ -216,6 +217,10 @@ void AXFramework::terminateSubsystems() {
     subsystems->endTaskLists();
     stopNowLoading();
     finalize();
+    // A layout system the application kept past its shut-down must not keep drawing objects of
+    // this device and system, which go below.
+    if (AXLayoutSystem* layouts = AXLayoutSystem::findInstance())
+        layouts->detachFromDevice();
     subsystems->endPostEffectRegistry();
     subsystems->endEffectSystem();
     subsystems->end2D();

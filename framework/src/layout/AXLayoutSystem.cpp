@@ -188,6 +188,12 @@ void AXLayoutSystem::releaseDrawing() {
     m_hasShader = false;
 }
 
+void AXLayoutSystem::detachFromDevice() {
+    SpinLockGuard guard(&m_lock);
+    releaseDrawing();
+    m_drawingTried = false;
+}
+
 vxgl::scl::CLayoutDisplayList* AXLayoutSystem::getDisplayList(int32_t list) const {
     return list >= 0 && list < kDrawListCount ? m_displayLists[list] : nullptr;
 }

@@ -84,6 +84,9 @@ public:
     // Done by the first render when a graphics device exists.
     bool ensureDrawing();
     void releaseDrawing();
+    // Lets go of the drawing made on a device that is going away; the next render sets it up again
+    // on whichever device exists then. Layouts and definitions stay.
+    void detachFromDevice();
     vxgl::scl::CLayoutSystem* getLayoutLibrarySystem() const { return m_system; }
     vxgl::scl::CLayoutDisplayList* getDisplayList(int32_t list) const;
     vxgl::scl::CLayoutRenderer* getRenderer() const { return m_renderer; }
