@@ -661,6 +661,48 @@ CDX11CubeTexture* CDX11TextureFactory::cloneCubeTexture(const CDX11CubeTexture* 
     return texture;
 }
 
+bool CDX11TextureFactory::canReinterpretFormat(int32_t code, int32_t otherCode) {
+    if (m_textureDevice == nullptr)
+        return false;
+    S_FORMAT_INFO info;
+    S_FORMAT_INFO other;
+    getFormatInfo(info, code);
+    getFormatInfo(other, otherCode);
+    if (info.resourceFormat == gpu::kFormatUnknown || other.shaderViewFormat == gpu::kFormatUnknown)
+        return false;
+    gpu::Texture2D* texture =
+        makeTextureResource(32, 32, 1, 0, info.resourceFormat, 0, gpu::kUsageDefault, gpu::kBindShaderResource, 0, 0);
+    if (texture == nullptr)
+        return false;
+    gpu::View* view = makeShaderView(texture, other.shaderViewFormat, 0, 1, false);
+    const bool made = view != nullptr;
+    if (view != nullptr)
+        view->Release();
+    texture->Release();
+    return made;
+}
+
+gpu::View* CDX11TextureFactory::makeReinterpretView(const S_TEXTURE_DATA& record, int32_t code) {
+    if (m_textureDevice == nullptr || record.resource == nullptr || record.resource->isBuffer())
+        return nullptr;
+    auto* texture = static_cast<gpu::Texture2D*>(record.resource);
+    const uint32_t kind = record.description >> 7 & 7;
+    const uint32_t mips = record.description >> 10 & 31;
+    switch (kind) {
+    case 0:
+    case 3: {
+        S_FORMAT_INFO info;
+        getFormatInfo(info, code);
+        return makeShaderView(texture, info.shaderViewFormat, 0, mips, kind == 3);
+    }
+    case 1:
+    case 4:
+        return makeCubeShaderView(texture, code, 0, mips, kind == 4);
+    default:
+        return nullptr;
+    }
+}
+
 bool CDX11TextureFactory::isFormatSupported(int32_t kind, int32_t code) {
     if (m_textureDevice == nullptr)
         return false;

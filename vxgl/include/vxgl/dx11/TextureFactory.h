@@ -138,6 +138,12 @@ public:
     bool isMultisampleSupported(int32_t kind, int32_t code, int32_t msaa, int32_t srgb);
     // Without the kind rule and the format-support test.
     bool isMultisampleSupported(int32_t code, int32_t msaa, int32_t srgb);
+    // Whether a texture of `code` can be read through a shader view of otherCode's format (tried on
+    // a 32 x 32 texture made and released for the question).
+    bool canReinterpretFormat(int32_t code, int32_t otherCode);
+    // A shader view of the record's resource in the linear view format of `code`, by the record's
+    // kind (2D, cube, 2D array, cube array; volumes have none); null when it cannot be made.
+    platform::gpu::View* makeReinterpretView(const S_TEXTURE_DATA& record, int32_t code);
     // Frees a texture object's block (its destructor has run).
     void freeTextureBlock(void* block) { freeBlock(block); }
     // The immediate context CPU locks go through (null before there is a GPU device).
