@@ -13,31 +13,42 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace platform::gpu {
 
-// Reports two threads inside one context at once, as the debug layer's threading check does.
+// Reports two threads inside one context at once, as the debug layer's threading check does. With
+// multithread protection on, calls on the immediate context first wait for the device-wide lock,
+// so they take turns instead (the lock is recursive: a replayed list calls back into the context).
 class ContextCallScope {
 public:
     explicit ContextCallScope(DeviceContext& context) : m_context(context) {
+        Device::Internals& internals = m_context.m_device->internals();
+        if (!m_context.m_deferred && internals.multithreadProtected.load(std::memory_order_acquire)) {
+            m_protection = &internals.immediateLock;
+            m_protection->lock();
+        }
         const uint32_t self = GetCurrentThreadId();
         uint32_t expected = 0;
         if (m_context.m_busyThread.compare_exchange_strong(expected, self, std::memory_order_acquire)) {
             m_owner = true;
         } else if (expected != self) {
-            m_context.m_device->internals().invalid("two threads used one device context at the same time");
+            internals.invalid("two threads used one device context at the same time");
         }
     }
     ~ContextCallScope() {
         if (m_owner)
             m_context.m_busyThread.store(0, std::memory_order_release);
+        if (m_protection != nullptr)
+            m_protection->unlock();
     }
     ContextCallScope(const ContextCallScope&) = delete;
     ContextCallScope& operator=(const ContextCallScope&) = delete;
 
 private:
     DeviceContext& m_context;
+    std::recursive_mutex* m_protection = nullptr;
     bool m_owner = false;
 };
 
@@ -183,6 +194,23 @@ Result DeviceContext::QueryAnnotation(Annotation** annotation) {
         return kErrorFail;
     *annotation = this;
     return kOk;
+}
+
+Result DeviceContext::QueryMultithread(Multithread** multithread) {
+    *multithread = nullptr;
+    m_device->internals().log(Call::QueryMultithread, this, -1, 0, 0);
+    if (m_deferred || consumeProcessFailure(Call::QueryMultithread))
+        return kErrorFail;
+    *multithread = this;
+    return kOk;
+}
+
+int32_t DeviceContext::SetMultithreadProtected(int32_t protect) {
+    return m_device->internals().multithreadProtected.exchange(protect != 0) ? 1 : 0;
+}
+
+int32_t DeviceContext::GetMultithreadProtected() {
+    return m_device->internals().multithreadProtected.load() ? 1 : 0;
 }
 
 int32_t DeviceContext::BeginEvent(const char16_t* name) {

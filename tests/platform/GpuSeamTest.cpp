@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -415,6 +417,49 @@ TEST_F(GpuSeamTest, TwoThreadsInOneContextAreReported) {
     std::thread later([this] { m_immediate->IASetPrimitiveTopology(kTopologyLineStrip); });
     later.join();
     EXPECT_EQ(m_test->validationErrors().size(), 1u);
+}
+
+TEST_F(GpuSeamTest, MultithreadProtectionMakesImmediateCallsTakeTurns) {
+    Multithread* multithread = nullptr;
+    ASSERT_EQ(m_immediate->QueryMultithread(&multithread), kOk);
+    EXPECT_EQ(multithread->GetMultithreadProtected(), 0);
+    EXPECT_EQ(multithread->SetMultithreadProtected(1), 0);
+    EXPECT_EQ(multithread->GetMultithreadProtected(), 1);
+
+    m_test->enterContext(m_immediate);
+    std::atomic<bool> called{false};
+    std::thread other([&] {
+        m_immediate->IASetPrimitiveTopology(kTopologyLineList);
+        called = true;
+    });
+    // The other thread's call waits while this one is inside the context.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(called.load());
+    m_test->leaveContext(m_immediate);
+    other.join();
+    EXPECT_TRUE(called.load());
+    EXPECT_EQ(m_immediate->state().topology, kTopologyLineList);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+
+    // Switched off again, overlapping calls are reported as before.
+    EXPECT_EQ(multithread->SetMultithreadProtected(0), 1);
+    m_test->enterContext(m_immediate);
+    std::thread unprotected([this] { m_immediate->IASetPrimitiveTopology(kTopologyPointList); });
+    unprotected.join();
+    m_test->leaveContext(m_immediate);
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
+}
+
+TEST_F(GpuSeamTest, OnlyTheImmediateContextOffersMultithreadProtection) {
+    DeviceContext* deferred = nullptr;
+    ASSERT_EQ(m_device->CreateDeferredContext(0, &deferred), kOk);
+    Multithread* multithread = nullptr;
+    EXPECT_EQ(deferred->QueryMultithread(&multithread), kErrorFail);
+    EXPECT_EQ(multithread, nullptr);
+    deferred->Release();
+    m_test->failNext(Call::QueryMultithread);
+    EXPECT_EQ(m_immediate->QueryMultithread(&multithread), kErrorFail);
+    EXPECT_EQ(multithread, nullptr);
 }
 
 } // namespace

@@ -522,12 +522,25 @@ public:
     virtual int32_t EndEvent() = 0;
 };
 
-class DeviceContext final : public Object, private Annotation {
+// The multithread-protection interface of the immediate context. While protection is on, calls
+// made on the immediate context from several threads take turns on a device-wide lock, as the
+// runtime's own protection does; while it is off, overlapping calls are reported as invalid.
+class Multithread {
+public:
+    virtual ~Multithread() = default;
+    // Answers the setting in effect before the call.
+    virtual int32_t SetMultithreadProtected(int32_t protect) = 0;
+    virtual int32_t GetMultithreadProtected() = 0;
+};
+
+class DeviceContext final : public Object, private Annotation, private Multithread {
 public:
     uint32_t GetType() const { return m_deferred ? kContextDeferred : kContextImmediate; }
     Device* device() const { return m_device; }
     // The annotation interface with one reference on the context, or null when it is refused.
     Result QueryAnnotation(Annotation** annotation);
+    // The multithread-protection interface; only the immediate context has one.
+    Result QueryMultithread(Multithread** multithread);
 
     // Per stage, pipeline order.
     void SetShader(int stage, Shader* shader);
@@ -611,6 +624,8 @@ private:
     ~DeviceContext() override;
     int32_t BeginEvent(const char16_t* name) override;
     int32_t EndEvent() override;
+    int32_t SetMultithreadProtected(int32_t protect) override;
+    int32_t GetMultithreadProtected() override;
     void record(std::function<void(DeviceContext&)> command);
     void recordDraw(int call, const uint32_t* counts);
     bool validateDraw(const char* call);

@@ -266,6 +266,25 @@ TEST_F(GraphicsDeviceTest, ConstantShadowsAreAllocatedAgainAfterAReset) {
     EXPECT_NE(replay->getConstantShadow(4, 2), nullptr);
 }
 
+TEST_F(GraphicsDeviceTest, MultithreadProtectionIsSwitchedOnOrTheCreationFails) {
+    vxgl::S_DEVICE_CONFIG config;
+    config.multithreadProtected = true;
+    config.windowParams.lockImmediateContext = true;
+    ASSERT_NE(makeDevice(&config), nullptr);
+    // A refused protection interface fails the creation and releases what it made.
+    platform::gpu::GpuTest(nullptr).failNext(Call::QueryMultithread);
+    EXPECT_FALSE(m_device->createDevice(mode()));
+    EXPECT_FALSE(m_device->isDeviceCreated());
+    EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline);
+
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    platform::gpu::Multithread* multithread = nullptr;
+    ASSERT_EQ(m_device->getGpuContext()->QueryMultithread(&multithread), platform::gpu::kOk);
+    EXPECT_EQ(multithread->GetMultithreadProtected(), 1);
+    // The runtime serialises the immediate context, so the objects no longer lock it themselves.
+    EXPECT_FALSE(m_device->getConfig().windowParams.lockImmediateContext);
+}
+
 TEST_F(GraphicsDeviceTest, SwapChainFailureReleasesTheGpuDevice) {
     ASSERT_NE(makeDevice(), nullptr);
     platform::gpu::displayControls().refuseModeList = true;

@@ -145,6 +145,14 @@ uint32_t CDX11GraphicsDevice::backBufferFormat(int32_t srgb) const {
     return srgb == 1 ? info.targetFormatSrgb : info.targetFormat;
 }
 
+bool CDX11GraphicsDevice::protectImmediateContext(platform::gpu::DeviceContext* immediate) {
+    platform::gpu::Multithread* multithread = nullptr;
+    if (immediate == nullptr || !platform::gpu::succeeded(immediate->QueryMultithread(&multithread)))
+        return false;
+    multithread->SetMultithreadProtected(1);
+    return multithread->GetMultithreadProtected() != 0;
+}
+
 void CDX11GraphicsDevice::queryMultisampleQualities() {
     for (int i = 0; i < 3; ++i) {
         uint32_t quality = 0xFFFFFFFFu;
@@ -354,8 +362,12 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
         setGpuDevice(m_gpuDevice);
         setTextureGpuDevice(m_gpuDevice);
         m_multithreadProtected = m_config.multithreadProtected;
-        queryMultisampleQualities();
-        if (!createSwapChain(mode)) {
+        // Other threads lock buffers and textures through the immediate context while frames
+        // execute on it: with protection the runtime serialises those calls.
+        const bool protectedAsAsked = !m_config.multithreadProtected || protectImmediateContext(immediate);
+        if (protectedAsAsked)
+            queryMultisampleQualities();
+        if (!protectedAsAsked || !createSwapChain(mode)) {
             adoptGpuContext(nullptr);
             setGpuDevice(nullptr);
             setTextureGpuDevice(nullptr);

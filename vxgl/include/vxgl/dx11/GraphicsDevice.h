@@ -255,6 +255,9 @@ private:
 
     bool createSwapChain(const S_DISPLAY_MODE& mode);
     void queryMultisampleQualities();
+    // Switches the runtime's multithread protection of the immediate context on; false when the
+    // interface is refused or the setting does not hold.
+    bool protectImmediateContext(platform::gpu::DeviceContext* immediate);
     bool makeBackBuffer(const S_DISPLAY_MODE& mode);
     bool makeDepthBuffer(const S_DISPLAY_MODE& mode);
     bool makeTimerQueries(uint32_t frameCount);
