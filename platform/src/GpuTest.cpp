@@ -9,7 +9,7 @@ namespace platform::gpu {
 namespace {
 
 constexpr const char* kCallNames[] = {
-    "CreateBuffer", "CreateTexture2D", "CreateView", "CreateSamplerState", "CreateBlendState",
+    "CreateBuffer", "CreateTexture2D", "CreateTexture3D", "CreateView", "CreateSamplerState", "CreateBlendState",
     "CreateDepthStencilState", "CreateRasterizerState", "CreateInputLayout", "CreateShader", "CreateQuery",
     "CreateDeferredContext", "Reflect", "SetPrivateData", "QueryAnnotation", "QueryMultithread", "SetShader", "SetShaderResources",
     "SetSamplers", "SetConstantBuffers", "SetUnorderedAccessViews", "SetPrimitiveTopology", "SetInputLayout",

@@ -15,6 +15,7 @@ namespace platform::gpu {
 enum class Call : int {
     CreateBuffer,
     CreateTexture2D,
+    CreateTexture3D,
     CreateView,
     CreateSamplerState,
     CreateBlendState,
