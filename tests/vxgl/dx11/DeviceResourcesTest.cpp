@@ -482,6 +482,41 @@ TEST_F(DeviceResourcesTest, CreatorsRefuseBadArgumentsWithoutMakingAnything) {
     EXPECT_EQ(m_device->createStructuredBuffer(nullptr, 64, 16, 0, platform::gpu::kBindShaderResource), nullptr);
 }
 
+TEST_F(DeviceResourcesTest, BufferObjectsLiveInBlocksOfTheDeviceAllocator) {
+    using Create = std::function<vxgl::CResource*()>;
+    struct Case {
+        const char* name;
+        Create create;
+        size_t blocks; // a raw buffer bound as vertices carries its vertex-stream twin
+    };
+    const Case cases[] = {
+        {"vertex stream", [this] { return m_device->createVertexStream(nullptr, 64, 1); }, 1},
+        {"index stream", [this] { return m_device->createIndexStream(nullptr, 64, 1, 0); }, 1},
+        {"constant buffer", [this] { return m_device->createConstantBuffer(20); }, 1},
+        {"2D stream set", [this] { return m_device->create2DStreamset(0, 8, 1); }, 2},
+        {"raw buffer with its twin",
+         [this] { return m_device->createRawBuffer(nullptr, 64, 0, platform::gpu::kBindVertexBuffer, false); }, 2},
+    };
+    for (const Case& c : cases) {
+        const size_t before = m_allocator.liveBlocks();
+        vxgl::CResource* made = c.create();
+        ASSERT_NE(made, nullptr) << c.name;
+        EXPECT_EQ(m_allocator.liveBlocks(), before + c.blocks) << c.name;
+        made->release();
+        EXPECT_EQ(m_allocator.liveBlocks(), before) << c.name << ": the last release frees its blocks";
+
+        // Without a block nothing is made and no GPU object stays behind.
+        const int64_t live = platform::gpu::liveResourceObjects();
+        for (int passes = 0; passes < int(c.blocks); ++passes) {
+            m_allocator.refuseAfter(passes);
+            EXPECT_EQ(c.create(), nullptr) << c.name << " " << passes;
+            m_allocator.refuseNext(0);
+            EXPECT_EQ(platform::gpu::liveResourceObjects(), live) << c.name << " " << passes;
+            EXPECT_EQ(m_allocator.liveBlocks(), before) << c.name << " " << passes;
+        }
+    }
+}
+
 TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
     vxgl::CDX11TexContextMaster* master = m_device->createTexContextMaster(2, 0);
     ASSERT_NE(master, nullptr);

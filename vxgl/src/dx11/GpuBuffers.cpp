@@ -195,15 +195,20 @@ uint32_t CDX11Buffer::lockRange(void** out, int32_t mode, uint64_t offset, uint6
     return *out != nullptr ? uint32_t(m_lock.length) : 0;
 }
 
-CDX11ConstantBuffer* CDX11ConstantBuffer::create(platform::gpu::Buffer* buffer, uint64_t size) {
+CDX11ConstantBuffer* CDX11ConstantBuffer::create(platform::gpu::Buffer* buffer, uint64_t size,
+                                                 IMemoryAllocator* allocator) {
     // The shadow sits directly behind the record, in the same block.
     constexpr size_t kRecordBytes = (sizeof(CDX11ConstantBuffer) + 15) / 16 * 16;
-    void* block = ::operator new(kRecordBytes + size_t(size), std::align_val_t{16}, std::nothrow);
+    void* block = allocator != nullptr
+                      ? allocator->allocateAlignedZero(kRecordBytes + size, 16,
+                                                       S_ALLOC_TAG{kGpuBufferAllocCategory, 0, nullptr})
+                      : ::operator new(kRecordBytes + size_t(size), std::align_val_t{16}, std::nothrow);
     if (block == nullptr)
         return nullptr;
     void* shadow = static_cast<uint8_t*>(block) + kRecordBytes;
     std::memset(shadow, 0, size_t(size));
     auto* made = new (block) CDX11ConstantBuffer(buffer, size, shadow);
+    made->m_blockAllocator = allocator;
     made->addRef();
     return made;
 }
@@ -214,8 +219,12 @@ CDX11ConstantBuffer::CDX11ConstantBuffer(platform::gpu::Buffer* buffer, uint64_t
 CDX11ConstantBuffer::~CDX11ConstantBuffer() { dropGpuObject(m_buffer); }
 
 void CDX11ConstantBuffer::destroySelf() {
+    IMemoryAllocator* allocator = m_blockAllocator;
     this->~CDX11ConstantBuffer();
-    ::operator delete(static_cast<void*>(this), std::align_val_t{16});
+    if (allocator != nullptr)
+        allocator->free(this);
+    else
+        ::operator delete(static_cast<void*>(this), std::align_val_t{16});
 }
 
 uint32_t CDX11ConstantBuffer::lock(void** out, int32_t mode) {

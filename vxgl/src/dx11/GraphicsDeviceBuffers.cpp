@@ -33,7 +33,7 @@ constexpr uint32_t kBufferCpuAccess[4] = {0, 0, platform::gpu::kCpuAccessWrite,
                                           platform::gpu::kCpuAccessRead | platform::gpu::kCpuAccessWrite};
 
 // The one path of general buffers: the GPU buffer, its views, the record.
-CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, const void* initialData,
+CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, IMemoryAllocator* allocator, const void* initialData,
                                const platform::gpu::BufferDesc& desc, uint32_t viewFormat, uint32_t elements) {
     // The GPU makes no empty buffers.
     if (device == nullptr || desc.ByteWidth == 0)
@@ -54,14 +54,12 @@ CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, const void* initia
         ok = platform::gpu::succeeded(device->CreateShaderResourceView(buffer, &view, &shaderView));
     if (ok && (desc.BindFlags & platform::gpu::kBindUnorderedAccess) != 0)
         ok = platform::gpu::succeeded(device->CreateUnorderedAccessView(buffer, &view, &unorderedView));
-    CDX11Buffer* made = ok ? new CDX11Buffer(buffer, shaderView, unorderedView) : nullptr;
+    CDX11Buffer* made = ok ? createGpuBufferObject<CDX11Buffer>(allocator, buffer, shaderView, unorderedView) : nullptr;
     if (made != nullptr) {
-        made->addRef();
         // A buffer bound as vertices also answers as a vertex stream over the same GPU buffer.
         if ((desc.BindFlags & platform::gpu::kBindVertexBuffer) != 0) {
-            auto* stream = new (std::nothrow) CDX11VertexStream(buffer);
+            auto* stream = createGpuBufferObject<CDX11VertexStream>(allocator, buffer);
             if (stream != nullptr) {
-                stream->addRef();
                 made->setVertexStream(stream);
             } else {
                 made->release();
@@ -103,8 +101,7 @@ CDX11VertexStream* CDX11GraphicsDevice::makeVertexStream(const void* initialData
     platform::gpu::Buffer* buffer = nullptr;
     if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, initialData != nullptr ? &data : nullptr, &buffer)))
         return nullptr;
-    auto* stream = new CDX11VertexStream(buffer);
-    stream->addRef();
+    auto* stream = createGpuBufferObject<CDX11VertexStream>(getAllocator(), buffer);
     buffer->Release();
     return stream;
 }
@@ -124,10 +121,8 @@ CDX112DStreamset* CDX11GraphicsDevice::create2DStreamset(int32_t kind, uint32_t 
     CDX11VertexStream* stream = createVertexStream(nullptr, count * uint32_t(sizeof(S_STREAMSET_VERTEX)), usage);
     if (stream == nullptr)
         return nullptr;
-    auto* set = new (std::nothrow) CDX112DStreamset(kind, count, usage, stream);
+    auto* set = createGpuBufferObject<CDX112DStreamset>(getAllocator(), kind, count, usage, stream);
     stream->release();
-    if (set != nullptr)
-        set->addRef();
     return set;
 }
 
@@ -146,8 +141,8 @@ CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData
     if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, initialData != nullptr ? &data : nullptr, &buffer)))
         return nullptr;
     const uint32_t bytes = format == 1 ? 2 : 4;
-    auto* stream = new CDX11IndexStream(buffer, format == 1 ? 57 : 42, size / bytes);
-    stream->addRef();
+    auto* stream = createGpuBufferObject<CDX11IndexStream>(getAllocator(), buffer, uint32_t(format == 1 ? 57 : 42),
+                                                           size / bytes);
     buffer->Release();
     return stream;
 }
@@ -164,7 +159,7 @@ CDX11ConstantBuffer* CDX11GraphicsDevice::createConstantBuffer(uint32_t size) {
     platform::gpu::Buffer* buffer = nullptr;
     if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, nullptr, &buffer)))
         return nullptr;
-    CDX11ConstantBuffer* made = CDX11ConstantBuffer::create(buffer, size);
+    CDX11ConstantBuffer* made = CDX11ConstantBuffer::create(buffer, size, getAllocator());
     buffer->Release();
     return made;
 }
@@ -174,7 +169,7 @@ CDX11Buffer* CDX11GraphicsDevice::createTypedBuffer(const void* initialData, uin
     if (formatIndex < 0 || formatIndex >= kBufferFormatCount || usage < 0 || usage > 3)
         return nullptr;
     const S_BUFFER_FORMAT& format = kBufferFormats[formatIndex];
-    return makeGeneralBuffer(m_gpuDevice, initialData,
+    return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData,
                              generalBufferDesc(size, usage, bindFlags, indirectArgs ? platform::gpu::kMiscDrawIndirectArgs : 0),
                              format.format, size / format.bytes);
 }
@@ -198,9 +193,8 @@ CDX11Buffer* CDX11GraphicsDevice::createTypedBufferAlias(CDX11Buffer* existing, 
     if (ok && (viewFlags & kAliasUnorderedView) != 0)
         ok = platform::gpu::succeeded(m_gpuDevice->CreateUnorderedAccessView(buffer, &view, &unorderedView));
     // The alias holds its own reference on the shared GPU buffer.
-    CDX11Buffer* made = ok ? new (std::nothrow) CDX11Buffer(buffer, shaderView, unorderedView) : nullptr;
-    if (made != nullptr)
-        made->addRef();
+    CDX11Buffer* made =
+        ok ? createGpuBufferObject<CDX11Buffer>(getAllocator(), buffer, shaderView, unorderedView) : nullptr;
     if (unorderedView != nullptr)
         unorderedView->Release();
     if (shaderView != nullptr)
@@ -215,7 +209,7 @@ CDX11Buffer* CDX11GraphicsDevice::createRawBuffer(const void* initialData, uint3
     const uint32_t misc =
         platform::gpu::kMiscBufferAllowRawViews | (indirectArgs ? platform::gpu::kMiscDrawIndirectArgs : 0);
     // Raw views read 32-bit words.
-    return makeGeneralBuffer(m_gpuDevice, initialData, generalBufferDesc(size, usage, bindFlags, misc),
+    return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData, generalBufferDesc(size, usage, bindFlags, misc),
                              kRawViewFormat, size / 4);
 }
 
@@ -225,7 +219,7 @@ CDX11Buffer* CDX11GraphicsDevice::createStructuredBuffer(const void* initialData
         return nullptr;
     platform::gpu::BufferDesc desc = generalBufferDesc(size, usage, bindFlags, platform::gpu::kMiscBufferStructured);
     desc.StructureByteStride = stride;
-    return makeGeneralBuffer(m_gpuDevice, initialData, desc, platform::gpu::kFormatUnknown, size / stride);
+    return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData, desc, platform::gpu::kFormatUnknown, size / stride);
 }
 
 } // namespace vxgl

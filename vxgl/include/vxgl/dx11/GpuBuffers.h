@@ -4,11 +4,14 @@
 // names. The device creates them.
 #pragma once
 
+#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
 #include "platform/Gpu.h"
 
 #include <cstdint>
+#include <new>
+#include <utility>
 
 namespace vxgl {
 
@@ -40,13 +43,43 @@ void lockGpuBuffer(platform::gpu::Buffer* buffer, uint64_t size, bool directDisc
 // Unmaps and, for modes 1 to 3 through a staging copy, copies the locked range back.
 void unlockGpuBuffer(platform::gpu::Buffer* buffer, S_GPU_BUFFER_LOCK& lock);
 
+// Buffer objects the graphics device makes live in zero-filled blocks of its engine allocator
+// (allocation category 5) and go back there at their last release; an object made with plain new
+// (stand-alone users and tests) has no block allocator and is deleted.
+inline constexpr int16_t kGpuBufferAllocCategory = 5;
+
+template <typename T>
+void destroyGpuBufferObject(T* object, IMemoryAllocator* allocator) {
+    if (allocator == nullptr) {
+        delete object;
+        return;
+    }
+    object->~T();
+    allocator->free(object);
+}
+
+// Constructs T in a block of the allocator with the caller's reference; null when the allocator
+// gives no block.
+template <typename T, typename... Args>
+T* createGpuBufferObject(IMemoryAllocator* allocator, Args&&... args) {
+    void* block = allocator != nullptr ? allocator->allocateAlignedZero(sizeof(T), alignof(T) > 16 ? alignof(T) : 16,
+                                                                          S_ALLOC_TAG{kGpuBufferAllocCategory, 0, nullptr})
+                                       : nullptr;
+    if (block == nullptr)
+        return nullptr;
+    T* made = new (block) T(std::forward<Args>(args)...);
+    made->m_blockAllocator = allocator;
+    made->addRef();
+    return made;
+}
+
 // A vertex buffer. The graphics context writes the stride of its last binding into it.
 class CDX11VertexStream final : public CResource {
 public:
     // Over a GPU buffer (one reference held); dynamic when the buffer is dynamic and CPU-writable.
     explicit CDX11VertexStream(platform::gpu::Buffer* buffer);
     ~CDX11VertexStream() override;
-    void destroySelf() override { delete this; }
+    void destroySelf() override { destroyGpuBufferObject(this, m_blockAllocator); }
 
     platform::gpu::Buffer* getBuffer() const { return m_buffer; }
     int32_t getStride() const { return m_stride; }
@@ -62,6 +95,9 @@ public:
     const S_GPU_BUFFER_LOCK& getLockState() const { return m_lock; }
 
 private:
+    template <typename T, typename... Args>
+    friend T* createGpuBufferObject(IMemoryAllocator* allocator, Args&&... args);
+    IMemoryAllocator* m_blockAllocator = nullptr;
     platform::gpu::Buffer* m_buffer;
     int32_t m_stride = 0;
     uint64_t m_size;
@@ -74,7 +110,7 @@ public:
     // format is the GPU index format (57 sixteen-bit or 42 thirty-two-bit).
     CDX11IndexStream(platform::gpu::Buffer* buffer, uint32_t format, uint32_t indexCount);
     ~CDX11IndexStream() override;
-    void destroySelf() override { delete this; }
+    void destroySelf() override { destroyGpuBufferObject(this, m_blockAllocator); }
 
     platform::gpu::Buffer* getBuffer() const { return m_buffer; }
     uint32_t getFormat() const { return m_format; }
@@ -97,6 +133,9 @@ public:
     const S_GPU_BUFFER_LOCK& getLockState() const { return m_lock; }
 
 private:
+    template <typename T, typename... Args>
+    friend T* createGpuBufferObject(IMemoryAllocator* allocator, Args&&... args);
+    IMemoryAllocator* m_blockAllocator = nullptr;
     platform::gpu::Buffer* m_buffer;
     uint32_t m_format;
     uint32_t m_indexCount;
@@ -111,7 +150,7 @@ class CDX11Buffer final : public CResource {
 public:
     CDX11Buffer(platform::gpu::Buffer* buffer, platform::gpu::View* shaderView, platform::gpu::View* unorderedView);
     ~CDX11Buffer() override;
-    void destroySelf() override { delete this; }
+    void destroySelf() override { destroyGpuBufferObject(this, m_blockAllocator); }
 
     platform::gpu::Buffer* getBuffer() const { return m_buffer; }
     platform::gpu::View* getShaderView() const { return m_shaderView; }
@@ -131,6 +170,9 @@ public:
     void setVertexStream(CDX11VertexStream* stream) { m_vertexStream = stream; }
 
 private:
+    template <typename T, typename... Args>
+    friend T* createGpuBufferObject(IMemoryAllocator* allocator, Args&&... args);
+    IMemoryAllocator* m_blockAllocator = nullptr;
     platform::gpu::Buffer* m_buffer;
     platform::gpu::View* m_shaderView;
     platform::gpu::View* m_unorderedView;
@@ -148,9 +190,11 @@ public:
     // Idle lock state.
     static constexpr int32_t kUnlocked = 4;
 
-    // The record and its size-byte shadow in one block, over a GPU buffer (one reference held),
-    // with the caller's reference; null when the block cannot be had.
-    static CDX11ConstantBuffer* create(platform::gpu::Buffer* buffer, uint64_t size);
+    // The record and its size-byte shadow in one block (of the allocator when one is given), over a
+    // GPU buffer (one reference held), with the caller's reference; null when the block cannot be
+    // had.
+    static CDX11ConstantBuffer* create(platform::gpu::Buffer* buffer, uint64_t size,
+                                       IMemoryAllocator* allocator = nullptr);
     ~CDX11ConstantBuffer() override;
     void destroySelf() override;
 
@@ -179,6 +223,7 @@ private:
     int32_t m_lockState = kUnlocked;
     // One below the first write count: a new buffer's shadow (zeros) is uploaded on first use.
     int32_t m_uploadedCount = -1;
+    IMemoryAllocator* m_blockAllocator = nullptr;
 };
 
 // One 2D vertex as the stream set writes it (the layout of the built-in 2D declaration).
@@ -199,7 +244,7 @@ public:
     // Takes one reference on the stream.
     CDX112DStreamset(int32_t kind, uint32_t capacity, int32_t mode, CDX11VertexStream* stream);
     ~CDX112DStreamset() override;
-    void destroySelf() override { delete this; }
+    void destroySelf() override { destroyGpuBufferObject(this, m_blockAllocator); }
 
     // Maps the stream; the first and end vertex become `first`. False when the mode is unknown, the
     // stream cannot be mapped, a lock is held or first is past the capacity.
@@ -216,6 +261,9 @@ public:
     uint32_t getEndVertex() const { return m_end; }
 
 private:
+    template <typename T, typename... Args>
+    friend T* createGpuBufferObject(IMemoryAllocator* allocator, Args&&... args);
+    IMemoryAllocator* m_blockAllocator = nullptr;
     CDX11VertexStream* m_stream;
     platform::gpu::Buffer* m_staging = nullptr;
     uint32_t m_capacity;
