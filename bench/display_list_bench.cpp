@@ -12,7 +12,7 @@
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/Surface.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include "platform/Gpu.h"
 #include "platform/GpuProgram.h"
@@ -102,9 +102,14 @@ struct ListBenchScene {
         const vxgl::S_VERTEX_ELEMENT element{0, 0, vxgl::VERTEX_TYPE_FLOAT4, 0, vxgl::VERTEX_USAGE_POSITION, 0};
         declaration = new vxgl::CDX11VertexDeclaration(nullptr, &element, 1, 0);
         declaration->addRef();
-        std::vector<uint8_t> vertices(16 * 3, 0);
-        stream = new vxgl::CDX11VertexStream(vertices.data(), uint32_t(vertices.size()), 0);
+        platform::gpu::BufferDesc streamDesc;
+        streamDesc.ByteWidth = 16 * 3;
+        streamDesc.BindFlags = platform::gpu::kBindVertexBuffer;
+        platform::gpu::Buffer* streamBuffer = nullptr;
+        device->CreateBuffer(&streamDesc, nullptr, &streamBuffer);
+        stream = new vxgl::CDX11VertexStream(streamBuffer);
         stream->addRef();
+        streamBuffer->Release();
 
         vxgl::CDX11Surface* colors[1] = {target};
         context->pushColorTargets(colors, 1, true, 0, 0);

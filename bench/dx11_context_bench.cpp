@@ -15,7 +15,7 @@
 #include "vxgl/dx11/StateCache.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include "platform/Gpu.h"
 #include "platform/GpuProgram.h"

@@ -3,7 +3,9 @@
 //   through the input stream alone (what parsing, the records and the GPU textures cost on top of
 //   the read);
 // - looking up a shared vertex declaration by its elements against a std::unordered_map keyed by
-//   the same element bytes.
+//   the same element bytes;
+// - locking a 1 MB default-usage buffer for reading and writing and unlocking it (a staging copy
+//   made, filled, mapped and copied back) against a plain memcpy of 1 MB.
 #include <benchmark/benchmark.h>
 
 #include "TextureFileWriter.h"
@@ -13,6 +15,7 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 
 #include "platform/Gpu.h"
+#include "platform/GpuDisplay.h"
 #include "platform/GpuTest.h"
 
 #include <cstdlib>
@@ -126,6 +129,55 @@ void BM_DeclarationUnorderedMapPeer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DeclarationUnorderedMapPeer);
+
+constexpr uint32_t kStagingBenchBytes = 1u << 20;
+
+void BM_BufferStagingLock(benchmark::State& state) {
+    ResourceBenchHeap heap;
+    platform::gpu::displayControls().noPacing = true;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &heap);
+    if (device == nullptr || !device->createDevice(vxgl::S_DISPLAY_MODE(64, 64, 2, 1, 5, 0, 8, 0, 64, 64, false, 0))) {
+        state.SkipWithError("no graphics device");
+        if (device != nullptr)
+            device->release();
+        return;
+    }
+    platform::gpu::GpuTest(device->getGpuDevice()).setLogging(false);
+    vxgl::CDX11Buffer* buffer =
+        device->createRawBuffer(nullptr, kStagingBenchBytes, 0, platform::gpu::kBindShaderResource, false);
+    if (buffer == nullptr) {
+        state.SkipWithError("no buffer");
+        device->release();
+        return;
+    }
+    uint8_t value = 0;
+    for (auto _ : state) {
+        void* memory = nullptr;
+        buffer->lock(&memory, vxgl::GPU_LOCK_READ_WRITE);
+        if (memory == nullptr) {
+            state.SkipWithError("lock refused");
+            break;
+        }
+        static_cast<uint8_t*>(memory)[0] = value++;
+        buffer->unlock();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kStagingBenchBytes);
+    buffer->release();
+    device->release();
+}
+BENCHMARK(BM_BufferStagingLock);
+
+void BM_BufferStagingMemcpyPeer(benchmark::State& state) {
+    std::vector<uint8_t> source(kStagingBenchBytes, 1), destination(kStagingBenchBytes);
+    for (auto _ : state) {
+        std::memcpy(destination.data(), source.data(), kStagingBenchBytes);
+        benchmark::DoNotOptimize(destination.data());
+        benchmark::ClobberMemory();
+        ++source[0];
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * kStagingBenchBytes);
+}
+BENCHMARK(BM_BufferStagingMemcpyPeer);
 
 } // namespace
 

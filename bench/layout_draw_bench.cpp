@@ -17,7 +17,7 @@
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/TextureStage.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include "platform/GpuDisplay.h"
 #include "platform/GpuTest.h"

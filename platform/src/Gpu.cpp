@@ -149,6 +149,7 @@ Buffer::Buffer(const BufferDesc& desc) : Resource(Kind::Buffer, desc.Usage, desc
     m_subresources.emplace_back(desc.ByteWidth, uint8_t(0));
     m_rowPitch.push_back(desc.ByteWidth);
     m_rows.push_back(1);
+    m_depths.push_back(1);
     m_mapped.push_back(0);
 }
 
@@ -167,8 +168,29 @@ Texture2D::Texture2D(const Texture2DDesc& desc)
             m_subresources.emplace_back(size_t(pitch * rows), uint8_t(0));
             m_rowPitch.push_back(uint32_t(pitch));
             m_rows.push_back(rows);
+            m_depths.push_back(1);
             m_mapped.push_back(0);
         }
+}
+
+uint32_t Texture3D::mipWidth(uint32_t mip) const { return std::max(1u, m_desc.Width >> mip); }
+uint32_t Texture3D::mipHeight(uint32_t mip) const { return std::max(1u, m_desc.Height >> mip); }
+uint32_t Texture3D::mipDepth(uint32_t mip) const { return std::max(1u, m_desc.Depth >> mip); }
+
+Texture3D::Texture3D(const Texture3DDesc& desc)
+    : Resource(Kind::Texture3D, desc.Usage, desc.BindFlags, desc.CPUAccessFlags), m_desc(desc) {
+    const bool blocks = isBlockCompressed(desc.Format);
+    const uint32_t bytes = formatBytes(desc.Format);
+    for (uint32_t mip = 0; mip < desc.MipLevels; ++mip) {
+        const uint32_t width = blocks ? (mipWidth(mip) + 3) / 4 : mipWidth(mip);
+        const uint32_t rows = blocks ? (mipHeight(mip) + 3) / 4 : mipHeight(mip);
+        const uint64_t pitch = uint64_t(width) * bytes;
+        m_subresources.emplace_back(size_t(pitch * rows * mipDepth(mip)), uint8_t(0));
+        m_rowPitch.push_back(uint32_t(pitch));
+        m_rows.push_back(rows);
+        m_depths.push_back(mipDepth(mip));
+        m_mapped.push_back(0);
+    }
 }
 
 int Shader::stage() const { return int(m_image->stage); }
@@ -258,7 +280,56 @@ Result Device::CreateTexture2D(const Texture2DDesc* desc, const SubresourceData*
     return kOk;
 }
 
+Result Device::CreateTexture3D(const Texture3DDesc* desc, const SubresourceData* initial, Texture3D** texture) {
+    *texture = nullptr;
+    m_internals->log(Call::CreateTexture3D, nullptr, -1, desc ? desc->Width : 0, desc ? desc->Depth : 0);
+    const uint32_t unsupportedBinds = kBindVertexBuffer | kBindIndexBuffer | kBindConstantBuffer | kBindStreamOutput |
+                                      kBindDepthStencil;
+    if (desc == nullptr || desc->Width == 0 || desc->Height == 0 || desc->Depth == 0 || desc->Width > 2048 ||
+        desc->Height > 2048 || desc->Depth > 2048 || desc->MipLevels == 0 || desc->MipLevels > 12 ||
+        (desc->MipLevels > 1 && std::max({desc->Width, desc->Height, desc->Depth}) >> (desc->MipLevels - 1) == 0) ||
+        desc->Usage > kUsageStaging || (desc->BindFlags & unsupportedBinds) != 0 || formatBytes(desc->Format) == 0) {
+        m_internals->invalid("CreateTexture3D: invalid description");
+        return kErrorInvalidArg;
+    }
+    if (desc->Usage == kUsageImmutable && (initial == nullptr || initial[0].pSysMem == nullptr)) {
+        m_internals->invalid("CreateTexture3D: an immutable texture needs its data");
+        return kErrorInvalidArg;
+    }
+    if (m_internals->fail(Call::CreateTexture3D))
+        return kErrorOutOfMemory;
+    auto* made = new Texture3D(*desc);
+    if (initial != nullptr)
+        for (uint32_t mip = 0; mip < made->subresourceCount(); ++mip) {
+            if (initial[mip].pSysMem == nullptr)
+                continue;
+            const auto* source = static_cast<const uint8_t*>(initial[mip].pSysMem);
+            const uint32_t pitch = made->m_rowPitch[mip];
+            const uint32_t rows = made->m_rows[mip];
+            for (uint32_t z = 0; z < made->m_depths[mip]; ++z)
+                for (uint32_t row = 0; row < rows; ++row)
+                    std::memcpy(made->m_subresources[mip].data() + (size_t(z) * rows + row) * pitch,
+                                source + size_t(z) * initial[mip].SysMemSlicePitch +
+                                    size_t(row) * initial[mip].SysMemPitch,
+                                pitch);
+        }
+    *texture = made;
+    return kOk;
+}
+
 namespace {
+
+// A volume view covers one or more mips of the whole volume; an unordered-access view names one
+// mip and a range of its depth slices.
+bool volumeViewFits(const Texture3D& texture, Kind kind, const ViewDesc& view) {
+    const Texture3DDesc& desc = texture.GetDesc();
+    if (view.Dimension != kViewTexture3D || view.MostDetailedMip >= desc.MipLevels ||
+        formatBytes(view.Format) != formatBytes(desc.Format))
+        return false;
+    if (kind == Kind::ShaderResourceView)
+        return view.MipLevels >= 1 && uint64_t(view.MostDetailedMip) + view.MipLevels <= desc.MipLevels;
+    return uint64_t(view.FirstArraySlice) + std::max(1u, view.ArraySize) <= texture.mipDepth(view.MostDetailedMip);
+}
 
 Result makeGpuView(Device::Internals& internals, Kind kind, uint32_t bindFlag, const char* call, Resource* resource,
                 const ViewDesc* desc, View** view, View* (*construct)(Kind, Resource*, const ViewDesc&)) {
@@ -271,6 +342,19 @@ Result makeGpuView(Device::Internals& internals, Kind kind, uint32_t bindFlag, c
     ViewDesc chosen = desc ? *desc : ViewDesc{};
     if (resource->isBuffer()) {
         chosen.Dimension = kViewBuffer;
+    } else if (resource->kind() == Kind::Texture3D) {
+        const auto& volume = *static_cast<Texture3D*>(resource);
+        if (desc == nullptr) {
+            chosen.Dimension = kViewTexture3D;
+            chosen.MipLevels = volume.GetDesc().MipLevels;
+            chosen.ArraySize = volume.GetDesc().Depth;
+        }
+        if (chosen.Format == kFormatUnknown)
+            chosen.Format = volume.GetDesc().Format;
+        if (!volumeViewFits(volume, kind, chosen)) {
+            internals.invalid(std::string(call) + ": view outside the resource or of an incompatible format");
+            return kErrorInvalidArg;
+        }
     } else {
         const Texture2DDesc& texture = static_cast<Texture2D*>(resource)->GetDesc();
         if (desc == nullptr) {

@@ -13,31 +13,42 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 namespace platform::gpu {
 
-// Reports two threads inside one context at once, as the debug layer's threading check does.
+// Reports two threads inside one context at once, as the debug layer's threading check does. With
+// multithread protection on, calls on the immediate context first wait for the device-wide lock,
+// so they take turns instead (the lock is recursive: a replayed list calls back into the context).
 class ContextCallScope {
 public:
     explicit ContextCallScope(DeviceContext& context) : m_context(context) {
+        Device::Internals& internals = m_context.m_device->internals();
+        if (!m_context.m_deferred && internals.multithreadProtected.load(std::memory_order_acquire)) {
+            m_protection = &internals.immediateLock;
+            m_protection->lock();
+        }
         const uint32_t self = GetCurrentThreadId();
         uint32_t expected = 0;
         if (m_context.m_busyThread.compare_exchange_strong(expected, self, std::memory_order_acquire)) {
             m_owner = true;
         } else if (expected != self) {
-            m_context.m_device->internals().invalid("two threads used one device context at the same time");
+            internals.invalid("two threads used one device context at the same time");
         }
     }
     ~ContextCallScope() {
         if (m_owner)
             m_context.m_busyThread.store(0, std::memory_order_release);
+        if (m_protection != nullptr)
+            m_protection->unlock();
     }
     ContextCallScope(const ContextCallScope&) = delete;
     ContextCallScope& operator=(const ContextCallScope&) = delete;
 
 private:
     DeviceContext& m_context;
+    std::recursive_mutex* m_protection = nullptr;
     bool m_owner = false;
 };
 
@@ -145,6 +156,8 @@ std::vector<uint8_t> packClearColor(uint32_t format, const float color[4]) {
 // Subresources a texture view covers: its first mip over its slices.
 std::vector<uint32_t> gpuViewSubresources(const View* view) {
     std::vector<uint32_t> indices;
+    if (view->resource()->kind() == Kind::Texture3D)
+        return {view->desc().MostDetailedMip};
     const auto* texture = static_cast<const Texture2D*>(view->resource());
     const Texture2DDesc& desc = texture->GetDesc();
     const ViewDesc& range = view->desc();
@@ -155,6 +168,43 @@ std::vector<uint32_t> gpuViewSubresources(const View* view) {
 }
 
 bool viewOfResource(const View* a, const Resource* resource) { return a != nullptr && a->resource() == resource; }
+
+// Copies a box of one volume mip into another at (x, y, z); a null box is the whole mip.
+template <typename Bad>
+void copyVolumeRegion(Texture3D& destination, uint32_t destinationMip, uint32_t x, uint32_t y, uint32_t z,
+                      Texture3D& source, uint32_t sourceMip, const Box* box, Bad bad) {
+    const uint32_t format = source.GetDesc().Format;
+    if (formatBytes(format) != formatBytes(destination.GetDesc().Format) ||
+        isBlockCompressed(format) != isBlockCompressed(destination.GetDesc().Format)) {
+        bad("formats of different texel sizes");
+        return;
+    }
+    const uint32_t unit = isBlockCompressed(format) ? 4 : 1;
+    const Box whole{0, 0, 0, source.mipWidth(sourceMip), source.mipHeight(sourceMip), source.mipDepth(sourceMip)};
+    const Box region = box ? *box : whole;
+    if (region.left >= region.right || region.top >= region.bottom || region.front >= region.back ||
+        region.right > whole.right || region.bottom > whole.bottom || region.back > whole.back ||
+        uint64_t(x) + (region.right - region.left) > destination.mipWidth(destinationMip) ||
+        uint64_t(y) + (region.bottom - region.top) > destination.mipHeight(destinationMip) ||
+        uint64_t(z) + (region.back - region.front) > destination.mipDepth(destinationMip) ||
+        region.left % unit != 0 || region.top % unit != 0 || x % unit != 0 || y % unit != 0) {
+        bad("box outside a volume or not on block boundaries");
+        return;
+    }
+    const uint32_t bytes = formatBytes(format);
+    const size_t rowBytes = size_t(region.right - region.left + unit - 1) / unit * bytes;
+    const uint32_t rows = (region.bottom - region.top + unit - 1) / unit;
+    std::vector<uint8_t>& to = destination.bytes(destinationMip);
+    const std::vector<uint8_t>& from = source.bytes(sourceMip);
+    for (uint32_t slice = 0; slice < region.back - region.front; ++slice)
+        for (uint32_t row = 0; row < rows; ++row)
+            std::memmove(to.data() + size_t(z + slice) * destination.depthPitch(destinationMip) +
+                             size_t(y / unit + row) * destination.rowPitch(destinationMip) + size_t(x / unit) * bytes,
+                         from.data() + size_t(region.front + slice) * source.depthPitch(sourceMip) +
+                             size_t(region.top / unit + row) * source.rowPitch(sourceMip) +
+                             size_t(region.left / unit) * bytes,
+                         rowBytes);
+}
 
 } // namespace
 
@@ -183,6 +233,23 @@ Result DeviceContext::QueryAnnotation(Annotation** annotation) {
         return kErrorFail;
     *annotation = this;
     return kOk;
+}
+
+Result DeviceContext::QueryMultithread(Multithread** multithread) {
+    *multithread = nullptr;
+    m_device->internals().log(Call::QueryMultithread, this, -1, 0, 0);
+    if (m_deferred || consumeProcessFailure(Call::QueryMultithread))
+        return kErrorFail;
+    *multithread = this;
+    return kOk;
+}
+
+int32_t DeviceContext::SetMultithreadProtected(int32_t protect) {
+    return m_device->internals().multithreadProtected.exchange(protect != 0) ? 1 : 0;
+}
+
+int32_t DeviceContext::GetMultithreadProtected() {
+    return m_device->internals().multithreadProtected.load() ? 1 : 0;
 }
 
 int32_t DeviceContext::BeginEvent(const char16_t* name) {
@@ -532,13 +599,13 @@ Result DeviceContext::Map(Resource* resource, uint32_t subresource, uint32_t typ
             shadow.assign(resource->bytes(subresource).size(), uint8_t(0));
         mapped->pData = shadow.data();
         mapped->RowPitch = resource->rowPitch(subresource);
-        mapped->DepthPitch = uint32_t(shadow.size());
+        mapped->DepthPitch = resource->depthPitch(subresource);
         return kOk;
     }
     std::vector<uint8_t>& bytes = resource->bytes(subresource);
     mapped->pData = bytes.data();
     mapped->RowPitch = resource->rowPitch(subresource);
-    mapped->DepthPitch = uint32_t(bytes.size());
+    mapped->DepthPitch = resource->depthPitch(subresource);
     return kOk;
 }
 
@@ -594,7 +661,7 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
     auto bad = [&internals](const char* why) { internals.invalid(std::string("CopySubresourceRegion: ") + why); };
     if (destination == nullptr || source == nullptr || destination->kind() != source->kind() ||
         destinationSubresource >= destination->subresourceCount() || sourceSubresource >= source->subresourceCount() ||
-        destination->usage() == kUsageImmutable || z != 0) {
+        destination->usage() == kUsageImmutable || (z != 0 && destination->kind() != Kind::Texture3D)) {
         bad("resources or subresources invalid");
         return;
     }
@@ -606,9 +673,9 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
         std::optional<Box> boxCopy;
         if (box)
             boxCopy = *box;
-        record([d = Ref<Resource>(destination), destinationSubresource, x, y, s = Ref<Resource>(source),
+        record([d = Ref<Resource>(destination), destinationSubresource, x, y, z, s = Ref<Resource>(source),
                 sourceSubresource, boxCopy](DeviceContext& target) {
-            target.CopySubresourceRegion(d.get(), destinationSubresource, x, y, 0, s.get(), sourceSubresource,
+            target.CopySubresourceRegion(d.get(), destinationSubresource, x, y, z, s.get(), sourceSubresource,
                                          boxCopy ? &*boxCopy : nullptr);
         });
         return;
@@ -623,6 +690,11 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
             return;
         }
         std::memmove(to.data() + x, from.data() + left, size_t(right - left));
+        return;
+    }
+    if (source->kind() == Kind::Texture3D) {
+        copyVolumeRegion(*static_cast<Texture3D*>(destination), destinationSubresource, x, y, z,
+                         *static_cast<Texture3D*>(source), sourceSubresource, box, bad);
         return;
     }
     auto* sourceTexture = static_cast<Texture2D*>(source);
@@ -657,7 +729,7 @@ void DeviceContext::CopySubresourceRegion(Resource* destination, uint32_t destin
 }
 
 void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresource, const Box* box, const void* data,
-                                      uint32_t rowPitch, uint32_t) {
+                                      uint32_t rowPitch, uint32_t depthPitch) {
     ContextCallScope scope(*this);
     if (!m_replaying)
         m_device->internals().log(Call::UpdateSubresource, this, -1, subresource, 0);
@@ -668,9 +740,12 @@ void DeviceContext::UpdateSubresource(Resource* destination, uint32_t subresourc
     }
     std::vector<uint8_t> copy(destination->bytes(subresource).size());
     const uint32_t pitch = destination->rowPitch(subresource);
-    for (uint32_t row = 0; row < destination->rowCount(subresource); ++row)
-        std::memcpy(copy.data() + size_t(row) * pitch, static_cast<const uint8_t*>(data) + size_t(row) * rowPitch,
-                    pitch);
+    const uint32_t rows = destination->rowCount(subresource);
+    for (uint32_t slice = 0; slice < destination->depthCount(subresource); ++slice)
+        for (uint32_t row = 0; row < rows; ++row)
+            std::memcpy(copy.data() + (size_t(slice) * rows + row) * pitch,
+                        static_cast<const uint8_t*>(data) + size_t(slice) * depthPitch + size_t(row) * rowPitch,
+                        pitch);
     if (m_deferred) {
         record([d = Ref<Resource>(destination), subresource, copy](DeviceContext&) { d->bytes(subresource) = copy; });
         return;

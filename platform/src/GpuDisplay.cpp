@@ -9,7 +9,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,11 @@ Result CheckFormatSupport(Device* device, uint32_t format, uint32_t* support) {
     if (formatBytes(format) == 0)
         return kErrorInvalidArg;
     *support = kFormatSupportTexture2D | kFormatSupportTextureCube;
+    // Depth formats and the formats that read depth-stencil data make no volumes.
+    static constexpr uint32_t kDepthOnly[] = {19, 20, 21, 22, kFormatD32Float, 44, kFormatD24UnormS8Uint, 46, 47,
+                                              kFormatD16Unorm};
+    if (std::find(std::begin(kDepthOnly), std::end(kDepthOnly), format) == std::end(kDepthOnly))
+        *support |= kFormatSupportTexture3D;
     return kOk;
 }
 

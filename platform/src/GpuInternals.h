@@ -5,6 +5,7 @@
 #include "platform/Gpu.h"
 #include "platform/GpuTest.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct Device::Internals {
     // the work ended so far. Without a swap chain, tests drive the timeline.
     bool completeOnFlush = false;
     std::vector<std::u16string> eventNames;
+    // Multithread protection of the immediate context: its calls hold this lock while it is on.
+    std::atomic<bool> multithreadProtected{false};
+    std::recursive_mutex immediateLock;
 
     void log(Call call, const DeviceContext* context, int stage, int64_t a, int64_t b) {
         if (!logging)
@@ -59,7 +63,8 @@ struct Device::Internals {
     }
 };
 
-// Failures of calls that have no device (program reflection, debug names).
+// Failures of calls that have no device (program reflection, debug names), and of the multithread
+// query, which a device makes while it is being set up.
 bool consumeProcessFailure(Call call);
 void setProcessFailure(Call call, int count, int passes = 0);
 

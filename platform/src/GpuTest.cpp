@@ -9,9 +9,9 @@ namespace platform::gpu {
 namespace {
 
 constexpr const char* kCallNames[] = {
-    "CreateBuffer", "CreateTexture2D", "CreateView", "CreateSamplerState", "CreateBlendState",
+    "CreateBuffer", "CreateTexture2D", "CreateTexture3D", "CreateView", "CreateSamplerState", "CreateBlendState",
     "CreateDepthStencilState", "CreateRasterizerState", "CreateInputLayout", "CreateShader", "CreateQuery",
-    "CreateDeferredContext", "Reflect", "SetPrivateData", "QueryAnnotation", "SetShader", "SetShaderResources",
+    "CreateDeferredContext", "Reflect", "SetPrivateData", "QueryAnnotation", "QueryMultithread", "SetShader", "SetShaderResources",
     "SetSamplers", "SetConstantBuffers", "SetUnorderedAccessViews", "SetPrimitiveTopology", "SetInputLayout",
     "SetVertexBuffers", "SetIndexBuffer", "SetRasterizerState", "SetViewports", "SetScissorRects", "SetBlendState",
     "SetDepthStencilState", "SetRenderTargets", "SetStreamOutTargets", "Map", "Unmap", "CopyResource",
@@ -47,8 +47,17 @@ void GpuTest::clearCalls() {
     m_device->internals().calls.clear();
 }
 
+namespace {
+
+// Failures a test sets before the device that would see them exists.
+bool isProcessWideFailure(Call call) {
+    return call == Call::Reflect || call == Call::SetPrivateData || call == Call::QueryMultithread;
+}
+
+} // namespace
+
 void GpuTest::failNext(Call call, int count) {
-    if (call == Call::Reflect || call == Call::SetPrivateData) {
+    if (isProcessWideFailure(call)) {
         setProcessFailure(call, count);
         return;
     }
@@ -58,7 +67,7 @@ void GpuTest::failNext(Call call, int count) {
 }
 
 void GpuTest::failAfter(Call call, int passes, int count) {
-    if (call == Call::Reflect || call == Call::SetPrivateData) {
+    if (isProcessWideFailure(call)) {
         setProcessFailure(call, count, passes);
         return;
     }
@@ -122,9 +131,18 @@ std::vector<std::u16string> GpuTest::eventNames() const {
     return m_device->internals().eventNames;
 }
 
-void GpuTest::enterContext(DeviceContext* context) { context->m_busyThread.store(GetCurrentThreadId()); }
+void GpuTest::enterContext(DeviceContext* context) {
+    // A protected immediate context is entered under the device-wide lock, as its calls are.
+    if (context->GetType() == kContextImmediate && m_device->internals().multithreadProtected.load())
+        m_device->internals().immediateLock.lock();
+    context->m_busyThread.store(GetCurrentThreadId());
+}
 
-void GpuTest::leaveContext(DeviceContext* context) { context->m_busyThread.store(0); }
+void GpuTest::leaveContext(DeviceContext* context) {
+    context->m_busyThread.store(0);
+    if (context->GetType() == kContextImmediate && m_device->internals().multithreadProtected.load())
+        m_device->internals().immediateLock.unlock();
+}
 
 std::vector<uint8_t> GpuTest::texel(Texture2D* texture, uint32_t subresource, uint32_t x, uint32_t y) const {
     if (texture == nullptr || subresource >= texture->subresourceCount())

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -417,4 +419,116 @@ TEST_F(GpuSeamTest, TwoThreadsInOneContextAreReported) {
     EXPECT_EQ(m_test->validationErrors().size(), 1u);
 }
 
+TEST_F(GpuSeamTest, MultithreadProtectionMakesImmediateCallsTakeTurns) {
+    Multithread* multithread = nullptr;
+    ASSERT_EQ(m_immediate->QueryMultithread(&multithread), kOk);
+    EXPECT_EQ(multithread->GetMultithreadProtected(), 0);
+    EXPECT_EQ(multithread->SetMultithreadProtected(1), 0);
+    EXPECT_EQ(multithread->GetMultithreadProtected(), 1);
+
+    m_test->enterContext(m_immediate);
+    std::atomic<bool> called{false};
+    std::thread other([&] {
+        m_immediate->IASetPrimitiveTopology(kTopologyLineList);
+        called = true;
+    });
+    // The other thread's call waits while this one is inside the context.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(called.load());
+    m_test->leaveContext(m_immediate);
+    other.join();
+    EXPECT_TRUE(called.load());
+    EXPECT_EQ(m_immediate->state().topology, kTopologyLineList);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+
+    // Switched off again, overlapping calls are reported as before.
+    EXPECT_EQ(multithread->SetMultithreadProtected(0), 1);
+    m_test->enterContext(m_immediate);
+    std::thread unprotected([this] { m_immediate->IASetPrimitiveTopology(kTopologyPointList); });
+    unprotected.join();
+    m_test->leaveContext(m_immediate);
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
+}
+
+TEST_F(GpuSeamTest, OnlyTheImmediateContextOffersMultithreadProtection) {
+    DeviceContext* deferred = nullptr;
+    ASSERT_EQ(m_device->CreateDeferredContext(0, &deferred), kOk);
+    Multithread* multithread = nullptr;
+    EXPECT_EQ(deferred->QueryMultithread(&multithread), kErrorFail);
+    EXPECT_EQ(multithread, nullptr);
+    deferred->Release();
+    m_test->failNext(Call::QueryMultithread);
+    EXPECT_EQ(m_immediate->QueryMultithread(&multithread), kErrorFail);
+    EXPECT_EQ(multithread, nullptr);
+}
+
+TEST_F(GpuSeamTest, VolumesMapCopyAndViewByDepthSlice) {
+    // 4 x 2 x 4 RGBA texels, two mips; slice z of mip 0 filled with z + 1.
+    std::vector<uint8_t> texels(4 * 2 * 4 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = uint8_t(i / 32 + 1);
+    SubresourceData initial[2] = {{texels.data(), 16, 32}, {nullptr, 0, 0}};
+    Texture3DDesc desc{4, 2, 4, 2, kFormatR8G8B8A8Unorm, kUsageDefault, kBindShaderResource | kBindUnorderedAccess};
+    Texture3D* volume = nullptr;
+    ASSERT_EQ(m_device->CreateTexture3D(&desc, initial, &volume), kOk);
+    EXPECT_EQ(volume->subresourceCount(), 2u);
+    EXPECT_EQ(volume->bytes(1).size(), 2u * 1 * 2 * 4);
+
+    Texture3DDesc stagingDesc{4, 2, 4, 1, kFormatR8G8B8A8Unorm, kUsageStaging, 0, kCpuAccessRead | kCpuAccessWrite};
+    Texture3D* staging = nullptr;
+    ASSERT_EQ(m_device->CreateTexture3D(&stagingDesc, nullptr, &staging), kOk);
+    // Slices 1-2 of the box land at depth 0 of the staging copy.
+    const Box box{0, 0, 1, 4, 2, 3};
+    m_immediate->CopySubresourceRegion(staging, 0, 0, 0, 0, volume, 0, &box);
+    MappedSubresource mapped;
+    ASSERT_EQ(m_immediate->Map(staging, 0, kMapReadWrite, 0, &mapped), kOk);
+    EXPECT_EQ(mapped.RowPitch, 16u);
+    EXPECT_EQ(mapped.DepthPitch, 32u);
+    const auto* bytes = static_cast<uint8_t*>(mapped.pData);
+    EXPECT_EQ(bytes[0], 2);
+    EXPECT_EQ(bytes[32], 3);
+    EXPECT_EQ(bytes[64], 0);
+    static_cast<uint8_t*>(mapped.pData)[64] = 9;
+    m_immediate->Unmap(staging, 0);
+    // Back into the last slice of the volume, at z = 3.
+    const Box slice{0, 0, 2, 4, 2, 3};
+    m_immediate->CopySubresourceRegion(volume, 0, 0, 0, 3, staging, 0, &slice);
+    EXPECT_EQ(m_test->subresourceBytes(volume, 0)[3 * 32], 9);
+    EXPECT_EQ(m_test->subresourceBytes(volume, 0)[2 * 32], 3);
+    EXPECT_TRUE(m_test->validationErrors().empty());
+
+    // Views: the whole volume by default; an unordered-access view names depth slices of one mip.
+    View* view = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(volume, nullptr, &view), kOk);
+    EXPECT_EQ(view->desc().Dimension, uint32_t(kViewTexture3D));
+    EXPECT_EQ(view->desc().MipLevels, 2u);
+    view->Release();
+    ViewDesc slices;
+    slices.Dimension = kViewTexture3D;
+    slices.MostDetailedMip = 1;
+    slices.ArraySize = 2;
+    ASSERT_EQ(m_device->CreateUnorderedAccessView(volume, &slices, &view), kOk);
+    view->Release();
+    slices.ArraySize = 3; // mip 1 has two slices
+    EXPECT_EQ(m_device->CreateUnorderedAccessView(volume, &slices, &view), kErrorInvalidArg);
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
+    m_test->clearValidationErrors();
+
+    // Copies that leave the volume, and descriptions a device refuses.
+    const Box outside{0, 0, 3, 4, 2, 5};
+    m_immediate->CopySubresourceRegion(staging, 0, 0, 0, 0, volume, 0, &outside);
+    EXPECT_EQ(m_test->validationErrors().size(), 1u);
+    Texture3D* refused = nullptr;
+    for (Texture3DDesc bad : {Texture3DDesc{4, 4, 0, 1, kFormatR8G8B8A8Unorm},
+                              Texture3DDesc{4, 4, 4, 4, kFormatR8G8B8A8Unorm},
+                              Texture3DDesc{4, 4, 4, 1, kFormatR8G8B8A8Unorm, kUsageDefault, kBindDepthStencil},
+                              Texture3DDesc{4, 4, 4, 1, kFormatR8G8B8A8Unorm, kUsageImmutable, kBindShaderResource}}) {
+        EXPECT_EQ(m_device->CreateTexture3D(&bad, nullptr, &refused), kErrorInvalidArg);
+        EXPECT_EQ(refused, nullptr);
+    }
+    staging->Release();
+    volume->Release();
+}
+
 } // namespace
+

@@ -39,7 +39,7 @@ bool AXPrimVertexBuffer2D::create(uint32_t n) {
         std::memset(m_cpuVertices, 0, size_t(bytes));
         if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
             m_gpuStream =
-                device->createVertexStream(nullptr, uint32_t(bytes), vxgl::CDX11VertexStream::USAGE_DYNAMIC);
+                device->createVertexStream(nullptr, uint32_t(bytes), 1);
     }
     // Writers index the CPU copy by vertexCount and uploads lock the stream: half a buffer is
     // worse than none.
@@ -67,10 +67,10 @@ void AXPrimVertexBuffer2D::upload() {
     if (m_gpuStream == nullptr || m_cpuVertices == nullptr)
         return;
     void* memory = nullptr;
-    m_gpuStream->lock(&memory, vxgl::CDX11VertexStream::LOCK_STAGING);
+    m_gpuStream->lock(&memory, vxgl::GPU_LOCK_READ_WRITE);
     while (memory == nullptr) {
         sleepMs(kLockRetryMilliseconds);
-        m_gpuStream->lock(&memory, vxgl::CDX11VertexStream::LOCK_STAGING);
+        m_gpuStream->lock(&memory, vxgl::GPU_LOCK_READ_WRITE);
     }
     std::memcpy(static_cast<uint8_t*>(memory) + size_t(m_firstVertex) * kPrimVertexSize2D, m_cpuVertices,
                 size_t(m_vertexCount) * kPrimVertexSize2D);

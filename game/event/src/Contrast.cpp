@@ -54,12 +54,12 @@ Contrast::Contrast(int32_t ownerType) : m_ownerType(ownerType) {
         return;
     static const vxgl::S_VERTEX_ELEMENT kPosition = {0, 0, vxgl::VERTEX_TYPE_FLOAT4, 0, vxgl::VERTEX_USAGE_POSITION, 0};
     m_declaration = device->getVertexDeclaration(&kPosition, 1);
-    m_stream = device->createVertexStream(nullptr, kVertexBytes, vxgl::CDX11VertexStream::USAGE_DYNAMIC);
+    m_stream = device->createVertexStream(nullptr, kVertexBytes, 1);
     if (m_stream == nullptr)
         return;
     static constexpr float kCorners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
     void* memory = nullptr;
-    m_stream->lock(&memory, vxgl::CDX11VertexStream::LOCK_IN_PLACE);
+    m_stream->lock(&memory, vxgl::GPU_LOCK_DISCARD);
     // A refused lock leaves the stream unfilled.
     if (memory == nullptr)
         return;

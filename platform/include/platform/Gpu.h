@@ -126,6 +126,9 @@ enum ViewDimension : uint32_t {
     kViewTexture2DArray = 5,
     kViewTexture2DMS = 6,
     kViewTexture2DMSArray = 7,
+    // Volume views; an unordered-access view keeps its first depth slice in FirstArraySlice and
+    // its depth-slice count in ArraySize.
+    kViewTexture3D = 8,
     // Cube views keep their six faces per cube in ArraySize.
     kViewTextureCube = 9,
     kViewTextureCubeArray = 10,
@@ -169,6 +172,7 @@ enum class Kind : int {
     Shader,
     Query,
     Reflection,
+    Texture3D,
     Count,
 };
 
@@ -247,9 +251,22 @@ struct Texture2DDesc {
     uint32_t CPUAccessFlags = 0;
     uint32_t MiscFlags = 0;
 };
+struct Texture3DDesc {
+    uint32_t Width = 0;
+    uint32_t Height = 0;
+    uint32_t Depth = 0;
+    uint32_t MipLevels = 1;
+    uint32_t Format = kFormatUnknown;
+    uint32_t Usage = kUsageDefault;
+    uint32_t BindFlags = 0;
+    uint32_t CPUAccessFlags = 0;
+    uint32_t MiscFlags = 0;
+};
 struct SubresourceData {
     const void* pSysMem = nullptr;
     uint32_t SysMemPitch = 0;
+    // Bytes from one depth slice to the next (volume textures).
+    uint32_t SysMemSlicePitch = 0;
 };
 struct MappedSubresource {
     void* pData = nullptr;
@@ -260,7 +277,8 @@ struct Box {
     uint32_t left, top, front, right, bottom, back;
 };
 
-// A buffer or a 2D texture (with mips and array slices), kept as bytes per subresource.
+// A buffer, a 2D texture (with mips and array slices) or a volume texture (with mips), kept as
+// bytes per subresource.
 class Resource : public Object {
 public:
     bool isBuffer() const { return kind() == Kind::Buffer; }
@@ -272,6 +290,9 @@ public:
     std::vector<uint8_t>& bytes(uint32_t subresource) { return m_subresources[subresource]; }
     uint32_t rowPitch(uint32_t subresource) const { return m_rowPitch[subresource]; }
     uint32_t rowCount(uint32_t subresource) const { return m_rows[subresource]; }
+    // Depth slices of subresource i (1 but for volumes), depthPitch(i) bytes apart.
+    uint32_t depthCount(uint32_t subresource) const { return m_depths[subresource]; }
+    uint32_t depthPitch(uint32_t subresource) const { return m_rowPitch[subresource] * m_rows[subresource]; }
 
 protected:
     Resource(Kind kind, uint32_t usage, uint32_t bind, uint32_t cpu)
@@ -284,6 +305,7 @@ protected:
     std::vector<std::vector<uint8_t>> m_subresources;
     std::vector<uint32_t> m_rowPitch;
     std::vector<uint32_t> m_rows;
+    std::vector<uint32_t> m_depths;
     std::vector<uint8_t> m_mapped;
 };
 
@@ -307,6 +329,19 @@ private:
     friend class Device;
     explicit Texture2D(const Texture2DDesc& desc);
     Texture2DDesc m_desc;
+};
+
+class Texture3D final : public Resource {
+public:
+    const Texture3DDesc& GetDesc() const { return m_desc; }
+    uint32_t mipWidth(uint32_t mip) const;
+    uint32_t mipHeight(uint32_t mip) const;
+    uint32_t mipDepth(uint32_t mip) const;
+
+private:
+    friend class Device;
+    explicit Texture3D(const Texture3DDesc& desc);
+    Texture3DDesc m_desc;
 };
 
 struct ViewDesc {
@@ -522,12 +557,25 @@ public:
     virtual int32_t EndEvent() = 0;
 };
 
-class DeviceContext final : public Object, private Annotation {
+// The multithread-protection interface of the immediate context. While protection is on, calls
+// made on the immediate context from several threads take turns on a device-wide lock, as the
+// runtime's own protection does; while it is off, overlapping calls are reported as invalid.
+class Multithread {
+public:
+    virtual ~Multithread() = default;
+    // Answers the setting in effect before the call.
+    virtual int32_t SetMultithreadProtected(int32_t protect) = 0;
+    virtual int32_t GetMultithreadProtected() = 0;
+};
+
+class DeviceContext final : public Object, private Annotation, private Multithread {
 public:
     uint32_t GetType() const { return m_deferred ? kContextDeferred : kContextImmediate; }
     Device* device() const { return m_device; }
     // The annotation interface with one reference on the context, or null when it is refused.
     Result QueryAnnotation(Annotation** annotation);
+    // The multithread-protection interface; only the immediate context has one.
+    Result QueryMultithread(Multithread** multithread);
 
     // Per stage, pipeline order.
     void SetShader(int stage, Shader* shader);
@@ -611,6 +659,8 @@ private:
     ~DeviceContext() override;
     int32_t BeginEvent(const char16_t* name) override;
     int32_t EndEvent() override;
+    int32_t SetMultithreadProtected(int32_t protect) override;
+    int32_t GetMultithreadProtected() override;
     void record(std::function<void(DeviceContext&)> command);
     void recordDraw(int call, const uint32_t* counts);
     bool validateDraw(const char* call);
@@ -632,6 +682,8 @@ class Device final : public Object {
 public:
     Result CreateBuffer(const BufferDesc* desc, const SubresourceData* initial, Buffer** buffer);
     Result CreateTexture2D(const Texture2DDesc* desc, const SubresourceData* initial, Texture2D** texture);
+    // One SubresourceData per mip, with the slice pitch of its depth slices.
+    Result CreateTexture3D(const Texture3DDesc* desc, const SubresourceData* initial, Texture3D** texture);
     Result CreateShaderResourceView(Resource* resource, const ViewDesc* desc, View** view);
     Result CreateRenderTargetView(Resource* resource, const ViewDesc* desc, View** view);
     Result CreateDepthStencilView(Resource* resource, const ViewDesc* desc, View** view);

@@ -15,6 +15,7 @@ namespace platform::gpu {
 enum class Call : int {
     CreateBuffer,
     CreateTexture2D,
+    CreateTexture3D,
     CreateView,
     CreateSamplerState,
     CreateBlendState,
@@ -27,6 +28,7 @@ enum class Call : int {
     Reflect,
     SetPrivateData,
     QueryAnnotation,
+    QueryMultithread,
     SetShader,
     SetShaderResources,
     SetSamplers,
@@ -118,7 +120,9 @@ public:
     void clearCalls();
 
     // The next `count` calls of the kind fail (creation answers kErrorOutOfMemory, Map and Reflect
-    // kErrorFail, annotation queries leave the interface absent).
+    // kErrorFail, annotation and multithread queries leave the interface absent). Failures of
+    // Reflect, SetPrivateData and QueryMultithread count over every device, so a test can set them
+    // before the device exists (GpuTest(nullptr)).
     void failNext(Call call, int count = 1);
     // After `passes` calls of the kind succeed, the next `count` fail.
     void failAfter(Call call, int passes, int count = 1);
@@ -145,7 +149,8 @@ public:
     std::vector<std::u16string> eventNames() const;
 
     // Marks the calling thread as inside a call of the context until leaveContext, as a thread
-    // that is in the middle of a call would be; another thread's call then is a threading error.
+    // that is in the middle of a call would be; another thread's call then is a threading error,
+    // or, on an immediate context with multithread protection, waits for leaveContext.
     void enterContext(DeviceContext* context);
     void leaveContext(DeviceContext* context);
 

@@ -10,7 +10,10 @@
 
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
+#include "TestTextures.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+
+#include "platform/GpuTest.h"
 
 using namespace ambrix;
 
@@ -51,10 +54,14 @@ class Primitive2DTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(heaps.ok());
-        vxgl::setGraphicsDevice(&device);
+        ASSERT_NE(device.get(), nullptr);
         userBlocks = getHeapAllocationCount(HEAP_KIND_USER);
     }
-    void TearDown() override { vxgl::setGraphicsDevice(nullptr); }
+
+    platform::gpu::GpuTest gpu() { return platform::gpu::GpuTest(device->getGpuDevice()); }
+    std::vector<uint8_t> gpuBytes(vxgl::CDX11VertexStream* stream) {
+        return gpu().subresourceBytes(stream->getBuffer(), 0);
+    }
 
     std::vector<uint8_t> cpuBytes(AXPrimVertexBuffer2D& buffer) {
         const auto* p = reinterpret_cast<const uint8_t*>(buffer.getVertices());
@@ -62,7 +69,7 @@ protected:
     }
 
     testsupport::SmallFrameworkHeaps heaps;
-    vxgl::CDX11GraphicsDevice device;
+    testsupport::TestGraphicsDevice device;
     int64_t userBlocks = 0;
 };
 
@@ -75,8 +82,8 @@ TEST_F(Primitive2DTest, CreateMakesZeroedCopiesOfTheSameSize) {
     EXPECT_EQ(buffer.getVertexCount(), 4u);
     EXPECT_EQ(cpuBytes(buffer), std::vector<uint8_t>(112, 0));
     ASSERT_NE(buffer.getGpuStream(), nullptr);
-    EXPECT_EQ(buffer.getGpuStream()->getLength(), 112u);
-    EXPECT_EQ(buffer.getGpuStream()->getUsage(), vxgl::CDX11VertexStream::USAGE_DYNAMIC);
+    EXPECT_EQ(buffer.getGpuStream()->getSize(), 112u);
+    EXPECT_TRUE(buffer.getGpuStream()->isDynamic());
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), userBlocks + 1);
     // Writers stay inside the buffer.
     EXPECT_EQ(buffer.getVertex(3), buffer.getVertices() + 3);
@@ -94,19 +101,22 @@ TEST_F(Primitive2DTest, UploadCopiesExactlyTheCpuCopyAndRetriesRefusedLocks) {
     }
     vxgl::CDX11VertexStream* stream = buffer.getGpuStream();
     // Nothing reaches the stream before an upload.
-    EXPECT_EQ(stream->getBytes(), std::vector<uint8_t>(84, 0));
-    stream->refuseNextLocks(3);
+    EXPECT_EQ(gpuBytes(stream), std::vector<uint8_t>(84, 0));
+    gpu().setLogging(true);
+    gpu().clearCalls();
+    gpu().failNext(platform::gpu::Call::Map, 3);
     buffer.upload();
-    EXPECT_EQ(stream->getLockAttempts(), 4);
-    EXPECT_EQ(stream->getUnlockCount(), 1);
+    EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Map), 4);
+    EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Unmap), 1);
     EXPECT_FALSE(stream->isLocked());
-    EXPECT_EQ(stream->getBytes(), cpuBytes(buffer));
+    EXPECT_EQ(gpuBytes(stream), cpuBytes(buffer));
 
     // The whole copy goes again, whatever changed.
     buffer.getVertex(1)->setColor(1, 2, 3, 4);
     buffer.upload();
-    EXPECT_EQ(stream->getBytes(), cpuBytes(buffer));
-    EXPECT_EQ(stream->getLockAttempts(), 5);
+    EXPECT_EQ(gpuBytes(stream), cpuBytes(buffer));
+    EXPECT_EQ(gpu().countCalls(platform::gpu::Call::Map), 5);
+    gpu().setLogging(false);
 }
 
 TEST_F(Primitive2DTest, ReleaseFreesBothCopiesOnceAndChangesNothingAfterwards) {
@@ -131,7 +141,7 @@ TEST_F(Primitive2DTest, ReleaseFreesBothCopiesOnceAndChangesNothingAfterwards) {
 
 TEST_F(Primitive2DTest, AFailedCreationLeavesTheBufferEmpty) {
     AXPrimVertexBuffer2D buffer;
-    device.refuseNextVertexStreams(1);
+    gpu().failNext(platform::gpu::Call::CreateBuffer);
     EXPECT_FALSE(buffer.create(4));
     EXPECT_EQ(buffer.getVertexCount(), 0u);
     EXPECT_EQ(buffer.getVertices(), nullptr);
@@ -159,7 +169,7 @@ TEST_F(Primitive2DTest, ManagersShareOneDeclarationAndServeBuffers) {
         AXPrimBufferManager2D second;
         EXPECT_EQ(second.getVertexDeclaration(), declaration);
         EXPECT_EQ(declaration->getRefCount(), 2);
-        EXPECT_EQ(device.getDeclarationCount(), 1u);
+        EXPECT_EQ(device->getDeclarationCount(), 1u);
     }
     EXPECT_EQ(declaration->getRefCount(), 1);
     EXPECT_EQ(manager->getCapacity(), 100000u);
@@ -175,7 +185,7 @@ TEST_F(Primitive2DTest, ManagersShareOneDeclarationAndServeBuffers) {
 
     shutdown2DDrawing();
     EXPECT_EQ(getPrimBufferManager2D(), nullptr);
-    EXPECT_EQ(device.getDeclarationCount(), 0u);
+    EXPECT_EQ(device->getDeclarationCount(), 0u);
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), userBlocks);
 }
 
@@ -195,16 +205,6 @@ TEST(GraphicsDeviceBuffers, DeclarationsAreSharedByContentAndBoundedInLength) {
     EXPECT_EQ(device.getDeclarationCount(), 1u);
     b->release();
 
-    // A default-usage stream keeps its initial bytes and cannot be locked.
-    const uint8_t initial[4] = {1, 2, 3, 4};
-    vxgl::CDX11VertexStream* stream =
-        device.createVertexStream(initial, 4, vxgl::CDX11VertexStream::USAGE_DEFAULT);
-    ASSERT_NE(stream, nullptr);
-    EXPECT_EQ(stream->getBytes(), (std::vector<uint8_t>{1, 2, 3, 4}));
-    void* memory = &memory;
-    stream->lock(&memory, vxgl::CDX11VertexStream::LOCK_STAGING);
-    EXPECT_EQ(memory, nullptr);
-    stream->release();
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "event/Contrast.h"
 #include "ui/NowLoadingIcon.h"
+#include "TestTextures.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "platform/GpuTest.h"
 #include "vxgl/shader/Shader.h"
 
 #include <cstring>
@@ -110,12 +112,13 @@ TEST(Contrast, AWaitedBlackOutKeepsDrawingAndSwitchesTheLoadingIcon) {
 }
 
 TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
-    vxgl::CDX11GraphicsDevice device;
-    vxgl::setGraphicsDevice(&device);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
     {
         Contrast overlay(CONTRAST_TYPE_FIELDMAP);
         ASSERT_NE(overlay.getVertexStream(), nullptr);
-        const std::vector<uint8_t>& bytes = overlay.getVertexStream()->getBytes();
+        const std::vector<uint8_t> bytes = platform::gpu::GpuTest(device->getGpuDevice())
+                                               .subresourceBytes(overlay.getVertexStream()->getBuffer(), 0);
         ASSERT_EQ(bytes.size(), Contrast::kVertexBytes);
         const float expected[4][4] = {{-1, -1, 0, 1}, {-1, 1, 0, 1}, {1, -1, 0, 1}, {1, 1, 0, 1}};
         for (int v = 0; v < 4; ++v) {
@@ -125,10 +128,10 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
                 EXPECT_FLOAT_EQ(vertex[k], expected[v][k]) << "vertex " << v;
         }
         EXPECT_FALSE(overlay.draw());
-        EXPECT_EQ(device.getContext().getDrawCount(), 0);
+        EXPECT_EQ(device->getContext().getDrawCount(), 0);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
         EXPECT_TRUE(overlay.draw());
-        const vxgl::CDX11PassContext& context = device.getContext();
+        const vxgl::CDX11PassContext& context = device->getContext();
         EXPECT_EQ(context.getDrawCount(), 1);
         EXPECT_EQ(context.getBlendMode(), 0x554400u);
         EXPECT_TRUE(context.getBlendEnable());
@@ -137,8 +140,7 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
         EXPECT_EQ(context.getStreamStride(), 20u);
         EXPECT_EQ(context.getStream(), overlay.getVertexStream());
     }
-    EXPECT_EQ(device.getDeclarationCount(), 0u) << "the declaration went with the overlay";
-    vxgl::setGraphicsDevice(nullptr);
+    EXPECT_EQ(device->getDeclarationCount(), 0u) << "the declaration went with the overlay";
 }
 
 namespace {
@@ -199,10 +201,10 @@ private:
 } // namespace
 
 TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
-    vxgl::CDX11GraphicsDevice device;
-    vxgl::setGraphicsDevice(&device);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
     {
-        ContrastCycleShader shader(device);
+        ContrastCycleShader shader(*device.get());
         ContrastShaderEntry entry(&shader);
         Contrast overlay(CONTRAST_TYPE_BALLOON_BUC);
         ASSERT_EQ(overlay.getShader(), &shader);
@@ -218,16 +220,15 @@ TEST(Contrast, TheOverlayShaderTakesRateAndColoursAndDrawsTheQuadOncePerPass) {
         EXPECT_FLOAT_EQ(shader.value("rate", 0), 0.25f);
         EXPECT_EQ(shader.m_log, (std::vector<std::string>{"begin", "pass 0", "apply", "clear after 1", "pass 1", "apply",
                                                          "clear after 2", "flush", "end"}));
-        EXPECT_EQ(device.getContext().getBlendMode(), Contrast::kBlendWord);
+        EXPECT_EQ(device->getContext().getBlendMode(), Contrast::kBlendWord);
 
         // A shader that refuses to begin draws nothing.
         shader.m_log.clear();
         shader.m_accepts = false;
         EXPECT_FALSE(overlay.draw());
         EXPECT_EQ(shader.m_log, std::vector<std::string>{"begin"});
-        EXPECT_EQ(device.getContext().getDrawCount(), 2);
+        EXPECT_EQ(device->getContext().getDrawCount(), 2);
     }
-    vxgl::setGraphicsDevice(nullptr);
 }
 
 TEST(Contrast, AShaderWithoutTheOverlayInputsOrAnEntryThatIsNoShaderIsLeftAlone) {
@@ -240,16 +241,15 @@ TEST(Contrast, AShaderWithoutTheOverlayInputsOrAnEntryThatIsNoShaderIsLeftAlone)
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
         EXPECT_TRUE(overlay.draw()) << "the quad is still drawn without a shader";
     }
-    vxgl::CDX11GraphicsDevice device;
-    vxgl::setGraphicsDevice(&device);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
     {
-        ContrastCycleShader shader(device);
+        ContrastCycleShader shader(*device.get());
         shader.setParameterTable(nullptr);
         ContrastShaderEntry entry(&shader);
         Contrast overlay(CONTRAST_TYPE_FIELDMAP);
         overlay.start(CONTRAST_MODE_BLACK_OUT, 0.0f);
         EXPECT_TRUE(overlay.draw()) << "no parameter table: nothing uploaded, the passes still drawn";
-        EXPECT_EQ(device.getContext().getDrawCount(), 2);
+        EXPECT_EQ(device->getContext().getDrawCount(), 2);
     }
-    vxgl::setGraphicsDevice(nullptr);
 }

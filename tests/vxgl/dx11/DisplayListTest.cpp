@@ -5,7 +5,7 @@
 
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/GpuBuffers.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include <gtest/gtest.h>
 
@@ -84,8 +84,7 @@ TEST_F(DisplayListTest, EveryCommandHasItsSize) {
     desc.CPUAccessFlags = platform::gpu::kCpuAccessWrite;
     platform::gpu::Buffer* buffer = nullptr;
     ASSERT_EQ(m_device->CreateBuffer(&desc, nullptr, &buffer), platform::gpu::kOk);
-    auto* constants = new vxgl::CDX11ConstantBuffer(buffer, 20);
-    constants->addRef();
+    vxgl::CDX11ConstantBuffer* constants = vxgl::CDX11ConstantBuffer::create(buffer, 20);
     buffer->Release();
     struct Case {
         const char* name;

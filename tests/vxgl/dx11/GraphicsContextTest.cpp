@@ -6,7 +6,7 @@
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include <cstring>
 

@@ -223,7 +223,8 @@ TEST_F(GraphicsDeviceTest, ColorSpaceRecreatesTheBackBufferView) {
 }
 
 TEST_F(GraphicsDeviceTest, FailureAtEachResetStepLeavesACleanRetry) {
-    const Call steps[] = {Call::CreateView, Call::CreateTexture2D, Call::CreateQuery, Call::CreateDeferredContext};
+    const Call steps[] = {Call::CreateView,  Call::CreateTexture2D,       Call::CreateQuery,
+                          Call::CreateShader, Call::CreateSamplerState, Call::CreateDeferredContext};
     ASSERT_NE(makeDevice(), nullptr);
     ASSERT_TRUE(m_device->createDevice(mode()));
     for (Call step : steps) {
@@ -233,6 +234,55 @@ TEST_F(GraphicsDeviceTest, FailureAtEachResetStepLeavesACleanRetry) {
         ASSERT_TRUE(m_device->createDevice(mode(48, 24)));
         EXPECT_EQ(m_device->getBackBuffer()->getWidth(), 48);
     }
+}
+
+TEST_F(GraphicsDeviceTest, BuiltInProgramsAndSamplerAreMadeWithTheDevice) {
+    ASSERT_NE(makeDevice(), nullptr);
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    // Nothing is made on first use any more: every built-in is there although the GPU now refuses.
+    gpuTest().failAlways(Call::CreateShader, true);
+    gpuTest().failAlways(Call::CreateSamplerState, true);
+    EXPECT_NE(m_device->get2DVertexShader(), nullptr);
+    for (int role : {0, 1, 2, 3, 4, 6})
+        EXPECT_NE(m_device->get2DPixelShader(role), nullptr) << role;
+    EXPECT_NE(m_device->get2DDeclaration(), nullptr);
+    EXPECT_NE(m_device->getDefaultSampler(), nullptr);
+    gpuTest().failAlways(Call::CreateShader, false);
+    gpuTest().failAlways(Call::CreateSamplerState, false);
+}
+
+TEST_F(GraphicsDeviceTest, ConstantShadowsAreAllocatedAgainAfterAReset) {
+    ASSERT_NE(makeDevice(), nullptr);
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    ASSERT_TRUE(m_device->setConstantBufferSize(4, 2, 2048));
+    vxgl::CDX11GraphicsContext* replay = m_device->getReplayContext();
+    ASSERT_NE(replay, nullptr);
+    ASSERT_EQ(replay->getConstantShadowSize(4, 2), 2048u);
+    ASSERT_TRUE(m_device->createDevice(mode(48, 24)));
+    replay = m_device->getReplayContext();
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(m_device->getConstantBufferSize(4, 2), 2048u);
+    EXPECT_EQ(replay->getConstantShadowSize(4, 2), 2048u) << "shaders made before the reset still write here";
+    EXPECT_NE(replay->getConstantShadow(4, 2), nullptr);
+}
+
+TEST_F(GraphicsDeviceTest, MultithreadProtectionIsSwitchedOnOrTheCreationFails) {
+    vxgl::S_DEVICE_CONFIG config;
+    config.multithreadProtected = true;
+    config.windowParams.lockImmediateContext = true;
+    ASSERT_NE(makeDevice(&config), nullptr);
+    // A refused protection interface fails the creation and releases what it made.
+    platform::gpu::GpuTest(nullptr).failNext(Call::QueryMultithread);
+    EXPECT_FALSE(m_device->createDevice(mode()));
+    EXPECT_FALSE(m_device->isDeviceCreated());
+    EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline);
+
+    ASSERT_TRUE(m_device->createDevice(mode()));
+    platform::gpu::Multithread* multithread = nullptr;
+    ASSERT_EQ(m_device->getGpuContext()->QueryMultithread(&multithread), platform::gpu::kOk);
+    EXPECT_EQ(multithread->GetMultithreadProtected(), 1);
+    // The runtime serialises the immediate context, so the objects no longer lock it themselves.
+    EXPECT_FALSE(m_device->getConfig().windowParams.lockImmediateContext);
 }
 
 TEST_F(GraphicsDeviceTest, SwapChainFailureReleasesTheGpuDevice) {

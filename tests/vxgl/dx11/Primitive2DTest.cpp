@@ -3,7 +3,7 @@
 // drawn as quads, fans and strips through shared index lists.
 #include "TargetTestSupport.h"
 
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include <gtest/gtest.h>
 

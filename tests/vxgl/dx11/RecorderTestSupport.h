@@ -8,7 +8,7 @@
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/TextureData.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include <vector>
 

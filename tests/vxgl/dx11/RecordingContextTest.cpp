@@ -3,6 +3,8 @@
 // events and the bound on commands too large for the buffer.
 #include "RecorderTestSupport.h"
 
+#include "vxgl/dx11/GpuBuffers.h"
+
 #include <functional>
 #include <random>
 
@@ -156,6 +158,48 @@ TEST_F(RecordingContextTest, RecordingCacheEqualsReplayCacheOverSeededSequences)
             m_recorder->popRenderTargets();
         drainToReplay();
     }
+}
+
+TEST_F(RecordingContextTest, ConstantBufferCarriesItsShadowOnlyAfterAWrite) {
+    platform::gpu::BufferDesc desc;
+    desc.ByteWidth = 32;
+    desc.Usage = platform::gpu::kUsageDynamic;
+    desc.BindFlags = platform::gpu::kBindConstantBuffer;
+    desc.CPUAccessFlags = platform::gpu::kCpuAccessWrite;
+    platform::gpu::Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, nullptr, &buffer), platform::gpu::kOk);
+    vxgl::CDX11ConstantBuffer* constants = keep(vxgl::CDX11ConstantBuffer::create(buffer, 18));
+    buffer->Release();
+    ASSERT_NE(constants, nullptr);
+    void* shadow = nullptr;
+    constants->lock(&shadow, 3);
+    for (uint8_t i = 0; i < 18; ++i)
+        static_cast<uint8_t*>(shadow)[i] = uint8_t(i + 1);
+    constants->unlock();
+    const uint64_t handle = reinterpret_cast<uintptr_t>(constants);
+
+    const uint32_t* before = m_recorder->getCursor();
+    m_recorder->setConstantBuffer(4, 3, constants);
+    const std::vector<uint32_t> first = wordsSince(before);
+    // 3 words and the 18 bytes as 5 words, the last padded with zeros.
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(first[0], 44u | 3u << 16 | 4u << 24 | 1u << 28);
+    EXPECT_EQ(uint64_t(first[1]) | uint64_t(first[2]) << 32, handle);
+    EXPECT_EQ(first[3], 0x04030201u);
+    EXPECT_EQ(first[7], 0x00001211u);
+
+    before = m_recorder->getCursor();
+    m_recorder->setConstantBuffer(4, 3, constants);
+    EXPECT_EQ(wordsSince(before), (std::vector<uint32_t>{44u | 3u << 16 | 4u << 24, uint32_t(handle),
+                                                          uint32_t(handle >> 32)}))
+        << "an unchanged shadow is not sent again";
+
+    // The frame's command lists run on the immediate context.
+    m_recorder->finishFrame();
+    const std::vector<uint8_t> gpu = m_test->subresourceBytes(constants->getBuffer(), 0);
+    ASSERT_GE(gpu.size(), 18u);
+    EXPECT_EQ(std::vector<uint8_t>(gpu.begin(), gpu.begin() + 18), std::vector<uint8_t>(static_cast<uint8_t*>(shadow),
+                                                                                       static_cast<uint8_t*>(shadow) + 18));
 }
 
 TEST_F(RecordingContextTest, ThirtyThirdPushFailsUnrecorded) {

@@ -290,6 +290,37 @@ TEST_F(TextureFileTest, CubesArraysAndCubeArrays) {
     context->release();
 }
 
+TEST_F(TextureFileTest, VolumesKeepTheirDepthSlicesPerLevel) {
+    // 4 x 2 x 4 texels, two levels, the top one dropped on request in the second load.
+    texfile::Texture volume = rgbaTexture(2, 1, 2, 9);
+    volume.kind = 2;
+    volume.log2Depth = 2;
+    volume.data = texfile::patternData(volume, 9);
+    const std::vector<uint8_t> bytes = texfile::writeTextureFile(oneTextureFile(volume));
+
+    vxgl::CDX11TexContext* context = load(bytes);
+    ASSERT_NE(context, nullptr);
+    const vxgl::S_TEXTURE_DATA& record = *context->getEntry(0);
+    ASSERT_NE(record.resource, nullptr);
+    ASSERT_EQ(record.resource->kind(), platform::gpu::Kind::Texture3D);
+    const auto& desc = static_cast<platform::gpu::Texture3D*>(record.resource)->GetDesc();
+    EXPECT_EQ(desc.Depth, 4u);
+    EXPECT_EQ(desc.MipLevels, 2u);
+    EXPECT_EQ(record.depth, 4);
+    EXPECT_EQ(vxgl::getTextureKind(record), uint32_t(vxgl::TEXTURE_KIND_VOLUME));
+    EXPECT_EQ(record.linearView->desc().Dimension, uint32_t(platform::gpu::kViewTexture3D));
+    // Level 0 is four slices of 4 x 2 texels; level 1 two slices of 2 x 1.
+    EXPECT_EQ(gpuBytes(record, 0), std::vector<uint8_t>(volume.data.begin(), volume.data.begin() + 4 * 32));
+    EXPECT_EQ(gpuBytes(record, 1), std::vector<uint8_t>(volume.data.begin() + 4 * 32, volume.data.end()));
+    context->release();
+
+    context = load(bytes, 1);
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(context->getEntry(0)->depth, 2);
+    EXPECT_EQ(gpuBytes(*context->getEntry(0), 0), std::vector<uint8_t>(volume.data.begin() + 4 * 32, volume.data.end()));
+    context->release();
+}
+
 TEST_F(TextureFileTest, SrgbTexturesInSingleViewMode) {
     m_factory = std::make_unique<vxgl::CDX11TextureFactory>(&m_allocator, m_device, 0);
     texfile::Texture srgb = rgbaTexture(1, 1, 1);
@@ -365,10 +396,6 @@ TEST_F(TextureFileTest, DamagedFilesAreRefused) {
     noCubes.extension = true;
     noCubes.elementCount = 0;
     noCubes.data = texfile::patternData(noCubes, 1);
-    texfile::Texture volume = rgbaTexture(1, 1, 1);
-    volume.kind = 2;
-    volume.log2Depth = 1;
-    volume.data = texfile::patternData(volume, 1);
     const std::vector<uint8_t> whole = bytesOf(oneTextureFile(good));
 
     struct Case {
@@ -392,7 +419,6 @@ TEST_F(TextureFileTest, DamagedFilesAreRefused) {
         {"cube-map array of no cubes", bytesOf(oneTextureFile(noCubes))},
         {"image larger than the data left", std::vector<uint8_t>(whole.begin(), whole.end() - 1)},
         {"record header cut", std::vector<uint8_t>(whole.begin(), whole.begin() + 28 + 4 + 5)},
-        {"volume textures have no GPU form here", bytesOf(oneTextureFile(volume))},
     };
     // Declared 64 MB of level 0 (4096x4096 RGBA) with almost nothing behind it.
     texfile::Texture huge = rgbaTexture(1, 1, 1);

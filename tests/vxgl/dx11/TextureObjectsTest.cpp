@@ -375,6 +375,85 @@ TEST_F(TextureObjectsTest, ClonesShareTheTexelsButNotTheObject) {
     cubeClone->release();
 }
 
+TEST_F(TextureObjectsTest, VolumesLockOneMipFromAnOrigin) {
+    // 8 x 4 x 4 texels of four bytes, three mips, each with its unordered-access view.
+    vxgl::CDX11VolumeTexture* volume = m_factory->createVolumeTexture(8, 4, 4, 3, 0, true);
+    ASSERT_NE(volume, nullptr);
+    const vxgl::S_TEXTURE_DATA& record = volume->getData();
+    ASSERT_EQ(record.resource->kind(), platform::gpu::Kind::Texture3D);
+    EXPECT_EQ(volume->getKind(), uint32_t(vxgl::TEXTURE_KIND_VOLUME));
+    EXPECT_EQ(volume->getDepth(), 4u);
+    EXPECT_EQ(record.linearView->desc().Dimension, uint32_t(platform::gpu::kViewTexture3D));
+    EXPECT_EQ(record.linearView->desc().MipLevels, 3u);
+    ASSERT_NE(record.srgbView, nullptr);
+    EXPECT_EQ(record.unorderedView, volume->getMipUnorderedView(0));
+    for (uint32_t mip = 0; mip < 3; ++mip) {
+        ASSERT_NE(volume->getMipUnorderedView(mip), nullptr);
+        EXPECT_EQ(volume->getMipUnorderedView(mip)->desc().ArraySize, std::max(1u, 4u >> mip)) << mip;
+    }
+
+    struct Case {
+        int32_t mode;
+        bool writesBack;
+    };
+    const Case cases[] = {{vxgl::GPU_LOCK_READ, false},
+                          {vxgl::GPU_LOCK_WRITE, true},
+                          {vxgl::GPU_LOCK_READ_WRITE, true},
+                          {vxgl::GPU_LOCK_DISCARD, true}};
+    auto* resource = record.resource;
+    for (const Case& c : cases) {
+        // Mip 1 is 4 x 2 x 2: rows of 16 bytes, slices of 32.
+        std::memset(resource->bytes(1).data(), 0x11, resource->bytes(1).size());
+        vxgl::S_VOLUME_PITCHES pitches{};
+        void* memory = nullptr;
+        volume->lock(pitches, &memory, 1, vxgl::S_VOLUME_ORIGIN{3, 1, 1}, c.mode);
+        ASSERT_NE(memory, nullptr) << c.mode;
+        EXPECT_EQ(pitches.rowPitch, 16u);
+        EXPECT_EQ(pitches.depthPitch, 32u);
+        // The mip is always copied in, and the pointer is texel (3, 1, 1).
+        EXPECT_EQ(static_cast<uint8_t*>(memory)[0], 0x11) << c.mode;
+        vxgl::S_VOLUME_PITCHES again{};
+        void* twice = nullptr;
+        volume->lock(again, &twice, 1, vxgl::S_VOLUME_ORIGIN{0, 0, 0}, c.mode);
+        EXPECT_EQ(twice, nullptr) << "a locked mip is not locked twice";
+        std::memset(memory, 0x22, 4);
+        volume->unlock(1);
+        const std::vector<uint8_t> texels = m_test->subresourceBytes(resource, 1);
+        EXPECT_EQ(texels[32 + 16 + 12], c.writesBack ? 0x22 : 0x11) << c.mode;
+        EXPECT_EQ(texels[32 + 16 + 11], 0x11) << "only the written texel changes";
+    }
+
+    struct Refusal {
+        uint32_t mip;
+        vxgl::S_VOLUME_ORIGIN origin;
+        int32_t mode;
+    };
+    for (const Refusal& r : {Refusal{3, {0, 0, 0}, 0}, Refusal{1, {4, 0, 0}, 0}, Refusal{1, {0, 2, 0}, 0},
+                             Refusal{2, {0, 0, 1}, 0}, Refusal{0, {0, 0, 0}, 4}}) {
+        vxgl::S_VOLUME_PITCHES pitches{1, 1};
+        void* memory = reinterpret_cast<void*>(1);
+        volume->lock(pitches, &memory, r.mip, r.origin, r.mode);
+        EXPECT_EQ(memory, nullptr) << r.mip;
+        EXPECT_EQ(pitches.rowPitch, 0u);
+        EXPECT_EQ(pitches.depthPitch, 0u);
+    }
+    volume->release();
+
+    // Refused sizes and formats make nothing; a failure at each GPU step leaves nothing alive.
+    EXPECT_EQ(m_factory->createVolumeTexture(8, 8, 0, 1, 0, false), nullptr);
+    EXPECT_EQ(m_factory->createVolumeTexture(8, 8, 8, 0, 0, false), nullptr);
+    EXPECT_EQ(m_factory->createVolumeTexture(8, 8, 8, 1, 14, false), nullptr);
+    for (Call call : {Call::CreateTexture3D, Call::CreateView})
+        for (int passes = 0; passes < 4; ++passes) {
+            m_test->failAfter(call, passes);
+            vxgl::CDX11VolumeTexture* made = m_factory->createVolumeTexture(4, 4, 4, 3, 0, true);
+            if (made != nullptr)
+                made->release();
+            m_test->failNext(call, 0);
+            EXPECT_EQ(platform::gpu::liveResourceObjects(), m_baseline) << passes;
+        }
+}
+
 TEST_F(TextureObjectsTest, FormatQueries) {
     struct Case {
         int32_t kind, code, msaa;
@@ -383,7 +462,8 @@ TEST_F(TextureObjectsTest, FormatQueries) {
     const Case cases[] = {
         {0, 0, 0, true, true},   {0, 0, 2, true, true},   {3, 1, 1, true, true},
         {1, 0, 0, true, true},   {1, 0, 1, true, false},  {4, 0, 2, true, false},
-        {2, 0, 0, false, false}, {0, 14, 0, false, false}, {0, 0, 3, true, false},
+        {2, 0, 0, true, true},   {2, 0, 1, true, false},  {2, 5, 0, false, false},
+        {0, 14, 0, false, false}, {0, 0, 3, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m_factory->isFormatSupported(c.kind, c.code), c.format) << c.kind << " " << c.code;

@@ -42,6 +42,12 @@ protected:
         return test.subresourceBytes(stream->getBuffer(), 0);
     }
 
+    // The bytes of a vertex stream as the GPU holds them.
+    std::vector<uint8_t> vertexBytes(const vxgl::CDX11VertexStream* stream) {
+        platform::gpu::GpuTest test(m_device->getGpuDevice());
+        return test.subresourceBytes(stream->getBuffer(), 0);
+    }
+
     dx11test::CountingAllocator m_allocator;
     vxgl::CDX11GraphicsDevice* m_device = nullptr;
     int64_t m_baseline = 0;

@@ -280,7 +280,7 @@ TEST_F(DisplayListFixture, QuadBytesFollowTheAnchorAndTheGammaFlag) {
         ASSERT_TRUE(master->prepareStreams());
         EXPECT_EQ(master->getVertexBytesUsed(), 240u);
         EXPECT_EQ(master->getIndexBytesUsed(), 12u);
-        const std::vector<uint8_t>& bytes = master->getVertexStream()->getBytes();
+        const std::vector<uint8_t>& bytes = vertexBytes(master->getVertexStream());
         // Vertices: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
         const uint32_t corners[6] = {0, 2, 3, 0, 3, 1};
         for (uint32_t v = 0; v < 6; ++v) {
@@ -332,7 +332,7 @@ TEST_F(DisplayListFixture, InstancedVerticesCarryTheirPlaceInTheBatchAndTheBlend
     master->endRecording();
     ASSERT_EQ(master->getBatchCount(), 2u);  // the mask alone, then both sprites
     ASSERT_TRUE(master->prepareStreams());
-    const std::vector<uint8_t>& bytes = master->getVertexStream()->getBytes();
+    const std::vector<uint8_t>& bytes = vertexBytes(master->getVertexStream());
     // Packet order: mask, sprite 255, sprite 128.
     EXPECT_EQ(scldraw::readLayoutVertex(bytes, 44, 0).instance, 0.0f);
     EXPECT_EQ(scldraw::readLayoutVertex(bytes, 44, 6).instance, 0.0f);
@@ -432,7 +432,7 @@ TEST_F(DisplayListFixture, PaneQuadsFlipAndTransformTheirStageCoordinates) {
     ASSERT_TRUE(master->addDrawInfo(&transformed, &sprite, false));
     master->endRecording();
     ASSERT_TRUE(master->prepareStreams());
-    const std::vector<uint8_t>& bytes = master->getVertexStream()->getBytes();
+    const std::vector<uint8_t>& bytes = vertexBytes(master->getVertexStream());
     // Flipped: vertex 0 is corner 0, which takes corner 2's coordinates (0, 1).
     scldraw::LayoutVertexView first = scldraw::readLayoutVertex(bytes, 40, 0);
     EXPECT_EQ(first.coords[0], 0.0f);
@@ -475,7 +475,7 @@ TEST_F(DisplayListFixture, SubTexturesMappedAtDrawTimeAreMappedInLiveAndCopiedQu
     ASSERT_TRUE(master->addDrawInfo(&live, &sprite, true));
     master->endRecording();
     ASSERT_TRUE(master->prepareStreams());
-    const std::vector<uint8_t>& bytes = master->getVertexStream()->getBytes();
+    const std::vector<uint8_t>& bytes = vertexBytes(master->getVertexStream());
     for (uint32_t quad = 0; quad < 2; ++quad) {
         SCOPED_TRACE(quad);
         // Vertex 2 is the bottom-right corner: (1, 1) on the sheet's rectangle.
@@ -524,7 +524,7 @@ TEST_F(DisplayListFixture, ViewMaskRecordsItselfFirstWithItsOwnQuadUnlessDisable
     EXPECT_EQ(blend.blendDescription, 0x554400u);
     ASSERT_TRUE(master->prepareStreams());
     // The mask's quad comes first: 100 x 100 about its centre.
-    const scldraw::LayoutVertexView corner = scldraw::readLayoutVertex(master->getVertexStream()->getBytes(), 40, 0);
+    const scldraw::LayoutVertexView corner = scldraw::readLayoutVertex(vertexBytes(master->getVertexStream()), 40, 0);
     EXPECT_EQ(corner.position[0], -50.0f);
     EXPECT_EQ(corner.position[1], 50.0f);
     EXPECT_EQ(corner.colour, 0xFFFFFFFFu);

@@ -8,7 +8,7 @@
 #include "LayoutDeviceTestSupport.h"
 #include "screenlayout/LayoutRenderUtil.h"
 #include "vxgl/dx11/TextureData.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 using vxgl::scl::CLayoutRenderUtil;
 using vxgl::scl::S_LAYOUT_VIEW_RECORD;
@@ -30,7 +30,7 @@ TEST_F(RenderUtilFixture, UnitQuadHoldsFourVerticesAndAStripOfFourIndices) {
     m_util = CLayoutRenderUtil::create(&m_allocator);
     m_util->addRef();
     ASSERT_TRUE(m_util->setupQuad(m_device, nullptr, nullptr, 64.0f, 32.0f));
-    const std::vector<uint8_t>& bytes = m_util->getQuadVertices()->getBytes();
+    const std::vector<uint8_t>& bytes = vertexBytes(m_util->getQuadVertices());
     ASSERT_EQ(bytes.size(), 160u);
     const float expected[4][5] = {{-32, 16, 0, 0, 0}, {-32, -16, 0, 0, 1}, {32, 16, 0, 1, 0}, {32, -16, 0, 1, 1}};
     for (int v = 0; v < 4; ++v) {

@@ -526,7 +526,7 @@ TEST_F(RendererFixture, RecordingOnOneThreadWhileAnotherDrawsThreeMasters) {
 TEST_F(RendererFixture, RefusedStreamsAndLocksLeaveTheMasterUndrawn) {
     CLayoutDisplayList* list = CLayoutDisplayList::create(&m_allocator);
     list->addRef();
-    m_device->refuseNextVertexStreams(1);
+    platform::gpu::GpuTest(m_device->getGpuDevice()).failNext(platform::gpu::Call::CreateBuffer);
     EXPECT_FALSE(list->initialize(m_device, 2, 4096, 2048, 8, 0, 4, nullptr, nullptr, nullptr));
     ASSERT_TRUE(list->initialize(m_device, 1, 4096, 2048, 8, 0, 4, nullptr, nullptr, nullptr));
     CSpriteDrawInfo sprite = spriteOf(0);
@@ -536,7 +536,8 @@ TEST_F(RendererFixture, RefusedStreamsAndLocksLeaveTheMasterUndrawn) {
     master->endRecording();
     list->releaseRecording(true);
     master = list->acquireForDrawing(true);
-    list->nextStreamSet()->vertices->refuseNextLocks(1);
+    // The vertex stream is the first thing the render maps.
+    platform::gpu::GpuTest(m_device->getGpuDevice()).failNext(platform::gpu::Call::Map);
     const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE before = m_device->getRecordCache();
     const uint32_t* from = m_device->getCursor();
     EXPECT_FALSE(m_renderer->render(master, nullptr));

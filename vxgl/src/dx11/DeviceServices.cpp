@@ -34,6 +34,30 @@ void CDX11DeviceServices::releaseBuiltIns() {
     m_defaultSampler = nullptr;
 }
 
+bool CDX11DeviceServices::makeBuiltIns() {
+    if (get2DVertexShader() == nullptr)
+        return false;
+    for (int role = 0; role < kPrimitivePixelPrograms; ++role)
+        if (role != 5 && get2DPixelShader(role) == nullptr)
+            return false;
+    return get2DDeclaration() != nullptr && getDefaultSampler() != nullptr;
+}
+
+bool CDX11DeviceServices::reissueConstantBufferSizes() {
+    for (int stage = 0; stage < kShaderStageCount; ++stage)
+        for (int slot = 0; slot < kConstantSlotCount; ++slot) {
+            const uint32_t size = m_constantBufferSizes[stage][slot];
+            if (size == 0)
+                continue;
+            m_constantBufferSizes[stage][slot] = 0;
+            if (!setConstantBufferSize(stage, slot, size)) {
+                m_constantBufferSizes[stage][slot] = size;
+                return false;
+            }
+        }
+    return true;
+}
+
 platform::gpu::SamplerState* CDX11DeviceServices::getDefaultSampler() {
     if (m_defaultSampler == nullptr && m_device != nullptr) {
         platform::gpu::SamplerDesc desc;

@@ -5,6 +5,8 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 namespace vxgl {
 
@@ -122,6 +124,21 @@ void unlockGpuBuffer(platform::gpu::Buffer* buffer, S_GPU_BUFFER_LOCK& lock) {
     lock = S_GPU_BUFFER_LOCK{};
 }
 
+CDX11VertexStream::CDX11VertexStream(platform::gpu::Buffer* buffer)
+    : m_buffer(holdGpuObject(buffer)), m_size(buffer != nullptr ? buffer->GetDesc().ByteWidth : 0),
+      m_dynamic(buffer != nullptr && buffer->GetDesc().Usage == platform::gpu::kUsageDynamic &&
+                (buffer->GetDesc().CPUAccessFlags & platform::gpu::kCpuAccessWrite) != 0) {}
+
+CDX11VertexStream::~CDX11VertexStream() {
+    if (m_lock.staging != nullptr)
+        m_lock.staging->Release();
+    dropGpuObject(m_buffer);
+}
+
+void CDX11VertexStream::lockRange(void** out, int32_t mode, uint32_t offset, uint32_t length) {
+    lockGpuBuffer(m_buffer, m_size, m_dynamic, false, m_lock, out, mode, offset, length);
+}
+
 CDX11IndexStream::CDX11IndexStream(platform::gpu::Buffer* buffer, uint32_t format, uint32_t indexCount)
     : m_buffer(holdGpuObject(buffer)), m_format(format), m_indexCount(indexCount),
       m_dynamic(buffer != nullptr && buffer->GetDesc().Usage == platform::gpu::kUsageDynamic) {}
@@ -163,6 +180,8 @@ CDX11Buffer::CDX11Buffer(platform::gpu::Buffer* buffer, platform::gpu::View* sha
       m_usage(buffer ? buffer->GetDesc().Usage : 0) {}
 
 CDX11Buffer::~CDX11Buffer() {
+    if (m_vertexStream != nullptr)
+        m_vertexStream->release();
     if (m_lock.staging != nullptr)
         m_lock.staging->Release();
     dropGpuObject(m_unorderedView);
@@ -176,9 +195,123 @@ uint32_t CDX11Buffer::lockRange(void** out, int32_t mode, uint64_t offset, uint6
     return *out != nullptr ? uint32_t(m_lock.length) : 0;
 }
 
-CDX11ConstantBuffer::CDX11ConstantBuffer(platform::gpu::Buffer* buffer, uint64_t size)
-    : m_buffer(holdGpuObject(buffer)), m_size(size) {}
+CDX11ConstantBuffer* CDX11ConstantBuffer::create(platform::gpu::Buffer* buffer, uint64_t size,
+                                                 IMemoryAllocator* allocator) {
+    // The shadow sits directly behind the record, in the same block.
+    constexpr size_t kRecordBytes = (sizeof(CDX11ConstantBuffer) + 15) / 16 * 16;
+    void* block = allocator != nullptr
+                      ? allocator->allocateAlignedZero(kRecordBytes + size, 16,
+                                                       S_ALLOC_TAG{kGpuBufferAllocCategory, 0, nullptr})
+                      : ::operator new(kRecordBytes + size_t(size), std::align_val_t{16}, std::nothrow);
+    if (block == nullptr)
+        return nullptr;
+    void* shadow = static_cast<uint8_t*>(block) + kRecordBytes;
+    std::memset(shadow, 0, size_t(size));
+    auto* made = new (block) CDX11ConstantBuffer(buffer, size, shadow);
+    made->m_blockAllocator = allocator;
+    made->addRef();
+    return made;
+}
+
+CDX11ConstantBuffer::CDX11ConstantBuffer(platform::gpu::Buffer* buffer, uint64_t size, void* shadow)
+    : m_size(size), m_buffer(holdGpuObject(buffer)), m_shadow(shadow) {}
 
 CDX11ConstantBuffer::~CDX11ConstantBuffer() { dropGpuObject(m_buffer); }
+
+void CDX11ConstantBuffer::destroySelf() {
+    IMemoryAllocator* allocator = m_blockAllocator;
+    this->~CDX11ConstantBuffer();
+    if (allocator != nullptr)
+        allocator->free(this);
+    else
+        ::operator delete(static_cast<void*>(this), std::align_val_t{16});
+}
+
+uint32_t CDX11ConstantBuffer::lock(void** out, int32_t mode) {
+    *out = m_shadow;
+    ++m_writeCount;
+    m_lockState = mode;
+    return uint32_t(m_size);
+}
+
+CDX112DStreamset::CDX112DStreamset(int32_t kind, uint32_t capacity, int32_t mode, CDX11VertexStream* stream)
+    : m_stream(stream), m_capacity(capacity), m_mode(mode), m_kind(kind) {
+    if (m_stream != nullptr)
+        m_stream->addRef();
+}
+
+CDX112DStreamset::~CDX112DStreamset() {
+    if (m_vertices != nullptr)
+        unlock();
+    if (m_stream != nullptr)
+        m_stream->release();
+}
+
+bool CDX112DStreamset::lock(uint32_t first) {
+    CDX11GraphicsDevice* device = getGraphicsDevice();
+    if (m_vertices != nullptr || m_stream == nullptr || first > m_capacity || device == nullptr ||
+        device->getGpuContext() == nullptr)
+        return false;
+    platform::gpu::DeviceContext* context = device->getGpuContext();
+    platform::gpu::Buffer* buffer = m_stream->getBuffer();
+    platform::gpu::MappedSubresource mapped;
+    if (m_mode == 1) {
+        // Vertices before `first` were written earlier this frame and may still be drawn.
+        const uint32_t type = first == 0 ? platform::gpu::kMapWriteDiscard : platform::gpu::kMapWriteNoOverwrite;
+        CGpuBufferContextScope scope(device);
+        if (!platform::gpu::succeeded(context->Map(buffer, 0, type, 0, &mapped)))
+            return false;
+    } else if (m_mode == 0) {
+        platform::gpu::BufferDesc desc;
+        desc.ByteWidth = buffer->GetDesc().ByteWidth;
+        desc.Usage = platform::gpu::kUsageStaging;
+        desc.CPUAccessFlags = platform::gpu::kCpuAccessWrite;
+        platform::gpu::Buffer* staging = nullptr;
+        if (!platform::gpu::succeeded(device->getGpuDevice()->CreateBuffer(&desc, nullptr, &staging)))
+            return false;
+        CGpuBufferContextScope scope(device);
+        if (!platform::gpu::succeeded(context->Map(staging, 0, platform::gpu::kMapWrite, 0, &mapped))) {
+            staging->Release();
+            return false;
+        }
+        m_staging = staging;
+    } else {
+        return false;
+    }
+    m_vertices = static_cast<S_STREAMSET_VERTEX*>(mapped.pData);
+    m_first = m_end = first;
+    return true;
+}
+
+void CDX112DStreamset::addVertex(float x, float y, float u, float v, uint32_t colour, float z) {
+    // Past the capacity the write would land outside the mapped buffer.
+    if (m_vertices == nullptr || m_end >= m_capacity)
+        return;
+    m_vertices[m_end++] = S_STREAMSET_VERTEX{x, y, z, colour, u, v};
+}
+
+void CDX112DStreamset::unlock() {
+    if (m_vertices == nullptr)
+        return;
+    CDX11GraphicsDevice* device = getGraphicsDevice();
+    platform::gpu::DeviceContext* context = device != nullptr ? device->getGpuContext() : nullptr;
+    if (context != nullptr) {
+        CGpuBufferContextScope scope(device);
+        if (m_staging != nullptr) {
+            context->Unmap(m_staging, 0);
+            if (m_first < m_end) {
+                const platform::gpu::Box box{m_first * 24, 0, 0, m_end * 24, 1, 1};
+                context->CopySubresourceRegion(m_stream->getBuffer(), 0, m_first * 24, 0, 0, m_staging, 0, &box);
+            }
+        } else {
+            context->Unmap(m_stream->getBuffer(), 0);
+        }
+    }
+    if (m_staging != nullptr)
+        m_staging->Release();
+    m_staging = nullptr;
+    m_vertices = nullptr;
+    m_first = m_end = kNotLocked;
+}
 
 } // namespace vxgl

@@ -5,7 +5,7 @@
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/ShaderObjects.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/system/System.h"
 
 #include "platform/Threads.h"

@@ -8,7 +8,7 @@
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/dx11/VertexDeclaration.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include <algorithm>
 #include <cstring>

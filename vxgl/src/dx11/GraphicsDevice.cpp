@@ -145,6 +145,14 @@ uint32_t CDX11GraphicsDevice::backBufferFormat(int32_t srgb) const {
     return srgb == 1 ? info.targetFormatSrgb : info.targetFormat;
 }
 
+bool CDX11GraphicsDevice::protectImmediateContext(platform::gpu::DeviceContext* immediate) {
+    platform::gpu::Multithread* multithread = nullptr;
+    if (immediate == nullptr || !platform::gpu::succeeded(immediate->QueryMultithread(&multithread)))
+        return false;
+    multithread->SetMultithreadProtected(1);
+    return multithread->GetMultithreadProtected() != 0;
+}
+
 void CDX11GraphicsDevice::queryMultisampleQualities() {
     for (int i = 0; i < 3; ++i) {
         uint32_t quality = 0xFFFFFFFFu;
@@ -354,8 +362,12 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
         setGpuDevice(m_gpuDevice);
         setTextureGpuDevice(m_gpuDevice);
         m_multithreadProtected = m_config.multithreadProtected;
-        queryMultisampleQualities();
-        if (!createSwapChain(mode)) {
+        // Other threads lock buffers and textures through the immediate context while frames
+        // execute on it: with protection the runtime serialises those calls.
+        const bool protectedAsAsked = !m_config.multithreadProtected || protectImmediateContext(immediate);
+        if (protectedAsAsked)
+            queryMultisampleQualities();
+        if (!protectedAsAsked || !createSwapChain(mode)) {
             adoptGpuContext(nullptr);
             setGpuDevice(nullptr);
             setTextureGpuDevice(nullptr);
@@ -375,7 +387,8 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
             }
         }
     }
-    if (!makeBackBuffer(mode) || !makeDepthBuffer(mode) || !makeTimerQueries(m_pending.frameCount))
+    if (!makeBackBuffer(mode) || !makeDepthBuffer(mode) || !makeTimerQueries(m_pending.frameCount) ||
+        !makeBuiltIns())
         return false;
     setFrameSurfaces(m_backBuffer, m_depthSurface);
     if (!createResources(resources, this, m_pending.frameCount))
@@ -383,6 +396,10 @@ bool CDX11GraphicsDevice::createDevice(const S_DISPLAY_MODE& requested, const S_
     for (CDX11GraphicsContext* context : m_contextList)
         if (!context->createResources(resources, this, m_pending.frameCount))
             return false;
+    // The contexts gave up their shadow blocks with their resources; shaders made before a reset
+    // still write constants of the sizes they registered.
+    if (!reissueConstantBufferSizes())
+        return false;
     setFrameSurfaces(m_backBuffer, m_depthSurface);
     m_mode = mode;
     m_config.windowParams = m_pending;
@@ -564,19 +581,6 @@ void CDX11GraphicsDevice::forgetDeclaration(CDX11VertexDeclaration* declaration)
 uint32_t CDX11GraphicsDevice::getDeclarationCount() {
     std::lock_guard guard(m_declarationLock);
     return uint32_t(m_declarations.size());
-}
-
-CDX11VertexStream* CDX11GraphicsDevice::createVertexStream(const void* initialData, uint32_t length, int32_t usage) {
-    if (length == 0)
-        return nullptr;
-    int32_t refused = m_refusedStreams.load();
-    while (refused > 0 && !m_refusedStreams.compare_exchange_weak(refused, refused - 1)) {
-    }
-    if (refused > 0)
-        return nullptr;
-    auto* stream = new CDX11VertexStream(initialData, length, usage);
-    stream->addRef();
-    return stream;
 }
 
 platform::gpu::DeviceContext* CDX11GraphicsDevice::getTextureContext() { return getGpuContext(); }

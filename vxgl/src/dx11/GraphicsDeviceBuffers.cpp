@@ -1,6 +1,9 @@
-// The graphics device's buffer creation: index streams and general buffers (typed, raw and
+// The graphics device's buffer creation: vertex, stream-output and index streams, 2D stream sets,
+// constant buffers and general buffers (typed, raw and
 // structured) with their shader-resource and unordered-access views.
 #include "vxgl/dx11/GraphicsDevice.h"
+
+#include <new>
 
 namespace vxgl {
 
@@ -30,7 +33,7 @@ constexpr uint32_t kBufferCpuAccess[4] = {0, 0, platform::gpu::kCpuAccessWrite,
                                           platform::gpu::kCpuAccessRead | platform::gpu::kCpuAccessWrite};
 
 // The one path of general buffers: the GPU buffer, its views, the record.
-CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, const void* initialData,
+CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, IMemoryAllocator* allocator, const void* initialData,
                                const platform::gpu::BufferDesc& desc, uint32_t viewFormat, uint32_t elements) {
     // The GPU makes no empty buffers.
     if (device == nullptr || desc.ByteWidth == 0)
@@ -51,9 +54,19 @@ CDX11Buffer* makeGeneralBuffer(platform::gpu::Device* device, const void* initia
         ok = platform::gpu::succeeded(device->CreateShaderResourceView(buffer, &view, &shaderView));
     if (ok && (desc.BindFlags & platform::gpu::kBindUnorderedAccess) != 0)
         ok = platform::gpu::succeeded(device->CreateUnorderedAccessView(buffer, &view, &unorderedView));
-    CDX11Buffer* made = ok ? new CDX11Buffer(buffer, shaderView, unorderedView) : nullptr;
-    if (made != nullptr)
-        made->addRef();
+    CDX11Buffer* made = ok ? createGpuBufferObject<CDX11Buffer>(allocator, buffer, shaderView, unorderedView) : nullptr;
+    if (made != nullptr) {
+        // A buffer bound as vertices also answers as a vertex stream over the same GPU buffer.
+        if ((desc.BindFlags & platform::gpu::kBindVertexBuffer) != 0) {
+            auto* stream = createGpuBufferObject<CDX11VertexStream>(allocator, buffer);
+            if (stream != nullptr) {
+                made->setVertexStream(stream);
+            } else {
+                made->release();
+                made = nullptr;
+            }
+        }
+    }
     for (platform::gpu::Object* object : {static_cast<platform::gpu::Object*>(unorderedView),
                                           static_cast<platform::gpu::Object*>(shaderView),
                                           static_cast<platform::gpu::Object*>(buffer)})
@@ -74,6 +87,45 @@ platform::gpu::BufferDesc generalBufferDesc(uint32_t size, int32_t usage, uint32
 
 } // namespace
 
+CDX11VertexStream* CDX11GraphicsDevice::makeVertexStream(const void* initialData, uint32_t size, int32_t usage,
+                                                         uint32_t bindFlags) {
+    if (usage < 0 || usage >= 2 || size == 0 || m_gpuDevice == nullptr)
+        return nullptr;
+    platform::gpu::BufferDesc desc;
+    desc.ByteWidth = size;
+    desc.Usage = usage == 1 ? platform::gpu::kUsageDynamic : platform::gpu::kUsageDefault;
+    desc.CPUAccessFlags = usage == 1 ? platform::gpu::kCpuAccessWrite : 0;
+    desc.BindFlags = bindFlags;
+    platform::gpu::SubresourceData data;
+    data.pSysMem = initialData;
+    platform::gpu::Buffer* buffer = nullptr;
+    if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, initialData != nullptr ? &data : nullptr, &buffer)))
+        return nullptr;
+    auto* stream = createGpuBufferObject<CDX11VertexStream>(getAllocator(), buffer);
+    buffer->Release();
+    return stream;
+}
+
+CDX11VertexStream* CDX11GraphicsDevice::createVertexStream(const void* initialData, uint32_t size, int32_t usage) {
+    return makeVertexStream(initialData, size, usage, platform::gpu::kBindVertexBuffer);
+}
+
+CDX11VertexStream* CDX11GraphicsDevice::createStreamOutStream(const void* initialData, uint32_t size, int32_t usage) {
+    return makeVertexStream(initialData, size, usage, platform::gpu::kBindVertexBuffer | platform::gpu::kBindStreamOutput);
+}
+
+CDX112DStreamset* CDX11GraphicsDevice::create2DStreamset(int32_t kind, uint32_t count, int32_t usage) {
+    // The byte size of the stream must fit its 32-bit width.
+    if (count == 0 || count > 0xFFFFFFFFu / sizeof(S_STREAMSET_VERTEX))
+        return nullptr;
+    CDX11VertexStream* stream = createVertexStream(nullptr, count * uint32_t(sizeof(S_STREAMSET_VERTEX)), usage);
+    if (stream == nullptr)
+        return nullptr;
+    auto* set = createGpuBufferObject<CDX112DStreamset>(getAllocator(), kind, count, usage, stream);
+    stream->release();
+    return set;
+}
+
 CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData, uint32_t size, int32_t format,
                                                          int32_t usage) {
     if (usage < 0 || usage >= 2 || (format != 1 && format != 2) || size == 0 || m_gpuDevice == nullptr)
@@ -89,10 +141,27 @@ CDX11IndexStream* CDX11GraphicsDevice::createIndexStream(const void* initialData
     if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, initialData != nullptr ? &data : nullptr, &buffer)))
         return nullptr;
     const uint32_t bytes = format == 1 ? 2 : 4;
-    auto* stream = new CDX11IndexStream(buffer, format == 1 ? 57 : 42, size / bytes);
-    stream->addRef();
+    auto* stream = createGpuBufferObject<CDX11IndexStream>(getAllocator(), buffer, uint32_t(format == 1 ? 57 : 42),
+                                                           size / bytes);
     buffer->Release();
     return stream;
+}
+
+CDX11ConstantBuffer* CDX11GraphicsDevice::createConstantBuffer(uint32_t size) {
+    if (size == 0 || m_gpuDevice == nullptr)
+        return nullptr;
+    platform::gpu::BufferDesc desc;
+    // Constant buffers are whole 16-byte registers; the shadow keeps the size asked for.
+    desc.ByteWidth = (size + 15) / 16 * 16;
+    desc.Usage = platform::gpu::kUsageDynamic;
+    desc.BindFlags = platform::gpu::kBindConstantBuffer;
+    desc.CPUAccessFlags = platform::gpu::kCpuAccessWrite;
+    platform::gpu::Buffer* buffer = nullptr;
+    if (!platform::gpu::succeeded(m_gpuDevice->CreateBuffer(&desc, nullptr, &buffer)))
+        return nullptr;
+    CDX11ConstantBuffer* made = CDX11ConstantBuffer::create(buffer, size, getAllocator());
+    buffer->Release();
+    return made;
 }
 
 CDX11Buffer* CDX11GraphicsDevice::createTypedBuffer(const void* initialData, uint32_t size, int32_t formatIndex,
@@ -100,9 +169,37 @@ CDX11Buffer* CDX11GraphicsDevice::createTypedBuffer(const void* initialData, uin
     if (formatIndex < 0 || formatIndex >= kBufferFormatCount || usage < 0 || usage > 3)
         return nullptr;
     const S_BUFFER_FORMAT& format = kBufferFormats[formatIndex];
-    return makeGeneralBuffer(m_gpuDevice, initialData,
+    return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData,
                              generalBufferDesc(size, usage, bindFlags, indirectArgs ? platform::gpu::kMiscDrawIndirectArgs : 0),
                              format.format, size / format.bytes);
+}
+
+CDX11Buffer* CDX11GraphicsDevice::createTypedBufferAlias(CDX11Buffer* existing, int32_t formatIndex,
+                                                         uint32_t viewFlags) {
+    if (existing == nullptr || existing->getBuffer() == nullptr || formatIndex < 0 ||
+        formatIndex >= kBufferFormatCount || m_gpuDevice == nullptr)
+        return nullptr;
+    const S_BUFFER_FORMAT& format = kBufferFormats[formatIndex];
+    platform::gpu::Buffer* buffer = existing->getBuffer();
+    platform::gpu::ViewDesc view;
+    view.Format = format.format;
+    view.Dimension = platform::gpu::kViewBuffer;
+    view.NumElements = uint32_t(existing->getSize() / format.bytes);
+    platform::gpu::View* shaderView = nullptr;
+    platform::gpu::View* unorderedView = nullptr;
+    bool ok = true;
+    if ((viewFlags & kAliasShaderView) != 0)
+        ok = platform::gpu::succeeded(m_gpuDevice->CreateShaderResourceView(buffer, &view, &shaderView));
+    if (ok && (viewFlags & kAliasUnorderedView) != 0)
+        ok = platform::gpu::succeeded(m_gpuDevice->CreateUnorderedAccessView(buffer, &view, &unorderedView));
+    // The alias holds its own reference on the shared GPU buffer.
+    CDX11Buffer* made =
+        ok ? createGpuBufferObject<CDX11Buffer>(getAllocator(), buffer, shaderView, unorderedView) : nullptr;
+    if (unorderedView != nullptr)
+        unorderedView->Release();
+    if (shaderView != nullptr)
+        shaderView->Release();
+    return made;
 }
 
 CDX11Buffer* CDX11GraphicsDevice::createRawBuffer(const void* initialData, uint32_t size, int32_t usage,
@@ -112,7 +209,7 @@ CDX11Buffer* CDX11GraphicsDevice::createRawBuffer(const void* initialData, uint3
     const uint32_t misc =
         platform::gpu::kMiscBufferAllowRawViews | (indirectArgs ? platform::gpu::kMiscDrawIndirectArgs : 0);
     // Raw views read 32-bit words.
-    return makeGeneralBuffer(m_gpuDevice, initialData, generalBufferDesc(size, usage, bindFlags, misc),
+    return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData, generalBufferDesc(size, usage, bindFlags, misc),
                              kRawViewFormat, size / 4);
 }
 
@@ -122,7 +219,7 @@ CDX11Buffer* CDX11GraphicsDevice::createStructuredBuffer(const void* initialData
         return nullptr;
     platform::gpu::BufferDesc desc = generalBufferDesc(size, usage, bindFlags, platform::gpu::kMiscBufferStructured);
     desc.StructureByteStride = stride;
-    return makeGeneralBuffer(m_gpuDevice, initialData, desc, platform::gpu::kFormatUnknown, size / stride);
+    return makeGeneralBuffer(m_gpuDevice, getAllocator(), initialData, desc, platform::gpu::kFormatUnknown, size / stride);
 }
 
 } // namespace vxgl

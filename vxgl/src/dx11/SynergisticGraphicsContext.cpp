@@ -2,10 +2,11 @@
 // of the recording context. Each operation makes room for its command first (reserveWords).
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/Surface.h"
 #include "vxgl/dx11/TextureData.h"
 #include "vxgl/file/Stream.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -335,6 +336,57 @@ uint32_t CDX11SynergisticGraphicsContext::setTexture(int stage, uint32_t slot, c
     m_cache.keys[stage][slot] = key;
     m_boundResources[stage][slot] = texture != nullptr ? texture->resource : nullptr;
     return slot;
+}
+
+uint32_t CDX11SynergisticGraphicsContext::setTextureAs(int stage, uint32_t slot, S_TEXTURE_DATA* binding,
+                                                       uint32_t format) {
+    if (binding == nullptr || format == binding->getFormatCode())
+        return setTexture(stage, slot, binding);
+    if (stage < 0 || stage >= kStages || slot >= uint32_t(kPixelSlots))
+        return slot;
+    if (binding->reinterpretView == nullptr || binding->reinterpretFormat != format) {
+        platform::gpu::View* view = makeAlternativeView(*binding, format);
+        if (view == nullptr)
+            return slot;
+        if (binding->reinterpretView != nullptr)
+            binding->reinterpretView->Release();
+        binding->reinterpretView = view;
+        binding->reinterpretFormat = uint8_t(format);
+    }
+    if (!reserveWords(5))
+        return slot;
+    const uint64_t key = binding->samplerKey;
+    writeWord(DLCMD_SHADER_RESOURCE | uint32_t(stage) << 16 | slot << 24);
+    writeWords(uint32_t(key), uint32_t(key >> 32));
+    writeWords(uint32_t(recordHandle(binding->reinterpretView)), uint32_t(recordHandle(binding->reinterpretView) >> 32));
+    // The slot now shows the reinterpreting view: a later setTexture of the main view must record.
+    m_cache.views[stage][slot] = binding->reinterpretView;
+    m_cache.keys[stage][slot] = key;
+    m_boundResources[stage][slot] = binding->resource;
+    return slot;
+}
+
+void CDX11SynergisticGraphicsContext::setConstantBuffer(int stage, uint32_t slot, CDX11ConstantBuffer* buffer) {
+    if (stage < 0 || stage >= kStages || slot >= uint32_t(kConstantSlots))
+        return;
+    // The replay reads the data length from the object, so it must not change before then.
+    const bool upload = buffer != nullptr && !buffer->isUploaded();
+    const uint64_t dataWords = upload ? (buffer->getSize() + 3) / 4 : 0;
+    if (!reserveWords(3 + dataWords))
+        return;
+    writeWord(DLCMD_CONSTANT_BUFFER | slot << 16 | uint32_t(stage) << 24 | (upload ? 1u << 28 : 0));
+    writeWords(uint32_t(recordHandle(buffer)), uint32_t(recordHandle(buffer) >> 32));
+    if (upload) {
+        const uint64_t whole = buffer->getSize() / 4;
+        copyWords(buffer->getShadow(), uint32_t(whole));
+        if (dataWords != whole) {
+            // The last partial word, padded with zeros.
+            uint32_t last = 0;
+            std::memcpy(&last, static_cast<const uint8_t*>(buffer->getShadow()) + whole * 4, buffer->getSize() % 4);
+            writeWord(last);
+        }
+        buffer->markUploaded();
+    }
 }
 
 void CDX11SynergisticGraphicsContext::unbindTexture(const platform::gpu::Resource* resource) {

@@ -4,6 +4,7 @@
 
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/TextureFactory.h"
+#include "vxgl/dx11/TextureFormats.h"
 
 #include <algorithm>
 
@@ -167,6 +168,81 @@ uint32_t CDX11CubeTexture::lockSubresource(void** out, uint32_t slice, uint32_t 
 void CDX11CubeTexture::unlockSubresource(uint32_t slice, uint32_t mip, uint32_t face) {
     if (mip < getMipCount() && face < 6 && slice < getCubeCount())
         unlockIndex(getSubresourceIndex(slice, mip, face), true);
+}
+
+CDX11VolumeTexture::CDX11VolumeTexture(CDX11TextureFactory* factory, const S_TEXTURE_PARTS& parts)
+    : CDX11TextureBase(factory, parts, TEXTURE_KIND_VOLUME) {}
+
+CDX11VolumeTexture::~CDX11VolumeTexture() {
+    for (uint32_t mip = 0; m_volumeLocks != nullptr && mip < getMipCount(); ++mip)
+        if (m_volumeLocks[mip].staging != nullptr) {
+            m_volumeLocks[mip].staging->Release();
+            m_volumeLocks[mip] = S_VOLUME_LOCK{nullptr, 0};
+        }
+    for (uint32_t mip = 0; m_mipViews != nullptr && mip < getMipCount(); ++mip)
+        if (m_mipViews[mip] != nullptr) {
+            m_mipViews[mip]->Release();
+            m_mipViews[mip] = nullptr;
+        }
+}
+
+void CDX11VolumeTexture::destroySelf() {
+    CDX11TextureFactory* factory = m_factory;
+    this->~CDX11VolumeTexture();
+    factory->freeTextureBlock(this);
+}
+
+void CDX11VolumeTexture::lock(S_VOLUME_PITCHES& pitches, void** out, uint32_t mip, const S_VOLUME_ORIGIN& origin,
+                              int32_t mode) {
+    pitches = S_VOLUME_PITCHES{0, 0};
+    *out = nullptr;
+    auto* volume = static_cast<platform::gpu::Texture3D*>(m_data.resource);
+    if (volume == nullptr || mode < 0 || mode > 3 || mip >= getMipCount() || m_volumeLocks[mip].staging != nullptr)
+        return;
+    platform::gpu::Texture3DDesc desc;
+    desc.Width = volume->mipWidth(mip);
+    desc.Height = volume->mipHeight(mip);
+    desc.Depth = volume->mipDepth(mip);
+    // An origin outside the mip would hand out memory outside the staging copy.
+    if (origin.x >= desc.Width || origin.y >= desc.Height || origin.z >= desc.Depth)
+        return;
+    platform::gpu::DeviceContext* context = m_factory->getTextureContext();
+    if (context == nullptr)
+        return;
+    desc.Format = volume->GetDesc().Format;
+    desc.Usage = platform::gpu::kUsageStaging;
+    desc.CPUAccessFlags = kTextureLockCpuAccess[mode];
+    platform::gpu::Texture3D* staging = nullptr;
+    if (!platform::gpu::succeeded(m_factory->getTextureGpuDevice()->CreateTexture3D(&desc, nullptr, &staging)))
+        return;
+    platform::gpu::MappedSubresource mapped;
+    {
+        CTextureContextScope scope(*m_factory);
+        context->CopySubresourceRegion(staging, 0, 0, 0, 0, volume, mip, nullptr);
+        if (!platform::gpu::succeeded(context->Map(staging, 0, kTextureLockMapTypes[mode], 0, &mapped))) {
+            staging->Release();
+            return;
+        }
+    }
+    m_volumeLocks[mip] = S_VOLUME_LOCK{staging, mode};
+    pitches = S_VOLUME_PITCHES{mapped.RowPitch, mapped.DepthPitch};
+    const uint64_t bits = uint64_t(getFormatCodeBitsPerPixel(int32_t(getFormatCode())));
+    *out = static_cast<uint8_t*>(mapped.pData) + uint64_t(mapped.RowPitch) * origin.y + bits * origin.x / 8 +
+           uint64_t(mapped.DepthPitch) * origin.z;
+}
+
+void CDX11VolumeTexture::unlock(uint32_t mip) {
+    if (mip >= getMipCount() || m_volumeLocks[mip].staging == nullptr)
+        return;
+    S_VOLUME_LOCK& lock = m_volumeLocks[mip];
+    if (platform::gpu::DeviceContext* context = m_factory->getTextureContext(); context != nullptr) {
+        CTextureContextScope scope(*m_factory);
+        context->Unmap(lock.staging, 0);
+        if (lock.mode != GPU_LOCK_READ)
+            context->CopySubresourceRegion(m_data.resource, mip, 0, 0, 0, lock.staging, 0, nullptr);
+    }
+    lock.staging->Release();
+    lock = S_VOLUME_LOCK{nullptr, 0};
 }
 
 void packStateBits(CDX11Texture* texture, uint32_t a, uint32_t b, uint32_t c) {

@@ -1,4 +1,4 @@
-// The device's texture creation: 2D textures, render targets, cube textures and cube targets,
+// The device's texture creation: 2D textures, render targets, cube and volume textures, cube targets,
 // free-standing and depth surfaces, their views, clones and the format queries. Each texture is
 // one block from the factory's allocator: the object, its lock records, its surfaces and its
 // per-mip unordered-access views.
@@ -39,6 +39,9 @@ S_TEXTURE_BLOCK_LAYOUT layoutTextureBlock(uint64_t objectSize, uint64_t lockCoun
     layout.total = alignTextureBlock(layout.views + viewCount * sizeof(gpu::View*));
     return layout;
 }
+
+// Volume lock records take the place of 2D ones in the block layout.
+static_assert(sizeof(S_VOLUME_LOCK) == sizeof(S_TEXTURE_LOCK));
 
 template <typename T>
 T* textureBlockPart(void* block, uint64_t offset) {
@@ -420,6 +423,87 @@ CDX11CubeTexture* CDX11TextureFactory::createCubeTexture(uint32_t size, uint32_t
     return texture;
 }
 
+gpu::View* CDX11TextureFactory::makeVolumeShaderView(gpu::Resource* volume, uint32_t format, uint32_t mips) {
+    if (format == gpu::kFormatUnknown)
+        return nullptr;
+    gpu::ViewDesc desc;
+    desc.Format = format;
+    desc.Dimension = gpu::kViewTexture3D;
+    desc.MipLevels = mips;
+    gpu::View* view = nullptr;
+    if (!gpu::succeeded(m_textureDevice->CreateShaderResourceView(volume, &desc, &view)))
+        return nullptr;
+    return view;
+}
+
+CDX11VolumeTexture* CDX11TextureFactory::createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth,
+                                                             uint32_t mipLevels, int32_t code, bool withUav) {
+    if (m_textureDevice == nullptr || !textureSizeAccepted(width, height, mipLevels) || depth == 0 ||
+        depth > kTextureMaxEdge)
+        return nullptr;
+    S_FORMAT_INFO info;
+    getFormatInfo(info, code);
+    if (info.resourceFormat == gpu::kFormatUnknown)
+        return nullptr;
+    gpu::Texture3DDesc desc;
+    desc.Width = width;
+    desc.Height = height;
+    desc.Depth = depth;
+    desc.MipLevels = mipLevels;
+    desc.Format = info.resourceFormat;
+    desc.BindFlags = gpu::kBindShaderResource | (withUav ? gpu::kBindUnorderedAccess : 0u);
+    gpu::Texture3D* resource = nullptr;
+    if (!gpu::succeeded(m_textureDevice->CreateTexture3D(&desc, nullptr, &resource)) || resource == nullptr)
+        return nullptr;
+    S_TEXTURE_PARTS parts{resource, nullptr, nullptr, nullptr, width, height, code, mipLevels, depth, false};
+    gpu::View* mipViews[kTextureMaxMips] = {};
+    auto fail = [&]() -> CDX11VolumeTexture* {
+        for (gpu::View* view : mipViews)
+            dropTextureObject(view);
+        dropTextureObject(parts.srgbView);
+        dropTextureObject(parts.linearView);
+        resource->Release();
+        return nullptr;
+    };
+    parts.linearView = makeVolumeShaderView(resource, info.shaderViewFormat, mipLevels);
+    if (parts.linearView == nullptr)
+        return fail();
+    if (hasDualViews())
+        parts.srgbView = makeVolumeShaderView(resource, info.shaderViewFormatSrgb, mipLevels);
+    if (withUav)
+        for (uint32_t mip = 0; mip < mipLevels; ++mip) {
+            gpu::ViewDesc view;
+            view.Format = info.shaderViewFormat;
+            view.Dimension = gpu::kViewTexture3D;
+            view.MostDetailedMip = mip;
+            view.ArraySize = std::max(1u, depth >> mip);
+            if (!gpu::succeeded(m_textureDevice->CreateUnorderedAccessView(resource, &view, &mipViews[mip])) ||
+                mipViews[mip] == nullptr)
+                return fail();
+        }
+    if (withUav) {
+        // The record's view is the mip-0 view, with its own reference.
+        mipViews[0]->AddRef();
+        parts.unorderedView = mipViews[0];
+    }
+    const S_TEXTURE_BLOCK_LAYOUT layout =
+        layoutTextureBlock(sizeof(CDX11VolumeTexture), mipLevels, 0, withUav ? mipLevels : 0);
+    void* block = allocateBlock(layout.total);
+    if (block == nullptr) {
+        dropTextureObject(parts.unorderedView);
+        return fail();
+    }
+    auto* texture = new (block) CDX11VolumeTexture(this, parts);
+    texture->m_volumeLocks = textureBlockPart<S_VOLUME_LOCK>(block, layout.locks);
+    if (withUav) {
+        texture->m_mipViews = textureBlockPart<gpu::View*>(block, layout.views);
+        for (uint32_t mip = 0; mip < mipLevels; ++mip)
+            texture->m_mipViews[mip] = mipViews[mip];
+    }
+    texture->addRef();
+    return texture;
+}
+
 CDX11CubeTexture* CDX11TextureFactory::createCubeRenderTarget(uint32_t size, uint32_t cubeCount, uint32_t mipLevels,
                                                               int32_t code, int32_t msaa, int32_t srgb) {
     if (m_textureDevice == nullptr || !textureSizeAccepted(size, size, mipLevels) || msaa < 0 || msaa > 2)
@@ -659,6 +743,53 @@ CDX11CubeTexture* CDX11TextureFactory::cloneCubeTexture(const CDX11CubeTexture* 
     }
     texture->addRef();
     return texture;
+}
+
+bool CDX11TextureFactory::canReinterpretFormat(int32_t code, int32_t otherCode) {
+    if (m_textureDevice == nullptr)
+        return false;
+    S_FORMAT_INFO info;
+    S_FORMAT_INFO other;
+    getFormatInfo(info, code);
+    getFormatInfo(other, otherCode);
+    if (info.resourceFormat == gpu::kFormatUnknown || other.shaderViewFormat == gpu::kFormatUnknown)
+        return false;
+    gpu::Texture2D* texture =
+        makeTextureResource(32, 32, 1, 0, info.resourceFormat, 0, gpu::kUsageDefault, gpu::kBindShaderResource, 0, 0);
+    if (texture == nullptr)
+        return false;
+    gpu::View* view = makeShaderView(texture, other.shaderViewFormat, 0, 1, false);
+    const bool made = view != nullptr;
+    if (view != nullptr)
+        view->Release();
+    texture->Release();
+    return made;
+}
+
+gpu::View* CDX11TextureFactory::makeReinterpretView(const S_TEXTURE_DATA& record, int32_t code) {
+    if (m_textureDevice == nullptr || record.resource == nullptr || record.resource->isBuffer())
+        return nullptr;
+    auto* texture = static_cast<gpu::Texture2D*>(record.resource);
+    const uint32_t kind = record.description >> 7 & 7;
+    const uint32_t mips = record.description >> 10 & 31;
+    switch (kind) {
+    case 0:
+    case 3: {
+        S_FORMAT_INFO info;
+        getFormatInfo(info, code);
+        return makeShaderView(texture, info.shaderViewFormat, 0, mips, kind == 3);
+    }
+    case 1:
+    case 4:
+        return makeCubeShaderView(texture, code, 0, mips, kind == 4);
+    case 2: {
+        S_FORMAT_INFO info;
+        getFormatInfo(info, code);
+        return makeVolumeShaderView(record.resource, info.shaderViewFormat, mips);
+    }
+    default:
+        return nullptr;
+    }
 }
 
 bool CDX11TextureFactory::isFormatSupported(int32_t kind, int32_t code) {

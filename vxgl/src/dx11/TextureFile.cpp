@@ -356,11 +356,14 @@ bool CTextureFileReader::readTextureData(S_TEXTURE_DATA& record, uint32_t fileWo
             uint32_t rowPitch = 0;
             const uint32_t fileLevel = level + dropped;
             const uint64_t depth = kind == TEXTURE_KIND_VOLUME ? std::max(1u, (1u << fileDepth) >> fileLevel) : 1;
+            const uint64_t imageBytes = levelBytes(fileLevel, &rowPitch);
             void* block = nullptr;
-            ok = readImage(block, levelBytes(fileLevel, &rowPitch) * depth);
+            ok = readImage(block, imageBytes * depth);
             platform::gpu::SubresourceData& entry = data[element * mips + level];
             entry.pSysMem = block;
             entry.SysMemPitch = rowPitch;
+            // A volume level is its depth slices one image after another.
+            entry.SysMemSlicePitch = uint32_t(imageBytes);
             if (!ok && block != nullptr) {
                 staging->free(block);
                 entry.pSysMem = nullptr;
@@ -377,11 +380,30 @@ bool CTextureFileReader::readTextureData(S_TEXTURE_DATA& record, uint32_t fileWo
 
 bool CTextureFileReader::createResource(S_TEXTURE_DATA& record, const platform::gpu::SubresourceData* data) {
     const uint32_t kind = getTextureKind(record);
-    // The GPU device of this platform keeps 2D textures only: a volume cannot be made.
-    if (kind == TEXTURE_KIND_VOLUME)
-        return false;
     S_FORMAT_INFO info;
     m_factory.getFormatInfo(info, int32_t(record.getFormatCode()));
+    if (kind == TEXTURE_KIND_VOLUME) {
+        // Volumes are made by the device itself, not through the creation hook.
+        platform::gpu::Texture3DDesc volume;
+        volume.Width = record.width;
+        volume.Height = record.height;
+        volume.Depth = record.depth;
+        volume.MipLevels = getTextureMipCount(record);
+        volume.Format = info.resourceFormat;
+        volume.Usage = platform::gpu::kUsageImmutable;
+        volume.BindFlags = platform::gpu::kBindShaderResource;
+        platform::gpu::Texture3D* made = nullptr;
+        if (info.resourceFormat == platform::gpu::kFormatUnknown || m_factory.getTextureGpuDevice() == nullptr ||
+            !platform::gpu::succeeded(m_factory.getTextureGpuDevice()->CreateTexture3D(&volume, data, &made)) ||
+            made == nullptr)
+            return false;
+        record.resource = made;
+        if (!createViews(record)) {
+            releaseTextureData(record);
+            return false;
+        }
+        return true;
+    }
     platform::gpu::Texture2DDesc description;
     description.Width = record.width;
     description.Height = record.height;
@@ -434,6 +456,9 @@ bool CTextureFileReader::createViews(S_TEXTURE_DATA& record) {
     case TEXTURE_KIND_CUBE_ARRAY:
         view.Dimension = platform::gpu::kViewTextureCubeArray;
         view.ArraySize = 6u * std::max<uint16_t>(record.depth, 1);
+        break;
+    case TEXTURE_KIND_VOLUME:
+        view.Dimension = platform::gpu::kViewTexture3D;
         break;
     default:
         view.Dimension = platform::gpu::kViewTexture2D;

@@ -13,7 +13,7 @@
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/PaneBase.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/system/System.h"
 
 #include "platform/Threads.h"
@@ -379,7 +379,7 @@ bool CLayoutDisplayListMaster::prepareStreams() {
     m_indexStream = set->indices;
     void* vertices = nullptr;
     void* indices = nullptr;
-    m_vertexStream->lock(&vertices, CDX11VertexStream::LOCK_IN_PLACE);
+    m_vertexStream->lock(&vertices, GPU_LOCK_DISCARD);
     if (vertices == nullptr)
         return false;
     m_indexStream->lock(&indices, GPU_LOCK_DISCARD);
@@ -389,7 +389,7 @@ bool CLayoutDisplayListMaster::prepareStreams() {
     }
     m_vertexWrite = static_cast<uint8_t*>(vertices);
     m_indexWrite = static_cast<uint8_t*>(indices);
-    const uint32_t capacity = m_vertexStream->getLength() < m_vertexCapacity ? m_vertexStream->getLength()
+    const uint32_t capacity = uint32_t(m_vertexStream->getSize()) < m_vertexCapacity ? uint32_t(m_vertexStream->getSize())
                                                                              : m_vertexCapacity;
     const uint32_t indexCapacity =
         m_indexStream->getByteSize() < m_indexCapacity ? m_indexStream->getByteSize() : m_indexCapacity;
@@ -628,7 +628,7 @@ bool CLayoutDisplayList::initialize(CDX11GraphicsDevice* device, uint32_t master
             master->linkAfter(m_masters[i - 1], m_masters[0]);
     }
     for (uint32_t i = 0; i < masterCount; ++i) {
-        S_STREAM_SET set{device->createVertexStream(nullptr, vertexBytes, CDX11VertexStream::USAGE_DYNAMIC),
+        S_STREAM_SET set{device->createVertexStream(nullptr, vertexBytes, 1),
                          device->createIndexStream(nullptr, indexBytes, 1, 1), nullptr};
         m_streamSets.add(set);
         if (set.vertices == nullptr || set.indices == nullptr)

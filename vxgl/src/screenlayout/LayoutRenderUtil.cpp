@@ -9,7 +9,7 @@
 #include "screenlayout/MemoryAllocatorRes.h"
 #include "screenlayout/PaneBase.h"
 #include "vxgl/dx11/GraphicsDevice.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 namespace vxgl::scl {
 
@@ -88,7 +88,7 @@ bool CLayoutRenderUtil::setupQuad(CDX11GraphicsDevice* device, CLayoutShader* sh
         {{w, -h, 0.0f}, {1, 1, 1, 0, 1, 0}, 0xFFFFFFFFu},
     };
     const uint32_t indices[4] = {0, 1, 2, 3};
-    m_quadVertices = device->createVertexStream(vertices, kQuadVertexBytes, CDX11VertexStream::USAGE_DYNAMIC);
+    m_quadVertices = device->createVertexStream(vertices, kQuadVertexBytes, 1);
     m_quadIndices = device->createIndexStream(indices, kQuadIndexBytes, 2, 1);
     m_textureSlot = nullptr;
     return m_quadVertices != nullptr && m_quadIndices != nullptr;

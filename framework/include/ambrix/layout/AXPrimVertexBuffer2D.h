@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "ambrix/layout/AXPrimVertex2D.h"
-#include "vxgl/graphics/VertexStream.h"
+#include "vxgl/dx11/GpuBuffers.h"
 
 namespace ambrix {
 

@@ -10,8 +10,8 @@
 //   shadow blocks of every registered context before recording the new size;
 // - state objects made from keys (the descriptions come from StateKeys.h);
 // - the built-in 2D programs (2D vertex program and pixel programs by role) and the 2D vertex
-//   declaration, made on first ask from the containers of Primitive2DPrograms.h and kept until
-//   the services go; null when the device refuses one;
+//   declaration, made from the containers of Primitive2DPrograms.h (by the device when it is
+//   created, else on first ask) and kept until released; null when the device refuses one;
 // - the debug-event marker functions, which this platform has none of;
 // - the list of input-layout sets shared by vertex programs of the same input signature, and the
 //   destruction of shader objects and sets when their last reference goes.
@@ -89,6 +89,13 @@ protected:
     // Releases the default sampler and the built-in 2D programs and declaration; they are made
     // again on the next ask.
     void releaseBuiltIns();
+    // Makes the built-in 2D programs (vertex, pixel roles 0-4 and 6), the 2D declaration and the
+    // default sampler now, so a device that cannot have them fails its creation; false on the first
+    // refusal.
+    bool makeBuiltIns();
+    // Allocates every context's shadow blocks again for each (stage, slot) whose size is known,
+    // after the contexts released them; false when a context cannot.
+    bool reissueConstantBufferSizes();
 
 private:
     IMemoryAllocator* m_allocator;

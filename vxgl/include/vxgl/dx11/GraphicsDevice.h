@@ -5,8 +5,7 @@
 // the allocator, state objects, built-in 2D programs and the constant-buffer size table; and it
 // creates textures, texture sets and textures from texture files (CDX11TextureFactory).
 //
-// Until vertex streams have their own device objects, the device also keeps the shared vertex
-// declarations, in-memory vertex streams and the render-pass context.
+// The device also keeps the shared vertex declarations and the render-pass context.
 #pragma once
 
 #include "vxgl/dx11/DeviceServices.h"
@@ -16,7 +15,6 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/dx11/Texture.h"
-#include "vxgl/graphics/VertexStream.h"
 
 #include "platform/GpuDisplay.h"
 #include "platform/Window.h"
@@ -180,9 +178,6 @@ public:
     uint32_t getDeclarationCount();
     // Called by a declaration as its last reference goes.
     void forgetDeclaration(CDX11VertexDeclaration* declaration);
-    // A stream with the caller's reference; null for length 0 or when a test refuses it.
-    CDX11VertexStream* createVertexStream(const void* initialData, uint32_t length, int32_t usage);
-    void refuseNextVertexStreams(int32_t count) { m_refusedStreams.store(count); }
     // ---- release queue ----
     // Objects whose destruction waits for the next present. Kinds 4 (texture set), 14 (vertex
     // declaration) and 15 (input-layout set) leave their device list at once; 5 is a surface; other
@@ -200,13 +195,29 @@ public:
     size_t getReleaseQueueLength();
 
     // ---- buffers ----
+    // Vertex streams: usage 0 default, 1 dynamic and CPU-writable; initialData may be null. Null
+    // for size 0, another usage or when the GPU refuses the buffer. Stream-output streams can also
+    // be written by the geometry stage.
+    CDX11VertexStream* createVertexStream(const void* initialData, uint32_t size, int32_t usage);
+    CDX11VertexStream* createStreamOutStream(const void* initialData, uint32_t size, int32_t usage);
+    // A stream set of count 24-byte 2D vertices; usage 0 fills it through staging copies, 1 maps the
+    // dynamic stream itself.
+    CDX112DStreamset* create2DStreamset(int32_t kind, uint32_t count, int32_t usage);
     // Index formats: 1 sixteen-bit, 2 thirty-two-bit; usage 0 default, 1 dynamic. Null for another
     // format or usage (nothing is made) or when the GPU refuses the buffer.
     CDX11IndexStream* createIndexStream(const void* initialData, uint32_t size, int32_t format, int32_t usage);
+    // A dynamic constant buffer of size bytes (the GPU buffer rounded up to 16) with a size-byte CPU
+    // shadow; null for size 0 or when the GPU refuses it.
+    CDX11ConstantBuffer* createConstantBuffer(uint32_t size);
     // General buffers; usage index 0 default, 1 immutable, 2 dynamic, 3 staging. Views are made
     // for the shader-resource and unordered-access bind flags.
     CDX11Buffer* createTypedBuffer(const void* initialData, uint32_t size, int32_t formatIndex, int32_t usage,
                                    uint32_t bindFlags, bool indirectArgs);
+    // A second buffer record over the same GPU buffer with typed views of formatIndex: view flags
+    // 8 make a shader view, 0x80 an unordered-access view. Null when a view cannot be made.
+    static constexpr uint32_t kAliasShaderView = 8;
+    static constexpr uint32_t kAliasUnorderedView = 0x80;
+    CDX11Buffer* createTypedBufferAlias(CDX11Buffer* existing, int32_t formatIndex, uint32_t viewFlags);
     CDX11Buffer* createRawBuffer(const void* initialData, uint32_t size, int32_t usage, uint32_t bindFlags,
                                  bool indirectArgs);
     CDX11Buffer* createStructuredBuffer(const void* initialData, uint32_t size, uint32_t stride, int32_t usage,
@@ -235,15 +246,22 @@ protected:
     void readGpuTimers() override { readGpuTimer(); }
     void startGpuFrameTimer() override { startGpuTimer(); }
     void recordFrameOverlay() override { drawInfo(); }
+    platform::gpu::View* makeAlternativeView(const S_TEXTURE_DATA& record, uint32_t format) override {
+        return makeReinterpretView(record, int32_t(format));
+    }
 
 private:
     friend CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemoryAllocator* allocator);
 
     bool createSwapChain(const S_DISPLAY_MODE& mode);
     void queryMultisampleQualities();
+    // Switches the runtime's multithread protection of the immediate context on; false when the
+    // interface is refused or the setting does not hold.
+    bool protectImmediateContext(platform::gpu::DeviceContext* immediate);
     bool makeBackBuffer(const S_DISPLAY_MODE& mode);
     bool makeDepthBuffer(const S_DISPLAY_MODE& mode);
     bool makeTimerQueries(uint32_t frameCount);
+    CDX11VertexStream* makeVertexStream(const void* initialData, uint32_t size, int32_t usage, uint32_t bindFlags);
     uint32_t backBufferFormat(int32_t srgb) const;
 
     IMemoryAllocator* m_deviceAllocator;
@@ -293,7 +311,6 @@ private:
     std::vector<S_RELEASE_ENTRY> m_releaseQueue;
     std::mutex m_declarationLock;
     std::vector<CDX11VertexDeclaration*> m_declarations;
-    std::atomic<int32_t> m_refusedStreams{0};
     uint32_t m_backBufferWidth = 1280;
     uint32_t m_backBufferHeight = 720;
     // 28: four 8-bit channels.

@@ -23,6 +23,7 @@
 
 namespace vxgl {
 
+class CDX11ConstantBuffer;
 class CDX11VertexStream;
 
 // Completion-slot kinds.
@@ -142,6 +143,13 @@ public:
     uint32_t setTexture(int stage, uint32_t slot, const S_TEXTURE_DATA* texture);
     uint32_t setPixelTexture(uint32_t slot, const S_TEXTURE_DATA* texture) { return setTexture(4, slot, texture); }
     uint32_t setPixelTextureBinding(uint32_t slot, const S_TEXTURE_DATA* binding) { return setTexture(4, slot, binding); }
+    // Binds the texture through a view of another format code: its own format binds as setTexture;
+    // another one makes (once per format change) the record's reinterpreting view and records it
+    // with the record's sampler key. Nothing is recorded when that view cannot be made.
+    uint32_t setTextureAs(int stage, uint32_t slot, S_TEXTURE_DATA* binding, uint32_t format);
+    // Binds a constant buffer to a stage's slot; when its shadow was written since its last upload
+    // the shadow travels with the command and counts as uploaded.
+    void setConstantBuffer(int stage, uint32_t slot, CDX11ConstantBuffer* buffer);
     // Unbinds every slot that shows the resource, so no surface is a target and a source at once.
     void unbindTexture(const platform::gpu::Resource* resource);
 
@@ -354,6 +362,8 @@ public:
 protected:
     // Hooks of the device: the end-of-frame overlay and the GPU frame timer.
     virtual void recordFrameOverlay() {}
+    // A view of the record's resource in another format code (the device makes it); none here.
+    virtual platform::gpu::View* makeAlternativeView(const S_TEXTURE_DATA&, uint32_t) { return nullptr; }
     virtual void startGpuFrameTimer() {}
     virtual void readGpuTimers() {}
     // The device's frame number, for the replay context's timer row.

@@ -1,5 +1,5 @@
-// The texture objects the device creates: 2D textures and 2D texture arrays (CDX11Texture) and
-// cube textures and cube arrays (CDX11CubeTexture). Each embeds the texture record every texture
+// The texture objects the device creates: 2D textures and 2D texture arrays (CDX11Texture), cube
+// textures and cube arrays (CDX11CubeTexture) and volume textures (CDX11VolumeTexture). Each embeds the texture record every texture
 // user passes around and lives in one block from the device's allocator together with its lock
 // records (one per subresource), its surfaces (render targets) and its per-mip unordered-access
 // views. CPU access goes through lockSubresource/unlockSubresource: a dynamic texture locked in
@@ -27,9 +27,24 @@ struct S_TEXTURE_LOCK {
     int32_t mode;
 };
 
+// The CPU lock of one volume mip: its staging copy and lock mode (0 when not locked).
+struct S_VOLUME_LOCK {
+    platform::gpu::Texture3D* staging;
+    int32_t mode;
+};
+
+// Where a volume lock starts, and the pitches it answers (bytes between rows and depth slices).
+struct S_VOLUME_ORIGIN {
+    uint32_t x, y, z;
+};
+struct S_VOLUME_PITCHES {
+    uint32_t rowPitch;
+    uint32_t depthPitch;
+};
+
 // What the factory hands a texture object at construction.
 struct S_TEXTURE_PARTS {
-    platform::gpu::Texture2D* resource;
+    platform::gpu::Resource* resource;
     platform::gpu::View* linearView;
     platform::gpu::View* srgbView;
     platform::gpu::View* unorderedView;
@@ -37,7 +52,7 @@ struct S_TEXTURE_PARTS {
     uint32_t height;
     int32_t code;
     uint32_t mips;
-    // Array slices (2D) or cubes (cube textures); 0 = not an array.
+    // Array slices (2D) or cubes (cube textures); 0 = not an array. The depth of a volume.
     uint32_t arraySize;
     bool srgbSelected;
 };
@@ -166,6 +181,31 @@ public:
 
 private:
     friend class CDX11TextureFactory;
+};
+
+class CDX11VolumeTexture final : public CDX11TextureBase {
+public:
+    CDX11VolumeTexture(CDX11TextureFactory* factory, const S_TEXTURE_PARTS& parts);
+    ~CDX11VolumeTexture() override;
+    void destroySelf() override;
+
+    // Maps one mip through a staging copy of it (its content always copied in); *out addresses
+    // texel (x, y, z) of the mip. On failure *out is null and the pitches are 0: no resource, a mip
+    // or origin outside the texture, the mip already locked, an unknown mode, a failed copy or map.
+    void lock(S_VOLUME_PITCHES& pitches, void** out, uint32_t mip, const S_VOLUME_ORIGIN& origin, int32_t mode);
+    // Modes 1-3 copy the mip back (a discard write would otherwise be lost).
+    void unlock(uint32_t mip);
+
+    uint32_t getDepth() const { return m_data.depth; }
+    // The unordered-access view of a mip over all its depth slices (null without unordered access).
+    platform::gpu::View* getMipUnorderedView(uint32_t mip) const {
+        return m_mipViews != nullptr && mip < getMipCount() ? m_mipViews[mip] : nullptr;
+    }
+
+private:
+    friend class CDX11TextureFactory;
+    S_VOLUME_LOCK* m_volumeLocks = nullptr;
+    platform::gpu::View** m_mipViews = nullptr;
 };
 
 // Packs three 2-bit values into bits 10-11, 12-13 and 14-15 of the first state word.

@@ -122,6 +122,10 @@ public:
     // A cube target with 7 surfaces per cube and mip: the six faces, then the whole cube.
     CDX11CubeTexture* createCubeRenderTarget(uint32_t size, uint32_t cubeCount, uint32_t mipLevels, int32_t code,
                                              int32_t msaa, int32_t srgb);
+    // A volume texture (not through the creation hook) with its shader view(s), and with withUav an
+    // unordered-access view per mip over all its depth slices. Null on any failure.
+    CDX11VolumeTexture* createVolumeTexture(uint32_t width, uint32_t height, uint32_t depth, uint32_t mipLevels,
+                                            int32_t code, bool withUav);
     // A free-standing surface over mip 0 of a texture (one reference taken on it).
     CDX11Surface* createSurface(uint32_t width, uint32_t height, int32_t code, int32_t msaa, int32_t srgb,
                                 platform::gpu::Texture2D* texture);
@@ -138,6 +142,12 @@ public:
     bool isMultisampleSupported(int32_t kind, int32_t code, int32_t msaa, int32_t srgb);
     // Without the kind rule and the format-support test.
     bool isMultisampleSupported(int32_t code, int32_t msaa, int32_t srgb);
+    // Whether a texture of `code` can be read through a shader view of otherCode's format (tried on
+    // a 32 x 32 texture made and released for the question).
+    bool canReinterpretFormat(int32_t code, int32_t otherCode);
+    // A shader view of the record's resource in the linear view format of `code`, by the record's
+    // kind (2D, cube, volume, 2D array, cube array); null when it cannot be made.
+    platform::gpu::View* makeReinterpretView(const S_TEXTURE_DATA& record, int32_t code);
     // Frees a texture object's block (its destructor has run).
     void freeTextureBlock(void* block) { freeBlock(block); }
     // The immediate context CPU locks go through (null before there is a GPU device).
@@ -204,6 +214,7 @@ private:
                                             uint32_t mips, bool arrayed);
     platform::gpu::View* makeTargetView(platform::gpu::Texture2D* texture, uint32_t format, int32_t code,
                                         uint32_t mipSlice, uint32_t firstSlice, uint32_t count);
+    platform::gpu::View* makeVolumeShaderView(platform::gpu::Resource* volume, uint32_t format, uint32_t mips);
     platform::gpu::View* makeUnorderedView(platform::gpu::Texture2D* texture, uint32_t format, uint32_t mipSlice,
                                            uint32_t arraySize);
     // Gives the texture one unordered-access view per mip in the block's view array: the first is
