@@ -33,10 +33,10 @@
 namespace {
 
 // The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory (the camera
-// draws its shots, and the command menu its member's voice line, from the same generator).
-constexpr int32_t kFixtureHpLeft0 = 68;
-constexpr int32_t kFixtureHpLeft1 = 52;
-constexpr int32_t kFixtureHpLeft2 = 100;
+// draws its shots, and the start and the command menu their voice lines, from the same generator).
+constexpr int32_t kFixtureHpLeft0 = 52;
+constexpr int32_t kFixtureHpLeft1 = 68;
+constexpr int32_t kFixtureHpLeft2 = 84;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
 protected:
