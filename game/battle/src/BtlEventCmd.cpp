@@ -13,6 +13,7 @@
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
+#include "battle/hud/BtlHudCommand.h"
 #include "battle/state/BtlStateMgr.h"
 #include "camera/EventExecCamera.h"
 #include "camera/PositionTarget.h"
@@ -53,6 +54,8 @@ constexpr uint32_t kMoviePlay = 0x72000026u;
 constexpr uint32_t kMovieWait = 0x72000027u;
 constexpr uint32_t kPartyEffectAdd = 0x72000028u;
 constexpr uint32_t kPartyEffectStop = 0x72000029u;
+constexpr uint32_t kCommandHudReset = 0x7200002au;
+constexpr int32_t kCommandHudPart = 5;
 constexpr uint32_t kCameraFovReset = 0x74000019u;
 constexpr uint32_t kCameraControllerTypeSet = 0x74000001u;
 constexpr uint32_t kNop3e = 0x7500003eu;
@@ -451,6 +454,11 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
     case kPartyEffectStop:
         m_battle->stopPartyEffects(nextInt(0));
         return true;
+    case kCommandHudReset:
+        if (BtlHudMgr* hud = m_battle->getHudMgr())
+            if (auto* menu = dynamic_cast<BtlHudCommand*>(hud->getPart(kCommandHudPart)))
+                menu->reset();
+        return true;
     case kCameraFovReset:
         m_battle->resetCameraFov();
         return true;
@@ -547,11 +555,43 @@ void BtlEventCmd::runSkillCommand(const EventCmdArgList& cmd) {
 }
 
 void BtlEventCmd::playPartyEffectCommand(const EventCmdArgList& cmd) {
-    const int32_t row = cmd.getIntOr(1, 0);
+    // Words: row, effect, node, offset x y z (whole units), scale (hundredths), rotation x y z
+    // (degrees), scale vector x y z (hundredths), red, green, blue, alpha (0..255).
+    int32_t cursor = 1;
+    int32_t row = 0;
+    int32_t id = 0;
+    int32_t node = 0;
+    cmd.readInt(cursor, row);
     // Rows outside the party-effect table are refused before anything plays.
     if (row < 0 || row >= GameModeBattle::kPartyEffectRows)
         return;
-    m_battle->playPartyEffects(row, cmd.getIntOr(2, 0));
+    cmd.readInt(cursor, id);
+    cmd.readInt(cursor, node);
+    int32_t offset[3] = {0, 0, 0};
+    for (int32_t& o : offset)
+        cmd.readInt(cursor, o);
+    float scale = 1.0f;
+    cmd.readFloat(cursor, scale);
+    int32_t degrees[3] = {0, 0, 0};
+    for (int32_t& d : degrees)
+        cmd.readInt(cursor, d);
+    float vector[3] = {1.0f, 1.0f, 1.0f};
+    for (float& v : vector)
+        cmd.readFloat(cursor, v);
+    int32_t rgba[4] = {0, 0, 0, 0};
+    for (int32_t& c : rgba)
+        cmd.readInt(cursor, c);
+    // No colour words leave the effect black and opaque; an alpha of 0 leaves it opaque.
+    Vector4 colour(0.0f, 0.0f, 0.0f, 1.0f);
+    if (rgba[0] != 0 || rgba[1] != 0 || rgba[2] != 0)
+        colour = Vector4(float(rgba[0]) / 255.0f, float(rgba[1]) / 255.0f, float(rgba[2]) / 255.0f, 1.0f);
+    const int32_t alpha = rgba[3] < 0 ? 0 : rgba[3] > 255 ? 255 : rgba[3];
+    if (alpha != 0)
+        colour[3] = float(alpha) / 255.0f;
+    m_battle->playPartyEffects(row, id, scale, node, Vector3(float(offset[0]), float(offset[1]), float(offset[2])),
+                               Vector4(float(degrees[0]) * kDegreesToRadians, float(degrees[1]) * kDegreesToRadians,
+                                       float(degrees[2]) * kDegreesToRadians, 0.0f),
+                               Vector4(vector[0], vector[1], vector[2], 1.0f), colour);
 }
 
 void BtlEventCmd::runStageObjectCommand(const EventCmdArgList& cmd) {

@@ -28,6 +28,7 @@
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectWave.h"
 #include "camera/effect/EffectManager.h"
+#include "camera/PositionTarget.h"
 #include "core/EventManager.h"
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
@@ -593,14 +594,18 @@ void GameModeBattle::stopEffect(int32_t handle) {
         m_effectManager->killEffect(handle);
 }
 
-void GameModeBattle::playPartyEffects(int32_t row, int32_t id) {
+void GameModeBattle::playPartyEffects(int32_t row, int32_t id, float scale, int32_t node, const Vector3& offset,
+                                      const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour) {
     if (row < 0 || row >= kPartyEffectRows || m_cmdSelect == nullptr)
         return;
     std::vector<BtlChara*> targets;
     m_cmdSelect->copyTargets(targets);
     for (size_t i = 0; i < targets.size() && i < size_t(kPartyEffectColumns); ++i) {
-        const Vector3 p = targets[i]->getModelPosition();
-        m_partyEffects[row][i] = playEffect(id, 1.0f, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f));
+        const Chara* model = targets[i]->getModel();
+        Vector3 p = model != nullptr ? getCharaPoint(*model, node) : targets[i]->getModelPosition();
+        p += offset;
+        m_partyEffects[row][i] =
+            playEffect(id, scale, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f), rotation, scaleVector, colour);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "event/chara/Chara.h"
 #include "battle/chara/BtlEventExecChara.h"
 #include "battle/state/BtlState.h"
+#include "camera/effect/EffectManager.h"
 
 namespace {
 
@@ -275,3 +276,52 @@ TEST_F(BtlEventCmdTest, AfterTheBattleFinishedCharacterCommandsAreNeitherRunNorW
 }
 
 } // namespace
+
+TEST_F(BtlEventCmdTest, APartyEffectPlaysAtEachTargetWithItsOffsetScaleAndColour) {
+    // Node 0 is the character's home point.
+    party->setModelHomePosition(Vector3(1.0f, 0.0f, 2.0f));
+    monster->setModelHomePosition(Vector3(-3.0f, 0.0f, 5.0f));
+    battle->getCmdSelect()->selectAllTargets(0);
+    std::vector<BtlChara*> targets;
+    battle->getCmdSelect()->copyTargets(targets);
+    ASSERT_EQ(targets.size(), 2u);
+    // Row 2, effect 7 at node 0 raised by 2, scale 1.5, turned 90 degrees, red at half alpha.
+    ASSERT_TRUE(cmd->dispatch(command({0x72000028u, 2u, 7u, 0u, 0u, 2u, 0u, 150u, 0u, 90u, 0u, 200u, 200u, 200u,
+                                       255u, 0u, 0u, 128u})));
+    EffectManager& effects = *battle->getEffectManager();
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const int32_t handle = battle->getPartyEffectHandle(2, int32_t(i));
+        ASSERT_NE(effects.getEffectObject(handle), nullptr) << i;
+        Vector3 where(0.0f);
+        ASSERT_TRUE(effects.getEffectPosition(where, handle));
+        const Vector3 expected = targets[i]->getModelHomePosition() + Vector3(0.0f, 2.0f, 0.0f);
+        EXPECT_FLOAT_EQ(where.getX(), expected.getX()) << i;
+        EXPECT_FLOAT_EQ(where.getY(), expected.getY()) << i;
+        EXPECT_FLOAT_EQ(where.getZ(), expected.getZ()) << i;
+        const auto& record = effects.getEffectObject(handle)->getPlayRecord();
+        EXPECT_FLOAT_EQ(record.effectParam, 1.5f);
+        EXPECT_FLOAT_EQ(record.colour[0], 1.0f);
+        EXPECT_FLOAT_EQ(record.colour[1], 0.0f);
+        EXPECT_FLOAT_EQ(record.colour[3], 128.0f / 255.0f);
+    }
+    EXPECT_EQ(battle->getPartyEffectHandle(2, 2), -1);
+
+    // Without colour words the effect is black and opaque; an alpha past 255 is taken as 255.
+    struct Case {
+        uint32_t r, g, b, a;
+        float expected[4];
+    };
+    const Case cases[] = {
+        {0u, 0u, 0u, 0u, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {0u, 0u, 51u, 999u, {0.0f, 0.0f, 0.2f, 1.0f}},
+        {0u, 0u, 0u, uint32_t(-5), {0.0f, 0.0f, 0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        battle->stopPartyEffects(3);
+        ASSERT_TRUE(cmd->dispatch(command({0x72000028u, 3u, 7u, 0u, 0u, 0u, 0u, 100u, 0u, 0u, 0u, 100u, 100u, 100u,
+                                           c.r, c.g, c.b, c.a})));
+        const auto& record = effects.getEffectObject(battle->getPartyEffectHandle(3, 0))->getPlayRecord();
+        for (int k = 0; k < 4; ++k)
+            EXPECT_FLOAT_EQ(record.colour[k], c.expected[k]) << c.b << "/" << c.a << " channel " << k;
+    }
+}

@@ -81,3 +81,14 @@ TEST_F(BtlFieldActMgrTest, APendingRequestStartsRunsAndEndsInOneStep) {
     ASSERT_NE(fieldActs->getSlot(1), nullptr);
     EXPECT_EQ(fieldActs->getSlot(1)->actionId, 6);
 }
+
+TEST_F(BtlFieldActMgrTest, ARequestedActionStartsWhenTheSkillsLastHitIsDealt) {
+    member->startHit(0, 0, 0, 2);
+    fieldActs->request(1, 6);
+    member->dealHit(0, 0, 100);
+    EXPECT_TRUE(fieldActs->hasPending()) << "one hit of two dealt";
+    member->dealHit(0, 0, 100);
+    EXPECT_FALSE(fieldActs->hasPending());
+    ASSERT_NE(fieldActs->getSlot(1), nullptr);
+    EXPECT_EQ(fieldActs->getSlot(1)->actionId, 6);
+}

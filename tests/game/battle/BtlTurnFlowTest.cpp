@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
@@ -17,20 +18,24 @@
 #include "battle/BtlTimeline.h"
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudDamage.h"
+#include "battle/hud/BtlHudTargetBase.h"
 #include "battle/state/BtlStateCheckPower.h"
 #include "battle/state/BtlStateSelectCommand.h"
+#include "battle/state/BtlStateSelectTarget.h"
 #include "battle/state/BtlStateWaitTurn.h"
 #include "core/GameModeFactory.h"
 #include "data/SkillData.h"
 #include "field/BattleSetupFactory.h"
 #include "platform/Input.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/PaneBase.h"
 
 namespace {
 
 // The party's HP (of 100 each) at the end of the seeded fixture battle, won in victory (the camera
-// draws its shots from the same generator).
-constexpr int32_t kFixtureHpLeft0 = 100;
-constexpr int32_t kFixtureHpLeft1 = 36;
+// draws its shots, and the start and the command menu their voice lines, from the same generator).
+constexpr int32_t kFixtureHpLeft0 = 52;
+constexpr int32_t kFixtureHpLeft1 = 68;
 constexpr int32_t kFixtureHpLeft2 = 84;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
@@ -60,6 +65,8 @@ protected:
         registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
         SkillData::releaseInstance();
         BattleTest::TearDown();
+        // Layout descriptions a test registered.
+        ambrix::AXLayoutSystem::destroyInstance();
     }
     GameModeBattle* pushBattle(int32_t row) {
         GAMEMODE_CREATE_DATA data;
@@ -335,3 +342,63 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
 }
 
 } // namespace
+
+TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
+    btlhudtest::addFirstMenuLayout();
+    btlhudtest::addSkillLayouts();
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    BtlStateMgr* states = b->getStateMgr();
+    BtlChara* actor = nullptr;
+    for (int32_t turn = 0; turn < 8 && actor == nullptr; ++turn) {
+        ASSERT_TRUE(runUntilTop(b, 8));
+        BtlChara* candidate = b->getCharaMgr()->getActor();
+        if (candidate != nullptr && candidate->getSide() == BTL_SIDE_PARTY)
+            actor = candidate;
+        else
+            frame(false);
+    }
+    ASSERT_NE(actor, nullptr);
+    BtlHudMgr* hud = b->getHudMgr();
+    ambrix::AXLayout* first = hud->getLayout(1);
+    ambrix::AXLayout* second = hud->getLayout(2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first->findPane("Root_btl_1st_menu")->isVisible()) << "the command menu opens for the member";
+
+    press();
+    ASSERT_EQ(states->getTop(), states->getState(9));
+    EXPECT_TRUE(first->findAnimator("Tag_btl_1st_menu_enter")->isPlaying()) << "the decided command plays its enter";
+    EXPECT_TRUE(second->findPane("Root_2nd_menu")->isVisible()) << "the skill list opens";
+
+    press();
+    ASSERT_EQ(states->getTop(), states->getState(11));
+    const auto* target = static_cast<const BtlStateSelectTarget*>(states->getState(11));
+    const auto* panel = hud->getPartAs<BtlHudTargetBase>(target->getPanelPart());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->isOpen());
+    EXPECT_EQ(target->getPanelPart(),
+              b->getCharaMgr()->getTarget()->getSide() == BTL_SIDE_PARTY ? BTL_HUD_TARGET_PARTY : BTL_HUD_TARGET_MONSTER);
+
+    // Back to the skill list and to the command menu: each shows again.
+    platform::setScriptedKey(platform::kKeyEscape, true);
+    frame(false);
+    platform::setScriptedKey(platform::kKeyEscape, false);
+    frame(false);
+    ASSERT_EQ(states->getTop(), states->getState(9));
+    EXPECT_TRUE(second->findPane("Root_2nd_menu")->isVisible());
+    platform::setScriptedKey(platform::kKeyEscape, true);
+    frame(false);
+    platform::setScriptedKey(platform::kKeyEscape, false);
+    frame(false);
+    ASSERT_EQ(states->getTop(), states->getState(8));
+    EXPECT_TRUE(first->findAnimator("Tag_btl_1st_menu_short_in")->isPlaying()) << "the menu comes back";
+
+    // The whole plan decided: the command menu closes with its state.
+    press();
+    press();
+    press();
+    for (int32_t id : {8, 9, 11})
+        EXPECT_NE(states->getTop(), states->getState(id)) << id;
+    EXPECT_FALSE(first->findPane("Root_btl_1st_menu")->isVisible());
+}

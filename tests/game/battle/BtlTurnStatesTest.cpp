@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "BattleTestSupport.h"
+#include "ambrix/layout/AXLayoutSystem.h"
+#include "battle/BtlHudMgr.h"
+#include "screenlayout/AnimatorBase.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlSkillEffect.h"
@@ -61,6 +64,34 @@ TEST_F(BtlTurnStatesTest, TheEntryWaitsUntilItsStartMacrosHaveReportedBack) {
     EXPECT_LT(frames, 600);
     EXPECT_EQ(b->getStateMgr()->getPushTrace().at(1), 1);
     registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+}
+
+TEST_F(BtlTurnStatesTest, TheEntryWaitsForTheIntroAnimationToPlayOut) {
+    // Half a second of intro; no start macro has a file, so only the intro holds the entry.
+    ambrix::AXLayoutDescription intro;
+    intro.panes = {{"Root_intro", 0, false}};
+    intro.animationTags = {{BtlStateEnter::kIntroAnimation, 0, 30, {}}};
+    ambrix::AXLayoutSystem::getInstance()->addLayoutDefinition(BtlHudMgr::getLayoutName(BtlStateEnter::kIntroLayout),
+                                                               intro);
+    GameModeBattle::registerCreator();
+    GAMEMODE_CREATE_DATA data;
+    data.setBattle(createBattleSetup(0), &returnRecord, true, true, true);
+    manager->requestPush(0, data);
+    manager->update(1.0f / 60.0f);
+    auto* b = static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
+    ASSERT_NE(b, nullptr);
+    auto* enter = static_cast<BtlStateEnter*>(b->getStateMgr()->getState(0));
+    int32_t frames = 0;
+    while (b->getStateMgr()->getTop() == enter && frames < 600) {
+        manager->update(1.0f / 60.0f);
+        ++frames;
+    }
+    ASSERT_NE(enter->getIntro(), nullptr);
+    EXPECT_FALSE(enter->getIntro()->isPlaying());
+    EXPECT_GE(frames, 25) << "the entry held until the intro had played";
+    EXPECT_LT(frames, 600);
+    registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
+    ambrix::AXLayoutSystem::destroyInstance();
 }
 
 TEST_F(BtlTurnStatesTest, WhileABattleEventRunsTheStartWaitTriggersInItsUpdate) {

@@ -83,6 +83,11 @@ public:
     BtlHud* getPart(int32_t index) const {
         return index >= 0 && index < kPartCount ? m_parts[index] : nullptr;
     }
+    // The part at index as its own class; null when it is missing or of another class.
+    template <class Part>
+    Part* getPartAs(int32_t index) const {
+        return dynamic_cast<Part*>(getPart(index));
+    }
     BtlHud* openPart(int32_t index);
     void closePart(int32_t index);
     BtlHudChain* getChain() const;

@@ -134,8 +134,14 @@ public:
                         const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
                         const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     void stopEffect(int32_t handle);
-    // Row 0 .. 9; other rows are ignored.
-    void playPartyEffects(int32_t row, int32_t id);
+    // One effect at each character of the command selection's target list (at most 13), at the
+    // point node of its model moved by offset, its handle kept in row 0 .. 9 (other rows are
+    // ignored). Rotation is in radians; scale as playEffect.
+    void playPartyEffects(int32_t row, int32_t id, float scale = 1.0f, int32_t node = 0,
+                          const Vector3& offset = Vector3(0.0f, 0.0f, 0.0f),
+                          const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
+                          const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
+                          const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     void stopPartyEffects(int32_t row);
     int32_t getPartyEffectHandle(int32_t row, int32_t column) const;
     void resetCameraFov();

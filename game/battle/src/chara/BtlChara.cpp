@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
@@ -56,6 +57,10 @@ BtlHitRecord& BtlChara::startHit(int32_t kind, int32_t skillNo, int32_t value20,
 
 void BtlChara::dealHit(int32_t a, int32_t b, int32_t percent) {
     m_hit.hit(a, b, float(percent) / 100.0f);
+    // A field action a skill asked for starts once the skill's last hit is dealt.
+    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
+    if (m_hit.getHitsDone() == 0 && fieldActs != nullptr && fieldActs->hasPending())
+        fieldActs->applyPending();
 }
 
 void BtlChara::dealEventHit(int32_t a, int32_t b, int32_t percent) {

@@ -3,18 +3,22 @@
 
 #include "ambrix/core/Framework.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSkillEffect.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlEventExecChara.h"
+#include "battle/hud/BtlHudAnim.h"
+#include "battle/voice/BtlVoice.h"
 #include "camera/effect/PostEffectWave.h"
 #include "vxgl/math/Random.h"
 
 void BtlStateEnter::enter() {
     m_setUp = false;
     m_wave = nullptr;
+    m_intro = nullptr;
     GameModeBattle* battle = getBattle();
     if (battle->isIntroTransition()) {
         battle->setUpdateSuspended(false);
@@ -46,6 +50,21 @@ void BtlStateEnter::playStartMacros() {
         if (member[i] != nullptr)
             btlskill::playMacro(battle, run, member[i], true, true);
     btlskill::playMacro(battle, kMacroLeaderFinish[r], member[0], true, true);
+    playStartVoice();
+}
+
+void BtlStateEnter::playStartVoice() {
+    GameModeBattle* battle = getBattle();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* speaker = charas != nullptr ? charas->pickRandomChara(BtlCharaMgr::kSelectParty, BTL_STATE_ALIVE) : nullptr;
+    if (speaker == nullptr)
+        return;
+    const BtlBoss* boss = battle->getBoss();
+    const BtlChara* lead = charas->findByCharaId(0);
+    // How far the strongest monster's level lies above the lead's.
+    const int32_t levelGap = charas->maxParam(BTL_SIDE_MONSTER, 0) - (lead != nullptr ? lead->getParam(0) : 0);
+    BtlVoice::playOccasion(speaker, BtlVoice::battleStartKind(boss != nullptr && boss->isBossBattle(), levelGap,
+                                                              battle->getBattleVar(19) == 1));
 }
 
 PostEffectWave* BtlStateEnter::getWave() const { return getBattle()->findWaveTransition(m_wave); }
@@ -67,13 +86,17 @@ bool BtlStateEnter::update(float) {
             if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
                 charas->callBestSupport(next);
         battle->selectBattleBgm();
+        if (m_intro == nullptr)
+            if (BtlHudMgr* hud = battle->getHudMgr())
+                m_intro = hud->createLayoutAnimator(kIntroLayout, kIntroAnimation);
+        btlhud::playOnce(m_intro);
         playStartMacros();
         // Macros whose files are missing or empty have already ended: nothing to wait for.
         setWaitingEvent(battle->isEventEndPending());
         m_setUp = true;
         battle->setDrawEnabled(true);
     }
-    if (isWaitingEvent())
+    if (isWaitingEvent() || btlhud::isPlaying(m_intro))
         return true;
     if (charas != nullptr) {
         charas->setActor(charas->getTurnChara());

@@ -24,6 +24,7 @@
 #include "battle/state/BtlStateReviveBoss.h"
 #include "battle/state/BtlStateSelectCharge.h"
 #include "battle/state/BtlStateSelectCommand.h"
+#include "battle/state/BtlStateSelectItem.h"
 #include "battle/state/BtlStateSelectOverDrive.h"
 #include "battle/state/BtlStateSelectReflect.h"
 #include "battle/state/BtlStateSelectSkill.h"
@@ -62,6 +63,8 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
         return new BtlStateSelectCommand(battle);
     case 9:
         return new BtlStateSelectSkill(battle);
+    case 10:
+        return new BtlStateSelectItem(battle);
     case 11:
         return new BtlStateSelectTarget(battle);
     case 12:

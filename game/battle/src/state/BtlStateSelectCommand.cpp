@@ -13,7 +13,9 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudBgEff.h"
 #include "battle/hud/BtlHudCommand.h"
+#include "battle/voice/BtlVoice.h"
 #include "data/SeRequest.h"
 
 namespace {
@@ -27,6 +29,7 @@ constexpr int32_t kButtonDown = 15;
 constexpr int32_t kDirectionDecide = 4;
 constexpr int32_t kDirectionCancel = 5;
 constexpr int32_t kPressed = 1;
+constexpr float kMenuReturnSeconds = 0.25f;
 
 // Steps through a slot table from the slot by step; the same slot when it is not in the table or
 // the walk comes back to it without an enabled slot.
@@ -127,9 +130,30 @@ void BtlStateSelectCommand::enter() {
         setTransition(BTL_TRANSITION_RESET, kExecState);
         return;
     }
+    if (BtlHudMgr* hud = battle->getHudMgr()) {
+        hud->openPart(BTL_HUD_COMMAND);
+        hud->openPart(BTL_HUD_BG_EFF);
+        if (BtlHudBgEff* background = hud->getPartAs<BtlHudBgEff>(BTL_HUD_BG_EFF))
+            background->playTransition(0, false);
+    }
+    showActionsLeft(commands);
+    const BtlBoss* boss = battle->getBoss();
+    if ((boss == nullptr || !boss->isBossBattle()) && party && actor->isInState(BTL_STATE_CAN_ACT))
+        BtlVoice::playOccasion(actor, BtlVoice::commandKind(actor->getFlag(BTL_FLAG_PINCH)));
     charas->showAll();
     m_commandId = commands != nullptr ? commands->getKindAtCursor() : -1;
     m_leftColumn = columnOf(commands != nullptr ? commands->getCursor() : 0, m_leftColumn);
+}
+
+void BtlStateSelectCommand::showActionsLeft(BtlHudCommand* commands) const {
+    const BtlPartyList* plan = getBattle()->getPartyList();
+    if (commands != nullptr && plan != nullptr && plan->getActionCount() > 1)
+        commands->showOverdriveNumber(plan->getActionCount() - plan->getStep());
+}
+
+void BtlStateSelectCommand::exit() {
+    if (BtlHudMgr* hud = getBattle()->getHudMgr())
+        hud->closePart(BTL_HUD_COMMAND);
 }
 
 void BtlStateSelectCommand::resume() {
@@ -137,11 +161,19 @@ void BtlStateSelectCommand::resume() {
     if (commands == nullptr)
         return;
     const int32_t cursor = commands->getCursor();
+    commands->show(kMenuReturnSeconds);
     commands->moveCursor(cursor);
     m_leftColumn = columnOf(cursor, m_leftColumn);
     m_commandId = commands->getKindAtCursor();
-    if (BtlCharaMgr* charas = getBattle()->getCharaMgr())
+    BtlHudMgr* hud = getBattle()->getHudMgr();
+    if (BtlHudBgEff* background = hud != nullptr ? hud->getPartAs<BtlHudBgEff>(BTL_HUD_BG_EFF) : nullptr)
+        background->playTransition(1, true);
+    BtlCharaMgr* charas = getBattle()->getCharaMgr();
+    if (BtlTimeline* timeline = getBattle()->getTimeline(); timeline != nullptr && charas != nullptr)
+        timeline->placeCharaIcon(charas->getActor());
+    if (charas != nullptr)
         charas->showAll();
+    showActionsLeft(commands);
     const BtlPartyList* plan = getBattle()->getPartyList();
     if (plan != nullptr && plan->getActionCount() == 4 && plan->getStep() == 1)
         if (BtlLiveMgr* live = getBattle()->getLiveMgr())
@@ -186,6 +218,10 @@ void BtlStateSelectCommand::decide(BtlChara* actor) {
     default:
         break;
     }
+    if (ok && commands != nullptr) {
+        commands->hide(0.0f);
+        commands->playEnter();
+    }
     SoundUtil::playSe(ok ? kDecideSe : kRefuseSe);
 }
 
@@ -204,13 +240,17 @@ void BtlStateSelectCommand::cancel(BtlChara* actor) {
             if (commands != nullptr) {
                 commands->setupForChara(actor);
                 commands->moveCursor(cursor);
+                commands->hideOverdriveNumber();
             }
         }
     } else {
         plan->undoLast();
+        showActionsLeft(commands);
         actor->popLastAction();
-        if (BtlTimeline* timeline = battle->getTimeline())
+        if (BtlTimeline* timeline = battle->getTimeline()) {
             timeline->popPendingCost(actor);
+            timeline->placeCharaIcon(actor);
+        }
         if (commands != nullptr)
             commands->setupForChara(actor);
         if (!m_decided.empty()) {
@@ -227,7 +267,7 @@ bool BtlStateSelectCommand::update(float) {
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     BtlHudCommand* commands = menu();
-    if (actor == nullptr || commands == nullptr)
+    if (actor == nullptr || commands == nullptr || commands->isAnimating())
         return true;
     if (ambrix::isDirectionInput(kDirectionDecide, kPressed)) {
         decide(actor);
@@ -239,6 +279,8 @@ bool BtlStateSelectCommand::update(float) {
     }
     const BtlBoss* boss = battle->getBoss();
     if (boss != nullptr && boss->isBossBattle() && ambrix::isButtonInput(kButtonTriangle, kPressed)) {
+        commands->hide(0.0f);
+        commands->playEnter();
         SoundUtil::playSe(kDecideSe);
         setTransition(BTL_TRANSITION_PUSH, kInfoState);
         return true;

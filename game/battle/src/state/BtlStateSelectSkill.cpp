@@ -7,6 +7,7 @@
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudBgEff.h"
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudSkill.h"
 
@@ -45,29 +46,52 @@ void BtlStateSelectSkill::enter() {
     m_controller.setPageSize(kPageSize);
     m_controller.setPosition(0, 0);
     m_controller.updateScroll();
+    if (hud != nullptr) {
+        hud->openPart(BTL_HUD_SKILL);
+        if (BtlHudBgEff* background = hud->getPartAs<BtlHudBgEff>(BTL_HUD_BG_EFF))
+            background->playTransition(1, false);
+    }
+    skills->selectSkill(0);
+    if (BtlTimeline* timeline = battle->getTimeline())
+        timeline->previewCost(actor, float(skills->getListedSkillWait(0)));
 }
 
 void BtlStateSelectSkill::resume() {
+    BtlHudMgr* hud = getBattle()->getHudMgr();
+    if (hud != nullptr)
+        hud->openPart(BTL_HUD_SKILL);
     if (m_positions.empty())
         return;
     m_controller.setPosition(0, m_positions.back());
     m_positions.pop_back();
     m_controller.updateScroll();
+    if (BtlHudSkill* skills = skillList(getBattle())) {
+        skills->setTopIndex(m_controller.getScrollTop());
+        skills->selectSkill(m_controller.getRow());
+    }
 }
 
 bool BtlStateSelectSkill::update(float dt) {
     GameModeBattle* battle = getBattle();
     const int32_t result = m_controller.update(dt);
     const int32_t row = m_controller.getRow();
+    BtlHudSkill* skills = skillList(battle);
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     if (result == 1) {
+        if (skills != nullptr)
+            skills->backToFirstMenu();
         setTransition(BTL_TRANSITION_POP, -1);
         return true;
     }
+    if (result == 2 && skills != nullptr) {
+        skills->setTopIndex(m_controller.getScrollTop());
+        skills->selectSkill(row);
+        if (BtlTimeline* timeline = battle->getTimeline())
+            timeline->previewCost(actor, float(skills->getListedSkillWait(row)));
+    }
     if (result != 0)
         return true;
-    BtlCharaMgr* charas = battle->getCharaMgr();
-    BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
-    BtlHudSkill* skills = skillList(battle);
     const int32_t index = skills != nullptr ? skills->getListedSkill(row) : -1;
     const BtlPartyList* plan = battle->getPartyList();
     if (actor == nullptr || index < 0 || (plan != nullptr && !plan->canAfford(actor, index)))

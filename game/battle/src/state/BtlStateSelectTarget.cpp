@@ -4,11 +4,15 @@
 #include "battle/BtlCamera.h"
 #include "battle/BtlCameraMgr.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudBgEff.h"
+#include "battle/hud/BtlHudCommand.h"
+#include "battle/hud/BtlHudTargetBase.h"
 #include "core/GameHost.h"
 
 void BtlStateSelectTarget::setupCursor() {
@@ -22,6 +26,28 @@ void BtlStateSelectTarget::setupCursor() {
     select->showCursor(true);
 }
 
+BtlHudTargetBase* BtlStateSelectTarget::panel() const {
+    BtlHudMgr* hud = getBattle()->getHudMgr();
+    return hud != nullptr ? hud->getPartAs<BtlHudTargetBase>(m_panelPart) : nullptr;
+}
+
+void BtlStateSelectTarget::playBackground(int32_t index, bool reverse) const {
+    BtlHudMgr* hud = getBattle()->getHudMgr();
+    if (BtlHudBgEff* background = hud != nullptr ? hud->getPartAs<BtlHudBgEff>(BTL_HUD_BG_EFF) : nullptr)
+        background->playTransition(index, reverse);
+}
+
+void BtlStateSelectTarget::openPanel() {
+    BtlHudMgr* hud = getBattle()->getHudMgr();
+    BtlCharaMgr* charas = getBattle()->getCharaMgr();
+    if (hud == nullptr || charas == nullptr)
+        return;
+    hud->openPart(m_panelPart);
+    const BtlChara* actor = charas->getActor();
+    if (BtlHudTargetBase* targetPanel = panel(); targetPanel != nullptr && actor != nullptr)
+        targetPanel->showEvaluation(actor, actor->getLastAction());
+}
+
 void BtlStateSelectTarget::enter() {
     GameModeBattle* battle = getBattle();
     BtlCharaMgr* charas = battle->getCharaMgr();
@@ -32,6 +58,12 @@ void BtlStateSelectTarget::enter() {
     BtlCmdSelect* select = battle->getCmdSelect();
     BtlChara* target = select != nullptr ? select->cursorTarget() : nullptr;
     charas->setTarget(target != nullptr ? target : charas->getActor());
+    // The party panel for a party target, the monster panel for any other.
+    const BtlChara* chosen = charas->getTarget();
+    m_partyTarget = chosen != nullptr && chosen->getSide() == BTL_SIDE_PARTY;
+    m_panelPart = m_partyTarget ? BTL_HUD_TARGET_PARTY : BTL_HUD_TARGET_MONSTER;
+    openPanel();
+    playBackground(m_partyTarget ? 3 : 2, false);
     if (BtlCameraMgr* camera = battle->getCameraMgr()) {
         camera->reset();
         camera->startTargetScene(charas->getTarget());
@@ -44,6 +76,10 @@ void BtlStateSelectTarget::exit() {
 }
 
 void BtlStateSelectTarget::resume() {
+    if (BtlHudMgr* hud = getBattle()->getHudMgr())
+        if (BtlHud* commands = hud->getPart(BTL_HUD_COMMAND))
+            commands->hide(kMenuFadeSeconds);
+    openPanel();
     setupCursor();
     if (m_decided.empty())
         return;
@@ -72,18 +108,30 @@ bool BtlStateSelectTarget::update(float dt) {
     BtlChara* target = charas->getTarget();
     BtlPartyList* plan = battle->getPartyList();
     BtlTimeline* timeline = battle->getTimeline();
+    BtlHudTargetBase* targetPanel = panel();
     if (result == 0 && target != nullptr) {
         m_decided.push_back(target->getBattleId());
+        if (timeline != nullptr)
+            timeline->placeCharaIcon(actor);
         const BtlCharaAction* last = actor->getLastAction();
         if (plan != nullptr) {
             plan->queueTarget(target->getBattleId());
             plan->queueCost(last != nullptr ? actor->getSkillCost(last->getSkillIndex()) : 0);
         }
-        select->showCursor(false);
+        playBackground(4, false);
         if (plan == nullptr || plan->isQueueFull() || actor->getCurrentActionKind() != BTL_ACTION_SKILL) {
+            if (targetPanel != nullptr)
+                targetPanel->decide(0);
+            select->showCursor(false);
             getGameHost().flushInput();
             setTransition(BTL_TRANSITION_RESET, kBeforeSkillState);
         } else {
+            if (targetPanel != nullptr)
+                targetPanel->decide(1);
+            select->showCursor(false);
+            if (BtlHudMgr* hud = battle->getHudMgr())
+                if (BtlHud* commands = hud->getPart(BTL_HUD_COMMAND))
+                    commands->show(0.0f);
             plan->advanceStep(1);
             if (BtlCameraMgr* camera = battle->getCameraMgr()) {
                 camera->reset();
@@ -93,8 +141,13 @@ bool BtlStateSelectTarget::update(float dt) {
         }
     } else if (result == 1) {
         actor->popLastAction();
-        if (timeline != nullptr)
+        if (timeline != nullptr) {
             timeline->popPendingCost(actor);
+            timeline->clearTargetMarks();
+        }
+        if (targetPanel != nullptr)
+            targetPanel->cancel();
+        playBackground(m_partyTarget ? 3 : 2, true);
         if (BtlCameraMgr* cameraMgr = battle->getCameraMgr()) {
             cameraMgr->reset();
             cameraMgr->focusChara(actor);
@@ -102,6 +155,8 @@ bool BtlStateSelectTarget::update(float dt) {
         if (BtlCamera* camera = battle->getCamera())
             camera->updateController(0.01f);
         setTransition(BTL_TRANSITION_POP, -1);
+    } else if (result == 2 && targetPanel != nullptr) {
+        targetPanel->updateCursor();
     }
     return true;
 }

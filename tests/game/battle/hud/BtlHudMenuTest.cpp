@@ -8,12 +8,17 @@
 #include "ambrix/layout/AXLayoutList.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/BtlEventCmd.h"
 #include "battle/BtlPartyList.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "battle/state/BtlStateMgr.h"
+#include "battle/state/BtlStateSelectItem.h"
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudSkill.h"
 #include "data/PadConStrID.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataFragment.h"
+#include "ui/ItemInfo.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 
@@ -263,4 +268,62 @@ TEST_F(BtlHudMenuTest, FragmentsSlideInForASkillThatHasThemAndOutOnceWhenTheNext
     skills->getFragmentOut()->stop();
     skills->selectSkill(1);
     EXPECT_FALSE(skills->getFragmentOut()->isPlaying()) << "nothing to slide out";
+}
+
+TEST_F(BtlHudMenuTest, TheBattleEventsResetStopsAndRewindsTheMenuAndHidesItsCommands) {
+    UserDataEvent::setExecuted(BtlHudCommand::kChargeUnlockEvent, true, 0);
+    menu->setupForChara(member);
+    menu->selectFirstOffered();
+    battle->getHudMgr()->openPart(BTL_HUD_COMMAND);
+    settle();
+    menu->moveCursor(4);
+    menu->playEnter();
+    vxgl::scl::CAnimatorBase* escIn = layout->findAnimator("Tag_mm_esc_in");
+    vxgl::scl::CAnimatorBase* enter = layout->findAnimator("Tag_btl_1st_menu_enter");
+    battle->getHudMgr()->update(1.0f / 60.0f);
+    ASSERT_TRUE(escIn->isPlaying());
+    ASSERT_GT(enter->getCurrentFrame(), enter->getStartFrame());
+    ASSERT_TRUE(layout->findPane("Null_mm_esc")->isVisible());
+
+    ASSERT_TRUE(battle->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x7200002au})));
+    EXPECT_TRUE(menu->isReset());
+    for (const char* name : {"Tag_mm_esc_in", "Tag_btl_1st_menu_enter", "Tag_mm_ech_loop"}) {
+        vxgl::scl::CAnimatorBase* animator = layout->findAnimator(name);
+        EXPECT_FALSE(animator->isPlaying()) << name;
+        EXPECT_EQ(animator->getCurrentFrame(), animator->getStartFrame()) << name;
+    }
+    for (const char* pane : {"Null_mm_ech", "Null_mm_esc"})
+        EXPECT_FALSE(layout->findPane(pane)->isVisible()) << pane;
+    // The next turn's menu offers its commands again.
+    menu->setupForChara(member);
+    battle->getHudMgr()->openPart(BTL_HUD_COMMAND);
+    EXPECT_FALSE(menu->isReset());
+    EXPECT_TRUE(layout->findPane("Null_mm_esc")->isVisible());
+}
+
+TEST_F(BtlHudMenuTest, TheItemStateOpensTheItemWindowForTheActorOverAHiddenMenu) {
+    charas().setActor(member);
+    menu->setupForChara(member);
+    menu->selectFirstOffered();
+    battle->getHudMgr()->openPart(BTL_HUD_COMMAND);
+    settle();
+    vxgl::scl::CAnimatorBase* escLoop = layout->findAnimator("Tag_mm_esc_loop");
+    ASSERT_TRUE(escLoop->isPlaying());
+
+    BtlStateMgr* states = battle->getStateMgr();
+    auto* item = dynamic_cast<BtlStateSelectItem*>(states->getState(10));
+    ASSERT_NE(item, nullptr);
+    item->enter();
+    EXPECT_FALSE(escLoop->isPlaying()) << "the command menu hides";
+    ASSERT_NE(item->getInfo(), nullptr);
+    EXPECT_EQ(item->getInfo()->getItem(), -1);
+    EXPECT_TRUE(item->getInfo()->isVisible());
+    EXPECT_EQ(item->getChara(), member);
+    // It never moves on by itself.
+    EXPECT_TRUE(item->update(1.0f / 60.0f));
+    EXPECT_TRUE(item->animate(1.0f / 60.0f));
+    EXPECT_TRUE(item->render());
+    EXPECT_FALSE(item->hasTransition());
+    item->exit();
+    EXPECT_EQ(item->getInfo(), nullptr);
 }

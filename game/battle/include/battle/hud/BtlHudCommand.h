@@ -56,7 +56,9 @@ public:
     }
     int32_t getKindAtCursor() const { return getSlotKind(m_cursor); }
     bool isMenuInPlaying() const;
+    // The decided command's enter animation; the menu takes no input while it plays.
     void playEnter();
+    bool isAnimating() const;
     void showOverdriveNumber(int32_t n);
     void hideOverdriveNumber();
     void enterReflectionMode();
@@ -64,6 +66,10 @@ public:
     bool isReflectionInPlaying() const;
     bool isReflectionEnterPlaying() const;
     bool isReflectionMode() const { return m_isReflectionMode; }
+    // Stops every animation of the menu and puts it back at its first frame, and hides the command
+    // panes, so that a battle event can take the screen; the menu stays reset until it opens again.
+    void reset();
+    bool isReset() const { return m_isReset; }
     // Whether the battle lets the party escape now.
     bool isEscapeAllowed() const;
 
@@ -90,6 +96,7 @@ private:
     bool m_numberInWasPlaying = false;
     bool m_reflectionInWasPlaying = false;
     bool m_isReflectionMode = false;
+    bool m_isReset = false;
     ambrix::AXLayout* m_layout = nullptr;
     vxgl::scl::CPaneBase* m_rootPane = nullptr;
     vxgl::scl::CAnimatorBase* m_menuIn = nullptr;

@@ -7,6 +7,9 @@
 #include "battle/state/BtlState.h"
 
 class PostEffectWave;
+namespace vxgl::scl {
+class CAnimatorBase;
+}
 
 class BtlStateEnter final : public BtlState {
 public:
@@ -16,6 +19,9 @@ public:
     static constexpr int32_t kMacroRun = 249;
     static constexpr int32_t kMacroRunAlternate = 250;
     static constexpr int32_t kMacroLeaderFinish[3] = {238, 240, 241};
+    // The intro animation, on the HUD's intro layout; the battle starts once it has played.
+    static constexpr int32_t kIntroLayout = 19;
+    static constexpr const char* kIntroAnimation = "Tag_battle_intro_in";
 
     explicit BtlStateEnter(GameModeBattle* battle) : BtlState(battle) {}
 
@@ -24,11 +30,15 @@ public:
     bool isSetUp() const { return m_setUp; }
     // The intro's wave transition while it is listed; null without an intro or after a clear.
     PostEffectWave* getWave() const;
+    vxgl::scl::CAnimatorBase* getIntro() const { return m_intro; }
 
 private:
     // Plays the start macros unless the boss opens its own phase.
     void playStartMacros();
+    // A living party member greets the battle with the start line of its situation.
+    void playStartVoice();
 
     bool m_setUp = false;
     PostEffectWave* m_wave = nullptr;
+    vxgl::scl::CAnimatorBase* m_intro = nullptr;
 };

@@ -41,6 +41,7 @@ public:
     explicit BtlStateSelectCommand(GameModeBattle* battle) : BtlState(battle) {}
 
     void enter() override;
+    void exit() override;
     void resume() override;
     bool update(float dt) override;
     int32_t getCommandId() const { return m_commandId; }
@@ -54,6 +55,8 @@ private:
     void decide(BtlChara* actor);
     void cancel(BtlChara* actor);
     BtlHudCommand* menu() const;
+    // With more than one action granted the menu shows how many are left to plan.
+    void showActionsLeft(BtlHudCommand* commands) const;
 
     int32_t m_commandId = -1;
     std::vector<Decided> m_decided;

@@ -8,10 +8,13 @@
 
 #include "battle/state/BtlState.h"
 
+class BtlHudTargetBase;
+
 class BtlStateSelectTarget final : public BtlState {
 public:
     static constexpr int32_t kBeforeSkillState = 15;
     static constexpr int32_t kCommandState = 8;
+    static constexpr float kMenuFadeSeconds = 0.25f;
 
     explicit BtlStateSelectTarget(GameModeBattle* battle) : BtlState(battle) {}
 
@@ -21,8 +24,16 @@ public:
     bool animate(float dt) override;
     bool update(float dt) override;
 
+    // The target panel in use: HUD part 3 for a party target, 2 for any other.
+    int32_t getPanelPart() const { return m_panelPart; }
+
 private:
     void setupCursor();
+    void openPanel();
+    BtlHudTargetBase* panel() const;
+    void playBackground(int32_t index, bool reverse) const;
 
     std::vector<int32_t> m_decided;
+    int32_t m_panelPart = 2;
+    bool m_partyTarget = false;
 };

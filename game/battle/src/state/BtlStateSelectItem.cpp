@@ -1,0 +1,35 @@
+// The item information state.
+#include "battle/state/BtlStateSelectItem.h"
+
+#include "battle/BtlHud.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/GameModeBattle.h"
+#include "battle/chara/BtlCharaMgr.h"
+#include "ui/ItemInfo.h"
+
+namespace {
+constexpr int32_t kMenuPartUnderItems = 5;
+}
+
+BtlStateSelectItem::BtlStateSelectItem(GameModeBattle* battle) : BtlState(battle) {}
+
+BtlStateSelectItem::~BtlStateSelectItem() = default;
+
+void BtlStateSelectItem::enter() {
+    GameModeBattle* battle = getBattle();
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        if (BtlHud* menu = hud->getPart(kMenuPartUnderItems))
+            menu->hide(kMenuFadeSeconds);
+    m_info.reset();
+    BtlCharaMgr* charas = battle->getCharaMgr();
+    m_chara = charas != nullptr ? charas->getActor() : nullptr;
+    m_info = std::make_unique<ItemInfo>(-1, true, kLayoutPath);
+}
+
+void BtlStateSelectItem::exit() { m_info.reset(); }
+
+bool BtlStateSelectItem::render() {
+    if (m_info != nullptr)
+        m_info->draw(false);
+    return true;
+}
