@@ -269,6 +269,8 @@ TEST_F(BtlBattleEndTest, TheEndCheckOfADecidedBattleClearsTheChainTheActionLineA
     ASSERT_NE(member, nullptr);
     ASSERT_NE(monster, nullptr);
     BtlHudMgr* hud = battle->getHudMgr();
+    if (!hud->isLoaded())
+        hud->load();
     BtlHudChain* chain = hud->getChain();
     auto* message = dynamic_cast<BtlHudMessage*>(hud->getPart(BTL_HUD_MESSAGE));
     ASSERT_NE(chain, nullptr);
@@ -290,6 +292,7 @@ TEST_F(BtlBattleEndTest, TheEndCheckOfADecidedBattleClearsTheChainTheActionLineA
     EXPECT_GT(message->getTimeLeft(), 0.0f);
     EXPECT_TRUE(battle->getField()->isFieldEffectRunning());
     // Decided: all three end.
+    midFight();
     fall(monster);
     ASSERT_EQ(battle->checkResult(), 0);
     check->enter();
