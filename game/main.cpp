@@ -845,6 +845,7 @@ int main() {
     g_app.setBattleRow(int32_t(numberOption("NERITH_BATTLE", -1)));
     GameModeBattle::registerCreator();
     installBattleEncountSource();
+    installBattleStageServices();
     BtlBossTable::installDataLoadEntry(true);
     BtlLiveData::installDataLoadEntry(true);
     // The subsystems that exist install their parts of the application's start-up and shut-down.

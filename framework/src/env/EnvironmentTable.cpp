@@ -1,10 +1,16 @@
 // Reading a field's environment table section.
 #include "ambrix/env/EnvironmentTable.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
 #include <utility>
+#include <vector>
+
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/resource/ContainerFiles.h"
+#include "vxgl/system/Log.h"
 
 namespace ambrix {
 
@@ -25,6 +31,47 @@ bool readEnvironmentTable(const uint8_t* bytes, uint64_t length, EnvironmentTabl
     }
     table = *read;
     return true;
+}
+
+bool loadEnvironmentTableFile(const char* mapFolder, EnvironmentTable& table) {
+    if (mapFolder == nullptr || mapFolder[0] == '\0')
+        return false;
+    char path[512];
+    const int length = std::snprintf(path, sizeof path, "RES:Field/%s/%s_Env.ambrix.gz", mapFolder, mapFolder);
+    if (length < 0 || size_t(length) >= sizeof path)
+        return false;
+    // Many maps of a data set lack an environment: a missing container is not worth a message.
+    AXBufferedFileInputStreamMemory file;
+    if (!file.open(path))
+        return false;
+    std::vector<UnpackedSection> sections;
+    const bool unpacked = unpackContainer(file.getData(), file.getSize(), true, sections);
+    file.close();
+    const UnpackedSection* tableSection = nullptr;
+    for (const UnpackedSection& section : sections)
+        if (section.index == 0)
+            tableSection = &section;
+    if (!unpacked || tableSection == nullptr) {
+        debugPrintf("field: %s is refused: no environment table section\n", path);
+        return false;
+    }
+    auto read = std::make_unique<EnvironmentTable>();
+    std::string reason;
+    if (!readEnvironmentTable(tableSection->data.data(), tableSection->data.size(), *read, &reason)) {
+        debugPrintf("field: %s is refused: %s\n", path, reason.c_str());
+        return false;
+    }
+    table = *read;
+    return true;
+}
+
+float* findStoredEnvironmentFloat(EnvironmentParamBlock& block, uint32_t position) {
+    float* found = nullptr;
+    visitStoredEnvironmentValues(block, [&](uint32_t at, void* field) {
+        if (at == position)
+            found = static_cast<float*>(field);
+    });
+    return found;
 }
 
 } // namespace ambrix

@@ -241,4 +241,17 @@ bool readEnvironmentXmlText(EnvironmentParamBlock& block, const char* text, uint
 
 int32_t getEnvironmentXmlVersion() { return g_envXmlVersion.load(std::memory_order_relaxed); }
 
+bool applyOverrideEnvironment(RenderManager* renderManager, const char* mapName) {
+    if (renderManager == nullptr || mapName == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
+        return false;
+    const std::string path = std::string(kOverrideEnvironmentFolder) + "env_" + mapName + ".xml";
+    EnvironmentParamBlock& block = *renderManager->getEnvironmentParamBlock();
+    if (!readEnvironmentXml(block, path.c_str()))
+        return false;
+    for (EnvironmentParamBlock& copy : renderManager->environmentBlend)
+        copy = block;
+    renderManager->setEnvironment(&block);
+    return true;
+}
+
 } // namespace ambrix

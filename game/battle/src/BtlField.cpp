@@ -8,14 +8,21 @@
 #include <tinyxml2.h>
 
 #include "ambrix/Model/AXLightSet.h"
+#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/env/EnvironmentXml.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCamera.h"
+#include "battle/BtlStageServices.h"
 #include "battle/GameModeBattle.h"
+#include "battle/data/BtlBossTable.h"
 #include "camera/effect/EffectManager.h"
 #include "data/ByteBuffer.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlElementUtil.h"
+#include "save/UserDataDate.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -68,9 +75,14 @@ Vector3 normalised(const Vector3& v) {
     return length > 0.0f ? Vector3(v.getX() / length, v.getY() / length, v.getZ() / length) : v;
 }
 
-// The map's name through its information record: the battle reads no map information yet, so
-// every map answers none and the stage's files are named with the empty name.
-std::string mapNameOf(int32_t) { return std::string(); }
+// The map's name through its information record; empty for a map without one.
+std::string mapNameOf(int32_t mapNo) {
+    const char* name = btlstage::mapName(mapNo);
+    return name != nullptr ? std::string(name) : std::string();
+}
+
+constexpr int32_t kSkyTimes = ambrix::RenderManager::kEnvironmentColumns;
+constexpr int32_t kSkyWeathers = ambrix::RenderManager::kEnvironmentRows;
 
 } // namespace
 
@@ -233,11 +245,15 @@ float BtlField::distanceBeyondEdge(const Vector3& position) {
 
 BtlField::BtlField(GameModeBattle* battle, ambrix::RenderManager* renderMgr, int32_t stageNo, int32_t skyId, bool flag,
                    bool deferLoad)
-    : m_battle(battle), m_renderMgr(renderMgr), m_stageNo(stageNo), m_skyId(skyId), m_flag(flag) {
+    : m_battle(battle), m_renderMgr(renderMgr), m_stageNo(stageNo), m_skyId(skyId), m_flag(flag),
+      m_field(std::make_unique<ambrix::AXField>()) {
     std::fill(std::begin(m_rain), std::end(m_rain), -1);
-    m_name = mapNameOf(stageToFieldMap(stageNo));
+    const int32_t map = stageToFieldMap(stageNo);
+    m_name = mapNameOf(map);
     // Without a map name there is no sky table and no sky effect list for the map.
     m_hasSkyEffects = !m_name.empty();
+    if (m_hasSkyEffects)
+        m_skyEffects = btlstage::loadSkyEffects(map);
     if (deferLoad) {
         // The stage and object files are requested; the set-up waits for isLoaded.
         m_ready = false;
@@ -253,11 +269,18 @@ BtlField::~BtlField() {
         m_battle->stopEffect(m_extraEffect);
     if (m_fieldEffectHandle >= 0 && m_battle != nullptr)
         m_battle->stopEffect(m_fieldEffectHandle);
+    // The render manager keeps no pointer into the stage's environment.
+    if (m_renderMgr != nullptr && m_environmentTable != nullptr) {
+        if (m_renderMgr->getEnvironmentTable() == m_environmentTable->presets)
+            m_renderMgr->setEnvironmentTable(nullptr);
+        if (m_renderMgr->getEnvironmentParamBlock() == m_environment.get())
+            m_renderMgr->environment = nullptr;
+    }
 }
 
 bool BtlField::isLoaded() {
     if (!m_ready && !m_setupDone) {
-        // The stage files are graphics kinds that read as nothing yet: they settle at once.
+        // The stage files are read synchronously by the framework field: they have settled.
         finishSetup();
         applyEnvironment();
         m_ready = true;
@@ -267,6 +290,14 @@ bool BtlField::isLoaded() {
 
 void BtlField::finishSetup() {
     m_setupDone = true;
+    if (!m_name.empty())
+        m_field->load(m_name.c_str());
+    const int32_t map = stageToFieldMap(m_stageNo);
+    if (m_renderMgr != nullptr && map >= kOpenFieldFirst && map <= kOpenFieldLast)
+        m_renderMgr->setDistanceLimit(kNearDistanceLimit);
+    loadEnvironment();
+    if (!m_name.empty())
+        ambrix::applyOverrideEnvironment(m_renderMgr, m_name.c_str());
     FileXmlLoader loader;
     const std::string path = "Saves/field/" + m_name + ".xml";
     // A missing or unreadable file keeps the environment's defaults.
@@ -274,6 +305,21 @@ void BtlField::finishSetup() {
         if (const ByteBuffer* text = loader.textBuffer())
             applySettingsText(reinterpret_cast<const char*>(text->data()), text->size());
     hideStageParts();
+}
+
+void BtlField::loadEnvironment() {
+    if (m_renderMgr == nullptr || m_name.empty())
+        return;
+    auto table = std::make_unique<ambrix::EnvironmentTable>();
+    if (!ambrix::loadEnvironmentTableFile(m_name.c_str(), *table))
+        return;
+    m_environmentTable = std::move(table);
+    // The live record starts as the clear morning; the sky blends it to the stage's preset.
+    m_environment = std::make_unique<ambrix::EnvironmentParamBlock>(m_environmentTable->presets[0]);
+    m_renderMgr->setEnvironmentTable(m_environmentTable->presets);
+    for (ambrix::EnvironmentParamBlock& end : m_renderMgr->environmentBlend)
+        end = m_environmentTable->presets[0];
+    m_renderMgr->setEnvironment(m_environment.get());
 }
 
 bool BtlField::applySettingsText(const char* text, size_t length) {
@@ -315,10 +361,19 @@ void BtlField::applySettings() {
 }
 
 void BtlField::hideStageParts() {
-    // The field objects whose names hold these patterns are hidden; the headless stage has no
-    // field objects of its own, so the patterns are what it keeps.
+    // Every field object whose name holds one of the stage's patterns is hidden.
     m_hidden.clear();
     collectHiddenPatterns(m_stageNo, m_hidden);
+    m_hiddenObjects = 0;
+    std::vector<ambrix::AXFieldObject*> objects;
+    for (const char* pattern : m_hidden) {
+        objects.clear();
+        m_field->findObjects((std::string("*") + pattern + "*").c_str(), objects);
+        for (ambrix::AXFieldObject* object : objects) {
+            object->setShown(false);
+            ++m_hiddenObjects;
+        }
+    }
 }
 
 void BtlField::applyEnvironment() {
@@ -328,28 +383,98 @@ void BtlField::applyEnvironment() {
 }
 
 void BtlField::applyLights() {
-    // The light sets of the field's light resource are graphics data that reads as nothing yet;
-    // without the resource the lights are cleared.
-    if (m_renderMgr != nullptr && lightSetOfTimePart(skyIdToTimePart(m_skyId)) < 0)
-        m_renderMgr->getLightSet().resetCounters();
+    // The field's placed lights of the day (morning and day) or of the night (evening and night)
+    // become the dynamic point lights, moved with the terrain; other times of day add none.
+    const ambrix::AXFieldLightResource* resource = m_field->getLightResource();
+    const int32_t set = lightSetOfTimePart(skyIdToTimePart(m_skyId));
+    if (resource == nullptr || set < 0) {
+        ambrix::getDynamicPointLights().clear();
+        return;
+    }
+    ambrix::AXField::applyLights(resource, set, m_terrainOffset);
 }
 
 void BtlField::applyBossSky() {
-    // The boss table's phase records are not read yet, so no phase sets a sky of its own.
+    // A boss phase with a weather and a time of day of its own sets the sky.
+    const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
+    if (boss == nullptr)
+        return;
+    const BtlBossTable* table = BtlBossTable::getInstance();
+    const BtlBossPhase* phase = table != nullptr ? table->getPhase(boss->getBossType(), m_battle->getChainCount()) : nullptr;
+    if (phase == nullptr)
+        return;
+    const int32_t time = UserDataDate::skyTimeOfPart(phase->time);
+    if (time < 0 || phase->weather < 0 || phase->weather >= kSkyWeathers)
+        return;
+    m_skyId = time * 5 + phase->weather;
 }
 
 void BtlField::applySky() {
     if (m_renderMgr == nullptr)
         return;
+    const int32_t time = skyIdToTimePart(m_skyId);
+    const int32_t weather = skyIdToWeather(m_skyId);
+    // The environment goes fully to the sky's preset at once.
+    if (m_environmentTable != nullptr && time >= 0 && time < kSkyTimes && weather >= 0 &&
+        m_renderMgr->setEnvironmentTarget(weather, time)) {
+        m_renderMgr->blendEnvironment(1.0f);
+        m_renderMgr->applyEnvironment();
+    }
     stopWeatherEffects();
     startWeatherEffects();
+    takeLightBase();
+}
+
+void BtlField::takeLightBase() {
+    ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
+    for (int32_t i = 0; i < 3; ++i) {
+        m_hasLightBase[i] = false;
+        if (block == nullptr)
+            continue;
+        float value[3];
+        bool kept = true;
+        for (uint32_t c = 0; c < 3; ++c) {
+            const float* at = ambrix::findStoredEnvironmentFloat(*block, kLightBasePositions[i] + c);
+            kept = kept && at != nullptr;
+            value[c] = at != nullptr ? *at : 0.0f;
+        }
+        m_hasLightBase[i] = kept;
+        m_lightBase[i] = Vector3(value[0], value[1], value[2]);
+    }
+}
+
+bool BtlField::getLightBase(int32_t i, Vector3& out) const {
+    if (i < 0 || i >= 3 || !m_hasLightBase[i])
+        return false;
+    out = m_lightBase[i];
+    return true;
+}
+
+void BtlField::applyColourToEnvironment(const Vector4& colour) {
+    ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
+    if (block == nullptr)
+        return;
+    bool changed = false;
+    for (int32_t i = 0; i < 3; ++i) {
+        if (!m_hasLightBase[i])
+            continue;
+        for (uint32_t c = 0; c < 3; ++c)
+            if (float* at = ambrix::findStoredEnvironmentFloat(*block, kLightBasePositions[i] + c)) {
+                *at = m_lightBase[i][int32_t(c)] * std::max(0.0f, colour[int32_t(c)]);
+                changed = true;
+            }
+    }
+    if (changed)
+        m_renderMgr->applyEnvironment();
 }
 
 void BtlField::startWeatherEffects() {
     if (!m_hasSkyEffects || m_battle == nullptr)
         return;
-    const int32_t effect = rainEffectOf(skyIdToWeather(m_skyId));
     EffectManager* effects = m_battle->getEffectManager();
+    if (m_skyEffects != nullptr)
+        m_skyEffects->start(effects);
+    const int32_t effect = rainEffectOf(skyIdToWeather(m_skyId));
     if (effect < 0 || effects == nullptr)
         return;
     for (int32_t& handle : m_rain)
@@ -359,6 +484,8 @@ void BtlField::startWeatherEffects() {
 
 void BtlField::stopWeatherEffects() {
     EffectManager* effects = m_battle != nullptr ? m_battle->getEffectManager() : nullptr;
+    if (m_skyEffects != nullptr)
+        m_skyEffects->stop(effects);
     for (int32_t& handle : m_rain) {
         if (handle != -1 && effects != nullptr)
             effects->killEffect(handle);
@@ -392,7 +519,7 @@ void BtlField::update(float dt) {
     if (m_objectFade.isPlaying()) {
         m_objectFade.update(dt);
         const float c = m_objectFade.getValue();
-        m_fieldColour = Vector4(1.0f, 1.0f, 1.0f, std::min(m_colour[3], 1.0f - c));
+        setFieldColour(Vector4(1.0f, 1.0f, 1.0f, std::min(m_colour[3], 1.0f - c)));
     }
 }
 
@@ -400,8 +527,14 @@ void BtlField::setColour(const Vector4& colour) {
     // The boss shows itself again when the stage comes back from invisible.
     if (m_colour[3] < kVisibleAlpha && colour[3] > kVisibleAlpha && m_battle != nullptr && m_battle->getBoss() != nullptr)
         m_battle->getBoss()->onHide();
-    m_fieldColour = colour;
+    setFieldColour(colour);
+    applyColourToEnvironment(colour);
     m_colour = colour;
+}
+
+void BtlField::setFieldColour(const Vector4& colour) {
+    m_fieldColour = colour;
+    m_field->setColor(colour);
 }
 
 void BtlField::moveColour(const Vector4& colour, float time, int32_t curve) {
@@ -452,7 +585,7 @@ void BtlField::showStageObject(int32_t number, const Vector3&, const Vector3&, c
         // No stage-object number names a character, so no model replaces the stage; the field
         // itself fades out as it would behind one.
         if (instant)
-            m_fieldColour = Vector4(1.0f, 1.0f, 1.0f, 0.0f);
+            setFieldColour(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
         else
             m_objectFade.setCurveData(0, 0.0f, 1.0f, time);
         return;
@@ -465,9 +598,9 @@ void BtlField::showStageObject(int32_t number, const Vector3&, const Vector3&, c
         m_battle->getBoss()->onHide();
     if (instant) {
         m_objectFade.clear();
-        m_fieldColour = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        setFieldColour(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     } else {
-        m_fieldColour = Vector4(1.0f, 1.0f, 1.0f, 0.0f);
+        setFieldColour(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
         m_objectFade.setCurveData(0, 1.0f, 0.0f, time);
     }
 }

@@ -333,6 +333,17 @@ void BtlHudMgr::hideBasic(float dt) {
     m_isBasicOpen = false;
 }
 
+void BtlHudMgr::resetForEnd() {
+    if (auto* damage = dynamic_cast<BtlHudDamage*>(m_parts[BTL_HUD_DAMAGE]))
+        damage->clearNumbers();
+    if (auto* message = dynamic_cast<BtlHudMessage*>(m_parts[BTL_HUD_MESSAGE]))
+        message->hideText();
+    if (BtlHudChain* chain = getChain()) {
+        chain->resetChain();
+        chain->close(this);
+    }
+}
+
 void BtlHudMgr::playBasicIn() {
     btlhud::stop(m_basicOut);
     btlhud::playOnce(m_basicIn);

@@ -199,21 +199,29 @@ void playCommonEffect(GameModeBattle* battle, BtlChara* chara, int32_t skillId) 
     }
 }
 
-void playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow) {
+bool playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow) {
     EventManager* events = macroEventManager(battle);
     if (events == nullptr)
-        return;
+        return false;
     const std::string path = macroPath(macro);
     const uint32_t defaultChara[] = {kSetDefaultCharaCode, chara != nullptr ? uint32_t(chara->getBattleId()) : 0u,
                                      ECT_END};
     if (!front && chara != nullptr)
         runCommandEvent(battle, defaultChara, false);
-    events->startEventFile(-1, path.c_str(), front ? EVENT_QUEUE_FRONT : queuedMode(battle));
+    const int32_t mode = front ? EVENT_QUEUE_FRONT : queuedMode(battle);
+    const bool started = events->startEventFile(-1, path.c_str(), mode);
+    // A macro whose file cannot be read ends at once as an empty event, so that a state waiting
+    // for the macro's end goes on.
+    if (!started) {
+        const uint32_t empty[] = {ECT_END};
+        runCommandEvent(battle, empty, front);
+    }
     // At the front the command goes in last, so that it runs before the file.
     if (front && chara != nullptr)
         runCommandEvent(battle, defaultChara, true);
     if (runNow)
         battle->getManager()->updateEvents(0.0f);
+    return started;
 }
 
 } // namespace btlskill

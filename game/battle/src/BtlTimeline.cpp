@@ -13,6 +13,8 @@
 #include "battle/data/BtlSetupData.h"
 #include "battle/BtlBuiltInSkills.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlDamageMgr.h"
+#include "battle/hud/BtlHudDamage.h"
 #include "core/SkillQueries.h"
 #include "save/UserDataEvent.h"
 #include "vxgl/math/Random.h"
@@ -427,17 +429,29 @@ void BtlTimeline::finishAction(BtlChara* chara, float cost) {
     }
     cost = std::clamp(cost, 0.0f, kFullWait);
     if (m_current != nullptr && !m_current->isAction) {
+        // Waiting costs HP (status 83) or MP (status 84) by the status value's percent of the cost,
+        // never the last point; the damage HUD shows the loss.
+        BtlHudDamage* numbers =
+            m_battle != nullptr && m_battle->getDamageMgr() != nullptr ? m_battle->getDamageMgr()->getHudDamage() : nullptr;
+        const auto waitCost = [&](int32_t status, int32_t param) {
+            const int64_t scaled = int64_t(truncToInt32(cost)) * chara->getStatusValue(status) / 100;
+            return int32_t(std::min<int64_t>(scaled, chara->getParam(param) - 1));
+        };
         if (chara->hasStatus(83)) {
-            const int32_t amount =
-                std::min(truncToInt32(cost) * chara->getStatusValue(83) / 100, chara->getParam(1) - 1);
-            if (amount > 0)
+            const int32_t amount = waitCost(83, 1);
+            if (amount > 0) {
                 chara->loseHp(amount);
+                if (numbers != nullptr)
+                    numbers->addNumber(amount, 0, chara);
+            }
         }
         if (chara->hasStatus(84)) {
-            const int32_t amount =
-                std::min(truncToInt32(cost) * chara->getStatusValue(84) / 100, chara->getParam(2) - 1);
-            if (amount > 0)
+            const int32_t amount = waitCost(84, 2);
+            if (amount > 0) {
                 chara->loseMp(amount);
+                if (numbers != nullptr)
+                    numbers->addNumber(amount, 1, chara);
+            }
         }
     }
     chara->setVar(16, truncToInt32(cost));

@@ -304,6 +304,10 @@ bool GameModeBattle::render() {
             m_hudMgr->draw();
         if (m_stateMgr != nullptr)
             m_stateMgr->render();
+        // The second effect manager's effects (the ones drawn over the scene) draw last.
+        if (m_effectManager2 != nullptr && m_effectManager2->getLiveCount() > 0)
+            if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+                m_effectManager2->render(device->getContext());
     }
     if (m_contrast != nullptr)
         m_contrast->draw();

@@ -108,7 +108,13 @@ bool EventManager::startEventFile(int32_t eventIndex, const char* path, int32_t 
     if (event == nullptr)
         return false;
     event->onCreated();
-    event->load(path);
+    // A file that cannot be read starts nothing: an empty event would run and end as if it had
+    // played.
+    if (!event->load(path)) {
+        debugPrintf("event: %s cannot be read; nothing starts\n", path != nullptr ? path : "(null)");
+        destroyGameObject(event);
+        return false;
+    }
     prepareAndAnalyze(*event);
     event->selectPage(kEventMainPage);
     enqueueEvent(event, mode);

@@ -71,6 +71,9 @@ void parseEventScript(std::span<const uint8_t> bytes, EventData& data) {
 
 bool loadEventScript(const char* relative, EventData& data) {
     const std::vector<uint8_t> bytes = readEventFile(relative);
+    // A file that is missing or cannot be read holds no script.
+    if (bytes.empty())
+        return false;
     parseEventScript(bytes, data);
     return true;
 }

@@ -1,10 +1,15 @@
 // The battle set-up factory.
 #include "field/BattleSetupFactory.h"
 
+#include <memory>
+
+#include "battle/BtlStageServices.h"
 #include "battle/data/BtlEncountSource.h"
 #include "battle/data/BtlSetupData.h"
 #include "core/GameObjectHeap.h"
 #include "field/EncountTable.h"
+#include "field/FMDataInformation.h"
+#include "field/sky/SkyEffectSet.h"
 
 static_assert(kEncountRowColumns == kEncountColumnCount);
 
@@ -23,3 +28,29 @@ BtlSetupData* createBattleSetupForKey(int32_t key) {
 }
 
 void installBattleEncountSource() { btlencount::install(&pickEncountRecord, &getEncountRecord); }
+
+namespace {
+
+const char* stageMapName(int32_t mapNo) {
+    const FMDataInformation* info = FMDataInformation::getInstance();
+    const FMMapRecord* record = info != nullptr ? info->getMapInfo(mapNo) : nullptr;
+    return record != nullptr && !record->name.empty() ? record->name.c_str() : nullptr;
+}
+
+class StageSkyEffects final : public btlstage::SkyEffects {
+public:
+    SkyEffectSet set;
+    void start(EffectManager* effects) override { set.spawnAll(effects); }
+    void stop(EffectManager* effects) override { set.stopAll(effects); }
+};
+
+std::unique_ptr<btlstage::SkyEffects> stageSkyEffects(int32_t mapNo) {
+    auto effects = std::make_unique<StageSkyEffects>();
+    if (!effects->set.load(mapNo))
+        return nullptr;
+    return effects;
+}
+
+} // namespace
+
+void installBattleStageServices() { btlstage::install(&stageMapName, &stageSkyEffects); }

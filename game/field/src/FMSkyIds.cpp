@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int32_t kTimeZoneOfPart[] = {0, 0, 1, 1, 2, 3};
-
 const char* const kWeatherNames[] = {"WEATHER_NONE",       "WEATHER_CLEAR",      "WEATHER_CLOUDY",
                                      "WEATHER_LIGHT_RAIN", "WEATHER_HEAVY_RAIN", "WEATHER_SPECIAL"};
 
@@ -25,9 +23,7 @@ const char* const kSkyPresetNames[] = {
 
 } // namespace
 
-int32_t timeZoneOfPart(int32_t part) {
-    return part >= 0 && part < int32_t(std::size(kTimeZoneOfPart)) ? kTimeZoneOfPart[part] : -1;
-}
+int32_t timeZoneOfPart(int32_t part) { return UserDataDate::skyTimeOfPart(part); }
 
 int32_t calendarTimeZone() { return timeZoneOfPart(UserDataDate::getTimeZone()); }
 

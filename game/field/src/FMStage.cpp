@@ -27,8 +27,6 @@ bool stageQuitRequested() {
     return framework != nullptr && framework->isQuitRequested();
 }
 
-constexpr size_t kEnvironmentPathBytes = 256;
-
 // Collision groups of the field's two collision meshes.
 constexpr uint64_t kFieldMeshGroups[2] = {2, 4};
 
@@ -106,31 +104,9 @@ bool FMStage::loadEnvironmentTable(const char* mapFolder) {
         renderManager->setEnvironmentTable(nullptr);
     if (mapFolder == nullptr || mapFolder[0] == '\0')
         return false;
-    char path[kEnvironmentPathBytes];
-    const int length = std::snprintf(path, sizeof path, "RES:Field/%s/%s_Env.ambrix.gz", mapFolder, mapFolder);
-    if (length < 0 || size_t(length) >= sizeof path)
-        return false;
-    // Most maps of a data set may lack an environment: a missing container is not worth a message.
-    ambrix::AXBufferedFileInputStreamMemory file;
-    if (!file.open(path))
-        return false;
-    std::vector<ambrix::UnpackedSection> sections;
-    const bool unpacked = ambrix::unpackContainer(file.getData(), file.getSize(), true, sections);
-    file.close();
-    const ambrix::UnpackedSection* tableSection = nullptr;
-    for (const ambrix::UnpackedSection& section : sections)
-        if (section.index == 0)
-            tableSection = &section;
-    if (!unpacked || tableSection == nullptr) {
-        debugPrintf("field: %s is refused: no environment table section\n", path);
-        return false;
-    }
     auto table = std::make_unique<ambrix::EnvironmentTable>();
-    std::string reason;
-    if (!ambrix::readEnvironmentTable(tableSection->data.data(), tableSection->data.size(), *table, &reason)) {
-        debugPrintf("field: %s is refused: %s\n", path, reason.c_str());
+    if (!ambrix::loadEnvironmentTableFile(mapFolder, *table))
         return false;
-    }
     m_environmentTable = std::move(table);
     // As the environment loads, the live record and both ends of a blend are the clear morning.
     *m_environment = m_environmentTable->presets[0];

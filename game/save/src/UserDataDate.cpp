@@ -146,3 +146,8 @@ bool UserDataDate::read() {
         s.weather[d] = words[3 + d];
     return true;
 }
+
+int32_t UserDataDate::skyTimeOfPart(int32_t part) {
+    constexpr int32_t kSkyTimeOfPart[kTimeZoneCount] = {0, 0, 1, 1, 2, 3};
+    return part >= 0 && part < kTimeZoneCount ? kSkyTimeOfPart[part] : -1;
+}

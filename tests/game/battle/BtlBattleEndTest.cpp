@@ -11,7 +11,10 @@
 #include "BattleTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
+#include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
+#include "battle/hud/BtlHudChain.h"
+#include "battle/hud/BtlHudMessage.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
 #include "battle/chara/BtlCharaMonster.h"
@@ -255,6 +258,48 @@ TEST_F(BtlBattleEndTest, TheCloseOfAWonBattleCrossFadesIntoTheClosingShot) {
     ASSERT_EQ(battle->checkResult(), 2);
     close->enter();
     EXPECT_EQ(postEffects->getListedCount(), listed + 1);
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, TheEndCheckOfADecidedBattleClearsTheChainTheActionLineAndTheFieldEffect) {
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    BtlHudMgr* hud = battle->getHudMgr();
+    if (!hud->isLoaded())
+        hud->load();
+    BtlHudChain* chain = hud->getChain();
+    auto* message = dynamic_cast<BtlHudMessage*>(hud->getPart(BTL_HUD_MESSAGE));
+    ASSERT_NE(chain, nullptr);
+    ASSERT_NE(message, nullptr);
+    if (battle->getField() == nullptr)
+        battle->buildStage(3, true);
+    ASSERT_NE(battle->getField(), nullptr);
+    BtlState* check = battle->getStateMgr()->getState(27);
+    ASSERT_NE(check, nullptr);
+    const auto midFight = [&] {
+        chain->addHit(member, monster, 40);
+        message->showText("attack");
+        battle->getField()->startFieldEffect(3147);
+    };
+    // Undecided: the next turn comes and the chain goes on.
+    midFight();
+    check->enter();
+    EXPECT_EQ(chain->getChainHits(), 1);
+    EXPECT_GT(message->getTimeLeft(), 0.0f);
+    EXPECT_TRUE(battle->getField()->isFieldEffectRunning());
+    // Decided: all three end.
+    midFight();
+    fall(monster);
+    ASSERT_EQ(battle->checkResult(), 0);
+    check->enter();
+    EXPECT_EQ(chain->getChainHits(), 0);
+    EXPECT_EQ(chain->getMonsterDamage(), 80) << "the damage dealt stays counted";
+    EXPECT_EQ(message->getTimeLeft(), 0.0f);
+    EXPECT_FALSE(battle->getField()->isFieldEffectRunning());
     battle->finish();
 }
 

@@ -8,6 +8,8 @@
 
 #include "BattleTestSupport.h"
 #include "battle/BtlDamageMgr.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/hud/BtlHudDamage.h"
 #include "battle/BtlTimeline.h"
 #include "battle/BtlEtherMgr.h"
 #include "field/BattleSetupFactory.h"
@@ -78,12 +80,14 @@ TEST_F(BtlCharaActionTest, AQueuedActionIsRunByItsIdOnTheFirstCharacterHoldingIt
     m->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 5);
     m->appendAction(BTL_ACTION_WAIT, 1, 0, nullptr, 5);
     EXPECT_FALSE(charas().runQueuedAction(9));
+    const int32_t queued = manager->getEventManager()->getEventCount();
     EXPECT_TRUE(charas().runQueuedAction(5));
     EXPECT_EQ(m->getActionQueue().size(), 1u);
     EXPECT_EQ(chara->getActionQueue().size(), 1u);
-    // The guard ran on its owner, who became the actor.
+    // The guard ran on its owner, who became the actor, and queued its guard sequence.
     EXPECT_TRUE(m->getFlag(BTL_FLAG_GUARDING));
     EXPECT_EQ(charas().getActor(), m);
+    EXPECT_EQ(manager->getEventManager()->getEventCount(), queued + 1);
 }
 
 TEST_F(BtlCharaActionTest, SkillWaitsStayWithinFiveHundredAndEightThousand) {
@@ -151,12 +155,18 @@ TEST_F(BtlCharaActionTest, EscapeChancesGrowAfterTheFourthTry) {
 }
 
 TEST_F(BtlCharaActionTest, ASureEscapeEndsTheBattleAndCountsTheAttempt) {
+    battle->getHudMgr()->load();
     chara->setParam(7, 200);
     chara->pushAction(BTL_ACTION_ESCAPE, 100, 0, nullptr, 0);
     chara->getActionQueue().run(chara->getCurrentAction());
     EXPECT_EQ(battle->getBattleVar(22), 1);
     EXPECT_EQ(battle->getBattleVar(3), 1);
     EXPECT_EQ(battle->checkResult(), 3);
+    // The escape shows its "escaped" popup over the character.
+    const auto& popups = battle->getDamageMgr()->getHudDamage()->getMessages();
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_EQ(popups[0].kind, 38);
+    EXPECT_EQ(popups[0].battleId, chara->getBattleId());
 }
 
 TEST_F(BtlCharaActionTest, ABegunActionRegistersItsHitAndBooksItsWait) {
@@ -332,6 +342,7 @@ TEST_F(BtlCharaActionTest, StatusesNinetyOneAndFourteenAdjustTheResistances) {
 namespace {
 
 TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQueue) {
+    battle->getHudMgr()->load();
     EventManager* events = manager->getEventManager();
     ASSERT_NE(events, nullptr);
     auto firstCommand = [events](EventCmdArgList& out) { return events->getRunningEvent()->nextCommand(out, false); };
@@ -347,6 +358,8 @@ TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQu
     }
     ASSERT_TRUE(failed);
     EXPECT_EQ(chara->getVar(25), 1);
+    ASSERT_FALSE(battle->getDamageMgr()->getHudDamage()->getMessages().empty());
+    EXPECT_EQ(battle->getDamageMgr()->getHudDamage()->getMessages().back().kind, 37);
     EventCmdArgList cmd;
     ASSERT_TRUE(firstCommand(cmd));
     EXPECT_EQ(cmd.getCode(), 0x70000001u);

@@ -7,6 +7,7 @@
 #include "BattleTestSupport.h"
 #include "battle/BtlCamera.h"
 #include "camera/CameraQuakeParam.h"
+#include "camera/PositionTarget.h"
 
 namespace {
 
@@ -62,6 +63,36 @@ TEST_F(BtlEventExecCharaTest, TheMarkerWaitEndsWithAMarkerOfKindTwo) {
     ASSERT_TRUE(run({BtlEventExecChara::kSetMarker, kOwnerChara, 2u}));
     ASSERT_TRUE(owner->getActiveExec()->checkWait(wait, done));
     EXPECT_TRUE(done);
+}
+
+TEST_F(BtlEventExecCharaTest, PositionAndRotationCommandsPlaceTheOwnersModel) {
+    ASSERT_TRUE(setProgramPosition(1, 10.0f, 20.0f, 30.0f));
+    ASSERT_TRUE(run({BtlEventExecChara::kPosSet, kOwnerChara, uint32_t(OBJ_TYPE_PROGRAM_POS), 0u, 1u, 0u, 0u, 0u}));
+    EXPECT_FLOAT_EQ(owner->getModelPosition().getY(), 20.0f);
+    EXPECT_FLOAT_EQ(owner->getModelPosition().getZ(), 30.0f);
+    clearProgramPositions();
+    // Angles in whole degrees on top of the home rotation.
+    const float homeY = owner->getHomeRotation().getY();
+    ASSERT_TRUE(run({BtlEventExecChara::kRotSet, kOwnerChara, 0u, 90u, 0u}));
+    EXPECT_NEAR(owner->getModel()->getRotation().getY(), homeY + 3.14159265f / 2.0f, 1e-5f);
+    // The turn back home over a second runs on the model's rotation curve.
+    ASSERT_TRUE(run({BtlEventExecChara::kRotMoveSet, kOwnerChara, 0u, 0u, 0u, 100u, 0u}));
+    EXPECT_TRUE(owner->getModel()->isRotCurvePlaying());
+}
+
+TEST_F(BtlEventExecCharaTest, EffectSlotsAreTheOwnersOwn) {
+    const BtlEventExecChara* exec = owner->getActiveExec();
+    const int32_t id = owner->getBattleId();
+    struct Case {
+        int32_t base, slot, expected;
+    };
+    // A negative slot is the owner's own; others move by the slot base of a created character.
+    const Case cases[] = {{0, -1, id + 30}, {0, 3, 3}, {10, 3, 13}, {10, -5, id + 30}};
+    for (const Case& c : cases) {
+        owner->setEventSlotBase(c.base);
+        EXPECT_EQ(exec->adjustedEffectSlot(c.slot), c.expected) << c.base << " " << c.slot;
+    }
+    owner->setEventSlotBase(0);
 }
 
 TEST_F(BtlEventExecCharaTest, CommandsActOnTheOwner) {

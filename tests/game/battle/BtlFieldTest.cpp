@@ -11,8 +11,13 @@
 #include <string>
 
 #include "BattleTestSupport.h"
+#include "EnvironmentTableWriter.h"
 #include "ambrix/Model/AXLightSet.h"
+#include "ambrix/env/EnvironmentTable.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
+#include "battle/BtlStageServices.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCamera.h"
 #include "save/UserDataEvent.h"
@@ -127,13 +132,146 @@ TEST(BtlFieldSettingsTest, TheSettingsFileGivesCentimetresRadiansAndAtMostEightP
     EXPECT_TRUE(settings.pointLights.empty());
 }
 
+// The sky effects of a map as the stage starts and stops them.
+struct CountedSkyEffects final : btlstage::SkyEffects {
+    static inline int32_t starts = 0;
+    static inline int32_t stops = 0;
+    void start(EffectManager*) override { ++starts; }
+    void stop(EffectManager*) override { ++stops; }
+};
+
+// Maps 339 and 344 have names (and sky effects); the others none.
+const char* namedMaps(int32_t mapNo) { return mapNo == 339 ? "fm339" : mapNo == 344 ? "fm344" : nullptr; }
+std::unique_ptr<btlstage::SkyEffects> countedSkyEffects(int32_t) { return std::make_unique<CountedSkyEffects>(); }
+
 class BtlFieldTest : public btltest::BattleTest {
 protected:
     void SetUp() override {
         BattleTest::SetUp();
         makeBattle();
     }
+    void TearDown() override {
+        btlstage::install(nullptr, nullptr);
+        ambrix::getDynamicPointLights().clear();
+        BattleTest::TearDown();
+    }
+    void installNamedMaps() {
+        btlstage::install(&namedMaps, &countedSkyEffects);
+        CountedSkyEffects::starts = 0;
+        CountedSkyEffects::stops = 0;
+    }
 };
+
+TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) {
+    installNamedMaps();
+    UserDataEvent::reset();
+    ambrix::RenderManager render;
+    // Deferred, so that the field's objects are there when the set-up runs.
+    BtlField field(battle, &render, 8, 0, false, true);
+    EXPECT_EQ(field.getName(), "fm344");
+    ambrix::AXFieldObject park;
+    ambrix::AXFieldObject sunflowers;
+    ambrix::AXFieldObject house;
+    field.getField()->addObject(&park, "obj-park-01q-bench");
+    field.getField()->addObject(&sunflowers, "sunflower-01_b");
+    field.getField()->addObject(&house, "house-01");
+    ASSERT_TRUE(field.isLoaded());
+    EXPECT_FALSE(park.isDrawEnabled());
+    EXPECT_FALSE(sunflowers.isDrawEnabled());
+    EXPECT_TRUE(house.isDrawEnabled());
+    EXPECT_EQ(field.getHiddenObjectCount(), 2);
+    EXPECT_FLOAT_EQ(render.getDistanceLimit(), BtlField::kNearDistanceLimit);
+    // The stage's tint reaches the framework field.
+    field.dim();
+    EXPECT_FLOAT_EQ(field.getField()->getColor()[0], BtlField::kDimShade);
+
+    // A stage of an unnamed map keeps the render manager's default limit and has no sky effects.
+    ambrix::RenderManager other;
+    BtlField plain(battle, &other, 0, 0, false, false);
+    EXPECT_TRUE(plain.getName().empty());
+    EXPECT_FLOAT_EQ(other.getDistanceLimit(), ambrix::RenderManager::kDefaultDistanceLimit);
+    EXPECT_EQ(CountedSkyEffects::starts, 1) << "only the named stage started its map's sky effects";
+}
+
+TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColourScalesItsLight) {
+    installNamedMaps();
+    // Preset [weather][time] lights its key light with red w * 10 + t + 1.
+    auto table = std::make_unique<ambrix::EnvironmentTable>();
+    for (int32_t w = 0; w < 5; ++w)
+        for (int32_t t = 0; t < 4; ++t) {
+            ambrix::EnvironmentParallelLight& key = table->presets[w * 4 + t].parallelLights[0];
+            key.color[0] = float(w * 10 + t + 1);
+            key.color[1] = 2.0f;
+            key.color[2] = 4.0f;
+        }
+    std::vector<uint8_t> container;
+    ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
+    writeFile("Data/x64/" + nerithenv::environmentContainerPath("fm339"), container);
+    ambrix::RenderManager render;
+    {
+        // Sky 12: evening (time 2) in light rain (weather 2).
+        BtlField field(battle, &render, 3, 12, false, false);
+        ASSERT_TRUE(field.hasEnvironmentTable());
+        ASSERT_NE(render.getEnvironment(), nullptr);
+        EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 23.0f);
+        Vector3 base;
+        ASSERT_TRUE(field.getLightBase(0, base));
+        EXPECT_FLOAT_EQ(base.getX(), 23.0f);
+        EXPECT_FALSE(field.getLightBase(1, base)) << "the block keeps no value at 271";
+        EXPECT_EQ(CountedSkyEffects::starts, 1);
+        EXPECT_GE(field.getRainHandle(0, 0), 0) << "light rain runs the rain grid";
+
+        // Half grey with a negative blue: the key light scales by component, negatives as 0.
+        field.setColour(Vector4(0.5f, 0.25f, -1.0f, 1.0f));
+        EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 11.5f);
+        EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[1], 0.5f);
+        EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[2], 0.0f);
+        field.setColour(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+        EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 23.0f);
+    }
+    // The render manager keeps nothing of a stage that is gone.
+    EXPECT_EQ(render.getEnvironmentTable(), nullptr);
+    EXPECT_EQ(render.getEnvironment(), nullptr);
+    EXPECT_GE(CountedSkyEffects::stops, 1);
+}
+
+TEST_F(BtlFieldTest, ABossPhaseWithWeatherAndTimeOfDaySetsTheSky) {
+    BtlField ordinary(battle, nullptr, 3, 7, false, false);
+    EXPECT_EQ(ordinary.getSkyId(), 7);
+    // The demo boss's first phase: clear weather after school (time part 4, the evening sky).
+    setBossBattle(true);
+    BtlField boss(battle, nullptr, 3, 7, false, false);
+    EXPECT_EQ(boss.getSkyId(), 10);
+}
+
+TEST_F(BtlFieldTest, TheFieldsDayOrNightLightsFollowTheSkysTimeOfDay) {
+    ambrix::AXFieldLightResource resource;
+    ambrix::AXFieldLight day;
+    day.variant = 0;
+    day.light.position = Vector4(100.0f, 0.0f, 0.0f, 1.0f);
+    ambrix::AXFieldLight night;
+    night.variant = 1;
+    night.light.position = Vector4(-100.0f, 0.0f, 0.0f, 1.0f);
+    resource.lights = {day, night, night};
+    ambrix::RenderManager render;
+    struct Case {
+        int32_t skyId;
+        size_t lights;
+    };
+    // Morning and day take set 0, evening and night set 1; no sky adds none.
+    const Case cases[] = {{0, 1}, {7, 1}, {12, 2}, {19, 2}, {-1, 0}};
+    for (const Case& c : cases) {
+        BtlField field(battle, &render, 3, c.skyId, false, true);
+        field.getField()->setLightResource(&resource);
+        ambrix::getDynamicPointLights().assign(5, ambrix::AXPointLight());
+        ASSERT_TRUE(field.isLoaded());
+        EXPECT_EQ(ambrix::getDynamicPointLights().size(), c.lights) << c.skyId;
+    }
+    // Without the resource the lights are cleared.
+    ambrix::getDynamicPointLights().assign(5, ambrix::AXPointLight());
+    BtlField bare(battle, &render, 3, 0, false, false);
+    EXPECT_TRUE(ambrix::getDynamicPointLights().empty());
+}
 
 TEST_F(BtlFieldTest, TheSettingsLightTheStageThroughTheRenderManagersLightSet) {
     ambrix::RenderManager render;

@@ -73,8 +73,20 @@ TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay
     EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BACK);
     battle->setBattleVar(7, 1);
     EXPECT_EQ(btlskill::queuedMode(battle), EVENT_QUEUE_BEFORE_LAST);
-    btlskill::playMacro(battle, 242, nullptr, false, false);
+    EXPECT_TRUE(btlskill::playMacro(battle, 242, nullptr, false, false));
     EXPECT_EQ(events->getEventCount(), 1);
+}
+
+TEST_F(BtlSkillEffectTest, AMacroWithoutItsFileEndsAtOnceAsAnEmptyEvent) {
+    makeBattle();
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    // Macro 243 has no file here: an empty event stands in its place.
+    EXPECT_FALSE(btlskill::playMacro(battle, 243, nullptr, true, false));
+    ASSERT_EQ(events->getEventCount(), 1);
+    for (int32_t step = 0; step < 3 && events->isEventRunning(); ++step)
+        manager->updateEvents(0.0f);
+    EXPECT_EQ(events->getEventCount(), 0);
 }
 
 } // namespace

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "battle/BtlDamageMgr.h"
 #include "battle/BtlFieldActMgr.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/hud/BtlHudDamage.h"
 #include "battle/chara/BtlCharaMonster.h"
 
 namespace {
@@ -96,6 +99,36 @@ TEST_F(BtlTimelineTest, TurnsComeInWaitOrderAtAThousandUnitsASecond) {
     timeline->settlePendingCosts();
     EXPECT_FLOAT_EQ(runToTurn(0.25f), 3.0f);
     EXPECT_EQ(charas().getTurnChara(), p);
+}
+
+TEST_F(BtlTimelineTest, WaitingCostsHpAndMpUnderTheirStatusesButNeverTheLastPointAndTheHudShowsIt) {
+    battle->getHudMgr()->load();
+    BtlHudDamage* numbers = battle->getDamageMgr()->getHudDamage();
+    ASSERT_NE(numbers, nullptr);
+    BtlChara* p = addParty(0, 0, 200);
+    timeline->build(&charas(), nullptr);
+    runToTurn(0.25f);
+    const int32_t hp = p->getParam(1);
+    const int32_t mp = p->getParam(2);
+    ASSERT_GT(mp, 2);
+    // HP: 10 % of a 400 cost is 40. MP: 1000 % of it is far beyond the MP, so all but 1 goes.
+    p->addStatus(83, 10, 0, -1);
+    p->addStatus(84, 1000, 0, -1);
+    numbers->clearShown();
+    timeline->finishAction(p, 400.0f);
+    EXPECT_EQ(p->getParam(1), hp - 40);
+    EXPECT_EQ(p->getParam(2), 1);
+    ASSERT_EQ(numbers->getNumbers().size(), 2u);
+    EXPECT_EQ(numbers->getNumbers()[0].kind, 0);
+    EXPECT_EQ(numbers->getNumbers()[0].value, 40);
+    EXPECT_EQ(numbers->getNumbers()[1].kind, 1);
+    EXPECT_EQ(numbers->getNumbers()[1].value, mp - 1);
+    // A status value so large that the product leaves 32 bits still takes all but the last point.
+    timeline->settlePendingCosts();
+    ASSERT_GT(runToTurn(0.25f), 0.0f);
+    p->setStatusValue(83, 2000000000);
+    timeline->finishAction(p, 8000.0f);
+    EXPECT_EQ(p->getParam(1), 1);
 }
 
 TEST_F(BtlTimelineTest, EqualWaitsGoToTheEarlierEntry) {

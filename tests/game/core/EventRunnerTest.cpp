@@ -72,6 +72,12 @@ TEST_F(RunnerTest, FileEventsAndUnmarkedEventsGetNoPostProcessPage) {
     EXPECT_FALSE(events->startEventByIndex(1758, EVENT_QUEUE_BACK));
 }
 
+TEST_F(RunnerTest, AFileThatCannotBeReadStartsNothing) {
+    EXPECT_FALSE(events->startEventFile(-1, "skill/NO_SUCH_FILE.ebd", EVENT_QUEUE_BACK));
+    EXPECT_FALSE(events->isEventRunning());
+    EXPECT_EQ(ambrix::getEventDisplayFlag(0), 0) << "no event start was announced";
+}
+
 TEST_F(RunnerTest, ATimedWaitHolds90FramesAt60FramesASecond) {
     events->startLoadedEvent(loaded({0x70000001u, 150, kA}), EVENT_QUEUE_BACK);
     int32_t ranAt = 0;

@@ -52,7 +52,7 @@ TEST_F(EventFilesTest, ScriptsAndMessagesComeFromTheLanguagesEventFolder) {
     EXPECT_EQ(mainPage(japanese), (Words{0x75000001u, 3, ECT_END}));
     EventData chinese;
     setDataLanguage(kLanguageChinese);
-    EXPECT_TRUE(loadEventScript(getEventFilePath(1), chinese)) << "a missing file is an event without pages";
+    EXPECT_FALSE(loadEventScript(getEventFilePath(1), chinese)) << "a missing file is no script";
     EXPECT_EQ(chinese.findPage(0), nullptr);
 
     setDataLanguage(kLanguageEnglish);

@@ -48,6 +48,14 @@ template <typename Visit> void visitStoredEnvironmentValues(EnvironmentParamBloc
 // the section is shorter than kEnvironmentSectionBytes; bytes beyond it are ignored.
 bool readEnvironmentTable(const uint8_t* bytes, uint64_t length, EnvironmentTable& table, std::string* error = nullptr);
 
+// Reads the table of a map folder's environment container "RES:Field/<folder>/<folder>_Env.ambrix.gz"
+// (its section 0). False, with table untouched, for an empty folder name or a missing container;
+// a container without the section, or a section refused, is logged too.
+bool loadEnvironmentTableFile(const char* mapFolder, EnvironmentTable& table);
+
+// The block's float at a stored-record position, null for a position the block does not keep.
+float* findStoredEnvironmentFloat(EnvironmentParamBlock& block, uint32_t position);
+
 // ---- implementation ----
 
 template <typename Visit> void visitStoredEnvironmentValues(EnvironmentParamBlock& block, Visit&& visit) {

@@ -27,4 +27,13 @@ bool readEnvironmentXmlText(EnvironmentParamBlock& block, const char* text, uint
 // The "ver" of the last document read.
 int32_t getEnvironmentXmlVersion();
 
+class RenderManager;
+
+// Where a map's override environment lies: folder + "env_" + map name + ".xml".
+inline constexpr const char* kOverrideEnvironmentFolder = "Saves/FieldMap/override_env/";
+// Reads the map's override environment over the render manager's environment block, which the
+// manager then takes whole (both ends of a blend too). False, with nothing changed, without a
+// render manager, a block or a name, or when the file cannot be read.
+bool applyOverrideEnvironment(RenderManager* renderManager, const char* mapName);
+
 } // namespace ambrix

@@ -196,6 +196,12 @@ public:
     // the integer light kinds keep the start's until t reaches 1. Nothing without a live record.
     void blendEnvironment(float t);
 
+    // How far from the eye the passes draw (field units); a stage that is all open land draws
+    // nearer.
+    static constexpr float kDefaultDistanceLimit = 30000.0f;
+    void setDistanceLimit(float limit) { m_distanceLimit = limit; }
+    float getDistanceLimit() const { return m_distanceLimit; }
+
     // The frame time the passes animate by, and the scale applied to it.
     void setFrameTime(float dt) { m_frameTime = dt; }
     float getFrameTime() const { return m_frameTime; }
@@ -222,6 +228,7 @@ public:
 private:
     float m_frameTime = 0.0f;
     float m_timeScale = 1.0f;
+    float m_distanceLimit = kDefaultDistanceLimit;
     int32_t m_environmentApplies = 0;
     const EnvironmentParamBlock* m_environmentTable = nullptr;
     SpinLock m_objectLock{1000, 0};

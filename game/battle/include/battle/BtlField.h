@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,15 @@
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
+class AXField;
 class AXLightSet;
 class RenderManager;
+struct EnvironmentParamBlock;
+struct EnvironmentTable;
 } // namespace ambrix
+namespace btlstage {
+class SkyEffects;
+}
 
 class GameModeBattle;
 
@@ -85,9 +92,11 @@ public:
     // The field-object name patterns hidden on a stage: the rows of the stage whose event is -1 or
     // not executed yet.
     static void collectHiddenPatterns(int32_t stageNo, std::vector<const char*>& out);
-    // The distance limit the render manager draws a stage with (the render manager takes no limit
-    // yet).
+    // The distance limit the render manager draws a stage with.
     static float distanceLimitOf(int32_t stageNo);
+    // The positions in the environment's stored record of the three colour triples the stage's
+    // colour scales (the first parallel light's colour and two further triples).
+    static constexpr uint32_t kLightBasePositions[3] = {248, 271, 96};
     // A sky id is time x 5 + weather; -1 stays -1.
     static int32_t skyIdToTimePart(int32_t skyId) { return skyId < 0 ? -1 : skyId / 5; }
     static int32_t skyIdToWeather(int32_t skyId) { return skyId < 0 ? -1 : skyId % 5; }
@@ -99,7 +108,9 @@ public:
     // evening and night, -1 for others.
     static int32_t lightSetOfTimePart(int32_t timePart);
 
-    // Stage numbers outside 0 .. 31 make no stage (GameModeBattle::createField answers null).
+    // Stage numbers outside 0 .. 31 make no stage (GameModeBattle::createField answers null). The
+    // map's name and sky effects come from the field's data (btlstage); a map without a name has
+    // no files, no sky effects and no rain.
     BtlField(GameModeBattle* battle, ambrix::RenderManager* renderMgr, int32_t stageNo, int32_t skyId, bool flag,
              bool deferLoad);
     virtual ~BtlField();
@@ -155,6 +166,14 @@ public:
     bool getFlag() const { return m_flag; }
     const std::string& getName() const { return m_name; }
     const std::vector<const char*>& getHiddenPatterns() const { return m_hidden; }
+    // The framework field of the stage (never null for a stage that was made).
+    ambrix::AXField* getField() const { return m_field.get(); }
+    // The field objects hidden by the stage's patterns when it was last set up or advanced.
+    int32_t getHiddenObjectCount() const { return m_hiddenObjects; }
+    // Colour triple i (0 .. 2) of the environment as the sky left it; false for a triple the
+    // environment block does not keep or before a sky was applied.
+    bool getLightBase(int32_t i, Vector3& out) const;
+    bool hasEnvironmentTable() const { return m_environmentTable != nullptr; }
     const BtlFieldSettings& getSettings() const { return m_settings; }
     bool isReady() const { return m_ready; }
     int32_t getUpdateCount() const { return m_updateCount; }
@@ -170,6 +189,11 @@ private:
     void startWeatherEffects();
     void stopWeatherEffects();
     void playFieldEffect();
+    void loadEnvironment();
+    // The framework field's tint (the stage object fades it).
+    void setFieldColour(const Vector4& colour);
+    void takeLightBase();
+    void applyColourToEnvironment(const Vector4& colour);
 
     GameModeBattle* m_battle;
     ambrix::RenderManager* m_renderMgr;
@@ -181,6 +205,15 @@ private:
     std::string m_name;
     // The map's sky effects are listed only for a map with an information record.
     bool m_hasSkyEffects = false;
+    std::unique_ptr<btlstage::SkyEffects> m_skyEffects;
+    std::unique_ptr<ambrix::AXField> m_field;
+    // The map's twenty environment presets and the live block the render manager blends into;
+    // both only for a map whose environment container was read.
+    std::unique_ptr<ambrix::EnvironmentTable> m_environmentTable;
+    std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
+    Vector3 m_lightBase[3];
+    bool m_hasLightBase[3] = {false, false, false};
+    int32_t m_hiddenObjects = 0;
     int32_t m_rain[kRainGridSize * kRainGridSize];
     int32_t m_extraEffect = -1;
     bool m_objectMode = false;

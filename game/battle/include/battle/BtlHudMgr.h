@@ -118,6 +118,10 @@ public:
     void addTextureLoad(const char* name);
     bool isTextureLoadDone() const;
 
+    // The end of the battle (or of a boss phase): the damage numbers go, the action line hides and
+    // the chain count closes with its count reset.
+    void resetForEnd();
+
     // The special skill of a boss phase was taken (the after-skill state shows it).
     virtual void onSpecialSkillTaken() { ++m_specialSkillNotices; }
     int32_t getSpecialSkillNotices() const { return m_specialSkillNotices; }

@@ -54,7 +54,8 @@ bool playSpecialSkillEffect(GameModeBattle* battle, int32_t skillNumber);
 // the skill's common number + 10, a monster's own common file.
 void playCommonEffect(GameModeBattle* battle, BtlChara* chara, int32_t skillId);
 // Plays a macro with chara as the file's default character; either way the default-character
-// command runs before the file. runNow steps the events at once.
-void playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow);
+// command runs before the file. runNow steps the events at once. False when the macro's file
+// cannot be read: an empty event then takes its place in the queue.
+bool playMacro(GameModeBattle* battle, int32_t macro, BtlChara* chara, bool front, bool runNow);
 
 } // namespace btlskill

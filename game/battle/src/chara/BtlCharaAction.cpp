@@ -13,6 +13,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlEventAnalyzer.h"
+#include "battle/hud/BtlHudDamage.h"
 #include "core/EventManager.h"
 #include "event/EventAnalyzer.h"
 #include "core/GameModeManager.h"
@@ -38,6 +39,9 @@ constexpr int32_t kEffectWaitAdd = 386;
 constexpr int32_t kEffectActionDone = 374;
 constexpr int32_t kEffectTimedFollowUps = 247;
 constexpr int32_t kGuardSe = 42;
+// The damage HUD's popups of a failed and a successful escape.
+constexpr int32_t kEscapeFailedPopup = 37;
+constexpr int32_t kEscapedPopup = 38;
 
 EventManager* currentEventManager(GameModeBattle* battle) {
     GameModeManager* manager = battle != nullptr ? battle->getManager() : nullptr;
@@ -282,6 +286,7 @@ void BtlCharaActionWait::execute() {
     }
     m_owner->setFlag(BTL_FLAG_GUARDING, true);
     m_owner->setFlag(BTL_FLAG_ACTION_DONE, true);
+    m_owner->playGuardSequence();
     SoundUtil::playSe(kGuardSe);
 }
 
@@ -322,12 +327,17 @@ void BtlCharaActionEscape::execute() {
     if (m_battle == nullptr)
         return;
     const int32_t attempts = m_battle->getBattleVar(3);
+    BtlHudDamage* popups = m_battle->getDamageMgr() != nullptr ? m_battle->getDamageMgr()->getHudDamage() : nullptr;
     if (randPercent(computeChance(attempts))) {
         m_battle->dimScene();
         m_owner->playEscapeSkill();
         m_battle->setBattleVar(22, 1);
+        if (popups != nullptr)
+            popups->addMessage(kEscapedPopup, m_owner, 0);
     } else {
         m_owner->queueWait100();
+        if (popups != nullptr)
+            popups->addMessage(kEscapeFailedPopup, m_owner, 0);
         m_owner->setVar(25, 1);
     }
     m_battle->setBattleVar(3, attempts + 1);

@@ -1,15 +1,42 @@
 // The battle character's event executor.
 #include "battle/chara/BtlEventExecChara.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "ambrix/Model/AXEffectPackageList.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/voice/BtlVoice.h"
+#include "camera/PositionTarget.h"
+#include "event/chara/Chara.h"
 
 namespace {
 
 // The owner's flag 18 marks that a marker of kind 2 arrived.
 constexpr int32_t kMarkerFlag = 18;
 constexpr int32_t kMarkerFlag1 = 19;
+constexpr float kExecDegrees = 3.14159265f / 180.0f;
+// The effect slot's word in the effect commands, and the effect id's word in the starts.
+constexpr size_t kEffectSlotWord = 2;
+constexpr size_t kEffectIdWord = 4;
+// The boss form of an effect is listed this far above it.
+constexpr int32_t kBossEffectOffset = 5000;
+constexpr int32_t kBossFormTargets[] = {130, 134, 141, 146, 149};
+
+// Whether the battle's current target is one of the great bosses and its actor one of the three
+// heroes.
+bool usesBossEffect(const BtlChara* owner) {
+    const GameModeBattle* battle = owner->getBattle();
+    const BtlCharaMgr* charas = battle != nullptr ? battle->getCharaMgr() : nullptr;
+    if (charas == nullptr || charas->getTarget() == nullptr || charas->getActor() == nullptr)
+        return false;
+    const int32_t target = charas->getTarget()->getCharaId();
+    const int32_t actor = charas->getActor()->getCharaId();
+    return actor >= 0 && actor <= 2 &&
+           std::find(std::begin(kBossFormTargets), std::end(kBossFormTargets), target) != std::end(kBossFormTargets);
+}
 
 } // namespace
 
@@ -131,6 +158,64 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
         m_owner->setModelRotation(
             m_owner->getSide() != BTL_SIDE_PARTY ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(0.0f, 3.1415927f, 0.0f));
         return true;
+    case kPosSet:
+        m_owner->setModelPosition(readTargetPosition(cmd, cursor, nullptr));
+        return true;
+    case kRotSet:
+    case kRotMoveSet: {
+        int32_t degrees[3] = {0, 0, 0};
+        for (int32_t& d : degrees)
+            cmd.readInt(cursor, d);
+        const Vector3& home = m_owner->getHomeRotation();
+        const Vector3 rotation(home.getX() + float(degrees[0]) * kExecDegrees,
+                               home.getY() + float(degrees[1]) * kExecDegrees,
+                               home.getZ() + float(degrees[2]) * kExecDegrees);
+        if (cmd.getCode() == kRotSet) {
+            m_owner->setModelRotation(rotation);
+            return true;
+        }
+        int32_t hundredths = 0;
+        int32_t curve = 0;
+        cmd.readInt(cursor, hundredths);
+        cmd.readInt(cursor, curve);
+        if (Chara* model = m_owner->getModel())
+            model->setRotCurve(rotation, float(hundredths) / 100.0f, curve);
+        return true;
+    }
+    case kEffAdd:
+    case kEffAddWait: {
+        // A party member's effect against one of the great bosses takes the boss form of the
+        // effect when the effect lists hold one.
+        EventCmdArgList chosen = cmd;
+        if (usesBossEffect(m_owner)) {
+            const int32_t effectId = cmd.getInt(kEffectIdWord);
+            if (effectId >= 0 && ambrix::isEffectNumberListed(effectId + kBossEffectOffset))
+                chosen.setWord(kEffectIdWord, uint32_t(effectId + kBossEffectOffset));
+        }
+        // The waiting form is adjusted while it is polled.
+        return runEffectCommand(chosen, cmd.getCode() == kEffAdd, false);
+    }
+    case kEffMoveSet:
+    case kEffStop:
+    case kEffKill:
+    case kEffFadeOut:
+        return runEffectCommand(cmd, true, false);
+    case kEffPreWait:
+        return runEffectCommand(cmd, false, false);
+    case kIdleMotion:
+        m_owner->playIdleMotion();
+        return true;
+    case kBattleVoice: {
+        int32_t base = 0;
+        int32_t range = 0;
+        cmd.readInt(cursor, base);
+        cmd.readInt(cursor, range);
+        BtlVoice::playOccasion(m_owner, BtlVoice::eventKind(base, range));
+        return true;
+    }
+    case kCameraQuakeSet:
+        m_owner->handleCameraCommand(cmd);
+        return true;
     default:
         // The camera-quake codes go to the battle camera's shake.
         if (cmd.getCode() >= 0x73000089u && cmd.getCode() <= 0x73000093u) {
@@ -141,7 +226,29 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
     }
 }
 
+int32_t BtlEventExecChara::adjustedEffectSlot(int32_t slot) const {
+    if (m_owner == nullptr)
+        return slot;
+    return slot < 0 ? m_owner->getBattleId() + kOwnSlotOffset : slot + m_owner->getEventSlotBase();
+}
+
+bool BtlEventExecChara::runEffectCommand(const EventCmdArgList& cmd, bool adjust, bool waitOnly) {
+    Chara* model = m_owner != nullptr ? m_owner->getModel() : nullptr;
+    if (model == nullptr)
+        return true;
+    EventCmdArgList adjusted = cmd;
+    if (adjust)
+        adjusted.setWord(kEffectSlotWord, uint32_t(adjustedEffectSlot(cmd.getInt(kEffectSlotWord))));
+    int32_t cursor = int32_t(kEffectSlotWord);
+    if (waitOnly)
+        return model->isEffectCommandDone(adjusted, cursor);
+    model->execEffectCommand(adjusted, cursor);
+    return true;
+}
+
 bool BtlEventExecChara::updateCommand(float, const EventCmdArgList& cmd) {
+    if (cmd.getCode() == kEffAddWait || cmd.getCode() == kEffPreWait)
+        return runEffectCommand(cmd, true, true);
     if (cmd.getCode() != kSynchroIndexWait || m_owner == nullptr)
         return true;
     int32_t cursor = 2;

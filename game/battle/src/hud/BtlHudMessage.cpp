@@ -39,6 +39,7 @@ void BtlHudMessage::showText(const char* text) {
 }
 
 void BtlHudMessage::hideText() {
+    m_timeLeft = 0.0f;
     btlhud::stop(m_dispIn);
     btlhud::stop(m_dispOut);
     btlhud::setVisible(m_rootPane, false);

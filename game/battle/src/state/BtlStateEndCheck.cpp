@@ -3,6 +3,7 @@
 
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlField.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/data/BtlReturn.h"
@@ -19,6 +20,8 @@ void BtlStateEndCheck::enter() {
         record->setResult(result);
     const BtlEtherMgr* ether = battle->getEtherMgr();
     if (result != -1 || (ether != nullptr && ether->getChainFlag())) {
+        if (BtlHudMgr* hud = battle->getHudMgr())
+            hud->resetForEnd();
         if (BtlField* field = battle->getField())
             field->stopFieldEffect();
         setTransition(BTL_TRANSITION_RESET, kIntervalState);

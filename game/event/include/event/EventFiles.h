@@ -24,7 +24,8 @@ std::vector<uint8_t> readEventFile(const char* relative);
 // Fills data from an event script image: pages 0.., the post-process blocks (page 999, the last
 // wins), the page names, comments and strings.
 void parseEventScript(std::span<const uint8_t> bytes, EventData& data);
-// Reads the event script at "ROOT:Event/" + relative into data; true in every case.
+// Reads the event script at "ROOT:Event/" + relative into data; false, with data untouched, when
+// the file is missing or cannot be read (a short file still reads as zeros from where it ends).
 bool loadEventScript(const char* relative, EventData& data);
 
 // Empties list, then appends one record per message of the image, in file order.

@@ -12,3 +12,5 @@ BtlSetupData* createBattleSetup(int32_t rowIndex);
 BtlSetupData* createBattleSetupForKey(int32_t key);
 // Lets the battle read the encounter table (a chain encounter draws its next wave from it).
 void installBattleEncountSource();
+// Lets the battle stage read map names and sky effects from the field's data.
+void installBattleStageServices();

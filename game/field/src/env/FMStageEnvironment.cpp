@@ -121,14 +121,5 @@ void FMStage::storeDirectionalLights() {
 // ---- override environment ----
 
 bool FMStage::loadOverrideEnvironment(ambrix::RenderManager* renderManager, const char* name) {
-    if (renderManager == nullptr || name == nullptr || renderManager->getEnvironmentParamBlock() == nullptr)
-        return false;
-    const std::string path = std::string(kOverrideEnvironmentFolder) + "env_" + name + ".xml";
-    ambrix::EnvironmentParamBlock& block = *renderManager->getEnvironmentParamBlock();
-    if (!ambrix::readEnvironmentXml(block, path.c_str()))
-        return false;
-    for (ambrix::EnvironmentParamBlock& copy : renderManager->environmentBlend)
-        copy = block;
-    renderManager->setEnvironment(&block);
-    return true;
+    return ambrix::applyOverrideEnvironment(renderManager, name);
 }

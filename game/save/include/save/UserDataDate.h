@@ -33,6 +33,9 @@ public:
     // ignored. -1 until one is set.
     static void setTimePart(int32_t part);
     static int32_t getTimePart();
+    // The sky's time of day a part falls in (0 morning, 1 day, 2 evening, 3 night: parts 0 and 1
+    // are morning, 2 and 3 day, 4 evening, 5 night); -1 outside 0 to 5.
+    static int32_t skyTimeOfPart(int32_t part);
     static void advanceTimeZone();
     static bool advanceDays(int32_t count);
     static void setDay(int32_t day);

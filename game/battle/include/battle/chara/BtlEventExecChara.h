@@ -1,9 +1,9 @@
 // The event executor of one battle character: it takes the character commands of skill effect
 // files that need the battle (markers, created characters, flags, the synchro index) when word 1
 // names the owner's character id. Every battle character owns two; the active one is offered the
-// owner's commands first. Hit starts and hit markers run the owner's hit sequence; effect, camera
-// and voice commands are claimed but not yet carried out: execCommand answers false for them, so
-// they are dropped.
+// owner's commands first. Hit starts and hit markers run the owner's hit sequence; position and
+// rotation go to the owner's model, effect commands to the model's effects in a slot of the
+// owner's own, camera quakes to the battle camera, and the battle voice to the owner's lines.
 #pragma once
 
 #include <cstdint>
@@ -16,7 +16,21 @@ class BtlEventExecChara : public EventExec {
 public:
     static constexpr uint32_t kMarkerWait = 0x70000004u;
     static constexpr uint32_t kSetMarker = 0x73000001u;
+    static constexpr uint32_t kCameraQuakeSet = 0x73000002u;
     static constexpr uint32_t kPosSet = 0x73000004u;
+    static constexpr uint32_t kRotSet = 0x73000017u;
+    static constexpr uint32_t kRotMoveSet = 0x7300001au;
+    static constexpr uint32_t kEffAdd = 0x73000026u;
+    static constexpr uint32_t kEffAddWait = 0x73000028u;
+    static constexpr uint32_t kEffMoveSet = 0x73000029u;
+    static constexpr uint32_t kEffPreWait = 0x7300002cu;
+    static constexpr uint32_t kEffStop = 0x7300002du;
+    static constexpr uint32_t kEffKill = 0x7300002eu;
+    static constexpr uint32_t kEffFadeOut = 0x73000068u;
+    static constexpr uint32_t kIdleMotion = 0x73000050u;
+    static constexpr uint32_t kBattleVoice = 0x73000070u;
+    // Effects of a negative slot go to the owner's own slot: its battle id plus this.
+    static constexpr int32_t kOwnSlotOffset = 30;
     static constexpr uint32_t kSynchroIndexSet = 0x73000047u;
     static constexpr uint32_t kSynchroIndexWait = 0x73000048u;
     static constexpr uint32_t kAddEffectChara = 0x73000049u;
@@ -41,9 +55,14 @@ public:
     bool isWaitDone(const EventCmdArgList& cmd) override;
 
     BtlChara* getOwner() const { return m_owner; }
+    // The effect slot an effect command's word 2 names, moved to the owner's slots: a negative
+    // slot becomes the owner's own (battle id + 30), others are offset by the owner's slot base.
+    int32_t adjustedEffectSlot(int32_t slot) const;
 
 private:
     bool namesOwner(const EventCmdArgList& cmd) const;
+    // Hands an effect command to the owner's model, with word 2 adjusted when asked.
+    bool runEffectCommand(const EventCmdArgList& cmd, bool adjust, bool waitOnly);
 
     BtlChara* m_owner;
 };

@@ -1,0 +1,24 @@
+// The field's look-ups for the battle stage.
+#include "battle/BtlStageServices.h"
+
+namespace btlstage {
+
+namespace {
+
+MapNameFunction g_mapName = nullptr;
+SkyEffectsFunction g_skyEffects = nullptr;
+
+} // namespace
+
+void install(MapNameFunction mapName, SkyEffectsFunction skyEffects) {
+    g_mapName = mapName;
+    g_skyEffects = skyEffects;
+}
+
+const char* mapName(int32_t mapNo) { return g_mapName != nullptr ? g_mapName(mapNo) : nullptr; }
+
+std::unique_ptr<SkyEffects> loadSkyEffects(int32_t mapNo) {
+    return g_skyEffects != nullptr ? g_skyEffects(mapNo) : nullptr;
+}
+
+} // namespace btlstage
