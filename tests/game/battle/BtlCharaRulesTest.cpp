@@ -793,6 +793,23 @@ TEST_F(BtlMotionScriptTest, ResetPoseReturnsTheCharacterToItsRestingPlace) {
     EXPECT_FLOAT_EQ(monster->getModel()->getColor()[3], 0.5f);
 }
 
+TEST_F(BtlMotionScriptTest, APlainPartyIdlePoseSetsMotionModeTwo) {
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    member->setFlag(BTL_FLAG_GUARDING, true);
+    member->playIdlePose();
+    EXPECT_FALSE(member->getModel()->isMotionModeChanged()) << "the guard pose keeps its mode";
+    member->setFlag(BTL_FLAG_GUARDING, false);
+    member->playIdlePose();
+    EXPECT_TRUE(member->getModel()->isMotionModeChanged());
+    EXPECT_EQ(member->getModel()->getMotionMode(), 2);
+    EXPECT_FLOAT_EQ(member->getModel()->getMotionModeRate(), 1.0f);
+    monster->playIdlePose();
+    EXPECT_FALSE(monster->getModel()->isMotionModeChanged());
+}
+
 TEST_F(BtlMotionScriptTest, APartnerModelMirrorsItsCarrier) {
     BtlChara* member = addParty(0, 0, 10);
     ASSERT_NE(member, nullptr);
