@@ -8,6 +8,7 @@
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlEtherMgr.h"
+#include "battle/BtlFieldActMgr.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/BtlRunStats.h"
 #include "battle/GameModeBattle.h"
@@ -19,6 +20,8 @@
 #include "battle/damage/BtlDamage.h"
 #include "battle/hud/BtlHudChain.h"
 #include "battle/hud/BtlHudDamage.h"
+#include "battle/hud/BtlHudMessage.h"
+#include "battle/voice/BtlVoice.h"
 #include "core/SkillQueries.h"
 #include "data/RandomRange.h"
 #include "data/SeRequest.h"
@@ -34,6 +37,10 @@ constexpr int32_t kReviveEffect = 131;
 constexpr int32_t kShiftPhaseEffect = 270;
 constexpr int32_t kReduceCheckRate = 163;
 constexpr int32_t kMissMessage = 37;
+// Skill indexes up to this one are command slots, not the member's own skills.
+constexpr int32_t kLastCommandSkill = 43;
+// The voice a party member speaks when a fellow member's skill reaches it.
+constexpr int32_t kAllySkillVoiceKind = 15;
 
 bool isBadStatusEffect(int32_t id) { return (id >= 31 && id <= 41) || (id >= 43 && id <= 45) || id == 128; }
 
@@ -261,11 +268,28 @@ void BtlDamageMgr::executeHit(BtlHitRecord& request) {
     default:
         break;
     }
+    showActionName(attacker, request);
     if (charas != nullptr) {
         std::vector<BtlChara*> party;
         charas->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
         for (const BtlChara* member : party)
             BtlRunStats::setPartyHp(member->getPartyPosition(), member->getParam(1));
+    }
+}
+
+void BtlDamageMgr::showActionName(const BtlChara* attacker, const BtlHitRecord& request) {
+    if (!isLastHitOfGroup(request))
+        return;
+    BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    auto* message = hud != nullptr ? static_cast<BtlHudMessage*>(hud->getPart(BTL_HUD_MESSAGE)) : nullptr;
+    if (message == nullptr)
+        return;
+    if (request.getSourceKind() == BTL_REQUEST_FIELD_ACTION) {
+        const BtlFieldActMgr* fieldActs = m_battle->getFieldActMgr();
+        if (fieldActs == nullptr || !fieldActs->isNameSuppressed())
+            message->showFieldActionName(request.getSkillNo());
+    } else if (attacker != nullptr && attacker->getSide() == BTL_SIDE_MONSTER) {
+        message->showCommandName(request.getCommandItem());
     }
 }
 
@@ -361,6 +385,11 @@ void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitReco
         else if (pass.dealt && attacker != nullptr && attacker != target &&
                  attacker->getModelNo() != target->getModelNo() && target->getVar(9) == 0)
             target->playShortReaction();
+        // A party member's own skill (past the command slots) on a fellow member: the member
+        // answers it.
+        if (request.getSkillNo() > kLastCommandSkill && attacker != nullptr && attacker != target &&
+            attacker->getSide() == BTL_SIDE_PARTY && target->getSide() == BTL_SIDE_PARTY)
+            BtlVoice::playOccasion(target, kAllySkillVoiceKind);
     } else if (aliveAfter) {
         target->onRevived();
     } else {

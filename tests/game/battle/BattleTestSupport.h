@@ -32,6 +32,8 @@
 #include "data/PartyData.h"
 #include "event/chara/CharaRegistry.h"
 #include "platform/Crt.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/PartyMember.h"
 #include "save/UserDataParty.h"
 
@@ -161,6 +163,10 @@ protected:
         BtlCharaMgr::setJobManagerFactory(nullptr, nullptr);
         BtlBossTable::releaseInstance();
         UserDataParty::reset();
+        // A defeated monster counts toward the goals, which makes the goal manager and its table
+        // on this test's heaps: they go with them, not in a later test.
+        AchievementManager::release();
+        AchievementXml::release();
         TableFileTest::TearDown();
     }
 

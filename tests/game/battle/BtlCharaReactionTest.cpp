@@ -200,4 +200,44 @@ TEST_F(BtlCharaReactionTest, APartyMemberOffersHelpUnlessABattleEventRuns) {
     EXPECT_EQ(help.getOffers().size(), 1u);
 }
 
+TEST_F(BtlCharaReactionTest, TheManagerAsksTheCharactersInTurnAtEachMoment) {
+    hurt->setParam(1, 10);
+    ReactingChara* second = createGameObject<ReactingChara>(battle, BTL_SIDE_MONSTER);
+    ASSERT_TRUE(charas().addChara(second));
+    // Both monsters react to the hurt character after an action (timing 0, queued with action
+    // id 3 like the kinds of that moment).
+    for (ReactingChara* chara : {owner, second}) {
+        const int32_t record[] = {1, 26, hurt->getCharaId(), 50, -1};
+        chara->getReactions().addEnemyReaction(record);
+        chara->getReactions().getRule(0)->timing = 0;
+        chara->getReactions().getRule(0)->helpMode = 3;
+    }
+    EXPECT_FALSE(charas().findReaction(hurt, hurt)) << "no rule of timing 1";
+    ASSERT_TRUE(charas().findReactionWithAction(hurt, hurt));
+    EXPECT_EQ(owner->getActionQueue().size(), 1u);
+    EXPECT_TRUE(second->getActionQueue().isEmpty()) << "the walk stops at the first that reacted";
+    EXPECT_EQ(owner->getCurrentAction()->getActionId(), 3);
+    owner->getReactions().clear();
+    ASSERT_TRUE(charas().findReactionWithAction(hurt, hurt));
+    EXPECT_EQ(second->getActionQueue().size(), 1u);
+
+    // Help rules are offered at their own moment only: before the skill (2) or while it runs (4).
+    BtlChara* member = createGameObject<ReactingChara>(battle, BTL_SIDE_PARTY);
+    ASSERT_TRUE(charas().addChara(member));
+    member->setFlag(BTL_FLAG_COMBATANT, true);
+    const int32_t record[] = {26, 0, -1, hurt->getCharaId(), 50};
+    member->getReactions().addSupportReaction(record);
+    BtlHelpMgr& help = *battle->getHelpMgr();
+    charas().notifyReactionsBefore(hurt, hurt);
+    charas().notifyReactionsAfter(hurt, hurt);
+    EXPECT_TRUE(help.getOffers().empty());
+    charas().notifyHelpReactions(hurt, hurt);
+    ASSERT_EQ(help.getOffers().size(), 1u);
+    EXPECT_EQ(help.getOffers()[0].owner, member);
+    help.clear();
+    member->getReactions().getRule(0)->timing = 4;
+    charas().notifyReactionsBefore(hurt, hurt);
+    EXPECT_EQ(help.getOffers().size(), 1u);
+}
+
 } // namespace

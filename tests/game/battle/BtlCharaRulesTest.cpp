@@ -15,10 +15,18 @@
 #include "battle/chara/BtlCharaReaction.h"
 #include "battle/chara/BtlEventExecChara.h"
 #include "event/chara/Chara.h"
+#include "event/chara/CharaRegistry.h"
+#include "event/chara/EventExecChara.h"
+#include "event/EventCmdArgList.h"
+#include "core/PartySkillQueries.h"
+#include "core/SkillGrowth.h"
 #include "core/SkillQueries.h"
 #include "data/SkillData.h"
 #include "core/MonsterDataManager.h"
+#include "data/PartyData.h"
+#include "save/PartyMember.h"
 #include "save/SystemDataOption.h"
+#include "save/UserDataParty.h"
 
 namespace {
 
@@ -35,6 +43,7 @@ protected:
         makeBattle();
     }
     void TearDown() override {
+        SkillGrowth::resetSource();
         SystemDataOption::setGameOptionLevel(1);
         SkillData::releaseInstance();
         BattleTest::TearDown();
@@ -535,6 +544,117 @@ TEST_F(BtlCharaRulesTest, SupportMembersChargeWhileTheirMemberCanAct) {
     EXPECT_EQ(member->countInactiveSupports(), 0);
 }
 
+// Growth slots of member 0's skills for the growth tests: its first skill's raw id holds entry 5
+// (the battle-form replacement); the replacing skill holds entries 7 and 8 and one id past the
+// table.
+struct GrowthFixture {
+    static inline int32_t chara = -1;
+    static inline int32_t rawSkill = -1;
+    static inline int32_t battleSkill = -1;
+    static SkillGrowth::Slots slots(int32_t charaId, int32_t skillId) {
+        if (charaId == chara && skillId == rawSkill)
+            return {5, -1, -1};
+        if (charaId == chara && skillId == battleSkill)
+            return {7, 8, SkillGrowth::kEntryCount};
+        return {-1, -1, -1};
+    }
+    static RandomRange effect(int32_t act, int32_t first, int32_t second) {
+        RandomRange r;
+        r.act = act;
+        r.min1 = r.max1 = first;
+        r.min2 = r.max2 = second;
+        return r;
+    }
+    static void effects(int32_t entry, std::vector<RandomRange>& list) {
+        if (entry == 5)
+            list.push_back(effect(397, 1, 0));
+        if (entry == 7)
+            list.push_back(effect(387, 10, 0));
+        if (entry == 8) {
+            list.push_back(effect(388, 50, 0));
+            list.push_back(effect(363, 7, 3));
+        }
+    }
+};
+
+TEST_F(BtlCharaRulesTest, GrowthReplacesSkillsAndAddsToTheirCostAndAim) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    ASSERT_TRUE(PartyData::getInstance()->loadPartySkill());
+    PartyMember* record = UserDataParty::getMember(0);
+    record->rebuildSkillLists();
+    ASSERT_GE(record->getSkillCount(), 2);
+    GrowthFixture::chara = record->getCharaId();
+    GrowthFixture::rawSkill = record->getSkillIdAt(0);
+    GrowthFixture::battleSkill = getSkillRankup(GrowthFixture::rawSkill);
+    ASSERT_NE(GrowthFixture::battleSkill, -1) << "the demo skill has a battle form";
+    SkillGrowth::setSource({&GrowthFixture::slots, &GrowthFixture::effects});
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+
+    // Another skill of the member, neither the grown one nor its battle form.
+    int32_t other = -1;
+    for (int32_t i = 1; i < record->getSkillCount() && other < 0; ++i)
+        if (record->getSkillIdAt(i) != GrowthFixture::rawSkill && record->getSkillIdAt(i) != GrowthFixture::battleSkill)
+            other = i;
+    ASSERT_GE(other, 0);
+    const int32_t otherSkill = record->getSkillIdAt(other);
+
+    EXPECT_EQ(member->getSkillId(0), GrowthFixture::battleSkill);
+    EXPECT_EQ(member->getSkillId(other), otherSkill) << "a skill without growth keeps its id";
+    EXPECT_EQ(member->getSkillId(record->getSkillCount()), -1);
+    EXPECT_TRUE(member->skillHasEffect(0, 397));
+    EXPECT_FALSE(member->skillHasEffect(0, 387)) << "asked of the skill before its replacement";
+    EXPECT_EQ(member->countSkillAttachments(0), 2) << "an entry id past the table is an empty slot";
+    EXPECT_EQ(member->countSkillAttachments(other), 0);
+    EXPECT_EQ(member->getSkillEffectValue(0, 387, 0), 10);
+    EXPECT_EQ(member->getSkillEffectValue(0, 363, 1), 3);
+    EXPECT_EQ(member->getSkillEffectValue(other, 387, 0), 0);
+
+    // Cost: (c + 10) x 150 %.
+    const int32_t base = PartySkillQueries::getSkillCost(*record, GrowthFixture::battleSkill);
+    EXPECT_EQ(member->getSkillCost(0), (base + 10) * 3 / 2);
+    // Aim: the growth's 7 on top of the other skill's bonuses, which have none of their own.
+    ASSERT_EQ(sumSkillParamFor(GrowthFixture::battleSkill, 99, 0), sumSkillParamFor(otherSkill, 99, 0));
+    EXPECT_EQ(member->getHitBonus(false, 0), member->getHitBonus(false, other) + 7);
+    EXPECT_EQ(member->getHitBonus(true, 0), member->getHitBonus(true, other));
+
+    // The effect list: the battle form's data entries, then the raw skill's growth.
+    std::vector<BtlChara::SkillEffect> effects;
+    member->getSkillEffects(0, effects);
+    std::vector<BtlChara::SkillEffect> data;
+    BtlChara::appendSkillDataEffects(GrowthFixture::battleSkill, data);
+    ASSERT_EQ(effects.size(), data.size() + 1);
+    EXPECT_EQ(effects.back().effectId, 397);
+    SkillGrowth::resetSource();
+    EXPECT_EQ(member->countSkillAttachments(0), 0) << "without a growth source nothing is filled";
+}
+
+TEST_F(BtlCharaRulesTest, SupportMembersBringTheirRulesNamedByTheirPlace) {
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    BtlCharaParty* member = party(0);
+    ASSERT_NE(member, nullptr);
+    member->getReactions().clear();
+    member->addSupport(createGameObject<BtlSupportChara>(member, 3));
+    member->addSupport(createGameObject<BtlSupportChara>(member, 5));
+    member->initReactions();
+    // Two rules per support member: kind 18 on its two command skills, naming its place.
+    struct Rule {
+        int32_t skillIndex;
+        int32_t place;
+    };
+    const Rule expected[] = {{26, 0}, {27, 0}, {30, 1}, {31, 1}};
+    ASSERT_EQ(member->getReactions().getCount(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        const BtlCharaReaction* rule = member->getReactions().getRule(i);
+        EXPECT_EQ(rule->kind, 18) << i;
+        EXPECT_EQ(rule->condition, 23) << i;
+        EXPECT_EQ(rule->skillIndex, expected[i].skillIndex) << i;
+        EXPECT_EQ(rule->valueA, expected[i].place) << i;
+        EXPECT_EQ(rule->actionKind, 3) << i;
+    }
+}
+
 // ---- motions ----
 
 TEST(BtlCharaMotion, BattleMotionNumbers) {
@@ -671,6 +791,55 @@ TEST_F(BtlMotionScriptTest, ResetPoseReturnsTheCharacterToItsRestingPlace) {
     // Fading in starts from transparent when asked; without it the colour stays.
     EXPECT_TRUE(member->getModel()->isColorFading());
     EXPECT_FLOAT_EQ(monster->getModel()->getColor()[3], 0.5f);
+}
+
+TEST_F(BtlMotionScriptTest, APlainPartyIdlePoseSetsMotionModeTwo) {
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    member->setFlag(BTL_FLAG_GUARDING, true);
+    member->playIdlePose();
+    EXPECT_FALSE(member->getModel()->isMotionModeChanged()) << "the guard pose keeps its mode";
+    member->setFlag(BTL_FLAG_GUARDING, false);
+    member->playIdlePose();
+    EXPECT_TRUE(member->getModel()->isMotionModeChanged());
+    EXPECT_EQ(member->getModel()->getMotionMode(), 2);
+    EXPECT_FLOAT_EQ(member->getModel()->getMotionModeRate(), 1.0f);
+    monster->playIdlePose();
+    EXPECT_FALSE(monster->getModel()->isMotionModeChanged());
+}
+
+TEST_F(BtlMotionScriptTest, APartnerModelMirrorsItsCarrier) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(member->getModel(), nullptr);
+    Chara* partner = createChara(member->getCharaId(), nullptr);
+    ASSERT_NE(partner, nullptr);
+    member->getModel()->addWeaponChara(partner, nullptr);
+    const EventCmdArgList motion(std::vector<uint32_t>{0x73000005u, 1u, 1000u});
+    const EventCmdArgList other(std::vector<uint32_t>{0x73000030u, 1u, 1u});
+    struct Case {
+        int32_t charaId;
+        bool mirrored;
+        bool handsOnCommands;
+    };
+    const Case cases[] = {{1, true, true}, {146, true, false}, {0, false, false}, {3, false, false}};
+    for (const Case& c : cases) {
+        member->setCharaId(c.charaId);
+        EXPECT_EQ(member->getPartnerModel() == partner, c.mirrored) << c.charaId;
+        EventCmdArgList out;
+        ASSERT_EQ(member->fillPartnerArgument(motion, out), c.handsOnCommands) << c.charaId;
+        if (c.handsOnCommands)
+            EXPECT_EQ(out.getIntOr(1, -1), partner->getCharaId()) << "word 1 names the partner";
+        EXPECT_FALSE(member->fillPartnerArgument(other, out)) << "only motion and look commands are handed on";
+    }
+    member->setCharaId(1);
+    member->playIdleMotion();
+    EXPECT_EQ(partner->getCurrentMotion(), member->getModel()->getCurrentMotion());
+    partner->getEventExec1()->getQueue()->push(EventCmdArgList(std::vector<uint32_t>{0x7300004fu, 0u, 1u, 1u}));
+    member->resetEventQueues();
+    EXPECT_TRUE(partner->getEventExec1()->getQueue()->isEmpty());
 }
 
 TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {

@@ -24,6 +24,7 @@
 #include "battle/hud/BtlHudDamage.h"
 #include "core/GameObjectHeap.h"
 #include "core/SkillQueries.h"
+#include "data/BattleVoiceTable.h"
 #include "data/PartyData.h"
 #include "data/SkillData.h"
 #include "platform/Crt.h"
@@ -523,6 +524,39 @@ TEST_F(BtlDamageHitTest, DamageIsAttackOverHalfTheDefenceTimesThePowerAndAQuarte
     attack.hit(0, 0, 1.0f);
     // (60 - 20) x 0.25 x 400 / 100 = 40
     EXPECT_EQ(member->getParam(1), 460);
+}
+
+TEST_F(BtlDamageHitTest, AMemberAnswersAFellowMembersOwnSkillButNotACommand) {
+    // The voice rows find their members through the party table.
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+    ASSERT_TRUE(writeDemoBattleVoiceTables(demoSink()));
+    ASSERT_TRUE(BattleVoiceTable::getInstance()->loadAll());
+    BtlChara* fellow = charas().findByBattleId(charas().createPartyChara(1, 1));
+    ASSERT_NE(fellow, nullptr);
+    // The forced skill gives every index a skill, so the command slots can be reached; the
+    // skill is aimed at the acting member's own side.
+    member->setVar(30, member->getSkillId(0));
+    battle->getCmdSelect()->build(3, 0);
+    struct Case {
+        int32_t skillIndex;
+        bool answers;
+    };
+    for (const Case& c : {Case{44, true}, Case{43, false}}) {
+        fellow->setVoiceSlot(-1, -1, -1);
+        setHp(fellow, 999, 999);
+        fellow->setVar(1, 0);
+        BtlHitRecord& hit = member->startHit(BtlHitRecord::kSourceSkill, c.skillIndex, fellow->getBattleId(), 1);
+        hit.setTargets(0, 1);
+        damage->setupAction(hit);
+        ASSERT_EQ(damage->getTargetList().size(), 1u) << c.skillIndex;
+        ASSERT_EQ(damage->getTargetList()[0], fellow);
+        scriptRolls({});
+        hit.hit(0, 0, 1.0f);
+        // Kind 15 is rows 45 .. 47.
+        const int32_t row = fellow->getVoiceNo();
+        EXPECT_EQ(row >= 45 && row <= 47, c.answers) << c.skillIndex << " row " << row;
+    }
+    BattleVoiceTable::releaseInstance();
 }
 
 TEST_F(BtlDamageHitTest, EffectRowsChangeTheTargetTheAttackerAndTheEther) {

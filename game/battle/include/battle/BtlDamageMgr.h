@@ -124,6 +124,9 @@ private:
         bool cutUsed = false;
         int32_t drainPercent = 0;
     };
+    // The action's name on the message line at the end of a hit group: a field action's (unless
+    // the field action manager suppresses it) or the command of an acting monster.
+    void showActionName(const BtlChara* attacker, const BtlHitRecord& request);
     void applyToTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request);
     void applyEffects(BtlChara* attacker, BtlChara* target, BtlHitRecord& request);
     void finishTarget(BtlChara* attacker, BtlChara* target, BtlHitRecord& request, const TargetPass& pass,

@@ -62,6 +62,9 @@ public:
         m_effectValue = value;
     }
     bool isEffectByParty() const { return m_effectByParty; }
+    // While set, a field action's hits do not show its name on the message line.
+    bool isNameSuppressed() const { return m_nameSuppressed; }
+    void setNameSuppressed(bool value) { m_nameSuppressed = value; }
     int32_t getEffectValue() const { return m_effectValue; }
 
 private:
@@ -73,6 +76,7 @@ private:
     BtlFieldActRecord* m_otherSlot = nullptr;
     BtlFieldActRecord* m_current = nullptr;
     bool m_running = false;
+    bool m_nameSuppressed = false;
     BtlHitRecord m_hit;
     int32_t m_pendingId = -1;
     int32_t m_pendingSide = 0;

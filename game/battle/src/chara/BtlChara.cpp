@@ -499,12 +499,50 @@ void BtlChara::resetEventQueues() {
         m_execA->resetQueue();
     if (m_execB != nullptr)
         m_execB->resetQueue();
-    // The model's own queues too; a linked part's model is its body's.
-    if (m_model != nullptr && m_body == nullptr)
-        for (EventExec* exec : {static_cast<EventExec*>(m_model->getEventExec1()),
-                                static_cast<EventExec*>(m_model->getEventExec2())})
-            if (exec != nullptr)
-                exec->resetQueue();
+    // The model's own queues too (and its partner's); a linked part's model is its body's.
+    if (m_model == nullptr || m_body != nullptr)
+        return;
+    for (Chara* model : {m_model, getPartnerModel()})
+        if (model != nullptr)
+            for (EventExec* exec : {static_cast<EventExec*>(model->getEventExec1()),
+                                    static_cast<EventExec*>(model->getEventExec2())})
+                if (exec != nullptr)
+                    exec->resetQueue();
+}
+
+namespace {
+
+// The characters whose partner model mirrors them; character 2's only while the battle is
+// undecided.
+constexpr int32_t kPartnerCharaA = 1;
+constexpr int32_t kPartnerCharaB = 2;
+constexpr int32_t kPartnerCharaC = 146;
+
+bool battleUndecided(const GameModeBattle* battle) { return battle == nullptr || battle->checkResult() == -1; }
+
+} // namespace
+
+Chara* BtlChara::getPartnerModel() const {
+    if (m_model == nullptr || m_body != nullptr)
+        return nullptr;
+    const bool mirrored = m_charaId == kPartnerCharaA || m_charaId == kPartnerCharaC ||
+                          (m_charaId == kPartnerCharaB && battleUndecided(m_battle));
+    return mirrored ? m_model->getWeaponChara() : nullptr;
+}
+
+bool BtlChara::fillPartnerArgument(const EventCmdArgList& cmd, EventCmdArgList& out) const {
+    if (m_charaId != kPartnerCharaA && m_charaId != kPartnerCharaB)
+        return false;
+    const Chara* partner = getPartnerModel();
+    const uint32_t code = cmd.getCode();
+    const bool handedOn = (code >= 0x73000005u && code <= 0x7300000Eu) || (code >= 0x73000050u && code <= 0x73000052u) ||
+                          code == 0x7300005Eu;
+    if (partner == nullptr || !handedOn || cmd.size() < 2)
+        return false;
+    std::vector<uint32_t> words = cmd.words();
+    words[1] = uint32_t(partner->getCharaId());
+    out = EventCmdArgList(std::move(words));
+    return true;
 }
 
 void BtlChara::resetPose(bool fadeIn) {

@@ -144,21 +144,9 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
         destroyGameObject(chara);
         return -1;
     }
-    // Formation points come from the stage's field point; a battle without a stage, or a stage
-    // whose point the table does not hold, keeps its models at the origin.
-    Vector3 point(0.0f, 0.0f, 0.0f);
-    const BtlField* field = m_battle != nullptr ? m_battle->getField() : nullptr;
-    const BtlBossTable* table = field != nullptr ? BtlBossTable::getInstance() : nullptr;
-    if (const BtlFieldEntry* entry = table != nullptr ? table->getField(field->getStageId()) : nullptr) {
-        const Vector4& p = entry->positions[position];
-        point = Vector3(p[0], p[1], p[2]);
-    }
-    // The two outer members start further back.
-    chara->setModelPosition(position == 0 ? point : point + Vector3(0.0f, 0.0f, 500.0f));
-    chara->setModelHomePosition(point);
-    chara->setModelRotation(Vector3(0.0f, 3.1415927f, 0.0f));
-    chara->changeModelMotion(0, 0.0f);
     chara->setPartyPosition(position);
+    chara->placeOnFormation();
+    chara->changeModelMotion(0, 0.0f);
     return chara->getBattleId();
 }
 

@@ -56,7 +56,21 @@ bool offerCharaCommand(BtlChara* chara, float dt, const EventCmdArgList& cmd) {
         if (dt >= 0.0f ? exec->pushCommand(dt, cmd) : exec->acceptCommand(cmd))
             return true;
     EventExec* model = modelExec(chara);
-    return model != nullptr && (dt >= 0.0f ? model->pushCommand(dt, cmd) : model->acceptCommand(cmd));
+    if (model == nullptr)
+        return false;
+    auto offer = [dt](EventExec* exec, const EventCmdArgList& command) {
+        return exec != nullptr && (dt >= 0.0f ? exec->pushCommand(dt, command) : exec->acceptCommand(command));
+    };
+    Chara* partner = chara->getPartnerModel();
+    EventExec* partnerExec = partner != nullptr ? partner->getEventExec() : nullptr;
+    if (offer(model, cmd)) {
+        // The partner model mirrors what its carrier's model took.
+        EventCmdArgList mirrored;
+        if (chara->fillPartnerArgument(cmd, mirrored))
+            offer(partnerExec, mirrored);
+        return true;
+    }
+    return offer(partnerExec, cmd);
 }
 
 // Word 1 of the command set to the character id of the character a special id names.
@@ -113,11 +127,12 @@ void BtlCharaMgr::updateEventCommands(float dt) {
         // The model's queues run while the character animates.
         if (contains(chara) && chara->getFlag(BTL_FLAG_ANIMATES) && chara->getModel() != nullptr &&
             chara->getBody() == nullptr) {
-            Chara* model = chara->getModel();
-            for (EventExec* exec : {static_cast<EventExec*>(model->getEventExec1()),
-                                    static_cast<EventExec*>(model->getEventExec2())})
-                if (exec != nullptr && contains(chara))
-                    exec->processQueue(dt);
+            for (Chara* model : {chara->getModel(), chara->getPartnerModel()})
+                if (model != nullptr)
+                    for (EventExec* exec : {static_cast<EventExec*>(model->getEventExec1()),
+                                            static_cast<EventExec*>(model->getEventExec2())})
+                        if (exec != nullptr && contains(chara))
+                            exec->processQueue(dt);
         }
     }
 }

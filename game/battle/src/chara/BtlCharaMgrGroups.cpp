@@ -206,6 +206,32 @@ bool BtlCharaMgr::runQueuedAction(int32_t actionId) {
     return false;
 }
 
+bool BtlCharaMgr::tryReactionsAt(int32_t timing, BtlChara* acting, BtlChara* target, BtlChara* first) {
+    // A walk over a copy: a reaction queues actions and may end rules, not characters, but the
+    // list must not move under the walk either way.
+    const std::vector<BtlChara*> charas = m_charas;
+    for (BtlChara* chara : charas)
+        if (contains(chara) && chara->getReactions().tryReactions(timing, acting, target, first))
+            return true;
+    return false;
+}
+
+bool BtlCharaMgr::findReactionWithAction(BtlChara* acting, BtlChara* target) {
+    return tryReactionsAt(0, acting, target, m_charas.empty() ? nullptr : m_charas.front());
+}
+
+bool BtlCharaMgr::findReaction(BtlChara* acting, BtlChara* target) { return tryReactionsAt(1, acting, target, nullptr); }
+
+void BtlCharaMgr::notifyHelp(int32_t timing, BtlChara* acting, BtlChara* target) {
+    BtlHelpMgr* help = m_battle != nullptr ? m_battle->getHelpMgr() : nullptr;
+    if (help == nullptr)
+        return;
+    const std::vector<BtlChara*> charas = m_charas;
+    for (BtlChara* chara : charas)
+        if (contains(chara))
+            chara->getReactions().tryHelp(help, timing, acting, target);
+}
+
 void BtlCharaMgr::countAlive(int32_t& outParty, int32_t& outMonsters) const {
     outParty = 0;
     outMonsters = 0;

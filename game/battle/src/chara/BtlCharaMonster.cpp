@@ -6,13 +6,16 @@
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlCharaReaction.h"
 #include "battle/chara/BtlFormula.h"
 #include "battle/data/BtlTreasure.h"
+#include "battle/hud/BtlHudMessage.h"
 #include "core/MonsterDataManager.h"
 #include "core/SkillQueries.h"
+#include "event/chara/Chara.h"
 #include "save/AchievementManager.h"
 #include "save/SystemDataOption.h"
 #include "save/UserDataKnowledge.h"
@@ -246,6 +249,19 @@ void BtlCharaMonster::getSkillEffects(int32_t index, std::vector<SkillEffect>& l
     appendSkillDataEffects(forced == -1 ? skillIdOf(index) : forced, list);
 }
 
+void BtlCharaMonster::collectSkillEffectEntries(std::vector<SkillEffect>& list, int32_t effectId) const {
+    const std::vector<int32_t>* skills = MonsterDataManager::getSkillList(m_index, m_form);
+    if (skills == nullptr)
+        return;
+    for (int32_t skill : *skills) {
+        std::vector<SkillEffect> effects;
+        appendSkillDataEffects(skill, effects);
+        for (const SkillEffect& effect : effects)
+            if (effect.effectId == effectId)
+                list.push_back(effect);
+    }
+}
+
 void BtlCharaMonster::chargeGauge() {
     if (isGaugeFull()) {
         if (!hasStatus(113))
@@ -287,8 +303,12 @@ bool BtlCharaMonster::rollDrop(int32_t index, std::vector<int32_t>& list) {
 void BtlCharaMonster::giveDrop(int32_t index) {
     const int32_t item = MonsterDataManager::getDropItem(m_index, index);
     GameModeBattle* battle = getBattle();
-    if (item >= 0 && battle != nullptr && battle->getTreasure() != nullptr)
-        battle->getTreasure()->addItem(item);
+    if (item < 0 || battle == nullptr || battle->getTreasure() == nullptr)
+        return;
+    battle->getTreasure()->addItem(item);
+    BtlHudMgr* hud = battle->getHudMgr();
+    if (auto* message = hud != nullptr ? static_cast<BtlHudMessage*>(hud->getPart(BTL_HUD_MESSAGE)) : nullptr)
+        message->showItemMessage(item);
 }
 
 void BtlCharaMonster::initReactions() {
@@ -314,6 +334,9 @@ bool BtlCharaMonster::setupModel() {
         return ready;
     setModelPosition(getModelHomePosition());
     int32_t step = 0;
-    changeModelMotion(getBattleMotion(0, step), 0.0f);
+    if (const int32_t idle = getBattleMotion(0, step); idle != -1)
+        changeModelMotion(idle, 0.0f);
+    // Monsters of one kind do not breathe in step.
+    getModel()->m_motion.randomizeStartFrame();
     return ready;
 }

@@ -8,8 +8,12 @@
 #include "core/GameModeManager.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventCommandQueue.h"
+#include "event/chara/Chara.h"
 
 namespace {
+
+// The motion mode of a party member's plain idle pose.
+constexpr int32_t kPartyIdleMotionMode = 2;
 
 constexpr uint32_t kCharaPosSet = 0x73000004u;
 constexpr uint32_t kCharaMotionSet = 0x73000005u;
@@ -204,6 +208,12 @@ void BtlChara::playMotionScript(BtlMotionScript script) {
     GameModeManager* manager = m_battle != nullptr ? m_battle->getManager() : nullptr;
     if (manager != nullptr)
         manager->dispatchCommandList(words, 0.0f, run == BtlMotionRun::Timed);
+    // A party member standing in its plain idle pose plays it in motion mode 2.
+    const bool plainPartyIdle = script == BtlMotionScript::IdlePose && getSide() == BTL_SIDE_PARTY &&
+                                getVar(7) <= 0 && getVar(9) <= 0 && !m_flags[BTL_FLAG_GUARDING] &&
+                                !getFlag(BTL_FLAG_PINCH) && (m_battle == nullptr || m_battle->getBattleVar(41) == 0);
+    if (plainPartyIdle && m_model != nullptr)
+        m_model->setMotionMode(kPartyIdleMotionMode, 1.0f);
 }
 
 bool BtlChara::isActiveExecBusy() const {

@@ -90,4 +90,8 @@ void BtlChara::playIdleMotion() {
         motion = alternative ? kAltIdleMotion : getBattleMotion(0, step);
     }
     m_model->playMotion(motion, -1, kIdleBlend, false);
+    if (getSide() == BTL_SIDE_MONSTER)
+        m_model->m_motion.randomizeStartFrame();
+    if (Chara* partner = getPartnerModel())
+        partner->playMotion(motion, -1, kIdleBlend, false);
 }

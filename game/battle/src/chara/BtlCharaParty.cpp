@@ -2,19 +2,26 @@
 #include "battle/chara/BtlCharaParty.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlEtherMgr.h"
+#include "battle/BtlField.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/chara/BtlFormula.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/voice/BtlVoice.h"
 #include "core/GameObjectHeap.h"
 #include "core/PartySkillQueries.h"
+#include "core/SkillGrowth.h"
 #include "core/SkillQueries.h"
+#include "data/SupportMember.h"
+#include "event/chara/Chara.h"
 #include "save/PartyMember.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataParty.h"
@@ -23,9 +30,18 @@
 
 namespace {
 
+bool inBossBattle(const GameModeBattle* battle) {
+    const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
+    return boss != nullptr && boss->isBossBattle();
+}
+
 constexpr int32_t kPartyParamCap = 999;
 // The event flag of support member n is flag kSupportFlagBase + n.
 constexpr int32_t kSupportFlagBase = 36;
+// The growth effect that puts a skill's battle form in its place.
+constexpr int32_t kReplaceSkillEffect = 397;
+// The word of a support reaction record that names the support member (its support-list position).
+constexpr int32_t kReactionOwnerWord = 3;
 
 } // namespace
 
@@ -37,14 +53,45 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, int32_t memberNo) : BtlChar
     setFlag(BTL_FLAG_COMBATANT, true);
     if (record != nullptr) {
         loadParams();
+        buildSkillList();
         createSupports();
+        initReactions();
+    }
+}
+
+void BtlCharaParty::buildSkillList() {
+    m_skills.clear();
+    const PartyMember* record = getMember();
+    if (record == nullptr)
+        return;
+    for (int32_t i = 0; i < record->getSkillCount(); ++i) {
+        int32_t id = record->getSkillIdAt(i);
+        if (skillHasEffect(i, kReplaceSkillEffect)) {
+            const int32_t replacement = getSkillRankup(id);
+            if (replacement != -1)
+                id = replacement;
+        }
+        m_skills.push_back(id);
+    }
+}
+
+void BtlCharaParty::initReactions() {
+    // Each support member brings its reaction rules, which name the member by its position in
+    // the support list.
+    const std::vector<BtlSupportChara*>& supports = getSupports();
+    for (size_t p = 0; p < supports.size(); ++p) {
+        const int32_t(*entries)[kSupportStatusEntryWidth] = SupportMember::getStatusEntries(supports[p]->getSupportId());
+        for (int32_t i = 0; entries[i][0] != -1; ++i) {
+            int32_t record[kSupportStatusEntryWidth];
+            std::copy(std::begin(entries[i]), std::end(entries[i]), record);
+            record[kReactionOwnerWord] = int32_t(p);
+            getReactions().addSupportReaction(record);
+        }
     }
 }
 
 void BtlCharaParty::createSupports() {
-    GameModeBattle* battle = getBattle();
-    const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
-    if (boss == nullptr || !boss->isBossBattle())
+    if (!inBossBattle(getBattle()))
         return;
     std::vector<int32_t> ids;
     UserDataParty::getEquipedSupporters(m_memberNo, ids);
@@ -192,16 +239,119 @@ int32_t BtlCharaParty::getSkillCount() const {
 }
 
 void BtlCharaParty::getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const {
-    // Party records keep no skill growth, so only the skill data's own effects are given.
     appendSkillDataEffects(getSkillId(index), list);
+    // Then what the player grew into the skill.
+    for (const RandomRange& growth : growthEffects(rawSkillId(index))) {
+        SkillEffect effect;
+        effect.effectId = growth.act;
+        effect.values[0] = growth.min1;
+        effect.values[1] = growth.max1;
+        effect.values[2] = growth.min2;
+        effect.values[3] = growth.max2;
+        list.push_back(effect);
+    }
 }
 
 int32_t BtlCharaParty::getSkillId(int32_t index) const {
     // A skill forced by the battle (variable 30) stands in for every index.
     if (getVar(30) >= 0)
         return getVar(30);
+    return index >= 0 && size_t(index) < m_skills.size() ? m_skills[size_t(index)] : -1;
+}
+
+int32_t BtlCharaParty::rawSkillId(int32_t index) const {
+    if (getVar(30) >= 0)
+        return getVar(30);
     const PartyMember* record = getMember();
     return record != nullptr ? record->getSkillIdAt(index) : -1;
+}
+
+std::vector<RandomRange> BtlCharaParty::growthEffects(int32_t skillId) const {
+    std::vector<RandomRange> list;
+    SkillGrowth::collectEffects(getCharaId(), skillId, list);
+    return list;
+}
+
+bool BtlCharaParty::skillHasEffect(int32_t index, int32_t effectId) const {
+    for (const RandomRange& growth : growthEffects(rawSkillId(index)))
+        if (growth.act == effectId)
+            return true;
+    return false;
+}
+
+int32_t BtlCharaParty::getSkillEffectValue(int32_t index, int32_t effectId, int32_t column) const {
+    int32_t sum = 0;
+    for (const RandomRange& growth : growthEffects(getSkillId(index)))
+        if (growth.act == effectId)
+            sum += growth.roll(column);
+    return sum;
+}
+
+int32_t BtlCharaParty::sumSkillEffectValue(int32_t effectId, int32_t column) const {
+    int32_t sum = 0;
+    for (int32_t i = 0; i < getSkillCount(); ++i)
+        sum += getSkillEffectValue(i, effectId, column);
+    return sum;
+}
+
+int32_t BtlCharaParty::countSkillAttachments(int32_t index) const {
+    int32_t n = 0;
+    for (int32_t slot : SkillGrowth::getSlots(getCharaId(), getSkillId(index)))
+        n += slot != -1 ? 1 : 0;
+    return n;
+}
+
+int32_t BtlCharaParty::getSkillEffectTotalAll(int32_t effectId, int32_t column) const {
+    const PartyMember* record = getMember();
+    return record != nullptr ? PartySkillQueries::sumSkillValuesB(*record, effectId, column) : 0;
+}
+
+void BtlCharaParty::collectSkillEffectEntries(std::vector<SkillEffect>& list, int32_t effectId) const {
+    const PartyMember* record = getMember();
+    if (record == nullptr)
+        return;
+    for (int32_t i = 0; i < record->getSkillCount(); ++i) {
+        if (!record->isSkillUsable(i))
+            continue;
+        std::vector<SkillEffect> effects;
+        appendSkillDataEffects(record->getSkillIdAt(i), effects);
+        for (const SkillEffect& effect : effects)
+            if (effect.effectId == effectId)
+                list.push_back(effect);
+    }
+}
+
+void BtlCharaParty::collectResistances(std::vector<int32_t>& list) const {
+    if (const PartyMember* record = getMember())
+        PartySkillQueries::collectSkillEffects(*record, list);
+    BtlChara::collectResistances(list);
+}
+
+void BtlCharaParty::collectAttackAttributes(std::vector<int32_t>& list) const {
+    if (const PartyMember* record = getMember())
+        PartySkillQueries::collectSkillEffectsSmall(*record, list);
+}
+
+int32_t BtlCharaParty::getHitBonus(bool ignoreSkill, int32_t index) const {
+    int32_t h = getVar(2);
+    if (getFlag(BTL_FLAG_PINCH))
+        h += getSkillEffectTotal(159, 0);
+    h += pinchPartnerBonus();
+    if (ignoreSkill)
+        return h;
+    const int32_t skill = getSkillId(index);
+    return h + getSkillEffectTotal(161, 0) + getStatusValue(44) + sumSkillParamFor(skill, 99, 0) +
+           getSkillEffectValue(index, 363, 0);
+}
+
+void BtlCharaParty::onDefeated(bool instant) {
+    BtlVoice::playOccasion(this, BtlVoice::defeatedKind(inBossBattle(getBattle())));
+    BtlChara::onDefeated(instant);
+}
+
+void BtlCharaParty::onRevived() {
+    BtlVoice::playOccasion(this, BtlVoice::revivedKind(inBossBattle(getBattle())));
+    BtlChara::onRevived();
 }
 
 int32_t BtlCharaParty::getSkillCategory(int32_t index) const { return ::getSkillCategory(getSkillId(index)); }
@@ -298,6 +448,43 @@ bool BtlCharaParty::tryEndure() {
     setFlag(BTL_FLAG_ENDURED, true);
     setParam(1, 1);
     return true;
+}
+
+bool BtlCharaParty::setupModel() {
+    Chara* model = getModel();
+    if (model == nullptr)
+        return false;
+    const bool wasReady = isModelReady();
+    const bool ready = BtlChara::setupModel();
+    if (!ready || wasReady)
+        return ready;
+    // The first time the model is ready: it rests in its idle motion on its formation point.
+    model->refresh();
+    int32_t step = 0;
+    if (const int32_t idle = getBattleMotion(0, step); idle != -1)
+        changeModelMotion(idle, 0.0f);
+    placeOnFormation();
+    model->m_motion.setBlinkStopped(true);
+    return true;
+}
+
+void BtlCharaParty::placeOnFormation() {
+    const int32_t position = getPartyPosition();
+    // Formation points come from the stage's field point; a battle without a stage, or a stage
+    // whose point the table does not hold, keeps its models at the origin.
+    Vector3 point(0.0f, 0.0f, 0.0f);
+    const GameModeBattle* battle = getBattle();
+    const BtlField* field = battle != nullptr ? battle->getField() : nullptr;
+    const BtlBossTable* table = field != nullptr ? BtlBossTable::getInstance() : nullptr;
+    const BtlFieldEntry* entry = table != nullptr ? table->getField(field->getStageId()) : nullptr;
+    if (entry != nullptr && position >= 0 && position <= 2) {
+        const Vector4& p = entry->positions[size_t(position)];
+        point = Vector3(p[0], p[1], p[2]);
+    }
+    // The two outer members start further back.
+    setModelPosition(position == 0 ? point : point + Vector3(0.0f, 0.0f, 500.0f));
+    setModelHomePosition(point);
+    setModelRotation(Vector3(0.0f, 3.1415927f, 0.0f));
 }
 
 void BtlCharaParty::damageSupports(int32_t amount, bool direct) {

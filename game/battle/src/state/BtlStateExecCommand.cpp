@@ -62,6 +62,7 @@ void BtlStateExecCommand::enter() {
         setTransition(BTL_TRANSITION_RESET, kWaitState);
         return;
     }
+    const int32_t kind = actor->getCurrentActionKind();
     actor->publishActionVariables();
     if (actor->getCurrentAction() != nullptr)
         BtlRunStats::countAction();
@@ -69,6 +70,10 @@ void BtlStateExecCommand::enter() {
     BtlHelpMgr* help = battle->getHelpMgr();
     if (help != nullptr)
         help->clear();
+    // Skills, items and the other actions of kinds 0 .. 4 give the support members' rules their
+    // chance to offer help while the action runs.
+    if (kind >= 0 && kind <= 4)
+        charas->notifyReactionsBefore(actor, charas->getTarget());
     BtlHudMgr* hud = battle->getHudMgr();
     const bool offers = help != nullptr && help->hasEntries();
     if (hud != nullptr) {

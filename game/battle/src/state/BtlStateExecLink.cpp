@@ -57,6 +57,7 @@ void BtlStateExecLink::enter() {
     BtlHelpMgr* help = battle->getHelpMgr();
     if (help != nullptr) {
         help->clear();
+        charas->notifyReactionsBefore(m_savedActor, target);
         BtlHudMgr* hud = battle->getHudMgr();
         const bool offered = help->hasEntries();
         if (hud != nullptr) {

@@ -19,6 +19,8 @@ void BtlStateHelpSkillBefore::enter() {
         actor->setVar(13, actor->getCurrentActionKind());
         actor->setVar(14, actor->getCurrentActionSkillIndex());
     }
+    if (charas != nullptr)
+        charas->notifyHelpReactions(charas->getActor(), charas->getTarget());
     BtlHelpMgr* help = battle->getHelpMgr();
     if (help != nullptr && help->startChosenHelp(kHelpBeforeTiming))
         setWaitingEvent(battle->isEventEndPending());

@@ -27,8 +27,13 @@ void BtlStateReactionSkillAfter::enter() {
     if (help == nullptr || !help->startChosenHelp(kHelpAfterTiming)) {
         if (help != nullptr)
             help->clear();
-        const bool started = battle->tryStartSpecialSkill() ||
-                             (charas != nullptr && charas->runQueuedAction(kAfterActionId));
+        bool started = battle->tryStartSpecialSkill() ||
+                       (charas != nullptr && charas->runQueuedAction(kAfterActionId));
+        // Nothing queued yet: the characters' reaction rules queue their reactions to the action.
+        if (!started && charas != nullptr) {
+            charas->findReactionWithAction(charas->getActor(), charas->getTarget());
+            started = charas->runQueuedAction(kAfterActionId);
+        }
         if (!started) {
             setTransition(BTL_TRANSITION_RESET, kEndCheckState);
             return;

@@ -85,3 +85,13 @@ TEST_F(BtlVoiceTest, OnlyVoiceSetsZeroToTwoSpeakAndTheSlotKeepsTheRow) {
     ASSERT_TRUE(BtlVoice::playOccasionVoice(member, 0, 11));
     EXPECT_TRUE(member->getVoiceNo() >= 33 && member->getVoiceNo() <= 35) << member->getVoiceNo();
 }
+
+TEST_F(BtlVoiceTest, AMemberSpeaksAsItFallsAndAsItRevives) {
+    // Outside a boss battle: kind 7 (rows 21 .. 23) on falling, kind 9 (rows 27 .. 29) on revival.
+    member->setHpZero();
+    member->updateAliveFlag();
+    member->onDefeated(false);
+    EXPECT_TRUE(member->getVoiceNo() >= 21 && member->getVoiceNo() <= 23) << member->getVoiceNo();
+    member->onRevived();
+    EXPECT_TRUE(member->getVoiceNo() >= 27 && member->getVoiceNo() <= 29) << member->getVoiceNo();
+}

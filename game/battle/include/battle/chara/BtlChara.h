@@ -455,6 +455,14 @@ public:
     void playGuardSequence() { playMotionScript(BtlMotionScript::GuardSequence); }
     // The active executor still holds commands.
     bool isActiveExecBusy() const;
+    // The second model some characters carry, which mirrors the character's motions and queue
+    // work: for characters 1 and 146 always, for character 2 while the battle is undecided; null
+    // for every other character and without one.
+    Chara* getPartnerModel() const;
+    // The copy of a motion, expression or look command the partner model is also given: word 1
+    // names the partner. Only characters 1 and 2 (while undecided) with a partner hand their
+    // commands on; false for every other character or command.
+    bool fillPartnerArgument(const EventCmdArgList& cmd, EventCmdArgList& out) const;
 
 protected:
     void setModelReady(bool ready) { m_modelReady = ready; }

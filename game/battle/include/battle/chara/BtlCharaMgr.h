@@ -181,6 +181,16 @@ public:
     // Runs and removes the first queued action with that id, asking the characters in order;
     // true at the first that had one.
     bool runQueuedAction(int32_t actionId);
+    // The characters' reaction rules of the moment after an action (timing 0, the manager's first
+    // character passed as the first) and of timing 1: each character's list is tried in turn and
+    // the walk stops at the first that queued a reaction action.
+    bool findReactionWithAction(BtlChara* acting, BtlChara* target);
+    bool findReaction(BtlChara* acting, BtlChara* target);
+    // The characters' help rules offered to the help manager: before the skill (timing 2), while
+    // the command or a link executes (4) and timing 5. Nothing without a help manager.
+    void notifyHelpReactions(BtlChara* acting, BtlChara* target) { notifyHelp(2, acting, target); }
+    void notifyReactionsBefore(BtlChara* acting, BtlChara* target) { notifyHelp(4, acting, target); }
+    void notifyReactionsAfter(BtlChara* acting, BtlChara* target) { notifyHelp(5, acting, target); }
     void countAlive(int32_t& outParty, int32_t& outMonsters) const;
     bool isCharaIdAlive(int32_t charaId) const;
     int32_t countKind(int32_t kind) const;
@@ -212,6 +222,8 @@ public:
     void clearTurnCounters();
 
 private:
+    bool tryReactionsAt(int32_t timing, BtlChara* acting, BtlChara* target, BtlChara* first);
+    void notifyHelp(int32_t timing, BtlChara* acting, BtlChara* target);
     bool animateJob(const ambrix::Job::Arg& arg);
     void clearRoleSlot(int32_t specialId);
     void clearPointersTo(const BtlChara* chara);

@@ -43,6 +43,8 @@ public:
     bool isAtHpFloor() const override;
     void adjustHp(int32_t& hp) override;
     void getSkillEffects(int32_t index, std::vector<SkillEffect>& list) const override;
+    // The entries of that effect over the current form's skills, in skill order.
+    void collectSkillEffectEntries(std::vector<SkillEffect>& list, int32_t effectId) const override;
     void setMonsterFlag(bool value) override { m_monsterFlag = value; }
     bool getMonsterFlag() const override { return m_monsterFlag; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle/chara/BtlChara.h"
+#include "data/RandomRange.h"
 
 class PartyMember;
 
@@ -53,16 +54,41 @@ public:
     void onTurnStartSupports() override;
     void payCost(int32_t index) override;
     void refundCost(int32_t index) override;
+    int32_t getSkillEffectTotalAll(int32_t effectId, int32_t column) const override;
+    void collectSkillEffectEntries(std::vector<SkillEffect>& list, int32_t effectId) const override;
+    void collectResistances(std::vector<int32_t>& list) const override;
+    void collectAttackAttributes(std::vector<int32_t>& list) const override;
+    bool skillHasEffect(int32_t index, int32_t effectId) const override;
+    int32_t sumSkillEffectValue(int32_t effectId, int32_t column) const override;
+    int32_t getSkillEffectValue(int32_t index, int32_t effectId, int32_t column) const override;
+    int32_t countSkillAttachments(int32_t index) const override;
+    int32_t getHitBonus(bool ignoreSkill, int32_t index) const override;
+    void initReactions() override;
+    void onDefeated(bool instant) override;
+    void onRevived() override;
+    bool setupModel() override;
 
     // Takes the member's parameters into the battle (construction).
     void loadParams();
+    // The battle skill list: the member's skills, each replaced by its battle form when a growth
+    // effect 397 of the skill asks for it.
+    void buildSkillList();
     // The member's equipped support members take part in boss battles.
     void createSupports();
+    // Puts the model on the stage's formation point of its party position (the outer two further
+    // back), facing the monsters; the origin without a stage.
+    void placeOnFormation();
     // A random usable skill index the turn plan can afford; 0 when there is none.
     int32_t chooseRandomSkill();
     int32_t getMemberNo() const { return m_memberNo; }
     PartyMember* getMember() const;
 
 private:
+    // The skill id before replacements: the forced skill (variable 30) or the record's skill.
+    int32_t rawSkillId(int32_t index) const;
+    // The growth effect entries of this character and a skill id.
+    std::vector<RandomRange> growthEffects(int32_t skillId) const;
+
     int32_t m_memberNo;
+    std::vector<int32_t> m_skills;
 };

@@ -270,6 +270,17 @@ public:
     bool getWaitFlagB() const { return m_waitFlagB; }
     void setUseSecondExec(bool on) { m_useSecondExec = on; }
     void setDefaultSoundId(int32_t id) { m_defaultSoundId = id; }
+    // A motion mode value and its rate kept for the model's motion player; marked changed until
+    // the player takes them.
+    void setMotionMode(int32_t mode, float rate) {
+        m_motionMode = mode;
+        m_motionModeRate = rate;
+        m_motionModeChanged = true;
+    }
+    int32_t getMotionMode() const { return m_motionMode; }
+    float getMotionModeRate() const { return m_motionModeRate; }
+    bool isMotionModeChanged() const { return m_motionModeChanged; }
+    void clearMotionModeChanged() { m_motionModeChanged = false; }
     void setMotionPaused(bool paused) { m_motionPaused = paused; }
     bool isMotionPaused() const { return m_motionPaused; }
     Chara* getHolder() const { return m_holder; }
@@ -529,6 +540,9 @@ private:
     CharaEmissiveParam m_emissiveParam{this};
     CharaColorParam m_colorParam{this};
     CharaMover* m_mover = nullptr;
+    int32_t m_motionMode = 0;
+    float m_motionModeRate = 1.0f;
+    bool m_motionModeChanged = false;
     bool m_waitFlagA = false;
     bool m_waitFlagB = false;
     bool m_useSecondExec = false;
