@@ -54,6 +54,14 @@ void AXField::findObjects(const char* pattern, std::vector<AXFieldObject*>& out)
             out.push_back(m_objects[i]);
 }
 
+void AXField::findObjectsByKey(int32_t key, std::vector<AXFieldObject*>& out) const {
+    if (key == -1)
+        return;
+    for (AXFieldObject* object : m_objects)
+        if (object != nullptr && object->getIdKey() == key)
+            out.push_back(object);
+}
+
 void AXField::setColor(const Vector4& color) {
     m_color = color;
     for (AXFieldObject* object : m_objects)

@@ -5,6 +5,7 @@
 #include "camera/Camera.h"
 #include "camera/PositionTarget.h"
 #include "core/EventManager.h"
+#include "data/SeRequest.h"
 #include "data/TextTable.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
@@ -18,7 +19,11 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "freespace/BgmListMgr.h"
+#include "freespace/FreeSpaceData.h"
 #include "save/UserDataEvent.h"
+#include "save/UserDataMission.h"
+#include "save/UserDataSNS.h"
 
 namespace {
 
@@ -119,3 +124,65 @@ bool FMAdvertiseBridge::projectGimmick(int32_t gimmickId, Vector3& pixels, bool&
 float FMAdvertiseBridge::getScreenWidth() const { return float(ambrix::getScreenWidth()); }
 
 float FMAdvertiseBridge::getScreenHeight() const { return float(ambrix::getScreenHeight()); }
+
+// ---- the news header ----
+
+bool FMAdvertiseBridge::isNormalFieldState() const {
+    const FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr && states->getCurrentStateId() == FMAdvertiseCore::kStateNormal;
+}
+
+bool FMAdvertiseBridge::isAppUnlocked(int32_t app) const {
+    if (app < 0 || app >= FreeSpaceData::kAppCount)
+        return false;
+    const int32_t event = FreeSpaceData::getUnlockEvent(app);
+    return event == -1 || UserDataEvent::isExecuted(event);
+}
+
+namespace {
+
+constexpr int32_t kChatApp = 0;
+constexpr int32_t kMusicApp = 1;
+// The music list's mark of a track not listened to yet.
+constexpr int32_t kNewTrack = 1;
+
+bool hasUnreadChat() {
+    for (int32_t group = 0; group < UserDataSNS::kGroupCount; ++group) {
+        const TableChatGroup* lines = UserDataSNS::getGroupAt(group);
+        if (lines == nullptr)
+            continue;
+        for (int16_t tag : lines->m_lines)
+            if (const ChatLineEntry* line = UserDataSNS::getChatEntry(tag); line != nullptr && !line->read)
+                return true;
+    }
+    return false;
+}
+
+bool hasNewTrack() {
+    if (!BgmListMgr::exists())
+        return false;
+    const BgmListMgr* music = BgmListMgr::get();
+    for (int32_t i = 0; i < music->getEntryCount(); ++i)
+        if (const BgmListEntry* entry = music->getEntry(i); entry != nullptr && entry->state == kNewTrack)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool FMAdvertiseBridge::appHasNews(int32_t app) const {
+    if (app == kChatApp)
+        return hasUnreadChat();
+    if (app == kMusicApp)
+        return hasNewTrack();
+    return false;
+}
+
+bool FMAdvertiseBridge::hasNewMission() const {
+    for (int32_t mission = 0; mission < UserDataMission::kMissionCount; ++mission)
+        if (UserDataMission::isState1(mission))
+            return true;
+    return false;
+}
+
+void FMAdvertiseBridge::playSe(int32_t id) { SoundUtil::playSe(id); }

@@ -95,8 +95,13 @@ void FMAdvertiseCore::load() {
     m_gimmickLayout = ambrix::AXLayout::create();
     if (m_gimmickLayout != nullptr)
         m_gimmickLayout->load("05_field_gimmick");
+    // The icon templates never show themselves: every icon shows its own copy.
+    for (int32_t kind = 0; kind < 10; ++kind)
+        fmhud::setVisible(fmhud::findPane(m_gimmickLayout, FMIconPane::paneName(kind).c_str()), false);
     for (int32_t i = 0; i < 2; ++i)
         m_gimmickInfo[i] = std::make_unique<GimmickInfo>(m_gimmickLayout, i);
+    fmhud::setVisible(fmhud::findPane(m_gimmickLayout, "Null_gim_10"), false);
+    fmhud::setVisible(fmhud::findPane(m_gimmickLayout, "Null_gim_11"), false);
     m_fieldLayout = ambrix::AXLayout::create();
     if (m_fieldLayout != nullptr)
         m_fieldLayout->load("05_field");

@@ -44,10 +44,11 @@ void FMIconEmotion::setIcon(int32_t kind, FMICharacter* target, const std::strin
     }
     if (m_pane && m_pane->getKind() == kind)
         return;
-    m_pane = std::make_unique<FMIconPane>(kind, paneName);
+    releasePane();
+    m_pane = std::make_unique<FMIconPane>(getLayout(), kind, paneName);
     m_pane->setVisible(true);
-    m_pane->setPosition(m_position);
-    m_pane->start();
+    m_pane->setLayoutPosition(m_position);
+    m_pane->in();
 }
 
 void FMIconEmotion::update(float dt) {
@@ -64,7 +65,7 @@ void FMIconEmotion::update(float dt) {
         setActive(visible, false);
     }
     if (m_pane)
-        m_pane->step(dt);
+        m_pane->updateLoop();
 }
 
 void FMIconEmotion::updatePosition(const Vector3& p) { setLayoutPosition(placeAbove(p)); }
@@ -89,19 +90,19 @@ Vector3 FMIconEmotion::placeAbove(const Vector3& p) const {
 void FMIconEmotion::setLayoutPosition(const Vector3& position) {
     m_position = position;
     if (m_pane)
-        m_pane->setPosition(position);
+        m_pane->setLayoutPosition(position);
 }
 
 void FMIconEmotion::close(int32_t value) {
     m_closed = true;
     if (m_pane)
-        m_pane->close(value);
+        m_pane->out(value);
 }
 
-bool FMIconEmotion::isClosing() const { return m_pane && m_pane->getCloseRequest() != 0 && m_pane->isOutPlaying(); }
+bool FMIconEmotion::isClosing() const { return m_pane && m_pane->getOutValue() != 0 && m_pane->isOutPlaying(); }
 
 bool FMIconEmotion::isFinished() const {
-    return m_closed && (!m_pane || m_pane->getPhase() == FMTimedHudElement::Phase::Hidden);
+    return m_closed && (!m_pane || m_pane->isOutDone() != 0);
 }
 
 void FMIconEmotion::setActive(bool value, bool force) {

@@ -8,17 +8,18 @@ void FMIconGimmick::setIcon(int32_t kind, const std::string& paneName) {
     }
     if (m_pane && m_pane->getKind() == kind)
         return;
-    m_pane = std::make_unique<FMIconPane>(kind, paneName);
+    releasePane();
+    m_pane = std::make_unique<FMIconPane>(getLayout(), kind, paneName);
     m_closed = false;
     m_pane->setVisible(true);
-    m_pane->start();
+    m_pane->in();
 }
 
 void FMIconGimmick::update(float dt) {
     m_blink.update(dt);
     if (!m_pane)
         return;
-    m_pane->step(dt);
+    m_pane->updateLoop();
     setActive(m_wantVisible, false);
 }
 
@@ -26,7 +27,7 @@ void FMIconGimmick::setPosition(const Vector3& screenPosition, bool visible) {
     if (!m_pane)
         return;
     m_wantVisible = visible;
-    m_pane->setPosition(screenPosition);
+    m_pane->setLayoutPosition(screenPosition);
 }
 
 Vector3 FMIconGimmick::getPanePosition() const { return m_pane ? m_pane->getPosition() : Vector3(0.0f, 0.0f, 0.0f); }
@@ -34,10 +35,10 @@ Vector3 FMIconGimmick::getPanePosition() const { return m_pane ? m_pane->getPosi
 void FMIconGimmick::close(int32_t value) {
     m_closed = true;
     if (m_pane)
-        m_pane->close(value);
+        m_pane->out(value);
 }
 
-bool FMIconGimmick::isClosing() const { return m_pane && m_pane->getCloseRequest() != 0 && m_pane->isOutPlaying(); }
+bool FMIconGimmick::isClosing() const { return m_pane && m_pane->getOutValue() != 0 && m_pane->isOutPlaying(); }
 
 void FMIconGimmick::setActive(bool value, bool force) {
     if ((isActive() || force) && m_pane)

@@ -28,10 +28,13 @@
 #include "field/battle/FMStateGimmickForceEncount.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "field/dungeon/FMStateExitDungeon.h"
+#include "field/facility/FMFacilityRequests.h"
 #include "field/facility/FMStateAreamap.h"
 #include "field/facility/FMStateLogViewer.h"
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/states/FMStateFreeSpace.h"
+#include "field/states/FMStateGimmickMakeSystem.h"
+#include "field/states/FMStateSimpleEvent.h"
 #include "field/states/FMStateMenuOpen.h"
 #include "field/states/FMStateTransitionTimePart.h"
 #include "field/facility/FMStateSelectAlternative.h"
@@ -51,10 +54,39 @@
 #include "field/talk/FMStateTalk.h"
 #include "vxgl/system/Log.h"
 
-FMStateCore::FMStateCore() { s_instance = this; }
+namespace {
+
+// The facility gimmicks' simple-event request, while a state queue exists.
+void requestSimpleEventOfGimmick(int32_t simpleEventId, int32_t keyHigh, int32_t keyLow) {
+    FMStateCore* states = FMStateCore::getInstance();
+    if (states == nullptr || !states->requestSimpleEvent(simpleEventId, keyHigh, keyLow))
+        dropFacilityRequest("a simple event");
+}
+
+void requestCraftingOfGimmick() {
+    FMStateCore* states = FMStateCore::getInstance();
+    if (states == nullptr || !states->requestGimmickMakeSystem())
+        dropFacilityRequest("crafting");
+}
+
+} // namespace
+
+FMStateCore::FMStateCore() {
+    s_instance = this;
+    FMFacilityRequests requests = facilityRequests();
+    requests.simpleEvent = &requestSimpleEventOfGimmick;
+    requests.makeSystem = &requestCraftingOfGimmick;
+    setFacilityRequests(requests);
+}
 
 FMStateCore::~FMStateCore() {
     clearStates();
+    FMFacilityRequests requests = facilityRequests();
+    if (requests.simpleEvent == &requestSimpleEventOfGimmick)
+        requests.simpleEvent = nullptr;
+    if (requests.makeSystem == &requestCraftingOfGimmick)
+        requests.makeSystem = nullptr;
+    setFacilityRequests(requests);
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -406,5 +438,11 @@ bool FMStateCore::requestTransitionTimePart(int32_t kind) {
 
 
 bool FMStateCore::requestFreeSpace() { return pushState(createGameObject<FMStateFreeSpace>()); }
+
+bool FMStateCore::requestSimpleEvent(int32_t simpleEventId, int32_t keyHigh, int32_t keyLow) {
+    return pushState(createGameObject<FMStateSimpleEvent>(simpleEventId, keyHigh, keyLow));
+}
+
+bool FMStateCore::requestGimmickMakeSystem() { return pushState(createGameObject<FMStateGimmickMakeSystem>()); }
 
 

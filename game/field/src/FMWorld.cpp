@@ -139,7 +139,7 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_stage = std::make_unique<FMStage>();
     FMGlobal::setStage(m_stage.get());
     m_advertiseBridge = std::make_unique<FMAdvertiseBridge>();
-    m_elementCore = std::make_unique<FMElementCore>(m_advertiseBridge.get());
+    m_elementCore = std::make_unique<FMElementCore>(m_advertiseBridge.get(), m_advertiseBridge.get());
     FMGlobal::setElementCore(m_elementCore.get());
     m_fieldCamera = std::make_unique<FMFieldCamera>();
     FMGlobal::setFieldCamera(m_fieldCamera.get());

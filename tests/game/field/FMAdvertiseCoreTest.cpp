@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "FieldIconLayout.h"
 #include "MountedRootSupport.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMGlobal.h"
@@ -54,15 +55,21 @@ private:
     }
 };
 
+// Updates of 0.1 s until an icon's out animation has ended and the core has seen it: one to reach
+// its last frame, one to end, one for the core to erase the icon.
+constexpr int kOutDone = 3;
+
 class FMAdvertiseCoreTest : public testsupport::MountedRootTest {
 protected:
     void SetUp() override {
         MountedRootTest::SetUp();
+        icontest::addGimmickLayout();
         core = std::make_unique<FMAdvertiseCore>(&field);
         core->load();
     }
     void TearDown() override {
         core.reset();
+        ambrix::AXLayoutSystem::destroyInstance();
         MountedRootTest::TearDown();
     }
     void frames(int n) {
@@ -104,7 +111,7 @@ TEST_F(FMAdvertiseCoreTest, AccessIconOwners) {
     EXPECT_EQ(core->getAccessOwner(), 999);
     core->hideNearAccessIcon();
     EXPECT_EQ(core->getAccessOwner(), -1);
-    frames(1);
+    frames(kOutDone);
     EXPECT_EQ(core->getAccessIcon(), nullptr);
 
     core->showAccessIcon(FMAdvertiseCore::kAccessOwnerForcedTalk, 4, -1);
@@ -132,7 +139,7 @@ TEST_F(FMAdvertiseCoreTest, AccessIconOwners) {
     core->showAccessIcon(72, 3, -1);
     EXPECT_TRUE(core->getAccessIcon()->isOutPlaying());
     EXPECT_EQ(core->getAccessOwner(), 72);
-    frames(1);
+    frames(kOutDone);
     EXPECT_EQ(core->getAccessIcon(), nullptr);
     core->showAccessIcon(73, 3, -1);
     ASSERT_NE(core->getAccessIcon(), nullptr);
@@ -166,8 +173,8 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     frames(2);
     EXPECT_FALSE(core->getMapName()->isIn());
     EXPECT_EQ(core->getAccessOwner(), -1);
-    ASSERT_NE(core->getAccessIcon(), nullptr);
-    EXPECT_TRUE(core->getAccessIcon()->isOutPlaying());  // held until icons move again
+    ASSERT_NE(core->getAccessIcon(), nullptr) << "held until icons move again";
+    EXPECT_FALSE(core->getAccessIcon()->isShown());
     EXPECT_FLOAT_EQ(core->findGimmickIcon(4)->getPanePosition().getX(), -960.0f);
 
     field.eventRunning = false;
@@ -232,11 +239,11 @@ TEST_F(FMAdvertiseCoreTest, IconsShowFinishAndGoWithTheirCharacters) {
     EXPECT_TRUE(emotion->isActive());
 
     core->hideCharacterIcon(7);
-    frames(2);
+    frames(kOutDone);
     EXPECT_EQ(core->findCharacterIcon(7), nullptr);
 
     field.characters.erase(300);  // its character goes: so does the icon
-    frames(2);
+    frames(kOutDone);
     EXPECT_EQ(core->findCharaEmotionIcon(300), nullptr);
 
     field.gimmicks[5] = Vector3(0.0f, 0.0f, 0.5f);
@@ -244,7 +251,7 @@ TEST_F(FMAdvertiseCoreTest, IconsShowFinishAndGoWithTheirCharacters) {
     EXPECT_TRUE(core->hasGimmickIcon(5));
     EXPECT_FALSE(core->findGimmickIcon(5)->isActive());  // odd ids are out of view here
     core->hideGimmickIcon(5);
-    frames(2);
+    frames(kOutDone);
     EXPECT_FALSE(core->hasGimmickIcon(5));
 }
 

@@ -316,7 +316,7 @@ TEST_F(NpcTest, TheTalkIconShowsWhileTheTalkMessageHasText) {
     core.addNpc(&npc);
     core.refreshTalkIcons();
     EXPECT_EQ(icon->getTarget(), nullptr);
-    EXPECT_TRUE(icon->isClosing());
+    EXPECT_TRUE(icon->isFinished()) << "closed, with no layout animation left to play";
     core.remove(&npc);
     npc.setModel(nullptr);
     FMGlobal::unsetAdvertiseCore();

@@ -1,8 +1,12 @@
 // Field icons: character icons shown by their distance to the player (nearer for enemies), kept
 // panes for the kind already shown, activation one call late, placement above the character,
-// and gimmick icons that show as their position asks.
+// and gimmick icons that show as their position asks; the icons' own copies of their kind's
+// template panes and animations in the gimmick layout.
 #include <gtest/gtest.h>
 
+#include "FieldIconLayout.h"
+#include "HeapTestSupport.h"
+#include "ambrix/layout/AXLayout.h"
 #include "event/chara/Chara.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMBrainBase.h"
@@ -12,6 +16,9 @@
 #include "field/FMIconEmotion.h"
 #include "field/FMIconGimmick.h"
 #include "save/UserDataEvent.h"
+#include "screenlayout/AnimatorBase.h"
+#include "screenlayout/AnimatorSteps.h"
+#include "screenlayout/PaneBase.h"
 
 namespace {
 
@@ -37,10 +44,14 @@ public:
     bool projects = false;
 };
 
-// A player and two characters 1500 units from it, an NPC and an enemy, with ready models.
+// A player and two characters 1500 units from it, an NPC and an enemy, with ready models, and
+// the gimmick layout the icons copy their panes in.
 class FieldIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        icontest::addGimmickLayout();
+        m_layout.load("05_field_gimmick");
+        ASSERT_TRUE(m_layout.isReady());
         UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, 0);
         m_player.setModel(&m_playerModel);
         m_npc.setModel(&m_npcModel);
@@ -52,7 +63,16 @@ protected:
         m_core.setPlayer(&m_player);
         FMGlobal::setCharacterCore(&m_core);
     }
-    void TearDown() override { FMGlobal::clear(); }
+    void TearDown() override {
+        FMGlobal::clear();
+        m_layout.release();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    // Steps the layout's animators by n frames of 1/60 s.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            m_layout.update(1.0f / 60.0f);
+    }
 
     FMICharacter m_player{1, 0};
     FMICharacter m_npc{2, 30};
@@ -61,10 +81,12 @@ protected:
     Chara m_npcModel{-1, 0};
     Chara m_enemyModel{-1, 0};
     FMCharacterCore m_core;
+    testsupport::SmallFrameworkHeaps m_heaps;
+    ambrix::AXLayout m_layout;
 };
 
 TEST_F(FieldIconTest, AnEnemyShowsItsIconNearerThanAnNpc) {
-    FMIconEmotion npcIcon, enemyIcon;
+    FMIconEmotion npcIcon(&m_layout), enemyIcon(&m_layout);
     npcIcon.setIcon(EMOTION_ICON_TALK, &m_npc, "CharacterIcon_030_", 0);
     enemyIcon.setIcon(EMOTION_ICON_ENEMY_EX, &m_enemy, "EmotionIcon_040_", 0);
     for (int i = 0; i < 2; ++i) {
@@ -90,29 +112,35 @@ TEST_F(FieldIconTest, AnEnemyShowsItsIconNearerThanAnNpc) {
 }
 
 TEST_F(FieldIconTest, TheKindAlreadyShownKeepsItsPanesAndKindMinusOneReleasesThem) {
-    FMIconEmotion icon;
+    FMIconEmotion icon(&m_layout);
     icon.setIcon(EMOTION_ICON_EXCLAMATION, &m_npc, "EmotionIcon_030_", 0);
     FMIconPane* pane = icon.getPane();
     ASSERT_NE(pane, nullptr);
-    EXPECT_TRUE(pane->isInPlaying());
-    EXPECT_EQ(pane->getInStarts(), 1);
+    ASSERT_NE(pane->getPane(), nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_TRUE(icon.isInPlaying());
+    frames(2);
     icon.setIcon(EMOTION_ICON_EXCLAMATION, &m_npc, "EmotionIcon_030_", 0);
     EXPECT_EQ(icon.getPane(), pane);
-    EXPECT_EQ(pane->getInStarts(), 1) << "no restart of the in animation";
+    EXPECT_FLOAT_EQ(pane->getInAnim()->getCurrentFrame(), 2.0f) << "no restart of the in animation";
     icon.setIcon(EMOTION_ICON_ENEMY_QUESTION, &m_npc, "EmotionIcon_030_", 0);
     ASSERT_NE(icon.getPane(), nullptr);
     EXPECT_EQ(icon.getKind(), EMOTION_ICON_ENEMY_QUESTION);
+    EXPECT_FALSE(m_layout.findPane("EmotionIcon_030_fld_gim_01")->isVisible())
+        << "the old kind's copy is hidden";
     icon.close(1);
     EXPECT_TRUE(icon.isClosing());
+    EXPECT_FALSE(icon.isFinished());
+    frames(int(icontest::kOutFrames) + 1);
+    EXPECT_FALSE(icon.isClosing());
+    EXPECT_TRUE(icon.isFinished()) << "closed and its out animation over";
     icon.setIcon(-1, &m_npc, "EmotionIcon_030_", 0);
     EXPECT_EQ(icon.getPane(), nullptr);
     EXPECT_FALSE(icon.isClosing());
-    EXPECT_EQ(FMIconPane::paneName(9), "fld_gim_09");
-    EXPECT_EQ(FMIconPane::animationName(3, "loop"), "Tag_fld_gim_03_loop");
 }
 
 TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
-    FMIconEmotion icon;
+    FMIconEmotion icon(&m_layout);
     icon.setIcon(EMOTION_ICON_TALK, &m_npc, "CharacterIcon_030_", 0);
     icon.updatePosition(Vector3(100.0f, 200.0f, 0.5f));
     EXPECT_FLOAT_EQ(icon.getPane()->getPosition().getY(), 140.0f);
@@ -123,6 +151,7 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     PlayerOnlyAdvertiseHost host;
     host.projects = true;
     FMAdvertiseCore core(&host);
+    core.load();
     FMGlobal::setAdvertiseCore(&core);
     m_npcModel.getFieldId() = 30;
     FMIconEmotion* shown = m_npc.setEmotionIcon(EMOTION_ICON_GATHER);
@@ -183,8 +212,8 @@ TEST_F(FieldIconTest, AccessNeedsThePlayerCloseAndFacingTheCharacter) {
     EXPECT_EQ(core.getAccessOwner(), FMAdvertiseCore::kAccessOwnerForcedTalk);
 }
 
-TEST(FieldGimmickIconTest, GimmickIconsShowAsTheirPositionAsks) {
-    FMIconGimmick icon;
+TEST_F(FieldIconTest, GimmickIconsShowAsTheirPositionAsks) {
+    FMIconGimmick icon(&m_layout);
     EXPECT_FLOAT_EQ(icon.getPanePosition().getX(), 0.0f);
     icon.setPosition(Vector3(5.0f, 6.0f, 0.0f), false);
     EXPECT_TRUE(icon.getWantVisible()) << "without panes nothing is asked";
@@ -224,3 +253,112 @@ TEST(FieldGimmickIconTest, ABlinkPulsesOverItsPeriodAndStopsAtASteadyOne) {
     icon.update(0.5f);
     EXPECT_FLOAT_EQ(icon.getBlink().value(), 1.0f);
 }
+
+namespace {
+
+using IconPaneTest = FieldIconTest;
+
+TEST_F(IconPaneTest, EachPrefixGetsItsOwnCopyAndASecondIconOfAPrefixSharesIt) {
+    FMIconPane a(&m_layout, 3, "EmotionIcon_001_");
+    FMIconPane b(&m_layout, 3, "EmotionIcon_002_");
+    ASSERT_NE(a.getPane(), nullptr);
+    ASSERT_NE(b.getPane(), nullptr);
+    EXPECT_NE(a.getPane(), b.getPane());
+    EXPECT_EQ(a.getGroupPane(), m_layout.findPane("EmotionIcon_001_Null_gim_03"));
+    EXPECT_STREQ(a.getPane()->getName(), "EmotionIcon_001_fld_gim_03");
+    EXPECT_EQ(a.getGroupPane()->getParent(), m_layout.findPane("Null_gim_03")->getParent())
+        << "the copy hangs where its template hangs";
+    ASSERT_NE(a.getInAnim(), nullptr);
+    EXPECT_NE(a.getInAnim(), b.getInAnim());
+    EXPECT_EQ(m_layout.findAnimator("EmotionIcon_001_Tag_fld_gim_03_loop"), a.getLoopAnim());
+
+    // Independent: one comes in and loops while the other has not started.
+    a.in();
+    frames(icontest::kInFrames + 1);
+    a.updateLoop();
+    b.updateLoop();
+    EXPECT_EQ(a.getAnimState(), FMIconPane::kLooping);
+    EXPECT_EQ(b.getAnimState(), FMIconPane::kNone);
+    EXPECT_FALSE(vxgl::scl::steps::isPlaying(b.getInAnim()));
+
+    FMIconPane again(&m_layout, 3, "EmotionIcon_001_");
+    EXPECT_EQ(again.getPane(), a.getPane());
+    EXPECT_EQ(again.getInAnim(), a.getInAnim());
+    EXPECT_EQ(again.getOutAnim(), a.getOutAnim());
+    EXPECT_EQ(again.getLoopAnim(), a.getLoopAnim());
+}
+
+TEST_F(IconPaneTest, ScreenPixelsBecomeLayoutUnitsFromTheMiddle) {
+    FMIconPane icon(&m_layout, 0, "GimmickIcon_001_");
+    struct Case {
+        float x, y, lx, ly;
+    };
+    // The configured screen is 1280 x 720 here.
+    for (const Case& c : {Case{640.0f, 360.0f, 0.0f, 0.0f}, Case{0.0f, 0.0f, -960.0f, 540.0f},
+                          Case{1280.0f, 180.0f, 960.0f, 270.0f}}) {
+        icon.setScreenPosition(Vector3(c.x, c.y, 0.25f));
+        EXPECT_FLOAT_EQ(icon.getPosition().getX(), c.lx) << c.x;
+        EXPECT_FLOAT_EQ(icon.getPosition().getY(), c.ly) << c.y;
+        EXPECT_FLOAT_EQ(icon.getPosition().getZ(), 0.25f);
+    }
+    icon.getPane()->setSize(48, 40);
+    EXPECT_EQ(icon.getWidth(), 48);
+}
+
+TEST_F(IconPaneTest, OutDuringTheInAnimationJumpsItToItsEndAndIsDoneWithTheOutValue) {
+    FMIconPane icon(&m_layout, 2, "CharacterIcon_007_");
+    icon.in();
+    frames(1);
+    EXPECT_EQ(icon.isOutDone(), 0) << "coming in";
+    icon.out(0x1FF);
+    EXPECT_FALSE(vxgl::scl::steps::isPlaying(icon.getInAnim()));
+    EXPECT_FLOAT_EQ(icon.getInAnim()->getCurrentFrame(), icon.getInAnim()->getEndFrame());
+    EXPECT_TRUE(icon.isOutPlaying());
+    EXPECT_EQ(icon.getAnimState(), FMIconPane::kGoingOut);
+    EXPECT_EQ(icon.isOutDone(), 0);
+    icon.out(5);  // not shown any more: only the value changes
+    EXPECT_TRUE(icon.isOutPlaying());
+    frames(icontest::kOutFrames + 1);
+    EXPECT_EQ(icon.isOutDone(), 5);
+    icon.out(0x1FF);
+    EXPECT_EQ(icon.isOutDone(), 0xFF) << "the low byte";
+
+    // In again: the out value is cleared and the in animation plays from its start.
+    icon.in();
+    EXPECT_EQ(icon.getOutValue(), 0);
+    EXPECT_TRUE(icon.isInPlaying());
+    EXPECT_FLOAT_EQ(icon.getInAnim()->getCurrentFrame(), icon.getInAnim()->getStartFrame());
+    icon.updateLoop();
+    EXPECT_EQ(icon.getAnimState(), FMIconPane::kComingIn) << "no loop before the in animation ends";
+
+    // Released, the copy is hidden and the icon has no pane.
+    vxgl::scl::CPaneBase* pane = icon.getPane();
+    icon.setVisible(true);
+    icon.release();
+    EXPECT_EQ(icon.getPane(), nullptr);
+    EXPECT_FALSE(pane->isVisible());
+    icon.setScreenPosition(Vector3(1.0f, 1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(icon.getPosition().getX(), 0.0f);
+}
+
+TEST_F(IconPaneTest, WithoutALayoutOrATemplateAnIconStillComesInGoesOutAndFinishes) {
+    FMIconPane none(nullptr, 1, "X_");
+    FMIconPane missing(&m_layout, 12, "X_");
+    for (FMIconPane* icon : {&none, &missing}) {
+        EXPECT_EQ(icon->getPane(), nullptr);
+        icon->setVisible(true);
+        EXPECT_FALSE(icon->isVisible());
+        icon->in();
+        icon->updateLoop();
+        EXPECT_EQ(icon->getAnimState(), FMIconPane::kLooping);
+        icon->out(1);
+        EXPECT_EQ(icon->isOutDone(), 1);
+        EXPECT_EQ(icon->getWidth(), 0);
+    }
+    FMIconGimmick gimmick(nullptr);
+    gimmick.setIcon(4, "GimmickIcon_009_");
+    gimmick.close(1);
+    EXPECT_TRUE(gimmick.isFinished());
+}
+
+} // namespace

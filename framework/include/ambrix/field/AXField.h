@@ -65,6 +65,9 @@ public:
     const std::vector<AXFieldObject*>& getObjects() const { return m_objects; }
     // The placed objects whose names match the pattern, appended to out in scene order.
     void findObjects(const char* pattern, std::vector<AXFieldObject*>& out) const;
+    // The placed objects registered under an id key (AXFieldObject::getIdKey), appended to out in
+    // scene order; a key of -1 names none.
+    void findObjectsByKey(int32_t key, std::vector<AXFieldObject*>& out) const;
 
     // Tints the field: every placed object takes the colour (the terrain shader, when the field
     // has terrain, takes it as "cvColor").

@@ -8,50 +8,8 @@
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/PaneBase.h"
 #include "screenlayout/TextureStage.h"
-#include "ui/UIAccessors.h"
 
 namespace btlhud {
-
-void playOnce(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
-}
-
-void playLooped(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        animator->play(vxgl::scl::CAnimatorBase::kPlayLoop, true);
-}
-
-void stop(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        animator->stop();
-}
-
-bool isPlaying(const vxgl::scl::CAnimatorBase* animator) {
-    return animator != nullptr && isAnimatorPlaying(animator);
-}
-
-void setFrameNow(vxgl::scl::CAnimatorBase* animator, float frame) {
-    if (animator == nullptr)
-        return;
-    animator->setFrame(frame);
-    animator->apply();
-}
-
-void setStartNow(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        setFrameNow(animator, animator->getStartFrame());
-}
-
-void setEndNow(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        setFrameNow(animator, animator->getEndFrame());
-}
-
-void setVisible(vxgl::scl::CPaneBase* pane, bool visible) {
-    if (pane != nullptr)
-        pane->setVisible(visible);
-}
 
 void setGaugeRatio(vxgl::scl::CPaneBase* gauge, float ratio) {
     if (gauge == nullptr)

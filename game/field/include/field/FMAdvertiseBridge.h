@@ -1,11 +1,13 @@
 // What the field's notices see of the running field: the event manager, the front field state, the
 // current map's area record and texts, the player and the field camera's projection of
-// characters and gimmicks onto the screen of the graphics settings.
+// characters and gimmicks onto the screen of the graphics settings; for the news header, the
+// free-time apps' unlocks and news, new missions and the sound effects.
 #pragma once
 
 #include "field/FMAdvertiseCore.h"
+#include "field/FMMarquee.h"
 
-class FMAdvertiseBridge final : public FMAdvertiseHost {
+class FMAdvertiseBridge final : public FMAdvertiseHost, public FMMarqueeHost {
 public:
     bool isNumberedEventRunning() const override;
     int32_t getFrontStateId() const override;
@@ -21,4 +23,14 @@ public:
     bool projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const override;
     float getScreenWidth() const override;
     float getScreenHeight() const override;
+
+    // ---- the news header ----
+    bool isNormalFieldState() const override;
+    // Open once the app's unlock event has run (or from the start).
+    bool isAppUnlocked(int32_t app) const override;
+    // The chat: a table-chat line not read yet; the music: a track marked new. The news, the
+    // train game and the daily item keep no news state in this game yet and answer false.
+    bool appHasNews(int32_t app) const override;
+    bool hasNewMission() const override;
+    void playSe(int32_t id) override;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "field/FieldXmlTable.h"
@@ -32,6 +33,8 @@ public:
     bool loadAsync() { return loadAsyncOf(this); }
 
     const std::vector<FMSimpleEventRow>& getRows() const { return m_rows; }
+    // Rows given directly (in place of a read), for tools and tests.
+    void setRows(std::vector<FMSimpleEventRow> rows) { m_rows = std::move(rows); }
     // The row of a simple-event index; null beyond the rows read.
     const FMSimpleEventRow* getRow(int32_t index) const {
         return index >= 0 && size_t(index) < m_rows.size() ? &m_rows[size_t(index)] : nullptr;

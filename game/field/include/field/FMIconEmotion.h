@@ -33,7 +33,7 @@ public:
     Vector3 placeAbove(const Vector3& screenPosition) const;
     void close(int32_t value);
     bool isClosing() const;
-    void releasePane() { m_pane.reset(); }
+    void releasePane() { m_pane.reset(); }  // the pane gives its copy back as it goes
     // With panes, their visibility follows when the icon was active or force is set.
     void setActive(bool value, bool force) override;
 

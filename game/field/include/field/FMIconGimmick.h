@@ -23,11 +23,11 @@ public:
     Vector3 getPanePosition() const;
     void close(int32_t value);
     bool isClosing() const;
-    void releasePane() { m_pane.reset(); }
+    void releasePane() { m_pane.reset(); }  // the pane gives its copy back as it goes
     void setActive(bool value, bool force) override;
 
     // Closed by its owner; finished once the out animation has ended.
-    bool isFinished() const { return m_closed && (!m_pane || m_pane->getPhase() == FMTimedHudElement::Phase::Hidden); }
+    bool isFinished() const { return m_closed && (!m_pane || m_pane->isOutDone() != 0); }
     UtilBlink<float>& getBlink() { return m_blink; }
     // Pulses 0 to 1 and back over the period, unless already pulsing.
     void startBlink(float period);

@@ -162,6 +162,11 @@ public:
     bool requestTransitionTimePart(int32_t kind);
     // The phone's free-time apps.
     bool requestFreeSpace();
+    // A gesture scene of the simple-event table; the key parts name the placed objects that may
+    // move with it.
+    bool requestSimpleEvent(int32_t simpleEventId, int32_t keyHigh, int32_t keyLow);
+    // The crafting gimmick's tab screen.
+    bool requestGimmickMakeSystem();
 
     // Queues a state made elsewhere (taken over): initialize runs, then it goes in front. False,
     // with the state destroyed, for null.

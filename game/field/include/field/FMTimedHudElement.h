@@ -1,6 +1,6 @@
 // A field notice timed by its owner instead of by layout animations: shown with an in phase, held
 // (optionally looping) and hidden with an out phase, each lasting the seconds set for it. The news
-// header and the icon panes use it while their layouts have no described panes; the notices whose
+// header uses it while its layout has no described panes; the notices whose
 // panes are described use the layout-driven bases of field/hud/FMHudElementBase.h.
 #pragma once
 

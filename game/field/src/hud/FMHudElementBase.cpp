@@ -7,35 +7,6 @@
 
 namespace fmhud {
 
-bool isPlaying(const vxgl::scl::CAnimatorBase* animator) { return animator != nullptr && animator->isPlaying(); }
-
-void playOnce(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
-}
-
-void playLooped(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        animator->play(vxgl::scl::CAnimatorBase::kPlayLoop, true);
-}
-
-void stop(vxgl::scl::CAnimatorBase* animator) {
-    if (animator != nullptr)
-        animator->stop();
-}
-
-void stopIfPlaying(vxgl::scl::CAnimatorBase* animator) {
-    if (isPlaying(animator))
-        animator->stop();
-}
-
-void setVisible(vxgl::scl::CPaneBase* pane, bool visible) {
-    if (pane != nullptr)
-        pane->setVisible(visible);
-}
-
-bool isVisible(const vxgl::scl::CPaneBase* pane) { return pane != nullptr && pane->isVisible(); }
-
 vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name) {
     return layout != nullptr ? layout->findPane(name) : nullptr;
 }

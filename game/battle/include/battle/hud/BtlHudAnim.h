@@ -1,9 +1,11 @@
 // Small steps every battle HUD part takes on its animators and panes; each does nothing for null.
-// To play once is mode 0 with rewind, to play looped mode 1 with rewind; setting a frame "now"
-// applies it at once, so the panes show that frame in the same frame.
+// The animator and visibility steps are the screen-layout library's; the gauge, texture and
+// formatted look-up steps are the battle HUD's own.
 #pragma once
 
 #include <cstdint>
+
+#include "screenlayout/AnimatorSteps.h"
 
 namespace ambrix {
 class AXLayout;
@@ -18,14 +20,16 @@ struct S_LAYOUT_TEXELEM;
 
 namespace btlhud {
 
-void playOnce(vxgl::scl::CAnimatorBase* animator);
-void playLooped(vxgl::scl::CAnimatorBase* animator);
-void stop(vxgl::scl::CAnimatorBase* animator);
-bool isPlaying(const vxgl::scl::CAnimatorBase* animator);
-void setFrameNow(vxgl::scl::CAnimatorBase* animator, float frame);
-void setStartNow(vxgl::scl::CAnimatorBase* animator);
-void setEndNow(vxgl::scl::CAnimatorBase* animator);
-void setVisible(vxgl::scl::CPaneBase* pane, bool visible);
+// The shared null-safe steps of the screen-layout library.
+using vxgl::scl::steps::isPlaying;
+using vxgl::scl::steps::playLooped;
+using vxgl::scl::steps::playOnce;
+using vxgl::scl::steps::setEndNow;
+using vxgl::scl::steps::setFrameNow;
+using vxgl::scl::steps::setStartNow;
+using vxgl::scl::steps::setVisible;
+using vxgl::scl::steps::stop;
+
 // A gauge pane's width as a ratio (its horizontal scale, at most 1; below 0 or not a number gives
 // 0), its height kept.
 void setGaugeRatio(vxgl::scl::CPaneBase* gauge, float ratio);

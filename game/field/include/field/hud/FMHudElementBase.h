@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "screenlayout/AnimatorSteps.h"
+
 namespace ambrix {
 class AXLayout;
 }
@@ -16,15 +18,14 @@ class CPaneBase;
 } // namespace vxgl::scl
 
 namespace fmhud {
-// Null-safe layout helpers the notices share.
-bool isPlaying(const vxgl::scl::CAnimatorBase* animator);
-// Rewinds and plays once; nothing when it already plays.
-void playOnce(vxgl::scl::CAnimatorBase* animator);
-void playLooped(vxgl::scl::CAnimatorBase* animator);
-void stop(vxgl::scl::CAnimatorBase* animator);
-void stopIfPlaying(vxgl::scl::CAnimatorBase* animator);
-void setVisible(vxgl::scl::CPaneBase* pane, bool visible);
-bool isVisible(const vxgl::scl::CPaneBase* pane);
+// The screen-layout library's null-safe steps, and look-ups on a layout that may be null.
+using vxgl::scl::steps::isPlaying;
+using vxgl::scl::steps::isVisible;
+using vxgl::scl::steps::playLooped;
+using vxgl::scl::steps::playOnce;
+using vxgl::scl::steps::setVisible;
+using vxgl::scl::steps::stop;
+using vxgl::scl::steps::stopIfPlaying;
 vxgl::scl::CPaneBase* findPane(const ambrix::AXLayout* layout, const char* name);
 vxgl::scl::CAnimatorBase* createAnimator(ambrix::AXLayout* layout, const char* name);
 } // namespace fmhud

@@ -1,0 +1,59 @@
+// The background the crafting screens share: the layouts "15_making_bg", "15_making_top" (the tab
+// screen the field's crafting state animates) and ten "15_making_box" placed on the top layout's
+// panes "Null_15_making_box_%02d", with a small state machine: -1 idle, 0 opening, 1 crafting
+// open, 2 reinforcement open, 3 closing, 4 closed. It is busy while any of its animations plays;
+// an opening or closing step ends once it is no longer busy. Layouts or animations that are not
+// there count as absent (finished).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace ambrix {
+class AXLayout;
+}
+namespace vxgl::scl {
+class CAnimatorBase;
+}
+
+class MakingBackground {
+public:
+    enum State : int32_t { kIdle = -1, kOpening = 0, kCraftOpen = 1, kReinforceOpen = 2, kClosing = 3, kClosed = 4 };
+    static constexpr int32_t kBoxCount = 10;
+
+    MakingBackground() = default;
+    ~MakingBackground();
+    MakingBackground(const MakingBackground&) = delete;
+    MakingBackground& operator=(const MakingBackground&) = delete;
+
+    void load();
+    // The in animations of the background and the top menu; opening.
+    void open();
+    // Their out animations; closing.
+    void close();
+    // A crafting or reinforcement screen took over: the top menu and the background go out.
+    void onCraftOpened();
+    void onReinforceOpened();
+    bool isBusy() const;
+    void update(float dt);
+    void draw();
+
+    int32_t getState() const { return m_state; }
+    ambrix::AXLayout* getTopLayout() const { return m_top; }
+    ambrix::AXLayout* getBackgroundLayout() const { return m_background; }
+    ambrix::AXLayout* getBoxLayout(int32_t i) const { return i >= 0 && i < kBoxCount ? m_boxes[size_t(i)] : nullptr; }
+
+private:
+    void release();
+    void playOut(State state);
+
+    ambrix::AXLayout* m_background = nullptr;
+    ambrix::AXLayout* m_top = nullptr;
+    std::array<ambrix::AXLayout*, kBoxCount> m_boxes{};
+    vxgl::scl::CAnimatorBase* m_backgroundIn = nullptr;
+    vxgl::scl::CAnimatorBase* m_backgroundOut = nullptr;
+    vxgl::scl::CAnimatorBase* m_topIn = nullptr;
+    vxgl::scl::CAnimatorBase* m_topOut = nullptr;
+    int32_t m_state = kIdle;
+};
