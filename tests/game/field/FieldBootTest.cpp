@@ -11,6 +11,7 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "core/EventStateSeams.h"
 #include "core/FieldTransition.h"
 #include "camera/CameraCFieldMap.h"
 #include "event/Contrast.h"
@@ -181,6 +182,32 @@ TEST_F(FieldBootTest, ANewGameQueuesTheOpeningEventInsteadOfAMapChangeUnlessItHa
         EXPECT_EQ(FMWorld::getInstance(), nullptr);
         EXPECT_EQ(FMGlobal::getStage(), nullptr);
     }
+}
+
+TEST_F(FieldBootTest, AnEventThatHoldsTheFieldsPlaceLetsTheMapChangeComeFirst) {
+    // 0x75000087, run while a field mode exists, sets the event system's hand-over mark.
+    EventPlayerPlacement placement;
+    placement.fieldModeExists = [] { return true; };
+    setEventPlayerPlacement(placement);
+    EventManager* events = manager->getEventManager();
+    events->startLoadedEvent(modetest::makeEvent(events, -1, {0x75000087u}), EVENT_QUEUE_BACK);
+    manager->update(1.0f / 60.0f);
+    ASSERT_TRUE(savedPlayerPosition().saved);
+    while (events->isEventRunning())
+        events->endEvent();
+
+    UserDataEvent::reset();
+    FieldTransition::setStartKind(FIELD_START_NEW_GAME);
+    {
+        FMCore field(manager);
+        field.start();
+        EXPECT_TRUE(events->isEventRunning()) << "the opening event is queued";
+        EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_CHANGE_FIELD_MAP);
+        while (events->isEventRunning())
+            events->endEvent();
+    }
+    setEventPlayerPlacement(EventPlayerPlacement{});
+    resetSavedPlayerPosition();
 }
 
 TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfASecond) {
