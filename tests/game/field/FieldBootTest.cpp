@@ -31,6 +31,7 @@
 #include "field/FMWorld.h"
 #include "field/FMWorldEvent.h"
 #include "save/UserDataEvent.h"
+#include "save/UserDataGlobal.h"
 
 namespace {
 
@@ -218,6 +219,7 @@ TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfAS
     entry.x = 1.0f;
     entry.y = 2.0f;
     entry.z = 3.5f;
+    entry.entry = 5;
     FMCore field(manager, entry, false);
     field.start();
     ASSERT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_CHANGE_FIELD_MAP);
@@ -236,6 +238,8 @@ TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfAS
     EXPECT_TRUE(field.getStateCore().isReturned());
     EXPECT_EQ(getCurrentFieldMapId(), 0);
     EXPECT_EQ(field.getWorld()->getStage()->getMapId(), 0);
+    EXPECT_EQ(UserDataGlobal::getAnnihilationValue(), 5) << "the entry value of the map entered";
+    UserDataGlobal::reset();
     ASSERT_NE(field.getWorld()->getContrast(), nullptr);
     EXPECT_EQ(field.getWorld()->getContrast()->getMode(), CONTRAST_MODE_BLACK_IN);
 
