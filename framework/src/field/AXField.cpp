@@ -13,6 +13,8 @@ std::vector<AXPointLight>& getDynamicPointLights() {
     return lights;
 }
 
+void clearFieldLights() { std::vector<AXPointLight>().swap(getDynamicPointLights()); }
+
 bool matchFieldObjectName(const char* pattern, const char* name) {
     if (pattern == nullptr || name == nullptr)
         return false;
@@ -58,10 +60,12 @@ void AXField::setColor(const Vector4& color) {
 }
 
 void AXField::applyLights(const AXFieldLightResource* resource, int32_t selection, const Vector3& offset) {
+    if (resource == nullptr) {
+        clearFieldLights();
+        return;
+    }
     std::vector<AXPointLight>& lights = getDynamicPointLights();
     lights.clear();
-    if (resource == nullptr)
-        return;
     for (const AXFieldLight& placed : resource->lights) {
         if (lights.size() >= AXFieldLightResource::kMaxDynamicLights)
             break;

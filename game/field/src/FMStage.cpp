@@ -176,6 +176,9 @@ void FMStage::sortPlacedObjects() {
 }
 
 void FMStage::release() {
+    // The map's placed lights leave with it.
+    if (m_field != nullptr)
+        ambrix::clearFieldLights();
     m_fades->clear();
     for (std::vector<ambrix::AXFieldObject*>& list : m_lightObjectLists)
         list.clear();

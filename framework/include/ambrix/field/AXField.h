@@ -57,6 +57,9 @@ bool readFieldLights(const uint8_t* data, size_t size, AXFieldLightResource& out
 
 // The framework's dynamic point lights: the placed lights of the current variant. Game thread.
 std::vector<AXPointLight>& getDynamicPointLights();
+// Empties the dynamic point lights and gives their storage back (a map's release: the storage
+// comes from the heap of the running game).
+void clearFieldLights();
 
 // Whether a placed object's name matches a pattern: '*' stands for any run of characters, '?'
 // for one; everything else must match exactly.
