@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "../data/DataFileTestSupport.h"
 #include "FieldCollisionSupport.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
@@ -13,7 +14,10 @@
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "field/FMCameraData.h"
 #include "field/FMDataInformation.h"
+#include "field/FMFieldParamFile.h"
+#include "field/FMGlobal.h"
 #include "field/FMStage.h"
 #include "field/fade/FMStageFades.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -100,6 +104,30 @@ TEST_F(FMStageSceneTest, TheLoadSortsPlacedObjectsAndRegistersTheGround) {
     for (int32_t k = 0; k < FMStage::kObjectGroups; ++k)
         EXPECT_TRUE(m_stage.getLightObjectList(k).empty());
     EXPECT_TRUE(fades.cameraFadeList(0).empty());
+}
+
+// The camera data of the map the stage holds takes the whole parameter file: the camera areas,
+// and the other sections into the stage. Another map's camera data reads its camera only.
+class FMStageParameterTest : public datatest::DataFileTest {};
+
+TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
+    constexpr int32_t kMap = 11;
+    writeEncoded("Saves_EN" + FMFieldParamFile::fileName(kMap).substr(5),
+                 "<root><camera><area/></camera><hdr threshold='0.5'/></root>");
+    FMStage stage;
+    ASSERT_TRUE(stage.loadFieldById(kMap));
+    FMGlobal::setStage(&stage);
+    {
+        FMCameraData other(kMap + 1);
+        EXPECT_FALSE(other.load()) << "no file of its own";
+        EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.85f) << "another map leaves the stage alone";
+    }
+    FMCameraData data(kMap);
+    ASSERT_TRUE(data.load());
+    EXPECT_TRUE(data.hasAreas());
+    EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.5f);
+    FMGlobal::unsetStage();
+    stage.release();
 }
 
 } // namespace
