@@ -1,10 +1,11 @@
 // Fuzzes the field resource readers (collision, object ids, placements in both layouts, decals,
-// grass, rivers), swing data and raw data blocks. The first byte picks the reader; the rest is the
+// grass, rivers, placed lights), swing data and raw data blocks. The first byte picks the reader; the rest is the
 // file. Counts and lengths from the data must never size an allocation beyond what is there.
 #include "FuzzFrameworkSupport.h"
 
 #include "ambrix/resource/AXResourceData.h"
 #include "ambrix/resource/AXResourceSwg.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/field/FieldResources.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
@@ -18,7 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(data + 1, 0, size - 1);
     vxgl::CResource* resource = nullptr;
-    switch (data[0] % 9) {
+    if (data[0] % 10 == 9) {
+        ambrix::AXFieldLightResource lights;
+        ambrix::readFieldLights(data + 1, size - 1, lights);
+        return 0;
+    }
+    switch (data[0] % 10) {
     case 0: resource = ambrix::createResourceColl(&stream, nullptr); break;
     case 1: resource = ambrix::createResourceOid(&stream, nullptr); break;
     case 2: resource = ambrix::createResourceOpl2(&stream, nullptr, true); break;

@@ -63,6 +63,8 @@
 #include "core/RunningBattles.h"
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
+#include "ambrix/field/AXField.h"
+#include "camera/CameraCFieldMap.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/EventRunLog.h"
 #include "core/PeripheralTableEntries.h"
@@ -80,9 +82,11 @@
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMAdvertiseCore.h"
+#include "field/FMCameraData.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMFieldPlayLog.h"
+#include "field/FMFieldCamera.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStage.h"
@@ -147,6 +151,14 @@ struct FieldRecord {
     // was read (the sky then blends the live environment between its records).
     int32_t skyId = -1;
     bool environmentTable = false;
+    // The camera areas of the map's camera data (-1 without a field-map camera).
+    int32_t cameraAreas = -1;
+    // The map's scene: its placed objects, those the clustered lights light ("xCS<k>_" names),
+    // its placed lights and those shining at the time of day (-1 without a framework field).
+    int32_t placedObjects = -1;
+    int32_t lightTargets = 0;
+    int32_t placedLights = 0;
+    int32_t shiningLights = 0;
     // How far the player went (horizontally, field units) in frames that began and ended in free
     // movement on the same map, and the map of the last such frame.
     double walked = 0.0;
@@ -324,6 +336,19 @@ private:
         if (const FMSkyManager* sky = world->getSkyManager())
             m_field.skyId = sky->getSkyId();
         m_field.environmentTable = world->getStage() != nullptr && world->getStage()->getEnvironmentTable() != nullptr;
+        if (const FMStage* stage = world->getStage(); stage != nullptr && stage->getField() != nullptr) {
+            const ambrix::AXField* scene = stage->getField();
+            m_field.placedObjects = int32_t(scene->getObjects().size());
+            for (int32_t k = 0; k < FMStage::kObjectGroups; ++k)
+                m_field.lightTargets += int32_t(stage->getLightObjectList(k).size());
+            m_field.placedLights =
+                scene->getLightResource() != nullptr ? int32_t(scene->getLightResource()->lights.size()) : 0;
+            m_field.shiningLights = int32_t(ambrix::getDynamicPointLights().size());
+        }
+        const FMFieldCamera* camera = world->getFieldCamera();
+        const CameraCFieldMap* controller = camera != nullptr ? camera->getFieldMapController() : nullptr;
+        if (auto* data = controller != nullptr ? dynamic_cast<FMCameraData*>(controller->getCameraData()) : nullptr)
+            m_field.cameraAreas = int32_t(data->getData().getAreas().size());
         if (const FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
             if (const FMICharacter* player = characters->getPlayer()) {
                 const Vector3 at = player->getPosition();
@@ -705,6 +730,13 @@ void printRun(const LimitedRunApp& app) {
                           std::lround(field.player[1]), std::lround(field.player[2]));
         std::printf("nerith: field map reached at frame %d: map %d (%s), %s, %d NPCs, %d enemies; field state %d\n",
                     field.frame, field.map, field.tag, player, field.npcs, field.enemies, field.state);
+        if (field.cameraAreas >= 0)
+            std::printf("nerith: field map %s: %d NPCs placed, %d camera areas\n", field.tag, field.npcs,
+                        field.cameraAreas);
+        if (field.placedObjects >= 0)
+            std::printf("nerith: field scene of map %d: %d placed objects, %d of them clustered-light targets; "
+                        "%d placed lights, %d shining now\n",
+                        field.map, field.placedObjects, field.lightTargets, field.placedLights, field.shiningLights);
         std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
                     field.environmentTable ? "environment table of 20 records" : "no environment table");
         if (field.walkMap >= 0) {

@@ -1,14 +1,16 @@
 // The demo field maps' main scene containers: "RES:Field/<folder>/<folder>.ambrix.gz" for maps 0
 // and 1, each holding one collision mesh, a flat floor at height 0 that reaches 50 m every way
 // from the map's origin (the entry point), so the player, the NPCs and the enemies stand on
-// ground wherever the camera's boundary lets them go.
+// ground wherever the camera's boundary lets them go; and a few placed objects without collision
+// (two lanterns that the clustered lights of map 0's parameter file light, a distant tower) and
+// placed lights, one always, one by day and one by night.
+#include <map>
 #include <string>
 #include <vector>
 
 #include "CollisionImageWriter.h"
-#include "ContainerWriter.h"
 #include "DemoTables.h"
-#include "GzBlockWriter.h"
+#include "FieldSceneWriter.h"
 
 namespace demodata {
 
@@ -19,8 +21,15 @@ constexpr const char* kSceneArchive = "PACK00_01.PAK";
 // Field units (metres x 100).
 constexpr float kFloorHalfSize = 5000.0f;
 constexpr float kFloorHeight = 0.0f;
-// The main container's section of the first collision mesh; sections before it stay absent.
-constexpr size_t kFloorMeshSection = 5;
+// The main container's sections: placement, the first collision mesh and the lights; the others
+// stay absent.
+constexpr uint32_t kPlacementSection = 3;
+constexpr uint32_t kFloorMeshSection = 5;
+constexpr uint32_t kLightSection = 8;
+// Instance flags: distance categories 2 and 0, and the shrunken fade bounds of the camera fade.
+constexpr uint32_t kCategory0 = 0x1;
+constexpr uint32_t kCategory2 = 0x4;
+constexpr uint32_t kShrunkenBounds = 0x80;
 // Collision file content 1: an embedded hierarchy image.
 constexpr uint8_t kCollisionFileMesh = 1;
 
@@ -35,22 +44,52 @@ std::vector<uint8_t> demoFloorCollisionFile() {
         kCollisionFileMesh, {}, nerithcollision::buildBvhImage(nodes, {0, 1, 2, 0, 2, 3}, vertices));
 }
 
+std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
+    nerithfieldscene::PlacedKind lanterns;
+    lanterns.name = "xCS0_lantern";
+    for (const float x : {-1500.0f, 1500.0f}) {
+        nerithfieldscene::PlacedInstance lantern;
+        lantern.translation = {x, 0.0f, 2500.0f};
+        lantern.groupA = 1;
+        lantern.groupB = 0;
+        lantern.flags = kCategory2 | kShrunkenBounds;
+        lanterns.instances.push_back(lantern);
+    }
+    nerithfieldscene::PlacedKind tower;
+    tower.name = "tower";
+    nerithfieldscene::PlacedInstance far;
+    far.translation = {0.0f, 0.0f, 4800.0f};
+    far.flags = kCategory0;
+    tower.instances.push_back(far);
+    return {lanterns, tower};
+}
+
+std::vector<nerithfieldscene::PlacedLight> demoLights() {
+    std::vector<nerithfieldscene::PlacedLight> lights(3);
+    lights[0].position = {0.0f, 300.0f, 0.0f};
+    lights[0].range = 600.0f;
+    lights[1].position = {-1500.0f, 200.0f, 2500.0f};
+    lights[1].range = 400.0f;
+    lights[1].color = {1.0f, 0.8f, 0.6f};
+    lights[1].timeFilter = 1;
+    lights[2].position = {1500.0f, 200.0f, 2500.0f};
+    lights[2].range = 400.0f;
+    lights[2].color = {0.6f, 0.7f, 1.0f};
+    lights[2].timeFilter = 2;
+    return lights;
+}
+
 } // namespace
 
 void writeFieldScenes(DemoDataSet& set) {
-    std::vector<nerithcontainer::Section> sections(kFloorMeshSection + 1);
-    for (size_t i = 0; i < sections.size(); ++i)
-        sections[i].name = "section" + std::to_string(i);
-    sections[kFloorMeshSection].data = demoFloorCollisionFile();
-    std::vector<uint8_t> image;
-    std::string error;
-    if (!nerithcontainer::buildContainer(sections, 1, image, &error)) {
-        set.fail("the demo field scene could not be built: " + error);
-        return;
-    }
+    const std::map<uint32_t, std::vector<uint8_t>> sections = {
+        {kPlacementSection, nerithfieldscene::buildPlacementSection(demoPlacement())},
+        {kFloorMeshSection, demoFloorCollisionFile()},
+        {kLightSection, nerithfieldscene::buildLightSection(demoLights())}};
     std::vector<uint8_t> packed;
-    if (!gzblock::writeBlockStream(packed, image.data(), image.size(), gzblock::kDefaultBlockSize)) {
-        set.fail("the demo field scene could not be compressed");
+    // Fifteen sections: the newer layout, whose placement holds no effect list.
+    if (!nerithfieldscene::buildSceneContainer(sections, 15, packed)) {
+        set.fail("the demo field scene could not be built");
         return;
     }
     for (const char* folder : kSceneMapFolders)

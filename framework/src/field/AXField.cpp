@@ -1,13 +1,10 @@
-// The framework field's placed objects, tint and placed lights, and its map load: the main
-// container's collision meshes.
+// The framework field's placed objects, tint and placed lights.
 #include "ambrix/field/AXField.h"
 
 #include <cstdio>
 #include <iterator>
 
 #include "ambrix/field/AXFieldObject.h"
-#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/resource/ContainerFiles.h"
 
 namespace ambrix {
 
@@ -15,6 +12,8 @@ std::vector<AXPointLight>& getDynamicPointLights() {
     static std::vector<AXPointLight> lights;
     return lights;
 }
+
+void clearFieldLights() { std::vector<AXPointLight>().swap(getDynamicPointLights()); }
 
 bool matchFieldObjectName(const char* pattern, const char* name) {
     if (pattern == nullptr || name == nullptr)
@@ -68,57 +67,23 @@ void AXField::setColor(const Vector4& color) {
         object->setColor(color);
 }
 
-void AXField::applyLights(const AXFieldLightResource* resource, int32_t variant, const Vector3& offset) {
+void AXField::applyLights(const AXFieldLightResource* resource, int32_t selection, const Vector3& offset) {
+    if (resource == nullptr) {
+        clearFieldLights();
+        return;
+    }
     std::vector<AXPointLight>& lights = getDynamicPointLights();
     lights.clear();
-    if (resource == nullptr)
-        return;
     for (const AXFieldLight& placed : resource->lights) {
-        if (placed.variant != variant)
+        if (lights.size() >= AXFieldLightResource::kMaxDynamicLights)
+            break;
+        if ((selection == 0 && placed.timeFilter == 2) || (selection == 1 && placed.timeFilter == 1))
             continue;
         AXPointLight light = placed.light;
         light.position = Vector4(light.position.x() + offset.getX(), light.position.y() + offset.getY(),
                                  light.position.z() + offset.getZ(), light.position.w());
         lights.push_back(light);
     }
-}
-
-namespace {
-
-constexpr size_t kFieldPathBytes = 256;
-const std::vector<uint8_t> kNoFieldMesh;
-
-} // namespace
-
-bool AXField::load(const char* name) {
-    for (std::vector<uint8_t>& mesh : m_collisionMeshes)
-        mesh.clear();
-    m_loaded = false;
-    if (name == nullptr || name[0] == '\0')
-        return false;
-    char path[kFieldPathBytes];
-    const int length = std::snprintf(path, sizeof path, "RES:Field/%s/%s.ambrix.gz", name, name);
-    if (length < 0 || size_t(length) >= sizeof path)
-        return false;
-    // Most maps of a data set may lack a container: a missing one is not worth a message.
-    AXBufferedFileInputStreamMemory file;
-    if (!file.open(path))
-        return false;
-    std::vector<UnpackedSection> sections;
-    const bool unpacked = unpackContainer(file.getData(), file.getSize(), true, sections);
-    file.close();
-    if (!unpacked)
-        return false;
-    for (UnpackedSection& section : sections)
-        for (size_t slot = 0; slot < std::size(kCollisionMeshSections); ++slot)
-            if (section.index == kCollisionMeshSections[slot])
-                m_collisionMeshes[slot] = std::move(section.data);
-    m_loaded = true;
-    return true;
-}
-
-const std::vector<uint8_t>& AXField::getCollisionMesh(uint32_t slot) const {
-    return slot < std::size(m_collisionMeshes) ? m_collisionMeshes[slot] : kNoFieldMesh;
 }
 
 } // namespace ambrix

@@ -446,7 +446,7 @@ vxgl::CResource* createPostEffectSetContainer(vxgl::IInputStream* stream, AXReso
 // ---- containers in memory ----
 
 bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std::vector<UnpackedSection>& out,
-                     const std::string& prefix) {
+                     const std::string& prefix, uint32_t* tableCount) {
     if (bytes == nullptr)
         return false;
     std::vector<uint8_t> inflated;
@@ -494,6 +494,8 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
     }
     for (UnpackedSection& section : sections)
         out.push_back(std::move(section));
+    if (tableCount != nullptr)
+        *tableCount = count;
     return true;
 }
 

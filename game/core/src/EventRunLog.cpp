@@ -17,6 +17,7 @@ EventRunLog::FrameSource g_frameSource = nullptr;
 EventRunRecord g_records[EventRunLog::kMaxRecords];
 int32_t g_count = 0;
 int64_t g_charaCommandsAtStart = 0;
+int32_t g_captionSinceStart = -1;
 
 } // namespace
 
@@ -30,7 +31,10 @@ int32_t EventRunLog::currentFrame() {
 
 void EventRunLog::recordStart() {
     g_charaCommandsAtStart = EventExecChara::getTakenCount();
+    g_captionSinceStart = -1;
 }
+
+void EventRunLog::noteCaption(int32_t number) { g_captionSinceStart = number; }
 
 void EventRunLog::recordEnd(const Event& event) {
     if (event.getEventIndex() < 0 || g_count >= kMaxRecords)
@@ -44,6 +48,7 @@ void EventRunLog::recordEnd(const Event& event) {
     record.pageCount = int32_t(std::min(pages.size(), size_t(EventRunRecord::kMaxPages)));
     std::copy_n(pages.begin(), record.pageCount, record.pages);
     record.charaCommands = EventExecChara::getTakenCount() - g_charaCommandsAtStart;
+    record.caption = g_captionSinceStart;
     if (const Chara* player = queryEventChara(OBJ_TYPE_CHARA, UserDataEvent::getFlagValue4())) {
         record.playerFound = true;
         record.playerX = player->getPosition().getX();
@@ -70,7 +75,10 @@ std::string EventRunLog::describe(const EventRunRecord& record) {
                        std::to_string(record.endFrame) + " (pages";
     for (int32_t i = 0; i < record.pageCount; ++i)
         text += " " + std::to_string(record.pages[i]);
-    return text + ")";
+    text += ")";
+    if (record.caption >= 0)
+        text += "; caption " + std::to_string(record.caption) + " shown";
+    return text;
 }
 
 void EventRunLog::noteConversation(int32_t linesShown, int32_t choice, int32_t logLines) {

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "core/EventRunLog.h"
 #include "ui/UIAnimCtrl.h"
 #include "ui/UINode.h"
 
@@ -69,6 +70,7 @@ void EventTelop::showCaption(int32_t number) {
     if (m_caption == nullptr)
         return;
     m_caption->setVisible(true);
+    EventRunLog::noteCaption(number);
     // Position and alpha reach the new caption at once.
     m_positionMoving = true;
     m_alphaMoving = true;

@@ -4,12 +4,24 @@
 #include <tinyxml2.h>
 
 #include "field/FMFieldParamFile.h"
+#include "field/FMGlobal.h"
+#include "field/FMStage.h"
+#include "vxgl/shader/ShaderManager.h"
 
 FMCameraData::FMCameraData(int32_t fieldMapId) : m_fieldMapId(fieldMapId) {
     m_data.setMapNumber(fieldMapId);
 }
 
 bool FMCameraData::load() {
+    // With the map's stage loaded the whole file applies: its other sections go to the stage and
+    // the clustered lights to the shader manager's list (nowhere without a shader manager).
+    FMStage* stage = FMGlobal::getStage();
+    if (stage != nullptr && stage->getMapId() == m_fieldMapId) {
+        ShaderManager* shaders = ShaderManager::getInstance();
+        PointLightList unused;
+        return FMFieldParamFile::load(m_fieldMapId, m_data, *stage,
+                                      shaders != nullptr ? shaders->getClusteredLights() : unused);
+    }
     m_data.reset();
     tinyxml2::XMLDocument document;
     if (!FMFieldParamFile::readDocument(m_fieldMapId, document))

@@ -9,6 +9,7 @@
 #include "ambrix/resource/ResourceLoader.h"
 #include "camera/PositionTarget.h"
 #include "core/EventManager.h"
+#include "core/EventStateSeams.h"
 #include "core/FieldTransition.h"
 #include "core/GameHost.h"
 #include "core/GameModeFactory.h"
@@ -138,8 +139,9 @@ void FMCore::start() {
     FieldTransition::setStartKind(FIELD_START_STARTED);
 
     const bool eventQueued = events != nullptr && events->isEventRunning();
-    // A queued event brings the field in itself.
-    if (!eventQueued)
+    // A queued event brings the field in itself, unless the event system holds the field's place
+    // for it (the hand-over mark of 0x75000087): then the field comes in first.
+    if (!eventQueued || savedPlayerPosition().saved)
         m_stateCore.requestChangeFieldMapEx(m_mapEntry, !loadedGame, FieldTransition::isPendingAction(kAnnihilationReturn),
                                             true, loadedGame, m_startValue);
     m_startValue = false;

@@ -16,7 +16,9 @@
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
 #include "ambrix/resource/ContainerFiles.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "field/FMDataInformation.h"
+#include "field/FMDataMapControlXml.h"
 #include "field/fade/FMStageFades.h"
 #include "vxgl/system/Log.h"
 
@@ -67,15 +69,17 @@ bool FMStage::loadField(const char* tag) {
     if (stageQuitRequested())
         return false;
 
-    // The framework field reads only its collision meshes so far (no terrain or placed objects);
-    // a map without scene files keeps an empty field.
+    // The framework field's scene; a map without scene files keeps an empty field. Its placed
+    // objects get their collision bodies in the stage's scene.
     m_ownedField = std::make_unique<ambrix::AXField>();
     m_field = m_ownedField.get();
-    m_field->load(tag);
+    m_field->load(tag, collisionScene);
     if (stageQuitRequested())
         return false;
 
-    // The field's ground and walls: its two collision meshes, in groups 2 and 4.
+    // The field's ground: its terrain in group 1, its two collision meshes in groups 2 and 4.
+    if (m_field->getHeightField() != nullptr)
+        collisionScene->createTerrainBody(m_field->getHeightField());
     for (uint32_t slot = 0; slot < std::size(kFieldMeshGroups); ++slot) {
         const std::vector<uint8_t>& mesh = m_field->getCollisionMesh(slot);
         if (!mesh.empty())
@@ -83,6 +87,7 @@ bool FMStage::loadField(const char* tag) {
     }
     if (stageQuitRequested())
         return false;
+    sortPlacedObjects();
 
     m_renderManager->scene = scene;
     m_renderManager->environment = m_environment.get();
@@ -90,8 +95,6 @@ bool FMStage::loadField(const char* tag) {
     loadEnvironmentTable(tag);
     if (stageQuitRequested())
         return false;
-    for (std::vector<Vector3>& group : objectGroups)
-        group.clear();
     storeAperture();
     storeDirectionalLights();
     applyTimeOfDayLights();
@@ -118,8 +121,43 @@ bool FMStage::loadEnvironmentTable(const char* mapFolder) {
     return true;
 }
 
-void FMStage::release() {
+void FMStage::sortPlacedObjects() {
     m_fades->clear();
+    for (std::vector<ambrix::AXFieldObject*>& list : m_lightObjectLists)
+        list.clear();
+    for (std::vector<Vector3>& group : objectGroups)
+        group.clear();
+    if (m_field == nullptr)
+        return;
+    for (ambrix::AXFieldObject* object : m_field->getObjects())
+        m_fades->addObject(object, object->isFadeTarget(), object->getKind());
+    // Objects the rail camera hides or shows, by the map-control groups of this map.
+    const auto collect = [this](const std::vector<FMMapPartPair>* parts, std::vector<ambrix::AXFieldObject*>& out) {
+        if (parts == nullptr)
+            return;
+        for (const FMMapPartPair& part : *parts)
+            if (const std::vector<ambrix::AXFieldObject*>* group = m_field->findObjectGroup(part.mainID, part.subID))
+                out.insert(out.end(), group->begin(), group->end());
+    };
+    collect(getRailCameraHiddenParts(m_mapId), m_fades->railHiddenObjects);
+    collect(getRailCameraShownParts(m_mapId), m_fades->railShownObjects);
+    // The clustered lights' target objects "xCS0_" to "xCS4_", and where they stand.
+    for (int32_t k = 0; k < kObjectGroups; ++k) {
+        char pattern[16];
+        std::snprintf(pattern, sizeof pattern, "xCS%d_*", int(k));
+        m_field->findObjects(pattern, m_lightObjectLists[size_t(k)]);
+        for (ambrix::AXFieldObject* object : m_lightObjectLists[size_t(k)])
+            objectGroups[size_t(k)].push_back(object->getLayers().layers[0].translation);
+    }
+}
+
+void FMStage::release() {
+    // The map's placed lights leave with it.
+    if (m_field != nullptr)
+        ambrix::clearFieldLights();
+    m_fades->clear();
+    for (std::vector<ambrix::AXFieldObject*>& list : m_lightObjectLists)
+        list.clear();
     m_environmentTable.reset();
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();

@@ -8,15 +8,19 @@
 #include "data/BgmRequest.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
+#include "freespace/BgmListMgr.h"
+#include "field/FMCharacterCore.h"
 #include "field/FMCore.h"
 #include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/FMDataInformation.h"
 #include "field/hud/FMTweet.h"
 #include "core/EventManager.h"
 #include "save/UserDataEvent.h"
+#include "save/UserDataGlobal.h"
 #include "save/UserDataKnowledge.h"
 #include "ui/NowLoadingIcon.h"
 
@@ -33,6 +37,13 @@ constexpr LoadedGameBgmRow kLoadedGameBgmRows[] = {
     {-1, -1, -1}, {33, 35, 30},   {69, 71, 33},   {81, 83, 36},   {91, 93, 39},
     {102, 105, 39}, {115, 117, 33}, {126, 128, 36}, {131, 133, 30}, {149, 150, 30},
 };
+
+// The music list is given with event 36 ("EVENT_CE03_120") and leaves the arrival alone again
+// from event 1097 ("EVENT_XF03_040").
+constexpr int32_t kMusicListGivenEvent = 36;
+constexpr int32_t kMusicListEndEvent = 1097;
+// Enemies of this kind on a map off the school make a party member comment on them.
+constexpr int32_t kTweetEnemyKind = 1;
 
 void requestRepeat() {
     if (FMCore* mode = FMCore::getInstance())
@@ -126,6 +137,8 @@ int32_t FMStateChangeFieldMap::updateLoadingIcon(float) {
 
 void FMStateChangeFieldMap::enterLoad() {
     knowledgeLevel = UserDataKnowledge::getFieldMapLevel(destination.mapNo);
+    // The save data keeps the entry value of the map being entered (the annihilation state's).
+    UserDataGlobal::setAnnihilationValue(destination.entry);
     if (FMWorld* world = FMWorld::getInstance())
         world->loadMap(destination, keepCharacters);
     startWorldContrast(CONTRAST_MODE_BLACK_OUT, 0.0f);
@@ -203,9 +216,20 @@ void FMStateChangeFieldMap::commentOnArrival() {
     if (area != nullptr && tweets->tweetArea(party, area->area))
         return;
     // The arrival trigger only until the map is fully known.
-    if (knowledgeLevel != UserDataKnowledge::kLibraryLevel && !tweets->tweetByTrigger(2, party, map) &&
-        !isSchoolLifeMap(map))
-        tweets->tweetGeneric(party);
+    bool shown = knowledgeLevel != UserDataKnowledge::kLibraryLevel && tweets->tweetByTrigger(2, party, map);
+    if (!shown && !isSchoolLifeMap(map))
+        tweets->tweetGeneric(party);  // its answer does not count as shown
+    // Off the school, enemies of kind 1 on the map get their own comment.
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    if (shown || isSchoolLifeMap(map) || characters == nullptr)
+        return;
+    for (size_t i = 0; i < characters->getEnemyCount(); ++i) {
+        const FMICharacter* enemy = characters->getEnemyAt(i);
+        if (enemy != nullptr && enemy->getEnemyKind() == kTweetEnemyKind) {
+            tweets->tweetEnemies(party);
+            return;
+        }
+    }
 }
 
 int32_t FMStateChangeFieldMap::findLoadedGameBgm() {
@@ -226,8 +250,11 @@ void FMStateChangeFieldMap::restoreLoadedGameMusic() {
         request.play();
         return;
     }
-    // Otherwise the music list's first unlock table; whether the list itself plays an entry is
-    // the list's own decision, and it is not part of the game yet.
+    // Otherwise the music list's first unlock table; once the list has been given to the player
+    // (event 36 ran) and until event 1097 runs, the list plays its first entry.
     if (const auto setMode = getTitleServices().setMusicListMode)
         setMode(0, false);
+    if (UserDataEvent::isExecuted(kMusicListGivenEvent) && !UserDataEvent::isExecuted(kMusicListEndEvent) &&
+        BgmListMgr::exists() && BgmListMgr::get()->countInPlaylist() > 0)
+        BgmListMgr::get()->play(-1, false, BgmListMgr::kFadeSeconds);
 }

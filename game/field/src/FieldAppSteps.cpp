@@ -8,6 +8,7 @@
 #include "core/GameModeManager.h"
 #include "core/GameModeSchoolMap.h"
 #include "core/GameObjectHeap.h"
+#include "core/GoalReward.h"
 #include "core/TitleServices.h"
 #include "event/EventCheck.h"
 #include "field/FMCharacterCore.h"
@@ -20,6 +21,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/TownMapManager.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/schoolmap/SchoolMapMenuController.h"
 #include "freespace/BgmListMgr.h"
 #include "save/SaveSectionServices.h"
@@ -172,6 +174,13 @@ void setSchoolMapServices(bool install) {
     GameModeSchoolMap::setFieldMapChanger(install ? &changeFieldMapFromSchoolMap : nullptr);
 }
 
+// A goal's reward resets the gimmicks of the field, when one runs: every type is rebuilt from its
+// records.
+void resetFieldGimmicks() {
+    if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+        gimmicks->reloadGimmicks(-1, false);
+}
+
 } // namespace
 
 void installFieldAppSteps() {
@@ -183,6 +192,7 @@ void installFieldAppSteps() {
     FMCore::registerCreator();
     setFieldEventCheckServices(true);
     setSchoolMapServices(true);
+    setGoalRewardServices({&resetFieldGimmicks});
     TitleServices title = getTitleServices();
     title.startLoadedGame = &startLoadedGameOnField;
     setTitleServices(title);
@@ -197,6 +207,7 @@ void removeFieldAppSteps() {
     registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);
     setFieldEventCheckServices(false);
     setSchoolMapServices(false);
+    setGoalRewardServices({});
     TitleServices title = getTitleServices();
     title.startLoadedGame = nullptr;
     setTitleServices(title);

@@ -2,6 +2,7 @@
 // line controllers and the waits that hold the caption executor's queue.
 #include "EventTestSupport.h"
 #include "core/EventModeCreators.h"
+#include "core/EventRunLog.h"
 #include "core/EventTelopGameMode.h"
 #include "core/GameModeType.h"
 #include "ui/UIAnimCtrl.h"
@@ -90,6 +91,25 @@ TEST_F(EventTelopTest, ShowSwitchesHidesAndKeepsTheSameCaption) {
     }
     send({EventTelop::kShow, ECT_END}); // no argument: -1
     EXPECT_EQ(telop->getCaption(), nullptr);
+}
+
+TEST_F(EventTelopTest, TheRunsEventRecordNamesTheLastCaptionShown) {
+    EventRunLog::recordStart();
+    send({EventTelop::kShow, 40, ECT_END});
+    send({EventTelop::kShow, 6, ECT_END});  // no such node: nothing shown, the record keeps 40
+    Event* event = modetest::makeEvent(events, 1, {});
+    EventRunLog::recordEnd(*event);
+    destroyGameObject(event);
+    ASSERT_EQ(EventRunLog::getCount(), 1);
+    const std::string line = EventRunLog::describe(*EventRunLog::get(0));
+    EXPECT_NE(line.find("; caption 40 shown"), std::string::npos) << line;
+
+    // An event without captions says nothing of them.
+    EventRunLog::recordStart();
+    event = modetest::makeEvent(events, 1, {});
+    EventRunLog::recordEnd(*event);
+    destroyGameObject(event);
+    EXPECT_EQ(EventRunLog::describe(*EventRunLog::get(1)).find("caption"), std::string::npos);
 }
 
 TEST_F(EventTelopTest, MovesAndFadesReachTheCaptionAndPersistAcrossCaptions) {

@@ -11,6 +11,7 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "core/EventStateSeams.h"
 #include "core/FieldTransition.h"
 #include "camera/CameraCFieldMap.h"
 #include "event/Contrast.h"
@@ -30,6 +31,7 @@
 #include "field/FMWorld.h"
 #include "field/FMWorldEvent.h"
 #include "save/UserDataEvent.h"
+#include "save/UserDataGlobal.h"
 
 namespace {
 
@@ -183,6 +185,32 @@ TEST_F(FieldBootTest, ANewGameQueuesTheOpeningEventInsteadOfAMapChangeUnlessItHa
     }
 }
 
+TEST_F(FieldBootTest, AnEventThatHoldsTheFieldsPlaceLetsTheMapChangeComeFirst) {
+    // 0x75000087, run while a field mode exists, sets the event system's hand-over mark.
+    EventPlayerPlacement placement;
+    placement.fieldModeExists = [] { return true; };
+    setEventPlayerPlacement(placement);
+    EventManager* events = manager->getEventManager();
+    events->startLoadedEvent(modetest::makeEvent(events, -1, {0x75000087u}), EVENT_QUEUE_BACK);
+    manager->update(1.0f / 60.0f);
+    ASSERT_TRUE(savedPlayerPosition().saved);
+    while (events->isEventRunning())
+        events->endEvent();
+
+    UserDataEvent::reset();
+    FieldTransition::setStartKind(FIELD_START_NEW_GAME);
+    {
+        FMCore field(manager);
+        field.start();
+        EXPECT_TRUE(events->isEventRunning()) << "the opening event is queued";
+        EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_CHANGE_FIELD_MAP);
+        while (events->isEventRunning())
+            events->endEvent();
+    }
+    setEventPlayerPlacement(EventPlayerPlacement{});
+    resetSavedPlayerPosition();
+}
+
 TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfASecond) {
     FieldTransition::setStartKind(FIELD_START_LOADED);
     FMMapEntry entry;
@@ -191,6 +219,7 @@ TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfAS
     entry.x = 1.0f;
     entry.y = 2.0f;
     entry.z = 3.5f;
+    entry.entry = 5;
     FMCore field(manager, entry, false);
     field.start();
     ASSERT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_CHANGE_FIELD_MAP);
@@ -209,6 +238,8 @@ TEST_F(FieldBootTest, ALoadedGameLoadsItsEntryUnderBlackAndFadesInOverATenthOfAS
     EXPECT_TRUE(field.getStateCore().isReturned());
     EXPECT_EQ(getCurrentFieldMapId(), 0);
     EXPECT_EQ(field.getWorld()->getStage()->getMapId(), 0);
+    EXPECT_EQ(UserDataGlobal::getAnnihilationValue(), 5) << "the entry value of the map entered";
+    UserDataGlobal::reset();
     ASSERT_NE(field.getWorld()->getContrast(), nullptr);
     EXPECT_EQ(field.getWorld()->getContrast()->getMode(), CONTRAST_MODE_BLACK_IN);
 

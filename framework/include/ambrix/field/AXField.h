@@ -1,18 +1,26 @@
 // The framework field of a loaded map as the game's field reads it so far: the effect objects
-// its scene places, in scene order; the placed objects, by name; the tint of the field; the
-// resource of its placed lights, from which the dynamic point lights of the day or the night are
-// made; and the collision meshes of its main container. Loading a map's scene fills them.
+// its scene places, in scene order; the placed objects, by name and by group; the tint of the
+// field; the resource of its placed lights, from which the dynamic point lights of the day or the
+// night are made; the terrain's height field and the collision meshes of its main container.
+// Loading a map's scene fills them.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ambrix/Model/AXLightSet.h"
 #include "vxgl/math/Vector.h"
 
+namespace vxgl {
+class CHeightField;
+}
+
 namespace ambrix {
 
+class AXCollisionScene;
 class AXFieldObject;
 
 // An effect placed in the field's scene; its name tells the game which kind of effect it is.
@@ -25,19 +33,33 @@ struct AXFieldEffectObject {
     Vector3 position{0.0f};
 };
 
-// One light the field's scene places, and the variant (0 day, 1 night) it belongs to.
+// One light the field's scene places, and when it shines: 0 always, 1 only by day (time selection
+// 0), 2 only by night (time selection 1).
 struct AXFieldLight {
-    int32_t variant = 0;
+    int32_t timeFilter = 0;
     AXPointLight light;
 };
 
 // The placed lights of a field.
 struct AXFieldLightResource {
+    // Lights the dynamic list takes; further lights are left out.
+    static constexpr size_t kMaxDynamicLights = 128;
     std::vector<AXFieldLight> lights;
 };
 
+// The light section of a field container: a 32-bit record count, then 40-byte records of
+// position (3 floats), colour (3 floats), range, falloff factor, falloff exponent and time filter,
+// all little-endian. A range of 0 or below becomes 1000, a negative factor the square root of 1/6,
+// a negative exponent 3. Each light's attenuation is (1 / (factor x range)^2, exponent + 1, 0,
+// range^2) and its position carries the range in w. False, with out emptied, when the count runs
+// past the data.
+bool readFieldLights(const uint8_t* data, size_t size, AXFieldLightResource& out);
+
 // The framework's dynamic point lights: the placed lights of the current variant. Game thread.
 std::vector<AXPointLight>& getDynamicPointLights();
+// Empties the dynamic point lights and gives their storage back (a map's release: the storage
+// comes from the heap of the running game).
+void clearFieldLights();
 
 // Whether a placed object's name matches a pattern: '*' stands for any run of characters, '?'
 // for one; everything else must match exactly.
@@ -45,17 +67,54 @@ bool matchFieldObjectName(const char* pattern, const char* name);
 
 class AXField {
 public:
-    // The main container's sections of the two collision meshes.
+    // Sections of the main container.
+    static constexpr uint32_t kPlacementSection = 3;
+    static constexpr uint32_t kHeightFieldSection = 4;
     static constexpr uint32_t kCollisionMeshSections[2] = {5, 7};
+    static constexpr uint32_t kLightSection = 8;
+    // Containers of this many sections or fewer carry the placement file's older layout (a
+    // second group list: the effect placements).
+    static constexpr uint32_t kOlderLayoutSections = 12;
 
-    // Reads the map's main container "RES:Field/<name>/<name>.ambrix.gz" as far as the field
-    // needs it so far: the bytes of its two collision meshes. False, with nothing kept, when the
-    // map has no such container or it cannot be unpacked; a container without a mesh section
-    // keeps that mesh empty.
-    bool load(const char* name);
+    // Placement of a kind of object (one group of the placement file): values[0..12] are section
+    // numbers of the object container, written as whole float values (anything else, negative or
+    // not whole, is none): [0..2] the model's files, [3..10] up to eight collision files, [11] a
+    // motion. records[i] is the placement (Euler rotation, offset) of collision file i.
+    static constexpr int32_t kKindSectionCount = 13;
+    static constexpr int32_t kKindFirstCollision = 3;
+    static constexpr int32_t kKindCollisionCount = 8;
+    static constexpr int32_t kKindMotion = 11;
+    // An instance (one item of the group): vectors 0, 4 and 8 hold its translation, rotation and
+    // scale; value0 and value1 its two 16-bit group values; the first four of its last 8 bytes
+    // its flag word.
+    static constexpr uint32_t kFlagCategory0 = 0x1;
+    static constexpr uint32_t kFlagCategory1 = 0x2;
+    static constexpr uint32_t kFlagCategory2 = 0x4;
+    static constexpr uint32_t kFlagShrunkenBounds = 0x80;
+    static constexpr uint32_t kFlagCollisionKind4 = 0x200;
+
+    AXField();
+    ~AXField();
+    AXField(const AXField&) = delete;
+    AXField& operator=(const AXField&) = delete;
+
+    // Reads the map's scene: the main container "RES:Field/<name>/<name>.ambrix.gz" (placement,
+    // height field, collision meshes, lights) and, for the placed objects' collision files, the
+    // object container "RES:Field/<name>/<name>_Obj.ambrix.gz". Every section is optional. With a
+    // collision scene, the placed objects get their bodies in it. False, with nothing kept, when
+    // the map has no main container or it cannot be unpacked; a section that is refused is left
+    // out with a message, the rest still loads.
+    bool load(const char* name, AXCollisionScene* collisionScene = nullptr);
     // The collision file of mesh 0 or 1; empty when the container has none.
     const std::vector<uint8_t>& getCollisionMesh(uint32_t slot) const;
+    // The terrain's height field (not counted for the caller); null when the container has none.
+    vxgl::CHeightField* getHeightField() const { return m_heightField; }
     bool isLoaded() const { return m_loaded; }
+    // Releases everything the scene load made (objects, lights, height field, meshes).
+    void release();
+
+    // The placed objects of a group (a, b): null when none, and for a group value a below 0.
+    const std::vector<AXFieldObject*>* findObjectGroup(int16_t a, int16_t b) const;
 
     std::vector<AXFieldEffectObject>& getEffectObjects() { return m_effectObjects; }
     const std::vector<AXFieldEffectObject>& getEffectObjects() const { return m_effectObjects; }
@@ -86,10 +145,22 @@ public:
     // The placed-light resource (not owned), null when the scene has none.
     void setLightResource(const AXFieldLightResource* resource) { m_lightResource = resource; }
     const AXFieldLightResource* getLightResource() const { return m_lightResource; }
-    // Rebuilds the dynamic point lights from the resource's lights of the variant, moved by offset.
-    static void applyLights(const AXFieldLightResource* resource, int32_t variant, const Vector3& offset);
+    // Rebuilds the dynamic point lights from the resource's lights that the time selection takes
+    // (0 day: filters 0 and 1; 1 night: 0 and 2; any other: all), moved by offset; at most 128.
+    static void applyLights(const AXFieldLightResource* resource, int32_t selection, const Vector3& offset);
 
 private:
+    // Builds the placed objects and effect placements of the placement section.
+    void buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
+                        AXCollisionScene* collisionScene);
+
+    std::vector<std::unique_ptr<AXFieldObject>> m_ownedObjects;
+    std::map<int32_t, std::vector<AXFieldObject*>> m_groups;
+    // The object container's sections, kept while the objects' collision files point into them.
+    std::map<uint32_t, std::vector<uint8_t>> m_objectSections;
+    AXFieldLightResource m_ownLights;
+    vxgl::CHeightField* m_heightField = nullptr;
+
     std::vector<AXFieldEffectObject> m_effectObjects;
     std::vector<AXFieldObject*> m_objects;
     std::vector<std::string> m_objectNames;

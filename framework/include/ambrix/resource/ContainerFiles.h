@@ -86,9 +86,10 @@ struct UnpackedSection {
 
 // Splits a container held in memory (inflated first when compressed) into its present sections,
 // named prefix + section name. Records are always 56 bytes. False when the header, the table or a
-// section lies beyond the bytes there.
+// section lies beyond the bytes there. tableCount, when given, receives the number of sections of
+// the table, absent ones included.
 bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std::vector<UnpackedSection>& out,
-                     const std::string& prefix = {});
+                     const std::string& prefix = {}, uint32_t* tableCount = nullptr);
 // Reads the file whole and unpacks it; compressed when the path contains ".gz".
 bool loadContainerFile(const char* path, std::vector<UnpackedSection>& out);
 

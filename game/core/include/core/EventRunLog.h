@@ -27,6 +27,8 @@ struct EventRunRecord {
     bool playerFound = false;
     float playerX = 0.0f;
     float playerZ = 0.0f;
+    // The last caption the event showed (-1 none).
+    int32_t caption = -1;
 };
 
 class EventRunLog {
@@ -48,6 +50,8 @@ public:
     static std::string describe(const EventRunRecord& record);
     // Adds the conversation to the newest record.
     static void noteConversation(int32_t linesShown, int32_t choice, int32_t logLines);
+    // A caption came on screen while an event ran; the event's record keeps the last one.
+    static void noteCaption(int32_t number);
     // "event EVENT_CE01_010: 3 lines shown, choice 0 taken; message log 3 lines"
     static std::string describeConversation(const EventRunRecord& record);
     // "event EVENT_CE01_010: character commands taken 4; player moved to (150, -20)"; empty when

@@ -11,7 +11,8 @@ class FMCameraData : public FieldCameraData {
 public:
     // Empty (no areas, a free camera) until load.
     explicit FMCameraData(int32_t fieldMapId);
-    // Reads the map's file; false (the data stays empty) when it is missing or not XML.
+    // Reads the map's file; false (the data stays empty) when it is missing or not XML. When the
+    // published stage holds this map, the file's other sections are applied as well.
     bool load();
 
     int32_t getFieldMapId() const override { return m_fieldMapId; }

@@ -18,6 +18,7 @@
 namespace ambrix {
 class AXCollisionScene;
 class AXField;
+class AXFieldObject;
 class FieldPathMap;
 class RenderManager;
 struct EnvironmentParamBlock;
@@ -189,6 +190,14 @@ public:
     // The framework field of the loaded map; null before a map is loaded. Not owned here.
     ambrix::AXField* getField() const { return m_field; }
     void setField(ambrix::AXField* field) { m_field = field; }
+    // Sorts the field's placed objects into the lists: the fades (camera-fade flag, distance
+    // class), the rail view's hidden and shown groups of the map, and the clustered lights'
+    // target objects (list k: names beginning "xCS<k>_", whose positions go to objectGroups[k]).
+    // Run by the map load; the lists are emptied first.
+    void sortPlacedObjects();
+    const std::vector<ambrix::AXFieldObject*>& getLightObjectList(int32_t k) const {
+        return m_lightObjectLists[size_t(k)];
+    }
 
     std::vector<FMDirectionalLight> directionalLights;
     std::vector<FMPointLight> pointLights;
@@ -228,6 +237,7 @@ public:
 
 private:
     ambrix::AXField* m_field = nullptr;
+    std::array<std::vector<ambrix::AXFieldObject*>, kObjectGroups> m_lightObjectLists;
     int32_t m_mapId = -1;
     float m_modelDistanceLimit = 0.0f;
     std::unique_ptr<ambrix::RenderManager> m_renderManager;

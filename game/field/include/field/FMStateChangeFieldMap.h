@@ -46,6 +46,9 @@ public:
 
     // The BGM id the story has reached for a loaded game, or -1 when none of the rows applies.
     static int32_t findLoadedGameBgm();
+    // The music a loaded game arrives with: the story's BGM, else the music list (its first
+    // unlock table; between events 36 and 1097 it plays its first entry over 3 s).
+    static void restoreLoadedGameMusic();
 
 private:
     void enterBeforeLeave();
@@ -62,7 +65,6 @@ private:
     void draw();
     void finish(bool withTweets);
     void commentOnArrival();
-    void restoreLoadedGameMusic();
     // The origin's kind and map, then 0 and the destination's map.
     int32_t checkMapChangeEvent(int32_t group) const;
 

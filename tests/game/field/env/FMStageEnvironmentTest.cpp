@@ -91,9 +91,10 @@ TEST(FMStageEnvironmentTest, DayOrNightLightsFollowTheTimeZone) {
     EnvStageFixture f;
     ambrix::AXFieldLightResource lights;
     lights.lights.resize(3);
-    lights.lights[0].variant = 0;
-    lights.lights[1].variant = 1;
-    lights.lights[2].variant = 1;
+    // One light by day, two by night.
+    lights.lights[0].timeFilter = 1;
+    lights.lights[1].timeFilter = 2;
+    lights.lights[2].timeFilter = 2;
     f.field.setLightResource(&lights);
     // Calendar time parts 0..5 fall into the zones morning, morning, day, day, evening, night.
     const size_t expected[] = {1, 1, 1, 1, 2, 2};

@@ -9,6 +9,7 @@
 
 #include "SmallModeTestSupport.h"
 #include "field/FMDataInformation.h"
+#include "field/FMStateChangeFieldMap.h"
 #include "field/sky/FMSkyManager.h"
 #include "freespace/BgmListMgr.h"
 #include "save/AchievementManager.h"
@@ -190,6 +191,31 @@ TEST_F(FMFieldMusicTest, EnvironmentSoundFadesBetweenChangesAndIsNotRestarted) {
     sky.setSky(9);
     EXPECT_EQ(sky.getEnvSeId(), -1);
     EXPECT_FLOAT_EQ(sky.getEnvSeVolume(), 1.0f);
+}
+
+TEST_F(FMFieldMusicTest, ALoadedGameArrivesWithTheMusicListOnlyBetweenItsEvents) {
+    struct Case {
+        const char* name;
+        std::initializer_list<int32_t> events;
+        bool listPlays;
+    };
+    for (const Case& c : {Case{"before event 36", {}, false}, Case{"after event 36", {36}, true},
+                          Case{"after event 1097", {36, 1097}, false}}) {
+        UserDataEvent::reset();
+        BgmListMgr::release();
+        fillMusicList();
+        run(c.events);
+        FMStateChangeFieldMap::restoreLoadedGameMusic();
+        EXPECT_EQ(BgmListMgr::get()->getPlayState() != BgmListMgr::kIdle, c.listPlays) << c.name;
+    }
+    // A story row's own music comes first: the list stays quiet.
+    UserDataEvent::reset();
+    BgmListMgr::release();
+    fillMusicList();
+    run({36, 33});
+    FMStateChangeFieldMap::restoreLoadedGameMusic();
+    EXPECT_EQ(BgmListMgr::get()->getPlayState(), BgmListMgr::kIdle);
+    EXPECT_EQ(fieldBgm(), 30);
 }
 
 } // namespace

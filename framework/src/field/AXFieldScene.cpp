@@ -1,0 +1,239 @@
+// The framework field's map load: the main container's placement, height field, collision meshes
+// and lights, and the placed objects built from the placement with their collision files from the
+// object container.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+
+#include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
+#include "ambrix/field/FieldResources.h"
+#include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/resource/ContainerFiles.h"
+#include "vxgl/collision/HeightField.h"
+#include "vxgl/file/ByteArrayInputStream.h"
+#include "vxgl/system/Log.h"
+
+namespace ambrix {
+
+namespace {
+
+constexpr size_t kFieldPathBytes = 256;
+constexpr size_t kLightRecordBytes = 40;
+constexpr float kDefaultLightRange = 1000.0f;
+constexpr float kDefaultLightExponent = 3.0f;
+// The largest section number a kind may name (the container table's own limit is far below).
+constexpr float kMaxSectionNumber = 65535.0f;
+const std::vector<uint8_t> kNoFieldMesh;
+
+uint32_t readU32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+
+float readF32(const uint8_t* p) {
+    const uint32_t bits = readU32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Reads a compressed container into its present sections; false when it is missing or broken
+// (a missing file is not worth a message: most maps lack one container or another).
+bool readContainer(const char* format, const char* name, std::vector<UnpackedSection>& sections,
+                   uint32_t* tableCount = nullptr) {
+    char path[kFieldPathBytes];
+    const int length = std::snprintf(path, sizeof path, format, name, name);
+    if (length < 0 || size_t(length) >= sizeof path)
+        return false;
+    AXBufferedFileInputStreamMemory file;
+    if (!file.open(path))
+        return false;
+    const bool unpacked = unpackContainer(file.getData(), file.getSize(), true, sections, {}, tableCount);
+    file.close();
+    if (!unpacked)
+        debugPrintf("field: %s is refused: not a container\n", path);
+    return unpacked;
+}
+
+// The section number a kind's value names, or -1.
+int32_t kindSection(float value) {
+    if (!std::isfinite(value) || value < 0.0f || value > kMaxSectionNumber || value != std::floor(value))
+        return -1;
+    return int32_t(value);
+}
+
+int32_t categoryOf(uint32_t flags) {
+    if ((flags & AXField::kFlagCategory0) != 0)
+        return 0;
+    if ((flags & AXField::kFlagCategory1) != 0)
+        return 1;
+    if ((flags & AXField::kFlagCategory2) != 0)
+        return 2;
+    return 3;
+}
+
+} // namespace
+
+bool readFieldLights(const uint8_t* data, size_t size, AXFieldLightResource& out) {
+    out.lights.clear();
+    if (data == nullptr || size < 4)
+        return false;
+    const uint64_t count = readU32(data);
+    if (count > (size - 4) / kLightRecordBytes)
+        return false;
+    out.lights.reserve(size_t(count));
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint8_t* r = data + 4 + i * kLightRecordBytes;
+        float range = readF32(r + 24);
+        float factor = readF32(r + 28);
+        float exponent = readF32(r + 32);
+        if (!(range > 0.0f))
+            range = kDefaultLightRange;
+        if (factor < 0.0f)
+            factor = std::sqrt(1.0f / 6.0f);
+        if (exponent < 0.0f)
+            exponent = kDefaultLightExponent;
+        AXFieldLight placed;
+        placed.timeFilter = int32_t(readU32(r + 36));
+        const float reach = factor * range;
+        placed.light.position = Vector4(readF32(r), readF32(r + 4), readF32(r + 8), range);
+        placed.light.color = Vector4(readF32(r + 12), readF32(r + 16), readF32(r + 20), 0.0f);
+        placed.light.attenuation = Vector4(reach != 0.0f ? 1.0f / (reach * reach) : 0.0f, exponent + 1.0f, 0.0f,
+                                           range * range);
+        out.lights.push_back(placed);
+    }
+    return true;
+}
+
+AXField::AXField() = default;
+
+AXField::~AXField() { release(); }
+
+void AXField::release() {
+    // Bodies belong to the collision scene; the objects only forget them.
+    m_objects.clear();
+    m_objectNames.clear();
+    m_groups.clear();
+    m_ownedObjects.clear();
+    m_objectSections.clear();
+    m_effectObjects.clear();
+    if (m_lightResource == &m_ownLights)
+        m_lightResource = nullptr;
+    m_ownLights.lights.clear();
+    if (m_heightField != nullptr) {
+        m_heightField->release();
+        m_heightField = nullptr;
+    }
+    for (std::vector<uint8_t>& mesh : m_collisionMeshes)
+        mesh.clear();
+    m_loaded = false;
+}
+
+bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
+    release();
+    if (name == nullptr || name[0] == '\0')
+        return false;
+    std::vector<UnpackedSection> sections;
+    uint32_t sectionCount = 0;
+    if (!readContainer("RES:Field/%s/%s.ambrix.gz", name, sections, &sectionCount))
+        return false;
+    const std::vector<uint8_t>* placement = nullptr;
+    for (UnpackedSection& section : sections) {
+        for (size_t slot = 0; slot < std::size(kCollisionMeshSections); ++slot)
+            if (section.index == kCollisionMeshSections[slot])
+                m_collisionMeshes[slot] = std::move(section.data);
+        if (section.index == kPlacementSection)
+            placement = &section.data;
+        if (section.index == kHeightFieldSection) {
+            m_heightField = vxgl::CHeightField::createFromImage(section.data.data(), section.data.size(), nullptr);
+            if (m_heightField == nullptr)
+                debugPrintf("field: %s: the height field is refused\n", name);
+        }
+        if (section.index == kLightSection) {
+            if (readFieldLights(section.data.data(), section.data.size(), m_ownLights))
+                m_lightResource = &m_ownLights;
+            else
+                debugPrintf("field: %s: the light section is refused\n", name);
+        }
+    }
+    if (placement != nullptr)
+        buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
+    m_loaded = true;
+    return true;
+}
+
+void AXField::buildPlacement(const std::vector<uint8_t>& placement, bool olderLayout, const char* name,
+                             AXCollisionScene* collisionScene) {
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(placement.data(), 0, placement.size());
+    AXResourceOpl2* resource = createResourceOpl2(&stream, nullptr, olderLayout);
+    if (resource == nullptr) {
+        debugPrintf("field: %s: the placement section is refused\n", name);
+        return;
+    }
+    std::vector<UnpackedSection> objectSections;
+    if (readContainer("RES:Field/%s/%s_Obj.ambrix.gz", name, objectSections))
+        for (UnpackedSection& section : objectSections)
+            m_objectSections[section.index] = std::move(section.data);
+
+    for (const AXResourceOpl2::Group& kind : resource->primary) {
+        // The kind's collision files and their placements, in the kind's order.
+        std::vector<AXFieldObject::CollisionFile> files;
+        std::vector<float> placements;
+        for (int32_t i = 0; i < kKindCollisionCount; ++i) {
+            const int32_t number = kindSection(kind.values[kKindFirstCollision + i]);
+            const auto found = number >= 0 ? m_objectSections.find(uint32_t(number)) : m_objectSections.end();
+            if (found == m_objectSections.end() || found->second.empty())
+                continue;
+            files.push_back({found->second.data(), found->second.size(), nullptr});
+            placements.insert(placements.end(), kind.records[i], kind.records[i] + 6);
+        }
+        for (const AXResourceOpl2::Item& instance : kind.items) {
+            auto object = std::make_unique<AXFieldObject>();
+            uint32_t flags = 0;
+            std::memcpy(&flags, instance.bytes8, sizeof flags);
+            object->setIdPair(int16_t(instance.value0 & 0xFFFFu), int16_t(instance.value1 & 0xFFFFu));
+            object->setKind(categoryOf(flags));
+            object->setFadeTarget((flags & kFlagShrunkenBounds) != 0);
+            AXCharacterMatrix& placed = object->getLayers().layers[0];
+            placed.translation = Vector3(instance.vectors[0], instance.vectors[1], instance.vectors[2]);
+            placed.rotation = Vector3(instance.vectors[4], instance.vectors[5], instance.vectors[6]);
+            placed.scale = Vector3(instance.vectors[8], instance.vectors[9], instance.vectors[10]);
+            object->getLayers().changed = true;
+            if (!files.empty() && collisionScene != nullptr)
+                object->createCollisionBodies(files, placements, collisionScene,
+                                              (flags & kFlagCollisionKind4) != 0 ? 4 : 2);
+            AXFieldObject* raw = object.get();
+            m_ownedObjects.push_back(std::move(object));
+            addObject(raw, kind.name);
+            const int32_t key = raw->getIdKey();
+            if (key != -1)
+                m_groups[key].push_back(raw);
+        }
+    }
+    // The older layout's second list places effects: each group an effect, each item one place.
+    for (const AXResourceOpl2::Group& effect : resource->secondary)
+        for (const AXResourceOpl2::Item& place : effect.items) {
+            AXFieldEffectObject placed;
+            placed.effectNumber = -1;
+            placed.name = effect.name;
+            placed.position = Vector3(place.vectors[0], place.vectors[1], place.vectors[2]);
+            placed.rotation = Vector3(place.vectors[4], place.vectors[5], place.vectors[6]);
+            placed.scale = Vector3(place.vectors[8], place.vectors[9], place.vectors[10]);
+            m_effectObjects.push_back(placed);
+        }
+    resource->release();
+}
+
+const std::vector<AXFieldObject*>* AXField::findObjectGroup(int16_t a, int16_t b) const {
+    if (a < 0)
+        return nullptr;
+    const auto found = m_groups.find(int32_t(a) * 65536 + int32_t(b));
+    return found != m_groups.end() ? &found->second : nullptr;
+}
+
+const std::vector<uint8_t>& AXField::getCollisionMesh(uint32_t slot) const {
+    return slot < std::size(m_collisionMeshes) ? m_collisionMeshes[slot] : kNoFieldMesh;
+}
+
+} // namespace ambrix

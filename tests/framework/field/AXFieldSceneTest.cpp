@@ -1,0 +1,237 @@
+// The framework field's map load: placed objects with their groups, categories and collision
+// bodies, the terrain's height field, the collision meshes and the placed lights, each section
+// optional and a broken one left out without losing the rest.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "CollisionHeapSupport.h"
+#include "CollisionImageWriter.h"
+#include "FieldSceneWriter.h"
+#include "HeightFieldImageWriter.h"
+#include "PackArchiveTestSupport.h"
+#include "ambrix/field/AXCollisionScene.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
+#include "vxgl/collision/CollisionRecords.h"
+
+namespace {
+
+using namespace ambrix;
+namespace fs = nerithfieldscene;
+
+// Object container section of the placed objects' collision file.
+constexpr int32_t kObjectCollisionSection = 2;
+
+class FieldSceneTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        FileSystemTest::SetUp();
+        m_root = collisionheap::createTestRoot(m_heap);
+        ASSERT_NE(m_root, nullptr);
+        m_scene = std::make_unique<AXCollisionScene>();
+        ASSERT_TRUE(m_scene->initialize());
+    }
+    void TearDown() override {
+        m_field.reset();
+        m_scene.reset();
+        if (m_root != nullptr)
+            m_root->release();
+        FileSystemTest::TearDown();
+    }
+
+    void writeMain(const std::string& map, const std::map<uint32_t, std::vector<uint8_t>>& sections,
+                   uint32_t minimumCount = 15) {
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(fs::buildSceneContainer(sections, minimumCount, packed));
+        writeFile("Data/x64/" + fs::mainContainerPath(map), packed);
+    }
+    void writeObjects(const std::string& map) {
+        vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(0, 0, 0, 1), 50};
+        nerithcollision::CollisionFileShape shape{1, std::vector<uint8_t>(20)};
+        std::memcpy(shape.record.data(), &sphere, 20);
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(fs::buildSceneContainer(
+            {{uint32_t(kObjectCollisionSection), nerithcollision::buildCollisionFileImage(0, {shape}, {})}}, 0,
+            packed));
+        writeFile("Data/x64/" + fs::objectContainerPath(map), packed);
+    }
+
+    // Lamps "xCS1_lamp" (two, group (3, 7), category 1, shrunken bounds, collision kind 4) and a
+    // rock of no group and no category.
+    static std::vector<fs::PlacedKind> kinds() {
+        fs::PlacedKind lamp;
+        lamp.name = "xCS1_lamp";
+        lamp.collisionSections = {kObjectCollisionSection, 9};  // 9 is not in the object container
+        lamp.collisionPlacements = {{0, 0, 0, 0, 100, 0}};
+        fs::PlacedInstance first;
+        first.translation = {100, 0, 200};
+        first.rotation = {0, 1.5f, 0};
+        first.scale = {2, 2, 2};
+        first.groupA = 3;
+        first.groupB = 7;
+        first.flags = AXField::kFlagCategory1 | AXField::kFlagShrunkenBounds | AXField::kFlagCollisionKind4;
+        fs::PlacedInstance second = first;
+        second.translation = {-300, 0, 0};
+        lamp.instances = {first, second};
+        fs::PlacedKind rock;
+        rock.name = "rock";
+        fs::PlacedInstance alone;
+        alone.groupA = int16_t(0x8000);
+        alone.groupB = 1;
+        rock.instances = {alone};
+        return {lamp, rock};
+    }
+    static std::vector<uint8_t> floorHeightField() {
+        nerithcollision::HeightFieldGrid grid;
+        grid.cellsX = 2;
+        grid.cellsZ = 2;
+        grid.cellSize = 100.0f;
+        grid.heights.assign(9, 0.0f);
+        grid.heights[4] = 50.0f;
+        return nerithcollision::buildHeightFieldImage(grid);
+    }
+
+    collisionheap::ThreadSafeTestHeap m_heap;
+    vxgl::CCollisionEngine* m_root = nullptr;
+    std::unique_ptr<AXCollisionScene> m_scene;
+    std::unique_ptr<AXField> m_field = std::make_unique<AXField>();
+};
+
+TEST_F(FieldSceneTest, PlacedObjectsTakeTheirTransformGroupCategoryAndCollisionBodies) {
+    writeMain("f01", {{AXField::kPlacementSection, fs::buildPlacementSection(kinds())},
+                      {AXField::kHeightFieldSection, floorHeightField()}});
+    writeObjects("f01");
+    ASSERT_TRUE(m_field->load("f01", m_scene.get()));
+    ASSERT_EQ(m_field->getObjects().size(), 3u);
+    EXPECT_NE(m_field->getHeightField(), nullptr);
+
+    std::vector<AXFieldObject*> lamps;
+    m_field->findObjects("xCS1_*", lamps);
+    ASSERT_EQ(lamps.size(), 2u);
+    const std::vector<AXFieldObject*>* group = m_field->findObjectGroup(3, 7);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(*group, lamps);
+    EXPECT_EQ(m_field->findObjectGroup(int16_t(0x8000), 1), nullptr) << "bit 15 of a: no group";
+    EXPECT_EQ(m_field->findObjectGroup(3, 8), nullptr);
+
+    AXFieldObject* lamp = lamps[0];
+    EXPECT_EQ(lamp->getKind(), 1);
+    EXPECT_TRUE(lamp->isFadeTarget());
+    EXPECT_EQ(lamp->getIdKey(), 3 * 65536 + 7);
+    const AXCharacterMatrix& placed = lamp->getLayers().layers[0];
+    EXPECT_EQ(placed.translation.getX(), 100.0f);
+    EXPECT_EQ(placed.rotation.getY(), 1.5f);
+    EXPECT_EQ(placed.scale.getZ(), 2.0f);
+    // One body: the second collision section is not in the object container. Its offset (0, 100,
+    // 0) is scaled by the object's 2.
+    ASSERT_EQ(lamp->getCollisionBodies().size(), 1u);
+    const AXCollisionBody* body = lamp->getCollisionBodies()[0];
+    EXPECT_EQ(body->getGroup(), 4u);
+    EXPECT_NEAR(body->getPosition().getY(), 200.0f, 0.01f);
+    EXPECT_NEAR(body->getPosition().getX(), 100.0f, 0.01f);
+
+    AXFieldObject* rock = m_field->getObjects()[2];
+    EXPECT_EQ(rock->getKind(), 3) << "no category bit";
+    EXPECT_FALSE(rock->isFadeTarget());
+    EXPECT_TRUE(rock->getCollisionBodies().empty());
+
+    // A new load forgets the old scene; a map without scene files loads nothing.
+    EXPECT_FALSE(m_field->load("nothing", m_scene.get()));
+    EXPECT_TRUE(m_field->getObjects().empty());
+    EXPECT_EQ(m_field->findObjectGroup(3, 7), nullptr);
+    EXPECT_EQ(m_field->getHeightField(), nullptr);
+}
+
+TEST_F(FieldSceneTest, PlacedLightsShineByTheirTimeFilter) {
+    std::vector<fs::PlacedLight> lights(4);
+    lights[0].range = 0.0f;  // becomes 1000
+    lights[0].timeFilter = 0;
+    lights[1].range = 200.0f;
+    lights[1].falloffFactor = 0.5f;
+    lights[1].falloffExponent = 2.0f;
+    lights[1].timeFilter = 1;
+    lights[2].range = 300.0f;
+    lights[2].timeFilter = 2;
+    lights[3].range = 400.0f;
+    lights[3].position = {10, 20, 30};
+    lights[3].timeFilter = 2;
+    writeMain("f02", {{AXField::kLightSection, fs::buildLightSection(lights)}});
+    ASSERT_TRUE(m_field->load("f02", nullptr));
+    const AXFieldLightResource* resource = m_field->getLightResource();
+    ASSERT_NE(resource, nullptr);
+    ASSERT_EQ(resource->lights.size(), 4u);
+
+    const AXPointLight& first = resource->lights[0].light;
+    EXPECT_EQ(first.position.w(), 1000.0f);
+    EXPECT_NEAR(first.attenuation.x(), 6.0f / (1000.0f * 1000.0f), 1e-12f) << "factor -1: sqrt(1/6)";
+    EXPECT_EQ(first.attenuation.y(), 4.0f) << "exponent -1: 3, plus 1";
+    const AXPointLight& second = resource->lights[1].light;
+    EXPECT_NEAR(second.attenuation.x(), 1.0f / (100.0f * 100.0f), 1e-9f);
+    EXPECT_EQ(second.attenuation.y(), 3.0f);
+
+    struct Case {
+        int32_t selection;
+        size_t lights;
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 3}, Case{5, 4}}) {
+        AXField::applyLights(resource, c.selection, Vector3(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(getDynamicPointLights().size(), c.lights) << "selection " << c.selection;
+    }
+    EXPECT_EQ(getDynamicPointLights().back().position.x(), 11.0f) << "moved by the offset";
+
+    // More than the list takes: the first 128 only.
+    AXFieldLightResource many;
+    many.lights.resize(200);
+    AXField::applyLights(&many, 0, Vector3(0.0f));
+    EXPECT_EQ(getDynamicPointLights().size(), AXFieldLightResource::kMaxDynamicLights);
+    AXField::applyLights(nullptr, 0, Vector3(0.0f));
+    EXPECT_TRUE(getDynamicPointLights().empty());
+}
+
+TEST_F(FieldSceneTest, ABrokenSectionIsLeftOutAndTheRestLoads) {
+    std::vector<uint8_t> lights = fs::buildLightSection(std::vector<fs::PlacedLight>(2));
+    lights.resize(lights.size() - 1);  // the count runs past the data
+    std::vector<uint8_t> placement = fs::buildPlacementSection(kinds());
+    placement.resize(placement.size() / 2);
+    std::vector<uint8_t> heights = floorHeightField();
+    heights[0] ^= 0xFF;  // not a height field
+    const std::vector<uint8_t> mesh = {1, 2, 3};
+    writeMain("f03", {{AXField::kPlacementSection, placement},
+                      {AXField::kHeightFieldSection, heights},
+                      {AXField::kCollisionMeshSections[0], mesh},
+                      {AXField::kLightSection, lights}});
+    ASSERT_TRUE(m_field->load("f03", m_scene.get()));
+    EXPECT_TRUE(m_field->getObjects().empty());
+    EXPECT_EQ(m_field->getHeightField(), nullptr);
+    EXPECT_EQ(m_field->getLightResource(), nullptr);
+    EXPECT_EQ(m_field->getCollisionMesh(0), mesh);
+    EXPECT_TRUE(m_field->getCollisionMesh(1).empty());
+}
+
+TEST_F(FieldSceneTest, TheOlderLayoutPlacesEffects) {
+    fs::PlacedKind smoke;
+    smoke.name = "smoke";
+    fs::PlacedInstance place;
+    place.translation = {5, 6, 7};
+    smoke.instances = {place, place};
+    writeMain("f04", {{AXField::kPlacementSection, fs::buildPlacementSection(kinds(), true, {smoke})}}, 12);
+    ASSERT_TRUE(m_field->load("f04", nullptr));
+    EXPECT_EQ(m_field->getObjects().size(), 3u);
+    ASSERT_EQ(m_field->getEffectObjects().size(), 2u);
+    EXPECT_EQ(m_field->getEffectObjects()[0].name, "smoke");
+    EXPECT_EQ(m_field->getEffectObjects()[0].position.getZ(), 7.0f);
+
+    // The same section in a newer container (13 sections or more) reads one list: the effect list
+    // is not looked for.
+    writeMain("f05", {{AXField::kPlacementSection, fs::buildPlacementSection(kinds())}}, 13);
+    ASSERT_TRUE(m_field->load("f05", nullptr));
+    EXPECT_EQ(m_field->getObjects().size(), 3u);
+    EXPECT_TRUE(m_field->getEffectObjects().empty());
+}
+
+} // namespace

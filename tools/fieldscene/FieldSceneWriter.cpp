@@ -1,0 +1,111 @@
+// Field scene writers: placement and light sections and the compressed containers.
+#include "FieldSceneWriter.h"
+
+#include <algorithm>
+
+#include "ContainerWriter.h"
+#include "GzBlockWriter.h"
+
+namespace nerithfieldscene {
+
+namespace {
+
+using nerithcontainer::appendBytes;
+using nerithcontainer::appendF32;
+using nerithcontainer::appendText;
+using nerithcontainer::appendU32;
+
+constexpr int kKindValues = 14;
+constexpr size_t kCollisionSlots = 8;
+constexpr size_t kMotionValue = 11;
+constexpr uint32_t kBlockSize = 16384;
+
+void appendVector(std::vector<uint8_t>& out, const std::array<float, 3>& v, float w) {
+    for (float x : v)
+        appendF32(out, x);
+    appendF32(out, w);
+}
+
+void appendGroups(std::vector<uint8_t>& out, const std::vector<PlacedKind>& kinds) {
+    appendU32(out, uint32_t(kinds.size()));
+    for (const PlacedKind& kind : kinds) {
+        appendU32(out, uint32_t(kind.name.size()));
+        appendText(out, kind.name);
+        float values[kKindValues];
+        std::fill(values, values + kKindValues, -1.0f);
+        for (size_t i = 0; i < kind.collisionSections.size() && i < kCollisionSlots; ++i)
+            values[3 + i] = float(kind.collisionSections[i]);
+        values[kMotionValue] = float(kind.motionSection);
+        for (float v : values)
+            appendF32(out, v);
+        const uint8_t bytes[3] = {};
+        appendBytes(out, bytes, sizeof bytes);
+        for (size_t i = 0; i < kCollisionSlots; ++i)
+            for (size_t k = 0; k < 6; ++k)
+                appendF32(out, i < kind.collisionPlacements.size() ? kind.collisionPlacements[i][k] : 0.0f);
+        appendU32(out, uint32_t(kind.instances.size()));
+        for (const PlacedInstance& instance : kind.instances) {
+            appendVector(out, instance.translation, 1.0f);
+            appendVector(out, instance.rotation, 0.0f);
+            appendVector(out, instance.scale, 1.0f);
+            appendU32(out, uint32_t(instance.name.size()));
+            appendText(out, instance.name);
+            const uint8_t reserved[16] = {};
+            appendBytes(out, reserved, sizeof reserved);
+            appendU32(out, uint32_t(uint16_t(instance.groupA)));
+            appendU32(out, uint32_t(uint16_t(instance.groupB)));
+            appendU32(out, instance.flags);
+            appendU32(out, 0);
+        }
+    }
+}
+
+} // namespace
+
+std::vector<uint8_t> buildPlacementSection(const std::vector<PlacedKind>& kinds, bool olderLayout,
+                                           const std::vector<PlacedKind>& effects) {
+    std::vector<uint8_t> out;
+    appendGroups(out, kinds);
+    if (olderLayout)
+        appendGroups(out, effects);
+    return out;
+}
+
+std::vector<uint8_t> buildLightSection(const std::vector<PlacedLight>& lights) {
+    std::vector<uint8_t> out;
+    appendU32(out, uint32_t(lights.size()));
+    for (const PlacedLight& light : lights) {
+        for (float v : light.position)
+            appendF32(out, v);
+        for (float v : light.color)
+            appendF32(out, v);
+        appendF32(out, light.range);
+        appendF32(out, light.falloffFactor);
+        appendF32(out, light.falloffExponent);
+        appendU32(out, uint32_t(light.timeFilter));
+    }
+    return out;
+}
+
+bool buildSceneContainer(const std::map<uint32_t, std::vector<uint8_t>>& sections, uint32_t minimumCount,
+                         std::vector<uint8_t>& packed) {
+    uint32_t count = minimumCount;
+    if (!sections.empty())
+        count = std::max(count, sections.rbegin()->first + 1);
+    std::vector<nerithcontainer::Section> table(count);
+    for (uint32_t i = 0; i < count; ++i)
+        table[i].name = "section" + std::to_string(i);
+    for (const auto& [index, data] : sections)
+        table[index].data = data;
+    std::vector<uint8_t> image;
+    if (!nerithcontainer::buildContainer(table, 1, image, nullptr))
+        return false;
+    packed.clear();
+    return gzblock::writeBlockStream(packed, image.data(), image.size(), kBlockSize);
+}
+
+std::string mainContainerPath(const std::string& map) { return "Field/" + map + "/" + map + ".ambrix.gz"; }
+
+std::string objectContainerPath(const std::string& map) { return "Field/" + map + "/" + map + "_Obj.ambrix.gz"; }
+
+} // namespace nerithfieldscene

@@ -1,0 +1,63 @@
+// Writers of a field map's scene containers, as the framework field reads them:
+// - the placement section: a list of kinds, each with its name, 14 floats (the first 13 the
+//   object container's section numbers of its model files, collision files and motion, -1 for
+//   none), 3 bytes, 8 collision placements of 6 floats and its instances; an instance holds its
+//   translation, rotation and scale as three 4-float vectors, a name, 16 bytes, its two 16-bit
+//   group values as 32-bit words and 8 bytes whose first four are its flag word; in the older
+//   layout (12 sections or fewer) a second list of the same form places effects;
+// - the light section: a count and 40-byte records;
+// - the compressed container "Field/<map>/<map>.ambrix.gz" (or "_Obj") around numbered sections.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace nerithfieldscene {
+
+struct PlacedInstance {
+    std::array<float, 3> translation{0.0f, 0.0f, 0.0f};
+    std::array<float, 3> rotation{0.0f, 0.0f, 0.0f};
+    std::array<float, 3> scale{1.0f, 1.0f, 1.0f};
+    std::string name;
+    int16_t groupA = -1;
+    int16_t groupB = -1;
+    uint32_t flags = 0;
+};
+
+struct PlacedKind {
+    std::string name;
+    // Object container sections of the kind's collision files (at most 8) and their placements.
+    std::vector<int32_t> collisionSections;
+    std::vector<std::array<float, 6>> collisionPlacements;
+    int32_t motionSection = -1;
+    std::vector<PlacedInstance> instances;
+};
+
+struct PlacedLight {
+    std::array<float, 3> position{0.0f, 0.0f, 0.0f};
+    std::array<float, 3> color{1.0f, 1.0f, 1.0f};
+    float range = 0.0f;
+    float falloffFactor = -1.0f;
+    float falloffExponent = -1.0f;
+    int32_t timeFilter = 0;
+};
+
+// The placement section; effects (each kind one effect, each instance one place) are written as
+// the second list only when olderLayout is set.
+std::vector<uint8_t> buildPlacementSection(const std::vector<PlacedKind>& kinds, bool olderLayout = false,
+                                           const std::vector<PlacedKind>& effects = {});
+std::vector<uint8_t> buildLightSection(const std::vector<PlacedLight>& lights);
+
+// The compressed container of the numbered sections (absent numbers stay absent; the table runs to
+// the highest number given, or to minimumCount sections). False when it cannot be built.
+bool buildSceneContainer(const std::map<uint32_t, std::vector<uint8_t>>& sections, uint32_t minimumCount,
+                         std::vector<uint8_t>& packed);
+
+// "Field/<map>/<map>.ambrix.gz" and "Field/<map>/<map>_Obj.ambrix.gz".
+std::string mainContainerPath(const std::string& map);
+std::string objectContainerPath(const std::string& map);
+
+} // namespace nerithfieldscene
