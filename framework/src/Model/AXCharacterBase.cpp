@@ -310,6 +310,19 @@ void AXCharacterBase::setClothEnabled(bool on) {
         set->setClothEnabled(on);
 }
 
+void AXCharacterBase::clearClothMotion() {
+    if (AXClothModelObject* current = getCurrentModelObject())
+        if (vxgl::ClothObjectSet* set = current->getClothObjectSet())
+            set->reset();
+}
+
+void AXCharacterBase::setClothRunning(bool on) {
+    if (AXClothModelObject* current = getCurrentModelObject())
+        if (vxgl::ClothObjectSet* set = current->getClothObjectSet())
+            set->setClothEnabled(on);
+    m_clothOff = !on;
+}
+
 void AXCharacterBase::resetCloth() {
     for (vxgl::ClothObjectSet* set : gatherClothSets())
         set->requestReset();
@@ -348,7 +361,7 @@ void AXCharacterBase::setClothElementPair(float a, float b) {
 }
 
 void AXCharacterBase::updateCloth(const FieldWindSource* wind) {
-    if (m_secondaryMotionOff)
+    if (m_secondaryMotionOff || m_clothOff)
         return;
     float dt = m_lastDt;
     bool reset = false;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/model/ModelData.h"
 
 namespace ambrix {
@@ -124,6 +125,39 @@ void AXModelBase::findParameters(const char* name, std::vector<ParameterRef>* li
             }
         }
         list->push_back({-1, -1});
+    }
+}
+
+void AXModelBase::setParametersToNodePositions(const char* name) {
+    if (name == nullptr)
+        return;
+    const size_t length = std::strlen(name);
+    for (vxgl::CModelObject* object : parameterObjects()) {
+        vxgl::ModelDataTable* table = tableOf(object);
+        if (table == nullptr)
+            continue;
+        for (uint32_t b = 0; b < table->groupCount; ++b) {
+            vxgl::S_MODEL_TABLE_GROUP* block = table->groups[b];
+            for (uint32_t p = 0; p < block->recordCount; ++p) {
+                vxgl::S_MODEL_TABLE_RECORD& record = block->records()[p];
+                const auto* own = reinterpret_cast<const char*>(record.inner);
+                if (own == nullptr || strnlen(own, record.extraSize) != length ||
+                    std::memcmp(own, name, length) != 0 || record.data == nullptr ||
+                    record.dataSize < kVector4Bytes)
+                    continue;
+                float value[4];
+                std::memcpy(value, record.data, kVector4Bytes);
+                // The node index comes from the model file: anything that is no index is skipped.
+                if (!(value[3] >= 0.0f && value[3] < 2147483648.0f))
+                    continue;
+                const Matrix4* node = object->getNodeMatrix(int32_t(value[3]));
+                if (node == nullptr)
+                    continue;
+                for (int i = 0; i < 3; ++i)
+                    value[i] = node->at(3, i);
+                std::memcpy(record.data, value, kVector3Bytes);
+            }
+        }
     }
 }
 

@@ -259,6 +259,10 @@ bool GameModeBattle::update(float dt) {
                 m_field->update(dt);
             if (m_charaMgr != nullptr)
                 m_charaMgr->update(dt * (scales != nullptr ? scales->getScale(1) : 1.0f));
+            // The scene's per-frame preparation: both effect managers step their effects once.
+            for (EffectManager* effects : {m_effectManager, m_effectManager2})
+                if (effects != nullptr)
+                    effects->update(dt, nullptr);
             if (m_helpMgr != nullptr)
                 m_helpMgr->update(dt);
             if (m_timeline != nullptr)
@@ -304,10 +308,13 @@ bool GameModeBattle::render() {
             m_hudMgr->draw();
         if (m_stateMgr != nullptr)
             m_stateMgr->render();
-        // The second effect manager's effects (the ones drawn over the scene) draw last.
-        if (m_effectManager2 != nullptr && m_effectManager2->getLiveCount() > 0)
-            if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+        // The scene's effects, then the second manager's screen effects when it holds any.
+        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
+            if (!m_ended && m_effectManager != nullptr)
+                m_effectManager->render(device->getContext());
+            if (m_effectManager2 != nullptr && !m_effectManager2->isIdle())
                 m_effectManager2->render(device->getContext());
+        }
     }
     if (m_contrast != nullptr)
         m_contrast->draw();

@@ -177,6 +177,8 @@ bool FMCore::update(float dt) {
 
 bool FMCore::render() {
     m_stateCore.render();
+    if (m_effectCore != nullptr)
+        m_effectCore->render();
     return true;
 }
 
@@ -222,6 +224,19 @@ bool FMCore::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& res
         if (character == nullptr)
             return false;
         result.position = character->getPosition();
+        return true;
+    }
+    case kQueryFieldCharacter:
+    case kQueryFieldCharacterByEventId: {
+        // The position targets take the field character's event character.
+        FMCharacterCore* core = FMGlobal::getCharacterCore();
+        const int32_t id = cmd.getInt(1);
+        FMICharacter* character = core == nullptr                         ? nullptr
+                                  : cmd.getCode() == kQueryFieldCharacter ? core->getCharacter(id)
+                                                                          : core->findByFieldId(id);
+        if (character == nullptr || character->getModel() == nullptr)
+            return false;
+        result.object = character->getModel();
         return true;
     }
     case kQueryReferenceYaw: {

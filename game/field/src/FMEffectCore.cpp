@@ -17,6 +17,7 @@
 #include "field/FMStage.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 
 namespace {
 
@@ -306,18 +307,28 @@ void FMEffectCore::stopPlayerEffect() {
     m_playerEffect = -1;
 }
 
-bool FMEffectCore::update(float) {
+bool FMEffectCore::update(float dt) {
     if (m_effects == nullptr)
         return true;
     if (isClearDropOn())
         m_effects->setEffectPosition(m_clearDropHandles[0], abovePlayer(kClearDropHeight));
-    if (isCullingHeld())
-        return true;
-
-    const FMWorld* world = FMGlobal::getWorld();
-    const float d = world != nullptr ? world->getEffectViewDistance() : -1.0f;
     const FMFieldCamera* fieldCamera = FMGlobal::getFieldCamera();
     const Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+    if (!isCullingHeld())
+        cullAndCarry(camera);
+    m_effects->update(dt, camera);
+    return true;
+}
+
+void FMEffectCore::render() {
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (m_effects != nullptr && device != nullptr)
+        m_effects->render(device->getContext());
+}
+
+void FMEffectCore::cullAndCarry(const Camera* camera) {
+    const FMWorld* world = FMGlobal::getWorld();
+    const float d = world != nullptr ? world->getEffectViewDistance() : -1.0f;
     if (d >= 0.0f && camera != nullptr) {
         const float h = std::max(d - kCullHysteresis, 0.0f);
         const Vector3 eye = camera->getEyePosition();
@@ -340,5 +351,4 @@ bool FMEffectCore::update(float) {
         else
             m_effects->setEffectPosition(m_playerEffect, abovePlayer(kPlayerEffectHeight));
     }
-    return true;
 }

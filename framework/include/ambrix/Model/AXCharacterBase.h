@@ -99,6 +99,10 @@ public:
     void setClothElementPair(float a, float b);
     // Switches the cloth objects of every cloth set on or off.
     void setClothEnabled(bool on);
+    // The current model object's cloth set only: every object drops its motion state; its cloth
+    // objects run or pause, and the cloth step is skipped while paused (m_clothOff).
+    void clearClothMotion();
+    void setClothRunning(bool on);
 
     // Stage-light mode: the model is lit by the stage's own lights.
     void setStageLight(bool on) { m_stageLight = on; }
@@ -127,6 +131,8 @@ public:
     std::vector<uint8_t> m_list1;
     std::vector<uint8_t> m_list2;
     bool m_secondaryMotionOff = false;
+    // The cloth step does nothing while set; the swing step is not affected.
+    bool m_clothOff = false;
     bool m_resetPending = false;
     int32_t m_resetKind = -1;
     float m_resetTime = -1.0f;

@@ -170,6 +170,10 @@ public:
     void setParameterVector3(const char* name, const Vector3& value);
     void setParameterVector4(const char* name, const Vector4& value);
     void findParameters(const char* name, std::vector<ParameterRef>* list);
+    // Every parameter of exactly that name holding four floats whose fourth is a node index (0 or
+    // above) of its model object takes that node's position (its matrix's row 3) as x, y, z.
+    // Shaders that centre an effect on a bone read such parameters.
+    void setParametersToNodePositions(const char* name);
     void setParameterIntByRefs(const std::vector<ParameterRef>& list, int32_t value);
     void setParameterFloatByRefs(const std::vector<ParameterRef>& list, float value);
     void setParameterVector3ByRefs(const std::vector<ParameterRef>& list, const Vector3& value);

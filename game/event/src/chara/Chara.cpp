@@ -222,6 +222,7 @@ Chara* Chara::completeSetup() {
     if (m_setupDone)
         return this;
     buildEffectSlots();
+    createFollowNode();
     m_setupDone = true;
     return this;
 }
@@ -355,10 +356,14 @@ void Chara::findHeadNode() {
 }
 
 void Chara::onAnimate(float dt) {
+    if (m_followNode != nullptr)
+        m_followNode->update(dt);
     updateAttachGroups();
     m_weaponSwitch.apply();
     if (m_lookActive)
         updateLook(dt);
+    m_nodeOffsets.update(dt);
+    m_nodeOffsets.applyToModel();
     updateMotionSounds();
     m_timeline.update();
     m_tintMover.update(dt);
@@ -386,6 +391,7 @@ void Chara::updateIfActive() {
     }
     for (Chara* chara : m_childCharas)
         chara->updateTransform();
+    updateEmitterCenters();
 }
 
 void Chara::updateTransform() {
@@ -397,6 +403,7 @@ void Chara::updateTransform() {
     if (m_lookActive)
         turnHeadNode(lookTurnedForB0(m_lookAngles));
     m_transforms.changed = false;
+    updateEmitterCenters();
 }
 
 void Chara::setNodeVisible(int32_t node, bool visible) {
@@ -616,6 +623,7 @@ void Chara::releaseAll() {
     m_effectNode.reset();
     detachAllChildren();
     detachFromParent();
+    m_followNode.reset();
     freeEffectSlots();
     m_setupDone = false;
     m_drawEnabled = true;

@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr const char* kCharaCenterParameterA = "ilaCenter";
+constexpr const char* kCharaCenterParameterB = "snCenter";
+
 // Mesh and node names are formatted into buffers of this size.
 constexpr size_t kCharaPartNameLimit = 127;
 constexpr const char* kCharaPartMarker = "_P_";
@@ -39,6 +42,11 @@ std::string Chara::partNodeName(const std::string& part, int32_t digit) {
 int32_t Chara::findPartNode(const std::string& part) const {
     const int32_t node = findNodeIndex(partNodeName(part, 2).c_str());
     return node > 0 ? node : findNodeIndex(partNodeName(part, 4).c_str());
+}
+
+void Chara::updateEmitterCenters() {
+    setParametersToNodePositions(kCharaCenterParameterA);
+    setParametersToNodePositions(kCharaCenterParameterB);
 }
 
 void Chara::clearAttachGroups() {

@@ -1,8 +1,9 @@
-// Characters carried by a character: the weapon characters of its equip records and the child
-// characters held at its effect slots' nodes.
+// Characters carried by a character: the weapon characters of its equip records, the child
+// characters held at its effect slots' nodes, and the follow nodes that trail those nodes.
 #include <algorithm>
 #include <cmath>
 
+#include "ambrix/Model/AXClothModelObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
@@ -115,4 +116,39 @@ void Chara::copyChildList(std::vector<Chara*>& out) const {
 void Chara::detachFromParent() {
     if (m_holder != nullptr)
         m_holder->detachChildChara(this);
+}
+
+// ---- follow nodes ----
+
+void Chara::createFollowNode() {
+    if (m_binary == nullptr || m_followNode != nullptr)
+        return;
+    // One step without time brings the model's node matrices up to date for the node to start at.
+    update(0.0f);
+    m_followNode =
+        std::make_unique<CharaFollowNode>(getCurrentModelObject(), std::vector<CharaFollowNode::Bone>{});
+    m_followNode->initialize();
+}
+
+void Chara::addNodeFollow(int32_t slotIndex, Chara* other, float spacing, const Vector3& translation,
+                          const Vector3& rotation, const Vector3& scale) {
+    if (slotIndex < 0 || size_t(slotIndex) >= m_effectSlots.size() || other == nullptr)
+        return;
+    CharaFollowNode* follow = other->getFollowNode();
+    if (follow == nullptr)
+        return;
+    follow->setTarget(m_effectSlots[size_t(slotIndex)]->getNode());
+    follow->setSpacing(spacing);
+    follow->setOffsetTranslation(translation);
+    follow->setOffsetRotation(rotation);
+    follow->setOffsetScale(scale);
+}
+
+void Chara::removeNodeFollow(Chara* other) {
+    if (other == nullptr)
+        return;
+    if (ambrix::AXClothModelObject* object = other->getCurrentModelObject())
+        object->detach();
+    if (other->m_followNode != nullptr)
+        other->m_followNode->setTarget(nullptr);
 }

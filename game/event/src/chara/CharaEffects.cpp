@@ -29,6 +29,12 @@ int32_t Chara::findNodeIndex(const char* name) const {
 void Chara::buildEffectSlots() {
     std::vector<const CharaEffectRecord*> records;
     CharaDataTable::getInstance()->collectCharaEffects(m_charaId, records);
+    // A slot built earlier may still play its effect: it is removed with the slot, or it would
+    // play on with nothing left to stop it.
+    CharaEffectHost* manager = getEffectManager();
+    for (CharaEffectSlot* slot : m_effectSlots)
+        if (slot != nullptr)
+            slot->kill(manager);
     for (size_t i = records.size(); i < m_effectSlots.size(); ++i)
         delete m_effectSlots[i];
     m_effectSlots.resize(records.size(), nullptr);
@@ -49,7 +55,7 @@ void Chara::buildEffectSlots() {
         params.followAlpha = record.followAlpha;
         m_effectSlots[i]->setParams(params);
     }
-    if (CharaEffectHost* manager = getEffectManager())
+    if (manager != nullptr)
         for (CharaEffectSlot* slot : m_effectSlots)
             slot->playIfAuto(manager, nullptr);
 }

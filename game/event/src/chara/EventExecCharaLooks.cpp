@@ -1,9 +1,10 @@
 // The character executor's commands of looks, attachments and sound: colour, effects through the
-// character's effect manager, node effects, parts and visibility, the face channels, emissive
-// parameters, cloth, and sound effects and voices. They finish at once unless the executor's
-// waits name them.
+// character's effect manager, node effects, parts and visibility, follow nodes, node offsets, the
+// face channels and blinking, emissive parameters, cloth, sound effects, voices and pad
+// vibration. They finish at once unless the executor's waits name them.
 #include <cmath>
 
+#include "ambrix/input/Input.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/EventExecChara.h"
@@ -75,6 +76,17 @@ enum : uint32_t {
     kLooksReloadWeapons = 0x73000095u,
     kLooksPartsModelVisible = 0x7300009eu,
     kLooksMaterialColors = 0x730000aau,
+    kLooksNodeFollowAdd = 0x7300005fu,
+    kLooksNodeFollowDel = 0x73000065u,
+    kLooksClothClear = 0x73000077u,
+    kLooksClothEnable = 0x73000078u,
+    kLooksPadVibration = 0x73000082u,
+    kLooksNodePosMove = 0x73000083u,
+    kLooksNodeRotMove = 0x73000084u,
+    kLooksNodeScaleMove = 0x73000085u,
+    kLooksNodeTransformReset = 0x73000086u,
+    kLooksNodeTransformResetAll = 0x73000087u,
+    kLooksEyeBlinkStop = 0x73000097u,
 };
 
 constexpr float kLooksDegreesToRadians = 3.14159265358979f / 180.0f;
@@ -90,6 +102,11 @@ constexpr float kLooksSe3dFar = 20000.0f;
 constexpr float kLooksSe3dNear = 1000.0f;
 constexpr float kLooksClothPointScale = 0.001f;
 constexpr int32_t kLooksRandomVoices = 5;
+// A follow node's spacing word is in ten-thousandths of a second.
+constexpr float kLooksFollowSpacingScale = 1.0f / 10000.0f;
+constexpr int32_t kLooksFollowSpacingDefault = 10;
+constexpr float kLooksVibrationScale = 0.01f;
+bool g_looksWeaponReload = false;
 
 int32_t looksInt(const EventCmdArgList& cmd, int32_t& cursor, int32_t fallback) {
     int32_t value = fallback;
@@ -145,9 +162,46 @@ void looksNodeEffectAdd(Chara* target, const EventCmdArgList& cmd, int32_t& curs
         target->addNodeEffect(slot, target->getEffectManager(), &params);
 }
 
+// A follow node's character: its size slot upright and unscaled, its colour from the words when
+// they give one (0..255 values; the alpha held to 0..255).
+void looksPrepareFollower(Chara* other, const Vector3& colour, int32_t alpha) {
+    other->m_transforms[2].rotation = Vector3(0.0f, 0.0f, 0.0f);
+    other->m_transforms[2].scale = Vector3(1.0f, 1.0f, 1.0f);
+    other->m_transforms.changed = true;
+    if (colour.getX() == 0.0f && colour.getY() == 0.0f && colour.getZ() == 0.0f)
+        return;
+    const float a = alpha >= 255 ? 255.0f : alpha < 1 ? 0.0f : float(alpha);
+    const Vector3 rgb = colour * (100.0f / kLooksColourWordScale);
+    other->setColor(Vector4(rgb.getX(), rgb.getY(), rgb.getZ(), a / kLooksColourWordScale));
+}
+
+void looksNodeOffsetMove(Chara* owner, uint32_t code, const EventCmdArgList& cmd, int32_t& cursor) {
+    const int32_t node = looksInt(cmd, cursor, -1);
+    Vector3 target = looksVector(cmd, cursor);
+    const int32_t curve = looksInt(cmd, cursor, -1);
+    const float seconds = looksHundredths(cmd, cursor, 0.0f);
+    const int32_t mode = code == kLooksNodePosMove   ? NodeOffsetSet::kModePosition
+                         : code == kLooksNodeRotMove ? NodeOffsetSet::kModeRotation
+                                                     : NodeOffsetSet::kModeScale;
+    NodeOffsetSet& offsets = owner->getNodeOffsets();
+    // Positions are given in hundredths of the model's units. The entry keeps model units, so a
+    // move starts where the last one left the node.
+    if (mode == NodeOffsetSet::kModePosition)
+        target = target * 100.0f;
+    offsets.move(node, mode, offsets.getComponent(node, mode), target, seconds, curve);
+}
+
 EventExecChara::CharaFinder g_looksCharaFinder = nullptr;
 
 } // namespace
+
+void EventExecChara::setWeaponReloadEnabled(bool on) {
+    g_looksWeaponReload = on;
+}
+
+bool EventExecChara::isWeaponReloadEnabled() {
+    return g_looksWeaponReload;
+}
 
 void EventExecChara::setCharaFinder(CharaFinder finder) {
     g_looksCharaFinder = finder;
@@ -214,9 +268,52 @@ bool EventExecChara::execLooks(uint32_t code, const EventCmdArgList& cmd) {
         m_owner->detachFromParent();
         return true;
     case kLooksReloadWeapons:
-        // The switch that allows the rebuild is owned outside the characters and never set here.
         looksInt(cmd, cursor, 0);
+        if (g_looksWeaponReload)
+            m_owner->rebuildWeapons(nullptr);
         return true;
+    case kLooksNodeFollowAdd: {
+        const int32_t slot = looksInt(cmd, cursor, -1);
+        Chara* other = findOtherChara(looksInt(cmd, cursor, -1));
+        const float spacing =
+            float(looksInt(cmd, cursor, kLooksFollowSpacingDefault)) * kLooksFollowSpacingScale;
+        const Vector3 translation = looksVector(cmd, cursor) * 100.0f;
+        const Vector3 rotation = looksVector(cmd, cursor) * kLooksDegreesToRadians;
+        const Vector3 scale = looksVector(cmd, cursor);
+        const Vector3 colour = looksVector(cmd, cursor);
+        const int32_t alpha = looksInt(cmd, cursor, -1);
+        looksInt(cmd, cursor, -1);
+        looksInt(cmd, cursor, -1);
+        if (other == nullptr)
+            return true;
+        looksPrepareFollower(other, colour, alpha);
+        m_owner->addNodeFollow(slot, other, spacing, translation, rotation, scale);
+        return true;
+    }
+    case kLooksNodeFollowDel:
+        Chara::removeNodeFollow(findOtherChara(looksInt(cmd, cursor, -1)));
+        return true;
+    case kLooksNodePosMove:
+    case kLooksNodeRotMove:
+    case kLooksNodeScaleMove:
+        looksNodeOffsetMove(m_owner, code, cmd, cursor);
+        return true;
+    case kLooksNodeTransformReset:
+        m_owner->getNodeOffsets().remove(looksInt(cmd, cursor, -1));
+        return true;
+    case kLooksNodeTransformResetAll:
+        m_owner->getNodeOffsets().removeAll();
+        return true;
+    case kLooksEyeBlinkStop:
+        m_owner->m_motion.setBlinkStopped(looksInt(cmd, cursor, 0) != 0);
+        return true;
+    case kLooksPadVibration: {
+        const float from = float(looksInt(cmd, cursor, 0)) * kLooksVibrationScale;
+        const float to = float(looksInt(cmd, cursor, 0)) * kLooksVibrationScale;
+        const int32_t curve = looksInt(cmd, cursor, 0);
+        ambrix::startPadVibration(from, to, curve, looksHundredths(cmd, cursor, 0.0f));
+        return true;
+    }
     case kLooksPartsModelVisible: {
         const int32_t index = looksInt(cmd, cursor, -1);
         const bool shown = looksInt(cmd, cursor, 0) != 0;
@@ -379,6 +476,12 @@ bool EventExecChara::execLooks(uint32_t code, const EventCmdArgList& cmd) {
     }
     case kLooksClothReset:
         m_owner->resetCloth();
+        return true;
+    case kLooksClothClear:
+        m_owner->clearClothMotion();
+        return true;
+    case kLooksClothEnable:
+        m_owner->setClothRunning(looksInt(cmd, cursor, 1) != 0);
         return true;
     case kLooksClothForceSet: {
         const Vector3 force = looksVector(cmd, cursor);

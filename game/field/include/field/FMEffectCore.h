@@ -14,6 +14,7 @@
 #include "camera/UtilMove.h"
 #include "vxgl/math/Vector.h"
 
+class Camera;
 class EffectManager;
 class EffectObject;
 
@@ -42,8 +43,11 @@ public:
     virtual void initialize();
     // Kills the grouped, clear-drop and player effects and deletes the manager.
     virtual void release();
-    // Carries the clear-drop and aura effects with the player and pauses far effects; true.
+    // Carries the clear-drop and aura effects with the player, pauses far effects, then steps the
+    // manager's effects once with the field camera's view; true.
     virtual bool update(float dt);
+    // The manager's drawing pass on the graphics device's context (nothing without either).
+    void render();
 
     // Each create answers the handle, or -1 without a manager (a full manager recycles). The
     // reserved arguments are not used. flag true gives group switch 0, false 1.
@@ -102,6 +106,9 @@ public:
     EffectManager* getEffectManager() const { return m_effects; }
 
 private:
+    // The clear-drop effects follow the player, far effects pause and near ones go on, and the
+    // aura follows the player.
+    void cullAndCarry(const Camera* camera);
     int32_t createFromRecord(int32_t effectNumber, float value1, float value2, const Vector4& colour, bool flag,
                              float option);
     void placeEffect(int32_t handle, const Vector3& position, const Vector3* rotation, const Vector3* scale,

@@ -183,6 +183,22 @@ TEST_F(CharaEffectSlotTest, PlayStopAndKillByIndex) {
     delete chara;
 }
 
+TEST_F(CharaEffectSlotTest, RebuildingTheSlotsRemovesTheEffectsTheOldSlotsPlay) {
+    // The field builds the slots of a character it has not set up yet; the set-up builds them
+    // again, and the first automatic effect must not play on without a slot.
+    loadEffects();
+    Chara* chara = Chara::create(0, 1, 0, nullptr, -1, true);
+    chara->buildEffectSlots();
+    ASSERT_EQ(host.alive, (std::set<int32_t>{100}));
+    chara->completeSetup();
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"create 7 -> 100", "start 100", "remove 100",
+                                                    "create 7 -> 101", "start 101"}));
+    EXPECT_EQ(host.alive, (std::set<int32_t>{101}));
+    chara->releaseAll();
+    EXPECT_TRUE(host.alive.empty()) << "the release reaches the effect the new slot plays";
+    delete chara;
+}
+
 } // namespace
 
 namespace {

@@ -1,6 +1,7 @@
 // What a character shows and plays from its commands: the part names of mesh groups and their
-// nodes, the parts-change variants, the colour's shadow, and the executor's effect, sound, voice
-// and face commands against a recording effect manager and sound sink.
+// nodes, the parts-change variants, the colour's shadow, and the executor's effect, sound, voice,
+// face, blink, follow-node, node-offset, cloth and weapon-reload commands against a recording
+// effect manager and sound sink.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,7 +9,9 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "ambrix/render/RenderManager.h"
 #include "event/chara/EventExecChara.h"
+#include "vxgl/cloth/ClothObject.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -306,6 +309,215 @@ TEST_F(CharaLooksTest, FaceChannelsTakeTheirSequencesAndTheClearingValues) {
     run({0x7300005au, w(kLooksCharaId), 9, 0});
     EXPECT_EQ(face.getChannelSequence(0), 9);
     EXPECT_FALSE(face.getChannelLoop(0));
+}
+
+TEST_F(CharaLooksTest, BlinkingStopsAndStartsAgainWithFreshTimers) {
+    makeChara();
+    const ambrix::FaceState& face = chara->m_motion.faceState();
+    chara->m_motion.setBlinkStopped(false);
+    ASSERT_EQ(face.enabled, 1);
+    run({0x73000097u, w(kLooksCharaId), 1});
+    EXPECT_EQ(face.enabled, 0);
+    EXPECT_EQ(face.blinkTimer, -1.0f);
+    run({0x73000097u, w(kLooksCharaId)}); // the default flag starts it again
+    EXPECT_EQ(face.enabled, 1);
+    EXPECT_GE(face.blinkTimer, 2.0f);
+    EXPECT_LE(face.blinkTimer, 4.0f);
+}
+
+TEST_F(CharaLooksTest, AFollowerTakesTheGivenColourWithItsAlphaHeldTo255) {
+    makeChara();
+    Chara other(9, 0);
+    g_looksOther = &other;
+    EventExecChara::setCharaFinder(&findLooksOther);
+    const struct {
+        int32_t alpha;
+        float expected;
+    } cases[] = {{300, 1.0f}, {255, 1.0f}, {51, 0.2f}, {0, 0.0f}, {-1, 0.0f}};
+    for (const auto& c : cases) {
+        other.m_transforms[2].scale = Vector3(2.0f, 2.0f, 2.0f);
+        other.m_transforms[2].rotation = Vector3(0.5f, 0.0f, 0.0f);
+        // Slot 0 does not exist on this character: the follower is still prepared.
+        // Colour words 0..255 read in hundredths: 255 is full, 51 a fifth.
+        run({0x7300005fu, w(kLooksCharaId), 0, 9, 10, 0, 0, 0, 0, 0, 0, 100, 100, 100, 255, 51, 0,
+             w(c.alpha)});
+        EXPECT_FLOAT_EQ(other.getColor()[0], 1.0f) << c.alpha;
+        EXPECT_NEAR(other.getColor()[1], 0.2f, 1e-6f) << c.alpha;
+        EXPECT_FLOAT_EQ(other.getColor()[3], c.expected) << c.alpha;
+        EXPECT_EQ(other.m_transforms[2].scale.getX(), 1.0f);
+        EXPECT_EQ(other.m_transforms[2].rotation.getX(), 0.0f);
+    }
+    // A zero colour leaves the colour as it is.
+    other.setColor(Vector4(0.25f, 0.25f, 0.25f, 0.75f));
+    run({0x7300005fu, w(kLooksCharaId), 0, 9, 10, 0, 0, 0, 0, 0, 0, 100, 100, 100, 0, 0, 0, 255});
+    EXPECT_FLOAT_EQ(other.getColor()[3], 0.75f);
+    EventExecChara::setCharaFinder(nullptr);
+    g_looksOther = nullptr;
+}
+
+TEST_F(CharaLooksTest, NodeOffsetMovesStartWhereTheNodeIsAndResetsDropTheEntries) {
+    makeChara();
+    NodeOffsetSet& offsets = chara->getNodeOffsets();
+    // Position words in hundredths of model units, at once.
+    run({0x73000083u, w(kLooksCharaId), 3, 100, 0, 0});
+    EXPECT_FLOAT_EQ(offsets.getComponent(3, NodeOffsetSet::kModePosition).getX(), 100.0f);
+    // The default curve runs linearly from where the node is.
+    run({0x73000083u, w(kLooksCharaId), 3, 300, 0, 0, w(-1), 100});
+    chara->update(0.5f);
+    EXPECT_NEAR(offsets.getComponent(3, NodeOffsetSet::kModePosition).getX(), 200.0f, 1e-3f);
+    chara->update(0.6f);
+    EXPECT_FLOAT_EQ(offsets.getComponent(3, NodeOffsetSet::kModePosition).getX(), 300.0f);
+    EXPECT_FALSE(offsets.isMoving());
+
+    // Scale starts at 1 on a node without an entry; rotations are taken as given.
+    EXPECT_FLOAT_EQ(offsets.getComponent(4, NodeOffsetSet::kModeScale).getY(), 1.0f);
+    run({0x73000085u, w(kLooksCharaId), 4, 300, 300, 300, 0, 200});
+    chara->update(1.0f);
+    EXPECT_NEAR(offsets.getComponent(4, NodeOffsetSet::kModeScale).getY(), 2.0f, 1e-3f);
+    run({0x73000084u, w(kLooksCharaId), 4, 0, 150, 0});
+    EXPECT_FLOAT_EQ(offsets.getComponent(4, NodeOffsetSet::kModeRotation).getY(), 1.5f);
+    EXPECT_TRUE(offsets.isMoving()) << "the scale move runs on";
+
+    run({0x73000086u, w(kLooksCharaId), 4});
+    EXPECT_EQ(offsets.findEntry(4), nullptr);
+    EXPECT_FALSE(offsets.isMoving()) << "its move goes with it";
+    ASSERT_NE(offsets.findEntry(3), nullptr);
+    run({0x73000083u, w(kLooksCharaId), w(-1), 100, 0, 0}); // no node: nothing
+    run({0x73000087u, w(kLooksCharaId)});
+    EXPECT_TRUE(offsets.empty());
+}
+
+// Characters of in-memory models for the commands that reach the model.
+class CharaLooksModelTest : public CharaModelTest {
+protected:
+    void TearDown() override {
+        EventExecChara::setCharaFinder(nullptr);
+        EventExecChara::setWeaponReloadEnabled(false);
+        CharaModelTest::TearDown();
+    }
+    static uint32_t w(int32_t value) { return uint32_t(value); }
+    static void run(Chara* chara, std::vector<uint32_t> words) {
+        if (chara->getEventExec() == nullptr)
+            chara->createEventExecs();
+        EventExecChara* exec = chara->getEventExec();
+        exec->pushCommand(0.0f, EventCmdArgList(std::move(words)));
+        exec->processQueue(0.0f);
+    }
+};
+
+TEST_F(CharaLooksModelTest, NodeOffsetsAdjustThePoseWithoutAddingUp) {
+    Chara* chara = buildOnModel(kLooksCharaId, 0, namedNodeModel({"B_Hand"}));
+    ambrix::AXClothModelObject* object = chara->getCurrentModelObject();
+    ASSERT_NE(object, nullptr);
+    const vxgl::S_POSE_BONE bind = object->getBindPose()[1];
+    run(chara, {0x73000083u, w(kLooksCharaId), 1, 100, 200, 300});
+    run(chara, {0x73000085u, w(kLooksCharaId), 1, 200, 100, 100});
+    for (int frame = 0; frame < 3; ++frame) {
+        chara->update(1.0f / 30.0f);
+        const vxgl::S_POSE_BONE& bone = object->getPose()[1];
+        EXPECT_FLOAT_EQ(bone.translation[0], bind.translation[0] + 100.0f) << frame;
+        EXPECT_FLOAT_EQ(bone.translation[2], bind.translation[2] + 300.0f) << frame;
+        EXPECT_FLOAT_EQ(bone.scale[0], bind.scale[0] * 2.0f) << frame;
+    }
+    EXPECT_FLOAT_EQ(object->getPose()[0].translation[0], object->getBindPose()[0].translation[0])
+        << "other nodes keep their pose";
+    run(chara, {0x73000087u, w(kLooksCharaId)});
+    chara->update(1.0f / 30.0f);
+    EXPECT_FLOAT_EQ(object->getPose()[1].translation[0], bind.translation[0]);
+    EXPECT_FLOAT_EQ(object->getPose()[1].scale[0], bind.scale[0]);
+}
+
+TEST_F(CharaLooksModelTest, ClothCommandsClearAndPauseTheModelsClothSet) {
+    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({});
+    desc.clothRecords[0] = 1;
+    Chara* chara = buildOnModel(kLooksCharaId, 0, desc);
+    vxgl::ClothObjectSet* set = chara->getCurrentModelObject()->getClothObjectSet();
+    ASSERT_NE(set, nullptr);
+    run(chara, {0x73000077u, w(kLooksCharaId)});
+    EXPECT_EQ(set->getResetCount(), 1u);
+
+    const auto* cloth = dynamic_cast<const vxgl::CClothObject*>(set->getObject(0, 0));
+    ASSERT_NE(cloth, nullptr);
+    run(chara, {0x73000078u, w(kLooksCharaId), 0});
+    EXPECT_TRUE(cloth->isSwitchedOff());
+    EXPECT_TRUE(chara->m_clothOff);
+    const uint32_t steps = cloth->getStepCount();
+    chara->update(1.0f / 30.0f);
+    chara->updatePhysics(nullptr);
+    EXPECT_EQ(cloth->getStepCount(), steps) << "paused cloth is not stepped";
+    run(chara, {0x73000078u, w(kLooksCharaId)}); // the default flag runs it
+    EXPECT_FALSE(cloth->isSwitchedOff());
+    chara->update(1.0f / 30.0f);
+    chara->updatePhysics(nullptr);
+    EXPECT_GT(cloth->getStepCount(), steps);
+}
+
+TEST_F(CharaLooksModelTest, FollowCommandsSetAndClearTheFollowersTargetOnASlotsNode) {
+    CharaTableSet set;
+    for (int32_t id = 0; id < 3; ++id)
+        set.chara("", baseTag(0));
+    set.base("Pc00", "pc", "pc_MODEL");
+    set[CHARA_EFFECT]
+        .row()
+        .set("CharaTag", CharaDataTable::getCharaIdName(1))
+        .set("Node", "B_Hand")
+        .set("Number", 4);
+    load(set);
+    Chara* holder = buildOnModel(1, 0, namedNodeModel({"B_Hand"}));
+    holder->completeSetup();
+    ASSERT_EQ(holder->getEffectSlots().size(), 1u);
+    Chara* follower = buildOnModel(2, 0, namedNodeModel({}));
+    follower->completeSetup();
+    EXPECT_EQ(follower->getFollowNode(), nullptr) << "no follow node without character data";
+    // Character data makes one (any resource stands for the ".bin" file here).
+    follower->m_binary = follower->getCurrentModelObject()->getModelData();
+    follower->createFollowNode();
+    CharaFollowNode* follow = follower->getFollowNode();
+    ASSERT_NE(follow, nullptr);
+
+    static Chara* s_follower = nullptr;
+    s_follower = follower;
+    EventExecChara::setCharaFinder([](int32_t id) { return id == 2 ? s_follower : nullptr; });
+    // Spacing 500 (0.05 s), translation (1, 2, 3) words multiplied back by 100, 90 degrees, scale 1.5.
+    run(holder,
+        {0x7300005fu, w(1), 0, 2, 500, 1, 2, 3, 0, 9000, 0, 150, 150, 150, 0, 0, 0, w(-1), w(-1), w(-1)});
+    EXPECT_EQ(follow->getTarget(), holder->getEffectSlots()[0]->getNode());
+    EXPECT_FLOAT_EQ(follow->getSpacing(), 0.05f);
+    EXPECT_FALSE(follow->getHistory().empty()) << "the target's matrix is the first sample";
+
+    run(holder, {0x73000065u, w(1), 2});
+    EXPECT_EQ(follow->getTarget(), nullptr);
+    // A slot the holder does not have sets nothing.
+    run(holder, {0x7300005fu, w(1), 3, 2});
+    EXPECT_EQ(follow->getTarget(), nullptr);
+    follower->m_binary = nullptr;
+    follower->releaseAll();
+    EXPECT_EQ(follower->getFollowNode(), nullptr) << "the release frees it";
+}
+
+TEST_F(CharaLooksModelTest, WeaponReloadRebuildsOnlyWhileItsSwitchIsOn) {
+    CharaTableSet set;
+    for (int32_t id = 0; id < 3; ++id)
+        set.chara("", baseTag(0));
+    set.base("Pc00", "pc", "pc_MODEL");
+    set[WEAPON]
+        .row()
+        .set("equipChara", CharaDataTable::getCharaIdName(1))
+        .set("weaponChara", CharaDataTable::getCharaIdName(2))
+        .set("attach", "B_Hand");
+    load(set);
+    ambrix::RenderManager renderer;
+    Chara* equipped = buildOnModel(1, 0, namedNodeModel({"B_Hand"}));
+    equipped->addToRenderer(&renderer);
+    run(equipped, {0x73000095u, w(1), 0});
+    EXPECT_TRUE(equipped->getWeaponCharas().empty());
+    EventExecChara::setWeaponReloadEnabled(true);
+    run(equipped, {0x73000095u, w(1), 0});
+    ASSERT_EQ(equipped->getWeaponCharas().size(), 1u);
+    Chara* weapon = equipped->getWeaponChara();
+    EXPECT_EQ(weapon->getCharaId(), 2);
+    equipped->removeFromRenderer(&renderer);
+    weapon->removeFromRenderer(&renderer);
 }
 
 } // namespace

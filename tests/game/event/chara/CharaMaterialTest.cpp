@@ -131,4 +131,34 @@ TEST_F(CharaMaterialTest, TheTintMovesGroupThreeOfModelObjectZero) {
     EXPECT_EQ(values(4, 0), (std::vector<float>{1.0f, 1.0f, 1.0f}));
 }
 
+class CharaCentreTest : public CharaModelTest {};
+
+TEST_F(CharaCentreTest, ShaderCentresTakeThePositionsOfTheNodesTheyName) {
+    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({"B_Hand"});
+    desc.parameterBlocks = {
+        {{"ilaCenter", 3, {0.0f, 0.0f, 0.0f, 1.0f}}, {"snCenter", 3, {7.0f, 7.0f, 7.0f, -1.0f}}},
+        {{"snCenter", 3, {0.0f, 0.0f, 0.0f, 1.0f}}, {"ilaCenterX", 3, {5.0f, 5.0f, 5.0f, 1.0f}}},
+        {{"ilaCenter", 3, {3.0f, 3.0f, 3.0f, 99.0f}}},
+    };
+    Chara* chara = buildOnModel(1, 0, desc);
+    vxgl::CModelObject* object = chara->getCurrentModelObject();
+    chara->setPosition(Vector3(10.0f, 20.0f, 30.0f));
+    chara->updateTransform();
+    const Matrix4* hand = object->getNodeMatrix(1);
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(hand->at(3, 0), 0.0f) << "the node moved with the character";
+    auto floats = [&](int block, int parameter) {
+        const vxgl::S_MODEL_TABLE_RECORD& record =
+            object->getModelData()->getDataTable()->groups[block]->records()[parameter];
+        const auto* f = reinterpret_cast<const float*>(record.data);
+        return std::vector<float>(f, f + 4);
+    };
+    const std::vector<float> atHand{hand->at(3, 0), hand->at(3, 1), hand->at(3, 2), 1.0f};
+    EXPECT_EQ(floats(0, 0), atHand);
+    EXPECT_EQ(floats(1, 0), atHand);
+    EXPECT_EQ(floats(0, 1), (std::vector<float>{7.0f, 7.0f, 7.0f, -1.0f})) << "no node index";
+    EXPECT_EQ(floats(1, 1), (std::vector<float>{5.0f, 5.0f, 5.0f, 1.0f})) << "another name";
+    EXPECT_EQ(floats(2, 0), (std::vector<float>{3.0f, 3.0f, 3.0f, 99.0f})) << "a node the model lacks";
+}
+
 } // namespace

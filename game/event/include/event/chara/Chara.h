@@ -22,8 +22,10 @@
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaEffectSlot.h"
 #include "event/chara/CharaEmissiveParam.h"
+#include "event/chara/CharaFollowNode.h"
 #include "event/chara/CharaWeaponSwitch.h"
 #include "event/chara/TintMover.h"
+#include "ui/NodeOffsetSet.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
@@ -104,7 +106,8 @@ public:
     // Waits for the requested files and builds the model objects under the scene (also on a
     // character that is reused).
     void build(vxgl::CScene* scene);
-    // Once per character until releaseAll: marks the set-up done.
+    // Once per character until releaseAll: builds the effect slots and, with character data, the
+    // follow node, and marks the set-up done.
     Chara* completeSetup();
     bool isSetupDone() const { return m_setupDone; }
     bool isModelBuilt() const { return m_loaded.load(); }
@@ -155,6 +158,11 @@ public:
     CharaColorParam& getColorParam() { return m_colorParam; }
     CharaEmissiveParam& getEmissiveParam() { return m_emissiveParam; }
     TintMover& getTintMover() { return m_tintMover; }
+    // The body tint toward the normal or the flush colour over seconds (0 or less: at once), and
+    // the normal colour at once.
+    void fadeTintNormal(float seconds) { m_tintMover.fadeToNormal(seconds); }
+    void fadeTintFlush(float seconds) { m_tintMover.fadeToFlush(seconds); }
+    void resetTint() { m_tintMover.reset(); }
     // The emissive operations of the event commands; each goes to the child characters too.
     void setEmissiveParam(int32_t index, float value1, float value2);
     void resetEmissiveParam(int32_t index);
@@ -197,6 +205,9 @@ public:
     void applyPartsChange(int32_t group, int32_t variant);
     // A group made only of alternating entries keeps its first mesh shown when none is.
     void ensureGroupDefaultShown(int32_t group);
+    // The shader centre parameters ("ilaCenter", "snCenter") take the positions of the nodes they
+    // name; run after the node matrices are evaluated.
+    void updateEmitterCenters();
     // Binders read their nodes, show or hide their meshes, then the parts changes apply.
     void updateAttachGroups();
     const std::vector<ambrix::PartVisibilityBinding>& getAttachGroup(int32_t group) const {
@@ -317,6 +328,20 @@ public:
     void copyChildList(std::vector<Chara*>& out) const;
     void detachFromParent();
     const std::vector<Chara*>& getChildCharas() const { return m_childCharas; }
+    // The follow node, made by the set-up of a character that holds character data (after one
+    // update without time); null before, without the data and after a release.
+    void createFollowNode();
+    CharaFollowNode* getFollowNode() const { return m_followNode.get(); }
+    // Other's follow node trails the effect node of this character's slot with the spacing and
+    // offsets (rotation in radians); nothing for an index outside the slots or without other's
+    // follow node.
+    void addNodeFollow(int32_t slotIndex, Chara* other, float spacing, const Vector3& translation,
+                       const Vector3& rotation, const Vector3& scale);
+    // Other's model lets go of any node it hangs from (its cloth too) and its follow node of its
+    // target.
+    static void removeNodeFollow(Chara* other);
+    // The per-node pose adjustments of the character's model.
+    NodeOffsetSet& getNodeOffsets() { return m_nodeOffsets; }
 
     // ---- placement (transform slot 0) ----
     void setPosition(const Vector3& position);
@@ -573,6 +598,8 @@ private:
     std::vector<Chara*> m_nodeCharas;
     std::vector<CharaEffectSlot*> m_effectSlots;
     std::unique_ptr<ambrix::AXEffectNode> m_effectNode;
+    std::unique_ptr<CharaFollowNode> m_followNode;
+    NodeOffsetSet m_nodeOffsets{this};
     std::vector<Chara*> m_childCharas;
     Chara* m_holder = nullptr;
     bool m_setupDone = false;
