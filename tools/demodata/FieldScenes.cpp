@@ -49,7 +49,8 @@ void writeFieldScenes(DemoDataSet& set) {
         return;
     }
     std::vector<uint8_t> packed;
-    if (!gzblock::writeBlockStream(packed, image.data(), image.size(), gzblock::kDefaultBlockSize)) {
+    // The field reads its scene container through the framework's in-memory unpacking.
+    if (!gzblock::writeUnpackableContainer(packed, image.data(), image.size())) {
         set.fail("the demo field scene could not be compressed");
         return;
     }
