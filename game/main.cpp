@@ -95,6 +95,7 @@
 #include "field/FMWorldEvent.h"
 #include "field/FMSkyIds.h"
 #include "field/sky/FMSkyManager.h"
+#include "ui/CalendarHud.h"
 #include "field/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -168,6 +169,16 @@ struct FieldRecord {
     float walkEnd[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// The field world's calendar HUD over the run: the day its dial last showed, the weather image it
+// last took, and in how many field frames it was shown (an event or a shop hides it).
+struct CalendarRecord {
+    bool recorded = false;
+    int32_t dialDay = -1;
+    int32_t weather = -1;
+    int32_t shownFrames = 0;
+    int32_t fieldFrames = 0;
+};
+
 // Where the field stood once it ran again after its first battle. Plain storage, as above.
 struct FieldBattleReturn {
     bool back = false;
@@ -209,6 +220,7 @@ public:
     const FieldBattleReturn& getFieldBattleReturn() const { return m_fieldBattleReturn; }
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
     const NoticeRecord& getNoticeRecord() const { return m_notices; }
+    const CalendarRecord& getCalendarRecord() const { return m_calendar; }
     PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
@@ -275,6 +287,7 @@ public:
             recordFieldBattleReturn();
         recordGimmicks();
         recordNotices();
+        recordCalendar();
         // A playthrough ends once each milestone it expects is reached or missed.
         if (m_playthrough.step(*this, getFrameCount()) && !isQuitRequested())
             requestQuit();
@@ -413,6 +426,19 @@ private:
                       type != nullptr ? type->typeName : "?");
     }
 
+    void recordCalendar() {
+        const FMWorld* world = FMWorld::getInstance();
+        const CalendarHud* calendar = world != nullptr ? world->getCalendar() : nullptr;
+        if (calendar == nullptr || world->getFieldMapId() < 0)
+            return;
+        m_calendar.recorded = true;
+        m_calendar.dialDay = calendar->getDialDate().getDay();
+        m_calendar.weather = calendar->getWeatherShown();
+        ++m_calendar.fieldFrames;
+        if (calendar->isVisible())
+            ++m_calendar.shownFrames;
+    }
+
     void recordNotices() {
         const FMWorld* world = FMWorld::getInstance();
         if (world == nullptr)
@@ -509,6 +535,7 @@ private:
     } m_walkFrom;
     GimmickRecord m_gimmicks;
     NoticeRecord m_notices;
+    CalendarRecord m_calendar;
     PlaythroughRun m_playthrough;
 };
 
@@ -739,6 +766,9 @@ void printRun(const LimitedRunApp& app) {
                         field.map, field.placedObjects, field.lightTargets, field.placedLights, field.shiningLights);
         std::printf("nerith: sky: preset %s on map %d; %s\n", skyPresetName(field.skyId), field.map,
                     field.environmentTable ? "environment table of 20 records" : "no environment table");
+        if (const CalendarRecord& calendar = app.getCalendarRecord(); calendar.recorded)
+            std::printf("nerith: calendar: day %d on the dial, weather image %d; shown in %d of %d field frames\n",
+                        calendar.dialDay, calendar.weather, calendar.shownFrames, calendar.fieldFrames);
         if (field.walkMap >= 0) {
             std::printf("nerith: player walked %ld units on map %d in free movement (state 0)\n",
                         std::lround(field.walked), field.walkMap);

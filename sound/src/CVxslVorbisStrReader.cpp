@@ -2,9 +2,11 @@
 // callbacks that read the stream's data window from the stream file.
 #include "vxsl/CVxslVorbisStrReader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "vxsl/VovsHeader.h"
 
@@ -59,7 +61,10 @@ size_t CVxslVorbisStrReader::readCallback(void* destination, size_t size, size_t
     if (count != 0 && bytes / count != size)
         bytes = self->m_dataSize;
     bytes = std::min<uint64_t>(bytes, self->m_dataSize - self->m_dataPos);
-    if (self->m_file->read(destination, uint32_t(bytes), self->m_dataOffset + self->m_dataPos) != 0) {
+    const bool read = self->m_file->isMemory()
+                          ? self->m_file->read(destination, uint32_t(bytes), self->m_dataOffset + self->m_dataPos) == 0
+                          : self->readAhead(static_cast<uint8_t*>(destination), uint32_t(bytes));
+    if (!read) {
         errno = EINVAL;
         return 0;
     }
@@ -69,6 +74,32 @@ size_t CVxslVorbisStrReader::readCallback(void* destination, size_t size, size_t
     errno = 0;
     // libvorbisfile counts in elements of `size` bytes; it always asks with a size of 1.
     return size_t(bytes / size);
+}
+
+bool CVxslVorbisStrReader::readAhead(uint8_t* destination, uint32_t bytes) {
+    if (!m_ahead)
+        m_ahead = std::make_unique<uint8_t[]>(kReadAheadBytes);
+    uint32_t pos = m_dataPos;
+    while (bytes != 0) {
+        // Positions are data positions, which seeks do not disturb: a window stays good until
+        // another file is opened.
+        if (pos < m_aheadPos || pos - m_aheadPos >= m_aheadSize) {
+            const uint32_t window = std::min<uint32_t>(kReadAheadBytes, m_dataSize - pos);
+            m_aheadSize = 0;
+            // A file shorter than its data window still gives the bytes it holds.
+            if (window == 0 || m_file->read(m_ahead.get(), window, m_dataOffset + pos) != 0)
+                return m_file->read(destination, bytes, m_dataOffset + pos) == 0;
+            m_aheadPos = pos;
+            m_aheadSize = window;
+        }
+        const uint32_t offset = pos - m_aheadPos;
+        const uint32_t take = std::min(bytes, m_aheadSize - offset);
+        std::memcpy(destination, m_ahead.get() + offset, take);
+        destination += take;
+        pos += take;
+        bytes -= take;
+    }
+    return true;
 }
 
 int CVxslVorbisStrReader::seekCallback(void* source, ogg_int64_t offset, int origin) {
@@ -133,6 +164,8 @@ void CVxslVorbisStrReader::close() {
         m_decoderOpen = false;
     }
     releaseFile();
+    m_aheadPos = 0;
+    m_aheadSize = 0;
     m_duration = 0.0f;
 }
 

@@ -3,13 +3,16 @@
 // hand-out of buffers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "StreamTestSupport.h"
 #include "vxsl/CVxslStrSource.h"
 #include "vxsl/CVxslStreamVoiceOutput.h"
+#include "vxsl/CVxslVorbisStrReader.h"
 #include "vxsl/VovsHeader.h"
 
 namespace {
@@ -295,6 +298,51 @@ TEST_F(VorbisReaderTest, ChannelMasksAndTracks) {
         EXPECT_EQ(f->dwChannelMask, c.mask) << c.channels;
         EXPECT_EQ(f->Format.nBlockAlign, c.channels * 2);
     }
+}
+
+// A disk stream is read ahead in windows; one several windows long, with the decoder's seeks at
+// the start, decodes to exactly what libvorbisfile gives for the same bytes.
+TEST(VorbisDiskReadTest, AStreamOfSeveralReadAheadWindowsDecodesLikeTheLinearDecode) {
+    std::vector<int16_t> noise(2 * 48000 * 10);
+    uint32_t state = 7;
+    for (int16_t& sample : noise)
+        sample = int16_t(int32_t((state = state * 1664525u + 1013904223u) >> 16) % 12000);
+    const std::vector<uint8_t> ogg = oggOf(noise, 2, 48000);
+    ASSERT_GT(ogg.size(), 2u * CVxslVorbisStrReader::kReadAheadBytes);
+    soundstream::VovsSpec spec;
+    spec.flags = VXSL_VOVS_NO_LOOP;
+    const std::vector<uint8_t> vovs = soundstream::buildVovs(spec, ogg);
+    std::vector<int16_t> linear;
+    uint32_t channels = 0, rate = 0;
+    ASSERT_TRUE(soundstream::decodeVorbis(ogg, &linear, &channels, &rate));
+
+    CVxslStrFile file;
+    ASSERT_EQ(file.openFileA(tempFile("reader_ahead.vvs", vovs).c_str()), 0);
+    std::vector<uint8_t> work(1u << 20);
+    CVxslStrSource source;
+    ASSERT_EQ(source.setWorkMemory(work.data(), uint32_t(work.size())), S_OK);
+    ASSERT_EQ(source.attach(&file, 0), S_OK);
+    ASSERT_EQ(source.prepare({0, 0}), S_OK);
+    std::vector<uint8_t> buffer(32768);
+    std::vector<int16_t> got;
+    S_STREAM_BUFFER_DESC desc;
+    for (int i = 0; i < 200000; ++i) {
+        desc = S_STREAM_BUFFER_DESC{};
+        int32_t loops = 0;
+        ASSERT_GE(source.submitNext(nullptr, buffer.data(), uint32_t(buffer.size()), &desc, &loops), 0);
+        if (desc.frames == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            continue;
+        }
+        const auto* samples = reinterpret_cast<const int16_t*>(buffer.data());
+        got.insert(got.end(), samples, samples + desc.frames * 2);
+        if ((desc.flags & VXSL_BUFFER_LAST) != 0)
+            break;
+    }
+    source.detach();
+    EXPECT_TRUE((desc.flags & VXSL_BUFFER_LAST) != 0) << "the stream ran to its end";
+    ASSERT_EQ(got.size(), linear.size());
+    EXPECT_TRUE(got == linear);
 }
 
 class StreamSourceTest : public StreamFixture {};

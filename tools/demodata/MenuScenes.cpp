@@ -1,7 +1,7 @@
 // The UI scenes of the shared selection list (the save-point menu, the file screen's slot list,
 // yes/no questions): its style, template, row format and fade animations, the least that lets a
 // list open, move its cursor and take a decision. Nothing of it is drawn: the demo set has no
-// layout shader.
+// layout shader. Also the calendar HUD's scene.
 #include <string>
 
 #include "DemoTables.h"
@@ -29,6 +29,12 @@ void writeMenuScenes(DemoDataSet& set) {
                  head + "<root><anim_ctrl name=\"__uimenu_fade_in\"><bind_node node=\"TOP_ROOT\" anim=\"fade\"/>"
                         "</anim_ctrl><anim_ctrl name=\"__uimenu_fade_out\"><bind_node node=\"TOP_ROOT\" anim=\"fade\"/>"
                         "</anim_ctrl></root>\n");
+    // The field's calendar and clock HUD: the node its visibility switches, the clock hand, the
+    // time-of-day and weather images and the two gears.
+    set.addTable("ui/q27_calender/uil_q27_calender01.xml", TableForm::Plain,
+                 head + "<root><node name=\"calender\"><node name=\"clock_hand\"/><image name=\"time_view\"/>"
+                        "<image name=\"weather\"/><node name=\"gear01\"><image name=\"gear\"/></node>"
+                        "<node name=\"gear02\"><image name=\"gear\"/></node></node></root>\n");
 }
 
 } // namespace demodata

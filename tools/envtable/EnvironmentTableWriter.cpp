@@ -29,13 +29,10 @@ bool writeEnvironmentContainer(const ambrix::EnvironmentTable& table, std::vecto
     std::vector<uint8_t> image;
     if (!nerithcontainer::buildContainer(sections, 1, image, error))
         return false;
-    // Stored, not compressed: a table of mostly zeros shrinks far beyond the expansion the
-    // framework's container unpacking allows for a compressed file. A stored block carries a few
-    // bytes of zlib framing, so the blocks are cut smaller than the readers' largest block.
-    constexpr int kStoredLevel = 0;
-    constexpr uint32_t kStoredBlockSize = 16384;
+    // The field reads the container through the framework's in-memory unpacking, whose block size
+    // and expansion limit the packing follows: a table of mostly zeros goes stored.
     std::vector<uint8_t> packed;
-    if (!gzblock::writeBlockStream(packed, image.data(), image.size(), kStoredBlockSize, kStoredLevel)) {
+    if (!gzblock::writeUnpackableContainer(packed, image.data(), image.size())) {
         if (error != nullptr)
             *error = "the environment container could not be compressed";
         return false;

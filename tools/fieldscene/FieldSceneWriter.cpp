@@ -18,7 +18,6 @@ using nerithcontainer::appendU32;
 constexpr int kKindValues = 14;
 constexpr size_t kCollisionSlots = 8;
 constexpr size_t kMotionValue = 11;
-constexpr uint32_t kBlockSize = 16384;
 
 void appendVector(std::vector<uint8_t>& out, const std::array<float, 3>& v, float w) {
     for (float x : v)
@@ -101,7 +100,7 @@ bool buildSceneContainer(const std::map<uint32_t, std::vector<uint8_t>>& section
     if (!nerithcontainer::buildContainer(table, 1, image, nullptr))
         return false;
     packed.clear();
-    return gzblock::writeBlockStream(packed, image.data(), image.size(), kBlockSize);
+    return gzblock::writeUnpackableContainer(packed, image.data(), image.size());
 }
 
 std::string mainContainerPath(const std::string& map) { return "Field/" + map + "/" + map + ".ambrix.gz"; }

@@ -27,5 +27,12 @@ bool appendBlock(std::vector<uint8_t>& out, const void* data, size_t size, uint3
 // reader accepts, or a block cannot be written.
 bool writeBlockStream(std::vector<uint8_t>& out, const void* data, size_t size, uint32_t blockSize,
                       int level = kDefaultLevel);
+// A container image packed the way the framework unpacks a compressed container held in memory
+// (ambrix::unpackContainer): blocks no larger than the block size that reader attaches with, whose
+// compressed form fits the input of the blocks it is created for, and stored instead of compressed
+// when the image would inflate to more than the reader's expansion limit over the packed length
+// (a table of mostly zeros compresses far beyond it). False (out unchanged) when the image cannot
+// be packed so that the reader takes it whole.
+bool writeUnpackableContainer(std::vector<uint8_t>& out, const void* image, size_t size, int level = kDefaultLevel);
 
 } // namespace gzblock

@@ -457,9 +457,8 @@ bool unpackContainer(const uint8_t* bytes, uint64_t length, bool compressed, std
         vxgl::CByteArrayInputStream source;
         source.setBuffer(bytes, 0, length);
         vxgl::CZlibDecompressInputStream zlib;
-        static constexpr uint32_t kMaxBlock = 20480;
-        static constexpr uint32_t kBlock = 0x4000;
-        if (!zlib.create(kMaxBlock, 1, getHeapByKind(HEAP_KIND_USER)) || !zlib.attach(&source, kBlock))
+        if (!zlib.create(kUnpackMaxBlockSize, 1, getHeapByKind(HEAP_KIND_USER)) ||
+            !zlib.attach(&source, kUnpackBlockSize))
             return false;
         available = 0;
         while (available < inflated.size()) {

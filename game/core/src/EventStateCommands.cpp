@@ -1,7 +1,8 @@
 // The event's own commands that change the game's state: sound effects, music and voices, event
 // flags and executed marks, money, items and knowledge, the party, the calendar and time of day,
-// the sky, the system-data save and the growth unlocks. Each finishes at once, except the wait for
-// the system save. Ids out of range are the save sections' to ignore; the command still finishes.
+// the sky, the calendar HUD's visibility, the system-data save and the growth unlocks. Each
+// finishes at once, except the wait for the system save. Ids out of range are the save sections'
+// to ignore; the command still finishes.
 #include <algorithm>
 
 #include "core/Event.h"
@@ -22,6 +23,7 @@
 #include "save/UserDataKnowledge.h"
 #include "save/UserDataMoney.h"
 #include "save/UserDataParty.h"
+#include "ui/CalendarHud.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -527,6 +529,11 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
         return true;
     case 0x75000069:
         setSystemSaveQueued(true);
+        return true;
+    case 0x75000053:
+        // Only a calendar that exists is switched; the command never makes one.
+        if (CalendarHud* calendar = CalendarHud::findInstance())
+            calendar->setActive(flag(cmd, 1, true));
         return true;
     case 0x75000085:
         if (m_manager != nullptr)

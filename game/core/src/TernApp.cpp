@@ -27,6 +27,7 @@
 #include "data/LocalizedPath.h"
 #include "platform/Threads.h"
 #include "save/SaveDataManager.h"
+#include "ui/CalendarHud.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/shader/ShaderManager.h"
 
@@ -336,6 +337,8 @@ void TernApp::startTitle() {
             break;
         platform::Sleep(kWaitMilliseconds);
     }
+    // The field's calendar HUD, with its scene read from the loaded data.
+    CalendarHud::getInstance();
     m_pSequenceManager->push(new SequenceTitle());
 }
 
@@ -429,6 +432,8 @@ int TernApp::finalize() {
     DataLoadTable::releaseAll();
     DataLoadTable::resetShaderParams();
     step(APP_STEP_RELEASE_EFFECT_PACKAGES);
+    // The calendar HUD lives until the application ends.
+    CalendarHud::destroyInstance();
     step(APP_STEP_RELEASE_UI_AND_FONTS);
     step(APP_STEP_RELEASE_PLATFORM_ACHIEVEMENTS);
     step(APP_STEP_RELEASE_SAVE_LISTS);

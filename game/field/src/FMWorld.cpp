@@ -41,6 +41,7 @@
 #include "field/FMWorldEventBridge.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/sky/FMSkyManager.h"
+#include "ui/CalendarHud.h"
 #include "field/event/FMEventPlayerPlacement.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
@@ -260,6 +261,13 @@ void FMWorld::initialize() {
     m_fieldCamera->create();
     registerJobs();
     m_stage->applyGlowSettings();
+    // The application's calendar HUD, when it has one: shown from the world's start, with the
+    // hand set to today at once rather than turning from whatever date it showed before.
+    m_calendar = CalendarHud::findInstance();
+    if (m_calendar != nullptr) {
+        m_calendar->syncNow();
+        m_calendar->setVisible(true);
+    }
 }
 
 void FMWorld::finalize() {
@@ -267,6 +275,7 @@ void FMWorld::finalize() {
         return;
     m_initialized = false;
     unregisterJobs();
+    m_calendar = nullptr;
     m_tweet->clear();
     m_fieldCamera->destroy();
     m_elementCore->teardown();
@@ -310,6 +319,7 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animateContrast", &W::jobAnimateContrast);
     addJobToSection(jobs, "PostAnimate", "animateMiniMap", &W::jobAnimateMiniMap);
     addJobToSection(jobs, "PostAnimate", "animateSkyManager", &W::jobAnimateSkyManager);
+    addJobToSection(jobs, "PostAnimate", "animateCalendar", &W::jobAnimateCalendar);
     addJobToSection(jobs, "PostAnimate", "animateTweet", &W::jobAnimateTweet);
     addJobToSection(jobs, "PostAnimate", "animateAdvertise", &W::jobAnimateAdvertise);
 }
@@ -335,6 +345,8 @@ bool FMWorld::render() {
     // The notices draw over the scene, before the characters' and gimmicks' own drawing.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->draw();
+    if (m_calendar != nullptr)
+        m_calendar->draw();
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->lateUpdateGimmicks();
     return true;
@@ -387,6 +399,23 @@ bool FMWorld::jobAnimateMiniMap(const ambrix::Job::Arg&) { return false; }
 bool FMWorld::jobAnimateSkyManager(const ambrix::Job::Arg& arg) {
     m_sky->update(arg.deltaTime);
     return false;
+}
+
+// The calendar is off while a numbered event runs or a shop hides it.
+bool FMWorld::jobAnimateCalendar(const ambrix::Job::Arg& arg) {
+    if (m_calendar == nullptr)
+        return false;
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const bool eventRunning = events != nullptr && events->isNumberedEventRunning();
+    m_calendar->setVisible(!eventRunning && !m_calendarHidden);
+    m_calendar->update(arg.deltaTime);
+    return false;
+}
+
+void FMWorld::setCalendarVisibility(int32_t) {
+    if (m_calendar != nullptr)
+        m_calendar->setActive(true);
 }
 
 bool FMWorld::jobAnimateAdvertise(const ambrix::Job::Arg& arg) {
@@ -494,6 +523,7 @@ void FMWorld::restoreAfterEvent() {
         followPlayerWithCamera(true);
     if (m_music != nullptr)
         m_music->restoreAfterEvent(m_mapNo, m_inDungeon, takeAmbientReselect());
+    setCalendarVisibility(m_mapNo);
 }
 
 // ---- contrast ----
@@ -767,6 +797,7 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 manager->setFixedStep(true, 1);
             mode->setRepeat(true);
         }
+        setCalendarVisibility(map);
     }
     restartLoadingIcon();
     return true;

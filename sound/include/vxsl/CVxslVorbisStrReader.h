@@ -5,10 +5,16 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include <memory>
+
 #include "vxsl/CVxslStrReaderBase.h"
 
 class CVxslVorbisStrReader final : public CVxslStrReaderBase {
 public:
+    // A disk file is read ahead in windows of this many bytes: the decoder asks for a few
+    // kilobytes at a time, and each ask would otherwise be a read of the disk of its own.
+    static constexpr uint32_t kReadAheadBytes = 64 * 1024;
+
     CVxslVorbisStrReader(void* workMemory, uint32_t workSize);
     ~CVxslVorbisStrReader() override { close(); }
 
@@ -33,9 +39,16 @@ private:
     static long tellCallback(void* source);
 
     platform::HRESULT failOpen(platform::HRESULT result);
+    // Copies bytes of the data window at the current position through the read-ahead window,
+    // refilling it from the file where it does not hold them. False when the file cannot be read.
+    bool readAhead(uint8_t* destination, uint32_t bytes);
 
     OggVorbis_File m_vorbis;
     bool m_decoderOpen = false;
+    // The read-ahead window of a disk file: the data positions [m_aheadPos, m_aheadPos + m_aheadSize).
+    std::unique_ptr<uint8_t[]> m_ahead;
+    uint32_t m_aheadPos = 0;
+    uint32_t m_aheadSize = 0;
     bool m_masked = false;
     bool m_noLoop = false;
     bool m_standardLayout = false;

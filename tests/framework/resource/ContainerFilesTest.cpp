@@ -1,6 +1,7 @@
 // Framework containers through the loader: raw and compressed files, version 0 and 1 tables,
 // absent sections, section readers that fail or stop early, damaged tables, the field scene's
 // layouts, model sets, shared children and their unloading, and containers unpacked in memory.
+#include "GzBlockWriter.h"
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
 
@@ -345,6 +346,35 @@ TEST_F(ContainerTest, UnpackingInMemoryChecksTheTableAgainstTheBytes) {
     longLast[28 + 2 * 56 + 4] = 0xFF; // the last section runs past the data, the first fits
     EXPECT_FALSE(unpackContainer(longLast.data(), longLast.size(), false, out));
     EXPECT_TRUE(out.empty()) << "a container that fails hands out none of its sections";
+}
+
+// The in-memory unpacking attaches its block stream with blocks smaller than the loader's and
+// refuses more than 48 times the packed length: images the container packer writes come back whole
+// whether they compress far (a table of zeros), well (text) or not at all.
+TEST_F(ContainerTest, PackedContainersUnpackWholeAtAnyCompressionRatio) {
+    std::vector<uint8_t> noise(50000);
+    uint32_t state = 12345;
+    for (uint8_t& b : noise)
+        b = uint8_t((state = state * 1664525u + 1013904223u) >> 24);
+    std::string text;
+    while (text.size() < 70000)
+        text += "<record id=\"" + std::to_string(text.size() % 977) + "\" name=\"value\" />\n";
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+        {"zeros", std::vector<uint8_t>(116400, 0)},
+        {"noise", noise},
+        {"text", bytesOf(text)},
+        {"small", bytesOf("one")},
+    };
+    for (const auto& [name, data] : cases) {
+        SCOPED_TRACE(name);
+        const auto image = container({{"head", bytesOf("h")}, {"body", data}});
+        std::vector<uint8_t> packed;
+        ASSERT_TRUE(gzblock::writeUnpackableContainer(packed, image.data(), image.size()));
+        std::vector<UnpackedSection> out;
+        ASSERT_TRUE(unpackContainer(packed.data(), packed.size(), true, out));
+        ASSERT_EQ(out.size(), 2u);
+        EXPECT_EQ(out[1].data, data);
+    }
 }
 
 TEST_F(ContainerTest, GetTextureAnswersTheCachedEntryWithoutQueueing) {

@@ -1,6 +1,6 @@
 // The event's state-changing commands run by a real event against the save sections: the sound
 // effect ring, money clamps, flags, the party's membership memory, the calendar and time of day,
-// the sky seam and the wait on the system save.
+// the sky seam, the calendar HUD's switch and the wait on the system save.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +10,7 @@
 #include "save/UserDataDate.h"
 #include "save/UserDataMoney.h"
 #include "save/UserDataParty.h"
+#include "ui/CalendarHud.h"
 
 using namespace eventtest;
 
@@ -120,6 +121,20 @@ TEST_F(StateCommandTest, SkyCommandsNeedTheSkyManagerAndKeepTheOtherHalfOfThePre
     setEventSkyControl(control);
     run({0x75000099u, 3, 0x7500009au, 0});
     EXPECT_EQ(immediate, (std::vector<int32_t>{skyIdFor(2, 3), skyIdFor(0, 1)}));
+}
+
+TEST_F(StateCommandTest, TheCalendarSwitchChangesOnlyAHudThatExists) {
+    run({0x75000053u, 0});
+    events->endEvent();
+    EXPECT_EQ(CalendarHud::findInstance(), nullptr) << "the command makes no HUD";
+
+    CalendarHud* hud = CalendarHud::getInstance();
+    for (const uint32_t on : {0u, 1u}) {
+        run({0x75000053u, on});
+        EXPECT_EQ(hud->isVisible(), on != 0);
+        events->endEvent();
+    }
+    CalendarHud::destroyInstance();
 }
 
 TEST_F(StateCommandTest, TheSystemSaveWaitEndsAtOnceWithoutASave) {

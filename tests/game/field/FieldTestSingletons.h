@@ -9,18 +9,20 @@
 #include "data/TextDataXml.h"
 #include "save/AchievementManager.h"
 #include "save/AchievementXml.h"
+#include "ui/CalendarHud.h"
 
 namespace fieldtest {
 
 inline void releaseFirstUseSingletons() {
     // The goals (told of talks and gimmicks), the system messages, the text table with the pad
-    // captions that point into it, and the layout system (balloons and dialogs).
+    // captions that point into it, the layout system (balloons and dialogs) and the calendar HUD.
     AchievementManager::release();
     AchievementXml::release();
     SystemMessage::releaseInstance();
     forgetPadCaptionTexts();
     TextDataXml::releaseInstance();
     ambrix::AXLayoutSystem::destroyInstance();
+    CalendarHud::destroyInstance();
 }
 
 } // namespace fieldtest

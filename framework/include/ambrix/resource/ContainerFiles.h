@@ -30,6 +30,10 @@ inline constexpr uint32_t kFieldObjectGroupSections = 13;
 inline constexpr uint32_t kFieldEnvironmentLastSection = 23;
 // unpackContainer's output buffer for a compressed container, in multiples of its length.
 inline constexpr uint32_t kUnpackExpansion = 48;
+// unpackContainer's zlib block stream: created for blocks of up to kUnpackMaxBlockSize bytes and
+// attached with kUnpackBlockSize, so no block may inflate to more than kUnpackBlockSize bytes.
+inline constexpr uint32_t kUnpackMaxBlockSize = 20480;
+inline constexpr uint32_t kUnpackBlockSize = 0x4000;
 
 // Bytes of one record of a container version.
 constexpr uint32_t containerRecordBytes(uint32_t version) {

@@ -25,6 +25,7 @@ class IJobManager;
 class IJobSection;
 }
 
+class CalendarHud;
 class Contrast;
 class EventCmdArgList;
 class EventExec;
@@ -168,6 +169,15 @@ public:
     void setKeepTalkCamera(bool keep) { m_keepTalkCamera = keep; }
     bool isKeepTalkCamera() const { return m_keepTalkCamera; }
 
+    // ---- the calendar and clock HUD (attached by the full world's set-up) ----
+    void attachCalendar(CalendarHud* calendar) { m_calendar = calendar; }
+    CalendarHud* getCalendar() const { return m_calendar; }
+    // Set while a shop is open: the calendar is off until it is cleared.
+    void setCalendarHidden(bool hidden) { m_calendarHidden = hidden; }
+    bool isCalendarHidden() const { return m_calendarHidden; }
+    // With a calendar attached, switches it on (every map shows it).
+    void setCalendarVisibility(int32_t map);
+
     // ---- the screen contrast ----
     void startContrast(int32_t mode, float seconds);
     bool isContrastBusy();
@@ -211,6 +221,7 @@ private:
     bool jobAnimateContrast(const ambrix::Job::Arg& arg);
     bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
     bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
+    bool jobAnimateCalendar(const ambrix::Job::Arg& arg);
     bool jobAnimateTweet(const ambrix::Job::Arg& arg);
     bool jobAnimateAdvertise(const ambrix::Job::Arg& arg);
     bool jobAnimateSound(const ambrix::Job::Arg& arg);
@@ -235,6 +246,8 @@ private:
     std::unique_ptr<FMTweet> m_tweet;
     std::unique_ptr<FMGroundGrid> m_groundGrid;
     std::unique_ptr<FMSkyManager> m_sky;
+    CalendarHud* m_calendar = nullptr;
+    bool m_calendarHidden = false;
     std::unique_ptr<FMFieldMusic> m_music;
     // Sound work the jobs leave to the game thread, run once the frame's sections are done: the
     // sound core's update and the environment sound chosen again after its fade.

@@ -17,6 +17,7 @@
 #include "field/grid/FMGroundGrid.h"
 #include "save/AchievementManager.h"
 #include "save/SaveSectionServices.h"
+#include "ui/CalendarHud.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -111,6 +112,11 @@ void installSkyServices() {
     };
     setEventSkyControl(control);
     setSkyAreaKindSource(&getCurrentFieldMapKind);
+    // The calendar HUD shows the calendar's time of day and the sky's weather.
+    CalendarHudSources calendar;
+    calendar.timeOfDayImage = &calendarTimeZone;
+    calendar.skyPresetId = [] { return g_skyManager != nullptr ? g_skyManager->getSkyId() : -1; };
+    CalendarHud::setSources(calendar);
     // A new day may bring another weather: the sky follows over the blend.
     saveServices().applyCurrentSky = [] {
         if (g_skyManager != nullptr)

@@ -4,13 +4,31 @@
 #include "data/VoiceRequest.h"
 #include "field/FMCameraHelper.h"
 #include "field/FMGlobal.h"
+#include "field/FMWorld.h"
 #include "field/sound/FMSoundCore.h"
+#include "ui/CalendarHud.h"
 
 void FMStateShop::initialize() {
     FMStateTalk::initialize();
     setStateId(kShopStateId);
     // The shopkeeper's greeting may still be speaking on the talk channel.
     SoundUtil::stopVoice(kShopVoiceChannel);
+    // The calendar stays off while the shop is open.
+    FMWorld* world = FMWorld::getInstance();
+    if (world != nullptr)
+        world->setCalendarHidden(true);
+    if (CalendarHud* calendar = world != nullptr ? world->getCalendar() : nullptr)
+        calendar->setActive(false);
+}
+
+FMStateShop::~FMStateShop() {
+    FMWorld* world = FMWorld::getInstance();
+    if (world == nullptr)
+        return;
+    world->setCalendarVisibility(world->getMapNo());
+    world->setCalendarHidden(false);
+    if (CalendarHud* calendar = world->getCalendar())
+        calendar->setActive(true);
 }
 
 // The shop waits for the talk camera to settle; without a talk camera there is nothing to wait

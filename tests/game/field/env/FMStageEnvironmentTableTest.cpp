@@ -41,7 +41,7 @@ protected:
         std::vector<uint8_t> image;
         ASSERT_TRUE(nerithcontainer::buildContainer(sections, 1, image));
         std::vector<uint8_t> packed;
-        ASSERT_TRUE(gzblock::writeBlockStream(packed, image.data(), image.size(), 16384, 0));
+        ASSERT_TRUE(gzblock::writeUnpackableContainer(packed, image.data(), image.size()));
         writeFile("Data/x64/" + nerithenv::environmentContainerPath(folder), packed);
     }
 

@@ -39,6 +39,7 @@
 #include "field/event/FMPictureEventExec.h"
 #include "field/talk/FMStateMessage.h"
 #include "field/talk/FMStateShop.h"
+#include "ui/CalendarHud.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "field/sound/FMSoundCore.h"
 #include "field/talk/FMStateTalk.h"
@@ -524,6 +525,26 @@ TEST_F(FieldTalkTest, AShopSilencesTheFieldAmbience) {
     frames(12);
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
     EXPECT_TRUE(sound->isActive());
+}
+
+TEST_F(FieldTalkTest, AShopKeepsTheCalendarOffUntilItCloses) {
+    FMWorld& world = *field->getWorld();
+    CalendarHud* calendar = CalendarHud::getInstance();
+    world.attachCalendar(calendar);
+    frames(1);
+    ASSERT_TRUE(calendar->isVisible());
+    ASSERT_TRUE(states().requestTalk(placeNpc(0.0f, 5)));
+    ASSERT_NE(dynamic_cast<FMStateShop*>(states().getFrontState()), nullptr);
+    EXPECT_TRUE(world.isCalendarHidden());
+    EXPECT_FALSE(calendar->isVisible());
+    frames(2);
+    EXPECT_FALSE(calendar->isVisible()) << "the world's frame keeps it off while the shop is open";
+    frames(12);
+    ASSERT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    EXPECT_FALSE(world.isCalendarHidden());
+    EXPECT_TRUE(calendar->isVisible());
+    world.attachCalendar(nullptr);
+    CalendarHud::destroyInstance();
 }
 
 TEST_F(FieldTalkTest, ATalkWhoseCharactersAnEventDeletedDropsItself) {

@@ -11,6 +11,9 @@ public:
 
     FMStateShop(FMICharacter* npc, int32_t npcFieldId, int32_t npcCharaId) : FMStateTalk(npc, npcFieldId, npcCharaId) {}
 
+    // Shows the calendar again (it is hidden while the shop is open).
+    ~FMStateShop() override;
+
     void initialize() override;
 
     // Shop requests made (each named no mode: nothing opened).
