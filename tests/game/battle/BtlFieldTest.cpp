@@ -12,6 +12,7 @@
 
 #include "BattleTestSupport.h"
 #include "EnvironmentTableWriter.h"
+#include "FieldSceneWriter.h"
 #include "ambrix/Model/AXLightSet.h"
 #include "ambrix/env/EnvironmentTable.h"
 #include "ambrix/field/AXField.h"
@@ -166,19 +167,30 @@ TEST_F(BtlFieldTest, ANamedStageHidesItsFieldObjectsAndTheOpenFieldDrawsNearer) 
     installNamedMaps();
     UserDataEvent::reset();
     ambrix::RenderManager render;
-    // Deferred, so that the field's objects are there when the set-up runs.
+    // The stage's map places a bench, sunflowers and a house; the set-up hides the first two.
+    std::vector<nerithfieldscene::PlacedKind> kinds(3);
+    kinds[0].name = "obj-park-01q-bench";
+    kinds[1].name = "sunflower-01_b";
+    kinds[2].name = "house-01";
+    for (nerithfieldscene::PlacedKind& kind : kinds)
+        kind.instances.resize(1);
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(nerithfieldscene::buildSceneContainer(
+        {{ambrix::AXField::kPlacementSection, nerithfieldscene::buildPlacementSection(kinds)}}, 15, packed));
+    writeFile("Data/x64/" + nerithfieldscene::mainContainerPath("fm344"), packed);
     BtlField field(battle, &render, 8, 0, false, true);
     EXPECT_EQ(field.getName(), "fm344");
-    ambrix::AXFieldObject park;
-    ambrix::AXFieldObject sunflowers;
-    ambrix::AXFieldObject house;
-    field.getField()->addObject(&park, "obj-park-01q-bench");
-    field.getField()->addObject(&sunflowers, "sunflower-01_b");
-    field.getField()->addObject(&house, "house-01");
     ASSERT_TRUE(field.isLoaded());
-    EXPECT_FALSE(park.isDrawEnabled());
-    EXPECT_FALSE(sunflowers.isDrawEnabled());
-    EXPECT_TRUE(house.isDrawEnabled());
+    auto placed = [&](const char* name) -> ambrix::AXFieldObject& {
+        std::vector<ambrix::AXFieldObject*> found;
+        field.getField()->findObjects(name, found);
+        EXPECT_EQ(found.size(), 1u) << name;
+        static ambrix::AXFieldObject none;
+        return found.empty() ? none : *found[0];
+    };
+    EXPECT_FALSE(placed("obj-park-01q-bench").isDrawEnabled());
+    EXPECT_FALSE(placed("sunflower-01_b").isDrawEnabled());
+    EXPECT_TRUE(placed("house-01").isDrawEnabled());
     EXPECT_EQ(field.getHiddenObjectCount(), 2);
     EXPECT_FLOAT_EQ(render.getDistanceLimit(), BtlField::kNearDistanceLimit);
     // The stage's tint reaches the framework field.
@@ -247,10 +259,10 @@ TEST_F(BtlFieldTest, ABossPhaseWithWeatherAndTimeOfDaySetsTheSky) {
 TEST_F(BtlFieldTest, TheFieldsDayOrNightLightsFollowTheSkysTimeOfDay) {
     ambrix::AXFieldLightResource resource;
     ambrix::AXFieldLight day;
-    day.variant = 0;
+    day.timeFilter = 1; // day only
     day.light.position = Vector4(100.0f, 0.0f, 0.0f, 1.0f);
     ambrix::AXFieldLight night;
-    night.variant = 1;
+    night.timeFilter = 2; // night only
     night.light.position = Vector4(-100.0f, 0.0f, 0.0f, 1.0f);
     resource.lights = {day, night, night};
     ambrix::RenderManager render;
