@@ -40,6 +40,14 @@ void checkTextureRecords(vxgl::CDX11TexContext* context) {
         const vxgl::S_TEXTURE_DATA* record = context->getEntry(i);
         if (record == nullptr || record->resource == nullptr)
             continue;
+        // Volume files make 3D textures, every other kind a 2D one.
+        if (vxgl::getTextureKind(*record) == vxgl::TEXTURE_KIND_VOLUME) {
+            const auto& desc = static_cast<platform::gpu::Texture3D*>(record->resource)->GetDesc();
+            if (desc.Width != record->width || desc.Depth != record->depth ||
+                desc.MipLevels != vxgl::getTextureMipCount(*record))
+                std::abort();
+            continue;
+        }
         const auto& desc = static_cast<platform::gpu::Texture2D*>(record->resource)->GetDesc();
         if (desc.Width != record->width || desc.MipLevels != vxgl::getTextureMipCount(*record))
             std::abort();
