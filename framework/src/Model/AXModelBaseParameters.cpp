@@ -1,5 +1,6 @@
 // Material parameter setters of the framework model: by name (a prefix of the parameter's name,
-// first match per block) and by reference lists, written into the per-instance table copies.
+// first match per block), by reference lists, and node positions into parameters of an exact name,
+// all written into the per-instance table copies.
 #include "ambrix/Model/AXModelBase.h"
 
 #include <cstring>
@@ -24,6 +25,27 @@ bool nameBeginsWith(const vxgl::S_MODEL_TABLE_RECORD& record, const char* name, 
     if (own == nullptr)
         return false;
     return strnlen(own, record.extraSize) >= length && std::memcmp(own, name, length) == 0;
+}
+
+// The parameter's name is name (length bytes) exactly.
+bool nameIs(const vxgl::S_MODEL_TABLE_RECORD& record, const char* name, size_t length) {
+    const auto* own = reinterpret_cast<const char*>(record.inner);
+    return own != nullptr && strnlen(own, record.extraSize) == length && std::memcmp(own, name, length) == 0;
+}
+
+// Calls visit(group index, group) for every parameter group of the object's table.
+template <class Visit> void forEachGroup(vxgl::CModelObject* object, Visit visit) {
+    if (vxgl::ModelDataTable* table = tableOf(object))
+        for (uint32_t b = 0; b < table->groupCount; ++b)
+            visit(b, *table->groups[b]);
+}
+
+// The index of the group's first parameter whose name begins with name; -1 when none does.
+int32_t firstWithPrefix(vxgl::S_MODEL_TABLE_GROUP& group, const char* name, size_t length) {
+    for (uint32_t p = 0; p < group.recordCount; ++p)
+        if (nameBeginsWith(group.records()[p], name, length))
+            return int32_t(p);
+    return -1;
 }
 
 // Writes bytes into the parameter's value when the value is at least that large.
@@ -55,20 +77,12 @@ template <class Writer> void AXModelBase::writeParameterByName(const char* name,
     if (name == nullptr)
         return;
     const size_t length = std::strlen(name);
-    for (vxgl::CModelObject* object : parameterObjects()) {
-        vxgl::ModelDataTable* table = tableOf(object);
-        if (table == nullptr)
-            continue;
-        for (uint32_t b = 0; b < table->groupCount; ++b) {
-            vxgl::S_MODEL_TABLE_GROUP* block = table->groups[b];
-            for (uint32_t p = 0; p < block->recordCount; ++p) {
-                if (nameBeginsWith(block->records()[p], name, length)) {
-                    write(block->records()[p]);
-                    break;
-                }
-            }
-        }
-    }
+    for (vxgl::CModelObject* object : parameterObjects())
+        forEachGroup(object, [&](uint32_t, vxgl::S_MODEL_TABLE_GROUP& group) {
+            const int32_t p = firstWithPrefix(group, name, length);
+            if (p >= 0)
+                write(group.records()[p]);
+        });
 }
 
 template <class Writer>
@@ -113,17 +127,11 @@ void AXModelBase::findParameters(const char* name, std::vector<ParameterRef>* li
         return;
     const size_t length = std::strlen(name);
     for (vxgl::CModelObject* object : parameterObjects()) {
-        if (vxgl::ModelDataTable* table = tableOf(object)) {
-            for (uint32_t b = 0; b < table->groupCount; ++b) {
-                vxgl::S_MODEL_TABLE_GROUP* block = table->groups[b];
-                for (uint32_t p = 0; p < block->recordCount; ++p) {
-                    if (nameBeginsWith(block->records()[p], name, length)) {
-                        list->push_back({int32_t(b), int32_t(p)});
-                        break;
-                    }
-                }
-            }
-        }
+        forEachGroup(object, [&](uint32_t b, vxgl::S_MODEL_TABLE_GROUP& group) {
+            const int32_t p = firstWithPrefix(group, name, length);
+            if (p >= 0)
+                list->push_back({int32_t(b), p});
+        });
         list->push_back({-1, -1});
     }
 }
@@ -133,17 +141,10 @@ void AXModelBase::setParametersToNodePositions(const char* name) {
         return;
     const size_t length = std::strlen(name);
     for (vxgl::CModelObject* object : parameterObjects()) {
-        vxgl::ModelDataTable* table = tableOf(object);
-        if (table == nullptr)
-            continue;
-        for (uint32_t b = 0; b < table->groupCount; ++b) {
-            vxgl::S_MODEL_TABLE_GROUP* block = table->groups[b];
-            for (uint32_t p = 0; p < block->recordCount; ++p) {
-                vxgl::S_MODEL_TABLE_RECORD& record = block->records()[p];
-                const auto* own = reinterpret_cast<const char*>(record.inner);
-                if (own == nullptr || strnlen(own, record.extraSize) != length ||
-                    std::memcmp(own, name, length) != 0 || record.data == nullptr ||
-                    record.dataSize < kVector4Bytes)
+        forEachGroup(object, [&](uint32_t, vxgl::S_MODEL_TABLE_GROUP& group) {
+            for (uint32_t p = 0; p < group.recordCount; ++p) {
+                vxgl::S_MODEL_TABLE_RECORD& record = group.records()[p];
+                if (!nameIs(record, name, length) || record.data == nullptr || record.dataSize < kVector4Bytes)
                     continue;
                 float value[4];
                 std::memcpy(value, record.data, kVector4Bytes);
@@ -157,7 +158,7 @@ void AXModelBase::setParametersToNodePositions(const char* name) {
                     value[i] = node->at(3, i);
                 std::memcpy(record.data, value, kVector3Bytes);
             }
-        }
+        });
     }
 }
 

@@ -379,6 +379,31 @@ TEST_F(ModelBaseTest, ParametersMatchByPrefixFirstInEachBlock) {
     model.setParameterInt(nullptr, 1);
 }
 
+TEST_F(ModelBaseTest, NodePositionParametersTakeTheirNodesPositionByExactName) {
+    vxgl::S_MODEL_DATA_DESC desc = modeltest::simpleDesc();
+    desc.parameterBlocks = {
+        {{"snCenter", 2, {9.0f, 9.0f, 9.0f, 1.0f}}, {"snCenterX", 2, {9.0f, 9.0f, 9.0f, 1.0f}}},
+        {{"snCenter", 2, {9.0f, 9.0f, 9.0f, 1.0f}}, {"snCenter", 2, {8.0f, 8.0f, 8.0f, -1.0f}},
+         {"snCenter", 2, {7.0f, 7.0f, 7.0f, 5.0f}}},
+    };
+    AXModelBase model;
+    model.m_request.model[0] = cacheEntry("centres.g1m", makeModel(desc));
+    ASSERT_TRUE(model.load(nullptr));
+    vxgl::CModelObject* object = model.getCurrentModelObject();
+    const Matrix4* node = object->getNodeMatrix(1);
+    ASSERT_NE(node, nullptr);
+    const std::vector<float> moved{node->at(3, 0), node->at(3, 1), node->at(3, 2), 1.0f};
+    ASSERT_EQ(moved[1], 1.0f) << "the child node stands 1 up";
+
+    model.setParametersToNodePositions("snCenter");
+    // Every parameter of that exact name in every block, not the first prefix match.
+    EXPECT_EQ(modeltest::parameterValues(object, 0, 0), moved);
+    EXPECT_EQ(modeltest::parameterValues(object, 1, 0), moved);
+    EXPECT_EQ(modeltest::parameterValues(object, 0, 1), (std::vector<float>{9, 9, 9, 1})) << "a longer name";
+    EXPECT_EQ(modeltest::parameterValues(object, 1, 1), (std::vector<float>{8, 8, 8, -1})) << "no node index";
+    EXPECT_EQ(modeltest::parameterValues(object, 1, 2), (std::vector<float>{7, 7, 7, 5})) << "no such node";
+}
+
 TEST_F(ModelBaseTest, AModelWithoutItsOwnMaterialCopyNeverWritesTheSharedData) {
     AXModelBase model;
     vxgl::CModelData* shared = makeModel();
