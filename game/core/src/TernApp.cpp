@@ -186,7 +186,6 @@ int TernApp::loadResources() {
     m_language.store(readLanguageSetting(getProfile()));
     // Data tables and XML documents read the current language's "Saves/" folder from here on.
     installDataFileSystemAccess(m_language.load());
-    ambrix::setXmlPathLocalizer(&localizePath);
     mountArchives();
     if (m_pInstallUtil != nullptr)
         m_pInstallUtil->markArchivesMounted();
@@ -447,6 +446,8 @@ int TernApp::finalize() {
         delete m_pSequenceManager;
     m_pSequenceManager = nullptr;
     m_bootState.store(kNoBootSequence, std::memory_order_release);
+    // Names read after this are no longer rewritten into the language's folder.
+    uninstallDataFileSystemAccess();
     return 0;
 }
 

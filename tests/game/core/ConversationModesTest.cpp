@@ -214,7 +214,8 @@ TEST_F(ConversationModesTest, FastForwardWaitsForAnOpenItemChoice) {
     setProcessLists({{}, {{kOpenModes, 8, ECT_END}, {ECT_END}}});
     writeMessages(1, {"Pick one.", "Thanks."});
     writeScript(1, {{kShowWait, 0, 1, ECT_END}});
-    // Seen before: fast-forward is offered.
+    // Seen before, with the skip option on: fast-forward is offered.
+    SystemDataOption::setEventSkipMode(0);
     UserDataEvent::setExecuted(1, true, 0);
     ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
     step();
@@ -232,6 +233,7 @@ TEST_F(ConversationModesTest, FastForwardWaitsForAnOpenItemChoice) {
     step();
     step({"SPACE"});
     EXPECT_TRUE(conversation()->isFastForward());
+    SystemDataOption::setEventSkipMode(1);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/EventStateSeams.h"
 #include "save/UserDataDate.h"
 #include "save/UserDataMoney.h"
+#include "data/PartyData.h"
 #include "save/UserDataParty.h"
 #include "ui/CalendarHud.h"
 
@@ -38,6 +39,8 @@ protected:
         UserDataDate::reset();
         EventTest::TearDown();
         releasePartyLists();
+        // The party table was made on first use in this fixture's heaps, which go with it.
+        PartyData::releaseInstance();
     }
     // Runs the words, then holds the event on a long wait so its state can be looked at.
     Event* run(std::vector<uint32_t> words) {
