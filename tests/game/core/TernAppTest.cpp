@@ -33,6 +33,7 @@
 #include "event/chara/CharaRegistry.h"
 #include "core/Title.h"
 #include "core/TitleMenuCtrl.h"
+#include "data/EncodedDataFile.h"
 #include "data/PartyData.h"
 #include "save/GameSaveSections.h"
 #include "save/SaveDataManager.h"
@@ -318,6 +319,8 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheGameStateStepsStartANewGameStateAndRel
     EXPECT_EQ(FieldTransition::getRecords(), nullptr);
     EXPECT_EQ(UserDataFMap::gimmickList(0), nullptr);
     EXPECT_EQ(PartyData::getInstance()->getPartyCount(), 0); // released: a fresh, empty table
+    // Names read after the shut-down are no longer sent into the language's folder.
+    EXPECT_EQ(getDataFileReader(), nullptr);
     PartyData::releaseInstance();
     removeCoreDataTables();
     removePeripheralTableEntries();
