@@ -12,6 +12,7 @@
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/resource/TypedLoaders.h"
 #include "platform/Debug.h"
+#include "vxgl/system/Log.h"
 
 using namespace ambrix;
 using nerithcontainer::Section;
@@ -188,6 +189,10 @@ TEST_F(ContainerTest, ASectionCutShortByTheEndOfTheFileRefusesTheContainer) {
         const char* name;
         std::vector<uint8_t> bytes;
     };
+    // The warning is written under the engine's initial log levels; a framework started earlier in
+    // the same process leaves narrower ones.
+    const uint32_t flags = vxgl::getLogFlags();
+    vxgl::setLogFlags(vxgl::kLogFlagsInitial);
     for (const Case& c : {Case{"cut.ambrix", cut}, Case{"cut.ambrix.gz", compressed(cut)}}) {
         SCOPED_TRACE(c.name);
         platform::DebugOutputCapture log;
@@ -198,6 +203,7 @@ TEST_F(ContainerTest, ASectionCutShortByTheEndOfTheFileRefusesTheContainer) {
             << log.text();
         handle->release();
     }
+    vxgl::setLogFlags(flags);
     // The whole file still loads.
     AXResourceHandle* handle = load(loadTextureSet, "whole.ambrix", whole);
     EXPECT_EQ(handle->getState(), AXResourceHandle::kStateDone);
