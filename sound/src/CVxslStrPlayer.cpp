@@ -3,6 +3,7 @@
 #include "vxsl/CVxslStrPlayer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -18,6 +19,8 @@ constexpr uint32_t kPlayerGlideStepMs = 5;
 constexpr uint32_t kPlayerEventRing = 16;
 constexpr float kPlayerSilence = 0.00001f;
 
+std::atomic<uint32_t> g_commandsInFlight{0};
+
 } // namespace
 
 CVxslStrPlayer::CVxslStrPlayer(CVxslDeviceCore* device) : m_device(device) {
@@ -32,6 +35,8 @@ CVxslStrPlayer::~CVxslStrPlayer() {
         CloseHandle(m_eventSemaphore);
     DeleteCriticalSection(&m_lock);
 }
+
+uint32_t CVxslStrPlayer::commandsInFlight() { return g_commandsInFlight.load(std::memory_order_acquire); }
 
 uint32_t CVxslStrPlayer::now() const { return m_device != nullptr ? m_device->callback.milliseconds() : 0; }
 
@@ -85,6 +90,8 @@ int32_t CVxslStrPlayer::start(const S_STREAM_START& start) {
 void CVxslStrPlayer::terminate() {
     if (m_thread != nullptr) {
         EnterCriticalSection(&m_lock);
+        if (m_pending.commandFlags == 0)
+            g_commandsInFlight.fetch_add(1, std::memory_order_acq_rel);
         m_pending.commandFlags |= VXSL_CMD_TERMINATE;
         SetEvent(m_commandEvent);
         LeaveCriticalSection(&m_lock);
@@ -143,6 +150,7 @@ int32_t CVxslStrPlayer::post(const S_STREAM_COMMAND& command, const S_EMITTER* p
         m_positional = 0;
     }
     m_pending = command;
+    g_commandsInFlight.fetch_add(1, std::memory_order_acq_rel);
     m_pending.commandFlags &= ~VXSL_CMD_TERMINATE;
     // The caller's pairs may change once this returns: the player keeps its own copy.
     if (m_pending.trackVolumes != nullptr) {
@@ -343,8 +351,10 @@ void CVxslStrPlayer::run() {
                 m_pending.filterMask = 0;
                 if ((block.commandFlags & VXSL_CMD_TERMINATE) == 0) {
                     apply(block);
+                    g_commandsInFlight.fetch_sub(1, std::memory_order_acq_rel);
                     continue;
                 }
+                g_commandsInFlight.fetch_sub(1, std::memory_order_acq_rel);
                 if (playing())
                     m_notify |= VXSL_NOTIFY_STOPPED;
                 stopImmediate();

@@ -305,6 +305,30 @@ TEST_F(StreamPlayerTest, TerminatingWithAPlayPendingReleasesItsFile) {
     EXPECT_EQ(m_file.getRefCount(), 0);
 }
 
+TEST_F(StreamPlayerTest, CommandsCountInFlightUntilTheControlThreadHasCarriedThemOut) {
+    const uint32_t before = CVxslStrPlayer::commandsInFlight();
+    m_notes.block = true;
+    ASSERT_EQ(m_player->post(playCommand(), nullptr, false), 0);
+    {
+        std::unique_lock<std::mutex> lock(m_notes.mutex);
+        ASSERT_TRUE(m_notes.changed.wait_for(lock, std::chrono::seconds(2), [&] { return m_notes.blocked; }));
+    }
+    // The play is carried out before its notification: the stream has started.
+    EXPECT_EQ(CVxslStrPlayer::commandsInFlight(), before);
+    EXPECT_TRUE(m_player->isVoiceActive());
+    // The control thread is held in the notification: a new command waits there.
+    S_STREAM_COMMAND volume;
+    volume.commandFlags = VXSL_CMD_VOLUME_A;
+    volume.volumeA = 0.5f;
+    ASSERT_EQ(m_player->post(volume, nullptr, false), 0);
+    EXPECT_EQ(CVxslStrPlayer::commandsInFlight(), before + 1);
+    m_notes.release();
+    EXPECT_TRUE(waitUntil([&] { return CVxslStrPlayer::commandsInFlight() == before; }));
+    // Terminating with nothing pending counts its own command once.
+    m_player->terminate();
+    EXPECT_EQ(CVxslStrPlayer::commandsInFlight(), before);
+}
+
 TEST_F(StreamPlayerTest, FailedStartSetsTheErrorBitAndKeepsNoFile) {
     const std::vector<uint8_t> text(64, 'x');
     CVxslStrFile notAStream;

@@ -3,10 +3,12 @@
 
 #include <cmath>
 
+#include "ambrix/core/BackgroundRest.h"
 #include "ambrix/sound/AXVoicePlayer.h"
 #include "vxgl/system/Log.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
+#include "vxsl/CVxslStrPlayer.h"
 #include "vxsl/SoundCalls.h"
 
 namespace ambrix {
@@ -48,6 +50,11 @@ struct SoundState {
 };
 
 SoundState g_sound;
+
+// Stream commands are carried out on the players' own threads, a play only once its file is read.
+// A run that must repeat frame for frame waits for them, so that music starts in the same audio
+// pass every time.
+bool streamCommandsAtRest(void*) { return CVxslStrPlayer::commandsInFlight() == 0; }
 
 void copy4(float* to, const float* from) {
     for (int i = 0; i < 4; ++i)
@@ -91,6 +98,7 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
     g_sound.device = vxgl::createSoundDevice(kDeviceSlot, desc, heap);
     if (g_sound.device == nullptr)
         return false;
+    addBackgroundProbe(&streamCommandsAtRest, nullptr);
     g_sound.bgmPlayer.initialize(g_sound.device);
     g_sound.inMemoryPlayer = g_sound.device->createInMemoryStreamPlayer(kInMemoryTracks, nullptr);
     // The voice player plays its four channels on the in-memory player's tracks.
@@ -105,6 +113,7 @@ bool initSound(vxgl::IMemoryAllocator* heap) {
 }
 
 void terminateSound() {
+    removeBackgroundProbe(&streamCommandsAtRest, nullptr);
     AXVoicePlayer::getInstance().release();
     g_sound.bgmPlayer.release();
     if (g_sound.inMemoryPlayer != nullptr)

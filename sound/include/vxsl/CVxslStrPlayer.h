@@ -117,6 +117,9 @@ public:
     void terminate();
     // 0 posted (or nothing to do), 1 busy without wait, -4 when the player is not running.
     int32_t post(const S_STREAM_COMMAND& command, const S_EMITTER* positional, bool wait);
+    // Commands posted to any player whose control thread has not finished carrying them out (a
+    // play counts until its stream has started). A run that must repeat exactly waits for 0.
+    static uint32_t commandsInFlight();
     int32_t updatePositional(const S_EMITTER& positional);
     int32_t setMute(bool mute);
     int32_t getStatus(S_STREAM_STATUS* status, float* level);
