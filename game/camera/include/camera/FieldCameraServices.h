@@ -55,8 +55,9 @@ struct FieldCameraCharacter {
     // Its point of kind 2 (the height the tracking-y mode follows).
     Vector3 trackingPoint{0.0f, 0.0f, 0.0f};
     bool hasBrain = false;
-    // The brain's state query: true while the player walks on the ground the camera may anchor to.
-    bool isGrounded = false;
+    // The brain's in-air state (only the player's brain jumps or falls): while it holds, the look-at
+    // height follows the ground under the character rather than the character itself.
+    bool isInAir = false;
 };
 
 // Input of one frame as the field camera reads it: the logical buttons it uses and the camera

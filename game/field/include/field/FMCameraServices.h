@@ -4,6 +4,11 @@
 
 #include "camera/FieldCameraServices.h"
 
+namespace ambrix {
+class AXCollisionBody;
+class AXCollisionScene;
+} // namespace ambrix
+
 class FMCameraServices : public FieldCameraServices {
 public:
     FieldCameraData* createCameraData(int32_t fieldMapId) override;
@@ -14,6 +19,13 @@ public:
     float getPlayerYaw() override;
     // The nearest hit in the stage's collision scene.
     bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t mask, Vector3& hit) override;
+    // The near-plane probe: a camera body in the stage's collision scene. A map change brings a new
+    // scene, which the probe follows: it is made again there with the same size, group and mask.
+    bool createProbe(float size, int32_t group, int32_t mask) override;
+    void destroyProbe() override;
+    void setProbeEnabled(bool enabled) override;
+    Vector3 pushProbe(const Vector3& centre, const Vector3& size) override;
+    void moveProbe(const Vector3& position) override;
 
     bool hasEventManager() override;
     bool isEventRunning() override;
@@ -32,9 +44,23 @@ public:
     // The field raises it when it places the camera on the player.
     void requestCut() { m_cut = true; }
 
+    // The stage's rail-view lists, forced: on a map without a free camera the listed objects are
+    // hidden or shown again.
+    void refreshHiddenObjects() override;
+
     // The caption the camera's button help shows.
     static constexpr int32_t kCameraCaptionText = 0x40003C;
 
 private:
+    // The probe's body when it lives in the current stage's scene; made there when it does not.
+    ambrix::AXCollisionBody* currentProbe();
+
     bool m_cut = false;
+    bool m_probeWanted = false;
+    float m_probeSize = 0.0f;
+    int32_t m_probeGroup = 0;
+    int32_t m_probeMask = 0;
+    bool m_probeEnabled = true;
+    ambrix::AXCollisionScene* m_probeScene = nullptr;
+    ambrix::AXCollisionBody* m_probe = nullptr;
 };
