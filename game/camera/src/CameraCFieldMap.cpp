@@ -95,6 +95,7 @@ CameraCFieldMap::CameraCFieldMap() {
 }
 
 CameraCFieldMap::~CameraCFieldMap() {
+    getFieldCameraServices().unregisterFieldCamera(this);
     if (m_hasProbe)
         getFieldCameraServices().destroyProbe();
     delete m_data;

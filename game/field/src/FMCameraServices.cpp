@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 
+#include "camera/CameraCFieldMap.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "data/PadCaptions.h"
@@ -33,6 +34,57 @@ EventManager* fieldEventManager() {
 }
 
 } // namespace
+
+// ---- the talk camera over the field-map controller ----
+
+void FMFieldMapTalkCamera::bind(CameraCFieldMap* controller) {
+    m_controller = controller;
+    if (controller != nullptr)
+        m_heldTarget = controller->getBasePoint();
+}
+
+Vector3 FMFieldMapTalkCamera::getEye() {
+    Vector3 p(0.0f, 0.0f, 0.0f);
+    return m_controller != nullptr ? m_controller->getPoint(p, kCameraPointEye) : p;
+}
+
+Vector3 FMFieldMapTalkCamera::getTarget() {
+    Vector3 p(0.0f, 0.0f, 0.0f);
+    return m_controller != nullptr ? m_controller->getPoint(p, kCameraPointTarget) : p;
+}
+
+float FMFieldMapTalkCamera::getDistance() { return m_controller != nullptr ? m_controller->getDistance() : 0.0f; }
+
+int32_t FMFieldMapTalkCamera::getTargetId() { return m_controller != nullptr ? m_controller->getTargetId() : -1; }
+
+void FMFieldMapTalkCamera::setTargetId(int32_t id) {
+    if (m_controller == nullptr)
+        return;
+    if (id == -1 && m_controller->getTargetId() != -1)
+        m_heldTarget = m_controller->getBasePoint();
+    m_controller->setTargetId(id, 0);
+}
+
+void FMFieldMapTalkCamera::setControlFlag(bool on) {
+    if (m_controller != nullptr)
+        m_controller->setFollowEnabled(on);
+}
+
+Vector3 FMFieldMapTalkCamera::getTargetPosition() {
+    if (m_controller == nullptr)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    return m_controller->getTargetId() == -1 ? m_heldTarget : m_controller->getBasePoint();
+}
+
+void FMFieldMapTalkCamera::setEyeAndTarget(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
+                                           float pitchLimit) {
+    if (m_controller == nullptr)
+        return;
+    const Vector3 followed = getTargetPosition();
+    m_controller->placeView(followed + eye, followed + target, distance, raisePitch, pitchLimit);
+}
+
+// ---- the field's services ----
 
 FieldCameraData* FMCameraServices::createCameraData(int32_t fieldMapId) {
     auto* data = new (std::nothrow) FMCameraData(fieldMapId);
@@ -144,6 +196,18 @@ Vector3 FMCameraServices::pushProbe(const Vector3& centre, const Vector3& size) 
 void FMCameraServices::moveProbe(const Vector3& position) {
     if (ambrix::AXCollisionBody* probe = currentProbe())
         probe->setPosition(position);
+}
+
+void FMCameraServices::registerFieldCamera(CameraCFieldMap* controller) {
+    m_talkCamera.bind(controller);
+    if (FMCameraHelper* helper = FMGlobal::getCameraHelper())
+        helper->setController(controller != nullptr ? &m_talkCamera : nullptr);
+}
+
+void FMCameraServices::unregisterFieldCamera(CameraCFieldMap* controller) {
+    if (controller == nullptr || m_talkCamera.getBound() != controller)
+        return;
+    registerFieldCamera(nullptr);
 }
 
 void FMCameraServices::refreshHiddenObjects() {

@@ -112,8 +112,10 @@ public:
     // The field camera's cut flag: set when the view jumps, cleared by the camera.
     virtual bool isCutRequested() { return false; }
     virtual void clearCutRequest() {}
-    // The field's camera helper takes the controller it places views with.
+    // The field's camera helper takes the controller it places views with; a controller going away
+    // withdraws itself (nothing happens when another has been registered since).
     virtual void registerFieldCamera(class CameraCFieldMap* controller) {}
+    virtual void unregisterFieldCamera(class CameraCFieldMap* controller) {}
     // The stage refreshes the objects it hides for the camera.
     virtual void refreshHiddenObjects() {}
 };

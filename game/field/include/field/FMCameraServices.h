@@ -3,11 +3,37 @@
 #pragma once
 
 #include "camera/FieldCameraServices.h"
+#include "field/FMCameraHelper.h"
 
 namespace ambrix {
 class AXCollisionBody;
 class AXCollisionScene;
 } // namespace ambrix
+
+// The field-map controller as the conversation camera drives it. The shot's eye and target are
+// relative to the followed target; the shot takes the target id away (-1), and from then until it
+// gives it back the followed place is the one held when it was taken, so the eased values do not
+// drift with the base point they move.
+class FMFieldMapTalkCamera : public FMTalkCameraController {
+public:
+    void bind(CameraCFieldMap* controller);
+    CameraCFieldMap* getBound() const { return m_controller; }
+
+    Vector3 getEye() override;
+    Vector3 getTarget() override;
+    float getDistance() override;
+    int32_t getTargetId() override;
+    void setTargetId(int32_t id) override;
+    // The camera data's steering (the follow flag).
+    void setControlFlag(bool on) override;
+    Vector3 getTargetPosition() override;
+    void setEyeAndTarget(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
+                         float pitchLimit) override;
+
+private:
+    CameraCFieldMap* m_controller = nullptr;
+    Vector3 m_heldTarget{0.0f, 0.0f, 0.0f};
+};
 
 class FMCameraServices : public FieldCameraServices {
 public:
@@ -48,6 +74,11 @@ public:
     // hidden or shown again.
     void refreshHiddenObjects() override;
 
+    // The field's camera helper, when there is one, drives the controller through the talk camera.
+    void registerFieldCamera(CameraCFieldMap* controller) override;
+    void unregisterFieldCamera(CameraCFieldMap* controller) override;
+    FMFieldMapTalkCamera& getTalkCamera() { return m_talkCamera; }
+
     // The caption the camera's button help shows.
     static constexpr int32_t kCameraCaptionText = 0x40003C;
 
@@ -56,6 +87,7 @@ private:
     ambrix::AXCollisionBody* currentProbe();
 
     bool m_cut = false;
+    FMFieldMapTalkCamera m_talkCamera;
     bool m_probeWanted = false;
     float m_probeSize = 0.0f;
     int32_t m_probeGroup = 0;
