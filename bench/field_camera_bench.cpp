@@ -73,7 +73,7 @@ public:
     bool getCharacter(int32_t, FieldCameraCharacter& out) override {
         out.position = Vector3(0.0f, 0.0f, 0.0f);
         out.hasBrain = true;
-        out.isGrounded = true;
+        out.isInAir = true;
         return true;
     }
     bool castRay(const Vector3& from, const Vector3& direction, float length, int32_t,

@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -64,6 +65,7 @@
 #include "core/DataLoadTable.h"
 #include "core/EventAppSteps.h"
 #include "ambrix/field/AXField.h"
+#include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/EventRunLog.h"
@@ -169,6 +171,15 @@ struct FieldRecord {
     float walkEnd[3] = {0.0f, 0.0f, 0.0f};
 };
 
+// The field-map camera at the last frame of free movement: its yaw and pitch (degrees) and how far
+// its eye stood from its look-at point (field units).
+struct FieldCameraRecord {
+    int32_t frame = -1;
+    float yaw = 0.0f;
+    float pitch = 0.0f;
+    float distance = 0.0f;
+};
+
 // The field world's calendar HUD over the run: the day its dial last showed, the weather image it
 // last took, and in how many field frames it was shown (an event or a shop hides it).
 struct CalendarRecord {
@@ -221,6 +232,7 @@ public:
     const GimmickRecord& getGimmickRecord() const { return m_gimmicks; }
     const NoticeRecord& getNoticeRecord() const { return m_notices; }
     const CalendarRecord& getCalendarRecord() const { return m_calendar; }
+    const FieldCameraRecord& getFieldCameraRecord() const { return m_fieldCamera; }
     PlaythroughRun& getPlaythrough() { return m_playthrough; }
     int32_t getAnimatedFrames() const { return m_frames; }
     bool wasInitialized() const { return m_initialized; }
@@ -286,6 +298,7 @@ public:
         if (!m_fieldBattleReturn.back && FMFieldBattleLog::first().recorded)
             recordFieldBattleReturn();
         recordGimmicks();
+        recordFieldCamera();
         recordNotices();
         recordCalendar();
         // A playthrough ends once each milestone it expects is reached or missed.
@@ -426,6 +439,26 @@ private:
                       type != nullptr ? type->typeName : "?");
     }
 
+    void recordFieldCamera() {
+        const FMWorld* world = FMWorld::getInstance();
+        const FMStateCore* states = FMStateCore::getInstance();
+        if (world == nullptr || states == nullptr || states->getCurrentStateId() != FM_STATE_NORMAL)
+            return;
+        const FMFieldCamera* fieldCamera = world->getFieldCamera();
+        CameraCFieldMap* controller = fieldCamera != nullptr ? fieldCamera->getFieldMapController() : nullptr;
+        const Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
+        if (controller == nullptr || camera == nullptr)
+            return;
+        constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
+        float yaw = std::fmod(controller->getYaw() * kDegrees, 360.0f);
+        if (yaw < 0.0f)
+            yaw += 360.0f;
+        m_fieldCamera.frame = getFrameCount();
+        m_fieldCamera.yaw = yaw;
+        m_fieldCamera.pitch = controller->getPitch() * kDegrees;
+        m_fieldCamera.distance = (camera->getEyePosition() - camera->getTarget()).length();
+    }
+
     void recordCalendar() {
         const FMWorld* world = FMWorld::getInstance();
         const CalendarHud* calendar = world != nullptr ? world->getCalendar() : nullptr;
@@ -536,6 +569,7 @@ private:
     GimmickRecord m_gimmicks;
     NoticeRecord m_notices;
     CalendarRecord m_calendar;
+    FieldCameraRecord m_fieldCamera;
     PlaythroughRun m_playthrough;
 };
 
@@ -776,6 +810,10 @@ void printRun(const LimitedRunApp& app) {
                         field.walkGrounded ? "on" : "off", field.walkMap, std::lround(field.walkEnd[0]),
                         std::lround(field.walkEnd[1]), std::lround(field.walkEnd[2]));
         }
+        if (const FieldCameraRecord& camera = app.getFieldCameraRecord(); camera.frame >= 0)
+            std::printf("nerith: field camera: yaw %ld, distance %ld, pitch %ld at frame %d\n",
+                        std::lround(camera.yaw) % 360, std::lround(camera.distance), std::lround(camera.pitch),
+                        camera.frame);
         if (const GimmickRecord& gimmicks = app.getGimmickRecord(); gimmicks.map >= 0) {
             if (gimmicks.targetIndex >= 0)
                 std::printf("nerith: gimmicks on map %d: %d placed; access target: %d (%s)\n", gimmicks.map,

@@ -5,6 +5,7 @@
 
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "event/chara/CharaRegistry.h"
 
 void BtlCamera::setControllerType(int32_t kind) {
     Camera::setControllerType(kind);
@@ -22,8 +23,11 @@ void BtlCamera::setControllerType(int32_t kind) {
 
 void BtlCamera::frame(const BtlChara& chara, CameraFramedChara& out) {
     out.position = chara.getModelPosition();
-    out.yaw = chara.getHomeRotation().getY();
-    out.cameraRadius = chara.getRadius();
+    out.focusOffset = chara.getFocusOffset();
+    out.yaw = chara.getModelRotation().getY();
+    // The character record's camera height and radius ("CamH", "CamR").
+    out.cameraHeight = getCharaCamH(chara.getCharaId());
+    out.cameraRadius = getCharaCamR(chara.getCharaId());
     out.side = chara.getSide();
 }
 
@@ -47,7 +51,7 @@ void BtlCamera::selectCharas(int32_t selector, std::vector<CameraFramedChara>& o
     if (m_charaMgr == nullptr)
         return;
     std::vector<BtlChara*> group;
-    m_charaMgr->collectCharas(group, selector, 0);
+    m_charaMgr->collectCharas(group, selector, BTL_STATE_NOT_ESCAPED);
     for (const BtlChara* chara : group) {
         CameraFramedChara framed;
         frame(*chara, framed);

@@ -95,6 +95,7 @@ CameraCFieldMap::CameraCFieldMap() {
 }
 
 CameraCFieldMap::~CameraCFieldMap() {
+    getFieldCameraServices().unregisterFieldCamera(this);
     if (m_hasProbe)
         getFieldCameraServices().destroyProbe();
     delete m_data;
@@ -315,7 +316,7 @@ void CameraCFieldMap::followHeight(Vector3& eye, Vector3& focus, float dt) {
         m_heightFirstFrame = false;
     } else if (dt > 0.0f) {
         float goal = focus.getY();
-        if (c.isGrounded) {
+        if (c.isInAir) {
             if (m_heightReanchor) {
                 const float targetY = m_camera != nullptr ? m_camera->getTarget().getY() : focus.getY();
                 m_heightAnchor = Vector3(focus.getX(), targetY - h, focus.getZ());

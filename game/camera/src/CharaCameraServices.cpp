@@ -1,5 +1,4 @@
-// The event characters' movers, targets and offset points, from the event movers and the position
-// targets.
+// The event characters' movers and targets, from the event movers and the position targets.
 #include "camera/CharaCameraServices.h"
 
 #include "camera/EventMoverFactory.h"
@@ -19,10 +18,6 @@ bool resolveCharaLookTarget(int32_t kind, int32_t id, int32_t subIndex, Vector3&
 
 Vector3 readCharaCommandTarget(const EventCmdArgList& cmd, int32_t& cursor) {
     return readTargetPosition(cmd, cursor, nullptr);
-}
-
-Vector3 readCharaOffsetPoint(const Chara& chara, int32_t point) {
-    return chara.getOffsetPosition(point);
 }
 
 } // namespace
@@ -49,5 +44,4 @@ void installCharaCameraServices() {
     Chara::setLookTargetResolver(&resolveCharaLookTarget);
     Chara::setBattleYawSource(&queryBattleFacingYaw);
     EventExecChara::setTargetReaders({&readCharaCommandTarget, &readTargetRotation});
-    setCharaPointReader(&readCharaOffsetPoint);
 }

@@ -11,7 +11,6 @@
 namespace {
 
 EventQueryRunner g_queryRunner = nullptr;
-CharaPointReader g_charaPointReader = nullptr;
 Vector3 g_programPositions[kProgramPositionCount] = {Vector3(0.0f), Vector3(0.0f), Vector3(0.0f), Vector3(0.0f)};
 
 // The value the reference-yaw query carries when the caller gives none: the player's yaw.
@@ -39,14 +38,8 @@ bool runTargetQuery(uint32_t code, std::initializer_list<int32_t> words, EventQu
     return g_queryRunner(EventCmdArgList(std::move(list)), result);
 }
 
-void setCharaPointReader(CharaPointReader reader) {
-    g_charaPointReader = reader;
-}
-
 Vector3 getCharaPoint(const Chara& chara, int32_t point) {
-    if (g_charaPointReader != nullptr)
-        return g_charaPointReader(chara, point);
-    return chara.getPosition();
+    return chara.getOffsetPosition(point);
 }
 
 Vector3 getCharaRotation(const Chara& chara) {

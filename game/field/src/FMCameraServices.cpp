@@ -1,15 +1,21 @@
 // The field's answers to the field-map camera.
 #include "field/FMCameraServices.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 
+#include "camera/CameraCFieldMap.h"
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "data/PadCaptions.h"
+#include "field/FMBrainBase.h"
 #include "field/FMCameraData.h"
 #include "field/FMCharacterCore.h"
 #include "ambrix/field/AXCollisionScene.h"
+#include "vxgl/collision/CollisionBody.h"
 #include "field/FMStage.h"
+#include "field/fade/FMStageFades.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
@@ -19,6 +25,8 @@
 namespace {
 
 constexpr float kFieldStickDeadZone = 0.0f; // the camera shapes its own dead zone
+// The character point whose height the tracking-y camera data follows (the body point).
+constexpr int32_t kTrackingPoint = 2;
 
 EventManager* fieldEventManager() {
     GameModeManager* manager = getGameModeManager();
@@ -26,6 +34,57 @@ EventManager* fieldEventManager() {
 }
 
 } // namespace
+
+// ---- the talk camera over the field-map controller ----
+
+void FMFieldMapTalkCamera::bind(CameraCFieldMap* controller) {
+    m_controller = controller;
+    if (controller != nullptr)
+        m_heldTarget = controller->getBasePoint();
+}
+
+Vector3 FMFieldMapTalkCamera::getEye() {
+    Vector3 p(0.0f, 0.0f, 0.0f);
+    return m_controller != nullptr ? m_controller->getPoint(p, kCameraPointEye) : p;
+}
+
+Vector3 FMFieldMapTalkCamera::getTarget() {
+    Vector3 p(0.0f, 0.0f, 0.0f);
+    return m_controller != nullptr ? m_controller->getPoint(p, kCameraPointTarget) : p;
+}
+
+float FMFieldMapTalkCamera::getDistance() { return m_controller != nullptr ? m_controller->getDistance() : 0.0f; }
+
+int32_t FMFieldMapTalkCamera::getTargetId() { return m_controller != nullptr ? m_controller->getTargetId() : -1; }
+
+void FMFieldMapTalkCamera::setTargetId(int32_t id) {
+    if (m_controller == nullptr)
+        return;
+    if (id == -1 && m_controller->getTargetId() != -1)
+        m_heldTarget = m_controller->getBasePoint();
+    m_controller->setTargetId(id, 0);
+}
+
+void FMFieldMapTalkCamera::setControlFlag(bool on) {
+    if (m_controller != nullptr)
+        m_controller->setFollowEnabled(on);
+}
+
+Vector3 FMFieldMapTalkCamera::getTargetPosition() {
+    if (m_controller == nullptr)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    return m_controller->getTargetId() == -1 ? m_heldTarget : m_controller->getBasePoint();
+}
+
+void FMFieldMapTalkCamera::setEyeAndTarget(const Vector3& eye, const Vector3& target, float distance, bool raisePitch,
+                                           float pitchLimit) {
+    if (m_controller == nullptr)
+        return;
+    const Vector3 followed = getTargetPosition();
+    m_controller->placeView(followed + eye, followed + target, distance, raisePitch, pitchLimit);
+}
+
+// ---- the field's services ----
 
 FieldCameraData* FMCameraServices::createCameraData(int32_t fieldMapId) {
     auto* data = new (std::nothrow) FMCameraData(fieldMapId);
@@ -42,9 +101,10 @@ bool FMCameraServices::getCharacter(int32_t id, FieldCameraCharacter& out) {
     if (character == nullptr)
         return false;
     out.position = character->getPosition();
-    out.trackingPoint = out.position;
-    out.hasBrain = character->getBrain() != nullptr;
-    out.isGrounded = false;
+    out.trackingPoint = character->getJointPosition(kTrackingPoint);
+    const FMBrainBase* brain = character->getBrain();
+    out.hasBrain = brain != nullptr;
+    out.isInAir = brain != nullptr && brain->isInAir();
     return true;
 }
 
@@ -67,6 +127,94 @@ bool FMCameraServices::castRay(const Vector3& from, const Vector3& direction, fl
     return true;
 }
 
+ambrix::AXCollisionBody* FMCameraServices::currentProbe() {
+    if (!m_probeWanted)
+        return nullptr;
+    const FMStage* stage = FMGlobal::getStage();
+    ambrix::AXCollisionScene* scene = stage != nullptr ? stage->collisionScene : nullptr;
+    if (scene == nullptr)
+        return nullptr;
+    if (m_probe != nullptr && scene == m_probeScene) {
+        // The scene releases its bodies with itself: a body it no longer lists is gone.
+        const auto& bodies = scene->getMovingBodies();
+        if (std::find(bodies.begin(), bodies.end(), m_probe) != bodies.end())
+            return m_probe;
+    }
+    m_probeScene = scene;
+    m_probe = scene->createCameraBody(m_probeSize);
+    if (m_probe == nullptr)
+        return nullptr;
+    // The probe is placed by its centre, not by feet below a capsule.
+    m_probe->setOffset(Vector3(0.0f, 0.0f, 0.0f));
+    // A mask lists the groups a body ignores: -134 ignores every group but the camera rays' 133.
+    m_probe->setGroup(uint64_t(int64_t(m_probeGroup)));
+    m_probe->setMask(uint64_t(int64_t(m_probeMask)));
+    if (!m_probeEnabled)
+        m_probe->disable();
+    return m_probe;
+}
+
+bool FMCameraServices::createProbe(float size, int32_t group, int32_t mask) {
+    m_probeWanted = true;
+    m_probeSize = size;
+    m_probeGroup = group;
+    m_probeMask = mask;
+    m_probeEnabled = true;
+    if (currentProbe() != nullptr)
+        return true;
+    m_probeWanted = false;
+    return false;
+}
+
+void FMCameraServices::destroyProbe() {
+    ambrix::AXCollisionBody* probe = currentProbe();
+    if (probe != nullptr)
+        m_probeScene->removeObject(probe);
+    m_probeWanted = false;
+    m_probe = nullptr;
+    m_probeScene = nullptr;
+}
+
+void FMCameraServices::setProbeEnabled(bool enabled) {
+    m_probeEnabled = enabled;
+    if (ambrix::AXCollisionBody* probe = currentProbe())
+        enabled ? probe->enable() : probe->disable();
+}
+
+Vector3 FMCameraServices::pushProbe(const Vector3& centre, const Vector3& size) {
+    ambrix::AXCollisionBody* probe = currentProbe();
+    vxgl::CCollisionBody* body = probe != nullptr ? probe->getMovingBody() : nullptr;
+    if (body == nullptr)
+        return centre;
+    body->setScale(vxgl::CollVector(size.getX(), size.getY(), size.getZ(), 0.0f));
+    probe->setPosition(centre);
+    probe->setMoveVector(Vector3(0.0f, 0.0f, 0.0f));
+    probe->stepBody(false);
+    return probe->getPosition();
+}
+
+void FMCameraServices::moveProbe(const Vector3& position) {
+    if (ambrix::AXCollisionBody* probe = currentProbe())
+        probe->setPosition(position);
+}
+
+void FMCameraServices::registerFieldCamera(CameraCFieldMap* controller) {
+    m_talkCamera.bind(controller);
+    if (FMCameraHelper* helper = FMGlobal::getCameraHelper())
+        helper->setController(controller != nullptr ? &m_talkCamera : nullptr);
+}
+
+void FMCameraServices::unregisterFieldCamera(CameraCFieldMap* controller) {
+    if (controller == nullptr || m_talkCamera.getBound() != controller)
+        return;
+    registerFieldCamera(nullptr);
+}
+
+void FMCameraServices::refreshHiddenObjects() {
+    if (FMStage* stage = FMGlobal::getStage())
+        stage->getFades().enterRailView(true);
+}
+
 bool FMCameraServices::hasEventManager() {
     return fieldEventManager() != nullptr;
 }
@@ -82,8 +230,8 @@ bool FMCameraServices::isNumberedEventRunning() {
 }
 
 int32_t FMCameraServices::getFieldStateId() {
-    // The state core runs free movement whenever it exists here.
-    return FMStateCore::getInstance() != nullptr ? 0 : -1;
+    const FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr ? states->getCurrentStateId() : -1;
 }
 
 bool FMCameraServices::isButtonHeld(int32_t button) {

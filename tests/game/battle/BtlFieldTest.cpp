@@ -418,6 +418,23 @@ TEST_F(BtlFieldTest, TheCameraHandsItsControllersTheCharactersAndTheStage) {
     camera.selectCharas(BtlCharaMgr::kSelectMonsters, monsters);
     ASSERT_EQ(monsters.size(), 1u);
     EXPECT_FLOAT_EQ(monsters[0].position.getX(), monster->getModelPosition().getX());
+
+    // The fit takes the model's yaw as it stands now (not the home rotation) and the focus offset.
+    monster->setHomeRotation(Vector3(0.0f, 0.5f, 0.0f));
+    monster->setModelRotation(Vector3(0.0f, 1.25f, 0.0f));
+    monster->setFocusOffset(Vector3(0.0f, 80.0f, 20.0f));
+    ASSERT_TRUE(camera.getActiveChara(framed));
+    EXPECT_FLOAT_EQ(framed.yaw, 1.25f);
+    EXPECT_FLOAT_EQ(framed.focusOffset.getY(), 80.0f);
+    EXPECT_FLOAT_EQ(framed.focusOffset.getZ(), 20.0f);
+    // An escaped character leaves the selections.
+    monster->setFlag(BTL_FLAG_ESCAPED, true);
+    monsters.clear();
+    camera.selectCharas(BtlCharaMgr::kSelectMonsters, monsters);
+    EXPECT_TRUE(monsters.empty());
+    std::vector<CameraFramedChara> party;
+    camera.selectCharas(BtlCharaMgr::kSelectParty, party);
+    EXPECT_EQ(party.size(), 1u);
 }
 
 } // namespace

@@ -404,7 +404,7 @@ TEST_F(CameraCFieldMapTest, HeightFollowerCreepsTowardTheGroundAndKeepsWithinIts
     EXPECT_NEAR(m_camera->getTarget().getY(), 150.0f, 1e-3f);
     m_services.hasCharacter = true;
     m_services.character.hasBrain = true;
-    m_services.character.isGrounded = false;
+    m_services.character.isInAir = false;
     frame(); // the first frame anchors the height at the focus
     EXPECT_NEAR(m_camera->getTarget().getY(), 150.0f, 1e-3f);
     // The character climbs 200: the look-at height follows within 50 of the focus.

@@ -32,6 +32,8 @@ bool answerForTest(const EventCmdArgList& query, EventQueryResult& result) {
     if (query.getCode() != kQueryEventChara)
         return false;
     static Chara target;
+    // The shake names the target's home point (sub-index 0).
+    target.setHomePosition(g_targetPosition);
     target.setPosition(g_targetPosition);
     result.object = &target;
     return true;

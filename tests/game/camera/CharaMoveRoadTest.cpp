@@ -40,7 +40,6 @@ protected:
         Chara::setLookTargetResolver(nullptr);
         Chara::setBattleYawSource(nullptr);
         EventExecChara::setTargetReaders({});
-        setCharaPointReader(nullptr);
         setEventQueryRunner(nullptr);
         g_roadCharas.clear();
     }

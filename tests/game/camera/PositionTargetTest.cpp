@@ -48,6 +48,9 @@ bool answerTargetQuery(const EventCmdArgList& query, EventQueryResult& result) {
 class PositionTargetTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Each stands on its home point, which sub-index 0 names.
+        for (Chara* chara : {&m_world.player, &m_world.eventChara})
+            chara->setHomePosition(chara == &m_world.player ? Vector3(10.0f, 0.0f, 20.0f) : Vector3(-5.0f, 0.0f, 0.0f));
         m_world.player.setPosition(Vector3(10.0f, 0.0f, 20.0f));
         m_world.player.setRotation(Vector3(0.0f, degToRad(90.0f), 0.0f));
         m_world.eventChara.setPosition(Vector3(-5.0f, 0.0f, 0.0f));

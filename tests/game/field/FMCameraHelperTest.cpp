@@ -1,4 +1,5 @@
-// The conversation camera driven by frame times against a recording controller and field.
+// The conversation camera driven by frame times against a recording controller and field, and
+// over the field-map controller the field's camera services register with it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "camera/Camera.h"
+#include "camera/CameraCFieldMap.h"
 #include "event/Contrast.h"
 #include "field/FMCameraHelper.h"
+#include "field/FMCameraServices.h"
+#include "field/FMGlobal.h"
 
 namespace {
 
@@ -187,6 +192,58 @@ TEST_F(FMCameraHelperTest, WithoutAControllerNothingHappens) {
     EXPECT_FALSE(lone.update(0.1f));
     EXPECT_TRUE(field.contrasts.empty());
     EXPECT_EQ(lone.getShotKind(), -1);
+}
+
+} // namespace
+
+// ---- the field-map controller registered with the field's helper ----
+
+namespace {
+
+void expectAt(const Vector3& v, const Vector3& expected) {
+    EXPECT_NEAR(v.getX(), expected.getX(), 1e-2f);
+    EXPECT_NEAR(v.getY(), expected.getY(), 1e-2f);
+    EXPECT_NEAR(v.getZ(), expected.getZ(), 1e-2f);
+}
+
+// A two-shot and its return place the controller about the followed place held when the shot took
+// the target away, not about the base point the shot itself moves.
+TEST(FMFieldMapTalkCameraTest, AShotAndItsReturnPlaceTheControllerAboutTheHeldFollowedPlace) {
+    RecordingTalkField field;
+    field.player = Vector3(100.0f, 160.0f, 300.0f);
+    field.partner = Vector3(300.0f, 150.0f, 300.0f);
+    FMCameraHelper helper(&field);
+    FMGlobal::setCameraHelper(&helper);
+    FMCameraServices services;
+    setFieldCameraServices(&services);
+    {
+        CameraCFieldMap controller;
+        Camera camera;
+        controller.setTargetId(0, 0);
+        controller.setPosition(Vector3(100.0f, 0.0f, 0.0f));
+        controller.applyPreset(368); // registers with the helper (no camera file for that map)
+        ASSERT_EQ(services.getTalkCamera().getBound(), &controller);
+        controller.setFollowEnabled(true);
+        controller.update(0.0f, &camera); // looks at the base point plus the target offset (0, 150, 0)
+
+        helper.beginShot(5, 0);
+        EXPECT_EQ(controller.getTargetId(), -1);
+        EXPECT_FALSE(controller.isFollowEnabled()) << "the data steers nothing during the shot";
+        helper.update(0.25f);
+        helper.update(0.25f);
+        expectAt(controller.getBasePoint(), field.partner);
+        EXPECT_FLOAT_EQ(controller.getDistance(), FMCameraHelper::kTwoShotDistance);
+
+        helper.endShot();
+        helper.update(0.5f);
+        expectAt(controller.getBasePoint(), Vector3(100.0f, 150.0f, 0.0f));
+        helper.update(0.0f); // the target and the steering come back
+        EXPECT_EQ(controller.getTargetId(), 0);
+        EXPECT_TRUE(controller.isFollowEnabled());
+    }
+    EXPECT_EQ(services.getTalkCamera().getBound(), nullptr) << "the controller withdrew itself";
+    setFieldCameraServices(nullptr);
+    FMGlobal::unsetCameraHelper();
 }
 
 } // namespace

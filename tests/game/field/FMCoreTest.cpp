@@ -45,6 +45,7 @@ TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
 
 #include "camera/FieldCameraServices.h"
 #include "camera/PositionTarget.h"
+#include "field/FMBrainBase.h"
 #include "field/FMCameraData.h"
 #include "field/FMCameraServices.h"
 #include "FieldCollisionSupport.h"
@@ -53,6 +54,11 @@ TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
 #include "field/FMICharacter.h"
 
 namespace {
+
+class AirborneBrain : public FMBrainBase {
+public:
+    bool isInAir() const override { return true; }
+};
 
 EventCmdArgList fieldQuery(uint32_t code, int32_t word) {
     return EventCmdArgList({code, uint32_t(word), ECT_END});
@@ -71,7 +77,15 @@ TEST_F(FMCoreTest, TheFieldServesItsCameraAndAnswersPositionAndYawQueries) {
         FieldCameraCharacter seen;
         ASSERT_TRUE(getFieldCameraServices().getCharacter(0, seen));
         EXPECT_FLOAT_EQ(seen.position.getZ(), 20.0f);
+        EXPECT_FALSE(seen.hasBrain);
         EXPECT_FLOAT_EQ(getFieldCameraServices().getPlayerYaw(), 1.25f);
+        // The brain's in-air answer tells the camera to follow the ground under a jump.
+        AirborneBrain brain;
+        player.setBrain(&brain);
+        ASSERT_TRUE(getFieldCameraServices().getCharacter(0, seen));
+        EXPECT_TRUE(seen.hasBrain);
+        EXPECT_TRUE(seen.isInAir);
+        player.setBrain(nullptr);
 
         EventQueryResult result;
         ASSERT_TRUE(field.queryEventCommand(fieldQuery(kQueryFieldCharacterPosition, 0), result));
@@ -106,6 +120,41 @@ TEST(FMCameraServicesTest, RaysFindTheNearestHitOfTheStageCollision) {
     EXPECT_FLOAT_EQ(hit.getY(), 100.0f);
     EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 200.0f, 133, hit)) << "short of the wall";
     EXPECT_FALSE(services.castRay(Vector3(0, 0, 0), Vector3(0, 0, 1), 1000.0f, 2, hit)) << "another mask";
+}
+
+// The near-plane probe: a camera body of the stage's scene that a step pushes out of what it
+// overlaps. A mask lists the groups a body ignores: -134 ignores all but the camera rays' 133.
+TEST(FMCameraServicesTest, TheProbeIsPushedOutOfWallsAndFollowsTheStageIntoANewScene) {
+    FMCameraServices services;
+    EXPECT_FALSE(services.createProbe(150.0f, 16, -134)) << "no collision scene";
+    EXPECT_FLOAT_EQ(services.pushProbe(Vector3(0, 100, 255), Vector3(20, 0.01f, 20)).getZ(), 255.0f);
+    const Vector3 inWall(0.0f, 100.0f, 255.0f);
+    const Vector3 size(20.0f, 0.01f, 20.0f);
+    {
+        fieldtest::FieldCollisionWorld world;
+        ASSERT_TRUE(world.ready());
+        // A wall across +z from z = 250 to 270 (group 4), and one the probe's mask ignores (2).
+        world.addBox(Vector3(0, 0, 260), Vector3(0, 0, 0), Vector3(500, 500, 10), 4);
+        world.addBox(Vector3(0, 0, -260), Vector3(0, 0, 0), Vector3(500, 500, 10), 2);
+        ASSERT_TRUE(services.createProbe(150.0f, 16, -134));
+        world.scene->step();
+        EXPECT_LE(services.pushProbe(inWall, size).getZ(), 250.0f - 19.0f) << "out of the near face, by its radius";
+        const Vector3 free = services.pushProbe(Vector3(0, 100, 0), size);
+        EXPECT_NEAR(free.getZ(), 0.0f, 1e-3f);
+        EXPECT_NEAR(services.pushProbe(Vector3(0, 100, -255), size).getZ(), -255.0f, 1e-3f) << "masked out";
+    }
+    // A map change brings a new scene: the probe is made there again.
+    fieldtest::FieldCollisionWorld next;
+    ASSERT_TRUE(next.ready());
+    next.addBox(Vector3(0, 0, 260), Vector3(0, 0, 0), Vector3(500, 500, 10), 4);
+    EXPECT_NEAR(services.pushProbe(inWall, size).getZ(), 255.0f, 1e-3f) << "made during this frame's step";
+    next.scene->step();
+    EXPECT_LE(services.pushProbe(inWall, size).getZ(), 231.0f);
+    EXPECT_EQ(next.scene->getMovingBodies().size(), 1u);
+    services.destroyProbe();
+    next.scene->step();
+    EXPECT_TRUE(next.scene->getMovingBodies().empty());
+    EXPECT_FLOAT_EQ(services.pushProbe(inWall, size).getZ(), 255.0f) << "no probe after destroy";
 }
 
 TEST(FMCameraDataTest, SettingsCarryThePointsValuesAndAMissingFileLeavesTheDataEmpty) {

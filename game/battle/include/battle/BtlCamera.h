@@ -36,7 +36,9 @@ public:
     float getFieldOfView() const { return getFov(); }
 
     // ---- the battle characters as the framing controllers see them: the current character is
-    // the manager's actor, the active one its target ----
+    // the manager's actor, the active one its target; a selector frames those that have not
+    // escaped; each with its model's place and yaw, its focus offset and its record's camera
+    // height and radius ----
     bool getCurrentChara(CameraFramedChara& out) override;
     bool getActiveChara(CameraFramedChara& out) override;
     void selectCharas(int32_t selector, std::vector<CameraFramedChara>& out) override;

@@ -583,6 +583,10 @@ void BtlChara::setModelRotation(const Vector3& rotation) {
         m_model->setRotation(rotation);
 }
 
+Vector3 BtlChara::getModelRotation() const {
+    return m_model != nullptr ? m_model->getRotation() : Vector3(0.0f, 0.0f, 0.0f);
+}
+
 void BtlChara::faceModelTowards(const Vector3& position) {
     if (m_model == nullptr)
         return;

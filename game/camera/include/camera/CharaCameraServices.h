@@ -1,6 +1,6 @@
-// What event characters take from this library: their movers are the event movers, the targets
-// their commands and look-at name are position targets, and their offset points answer the
-// position targets' character points. Installed once by the game-mode manager.
+// What event characters take from this library: their movers are the event movers, and the
+// targets their commands and look-at name are position targets. Installed once by the game-mode
+// manager.
 #pragma once
 
 #include <cstdint>

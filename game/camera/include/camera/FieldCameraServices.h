@@ -55,8 +55,9 @@ struct FieldCameraCharacter {
     // Its point of kind 2 (the height the tracking-y mode follows).
     Vector3 trackingPoint{0.0f, 0.0f, 0.0f};
     bool hasBrain = false;
-    // The brain's state query: true while the player walks on the ground the camera may anchor to.
-    bool isGrounded = false;
+    // The brain's in-air state (only the player's brain jumps or falls): while it holds, the look-at
+    // height follows the ground under the character rather than the character itself.
+    bool isInAir = false;
 };
 
 // Input of one frame as the field camera reads it: the logical buttons it uses and the camera
@@ -111,8 +112,10 @@ public:
     // The field camera's cut flag: set when the view jumps, cleared by the camera.
     virtual bool isCutRequested() { return false; }
     virtual void clearCutRequest() {}
-    // The field's camera helper takes the controller it places views with.
+    // The field's camera helper takes the controller it places views with; a controller going away
+    // withdraws itself (nothing happens when another has been registered since).
     virtual void registerFieldCamera(class CameraCFieldMap* controller) {}
+    virtual void unregisterFieldCamera(class CameraCFieldMap* controller) {}
     // The stage refreshes the objects it hides for the camera.
     virtual void refreshHiddenObjects() {}
 };

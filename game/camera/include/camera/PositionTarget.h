@@ -56,10 +56,7 @@ void setEventQueryRunner(EventQueryRunner runner);
 // installed or nobody answered.
 bool runTargetQuery(uint32_t code, std::initializer_list<int32_t> words, EventQueryResult& result);
 
-// The point of a character: its home point (transform 0) for every sub-index until the
-// characters carry their table of offset points; installable so that table can take over.
-using CharaPointReader = Vector3 (*)(const Chara& chara, int32_t point);
-void setCharaPointReader(CharaPointReader reader);
+// The point of a character: one of its offset points (MODEL_OFFSET_HOME 0 and onwards).
 Vector3 getCharaPoint(const Chara& chara, int32_t point);
 // Euler angles of the character's transform 0, or of its holder's when it is carried.
 Vector3 getCharaRotation(const Chara& chara);

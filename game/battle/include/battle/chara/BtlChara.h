@@ -424,11 +424,17 @@ public:
     void setModelHomePosition(const Vector3& position);
     Vector3 getModelHomePosition() const;
     void setModelRotation(const Vector3& rotation);
+    // The model's rotation (radians, y the yaw); zero without a model.
+    Vector3 getModelRotation() const;
     // Turns the model about y to look at a point (yaw 0 looks along +z).
     void faceModelTowards(const Vector3& position);
     // The rotation the character returns to; commands turn it relative to this.
     void setHomeRotation(const Vector3& rotation);
     const Vector3& getHomeRotation() const { return m_homeRotation; }
+    // The point the framing cameras look at, relative to the model position and turned with the
+    // model's yaw (zero: the model position itself).
+    const Vector3& getFocusOffset() const { return m_focusOffset; }
+    void setFocusOffset(const Vector3& offset) { m_focusOffset = offset; }
     void setModelVisible(bool visible);
     void setModelColor(const Vector4& color);
     void fadeModelColor(const Vector4& color, float seconds, int32_t curve);
@@ -508,4 +514,5 @@ private:
     BtlCharaReactionMgr m_reactions;
     Vector4 m_partData{0.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_homeRotation{0.0f, 0.0f, 0.0f};
+    Vector3 m_focusOffset{0.0f, 0.0f, 0.0f};
 };
