@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "ambrix/Model/AXModelBase.h"
 #include "event/chara/Chara.h"

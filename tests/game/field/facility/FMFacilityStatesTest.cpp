@@ -2,6 +2,9 @@
 // facility gimmicks' requests reaching the field's state queue.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "../../core/GameModeTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "core/SystemMessage.h"
@@ -14,6 +17,7 @@
 #include "field/facility/FMGimmickStateDoors.h"
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/facility/FMStateSelectAlternative.h"
+#include "field/gimmick/FMGimmickProperty.h"
 #include "field/item/FMStateGimmickBarrels.h"
 #include "field/item/FMStateGimmickContainer.h"
 #include "field/item/FMStateGimmickJump.h"
