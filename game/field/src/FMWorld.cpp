@@ -36,8 +36,6 @@
 #include "field/FMICharacter.h"
 #include "field/FMPathTrackerSet.h"
 #include "field/FMPlayerOutfit.h"
-#include "field/FMCameraHelper.h"
-#include "field/FMCameraHelperBridge.h"
 #include "field/FMStage.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
@@ -147,10 +145,6 @@ FMWorld::FMWorld(Build) : m_full(true) {
     FMGlobal::setElementCore(m_elementCore.get());
     m_fieldCamera = std::make_unique<FMFieldCamera>();
     FMGlobal::setFieldCamera(m_fieldCamera.get());
-    m_cameraHelperHost = std::make_unique<FMCameraHelperBridge>();
-    m_talkCamera = std::make_unique<FMFieldMapTalkCamera>(m_fieldCamera.get());
-    m_cameraHelper = std::make_unique<FMCameraHelper>(m_cameraHelperHost.get());
-    FMGlobal::setCameraHelper(m_cameraHelper.get());
     m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
     m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
     installEventPlayerPlacement();
@@ -207,11 +201,6 @@ FMWorld::~FMWorld() {
         if (FMGlobal::getFieldCamera() == m_fieldCamera.get())
             FMGlobal::unsetFieldCamera();
         m_fieldCamera.reset();
-        if (FMGlobal::getCameraHelper() == m_cameraHelper.get())
-            FMGlobal::unsetCameraHelper();
-        m_cameraHelper.reset();
-        m_talkCamera.reset();
-        m_cameraHelperHost.reset();
         m_worldEvent.reset();
         m_worldEventHost.reset();
         if (FMGlobal::getColorFadeCore() == m_colorFade.get())
@@ -271,7 +260,6 @@ void FMWorld::initialize() {
     m_initialized = true;
     m_elementCore->setup();
     m_fieldCamera->create();
-    m_cameraHelper->initialize();
     registerJobs();
     m_stage->applyGlowSettings();
     // The application's calendar HUD, when it has one: shown from the world's start, with the
@@ -374,11 +362,8 @@ bool FMWorld::jobAnimatePhysics(const ambrix::Job::Arg& arg) {
 
 bool FMWorld::jobAnimateCamera(const ambrix::Job::Arg& arg) {
     followPlayerWithCamera(false);
-    if (m_fieldCamera->hasController()) {
+    if (m_fieldCamera->hasController())
         m_fieldCamera->update(arg.deltaTime);
-        handTalkCameraController();
-        m_cameraHelper->update(arg.deltaTime);
-    }
     followCameraOnGroundGrid();
     return false;
 }
@@ -543,13 +528,6 @@ void FMWorld::restoreAfterEvent() {
 }
 
 // ---- contrast ----
-
-bool FMWorld::hasPendingEvents() { return isEventQueued(); }
-
-void FMWorld::handTalkCameraController() {
-    if (m_cameraHelper && m_talkCamera)
-        m_cameraHelper->setController(m_talkCamera->hasController() ? m_talkCamera.get() : nullptr);
-}
 
 void FMWorld::startContrast(int32_t mode, float seconds) {
     if (m_contrast != nullptr)

@@ -39,9 +39,6 @@ class FMFieldCamera;
 class FMPathTrackerSet;
 class FMTweet;
 class FMPictureEventExec;
-class FMCameraHelper;
-class FMCameraHelperBridge;
-class FMFieldMapTalkCamera;
 class SbgManager;
 class FMStage;
 class FMWorldEvent;
@@ -171,12 +168,6 @@ public:
     // where the talk put it instead of returning it to the player.
     void setKeepTalkCamera(bool keep) { m_keepTalkCamera = keep; }
     bool isKeepTalkCamera() const { return m_keepTalkCamera; }
-    // Events are queued or running in the field mode.
-    static bool hasPendingEvents();
-    // The conversation camera takes the field camera's field-map controller, or none when the
-    // field camera has none.
-    void handTalkCameraController();
-    FMCameraHelper* getCameraHelper() const { return m_cameraHelper.get(); }
 
     // ---- the calendar and clock HUD (attached by the full world's set-up) ----
     void attachCalendar(CalendarHud* calendar) { m_calendar = calendar; }
@@ -248,10 +239,6 @@ private:
     std::unique_ptr<FMAdvertiseBridge> m_advertiseBridge;
     std::unique_ptr<FMElementCore> m_elementCore;
     std::unique_ptr<FMFieldCamera> m_fieldCamera;
-    // The conversation camera, what it sees of the world and the controller it drives.
-    std::unique_ptr<FMCameraHelperBridge> m_cameraHelperHost;
-    std::unique_ptr<FMFieldMapTalkCamera> m_talkCamera;
-    std::unique_ptr<FMCameraHelper> m_cameraHelper;
     std::unique_ptr<FMWorldEventBridge> m_worldEventHost;
     std::unique_ptr<FMWorldEvent> m_worldEvent;
     std::unique_ptr<FMColorFadeCore> m_colorFade;

@@ -447,9 +447,6 @@ void FMStateTalk::enterCamera() {
         return;
     }
     if (FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper()) {
-        // The shot takes the field camera's current controller.
-        if (FMWorld* world = FMWorld::getInstance())
-            world->handTalkCameraController();
         m_talkCameraKind = m_output != nullptr ? m_output->cameraType : -1;
         if (m_talkCameraKind != -1)
             cameraHelper->beginShot(m_npcCharaId, m_talkCameraKind);
