@@ -1,6 +1,7 @@
 // The running field as the notices see it.
 #include "field/FMAdvertiseBridge.h"
 
+#include "ambrix/Model/AXModelBase.h"
 #include "ambrix/core/GraphicsSettings.h"
 #include "camera/Camera.h"
 #include "camera/PositionTarget.h"
@@ -24,6 +25,7 @@
 #include "save/UserDataEvent.h"
 #include "save/UserDataMission.h"
 #include "save/UserDataSNS.h"
+#include "vxgl/collision/Frustum.h"
 
 namespace {
 
@@ -115,10 +117,28 @@ bool FMAdvertiseBridge::projectGimmick(int32_t gimmickId, Vector3& pixels, bool&
     if (gimmick == nullptr || camera == nullptr)
         return false;
     pixels = camera->projectToScreenDepth(gimmick->getPosition());
-    // In view: in front of the camera and inside the screen.
-    inView = pixels.getZ() >= -1.0f && pixels.getX() >= 0.0f && pixels.getX() <= getScreenWidth() &&
-             pixels.getY() >= 0.0f && pixels.getY() <= getScreenHeight();
+    // In view: the gimmick meets the view volume of a camera that has a controller.
+    const FMFieldCamera* holder = FMGlobal::getFieldCamera();
+    inView = holder != nullptr && holder->hasController() &&
+             isInView(camera->getViewProjection(), gimmick->getBounds(), gimmick->getPosition());
     return true;
+}
+
+bool FMAdvertiseBridge::isInView(const Matrix4& viewProjection, const ambrix::OrientedBox* bounds,
+                                 const Vector3& position) {
+    vxgl::S_COLL_FRUSTUM frustum;
+    vxgl::buildFrustumPlanesByHandedness(frustum, viewProjection, vxgl::kFrustumDepthZeroToOne);
+    if (bounds == nullptr)
+        return vxgl::isInsideFrustum(frustum, vxgl::S_FLOAT_VECTOR4(position.getX(), position.getY(), position.getZ(), 1.0f));
+    const auto row = [](const float* v) { return vxgl::S_FLOAT_VECTOR4(v[0], v[1], v[2], 0.0f); };
+    const vxgl::S_FLOAT_VECTOR4 axes[3] = {row(bounds->axes[0]), row(bounds->axes[1]), row(bounds->axes[2])};
+    vxgl::S_COLL_OBB box;
+    vxgl::initObbFromRows(box,
+                          vxgl::S_FLOAT_VECTOR4(bounds->centre.getX(), bounds->centre.getY(), bounds->centre.getZ(), 1.0f),
+                          axes,
+                          vxgl::S_FLOAT_VECTOR4(bounds->halfExtents.getX(), bounds->halfExtents.getY(),
+                                          bounds->halfExtents.getZ(), 0.0f));
+    return vxgl::isInFrustum(box, frustum);
 }
 
 float FMAdvertiseBridge::getScreenWidth() const { return float(ambrix::getScreenWidth()); }

@@ -134,6 +134,11 @@ void FMAdvertiseCore::release() {
     ambrix::deleteLayout(m_gimmickLayout);
 }
 
+bool FMAdvertiseCore::isLogUpdateAllowed() const {
+    const int32_t front = m_host->getFrontStateId();
+    return front != kStateEncount && front != kStateForceEncount;
+}
+
 bool FMAdvertiseCore::update(float dt) {
     const bool busy = m_host->isNumberedEventRunning() || m_host->getFrontStateId() == kStateBusy;
     if (!busy) {
@@ -145,24 +150,28 @@ bool FMAdvertiseCore::update(float dt) {
         for (auto& pane : m_gimmickInfo)
             if (pane)
                 pane->update(dt);
+        // The logs wait while an encounter takes over or the notices are suppressed.
+        if (isLogUpdateAllowed() && !m_suppressed) {
+            if (m_itemImageLog)
+                m_itemImageLog->update(dt);
+            if (m_tweetLog)
+                m_tweetLog->update(dt);
+            if (m_missionNotices)
+                m_missionNotices->update(dt);
+        }
+        if (m_itemImageLog && !m_itemImageLog->isEnabled())
+            m_itemImageLog->setEnabled(true);
     } else {
         hideAccessIcon(false);
         hideMapName();
+        // Off while an event runs or the event state is in front; what waits is dropped then.
+        if (m_itemImageLog)
+            m_itemImageLog->setEnabled(false);
     }
     if (m_mapName)
         m_mapName->update(dt);
-    // Comments do not advance while a numbered event runs.
-    if (m_tweetLog && !m_host->isNumberedEventRunning())
-        m_tweetLog->update(dt);
     if (m_feeling)
         m_feeling->update(dt);
-    if (m_itemImageLog) {
-        // Off while an event runs or the event state is in front; what waits is dropped then.
-        m_itemImageLog->setEnabled(!busy);
-        m_itemImageLog->update(dt);
-    }
-    if (m_missionNotices && !m_suppressed)
-        m_missionNotices->update(dt);
     if (!m_suppressed && m_fieldLayout != nullptr)
         m_fieldLayout->update(dt);
     if (m_gimmickLayout != nullptr)
@@ -178,22 +187,25 @@ FMAdvertiseCore::Drawn FMAdvertiseCore::draw() {
         m_gimmickLayout->draw();
         drawn.gimmickLayout = true;
     }
-    if (!m_suppressed && m_fieldLayout != nullptr) {
-        m_fieldLayout->draw();
-        drawn.fieldLayout = true;
+    if (!m_suppressed) {
+        if (m_fieldLayout != nullptr) {
+            m_fieldLayout->draw();
+            drawn.fieldLayout = true;
+        }
+        if (m_itemImageLog)
+            m_itemImageLog->draw();
+        if (m_tweetLog)
+            m_tweetLog->draw();
+        if (m_missionNotices)
+            m_missionNotices->draw();
+        drawn.logs = m_itemImageLog || m_tweetLog || m_missionNotices;
     }
-    if (m_tweetLog)
-        m_tweetLog->draw();
-    if (m_feeling)
-        m_feeling->draw();
-    if (m_itemImageLog)
-        m_itemImageLog->draw();
-    if (m_missionNotices && !m_suppressed)
-        m_missionNotices->draw();
     if (m_missionWindow != nullptr) {
         m_missionWindow->draw();
         drawn.missionWindow = true;
     }
+    if (m_feeling)
+        m_feeling->draw();
     return drawn;
 }
 
@@ -218,15 +230,34 @@ void FMAdvertiseCore::hideMapName() {
         m_mapName->out();
 }
 
-void FMAdvertiseCore::showFriendGauge(int32_t charaId) {
+// ---- feeling gauge ----
+
+void FMAdvertiseCore::showFeelingOfCharacter(int32_t charaId) {
     if (m_feeling)
         m_feeling->showForCharacter(charaId);
 }
 
-void FMAdvertiseCore::hideFriendGauge() {
+void FMAdvertiseCore::showFeeling(int32_t flagIndex) {
+    if (m_feeling)
+        m_feeling->showSlot(flagIndex);
+}
+
+void FMAdvertiseCore::hideFeeling() {
     if (m_feeling)
         m_feeling->hide();
 }
+
+void FMAdvertiseCore::addFeeling(int32_t amount) {
+    if (m_feeling)
+        m_feeling->add(amount);
+}
+
+void FMAdvertiseCore::showFeelingChange(int32_t from, int32_t to) {
+    if (m_feeling)
+        m_feeling->showRange(from, to);
+}
+
+bool FMAdvertiseCore::isFeelingAnimating() const { return m_feeling && m_feeling->isAnimating(); }
 
 // ---- gimmick information ----
 
@@ -316,6 +347,16 @@ FMIconEmotion* FMAdvertiseCore::findCharaEmotionIcon(int32_t charaId) const {
     return it == m_charaEmotionIcons.end() ? nullptr : it->second.get();
 }
 
+void FMAdvertiseCore::setCharacterIconActive(int32_t key, bool active, bool force) {
+    if (FMIconEmotion* icon = findCharacterIcon(key))
+        icon->setActive(active, force);
+}
+
+void FMAdvertiseCore::setCharaEmotionIconActive(int32_t charaId, bool active, bool force) {
+    if (FMIconEmotion* icon = findCharaEmotionIcon(charaId))
+        icon->setActive(active, force);
+}
+
 Vector3 FMAdvertiseCore::toLayoutPosition(const Vector3& pixels, float width, float height) {
     return Vector3((pixels.getX() - width * 0.5f) * 1920.0f / width, (height * 0.5f - pixels.getY()) * 1080.0f / height,
                    pixels.getZ());
@@ -387,6 +428,13 @@ void FMAdvertiseCore::hideNearAccessIcon() {
         hideAccessIcon(true);
 }
 
+void FMAdvertiseCore::setAccessIcon(int32_t owner, bool active, bool force) {
+    if (!m_accessIcon)
+        return;
+    m_accessIcon->setActive(active, force);
+    m_accessOwner = owner;
+}
+
 void FMAdvertiseCore::updateAccessIcon(float dt) {
     if (!m_accessIcon)
         return;
@@ -413,14 +461,19 @@ void FMAdvertiseCore::hideGimmickIcon(int32_t gimmickId) {
         icon->close(1);
 }
 
-void FMAdvertiseCore::setGimmickIconActive(int32_t gimmickId, bool active) {
+void FMAdvertiseCore::setGimmickIconActive(int32_t gimmickId, bool active, bool force) {
     if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
-        icon->setActive(active, false);
+        icon->setActive(active, force);
 }
 
 void FMAdvertiseCore::startGimmickIconBlink(int32_t gimmickId, float period) {
     if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
         icon->startBlink(period);
+}
+
+void FMAdvertiseCore::stopGimmickIconBlink(int32_t gimmickId) {
+    if (FMIconGimmick* icon = findGimmickIcon(gimmickId))
+        icon->stopBlink();
 }
 
 FMIconGimmick* FMAdvertiseCore::findGimmickIcon(int32_t gimmickId) const {

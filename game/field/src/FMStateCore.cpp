@@ -9,6 +9,7 @@
 #include "core/EventManager.h"
 #include "core/FieldTransition.h"
 #include "core/GameObjectHeap.h"
+#include "event/Balloon.h"
 #include "event/chara/Chara.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMCharacterEvent.h"
@@ -69,23 +70,71 @@ void requestCraftingOfGimmick() {
         dropFacilityRequest("crafting");
 }
 
+void requestJumpOfGimmick(const Vector3& target, float gravity, float seconds) {
+    FMStateCore* states = FMStateCore::getInstance();
+    if (states == nullptr || !states->requestGimmickJump(target, gravity, seconds))
+        dropFacilityRequest("a jump");
+}
+
+void requestBarrelsOfGimmick(int32_t gimmickIndex, int32_t systemMessage) {
+    FMStateCore* states = FMStateCore::getInstance();
+    if (states == nullptr || !states->requestGimmickBarrels(gimmickIndex, systemMessage))
+        dropFacilityRequest("the barrels state");
+}
+
+void requestContainerOfGimmick(int32_t) {
+    FMStateCore* states = FMStateCore::getInstance();
+    if (states == nullptr || !states->requestGimmickContainer())
+        dropFacilityRequest("the container state");
+}
+
+// One system-frame message of the text id, without a speaker, with the characters held.
+void requestMessageOfGimmick(int32_t textId) {
+    BalloonMessageRecord message;
+    message.mode = BALLOON_MODE_SYSTEM;
+    message.character = -1;
+    message.secondWord = 0;
+    message.frameKind = 3;
+    message.textId = textId;
+    FMStateCore* states = FMStateCore::getInstance();
+    if (states == nullptr || !states->requestMessage({message}, true))
+        dropFacilityRequest("a message balloon");
+}
+
+// The facility gimmicks' requests this state core serves.
+FMFacilityRequests servedRequests() {
+    FMFacilityRequests served;
+    served.simpleEvent = &requestSimpleEventOfGimmick;
+    served.makeSystem = &requestCraftingOfGimmick;
+    served.jump = &requestJumpOfGimmick;
+    served.barrels = &requestBarrelsOfGimmick;
+    served.container = &requestContainerOfGimmick;
+    served.message = &requestMessageOfGimmick;
+    return served;
+}
+
 } // namespace
 
 FMStateCore::FMStateCore() {
     s_instance = this;
-    FMFacilityRequests requests = facilityRequests();
-    requests.simpleEvent = &requestSimpleEventOfGimmick;
-    requests.makeSystem = &requestCraftingOfGimmick;
-    setFacilityRequests(requests);
+    setFacilityRequests(servedRequests());
 }
 
 FMStateCore::~FMStateCore() {
     clearStates();
+    // Only the requests still pointing here are taken back.
     FMFacilityRequests requests = facilityRequests();
-    if (requests.simpleEvent == &requestSimpleEventOfGimmick)
-        requests.simpleEvent = nullptr;
-    if (requests.makeSystem == &requestCraftingOfGimmick)
-        requests.makeSystem = nullptr;
+    const FMFacilityRequests served = servedRequests();
+    const auto takeBack = [](auto& slot, auto mine) {
+        if (slot == mine)
+            slot = nullptr;
+    };
+    takeBack(requests.simpleEvent, served.simpleEvent);
+    takeBack(requests.makeSystem, served.makeSystem);
+    takeBack(requests.jump, served.jump);
+    takeBack(requests.barrels, served.barrels);
+    takeBack(requests.container, served.container);
+    takeBack(requests.message, served.message);
     setFacilityRequests(requests);
     if (s_instance == this)
         s_instance = nullptr;

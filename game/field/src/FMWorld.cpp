@@ -35,6 +35,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMPathTrackerSet.h"
+#include "field/FMPlayerOutfit.h"
 #include "field/FMStage.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
@@ -752,6 +753,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         placePlayer(entry);
         m_sky->setup(m_stage->getField(), m_groundGrid.get(), fieldEffectCore(), m_stage->getRenderManager());
         m_sky->loadForMap(map);
+        // The player dries or gets wet with the weather of the map just entered.
+        updatePlayerWetLevel(map, m_sky->getSkyId());
         if (takeBgmReselect())
             selectMusic(true, map);
         selectAmbient();

@@ -35,8 +35,9 @@ void MakingBackground::release() {
     m_backgroundIn = m_backgroundOut = m_topIn = m_topOut = nullptr;
 }
 
-void MakingBackground::load() {
+void MakingBackground::load(IpuManager* pictures) {
     release();
+    m_pictures = pictures;
     m_background = loadLayout("15_making_bg");
     m_top = loadLayout("15_making_top");
     for (int32_t i = 0; i < kBoxCount; ++i) {

@@ -188,13 +188,15 @@ TEST_F(FMAdvertiseCoreTest, ARunningEventHidesBannerAndAccessIconAndFreezesIcons
     EXPECT_EQ(core->getAccessIcon(), nullptr);
 }
 
-TEST_F(FMAdvertiseCoreTest, SuppressionLeavesOutTheFieldLayoutOnly) {
+TEST_F(FMAdvertiseCoreTest, SuppressionLeavesOutTheFieldLayoutAndTheLogs) {
     FMAdvertiseCore::Drawn drawn = core->draw();
     EXPECT_TRUE(drawn.fieldLayout);
+    EXPECT_TRUE(drawn.logs);
     EXPECT_TRUE(drawn.gimmickLayout);
     core->setSuppressed(true);
     drawn = core->draw();
     EXPECT_FALSE(drawn.fieldLayout);
+    EXPECT_FALSE(drawn.logs);
     EXPECT_TRUE(drawn.gimmickLayout);
     core->release();
     drawn = core->draw();
@@ -202,6 +204,61 @@ TEST_F(FMAdvertiseCoreTest, SuppressionLeavesOutTheFieldLayoutOnly) {
     EXPECT_FALSE(drawn.gimmickLayout);
     EXPECT_TRUE(core->isSuppressed());  // kept across a release
     EXPECT_EQ(core->getMarquee(), nullptr);  // made without a news host: no header
+}
+
+TEST_F(FMAdvertiseCoreTest, TheItemLogWaitsUnderAnEncounterOrSuppressionAndDropsItsQueueInAnEvent) {
+    FMItemImageLog* log = core->getItemImageLog();
+    ASSERT_NE(log, nullptr);
+    log->addEntries({{5, 1}});
+    for (const int32_t front : {FMAdvertiseCore::kStateEncount, FMAdvertiseCore::kStateForceEncount}) {
+        field.frontState = front;
+        frames(2);
+        EXPECT_EQ(log->getQueuedCount(), 1u) << "front state " << front;
+    }
+    field.frontState = 0;
+    core->setSuppressed(true);
+    frames(2);
+    EXPECT_EQ(log->getQueuedCount(), 1u) << "suppressed";
+
+    field.eventRunning = true;
+    frames(1);
+    EXPECT_FALSE(log->isEnabled());
+    EXPECT_EQ(log->getQueuedCount(), 0u) << "an event drops what waits";
+    field.eventRunning = false;
+    core->setSuppressed(false);
+    frames(1);
+    EXPECT_TRUE(log->isEnabled()) << "shown again once the event is over";
+    log->addEntries({{6, 2}});
+    frames(1);
+    EXPECT_EQ(log->getQueuedCount(), 0u) << "taken onto the rows";
+}
+
+TEST_F(FMAdvertiseCoreTest, TheSettersLeaveAbsentIconsAndGaugeAlone) {
+    core->setAccessIcon(40, true, false);  // no access icon yet
+    EXPECT_EQ(core->getAccessOwner(), -1);
+    core->showAccessIcon(41, 2, -1);
+    core->setAccessIcon(42, false, true);
+    EXPECT_EQ(core->getAccessOwner(), 42);
+    EXPECT_FALSE(core->getAccessIcon()->isActive());
+
+    field.characters[300] = Vector3(640.0f, 360.0f, 0.5f);
+    core->setCharaEmotionIcon(300, 2);
+    core->setCharaEmotionIconActive(300, true, true);
+    EXPECT_TRUE(core->findCharaEmotionIcon(300)->isActive());
+    core->setCharaEmotionIconActive(301, true, true);  // no icon: nothing
+    EXPECT_EQ(core->findCharaEmotionIcon(301), nullptr);
+
+    field.gimmicks[4] = Vector3(0.0f, 0.0f, 0.5f);
+    core->setGimmickIcon(4, 1);
+    core->startGimmickIconBlink(4, 1.0f);
+    EXPECT_TRUE(core->findGimmickIcon(4)->isBlinking());
+    core->stopGimmickIconBlink(4);
+    EXPECT_FALSE(core->findGimmickIcon(4)->isBlinking());
+
+    core->release();
+    core->addFeeling(10);
+    core->showFeelingChange(0, 50);
+    EXPECT_FALSE(core->isFeelingAnimating()) << "no gauge after release";
 }
 
 TEST_F(FMAdvertiseCoreTest, PixelsToLayoutCoordinates) {

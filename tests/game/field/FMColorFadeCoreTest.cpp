@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "MountedRootSupport.h"
@@ -46,6 +47,75 @@ TEST_F(FMColorFadeCoreTest, FadingModelsOfTheCurrentMapReturnToWhite) {
     EXPECT_TRUE(otherChara.m_colorCurve.isPlaying());
     EXPECT_EQ(otherChara.m_colorCurve.getKind(), 30);
     EXPECT_FLOAT_EQ(otherChara.m_colorCurve.getTarget().getX(), 1.0f);
+}
+
+// A group member that records what the core drove on it.
+struct RecordingGroupObject final : FMColorFadeGroupObject {
+    RecordingGroupObject(bool part, bool active, Vector3 at) : part(part), active(active), at(at) {}
+    bool hasPart() const override { return part; }
+    void applyGroupLook(int32_t state) override { log += "look" + std::to_string(state) + " "; }
+    void startGroupMove(float a, float b, float c, float d, int32_t flags) override {
+        log += "move" + std::to_string(int(a + b + c + d)) + "/" + std::to_string(flags) + " ";
+    }
+    bool isActive() const override { return active; }
+    Vector3 getPosition() const override { return at; }
+    bool part;
+    bool active;
+    Vector3 at;
+    std::string log;
+};
+
+TEST(FMColorFadeGroupTest, GroupsSwitchLooksOnObjectsWithAPartAndReapplyTurnsState1Into2) {
+    FMColorFadeCore core;
+    RecordingGroupObject a(true, true, {}), noPart(false, true, {}), b(true, true, {}), loose(true, true, {});
+    core.addGroupObject(3, &a);
+    core.addGroupObject(3, &noPart);
+    core.addGroupObject(7, &b);
+    EXPECT_EQ(core.getGroup(5), nullptr);
+    ASSERT_NE(core.getGroup(3), nullptr);
+    EXPECT_EQ(core.getGroup(3)->size(), 2u);
+    EXPECT_EQ(core.findGroupOfObject(&b), 7);
+    EXPECT_EQ(core.findGroupOfObject(&loose), -1);
+    EXPECT_EQ(core.getStateOfObject(&a), -1) << "no state recorded yet";
+
+    core.applyGroupState(3, 1);
+    core.applyGroupState(7, 0);
+    EXPECT_EQ(a.log, "look1 ");
+    EXPECT_EQ(noPart.log, "") << "objects without a part are skipped";
+    EXPECT_EQ(core.getStateOfObject(&a), 1);
+    EXPECT_EQ(core.getGroupState(7), 0);
+
+    core.reapplyGroupStates();
+    EXPECT_EQ(a.log, "look1 look2 ");
+    EXPECT_EQ(b.log, "look0 look0 ");
+    EXPECT_EQ(core.getGroupState(3), 2);
+
+    core.startGroupMove(7, 1.0f, 2.0f, 3.0f, 4.0f);
+    EXPECT_EQ(b.log, "look0 look0 move10/0 ");
+    core.startGroupMove(5, 1.0f, 2.0f, 3.0f, 4.0f);  // no such group: nothing
+
+    core.clear();
+    EXPECT_EQ(core.getGroup(3), nullptr);
+    EXPECT_EQ(core.getGroupState(3), -1);
+}
+
+TEST(FMColorFadeGroupTest, NearestObjectsSkipInactiveOnesAndTheFlatQueryStopsAt100Units) {
+    FMColorFadeCore core;
+    EXPECT_EQ(core.findNearest(Vector3(0.0f, 0.0f, 0.0f)), nullptr);
+    RecordingGroupObject closeButOff(true, false, Vector3(1.0f, 0.0f, 0.0f));
+    RecordingGroupObject high(true, true, Vector3(0.0f, 50.0f, 10.0f));  // flat distance 10
+    RecordingGroupObject far(true, true, Vector3(30.0f, 0.0f, 0.0f));
+    core.addNearObject(&closeButOff);
+    core.addNearObject(&high);
+    core.addNearObject(&far);
+    const Vector3 origin(0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(core.findNearest(origin), &far) << "30 units against 51";
+    EXPECT_EQ(core.findNearestFlat(origin), &high) << "height does not count on the x-z plane";
+
+    const Vector3 away(0.0f, 0.0f, 110.5f);
+    EXPECT_EQ(core.findNearest(away), &high);
+    EXPECT_EQ(core.findNearestFlat(away), nullptr) << "100.5 units on the plane is out of reach";
+    EXPECT_EQ(core.findNearestFlat(Vector3(0.0f, 0.0f, 109.0f)), &high);
 }
 
 } // namespace

@@ -6,6 +6,11 @@
 
 #include "field/FMAdvertiseCore.h"
 #include "field/FMMarquee.h"
+#include "vxgl/math/Matrix4.h"
+
+namespace ambrix {
+struct OrientedBox;
+}
 
 class FMAdvertiseBridge final : public FMAdvertiseHost, public FMMarqueeHost {
 public:
@@ -20,7 +25,11 @@ public:
     bool projectCharacterByKey(int32_t key, Vector3& pixels) const override;
     bool projectCharacterByCharaId(int32_t charaId, Vector3& pixels) const override;
     bool projectLeadCharacter(Vector3& pixels) const override;
+    // In view only while the field camera has a controller and the gimmick meets its view volume.
     bool projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const override;
+    // Whether a bounding box (or, without one, the point) meets the view volume of a
+    // view-projection whose clip depth runs from 0 to w.
+    static bool isInView(const Matrix4& viewProjection, const ambrix::OrientedBox* bounds, const Vector3& position);
     float getScreenWidth() const override;
     float getScreenHeight() const override;
 

@@ -57,6 +57,9 @@ public:
     static constexpr int32_t kAccessOwnerNearPerson = 999;
     static constexpr int32_t kStateNormal = 0;
     static constexpr int32_t kStateBusy = 8;
+    // Front states under which the logs do not advance: the encounters.
+    static constexpr int32_t kStateEncount = 7;
+    static constexpr int32_t kStateForceEncount = 22;
 
     // A gimmick prompt of "05_field_gimmick" (prompt 0 or 1).
     struct GimmickInfo : FMLoopHudElementBase {
@@ -77,6 +80,7 @@ public:
     struct Drawn {
         bool gimmickLayout = false;
         bool fieldLayout = false;  // banner and marquee
+        bool logs = false;         // item images, tweets and mission notices
         bool missionWindow = false;
     };
 
@@ -92,7 +96,13 @@ public:
     void release();
     bool update(float dt);
     Drawn draw();
+    // The layouts "05_field" and "05_field_gimmick"; null before load and after release.
+    ambrix::AXLayout* getFieldLayout() const { return m_fieldLayout; }
+    ambrix::AXLayout* getGimmickLayout() const { return m_gimmickLayout; }
+    // While suppressed, "05_field" (banner and marquee) and the logs are neither updated nor drawn.
     void setSuppressed(bool suppressed) { m_suppressed = suppressed; }
+    // The logs advance unless an encounter state is in front.
+    bool isLogUpdateAllowed() const;
     bool isSuppressed() const { return m_suppressed; }
 
     // ---- banner ----
@@ -112,9 +122,17 @@ public:
     // A borrowed mission detail window, updated and drawn while registered; null clears it.
     void setMissionWindow(MissionDetailWindow* window) { m_missionWindow = window; }
     MissionDetailWindow* getMissionWindow() const { return m_missionWindow; }
-    // The gauge of the character spoken to, and its end.
-    void showFriendGauge(int32_t charaId);
-    void hideFriendGauge();
+    // ---- feeling gauge (each does nothing without the gauge) ----
+    // The gauge of a character's value slot (the character spoken to).
+    void showFeelingOfCharacter(int32_t charaId);
+    // The value of event flag 34 to 47; other indexes do nothing.
+    void showFeeling(int32_t flagIndex);
+    void hideFeeling();
+    void addFeeling(int32_t amount);
+    // Shown at from, then animated to to.
+    void showFeelingChange(int32_t from, int32_t to);
+    // False without a gauge.
+    bool isFeelingAnimating() const;
 
     // ---- gimmick information ----
     void showGimmickInfo(int32_t index, int32_t gimmickId, const std::string& text);
@@ -129,6 +147,9 @@ public:
     void hideCharacterIcon(int32_t key);
     FMIconEmotion* findCharacterIcon(int32_t key) const;
     FMIconEmotion* findCharaEmotionIcon(int32_t charaId) const;
+    // Pass the flags to the key's icon, when it has one.
+    void setCharacterIconActive(int32_t key, bool active, bool force);
+    void setCharaEmotionIconActive(int32_t charaId, bool active, bool force);
     // The icon of a field character, keyed by its map-symbol value.
     FMIconEmotion* showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target);
     // Closes the icon and lets go of its character, which may be about to go.
@@ -138,15 +159,19 @@ public:
     void showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind);
     void hideAccessIcon(bool force);
     void hideNearAccessIcon();
+    // Passes the flags to the access icon and takes the owner; nothing without an icon.
+    void setAccessIcon(int32_t owner, bool active, bool force);
     FMIconEmotion* getAccessIcon() const { return m_accessIcon.get(); }
     int32_t getAccessOwner() const { return m_accessOwner; }
 
     // ---- gimmick icons ----
     void setGimmickIcon(int32_t gimmickId, int32_t kind);
     void hideGimmickIcon(int32_t gimmickId);
-    void setGimmickIconActive(int32_t gimmickId, bool active);
-    // The gimmick's icon pulses over the period (nothing without an icon).
+    void setGimmickIconActive(int32_t gimmickId, bool active, bool force = false);
+    // The gimmick's icon pulses over the period, and stops pulsing at full strength (nothing
+    // without an icon).
     void startGimmickIconBlink(int32_t gimmickId, float period);
+    void stopGimmickIconBlink(int32_t gimmickId);
     bool hasGimmickIcon(int32_t gimmickId) const { return m_gimmickIcons.count(gimmickId) != 0; }
     FMIconGimmick* findGimmickIcon(int32_t gimmickId) const;
 

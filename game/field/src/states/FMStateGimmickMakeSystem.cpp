@@ -11,9 +11,12 @@
 #include "data/VoiceRequest.h"
 #include "field/FMCore.h"
 #include "field/FMWorld.h"
+#include "field/event/FMPictureEventExec.h"
+#include "field/states/FMFieldModePush.h"
 #include "menu/MakingBackground.h"
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/AnimatorSteps.h"
+#include "vxgl/system/Log.h"
 
 namespace steps = vxgl::scl::steps;
 
@@ -37,6 +40,16 @@ void playFromStart(vxgl::scl::CAnimatorBase* animator) {
         animator->playAtSpeed(vxgl::scl::CAnimatorBase::kPlayOnce, 1.0f, true);
 }
 
+// Pictures made while the crafting screen is up take the higher picture shader.
+constexpr int32_t kCraftPictureShader = 25;
+
+// The field world's full-screen pictures; null without a world.
+IpuManager* worldPictures() {
+    FMWorld* world = FMWorld::getInstance();
+    FMPictureEventExec* exec = world != nullptr ? world->getPictureExec() : nullptr;
+    return exec != nullptr ? &exec->getPictures() : nullptr;
+}
+
 // A missing in animation counts as finished.
 bool isFinishedOrAbsent(const vxgl::scl::CAnimatorBase* animator) {
     return animator == nullptr || animator->isFinished() || !animator->isPlaying();
@@ -54,6 +67,7 @@ FMStateGimmickMakeSystem::FMStateGimmickMakeSystem()
 }
 
 FMStateGimmickMakeSystem::~FMStateGimmickMakeSystem() {
+    endStep();
     m_background.reset();
     m_runner.reset();
 }
@@ -68,9 +82,21 @@ vxgl::scl::CAnimatorBase* FMStateGimmickMakeSystem::getAnimator(int32_t tab, int
     return kind == 0 ? m_in[tab] : kind == 1 ? m_loop[tab] : kind == 2 ? m_out[tab] : nullptr;
 }
 
+void FMStateGimmickMakeSystem::endStep() {
+    // Pictures made after the crafting screen go back to the normal shader.
+    if (IpuManager* pictures = worldPictures())
+        pictures->setShaderId(kIpuLogoShader);
+}
+
 void FMStateGimmickMakeSystem::initialize() {
     setStateId(kStateId);
-    m_background->load();
+    // A still of the field (picture 0 is the screen capture) stays behind the crafting screens.
+    IpuManager* pictures = worldPictures();
+    if (pictures != nullptr) {
+        pictures->setShaderId(kCraftPictureShader);
+        pictures->show(IPU_CAPTURE, false);
+    }
+    m_background->load(pictures);
     if (ambrix::AXLayout* top = m_background->getTopLayout())
         for (int32_t tab = 0; tab < kTabCount; ++tab) {
             m_in[tab] = top->createAnimator(kTabAnimations[tab][0]);
@@ -170,6 +196,12 @@ void FMStateGimmickMakeSystem::openChosenMode() {
         data.setReinforceFragment(caller, background);
     mode->pushMode(0, data);
     mode->flushRequests();
+    if (!fmstates::isFieldModeOpen(data.m_type)) {
+        // No screen to hand the background to: the tab screen closes instead of waiting.
+        debugPrintf("field: crafting mode %d could not be built\n", data.m_type);
+        m_runner->changeMode(2);
+        return;
+    }
     if (m_tab == 0)
         m_background->onCraftOpened();
     else

@@ -137,7 +137,7 @@ FMStateTalk::~FMStateTalk() {
 
 void FMStateTalk::hideFriendGauge() {
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
-        advertise->hideFriendGauge();
+        advertise->hideFeeling();
 }
 
 FMICharacter* FMStateTalk::getNpc() const { return FMICharacter::findBySerial(m_npcSerial); }
@@ -469,7 +469,7 @@ void FMStateTalk::enterBalloon() {
     // The gauge answers only for the friend characters.
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
         if (m_people != nullptr)
-            advertise->showFriendGauge(m_people->charaId);
+            advertise->showFeelingOfCharacter(m_people->charaId);
     FMFieldPlayLog::noteLinesShown(int32_t(m_messages.size()));
     m_balloon->setMessages(m_messages);
     m_balloon->showMessage(0, true);

@@ -13,6 +13,7 @@
 namespace ambrix {
 class AXLayout;
 }
+class IpuManager;
 namespace vxgl::scl {
 class CAnimatorBase;
 }
@@ -27,7 +28,9 @@ public:
     MakingBackground(const MakingBackground&) = delete;
     MakingBackground& operator=(const MakingBackground&) = delete;
 
-    void load();
+    // Loads the layouts and keeps the full-screen pictures of the screen it opens over (may be
+    // null).
+    void load(IpuManager* pictures = nullptr);
     // The in animations of the background and the top menu; opening.
     void open();
     // Their out animations; closing.
@@ -40,6 +43,7 @@ public:
     void draw();
 
     int32_t getState() const { return m_state; }
+    IpuManager* getPictures() const { return m_pictures; }
     ambrix::AXLayout* getTopLayout() const { return m_top; }
     ambrix::AXLayout* getBackgroundLayout() const { return m_background; }
     ambrix::AXLayout* getBoxLayout(int32_t i) const { return i >= 0 && i < kBoxCount ? m_boxes[size_t(i)] : nullptr; }
@@ -55,5 +59,6 @@ private:
     vxgl::scl::CAnimatorBase* m_backgroundOut = nullptr;
     vxgl::scl::CAnimatorBase* m_topIn = nullptr;
     vxgl::scl::CAnimatorBase* m_topOut = nullptr;
+    IpuManager* m_pictures = nullptr;
     int32_t m_state = kIdle;
 };

@@ -1,5 +1,9 @@
-// The Yes/No question, the area map, the log viewer and the save point as field states.
+// The Yes/No question, the area map, the log viewer and the save point as field states; the
+// facility gimmicks' requests reaching the field's state queue.
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 #include "../../core/GameModeTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -7,8 +11,17 @@
 #include "data/TextDataXml.h"
 #include "field/FMCore.h"
 #include "field/FMStateCore.h"
+#include "field/facility/FMFacilityRequests.h"
+#include "field/facility/FMGimmickJump.h"
+#include "field/facility/FMGimmickMessage.h"
+#include "field/facility/FMGimmickStateDoors.h"
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/facility/FMStateSelectAlternative.h"
+#include "field/gimmick/FMGimmickProperty.h"
+#include "field/item/FMStateGimmickBarrels.h"
+#include "field/item/FMStateGimmickContainer.h"
+#include "field/item/FMStateGimmickJump.h"
+#include "field/talk/FMStateMessage.h"
 #include "ui/CommonDialogWindow.h"
 
 namespace {
@@ -46,6 +59,51 @@ TEST_F(FacilityStatesTest, TheQuestionStartsOnNoAndMinusOneTextsTakeTheSharedYes
         field.getStateCore().removeFront();
     }
     EXPECT_TRUE(answer) << "an answer is written only when one is given";
+}
+
+FMGimmickProperty* gimmickRecord(int32_t type, std::initializer_list<int32_t> values) {
+    auto* record = new FMGimmickProperty();
+    record->gimmickTypeTag = type;
+    size_t i = 0;
+    for (const int32_t v : values)
+        record->values[i++] = v;
+    return record;
+}
+
+TEST_F(FacilityStatesTest, FacilityGimmicksPutTheirStatesInFrontOfTheFieldsQueue) {
+    std::unique_ptr<FMGimmickBase> jump = std::make_unique<FMGimmickJump>(0, 0, gimmickRecord(20, {400, 0, -250, 980, 1500}));
+    std::unique_ptr<FMGimmickBase> sign = std::make_unique<FMGimmickMessage>(1, 0, gimmickRecord(5, {0x400100}));
+    std::unique_ptr<FMGimmickBase> barrels =
+        std::make_unique<FMGimmickMotionAndMessage>(2, 0, gimmickRecord(17, {7}));
+    std::unique_ptr<FMGimmickBase> container = std::make_unique<FMGimmickContainer>(3, 0, gimmickRecord(24, {}));
+    {
+        FMCore field(manager);
+        FMStateCore& states = field.getStateCore();
+        ASSERT_TRUE(states.requestNormal());
+        const std::pair<FMGimmickBase*, int32_t> cases[] = {{jump.get(), FMStateGimmickJump::kStateId},
+                                                            {sign.get(), FMStateMessage::kStateId},
+                                                            {barrels.get(), FMStateGimmickBarrels::kStateId},
+                                                            {container.get(), FMStateGimmickContainer::kStateId}};
+        for (const auto& [gimmick, state] : cases) {
+            gimmick->execute();
+            EXPECT_EQ(states.getCurrentStateId(), state);
+            if (state == FMStateMessage::kStateId) {
+                // One system-frame line of the sign's text, without a speaker.
+                const auto& lines = dynamic_cast<FMStateMessage&>(*states.getFrontState()).getMessages();
+                ASSERT_EQ(lines.size(), 1u);
+                EXPECT_EQ(lines[0].mode, 3);
+                EXPECT_EQ(lines[0].speakerName, -1);
+                EXPECT_EQ(lines[0].frameKind, 3);
+                EXPECT_EQ(lines[0].textId, 0x400100);
+            }
+            states.removeFront();
+        }
+        EXPECT_EQ(states.getCurrentStateId(), FM_STATE_NORMAL);
+    }
+    // The field is gone: its requests are taken back, so a jump is dropped, not sent to a freed queue.
+    EXPECT_EQ(facilityRequests().jump, nullptr);
+    EXPECT_EQ(facilityRequests().message, nullptr);
+    jump->execute();
 }
 
 TEST_F(FacilityStatesTest, TheAreaMapEndsOnItsSecondUpdate) {

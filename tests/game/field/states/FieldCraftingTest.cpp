@@ -8,6 +8,9 @@
 #include "ambrix/system/AppProfile.h"
 #include "core/GameModeCreateData.h"
 #include "core/GameModeFactory.h"
+#include "core/IpuManager.h"
+#include "field/FMWorld.h"
+#include "field/event/FMPictureEventExec.h"
 #include "field/states/FMStateGimmickMakeSystem.h"
 #include "menu/MakingBackground.h"
 #include "platform/Input.h"
@@ -89,6 +92,11 @@ TEST_F(FieldCraftingTest, TabsAreClampedTheChosenModeOpensOverTheFieldAndCancelC
     FMStateGimmickMakeSystem* screen = crafting();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->getStateId(), FMStateGimmickMakeSystem::kStateId);
+    // A still of the field behind the screens, with the crafting picture shader.
+    IpuManager& pictures = FMWorld::getInstance()->getPictureExec()->getPictures();
+    EXPECT_EQ(screen->getBackground()->getPictures(), &pictures);
+    EXPECT_EQ(pictures.getNewestId(), int32_t(IPU_CAPTURE));
+    EXPECT_EQ(pictures.getShaderId(), 25);
     frames(1);
     EXPECT_EQ(screen->getSubMode(), 0);
     EXPECT_TRUE(screen->getBackground()->isBusy());
@@ -124,9 +132,10 @@ TEST_F(FieldCraftingTest, TabsAreClampedTheChosenModeOpensOverTheFieldAndCancelC
     EXPECT_EQ(screen->getSubMode(), 2);
     frames(10);
     EXPECT_FALSE(states().isStateQueued(FMStateGimmickMakeSystem::kStateId));
+    EXPECT_EQ(pictures.getShaderId(), kIpuLogoShader) << "later pictures take the normal shader again";
 }
 
-TEST_F(FieldCraftingTest, ATopLayoutWithoutTabAnimationsStillOpensAndCloses) {
+TEST_F(FieldCraftingTest, WithoutTabAnimationsItOpensAndAModeThatCannotBeBuiltClosesIt) {
     addTop(false);
     ASSERT_TRUE(states().requestGimmickMakeSystem());
     FMStateGimmickMakeSystem* screen = crafting();
@@ -134,9 +143,10 @@ TEST_F(FieldCraftingTest, ATopLayoutWithoutTabAnimationsStillOpensAndCloses) {
     EXPECT_EQ(screen->getAnimator(0, 0), nullptr);
     frames(10);
     EXPECT_EQ(screen->getSubMode(), 1) << "a missing in animation counts as finished";
-    press(platform::kKeyRightArrow);
-    EXPECT_EQ(screen->getTab(), 1);
-    press(kCancelKey);
+    registerGameModeCreator(GAME_MODE_TYPE_CRAFT, nullptr);
+    press(kDecideKey);
+    EXPECT_EQ(screen->getSubMode(), 2) << "nothing opened: the screen closes";
+    EXPECT_EQ(screen->getBackground()->getState(), MakingBackground::kClosing);
     frames(10);
     EXPECT_FALSE(states().isStateQueued(FMStateGimmickMakeSystem::kStateId));
 }

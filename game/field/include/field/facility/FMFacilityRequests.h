@@ -1,7 +1,6 @@
-// The field states the facility gimmicks ask for that the field does not have yet: crafting,
-// jumps, barrels, containers, simple events and message balloons. Each
-// request goes to the function installed for it; without one it is dropped with a line in the log
-// naming what was asked.
+// The field states the facility gimmicks ask for: crafting, jumps, barrels, containers, simple
+// events and message balloons. The field's state queue installs a function for each while it
+// lives; a request without one is dropped with a line in the log naming what was asked.
 #pragma once
 
 #include <cstdint>

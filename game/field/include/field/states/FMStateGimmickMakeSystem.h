@@ -2,7 +2,8 @@
 // crafting mode) and "mmr" (fragment reinforcement), moved between with the shoulder buttons
 // (clamped to the two tabs, no wrap), opened with the decide button and closed with the cancel
 // button. The chosen mode runs on top of the field with the shared crafting background; the state
-// stays on its tabs meanwhile and ends only when cancelled. The field world does not advance.
+// stays on its tabs meanwhile and ends when cancelled, or at once (logged) when the chosen mode
+// cannot be built. The field world does not advance.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ public:
     static int32_t movedTab(int32_t tab, int32_t delta);
 
 private:
+    // Gives the world's pictures their normal shader back.
+    void endStep();
     void enterOpening();
     int32_t updateOpening(float dt);
     void enterChoosing();

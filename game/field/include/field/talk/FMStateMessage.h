@@ -27,6 +27,7 @@ public:
     bool render() override;
 
     Balloon* getBalloon() const { return m_balloon.get(); }
+    const std::vector<BalloonMessageRecord>& getMessages() const { return m_messages; }
 
 private:
     void enterShow() {}
