@@ -147,6 +147,15 @@ void RenderManager::blendEnvironment(float t) {
     }
     blendFog(out.fog, a.fog, b.fog, t);
     blendFog(out.skyFog, a.skyFog, b.skyFog, t);
+    const EnvironmentSkyPlane& pa = a.skyPlane;
+    const EnvironmentSkyPlane& pb = b.skyPlane;
+    // All nine sky-plane values are floats in declaration order.
+    static_assert(sizeof(EnvironmentSkyPlane) == 9 * sizeof(float));
+    blendValues(&out.skyPlane.reserved, &pa.reserved, &pb.reserved, 9, t);
+    blendArray(out.skyLight.color, a.skyLight.color, b.skyLight.color, t);
+    out.skyLight.elevation = blendValue(a.skyLight.elevation, b.skyLight.elevation, t);
+    out.skyLight.azimuth = blendValue(a.skyLight.azimuth, b.skyLight.azimuth, t);
+    out.skyLight.extension = t >= 1.0f ? b.skyLight.extension : a.skyLight.extension;
 }
 
 void RenderManager::applyLightingBlockA() {

@@ -19,6 +19,8 @@
 #include "battle/GameModeBattle.h"
 #include "battle/data/BtlBossTable.h"
 #include "camera/effect/EffectManager.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
 #include "data/ByteBuffer.h"
 #include "data/FileXmlLoader.h"
 #include "data/XmlElementUtil.h"
@@ -43,6 +45,11 @@ constexpr int32_t kHeavyRainEffect = 3158;
 constexpr float kVisibleAlpha = 0.0001f;
 // The sunflower field shows once its event has run.
 constexpr int32_t kSunflowerEvent = 95;
+// Area kinds under a roof or underground, where a boss phase brings no sky of its own.
+constexpr int32_t kFirstSheltered = 3;
+constexpr int32_t kLastSheltered = 11;
+// The environment word the stage clears before it applies its sky.
+constexpr uint32_t kShadowFlagWord = 30;
 
 struct HiddenPart {
     const char* pattern;
@@ -111,6 +118,7 @@ bool BtlFieldSettings::parse(const char* text, size_t length) {
         patternHeight = xmlFloatAttribute(pattern, "area_height", 50.0f) * kCentimetres;
     }
     if (const tinyxml2::XMLElement* hdr = root->FirstChildElement("hdr")) {
+        hasHdr = true;
         hdrThreshold = xmlFloatAttribute(hdr, "threshold", 0.5f);
         glowAddRate = xmlFloatAttribute(hdr, "glow_add_rate", 1.0f);
         glowLimit = xmlFloatAttribute(hdr, "glow_limit", 1.0f);
@@ -322,6 +330,13 @@ void BtlField::loadEnvironment() {
     m_renderMgr->setEnvironment(m_environment.get());
 }
 
+void BtlField::setTerrainOffset(const Vector3& offset) {
+    m_terrainOffset = offset;
+    m_field->setOffset(offset);
+}
+
+void BtlField::setTerrainRotation(float radians) { m_field->setRotationY(radians); }
+
 bool BtlField::applySettingsText(const char* text, size_t length) {
     if (!m_settings.parse(text, length))
         return false;
@@ -332,6 +347,13 @@ bool BtlField::applySettingsText(const char* text, size_t length) {
 }
 
 void BtlField::applySettings() {
+    if (m_settings.hasHdr && m_battle != nullptr)
+        if (PostEffectManager* postEffects = m_battle->getPostEffectManager())
+            if (PostEffectGlow* glow = postEffects->getGlow()) {
+                // The glow has no limit to set.
+                glow->setHdrThreshold(m_settings.hdrThreshold);
+                glow->setGlowAddRate(m_settings.glowAddRate);
+            }
     if (m_renderMgr == nullptr || !m_settings.hasLight)
         return;
     ambrix::AXLightSet& lights = m_renderMgr->getLightSet();
@@ -377,6 +399,7 @@ void BtlField::hideStageParts() {
 }
 
 void BtlField::applyEnvironment() {
+    resetShadowFlag();
     applyLights();
     applyBossSky();
     applySky();
@@ -403,10 +426,28 @@ void BtlField::applyBossSky() {
     const BtlBossPhase* phase = table != nullptr ? table->getPhase(boss->getBossType(), m_battle->getChainCount()) : nullptr;
     if (phase == nullptr)
         return;
-    const int32_t time = UserDataDate::skyTimeOfPart(phase->time);
-    if (time < 0 || phase->weather < 0 || phase->weather >= kSkyWeathers)
+    // Indoor and dungeon areas (kinds 3 to 11) have the clear morning; elsewhere a phase without a
+    // time of day or a weather leaves the sky as it is.
+    const int32_t area = btlstage::currentAreaKind();
+    int32_t sky = -1;
+    if (area >= kFirstSheltered && area <= kLastSheltered) {
+        sky = 0;
+    } else {
+        const int32_t time = UserDataDate::skyTimeOfPart(phase->time);
+        if (time >= 0 && phase->weather >= 0 && phase->weather < kSkyWeathers)
+            sky = time * 5 + phase->weather;
+    }
+    if (sky != -1)
+        m_skyId = sky;
+}
+
+void BtlField::resetShadowFlag() {
+    ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
+    if (block == nullptr)
         return;
-    m_skyId = time * 5 + phase->weather;
+    if (float* flag = ambrix::findStoredEnvironmentFloat(*block, kShadowFlagWord))
+        *flag = 0.0f;
+    m_renderMgr->applyEnvironment();
 }
 
 void BtlField::applySky() {

@@ -9,6 +9,7 @@
 #include "core/GameObjectHeap.h"
 #include "field/EncountTable.h"
 #include "field/FMDataInformation.h"
+#include "field/FMWorld.h"
 #include "field/sky/SkyEffectSet.h"
 
 static_assert(kEncountRowColumns == kEncountColumnCount);
@@ -53,4 +54,4 @@ std::unique_ptr<btlstage::SkyEffects> stageSkyEffects(int32_t mapNo) {
 
 } // namespace
 
-void installBattleStageServices() { btlstage::install(&stageMapName, &stageSkyEffects); }
+void installBattleStageServices() { btlstage::install(&stageMapName, &stageSkyEffects, &getCurrentFieldMapKind); }

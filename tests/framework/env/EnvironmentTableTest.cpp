@@ -78,8 +78,14 @@ TEST(EnvironmentTableTest, EachStoredPositionIsVisitedOnceAndInsideARecord) {
         last = position;
         first = false;
     });
-    // 31 post-effect values, 8 light-shaft, 4 ambient, 12 parallel-light and twice 11 fog values.
-    EXPECT_EQ(positions.size(), 31u + 8u + 4u + 12u + 22u);
+    // 31 post-effect values, 9 sky-plane, 8 light-shaft, 4 ambient, 12 parallel-light, twice 11
+    // fog values and the sky sun's 5.
+    EXPECT_EQ(positions.size(), 31u + 9u + 8u + 4u + 12u + 22u + 5u);
+    // The colours of the sky plane's glow and of the sky's sun; the sun's extension is not stored.
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 96), &block.skyPlane.glowColor[0]);
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 273), &block.skyLight.color[2]);
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 275), &block.skyLight.azimuth);
+    EXPECT_EQ(ambrix::findStoredEnvironmentFloat(block, 276), nullptr);
 }
 
 TEST(EnvironmentTableTest, AWrittenTableReadsBackEqual) {
@@ -93,6 +99,8 @@ TEST(EnvironmentTableTest, AWrittenTableReadsBackEqual) {
         block.parallelLights[0].elevation = 10.0f * float(p);
         block.fog.rayleigh[1] = 1.0f / float(p + 1);
         block.skyFog.power = float(p * p);
+        block.skyPlane.glowFade = 0.25f * float(p);
+        block.skyLight.color[1] = 3.0f + float(p);
     }
     const std::vector<uint8_t> section = nerithenv::writeEnvironmentTable(*table);
     ASSERT_EQ(section.size(), ambrix::kEnvironmentSectionBytes);

@@ -94,14 +94,14 @@ protected:
         BattleTest::TearDown();
     }
     // The fixture row's battle pushed on the manager and set up.
-    GameModeBattle* pushFixtureBattle() {
+    GameModeBattle* pushFixtureBattle(bool withReturnRecord = true) {
         auto* setup = createGameObject<BtlSetupData>();
         setup->fillPartyFromCurrentParty();
         int32_t row[kEncountColumnCount];
         fixtureRow(row);
         setup->fillFromEncounter(row);
         GAMEMODE_CREATE_DATA data;
-        data.setBattle(setup, &returnRecord, true, true, true);
+        data.setBattle(setup, withReturnRecord ? &returnRecord : nullptr, true, true, true);
         manager->requestPush(0, data);
         frame(false);
         return static_cast<GameModeBattle*>(manager->findMode(GAME_MODE_TYPE_BATTLE, 0));
@@ -184,6 +184,24 @@ TEST_F(BtlBattleEndTest, AWonBattleBooksItsOutcomeCommitsItsTreasureAndPops) {
     EXPECT_EQ(UserDataItem::getCount(kBonusItem), 1);
     EXPECT_EQ(UserDataKnowledge::getItemLevel(kBonusItem), BtlTreasure::kKnownLevel);
     EXPECT_EQ(getCurrentBattle(), nullptr);
+}
+
+TEST_F(BtlBattleEndTest, ABattleWithoutAReturnRecordStillRunsItsResultToThePop) {
+    GameModeBattle* b = pushFixtureBattle(false);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->getReturnRecord(), nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    std::vector<BtlChara*> monsters;
+    b->getCharaMgr()->collectCharas(monsters, BtlCharaMgr::kSelectMonsters, 0);
+    ASSERT_EQ(monsters.size(), 1u);
+    fall(monsters[0]);
+    std::vector<int32_t> trace;
+    ASSERT_TRUE(runToTheEnd(b, trace)) << "the battle did not end within the frame cap";
+    EXPECT_TRUE(inOrder(trace, {27, 31, 32, 33}));
+    // The outcome comes from the battle itself, and the counters are booked as usual.
+    ASSERT_TRUE(BtlRunStats::hasOutcome());
+    EXPECT_EQ(BtlRunStats::getOutcome(), 0);
+    EXPECT_EQ(UserDataGlobal::getBattleWinCount(), 1);
 }
 
 TEST_F(BtlBattleEndTest, TheVictorysGoalRewardAndTreasureAreTheBattlesSpoils) {

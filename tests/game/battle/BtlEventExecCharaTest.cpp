@@ -8,6 +8,8 @@
 #include "battle/BtlCamera.h"
 #include "camera/CameraQuakeParam.h"
 #include "camera/PositionTarget.h"
+#include "event/chara/Chara.h"
+#include "event/chara/CharaEffectSlot.h"
 
 namespace {
 
@@ -93,6 +95,71 @@ TEST_F(BtlEventExecCharaTest, EffectSlotsAreTheOwnersOwn) {
         EXPECT_EQ(exec->adjustedEffectSlot(c.slot), c.expected) << c.base << " " << c.slot;
     }
     owner->setEventSlotBase(0);
+}
+
+// Records the effect slot (word 2) of each effect command the model hands on and of each wait it
+// asks about; a wait is over once asked `waitPolls` times.
+struct SlotRecordingHost final : CharaEffectHost {
+    std::vector<std::pair<uint32_t, int32_t>> started;
+    std::vector<int32_t> waited;
+    int32_t waitPolls = 2;
+    int32_t createNodeEffect(const Create&) override { return -1; }
+    void startEffect(int32_t) override {}
+    void setEffectValue(int32_t, float) override {}
+    void setEffectAlpha(int32_t, float) override {}
+    void fadeOutEffect(int32_t) override {}
+    void removeEffect(int32_t) override {}
+    bool isEffectAlive(int32_t) const override { return false; }
+    bool execEffectCommand(const EventCmdArgList& cmd, int32_t& cursor) override {
+        started.emplace_back(cmd.getCode(), cmd.getInt(size_t(cursor)));
+        return true;
+    }
+    bool isEffectCommandDone(const EventCmdArgList& cmd, int32_t& cursor) override {
+        waited.push_back(cmd.getInt(size_t(cursor)));
+        return int32_t(waited.size()) >= waitPolls;
+    }
+    int32_t createPlacedEffect(ambrix::AXEffectNode*, int32_t, const Placement&) override { return -1; }
+    void setEffectFollow(int32_t, const Matrix4&, const Matrix4*) override {}
+};
+
+SlotRecordingHost* g_slotHost = nullptr;
+CharaEffectHost* resolveSlotHost(const Chara&) { return g_slotHost; }
+
+TEST_F(BtlEventExecCharaTest, AnEffectAndItsWaitUseOneAdjustedSlotAcrossEveryPoll) {
+    SlotRecordingHost host;
+    g_slotHost = &host;
+    Chara::setEffectHostResolver(&resolveSlotHost);
+    const int32_t own = owner->getBattleId() + 30;
+    struct Case {
+        uint32_t code;
+        int32_t base, slot, expected;
+    };
+    // Both waiting forms, with a negative slot and with a slot base: the start (or pre-wait set)
+    // and every poll of its wait name the same slot.
+    const Case cases[] = {
+        {BtlEventExecChara::kEffAddWait, 0, -1, own},
+        {BtlEventExecChara::kEffAddWait, 10, 3, 13},
+        {BtlEventExecChara::kEffPreWait, 0, -1, own},
+        {BtlEventExecChara::kEffPreWait, 7, 2, 9},
+    };
+    BtlEventExecChara* exec = owner->getActiveExec();
+    for (const Case& c : cases) {
+        host.started.clear();
+        host.waited.clear();
+        host.waitPolls = 3;
+        owner->setEventSlotBase(c.base);
+        const EventCmdArgList cmd = command({c.code, kOwnerChara, uint32_t(c.slot), 0u, 0u});
+        ASSERT_TRUE(exec->execCommand(cmd));
+        EXPECT_FALSE(exec->updateCommand(0.0f, cmd));
+        EXPECT_FALSE(exec->updateCommand(0.0f, cmd));
+        EXPECT_TRUE(exec->updateCommand(0.0f, cmd));
+        ASSERT_EQ(host.started.size(), 1u) << std::hex << c.code;
+        EXPECT_EQ(host.started[0].second, c.expected) << std::hex << c.code << std::dec << " slot " << c.slot;
+        EXPECT_EQ(host.waited, std::vector<int32_t>(3, c.expected)) << std::hex << c.code;
+    }
+    owner->setEventSlotBase(0);
+    Chara::setEffectHostResolver(nullptr);
+    g_slotHost = nullptr;
 }
 
 TEST_F(BtlEventExecCharaTest, CommandsActOnTheOwner) {

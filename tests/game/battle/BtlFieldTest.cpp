@@ -21,6 +21,8 @@
 #include "battle/BtlStageServices.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCamera.h"
+#include "camera/effect/PostEffectGlow.h"
+#include "camera/effect/PostEffectManager.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -215,6 +217,9 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
             key.color[0] = float(w * 10 + t + 1);
             key.color[1] = 2.0f;
             key.color[2] = 4.0f;
+            // The sky's sun and the sky plane's glow, the other two triples the colour scales.
+            table->presets[w * 4 + t].skyLight.color[0] = float(w * 10 + t) + 0.5f;
+            table->presets[w * 4 + t].skyPlane.glowColor[2] = 8.0f;
         }
     std::vector<uint8_t> container;
     ASSERT_TRUE(nerithenv::writeEnvironmentContainer(*table, container));
@@ -229,7 +234,10 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
         Vector3 base;
         ASSERT_TRUE(field.getLightBase(0, base));
         EXPECT_FLOAT_EQ(base.getX(), 23.0f);
-        EXPECT_FALSE(field.getLightBase(1, base)) << "the block keeps no value at 271";
+        ASSERT_TRUE(field.getLightBase(1, base));
+        EXPECT_FLOAT_EQ(base.getX(), 22.5f);
+        ASSERT_TRUE(field.getLightBase(2, base));
+        EXPECT_FLOAT_EQ(base.getZ(), 8.0f);
         EXPECT_EQ(CountedSkyEffects::starts, 1);
         EXPECT_GE(field.getRainHandle(0, 0), 0) << "light rain runs the rain grid";
 
@@ -238,8 +246,12 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
         EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 11.5f);
         EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[1], 0.5f);
         EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[2], 0.0f);
+        EXPECT_FLOAT_EQ(render.getEnvironment()->skyLight.color[0], 11.25f);
+        EXPECT_FLOAT_EQ(render.getEnvironment()->skyPlane.glowColor[2], 0.0f);
         field.setColour(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
         EXPECT_FLOAT_EQ(render.getEnvironment()->parallelLights[0].color[0], 23.0f);
+        EXPECT_FLOAT_EQ(render.getEnvironment()->skyLight.color[0], 22.5f);
+        EXPECT_FLOAT_EQ(render.getEnvironment()->skyPlane.glowColor[2], 8.0f);
     }
     // The render manager keeps nothing of a stage that is gone.
     EXPECT_EQ(render.getEnvironmentTable(), nullptr);
@@ -247,13 +259,49 @@ TEST_F(BtlFieldTest, TheSkyTakesItsPresetFromTheMapsEnvironmentAndTheStageColour
     EXPECT_GE(CountedSkyEffects::stops, 1);
 }
 
-TEST_F(BtlFieldTest, ABossPhaseWithWeatherAndTimeOfDaySetsTheSky) {
+int32_t g_areaKind = -1;
+int32_t currentAreaKindForTest() { return g_areaKind; }
+
+TEST_F(BtlFieldTest, ABossPhaseWithWeatherAndTimeOfDaySetsTheSkyExceptUnderARoof) {
     BtlField ordinary(battle, nullptr, 3, 7, false, false);
     EXPECT_EQ(ordinary.getSkyId(), 7);
     // The demo boss's first phase: clear weather after school (time part 4, the evening sky).
     setBossBattle(true);
     BtlField boss(battle, nullptr, 3, 7, false, false);
-    EXPECT_EQ(boss.getSkyId(), 10);
+    EXPECT_EQ(boss.getSkyId(), 10) << "no field: no current area";
+    // Area kinds 3 to 11 (indoors and dungeons) take the clear morning; the others the phase's sky.
+    btlstage::install(nullptr, nullptr, &currentAreaKindForTest);
+    const std::pair<int32_t, int32_t> rows[] = {{0, 10}, {2, 10}, {3, 0}, {7, 0}, {11, 0}, {12, 10}};
+    for (const auto& [area, sky] : rows) {
+        g_areaKind = area;
+        BtlField stage(battle, nullptr, 3, 7, false, false);
+        EXPECT_EQ(stage.getSkyId(), sky) << "area kind " << area;
+    }
+    g_areaKind = -1;
+}
+
+TEST_F(BtlFieldTest, ApplyingTheEnvironmentClearsItsShadowWordAndTheSettingsPlaceTheTerrainAndTheGlow) {
+    ambrix::RenderManager render;
+    ambrix::EnvironmentParamBlock block;
+    block.aperture = 5.0f;
+    render.setEnvironment(&block);
+    const int32_t applies = render.getEnvironmentApplyCount();
+    // An unnamed map has no environment table of its own: the block in force is the one changed.
+    BtlField field(battle, &render, 3, 0, false, false);
+    EXPECT_FLOAT_EQ(block.aperture, 0.0f) << "word 30 of the environment";
+    EXPECT_GT(render.getEnvironmentApplyCount(), applies);
+    const std::string xml = "<field><terrain offset=\"1,0,-2\" rotateY=\"180\"/>"
+                            "<hdr threshold=\"0.25\" glow_add_rate=\"3\"/></field>";
+    ASSERT_TRUE(field.applySettingsText(xml.data(), xml.size()));
+    EXPECT_FLOAT_EQ(field.getField()->getOffset().getZ(), -200.0f);
+    EXPECT_NEAR(field.getField()->getRotationY(), 3.14159265f, 1e-5f);
+    EXPECT_FLOAT_EQ(field.getTerrainOffset().getX(), 100.0f);
+    const PostEffectGlow* glow =
+        battle->getPostEffectManager() != nullptr ? battle->getPostEffectManager()->getGlow() : nullptr;
+    ASSERT_NE(glow, nullptr);
+    EXPECT_FLOAT_EQ(glow->getHdrThreshold(), 0.25f);
+    EXPECT_FLOAT_EQ(glow->getGlowAddRate(), 3.0f);
+    render.setEnvironment(nullptr);
 }
 
 TEST_F(BtlFieldTest, TheFieldsDayOrNightLightsFollowTheSkysTimeOfDay) {

@@ -28,6 +28,7 @@
 #include "field/BattleSetupFactory.h"
 #include "platform/Input.h"
 #include "screenlayout/AnimatorBase.h"
+#include "save/UserDataGlobal.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {
@@ -184,6 +185,9 @@ TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLosses
     for (const BtlChara* member : party)
         startHp.push_back(member->getParam(1));
     const size_t monsterCount = monsters.size();
+    const int32_t battles = UserDataGlobal::getBattleCount();
+    const int32_t wins = UserDataGlobal::getBattleWinCount();
+    const int32_t eventEnds = UserDataGlobal::getBattleEscapeCount();
     // Until the battle ends: a party member takes the first skill on the first target (decide
     // in the command menu, the skill list and the target choice), and every member's HP is what
     // it started with less and plus the numbers the HUD showed on it.
@@ -229,6 +233,14 @@ TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLosses
     const int32_t expectedHp[] = {kFixtureHpLeft0, kFixtureHpLeft1, kFixtureHpLeft2};
     for (int32_t slot = 0; slot < 3; ++slot)
         EXPECT_EQ(BtlRunStats::getPartyHp(slot), expectedHp[slot]) << "slot " << slot;
+    // The field reads the outcome from the return record: a victory with every member standing.
+    EXPECT_EQ(returnRecord.getResult(), 0);
+    for (int32_t member = 0; member < 3; ++member)
+        EXPECT_TRUE(returnRecord.getMemberFlag(member)) << "member " << member;
+    // Booked once each: a battle fought and won, none ended by an event.
+    EXPECT_EQ(UserDataGlobal::getBattleCount(), battles + 1);
+    EXPECT_EQ(UserDataGlobal::getBattleWinCount(), wins + 1);
+    EXPECT_EQ(UserDataGlobal::getBattleEscapeCount(), eventEnds);
 }
 
 TEST_F(BtlTurnFlowTest, CancellingTheTargetTakesTheSkillActionBackAndReturnsToTheList) {

@@ -3,8 +3,8 @@
 // "Field/<map>/<map>_Env.ambrix.gz". The section has no header: twenty records, weather-major
 // (weather 0 with times of day 0 to 3, then weather 1, ...), each 1,455 little-endian 4-byte
 // values. The parameter block keeps only some of a stored record's values (the post-effect
-// values, light shafts, ambient and parallel lights and the two fogs); the rest are skipped on
-// reading and written as zeros.
+// values, the sky plane's glow, light shafts, ambient and parallel lights, the two fogs and the
+// sky's sun); the rest are skipped on reading and written as zeros.
 #pragma once
 
 #include <cstdint>
@@ -24,10 +24,13 @@ inline constexpr uint64_t kEnvironmentSectionBytes = uint64_t(kEnvironmentPreset
 
 // Where the blocks the parameter block keeps start in a stored record (value positions).
 inline constexpr uint32_t kStoredTrueHdr = 0;        // 31 values
+inline constexpr uint32_t kStoredSkyPlane = 93;      // 9 values
 inline constexpr uint32_t kStoredLightShaft = 205;   // 8 values
 inline constexpr uint32_t kStoredAmbientLight = 244; // 4 values
 inline constexpr uint32_t kStoredParallelLights = 248; // 2 x 6 values
 inline constexpr uint32_t kStoredFog = 260;          // 11 values
+// The sky's sun: colour, elevation and azimuth (its extension is not stored).
+inline constexpr uint32_t kStoredSkyLight = 271;     // 5 values
 inline constexpr uint32_t kStoredSkyFog = 298;       // 11 values
 
 // The presets in table order: record [weather][time of day] is presets[weather * 4 + time].
@@ -75,6 +78,13 @@ template <typename Visit> void visitStoredEnvironmentValues(EnvironmentParamBloc
     for (uint32_t i = 0; i < std::size(trueHdr); ++i)
         visit(kStoredTrueHdr + i, static_cast<void*>(trueHdr[i]));
 
+    EnvironmentSkyPlane& plane = b.skyPlane;
+    float* const skyPlane[] = {&plane.reserved,     &plane.glowElevation,  &plane.glowAzimuth,
+                               &plane.glowColor[0], &plane.glowColor[1],   &plane.glowColor[2],
+                               &plane.glowStartAngle, &plane.glowEndAngle, &plane.glowFade};
+    for (uint32_t i = 0; i < std::size(skyPlane); ++i)
+        visit(kStoredSkyPlane + i, static_cast<void*>(skyPlane[i]));
+
     EnvironmentLightShaft& shaft = b.lightShaft;
     float* const lightShaft[] = {&shaft.powerRed, &shaft.powerGreen, &shaft.powerBlue, &shaft.distance,
                                  &shaft.powerW,   &shaft.noise[0],   &shaft.noise[1],   &shaft.noise[2]};
@@ -102,6 +112,13 @@ template <typename Visit> void visitStoredEnvironmentValues(EnvironmentParamBloc
                                  &fog->rayleigh[2], &fog->power,       &fog->ambient};
         for (uint32_t i = 0; i < std::size(values); ++i)
             visit(at + i, static_cast<void*>(values[i]));
+        // The sky's sun follows the scene fog.
+        if (at == kStoredFog) {
+            EnvironmentParallelLight& sun = b.skyLight;
+            float* const sunValues[] = {&sun.color[0], &sun.color[1], &sun.color[2], &sun.elevation, &sun.azimuth};
+            for (uint32_t i = 0; i < std::size(sunValues); ++i)
+                visit(kStoredSkyLight + i, static_cast<void*>(sunValues[i]));
+        }
     }
 }
 

@@ -133,6 +133,13 @@ public:
     void setColor(const Vector4& color);
     const Vector4& getColor() const { return m_color; }
 
+    // Where the terrain lies: moved by an offset and turned about the vertical axis (radians), as a
+    // battle stage's settings place it. Kept for the terrain's drawing.
+    void setOffset(const Vector3& offset) { m_offset = offset; }
+    const Vector3& getOffset() const { return m_offset; }
+    void setRotationY(float radians) { m_rotationY = radians; }
+    float getRotationY() const { return m_rotationY; }
+
     // The night lighting (0 day, 1 night): a new target keeps the current value as the previous one
     // for the shaders to blend from.
     void setNightLightingTarget(float target) {
@@ -165,6 +172,8 @@ private:
     std::vector<AXFieldObject*> m_objects;
     std::vector<std::string> m_objectNames;
     Vector4 m_color{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector3 m_offset{0.0f, 0.0f, 0.0f};
+    float m_rotationY = 0.0f;
     float m_nightPrevious = 0.0f;
     float m_nightCurrent = 0.0f;
     float m_nightTarget = 0.0f;

@@ -56,9 +56,22 @@ struct EnvironmentFog {
     float ambient = 0.0f;
 };
 
+// The glow of the sky plane around a direction (angles in degrees); the first value has no name
+// in the data and no user.
+struct EnvironmentSkyPlane {
+    float reserved = 0.0f;
+    float glowElevation = 0.0f;
+    float glowAzimuth = 0.0f;
+    float glowColor[3] = {};
+    float glowStartAngle = 0.0f;
+    float glowEndAngle = 0.0f;
+    float glowFade = 0.0f;
+};
+
 // The environment's lighting blocks (eleven 32-bit values each), the values of its scene post
 // effects (tone map, bloom, depth of field, star, lens flare, anti-aliasing, light shafts), its
-// ambient and parallel lights and its two scattering fogs.
+// ambient and parallel lights, its two scattering fogs, the sky plane's glow and the sun as the
+// sky sees it (laid out like a parallel light).
 struct EnvironmentParamBlock {
     static constexpr int kLightingValues = 11;
     float lightingA[kLightingValues] = {};
@@ -97,6 +110,8 @@ struct EnvironmentParamBlock {
     EnvironmentParallelLight parallelLights[2];
     EnvironmentFog fog;
     EnvironmentFog skyFog;
+    EnvironmentSkyPlane skyPlane;
+    EnvironmentParallelLight skyLight;
 };
 
 // The field's physically based shader parameters with their six setters, in the order the

@@ -55,6 +55,7 @@ struct BtlFieldSettings {
     float patternSpeedV = 0.0333f;
     float patternWidth = 5000.0f;
     float patternHeight = 5000.0f;
+    bool hasHdr = false;
     float hdrThreshold = 0.5f;
     float glowAddRate = 1.0f;
     float glowLimit = 1.0f;
@@ -95,7 +96,7 @@ public:
     // The distance limit the render manager draws a stage with.
     static float distanceLimitOf(int32_t stageNo);
     // The positions in the environment's stored record of the three colour triples the stage's
-    // colour scales (the first parallel light's colour and two further triples).
+    // colour scales: the first parallel light's colour, the sky's sun and the sky plane's glow.
     static constexpr uint32_t kLightBasePositions[3] = {248, 271, 96};
     // A sky id is time x 5 + weather; -1 stays -1.
     static int32_t skyIdToTimePart(int32_t skyId) { return skyId < 0 ? -1 : skyId / 5; }
@@ -153,8 +154,9 @@ public:
     const Vector4& getFieldColour() const { return m_fieldColour; }
 
     // ---- placement ----
-    void setTerrainOffset(const Vector3& offset) { m_terrainOffset = offset; }
-    void setTerrainRotation(float radians) { m_terrainRotation = radians; }
+    // Both go to the framework field; the offset also moves the field's placed lights.
+    void setTerrainOffset(const Vector3& offset);
+    void setTerrainRotation(float radians);
     const Vector3& getTerrainOffset() const { return m_terrainOffset; }
     // How far a position lies outside the stage's circle of 500 around the centre (0 inside).
     static float distanceBeyondEdge(const Vector3& position);
@@ -170,8 +172,8 @@ public:
     ambrix::AXField* getField() const { return m_field.get(); }
     // The field objects hidden by the stage's patterns when it was last set up or advanced.
     int32_t getHiddenObjectCount() const { return m_hiddenObjects; }
-    // Colour triple i (0 .. 2) of the environment as the sky left it; false for a triple the
-    // environment block does not keep or before a sky was applied.
+    // Colour triple i (0 .. 2) of the environment as the sky left it; false before a sky was
+    // applied.
     bool getLightBase(int32_t i, Vector3& out) const;
     bool hasEnvironmentTable() const { return m_environmentTable != nullptr; }
     const BtlFieldSettings& getSettings() const { return m_settings; }
@@ -185,6 +187,7 @@ private:
     void applyLights();
     void applyBossSky();
     void applySky();
+    void resetShadowFlag();
     void applySettings();
     void startWeatherEffects();
     void stopWeatherEffects();
@@ -222,7 +225,6 @@ private:
     Vector4 m_fieldColour{1.0f, 1.0f, 1.0f, 1.0f};
     ambrix::AXCurve<float> m_objectFade;
     Vector3 m_terrainOffset{0.0f, 0.0f, 0.0f};
-    float m_terrainRotation = 0.0f;
     int32_t m_fieldEffectId = -1;
     int32_t m_fieldEffectHandle = -1;
     std::vector<const char*> m_hidden;

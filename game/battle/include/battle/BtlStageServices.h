@@ -1,7 +1,7 @@
 // What the battle stage reads from the field's data: the name of a field map (its information
-// record's name, which names the stage's files) and the map's sky effects. The field installs
-// these when it starts; until then, and in a battle built without a field, no map has a name or
-// sky effects.
+// record's name, which names the stage's files), the map's sky effects and the area kind of the
+// field map the player is on. The field installs these when it starts; until then, and in a
+// battle built without a field, no map has a name or sky effects and there is no current area.
 #pragma once
 
 #include <cstdint>
@@ -25,8 +25,12 @@ using MapNameFunction = const char* (*)(int32_t mapNo);
 // The map's sky effects; null for a map without them.
 using SkyEffectsFunction = std::unique_ptr<SkyEffects> (*)(int32_t mapNo);
 
-void install(MapNameFunction mapName, SkyEffectsFunction skyEffects);
+// The area kind of the current field map; -1 without one.
+using CurrentAreaKindFunction = int32_t (*)();
+
+void install(MapNameFunction mapName, SkyEffectsFunction skyEffects, CurrentAreaKindFunction currentAreaKind = nullptr);
 const char* mapName(int32_t mapNo);
 std::unique_ptr<SkyEffects> loadSkyEffects(int32_t mapNo);
+int32_t currentAreaKind();
 
 } // namespace btlstage

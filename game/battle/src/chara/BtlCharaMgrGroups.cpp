@@ -180,6 +180,13 @@ void BtlCharaMgr::resetGroupPositions(int32_t selection) {
         chara->setModelPosition(chara->getModelHomePosition());
 }
 
+void BtlCharaMgr::resetGroupState(int32_t selection) {
+    std::vector<BtlChara*> group;
+    collectCharas(group, selection, BTL_STATE_ALIVE);
+    for (BtlChara* chara : group)
+        chara->resetPose(true);
+}
+
 void BtlCharaMgr::playGroupIdle(int32_t selection) {
     std::vector<BtlChara*> group;
     collectCharas(group, selection, 0);

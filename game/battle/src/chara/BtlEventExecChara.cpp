@@ -10,6 +10,7 @@
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/voice/BtlVoice.h"
 #include "camera/PositionTarget.h"
+#include "camera/effect/EffectManager.h"
 #include "event/chara/Chara.h"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr float kExecDegrees = 3.14159265f / 180.0f;
 // The effect slot's word in the effect commands, and the effect id's word in the starts.
 constexpr size_t kEffectSlotWord = 2;
 constexpr size_t kEffectIdWord = 4;
+// The six words of the target position an effect start aims at.
+constexpr size_t kEffectTargetWord = 5;
 // The boss form of an effect is listed this far above it.
 constexpr int32_t kBossEffectOffset = 5000;
 constexpr int32_t kBossFormTargets[] = {130, 134, 141, 146, 149};
@@ -184,6 +187,12 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
     }
     case kEffAdd:
     case kEffAddWait: {
+        // The effect turns to face the way its target position faces.
+        int32_t at = int32_t(kEffectTargetWord);
+        float facing = 0.0f;
+        readTargetPosition(cmd, at, &facing);
+        if (EffectManager* effects = getEventEffectManager())
+            effects->setBaseRotation(Vector3(0.0f, facing, 0.0f));
         // A party member's effect against one of the great bosses takes the boss form of the
         // effect when the effect lists hold one.
         EventCmdArgList chosen = cmd;
@@ -192,16 +201,15 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
             if (effectId >= 0 && ambrix::isEffectNumberListed(effectId + kBossEffectOffset))
                 chosen.setWord(kEffectIdWord, uint32_t(effectId + kBossEffectOffset));
         }
-        // The waiting form is adjusted while it is polled.
-        return runEffectCommand(chosen, cmd.getCode() == kEffAdd, false);
+        // The waiting form starts its effect in the same adjusted slot that its wait watches.
+        return runEffectCommand(chosen, false);
     }
     case kEffMoveSet:
     case kEffStop:
     case kEffKill:
     case kEffFadeOut:
-        return runEffectCommand(cmd, true, false);
     case kEffPreWait:
-        return runEffectCommand(cmd, false, false);
+        return runEffectCommand(cmd, false);
     case kIdleMotion:
         m_owner->playIdleMotion();
         return true;
@@ -232,13 +240,14 @@ int32_t BtlEventExecChara::adjustedEffectSlot(int32_t slot) const {
     return slot < 0 ? m_owner->getBattleId() + kOwnSlotOffset : slot + m_owner->getEventSlotBase();
 }
 
-bool BtlEventExecChara::runEffectCommand(const EventCmdArgList& cmd, bool adjust, bool waitOnly) {
+bool BtlEventExecChara::runEffectCommand(const EventCmdArgList& cmd, bool waitOnly) {
     Chara* model = m_owner != nullptr ? m_owner->getModel() : nullptr;
     if (model == nullptr)
         return true;
+    // Adjusted from the command's own word every time, so a wait polled for many frames keeps
+    // watching the slot its start used.
     EventCmdArgList adjusted = cmd;
-    if (adjust)
-        adjusted.setWord(kEffectSlotWord, uint32_t(adjustedEffectSlot(cmd.getInt(kEffectSlotWord))));
+    adjusted.setWord(kEffectSlotWord, uint32_t(adjustedEffectSlot(cmd.getInt(kEffectSlotWord))));
     int32_t cursor = int32_t(kEffectSlotWord);
     if (waitOnly)
         return model->isEffectCommandDone(adjusted, cursor);
@@ -248,7 +257,7 @@ bool BtlEventExecChara::runEffectCommand(const EventCmdArgList& cmd, bool adjust
 
 bool BtlEventExecChara::updateCommand(float, const EventCmdArgList& cmd) {
     if (cmd.getCode() == kEffAddWait || cmd.getCode() == kEffPreWait)
-        return runEffectCommand(cmd, true, true);
+        return runEffectCommand(cmd, true);
     if (cmd.getCode() != kSynchroIndexWait || m_owner == nullptr)
         return true;
     int32_t cursor = 2;

@@ -17,10 +17,13 @@ constexpr int32_t kLastBgmId = 69;
 
 void BtlStateAfterBattle::enter() {
     GameModeBattle* battle = getBattle();
+    const BtlReturn* record = battle->getReturnRecord();
+    // Without a return record the outcome is the battle's own, read before finishing takes the
+    // characters away.
+    const int32_t result = record != nullptr ? record->getResult() : battle->checkResult();
     battle->finish();
     BtlSpoils::end();
-    const BtlReturn* record = battle->getReturnRecord();
-    BtlRunStats::noteOutcome(record != nullptr ? record->getResult() : battle->checkResult(),
+    BtlRunStats::noteOutcome(result,
                              battle->getTreasure() != nullptr ? int32_t(battle->getTreasure()->getItems().size()) : 0);
     const int32_t slot = GameModeBattle::kBattleBgmSlot;
     const BtlBoss* boss = battle->getBoss();

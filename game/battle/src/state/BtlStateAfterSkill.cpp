@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int32_t kSupportPart = 4;
+// The actor's side and the target's: their living members return to their poses.
+constexpr int32_t kAfterSkillPoseSelection = 5;
 
 } // namespace
 
@@ -39,6 +41,7 @@ void BtlStateAfterSkill::enter() {
     if (BtlBoss* boss = battle->getBoss())
         boss->refreshPartEmissives();
     if (charas != nullptr) {
+        charas->resetGroupState(kAfterSkillPoseSelection);
         charas->playGroupIdle(BtlCharaMgr::kSelectEveryone);
         charas->removeAllEffectCharas();
     }

@@ -55,5 +55,7 @@ bool BtlStateHelpSkillBefore::update(float) {
     BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;
     if (actor != nullptr && target != nullptr)
         actor->setModelPosition(target->getModelPosition());
+    if (charas != nullptr)
+        charas->resetGroupState(BtlCharaMgr::kSelectParty);
     return true;
 }

@@ -101,6 +101,7 @@ void BtlStateResultStart::playVictoryScene() {
         charas->setPartner1(charas->findByCharaId(1));
         charas->setPartner2(charas->findByCharaId(2));
         charas->fadeGroupColour(kOpaqueWhite, 0.0f, 0, BtlCharaMgr::kSelectParty);
+        charas->resetGroupState(BtlCharaMgr::kSelectParty);
         if (BtlField* field = battle->getField())
             field->dim(0.0f);
         charas->setGroupVisible(false, BtlCharaMgr::kSelectEveryone);
@@ -140,6 +141,7 @@ void BtlStateResultStart::playDefeatScene() {
     BtlChara* chara = charas != nullptr ? charas->findByCharaId(UserDataEvent::getFlagValue4()) : nullptr;
     if (chara == nullptr)
         return;
+    charas->resetGroupState(BtlCharaMgr::kSelectEveryone);
     charas->setActor(chara);
     if (BtlField* field = battle->getField())
         field->dim(0.0f);
@@ -147,6 +149,7 @@ void BtlStateResultStart::playDefeatScene() {
     charas->setGroupVisible(true, 4);
     chara->setModelColor(kOpaqueWhite);
     chara->setModelPosition(Vector3(0.0f, 0.0f, 0.0f));
+    chara->resetEventQueues();
     btlskill::playMacro(battle, kAnnihilatedMacro, chara, true, false);
 }
 

@@ -98,6 +98,7 @@ bool EffectManager::execCommand(const EventCmdArgList& cmd, int32_t& cursor) {
         if (alpha != 0)
             param.colour[3] = float(alpha) / 255.0f;
         param.group = depth ? 0 : 1;
+        param.baseRotation = Vector4(m_baseRotation.getX(), m_baseRotation.getY(), m_baseRotation.getZ(), 0.0f);
 
         int32_t handle = -1;
         if (isEffectAvailable(attachKind, effectId)) {

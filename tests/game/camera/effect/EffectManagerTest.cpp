@@ -359,6 +359,22 @@ TEST_F(EffectCommandTest, AddKeepsDefaultsMendsScalesAndAppliesOnlyTheColourGive
     EXPECT_FALSE(exec(effects, effectCommand(kKill, -7)));
 }
 
+TEST_F(EffectCommandTest, AddsTakeTheBaseRotationLastSetAndOtherStartsDoNot) {
+    EffectManager& effects = make();
+    exec(effects, effectAdd(kAdd, 1, 0, kFireEffect));
+    EXPECT_FLOAT_EQ(effects.getEffectObject(effects.getCommandEffect(1))->getBaseRotation().getY(), 0.0f);
+    effects.setBaseRotation(Vector3(0.0f, 1.25f, 0.0f));
+    // Both add forms, for every add until the rotation is set again.
+    exec(effects, effectAdd(kAdd, 2, 0, kFireEffect));
+    exec(effects, effectAdd(kAddWait, 3, 0, kSmokeEffect));
+    for (int32_t n : {2, 3})
+        EXPECT_FLOAT_EQ(effects.getEffectObject(effects.getCommandEffect(n))->getBaseRotation().getY(), 1.25f) << n;
+    EXPECT_FLOAT_EQ(effects.getEffectObject(effects.createEffect(kFireEffect))->getBaseRotation().getY(), 0.0f);
+    effects.setBaseRotation(Vector3(0.0f, 0.0f, 0.0f));
+    exec(effects, effectAdd(kAdd, 4, 0, kFireEffect));
+    EXPECT_FLOAT_EQ(effects.getEffectObject(effects.getCommandEffect(4))->getBaseRotation().getY(), 0.0f);
+}
+
 TEST_F(EffectCommandTest, ANumberStartedTwiceKillsOnlyItsSecondEffect) {
     EffectManager& effects = make();
     exec(effects, effectAdd(kAdd, 5, 0, kFireEffect));

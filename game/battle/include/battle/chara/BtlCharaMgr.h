@@ -176,6 +176,8 @@ public:
     // The selected models change to the motion with the blend time.
     void playGroupMotion(int32_t motion, float blend, int32_t selection);
     void resetGroupPositions(int32_t selection);
+    // The living selected characters return to their poses (fading in).
+    void resetGroupState(int32_t selection);
     void playGroupIdle(int32_t selection);
     void defeatGroup(int32_t selection);
     // Runs and removes the first queued action with that id, asking the characters in order;

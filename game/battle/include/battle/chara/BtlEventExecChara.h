@@ -61,8 +61,9 @@ public:
 
 private:
     bool namesOwner(const EventCmdArgList& cmd) const;
-    // Hands an effect command to the owner's model, with word 2 adjusted when asked.
-    bool runEffectCommand(const EventCmdArgList& cmd, bool adjust, bool waitOnly);
+    // Hands an effect command to the owner's model with word 2 adjusted to the owner's slots:
+    // carried out, or (waitOnly) asked whether its wait is over.
+    bool runEffectCommand(const EventCmdArgList& cmd, bool waitOnly);
 
     BtlChara* m_owner;
 };

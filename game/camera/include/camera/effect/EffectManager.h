@@ -127,6 +127,10 @@ public:
     void render(vxgl::CDX11PassContext& context);
 
     // ---- effect commands ----
+    // The base rotation (radians) the effects the add commands start next take, until it is set
+    // again; zero at first. A battle character turns its effects toward where they are aimed.
+    void setBaseRotation(const Vector3& rotation) { m_baseRotation = rotation; }
+    const Vector3& getBaseRotation() const { return m_baseRotation; }
     // Performs the effect command read at the cursor (advancing it); true for the starts and the
     // mover set, false for every other code.
     bool execCommand(const EventCmdArgList& cmd, int32_t& cursor);
@@ -172,6 +176,7 @@ private:
     bool m_slotProtected[kSlots] = {};
     int32_t m_commandEffects[kEffectCommandSlots];
     int32_t m_groupMode = kGroupModeNone;
+    Vector3 m_baseRotation{0.0f, 0.0f, 0.0f};
     std::recursive_mutex m_lock;
 };
 
