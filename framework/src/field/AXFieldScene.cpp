@@ -110,6 +110,8 @@ AXField::AXField() = default;
 AXField::~AXField() { release(); }
 
 void AXField::release() {
+    // The render manager lets go of the objects before they go.
+    detachFromRenderManager();
     // Bodies belong to the collision scene; the objects only forget them.
     m_objects.clear();
     m_objectNames.clear();

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "ambrix/Model/AXLightSet.h"
+#include "ambrix/field/PatternMapProjector.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
+class CDX11PassContext;
 class CHeightField;
 }
 
@@ -22,6 +24,8 @@ namespace ambrix {
 
 class AXCollisionScene;
 class AXFieldObject;
+class RenderManager;
+struct EnvironmentParamBlock;
 
 // An effect placed in the field's scene; its name tells the game which kind of effect it is.
 struct AXFieldEffectObject {
@@ -142,6 +146,37 @@ public:
     float getNightLightingTarget() const { return m_nightTarget; }
     float getNightLightingPrevious() const { return m_nightPrevious; }
 
+    // ---- placement of the whole field (a battle stage stands where its battle is) ----
+    void setOffset(const Vector3& offset) { m_offset = offset; }
+    const Vector3& getOffset() const { return m_offset; }
+    // Radians about the vertical axis.
+    void setRotationY(float radians) { m_rotationY = radians; }
+    float getRotationY() const { return m_rotationY; }
+
+    // ---- drawing ----
+    // Hands the field to the render manager: the manager draws its terrain, grass, sky and map,
+    // and its placed objects join the manager's draw list. Attaching to a second manager first
+    // detaches from the first. Null does nothing.
+    void attachToRenderManager(RenderManager* renderManager);
+    // Takes the field and its placed objects back from the manager it is attached to.
+    void detachFromRenderManager();
+    RenderManager* getRenderManager() const { return m_renderManager; }
+    // The frame step: the pattern map scrolls.
+    void update(float dt);
+    // Takes the environment: the pattern map copies its pattern values.
+    void setEnvironment(const EnvironmentParamBlock* environment);
+    PatternMapProjector& getPatternMapProjector() { return m_patternMap; }
+    // What the render manager's passes ask the field to draw. The terrain passes draw only when
+    // the field has terrain; each pass that draws logs itself ("field.drawTerrain", ...), the map
+    // pass with the count of placed objects it drew.
+    void prepareTerrain();
+    void drawTerrain(vxgl::CDX11PassContext& context);
+    void drawGrass(vxgl::CDX11PassContext& context);
+    void drawSky(vxgl::CDX11PassContext& context);
+    void drawTerrainShadow(int32_t face);
+    // Draws the placed objects that are shown; answers how many.
+    int32_t drawOpaqueMap(vxgl::CDX11PassContext& context);
+
     // The placed-light resource (not owned), null when the scene has none.
     void setLightResource(const AXFieldLightResource* resource) { m_lightResource = resource; }
     const AXFieldLightResource* getLightResource() const { return m_lightResource; }
@@ -171,6 +206,10 @@ private:
     const AXFieldLightResource* m_lightResource = nullptr;
     std::vector<uint8_t> m_collisionMeshes[2];
     bool m_loaded = false;
+    Vector3 m_offset{0.0f};
+    float m_rotationY = 0.0f;
+    RenderManager* m_renderManager = nullptr;
+    PatternMapProjector m_patternMap;
 };
 
 } // namespace ambrix
