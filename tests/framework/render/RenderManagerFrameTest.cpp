@@ -319,10 +319,15 @@ TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
     }
     EXPECT_EQ(field.getRenderManager(), nullptr) << "a manager that goes takes the field's link with it";
 
-    field.attachToRenderManager(&manager);
-    field.release();
-    EXPECT_EQ(manager.getField(), nullptr);
-    EXPECT_TRUE(manager.getObjects(0).empty()) << "released objects leave the draw list first";
+    {
+        ambrix::AXField reloaded;
+        reloaded.addObject(&shown, "shown");
+        reloaded.attachToRenderManager(&manager);
+        reloaded.release();
+        EXPECT_TRUE(manager.getObjects(0).empty()) << "released objects leave the draw list first";
+        EXPECT_EQ(manager.getField(), &reloaded) << "the field stays handed over for its next load";
+    }
+    EXPECT_EQ(manager.getField(), nullptr) << "a field that goes takes itself back";
 }
 
 TEST(PatternMapProjectorTest, ScrollsByItsSpeedsOnceEnabled) {

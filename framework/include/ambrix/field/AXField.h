@@ -114,7 +114,9 @@ public:
     // The terrain's height field (not counted for the caller); null when the container has none.
     vxgl::CHeightField* getHeightField() const { return m_heightField; }
     bool isLoaded() const { return m_loaded; }
-    // Releases everything the scene load made (objects, lights, height field, meshes).
+    // Releases everything the scene load made (objects, lights, height field, meshes); the
+    // objects leave the draw list of the render manager the field is handed to, and a later load
+    // hands its objects over again.
     void release();
 
     // The placed objects of a group (a, b): null when none, and for a group value a below 0.
@@ -158,7 +160,8 @@ public:
     // and its placed objects join the manager's draw list. Attaching to a second manager first
     // detaches from the first. Null does nothing.
     void attachToRenderManager(RenderManager* renderManager);
-    // Takes the field and its placed objects back from the manager it is attached to.
+    // Takes the field and its placed objects back from the manager it is attached to (also done
+    // when the field goes, or the manager).
     void detachFromRenderManager();
     RenderManager* getRenderManager() const { return m_renderManager; }
     // The frame step: the pattern map scrolls.
