@@ -373,6 +373,8 @@ void RenderManager::prepareFrame() {
     view.maxDistance = m_maxObjectDistance;
     m_shadowBoxValid = false;
     if (camera != nullptr) {
+        // Cameras build their matrices on demand: the frame sees the view as it stands now.
+        camera->updateMatrices(false, false);
         const vxgl::CCamera& engineCamera = camera->getCamera();
         view.eye = Vector4(engineCamera.getEye()[0], engineCamera.getEye()[1], engineCamera.getEye()[2], 0.0f);
         vxgl::S_COLL_FRUSTUM frustum{};
@@ -536,7 +538,7 @@ void RenderManager::coordinateShadowMaps() {
     // the shadow mapper's to decide once there is one.
     for (AXModelBase* model : getObjects(0)) {
         if (model == nullptr || !model->m_castsShadow || !model->m_shadowVisibleThisFrame || !model->m_drawEnabled ||
-            model->getCurrentModelObject() == nullptr || !model->m_loaded || !model->isVisible())
+            model->getCurrentModelObject() == nullptr || !model->isVisible())
             continue;
         const float distance = model->m_cameraDistance.load(std::memory_order_relaxed);
         if (m_shadowDistance >= 0.0f && (distance > m_shadowDistance || distance < -m_shadowDistance))
@@ -788,11 +790,16 @@ void RenderManager::cullSnapshot(const VisibilityView& view) {
         if (model == nullptr)
             continue;
         model->m_visibleThisFrame = false;
-        if (model->getCurrentModelObject() == nullptr || !model->m_loaded) {
+        // A model without its current model object is not ready to be drawn.
+        if (model->getCurrentModelObject() == nullptr) {
             m_snapshot[index] = nullptr;
             continue;
         }
-        const bool neverTested = (model->m_cullFlags & 2) != 0 || (model->m_cullFlags & 1) == 0;
+        // A model whose culling box was never computed (no extent) cannot be tested: it counts as
+        // in view rather than being hidden by a box at the origin.
+        const Vector4& half = model->m_bounds.halfExtents;
+        const bool hasBox = half[0] != 0.0f || half[1] != 0.0f || half[2] != 0.0f;
+        const bool neverTested = (model->m_cullFlags & 2) != 0 || (model->m_cullFlags & 1) == 0 || !hasBox;
         bool visible = true;
         if (view.cullingEnabled && !neverTested && model->getParent() == nullptr && !model->hasAttachedEffects()) {
             for (const int plane : kPlaneOrder) {
@@ -805,7 +812,8 @@ void RenderManager::cullSnapshot(const VisibilityView& view) {
         if (model->m_viewExcluded)
             visible = false;
         model->m_visibleThisFrame = visible;
-        model->m_shadowVisibleThisFrame = model->m_castsShadow && (visible || shadowBoxReaches(*model));
+        model->m_shadowVisibleThisFrame =
+            model->m_castsShadow && (visible || (hasBox && shadowBoxReaches(*model)));
         // An attached model is drawn only while its parent is drawn and not fully transparent.
         const AXModelBase* parent = model->getParent();
         const bool drawNow = visible && drawnWithAlpha(*model) && (parent == nullptr || drawnWithAlpha(*parent));

@@ -224,6 +224,13 @@ TEST_F(RenderFrameTest, AttachedModelsFollowTheirParentAndRemovalBlanksTheSnapsh
     manager.prepareFrame();
     EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{nullptr, nullptr}));
     child.m_parent = nullptr;
+
+    // A box never computed (no extent) is not tested: it does not hide the model behind the eye.
+    manager.prepareFrame();
+    EXPECT_FALSE(child.m_visibleThisFrame) << "alone, its box behind the eye is tested";
+    child.m_bounds.halfExtents = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    manager.prepareFrame();
+    EXPECT_TRUE(child.m_visibleThisFrame);
 }
 
 TEST_F(RenderFrameTest, ForwardSequenceDrawsGroupsInItsOrder) {
