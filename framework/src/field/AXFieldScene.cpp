@@ -8,6 +8,7 @@
 
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/render/RenderManager.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
@@ -107,9 +108,16 @@ bool readFieldLights(const uint8_t* data, size_t size, AXFieldLightResource& out
 
 AXField::AXField() = default;
 
-AXField::~AXField() { release(); }
+AXField::~AXField() {
+    detachFromRenderManager();
+    release();
+}
 
 void AXField::release() {
+    // The render manager lets go of the objects before they go; the field stays handed over.
+    if (m_renderManager != nullptr)
+        for (AXFieldObject* object : m_objects)
+            m_renderManager->removeObject(object);
     // Bodies belong to the collision scene; the objects only forget them.
     m_objects.clear();
     m_objectNames.clear();
@@ -158,6 +166,10 @@ bool AXField::load(const char* name, AXCollisionScene* collisionScene) {
     }
     if (placement != nullptr)
         buildPlacement(*placement, sectionCount <= kOlderLayoutSections, name, collisionScene);
+    // A field already handed over to a render manager hands over its new objects too.
+    if (m_renderManager != nullptr)
+        for (AXFieldObject* object : m_objects)
+            m_renderManager->addObject(object, 0);
     m_loaded = true;
     return true;
 }

@@ -1,16 +1,28 @@
-// The object lists, the visibility pass, the semi-transparent pass and the lighting blocks of the
-// framework render manager.
+// The framework render manager: the draw list, the frame (preparation, visibility, the job graph,
+// the deferred and forward sequences, the hand-over to the post effects), the semi-transparent
+// pass and the lighting blocks.
 #include "ambrix/render/RenderManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <iterator>
 
+#include "ambrix/Model/AXEffectManager.h"
 #include "ambrix/Model/AXModelBase.h"
+#include "ambrix/camera/AXCamera.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/AXPostEffectManager.h"
-
+#include "ambrix/render/AXSceneCoordinator.h"
+#include "ambrix/render/EffectRenderTargets.h"
+#include "ambrix/render/SharedRenderTargets.h"
+#include "vxgl/collision/BoxSeparatingAxis.h"
+#include "vxgl/collision/Frustum.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/math/Quaternion.h"
 #include "vxgl/system/StandInLog.h"
 
 namespace ambrix {
@@ -156,6 +168,7 @@ void RenderManager::blendEnvironment(float t) {
     out.skyLight.elevation = blendValue(a.skyLight.elevation, b.skyLight.elevation, t);
     out.skyLight.azimuth = blendValue(a.skyLight.azimuth, b.skyLight.azimuth, t);
     out.skyLight.extension = t >= 1.0f ? b.skyLight.extension : a.skyLight.extension;
+    blendArray(out.patternMap, a.patternMap, b.patternMap, t);
 }
 
 void RenderManager::applyLightingBlockA() {
@@ -182,6 +195,542 @@ void RenderManager::applyLightingBlock(const float (&block)[EnvironmentParamBloc
     vxgl::standInLog().add(second ? "lightSet.applyBlockB(second list)" : "lightSet.applyBlockA");
 }
 
+// ---------------------------------------------------------------------------------------------
+// The frame.
+
+namespace {
+
+std::atomic<int32_t> g_renderPathSwitch{1};
+
+struct CoordinatorSetup {
+    const char* name;
+    SceneCoordinatorKind kind;
+    uint32_t keySlots;
+    uint32_t capacity;
+    uint32_t limit;
+};
+
+constexpr CoordinatorSetup kGroupSetups[RenderManager::kGroupCoordinators] = {
+    {"objectOpaque", SceneCoordinatorKind::Opaque, 512, 512, 512},
+    {"objectAdd", SceneCoordinatorKind::AlphaAdd, 512, 64, 64},
+    {"objectSub", SceneCoordinatorKind::AlphaSub, 512, 32, 32},
+    {"mapOpaque", SceneCoordinatorKind::Opaque, 512, 8192, 8192},
+    {"mapAdd", SceneCoordinatorKind::AlphaAdd, 512, 64, 64},
+    {"mapSub", SceneCoordinatorKind::AlphaSub, 512, 32, 32},
+    {"semiTransZSort", SceneCoordinatorKind::SemiTransZSort, 512, 8192, 8192},
+};
+constexpr uint32_t kShadowFaceSetup[3] = {512, 1024, 1024};
+
+// The frame's jobs: pool (0 the parallel workers, 1 the single worker) and the jobs each waits for.
+struct FrameJob {
+    int32_t pool;
+    std::vector<int32_t> dependencies;
+};
+
+const FrameJob kFrameJobTable[RenderManager::kFrameJobs] = {
+    {0, {}},        // 0 draw lists into the coordinators
+    {0, {}},        // 1 shadow casters per face
+    {0, {}},        // 2 objects' field hooks
+    {0, {}},        // 3 effects
+    {1, {}},        // 4 terrain and grass (begins the scene of jobs 5 and 6)
+    {1, {4, 0}},    // 5 map opaque into the G-buffer
+    {1, {5, 2}},    // 6 object opaque into the G-buffer (ends the scene)
+    {1, {6}},       // 7 ambient occlusion
+    {1, {}},        // 8 decal calculation
+    {1, {7, 8}},    // 9 decal drawing
+    {1, {9}},       // 10 light culling
+    {0, {}},        // 11 light-propagation update
+    {1, {6, 11}},   // 12 light-propagation drawing
+    {1, {1, 11, 6}}, // 13 shadow faces
+};
+
+// Clear flags of the G-buffer push: every target and the depth and stencil.
+constexpr uint32_t kGBufferClearFlags = 63;
+constexpr int32_t kGBufferTargets = 5;
+constexpr uint32_t kEffectClearFlags = 15;
+constexpr uint32_t kEffectClearColor = 0xff000000u;
+
+int32_t groupIndex(int32_t drawGroup) {
+    return drawGroup < 0 || drawGroup >= RenderManager::kGroupCoordinators ? 0 : drawGroup;
+}
+
+vxgl::S_COLL_OBB toCollisionBox(const OrientedBox& box) {
+    vxgl::S_COLL_OBB out{};
+    out.centre = vxgl::fromVector4(Vector4(box.centre[0], box.centre[1], box.centre[2], 0.0f));
+    vxgl::CollVector* axes[3] = {&out.axisX, &out.axisY, &out.axisZ};
+    for (int i = 0; i < 3; ++i)
+        *axes[i] = vxgl::fromVector4(Vector4(box.axes[i][0], box.axes[i][1], box.axes[i][2], 0.0f));
+    out.halfExtents = vxgl::fromVector4(Vector4(box.halfExtents[0], box.halfExtents[1], box.halfExtents[2], 0.0f));
+    return out;
+}
+
+} // namespace
+
+int32_t getRenderPathSwitch() { return g_renderPathSwitch.load(std::memory_order_relaxed); }
+void setRenderPathSwitch(int32_t value) { g_renderPathSwitch.store(value, std::memory_order_relaxed); }
+
+RenderManager::RenderManager() {
+    for (int32_t face = 0; face < kShadowFaces; ++face)
+        m_faceCoordinators[size_t(face)] = std::make_unique<AXSceneCoordinator>(
+            "shadowFace" + std::to_string(face), SceneCoordinatorKind::ShadowMap);
+}
+
+RenderManager::~RenderManager() {
+    if (m_field != nullptr && m_field->getRenderManager() == this)
+        m_field->detachFromRenderManager();
+    for (std::unique_ptr<AXSceneCoordinator>& coordinator : m_groupCoordinators)
+        if (coordinator != nullptr)
+            coordinator->releaseBuffers();
+    if (m_ownedScene != nullptr) {
+        if (scene == m_ownedScene)
+            scene = nullptr;
+        m_ownedScene->release();
+        m_ownedScene = nullptr;
+    }
+}
+
+void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
+    camera = cameraObject;
+    if (scene == nullptr && m_ownedScene == nullptr) {
+        m_ownedScene = vxgl::CScene::create(vxgl::getGraphicsDevice(), nullptr);
+        scene = m_ownedScene;
+    }
+    {
+        SpinLockGuard guard(&m_objectLock);
+        m_objectLists[0].reserve(kObjectCapacity);
+    }
+    m_snapshot.reserve(kObjectCapacity);
+    for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
+        face->setup(kShadowFaceSetup[0], kShadowFaceSetup[1], kShadowFaceSetup[2]);
+    for (int32_t i = 0; i < kGroupCoordinators; ++i) {
+        const CoordinatorSetup& setup = kGroupSetups[i];
+        auto coordinator = std::make_unique<AXSceneCoordinator>(setup.name, setup.kind);
+        if (coordinator->setup(setup.keySlots, setup.capacity, setup.limit))
+            m_groupCoordinators[size_t(i)] = std::move(coordinator);
+    }
+    m_initialized = true;
+}
+
+AXSceneCoordinator* RenderManager::getGroupCoordinator(int32_t index) const {
+    return index >= 0 && index < kGroupCoordinators ? m_groupCoordinators[size_t(index)].get() : nullptr;
+}
+
+AXSceneCoordinator* RenderManager::getShadowFaceCoordinator(int32_t face) const {
+    return face >= 0 && face < kShadowFaces ? m_faceCoordinators[size_t(face)].get() : nullptr;
+}
+
+void RenderManager::setShadowFaceCount(int32_t count) { m_shadowFaceCount = std::clamp(count, 0, kShadowFaces); }
+
+void RenderManager::setDeferredSwitch(int32_t index, bool on) {
+    if (index >= 0 && index < int32_t(std::size(m_deferredSwitches)))
+        m_deferredSwitches[index] = on;
+}
+
+bool RenderManager::getDeferredSwitch(int32_t index) const {
+    return index >= 0 && index < int32_t(std::size(m_deferredSwitches)) && m_deferredSwitches[index];
+}
+
+bool RenderManager::beginScene() { return scene != nullptr && scene->beginScene(nullptr, cameraBlock); }
+
+void RenderManager::render(vxgl::CDX11PassContext& context) {
+    if (environment == nullptr)
+        return;
+    prepareFrame();
+    m_coordinatorMask = kAllGroupsMask;
+    if (m_listener != nullptr)
+        m_listener->preRender();
+    runFrameJobs(context);
+    if (getRenderPathSwitch() != 0)
+        renderDeferred(context);
+    else
+        renderForward(context);
+
+    if (postEffectManager != nullptr) {
+        AXPostEffectManager& owner = *postEffectManager;
+        // The scene's result becomes shared target 2, the post effects' source.
+        owner.endPost(context);
+        vxgl::CDX11Texture* target = getSharedRenderTarget(2);
+        if (context.pushRenderTargets(&target, getSharedDepthTarget(), 1, 0, 0, 1.0f, 0)) {
+            owner.renderList(context, 1);
+            context.popRenderTargets(0);
+        }
+        if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty()) {
+            target = getSharedRenderTarget(2);
+            if (context.pushRenderTargets(&target, getSharedDepthTarget(), 1, 0, 0, 1.0f, 0)) {
+                m_layoutSystem->render3D();
+                context.popRenderTargets(0);
+            }
+        }
+        owner.beginPost(context, false);
+        owner.setPostPassDone(true);
+    }
+    m_frameTime = 0.0f;
+    m_snapshotTaken = false;
+    context.setVertexStream(0, nullptr, 0, 0);
+}
+
+void RenderManager::takeSnapshot() {
+    SpinLockGuard guard(&m_objectLock);
+    m_snapshotTaken = true;
+    m_snapshot = m_objectLists[0];
+}
+
+void RenderManager::prepareFrame() {
+    takeSnapshot();
+    VisibilityView view;
+    view.cullingEnabled = m_cullingEnabled && camera != nullptr;
+    view.maxDistance = m_maxObjectDistance;
+    m_shadowBoxValid = false;
+    if (camera != nullptr) {
+        // Cameras build their matrices on demand: the frame sees the view as it stands now.
+        camera->updateMatrices(false, false);
+        const vxgl::CCamera& engineCamera = camera->getCamera();
+        view.eye = Vector4(engineCamera.getEye()[0], engineCamera.getEye()[1], engineCamera.getEye()[2], 0.0f);
+        vxgl::S_COLL_FRUSTUM frustum{};
+        vxgl::buildFrustumPlanes(frustum, engineCamera.getViewProjection(), false, vxgl::kFrustumDepthZeroToOne);
+        // The frustum's planes face outward; the visibility test wants them facing in.
+        for (int i = 0; i < 6; ++i) {
+            const vxgl::S_COLL_PLANE& p = frustum.plane[i];
+            view.planes[i] = Vector4(-p.a, -p.b, -p.c, -p.d);
+        }
+        // The box that holds every shadow caster: the view frustum turned into light space, reaching
+        // toward the light by the shadow distance, turned back.
+        Vector3 light = Vector3::fromVector4(m_lightSet.getDirectional(0).direction);
+        const float length = std::sqrt(light[0] * light[0] + light[1] * light[1] + light[2] * light[2]);
+        if (length > 0.0f && std::isfinite(length)) {
+            light = light * (1.0f / length);
+            Quaternion q;
+            Quaternion::fromArc(&q, Vector3(0.0f, 0.0f, 1.0f), light);
+            const Quaternion qInverse(-q.x(), -q.y(), -q.z(), q.w());
+            vxgl::CollVector corners[8];
+            vxgl::getFrustumCorners(frustum, corners);
+            Vector3 low(0.0f), high(0.0f);
+            for (int k = 0; k < 8; ++k) {
+                const Vector4 c = vxgl::toVector4(corners[k]);
+                Vector3 local;
+                rotateByQuaternion(&local, qInverse, Vector3(c[0], c[1], c[2]));
+                for (int axis = 0; axis < 3; ++axis) {
+                    low[axis] = k == 0 ? local[axis] : std::min(low[axis], local[axis]);
+                    high[axis] = k == 0 ? local[axis] : std::max(high[axis], local[axis]);
+                }
+            }
+            low[2] -= m_shadowDistance;
+            Vector3 centre;
+            rotateByQuaternion(&centre, q, (high + low) * 0.5f);
+            const Vector3 half = (high - low) * 0.5f;
+            static const Vector3 kUnit[3] = {Vector3(1.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), Vector3(0.0f, 0.0f, 1.0f)};
+            m_shadowBox = OrientedBox{};
+            for (int axis = 0; axis < 3; ++axis) {
+                Vector3 turned;
+                rotateByQuaternion(&turned, q, kUnit[axis]);
+                for (int c = 0; c < 3; ++c)
+                    m_shadowBox.axes[axis][c] = turned[c];
+                m_shadowBox.centre[axis] = centre[axis];
+                m_shadowBox.halfExtents[axis] = half[axis];
+            }
+            m_shadowBoxValid = std::isfinite(half[0]) && std::isfinite(half[1]) && std::isfinite(half[2]);
+        }
+    }
+    cullSnapshot(view);
+}
+
+bool RenderManager::shadowBoxReaches(const AXModelBase& model) const {
+    return m_shadowBoxValid && vxgl::testObbOverlap(toCollisionBox(model.m_bounds), toCollisionBox(m_shadowBox));
+}
+
+void RenderManager::runFrameJobs(vxgl::CDX11PassContext& context) {
+    // Each job runs once its dependencies have run; the table's order already satisfies them, and
+    // the loop still checks, so a job whose dependency did not run is left out rather than run early.
+    m_jobOrder.clear();
+    bool done[kFrameJobs] = {};
+    for (int32_t job = 0; job < kFrameJobs; ++job) {
+        bool ready = true;
+        for (const int32_t dependency : kFrameJobTable[job].dependencies)
+            ready = ready && done[dependency];
+        if (!ready)
+            continue;
+        runJob(job, context);
+        done[job] = true;
+        m_jobOrder.push_back(job);
+    }
+}
+
+void RenderManager::runJob(int32_t job, vxgl::CDX11PassContext& context) {
+    switch (job) {
+    case 0:
+        coordinateDrawLists();
+        break;
+    case 1:
+        coordinateShadowMaps();
+        break;
+    case 3:
+        updateEffects();
+        break;
+    case 4:
+        renderTerrainAndGrass(context);
+        break;
+    case 5:
+        // The map and its opaque objects into the G-buffer the terrain job pushed.
+        if (getRenderPathSwitch() != 0) {
+            if (m_field != nullptr && m_sceneBegunForJobs) {
+                m_materialScaleRow = m_terrainDiffuseScale;
+                m_field->drawOpaqueMap(context);
+                m_materialScaleRow = m_objectDiffuseScale;
+            }
+            drawOpaqueGroup(3);
+        }
+        break;
+    case 6:
+        if (getRenderPathSwitch() != 0)
+            drawOpaqueGroup(0);
+        if (m_sceneBegunForJobs) {
+            scene->endScene();
+            m_sceneBegunForJobs = false;
+        }
+        if (m_gBufferPushed) {
+            context.popRenderTargets(0);
+            m_gBufferPushed = false;
+        }
+        break;
+    case 10:
+        lightCullingPass(context);
+        break;
+    case 13:
+        shadowPass(context);
+        break;
+    default:
+        // Jobs 2, 7, 8, 9, 11 and 12 drive the objects' field hooks, ambient occlusion, decals and
+        // light propagation, which draw nothing yet.
+        break;
+    }
+}
+
+void RenderManager::drawOpaqueGroup(int32_t group) {
+    AXSceneCoordinator* coordinator = getGroupCoordinator(group);
+    if (m_sceneBegunForJobs && coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
+        coordinator->drawGroup(scene, AXSceneCoordinator::kGroupOpaque);
+}
+
+void RenderManager::addToCoordinator(int32_t group, const void* model, float distance, bool semi, int32_t priority) {
+    if (AXSceneCoordinator* coordinator = getGroupCoordinator(group))
+        coordinator->add(model, distance, semi, priority, group == kSemiTransGroup ? AXSceneCoordinator::kOwnGroupEntry : 0);
+    if (m_semiTransOrderMode == 0 && (group == 0 || group == 3))
+        if (AXSceneCoordinator* sorted = getGroupCoordinator(kSemiTransGroup))
+            sorted->add(model, distance, semi, priority, 0);
+}
+
+void RenderManager::coordinateDrawLists() {
+    m_coordinatorMask |= 1u << kSemiTransGroup;
+    for (int32_t i = 0; i < kGroupCoordinators; ++i)
+        if (m_groupCoordinators[size_t(i)] != nullptr && (m_coordinatorMask & (1u << i)) != 0)
+            m_groupCoordinators[size_t(i)]->beginFrame();
+    for (AXModelBase* model : m_snapshot) {
+        if (model == nullptr)
+            continue;
+        const bool semi = model->m_color[3] < 1.0f;
+        const float distance = model->m_cameraDistance.load(std::memory_order_relaxed);
+        const int32_t priority = model->usesCommonDrawPriority() ? 0 : model->m_drawPriority;
+        addToCoordinator(groupIndex(model->m_drawKind), model->getCurrentModelObject(), distance, semi, priority);
+        for (const SubModelEntry& sub : model->m_subModels)
+            if (sub.enabled && sub.object != nullptr)
+                addToCoordinator(groupIndex(sub.drawKind), sub.object, distance, semi, priority);
+    }
+    for (int32_t i = 0; i < kGroupCoordinators; ++i)
+        if (m_groupCoordinators[size_t(i)] != nullptr && (m_coordinatorMask & (1u << i)) != 0)
+            m_groupCoordinators[size_t(i)]->finish(i == kSemiTransGroup);
+}
+
+void RenderManager::coordinateShadowMaps() {
+    for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
+        face->beginFrame();
+    // Every candidate casts into each face the frame uses; the faces a caster's bounds touch are
+    // the shadow mapper's to decide once there is one.
+    for (AXModelBase* model : getObjects(0)) {
+        if (model == nullptr || !model->m_castsShadow || !model->m_shadowVisibleThisFrame || !model->m_drawEnabled ||
+            model->getCurrentModelObject() == nullptr || !model->isVisible())
+            continue;
+        const float distance = model->m_cameraDistance.load(std::memory_order_relaxed);
+        if (m_shadowDistance >= 0.0f && (distance > m_shadowDistance || distance < -m_shadowDistance))
+            continue;
+        for (int32_t face = 0; face < m_shadowFaceCount; ++face) {
+            AXSceneCoordinator& coordinator = *m_faceCoordinators[size_t(face)];
+            if (model->m_subModels.empty()) {
+                coordinator.add(model->getCurrentModelObject(), distance, false, 0, 0);
+                continue;
+            }
+            bool first = true;
+            for (const SubModelEntry& sub : model->m_subModels) {
+                if (!sub.enabled || sub.object == nullptr)
+                    continue;
+                coordinator.add(sub.object, distance, false, 0, first && model->usesCommonDrawPriority() ? 2u : 0u);
+                first = false;
+            }
+        }
+    }
+    for (std::unique_ptr<AXSceneCoordinator>& face : m_faceCoordinators)
+        face->finish(false);
+}
+
+void RenderManager::updateEffects() {
+    if (m_effectManager != nullptr)
+        m_effectManager->update(m_frameTime, camera);
+}
+
+void RenderManager::renderTerrainAndGrass(vxgl::CDX11PassContext& context) {
+    if (m_field != nullptr && beginScene()) {
+        m_field->prepareTerrain();
+        scene->endScene();
+    }
+    context.resetRenderStates();
+    vxgl::CDX11Texture* gBuffer[kGBufferTargets] = {};
+    for (int32_t i = 0; i < kGBufferTargets; ++i)
+        gBuffer[i] = getSceneRenderTarget(i);
+    m_gBufferPushed =
+        context.pushRenderTargets(gBuffer, getSharedDepthTarget(), kGBufferTargets, kGBufferClearFlags, 0, 1.0f, 0);
+    m_sceneBegunForJobs = beginScene();
+    if (!m_sceneBegunForJobs || m_field == nullptr)
+        return;
+    m_field->drawTerrain(context);
+    m_field->drawGrass(context);
+}
+
+void RenderManager::lightCullingPass(vxgl::CDX11PassContext& context) {
+    context.beginEvent("LightCulling");
+    // The cluster light-culling shader is not registered yet: the scene opens and closes with no
+    // dispatch recorded.
+    if (beginScene())
+        scene->endScene();
+    context.endEvent();
+}
+
+void RenderManager::shadowPass(vxgl::CDX11PassContext& context) {
+    if (environment == nullptr)
+        return;
+    for (int32_t face = 0; face < m_shadowFaceCount; ++face) {
+        context.beginEventf("ShadowMap Face %d/%d", int(face + 1), int(m_shadowFaceCount));
+        context.resetRenderStates();
+        context.setDepthWriteEnable(true);
+        context.setDepthTestEnable(true);
+        if (m_field != nullptr)
+            m_field->drawTerrainShadow(face);
+        m_faceCoordinators[size_t(face)]->coordinate(scene);
+        context.endEvent();
+    }
+}
+
+void RenderManager::renderDeferred(vxgl::CDX11PassContext& context) {
+    // The opaque groups went into the G-buffer with jobs 5 and 6; the sky goes behind them.
+    // Semi-transparency: in the depth-sorted mode through the sorted coordinator, otherwise group
+    // by group in the blend order.
+    if (m_field != nullptr)
+        m_field->drawSky(context);
+    if (beginScene()) {
+        if (m_semiTransOrderMode == 0) {
+            if (AXSceneCoordinator* sorted = getGroupCoordinator(kSemiTransGroup);
+                sorted != nullptr && (m_coordinatorMask & (1u << kSemiTransGroup)) != 0)
+                sorted->drawGroup(scene, AXSceneCoordinator::kGroupBlend);
+        } else {
+            for (const int32_t group : kGroupDrawOrder)
+                if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
+                    coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
+                    coordinator->drawGroup(scene, AXSceneCoordinator::kGroupBlend);
+        }
+        scene->endScene();
+    }
+    renderEffect(context);
+    finalComposite(context);
+}
+
+void RenderManager::renderForward(vxgl::CDX11PassContext& context) {
+    lightCullingPass(context);
+    if (beginScene()) {
+        shadowPass(context);
+        renderScene(context);
+        scene->endScene();
+    }
+    if (m_field != nullptr)
+        m_field->drawSky(context);
+    context.setDepthWriteEnable(true);
+    if (beginScene()) {
+        grassBlendPass(context);
+        renderEffect(context);
+        resetForwardStates(context);
+        scene->endScene();
+    }
+}
+
+void RenderManager::renderScene(vxgl::CDX11PassContext& context) {
+    if (m_field != nullptr) {
+        m_materialScaleRow = m_terrainDiffuseScale;
+        m_field->drawOpaqueMap(context);
+        m_materialScaleRow = m_objectDiffuseScale;
+    }
+    for (const int32_t group : kGroupDrawOrder)
+        if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
+            coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
+            coordinator->drawGroup(scene, AXSceneCoordinator::kGroupOpaque);
+    if (scene != nullptr)
+        scene->setCurrentShader(nullptr);
+}
+
+void RenderManager::grassBlendPass(vxgl::CDX11PassContext& context) {
+    if (m_field != nullptr)
+        m_field->drawGrass(context);
+    for (const int32_t group : kGroupDrawOrder)
+        if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
+            coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
+            coordinator->drawGroup(scene, AXSceneCoordinator::kGroupBlend);
+    if (AXSceneCoordinator* objects = getGroupCoordinator(0); objects != nullptr && (m_coordinatorMask & 1u) != 0)
+        objects->drawGroup(scene, AXSceneCoordinator::kGroupOutline);
+}
+
+void RenderManager::renderEffect(vxgl::CDX11PassContext& context) {
+    if (m_effectManager == nullptr)
+        return;
+    context.beginEvent("renderEffect");
+    vxgl::CDX11Texture* buffer = getEffectTargetInUse(m_frameTime);
+    if (context.pushRenderTargets(&buffer, buffer == getEffectTargetHalf() ? nullptr : context.getDepthTarget(), 1,
+                                  kEffectClearFlags, kEffectClearColor, 1.0f, 0)) {
+        m_effectManager->draw(camera, nullptr, nullptr);
+        context.popRenderTargets(0);
+    }
+    if (m_deferredSwitches[2]) {
+        // The effect layer over the scene.
+        context.setPixelTexture(0, buffer);
+        context.setBlendEnable(0, true);
+        const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        context.fillRect(whole, whole, 0xffffffffu, 0);
+        context.setPixelTexture(0, nullptr);
+        // The full-size layer starts the next frame clear.
+        vxgl::CDX11Texture* full = getEffectTargetFull();
+        if (context.pushRenderTargets(&full, context.getDepthTarget(), 1, kEffectClearFlags, kEffectClearColor, 1.0f, 0))
+            context.popRenderTargets(0);
+    }
+    context.endEvent();
+}
+
+void RenderManager::resetForwardStates(vxgl::CDX11PassContext& context) {
+    context.setDepthTestEnable(true);
+    context.setDepthWriteEnable(false);
+    context.setAlphaTestEnable(0);
+    context.setCullMode(1);
+    context.setBlendEnable(0, true);
+}
+
+void RenderManager::finalComposite(vxgl::CDX11PassContext& context) {
+    // The composite target is target 4 of the scene targets; a table without it composites nothing.
+    vxgl::CDX11Texture* target = getSceneRenderTarget(4);
+    if (target == nullptr)
+        return;
+    if (!context.pushRenderTargets(&target, getSharedDepthTarget(), 1, kEffectClearFlags, kEffectClearColor, 1.0f, 0))
+        return;
+    context.setPixelTexture(0, getSceneRenderTarget(0));
+    const float whole[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    context.fillRect(whole, whole, 0xffffffffu, 0);
+    context.setPixelTexture(0, nullptr);
+    context.popRenderTargets(0);
+}
+
 void RenderManager::addObject(AXModelBase* model, int32_t list) {
     if (model == nullptr || list < 0 || list >= kObjectLists)
         return;
@@ -196,6 +745,9 @@ void RenderManager::removeObject(AXModelBase* model) {
     if (model == nullptr)
         return;
     SpinLockGuard guard(&m_objectLock);
+    // No job touches an object removed while its frame runs.
+    if (m_snapshotTaken)
+        std::replace(m_snapshot.begin(), m_snapshot.end(), model, static_cast<AXModelBase*>(nullptr));
     for (std::vector<AXModelBase*>& objects : m_objectLists)
         std::erase(objects, model);
 }
@@ -224,10 +776,39 @@ bool boxInsidePlane(const OrientedBox& box, const Vector4& plane) {
 } // namespace
 
 void RenderManager::cullObjects(const VisibilityView& view) {
-    for (AXModelBase* model : getObjects(0)) {
+    takeSnapshot();
+    m_shadowBoxValid = false;
+    cullSnapshot(view);
+    m_snapshotTaken = false;
+}
+
+namespace {
+
+bool drawnWithAlpha(const AXModelBase& model) { return model.m_drawEnabled && model.m_color[3] != 0.0f; }
+
+} // namespace
+
+void RenderManager::cullSnapshot(const VisibilityView& view) {
+    // Entries are handed out by an atomic counter, so the pass can be shared by several threads.
+    std::atomic<size_t> counter{0};
+    for (;;) {
+        const size_t index = counter.fetch_add(1, std::memory_order_relaxed);
+        if (index >= m_snapshot.size())
+            break;
+        AXModelBase* model = m_snapshot[index];
         if (model == nullptr)
             continue;
-        const bool neverTested = (model->m_cullFlags & 2) != 0 || (model->m_cullFlags & 1) == 0;
+        model->m_visibleThisFrame = false;
+        // A model without its current model object is not ready to be drawn.
+        if (model->getCurrentModelObject() == nullptr) {
+            m_snapshot[index] = nullptr;
+            continue;
+        }
+        // A model whose culling box was never computed (no extent) cannot be tested: it counts as
+        // in view rather than being hidden by a box at the origin.
+        const Vector4& half = model->m_bounds.halfExtents;
+        const bool hasBox = half[0] != 0.0f || half[1] != 0.0f || half[2] != 0.0f;
+        const bool neverTested = (model->m_cullFlags & 2) != 0 || (model->m_cullFlags & 1) == 0 || !hasBox;
         bool visible = true;
         if (view.cullingEnabled && !neverTested && model->getParent() == nullptr && !model->hasAttachedEffects()) {
             for (const int plane : kPlaneOrder) {
@@ -240,7 +821,16 @@ void RenderManager::cullObjects(const VisibilityView& view) {
         if (model->m_viewExcluded)
             visible = false;
         model->m_visibleThisFrame = visible;
-        model->m_shadowVisibleThisFrame = model->m_castsShadow && visible;
+        model->m_shadowVisibleThisFrame =
+            model->m_castsShadow && (visible || (hasBox && shadowBoxReaches(*model)));
+        // An attached model is drawn only while its parent is drawn and not fully transparent.
+        const AXModelBase* parent = model->getParent();
+        const bool drawNow = visible && drawnWithAlpha(*model) && (parent == nullptr || drawnWithAlpha(*parent));
+        if (!drawNow) {
+            m_snapshot[index] = nullptr;
+            if (!model->m_castsShadow)
+                continue;
+        }
         model->updateIfActive();
         float distance = 0.0f;
         for (int i = 0; i < 3; ++i) {

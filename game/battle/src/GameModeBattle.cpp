@@ -2,6 +2,7 @@
 #include "battle/GameModeBattle.h"
 
 #include "ambrix/core/Framework.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCamera.h"
@@ -230,6 +231,11 @@ void GameModeBattle::start() {
         m_camera->setFieldOfView(degToRad(kDefaultFovDegrees));
         m_camera->setControllerType(4);
     }
+    // The battle's 3D view draws through its render manager, whose scene goes to the mode's post effects.
+    if (m_renderManager != nullptr) {
+        m_renderManager->initialize(m_camera, ambrix::RenderManager::kObjectCapacity);
+        m_renderManager->setPostEffectOwner(getPostEffectManager());
+    }
     m_savedBgm = SoundUtil::getCurrentBgm(SoundUtil::kActiveBgmChannel);
     m_specialSkills[0] = SpecialSkillEntry{151, 236, false};
     m_specialSkills[1] = SpecialSkillEntry{152, 237, false};
@@ -302,8 +308,14 @@ bool GameModeBattle::update(float dt) {
 
 bool GameModeBattle::render() {
     if (m_drawEnabled) {
-        if (!m_ended && m_ipu != nullptr)
-            m_ipu->render();
+        // The picture display, then the 3D scene unless the display's picture 0 covers it.
+        if (!m_ended) {
+            if (m_ipu != nullptr)
+                m_ipu->render();
+            vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+            if (m_renderManager != nullptr && device != nullptr && (m_ipu == nullptr || m_ipu->getPictureId() != 0))
+                m_renderManager->render(device->getContext());
+        }
         if (!m_updateSuspended && m_hudMgr != nullptr)
             m_hudMgr->draw();
         if (m_stateMgr != nullptr)
@@ -385,6 +397,8 @@ void GameModeBattle::setupStage() {
     // The boss's phase stage first; the encounter's own stage otherwise.
     if (m_field == nullptr && (m_boss == nullptr || !m_boss->createStage(true)))
         createField(m_setup->getStageId(), true);
+    if (m_field != nullptr && m_field->getField() != nullptr)
+        m_field->getField()->attachToRenderManager(m_renderManager);
     setBattleVar(39, m_setup->getValue39());
     if (m_charaMgr != nullptr) {
         m_setup->createCharacters(*m_charaMgr);
@@ -546,6 +560,8 @@ void GameModeBattle::changeStage(int32_t stageId) {
     m_stageFlag = false;
     createField(stageId, false);
     m_stageFlag = stageFlag;
+    if (m_field != nullptr && m_field->getField() != nullptr)
+        m_field->getField()->attachToRenderManager(m_renderManager);
 }
 
 int32_t GameModeBattle::advanceChain() {

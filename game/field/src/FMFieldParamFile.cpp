@@ -1,6 +1,8 @@
 // Reading a field map's parameter file into the camera data, the stage and the light list.
 #include "field/FMFieldParamFile.h"
 
+#include "ambrix/render/RenderManager.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -64,6 +66,10 @@ void applyLight(const XMLElement* light, FMStage& stage) {
     stage.render.ambients.push_back(ambient);
     ++stage.render.ambientCount;
     stage.ambientColor = ambient;
+    // The render manager's light set takes the file's lights as they are read.
+    ambrix::AXLightSet* lights = stage.renderManager != nullptr ? &stage.renderManager->getLightSet() : nullptr;
+    if (lights != nullptr)
+        lights->setAmbient(ambient, -1);
     std::string type = "PARALLEL";
     for (const XMLElement* p = light->FirstChildElement("param"); p != nullptr; p = p->NextSiblingElement("param")) {
         const char* text = getString(p, "type", "PARALLEL");
@@ -78,6 +84,15 @@ void applyLight(const XMLElement* light, FMStage& stage) {
                                                                       : paramVector(p, "dir", 0.0f, 0.0f, 0.0f);
             stage.directionalLights.push_back(directional);
             ++stage.render.directionalLightCount;
+            if (lights != nullptr) {
+                ambrix::AXDirectionalLight light;
+                light.direction = Vector4(directional.direction[0], directional.direction[1], directional.direction[2], 0.0f);
+                light.color = directional.color;
+                const int32_t index = lights->getDirectionalCount();
+                if (lights->setDirectional(light, -1))
+                    lights->setRotation(index, Vector4(directional.rotation[0], directional.rotation[1],
+                                                       directional.rotation[2], 0.0f));
+            }
         } else if (type == "POINT") {
             if (int32_t(stage.pointLights.size()) >= FMStage::kMaxPointLights)
                 continue;
@@ -96,6 +111,14 @@ void applyLight(const XMLElement* light, FMStage& stage) {
             if (stage.attachedLight < 0 && getInt(p, "attach", 0) != 0)
                 stage.attachedLight = int32_t(stage.pointLights.size());
             stage.pointLights.push_back(point);
+            if (lights != nullptr) {
+                ambrix::AXPointLight light;
+                light.position = point.position;
+                light.color = point.color;
+                light.secondColor = point.ambient;
+                light.attenuation = Vector4(point.att0, point.att1, point.falloff, point.rangeSquared);
+                lights->setPointLight(light, -1);
+            }
         }
         // Spot lights add nothing: the light set takes directional and point lights only.
     }
@@ -236,6 +259,7 @@ void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, 
     applyRest(root, stage);
     camera.readUserZoomSection(root->FirstChildElement("user_zoom"));
     applyLater(root, stage);
+    stage.applyRenderValues();
 }
 
 bool FMFieldParamFile::readDocument(int32_t mapNumber, tinyxml2::XMLDocument& document) {

@@ -57,6 +57,15 @@ bool FMStage::loadField(const char* tag) {
     m_renderManager = std::make_unique<ambrix::RenderManager>();
     renderManager = m_renderManager.get();
     m_modelDistanceLimit = m_mapId == kDistanceLimitedMap ? kMapModelDistanceLimit : 0.0f;
+    // A scene set on the stage (tests) is the one the manager draws; otherwise characters register
+    // in the manager's own.
+    m_renderManager->scene = scene;
+    m_renderManager->initialize(m_viewCamera, ambrix::RenderManager::kObjectCapacity);
+    m_sceneFromManager = scene == nullptr;
+    if (m_sceneFromManager)
+        scene = m_renderManager->getScene();
+    m_renderManager->setPostEffectOwner(m_postEffectOwner);
+    m_renderManager->setMaxObjectDistance(m_modelDistanceLimit);
 
     m_ownedCollisionScene.reset(ambrix::AXCollisionScene::create());
     if (m_ownedCollisionScene == nullptr)
@@ -89,7 +98,7 @@ bool FMStage::loadField(const char* tag) {
         return false;
     sortPlacedObjects();
 
-    m_renderManager->scene = scene;
+    m_field->attachToRenderManager(m_renderManager.get());
     m_renderManager->environment = m_environment.get();
     // A map without an environment container keeps the block it has; the sky then blends nothing.
     loadEnvironmentTable(tag);
@@ -98,7 +107,29 @@ bool FMStage::loadField(const char* tag) {
     storeAperture();
     storeDirectionalLights();
     applyTimeOfDayLights();
+    applyRenderValues();
     return true;
+}
+
+bool FMStage::renderScene(vxgl::CDX11PassContext& context) {
+    if (m_renderManager == nullptr)
+        return false;
+    m_renderManager->render(context);
+    return true;
+}
+
+void FMStage::applyRenderValues() {
+    if (renderManager == nullptr)
+        return;
+    ambrix::RenderManager& manager = *renderManager;
+    manager.setSemiTransOrderMode(uint32_t(render.semiTransOrderMode));
+    manager.setFieldSemiTransWriteDepth(render.semiTransWriteDepth);
+    if (render.shadowDistance > 0.0f)
+        manager.setShadowDistance(render.shadowDistance);
+    manager.setDiffuseScales(render.terrainDiffuseScaler, render.objectDiffuseScaler);
+    manager.setLightDirections(render.charaLightDir, render.rimLightDir);
+    manager.setBillboardScale(render.bbScale);
+    manager.setMaxObjectDistance(m_modelDistanceLimit);
 }
 
 bool FMStage::loadEnvironmentTable(const char* mapFolder) {
@@ -166,6 +197,9 @@ void FMStage::release() {
     m_ownedCollisionScene.reset();
     if (renderManager == m_renderManager.get())
         renderManager = nullptr;
+    if (m_sceneFromManager)
+        scene = nullptr;
+    m_sceneFromManager = false;
     m_renderManager.reset();
     if (m_ownedField != nullptr && m_field == m_ownedField.get())
         m_field = nullptr;

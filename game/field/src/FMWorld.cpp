@@ -9,7 +9,11 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/field/FieldPathMap.h"
+#include "ambrix/render/RenderManager.h"
+#include "camera/effect/PostEffectManager.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
 #include "camera/Camera.h"
@@ -343,6 +347,13 @@ void FMWorld::runQueuedSoundWork() {
 }
 
 bool FMWorld::render() {
+    // The map's scene first: the field is handed to the stage's render manager when it is not.
+    if (ambrix::RenderManager* manager = m_stage != nullptr ? m_stage->getRenderManager() : nullptr) {
+        if (manager->getField() == nullptr && m_stage->getField() != nullptr)
+            m_stage->getField()->attachToRenderManager(manager);
+        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+            m_stage->renderScene(device->getContext());
+    }
     // The notices draw over the scene, before the characters' and gimmicks' own drawing.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->draw();
@@ -493,6 +504,8 @@ void FMWorld::resume() {
     m_paused = false;
     if (m_stage != nullptr) {
         m_stage->applyGlowSettings();
+        if (m_stage->getField() != nullptr)
+            m_stage->getField()->attachToRenderManager(m_stage->getRenderManager());
         m_stage->applyTimeOfDayLights();
     }
 }
@@ -733,6 +746,11 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             const int32_t kind = ::getFieldMapKind(map);
             if (kind != m_mapKind)
                 m_mapKind = kind;
+            // The map's render manager views the field through the field camera and hands its
+            // scene to the field mode's post effects.
+            m_stage->setViewCamera(m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr);
+            if (const FMCore* mode = FMCore::getInstance())
+                m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
             // An event that starts with the map sees it without depth of field.

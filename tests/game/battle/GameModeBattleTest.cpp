@@ -7,6 +7,7 @@
 #include "BattleTestSupport.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
+#include "battle/BtlCamera.h"
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
@@ -23,6 +24,8 @@
 #include "battle/BtlBoss.h"
 #include "battle/BtlCmdSelect.h"
 #include "core/RunningBattles.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/system/System.h"
 #include "field/BattleSetupFactory.h"
 
 namespace {
@@ -417,6 +420,40 @@ TEST_F(GameModeBattleTest, TheStartSetsThePostEffectsAndTheDrawFollowsTheFlags) 
     battle->finish();
     battle->render();
     EXPECT_EQ(battle->getIpu()->getDrawCount(), pictures + 2);
+}
+
+TEST_F(GameModeBattleTest, TheDrawRunsTheSceneUnlessPictureZeroCoversIt) {
+    BtlSetupData* setup = createBattleSetup(0);
+    setup->setStageId(1);
+    makeBattle(setup);
+    battle->start();
+    battle->setupStage();
+    ambrix::RenderManager* renderManager = battle->getRenderManager();
+    ASSERT_TRUE(renderManager->isInitialized());
+    EXPECT_EQ(renderManager->getCamera(), static_cast<ambrix::AXCamera*>(battle->getCamera()));
+    EXPECT_EQ(renderManager->getPostEffectOwner(), battle->getPostEffectManager());
+    ASSERT_NE(battle->getField(), nullptr);
+    EXPECT_EQ(renderManager->getField(), battle->getField()->getField()) << "the stage's field is handed over";
+    ambrix::EnvironmentParamBlock environment;
+    if (renderManager->environment == nullptr)
+        renderManager->environment = &environment;
+
+    // The draw records into the device's context.
+    vxgl::CDX11GraphicsDevice* device = nullptr;
+    if (vxgl::getGraphicsDevice() == nullptr && vxgl::getSystem() != nullptr)
+        device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+    ASSERT_NE(vxgl::getGraphicsDevice(), nullptr);
+    battle->getIpu()->show(0, true);
+    battle->render();
+    EXPECT_TRUE(renderManager->getJobOrder().empty()) << "picture 0 covers the scene";
+    battle->getIpu()->show(1, true);
+    battle->render();
+    EXPECT_EQ(renderManager->getJobOrder().size(), size_t(ambrix::RenderManager::kFrameJobs));
+    EXPECT_TRUE(battle->getPostEffectManager()->isScenePassDone());
+    if (renderManager->environment == &environment)
+        renderManager->environment = nullptr;
+    if (device != nullptr)
+        device->release();
 }
 
 TEST_F(GameModeBattleTest, TheRenderFrameTimeIsSetOnlyWithAStage) {

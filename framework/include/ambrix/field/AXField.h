@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "ambrix/Model/AXLightSet.h"
+#include "ambrix/field/PatternMapProjector.h"
 #include "vxgl/math/Vector.h"
 
 namespace vxgl {
+class CDX11PassContext;
 class CHeightField;
 }
 
@@ -22,6 +24,8 @@ namespace ambrix {
 
 class AXCollisionScene;
 class AXFieldObject;
+class RenderManager;
+struct EnvironmentParamBlock;
 
 // An effect placed in the field's scene; its name tells the game which kind of effect it is.
 struct AXFieldEffectObject {
@@ -110,7 +114,9 @@ public:
     // The terrain's height field (not counted for the caller); null when the container has none.
     vxgl::CHeightField* getHeightField() const { return m_heightField; }
     bool isLoaded() const { return m_loaded; }
-    // Releases everything the scene load made (objects, lights, height field, meshes).
+    // Releases everything the scene load made (objects, lights, height field, meshes); the
+    // objects leave the draw list of the render manager the field is handed to, and a later load
+    // hands its objects over again.
     void release();
 
     // The placed objects of a group (a, b): null when none, and for a group value a below 0.
@@ -133,13 +139,6 @@ public:
     void setColor(const Vector4& color);
     const Vector4& getColor() const { return m_color; }
 
-    // Where the terrain lies: moved by an offset and turned about the vertical axis (radians), as a
-    // battle stage's settings place it. Kept for the terrain's drawing.
-    void setOffset(const Vector3& offset) { m_offset = offset; }
-    const Vector3& getOffset() const { return m_offset; }
-    void setRotationY(float radians) { m_rotationY = radians; }
-    float getRotationY() const { return m_rotationY; }
-
     // The night lighting (0 day, 1 night): a new target keeps the current value as the previous one
     // for the shaders to blend from.
     void setNightLightingTarget(float target) {
@@ -148,6 +147,38 @@ public:
     }
     float getNightLightingTarget() const { return m_nightTarget; }
     float getNightLightingPrevious() const { return m_nightPrevious; }
+
+    // ---- placement of the whole field (a battle stage stands where its battle is) ----
+    void setOffset(const Vector3& offset) { m_offset = offset; }
+    const Vector3& getOffset() const { return m_offset; }
+    // Radians about the vertical axis.
+    void setRotationY(float radians) { m_rotationY = radians; }
+    float getRotationY() const { return m_rotationY; }
+
+    // ---- drawing ----
+    // Hands the field to the render manager: the manager draws its terrain, grass, sky and map,
+    // and its placed objects join the manager's draw list. Attaching to a second manager first
+    // detaches from the first. Null does nothing.
+    void attachToRenderManager(RenderManager* renderManager);
+    // Takes the field and its placed objects back from the manager it is attached to (also done
+    // when the field goes, or the manager).
+    void detachFromRenderManager();
+    RenderManager* getRenderManager() const { return m_renderManager; }
+    // The frame step: the pattern map scrolls.
+    void update(float dt);
+    // Takes the environment: the pattern map copies its pattern values.
+    void setEnvironment(const EnvironmentParamBlock* environment);
+    PatternMapProjector& getPatternMapProjector() { return m_patternMap; }
+    // What the render manager's passes ask the field to draw. The terrain passes draw only when
+    // the field has terrain; each pass that draws logs itself ("field.drawTerrain", ...), the map
+    // pass with the count of placed objects it drew.
+    void prepareTerrain();
+    void drawTerrain(vxgl::CDX11PassContext& context);
+    void drawGrass(vxgl::CDX11PassContext& context);
+    void drawSky(vxgl::CDX11PassContext& context);
+    void drawTerrainShadow(int32_t face);
+    // Draws the placed objects that are shown; answers how many.
+    int32_t drawOpaqueMap(vxgl::CDX11PassContext& context);
 
     // The placed-light resource (not owned), null when the scene has none.
     void setLightResource(const AXFieldLightResource* resource) { m_lightResource = resource; }
@@ -180,6 +211,8 @@ private:
     const AXFieldLightResource* m_lightResource = nullptr;
     std::vector<uint8_t> m_collisionMeshes[2];
     bool m_loaded = false;
+    RenderManager* m_renderManager = nullptr;
+    PatternMapProjector m_patternMap;
 };
 
 } // namespace ambrix

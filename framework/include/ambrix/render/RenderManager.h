@@ -1,17 +1,24 @@
-// The framework render manager as far as its object lists, its visibility pass, its
-// semi-transparent pass and its lighting blocks go: models join and leave the draw lists, the
-// visibility pass updates them and decides what the frame sees, the depth-sorted semi-transparent
-// pass draws, and two routines push an environment lighting block into the physically based
-// shader parameters. The rest of the manager (its workers and the
-// forward and deferred sequences) grows here with the render passes; what these steps use of it
-// (the draw record, the draw lists, the coordinators, the light set) is kept to what they call.
+// The framework render manager: the draw list of one 3D view and the frame that draws it.
+// Models join and leave the draw list; render prepares the frame (a snapshot of the list, the
+// view frustum and the box that holds every shadow caster, the visibility pass), runs the frame's
+// job graph (draw lists into the scene coordinators, shadow casters per face, effects, terrain and
+// grass, the map and object opaque passes, light culling, the shadow faces), then the deferred or
+// the forward pass sequence chosen by the process-wide render-path switch, and hands the finished
+// scene to the post-effect owner. The depth-sorted semi-transparent pass and two routines that push
+// an environment lighting block into the physically based shader parameters sit beside it.
+//
+// The job graph runs on the calling thread in dependency order, so a frame is deterministic; each
+// frame keeps the order its jobs ran in and each coordinator what it drew.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ambrix/Model/AXLightSet.h"
+#include "ambrix/Model/AXModelBase.h"
 #include "ambrix/render/LightObject.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/system/SpinLock.h"
@@ -112,6 +119,9 @@ struct EnvironmentParamBlock {
     EnvironmentFog skyFog;
     EnvironmentSkyPlane skyPlane;
     EnvironmentParallelLight skyLight;
+    // The pattern map's values: Light0Scale, Light0ScaleChara, ScaleX, ScaleZ, SpeedX, SpeedZ,
+    // OffsetX, OffsetZ.
+    float patternMap[8] = {};
 };
 
 // The field's physically based shader parameters with their six setters, in the order the
@@ -136,7 +146,23 @@ private:
 
 class AXModelBase;
 class AXCamera;
+class AXEffectManager;
+class AXField;
+class AXLayoutSystem;
 class AXPostEffectManager;
+class AXSceneCoordinator;
+
+// The process-wide render-path switch: 1 (the start value) draws frames through the deferred
+// sequence, 0 through the forward sequence.
+int32_t getRenderPathSwitch();
+void setRenderPathSwitch(int32_t value);
+
+// What a render manager's owner runs before the frame's jobs (the field world's pre-render).
+class RenderManagerListener {
+public:
+    virtual ~RenderManagerListener() = default;
+    virtual void preRender() = 0;
+};
 
 // What the visibility pass tests against: the eye, the view frustum's six planes (n, d), inside
 // where n . p + d >= 0) when culling is on, and the distance beyond which distances are clamped
@@ -154,7 +180,8 @@ public:
     // Frustum planes in the order the visibility test tries them.
     static constexpr int kPlaneOrder[6] = {0, 1, 4, 2, 3, 5};
 
-    RenderManager() = default;
+    RenderManager();
+    ~RenderManager();
     RenderManager(const RenderManager&) = delete;
     RenderManager& operator=(const RenderManager&) = delete;
 
@@ -217,11 +244,113 @@ public:
     void setDistanceLimit(float limit) { m_distanceLimit = limit; }
     float getDistanceLimit() const { return m_distanceLimit; }
 
-    // The frame time the passes animate by, and the scale applied to it.
+    // The frame time the passes animate by (cleared when a frame is drawn), and the scale applied
+    // to it.
     void setFrameTime(float dt) { m_frameTime = dt; }
     float getFrameTime() const { return m_frameTime; }
     void setTimeScale(float scale) { m_timeScale = scale; }
     float getTimeScale() const { return m_timeScale; }
+
+    // ---- the frame ----
+    // Draw-group coordinators: object opaque, additive, subtractive; map opaque, additive,
+    // subtractive; the depth-sorted semi-transparent group. Then the four shadow faces.
+    static constexpr int32_t kGroupCoordinators = 7;
+    static constexpr int32_t kShadowFaces = 4;
+    static constexpr int32_t kObjectCapacity = 1024;
+    static constexpr uint32_t kAllGroupsMask = 0x7f;
+    // The order the opaque and blend passes walk the groups in.
+    static constexpr int32_t kGroupDrawOrder[6] = {0, 3, 4, 1, 5, 2};
+    static constexpr int32_t kFrameJobs = 14;
+    static constexpr float kDefaultShadowDistance = 30000.0f;
+
+    // Stores the camera, makes the scene on the graphics device (a scene set before is kept),
+    // reserves the draw list and sets up the coordinators. The capacity is not read: the manager
+    // always sizes for kObjectCapacity objects.
+    void initialize(AXCamera* camera, int32_t capacity);
+    bool isInitialized() const { return m_initialized; }
+    // Draws one frame into the context; nothing at all while no environment is set.
+    void render(vxgl::CDX11PassContext& context);
+
+    // The frame's parts, in the order render runs them (public for the passes' own tests).
+    void prepareFrame();
+    void runFrameJobs(vxgl::CDX11PassContext& context);
+    void renderDeferred(vxgl::CDX11PassContext& context);
+    void renderForward(vxgl::CDX11PassContext& context);
+    void lightCullingPass(vxgl::CDX11PassContext& context);
+    void shadowPass(vxgl::CDX11PassContext& context);
+    void renderScene(vxgl::CDX11PassContext& context);
+    void grassBlendPass(vxgl::CDX11PassContext& context);
+    void renderEffect(vxgl::CDX11PassContext& context);
+    void resetForwardStates(vxgl::CDX11PassContext& context);
+    void finalComposite(vxgl::CDX11PassContext& context);
+
+    // Coordinator 0 .. 6 (null outside, or before initialize); shadow face 0 .. 3.
+    AXSceneCoordinator* getGroupCoordinator(int32_t index) const;
+    AXSceneCoordinator* getShadowFaceCoordinator(int32_t face) const;
+    // The frame's snapshot of the draw list; entries culled or removed during the frame are null.
+    const std::vector<AXModelBase*>& getSnapshot() const { return m_snapshot; }
+    bool isSnapshotTaken() const { return m_snapshotTaken; }
+    // The jobs of the last frame, in the order they ran.
+    const std::vector<int32_t>& getJobOrder() const { return m_jobOrder; }
+    uint32_t getCoordinatorMask() const { return m_coordinatorMask; }
+    void setCoordinatorMask(uint32_t mask) { m_coordinatorMask = mask & kAllGroupsMask; }
+    // How many faces the shadow passes draw (0 .. 4).
+    void setShadowFaceCount(int32_t count);
+    int32_t getShadowFaceCount() const { return m_shadowFaceCount; }
+
+    // ---- what the view hands the manager ----
+    // A null owner keeps the one set before.
+    void setPostEffectOwner(AXPostEffectManager* owner) {
+        if (owner != nullptr)
+            postEffectManager = owner;
+    }
+    AXPostEffectManager* getPostEffectOwner() const { return postEffectManager; }
+    void setEffectManager(AXEffectManager* manager) { m_effectManager = manager; }
+    AXEffectManager* getEffectManager() const { return m_effectManager; }
+    void setLayoutSystem(AXLayoutSystem* layout) { m_layoutSystem = layout; }
+    AXLayoutSystem* getLayoutSystem() const { return m_layoutSystem; }
+    // The field of the map being drawn (null outside maps); the field hands itself over.
+    void setField(AXField* field) { m_field = field; }
+    AXField* getField() const { return m_field; }
+    void setListener(RenderManagerListener* listener) { m_listener = listener; }
+    vxgl::CScene* getScene() const { return scene; }
+
+    // ---- values the field's camera file sets ----
+    void setCullingEnabled(bool enabled) { m_cullingEnabled = enabled; }
+    bool isCullingEnabled() const { return m_cullingEnabled; }
+    // 0 depth-sorted, 1 characters first, 2 field first. In mode 0 the opaque groups 0 and 3 also
+    // go to the depth-sorted coordinator.
+    void setSemiTransOrderMode(uint32_t mode) { m_semiTransOrderMode = mode; }
+    uint32_t getSemiTransOrderMode() const { return m_semiTransOrderMode; }
+    void setFieldSemiTransWriteDepth(bool on) { m_fieldSemiTransWriteDepth = on; }
+    bool getFieldSemiTransWriteDepth() const { return m_fieldSemiTransWriteDepth; }
+    void setShadowDistance(float distance) { m_shadowDistance = distance; }
+    float getShadowDistance() const { return m_shadowDistance; }
+    void setBillboardScale(float scale) { m_billboardScale = scale; }
+    float getBillboardScale() const { return m_billboardScale; }
+    // Camera distances of objects are clamped to it when it is above 0.
+    void setMaxObjectDistance(float distance) { m_maxObjectDistance = distance; }
+    float getMaxObjectDistance() const { return m_maxObjectDistance; }
+    void setDiffuseScales(const Vector4& terrain, const Vector4& object) {
+        m_terrainDiffuseScale = terrain;
+        m_objectDiffuseScale = object;
+    }
+    const Vector4& getTerrainDiffuseScale() const { return m_terrainDiffuseScale; }
+    const Vector4& getObjectDiffuseScale() const { return m_objectDiffuseScale; }
+    // The character light and rim-light directions (world space).
+    void setLightDirections(const Vector3& light, const Vector3& rim) {
+        m_lightDirection0 = light;
+        m_lightDirection1 = rim;
+    }
+    const Vector3& getLightDirection0() const { return m_lightDirection0; }
+    const Vector3& getLightDirection1() const { return m_lightDirection1; }
+    // Switch 0 .. 3: semi-transparency before refraction, refraction pre-pass position, effects
+    // composited by the effects pass, height fog skipped under the layout's 3D layer.
+    void setDeferredSwitch(int32_t index, bool on);
+    bool getDeferredSwitch(int32_t index) const;
+    // The shader value the forward opaque pass installs around the map drawing (row 3 of the
+    // shared material parameter); what it holds after a frame is the object scale.
+    const Vector4& getMaterialScaleRow() const { return m_materialScaleRow; }
 
     // ---- what the pass uses ----
     AXCamera* camera = nullptr;
@@ -241,6 +370,49 @@ public:
     float activeResourceValue = 0.0f;
 
 private:
+    void cullSnapshot(const VisibilityView& view);
+    void takeSnapshot();
+    bool shadowBoxReaches(const AXModelBase& model) const;
+    void runJob(int32_t job, vxgl::CDX11PassContext& context);
+    void coordinateDrawLists();
+    void coordinateShadowMaps();
+    void updateEffects();
+    void renderTerrainAndGrass(vxgl::CDX11PassContext& context);
+    void drawOpaqueGroup(int32_t group);
+    void addToCoordinator(int32_t group, const void* model, float distance, bool semi, int32_t priority);
+    bool beginScene();
+
+    bool m_initialized = false;
+    std::array<std::unique_ptr<AXSceneCoordinator>, kGroupCoordinators> m_groupCoordinators;
+    std::array<std::unique_ptr<AXSceneCoordinator>, kShadowFaces> m_faceCoordinators;
+    vxgl::CScene* m_ownedScene = nullptr;
+    std::vector<AXModelBase*> m_snapshot;
+    bool m_snapshotTaken = false;
+    // The frame's box that holds every shadow caster: centre, axes (rows), half extents.
+    OrientedBox m_shadowBox;
+    bool m_shadowBoxValid = false;
+    std::vector<int32_t> m_jobOrder;
+    uint32_t m_coordinatorMask = 0;
+    int32_t m_shadowFaceCount = kShadowFaces;
+    bool m_sceneBegunForJobs = false;
+    bool m_gBufferPushed = false;
+    AXEffectManager* m_effectManager = nullptr;
+    AXLayoutSystem* m_layoutSystem = nullptr;
+    AXField* m_field = nullptr;
+    RenderManagerListener* m_listener = nullptr;
+    bool m_cullingEnabled = true;
+    uint32_t m_semiTransOrderMode = 0;
+    bool m_fieldSemiTransWriteDepth = false;
+    float m_shadowDistance = kDefaultShadowDistance;
+    float m_billboardScale = 1.0f;
+    float m_maxObjectDistance = 0.0f;
+    Vector4 m_terrainDiffuseScale{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 m_objectDiffuseScale{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 m_materialScaleRow{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector3 m_lightDirection0{2.0f, -1.0f, -1.0f};
+    Vector3 m_lightDirection1{2.56f, -2.67f, 1.0f};
+    bool m_deferredSwitches[4] = {};
+
     float m_frameTime = 0.0f;
     float m_timeScale = 1.0f;
     float m_distanceLimit = kDefaultDistanceLimit;

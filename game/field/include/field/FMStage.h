@@ -17,14 +17,17 @@
 
 namespace ambrix {
 class AXCollisionScene;
+class AXCamera;
 class AXField;
 class AXFieldObject;
+class AXPostEffectManager;
 class FieldPathMap;
 class RenderManager;
 struct EnvironmentParamBlock;
 struct EnvironmentTable;
 }
 namespace vxgl {
+class CDX11PassContext;
 class CScene;
 }
 
@@ -115,6 +118,18 @@ public:
     bool loadField(const char* tag);
     // Empties the object lists and destroys the collision scene, the render manager and the field.
     void release();
+
+    // What the next load gives its render manager: the camera it views the field through and the
+    // post effects its scene goes to (the field mode's); either may be null.
+    void setViewCamera(ambrix::AXCamera* camera) { m_viewCamera = camera; }
+    void setPostEffectOwner(ambrix::AXPostEffectManager* owner) { m_postEffectOwner = owner; }
+    // Draws the map's frame through the render manager; false without one.
+    bool renderScene(vxgl::CDX11PassContext& context);
+    // Hands the render manager the values of the map's parameter file (render): the order and
+    // depth writing of semi-transparent objects, the shadow distance (when the file set one), the
+    // diffuse scalers, the character and rim light directions, the billboard scale, and the
+    // model distance limit. Nothing without a render manager.
+    void applyRenderValues();
 
     // The jobs: the physics step; the per-frame reset before the wake-ups; the wake-ups, shared by
     // one job per worker; the stage's update.
@@ -237,6 +252,10 @@ public:
 
 private:
     ambrix::AXField* m_field = nullptr;
+    ambrix::AXCamera* m_viewCamera = nullptr;
+    ambrix::AXPostEffectManager* m_postEffectOwner = nullptr;
+    // The stage's scene is the render manager's own (and goes with it).
+    bool m_sceneFromManager = false;
     std::array<std::vector<ambrix::AXFieldObject*>, kObjectGroups> m_lightObjectLists;
     int32_t m_mapId = -1;
     float m_modelDistanceLimit = 0.0f;

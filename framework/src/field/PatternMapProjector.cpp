@@ -1,0 +1,45 @@
+// The field's pattern map.
+#include "ambrix/field/PatternMapProjector.h"
+
+#include <cmath>
+
+#include "ambrix/render/RenderManager.h"
+
+namespace ambrix {
+
+void PatternMapProjector::addShader(vxgl::CShader* shader) {
+    if (m_enabled && shader != nullptr)
+        m_shaders.push_back(shader);
+}
+
+void PatternMapProjector::unbindTexture() { m_textureBound = false; }
+
+void PatternMapProjector::copyParameters(const EnvironmentParamBlock* environment) {
+    if (!m_enabled || environment == nullptr)
+        return;
+    for (int32_t i = 0; i < kPatternValues; ++i)
+        m_pattern[i] = environment->patternMap[i];
+}
+
+void PatternMapProjector::setProjection(float a, float b, float c, float d) {
+    m_projection[0] = a;
+    m_projection[1] = b;
+    m_projection[2] = c;
+    m_projection[3] = d;
+}
+
+void PatternMapProjector::setDirection(const Vector4& direction, float distance) {
+    m_direction = direction;
+    m_distance = distance;
+}
+
+void PatternMapProjector::update(float dt) {
+    if (!m_enabled)
+        return;
+    float whole = 0.0f;
+    m_scrollU = std::modf(m_scrollU + m_pattern[kSpeedX] * dt, &whole);
+    m_scrollV = std::modf(m_scrollV + m_pattern[kSpeedZ] * dt, &whole);
+    m_textureBound = true;
+}
+
+} // namespace ambrix

@@ -1,0 +1,363 @@
+// The render manager's frame: visibility and the shadow-caster box, the job graph, the deferred
+// and forward sequences, the hand-over to the post effects, and the field's hand-over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "ModelTestSupport.h"
+#include "ambrix/Model/AXEffectManager.h"
+#include "ambrix/Model/AXModelBase.h"
+#include "ambrix/camera/AXCamera.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
+#include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/AXSceneCoordinator.h"
+#include "ambrix/render/RenderManager.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/system/StandInLog.h"
+
+namespace {
+
+using ambrix::AXModelBase;
+using ambrix::AXSceneCoordinator;
+using ambrix::RenderManager;
+using Lines = std::vector<std::string>;
+
+// The lines of the log that name a pass, an event or a drawing coordinator.
+Lines passLines() {
+    Lines out;
+    for (const std::string& line : vxgl::standInLog().lines())
+        if (line.rfind("coordinator(", 0) == 0 || line.rfind("context.beginEvent", 0) == 0 ||
+            line.rfind("field.", 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+struct RenderPathScope {
+    explicit RenderPathScope(int32_t value) { ambrix::setRenderPathSwitch(value); }
+    ~RenderPathScope() { ambrix::setRenderPathSwitch(1); }
+};
+
+class RecordingPostEffects : public ambrix::AXPostEffectManager {
+public:
+    int32_t renderList(vxgl::CDX11PassContext& context, int32_t list) override {
+        calls.push_back("renderList(" + std::to_string(list) + ") over " +
+                        std::to_string(context.getTargetStack().size()) + " sets");
+        return 0;
+    }
+    bool beginPost(vxgl::CDX11PassContext&, bool clearColor) override {
+        calls.push_back(clearColor ? "beginPost(clear)" : "beginPost");
+        return true;
+    }
+    void endPost(vxgl::CDX11PassContext&) override { calls.push_back("endPost"); }
+    Lines calls;
+};
+
+class RecordingEffects : public ambrix::AXEffectManager {
+public:
+    void update(float dt, const ambrix::AXCamera*) override { updates.push_back(dt); }
+    void draw(const ambrix::AXCamera*, const void*, const void*) override { ++draws; }
+    std::vector<float> updates;
+    int draws = 0;
+};
+
+class RenderFrameTest : public modeltest::ModelTest {
+protected:
+    void SetUp() override {
+        modeltest::ModelTest::SetUp();
+        // Eye on +z looking at the origin; 1 to 1000 units deep.
+        camera.setView(Vector3(0.0f, 0.0f, 100.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 0.8f,
+                       1.0f, 1000.0f, 16.0f / 9.0f);
+        camera.updateMatrices(true, true);
+        manager.scene = &scene;
+        manager.initialize(&camera, 1024);
+        manager.environment = &environment;
+        vxgl::standInLog().clear();
+    }
+
+    // A loaded model whose culling box is a unit box at (x, y, z).
+    void place(AXModelBase& model, const std::string& name, float x, float y, float z) {
+        model.m_request.model[0] = modeltest::cacheEntry(name, modeltest::makeModel());
+        ASSERT_TRUE(model.load(nullptr));
+        model.updateIfActive();
+        model.m_bounds = ambrix::OrientedBox{};
+        model.m_bounds.centre = Vector4(x, y, z, 0.0f);
+        for (int i = 0; i < 3; ++i)
+            model.m_bounds.axes[i][i] = 1.0f;
+        model.m_bounds.halfExtents = Vector4(1.0f, 1.0f, 1.0f, 0.0f);
+        manager.addObject(&model, 0);
+    }
+
+    static std::vector<const void*> entryModels(const AXSceneCoordinator* coordinator) {
+        std::vector<const void*> out;
+        for (const ambrix::SceneCoordinatorEntry& entry : coordinator->getEntries())
+            out.push_back(entry.model);
+        return out;
+    }
+
+    ambrix::AXCamera camera;
+    vxgl::CScene scene;
+    ambrix::EnvironmentParamBlock environment;
+    RenderManager manager;
+    vxgl::CDX11PassContext context;
+};
+
+TEST_F(RenderFrameTest, WithoutAnEnvironmentNothingIsRecordedAndTheFrameStateStays) {
+    AXModelBase model;
+    place(model, "idle.g1m", 0.0f, 0.0f, 0.0f);
+    manager.environment = nullptr;
+    manager.setFrameTime(0.25f);
+    vxgl::standInLog().clear();
+    manager.render(context);
+    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+    EXPECT_EQ(manager.getFrameTime(), 0.25f);
+    EXPECT_FALSE(manager.isSnapshotTaken());
+    EXPECT_TRUE(manager.getJobOrder().empty());
+}
+
+TEST_F(RenderFrameTest, VisibilitySortsTheFrameIntoItsCoordinators) {
+    AXModelBase solid, glass, lamp, behind, ghost, far;
+    place(solid, "solid.g1m", 0.0f, 0.0f, 0.0f);
+    place(glass, "glass.g1m", 0.0f, 0.0f, -50.0f);
+    glass.m_color[3] = 0.5f;
+    place(lamp, "lamp.g1m", 5.0f, 0.0f, 0.0f);
+    lamp.setDrawKind(4);
+    place(behind, "behind.g1m", 0.0f, 0.0f, 300.0f);
+    place(ghost, "ghost.g1m", 0.0f, 0.0f, -10.0f);
+    ghost.m_color[3] = 0.0f;
+    place(far, "far.g1m", 0.0f, 0.0f, -800.0f);
+    manager.setMaxObjectDistance(400.0f);
+    manager.setFrameTime(0.5f);
+
+    manager.render(context);
+
+    std::vector<int32_t> allJobs(RenderManager::kFrameJobs);
+    for (int32_t i = 0; i < RenderManager::kFrameJobs; ++i)
+        allJobs[size_t(i)] = i;
+    EXPECT_EQ(manager.getJobOrder(), allJobs);
+    EXPECT_TRUE(solid.m_visibleThisFrame);
+    EXPECT_FALSE(behind.m_visibleThisFrame) << "behind the eye";
+    EXPECT_TRUE(ghost.m_visibleThisFrame) << "in view, but fully transparent";
+    EXPECT_EQ(far.m_cameraDistance.load(), 400.0f) << "900 away, clamped";
+
+    const auto* objectOpaque = manager.getGroupCoordinator(0);
+    const auto* mapAdd = manager.getGroupCoordinator(4);
+    const auto* sorted = manager.getGroupCoordinator(RenderManager::kSemiTransGroup);
+    ASSERT_NE(objectOpaque, nullptr);
+    EXPECT_EQ(entryModels(objectOpaque),
+              (std::vector<const void*>{solid.getCurrentModelObject(), glass.getCurrentModelObject(),
+                                        far.getCurrentModelObject()}));
+    EXPECT_EQ(entryModels(mapAdd), std::vector<const void*>{lamp.getCurrentModelObject()});
+    // The depth-sorted order mode hands group 0 to the sorted group as well, far to near.
+    EXPECT_EQ(entryModels(sorted),
+              (std::vector<const void*>{far.getCurrentModelObject(), glass.getCurrentModelObject(),
+                                        solid.getCurrentModelObject()}));
+    EXPECT_TRUE(sorted->getEntries()[1].semiTransparent);
+
+    // Deferred: the opaque sets went into the G-buffer, the glass was drawn sorted.
+    EXPECT_EQ(objectOpaque->getDrawn(AXSceneCoordinator::kGroupOpaque),
+              (std::vector<const void*>{solid.getCurrentModelObject(), far.getCurrentModelObject()}));
+    EXPECT_EQ(sorted->getDrawn(AXSceneCoordinator::kGroupBlend), std::vector<const void*>{glass.getCurrentModelObject()});
+    EXPECT_EQ(context.getPushHistory().front().clearFlags, 63u) << "the G-buffer is pushed first, cleared whole";
+    EXPECT_TRUE(context.getTargetStack().empty()) << "every pushed set was popped";
+    EXPECT_EQ(manager.getFrameTime(), 0.0f);
+    EXPECT_FALSE(manager.isSnapshotTaken());
+
+    // Another order mode keeps the sorted group to its own sets.
+    manager.setSemiTransOrderMode(1);
+    manager.render(context);
+    EXPECT_TRUE(sorted->getEntries().empty());
+}
+
+TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
+    ambrix::AXDirectionalLight sun;
+    sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
+    AXModelBase above, below, hidden, flat;
+    place(above, "above.g1m", 0.0f, 3000.0f, 0.0f); // out of view, between the view and the sun
+    place(below, "below.g1m", 0.0f, -5000.0f, 0.0f);
+    place(hidden, "hidden.g1m", 0.0f, 3000.0f, 0.0f);
+    hidden.m_castsShadow = false;
+    place(flat, "flat.g1m", 0.0f, 0.0f, 0.0f);
+    manager.setShadowFaceCount(2);
+    manager.setShadowDistance(20000.0f);
+
+    manager.render(context);
+
+    EXPECT_FALSE(above.m_visibleThisFrame);
+    EXPECT_TRUE(above.m_shadowVisibleThisFrame);
+    EXPECT_FALSE(below.m_shadowVisibleThisFrame);
+    EXPECT_FALSE(hidden.m_shadowVisibleThisFrame);
+    EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{nullptr, nullptr, nullptr, &flat}))
+        << "only what is drawn stays in the snapshot";
+    for (int32_t face = 0; face < 2; ++face)
+        EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(face)),
+                  (std::vector<const void*>{flat.getCurrentModelObject(), above.getCurrentModelObject()}))
+            << "near to far";
+    EXPECT_TRUE(manager.getShadowFaceCoordinator(2)->getEntries().empty());
+    const Lines lines = passLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 1/2)"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.beginEvent(ShadowMap Face 2/2)"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "coordinator(shadowFace2).coordinate(2)"), 0);
+
+    // Beyond the shadow distance nothing casts (the flat box is 100 away, the one above 3000).
+    manager.setShadowDistance(500.0f);
+    manager.render(context);
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)), std::vector<const void*>{flat.getCurrentModelObject()});
+}
+
+TEST_F(RenderFrameTest, AttachedModelsFollowTheirParentAndRemovalBlanksTheSnapshot) {
+    AXModelBase parent, child, other;
+    place(parent, "parent.g1m", 0.0f, 0.0f, 0.0f);
+    place(child, "child.g1m", 0.0f, 0.0f, 500.0f); // behind the eye: never tested while attached
+    child.m_parent = &parent;
+    place(other, "other.g1m", 1.0f, 0.0f, 0.0f);
+    manager.prepareFrame();
+    EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{&parent, &child, &other}));
+    manager.removeObject(&other);
+    EXPECT_EQ(manager.getSnapshot()[2], nullptr) << "no job touches a model removed during its frame";
+
+    parent.m_color[3] = 0.0f;
+    manager.prepareFrame();
+    EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{nullptr, nullptr}));
+    child.m_parent = nullptr;
+
+    // A box never computed (no extent) is not tested: it does not hide the model behind the eye.
+    manager.prepareFrame();
+    EXPECT_FALSE(child.m_visibleThisFrame) << "alone, its box behind the eye is tested";
+    child.m_bounds.halfExtents = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
+    manager.prepareFrame();
+    EXPECT_TRUE(child.m_visibleThisFrame);
+}
+
+TEST_F(RenderFrameTest, ForwardSequenceDrawsGroupsInItsOrder) {
+    RenderPathScope forward(0);
+    AXModelBase models[6];
+    for (int32_t group = 0; group < 6; ++group) {
+        place(models[group], "group" + std::to_string(group) + ".g1m", float(group), 0.0f, 0.0f);
+        models[group].setDrawKind(group);
+    }
+    models[0].m_color[3] = 0.5f; // group 0 holds one semi-transparent set for the blend pass
+    AXModelBase opaque;
+    place(opaque, "opaque.g1m", 0.0f, 1.0f, 0.0f);
+    manager.setShadowFaceCount(1);
+    manager.prepareFrame();
+    manager.setCoordinatorMask(RenderManager::kAllGroupsMask);
+    manager.runFrameJobs(context);
+    manager.setCoordinatorMask(RenderManager::kAllGroupsMask & ~(1u << 4));
+    vxgl::standInLog().clear();
+    manager.renderForward(context);
+
+    EXPECT_EQ(passLines(),
+              (Lines{"context.beginEvent(LightCulling)", "context.beginEvent(ShadowMap Face 1/1)",
+                     "coordinator(shadowFace0).coordinate(7)", "coordinator(objectOpaque).drawGroup0(1)",
+                     "coordinator(mapOpaque).drawGroup0(1)", "coordinator(objectOpaque).drawGroup2(1)",
+                     "coordinator(objectAdd).drawGroup2(1)", "coordinator(mapSub).drawGroup2(1)",
+                     "coordinator(objectSub).drawGroup2(1)", "coordinator(objectOpaque).drawGroup4(1)"}))
+        << "light culling and the shadow faces run again; group 4 is masked out";
+}
+
+TEST_F(RenderFrameTest, EffectsDrawOnlyWithAnEffectManagerAndCompositeOnItsSwitch) {
+    manager.renderEffect(context);
+    EXPECT_TRUE(vxgl::standInLog().lines().empty());
+
+    RecordingEffects effects;
+    manager.setEffectManager(&effects);
+    manager.setFrameTime(0.016f);
+    manager.render(context);
+    EXPECT_EQ(effects.updates, std::vector<float>{0.016f});
+    EXPECT_EQ(effects.draws, 1);
+    const size_t pushes = context.getPushHistory().size();
+    Lines lines = vxgl::standInLog().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.fillRect"), 0) << "drawn, not composited";
+
+    manager.setDeferredSwitch(2, true);
+    vxgl::standInLog().clear();
+    manager.renderEffect(context);
+    lines = vxgl::standInLog().lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "context.fillRect"), 1);
+    EXPECT_EQ(context.getPushHistory().size(), pushes + 2) << "the layer, then the full-size layer's clear";
+    EXPECT_EQ(effects.draws, 2);
+}
+
+TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
+    RecordingPostEffects owner;
+    manager.setPostEffectOwner(&owner);
+    manager.setPostEffectOwner(nullptr);
+    EXPECT_EQ(manager.getPostEffectOwner(), &owner) << "a null owner keeps the one set";
+    manager.render(context);
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) over 1 sets", "beginPost"}));
+    EXPECT_TRUE(owner.isPostPassDone());
+
+    // A refused G-buffer push pops nothing of the caller's.
+    owner.calls.clear();
+    vxgl::CDX11Texture* const none[1] = {nullptr};
+    ASSERT_TRUE(context.pushColorTargets(none, 1, 0)) << "the caller's scene target";
+    const size_t held = context.getTargetStack().size();
+    context.refuseNextPushes(1);
+    manager.render(context);
+    EXPECT_EQ(context.getTargetStack().size(), held);
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) over 2 sets", "beginPost"}));
+}
+
+TEST_F(RenderFrameTest, TheFieldHandsItselfOverWithItsPlacedObjects) {
+    ambrix::AXField field;
+    ambrix::AXFieldObject shown, faded;
+    field.addObject(&shown, "shown");
+    field.addObject(&faded, "faded");
+    field.attachToRenderManager(&manager);
+    EXPECT_EQ(manager.getField(), &field);
+    EXPECT_EQ(manager.getObjects(0), (std::vector<AXModelBase*>{&shown, &faded}));
+
+    manager.render(context);
+    const Lines lines = passLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "field.drawSky"), lines.end()) << "no terrain, but a sky";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "field.drawOpaqueMap(0)"), lines.end())
+        << "the placed objects draw through the manager's coordinators, not the field's map pass";
+    {
+        RenderManager other;
+        field.attachToRenderManager(&other);
+        EXPECT_EQ(manager.getField(), nullptr);
+        EXPECT_TRUE(manager.getObjects(0).empty());
+        EXPECT_EQ(other.getObjects(0).size(), 2u);
+    }
+    EXPECT_EQ(field.getRenderManager(), nullptr) << "a manager that goes takes the field's link with it";
+
+    {
+        ambrix::AXField reloaded;
+        reloaded.addObject(&shown, "shown");
+        reloaded.attachToRenderManager(&manager);
+        reloaded.release();
+        EXPECT_TRUE(manager.getObjects(0).empty()) << "released objects leave the draw list first";
+        EXPECT_EQ(manager.getField(), &reloaded) << "the field stays handed over for its next load";
+    }
+    EXPECT_EQ(manager.getField(), nullptr) << "a field that goes takes itself back";
+}
+
+TEST(PatternMapProjectorTest, ScrollsByItsSpeedsOnceEnabled) {
+    ambrix::PatternMapProjector projector;
+    ambrix::EnvironmentParamBlock environment;
+    environment.patternMap[ambrix::PatternMapProjector::kSpeedX] = 0.25f;
+    environment.patternMap[ambrix::PatternMapProjector::kSpeedZ] = -0.75f;
+    projector.copyParameters(&environment);
+    projector.addShader(reinterpret_cast<vxgl::CShader*>(&environment));
+    projector.update(1.0f);
+    EXPECT_EQ(projector.getScrollU(), 0.0f) << "disabled: nothing moves";
+    EXPECT_EQ(projector.getPattern()[ambrix::PatternMapProjector::kSpeedX], 0.0f);
+    EXPECT_TRUE(projector.getShaders().empty());
+
+    projector.enable();
+    projector.copyParameters(&environment);
+    const float expectedU[] = {0.25f, 0.5f, 0.75f, 0.0f};
+    const float expectedV[] = {-0.75f, -0.5f, -0.25f, 0.0f};
+    for (int i = 0; i < 4; ++i) {
+        projector.update(1.0f);
+        EXPECT_FLOAT_EQ(projector.getScrollU(), expectedU[i]) << i;
+        EXPECT_FLOAT_EQ(projector.getScrollV(), expectedV[i]) << i;
+    }
+}
+
+} // namespace

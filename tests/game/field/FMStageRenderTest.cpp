@@ -1,0 +1,88 @@
+// The field stage's render manager: initialised at the map load with the stage's camera and post
+// effects, the field handed over, and the map's parameter-file values and lights forwarded.
+#include <gtest/gtest.h>
+
+#include <tinyxml2.h>
+
+#include "ambrix/camera/AXCamera.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/render/AXPostEffectManager.h"
+#include "ambrix/render/RenderManager.h"
+#include "field/FMFieldCameraData.h"
+#include "field/FMFieldParamFile.h"
+#include "field/FMStage.h"
+#include "vxgl/graphics/PassContext.h"
+#include "vxgl/shader/PointLightList.h"
+
+namespace {
+
+TEST(FMStageRenderTest, TheLoadHandsTheFieldAndTheViewToTheRenderManager) {
+    FMStage stage;
+    ambrix::AXCamera camera;
+    ambrix::AXPostEffectManager postEffects;
+    stage.setViewCamera(&camera);
+    stage.setPostEffectOwner(&postEffects);
+    vxgl::CDX11PassContext context;
+    EXPECT_FALSE(stage.renderScene(context)) << "no render manager before a load";
+
+    ASSERT_TRUE(stage.loadFieldById(69));
+    ambrix::RenderManager* manager = stage.getRenderManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->isInitialized());
+    EXPECT_EQ(manager->getCamera(), &camera);
+    EXPECT_EQ(manager->getPostEffectOwner(), &postEffects);
+    EXPECT_EQ(manager->getField(), stage.getField());
+    EXPECT_EQ(stage.getField()->getRenderManager(), manager);
+    EXPECT_EQ(manager->getMaxObjectDistance(), FMStage::kMapModelDistanceLimit);
+    EXPECT_EQ(stage.scene, manager->getScene()) << "characters register in the manager's scene";
+    EXPECT_TRUE(stage.renderScene(context));
+
+    stage.release();
+    EXPECT_EQ(stage.scene, nullptr) << "the manager's scene went with it";
+    ASSERT_TRUE(stage.loadFieldById(0));
+    EXPECT_EQ(stage.getRenderManager()->getMaxObjectDistance(), 0.0f);
+}
+
+TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {
+    FMStage stage;
+    ASSERT_TRUE(stage.loadFieldById(0));
+    ambrix::RenderManager& manager = *stage.getRenderManager();
+    const int32_t ambientsBefore = manager.getLightSet().getAmbientCount();
+    FMFieldCameraData camera;
+    PointLightList clustered;
+    tinyxml2::XMLDocument document;
+    ASSERT_EQ(document.Parse("<p><light ambient=\"0.5,0.5,0.5,1\">"
+                             "<param type=\"PARALLEL\" dir=\"0,-1,0\" color=\"1,0.5,0.25,1\"/>"
+                             "<param type=\"POINT\" pos=\"1,0,0\" range=\"2\" att0=\"1\" att1=\"0.5\" att2=\"0.1\"/>"
+                             "</light>"
+                             "<chara_shader light_dir=\"1,2,3\" rim_light_dir=\"4,5,6\"/>"
+                             "<scene_manager semi_trans_order_mode=\"1ST_CHARA_2ND_FIELD\" "
+                             "enable_field_semi_trans_write_depth=\"true\"/>"
+                             "<disp_range shadow=\"50\"/>"
+                             "<light_map terrain_diffuse_scaler3=\"0.5,0.5,0.5,1\" object_diffuse_scaler3=\"2,2,2,1\"/>"
+                             "</p>"),
+              tinyxml2::XML_SUCCESS);
+    FMFieldParamFile::apply(document.RootElement(), camera, stage, clustered);
+
+    EXPECT_EQ(manager.getSemiTransOrderMode(), 1u);
+    EXPECT_TRUE(manager.getFieldSemiTransWriteDepth());
+    EXPECT_FLOAT_EQ(manager.getShadowDistance(), 5000.0f);
+    EXPECT_FLOAT_EQ(manager.getTerrainDiffuseScale()[0], 0.5f);
+    EXPECT_FLOAT_EQ(manager.getObjectDiffuseScale()[0], 2.0f);
+    EXPECT_FLOAT_EQ(manager.getLightDirection0()[1], 2.0f);
+    EXPECT_FLOAT_EQ(manager.getLightDirection1()[2], 6.0f);
+
+    const ambrix::AXLightSet& lights = manager.getLightSet();
+    EXPECT_EQ(lights.getAmbientCount(), ambientsBefore + 1);
+    EXPECT_FLOAT_EQ(lights.getAmbient()[0], 0.5f);
+    ASSERT_EQ(lights.getDirectionalCount(), 1);
+    EXPECT_FLOAT_EQ(lights.getDirectional(0).direction[1], -1.0f);
+    EXPECT_FLOAT_EQ(lights.getDirectional(0).color[2], 0.25f);
+    ASSERT_EQ(lights.getPointCount(), 1);
+    const ambrix::AXPointLight& point = lights.getPointLight(0);
+    EXPECT_FLOAT_EQ(point.position[0], 100.0f);
+    EXPECT_FLOAT_EQ(point.attenuation[1], 0.5f);
+    EXPECT_FLOAT_EQ(point.attenuation[3], 200.0f * 200.0f);
+}
+
+} // namespace
