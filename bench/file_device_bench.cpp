@@ -1,7 +1,7 @@
 // The engine file device against plain host calls: a sequential read of a 256 MB file (device
 // reads of 1 MB, a pread loop, std::ifstream), and opening, reading and closing 10,000 2 KB
-// files (device against open/read/close). The files live in a temporary folder made at start
-// and removed at the end.
+// files (device against open/read/close, and against open/fstat/read/close, the host calls it
+// makes). The files live in a temporary folder made at start and removed at the end.
 #include <benchmark/benchmark.h>
 
 #include "vxgl/file/FileDevice.h"
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -154,6 +155,27 @@ void BM_SmallFiles_OpenReadClose(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kSmallFileCount);
 }
 
+// The host calls the device makes for one small file: its open also asks for the size and times,
+// which a handle must answer from the start, so this is the floor of the device's own overhead.
+void BM_SmallFiles_OpenStatReadClose(benchmark::State& state) {
+    std::vector<char> buffer(kSmallFileBytes);
+    for (auto _ : state) {
+        uint64_t total = 0;
+        for (const std::string& path : g_setup.smallHostPaths) {
+            const int fd = ::open(path.c_str(), O_RDONLY);
+            struct stat info;
+            const bool known = ::fstat(fd, &info) == 0;
+            const size_t wanted = known ? std::min<size_t>(buffer.size(), size_t(info.st_size)) : 0;
+            const ssize_t n = ::read(fd, buffer.data(), wanted);
+            ::close(fd);
+            total += n > 0 ? uint64_t(n) : 0;
+        }
+        if (total != kSmallFileCount * kSmallFileBytes)
+            state.SkipWithError("short read");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kSmallFileCount);
+}
+
 } // namespace
 
 BENCHMARK(BM_SequentialRead_Device)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -161,6 +183,7 @@ BENCHMARK(BM_SequentialRead_Pread)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_SequentialRead_Ifstream)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallFiles_Device)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallFiles_OpenReadClose)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SmallFiles_OpenStatReadClose)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

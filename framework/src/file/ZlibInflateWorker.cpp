@@ -83,6 +83,22 @@ int64_t inflateZlibBlockWith(void* inflater, const uint8_t* input, uint32_t leng
     return result == LIBDEFLATE_SUCCESS ? int64_t(inflated) : -1;
 }
 
+namespace {
+
+// Takes a requested block for the calling thread: true when it was waiting and is now this
+// thread's to inflate.
+bool takeRequestedBlock(S_ZLIB_INFLATE_WORKER& worker) {
+    int32_t expected = kZlibWorkerInflate;
+    return worker.state.compare_exchange_strong(expected, kZlibWorkerTaken, std::memory_order_acq_rel);
+}
+
+void publishInflatedBlock(S_ZLIB_INFLATE_WORKER& worker, int64_t inflated) {
+    worker.end = inflated > 0 ? uint64_t(inflated) : 0;
+    worker.state.exchange(kZlibWorkerInflated, std::memory_order_acq_rel);
+}
+
+} // namespace
+
 uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
     auto* worker = static_cast<S_ZLIB_INFLATE_WORKER*>(argument);
     alignas(kArenaAlignment) uint8_t arena[kZlibArenaBytes];
@@ -94,7 +110,8 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
             worker->state.exchange(kZlibWorkerExited, std::memory_order_acq_rel);
             return 0;
         }
-        if (state != kZlibWorkerInflate)
+        // The waiting consumer may have taken the block already.
+        if (state != kZlibWorkerInflate || !takeRequestedBlock(*worker))
             continue;
         const int64_t inflated =
             worker->inflater != nullptr
@@ -102,14 +119,13 @@ uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument) {
                                        worker->outputCapacity)
                 : inflateZlibBlock(worker->input, worker->compressedLength, worker->output, worker->outputCapacity,
                                    arena, kZlibArenaBytes);
-        worker->end = inflated > 0 ? uint64_t(inflated) : 0;
-        worker->state.exchange(kZlibWorkerInflated, std::memory_order_acq_rel);
+        publishInflatedBlock(*worker, inflated);
     }
 }
 
 bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
     int32_t state = worker.state.load(std::memory_order_acquire);
-    if (state == kZlibWorkerInflate || state == kZlibWorkerQuit)
+    if (state == kZlibWorkerInflate || state == kZlibWorkerTaken || state == kZlibWorkerQuit)
         return false;
     if (state == kZlibWorkerInflated)
         worker.state.compare_exchange_strong(state, kZlibWorkerIdle, std::memory_order_acq_rel);
@@ -119,6 +135,12 @@ bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
 void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker) {
     // Without a thread nothing would ever change the state.
     while (!pollZlibWorker(worker) && worker.thread != nullptr) {
+        // The inflater is used by one thread at a time: by whoever took the block.
+        if (worker.inflater != nullptr && takeRequestedBlock(worker)) {
+            publishInflatedBlock(worker, inflateZlibBlockWith(worker.inflater, worker.input, worker.compressedLength,
+                                                              worker.output, worker.outputCapacity));
+            continue;
+        }
         worker.thread->wake();
         platform::Sleep(0);
     }

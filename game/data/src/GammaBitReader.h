@@ -51,8 +51,9 @@ public:
         if (Checked && m_remaining == 0)
             return false;
         // The forced bit caps the count at eight: eight zeros code v = 0 in eight bits, and then
-        // the top eight bits, which are v's, are all zero.
-        const int zeros = std::countl_zero(m_cache | (uint64_t(1) << 55));
+        // the top eight bits, which are v's, are all zero. It also makes the word non-zero, so
+        // the count needs no zero test.
+        const int zeros = __builtin_clzll(m_cache | (uint64_t(1) << 55));
         const int bits = zeros == 8 ? 8 : 2 * zeros + 1;
         if (Checked && bits > m_valid) {
             m_broken = true;
@@ -66,12 +67,11 @@ public:
         return true;
     }
 
-    // Takes up to limit codes of the value 1 (each the single bit 1) that follow in the cache and
+    // Takes up to limit (below 64) codes of the value 1 (each the single bit 1) that follow in the cache and
     // answers how many it took.
     inline uint32_t takeOnes(uint32_t limit) {
-        uint32_t ones = uint32_t(std::countl_one(m_cache));
-        if (ones > limit)
-            ones = limit;
+        // A forced 0 after limit bits caps the count, and makes the word non-zero.
+        uint32_t ones = uint32_t(__builtin_clzll(~m_cache | (uint64_t(1) << (63 - limit))));
         if (ones > uint32_t(m_valid))
             ones = uint32_t(m_valid);
         if (ones > m_remaining)

@@ -250,8 +250,10 @@ bool parseLayout(const uint8_t* stream, size_t length, StreamLayout& layout) {
 }
 
 // Bytes a wide copy may write past the bytes it was asked for, and read past its source; the
-// decoder takes its wide paths only where that much room is left on both sides.
-constexpr size_t kCopySlack = 16;
+// decoder takes its wide paths only where that much room is left on both sides. Literal runs are
+// copied in 64-byte chunks, so that most runs take one chunk and no branch on their length.
+constexpr size_t kLiteralChunk = 64;
+constexpr size_t kCopySlack = kLiteralChunk;
 // The most one token writes: a long literal run of 255 + 14 bytes.
 constexpr size_t kMaxTokenOutput = 255 + kLongLiteralRunBias;
 
@@ -259,6 +261,13 @@ inline void copy16(uint8_t* dst, const uint8_t* src) {
     uint8_t chunk[16];
     std::memcpy(chunk, src, 16);
     std::memcpy(dst, chunk, 16);
+}
+
+inline void copy64(uint8_t* dst, const uint8_t* src) {
+    copy16(dst, src);
+    copy16(dst + 16, src + 16);
+    copy16(dst + 32, src + 32);
+    copy16(dst + 48, src + 48);
 }
 
 inline void copy8(uint8_t* dst, const uint8_t* src) {
@@ -298,14 +307,16 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
         pos += count;
         // Chunks no longer than the distance read only bytes already final, so the wide forms
         // give what the byte-by-byte copy gives.
-        // Most copies are short: the first chunk goes unconditionally.
+        // Most copies are short: the first two chunks go unconditionally.
         if (wide && distance >= 16) {
             copy16(dst, src);
-            for (size_t k = 16; k < count; k += 16)
+            copy16(dst + 16, src + 16);
+            for (size_t k = 32; k < count; k += 16)
                 copy16(dst + k, src + k);
         } else if (wide && distance >= 8) {
             copy8(dst, src);
-            for (size_t k = 8; k < count; k += 8)
+            copy8(dst + 8, src + 8);
+            for (size_t k = 16; k < count; k += 8)
                 copy8(dst + k, src + k);
         } else {
             for (size_t k = 0; k < count; ++k)
@@ -318,10 +329,13 @@ bool decodeTokens(const StreamLayout& layout, const uint8_t* streamEnd, uint8_t*
             return false;
         uint8_t* dst = out + pos;
         const uint8_t* src = literals + literal;
-        if (wide && literalReadable - literal >= count + kCopySlack) {
-            copy16(dst, src);
-            for (size_t k = 16; k < count; k += 16)
-                copy16(dst + k, src + k);
+        // The room test does not depend on count, so it is as predictable as the wide one.
+        if (wide && literalReadable - literal >= kMaxTokenOutput + kCopySlack) {
+            size_t k = 0;
+            do {
+                copy64(dst + k, src + k);
+                k += kLiteralChunk;
+            } while (k < count);
         } else {
             std::memcpy(dst, src, count);
         }

@@ -441,6 +441,48 @@ TEST_F(ZlibBlockTest, BlockHelpersSkipAndInflateSingleBlocks) {
     EXPECT_EQ(CZlibDecompressInputStream::skipBlocks(&cut, 1), -1);
 }
 
+// A requested block its worker never takes (here the worker's thread has ended) is inflated by
+// the reader that waits for it, and taken at once: the reader does not wait on a thread that does
+// not come. A block the worker has already taken is left to it.
+TEST_F(ZlibBlockTest, WaitingReaderInflatesABlockItsWorkerHasNotTaken) {
+    const auto data = payload(kBlock);
+    const auto stream = blockStream(data);
+    const uint32_t length = uint32_t(stream[0]) | uint32_t(stream[1]) << 8 | uint32_t(stream[2]) << 16 |
+                            uint32_t(stream[3]) << 24;
+    std::vector<uint8_t> input(stream.begin() + 4, stream.begin() + 4 + length);
+    std::vector<uint8_t> output(kBlock);
+    vxgl::CDX11SimpleThread* idle =
+        m_system->createThread([](vxgl::CDX11SimpleThread*, void*) -> uint32_t { return 0; }, nullptr, 0, 3, nullptr);
+    ASSERT_NE(idle, nullptr);
+    idle->wake();
+    idle->join();
+
+    vxgl::S_ZLIB_INFLATE_WORKER worker;
+    worker.input = input.data();
+    worker.compressedLength = length;
+    worker.output = output.data();
+    worker.outputCapacity = kBlock;
+    worker.thread = idle;
+    worker.inflater = vxgl::createZlibBlockInflater();
+    ASSERT_NE(worker.inflater, nullptr);
+    worker.state.store(vxgl::kZlibWorkerInflate);
+    EXPECT_FALSE(vxgl::pollZlibWorker(worker));
+    vxgl::waitZlibWorker(worker);
+    EXPECT_EQ(worker.state.load(), vxgl::kZlibWorkerIdle);
+    EXPECT_EQ(worker.end, kBlock);
+    EXPECT_EQ(output, data);
+
+    // Taken by its worker: not ready, and not inflated a second time by a poll.
+    worker.end = 0;
+    worker.state.store(vxgl::kZlibWorkerTaken);
+    EXPECT_FALSE(vxgl::pollZlibWorker(worker));
+    EXPECT_EQ(worker.end, 0u);
+    EXPECT_EQ(worker.state.load(), vxgl::kZlibWorkerTaken);
+
+    vxgl::releaseZlibBlockInflater(worker.inflater);
+    idle->release();
+}
+
 namespace {
 
 // The workers' whole-buffer inflater must answer every block as the zlib form does: the bytes

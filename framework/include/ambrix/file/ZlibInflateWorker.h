@@ -16,9 +16,12 @@
 namespace vxgl {
 
 // Hand-off states. The consumer writes idle, inflate and quit; the worker writes inflated and
-// exited.
+// exited. A requested block is taken (inflate to taken, by compare-exchange) by its worker or by
+// a consumer that waits for it while the worker has not started; whoever took it inflates it and
+// writes inflated.
 inline constexpr int32_t kZlibWorkerIdle = 0;
 inline constexpr int32_t kZlibWorkerInflate = 10;
+inline constexpr int32_t kZlibWorkerTaken = 15;
 inline constexpr int32_t kZlibWorkerInflated = 20;
 inline constexpr int32_t kZlibWorkerQuit = 30;
 inline constexpr int32_t kZlibWorkerExited = 40;
@@ -63,12 +66,14 @@ int64_t inflateZlibBlockWith(void* inflater, const uint8_t* input, uint32_t leng
 uint32_t inflateBlockWorker(CDX11SimpleThread* thread, void* argument);
 
 // True when the worker's output may be used now (an inflated result is taken: its state goes back
-// to idle); false while it inflates or is being asked to quit.
+// to idle); false while its block waits or inflates, or while it is being asked to quit.
 bool pollZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
-// Waits until pollZlibWorker holds, waking the thread and yielding meanwhile: a wake can reach a
-// thread before it first waits, so it is repeated until the worker answers. Blocking on an event
-// instead was measured slower on two loaded processors: a sleeping consumer or worker waits for
-// the scheduler, a yielding one does not.
+// Waits until pollZlibWorker holds. A block its worker has not taken yet is taken and inflated
+// on the waiting thread, when the worker has a whole-buffer inflater: on busy processors a woken
+// worker may wait long for the scheduler, and the consumer would only wait with it. Otherwise the
+// wait wakes the thread and yields: a wake can reach a thread before it first waits, so it is
+// repeated until the worker answers. Blocking on an event instead was measured slower on two
+// loaded processors: a sleeping consumer or worker waits for the scheduler, a yielding one does not.
 void waitZlibWorker(S_ZLIB_INFLATE_WORKER& worker);
 
 } // namespace vxgl
