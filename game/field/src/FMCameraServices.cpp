@@ -6,7 +6,7 @@
 #include "core/EventManager.h"
 #include "core/GameModeManager.h"
 #include "data/PadCaptions.h"
-#include "field/FMCameraData.h"
+#include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "field/FMStage.h"
@@ -28,10 +28,8 @@ EventManager* fieldEventManager() {
 } // namespace
 
 FieldCameraData* FMCameraServices::createCameraData(int32_t fieldMapId) {
-    auto* data = new (std::nothrow) FMCameraData(fieldMapId);
-    if (data != nullptr)
-        data->load();
-    return data;
+    // The data loads itself; a map without a file gets empty data (a free camera, no areas).
+    return new (std::nothrow) FMFieldCameraData(fieldMapId);
 }
 
 bool FMCameraServices::getCharacter(int32_t id, FieldCameraCharacter& out) {
