@@ -1,9 +1,8 @@
 // The field data tables fed one fuzzed input: as the NPC cache (read whole, then the NPC manager
 // walks every map it names) and as each XML table (map controls, simple events, visual effects,
 // NPC costume parts, map records, enemy placements and records, party comments, collection points
-// and drops, weather rules) and
-// as a gimmick
-// placement file, read through the real file system from a temporary game folder. Counts and
+// and drops, weather rules), as a map's parameter file (camera data, stage values, clustered
+// lights) and as a gimmick placement file, read through the real file system from a temporary game folder. Counts and
 // lengths from the cache must never size or read past the data; every lookup stays in range.
 #include <cstddef>
 #include <cstdint>
@@ -21,10 +20,14 @@
 #include "field/FMDataNpcXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMDataTweet.h"
+#include "field/FMFieldCameraData.h"
+#include "field/FMFieldParamFile.h"
+#include "field/FMStage.h"
 #include "field/gimmick/FMGimmickProperty.h"
 #include "field/FMVisualEffectTable.h"
 #include "field/SkyWeatherTable.h"
 #include "field/sky/SkyEffectSet.h"
+#include "vxgl/shader/PointLightList.h"
 
 namespace {
 
@@ -44,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                              FMDataTweet::kFile, SkyWeatherTable::kFile, FMDataCollect::kPointFile,
                              FMDataCollect::kDropFile})
         sink.addTable(path, bytes, false);
+    sink.addTable(FMFieldParamFile::fileName(0), bytes, true);
 
     FMDataNpcXml::getInstance()->load();
     {
@@ -117,6 +121,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t map : {-1, 0, 1, 367, 368}) {
             std::vector<int32_t> chosen;
             collect.selectPoints(map, chosen, 1, false);
+        }
+    }
+    {
+        FMFieldCameraData camera;
+        FMStage stage;
+        PointLightList clustered;
+        if (FMFieldParamFile::load(0, camera, stage, clustered) &&
+            clustered.getLights().size() > size_t(PointLightList::kMaxLights))
+            __builtin_trap();
+        for (const Vector3& at : {Vector3(0.0f), Vector3(-1e30f, 0.0f, 1e30f), Vector3(250.0f, 10.0f, -75.0f)}) {
+            camera.getCameraPoint(at);
+            camera.setFreeCamera(!camera.isFreeCamera());
+            camera.getCameraPoint(at);
         }
     }
     SkyWeatherTable::getInstance()->load();

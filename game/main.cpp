@@ -84,7 +84,7 @@
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
 #include "field/FMAdvertiseCore.h"
-#include "field/FMCameraData.h"
+#include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMDataInformation.h"
 #include "field/FMFieldPlayLog.h"
@@ -373,8 +373,8 @@ private:
         }
         const FMFieldCamera* camera = world->getFieldCamera();
         const CameraCFieldMap* controller = camera != nullptr ? camera->getFieldMapController() : nullptr;
-        if (auto* data = controller != nullptr ? dynamic_cast<FMCameraData*>(controller->getCameraData()) : nullptr)
-            m_field.cameraAreas = int32_t(data->getData().getAreas().size());
+        if (auto* data = controller != nullptr ? dynamic_cast<FMFieldCameraData*>(controller->getCameraData()) : nullptr)
+            m_field.cameraAreas = int32_t(data->getAreas().size());
         if (const FMCharacterCore* characters = FMGlobal::getCharacterCore()) {
             if (const FMICharacter* player = characters->getPlayer()) {
                 const Vector3 at = player->getPosition();

@@ -10,7 +10,7 @@
 #include "core/GameModeManager.h"
 #include "data/PadCaptions.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCameraData.h"
+#include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "vxgl/collision/CollisionBody.h"
@@ -87,10 +87,8 @@ void FMFieldMapTalkCamera::setEyeAndTarget(const Vector3& eye, const Vector3& ta
 // ---- the field's services ----
 
 FieldCameraData* FMCameraServices::createCameraData(int32_t fieldMapId) {
-    auto* data = new (std::nothrow) FMCameraData(fieldMapId);
-    if (data != nullptr)
-        data->load();
-    return data;
+    // The data loads itself; a map without a file gets empty data (a free camera, no areas).
+    return new (std::nothrow) FMFieldCameraData(fieldMapId);
 }
 
 bool FMCameraServices::getCharacter(int32_t id, FieldCameraCharacter& out) {

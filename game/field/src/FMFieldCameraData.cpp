@@ -9,6 +9,11 @@
 #include <tinyxml2.h>
 
 #include "data/XmlElementUtil.h"
+#include "field/FMFieldParamFile.h"
+#include "field/FMGlobal.h"
+#include "field/FMStage.h"
+#include "vxgl/shader/PointLightList.h"
+#include "vxgl/shader/ShaderManager.h"
 
 namespace {
 
@@ -258,4 +263,47 @@ void FMFieldCameraData::readCameraSection(const tinyxml2::XMLElement* camera) {
 void FMFieldCameraData::readUserZoomSection(const tinyxml2::XMLElement* userZoom) {
     if (userZoom != nullptr)
         m_relativeZoomLimit = xmlFloatAttribute(userZoom, "relative_limit", 8.2f) * kCameraDegToRad;
+}
+
+FMFieldCameraData::FMFieldCameraData(int32_t mapNumber) : m_mapNumber(mapNumber) { load(); }
+
+bool FMFieldCameraData::load() {
+    // With the map's stage loaded the whole file applies: its other sections go to the stage and
+    // the clustered lights to the shader manager's list (nowhere without a shader manager).
+    FMStage* stage = FMGlobal::getStage();
+    if (stage != nullptr && stage->getMapId() == m_mapNumber) {
+        ShaderManager* shaders = ShaderManager::getInstance();
+        PointLightList unused;
+        return FMFieldParamFile::load(m_mapNumber, *this, *stage,
+                                      shaders != nullptr ? shaders->getClusteredLights() : unused);
+    }
+    reset();
+    tinyxml2::XMLDocument document;
+    if (!FMFieldParamFile::readDocument(m_mapNumber, document))
+        return false;
+    readCameraSection(document.RootElement()->FirstChildElement("camera"));
+    readUserZoomSection(document.RootElement()->FirstChildElement("user_zoom"));
+    return true;
+}
+
+FieldCameraSetting FMFieldCameraData::getSetting(const Vector3& position) const {
+    const FMCameraPoint p = getCameraPoint(position);
+    FieldCameraSetting s;
+    s.distance = p.length;
+    s.yaw = p.radian;
+    s.heightLowerLimit = p.heigiht_lower_limit;
+    s.pitch = p.lookRad;
+    s.pitchOffsetMin = p.lookRadOffsetMin;
+    s.pitchOffsetMax = p.lookRadOffsetMax;
+    s.pitchMax = p.pitchMax;
+    s.pitchMin = p.pitchMin;
+    s.fov = p.fov;
+    s.targetOffset = p.diffPosition;
+    s.position = p.position;
+    s.bumperFollowSpeed = p.bumper_follow_speed;
+    s.bumperMaxDistance = p.bumper_max_distance;
+    s.zoomTime = p.zoom_time;
+    s.zoomDistance = p.zoom_distance;
+    s.flag = p.blended;
+    return s;
 }

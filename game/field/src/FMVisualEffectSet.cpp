@@ -5,6 +5,7 @@
 
 #include "camera/effect/EffectManager.h"
 #include "field/FMEffectCore.h"
+#include "vxgl/math/Matrix4.h"
 
 namespace {
 
@@ -13,103 +14,112 @@ EffectManager* visualEffectManager() {
     return core != nullptr ? core->getEffectManager() : nullptr;
 }
 
-// v turned about the vertical axis by yaw radians (+z turns toward +x).
-Vector3 turnedAboutY(const Vector3& v, float yaw) {
-    const float c = std::cos(yaw);
-    const float s = std::sin(yaw);
-    return Vector3(c * v.getX() + s * v.getZ(), v.getY(), c * v.getZ() - s * v.getX());
+Vector3 componentProduct(const Vector3& a, const Vector3& b) {
+    return Vector3(a.getX() * b.getX(), a.getY() * b.getY(), a.getZ() * b.getZ());
 }
 
 } // namespace
 
-FMVisualEffectSet::~FMVisualEffectSet() { killAll(); }
+FMVisualEffectSet::~FMVisualEffectSet() {
+    kill();
+}
 
-bool FMVisualEffectSet::play(int32_t effectId, float scale, bool stopFirst, bool alternate) {
+Vector3 FMVisualEffectSet::combineRotation(const Vector3& entryRotation, const Vector3& setRotation) {
+    if (std::fabs(entryRotation.getX()) < kNoEntryRotation &&
+        std::fabs(entryRotation.getY()) < kNoEntryRotation &&
+        std::fabs(entryRotation.getZ()) < kNoEntryRotation)
+        return setRotation;
+    // The entry's own turn first, then the set's.
+    Matrix4 entry;
+    Matrix4 set;
+    Matrix4::setEulerAngles(&entry, entryRotation);
+    Matrix4::setEulerAngles(&set, setRotation);
+    Matrix4 both;
+    Matrix4::multiply(&both, entry, set);
+    Vector3 angles(0.0f, 0.0f, 0.0f);
+    Matrix4::toEulerAngles(&angles, both);
+    return angles;
+}
+
+Vector3 FMVisualEffectSet::scaledBy(const FMVisualEffectEntry& entry) const {
+    return componentProduct(m_scale, entry.scale);
+}
+
+void FMVisualEffectSet::play(int32_t group, float value, bool stopFirst, bool noCull) {
     if (stopFirst)
-        killAll();
-    m_alternate = alternate;
-    const FMVisualEffectGroup* group = getVisualEffectGroup(effectId);
+        stop();
+    const FMVisualEffectGroup* entries = getVisualEffectGroup(group);
     FMEffectCore* core = FMEffectCore::getInstance();
-    if (group == nullptr || core == nullptr || core->getEffectManager() == nullptr)
-        return false;
-    m_playScale = scale > 0.0f ? scale : 1.0f;
-    bool made = false;
-    for (const FMVisualEffectEntry& entry : *group) {
-        const int32_t handle = core->create(entry.no, m_position, entry.scale, entry.eLife, entry.pLife, entry.color,
-                                            0, entry.ztest != 0, false, 0.0f);
-        if (handle == -1)
-            continue;
-        m_handles.push_back(handle);
-        m_entries.push_back(entry);
-        placeEffect(m_handles.size() - 1);
-        made = true;
+    if (entries == nullptr || core == nullptr)
+        return;
+    for (const FMVisualEffectEntry& entry : *entries) {
+        // The depth test of a row is the opposite of the core's flag.
+        const int32_t handle = core->create(entry.no, m_position + entry.offset, scaledBy(entry), entry.eLife,
+                                            entry.pLife, entry.color, 0, entry.ztest == 0, noCull, value);
+        if (handle >= 0)
+            m_effects.push_back(Playing{handle, entry});
     }
-    return made;
+    applyRotation();
 }
 
-void FMVisualEffectSet::killAll() {
+void FMVisualEffectSet::kill() {
     if (EffectManager* effects = visualEffectManager())
-        for (int32_t handle : m_handles)
-            effects->killEffect(handle);
-    forgetAll();
+        for (const Playing& p : m_effects)
+            effects->killEffect(p.handle);
+    m_effects.clear();
 }
 
-void FMVisualEffectSet::forgetAll() {
-    m_handles.clear();
-    m_entries.clear();
-}
-
-void FMVisualEffectSet::setPosition(const Vector3& position) {
-    m_position = position;
-    placeAll();
+void FMVisualEffectSet::stop() {
+    if (EffectManager* effects = visualEffectManager())
+        for (const Playing& p : m_effects)
+            effects->fadeOutEffect(p.handle);
+    m_effects.clear();
 }
 
 void FMVisualEffectSet::setRotationY(float radians) {
-    m_rotation = Vector3(0.0f, radians, 0.0f);
-    placeAll();
+    m_rotation = Vector3(m_rotation.getX(), radians, m_rotation.getZ());
+    applyRotation();
 }
 
 void FMVisualEffectSet::setRotation(const Vector3& radians) {
     m_rotation = radians;
-    placeAll();
+    applyRotation();
+}
+
+void FMVisualEffectSet::applyRotation() const {
+    if (EffectManager* effects = visualEffectManager())
+        for (const Playing& p : m_effects)
+            effects->setEffectRotation(p.handle, combineRotation(p.entry.rotation, m_rotation));
+}
+
+void FMVisualEffectSet::setPosition(const Vector3& position) {
+    m_position = position;
+    if (EffectManager* effects = visualEffectManager())
+        for (const Playing& p : m_effects)
+            effects->setEffectPosition(p.handle, m_position + p.entry.offset);
 }
 
 void FMVisualEffectSet::setScale(const Vector3& scale) {
     m_scale = scale;
-    placeAll();
+    if (EffectManager* effects = visualEffectManager())
+        for (const Playing& p : m_effects)
+            effects->setEffectScale(p.handle, scaledBy(p.entry));
 }
 
-void FMVisualEffectSet::placeEffect(size_t index) const {
-    EffectManager* effects = visualEffectManager();
-    if (effects == nullptr || index >= m_handles.size())
-        return;
-    const FMVisualEffectEntry& entry = m_entries[index];
-    const Vector3 offset(entry.offset.getX() * m_scale.getX(), entry.offset.getY() * m_scale.getY(),
-                         entry.offset.getZ() * m_scale.getZ());
-    const int32_t handle = m_handles[index];
-    effects->setEffectPosition(handle, m_position + turnedAboutY(offset, m_rotation.getY()));
-    effects->setEffectRotation(handle, m_rotation + entry.rotation);
-    effects->setEffectScale(handle, Vector3(entry.scale.getX() * m_scale.getX() * m_playScale,
-                                            entry.scale.getY() * m_scale.getY() * m_playScale,
-                                            entry.scale.getZ() * m_scale.getZ() * m_playScale));
+Vector3 FMVisualEffectSet::getEffectPosition(int32_t i) const {
+    return inRange(i) ? m_position + m_effects[size_t(i)].entry.offset : Vector3(0.0f, 0.0f, 0.0f);
 }
 
-void FMVisualEffectSet::placeAll() const {
-    for (size_t i = 0; i < m_handles.size(); ++i)
-        placeEffect(i);
+Vector3 FMVisualEffectSet::getEffectScale(int32_t i) const {
+    return inRange(i) ? m_effects[size_t(i)].entry.scale : Vector3(0.0f, 0.0f, 0.0f);
 }
 
-Vector3 FMVisualEffectSet::getNodePosition(int32_t node) const {
-    Vector3 out(0.0f);
-    EffectManager* effects = visualEffectManager();
-    if (effects != nullptr && node >= 0 && size_t(node) < m_handles.size() &&
-        !effects->getEffectPosition(out, m_handles[size_t(node)]))
-        out = Vector3(0.0f);
-    return out;
-}
-
-Vector3 FMVisualEffectSet::getNodeDirection(int32_t node) const {
-    if (node < 0 || size_t(node) >= m_handles.size())
-        return Vector3(0.0f);
-    return turnedAboutY(Vector3(0.0f, 0.0f, 1.0f), m_rotation.getY() + m_entries[size_t(node)].rotation.getY());
+Vector3 FMVisualEffectSet::getEffectDirection(int32_t i) const {
+    if (!inRange(i))
+        return Vector3(0.0f, 0.0f, 0.0f);
+    Matrix4 turn;
+    Matrix4::setEulerAngles(&turn, combineRotation(m_effects[size_t(i)].entry.rotation, m_rotation));
+    // Row 2 is the image of +z.
+    const Vector4& forward = turn.row(2);
+    return Vector3(forward[0], forward[1], forward[2]);
 }

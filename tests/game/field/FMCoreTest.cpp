@@ -46,7 +46,7 @@ TEST_F(FMCoreTest, TheFieldOwnsItsEffectCoreAndStepsItEveryFrame) {
 #include "camera/FieldCameraServices.h"
 #include "camera/PositionTarget.h"
 #include "field/FMBrainBase.h"
-#include "field/FMCameraData.h"
+#include "field/FMFieldCameraData.h"
 #include "field/FMCameraServices.h"
 #include "FieldCollisionSupport.h"
 #include "field/FMCharacterCore.h"
@@ -157,20 +157,20 @@ TEST(FMCameraServicesTest, TheProbeIsPushedOutOfWallsAndFollowsTheStageIntoANewS
     EXPECT_FLOAT_EQ(services.pushProbe(inWall, size).getZ(), 255.0f) << "no probe after destroy";
 }
 
-TEST(FMCameraDataTest, SettingsCarryThePointsValuesAndAMissingFileLeavesTheDataEmpty) {
-    FMCameraData data(368);
+TEST(FMFieldCameraDataSettingTest, SettingsCarryThePointsValuesAndAMissingFileLeavesTheDataEmpty) {
+    FMFieldCameraData data(368);
     EXPECT_FALSE(data.load());
     EXPECT_FALSE(data.hasAreas());
     EXPECT_EQ(data.getFieldMapId(), 368);
 
-    data.getData().addArea(0, Vector3(-100.0f, 0.0f, -100.0f), Vector3(100.0f, 0.0f, 100.0f), FM_CAMERA_AREA_CLOSELY_X);
+    data.addArea(0, Vector3(-100.0f, 0.0f, -100.0f), Vector3(100.0f, 0.0f, 100.0f), FM_CAMERA_AREA_CLOSELY_X);
     FMCameraPoint point;
     point.length = 900.0f;
     point.lookRad = 20.0f; // degrees in, radians out
     point.pitchMax = 30.0f;
     point.diffPosition = Vector3(0.0f, 160.0f, 0.0f);
     point.zoom_distance = 300.0f;
-    data.getData().addPoint(0, 0, point);
+    data.addPoint(0, 0, point);
     ASSERT_TRUE(data.hasAreas());
     const FieldCameraSetting s = data.getSetting(Vector3(0.0f, 0.0f, 0.0f));
     EXPECT_FLOAT_EQ(s.distance, 900.0f);

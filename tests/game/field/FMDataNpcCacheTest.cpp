@@ -9,6 +9,7 @@
 
 #include "MountedRootSupport.h"
 #include "NpcCacheWriter.h"
+#include "NpcDataDump.h"
 #include "NpcSourceWriter.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
@@ -142,6 +143,27 @@ TEST_F(FMDataNpcCacheTest, MapsWithoutDataGetAnEmptySetAndKeepTheirFolders) {
     EXPECT_EQ(npc().getNpcFolders().count(72), 0u);
     EXPECT_EQ(npc().getNpcFolders().at(65), "S66_S_CLASSROOM_04");
     EXPECT_EQ(npc().getNpcFolders().at(89), "S88_S_WARDEN_ROOM01");
+}
+
+TEST_F(FMDataNpcCacheTest, DebugListingsGoOnlyIntoTheNamedFolder) {
+    writeCache(encodeNpcCache(m_mission, m_maps));
+    ASSERT_TRUE(npc().load());
+    const std::string tables = dumpNpcTables(npc().getFieldMapTables(61));
+    EXPECT_EQ(tables.rfind("// FIELDMAP_NPC_XML_DATA\n// mapPeopleData size=1\nFIELDMAP_NPC_PEOPLE_", 0), 0u) << tables;
+    EXPECT_NE(tables.find(" script=npc_walk\n// mapMessageData size=1\n23\n// vecNpcData size=2\n"), std::string::npos)
+        << tables;
+    EXPECT_NE(tables.find(" week=0x1f time=0xf weather=0x5 "), std::string::npos) << tables;
+
+    const std::string expected =
+        std::string("\nFMDataNpcXml::dump()\n") + getFieldMapTagName(61) + "\n" + getFieldMapTagName(89) + "\n\n\n";
+    EXPECT_EQ(dumpNpcData(npc()), expected);
+    const std::filesystem::path out = hostPath("listing");
+    std::filesystem::create_directories(out);
+    ASSERT_TRUE(writeNpcDataDump(out, "npc.txt", npc()));
+    EXPECT_EQ(readHostFile("listing/npc.txt"), expected);
+    for (const char* name : {"", "..", "../npc.txt", "sub/npc.txt", "/tmp/npc.txt"})
+        EXPECT_FALSE(writeNpcDataDump(out, name, npc())) << "not a plain name: " << name;
+    EXPECT_FALSE(writeNpcDataDump(hostPath("no_such_folder"), "npc.txt", npc()));
 }
 
 TEST_F(FMDataNpcCacheTest, ACutOrDamagedCacheKeepsOnlyWholeRecords) {

@@ -92,10 +92,10 @@ TEST(FMFieldCameraDataTest, CameraSectionWithLookAtAndUnits) {
     data.readUserZoomSection(document.RootElement()->FirstChildElement("user_zoom"));
     EXPECT_EQ(data.getLookAtMode(), FMFieldCameraData::LOOK_AT_PIVOT) << "the pivot is read last and wins";
     EXPECT_FLOAT_EQ(data.getLookAtPosition()[2], 200.0f);
-    EXPECT_EQ(data.getZoomMode(), FMFieldCameraData::ZOOM_Y);
+    EXPECT_EQ(data.getZoomMode(), FieldCameraData::ZOOM_Y);
     EXPECT_FALSE(data.isFreeCamera());
     EXPECT_FLOAT_EQ(data.getBoundaryMax()[1], 400.0f);
-    EXPECT_NEAR(data.getRelativeZoomLimit(), kPi / 2, 1e-6f);
+    EXPECT_NEAR(data.getUserZoomLimit(), kPi / 2, 1e-6f);
     ASSERT_EQ(data.getAreas().size(), 3u);
     EXPECT_EQ(data.getAreas().at(1).kind, FM_CAMERA_AREA_CLOSELY_Z);
     EXPECT_EQ(data.getAreas().at(2).kind, FM_CAMERA_AREA_CLOSELY_X) << "an unknown tag is CLOSELY_X";

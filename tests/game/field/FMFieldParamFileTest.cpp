@@ -113,7 +113,7 @@ TEST(FMFieldParamFileTest, LaterSectionsAndFileNames) {
     EXPECT_TRUE(f.stage.render.clipChanged);
     EXPECT_FLOAT_EQ(f.stage.render.nearClip, 5.0f);
     EXPECT_TRUE(f.camera.hasAreas());
-    EXPECT_FLOAT_EQ(f.camera.getRelativeZoomLimit(), 0.0f);
+    EXPECT_FLOAT_EQ(f.camera.getUserZoomLimit(), 0.0f);
 
     EXPECT_EQ(FMFieldParamFile::fileName(11), "Saves/field/S12_M_HAP_PLAIN_02.xml");
     EXPECT_EQ(FMFieldParamFile::fileName(368), "");

@@ -14,7 +14,7 @@
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
-#include "field/FMCameraData.h"
+#include "field/FMFieldCameraData.h"
 #include "field/FMDataInformation.h"
 #include "field/FMFieldParamFile.h"
 #include "field/FMGlobal.h"
@@ -118,11 +118,11 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     ASSERT_TRUE(stage.loadFieldById(kMap));
     FMGlobal::setStage(&stage);
     {
-        FMCameraData other(kMap + 1);
+        FMFieldCameraData other(kMap + 1);
         EXPECT_FALSE(other.load()) << "no file of its own";
         EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.85f) << "another map leaves the stage alone";
     }
-    FMCameraData data(kMap);
+    FMFieldCameraData data(kMap);
     ASSERT_TRUE(data.load());
     EXPECT_TRUE(data.hasAreas());
     EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.5f);

@@ -1,12 +1,14 @@
 // The camera data of one field map: camera areas (rectangles of the map, each with a few camera
 // points) and the look-at, boundary and zoom settings, read from the "camera" and "user_zoom"
-// sections of the map's parameter file. The field-map camera asks it every frame for the camera
-// point at the player's position: a blend of the points of the area the player stands in.
+// sections of the map's parameter file ("Saves/field/<map>.xml"). The field-map camera creates it
+// through the field's camera services and asks it every frame for the camera setting at the
+// player's position: a blend of the points of the area the player stands in.
 #pragma once
 
 #include <cstdint>
 #include <map>
 
+#include "camera/FieldCameraServices.h"
 #include "vxgl/math/Vector.h"
 
 namespace tinyxml2 {
@@ -52,21 +54,37 @@ struct FMCameraArea {
     std::map<int32_t, FMCameraPoint> points;
 };
 
-class FMFieldCameraData {
+class FMFieldCameraData : public FieldCameraData {
 public:
     enum LookAtMode : int32_t { LOOK_AT_NONE = 0, LOOK_AT_CENTER = 1, LOOK_AT_PIVOT = 2 };
-    enum ZoomMode : int32_t { ZOOM_XZ = 0, ZOOM_Y = 1, ZOOM_XYZ = 2 };
 
     // Without a map the data starts empty (the parameter file fills it through readCameraSection).
     FMFieldCameraData() = default;
+    // The data of a map, loaded at once; a missing file leaves it empty (no areas, a free camera).
+    explicit FMFieldCameraData(int32_t mapNumber);
 
-    int32_t getMapNumber() const { return m_mapNumber; }
+    // Reads the map's file; false (the data stays empty) when it is missing or not XML. When the
+    // published stage holds this map, the file's other sections are applied to it as well.
+    bool load();
+
     void setMapNumber(int32_t mapNumber) { m_mapNumber = mapNumber; }
 
     FMCameraPoint getCameraPoint(const Vector3& position) const;
 
+    // ---- what the field-map camera reads ----
+    int32_t getFieldMapId() const override { return m_mapNumber; }
+    bool hasAreas() const override { return !m_areas.empty(); }
+    // The camera point at the position, in the camera's terms.
+    FieldCameraSetting getSetting(const Vector3& position) const override;
+    bool isFreeCamera() const override { return m_freeCamera; }
+    bool isTrackingY() const override { return m_trackingYVector; }
+    int32_t getZoomMode() const override { return m_zoomMode; }
+    // The relative zoom limit (radians).
+    float getUserZoomLimit() const override { return m_relativeZoomLimit; }
+    Vector3 getBoundaryMin() const override { return m_boundaryMin; }
+    Vector3 getBoundaryMax() const override { return m_boundaryMax; }
+
     void reset() { m_areas.clear(); }
-    bool hasAreas() const { return !m_areas.empty(); }
     void addArea(int32_t index, const Vector3& topLeft, const Vector3& bottomRight, int32_t kind);
     // Angles of point are given in degrees and stored in radians; ignored for an unknown area.
     void addPoint(int32_t area, int32_t index, const FMCameraPoint& pointInDegrees);
@@ -82,13 +100,7 @@ public:
     const std::map<int32_t, FMCameraArea>& getAreas() const { return m_areas; }
     int32_t getLookAtMode() const { return m_lookAtMode; }
     const Vector3& getLookAtPosition() const { return m_lookAtPosition; }
-    const Vector3& getBoundaryMin() const { return m_boundaryMin; }
-    const Vector3& getBoundaryMax() const { return m_boundaryMax; }
-    int32_t getZoomMode() const { return m_zoomMode; }
-    float getRelativeZoomLimit() const { return m_relativeZoomLimit; }
-    bool isFreeCamera() const { return m_freeCamera; }
     void setFreeCamera(bool free) { m_freeCamera = free; }
-    bool isTrackingYVector() const { return m_trackingYVector; }
     // The camera section's render values (the render manager takes them when it exists).
     float getBbScale() const { return m_bbScale; }
     bool hasClip() const { return m_hasClip; }

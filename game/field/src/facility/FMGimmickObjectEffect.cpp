@@ -29,7 +29,7 @@ FMGimmickObjectEffect::FMGimmickObjectEffect(FMGimmickBase& gimmick, float effec
     applyRotation();
 }
 
-FMGimmickObjectEffect::~FMGimmickObjectEffect() { m_effectSet->killAll(); }
+FMGimmickObjectEffect::~FMGimmickObjectEffect() { m_effectSet->kill(); }
 
 void FMGimmickObjectEffect::create() {
     const FMGimmickProperty* data = m_gimmick.getData();
@@ -41,13 +41,13 @@ void FMGimmickObjectEffect::create() {
         m_effectSet->play(data->effect, m_effectScale, true, m_isAlternate);
 }
 
-void FMGimmickObjectEffect::release() { m_effectSet->killAll(); }
+void FMGimmickObjectEffect::release() { m_effectSet->kill(); }
 
-void FMGimmickObjectEffect::fadeOut() { m_effectSet->forgetAll(); }
+void FMGimmickObjectEffect::fadeOut() { m_effectSet->stop(); }
 
 void FMGimmickObjectEffect::onDisappear() {
     if (m_effectSet->isPlaying())
-        m_effectSet->forgetAll();
+        m_effectSet->stop();
 }
 
 void FMGimmickObjectEffect::setRotationY(float radians) {
@@ -65,11 +65,11 @@ void FMGimmickObjectEffect::setPosition(const Vector3& position) { m_effectSet->
 void FMGimmickObjectEffect::setObjectScale(const Vector3& scale) { m_effectSet->setScale(scale); }
 
 void FMGimmickObjectEffect::getEffectNodePosition(Vector3& out, int node) const {
-    out = m_effectSet->getNodePosition(node);
+    out = m_effectSet->getEffectPosition(node);
 }
 
 void FMGimmickObjectEffect::getEffectNodeDirection(Vector3& out, int node) const {
-    out = m_effectSet->getNodeDirection(node);
+    out = m_effectSet->getEffectDirection(node);
 }
 
 void FMGimmickObjectEffect::applyRotation() {

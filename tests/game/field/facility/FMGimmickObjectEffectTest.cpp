@@ -94,19 +94,20 @@ TEST_F(FMGimmickObjectEffectTest, TheGroupPlaysAtTheGimmickTurnedWithItAndFollow
     FMGimmickBase& gimmick = makeEffectGimmick(0);
     FMGimmickObjectEffect object(gimmick, 0.0f);
     object.create();
-    const std::vector<int32_t>& handles = object.getEffectSet().getHandles();
-    ASSERT_EQ(handles.size(), 2u);
-    EXPECT_EQ(effects().getEffectObject(handles[0])->getEffectNumber(), 130);
-    EXPECT_EQ(effects().getEffectObject(handles[1])->getEffectNumber(), 131);
+    const FMVisualEffectSet& set = object.getEffectSet();
+    ASSERT_EQ(set.getEffectCount(), 2u);
+    EXPECT_EQ(effects().getEffectObject(set.getEffectHandle(0))->getEffectNumber(), 130);
+    EXPECT_EQ(effects().getEffectObject(set.getEffectHandle(1))->getEffectNumber(), 131);
     EXPECT_FALSE(object.isAlternate());
 
-    // The entry 1 m ahead lies 1 m along the gimmick's facing, whatever way it is turned.
+    // Offsets do not turn with the gimmick: the entry 1 m along +z stays there; the effect faces
+    // the gimmick's way.
     const Vector3 place = gimmick.getPosition();
     const float yaw = gimmick.getRotationY();
     Vector3 ahead(0.0f);
     object.getEffectNodePosition(ahead, 0);
-    EXPECT_NEAR(ahead.getX(), place.getX() + 100.0f * std::sin(yaw), 0.01f);
-    EXPECT_NEAR(ahead.getZ(), place.getZ() + 100.0f * std::cos(yaw), 0.01f);
+    EXPECT_NEAR(ahead.getX(), place.getX(), 0.01f);
+    EXPECT_NEAR(ahead.getZ(), place.getZ() + 100.0f, 0.01f);
     Vector3 up(0.0f);
     object.getEffectNodePosition(up, 1);
     EXPECT_NEAR(up.getY(), place.getY() + 100.0f, 0.01f);
@@ -120,6 +121,8 @@ TEST_F(FMGimmickObjectEffectTest, TheGroupPlaysAtTheGimmickTurnedWithItAndFollow
     object.getEffectNodePosition(ahead, 0);
     EXPECT_NEAR(ahead.getX(), 0.0f, 0.01f);
     EXPECT_NEAR(ahead.getZ(), 100.0f, 0.01f);
+    EXPECT_NEAR(effects().getEffectObject(set.getEffectHandle(0))->getPosition().getZ(), 100.0f, 0.01f)
+        << "the effect itself moved";
     Vector3 none(1.0f);
     object.getEffectNodePosition(none, 5);
     EXPECT_EQ(none.getX(), 0.0f) << "no such node";
@@ -129,18 +132,21 @@ TEST_F(FMGimmickObjectEffectTest, ADisappearingGimmickLetsItsEffectsRunOutARelea
     FMGimmickBase& gimmick = makeEffectGimmick(0);
     auto object = std::make_unique<FMGimmickObjectEffect>(gimmick, 0.0f);
     object->create();
-    const std::vector<int32_t> first = object->getEffectSet().getHandles();
-    ASSERT_EQ(first.size(), 2u);
+    const FMVisualEffectSet& set = object->getEffectSet();
+    ASSERT_EQ(set.getEffectCount(), 2u);
+    const int32_t first[] = {set.getEffectHandle(0), set.getEffectHandle(1)};
     object->onDisappear();
-    EXPECT_FALSE(object->getEffectSet().isPlaying());
-    EXPECT_TRUE(alive(first[0]) && alive(first[1])) << "forgotten, not killed";
+    EXPECT_FALSE(set.isPlaying());
+    EXPECT_TRUE(alive(first[0]) && alive(first[1])) << "stopped, not killed: they run out by themselves";
 
     object->create();
-    const std::vector<int32_t> second = object->getEffectSet().getHandles();
-    ASSERT_EQ(second.size(), 2u);
+    ASSERT_EQ(set.getEffectCount(), 2u);
+    const int32_t second = set.getEffectHandle(0);
     object->create();
-    EXPECT_FALSE(alive(second[0])) << "playing again stops what played first";
-    const std::vector<int32_t> third = object->getEffectSet().getHandles();
+    EXPECT_TRUE(alive(second)) << "playing again stops what played first, without killing it";
+    ASSERT_EQ(set.getEffectCount(), 2u);
+    EXPECT_NE(set.getEffectHandle(0), second) << "the set keeps only the new effects";
+    const int32_t third[] = {set.getEffectHandle(0), set.getEffectHandle(1)};
     object.reset();
     EXPECT_FALSE(alive(third[0]) || alive(third[1])) << "the object's end kills its effects";
 }
@@ -162,7 +168,7 @@ TEST_F(FMGimmickObjectEffectTest, MapEffectsTakeTheAlternateFormFromTheirFirstPa
         FMGimmickObjectEffect object(makeEffectGimmick(c.effect, c.type, c.parameter), 0.0f);
         object.create();
         EXPECT_EQ(object.isAlternate(), c.alternate) << c.type << " " << c.parameter;
-        EXPECT_EQ(object.getEffectSet().getHandles().size(), c.effects) << c.effect;
+        EXPECT_EQ(object.getEffectSet().getEffectCount(), c.effects) << c.effect;
     }
 }
 
