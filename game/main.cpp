@@ -81,6 +81,7 @@
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
+#include "menu/FragmentUtil.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMCameraData.h"
 #include "field/FMCharacterCore.h"
@@ -926,6 +927,7 @@ int main() {
     installCharaAppSteps();
     installFieldAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
+    installSkillGrowthSource();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
     // Read before the framework's heaps exist: the milestone table holds no block of theirs.

@@ -565,7 +565,7 @@ struct GrowthFixture {
         r.min2 = r.max2 = second;
         return r;
     }
-    static void effects(int32_t entry, std::vector<RandomRange>& list) {
+    static void effects(int32_t entry, int32_t, std::vector<RandomRange>& list) {
         if (entry == 5)
             list.push_back(effect(397, 1, 0));
         if (entry == 7)
