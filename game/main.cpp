@@ -83,6 +83,7 @@
 #include "field/battle/FMFieldBattleLog.h"
 #include "field/FieldAppSteps.h"
 #include "field/FieldDataTableEntries.h"
+#include "menu/FragmentUtil.h"
 #include "field/FMAdvertiseCore.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMCharacterCore.h"
@@ -964,6 +965,7 @@ int main() {
     installCharaAppSteps();
     installFieldAppSteps();
     setEffectKindFlagQuery(&SkillEffectKind::getFlag);
+    installSkillGrowthSource();
     setAppStep(APP_STEP_LOAD_SOUND_TABLES, &SoundUtil::initSound);
     installAchievementAppSteps();
     // Read before the framework's heaps exist: the milestone table holds no block of theirs.

@@ -35,7 +35,7 @@ BtlThread::ModelLoader g_battleModelLoader;
 } // namespace
 
 void BtlThread::ModelLoader::create(BtlChara& chara) {
-    chara.createModel(chara.getCharaId(), true);
+    chara.createModel(chara.getCharaId(), -1, true);
     GameModeBattle* battle = chara.getBattle();
     if (BtlCharaMgr* charas = battle != nullptr ? battle->getCharaMgr() : nullptr)
         charas->setupSupportModel(&chara);

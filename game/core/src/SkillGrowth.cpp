@@ -29,5 +29,5 @@ void SkillGrowth::collectEffects(int32_t charaId, int32_t skillId, std::vector<R
         return;
     for (int32_t id : getSlots(charaId, skillId))
         if (id != -1)
-            growthSource().appendEntryEffects(id, list);
+            growthSource().appendEntryEffects(id, skillId, list);
 }

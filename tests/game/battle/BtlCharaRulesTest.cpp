@@ -3,10 +3,12 @@
 // parameters, skills and endurance, and the battle motion numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
 #include "BattleTestSupport.h"
+#include "ambrix/render/RenderManager.h"
 #include "battle/BtlDamageMgr.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/BtlThink.h"
@@ -565,7 +567,7 @@ struct GrowthFixture {
         r.min2 = r.max2 = second;
         return r;
     }
-    static void effects(int32_t entry, std::vector<RandomRange>& list) {
+    static void effects(int32_t entry, int32_t, std::vector<RandomRange>& list) {
         if (entry == 5)
             list.push_back(effect(397, 1, 0));
         if (entry == 7)
@@ -840,6 +842,100 @@ TEST_F(BtlMotionScriptTest, APartnerModelMirrorsItsCarrier) {
     partner->getEventExec1()->getQueue()->push(EventCmdArgList(std::vector<uint32_t>{0x7300004fu, 0u, 1u, 1u}));
     member->resetEventQueues();
     EXPECT_TRUE(partner->getEventExec1()->getQueue()->isEmpty());
+}
+
+TEST_F(BtlMotionScriptTest, AModelJoinsTheSceneAtOnceOrWhenItIsSetUpAfterLoadingHidden) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    ambrix::RenderManager* renderer = battle->getRenderManager();
+    ASSERT_NE(renderer, nullptr);
+    auto inScene = [renderer](const Chara* model) {
+        const std::vector<ambrix::AXModelBase*> list = renderer->getObjects(0);
+        return std::find(list.begin(), list.end(), model) != list.end();
+    };
+    auto expectColour = [](const Chara* model, float rgb, const char* what) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(model->getColor()[i], rgb) << what;
+        EXPECT_FLOAT_EQ(model->getColor()[3], 1.0f) << what;
+    };
+    Chara* model = member->getModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(member->isModelReady());
+    EXPECT_TRUE(inScene(model));
+    expectColour(model, 1.0f, "a shown model is opaque white");
+    EXPECT_FLOAT_EQ(member->getRadius(), getCharaRadius(member->getCharaId()));
+
+    // Made hidden: outside the scene, black and invisible until it is set up.
+    member->createModel(member->getCharaId(), -1, true);
+    EXPECT_FALSE(inScene(model)) << "the replaced model left the scene";
+    model = member->getModel();
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(member->isModelReady());
+    EXPECT_FALSE(inScene(model));
+    EXPECT_FALSE(model->isShown());
+    expectColour(model, 0.0f, "a hidden model is black");
+    model->setScale(Vector3(2.0f, 2.0f, 2.0f));
+    ASSERT_TRUE(model->isLoaded());
+    EXPECT_TRUE(member->setupModel());
+    EXPECT_TRUE(member->isModelReady());
+    EXPECT_TRUE(inScene(model));
+    EXPECT_TRUE(model->isShown());
+    EXPECT_TRUE(model->isSetupDone());
+    expectColour(model, 1.0f, "set up");
+    EXPECT_FLOAT_EQ(model->getScale().getX(), 1.0f);
+
+    // While the battle's presentation is suspended every model starts hidden.
+    battle->setUpdateSuspended(true);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_NE(monster->getModel(), nullptr);
+    EXPECT_FALSE(monster->isModelReady());
+    EXPECT_FALSE(inScene(monster->getModel()));
+    battle->setUpdateSuspended(false);
+
+    // hideModel and showModel reach the partner model that mirrors the character.
+    Chara* partner = createChara(member->getCharaId(), nullptr);
+    ASSERT_NE(partner, nullptr);
+    model->addWeaponChara(partner, nullptr);
+    member->setCharaId(1);
+    ASSERT_EQ(member->getPartnerModel(), partner);
+    member->hideModel();
+    EXPECT_FALSE(model->isShown());
+    EXPECT_FALSE(partner->isShown());
+    member->showModel();
+    EXPECT_TRUE(model->isShown());
+    EXPECT_TRUE(partner->isShown());
+}
+
+TEST_F(BtlMotionScriptTest, TheCharactersAndItsModelsCommandsShareOneQueueInOrder) {
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    Chara* model = member->getModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(member->runsExecsThroughModel());
+    const uint32_t id = uint32_t(member->getCharaId());
+    // The model waits half a second, then the character's own executor sets flag 7.
+    const EventCmdArgList wait(std::vector<uint32_t>{0x73000003u, id, 50u});
+    const EventCmdArgList setFlag(std::vector<uint32_t>{0x7300004fu, id, 7u, 1u});
+    ASSERT_FALSE(member->getFlag(7));
+    EXPECT_TRUE(charas().execEventCommandTimed(-1.0f, wait));
+    EXPECT_TRUE(charas().execEventCommandTimed(-1.0f, setFlag));
+    EXPECT_TRUE(member->isActiveExecBusy()) << "both wait in the character's queue";
+    charas().updateEventCommands(0.3f);
+    EXPECT_FALSE(member->getFlag(7)) << "the flag waits behind the model's wait";
+    bool done = false;
+    EXPECT_TRUE(charas().checkEventWait(EventCmdArgList(std::vector<uint32_t>{0x70000003u, id}), done));
+    EXPECT_FALSE(done);
+    charas().updateEventCommands(0.3f);
+    EXPECT_TRUE(member->getFlag(7));
+    EXPECT_FALSE(member->isActiveExecBusy());
+    EXPECT_TRUE(charas().checkEventWait(EventCmdArgList(std::vector<uint32_t>{0x70000003u, id}), done));
+    EXPECT_TRUE(done);
+
+    // A command pushed with time while the queue is idle runs at once, whoever it is for.
+    member->setFlag(7, false);
+    EXPECT_TRUE(charas().execEventCommandTimed(0.0f, setFlag));
+    EXPECT_TRUE(member->getFlag(7));
 }
 
 TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {

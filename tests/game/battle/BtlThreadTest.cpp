@@ -120,7 +120,7 @@ TEST_F(BtlThreadTest, TheModelWaitAnswersAtOnceForNoneOrAReadyModelAndGivesUpAft
     ASSERT_TRUE(first->isModelReady());
     EXPECT_TRUE(threads.waitModelReady(first));
     // A hidden model made afresh is not ready until the character sets it up.
-    second->createModel(second->getCharaId(), true);
+    second->createModel(second->getCharaId(), -1, true);
     ASSERT_FALSE(second->isModelReady());
     const uint64_t start = clock.nowMilliseconds();
     EXPECT_FALSE(threads.waitModelReady(second));

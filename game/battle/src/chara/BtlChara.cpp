@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ambrix/render/RenderManager.h"
 #include "battle/BtlCmdSelect.h"
 #include "battle/BtlFieldActMgr.h"
 #include "battle/BtlTimeline.h"
@@ -77,6 +78,7 @@ BtlChara::~BtlChara() {
         if (part != nullptr)
             part->linkTo(nullptr);
     m_parts.clear();
+    releaseModel();
     destroyGameObject(m_execA);
     destroyGameObject(m_execB);
     m_execA = m_execB = nullptr;
@@ -226,24 +228,133 @@ void BtlChara::onRevived() {
     playRevive();
 }
 
+namespace {
+
+// The cloth sub-models a skirted model carries: the weight stand-in is switched off and the cloth
+// itself on.
+constexpr const char* kSkirtWeight = "P_Skirt_Weight";
+constexpr const char* kSkirtCloth = "P_Skirt_Cloth";
+
+void enableSubModel(Chara& model, const char* name, bool enabled) {
+    const int32_t index = model.findSubModel(name);
+    if (index >= 0 && size_t(index) < model.m_subModels.size())
+        model.m_subModels[size_t(index)].enabled = enabled;
+}
+
+ambrix::RenderManager* battleRenderer(const GameModeBattle* battle) {
+    return battle != nullptr ? battle->getRenderManager() : nullptr;
+}
+
+} // namespace
+
 bool BtlChara::setupModel() {
+    // A character without a model has nothing to wait for.
     if (m_model == nullptr)
         return true;
-    if (!m_model->isLoaded())
-        return false;
+    const bool loaded = m_model->isLoaded();
+    if (!loaded || m_modelReady)
+        return loaded;
+    // A model made hidden joins the scene now, opaque, unscaled and shown.
+    joinScene();
+    m_model->completeSetup();
+    m_model->setColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    m_model->setScale(Vector3(1.0f, 1.0f, 1.0f));
+    m_model->refresh();
+    m_model->setVisible(true);
     m_modelReady = true;
     return true;
 }
 
-void BtlChara::createModel(int32_t charaId, bool hidden) {
+void BtlChara::joinScene() {
+    // A model another scene still draws (a resident character the field shows) is left there.
+    ambrix::RenderManager* renderer = battleRenderer(m_battle);
+    if (m_model == nullptr || m_body != nullptr || renderer == nullptr || m_model->getRenderer() != nullptr)
+        return;
+    m_model->addToRenderer(renderer);
+    m_sceneRenderer = renderer;
+}
+
+void BtlChara::releaseModel() {
+    if (m_model == nullptr || m_body != nullptr)
+        return;
+    // The render manager must not keep a model that goes (or that the registry hands on).
+    if (m_sceneRenderer != nullptr && m_model->getRenderer() == m_sceneRenderer)
+        m_model->removeFromRenderer(m_sceneRenderer);
+    m_sceneRenderer = nullptr;
+    // The registry may keep the model for its next user: it must not run executors that go.
+    for (EventExec* exec : {static_cast<EventExec*>(m_model->getEventExec1()),
+                            static_cast<EventExec*>(m_model->getEventExec2())})
+        if (exec != nullptr && (exec->getAttached() == m_execA || exec->getAttached() == m_execB))
+            exec->setAttached(nullptr);
+}
+
+bool BtlChara::runsExecsThroughModel() const {
+    return m_model != nullptr && m_body == nullptr && m_model->getEventExec1() != nullptr &&
+           m_model->getEventExec1()->getAttached() == m_execA;
+}
+
+EventExec* BtlChara::getQueueRunner(BtlEventExecChara* exec) const {
     if (m_model != nullptr && m_body == nullptr)
+        for (EventExec* own : {static_cast<EventExec*>(m_model->getEventExec1()),
+                               static_cast<EventExec*>(m_model->getEventExec2())})
+            if (own != nullptr && exec != nullptr && own->getAttached() == exec)
+                return own;
+    return exec;
+}
+
+void BtlChara::createModel(int32_t charaNo, int32_t motion, bool hidden) {
+    if (m_model != nullptr && m_body == nullptr) {
+        releaseModel();
         destroyChara(m_model);
-    m_model = createChara(charaId, nullptr);
-    m_modelNo = getCharaBaseIndex(charaId);
-    if (m_model != nullptr && hidden) {
+    }
+    m_radius = getCharaRadius(charaNo);
+    ambrix::RenderManager* renderer = battleRenderer(m_battle);
+    const bool outside = hidden || (m_battle != nullptr && m_battle->isUpdateSuspended());
+    // Variation -1 is the character's own (a party member's costume included).
+    m_model = createChara(charaNo, -1, outside || renderer == nullptr ? nullptr : renderer->scene, -1, -1, false);
+    m_modelNo = getCharaBaseIndex(charaNo);
+    if (m_model == nullptr)
+        return;
+    if (motion >= 0)
+        m_model->loadOneMotion(motion, -1);
+    if (outside) {
+        m_model->setColorNow(Vector4(0.0f, 0.0f, 0.0f, 1.0f));
         m_model->setVisible(false);
         m_modelReady = false;
+    } else {
+        joinScene();
+        m_model->setColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+        m_model->setScale(Vector3(1.0f, 1.0f, 1.0f));
     }
+    // The model's queues run the character's executors first.
+    if (EventExecChara* exec = m_model->getEventExec1())
+        exec->setAttached(m_execA);
+    if (EventExecChara* exec = m_model->getEventExec2())
+        exec->setAttached(m_execB);
+    enableSubModel(*m_model, kSkirtWeight, false);
+    enableSubModel(*m_model, kSkirtCloth, true);
+}
+
+void BtlChara::showModel() {
+    for (Chara* model : {m_model, getPartnerModel()})
+        if (model != nullptr)
+            model->setVisible(true);
+}
+
+void BtlChara::hideModel() {
+    for (Chara* model : {m_model, getPartnerModel()})
+        if (model != nullptr)
+            model->setVisible(false);
+}
+
+void BtlChara::rebuildModelAttachments() {
+    if (m_model != nullptr)
+        m_model->rebuildWeapons(battleRenderer(m_battle));
+}
+
+void BtlChara::refreshModel() {
+    if (m_model != nullptr)
+        m_model->refresh();
 }
 
 void BtlChara::linkTo(BtlChara* body) {

@@ -52,9 +52,20 @@ EventExec* modelExec(const BtlChara* chara) {
 bool offerCharaCommand(BtlChara* chara, float dt, const EventCmdArgList& cmd) {
     if (chara == nullptr)
         return false;
-    if (BtlEventExecChara* exec = chara->getActiveExec())
-        if (dt >= 0.0f ? exec->pushCommand(dt, cmd) : exec->acceptCommand(cmd))
+    if (BtlEventExecChara* exec = chara->getActiveExec()) {
+        if (dt < 0.0f) {
+            if (exec->acceptCommand(cmd))
+                return true;
+        } else if (exec->execImmediate(cmd)) {
             return true;
+        } else if (exec->acceptCommand(cmd)) {
+            // An idle queue starts at once, run by whoever runs it: the model's executor when it
+            // carries this one, so that the model's commands queued with it are not lost.
+            if (exec->getQueue()->getState() == EventCommandQueue::kIdle)
+                chara->getQueueRunner(exec)->processQueue(dt);
+            return true;
+        }
+    }
     EventExec* model = modelExec(chara);
     if (model == nullptr)
         return false;
@@ -119,11 +130,16 @@ void BtlCharaMgr::updateEventCommands(float dt) {
     for (BtlChara* chara : charas) {
         if (!contains(chara))
             continue;
-        if (BtlEventExecChara* exec = chara->getExecA())
-            exec->processQueue(dt);
-        if (contains(chara))
-            if (BtlEventExecChara* exec = chara->getExecB())
+        // A character whose model carries its executors runs them through the model's queues;
+        // any other runs its own.
+        const bool viaModel = chara->runsExecsThroughModel();
+        if (!viaModel) {
+            if (BtlEventExecChara* exec = chara->getExecA())
                 exec->processQueue(dt);
+            if (contains(chara))
+                if (BtlEventExecChara* exec = chara->getExecB())
+                    exec->processQueue(dt);
+        }
         // The model's queues run while the character animates.
         if (contains(chara) && chara->getFlag(BTL_FLAG_ANIMATES) && chara->getModel() != nullptr &&
             chara->getBody() == nullptr) {
@@ -151,7 +167,14 @@ bool BtlCharaMgr::checkEventWait(const EventCmdArgList& command, bool& done) {
             if (exec != nullptr && exec->isMyWaitCommand(cmd))
                 return exec->checkWait(cmd, done);
         EventExec* model = modelExec(chara);
-        return model != nullptr && model->isMyWaitCommand(cmd) && model->checkWait(cmd, done);
+        if (model == nullptr)
+            return false;
+        if (model->isMyWaitCommand(cmd))
+            return model->checkWait(cmd, done);
+        // A wait on the partner model that mirrors the character.
+        Chara* partner = chara->getPartnerModel();
+        EventExec* partnerExec = partner != nullptr ? partner->getEventExec() : nullptr;
+        return partnerExec != nullptr && partnerExec->isMyWaitCommand(cmd) && partnerExec->checkWait(cmd, done);
     };
     if (first != nullptr && ask(first))
         return true;
@@ -209,7 +232,14 @@ bool BtlCharaMgr::queryEvent(const EventCmdArgList& cmd, EventQueryResult& resul
         for (BtlEventExecChara* exec : {chara->getExecA(), chara->getExecB()})
             if (exec != nullptr && exec->queryCommand(cmd, result))
                 return true;
-        if (EventExec* model = modelExec(chara); model != nullptr && model->queryCommand(cmd, result))
+        EventExec* model = modelExec(chara);
+        if (model == nullptr)
+            continue;
+        if (model->queryCommand(cmd, result))
+            return true;
+        Chara* partner = chara->getPartnerModel();
+        if (EventExec* partnerExec = partner != nullptr ? partner->getEventExec() : nullptr;
+            partnerExec != nullptr && partnerExec->queryCommand(cmd, result))
             return true;
     }
     return false;

@@ -44,7 +44,7 @@ BtlCharaMonster::BtlCharaMonster(GameModeBattle* battle, int32_t enemyIndex, boo
     m_index = enemyIndex;
     setCharaId(MonsterDataManager::getCharaId(enemyIndex));
     if (getCharaId() != -1 && !part)
-        createModel(getCharaId(), false);
+        createModel(getCharaId(), -1, false);
     setFlag(BTL_FLAG_COMBATANT, true);
     // The monster target panel shows the model number as the monster's name.
     setModelNo(MonsterDataManager::getNameId(enemyIndex));

@@ -49,7 +49,7 @@ BtlCharaParty::BtlCharaParty(GameModeBattle* battle, int32_t memberNo) : BtlChar
     m_index = memberNo;
     const PartyMember* record = getMember();
     setCharaId(record != nullptr ? record->getCharaId() : -1);
-    createModel(getCharaId(), false);
+    createModel(getCharaId(), 0, false);
     setFlag(BTL_FLAG_COMBATANT, true);
     if (record != nullptr) {
         loadParams();

@@ -1,7 +1,7 @@
-// Skill growth: every character can fill three growth slots per skill with growth entries, each
-// carrying effect entries that add to the skill. The growth table and the slots a player filled
-// belong to the main menu's growth screen; it installs a source here, and the battle reads the
-// slots and effects through these queries. Without a source no slot is filled.
+// Skill growth: every character can fill three growth slots per skill with growth entries (the
+// fragments), each carrying effect entries that add to the skill. The slots a player filled and
+// the entries' effects belong to the main menu, which installs a source here at start-up; the
+// battle reads the slots and effects through these queries. Without a source no slot is filled.
 #pragma once
 
 #include <array>
@@ -20,8 +20,9 @@ public:
     struct Source {
         // The growth entry ids in the slots of a character's skill (-1 for an empty slot).
         Slots (*getSlots)(int32_t charaId, int32_t skillId) = nullptr;
-        // Appends the effect entries of one growth entry.
-        void (*appendEntryEffects)(int32_t entryId, std::vector<RandomRange>& list) = nullptr;
+        // Appends the effect entries one growth entry gives the skill (an entry may give a skill
+        // nothing, for instance when it does not suit the skill's kind).
+        void (*appendEntryEffects)(int32_t entryId, int32_t skillId, std::vector<RandomRange>& list) = nullptr;
     };
     static void setSource(const Source& source);
     static void resetSource() { setSource(Source{}); }

@@ -14,7 +14,12 @@
 #include "battle/chara/BtlHitRecord.h"
 #include "vxgl/math/Vector.h"
 
+namespace ambrix {
+class RenderManager;
+}
+
 class EventCmdArgList;
+class EventExec;
 class BtlEventExecChara;
 class BtlSupportChara;
 class Chara;
@@ -203,9 +208,23 @@ public:
     int32_t getModelNo() const { return m_modelNo; }
     void setModelNo(int32_t n) { m_modelNo = n; }
     Chara* getModel() const { return m_model; }
-    // Creates the model of the character id (hidden when asked); the character is placed in the
-    // scene by setupModel.
-    void createModel(int32_t charaId, bool hidden);
+    // Creates the model of the character number with its first motion (-1: none). A hidden model,
+    // or any model while the battle's presentation is suspended, starts outside the scene, black
+    // and invisible, and is placed by setupModel; otherwise it joins the battle's scene at once.
+    // The model's two command executors run the character's executors first.
+    void createModel(int32_t charaNo, int32_t motion, bool hidden);
+    // Visibility of the model and of the partner model mirroring it.
+    void showModel();
+    void hideModel();
+    // The model's carried models made again and registered with the battle's render manager.
+    void rebuildModelAttachments();
+    // The model recomputes what it derives from its loaded objects.
+    void refreshModel();
+    // The model's executors carry the character's own (its queues hold both and run them).
+    bool runsExecsThroughModel() const;
+    // The executor that runs the queue of one of the character's executors: the model's
+    // executor carrying it, else the executor itself.
+    EventExec* getQueueRunner(BtlEventExecChara* exec) const;
     float getRadius() const { return m_radius; }
 
     void linkTo(BtlChara* body);
@@ -477,6 +496,15 @@ protected:
     // The revival itself: amount percent of maximum HP, mode 0 automatic, 1 by a skill.
     void reviveWith(int32_t amount, int32_t mode);
 
+private:
+    // Adds the model to the battle's render manager unless another one draws it.
+    void joinScene();
+    // Lets go of the model before it is destroyed: out of the render manager this character put
+    // it in, its executors no longer carrying the character's.
+    void releaseModel();
+
+protected:
+
     int32_t m_index = 0;
     int32_t m_actionsPerTurn = 1;
     float m_radius = 0.5f;
@@ -484,6 +512,8 @@ protected:
 private:
     GameModeBattle* m_battle;
     Chara* m_model = nullptr;
+    // The render manager this character added its model to (null: none).
+    ambrix::RenderManager* m_sceneRenderer = nullptr;
     std::vector<BtlChara*> m_children;
     BtlChara* m_creator = nullptr;
     int32_t m_modelNo = -1;

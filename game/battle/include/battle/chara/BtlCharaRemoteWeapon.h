@@ -10,7 +10,7 @@ public:
     BtlCharaRemoteWeapon(GameModeBattle* battle, int32_t charaNo, BtlHitRecord& ownerHit) : BtlChara(battle) {
         m_index = charaNo;
         setCharaId(charaNo);
-        createModel(charaNo, false);
+        createModel(charaNo, -1, false);
         ownerHit.setHitCount(1);
         getHitRecord().copyFrom(ownerHit);
     }

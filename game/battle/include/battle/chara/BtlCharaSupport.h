@@ -9,7 +9,7 @@ public:
     BtlCharaSupport(GameModeBattle* battle, int32_t charaNo) : BtlChara(battle) {
         m_index = charaNo;
         setCharaId(charaNo);
-        createModel(charaNo, false);
+        createModel(charaNo, -1, false);
     }
 
     int32_t getSide() const override { return BTL_SIDE_SUPPORT; }
