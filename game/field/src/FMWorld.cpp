@@ -9,6 +9,8 @@
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
@@ -28,6 +30,7 @@
 #include "field/FMCore.h"
 #include "field/FMAdvertiseBridge.h"
 #include "field/FMDataInformation.h"
+#include "field/FMDataMapControlXml.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMEffectCore.h"
 #include "field/FMElementCore.h"
@@ -48,6 +51,7 @@
 #include "field/sound/FMFieldMusic.h"
 #include "field/sound/FMSoundCore.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "save/UserDataFMapEffect.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataKnowledge.h"
@@ -488,8 +492,37 @@ void FMWorld::pause() {
         m_music->stopAmbient();
 }
 
+void FMWorld::setMapVisible(int32_t group, bool visible, bool store) {
+    if (store) {
+        UserDataFMapEffect::setVisible(group, visible);
+        applyMapVisibleRow(group, m_mapNo, m_mapVisibility);
+    }
+    showMapPart(getMapVisibleId(group, m_mapNo), visible);
+}
+
+void FMWorld::reapplyMapVisibility() {
+    applyMapVisibleConditional(m_mapNo, m_mapVisibility);
+    applyMapVisibility();
+}
+
+void FMWorld::applyMapVisibility() {
+    for (const auto& [part, visible] : m_mapVisibility)
+        showMapPart(part, visible);
+}
+
+void FMWorld::showMapPart(int32_t part, bool visible) {
+    const ambrix::AXField* field = m_stage != nullptr ? m_stage->getField() : nullptr;
+    if (field == nullptr)
+        return;
+    std::vector<ambrix::AXFieldObject*> objects;
+    field->findObjectsByKey(part, objects);
+    for (ambrix::AXFieldObject* object : objects)
+        object->setShown(visible);
+}
+
 void FMWorld::resume() {
     m_paused = false;
+    applyMapVisibility();
     if (m_stage != nullptr) {
         m_stage->applyGlowSettings();
         m_stage->applyTimeOfDayLights();
@@ -729,6 +762,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 FieldTransition::setIndex(-1, 0);
                 FieldTransition::setIndex(-1, 1);
             }
+            // The new map's visibility set starts with its saved-flag groups.
+            m_mapVisibility.clear();
+            resetMapVisibleForMap(map);
+            applyMapVisibleUnconditional(map, m_mapVisibility);
             const int32_t kind = ::getFieldMapKind(map);
             if (kind != m_mapKind)
                 m_mapKind = kind;
@@ -752,6 +789,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         placePlayer(entry);
         m_sky->setup(m_stage->getField(), m_groundGrid.get(), fieldEffectCore(), m_stage->getRenderManager());
         m_sky->loadForMap(map);
+        // The sky's preset is in force: the conditional groups are judged against it.
+        reapplyMapVisibility();
         if (takeBgmReselect())
             selectMusic(true, map);
         selectAmbient();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -158,6 +159,16 @@ public:
     // The slots through which free movement reaches the field's triggers.
     FMFreeMovementHooks& getFreeMovementHooks() { return m_freeMovementHooks; }
 
+    // ---- map visibility ----
+    // Shows or hides the placed objects of a visibility group of the current map; with store, the
+    // save data keeps the flag and the group's rule enters the visibility set.
+    void setMapVisible(int32_t group, bool visible, bool store);
+    // Re-judges the current map's conditional groups into the set, then applies the whole set.
+    void reapplyMapVisibility();
+    // Shows or hides the objects of every group of the set (part id -> visible).
+    void applyMapVisibility();
+    const std::map<int32_t, bool>& getMapVisibility() const { return m_mapVisibility; }
+
     // ---- battles and events ----
     void pause();
     void resume();
@@ -200,6 +211,9 @@ public:
     int32_t getSceneLoadCount() const { return m_sceneLoads; }
 
 private:
+    // Shows or hides the placed objects of one map part (mainID x 65536 + subID).
+    void showMapPart(int32_t part, bool visible);
+
     static constexpr int kSectionCount = 7;
 
     void addSections();
@@ -259,6 +273,7 @@ private:
     std::unique_ptr<SbgManager> m_backgrounds;
     bool m_initialized = false;
     bool m_paused = false;
+    std::map<int32_t, bool> m_mapVisibility;
     FMFreeMovementHooks m_freeMovementHooks;
 
     int32_t m_mapNo = -1;

@@ -260,9 +260,12 @@ void FMSkyManager::setSky(int32_t skyId, bool) {
         }
         m_rainActive = isRainWeather(weatherOfSky(skyId));
     }
-    if (!m_loading)
-        if (FMWorld* world = FMWorld::getInstance())
+    if (FMWorld* world = FMWorld::getInstance()) {
+        // Map parts that appear only under some weathers and times follow the new preset.
+        world->reapplyMapVisibility();
+        if (!m_loading)
             world->selectAmbient();
+    }
     if (AchievementManager* goals = AchievementManager::getInstance())
         goals->notifySkyChanged(skyId);
 }
