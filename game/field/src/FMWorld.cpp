@@ -6,14 +6,20 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
+#include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "vxgl/collision/ObjectPairQueries.h"
+#include "vxgl/spatial/BvhResource.h"
+#include "vxgl/spatial/PathMap.h"
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "camera/EventExecCamera.h"
@@ -210,6 +216,7 @@ FMWorld::~FMWorld() {
             FMGlobal::unsetColorFadeCore();
         m_colorFade.reset();
         m_pathTrackers.reset();
+        m_pathFinding.reset();
         m_tweet.reset();
         m_groundGrid.reset();
         m_music->shutDown();
@@ -284,6 +291,11 @@ void FMWorld::finalize() {
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
+    // The walls' collision objects go with the stage's scene; the navigation data goes now.
+    m_collisionObjects.clear();
+    if (m_pathFinding != nullptr)
+        m_pathFinding->release();
+    m_stage->setNavigation(nullptr);
     // The sky's field objects go with the stage's scene.
     m_sky->releaseMap();
     m_stage->release();
@@ -774,6 +786,9 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // An event that starts with the map sees it without depth of field.
             if (eventQueued)
                 m_stage->setAperture(0.0f);
+            loadNavigation(map);
+            buildNavigationCollision();
+            sortOutFieldBodies();
             buildGroundGrid();
             m_mapNo = map;
             if (m_fieldCamera->getCamera() != nullptr) {
@@ -866,6 +881,84 @@ void FMWorld::placePlayer(const FMMapEntry& entry) {
     }
     followPlayerWithCamera(true);
     m_fieldCamera->update(0.0f);
+}
+
+void FMWorld::loadNavigation(int32_t map) {
+    if (m_pathTrackers == nullptr)
+        m_pathTrackers = std::make_unique<FMPathTrackerSet>();
+    if (m_pathFinding == nullptr)
+        m_pathFinding = std::make_unique<ambrix::FieldPathMap>();
+    if (map < 0)
+        return;
+    // The navigation file sits in the folder of the map's scene files.
+    const FMDataInformation* information = FMDataInformation::getInstance();
+    const FMMapRecord* record = information != nullptr ? information->getMapInfo(map) : nullptr;
+    const char* tag = getFieldMapTag(map);
+    const std::string folder = record != nullptr && !record->name.empty() ? record->name : tag != nullptr ? tag : "";
+    if (folder.empty())
+        return;
+    const std::string path = "RES:Field/" + folder + "/" + folder + ".g1pf";
+    // Heights come from the data's own polygons; path costs are the links' plain lengths.
+    m_pathFinding->load(path.c_str(), nullptr);
+    m_pathTrackers->bind(m_pathFinding.get());
+    m_stage->setNavigation(m_pathFinding.get());
+}
+
+void FMWorld::buildNavigationCollision() {
+    m_collisionObjects.clear();
+    vxgl::PathMap* data = m_pathFinding != nullptr ? m_pathFinding->getMap() : nullptr;
+    m_activeRegions = data != nullptr && data->layerCount() > 0 ? data->layerCount() : 1;
+    ambrix::AXCollisionScene* scene = m_stage->getCollisionScene();
+    if (data == nullptr || scene == nullptr)
+        return;
+    for (int32_t slot = 0; slot < ambrix::kPathAreaCategoryCount; ++slot) {
+        auto* wall = static_cast<vxgl::CBvhResource*>(m_pathFinding->getWallMesh(slot));
+        if (wall == nullptr)
+            continue;
+        if (ambrix::AXCollisionBody* body = scene->createLayerBody(wall, uint32_t(slot)))
+            m_collisionObjects.push_back(body);
+    }
+}
+
+void FMWorld::sortOutFieldBodies() {
+    const ambrix::AXField* field = m_stage->getField();
+    ambrix::AXCollisionScene* scene = m_stage->getCollisionScene();
+    // Without navigation data no body can be placed on it: all stay.
+    if (field == nullptr || scene == nullptr || m_pathFinding == nullptr || !m_pathFinding->hasMap())
+        return;
+    auto onNavigation = [this](const Vector3& at) {
+        for (int32_t layer = 0; layer < m_activeRegions; ++layer)
+            if (m_pathFinding->isOnMap(at, layer))
+                return true;
+        return false;
+    };
+    auto touchesWall = [this](const ambrix::AXCollisionBody* body) {
+        const vxgl::CCollisionObject* object = body->getObject();
+        if (object == nullptr)
+            return false;
+        for (const ambrix::AXCollisionBody* wall : m_collisionObjects)
+            if (wall->getObject() != nullptr && vxgl::testObjectOverlap(*object, *wall->getObject()))
+                return true;
+        return false;
+    };
+    // The bodies to let go are gathered first: neither the objects' lists nor the scene change
+    // while they are walked.
+    std::vector<std::pair<ambrix::AXFieldObject*, ambrix::AXCollisionBody*>> outside;
+    for (ambrix::AXFieldObject* object : field->getObjects()) {
+        if (object == nullptr)
+            continue;
+        for (ambrix::AXCollisionBody* body : object->getCollisionBodies())
+            if (body != nullptr && !onNavigation(body->getPosition()) && !touchesWall(body))
+                outside.emplace_back(object, body);
+    }
+    for (const auto& [object, body] : outside) {
+        if (object->isKeepBodies()) {
+            body->suspend();
+            continue;
+        }
+        object->dropCollisionBody(body);
+        scene->removeObject(body);
+    }
 }
 
 void FMWorld::buildGroundGrid() {
