@@ -23,6 +23,7 @@
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "camera/EventExecCamera.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EventManager.h"
 #include "field/hud/FMTweet.h"
 #include "core/FieldTransition.h"
@@ -496,10 +497,11 @@ bool FMWorld::takeAmbientReselect() {
 
 // ---- battles and events ----
 
-// The characters, gimmicks and sky have no pause of their own yet: the world records that a battle
-// holds it and stops the environment sound.
+// A battle covers the field: the elements hold still and the environment sound stops.
 void FMWorld::pause() {
     m_paused = true;
+    if (m_elementCore != nullptr)
+        m_elementCore->pause();
     if (m_music != nullptr)
         m_music->stopAmbient();
 }
@@ -532,6 +534,8 @@ void FMWorld::showMapPart(int32_t part, bool visible) {
         object->setShown(visible);
 }
 
+// The battle is gone: what it changed of the shared render state (map parts, glow, lights, the
+// post effects' camera, the environment) is set back to the field's.
 void FMWorld::resume() {
     m_paused = false;
     applyMapVisibility();
@@ -539,6 +543,14 @@ void FMWorld::resume() {
         m_stage->applyGlowSettings();
         m_stage->applyTimeOfDayLights();
     }
+    const FMCore* mode = FMCore::getInstance();
+    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr)
+        if (m_fieldCamera != nullptr && m_fieldCamera->getCamera() != nullptr)
+            effects->setCamera(m_fieldCamera->getCamera());
+    if (m_elementCore != nullptr)
+        m_elementCore->resume();
+    if (m_sky != nullptr)
+        m_sky->reapply();
 }
 
 void FMWorld::prepareForEvent() {

@@ -288,6 +288,15 @@ void FMSkyManager::restoreAfterEvent() {
     }
 }
 
+void FMSkyManager::reapply() {
+    if (m_render != nullptr && m_skyId >= 0 &&
+        m_render->setEnvironmentRecord(weatherOfSky(m_skyId), skyIdToTimePart(m_skyId))) {
+        m_blendTarget = false;
+        m_render->applyEnvironment();
+    }
+    applySkyGroups();
+}
+
 void FMSkyManager::setSkyByTimeZone(int32_t timeZone) {
     setSky(skyIdFor(timeZone, m_overrideWeather));
 }
