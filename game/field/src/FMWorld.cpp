@@ -28,6 +28,7 @@
 #include "field/hud/FMTweet.h"
 #include "core/FieldTransition.h"
 #include "core/GameModeManager.h"
+#include "data/VoiceRequest.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
 #include "event/SbgManager.h"
@@ -111,6 +112,12 @@ bool isTitleModeAlive() {
 }
 
 FMGimmickManager* worldGimmickManager() { return FMGlobal::getGimmickManager(); }
+
+// The voice channel the field's own lines play on.
+constexpr int32_t kFieldVoiceChannel = 1;
+
+// The twelve walks across the field: events 683 to 903 in steps of 20.
+bool isFieldWalkEvent(int32_t event) { return event >= 683 && event <= 903 && (event - 683) % 20 == 0; }
 
 // The current map's gimmicks leave it: inside a dungeon the floors' lists stay loaded. Their
 // states are saved first, so what happened to them on the departing map is kept.
@@ -554,18 +561,29 @@ void FMWorld::resume() {
 }
 
 void FMWorld::prepareForEvent() {
-    if (m_music != nullptr) {
-        const FMCore* mode = FMCore::getInstance();
-        const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
-        m_music->prepareForEvent(events != nullptr ? events->getRunningEventIndex() : -1, m_mapNo, m_inDungeon);
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const int32_t running = events != nullptr ? events->getRunningEventIndex() : -1;
+    // A numbered event silences the place, except the walks across the field, which keep its
+    // sound; the voice of channel 1 stops in any case.
+    if (running >= 0) {
+        if (!isFieldWalkEvent(running) && m_music != nullptr)
+            m_music->stopAmbient();
+        SoundUtil::stopVoice(kFieldVoiceChannel);
     }
     if (Camera* camera = m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr)
         if (EventExec* exec = camera->getEventExec())
             exec->onEventStart();
     if (m_elementCore != nullptr)
         m_elementCore->onEventStart();
-    if (m_contrast != nullptr)
-        m_contrast->onEventStart();
+    for (EventExec* exec : {static_cast<EventExec*>(m_contrast.get()), static_cast<EventExec*>(m_pictures.get()),
+                            static_cast<EventExec*>(m_backgrounds.get())})
+        if (exec != nullptr)
+            exec->onEventStart();
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+        notices->hideAllGimmickInfo();
+    if (m_music != nullptr)
+        m_music->prepareForEvent(running, m_mapNo, m_inDungeon);
 }
 
 void FMWorld::restoreAfterEvent() {
@@ -574,8 +592,10 @@ void FMWorld::restoreAfterEvent() {
             exec->onEventEnd();
     if (m_elementCore != nullptr)
         m_elementCore->onEventEnd();
-    if (m_contrast != nullptr)
-        m_contrast->onEventEnd();
+    for (EventExec* exec : {static_cast<EventExec*>(m_contrast.get()), static_cast<EventExec*>(m_pictures.get()),
+                            static_cast<EventExec*>(m_backgrounds.get())})
+        if (exec != nullptr)
+            exec->onEventEnd();
     if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !m_keepTalkCamera)
         followPlayerWithCamera(true);
     if (m_music != nullptr)
