@@ -1,6 +1,7 @@
 // Placed field objects: identifiers, collision bodies, fade box and the motion object's playback.
 #include "ambrix/field/AXFieldObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ambrix/field/AXCollisionScene.h"
@@ -88,6 +89,14 @@ void AXFieldObject::createCollisionBodies(const std::vector<CollisionFile>& file
         m_collisionBodies.push_back(body);
         scene->addToGrid(body);
     }
+}
+
+bool AXFieldObject::dropCollisionBody(AXCollisionBody* body) {
+    const auto found = std::find(m_collisionBodies.begin(), m_collisionBodies.end(), body);
+    if (found == m_collisionBodies.end())
+        return false;
+    m_collisionBodies.erase(found);
+    return true;
 }
 
 void AXFieldObject::setShown(bool shown) {

@@ -288,6 +288,9 @@ void FMCore::pauseField() {
             m_world->pause();
         if (m_effectCore != nullptr)
             m_effectCore->onSuspend();
+        // The map's ambient sounds stop now; free movement switches them on again.
+        if (m_soundCore != nullptr)
+            m_soundCore->setActive(false, true);
     }
     ++m_pauseCount;
 }

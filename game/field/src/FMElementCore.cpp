@@ -130,6 +130,13 @@ std::vector<FMICharacter*> FMElementCore::routingOrder() const {
     return order;
 }
 
+void FMElementCore::pause() { m_characterCore->setEnemiesWaiting(true); }
+
+void FMElementCore::resume() {
+    m_characterCore->setEnemiesWaiting(false);
+    m_characterCore->refreshTalkIcons();
+}
+
 void FMElementCore::onOverlayOpened() {
     FMCharacterCore& core = *m_characterCore;
     if (FMICharacter* player = core.getPlayer())

@@ -6,23 +6,32 @@
 #include <cmath>
 #include <iterator>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "ambrix/core/Framework.h"
 #include "ambrix/core/NowLoading.h"
+#include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldPathMap.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/effect/PostEffectManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "vxgl/collision/ObjectPairQueries.h"
+#include "vxgl/spatial/BvhResource.h"
+#include "vxgl/spatial/PathMap.h"
 #include "camera/Camera.h"
 #include "camera/CameraCFieldMap.h"
 #include "camera/EventExecCamera.h"
+#include "camera/effect/PostEffectManager.h"
 #include "core/EventManager.h"
 #include "field/hud/FMTweet.h"
 #include "core/FieldTransition.h"
 #include "core/GameModeManager.h"
+#include "data/VoiceRequest.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
 #include "event/SbgManager.h"
@@ -32,6 +41,7 @@
 #include "field/FMCore.h"
 #include "field/FMAdvertiseBridge.h"
 #include "field/FMDataInformation.h"
+#include "field/FMDataMapControlXml.h"
 #include "field/FMDataNpcMgr.h"
 #include "field/FMEffectCore.h"
 #include "field/FMElementCore.h"
@@ -53,6 +63,7 @@
 #include "field/sound/FMFieldMusic.h"
 #include "field/sound/FMSoundCore.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "save/UserDataFMapEffect.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataKnowledge.h"
@@ -105,6 +116,12 @@ bool isTitleModeAlive() {
 }
 
 FMGimmickManager* worldGimmickManager() { return FMGlobal::getGimmickManager(); }
+
+// The voice channel the field's own lines play on.
+constexpr int32_t kFieldVoiceChannel = 1;
+
+// The twelve walks across the field: events 683 to 903 in steps of 20.
+bool isFieldWalkEvent(int32_t event) { return event >= 683 && event <= 903 && (event - 683) % 20 == 0; }
 
 // The current map's gimmicks leave it: inside a dungeon the floors' lists stay loaded. Their
 // states are saved first, so what happened to them on the departing map is kept.
@@ -211,6 +228,7 @@ FMWorld::~FMWorld() {
             FMGlobal::unsetColorFadeCore();
         m_colorFade.reset();
         m_pathTrackers.reset();
+        m_pathFinding.reset();
         m_tweet.reset();
         m_groundGrid.reset();
         m_music->shutDown();
@@ -285,6 +303,11 @@ void FMWorld::finalize() {
     m_fieldCamera->destroy();
     m_elementCore->teardown();
     m_pathTrackers->clear();
+    // The walls' collision objects go with the stage's scene; the navigation data goes now.
+    m_collisionObjects.clear();
+    if (m_pathFinding != nullptr)
+        m_pathFinding->release();
+    m_stage->setNavigation(nullptr);
     // The sky's field objects go with the stage's scene.
     m_sky->releaseMap();
     m_stage->release();
@@ -492,37 +515,88 @@ bool FMWorld::takeAmbientReselect() {
 
 // ---- battles and events ----
 
-// The characters, gimmicks and sky have no pause of their own yet: the world records that a battle
-// holds it and stops the environment sound.
+// A battle covers the field: the elements hold still and the environment sound stops.
 void FMWorld::pause() {
     m_paused = true;
+    if (m_elementCore != nullptr)
+        m_elementCore->pause();
     if (m_music != nullptr)
         m_music->stopAmbient();
 }
 
+void FMWorld::setMapVisible(int32_t group, bool visible, bool store) {
+    if (store) {
+        UserDataFMapEffect::setVisible(group, visible);
+        applyMapVisibleRow(group, m_mapNo, m_mapVisibility);
+    }
+    showMapPart(getMapVisibleId(group, m_mapNo), visible);
+}
+
+void FMWorld::reapplyMapVisibility() {
+    applyMapVisibleConditional(m_mapNo, m_mapVisibility);
+    applyMapVisibility();
+}
+
+void FMWorld::applyMapVisibility() {
+    for (const auto& [part, visible] : m_mapVisibility)
+        showMapPart(part, visible);
+}
+
+void FMWorld::showMapPart(int32_t part, bool visible) {
+    const ambrix::AXField* field = m_stage != nullptr ? m_stage->getField() : nullptr;
+    if (field == nullptr)
+        return;
+    std::vector<ambrix::AXFieldObject*> objects;
+    field->findObjectsByKey(part, objects);
+    for (ambrix::AXFieldObject* object : objects)
+        object->setShown(visible);
+}
+
+// The battle is gone: what it changed of the shared render state (map parts, glow, lights, the
+// post effects' camera, the environment) is set back to the field's.
 void FMWorld::resume() {
     m_paused = false;
+    applyMapVisibility();
     if (m_stage != nullptr) {
         m_stage->applyGlowSettings();
         if (m_stage->getField() != nullptr)
             m_stage->getField()->attachToRenderManager(m_stage->getRenderManager());
         m_stage->applyTimeOfDayLights();
     }
+    const FMCore* mode = FMCore::getInstance();
+    if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr)
+        if (m_fieldCamera != nullptr && m_fieldCamera->getCamera() != nullptr)
+            effects->setCamera(m_fieldCamera->getCamera());
+    if (m_elementCore != nullptr)
+        m_elementCore->resume();
+    if (m_sky != nullptr)
+        m_sky->reapply();
 }
 
 void FMWorld::prepareForEvent() {
-    if (m_music != nullptr) {
-        const FMCore* mode = FMCore::getInstance();
-        const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
-        m_music->prepareForEvent(events != nullptr ? events->getRunningEventIndex() : -1, m_mapNo, m_inDungeon);
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    const int32_t running = events != nullptr ? events->getRunningEventIndex() : -1;
+    // A numbered event silences the place, except the walks across the field, which keep its
+    // sound; the voice of channel 1 stops in any case.
+    if (running >= 0) {
+        if (!isFieldWalkEvent(running) && m_music != nullptr)
+            m_music->stopAmbient();
+        SoundUtil::stopVoice(kFieldVoiceChannel);
     }
     if (Camera* camera = m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr)
         if (EventExec* exec = camera->getEventExec())
             exec->onEventStart();
     if (m_elementCore != nullptr)
         m_elementCore->onEventStart();
-    if (m_contrast != nullptr)
-        m_contrast->onEventStart();
+    for (EventExec* exec : {static_cast<EventExec*>(m_contrast.get()), static_cast<EventExec*>(m_pictures.get()),
+                            static_cast<EventExec*>(m_backgrounds.get())})
+        if (exec != nullptr)
+            exec->onEventStart();
+    if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
+        notices->hideAllGimmickInfo();
+    if (m_music != nullptr)
+        m_music->prepareForEvent(running, m_mapNo, m_inDungeon);
 }
 
 void FMWorld::restoreAfterEvent() {
@@ -531,8 +605,10 @@ void FMWorld::restoreAfterEvent() {
             exec->onEventEnd();
     if (m_elementCore != nullptr)
         m_elementCore->onEventEnd();
-    if (m_contrast != nullptr)
-        m_contrast->onEventEnd();
+    for (EventExec* exec : {static_cast<EventExec*>(m_contrast.get()), static_cast<EventExec*>(m_pictures.get()),
+                            static_cast<EventExec*>(m_backgrounds.get())})
+        if (exec != nullptr)
+            exec->onEventEnd();
     if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !m_keepTalkCamera)
         followPlayerWithCamera(true);
     if (m_music != nullptr)
@@ -743,6 +819,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 FieldTransition::setIndex(-1, 0);
                 FieldTransition::setIndex(-1, 1);
             }
+            // The new map's visibility set starts with its saved-flag groups.
+            m_mapVisibility.clear();
+            resetMapVisibleForMap(map);
+            applyMapVisibleUnconditional(map, m_mapVisibility);
             const int32_t kind = ::getFieldMapKind(map);
             if (kind != m_mapKind)
                 m_mapKind = kind;
@@ -756,6 +836,9 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // An event that starts with the map sees it without depth of field.
             if (eventQueued)
                 m_stage->setAperture(0.0f);
+            loadNavigation(map);
+            buildNavigationCollision();
+            sortOutFieldBodies();
             buildGroundGrid();
             m_mapNo = map;
             if (m_fieldCamera->getCamera() != nullptr) {
@@ -773,6 +856,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
         m_sky->loadForMap(map);
         // The player dries or gets wet with the weather of the map just entered.
         updatePlayerWetLevel(map, m_sky->getSkyId());
+        // The sky's preset is in force: the conditional groups are judged against it.
+        reapplyMapVisibility();
         if (takeBgmReselect())
             selectMusic(true, map);
         selectAmbient();
@@ -848,6 +933,84 @@ void FMWorld::placePlayer(const FMMapEntry& entry) {
     }
     followPlayerWithCamera(true);
     m_fieldCamera->update(0.0f);
+}
+
+void FMWorld::loadNavigation(int32_t map) {
+    if (m_pathTrackers == nullptr)
+        m_pathTrackers = std::make_unique<FMPathTrackerSet>();
+    if (m_pathFinding == nullptr)
+        m_pathFinding = std::make_unique<ambrix::FieldPathMap>();
+    if (map < 0)
+        return;
+    // The navigation file sits in the folder of the map's scene files.
+    const FMDataInformation* information = FMDataInformation::getInstance();
+    const FMMapRecord* record = information != nullptr ? information->getMapInfo(map) : nullptr;
+    const char* tag = getFieldMapTag(map);
+    const std::string folder = record != nullptr && !record->name.empty() ? record->name : tag != nullptr ? tag : "";
+    if (folder.empty())
+        return;
+    const std::string path = "RES:Field/" + folder + "/" + folder + ".g1pf";
+    // Heights come from the data's own polygons; path costs are the links' plain lengths.
+    m_pathFinding->load(path.c_str(), nullptr);
+    m_pathTrackers->bind(m_pathFinding.get());
+    m_stage->setNavigation(m_pathFinding.get());
+}
+
+void FMWorld::buildNavigationCollision() {
+    m_collisionObjects.clear();
+    vxgl::PathMap* data = m_pathFinding != nullptr ? m_pathFinding->getMap() : nullptr;
+    m_activeRegions = data != nullptr && data->layerCount() > 0 ? data->layerCount() : 1;
+    ambrix::AXCollisionScene* scene = m_stage->getCollisionScene();
+    if (data == nullptr || scene == nullptr)
+        return;
+    for (int32_t slot = 0; slot < ambrix::kPathAreaCategoryCount; ++slot) {
+        auto* wall = static_cast<vxgl::CBvhResource*>(m_pathFinding->getWallMesh(slot));
+        if (wall == nullptr)
+            continue;
+        if (ambrix::AXCollisionBody* body = scene->createLayerBody(wall, uint32_t(slot)))
+            m_collisionObjects.push_back(body);
+    }
+}
+
+void FMWorld::sortOutFieldBodies() {
+    const ambrix::AXField* field = m_stage->getField();
+    ambrix::AXCollisionScene* scene = m_stage->getCollisionScene();
+    // Without navigation data no body can be placed on it: all stay.
+    if (field == nullptr || scene == nullptr || m_pathFinding == nullptr || !m_pathFinding->hasMap())
+        return;
+    auto onNavigation = [this](const Vector3& at) {
+        for (int32_t layer = 0; layer < m_activeRegions; ++layer)
+            if (m_pathFinding->isOnMap(at, layer))
+                return true;
+        return false;
+    };
+    auto touchesWall = [this](const ambrix::AXCollisionBody* body) {
+        const vxgl::CCollisionObject* object = body->getObject();
+        if (object == nullptr)
+            return false;
+        for (const ambrix::AXCollisionBody* wall : m_collisionObjects)
+            if (wall->getObject() != nullptr && vxgl::testObjectOverlap(*object, *wall->getObject()))
+                return true;
+        return false;
+    };
+    // The bodies to let go are gathered first: neither the objects' lists nor the scene change
+    // while they are walked.
+    std::vector<std::pair<ambrix::AXFieldObject*, ambrix::AXCollisionBody*>> outside;
+    for (ambrix::AXFieldObject* object : field->getObjects()) {
+        if (object == nullptr)
+            continue;
+        for (ambrix::AXCollisionBody* body : object->getCollisionBodies())
+            if (body != nullptr && !onNavigation(body->getPosition()) && !touchesWall(body))
+                outside.emplace_back(object, body);
+    }
+    for (const auto& [object, body] : outside) {
+        if (object->isKeepBodies()) {
+            body->suspend();
+            continue;
+        }
+        object->dropCollisionBody(body);
+        scene->removeObject(body);
+    }
 }
 
 void FMWorld::buildGroundGrid() {

@@ -40,6 +40,10 @@ void FMWorldEventBridge::resetNpcsAndEnemies(bool) {
     }
 }
 
+void FMWorldEventBridge::setMapVisible(int32_t group, bool visible, bool store) {
+    m_world.setMapVisible(group, visible, store);
+}
+
 void FMWorldEventBridge::setReturnMap(int32_t map) { m_world.setReturnMap(map); }
 
 void FMWorldEventBridge::setInDungeon(bool inDungeon) { m_world.setInDungeon(inDungeon); }

@@ -3,23 +3,32 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "../data/DataFileTestSupport.h"
+#include "CollisionImageWriter.h"
 #include "FieldCollisionSupport.h"
+#include "FieldSyncJobs.h"
 #include "FieldSceneWriter.h"
 #include "HeightFieldImageWriter.h"
 #include "PackArchiveTestSupport.h"
+#include "PathDataWriter.h"
 #include "ambrix/field/AXCollisionScene.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
+#include "ambrix/field/FieldPathMap.h"
 #include "field/FMFieldCameraData.h"
 #include "field/FMDataInformation.h"
 #include "field/FMFieldParamFile.h"
 #include "field/FMGlobal.h"
+#include "field/FMPathTrackerSet.h"
 #include "field/FMStage.h"
+#include "field/FMWorld.h"
 #include "field/fade/FMStageFades.h"
+#include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/spatial/CollisionEngine.h"
 
 namespace {
@@ -128,6 +137,97 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.5f);
     FMGlobal::unsetStage();
     stage.release();
+}
+
+// A map's navigation: its walls join the collision scene, and the bodies of placed objects are
+// sorted out against it. A body on the walkable floor stays; one out of reach is removed, or
+// switched off when its object keeps its bodies.
+TEST_F(FMStageSceneTest, TheNavigationWallsJoinTheSceneAndBodiesOutOfReachAreSortedOut) {
+    // A floor of 8 x 6 cells of 200 units from the origin, walls of 4 m along its border.
+    nerithpath::PathDataInput input;
+    input.gridSize = 200.0f;
+    nerithpath::PathFloorInput floor = nerithpath::gridFloor(8, 6, 200.0f);
+    for (auto& cell : floor.cells)
+        cell.attribute = 0;
+    input.floors.push_back(floor);
+    // Area 0: category 0, walkable, walls 400 units high.
+    const float wallHeight = 400.0f;
+    uint32_t wallWord = 0;
+    std::memcpy(&wallWord, &wallHeight, sizeof wallWord);
+    input.attributeRecordSize = 3;
+    input.attributeWords = {0, 1, wallWord};
+    const std::string folder = getFieldMapTag(0);
+    writeFile("Data/x64/Field/" + folder + "/" + folder + ".g1pf", nerithpath::buildPathData(input));
+
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    {
+        FMWorld world(FMWorld::Build::Full);
+        ambrix::AXCollisionScene scene;
+        ASSERT_TRUE(scene.initialize());
+        FMStage& stage = *world.getStage();
+        stage.collisionScene = &scene;
+
+        world.loadNavigation(0);
+        ASSERT_NE(world.getPathFinding(), nullptr);
+        ASSERT_TRUE(world.getPathFinding()->hasMap());
+        EXPECT_EQ(world.getPathTrackers()->getMap(), world.getPathFinding());
+        EXPECT_EQ(stage.getNavigation(), world.getPathFinding());
+        world.buildNavigationCollision();
+        EXPECT_EQ(world.getActiveRegions(), 1);
+        ASSERT_FALSE(world.getCollisionObjects().empty()) << "the border's walls";
+
+        const vxgl::S_COLL_SPHERE sphere{vxgl::CollVector(0, 0, 0, 1), 50};
+        nerithcollision::CollisionFileShape shape{1, std::vector<uint8_t>(20)};
+        std::memcpy(shape.record.data(), &sphere, 20);
+        const std::vector<uint8_t> image = nerithcollision::buildCollisionFileImage(0, {shape}, {});
+        struct Case {
+            const char* name;
+            Vector3 at;
+            bool keep;
+            bool stays;
+        };
+        const Case cases[] = {
+            {"on the floor", Vector3(800.0f, 0.0f, 600.0f), false, true},
+            {"far, removable", Vector3(5000.0f, 0.0f, 5000.0f), false, false},
+            {"far, kept", Vector3(-5000.0f, 0.0f, 600.0f), true, false},
+        };
+        ambrix::AXField field;
+        std::vector<std::unique_ptr<ambrix::AXFieldObject>> objects;
+        std::vector<ambrix::AXCollisionBody*> bodies;
+        for (const Case& c : cases) {
+            auto object = std::make_unique<ambrix::AXFieldObject>();
+            object->getLayers().layers[0].translation = c.at;
+            object->setKeepBodies(c.keep);
+            object->createCollisionBodies({{image.data(), image.size(), nullptr}}, {}, &scene, 2);
+            ASSERT_EQ(object->getCollisionBodies().size(), 1u) << c.name;
+            bodies.push_back(object->getCollisionBodies()[0]);
+            field.addObject(object.get(), c.name);
+            objects.push_back(std::move(object));
+        }
+        stage.setField(&field);
+        const size_t before = scene.getBodies().size();
+        world.sortOutFieldBodies();
+
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            if (c.stays) {
+                EXPECT_EQ(objects[i]->getCollisionBodies().size(), 1u) << c.name;
+                EXPECT_TRUE(bodies[i]->isEnabled()) << c.name;
+            } else if (c.keep) {
+                ASSERT_EQ(objects[i]->getCollisionBodies().size(), 1u) << c.name;
+                EXPECT_FALSE(bodies[i]->isEnabled()) << c.name;
+                EXPECT_TRUE(bodies[i]->getFlags() & ambrix::AXCollisionBody::kSuspended) << c.name;
+            } else {
+                EXPECT_TRUE(objects[i]->getCollisionBodies().empty()) << c.name;
+            }
+        }
+        EXPECT_EQ(scene.getBodies().size(), before - 1) << "only the removable one left the scene";
+        stage.setField(nullptr);
+        world.finalize();
+        stage.collisionScene = nullptr;
+    }
+    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/FMWorldEvent.h"
+#include "field/sound/FMSoundCore.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 
@@ -399,8 +400,14 @@ TEST_F(FieldBootTest, TheWorldsExecutorCountsOnlyTheCommandsItTakes) {
 TEST_F(FieldBootTest, TwoBattlesPauseTheFieldOnceAndItResumesAfterTheLast) {
     FMCore field(manager);
     field.start();
+    FMSoundCore* sound = FMSoundCore::getInstance();
+    ASSERT_NE(sound, nullptr);
+    sound->setActive(true, false);
     field.onModePushed(GAME_MODE_TYPE_BATTLE);
+    EXPECT_FALSE(sound->isActive()) << "the map's ambient sounds stop with the first battle";
+    sound->setActive(true, false);
     field.onModePushed(GAME_MODE_TYPE_BATTLE);
+    EXPECT_TRUE(sound->isActive()) << "a second battle pauses nothing more";
     EXPECT_TRUE(field.getWorld()->isPaused());
     EXPECT_EQ(field.getPauseCount(), 2);
     field.onModePopped(GAME_MODE_TYPE_BATTLE);

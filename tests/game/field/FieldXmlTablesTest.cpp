@@ -5,7 +5,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "FieldSyncJobs.h"
 #include "MountedRootSupport.h"
+#include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "data/DataFileSystem.h"
 #include "data/LocalizedPath.h"
 #include "data/TagTables.h"
@@ -14,6 +17,9 @@
 #include "field/FMDataNpcPartsConfigXml.h"
 #include "field/FMDataSimpleEventXml.h"
 #include "field/FMVisualEffectTable.h"
+#include "field/FMStage.h"
+#include "field/FMWorld.h"
+#include "save/UserDataEvent.h"
 #include "save/UserDataFMapEffect.h"
 
 namespace {
@@ -241,6 +247,50 @@ TEST_F(FieldXmlTablesTest, NpcCostumePartRows) {
     EXPECT_EQ(table->getPartsConfig(50), nullptr) << "a valid tag index beyond the rows read";
     EXPECT_EQ(table->getPartsConfig(-1), nullptr);
     EXPECT_EQ(table->getPartsConfig(109), nullptr);
+}
+
+// The world shows and hides the placed objects of a visibility group: row 0 follows a saved flag,
+// row 1 shows its part only while event 40 has run.
+TEST_F(FieldXmlTablesTest, TheWorldShowsAndHidesTheObjectsOfVisibilityGroups) {
+    writeMapControls(std::string("<r field=\"") + kPlain02 + "\" mainID=\"3\" subID=\"1\" defaultVisible=\"1\"/>\n" +
+                     "<r field=\"" + kPlain02 + "\" mainID=\"3\" subID=\"2\" enableCondition=\"1\" evStart=\"" +
+                     getTagName(TagGroup::Event, 40, "") + "\" defaultVisible=\"1\"/>\n");
+    ASSERT_TRUE(FMDataMapControlXml::getInstance()->load());
+    FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
+                                 [](ambrix::IJobManager* jobs) { delete jobs; });
+    FMWorld world(FMWorld::Build::Full);
+    world.setMapNo(plain02());
+    ambrix::AXField field;
+    ambrix::AXFieldObject saved;
+    saved.setIdPair(3, 1);
+    ambrix::AXFieldObject conditional;
+    conditional.setIdPair(3, 2);
+    field.addObject(&saved, "saved");
+    field.addObject(&conditional, "conditional");
+    world.getStage()->setField(&field);
+
+    world.setMapVisible(0, false, true);
+    EXPECT_FALSE(saved.isDrawEnabled());
+    EXPECT_FALSE(UserDataFMapEffect::isVisible(0)) << "stored";
+    EXPECT_FALSE(world.getMapVisibility().at(makeMapPartId(3, 1)));
+    // Not stored: the objects change, the set and the save data keep what they had.
+    world.setMapVisible(0, true, false);
+    EXPECT_TRUE(saved.isDrawEnabled());
+    world.applyMapVisibility();
+    EXPECT_FALSE(saved.isDrawEnabled()) << "the set hides it again";
+
+    struct Case {
+        bool eventRan;
+        bool shown;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}}) {
+        UserDataEvent::setExecuted(40, c.eventRan, 0);
+        world.reapplyMapVisibility();
+        EXPECT_EQ(conditional.isDrawEnabled(), c.shown) << c.eventRan;
+    }
+    world.getStage()->setField(nullptr);
+    UserDataEvent::reset();
+    FMWorld::setJobManagerSource(nullptr, nullptr);
 }
 
 } // namespace

@@ -77,6 +77,12 @@ public:
     // Places one body: R the object's rotation, P its position, s its x scale.
     static void placeBody(AXCollisionBody* body, const Quaternion& r, const Vector3& p, float s, const float entry[6]);
     const std::vector<AXCollisionBody*>& getCollisionBodies() const { return m_collisionBodies; }
+    // Forgets one of its bodies (the caller removes it from the scene); false when it is not one.
+    bool dropCollisionBody(AXCollisionBody* body);
+    // Set (the default): bodies the field's navigation does not reach are switched off rather
+    // than removed, so that they can be switched on again.
+    void setKeepBodies(bool keep) { m_keepBodies = keep; }
+    bool isKeepBodies() const { return m_keepBodies; }
 
     // Shows or hides the model and switches its bodies' masks.
     void setShown(bool shown);
@@ -94,7 +100,7 @@ private:
     OrientedBox m_fadeBounds;
     int32_t m_fadeState = 1;
     bool m_fadeBoundsValid = false;
-    bool m_reserved = true;
+    bool m_keepBodies = true;
     int16_t m_idGroup = -1;
     int16_t m_idIndex = -1;
     int32_t m_kind = 3;

@@ -56,6 +56,10 @@ public:
     void onOverlayClosed();
     void onEventStart();
     void onEventEnd();
+    // A battle covers the field: the enemies hold still until it is uncovered again, when the NPCs'
+    // talk icons are judged anew (the party may have moved or the time changed).
+    void pause();
+    void resume();
 
     // Event-command routing: the executor, then the player, NPCs, enemies and objects; the first
     // that answers true ends the search.

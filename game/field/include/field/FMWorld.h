@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "field/movement/FMFreeMovementHooks.h"
 
 namespace ambrix {
+class AXCollisionBody;
+class FieldPathMap;
 class IJobManager;
 class IJobSection;
 }
@@ -141,6 +144,22 @@ public:
     FMElementCore* getElementCore() const { return m_elementCore.get(); }
     FMFieldCamera* getFieldCamera() const { return m_fieldCamera.get(); }
     FMPathTrackerSet* getPathTrackers() const { return m_pathTrackers.get(); }
+    // The loaded map's navigation data (null before the first map load).
+    ambrix::FieldPathMap* getPathFinding() const { return m_pathFinding.get(); }
+    // Loads "RES:Field/<folder>/<folder>.g1pf" of the map (its scene folder; nothing for map -1)
+    // and hands it to the path trackers and the stage.
+    void loadNavigation(int32_t map);
+    // The navigation's walls enter the stage's collision scene (map loads do this after
+    // loadNavigation).
+    void buildNavigationCollision();
+    // Bodies of placed objects that stand on no navigation layer and touch no wall are removed,
+    // or switched off when their object keeps its bodies (map loads do this after the walls).
+    void sortOutFieldBodies();
+    // The navigation's wall meshes made collision objects of the stage's scene, one per category.
+    const std::vector<ambrix::AXCollisionBody*>& getCollisionObjects() const { return m_collisionObjects; }
+    // The layers of the navigation data the placed objects' bodies are tested against (1 when it
+    // has none).
+    int32_t getActiveRegions() const { return m_activeRegions; }
     FMSkyManager* getSkyManager() const { return m_sky.get(); }
     FMFieldMusic* getFieldMusic() const { return m_music.get(); }
 
@@ -157,6 +176,16 @@ public:
     SbgManager* getBackgrounds() const { return m_backgrounds.get(); }
     // The slots through which free movement reaches the field's triggers.
     FMFreeMovementHooks& getFreeMovementHooks() { return m_freeMovementHooks; }
+
+    // ---- map visibility ----
+    // Shows or hides the placed objects of a visibility group of the current map; with store, the
+    // save data keeps the flag and the group's rule enters the visibility set.
+    void setMapVisible(int32_t group, bool visible, bool store);
+    // Re-judges the current map's conditional groups into the set, then applies the whole set.
+    void reapplyMapVisibility();
+    // Shows or hides the objects of every group of the set (part id -> visible).
+    void applyMapVisibility();
+    const std::map<int32_t, bool>& getMapVisibility() const { return m_mapVisibility; }
 
     // ---- battles and events ----
     void pause();
@@ -200,6 +229,9 @@ public:
     int32_t getSceneLoadCount() const { return m_sceneLoads; }
 
 private:
+    // Shows or hides the placed objects of one map part (mainID x 65536 + subID).
+    void showMapPart(int32_t part, bool visible);
+
     static constexpr int kSectionCount = 7;
 
     void addSections();
@@ -243,6 +275,9 @@ private:
     std::unique_ptr<FMWorldEvent> m_worldEvent;
     std::unique_ptr<FMColorFadeCore> m_colorFade;
     std::unique_ptr<FMPathTrackerSet> m_pathTrackers;
+    std::unique_ptr<ambrix::FieldPathMap> m_pathFinding;
+    std::vector<ambrix::AXCollisionBody*> m_collisionObjects;
+    int32_t m_activeRegions = 0;
     std::unique_ptr<FMTweet> m_tweet;
     std::unique_ptr<FMGroundGrid> m_groundGrid;
     std::unique_ptr<FMSkyManager> m_sky;
@@ -259,6 +294,7 @@ private:
     std::unique_ptr<SbgManager> m_backgrounds;
     bool m_initialized = false;
     bool m_paused = false;
+    std::map<int32_t, bool> m_mapVisibility;
     FMFreeMovementHooks m_freeMovementHooks;
 
     int32_t m_mapNo = -1;

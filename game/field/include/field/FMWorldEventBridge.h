@@ -1,6 +1,6 @@
 // What the field world's event executor reaches of the world: map changes and the dungeon values
 // go to the world, lights and the field colour to the stage, character questions to the character
-// core. Parts of the field that do not exist yet (map visibility, missions, the notices' feeling
+// core. Parts of the field that do not exist yet (missions, the notices' feeling
 // gauge, the sky's environment) take their commands without effect.
 #pragma once
 
@@ -16,7 +16,7 @@ public:
     void changeFieldMap(int32_t map) override;
     void clearMapChangeFlags() override;
     void resetNpcsAndEnemies(bool sync) override;
-    void setMapVisible(int32_t, bool, bool) override {}
+    void setMapVisible(int32_t group, bool visible, bool store) override;
     bool startGroupAnimation(int32_t, float, float, float, bool, bool) override { return false; }
     void setCurrentMission(int32_t) override {}
     void enterDungeonRecord(int32_t, int32_t) override {}

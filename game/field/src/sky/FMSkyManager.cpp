@@ -260,9 +260,12 @@ void FMSkyManager::setSky(int32_t skyId, bool) {
         }
         m_rainActive = isRainWeather(weatherOfSky(skyId));
     }
-    if (!m_loading)
-        if (FMWorld* world = FMWorld::getInstance())
+    if (FMWorld* world = FMWorld::getInstance()) {
+        // Map parts that appear only under some weathers and times follow the new preset.
+        world->reapplyMapVisibility();
+        if (!m_loading)
             world->selectAmbient();
+    }
     if (AchievementManager* goals = AchievementManager::getInstance())
         goals->notifySkyChanged(skyId);
 }
@@ -283,6 +286,15 @@ void FMSkyManager::restoreAfterEvent() {
         m_blendTarget = false;
         m_render->applyEnvironment();
     }
+}
+
+void FMSkyManager::reapply() {
+    if (m_render != nullptr && m_skyId >= 0 &&
+        m_render->setEnvironmentRecord(weatherOfSky(m_skyId), skyIdToTimePart(m_skyId))) {
+        m_blendTarget = false;
+        m_render->applyEnvironment();
+    }
+    applySkyGroups();
 }
 
 void FMSkyManager::setSkyByTimeZone(int32_t timeZone) {
