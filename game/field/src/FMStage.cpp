@@ -130,6 +130,10 @@ void FMStage::applyRenderValues() {
     manager.setLightDirections(render.charaLightDir, render.rimLightDir);
     manager.setBillboardScale(render.bbScale);
     manager.setMaxObjectDistance(m_modelDistanceLimit);
+    if (render.clipChanged)
+        manager.setClip(render.nearClip, render.farClip);
+    if (render.ssaoChanged)
+        manager.setAmbientOcclusion(render.ssaoEnabled, render.ssaoParams);
 }
 
 bool FMStage::loadEnvironmentTable(const char* mapFolder) {

@@ -60,6 +60,8 @@ TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {
                              "enable_field_semi_trans_write_depth=\"true\"/>"
                              "<disp_range shadow=\"50\"/>"
                              "<light_map terrain_diffuse_scaler3=\"0.5,0.5,0.5,1\" object_diffuse_scaler3=\"2,2,2,1\"/>"
+                             "<camera nearClip=\"20\" farClip=\"90000\"/>"
+                             "<ssao enable=\"true\" radius=\"20\" rayNum=\"8\" blurSize=\"7\"/>"
                              "</p>"),
               tinyxml2::XML_SUCCESS);
     FMFieldParamFile::apply(document.RootElement(), camera, stage, clustered);
@@ -71,6 +73,17 @@ TEST(FMStageRenderTest, TheParameterFileReachesTheRenderManager) {
     EXPECT_FLOAT_EQ(manager.getObjectDiffuseScale()[0], 2.0f);
     EXPECT_FLOAT_EQ(manager.getLightDirection0()[1], 2.0f);
     EXPECT_FLOAT_EQ(manager.getLightDirection1()[2], 6.0f);
+    // The clip pair and the ambient-occlusion block, each marked changed for the pass.
+    EXPECT_TRUE(manager.isClipChanged());
+    EXPECT_FLOAT_EQ(manager.getNearClip(), 20.0f);
+    EXPECT_FLOAT_EQ(manager.getFarClip(), 90000.0f);
+    EXPECT_TRUE(manager.isAmbientOcclusionEnabled());
+    EXPECT_TRUE(manager.isAmbientOcclusionChanged());
+    const auto& occlusion = manager.getAmbientOcclusionValues();
+    EXPECT_FLOAT_EQ(occlusion[0], 20.0f);
+    EXPECT_FLOAT_EQ(occlusion[3], 10.0f) << "angleBias by default";
+    EXPECT_FLOAT_EQ(occlusion[6], 8.0f);
+    EXPECT_FLOAT_EQ(occlusion[11], 7.0f);
 
     const ambrix::AXLightSet& lights = manager.getLightSet();
     EXPECT_EQ(lights.getAmbientCount(), ambientsBefore + 1);

@@ -328,6 +328,30 @@ public:
     float getShadowDistance() const { return m_shadowDistance; }
     void setBillboardScale(float scale) { m_billboardScale = scale; }
     float getBillboardScale() const { return m_billboardScale; }
+    // The camera settings' near and far clip, set together and marked changed for the pass that
+    // takes them.
+    void setClip(float nearClip, float farClip) {
+        m_nearClip = nearClip;
+        m_farClip = farClip;
+        m_clipChanged = true;
+    }
+    float getNearClip() const { return m_nearClip; }
+    float getFarClip() const { return m_farClip; }
+    bool isClipChanged() const { return m_clipChanged; }
+    // The ambient-occlusion pass: switched on or off and marked changed, with its parameter block
+    // (radius, two unnamed, angleBias, contrast, maxOcc, rayNum, stepNum, blurSharpness, two
+    // unnamed, blurSize).
+    static constexpr size_t kAmbientOcclusionValues = 12;
+    void setAmbientOcclusion(bool enabled, const std::array<float, kAmbientOcclusionValues>& values) {
+        m_ambientOcclusionEnabled = enabled;
+        m_ambientOcclusionChanged = true;
+        m_ambientOcclusionValues = values;
+    }
+    bool isAmbientOcclusionEnabled() const { return m_ambientOcclusionEnabled; }
+    bool isAmbientOcclusionChanged() const { return m_ambientOcclusionChanged; }
+    const std::array<float, kAmbientOcclusionValues>& getAmbientOcclusionValues() const {
+        return m_ambientOcclusionValues;
+    }
     // Camera distances of objects are clamped to it when it is above 0.
     void setMaxObjectDistance(float distance) { m_maxObjectDistance = distance; }
     float getMaxObjectDistance() const { return m_maxObjectDistance; }
@@ -405,6 +429,12 @@ private:
     bool m_fieldSemiTransWriteDepth = false;
     float m_shadowDistance = kDefaultShadowDistance;
     float m_billboardScale = 1.0f;
+    float m_nearClip = 0.0f;
+    float m_farClip = 0.0f;
+    bool m_clipChanged = false;
+    bool m_ambientOcclusionEnabled = false;
+    bool m_ambientOcclusionChanged = false;
+    std::array<float, kAmbientOcclusionValues> m_ambientOcclusionValues{};
     float m_maxObjectDistance = 0.0f;
     Vector4 m_terrainDiffuseScale{1.0f, 1.0f, 1.0f, 1.0f};
     Vector4 m_objectDiffuseScale{1.0f, 1.0f, 1.0f, 1.0f};
