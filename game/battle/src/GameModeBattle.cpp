@@ -235,6 +235,8 @@ void GameModeBattle::start() {
     if (m_renderManager != nullptr) {
         m_renderManager->initialize(m_camera, ambrix::RenderManager::kObjectCapacity);
         m_renderManager->setPostEffectOwner(getPostEffectManager());
+        // The scene's effects step and draw within the render manager's frame.
+        m_renderManager->setEffectManager(m_effectManager);
     }
     m_savedBgm = SoundUtil::getCurrentBgm(SoundUtil::kActiveBgmChannel);
     m_specialSkills[0] = SpecialSkillEntry{151, 236, false};
@@ -265,10 +267,10 @@ bool GameModeBattle::update(float dt) {
                 m_field->update(dt);
             if (m_charaMgr != nullptr)
                 m_charaMgr->update(dt * (scales != nullptr ? scales->getScale(1) : 1.0f));
-            // The scene's per-frame preparation: both effect managers step their effects once.
-            for (EffectManager* effects : {m_effectManager, m_effectManager2})
-                if (effects != nullptr)
-                    effects->update(dt, nullptr);
+            // The scene's per-frame preparation: the screen effects step here, the scene's effects
+            // in the render manager's frame.
+            if (m_effectManager2 != nullptr)
+                m_effectManager2->update(dt, nullptr);
             if (m_helpMgr != nullptr)
                 m_helpMgr->update(dt);
             if (m_timeline != nullptr)
@@ -320,13 +322,10 @@ bool GameModeBattle::render() {
             m_hudMgr->draw();
         if (m_stateMgr != nullptr)
             m_stateMgr->render();
-        // The scene's effects, then the second manager's screen effects when it holds any.
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice()) {
-            if (!m_ended && m_effectManager != nullptr)
-                m_effectManager->render(device->getContext());
+        // The second manager's screen effects when it holds any.
+        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
             if (m_effectManager2 != nullptr && !m_effectManager2->isIdle())
                 m_effectManager2->render(device->getContext());
-        }
     }
     if (m_contrast != nullptr)
         m_contrast->draw();

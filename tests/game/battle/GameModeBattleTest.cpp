@@ -432,6 +432,8 @@ TEST_F(GameModeBattleTest, TheDrawRunsTheSceneUnlessPictureZeroCoversIt) {
     ASSERT_TRUE(renderManager->isInitialized());
     EXPECT_EQ(renderManager->getCamera(), static_cast<ambrix::AXCamera*>(battle->getCamera()));
     EXPECT_EQ(renderManager->getPostEffectOwner(), battle->getPostEffectManager());
+    EXPECT_EQ(renderManager->getEffectManager(), static_cast<ambrix::AXEffectManager*>(battle->getEffectManager()))
+        << "the scene's effects step and draw in the render manager's frame";
     ASSERT_NE(battle->getField(), nullptr);
     EXPECT_EQ(renderManager->getField(), battle->getField()->getField()) << "the stage's field is handed over";
     ambrix::EnvironmentParamBlock environment;
