@@ -752,6 +752,7 @@ void printRun(const LimitedRunApp& app) {
     int done = 0;
     int failed = 0;
     int skipped = 0;
+    int abandoned = 0;
     for (int32_t step = 0; step < APP_STEP_COUNT; ++step) {
         switch (app.getStepOutcome(AppStep(step))) {
         case APP_STEP_DONE:
@@ -763,12 +764,16 @@ void printRun(const LimitedRunApp& app) {
         case APP_STEP_NOT_INSTALLED:
             ++skipped;
             break;
+        case APP_STEP_ABANDONED:
+            ++abandoned;
+            break;
         default:
             break;
         }
     }
-    std::printf("nerith: application steps of other subsystems: %d done, %d failed, %d not built yet\n", done,
-                failed, skipped);
+    const std::string cutShort = abandoned > 0 ? ", " + std::to_string(abandoned) + " cut short by the close" : "";
+    std::printf("nerith: application steps of other subsystems: %d done, %d failed%s, %d not built yet\n", done,
+                failed, cutShort.c_str(), skipped);
     // A seeded run prints no clock times: its lines repeat run for run.
     const int64_t loadMilliseconds = app.isSeeded() ? -1 : DataLoadTable::getLoadMilliseconds();
     const std::string loadTime =

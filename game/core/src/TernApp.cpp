@@ -80,10 +80,15 @@ TernApp::TernApp() = default;
 TernApp::~TernApp() = default;
 
 AppStepOutcome TernApp::step(AppStep which) {
-    const AppStepOutcome outcome = runAppStep(which);
+    AppStepOutcome outcome = runAppStep(which);
+    // Loading steps stop early once a close is asked for; that is no fault of the step.
+    if (outcome == APP_STEP_FAILED && quitCheck())
+        outcome = APP_STEP_ABANDONED;
     m_stepOutcomes[which].store(outcome);
     if (outcome == APP_STEP_FAILED)
         debugPrintf("app: step \"%s\" failed\n", getAppStepName(which));
+    else if (outcome == APP_STEP_ABANDONED)
+        debugPrintf("app: step \"%s\" cut short by the close\n", getAppStepName(which));
     return outcome;
 }
 

@@ -261,6 +261,29 @@ TEST_F(TernAppRunTest, QuitWhileTheTitleWaitsForLoadingLeavesNoSequence) {
     EXPECT_EQ(app.getStepOutcome(APP_STEP_CREATE_DLC_BGM), APP_STEP_NOT_REACHED);
 }
 
+// A step that gives up because the close was asked for is cut short, not failed; one that gives
+// up on its own still fails.
+TEST_F(TernAppRunTest, AStepThatStopsForTheCloseIsCutShortNotFailed) {
+    setAppStep(APP_STEP_LOAD_FONTS, [] { return false; });
+    setAppStep(APP_STEP_LOAD_SOUND_TABLES, [] {
+        waitForQuit();
+        return false;
+    });
+    start();
+    std::thread quitter([&] {
+        while (app.getStepOutcome(APP_STEP_LOAD_FONTS) == APP_STEP_NOT_REACHED)
+            platform::Sleep(1);
+        platform::Sleep(20);
+        app.requestQuit();
+    });
+    runFrames([] { return false; });
+    quitter.join();
+
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_FONTS), APP_STEP_FAILED);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_SOUND_TABLES), APP_STEP_ABANDONED);
+    EXPECT_EQ(app.getStepOutcome(APP_STEP_CREATE_SKIN_CLOTH), APP_STEP_NOT_REACHED);
+}
+
 TEST_F(TernAppRunTest, ShutDownAfterAPartialStartUpReleasesOnlyWhatExists) {
     // The framework comes up but start-up never runs: finalize finds nothing made.
     ASSERT_EQ(app.initializeFramework(), 0);

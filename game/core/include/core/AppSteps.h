@@ -89,6 +89,8 @@ enum AppStepOutcome : int32_t {
     APP_STEP_DONE = 1,
     APP_STEP_FAILED = 2,
     APP_STEP_NOT_INSTALLED = 3,
+    // The step gave up because the game was closing: cut short, not failed.
+    APP_STEP_ABANDONED = 4,
 };
 
 // Runs the step when it is installed and answers its outcome.
