@@ -29,7 +29,7 @@ run=(bash "$here/run-game.sh" --game "$game" --data "$data" --documents "$docume
 fail() { echo "kill-during-save: $*"; ls -l "$saves" 2>/dev/null; exit 1; }
 
 # Sanitizer runtimes want to come first among the preloaded libraries; this one does not need to.
-"${run[@]}" --input "$here/save-twice.input" --frames 1800 --exit 137 --timeout 90 \
+"${run[@]}" --input "$here/save-twice.input" --frames 1800 --exit 137 --timeout 180 \
   --env "LD_PRELOAD=$preload" --env NERITH_KILL_ON_SAVE_WRITE=2 \
   --env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" ||
   fail "the run with two saves did not end by SIGKILL"

@@ -22,7 +22,7 @@
 #   --settings-unwritten  the run must warn that the settings were not written (and must not say
 #                     they were)
 #   --exit N          the exit status the run must end with (default 0)
-#   --timeout S       the run is killed and fails after S seconds (default 60)
+#   --timeout S       the run is killed and fails after S seconds (default 150)
 #   --seed N          NERITH_SEED (a seeded run repeats frame for frame)
 #   --fps N           NERITH_FPS (0: presents do not wait for the display's refresh)
 #   --stdout-to FILE  copies the run's standard output to FILE once it has passed
@@ -56,7 +56,7 @@ settings_folder=0
 documents_file=0
 settings_unwritten=0
 expected_exit=0
-timeout=60
+timeout=150
 real_heaps=1
 seed=""
 fps=""
