@@ -1,6 +1,9 @@
 // Fragment rules over the fragment tables and the fragment save section.
 #include "menu/FragmentUtil.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "core/SkillGrowth.h"
 #include "core/SkillQueries.h"
 #include "data/FragmentData.h"
@@ -55,12 +58,9 @@ FragmentUtil::Slots FragmentUtil::getSkillSlots(int32_t owner, int32_t skill) {
     Slots slots{-1, -1, -1};
     if (!isOwnerNo(owner) || !isValidSkillId(skill))
         return slots;
-    for (int32_t f = 0; f < kFragmentCount; ++f) {
-        const int32_t slot = getSlot(f);
-        // A saved slot outside 0 .. 2 is never written into the list.
-        if (getOwner(f) == owner && getSkill(f) == skill && slot >= 0 && slot < int32_t(slots.size()))
-            slots[size_t(slot)] = f;
-    }
+    int32_t found[3];
+    UserDataFragment::getSkillFragments(owner, skill, found);
+    std::copy(std::begin(found), std::end(found), slots.begin());
     return slots;
 }
 

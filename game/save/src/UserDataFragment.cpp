@@ -30,13 +30,20 @@ void UserDataFragment::setPlacement(int32_t fragment, int32_t which, int32_t val
 int32_t UserDataFragment::getPlacement(int32_t fragment, int32_t which) {
     return isFragment(fragment) ? g_fragmentState.records[fragment][which] : -1;
 }
-int32_t UserDataFragment::getSkillFragments(int32_t charaId, int32_t skillSlot, int32_t (&out)[3]) {
-    int32_t found = 0;
+int32_t UserDataFragment::getSkillFragments(int32_t charaId, int32_t skillId, int32_t (&out)[3]) {
     for (int32_t& f : out)
         f = -1;
-    for (int32_t f = 0; f < kFragmentCount && found < 3; ++f)
-        if (getPlacement1(f) == charaId && getPlacement2(f) == skillSlot && charaId >= 0 && skillSlot >= 0)
-            out[found++] = f;
+    if (charaId < 0 || skillId < 0)
+        return 0;
+    int32_t found = 0;
+    for (int32_t f = 0; f < kFragmentCount; ++f) {
+        const int32_t slot = getPlacement3(f);
+        if (getPlacement1(f) != charaId || getPlacement2(f) != skillId || slot < 0 || slot >= 3)
+            continue;
+        if (out[slot] == -1)
+            ++found;
+        out[slot] = f;
+    }
     return found;
 }
 

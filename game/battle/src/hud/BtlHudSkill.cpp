@@ -312,8 +312,9 @@ void BtlHudSkill::showFragments(int32_t item) {
     const int32_t skill = getListedSkill(item);
     if (m_chara == nullptr || skill < 0 || m_chara->getSide() != BTL_SIDE_PARTY)
         return;
+    // The growth screens keep a skill's fragments under its skill id, not its list position.
     int32_t fragments[kFragmentSlots];
-    UserDataFragment::getSkillFragments(m_chara->getCharaId(), skill, fragments);
+    UserDataFragment::getSkillFragments(m_chara->getCharaId(), m_chara->getSkillId(skill), fragments);
     btlhud::setVisible(m_fragmentRoot, true);
     const FragmentData* data = FragmentData::getInstance();
     int32_t j = 0;

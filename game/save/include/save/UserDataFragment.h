@@ -25,10 +25,10 @@ public:
     static int32_t getPlacement1(int32_t fragment) { return getPlacement(fragment, 1); }
     static int32_t getPlacement2(int32_t fragment) { return getPlacement(fragment, 2); }
     static int32_t getPlacement3(int32_t fragment) { return getPlacement(fragment, 3); }
-    // The fragments set into a character's skill slot: placement 1 names the character id and
-    // placement 2 the skill slot. Fills out with up to three fragment numbers in fragment order,
-    // -1 where empty; answers how many it found.
-    static int32_t getSkillFragments(int32_t charaId, int32_t skillSlot, int32_t (&out)[3]);
+    // The fragments set into a character's skill: placement 1 names the character id, placement 2
+    // the skill id and placement 3 the skill's fragment slot 0 .. 2. Fills out by slot, -1 where
+    // empty (a slot outside 0 .. 2 is never written); answers how many slots it filled.
+    static int32_t getSkillFragments(int32_t charaId, int32_t skillId, int32_t (&out)[3]);
     static Marks& owned();
     static Marks& newMarks();
     static void reset();

@@ -24,12 +24,14 @@
 
 namespace {
 
-// A character with eight skills of one category costing 0, 10, 20 ... MP.
+// A character with eight skills of one category costing 0, 10, 20 ... MP; skill index i has skill
+// id 40 + i.
 class EightSkillsChara final : public BtlChara {
 public:
+    static constexpr int32_t kFirstSkillId = 40;
     explicit EightSkillsChara(GameModeBattle* battle) : BtlChara(battle) {}
     int32_t getSkillCount() const override { return 8; }
-    int32_t getSkillId(int32_t index) const override { return index; }
+    int32_t getSkillId(int32_t index) const override { return kFirstSkillId + index; }
     bool canUseSkill(int32_t index, int32_t category) override { return category == 0 && index < 8; }
     int32_t getSkillCost(int32_t index) const override { return index * 10; }
 };
@@ -253,15 +255,23 @@ TEST_F(BtlHudMenuTest, FragmentsSlideInForASkillThatHasThemAndOutOnceWhenTheNext
     PadConStrID pad;
     pad.setSize(1, 8, "");
     skills->bindPad(&pad);
-    // Fragment 7 is set into skill 3 of character 2.
-    UserDataFragment::setPlacement1(7, 2);
-    UserDataFragment::setPlacement2(7, 3);
+    // Fragments 7 and 8 are set into slots 1 and 2 of character 2's fourth skill, which the list
+    // shows as item 3; fragment 9 sits in the skill whose id equals that list position.
+    for (int32_t fragment : {7, 8}) {
+        UserDataFragment::setPlacement1(fragment, 2);
+        UserDataFragment::setPlacement2(fragment, EightSkillsChara::kFirstSkillId + 3);
+        UserDataFragment::setPlacement3(fragment, fragment - 6);
+    }
+    UserDataFragment::setPlacement1(9, 2);
+    UserDataFragment::setPlacement2(9, 3);
+    UserDataFragment::setPlacement3(9, 0);
     ambrix::AXLayout* second = battle->getHudMgr()->getLayout(2);
     skills->selectSkill(3);
     EXPECT_TRUE(skills->isFragmentListShown());
     EXPECT_TRUE(skills->getFragmentIn()->isPlaying());
     EXPECT_TRUE(second->findPane("Null_frg_set_00")->isVisible());
-    EXPECT_FALSE(second->findPane("Null_frg_set_01")->isVisible());
+    EXPECT_TRUE(second->findPane("Null_frg_set_01")->isVisible());
+    EXPECT_FALSE(second->findPane("Null_frg_set_02")->isVisible());
     skills->selectSkill(2);
     EXPECT_FALSE(skills->isFragmentListShown());
     EXPECT_TRUE(skills->getFragmentOut()->isPlaying());
