@@ -23,6 +23,7 @@
 #include "field/FMDataNpcMgr.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMFieldCamera.h"
+#include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStage.h"
@@ -403,8 +404,10 @@ TEST_F(FieldBootTest, TwoBattlesPauseTheFieldOnceAndItResumesAfterTheLast) {
     FMSoundCore* sound = FMSoundCore::getInstance();
     ASSERT_NE(sound, nullptr);
     sound->setActive(true, false);
+    FMGlobal::getElementHelper()->setReplaceTag(1);
     field.onModePushed(GAME_MODE_TYPE_BATTLE);
     EXPECT_FALSE(sound->isActive()) << "the map's ambient sounds stop with the first battle";
+    EXPECT_EQ(FMGlobal::getElementHelper()->getReplaceTag(), 0) << "a battle clears a script's replace mark";
     sound->setActive(true, false);
     field.onModePushed(GAME_MODE_TYPE_BATTLE);
     EXPECT_TRUE(sound->isActive()) << "a second battle pauses nothing more";

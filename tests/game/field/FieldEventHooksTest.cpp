@@ -10,11 +10,14 @@
 #include "camera/CameraCFieldMap.h"
 #include "core/EventManager.h"
 #include "core/IpuManager.h"
+#include "ambrix/render/RenderManager.h"
 #include "event/EventCmdArgList.h"
+#include "event/SbgManager.h"
 #include "event/chara/Chara.h"
 #include "field/FMBrainBase.h"
 #include "field/FMCharacterEvent.h"
 #include "field/FMFieldCamera.h"
+#include "field/FMStage.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/sound/FMFieldMusic.h"
 #include "field/sound/FMSoundCore.h"
@@ -165,6 +168,27 @@ TEST_F(FieldEventHooksTest, AShownPictureTakesTheFramesDrawingAndEventsOrAShopTa
     pictures.show(IPU_ERASE, true);
     world().render();
     EXPECT_FALSE(world().isPictureBusy());
+}
+
+TEST_F(FieldEventHooksTest, ABackgroundPictureTakesTheMapOutOfTheRenderManagerAndThePlacesSoundAway) {
+    FMFieldMusic& music = *world().getFieldMusic();
+    music.playAmbient(300, 1.0f);
+    ASSERT_FALSE(music.isAmbientFadingOut());
+    ambrix::RenderManager* renderer = world().getStage()->getRenderManager();
+    ASSERT_NE(renderer, nullptr);
+    world().render();
+    ASSERT_NE(renderer->getField(), nullptr) << "the map draws";
+
+    ASSERT_TRUE(world().acceptEventCommand(EventCmdArgList({SbgManager::kShow, 3, ECT_END})));
+    world().updateEventCommands(fieldstate::kFrame);
+    EXPECT_TRUE(music.isAmbientFadingOut());
+    world().render();
+    EXPECT_EQ(renderer->getField(), nullptr) << "the picture stands in for the map";
+
+    ASSERT_TRUE(world().acceptEventCommand(EventCmdArgList({SbgManager::kRemove, ECT_END})));
+    world().updateEventCommands(fieldstate::kFrame);
+    world().render();
+    EXPECT_EQ(renderer->getField(), world().getStage()->getField()) << "the map comes back";
 }
 
 TEST_F(FieldEventHooksTest, ThePictureLogoCommandShowsNothingWhileAFieldStands) {
