@@ -383,6 +383,7 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animateCalendar", &W::jobAnimateCalendar);
     addJobToSection(jobs, "PostAnimate", "animateTweet", &W::jobAnimateTweet);
     addJobToSection(jobs, "PostAnimate", "animateAdvertise", &W::jobAnimateAdvertise);
+    addJobToSection(jobs, "PostAnimate", "animateLayout", &W::jobAnimateLayout);
 }
 
 bool FMWorld::animate(float dt) {
@@ -523,6 +524,13 @@ bool FMWorld::jobAnimateContrast(const ambrix::Job::Arg& arg) {
 }
 
 bool FMWorld::jobAnimateMiniMap(const ambrix::Job::Arg&) { return false; }
+
+// The screen layouts let go of what was unloaded since the last frame.
+bool FMWorld::jobAnimateLayout(const ambrix::Job::Arg& arg) {
+    if (ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::findInstance())
+        layouts->update(arg.deltaTime);
+    return false;
+}
 
 bool FMWorld::jobAnimateSkyManager(const ambrix::Job::Arg& arg) {
     m_sky->update(arg.deltaTime);

@@ -267,6 +267,7 @@ private:
     bool jobAnimatePortal(const ambrix::Job::Arg& arg);
     bool jobAnimateContrast(const ambrix::Job::Arg& arg);
     bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
+    bool jobAnimateLayout(const ambrix::Job::Arg& arg);
     bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
     bool jobAnimateCalendar(const ambrix::Job::Arg& arg);
     bool jobAnimateTweet(const ambrix::Job::Arg& arg);
