@@ -22,6 +22,7 @@
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
+#include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/UserDataEvent.h"
 #include "ui/SimpleMenuCtrl.h"
@@ -83,6 +84,8 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
 }
 
 FMCore::~FMCore() {
+    // The scripts the field's characters loaded go with the field.
+    releaseFieldTransientScripts();
     releaseCores();
     getGameHost().clearCharaList(kEventCharaList);
     if (s_instance == this) {

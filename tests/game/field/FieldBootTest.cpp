@@ -31,6 +31,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/FMWorldEvent.h"
+#include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
@@ -419,6 +420,21 @@ TEST_F(FieldBootTest, TwoBattlesPauseTheFieldOnceAndItResumesAfterTheLast) {
     EXPECT_FALSE(field.getWorld()->isPaused());
     field.onModePopped(GAME_MODE_TYPE_BATTLE);
     EXPECT_EQ(field.getPauseCount(), 0) << "never below zero";
+}
+
+int g_transientReleases = 0;
+
+TEST_F(FieldBootTest, TheFieldsEndLetsGoOfTheScriptsItsCharactersLoaded) {
+    FMScriptHost host;
+    host.releaseTransient = [] { ++g_transientReleases; };
+    setFieldScriptHost(host);
+    g_transientReleases = 0;
+    auto* field = createGameObject<FMCore>(manager);
+    manager->attachMode(0, field);
+    EXPECT_EQ(g_transientReleases, 0);
+    manager->destroyMode(0, field);
+    EXPECT_EQ(g_transientReleases, 1);
+    setFieldScriptHost(FMScriptHost{});
 }
 
 TEST_F(FieldBootTest, EventFlagFiveAddsExactlyOneUpdatePassPerFrame) {
