@@ -104,6 +104,22 @@ TEST_F(FieldEventHooksTest, TheEndOfAnEventHandsThePlayerBackStandingInItsIdleMo
     lead.setModel(nullptr);
 }
 
+TEST_F(FieldEventHooksTest, TheLastEventsEndRemovesTheEventStateAndRestoresTheFieldUnlessAStateHoldsIt) {
+    EventManager& events = *manager->getEventManager();
+    for (const bool held : {false, true}) {
+        ASSERT_TRUE(events.startEventByIndex(684, 1));
+        ASSERT_TRUE(states().requestEvent(684, false, 0, true));
+        ASSERT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
+        states().setSkipFieldResume(held);
+        player()->setCollisionEnabled(false);
+        while (events.isEventRunning())
+            events.endEvent();
+        EXPECT_EQ(states().getCurrentStateId(), 0) << "the event state goes first; held " << held;
+        EXPECT_EQ(player()->isCollisionEnabled(), !held) << "the world restores itself unless held";
+        EXPECT_FALSE(states().isSkipFieldResume()) << "the hold lasts one event";
+    }
+}
+
 TEST_F(FieldEventHooksTest, TheCameraGoesBackBehindThePlayerUnlessATalkKeepsItsOwn) {
     CameraCFieldMap* controller = world().getFieldCamera()->getFieldMapController();
     ASSERT_NE(controller, nullptr);
