@@ -15,11 +15,14 @@
 #include "core/GameModeFactory.h"
 #include "core/GameModeManager.h"
 #include "core/GameObjectHeap.h"
+#include "core/IpuManager.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMEffectCore.h"
+#include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMWorld.h"
+#include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/UserDataEvent.h"
 #include "ui/SimpleMenuCtrl.h"
@@ -41,6 +44,9 @@ bool isMessageLogOpen() {
     return core != nullptr && core->getManager() != nullptr &&
            core->getManager()->findMode(GAME_MODE_TYPE_MESSAGE_LOG, kMessageLogLayer) != nullptr;
 }
+
+// The picture executor's logo command shows nothing while a field world stands.
+bool hasFieldWorld() { return FMWorld::getInstance() != nullptr; }
 
 bool frameworkQuitting() {
     const ambrix::AXFramework* framework = ambrix::AXFramework::getInstance();
@@ -73,15 +79,19 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     s_instance = this;
     m_effectCore = createGameObject<FMEffectCore>();
     SimpleMenuCtrl::setInputPauseQuery(isMessageLogOpen);
+    IpuManager::setFieldWorldQuery(hasFieldWorld);
     setFieldCameraServices(&m_cameraServices);
 }
 
 FMCore::~FMCore() {
+    // The scripts the field's characters loaded go with the field.
+    releaseFieldTransientScripts();
     releaseCores();
     getGameHost().clearCharaList(kEventCharaList);
     if (s_instance == this) {
         s_instance = nullptr;
         SimpleMenuCtrl::setInputPauseQuery(nullptr);
+        IpuManager::setFieldWorldQuery(nullptr);
         setFieldCameraServices(nullptr);
     }
 }
@@ -102,12 +112,12 @@ void FMCore::registerCreator() { registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP
 
 void FMCore::releaseCores() {
     m_stateCore.clearStates();
+    destroyGameObject(m_soundCore);
+    m_soundCore = nullptr;
     if (m_world != nullptr) {
         destroyGameObject(m_world);
         m_world = nullptr;
     }
-    destroyGameObject(m_soundCore);
-    m_soundCore = nullptr;
     destroyGameObject(m_effectCore);
     m_effectCore = nullptr;
 }
@@ -255,8 +265,13 @@ bool FMCore::queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& res
 }
 
 void FMCore::onEventStart() {
-    if (!m_stateCore.isSkipFieldResume() && m_world != nullptr)
-        m_world->prepareForEvent();
+    if (!m_stateCore.isSkipFieldResume()) {
+        if (m_world != nullptr)
+            m_world->prepareForEvent();
+        // The map's ambient sounds stop for the event; free movement switches them on again.
+        if (m_soundCore != nullptr)
+            m_soundCore->setActive(false, true);
+    }
     setRepeat(true);
     if (GameModeManager* manager = getManager())
         manager->setFixedStep(true, 1);
@@ -273,8 +288,12 @@ void FMCore::onEventEnd() {
 // ---- battles ----
 
 void FMCore::onModePushed(int32_t typeId) {
-    if (typeId == GAME_MODE_TYPE_BATTLE)
-        pauseField();
+    if (typeId != GAME_MODE_TYPE_BATTLE)
+        return;
+    // A script that marked its character commands for the field leaves the mark behind.
+    if (FMElementHelper* helper = FMGlobal::getElementHelper())
+        helper->setReplaceTag(0);
+    pauseField();
 }
 
 void FMCore::onModePopped(int32_t typeId) {

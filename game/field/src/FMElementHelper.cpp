@@ -38,4 +38,5 @@ void FMElementHelper::clear() {
     std::lock_guard<std::mutex> guard(m_lock);
     m_held.clear();
     m_returned.clear();
+    m_replaceTag = 0;
 }

@@ -560,6 +560,12 @@ bool FMICharacter::setBrainMode(int32_t mode, bool force) {
 
 // ---- motions ----
 
+void FMICharacter::stopAndSetMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force) {
+    if (FMBrainBase* brain = getBrain())
+        brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
+    setMotion(motion, variation, blendSeconds, loop, force);
+}
+
 bool FMICharacter::setMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force) {
     if (force) {
         m_motionQueue.clear();

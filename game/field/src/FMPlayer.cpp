@@ -485,12 +485,6 @@ void FMPlayer::releaseModelFully() {
         brain->reset();
 }
 
-void FMPlayer::stopAndSetMotion(int32_t motion, int32_t sub, float blend, bool loop, bool force) {
-    if (FMBrainBase* brain = getBrain())
-        brain->setMoveDelta(Vector3(0.0f, 0.0f, 0.0f));
-    setMotion(motion, sub, blend, loop, force);
-}
-
 void FMPlayer::copyChildModels(std::vector<Chara*>& out) const {
     out.clear();
     out.insert(out.end(), m_childModels.begin(), m_childModels.end());

@@ -44,6 +44,8 @@ constexpr int32_t kMusicListGivenEvent = 36;
 constexpr int32_t kMusicListEndEvent = 1097;
 // Enemies of this kind on a map off the school make a party member comment on them.
 constexpr int32_t kTweetEnemyKind = 1;
+// The player stops and eases into its idle motion over this time when the change begins.
+constexpr float kMapChangeStandBlend = 0.9f;
 
 void requestRepeat() {
     if (FMCore* mode = FMCore::getInstance())
@@ -85,6 +87,8 @@ void FMStateChangeFieldMap::initialize() {
     else
         m_runner->changeMode(resetLoadingIcon ? MODE_LOADING_ICON : MODE_LOAD);
     setStateId(FM_STATE_CHANGE_FIELD_MAP);
+    if (FMICharacter* player = FMGlobal::getPlayer())
+        player->stopAndSetMotion(0, -1, kMapChangeStandBlend, true, false);
 }
 
 bool FMStateChangeFieldMap::update(float dt) {

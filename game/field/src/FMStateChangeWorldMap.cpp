@@ -6,6 +6,8 @@
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
 #include "field/FMCore.h"
+#include "field/FMGlobal.h"
+#include "field/FMICharacter.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "save/UserDataEvent.h"
@@ -15,6 +17,8 @@ namespace {
 
 // Event flag 0, "EVENT_FLAG_DUMMY_FLAG".
 constexpr int32_t kDummyEventFlag = 0;
+// The player stops and eases into its idle motion over this time when the change begins.
+constexpr float kWorldMapStandBlend = 0.9f;
 
 } // namespace
 
@@ -35,6 +39,8 @@ void FMStateChangeWorldMap::initialize() {
         m_runner->changeMode(MODE_BEFORE_LEAVE);
     else
         m_runner->changeMode(resetLoadingIcon ? MODE_LOADING_ICON : MODE_LEAVE);
+    if (FMICharacter* player = FMGlobal::getPlayer())
+        player->stopAndSetMotion(0, -1, kWorldMapStandBlend, true, false);
     setStateId(FM_STATE_CHANGE_WORLD_MAP);
 }
 

@@ -15,6 +15,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/field/FieldPathMap.h"
+#include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/effect/PostEffectManager.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -30,12 +31,16 @@
 #include "core/EventManager.h"
 #include "field/hud/FMTweet.h"
 #include "core/FieldTransition.h"
+#include "core/GameHost.h"
 #include "core/GameModeManager.h"
 #include "data/VoiceRequest.h"
 #include "event/Contrast.h"
 #include "event/EventCheck.h"
 #include "event/SbgManager.h"
+#include "event/chara/Chara.h"
 #include "field/FMAdvertiseCore.h"
+#include "field/FMCameraHelper.h"
+#include "field/FMCharacterEvent.h"
 #include "field/FMCharacterCore.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMCore.h"
@@ -51,6 +56,7 @@
 #include "field/FMPathTrackerSet.h"
 #include "field/FMPlayerOutfit.h"
 #include "field/FMStage.h"
+#include "field/hud/FMFieldFeeling.h"
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
@@ -109,6 +115,12 @@ bool isEventQueued() {
     return events != nullptr && events->isEventRunning();
 }
 
+bool worldEventRunning() {
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    return events != nullptr && events->isNumberedEventRunning();
+}
+
 bool isTitleModeAlive() {
     const FMCore* mode = FMCore::getInstance();
     const GameModeManager* manager = mode != nullptr ? mode->getManager() : nullptr;
@@ -119,6 +131,10 @@ FMGimmickManager* worldGimmickManager() { return FMGlobal::getGimmickManager(); 
 
 // The voice channel the field's own lines play on.
 constexpr int32_t kFieldVoiceChannel = 1;
+// The character number by which the field addresses its player.
+constexpr int32_t kPlayerCharacterNumber = 0;
+// The player eases into its idle motion over this time when an event lets go of it.
+constexpr float kEventEndIdleBlend = 0.3f;
 
 // The twelve walks across the field: events 683 to 903 in steps of 20.
 bool isFieldWalkEvent(int32_t event) { return event >= 683 && event <= 903 && (event - 683) % 20 == 0; }
@@ -134,6 +150,20 @@ void clearWorldGimmicks(int32_t departingMap, bool inDungeon) {
         else
             gimmicks->destroyAllGimmicks();
     }
+}
+
+// Whether the camera helper still eases the camera somewhere (no helper: it does not).
+bool isCameraHelperMoving() {
+    const FMCameraHelper* helper = FMGlobal::getCameraHelper();
+    return helper != nullptr && (helper->getEyeMover().isMoving() || helper->getTargetMover().isMoving() ||
+                                 helper->getDistanceMover().isMoving());
+}
+
+// A background picture takes the place's sound away with the map.
+void stopWorldAmbient() {
+    if (FMWorld* world = FMWorld::getInstance())
+        if (FMFieldMusic* music = world->getFieldMusic())
+            music->stopAmbient();
 }
 
 FMEffectCore* fieldEffectCore() {
@@ -179,6 +209,7 @@ FMWorld::FMWorld(Build) : m_full(true) {
     m_contrast = std::make_unique<Contrast>(kWorldContrastOwner);
     m_pictures = std::make_unique<FMPictureEventExec>();
     m_backgrounds = std::make_unique<SbgManager>();
+    SbgManager::setAmbientStop(&stopWorldAmbient);
     addSections();
     // Free movement's gimmick steps: the gimmick in reach fires its behaviours, and the access
     // target is chosen among the gimmicks.
@@ -209,6 +240,7 @@ FMWorld::~FMWorld() {
     if (m_full) {
         finalize();
         removeSections();
+        SbgManager::setAmbientStop(nullptr);
         m_backgrounds.reset();
         m_pictures.reset();
         m_contrast.reset();
@@ -297,6 +329,7 @@ void FMWorld::finalize() {
     if (!m_full || !m_initialized)
         return;
     m_initialized = false;
+    SoundUtil::stopVoice(kFieldVoiceChannel);
     unregisterJobs();
     m_calendar = nullptr;
     m_tweet->clear();
@@ -350,6 +383,7 @@ void FMWorld::registerJobs() {
     addJobToSection(jobs, "PostAnimate", "animateCalendar", &W::jobAnimateCalendar);
     addJobToSection(jobs, "PostAnimate", "animateTweet", &W::jobAnimateTweet);
     addJobToSection(jobs, "PostAnimate", "animateAdvertise", &W::jobAnimateAdvertise);
+    addJobToSection(jobs, "PostAnimate", "animateLayout", &W::jobAnimateLayout);
 }
 
 bool FMWorld::animate(float dt) {
@@ -369,14 +403,26 @@ void FMWorld::runQueuedSoundWork() {
         selectAmbient();
 }
 
+// The frame's drawing: the scene with the HUD over it, the 2D layouts, then the overlays. A
+// full-screen picture that draws this frame takes the place of all of them.
 bool FMWorld::render() {
-    // The map's scene first: the field is handed to the stage's render manager when it is not.
-    if (ambrix::RenderManager* manager = m_stage != nullptr ? m_stage->getRenderManager() : nullptr) {
-        if (manager->getField() == nullptr && m_stage->getField() != nullptr)
-            m_stage->getField()->attachToRenderManager(manager);
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-            m_stage->renderScene(device->getContext());
+    renderHud();
+    render2D();
+    renderOverlay();
+    return true;
+}
+
+bool FMWorld::renderHud() {
+    m_pictureBusy = false;
+    if (m_pictures != nullptr && m_pictures->getPictures().isAnyActive()) {
+        m_pictureBusy = m_pictures->getPictures().render();
+        if (m_pictureBusy)
+            return true;
+    } else {
+        renderScene();
     }
+    if (!m_hudPass)
+        return true;
     // The notices draw over the scene, before the characters' and gimmicks' own drawing.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->draw();
@@ -384,6 +430,54 @@ bool FMWorld::render() {
         m_calendar->draw();
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->lateUpdateGimmicks();
+    return true;
+}
+
+bool FMWorld::renderScene() {
+    // The HUD shows unless a shop hides it or a numbered event runs.
+    m_hudPass = !m_calendarHidden && !worldEventRunning();
+    ambrix::RenderManager* manager = m_stage != nullptr ? m_stage->getRenderManager() : nullptr;
+    if (manager == nullptr)
+        return true;
+    // A background picture replaces the map: the field leaves the render manager while one draws
+    // and comes back once none does.
+    ambrix::AXField* field = m_stage->getField();
+    if (m_backgrounds != nullptr && m_backgrounds->render()) {
+        if (field != nullptr && manager->getField() == field)
+            field->detachFromRenderManager();
+    } else if (manager->getField() == nullptr && field != nullptr) {
+        field->attachToRenderManager(manager);
+    }
+    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+        m_stage->renderScene(device->getContext());
+    return true;
+}
+
+bool FMWorld::render2D() {
+    if (m_pictureBusy)
+        return true;
+    ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::findInstance();
+    if (m_hudPass) {
+        if (layouts != nullptr)
+            layouts->render(0);
+        return true;
+    }
+    // Without the HUD only the feeling gauge's panel may show, over an event.
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    FMFieldFeeling* feeling = notices != nullptr ? notices->getFeeling() : nullptr;
+    if (feeling != nullptr && feeling->isShown()) {
+        feeling->draw();
+        if (layouts != nullptr)
+            layouts->render(0);
+    }
+    return true;
+}
+
+bool FMWorld::renderOverlay() {
+    if (m_pictureBusy)
+        return true;
+    if (m_hudPass && m_contrast != nullptr)
+        m_contrast->draw();
     return true;
 }
 
@@ -430,6 +524,13 @@ bool FMWorld::jobAnimateContrast(const ambrix::Job::Arg& arg) {
 }
 
 bool FMWorld::jobAnimateMiniMap(const ambrix::Job::Arg&) { return false; }
+
+// The screen layouts let go of what was unloaded since the last frame.
+bool FMWorld::jobAnimateLayout(const ambrix::Job::Arg& arg) {
+    if (ambrix::AXLayoutSystem* layouts = ambrix::AXLayoutSystem::findInstance())
+        layouts->update(arg.deltaTime);
+    return false;
+}
 
 bool FMWorld::jobAnimateSkyManager(const ambrix::Job::Arg& arg) {
     m_sky->update(arg.deltaTime);
@@ -609,11 +710,43 @@ void FMWorld::restoreAfterEvent() {
                             static_cast<EventExec*>(m_backgrounds.get())})
         if (exec != nullptr)
             exec->onEventEnd();
-    if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !m_keepTalkCamera)
+    returnPlayerFromEvent();
+    // The camera goes back behind the player at once, unless a talk keeps its own camera or the
+    // camera helper is still easing it somewhere.
+    if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !isCameraHelperMoving() && !m_keepTalkCamera) {
+        if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
+            controller->setTargetId(kPlayerCharacterNumber, 0);
+        if (FMCore* mode = FMCore::getInstance())
+            mode->getCameraServices().requestCut();
         followPlayerWithCamera(true);
+    }
     if (m_music != nullptr)
         m_music->restoreAfterEvent(m_mapNo, m_inDungeon, takeAmbientReselect());
+    // The party's event characters are built again should the event have emptied their list; a
+    // list still holding them is left as it is, since the field's characters wear its models.
+    getGameHost().setCharaListActive(kEventCharaList, true, 1, -1);
     setCalendarVisibility(m_mapNo);
+}
+
+// The event let go of the player: its body is back in the collision scene and settled where the
+// event left it, it follows the ground again, nothing the event queued on it or its model runs
+// on, and it stands in its idle motion.
+void FMWorld::returnPlayerFromEvent() {
+    FMICharacter* player = FMGlobal::getPlayer();
+    if (player == nullptr)
+        return;
+    if (!player->isCollisionEnabled()) {
+        player->setCollisionEnabled(true);
+        player->update(0.0f, nullptr);
+    }
+    player->setGroundFollow(true);
+    player->getEventExec()->resetQueue();
+    Chara* model = player->getModel();
+    if (model != nullptr)
+        model->clearMultiMotionLoop();
+    player->setMotion(0, -1, kEventEndIdleBlend, true, false);
+    if (model != nullptr)
+        model->stopCurves();
 }
 
 // ---- contrast ----

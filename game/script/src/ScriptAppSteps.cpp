@@ -65,6 +65,13 @@ int32_t loadScriptForField(const char* name) {
     return core != nullptr ? core->loadScript(name, false, true) : kScriptCallMissing;
 }
 
+void releaseTransientForField() {
+    if (ScriptCore* core = openCoreForField()) {
+        core->releaseTransient();
+        core->collectGarbage();
+    }
+}
+
 } // namespace
 
 void installScriptSaveQueries() {
@@ -77,7 +84,8 @@ void installScriptSaveQueries() {
 
 void installScriptAppSteps() {
     installScriptSaveQueries();
-    setFieldScriptHost(FMScriptHost{&callScriptForField, &runScriptForField, &loadScriptForField});
+    setFieldScriptHost(
+        FMScriptHost{&callScriptForField, &runScriptForField, &loadScriptForField, &releaseTransientForField});
     setAppStep(APP_STEP_OPEN_SCRIPT_CORE, &openScriptCore);
     setAppStep(APP_STEP_PRELOAD_SCRIPTS, &preloadScripts);
     setAppStep(APP_STEP_RELEASE_SCRIPT_CORE, &releaseScriptCore);

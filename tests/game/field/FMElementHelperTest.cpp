@@ -28,8 +28,10 @@ TEST(FMElementHelperTest, ReturnedNumbersComeBackFirst) {
     EXPECT_EQ(helper.acquireInstance(1), 2);  // oldest returned first
     EXPECT_EQ(helper.acquireInstance(1), 0);
 
+    helper.setReplaceTag(1);
     helper.clear();
     EXPECT_EQ(helper.acquireInstance(1), 0);
+    EXPECT_EQ(helper.getReplaceTag(), 0) << "a map change forgets the scripts' replace mark";
 }
 
 TEST(FMElementHelperTest, ThreadsNeverShareANumber) {

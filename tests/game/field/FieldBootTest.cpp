@@ -23,6 +23,7 @@
 #include "field/FMDataNpcMgr.h"
 #include "field/FMDataNpcXml.h"
 #include "field/FMFieldCamera.h"
+#include "field/FMElementHelper.h"
 #include "field/FMGlobal.h"
 #include "field/FMICharacter.h"
 #include "field/FMStage.h"
@@ -30,6 +31,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorld.h"
 #include "field/FMWorldEvent.h"
+#include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
@@ -403,8 +405,10 @@ TEST_F(FieldBootTest, TwoBattlesPauseTheFieldOnceAndItResumesAfterTheLast) {
     FMSoundCore* sound = FMSoundCore::getInstance();
     ASSERT_NE(sound, nullptr);
     sound->setActive(true, false);
+    FMGlobal::getElementHelper()->setReplaceTag(1);
     field.onModePushed(GAME_MODE_TYPE_BATTLE);
     EXPECT_FALSE(sound->isActive()) << "the map's ambient sounds stop with the first battle";
+    EXPECT_EQ(FMGlobal::getElementHelper()->getReplaceTag(), 0) << "a battle clears a script's replace mark";
     sound->setActive(true, false);
     field.onModePushed(GAME_MODE_TYPE_BATTLE);
     EXPECT_TRUE(sound->isActive()) << "a second battle pauses nothing more";
@@ -416,6 +420,21 @@ TEST_F(FieldBootTest, TwoBattlesPauseTheFieldOnceAndItResumesAfterTheLast) {
     EXPECT_FALSE(field.getWorld()->isPaused());
     field.onModePopped(GAME_MODE_TYPE_BATTLE);
     EXPECT_EQ(field.getPauseCount(), 0) << "never below zero";
+}
+
+int g_transientReleases = 0;
+
+TEST_F(FieldBootTest, TheFieldsEndLetsGoOfTheScriptsItsCharactersLoaded) {
+    FMScriptHost host;
+    host.releaseTransient = [] { ++g_transientReleases; };
+    setFieldScriptHost(host);
+    g_transientReleases = 0;
+    auto* field = createGameObject<FMCore>(manager);
+    manager->attachMode(0, field);
+    EXPECT_EQ(g_transientReleases, 0);
+    manager->destroyMode(0, field);
+    EXPECT_EQ(g_transientReleases, 1);
+    setFieldScriptHost(FMScriptHost{});
 }
 
 TEST_F(FieldBootTest, EventFlagFiveAddsExactlyOneUpdatePassPerFrame) {

@@ -181,6 +181,8 @@ public:
     // With force the queued motions are dropped first; without force the call is refused (false)
     // while the queue is busy, and the motion already playing is not restarted.
     bool setMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force);
+    // Stops the brain's move, then plays the motion.
+    void stopAndSetMotion(int32_t motion, int32_t variation, float blendSeconds, bool loop, bool force);
     // setMotion, then the speed when it differs from the current one.
     virtual void setMotionNo(int32_t motion, int32_t variation, float blendSeconds, float speed, bool loop,
                              bool force);
@@ -261,6 +263,7 @@ public:
     void setCollisionEnabled(bool on);
     bool isCollisionEnabled() const { return m_collisionEnabled; }
     void setGroundFollow(bool on) { m_groundFollow = on; }
+    bool isGroundFollow() const { return m_groundFollow; }
     void setCollisionSync(bool on) { m_collisionSync = on; }
     void skipCollisionOnce() { m_skipCollisionOnce = true; }
     float getCollisionRadius() const { return m_collisionRadius; }

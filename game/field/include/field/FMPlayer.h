@@ -90,8 +90,6 @@ public:
     void swapModel();
     void changeModel(int32_t charaId, int32_t option);
     void releaseModelFully();
-    // Stops the brain's move, then plays the motion.
-    void stopAndSetMotion(int32_t motion, int32_t sub, float blend, bool loop, bool force);
     void copyChildModels(std::vector<Chara*>& out) const;
     void resetSkirtCloth();
     vxgl::ClothObjectSet* getSkirtCloth() const { return m_skirtCloth; }

@@ -87,7 +87,21 @@ public:
     void finalize();
     // The frame: every section of the job manager.
     bool animate(float dt);
+    // renderHud, render2D and renderOverlay in turn.
     bool render();
+    // A full-screen picture that draws this frame ends the pass (and the two after it); without
+    // pictures the scene draws; then, with the HUD pass on, the notices, the calendar and the
+    // gimmicks' late step.
+    bool renderHud();
+    // Decides this frame's HUD pass (off while a numbered event runs or a shop hides the HUD) and
+    // draws the map, the field handed to the render manager unless a background picture shows.
+    bool renderScene();
+    // The screen layouts with the HUD pass; without it only a shown feeling panel and the layouts.
+    bool render2D();
+    // The screen contrast, with the HUD pass.
+    bool renderOverlay();
+    bool isHudPass() const { return m_hudPass; }
+    bool isPictureBusy() const { return m_pictureBusy; }
 
     // ---- maps ----
     // Puts the player on a map (positions in the entry are metres). keepCharacters: the map's
@@ -238,6 +252,7 @@ private:
     void removeSections();
     void registerJobs();
     void placePlayer(const FMMapEntry& entry);
+    void returnPlayerFromEvent();
     // The grid sampled over the loaded map's navigation data, its current cell under the camera.
     void buildGroundGrid();
     void followCameraOnGroundGrid();
@@ -252,6 +267,7 @@ private:
     bool jobAnimatePortal(const ambrix::Job::Arg& arg);
     bool jobAnimateContrast(const ambrix::Job::Arg& arg);
     bool jobAnimateMiniMap(const ambrix::Job::Arg& arg);
+    bool jobAnimateLayout(const ambrix::Job::Arg& arg);
     bool jobAnimateSkyManager(const ambrix::Job::Arg& arg);
     bool jobAnimateCalendar(const ambrix::Job::Arg& arg);
     bool jobAnimateTweet(const ambrix::Job::Arg& arg);
@@ -294,6 +310,8 @@ private:
     std::unique_ptr<SbgManager> m_backgrounds;
     bool m_initialized = false;
     bool m_paused = false;
+    bool m_hudPass = false;
+    bool m_pictureBusy = false;
     std::map<int32_t, bool> m_mapVisibility;
     FMFreeMovementHooks m_freeMovementHooks;
 

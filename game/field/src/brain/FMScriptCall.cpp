@@ -43,3 +43,9 @@ int32_t loadFieldScript(const char* name) {
         return kScriptCallMissing;
     return g_fieldScriptHost.loadScript(name);
 }
+
+void releaseFieldTransientScripts() {
+    const std::lock_guard<std::recursive_mutex> hold(g_fieldScriptLock);
+    if (g_fieldScriptHost.releaseTransient != nullptr)
+        g_fieldScriptHost.releaseTransient();
+}

@@ -24,6 +24,9 @@ struct FMScriptHost {
     int32_t (*runScript)(const char* name) = nullptr;
     // Loads a script into the cache: 0 loaded or already cached.
     int32_t (*loadScript)(const char* name) = nullptr;
+    // Drops the cached scripts not loaded to stay (the field's own) and collects the machine's
+    // garbage.
+    void (*releaseTransient)() = nullptr;
 };
 
 // An empty host removes the calls.
@@ -36,3 +39,5 @@ inline int32_t callFieldScript(const char* name, std::initializer_list<int32_t> 
 // Runs the script with the character as the scripts' active character.
 int32_t runFieldScriptFor(FMICharacter& character, const char* name);
 int32_t loadFieldScript(const char* name);
+// The field is over: the scripts its characters loaded go.
+void releaseFieldTransientScripts();
