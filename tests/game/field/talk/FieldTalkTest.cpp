@@ -461,6 +461,8 @@ TEST_F(FieldTalkTest, ATalkWithACameraKindFramesThePairAndGivesTheCameraBackAfte
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(FMGlobal::getCameraHelper(), nullptr) << "the world publishes its conversation camera";
     const int32_t followed = controller->getTargetId();
+    // The talk hands the helper the registered controller before the shot, whatever it held.
+    FMGlobal::getCameraHelper()->setController(nullptr);
     FMICharacter* npc = placeNpc(30.0f, -1, kNpcChara, 0);
     ASSERT_TRUE(states().requestTalk(npc));
     ASSERT_TRUE(until(FMStateTalk::TALK_CAMERA));
