@@ -199,7 +199,7 @@ void FMCameraServices::moveProbe(const Vector3& position) {
 void FMCameraServices::registerFieldCamera(CameraCFieldMap* controller) {
     m_talkCamera.bind(controller);
     if (FMCameraHelper* helper = FMGlobal::getCameraHelper())
-        helper->setController(controller != nullptr ? &m_talkCamera : nullptr);
+        helper->setController(getRegisteredTalkCamera());
 }
 
 void FMCameraServices::unregisterFieldCamera(CameraCFieldMap* controller) {

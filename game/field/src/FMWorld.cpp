@@ -55,6 +55,8 @@
 #include "field/FMICharacter.h"
 #include "field/FMPathTrackerSet.h"
 #include "field/FMPlayerOutfit.h"
+#include "field/FMCameraHelper.h"
+#include "field/FMCameraHelperBridge.h"
 #include "field/FMStage.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/FMStateCore.h"
@@ -196,6 +198,9 @@ FMWorld::FMWorld(Build) : m_full(true) {
     FMGlobal::setElementCore(m_elementCore.get());
     m_fieldCamera = std::make_unique<FMFieldCamera>();
     FMGlobal::setFieldCamera(m_fieldCamera.get());
+    m_cameraHelperHost = std::make_unique<FMCameraHelperBridge>();
+    m_cameraHelper = std::make_unique<FMCameraHelper>(m_cameraHelperHost.get());
+    FMGlobal::setCameraHelper(m_cameraHelper.get());
     m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
     m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
     installEventPlayerPlacement();
@@ -254,6 +259,10 @@ FMWorld::~FMWorld() {
         if (FMGlobal::getFieldCamera() == m_fieldCamera.get())
             FMGlobal::unsetFieldCamera();
         m_fieldCamera.reset();
+        if (FMGlobal::getCameraHelper() == m_cameraHelper.get())
+            FMGlobal::unsetCameraHelper();
+        m_cameraHelper.reset();
+        m_cameraHelperHost.reset();
         m_worldEvent.reset();
         m_worldEventHost.reset();
         if (FMGlobal::getColorFadeCore() == m_colorFade.get())
@@ -314,6 +323,7 @@ void FMWorld::initialize() {
     m_initialized = true;
     m_elementCore->setup();
     m_fieldCamera->create();
+    m_cameraHelper->initialize();
     registerJobs();
     m_stage->applyGlowSettings();
     // The application's calendar HUD, when it has one: shown from the world's start, with the
@@ -490,8 +500,10 @@ bool FMWorld::jobAnimatePhysics(const ambrix::Job::Arg& arg) {
 
 bool FMWorld::jobAnimateCamera(const ambrix::Job::Arg& arg) {
     followPlayerWithCamera(false);
-    if (m_fieldCamera->hasController())
+    if (m_fieldCamera->hasController()) {
         m_fieldCamera->update(arg.deltaTime);
+        m_cameraHelper->update(arg.deltaTime);
+    }
     followCameraOnGroundGrid();
     return false;
 }
@@ -750,6 +762,8 @@ void FMWorld::returnPlayerFromEvent() {
 }
 
 // ---- contrast ----
+
+bool FMWorld::hasPendingEvents() { return isEventQueued(); }
 
 void FMWorld::startContrast(int32_t mode, float seconds) {
     if (m_contrast != nullptr)

@@ -78,6 +78,10 @@ public:
     void registerFieldCamera(CameraCFieldMap* controller) override;
     void unregisterFieldCamera(CameraCFieldMap* controller) override;
     FMFieldMapTalkCamera& getTalkCamera() { return m_talkCamera; }
+    // The talk camera while a controller is registered, else null.
+    FMTalkCameraController* getRegisteredTalkCamera() {
+        return m_talkCamera.getBound() != nullptr ? &m_talkCamera : nullptr;
+    }
 
     // The caption the camera's button help shows.
     static constexpr int32_t kCameraCaptionText = 0x40003C;

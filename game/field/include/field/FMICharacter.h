@@ -283,6 +283,9 @@ public:
     bool isLineBlocked(const Vector3& target, uint64_t mask) const;
 
     // ---- looks and visibility ----
+    // Set while the conversation camera frames the character for a talk.
+    void setTalkCamera(bool on) { m_talkCamera = on; }
+    bool isTalkCamera() const { return m_talkCamera; }
     void setDisp(bool visible);
     void setColor(const Vector4& color, float seconds, int32_t curve);
     void resetColor();
@@ -426,6 +429,7 @@ protected:
 
     bool m_inView = false;
     bool m_visibilityFrozen = false;
+    bool m_talkCamera = false;
     std::atomic<bool> m_asyncLoading{false};
     std::atomic<bool> m_attached{false};
     bool m_modelReady = false;

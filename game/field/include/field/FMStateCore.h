@@ -74,6 +74,9 @@ public:
     // that frame.
     bool isReturned() const { return m_returned; }
     void setReturned(bool returned) { m_returned = returned; }
+    // Set while the conversation camera eases back to the player.
+    void setCameraReturn(bool returning) { m_cameraReturn = returning; }
+    bool isCameraReturn() const { return m_cameraReturn; }
 
     // ---- requests: each false when the state could not be allocated (nothing is queued) ----
     bool requestNormal();
@@ -179,4 +182,5 @@ private:
     std::deque<FMIState*> m_states;
     bool m_eventHold = false;
     bool m_returned = false;
+    bool m_cameraReturn = false;
 };

@@ -42,6 +42,8 @@ class FMFieldCamera;
 class FMPathTrackerSet;
 class FMTweet;
 class FMPictureEventExec;
+class FMCameraHelper;
+class FMCameraHelperBridge;
 class SbgManager;
 class FMStage;
 class FMWorldEvent;
@@ -211,6 +213,9 @@ public:
     // where the talk put it instead of returning it to the player.
     void setKeepTalkCamera(bool keep) { m_keepTalkCamera = keep; }
     bool isKeepTalkCamera() const { return m_keepTalkCamera; }
+    // Events are queued or running in the field mode.
+    static bool hasPendingEvents();
+    FMCameraHelper* getCameraHelper() const { return m_cameraHelper.get(); }
 
     // ---- the calendar and clock HUD (attached by the full world's set-up) ----
     void attachCalendar(CalendarHud* calendar) { m_calendar = calendar; }
@@ -287,6 +292,10 @@ private:
     std::unique_ptr<FMAdvertiseBridge> m_advertiseBridge;
     std::unique_ptr<FMElementCore> m_elementCore;
     std::unique_ptr<FMFieldCamera> m_fieldCamera;
+    // The conversation camera and what it sees of the world; the field-map controller registers
+    // itself with it through the field's camera services.
+    std::unique_ptr<FMCameraHelperBridge> m_cameraHelperHost;
+    std::unique_ptr<FMCameraHelper> m_cameraHelper;
     std::unique_ptr<FMWorldEventBridge> m_worldEventHost;
     std::unique_ptr<FMWorldEvent> m_worldEvent;
     std::unique_ptr<FMColorFadeCore> m_colorFade;

@@ -447,6 +447,9 @@ void FMStateTalk::enterCamera() {
         return;
     }
     if (FMCameraHelper* cameraHelper = FMGlobal::getCameraHelper()) {
+        // The shot drives the field-map controller registered now, or none.
+        if (FMCore* field = FMCore::getInstance())
+            cameraHelper->setController(field->getCameraServices().getRegisteredTalkCamera());
         m_talkCameraKind = m_output != nullptr ? m_output->cameraType : -1;
         if (m_talkCameraKind != -1)
             cameraHelper->beginShot(m_npcCharaId, m_talkCameraKind);

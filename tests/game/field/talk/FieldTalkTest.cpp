@@ -33,6 +33,8 @@
 #include "field/FMWorld.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "camera/Camera.h"
+#include "camera/CameraCFieldMap.h"
+#include "field/FMCameraHelper.h"
 #include "field/FMFieldCamera.h"
 #include "field/FMStateEvent.h"
 #include "field/FMWorldEvent.h"
@@ -116,7 +118,8 @@ protected:
 
 
     // An NPC at the origin facing +z, the player 2 m away at the given angle off the NPC's facing.
-    FMICharacter* placeNpc(float playerDegrees, int32_t callMenu = -1, int32_t modelChara = kNpcChara) {
+    FMICharacter* placeNpc(float playerDegrees, int32_t callMenu = -1, int32_t modelChara = kNpcChara,
+                           int32_t cameraType = -1) {
         m_npc = std::make_unique<FMICharacter>(kNpcChara, kNpcChara);
         m_model = std::make_unique<Chara>(modelChara);
         m_npc->setModel(m_model.get());
@@ -124,7 +127,7 @@ protected:
         entry.peopleId = 1;
         entry.messageId = 10;
         entry.callMenu = callMenu;
-        entry.cameraType = -1;
+        entry.cameraType = cameraType;
         m_npc->setNpcEntry(entry);
         m_npc->setNpcPeople(&FMDataNpcXml::getInstance()->getPeopleData(kTalkMap)[1]);
         m_npc->setPosition(Vector3(0.0f, 0.0f, 0.0f));
@@ -450,6 +453,41 @@ TEST_F(FieldTalkTest, AnEventEndReturnsTheCameraToThePlayerUnlessATalkKeepsItsCa
     frames(1);
     states().removeFront();
     EXPECT_FALSE(world.isKeepTalkCamera());
+}
+
+TEST_F(FieldTalkTest, ATalkWithACameraKindFramesThePairAndGivesTheCameraBackAfterwards) {
+    FMFieldCamera* fieldCamera = FMGlobal::getFieldCamera();
+    CameraCFieldMap* controller = fieldCamera != nullptr ? fieldCamera->getFieldMapController() : nullptr;
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(FMGlobal::getCameraHelper(), nullptr) << "the world publishes its conversation camera";
+    const int32_t followed = controller->getTargetId();
+    // The talk hands the helper the registered controller before the shot, whatever it held.
+    FMGlobal::getCameraHelper()->setController(nullptr);
+    FMICharacter* npc = placeNpc(30.0f, -1, kNpcChara, 0);
+    ASSERT_TRUE(states().requestTalk(npc));
+    ASSERT_TRUE(until(FMStateTalk::TALK_CAMERA));
+    frames(1);
+    const FMCameraHelper& helper = *FMGlobal::getCameraHelper();
+    EXPECT_EQ(helper.getShotKind(), 0);
+    EXPECT_EQ(controller->getTargetId(), -1) << "the shot holds the camera";
+    EXPECT_FALSE(controller->isFollowEnabled());
+    EXPECT_TRUE(player()->isTalkCamera());
+    EXPECT_EQ(talk()->getSubMode(), FMStateTalk::TALK_CAMERA) << "the talk waits for the shot";
+
+    frames(40);  // the 0.5 s ease
+    ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON));
+    EXPECT_NEAR(controller->getDistance(), FMCameraHelper::kTwoShotDistance, 0.01f);
+
+    frames(1);
+    talk()->getBalloon()->startClose();
+    frames(6);
+    EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
+    frames(40);  // the ease back
+    EXPECT_EQ(controller->getTargetId(), followed) << "the camera follows its target again";
+    EXPECT_TRUE(controller->isFollowEnabled());
+    EXPECT_FALSE(player()->isTalkCamera());
+    EXPECT_FALSE(states().isCameraReturn());
+    EXPECT_FALSE(helper.isReturning());
 }
 
 TEST_F(FieldTalkTest, FriendEventsAreTheTwelveFromSixHundredEightyThreeInStepsOfTwenty) {
