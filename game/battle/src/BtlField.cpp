@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include <tinyxml2.h>
 
@@ -127,6 +128,11 @@ bool BtlFieldSettings::parse(const char* text, size_t length) {
         hasFog = true;
         fogStart = xmlFloatAttribute(fog, "start", 10.0f) * kCentimetres;
         fogEnd = xmlFloatAttribute(fog, "end", 30.0f) * kCentimetres;
+        fogAmbient = xmlFloatAttribute(fog, "ambient", 1.0f);
+        fogMieG = xmlFloatAttribute(fog, "mieG", 0.5f);
+        fogRayleighPow = xmlFloatAttribute(fog, "rayleighPow", 10.0f);
+        fogMieRGB = getVector4(fog, "mieRGB", white);
+        fogRayleighRGB = getVector4(fog, "rayleighRGB", white);
     }
     if (const tinyxml2::XMLElement* light = root->FirstChildElement("light")) {
         hasLight = true;
@@ -354,6 +360,13 @@ void BtlField::applySettings() {
                 glow->setHdrThreshold(m_settings.hdrThreshold);
                 glow->setGlowAddRate(m_settings.glowAddRate);
             }
+    if (m_renderMgr != nullptr && m_settings.hasFog) {
+        m_fogBase = ambrix::ScatteringParam(m_settings.fogStart, m_settings.fogEnd, m_settings.fogMieRGB,
+                                            m_settings.fogRayleighRGB, m_settings.fogMieG, m_settings.fogRayleighPow,
+                                            m_settings.fogAmbient);
+        m_hasFogBase = true;
+        m_renderMgr->setParallelLight(0, m_fogBase);
+    }
     if (m_renderMgr == nullptr || !m_settings.hasLight)
         return;
     ambrix::AXLightSet& lights = m_renderMgr->getLightSet();
@@ -492,6 +505,15 @@ bool BtlField::getLightBase(int32_t i, Vector3& out) const {
 }
 
 void BtlField::applyColourToEnvironment(const Vector4& colour) {
+    if (m_renderMgr != nullptr && m_hasFogBase) {
+        // The stage's scattering record is rebuilt from its settings, both colours scaled by the
+        // red of the stage colour, so repeated changes do not compound.
+        const float scale = std::max(0.0f, colour[0]);
+        ambrix::ScatteringParam record = m_fogBase;
+        for (Vector4* rgb : {&record.mieRGB, &record.rayleighRGB})
+            rgb->set(rgb->getX() * scale, rgb->getY() * scale, rgb->getZ() * scale, (*rgb)[3]);
+        m_renderMgr->setParallelLight(0, record);
+    }
     ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
     if (block == nullptr)
         return;
