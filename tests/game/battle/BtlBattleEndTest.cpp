@@ -35,6 +35,7 @@
 #include "save/AchievementXml.h"
 #include "save/SystemDataOption.h"
 #include "save/UserDataBonus.h"
+#include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataItem.h"
 #include "save/UserDataKnowledge.h"
@@ -332,6 +333,42 @@ TEST_F(BtlBattleEndTest, TheResultBeginsWithTheHudFadingOut) {
     ASSERT_NE(result, nullptr);
     result->enter();
     EXPECT_FALSE(hud->isBasicOpen());
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterWithItsSecondMotionSlotCleared) {
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    Chara* model = member->getModel();
+    ASSERT_NE(model, nullptr);
+    UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, member->getCharaId());
+    battle->setBattleVar(24, member->getBattleId());
+    BtlState* result = battle->getStateMgr()->getState(32);
+    ASSERT_NE(result, nullptr);
+    struct Case {
+        const char* scene;
+        bool fallen;
+        float z;
+    };
+    // The winner stands 700 ahead, the fallen lead at the origin.
+    const Case cases[] = {{"victory", false, 700.0f}, {"defeat", true, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        if (c.fallen)
+            fall(member);
+        ASSERT_EQ(battle->checkResult(), c.fallen ? 2 : 0);
+        model->setSlotMotion(1, 5);
+        model->setSlotMotion(2, 6);
+        member->setModelPosition(Vector3(120.0f, 0.0f, 40.0f));
+        result->enter();
+        EXPECT_EQ(model->getSlotMotion(1), -1);
+        EXPECT_EQ(model->getSlotMotion(2), 6) << "only the second slot is cleared";
+        EXPECT_FLOAT_EQ(member->getModelPosition().getX(), 0.0f);
+        EXPECT_FLOAT_EQ(member->getModelPosition().getZ(), c.z);
+    }
+    UserDataEvent::reset();
     battle->finish();
 }
 
