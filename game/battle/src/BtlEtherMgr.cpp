@@ -14,6 +14,7 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/hud/BtlHudActiveCommand.h"
+#include "battle/hud/BtlHudParamPartyS.h"
 #include "battle/voice/BtlVoice.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectBase.h"
@@ -352,6 +353,9 @@ void BtlEtherMgr::onPartyTurn() {
     m_justState = -1;
     m_chargePercent = m_charge * m_chargeRate;
     m_chargeBonus = 0.0f;
+    const BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    if (auto* panel = hud != nullptr ? hud->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY) : nullptr)
+        panel->setCharge(m_chargePercent);
 }
 
 void BtlEtherMgr::consumeJustCharge() {

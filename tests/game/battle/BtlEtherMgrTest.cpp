@@ -7,6 +7,8 @@
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCameraMgr.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/hud/BtlHudParamPartyS.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/chara/BtlChara.h"
@@ -84,6 +86,9 @@ TEST_F(BtlEtherMgrTest, EachLevelSetsItsKindsRates) {
 }
 
 TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterIsAJustCharge) {
+    // The HUD loaded, so that it has its party panel.
+    if (!battle->getHudMgr()->isLoaded())
+        battle->getHudMgr()->load();
     unlock(BtlEtherMgr::kChargeKind, 3);
     ether().init();
     ether().setGauge(100.0f);
@@ -95,6 +100,12 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     EXPECT_NEAR(ether().getCharge(), 100.0f / 6.0f, 1e-3f);
     EXPECT_NEAR(ether().getChargePercent(), 100.0f, 1e-3f);
     EXPECT_NEAR(ether().getGauge(), 100.0f - 100.0f / 6.0f, 1e-3f);
+    // A party turn puts the charge on the party panel; the charge itself stays.
+    const auto* panel = battle->getHudMgr()->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY);
+    ASSERT_NE(panel, nullptr);
+    ether().onPartyTurn();
+    EXPECT_NEAR(panel->getCharge(), 100.0f, 1e-3f);
+    EXPECT_NEAR(ether().getCharge(), 100.0f / 6.0f, 1e-3f);
 
     struct Case {
         float pressMark;
@@ -120,9 +131,10 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     ether().consumeJustCharge();
     EXPECT_NEAR(ether().getGauge(), gauge + 100.0f / 6.0f - 10.0f, 0.01f);
     EXPECT_EQ(ether().getCharge(), 0.0f);
-    // A party turn clears the bonus.
+    // A party turn clears the bonus, and the panel shows the spent charge.
     ether().onPartyTurn();
     EXPECT_EQ(ether().getChargeBonus(), 0.0f);
+    EXPECT_EQ(panel->getCharge(), 0.0f);
     EXPECT_EQ(ether().getJustState(), -1);
 }
 
