@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/hud/BtlHudChain.h"
+#include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudMessage.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
@@ -24,6 +26,7 @@
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
+#include "battle/state/BtlStateSelectReflect.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/GameModeFactory.h"
 #include "event/chara/Chara.h"
@@ -369,6 +372,61 @@ TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterWithItsSeco
         EXPECT_FLOAT_EQ(member->getModelPosition().getZ(), c.z);
     }
     UserDataEvent::reset();
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, TheReflectCounterWaitsOnItsMacrosAndOnTheCommandMenusPrompt) {
+    struct LayoutsRegistered {
+        LayoutsRegistered() { btlhudtest::addFirstMenuLayout(); }
+        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
+    } layouts;
+    makeBattle();
+    battle->start();
+    setBossBattle(true);
+    for (int32_t member = 0; member < 3; ++member)
+        ASSERT_NE(addParty(member, member, 10), nullptr);
+    ASSERT_EQ(battle->checkResult(), 0);
+    BtlHudMgr* hud = battle->getHudMgr();
+    if (!hud->isLoaded())
+        hud->load();
+    auto* prompt = hud->getPartAs<BtlHudCommand>(BTL_HUD_COMMAND);
+    ASSERT_NE(prompt, nullptr);
+    prompt->enterReflectionMode();
+    ASSERT_TRUE(prompt->isReflectionInPlaying());
+    auto* reflect = static_cast<BtlStateSelectReflect*>(battle->getStateMgr()->getState(29));
+    ASSERT_NE(reflect, nullptr);
+    reflect->enter();
+    ASSERT_FALSE(reflect->hasTransition()) << "a won boss battle plays the counter";
+    EXPECT_EQ(charas().getActor(), charas().findByCharaId(0));
+    // The intro macro has ended; the prompt's intro still plays, and the decide waits for it.
+    reflect->setWaitingEvent(false);
+    int32_t frames = 0;
+    for (; frames < 120 && reflect->getPhase() == 0; ++frames) {
+        const bool introPlaying = prompt->isReflectionInPlaying();
+        reflect->update(kEndFrame);
+        EXPECT_TRUE(reflect->getPhase() == 0 || !introPlaying) << "frame " << frames;
+        hud->update(kEndFrame);
+    }
+    ASSERT_EQ(reflect->getPhase(), 1);
+    EXPECT_GT(frames, 1);
+    // Decide strikes: the prompt plays its strike, and the close waits for it and the macro.
+    platform::setScriptedKey(platform::kKeyEnter, true);
+    ambrix::updateInput();
+    reflect->update(kEndFrame);
+    platform::setScriptedKey(platform::kKeyEnter, false);
+    ASSERT_EQ(reflect->getPhase(), 2);
+    EXPECT_TRUE(prompt->isReflectionEnterPlaying());
+    reflect->setWaitingEvent(false);
+    reflect->update(kEndFrame);
+    EXPECT_FALSE(reflect->hasTransition()) << "the strike still plays";
+    for (int32_t i = 0; i < 120 && prompt->isReflectionEnterPlaying(); ++i)
+        hud->update(kEndFrame);
+    reflect->update(kEndFrame);
+    int32_t action = -1;
+    int32_t id = -1;
+    reflect->getTransition(action, id);
+    EXPECT_EQ(action, BTL_TRANSITION_RESET);
+    EXPECT_EQ(id, BtlStateSelectReflect::kDeadBossState);
     battle->finish();
 }
 
