@@ -326,6 +326,7 @@ TEST_F(BtlSupportEscapeTest, MembersWhoseGaugeJustFellLeaveInTargetOrderAndTheRo
     back->getTransition(action, id);
     EXPECT_EQ(id, 8);
     EXPECT_EQ(charas().countKind(BTL_SIDE_SUPPORT), 0);
+    EXPECT_TRUE(battle->getHudMgr()->isBasicOpen()) << "the HUD frame is back for the command menu";
 
     // A decided battle skips the escape.
     a1->revive();
