@@ -113,6 +113,7 @@ bool BtlFieldSettings::parse(const char* text, size_t length) {
         terrainRotation = xmlFloatAttribute(terrain, "rotateY", 0.0f) * kDegrees;
     }
     if (const tinyxml2::XMLElement* pattern = root->FirstChildElement("pattern_map")) {
+        hasPatternMap = true;
         patternSpeedU = xmlFloatAttribute(pattern, "speed_u", 0.0777f);
         patternSpeedV = xmlFloatAttribute(pattern, "speed_v", 0.0333f);
         patternWidth = xmlFloatAttribute(pattern, "area_width", 50.0f) * kCentimetres;
@@ -353,6 +354,12 @@ bool BtlField::applySettingsText(const char* text, size_t length) {
 }
 
 void BtlField::applySettings() {
+    // Only a field with a pattern map of its own takes the stage's scroll and area.
+    if (m_settings.hasPatternMap) {
+        ambrix::PatternMapProjector& pattern = m_field->getPatternMapProjector();
+        pattern.setScrollSpeeds(m_settings.patternSpeedU, m_settings.patternSpeedV);
+        pattern.setArea(m_settings.patternWidth, m_settings.patternHeight);
+    }
     if (m_settings.hasHdr && m_battle != nullptr)
         if (PostEffectManager* postEffects = m_battle->getPostEffectManager())
             if (PostEffectGlow* glow = postEffects->getGlow()) {

@@ -389,6 +389,23 @@ TEST_F(BtlFieldTest, TheSettingsFogIsScatteringRecordZeroWhichTheStageColourRebu
     }
 }
 
+TEST_F(BtlFieldTest, ThePatternMapTakesTheSettingsScrollAndAreaOnlyWhenTheFieldHasOne) {
+    const std::string xml = "<field><pattern_map speed_u=\"0.5\" area_width=\"2\"/></field>";
+    BtlField bare(battle, nullptr, 3, 0, true, false);
+    ASSERT_TRUE(bare.applySettingsText(xml.data(), xml.size()));
+    EXPECT_FLOAT_EQ(bare.getField()->getPatternMapProjector().getScrollSpeedU(), 0.0f);
+    EXPECT_FLOAT_EQ(bare.getField()->getPatternMapProjector().getAreaWidth(), 0.0f);
+
+    BtlField patterned(battle, nullptr, 3, 0, true, false);
+    ambrix::PatternMapProjector& pattern = patterned.getField()->getPatternMapProjector();
+    pattern.enable();
+    ASSERT_TRUE(patterned.applySettingsText(xml.data(), xml.size()));
+    EXPECT_FLOAT_EQ(pattern.getScrollSpeedU(), 0.5f);
+    EXPECT_FLOAT_EQ(pattern.getScrollSpeedV(), 0.0333f) << "the default";
+    EXPECT_FLOAT_EQ(pattern.getAreaWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(pattern.getAreaHeight(), 5000.0f);
+}
+
 TEST_F(BtlFieldTest, ColourMovesRunByTimeAndAtOnceWithoutIt) {
     BtlField field(battle, nullptr, 3, 0, true, false);
     field.dim();

@@ -56,6 +56,7 @@ struct BtlFieldSettings {
     float patternSpeedV = 0.0333f;
     float patternWidth = 5000.0f;
     float patternHeight = 5000.0f;
+    bool hasPatternMap = false;
     bool hasHdr = false;
     float hdrThreshold = 0.5f;
     float glowAddRate = 1.0f;
