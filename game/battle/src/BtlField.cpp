@@ -512,20 +512,9 @@ bool BtlField::getLightBase(int32_t i, Vector3& out) const {
 }
 
 void BtlField::applyColourToEnvironment(const Vector4& colour) {
-    if (m_renderMgr != nullptr && m_hasFogBase) {
-        // The stage's scattering record is rebuilt from its settings, both colours scaled by the
-        // red of the stage colour, so repeated changes do not compound.
-        const float scale = std::max(0.0f, colour[0]);
-        ambrix::ScatteringParam record = m_fogBase;
-        for (Vector4* rgb : {&record.mieRGB, &record.rayleighRGB})
-            rgb->set(rgb->getX() * scale, rgb->getY() * scale, rgb->getZ() * scale, (*rgb)[3]);
-        m_renderMgr->setParallelLight(0, record);
-    }
     ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
-    if (block == nullptr)
-        return;
     bool changed = false;
-    for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t i = 0; i < 3 && block != nullptr; ++i) {
         if (!m_hasLightBase[i])
             continue;
         for (uint32_t c = 0; c < 3; ++c)
@@ -536,6 +525,15 @@ void BtlField::applyColourToEnvironment(const Vector4& colour) {
     }
     if (changed)
         m_renderMgr->applyEnvironment();
+    if (m_renderMgr != nullptr && m_hasFogBase) {
+        // Then the stage's scattering record is rebuilt from its settings, both colours scaled by
+        // the red of the stage colour, so repeated changes do not compound.
+        const float scale = std::max(0.0f, colour[0]);
+        ambrix::ScatteringParam record = m_fogBase;
+        for (Vector4* rgb : {&record.mieRGB, &record.rayleighRGB})
+            rgb->set(rgb->getX() * scale, rgb->getY() * scale, rgb->getZ() * scale, (*rgb)[3]);
+        m_renderMgr->setParallelLight(0, record);
+    }
 }
 
 void BtlField::startWeatherEffects() {
