@@ -28,6 +28,20 @@ void PatternMapProjector::setProjection(float a, float b, float c, float d) {
     m_projection[3] = d;
 }
 
+void PatternMapProjector::setScrollSpeeds(float u, float v) {
+    if (!m_enabled)
+        return;
+    m_scrollSpeedU = u;
+    m_scrollSpeedV = v;
+}
+
+void PatternMapProjector::setArea(float width, float height) {
+    if (!m_enabled)
+        return;
+    m_areaWidth = width;
+    m_areaHeight = height;
+}
+
 void PatternMapProjector::setDirection(const Vector4& direction, float distance) {
     m_direction = direction;
     m_distance = distance;

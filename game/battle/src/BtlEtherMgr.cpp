@@ -14,7 +14,9 @@
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaMgr.h"
 #include "battle/hud/BtlHudActiveCommand.h"
+#include "battle/hud/BtlHudParamPartyS.h"
 #include "battle/voice/BtlVoice.h"
+#include "camera/PositionTarget.h"
 #include "camera/effect/PostEffectBase.h"
 #include "camera/effect/PostEffectManager.h"
 #include "data/PadCaptions.h"
@@ -35,6 +37,9 @@ constexpr float kSupportDrain = 5.0f;
 constexpr float kAccelDrain = 15.0f;
 constexpr int32_t kKindSe[BtlEtherMgr::kKindCount] = {343, 342, 344, 345};
 constexpr int32_t kKindEffect[BtlEtherMgr::kKindCount] = {1047, 1048, -1, 1049};
+// The point of the hero the kind effect starts at (MODEL_OFFSET_CAMP) and its lift.
+constexpr int32_t kKindEffectPoint = 14;
+constexpr float kKindEffectLift = 100.0f;
 constexpr int32_t kKindPostEffect[BtlEtherMgr::kKindCount] = {21, 18, 18, 20};
 constexpr int32_t kFirstKindScene = 9;
 // A charge pressed within this much wait of the next entry is a just charge.
@@ -283,12 +288,11 @@ void BtlEtherMgr::startKindEffect() {
     const BtlChara* hero = charas != nullptr ? charas->findByCharaId(kHeroCharaId) : nullptr;
     if (hero == nullptr)
         return;
-    const Vector3 base = hero->getModelPosition();
-    // At the hero's feet, lifted for the charge and the recovery (the model's node 14 is not
-    // tracked while models draw nothing).
-    const float lift = m_kind == kAccelKind ? 0.0f : 100.0f;
-    m_effectHandle = m_battle->playEffect(kKindEffect[m_kind], -1.0f,
-                                          Vector4(base.getX(), base.getY(), base.getZ() + lift, 1.0f),
+    // The hero's camp point as a position target: the party's side of the ground, lifted for the
+    // charge and the recovery.
+    const Vector3 offset(0.0f, 0.0f, m_kind == kAccelKind ? 0.0f : kKindEffectLift);
+    const Vector3 at = resolveTargetPoint(OBJ_TYPE_CHARA, hero->getBattleId(), kKindEffectPoint, offset, nullptr);
+    m_effectHandle = m_battle->playEffect(kKindEffect[m_kind], -1.0f, Vector4(at.getX(), at.getY(), at.getZ(), 1.0f),
                                           Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.55f, 0.55f, 0.55f, 1.0f));
 }
 
@@ -349,6 +353,9 @@ void BtlEtherMgr::onPartyTurn() {
     m_justState = -1;
     m_chargePercent = m_charge * m_chargeRate;
     m_chargeBonus = 0.0f;
+    const BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    if (auto* panel = hud != nullptr ? hud->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY) : nullptr)
+        panel->setCharge(m_chargePercent);
 }
 
 void BtlEtherMgr::consumeJustCharge() {

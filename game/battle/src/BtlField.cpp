@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include <tinyxml2.h>
 
@@ -112,6 +113,7 @@ bool BtlFieldSettings::parse(const char* text, size_t length) {
         terrainRotation = xmlFloatAttribute(terrain, "rotateY", 0.0f) * kDegrees;
     }
     if (const tinyxml2::XMLElement* pattern = root->FirstChildElement("pattern_map")) {
+        hasPatternMap = true;
         patternSpeedU = xmlFloatAttribute(pattern, "speed_u", 0.0777f);
         patternSpeedV = xmlFloatAttribute(pattern, "speed_v", 0.0333f);
         patternWidth = xmlFloatAttribute(pattern, "area_width", 50.0f) * kCentimetres;
@@ -127,6 +129,11 @@ bool BtlFieldSettings::parse(const char* text, size_t length) {
         hasFog = true;
         fogStart = xmlFloatAttribute(fog, "start", 10.0f) * kCentimetres;
         fogEnd = xmlFloatAttribute(fog, "end", 30.0f) * kCentimetres;
+        fogAmbient = xmlFloatAttribute(fog, "ambient", 1.0f);
+        fogMieG = xmlFloatAttribute(fog, "mieG", 0.5f);
+        fogRayleighPow = xmlFloatAttribute(fog, "rayleighPow", 10.0f);
+        fogMieRGB = getVector4(fog, "mieRGB", white);
+        fogRayleighRGB = getVector4(fog, "rayleighRGB", white);
     }
     if (const tinyxml2::XMLElement* light = root->FirstChildElement("light")) {
         hasLight = true;
@@ -347,6 +354,12 @@ bool BtlField::applySettingsText(const char* text, size_t length) {
 }
 
 void BtlField::applySettings() {
+    // Only a field with a pattern map of its own takes the stage's scroll and area.
+    if (m_settings.hasPatternMap) {
+        ambrix::PatternMapProjector& pattern = m_field->getPatternMapProjector();
+        pattern.setScrollSpeeds(m_settings.patternSpeedU, m_settings.patternSpeedV);
+        pattern.setArea(m_settings.patternWidth, m_settings.patternHeight);
+    }
     if (m_settings.hasHdr && m_battle != nullptr)
         if (PostEffectManager* postEffects = m_battle->getPostEffectManager())
             if (PostEffectGlow* glow = postEffects->getGlow()) {
@@ -354,6 +367,13 @@ void BtlField::applySettings() {
                 glow->setHdrThreshold(m_settings.hdrThreshold);
                 glow->setGlowAddRate(m_settings.glowAddRate);
             }
+    if (m_renderMgr != nullptr && m_settings.hasFog) {
+        m_fogBase = ambrix::ScatteringParam(m_settings.fogStart, m_settings.fogEnd, m_settings.fogMieRGB,
+                                            m_settings.fogRayleighRGB, m_settings.fogMieG, m_settings.fogRayleighPow,
+                                            m_settings.fogAmbient);
+        m_hasFogBase = true;
+        m_renderMgr->setParallelLight(0, m_fogBase);
+    }
     if (m_renderMgr == nullptr || !m_settings.hasLight)
         return;
     ambrix::AXLightSet& lights = m_renderMgr->getLightSet();
@@ -493,10 +513,8 @@ bool BtlField::getLightBase(int32_t i, Vector3& out) const {
 
 void BtlField::applyColourToEnvironment(const Vector4& colour) {
     ambrix::EnvironmentParamBlock* block = m_renderMgr != nullptr ? m_renderMgr->getEnvironmentParamBlock() : nullptr;
-    if (block == nullptr)
-        return;
     bool changed = false;
-    for (int32_t i = 0; i < 3; ++i) {
+    for (int32_t i = 0; i < 3 && block != nullptr; ++i) {
         if (!m_hasLightBase[i])
             continue;
         for (uint32_t c = 0; c < 3; ++c)
@@ -507,6 +525,15 @@ void BtlField::applyColourToEnvironment(const Vector4& colour) {
     }
     if (changed)
         m_renderMgr->applyEnvironment();
+    if (m_renderMgr != nullptr && m_hasFogBase) {
+        // Then the stage's scattering record is rebuilt from its settings, both colours scaled by
+        // the red of the stage colour, so repeated changes do not compound.
+        const float scale = std::max(0.0f, colour[0]);
+        ambrix::ScatteringParam record = m_fogBase;
+        for (Vector4* rgb : {&record.mieRGB, &record.rayleighRGB})
+            rgb->set(rgb->getX() * scale, rgb->getY() * scale, rgb->getZ() * scale, (*rgb)[3]);
+        m_renderMgr->setParallelLight(0, record);
+    }
 }
 
 void BtlField::startWeatherEffects() {

@@ -66,6 +66,8 @@ inline void addFirstMenuLayout() {
     for (const char* tag : {"atk", "sup", "ech", "ovd", "esc"})
         for (const char* step : {"in", "loop", "out", "enter"})
             d.animationTags.push_back({std::string("Tag_mm_") + tag + "_" + step, 0, 10, {}});
+    for (const char* step : {"in", "loop", "enter"})
+        d.animationTags.push_back({std::string("Tag_mm_rflc_") + step, 0, 10, {}});
     addLayout(1, d);
 }
 

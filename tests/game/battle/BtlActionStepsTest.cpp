@@ -18,6 +18,7 @@
 #include "battle/hud/BtlHudCommand.h"
 #include "battle/state/BtlStateEscapeSupport.h"
 #include "battle/state/BtlStateExecLink.h"
+#include "battle/hud/BtlHudSkill.h"
 #include "battle/state/BtlStateSelectCharge.h"
 #include "battle/state/BtlStateSelectOverDrive.h"
 #include "core/GameModeFactory.h"
@@ -112,6 +113,10 @@ TEST_F(BtlActionStepsTest, TheOverdriveCursorWrapsAndADecidedLevelBuysItsActions
     ASSERT_TRUE(openOverDrive(b));
     const auto* state = static_cast<const BtlStateSelectOverDrive*>(b->getStateMgr()->getState(13));
     ASSERT_EQ(state->getLevelCount(), 3);
+    // The skill panel opens on the overdrive menu and closes once the bought level's event ends.
+    const auto* panel = b->getHudMgr()->getPartAs<BtlHudSkill>(BTL_HUD_SKILL);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getMenuKind(), 3);
     struct Step {
         std::initializer_list<uint8_t> keys;
         int32_t level;
@@ -138,6 +143,7 @@ TEST_F(BtlActionStepsTest, TheOverdriveCursorWrapsAndADecidedLevelBuysItsActions
         press({platform::kKeyDownArrow});
     EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(8));
     EXPECT_EQ(state->getLevel(), 1);
+    EXPECT_EQ(panel->getMenuKind(), -1);
 }
 
 TEST_F(BtlActionStepsTest, ALevelTheGaugeCannotPayIsRefusedAndOneLevelDoesNotMove) {
@@ -171,17 +177,24 @@ TEST_F(BtlActionStepsTest, AGuardIsConfirmedOrTakenBackWithItsTimelineCost) {
     const auto* confirm = static_cast<const BtlStateSelectCharge*>(b->getStateMgr()->getState(12));
     ASSERT_EQ(b->getStateMgr()->getTop(), confirm);
     EXPECT_EQ(confirm->getCaption(), BtlStateSelectCharge::kGuardCaption);
+    // The skill panel opens on the command's menu (the ether-charge slot) and closes either way.
+    const auto* panel = b->getHudMgr()->getPartAs<BtlHudSkill>(BTL_HUD_SKILL);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->getMenuKind(), 2);
     ASSERT_NE(actor->getLastAction(), nullptr);
     EXPECT_EQ(actor->getLastAction()->getRequestedKind(), BTL_ACTION_GUARD);
     // Cancel takes the guard back and returns to the menu.
     press({platform::kKeyEscape});
     EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(8));
     EXPECT_EQ(actor->getLastAction(), nullptr);
+    EXPECT_EQ(panel->getMenuKind(), -1);
     // Decided, the guard runs: the turn goes on past the preparation.
     press({platform::kKeyEnter});
     ASSERT_EQ(b->getStateMgr()->getTop(), confirm);
+    EXPECT_EQ(panel->getMenuKind(), 2);
     b->getStateMgr()->clearPushTrace();
     press({platform::kKeyEnter});
+    EXPECT_EQ(panel->getMenuKind(), -1);
     const std::deque<int32_t>& trace = b->getStateMgr()->getPushTrace();
     ASSERT_GE(trace.size(), 2u);
     EXPECT_EQ(trace[0], 15);
@@ -313,6 +326,7 @@ TEST_F(BtlSupportEscapeTest, MembersWhoseGaugeJustFellLeaveInTargetOrderAndTheRo
     back->getTransition(action, id);
     EXPECT_EQ(id, 8);
     EXPECT_EQ(charas().countKind(BTL_SIDE_SUPPORT), 0);
+    EXPECT_TRUE(battle->getHudMgr()->isBasicOpen()) << "the HUD frame is back for the command menu";
 
     // A decided battle skips the escape.
     a1->revive();

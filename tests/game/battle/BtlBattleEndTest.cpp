@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "battle/BtlField.h"
 #include "battle/BtlHudMgr.h"
 #include "battle/hud/BtlHudChain.h"
+#include "battle/hud/BtlHudCommand.h"
 #include "battle/hud/BtlHudMessage.h"
 #include "battle/BtlRunStats.h"
 #include "battle/BtlTimeline.h"
@@ -24,6 +26,7 @@
 #include "battle/data/BtlTreasure.h"
 #include "battle/state/BtlState.h"
 #include "battle/state/BtlStateResultDropItem.h"
+#include "battle/state/BtlStateSelectReflect.h"
 #include "camera/effect/PostEffectManager.h"
 #include "core/GameModeFactory.h"
 #include "event/chara/Chara.h"
@@ -35,6 +38,7 @@
 #include "save/AchievementXml.h"
 #include "save/SystemDataOption.h"
 #include "save/UserDataBonus.h"
+#include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 #include "save/UserDataItem.h"
 #include "save/UserDataKnowledge.h"
@@ -332,6 +336,97 @@ TEST_F(BtlBattleEndTest, TheResultBeginsWithTheHudFadingOut) {
     ASSERT_NE(result, nullptr);
     result->enter();
     EXPECT_FALSE(hud->isBasicOpen());
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, TheVictoryAndDefeatScenesPlaceTheirCharacterWithItsSecondMotionSlotCleared) {
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    ASSERT_NE(member, nullptr);
+    Chara* model = member->getModel();
+    ASSERT_NE(model, nullptr);
+    UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, member->getCharaId());
+    battle->setBattleVar(24, member->getBattleId());
+    BtlState* result = battle->getStateMgr()->getState(32);
+    ASSERT_NE(result, nullptr);
+    struct Case {
+        const char* scene;
+        bool fallen;
+        float z;
+    };
+    // The winner stands 700 ahead, the fallen lead at the origin.
+    const Case cases[] = {{"victory", false, 700.0f}, {"defeat", true, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        if (c.fallen)
+            fall(member);
+        ASSERT_EQ(battle->checkResult(), c.fallen ? 2 : 0);
+        model->setSlotMotion(1, 5);
+        model->setSlotMotion(2, 6);
+        member->setModelPosition(Vector3(120.0f, 0.0f, 40.0f));
+        result->enter();
+        EXPECT_EQ(model->getSlotMotion(1), -1);
+        EXPECT_EQ(model->getSlotMotion(2), 6) << "only the second slot is cleared";
+        EXPECT_FLOAT_EQ(member->getModelPosition().getX(), 0.0f);
+        EXPECT_FLOAT_EQ(member->getModelPosition().getZ(), c.z);
+    }
+    UserDataEvent::reset();
+    battle->finish();
+}
+
+TEST_F(BtlBattleEndTest, TheReflectCounterWaitsOnItsMacrosAndOnTheCommandMenusPrompt) {
+    struct LayoutsRegistered {
+        LayoutsRegistered() { btlhudtest::addFirstMenuLayout(); }
+        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
+    } layouts;
+    makeBattle();
+    battle->start();
+    setBossBattle(true);
+    for (int32_t member = 0; member < 3; ++member)
+        ASSERT_NE(addParty(member, member, 10), nullptr);
+    ASSERT_EQ(battle->checkResult(), 0);
+    BtlHudMgr* hud = battle->getHudMgr();
+    if (!hud->isLoaded())
+        hud->load();
+    auto* prompt = hud->getPartAs<BtlHudCommand>(BTL_HUD_COMMAND);
+    ASSERT_NE(prompt, nullptr);
+    prompt->enterReflectionMode();
+    ASSERT_TRUE(prompt->isReflectionInPlaying());
+    auto* reflect = static_cast<BtlStateSelectReflect*>(battle->getStateMgr()->getState(29));
+    ASSERT_NE(reflect, nullptr);
+    reflect->enter();
+    ASSERT_FALSE(reflect->hasTransition()) << "a won boss battle plays the counter";
+    EXPECT_EQ(charas().getActor(), charas().findByCharaId(0));
+    // The intro macro has ended; the prompt's intro still plays, and the decide waits for it.
+    reflect->setWaitingEvent(false);
+    int32_t frames = 0;
+    for (; frames < 120 && reflect->getPhase() == 0; ++frames) {
+        const bool introPlaying = prompt->isReflectionInPlaying();
+        reflect->update(kEndFrame);
+        EXPECT_TRUE(reflect->getPhase() == 0 || !introPlaying) << "frame " << frames;
+        hud->update(kEndFrame);
+    }
+    ASSERT_EQ(reflect->getPhase(), 1);
+    EXPECT_GT(frames, 1);
+    // Decide strikes: the prompt plays its strike, and the close waits for it and the macro.
+    platform::setScriptedKey(platform::kKeyEnter, true);
+    ambrix::updateInput();
+    reflect->update(kEndFrame);
+    platform::setScriptedKey(platform::kKeyEnter, false);
+    ASSERT_EQ(reflect->getPhase(), 2);
+    EXPECT_TRUE(prompt->isReflectionEnterPlaying());
+    reflect->setWaitingEvent(false);
+    reflect->update(kEndFrame);
+    EXPECT_FALSE(reflect->hasTransition()) << "the strike still plays";
+    for (int32_t i = 0; i < 120 && prompt->isReflectionEnterPlaying(); ++i)
+        hud->update(kEndFrame);
+    reflect->update(kEndFrame);
+    int32_t action = -1;
+    int32_t id = -1;
+    reflect->getTransition(action, id);
+    EXPECT_EQ(action, BTL_TRANSITION_RESET);
+    EXPECT_EQ(id, BtlStateSelectReflect::kDeadBossState);
     battle->finish();
 }
 

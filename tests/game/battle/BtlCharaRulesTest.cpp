@@ -914,28 +914,35 @@ TEST_F(BtlMotionScriptTest, TheCharactersAndItsModelsCommandsShareOneQueueInOrde
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(member->runsExecsThroughModel());
     const uint32_t id = uint32_t(member->getCharaId());
-    // The model waits half a second, then the character's own executor sets flag 7.
+    // The model waits half a second, then the character's own executor sets flag 7; the same
+    // with the second executors, which the character's switch hands on to its model.
     const EventCmdArgList wait(std::vector<uint32_t>{0x73000003u, id, 50u});
     const EventCmdArgList setFlag(std::vector<uint32_t>{0x7300004fu, id, 7u, 1u});
-    ASSERT_FALSE(member->getFlag(7));
-    EXPECT_TRUE(charas().execEventCommandTimed(-1.0f, wait));
-    EXPECT_TRUE(charas().execEventCommandTimed(-1.0f, setFlag));
-    EXPECT_TRUE(member->isActiveExecBusy()) << "both wait in the character's queue";
-    charas().updateEventCommands(0.3f);
-    EXPECT_FALSE(member->getFlag(7)) << "the flag waits behind the model's wait";
-    bool done = false;
-    EXPECT_TRUE(charas().checkEventWait(EventCmdArgList(std::vector<uint32_t>{0x70000003u, id}), done));
-    EXPECT_FALSE(done);
-    charas().updateEventCommands(0.3f);
-    EXPECT_TRUE(member->getFlag(7));
-    EXPECT_FALSE(member->isActiveExecBusy());
-    EXPECT_TRUE(charas().checkEventWait(EventCmdArgList(std::vector<uint32_t>{0x70000003u, id}), done));
-    EXPECT_TRUE(done);
+    const EventCmdArgList waitOnChara(std::vector<uint32_t>{0x70000003u, id});
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "second executors" : "first executors");
+        member->setUseExecB(second);
+        EXPECT_EQ(model->getEventExec(), second ? model->getEventExec2() : model->getEventExec1());
+        member->setFlag(7, false);
+        EXPECT_TRUE(charas().execEventCommandTimed(-1.0f, wait));
+        EXPECT_TRUE(charas().execEventCommandTimed(-1.0f, setFlag));
+        EXPECT_TRUE(member->isActiveExecBusy()) << "both wait in the character's queue";
+        charas().updateEventCommands(0.3f);
+        EXPECT_FALSE(member->getFlag(7)) << "the flag waits behind the model's wait";
+        bool done = false;
+        EXPECT_TRUE(charas().checkEventWait(waitOnChara, done));
+        EXPECT_FALSE(done);
+        charas().updateEventCommands(0.3f);
+        EXPECT_TRUE(member->getFlag(7));
+        EXPECT_FALSE(member->isActiveExecBusy());
+        EXPECT_TRUE(charas().checkEventWait(waitOnChara, done));
+        EXPECT_TRUE(done);
 
-    // A command pushed with time while the queue is idle runs at once, whoever it is for.
-    member->setFlag(7, false);
-    EXPECT_TRUE(charas().execEventCommandTimed(0.0f, setFlag));
-    EXPECT_TRUE(member->getFlag(7));
+        // A command pushed with time while the queue is idle runs at once, whoever it is for.
+        member->setFlag(7, false);
+        EXPECT_TRUE(charas().execEventCommandTimed(0.0f, setFlag));
+        EXPECT_TRUE(member->getFlag(7));
+    }
 }
 
 TEST_F(BtlMotionScriptTest, ABossBodyPlaysItsHitOncePerFlag) {

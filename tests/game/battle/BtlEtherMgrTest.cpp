@@ -7,8 +7,13 @@
 #include "battle/BtlEtherMgr.h"
 #include "battle/BtlBoss.h"
 #include "battle/BtlCameraMgr.h"
+#include "battle/BtlHudMgr.h"
+#include "battle/hud/BtlHudParamPartyS.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlSupportChara.h"
+#include "battle/chara/BtlChara.h"
+#include "camera/PositionTarget.h"
+#include "camera/effect/EffectManager.h"
 #include "save/UserDataEvent.h"
 
 namespace {
@@ -81,6 +86,9 @@ TEST_F(BtlEtherMgrTest, EachLevelSetsItsKindsRates) {
 }
 
 TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterIsAJustCharge) {
+    // The HUD loaded, so that it has its party panel.
+    if (!battle->getHudMgr()->isLoaded())
+        battle->getHudMgr()->load();
     unlock(BtlEtherMgr::kChargeKind, 3);
     ether().init();
     ether().setGauge(100.0f);
@@ -92,6 +100,12 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     EXPECT_NEAR(ether().getCharge(), 100.0f / 6.0f, 1e-3f);
     EXPECT_NEAR(ether().getChargePercent(), 100.0f, 1e-3f);
     EXPECT_NEAR(ether().getGauge(), 100.0f - 100.0f / 6.0f, 1e-3f);
+    // A party turn puts the charge on the party panel; the charge itself stays.
+    const auto* panel = battle->getHudMgr()->getPartAs<BtlHudParamPartyS>(BTL_HUD_PARAM_PARTY);
+    ASSERT_NE(panel, nullptr);
+    ether().onPartyTurn();
+    EXPECT_NEAR(panel->getCharge(), 100.0f, 1e-3f);
+    EXPECT_NEAR(ether().getCharge(), 100.0f / 6.0f, 1e-3f);
 
     struct Case {
         float pressMark;
@@ -117,9 +131,10 @@ TEST_F(BtlEtherMgrTest, TheChargeStopsAtAFullBonusAndAPressJustBeforeTheMonsterI
     ether().consumeJustCharge();
     EXPECT_NEAR(ether().getGauge(), gauge + 100.0f / 6.0f - 10.0f, 0.01f);
     EXPECT_EQ(ether().getCharge(), 0.0f);
-    // A party turn clears the bonus.
+    // A party turn clears the bonus, and the panel shows the spent charge.
     ether().onPartyTurn();
     EXPECT_EQ(ether().getChargeBonus(), 0.0f);
+    EXPECT_EQ(panel->getCharge(), 0.0f);
     EXPECT_EQ(ether().getJustState(), -1);
 }
 
@@ -146,8 +161,26 @@ TEST_F(BtlEtherMgrTest, RecoveryHealsThePartyByItsRateAndReleasingTheButtonsEnds
     EXPECT_FLOAT_EQ(ether().getGauge(), gauge);
 }
 
-TEST_F(BtlEtherMgrTest, AKindsEffectSitsOnTheHeroAndIsLeftOutWithoutOne) {
+// Position targets reach the battle under test as they reach the running battle's mode.
+GameModeBattle* g_queriedBattle = nullptr;
+bool queryTheBattle(const EventCmdArgList& query, EventQueryResult& result) {
+    return g_queriedBattle != nullptr && g_queriedBattle->queryEventCommand(query, result);
+}
+struct QueriedBattle {
+    explicit QueriedBattle(GameModeBattle* battle) {
+        g_queriedBattle = battle;
+        setEventQueryRunner(&queryTheBattle);
+    }
+    ~QueriedBattle() {
+        g_queriedBattle = nullptr;
+        setEventQueryRunner(nullptr);
+    }
+};
+
+TEST_F(BtlEtherMgrTest, AKindsEffectSitsAtTheHerosCampPointAndIsLeftOutWithoutTheHero) {
+    const QueriedBattle queried(battle);
     unlock(BtlEtherMgr::kChargeKind, 1);
+    unlock(BtlEtherMgr::kAccelKind, 1);
     ether().init();
     ether().setGauge(50.0f);
     // No hero in the battle: the kind runs without its effect.
@@ -156,11 +189,27 @@ TEST_F(BtlEtherMgrTest, AKindsEffectSitsOnTheHeroAndIsLeftOutWithoutOne) {
     EXPECT_EQ(ether().getEffectHandle(), -1);
     EXPECT_EQ(battle->getCameraMgr()->getScene(), 9);
     ether().endSelection();
-    ASSERT_NE(addParty(0, 0, 10), nullptr);
-    ASSERT_NE(charas().findByCharaId(BtlEtherMgr::kHeroCharaId), nullptr);
-    ether().selectKind(BtlEtherMgr::kChargeKind);
-    EXPECT_GE(ether().getEffectHandle(), 0);
-    ether().endSelection();
+    BtlChara* hero = addParty(0, 0, 10);
+    ASSERT_NE(hero, nullptr);
+    ASSERT_EQ(charas().findByCharaId(BtlEtherMgr::kHeroCharaId), hero);
+    ASSERT_NE(hero->getModel(), nullptr);
+    // Wherever the hero stands, its camp point is the party's side, 400 along z; the charge and
+    // the recovery lift the effect 100 further, the acceleration does not.
+    hero->setModelPosition(Vector3(300.0f, 0.0f, -250.0f));
+    struct Case {
+        int32_t kind;
+        float z;
+    };
+    const Case cases[] = {{BtlEtherMgr::kChargeKind, 500.0f}, {BtlEtherMgr::kAccelKind, 400.0f}};
+    for (const Case& c : cases) {
+        ether().selectKind(c.kind);
+        ASSERT_GE(ether().getEffectHandle(), 0) << c.kind;
+        Vector3 at;
+        ASSERT_TRUE(battle->getEffectManager()->getEffectPosition(at, ether().getEffectHandle()));
+        EXPECT_FLOAT_EQ(at.getX(), 0.0f) << c.kind;
+        EXPECT_FLOAT_EQ(at.getZ(), c.z) << c.kind;
+        ether().endSelection();
+    }
     EXPECT_EQ(ether().getKind(), -1);
     EXPECT_EQ(ether().getEffectHandle(), -1);
     EXPECT_FALSE(ether().isSlowMotion());

@@ -350,6 +350,62 @@ TEST_F(BtlFieldTest, TheSettingsLightTheStageThroughTheRenderManagersLightSet) {
     EXPECT_EQ(lights.getPointInfo(0).name, "none");
 }
 
+TEST_F(BtlFieldTest, TheSettingsFogIsScatteringRecordZeroWhichTheStageColourRebuildsFromTheSettings) {
+    ambrix::RenderManager render;
+    BtlField field(battle, &render, 3, 0, true, false);
+    EXPECT_EQ(render.getParallelLight(0), nullptr) << "no settings, no record";
+    const std::string xml = "<field><fog start=\"2\" end=\"40\" ambient=\"0.5\" mieG=\"0.75\" "
+                            "mieRGB=\"0.8,0.4,0.2,1\" rayleighRGB=\"0.2,0.6,1,0.5\"/></field>";
+    ASSERT_TRUE(field.applySettingsText(xml.data(), xml.size()));
+    const ambrix::ScatteringParam* record = render.getParallelLight(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->kind, ambrix::ScatteringParam::kKindScattering);
+    EXPECT_FLOAT_EQ(record->start, 200.0f);
+    EXPECT_FLOAT_EQ(record->end, 4000.0f);
+    EXPECT_FLOAT_EQ(record->ambient, 0.5f);
+    EXPECT_FLOAT_EQ(record->mieG, 0.75f);
+    EXPECT_FLOAT_EQ(record->rayleighPow, 10.0f);
+    EXPECT_FLOAT_EQ(record->mieRGB[0], 0.8f);
+
+    struct Case {
+        Vector4 colour;
+        float scale;
+    };
+    // Both colours follow the stage colour's red (a negative red as 0); the other components
+    // leave them alone, and each change starts again from the settings' colours.
+    const Case cases[] = {{Vector4(0.5f, 2.0f, 2.0f, 1.0f), 0.5f},
+                          {Vector4(0.5f, 1.0f, 1.0f, 1.0f), 0.5f},
+                          {Vector4(-1.0f, 1.0f, 1.0f, 1.0f), 0.0f},
+                          {Vector4(1.0f, 0.0f, 0.0f, 1.0f), 1.0f}};
+    for (const Case& c : cases) {
+        field.setColour(c.colour);
+        record = render.getParallelLight(0);
+        ASSERT_NE(record, nullptr);
+        EXPECT_FLOAT_EQ(record->mieRGB[0], 0.8f * c.scale) << c.colour[0];
+        EXPECT_FLOAT_EQ(record->mieRGB[2], 0.2f * c.scale) << c.colour[0];
+        EXPECT_FLOAT_EQ(record->rayleighRGB[1], 0.6f * c.scale) << c.colour[0];
+        EXPECT_FLOAT_EQ(record->rayleighRGB[3], 0.5f) << "the fourth component stays";
+        EXPECT_FLOAT_EQ(record->start, 200.0f);
+    }
+}
+
+TEST_F(BtlFieldTest, ThePatternMapTakesTheSettingsScrollAndAreaOnlyWhenTheFieldHasOne) {
+    const std::string xml = "<field><pattern_map speed_u=\"0.5\" area_width=\"2\"/></field>";
+    BtlField bare(battle, nullptr, 3, 0, true, false);
+    ASSERT_TRUE(bare.applySettingsText(xml.data(), xml.size()));
+    EXPECT_FLOAT_EQ(bare.getField()->getPatternMapProjector().getScrollSpeedU(), 0.0f);
+    EXPECT_FLOAT_EQ(bare.getField()->getPatternMapProjector().getAreaWidth(), 0.0f);
+
+    BtlField patterned(battle, nullptr, 3, 0, true, false);
+    ambrix::PatternMapProjector& pattern = patterned.getField()->getPatternMapProjector();
+    pattern.enable();
+    ASSERT_TRUE(patterned.applySettingsText(xml.data(), xml.size()));
+    EXPECT_FLOAT_EQ(pattern.getScrollSpeedU(), 0.5f);
+    EXPECT_FLOAT_EQ(pattern.getScrollSpeedV(), 0.0333f) << "the default";
+    EXPECT_FLOAT_EQ(pattern.getAreaWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(pattern.getAreaHeight(), 5000.0f);
+}
+
 TEST_F(BtlFieldTest, ColourMovesRunByTimeAndAtOnceWithoutIt) {
     BtlField field(battle, nullptr, 3, 0, true, false);
     field.dim();

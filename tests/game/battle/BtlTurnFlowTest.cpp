@@ -95,29 +95,45 @@ protected:
         frame(true);
         frame(false);
     }
+    // Cancel (ESC) pressed for one frame.
+    void cancel() {
+        platform::setScriptedKey(platform::kKeyEscape, true);
+        frame(false);
+        platform::setScriptedKey(platform::kKeyEscape, false);
+        frame(false);
+    }
+    // Turns pass (the monsters act by their thinking) until the command menu opens for a party
+    // member, who is answered; null when that does not happen within eight turns.
+    BtlChara* runUntilPartyTurn(GameModeBattle* b) {
+        for (int32_t turn = 0; turn < 8; ++turn) {
+            if (!runUntilTop(b, 8))
+                return nullptr;
+            BtlChara* candidate = b->getCharaMgr()->getActor();
+            if (candidate != nullptr && candidate->getSide() == BTL_SIDE_PARTY)
+                return candidate;
+            frame(false);
+        }
+        return nullptr;
+    }
+    // The effect file every skill falls back to, with one hit marker.
+    void writeFallbackHit() {
+        writeEventFile(btlskill::kFallbackFile, {0x78000008u, 10000u, 0u, 0u, 10001u, 0x73000001u, 10000u, 0u, 0u,
+                                                0u, 100u, ECT_END});
+    }
 
     static constexpr float kFrame = 1.0f / 60.0f;
     ambrix::AppProfile profile{nullptr};
 };
 
 TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHit) {
-    writeEventFile(btlskill::kFallbackFile, {0x78000008u, 10000u, 0u, 0u, 10001u, 0x73000001u, 10000u, 0u, 0u, 0u,
-                                            100u, ECT_END});
+    writeFallbackHit();
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     BtlStateMgr* states = b->getStateMgr();
     // Monsters take their turns by their thinking meanwhile; the first party turn opens the
     // command menu.
-    BtlChara* actor = nullptr;
-    for (int32_t turn = 0; turn < 8 && actor == nullptr; ++turn) {
-        ASSERT_TRUE(runUntilTop(b, 8)) << "no command menu";
-        BtlChara* candidate = b->getCharaMgr()->getActor();
-        if (candidate != nullptr && candidate->getSide() == BTL_SIDE_PARTY)
-            actor = candidate;
-        else
-            frame(false);
-    }
-    ASSERT_NE(actor, nullptr);
+    BtlChara* actor = runUntilPartyTurn(b);
+    ASSERT_NE(actor, nullptr) << "no command menu for a party member";
     ASSERT_EQ(b->getPartyList()->getActionCount(), 1);
     const auto* menu = dynamic_cast<const BtlHudCommand*>(b->getHudMgr()->getPart(5));
     ASSERT_NE(menu, nullptr);
@@ -171,8 +187,7 @@ TEST_F(BtlTurnFlowTest, AScriptedPartyTurnWalksTheMenusRunsTheSkillAndDealsItsHi
 }
 
 TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLossesShown) {
-    writeEventFile(btlskill::kFallbackFile, {0x78000008u, 10000u, 0u, 0u, 10001u, 0x73000001u, 10000u, 0u, 0u, 0u,
-                                            100u, ECT_END});
+    writeFallbackHit();
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     std::vector<BtlChara*> monsters;
@@ -246,25 +261,14 @@ TEST_F(BtlTurnFlowTest, AFixtureBattleEndsWithEveryMonsterDownAndThePartysLosses
 TEST_F(BtlTurnFlowTest, CancellingTheTargetTakesTheSkillActionBackAndReturnsToTheList) {
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
-    BtlChara* actor = nullptr;
-    for (int32_t turn = 0; turn < 8 && actor == nullptr; ++turn) {
-        ASSERT_TRUE(runUntilTop(b, 8));
-        BtlChara* candidate = b->getCharaMgr()->getActor();
-        if (candidate != nullptr && candidate->getSide() == BTL_SIDE_PARTY)
-            actor = candidate;
-        else
-            frame(false);
-    }
-    ASSERT_NE(actor, nullptr);
+    BtlChara* actor = runUntilPartyTurn(b);
+    ASSERT_NE(actor, nullptr) << "no command menu for a party member";
     press();
     press();
     ASSERT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(11));
     ASSERT_EQ(actor->getActionQueue().size(), 1u);
     // Cancel is ESC.
-    platform::setScriptedKey(platform::kKeyEscape, true);
-    frame(false);
-    platform::setScriptedKey(platform::kKeyEscape, false);
-    frame(false);
+    cancel();
     EXPECT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(9));
     EXPECT_EQ(actor->getActionQueue().size(), 0u);
     EXPECT_TRUE(b->getPartyList()->isQueueEmpty());
@@ -361,16 +365,8 @@ TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
     GameModeBattle* b = pushBattle(0);
     ASSERT_NE(b, nullptr);
     BtlStateMgr* states = b->getStateMgr();
-    BtlChara* actor = nullptr;
-    for (int32_t turn = 0; turn < 8 && actor == nullptr; ++turn) {
-        ASSERT_TRUE(runUntilTop(b, 8));
-        BtlChara* candidate = b->getCharaMgr()->getActor();
-        if (candidate != nullptr && candidate->getSide() == BTL_SIDE_PARTY)
-            actor = candidate;
-        else
-            frame(false);
-    }
-    ASSERT_NE(actor, nullptr);
+    BtlChara* actor = runUntilPartyTurn(b);
+    ASSERT_NE(actor, nullptr) << "no command menu for a party member";
     BtlHudMgr* hud = b->getHudMgr();
     ambrix::AXLayout* first = hud->getLayout(1);
     ambrix::AXLayout* second = hud->getLayout(2);
@@ -393,16 +389,10 @@ TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
               b->getCharaMgr()->getTarget()->getSide() == BTL_SIDE_PARTY ? BTL_HUD_TARGET_PARTY : BTL_HUD_TARGET_MONSTER);
 
     // Back to the skill list and to the command menu: each shows again.
-    platform::setScriptedKey(platform::kKeyEscape, true);
-    frame(false);
-    platform::setScriptedKey(platform::kKeyEscape, false);
-    frame(false);
+    cancel();
     ASSERT_EQ(states->getTop(), states->getState(9));
     EXPECT_TRUE(second->findPane("Root_2nd_menu")->isVisible());
-    platform::setScriptedKey(platform::kKeyEscape, true);
-    frame(false);
-    platform::setScriptedKey(platform::kKeyEscape, false);
-    frame(false);
+    cancel();
     ASSERT_EQ(states->getTop(), states->getState(8));
     EXPECT_TRUE(first->findAnimator("Tag_btl_1st_menu_short_in")->isPlaying()) << "the menu comes back";
 

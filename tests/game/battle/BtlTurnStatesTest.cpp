@@ -3,6 +3,7 @@
 // variables.
 #include <gtest/gtest.h>
 
+#include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "battle/BtlHudMgr.h"
@@ -92,6 +93,43 @@ TEST_F(BtlTurnStatesTest, TheEntryWaitsForTheIntroAnimationToPlayOut) {
     EXPECT_LT(frames, 600);
     registerGameModeCreator(GAME_MODE_TYPE_BATTLE, nullptr);
     ambrix::AXLayoutSystem::destroyInstance();
+}
+
+TEST_F(BtlTurnStatesTest, TheHudFrameSlidesOutBeforeAnActionAndTheHelpCheckWaitsForIt) {
+    struct LayoutsRegistered {
+        LayoutsRegistered() { btlhudtest::addBasicLayout(); }
+        ~LayoutsRegistered() { ambrix::AXLayoutSystem::destroyInstance(); }
+    } layouts;
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    charas().setActor(monster);
+    charas().setTarget(member);
+    ASSERT_NE(monster->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0), nullptr);
+    BtlHudMgr* hud = battle->getHudMgr();
+    if (!hud->isLoaded())
+        hud->load();
+    BtlState* before = battle->getStateMgr()->getState(15);
+    ASSERT_NE(before, nullptr);
+    before->enter();
+    ASSERT_TRUE(hud->isBasicOutPlaying());
+    int32_t frames = 0;
+    for (; frames < 120 && requested(*before) == -1; ++frames) {
+        const bool hiding = hud->isBasicOutPlaying();
+        before->update(1.0f / 60.0f);
+        EXPECT_TRUE(requested(*before) == -1 || !hiding) << "frame " << frames;
+        hud->update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(requested(*before), 16);
+    EXPECT_GT(frames, 1);
+    // The turn wait brings the frame back.
+    battle->getStateMgr()->getState(5)->enter();
+    EXPECT_TRUE(hud->isBasicOpen());
+    EXPECT_FALSE(hud->isBasicOutPlaying());
+    battle->finish();
 }
 
 TEST_F(BtlTurnStatesTest, WhileABattleEventRunsTheStartWaitTriggersInItsUpdate) {

@@ -4,24 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <numbers>
-#include <string>
 
-#include "HeapTestSupport.h"
-#include "ambrix/field/AXField.h"
+#include "FieldEffectCoreFixture.h"
 #include "camera/effect/EffectManager.h"
 #include "camera/effect/EffectObject.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataEffect.h"
-#include "field/FMEffectCore.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStage.h"
 #include "field/FMVisualEffectSet.h"
 #include "field/FMVisualEffectTable.h"
-#include "field/FMWorld.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace {
@@ -39,46 +28,13 @@ constexpr const char* kSetGroups =
     "<row index=\"5\" no=\"143\" scale=\"1,1,1\"/>\n"
     "</root>\n";
 
-class FMVisualEffectSetTest : public ::testing::Test {
+class FMVisualEffectSetTest : public fieldtest::EffectCoreTest {
 protected:
-    void SetUp() override {
-        m_effectTable.initialize(0);
-        m_stage.setField(&m_field);
-        m_characters.setPlayer(&m_player);
-        ASSERT_TRUE(m_camera.create());
-        FMGlobal::setWorld(&m_world);
-        FMGlobal::setStage(&m_stage);
-        FMGlobal::setCharacterCore(&m_characters);
-        FMGlobal::setPlayer(&m_player);
-        FMGlobal::setFieldCamera(&m_camera);
-        m_core = std::make_unique<FMEffectCore>();
-        m_core->initialize();
-        ASSERT_NE(m_core->getEffectManager(), nullptr);
-        const std::string text = kSetGroups;
-        ASSERT_TRUE(FMVisualEffectTable::getInstance()->parse(text.data(), text.size()));
-        ASSERT_EQ(FMVisualEffectTable::getInstance()->getGroups().size(), 3u);
-    }
-    void TearDown() override {
-        FMVisualEffectTable::destroyInstance();
-        m_core.reset();
-        m_camera.destroy();
-        FMGlobal::clear();
-    }
+    void SetUp() override { setUpEffectCore(kSetGroups, 3); }
     // The i-th kept effect; the tests check it exists before reading it.
     const EffectObject* effectOf(const FMVisualEffectSet& set, size_t i) {
-        return m_core->getEffectManager()->getEffectObject(set.getEffectHandle(i));
+        return effects().getEffectObject(set.getEffectHandle(i));
     }
-    bool alive(int32_t handle) { return m_core->getEffectManager()->getEffectObject(handle) != nullptr; }
-
-    testsupport::SmallFrameworkHeaps m_heaps;
-    FMDataEffect m_effectTable;
-    ambrix::AXField m_field;
-    FMStage m_stage;
-    FMWorld m_world;
-    FMCharacterCore m_characters;
-    FMICharacter m_player{0, 0};
-    FMFieldCamera m_camera;
-    std::unique_ptr<FMEffectCore> m_core;
 };
 
 void expectVector(const Vector3& actual, float x, float y, float z, const char* what) {

@@ -39,6 +39,14 @@ public:
     // Takes the environment's pattern values (only while enabled).
     void copyParameters(const EnvironmentParamBlock* environment);
     void setProjection(float a, float b, float c, float d);
+    // The scroll speeds and the area (width and height) a stage's own settings give the pattern;
+    // kept only while enabled, as a field without a pattern map has nothing to scroll.
+    void setScrollSpeeds(float u, float v);
+    void setArea(float width, float height);
+    float getScrollSpeedU() const { return m_scrollSpeedU; }
+    float getScrollSpeedV() const { return m_scrollSpeedV; }
+    float getAreaWidth() const { return m_areaWidth; }
+    float getAreaHeight() const { return m_areaHeight; }
     void setDirection(const Vector4& direction, float distance);
 
     // Advances the scroll by the speeds (each offset keeps its fractional part, with the sign of
@@ -58,6 +66,10 @@ private:
     float m_pattern[kPatternValues] = {};
     float m_scrollU = 0.0f;
     float m_scrollV = 0.0f;
+    float m_scrollSpeedU = 0.0f;
+    float m_scrollSpeedV = 0.0f;
+    float m_areaWidth = 0.0f;
+    float m_areaHeight = 0.0f;
     float m_projection[4] = {};
     Vector4 m_direction{0.0f, 0.0f, 0.0f, 0.0f};
     float m_distance = 0.0f;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ambrix/Model/AXLightSet.h"
 #include "ambrix/Model/AXModelBase.h"
 #include "ambrix/render/LightObject.h"
+#include "ambrix/render/ScatteringParam.h"
 #include "vxgl/graphics/PassContext.h"
 #include "vxgl/system/SpinLock.h"
 #include "vxgl/model/Scene.h"
@@ -210,6 +212,14 @@ public:
 
     AXLightSet& getLightSet() { return m_lightSet; }
     LightObject& getLightObject() { return m_lightObject; }
+    // The light-scattering records by fog index: the stage's settings store record 0, and a
+    // change of the stage's colour rebuilds it. Storing replaces the index's record whole.
+    void setParallelLight(int32_t index, const ScatteringParam& record) { m_scattering[index] = record; }
+    // Null for an index never stored.
+    const ScatteringParam* getParallelLight(int32_t index) const {
+        const auto found = m_scattering.find(index);
+        return found != m_scattering.end() ? &found->second : nullptr;
+    }
     EnvironmentParamBlock* getEnvironment() const { return environment; }
     // The block in force (null while the manager has none).
     EnvironmentParamBlock* getEnvironmentParamBlock() const { return environment; }
@@ -451,6 +461,7 @@ private:
     SpinLock m_objectLock{1000, 0};
     AXLightSet m_lightSet;
     LightObject m_lightObject;
+    std::map<int32_t, ScatteringParam> m_scattering;
     std::vector<AXModelBase*> m_objectLists[kObjectLists];
 
     void applyLightingBlock(const float (&block)[EnvironmentParamBlock::kLightingValues], bool second);

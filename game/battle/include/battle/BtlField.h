@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
+#include "ambrix/render/ScatteringParam.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -55,6 +56,7 @@ struct BtlFieldSettings {
     float patternSpeedV = 0.0333f;
     float patternWidth = 5000.0f;
     float patternHeight = 5000.0f;
+    bool hasPatternMap = false;
     bool hasHdr = false;
     float hdrThreshold = 0.5f;
     float glowAddRate = 1.0f;
@@ -62,6 +64,11 @@ struct BtlFieldSettings {
     bool hasFog = false;
     float fogStart = 1000.0f;
     float fogEnd = 3000.0f;
+    float fogAmbient = 1.0f;
+    float fogMieG = 0.5f;
+    float fogRayleighPow = 10.0f;
+    Vector4 fogMieRGB{1.0f, 1.0f, 1.0f, 1.0f};
+    Vector4 fogRayleighRGB{1.0f, 1.0f, 1.0f, 1.0f};
     bool hasLight = false;
     Vector4 ambient{1.0f, 1.0f, 1.0f, 1.0f};
     std::vector<ParallelLight> parallelLights;
@@ -216,6 +223,9 @@ private:
     std::unique_ptr<ambrix::EnvironmentParamBlock> m_environment;
     Vector3 m_lightBase[3];
     bool m_hasLightBase[3] = {false, false, false};
+    // The scattering record the settings gave the render manager, before any stage colour.
+    ambrix::ScatteringParam m_fogBase;
+    bool m_hasFogBase = false;
     int32_t m_hiddenObjects = 0;
     int32_t m_rain[kRainGridSize * kRainGridSize];
     int32_t m_extraEffect = -1;

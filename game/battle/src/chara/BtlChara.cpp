@@ -286,6 +286,13 @@ void BtlChara::releaseModel() {
                             static_cast<EventExec*>(m_model->getEventExec2())})
         if (exec != nullptr && (exec->getAttached() == m_execA || exec->getAttached() == m_execB))
             exec->setAttached(nullptr);
+    m_model->setUseSecondExec(false);
+}
+
+void BtlChara::setUseExecB(bool value) {
+    m_useExecB = value;
+    if (m_model != nullptr && m_body == nullptr)
+        m_model->setUseSecondExec(value);
 }
 
 bool BtlChara::runsExecsThroughModel() const {
@@ -331,6 +338,7 @@ void BtlChara::createModel(int32_t charaNo, int32_t motion, bool hidden) {
         exec->setAttached(m_execA);
     if (EventExecChara* exec = m_model->getEventExec2())
         exec->setAttached(m_execB);
+    m_model->setUseSecondExec(m_useExecB);
     enableSubModel(*m_model, kSkirtWeight, false);
     enableSubModel(*m_model, kSkirtCloth, true);
 }

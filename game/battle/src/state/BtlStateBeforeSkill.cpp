@@ -2,6 +2,7 @@
 #include "battle/state/BtlStateBeforeSkill.h"
 
 #include "battle/BtlCameraMgr.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlLiveMgr.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlTimeline.h"
@@ -14,6 +15,9 @@ void BtlStateBeforeSkill::enter() {
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* actor = charas != nullptr ? charas->getActor() : nullptr;
     BtlChara* target = charas != nullptr ? charas->getTarget() : nullptr;
+    // The HUD frame slides out while the action plays.
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        hud->playBasicOut();
     BtlTimeline* timeline = battle->getTimeline();
     if (timeline != nullptr && charas != nullptr)
         if (BtlChara* next = charas->findByBattleId(timeline->predictNextPartyActor()))
@@ -38,10 +42,14 @@ void BtlStateBeforeSkill::enter() {
     }
     if (BtlLiveMgr* live = battle->getLiveMgr())
         live->reset();
+    if (timeline != nullptr)
+        timeline->dimCurrentIcon();
 }
 
 bool BtlStateBeforeSkill::update(float) {
-    // The HUD frame hides at once while the HUD draws nothing.
+    // The help check waits for the HUD frame to be out of the way.
+    if (const BtlHudMgr* hud = getBattle()->getHudMgr(); hud != nullptr && hud->isBasicOutPlaying())
+        return true;
     if (BtlCameraMgr* camera = getBattle()->getCameraMgr())
         camera->reset();
     setTransition(BTL_TRANSITION_RESET, kHelpSkillState);

@@ -14,6 +14,7 @@
 #include "battle/data/BtlSpoils.h"
 #include "battle/voice/BtlVoice.h"
 #include "data/BgmRequest.h"
+#include "event/chara/Chara.h"
 #include "save/AchievementManager.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
@@ -24,6 +25,13 @@ constexpr int32_t kResultFadeSeconds = 3;
 // The battle HUD fades out while the result begins.
 constexpr float kHudFadeSeconds = 0.3f;
 const Vector4 kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
+// The motion slot the scenes clear, so that what it played does not carry into the scene.
+constexpr int32_t kSceneClearedSlot = 1;
+
+void clearSceneSlot(const BtlChara* chara) {
+    if (Chara* model = chara->getModel())
+        model->setSlotMotion(kSceneClearedSlot, -1);
+}
 
 } // namespace
 
@@ -123,6 +131,7 @@ void BtlStateResultStart::playVictoryScene() {
     battle->setBattleVar(21, winner->getBattleId());
     winner->setModelColor(kOpaqueWhite);
     winner->resetPose(false);
+    clearSceneSlot(winner);
     winner->setModelPosition(Vector3(0.0f, 0.0f, 700.0f));
     if (BtlField* field = battle->getField())
         field->dim(0.0f);
@@ -148,6 +157,7 @@ void BtlStateResultStart::playDefeatScene() {
     charas->setGroupVisible(false, BtlCharaMgr::kSelectEveryone);
     charas->setGroupVisible(true, 4);
     chara->setModelColor(kOpaqueWhite);
+    clearSceneSlot(chara);
     chara->setModelPosition(Vector3(0.0f, 0.0f, 0.0f));
     chara->resetEventQueues();
     btlskill::playMacro(battle, kAnnihilatedMacro, chara, true, false);

@@ -2,6 +2,7 @@
 #include "battle/state/BtlStateReturnSupport.h"
 
 #include "battle/BtlCameraMgr.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSupportChara.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
@@ -47,6 +48,11 @@ bool BtlStateReturnSupport::update(float) {
         return true;
     if (BtlCameraMgr* camera = battle->getCameraMgr())
         camera->focusChara(charas != nullptr ? charas->getActor() : nullptr);
+    // The HUD frame is back at once for the command menu.
+    if (BtlHudMgr* hud = battle->getHudMgr()) {
+        hud->playBasicIn();
+        hud->finishBasicIn();
+    }
     setTransition(BTL_TRANSITION_RESET, kCommandState);
     return true;
 }

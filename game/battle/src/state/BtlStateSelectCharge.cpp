@@ -3,12 +3,15 @@
 
 #include "ambrix/input/Input.h"
 #include "battle/BtlCmdSelect.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlPartyList.h"
 #include "battle/BtlTimeline.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlChara.h"
 #include "battle/chara/BtlCharaAction.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudBgEff.h"
+#include "battle/hud/BtlHudSkill.h"
 #include "data/SeRequest.h"
 
 namespace {
@@ -16,6 +19,11 @@ namespace {
 constexpr int32_t kChargeDirectionDecide = 4;
 constexpr int32_t kChargeDirectionCancel = 5;
 constexpr int32_t kChargeNewlyPressed = 1;
+
+BtlHudSkill* chargePanel(const GameModeBattle* battle) {
+    const BtlHudMgr* hud = battle->getHudMgr();
+    return hud != nullptr ? hud->getPartAs<BtlHudSkill>(BTL_HUD_SKILL) : nullptr;
+}
 
 } // namespace
 
@@ -28,6 +36,16 @@ void BtlStateSelectCharge::enter() {
     const BtlCharaAction* action = actor != nullptr ? actor->getCurrentAction() : nullptr;
     const int32_t kind = action != nullptr ? action->getRequestedKind() : -1;
     m_caption = kind == BTL_ACTION_GUARD ? kGuardCaption : kGuardCaption + 1;
+    // The skill panel opens without its list, with the command's caption, over the background
+    // effect's second level.
+    if (BtlHudMgr* hud = battle->getHudMgr()) {
+        if (auto* panel = static_cast<BtlHudSkill*>(hud->openPart(BTL_HUD_SKILL))) {
+            panel->setListVisible(false);
+            panel->showDetailText(m_caption);
+        }
+        if (BtlHudBgEff* background = hud->getPartAs<BtlHudBgEff>(BTL_HUD_BG_EFF))
+            background->playTransition(1, false);
+    }
     if (charas != nullptr)
         charas->showAll();
     if (BtlCmdSelect* select = battle->getCmdSelect(); select != nullptr && actor != nullptr)
@@ -46,13 +64,24 @@ bool BtlStateSelectCharge::animate(float) {
             const BtlCharaAction* last = actor->getLastAction();
             plan->queueCost(last != nullptr ? actor->getSkillCost(last->getSkillIndex()) : 0);
         }
+        if (BtlTimeline* timeline = battle->getTimeline())
+            timeline->placeCharaIcon(actor);
+        if (BtlHudSkill* panel = chargePanel(battle))
+            panel->closeSkillList();
+        if (BtlHudMgr* hud = battle->getHudMgr())
+            hud->closePart(BTL_HUD_BG_EFF);
         ambrix::flushInput();
         SoundUtil::playSe(kDecideSe);
         setTransition(BTL_TRANSITION_RESET, kBeforeSkillState);
     } else if (ambrix::isDirectionInput(kChargeDirectionCancel, kChargeNewlyPressed)) {
         actor->popLastAction();
-        if (BtlTimeline* timeline = battle->getTimeline())
+        if (BtlTimeline* timeline = battle->getTimeline()) {
             timeline->popPendingCost(actor);
+            timeline->clearTargetMarks();
+        }
+        // The background effect stays: the command menu takes it over again.
+        if (BtlHudSkill* panel = chargePanel(battle))
+            panel->cancelMenu();
         SoundUtil::playSe(kCancelSe);
         setTransition(BTL_TRANSITION_POP, -1);
     }

@@ -9,7 +9,9 @@
 #include "battle/BtlSkillEffect.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudBgEff.h"
 #include "battle/hud/BtlHudCommand.h"
+#include "battle/hud/BtlHudSkill.h"
 #include "data/SeRequest.h"
 
 namespace {
@@ -19,6 +21,11 @@ constexpr int32_t kOverDriveDirectionCancel = 5;
 constexpr int32_t kOverDriveNewlyPressed = 1;
 constexpr int32_t kCommandPart = 5;
 
+BtlHudSkill* levelPanel(const GameModeBattle* battle) {
+    const BtlHudMgr* hud = battle->getHudMgr();
+    return hud != nullptr ? hud->getPartAs<BtlHudSkill>(BTL_HUD_SKILL) : nullptr;
+}
+
 } // namespace
 
 void BtlStateSelectOverDrive::enter() {
@@ -26,6 +33,17 @@ void BtlStateSelectOverDrive::enter() {
     const BtlEtherMgr* ether = getBattle()->getEtherMgr();
     m_levelCount = ether != nullptr ? ether->getOverDriveLevels() : 0;
     m_decided = false;
+    // The skill panel opens without list or caption, showing the first level, over the
+    // background effect's second level.
+    if (BtlHudMgr* hud = getBattle()->getHudMgr()) {
+        if (auto* panel = static_cast<BtlHudSkill*>(hud->openPart(BTL_HUD_SKILL))) {
+            panel->setListVisible(false);
+            panel->setDetailVisible(false);
+            panel->showOverdriveNumber(1);
+        }
+        if (BtlHudBgEff* background = hud->getPartAs<BtlHudBgEff>(BTL_HUD_BG_EFF))
+            background->playTransition(1, false);
+    }
 }
 
 bool BtlStateSelectOverDrive::animate(float) {
@@ -57,10 +75,14 @@ bool BtlStateSelectOverDrive::animate(float) {
         btlskill::playMacro(battle, battle->getBattleVar(41) != 0 ? kOverDriveMacro2 : kOverDriveMacro, nullptr, true,
                             false);
         setWaitingEvent(true);
+        if (BtlHudSkill* panel = levelPanel(battle))
+            panel->playOverdriveEnter();
         ambrix::flushInput();
         return true;
     }
     if (ambrix::isDirectionInput(kOverDriveDirectionCancel, kOverDriveNewlyPressed)) {
+        if (BtlHudSkill* panel = levelPanel(battle))
+            panel->cancelMenu();
         ambrix::flushInput();
         SoundUtil::playSe(kCancelSe);
         setTransition(BTL_TRANSITION_POP, -1);
@@ -70,15 +92,25 @@ bool BtlStateSelectOverDrive::animate(float) {
         return true;
     const int32_t old = m_level;
     int32_t step = 0;
-    if (ambrix::isButtonInput(kButtonUp, kOverDriveNewlyPressed))
+    BtlHudSkill* panel = levelPanel(battle);
+    if (ambrix::isButtonInput(kButtonUp, kOverDriveNewlyPressed)) {
+        if (panel != nullptr)
+            panel->playArrowUp();
         step = 1;
+    }
     // Down wins when both are pressed: one level down.
-    if (ambrix::isButtonInput(kButtonDown, kOverDriveNewlyPressed))
+    if (ambrix::isButtonInput(kButtonDown, kOverDriveNewlyPressed)) {
+        if (panel != nullptr)
+            panel->playArrowDown();
         step = m_levelCount - 1;
+    }
     if (step != 0)
         m_level = (m_level + step) % m_levelCount;
-    if (m_level != old)
+    if (m_level != old) {
+        if (panel != nullptr)
+            panel->showOverdriveNumber(m_level + 1);
         SoundUtil::playSe(kCursorSe);
+    }
     return true;
 }
 
@@ -88,6 +120,9 @@ bool BtlStateSelectOverDrive::update(float) {
     GameModeBattle* battle = getBattle();
     if (BtlCameraMgr* camera = battle->getCameraMgr())
         camera->watchChara(battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->getActor() : nullptr);
+    // The bought level's panel closes with the state; the command menu shows the new count.
+    if (BtlHudMgr* hud = battle->getHudMgr())
+        hud->closePart(BTL_HUD_SKILL);
     setTransition(BTL_TRANSITION_POP, -1);
     return true;
 }

@@ -3,15 +3,23 @@
 
 #include "ambrix/input/Input.h"
 #include "battle/BtlBoss.h"
+#include "battle/BtlHudMgr.h"
 #include "battle/BtlSkillEffect.h"
 #include "battle/GameModeBattle.h"
 #include "battle/chara/BtlCharaMgr.h"
+#include "battle/hud/BtlHudCommand.h"
 #include "data/SeRequest.h"
 
 namespace {
 
 constexpr int32_t kReflectDirectionDecide = 4;
 constexpr int32_t kReflectNewlyPressed = 1;
+
+// The command menu's reflect prompt: its intro and its strike play between the macros.
+BtlHudCommand* reflectPrompt(const GameModeBattle* battle) {
+    const BtlHudMgr* hud = battle->getHudMgr();
+    return hud != nullptr ? hud->getPartAs<BtlHudCommand>(BTL_HUD_COMMAND) : nullptr;
+}
 
 } // namespace
 
@@ -34,23 +42,24 @@ void BtlStateSelectReflect::enter() {
 }
 
 bool BtlStateSelectReflect::update(float) {
-    // The command HUD's reflect prompt animations are not drawn yet, so only the macros are waited
-    // on.
+    BtlHudCommand* prompt = reflectPrompt(getBattle());
     switch (m_phase) {
     case 0:
-        if (!isWaitingEvent())
+        if (!isWaitingEvent() && (prompt == nullptr || !prompt->isReflectionInPlaying()))
             m_phase = 1;
         break;
     case 1:
         if (ambrix::isDirectionInput(kReflectDirectionDecide, kReflectNewlyPressed)) {
             SoundUtil::playSe(kStrikeSe);
+            if (prompt != nullptr)
+                prompt->playReflectionEnter();
             btlskill::playMacro(getBattle(), kOutroMacro, nullptr, true, false);
             setWaitingEvent(true);
             m_phase = 2;
         }
         break;
     default:
-        if (!isWaitingEvent())
+        if (!isWaitingEvent() && (prompt == nullptr || !prompt->isReflectionEnterPlaying()))
             setTransition(BTL_TRANSITION_RESET, kDeadBossState);
         break;
     }

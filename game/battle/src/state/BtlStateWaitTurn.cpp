@@ -17,8 +17,11 @@ void BtlStateWaitTurn::enter() {
     if (BtlLiveMgr* live = battle->getLiveMgr())
         live->trigger(3);
     m_liveTimer = 0.0f;
-    if (BtlHudMgr* hud = battle->getHudMgr())
+    if (BtlHudMgr* hud = battle->getHudMgr()) {
+        // The HUD frame an action slid out comes back (the first time it opens its parts).
+        hud->playBasicIn();
         hud->openPart(BTL_HUD_ACTIVE_COMMAND);
+    }
     BtlTimeline* timeline = battle->getTimeline();
     BtlCharaMgr* charas = battle->getCharaMgr();
     m_expectedActor = timeline != nullptr ? timeline->selectNextActor() : nullptr;

@@ -5,20 +5,10 @@
 
 #include <cmath>
 #include <memory>
-#include <string>
 
-#include "HeapTestSupport.h"
-#include "ambrix/field/AXField.h"
+#include "../FieldEffectCoreFixture.h"
 #include "camera/effect/EffectManager.h"
-#include "field/FMCharacterCore.h"
-#include "field/FMDataEffect.h"
-#include "field/FMEffectCore.h"
-#include "field/FMFieldCamera.h"
-#include "field/FMGlobal.h"
-#include "field/FMICharacter.h"
-#include "field/FMStage.h"
 #include "field/FMVisualEffectTable.h"
-#include "field/FMWorld.h"
 #include "field/facility/FMGimmickObjectEffect.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickProperty.h"
@@ -36,31 +26,12 @@ constexpr const char* kTwoGroups =
     "color=\"1,1,1,1\" ztest=\"1\"/>\n"
     "</root>\n";
 
-class FMGimmickObjectEffectTest : public ::testing::Test {
+class FMGimmickObjectEffectTest : public fieldtest::EffectCoreTest {
 protected:
-    void SetUp() override {
-        m_effectTable.initialize(0);
-        m_stage.setField(&m_field);
-        m_characters.setPlayer(&m_player);
-        ASSERT_TRUE(m_camera.create());
-        FMGlobal::setWorld(&m_world);
-        FMGlobal::setStage(&m_stage);
-        FMGlobal::setCharacterCore(&m_characters);
-        FMGlobal::setPlayer(&m_player);
-        FMGlobal::setFieldCamera(&m_camera);
-        m_core = std::make_unique<FMEffectCore>();
-        m_core->initialize();
-        ASSERT_NE(m_core->getEffectManager(), nullptr);
-        const std::string text = kTwoGroups;
-        ASSERT_TRUE(FMVisualEffectTable::getInstance()->parse(text.data(), text.size()));
-        ASSERT_EQ(FMVisualEffectTable::getInstance()->getGroups().size(), 2u);
-    }
+    void SetUp() override { setUpEffectCore(kTwoGroups, 2); }
     void TearDown() override {
         m_gimmick.reset();
-        FMVisualEffectTable::destroyInstance();
-        m_core.reset();
-        m_camera.destroy();
-        FMGlobal::clear();
+        EffectCoreTest::TearDown();
     }
     // A gimmick at (3, 0, 5) m turned 90 degrees, with the visual effect group and type given.
     FMGimmickBase& makeEffectGimmick(int32_t effect, int32_t type = 9, int32_t firstParameter = 0) {
@@ -75,18 +46,7 @@ protected:
         m_gimmick = std::make_unique<FMGimmickBase>(0, 0, r);
         return *m_gimmick;
     }
-    EffectManager& effects() { return *m_core->getEffectManager(); }
-    bool alive(int32_t handle) { return effects().getEffectObject(handle) != nullptr; }
 
-    testsupport::SmallFrameworkHeaps m_heaps;
-    FMDataEffect m_effectTable;
-    ambrix::AXField m_field;
-    FMStage m_stage;
-    FMWorld m_world;
-    FMCharacterCore m_characters;
-    FMICharacter m_player{0, 0};
-    FMFieldCamera m_camera;
-    std::unique_ptr<FMEffectCore> m_core;
     std::unique_ptr<FMGimmickBase> m_gimmick;
 };
 

@@ -269,7 +269,9 @@ public:
     // forward (the party turned round) on its home position, faded in when asked and not opaque,
     // then the idle pose.
     void resetPose(bool fadeIn);
-    void setUseExecB(bool value) { m_useExecB = value; }
+    // Switches between the first and the second executors; the model (not a linked part's,
+    // which is its body's) switches with the character, so that its queue stays the same.
+    void setUseExecB(bool value);
     // The event-slot base the character was created under (its effect slots are offset by it).
     int32_t getEventSlotBase() const { return m_eventSlotBase; }
     void setEventSlotBase(int32_t base) { m_eventSlotBase = base; }

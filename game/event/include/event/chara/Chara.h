@@ -477,6 +477,14 @@ public:
     void setMotionRange(float start, float end) { m_motion.setCurrentRange(start, end); }
     // The playing speed at once (a running speed curve stops).
     void setMotionSpeed(float speed) { setSpeedCurve(speed, 0.0f, 0); }
+    // The motion of one slot (layer 0 .. 4) of the model's motion player, from the slot's own
+    // table; a negative number leaves the slot with no motion. The slot restarts from its reset
+    // state; other slots are ignored.
+    void setSlotMotion(int32_t slot, int32_t motion) { m_motion.setLayerMotion(slot, motion, true); }
+    // The slot's motion, -1 when it plays none or outside the slots.
+    int32_t getSlotMotion(int32_t slot) const {
+        return slot >= 0 && slot < ambrix::MotionController::kLayerCount ? m_motion.layerState(slot).id : -1;
+    }
     // The swing and cloth are reset and pre-run on the next update.
     void requestPhysicsWarmUp() { setTimedRequest(2, kSwingWarmUpSeconds); }
     int32_t getCurrentMotion() const override { return m_currentMotion; }
