@@ -31,6 +31,8 @@
 #include "field/FMWorld.h"
 #include "field/FMWorldEvent.h"
 #include "field/sound/FMSoundCore.h"
+#include "save/AchievementManager.h"
+#include "save/AchievementXml.h"
 #include "save/UserDataEvent.h"
 #include "save/UserDataGlobal.h"
 
@@ -87,6 +89,9 @@ protected:
         FieldTransition::setStartKind(FIELD_START_NONE);
         // The player's first frame made the character data table, which lives in these heaps.
         CharaDataTable::destroy();
+        // Told of every map entered: the goals, made on first use in these heaps.
+        AchievementManager::release();
+        AchievementXml::release();
         modetest::GameModeTest::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "EventFileWriter.h"
@@ -19,6 +20,8 @@
 #include "ambrix/Model/AXModelBase.h"
 #include "field/FMColorFadeCore.h"
 #include "field/FMGlobal.h"
+#include "field/FMItemLog.h"
+#include "field/FMMarqueeManager.h"
 #include "field/FMSkyIds.h"
 #include "field/FMStateEvent.h"
 #include "field/sky/FMSkyManager.h"
@@ -87,6 +90,30 @@ TEST_F(FieldWorldPeripheryTest, TheWorldsJobsFadeFarObjects) {
     EXPECT_EQ(far.getFadeState(), FMStageFades::kFar);
     EXPECT_EQ(near.getFadeState(), FMStageFades::kShown);
     stage.getFades().clear();
+}
+
+// The world keeps the field's item log and the news queue; its frame hands the items obtained to the
+// notices' image log.
+TEST_F(FieldWorldPeripheryTest, TheWorldsFrameHandsObtainedItemsToTheNotices) {
+    struct Receiver final : FMItemLogReceiver {
+        void takeItems(std::deque<FMItemLogRecord>& queue) override {
+            for (const FMItemLogRecord& record : queue)
+                items.push_back(record.itemId);
+        }
+        std::vector<int32_t> items;
+    } receiver;
+    startField();
+    ASSERT_NE(FMMarqueeManager::getInstance(), nullptr);
+    FMItemLog* log = FMItemLog::getInstance();
+    ASSERT_NE(log, nullptr);
+    FMItemLog::setReceiver(&receiver);
+    log->add({12, 1});
+    log->add({30, 2});
+    EXPECT_TRUE(receiver.items.empty()) << "nothing moves before the frame";
+    frames(1);
+    EXPECT_EQ(receiver.items, (std::vector<int32_t>{12, 30}));
+    EXPECT_TRUE(log->entries().empty());
+    FMItemLog::setReceiver(nullptr);
 }
 
 TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt) {
