@@ -56,6 +56,7 @@
 #include "field/FMStateCore.h"
 #include "field/FMWorldEvent.h"
 #include "field/FMWorldEventBridge.h"
+#include "field/hud/FMFieldFeeling.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/sky/FMSkyManager.h"
 #include "ui/CalendarHud.h"
@@ -385,13 +386,26 @@ void FMWorld::runQueuedSoundWork() {
 }
 
 bool FMWorld::render() {
-    // The map's scene first: the field is handed to the stage's render manager when it is not.
-    if (ambrix::RenderManager* manager = m_stage != nullptr ? m_stage->getRenderManager() : nullptr) {
-        if (manager->getField() == nullptr && m_stage->getField() != nullptr)
-            m_stage->getField()->attachToRenderManager(manager);
-        if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
-            m_stage->renderScene(device->getContext());
+    renderHud();
+    render2D();
+    renderOverlay();
+    return true;
+}
+
+bool FMWorld::renderHud() {
+    // A full-screen picture that stands opaque covers everything of the field this frame.
+    m_pictureBusy = false;
+    IpuManager& pictures = m_pictures->getPictures();
+    if (pictures.getPictureCount() > 0) {
+        m_pictureBusy = pictures.isAnyActive() && !pictures.isAnyFading();
+        if (m_pictureBusy) {
+            pictures.render();
+            return true;
+        }
     }
+    renderScene();
+    if (!m_hudPass)
+        return true;
     // The notices draw over the scene, before the characters' and gimmicks' own drawing.
     if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore())
         notices->draw();
@@ -399,6 +413,54 @@ bool FMWorld::render() {
         m_calendar->draw();
     if (FMGimmickManager* gimmicks = worldGimmickManager())
         gimmicks->lateUpdateGimmicks();
+    return true;
+}
+
+bool FMWorld::renderScene() {
+    ambrix::RenderManager* manager = m_stage != nullptr ? m_stage->getRenderManager() : nullptr;
+    // The HUD passes are off while a shop hides them or a numbered event runs.
+    const FMCore* mode = FMCore::getInstance();
+    const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
+    m_hudPass = !m_calendarHidden && (events == nullptr || !events->isNumberedEventRunning());
+    if (manager == nullptr)
+        return true;
+    // A background picture stands in for the map's scene: the field leaves the render manager
+    // while one shows, and comes back when none does.
+    const bool background = m_backgrounds->getPictureCount() > 0 && m_backgrounds->render();
+    if (ambrix::AXField* field = m_stage->getField()) {
+        if (background) {
+            if (manager->getField() == field)
+                field->detachFromRenderManager();
+        } else if (manager->getField() == nullptr) {
+            field->attachToRenderManager(manager);
+        }
+    }
+    if (vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice())
+        m_stage->renderScene(device->getContext());
+    return true;
+}
+
+bool FMWorld::render2D() {
+    if (m_pictureBusy || m_hudPass)
+        return true;
+    // Without the HUD only the feeling gauge, when it is up, is drawn.
+    FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore();
+    if (FMFieldFeeling* feeling = notices != nullptr ? notices->getFeeling() : nullptr)
+        if (feeling->isShown())
+            feeling->draw();
+    return true;
+}
+
+bool FMWorld::renderOverlay() {
+    if (m_pictureBusy)
+        return true;
+    // The contrast draws with or without the HUD: events black the field out through it, and a
+    // fade that does not show would uncover what it is there to hide.
+    m_contrast->draw();
+    // A picture still fading in or out lies over the field.
+    IpuManager& pictures = m_pictures->getPictures();
+    if (pictures.getPictureCount() > 0)
+        pictures.render();
     return true;
 }
 

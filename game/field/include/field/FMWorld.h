@@ -92,7 +92,17 @@ public:
     void finalize();
     // The frame: every section of the job manager.
     bool animate(float dt);
+    // The frame's drawing: renderHud (the scene, or an opaque event picture instead, then the
+    // notices), render2D, renderOverlay (the contrast and pictures fading over the field).
     bool render();
+    bool renderHud();
+    bool renderScene();
+    bool render2D();
+    bool renderOverlay();
+    // Whether this frame's HUD passes ran (no numbered event, no shop hiding them) and whether an
+    // opaque picture covered the field.
+    bool isHudPass() const { return m_hudPass; }
+    bool isPictureBusy() const { return m_pictureBusy; }
 
     // ---- maps ----
     // Puts the player on a map (positions in the entry are metres). keepCharacters: the map's
@@ -304,6 +314,8 @@ private:
     std::unique_ptr<SbgManager> m_backgrounds;
     bool m_initialized = false;
     bool m_paused = false;
+    bool m_hudPass = false;
+    bool m_pictureBusy = false;
     std::map<int32_t, bool> m_mapVisibility;
     FMFreeMovementHooks m_freeMovementHooks;
 

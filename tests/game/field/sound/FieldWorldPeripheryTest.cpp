@@ -13,6 +13,9 @@
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
 #include "camera/Camera.h"
+#include "core/IpuManager.h"
+#include "event/Contrast.h"
+#include "field/event/FMPictureEventExec.h"
 #include "core/EventManager.h"
 #include "event/EventConditionCodes.h"
 #include "field/FMFieldCamera.h"
@@ -114,6 +117,52 @@ TEST_F(FieldWorldPeripheryTest, TheWorldsFrameHandsObtainedItemsToTheNotices) {
     EXPECT_EQ(receiver.items, (std::vector<int32_t>{12, 30}));
     EXPECT_TRUE(log->entries().empty());
     FMItemLog::setReceiver(nullptr);
+}
+
+// The world's drawing: the contrast lies over the field with or without the HUD; a shop that hides
+// the HUD turns its passes off; an opaque picture covers the whole field, while one that still
+// fades in draws over it.
+TEST_F(FieldWorldPeripheryTest, TheWorldDrawsItsContrastAndLetsAnOpaquePictureCoverTheField) {
+    startField();
+    FMWorld& world = *field->getWorld();
+    Contrast& contrast = *world.getContrast();
+    IpuManager& pictures = world.getPictureExec()->getPictures();
+    world.startContrast(CONTRAST_MODE_BLACK_OUT, 0.0f);
+    struct Case {
+        const char* name;
+        bool hudHidden;
+        int32_t picture;  // -1 none
+        float fade;       // seconds the picture fades in (0: opaque at once)
+        bool hudPass;
+        bool pictureBusy;
+        bool contrastDrawn;
+        uint32_t pictureRenders;
+    };
+    const Case cases[] = {
+        {"plain field", false, -1, 0.0f, true, false, true, 0},
+        {"a shop hides the HUD", true, -1, 0.0f, false, false, true, 0},
+        {"a picture fading in", false, IPU_BLACK_BG, 1.0f, true, false, true, 1},
+        {"an opaque picture", false, IPU_BLACK_BG, 0.0f, true, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        world.setCalendarHidden(c.hudHidden);
+        pictures.show(IPU_ERASE, true);
+        if (c.picture >= 0) {
+            if (c.fade > 0.0f)
+                pictures.crossFade(c.picture, c.fade);
+            else
+                pictures.show(c.picture, true);
+        }
+        const uint32_t drawsBefore = contrast.getDrawCount();
+        const uint32_t picturesBefore = pictures.getRenderCount();
+        world.render();
+        EXPECT_EQ(world.isHudPass(), c.hudPass) << c.name;
+        EXPECT_EQ(world.isPictureBusy(), c.pictureBusy) << c.name;
+        EXPECT_EQ(contrast.getDrawCount() > drawsBefore, c.contrastDrawn) << c.name;
+        EXPECT_EQ(pictures.getRenderCount() - picturesBefore, c.pictureRenders) << c.name;
+    }
+    world.setCalendarHidden(false);
+    pictures.show(IPU_ERASE, true);
 }
 
 TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt) {
