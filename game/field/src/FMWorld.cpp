@@ -309,6 +309,8 @@ void FMWorld::finalize() {
     m_initialized = false;
     if (ambrix::RenderManager* render = m_stage->getRenderManager())
         render->setListener(nullptr);
+    // A line the field's own voice channel still speaks ends with the world's parts.
+    SoundUtil::stopVoice(kFieldVoiceChannel);
     unregisterJobs();
     m_calendar = nullptr;
     m_tweet->clear();
@@ -963,6 +965,11 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             reapplyMapVisibility();
             selectAmbient();
         } else {
+            // The same map: the notices start over; the scene, camera data and navigation stay.
+            if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore()) {
+                notices->release();
+                notices->load();
+            }
             if (!eventQueued && characters != nullptr) {
                 characters->removeAllNpcs();
                 characters->removeAllEnemies();

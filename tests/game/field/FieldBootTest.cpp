@@ -375,13 +375,15 @@ TEST_F(FieldBootTest, TheNoticesAreLoadedWithEachMapAndForgetTheIconsOfTheMapBef
     notices->setGimmickIcon(4, 2);
     ASSERT_TRUE(notices->hasGimmickIcon(4));
 
-    // The same map keeps its elements; another map sets them up again without the old icons.
+    // Every entry sets them up again without the old icons: the same map as well as another.
     world.loadMap(entry, false);
-    EXPECT_TRUE(notices->hasGimmickIcon(4));
+    EXPECT_FALSE(notices->hasGimmickIcon(4)) << "the same map";
+    EXPECT_NE(notices->getMapName(), nullptr);
+    notices->setGimmickIcon(4, 2);
     entry.mapNo = 2;
     world.loadMap(entry, false);
     EXPECT_EQ(FMGlobal::getAdvertiseCore(), notices);
-    EXPECT_FALSE(notices->hasGimmickIcon(4));
+    EXPECT_FALSE(notices->hasGimmickIcon(4)) << "another map";
     EXPECT_NE(notices->getMapName(), nullptr);
     world.animate(kBootFrame);
     world.render();
